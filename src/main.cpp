@@ -1,0 +1,25 @@
+#include "app/DisplayCheck.h"
+#include "app/MainWindow.h"
+
+#include <QApplication>
+
+#include <cstdio>
+
+int main(int argc, char* argv[])
+{
+    const QString noDisplay = DisplayCheck::missingDisplayMessage(qEnvironmentVariable("QT_QPA_PLATFORM"),
+        qEnvironmentVariable("DISPLAY"), qEnvironmentVariable("WAYLAND_DISPLAY"));
+    if (!noDisplay.isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(noDisplay));
+        return 1;
+    }
+    DisplayCheck::installFatalPlatformHandler();
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Tessarin Dadi"));
+    QApplication::setApplicationVersion(QStringLiteral(TD_VERSION));
+
+    MainWindow window;
+    window.show();
+    return QApplication::exec();
+}
