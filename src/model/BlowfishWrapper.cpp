@@ -1,0 +1,114 @@
+#include "model/BlowfishWrapper.h"
+
+#include "portable/MacRoman.h"
+
+#include <QStringDecoder>
+
+#include <algorithm>
+#include <cstring>
+#include <string_view>
+
+namespace {
+
+using BlockRoutine = void (*)(const BLOWFISH_CTX*, const std::uint8_t*, std::uint8_t*, std::uint16_t);
+
+// The block routines take 16-bit lengths; longer data goes through them piece by piece.
+void runInPieces(BlockRoutine routine, const BLOWFISH_CTX* ctx, const char* source, char* destination, qsizetype length)
+{
+    for (qsizetype offset = 0; offset < length; offset += kBlowfishPieceSize) {
+        const auto piece = static_cast<std::uint16_t>(std::min<qsizetype>(kBlowfishPieceSize, length - offset));
+        routine(ctx, reinterpret_cast<const std::uint8_t*>(source + offset),
+            reinterpret_cast<std::uint8_t*>(destination + offset), piece);
+    }
+}
+
+// The text in the system's C-string encoding, or UTF-8 when it cannot be represented there.
+QByteArray cStringBytes(const QString& text)
+{
+    const auto bytes = MacRoman::encode(
+        std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size())));
+    if (!bytes)
+        return text.toUtf8();
+    return QByteArray(bytes->data(), static_cast<qsizetype>(bytes->size()));
+}
+
+QString textFromBytes(QByteArrayView bytes)
+{
+    // Stateless: a sequence cut off at the end is an error, not something to wait for. The initial byte order mark
+    // is part of the text.
+    QStringDecoder utf8(
+        QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    QString text = utf8.decode(bytes);
+    if (!utf8.hasError())
+        return text;
+    return QString::fromStdU16String(
+        MacRoman::decode(std::string_view(bytes.data(), static_cast<std::size_t>(bytes.size()))));
+}
+
+} // namespace
+
+void BlowfishWrapper::ScheduleDeleter::operator()(BLOWFISH_CTX* ctx) const
+{
+    Blowfish_Clear(ctx);
+    delete ctx;
+}
+
+BlowfishWrapper::BlowfishWrapper(const QString& password)
+{
+    setPassword(password);
+}
+
+BlowfishWrapper::~BlowfishWrapper() = default;
+BlowfishWrapper::BlowfishWrapper(BlowfishWrapper&&) noexcept = default;
+BlowfishWrapper& BlowfishWrapper::operator=(BlowfishWrapper&&) noexcept = default;
+
+void BlowfishWrapper::setPassword(const QString& password)
+{
+    QByteArray key = cStringBytes(password);
+    const qsizetype terminator = key.indexOf('\0');
+    if (terminator >= 0)
+        key.truncate(terminator);
+    // No key bytes means no encipherment; such a key never reaches the schedule.
+    if (key.isEmpty()) {
+        mpBlowfishCTX.reset();
+        return;
+    }
+    if (!mpBlowfishCTX)
+        mpBlowfishCTX.reset(new BLOWFISH_CTX);
+    Blowfish_Init(mpBlowfishCTX.get(), reinterpret_cast<const std::uint8_t*>(key.constData()),
+        static_cast<std::size_t>(key.size()));
+    key.fill('\0');
+}
+
+QByteArray BlowfishWrapper::encryptString(const QString& text) const
+{
+    QByteArray bytes = mDefaultEncoding ? cStringBytes(text) : text.toUtf8();
+    if (bytes.isEmpty() || !mpBlowfishCTX)
+        return bytes;
+
+    // Zero fill to the next multiple of 8, at least one byte, so the text always ends in a zero byte.
+    const qsizetype padded = (bytes.size() / qsizetype(kBlowfishBlockSize) + 1) * qsizetype(kBlowfishBlockSize);
+    QByteArray output(padded, '\0');
+    std::memcpy(output.data(), bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    bytes.fill('\0');
+    runInPieces(BlowfishEncryptToBuffer, mpBlowfishCTX.get(), output.constData(), output.data(), padded);
+    return output;
+}
+
+QString BlowfishWrapper::decryptString(const QByteArray& data) const
+{
+    QByteArray plain;
+    if (mpBlowfishCTX) {
+        // A trailing part of fewer than 8 bytes was never enciphered and is not part of the text.
+        const qsizetype whole = data.size() - data.size() % qsizetype(kBlowfishBlockSize);
+        plain.resize(whole);
+        runInPieces(BlowfishDecryptToBuffer, mpBlowfishCTX.get(), data.constData(), plain.data(), whole);
+    } else {
+        plain = data;
+    }
+    const qsizetype terminator = plain.indexOf('\0');
+    QString text = textFromBytes(QByteArrayView(plain).first(terminator >= 0 ? terminator : plain.size()));
+    if (mpBlowfishCTX)
+        plain.fill('\0');
+    return text;
+}

@@ -1,0 +1,132 @@
+#include "model/DebugLogWriter.h"
+
+#include "platform/AtomicFile.h"
+#include "platform/Paths.h"
+#include "portable/DebugLogSink.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTime>
+
+#include <atomic>
+
+namespace {
+
+constexpr char kLogFileName[] = "DebugLog.txt";
+constexpr char kRunSeparator[] = "\n------------------\n";
+
+// The writer the portable layer's sink currently points at, so that a writer going away can take the sink with it.
+std::atomic<DebugLogWriter*> gSinkWriter{nullptr};
+
+QString defaultLogPath()
+{
+    return QDir(Paths::applicationFolder()).filePath(QString::fromLatin1(kLogFileName));
+}
+
+} // namespace
+
+DebugLogWriter& DebugLogWriter::sharedWriter()
+{
+    static DebugLogWriter* const shared = new DebugLogWriter();
+    return *shared;
+}
+
+DebugLogWriter::DebugLogWriter()
+    : DebugLogWriter(defaultLogPath())
+{
+}
+
+DebugLogWriter::DebugLogWriter(const QString& filePath)
+    : m_filePath(filePath)
+{
+    // The separator stays in memory until this run's first line, so a run that logs nothing leaves the file as it
+    // was. A log that exists but cannot be read starts empty.
+    QFile file(m_filePath);
+    if (file.exists() && file.open(QIODevice::ReadOnly)) {
+        m_fileData = file.readAll();
+        if (file.error() == QFileDevice::NoError)
+            m_fileData.append(kRunSeparator);
+        else
+            m_fileData.clear();
+    }
+}
+
+DebugLogWriter::~DebugLogWriter()
+{
+    DebugLogWriter* self = this;
+    if (gSinkWriter.compare_exchange_strong(self, nullptr))
+        SetDebugLogSink({});
+}
+
+void DebugLogWriter::writeObject(const QString& text)
+{
+    const QString time = QTime::currentTime().toString(QStringLiteral("HH:mm:ss"));
+    const QByteArray line = QStringLiteral("%1: %2\n").arg(time, text).toUtf8();
+    m_fileData.append(line);
+    writeFileLocked();
+}
+
+void DebugLogWriter::writeObject(const QVariant& object)
+{
+    writeObject(describe(object));
+}
+
+bool DebugLogWriter::writeFile()
+{
+    std::lock_guard guard(m_lock);
+    return writeFileLocked();
+}
+
+bool DebugLogWriter::writeFileLocked()
+{
+    // The folder is not created here: the log lives beside the default database, whose folder exists once the
+    // application has set itself up. Until then lines are kept in memory.
+    return AtomicFile::write(m_filePath, m_fileData);
+}
+
+bool DebugLogWriter::isFileExistsAtPath() const
+{
+    return QFileInfo::exists(m_filePath);
+}
+
+QByteArray DebugLogWriter::fileData() const
+{
+    std::lock_guard guard(m_lock);
+    return m_fileData;
+}
+
+void DebugLogWriter::setFileData(const QByteArray& data)
+{
+    std::lock_guard guard(m_lock);
+    m_fileData = data;
+}
+
+void DebugLogWriter::installAsPortableSink()
+{
+    gSinkWriter.store(this);
+    SetDebugLogSink([this](std::string_view line) {
+        writeObject(QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size())));
+    });
+}
+
+void DebugLogWriter::removePortableSink()
+{
+    gSinkWriter.store(nullptr);
+    SetDebugLogSink({});
+}
+
+QString DebugLogWriter::describe(const QVariant& object)
+{
+    if (!object.isValid())
+        return QStringLiteral("(null)");
+    const int type = object.userType();
+    const bool container = type == QMetaType::QVariantList || type == QMetaType::QVariantMap
+        || type == QMetaType::QVariantHash || type == QMetaType::QStringList;
+    if (!container && object.canConvert<QString>())
+        return object.toString();
+    QString text;
+    QDebug(&text).noquote().nospace() << object;
+    return text;
+}

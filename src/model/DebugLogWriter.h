@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QVariant>
+
+#include <mutex>
+
+// The application's plain-text diagnostic log, "DebugLog.txt" in the application folder. The whole log, earlier
+// runs included, is held in memory and the file is replaced whole after every line, so a crash never leaves a torn
+// file. Lines read "HH:mm:ss: <text>"; a run's first line is preceded by a separator line of hyphens, which is only
+// added to the file when the run writes something.
+//
+// The writer logs exactly what callers hand it. Callers pass item UIDs, names of created types and categories and
+// step descriptions; never record values, passwords or keys.
+//
+// Every operation takes the writer's lock, so lines from several threads are appended and written whole, in the
+// order of the calls.
+class DebugLogWriter {
+public:
+    // The shared writer on the application folder's log, made on first use and never destroyed.
+    static DebugLogWriter& sharedWriter();
+
+    // A writer on the application folder's log, or on the given file (tests). Loads the previous log, if any;
+    // nothing is written until the first line.
+    DebugLogWriter();
+    explicit DebugLogWriter(const QString& filePath);
+    ~DebugLogWriter();
+
+    DebugLogWriter(const DebugLogWriter&) = delete;
+    DebugLogWriter& operator=(const DebugLogWriter&) = delete;
+
+    // Appends one line for the text, or for the value's description, and rewrites the file. A failed write is not
+    // reported: the line stays in memory and the next write tries again.
+    void writeObject(const QString& text);
+    void writeObject(const QVariant& object);
+
+    // Replaces the file with the whole buffer; false when that failed (the buffer is kept).
+    bool writeFile();
+
+    QString getFilePath() const { return m_filePath; }
+    bool isFileExistsAtPath() const;
+
+    QByteArray fileData() const;
+    void setFileData(const QByteArray& data);
+
+    // Routes the lines of the portable layer (WriteDebugLog) to this writer. The application installs the shared
+    // writer at start-up; any other writer removes itself when destroyed.
+    void installAsPortableSink();
+    static void removePortableSink();
+
+    // The description of a value as it appears in a line: a string as itself, other values in their text form.
+    static QString describe(const QVariant& object);
+
+private:
+    bool writeFileLocked();
+
+    const QString m_filePath;
+    mutable std::mutex m_lock;
+    QByteArray m_fileData;
+};

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+
+// Replaces a file whole: the bytes go to a temporary file in the same folder, which is flushed to disk and then
+// renamed over the original; the folder is flushed after. A failed write leaves the previous file as it was.
+namespace AtomicFile {
+
+// Answers false with the reason in error when any step fails.
+bool write(const QString& path, const QByteArray& data, QString* error = nullptr);
+
+// Test seam: while installed, a write whose path the predicate accepts fails just before the temporary file would
+// replace the original (tests run as root, so permissions cannot make a write fail). Empty removes it.
+using FaultInjector = std::function<bool(const QString& path)>;
+void setFaultInjectorForTesting(FaultInjector injector);
+
+} // namespace AtomicFile

@@ -1,0 +1,57 @@
+#include "portable/CTessarinDatabase.h"
+
+#include <cstring>
+
+bool CTessarinDatabase::GetNextRecord(std::uint16_t* cursor, DBRecord** item) const
+{
+    if (*cursor >= m_count)
+        return false;
+    *item = m_entries[*cursor];
+    return true;
+}
+
+std::uint16_t CTessarinDatabase::GetRecordIndex(const DBRecord* item) const
+{
+    for (std::uint16_t position = 0; position < m_count; ++position) {
+        if (m_entries[position] == item)
+            return position;
+    }
+    return kDBNoPosition;
+}
+
+DBRecord* CTessarinDatabase::MakeRecordChangeable(DBRecord* item)
+{
+    const std::uint16_t position = GetRecordIndex(item);
+    if (position == kDBNoPosition)
+        return nullptr;
+    if (!isInImage(item))
+        return item;
+    const std::size_t size = DBRecordSize(item);
+    MemHandle buffer = NewHandle(size);
+    if (!buffer)
+        return nullptr;
+    // Locked for as long as the item lives, so the table's pointer to it stays valid.
+    auto* copy = static_cast<DBRecord*>(MemHandleLock(buffer));
+    std::memcpy(copy, item, size);
+    m_entries[position] = copy;
+    return copy;
+}
+
+DBRecord* CTessarinDatabase::DeleteRecord(DBRecord* item)
+{
+    DBRecord* changeable = MakeRecordChangeable(item);
+    if (changeable)
+        changeable->attributes = kDBAttrDeletedAndEdited;
+    return changeable;
+}
+
+std::uint16_t CTessarinDatabase::PurgeRecords()
+{
+    m_purgeRequested = true;
+    for (std::uint16_t position = 0; position < m_count; ++position) {
+        DBRecord* item = m_entries[position];
+        if (!(item->attributes & kDBAttrDeleted))
+            item->attributes = 0;
+    }
+    return m_count;
+}

@@ -1,0 +1,172 @@
+#include "portable/CTessarinDatabase.h"
+
+#include "portable/CString.h"
+#include "portable/IconResource.h"
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <new>
+
+#include <syslog.h>
+
+OSErr CTessarinDatabase::LoadDatabase(bool upgrade)
+{
+    // A load starts from nothing: whatever an earlier load held (and any change not saved) is dropped.
+    DBFileClose(&m_file);
+    releaseImage();
+    m_externalIcons.reset();
+    m_purgeRequested = m_appInfoModified = m_encryptionChanged = m_counterSave = false;
+    m_hostOrder = true;
+
+    OSErr status = readImage();
+    if (status == kDBNoErr) {
+        std::uint16_t marker = 0;
+        std::memcpy(&marker, m_imageData, kDBMarkerSize);
+        const std::uint8_t lowByte = marker & 0xFF;
+        const std::uint8_t version = GetAppInfo()->version;
+        if (lowByte == kDBMarker || lowByte == kDBMarkerOlder) {
+            // Older versions have shorter item headers: without an upgrade their chain cannot be walked.
+            if (upgrade)
+                status = AutoUpgradeDB(m_imageData, m_imageSize);
+            else if (version != kDBCurrentVersion)
+                status = kDBVersionErr;
+        } else {
+            m_hostOrder = false;
+            // Files of the opposite order are never upgraded, so they must be current; and a marker that reads
+            // as neither order is no database file.
+            const std::uint8_t highByte = marker >> 8;
+            if ((highByte != kDBMarker && highByte != kDBMarkerOlder) || lowByte != 0
+                || version != kDBCurrentVersion)
+                status = kDBVersionErr;
+        }
+    }
+    if (status == kDBNoErr) {
+        syslog(LOG_DEBUG, "Mapped File : %p", static_cast<void*>(m_imageData));
+        status = LoadDBMap();
+        if (status == kDBNoErr)
+            LoadExternalIcons();
+    }
+    m_loadStatus = status;
+    return status;
+}
+
+OSErr CTessarinDatabase::readImage()
+{
+    OSErr status = DBFileOpen(m_path, &m_file);
+    if (status != kDBNoErr)
+        return status;
+    status = DBFileGetCreationDate(m_file, &m_createDate);
+    if (status != kDBNoErr)
+        return status;
+    std::size_t size = 0;
+    status = DBFileGetSize(m_file, &size);
+    if (status != kDBNoErr)
+        return status;
+    // Shorter than a marker and an AppInfo block: nothing to read.
+    if (size < kDBFirstItemOffset)
+        return kDBChainErr;
+    // Larger than any block: no database is that large.
+    if (size > kMaxHandleSize)
+        return kDBMemFullErr;
+
+    MemHandle image = NewHandle(size);
+    if (!image)
+        return MemError();
+    auto* data = static_cast<std::uint8_t*>(MemHandleLock(image));
+    status = DBFileReadAt(m_file, 0, data, size);
+    if (status != kDBNoErr) {
+        DisposeHandle(image);
+        return status;
+    }
+    m_image = image;
+    m_imageData = data;
+    m_imageSize = size;
+    return kDBNoErr;
+}
+
+OSErr CTessarinDatabase::LoadDBMap()
+{
+    m_count = 0;
+    std::size_t offset = kDBFirstItemOffset;
+    while (offset < m_imageSize) {
+        // Each header and body must lie wholly inside the image before the item enters the table.
+        if (m_imageSize - offset < kDBItemHeaderSize)
+            return kDBChainErr;
+        auto* item = reinterpret_cast<DBRecord*>(m_imageData + offset);
+        if (!m_hostOrder)
+            SwapDBRecordHeader(item);
+        const std::size_t itemSize = DBRecordSize(item);
+        if (itemSize > m_imageSize - offset)
+            return kDBChainErr;
+        if (const OSErr status = appendTableEntry(item))
+            return status;
+        offset += itemSize;
+    }
+    return kDBNoErr;
+}
+
+void CTessarinDatabase::LoadExternalIcons()
+{
+    m_externalIcons.reset();
+    const DBAppInfoRecord* appInfo = GetAppInfo();
+    if (!appInfo)
+        return;
+    const std::size_t length = strnlen(appInfo->iconFileName, kDBIconFileNameSize);
+    // The name must end within its field and name a file in the database's own folder, nothing else.
+    if (length == 0 || length == kDBIconFileNameSize)
+        return;
+    const std::string name(appInfo->iconFileName, length);
+    if (name.find('/') != std::string::npos || name == "." || name == "..")
+        return;
+
+    auto icons = std::unique_ptr<CIconResourceList>(new (std::nothrow) CIconResourceList);
+    if (!icons)
+        return;
+    const std::string path = DBFileFolderOf(m_path) + "/" + name;
+    // Made from the file system's bytes, which the C-string view gives back unchanged.
+    icons->LoadIcons(nullptr, CString(path.c_str()));
+    m_externalIcons = std::move(icons);
+}
+
+bool CTessarinDatabase::isInImage(const DBRecord* item) const
+{
+    const auto* address = reinterpret_cast<const std::uint8_t*>(item);
+    return std::greater_equal<const std::uint8_t*>()(address, m_imageData)
+        && std::less<const std::uint8_t*>()(address, m_imageData + m_imageSize);
+}
+
+OSErr CTessarinDatabase::appendTableEntry(DBRecord* item)
+{
+    if (m_count == m_capacity) {
+        if (m_capacity >= kDBMaxItems)
+            return kDBMemFullErr;
+        const std::uint16_t capacity = std::min<std::uint16_t>(m_capacity + kDBTableGrowth, kDBMaxItems);
+        const std::size_t bytes = std::size_t(capacity) * sizeof(DBRecord*);
+        if (!m_table) {
+            m_table = NewHandle(bytes);
+            if (!m_table)
+                return kDBMemFullErr;
+        } else {
+            HUnlock(m_table);
+            SetHandleSize(m_table, bytes);
+            const OSErr grown = MemError();
+            m_entries = static_cast<DBRecord**>(MemHandleLock(m_table));
+            if (grown != kMemNoErr)
+                return kDBMemFullErr;
+        }
+        m_entries = static_cast<DBRecord**>(MemHandleLock(m_table));
+        m_capacity = capacity;
+    }
+    m_entries[m_count++] = item;
+    return kDBNoErr;
+}
+
+void CTessarinDatabase::releaseTable()
+{
+    DisposeHandle(m_table);
+    m_table = nullptr;
+    m_entries = nullptr;
+    m_count = 0;
+    m_capacity = 0;
+}

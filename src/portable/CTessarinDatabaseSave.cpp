@@ -1,0 +1,113 @@
+#include "portable/CTessarinDatabase.h"
+
+#include <cstring>
+
+OSErr CTessarinDatabase::SaveDatabase()
+{
+    if (!NeedsSaving())
+        return kDBNoErr;
+    if (!m_file.isOpen()) {
+        // Changes made after the release are dropped; the caller learns that from the status.
+        ReopenFile();
+        return kDBReleasedErr;
+    }
+    // What a failed load left in memory is not the file's contents and must never replace them.
+    if (m_loadStatus != kDBNoErr)
+        return m_loadStatus;
+
+    MemHandle newImage = nullptr;
+    bool replaced = false;
+    const OSErr status = writeNewImage(&newImage, &replaced);
+    if (!replaced)
+        return status;
+
+    // The database file holds the new contents now, so the object takes them on even when a step after the
+    // replacement failed; that step's status is still reported.
+    adoptImage(newImage);
+    const OSErr mapped = LoadDBMap();
+    m_purgeRequested = m_appInfoModified = m_encryptionChanged = m_counterSave = false;
+    return status != kDBNoErr ? status : mapped;
+}
+
+OSErr CTessarinDatabase::writeNewImage(MemHandle* newImage, bool* replaced)
+{
+    const std::size_t size = CalcFileSize(m_purgeRequested);
+    MemHandle image = NewHandle(size);
+    if (!image)
+        return MemError();
+    auto* bytes = static_cast<std::uint8_t*>(MemHandleLock(image));
+    std::memcpy(bytes, m_imageData, kDBFirstItemOffset);
+    SaveRecords(bytes + kDBFirstItemOffset, m_purgeRequested);
+
+    DBFileHandle temp;
+    OSErr status = CreateTempFile(m_path, &temp);
+    if (status != kDBNoErr) {
+        DisposeHandle(image);
+        return status;
+    }
+    status = DBFileCopyPermissions(m_file, temp);
+    if (status == kDBNoErr)
+        status = DBFileWriteAt(temp, 0, bytes, size);
+    // On disk before it replaces anything, so that no crash can leave a database file with missing bytes.
+    if (status == kDBNoErr)
+        status = DBFileSync(temp);
+    if (status == kDBNoErr)
+        status = SwapFiles(&m_file, &temp);
+    if (status != kDBNoErr) {
+        // Nothing has changed: the database file, the image and the items are as they were.
+        DBFileClose(&temp);
+        DBFileRemove(temp.path);
+        DisposeHandle(image);
+        return status;
+    }
+
+    *newImage = image;
+    *replaced = true;
+    // `temp` now holds the old contents (or, after a plain rename, nothing under its name any more).
+    status = DBFileClose(&temp);
+    const OSErr removed = DBFileRemove(temp.path);
+    if (status == kDBNoErr)
+        status = removed;
+    const OSErr synced = DBFileSyncFolder(DBFileFolderOf(m_path));
+    if (status == kDBNoErr)
+        status = synced;
+    return status;
+}
+
+void CTessarinDatabase::adoptImage(MemHandle newImage)
+{
+    releaseItemBuffers();
+    DisposeHandle(m_image);
+    m_image = newImage;
+    m_imageData = static_cast<std::uint8_t*>(MemHandleLock(newImage));
+    m_imageSize = GetHandleSize(newImage);
+    m_count = 0;
+}
+
+std::size_t CTessarinDatabase::CalcFileSize(bool purge) const
+{
+    std::size_t size = kDBFirstItemOffset;
+    for (std::uint16_t i = 0; i < m_count; ++i) {
+        const DBRecord* item = m_entries[i];
+        if (!(purge && (item->attributes & kDBAttrDeleted)))
+            size += DBRecordSize(item);
+    }
+    return size;
+}
+
+std::size_t CTessarinDatabase::SaveRecords(std::uint8_t* destination, bool purge) const
+{
+    std::uint8_t* cursor = destination;
+    for (std::uint16_t i = 0; i < m_count; ++i) {
+        const DBRecord* item = m_entries[i];
+        if (purge && (item->attributes & kDBAttrDeleted))
+            continue;
+        const std::size_t size = DBRecordSize(item);
+        std::memcpy(cursor, item, size);
+        // Only the copy is put in the file's order; the items in memory stay readable.
+        if (!m_hostOrder)
+            SwapDBRecordHeader(reinterpret_cast<DBRecord*>(cursor));
+        cursor += size;
+    }
+    return static_cast<std::size_t>(cursor - destination);
+}

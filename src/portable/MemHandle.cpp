@@ -1,0 +1,222 @@
+#include "portable/MemHandle.h"
+
+#include <openssl/crypto.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <new>
+#include <unordered_map>
+#include <unordered_set>
+
+struct MemBlock {
+    unsigned char* data = nullptr;
+    std::size_t size = 0;
+    std::size_t room = 0; // bytes allocated at data, at least 1 so every block has its own address
+    bool locked = false;
+};
+
+namespace {
+
+thread_local OSErr lastError = kMemNoErr;
+thread_local bool allocationsFail = false;
+
+struct Registry {
+    std::mutex mutex;
+    std::unordered_set<MemBlock*> live;
+    std::unordered_map<const void*, MemBlock*> byAddress;
+
+    MemBlock* find(MemHandle handle) const { return handle && live.count(handle) ? handle : nullptr; }
+};
+
+// Never destroyed, so blocks owned by other static objects can still be disposed at exit.
+Registry& registry()
+{
+    static Registry* instance = new Registry;
+    return *instance;
+}
+
+OSErr setError(OSErr error)
+{
+    lastError = error;
+    return error;
+}
+
+unsigned char* allocateZeroed(std::size_t room)
+{
+    if (allocationsFail)
+        return nullptr;
+    return static_cast<unsigned char*>(std::calloc(room, 1));
+}
+
+// Blocks hold deciphered item bodies for a while, so their bytes are wiped before the memory is given back.
+void release(unsigned char* data, std::size_t room)
+{
+    OPENSSL_cleanse(data, room);
+    std::free(data);
+}
+
+} // namespace
+
+MemHandle NewHandle(std::size_t size)
+{
+    if (size > kMaxHandleSize) {
+        setError(kMemParamErr);
+        return nullptr;
+    }
+    auto* block = new (std::nothrow) MemBlock;
+    const std::size_t room = size ? size : 1;
+    unsigned char* data = block ? allocateZeroed(room) : nullptr;
+    if (!data) {
+        delete block;
+        setError(kMemFullErr);
+        return nullptr;
+    }
+    block->data = data;
+    block->size = size;
+    block->room = room;
+
+    Registry& reg = registry();
+    std::lock_guard lock(reg.mutex);
+    reg.live.insert(block);
+    reg.byAddress[data] = block;
+    setError(kMemNoErr);
+    return block;
+}
+
+void DisposeHandle(MemHandle handle)
+{
+    if (!handle) {
+        setError(kMemNoErr);
+        return;
+    }
+    Registry& reg = registry();
+    std::lock_guard lock(reg.mutex);
+    MemBlock* block = reg.find(handle);
+    if (!block) {
+        setError(kMemNilHandleErr);
+        return;
+    }
+    reg.byAddress.erase(block->data);
+    reg.live.erase(block);
+    release(block->data, block->room);
+    delete block;
+    setError(kMemNoErr);
+}
+
+static void setLocked(MemHandle handle, bool locked)
+{
+    Registry& reg = registry();
+    std::lock_guard lock(reg.mutex);
+    MemBlock* block = reg.find(handle);
+    if (!block) {
+        setError(kMemNilHandleErr);
+        return;
+    }
+    block->locked = locked;
+    setError(kMemNoErr);
+}
+
+void HLock(MemHandle handle)
+{
+    setLocked(handle, true);
+}
+
+void HUnlock(MemHandle handle)
+{
+    setLocked(handle, false);
+}
+
+std::size_t GetHandleSize(MemHandle handle)
+{
+    Registry& reg = registry();
+    std::lock_guard lock(reg.mutex);
+    MemBlock* block = reg.find(handle);
+    setError(block ? kMemNoErr : kMemNilHandleErr);
+    return block ? block->size : 0;
+}
+
+void SetHandleSize(MemHandle handle, std::size_t newSize)
+{
+    Registry& reg = registry();
+    std::lock_guard lock(reg.mutex);
+    MemBlock* block = reg.find(handle);
+    if (!block) {
+        setError(kMemNilHandleErr);
+        return;
+    }
+    if (newSize > kMaxHandleSize) {
+        setError(kMemParamErr);
+        return;
+    }
+    if (newSize <= block->room) {
+        // Bytes beyond the size are kept zero, so growth within the room needs no clearing; shrinking clears.
+        if (newSize < block->size)
+            OPENSSL_cleanse(block->data + newSize, block->size - newSize);
+        block->size = newSize;
+        setError(kMemNoErr);
+        return;
+    }
+    if (block->locked) {
+        setError(kMemLockedErr);
+        return;
+    }
+    // Always a fresh allocation rather than realloc: a caller that kept the old address of an unlocked block is
+    // then caught by the sanitizers instead of working by luck.
+    unsigned char* data = allocateZeroed(newSize);
+    if (!data) {
+        setError(kMemFullErr);
+        return;
+    }
+    std::memcpy(data, block->data, block->size);
+    reg.byAddress.erase(block->data);
+    release(block->data, block->room);
+    block->data = data;
+    block->size = newSize;
+    block->room = newSize;
+    reg.byAddress[data] = block;
+    setError(kMemNoErr);
+}
+
+MemHandle RecoverHandle(const void* address)
+{
+    Registry& reg = registry();
+    std::lock_guard lock(reg.mutex);
+    const auto it = reg.byAddress.find(address);
+    if (it == reg.byAddress.end()) {
+        setError(kMemNilHandleErr);
+        return nullptr;
+    }
+    setError(kMemNoErr);
+    return it->second;
+}
+
+OSErr MemError()
+{
+    return lastError;
+}
+
+void* MemHandleLock(MemHandle handle)
+{
+    Registry& reg = registry();
+    std::lock_guard lock(reg.mutex);
+    MemBlock* block = reg.find(handle);
+    if (!block) {
+        setError(kMemNilHandleErr);
+        return nullptr;
+    }
+    block->locked = true;
+    setError(kMemNoErr);
+    return block->data;
+}
+
+std::int16_t MemHandleResize(MemHandle handle, std::size_t newSize)
+{
+    SetHandleSize(handle, newSize);
+    return MemError();
+}
+
+void MemSetAllocationFailure(bool fail)
+{
+    allocationsFail = fail;
+}

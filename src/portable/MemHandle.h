@@ -1,0 +1,56 @@
+#pragma once
+
+// Relocatable memory blocks reached through a handle. An unlocked block may move when it grows; a locked one never
+// moves, so a pointer taken while it is locked stays valid until it is unlocked, resized past its room or disposed.
+// Growing a locked block beyond the room it already has fails with kMemLockedErr instead of moving it.
+//
+// Every function checks that its handle is a live block (a stale or foreign handle is reported as kMemNilHandleErr,
+// never dereferenced) and records its outcome for MemError() on the calling thread. Bytes added by allocation or
+// growth are zero. The registry of blocks is locked; one block must still be used by one thread at a time.
+
+#include <cstddef>
+#include <cstdint>
+
+struct MemBlock;
+using MemHandle = MemBlock*;
+
+using OSErr = std::int16_t;
+
+inline constexpr OSErr kMemNoErr = 0;
+inline constexpr OSErr kMemParamErr = -50; // a size beyond kMaxHandleSize
+inline constexpr OSErr kMemFullErr = -108; // the allocation failed
+inline constexpr OSErr kMemNilHandleErr = -109; // no handle, or not a live block
+inline constexpr OSErr kMemLockedErr = -117; // the block is locked and would have to move
+
+// No block grows beyond this, whatever a caller (or a size read from a file) asks for.
+inline constexpr std::size_t kMaxHandleSize = std::size_t(512) * 1024 * 1024;
+
+// A new unlocked, zero-filled block; null (and MemError() kMemFullErr or kMemParamErr) when it cannot be made.
+MemHandle NewHandle(std::size_t size);
+// Frees the block, locked or not. Null is accepted and does nothing.
+void DisposeHandle(MemHandle handle);
+
+// Locking is a state, not a count: one HUnlock undoes any number of HLock calls.
+void HLock(MemHandle handle);
+void HUnlock(MemHandle handle);
+
+// The block's size in bytes; 0 for a handle that is not a live block.
+std::size_t GetHandleSize(MemHandle handle);
+// Shrinks in place, grows in place within the block's room, otherwise moves an unlocked block. The outcome is in
+// MemError(); on failure the block is unchanged.
+void SetHandleSize(MemHandle handle, std::size_t newSize);
+
+// The handle of the block that starts at the address; null when no block starts there.
+MemHandle RecoverHandle(const void* address);
+
+// The outcome of the last block operation on this thread.
+OSErr MemError();
+
+// Locks the block and returns its address; null for a handle that is not a live block.
+void* MemHandleLock(MemHandle handle);
+// SetHandleSize, returning MemError(): 0 on success.
+std::int16_t MemHandleResize(MemHandle handle, std::size_t newSize);
+
+// Test seam: while set, every allocation on the calling thread (a new block, or growth that needs new memory) fails
+// with kMemFullErr, as when memory is exhausted.
+void MemSetAllocationFailure(bool fail);

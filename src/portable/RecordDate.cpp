@@ -1,0 +1,230 @@
+#include "portable/RecordDate.h"
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+
+namespace {
+
+constexpr std::array<std::string_view, 12> kMonthNames = {"January", "February", "March", "April", "May", "June",
+    "July", "August", "September", "October", "November", "December"};
+constexpr std::size_t kMonthAbbreviationLength = 3;
+
+// Pieces of the medium-style patterns.
+enum class Token {
+    MonthName, // MMMM or MMM: a full or three-letter English month name, any letter case
+    Day, // dd: one or two digits
+    Year, // yyyy: one to four digits, the year itself
+    ShortYear, // yy: exactly two digits follow the two-digit rule, other counts are the year itself
+    Comma,
+    Hyphen,
+    Space, // any run of blanks, also none
+};
+
+using Pattern = std::array<Token, 5>;
+
+// "MMMM dd,yyyy", "dd-MMM-yy", "dd MMM,yyyy", tried in this order.
+constexpr std::array<Pattern, 3> kPatterns = {{
+    {Token::MonthName, Token::Space, Token::Day, Token::Comma, Token::Year},
+    {Token::Day, Token::Hyphen, Token::MonthName, Token::Hyphen, Token::ShortYear},
+    {Token::Day, Token::Space, Token::MonthName, Token::Comma, Token::Year},
+}};
+
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+char lower(char c)
+{
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool startsWithNoCase(std::string_view text, std::string_view prefix)
+{
+    if (text.size() < prefix.size())
+        return false;
+    for (std::size_t i = 0; i < prefix.size(); ++i) {
+        if (lower(text[i]) != lower(prefix[i]))
+            return false;
+    }
+    return true;
+}
+
+void skipBlanks(std::string_view& text)
+{
+    while (!text.empty() && isBlank(text.front()))
+        text.remove_prefix(1);
+}
+
+// Reads 1 to maxDigits digits; answers how many were read (0 when none).
+int readNumber(std::string_view& text, int maxDigits, int* value)
+{
+    int digits = 0;
+    *value = 0;
+    while (digits < maxDigits && !text.empty() && isDigit(text.front())) {
+        *value = *value * 10 + (text.front() - '0');
+        text.remove_prefix(1);
+        ++digits;
+    }
+    // More digits than the field takes make the text unreadable.
+    if (!text.empty() && isDigit(text.front()))
+        return 0;
+    return digits;
+}
+
+bool readMonth(std::string_view& text, int* month)
+{
+    for (std::size_t i = 0; i < kMonthNames.size(); ++i) {
+        const std::string_view name = kMonthNames[i];
+        // The longer form first, so that "March" is not read as "Mar" followed by "ch".
+        for (const std::string_view form : {name, name.substr(0, kMonthAbbreviationLength)}) {
+            if (startsWithNoCase(text, form)) {
+                text.remove_prefix(form.size());
+                *month = static_cast<int>(i) + 1;
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+bool isLeapYear(int year)
+{
+    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
+
+int daysInMonth(int year, int month)
+{
+    static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    return month == 2 && isLeapYear(year) ? 29 : kDays[month - 1];
+}
+
+bool parseWith(const Pattern& pattern, std::string_view text, int currentYear, MediumStyleDate* date)
+{
+    MediumStyleDate parsed;
+    skipBlanks(text);
+    for (const Token token : pattern) {
+        switch (token) {
+        case Token::MonthName:
+            skipBlanks(text);
+            if (!readMonth(text, &parsed.month))
+                return false;
+            break;
+        case Token::Day:
+            skipBlanks(text);
+            if (readNumber(text, 2, &parsed.day) == 0)
+                return false;
+            break;
+        case Token::Year:
+            skipBlanks(text);
+            if (readNumber(text, 4, &parsed.year) == 0)
+                return false;
+            break;
+        case Token::ShortYear: {
+            skipBlanks(text);
+            const int digits = readNumber(text, 4, &parsed.year);
+            if (digits == 0)
+                return false;
+            if (digits == 2)
+                parsed.year = ResolveTwoDigitYear(parsed.year, currentYear);
+            break;
+        }
+        case Token::Comma:
+        case Token::Hyphen:
+            if (text.empty() || text.front() != (token == Token::Comma ? ',' : '-'))
+                return false;
+            text.remove_prefix(1);
+            break;
+        case Token::Space:
+            skipBlanks(text);
+            break;
+        }
+    }
+    if (!text.empty())
+        return false;
+    if (parsed.year < 1 || parsed.day < 1 || parsed.day > daysInMonth(parsed.year, parsed.month))
+        return false;
+    *date = parsed;
+    return true;
+}
+
+int currentLocalYear()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local {};
+    localtime_r(&now, &local);
+    return local.tm_year + 1900;
+}
+
+} // namespace
+
+std::string FormatRecordDate(std::time_t time)
+{
+    std::tm local {};
+    localtime_r(&time, &local);
+    const long offsetMinutes = local.tm_gmtoff / 60;
+    const long magnitude = std::labs(offsetMinutes);
+    char text[64];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d %c%02ld%02ld", local.tm_year + 1900,
+        local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec, offsetMinutes < 0 ? '-' : '+',
+        magnitude / 60, magnitude % 60);
+    return text;
+}
+
+std::string createTodaysDate()
+{
+    return FormatRecordDate(std::time(nullptr));
+}
+
+std::string createTodaysDateWithFormat(const char* /*unusedFormat*/)
+{
+    return createTodaysDate();
+}
+
+int ResolveTwoDigitYear(int twoDigitYear, int currentYear)
+{
+    const int start = currentYear - 80;
+    int year = start / 100 * 100 + twoDigitYear;
+    if (year < start)
+        year += 100;
+    return year;
+}
+
+bool ParseMediumStyleDate(const char* text, int currentYear, MediumStyleDate* date)
+{
+    if (!text)
+        return false;
+    for (const Pattern& pattern : kPatterns) {
+        if (parseWith(pattern, text, currentYear, date))
+            return true;
+    }
+    return false;
+}
+
+std::optional<std::string> convertToLongFormatFromMediumtyle(const char* text)
+{
+    if (!text || !*text)
+        return std::nullopt;
+    // Month names and digits are ASCII, which reads the same in the system encoding; any other byte simply makes
+    // the text unreadable.
+    MediumStyleDate date;
+    if (ParseMediumStyleDate(text, currentLocalYear(), &date)) {
+        std::tm midnight {};
+        midnight.tm_year = date.year - 1900;
+        midnight.tm_mon = date.month - 1;
+        midnight.tm_mday = date.day;
+        midnight.tm_isdst = -1;
+        const std::time_t time = std::mktime(&midnight);
+        if (time != static_cast<std::time_t>(-1))
+            return FormatRecordDate(time);
+    }
+    return createTodaysDate();
+}

@@ -1,0 +1,158 @@
+#include "model/DebugLogWriter.h"
+
+#include "platform/Paths.h"
+#include "portable/DebugLogSink.h"
+#include "support/TempHomeFixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <memory>
+#include <thread>
+
+namespace {
+
+const QByteArray kSeparator("\n------------------\n");
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeAll(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+// "HH:mm:ss: <text>\n" for each text, in order.
+void expectLines(const QByteArray& bytes, const QStringList& texts)
+{
+    const QStringList lines = QString::fromUtf8(bytes).split(u'\n');
+    ASSERT_EQ(lines.size(), texts.size() + 1) << bytes.toStdString();
+    EXPECT_TRUE(lines.last().isEmpty()) << "the last line ends with a newline";
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        const QRegularExpression line("^\\d\\d:\\d\\d:\\d\\d: " + QRegularExpression::escape(texts[i]) + "$");
+        EXPECT_TRUE(line.match(lines[i]).hasMatch()) << lines[i].toStdString();
+    }
+}
+
+class DebugLogWriterTest : public TempHomeFixture {
+protected:
+    QString logPath() const { return homePath("DebugLog.txt"); }
+};
+
+TEST_F(DebugLogWriterTest, TheFirstLineOfANewLogHasNoSeparator)
+{
+    DebugLogWriter writer(logPath());
+    EXPECT_FALSE(writer.isFileExistsAtPath());
+    writer.writeObject(QStringLiteral("Open failed: -43"));
+    EXPECT_TRUE(writer.isFileExistsAtPath());
+    expectLines(readAll(logPath()), {"Open failed: -43"});
+    EXPECT_EQ(writer.fileData(), readAll(logPath()));
+}
+
+TEST_F(DebugLogWriterTest, ARunThatWritesNothingLeavesTheFileUntouched)
+{
+    writeAll(logPath(), "earlier run\n");
+    {
+        DebugLogWriter writer(logPath());
+        EXPECT_EQ(writer.fileData(), "earlier run\n" + kSeparator); // the separator waits in memory
+    }
+    EXPECT_EQ(readAll(logPath()), "earlier run\n");
+}
+
+TEST_F(DebugLogWriterTest, ALaterRunStartsWithTheSeparator)
+{
+    DebugLogWriter(logPath()).writeObject(QStringLiteral("first run"));
+    const QByteArray firstRun = readAll(logPath());
+
+    DebugLogWriter second(logPath());
+    second.writeObject(QStringLiteral("second run"));
+    second.writeObject(QStringLiteral("again"));
+    const QByteArray bytes = readAll(logPath());
+    ASSERT_TRUE(bytes.startsWith(firstRun + kSeparator)) << bytes.toStdString();
+    expectLines(bytes.mid(firstRun.size() + kSeparator.size()), {"second run", "again"});
+}
+
+TEST_F(DebugLogWriterTest, ValuesAreLoggedByTheirDescription)
+{
+    DebugLogWriter writer(logPath());
+    writer.writeObject(QVariant(QStringLiteral("a string is itself")));
+    writer.writeObject(QVariant(42));
+    writer.writeObject(QVariant());
+    writer.writeObject(QStringLiteral("caf\u00e9"));
+    expectLines(readAll(logPath()), {"a string is itself", "42", "(null)", "caf\u00e9"});
+}
+
+TEST_F(DebugLogWriterTest, LinesFromTwoThreadsAreAllKeptWhole)
+{
+    constexpr int kLines = 150;
+    DebugLogWriter writer(logPath());
+    const auto writeMany = [&writer](const QString& who) {
+        for (int i = 0; i < kLines; ++i)
+            writer.writeObject(QStringLiteral("%1 line %2 of a longer text to widen the window").arg(who).arg(i));
+    };
+    std::thread a(writeMany, QStringLiteral("A"));
+    std::thread b(writeMany, QStringLiteral("B"));
+    a.join();
+    b.join();
+
+    const QStringList lines = QString::fromUtf8(readAll(logPath())).split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 2 * kLines);
+    const QRegularExpression pattern("^\\d\\d:\\d\\d:\\d\\d: ([AB]) line (\\d+) of a longer text to widen the window$");
+    int next[2] = {0, 0};
+    for (const QString& line : lines) {
+        const QRegularExpressionMatch match = pattern.match(line);
+        ASSERT_TRUE(match.hasMatch()) << line.toStdString();
+        int& expected = next[match.captured(1) == "A" ? 0 : 1];
+        EXPECT_EQ(match.captured(2).toInt(), expected) << "each thread's lines keep their order";
+        ++expected;
+    }
+    EXPECT_EQ(next[0], kLines);
+    EXPECT_EQ(next[1], kLines);
+}
+
+TEST_F(DebugLogWriterTest, AFailedWriteKeepsTheLineForTheNextWrite)
+{
+    // A file where the log's folder should be makes every write fail, also for root.
+    const QString folder = homePath("Logs");
+    const QString path = QDir(folder).filePath("DebugLog.txt");
+    writeAll(folder, "not a folder");
+    DebugLogWriter writer(path);
+    writer.writeObject(QStringLiteral("while the folder is blocked"));
+    EXPECT_FALSE(writer.writeFile());
+    EXPECT_FALSE(writer.isFileExistsAtPath());
+
+    ASSERT_TRUE(QFile::remove(folder));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    writer.writeObject(QStringLiteral("after it was freed"));
+    expectLines(readAll(path), {"while the folder is blocked", "after it was freed"});
+}
+
+TEST_F(DebugLogWriterTest, TheLogLivesInTheApplicationFolder)
+{
+    DebugLogWriter writer;
+    EXPECT_EQ(writer.getFilePath(), homePath(".local/share/Tessarin Dadi/DebugLog.txt"));
+    EXPECT_EQ(QFileInfo(writer.getFilePath()).absolutePath(), Paths::applicationFolder());
+    writer.writeObject(QStringLiteral("no folder yet"));
+    EXPECT_FALSE(writer.isFileExistsAtPath()); // the writer does not create the folder
+}
+
+TEST_F(DebugLogWriterTest, ThePortableLayerLogsThroughTheInstalledWriter)
+{
+    auto writer = std::make_unique<DebugLogWriter>(logPath());
+    writer->installAsPortableSink();
+    WriteDebugLog("LoadDatabase: status -12000 \xC3\xA9");
+    expectLines(readAll(logPath()), {"LoadDatabase: status -12000 \u00e9"});
+
+    writer.reset(); // a writer going away takes the sink with it
+    WriteDebugLog("dropped");
+    EXPECT_FALSE(readAll(logPath()).contains("dropped"));
+}
+
+} // namespace

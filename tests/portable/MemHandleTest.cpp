@@ -1,0 +1,118 @@
+#include "portable/MemHandle.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+// Owns one block for a test.
+struct Block {
+    explicit Block(std::size_t size)
+        : handle(NewHandle(size))
+    {
+    }
+    ~Block() { DisposeHandle(handle); }
+    unsigned char* lock() const { return static_cast<unsigned char*>(MemHandleLock(handle)); }
+    MemHandle handle;
+};
+
+struct AllocationFailure {
+    AllocationFailure() { MemSetAllocationFailure(true); }
+    ~AllocationFailure() { MemSetAllocationFailure(false); }
+};
+
+TEST(MemHandle, NewBlockIsZeroFilledAndFoundFromItsAddress)
+{
+    Block block(16);
+    ASSERT_NE(block.handle, nullptr);
+    EXPECT_EQ(GetHandleSize(block.handle), 16u);
+    unsigned char* data = block.lock();
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ(data[i], 0);
+    EXPECT_EQ(RecoverHandle(data), block.handle);
+    EXPECT_EQ(RecoverHandle(data + 1), nullptr);
+    EXPECT_EQ(MemError(), kMemNilHandleErr);
+
+    Block empty(0);
+    EXPECT_EQ(GetHandleSize(empty.handle), 0u);
+    EXPECT_NE(empty.lock(), nullptr); // even an empty block has an address of its own
+}
+
+TEST(MemHandle, LockedBlockNeverMoves)
+{
+    Block block(8);
+    unsigned char* data = block.lock();
+    std::memcpy(data, "abcdefg", 8);
+
+    EXPECT_EQ(MemHandleResize(block.handle, 100), kMemLockedErr);
+    EXPECT_EQ(GetHandleSize(block.handle), 8u);
+    EXPECT_STREQ(reinterpret_cast<char*>(block.lock()), "abcdefg");
+
+    // Shrinking and growing back within the block's room stay in place; regained bytes are zero.
+    EXPECT_EQ(MemHandleResize(block.handle, 3), kMemNoErr);
+    EXPECT_EQ(MemHandleResize(block.handle, 8), kMemNoErr);
+    EXPECT_EQ(block.lock(), data);
+    EXPECT_EQ(std::memcmp(data, "abc\0\0\0\0\0", 8), 0);
+}
+
+TEST(MemHandle, UnlockedBlockMovesWhenItGrows)
+{
+    Block block(4);
+    unsigned char* oldData = block.lock();
+    std::memcpy(oldData, "xyz", 4);
+    HUnlock(block.handle);
+
+    SetHandleSize(block.handle, 4000);
+    ASSERT_EQ(MemError(), kMemNoErr);
+    unsigned char* data = block.lock();
+    EXPECT_STREQ(reinterpret_cast<char*>(data), "xyz");
+    EXPECT_EQ(data[3999], 0);
+    EXPECT_EQ(RecoverHandle(data), block.handle);
+    if (data != oldData) {
+        EXPECT_EQ(RecoverHandle(oldData), nullptr);
+    }
+}
+
+TEST(MemHandle, SizesAreBounded)
+{
+    EXPECT_EQ(NewHandle(kMaxHandleSize + 1), nullptr);
+    EXPECT_EQ(MemError(), kMemParamErr);
+
+    Block block(1);
+    EXPECT_EQ(MemHandleResize(block.handle, kMaxHandleSize + 1), kMemParamErr);
+    EXPECT_EQ(GetHandleSize(block.handle), 1u);
+}
+
+TEST(MemHandle, ExhaustedMemoryLeavesTheBlockUnchanged)
+{
+    Block block(2);
+    block.lock()[0] = 'q';
+    HUnlock(block.handle);
+    {
+        AllocationFailure failing;
+        EXPECT_EQ(NewHandle(10), nullptr);
+        EXPECT_EQ(MemError(), kMemFullErr);
+        EXPECT_EQ(MemHandleResize(block.handle, 64), kMemFullErr);
+    }
+    EXPECT_EQ(GetHandleSize(block.handle), 2u);
+    EXPECT_EQ(block.lock()[0], 'q');
+}
+
+TEST(MemHandle, HandlesThatAreNotLiveBlocksAreRefused)
+{
+    MemHandle gone = NewHandle(4);
+    DisposeHandle(gone);
+    EXPECT_EQ(MemError(), kMemNoErr);
+
+    for (MemHandle handle : {gone, MemHandle(nullptr)}) {
+        EXPECT_EQ(GetHandleSize(handle), 0u);
+        EXPECT_EQ(MemError(), kMemNilHandleErr);
+        EXPECT_EQ(MemHandleLock(handle), nullptr);
+        EXPECT_EQ(MemHandleResize(handle, 8), kMemNilHandleErr);
+    }
+    DisposeHandle(gone);
+    EXPECT_EQ(MemError(), kMemNilHandleErr);
+}
+
+} // namespace

@@ -1,0 +1,185 @@
+#include "portable/StringTable.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Strings = std::vector<std::string>;
+
+std::string joined(const Strings& strings)
+{
+    std::string bytes;
+    for (const auto& s : strings)
+        bytes.append(s).push_back('\0');
+    return bytes;
+}
+
+// A block holding a `header`-byte header (bytes 1, 2, 3 ...) followed by a string table.
+class TableBlock {
+public:
+    TableBlock(std::uint16_t header, const Strings& strings)
+        : m_header(header)
+    {
+        const std::string table = joined(strings);
+        m_handle = NewHandle(header + table.size());
+        char* data = static_cast<char*>(MemHandleLock(m_handle));
+        for (std::uint16_t i = 0; i < header; ++i)
+            data[i] = char(i + 1);
+        std::memcpy(data + header, table.data(), table.size());
+        HUnlock(m_handle);
+    }
+    ~TableBlock() { DisposeHandle(m_handle); }
+
+    MemHandle handle() const { return m_handle; }
+
+    // The block's bytes after its header; checks that the header is untouched.
+    std::string table() const
+    {
+        const char* data = static_cast<const char*>(MemHandleLock(m_handle));
+        for (std::uint16_t i = 0; i < m_header; ++i)
+            EXPECT_EQ(data[i], char(i + 1));
+        std::string bytes(data + m_header, GetHandleSize(m_handle) - m_header);
+        HUnlock(m_handle);
+        return bytes;
+    }
+
+private:
+    std::uint16_t m_header;
+    MemHandle m_handle = nullptr;
+};
+
+TEST(StringTable, ReplaceString)
+{
+    struct Case {
+        const char* name;
+        std::uint16_t index;
+        const char* text;
+        Strings expected;
+    };
+    const Strings start = {"alpha", "", "gamma"};
+    const Case cases[] = {
+        {"grow", 0, "alphabet", {"alphabet", "", "gamma"}},
+        {"shrink", 0, "al", {"al", "", "gamma"}},
+        {"same length", 2, "GAMMA", {"alpha", "", "GAMMA"}},
+        {"grow the empty string", 1, "beta", {"alpha", "beta", "gamma"}},
+        {"grow the last string", 2, "gamma ray", {"alpha", "", "gamma ray"}},
+        {"shrink the last string", 2, "g", {"alpha", "", "g"}},
+        {"null", 0, nullptr, {"", "", "gamma"}},
+        {"empty", 2, "", {"alpha", "", ""}},
+    };
+    for (std::uint16_t header : {0, 62}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + " behind a header of " + std::to_string(header));
+            TableBlock block(header, start);
+            EXPECT_TRUE(STReplaceString(block.handle(), header, c.index, c.text));
+            EXPECT_EQ(block.table(), joined(c.expected));
+            EXPECT_EQ(STNumStrings(block.table().data(), std::uint16_t(block.table().size())), 3);
+        }
+    }
+}
+
+TEST(StringTable, ReplaceByTextOfTheSameLengthNeitherMovesNorResizes)
+{
+    TableBlock block(62, {"one", "two", "three"});
+    const void* before = MemHandleLock(block.handle());
+    ASSERT_TRUE(STReplaceString(block.handle(), 62, 1, "TWO"));
+    EXPECT_EQ(MemHandleLock(block.handle()), before);
+    EXPECT_EQ(block.table(), joined({"one", "TWO", "three"}));
+}
+
+TEST(StringTable, ReplaceLeavesTheBlockUnlocked)
+{
+    TableBlock block(0, {"a", "b"});
+    MemHandleLock(block.handle());
+    ASSERT_TRUE(STReplaceString(block.handle(), 0, 0, "abc"));
+    // Only an unlocked block can move to grow far beyond its room.
+    EXPECT_EQ(MemHandleResize(block.handle(), 10000), kMemNoErr);
+}
+
+TEST(StringTable, ReplaceRefusesATablePast65535Bytes)
+{
+    // 65,531 bytes of a long string and its zero, then "xy" and its zero: 65,534 bytes.
+    const Strings start = {std::string(65530, 'a'), "xy"};
+    for (std::uint16_t header : {0, 62}) {
+        SCOPED_TRACE(header);
+        TableBlock block(header, start);
+        EXPECT_TRUE(STReplaceString(block.handle(), header, 1, "xyz")); // exactly 65,535 bytes
+        const std::string full = block.table();
+        ASSERT_EQ(full.size(), 65535u);
+        EXPECT_FALSE(STReplaceString(block.handle(), header, 1, "wxyz"));
+        EXPECT_FALSE(STReplaceString(block.handle(), header, 0, std::string(65531, 'b').c_str()));
+        EXPECT_EQ(block.table(), full);
+        EXPECT_TRUE(STReplaceString(block.handle(), header, 1, "w")); // shrinking is always allowed
+    }
+}
+
+TEST(StringTable, ReplaceRefusesWhatItCannotDoAndChangesNothing)
+{
+    TableBlock block(0, {"one", "two"});
+    const std::string before = block.table();
+    EXPECT_FALSE(STReplaceString(block.handle(), 0, 2, "three")); // no string 2 in the block
+    EXPECT_FALSE(STReplaceString(block.handle(), 9, 0, "x")); // the table would start past the block
+    EXPECT_FALSE(STReplaceString(nullptr, 0, 0, "x"));
+    MemSetAllocationFailure(true);
+    EXPECT_FALSE(STReplaceString(block.handle(), 0, 0, "a much longer string"));
+    MemSetAllocationFailure(false);
+    EXPECT_EQ(block.table(), before);
+}
+
+TEST(StringTable, Walkers)
+{
+    std::string bytes = joined({"ab", "", "cde", ""});
+    char* table = bytes.data();
+
+    EXPECT_EQ(STGotoString(table, 0), table);
+    EXPECT_EQ(STGotoString(table, 2), table + 4);
+
+    char* cursor = table + 3;
+    std::uint16_t length = 99;
+    EXPECT_EQ(STGetString(&cursor, &length), table + 3);
+    EXPECT_EQ(length, 0);
+    EXPECT_EQ(cursor, table + 4);
+    EXPECT_STREQ(STGetString(&cursor, &length), "cde");
+    EXPECT_EQ(length, 3);
+
+    EXPECT_EQ(STGotoPrevious(table, table + 4), table + 3);
+    EXPECT_EQ(STGotoPrevious(table, table + 3), table);
+    EXPECT_EQ(STGotoPrevious(table, table), table);
+
+    EXPECT_EQ(STSizeOf(table, 3), 8);
+    std::uint16_t count = 99;
+    EXPECT_EQ(STSizeOfDoubleNULLTerminated(table, &count), 3);
+    EXPECT_EQ(count, 1);
+    EXPECT_EQ(STSizeOfDoubleNULLTerminated(table + 3, &count), 0);
+    EXPECT_EQ(count, 0);
+}
+
+TEST(StringTable, NumStrings)
+{
+    const std::string bytes = joined({"ab", "", "cde"});
+    struct Case {
+        std::uint16_t size;
+        std::uint16_t expected;
+    };
+    for (const Case c : {Case{0, 0}, Case{3, 1}, Case{4, 2}, Case{6, 0xFFFF}, Case{8, 3}})
+        EXPECT_EQ(STNumStrings(bytes.data(), c.size), c.expected) << c.size;
+}
+
+TEST(StringTable, AppendString)
+{
+    char buffer[16] = {};
+    char* cursor = buffer;
+    std::uint16_t size = 0;
+    STAppendString(&cursor, &size, "hi");
+    STAppendString(&cursor, &size, nullptr);
+    STAppendString(&cursor, &size, "yo");
+    EXPECT_EQ(size, 7);
+    EXPECT_EQ(cursor, buffer + 7);
+    EXPECT_EQ(std::string(buffer, 7), joined({"hi", "", "yo"}));
+}
+
+} // namespace
