@@ -1,8 +1,8 @@
 #include "model/BlowfishWrapper.h"
 
+#include "model/TessarExtendedString.h"
 #include "portable/MacRoman.h"
 
-#include <QStringDecoder>
 
 #include <algorithm>
 #include <cstring>
@@ -30,19 +30,6 @@ QByteArray cStringBytes(const QString& text)
     if (!bytes)
         return text.toUtf8();
     return QByteArray(bytes->data(), static_cast<qsizetype>(bytes->size()));
-}
-
-QString textFromBytes(QByteArrayView bytes)
-{
-    // Stateless: a sequence cut off at the end is an error, not something to wait for. The initial byte order mark
-    // is part of the text.
-    QStringDecoder utf8(
-        QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
-    QString text = utf8.decode(bytes);
-    if (!utf8.hasError())
-        return text;
-    return QString::fromStdU16String(
-        MacRoman::decode(std::string_view(bytes.data(), static_cast<std::size_t>(bytes.size()))));
 }
 
 } // namespace
@@ -106,8 +93,8 @@ QString BlowfishWrapper::decryptString(const QByteArray& data) const
     } else {
         plain = data;
     }
-    const qsizetype terminator = plain.indexOf('\0');
-    QString text = textFromBytes(QByteArrayView(plain).first(terminator >= 0 ? terminator : plain.size()));
+    // The text ends at the first zero byte; bytes that are not UTF-8 read as Mac OS Roman.
+    QString text = TessarExtendedString::stringWithCCharacters(plain.constData(), static_cast<unsigned>(plain.size()));
     if (mpBlowfishCTX)
         plain.fill('\0');
     return text;
