@@ -64,6 +64,7 @@ void DebugLogWriter::writeObject(const QString& text)
 {
     const QString time = QTime::currentTime().toString(QStringLiteral("HH:mm:ss"));
     const QByteArray line = QStringLiteral("%1: %2\n").arg(time, text).toUtf8();
+    std::lock_guard guard(m_lock);
     m_fileData.append(line);
     writeFileLocked();
 }
