@@ -33,8 +33,8 @@ QString storeFileName()
 void setAsideUnreadableFile(const QString& path)
 {
     for (int attempt = 1; attempt <= 100; ++attempt) {
-        const QString aside = attempt == 1 ? path + QStringLiteral(".unreadable")
-                                           : path + QStringLiteral(".unreadable-%1").arg(attempt);
+        const QString aside =
+            attempt == 1 ? path + QStringLiteral(".unreadable") : path + QStringLiteral(".unreadable-%1").arg(attempt);
         if (QFileInfo::exists(aside))
             continue;
         if (QFile::rename(path, aside))
@@ -61,8 +61,8 @@ QVariantMap readDictionary(const QString& path, bool setAsideWhenUnreadable)
 
 TKUserDefaults::TKUserDefaults(const StartupProbes& probes)
 {
-    const QString applicationFolder
-        = probes.applicationFolder.isEmpty() ? Paths::executableFolder() : probes.applicationFolder;
+    const QString applicationFolder =
+        probes.applicationFolder.isEmpty() ? Paths::executableFolder() : probes.applicationFolder;
     const bool removable = probes.isOnRemovableVolume ? probes.isOnRemovableVolume(applicationFolder)
                                                       : RemovableVolume().isOnRemovableVolume(applicationFolder);
     if (removable) {
@@ -78,8 +78,8 @@ TKUserDefaults::TKUserDefaults(const StartupProbes& probes)
     }
 
     m_isAppLaunchedFromRemovableDisk = removable;
-    const QString folder
-        = removable ? QDir(applicationFolder).filePath(kRemovableFolderName) : Paths::preferenceStoreFolder();
+    const QString folder =
+        removable ? QDir(applicationFolder).filePath(kRemovableFolderName) : Paths::preferenceStoreFolder();
     if (!QDir().mkpath(folder))
         qWarning("preference store: cannot create %s", qPrintable(folder));
     m_preferencePath = QDir(folder).filePath(storeFileName());

@@ -18,8 +18,7 @@ public:
     // Shows the alert until a button is pressed and answers its code. Button titles may be empty (absent);
     // the message is shown literally.
     virtual int runAlert(const QString& title, const QString& message, const QString& defaultButton,
-        const QString& alternateButton, const QString& otherButton)
-        = 0;
+        const QString& alternateButton, const QString& otherButton) = 0;
 };
 
 // Installs the presenter (not owned; it must stay alive while installed) and answers the one it replaces.

@@ -34,8 +34,8 @@ QString serialNumber(const QString& machineIdPath)
         return {};
     // The machine id is the key and the application's own text the message, the way application-specific ids
     // are derived from it elsewhere on the system.
-    const QByteArray digest = QMessageAuthenticationCode::hash(
-        QByteArray(kApplicationKey), machineId, QCryptographicHash::Sha256);
+    const QByteArray digest =
+        QMessageAuthenticationCode::hash(QByteArray(kApplicationKey), machineId, QCryptographicHash::Sha256);
     return QString::fromLatin1(digest.left(16).toHex().toUpper());
 }
 

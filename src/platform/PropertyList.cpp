@@ -200,8 +200,8 @@ private:
             return magnitude <= kMaxSigned ? QVariant(static_cast<qlonglong>(magnitude)) : QVariant(magnitude);
         if (magnitude > kMaxSigned + 1)
             return fail(QStringLiteral("integer out of range \"%1\"").arg(content.left(40)));
-        return QVariant(magnitude == kMaxSigned + 1 ? std::numeric_limits<qlonglong>::min()
-                                                    : -static_cast<qlonglong>(magnitude));
+        return QVariant(
+            magnitude == kMaxSigned + 1 ? std::numeric_limits<qlonglong>::min() : -static_cast<qlonglong>(magnitude));
     }
 
     QVariant parseReal(const QString& content)

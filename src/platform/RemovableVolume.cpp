@@ -18,8 +18,8 @@ QByteArray unescapeMountField(const QByteArray& field)
     for (qsizetype i = 0; i < field.size(); ++i) {
         if (field.at(i) == '\\' && i + 3 < field.size() && field.at(i + 1) >= '0' && field.at(i + 1) <= '3'
             && field.at(i + 2) >= '0' && field.at(i + 2) <= '7' && field.at(i + 3) >= '0' && field.at(i + 3) <= '7') {
-            out.append(static_cast<char>(((field.at(i + 1) - '0') << 6) | ((field.at(i + 2) - '0') << 3)
-                | (field.at(i + 3) - '0')));
+            out.append(static_cast<char>(
+                ((field.at(i + 1) - '0') << 6) | ((field.at(i + 2) - '0') << 3) | (field.at(i + 3) - '0')));
             i += 3;
         } else {
             out.append(field.at(i));

@@ -29,8 +29,8 @@ bool writePropertyList(QIODevice& device, const QSettings::SettingsMap& map)
 
 QSettings::Format propertyListFormat()
 {
-    static const QSettings::Format format
-        = QSettings::registerFormat(QStringLiteral("plist"), readPropertyList, writePropertyList);
+    static const QSettings::Format format =
+        QSettings::registerFormat(QStringLiteral("plist"), readPropertyList, writePropertyList);
     return format;
 }
 

@@ -220,16 +220,16 @@ TEST_F(TKUserDefaultsTest, ANewCloudUserIsAddedByTheFacadeAndTheSecondCallStores
     store.setSyncValue(qlonglong(42), "kCloudPasswordChanged", "anna@example.com");
     EXPECT_EQ(facade.created, QStringList{"anna@example.com"});
     EXPECT_FALSE(store.getSyncObjectForKey("kCloudPasswordChanged", "anna@example.com").isValid());
-    EXPECT_EQ(store.getSyncObjectForKey(TKUserDefaults::kLastUpdatedTimestamp, "anna@example.com"),
-        QVariant(qlonglong(0)));
+    EXPECT_EQ(
+        store.getSyncObjectForKey(TKUserDefaults::kLastUpdatedTimestamp, "anna@example.com"), QVariant(qlonglong(0)));
 
     store.setSyncValue(qlonglong(42), "kCloudPasswordChanged", "anna@example.com");
     EXPECT_EQ(facade.created.size(), 1);
     EXPECT_EQ(store.getSyncObjectForKey("kCloudPasswordChanged", "anna@example.com"), QVariant(qlonglong(42)));
     const QVariantList inFile = readFile(storeFile()).value(kUsersList).toList();
     ASSERT_EQ(inFile.size(), 1);
-    EXPECT_EQ(inFile.at(0).toMap().value("anna@example.com").toMap().value("kCloudPasswordChanged"),
-        QVariant(qlonglong(42)));
+    EXPECT_EQ(
+        inFile.at(0).toMap().value("anna@example.com").toMap().value("kCloudPasswordChanged"), QVariant(qlonglong(42)));
 
     store.setSyncValue(QVariant(), "kCloudPasswordChanged", "anna@example.com");
     EXPECT_FALSE(store.getSyncObjectForKey("kCloudPasswordChanged", "anna@example.com").isValid());
@@ -366,7 +366,7 @@ TEST_F(TKUserDefaultsTest, ConcurrentValuesAndCloudValuesNeitherDeadlockNorGetLo
     }
 }
 
-class TKUserDefaultsFontTest : public TKUserDefaultsTest {};
+class TKUserDefaultsFontTest : public TKUserDefaultsTest { };
 
 TEST_F(TKUserDefaultsFontTest, ApplicationFontComesFromTheSystemDefaults)
 {

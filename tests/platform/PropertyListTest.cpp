@@ -258,7 +258,8 @@ TEST(PropertyList, FilesRoundTripAndMissingFilesAreErrors)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("prefs.plist");
-    const QVariantMap value{{QStringLiteral("Tessarin First Run"), true}, {QStringLiteral("Name"), QStringLiteral("Zoë")}};
+    const QVariantMap value{
+        {QStringLiteral("Tessarin First Run"), true}, {QStringLiteral("Name"), QStringLiteral("Zoë")}};
     QString error;
     ASSERT_TRUE(PropertyList::writeFile(path, value, &error)) << error.toStdString();
     EXPECT_EQ(PropertyList::readFile(path, &error), QVariant(value));

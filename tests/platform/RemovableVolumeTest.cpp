@@ -55,7 +55,10 @@ protected:
         }
     }
 
-    RemovableVolume volume() const { return RemovableVolume(m_root.filePath("mounts"), m_root.filePath("class/block")); }
+    RemovableVolume volume() const
+    {
+        return RemovableVolume(m_root.filePath("mounts"), m_root.filePath("class/block"));
+    }
 
     QTemporaryDir m_root;
 };

@@ -28,7 +28,8 @@ TEST_F(SystemDefaultsTest, ValuesLiveInThePropertyListFileOfThePreferencesFolder
 TEST_F(SystemDefaultsTest, ReadsAFileWrittenByAnotherProgram)
 {
     ASSERT_TRUE(QDir().mkpath(Paths::preferencesFolder()));
-    ASSERT_TRUE(PropertyList::writeFile(Paths::systemPreferencesFile(), QVariantMap{{"Font", QStringLiteral("Serif")}}));
+    ASSERT_TRUE(
+        PropertyList::writeFile(Paths::systemPreferencesFile(), QVariantMap{{"Font", QStringLiteral("Serif")}}));
     EXPECT_EQ(SystemDefaults::stringForKey("Font"), QStringLiteral("Serif"));
 }
 
