@@ -1,5 +1,6 @@
 #include "app/DisplayCheck.h"
 #include "app/MainWindow.h"
+#include "model/DebugLogWriter.h"
 
 #include <QApplication>
 
@@ -18,6 +19,9 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tessarin Dadi"));
     QApplication::setApplicationVersion(QStringLiteral(TD_VERSION));
+
+    // The record database file writes its diagnostic lines through the portable layer's sink.
+    DebugLogWriter::sharedWriter().installAsPortableSink();
 
     MainWindow window;
     window.show();
