@@ -1,5 +1,6 @@
 #include "model/DefaultLocations.h"
 
+#include "model/TKUserDefaults.h"
 #include "platform/Paths.h"
 
 namespace {
@@ -28,4 +29,24 @@ QString stringByAddingBasePath(const QString& location, const BasePathInputs& in
         return path.replace(at, kPlaceholder.size(), inputs.preferenceFolder);
     }
     return Paths::expand(location);
+}
+
+BasePathInputs basePathInputs(const TKUserDefaults& store)
+{
+    return BasePathInputs{store.isAppLuachedFromRemovableDisk(), store.folderPathTessarin()};
+}
+
+QString getDeafultDatabaseLocation()
+{
+    return getDeafultDatabaseLocation(basePathInputs(TKUserDefaults::standardUserDefaults()));
+}
+
+QString getDeafultDatabaseBackupLocation()
+{
+    return getDeafultDatabaseBackupLocation(basePathInputs(TKUserDefaults::standardUserDefaults()));
+}
+
+QString stringByAddingBasePath(const QString& location)
+{
+    return stringByAddingBasePath(location, basePathInputs(TKUserDefaults::standardUserDefaults()));
 }

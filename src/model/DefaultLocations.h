@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class TKUserDefaults;
+
 // Where a user's database and backups live when the user chose nothing else, and how a stored location becomes a
 // path. Locations are stored unexpanded ("~/..." or, on a removable disk, a "%@" template) so that they stay valid
 // when the home folder or the disk's mount point changes.
@@ -23,3 +25,10 @@ QString getDeafultDatabaseBackupLocation(const BasePathInputs& inputs);
 // "%@" becomes the preference folder, with no "~" expansion; a location without "%@" is returned unchanged. Nothing
 // else in the location is interpreted, so a stray "%" in a folder name stays as it is.
 QString stringByAddingBasePath(const QString& location, const BasePathInputs& inputs);
+
+// The inputs of the running application, as the preference store found them at start-up.
+BasePathInputs basePathInputs(const TKUserDefaults& store);
+// The forms above with the inputs of the shared preference store.
+QString getDeafultDatabaseLocation();
+QString getDeafultDatabaseBackupLocation();
+QString stringByAddingBasePath(const QString& location);

@@ -54,7 +54,7 @@ OSErr CTessarinDatabase::InitNewDatabase(const DBAppInfoRecord* appInfo)
     if (appInfo && appInfo->version != kDBCurrentVersion)
         return kDBVersionErr;
 
-    DBAppInfoRecord block {};
+    DBAppInfoRecord block{};
     if (appInfo) {
         block = *appInfo;
     } else {
@@ -76,9 +76,8 @@ DBAppInfoRecord* CTessarinDatabase::GetAppInfo()
 
 const DBAppInfoRecord* CTessarinDatabase::GetAppInfo() const
 {
-    return m_imageSize >= kDBFirstItemOffset
-        ? reinterpret_cast<const DBAppInfoRecord*>(m_imageData + kDBMarkerSize)
-        : nullptr;
+    return m_imageSize >= kDBFirstItemOffset ? reinterpret_cast<const DBAppInfoRecord*>(m_imageData + kDBMarkerSize)
+                                             : nullptr;
 }
 
 bool CTessarinDatabase::NeedsSaving() const

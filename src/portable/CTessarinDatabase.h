@@ -151,7 +151,7 @@ private:
     std::uint16_t m_pendingUpgradeVersion = 0;
     bool m_hostOrder = true;
     std::unique_ptr<CIconResourceList> m_externalIcons;
-    BLOWFISH_CTX m_key {};
+    BLOWFISH_CTX m_key{};
 
     // Not loaded yet counts as fine: such an object has nothing to write. A failed load or upgrade keeps its
     // status here and stops every write until a later load succeeds.

@@ -8,8 +8,6 @@
 #include <functional>
 #include <new>
 
-#include <syslog.h>
-
 OSErr CTessarinDatabase::LoadDatabase(bool upgrade)
 {
     // A load starts from nothing: whatever an earlier load held (and any change not saved) is dropped.
@@ -18,6 +16,8 @@ OSErr CTessarinDatabase::LoadDatabase(bool upgrade)
     m_externalIcons.reset();
     m_purgeRequested = m_appInfoModified = m_encryptionChanged = m_counterSave = false;
     m_hostOrder = true;
+    // Until this load fails, an upgrade running inside it may save.
+    m_loadStatus = kDBNoErr;
 
     OSErr status = readImage();
     if (status == kDBNoErr) {
@@ -36,13 +36,11 @@ OSErr CTessarinDatabase::LoadDatabase(bool upgrade)
             // Files of the opposite order are never upgraded, so they must be current; and a marker that reads
             // as neither order is no database file.
             const std::uint8_t highByte = marker >> 8;
-            if ((highByte != kDBMarker && highByte != kDBMarkerOlder) || lowByte != 0
-                || version != kDBCurrentVersion)
+            if ((highByte != kDBMarker && highByte != kDBMarkerOlder) || lowByte != 0 || version != kDBCurrentVersion)
                 status = kDBVersionErr;
         }
     }
     if (status == kDBNoErr) {
-        syslog(LOG_DEBUG, "Mapped File : %p", static_cast<void*>(m_imageData));
         status = LoadDBMap();
         if (status == kDBNoErr)
             LoadExternalIcons();

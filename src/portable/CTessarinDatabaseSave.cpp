@@ -14,6 +14,8 @@ OSErr CTessarinDatabase::SaveDatabase()
     // What a failed load left in memory is not the file's contents and must never replace them.
     if (m_loadStatus != kDBNoErr)
         return m_loadStatus;
+    if (!GetAppInfo())
+        return kDBChainErr;
 
     MemHandle newImage = nullptr;
     bool replaced = false;

@@ -132,7 +132,7 @@ std::string DBFileNameOf(const std::string& path)
 
 bool DBFileExists(const std::string& path)
 {
-    struct stat info {};
+    struct stat info { };
     return ::stat(path.c_str(), &info) == 0;
 }
 
@@ -165,7 +165,7 @@ OSErr DBFileGetSize(const DBFileHandle& file, std::size_t* size)
 {
     if (const OSErr fault = failStep(DBFileStep::Stat, file.path))
         return fault;
-    struct stat info {};
+    struct stat info { };
     if (::fstat(file.fd, &info) != 0)
         return lastError();
     if (info.st_size < 0)
@@ -178,13 +178,13 @@ OSErr DBFileGetCreationDate(const DBFileHandle& file, double* seconds)
 {
     if (const OSErr fault = failStep(DBFileStep::Stat, file.path))
         return fault;
-    struct statx info {};
+    struct statx info { };
     if (::statx(file.fd, "", AT_EMPTY_PATH, STATX_BTIME | STATX_MTIME, &info) == 0) {
         const statx_timestamp& time = (info.stx_mask & STATX_BTIME) ? info.stx_btime : info.stx_mtime;
         *seconds = static_cast<double>(time.tv_sec) + time.tv_nsec / 1e9;
         return kFileNoErr;
     }
-    struct stat fallback {};
+    struct stat fallback { };
     if (::fstat(file.fd, &fallback) != 0)
         return lastError();
     *seconds = static_cast<double>(fallback.st_mtim.tv_sec) + fallback.st_mtim.tv_nsec / 1e9;
@@ -255,7 +255,7 @@ OSErr DBFileClose(DBFileHandle* file)
 
 OSErr DBFileCopyPermissions(const DBFileHandle& from, const DBFileHandle& to)
 {
-    struct stat info {};
+    struct stat info { };
     if (::fstat(from.fd, &info) != 0)
         return lastError();
     if (::fchmod(to.fd, info.st_mode & 07777) != 0)

@@ -159,7 +159,7 @@ bool parseWith(const Pattern& pattern, std::string_view text, int currentYear, M
 int currentLocalYear()
 {
     const std::time_t now = std::time(nullptr);
-    std::tm local {};
+    std::tm local{};
     localtime_r(&now, &local);
     return local.tm_year + 1900;
 }
@@ -168,7 +168,7 @@ int currentLocalYear()
 
 std::string FormatRecordDate(std::time_t time)
 {
-    std::tm local {};
+    std::tm local{};
     localtime_r(&time, &local);
     const long offsetMinutes = local.tm_gmtoff / 60;
     const long magnitude = std::labs(offsetMinutes);
@@ -217,7 +217,7 @@ std::optional<std::string> convertToLongFormatFromMediumtyle(const char* text)
     // the text unreadable.
     MediumStyleDate date;
     if (ParseMediumStyleDate(text, currentLocalYear(), &date)) {
-        std::tm midnight {};
+        std::tm midnight{};
         midnight.tm_year = date.year - 1900;
         midnight.tm_mon = date.month - 1;
         midnight.tm_mday = date.day;

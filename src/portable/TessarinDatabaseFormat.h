@@ -26,10 +26,6 @@ inline constexpr OSErr kDBReleasedErr = -12002; // save asked while the file was
 inline constexpr char kDBFileName[] = "TessarinDataBase.tdb";
 inline constexpr char kDBTempFileFormat[] = "temp.%d";
 
-// Finder type and creator codes of a database file. Linux keeps no such codes; they are named for completeness.
-inline constexpr std::uint32_t kDBFileType = 0x5473522D; // 'TsR-'
-inline constexpr std::uint32_t kDBFileCreator = 0x5473526E; // 'TsRn'
-
 // Marker values (host order) and the current version.
 inline constexpr std::uint16_t kDBMarker = 3;
 inline constexpr std::uint16_t kDBMarkerOlder = 2;
@@ -69,7 +65,8 @@ inline constexpr std::uint8_t kDBAttrFavourite = 0x20;
 inline constexpr std::uint8_t kDBAttrDeletedAndEdited = kDBAttrDeleted | kDBAttrEdited;
 
 // Items and the AppInfo block sit at any byte offset of the image, so the structures have no padding and an
-// alignment of one; the compiler reads their fields byte-safely.
+// alignment of one; the compiler reads their fields byte-safely. A field is used by value: copy it (or write
+// +item->field) before handing it to anything that takes a reference or a pointer.
 #pragma pack(push, 1)
 
 struct DBAppInfoRecord {

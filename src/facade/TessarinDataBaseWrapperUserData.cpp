@@ -1,0 +1,167 @@
+#include "facade/TessarinDataBaseWrapper.h"
+
+#include "facade/UserFolderNames.h"
+#include "facade/UserPreferenceKeys.h"
+#include "model/DefaultLocations.h"
+#include "model/TKUserDefaults.h"
+#include "platform/FileTree.h"
+#include "platform/Paths.h"
+#include "platform/PropertyList.h"
+#include "platform/SafePath.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <mutex>
+
+using namespace UserFolderNames;
+
+namespace {
+
+// Where a program started from a removable disk looks for its preferences and data: beside its executable.
+const QString kPortableFolderName = QStringLiteral("Tessarin");
+
+std::mutex gProgramFolderLock;
+QString gProgramFolderForTesting;
+
+QString programFolder()
+{
+    std::lock_guard<std::mutex> hold(gProgramFolderLock);
+    return gProgramFolderForTesting.isEmpty() ? Paths::executableFolder() : gProgramFolderForTesting;
+}
+
+QString nameOf(const QVariantMap& entry)
+{
+    return entry.value(kUserName).toString();
+}
+
+QString defaultDatabaseFolder()
+{
+    return SafePath::resolvedPath(stringByAddingBasePath(getDeafultDatabaseLocation()));
+}
+
+QString defaultBackupFolder()
+{
+    return SafePath::resolvedPath(stringByAddingBasePath(getDeafultDatabaseBackupLocation()));
+}
+
+} // namespace
+
+void TessarinDataBaseWrapper::setProgramFolderForTesting(const QString& folder)
+{
+    std::lock_guard<std::mutex> hold(gProgramFolderLock);
+    gProgramFolderForTesting = folder;
+}
+
+void TessarinDataBaseWrapper::moveAllUserData()
+{
+    const Guard hold = lockFacade();
+    const QString databases = defaultDatabaseFolder();
+    const QString backups = defaultBackupFolder();
+    const QString parent = QFileInfo(databases).path();
+    const QString archive = databases + kArchiveFolderExtension;
+    if (QFileInfo::exists(archive))
+        SafePath::removeRecursivelyInside(archive, parent);
+
+    for (const QVariantMap& entry : std::as_const(mUsersArray)) {
+        const QString name = nameOf(entry);
+        const QString location = expandedLocation(entry, kDataBaseLocation);
+        if (SafePath::resolvedPath(location) != databases) {
+            const QString folder = folderIn(location, databaseFolder(entry, name));
+            if (!folder.isEmpty() && QFileInfo::exists(folder)) {
+                const QString target = folderIn(databases, QFileInfo(folder).fileName());
+                if (QFileInfo::exists(target) || QFileInfo(target).isSymLink())
+                    SafePath::removeRecursivelyInside(target, databases);
+                QDir().mkpath(databases);
+                SafePath::moveInside(folder, location, target, databases);
+            }
+        }
+        const QString backupLocation = expandedLocation(entry, kBackupLocation);
+        const QString backupFolderPath = folderIn(backupLocation, backupFolder(entry, name));
+        if (!backupFolderPath.isEmpty() && SafePath::resolvedPath(backupLocation) != backups
+            && QFileInfo::exists(backupFolderPath)) {
+            QDir().mkpath(backups);
+            SafePath::moveInside(
+                backupFolderPath, backupLocation, folderIn(backups, QFileInfo(backupFolderPath).fileName()), backups);
+        }
+    }
+    SafePath::moveInside(databases, parent, archive, parent);
+}
+
+void TessarinDataBaseWrapper::deleteAllUserData()
+{
+    const Guard hold = lockFacade();
+    const QString databases = defaultDatabaseFolder();
+    const QString backups = defaultBackupFolder();
+    for (const QVariantMap& entry : std::as_const(mUsersArray)) {
+        const QString name = nameOf(entry);
+        const QString location = expandedLocation(entry, kDataBaseLocation);
+        if (SafePath::resolvedPath(location) != databases) {
+            const QString folder = folderIn(location, databaseFolder(entry, name));
+            if (!folder.isEmpty())
+                SafePath::removeRecursivelyInside(folder, location);
+        }
+        const QString backupLocation = expandedLocation(entry, kBackupLocation);
+        const QString backupFolderPath = folderIn(backupLocation, backupFolder(entry, name));
+        if (!backupFolderPath.isEmpty() && SafePath::resolvedPath(backupLocation) != backups)
+            SafePath::removeRecursivelyInside(backupFolderPath, backupLocation);
+    }
+    SafePath::removeRecursivelyInside(databases, QFileInfo(databases).path());
+}
+
+void TessarinDataBaseWrapper::installTessarinToRemovableDisk(const QString& destination)
+{
+    const Guard hold = lockFacade();
+    if (destination.isEmpty())
+        return;
+    saveToDataBase();
+    QDir().mkpath(destination);
+
+    const QString program = programFolder();
+    const QString programCopy = QDir(destination).filePath(QFileInfo(program).fileName());
+    if (!FileTree::copyRecursively(program, programCopy))
+        qWarning("portable installation: the program was not copied whole into %s", qPrintable(programCopy));
+
+    // The store of a program on a removable disk lives beside its executable.
+    const QString portable = QDir(programCopy).filePath(kPortableFolderName);
+    QDir().mkpath(portable);
+    TKUserDefaults& defaults = store();
+    defaults.synchronize();
+    const QString preferenceFile = QDir(portable).filePath(QFileInfo(defaults.preferncePath()).fileName());
+    QFile::remove(preferenceFile);
+    QFile::copy(defaults.preferncePath(), preferenceFile);
+
+    const qsizetype index = currentUserIndex();
+    if (index == mUsersArray.size())
+        return;
+    QVariantMap entry = mUsersArray.at(index);
+    const QString name = nameOf(entry);
+
+    const QString location = expandedLocation(entry, kDataBaseLocation);
+    const QString databaseFolderPath = folderIn(location, databaseFolder(entry, name));
+    if (!databaseFolderPath.isEmpty() && QFileInfo::exists(databaseFolderPath)) {
+        SafePath::copyInside(
+            databaseFolderPath, location, QDir(portable).filePath(QFileInfo(databaseFolderPath).fileName()), portable);
+    }
+    entry.insert(kDataBaseLocation, kDefaultDataBaseLocationForRemovableDisk);
+
+    const QString backupLocation = expandedLocation(entry, kBackupLocation);
+    const QString backupPath = backupbaseFilePathForUser(name, nullptr);
+    if (!backupPath.isEmpty()) {
+        const QString backupFolderPath = QFileInfo(backupPath).path();
+        const QString portableBackups = QDir(portable).filePath(backupFolderName());
+        QDir().mkpath(portableBackups);
+        SafePath::copyInside(backupFolderPath, backupLocation,
+            QDir(portableBackups).filePath(QFileInfo(backupFolderPath).fileName()), portableBackups);
+    }
+    entry.insert(kBackupLocation, kDefaultBackupLocationForRemovableDisk);
+    entry.remove(kDataSynchDetails);
+
+    QVariantMap preferences = PropertyList::readFile(preferenceFile).toMap();
+    QVariantMap users = preferenceDictionaryForStore();
+    users.insert(kUsers, QVariantList{entry});
+    preferences.insert(kUser_Preference, users);
+    if (!PropertyList::writeFile(preferenceFile, preferences))
+        qWarning("portable installation: cannot write %s", qPrintable(preferenceFile));
+}

@@ -1,0 +1,511 @@
+#include "facade/TessarinDataBaseWrapper.h"
+
+#include "facade/PreferenceArchive.h"
+#include "facade/UserFolderNames.h"
+#include "facade/UserPreferenceKeys.h"
+#include "model/DefaultLocations.h"
+#include "model/TKUserDefaults.h"
+#include "platform/FileTree.h"
+#include "platform/Paths.h"
+#include "platform/PropertyList.h"
+#include "platform/SafePath.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QGuiApplication>
+
+#include <algorithm>
+
+using namespace UserFolderNames;
+
+namespace {
+
+// The older edition of the application kept its users in a preference file of its own identifier.
+const QString kOlderApplicationPreferenceFile = QStringLiteral("org.tessarin.TessarinDesktop.plist");
+// Where an older installation kept its databases; the first start moves it to the default location.
+const QString kOlderInstallationFolder = QStringLiteral("~/Library/Tessarin/");
+// The locations that users taken from the older application get, whatever the defaults are.
+const QString kMigratedDataBaseLocation = QStringLiteral("~/Library/Tessarin Dadi/");
+const QString kMigratedBackupLocation = QStringLiteral("~/Library/Tessarin Dadi/Backup");
+// The first user's name and backup folder as older installations wrote them, untranslated.
+const QString kFirstUserName = QStringLiteral("Stand alone");
+const QString kFirstUserFolder = QStringLiteral("Stand alone");
+const QString kFirstUserBackupFolder = QStringLiteral("Backup/Backup--_Standalone_Stand alone");
+
+// The user list as the shared instance last saw it. A private instance, which has no users of its own, takes it
+// when it first asks for the current user.
+std::mutex gRememberedUsersLock;
+QList<QVariantMap> gRememberedUsers;
+
+void rememberUsers(const QList<QVariantMap>& users)
+{
+    std::lock_guard<std::mutex> hold(gRememberedUsersLock);
+    gRememberedUsers = users;
+}
+
+QList<QVariantMap> rememberedUsers()
+{
+    std::lock_guard<std::mutex> hold(gRememberedUsersLock);
+    return gRememberedUsers;
+}
+
+QString nameOf(const QVariantMap& entry)
+{
+    return entry.value(kUserName).toString();
+}
+
+// Older installations kept the master password itself and a plain hint in the entry: the one is blanked, the
+// other dropped. Answers whether the entry held either.
+bool removeOlderSecrets(QVariantMap& entry)
+{
+    bool changed = false;
+    if (entry.contains(kUserPassword)) {
+        entry.insert(kUserPassword, PreferenceArchive::archiveText(QString()));
+        changed = true;
+    }
+    if (entry.remove(kUserPasswordHint) > 0)
+        changed = true;
+    return changed;
+}
+
+QFont systemFont()
+{
+    // Outside a GUI process (tools) there is no platform font to ask for.
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        return QFont();
+    return QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+}
+
+} // namespace
+
+QString olderApplicationPreferencePath()
+{
+    return QDir(Paths::preferencesFolder()).filePath(kOlderApplicationPreferenceFile);
+}
+
+// --- Start-up ---
+
+void TessarinDataBaseWrapper::User_Preference_Management_Init()
+{
+    const Guard hold = lockFacade();
+    TKUserDefaults& defaults = store();
+    const QVariant stored = defaults.valueForKey(kUser_Preference);
+    if (stored.typeId() == QMetaType::QVariantMap) {
+        QVariantMap dictionary = stored.toMap();
+        mUsersArray.clear();
+        bool removedSecrets = false;
+        for (const QVariant& user : dictionary.value(kUsers).toList()) {
+            if (user.typeId() != QMetaType::QVariantMap)
+                continue;
+            QVariantMap entry = user.toMap();
+            removedSecrets = removeOlderSecrets(entry) || removedSecrets;
+            mUsersArray.append(entry);
+        }
+        dictionary.insert(kUsers, QVariantList());
+        mPreferenceDictionary = dictionary;
+        // Written at once, so that neither the old password nor the hint stays in the file.
+        if (removedSecrets)
+            savePreference();
+    } else {
+        // First run.
+        const QString location = QDir::cleanPath(stringByAddingBasePath(getDeafultDatabaseLocation()));
+        const QString olderFolder = QDir::cleanPath(Paths::expand(kOlderInstallationFolder));
+        if (QFileInfo(olderFolder).isDir() && !QFileInfo::exists(location)) {
+            QDir().mkpath(QFileInfo(location).path());
+            FileTree::moveItem(olderFolder, location);
+        }
+        if (!QFileInfo::exists(location))
+            QDir().mkpath(location);
+        if (QFileInfo(location).isDir()) {
+            if (!QFileInfo::exists(QDir(location).filePath(standaloneName())))
+                QDir(location).mkdir(standAloneUserName());
+            if (!QFileInfo::exists(QDir(location).filePath(backupFolderName())))
+                QDir(location).mkdir(backupFolderName());
+        }
+
+        mPreferenceDictionary = QVariantMap();
+        mUsersArray.clear();
+        if (!importOlderApplicationUsers(olderApplicationPreferencePath())) {
+            QVariantMap entry = createDefaultUserDictionary();
+            entry.insert(kUserName, standAloneUserName());
+            mUsersArray = {entry};
+            mPreferenceDictionary = QVariantMap{{kUsers, QVariantList()}, {kDefaultUser, standAloneUserName()}};
+            defaults.setValue(true, kIsAppUpgraded);
+        }
+        savePreference();
+    }
+
+    // A Palm user is never the current user after a start.
+    const qsizetype index = indexOfUser(getDefaultUser());
+    if (index < mUsersArray.size() && isPalmUser(mUsersArray.at(index))) {
+        mPreferenceDictionary->insert(kDefaultUser, standaloneName());
+        savePreference();
+    }
+}
+
+bool TessarinDataBaseWrapper::importOlderApplicationUsers(const QString& file)
+{
+    if (!QFileInfo::exists(file))
+        return false;
+    const QVariant contents = PropertyList::readFile(file);
+    if (contents.typeId() != QMetaType::QVariantMap) {
+        qWarning("users: the older preference file %s does not read; it is left in place", qPrintable(file));
+        return false;
+    }
+    QVariantMap dictionary = contents.toMap().value(kUser_Preference).toMap();
+    QList<QVariantMap> users;
+    for (const QVariant& user : dictionary.value(kUsers).toList()) {
+        QVariantMap entry = user.toMap();
+        if (!isAcceptableUserName(nameOf(entry)))
+            continue;
+        removeOlderSecrets(entry);
+        entry.insert(kDataBaseLocation, kMigratedDataBaseLocation);
+        entry.insert(kBackupLocation, kMigratedBackupLocation);
+        users.append(entry);
+    }
+    // Nothing usable: the file stays for a later look, and the start makes its own first user.
+    if (users.isEmpty())
+        return false;
+
+    const QString defaultUser = dictionary.value(kDefaultUser).toString();
+    const bool defaultIsKnown = std::any_of(
+        users.cbegin(), users.cend(), [&](const QVariantMap& entry) { return nameOf(entry) == defaultUser; });
+    if (!defaultIsKnown)
+        dictionary.insert(kDefaultUser, nameOf(users.first()));
+    dictionary.insert(kUsers, QVariantList());
+    mPreferenceDictionary = dictionary;
+    mUsersArray = users;
+    QFile::remove(file);
+    return true;
+}
+
+void TessarinDataBaseWrapper::User_Preference_Management_Dealloc()
+{
+    const Guard hold = lockFacade();
+    mPreferenceDictionary.reset();
+    mUsersArray.clear();
+}
+
+QVariantMap TessarinDataBaseWrapper::createDefaultUserDictionary() const
+{
+    // The colour's components are kept as the raw numbers they always were (not divided by 255).
+    return QVariantMap{
+        {kAutoLock, true},
+        {kLockTime, kDefaultLockTime},
+        {kSafariPlugInLockTime, kDefaultSafariPlugInLockTime},
+        {kAutoSubmit, false},
+        {kSafariPlugInAutoSubmit, false},
+        {kFont, PreferenceArchive::archiveFont(systemFont())},
+        {kBackGroundColor, PreferenceArchive::archiveColor(52, 84, 136, 1)},
+        {kColumnListInView, kDefaultColumnListInView},
+        {kDataBaseLocation, getDeafultDatabaseLocation()},
+        {kBackupLocation, getDeafultDatabaseBackupLocation()},
+        {kColumnDescriptor, PreferenceArchive::archiveSortDescriptor(SortDescriptor{kDefaultSortKey, true})},
+        {kPasswordGeneratorFlags, kDefaultPasswordGeneratorFlags},
+        {kPasswordGeneratorLength, kDefaultPasswordGeneratorLength},
+        {kNumberPasswordAttemptesMade, 0},
+    };
+}
+
+// --- Names ---
+
+qsizetype TessarinDataBaseWrapper::indexOfUser(const QString& name) const
+{
+    const Guard hold = lockFacade();
+    for (qsizetype index = 0; index < mUsersArray.size(); ++index) {
+        if (nameOf(mUsersArray.at(index)) == name)
+            return index;
+    }
+    return mUsersArray.size();
+}
+
+QString TessarinDataBaseWrapper::userNameByRemovingStandaloneKeyFromString(const QString& name)
+{
+    return removingDisplayPrefix(name);
+}
+
+bool TessarinDataBaseWrapper::sortUsersArray(const QString& a, const QString& b)
+{
+    return QString::compare(a, b, Qt::CaseInsensitive) < 0;
+}
+
+void TessarinDataBaseWrapper::savePreference()
+{
+    const Guard hold = lockFacade();
+    TKUserDefaults& defaults = store();
+    if (mPreferenceDictionary)
+        defaults.setValue(preferenceDictionaryForStore(), kUser_Preference);
+    else
+        defaults.removeObjectForKey(kUser_Preference);
+    defaults.synchronize();
+    rememberUsers(mUsersArray);
+    createRemindersPlistFile();
+}
+
+QString TessarinDataBaseWrapper::getDefaultUser()
+{
+    const Guard hold = lockFacade();
+    if (mPreferenceDictionary) {
+        rememberUsers(mUsersArray);
+        return mPreferenceDictionary->value(kDefaultUser).toString();
+    }
+    const QString path = store().preferncePath();
+    if (!QFileInfo::exists(path))
+        return QString();
+    mPreferenceDictionary = PropertyList::readFile(path).toMap().value(kUser_Preference).toMap();
+    mUsersArray = rememberedUsers();
+    return mPreferenceDictionary->value(kDefaultUser).toString();
+}
+
+QString TessarinDataBaseWrapper::getCurrentUser() const
+{
+    const Guard hold = lockFacade();
+    return mPreferenceDictionary ? mPreferenceDictionary->value(kDefaultUser).toString() : QString();
+}
+
+QStringList TessarinDataBaseWrapper::getUsers() const
+{
+    const Guard hold = lockFacade();
+    QStringList names;
+    for (qsizetype index = 1; index < mUsersArray.size(); ++index) {
+        if (!isPalmUser(mUsersArray.at(index)))
+            names.append(nameOf(mUsersArray.at(index)));
+    }
+    std::stable_sort(names.begin(), names.end(), sortUsersArray);
+    if (!mUsersArray.isEmpty())
+        names.prepend(nameOf(mUsersArray.first()));
+    return names;
+}
+
+bool TessarinDataBaseWrapper::isIphoneUser(const QString& name) const
+{
+    const Guard hold = lockFacade();
+    if (name == standaloneName())
+        return true;
+    const qsizetype index = indexOfUser(name);
+    return index < mUsersArray.size() && isDeviceUser(mUsersArray.at(index));
+}
+
+// --- The current user ---
+
+void TessarinDataBaseWrapper::setDefaultUserName(const QString& name)
+{
+    if (!mPreferenceDictionary)
+        mPreferenceDictionary = QVariantMap{{kUsers, QVariantList()}};
+    mPreferenceDictionary->insert(kDefaultUser, name);
+}
+
+int TessarinDataBaseWrapper::setCurrentUser(const QString& name)
+{
+    const Guard hold = lockFacade();
+    if (indexOfUser(name) == mUsersArray.size())
+        return kFacadeNoSuchUser;
+    setDefaultUserName(name);
+    savePreference();
+    readDatabaseFromUser(name);
+    return kFacadeSuccess;
+}
+
+void TessarinDataBaseWrapper::changeDefaultUser(const QString& newName)
+{
+    const Guard hold = lockFacade();
+    const qsizetype index = currentUserIndex();
+    if (index == mUsersArray.size() || !isAcceptableUserName(newName))
+        return;
+    const QString oldName = nameOf(mUsersArray.at(index));
+    // Another user of that name would take this one's place as the current user.
+    if (newName != oldName && indexOfUser(newName) != mUsersArray.size())
+        return;
+    moveUserFolders(mUsersArray.at(index), oldName, newName, false);
+    mUsersArray[index].insert(kUserName, newName);
+    setDefaultUserName(newName);
+    savePreference();
+}
+
+void TessarinDataBaseWrapper::moveUserFolders(
+    const QVariantMap& entry, const QString& oldName, const QString& newName, bool withBackups)
+{
+    const auto move = [](const QString& location, const QString& from, const QString& to) {
+        const QString source = folderIn(location, from);
+        const QString target = folderIn(location, to);
+        if (source.isEmpty() || target.isEmpty() || source == target || !QFileInfo(source).isDir())
+            return;
+        SafePath::moveInside(source, location, target, location);
+    };
+    const QString location = expandedLocation(entry, kDataBaseLocation);
+    move(location, databaseFolder(entry, oldName), databaseFolder(entry, newName));
+    if (filesFolder(entry, oldName) != databaseFolder(entry, oldName))
+        move(location, filesFolder(entry, oldName), filesFolder(entry, newName));
+    if (withBackups) {
+        move(expandedLocation(entry, kBackupLocation), numberedBackupFolder(entry, oldName),
+            numberedBackupFolder(entry, newName));
+    }
+}
+
+// --- Failed attempts and the pattern flag ---
+
+int TessarinDataBaseWrapper::setNumberofAttemptsLeft(int count, const QString& name)
+{
+    const Guard hold = lockFacade();
+    const qsizetype index = indexOfUser(name);
+    if (index == mUsersArray.size())
+        return kFacadeNoSuchUser;
+    mUsersArray[index].insert(kNumberPasswordAttemptesMade, count);
+    savePreference();
+    return kFacadeSuccess;
+}
+
+int TessarinDataBaseWrapper::numberofAttemptsLeft(const QString& name, int* returnCode) const
+{
+    const Guard hold = lockFacade();
+    const qsizetype index = indexOfUser(name);
+    if (returnCode)
+        *returnCode = index == mUsersArray.size() ? kFacadeNoSuchUser : kFacadeSuccess;
+    if (index == mUsersArray.size())
+        return 0;
+    return mUsersArray.at(index).value(kNumberPasswordAttemptesMade).toInt();
+}
+
+int TessarinDataBaseWrapper::setPasswordTypePattern(bool flag, const QString& name)
+{
+    const Guard hold = lockFacade();
+    Q_UNUSED(name);
+    store().setValue(flag, kPasswordSetUsingPattern);
+    store().synchronize();
+    return kFacadeSuccess;
+}
+
+bool TessarinDataBaseWrapper::passwordTypePatternForUser(const QString& name) const
+{
+    const Guard hold = lockFacade();
+    Q_UNUSED(name);
+    return store().valueForKey(kPasswordSetUsingPattern).toBool();
+}
+
+// --- Adding, renaming and removing users ---
+
+int TessarinDataBaseWrapper::addUser(const QString& name)
+{
+    const Guard hold = lockFacade();
+    if (!isAcceptableUserName(name))
+        return kFacadeNoSuchUser;
+    const QString prefixed = displayPrefix() + name;
+    if (getUsers().contains(prefixed))
+        return kFacadeAlreadyExists;
+    QVariantMap entry = createDefaultUserDictionary();
+    entry.insert(kUserName, prefixed);
+    const QString folder = folderIn(stringByAddingBasePath(getDeafultDatabaseLocation()), filesFolder(entry, prefixed));
+    if (!folder.isEmpty())
+        QDir().mkpath(folder);
+    mUsersArray.append(entry);
+    savePreference();
+    return kFacadeSuccess;
+}
+
+int TessarinDataBaseWrapper::deleteUser(const QString& name)
+{
+    const Guard hold = lockFacade();
+    if (!getUsers().contains(name) || name == getCurrentUser() || !isAcceptableUserName(name))
+        return kFacadeNoSuchUser;
+    const qsizetype index = indexOfUser(name);
+    const QVariantMap entry = mUsersArray.at(index);
+
+    QString folderName =
+        name == standaloneName() ? name : QStringLiteral("_%1_%2").arg(standaloneName(), removingDisplayPrefix(name));
+    if (isDeviceUser(entry))
+        folderName = name;
+    const QString location = expandedLocation(entry, kDataBaseLocation);
+    const QString folder = folderIn(location, folderName);
+    if (folder.isEmpty())
+        return kFacadeNoSuchUser;
+    if (QFileInfo(folder).isDir())
+        SafePath::removeRecursivelyInside(folder, location);
+
+    const QString backupLocation = expandedLocation(entry, kBackupLocation);
+    const QString backups = folderIn(backupLocation, numberedBackupFolder(entry, name));
+    if (!backups.isEmpty() && QFileInfo::exists(backups))
+        SafePath::removeRecursivelyInside(backups, backupLocation);
+
+    mUsersArray.removeAt(index);
+
+    if (name == kFirstUserName) {
+        for (const QString& older : {kFirstUserFolder, kFirstUserBackupFolder}) {
+            const QString path = QDir::cleanPath(location + QLatin1Char('/') + older);
+            if (QFileInfo(path).isDir())
+                SafePath::removeRecursivelyInside(path, location);
+        }
+    }
+    savePreference();
+    return kFacadeSuccess;
+}
+
+void TessarinDataBaseWrapper::deleteUserFromPreferenceListOnly(const QString& name)
+{
+    const Guard hold = lockFacade();
+    const qsizetype index = indexOfUser(name);
+    if (index == mUsersArray.size())
+        return;
+    mUsersArray.removeAt(index);
+    savePreference();
+}
+
+int TessarinDataBaseWrapper::replaceUser(const QString& oldName, const QString& newName)
+{
+    const Guard hold = lockFacade();
+    const QString name = removingDisplayPrefix(newName);
+    const QStringList users = getUsers();
+    if (oldName == name || users.contains(name) || indexOfUser(name) != mUsersArray.size())
+        return kFacadeAlreadyExists;
+    if (!users.contains(oldName) || oldName == standaloneName() || !isAcceptableUserName(name))
+        return kFacadeNoSuchUser;
+
+    const qsizetype index = indexOfUser(oldName);
+    moveUserFolders(mUsersArray.at(index), oldName, name, true);
+    mUsersArray[index].insert(kUserName, name);
+    // The current user keeps being the current user under the new name.
+    if (getCurrentUser() == oldName)
+        setDefaultUserName(name);
+    savePreference();
+    return kFacadeSuccess;
+}
+
+void TessarinDataBaseWrapper::resetCurrentUser()
+{
+    const Guard hold = lockFacade();
+    const qsizetype index = currentUserIndex();
+    if (index < mUsersArray.size())
+        mUsersArray.removeAt(index);
+    if (!mUsersArray.isEmpty()) {
+        setDefaultUserName(nameOf(mUsersArray.first()));
+    } else {
+        // The next start is a first run.
+        TKUserDefaults& defaults = store();
+        defaults.setValue(true, kApplicationFirstRun);
+        defaults.removeObjectForKey(kDatabaseUpdated);
+        defaults.synchronize();
+        mPreferenceDictionary.reset();
+    }
+    savePreference();
+}
+
+// --- Paths of the current user ---
+
+QString TessarinDataBaseWrapper::getCurrentUserFilesPath() const
+{
+    const Guard hold = lockFacade();
+    if (!mPreferenceDictionary)
+        return QString();
+    const qsizetype index = currentUserIndex();
+    if (index == mUsersArray.size())
+        return QString();
+    const QVariantMap& entry = mUsersArray.at(index);
+    return folderIn(expandedLocation(entry, kDataBaseLocation), filesFolder(entry, nameOf(entry)));
+}
+
+void TessarinDataBaseWrapper::saveOldDBUsers()
+{
+    const Guard hold = lockFacade();
+    store().setValue(getUsers(), kOldDBUsers);
+}

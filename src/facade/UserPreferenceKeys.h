@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QString>
+
+// Keys of the "User_Preference" dictionary in the preference store, of the user entries in its "Users" list, and
+// of the application-wide preferences that the user list touches. The texts are those of stored preference files.
+
+inline const QString kUser_Preference = QStringLiteral("User_Preference");
+inline const QString kUsers = QStringLiteral("Users");
+inline const QString kDefaultUser = QStringLiteral("DefaultUser");
+
+// --- User entry ---
+inline const QString kUserName = QStringLiteral("UserName");
+inline const QString kAutoLock = QStringLiteral("AutoLock");
+inline const QString kLockTime = QStringLiteral("LockTime");
+inline const QString kSafariPlugInLockTime = QStringLiteral("SafariPlugInLockTime");
+inline const QString kAutoSubmit = QStringLiteral("AutoSubmit");
+inline const QString kSafariPlugInAutoSubmit = QStringLiteral("SafariPlugInAutoSubmit");
+inline const QString kFont = QStringLiteral("Font");
+inline const QString kBackGroundColor = QStringLiteral("Color");
+inline const QString kColumnListInView = QStringLiteral("ColumnListInView");
+inline const QString kDataBaseLocation = QStringLiteral("DataBaseLocation");
+inline const QString kBackupLocation = QStringLiteral("BackupLocation");
+inline const QString kColumnDescriptor = QStringLiteral("ColumnDescriptor");
+inline const QString kPasswordGeneratorFlags = QStringLiteral("passwordGeneratorFlags");
+inline const QString kPasswordGeneratorLength = QStringLiteral("passwordGeneratorLength");
+inline const QString kNumberPasswordAttemptesMade = QStringLiteral("Number of attempts");
+inline const QString kUserPasswordHintDictionaryKey = QStringLiteral("UserPasswordHintDictionary");
+inline const QString kiPhoneUserID = QStringLiteral("iPhoneUserID");
+inline const QString kManuallCreatedUser = QStringLiteral("kManuallCreatedUser");
+inline const QString kPalmUserID = QStringLiteral("PalmUserID");
+inline const QString kAutoFill = QStringLiteral("AutoFill");
+inline const QString kDataSynchDetails = QStringLiteral("DataSynchDetails");
+inline const QString kColumnWidthDetails = QStringLiteral("ColumnWidthDetails");
+inline const QString kSelectedCategory = QStringLiteral("SelectedCategory");
+inline const QString kSelectedType = QStringLiteral("SelectedType");
+inline const QString kSelectedSort = QStringLiteral("SelectedSort");
+inline const QString kSelectedSearchText = QStringLiteral("SelectedSearchText");
+inline const QString kSelectedShowOnlyFavorite = QStringLiteral("SelectedShowOnlyFavorite");
+inline const QString kBackUpData = QStringLiteral("BackUpData");
+inline const QString kBackDataDays = QStringLiteral("BackDataDays");
+inline const QString kLastAutoBackUpDate = QStringLiteral("NextAutoBackUpDate");
+inline const QString kBackUpID = QStringLiteral("BackUpID");
+inline const QString kRecentViewedTypeInformation = QStringLiteral("RecentlyViewedRecords");
+inline const QString kRecentModifiedTypeInformation = QStringLiteral("RecentlyModifiedRecords");
+inline const QString kRecentAddedTypeInformation = QStringLiteral("RecentlyAddedRecords");
+// Older installations kept the master password and a plain hint here; only blanked or removed now.
+inline const QString kUserPassword = QStringLiteral("UserPassword");
+inline const QString kUserPasswordHint = QStringLiteral("UserPasswordHint");
+
+// Values of "iPhoneUserID" and "kManuallCreatedUser".
+inline const QString kDeviceUserID = QStringLiteral("device");
+inline const QString kManualUserID = QStringLiteral("manual");
+
+// Values of a new entry.
+inline constexpr int kDefaultLockTime = 10;
+inline constexpr int kDefaultSafariPlugInLockTime = 30;
+inline constexpr int kDefaultColumnListInView = 0x2407;
+inline constexpr int kDefaultPasswordGeneratorFlags = 0x21;
+inline constexpr int kDefaultPasswordGeneratorLength = 8;
+inline const QString kDefaultSortKey = QStringLiteral("3");
+
+// --- Application preferences ---
+inline const QString kPasswordSetUsingPattern = QStringLiteral("PasswordSetUsingPattern");
+inline const QString kIsAppUpgraded = QStringLiteral("isAppUpgraded");
+inline const QString kApplicationFirstRun = QStringLiteral("Tessarin First Run");
+inline const QString kDatabaseUpdated = QStringLiteral("DatabaseUpdated");
+inline const QString kOldDBUsers = QStringLiteral("kOldDBUsers");
+
+// The removable-disk forms of the two locations.
+inline const QString kDefaultDataBaseLocationForRemovableDisk = QStringLiteral("%@/");
+inline const QString kDefaultBackupLocationForRemovableDisk = QStringLiteral("%@/Backup");
+// Appended to the default database folder when all user data is archived.
+inline const QString kArchiveFolderExtension = QStringLiteral(".old");
+
+// The distributed notification posted when the current user's database moves.
+inline const QString kDefaultUserChangedNotification = QStringLiteral("DefaultUserChanged");

@@ -1,0 +1,71 @@
+#include "platform/SafePath.h"
+
+#include "platform/FileTree.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStringList>
+
+namespace SafePath {
+
+bool isSafeName(const QString& name)
+{
+    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")
+        && !name.contains(QLatin1Char('/')) && !name.contains(QChar(u'\0'));
+}
+
+QString resolvedPath(const QString& path)
+{
+    if (path.isEmpty())
+        return QString();
+    QString existing = QDir::cleanPath(QDir::current().absoluteFilePath(path));
+    QStringList missing;
+    // Walk up to the deepest part that exists (a dangling link counts as missing and is kept by name).
+    while (!QFileInfo::exists(existing)) {
+        const QFileInfo info(existing);
+        if (info.path() == existing)
+            break;
+        missing.prepend(info.fileName());
+        existing = info.path();
+    }
+    QString resolved = QFileInfo(existing).canonicalFilePath();
+    if (resolved.isEmpty())
+        resolved = existing;
+    for (const QString& component : missing)
+        resolved = QDir(resolved).filePath(component);
+    return QDir::cleanPath(resolved);
+}
+
+bool isStrictlyInside(const QString& path, const QString& folder)
+{
+    if (path.isEmpty() || folder.isEmpty())
+        return false;
+    const QString inner = resolvedPath(path);
+    QString outer = resolvedPath(folder);
+    if (!outer.endsWith(QLatin1Char('/')))
+        outer += QLatin1Char('/');
+    return inner.size() > outer.size() && inner.startsWith(outer);
+}
+
+bool removeRecursivelyInside(const QString& path, const QString& folder)
+{
+    if (!isStrictlyInside(path, folder))
+        return false;
+    return FileTree::removeRecursively(path);
+}
+
+bool moveInside(const QString& from, const QString& fromFolder, const QString& to, const QString& toFolder)
+{
+    if (!isStrictlyInside(from, fromFolder) || !isStrictlyInside(to, toFolder))
+        return false;
+    return FileTree::moveItem(from, to);
+}
+
+bool copyInside(const QString& from, const QString& fromFolder, const QString& to, const QString& toFolder)
+{
+    if (!isStrictlyInside(from, fromFolder) || !isStrictlyInside(to, toFolder))
+        return false;
+    return FileTree::copyRecursively(from, to);
+}
+
+} // namespace SafePath
