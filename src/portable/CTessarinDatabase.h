@@ -9,8 +9,15 @@
 // The object has no lock: one caller at a time.
 //
 // The members are split by concern over several files: life cycle (CTessarinDatabase.cpp), loading
-// (CTessarinDatabaseLoad.cpp), saving (CTessarinDatabaseSave.cpp), items (CTessarinDatabaseItems.cpp) and upgrades
-// of older files (CTessarinDatabaseUpgrade.cpp).
+// (CTessarinDatabaseLoad.cpp), saving (CTessarinDatabaseSave.cpp), items (CTessarinDatabaseItems.cpp), iterators and
+// look-ups (CTessarinDatabaseRecords.cpp), making and storing items (CTessarinDatabaseStore.cpp), type changes and
+// moves (CTessarinDatabaseTypes.cpp), body access and custom labels (CTessarinDatabaseBody.cpp), the master password
+// (CTessarinDatabasePassword.cpp), the check values of other files (CTessarinDatabaseCrib.cpp) and upgrades of older
+// files (CTessarinDatabaseUpgrade.cpp).
+//
+// Bodies are held enciphered in memory while the file has a master password. An item pointer handed out stays
+// valid until that item is changed (copied into its own block) or replaced, the table is reset, or the file is saved
+// or loaded again.
 
 #include "portable/Blowfish.h"
 #include "portable/DatabaseFile.h"
@@ -101,8 +108,164 @@ public:
     // of table entries.
     std::uint16_t PurgeRecords();
 
+    // Iterators (CTessarinDatabaseRecords.cpp). Each scans from the cursor; on a match it leaves the cursor there,
+    // sets `item` and answers true (the caller adds 1 before the next call); false at the end of the table.
+    // Type and category filters are item UIDs: kAllCategories matches every item, the nil UID (kUnfiledCategory)
+    // matches items whose type (category) is Unfiled, missing or deleted, any other UID matches itself.
+    bool GetNextType(std::uint16_t* cursor, DBRecord** item) const; // live types
+    bool GetAllTypes(std::uint16_t* cursor, DBRecord** item) const; // deleted ones too
+    bool GetNextCategory(std::uint16_t* cursor, DBRecord** item) const; // live categories
+    bool GetAllCategories(std::uint16_t* cursor, DBRecord** item) const; // deleted ones too
+    // Live records (kinds 0 and 77) matching both filters.
+    bool GetNextRecordInTypeAndCategory(
+        std::uint16_t* cursor, const std::uint8_t* typeUID, const std::uint8_t* categoryUID, DBRecord** item) const;
+    // Records (kinds 0 and 77) matching both filters, deleted ones too.
+    bool GetAllNextRecordInTypeAndCategory(
+        std::uint16_t* cursor, const std::uint8_t* typeUID, const std::uint8_t* categoryUID, DBRecord** item) const;
+    // Deleted records of kind 0 matching both filters.
+    bool GetNextDeletedRecordInTypeAndCategory(
+        std::uint16_t* cursor, const std::uint8_t* typeUID, const std::uint8_t* categoryUID, DBRecord** item) const;
+    // Records of kind 0 with the edited bit, deleted or not, matching both filters.
+    bool GetNextEditedRecordInTypeAndCategory(
+        std::uint16_t* cursor, const std::uint8_t* typeUID, const std::uint8_t* categoryUID, DBRecord** item) const;
+    // Types / categories (deleted ones too) whose cloud-sync flag is 1.
+    bool GetNextNonSyncedType(std::uint16_t* cursor, DBRecord** item) const;
+    bool GetNextNonSyncedCategory(std::uint16_t* cursor, DBRecord** item) const;
+    // Records of kinds 0 and 77 (deleted ones too) whose cloud-sync flag is 1; the filters are not applied.
+    bool GetNonSyncedNextRecordInTypeAndCategory(
+        std::uint16_t* cursor, const std::uint8_t* typeUID, const std::uint8_t* categoryUID, DBRecord** item) const;
+    // Items of the kind (deleted ones too) whose attribute byte has any bit of the mask.
+    bool GetNextFlaggedRecord(std::uint16_t* cursor, std::uint8_t kind, std::uint8_t flagMask, DBRecord** item) const;
+
+    // Look-ups (CTessarinDatabaseRecords.cpp): the first match from the start of the table.
+    bool GetTypeByID(const std::uint8_t* uid, DBRecord** item) const; // live type
+    bool GetTypeByIDFromDBWithDeletedTypes(const std::uint8_t* uid, DBRecord** item) const;
+    bool GetCategoryByID(const std::uint8_t* uid, DBRecord** item) const; // live category
+    bool GetCategoryByIDWithDeletedCats(const std::uint8_t* uid, DBRecord** item) const;
+    bool GetCloudSyncTypeByID(const std::uint8_t* uid, DBRecord** item) const; // deleted ones too
+    // Category with the UID, deleted ones too; the found category's cloud-sync flag becomes 0.
+    bool GetCloudSyncCategoryByID(const std::uint8_t* uid, DBRecord** item);
+    // Record of kind 0 (not 77) with the record number, deleted ones too.
+    bool GetCloudSyncRecordByID(std::uint32_t recordNumber, DBRecord** item) const;
+    // Record of kind 0 with the item UID, deleted ones too.
+    bool GetCloudSyncRecordByRecordID(const std::uint8_t* uid, DBRecord** item) const;
+    // Live record of kind 0 with the record number.
+    bool GetRecordByID(std::uint32_t recordNumber, DBRecord** item) const;
+    // First item of any kind with the Palm UID.
+    bool GetRecordByPalmUID(std::uint32_t palmUID, DBRecord** item) const;
+    // Live type / category whose name (body string 0, deciphered) equals `name` byte for byte.
+    bool GetTypeByName(const char* name, DBRecord** item) const;
+    bool GetCategoryByName(const char* name, DBRecord** item) const;
+    // A live type with this name, icon number and field mask.
+    bool SimilarTypeExists(const char* name, std::uint16_t iconNumber, std::uint16_t fieldMask) const;
+    // No live record matches the type (category) as a filter.
+    bool TypeIsEmpty(const std::uint8_t* typeUID) const;
+    bool CategoryIsEmpty(const std::uint8_t* categoryUID) const;
+
+    // Making and storing (CTessarinDatabaseStore.cpp).
+    // A new unlocked block holding an item of the kind: header zero but for kind, body length 20, timestamp now and
+    // cloud-sync flag 1; body 13 empty strings and the 7-byte random tail. Null when memory is exhausted. Fill it
+    // with STReplaceString at offset kDBItemHeaderSize, then hand it to StoreRecord.
+    static MemHandle NewEmptyRecord(std::uint8_t kind);
+    // A new unlocked block holding an item of the kind with the given 30 header bytes from offset 32 (UID and
+    // kind-specific part) and a copy of the body; timestamp now, cloud-sync flag 1. Null when memory is exhausted
+    // or the body is longer than an item can hold.
+    static MemHandle NewRecord(
+        std::uint8_t kind, const std::uint8_t* headerTail, const std::uint8_t* body, std::uint16_t bodyLength);
+    // Fills the bytes with filler from the shared (non-secret) random stream.
+    static void SetRandomChars(std::uint8_t* bytes, std::size_t count);
+    // Stores the new item (whose body is plain) in place of `stored`, or appends it when `stored` is null; the
+    // object takes `newItem` in every case. Answers the stored item (body enciphered when the file has a password),
+    // or null, releasing `newItem`, when `stored` is not in the table, the replacement differs from it only in the
+    // random tail, a new item has nothing but empty strings, or the table is full.
+    DBRecord* StoreRecord(DBRecord* stored, MemHandle newItem, bool markEdited);
+    // Releases the own block of an item that is not in the table; false (nothing done) for anything else.
+    bool DeleteSingleRecord(DBRecord* item);
+    // Sets a record's type UID with the type's icon number and field mask (icon 24 and mask 0 when no live type
+    // has the UID), or its category UID, and marks it edited. Answers the changed item (made changeable when it
+    // is in the table), null when that failed.
+    DBRecord* SetRecordType(DBRecord* record, const std::uint8_t* typeUID);
+    DBRecord* SetRecordCategory(DBRecord* record, const std::uint8_t* categoryUID);
+    // Every item's cloud-sync flag := 1 (or every 1 := 0), then a save; answers the save's status.
+    OSErr setCloudSyncFlag();
+    OSErr clearCloudSyncFlag();
+    // A new record number: the next number of the shared (non-secret) random stream.
+    static std::uint32_t GenratePalmUID();
+
+    // Type changes and moves (CTessarinDatabaseTypes.cpp).
+    // Every live record matching `from` as a type (category) filter gets `to` and the edited bit. Answers 0, also
+    // when memory ran out and the move stopped (the records moved so far stay moved).
+    OSErr MoveRecordsByType(const std::uint8_t* fromTypeUID, const std::uint8_t* toTypeUID);
+    OSErr MoveRecordsByCategory(const std::uint8_t* fromCategoryUID, const std::uint8_t* toCategoryUID);
+    // Compares a new type block (plain body) with the stored type: icon changed, changed mask bits (XOR), and bit i
+    // of `labelBits` for each of body strings 0..9 (name and labels) that differs. All 0 without a stored type.
+    void DetermineChanges(MemHandle newType, const DBRecord* storedType, bool* iconChanged, std::uint16_t* maskBits,
+        std::uint16_t* labelBits) const;
+    // Carries a type's changes into its live records: the icon when changed, the changed mask bits, and with label
+    // changes the removal of custom label blocks that hold only empty labels. `previousType` is the type as it was.
+    void PropagateTypeData(const DBRecord* type, bool iconChanged, std::uint16_t maskBits, std::uint16_t labelBits,
+        const DBRecord* previousType);
+
+    // Body access (CTessarinDatabaseBody.cpp). LockRecord deciphers a body in place for reading and answers its
+    // first string; UnlockRecord enciphers it again. Callers pair the two.
+    char* LockRecord(DBRecord* item);
+    void UnlockRecord(DBRecord* item);
+    // On a deciphered record body: the start of the custom label block (body string 13) and its length up to the
+    // random tail; null and 0 when the record has none (or its body is malformed).
+    char* GetCustomFieldLabels(DBRecord* item, std::uint16_t* length) const;
+    // Removes the custom label block: the random tail moves up to string 13 and the body length shrinks. Answers
+    // the bytes removed, by which the caller shrinks the block.
+    std::uint16_t ClearCustomFieldLabels(DBRecord* item);
+    // The caller has grown the record's block by `length` bytes: the bytes from string 13 move back by `length`,
+    // the 10 labels are copied in at string 13 and the body length grows. False (nothing moved) when the block is
+    // not that large or the body is malformed.
+    bool InsertCustomFieldLabels(MemHandle itemBlock, const char* labels, std::uint16_t length);
+    // On a deciphered record body: body string 11 (the attachment name, then string 12, its pass key); null when
+    // the body is malformed.
+    char* GetattachmentTable(DBRecord* item) const;
+    // CRC-16 (polynomial 0x1021) from the start value 1259.
+    static std::uint16_t Checksum(const void* data, std::uint16_t length);
+
+    // Master password (CTessarinDatabasePassword.cpp). Password bytes run to the first zero; an empty (or null)
+    // password means no password.
+    // True when the check value is not all zero.
+    bool IsDBEncrypted() const;
+    static bool MemIsZero(const void* bytes, std::uint16_t count);
+    // True when the password opens the file; with `keep` the database key becomes the password's key. A wrong
+    // password changes nothing.
+    bool CheckPassword(const char* password, bool keep);
+    // Sets, changes (non-empty) or removes (empty) the password: re-enciphers every body, deleted ones too, and
+    // rewrites the check value; the next save writes the file. False, changing nothing, when the file is
+    // protected and its key is not held (no password was accepted).
+    bool SetPassword(const char* newPassword);
+    // Re-enciphers every body (deleted ones too) from the old key to the new one; null means clear text.
+    void ChangeEncryption(const BLOWFISH_CTX* oldKey, const BLOWFISH_CTX* newKey);
+    // The database key becomes a copy of `key`.
+    void SetAnotherContext(const BLOWFISH_CTX* key);
+    // The database key while the file is protected, else null.
+    const BLOWFISH_CTX* GetBlowfishCntx() const;
+    // True when the 40 bytes equal this file's check value.
+    bool DoesCribMatch(const std::uint8_t* crib) const;
+
+    // Check values of other files (CTessarinDatabaseCrib.cpp). ReadCrib, HasPasswordDB and DoesPasswordMatch never
+    // create a file: a missing or unreadable file is "not found".
+    // True when any of the 40 bytes is not zero.
+    static bool HasPassword(const std::uint8_t* crib);
+    // The file's 40-byte check value (zeroed first); kDBFileNotFoundErr when there is no file, else the load's
+    // status when its first 86 bytes could not be read.
+    static OSErr ReadCrib(const std::string& path, std::uint8_t* crib);
+    // Writes the check value into the file, creating an empty database file when there is none; the bodies are
+    // not touched. Answers the save's status.
+    static OSErr SetCrib(const std::string& path, const std::uint8_t* crib);
+    // True when the file exists and is protected.
+    static bool HasPasswordDB(const std::string& path);
+    // True when the password opens the file; no password matches only an existing file without one.
+    static bool DoesPasswordMatch(const std::string& path, const char* password);
+
     // Upgrades (CTessarinDatabaseUpgrade.cpp): brings an image of an older version to the current one.
     OSErr AutoUpgradeDB(const std::uint8_t* image, std::size_t size);
+    // The body conversions of an upgraded protected file, run with the database key once its password is known.
+    void FinishAutoUpgradeDB();
 
     // State.
     const std::string& FilePath() const { return m_path; }
@@ -114,6 +277,17 @@ public:
     const CIconResourceList* GetExternalIcons() const { return m_externalIcons.get(); }
 
 private:
+    // Item helpers (CTessarinDatabaseRecords.cpp, CTessarinDatabaseBody.cpp).
+    bool typeFilterMatches(const std::uint8_t* filter, const std::uint8_t* typeUID) const;
+    bool categoryFilterMatches(const std::uint8_t* filter, const std::uint8_t* categoryUID) const;
+    bool findNamed(std::uint8_t kind, const char* name, DBRecord** item) const;
+    // Whether body string 0 of the item, deciphered, is `name`.
+    bool nameEquals(const DBRecord* item, const char* name) const;
+    // Deciphers (or enciphers) a body in place with the database key while the file is protected.
+    void cipherBody(DBRecord* item, bool encipher) const;
+    // Puts the item at the table position, releasing the own block of the item it replaces.
+    void replaceTableEntry(std::uint16_t position, DBRecord* item);
+
     // Life cycle (CTessarinDatabase.cpp).
     OSErr createNewFile();
     void releaseImage();

@@ -13,3 +13,9 @@ OSErr CTessarinDatabase::AutoUpgradeDB(const std::uint8_t* image, std::size_t si
     const std::uint8_t version = image[kDBMarkerSize + offsetof(DBAppInfoRecord, version)];
     return version == kDBCurrentVersion ? kDBNoErr : kDBVersionErr;
 }
+
+void CTessarinDatabase::FinishAutoUpgradeDB()
+{
+    // No upgrade leaves conversions pending yet.
+    m_pendingUpgradeVersion = 0;
+}

@@ -1,0 +1,119 @@
+#include "portable/CTessarinDatabase.h"
+
+#include "portable/Crc16.h"
+#include "portable/TextTranslation.h"
+
+#include <cstring>
+
+namespace {
+
+// Index of the body string where the custom label block starts, and of the attachment name.
+constexpr std::uint16_t kCustomLabelsString = 13;
+constexpr std::uint16_t kAttachmentString = 11;
+
+constexpr std::uint16_t kChecksumStart = 1259;
+
+// The offset of body string `index` in a body whose strings must end before `limit`; false when one does not.
+bool stringOffset(const std::uint8_t* body, std::size_t limit, std::uint16_t index, std::size_t* offset)
+{
+    std::size_t position = 0;
+    for (std::uint16_t i = 0; i < index; ++i) {
+        if (position >= limit)
+            return false;
+        const void* zero = std::memchr(body + position, 0, limit - position);
+        if (!zero)
+            return false;
+        position = static_cast<std::size_t>(static_cast<const std::uint8_t*>(zero) - body) + 1;
+    }
+    *offset = position;
+    return position <= limit;
+}
+
+// Where the random tail starts in a body of `bodyLength` bytes.
+std::size_t tailStart(std::size_t bodyLength)
+{
+    return bodyLength >= kDBRandomTailSize ? bodyLength - kDBRandomTailSize : 0;
+}
+
+} // namespace
+
+void CTessarinDatabase::cipherBody(DBRecord* item, bool encipher) const
+{
+    if (IsDBEncrypted())
+        Blowfish(&m_key, DBRecordBody(item), item->bodyLength, encipher ? 1 : 0);
+}
+
+char* CTessarinDatabase::LockRecord(DBRecord* item)
+{
+    cipherBody(item, false);
+    auto* body = reinterpret_cast<char*>(DBRecordBody(item));
+    TranslateText(body, item->bodyLength, kTranslateToDesktop);
+    return body;
+}
+
+void CTessarinDatabase::UnlockRecord(DBRecord* item)
+{
+    TranslateText(reinterpret_cast<char*>(DBRecordBody(item)), item->bodyLength, kTranslateToStored);
+    cipherBody(item, true);
+}
+
+char* CTessarinDatabase::GetCustomFieldLabels(DBRecord* item, std::uint16_t* length) const
+{
+    *length = 0;
+    const std::size_t tail = tailStart(item->bodyLength);
+    std::size_t offset = 0;
+    if (!stringOffset(DBRecordBody(item), tail, kCustomLabelsString, &offset) || offset == tail)
+        return nullptr;
+    *length = static_cast<std::uint16_t>(tail - offset);
+    return reinterpret_cast<char*>(DBRecordBody(item) + offset);
+}
+
+std::uint16_t CTessarinDatabase::ClearCustomFieldLabels(DBRecord* item)
+{
+    std::uint16_t length = 0;
+    char* labels = GetCustomFieldLabels(item, &length);
+    if (!labels)
+        return 0;
+    std::memmove(labels, labels + length, kDBRandomTailSize);
+    item->bodyLength = static_cast<std::uint16_t>(item->bodyLength - length);
+    return length;
+}
+
+bool CTessarinDatabase::InsertCustomFieldLabels(MemHandle itemBlock, const char* labels, std::uint16_t length)
+{
+    const std::size_t size = GetHandleSize(itemBlock);
+    if (!labels || length == 0 || size < kDBItemHeaderSize + kDBRandomTailSize + length
+        || size - kDBItemHeaderSize > kDBMaxBodySize)
+        return false;
+    auto* item = static_cast<DBRecord*>(MemHandleLock(itemBlock));
+    // An item of the table keeps its block locked; any other block is handed back unlocked, as it came.
+    const bool stored = GetRecordIndex(item) != kDBNoPosition;
+    const std::size_t oldBodyLength = size - kDBItemHeaderSize - length;
+    std::uint8_t* body = DBRecordBody(item);
+    std::size_t offset = 0;
+    const bool found = stringOffset(body, tailStart(oldBodyLength), kCustomLabelsString, &offset);
+    if (found) {
+        std::memmove(body + offset + length, body + offset, oldBodyLength - offset);
+        std::memcpy(body + offset, labels, length);
+        item->bodyLength = static_cast<std::uint16_t>(oldBodyLength + length);
+    }
+    if (!stored)
+        HUnlock(itemBlock);
+    return found;
+}
+
+char* CTessarinDatabase::GetattachmentTable(DBRecord* item) const
+{
+    // Both attachment strings must end before the random tail.
+    const std::size_t tail = tailStart(item->bodyLength);
+    std::size_t offset = 0;
+    if (!stringOffset(DBRecordBody(item), tail, kCustomLabelsString, &offset)
+        || !stringOffset(DBRecordBody(item), tail, kAttachmentString, &offset))
+        return nullptr;
+    return reinterpret_cast<char*>(DBRecordBody(item) + offset);
+}
+
+std::uint16_t CTessarinDatabase::Checksum(const void* data, std::uint16_t length)
+{
+    return Crc16CalcBlock(data, length, kChecksumStart);
+}

@@ -1,0 +1,186 @@
+#include "portable/CTessarinDatabase.h"
+
+#include "portable/ItemUID.h"
+#include "portable/RandomNumber.h"
+
+#include <chrono>
+#include <cstring>
+
+namespace {
+
+// The icon of a record whose type is missing.
+constexpr std::uint16_t kDefaultRecordIcon = 24;
+
+double secondsSince1970()
+{
+    using namespace std::chrono;
+    return duration<double>(system_clock::now().time_since_epoch()).count();
+}
+
+// A new unlocked block with the header fields every new item starts from.
+MemHandle newItemBlock(std::uint8_t kind, std::size_t bodyLength)
+{
+    if (bodyLength > kDBMaxBodySize)
+        return nullptr;
+    MemHandle block = NewHandle(kDBItemHeaderSize + bodyLength);
+    if (!block)
+        return nullptr;
+    auto* item = static_cast<DBRecord*>(MemHandleLock(block));
+    item->kind = kind;
+    item->bodyLength = static_cast<std::uint16_t>(bodyLength);
+    item->timestamp = secondsSince1970();
+    item->cloudSync = 1;
+    HUnlock(block);
+    return block;
+}
+
+} // namespace
+
+MemHandle CTessarinDatabase::NewEmptyRecord(std::uint8_t kind)
+{
+    MemHandle block = newItemBlock(kind, kDBEmptyBodySize);
+    if (!block)
+        return nullptr;
+    // The block is zero-filled, so the 13 strings are already empty.
+    auto* item = static_cast<DBRecord*>(MemHandleLock(block));
+    SetRandomChars(DBRecordBody(item) + kDBEmptyBodyStringCount, kDBRandomTailSize);
+    HUnlock(block);
+    return block;
+}
+
+MemHandle CTessarinDatabase::NewRecord(
+    std::uint8_t kind, const std::uint8_t* headerTail, const std::uint8_t* body, std::uint16_t bodyLength)
+{
+    MemHandle block = newItemBlock(kind, bodyLength);
+    if (!block)
+        return nullptr;
+    auto* item = static_cast<DBRecord*>(MemHandleLock(block));
+    if (headerTail)
+        std::memcpy(reinterpret_cast<std::uint8_t*>(item) + offsetof(DBRecord, uid), headerTail,
+            kDBItemHeaderSize - offsetof(DBRecord, uid));
+    if (body && bodyLength)
+        std::memcpy(DBRecordBody(item), body, bodyLength);
+    HUnlock(block);
+    return block;
+}
+
+void CTessarinDatabase::SetRandomChars(std::uint8_t* bytes, std::size_t count)
+{
+    // Filler, not a secret: the shared stream serves.
+    for (std::size_t i = 0; i < count; ++i)
+        bytes[i] = static_cast<std::uint8_t>(RandomNumber() >> 4);
+}
+
+std::uint32_t CTessarinDatabase::GenratePalmUID()
+{
+    return RandomNumber();
+}
+
+DBRecord* CTessarinDatabase::StoreRecord(DBRecord* stored, MemHandle newItem, bool markEdited)
+{
+    const std::size_t size = GetHandleSize(newItem);
+    // A block that cannot hold a header, a body of at least the random tail, or whose body is too long for the
+    // 16-bit length is no item.
+    if (size < kDBItemHeaderSize + kDBRandomTailSize || size - kDBItemHeaderSize > kDBMaxBodySize) {
+        DisposeHandle(newItem);
+        return nullptr;
+    }
+    // Locked for as long as the item lives, so the table's pointer to it stays valid.
+    auto* item = static_cast<DBRecord*>(MemHandleLock(newItem));
+    // The block of an item already in the table belongs to the table: it is neither stored twice nor released.
+    if (GetRecordIndex(item) != kDBNoPosition)
+        return nullptr;
+    item->bodyLength = static_cast<std::uint16_t>(size - kDBItemHeaderSize);
+
+    if (stored) {
+        const std::uint16_t position = GetRecordIndex(stored);
+        if (position == kDBNoPosition) {
+            DisposeHandle(newItem);
+            return nullptr;
+        }
+        // Only the random tails may differ for the replacement to count as unchanged.
+        LockRecord(stored);
+        const bool unchanged = DBRecordSize(stored) == size && std::memcmp(stored, item, size - kDBRandomTailSize) == 0;
+        UnlockRecord(stored);
+        if (unchanged) {
+            DisposeHandle(newItem);
+            return nullptr;
+        }
+        replaceTableEntry(position, item);
+    } else {
+        if (item->bodyLength == kDBEmptyBodySize) {
+            DisposeHandle(newItem);
+            return nullptr;
+        }
+        if (appendTableEntry(item) != kDBNoErr) {
+            DisposeHandle(newItem);
+            return nullptr;
+        }
+    }
+    if (markEdited)
+        item->attributes |= kDBAttrEdited;
+    UnlockRecord(item);
+    return item;
+}
+
+void CTessarinDatabase::replaceTableEntry(std::uint16_t position, DBRecord* item)
+{
+    DBRecord* previous = m_entries[position];
+    m_entries[position] = item;
+    if (previous != item && !isInImage(previous))
+        DisposeHandle(RecoverHandle(previous));
+}
+
+bool CTessarinDatabase::DeleteSingleRecord(DBRecord* item)
+{
+    if (!item || isInImage(item) || GetRecordIndex(item) != kDBNoPosition)
+        return false;
+    MemHandle block = RecoverHandle(item);
+    if (!block)
+        return false;
+    DisposeHandle(block);
+    return true;
+}
+
+DBRecord* CTessarinDatabase::SetRecordType(DBRecord* record, const std::uint8_t* typeUID)
+{
+    DBRecord* changeable = isInImage(record) ? MakeRecordChangeable(record) : record;
+    if (!changeable)
+        return nullptr;
+    DBRecord* type = nullptr;
+    const bool found = GetTypeByID(typeUID, &type);
+    UID_Copy(changeable->record.typeUID, typeUID);
+    changeable->record.iconNumber = found ? type->type.iconNumber : kDefaultRecordIcon;
+    changeable->record.fieldMask = found ? type->type.fieldMask : 0;
+    changeable->attributes |= kDBAttrEdited;
+    return changeable;
+}
+
+DBRecord* CTessarinDatabase::SetRecordCategory(DBRecord* record, const std::uint8_t* categoryUID)
+{
+    DBRecord* changeable = isInImage(record) ? MakeRecordChangeable(record) : record;
+    if (!changeable)
+        return nullptr;
+    UID_Copy(changeable->record.categoryUID, categoryUID);
+    changeable->attributes |= kDBAttrEdited;
+    return changeable;
+}
+
+OSErr CTessarinDatabase::setCloudSyncFlag()
+{
+    for (std::uint16_t position = 0; position < m_count; ++position)
+        m_entries[position]->cloudSync = 1;
+    // Changed in place, so the save must be forced.
+    m_counterSave = true;
+    return SaveDatabase();
+}
+
+OSErr CTessarinDatabase::clearCloudSyncFlag()
+{
+    for (std::uint16_t position = 0; position < m_count; ++position) {
+        if (m_entries[position]->cloudSync == 1)
+            m_entries[position]->cloudSync = 0;
+    }
+    m_counterSave = true;
+    return SaveDatabase();
+}

@@ -1,0 +1,358 @@
+#include "portable/CTessarinDatabase.h"
+
+#include "DatabaseFolderFixture.h"
+#include "portable/Blowfish.h"
+#include "portable/DatabaseCheckText.h"
+#include "portable/DebugLogSink.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+using dbimage::Bytes;
+
+namespace {
+
+// Records with bodies of several lengths (20 and more, multiples of 8 and not), a type and a category.
+dbimage::Image sampleImage()
+{
+    dbimage::Image image;
+    dbimage::Item custom = dbimage::Record(3, {"with labels", "x"});
+    custom.strings.resize(kDBEmptyBodyStringCount + 10);
+    custom.strings[kDBEmptyBodyStringCount] = "Login";
+    image.items = {
+        dbimage::Type("Web Logins", {"User", "Password", "URL"}), dbimage::Category("Personal"),
+        dbimage::Record(1, {"user", "correct horse battery staple", "https://example.org"}),
+        dbimage::Record(2, {}), // the 20-byte empty body
+        custom, dbimage::Record(4, {"to be deleted", "old secret"}),
+        dbimage::Record(5, {"1234567"}), // a body of 28 bytes
+    };
+    return image;
+}
+
+// The bodies of the items in a file, in file order (host order files only).
+std::vector<Bytes> fileBodies(const Bytes& file)
+{
+    std::vector<Bytes> bodies;
+    std::size_t offset = kDBFirstItemOffset;
+    while (offset + kDBItemHeaderSize <= file.size()) {
+        std::uint16_t length = 0;
+        std::memcpy(&length, file.data() + offset + offsetof(DBRecord, bodyLength), 2);
+        const auto* body = file.data() + offset + kDBItemHeaderSize;
+        bodies.emplace_back(body, body + length);
+        offset += kDBItemHeaderSize + length;
+    }
+    EXPECT_EQ(offset, file.size());
+    return bodies;
+}
+
+Bytes fileCheckValue(const Bytes& file)
+{
+    const auto* start = file.data() + kDBMarkerSize + offsetof(DBAppInfoRecord, checkValue);
+    return Bytes(start, start + kDBCheckValueSize);
+}
+
+bool allZero(const Bytes& bytes)
+{
+    return std::all_of(bytes.begin(), bytes.end(), [](std::uint8_t b) { return b == 0; });
+}
+
+// Every whole block of the enciphered body differs from the plain one; the remainder is the same.
+void expectEnciphered(const Bytes& enciphered, const Bytes& plain)
+{
+    ASSERT_EQ(enciphered.size(), plain.size());
+    const std::size_t whole = plain.size() - plain.size() % kBlowfishBlockSize;
+    for (std::size_t block = 0; block < whole; block += kBlowfishBlockSize)
+        EXPECT_NE(Bytes(enciphered.begin() + block, enciphered.begin() + block + 8),
+            Bytes(plain.begin() + block, plain.begin() + block + 8))
+            << "block at " << block;
+    EXPECT_EQ(Bytes(enciphered.begin() + whole, enciphered.end()), Bytes(plain.begin() + whole, plain.end()));
+}
+
+} // namespace
+
+class DatabasePasswordTest : public DatabaseFolderFixture {
+protected:
+    void SetUp() override
+    {
+        DatabaseFolderFixture::SetUp();
+        writeDatabase(sampleImage());
+        m_plain = fileBodies(databaseBytes());
+    }
+
+    std::unique_ptr<CTessarinDatabase> open(const std::string& file)
+    {
+        auto db = std::make_unique<CTessarinDatabase>(file);
+        EXPECT_EQ(db->LoadDatabase(true), kDBNoErr);
+        return db;
+    }
+
+    // The sample file protected with the password, record 4 deleted.
+    void protect(const char* password)
+    {
+        auto db = open(dbPath());
+        DBRecord* doomed = nullptr;
+        ASSERT_TRUE(db->GetRecordByID(4, &doomed));
+        ASSERT_NE(db->DeleteRecord(doomed), nullptr);
+        ASSERT_TRUE(db->SetPassword(password));
+        ASSERT_EQ(db->Save(), kDBNoErr);
+    }
+
+    std::vector<Bytes> m_plain;
+};
+
+TEST_F(DatabasePasswordTest, NewDatabaseIsUnprotected)
+{
+    auto db = open(path("new.tdb"));
+    EXPECT_FALSE(db->IsDBEncrypted());
+    EXPECT_FALSE(db->CheckPassword("anything", true));
+    EXPECT_EQ(db->GetBlowfishCntx(), nullptr);
+}
+
+TEST_F(DatabasePasswordTest, SetSaveAndReloadEnciphersEveryWholeBlock)
+{
+    protect("sesame");
+    const Bytes file = databaseBytes();
+    EXPECT_FALSE(allZero(fileCheckValue(file)));
+    const std::vector<Bytes> bodies = fileBodies(file);
+    ASSERT_EQ(bodies.size(), m_plain.size());
+    for (std::size_t i = 0; i < bodies.size(); ++i) {
+        SCOPED_TRACE(i);
+        expectEnciphered(bodies[i], m_plain[i]);
+    }
+
+    auto db = open(dbPath());
+    EXPECT_TRUE(db->IsDBEncrypted());
+    EXPECT_TRUE(db->CheckPassword("sesame", true));
+    ASSERT_NE(db->GetBlowfishCntx(), nullptr);
+    DBRecord* record = nullptr;
+    ASSERT_TRUE(db->GetRecordByID(1, &record));
+    const char* first = db->LockRecord(record);
+    EXPECT_STREQ(first, "user");
+    EXPECT_EQ(BodyString(record, 1), "correct horse battery staple");
+    db->UnlockRecord(record);
+    EXPECT_FALSE(db->NeedsSaving());
+    EXPECT_TRUE(db->GetTypeByName("Web Logins", &record));
+}
+
+TEST_F(DatabasePasswordTest, WrongPasswordDoesNotOpenAndChangesNothing)
+{
+    protect("sesame");
+    const Bytes before = databaseBytes();
+    {
+        auto db = open(dbPath());
+        for (const char* wrong : {"Sesame", "sesame ", "sesam", "", static_cast<const char*>(nullptr)}) {
+            EXPECT_FALSE(db->CheckPassword(wrong, true));
+            EXPECT_FALSE(db->CheckPassword(wrong, false));
+        }
+        // No key was taken: a body read now is still ciphertext.
+        DBRecord* record = nullptr;
+        ASSERT_TRUE(db->GetRecordByID(1, &record));
+        EXPECT_STRNE(db->LockRecord(record), "user");
+        db->UnlockRecord(record);
+        EXPECT_FALSE(db->NeedsSaving());
+        // The right one without keep checks but keeps no key either.
+        EXPECT_TRUE(db->CheckPassword("sesame", false));
+        EXPECT_STRNE(db->LockRecord(record), "user");
+        db->UnlockRecord(record);
+    }
+    EXPECT_EQ(databaseBytes(), before);
+}
+
+TEST_F(DatabasePasswordTest, CheckValueIsTheCheckTextUnderThePasswordsKey)
+{
+    protect("sesame");
+    Bytes check = fileCheckValue(databaseBytes());
+    BLOWFISH_CTX key{};
+    Blowfish_Init(&key, reinterpret_cast<const std::uint8_t*>("sesame"), 6);
+    Blowfish(&key, check.data(), kDBCheckValueSize, 0);
+    Blowfish_Clear(&key);
+    EXPECT_EQ(std::memcmp(check.data(), kDatabaseCheckText, kDBCheckValueSize), 0);
+}
+
+TEST_F(DatabasePasswordTest, EqualPasswordsGiveEqualCheckValues)
+{
+    const std::string other = path("other.tdb");
+    const std::string third = path("third.tdb");
+    protect("sesame");
+    for (const auto& [file, password] :
+        std::vector<std::pair<std::string, const char*>>{{other, "sesame"}, {third, "sesame!"}}) {
+        auto db = open(file);
+        ASSERT_TRUE(db->SetPassword(password));
+        ASSERT_EQ(db->Save(), kDBNoErr);
+    }
+    const Bytes check = fileCheckValue(databaseBytes());
+    EXPECT_EQ(fileCheckValue(dbimage::ReadFileBytes(other)), check);
+    EXPECT_NE(fileCheckValue(dbimage::ReadFileBytes(third)), check);
+
+    auto db = open(other);
+    EXPECT_TRUE(db->DoesCribMatch(check.data()));
+    std::uint8_t crib[kDBCheckValueSize];
+    ASSERT_EQ(CTessarinDatabase::ReadCrib(third, crib), kDBNoErr);
+    EXPECT_FALSE(db->DoesCribMatch(crib));
+}
+
+TEST_F(DatabasePasswordTest, RemovingThePasswordLeavesEveryBodyInClear)
+{
+    protect("sesame");
+    {
+        auto db = open(dbPath());
+        ASSERT_TRUE(db->CheckPassword("sesame", true));
+        ASSERT_TRUE(db->SetPassword(""));
+        EXPECT_FALSE(db->IsDBEncrypted());
+        EXPECT_EQ(db->GetBlowfishCntx(), nullptr);
+        ASSERT_EQ(db->Save(), kDBNoErr);
+    }
+    const Bytes file = databaseBytes();
+    EXPECT_TRUE(allZero(fileCheckValue(file)));
+    // The deleted record's body included.
+    EXPECT_EQ(fileBodies(file), m_plain);
+}
+
+TEST_F(DatabasePasswordTest, ChangingThePasswordReEnciphersDeletedItemsToo)
+{
+    protect("first");
+    {
+        auto db = open(dbPath());
+        ASSERT_TRUE(db->CheckPassword("first", true));
+        ASSERT_TRUE(db->SetPassword("second"));
+        ASSERT_EQ(db->Save(), kDBNoErr);
+    }
+    BLOWFISH_CTX key{};
+    Blowfish_Init(&key, reinterpret_cast<const std::uint8_t*>("second"), 6);
+    std::vector<Bytes> bodies = fileBodies(databaseBytes());
+    for (Bytes& body : bodies)
+        Blowfish(&key, body.data(), static_cast<std::uint16_t>(body.size()), 0);
+    Blowfish_Clear(&key);
+    EXPECT_EQ(bodies, m_plain);
+
+    auto db = open(dbPath());
+    EXPECT_FALSE(db->CheckPassword("first", false));
+    EXPECT_TRUE(db->CheckPassword("second", false));
+}
+
+TEST_F(DatabasePasswordTest, SetPasswordWithoutTheCurrentKeyChangesNothing)
+{
+    protect("sesame");
+    const Bytes before = databaseBytes();
+    std::vector<std::string> lines;
+    std::mutex lock;
+    SetDebugLogSink([&](std::string_view line) {
+        std::lock_guard guard(lock);
+        lines.emplace_back(line);
+    });
+    {
+        auto db = open(dbPath());
+        EXPECT_FALSE(db->CheckPassword("wrong", true));
+        EXPECT_FALSE(db->SetPassword("new"));
+        EXPECT_FALSE(db->SetPassword(""));
+        EXPECT_FALSE(db->NeedsSaving());
+        EXPECT_TRUE(db->IsDBEncrypted());
+    }
+    SetDebugLogSink({});
+    EXPECT_EQ(databaseBytes(), before);
+    for (const std::string& line : lines) {
+        EXPECT_EQ(line.find("new"), std::string::npos);
+        EXPECT_EQ(line.find("sesame"), std::string::npos);
+    }
+}
+
+TEST_F(DatabasePasswordTest, EmptyPasswordOnAnUnprotectedFileChangesNoBody)
+{
+    {
+        auto db = open(dbPath());
+        EXPECT_TRUE(db->SetPassword(nullptr));
+        EXPECT_TRUE(db->SetPassword(""));
+        EXPECT_FALSE(db->IsDBEncrypted());
+        ASSERT_EQ(db->Save(), kDBNoErr);
+    }
+    const Bytes file = databaseBytes();
+    EXPECT_TRUE(allZero(fileCheckValue(file)));
+    EXPECT_EQ(fileBodies(file), m_plain);
+}
+
+TEST_F(DatabasePasswordTest, AnotherObjectReadsWithASharedKey)
+{
+    protect("sesame");
+    auto owner = open(dbPath());
+    ASSERT_TRUE(owner->CheckPassword("sesame", true));
+
+    const std::string copy = path("copy.tdb");
+    ASSERT_TRUE(dbimage::WriteFileBytes(copy, databaseBytes()));
+    auto other = open(copy);
+    other->SetAnotherContext(owner->GetBlowfishCntx());
+    DBRecord* record = nullptr;
+    ASSERT_TRUE(other->GetRecordByID(1, &record));
+    EXPECT_STREQ(other->LockRecord(record), "user");
+    other->UnlockRecord(record);
+}
+
+TEST_F(DatabasePasswordTest, StaticCheckValueOperations)
+{
+    const std::string plainFile = path("plain.tdb");
+    ASSERT_TRUE(dbimage::WriteFileBytes(plainFile, databaseBytes()));
+    protect("sesame");
+
+    std::uint8_t crib[kDBCheckValueSize];
+    ASSERT_EQ(CTessarinDatabase::ReadCrib(dbPath(), crib), kDBNoErr);
+    EXPECT_EQ(Bytes(crib, crib + kDBCheckValueSize), fileCheckValue(databaseBytes()));
+    EXPECT_TRUE(CTessarinDatabase::HasPassword(crib));
+    EXPECT_TRUE(CTessarinDatabase::HasPasswordDB(dbPath()));
+    EXPECT_FALSE(CTessarinDatabase::HasPasswordDB(plainFile));
+
+    EXPECT_TRUE(CTessarinDatabase::DoesPasswordMatch(dbPath(), "sesame"));
+    EXPECT_FALSE(CTessarinDatabase::DoesPasswordMatch(dbPath(), "other"));
+    // No password matches only a file that has none.
+    EXPECT_FALSE(CTessarinDatabase::DoesPasswordMatch(dbPath(), nullptr));
+    EXPECT_FALSE(CTessarinDatabase::DoesPasswordMatch(dbPath(), ""));
+    EXPECT_TRUE(CTessarinDatabase::DoesPasswordMatch(plainFile, nullptr));
+    EXPECT_FALSE(CTessarinDatabase::DoesPasswordMatch(plainFile, "sesame"));
+
+    // A check value written into a new file makes it answer to that password.
+    const std::string fresh = path("fresh.tdb");
+    ASSERT_EQ(CTessarinDatabase::SetCrib(fresh, crib), kDBNoErr);
+    EXPECT_TRUE(CTessarinDatabase::DoesPasswordMatch(fresh, "sesame"));
+    EXPECT_EQ(dbimage::ReadFileBytes(fresh).size(), kDBFirstItemOffset);
+}
+
+TEST_F(DatabasePasswordTest, StaticOperationsOnAMissingFileCreateNothing)
+{
+    const std::set<std::string> before = entries();
+    const std::string missing = path("missing.tdb");
+    std::uint8_t crib[kDBCheckValueSize];
+    std::memset(crib, 0xAA, sizeof crib);
+    EXPECT_EQ(CTessarinDatabase::ReadCrib(missing, crib), kDBFileNotFoundErr);
+    EXPECT_TRUE(allZero(Bytes(crib, crib + kDBCheckValueSize)));
+    EXPECT_FALSE(CTessarinDatabase::HasPasswordDB(missing));
+    EXPECT_FALSE(CTessarinDatabase::DoesPasswordMatch(missing, nullptr));
+    EXPECT_FALSE(CTessarinDatabase::DoesPasswordMatch(missing, "sesame"));
+    EXPECT_EQ(entries(), before);
+
+    // A file too short to hold its check value is no database either.
+    const std::string stub = path("stub.tdb");
+    ASSERT_TRUE(dbimage::WriteFileBytes(stub, Bytes{3, 0, 10}));
+    EXPECT_NE(CTessarinDatabase::ReadCrib(stub, crib), kDBNoErr);
+    EXPECT_FALSE(CTessarinDatabase::DoesPasswordMatch(stub, nullptr));
+}
+
+TEST_F(DatabasePasswordTest, TheCheckTextIsAnInstallationSetting)
+{
+    struct RestoreDefault {
+        ~RestoreDefault() { SetDatabaseCheckText(nullptr); }
+    } restore;
+    EXPECT_FALSE(SetDatabaseCheckText(""));
+    EXPECT_FALSE(SetDatabaseCheckText("0123456789012345678901234567890123456789")); // 40 characters
+    ASSERT_TRUE(SetDatabaseCheckText("another installation's check text"));
+    protect("sesame");
+    EXPECT_TRUE(CTessarinDatabase::DoesPasswordMatch(dbPath(), "sesame"));
+    // A file written under another check text does not open with the default one.
+    ASSERT_TRUE(SetDatabaseCheckText(nullptr));
+    EXPECT_EQ(std::memcmp(DatabaseCheckText().data(), kDatabaseCheckText, kDatabaseCheckTextSize), 0);
+    EXPECT_FALSE(CTessarinDatabase::DoesPasswordMatch(dbPath(), "sesame"));
+    auto db = open(dbPath());
+    EXPECT_FALSE(db->CheckPassword("sesame", true));
+}
