@@ -262,10 +262,43 @@ public:
     // True when the password opens the file; no password matches only an existing file without one.
     static bool DoesPasswordMatch(const std::string& path, const char* password);
 
-    // Upgrades (CTessarinDatabaseUpgrade.cpp): brings an image of an older version to the current one.
+    // Upgrades (CTessarinDatabaseUpgrade.cpp). Versions 6 to 9 are brought to the current one while the object's
+    // own image is loaded: the items are converted into the table and the file is written at once. Answers 0 for
+    // a current image; kDBVersionErr for another marker or version, or for an older image that is not the one
+    // this object is loading (nothing changed); kDBChainErr when the older chain does not end exactly at the end
+    // of the image (nothing written: the older file stays as it was). A protected file keeps the body conversions
+    // that need the plain text pending until its password is known; a protected version-6 file is not written
+    // before then, so a session that ends without the password leaves it to be upgraded again next time.
     OSErr AutoUpgradeDB(const std::uint8_t* image, std::size_t size);
-    // The body conversions of an upgraded protected file, run with the database key once its password is known.
+    // The body conversions of an upgraded protected file, run with the database key once its password is known
+    // (CheckPassword does): a version-6 file gets ConvertDateField6To7 and is then written. Nothing is pending
+    // afterwards.
     void FinishAutoUpgradeDB();
+    // Every record body in the version-6 layout (no attachment strings) gets the two empty attachment strings
+    // before its custom labels and its date field in the record date format; stored as edited. kDBChainErr when
+    // a body is malformed (the walk stops; the records converted so far stay converted).
+    OSErr ConvertDateField6To7();
+    // The version of the upgraded protected file whose body conversions still wait for the password; 0 for none.
+    std::uint16_t PendingUpgradeVersion() const { return m_pendingUpgradeVersion; }
+
+    // Import of a version-5 database (CTessarinDatabaseOldFile.cpp).
+    // Reads the whole file, read-only, into a new unlocked block that the caller disposes of. kDBFileNotFoundErr
+    // (no block) when there is no file.
+    static OSErr OpenOldFile(const std::string& path, MemHandle* image, std::size_t* size);
+    // Takes over the AppInfo block of a version-5 image as this database's own, in the current version; the item
+    // table is left as it is. kDBVersionErr for any image that is not version 5, kDBChainErr for one shorter than
+    // a marker and an AppInfo block; nothing changed in either case.
+    OSErr UpgradeAppInfo5To6(const std::uint8_t* image, std::size_t size);
+    // Copies the external icon file named in the AppInfo block from the older file's folder into this database's
+    // folder (replacing one of that name) and loads it. 0 also when no icon file is named; kDBFileNotFoundErr when
+    // the database folder or the icon file does not exist; kFileBadNameErr for a name that is not a plain file name.
+    OSErr UpgradeIconDtabase(const std::string& oldFilePath);
+    // The reader of version-5 items: there is none, so it answers kDBVersionErr for every position.
+    static OSErr UpgradeRecords5To6(
+        const std::uint8_t* image, std::size_t size, std::uint16_t position, DBRecord** oldItem);
+    // On a deciphered older record (header in host order): the start of body string 7 and its length up to the
+    // random tail; null and 0 when the record has no labels there or its body is malformed.
+    static char* GetOldRecordCustomFieldLabels(DBRecord* oldItem, std::uint16_t* length);
 
     // State.
     const std::string& FilePath() const { return m_path; }
@@ -298,6 +331,17 @@ private:
     bool isInImage(const DBRecord* item) const;
     OSErr appendTableEntry(DBRecord* item);
     void releaseTable();
+
+    // Upgrade steps (CTessarinDatabaseUpgrade.cpp).
+    // The current AppInfo block made from an older one.
+    static void UpgradedAppInfo(const std::uint8_t* oldBlock, DBAppInfoRecord* block);
+    // Rebuilds the image from an older one with the current AppInfo block.
+    OSErr UpgradeAppInfoToCurrent(const std::uint8_t* image, std::size_t size);
+    // Converts the items of an older image (of the version) into the table and saves.
+    OSErr UpgradeRecordsToCurrent(std::uint8_t version);
+    // True while an upgraded version-6 file waits for its password: its record bodies are still in the old
+    // layout, so writing the file now would record them as current ones.
+    bool upgradeWaitsForPassword() const;
 
     // Save steps (CTessarinDatabaseSave.cpp).
     // Writes the new image to a temporary file and puts it in place of the database file. `replaced` tells

@@ -41,7 +41,9 @@ OSErr CTessarinDatabase::LoadDatabase(bool upgrade)
         }
     }
     if (status == kDBNoErr) {
-        status = LoadDBMap();
+        // An upgrade held back for the password keeps the table it converted: the image still has older headers.
+        if (!upgradeWaitsForPassword())
+            status = LoadDBMap();
         if (status == kDBNoErr)
             LoadExternalIcons();
     }

@@ -14,6 +14,9 @@ OSErr CTessarinDatabase::SaveDatabase()
     // What a failed load left in memory is not the file's contents and must never replace them.
     if (m_loadStatus != kDBNoErr)
         return m_loadStatus;
+    // Nothing can have changed before the password is known; the older file stays until the bodies are converted.
+    if (upgradeWaitsForPassword())
+        return kDBNoErr;
     if (!GetAppInfo())
         return kDBChainErr;
 

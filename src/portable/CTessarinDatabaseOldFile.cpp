@@ -1,0 +1,181 @@
+#include "portable/CTessarinDatabase.h"
+
+#include "portable/StringTable.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// An older record's body: six fields and the note, then its custom labels.
+constexpr std::uint16_t kOldLabelString = 7;
+
+constexpr char kIconFileExtension[] = ".pdb";
+
+bool isFolder(const std::string& path)
+{
+    struct stat info { };
+    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+bool isRegularFile(const std::string& path)
+{
+    struct stat info { };
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+// Writes the bytes as the file at `target` in the database's folder: through a flushed temporary file that then
+// takes the target's name, so that a failure never leaves a partial file under it.
+OSErr replaceFile(const std::string& databasePath, const std::string& target, const void* bytes, std::size_t size)
+{
+    DBFileHandle temp;
+    OSErr status = CreateTempFile(databasePath, &temp);
+    if (status != kDBNoErr)
+        return status;
+    if (size > 0)
+        status = DBFileWriteAt(temp, 0, bytes, size);
+    if (status == kDBNoErr)
+        status = DBFileSync(temp);
+    const OSErr closed = DBFileClose(&temp);
+    if (status == kDBNoErr)
+        status = closed;
+    if (status == kDBNoErr && std::rename(temp.path.c_str(), target.c_str()) != 0)
+        status = DBFileErrorFromErrno(errno);
+    if (status != kDBNoErr) {
+        DBFileRemove(temp.path);
+        return status;
+    }
+    return DBFileSyncFolder(DBFileFolderOf(target));
+}
+
+} // namespace
+
+OSErr CTessarinDatabase::OpenOldFile(const std::string& path, MemHandle* image, std::size_t* size)
+{
+    *image = nullptr;
+    *size = 0;
+    DBFileHandle file;
+    file.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (!file.isOpen())
+        return DBFileErrorFromErrno(errno);
+    file.path = path;
+
+    std::size_t length = 0;
+    OSErr status = DBFileGetSize(file, &length);
+    // Larger than any block: no older database is that large.
+    if (status == kDBNoErr && length > kMaxHandleSize)
+        status = kDBMemFullErr;
+    MemHandle block = nullptr;
+    if (status == kDBNoErr) {
+        block = NewHandle(length);
+        if (!block)
+            status = MemError();
+    }
+    if (status == kDBNoErr && length > 0) {
+        status = DBFileReadAt(file, 0, MemHandleLock(block), length);
+        HUnlock(block);
+    }
+    DBFileClose(&file);
+    if (status != kDBNoErr) {
+        DisposeHandle(block);
+        return status;
+    }
+    *image = block;
+    *size = length;
+    return kDBNoErr;
+}
+
+OSErr CTessarinDatabase::UpgradeAppInfo5To6(const std::uint8_t* image, std::size_t size)
+{
+    // The marker and the AppInfo block must be there before anything is read.
+    if (!image || size < kDBFirstItemOffset)
+        return kDBChainErr;
+    std::uint16_t marker = 0;
+    std::memcpy(&marker, image, kDBMarkerSize);
+    if ((marker != kDBMarker && marker != kDBMarkerOlder)
+        || image[kDBMarkerSize + offsetof(DBAppInfoRecord, version)] != 5)
+        return kDBVersionErr;
+
+    DBAppInfoRecord block{};
+    UpgradedAppInfo(image + kDBMarkerSize, &block);
+    // Only the marker and the AppInfo block change: the image keeps its size, so the items of the table that lie
+    // in it stay where they are.
+    if (!GetAppInfo()) {
+        MemHandle fresh = NewHandle(kDBFirstItemOffset);
+        if (!fresh)
+            return MemError();
+        releaseImage();
+        m_image = fresh;
+        m_imageData = static_cast<std::uint8_t*>(MemHandleLock(fresh));
+        m_imageSize = kDBFirstItemOffset;
+    }
+    const std::uint16_t current = kDBMarker;
+    std::memcpy(m_imageData, &current, kDBMarkerSize);
+    *GetAppInfo() = block;
+    // The next save writes the taken-over block even when no item changes.
+    SetAppInfoModified();
+    return kDBNoErr;
+}
+
+OSErr CTessarinDatabase::UpgradeIconDtabase(const std::string& oldFilePath)
+{
+    const DBAppInfoRecord* appInfo = GetAppInfo();
+    if (!appInfo)
+        return kDBNoErr;
+    const std::size_t length = strnlen(appInfo->iconFileName, kDBIconFileNameSize);
+    if (length == 0)
+        return kDBNoErr;
+    // The name comes from another file: it may only name a file in the two folders, nothing else.
+    const std::string name(appInfo->iconFileName, length);
+    if (length == kDBIconFileNameSize || name.find('/') != std::string::npos || name == "." || name == "..")
+        return kFileBadNameErr;
+
+    const std::string folder = DBFileFolderOf(m_path);
+    const std::string source = DBFileFolderOf(oldFilePath) + "/" + name + kIconFileExtension;
+    if (!isFolder(folder) || !isRegularFile(source))
+        return kDBFileNotFoundErr;
+
+    MemHandle bytes = nullptr;
+    std::size_t size = 0;
+    OSErr status = OpenOldFile(source, &bytes, &size);
+    if (status != kDBNoErr)
+        return status;
+    status = replaceFile(m_path, folder + "/" + name + kIconFileExtension, MemHandleLock(bytes), size);
+    DisposeHandle(bytes);
+    if (status != kDBNoErr)
+        return status;
+    LoadExternalIcons();
+    return kDBNoErr;
+}
+
+OSErr CTessarinDatabase::UpgradeRecords5To6(
+    const std::uint8_t* /*image*/, std::size_t /*size*/, std::uint16_t /*position*/, DBRecord** oldItem)
+{
+    // The layout of version-5 items is not known, so none is read: the import brings over no item.
+    if (oldItem)
+        *oldItem = nullptr;
+    return kDBVersionErr;
+}
+
+char* CTessarinDatabase::GetOldRecordCustomFieldLabels(DBRecord* oldItem, std::uint16_t* length)
+{
+    if (length)
+        *length = 0;
+    if (!oldItem || oldItem->bodyLength < kDBRandomTailSize)
+        return nullptr;
+    char* body = reinterpret_cast<char*>(DBRecordBody(oldItem));
+    const auto tailStart = static_cast<std::uint16_t>(oldItem->bodyLength - kDBRandomTailSize);
+    // Every string up to the labels, and the labels, must end before the random tail.
+    const std::uint16_t strings = STNumStrings(body, tailStart);
+    if (strings == 0xFFFF || strings <= kOldLabelString)
+        return nullptr;
+    char* labels = STGotoString(body, kOldLabelString);
+    if (length)
+        *length = static_cast<std::uint16_t>(tailStart - (labels - body));
+    return labels;
+}
