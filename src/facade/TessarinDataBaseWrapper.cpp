@@ -3,8 +3,11 @@
 #include "facade/UserPreferenceKeys.h"
 #include "model/DefaultLocations.h"
 #include "model/TKUserDefaults.h"
+#include "platform/ReachabilityMonitor.h"
 #include "platform/SafePath.h"
 #include "portable/CTessarinDatabase.h"
+#include "portable/ItemUID.h"
+#include "portable/RandomNumber.h"
 
 #include <QDir>
 
@@ -18,8 +21,24 @@ std::atomic<TessarinDataBaseWrapper*> gSharedForTesting{nullptr};
 
 TessarinDataBaseWrapper::TessarinDataBaseWrapper() = default;
 
-// The file object's destructor saves what was not saved yet.
-TessarinDataBaseWrapper::~TessarinDataBaseWrapper() = default;
+TessarinDataBaseWrapper::~TessarinDataBaseWrapper()
+{
+    // No other thread may still be using the instance, so the lock is taken as it stands.
+    const Guard hold(m_lock);
+    endClosedWindow();
+    if (m_reachabilityConnection) {
+        QObject::disconnect(m_reachabilityConnection);
+        // Only the instance that turned the notifications on turns them off; a private instance never did.
+        ReachabilityMonitor::shared().stopNotifier();
+    }
+    if (m_isCloudSyncUserHook)
+        store().setCloudSyncUserHook(nullptr);
+    // The file object's destructor saves what was not saved yet.
+    cleanUpAll();
+    if (mPreferenceDictionary && !mUsersArray.isEmpty())
+        User_Preference_Management_Dealloc();
+    m_properties.mSyncResultsArray.reset();
+}
 
 TessarinDataBaseWrapper& TessarinDataBaseWrapper::SharedTessarinDataBaseWrapper()
 {
@@ -29,6 +48,7 @@ TessarinDataBaseWrapper& TessarinDataBaseWrapper::SharedTessarinDataBaseWrapper(
     static TessarinDataBaseWrapper* const shared = [] {
         auto* wrapper = new TessarinDataBaseWrapper();
         wrapper->init();
+        wrapper->registerReachablityStatus();
         return wrapper;
     }();
     return *shared;
@@ -53,22 +73,13 @@ void TessarinDataBaseWrapper::init()
     mMostViewedRecords.clear();
     mMostViewedRecords.reserve(10);
     readDatabaseFromUser(getDefaultUser());
+    // Record numbers come from the shared stream; it is seeded from the clock only after the first opening.
+    RandomNumberInit(GetRandomSeed());
     mReminderEventsForCurrentUser.clear();
-    mInstallSampleRecords = false;
-}
-
-void TessarinDataBaseWrapper::readDatabaseFromUser(const QString& user)
-{
-    const Guard hold = lockFacade();
-    Q_UNUSED(user);
-}
-
-int TessarinDataBaseWrapper::saveToDataBase()
-{
-    const Guard hold = lockFacade();
-    if (mdataBase)
-        mdataBase->Save();
-    return 0;
+    m_properties.mInstallSampleRecords = false;
+    // Users that the cloud client meets for the first time are added through the facade.
+    store().setCloudSyncUserHook(this);
+    m_isCloudSyncUserHook = true;
 }
 
 TKUserDefaults& TessarinDataBaseWrapper::store()

@@ -2,22 +2,29 @@
 
 #include "facade/FacadeResultCodes.h"
 #include "facade/PreferenceArchive.h"
+#include "facade/RecordPositionSet.h"
+#include "model/TKUserDefaults.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QList>
+#include <QMetaObject>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 #include <QVariantMap>
 
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <set>
+#include <thread>
 
 class CTessarinDatabase;
-class TKUserDefaults;
+class RandomStream;
+class TKIndexSet;
+struct DBRecord;
 
 // The one object through which the rest of the application reads and changes the current user's data: the users
 // and their preferences, locations and backup folders, reminders, and the open record database. One instance is
@@ -26,36 +33,292 @@ class TKUserDefaults;
 // Every public operation takes the instance's one recursive lock, so the main thread, the cloud client and device
 // synchronisation may call it at the same time, and an operation may call another. The preference store keeps its
 // own locks and never calls back into the facade while holding them, so taking the facade's lock first and the
-// store's inside is the only order there is.
+// store's inside is the only order there is. Lists are handed out as copies, never as references into the facade.
+//
+// While the database file is closed for a synchronisation (closeDatabaseFile until reOpenDatabaseFile), only the
+// thread that closed it may use the facade; every other caller waits, so no change can be made to a file that is
+// about to be replaced and then be dropped while its caller believes it saved.
 //
 // The members are split by concern over several files: the instance (TessarinDataBaseWrapper.cpp), users and the
 // user list (TessarinDataBaseWrapperUsers.cpp), database locations (TessarinDataBaseWrapperLocations.cpp), backup
 // folders (TessarinDataBaseWrapperBackups.cpp), archiving, deleting and copying all user data
-// (TessarinDataBaseWrapperUserData.cpp), reminders (TessarinDataBaseWrapperReminders.cpp) and the e-mail address
-// check (TessarinDataBaseWrapperEmailCheck.cpp).
-class TessarinDataBaseWrapper {
+// (TessarinDataBaseWrapperUserData.cpp), reminders (TessarinDataBaseWrapperReminders.cpp), the e-mail address
+// check (TessarinDataBaseWrapperEmailCheck.cpp), opening the database and filling the lists
+// (TessarinDataBaseWrapperOpening.cpp), stored items as dictionaries (TessarinDataBaseWrapperDictionaries.cpp), the
+// Unfiled entries (TessarinDataBaseWrapperUnfiled.cpp), unlocking, saving, closing and reopening
+// (TessarinDataBaseWrapperUnlock.cpp), the resets (TessarinDataBaseWrapperReset.cpp), the cloud user and
+// reachability (TessarinDataBaseWrapperCloudUser.cpp) and the plain properties
+// (TessarinDataBaseWrapperProperties.cpp).
+class TessarinDataBaseWrapper : public CloudSyncUserHook {
 public:
+    // resetUserData modes.
+    static constexpr int kResetDelete = 1;
+    static constexpr int kResetMoveAside = 2;
+
     // A bare instance: no users, no database (a private instance until init runs).
     TessarinDataBaseWrapper();
-    ~TessarinDataBaseWrapper();
+    // Stops watching reachability, saves and closes the open database.
+    ~TessarinDataBaseWrapper() override;
     TessarinDataBaseWrapper(const TessarinDataBaseWrapper&) = delete;
     TessarinDataBaseWrapper& operator=(const TessarinDataBaseWrapper&) = delete;
 
-    // The shared instance, made and initialised on first use and never destroyed.
+    // The shared instance, made and initialised on first use and never destroyed; it keeps the network
+    // reachability notifications on.
     static TessarinDataBaseWrapper& SharedTessarinDataBaseWrapper();
     // Tests: makes SharedTessarinDataBaseWrapper answer this instance (typically one on a temporary home) until
     // called again with none. Not owned.
     static void setSharedTessarinDataBaseWrapperForTesting(TessarinDataBaseWrapper* wrapper);
 
-    // Loads or creates the users and opens the current user's database.
+    // Loads or creates the users, opens the current user's database and becomes the preference store's cloud
+    // user hook.
     void init();
 
-    // --- The open database ---
-    // Opens the user's database file. Opening files arrives with the database life cycle; until then this changes
-    // nothing beyond the user switch its callers make.
+    // --- Opening the database and filling the lists ---
+    // Opens the user's database file, creating it when missing (with the sample records when asked for). A
+    // protected file stays locked with empty lists until decryptWrapperWithPassword.
     void readDatabaseFromUser(const QString& user);
-    // Saves the open database file; 0.
+    // Replaces the file object by one on the file and fills the lists unless the file is protected. A file that
+    // cannot be loaded leaves the lists empty and is never written.
+    void reloadDataFromDB(const QString& path);
+    // Empties the lists and fills them again from the open file; only for a readable file.
+    void reloadData();
+    // Reads the records again; categories and types stay.
+    void reloadRecordsFromDB();
+    void readAllCategoriesFromDB();
+    void readAllTypesFromDB();
+    // Appends every live record; callers empty the record list first.
+    void readAllRecordsFromDB();
+    // The "RecordUniqueID" of every deleted record, and of every edited one that is not deleted, in table order.
+    QVariantList readAllDeletedRecordsFromDB();
+    QVariantList readAllEditedRecordsFromDB();
+    // Empties the lists; the file object stays.
+    void cleanUPDS();
+    // Empties the lists and saves and closes the open database.
+    void cleanUpAll();
+    // The newest "timestamp" in the lists, but not past the last cloud synchronisation time.
+    double getLastTimestamp();
+    // A copy without invalid or null values.
+    static QVariantList removedNullFromArray(const QVariantList& array);
+    // A copy of the record list: item index k is the k-th record.
+    QVariantList mItems() const;
+
+    // --- Network reachability ---
+    // Keeps the shared reachability monitor's notifications on while this instance lives.
+    void registerReachablityStatus();
+    void handleReachability();
+
+    // --- Stored items as dictionaries ---
+    // The record dictionary of a stored record of the open database (empty while the database is locked). A record
+    // number of 0 is replaced by a new one, which the next save writes (the stored item is then a changed copy in
+    // the same table position). The item must come from the open file object.
+    QVariantMap readRecord(DBRecord* item);
+    // Append the dictionary of a stored type / category to the type / category list.
+    void readTypeRecord(DBRecord* item);
+    void readCatgoryrecord(DBRecord* item);
+    // Fills the dictionary with the keys of a type item of an older database file.
+    void createDictFromTypeRecord(DBRecord* item, QVariantMap& dictionary);
+    // Stores the record dictionary as a new item, in place of `oldRecord` or appended when that is none, and
+    // writes the ids it generates ("UID", "RecordUniqueID", "PalmUID", "RecordViewedCounter") into the dictionary.
+    // Answers the stored item, or none when nothing was stored (the database is locked or could not be loaded, no
+    // memory, the old item is not in the table, the item would not change, or a new record holds no text at all).
+    DBRecord* createNewDBRecord(QVariantMap& record, DBRecord* oldRecord);
+
+    // --- The Unfiled entries ---
+    // A new Unfiled type dictionary.
+    static QVariantMap getUnfiledType();
+    // Appends the Unfiled category unless the list holds it already.
+    void addUnfiledCategory();
+    // Appends a new Unfiled type, whether or not the list holds one.
+    void addUnfiledType();
+
+    // --- Types and categories: lists and changes (TessarinDataBaseWrapperTypesAndCategories.cpp) ---
+    // New entries stand just before the Unfiled entry, which closes each list. Names are compared exactly (letter
+    // case included); an empty name counts as none. The changes save the file and answer 7 when that save failed
+    // (the change then stays in memory and in the lists, for the next save to write).
+    //
+    // The position of the first category whose "UID" is the UID or whose "Name" is the name (a null text takes no
+    // part); -1 when there is none.
+    qsizetype searchForDuplicateInCatgoryWithUID(const QString& name, const QString& uid) const;
+    // The first category with the name.
+    qsizetype searchForDuplicateInCatgory(const QString& name) const;
+    // The same over the types.
+    qsizetype searchForDuplicateEntryInTypesWithUID(const QString& name, const QString& uid) const;
+    // The first type with the UID.
+    qsizetype searchForDuplicateEntryInTypes(const QString& uid) const;
+    // Adds a category; its UID is handed back. 0; 1 when a category bears the name (no UID is handed back); 3 for
+    // no name; 7 when the file object made no item, or the save failed.
+    int addCategory(const QString& name, QString* categoryUID);
+    // The UID of the first category with the name: 0. Without one the category is created:
+    // kFindOrAddCategoryCreated with its UID; 3 for no name; 7 when the file object did not store it (the UID is
+    // left as it was) or the save failed.
+    static constexpr int kFindOrAddCategoryCreated = -1;
+    int findOrAddCategory(const QString& name, QString* uid);
+    // Adds a copy of the type dictionary under a new UID, handed back. 0; 1 when a type bears its "Name"; 3 for no
+    // dictionary or no name; 7 as for addCategory.
+    int addType(const QVariantMap& type, QString* typeUID);
+    // Renames the category. 0 (also when it bears the name already: nothing is saved then); 1 when another category
+    // bears the name; 3 for no name, an unknown UID or a refused change; 7 as for addCategory.
+    int replaceCategory(const QString& name, const QString& uid);
+    // Replaces the type by the dictionary, its records following a changed icon or mask. 0; 1 when another type
+    // bears the name; 3 for no dictionary, no name, an unknown UID or a refused change; 7 as for addCategory.
+    int replaceType(const QVariantMap& type, const QString& uid);
+    // Removes the category or type: its records move to Unfiled, its stored item stays marked deleted for the
+    // cloud service. 0; 3 for an unknown UID (the Unfiled entries have no stored item); 7 when the save failed.
+    int removeCategory(const QString& uid);
+    int removeTypeFromID(const QString& uid);
+
+    // The stored items alone: these neither change the lists nor save.
+    // A new category item under the UID (a new one for a null text); none when it could not be stored or the UID
+    // is no item UID text.
+    DBRecord* createNewCategory(const QString& name, const QString& uid);
+    // A new type item from the dictionary, keeping its "UID" when `keepUID` is set, else under a new UID. A label
+    // that is empty is stored as the generic "Field n", a missing one as the empty text. None as above.
+    DBRecord* createNewTypeFromDict(const QVariantMap& type, bool keepUID);
+    // Renames the live stored category, keeping its cloud-sync flag. 0; 3 for an unknown UID or a refused change;
+    // 7 when the file object made no item.
+    int replaceCatgoryInDB(const QString& name, const QString& uid);
+    // Replaces the live stored type (cloud-sync flag 1); missing or empty labels become the generic "Field n";
+    // changes of icon, mask and labels reach the type's records, which are then read again. 0; 3 for an unknown
+    // UID, no name or a label that could not be written (nothing is stored then); 7 when no item could be made.
+    int replaceTypeInDB(const QVariantMap& type, const QString& uid);
+    // Moves the records of the category or type to Unfiled and marks its stored item deleted (time stamp now,
+    // cloud-sync flag 1). 0, or 3 for an unknown UID.
+    int removeCategoryFromDB(const QString& uid);
+    int removeTypeFromDB(const QString& uid);
+    // For file synchronisation: replaces the stored item with the dictionary's "UID", or stores a new one under it.
+    // 0, 3 as the replacements, 7 when no item could be stored.
+    int findAndReplaceCategory(const QVariantMap& category);
+    int findAndReplaceType(const QVariantMap& type);
+    // Marks the stored item deleted; nothing else.
+    void deleteRecordFromDB(DBRecord* item);
+    // The same as addUnfiledType.
+    void addUnfiledTypeOnLaunch();
+
+    // --- Types and categories: look-ups and searches (TessarinDataBaseWrapperTypeCategoryLookups.cpp) ---
+    // Sorted by "Name" without regard to letter case; with the flag, without the Unfiled entry.
+    QVariantList categoriesForEditing(bool leaveOutUnfiled) const;
+    QVariantList categories() const;
+    // {"UID", "Name"} of every type, with "ItemCount" when the type has records (counted as the record list shows
+    // them: only local-only records while those are selected).
+    QVariantList typesForEditing(bool leaveOutUnfiled) const;
+    QVariantList types() const;
+    // The name of the entry with the UID; the Unfiled entry's (the last) for an unknown UID; the localised
+    // "Unfiled" for the nil UID; a null text when the list is empty.
+    QString categoryNameWithUID(const QString& uid) const;
+    QString typeNameWithUID(const QString& uid) const;
+    // The category with the UID, the Unfiled category (the last) for an unknown UID; none for no UID or no list.
+    std::optional<QVariantMap> getCategoryWithUID(const QString& uid) const;
+    // The type with the UID: 0; 3 (and an empty dictionary) for no UID or an unknown one.
+    int propertiesForType(const QString& uid, QVariantMap* properties) const;
+    // Bit i from the "Mask" of "Field i+1" of a type dictionary or of a record's "CustomFields".
+    static std::uint16_t getMaskValueFromDict(const QVariantMap& dictionary);
+    // The types of the records of the category (any, for a null UID) that match the search text, once each.
+    QVariantList allTypesForCategory(const QString& categoryUID, const QString& searchString) const;
+    // The types, or the categories, whose texts match the search text.
+    QVariantList allTypesWithSearchString(const QString& searchString) const;
+    QVariantList allCategoriesWithSearchString(const QString& searchString) const;
+    // The display order of categories and types: < 0, 0 or > 0 as a's "Name" sorts before, with or after b's,
+    // ignoring letter case.
+    static int sortCategoryOrTypesArray(const QVariantMap& a, const QVariantMap& b, void* context = nullptr);
+    // Whether the record dictionary's "Type" is the localised "Web Logins".
+    static bool isWebLogin(const QVariantMap& record);
+
+    // --- Stored types and categories, deleted ones too (TessarinDataBaseWrapperFullTypesAndCategories.cpp) ---
+    // Every category / type item of the file in table order, as its dictionary with "ISDELETED".
+    QVariantList dbCategoriesFromDB();
+    QVariantList dbTypesFromDB();
+    QVariantList getDeletedCategories();
+    QVariantList getDeletedTypes();
+    // {"UID", "Name"} of the Unfiled category for the nil UID; otherwise the stored category, deleted or not.
+    std::optional<QVariantMap> getFullCategoryForUID(const QString& uid);
+    std::optional<QVariantMap> getFullCategoryForName(const QString& name);
+    // The Unfiled type of the list for the nil UID; otherwise the stored type, deleted or not.
+    std::optional<QVariantMap> getFullTypeForUID(const QString& uid);
+    std::optional<QVariantMap> getFullTypeForName(const QString& name);
+    // UID texts of the category / type items marked edited, or deleted, in table order.
+    QStringList editedCatgories();
+    QStringList deletedCatgories();
+    QStringList editedTypes();
+    QStringList deletedTypes();
+    // Replace the stored item with the UID, deleted or not, by the dictionary; the item is live afterwards. A type
+    // gets the cloud-sync flag 1, a category keeps its own. 0; 3 for an unknown UID, no name, a label that could
+    // not be written or (categories only) an unchanged item; 7 when no item could be made.
+    int replaceCatgoryInDBWithoutDeleted(const QVariantMap& category, const QString& uid);
+    int replaceTypeInDBWithoutDeleted(const QVariantMap& type, const QString& uid);
+
+    // --- Default types and categories (TessarinDataBaseWrapperDefaults.cpp) ---
+    // Replace one stored entry by the dictionary, read its list again and save.
+    void resetCategoryWithID(const QString& uid, const QVariantMap& defaultDict);
+    void resetTypeWithID(const QString& uid, const QVariantMap& defaultDict);
+    // Fills a new database with the default set, Unfiled entries last; the caller saves.
+    void addTypesAndCategories();
+    // Store the entries of the lists as new items under their UIDs.
+    void createDefaultCategories();
+    void createDefaultTypes();
+    // Gives every stored default entry its definition back, deleted ones included; other entries stay.
+    void restoreDefaultTypesAndCategories();
+    // The same as addUnfiledCategory.
+    void addUnfiledCategoryOnLaunch();
+
+    // --- Unlocking, saving, closing and reopening ---
+    // Unlocks the open database with the password and fills the lists; false (nothing changed) for a wrong one.
+    bool decryptWrapperWithPassword(const QString& password);
+    // Sets, changes or (with the empty text) removes the master password, saves and announces it. 0, or 7 when the
+    // password could not be changed or the file could not be saved (nothing is announced then).
+    int storePassword(const QString& password);
+    // Saves the open database and announces the save ("TSRNDBModified"). 0, or 7 when the file could not be
+    // written (the file on disk stays as it was, the changes stay in memory and nothing is announced).
     int saveToDataBase();
+    // Saves and closes the open file around a synchronisation; the file object and the lists stay. Until
+    // reOpenDatabaseFile (or another opening) only this thread may use the facade. 0, or 7 when the save failed.
+    int closeDatabaseFile();
+    // Reloads the file closed by closeDatabaseFile, unlocks it with the password when one is given and the file is
+    // protected, and fills the lists. 0; 3 for a wrong password; 7 when the file cannot be loaded again.
+    int reOpenDatabaseFile(const std::optional<QString>& password = std::nullopt);
+    // Whether the database file at the path (the open one for an empty path) has a master password; false when no
+    // file is there.
+    bool hasPasswordDB(const QString& path = QString());
+    // Whether the password opens the database file at the path, or the open one for an empty path (whose key is
+    // left as it was).
+    bool doesPasswordMatch(const QString& path, const QString& password);
+    // A new password from the password generator: flags as "passwordGeneratorFlags", length at most 99. The empty
+    // text when no character class is selected; none when the generator failed.
+    static std::optional<QString> generatePasswordWith(unsigned flags, int length);
+    // The same drawing from the given stream (tests).
+    static std::optional<QString> generatePasswordWith(unsigned flags, int length, RandomStream& random);
+    // Removes the current user's database folder and backup folder: kResetMoveAside moves both into the folder
+    // named like the database folder with ".(old)" appended, any other mode deletes them. No database is open
+    // afterwards.
+    void resetUserData(int mode);
+    // kResetDelete deletes, kResetMoveAside archives every user's data; then the database is closed and the
+    // preference file removed.
+    void resetAllUserData(int mode);
+    // Always the empty text: the master password is never kept here.
+    QString getPassword() const { return QStringLiteral(""); }
+    // The creation date of the open database file; an invalid date when none is open.
+    QDateTime DatabaseCreateDate() const;
+
+    // --- Cloud users (the preference store's hook) ---
+    // Adds the user's "CloudSyncUsersList" entry when it has none, and then marks every stored item for upload.
+    void createCloudSyncUserWithEmailId(const QString& user) override;
+
+    // --- Properties set and read by other subsystems ---
+    std::optional<QVariantList> mSyncResultsArray() const;
+    void setMSyncResultsArray(const std::optional<QVariantList>& results);
+    bool mIsBlackBerrySync() const;
+    void setMIsBlackBerrySync(bool flag);
+    QString mBlackBerryUserName() const;
+    void setMBlackBerryUserName(const QString& name);
+    bool mShouldDisplaySyncResult() const;
+    void setMShouldDisplaySyncResult(bool flag);
+    bool mInstallSampleRecords() const;
+    void setMInstallSampleRecords(bool flag);
+    QVariant latestRecordUniqueID() const;
+    void setLatestRecordUniqueID(const QVariant& recordUniqueID);
+    bool isLocalOnlySelected() const;
+    void setIsLocalOnlySelected(bool flag);
+    std::optional<QVariantList> omittedRecordIDArray() const;
+    void setOmittedRecordIDArray(const std::optional<QVariantList>& recordIDs);
 
     // --- Users and the user list ---
     void User_Preference_Management_Init();
@@ -73,7 +336,7 @@ public:
     void savePreference();
     // The current user's name, or a null text. Without users in memory (a private instance, or after the last
     // user was removed) it reads them from the preference file.
-    QString getDefaultUser();
+    QString getDefaultUser() override;
     // "DefaultUser" as held in memory, or a null text.
     QString getCurrentUser() const;
     // The first entry's name, then the names of the other entries that are not Palm users, sorted.
@@ -149,10 +412,190 @@ public:
     void writeRemindersDictionaryCurrentUserFile(const QVariantMap& reminders);
     void setRemindersToDictionary();
 
+    // --- Records: add, replace, remove (TessarinDataBaseWrapperRecords.cpp) ---
+    // A record's item index is its place in the record list, which follows the file's table order: a new record
+    // takes the last index, a replaced one keeps its index, and a removal moves every later record down by one.
+    // Each change is saved at once; a save that fails answers 7 (the change then stays in memory and in the list,
+    // for the next save to write). Changes and removals go to the event log with the record's "Field 1" as it was,
+    // or a placeholder when that field is shown masked.
+    //
+    // Stores a copy of the record dictionary as a new record with fresh ids ("UID", "RecordUniqueID", "PalmUID")
+    // and view counter 0, enters it in the recently added list and asks the cloud service to upload. 0; 3 when
+    // nothing was stored (no readable database, or a record without any text); 7 when the save failed.
+    int addNewItem(const QVariantMap& record);
+    // The writer on its own: stores the dictionary as a new record and writes the generated ids into it.
+    DBRecord* createNewRecord(QVariantMap& record);
+    // Stores the edited record over the one at the index; the list then holds `record`, into which the ids of the
+    // stored record are written. With `syncToCloud` the cloud service is asked to upload. 0 (also when the record
+    // did not change and nothing was stored); 3 for an index without a record; 7 when the save failed.
+    int replaceItem(QVariantMap& record, std::uint32_t index, bool syncToCloud = true);
+    // Flips the favourite mark of the record at the index. `record` is the list's dictionary with the new
+    // "favourite"; it gets "FLAGS" and the ids, and its favourite state is sent to the cloud service. 0; 3 for an
+    // index without a record; 7 when the save failed.
+    int replaceFavoriteRecordItem(QVariantMap& record, std::uint32_t index);
+    // The writer with a stored record to replace; none when `oldRecord` is none or nothing was stored.
+    DBRecord* replaceRecord(DBRecord* oldRecord, QVariantMap& record);
+    // Removes the records at the indexes (each once, whatever order and repeats the set has), saves once and asks
+    // the cloud service to upload once. 0; 3 when an index had no record (the others are removed); 7 when the
+    // save failed.
+    int removeItemAtIndexes(const TKIndexSet& indexes);
+    // Removes the record at the index: its stored item stays in the file marked deleted for the cloud service.
+    // With `cloudSync` an upload follows, and a download shortly after, also when nothing was removed. 0; 3 for an
+    // index without a record; 7 when the save failed.
+    int removeItemAtIndex(std::uint32_t index, bool cloudSync = true);
+    // The record dictionary at the index: 0; 3 (and an empty dictionary) for an index past the list.
+    int propertiesofItem(std::uint32_t index, QVariantMap* properties) const;
+    // The record dictionaries at the indexes, in the set's order: 0; 3 (and an empty list) for no set or an index
+    // past the list.
+    int objectsAtIndexes(const TKIndexSet* indexes, QVariantList* items) const;
+    // The stored record of the item index; none when there is none. Valid until the database changes.
+    DBRecord* getDBrecordFromIndex(std::int32_t index);
+    // Tests: how long after a removal with cloud synchronisation the download starts (1000 ms).
+    static void setCloudDownloadDelayForTesting(int milliseconds);
+
+    // --- Record queries, search and sort (TessarinDataBaseWrapperQueries.cpp) ---
+    // Queries answer item indexes. A null or empty UID means any category or type; an empty search text matches
+    // every record, otherwise one text of the record must hold every word of it (letter case ignored). While
+    // isLocalOnlySelected is set, the main queries take only local-only records. Each answers 0 unless said.
+    //
+    // Records of the category and type, in list order; local-only rule.
+    int itemsOfCategory(const QString& categoryUID, const QString& typeUID, const QString& searchString,
+        TKIndexSet* itemsIndexes) const;
+    // Records of the category of any type, in list order; no local-only rule.
+    int itemsOfCategorySearchString(
+        const QString& categoryUID, const QString& searchString, TKIndexSet* itemsIndexes) const;
+    // Favourite records of the type, in list order; no local-only rule.
+    int favoriteItemsType(const QString& typeUID, const QString& searchString, TKIndexSet* itemsIndexes) const;
+    // Records of the category and type sorted by the column (RecordSortColumns), ties by "Field 1" ignoring case;
+    // local-only rule. The date columns (12, 15, 16) list the newest first when asked for ascending order.
+    int itemsOfCategory(const QString& categoryUID, const QString& typeUID, const QString& searchString, int column,
+        bool ascending, TKIndexSet* itemsIndexes);
+    // The same for favourite records, in the order asked for in every column.
+    int favoriteItemsOfCategory(const QString& categoryUID, const QString& typeUID, const QString& searchString,
+        int column, bool ascending, TKIndexSet* itemsIndexes);
+    // Appends the sort entry {"SortString", "ItemIndex", "SecondarySorting"} of the record at the index, unless
+    // the local-only rule leaves it out (or there is no such record).
+    void addSearchItemWithIndex(std::int32_t index, QVariantList& entries, int column);
+    // The order of two sort entries: < 0, 0 or > 0.
+    static int sortItemArray(const QVariantMap& a, const QVariantMap& b);
+    // Records of the type (none: 3 and an empty set).
+    int itemsOfType(const QString& typeUID, TKIndexSet* itemsIndexes) const;
+    // As itemsOfCategorySearchString, for records whose "RecordUniqueID" (decimal text) is one of the ids, and
+    // with the flag only favourites.
+    int itemsOfCategorySearchStringInUIDs(const QString& categoryUID, const QString& searchString,
+        const QStringList& recordIDs, TKIndexSet* itemsIndexes, bool onlyFavoriteRecords = false) const;
+
+    // --- Smart lists (TessarinDataBaseWrapperSmartLists.cpp) ---
+    // Four lists about the current user's records: the most viewed (item indexes, at most 10, rebuilt from the view
+    // counters when the records are read) and the recently viewed, modified and added ones (record id text ->
+    // date), kept in the user's smart-list file and loaded from it on first use. The recently viewed list keeps the
+    // latest views of this many records.
+    static constexpr qsizetype kRecentlyViewedCapacity = 50;
+
+    // The record's "RecordViewedCounter"; 0 for an index past the list.
+    int getViewCountofRecord(std::uint32_t index) const;
+    // Counts one view of the record (the 16-bit counter wraps); written with the next save.
+    void incrementViewCountofRecord(std::uint32_t index);
+    // Optionally counts a view, then lets the record into the most-viewed list when its count earns it a place.
+    void addMostViewedRecord(std::int32_t index, bool increment);
+    // The most viewed of the records that the sorted query with column 3 answers, highest count first, then the
+    // query's other records; reversed when not ascending. The favourite form takes favourite records only.
+    QList<std::uint32_t> mostViewedAllRecordsIndeciesFor(
+        const QString& searchString, const QString& categoryUID, const QString& typeUID, bool ascending);
+    QList<std::uint32_t> mostViewedFavoriteRecordsIndeciesFor(
+        const QString& searchString, const QString& categoryUID, const QString& typeUID, bool ascending);
+    // The same with no filter and ascending.
+    QList<std::uint32_t> mostViewedAllRecordsIndecies();
+    // Id texts of the most-viewed records; then (the second) those of every other record, in list order.
+    QStringList mostViewedRecordsUIDs() const;
+    QStringList mostViewedAllRecordsUIDs() const;
+    // The ids of the recent lists, loading them first when needed; none when there is still no list.
+    std::optional<QStringList> recentlyViewedTypes();
+    std::optional<QStringList> recentlyModifiedTypes();
+    std::optional<QStringList> recentlyAddedTypes();
+    // Enter the record (id text) with the current time and save the lists. Views keep the latest
+    // kRecentlyViewedCapacity records; additions are all kept; changes are entered only into a recently modified
+    // list loaded from the file (none is started here).
+    void addRecentlyViewedRecord(const QString& recordID);
+    void addRecentlyModifiedRecord(const QString& recordID);
+    void addRecentlyAddedRecord(const QString& recordID);
+    // Forgets the record at the index before it leaves the record list, and saves the lists.
+    void removeRecordFromSmartTypes(std::int32_t index);
+    // Stores the lists in the current user's entry and in the smart-list file. 0; 2 when the user has no entry;
+    // 3 when the file could not be written.
+    int saveSmartTypes();
+    // Writes the lists that are loaded to the user's smart-list file; false when it could not be written.
+    bool saveSeparteSmartDetailsForUser(const QString& user);
+    // The user's smart-list file; none when it cannot be read.
+    std::optional<QVariantMap> getStoredSmartTypesForUserName(const QString& user) const;
+    // One list of the user's smart-list file: code 0, or 2 (and none) when the file cannot be read.
+    std::optional<QVariantMap> recentlyViewedRecordesforUser(const QString& user, int* returnCode) const;
+    std::optional<QVariantMap> recentlyModifiedRecordesforUser(const QString& user, int* returnCode) const;
+    std::optional<QVariantMap> recentlyAddedRecordesforUser(const QString& user, int* returnCode) const;
+    // Store one list in the user's entry and save the preferences: 0, or 2 for a user without an entry.
+    int setrecentlyViewedRecordes(const QVariantMap& list, const QString& user);
+    int setrecentlyModifiedRecordes(const QVariantMap& list, const QString& user);
+    int setrecentlyAddedRecordes(const QVariantMap& list, const QString& user);
+
 private:
+    friend struct TessarinDataBaseWrapperTestAccess;
+    struct RecordReadContext;
+
     using Guard = std::unique_lock<std::recursive_mutex>;
-    [[nodiscard]] Guard lockFacade() const { return Guard(m_lock); }
+    // Takes the lock; while the database file is closed for a synchronisation, callers on other threads wait until
+    // it is open again.
+    [[nodiscard]] Guard lockFacade() const
+    {
+        Guard guard(m_lock);
+        // A caller on another thread cannot hold the lock already: the window opens only under the lock.
+        while (m_windowOwner && *m_windowOwner != std::this_thread::get_id())
+            m_windowReopened.wait(guard);
+        return guard;
+    }
     static TKUserDefaults& store();
+
+    // --- The open database (TessarinDataBaseWrapperOpening.cpp) ---
+    // Whether the open file was loaded and, when protected, its key is held.
+    bool isReadable() const;
+    // Categories (with Unfiled), types (with Unfiled), then records.
+    void readAllLists();
+    // Saves and destroys the file object, and ends a closed window.
+    void closeDatabaseObject();
+    void endClosedWindow();
+    // The record list's entry for a stored record: its dictionary with its attachment info. Changes nothing once
+    // the record has its number, so several threads may build entries at once.
+    QVariantMap recordEntry(DBRecord* item, RecordReadContext& context);
+    // Appends the entry of the stored record at the table position to the record list.
+    void appendRecordEntry(DBRecord* item, std::uint16_t position, RecordReadContext& context);
+    // Removes item index k from the record list and its table position with it.
+    void removeRecordEntry(qsizetype index);
+    // The stored record of item index k; none when there is no such record.
+    DBRecord* storedRecordAtIndex(qsizetype index) const;
+    // The most-viewed list takes the record when its view count earns it a place.
+    void offerMostViewedRecord(qsizetype index);
+
+    // --- Dictionaries (TessarinDataBaseWrapperDictionaries.cpp) ---
+    QVariantMap readRecord(DBRecord* item, RecordReadContext& context);
+    // A record stored with the number 0 gets a new one in a changed copy (answered), which the next save writes.
+    DBRecord* giveRecordNumber(DBRecord* item);
+
+    // --- Types and categories (TessarinDataBaseWrapperStoredTypesAndCategories.cpp,
+    // TessarinDataBaseWrapperFullTypesAndCategories.cpp) ---
+    // Replace the stored category / type with the UID by the dictionary: the live one, or with `revive` the one
+    // deleted or not, which is live afterwards and takes the dictionary's time stamp when it has one.
+    int replaceStoredCategory(const QVariantMap& category, const QString& uid, bool revive);
+    // The type's records are changed when its icon, mask or labels changed; `recordsChanged` then asks the caller to
+    // read them again once the type list holds the new entry.
+    int replaceStoredType(const QVariantMap& type, const QString& uid, bool revive, bool* recordsChanged);
+    // Moves the records of the live category or type (by kind) to Unfiled and marks its item deleted.
+    int removeStoredEntry(const QString& uid, std::uint8_t kind);
+    // The dictionary of a stored category / type as the list readers build it; the lists stay as they are.
+    QVariantMap storedCategoryDictionary(DBRecord* item);
+    QVariantMap storedTypeDictionary(DBRecord* item);
+    // UID texts of the items of the kind whose attribute flags share a bit with the mask, in table order.
+    QStringList flaggedItemUIDs(std::uint8_t kind, std::uint8_t flagMask) const;
+    // Gives the records whose `uidKey` is the UID the new name under `nameKey`.
+    void showNewNameInRecords(const QString& uidKey, const QString& nameKey, const QString& uid, const QString& name);
 
     // The entry of the current user, or the number of entries.
     qsizetype currentUserIndex() const;
@@ -172,6 +615,21 @@ private:
         const QString& name, int* returnCode, const QString& extension, int lastNumber, bool folderPerFile);
     bool writeRemindersFile(const QVariantMap& reminders) const;
 
+    // --- Records, queries and smart lists ---
+    // Marks the stored record deleted and takes it out of the lists, without saving the file: 0, or 3.
+    int removeRecordAt(std::uint32_t index, bool saveSmartLists);
+    // The sorted queries; `invertDateColumns` for the full one.
+    void sortedItems(const QString& categoryUID, const QString& typeUID, const QString& searchString, int column,
+        bool ascending, bool favouritesOnly, bool invertDateColumns, TKIndexSet* itemsIndexes);
+    // The recent list that sort column 15 or 16 reads, loaded first; none for other columns or no list.
+    const QVariantMap* recentListOfColumn(int column);
+    QList<std::uint32_t> mostViewedOrder(const QString& searchString, const QString& categoryUID,
+        const QString& typeUID, bool ascending, bool favouritesOnly);
+    // Loads every recent list that is not loaded yet from the smart-list file.
+    void loadSmartLists();
+    void forgetRecordInSmartLists(qsizetype index);
+    int setRecentList(const QString& key, const QVariantMap& list, const QString& user);
+
     mutable std::recursive_mutex m_lock;
 
     // "User_Preference": none before the users are loaded, in a private instance and after a reset removed the last
@@ -183,21 +641,31 @@ private:
     QVariantList mtypes;
     QVariantList mitems;
     std::unique_ptr<CTessarinDatabase> mdataBase;
-    std::set<std::uint32_t> mrecordIndexes;
+    RecordPositionSet mrecordIndexes;
     std::optional<QVariantMap> mRecentlyViewedTypes;
     std::optional<QVariantMap> mRecentlyMofifiedTypes;
     QVariantList mMostViewedRecords;
     std::optional<QVariantMap> mRecentlyAddedTypes;
     QVariantMap mReminderEventsForCurrentUser;
-    std::optional<QVariantList> mSyncResultsArray;
-    bool mIsBlackBerrySync = false;
-    bool mShouldDisplaySyncResult = false;
-    QString mBlackBerryUserName;
-    bool mInstallSampleRecords = false;
     std::uint64_t latestRecordIndex = 0;
-    QVariant latestRecordUniqueID;
-    bool isLocalOnlySelected = false;
-    std::optional<QVariantList> omittedRecordIDArray;
+    // The values behind the properties of the same names.
+    struct Properties {
+        std::optional<QVariantList> mSyncResultsArray;
+        bool mIsBlackBerrySync = false;
+        bool mShouldDisplaySyncResult = false;
+        QString mBlackBerryUserName;
+        bool mInstallSampleRecords = false;
+        QVariant latestRecordUniqueID;
+        bool isLocalOnlySelected = false;
+        std::optional<QVariantList> omittedRecordIDArray;
+    } m_properties;
+
+    // The thread that closed the database file with closeDatabaseFile, until it is open again.
+    std::optional<std::thread::id> m_windowOwner;
+    mutable std::condition_variable_any m_windowReopened;
+    // Whether this instance installed itself as the store's cloud user hook, and watches reachability.
+    bool m_isCloudSyncUserHook = false;
+    QMetaObject::Connection m_reachabilityConnection;
 };
 
 // The older application's preference file in the preferences folder, whose users the first start takes over.

@@ -3,6 +3,7 @@
 #include "platform/PropertyList.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -40,6 +41,9 @@ TEST_F(RemindersTest, TheFileIsCreatedOnceWithItsPlaceholder)
 TEST_F(RemindersTest, NoFileBeforeTheUsersFolderExists)
 {
     TessarinDataBaseWrapper& users = start();
+    // Opening the database made the folder: close it and take the folder away again.
+    users.cleanUpAll();
+    ASSERT_TRUE(QDir(QFileInfo(file()).path()).removeRecursively());
     users.savePreference();
     EXPECT_FALSE(QFile::exists(file()));
     EXPECT_FALSE(QFile::exists(QFileInfo(file()).path()));

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+#include <QVariantMap>
+
+#include <cstdint>
+
+class TessarinDataBaseWrapper;
+
+// What the facade asks of the cloud services client. The cloud client installs it at start-up; until then nothing
+// is sent or fetched and the last synchronisation time is 0.
+class CloudServiceHooks {
+public:
+    virtual ~CloudServiceHooks() = default;
+    // Sends the categories, types and records whose cloud-sync flag asks for it; nothing when none does. Runs on
+    // the caller's thread (the request itself on the client's own queue) and reports nothing back.
+    virtual void uploadDataToTheCloud(TessarinDataBaseWrapper& wrapper) = 0;
+    // Sends the favourite mark of a record dictionary ("RecordUniqueID", "favourite").
+    virtual void synchFavoriteRecord(const QVariantMap& record) = 0;
+    // Copies the custom icon "<folder>/<iconID>.png" for upload and asks for the upload.
+    virtual void uploadCustomIconToTheCloudPathFromPath(const QString& iconsFolder, int iconID) = 0;
+    // Starts fetching the changes made elsewhere and returns at once; the client works on a thread of its own.
+    virtual void downloadSyncData() = 0;
+    // The "Last Updated Timestamp" of the signed-in cloud user, in seconds; 0 when there is none.
+    virtual std::int64_t getLastSyncTime() = 0;
+};
+
+namespace CloudHooks {
+
+CloudServiceHooks* setCloudServiceHooks(CloudServiceHooks* hooks);
+
+void uploadDataToTheCloud(TessarinDataBaseWrapper& wrapper);
+void synchFavoriteRecord(const QVariantMap& record);
+void uploadCustomIconToTheCloudPathFromPath(const QString& iconsFolder, int iconID);
+void downloadSyncData();
+std::int64_t getLastSyncTime();
+
+} // namespace CloudHooks

@@ -1,0 +1,78 @@
+#pragma once
+
+// What reading many records in a row needs from the category and type lists, looked up once instead of walking
+// the lists for every record. Internal to the facade's reading code.
+
+#include "facade/TessarinDataBaseWrapper.h"
+
+#include <QHash>
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+#include <QVariantMap>
+
+#include <cstdint>
+#include <vector>
+
+// A record's "CustomFields", and whether they say nothing beyond its type dictionary (the record then leaves them
+// out).
+struct RecordCustomFields {
+    QVariant fields;
+    bool equalsType = false;
+};
+
+struct TessarinDataBaseWrapper::RecordReadContext {
+    // Built from the lists as they are; they must not change while the context is used.
+    RecordReadContext(const QVariantList& categories, const QVariantList& types, const QString& attachmentFolder);
+
+    // The names a record shows for its type and category: the entry with the UID, the last entry when none has it
+    // (the Unfiled one, the lists being read), the localised "Unfiled" for the nil UID, and a null text for an
+    // empty list.
+    QString typeName(const QString& uid) const;
+    QString categoryName(const QString& uid) const;
+    // The type dictionary a record's custom labels are read against: the type with the UID, else the Unfiled type
+    // of the list; none when the list has neither. `position` is its place in the type list, or -1.
+    const QVariantMap* typeFor(const QString& uid, int* position) const;
+
+    // The same for a stored UID, remembered per UID: records share a few types and categories.
+    struct TypeOfRecord {
+        QString uidText;
+        QString name;
+        const QVariantMap* dictionary = nullptr;
+        int position = -1;
+    };
+    struct CategoryOfRecord {
+        QString uidText;
+        QString name;
+    };
+    const TypeOfRecord& typeOfRecord(const std::uint8_t* uid);
+    const CategoryOfRecord& categoryOfRecord(const std::uint8_t* uid);
+
+    // The "CustomFields" of a record without labels of its own depend only on its type and its field mask.
+    QHash<std::uint32_t, RecordCustomFields> customFieldsByTypeAndMask;
+
+    const QString attachmentFolder;
+
+    // What the last readRecord found beyond the dictionary, for the record list: the attachment strings, the
+    // record number and the view counter.
+    QString attachmentName;
+    QString attachmentPasskey;
+    std::uint32_t recordNumber = 0;
+    int viewCounter = 0;
+    // Room for the deciphered copy of one item.
+    std::vector<std::uint8_t> scratch;
+
+private:
+    struct NameIndex {
+        QHash<QString, QString> names; // first entry per UID
+        QString lastName;
+        bool empty = true;
+        QString nameFor(const QString& uid) const;
+    };
+    NameIndex m_categories;
+    NameIndex m_types;
+    QList<QVariantMap> m_typeDictionaries;
+    QHash<QString, int> m_typePositions; // first entry per UID
+    QHash<std::uint64_t, TypeOfRecord> m_typesByUID;
+    QHash<std::uint64_t, CategoryOfRecord> m_categoriesByUID;
+};

@@ -1,0 +1,128 @@
+#include "facade/StoredItemDictionaries.h"
+
+#include "model/TessarExtendedString.h"
+#include "portable/ItemUID.h"
+
+#include <cstring>
+
+const QString& fieldKey(int index)
+{
+    static const QString keys[kFieldCount] = {
+        QStringLiteral("Field 1"),
+        QStringLiteral("Field 2"),
+        QStringLiteral("Field 3"),
+        QStringLiteral("Field 4"),
+        QStringLiteral("Field 5"),
+        QStringLiteral("Field 6"),
+        QStringLiteral("Field 7"),
+        QStringLiteral("Field 8"),
+        QStringLiteral("Field 9"),
+        QStringLiteral("Field 10"),
+    };
+    static const QString none;
+    return index >= 0 && index < kFieldCount ? keys[index] : none;
+}
+
+namespace StoredItemDictionaries {
+
+QString uidText(const std::uint8_t* uid)
+{
+    char text[kUIDTextLength + 1];
+    UID_ToString(uid, text);
+    return QString::fromLatin1(text, kUIDTextLength);
+}
+
+void uidFromText(const QString& text, std::uint8_t* uid)
+{
+    if (text.size() != kUIDTextLength) {
+        UID_SetToNil(uid);
+        return;
+    }
+    const QByteArray latin = text.toLatin1();
+    String_ToUID(latin.constData(), uid);
+}
+
+std::uint64_t uidKey(const std::uint8_t* uid)
+{
+    std::uint64_t key = 0;
+    for (int i = 0; i < 8; ++i)
+        key = (key << 8) | uid[i];
+    return key;
+}
+
+QString noteFromStored(QString note)
+{
+    note.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return note;
+}
+
+QString noteForStorage(QString note)
+{
+    note.replace(QLatin1Char('\n'), QLatin1Char('\r'));
+    return note;
+}
+
+QVariantMap fieldDescriptor(const QString& label, bool masked)
+{
+    return QVariantMap{{kFieldName, label}, {kFieldMask, masked}};
+}
+
+QString itemText(const char* bytes, std::size_t length)
+{
+    if (length == 0)
+        return QString(QLatin1String(""));
+    // Most stored text is plain ASCII, which reads the same in every encoding: the quick way serves.
+    const QLatin1StringView latin(bytes, qsizetype(length));
+    if (QtPrivate::isAscii(latin))
+        return QString(latin);
+    return TessarExtendedString::stringWithCCharacters(bytes, static_cast<unsigned>(length));
+}
+
+BodyStrings::BodyStrings(const char* body, std::size_t length)
+{
+    std::size_t position = 0;
+    while (m_count < kMaxStrings && position < length) {
+        const char* start = body + position;
+        const void* zero = std::memchr(start, 0, length - position);
+        const std::size_t size =
+            zero ? static_cast<std::size_t>(static_cast<const char*>(zero) - start) : length - position;
+        m_starts[m_count] = start;
+        m_lengths[m_count] = size;
+        ++m_count;
+        position += size + 1;
+    }
+}
+
+const char* BodyStrings::data(int index) const
+{
+    return index >= 0 && index < m_count ? m_starts[index] : "";
+}
+
+std::size_t BodyStrings::size(int index) const
+{
+    return index >= 0 && index < m_count ? m_lengths[index] : 0;
+}
+
+QString BodyStrings::text(int index) const
+{
+    return itemText(data(index), size(index));
+}
+
+void customLabels(const char* block, std::size_t length, QString labels[kFieldCount])
+{
+    // A block of ten empty labels (10 bytes) or less holds no label of its own.
+    std::size_t position = 0;
+    for (int j = 0; j < kFieldCount; ++j) {
+        labels[j] = QString(QLatin1String(""));
+        if (length < kFieldCount + 1 || position >= length)
+            continue;
+        const char* start = block + position;
+        const void* zero = std::memchr(start, 0, length - position);
+        const std::size_t size =
+            zero ? static_cast<std::size_t>(static_cast<const char*>(zero) - start) : length - position;
+        labels[j] = itemText(start, size);
+        position += size + 1;
+    }
+}
+
+} // namespace StoredItemDictionaries

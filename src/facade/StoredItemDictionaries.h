@@ -1,0 +1,58 @@
+#pragma once
+
+#include "facade/StoredItemKeys.h"
+
+#include <QVariantMap>
+
+#include <cstddef>
+#include <cstdint>
+
+struct DBRecord;
+
+// The small conversions between stored items and their dictionaries that do not depend on the open database.
+namespace StoredItemDictionaries {
+
+// The 16 upper-case hexadecimal digits of an item UID.
+QString uidText(const std::uint8_t* uid);
+// The UID of a text of 16 hexadecimal digits, read as stored data has always been read. A text of any other length
+// gives the nil UID (the Unfiled type and category) instead of reading past its end.
+void uidFromText(const QString& text, std::uint8_t* uid);
+// The UID as one number, for look-up tables.
+std::uint64_t uidKey(const std::uint8_t* uid);
+
+// Notes keep CR line ends in the file and LF in dictionaries.
+QString noteFromStored(QString note);
+QString noteForStorage(QString note);
+
+// {"Field_Name": label, "Mask": masked}.
+QVariantMap fieldDescriptor(const QString& label, bool masked);
+
+// Item text: UTF-8, or Mac OS Roman for bytes that are not valid UTF-8.
+QString itemText(const char* bytes, std::size_t length);
+
+// The strings of a body that has been deciphered for reading. The body comes from a file, so nothing is assumed:
+// a string that runs past the end is cut there, and strings past the end read as empty.
+class BodyStrings {
+public:
+    BodyStrings(const char* body, std::size_t length);
+
+    // Number of strings found (at most the number asked for at construction of `strings`).
+    int count() const { return m_count; }
+    // The string's bytes and length; an empty string for an index past those found.
+    const char* data(int index) const;
+    std::size_t size(int index) const;
+    QString text(int index) const;
+
+    // Walks at most this many strings; a record body has 13 before its custom label block.
+    static constexpr int kMaxStrings = 13;
+
+private:
+    const char* m_starts[kMaxStrings] = {};
+    std::size_t m_lengths[kMaxStrings] = {};
+    int m_count = 0;
+};
+
+// The ten labels of a record's custom label block (empty texts where the block has none).
+void customLabels(const char* block, std::size_t length, QString labels[kFieldCount]);
+
+} // namespace StoredItemDictionaries

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QString>
+
+// Keys of the record, type and category dictionaries through which the rest of the application sees the stored
+// items of the open database. The texts are shared with the exchange formats, the cloud service and the devices,
+// so they stay exactly as they are, misspellings included.
+
+// --- Every kind ---
+inline const QString kItemUID = QStringLiteral("UID");
+inline const QString kItemTimestamp = QStringLiteral("timestamp");
+inline const QString kItemIsSyncedWithCloud = QStringLiteral("isSyncedWithCloud");
+inline const QString kItemReserveFlagFirst = QStringLiteral("ReserveFlagFirst");
+inline const QString kItemReserveFlagSecond = QStringLiteral("ReserveFlagSecond");
+inline const QString kItemReserveFlagThird = QStringLiteral("ReserveFlagThird");
+
+// --- Records ---
+inline const QString kRecordUniqueID = QStringLiteral("RecordUniqueID");
+inline const QString kRecordPalmUID = QStringLiteral("PalmUID");
+inline const QString kRecordTypeUID = QStringLiteral("TypeUID");
+inline const QString kRecordType = QStringLiteral("Type");
+inline const QString kRecordCategoryUID = QStringLiteral("CategoryUID");
+inline const QString kRecordCategory = QStringLiteral("Category");
+inline const QString kRecordNote = QStringLiteral("NoteColumn");
+inline const QString kRecordFlags = QStringLiteral("FLAGS");
+inline const QString kRecordFavourite = QStringLiteral("favourite");
+inline const QString kRecordIsLocalOnly = QStringLiteral("isLocalOnly");
+inline const QString kRecordViewedCounter = QStringLiteral("RecordViewedCounter");
+inline const QString kRecordCustomFields = QStringLiteral("CustomFields");
+inline const QString kItemIconID = QStringLiteral("IconID");
+
+// --- Attachment info of a record ---
+inline const QString kKeyAttachment = QStringLiteral("Attachment");
+inline const QString kAttachmentName = QStringLiteral("AttacmentName");
+inline const QString kAttachmentPasskey = QStringLiteral("Passkey");
+inline const QString kAttachmentSize = QStringLiteral("AttachmentFileSize");
+
+// --- Types and categories ---
+inline const QString kItemName = QStringLiteral("Name");
+// Field descriptor {"Field_Name": label, "Mask": shown masked}.
+inline const QString kFieldName = QStringLiteral("Field_Name");
+inline const QString kFieldMask = QStringLiteral("Mask");
+// The tenth field always holds the modification date and is labelled so in every type.
+inline const QString kDateModLabel = QStringLiteral("Date Mod");
+// A type item of an older file keeps its check value in the reserved field.
+inline const QString kOldRecordCRC = QStringLiteral("OldRecCRC");
+
+// The ten fields of a record and of a type.
+inline constexpr int kFieldCount = 10;
+// "Field 1" .. "Field 10" for index 0 .. 9.
+const QString& fieldKey(int index);
+
+// The UID text of the Unfiled type and category.
+inline const QString kUnfiledUIDText = QStringLiteral("0000000000000000");

@@ -1,0 +1,64 @@
+#include "facade/StoredTypeItems.h"
+
+#include "facade/StoredItemKeys.h"
+#include "model/CTessarString.h"
+#include "model/LocalizedNames.h"
+#include "portable/StringTable.h"
+#include "portable/TessarinDatabaseFormat.h"
+
+#include <QDateTime>
+
+namespace StoredTypeItems {
+
+bool isStorableUID(const QString& uid)
+{
+    if (uid.size() != 16 || uid == kUnfiledUIDText)
+        return false;
+    for (const QChar c : uid)
+        if (!((c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c >= QLatin1Char('A') && c <= QLatin1Char('F'))))
+            return false;
+    return true;
+}
+
+bool writeString(MemHandle block, std::uint16_t index, const QString& text)
+{
+    const CTessarString cString(text);
+    return STReplaceString(block, kDBItemHeaderSize, index, cString.cString());
+}
+
+bool writeTypeFields(MemHandle block, const QVariantMap& type, MissingLabel missing)
+{
+    std::uint16_t mask = 0;
+    for (int index = 0; index < kFieldCount; ++index) {
+        const QVariantMap descriptor = type.value(fieldKey(index)).toMap();
+        if (descriptor.value(kFieldMask).toBool())
+            mask = static_cast<std::uint16_t>(mask | (1u << index));
+        QString text = descriptor.value(kFieldName).toString();
+        if (text.isEmpty() && (descriptor.contains(kFieldName) || missing == MissingLabel::GenericLabel))
+            text = LocalizedNames::fieldLabel(index + 1);
+        if (!text.isEmpty() && !writeString(block, static_cast<std::uint16_t>(index + 1), text))
+            return false;
+    }
+    const HeaderAccess item(block);
+    item->type.fieldMask = mask;
+    item->type.iconNumber = static_cast<std::uint16_t>(type.value(kItemIconID).toLongLong());
+    return true;
+}
+
+HeaderAccess::HeaderAccess(MemHandle block)
+    : m_block(block)
+    , m_item(static_cast<DBRecord*>(MemHandleLock(block)))
+{
+}
+
+HeaderAccess::~HeaderAccess()
+{
+    HUnlock(m_block);
+}
+
+double now()
+{
+    return static_cast<double>(QDateTime::currentMSecsSinceEpoch()) / 1000.0;
+}
+
+} // namespace StoredTypeItems

@@ -1,0 +1,112 @@
+#include "facade/TessarinDataBaseWrapper.h"
+
+#include "facade/DefaultSet.h"
+#include "facade/StoredItemDictionaries.h"
+#include "facade/StoredItemKeys.h"
+#include "model/LocalizedNames.h"
+#include "portable/CTessarinDatabase.h"
+
+using StoredItemDictionaries::uidFromText;
+using StoredItemDictionaries::uidText;
+
+void TessarinDataBaseWrapper::resetCategoryWithID(const QString& uid, const QVariantMap& defaultDict)
+{
+    const Guard hold = lockFacade();
+    const bool replaced = replaceCatgoryInDBWithoutDeleted(defaultDict, uid) == kFacadeSuccess;
+    readAllCategoriesFromDB();
+    addUnfiledCategory();
+    if (replaced)
+        showNewNameInRecords(kRecordCategoryUID, kRecordCategory, uid, categoryNameWithUID(uid));
+    saveToDataBase();
+}
+
+void TessarinDataBaseWrapper::resetTypeWithID(const QString& uid, const QVariantMap& defaultDict)
+{
+    const Guard hold = lockFacade();
+    bool recordsChanged = false;
+    replaceStoredType(defaultDict, uid, true, &recordsChanged);
+    readAllTypesFromDB();
+    addUnfiledType();
+    // Read after the list holds the type again, so the records show its name and labels.
+    if (recordsChanged)
+        reloadRecordsFromDB();
+    saveToDataBase();
+}
+
+void TessarinDataBaseWrapper::addTypesAndCategories()
+{
+    const Guard hold = lockFacade();
+    mcategories.clear();
+    mtypes.clear();
+    const QVariantMap defaults = DefaultSet::read();
+    if (defaults.contains(QLatin1String(DefaultSet::kCategories))) {
+        mcategories = defaults.value(QLatin1String(DefaultSet::kCategories)).toList();
+        createDefaultCategories();
+    }
+    if (defaults.contains(QLatin1String(DefaultSet::kTypes))) {
+        mtypes = defaults.value(QLatin1String(DefaultSet::kTypes)).toList();
+        createDefaultTypes();
+    }
+    addUnfiledCategory();
+    addUnfiledType();
+}
+
+void TessarinDataBaseWrapper::createDefaultCategories()
+{
+    const Guard hold = lockFacade();
+    for (QVariant& value : mcategories) {
+        QVariantMap entry = value.toMap();
+        const QString uid = entry.value(kItemUID).toString();
+        const DBRecord* item = createNewCategory(entry.value(kItemName).toString(), uid.isEmpty() ? QString() : uid);
+        if (!item)
+            continue;
+        entry.insert(kItemUID, uidText(item->uid));
+        value = entry;
+    }
+}
+
+void TessarinDataBaseWrapper::createDefaultTypes()
+{
+    const Guard hold = lockFacade();
+    const QString webLogins = LocalizedNames::webLogins();
+    for (QVariant& value : mtypes) {
+        QVariantMap entry = value.toMap();
+        DBRecord* item = createNewTypeFromDict(entry, true);
+        if (!item)
+            continue;
+        // Other programs and devices recognise web logins by this UID.
+        if (entry.value(kItemName).toString() == webLogins)
+            uidFromText(DefaultSet::kWebLoginUID, item->uid);
+        entry.insert(kItemUID, uidText(item->uid));
+        value = entry;
+    }
+}
+
+void TessarinDataBaseWrapper::restoreDefaultTypesAndCategories()
+{
+    const Guard hold = lockFacade();
+    const QVariantMap defaults = DefaultSet::read();
+    const QVariantList storedCategories = dbCategoriesFromDB();
+    for (const QVariant& value : defaults.value(QLatin1String(DefaultSet::kCategories)).toList()) {
+        const QVariantMap definition = value.toMap();
+        for (const QVariant& stored : storedCategories) {
+            const QString uid = stored.toMap().value(kItemUID).toString();
+            if (uid == definition.value(kItemUID).toString())
+                resetCategoryWithID(uid, definition);
+        }
+    }
+    const QVariantList storedTypes = dbTypesFromDB();
+    for (const QVariant& value : defaults.value(QLatin1String(DefaultSet::kTypes)).toList()) {
+        const QVariantMap definition = value.toMap();
+        for (const QVariant& stored : storedTypes) {
+            const QString uid = stored.toMap().value(kItemUID).toString();
+            if (uid == definition.value(kItemUID).toString())
+                resetTypeWithID(uid, definition);
+        }
+    }
+}
+
+void TessarinDataBaseWrapper::addUnfiledCategoryOnLaunch()
+{
+    addUnfiledCategory();
+}

@@ -1,0 +1,581 @@
+#include "facade/RecordReadContext.h"
+#include "facade/StoredItemDictionaries.h"
+#include "facade/TessarinDataBaseWrapper.h"
+
+#include "model/CTessarString.h"
+#include "model/LocalizedNames.h"
+#include "model/TSNUID.h"
+#include "portable/CTessarinDatabase.h"
+#include "portable/ItemUID.h"
+#include "portable/StringTable.h"
+#include "portable/TextTranslation.h"
+
+#include <cstring>
+#include <map>
+#include <vector>
+
+using namespace StoredItemDictionaries;
+
+namespace {
+
+// Body strings of a record after the ten field values.
+constexpr int kNoteString = 10;
+constexpr int kAttachmentNameString = 11;
+constexpr int kPasskeyString = 12;
+// The fields of an older type item that carry labels and mask bits of their own.
+constexpr int kOlderTypeLabelledFields = 6;
+// A custom label block of ten empty labels: nothing of the record's own.
+constexpr qsizetype kEmptyLabelBlockSize = kFieldCount;
+
+// The bytes of a body that its strings may use: all but the random tail.
+std::size_t stringsLength(const DBRecord* item)
+{
+    return item->bodyLength >= kDBRandomTailSize ? item->bodyLength - kDBRandomTailSize : 0;
+}
+
+bool isMasked(std::uint16_t mask, int field)
+{
+    return (mask >> field) & 1u;
+}
+
+void insertCommonFields(QVariantMap& dictionary, const DBRecord* item)
+{
+    dictionary.insert(kItemTimestamp, double(item->timestamp));
+    dictionary.insert(kItemIsSyncedWithCloud, unsigned(item->cloudSync));
+    dictionary.insert(kItemReserveFlagFirst, unsigned(item->ReserveFlagFirst));
+    dictionary.insert(kItemReserveFlagSecond, unsigned(item->ReserveFlagSecond));
+    dictionary.insert(kItemReserveFlagThird, unsigned(item->ReserveFlagThird));
+}
+
+QVariantMap typeDictionary(const DBRecord* item, const BodyStrings& strings)
+{
+    QVariantMap dictionary;
+    const std::uint16_t mask = item->type.fieldMask;
+    // The tenth field is always the modification date, whatever label the item stores for it.
+    for (int i = 0; i < kFieldCount - 1; ++i) {
+        QString label = strings.text(i + 1);
+        if (label.isEmpty())
+            label = fieldKey(i);
+        dictionary.insert(fieldKey(i), fieldDescriptor(label, isMasked(mask, i)));
+    }
+    dictionary.insert(fieldKey(kFieldCount - 1), fieldDescriptor(kDateModLabel, isMasked(mask, kFieldCount - 1)));
+    dictionary.insert(kItemUID, uidText(item->uid));
+    dictionary.insert(kItemName, strings.text(0));
+    dictionary.insert(kItemIconID, int(item->type.iconNumber));
+    insertCommonFields(dictionary, item);
+    return dictionary;
+}
+
+// A record's "CustomFields": its own labels where it has them, the type's elsewhere, and its own mask.
+RecordCustomFields customFieldsFor(const QVariantMap* type, const QString* ownLabels, std::uint16_t mask)
+{
+    QVariantMap fields;
+    for (int j = 0; j < kFieldCount; ++j) {
+        QString label = ownLabels ? ownLabels[j] : QString();
+        if (label.isEmpty() && type)
+            label = type->value(fieldKey(j)).toMap().value(kFieldName).toString();
+        fields.insert(fieldKey(j), fieldDescriptor(label, isMasked(mask, j)));
+    }
+    bool equalsType = false;
+    if (type) {
+        QVariantMap typeFields = *type;
+        typeFields.remove(kItemName);
+        typeFields.remove(kItemUID);
+        typeFields.remove(kItemIconID);
+        equalsType = typeFields == fields;
+    }
+    return {QVariant(fields), equalsType};
+}
+
+std::uint32_t lowBits32(const QVariant& value)
+{
+    return static_cast<std::uint32_t>(value.toULongLong());
+}
+
+// Replaces body string `index` of a new item; false when memory ran out.
+bool storeString(MemHandle block, int index, const QString& text)
+{
+    const CTessarString bytes(text);
+    return STReplaceString(block, kDBItemHeaderSize, static_cast<std::uint16_t>(index), bytes.cString());
+}
+
+// The item with its body deciphered for reading. The stored item is left as it is: a protected file's item is
+// copied into `scratch` and deciphered there (the copy is what LockRecord would show, without enciphering the
+// stored body again afterwards).
+const DBRecord* readableItem(
+    const CTessarinDatabase& database, const DBRecord* item, std::vector<std::uint8_t>& scratch)
+{
+    const BLOWFISH_CTX* key = database.GetBlowfishCntx();
+    if (!key)
+        return item;
+    const std::size_t size = DBRecordSize(item);
+    scratch.resize(size);
+    std::memcpy(scratch.data(), item, size);
+    auto* copy = reinterpret_cast<DBRecord*>(scratch.data());
+    Blowfish(key, DBRecordBody(copy), copy->bodyLength, 0);
+    TranslateText(reinterpret_cast<char*>(DBRecordBody(copy)), copy->bodyLength, kTranslateToDesktop);
+    return copy;
+}
+
+// The keys of a record dictionary in the order the dictionary keeps them.
+enum RecordKey {
+    kKeyCategory,
+    kKeyCategoryUID,
+    kKeyCustomFields,
+    kKeyFlags,
+    kKeyField1,
+    kKeyField10,
+    kKeyField2,
+    kKeyField3,
+    kKeyField4,
+    kKeyField5,
+    kKeyField6,
+    kKeyField7,
+    kKeyField8,
+    kKeyField9,
+    kKeyIconID,
+    kKeyNote,
+    kKeyPalmUID,
+    kKeyUniqueID,
+    kKeyViewedCounter,
+    kKeyReserveFirst,
+    kKeyReserveSecond,
+    kKeyReserveThird,
+    kKeyType,
+    kKeyTypeUID,
+    kKeyUID,
+    kKeyFavourite,
+    kKeyIsLocalOnly,
+    kKeyIsSynced,
+    kKeyTimestamp,
+    kRecordKeyCount
+};
+
+// Many records are read at once, so their dictionaries are made from a ready-made dictionary of every key: copying
+// it needs neither a search nor a rebalancing, and the values are then set in key order.
+class RecordShape {
+public:
+    static const RecordShape& instance()
+    {
+        static const RecordShape shape;
+        return shape;
+    }
+
+    QVariantMap make(QVariant (&values)[kRecordKeyCount]) const
+    {
+        const bool withCustomFields = values[kKeyCustomFields].isValid();
+        if (!m_inOrder) {
+            QVariantMap record;
+            for (int k = 0; k < kRecordKeyCount; ++k) {
+                if (k != kKeyCustomFields || withCustomFields)
+                    record.insert(keyOf(k), values[k]);
+            }
+            return record;
+        }
+        std::map<QString, QVariant> entries = withCustomFields ? m_withCustomFields : m_withoutCustomFields;
+        int k = 0;
+        for (auto& entry : entries) {
+            if (k == kKeyCustomFields && !withCustomFields)
+                ++k;
+            entry.second = std::move(values[k++]);
+        }
+        return QVariantMap(std::move(entries));
+    }
+
+private:
+    RecordShape()
+    {
+        for (int k = 0; k < kRecordKeyCount; ++k) {
+            m_withCustomFields.emplace(keyOf(k), QVariant());
+            if (k != kKeyCustomFields)
+                m_withoutCustomFields.emplace(keyOf(k), QVariant());
+        }
+        // The enumeration must follow the dictionary's order; if it ever did not, dictionaries are built key by key.
+        int k = 0;
+        m_inOrder = true;
+        for (const auto& entry : m_withCustomFields)
+            m_inOrder = m_inOrder && entry.first == keyOf(k++);
+    }
+
+    static const QString& keyOf(int key)
+    {
+        static const QString* const keys[kRecordKeyCount] = {&kRecordCategory, &kRecordCategoryUID,
+            &kRecordCustomFields, &kRecordFlags, &fieldKey(0), &fieldKey(9), &fieldKey(1), &fieldKey(2), &fieldKey(3),
+            &fieldKey(4), &fieldKey(5), &fieldKey(6), &fieldKey(7), &fieldKey(8), &kItemIconID, &kRecordNote,
+            &kRecordPalmUID, &kRecordUniqueID, &kRecordViewedCounter, &kItemReserveFlagFirst, &kItemReserveFlagSecond,
+            &kItemReserveFlagThird, &kRecordType, &kRecordTypeUID, &kItemUID, &kRecordFavourite, &kRecordIsLocalOnly,
+            &kItemIsSyncedWithCloud, &kItemTimestamp};
+        return *keys[key];
+    }
+
+    std::map<QString, QVariant> m_withCustomFields;
+    std::map<QString, QVariant> m_withoutCustomFields;
+    bool m_inOrder = false;
+};
+
+// Runs the change on the header of an unlocked item block.
+template <typename Change> void changeHeader(MemHandle block, Change change)
+{
+    change(*static_cast<DBRecord*>(MemHandleLock(block)));
+    HUnlock(block);
+}
+
+} // namespace
+
+// --- The reading context ---
+
+TessarinDataBaseWrapper::RecordReadContext::RecordReadContext(
+    const QVariantList& categories, const QVariantList& types, const QString& folder)
+    : attachmentFolder(folder)
+{
+    const auto index = [](const QVariantList& list, NameIndex& names) {
+        names.empty = list.isEmpty();
+        for (const QVariant& entry : list) {
+            const QVariantMap dictionary = entry.toMap();
+            const QVariant uid = dictionary.value(kItemUID);
+            if (uid.isValid() && !names.names.contains(uid.toString()))
+                names.names.insert(uid.toString(), dictionary.value(kItemName).toString());
+        }
+        if (!list.isEmpty())
+            names.lastName = list.last().toMap().value(kItemName).toString();
+    };
+    index(categories, m_categories);
+    index(types, m_types);
+    m_typeDictionaries.reserve(types.size());
+    for (const QVariant& entry : types) {
+        const QVariantMap dictionary = entry.toMap();
+        const QVariant uid = dictionary.value(kItemUID);
+        if (uid.isValid() && !m_typePositions.contains(uid.toString()))
+            m_typePositions.insert(uid.toString(), int(m_typeDictionaries.size()));
+        m_typeDictionaries.append(dictionary);
+    }
+}
+
+QString TessarinDataBaseWrapper::RecordReadContext::NameIndex::nameFor(const QString& uid) const
+{
+    if (uid == kUnfiledUIDText)
+        return LocalizedNames::unfiled();
+    if (empty)
+        return QString();
+    const auto found = names.constFind(uid);
+    return found != names.constEnd() ? *found : lastName;
+}
+
+QString TessarinDataBaseWrapper::RecordReadContext::typeName(const QString& uid) const
+{
+    return m_types.nameFor(uid);
+}
+
+QString TessarinDataBaseWrapper::RecordReadContext::categoryName(const QString& uid) const
+{
+    return m_categories.nameFor(uid);
+}
+
+const QVariantMap* TessarinDataBaseWrapper::RecordReadContext::typeFor(const QString& uid, int* position) const
+{
+    int found = m_typePositions.value(uid, -1);
+    if (found < 0)
+        found = m_typePositions.value(kUnfiledUIDText, -1);
+    *position = found;
+    return found < 0 ? nullptr : &m_typeDictionaries.at(found);
+}
+
+const TessarinDataBaseWrapper::RecordReadContext::TypeOfRecord&
+TessarinDataBaseWrapper::RecordReadContext::typeOfRecord(const std::uint8_t* uid)
+{
+    const std::uint64_t key = uidKey(uid);
+    auto found = m_typesByUID.find(key);
+    if (found == m_typesByUID.end()) {
+        TypeOfRecord type;
+        type.uidText = uidText(uid);
+        type.name = typeName(type.uidText);
+        type.dictionary = typeFor(type.uidText, &type.position);
+        found = m_typesByUID.insert(key, type);
+    }
+    return *found;
+}
+
+const TessarinDataBaseWrapper::RecordReadContext::CategoryOfRecord&
+TessarinDataBaseWrapper::RecordReadContext::categoryOfRecord(const std::uint8_t* uid)
+{
+    const std::uint64_t key = uidKey(uid);
+    auto found = m_categoriesByUID.find(key);
+    if (found == m_categoriesByUID.end()) {
+        CategoryOfRecord category;
+        category.uidText = uidText(uid);
+        category.name = categoryName(category.uidText);
+        // A record shows an empty category name rather than none.
+        if (category.name.isNull())
+            category.name = QStringLiteral("");
+        found = m_categoriesByUID.insert(key, category);
+    }
+    return *found;
+}
+
+// --- Readers ---
+
+QVariantMap TessarinDataBaseWrapper::readRecord(DBRecord* item)
+{
+    const Guard hold = lockFacade();
+    if (!isReadable())
+        return QVariantMap();
+    RecordReadContext context(mcategories, mtypes, QString());
+    return readRecord(item, context);
+}
+
+DBRecord* TessarinDataBaseWrapper::giveRecordNumber(DBRecord* item)
+{
+    if (!mdataBase || !item || item->recordNumber != 0)
+        return item;
+    // Stored in a changed copy, so the next save writes the number and it stays the same from then on.
+    if (DBRecord* changeable = mdataBase->MakeRecordChangeable(item))
+        item = changeable;
+    std::uint32_t number = 0;
+    while (number == 0)
+        number = CTessarinDatabase::GenratePalmUID();
+    item->recordNumber = number;
+    return item;
+}
+
+QVariantMap TessarinDataBaseWrapper::readRecord(DBRecord* item, RecordReadContext& context)
+{
+    context.attachmentName.clear();
+    context.attachmentPasskey.clear();
+    if (!mdataBase || !item)
+        return QVariantMap();
+
+    item = giveRecordNumber(item);
+    const DBRecord* readable = readableItem(*mdataBase, item, context.scratch);
+    const BodyStrings strings(reinterpret_cast<const char*>(DBRecordBody(readable)), stringsLength(readable));
+    context.attachmentName = strings.text(kAttachmentNameString);
+    context.attachmentPasskey = strings.text(kPasskeyString);
+    QString ownLabels[kFieldCount];
+    bool hasOwnLabels = false;
+    std::uint16_t labelsLength = 0;
+    if (const char* labels = mdataBase->GetCustomFieldLabels(const_cast<DBRecord*>(readable), &labelsLength);
+        labels && labelsLength > kEmptyLabelBlockSize) {
+        customLabels(labels, labelsLength, ownLabels);
+        hasOwnLabels = true;
+    }
+
+    const std::uint8_t attributes = item->attributes;
+    const std::uint16_t mask = item->record.fieldMask;
+    const auto& type = context.typeOfRecord(item->record.typeUID);
+    const auto& category = context.categoryOfRecord(item->record.categoryUID);
+    QVariant values[kRecordKeyCount];
+    if (hasOwnLabels) {
+        RecordCustomFields fields = customFieldsFor(type.dictionary, ownLabels, mask);
+        if (!fields.equalsType)
+            values[kKeyCustomFields] = std::move(fields.fields);
+    } else {
+        const std::uint32_t key = (std::uint32_t(type.position + 1) << 16) | mask;
+        auto cached = context.customFieldsByTypeAndMask.find(key);
+        if (cached == context.customFieldsByTypeAndMask.end())
+            cached = context.customFieldsByTypeAndMask.insert(key, customFieldsFor(type.dictionary, nullptr, mask));
+        if (!cached->equalsType)
+            values[kKeyCustomFields] = cached->fields;
+    }
+    values[kKeyCategory] = category.name;
+    values[kKeyCategoryUID] = category.uidText;
+    values[kKeyFlags] = unsigned(attributes);
+    values[kKeyField1] = strings.text(0);
+    values[kKeyField10] = strings.text(9);
+    for (int i = 1; i < kFieldCount - 1; ++i)
+        values[kKeyField2 + i - 1] = strings.text(i);
+    values[kKeyIconID] = int(item->record.iconNumber);
+    values[kKeyNote] = noteFromStored(strings.text(kNoteString));
+    values[kKeyPalmUID] = unsigned(item->palmUID);
+    values[kKeyUniqueID] = unsigned(item->recordNumber);
+    values[kKeyViewedCounter] = unsigned(item->record.viewCounter);
+    values[kKeyReserveFirst] = unsigned(item->ReserveFlagFirst);
+    values[kKeyReserveSecond] = unsigned(item->ReserveFlagSecond);
+    values[kKeyReserveThird] = unsigned(item->ReserveFlagThird);
+    values[kKeyType] = type.name;
+    values[kKeyTypeUID] = type.uidText;
+    values[kKeyUID] = uidText(item->uid);
+    values[kKeyFavourite] = (attributes & kDBAttrFavourite) ? 1 : 0;
+    values[kKeyIsLocalOnly] = (attributes & kDBAttrLocalOnly) ? 1 : 0;
+    values[kKeyIsSynced] = unsigned(item->cloudSync);
+    values[kKeyTimestamp] = double(item->timestamp);
+    context.recordNumber = item->recordNumber;
+    context.viewCounter = item->record.viewCounter;
+    return RecordShape::instance().make(values);
+}
+
+void TessarinDataBaseWrapper::readTypeRecord(DBRecord* item)
+{
+    const Guard hold = lockFacade();
+    if (!item || !isReadable())
+        return;
+    std::vector<std::uint8_t> scratch;
+    const DBRecord* readable = readableItem(*mdataBase, item, scratch);
+    mtypes.append(typeDictionary(
+        readable, BodyStrings(reinterpret_cast<const char*>(DBRecordBody(readable)), stringsLength(readable))));
+}
+
+void TessarinDataBaseWrapper::readCatgoryrecord(DBRecord* item)
+{
+    const Guard hold = lockFacade();
+    if (!item || !isReadable())
+        return;
+    std::vector<std::uint8_t> scratch;
+    const DBRecord* readable = readableItem(*mdataBase, item, scratch);
+    QVariantMap dictionary{{kItemName,
+        BodyStrings(reinterpret_cast<const char*>(DBRecordBody(readable)), stringsLength(readable)).text(0)}};
+    dictionary.insert(kItemUID, uidText(item->uid));
+    insertCommonFields(dictionary, item);
+    mcategories.append(dictionary);
+}
+
+void TessarinDataBaseWrapper::createDictFromTypeRecord(DBRecord* item, QVariantMap& dictionary)
+{
+    const Guard hold = lockFacade();
+    if (!item)
+        return;
+    // Items of older files are not enciphered and may lack the random tail: the whole body holds strings.
+    const BodyStrings strings(reinterpret_cast<const char*>(DBRecordBody(item)), item->bodyLength);
+    const std::uint16_t mask = item->type.fieldMask;
+    dictionary.insert(kOldRecordCRC, unsigned(item->reserved));
+    dictionary.insert(kItemUID, uidText(item->uid));
+    dictionary.insert(kItemName, strings.text(0));
+    dictionary.insert(kItemIconID, unsigned(item->type.iconNumber));
+    for (int i = 0; i < kOlderTypeLabelledFields; ++i) {
+        QString label = strings.text(i + 1);
+        if (label.isEmpty())
+            label = LocalizedNames::fieldLabel(i + 1);
+        dictionary.insert(fieldKey(i), fieldDescriptor(label, isMasked(mask, i)));
+    }
+    for (int i = kOlderTypeLabelledFields; i < kFieldCount - 1; ++i)
+        dictionary.insert(fieldKey(i), fieldDescriptor(fieldKey(i), false));
+    dictionary.insert(fieldKey(kFieldCount - 1), fieldDescriptor(kDateModLabel, false));
+}
+
+// --- Writer ---
+
+DBRecord* TessarinDataBaseWrapper::createNewDBRecord(QVariantMap& record, DBRecord* oldRecord)
+{
+    const Guard hold = lockFacade();
+    // A locked file's key is not held: a new body would reach it unenciphered.
+    if (!isReadable())
+        return nullptr;
+    MemHandle block = CTessarinDatabase::NewEmptyRecord(kDBKindRecord);
+    if (!block)
+        return nullptr;
+    const auto fail = [block] {
+        DisposeHandle(block);
+        return nullptr;
+    };
+    const bool localOnly = record.value(kRecordIsLocalOnly).toInt() != 0;
+
+    changeHeader(block, [&](DBRecord& item) {
+        if (oldRecord) {
+            item.attributes = oldRecord->attributes;
+            item.palmUID = oldRecord->palmUID;
+            item.recordNumber = oldRecord->recordNumber;
+            item.reserved = oldRecord->reserved;
+            item.record.viewCounter = oldRecord->record.viewCounter;
+            item.ReserveFlagFirst = oldRecord->ReserveFlagFirst;
+            item.ReserveFlagSecond = oldRecord->ReserveFlagSecond;
+            item.ReserveFlagThird = oldRecord->ReserveFlagThird;
+        }
+        if (record.contains(kRecordFlags))
+            item.attributes = static_cast<std::uint8_t>(record.value(kRecordFlags).toInt());
+        if (localOnly) {
+            item.kind = kDBKindLocalOnlyRecord;
+            // A record that becomes local-only is reported to the cloud once more.
+            item.cloudSync = oldRecord && oldRecord->kind == kDBKindRecord ? 1 : 0;
+        }
+        if (record.contains(kRecordPalmUID))
+            item.palmUID = lowBits32(record.value(kRecordPalmUID));
+        else
+            record.insert(kRecordPalmUID, unsigned(item.palmUID));
+        if (item.recordNumber == 0) {
+            if (record.contains(kRecordUniqueID)) {
+                item.recordNumber = lowBits32(record.value(kRecordUniqueID));
+            } else {
+                std::uint32_t number = 0;
+                while (number == 0)
+                    number = CTessarinDatabase::GenratePalmUID();
+                item.recordNumber = number;
+                record.insert(kRecordUniqueID, unsigned(number));
+            }
+        }
+        if (!record.contains(kRecordUniqueID))
+            record.insert(kRecordUniqueID, unsigned(item.recordNumber));
+        if (record.contains(kRecordViewedCounter))
+            item.record.viewCounter = static_cast<std::uint16_t>(record.value(kRecordViewedCounter).toUInt());
+        else
+            record.insert(kRecordViewedCounter, unsigned(item.record.viewCounter));
+        if (!record.contains(kItemUID))
+            record.insert(kItemUID, TSNUID::uniqueUID());
+        uidFromText(record.value(kItemUID).toString(), item.uid);
+        uidFromText(record.value(kRecordTypeUID).toString(), item.record.typeUID);
+        uidFromText(record.value(kRecordCategoryUID).toString(), item.record.categoryUID);
+    });
+
+    for (int i = 0; i < kFieldCount; ++i) {
+        if (!storeString(block, i, record.value(fieldKey(i)).toString()))
+            return fail();
+    }
+    if (!storeString(block, kNoteString, noteForStorage(record.value(kRecordNote).toString())))
+        return fail();
+    if (record.contains(kKeyAttachment)) {
+        const QVariantMap attachment = record.value(kKeyAttachment).toMap();
+        if (attachment.contains(kAttachmentName)
+            && !storeString(block, kAttachmentNameString, attachment.value(kAttachmentName).toString()))
+            return fail();
+        if (attachment.contains(kAttachmentPasskey)
+            && !storeString(block, kPasskeyString, attachment.value(kAttachmentPasskey).toString()))
+            return fail();
+    }
+
+    QVariantMap typeDictionary;
+    const QVariantMap* type =
+        propertiesForType(record.value(kRecordTypeUID).toString(), &typeDictionary) == kFacadeSuccess ? &typeDictionary
+                                                                                                      : nullptr;
+    std::uint16_t mask = 0;
+    if (record.contains(kRecordCustomFields)) {
+        // Only labels that differ from the type's are the record's own; the others stay empty.
+        const QVariantMap custom = record.value(kRecordCustomFields).toMap();
+        QByteArray labels;
+        for (int j = 0; j < kFieldCount; ++j) {
+            const QVariantMap descriptor = custom.value(fieldKey(j)).toMap();
+            const QString label = descriptor.value(kFieldName).toString();
+            if (!type || label != type->value(fieldKey(j)).toMap().value(kFieldName).toString())
+                labels.append(CTessarString(label).cString());
+            labels.append('\0');
+            if (descriptor.value(kFieldMask).toInt() != 0)
+                mask |= std::uint16_t(1u << j);
+        }
+        if (labels.size() > kEmptyLabelBlockSize) {
+            const std::size_t size = GetHandleSize(block);
+            if (labels.size() > qsizetype(kDBMaxBodySize)
+                || MemHandleResize(block, size + std::size_t(labels.size())) != kMemNoErr
+                || !mdataBase->InsertCustomFieldLabels(block, labels.constData(), std::uint16_t(labels.size())))
+                return fail();
+        }
+    } else if (type) {
+        mask = getMaskValueFromDict(*type);
+    }
+
+    changeHeader(block, [&](DBRecord& item) {
+        item.record.fieldMask = mask;
+        item.record.iconNumber = static_cast<std::uint16_t>(record.value(kItemIconID).toInt());
+        if (record.contains(kItemTimestamp))
+            item.timestamp = record.value(kItemTimestamp).toDouble();
+        if (!oldRecord) {
+            if (record.contains(kItemIsSyncedWithCloud))
+                item.cloudSync = 1;
+            if (record.contains(kItemReserveFlagFirst))
+                item.ReserveFlagFirst = static_cast<std::uint16_t>(record.value(kItemReserveFlagFirst).toUInt());
+            if (record.contains(kItemReserveFlagSecond))
+                item.ReserveFlagSecond = static_cast<std::uint16_t>(record.value(kItemReserveFlagSecond).toUInt());
+            if (record.contains(kItemReserveFlagThird))
+                item.ReserveFlagThird = lowBits32(record.value(kItemReserveFlagThird));
+        }
+    });
+    // A record that becomes local-only leaves its synchronised self behind as deleted.
+    if (oldRecord && oldRecord->kind == kDBKindRecord && localOnly)
+        oldRecord->attributes |= kDBAttrDeleted;
+    return mdataBase->StoreRecord(oldRecord, block, true);
+}

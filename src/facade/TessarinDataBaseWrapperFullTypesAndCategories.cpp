@@ -1,0 +1,160 @@
+#include "facade/TessarinDataBaseWrapper.h"
+
+#include "facade/StoredItemDictionaries.h"
+#include "facade/StoredItemKeys.h"
+#include "facade/TypeCategoryKeys.h"
+#include "model/LocalizedNames.h"
+#include "portable/CTessarinDatabase.h"
+
+#include <utility>
+
+namespace {
+
+QVariantList deletedOnly(const QVariantList& full)
+{
+    QVariantList deleted;
+    for (const QVariant& entry : full)
+        if (entry.toMap().value(kItemIsDeleted).toInt() == 1)
+            deleted.append(entry);
+    return deleted;
+}
+
+std::optional<QVariantMap> firstWith(const QVariantList& full, const QString& key, const QString& value)
+{
+    for (const QVariant& entry : full) {
+        const QVariantMap dictionary = entry.toMap();
+        if (dictionary.contains(key) && dictionary.value(key).toString() == value)
+            return dictionary;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+QVariantMap TessarinDataBaseWrapper::storedCategoryDictionary(DBRecord* item)
+{
+    // The list reader builds the dictionary; it is given an empty list to append to.
+    QVariantList list;
+    std::swap(list, mcategories);
+    readCatgoryrecord(item);
+    std::swap(list, mcategories);
+    return list.value(0).toMap();
+}
+
+QVariantMap TessarinDataBaseWrapper::storedTypeDictionary(DBRecord* item)
+{
+    QVariantList list;
+    std::swap(list, mtypes);
+    readTypeRecord(item);
+    std::swap(list, mtypes);
+    return list.value(0).toMap();
+}
+
+QVariantList TessarinDataBaseWrapper::dbCategoriesFromDB()
+{
+    const Guard hold = lockFacade();
+    QVariantList full;
+    if (!mdataBase)
+        return full;
+    DBRecord* item = nullptr;
+    for (std::uint16_t cursor = 0; mdataBase->GetAllCategories(&cursor, &item); ++cursor) {
+        QVariantMap dictionary = storedCategoryDictionary(item);
+        dictionary.insert(kItemIsDeleted, (item->attributes & kDBAttrDeleted) != 0);
+        full.append(dictionary);
+    }
+    return full;
+}
+
+QVariantList TessarinDataBaseWrapper::dbTypesFromDB()
+{
+    const Guard hold = lockFacade();
+    QVariantList full;
+    if (!mdataBase)
+        return full;
+    DBRecord* item = nullptr;
+    for (std::uint16_t cursor = 0; mdataBase->GetAllTypes(&cursor, &item); ++cursor) {
+        QVariantMap dictionary = storedTypeDictionary(item);
+        dictionary.insert(kItemIsDeleted, (item->attributes & kDBAttrDeleted) != 0);
+        full.append(dictionary);
+    }
+    return full;
+}
+
+QVariantList TessarinDataBaseWrapper::getDeletedCategories()
+{
+    const Guard hold = lockFacade();
+    return deletedOnly(dbCategoriesFromDB());
+}
+
+QVariantList TessarinDataBaseWrapper::getDeletedTypes()
+{
+    const Guard hold = lockFacade();
+    return deletedOnly(dbTypesFromDB());
+}
+
+std::optional<QVariantMap> TessarinDataBaseWrapper::getFullCategoryForUID(const QString& uid)
+{
+    const Guard hold = lockFacade();
+    if (uid == kUnfiledUIDText)
+        return QVariantMap{{kItemUID, kUnfiledUIDText}, {kItemName, LocalizedNames::unfiled()}};
+    return firstWith(dbCategoriesFromDB(), kItemUID, uid);
+}
+
+std::optional<QVariantMap> TessarinDataBaseWrapper::getFullCategoryForName(const QString& name)
+{
+    const Guard hold = lockFacade();
+    return firstWith(dbCategoriesFromDB(), kItemName, name);
+}
+
+std::optional<QVariantMap> TessarinDataBaseWrapper::getFullTypeForUID(const QString& uid)
+{
+    const Guard hold = lockFacade();
+    if (uid == kUnfiledUIDText) {
+        QVariantMap unfiled;
+        if (propertiesForType(uid, &unfiled) != kFacadeSuccess)
+            return std::nullopt;
+        return unfiled;
+    }
+    return firstWith(dbTypesFromDB(), kItemUID, uid);
+}
+
+std::optional<QVariantMap> TessarinDataBaseWrapper::getFullTypeForName(const QString& name)
+{
+    const Guard hold = lockFacade();
+    return firstWith(dbTypesFromDB(), kItemName, name);
+}
+
+QStringList TessarinDataBaseWrapper::flaggedItemUIDs(std::uint8_t kind, std::uint8_t flagMask) const
+{
+    QStringList uids;
+    if (!mdataBase)
+        return uids;
+    DBRecord* item = nullptr;
+    for (std::uint16_t cursor = 0; mdataBase->GetNextFlaggedRecord(&cursor, kind, flagMask, &item); ++cursor)
+        uids.append(StoredItemDictionaries::uidText(item->uid));
+    return uids;
+}
+
+QStringList TessarinDataBaseWrapper::editedCatgories()
+{
+    const Guard hold = lockFacade();
+    return flaggedItemUIDs(kDBKindCategory, kDBAttrEdited);
+}
+
+QStringList TessarinDataBaseWrapper::deletedCatgories()
+{
+    const Guard hold = lockFacade();
+    return flaggedItemUIDs(kDBKindCategory, kDBAttrDeleted);
+}
+
+QStringList TessarinDataBaseWrapper::editedTypes()
+{
+    const Guard hold = lockFacade();
+    return flaggedItemUIDs(kDBKindType, kDBAttrEdited);
+}
+
+QStringList TessarinDataBaseWrapper::deletedTypes()
+{
+    const Guard hold = lockFacade();
+    return flaggedItemUIDs(kDBKindType, kDBAttrDeleted);
+}

@@ -1,0 +1,402 @@
+#include "facade/CloudHooks.h"
+#include "facade/ExchangeHooks.h"
+#include "facade/FacadeLog.h"
+#include "facade/RecordReadContext.h"
+#include "facade/StoredItemDictionaries.h"
+#include "facade/TessarinDataBaseWrapper.h"
+
+#include "model/TessarExtendedString.h"
+#include "portable/CTessarinDatabase.h"
+#include "portable/ItemUID.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QThread>
+
+#include <algorithm>
+#include <limits>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// The sample records that a newly created database may start with, among the application's resources.
+const QString kSampleRecordsFolder = QStringLiteral(":/samples");
+const QString kSampleRecordsFile = QStringLiteral("Sample-2010.qrf/Sample-2010.qrf");
+// The folder beside the database file that holds the enciphered attachment files, and their extension.
+const QString kAttachmentFolderName = QStringLiteral("Files");
+const QString kAttachmentExtension = QStringLiteral("tfa");
+// The most-viewed list holds this many records.
+constexpr qsizetype kMostViewedCapacity = 10;
+// Reading the records is shared out among threads only from this many records on, and among no more than this
+// many threads.
+constexpr std::size_t kRecordsForReadingThreads = 2000;
+constexpr std::size_t kMaxReadingThreads = 8;
+
+std::string filePath(const QString& path)
+{
+    return QFile::encodeName(path).toStdString();
+}
+
+bool isNullMarker(const QVariant& value)
+{
+    return !value.isValid() || value.typeId() == QMetaType::Nullptr;
+}
+
+} // namespace
+
+// --- Opening ---
+
+void TessarinDataBaseWrapper::readDatabaseFromUser(const QString& user)
+{
+    const Guard hold = lockFacade();
+    cleanUPDS();
+    closeDatabaseObject();
+
+    // No user, or one whose folder may not be used: no file is opened at a made-up path.
+    int code = kFacadeSuccess;
+    const QString path = user.isEmpty() ? QString() : databaseFilePathForUser(user, &code);
+    if (path.isEmpty()) {
+        facadeLog(QStringLiteral("readDatabaseFromUser : no database location"));
+        return;
+    }
+    if (CTessarinDatabase::DatabaseExists(filePath(path))) {
+        reloadDataFromDB(path);
+        return;
+    }
+
+    facadeLog(QStringLiteral("Database Not exists"));
+    mdataBase = std::make_unique<CTessarinDatabase>(filePath(path));
+    if (const OSErr status = mdataBase->LoadDatabase(true); status != kDBNoErr) {
+        facadeLog(QStringLiteral("readDatabaseFromUser : LoadDatabase Error : %1").arg(status));
+        return;
+    }
+    if (const OSErr status = mdataBase->Save(); status != kDBNoErr)
+        facadeLog(QStringLiteral("readDatabaseFromUser : Save Error : %1").arg(status));
+
+    if (m_properties.mInstallSampleRecords) {
+        m_properties.mInstallSampleRecords = false;
+        ExchangeHooks::importQRFFile(*this, QStringLiteral("%1/%2").arg(kSampleRecordsFolder, kSampleRecordsFile));
+    }
+    // Without sample records the lists stay empty, without even the Unfiled entries, until the application adds
+    // the default categories and types.
+}
+
+void TessarinDataBaseWrapper::reloadDataFromDB(const QString& path)
+{
+    const Guard hold = lockFacade();
+    facadeLog(QStringLiteral("reloadDataFromDB"));
+    // The lists belong to the file being replaced; a protected file shows none until it is unlocked.
+    cleanUPDS();
+    closeDatabaseObject();
+    mdataBase = std::make_unique<CTessarinDatabase>(filePath(path));
+    if (const OSErr status = mdataBase->LoadDatabase(true); status != kDBNoErr) {
+        // What a failed load leaves in memory is not the file: nothing of it is shown, and the file object never
+        // writes it back.
+        facadeLog(QStringLiteral("reloadDataFromDB : LoadDatabase Error : %1").arg(status));
+        return;
+    }
+    if (mdataBase->IsDBEncrypted())
+        return;
+    readAllLists();
+}
+
+void TessarinDataBaseWrapper::reloadData()
+{
+    const Guard hold = lockFacade();
+    facadeLog(QStringLiteral("reloadData"));
+    cleanUPDS();
+    if (isReadable())
+        readAllLists();
+}
+
+void TessarinDataBaseWrapper::readAllLists()
+{
+    // Categories and types first: every record dictionary carries the names of its category and type.
+    readAllCategoriesFromDB();
+    addUnfiledCategory();
+    readAllTypesFromDB();
+    addUnfiledType();
+    readAllRecordsFromDB();
+}
+
+bool TessarinDataBaseWrapper::isReadable() const
+{
+    if (!mdataBase || mdataBase->LoadStatus() != kDBNoErr || !mdataBase->GetAppInfo())
+        return false;
+    // A protected file is readable once its key is held (a password was accepted or set).
+    const BLOWFISH_CTX* key = mdataBase->GetBlowfishCntx();
+    return !mdataBase->IsDBEncrypted() || (key && key->keyed);
+}
+
+void TessarinDataBaseWrapper::reloadRecordsFromDB()
+{
+    const Guard hold = lockFacade();
+    mitems.clear();
+    mrecordIndexes.clear();
+    readAllRecordsFromDB();
+}
+
+void TessarinDataBaseWrapper::readAllCategoriesFromDB()
+{
+    const Guard hold = lockFacade();
+    mcategories.clear();
+    if (!isReadable())
+        return;
+    std::uint16_t cursor = 0;
+    DBRecord* item = nullptr;
+    for (; mdataBase->GetNextCategory(&cursor, &item); ++cursor)
+        readCatgoryrecord(item);
+}
+
+void TessarinDataBaseWrapper::readAllTypesFromDB()
+{
+    const Guard hold = lockFacade();
+    mtypes.clear();
+    if (!isReadable())
+        return;
+    std::uint16_t cursor = 0;
+    DBRecord* item = nullptr;
+    for (; mdataBase->GetNextType(&cursor, &item); ++cursor)
+        readTypeRecord(item);
+}
+
+void TessarinDataBaseWrapper::readAllRecordsFromDB()
+{
+    const Guard hold = lockFacade();
+    if (!isReadable())
+        return;
+    const QString folder =
+        QDir(QFileInfo(QFile::decodeName(mdataBase->FilePath().c_str())).path()).filePath(kAttachmentFolderName);
+
+    // The records in table order. Numberless ones get their numbers now, since that changes the table.
+    struct StoredRecord {
+        DBRecord* item;
+        std::uint16_t position;
+    };
+    std::vector<StoredRecord> stored;
+    stored.reserve(mdataBase->GetRecordCount());
+    std::uint16_t cursor = 0;
+    DBRecord* item = nullptr;
+    for (; mdataBase->GetNextRecordInTypeAndCategory(&cursor, kAllCategories, kAllCategories, &item); ++cursor)
+        stored.push_back({giveRecordNumber(item), cursor});
+
+    // Building the dictionaries is most of the work of opening a large database, and each record's stands alone:
+    // a large one is shared out among a few threads, each with its own reading context. Nothing else can reach the
+    // facade meanwhile, and the file object and the lists are only read.
+    std::vector<QVariantMap> entries(stored.size());
+    std::vector<int> viewCounts(stored.size());
+    const auto build = [&](std::size_t begin, std::size_t end) {
+        RecordReadContext context(mcategories, mtypes, folder);
+        for (std::size_t i = begin; i < end; ++i) {
+            entries[i] = recordEntry(stored[i].item, context);
+            viewCounts[i] = context.viewCounter;
+        }
+    };
+    const std::size_t workers = stored.size() < kRecordsForReadingThreads
+        ? 1
+        : std::clamp<std::size_t>(std::size_t(std::max(QThread::idealThreadCount(), 1)), 1, kMaxReadingThreads);
+    const std::size_t share = (stored.size() + workers - 1) / workers;
+    std::vector<std::thread> threads;
+    for (std::size_t begin = share; begin < stored.size(); begin += share) {
+        const std::size_t end = std::min(begin + share, stored.size());
+        try {
+            threads.emplace_back(build, begin, end);
+        } catch (const std::system_error&) {
+            // No thread to be had: this one does the share itself.
+            build(begin, end);
+        }
+    }
+    build(0, std::min(share, stored.size()));
+    for (std::thread& thread : threads)
+        thread.join();
+
+    const qsizetype first = mitems.size();
+    mitems.reserve(first + qsizetype(stored.size()));
+    mrecordIndexes.reserve(mrecordIndexes.size() + stored.size());
+    std::vector<qsizetype> viewed;
+    for (std::size_t i = 0; i < stored.size(); ++i) {
+        mitems.append(QVariant(std::move(entries[i])));
+        mrecordIndexes.insert(stored[i].position);
+        if (viewCounts[i] > 0)
+            viewed.push_back(mitems.size() - 1);
+    }
+    // The most-viewed list is not stored: it follows from the view counters, offered from item index 0 upwards.
+    // Records never viewed have no place in it.
+    for (qsizetype index = 0; index < first; ++index)
+        offerMostViewedRecord(index);
+    for (const qsizetype index : viewed)
+        offerMostViewedRecord(index);
+}
+
+QVariantMap TessarinDataBaseWrapper::recordEntry(DBRecord* item, RecordReadContext& context)
+{
+    QVariantMap record = readRecord(item, context);
+    if (!context.attachmentName.isEmpty()) {
+        QVariantMap attachment{{kAttachmentName, context.attachmentName}};
+        if (!context.attachmentPasskey.isEmpty()) {
+            attachment.insert(kAttachmentPasskey, context.attachmentPasskey);
+            const QString file =
+                QStringLiteral("%1/%2.%3")
+                    .arg(context.attachmentFolder, QString::number(context.recordNumber, 16), kAttachmentExtension);
+            // A missing file counts as empty.
+            const qint64 size = QFileInfo(file).size();
+            attachment.insert(kAttachmentSize,
+                TessarExtendedString::stringFromFileSize(
+                    static_cast<std::int32_t>(std::min<qint64>(size, std::numeric_limits<std::int32_t>::max()))));
+        }
+        record.insert(kKeyAttachment, attachment);
+    }
+    return record;
+}
+
+void TessarinDataBaseWrapper::appendRecordEntry(DBRecord* item, std::uint16_t position, RecordReadContext& context)
+{
+    mitems.append(recordEntry(giveRecordNumber(item), context));
+    mrecordIndexes.insert(position);
+}
+
+void TessarinDataBaseWrapper::removeRecordEntry(qsizetype index)
+{
+    if (index < 0 || index >= mitems.size())
+        return;
+    mitems.removeAt(index);
+    mrecordIndexes.removeAt(static_cast<std::size_t>(index));
+}
+
+DBRecord* TessarinDataBaseWrapper::storedRecordAtIndex(qsizetype index) const
+{
+    if (!mdataBase || index < 0 || static_cast<std::size_t>(index) >= mrecordIndexes.size())
+        return nullptr;
+    std::uint16_t cursor = mrecordIndexes.at(static_cast<std::size_t>(index));
+    DBRecord* item = nullptr;
+    return mdataBase->GetNextRecordInTypeAndCategory(&cursor, kAllCategories, kAllCategories, &item) ? item : nullptr;
+}
+
+void TessarinDataBaseWrapper::offerMostViewedRecord(qsizetype index)
+{
+    const auto viewCount = [this](qsizetype at) {
+        return at >= 0 && at < mitems.size() ? mitems.at(at).toMap().value(kRecordViewedCounter).toInt() : 0;
+    };
+    const int count = viewCount(index);
+    if (index < 0 || count <= 0 || mMostViewedRecords.contains(QVariant::fromValue(index)))
+        return;
+    if (mMostViewedRecords.size() < kMostViewedCapacity) {
+        mMostViewedRecords.append(QVariant::fromValue(index));
+        return;
+    }
+    qsizetype lowest = 0;
+    for (qsizetype i = 1; i < mMostViewedRecords.size(); ++i) {
+        if (viewCount(mMostViewedRecords.at(i).toLongLong()) < viewCount(mMostViewedRecords.at(lowest).toLongLong()))
+            lowest = i;
+    }
+    if (count < viewCount(mMostViewedRecords.at(lowest).toLongLong()))
+        return;
+    mMostViewedRecords.removeAt(lowest);
+    mMostViewedRecords.append(QVariant::fromValue(index));
+}
+
+QVariantList TessarinDataBaseWrapper::readAllDeletedRecordsFromDB()
+{
+    const Guard hold = lockFacade();
+    QVariantList numbers;
+    if (!mdataBase)
+        return numbers;
+    std::uint16_t cursor = 0;
+    DBRecord* item = nullptr;
+    for (; mdataBase->GetNextDeletedRecordInTypeAndCategory(&cursor, kAllCategories, kAllCategories, &item); ++cursor)
+        numbers.append(unsigned(item->recordNumber));
+    return numbers;
+}
+
+QVariantList TessarinDataBaseWrapper::readAllEditedRecordsFromDB()
+{
+    const Guard hold = lockFacade();
+    QVariantList numbers;
+    if (!mdataBase)
+        return numbers;
+    std::uint16_t cursor = 0;
+    DBRecord* item = nullptr;
+    for (; mdataBase->GetNextEditedRecordInTypeAndCategory(&cursor, kAllCategories, kAllCategories, &item); ++cursor) {
+        if (!(item->attributes & kDBAttrDeleted))
+            numbers.append(unsigned(item->recordNumber));
+    }
+    return numbers;
+}
+
+// --- Emptying ---
+
+void TessarinDataBaseWrapper::cleanUPDS()
+{
+    const Guard hold = lockFacade();
+    mcategories.clear();
+    mtypes.clear();
+    mitems.clear();
+    mrecordIndexes.clear();
+    mRecentlyMofifiedTypes.reset();
+    mRecentlyViewedTypes.reset();
+    mRecentlyAddedTypes.reset();
+    mMostViewedRecords.clear();
+}
+
+void TessarinDataBaseWrapper::cleanUpAll()
+{
+    const Guard hold = lockFacade();
+    cleanUPDS();
+    closeDatabaseObject();
+}
+
+void TessarinDataBaseWrapper::closeDatabaseObject()
+{
+    endClosedWindow();
+    if (!mdataBase)
+        return;
+    // The destructor would save too, but could not tell anyone that the save failed.
+    if (mdataBase->IsFileOpen()) {
+        if (const OSErr status = mdataBase->Save(); status != kDBNoErr)
+            facadeLog(QStringLiteral("closing the database : Save Error : %1").arg(status));
+    }
+    mdataBase.reset();
+}
+
+void TessarinDataBaseWrapper::endClosedWindow()
+{
+    if (!m_windowOwner)
+        return;
+    m_windowOwner.reset();
+    m_windowReopened.notify_all();
+}
+
+// --- Small accessors ---
+
+double TessarinDataBaseWrapper::getLastTimestamp()
+{
+    const Guard hold = lockFacade();
+    double newest = 0;
+    for (const QVariantList* list : {&mcategories, &mtypes, &mitems}) {
+        QVariantList stamps;
+        stamps.reserve(list->size());
+        for (const QVariant& entry : *list)
+            stamps.append(entry.toMap().value(kItemTimestamp));
+        for (const QVariant& stamp : removedNullFromArray(stamps))
+            newest = std::max(newest, stamp.toDouble());
+    }
+    return std::min(newest, static_cast<double>(CloudHooks::getLastSyncTime()));
+}
+
+QVariantList TessarinDataBaseWrapper::removedNullFromArray(const QVariantList& array)
+{
+    QVariantList kept;
+    kept.reserve(array.size());
+    std::copy_if(
+        array.begin(), array.end(), std::back_inserter(kept), [](const QVariant& v) { return !isNullMarker(v); });
+    return kept;
+}
+
+QVariantList TessarinDataBaseWrapper::mItems() const
+{
+    const Guard hold = lockFacade();
+    return mitems;
+}

@@ -1,0 +1,267 @@
+#include "facade/CloudHooks.h"
+#include "facade/ShellHooks.h"
+#include "facade/StoredItemKeys.h"
+#include "facade/TessarinDataBaseWrapper.h"
+
+#include "model/LocalizedNames.h"
+#include "model/TKIndexSet.h"
+#include "portable/CTessarinDatabase.h"
+#include "portable/ItemUID.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QTimer>
+
+#include <algorithm>
+#include <atomic>
+
+namespace {
+
+const QString kModifyRecordEvent = QStringLiteral("Modify Record");
+const QString kDeleteRecordEvent = QStringLiteral("Delete Record");
+// Logged in place of a "Field 1" that the record shows masked: the event log is no place for secrets.
+const QString kMaskedFieldDescription = QStringLiteral("********");
+// A removed record's time stamp lies this far ahead, so its deletion outweighs a change made elsewhere meanwhile.
+constexpr double kDeletionTimeAhead = 10.0;
+constexpr std::uint16_t kFirstFieldMaskBit = 0x0001;
+
+std::atomic<int> gCloudDownloadDelay{1000};
+
+// The event log's description of a record: its "Field 1", unless that field is shown masked.
+QString eventDescription(const QVariantMap& record, std::uint16_t fieldMask)
+{
+    return (fieldMask & kFirstFieldMaskBit) ? kMaskedFieldDescription : record.value(fieldKey(0)).toString();
+}
+
+// The download of changes made elsewhere starts a moment after a removal has been uploaded. The timer runs on the
+// main thread, whichever thread removed the record.
+void scheduleCloudDownload()
+{
+    QCoreApplication* application = QCoreApplication::instance();
+    if (!application) {
+        CloudHooks::downloadSyncData();
+        return;
+    }
+    const int delay = gCloudDownloadDelay.load();
+    QMetaObject::invokeMethod(
+        application,
+        [application, delay] { QTimer::singleShot(delay, application, [] { CloudHooks::downloadSyncData(); }); },
+        Qt::QueuedConnection);
+}
+
+QString recordIDText(const QVariantMap& record)
+{
+    return QString::number(record.value(kRecordUniqueID).toUInt());
+}
+
+} // namespace
+
+void TessarinDataBaseWrapper::setCloudDownloadDelayForTesting(int milliseconds)
+{
+    gCloudDownloadDelay.store(std::max(0, milliseconds));
+}
+
+// --- Adding ---
+
+int TessarinDataBaseWrapper::addNewItem(const QVariantMap& record)
+{
+    const Guard hold = lockFacade();
+    // A protected database that is not unlocked takes no record: it could not be enciphered.
+    if (!isReadable())
+        return kFacadeBadInput;
+    QVariantMap copy = record;
+    copy.insert(kRecordViewedCounter, 0u);
+    if (copy.value(kRecordTypeUID).toString() == kUnfiledUIDText)
+        copy.insert(kRecordType, LocalizedNames::unfiled());
+    if (copy.value(kRecordCategoryUID).toString() == kUnfiledUIDText)
+        copy.insert(kRecordCategory, LocalizedNames::unfiled());
+    // The writer makes fresh ids, so a duplicate never shares them with its original.
+    copy.remove(kRecordPalmUID);
+    copy.remove(kRecordUniqueID);
+    copy.remove(kItemUID);
+
+    DBRecord* item = createNewRecord(copy);
+    if (!item)
+        return kFacadeBadInput;
+    const std::uint16_t position = mdataBase->GetRecordIndex(item);
+    latestRecordIndex = position;
+    m_properties.latestRecordUniqueID = copy.value(kRecordUniqueID);
+    // A new item is appended to the table, so its position is the highest and its index the last.
+    const std::size_t index = mrecordIndexes.insert(position);
+    mitems.insert(qsizetype(index), copy);
+
+    addRecentlyAddedRecord(recordIDText(copy));
+    const int saved = saveToDataBase();
+    CloudHooks::uploadDataToTheCloud(*this);
+    return saved;
+}
+
+DBRecord* TessarinDataBaseWrapper::createNewRecord(QVariantMap& record)
+{
+    const Guard hold = lockFacade();
+    return createNewDBRecord(record, nullptr);
+}
+
+// --- Replacing ---
+
+DBRecord* TessarinDataBaseWrapper::replaceRecord(DBRecord* oldRecord, QVariantMap& record)
+{
+    const Guard hold = lockFacade();
+    if (!oldRecord)
+        return nullptr;
+    return createNewDBRecord(record, oldRecord);
+}
+
+int TessarinDataBaseWrapper::replaceItem(QVariantMap& record, std::uint32_t index, bool syncToCloud)
+{
+    const Guard hold = lockFacade();
+    DBRecord* old = storedRecordAtIndex(qsizetype(index));
+    if (!old)
+        return kFacadeBadInput;
+    // Taken before the store, which may release the old item.
+    const std::uint16_t oldMask = old->record.fieldMask;
+
+    int result = kFacadeSuccess;
+    if (DBRecord* stored = replaceRecord(old, record)) {
+        ShellHooks::addLogEvent(
+            kModifyRecordEvent, eventDescription(mitems.at(index).toMap(), oldMask | stored->record.fieldMask));
+        mitems[index] = record;
+        result = saveToDataBase();
+        if (syncToCloud)
+            CloudHooks::uploadDataToTheCloud(*this);
+    }
+    addRecentlyModifiedRecord(recordIDText(record));
+    return result;
+}
+
+int TessarinDataBaseWrapper::replaceFavoriteRecordItem(QVariantMap& record, std::uint32_t index)
+{
+    const Guard hold = lockFacade();
+    DBRecord* old = storedRecordAtIndex(qsizetype(index));
+    if (!old) {
+        CloudHooks::synchFavoriteRecord(record);
+        return kFacadeBadInput;
+    }
+    const std::uint16_t oldMask = old->record.fieldMask;
+    // The stored item itself changes only when its replacement is stored.
+    record.insert(kRecordFlags, unsigned(std::uint8_t(old->attributes ^ kDBAttrFavourite)));
+
+    int result = kFacadeSuccess;
+    if (DBRecord* stored = replaceRecord(old, record)) {
+        ShellHooks::addLogEvent(
+            kModifyRecordEvent, eventDescription(mitems.at(index).toMap(), oldMask | stored->record.fieldMask));
+        mitems[index] = record;
+        result = saveToDataBase();
+    }
+    CloudHooks::synchFavoriteRecord(record);
+    addRecentlyModifiedRecord(recordIDText(record));
+    CloudHooks::synchFavoriteRecord(record);
+    return result;
+}
+
+// --- Removing ---
+
+int TessarinDataBaseWrapper::removeRecordAt(std::uint32_t index, bool saveSmartLists)
+{
+    if (qsizetype(index) >= mitems.size())
+        return kFacadeBadInput;
+    DBRecord* item = storedRecordAtIndex(qsizetype(index));
+    if (item)
+        item = mdataBase->MakeRecordChangeable(item);
+    if (!item)
+        return kFacadeBadInput;
+    const std::uint16_t mask = item->record.fieldMask;
+    item->cloudSync = 1;
+    item->timestamp = double(QDateTime::currentMSecsSinceEpoch()) / 1000.0 + kDeletionTimeAhead;
+    deleteRecordFromDB(item);
+
+    // The smart lists read the record's dictionary, so they forget it before it leaves the list.
+    if (saveSmartLists)
+        removeRecordFromSmartTypes(std::int32_t(index));
+    else
+        forgetRecordInSmartLists(qsizetype(index));
+    ShellHooks::addLogEvent(kDeleteRecordEvent, eventDescription(mitems.at(index).toMap(), mask));
+    removeRecordEntry(qsizetype(index));
+    return kFacadeSuccess;
+}
+
+int TessarinDataBaseWrapper::removeItemAtIndex(std::uint32_t index, bool cloudSync)
+{
+    const Guard hold = lockFacade();
+    int result = removeRecordAt(index, true);
+    if (result == kFacadeSuccess)
+        result = saveToDataBase();
+    if (cloudSync) {
+        CloudHooks::uploadDataToTheCloud(*this);
+        scheduleCloudDownload();
+    }
+    return result;
+}
+
+int TessarinDataBaseWrapper::removeItemAtIndexes(const TKIndexSet& indexes)
+{
+    const Guard hold = lockFacade();
+    // From the highest index down, so that the lower indexes still name the same records.
+    QList<std::uint32_t> sorted = indexes.indeces();
+    std::sort(sorted.begin(), sorted.end());
+    sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
+
+    int result = kFacadeSuccess;
+    bool removed = false;
+    for (auto it = sorted.crbegin(); it != sorted.crend(); ++it) {
+        const int code = removeRecordAt(*it, false);
+        if (code == kFacadeSuccess)
+            removed = true;
+        else if (result == kFacadeSuccess)
+            result = code;
+    }
+    if (removed) {
+        saveSmartTypes();
+        if (const int saved = saveToDataBase(); saved != kFacadeSuccess)
+            result = saved;
+    }
+    if (!sorted.isEmpty()) {
+        CloudHooks::uploadDataToTheCloud(*this);
+        scheduleCloudDownload();
+    }
+    scheduleCloudDownload();
+    return result;
+}
+
+// --- Accessors ---
+
+int TessarinDataBaseWrapper::propertiesofItem(std::uint32_t index, QVariantMap* properties) const
+{
+    const Guard hold = lockFacade();
+    if (qsizetype(index) >= mitems.size()) {
+        if (properties)
+            properties->clear();
+        return kFacadeBadInput;
+    }
+    if (properties)
+        *properties = mitems.at(index).toMap();
+    return kFacadeSuccess;
+}
+
+int TessarinDataBaseWrapper::objectsAtIndexes(const TKIndexSet* indexes, QVariantList* items) const
+{
+    const Guard hold = lockFacade();
+    QVariantList found;
+    const bool complete = indexes
+        && std::all_of(indexes->indeces().begin(), indexes->indeces().end(),
+            [this](std::uint32_t index) { return qsizetype(index) < mitems.size(); });
+    if (complete) {
+        found.reserve(indexes->count());
+        for (const std::uint32_t index : indexes->indeces())
+            found.append(mitems.at(index));
+    }
+    if (items)
+        *items = found;
+    return complete ? kFacadeSuccess : kFacadeBadInput;
+}
+
+DBRecord* TessarinDataBaseWrapper::getDBrecordFromIndex(std::int32_t index)
+{
+    const Guard hold = lockFacade();
+    return storedRecordAtIndex(index);
+}

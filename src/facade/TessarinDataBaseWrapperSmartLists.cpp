@@ -1,0 +1,364 @@
+#include "facade/RecordSortColumns.h"
+#include "facade/SmartListEntries.h"
+#include "facade/SmartListFile.h"
+#include "facade/StoredItemKeys.h"
+#include "facade/TessarinDataBaseWrapper.h"
+#include "facade/UserPreferenceKeys.h"
+
+#include "model/MostVisitedOrdering.h"
+#include "model/TKIndexSet.h"
+#include "portable/CTessarinDatabase.h"
+
+#include <QDateTime>
+#include <QSet>
+
+#include <algorithm>
+
+namespace {
+
+// What the readers answer when the smart-list file cannot be read.
+constexpr int kSmartListFileUnreadable = 2;
+
+// One list of the user's smart-list file: code 0 (none when the file does not hold the list), or 2 and none when
+// the file cannot be read.
+std::optional<QVariantMap> storedRecentList(const QString& user, const QString& key, int* returnCode)
+{
+    const std::optional<QVariantMap> stored = SmartListFile::read(user);
+    if (returnCode)
+        *returnCode = stored ? kFacadeSuccess : kSmartListFileUnreadable;
+    if (!stored)
+        return std::nullopt;
+    return SmartListEntries::fromStored(stored->value(key));
+}
+
+// A list that is not loaded, or is empty, is read from the file; it starts empty when the file has none.
+void loadRecentList(std::optional<QVariantMap>& list, const QString& user, const QString& key)
+{
+    if (list && !list->isEmpty())
+        return;
+    int code = kFacadeSuccess;
+    const std::optional<QVariantMap> stored = storedRecentList(user, key, &code);
+    if (code == kFacadeSuccess)
+        list = stored.value_or(QVariantMap());
+}
+
+std::optional<QStringList> idsOf(const std::optional<QVariantMap>& list)
+{
+    if (!list)
+        return std::nullopt;
+    return SmartListEntries::ids(*list);
+}
+
+QString recordIDText(const QVariant& record)
+{
+    return QString::number(record.toMap().value(kRecordUniqueID).toUInt());
+}
+
+} // namespace
+
+// --- View counters and the most-viewed list ---
+
+int TessarinDataBaseWrapper::getViewCountofRecord(std::uint32_t index) const
+{
+    const Guard hold = lockFacade();
+    if (qsizetype(index) >= mitems.size())
+        return 0;
+    return mitems.at(index).toMap().value(kRecordViewedCounter).toInt();
+}
+
+void TessarinDataBaseWrapper::incrementViewCountofRecord(std::uint32_t index)
+{
+    const Guard hold = lockFacade();
+    DBRecord* item = storedRecordAtIndex(qsizetype(index));
+    if (!item)
+        return;
+    item->record.viewCounter = std::uint16_t(item->record.viewCounter + 1);
+    QVariantMap record = mitems.at(index).toMap();
+    record.insert(kRecordViewedCounter, unsigned(item->record.viewCounter));
+    mitems[index] = record;
+    // Nothing else marks the file changed, but the counter is to be written with the next save.
+    mdataBase->SetSaveForSmartType(true);
+}
+
+void TessarinDataBaseWrapper::addMostViewedRecord(std::int32_t index, bool increment)
+{
+    const Guard hold = lockFacade();
+    if (index < 0)
+        return;
+    if (increment)
+        incrementViewCountofRecord(std::uint32_t(index));
+    offerMostViewedRecord(index);
+}
+
+QList<std::uint32_t> TessarinDataBaseWrapper::mostViewedOrder(const QString& searchString, const QString& categoryUID,
+    const QString& typeUID, bool ascending, bool favouritesOnly)
+{
+    QList<int> mostViewed;
+    for (const QVariant& entry : std::as_const(mMostViewedRecords))
+        mostViewed.append(int(entry.toLongLong()));
+    sortMostVisited(
+        mostViewed, [this](int index) { return index < 0 ? 0 : getViewCountofRecord(std::uint32_t(index)); });
+    mMostViewedRecords.clear();
+    for (const int index : std::as_const(mostViewed))
+        mMostViewedRecords.append(QVariant::fromValue<qsizetype>(index));
+
+    TKIndexSet query;
+    itemsOfCategory(categoryUID, typeUID, searchString, RecordSortColumns::kFirstFieldColumn, true, &query);
+    const QSet<std::uint32_t> matching(query.indeces().begin(), query.indeces().end());
+    const auto wanted = [&](std::uint32_t index) {
+        return !favouritesOnly || mitems.at(index).toMap().value(kRecordFavourite).toInt() == 1;
+    };
+
+    QList<std::uint32_t> order;
+    QSet<std::uint32_t> taken;
+    for (const int index : std::as_const(mostViewed)) {
+        if (index >= 0 && matching.contains(std::uint32_t(index)) && wanted(std::uint32_t(index))) {
+            order.append(std::uint32_t(index));
+            taken.insert(std::uint32_t(index));
+        }
+    }
+    for (const std::uint32_t index : std::as_const(query.indeces())) {
+        if (!taken.contains(index) && wanted(index))
+            order.append(index);
+    }
+    if (!ascending)
+        std::reverse(order.begin(), order.end());
+    return order;
+}
+
+QList<std::uint32_t> TessarinDataBaseWrapper::mostViewedAllRecordsIndeciesFor(
+    const QString& searchString, const QString& categoryUID, const QString& typeUID, bool ascending)
+{
+    const Guard hold = lockFacade();
+    return mostViewedOrder(searchString, categoryUID, typeUID, ascending, false);
+}
+
+QList<std::uint32_t> TessarinDataBaseWrapper::mostViewedFavoriteRecordsIndeciesFor(
+    const QString& searchString, const QString& categoryUID, const QString& typeUID, bool ascending)
+{
+    const Guard hold = lockFacade();
+    return mostViewedOrder(searchString, categoryUID, typeUID, ascending, true);
+}
+
+QList<std::uint32_t> TessarinDataBaseWrapper::mostViewedAllRecordsIndecies()
+{
+    const Guard hold = lockFacade();
+    return mostViewedOrder(QString(), QString(), QString(), true, false);
+}
+
+QStringList TessarinDataBaseWrapper::mostViewedRecordsUIDs() const
+{
+    const Guard hold = lockFacade();
+    QStringList ids;
+    for (const QVariant& entry : mMostViewedRecords) {
+        const qsizetype index = entry.toLongLong();
+        if (index >= 0 && index < mitems.size())
+            ids.append(recordIDText(mitems.at(index)));
+    }
+    return ids;
+}
+
+QStringList TessarinDataBaseWrapper::mostViewedAllRecordsUIDs() const
+{
+    const Guard hold = lockFacade();
+    QStringList ids = mostViewedRecordsUIDs();
+    QSet<qsizetype> mostViewed;
+    for (const QVariant& entry : mMostViewedRecords)
+        mostViewed.insert(entry.toLongLong());
+    for (qsizetype index = 0; index < mitems.size(); ++index) {
+        if (!mostViewed.contains(index))
+            ids.append(recordIDText(mitems.at(index)));
+    }
+    return ids;
+}
+
+// --- The recent lists ---
+
+std::optional<QStringList> TessarinDataBaseWrapper::recentlyViewedTypes()
+{
+    const Guard hold = lockFacade();
+    loadRecentList(mRecentlyViewedTypes, getDefaultUser(), kRecentViewedTypeInformation);
+    return idsOf(mRecentlyViewedTypes);
+}
+
+std::optional<QStringList> TessarinDataBaseWrapper::recentlyModifiedTypes()
+{
+    const Guard hold = lockFacade();
+    if (!mRecentlyMofifiedTypes)
+        loadRecentList(mRecentlyMofifiedTypes, getDefaultUser(), kRecentModifiedTypeInformation);
+    return idsOf(mRecentlyMofifiedTypes);
+}
+
+std::optional<QStringList> TessarinDataBaseWrapper::recentlyAddedTypes()
+{
+    const Guard hold = lockFacade();
+    loadRecentList(mRecentlyAddedTypes, getDefaultUser(), kRecentAddedTypeInformation);
+    return idsOf(mRecentlyAddedTypes);
+}
+
+void TessarinDataBaseWrapper::addRecentlyViewedRecord(const QString& recordID)
+{
+    const Guard hold = lockFacade();
+    loadRecentList(mRecentlyViewedTypes, getDefaultUser(), kRecentViewedTypeInformation);
+    if (!mRecentlyViewedTypes)
+        mRecentlyViewedTypes = QVariantMap();
+    SmartListEntries::enter(*mRecentlyViewedTypes, recordID, QDateTime::currentDateTimeUtc(), kRecentlyViewedCapacity);
+    saveSmartTypes();
+}
+
+void TessarinDataBaseWrapper::addRecentlyModifiedRecord(const QString& recordID)
+{
+    const Guard hold = lockFacade();
+    // Only a list that was loaded is kept up to date: a change never starts one.
+    if (!mRecentlyMofifiedTypes)
+        return;
+    SmartListEntries::enter(
+        *mRecentlyMofifiedTypes, recordID, QDateTime::currentDateTimeUtc(), kRecentlyViewedCapacity);
+    saveSmartTypes();
+}
+
+void TessarinDataBaseWrapper::addRecentlyAddedRecord(const QString& recordID)
+{
+    const Guard hold = lockFacade();
+    // Also the first addition of a user without a smart-list file is entered: the save below creates the file.
+    loadRecentList(mRecentlyAddedTypes, getDefaultUser(), kRecentAddedTypeInformation);
+    if (!mRecentlyAddedTypes)
+        mRecentlyAddedTypes = QVariantMap();
+    SmartListEntries::enter(*mRecentlyAddedTypes, recordID, QDateTime::currentDateTimeUtc());
+    saveSmartTypes();
+}
+
+void TessarinDataBaseWrapper::removeRecordFromSmartTypes(std::int32_t index)
+{
+    const Guard hold = lockFacade();
+    forgetRecordInSmartLists(index);
+    saveSmartTypes();
+}
+
+void TessarinDataBaseWrapper::forgetRecordInSmartLists(qsizetype index)
+{
+    if (index < 0 || index >= mitems.size())
+        return;
+    SmartListEntries::forgetItemIndex(mMostViewedRecords, index);
+    // Lists still only in the file forget the record too, or the next save would drop them.
+    loadSmartLists();
+    const QString id = recordIDText(mitems.at(index));
+    for (std::optional<QVariantMap>* list : {&mRecentlyViewedTypes, &mRecentlyMofifiedTypes, &mRecentlyAddedTypes}) {
+        if (*list)
+            (*list)->remove(id);
+    }
+}
+
+void TessarinDataBaseWrapper::loadSmartLists()
+{
+    const bool complete = mRecentlyViewedTypes && mRecentlyMofifiedTypes && mRecentlyAddedTypes;
+    if (complete)
+        return;
+    const std::optional<QVariantMap> stored = SmartListFile::read(getDefaultUser());
+    if (!stored)
+        return;
+    const auto take = [&stored](std::optional<QVariantMap>& list, const QString& key) {
+        if (!list && stored->contains(key))
+            list = SmartListEntries::fromStored(stored->value(key));
+    };
+    take(mRecentlyMofifiedTypes, kRecentModifiedTypeInformation);
+    take(mRecentlyViewedTypes, kRecentViewedTypeInformation);
+    take(mRecentlyAddedTypes, kRecentAddedTypeInformation);
+}
+
+// --- Storing the lists ---
+
+int TessarinDataBaseWrapper::saveSmartTypes()
+{
+    const Guard hold = lockFacade();
+    loadSmartLists();
+    const QString user = getDefaultUser();
+    int result = kFacadeSuccess;
+    if (mRecentlyMofifiedTypes || mRecentlyViewedTypes || mRecentlyAddedTypes) {
+        // The user's entry keeps a copy as well; the preferences are written once for all three.
+        const qsizetype index = indexOfUser(user);
+        if (index < mUsersArray.size()) {
+            QVariantMap& entry = mUsersArray[index];
+            if (mRecentlyMofifiedTypes)
+                entry.insert(kRecentModifiedTypeInformation, *mRecentlyMofifiedTypes);
+            if (mRecentlyViewedTypes)
+                entry.insert(kRecentViewedTypeInformation, *mRecentlyViewedTypes);
+            if (mRecentlyAddedTypes)
+                entry.insert(kRecentAddedTypeInformation, *mRecentlyAddedTypes);
+            savePreference();
+        } else {
+            result = kFacadeNoSuchUser;
+        }
+    }
+    if (!saveSeparteSmartDetailsForUser(user) && result == kFacadeSuccess)
+        result = kFacadeBadInput;
+    return result;
+}
+
+bool TessarinDataBaseWrapper::saveSeparteSmartDetailsForUser(const QString& user)
+{
+    const Guard hold = lockFacade();
+    QVariantMap lists;
+    if (mRecentlyMofifiedTypes)
+        lists.insert(kRecentModifiedTypeInformation, *mRecentlyMofifiedTypes);
+    if (mRecentlyViewedTypes)
+        lists.insert(kRecentViewedTypeInformation, *mRecentlyViewedTypes);
+    if (mRecentlyAddedTypes)
+        lists.insert(kRecentAddedTypeInformation, *mRecentlyAddedTypes);
+    return SmartListFile::write(user, lists);
+}
+
+std::optional<QVariantMap> TessarinDataBaseWrapper::getStoredSmartTypesForUserName(const QString& user) const
+{
+    const Guard hold = lockFacade();
+    return SmartListFile::read(user);
+}
+
+std::optional<QVariantMap> TessarinDataBaseWrapper::recentlyViewedRecordesforUser(
+    const QString& user, int* returnCode) const
+{
+    const Guard hold = lockFacade();
+    return storedRecentList(user, kRecentViewedTypeInformation, returnCode);
+}
+
+std::optional<QVariantMap> TessarinDataBaseWrapper::recentlyModifiedRecordesforUser(
+    const QString& user, int* returnCode) const
+{
+    const Guard hold = lockFacade();
+    return storedRecentList(user, kRecentModifiedTypeInformation, returnCode);
+}
+
+std::optional<QVariantMap> TessarinDataBaseWrapper::recentlyAddedRecordesforUser(
+    const QString& user, int* returnCode) const
+{
+    const Guard hold = lockFacade();
+    return storedRecentList(user, kRecentAddedTypeInformation, returnCode);
+}
+
+int TessarinDataBaseWrapper::setrecentlyViewedRecordes(const QVariantMap& list, const QString& user)
+{
+    const Guard hold = lockFacade();
+    return setRecentList(kRecentViewedTypeInformation, list, user);
+}
+
+int TessarinDataBaseWrapper::setrecentlyModifiedRecordes(const QVariantMap& list, const QString& user)
+{
+    const Guard hold = lockFacade();
+    return setRecentList(kRecentModifiedTypeInformation, list, user);
+}
+
+int TessarinDataBaseWrapper::setrecentlyAddedRecordes(const QVariantMap& list, const QString& user)
+{
+    const Guard hold = lockFacade();
+    return setRecentList(kRecentAddedTypeInformation, list, user);
+}
+
+int TessarinDataBaseWrapper::setRecentList(const QString& key, const QVariantMap& list, const QString& user)
+{
+    const qsizetype index = indexOfUser(user);
+    if (index >= mUsersArray.size())
+        return kFacadeNoSuchUser;
+    mUsersArray[index].insert(key, list);
+    savePreference();
+    return kFacadeSuccess;
+}

@@ -1,0 +1,272 @@
+#include "facade/TessarinDataBaseWrapper.h"
+
+#include "facade/FacadeLog.h"
+#include "facade/StoredItemDictionaries.h"
+#include "facade/StoredItemKeys.h"
+#include "facade/StoredTypeItems.h"
+#include "portable/CTessarinDatabase.h"
+#include "portable/ItemUID.h"
+
+#include <cstring>
+#include <vector>
+
+using StoredItemDictionaries::uidFromText;
+using StoredTypeItems::HeaderAccess;
+
+namespace {
+
+// Copies what a replacement keeps from the item it replaces. The attribute flags are copied unless the replacement
+// is to be live whatever the old item was.
+void takeOver(DBRecord* item, const DBRecord* stored, bool keepAttributes)
+{
+    item->attributes = keepAttributes ? stored->attributes : 0;
+    item->palmUID = stored->palmUID;
+    item->reserved = stored->reserved;
+    std::memcpy(item->uid, stored->uid, sizeof item->uid);
+    item->ReserveFlagFirst = stored->ReserveFlagFirst;
+    item->ReserveFlagSecond = stored->ReserveFlagSecond;
+    item->ReserveFlagThird = stored->ReserveFlagThird;
+}
+
+// A stored replacement's time stamp: the dictionary's when it has one (replacements that bring an entry back as it
+// was elsewhere), else now.
+double replacementTimestamp(const QVariantMap& dictionary, bool fromDictionary)
+{
+    if (fromDictionary && dictionary.contains(kItemTimestamp))
+        return dictionary.value(kItemTimestamp).toDouble();
+    return StoredTypeItems::now();
+}
+
+} // namespace
+
+DBRecord* TessarinDataBaseWrapper::createNewCategory(const QString& name, const QString& uid)
+{
+    const Guard hold = lockFacade();
+    if (!mdataBase || (!uid.isNull() && !StoredTypeItems::isStorableUID(uid)))
+        return nullptr;
+    MemHandle block = CTessarinDatabase::NewEmptyRecord(kDBKindCategory);
+    if (!block)
+        return nullptr;
+    if (!StoredTypeItems::writeString(block, 0, name)) {
+        DisposeHandle(block);
+        return nullptr;
+    }
+    {
+        const HeaderAccess item(block);
+        if (!uid.isNull()) {
+            facadeLog(QStringLiteral("CreateNewCategory: %1 - %2").arg(uid, name));
+            uidFromText(uid, item->uid);
+        } else {
+            UID_Create(item->uid);
+        }
+    }
+    return mdataBase->StoreRecord(nullptr, block, true);
+}
+
+DBRecord* TessarinDataBaseWrapper::createNewTypeFromDict(const QVariantMap& type, bool keepUID)
+{
+    const Guard hold = lockFacade();
+    const QString uid = type.value(kItemUID).toString();
+    if (!mdataBase || (keepUID && !StoredTypeItems::isStorableUID(uid)))
+        return nullptr;
+    MemHandle block = CTessarinDatabase::NewEmptyRecord(kDBKindType);
+    if (!block)
+        return nullptr;
+    const QString name = type.value(kItemName).toString();
+    if (!StoredTypeItems::writeString(block, 0, name)) {
+        DisposeHandle(block);
+        return nullptr;
+    }
+    {
+        const HeaderAccess item(block);
+        if (keepUID) {
+            facadeLog(QStringLiteral("CreateNewTyp: %1 - %2").arg(uid, name));
+            uidFromText(uid, item->uid);
+        } else {
+            UID_Create(item->uid);
+        }
+    }
+    // A new type without some of its labels is still a usable type; the labels that could be written stay.
+    StoredTypeItems::writeTypeFields(block, type, StoredTypeItems::MissingLabel::Empty);
+    return mdataBase->StoreRecord(nullptr, block, true);
+}
+
+int TessarinDataBaseWrapper::replaceCatgoryInDB(const QString& name, const QString& uid)
+{
+    const Guard hold = lockFacade();
+    return replaceStoredCategory(QVariantMap{{kItemName, name}}, uid, false);
+}
+
+int TessarinDataBaseWrapper::replaceTypeInDB(const QVariantMap& type, const QString& uid)
+{
+    const Guard hold = lockFacade();
+    bool recordsChanged = false;
+    const int code = replaceStoredType(type, uid, false, &recordsChanged);
+    if (recordsChanged)
+        reloadRecordsFromDB();
+    return code;
+}
+
+int TessarinDataBaseWrapper::replaceCatgoryInDBWithoutDeleted(const QVariantMap& category, const QString& uid)
+{
+    const Guard hold = lockFacade();
+    return replaceStoredCategory(category, uid, true);
+}
+
+int TessarinDataBaseWrapper::replaceTypeInDBWithoutDeleted(const QVariantMap& type, const QString& uid)
+{
+    const Guard hold = lockFacade();
+    bool recordsChanged = false;
+    const int code = replaceStoredType(type, uid, true, &recordsChanged);
+    if (recordsChanged)
+        reloadRecordsFromDB();
+    return code;
+}
+
+int TessarinDataBaseWrapper::replaceStoredCategory(const QVariantMap& category, const QString& uid, bool revive)
+{
+    MemHandle block = CTessarinDatabase::NewEmptyRecord(kDBKindCategory);
+    if (!block)
+        return kFacadeNoNewItem;
+    UID id;
+    uidFromText(uid, id);
+    DBRecord* stored = nullptr;
+    const bool found = mdataBase
+        && (revive ? mdataBase->GetCategoryByIDWithDeletedCats(id, &stored) : mdataBase->GetCategoryByID(id, &stored));
+    const QString name = category.value(kItemName).toString();
+    if (!found || name.isEmpty() || !StoredTypeItems::writeString(block, 0, name)) {
+        DisposeHandle(block);
+        return kFacadeBadInput;
+    }
+    {
+        const HeaderAccess item(block);
+        takeOver(item.get(), stored, !revive);
+        item->cloudSync = stored->cloudSync;
+        item->timestamp = replacementTimestamp(category, revive);
+    }
+    return mdataBase->StoreRecord(stored, block, true) ? kFacadeSuccess : kFacadeBadInput;
+}
+
+int TessarinDataBaseWrapper::replaceStoredType(
+    const QVariantMap& type, const QString& uid, bool revive, bool* recordsChanged)
+{
+    *recordsChanged = false;
+    MemHandle block = CTessarinDatabase::NewEmptyRecord(kDBKindType);
+    if (!block)
+        return kFacadeNoNewItem;
+    UID id;
+    uidFromText(uid, id);
+    DBRecord* stored = nullptr;
+    const bool found = mdataBase
+        && (revive ? mdataBase->GetTypeByIDFromDBWithDeletedTypes(id, &stored) : mdataBase->GetTypeByID(id, &stored));
+    const QString name = type.value(kItemName).toString();
+    // A type whose labels could not all be written is not stored: its records would lose their labels.
+    if (!found || name.isEmpty() || !StoredTypeItems::writeString(block, 0, name)
+        || !StoredTypeItems::writeTypeFields(block, type, StoredTypeItems::MissingLabel::GenericLabel)) {
+        DisposeHandle(block);
+        return kFacadeBadInput;
+    }
+    {
+        const HeaderAccess item(block);
+        takeOver(item.get(), stored, !revive);
+        item->cloudSync = 1;
+        item->timestamp = replacementTimestamp(type, revive);
+    }
+
+    bool iconChanged = false;
+    std::uint16_t maskBits = 0;
+    std::uint16_t labelBits = 0;
+    mdataBase->DetermineChanges(block, stored, &iconChanged, &maskBits, &labelBits);
+    // The type as it was, for the records; storing the replacement may release the old item.
+    const auto* storedBytes = reinterpret_cast<const std::uint8_t*>(stored);
+    const std::vector<std::uint8_t> previous(storedBytes, storedBytes + DBRecordSize(stored));
+
+    DBRecord* replaced = mdataBase->StoreRecord(stored, block, true);
+    if (replaced && (iconChanged || maskBits || labelBits)) {
+        mdataBase->PropagateTypeData(
+            replaced, iconChanged, maskBits, labelBits, reinterpret_cast<const DBRecord*>(previous.data()));
+        *recordsChanged = true;
+    }
+    return kFacadeSuccess;
+}
+
+int TessarinDataBaseWrapper::removeCategoryFromDB(const QString& uid)
+{
+    const Guard hold = lockFacade();
+    return removeStoredEntry(uid, kDBKindCategory);
+}
+
+int TessarinDataBaseWrapper::removeTypeFromDB(const QString& uid)
+{
+    const Guard hold = lockFacade();
+    return removeStoredEntry(uid, kDBKindType);
+}
+
+int TessarinDataBaseWrapper::removeStoredEntry(const QString& uid, std::uint8_t kind)
+{
+    UID id;
+    uidFromText(uid, id);
+    DBRecord* stored = nullptr;
+    const bool found = mdataBase
+        && (kind == kDBKindCategory ? mdataBase->GetCategoryByID(id, &stored) : mdataBase->GetTypeByID(id, &stored));
+    if (!found)
+        return kFacadeBadInput;
+    DBRecord* item = mdataBase->MakeRecordChangeable(stored);
+    if (!item)
+        return kFacadeBadInput;
+    item->timestamp = StoredTypeItems::now();
+    item->cloudSync = 1;
+    // Moving changes record items only, so the pointer to this item stays valid.
+    if (kind == kDBKindCategory)
+        mdataBase->MoveRecordsByCategory(id, kUnfiledCategory);
+    else
+        mdataBase->MoveRecordsByType(id, kUnfiledCategory);
+    return mdataBase->DeleteRecord(item) ? kFacadeSuccess : kFacadeBadInput;
+}
+
+int TessarinDataBaseWrapper::findAndReplaceCategory(const QVariantMap& category)
+{
+    const Guard hold = lockFacade();
+    const QString uid = category.value(kItemUID).toString();
+    UID id;
+    uidFromText(uid, id);
+    DBRecord* stored = nullptr;
+    if (mdataBase && mdataBase->GetCategoryByID(id, &stored))
+        return replaceCatgoryInDB(category.value(kItemName).toString(), uid);
+    DBRecord* item = createNewCategory(category.value(kItemName).toString(), uid.isEmpty() ? QString() : uid);
+    if (!item)
+        return kFacadeNoNewItem;
+    item->timestamp = StoredTypeItems::now();
+    item->cloudSync = static_cast<std::uint16_t>(category.value(kItemIsSyncedWithCloud).toUInt());
+    item->ReserveFlagFirst = 0;
+    item->ReserveFlagSecond = 0;
+    item->ReserveFlagThird = 0;
+    return kFacadeSuccess;
+}
+
+int TessarinDataBaseWrapper::findAndReplaceType(const QVariantMap& type)
+{
+    const Guard hold = lockFacade();
+    const QString uid = type.value(kItemUID).toString();
+    UID id;
+    uidFromText(uid, id);
+    DBRecord* stored = nullptr;
+    if (mdataBase && mdataBase->GetTypeByID(id, &stored))
+        return replaceTypeInDB(type, uid);
+    DBRecord* item = createNewTypeFromDict(type, true);
+    if (!item)
+        return kFacadeNoNewItem;
+    item->timestamp = StoredTypeItems::now();
+    item->cloudSync = 1;
+    item->ReserveFlagFirst = 0;
+    item->ReserveFlagSecond = 0;
+    item->ReserveFlagThird = 0;
+    return kFacadeSuccess;
+}
+
+void TessarinDataBaseWrapper::deleteRecordFromDB(DBRecord* item)
+{
+    const Guard hold = lockFacade();
+    if (mdataBase && item)
+        mdataBase->DeleteRecord(item);
+}

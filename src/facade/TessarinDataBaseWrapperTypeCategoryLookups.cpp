@@ -1,0 +1,188 @@
+#include "facade/TessarinDataBaseWrapper.h"
+
+#include "facade/StoredItemKeys.h"
+#include "facade/TypeCategoryKeys.h"
+#include "model/FilterAdditions.h"
+#include "model/LocalizedNames.h"
+
+#include <QHash>
+
+#include <algorithm>
+
+namespace {
+
+void sortForDisplay(QVariantList& list)
+{
+    std::stable_sort(list.begin(), list.end(), [](const QVariant& a, const QVariant& b) {
+        return TessarinDataBaseWrapper::sortCategoryOrTypesArray(a.toMap(), b.toMap()) < 0;
+    });
+}
+
+// The name of the first entry with the UID; the last entry's when none has it; a null text for an empty list.
+QString nameWithUID(const QVariantList& list, const QString& uid)
+{
+    if (uid == kUnfiledUIDText)
+        return LocalizedNames::unfiled();
+    for (const QVariant& value : list) {
+        const QVariantMap entry = value.toMap();
+        if (entry.contains(kItemUID) && entry.value(kItemUID).toString() == uid)
+            return entry.value(kItemName).toString();
+    }
+    return list.isEmpty() ? QString() : list.last().toMap().value(kItemName).toString();
+}
+
+QVariantList matchingSearch(const QVariantList& list, const QString& searchString)
+{
+    QVariantList found;
+    for (const QVariant& entry : list)
+        if (FilterAdditions::containsString(entry.toMap(), searchString))
+            found.append(entry);
+    sortForDisplay(found);
+    return found;
+}
+
+} // namespace
+
+int TessarinDataBaseWrapper::sortCategoryOrTypesArray(const QVariantMap& a, const QVariantMap& b, void* /*context*/)
+{
+    return QString::compare(a.value(kItemName).toString(), b.value(kItemName).toString(), Qt::CaseInsensitive);
+}
+
+QVariantList TessarinDataBaseWrapper::categoriesForEditing(bool leaveOutUnfiled) const
+{
+    const Guard hold = lockFacade();
+    QVariantList list = mcategories;
+    // The Unfiled entry goes by its place, whatever its name sorts to.
+    if (leaveOutUnfiled && !list.isEmpty())
+        list.removeLast();
+    sortForDisplay(list);
+    return list;
+}
+
+QVariantList TessarinDataBaseWrapper::categories() const
+{
+    return categoriesForEditing(false);
+}
+
+QVariantList TessarinDataBaseWrapper::typesForEditing(bool leaveOutUnfiled) const
+{
+    const Guard hold = lockFacade();
+    // Counted as the record list shows the records: only the local-only ones while those are selected.
+    QHash<QString, int> counts;
+    for (const QVariant& value : mitems) {
+        const QVariantMap record = value.toMap();
+        if (m_properties.isLocalOnlySelected && !record.value(kRecordIsLocalOnly).toBool())
+            continue;
+        ++counts[record.value(kRecordTypeUID).toString()];
+    }
+
+    QVariantList summaries;
+    summaries.reserve(mtypes.size());
+    for (const QVariant& value : mtypes) {
+        const QVariantMap type = value.toMap();
+        QVariantMap summary{{kItemName, type.value(kItemName)}};
+        if (type.contains(kItemUID)) {
+            const QString uid = type.value(kItemUID).toString();
+            summary.insert(kItemUID, uid);
+            if (const int count = counts.value(uid); count > 0)
+                summary.insert(kItemCount, count);
+        }
+        summaries.append(summary);
+    }
+    if (leaveOutUnfiled && !summaries.isEmpty())
+        summaries.removeLast();
+    sortForDisplay(summaries);
+    return summaries;
+}
+
+QVariantList TessarinDataBaseWrapper::types() const
+{
+    return typesForEditing(false);
+}
+
+QString TessarinDataBaseWrapper::categoryNameWithUID(const QString& uid) const
+{
+    const Guard hold = lockFacade();
+    return nameWithUID(mcategories, uid);
+}
+
+QString TessarinDataBaseWrapper::typeNameWithUID(const QString& uid) const
+{
+    const Guard hold = lockFacade();
+    return nameWithUID(mtypes, uid);
+}
+
+std::optional<QVariantMap> TessarinDataBaseWrapper::getCategoryWithUID(const QString& uid) const
+{
+    const Guard hold = lockFacade();
+    if (uid.isNull() || mcategories.isEmpty())
+        return std::nullopt;
+    for (const QVariant& value : mcategories) {
+        const QVariantMap entry = value.toMap();
+        if (entry.value(kItemUID).toString() == uid)
+            return entry;
+    }
+    return mcategories.last().toMap();
+}
+
+int TessarinDataBaseWrapper::propertiesForType(const QString& uid, QVariantMap* properties) const
+{
+    const Guard hold = lockFacade();
+    if (properties)
+        properties->clear();
+    if (uid.isNull())
+        return kFacadeBadInput;
+    const qsizetype position = searchForDuplicateEntryInTypes(uid);
+    if (position == -1)
+        return kFacadeBadInput;
+    if (properties)
+        *properties = mtypes.at(position).toMap();
+    return kFacadeSuccess;
+}
+
+std::uint16_t TessarinDataBaseWrapper::getMaskValueFromDict(const QVariantMap& dictionary)
+{
+    std::uint32_t mask = 0;
+    for (int i = 0; i < kFieldCount; ++i) {
+        const auto bit = static_cast<std::uint32_t>(dictionary.value(fieldKey(i)).toMap().value(kFieldMask).toInt());
+        mask |= bit << i;
+    }
+    return static_cast<std::uint16_t>(mask);
+}
+
+QVariantList TessarinDataBaseWrapper::allTypesForCategory(const QString& categoryUID, const QString& searchString) const
+{
+    const Guard hold = lockFacade();
+    QVariantList found;
+    for (const QVariant& value : mitems) {
+        const QVariantMap record = value.toMap();
+        if (!categoryUID.isNull() && record.value(kRecordCategoryUID).toString() != categoryUID)
+            continue;
+        if (!searchString.isEmpty() && !FilterAdditions::containsString(record, searchString))
+            continue;
+        QVariantMap type;
+        if (propertiesForType(record.value(kRecordTypeUID).toString(), &type) != kFacadeSuccess)
+            continue;
+        if (!found.contains(type))
+            found.append(type);
+    }
+    sortForDisplay(found);
+    return found;
+}
+
+QVariantList TessarinDataBaseWrapper::allTypesWithSearchString(const QString& searchString) const
+{
+    const Guard hold = lockFacade();
+    return matchingSearch(mtypes, searchString);
+}
+
+QVariantList TessarinDataBaseWrapper::allCategoriesWithSearchString(const QString& searchString) const
+{
+    const Guard hold = lockFacade();
+    return matchingSearch(mcategories, searchString);
+}
+
+bool TessarinDataBaseWrapper::isWebLogin(const QVariantMap& record)
+{
+    return record.value(kRecordType).toString() == LocalizedNames::webLogins();
+}

@@ -1,0 +1,265 @@
+#include "facade/TessarinDataBaseWrapper.h"
+
+#include "facade/CloudHooks.h"
+#include "facade/StoredItemDictionaries.h"
+#include "facade/StoredItemKeys.h"
+#include "portable/CTessarinDatabase.h"
+#include "portable/ItemUID.h"
+
+using StoredItemDictionaries::uidFromText;
+using StoredItemDictionaries::uidText;
+
+namespace {
+
+// The first entry whose "UID" is the UID or whose "Name" is the name; a null text takes no part.
+qsizetype firstMatch(const QVariantList& list, const QString& name, const QString& uid)
+{
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        const QVariantMap entry = list.at(i).toMap();
+        if (!uid.isNull() && entry.contains(kItemUID) && entry.value(kItemUID).toString() == uid)
+            return i;
+        if (!name.isNull() && entry.contains(kItemName) && entry.value(kItemName).toString() == name)
+            return i;
+    }
+    return -1;
+}
+
+// Whether an entry other than the one with the UID bears the name.
+bool nameTakenByAnother(const QVariantList& list, const QString& name, const QString& uid)
+{
+    for (const QVariant& value : list) {
+        const QVariantMap entry = value.toMap();
+        if (entry.value(kItemName).toString() == name && entry.value(kItemUID).toString() != uid)
+            return true;
+    }
+    return false;
+}
+
+// New entries stand before the Unfiled entry that closes the list.
+void insertBeforeUnfiled(QVariantList& list, const QVariantMap& entry)
+{
+    if (list.isEmpty())
+        list.append(entry);
+    else
+        list.insert(list.size() - 1, entry);
+}
+
+QVariantMap categoryEntry(const QString& uid, const QString& name, double timestamp)
+{
+    return QVariantMap{{kItemUID, uid}, {kItemName, name}, {kItemTimestamp, timestamp}};
+}
+
+} // namespace
+
+qsizetype TessarinDataBaseWrapper::searchForDuplicateInCatgoryWithUID(const QString& name, const QString& uid) const
+{
+    const Guard hold = lockFacade();
+    return firstMatch(mcategories, name, uid);
+}
+
+qsizetype TessarinDataBaseWrapper::searchForDuplicateInCatgory(const QString& name) const
+{
+    const Guard hold = lockFacade();
+    return name.isNull() ? -1 : firstMatch(mcategories, name, QString());
+}
+
+qsizetype TessarinDataBaseWrapper::searchForDuplicateEntryInTypesWithUID(const QString& name, const QString& uid) const
+{
+    const Guard hold = lockFacade();
+    return firstMatch(mtypes, name, uid);
+}
+
+qsizetype TessarinDataBaseWrapper::searchForDuplicateEntryInTypes(const QString& uid) const
+{
+    const Guard hold = lockFacade();
+    return uid.isNull() ? -1 : firstMatch(mtypes, QString(), uid);
+}
+
+int TessarinDataBaseWrapper::addCategory(const QString& name, QString* categoryUID)
+{
+    const Guard hold = lockFacade();
+    if (categoryUID)
+        *categoryUID = QString();
+    if (name.isEmpty())
+        return kFacadeBadInput;
+    if (searchForDuplicateInCatgory(name) != -1)
+        return kFacadeAlreadyExists;
+    const DBRecord* item = createNewCategory(name, QString());
+    if (!item)
+        return kFacadeNoNewItem;
+    const QString uid = uidText(item->uid);
+    if (categoryUID)
+        *categoryUID = uid;
+    insertBeforeUnfiled(mcategories, categoryEntry(uid, name, item->timestamp));
+    if (saveToDataBase() != kFacadeSuccess)
+        return kFacadeNoNewItem;
+    CloudHooks::downloadSyncData();
+    return kFacadeSuccess;
+}
+
+int TessarinDataBaseWrapper::findOrAddCategory(const QString& name, QString* uid)
+{
+    const Guard hold = lockFacade();
+    if (const qsizetype position = searchForDuplicateInCatgory(name); position != -1) {
+        if (uid)
+            *uid = mcategories.at(position).toMap().value(kItemUID).toString();
+        return kFacadeSuccess;
+    }
+    if (name.isEmpty())
+        return kFacadeBadInput;
+    const DBRecord* item = createNewCategory(name, QString());
+    // The caller must not file anything under a UID that no category has.
+    if (!item)
+        return kFacadeNoNewItem;
+    const QString created = uidText(item->uid);
+    if (uid)
+        *uid = created;
+    insertBeforeUnfiled(mcategories, categoryEntry(created, name, item->timestamp));
+    if (saveToDataBase() != kFacadeSuccess)
+        return kFacadeNoNewItem;
+    return kFindOrAddCategoryCreated;
+}
+
+int TessarinDataBaseWrapper::addType(const QVariantMap& type, QString* typeUID)
+{
+    const Guard hold = lockFacade();
+    if (typeUID)
+        *typeUID = QString();
+    const QString name = type.value(kItemName).toString();
+    if (type.isEmpty() || name.isEmpty())
+        return kFacadeBadInput;
+    if (searchForDuplicateEntryInTypesWithUID(name, QString()) != -1)
+        return kFacadeAlreadyExists;
+    QVariantMap entry = type;
+    const DBRecord* item = createNewTypeFromDict(entry, false);
+    if (!item)
+        return kFacadeNoNewItem;
+    const QString uid = uidText(item->uid);
+    if (typeUID)
+        *typeUID = uid;
+    entry.insert(kItemUID, uid);
+    insertBeforeUnfiled(mtypes, entry);
+    if (saveToDataBase() != kFacadeSuccess)
+        return kFacadeNoNewItem;
+    CloudHooks::downloadSyncData();
+    return kFacadeSuccess;
+}
+
+int TessarinDataBaseWrapper::replaceCategory(const QString& name, const QString& uid)
+{
+    const Guard hold = lockFacade();
+    if (name.isEmpty() || uid.isEmpty())
+        return kFacadeBadInput;
+    // Wherever the other entry stands in the list, its name is taken.
+    if (nameTakenByAnother(mcategories, name, uid))
+        return kFacadeAlreadyExists;
+    const qsizetype position = firstMatch(mcategories, QString(), uid);
+    if (position == -1)
+        return kFacadeBadInput;
+    if (mcategories.at(position).toMap().value(kItemName).toString() == name)
+        return kFacadeSuccess;
+
+    if (const int code = replaceCatgoryInDB(name, uid); code != kFacadeSuccess)
+        return code;
+    UID id;
+    uidFromText(uid, id);
+    DBRecord* stored = nullptr;
+    if (!mdataBase->GetCategoryByID(id, &stored))
+        return kFacadeBadInput;
+    // The renamed item is a change not saved yet, so it lives in a block of its own.
+    DBRecord* item = mdataBase->MakeRecordChangeable(stored);
+    if (!item)
+        return kFacadeBadInput;
+    item->cloudSync = 1;
+    mcategories[position] = categoryEntry(uid, name, item->timestamp);
+    showNewNameInRecords(kRecordCategoryUID, kRecordCategory, uid, name);
+    if (saveToDataBase() != kFacadeSuccess)
+        return kFacadeNoNewItem;
+    CloudHooks::downloadSyncData();
+    return kFacadeSuccess;
+}
+
+int TessarinDataBaseWrapper::replaceType(const QVariantMap& type, const QString& uid)
+{
+    const Guard hold = lockFacade();
+    if (type.isEmpty() || uid.isEmpty())
+        return kFacadeBadInput;
+    const QString name = type.value(kItemName).toString();
+    if (nameTakenByAnother(mtypes, name, uid))
+        return kFacadeAlreadyExists;
+    const qsizetype position = firstMatch(mtypes, QString(), uid);
+    if (position == -1)
+        return kFacadeBadInput;
+    const bool sameName = mtypes.at(position).toMap().value(kItemName).toString() == name;
+
+    QVariantMap entry = type;
+    entry.insert(kItemUID, uid);
+    bool recordsChanged = false;
+    if (const int code = replaceStoredType(entry, uid, false, &recordsChanged); code != kFacadeSuccess)
+        return code;
+    mtypes[position] = entry;
+    // Read after the list holds the new entry, so the records show the type's new name and labels.
+    if (recordsChanged)
+        reloadRecordsFromDB();
+    if (saveToDataBase() != kFacadeSuccess)
+        return kFacadeNoNewItem;
+    // A renamed type reaches the cloud service with the next upload; an edit of labels, mask or icon goes now.
+    if (sameName)
+        CloudHooks::uploadDataToTheCloud(*this);
+    CloudHooks::downloadSyncData();
+    return kFacadeSuccess;
+}
+
+int TessarinDataBaseWrapper::removeCategory(const QString& uid)
+{
+    const Guard hold = lockFacade();
+    if (uid.isEmpty())
+        return kFacadeBadInput;
+    const qsizetype position = firstMatch(mcategories, QString(), uid);
+    if (position == -1)
+        return kFacadeBadInput;
+    if (const int code = removeCategoryFromDB(uid); code != kFacadeSuccess)
+        return code;
+    mcategories.removeAt(position);
+    reloadRecordsFromDB();
+    if (saveToDataBase() != kFacadeSuccess)
+        return kFacadeNoNewItem;
+    CloudHooks::downloadSyncData();
+    return kFacadeSuccess;
+}
+
+int TessarinDataBaseWrapper::removeTypeFromID(const QString& uid)
+{
+    const Guard hold = lockFacade();
+    if (uid.isEmpty())
+        return kFacadeBadInput;
+    const qsizetype position = firstMatch(mtypes, QString(), uid);
+    if (position == -1)
+        return kFacadeBadInput;
+    if (const int code = removeTypeFromDB(uid); code != kFacadeSuccess)
+        return code;
+    mtypes.removeAt(position);
+    reloadRecordsFromDB();
+    if (saveToDataBase() != kFacadeSuccess)
+        return kFacadeNoNewItem;
+    CloudHooks::uploadDataToTheCloud(*this);
+    CloudHooks::downloadSyncData();
+    return kFacadeSuccess;
+}
+
+void TessarinDataBaseWrapper::showNewNameInRecords(
+    const QString& uidKey, const QString& nameKey, const QString& uid, const QString& name)
+{
+    for (QVariant& value : mitems) {
+        QVariantMap record = value.toMap();
+        if (record.value(uidKey).toString() != uid)
+            continue;
+        record.insert(nameKey, name);
+        value = record;
+    }
+}
+
+void TessarinDataBaseWrapper::addUnfiledTypeOnLaunch()
+{
+    addUnfiledType();
+}

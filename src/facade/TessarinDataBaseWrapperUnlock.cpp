@@ -1,0 +1,246 @@
+#include "facade/DistributedNotificationPoster.h"
+#include "facade/FacadeLog.h"
+#include "facade/TessarinDataBaseWrapper.h"
+#include "facade/UserPreferenceKeys.h"
+
+#include "portable/CTessarinDatabase.h"
+#include "portable/MacRoman.h"
+#include "portable/RandomWord.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <openssl/crypto.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string_view>
+
+namespace {
+
+// Posted after every save of the open database, for other processes that show it.
+const QString kDatabaseModifiedNotification = QStringLiteral("TSRNDBModified");
+
+// The generator writes into a buffer of this size, so a password has at most 99 characters.
+constexpr int kGeneratedPasswordBuffer = 100;
+// The five character-class bits of the generator's flags; with none of them set it makes the empty text.
+constexpr unsigned kCharacterClassBits =
+    kRandomWordLowerCase | kRandomWordUpperCase | kRandomWordDigits | kRandomWordSymbols | kRandomWordInternational;
+
+std::string filePath(const QString& path)
+{
+    return QFile::encodeName(path).toStdString();
+}
+
+// Whether the file on disk holds the changes after a save. A step after the replacement (removing the old copy,
+// flushing the folder) may still fail; the save is then done all the same, and the failure only logged.
+bool isSaved(OSErr status, const CTessarinDatabase& database)
+{
+    return status == kDBNoErr || (status != kDBReleasedErr && database.IsFileOpen() && !database.NeedsSaving());
+}
+
+// The password's UTF-8 bytes, wiped when they are no longer needed.
+class PasswordBytes {
+public:
+    explicit PasswordBytes(const QString& password)
+        : m_bytes(password.toUtf8())
+    {
+    }
+    ~PasswordBytes() { OPENSSL_cleanse(m_bytes.data(), static_cast<std::size_t>(m_bytes.size())); }
+    PasswordBytes(const PasswordBytes&) = delete;
+    PasswordBytes& operator=(const PasswordBytes&) = delete;
+
+    const char* data() const { return m_bytes.constData(); }
+
+private:
+    QByteArray m_bytes;
+};
+
+// What a password change replaces, so a change whose save fails can be undone: the file must not end up under a
+// password the user was told was not set.
+struct PasswordState {
+    BLOWFISH_CTX key{};
+    bool encrypted = false;
+    std::uint8_t checkValue[kDBCheckValueSize]{};
+
+    explicit PasswordState(CTessarinDatabase& database)
+    {
+        encrypted = database.IsDBEncrypted();
+        if (const BLOWFISH_CTX* held = database.GetBlowfishCntx())
+            key = *held;
+        std::memcpy(checkValue, database.GetAppInfo()->checkValue, kDBCheckValueSize);
+    }
+    ~PasswordState() { Blowfish_Clear(&key); }
+    PasswordState(const PasswordState&) = delete;
+    PasswordState& operator=(const PasswordState&) = delete;
+
+    void restore(CTessarinDatabase& database) const
+    {
+        const BLOWFISH_CTX* current = database.GetBlowfishCntx();
+        BLOWFISH_CTX newKey{};
+        if (current)
+            newKey = *current;
+        database.ChangeEncryption(current ? &newKey : nullptr, encrypted ? &key : nullptr);
+        Blowfish_Clear(&newKey);
+        std::memcpy(database.GetAppInfo()->checkValue, checkValue, kDBCheckValueSize);
+        database.SetAnotherContext(encrypted ? &key : nullptr);
+        database.SetAppInfoModified();
+    }
+};
+
+} // namespace
+
+bool TessarinDataBaseWrapper::decryptWrapperWithPassword(const QString& password)
+{
+    const Guard hold = lockFacade();
+    if (!mdataBase)
+        return false;
+    const PasswordBytes bytes(password);
+    const bool match = mdataBase->CheckPassword(bytes.data(), true);
+    if (match)
+        reloadData();
+    return match;
+}
+
+int TessarinDataBaseWrapper::storePassword(const QString& password)
+{
+    const Guard hold = lockFacade();
+    if (!mdataBase || !mdataBase->GetAppInfo())
+        return kFacadeNoNewItem;
+    // The file is closed for a synchronisation: it cannot be saved now.
+    if (!mdataBase->IsFileOpen()) {
+        facadeLog(QStringLiteral("storePassword : the database file is closed"));
+        return kFacadeNoNewItem;
+    }
+    const PasswordState previous(*mdataBase);
+    const PasswordBytes bytes(password);
+    if (!mdataBase->SetPassword(bytes.data())) {
+        facadeLog(QStringLiteral("storePassword : the password could not be changed"));
+        return kFacadeNoNewItem;
+    }
+    if (const OSErr status = mdataBase->Save(); status != kDBNoErr) {
+        facadeLog(QStringLiteral("storePassword : Save Error : %1").arg(status));
+        if (!isSaved(status, *mdataBase)) {
+            previous.restore(*mdataBase);
+            return kFacadeNoNewItem;
+        }
+    }
+    postDistributedNotification(kDefaultUserChangedNotification);
+    return kFacadeSuccess;
+}
+
+int TessarinDataBaseWrapper::saveToDataBase()
+{
+    const Guard hold = lockFacade();
+    if (mdataBase) {
+        // While the file is closed for a synchronisation a save would reload it and drop the changes.
+        if (!mdataBase->IsFileOpen() && mdataBase->NeedsSaving()) {
+            facadeLog(QStringLiteral("saveToDataBase : the database file is closed"));
+            return kFacadeNoNewItem;
+        }
+        if (const OSErr status = mdataBase->Save(); status != kDBNoErr) {
+            facadeLog(QStringLiteral("saveToDataBase : Save Error : %1").arg(status));
+            if (!isSaved(status, *mdataBase))
+                return kFacadeNoNewItem;
+        }
+    }
+    postDistributedNotification(kDatabaseModifiedNotification);
+    return kFacadeSuccess;
+}
+
+int TessarinDataBaseWrapper::closeDatabaseFile()
+{
+    const Guard hold = lockFacade();
+    if (!mdataBase)
+        return kFacadeSuccess;
+    int result = kFacadeSuccess;
+    if (mdataBase->IsFileOpen()) {
+        if (const OSErr status = mdataBase->Save(); status != kDBNoErr) {
+            facadeLog(QStringLiteral("closeDatabaseFile : Save Error : %1").arg(status));
+            if (!isSaved(status, *mdataBase))
+                result = kFacadeNoNewItem;
+        }
+    }
+    mdataBase->ReleaseFile();
+    // Until the file is open again, no other thread may change what is about to be replaced.
+    m_windowOwner = std::this_thread::get_id();
+    return result;
+}
+
+int TessarinDataBaseWrapper::reOpenDatabaseFile(const std::optional<QString>& password)
+{
+    // The thread that reopens need not be the one that closed, so this one does not wait for the window to end.
+    const Guard hold(m_lock);
+    endClosedWindow();
+    if (!mdataBase)
+        return kFacadeNoNewItem;
+    if (const OSErr status = mdataBase->ReopenFile(); status != kDBNoErr) {
+        facadeLog(QStringLiteral("reOpenDatabaseFile : ReopenFile Error : %1").arg(status));
+        // The lists described the file as it was before; they must not stand for what is there now.
+        cleanUPDS();
+        return kFacadeNoNewItem;
+    }
+    if (password && mdataBase->IsDBEncrypted()) {
+        if (!decryptWrapperWithPassword(*password)) {
+            cleanUPDS();
+            return kFacadeBadInput;
+        }
+        return kFacadeSuccess;
+    }
+    reloadData();
+    return kFacadeSuccess;
+}
+
+bool TessarinDataBaseWrapper::hasPasswordDB(const QString& path)
+{
+    const Guard hold = lockFacade();
+    if (path.isEmpty()) {
+        const DBAppInfoRecord* appInfo = mdataBase ? mdataBase->GetAppInfo() : nullptr;
+        return appInfo && CTessarinDatabase::HasPassword(appInfo->checkValue);
+    }
+    if (!QFileInfo::exists(path))
+        return false;
+    return CTessarinDatabase::HasPasswordDB(filePath(path));
+}
+
+bool TessarinDataBaseWrapper::doesPasswordMatch(const QString& path, const QString& password)
+{
+    const Guard hold = lockFacade();
+    const PasswordBytes bytes(password);
+    bool match = false;
+    if (!path.isEmpty())
+        match = CTessarinDatabase::DoesPasswordMatch(filePath(path), bytes.data());
+    else if (mdataBase)
+        match = mdataBase->CheckPassword(bytes.data(), false);
+    facadeLog(QStringLiteral("doesPasswordMatch = %1").arg(match ? QStringLiteral("YES") : QStringLiteral("NO")));
+    return match;
+}
+
+std::optional<QString> TessarinDataBaseWrapper::generatePasswordWith(unsigned flags, int length)
+{
+    RandomStream random;
+    return generatePasswordWith(flags, length, random);
+}
+
+std::optional<QString> TessarinDataBaseWrapper::generatePasswordWith(unsigned flags, int length, RandomStream& random)
+{
+    const int wanted = std::clamp(length, 0, kGeneratedPasswordBuffer - 1);
+    if (wanted == 0 || (flags & kCharacterClassBits) == 0)
+        return QStringLiteral("");
+    char buffer[kGeneratedPasswordBuffer] = {};
+    randomword(static_cast<std::uint16_t>(wanted), static_cast<std::uint16_t>(flags), buffer, random);
+    // The generator leaves the text empty when the system's random source failed; such a password is no password.
+    std::optional<QString> password;
+    if (buffer[0] != '\0')
+        password = QString::fromStdU16String(MacRoman::decode(std::string_view(buffer)));
+    OPENSSL_cleanse(buffer, sizeof buffer);
+    return password;
+}
+
+QDateTime TessarinDataBaseWrapper::DatabaseCreateDate() const
+{
+    const Guard hold = lockFacade();
+    if (!mdataBase)
+        return QDateTime();
+    return QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(mdataBase->DatabaseCreateDate() * 1000), Qt::UTC);
+}

@@ -1,0 +1,276 @@
+#include "RecordsFixture.h"
+
+#include "model/LocalizedNames.h"
+#include "portable/CTessarinDatabase.h"
+#include "portable/DatabaseFile.h"
+
+#include <cerrno>
+
+using RecordsTest = RecordsFixture;
+
+TEST_F(RecordsTest, AddedRecordTakesFreshIdsAndTheLastIndex)
+{
+    add("First");
+    const QVariantMap original = item(0);
+    EXPECT_EQ(original.value(kRecordType).toString(), LocalizedNames::unfiled());
+    EXPECT_EQ(original.value(kRecordCategory).toString(), LocalizedNames::unfiled());
+
+    // A duplicate: the same dictionary, ids and a view count included.
+    QVariantMap duplicate = original;
+    duplicate.insert(kRecordViewedCounter, 5);
+    const QVariantMap passed = duplicate;
+    m_poster.posted.clear();
+    const int uploadsBefore = m_recordCloud.uploads;
+    ASSERT_EQ(wrapper().addNewItem(duplicate), kFacadeSuccess);
+    EXPECT_EQ(duplicate, passed) << "the caller's dictionary stays as it was";
+
+    ASSERT_EQ(wrapper().mItems().size(), 2);
+    const QVariantMap added = item(1);
+    EXPECT_NE(added.value(kItemUID), original.value(kItemUID));
+    EXPECT_NE(added.value(kRecordUniqueID), original.value(kRecordUniqueID));
+    EXPECT_EQ(added.value(kRecordViewedCounter).toInt(), 0);
+    EXPECT_EQ(wrapper().latestRecordUniqueID(), added.value(kRecordUniqueID));
+    const DBRecord* stored = wrapper().getDBrecordFromIndex(1);
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(std::uint32_t(stored->recordNumber), added.value(kRecordUniqueID).toUInt());
+    EXPECT_EQ(int(stored->record.viewCounter), 0);
+    EXPECT_EQ(wrapper().getDBrecordFromIndex(2), nullptr);
+    EXPECT_EQ(wrapper().getDBrecordFromIndex(-1), nullptr);
+
+    EXPECT_TRUE(wrapper().recentlyAddedTypes().value_or(QStringList()).contains(idText(added)));
+    EXPECT_TRUE(saved());
+    EXPECT_EQ(m_recordCloud.uploads, uploadsBefore + 1);
+
+    // And it is in the file.
+    reopen();
+    EXPECT_EQ(titles(), (QStringList{"First", "First"}));
+}
+
+TEST_F(RecordsTest, RecordWithoutTextIsNotAdded)
+{
+    add("Kept");
+    const int uploads = m_recordCloud.uploads;
+    EXPECT_EQ(wrapper().addNewItem(recordDictionary(QString(), kUnfiledUIDText, kUnfiledUIDText)), kFacadeBadInput);
+    EXPECT_EQ(titles(), QStringList{"Kept"});
+    EXPECT_EQ(m_recordCloud.uploads, uploads);
+}
+
+TEST_F(RecordsTest, ReplacingKeepsTheIndexAndLogsTheFormerTitle)
+{
+    add("Alpha");
+    add("Beta");
+    add("Gamma");
+    QVariantMap edited = item(1);
+    edited.insert(fieldKey(0), QStringLiteral("Beta edited"));
+    edited.remove(kRecordPalmUID);
+    const int uploads = m_recordCloud.uploads;
+    m_poster.posted.clear();
+
+    ASSERT_EQ(wrapper().replaceItem(edited, 1, false), kFacadeSuccess);
+    EXPECT_EQ(titles(), (QStringList{"Alpha", "Beta edited", "Gamma"}));
+    EXPECT_TRUE(edited.contains(kRecordPalmUID)) << "the writer's ids reach the caller's dictionary";
+    EXPECT_EQ(item(1), edited);
+    EXPECT_TRUE(saved());
+    EXPECT_EQ(m_recordCloud.uploads, uploads) << "no upload asked for";
+    ASSERT_FALSE(events().isEmpty());
+    EXPECT_EQ(events().last().event, "Modify Record");
+    EXPECT_EQ(events().last().description, "Beta");
+
+    edited.insert(fieldKey(0), QStringLiteral("Beta again"));
+    ASSERT_EQ(wrapper().replaceItem(edited, 1), kFacadeSuccess);
+    EXPECT_EQ(m_recordCloud.uploads, uploads + 1);
+    EXPECT_EQ(events().last().description, "Beta edited");
+
+    reopen();
+    EXPECT_EQ(titles(), (QStringList{"Alpha", "Beta again", "Gamma"}));
+}
+
+TEST_F(RecordsTest, ReplacingANonexistentIndexChangesNothing)
+{
+    add("Only");
+    QVariantMap record = item(0);
+    EXPECT_EQ(wrapper().replaceItem(record, 1), kFacadeBadInput);
+    EXPECT_EQ(wrapper().replaceFavoriteRecordItem(record, 7), kFacadeBadInput);
+    EXPECT_TRUE(events().isEmpty());
+    // A flip of a missing record still sends the state once.
+    EXPECT_EQ(m_recordCloud.favourites.size(), 1);
+}
+
+TEST_F(RecordsTest, FlippingTheFavouriteMark)
+{
+    add("Star");
+    QVariantMap record = item(0);
+    record.insert(kRecordFavourite, 1);
+    record.remove(kRecordUniqueID);
+    record.remove(kRecordPalmUID);
+    ASSERT_EQ(wrapper().replaceFavoriteRecordItem(record, 0), kFacadeSuccess);
+    EXPECT_TRUE(wrapper().getDBrecordFromIndex(0)->attributes & kDBAttrFavourite);
+    EXPECT_TRUE(record.value(kRecordFlags).toUInt() & kDBAttrFavourite);
+    EXPECT_EQ(item(0).value(kRecordUniqueID), wrapper().latestRecordUniqueID()) << "the ids come back from the store";
+    EXPECT_EQ(m_recordCloud.favourites, (QList<int>{1, 1}));
+    EXPECT_EQ(events().last().event, "Modify Record");
+
+    record.insert(kRecordFavourite, 0);
+    ASSERT_EQ(wrapper().replaceFavoriteRecordItem(record, 0), kFacadeSuccess);
+    EXPECT_FALSE(wrapper().getDBrecordFromIndex(0)->attributes & kDBAttrFavourite);
+    EXPECT_EQ(m_recordCloud.favourites, (QList<int>{1, 1, 0, 0}));
+}
+
+TEST_F(RecordsTest, RemovalShiftsLaterRecordsAndKeepsTheirStoredItems)
+{
+    add("Alpha");
+    add("Beta");
+    add("Gamma");
+    const QVariantMap beta = item(1);
+    const QVariantMap gamma = item(2);
+    const int uploads = m_recordCloud.uploads;
+    m_poster.posted.clear();
+
+    ASSERT_EQ(wrapper().removeItemAtIndex(0), kFacadeSuccess);
+    EXPECT_EQ(titles(), (QStringList{"Beta", "Gamma"}));
+    EXPECT_EQ(std::uint32_t(wrapper().getDBrecordFromIndex(0)->recordNumber), beta.value(kRecordUniqueID).toUInt());
+    EXPECT_EQ(std::uint32_t(wrapper().getDBrecordFromIndex(1)->recordNumber), gamma.value(kRecordUniqueID).toUInt());
+    EXPECT_EQ(wrapper().getDBrecordFromIndex(2), nullptr);
+    EXPECT_EQ(TessarinDataBaseWrapperTestAccess::positions(wrapper()).size(), 2u);
+    EXPECT_EQ(events().last().event, "Delete Record");
+    EXPECT_EQ(events().last().description, "Alpha");
+    EXPECT_TRUE(saved());
+    EXPECT_EQ(m_recordCloud.uploads, uploads + 1);
+    QTRY_COMPARE(m_recordCloud.downloads.load(), 1);
+
+    // The stored item stays behind marked deleted, for the cloud service.
+    EXPECT_EQ(wrapper().readAllDeletedRecordsFromDB().size(), 1);
+    reopen();
+    EXPECT_EQ(titles(), (QStringList{"Beta", "Gamma"}));
+}
+
+TEST_F(RecordsTest, RemovingSeveralIndexesRemovesEachOnceAndUploadsOnce)
+{
+    for (const char* title : {"A", "B", "C", "D", "E"})
+        add(title);
+    const int uploads = m_recordCloud.uploads;
+
+    EXPECT_EQ(wrapper().removeItemAtIndexes(indexSet({2, 0, 1})), kFacadeSuccess);
+    EXPECT_EQ(titles(), (QStringList{"D", "E"}));
+    EXPECT_EQ(m_recordCloud.uploads, uploads + 1);
+    QStringList deleted;
+    for (const RecordingEventLog::Event& event : events())
+        if (event.event == "Delete Record")
+            deleted.append(event.description);
+    EXPECT_EQ(deleted, (QStringList{"C", "B", "A"}));
+
+    // A repeated index names one record, not the record that moves into its place.
+    EXPECT_EQ(wrapper().removeItemAtIndexes(indexSet({0, 0})), kFacadeSuccess);
+    EXPECT_EQ(titles(), QStringList{"E"});
+    // An index without a record is reported; the others are removed.
+    EXPECT_EQ(wrapper().removeItemAtIndexes(indexSet({4, 0})), kFacadeBadInput);
+    EXPECT_TRUE(titles().isEmpty());
+
+    // Every call schedules a download, and one more after its upload.
+    QTRY_COMPARE(m_recordCloud.downloads.load(), 6);
+    reopen();
+    EXPECT_TRUE(titles().isEmpty());
+}
+
+TEST_F(RecordsTest, RemovingANonexistentIndexStillUploadsAndDownloads)
+{
+    add("Only");
+    const int uploads = m_recordCloud.uploads;
+    EXPECT_EQ(wrapper().removeItemAtIndex(3), kFacadeBadInput);
+    EXPECT_EQ(titles(), QStringList{"Only"});
+    EXPECT_EQ(m_recordCloud.uploads, uploads + 1);
+    QTRY_COMPARE(m_recordCloud.downloads.load(), 1);
+
+    EXPECT_EQ(wrapper().removeItemAtIndex(3, false), kFacadeBadInput);
+    EXPECT_EQ(m_recordCloud.uploads, uploads + 1);
+    EXPECT_EQ(wrapper().removeItemAtIndexes(TKIndexSet()), kFacadeSuccess);
+    EXPECT_EQ(m_recordCloud.uploads, uploads + 1);
+    QTRY_COMPARE(m_recordCloud.downloads.load(), 2);
+}
+
+// The event log keeps no secrets: a "Field 1" shown masked is logged as a placeholder.
+TEST_F(RecordsTest, MaskedFirstFieldIsNotLogged)
+{
+    QString secretType;
+    ASSERT_EQ(wrapper().addType(typeDictionary("Secrets", 5, {1}), &secretType), kFacadeSuccess);
+    add("Plain");
+    add("hunter2", secretType);
+    QVariantMap record = item(1);
+    EXPECT_EQ(wrapper().getDBrecordFromIndex(1)->record.fieldMask & 1, 1);
+    record.insert(fieldKey(1), QStringLiteral("changed"));
+    ASSERT_EQ(wrapper().replaceItem(record, 1), kFacadeSuccess);
+    EXPECT_EQ(events().last().event, "Modify Record");
+    EXPECT_EQ(events().last().description, "********");
+
+    // A record that gets its first field masked by the edit does not log the value either.
+    QVariantMap plain = item(0);
+    plain.insert(kRecordTypeUID, secretType);
+    ASSERT_EQ(wrapper().replaceItem(plain, 0), kFacadeSuccess);
+    EXPECT_EQ(events().last().description, "********");
+
+    ASSERT_EQ(wrapper().removeItemAtIndex(1), kFacadeSuccess);
+    EXPECT_EQ(events().last().event, "Delete Record");
+    EXPECT_EQ(events().last().description, "********");
+    for (const RecordingEventLog::Event& event : events())
+        EXPECT_NE(event.description, "hunter2");
+}
+
+// A change whose save fails is reported, and stays in memory for the next save.
+TEST_F(RecordsTest, FailedSaveIsReported)
+{
+    add("Alpha");
+    add("Beta");
+    DBFileSetFaultHookForTesting(
+        [](DBFileStep step, const std::string&) { return step == DBFileStep::Write ? EIO : 0; });
+    EXPECT_EQ(wrapper().addNewItem(recordDictionary("Gamma", kUnfiledUIDText, kUnfiledUIDText)), kFacadeNoNewItem);
+    QVariantMap edited = item(0);
+    edited.insert(fieldKey(0), QStringLiteral("Alpha edited"));
+    EXPECT_EQ(wrapper().replaceItem(edited, 0), kFacadeNoNewItem);
+    QVariantMap favourite = item(0);
+    favourite.insert(kRecordFavourite, 1);
+    EXPECT_EQ(wrapper().replaceFavoriteRecordItem(favourite, 0), kFacadeNoNewItem);
+    EXPECT_EQ(wrapper().removeItemAtIndex(1), kFacadeNoNewItem);
+    EXPECT_EQ(wrapper().removeItemAtIndexes(indexSet({0})), kFacadeNoNewItem);
+    EXPECT_EQ(titles(), QStringList{"Gamma"});
+    DBFileSetFaultHookForTesting({});
+
+    ASSERT_EQ(wrapper().saveToDataBase(), kFacadeSuccess);
+    reopen();
+    EXPECT_EQ(titles(), QStringList{"Gamma"});
+}
+
+TEST_F(RecordsTest, RecordsByIndex)
+{
+    add("Alpha");
+    add("Beta");
+    add("Gamma");
+    EXPECT_EQ(titlesAt(indexSet({2, 0, 2})), (QStringList{"Gamma", "Alpha", "Gamma"}));
+
+    QVariantList records{QVariant("stale")};
+    EXPECT_EQ(wrapper().objectsAtIndexes(nullptr, &records), kFacadeBadInput);
+    EXPECT_TRUE(records.isEmpty());
+    const TKIndexSet pastTheEnd = indexSet({1, 3});
+    records = {QVariant("stale")};
+    EXPECT_EQ(wrapper().objectsAtIndexes(&pastTheEnd, &records), kFacadeBadInput);
+    EXPECT_TRUE(records.isEmpty());
+
+    QVariantMap record{{"stale", 1}};
+    EXPECT_EQ(wrapper().propertiesofItem(3, &record), kFacadeBadInput);
+    EXPECT_TRUE(record.isEmpty());
+}
+
+TEST_F(RecordsTest, LockedDatabaseTakesNoRecord)
+{
+    add("Alpha");
+    ASSERT_EQ(wrapper().storePassword("open sesame"), kFacadeSuccess);
+    reopen();
+    ASSERT_TRUE(titles().isEmpty());
+    EXPECT_EQ(wrapper().addNewItem(recordDictionary("Beta", kUnfiledUIDText, kUnfiledUIDText)), kFacadeBadInput);
+    EXPECT_EQ(wrapper().removeItemAtIndex(0, false), kFacadeBadInput);
+
+    ASSERT_TRUE(wrapper().decryptWrapperWithPassword("open sesame"));
+    add("Beta");
+    reopen();
+    ASSERT_TRUE(wrapper().decryptWrapperWithPassword("open sesame"));
+    EXPECT_EQ(titles(), (QStringList{"Alpha", "Beta"}));
+}

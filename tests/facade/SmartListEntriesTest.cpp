@@ -1,0 +1,73 @@
+#include "facade/SmartListEntries.h"
+
+#include <QTimeZone>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QDateTime at(qint64 seconds)
+{
+    return QDateTime::fromSecsSinceEpoch(seconds, QTimeZone::utc());
+}
+
+QVariantList indexes(std::initializer_list<qsizetype> values)
+{
+    QVariantList list;
+    for (const qsizetype value : values)
+        list.append(QVariant::fromValue(value));
+    return list;
+}
+
+} // namespace
+
+TEST(SmartListEntries, EnteringReplacesTheIdsEarlierDate)
+{
+    QVariantMap list{{"1", at(100)}, {"2", at(200)}};
+    SmartListEntries::enter(list, "1", at(300));
+    EXPECT_EQ(list, (QVariantMap{{"1", at(300)}, {"2", at(200)}}));
+    // No capacity: the list grows.
+    SmartListEntries::enter(list, "3", at(400));
+    EXPECT_EQ(SmartListEntries::ids(list), (QStringList{"1", "2", "3"}));
+}
+
+TEST(SmartListEntries, AFullListGivesUpItsEarliestEntry)
+{
+    QVariantMap list{{"1", at(300)}, {"2", at(100)}, {"3", at(200)}};
+    SmartListEntries::enter(list, "4", at(400), 3);
+    EXPECT_EQ(SmartListEntries::ids(list), (QStringList{"1", "3", "4"}));
+
+    // Among equal dates the first in key order goes.
+    QVariantMap ties{{"a", at(100)}, {"b", at(100)}, {"c", at(50)}};
+    SmartListEntries::enter(ties, "d", at(500), 3);
+    EXPECT_EQ(SmartListEntries::ids(ties), (QStringList{"a", "b", "d"}));
+    SmartListEntries::enter(ties, "e", at(600), 3);
+    EXPECT_EQ(SmartListEntries::ids(ties), (QStringList{"b", "d", "e"}));
+
+    // An id already present makes its own room.
+    SmartListEntries::enter(ties, "b", at(700), 3);
+    EXPECT_EQ(SmartListEntries::ids(ties), (QStringList{"b", "d", "e"}));
+    EXPECT_EQ(ties.value("b").toDateTime(), at(700));
+}
+
+TEST(SmartListEntries, StoredListsKeepOnlyDates)
+{
+    EXPECT_FALSE(SmartListEntries::fromStored(QVariant()));
+    EXPECT_FALSE(SmartListEntries::fromStored(QVariantList{at(1)}));
+    EXPECT_FALSE(SmartListEntries::fromStored(QStringLiteral("text")));
+    const auto list =
+        SmartListEntries::fromStored(QVariantMap{{"1", at(10)}, {"2", QStringLiteral("yesterday")}, {"3", 5}});
+    ASSERT_TRUE(list);
+    EXPECT_EQ(*list, (QVariantMap{{"1", at(10)}}));
+}
+
+TEST(SmartListEntries, ForgettingAnIndexRenumbersTheLaterOnes)
+{
+    QVariantList mostViewed = indexes({4, 3, 7, 1});
+    SmartListEntries::forgetItemIndex(mostViewed, 3);
+    EXPECT_EQ(mostViewed, indexes({3, 6, 1}));
+    SmartListEntries::forgetItemIndex(mostViewed, 9);
+    EXPECT_EQ(mostViewed, indexes({3, 6, 1}));
+    SmartListEntries::forgetItemIndex(mostViewed, 0);
+    EXPECT_EQ(mostViewed, indexes({2, 5, 0}));
+}

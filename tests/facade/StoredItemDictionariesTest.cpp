@@ -1,0 +1,371 @@
+#include "DatabaseFacadeFixture.h"
+
+#include "model/LocalizedNames.h"
+#include "portable/StringTable.h"
+
+#include <QByteArray>
+
+#include <string>
+
+namespace {
+
+using dbimage::Category;
+using dbimage::Item;
+using dbimage::Record;
+using dbimage::Type;
+
+const char* const kLoginUID = "00000000000000B2";
+const QStringList kLoginLabels{"User", "Password", "URL", "Email", "PIN", "Note 6", "Note 7", "Note 8", "Note 9"};
+
+Item login()
+{
+    std::vector<std::string> labels;
+    for (const QString& label : kLoginLabels)
+        labels.push_back(label.toStdString());
+    Item item = Type("Login", labels);
+    item.uid = uidBytes(kLoginUID);
+    item.fieldMask = 0x201;
+    item.iconNumber = 7;
+    item.timestamp = 1000.5;
+    item.cloudSync = 1;
+    item.reserveFirst = 2;
+    item.reserveSecond = 3;
+    item.reserveThird = 4;
+    return item;
+}
+
+Item record(std::uint32_t number, std::vector<std::string> strings, const char* typeUID = kLoginUID)
+{
+    Item item = Record(number, std::move(strings));
+    item.typeUID = uidBytes(typeUID);
+    item.uid[7] = static_cast<std::uint8_t>(number);
+    return item;
+}
+
+// The login type's labels as "CustomFields", with field `changed` relabelled and the mask bits given.
+QVariantMap loginFields(int changed = -1, const QString& label = QString(), std::uint16_t mask = 0)
+{
+    QVariantMap fields;
+    for (int j = 0; j < kFieldCount; ++j) {
+        const QString typeLabel = j < kLoginLabels.size() ? kLoginLabels.at(j) : QStringLiteral("Date Mod");
+        fields.insert(fieldKey(j),
+            QVariantMap{{kFieldName, j == changed ? label : typeLabel}, {kFieldMask, bool((mask >> j) & 1)}});
+    }
+    return fields;
+}
+
+class StoredItemDictionariesTest : public DatabaseFacadeFixture {
+protected:
+    // Body string `index` of a stored item, deciphered.
+    QByteArray storedString(DBRecord* item, int index)
+    {
+        CTessarinDatabase* database = Access::database(wrapper());
+        char* body = database->LockRecord(item);
+        const QByteArray text(STGotoString(body, static_cast<std::uint16_t>(index)));
+        database->UnlockRecord(item);
+        return text;
+    }
+
+    // The record's custom label block, or an empty array when it has none.
+    QByteArray labelBlock(DBRecord* item)
+    {
+        CTessarinDatabase* database = Access::database(wrapper());
+        database->LockRecord(item);
+        std::uint16_t length = 0;
+        const char* labels = database->GetCustomFieldLabels(item, &length);
+        const QByteArray block = labels ? QByteArray(labels, length) : QByteArray();
+        database->UnlockRecord(item);
+        return block;
+    }
+};
+
+TEST_F(StoredItemDictionariesTest, NotesKeepCarriageReturnsInTheFileAndLineFeedsInDictionaries)
+{
+    writeDatabase({record(1, {"a", "", "", "", "", "", "", "", "", "", "one\rtwo"}),
+        record(2, {"b", "", "", "", "", "", "", "", "", "", "three\r\nfour"})});
+    TessarinDataBaseWrapper& facade = start();
+    const QVariantList items = Access::items(facade);
+    EXPECT_EQ(items.at(0).toMap().value(kRecordNote).toString(), "one\ntwo");
+    EXPECT_EQ(items.at(1).toMap().value(kRecordNote).toString(), "three\n\nfour");
+
+    QVariantMap changed = items.at(1).toMap();
+    changed.insert(fieldKey(0), "b2");
+    ASSERT_TRUE(Access::replaceRecord(facade, 1, changed));
+    EXPECT_EQ(storedString(Access::storedRecordAtIndex(facade, 1), 10), "three\r\rfour");
+    EXPECT_EQ(Access::items(facade).at(1).toMap().value(kRecordNote).toString(), "three\n\nfour");
+}
+
+TEST_F(StoredItemDictionariesTest, TypeAndCategoryDictionaries)
+{
+    Item type = Type("Login", {"User", "", "Password", "", "", "", "", "", "", "stored label 10"});
+    type.uid = uidBytes(kLoginUID);
+    type.fieldMask = 0x202;
+    type.iconNumber = 7;
+    type.timestamp = 12.5;
+    type.cloudSync = 1;
+    type.reserveFirst = 2;
+    type.reserveSecond = 3;
+    type.reserveThird = 4;
+    Item category = Category("Business");
+    category.uid = uidBytes("00000000000000A1");
+    category.timestamp = 99;
+    writeDatabase({category, type});
+    TessarinDataBaseWrapper& facade = start();
+
+    const QVariantMap common{{kItemTimestamp, 12.5}, {kItemIsSyncedWithCloud, 1u}, {kItemReserveFlagFirst, 2u},
+        {kItemReserveFlagSecond, 3u}, {kItemReserveFlagThird, 4u}};
+    QVariantMap expectedType = common;
+    expectedType.insert(kItemUID, kLoginUID);
+    expectedType.insert(kItemName, "Login");
+    expectedType.insert(kItemIconID, 7);
+    const QStringList labels{
+        "User", "Field 2", "Password", "Field 4", "Field 5", "Field 6", "Field 7", "Field 8", "Field 9", "Date Mod"};
+    for (int i = 0; i < kFieldCount; ++i)
+        expectedType.insert(fieldKey(i), QVariantMap{{kFieldName, labels.at(i)}, {kFieldMask, i == 1 || i == 9}});
+    EXPECT_EQ(Access::types(facade).first().toMap(), expectedType);
+
+    const QVariantMap expectedCategory{{kItemUID, "00000000000000A1"}, {kItemName, "Business"}, {kItemTimestamp, 99.0},
+        {kItemIsSyncedWithCloud, 0u}, {kItemReserveFlagFirst, 0u}, {kItemReserveFlagSecond, 0u},
+        {kItemReserveFlagThird, 0u}};
+    EXPECT_EQ(Access::categories(facade).first().toMap(), expectedCategory);
+}
+
+TEST_F(StoredItemDictionariesTest, RecordDictionaries)
+{
+    Item stored = record(0x01020304, {"user", "secret", "", "", "", "", "", "", "", "2024-01-02 03:04:05 +0000", "n"});
+    stored.categoryUID = uidBytes("00000000000000A1");
+    stored.palmUID = 77;
+    stored.attributes = kDBAttrFavourite | kDBAttrEdited;
+    stored.iconNumber = 12;
+    stored.fieldMask = 0x003;
+    stored.viewCounter = 9;
+    stored.timestamp = 55.25;
+    stored.cloudSync = 1;
+    Item unfiled = record(2, {"loose"}, "0000000000000000");
+    Item category = Category("Business");
+    category.uid = uidBytes("00000000000000A1");
+    writeDatabase({category, login(), stored, unfiled});
+    const QVariantList items = Access::items(start());
+
+    const QVariantMap first = items.at(0).toMap();
+    EXPECT_EQ(first.value(kItemUID).toString(), "0000000000000004");
+    EXPECT_EQ(first.value(kRecordUniqueID), QVariant(0x01020304u));
+    EXPECT_EQ(first.value(kRecordPalmUID), QVariant(77u));
+    EXPECT_EQ(first.value(kRecordTypeUID).toString(), kLoginUID);
+    EXPECT_EQ(first.value(kRecordType).toString(), "Login");
+    EXPECT_EQ(first.value(kRecordCategory).toString(), "Business");
+    EXPECT_EQ(first.value(fieldKey(1)).toString(), "secret");
+    EXPECT_EQ(first.value(fieldKey(9)).toString(), "2024-01-02 03:04:05 +0000");
+    EXPECT_EQ(first.value(kRecordFlags), QVariant(unsigned(kDBAttrFavourite | kDBAttrEdited)));
+    EXPECT_EQ(first.value(kRecordFavourite), QVariant(1));
+    EXPECT_EQ(first.value(kRecordIsLocalOnly), QVariant(0));
+    EXPECT_EQ(first.value(kItemIconID), QVariant(12));
+    EXPECT_EQ(first.value(kRecordViewedCounter), QVariant(9u));
+    EXPECT_EQ(first.value(kItemTimestamp), QVariant(55.25));
+    // The type read from the file carries its time stamp and flags, so its records always keep their fields.
+    EXPECT_EQ(first.value(kRecordCustomFields).toMap(), loginFields(-1, QString(), 0x003));
+
+    const QVariantMap second = items.at(1).toMap();
+    EXPECT_EQ(second.value(kRecordType).toString(), LocalizedNames::unfiled());
+    EXPECT_EQ(second.value(kRecordCategory).toString(), LocalizedNames::unfiled());
+    // Everything as the Unfiled type says: nothing of its own to keep.
+    EXPECT_FALSE(second.contains(kRecordCustomFields));
+}
+
+TEST_F(StoredItemDictionariesTest, OwnLabelsOfARecord)
+{
+    std::vector<std::string> strings(13);
+    strings[0] = "with labels";
+    for (const char* label : {"", "My PIN", "", "", "", "", "", "", "", ""})
+        strings.push_back(label);
+    std::vector<std::string> empty(13);
+    empty[0] = "ten empty labels";
+    empty.resize(23);
+    writeDatabase({record(1, strings, "0000000000000000"), record(2, empty, "0000000000000000")});
+    const QVariantList items = Access::items(start());
+
+    const QVariantMap fields = items.at(0).toMap().value(kRecordCustomFields).toMap();
+    EXPECT_EQ(fields.value("Field 1").toMap().value(kFieldName).toString(), "Field 1");
+    EXPECT_EQ(fields.value("Field 2").toMap().value(kFieldName).toString(), "My PIN");
+    // A block of ten empty labels holds nothing of the record's own.
+    EXPECT_FALSE(items.at(1).toMap().contains(kRecordCustomFields));
+}
+
+TEST_F(StoredItemDictionariesTest, LabelsEqualToTheTypesAreStoredEmpty)
+{
+    writeDatabase({login()});
+    TessarinDataBaseWrapper& facade = start();
+
+    QVariantMap own = recordDictionary({"one"}, {}, kLoginUID);
+    own.insert(kRecordCustomFields, loginFields(1, "PIN"));
+    DBRecord* item = facade.createNewDBRecord(own, nullptr);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(labelBlock(item), QByteArray("\0PIN\0\0\0\0\0\0\0\0\0", 13));
+    EXPECT_EQ(facade.readRecord(item).value(kRecordCustomFields).toMap(), loginFields(1, "PIN", 0));
+
+    QVariantMap same = recordDictionary({"two"}, {}, kLoginUID);
+    same.insert(kRecordCustomFields, loginFields());
+    item = facade.createNewDBRecord(same, nullptr);
+    ASSERT_NE(item, nullptr);
+    EXPECT_TRUE(labelBlock(item).isEmpty());
+    EXPECT_EQ(facade.readRecord(item).value(kRecordCustomFields).toMap(), loginFields());
+}
+
+TEST_F(StoredItemDictionariesTest, TheFieldMaskComesFromCustomFieldsElseFromTheType)
+{
+    writeDatabase({login()});
+    TessarinDataBaseWrapper& facade = start();
+
+    QVariantMap custom = recordDictionary({"masked"}, {}, kLoginUID);
+    custom.insert(kRecordCustomFields, loginFields(-1, QString(), 0x002));
+    DBRecord* item = facade.createNewDBRecord(custom, nullptr);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(+item->record.fieldMask, 0x002);
+    EXPECT_TRUE(labelBlock(item).isEmpty());
+
+    QVariantMap plain = recordDictionary({"plain"}, {}, kLoginUID);
+    item = facade.createNewDBRecord(plain, nullptr);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(+item->record.fieldMask, 0x201);
+
+    QVariantMap unknownType = recordDictionary({"unknown"}, {}, "00000000000000FF");
+    item = facade.createNewDBRecord(unknownType, nullptr);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(+item->record.fieldMask, 0);
+}
+
+TEST_F(StoredItemDictionariesTest, TheWriterHandsBackTheIdsItMade)
+{
+    TessarinDataBaseWrapper& facade = start();
+    QVariantMap record = recordDictionary({"new"});
+    DBRecord* item = facade.createNewDBRecord(record, nullptr);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(record.value(kItemUID).toString().size(), 16);
+    EXPECT_NE(record.value(kRecordUniqueID).toUInt(), 0u);
+    EXPECT_EQ(record.value(kRecordUniqueID).toUInt(), +item->recordNumber);
+    EXPECT_EQ(record.value(kRecordPalmUID).toUInt(), 0u);
+    EXPECT_EQ(record.value(kRecordViewedCounter).toUInt(), 0u);
+    EXPECT_EQ(+item->attributes & kDBAttrEdited, kDBAttrEdited);
+
+    // A record with nothing in it is not stored.
+    QVariantMap empty = recordDictionary({});
+    EXPECT_EQ(facade.createNewDBRecord(empty, nullptr), nullptr);
+}
+
+TEST_F(StoredItemDictionariesTest, ReplacingWithWhatWasReadStoresOnlyToRaiseTheCloudFlag)
+{
+    Item flagged = record(1, {"flagged"});
+    flagged.cloudSync = 1;
+    Item synced = record(2, {"synced"});
+    synced.cloudSync = 0;
+    writeDatabase({login(), flagged, synced});
+    TessarinDataBaseWrapper& facade = start();
+    const QVariantList items = Access::items(facade);
+
+    QVariantMap same = items.at(0).toMap();
+    EXPECT_EQ(facade.createNewDBRecord(same, Access::storedRecordAtIndex(facade, 0)), nullptr);
+
+    QVariantMap again = items.at(1).toMap();
+    DBRecord* item = facade.createNewDBRecord(again, Access::storedRecordAtIndex(facade, 1));
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(+item->cloudSync, 1);
+    EXPECT_EQ(+item->attributes & kDBAttrEdited, kDBAttrEdited);
+}
+
+TEST_F(StoredItemDictionariesTest, TheFavouriteMarkFollowsFlagsNotFavourite)
+{
+    writeDatabase({login(), record(1, {"one"})});
+    TessarinDataBaseWrapper& facade = start();
+    QVariantMap changed = Access::items(facade).first().toMap();
+    changed.insert(kRecordFavourite, 1);
+    changed.insert(fieldKey(1), "changed");
+    DBRecord* item = facade.createNewDBRecord(changed, Access::storedRecordAtIndex(facade, 0));
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(+item->attributes & kDBAttrFavourite, 0);
+}
+
+TEST_F(StoredItemDictionariesTest, OlderTypeItems)
+{
+    Item older = Type("Old", {"One", "Two", "", "Four", "Five", "Six", "Seven", "Eight"});
+    older.uid = uidBytes("0000000000000033");
+    older.reserved = 0xBEEF;
+    older.iconNumber = 5;
+    older.fieldMask = 0x3FF;
+    dbimage::Bytes bytes = dbimage::BuildItem(older, dbimage::HostOrder());
+    QVariantMap dictionary;
+    start().createDictFromTypeRecord(reinterpret_cast<DBRecord*>(bytes.data()), dictionary);
+
+    EXPECT_EQ(dictionary.value(kOldRecordCRC), QVariant(0xBEEFu));
+    EXPECT_EQ(dictionary.value(kItemUID).toString(), "0000000000000033");
+    EXPECT_EQ(dictionary.value(kItemName).toString(), "Old");
+    EXPECT_EQ(dictionary.value(kItemIconID), QVariant(5u));
+    EXPECT_EQ(dictionary.value("Field 2").toMap(), (QVariantMap{{kFieldName, "Two"}, {kFieldMask, true}}));
+    EXPECT_EQ(dictionary.value("Field 3").toMap().value(kFieldName).toString(), LocalizedNames::fieldLabel(3));
+    EXPECT_EQ(dictionary.value("Field 7").toMap(), (QVariantMap{{kFieldName, "Field 7"}, {kFieldMask, false}}));
+    EXPECT_EQ(dictionary.value("Field 10").toMap(), (QVariantMap{{kFieldName, "Date Mod"}, {kFieldMask, false}}));
+}
+
+// --- The cloud-sync flag the writer gives ---
+
+struct FlagCase {
+    const char* name;
+    int oldKind; // -1: a new record
+    bool localOnly;
+    bool withSyncedKey;
+    std::uint16_t flag;
+    std::uint8_t kind;
+};
+
+void PrintTo(const FlagCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class WriterCloudFlagTest : public StoredItemDictionariesTest, public ::testing::WithParamInterface<FlagCase> { };
+
+TEST_P(WriterCloudFlagTest, FollowsTheTable)
+{
+    const FlagCase& c = GetParam();
+    Item synced = record(1, {"shared"});
+    synced.cloudSync = 0;
+    Item local = record(2, {"local"});
+    local.kind = kDBKindLocalOnlyRecord;
+    local.attributes = kDBAttrLocalOnly;
+    local.cloudSync = 0;
+    writeDatabase({login(), synced, local});
+    TessarinDataBaseWrapper& facade = start();
+
+    QVariantMap record;
+    DBRecord* old = nullptr;
+    if (c.oldKind >= 0) {
+        const qsizetype index = c.oldKind == kDBKindRecord ? 0 : 1;
+        record = Access::items(facade).at(index).toMap();
+        record.insert(fieldKey(1), "changed");
+        old = Access::storedRecordAtIndex(facade, index);
+        ASSERT_EQ(+old->kind, c.oldKind);
+    } else {
+        record = recordDictionary({"new"});
+    }
+    record.insert(kRecordIsLocalOnly, c.localOnly ? 1 : 0);
+    if (c.withSyncedKey)
+        record.insert(kItemIsSyncedWithCloud, 0);
+    else
+        record.remove(kItemIsSyncedWithCloud);
+
+    DBRecord* item = facade.createNewDBRecord(record, old);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(+item->cloudSync, c.flag);
+    EXPECT_EQ(+item->kind, c.kind);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, WriterCloudFlagTest,
+    ::testing::Values(FlagCase{"ReplacedShared", kDBKindRecord, false, true, 1, kDBKindRecord},
+        FlagCase{"ReplacedLocalOnlyBecomingShared", kDBKindLocalOnlyRecord, false, true, 1, kDBKindRecord},
+        FlagCase{"SharedBecomingLocalOnly", kDBKindRecord, true, true, 1, kDBKindLocalOnlyRecord},
+        FlagCase{"ReplacedLocalOnly", kDBKindLocalOnlyRecord, true, true, 0, kDBKindLocalOnlyRecord},
+        FlagCase{"NewShared", -1, false, false, 1, kDBKindRecord},
+        FlagCase{"NewLocalOnly", -1, true, false, 0, kDBKindLocalOnlyRecord},
+        FlagCase{"NewLocalOnlyWithSyncedKey", -1, true, true, 1, kDBKindLocalOnlyRecord}),
+    [](const ::testing::TestParamInfo<FlagCase>& info) { return std::string(info.param.name); });
+
+} // namespace
