@@ -47,8 +47,14 @@ struct DBRecord;
 // (TessarinDataBaseWrapperOpening.cpp), stored items as dictionaries (TessarinDataBaseWrapperDictionaries.cpp), the
 // Unfiled entries (TessarinDataBaseWrapperUnfiled.cpp), unlocking, saving, closing and reopening
 // (TessarinDataBaseWrapperUnlock.cpp), the resets (TessarinDataBaseWrapperReset.cpp), the cloud user and
-// reachability (TessarinDataBaseWrapperCloudUser.cpp) and the plain properties
-// (TessarinDataBaseWrapperProperties.cpp).
+// reachability (TessarinDataBaseWrapperCloudUser.cpp), the plain properties
+// (TessarinDataBaseWrapperProperties.cpp), type and category list changes
+// (TessarinDataBaseWrapperTypesAndCategories.cpp) and their stored items
+// (TessarinDataBaseWrapperStoredTypesAndCategories.cpp), type and category look-ups
+// (TessarinDataBaseWrapperTypeCategoryLookups.cpp), the full type and category lists
+// (TessarinDataBaseWrapperFullTypesAndCategories.cpp), the default set (TessarinDataBaseWrapperDefaults.cpp),
+// records (TessarinDataBaseWrapperRecords.cpp), queries, search and sort (TessarinDataBaseWrapperQueries.cpp) and
+// the smart lists (TessarinDataBaseWrapperSmartLists.cpp).
 class TessarinDataBaseWrapper : public CloudSyncUserHook {
 public:
     // resetUserData modes.
