@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QVariantMap>
 
 // Keys of the record, type and category dictionaries through which the rest of the application sees the stored
 // items of the open database. The texts are shared with the exchange formats, the cloud service and the devices,
@@ -52,3 +53,9 @@ const QString& fieldKey(int index);
 
 // The UID text of the Unfiled type and category.
 inline const QString kUnfiledUIDText = QStringLiteral("0000000000000000");
+
+// A record's "RecordUniqueID" as the decimal text that the smart lists use as the record's key.
+inline QString recordIDText(const QVariantMap& record)
+{
+    return QString::number(record.value(kRecordUniqueID).toUInt());
+}

@@ -108,5 +108,6 @@ void TessarinDataBaseWrapper::restoreDefaultTypesAndCategories()
 
 void TessarinDataBaseWrapper::addUnfiledCategoryOnLaunch()
 {
+    const Guard hold = lockFacade();
     addUnfiledCategory();
 }

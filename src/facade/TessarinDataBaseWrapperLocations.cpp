@@ -19,11 +19,6 @@ namespace {
 const QString kOlderDefaultDatabaseLocation = QStringLiteral("~/Library/Tessarin");
 const QString kOlderDefaultBackupLocation = QStringLiteral("~/Library/Tessarin/Backup");
 
-QString nameOf(const QVariantMap& entry)
-{
-    return entry.value(kUserName).toString();
-}
-
 bool isSameFolder(const QString& a, const QString& b)
 {
     return SafePath::resolvedPath(a) == SafePath::resolvedPath(b);
@@ -89,7 +84,7 @@ int TessarinDataBaseWrapper::setDataBaseLocation(const QString& location)
     if (index == mUsersArray.size())
         return kFacadeNoSuchUser;
     const QVariantMap entry = mUsersArray.at(index);
-    const QString name = nameOf(entry);
+    const QString name = userNameOf(entry);
     const QString oldLocation = expandedLocation(entry, kDataBaseLocation);
     const QString newLocation = stringByAddingBasePath(location);
     if (newLocation.isEmpty())
@@ -132,7 +127,7 @@ int TessarinDataBaseWrapper::setBackUpLocation(const QString& location)
     const qsizetype index = currentUserIndex();
     if (index == mUsersArray.size())
         return kFacadeNoSuchUser;
-    const QString name = nameOf(mUsersArray.at(index));
+    const QString name = userNameOf(mUsersArray.at(index));
     const QString backupPath = backupbaseFilePathForUser(name, nullptr);
     if (backupPath.isEmpty())
         return kFacadeNoSuchUser;
@@ -163,7 +158,7 @@ int TessarinDataBaseWrapper::changeDatabaseLocationForAllUsersToPath(const QStri
         const QVariantMap entry = mUsersArray.at(index);
         if (!isSameFolder(expandedLocation(entry, kDataBaseLocation), oldLocation))
             break;
-        const QString folderName = filesFolder(entry, nameOf(entry));
+        const QString folderName = filesFolder(entry, userNameOf(entry));
         const QString from = folderIn(oldLocation, folderName);
         if (!from.isEmpty() && QFileInfo(from).isDir()) {
             if (!QFileInfo::exists(newLocation))
@@ -190,7 +185,7 @@ int TessarinDataBaseWrapper::changeDatabaseBackupLocationForAllUsersToPath(const
     for (qsizetype index = 0; index < mUsersArray.size(); ++index) {
         if (!isSameFolder(expandedLocation(mUsersArray.at(index), kBackupLocation), oldLocation))
             break;
-        const QString backupPath = backupbaseFilePathForUser(nameOf(mUsersArray.at(index)), nullptr);
+        const QString backupPath = backupbaseFilePathForUser(userNameOf(mUsersArray.at(index)), nullptr);
         if (!backupPath.isEmpty()) {
             const QString from = QFileInfo(backupPath).path();
             if (!QFileInfo::exists(newLocation))

@@ -49,11 +49,6 @@ void scheduleCloudDownload()
         Qt::QueuedConnection);
 }
 
-QString recordIDText(const QVariantMap& record)
-{
-    return QString::number(record.value(kRecordUniqueID).toUInt());
-}
-
 } // namespace
 
 void TessarinDataBaseWrapper::setCloudDownloadDelayForTesting(int milliseconds)

@@ -49,11 +49,6 @@ std::optional<QStringList> idsOf(const std::optional<QVariantMap>& list)
     return SmartListEntries::ids(*list);
 }
 
-QString recordIDText(const QVariant& record)
-{
-    return QString::number(record.toMap().value(kRecordUniqueID).toUInt());
-}
-
 } // namespace
 
 // --- View counters and the most-viewed list ---
@@ -153,7 +148,7 @@ QStringList TessarinDataBaseWrapper::mostViewedRecordsUIDs() const
     for (const QVariant& entry : mMostViewedRecords) {
         const qsizetype index = entry.toLongLong();
         if (index >= 0 && index < mitems.size())
-            ids.append(recordIDText(mitems.at(index)));
+            ids.append(recordIDText(mitems.at(index).toMap()));
     }
     return ids;
 }
@@ -167,7 +162,7 @@ QStringList TessarinDataBaseWrapper::mostViewedAllRecordsUIDs() const
         mostViewed.insert(entry.toLongLong());
     for (qsizetype index = 0; index < mitems.size(); ++index) {
         if (!mostViewed.contains(index))
-            ids.append(recordIDText(mitems.at(index)));
+            ids.append(recordIDText(mitems.at(index).toMap()));
     }
     return ids;
 }
@@ -242,7 +237,7 @@ void TessarinDataBaseWrapper::forgetRecordInSmartLists(qsizetype index)
     SmartListEntries::forgetItemIndex(mMostViewedRecords, index);
     // Lists still only in the file forget the record too, or the next save would drop them.
     loadSmartLists();
-    const QString id = recordIDText(mitems.at(index));
+    const QString id = recordIDText(mitems.at(index).toMap());
     for (std::optional<QVariantMap>* list : {&mRecentlyViewedTypes, &mRecentlyMofifiedTypes, &mRecentlyAddedTypes}) {
         if (*list)
             (*list)->remove(id);

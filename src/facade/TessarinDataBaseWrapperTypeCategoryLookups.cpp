@@ -61,6 +61,7 @@ QVariantList TessarinDataBaseWrapper::categoriesForEditing(bool leaveOutUnfiled)
 
 QVariantList TessarinDataBaseWrapper::categories() const
 {
+    const Guard hold = lockFacade();
     return categoriesForEditing(false);
 }
 
@@ -97,6 +98,7 @@ QVariantList TessarinDataBaseWrapper::typesForEditing(bool leaveOutUnfiled) cons
 
 QVariantList TessarinDataBaseWrapper::types() const
 {
+    const Guard hold = lockFacade();
     return typesForEditing(false);
 }
 

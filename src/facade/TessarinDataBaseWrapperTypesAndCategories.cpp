@@ -261,5 +261,6 @@ void TessarinDataBaseWrapper::showNewNameInRecords(
 
 void TessarinDataBaseWrapper::addUnfiledTypeOnLaunch()
 {
+    const Guard hold = lockFacade();
     addUnfiledType();
 }

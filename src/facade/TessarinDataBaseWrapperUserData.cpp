@@ -31,11 +31,6 @@ QString programFolder()
     return gProgramFolderForTesting.isEmpty() ? Paths::executableFolder() : gProgramFolderForTesting;
 }
 
-QString nameOf(const QVariantMap& entry)
-{
-    return entry.value(kUserName).toString();
-}
-
 QString defaultDatabaseFolder()
 {
     return SafePath::resolvedPath(stringByAddingBasePath(getDeafultDatabaseLocation()));
@@ -65,7 +60,7 @@ void TessarinDataBaseWrapper::moveAllUserData()
         SafePath::removeRecursivelyInside(archive, parent);
 
     for (const QVariantMap& entry : std::as_const(mUsersArray)) {
-        const QString name = nameOf(entry);
+        const QString name = userNameOf(entry);
         const QString location = expandedLocation(entry, kDataBaseLocation);
         if (SafePath::resolvedPath(location) != databases) {
             const QString folder = folderIn(location, databaseFolder(entry, name));
@@ -95,7 +90,7 @@ void TessarinDataBaseWrapper::deleteAllUserData()
     const QString databases = defaultDatabaseFolder();
     const QString backups = defaultBackupFolder();
     for (const QVariantMap& entry : std::as_const(mUsersArray)) {
-        const QString name = nameOf(entry);
+        const QString name = userNameOf(entry);
         const QString location = expandedLocation(entry, kDataBaseLocation);
         if (SafePath::resolvedPath(location) != databases) {
             const QString folder = folderIn(location, databaseFolder(entry, name));
@@ -136,7 +131,7 @@ void TessarinDataBaseWrapper::installTessarinToRemovableDisk(const QString& dest
     if (index == mUsersArray.size())
         return;
     QVariantMap entry = mUsersArray.at(index);
-    const QString name = nameOf(entry);
+    const QString name = userNameOf(entry);
 
     const QString location = expandedLocation(entry, kDataBaseLocation);
     const QString databaseFolderPath = folderIn(location, databaseFolder(entry, name));

@@ -51,11 +51,6 @@ QList<QVariantMap> rememberedUsers()
     return gRememberedUsers;
 }
 
-QString nameOf(const QVariantMap& entry)
-{
-    return entry.value(kUserName).toString();
-}
-
 // Older installations kept the master password itself and a plain hint in the entry: the one is blanked, the
 // other dropped. Answers whether the entry held either.
 bool removeOlderSecrets(QVariantMap& entry)
@@ -158,7 +153,7 @@ bool TessarinDataBaseWrapper::importOlderApplicationUsers(const QString& file)
     QList<QVariantMap> users;
     for (const QVariant& user : dictionary.value(kUsers).toList()) {
         QVariantMap entry = user.toMap();
-        if (!isAcceptableUserName(nameOf(entry)))
+        if (!isAcceptableUserName(userNameOf(entry)))
             continue;
         removeOlderSecrets(entry);
         entry.insert(kDataBaseLocation, kMigratedDataBaseLocation);
@@ -171,9 +166,9 @@ bool TessarinDataBaseWrapper::importOlderApplicationUsers(const QString& file)
 
     const QString defaultUser = dictionary.value(kDefaultUser).toString();
     const bool defaultIsKnown = std::any_of(
-        users.cbegin(), users.cend(), [&](const QVariantMap& entry) { return nameOf(entry) == defaultUser; });
+        users.cbegin(), users.cend(), [&](const QVariantMap& entry) { return userNameOf(entry) == defaultUser; });
     if (!defaultIsKnown)
-        dictionary.insert(kDefaultUser, nameOf(users.first()));
+        dictionary.insert(kDefaultUser, userNameOf(users.first()));
     dictionary.insert(kUsers, QVariantList());
     mPreferenceDictionary = dictionary;
     mUsersArray = users;
@@ -215,7 +210,7 @@ qsizetype TessarinDataBaseWrapper::indexOfUser(const QString& name) const
 {
     const Guard hold = lockFacade();
     for (qsizetype index = 0; index < mUsersArray.size(); ++index) {
-        if (nameOf(mUsersArray.at(index)) == name)
+        if (userNameOf(mUsersArray.at(index)) == name)
             return index;
     }
     return mUsersArray.size();
@@ -271,11 +266,11 @@ QStringList TessarinDataBaseWrapper::getUsers() const
     QStringList names;
     for (qsizetype index = 1; index < mUsersArray.size(); ++index) {
         if (!isPalmUser(mUsersArray.at(index)))
-            names.append(nameOf(mUsersArray.at(index)));
+            names.append(userNameOf(mUsersArray.at(index)));
     }
     std::stable_sort(names.begin(), names.end(), sortUsersArray);
     if (!mUsersArray.isEmpty())
-        names.prepend(nameOf(mUsersArray.first()));
+        names.prepend(userNameOf(mUsersArray.first()));
     return names;
 }
 
@@ -314,7 +309,7 @@ void TessarinDataBaseWrapper::changeDefaultUser(const QString& newName)
     const qsizetype index = currentUserIndex();
     if (index == mUsersArray.size() || !isAcceptableUserName(newName))
         return;
-    const QString oldName = nameOf(mUsersArray.at(index));
+    const QString oldName = userNameOf(mUsersArray.at(index));
     // Another user of that name would take this one's place as the current user.
     if (newName != oldName && indexOfUser(newName) != mUsersArray.size())
         return;
@@ -478,7 +473,7 @@ void TessarinDataBaseWrapper::resetCurrentUser()
     if (index < mUsersArray.size())
         mUsersArray.removeAt(index);
     if (!mUsersArray.isEmpty()) {
-        setDefaultUserName(nameOf(mUsersArray.first()));
+        setDefaultUserName(userNameOf(mUsersArray.first()));
     } else {
         // The next start is a first run.
         TKUserDefaults& defaults = store();
@@ -501,7 +496,7 @@ QString TessarinDataBaseWrapper::getCurrentUserFilesPath() const
     if (index == mUsersArray.size())
         return QString();
     const QVariantMap& entry = mUsersArray.at(index);
-    return folderIn(expandedLocation(entry, kDataBaseLocation), filesFolder(entry, nameOf(entry)));
+    return folderIn(expandedLocation(entry, kDataBaseLocation), filesFolder(entry, userNameOf(entry)));
 }
 
 void TessarinDataBaseWrapper::saveOldDBUsers()

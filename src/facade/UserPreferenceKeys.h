@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QVariantMap>
 
 // Keys of the "User_Preference" dictionary in the preference store, of the user entries in its "Users" list, and
 // of the application-wide preferences that the user list touches. The texts are those of stored preference files.
@@ -75,3 +76,9 @@ inline const QString kArchiveFolderExtension = QStringLiteral(".old");
 
 // The distributed notification posted when the current user's database moves.
 inline const QString kDefaultUserChangedNotification = QStringLiteral("DefaultUserChanged");
+
+// The "UserName" of a user entry.
+inline QString userNameOf(const QVariantMap& entry)
+{
+    return entry.value(kUserName).toString();
+}

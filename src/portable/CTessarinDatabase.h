@@ -27,6 +27,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 class CIconResourceList;
@@ -329,6 +330,9 @@ private:
     // Image and table (CTessarinDatabaseLoad.cpp).
     OSErr readImage();
     bool isInImage(const DBRecord* item) const;
+    // The icon file named in the AppInfo block: "" when none is named, nothing when the field names anything but a
+    // plain file in the database's own folder (the name comes from the file and must not lead elsewhere).
+    static std::optional<std::string> iconFileNameOf(const DBAppInfoRecord* appInfo);
     OSErr appendTableEntry(DBRecord* item);
     void releaseTable();
 

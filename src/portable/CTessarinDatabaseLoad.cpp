@@ -109,24 +109,28 @@ OSErr CTessarinDatabase::LoadDBMap()
 void CTessarinDatabase::LoadExternalIcons()
 {
     m_externalIcons.reset();
-    const DBAppInfoRecord* appInfo = GetAppInfo();
-    if (!appInfo)
-        return;
-    const std::size_t length = strnlen(appInfo->iconFileName, kDBIconFileNameSize);
-    // The name must end within its field and name a file in the database's own folder, nothing else.
-    if (length == 0 || length == kDBIconFileNameSize)
-        return;
-    const std::string name(appInfo->iconFileName, length);
-    if (name.find('/') != std::string::npos || name == "." || name == "..")
+    const std::optional<std::string> name = iconFileNameOf(GetAppInfo());
+    if (!name || name->empty())
         return;
 
     auto icons = std::unique_ptr<CIconResourceList>(new (std::nothrow) CIconResourceList);
     if (!icons)
         return;
-    const std::string path = DBFileFolderOf(m_path) + "/" + name;
+    const std::string path = DBFileFolderOf(m_path) + "/" + *name;
     // Made from the file system's bytes, which the C-string view gives back unchanged.
     icons->LoadIcons(nullptr, CString(path.c_str()));
     m_externalIcons = std::move(icons);
+}
+
+std::optional<std::string> CTessarinDatabase::iconFileNameOf(const DBAppInfoRecord* appInfo)
+{
+    if (!appInfo)
+        return std::string();
+    const std::size_t length = strnlen(appInfo->iconFileName, kDBIconFileNameSize);
+    const std::string name(appInfo->iconFileName, length);
+    if (length == kDBIconFileNameSize || name.find('/') != std::string::npos || name == "." || name == "..")
+        return std::nullopt;
+    return name;
 }
 
 bool CTessarinDatabase::isInImage(const DBRecord* item) const

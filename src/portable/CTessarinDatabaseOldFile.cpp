@@ -124,16 +124,13 @@ OSErr CTessarinDatabase::UpgradeAppInfo5To6(const std::uint8_t* image, std::size
 
 OSErr CTessarinDatabase::UpgradeIconDtabase(const std::string& oldFilePath)
 {
-    const DBAppInfoRecord* appInfo = GetAppInfo();
-    if (!appInfo)
-        return kDBNoErr;
-    const std::size_t length = strnlen(appInfo->iconFileName, kDBIconFileNameSize);
-    if (length == 0)
-        return kDBNoErr;
     // The name comes from another file: it may only name a file in the two folders, nothing else.
-    const std::string name(appInfo->iconFileName, length);
-    if (length == kDBIconFileNameSize || name.find('/') != std::string::npos || name == "." || name == "..")
+    const std::optional<std::string> iconName = iconFileNameOf(GetAppInfo());
+    if (!iconName)
         return kFileBadNameErr;
+    if (iconName->empty())
+        return kDBNoErr;
+    const std::string& name = *iconName;
 
     const std::string folder = DBFileFolderOf(m_path);
     const std::string source = DBFileFolderOf(oldFilePath) + "/" + name + kIconFileExtension;
