@@ -2,6 +2,7 @@
 // the same number of bytes moved by one read or one write call. Loading maps the items in place, so it should
 // stay within twice the read floor; a save writes a new file, flushes it and replaces the old one.
 
+#include "BenchSupport.h"
 #include "portable/CTessarinDatabase.h"
 #include "support/DatabaseImageBuilder.h"
 
@@ -28,12 +29,7 @@ struct BenchFolder {
 
     BenchFolder()
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tdb-bench-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) {
-            std::perror("mkdtemp");
-            std::exit(1);
-        }
-        folder = pattern;
+        folder = bench::makeTemporaryFolder("tdb-bench");
         database = folder + "/" + kDBFileName;
         scratch = folder + "/floor.bin";
 

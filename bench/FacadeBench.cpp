@@ -3,6 +3,7 @@
 // 10,000 and 40,000 records of about 200 bytes: the facade should stay within three times the floor, and the larger
 // database within 4.5 times the smaller one's time (no step that grows faster than the record count).
 
+#include "BenchSupport.h"
 #include "facade/TessarinDataBaseWrapper.h"
 #include "portable/Blowfish.h"
 #include "portable/CTessarinDatabase.h"
@@ -32,14 +33,7 @@ const std::string kPassword = "correct horse battery staple";
 constexpr int kCategories = 6;
 constexpr int kTypes = 9;
 
-dbimage::UIDBytes numberedUID(std::uint8_t group, int number)
-{
-    dbimage::UIDBytes uid{};
-    uid[0] = group;
-    uid[6] = static_cast<std::uint8_t>(number >> 8);
-    uid[7] = static_cast<std::uint8_t>(number);
-    return uid;
-}
+using bench::numberedUID;
 
 // A protected database file of `records` records spread over a few categories and types; some records have labels
 // of their own, some an attachment.
@@ -50,12 +44,7 @@ struct BenchDatabase {
 
     explicit BenchDatabase(int records)
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "facade-bench-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) {
-            std::perror("mkdtemp");
-            std::exit(1);
-        }
-        folder = pattern;
+        folder = bench::makeTemporaryFolder("facade-bench");
         path = folder + "/" + kDBFileName;
 
         dbimage::Image image;

@@ -3,6 +3,7 @@
 // modification date), and adding one record with its save. The larger database should take at most 4.5 times the
 // smaller one's time for each (no step that grows faster than the record count).
 
+#include "BenchSupport.h"
 #include "facade/RecordSortColumns.h"
 #include "facade/StoredItemKeys.h"
 #include "facade/TessarinDataBaseWrapper.h"
@@ -29,26 +30,11 @@ constexpr int kTypes = 9;
 
 std::string benchFolder()
 {
-    static const std::string folder = [] {
-        std::string pattern = (std::filesystem::temp_directory_path() / "records-bench-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) {
-            std::perror("mkdtemp");
-            std::exit(1);
-        }
-        return pattern;
-    }();
+    static const std::string folder = bench::makeTemporaryFolder("records-bench");
     return folder;
 }
 
-dbimage::UIDBytes numberedUID(std::uint8_t group, int number)
-{
-    dbimage::UIDBytes uid{};
-    uid[0] = group;
-    uid[5] = static_cast<std::uint8_t>(number >> 16);
-    uid[6] = static_cast<std::uint8_t>(number >> 8);
-    uid[7] = static_cast<std::uint8_t>(number);
-    return uid;
-}
+using bench::numberedUID;
 
 // A facade on a database of `records` records over a few categories and types, with varied dates.
 struct BenchFacade {

@@ -622,6 +622,9 @@ private:
     bool writeRemindersFile(const QVariantMap& reminders) const;
 
     // --- Records, queries and smart lists ---
+    // Stores the edited record over `old` (the item at the index), logs "Modify Record", puts the dictionary in the
+    // list and saves: 0, or 7 when the save failed. `stored` tells whether the writer stored anything.
+    int storeEditedRecord(DBRecord* old, QVariantMap& record, std::uint32_t index, bool* stored);
     // Marks the stored record deleted and takes it out of the lists, without saving the file: 0, or 3.
     int removeRecordAt(std::uint32_t index, bool saveSmartLists);
     // The sorted queries; `invertDateColumns` for the full one.

@@ -107,24 +107,30 @@ DBRecord* TessarinDataBaseWrapper::replaceRecord(DBRecord* oldRecord, QVariantMa
     return createNewDBRecord(record, oldRecord);
 }
 
+int TessarinDataBaseWrapper::storeEditedRecord(DBRecord* old, QVariantMap& record, std::uint32_t index, bool* stored)
+{
+    // Taken before the store, which may release the old item.
+    const std::uint16_t oldMask = old->record.fieldMask;
+    DBRecord* replacement = replaceRecord(old, record);
+    *stored = replacement != nullptr;
+    if (!replacement)
+        return kFacadeSuccess;
+    ShellHooks::addLogEvent(
+        kModifyRecordEvent, eventDescription(mitems.at(index).toMap(), oldMask | replacement->record.fieldMask));
+    mitems[index] = record;
+    return saveToDataBase();
+}
+
 int TessarinDataBaseWrapper::replaceItem(QVariantMap& record, std::uint32_t index, bool syncToCloud)
 {
     const Guard hold = lockFacade();
     DBRecord* old = storedRecordAtIndex(qsizetype(index));
     if (!old)
         return kFacadeBadInput;
-    // Taken before the store, which may release the old item.
-    const std::uint16_t oldMask = old->record.fieldMask;
-
-    int result = kFacadeSuccess;
-    if (DBRecord* stored = replaceRecord(old, record)) {
-        ShellHooks::addLogEvent(
-            kModifyRecordEvent, eventDescription(mitems.at(index).toMap(), oldMask | stored->record.fieldMask));
-        mitems[index] = record;
-        result = saveToDataBase();
-        if (syncToCloud)
-            CloudHooks::uploadDataToTheCloud(*this);
-    }
+    bool stored = false;
+    const int result = storeEditedRecord(old, record, index, &stored);
+    if (stored && syncToCloud)
+        CloudHooks::uploadDataToTheCloud(*this);
     addRecentlyModifiedRecord(recordIDText(record));
     return result;
 }
@@ -137,17 +143,10 @@ int TessarinDataBaseWrapper::replaceFavoriteRecordItem(QVariantMap& record, std:
         CloudHooks::synchFavoriteRecord(record);
         return kFacadeBadInput;
     }
-    const std::uint16_t oldMask = old->record.fieldMask;
     // The stored item itself changes only when its replacement is stored.
     record.insert(kRecordFlags, unsigned(std::uint8_t(old->attributes ^ kDBAttrFavourite)));
-
-    int result = kFacadeSuccess;
-    if (DBRecord* stored = replaceRecord(old, record)) {
-        ShellHooks::addLogEvent(
-            kModifyRecordEvent, eventDescription(mitems.at(index).toMap(), oldMask | stored->record.fieldMask));
-        mitems[index] = record;
-        result = saveToDataBase();
-    }
+    bool stored = false;
+    const int result = storeEditedRecord(old, record, index, &stored);
     CloudHooks::synchFavoriteRecord(record);
     addRecentlyModifiedRecord(recordIDText(record));
     CloudHooks::synchFavoriteRecord(record);

@@ -311,6 +311,9 @@ public:
     const CIconResourceList* GetExternalIcons() const { return m_externalIcons.get(); }
 
 private:
+    // Moves every live record of one type (or category) to another (CTessarinDatabaseTypes.cpp).
+    OSErr moveRecords(const std::uint8_t* fromUID, const std::uint8_t* toUID, bool byType);
+
     // Item helpers (CTessarinDatabaseRecords.cpp, CTessarinDatabaseBody.cpp).
     bool typeFilterMatches(const std::uint8_t* filter, const std::uint8_t* typeUID) const;
     bool categoryFilterMatches(const std::uint8_t* filter, const std::uint8_t* categoryUID) const;

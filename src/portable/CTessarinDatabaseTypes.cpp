@@ -51,34 +51,30 @@ std::uint16_t differingStrings(const std::uint8_t* a, std::size_t aLength, const
 
 OSErr CTessarinDatabase::MoveRecordsByType(const std::uint8_t* fromTypeUID, const std::uint8_t* toTypeUID)
 {
-    // Both UIDs are copied first: either may point into an item that the move replaces.
-    UID from;
-    UID to;
-    UID_Copy(from, fromTypeUID);
-    UID_Copy(to, toTypeUID);
-    DBRecord* record = nullptr;
-    for (std::uint16_t cursor = 0; GetNextRecordInTypeAndCategory(&cursor, from, kAllCategories, &record); ++cursor) {
-        DBRecord* changeable = MakeRecordChangeable(record);
-        if (!changeable)
-            break;
-        UID_Copy(changeable->record.typeUID, to);
-        changeable->attributes |= kDBAttrEdited;
-    }
-    return kDBNoErr;
+    return moveRecords(fromTypeUID, toTypeUID, true);
 }
 
 OSErr CTessarinDatabase::MoveRecordsByCategory(const std::uint8_t* fromCategoryUID, const std::uint8_t* toCategoryUID)
 {
+    return moveRecords(fromCategoryUID, toCategoryUID, false);
+}
+
+OSErr CTessarinDatabase::moveRecords(const std::uint8_t* fromUID, const std::uint8_t* toUID, bool byType)
+{
+    // Both UIDs are copied first: either may point into an item that the move replaces.
     UID from;
     UID to;
-    UID_Copy(from, fromCategoryUID);
-    UID_Copy(to, toCategoryUID);
+    UID_Copy(from, fromUID);
+    UID_Copy(to, toUID);
+    const std::uint8_t* typeFilter = byType ? from : kAllCategories;
+    const std::uint8_t* categoryFilter = byType ? kAllCategories : from;
     DBRecord* record = nullptr;
-    for (std::uint16_t cursor = 0; GetNextRecordInTypeAndCategory(&cursor, kAllCategories, from, &record); ++cursor) {
+    for (std::uint16_t cursor = 0; GetNextRecordInTypeAndCategory(&cursor, typeFilter, categoryFilter, &record);
+         ++cursor) {
         DBRecord* changeable = MakeRecordChangeable(record);
         if (!changeable)
             break;
-        UID_Copy(changeable->record.categoryUID, to);
+        UID_Copy(byType ? changeable->record.typeUID : changeable->record.categoryUID, to);
         changeable->attributes |= kDBAttrEdited;
     }
     return kDBNoErr;
