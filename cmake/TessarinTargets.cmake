@@ -4,6 +4,16 @@ add_library(td_build_settings INTERFACE)
 target_compile_options(td_build_settings INTERFACE -Wall -Wextra)
 target_compile_definitions(td_build_settings INTERFACE QT_NO_KEYWORDS)
 
+# Release builds get the usual hardening: checked buffer functions, stack protector, position-independent
+# executable, read-only relocations bound at start.
+set(_td_release "$<CONFIG:Release,RelWithDebInfo>")
+target_compile_options(td_build_settings INTERFACE
+    "$<${_td_release}:-U_FORTIFY_SOURCE;-D_FORTIFY_SOURCE=2;-fstack-protector-strong>")
+target_link_options(td_build_settings INTERFACE "$<${_td_release}:-Wl,-z,relro;-Wl,-z,now>")
+set(CMAKE_POSITION_INDEPENDENT_CODE ON)
+include(CheckPIESupported)
+check_pie_supported()
+
 if(TD_SANITIZE)
     # Sanitizer findings abort the process, so a test that trips one fails.
     set(_td_sanitize -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
@@ -15,6 +25,11 @@ endif()
 # One static library per folder under src/; headers are included as "<folder>/<File>.h".
 function(td_add_library name)
     cmake_parse_arguments(ARG "" "" "SOURCES;PUBLIC_DEPS;PRIVATE_DEPS" ${ARGN})
+    # Nothing below src/widgets/ links Qt Widgets, so the storage core and its tests never need a widget.
+    if(name MATCHES "^td_(portable|platform|model|facade|exchange|cloud|sync)$"
+       AND ("Qt6::Widgets" IN_LIST ARG_PUBLIC_DEPS OR "Qt6::Widgets" IN_LIST ARG_PRIVATE_DEPS))
+        message(FATAL_ERROR "${name} links Qt Widgets, which only src/widgets and the layers above it may use")
+    endif()
     add_library(${name} STATIC ${ARG_SOURCES})
     target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}/src")
     target_link_libraries(${name} PUBLIC td_build_settings ${ARG_PUBLIC_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})

@@ -1,0 +1,1 @@
+#include "facade/Upper.h"
