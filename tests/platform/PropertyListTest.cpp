@@ -1,5 +1,7 @@
 #include "platform/PropertyList.h"
 
+#include "support/EncodedDocuments.h"
+
 #include <QDateTime>
 #include <QPoint>
 #include <QTemporaryDir>
@@ -205,25 +207,14 @@ QByteArray nestedArrays(int depth)
     return "<plist>" + QByteArray("<array>").repeated(depth) + QByteArray("</array>").repeated(depth) + "</plist>";
 }
 
-// The document as UTF-16 (little-endian, with a byte-order mark), unit for unit, so that lone surrogates stay in.
-QByteArray utf16Document(const QString& xml)
-{
-    QByteArray bytes("\xff\xfe", 2);
-    for (const QChar c : xml) {
-        bytes.append(static_cast<char>(c.unicode() & 0xff));
-        bytes.append(static_cast<char>(c.unicode() >> 8));
-    }
-    return bytes;
-}
-
 QByteArray utf16String(const QString& text)
 {
-    return utf16Document(QStringLiteral("<plist><string>") + text + QStringLiteral("</string></plist>"));
+    return encoded::utf16Document(QStringLiteral("<plist><string>") + text + QStringLiteral("</string></plist>"));
 }
 
 QByteArray utf7Document(const QByteArray& body)
 {
-    return "<?xml version=\"1.0\" encoding=\"UTF-7\"?><plist>" + body + "</plist>";
+    return encoded::utf7Document("<plist>" + body + "</plist>");
 }
 
 QByteArray oneValue(const QByteArray& element)
@@ -277,7 +268,7 @@ const EdgeDocument kEdgeDocuments[] = {
         utc(2010, 1, 2, 1, 4, 5)},
     {"LoneHighSurrogateInAUtf16String", utf16String(QStringLiteral("a") + QChar(0xd800) + QStringLiteral("b")), false},
     {"LoneLowSurrogateInAUtf16Key",
-        utf16Document(
+        encoded::utf16Document(
             QStringLiteral("<plist><dict><key>") + QChar(0xdc00) + QStringLiteral("</key><string/></dict></plist>")),
         false},
     {"SurrogatesInTheWrongOrderInUtf16", utf16String(QString(QChar(0xdc00)) + QChar(0xd800)), false},
