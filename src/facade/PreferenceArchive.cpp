@@ -3,6 +3,7 @@
 #include "platform/PropertyList.h"
 
 #include <QVariantMap>
+#include <QtDebug>
 
 #include <algorithm>
 #include <cmath>
@@ -28,12 +29,23 @@ const QString kSortKeyKey = QStringLiteral("Key");
 const QString kAscendingKey = QStringLiteral("Ascending");
 const QString kTextKey = QStringLiteral("Text");
 
+// Archives are written under the limits they are read with, so that every archive made reads back.
+PropertyList::Limits archiveLimits()
+{
+    PropertyList::Limits limits;
+    limits.maxBytes = kMaxArchiveBytes;
+    limits.maxDepth = 4;
+    return limits;
+}
+
 QByteArray archive(const QString& kind, QVariantMap fields)
 {
     fields.insert(kArchiveKey, kind);
     fields.insert(kVersionKey, kVersion);
     QByteArray bytes;
-    PropertyList::write(fields, &bytes);
+    QString error;
+    if (!PropertyList::write(fields, &bytes, &error, archiveLimits()))
+        qWarning("preference archive: a %s cannot be archived: %s", qPrintable(kind), qPrintable(error));
     return bytes;
 }
 
@@ -42,10 +54,7 @@ std::optional<QVariantMap> fieldsOf(const QByteArray& bytes, const QString& kind
 {
     if (bytes.isEmpty() || bytes.size() > kMaxArchiveBytes)
         return std::nullopt;
-    PropertyList::Limits limits;
-    limits.maxBytes = kMaxArchiveBytes;
-    limits.maxDepth = 4;
-    const QVariant value = PropertyList::read(bytes, nullptr, limits);
+    const QVariant value = PropertyList::read(bytes, nullptr, archiveLimits());
     if (value.typeId() != QMetaType::QVariantMap)
         return std::nullopt;
     const QVariantMap fields = value.toMap();
@@ -100,6 +109,12 @@ std::optional<QFont> unarchiveFont(const QByteArray& bytes)
 
 QByteArray archiveColor(double red, double green, double blue, double alpha)
 {
+    // A reader takes finite components only.
+    if (!std::isfinite(red) || !std::isfinite(green) || !std::isfinite(blue) || !std::isfinite(alpha)) {
+        qWarning(
+            "preference archive: a %s cannot be archived: a component is not a finite number", qPrintable(kColorKind));
+        return {};
+    }
     return archive(kColorKind, {{kRedKey, red}, {kGreenKey, green}, {kBlueKey, blue}, {kAlphaKey, alpha}});
 }
 

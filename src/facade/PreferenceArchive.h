@@ -24,6 +24,11 @@
 //
 // A newer version, another kind, a missing field or anything that is not such a property list does not read back.
 // Buffers are small; a reader refuses one larger than kMaxArchiveBytes.
+//
+// Every archive function answers an empty buffer (and logs why) when the value cannot be archived: text holding a
+// character XML cannot carry, a colour component that is not a finite number, or an archive that would pass
+// kMaxArchiveBytes. A buffer made is never empty and always
+// reads back, so callers check isEmpty() before storing one in place of an earlier value.
 
 // The record list's sort order: the column key and the direction.
 struct SortDescriptor {

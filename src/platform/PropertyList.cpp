@@ -22,6 +22,34 @@ bool setError(QString* error, const QString& reason)
     return false;
 }
 
+// Whether XML 1.0 can carry every character of the text.
+bool isXmlText(const QString& text)
+{
+    const qsizetype size = text.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (QChar::isHighSurrogate(c)) {
+            if (i + 1 >= size || !QChar::isLowSurrogate(text.at(i + 1).unicode()))
+                return false;
+            ++i;
+            continue;
+        }
+        if (QChar::isLowSurrogate(c))
+            return false;
+        if (c < 0x20 && c != u'\t' && c != u'\n' && c != u'\r')
+            return false;
+        if (c == 0xfffe || c == 0xffff)
+            return false;
+    }
+    return true;
+}
+
+// Whether the date, in universal time, has a written form: whole years 1 to 9999.
+bool hasDateForm(const QDateTime& utc)
+{
+    return utc.isValid() && utc.date().year() >= 1 && utc.date().year() <= 9999;
+}
+
 // ---------------------------------------------------------------------------------------------------------------
 // Reading
 
@@ -110,6 +138,20 @@ private:
         return true;
     }
 
+    // The text of a <string> or <key>. The XML parser refuses the characters XML cannot carry, but a document in
+    // UTF-16 or UTF-7 can still decode to a lone surrogate, which the writer refuses: such a value, once read, would
+    // stop every later save of the file it came from.
+    bool writableText(QString* out)
+    {
+        if (!text(out))
+            return false;
+        if (!isXmlText(*out)) {
+            fail(QStringLiteral("text holds a character that XML cannot carry"));
+            return false;
+        }
+        return true;
+    }
+
     // Parses the value whose start element is the current token; leaves the reader on its end element.
     QVariant parseValue(int depth)
     {
@@ -127,7 +169,7 @@ private:
         }
         QString content;
         if (name == QLatin1String("string"))
-            return text(&content) ? QVariant(content) : QVariant();
+            return writableText(&content) ? QVariant(content) : QVariant();
         if (name == QLatin1String("integer"))
             return text(&content) ? parseInteger(content.trimmed()) : QVariant();
         if (name == QLatin1String("real"))
@@ -151,7 +193,7 @@ private:
             if (m_xml.name() != QLatin1String("key"))
                 return fail(QStringLiteral("<dict> holds <%1> where a <key> belongs").arg(m_xml.name()));
             QString key;
-            if (!text(&key))
+            if (!writableText(&key))
                 return {};
             if (nextTag() != QXmlStreamReader::StartElement)
                 return fail(QStringLiteral("key \"%1\" has no value").arg(key));
@@ -221,12 +263,17 @@ private:
         return value;
     }
 
+    // Dates are written to the second in universal time, so they are read that way: a fraction of a second is
+    // dropped (as the writer drops it), and a date whose year in universal time leaves 1 to 9999 (an offset can
+    // push 9999-12-31 into the year 10000) is refused, as the writer could not put it back.
     QVariant parseDate(const QString& content)
     {
-        const QDateTime date = QDateTime::fromString(content, Qt::ISODateWithMs);
-        if (!date.isValid())
+        QDateTime date = QDateTime::fromString(content, Qt::ISODateWithMs).toUTC();
+        if (date.isValid())
+            date = date.addMSecs(-date.time().msec());
+        if (!hasDateForm(date))
             return fail(QStringLiteral("bad date \"%1\"").arg(content.left(40)));
-        return date.toUTC();
+        return date;
     }
 
     QVariant parseData(const QString& content)
@@ -254,32 +301,11 @@ private:
 // ---------------------------------------------------------------------------------------------------------------
 // Writing
 
-// Whether XML 1.0 can carry every character of the text.
-bool isXmlText(const QString& text)
-{
-    const qsizetype size = text.size();
-    for (qsizetype i = 0; i < size; ++i) {
-        const char16_t c = text.at(i).unicode();
-        if (QChar::isHighSurrogate(c)) {
-            if (i + 1 >= size || !QChar::isLowSurrogate(text.at(i + 1).unicode()))
-                return false;
-            ++i;
-            continue;
-        }
-        if (QChar::isLowSurrogate(c))
-            return false;
-        if (c < 0x20 && c != u'\t' && c != u'\n' && c != u'\r')
-            return false;
-        if (c == 0xfffe || c == 0xffff)
-            return false;
-    }
-    return true;
-}
-
 class Writer {
 public:
-    explicit Writer(QByteArray* out)
+    Writer(QByteArray* out, int maxDepth)
         : m_xml(out)
+        , m_maxDepth(maxDepth)
     {
     }
 
@@ -368,8 +394,11 @@ private:
         return true;
     }
 
+    // The document element is depth 0 here and 1 for the reader.
     bool writeValue(const QVariant& value, int depth)
     {
+        if (depth >= m_maxDepth)
+            return fail(QStringLiteral("nested deeper than %1 levels").arg(m_maxDepth));
         switch (value.typeId()) {
         case QMetaType::QVariantMap:
             return writeMap(value.toMap(), depth);
@@ -409,7 +438,7 @@ private:
             return true;
         case QMetaType::QDateTime: {
             const QDateTime date = value.toDateTime().toUTC();
-            if (!date.isValid() || date.date().year() < 1 || date.date().year() > 9999)
+            if (!hasDateForm(date))
                 return fail(QStringLiteral("a date outside the years 1 to 9999 has no property-list form"));
             m_xml.writeTextElement(QStringLiteral("date"), date.toString(kDateFormat));
             return true;
@@ -433,6 +462,7 @@ private:
     }
 
     QXmlStreamWriter m_xml;
+    int m_maxDepth;
     QString m_error;
 };
 
@@ -488,20 +518,22 @@ QVariant readFile(const QString& path, QString* error, const Limits& limits)
     return value;
 }
 
-bool write(const QVariant& value, QByteArray* out, QString* error)
+bool write(const QVariant& value, QByteArray* out, QString* error, const Limits& limits)
 {
     QByteArray bytes;
-    Writer writer(&bytes);
+    Writer writer(&bytes, limits.maxDepth);
     if (!writer.document(value))
         return setError(error, writer.error());
+    if (bytes.size() > limits.maxBytes)
+        return setError(error, QStringLiteral("the property list would be larger than %1 bytes").arg(limits.maxBytes));
     *out = std::move(bytes);
     return true;
 }
 
-bool writeFile(const QString& path, const QVariant& value, QString* error)
+bool writeFile(const QString& path, const QVariant& value, QString* error, const Limits& limits)
 {
     QByteArray bytes;
-    if (!write(value, &bytes, error))
+    if (!write(value, &bytes, error, limits))
         return false;
     return AtomicFile::write(path, bytes, error);
 }

@@ -19,15 +19,18 @@ struct Limits {
     int maxDepth = 128;
 };
 
-// Parses a property list. On failure answers an invalid QVariant and, when asked, the reason in error.
+// Parses a property list. On failure answers an invalid QVariant and, when asked, the reason in error. Whatever it
+// accepts, write accepts with the same limits: text that decodes to a lone surrogate and dates outside the years 1
+// to 9999 in universal time are malformed, and dates lose any fraction of a second.
 QVariant read(const QByteArray& xml, QString* error = nullptr, const Limits& limits = {});
 // Reads a whole file: missing, unreadable, too large or malformed files are errors.
 QVariant readFile(const QString& path, QString* error = nullptr, const Limits& limits = {});
 
-// Serialises a value; answers false (out untouched) when a value inside has no property-list form or holds a
-// character that XML cannot carry.
-bool write(const QVariant& value, QByteArray* out, QString* error = nullptr);
+// Serialises a value; answers false (out untouched) when a value inside has no property-list form, holds a
+// character that XML cannot carry, or the result would pass the limits, so that read with the same limits takes
+// back whatever is written.
+bool write(const QVariant& value, QByteArray* out, QString* error = nullptr, const Limits& limits = {});
 // Serialises and saves the file atomically (AtomicFile): on failure the previous file stays as it was.
-bool writeFile(const QString& path, const QVariant& value, QString* error = nullptr);
+bool writeFile(const QString& path, const QVariant& value, QString* error = nullptr, const Limits& limits = {});
 
 } // namespace PropertyList

@@ -2,9 +2,14 @@
 
 #include "platform/PropertyList.h"
 
+#include "support/EncodedDocuments.h"
+
 #include <QVariantMap>
 
 #include <gtest/gtest.h>
+
+#include <limits>
+#include <ostream>
 
 namespace {
 
@@ -66,6 +71,85 @@ TEST(PreferenceArchive, AnythingElseDoesNotReadBack)
         list({{"Archive", "Color"}, {"Version", 1}, {"Red", 1.0}, {"Green", "x"}, {"Blue", 1.0}, {"Alpha", 1.0}}))
                      .has_value());
     EXPECT_FALSE(unarchiveFont(list({{"Archive", "Font"}, {"Version", 1}, {"Description", ""}})).has_value());
+}
+
+// An archive whose text field is the given text, in a UTF-16 document (which, unlike UTF-8, can carry a lone
+// surrogate). It holds a sort direction too, which the other kinds ignore.
+QByteArray utf16Archive(const QString& kind, const QString& field, const QString& text)
+{
+    return encoded::utf16Document(QStringLiteral("<plist><dict><key>Archive</key><string>%1</string>"
+                                                 "<key>Version</key><integer>1</integer>"
+                                                 "<key>%2</key><string>%3</string>"
+                                                 "<key>Ascending</key><true/></dict></plist>")
+                                      .arg(kind, field, text));
+}
+
+const QString kLoneSurrogate = QString(QChar(0xd800));
+
+struct StoredArchive {
+    const char* name;
+    QByteArray bytes;
+    bool readable;
+};
+
+void PrintTo(const StoredArchive& archive, std::ostream* os)
+{
+    *os << archive.name;
+}
+
+// Archives as they may be found in a preference file. One that reads back must archive again: a caller that reads
+// a value and stores it back would otherwise store nothing.
+const StoredArchive kStoredArchives[] = {
+    {"FontInUtf16", utf16Archive("Font", "Description", QFont(QStringLiteral("Zoë Sans 😀")).toString()), true},
+    {"FontWithALoneSurrogate", utf16Archive("Font", "Description", QFont("a" + kLoneSurrogate).toString()), false},
+    {"TextInUtf16", utf16Archive("Text", "Text", QStringLiteral("tëxt 🔑")), true},
+    {"TextWithALoneSurrogate", utf16Archive("Text", "Text", kLoneSurrogate), false},
+    {"SortKeyInUtf16", utf16Archive("SortDescriptor", "Key", QStringLiteral("Field 1")), true},
+    {"SortKeyWithALoneSurrogate", utf16Archive("SortDescriptor", "Key", kLoneSurrogate + "x"), false},
+    {"TextWithALoneSurrogateInUtf7",
+        encoded::utf7Document("<plist><dict><key>Archive</key><string>Text</string><key>Version</key>"
+                              "<integer>1</integer><key>Text</key><string>+2AA-</string></dict></plist>"),
+        false},
+};
+
+class StoredArchiveTest : public testing::TestWithParam<StoredArchive> { };
+
+TEST_P(StoredArchiveTest, ReadsOnlyWhatArchivesAgain)
+{
+    const StoredArchive& stored = GetParam();
+    const auto font = unarchiveFont(stored.bytes);
+    const auto text = unarchiveText(stored.bytes);
+    const auto descriptor = unarchiveSortDescriptor(stored.bytes);
+    EXPECT_EQ(font.has_value() || text.has_value() || descriptor.has_value(), stored.readable);
+    if (font) {
+        EXPECT_EQ(unarchiveFont(archiveFont(*font)), font);
+    }
+    if (text) {
+        EXPECT_EQ(unarchiveText(archiveText(*text)), text);
+    }
+    if (descriptor) {
+        EXPECT_EQ(unarchiveSortDescriptor(archiveSortDescriptor(*descriptor)), descriptor);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, StoredArchiveTest, testing::ValuesIn(kStoredArchives),
+    [](const testing::TestParamInfo<StoredArchive>& info) { return std::string(info.param.name); });
+
+TEST(PreferenceArchive, WhatCannotBeArchivedGivesAnEmptyBufferAndEveryOtherArchiveReadsBack)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double infinity = std::numeric_limits<double>::infinity();
+    EXPECT_TRUE(archiveFont(QFont("a" + kLoneSurrogate)).isEmpty());
+    EXPECT_TRUE(archiveText(kLoneSurrogate).isEmpty());
+    EXPECT_TRUE(archiveText(QStringLiteral("control \x01")).isEmpty());
+    EXPECT_TRUE(archiveSortDescriptor(SortDescriptor{kLoneSurrogate, true}).isEmpty());
+    EXPECT_TRUE(archiveColor(nan, 0, 0, 1).isEmpty());
+    EXPECT_TRUE(archiveColor(0, 0, 0, infinity).isEmpty());
+    // Too large for a reader to take.
+    EXPECT_TRUE(archiveText(QString(kMaxArchiveBytes, QLatin1Char('x'))).isEmpty());
+
+    const QString largest(kMaxArchiveBytes - 1024, QLatin1Char('x'));
+    EXPECT_EQ(unarchiveText(archiveText(largest)), largest);
 }
 
 } // namespace

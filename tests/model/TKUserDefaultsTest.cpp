@@ -4,12 +4,15 @@
 #include "platform/Paths.h"
 #include "platform/PropertyList.h"
 
+#include "support/EncodedDocuments.h"
 #include "support/TempHomeFixture.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFont>
 #include <QFontDatabase>
+#include <QTimeZone>
 
 #include <chrono>
 #include <cstdio>
@@ -17,6 +20,8 @@
 #include <future>
 #include <memory>
 #include <mutex>
+#include <ostream>
+#include <string>
 
 namespace {
 
@@ -173,6 +178,60 @@ TEST_F(TKUserDefaultsTest, AValueWithoutAFileFormAnswersNoAndLeavesThePreviousFi
     EXPECT_FALSE(store.synchronize());
     EXPECT_EQ(readFile(storeFile()), (QVariantMap{{"k", QStringLiteral("before")}}));
 }
+
+// A store file holding a value its own writer could not write back.
+struct OddStoreFile {
+    const char* name;
+    QByteArray bytes;
+    QVariantMap loaded; // what the store holds after loading it
+};
+
+void PrintTo(const OddStoreFile& file, std::ostream* os)
+{
+    *os << file.name;
+}
+
+QByteArray storeDocument(const QByteArray& entries)
+{
+    return "<plist><dict><key>Default User</key><string>anna</string>" + entries + "</dict></plist>";
+}
+
+const OddStoreFile kOddStoreFiles[] = {
+    {"DatePastTheYear9999InUniversalTime", storeDocument("<key>Opened</key><date>9999-12-31T23:59:59-01:00</date>"),
+        {}},
+    {"KeyWithALoneSurrogateInUtf16",
+        encoded::utf16Document(QStringLiteral("<plist><dict><key>") + QChar(0xdbff)
+            + QStringLiteral("</key><true/><key>Default User</key><string>anna</string></dict></plist>")),
+        {}},
+    {"TextWithALoneSurrogateInUtf7", encoded::utf7Document(storeDocument("<key>Name</key><string>+2AA-</string>")), {}},
+    {"DateWithMilliseconds", storeDocument("<key>Opened</key><date>2010-01-02T03:04:05.678Z</date>"),
+        {{"Default User", QStringLiteral("anna")},
+            {"Opened", QDateTime(QDate(2010, 1, 2), QTime(3, 4, 5), QTimeZone::utc())}}},
+};
+
+class OddStoreFileTest : public TKUserDefaultsTest, public testing::WithParamInterface<OddStoreFile> { };
+
+// Such a value once kept every later synchronize from saving: the file is now either unreadable (and set aside) or
+// read as it will be written.
+TEST_P(OddStoreFileTest, StoreStillSavesAfterLoadingIt)
+{
+    ASSERT_TRUE(QDir().mkpath(Paths::preferenceStoreFolder()));
+    ASSERT_TRUE(AtomicFile::write(storeFile(), GetParam().bytes));
+
+    TKUserDefaults store(fixedDisk());
+    for (auto it = GetParam().loaded.cbegin(); it != GetParam().loaded.cend(); ++it)
+        EXPECT_EQ(store.valueForKey(it.key()), it.value()) << it.key().toStdString();
+    store.setValue(QStringLiteral("saved"), "After Load");
+    ASSERT_TRUE(store.synchronize());
+
+    QVariantMap expected = GetParam().loaded;
+    expected.insert("After Load", QStringLiteral("saved"));
+    EXPECT_EQ(readFile(storeFile()), expected);
+    EXPECT_TRUE(TKUserDefaults(fixedDisk()).synchronize());
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, OddStoreFileTest, testing::ValuesIn(kOddStoreFiles),
+    [](const testing::TestParamInfo<OddStoreFile>& info) { return std::string(info.param.name); });
 
 TEST_F(TKUserDefaultsTest, DeletingTheFileKeepsTheDictionaryForTheNextSynchronize)
 {

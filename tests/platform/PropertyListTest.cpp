@@ -1,5 +1,7 @@
 #include "platform/PropertyList.h"
 
+#include "support/EncodedDocuments.h"
+
 #include <QDateTime>
 #include <QPoint>
 #include <QTemporaryDir>
@@ -7,8 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <ostream>
+#include <string>
 
 namespace {
 
@@ -200,6 +205,150 @@ TEST(PropertyList, MalformedInputIsAnErrorNotACrash)
 QByteArray nestedArrays(int depth)
 {
     return "<plist>" + QByteArray("<array>").repeated(depth) + QByteArray("</array>").repeated(depth) + "</plist>";
+}
+
+QByteArray utf16String(const QString& text)
+{
+    return encoded::utf16Document(QStringLiteral("<plist><string>") + text + QStringLiteral("</string></plist>"));
+}
+
+QByteArray utf7Document(const QByteArray& body)
+{
+    return encoded::utf7Document("<plist>" + body + "</plist>");
+}
+
+QByteArray oneValue(const QByteArray& element)
+{
+    return "<plist>" + element + "</plist>";
+}
+
+QDateTime utc(int year, int month, int day, int hour, int minute, int second)
+{
+    return QDateTime(QDate(year, month, day), QTime(hour, minute, second), QTimeZone::utc());
+}
+
+// Equal values, where not-a-number equals itself.
+bool sameValue(const QVariant& a, const QVariant& b)
+{
+    if (a.typeId() != b.typeId())
+        return false;
+    switch (a.typeId()) {
+    case QMetaType::Double:
+        return (std::isnan(a.toDouble()) && std::isnan(b.toDouble())) || a == b;
+    case QMetaType::QVariantList: {
+        const QVariantList left = a.toList(), right = b.toList();
+        return left.size() == right.size() && std::equal(left.begin(), left.end(), right.begin(), sameValue);
+    }
+    case QMetaType::QVariantMap: {
+        const QVariantMap left = a.toMap(), right = b.toMap();
+        return left.keys() == right.keys() && std::equal(left.begin(), left.end(), right.begin(), sameValue);
+    }
+    default:
+        return a == b;
+    }
+}
+
+struct EdgeDocument {
+    const char* name;
+    QByteArray xml;
+    bool readable;
+    QVariant expected = {}; // when given, what a readable document must read as
+};
+
+// Documents at the edges of what the reader takes. Whatever it accepts must be written again as it was read:
+// one value that cannot be written back would stop every later save of the file that holds it.
+const EdgeDocument kEdgeDocuments[] = {
+    {"DateOffsetIntoTheYear10000", oneValue("<date>9999-12-31T23:59:59-01:00</date>"), false},
+    {"DateOffsetIntoTheYear0", oneValue("<date>0001-01-01T00:30:00+01:00</date>"), false},
+    {"LastSecondOfTheYear9999", oneValue("<date>9999-12-31T22:59:59-01:00</date>"), true,
+        utc(9999, 12, 31, 23, 59, 59)},
+    {"FirstSecondOfTheYear1", oneValue("<date>0001-01-01T00:00:00Z</date>"), true, utc(1, 1, 1, 0, 0, 0)},
+    {"DateWithMilliseconds", oneValue("<date>2010-01-02T03:04:05.678Z</date>"), true, utc(2010, 1, 2, 3, 4, 5)},
+    {"DateWithAFractionAndAnOffset", oneValue("<date>2010-01-02T03:04:05,999+02:00</date>"), true,
+        utc(2010, 1, 2, 1, 4, 5)},
+    {"LoneHighSurrogateInAUtf16String", utf16String(QStringLiteral("a") + QChar(0xd800) + QStringLiteral("b")), false},
+    {"LoneLowSurrogateInAUtf16Key",
+        encoded::utf16Document(
+            QStringLiteral("<plist><dict><key>") + QChar(0xdc00) + QStringLiteral("</key><string/></dict></plist>")),
+        false},
+    {"SurrogatesInTheWrongOrderInUtf16", utf16String(QString(QChar(0xdc00)) + QChar(0xd800)), false},
+    {"SurrogatePairInUtf16", utf16String(QStringLiteral("key 🔑")), true, QStringLiteral("key 🔑")},
+    {"LoneSurrogateInAUtf7String", utf7Document("<string>+2AA-</string>"), false},
+    {"LoneSurrogateInAUtf7Key", utf7Document("<dict><key>+3AA-</key><true/></dict>"), false},
+    {"AccentedLetterInUtf7", utf7Document("<string>caf+AOk-</string>"), true, QStringLiteral("café")},
+    {"CarriageReturnAsAReference", oneValue("<string>a&#13;b</string>"), true, QStringLiteral("a\rb")},
+    {"NotANumber", oneValue("<real>NaN</real>"), true},
+    {"NegativeInfinity", oneValue("<real>-inf</real>"), true, -std::numeric_limits<double>::infinity()},
+    {"RealTooLargeForADouble", oneValue("<real>1e400</real>"), false},
+    {"SmallestSubnormalReal", oneValue("<real>4.9e-324</real>"), true, std::numeric_limits<double>::denorm_min()},
+    {"LargestInteger", oneValue("<integer>18446744073709551615</integer>"), true,
+        std::numeric_limits<qulonglong>::max()},
+    {"SmallestInteger", oneValue("<integer>-0x8000000000000000</integer>"), true,
+        std::numeric_limits<qlonglong>::min()},
+    {"RepeatedKeyKeepsTheLastValue", oneValue("<dict><key>a</key><true/><key>a</key><false/></dict>"), true,
+        QVariantMap{{QStringLiteral("a"), false}}},
+    {"DataWithLineBreaks", oneValue("<data>\n\tAAEC\n\t/w==\n</data>"), true, QByteArray::fromHex("000102ff")},
+    {"NestingAsDeepAsTheReaderTakes", nestedArrays(PropertyList::Limits{}.maxDepth), true},
+};
+
+void PrintTo(const EdgeDocument& document, std::ostream* os)
+{
+    *os << document.name;
+}
+
+class PropertyListEdgeDocument : public testing::TestWithParam<EdgeDocument> { };
+
+TEST_P(PropertyListEdgeDocument, IsRefusedOrWrittenBackAsRead)
+{
+    const EdgeDocument& document = GetParam();
+    QString error;
+    const QVariant value = PropertyList::read(document.xml, &error);
+    if (!document.readable) {
+        EXPECT_FALSE(value.isValid());
+        EXPECT_FALSE(error.isEmpty());
+        return;
+    }
+    ASSERT_TRUE(value.isValid()) << error.toStdString();
+    if (document.expected.isValid()) {
+        EXPECT_TRUE(sameValue(value, document.expected)) << value.toString().toStdString();
+    }
+
+    QByteArray written;
+    ASSERT_TRUE(PropertyList::write(value, &written, &error)) << error.toStdString();
+    const QVariant back = PropertyList::read(written, &error);
+    ASSERT_TRUE(back.isValid()) << error.toStdString() << "\n" << written.left(400).toStdString();
+    EXPECT_TRUE(sameValue(back, value)) << written.left(400).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, PropertyListEdgeDocument, testing::ValuesIn(kEdgeDocuments),
+    [](const testing::TestParamInfo<EdgeDocument>& info) { return std::string(info.param.name); });
+
+// Limits hold for writing too, so that what is written under them reads back under them.
+TEST(PropertyList, WriterKeepsToTheReadersLimits)
+{
+    const auto nested = [](int depth) {
+        QVariant value = QVariantList();
+        for (int i = 1; i < depth; ++i)
+            value = QVariantList{value};
+        return value;
+    };
+    PropertyList::Limits limits;
+    limits.maxDepth = 6;
+    limits.maxBytes = 400;
+    QByteArray out;
+    QString error;
+    ASSERT_TRUE(PropertyList::write(nested(6), &out, &error, limits)) << error.toStdString();
+    EXPECT_TRUE(PropertyList::read(out, &error, limits).isValid()) << error.toStdString();
+    EXPECT_FALSE(PropertyList::write(nested(7), &out, &error, limits));
+    EXPECT_TRUE(error.contains("deeper")) << error.toStdString();
+    EXPECT_FALSE(PropertyList::write(nested(PropertyList::Limits{}.maxDepth + 1), &out, &error));
+
+    ASSERT_TRUE(PropertyList::write(QString(100, QLatin1Char('x')), &out, &error, limits)) << error.toStdString();
+    EXPECT_TRUE(PropertyList::read(out, &error, limits).isValid()) << error.toStdString();
+    QByteArray untouched("untouched");
+    EXPECT_FALSE(PropertyList::write(QString(400, QLatin1Char('x')), &untouched, &error, limits));
+    EXPECT_EQ(untouched, QByteArray("untouched"));
+    EXPECT_TRUE(error.contains("larger")) << error.toStdString();
 }
 
 TEST(PropertyList, NestingIsBounded)
