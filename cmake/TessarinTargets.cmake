@@ -21,6 +21,16 @@ if(TD_SANITIZE)
     target_link_options(td_build_settings INTERFACE ${_td_sanitize})
 endif()
 
+if(TD_BUILD_FUZZERS)
+    if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+        message(FATAL_ERROR "TD_BUILD_FUZZERS needs clang (scripts/fuzz configures it)")
+    endif()
+    # Every library gets coverage for the fuzzer and the sanitizers; only the fuzz targets link libFuzzer's main.
+    set(_td_fuzz -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+    target_compile_options(td_build_settings INTERFACE ${_td_fuzz})
+    target_link_options(td_build_settings INTERFACE -fsanitize=address,undefined)
+endif()
+
 # td_add_library(<name> SOURCES ... [PUBLIC_DEPS ...] [PRIVATE_DEPS ...])
 # One static library per folder under src/; headers are included as "<folder>/<File>.h".
 function(td_add_library name)

@@ -1,0 +1,168 @@
+// Writes the seed corpus of every fuzz target under the folder given: corpus/<target>/<seed>. The database files
+// come from the tests' image builder (every version, protected or not, either byte order), the resource file from
+// the tests' resource builder, the others from the writers of the readers they seed.
+
+#include "FuzzSupport.h"
+
+#include "platform/PropertyList.h"
+#include "support/DatabaseImageBuilder.h"
+#include "support/ResourceFileBuilder.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QVariantList>
+#include <QVariantMap>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class Corpus {
+public:
+    explicit Corpus(fs::path root)
+        : m_root(std::move(root))
+    {
+    }
+
+    void add(const std::string& target, const std::string& seed, const std::uint8_t* data, std::size_t size)
+    {
+        fs::create_directories(m_root / target);
+        fuzz::WriteFile((m_root / target / seed).string(), data, size);
+    }
+    void add(const std::string& target, const std::string& seed, const dbimage::Bytes& bytes)
+    {
+        add(target, seed, bytes.data(), bytes.size());
+    }
+    void add(const std::string& target, const std::string& seed, const std::string& bytes)
+    {
+        add(target, seed, reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+    }
+
+private:
+    fs::path m_root;
+};
+
+// A category, a type with labels, a record of each and a deleted one, in the item layout of the version.
+dbimage::Image databaseImage(std::uint8_t version, bool isProtected)
+{
+    dbimage::Image image;
+    image.version = version;
+    if (isProtected)
+        image.password = fuzz::kPassword;
+    dbimage::Item category = dbimage::Category("Home");
+    category.uid = {1, 2, 3, 4, 5, 6, 7, 1};
+    dbimage::Item type = dbimage::Type("Web Logins", {"User", "Password", "URL"});
+    type.uid = {1, 2, 3, 4, 5, 6, 7, 2};
+    type.fieldMask = 2;
+    const std::vector<std::string> labels{"PIN", "", "", "", "", "", "", "", "", ""};
+    dbimage::Item record = version == 6
+        ? dbimage::Version6Record(1, {"me", "secret", "", "", "", "", "", "", "", "March 05,2004", "note"}, labels)
+        : dbimage::Record(1, {"me", "secret", "example.org"});
+    record.typeUID = type.uid;
+    record.categoryUID = category.uid;
+    record.uid = {1, 2, 3, 4, 5, 6, 7, 3};
+    dbimage::Item deleted = dbimage::Record(2, {"gone"});
+    deleted.attributes = kDBAttrDeletedAndEdited;
+    image.items = {category, type, record, deleted};
+    return image;
+}
+
+void writeDatabaseSeeds(Corpus& corpus)
+{
+    for (const bool isProtected : {false, true}) {
+        const std::string suffix = isProtected ? "-protected" : "";
+        for (std::uint8_t version = 5; version <= kDBCurrentVersion; ++version) {
+            const dbimage::Bytes bytes = dbimage::Build(databaseImage(version, isProtected));
+            const std::string seed = "version" + std::to_string(version) + suffix;
+            corpus.add("database_file", seed, bytes);
+            if (version < kDBCurrentVersion)
+                corpus.add("database_upgrade", seed, bytes);
+        }
+        dbimage::Image opposite = databaseImage(kDBCurrentVersion, isProtected);
+        opposite.order = dbimage::OppositeOrder();
+        corpus.add("database_file", "opposite-order" + suffix, dbimage::Build(opposite));
+        corpus.add("database_file", "empty" + suffix, dbimage::Build(dbimage::Image{}));
+    }
+}
+
+void writeResourceSeeds(Corpus& corpus)
+{
+    PrcBuilder icons;
+    icons.resources = {{"Tbmp", 1000, "bitmap"}, {"tver", 1, "1.0"}, {"Tbmp", 1001, std::string("\0\1\2", 3)}};
+    corpus.add("palm_resource_file", "icons", icons.build());
+    PrcBuilder records;
+    records.attributes = 0;
+    corpus.add("palm_resource_file", "record-database", records.build());
+}
+
+void writePropertyListSeeds(Corpus& corpus)
+{
+    const QVariantMap value{
+        {QStringLiteral("text"), QStringLiteral("caf\u00e9 & <tag>")},
+        {QStringLiteral("integer"), qlonglong(-42)},
+        {QStringLiteral("large"), qulonglong(18446744073709551615ULL)},
+        {QStringLiteral("real"), 2.5},
+        {QStringLiteral("yes"), true},
+        {QStringLiteral("date"), QDateTime::fromSecsSinceEpoch(1000000000, Qt::UTC)},
+        {QStringLiteral("data"), QByteArray("\0\1\2bytes", 8)},
+        {QStringLiteral("list"), QVariantList{QStringLiteral("a"), QVariantMap{}, QVariantList{}}},
+    };
+    QByteArray xml;
+    if (!PropertyList::write(value, &xml))
+        fuzz::Fail("the property-list seed cannot be written");
+    corpus.add("property_list", "every-type", xml.toStdString());
+}
+
+// The bytes of a literal, zeros inside included, without its terminating zero.
+template <std::size_t N> std::string bytesOf(const char (&literal)[N])
+{
+    return std::string(literal, N - 1);
+}
+
+void writeSmallSeeds(Corpus& corpus)
+{
+    corpus.add("base64_hex", "base64", std::string("aGVsbG8gd29ybGQ=\nAAEC/w=="));
+    corpus.add("base64_hex", "hex", std::string("00ff7A-e1 b"));
+    corpus.add("text_cipher", "plain", std::string("secret text"));
+
+    // Enciphered text as the record bodies of a protected file hold it.
+    dbimage::Bytes enciphered{'s', 'e', 'c', 'r', 'e', 't', ' ', 't', 'e', 'x', 't', 0, 0, 0, 0, 0};
+    dbimage::CipherBody(enciphered.data(), enciphered.size(), fuzz::kPassword, true);
+    corpus.add("text_cipher", "enciphered", enciphered);
+
+    // flags, type mask, type icon, record number, attributes, record mask, category length, type length, bodies.
+    for (const bool isProtected : {false, true}) {
+        std::string input{char(isProtected ? 1 : 0), 2, 0, 5, 7, 0x20, 3, 0};
+        const std::string categoryBody = bytesOf("Home");
+        const std::string typeBody = bytesOf("Web Logins\0User\0Password\0URL\0\0\0\0\0\0\0\0\0");
+        const std::string recordBody =
+            bytesOf("me\0secret\0example.org\0\0\0\0\0\0\0\0note\0\0\0PIN\0\0\0\0\0\0\0\0\0");
+        input += char(categoryBody.size());
+        input += categoryBody;
+        input += char(typeBody.size());
+        input += char(0);
+        input += typeBody;
+        input += recordBody;
+        corpus.add("stored_item_bodies", isProtected ? "protected" : "plain", input);
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s <corpus folder>\n", argv[0]);
+        return 2;
+    }
+    Corpus corpus{fs::path(argv[1])};
+    writeDatabaseSeeds(corpus);
+    writeResourceSeeds(corpus);
+    writePropertyListSeeds(corpus);
+    writeSmallSeeds(corpus);
+    return 0;
+}
