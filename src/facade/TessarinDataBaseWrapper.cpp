@@ -6,8 +6,6 @@
 #include "platform/ReachabilityMonitor.h"
 #include "platform/SafePath.h"
 #include "portable/CTessarinDatabase.h"
-#include "portable/ItemUID.h"
-#include "portable/RandomNumber.h"
 
 #include <QDir>
 
@@ -73,8 +71,6 @@ void TessarinDataBaseWrapper::init()
     mMostViewedRecords.clear();
     mMostViewedRecords.reserve(10);
     readDatabaseFromUser(getDefaultUser());
-    // Record numbers come from the shared stream; it is seeded from the clock only after the first opening.
-    RandomNumberInit(GetRandomSeed());
     mReminderEventsForCurrentUser.clear();
     m_properties.mInstallSampleRecords = false;
     // Users that the cloud client meets for the first time are added through the facade.

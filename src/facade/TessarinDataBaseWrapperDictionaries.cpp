@@ -330,10 +330,7 @@ DBRecord* TessarinDataBaseWrapper::giveRecordNumber(DBRecord* item)
     // Stored in a changed copy, so the next save writes the number and it stays the same from then on.
     if (DBRecord* changeable = mdataBase->MakeRecordChangeable(item))
         item = changeable;
-    std::uint32_t number = 0;
-    while (number == 0)
-        number = CTessarinDatabase::GenratePalmUID();
-    item->recordNumber = number;
+    item->recordNumber = mdataBase->NewRecordNumber();
     return item;
 }
 
@@ -493,11 +490,8 @@ DBRecord* TessarinDataBaseWrapper::createNewDBRecord(QVariantMap& record, DBReco
             if (record.contains(kRecordUniqueID)) {
                 item.recordNumber = lowBits32(record.value(kRecordUniqueID));
             } else {
-                std::uint32_t number = 0;
-                while (number == 0)
-                    number = CTessarinDatabase::GenratePalmUID();
-                item.recordNumber = number;
-                record.insert(kRecordUniqueID, unsigned(number));
+                item.recordNumber = mdataBase->NewRecordNumber();
+                record.insert(kRecordUniqueID, unsigned(item.recordNumber));
             }
         }
         if (!record.contains(kRecordUniqueID))

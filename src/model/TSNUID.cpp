@@ -6,8 +6,6 @@
 #include <QLoggingCategory>
 #include <QRandomGenerator>
 
-#include <cstdlib>
-
 namespace {
 Q_LOGGING_CATEGORY(lcUID, "tessarin.uid", QtWarningMsg)
 }
@@ -25,7 +23,8 @@ QString TSNUID::uniqueUID()
 
 QString TSNUID::giveMeNewUID()
 {
-    RandomNumberInit(static_cast<std::uint32_t>(random()));
+    // Drawn from the shared stream as it stands: reseeding it here (from an unseeded C library generator) made
+    // every later draw of a run, record numbers among them, the same in every run.
     const std::uint32_t drawn = RandomNumber();
 
     // Bytes 2 to 7 come from a fresh UID_Create: its sequence number keeps UIDs made in one second apart.

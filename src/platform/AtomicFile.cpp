@@ -40,13 +40,26 @@ void syncFolder(const QString& folder)
     ::close(fd);
 }
 
+// The file a path names: the target of a symbolic link (a file kept in another folder, a synchronised one say),
+// else the path itself. Replacing the link would cut it off and leave the target with the old contents.
+QString writtenFile(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.isSymLink())
+        return path;
+    const QString target = info.canonicalFilePath();
+    return target.isEmpty() ? path : target;
+}
+
 } // namespace
 
 namespace AtomicFile {
 
 bool write(const QString& path, const QByteArray& data, QString* error)
 {
-    QSaveFile file(path);
+    // The temporary file goes next to the target, so the replacement stays within one folder.
+    const QString target = writtenFile(path);
+    QSaveFile file(target);
     if (!file.open(QIODevice::WriteOnly))
         return fail(error, QStringLiteral("cannot create a temporary file for %1: %2").arg(path, file.errorString()));
     if (file.write(data) != data.size() || !file.flush()) {
@@ -67,7 +80,7 @@ bool write(const QString& path, const QByteArray& data, QString* error)
     }
     if (!file.commit())
         return fail(error, QStringLiteral("cannot replace %1: %2").arg(path, file.errorString()));
-    syncFolder(QFileInfo(path).absolutePath());
+    syncFolder(QFileInfo(target).absolutePath());
     return true;
 }
 

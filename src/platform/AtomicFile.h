@@ -6,7 +6,8 @@
 #include <functional>
 
 // Replaces a file whole: the bytes go to a temporary file in the same folder, which is flushed to disk and then
-// renamed over the original; the folder is flushed after. A failed write leaves the previous file as it was.
+// renamed over the original; the folder is flushed after. A failed write leaves the previous file as it was. A
+// path that is a symbolic link is written at the link's target, and the link stays.
 namespace AtomicFile {
 
 // Answers false with the reason in error when any step fails.

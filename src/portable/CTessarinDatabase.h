@@ -192,6 +192,10 @@ public:
     OSErr clearCloudSyncFlag();
     // A new record number: the next number of the shared (non-secret) random stream.
     static std::uint32_t GenratePalmUID();
+    // A record number for a new record: drawn from the shared stream until it is not 0 and no item of the table
+    // (deleted ones too) has it. Record numbers name attachment files and match records in synchronisation, so
+    // two records must never share one.
+    std::uint32_t NewRecordNumber() const;
 
     // Type changes and moves (CTessarinDatabaseTypes.cpp).
     // Every live record matching `from` as a type (category) filter gets `to` and the edited bit. Answers 0, also
@@ -272,12 +276,13 @@ public:
     // before then, so a session that ends without the password leaves it to be upgraded again next time.
     OSErr AutoUpgradeDB(const std::uint8_t* image, std::size_t size);
     // The body conversions of an upgraded protected file, run with the database key once its password is known
-    // (CheckPassword does): a version-6 file gets ConvertDateField6To7 and is then written. Nothing is pending
-    // afterwards.
+    // (CheckPassword does): a version-6 file gets ConvertDateField6To7 and is then written. When a body cannot be
+    // converted nothing is written: the older file stays byte for byte and the failure becomes the load status,
+    // so no later save writes it either. Nothing is pending afterwards.
     void FinishAutoUpgradeDB();
     // Every record body in the version-6 layout (no attachment strings) gets the two empty attachment strings
     // before its custom labels and its date field in the record date format; stored as edited. kDBChainErr when
-    // a body is malformed (the walk stops; the records converted so far stay converted).
+    // a body is malformed, and then no record is changed.
     OSErr ConvertDateField6To7();
     // The version of the upgraded protected file whose body conversions still wait for the password; 0 for none.
     std::uint16_t PendingUpgradeVersion() const { return m_pendingUpgradeVersion; }

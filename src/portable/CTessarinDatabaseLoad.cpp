@@ -53,7 +53,8 @@ OSErr CTessarinDatabase::LoadDatabase(bool upgrade)
 
 OSErr CTessarinDatabase::readImage()
 {
-    OSErr status = DBFileOpen(m_path, &m_file);
+    // A database file kept elsewhere behind a link is read and saved at its target; the handle keeps that path.
+    OSErr status = DBFileOpen(DBFileResolvedPath(m_path), &m_file);
     if (status != kDBNoErr)
         return status;
     status = DBFileGetCreationDate(m_file, &m_createDate);

@@ -45,7 +45,9 @@ OSErr CTessarinDatabase::writeNewImage(MemHandle* newImage, bool* replaced)
     SaveRecords(bytes + kDBFirstItemOffset, m_purgeRequested);
 
     DBFileHandle temp;
-    OSErr status = CreateTempFile(m_path, &temp);
+    // Next to the file the handle has open: the target of a linked database file, so the exchange stays in one
+    // folder and the link itself is kept.
+    OSErr status = CreateTempFile(m_file.path, &temp);
     if (status != kDBNoErr) {
         DisposeHandle(image);
         return status;
@@ -73,7 +75,7 @@ OSErr CTessarinDatabase::writeNewImage(MemHandle* newImage, bool* replaced)
     const OSErr removed = DBFileRemove(temp.path);
     if (status == kDBNoErr)
         status = removed;
-    const OSErr synced = DBFileSyncFolder(DBFileFolderOf(m_path));
+    const OSErr synced = DBFileSyncFolder(DBFileFolderOf(m_file.path));
     if (status == kDBNoErr)
         status = synced;
     return status;

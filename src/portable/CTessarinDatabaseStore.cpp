@@ -76,6 +76,21 @@ std::uint32_t CTessarinDatabase::GenratePalmUID()
     return RandomNumber();
 }
 
+std::uint32_t CTessarinDatabase::NewRecordNumber() const
+{
+    const auto taken = [this](std::uint32_t number) {
+        for (std::uint16_t i = 0; i < m_count; ++i) {
+            if (m_entries[i]->recordNumber == number)
+                return true;
+        }
+        return false;
+    };
+    std::uint32_t number = 0;
+    while (number == 0 || taken(number))
+        number = GenratePalmUID();
+    return number;
+}
+
 DBRecord* CTessarinDatabase::StoreRecord(DBRecord* stored, MemHandle newItem, bool markEdited)
 {
     const std::size_t size = GetHandleSize(newItem);

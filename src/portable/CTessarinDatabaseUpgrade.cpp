@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -261,8 +262,13 @@ void CTessarinDatabase::FinishAutoUpgradeDB()
     // strings past its attachment.
     if (pending != kOldestUpgradedVersion || m_loadStatus != kDBNoErr)
         return;
-    if (ConvertDateField6To7() != kDBNoErr)
-        WriteDebugLog("FinishAutoUpgradeDB : a record body could not be converted");
+    if (const OSErr status = ConvertDateField6To7(); status != kDBNoErr) {
+        // A file written now would record the unconverted bodies as current ones, and no later upgrade could
+        // tell them apart. The older file stays as it is, and the status stops every later write of this load.
+        WriteDebugLog("FinishAutoUpgradeDB : a record body could not be converted : " + std::to_string(status));
+        m_loadStatus = status;
+        return;
+    }
     // The upgraded file was held back until now; write it at once, as every other upgrade is.
     if (const OSErr status = SaveDatabase(); status != kDBNoErr)
         WriteDebugLog("FinishAutoUpgradeDB : the upgraded file could not be written : " + std::to_string(status));
@@ -275,23 +281,38 @@ bool CTessarinDatabase::upgradeWaitsForPassword() const
 
 OSErr CTessarinDatabase::ConvertDateField6To7()
 {
+    // Every body is converted before any is stored, so a malformed one leaves all of them as they were.
+    struct Converted {
+        DBRecord* item;
+        MemHandle copy;
+    };
+    std::vector<Converted> converted;
+    const auto dropConverted = [&converted] {
+        for (const Converted& c : converted)
+            DisposeHandle(c.copy);
+    };
     for (std::uint16_t position = 0; position < m_count; ++position) {
         DBRecord* item = m_entries[position];
         if (item->kind != kDBKindRecord)
             continue;
         const std::size_t size = DBRecordSize(item);
         MemHandle copy = NewHandle(size);
-        if (!copy)
+        if (!copy) {
+            dropConverted();
             return MemError();
+        }
         LockRecord(item);
         std::memcpy(MemHandleLock(copy), item, size);
         UnlockRecord(item);
         HUnlock(copy);
         if (!convertVersion6Body(copy)) {
             DisposeHandle(copy);
+            dropConverted();
             return kDBChainErr;
         }
-        StoreRecord(item, copy, true);
+        converted.push_back({item, copy});
     }
+    for (const Converted& c : converted)
+        StoreRecord(c.item, c.copy, true);
     return kDBNoErr;
 }

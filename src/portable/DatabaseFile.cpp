@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <mutex>
 #include <utility>
 
@@ -134,6 +135,19 @@ bool DBFileExists(const std::string& path)
 {
     struct stat info { };
     return ::stat(path.c_str(), &info) == 0;
+}
+
+std::string DBFileResolvedPath(const std::string& path)
+{
+    struct stat info { };
+    if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
+        return path;
+    char* resolved = ::realpath(path.c_str(), nullptr);
+    if (!resolved)
+        return path;
+    std::string target(resolved);
+    std::free(resolved);
+    return target;
 }
 
 OSErr DBFileOpen(const std::string& path, DBFileHandle* file)

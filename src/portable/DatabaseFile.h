@@ -65,6 +65,10 @@ std::string DBFileNameOf(const std::string& path);
 
 bool DBFileExists(const std::string& path);
 
+// The file a path names: the final target when the path is a symbolic link (so a save replaces the target, not
+// the link), else the path unchanged. A link that leads nowhere stays as given; opening it then fails.
+std::string DBFileResolvedPath(const std::string& path);
+
 // Opens an existing file for reading and writing.
 OSErr DBFileOpen(const std::string& path, DBFileHandle* file);
 // Creates a new file (owner read and write only) and opens it; kFileDuplicateErr when the name exists.

@@ -13,7 +13,7 @@ constexpr char kHexDigits[] = "0123456789ABCDEF";
 // Generator state shared by every thread of the process.
 struct UIDGeneratorState {
     std::mutex lock;
-    std::uint32_t randomSeed = 0; // 0: not yet seeded
+    bool started = false; // the sequence number has its start value
     std::uint16_t sequenceNum = 0;
     std::uint16_t machineID = 0; // 0: not yet chosen
 };
@@ -46,9 +46,10 @@ void UID_Create(std::uint8_t* uid)
 {
     auto& state = generatorState();
     std::lock_guard guard(state.lock);
-    if (state.randomSeed == 0) {
-        state.randomSeed = GetRandomSeed();
-        RandomNumberInit(state.randomSeed);
+    if (!state.started) {
+        // The shared stream is already seeded from the system's random source; reseeding it here from the clock
+        // would make later draws (record numbers among them) guessable and alike across runs.
+        state.started = true;
         state.sequenceNum = static_cast<std::uint16_t>(RandomNumber() % 0xFFFF);
     }
     if (state.machineID == 0)

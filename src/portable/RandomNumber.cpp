@@ -1,13 +1,49 @@
 #include "portable/RandomNumber.h"
 
+#include <array>
+#include <cerrno>
 #include <mutex>
 #include <random>
 
+#include <sys/random.h>
+
 namespace {
 
+// Words of system randomness behind the first seed: the whole state is then out of reach of a guess, unlike a
+// single 32-bit seed.
+constexpr std::size_t kSeedWords = 8;
+
+std::array<std::uint32_t, kSeedWords> systemSeedWords()
+{
+    std::array<std::uint32_t, kSeedWords> words{};
+    auto* bytes = reinterpret_cast<unsigned char*>(words.data());
+    std::size_t filled = 0;
+    while (filled < sizeof words) {
+        const ssize_t got = ::getrandom(bytes + filled, sizeof words - filled, 0);
+        if (got > 0)
+            filled += static_cast<std::size_t>(got);
+        else if (got < 0 && errno != EINTR)
+            break;
+    }
+    if (filled < sizeof words) {
+        // Without getrandom the library's device still reads the system's source.
+        std::random_device device;
+        for (auto& word : words)
+            word = device();
+    }
+    return words;
+}
+
 struct SharedGenerator {
+    SharedGenerator()
+    {
+        const auto words = systemSeedWords();
+        std::seed_seq seed(words.begin(), words.end());
+        engine.seed(seed);
+    }
+
     std::mutex lock;
-    std::mt19937 engine; // default-constructed with the reference seed 5489
+    std::mt19937 engine;
 };
 
 SharedGenerator& sharedGenerator()

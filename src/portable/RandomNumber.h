@@ -3,10 +3,13 @@
 // The process-wide MT19937 stream. It is reproducible and predictable, so it serves only non-secret uses
 // (machine ids, record numbers, Palm ids, tips); secrets come from the operating system's CSPRNG instead.
 // The state is shared by every thread and guarded by a lock.
+//
+// The stream is seeded once, on first use, from the system's random source, so no two runs draw the same
+// numbers; nothing in the program reseeds it.
 
 #include <cstdint>
 
-// Reseeds the shared generator. Until the first call it runs from MT19937's reference seed 5489.
+// Reseeds the shared generator with an explicit seed, for a reproducible stream (tests).
 void RandomNumberInit(std::uint32_t seed);
 
 // The next 32-bit number of the shared generator.

@@ -3,6 +3,7 @@
 #include "model/LocalizedNames.h"
 #include "portable/CTessarinDatabase.h"
 #include "portable/DatabaseFile.h"
+#include "portable/RandomNumber.h"
 
 #include <cerrno>
 
@@ -44,6 +45,26 @@ TEST_F(RecordsTest, AddedRecordTakesFreshIdsAndTheLastIndex)
     // And it is in the file.
     reopen();
     EXPECT_EQ(titles(), (QStringList{"First", "First"}));
+}
+
+// The shared stream set back to the same seed draws the same record number again: the second record must not
+// take the number the first one already has.
+TEST_F(RecordsTest, ADrawnRecordNumberThatIsTakenIsDrawnAgain)
+{
+    constexpr std::uint32_t kSeed = 20240611;
+    RandomNumberInit(kSeed);
+    add("First");
+    RandomNumberInit(kSeed);
+    add("Second");
+
+    const std::uint32_t first = item(0).value(kRecordUniqueID).toUInt();
+    const std::uint32_t second = item(1).value(kRecordUniqueID).toUInt();
+    EXPECT_NE(first, 0u);
+    EXPECT_NE(second, 0u);
+    EXPECT_NE(first, second);
+    EXPECT_EQ(std::uint32_t(wrapper().getDBrecordFromIndex(1)->recordNumber), second);
+    reopen();
+    EXPECT_EQ(item(1).value(kRecordUniqueID).toUInt(), second);
 }
 
 TEST_F(RecordsTest, RecordWithoutTextIsNotAdded)

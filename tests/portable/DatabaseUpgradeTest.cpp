@@ -459,10 +459,12 @@ INSTANTIATE_TEST_SUITE_P(Versions, LaterVersionBodyTest,
     });
 
 // A refused or failed upgrade never writes: the older file stays byte for byte, and the status reaches the caller.
+// A protected file loads and fails only when its password lets the bodies be converted.
 struct RefusedFile {
     const char* name;
     std::function<Bytes()> bytes;
     OSErr expected;
+    const char* password = nullptr;
 };
 
 class RefusedUpgradeTest : public DatabaseUpgradeTest, public ::testing::WithParamInterface<RefusedFile> { };
@@ -474,7 +476,10 @@ TEST_P(RefusedUpgradeTest, FileStaysByteIdentical)
     ASSERT_TRUE(dbimage::WriteFileBytes(dbPath(), original));
     countReplacements();
     {
-        CTessarinDatabase& db = load(c.expected);
+        CTessarinDatabase& db = load(c.password ? kDBNoErr : c.expected);
+        if (c.password) {
+            EXPECT_TRUE(db.CheckPassword(c.password, true));
+        }
         EXPECT_EQ(db.LoadStatus(), c.expected);
         EXPECT_EQ(db.PendingUpgradeVersion(), 0);
         db.SetSaveForSmartType(true);
@@ -532,7 +537,9 @@ INSTANTIATE_TEST_SUITE_P(Table, RefusedUpgradeTest,
                     i.items[1].strings.resize(5);
                 });
             },
-            kDBChainErr}),
+            kDBChainErr},
+        RefusedFile{"ProtectedVersion6BodyWithoutItsNote",
+            [] { return olderBytes(6, [](Image& i) { i.items[1].strings.resize(5); }); }, kDBChainErr, kPassword}),
     [](const ::testing::TestParamInfo<RefusedFile>& info) { return std::string(info.param.name); });
 
 TEST_F(DatabaseUpgradeTest, FailedWriteBackLeavesTheOlderFileAndReportsTheFailure)

@@ -1,15 +1,14 @@
 #include "portable/RandomWord.h"
 #include "portable/MacRoman.h"
 
-#include <gtest/gtest.h>
+#include "support/ChildProcess.h"
 
-#include <unistd.h>
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <map>
 #include <memory>
 #include <random>
@@ -262,28 +261,15 @@ TEST(RandomWordChild, PrintsAPassKey)
 TEST(RandomWord, TwoFreshProcessesNeverShareAPassKey)
 {
     // A generator seeded the same way in every process would repeat its keys from one start to the next.
-    char self[4096];
-    const ssize_t size = readlink("/proc/self/exe", self, sizeof self - 1);
-    ASSERT_GT(size, 0);
-    self[size] = '\0';
-    ASSERT_EQ(std::strchr(self, '\''), nullptr);
-    const std::string command =
-        std::string("TD_PRINT_PASS_KEY=1 '") + self + "' --gtest_filter=RandomWordChild.PrintsAPassKey 2>/dev/null";
-
     std::set<std::string> keys;
     constexpr int kProcesses = 4;
     for (int i = 0; i < kProcesses; ++i) {
-        FILE* child = popen(command.c_str(), "r");
-        ASSERT_NE(child, nullptr);
-        std::string key;
-        char line[512];
-        while (std::fgets(line, sizeof line, child)) {
-            if (std::strncmp(line, "PASSKEY:", 8) == 0) {
-                key = line + 8;
-                key.erase(key.find_last_not_of('\n') + 1);
-            }
-        }
-        EXPECT_EQ(pclose(child), 0);
+        int status = 0;
+        const std::vector<std::string> printed =
+            RunThisTestInChild("TD_PRINT_PASS_KEY", "RandomWordChild.PrintsAPassKey", "PASSKEY:", &status);
+        EXPECT_EQ(status, 0);
+        ASSERT_EQ(printed.size(), 1u);
+        const std::string& key = printed.front();
         EXPECT_EQ(key.size(), 20u) << key;
         EXPECT_TRUE(onlyFrom(key, kLower + kUpper + kDigits)) << key;
         keys.insert(key);
