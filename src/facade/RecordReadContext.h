@@ -4,6 +4,7 @@
 // the lists for every record. Internal to the facade's reading code.
 
 #include "facade/TessarinDataBaseWrapper.h"
+#include "portable/SecretBuffer.h"
 
 #include <QHash>
 #include <QString>
@@ -12,7 +13,6 @@
 #include <QVariantMap>
 
 #include <cstdint>
-#include <vector>
 
 // A record's "CustomFields", and whether they say nothing beyond its type dictionary (the record then leaves them
 // out).
@@ -59,8 +59,8 @@ struct TessarinDataBaseWrapper::RecordReadContext {
     QString attachmentPasskey;
     std::uint32_t recordNumber = 0;
     int viewCounter = 0;
-    // Room for the deciphered copy of one item.
-    std::vector<std::uint8_t> scratch;
+    // Room for the deciphered copy of one item, wiped after each reading.
+    SecretBuffer scratch;
 
 private:
     struct NameIndex {

@@ -32,13 +32,26 @@ QString uidText(const std::uint8_t* uid)
     return QString::fromLatin1(text, kUIDTextLength);
 }
 
+bool isUIDText(const QString& text)
+{
+    if (text.size() != kUIDTextLength)
+        return false;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (!((u >= u'0' && u <= u'9') || (u >= u'A' && u <= u'F') || (u >= u'a' && u <= u'f')))
+            return false;
+    }
+    return true;
+}
+
 void uidFromText(const QString& text, std::uint8_t* uid)
 {
-    if (text.size() != kUIDTextLength) {
+    if (!isUIDText(text)) {
         UID_SetToNil(uid);
         return;
     }
-    const QByteArray latin = text.toLatin1();
+    // The file's reader takes upper-case digits only.
+    const QByteArray latin = text.toUpper().toLatin1();
     String_ToUID(latin.constData(), uid);
 }
 

@@ -14,8 +14,10 @@ namespace StoredItemDictionaries {
 
 // The 16 upper-case hexadecimal digits of an item UID.
 QString uidText(const std::uint8_t* uid);
-// The UID of a text of 16 hexadecimal digits, read as stored data has always been read. A text of any other length
-// gives the nil UID (the Unfiled type and category) instead of reading past its end.
+// Whether the text has the form of an item UID text: 16 hexadecimal digits, in either case.
+bool isUIDText(const QString& text);
+// The UID of an item UID text (lower-case digits read as upper-case ones). Any other text gives the nil UID (the
+// Unfiled type and category) instead of reading past its end or reading other characters as digits.
 void uidFromText(const QString& text, std::uint8_t* uid);
 // The UID as one number, for look-up tables.
 std::uint64_t uidKey(const std::uint8_t* uid);

@@ -1,5 +1,6 @@
 #include "facade/StoredTypeItems.h"
 
+#include "facade/StoredItemDictionaries.h"
 #include "facade/StoredItemKeys.h"
 #include "model/CTessarString.h"
 #include "model/LocalizedNames.h"
@@ -12,12 +13,7 @@ namespace StoredTypeItems {
 
 bool isStorableUID(const QString& uid)
 {
-    if (uid.size() != 16 || uid == kUnfiledUIDText)
-        return false;
-    for (const QChar c : uid)
-        if (!((c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c >= QLatin1Char('A') && c <= QLatin1Char('F'))))
-            return false;
-    return true;
+    return StoredItemDictionaries::isUIDText(uid) && uid == uid.toUpper() && uid != kUnfiledUIDText;
 }
 
 bool writeString(MemHandle block, std::uint16_t index, const QString& text)
@@ -29,6 +25,8 @@ bool writeString(MemHandle block, std::uint16_t index, const QString& text)
 bool writeTypeFields(MemHandle block, const QVariantMap& type, MissingLabel missing)
 {
     std::uint16_t mask = 0;
+    bool allWritten = true;
+    // A label that cannot be written does not stop the others, nor the mask and the icon.
     for (int index = 0; index < kFieldCount; ++index) {
         const QVariantMap descriptor = type.value(fieldKey(index)).toMap();
         if (descriptor.value(kFieldMask).toBool())
@@ -37,12 +35,12 @@ bool writeTypeFields(MemHandle block, const QVariantMap& type, MissingLabel miss
         if (text.isEmpty() && (descriptor.contains(kFieldName) || missing == MissingLabel::GenericLabel))
             text = LocalizedNames::fieldLabel(index + 1);
         if (!text.isEmpty() && !writeString(block, static_cast<std::uint16_t>(index + 1), text))
-            return false;
+            allWritten = false;
     }
     const HeaderAccess item(block);
     item->type.fieldMask = mask;
     item->type.iconNumber = static_cast<std::uint16_t>(type.value(kItemIconID).toLongLong());
-    return true;
+    return allWritten;
 }
 
 HeaderAccess::HeaderAccess(MemHandle block)

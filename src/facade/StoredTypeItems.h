@@ -28,7 +28,8 @@ bool isStorableUID(const QString& uid);
 bool writeString(MemHandle block, std::uint16_t index, const QString& text);
 
 // Writes the labels of "Field 1" .. "Field 10" as strings 1 .. 10 and the icon number and field mask of the type
-// dictionary. Answers false as soon as a label could not be written.
+// dictionary. A label that cannot be written is left as it was and the rest is written all the same; answers
+// whether every label was written.
 bool writeTypeFields(MemHandle block, const QVariantMap& type, MissingLabel missing);
 
 // The header of the new item in the block, to be changed between lock and unlock.

@@ -125,6 +125,7 @@ public:
     void createDictFromTypeRecord(DBRecord* item, QVariantMap& dictionary);
     // Stores the record dictionary as a new item, in place of `oldRecord` or appended when that is none, and
     // writes the ids it generates ("UID", "RecordUniqueID", "PalmUID", "RecordViewedCounter") into the dictionary.
+    // A "UID" that is not 16 hexadecimal digits is replaced by a new one, as a missing one is.
     // Answers the stored item, or none when nothing was stored (the database is locked or could not be loaded, no
     // memory, the old item is not in the table, the item would not change, or a new record holds no text at all).
     DBRecord* createNewDBRecord(QVariantMap& record, DBRecord* oldRecord);
@@ -218,7 +219,7 @@ public:
     int propertiesForType(const QString& uid, QVariantMap* properties) const;
     // Bit i from the "Mask" of "Field i+1" of a type dictionary or of a record's "CustomFields".
     static std::uint16_t getMaskValueFromDict(const QVariantMap& dictionary);
-    // The types of the records of the category (any, for a null UID) that match the search text, once each.
+    // The types of the records of the category (any, for a null or empty UID) that match the search text, once each.
     QVariantList allTypesForCategory(const QString& categoryUID, const QString& searchString) const;
     // The types, or the categories, whose texts match the search text.
     QVariantList allTypesWithSearchString(const QString& searchString) const;
@@ -253,7 +254,9 @@ public:
     int replaceTypeInDBWithoutDeleted(const QVariantMap& type, const QString& uid);
 
     // --- Default types and categories (TessarinDataBaseWrapperDefaults.cpp) ---
-    // Replace one stored entry by the dictionary, read its list again and save.
+    // Replace one stored entry by the dictionary, read its list again and save. These and the other members that
+    // store, replace or remove items change nothing while the database cannot be written (a protected file whose
+    // password has not been given): the add operations then answer 7, the others 3 or none.
     void resetCategoryWithID(const QString& uid, const QVariantMap& defaultDict);
     void resetTypeWithID(const QString& uid, const QVariantMap& defaultDict);
     // Fills a new database with the default set, Unfiled entries last; the caller saves.
@@ -563,6 +566,9 @@ private:
     // --- The open database (TessarinDataBaseWrapperOpening.cpp) ---
     // Whether the open file was loaded and, when protected, its key is held.
     bool isReadable() const;
+    // The file object when items may be stored, replaced or removed in it: only a readable file. A locked file's
+    // key is not held, so a new body would reach it unenciphered. Every writer of items asks here first.
+    CTessarinDatabase* writableDatabase() const;
     // Categories (with Unfiled), types (with Unfiled), then records.
     void readAllLists();
     // Saves and destroys the file object, and ends a closed window.

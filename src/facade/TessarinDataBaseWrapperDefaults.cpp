@@ -12,6 +12,9 @@ using StoredItemDictionaries::uidText;
 void TessarinDataBaseWrapper::resetCategoryWithID(const QString& uid, const QVariantMap& defaultDict)
 {
     const Guard hold = lockFacade();
+    // The lists of a file that cannot be written stay as they are, and nothing is saved.
+    if (!writableDatabase())
+        return;
     const bool replaced = replaceCatgoryInDBWithoutDeleted(defaultDict, uid) == kFacadeSuccess;
     readAllCategoriesFromDB();
     addUnfiledCategory();
@@ -23,6 +26,8 @@ void TessarinDataBaseWrapper::resetCategoryWithID(const QString& uid, const QVar
 void TessarinDataBaseWrapper::resetTypeWithID(const QString& uid, const QVariantMap& defaultDict)
 {
     const Guard hold = lockFacade();
+    if (!writableDatabase())
+        return;
     bool recordsChanged = false;
     replaceStoredType(defaultDict, uid, true, &recordsChanged);
     readAllTypesFromDB();
@@ -36,6 +41,9 @@ void TessarinDataBaseWrapper::resetTypeWithID(const QString& uid, const QVariant
 void TessarinDataBaseWrapper::addTypesAndCategories()
 {
     const Guard hold = lockFacade();
+    // Lists without items behind them would be lost with the next reading.
+    if (!writableDatabase())
+        return;
     mcategories.clear();
     mtypes.clear();
     const QVariantMap defaults = DefaultSet::read();
@@ -85,6 +93,8 @@ void TessarinDataBaseWrapper::createDefaultTypes()
 void TessarinDataBaseWrapper::restoreDefaultTypesAndCategories()
 {
     const Guard hold = lockFacade();
+    if (!writableDatabase())
+        return;
     const QVariantMap defaults = DefaultSet::read();
     const QVariantList storedCategories = dbCategoriesFromDB();
     for (const QVariant& value : defaults.value(QLatin1String(DefaultSet::kCategories)).toList()) {

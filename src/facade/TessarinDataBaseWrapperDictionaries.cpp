@@ -7,12 +7,11 @@
 #include "model/TSNUID.h"
 #include "portable/CTessarinDatabase.h"
 #include "portable/ItemUID.h"
+#include "portable/SecretBuffer.h"
 #include "portable/StringTable.h"
 #include "portable/TextTranslation.h"
 
-#include <cstring>
 #include <map>
-#include <vector>
 
 using namespace StoredItemDictionaries;
 
@@ -99,23 +98,39 @@ bool storeString(MemHandle block, int index, const QString& text)
     return STReplaceString(block, kDBItemHeaderSize, static_cast<std::uint16_t>(index), bytes.cString());
 }
 
-// The item with its body deciphered for reading. The stored item is left as it is: a protected file's item is
-// copied into `scratch` and deciphered there (the copy is what LockRecord would show, without enciphering the
-// stored body again afterwards).
-const DBRecord* readableItem(
-    const CTessarinDatabase& database, const DBRecord* item, std::vector<std::uint8_t>& scratch)
-{
-    const BLOWFISH_CTX* key = database.GetBlowfishCntx();
-    if (!key)
-        return item;
-    const std::size_t size = DBRecordSize(item);
-    scratch.resize(size);
-    std::memcpy(scratch.data(), item, size);
-    auto* copy = reinterpret_cast<DBRecord*>(scratch.data());
-    Blowfish(key, DBRecordBody(copy), copy->bodyLength, 0);
-    TranslateText(reinterpret_cast<char*>(DBRecordBody(copy)), copy->bodyLength, kTranslateToDesktop);
-    return copy;
-}
+// The item with its body deciphered for reading, while this lives. The stored item is left as it is: a protected
+// file's item is copied into `room` and deciphered there (the copy is what LockRecord would show, without
+// enciphering the stored body again afterwards), and the copy is wiped when this ends.
+class ReadableItem {
+public:
+    ReadableItem(const CTessarinDatabase& database, const DBRecord* item, SecretBuffer& room)
+        : m_room(room)
+        , m_item(item)
+    {
+        const BLOWFISH_CTX* key = database.GetBlowfishCntx();
+        if (!key)
+            return;
+        auto* copy = reinterpret_cast<DBRecord*>(m_room.assign(item, DBRecordSize(item)));
+        Blowfish(key, DBRecordBody(copy), copy->bodyLength, 0);
+        TranslateText(reinterpret_cast<char*>(DBRecordBody(copy)), copy->bodyLength, kTranslateToDesktop);
+        m_item = copy;
+    }
+    ~ReadableItem() { m_room.wipe(); }
+    ReadableItem(const ReadableItem&) = delete;
+    ReadableItem& operator=(const ReadableItem&) = delete;
+
+    const DBRecord* get() const { return m_item; }
+
+    // The body strings, up to the random tail.
+    BodyStrings strings() const
+    {
+        return BodyStrings(reinterpret_cast<const char*>(DBRecordBody(m_item)), stringsLength(m_item));
+    }
+
+private:
+    SecretBuffer& m_room;
+    const DBRecord* m_item;
+};
 
 // The keys of a record dictionary in the order the dictionary keeps them.
 enum RecordKey {
@@ -342,14 +357,14 @@ QVariantMap TessarinDataBaseWrapper::readRecord(DBRecord* item, RecordReadContex
         return QVariantMap();
 
     item = giveRecordNumber(item);
-    const DBRecord* readable = readableItem(*mdataBase, item, context.scratch);
-    const BodyStrings strings(reinterpret_cast<const char*>(DBRecordBody(readable)), stringsLength(readable));
+    const ReadableItem readable(*mdataBase, item, context.scratch);
+    const BodyStrings strings = readable.strings();
     context.attachmentName = strings.text(kAttachmentNameString);
     context.attachmentPasskey = strings.text(kPasskeyString);
     QString ownLabels[kFieldCount];
     bool hasOwnLabels = false;
     std::uint16_t labelsLength = 0;
-    if (const char* labels = mdataBase->GetCustomFieldLabels(const_cast<DBRecord*>(readable), &labelsLength);
+    if (const char* labels = mdataBase->GetCustomFieldLabels(const_cast<DBRecord*>(readable.get()), &labelsLength);
         labels && labelsLength > kEmptyLabelBlockSize) {
         customLabels(labels, labelsLength, ownLabels);
         hasOwnLabels = true;
@@ -404,10 +419,9 @@ void TessarinDataBaseWrapper::readTypeRecord(DBRecord* item)
     const Guard hold = lockFacade();
     if (!item || !isReadable())
         return;
-    std::vector<std::uint8_t> scratch;
-    const DBRecord* readable = readableItem(*mdataBase, item, scratch);
-    mtypes.append(typeDictionary(
-        readable, BodyStrings(reinterpret_cast<const char*>(DBRecordBody(readable)), stringsLength(readable))));
+    SecretBuffer room;
+    const ReadableItem readable(*mdataBase, item, room);
+    mtypes.append(typeDictionary(readable.get(), readable.strings()));
 }
 
 void TessarinDataBaseWrapper::readCatgoryrecord(DBRecord* item)
@@ -415,10 +429,9 @@ void TessarinDataBaseWrapper::readCatgoryrecord(DBRecord* item)
     const Guard hold = lockFacade();
     if (!item || !isReadable())
         return;
-    std::vector<std::uint8_t> scratch;
-    const DBRecord* readable = readableItem(*mdataBase, item, scratch);
-    QVariantMap dictionary{{kItemName,
-        BodyStrings(reinterpret_cast<const char*>(DBRecordBody(readable)), stringsLength(readable)).text(0)}};
+    SecretBuffer room;
+    const ReadableItem readable(*mdataBase, item, room);
+    QVariantMap dictionary{{kItemName, readable.strings().text(0)}};
     dictionary.insert(kItemUID, uidText(item->uid));
     insertCommonFields(dictionary, item);
     mcategories.append(dictionary);
@@ -452,8 +465,8 @@ void TessarinDataBaseWrapper::createDictFromTypeRecord(DBRecord* item, QVariantM
 DBRecord* TessarinDataBaseWrapper::createNewDBRecord(QVariantMap& record, DBRecord* oldRecord)
 {
     const Guard hold = lockFacade();
-    // A locked file's key is not held: a new body would reach it unenciphered.
-    if (!isReadable())
+    CTessarinDatabase* database = writableDatabase();
+    if (!database)
         return nullptr;
     MemHandle block = CTessarinDatabase::NewEmptyRecord(kDBKindRecord);
     if (!block)
@@ -500,7 +513,8 @@ DBRecord* TessarinDataBaseWrapper::createNewDBRecord(QVariantMap& record, DBReco
             item.record.viewCounter = static_cast<std::uint16_t>(record.value(kRecordViewedCounter).toUInt());
         else
             record.insert(kRecordViewedCounter, unsigned(item.record.viewCounter));
-        if (!record.contains(kItemUID))
+        // Anything but a UID text would be read as the nil UID, which other such records would share.
+        if (!isUIDText(record.value(kItemUID).toString()))
             record.insert(kItemUID, TSNUID::uniqueUID());
         uidFromText(record.value(kItemUID).toString(), item.uid);
         uidFromText(record.value(kRecordTypeUID).toString(), item.record.typeUID);
@@ -545,7 +559,7 @@ DBRecord* TessarinDataBaseWrapper::createNewDBRecord(QVariantMap& record, DBReco
             const std::size_t size = GetHandleSize(block);
             if (labels.size() > qsizetype(kDBMaxBodySize)
                 || MemHandleResize(block, size + std::size_t(labels.size())) != kMemNoErr
-                || !mdataBase->InsertCustomFieldLabels(block, labels.constData(), std::uint16_t(labels.size())))
+                || !database->InsertCustomFieldLabels(block, labels.constData(), std::uint16_t(labels.size())))
                 return fail();
         }
     } else if (type) {
@@ -571,5 +585,5 @@ DBRecord* TessarinDataBaseWrapper::createNewDBRecord(QVariantMap& record, DBReco
     // A record that becomes local-only leaves its synchronised self behind as deleted.
     if (oldRecord && oldRecord->kind == kDBKindRecord && localOnly)
         oldRecord->attributes |= kDBAttrDeleted;
-    return mdataBase->StoreRecord(oldRecord, block, true);
+    return database->StoreRecord(oldRecord, block, true);
 }

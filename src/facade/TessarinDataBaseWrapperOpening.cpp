@@ -131,6 +131,11 @@ bool TessarinDataBaseWrapper::isReadable() const
     return !mdataBase->IsDBEncrypted() || (key && key->keyed);
 }
 
+CTessarinDatabase* TessarinDataBaseWrapper::writableDatabase() const
+{
+    return isReadable() ? mdataBase.get() : nullptr;
+}
+
 void TessarinDataBaseWrapper::reloadRecordsFromDB()
 {
     const Guard hold = lockFacade();

@@ -160,8 +160,10 @@ int TessarinDataBaseWrapper::removeRecordAt(std::uint32_t index, bool saveSmartL
     if (qsizetype(index) >= mitems.size())
         return kFacadeBadInput;
     DBRecord* item = storedRecordAtIndex(qsizetype(index));
-    if (item)
-        item = mdataBase->MakeRecordChangeable(item);
+    if (CTessarinDatabase* database = writableDatabase(); item && database)
+        item = database->MakeRecordChangeable(item);
+    else
+        item = nullptr;
     if (!item)
         return kFacadeBadInput;
     const std::uint16_t mask = item->record.fieldMask;

@@ -42,7 +42,8 @@ double replacementTimestamp(const QVariantMap& dictionary, bool fromDictionary)
 DBRecord* TessarinDataBaseWrapper::createNewCategory(const QString& name, const QString& uid)
 {
     const Guard hold = lockFacade();
-    if (!mdataBase || (!uid.isNull() && !StoredTypeItems::isStorableUID(uid)))
+    CTessarinDatabase* database = writableDatabase();
+    if (!database || (!uid.isNull() && !StoredTypeItems::isStorableUID(uid)))
         return nullptr;
     MemHandle block = CTessarinDatabase::NewEmptyRecord(kDBKindCategory);
     if (!block)
@@ -60,14 +61,15 @@ DBRecord* TessarinDataBaseWrapper::createNewCategory(const QString& name, const 
             UID_Create(item->uid);
         }
     }
-    return mdataBase->StoreRecord(nullptr, block, true);
+    return database->StoreRecord(nullptr, block, true);
 }
 
 DBRecord* TessarinDataBaseWrapper::createNewTypeFromDict(const QVariantMap& type, bool keepUID)
 {
     const Guard hold = lockFacade();
     const QString uid = type.value(kItemUID).toString();
-    if (!mdataBase || (keepUID && !StoredTypeItems::isStorableUID(uid)))
+    CTessarinDatabase* database = writableDatabase();
+    if (!database || (keepUID && !StoredTypeItems::isStorableUID(uid)))
         return nullptr;
     MemHandle block = CTessarinDatabase::NewEmptyRecord(kDBKindType);
     if (!block)
@@ -88,7 +90,7 @@ DBRecord* TessarinDataBaseWrapper::createNewTypeFromDict(const QVariantMap& type
     }
     // A new type without some of its labels is still a usable type; the labels that could be written stay.
     StoredTypeItems::writeTypeFields(block, type, StoredTypeItems::MissingLabel::Empty);
-    return mdataBase->StoreRecord(nullptr, block, true);
+    return database->StoreRecord(nullptr, block, true);
 }
 
 int TessarinDataBaseWrapper::replaceCatgoryInDB(const QString& name, const QString& uid)
@@ -125,14 +127,17 @@ int TessarinDataBaseWrapper::replaceTypeInDBWithoutDeleted(const QVariantMap& ty
 
 int TessarinDataBaseWrapper::replaceStoredCategory(const QVariantMap& category, const QString& uid, bool revive)
 {
+    CTessarinDatabase* database = writableDatabase();
+    if (!database)
+        return kFacadeBadInput;
     MemHandle block = CTessarinDatabase::NewEmptyRecord(kDBKindCategory);
     if (!block)
         return kFacadeNoNewItem;
     UID id;
     uidFromText(uid, id);
     DBRecord* stored = nullptr;
-    const bool found = mdataBase
-        && (revive ? mdataBase->GetCategoryByIDWithDeletedCats(id, &stored) : mdataBase->GetCategoryByID(id, &stored));
+    const bool found =
+        revive ? database->GetCategoryByIDWithDeletedCats(id, &stored) : database->GetCategoryByID(id, &stored);
     const QString name = category.value(kItemName).toString();
     if (!found || name.isEmpty() || !StoredTypeItems::writeString(block, 0, name)) {
         DisposeHandle(block);
@@ -144,21 +149,24 @@ int TessarinDataBaseWrapper::replaceStoredCategory(const QVariantMap& category, 
         item->cloudSync = stored->cloudSync;
         item->timestamp = replacementTimestamp(category, revive);
     }
-    return mdataBase->StoreRecord(stored, block, true) ? kFacadeSuccess : kFacadeBadInput;
+    return database->StoreRecord(stored, block, true) ? kFacadeSuccess : kFacadeBadInput;
 }
 
 int TessarinDataBaseWrapper::replaceStoredType(
     const QVariantMap& type, const QString& uid, bool revive, bool* recordsChanged)
 {
     *recordsChanged = false;
+    CTessarinDatabase* database = writableDatabase();
+    if (!database)
+        return kFacadeBadInput;
     MemHandle block = CTessarinDatabase::NewEmptyRecord(kDBKindType);
     if (!block)
         return kFacadeNoNewItem;
     UID id;
     uidFromText(uid, id);
     DBRecord* stored = nullptr;
-    const bool found = mdataBase
-        && (revive ? mdataBase->GetTypeByIDFromDBWithDeletedTypes(id, &stored) : mdataBase->GetTypeByID(id, &stored));
+    const bool found =
+        revive ? database->GetTypeByIDFromDBWithDeletedTypes(id, &stored) : database->GetTypeByID(id, &stored);
     const QString name = type.value(kItemName).toString();
     // A type whose labels could not all be written is not stored: its records would lose their labels.
     if (!found || name.isEmpty() || !StoredTypeItems::writeString(block, 0, name)
@@ -176,14 +184,14 @@ int TessarinDataBaseWrapper::replaceStoredType(
     bool iconChanged = false;
     std::uint16_t maskBits = 0;
     std::uint16_t labelBits = 0;
-    mdataBase->DetermineChanges(block, stored, &iconChanged, &maskBits, &labelBits);
+    database->DetermineChanges(block, stored, &iconChanged, &maskBits, &labelBits);
     // The type as it was, for the records; storing the replacement may release the old item.
     const auto* storedBytes = reinterpret_cast<const std::uint8_t*>(stored);
     const std::vector<std::uint8_t> previous(storedBytes, storedBytes + DBRecordSize(stored));
 
-    DBRecord* replaced = mdataBase->StoreRecord(stored, block, true);
+    DBRecord* replaced = database->StoreRecord(stored, block, true);
     if (replaced && (iconChanged || maskBits || labelBits)) {
-        mdataBase->PropagateTypeData(
+        database->PropagateTypeData(
             replaced, iconChanged, maskBits, labelBits, reinterpret_cast<const DBRecord*>(previous.data()));
         *recordsChanged = true;
     }
@@ -204,24 +212,27 @@ int TessarinDataBaseWrapper::removeTypeFromDB(const QString& uid)
 
 int TessarinDataBaseWrapper::removeStoredEntry(const QString& uid, std::uint8_t kind)
 {
+    CTessarinDatabase* database = writableDatabase();
+    if (!database)
+        return kFacadeBadInput;
     UID id;
     uidFromText(uid, id);
     DBRecord* stored = nullptr;
-    const bool found = mdataBase
-        && (kind == kDBKindCategory ? mdataBase->GetCategoryByID(id, &stored) : mdataBase->GetTypeByID(id, &stored));
+    const bool found =
+        kind == kDBKindCategory ? database->GetCategoryByID(id, &stored) : database->GetTypeByID(id, &stored);
     if (!found)
         return kFacadeBadInput;
-    DBRecord* item = mdataBase->MakeRecordChangeable(stored);
+    DBRecord* item = database->MakeRecordChangeable(stored);
     if (!item)
         return kFacadeBadInput;
     item->timestamp = StoredTypeItems::now();
     item->cloudSync = 1;
     // Moving changes record items only, so the pointer to this item stays valid.
     if (kind == kDBKindCategory)
-        mdataBase->MoveRecordsByCategory(id, kUnfiledCategory);
+        database->MoveRecordsByCategory(id, kUnfiledCategory);
     else
-        mdataBase->MoveRecordsByType(id, kUnfiledCategory);
-    return mdataBase->DeleteRecord(item) ? kFacadeSuccess : kFacadeBadInput;
+        database->MoveRecordsByType(id, kUnfiledCategory);
+    return database->DeleteRecord(item) ? kFacadeSuccess : kFacadeBadInput;
 }
 
 int TessarinDataBaseWrapper::findAndReplaceCategory(const QVariantMap& category)
@@ -267,6 +278,6 @@ int TessarinDataBaseWrapper::findAndReplaceType(const QVariantMap& type)
 void TessarinDataBaseWrapper::deleteRecordFromDB(DBRecord* item)
 {
     const Guard hold = lockFacade();
-    if (mdataBase && item)
-        mdataBase->DeleteRecord(item);
+    if (CTessarinDatabase* database = writableDatabase(); database && item)
+        database->DeleteRecord(item);
 }

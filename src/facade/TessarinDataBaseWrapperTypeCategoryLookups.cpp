@@ -158,7 +158,8 @@ QVariantList TessarinDataBaseWrapper::allTypesForCategory(const QString& categor
     QVariantList found;
     for (const QVariant& value : mitems) {
         const QVariantMap record = value.toMap();
-        if (!categoryUID.isNull() && record.value(kRecordCategoryUID).toString() != categoryUID)
+        // As in the record queries, a null or empty UID takes every category.
+        if (!categoryUID.isEmpty() && record.value(kRecordCategoryUID).toString() != categoryUID)
             continue;
         if (!searchString.isEmpty() && !FilterAdditions::containsString(record, searchString))
             continue;

@@ -178,7 +178,8 @@ public:
     // Stores the new item (whose body is plain) in place of `stored`, or appends it when `stored` is null; the
     // object takes `newItem` in every case. Answers the stored item (body enciphered when the file has a password),
     // or null, releasing `newItem`, when `stored` is not in the table, the replacement differs from it only in the
-    // random tail, a new item has nothing but empty strings, or the table is full.
+    // random tail, a new item has nothing but empty strings, the table is full, or the file is protected and its
+    // key is not held (no password was accepted).
     DBRecord* StoreRecord(DBRecord* stored, MemHandle newItem, bool markEdited);
     // Releases the own block of an item that is not in the table; false (nothing done) for anything else.
     bool DeleteSingleRecord(DBRecord* item);

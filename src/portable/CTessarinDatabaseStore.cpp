@@ -105,6 +105,11 @@ DBRecord* CTessarinDatabase::StoreRecord(DBRecord* stored, MemHandle newItem, bo
     // The block of an item already in the table belongs to the table: it is neither stored twice nor released.
     if (GetRecordIndex(item) != kDBNoPosition)
         return nullptr;
+    // Without the key of a protected file the plain body would be stored as it is, and read as garbage later.
+    if (IsDBEncrypted() && !m_key.keyed) {
+        DisposeHandle(newItem);
+        return nullptr;
+    }
     item->bodyLength = static_cast<std::uint16_t>(size - kDBItemHeaderSize);
 
     if (stored) {

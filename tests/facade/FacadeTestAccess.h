@@ -16,6 +16,7 @@
 
 struct TessarinDataBaseWrapperTestAccess {
     using Wrapper = TessarinDataBaseWrapper;
+    using ReadContext = Wrapper::RecordReadContext;
 
     static QVariantList categories(const Wrapper& w)
     {
@@ -76,6 +77,12 @@ struct TessarinDataBaseWrapperTestAccess {
             return false;
         w.removeRecordEntry(index);
         return true;
+    }
+    // Reads the stored record with the context, as the record list is read.
+    static QVariantMap readRecord(Wrapper& w, DBRecord* item, ReadContext& context)
+    {
+        const auto hold = w.lockFacade();
+        return w.readRecord(item, context);
     }
     static DBRecord* storedRecordAtIndex(const Wrapper& w, qsizetype index)
     {

@@ -1,9 +1,12 @@
 #include "DatabaseFacadeFixture.h"
 
+#include "facade/StoredItemDictionaries.h"
 #include "model/LocalizedNames.h"
 #include "portable/StringTable.h"
 
 #include <QByteArray>
+
+#include <algorithm>
 
 #include <string>
 
@@ -367,5 +370,79 @@ INSTANTIATE_TEST_SUITE_P(Cases, WriterCloudFlagTest,
         FlagCase{"NewLocalOnly", -1, true, false, 0, kDBKindLocalOnlyRecord},
         FlagCase{"NewLocalOnlyWithSyncedKey", -1, true, true, 1, kDBKindLocalOnlyRecord}),
     [](const ::testing::TestParamInfo<FlagCase>& info) { return std::string(info.param.name); });
+
+// --- The item UID the writer gives ---
+
+struct UIDCase {
+    const char* name;
+    QString uid;
+};
+
+class WriterBadUIDTest : public StoredItemDictionariesTest, public ::testing::WithParamInterface<UIDCase> { };
+
+// A "UID" that is no item UID text would be read as the nil UID, shared by every such record: each gets a new one,
+// handed back in its dictionary as when "UID" is missing.
+TEST_P(WriterBadUIDTest, GetsANewUIDOfItsOwn)
+{
+    TessarinDataBaseWrapper& facade = start();
+    QStringList given;
+    for (const char* title : {"first", "second"}) {
+        QVariantMap record = recordDictionary({title});
+        record.insert(kItemUID, GetParam().uid);
+        DBRecord* item = facade.createNewDBRecord(record, nullptr);
+        ASSERT_NE(item, nullptr);
+        const QString uid = record.value(kItemUID).toString();
+        EXPECT_TRUE(StoredItemDictionaries::isUIDText(uid)) << qPrintable(uid);
+        EXPECT_NE(uid, kUnfiledUIDText);
+        EXPECT_EQ(StoredItemDictionaries::uidText(item->uid), uid);
+        given.append(uid);
+    }
+    EXPECT_NE(given.at(0), given.at(1));
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, WriterBadUIDTest,
+    ::testing::Values(UIDCase{"Empty", QStringLiteral("")}, UIDCase{"Null", QString()},
+        UIDCase{"Short", QStringLiteral("xyz")}, UIDCase{"FifteenDigits", QStringLiteral("0123456789ABCDE")},
+        UIDCase{"SeventeenDigits", QStringLiteral("0123456789ABCDEF0")},
+        UIDCase{"SixteenWithALetterPastF", QStringLiteral("0123456789ABCDEG")},
+        UIDCase{"SixteenWithASpace", QStringLiteral("01234567 9ABCDEF")},
+        UIDCase{"SixteenWithASign", QStringLiteral("-123456789ABCDEF")},
+        UIDCase{"SixteenNonLatin", QStringLiteral("0123456789ABCDE\u00C9")}),
+    [](const ::testing::TestParamInfo<UIDCase>& info) { return std::string(info.param.name); });
+
+TEST_F(StoredItemDictionariesTest, AUIDTextIsKeptInEitherCase)
+{
+    TessarinDataBaseWrapper& facade = start();
+    for (const QString& text : {QStringLiteral("0123456789ABCDEF"), QStringLiteral("0123456789abcdef")}) {
+        QVariantMap record = recordDictionary({text});
+        record.insert(kItemUID, text);
+        DBRecord* item = facade.createNewDBRecord(record, nullptr);
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(record.value(kItemUID).toString(), text);
+        EXPECT_EQ(StoredItemDictionaries::uidText(item->uid), QStringLiteral("0123456789ABCDEF"));
+    }
+}
+
+// --- Deciphered copies ---
+
+TEST_F(StoredItemDictionariesTest, TheDecipheredCopyOfARecordIsWipedOnceRead)
+{
+    dbimage::Image image;
+    image.password = "reading pass";
+    image.items = {login(), record(1, {"title", "the stored secret"})};
+    writeDatabase(image);
+    TessarinDataBaseWrapper& facade = start();
+    ASSERT_TRUE(facade.decryptWrapperWithPassword("reading pass"));
+
+    Access::ReadContext context(Access::categories(facade), Access::types(facade), QString());
+    const QVariantMap read = Access::readRecord(facade, Access::storedRecordAtIndex(facade, 0), context);
+    EXPECT_EQ(read.value(fieldKey(1)).toString(), "the stored secret");
+
+    // The room stays for the next record, without a byte of this one in it.
+    const SecretBuffer& room = context.scratch;
+    ASSERT_GT(room.capacity(), 0u);
+    EXPECT_EQ(room.size(), 0u);
+    EXPECT_TRUE(std::all_of(room.data(), room.data() + room.capacity(), [](std::uint8_t b) { return b == 0; }));
+}
 
 } // namespace

@@ -97,8 +97,13 @@ TEST_F(TypeCategoryFixture, TypesOfRecordsAreListedOnceInDisplayOrder)
     addRecord(QStringLiteral("Car"), kInsuranceUID, kBusinessUID);
     addRecord(QStringLiteral("Lost"), kUnknownUID, kBusinessUID);
 
-    EXPECT_EQ(names(wrapper().allTypesForCategory(QString(), QString())),
-        (QStringList{QStringLiteral("Insurance"), QStringLiteral("Web Logins")}));
+    // No category, as in the record queries: a null or an empty UID.
+    for (const QString& any : {QString(), QStringLiteral("")}) {
+        EXPECT_EQ(names(wrapper().allTypesForCategory(any, QString())),
+            (QStringList{QStringLiteral("Insurance"), QStringLiteral("Web Logins")}));
+        EXPECT_EQ(names(wrapper().allTypesForCategory(any, QStringLiteral("mail"))),
+            QStringList{QStringLiteral("Web Logins")});
+    }
     EXPECT_EQ(names(wrapper().allTypesForCategory(kPersonalUID, QString())), QStringList{QStringLiteral("Web Logins")});
     EXPECT_EQ(names(wrapper().allTypesForCategory(kBusinessUID, QStringLiteral("car"))),
         QStringList{QStringLiteral("Insurance")});

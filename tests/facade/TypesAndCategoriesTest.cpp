@@ -1,5 +1,6 @@
 #include "TypeCategoryFixture.h"
 
+#include "facade/StoredItemDictionaries.h"
 #include "portable/MemHandle.h"
 
 #include <functional>
@@ -326,4 +327,33 @@ TEST_F(TypeCategoryFixture, FindAndReplaceStoresOrRenamesByUIDWithoutTouchingThe
     ASSERT_TRUE(storedType);
     EXPECT_EQ(storedType->value(kItemName).toString(), QStringLiteral("Synced Type"));
     EXPECT_EQ(storedType->value(kItemIsSyncedWithCloud).toInt(), 1);
+}
+
+TEST_F(TypeCategoryFixture, ALabelThatCannotBeWrittenLeavesTheOtherLabelsMaskAndIconOfANewType)
+{
+    // Longer than an item body can be: this label cannot be written.
+    const QString tooLong(70000, QLatin1Char('x'));
+    QVariantMap type = typeDictionary(QStringLiteral("Oversized"), 42, {2, 10});
+    type.insert(fieldKey(2), QVariantMap{{kFieldName, tooLong}, {kFieldMask, false}});
+
+    const DBRecord* item = wrapper().createNewTypeFromDict(type, false);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(+item->type.iconNumber, 42);
+    EXPECT_EQ(+item->type.fieldMask, 0x202);
+    const QString uid = StoredItemDictionaries::uidText(item->uid);
+    const auto stored = wrapper().getFullTypeForUID(uid);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(
+        stored->value(fieldKey(1)).toMap(), (QVariantMap{{kFieldName, QStringLiteral("Label 2")}, {kFieldMask, true}}));
+    // The empty string reads as the generic label.
+    EXPECT_EQ(stored->value(fieldKey(2)).toMap().value(kFieldName).toString(), fieldKey(2));
+    for (int i = 3; i < kFieldCount - 1; ++i)
+        EXPECT_EQ(
+            stored->value(fieldKey(i)).toMap().value(kFieldName).toString(), QStringLiteral("Label %1").arg(i + 1));
+
+    // A replacement is stored whole or not at all: its records would otherwise lose the label.
+    const QVariantMap before = *stored;
+    type.insert(kItemIconID, 43);
+    EXPECT_EQ(wrapper().replaceTypeInDB(type, uid), kFacadeBadInput);
+    EXPECT_EQ(*wrapper().getFullTypeForUID(uid), before);
 }

@@ -4,9 +4,11 @@
 #include "portable/Blowfish.h"
 #include "portable/DatabaseCheckText.h"
 #include "portable/DebugLogSink.h"
+#include "portable/StringTable.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -259,6 +261,37 @@ TEST_F(DatabasePasswordTest, SetPasswordWithoutTheCurrentKeyChangesNothing)
         EXPECT_EQ(line.find("new"), std::string::npos);
         EXPECT_EQ(line.find("sesame"), std::string::npos);
     }
+}
+
+TEST_F(DatabasePasswordTest, NoItemIsStoredWithoutTheKeyAndOneIsOnceTheKeyIsHeld)
+{
+    protect("sesame");
+    const Bytes before = databaseBytes();
+    const auto newItem = [] {
+        MemHandle block = CTessarinDatabase::NewEmptyRecord(kDBKindCategory);
+        EXPECT_TRUE(STReplaceString(block, kDBItemHeaderSize, 0, "stored in clear"));
+        return block;
+    };
+    {
+        auto db = open(dbPath());
+        DBRecord* stored = nullptr;
+        ASSERT_TRUE(db->GetRecordByID(1, &stored));
+        EXPECT_EQ(db->StoreRecord(nullptr, newItem(), true), nullptr);
+        EXPECT_EQ(db->StoreRecord(stored, newItem(), true), nullptr);
+        EXPECT_FALSE(db->NeedsSaving());
+    }
+    EXPECT_EQ(databaseBytes(), before);
+
+    auto db = open(dbPath());
+    ASSERT_TRUE(db->CheckPassword("sesame", true));
+    DBRecord* item = db->StoreRecord(nullptr, newItem(), true);
+    ASSERT_NE(item, nullptr);
+    EXPECT_STREQ(db->LockRecord(item), "stored in clear");
+    db->UnlockRecord(item);
+    ASSERT_EQ(db->Save(), kDBNoErr);
+    const Bytes after = databaseBytes();
+    const std::string clear = "stored in clear";
+    EXPECT_EQ(std::search(after.begin(), after.end(), clear.begin(), clear.end()), after.end());
 }
 
 TEST_F(DatabasePasswordTest, EmptyPasswordOnAnUnprotectedFileChangesNoBody)

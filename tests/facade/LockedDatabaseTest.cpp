@@ -1,0 +1,286 @@
+#include "DatabaseFacadeFixture.h"
+
+#include "facade/DefaultSet.h"
+#include "model/TKIndexSet.h"
+
+#include <QByteArray>
+
+#include <functional>
+#include <ostream>
+#include <string>
+
+// Every member that stores, replaces or removes an item, called on a protected database whose password has not been
+// given: it refuses, leaves the lists as they are (empty while locked) and nothing reaches the file, neither at once
+// nor with a later save.
+
+namespace {
+
+using dbimage::Category;
+using dbimage::Item;
+using dbimage::Record;
+using dbimage::Type;
+
+// Stored under UIDs of the default set, so the resets and the restoring of defaults find something to change.
+const char* const kCategoryUID = "0000000000000033";
+const char* const kTypeUID = "000000000000000B";
+const QString kStoredCategory = QString::fromLatin1(kCategoryUID);
+const QString kStoredType = QString::fromLatin1(kTypeUID);
+const QString kNewUID = QStringLiteral("00000000ABCDEF12");
+// Every text a call hands over; none of it may reach the file.
+const QString kMarker = QStringLiteral("WrittenWhileLocked");
+
+// What a call answered: its code, or whether it answered a stored item, or nothing at all.
+constexpr int kNoItem = -1000;
+constexpr int kSomeItem = -1001;
+constexpr int kNothing = -1002;
+
+int itemAnswer(const DBRecord* item)
+{
+    return item ? kSomeItem : kNoItem;
+}
+
+int called(const std::function<void()>& call)
+{
+    call();
+    return kNothing;
+}
+
+QVariantMap marked(QVariantMap dictionary)
+{
+    dictionary.insert(kItemName, kMarker);
+    return dictionary;
+}
+
+QVariantMap typeDictionary(const QString& uid = QString())
+{
+    QVariantMap type{{kItemName, kMarker}, {kItemIconID, 9}};
+    if (!uid.isNull())
+        type.insert(kItemUID, uid);
+    for (int i = 0; i < kFieldCount; ++i)
+        type.insert(fieldKey(i), QVariantMap{{kFieldName, kMarker + QString::number(i)}, {kFieldMask, i == 1}});
+    return type;
+}
+
+QVariantMap recordDictionary()
+{
+    QVariantMap record{{kRecordTypeUID, kStoredType}, {kRecordCategoryUID, kStoredCategory}, {kRecordNote, kMarker}};
+    for (int i = 0; i < kFieldCount; ++i)
+        record.insert(fieldKey(i), kMarker);
+    return record;
+}
+
+QVariantMap defaultEntry(const char* listKey, const QString& uid)
+{
+    for (const QVariant& entry : DefaultSet::read().value(QLatin1String(listKey)).toList())
+        if (entry.toMap().value(kItemUID).toString() == uid)
+            return entry.toMap();
+    return QVariantMap();
+}
+
+struct LockedCase {
+    const char* name;
+    // The call; `stored` is the stored record of the file, as a caller holding an item would pass it.
+    std::function<int(TessarinDataBaseWrapper&, DBRecord* stored)> call;
+    int expected;
+};
+
+void PrintTo(const LockedCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class LockedDatabaseTest : public DatabaseFacadeFixture, public ::testing::WithParamInterface<LockedCase> {
+protected:
+    static constexpr const char* kPassword = "locked pass";
+
+    void SetUp() override
+    {
+        DatabaseFacadeFixture::SetUp();
+        Item category = Category("Business");
+        category.uid = uidBytes(kCategoryUID);
+        Item type = Type("Insurance", {"Policy", "Number"});
+        type.uid = uidBytes(kTypeUID);
+        Item record = Record(7, {"stored title", "stored secret"});
+        record.uid[7] = 7;
+        record.typeUID = uidBytes(kTypeUID);
+        record.categoryUID = uidBytes(kCategoryUID);
+        dbimage::Image image;
+        image.password = kPassword;
+        image.items = {category, type, record};
+        writeDatabase(image);
+        m_before = databaseBytes();
+        start();
+    }
+
+    DBRecord* storedRecord()
+    {
+        std::uint16_t cursor = 0;
+        DBRecord* item = nullptr;
+        Access::database(wrapper())->GetNextRecordInTypeAndCategory(&cursor, kAllCategories, kAllCategories, &item);
+        return item;
+    }
+
+    dbimage::Bytes m_before;
+};
+
+TEST_P(LockedDatabaseTest, RefusesAndWritesNothing)
+{
+    const LockedCase& test = GetParam();
+    ASSERT_TRUE(wrapper().hasPasswordDB());
+    DBRecord* stored = storedRecord();
+    ASSERT_NE(stored, nullptr);
+
+    EXPECT_EQ(test.call(wrapper(), stored), test.expected);
+    EXPECT_TRUE(Access::categories(wrapper()).isEmpty());
+    EXPECT_TRUE(Access::types(wrapper()).isEmpty());
+    EXPECT_TRUE(Access::items(wrapper()).isEmpty());
+    EXPECT_FALSE(Access::database(wrapper())->NeedsSaving());
+
+    // A later save, and closing, find nothing to write either.
+    EXPECT_EQ(wrapper().saveToDataBase(), kFacadeSuccess);
+    start();
+    const dbimage::Bytes after = databaseBytes();
+    EXPECT_EQ(after, m_before);
+    const QByteArray bytes(reinterpret_cast<const char*>(after.data()), qsizetype(after.size()));
+    EXPECT_FALSE(bytes.contains(kMarker.toUtf8()));
+
+    // The file still opens with its password and shows what it held.
+    ASSERT_TRUE(wrapper().decryptWrapperWithPassword(kPassword));
+    EXPECT_EQ(firstFields(), QStringList{QStringLiteral("stored title")});
+    EXPECT_EQ(wrapper().categoryNameWithUID(kStoredCategory), QStringLiteral("Business"));
+    EXPECT_EQ(wrapper().typeNameWithUID(kStoredType), QStringLiteral("Insurance"));
+}
+
+using W = TessarinDataBaseWrapper;
+
+const LockedCase kLockedCases[] = {
+    // Records.
+    {"AddNewItem", [](W& w, DBRecord*) { return w.addNewItem(recordDictionary()); }, kFacadeBadInput},
+    {"CreateNewRecord",
+        [](W& w, DBRecord*) {
+            QVariantMap record = recordDictionary();
+            return itemAnswer(w.createNewRecord(record));
+        },
+        kNoItem},
+    {"CreateNewDBRecord",
+        [](W& w, DBRecord*) {
+            QVariantMap record = recordDictionary();
+            return itemAnswer(w.createNewDBRecord(record, nullptr));
+        },
+        kNoItem},
+    {"ReplaceRecord",
+        [](W& w, DBRecord* stored) {
+            QVariantMap record = recordDictionary();
+            return itemAnswer(w.replaceRecord(stored, record));
+        },
+        kNoItem},
+    {"ReplaceItem",
+        [](W& w, DBRecord*) {
+            QVariantMap record = recordDictionary();
+            return w.replaceItem(record, 0);
+        },
+        kFacadeBadInput},
+    {"ReplaceFavoriteRecordItem",
+        [](W& w, DBRecord*) {
+            QVariantMap record = recordDictionary();
+            return w.replaceFavoriteRecordItem(record, 0);
+        },
+        kFacadeBadInput},
+    {"RemoveItemAtIndex", [](W& w, DBRecord*) { return w.removeItemAtIndex(0); }, kFacadeBadInput},
+    {"RemoveItemAtIndexes",
+        [](W& w, DBRecord*) {
+            TKIndexSet indexes;
+            indexes.addIndex(0);
+            return w.removeItemAtIndexes(indexes);
+        },
+        kFacadeBadInput},
+    {"DeleteRecordFromDB", [](W& w, DBRecord* stored) { return called([&] { w.deleteRecordFromDB(stored); }); },
+        kNothing},
+    {"IncrementViewCount", [](W& w, DBRecord*) { return called([&] { w.incrementViewCountofRecord(0); }); }, kNothing},
+
+    // Categories.
+    {"AddCategory",
+        [](W& w, DBRecord*) {
+            QString uid;
+            return w.addCategory(kMarker, &uid);
+        },
+        kFacadeNoNewItem},
+    {"FindOrAddCategory",
+        [](W& w, DBRecord*) {
+            QString uid;
+            return w.findOrAddCategory(kMarker, &uid);
+        },
+        kFacadeNoNewItem},
+    {"ReplaceCategory", [](W& w, DBRecord*) { return w.replaceCategory(kMarker, kStoredCategory); }, kFacadeBadInput},
+    {"RemoveCategory", [](W& w, DBRecord*) { return w.removeCategory(kStoredCategory); }, kFacadeBadInput},
+    {"CreateNewCategory", [](W& w, DBRecord*) { return itemAnswer(w.createNewCategory(kMarker, QString())); }, kNoItem},
+    {"CreateNewCategoryWithUID", [](W& w, DBRecord*) { return itemAnswer(w.createNewCategory(kMarker, kNewUID)); },
+        kNoItem},
+    {"ReplaceCatgoryInDB", [](W& w, DBRecord*) { return w.replaceCatgoryInDB(kMarker, kStoredCategory); },
+        kFacadeBadInput},
+    {"ReplaceCatgoryInDBWithoutDeleted",
+        [](W& w, DBRecord*) { return w.replaceCatgoryInDBWithoutDeleted(marked({}), kStoredCategory); },
+        kFacadeBadInput},
+    {"RemoveCategoryFromDB", [](W& w, DBRecord*) { return w.removeCategoryFromDB(kStoredCategory); }, kFacadeBadInput},
+    {"FindAndReplaceStoredCategory",
+        [](W& w, DBRecord*) {
+            return w.findAndReplaceCategory(marked({{kItemUID, kStoredCategory}}));
+        },
+        kFacadeBadInput},
+    {"FindAndReplaceNewCategory",
+        [](W& w, DBRecord*) {
+            return w.findAndReplaceCategory(marked({{kItemUID, kNewUID}}));
+        },
+        kFacadeNoNewItem},
+    {"ResetCategoryWithID",
+        [](W& w, DBRecord*) {
+            return called([&] { w.resetCategoryWithID(kStoredCategory, marked({{kItemUID, kStoredCategory}})); });
+        },
+        kNothing},
+
+    // Types.
+    {"AddType",
+        [](W& w, DBRecord*) {
+            QString uid;
+            return w.addType(typeDictionary(), &uid);
+        },
+        kFacadeNoNewItem},
+    {"ReplaceType", [](W& w, DBRecord*) { return w.replaceType(typeDictionary(), kStoredType); }, kFacadeBadInput},
+    {"RemoveTypeFromID", [](W& w, DBRecord*) { return w.removeTypeFromID(kStoredType); }, kFacadeBadInput},
+    {"CreateNewTypeFromDict",
+        [](W& w, DBRecord*) { return itemAnswer(w.createNewTypeFromDict(typeDictionary(), false)); }, kNoItem},
+    {"CreateNewTypeFromDictKeepingUID",
+        [](W& w, DBRecord*) { return itemAnswer(w.createNewTypeFromDict(typeDictionary(kNewUID), true)); }, kNoItem},
+    {"ReplaceTypeInDB", [](W& w, DBRecord*) { return w.replaceTypeInDB(typeDictionary(), kStoredType); },
+        kFacadeBadInput},
+    {"ReplaceTypeInDBWithoutDeleted",
+        [](W& w, DBRecord*) { return w.replaceTypeInDBWithoutDeleted(typeDictionary(), kStoredType); },
+        kFacadeBadInput},
+    {"RemoveTypeFromDB", [](W& w, DBRecord*) { return w.removeTypeFromDB(kStoredType); }, kFacadeBadInput},
+    {"FindAndReplaceStoredType", [](W& w, DBRecord*) { return w.findAndReplaceType(typeDictionary(kStoredType)); },
+        kFacadeBadInput},
+    {"FindAndReplaceNewType", [](W& w, DBRecord*) { return w.findAndReplaceType(typeDictionary(kNewUID)); },
+        kFacadeNoNewItem},
+    {"ResetTypeWithID",
+        [](W& w, DBRecord*) { return called([&] { w.resetTypeWithID(kStoredType, typeDictionary(kStoredType)); }); },
+        kNothing},
+
+    // The default set.
+    {"AddTypesAndCategories", [](W& w, DBRecord*) { return called([&] { w.addTypesAndCategories(); }); }, kNothing},
+    {"CreateDefaultCategories", [](W& w, DBRecord*) { return called([&] { w.createDefaultCategories(); }); }, kNothing},
+    {"CreateDefaultTypes", [](W& w, DBRecord*) { return called([&] { w.createDefaultTypes(); }); }, kNothing},
+    {"RestoreDefaultTypesAndCategories",
+        [](W& w, DBRecord*) {
+            // The file holds entries of the default set, which an unlocked file would give their definitions back.
+            EXPECT_FALSE(defaultEntry(DefaultSet::kCategories, kStoredCategory).isEmpty());
+            EXPECT_FALSE(defaultEntry(DefaultSet::kTypes, kStoredType).isEmpty());
+            w.restoreDefaultTypesAndCategories();
+            return kNothing;
+        },
+        kNothing},
+};
+
+INSTANTIATE_TEST_SUITE_P(Members, LockedDatabaseTest, ::testing::ValuesIn(kLockedCases),
+    [](const ::testing::TestParamInfo<LockedCase>& info) { return std::string(info.param.name); });
+
+} // namespace
