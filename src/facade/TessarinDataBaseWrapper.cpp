@@ -23,6 +23,8 @@ TessarinDataBaseWrapper::~TessarinDataBaseWrapper()
 {
     // No other thread may still be using the instance, so the lock is taken as it stands.
     const Guard hold(m_lock);
+    // A window left open by closeDatabaseFile is closed the way a scope would close it.
+    m_closedFile.reset();
     endClosedWindow();
     if (m_reachabilityConnection) {
         QObject::disconnect(m_reachabilityConnection);

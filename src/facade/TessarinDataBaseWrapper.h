@@ -35,9 +35,11 @@ struct DBRecord;
 // own locks and never calls back into the facade while holding them, so taking the facade's lock first and the
 // store's inside is the only order there is. Lists are handed out as copies, never as references into the facade.
 //
-// While the database file is closed for a synchronisation (closeDatabaseFile until reOpenDatabaseFile), only the
-// thread that closed it may use the facade; every other caller waits, so no change can be made to a file that is
-// about to be replaced and then be dropped while its caller believes it saved.
+// While the database file is closed for a synchronisation (a ClosedDatabaseFile scope), only the thread that closed
+// it may use the facade; every other caller waits, so no change can be made to a file that is about to be replaced
+// and then be dropped while its caller believes it saved. The closing thread must therefore never wait inside that
+// window for a thread that may call the facade, the main thread above all (a blocking queued call, a wait for a
+// result posted through the event loop): both would wait for ever.
 //
 // The members are split by concern over several files: the instance (TessarinDataBaseWrapper.cpp), users and the
 // user list (TessarinDataBaseWrapperUsers.cpp), database locations (TessarinDataBaseWrapperLocations.cpp), backup
@@ -278,11 +280,32 @@ public:
     // Saves the open database and announces the save ("TSRNDBModified"). 0, or 7 when the file could not be
     // written (the file on disk stays as it was, the changes stay in memory and nothing is announced).
     int saveToDataBase();
-    // Saves and closes the open file around a synchronisation; the file object and the lists stay. Until
-    // reOpenDatabaseFile (or another opening) only this thread may use the facade. 0, or 7 when the save failed.
+    // Saves and closes the open file around a synchronisation, and opens it again when the scope ends, on every
+    // way out (a return or an exception), unless reopen() did so first. The file object and the lists stay while
+    // it is closed. Until then only the constructing thread may use the facade, and it must not wait for any
+    // thread that may call the facade, the main thread above all (see the class note). A scope made while the file
+    // is closed already (nested) leaves the reopening to the one that closed it.
+    class ClosedDatabaseFile {
+    public:
+        explicit ClosedDatabaseFile(TessarinDataBaseWrapper& facade);
+        ~ClosedDatabaseFile();
+        ClosedDatabaseFile(const ClosedDatabaseFile&) = delete;
+        ClosedDatabaseFile& operator=(const ClosedDatabaseFile&) = delete;
+
+        // The save before closing: 0, or 7 when it failed.
+        int closeResult() const { return m_closeResult; }
+        // Reloads the file now, unlocks it with the password when one is given and the file is protected, and
+        // fills the lists. 0; 3 for a wrong password; 7 when the file cannot be loaded again.
+        int reopen(const std::optional<QString>& password = std::nullopt);
+
+    private:
+        TessarinDataBaseWrapper& m_facade;
+        int m_closeResult = 0;
+        bool m_reopenOnExit = false;
+    };
+    // The same window as a pair of calls, for callers that cannot keep a scope. Nothing reopens the file when the
+    // second call is never made, so prefer ClosedDatabaseFile. Closing twice closes once.
     int closeDatabaseFile();
-    // Reloads the file closed by closeDatabaseFile, unlocks it with the password when one is given and the file is
-    // protected, and fills the lists. 0; 3 for a wrong password; 7 when the file cannot be loaded again.
     int reOpenDatabaseFile(const std::optional<QString>& password = std::nullopt);
     // Whether the database file at the path (the open one for an empty path) has a master password; false when no
     // file is there.
@@ -382,12 +405,17 @@ public:
     QString dataBaseLocation(int* returnCode) const;
     QString backupBaseLocation(int* returnCode) const;
     // Moves the current user's folders into the new location and stores it; 0, 2 without a current user, 3 when
-    // the folders could not be moved (nothing is changed then).
+    // the folders could not be moved, 7 when the open database in them could not be saved or is closed for a
+    // synchronisation (nothing is changed then). The open database goes along: it is saved and let go before the
+    // move and opened again at its new place, unlocked with the key it had.
     int setDataBaseLocation(const QString& location);
     int setBackUpLocation(const QString& location);
+    // Copies each user still on the older default location to the new one; the open database then goes on in the
+    // copy, as for setDataBaseLocation. A user whose folder could not be copied, or whose open database could not
+    // be saved, keeps the old location. Always 0.
     int changeDatabaseLocationForAllUsersToPath(const QString& path = QString());
     int changeDatabaseBackupLocationForAllUsersToPath(const QString& path = QString());
-    // Creates the folder with its missing parents; nothing for an empty path.
+    // Creates the folder with its missing parents; nothing for an empty path. A failure goes to the debug log.
     static void createDirectoryRecursivelyAtPath(const QString& path);
 
     // --- Backup folders ---
@@ -574,6 +602,24 @@ private:
     // Saves and destroys the file object, and ends a closed window.
     void closeDatabaseObject();
     void endClosedWindow();
+    // Saves the open file; whether the file on disk holds every change afterwards. Failures are logged for the step.
+    bool saveOpenFile(const char* step);
+
+    // --- The closed window (TessarinDataBaseWrapperUnlock.cpp) ---
+    // Saves and releases the open file and opens the window for this thread: 0, or 7 when the save failed.
+    // `closed` tells whether a file was open to be closed.
+    int closeOpenFile(bool* closed);
+    // Ends the window, from whichever thread, and reloads the released file.
+    int reopenClosedFile(const std::optional<QString>& password);
+
+    // --- The open database while its folder moves (TessarinDataBaseWrapperLocations.cpp) ---
+    struct MovingDatabase;
+    // When the open file lies in one of the folders: saves it and lets it go, keeping its path and key in `moving`.
+    // False, changing nothing, when it could not be saved or is closed for a synchronisation.
+    bool letGoOfDatabaseIn(const QStringList& folders, MovingDatabase& moving);
+    // Opens the let-go database again in `folder`, the place the folder that held it has now (the old one when
+    // nothing moved), with the key it had, and fills the lists again. Nothing when no database was let go.
+    void reopenMovedDatabase(const MovingDatabase& moving, const QString& folder);
     // The record list's entry for a stored record: its dictionary with its attachment info. Changes nothing once
     // the record has its number, so several threads may build entries at once.
     QVariantMap recordEntry(DBRecord* item, RecordReadContext& context);
@@ -675,8 +721,10 @@ private:
         std::optional<QVariantList> omittedRecordIDArray;
     } m_properties;
 
-    // The thread that closed the database file with closeDatabaseFile, until it is open again.
+    // The thread that closed the database file, until it is open again.
     std::optional<std::thread::id> m_windowOwner;
+    // The window opened by closeDatabaseFile, until reOpenDatabaseFile.
+    std::unique_ptr<ClosedDatabaseFile> m_closedFile;
     mutable std::condition_variable_any m_windowReopened;
     // Whether this instance installed itself as the store's cloud user hook, and watches reachability.
     bool m_isCloudSyncUserHook = false;

@@ -34,7 +34,8 @@ void TessarinDataBaseWrapper::registerReachablityStatus()
 
 void TessarinDataBaseWrapper::handleReachability()
 {
-    // The facade only keeps the notifications on for the other subsystems; it asks and does nothing further.
-    const Guard hold = lockFacade();
+    // The facade only keeps the notifications on for the other subsystems; it asks and does nothing further. It
+    // touches nothing of the facade, so it takes no lock: it runs on the main thread, which must never wait for a
+    // window in which the database file is closed.
     ReachabilityMonitor::shared().currentReachabilityStatus();
 }

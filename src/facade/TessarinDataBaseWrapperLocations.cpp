@@ -1,15 +1,20 @@
 #include "facade/TessarinDataBaseWrapper.h"
 
 #include "facade/DistributedNotificationPoster.h"
+#include "facade/FacadeLog.h"
 #include "facade/UserFolderNames.h"
 #include "facade/UserPreferenceKeys.h"
 #include "model/DefaultLocations.h"
 #include "platform/Paths.h"
 #include "platform/SafePath.h"
+#include "portable/CTessarinDatabase.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QtDebug>
+
+#include <algorithm>
 
 using namespace UserFolderNames;
 
@@ -24,12 +29,67 @@ bool isSameFolder(const QString& a, const QString& b)
     return SafePath::resolvedPath(a) == SafePath::resolvedPath(b);
 }
 
-void logFolderCreation(bool created, const QString& path)
+} // namespace
+
+// The open database while the folder that holds it is moved or copied: the file is saved and let go, and opened
+// again at its new place, unlocked with the key it had, so that no later change is written where it no longer is.
+struct TessarinDataBaseWrapper::MovingDatabase {
+    // The folder that held the file, and the file's path inside it; empty when no open file was let go.
+    QString folder;
+    QString relativePath;
+    BLOWFISH_CTX key{};
+    bool hasKey = false;
+
+    MovingDatabase() = default;
+    ~MovingDatabase() { Blowfish_Clear(&key); }
+    MovingDatabase(const MovingDatabase&) = delete;
+    MovingDatabase& operator=(const MovingDatabase&) = delete;
+};
+
+bool TessarinDataBaseWrapper::letGoOfDatabaseIn(const QStringList& folders, MovingDatabase& moving)
 {
-    qInfo("Create Folder Error : %s", created ? "" : qPrintable(QStringLiteral("cannot create ") + path));
+    if (!mdataBase)
+        return true;
+    const QString path = QFile::decodeName(QByteArray::fromStdString(mdataBase->FilePath()));
+    const auto holder = std::find_if(folders.cbegin(), folders.cend(),
+        [&](const QString& folder) { return SafePath::isStrictlyInside(path, folder); });
+    if (holder == folders.cend())
+        return true;
+    // A file closed for a synchronisation is opened again by the synchronisation, at the path it knows.
+    if (m_windowOwner) {
+        facadeLog(QStringLiteral("locations : the database file is closed"));
+        return false;
+    }
+    // A file that did not load is never written, so there is nothing to save.
+    if (mdataBase->LoadStatus() == kDBNoErr && mdataBase->IsFileOpen() && !saveOpenFile("locations"))
+        return false;
+    if (const BLOWFISH_CTX* key = mdataBase->GetBlowfishCntx(); key && key->keyed) {
+        moving.key = *key;
+        moving.hasKey = true;
+    }
+    moving.folder = *holder;
+    moving.relativePath = QDir(SafePath::resolvedPath(*holder)).relativeFilePath(SafePath::resolvedPath(path));
+    closeDatabaseObject();
+    return true;
 }
 
-} // namespace
+void TessarinDataBaseWrapper::reopenMovedDatabase(const MovingDatabase& moving, const QString& folder)
+{
+    if (moving.folder.isEmpty())
+        return;
+    cleanUPDS();
+    const QString path = QDir(folder).filePath(moving.relativePath);
+    // Opening a missing file would make an empty one: better no database than one that hides the user's.
+    if (!CTessarinDatabase::DatabaseExists(QFile::encodeName(path).toStdString())) {
+        facadeLog(QStringLiteral("locations : the moved database file is missing"));
+        return;
+    }
+    reloadDataFromDB(path);
+    if (moving.hasKey && mdataBase && mdataBase->IsDBEncrypted()) {
+        mdataBase->SetAnotherContext(&moving.key);
+        reloadData();
+    }
+}
 
 QString TessarinDataBaseWrapper::databaseFilePathForUser(const QString& name, int* returnCode)
 {
@@ -46,9 +106,9 @@ QString TessarinDataBaseWrapper::databaseFilePathForUser(const QString& name, in
     if (returnCode)
         *returnCode = kFacadeSuccess;
     if (!QFileInfo::exists(location))
-        logFolderCreation(QDir().mkpath(location), location);
+        createDirectoryRecursivelyAtPath(location);
     if (!QFileInfo::exists(folder))
-        logFolderCreation(QDir().mkdir(folder), folder);
+        createDirectoryRecursivelyAtPath(folder);
     return QDir(folder).filePath(databaseFileName());
 }
 
@@ -94,29 +154,46 @@ int TessarinDataBaseWrapper::setDataBaseLocation(const QString& location)
     QStringList folders{filesFolder(entry, name)};
     if (databaseFolder(entry, name) != folders.first())
         folders.append(databaseFolder(entry, name));
-    QList<QPair<QString, QString>> moved;
+    QList<QPair<QString, QString>> moves;
+    QStringList sources;
     for (const QString& folderName : folders) {
         const QString from = folderIn(oldLocation, folderName);
         if (from.isEmpty())
             return kFacadeNoSuchUser;
-        if (!QFileInfo(from).isDir())
-            continue;
+        const QString to = folderIn(newLocation, folderName);
+        if (QFileInfo(from).isDir() && !isSameFolder(from, to)) {
+            moves.append({from, to});
+            sources.append(from);
+        }
+    }
+
+    MovingDatabase moving;
+    if (!letGoOfDatabaseIn(sources, moving))
+        return kFacadeNoNewItem;
+    QString databaseFolderNow = moving.folder;
+    QList<QPair<QString, QString>> moved;
+    for (const auto& [from, to] : moves) {
         if (!QFileInfo(newLocation).isDir())
             QDir().mkpath(newLocation);
-        const QString to = folderIn(newLocation, folderName);
-        if (isSameFolder(from, to))
-            continue;
         if (!SafePath::moveInside(from, oldLocation, to, newLocation)) {
-            // Nothing is half done: what moved goes back, and the location stays.
-            for (const auto& [source, target] : moved)
-                SafePath::moveInside(target, newLocation, source, oldLocation);
+            // Nothing is half done: what moved goes back, and the location stays. The database is opened where
+            // its folder is in the end.
+            databaseFolderNow = moving.folder;
+            for (const auto& [source, target] : moved) {
+                if (!SafePath::moveInside(target, newLocation, source, oldLocation) && source == moving.folder)
+                    databaseFolderNow = target;
+            }
             qWarning("locations: cannot move %s into %s", qPrintable(from), qPrintable(newLocation));
+            reopenMovedDatabase(moving, databaseFolderNow);
             return kFacadeBadInput;
         }
         moved.append({from, to});
+        if (from == moving.folder)
+            databaseFolderNow = to;
     }
     mUsersArray[index].insert(kDataBaseLocation, location);
     savePreference();
+    reopenMovedDatabase(moving, databaseFolderNow);
     postDistributedNotification(kDefaultUserChangedNotification);
     return kFacadeSuccess;
 }
@@ -160,17 +237,24 @@ int TessarinDataBaseWrapper::changeDatabaseLocationForAllUsersToPath(const QStri
             break;
         const QString folderName = filesFolder(entry, userNameOf(entry));
         const QString from = folderIn(oldLocation, folderName);
+        const QString to = folderIn(newLocation, folderName);
+        // The open database is saved before the copy and goes on in the copy; the old one is left as it was.
+        MovingDatabase moving;
         if (!from.isEmpty() && QFileInfo(from).isDir()) {
+            if (!letGoOfDatabaseIn({from}, moving))
+                continue;
             if (!QFileInfo::exists(newLocation))
                 QDir().mkpath(newLocation);
             // A user whose folder did not arrive keeps the location that still holds it.
-            if (!SafePath::copyInside(from, oldLocation, folderIn(newLocation, folderName), newLocation)) {
+            if (!SafePath::copyInside(from, oldLocation, to, newLocation)) {
                 qWarning("locations: cannot copy %s into %s", qPrintable(from), qPrintable(newLocation));
+                reopenMovedDatabase(moving, from);
                 continue;
             }
         }
         mUsersArray[index].insert(kDataBaseLocation, stored);
         savePreference();
+        reopenMovedDatabase(moving, to);
         postDistributedNotification(kDefaultUserChangedNotification);
     }
     return kFacadeSuccess;
@@ -204,6 +288,7 @@ int TessarinDataBaseWrapper::changeDatabaseBackupLocationForAllUsersToPath(const
 
 void TessarinDataBaseWrapper::createDirectoryRecursivelyAtPath(const QString& path)
 {
-    if (!path.isEmpty())
-        QDir().mkpath(path);
+    if (path.isEmpty() || QDir().mkpath(path))
+        return;
+    facadeLog(QStringLiteral("Create Folder Error : cannot create %1").arg(path));
 }

@@ -148,26 +148,30 @@ int TessarinDataBaseWrapper::saveToDataBase()
     return kFacadeSuccess;
 }
 
-int TessarinDataBaseWrapper::closeDatabaseFile()
+bool TessarinDataBaseWrapper::saveOpenFile(const char* step)
 {
-    const Guard hold = lockFacade();
-    if (!mdataBase)
+    const OSErr status = mdataBase->Save();
+    if (status == kDBNoErr)
+        return true;
+    facadeLog(QStringLiteral("%1 : Save Error : %2").arg(QLatin1String(step)).arg(status));
+    return isSaved(status, *mdataBase);
+}
+
+int TessarinDataBaseWrapper::closeOpenFile(bool* closed)
+{
+    *closed = false;
+    // Nothing open (no database, or a window already open): the one that closed it reopens it.
+    if (!mdataBase || !mdataBase->IsFileOpen())
         return kFacadeSuccess;
-    int result = kFacadeSuccess;
-    if (mdataBase->IsFileOpen()) {
-        if (const OSErr status = mdataBase->Save(); status != kDBNoErr) {
-            facadeLog(QStringLiteral("closeDatabaseFile : Save Error : %1").arg(status));
-            if (!isSaved(status, *mdataBase))
-                result = kFacadeNoNewItem;
-        }
-    }
+    const int result = saveOpenFile("closeDatabaseFile") ? kFacadeSuccess : kFacadeNoNewItem;
     mdataBase->ReleaseFile();
     // Until the file is open again, no other thread may change what is about to be replaced.
     m_windowOwner = std::this_thread::get_id();
+    *closed = true;
     return result;
 }
 
-int TessarinDataBaseWrapper::reOpenDatabaseFile(const std::optional<QString>& password)
+int TessarinDataBaseWrapper::reopenClosedFile(const std::optional<QString>& password)
 {
     // The thread that reopens need not be the one that closed, so this one does not wait for the window to end.
     const Guard hold(m_lock);
@@ -189,6 +193,50 @@ int TessarinDataBaseWrapper::reOpenDatabaseFile(const std::optional<QString>& pa
     }
     reloadData();
     return kFacadeSuccess;
+}
+
+TessarinDataBaseWrapper::ClosedDatabaseFile::ClosedDatabaseFile(TessarinDataBaseWrapper& facade)
+    : m_facade(facade)
+{
+    const Guard hold = m_facade.lockFacade();
+    m_closeResult = m_facade.closeOpenFile(&m_reopenOnExit);
+}
+
+TessarinDataBaseWrapper::ClosedDatabaseFile::~ClosedDatabaseFile()
+{
+    if (!m_reopenOnExit)
+        return;
+    // Left open, the window would hold every other thread for good; nothing may escape a destructor either.
+    try {
+        reopen();
+    } catch (...) {
+        facadeLog(QStringLiteral("reOpenDatabaseFile : failed"));
+    }
+}
+
+int TessarinDataBaseWrapper::ClosedDatabaseFile::reopen(const std::optional<QString>& password)
+{
+    m_reopenOnExit = false;
+    return m_facade.reopenClosedFile(password);
+}
+
+int TessarinDataBaseWrapper::closeDatabaseFile()
+{
+    const Guard hold = lockFacade();
+    if (m_closedFile)
+        return kFacadeSuccess;
+    m_closedFile = std::make_unique<ClosedDatabaseFile>(*this);
+    return m_closedFile->closeResult();
+}
+
+int TessarinDataBaseWrapper::reOpenDatabaseFile(const std::optional<QString>& password)
+{
+    std::unique_ptr<ClosedDatabaseFile> closed;
+    {
+        const Guard hold(m_lock);
+        closed = std::move(m_closedFile);
+    }
+    return closed ? closed->reopen(password) : reopenClosedFile(password);
 }
 
 bool TessarinDataBaseWrapper::hasPasswordDB(const QString& path)

@@ -143,14 +143,16 @@ void TessarinDataBaseWrapper::installTessarinToRemovableDisk(const QString& dest
 
     const QString backupLocation = expandedLocation(entry, kBackupLocation);
     const QString backupPath = backupbaseFilePathForUser(name, nullptr);
+    // The backups go to the folder of the translated name, and the location names that folder.
+    const QString portableBackupsName = backupFolderName();
     if (!backupPath.isEmpty()) {
         const QString backupFolderPath = QFileInfo(backupPath).path();
-        const QString portableBackups = QDir(portable).filePath(backupFolderName());
+        const QString portableBackups = QDir(portable).filePath(portableBackupsName);
         QDir().mkpath(portableBackups);
         SafePath::copyInside(backupFolderPath, backupLocation,
             QDir(portableBackups).filePath(QFileInfo(backupFolderPath).fileName()), portableBackups);
     }
-    entry.insert(kBackupLocation, kDefaultBackupLocationForRemovableDisk);
+    entry.insert(kBackupLocation, kDefaultDataBaseLocationForRemovableDisk + portableBackupsName);
     entry.remove(kDataSynchDetails);
 
     QVariantMap preferences = PropertyList::readFile(preferenceFile).toMap();

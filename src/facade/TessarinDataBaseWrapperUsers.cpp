@@ -65,6 +65,17 @@ bool removeOlderSecrets(QVariantMap& entry)
     return changed;
 }
 
+// The user entries of a stored "User_Preference", in order.
+QList<QVariantMap> userEntries(const QVariantMap& preferences)
+{
+    QList<QVariantMap> entries;
+    for (const QVariant& user : preferences.value(kUsers).toList()) {
+        if (user.typeId() == QMetaType::QVariantMap)
+            entries.append(user.toMap());
+    }
+    return entries;
+}
+
 QFont systemFont()
 {
     // Outside a GUI process (tools) there is no platform font to ask for.
@@ -87,14 +98,13 @@ void TessarinDataBaseWrapper::User_Preference_Management_Init()
     const Guard hold = lockFacade();
     TKUserDefaults& defaults = store();
     const QVariant stored = defaults.valueForKey(kUser_Preference);
-    if (stored.typeId() == QMetaType::QVariantMap) {
+    QList<QVariantMap> storedUsers = userEntries(stored.toMap());
+    // A store without users (left so by an earlier version after a reset of the last user) starts as a first run.
+    if (stored.typeId() == QMetaType::QVariantMap && !storedUsers.isEmpty()) {
         QVariantMap dictionary = stored.toMap();
         mUsersArray.clear();
         bool removedSecrets = false;
-        for (const QVariant& user : dictionary.value(kUsers).toList()) {
-            if (user.typeId() != QMetaType::QVariantMap)
-                continue;
-            QVariantMap entry = user.toMap();
+        for (QVariantMap& entry : storedUsers) {
             removedSecrets = removeOlderSecrets(entry) || removedSecrets;
             mUsersArray.append(entry);
         }
@@ -230,7 +240,8 @@ void TessarinDataBaseWrapper::savePreference()
 {
     const Guard hold = lockFacade();
     TKUserDefaults& defaults = store();
-    if (mPreferenceDictionary)
+    // Users are what makes a start other than the first: without any, nothing is stored that would say otherwise.
+    if (mPreferenceDictionary && !mUsersArray.isEmpty())
         defaults.setValue(preferenceDictionaryForStore(), kUser_Preference);
     else
         defaults.removeObjectForKey(kUser_Preference);
@@ -249,8 +260,16 @@ QString TessarinDataBaseWrapper::getDefaultUser()
     const QString path = store().preferncePath();
     if (!QFileInfo::exists(path))
         return QString();
-    mPreferenceDictionary = PropertyList::readFile(path).toMap().value(kUser_Preference).toMap();
+    // After the last user was reset there are no users to read: the instance stays without them, so that no later
+    // savePreference stores an empty user list that would keep the next start from being a first run.
+    const QVariant stored = PropertyList::readFile(path).toMap().value(kUser_Preference);
+    if (stored.typeId() != QMetaType::QVariantMap)
+        return QString();
+    mPreferenceDictionary = stored.toMap();
+    // The shared instance's list; in a process that has none yet, the file's.
     mUsersArray = rememberedUsers();
+    if (mUsersArray.isEmpty())
+        mUsersArray = userEntries(*mPreferenceDictionary);
     return mPreferenceDictionary->value(kDefaultUser).toString();
 }
 

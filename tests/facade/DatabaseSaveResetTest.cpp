@@ -3,6 +3,7 @@
 #include "facade/UserPreferenceKeys.h"
 #include "portable/DatabaseFile.h"
 #include "portable/RandomSource.h"
+#include "support/FakeReachabilityMonitor.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,6 +12,7 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <stdexcept>
 #include <thread>
 
 namespace {
@@ -164,6 +166,103 @@ TEST_F(DatabaseSaveResetTest, TheClosingThreadIsToldThatItCannotSaveIntoTheClose
     ASSERT_EQ(facade.reOpenDatabaseFile(), kFacadeSuccess);
     EXPECT_EQ(firstFields(), QStringList{"alpha"});
 }
+
+// How a synchronisation leaves the scope in which the database file is closed.
+enum class WayOut { EarlyReturn, Exception };
+
+struct WayOutCase {
+    const char* name;
+    WayOut way;
+};
+
+void PrintTo(const WayOutCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class ClosedDatabaseFileTest : public DatabaseSaveResetTest, public ::testing::WithParamInterface<WayOutCase> {
+protected:
+    void SetUp() override
+    {
+        DatabaseSaveResetTest::SetUp();
+        ReachabilityMonitor::setSharedForTesting(&m_monitor);
+    }
+    void TearDown() override
+    {
+        ReachabilityMonitor::setSharedForTesting(nullptr);
+        DatabaseSaveResetTest::TearDown();
+    }
+
+    // Whether the flag was set within a few seconds.
+    static bool waitFor(const std::atomic<bool>& flag)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!flag && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return flag;
+    }
+
+    FakeReachabilityMonitor m_monitor;
+};
+
+TEST_P(ClosedDatabaseFileTest, LeavingTheScopeReopensTheFileAndLetsAWaitingThreadFinish)
+{
+    writeDatabase({record(1, "alpha")});
+    TessarinDataBaseWrapper& facade = start();
+    std::atomic<bool> finished{false};
+    std::atomic<bool> asked{false};
+    int added = -1;
+    std::thread editor;
+    std::thread reachability;
+
+    const auto synchronise = [&]() -> bool {
+        TessarinDataBaseWrapper::ClosedDatabaseFile closed(facade);
+        EXPECT_EQ(closed.closeResult(), kFacadeSuccess);
+        EXPECT_FALSE(Access::database(facade)->IsFileOpen());
+        // A scope inside leaves the reopening to the one that closed the file.
+        {
+            TessarinDataBaseWrapper::ClosedDatabaseFile nested(facade);
+        }
+        EXPECT_FALSE(Access::database(facade)->IsFileOpen());
+
+        editor = std::thread([&] {
+            added = facade.addNewItem(recordDictionary({"edit"}));
+            finished = true;
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        EXPECT_FALSE(finished);
+        // The reachability handler, which runs on the main thread, needs nothing of the facade and is not held back.
+        reachability = std::thread([&] {
+            facade.handleReachability();
+            asked = true;
+        });
+        EXPECT_TRUE(waitFor(asked)) << "the reachability handler waited for the closed file";
+
+        if (GetParam().way == WayOut::Exception)
+            throw std::runtime_error("synchronisation failed");
+        return false;
+    };
+    if (GetParam().way == WayOut::Exception)
+        EXPECT_THROW(synchronise(), std::runtime_error);
+    else
+        EXPECT_FALSE(synchronise());
+
+    EXPECT_TRUE(waitFor(finished)) << "the window stayed closed";
+    if (!finished)
+        facade.reOpenDatabaseFile();
+    editor.join();
+    reachability.join();
+    EXPECT_EQ(m_monitor.statusRequests, 1);
+
+    EXPECT_TRUE(Access::database(facade)->IsFileOpen());
+    EXPECT_EQ(added, kFacadeSuccess);
+    start();
+    EXPECT_EQ(firstFields(), (QStringList{"alpha", "edit"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(WaysOut, ClosedDatabaseFileTest,
+    ::testing::Values(WayOutCase{"EarlyReturn", WayOut::EarlyReturn}, WayOutCase{"Exception", WayOut::Exception}),
+    [](const ::testing::TestParamInfo<WayOutCase>& info) { return std::string(info.param.name); });
 
 TEST_F(DatabaseSaveResetTest, ReopeningAProtectedFile)
 {

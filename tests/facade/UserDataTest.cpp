@@ -1,15 +1,41 @@
 #include "FacadeFixture.h"
 
+#include "facade/UserFolderNames.h"
 #include "facade/UserPreferenceKeys.h"
 #include "platform/PropertyList.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTranslator>
 
 namespace {
 
-class UserDataTest : public FacadeFixture { };
+class UserDataTest : public FacadeFixture {
+protected:
+    // What a program started from a removable disk at the folder sees: a store beside it.
+    static TKUserDefaults::StartupProbes programOnRemovableDisk(const QString& folder)
+    {
+        TKUserDefaults::StartupProbes probes;
+        probes.applicationFolder = folder;
+        probes.isOnRemovableVolume = [](const QString&) { return true; };
+        probes.isWritableFolder = [](const QString&) { return true; };
+        return probes;
+    }
+};
+
+// Translates the backup folder's name, as a translation of the application would.
+class BackupFolderTranslation : public QTranslator {
+public:
+    QString translate(const char* context, const char* sourceText, const char* = nullptr, int = -1) const override
+    {
+        if (QByteArrayView(context) == UserFolderNames::kTranslationContext && QByteArrayView(sourceText) == "Backup")
+            return QStringLiteral("Sicherung");
+        return QString();
+    }
+    bool isEmpty() const override { return false; }
+};
 
 TEST_F(UserDataTest, ArchivingGathersEveryUserInTheDefaultFolderAndRenamesIt)
 {
@@ -78,11 +104,7 @@ TEST_F(UserDataTest, APortableInstallationCarriesTheProgramAndTheCurrentUserOnly
     EXPECT_EQ(readFile(portable + "/Backup/Backup--_Standalone_Ann/Backup 0.qrf/x"), "backup");
 
     // The program started from the disk finds its preferences, its one user and that user's database.
-    TKUserDefaults::StartupProbes probes;
-    probes.applicationFolder = home() + "/stick/program";
-    probes.isOnRemovableVolume = [](const QString&) { return true; };
-    probes.isWritableFolder = [](const QString&) { return true; };
-    TKUserDefaults onDisk(probes);
+    TKUserDefaults onDisk(programOnRemovableDisk(home() + "/stick/program"));
     TKUserDefaults::setStandardUserDefaultsForTesting(&onDisk);
     TessarinDataBaseWrapper portableWrapper;
     portableWrapper.init();
@@ -98,6 +120,33 @@ TEST_F(UserDataTest, APortableInstallationCarriesTheProgramAndTheCurrentUserOnly
     // The installed copy changed nothing at home.
     EXPECT_EQ(storedUsers().size(), 2);
     EXPECT_TRUE(storedUsers().at(1).toMap().contains(kDataSynchDetails));
+}
+
+TEST_F(UserDataTest, APortableInstallationStoresTheTranslatedBackupFolderItMade)
+{
+    writeFile(home() + "/program/tessarin-dadi", "program");
+    TessarinDataBaseWrapper::setProgramFolderForTesting(home() + "/program");
+    storeUsers({userEntry("<Standalone>Ann")}, "<Standalone>Ann");
+    writeFile(backups() + "/Backup--_Standalone_Ann/Backup 0.qrf/x", "backup");
+    BackupFolderTranslation translation;
+    QCoreApplication::installTranslator(&translation);
+    start().installTessarinToRemovableDisk(home() + "/stick");
+
+    const QString portable = home() + "/stick/program/Tessarin";
+    EXPECT_EQ(readFile(portable + "/Sicherung/Backup--_Standalone_Ann/Backup 0.qrf/x"), "backup");
+    EXPECT_FALSE(QFile::exists(portable + "/Backup"));
+    TKUserDefaults onDisk(programOnRemovableDisk(home() + "/stick/program"));
+    TKUserDefaults::setStandardUserDefaultsForTesting(&onDisk);
+    const QVariantMap entry = onDisk.valueForKey(kUser_Preference).toMap().value(kUsers).toList().first().toMap();
+    EXPECT_EQ(entry.value(kBackupLocation).toString(), "%@/Sicherung");
+    {
+        // The program started from the disk finds its backups where they were copied.
+        TessarinDataBaseWrapper portableWrapper;
+        portableWrapper.init();
+        EXPECT_EQ(portableWrapper.backupBaseLocation(nullptr), portable + "/Sicherung");
+    }
+    TKUserDefaults::setStandardUserDefaultsForTesting(&store());
+    QCoreApplication::removeTranslator(&translation);
 }
 
 TEST_F(UserDataTest, APortableInstallationIntoTheProgramItselfCopiesNothingIntoItself)

@@ -1,11 +1,15 @@
-#include "FacadeFixture.h"
+#include "DatabaseFacadeFixture.h"
 
 #include "facade/UserFolderNames.h"
 #include "facade/UserPreferenceKeys.h"
+#include "portable/DatabaseFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include <cerrno>
+#include <mutex>
 
 namespace {
 
@@ -261,11 +265,177 @@ TEST_F(UserLocationsTest, TheAllUsersBackupMoveCopiesFromTheOlderBackupFolder)
     EXPECT_EQ(storedUsers().first().toMap().value(kBackupLocation).toString(), home() + "/new");
 }
 
-TEST_F(UserLocationsTest, CreateDirectoryRecursivelyMakesTheParents)
+// --- The open database when its folder moves ---
+
+class OpenDatabaseLocationTest : public DatabaseFacadeFixture {
+protected:
+    void TearDown() override
+    {
+        DBFileSetFaultHookForTesting({});
+        DatabaseFacadeFixture::TearDown();
+    }
+
+    static QString openFile(const TessarinDataBaseWrapper& facade)
+    {
+        const CTessarinDatabase* database = Access::database(facade);
+        return database ? QFile::decodeName(QByteArray::fromStdString(database->FilePath())) : QString();
+    }
+};
+
+struct OpenMoveCase {
+    const char* name;
+    bool allUsers;
+    bool protectedFile;
+};
+
+void PrintTo(const OpenMoveCase& c, std::ostream* os)
 {
+    *os << c.name;
+}
+
+class OpenDatabaseMoveTest : public OpenDatabaseLocationTest, public ::testing::WithParamInterface<OpenMoveCase> { };
+
+TEST_P(OpenDatabaseMoveTest, EditsAfterTheMoveReachTheNewPlaceAndOutliveARestart)
+{
+    const OpenMoveCase& c = GetParam();
+    if (c.allUsers)
+        storeUsers({userEntry("<Standalone>Ann", {{kDataBaseLocation, "~/Library/Tessarin/"}})}, "<Standalone>Ann");
+    TessarinDataBaseWrapper& facade = start();
+    const QString user = facade.getCurrentUser();
+    ASSERT_EQ(facade.addNewItem(recordDictionary({"before"})), kFacadeSuccess);
+    if (c.protectedFile) {
+        ASSERT_EQ(facade.storePassword("secret"), kFacadeSuccess);
+    }
+    const QString oldFile = openFile(facade);
+    ASSERT_FALSE(oldFile.isEmpty());
+
+    const QString newLocation = c.allUsers ? location() : home() + "/elsewhere";
+    if (c.allUsers) {
+        ASSERT_EQ(facade.changeDatabaseLocationForAllUsersToPath(), kFacadeSuccess);
+    } else {
+        ASSERT_EQ(facade.setDataBaseLocation(newLocation), kFacadeSuccess);
+    }
+
+    const QString newFile = facade.databaseFilePathForUser(user, nullptr);
+    ASSERT_TRUE(newFile.startsWith(newLocation + "/")) << qPrintable(newFile);
+    EXPECT_EQ(openFile(facade), newFile);
+    EXPECT_EQ(facade.hasPasswordDB(), c.protectedFile);
+    EXPECT_EQ(firstFields(), QStringList{"before"});
+    const QByteArray leftBehind = c.allUsers ? readFile(oldFile) : QByteArray();
+    ASSERT_EQ(facade.addNewItem(recordDictionary({"after"})), kFacadeSuccess);
+    EXPECT_EQ(firstFields(), (QStringList{"before", "after"}));
+    // The copy that the all-users move leaves behind is no longer written; a moved folder is gone.
+    if (c.allUsers) {
+        EXPECT_EQ(readFile(oldFile), leftBehind);
+    } else {
+        EXPECT_FALSE(QFile::exists(oldFile));
+    }
+
+    TessarinDataBaseWrapper& restarted = start();
+    EXPECT_EQ(openFile(restarted), newFile);
+    EXPECT_EQ(restarted.hasPasswordDB(), c.protectedFile);
+    if (c.protectedFile) {
+        ASSERT_TRUE(restarted.decryptWrapperWithPassword("secret"));
+    }
+    EXPECT_EQ(firstFields(), (QStringList{"before", "after"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Moves, OpenDatabaseMoveTest,
+    ::testing::Values(OpenMoveCase{"CurrentUser", false, false}, OpenMoveCase{"CurrentUserProtected", false, true},
+        OpenMoveCase{"AllUsers", true, false}, OpenMoveCase{"AllUsersProtected", true, true}),
+    [](const ::testing::TestParamInfo<OpenMoveCase>& info) { return std::string(info.param.name); });
+
+TEST_F(OpenDatabaseLocationTest, AMoveThatCannotTakeTheOpenDatabaseAlongMovesNothing)
+{
+    TessarinDataBaseWrapper& facade = start();
+    const QString oldFile = openFile(facade);
+    const QString elsewhere = home() + "/elsewhere";
+
+    const auto expectNothingMoved = [&] {
+        EXPECT_TRUE(QFile::exists(oldFile));
+        EXPECT_FALSE(QFile::exists(elsewhere));
+        EXPECT_EQ(storedUsers().first().toMap().value(kDataBaseLocation).toString(), "~/Library/Tessarin Dadi/");
+        EXPECT_TRUE(m_poster.posted.isEmpty());
+    };
+    {
+        // Closed for a synchronisation, the file is to be opened again where the synchronisation left it.
+        TessarinDataBaseWrapper::ClosedDatabaseFile closed(facade);
+        EXPECT_EQ(facade.setDataBaseLocation(elsewhere), kFacadeNoNewItem);
+        expectNothingMoved();
+        ASSERT_EQ(closed.reopen(), kFacadeSuccess);
+    }
+    ASSERT_GE(Access::addRecord(facade, recordDictionary({"unsaved"})), 0);
+    DBFileSetFaultHookForTesting([](DBFileStep step, const std::string& path) {
+        return step == DBFileStep::Write && path.find("temp.") != std::string::npos ? ENOSPC : 0;
+    });
+    EXPECT_EQ(facade.setDataBaseLocation(elsewhere), kFacadeNoNewItem);
+    expectNothingMoved();
+    EXPECT_EQ(openFile(facade), oldFile);
+
+    // Once the file can be saved, the move takes it and the change along.
+    DBFileSetFaultHookForTesting({});
+    ASSERT_EQ(facade.setDataBaseLocation(elsewhere), kFacadeSuccess);
+    EXPECT_FALSE(QFile::exists(oldFile));
+    start();
+    EXPECT_EQ(firstFields(), QStringList{"unsaved"});
+}
+
+// --- Folder creation ---
+
+class FolderCreationTest : public DatabaseFacadeFixture {
+protected:
+    void SetUp() override
+    {
+        DatabaseFacadeFixture::SetUp();
+        std::lock_guard<std::mutex> hold(s_lock);
+        s_messages.clear();
+        m_previousHandler = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& text) {
+            std::lock_guard<std::mutex> hold(s_lock);
+            s_messages.append(text);
+        });
+    }
+    void TearDown() override
+    {
+        qInstallMessageHandler(m_previousHandler);
+        DatabaseFacadeFixture::TearDown();
+    }
+
+    // The lines that speak of creating folders: in the debug log, and among the messages for standard error.
+    QStringList folderLines()
+    {
+        QStringList lines = logLines().filter("Create Folder");
+        std::lock_guard<std::mutex> hold(s_lock);
+        lines += s_messages.filter("Create Folder");
+        return lines;
+    }
+
+private:
+    static inline std::mutex s_lock;
+    static inline QStringList s_messages;
+    QtMessageHandler m_previousHandler = nullptr;
+};
+
+TEST_F(FolderCreationTest, OnlyAFolderThatCannotBeMadeIsReported)
+{
+    writeFile(home() + "/plain", "a file where a folder would go");
+    storeUsers({userEntry("Ann"), userEntry("Bob", {{kDataBaseLocation, home() + "/plain/location"}})}, "Ann");
+    TessarinDataBaseWrapper& users = start();
+
+    // Made quietly: the start's folders, a path with its parents, one that exists, and none at all.
+    TessarinDataBaseWrapper::createDirectoryRecursivelyAtPath(home() + "/a/b/c");
     TessarinDataBaseWrapper::createDirectoryRecursivelyAtPath(home() + "/a/b/c");
     TessarinDataBaseWrapper::createDirectoryRecursivelyAtPath(QString());
     EXPECT_TRUE(QFileInfo(home() + "/a/b/c").isDir());
+    EXPECT_TRUE(QFileInfo(users.databaseFilePathForUser("Ann", nullptr)).dir().exists());
+    EXPECT_EQ(folderLines(), QStringList());
+
+    // A file in the way: the failure reaches the debug log with the path, and nothing goes to standard error.
+    TessarinDataBaseWrapper::createDirectoryRecursivelyAtPath(home() + "/plain/sub");
+    EXPECT_EQ(logLines().filter("Create Folder"),
+        QStringList{"Create Folder Error : cannot create " + home() + "/plain/sub"});
+    users.databaseFilePathForUser("Bob", nullptr);
+    EXPECT_TRUE(logLines().contains("Create Folder Error : cannot create " + home() + "/plain/location"));
+    EXPECT_EQ(folderLines(), logLines().filter("Create Folder"));
 }
 
 } // namespace

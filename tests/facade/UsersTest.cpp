@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -352,6 +353,52 @@ TEST_F(UsersTest, ResettingTheLastUserMakesTheNextStartAFirstRun)
     EXPECT_FALSE(store().valueForKey(kDatabaseUpdated).isValid());
     EXPECT_TRUE(users.getDefaultUser().isNull());
     EXPECT_TRUE(users.getUsers().isEmpty());
+}
+
+TEST_F(UsersTest, WithoutUsersLeftTheNextStartIsAFirstRun)
+{
+    // Ways in which the last user can be gone, each followed by the calls that used to store an empty user list.
+    struct Case {
+        const char* name;
+        std::function<void(TessarinDataBaseWrapper&)> leave;
+    };
+    const Case cases[] = {
+        {"the database of the last user reset",
+            [](TessarinDataBaseWrapper& users) {
+                users.resetUserData(TessarinDataBaseWrapper::kResetDelete);
+                EXPECT_TRUE(users.getDefaultUser().isNull());
+                users.savePreference();
+            }},
+        {"the last user reset",
+            [](TessarinDataBaseWrapper& users) {
+                users.resetCurrentUser();
+                EXPECT_TRUE(users.getDefaultUser().isNull());
+                users.savePreference();
+            }},
+        {"another instance asking after the reset",
+            [](TessarinDataBaseWrapper& users) {
+                users.resetCurrentUser();
+                TessarinDataBaseWrapper other;
+                EXPECT_TRUE(other.getDefaultUser().isNull());
+                other.savePreference();
+            }},
+        {"an empty user list stored by an earlier version",
+            [this](TessarinDataBaseWrapper&) { storeUsers({}, "Stand alone"); }},
+    };
+    start();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        store().removeObjectForKey(kIsAppUpgraded);
+        c.leave(wrapper());
+
+        TessarinDataBaseWrapper& restarted = start();
+        // The first run made its user and opened its database.
+        EXPECT_TRUE(store().valueForKey(kIsAppUpgraded).toBool());
+        EXPECT_EQ(restarted.getUsers(), QStringList{"Stand alone"});
+        EXPECT_EQ(restarted.getCurrentUser(), "Stand alone");
+        EXPECT_TRUE(QFile::exists(restarted.databaseFilePathForUser("Stand alone", nullptr)));
+        EXPECT_EQ(storedUsers().size(), 1);
+    }
 }
 
 TEST_F(UsersTest, ResettingOneOfSeveralUsersMakesTheFirstCurrent)
