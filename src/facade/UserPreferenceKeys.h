@@ -70,7 +70,6 @@ inline const QString kOldDBUsers = QStringLiteral("kOldDBUsers");
 
 // The removable-disk forms of the two locations.
 inline const QString kDefaultDataBaseLocationForRemovableDisk = QStringLiteral("%@/");
-inline const QString kDefaultBackupLocationForRemovableDisk = QStringLiteral("%@/Backup");
 // Appended to the default database folder when all user data is archived.
 inline const QString kArchiveFolderExtension = QStringLiteral(".old");
 
