@@ -41,22 +41,17 @@ struct DBRecord;
 // window for a thread that may call the facade, the main thread above all (a blocking queued call, a wait for a
 // result posted through the event loop): both would wait for ever.
 //
-// The members are split by concern over several files: the instance (TessarinDataBaseWrapper.cpp), users and the
-// user list (TessarinDataBaseWrapperUsers.cpp), database locations (TessarinDataBaseWrapperLocations.cpp), backup
-// folders (TessarinDataBaseWrapperBackups.cpp), archiving, deleting and copying all user data
-// (TessarinDataBaseWrapperUserData.cpp), reminders (TessarinDataBaseWrapperReminders.cpp), the e-mail address
-// check (TessarinDataBaseWrapperEmailCheck.cpp), opening the database and filling the lists
-// (TessarinDataBaseWrapperOpening.cpp), stored items as dictionaries (TessarinDataBaseWrapperDictionaries.cpp), the
-// Unfiled entries (TessarinDataBaseWrapperUnfiled.cpp), unlocking, saving, closing and reopening
-// (TessarinDataBaseWrapperUnlock.cpp), the resets (TessarinDataBaseWrapperReset.cpp), the cloud user and
-// reachability (TessarinDataBaseWrapperCloudUser.cpp), the plain properties
-// (TessarinDataBaseWrapperProperties.cpp), type and category list changes
-// (TessarinDataBaseWrapperTypesAndCategories.cpp) and their stored items
-// (TessarinDataBaseWrapperStoredTypesAndCategories.cpp), type and category look-ups
-// (TessarinDataBaseWrapperTypeCategoryLookups.cpp), the full type and category lists
-// (TessarinDataBaseWrapperFullTypesAndCategories.cpp), the default set (TessarinDataBaseWrapperDefaults.cpp),
-// records (TessarinDataBaseWrapperRecords.cpp), queries, search and sort (TessarinDataBaseWrapperQueries.cpp) and
-// the smart lists (TessarinDataBaseWrapperSmartLists.cpp).
+// The members are split by concern over the files of the folder TessarinDataBaseWrapper/: the instance
+// (Instance.cpp), users and the user list (Users.cpp), database locations (Locations.cpp), backup folders
+// (Backups.cpp), archiving, deleting and copying all user data (UserData.cpp), reminders (Reminders.cpp), the e-mail
+// address check (EmailCheck.cpp), opening the database and filling the lists (Opening.cpp), stored items as
+// dictionaries (Dictionaries.cpp), unlocking, saving, closing and reopening (Unlock.cpp), the resets (Reset.cpp), the
+// cloud user and reachability (CloudUser.cpp), the plain properties (Properties.cpp), records (Records.cpp), queries,
+// search and sort (Queries.cpp) and the smart lists (SmartLists.cpp). Types and categories: a change to the lists
+// starts in TypeCategoryChanges.cpp, which stores through TypeCategoryStoredItems.cpp (the items in the file);
+// TypeCategoryLookups.cpp answers questions about the lists, TypeCategoryFullLists.cpp reads every stored item,
+// deleted and edited ones included, for synchronisation, and TypeCategoryDefaults.cpp holds the default set and the
+// Unfiled entries.
 class TessarinDataBaseWrapper : public CloudSyncUserHook {
 public:
     // resetUserData modes.
@@ -132,7 +127,7 @@ public:
     // memory, the old item is not in the table, the item would not change, or a new record holds no text at all).
     DBRecord* createNewDBRecord(QVariantMap& record, DBRecord* oldRecord);
 
-    // --- The Unfiled entries ---
+    // --- The Unfiled entries (TypeCategoryDefaults.cpp) ---
     // A new Unfiled type dictionary.
     static QVariantMap getUnfiledType();
     // Appends the Unfiled category unless the list holds it already.
@@ -140,7 +135,7 @@ public:
     // Appends a new Unfiled type, whether or not the list holds one.
     void addUnfiledType();
 
-    // --- Types and categories: lists and changes (TessarinDataBaseWrapperTypesAndCategories.cpp) ---
+    // --- Types and categories: lists and changes (TypeCategoryChanges.cpp) ---
     // New entries stand just before the Unfiled entry, which closes each list. Names are compared exactly (letter
     // case included); an empty name counts as none. The changes save the file and answer 7 when that save failed
     // (the change then stays in memory and in the lists, for the next save to write).
@@ -203,7 +198,7 @@ public:
     // The same as addUnfiledType.
     void addUnfiledTypeOnLaunch();
 
-    // --- Types and categories: look-ups and searches (TessarinDataBaseWrapperTypeCategoryLookups.cpp) ---
+    // --- Types and categories: look-ups and searches (TypeCategoryLookups.cpp) ---
     // Sorted by "Name" without regard to letter case; with the flag, without the Unfiled entry.
     QVariantList categoriesForEditing(bool leaveOutUnfiled) const;
     QVariantList categories() const;
@@ -232,7 +227,7 @@ public:
     // Whether the record dictionary's "Type" is the localised "Web Logins".
     static bool isWebLogin(const QVariantMap& record);
 
-    // --- Stored types and categories, deleted ones too (TessarinDataBaseWrapperFullTypesAndCategories.cpp) ---
+    // --- Stored types and categories, deleted ones too (TypeCategoryFullLists.cpp) ---
     // Every category / type item of the file in table order, as its dictionary with "ISDELETED".
     QVariantList dbCategoriesFromDB();
     QVariantList dbTypesFromDB();
@@ -255,7 +250,7 @@ public:
     int replaceCatgoryInDBWithoutDeleted(const QVariantMap& category, const QString& uid);
     int replaceTypeInDBWithoutDeleted(const QVariantMap& type, const QString& uid);
 
-    // --- Default types and categories (TessarinDataBaseWrapperDefaults.cpp) ---
+    // --- Default types and categories (TypeCategoryDefaults.cpp) ---
     // Replace one stored entry by the dictionary, read its list again and save. These and the other members that
     // store, replace or remove items change nothing while the database cannot be written (a protected file whose
     // password has not been given): the add operations then answer 7, the others 3 or none.
@@ -449,7 +444,7 @@ public:
     void writeRemindersDictionaryCurrentUserFile(const QVariantMap& reminders);
     void setRemindersToDictionary();
 
-    // --- Records: add, replace, remove (TessarinDataBaseWrapperRecords.cpp) ---
+    // --- Records: add, replace, remove (Records.cpp) ---
     // A record's item index is its place in the record list, which follows the file's table order: a new record
     // takes the last index, a replaced one keeps its index, and a removal moves every later record down by one.
     // Each change is saved at once; a save that fails answers 7 (the change then stays in memory and in the list,
@@ -490,7 +485,7 @@ public:
     // Tests: how long after a removal with cloud synchronisation the download starts (1000 ms).
     static void setCloudDownloadDelayForTesting(int milliseconds);
 
-    // --- Record queries, search and sort (TessarinDataBaseWrapperQueries.cpp) ---
+    // --- Record queries, search and sort (Queries.cpp) ---
     // Queries answer item indexes. A null or empty UID means any category or type; an empty search text matches
     // every record, otherwise one text of the record must hold every word of it (letter case ignored). While
     // isLocalOnlySelected is set, the main queries take only local-only records. Each answers 0 unless said.
@@ -522,7 +517,7 @@ public:
     int itemsOfCategorySearchStringInUIDs(const QString& categoryUID, const QString& searchString,
         const QStringList& recordIDs, TKIndexSet* itemsIndexes, bool onlyFavoriteRecords = false) const;
 
-    // --- Smart lists (TessarinDataBaseWrapperSmartLists.cpp) ---
+    // --- Smart lists (SmartLists.cpp) ---
     // Four lists about the current user's records: the most viewed (item indexes, at most 10, rebuilt from the view
     // counters when the records are read) and the recently viewed, modified and added ones (record id text ->
     // date), kept in the user's smart-list file and loaded from it on first use. The recently viewed list keeps the
@@ -591,7 +586,7 @@ private:
     }
     static TKUserDefaults& store();
 
-    // --- The open database (TessarinDataBaseWrapperOpening.cpp) ---
+    // --- The open database (Opening.cpp) ---
     // Whether the open file was loaded and, when protected, its key is held.
     bool isReadable() const;
     // The file object when items may be stored, replaced or removed in it: only a readable file. A locked file's
@@ -605,14 +600,14 @@ private:
     // Saves the open file; whether the file on disk holds every change afterwards. Failures are logged for the step.
     bool saveOpenFile(const char* step);
 
-    // --- The closed window (TessarinDataBaseWrapperUnlock.cpp) ---
+    // --- The closed window (Unlock.cpp) ---
     // Saves and releases the open file and opens the window for this thread: 0, or 7 when the save failed.
     // `closed` tells whether a file was open to be closed.
     int closeOpenFile(bool* closed);
     // Ends the window, from whichever thread, and reloads the released file.
     int reopenClosedFile(const std::optional<QString>& password);
 
-    // --- The open database while its folder moves (TessarinDataBaseWrapperLocations.cpp) ---
+    // --- The open database while its folder moves (Locations.cpp) ---
     struct MovingDatabase;
     // When the open file lies in one of the folders: saves it and lets it go, keeping its path and key in `moving`.
     // False, changing nothing, when it could not be saved or is closed for a synchronisation.
@@ -632,13 +627,12 @@ private:
     // The most-viewed list takes the record when its view count earns it a place.
     void offerMostViewedRecord(qsizetype index);
 
-    // --- Dictionaries (TessarinDataBaseWrapperDictionaries.cpp) ---
+    // --- Dictionaries (Dictionaries.cpp) ---
     QVariantMap readRecord(DBRecord* item, RecordReadContext& context);
     // A record stored with the number 0 gets a new one in a changed copy (answered), which the next save writes.
     DBRecord* giveRecordNumber(DBRecord* item);
 
-    // --- Types and categories (TessarinDataBaseWrapperStoredTypesAndCategories.cpp,
-    // TessarinDataBaseWrapperFullTypesAndCategories.cpp) ---
+    // --- Types and categories (TypeCategoryStoredItems.cpp, TypeCategoryFullLists.cpp) ---
     // Replace the stored category / type with the UID by the dictionary: the live one, or with `revive` the one
     // deleted or not, which is live afterwards and takes the dictionary's time stamp when it has one.
     int replaceStoredCategory(const QVariantMap& category, const QString& uid, bool revive);

@@ -8,12 +8,11 @@
 //
 // The object has no lock: one caller at a time.
 //
-// The members are split by concern over several files: life cycle (CTessarinDatabase.cpp), loading
-// (CTessarinDatabaseLoad.cpp), saving (CTessarinDatabaseSave.cpp), items (CTessarinDatabaseItems.cpp), iterators and
-// look-ups (CTessarinDatabaseRecords.cpp), making and storing items (CTessarinDatabaseStore.cpp), type changes and
-// moves (CTessarinDatabaseTypes.cpp), body access and custom labels (CTessarinDatabaseBody.cpp), the master password
-// (CTessarinDatabasePassword.cpp), the check values of other files (CTessarinDatabaseCrib.cpp) and upgrades of older
-// files (CTessarinDatabaseUpgrade.cpp).
+// The members are split by concern over the files of the folder CTessarinDatabase/: life cycle (LifeCycle.cpp),
+// loading (Load.cpp), saving (Save.cpp), items (Items.cpp), iterators and look-ups (Records.cpp), making and storing
+// items (Store.cpp), type changes and moves (Types.cpp), body access and custom labels (Body.cpp), the master
+// password (Password.cpp), the check values of other files (Crib.cpp), upgrades of older files (Upgrade.cpp) and the
+// import of version-5 files (OldFile.cpp).
 //
 // Bodies are held enciphered in memory while the file has a master password. An item pointer handed out stays
 // valid until that item is changed (copied into its own block) or replaced, the table is reset, or the file is saved
@@ -94,7 +93,7 @@ public:
     // The file's creation date as the file system reported it at load: seconds since 1970.
     double DatabaseCreateDate() const { return m_createDate; }
 
-    // Items (CTessarinDatabaseItems.cpp).
+    // Items (Items.cpp).
     std::uint16_t GetRecordCount() const { return m_count; }
     // The table entry at the cursor; false at the end of the table.
     bool GetNextRecord(std::uint16_t* cursor, DBRecord** item) const;
@@ -109,7 +108,7 @@ public:
     // of table entries.
     std::uint16_t PurgeRecords();
 
-    // Iterators (CTessarinDatabaseRecords.cpp). Each scans from the cursor; on a match it leaves the cursor there,
+    // Iterators (Records.cpp). Each scans from the cursor; on a match it leaves the cursor there,
     // sets `item` and answers true (the caller adds 1 before the next call); false at the end of the table.
     // Type and category filters are item UIDs: kAllCategories matches every item, the nil UID (kUnfiledCategory)
     // matches items whose type (category) is Unfiled, missing or deleted, any other UID matches itself.
@@ -138,7 +137,7 @@ public:
     // Items of the kind (deleted ones too) whose attribute byte has any bit of the mask.
     bool GetNextFlaggedRecord(std::uint16_t* cursor, std::uint8_t kind, std::uint8_t flagMask, DBRecord** item) const;
 
-    // Look-ups (CTessarinDatabaseRecords.cpp): the first match from the start of the table.
+    // Look-ups (Records.cpp): the first match from the start of the table.
     bool GetTypeByID(const std::uint8_t* uid, DBRecord** item) const; // live type
     bool GetTypeByIDFromDBWithDeletedTypes(const std::uint8_t* uid, DBRecord** item) const;
     bool GetCategoryByID(const std::uint8_t* uid, DBRecord** item) const; // live category
@@ -163,7 +162,7 @@ public:
     bool TypeIsEmpty(const std::uint8_t* typeUID) const;
     bool CategoryIsEmpty(const std::uint8_t* categoryUID) const;
 
-    // Making and storing (CTessarinDatabaseStore.cpp).
+    // Making and storing (Store.cpp).
     // A new unlocked block holding an item of the kind: header zero but for kind, body length 20, timestamp now and
     // cloud-sync flag 1; body 13 empty strings and the 7-byte random tail. Null when memory is exhausted. Fill it
     // with STReplaceString at offset kDBItemHeaderSize, then hand it to StoreRecord.
@@ -198,7 +197,7 @@ public:
     // two records must never share one.
     std::uint32_t NewRecordNumber() const;
 
-    // Type changes and moves (CTessarinDatabaseTypes.cpp).
+    // Type changes and moves (Types.cpp).
     // Every live record matching `from` as a type (category) filter gets `to` and the edited bit. Answers 0, also
     // when memory ran out and the move stopped (the records moved so far stay moved).
     OSErr MoveRecordsByType(const std::uint8_t* fromTypeUID, const std::uint8_t* toTypeUID);
@@ -212,7 +211,7 @@ public:
     void PropagateTypeData(const DBRecord* type, bool iconChanged, std::uint16_t maskBits, std::uint16_t labelBits,
         const DBRecord* previousType);
 
-    // Body access (CTessarinDatabaseBody.cpp). LockRecord deciphers a body in place for reading and answers its
+    // Body access (Body.cpp). LockRecord deciphers a body in place for reading and answers its
     // first string; UnlockRecord enciphers it again. Callers pair the two.
     char* LockRecord(DBRecord* item);
     void UnlockRecord(DBRecord* item);
@@ -232,7 +231,7 @@ public:
     // CRC-16 (polynomial 0x1021) from the start value 1259.
     static std::uint16_t Checksum(const void* data, std::uint16_t length);
 
-    // Master password (CTessarinDatabasePassword.cpp). Password bytes run to the first zero; an empty (or null)
+    // Master password (Password.cpp). Password bytes run to the first zero; an empty (or null)
     // password means no password.
     // True when the check value is not all zero.
     bool IsDBEncrypted() const;
@@ -253,7 +252,7 @@ public:
     // True when the 40 bytes equal this file's check value.
     bool DoesCribMatch(const std::uint8_t* crib) const;
 
-    // Check values of other files (CTessarinDatabaseCrib.cpp). ReadCrib, HasPasswordDB and DoesPasswordMatch never
+    // Check values of other files (Crib.cpp). ReadCrib, HasPasswordDB and DoesPasswordMatch never
     // create a file: a missing or unreadable file is "not found".
     // True when any of the 40 bytes is not zero.
     static bool HasPassword(const std::uint8_t* crib);
@@ -268,7 +267,7 @@ public:
     // True when the password opens the file; no password matches only an existing file without one.
     static bool DoesPasswordMatch(const std::string& path, const char* password);
 
-    // Upgrades (CTessarinDatabaseUpgrade.cpp). Versions 6 to 9 are brought to the current one while the object's
+    // Upgrades (Upgrade.cpp). Versions 6 to 9 are brought to the current one while the object's
     // own image is loaded: the items are converted into the table and the file is written at once. Answers 0 for
     // a current image; kDBVersionErr for another marker or version, or for an older image that is not the one
     // this object is loading (nothing changed); kDBChainErr when the older chain does not end exactly at the end
@@ -288,7 +287,7 @@ public:
     // The version of the upgraded protected file whose body conversions still wait for the password; 0 for none.
     std::uint16_t PendingUpgradeVersion() const { return m_pendingUpgradeVersion; }
 
-    // Import of a version-5 database (CTessarinDatabaseOldFile.cpp).
+    // Import of a version-5 database (OldFile.cpp).
     // Reads the whole file, read-only, into a new unlocked block that the caller disposes of. kDBFileNotFoundErr
     // (no block) when there is no file.
     static OSErr OpenOldFile(const std::string& path, MemHandle* image, std::size_t* size);
@@ -317,10 +316,10 @@ public:
     const CIconResourceList* GetExternalIcons() const { return m_externalIcons.get(); }
 
 private:
-    // Moves every live record of one type (or category) to another (CTessarinDatabaseTypes.cpp).
+    // Moves every live record of one type (or category) to another (Types.cpp).
     OSErr moveRecords(const std::uint8_t* fromUID, const std::uint8_t* toUID, bool byType);
 
-    // Item helpers (CTessarinDatabaseRecords.cpp, CTessarinDatabaseBody.cpp).
+    // Item helpers (Records.cpp, Body.cpp).
     bool typeFilterMatches(const std::uint8_t* filter, const std::uint8_t* typeUID) const;
     bool categoryFilterMatches(const std::uint8_t* filter, const std::uint8_t* categoryUID) const;
     bool findNamed(std::uint8_t kind, const char* name, DBRecord** item) const;
@@ -331,12 +330,12 @@ private:
     // Puts the item at the table position, releasing the own block of the item it replaces.
     void replaceTableEntry(std::uint16_t position, DBRecord* item);
 
-    // Life cycle (CTessarinDatabase.cpp).
+    // Life cycle (LifeCycle.cpp).
     OSErr createNewFile();
     void releaseImage();
     void releaseItemBuffers();
 
-    // Image and table (CTessarinDatabaseLoad.cpp).
+    // Image and table (Load.cpp).
     OSErr readImage();
     bool isInImage(const DBRecord* item) const;
     // The icon file named in the AppInfo block: "" when none is named, nothing when the field names anything but a
@@ -345,7 +344,7 @@ private:
     OSErr appendTableEntry(DBRecord* item);
     void releaseTable();
 
-    // Upgrade steps (CTessarinDatabaseUpgrade.cpp).
+    // Upgrade steps (Upgrade.cpp).
     // The current AppInfo block made from an older one.
     static void UpgradedAppInfo(const std::uint8_t* oldBlock, DBAppInfoRecord* block);
     // Rebuilds the image from an older one with the current AppInfo block.
@@ -356,7 +355,7 @@ private:
     // layout, so writing the file now would record them as current ones.
     bool upgradeWaitsForPassword() const;
 
-    // Save steps (CTessarinDatabaseSave.cpp).
+    // Save steps (Save.cpp).
     // Writes the new image to a temporary file and puts it in place of the database file. `replaced` tells
     // whether the database file changed; when it did, `newImage` holds its contents.
     OSErr writeNewImage(MemHandle* newImage, bool* replaced);

@@ -6,8 +6,9 @@
 #include "model/LocalizedNames.h"
 #include "portable/CTessarinDatabase.h"
 
-using StoredItemDictionaries::uidFromText;
-using StoredItemDictionaries::uidText;
+using namespace StoredItemDictionaries;
+
+// The default set and the Unfiled entries, which close the category and type lists.
 
 void TessarinDataBaseWrapper::resetCategoryWithID(const QString& uid, const QVariantMap& defaultDict)
 {
@@ -120,4 +121,41 @@ void TessarinDataBaseWrapper::addUnfiledCategoryOnLaunch()
 {
     const Guard hold = lockFacade();
     addUnfiledCategory();
+}
+
+// --- The Unfiled entries ---
+
+namespace {
+
+// The icon of the Unfiled type.
+constexpr int kUnfiledTypeIcon = 24;
+
+} // namespace
+
+QVariantMap TessarinDataBaseWrapper::getUnfiledType()
+{
+    QVariantMap type{
+        {kItemName, LocalizedNames::unfiled()}, {kItemUID, kUnfiledUIDText}, {kItemIconID, kUnfiledTypeIcon}};
+    for (int i = 0; i < kFieldCount - 1; ++i)
+        type.insert(fieldKey(i), fieldDescriptor(LocalizedNames::fieldLabel(i + 1), false));
+    type.insert(fieldKey(kFieldCount - 1), fieldDescriptor(kDateModLabel, false));
+    return type;
+}
+
+void TessarinDataBaseWrapper::addUnfiledCategory()
+{
+    const Guard hold = lockFacade();
+    const QString name = LocalizedNames::unfiled();
+    for (const QVariant& entry : mcategories) {
+        const QVariantMap category = entry.toMap();
+        if (category.value(kItemUID).toString() == kUnfiledUIDText && category.value(kItemName).toString() == name)
+            return;
+    }
+    mcategories.append(QVariantMap{{kItemUID, kUnfiledUIDText}, {kItemName, name}});
+}
+
+void TessarinDataBaseWrapper::addUnfiledType()
+{
+    const Guard hold = lockFacade();
+    mtypes.append(getUnfiledType());
 }
