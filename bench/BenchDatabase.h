@@ -1,0 +1,31 @@
+#pragma once
+
+// The record database the facade and file benchmarks measure: records of ten fields of 20 to 60 bytes (a user, a
+// password, an address, six words-and-number fields and a modification date), spread over a few categories and
+// types, some with labels of their own or an attachment. About 460 bytes per record on disk.
+
+#include "support/DatabaseImageBuilder.h"
+
+#include <string>
+#include <string_view>
+
+namespace bench {
+
+inline constexpr int kBenchCategories = 6;
+inline constexpr int kBenchTypes = 9;
+
+// The first field of record `record` out of `records`: "user<n>@mail.example.org", n running over 0..records-1 in
+// a scrambled order, so that a sort by it moves records. No other string of the database holds the text "user"
+// followed by a digit.
+std::string benchFirstField(int record, int records);
+
+// How many of the `records` records a search for `text` (a lower-case word starting with "user") matches.
+int benchRecordsMatching(int records, std::string_view text);
+
+dbimage::Image benchImage(int records);
+
+// Writes the database of `records` records to `path`; with a password, protected the way the application protects
+// a file. The program ends when that fails.
+void writeBenchDatabase(const std::string& path, int records, const std::string& password = std::string());
+
+} // namespace bench

@@ -1,0 +1,73 @@
+#pragma once
+
+// Pieces shared by the benchmark programs that drive the facade.
+
+#include "BenchSupport.h"
+#include "facade/TessarinDataBaseWrapper.h"
+
+#include <QCoreApplication>
+#include <QFile>
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace bench {
+
+inline const std::string kBenchPassword = "correct horse battery staple";
+
+// A facade with the protected database at `path` open and unlocked, and every record read as a dictionary.
+struct UnlockedFacade {
+    std::unique_ptr<TessarinDataBaseWrapper> facade;
+    QVariantList items;
+    bool complete = false; // unlocked, and every record read with its fields
+
+    UnlockedFacade(const std::string& path, int records)
+        : facade(std::make_unique<TessarinDataBaseWrapper>())
+    {
+        facade->reloadDataFromDB(QFile::decodeName(path.c_str()));
+        if (!facade->decryptWrapperWithPassword(QString::fromStdString(kBenchPassword)))
+            return;
+        items = facade->mItems();
+        qsizetype entries = 0;
+        for (const QVariant& item : std::as_const(items))
+            entries += item.toMap().size();
+        benchmark::DoNotOptimize(entries);
+        complete = items.size() == records && entries >= qsizetype(records) * 10;
+    }
+
+    // Lets go of the lists and closes the database.
+    void close()
+    {
+        items.clear();
+        facade.reset();
+    }
+};
+
+// Runs the registered benchmarks with HOME inside `folder`, then `finish` (where the program lets go of what it
+// kept between benchmarks), then removes the folder.
+inline int runFacadeBenchmarks(int argc, char** argv, const std::string& folder, void (*finish)() = nullptr)
+{
+    useTemporaryHome(folder);
+    int result = 0;
+    {
+        // The facade's fixed names go through the translation system, which wants an application object.
+        QCoreApplication application(argc, argv);
+        benchmark::Initialize(&argc, argv);
+        if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+            result = 1;
+        } else {
+            benchmark::RunSpecifiedBenchmarks();
+            benchmark::Shutdown();
+        }
+        if (finish)
+            finish();
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+    return result;
+}
+
+} // namespace bench
