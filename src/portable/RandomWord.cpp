@@ -24,11 +24,11 @@ constexpr std::uint16_t kClassBits =
 constexpr std::array<std::uint8_t, 256> makeByteClasses()
 {
     std::array<std::uint8_t, 256> classes{};
-    for (int c = 'a'; c <= 'z'; ++c)
+    for (unsigned char c = 'a'; c <= 'z'; ++c)
         classes[c] = kRandomWordLowerCase;
-    for (int c = 'A'; c <= 'Z'; ++c)
+    for (unsigned char c = 'A'; c <= 'Z'; ++c)
         classes[c] = kRandomWordUpperCase;
-    for (int c = '0'; c <= '9'; ++c)
+    for (unsigned char c = '0'; c <= '9'; ++c)
         classes[c] = kRandomWordDigits;
     for (unsigned char c : kSymbols)
         classes[c] = kRandomWordSymbols;
