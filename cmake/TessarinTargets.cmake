@@ -1,7 +1,11 @@
 # Shared build settings for every library, executable and test of the project.
 
 add_library(td_build_settings INTERFACE)
-target_compile_options(td_build_settings INTERFACE -Wall -Wextra)
+target_compile_options(td_build_settings INTERFACE
+    -Wall -Wextra -Wshadow -Wnon-virtual-dtor -Woverloaded-virtual -Wold-style-cast -Wconversion)
+# The test build (Debug) stops at any warning, so a new one is mended where it appears. Qt and GoogleTest headers are
+# system includes and do not count. Other builds only report warnings: another compiler may find more.
+target_compile_options(td_build_settings INTERFACE "$<$<CONFIG:Debug>:-Werror>")
 target_compile_definitions(td_build_settings INTERFACE QT_NO_KEYWORDS)
 
 # Release builds get the usual hardening: checked buffer functions, stack protector, position-independent

@@ -104,7 +104,7 @@ SortKey sortKey(const SortEntry& entry, std::uint32_t position)
         if (unit >= 0x80)
             key.secondaryPrefix = false;
         else if (unit >= u'A' && unit <= u'Z')
-            unit = unit - u'A' + u'a';
+            unit = static_cast<char16_t>(unit - u'A' + u'a');
         key.secondary[i / 4] = (key.secondary[i / 4] << 16) | unit;
     }
     return key;

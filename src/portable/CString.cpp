@@ -118,7 +118,8 @@ void CString::Assign(const char* bytes, std::int16_t count)
 {
     constexpr std::int16_t kMaxCount = 99;
     if (bytes && count > 0)
-        m_text += MacRoman::decode(std::string_view(bytes, strnlen(bytes, std::min(count, kMaxCount))));
+        m_text += MacRoman::decode(
+            std::string_view(bytes, strnlen(bytes, static_cast<std::size_t>(std::min(count, kMaxCount)))));
     changed();
 }
 

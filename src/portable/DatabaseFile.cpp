@@ -201,7 +201,7 @@ OSErr DBFileGetCreationDate(const DBFileHandle& file, double* seconds)
     struct stat fallback { };
     if (::fstat(file.fd, &fallback) != 0)
         return lastError();
-    *seconds = static_cast<double>(fallback.st_mtim.tv_sec) + fallback.st_mtim.tv_nsec / 1e9;
+    *seconds = static_cast<double>(fallback.st_mtim.tv_sec) + static_cast<double>(fallback.st_mtim.tv_nsec) / 1e9;
     return kFileNoErr;
 }
 

@@ -64,8 +64,8 @@ std::u16string decode(std::string_view bytes)
 {
     std::u16string text;
     text.reserve(bytes.size());
-    for (unsigned char byte : bytes)
-        text.push_back(static_cast<char16_t>(decodeByte(byte)));
+    for (const char byte : bytes)
+        text.push_back(static_cast<char16_t>(decodeByte(static_cast<unsigned char>(byte))));
     return text;
 }
 

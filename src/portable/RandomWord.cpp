@@ -24,11 +24,11 @@ constexpr std::uint16_t kClassBits =
 constexpr std::array<std::uint8_t, 256> makeByteClasses()
 {
     std::array<std::uint8_t, 256> classes{};
-    for (int c = 'a'; c <= 'z'; ++c)
+    for (unsigned char c = 'a'; c <= 'z'; ++c)
         classes[c] = kRandomWordLowerCase;
-    for (int c = 'A'; c <= 'Z'; ++c)
+    for (unsigned char c = 'A'; c <= 'Z'; ++c)
         classes[c] = kRandomWordUpperCase;
-    for (int c = '0'; c <= '9'; ++c)
+    for (unsigned char c = '0'; c <= '9'; ++c)
         classes[c] = kRandomWordDigits;
     for (unsigned char c : kSymbols)
         classes[c] = kRandomWordSymbols;
@@ -111,11 +111,11 @@ std::uint16_t pronounceable(std::uint16_t length, std::uint16_t flags, char* out
 
         // A syllable of at most wordLength - produced characters has at most as many units, so they fit.
         std::memcpy(wordUnits + unitCount, syllableUnits, (lastUnit + 1) * sizeof syllableUnits[0]);
-        unitCount += lastUnit + 1;
+        unitCount = static_cast<std::uint16_t>(unitCount + lastUnit + 1);
 
         if (improper_word(wordUnits, unitCount) || (produced == 0 && have_initial_y(syllableUnits, lastUnit))
             || (produced + syllableLength == wordLength && have_final_split(syllableUnits, lastUnit))) {
-            unitCount -= lastUnit + 1;
+            unitCount = static_cast<std::uint16_t>(unitCount - (lastUnit + 1));
         } else {
             do
                 cls = cls >= 4 ? 0 : cls + 1;

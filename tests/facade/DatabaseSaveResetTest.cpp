@@ -374,7 +374,7 @@ TEST_P(ResetUserDataTest, LeavesTheCurrentUsersFoldersAsTheModeSays)
 INSTANTIATE_TEST_SUITE_P(Modes, ResetUserDataTest,
     ::testing::Values(ResetCase{"Delete", TessarinDataBaseWrapper::kResetDelete}, ResetCase{"AnyOtherMode", 0},
         ResetCase{"MoveAside", TessarinDataBaseWrapper::kResetMoveAside}),
-    [](const ::testing::TestParamInfo<ResetCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<ResetCase>& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(DatabaseSaveResetTest, ResettingAllUserDataClosesTheDatabaseFirst)
 {

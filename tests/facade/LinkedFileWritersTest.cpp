@@ -137,6 +137,6 @@ INSTANTIATE_TEST_SUITE_P(Writers, LinkedFileWritersTest,
                 log.writeObject(kNewText);
                 return log.writeFile();
             }}),
-    [](const ::testing::TestParamInfo<LinkedWriter>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<LinkedWriter>& testCase) { return std::string(testCase.param.name); });
 
 } // namespace

@@ -133,7 +133,7 @@ TEST_P(StoredArchiveTest, ReadsOnlyWhatArchivesAgain)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, StoredArchiveTest, testing::ValuesIn(kStoredArchives),
-    [](const testing::TestParamInfo<StoredArchive>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<StoredArchive>& testCase) { return std::string(testCase.param.name); });
 
 TEST(PreferenceArchive, WhatCannotBeArchivedGivesAnEmptyBufferAndEveryOtherArchiveReadsBack)
 {

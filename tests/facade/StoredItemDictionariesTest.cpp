@@ -369,7 +369,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, WriterCloudFlagTest,
         FlagCase{"NewShared", -1, false, false, 1, kDBKindRecord},
         FlagCase{"NewLocalOnly", -1, true, false, 0, kDBKindLocalOnlyRecord},
         FlagCase{"NewLocalOnlyWithSyncedKey", -1, true, true, 1, kDBKindLocalOnlyRecord}),
-    [](const ::testing::TestParamInfo<FlagCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<FlagCase>& testCase) { return std::string(testCase.param.name); });
 
 // --- The item UID the writer gives ---
 

@@ -133,7 +133,7 @@ TEST_P(RenameTest, RenamingOntoAnotherEntrysNameAnswersAlreadyExistsInBothOrders
 }
 
 INSTANTIATE_TEST_SUITE_P(CategoriesAndTypes, RenameTest, ::testing::Values(kCategoryKind, kTypeKind),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(TypeCategoryFixture, RenamingACategoryToItsOwnNameChangesNothing)
 {

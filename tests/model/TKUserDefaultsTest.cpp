@@ -231,7 +231,7 @@ TEST_P(OddStoreFileTest, StoreStillSavesAfterLoadingIt)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, OddStoreFileTest, testing::ValuesIn(kOddStoreFiles),
-    [](const testing::TestParamInfo<OddStoreFile>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<OddStoreFile>& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(TKUserDefaultsTest, DeletingTheFileKeepsTheDictionaryForTheNextSynchronize)
 {

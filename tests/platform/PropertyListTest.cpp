@@ -321,7 +321,7 @@ TEST_P(PropertyListEdgeDocument, IsRefusedOrWrittenBackAsRead)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, PropertyListEdgeDocument, testing::ValuesIn(kEdgeDocuments),
-    [](const testing::TestParamInfo<EdgeDocument>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<EdgeDocument>& testCase) { return std::string(testCase.param.name); });
 
 // Limits hold for writing too, so that what is written under them reads back under them.
 TEST(PropertyList, WriterKeepsToTheReadersLimits)

@@ -340,7 +340,7 @@ INSTANTIATE_TEST_SUITE_P(Table, MalformedDatabaseTest,
         MalformedFile{"OlderVersion", [] { return versioned(5, dbimage::HostOrder()); }, kDBVersionErr},
         MalformedFile{
             "OppositeOrderOlderVersion", [] { return versioned(9, dbimage::OppositeOrder()); }, kDBVersionErr}),
-    [](const ::testing::TestParamInfo<MalformedFile>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<MalformedFile>& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(CTessarinDatabaseTest, SampleRecordSizeMatchesTheMalformedTable)
 {
@@ -536,7 +536,7 @@ INSTANTIATE_TEST_SUITE_P(Table, ExternalIconNameTest,
         IconName{"ParentFolder", "../escaped", false}, IconName{"Slash", "sub/icons", false},
         IconName{"Dot", ".", false}, IconName{"DotDot", "..", false},
         IconName{"NotTerminated", std::string(32, 'x'), false}),
-    [](const ::testing::TestParamInfo<IconName>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<IconName>& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(CTessarinDatabaseTest, MissingIconFileGivesAnEmptyList)
 {

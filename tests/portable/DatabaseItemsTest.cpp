@@ -179,20 +179,20 @@ TEST_P(StoreRecordRefusalTest, AnswersNoneReleasesTheNewItemAndChangesNothing)
 
 INSTANTIATE_TEST_SUITE_P(Refusals, StoreRecordRefusalTest,
     ::testing::Values(StoreRefusal{"StoredItemNotInTheTable",
-                          [](DatabaseItemsTest& t, CTessarinDatabase*& db) {
+                          [](DatabaseItemsTest& fixture, CTessarinDatabase*& db) {
                               dbimage::Image image;
                               image.items = {record(1, kNilUID, kNilUID)};
-                              db = &static_cast<StoreRecordRefusalTest&>(t).loadImage(image);
+                              db = &static_cast<StoreRecordRefusalTest&>(fixture).loadImage(image);
                               static std::vector<std::uint8_t> foreign;
                               foreign = dbimage::BuildItem(record(1, kNilUID, kNilUID), dbimage::HostOrder());
                               return std::make_pair(
                                   reinterpret_cast<DBRecord*>(foreign.data()), newItem(kDBKindRecord, {"changed"}));
                           }},
         StoreRefusal{"UnchangedButForTheRandomTail",
-            [](DatabaseItemsTest& t, CTessarinDatabase*& db) {
+            [](DatabaseItemsTest& fixture, CTessarinDatabase*& db) {
                 dbimage::Image image;
                 image.items = {record(1, kNilUID, kNilUID, {"user", "secret"})};
-                db = &static_cast<StoreRecordRefusalTest&>(t).loadImage(image);
+                db = &static_cast<StoreRecordRefusalTest&>(fixture).loadImage(image);
                 DBRecord* stored = items(*db)[0];
                 MemHandle block = NewHandle(DBRecordSize(stored));
                 DBRecord* copy = itemOf(block);
@@ -203,19 +203,19 @@ INSTANTIATE_TEST_SUITE_P(Refusals, StoreRecordRefusalTest,
                 return std::make_pair(stored, block);
             }},
         StoreRefusal{"NewItemWithOnlyEmptyStrings",
-            [](DatabaseItemsTest& t, CTessarinDatabase*& db) {
-                db = &static_cast<StoreRecordRefusalTest&>(t).loadImage(dbimage::Image{});
+            [](DatabaseItemsTest& fixture, CTessarinDatabase*& db) {
+                db = &static_cast<StoreRecordRefusalTest&>(fixture).loadImage(dbimage::Image{});
                 return std::make_pair(static_cast<DBRecord*>(nullptr), CTessarinDatabase::NewEmptyRecord(0));
             }},
         StoreRefusal{"TableFull",
-            [](DatabaseItemsTest& t, CTessarinDatabase*& db) {
+            [](DatabaseItemsTest& fixture, CTessarinDatabase*& db) {
                 dbimage::Image image;
                 image.items.assign(kDBMaxItems, dbimage::Category("c"));
-                db = &static_cast<StoreRecordRefusalTest&>(t).loadImage(image);
+                db = &static_cast<StoreRecordRefusalTest&>(fixture).loadImage(image);
                 EXPECT_EQ(db->GetRecordCount(), kDBMaxItems);
                 return std::make_pair(static_cast<DBRecord*>(nullptr), newItem(kDBKindRecord, {"one too many"}));
             }}),
-    [](const ::testing::TestParamInfo<StoreRefusal>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<StoreRefusal>& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(DatabaseItemsTest, StoreRecordAppendsAndReplacesInPlace)
 {

@@ -209,7 +209,7 @@ INSTANTIATE_TEST_SUITE_P(Table, SaveFailureTest,
         FailingStep{"FlushTemp", DBFileStep::Sync, EIO, kFileIOErr},
         FailingStep{"Exchange", DBFileStep::Exchange, EBUSY, kFileBusyErr},
         FailingStep{"NameTooLong", DBFileStep::Create, ENAMETOOLONG, kFileBadNameErr}),
-    [](const ::testing::TestParamInfo<FailingStep>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<FailingStep>& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(DatabaseSaveTest, RenameFailureAfterAnUnsupportedExchangeLeavesEverythingAsItWas)
 {

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <regex>
 #include <set>
@@ -241,7 +242,7 @@ TEST_P(UpgradeLayoutTest, HeaderFieldsMoveAndTheFileIsWrittenOnce)
 }
 
 INSTANTIATE_TEST_SUITE_P(Versions, UpgradeLayoutTest, ::testing::Values(6, 7, 8, 9),
-    [](const ::testing::TestParamInfo<std::uint8_t>& info) { return "Version" + std::to_string(info.param); });
+    [](const ::testing::TestParamInfo<std::uint8_t>& testCase) { return "Version" + std::to_string(testCase.param); });
 
 TEST_F(DatabaseUpgradeTest, Version9ThreeLiveRecordsAndOneDeletedBecomeThreeItemsToSync)
 {
@@ -345,7 +346,7 @@ TEST_P(Version6DateTest, UnprotectedRecordIsConvertedAtLoad)
 INSTANTIATE_TEST_SUITE_P(Dates, Version6DateTest,
     ::testing::Values(DateCase{"MediumStyle", "March 05,2004", "2004-03-05 00:00:00 [+-][0-9]{4}"},
         DateCase{"Empty", "", kRecordDatePattern}, DateCase{"Unreadable", "xyz", kRecordDatePattern}),
-    [](const ::testing::TestParamInfo<DateCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<DateCase>& testCase) { return std::string(testCase.param.name); });
 
 // A protected version-6 file keeps its bodies until its password is first accepted, with or without keeping the
 // key; then its records are converted and saved with the file's key.
@@ -420,7 +421,7 @@ TEST_F(DatabaseUpgradeTest, ProtectedVersion6FileIsNotWrittenBeforeItsPassword)
 }
 
 INSTANTIATE_TEST_SUITE_P(Keep, Version6ProtectedTest, ::testing::Bool(),
-    [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Kept" : "NotKept"; });
+    [](const ::testing::TestParamInfo<bool>& testCase) { return testCase.param ? "Kept" : "NotKept"; });
 
 // Later versions already hold the attachment strings: their bodies stay as they are, protected or not.
 class LaterVersionBodyTest : public DatabaseUpgradeTest,
@@ -453,9 +454,9 @@ TEST_P(LaterVersionBodyTest, BodiesKeepTheirAttachmentStringsInPlace)
 
 INSTANTIATE_TEST_SUITE_P(Versions, LaterVersionBodyTest,
     ::testing::Combine(::testing::Values(7, 8, 9), ::testing::Bool()),
-    [](const ::testing::TestParamInfo<std::tuple<std::uint8_t, bool>>& info) {
-        return "Version" + std::to_string(std::get<0>(info.param))
-            + (std::get<1>(info.param) ? "Protected" : "Unprotected");
+    [](const ::testing::TestParamInfo<std::tuple<std::uint8_t, bool>>& testCase) {
+        return "Version" + std::to_string(std::get<0>(testCase.param))
+            + (std::get<1>(testCase.param) ? "Protected" : "Unprotected");
     });
 
 // A refused or failed upgrade never writes: the older file stays byte for byte, and the status reaches the caller.
@@ -540,7 +541,7 @@ INSTANTIATE_TEST_SUITE_P(Table, RefusedUpgradeTest,
             kDBChainErr},
         RefusedFile{"ProtectedVersion6BodyWithoutItsNote",
             [] { return olderBytes(6, [](Image& i) { i.items[1].strings.resize(5); }); }, kDBChainErr, kPassword}),
-    [](const ::testing::TestParamInfo<RefusedFile>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<RefusedFile>& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(DatabaseUpgradeTest, FailedWriteBackLeavesTheOlderFileAndReportsTheFailure)
 {
@@ -561,7 +562,7 @@ TEST_F(DatabaseUpgradeTest, AnotherImageIsNeverUpgradedIntoThisDatabase)
     writeDatabase(currentImage({dbimage::Record(7, {"mine"})}));
     CTessarinDatabase& db = load();
     const Bytes before = databaseBytes();
-    for (const std::uint8_t version : {6, 9}) {
+    for (const std::uint8_t version : std::initializer_list<std::uint8_t>{6, 9}) {
         const Bytes other = Build(olderImage(version, {olderRecord(version, 1, {"theirs"})}));
         EXPECT_EQ(db.AutoUpgradeDB(other.data(), other.size()), kDBVersionErr);
     }
@@ -758,7 +759,7 @@ INSTANTIATE_TEST_SUITE_P(Names, UpgradeIconTest,
         IconCase{"NameWithAFolder", "../Icons", false, kFileBadNameErr},
         IconCase{"ParentFolder", "..", false, kFileBadNameErr},
         IconCase{"NameFillingTheField", std::string(kDBIconFileNameSize, 'x'), false, kFileBadNameErr}),
-    [](const ::testing::TestParamInfo<IconCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<IconCase>& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(OldFileImportTest, UpgradeIconDtabaseWithoutTheDatabaseFolderIsNotFound)
 {

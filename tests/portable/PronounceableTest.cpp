@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <initializer_list>
 #include <memory>
 #include <random>
 #include <set>
@@ -181,7 +182,7 @@ std::vector<Syllable> syllables(std::uint32_t seed, std::uint16_t maxLength, int
 TEST(GetSyllable, SpellsItsUnitsWithinTheLengthAndKeepsTheRules)
 {
     std::set<std::string> seen;
-    for (std::uint16_t maxLength : {1, 2, 3, 5, 8, 30}) {
+    for (std::uint16_t maxLength : std::initializer_list<std::uint16_t>{1, 2, 3, 5, 8, 30}) {
         for (std::uint32_t seed = 0; seed < 20; ++seed) {
             for (const auto& syllable : syllables(seed, maxLength, 20)) {
                 std::string spelled;
@@ -196,7 +197,9 @@ TEST(GetSyllable, SpellsItsUnitsWithinTheLengthAndKeepsTheRules)
                 EXPECT_EQ(spelled, syllable.text);
                 EXPECT_GE(syllable.text.size(), 1u);
                 EXPECT_LE(syllable.text.size(), maxLength);
-                EXPECT_FALSE(illegal_placement(syllable.units.data(), syllable.units.size() - 1)) << syllable.text;
+                EXPECT_FALSE(
+                    illegal_placement(syllable.units.data(), static_cast<std::uint16_t>(syllable.units.size() - 1)))
+                    << syllable.text;
                 seen.insert(syllable.text);
             }
         }

@@ -9,6 +9,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <random>
@@ -183,7 +184,7 @@ TEST(RandomWord, ClassesAppearInProportionToTheirSize)
     // The system source, over 60000 characters: the bound is many standard deviations wide.
     const std::map<std::uint16_t, std::string> classes = {
         {1, kLower}, {2, kUpper}, {4, kDigits}, {8, kSymbols}, {16, internationalBytes()}};
-    for (std::uint16_t flags : {7, 24, 31}) {
+    for (std::uint16_t flags : std::initializer_list<std::uint16_t>{7, 24, 31}) {
         constexpr std::uint16_t length = 60000;
         std::vector<char> out(length + 1u);
         randomword(length, flags, out.data());
@@ -199,7 +200,8 @@ TEST(RandomWord, ClassesAppearInProportionToTheirSize)
             std::size_t count = 0;
             for (char c : text)
                 count += members.find(c) != std::string::npos;
-            const double expected = (flags & bit) ? double(length) * members.size() / total : 0.0;
+            const double expected =
+                (flags & bit) ? double(length) * static_cast<double>(members.size()) / static_cast<double>(total) : 0.0;
             EXPECT_NEAR(double(count), expected, expected * 0.1) << "flags " << flags << " class " << bit;
         }
     }

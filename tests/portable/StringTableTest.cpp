@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -71,7 +72,7 @@ TEST(StringTable, ReplaceString)
         {"null", 0, nullptr, {"", "", "gamma"}},
         {"empty", 2, "", {"alpha", "", ""}},
     };
-    for (std::uint16_t header : {0, 62}) {
+    for (std::uint16_t header : std::initializer_list<std::uint16_t>{0, 62}) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(c.name) + " behind a header of " + std::to_string(header));
             TableBlock block(header, start);
@@ -104,7 +105,7 @@ TEST(StringTable, ReplaceRefusesATablePast65535Bytes)
 {
     // 65,531 bytes of a long string and its zero, then "xy" and its zero: 65,534 bytes.
     const Strings start = {std::string(65530, 'a'), "xy"};
-    for (std::uint16_t header : {0, 62}) {
+    for (std::uint16_t header : std::initializer_list<std::uint16_t>{0, 62}) {
         SCOPED_TRACE(header);
         TableBlock block(header, start);
         EXPECT_TRUE(STReplaceString(block.handle(), header, 1, "xyz")); // exactly 65,535 bytes

@@ -88,11 +88,14 @@ public:
     {
         for (int i = 0; i < size; ++i) {
             const int shift = m_order == ByteOrder::Little ? 8 * i : 8 * (size - 1 - i);
-            m_bytes.at(offset + i) = static_cast<std::uint8_t>(value >> shift);
+            m_bytes.at(offset + static_cast<std::size_t>(i)) = static_cast<std::uint8_t>(value >> shift);
         }
     }
 
-    void uid(std::size_t offset, const UIDBytes& uid) { std::copy(uid.begin(), uid.end(), m_bytes.begin() + offset); }
+    void uid(std::size_t offset, const UIDBytes& uid)
+    {
+        std::copy(uid.begin(), uid.end(), m_bytes.begin() + static_cast<std::ptrdiff_t>(offset));
+    }
 
     const Bytes& bytes() const { return m_bytes; }
 

@@ -12,7 +12,7 @@
 inline void putBE(std::string& bytes, std::size_t at, std::uint32_t value, int size)
 {
     for (int i = 0; i < size; ++i)
-        bytes[at + i] = char(value >> (8 * (size - 1 - i)));
+        bytes[at + static_cast<std::size_t>(i)] = char(value >> (8 * (size - 1 - i)));
 }
 
 inline std::uint32_t fourCC(const std::string& code)

@@ -217,7 +217,8 @@ void TessarinDataBaseWrapper::addSearchItemWithIndex(std::int32_t index, QVarian
     if (m_properties.isLocalOnlySelected && !record.value(kRecordIsLocalOnly).toBool())
         return;
     const RecordSortColumns::Lookups lookups = sortLookups(*this, column, recentListOfColumn(column), false);
-    entries.append(RecordSortColumns::toDictionary(RecordSortColumns::sortEntry(record, index, column, lookups)));
+    entries.append(RecordSortColumns::toDictionary(
+        RecordSortColumns::sortEntry(record, static_cast<std::uint32_t>(index), column, lookups)));
 }
 
 int TessarinDataBaseWrapper::sortItemArray(const QVariantMap& a, const QVariantMap& b)

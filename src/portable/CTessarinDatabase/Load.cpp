@@ -23,7 +23,7 @@ OSErr CTessarinDatabase::LoadDatabase(bool upgrade)
     if (status == kDBNoErr) {
         std::uint16_t marker = 0;
         std::memcpy(&marker, m_imageData, kDBMarkerSize);
-        const std::uint8_t lowByte = marker & 0xFF;
+        const auto lowByte = static_cast<std::uint8_t>(marker & 0xFF);
         const std::uint8_t version = GetAppInfo()->version;
         if (lowByte == kDBMarker || lowByte == kDBMarkerOlder) {
             // Older versions have shorter item headers: without an upgrade their chain cannot be walked.
@@ -35,7 +35,7 @@ OSErr CTessarinDatabase::LoadDatabase(bool upgrade)
             m_hostOrder = false;
             // Files of the opposite order are never upgraded, so they must be current; and a marker that reads
             // as neither order is no database file.
-            const std::uint8_t highByte = marker >> 8;
+            const auto highByte = static_cast<std::uint8_t>(marker >> 8);
             if ((highByte != kDBMarker && highByte != kDBMarkerOlder) || lowByte != 0 || version != kDBCurrentVersion)
                 status = kDBVersionErr;
         }
