@@ -262,7 +262,7 @@ TEST_P(ClosedDatabaseFileTest, LeavingTheScopeReopensTheFileAndLetsAWaitingThrea
 
 INSTANTIATE_TEST_SUITE_P(WaysOut, ClosedDatabaseFileTest,
     ::testing::Values(WayOutCase{"EarlyReturn", WayOut::EarlyReturn}, WayOutCase{"Exception", WayOut::Exception}),
-    [](const ::testing::TestParamInfo<WayOutCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<WayOutCase>& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(DatabaseSaveResetTest, ReopeningAProtectedFile)
 {

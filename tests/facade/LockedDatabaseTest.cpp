@@ -281,6 +281,6 @@ const LockedCase kLockedCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Members, LockedDatabaseTest, ::testing::ValuesIn(kLockedCases),
-    [](const ::testing::TestParamInfo<LockedCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<LockedCase>& testCase) { return std::string(testCase.param.name); });
 
 } // namespace

@@ -408,7 +408,7 @@ INSTANTIATE_TEST_SUITE_P(Texts, WriterBadUIDTest,
         UIDCase{"SixteenWithASpace", QStringLiteral("01234567 9ABCDEF")},
         UIDCase{"SixteenWithASign", QStringLiteral("-123456789ABCDEF")},
         UIDCase{"SixteenNonLatin", QStringLiteral("0123456789ABCDE\u00C9")}),
-    [](const ::testing::TestParamInfo<UIDCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<UIDCase>& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(StoredItemDictionariesTest, AUIDTextIsKeptInEitherCase)
 {

@@ -343,7 +343,7 @@ TEST_P(OpenDatabaseMoveTest, EditsAfterTheMoveReachTheNewPlaceAndOutliveARestart
 INSTANTIATE_TEST_SUITE_P(Moves, OpenDatabaseMoveTest,
     ::testing::Values(OpenMoveCase{"CurrentUser", false, false}, OpenMoveCase{"CurrentUserProtected", false, true},
         OpenMoveCase{"AllUsers", true, false}, OpenMoveCase{"AllUsersProtected", true, true}),
-    [](const ::testing::TestParamInfo<OpenMoveCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<OpenMoveCase>& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(OpenDatabaseLocationTest, AMoveThatCannotTakeTheOpenDatabaseAlongMovesNothing)
 {
@@ -390,7 +390,7 @@ protected:
         std::lock_guard<std::mutex> hold(s_lock);
         s_messages.clear();
         m_previousHandler = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& text) {
-            std::lock_guard<std::mutex> hold(s_lock);
+            std::lock_guard<std::mutex> handlerHold(s_lock);
             s_messages.append(text);
         });
     }
