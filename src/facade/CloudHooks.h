@@ -9,11 +9,16 @@ class TessarinDataBaseWrapper;
 
 // What the facade asks of the cloud services client. The cloud client installs it at start-up; until then nothing
 // is sent or fetched and the last synchronisation time is 0.
+//
+// The calls that answer nothing run on the caller's thread once it holds no facade lock (DeferredHookCalls), so
+// they may use the facade and wait for other threads. getLastSyncTime answers inside a facade operation: it must
+// answer at once from what the client holds, never block, and never wait for a thread that uses the facade.
 class CloudServiceHooks {
 public:
     virtual ~CloudServiceHooks() = default;
     // Sends the categories, types and records whose cloud-sync flag asks for it; nothing when none does. Runs on
-    // the caller's thread (the request itself on the client's own queue) and reports nothing back.
+    // the caller's thread (the request itself on the client's own queue) and reports nothing back. The facade is
+    // the one that asked, and stays alive until the call has run.
     virtual void uploadDataToTheCloud(TessarinDataBaseWrapper& wrapper) = 0;
     // Sends the favourite mark of a record dictionary ("RecordUniqueID", "favourite").
     virtual void synchFavoriteRecord(const QVariantMap& record) = 0;

@@ -1,5 +1,7 @@
 #include "facade/DistributedNotificationPoster.h"
 
+#include "facade/DeferredHookCalls.h"
+
 #include <atomic>
 
 namespace {
@@ -15,6 +17,8 @@ DistributedNotificationPoster* setDistributedNotificationPoster(DistributedNotif
 
 void postDistributedNotification(const QString& name)
 {
-    if (DistributedNotificationPoster* poster = gPoster.load())
-        poster->postDistributedNotification(name);
+    DeferredHookCalls::runOutsideFacadeLock([name] {
+        if (DistributedNotificationPoster* poster = gPoster.load())
+            poster->postDistributedNotification(name);
+    });
 }

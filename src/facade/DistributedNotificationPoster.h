@@ -8,7 +8,8 @@
 class DistributedNotificationPoster {
 public:
     virtual ~DistributedNotificationPoster() = default;
-    // Delivers the notification at once, with no object and no user information.
+    // Delivers the notification, with no object and no user information. Called once the posting thread holds no
+    // facade lock (DeferredHookCalls).
     virtual void postDistributedNotification(const QString& name) = 0;
 };
 

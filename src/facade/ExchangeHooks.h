@@ -18,7 +18,8 @@ public:
 namespace ExchangeHooks {
 
 QRFImportHook* setQRFImportHook(QRFImportHook* hook);
-// False (nothing done) when no importer is installed.
+// False (nothing done) when no importer is installed. The import itself runs once the calling thread holds no
+// facade lock, so it may use the facade like any caller.
 bool importQRFFile(TessarinDataBaseWrapper& wrapper, const QString& path, const QString& password = QString());
 
 } // namespace ExchangeHooks

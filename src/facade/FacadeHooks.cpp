@@ -1,4 +1,5 @@
 #include "facade/CloudHooks.h"
+#include "facade/DeferredHookCalls.h"
 #include "facade/ExchangeHooks.h"
 #include "facade/HookSlot.h"
 #include "facade/ShellHooks.h"
@@ -9,6 +10,9 @@ HookSlot<EventLogHook> gEventLog;
 HookSlot<ControllerHook> gController;
 HookSlot<QRFImportHook> gQRFImport;
 HookSlot<CloudServiceHooks> gCloud;
+
+// The hook is looked up when the call runs, so one uninstalled meanwhile is not reached.
+using DeferredHookCalls::runOutsideFacadeLock;
 
 } // namespace
 
@@ -26,8 +30,10 @@ ControllerHook* setControllerHook(ControllerHook* hook)
 
 void addLogEvent(const QString& event, const QString& description, const QString& action, const QString& user)
 {
-    if (EventLogHook* log = gEventLog.get())
-        log->addLogEvent(event, description, action, user);
+    runOutsideFacadeLock([event, description, action, user] {
+        if (EventLogHook* log = gEventLog.get())
+            log->addLogEvent(event, description, action, user);
+    });
 }
 
 int visibleWindow()
@@ -38,8 +44,10 @@ int visibleWindow()
 
 void setMPassword(const QString& password)
 {
-    if (ControllerHook* controller = gController.get())
-        controller->setMPassword(password);
+    runOutsideFacadeLock([password] {
+        if (ControllerHook* controller = gController.get())
+            controller->setMPassword(password);
+    });
 }
 
 } // namespace ShellHooks
@@ -53,10 +61,14 @@ QRFImportHook* setQRFImportHook(QRFImportHook* hook)
 
 bool importQRFFile(TessarinDataBaseWrapper& wrapper, const QString& path, const QString& password)
 {
-    QRFImportHook* importer = gQRFImport.get();
-    if (!importer)
+    if (!gQRFImport.get())
         return false;
-    importer->importQRFFile(wrapper, path, password);
+    runOutsideFacadeLock(
+        [&wrapper, path, password] {
+            if (QRFImportHook* importer = gQRFImport.get())
+                importer->importQRFFile(wrapper, path, password);
+        },
+        &wrapper);
     return true;
 }
 
@@ -71,26 +83,36 @@ CloudServiceHooks* setCloudServiceHooks(CloudServiceHooks* hooks)
 
 void uploadDataToTheCloud(TessarinDataBaseWrapper& wrapper)
 {
-    if (CloudServiceHooks* cloud = gCloud.get())
-        cloud->uploadDataToTheCloud(wrapper);
+    runOutsideFacadeLock(
+        [&wrapper] {
+            if (CloudServiceHooks* cloud = gCloud.get())
+                cloud->uploadDataToTheCloud(wrapper);
+        },
+        &wrapper);
 }
 
 void synchFavoriteRecord(const QVariantMap& record)
 {
-    if (CloudServiceHooks* cloud = gCloud.get())
-        cloud->synchFavoriteRecord(record);
+    runOutsideFacadeLock([record] {
+        if (CloudServiceHooks* cloud = gCloud.get())
+            cloud->synchFavoriteRecord(record);
+    });
 }
 
 void uploadCustomIconToTheCloudPathFromPath(const QString& iconsFolder, int iconID)
 {
-    if (CloudServiceHooks* cloud = gCloud.get())
-        cloud->uploadCustomIconToTheCloudPathFromPath(iconsFolder, iconID);
+    runOutsideFacadeLock([iconsFolder, iconID] {
+        if (CloudServiceHooks* cloud = gCloud.get())
+            cloud->uploadCustomIconToTheCloudPathFromPath(iconsFolder, iconID);
+    });
 }
 
 void downloadSyncData()
 {
-    if (CloudServiceHooks* cloud = gCloud.get())
-        cloud->downloadSyncData();
+    runOutsideFacadeLock([] {
+        if (CloudServiceHooks* cloud = gCloud.get())
+            cloud->downloadSyncData();
+    });
 }
 
 std::int64_t getLastSyncTime()

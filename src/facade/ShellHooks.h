@@ -4,6 +4,10 @@
 
 // What the facade asks of the application shell: the event log and the application controller. The shell installs
 // both at start-up; until then logging drops the event and the controller answers that no password window is up.
+//
+// addLogEvent and setMPassword run once the calling thread holds no facade lock (DeferredHookCalls). visibleWindow
+// answers inside a facade operation: it must answer at once, never block, and never wait for a thread that uses
+// the facade.
 
 class EventLogHook {
 public:

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "facade/DeferredHookCalls.h"
 #include "facade/FacadeResultCodes.h"
 #include "facade/PreferenceArchive.h"
 #include "facade/RecordPositionSet.h"
@@ -40,6 +41,11 @@ struct DBRecord;
 // and then be dropped while its caller believes it saved. The closing thread must therefore never wait inside that
 // window for a thread that may call the facade, the main thread above all (a blocking queued call, a wait for a
 // result posted through the event loop): both would wait for ever.
+//
+// Hooks into higher layers (cloud client, event log, controller, importer, notifications) never run under the lock:
+// the hook wrappers queue their calls while the calling thread holds any facade's lock, and the calls run in order
+// right after its outermost guard has released it, before the operation returns to its caller. The two hooks that
+// answer a value inside an operation (getLastSyncTime, visibleWindow) are called directly and must answer at once.
 //
 // The members are split by concern over the files of the folder TessarinDataBaseWrapper/: the instance
 // (Instance.cpp), users and the user list (Users.cpp), database locations (Locations.cpp), backup folders
@@ -573,17 +579,32 @@ private:
     friend struct TessarinDataBaseWrapperTestAccess;
     struct RecordReadContext;
 
-    using Guard = std::unique_lock<std::recursive_mutex>;
+    // Holds the facade's lock, counted as held by this thread, so that hooks fired meanwhile run only once this
+    // thread's outermost guard has released it (DeferredHookCalls). Every holder of m_lock goes through one.
+    class Guard {
+    public:
+        enum class Window { Wait, Ignore };
+        // With Window::Wait, while the database file is closed for a synchronisation, a caller on another thread
+        // waits until it is open again.
+        Guard(const TessarinDataBaseWrapper& facade, Window window)
+            : m_lock(facade.m_lock)
+        {
+            // A caller on another thread cannot hold the lock already: the window opens only under the lock.
+            while (
+                window == Window::Wait && facade.m_windowOwner && *facade.m_windowOwner != std::this_thread::get_id())
+                facade.m_windowReopened.wait(m_lock);
+        }
+        Guard(const Guard&) = delete;
+        Guard& operator=(const Guard&) = delete;
+
+    private:
+        // Declared first: the lock is released before the count ends and the queued hooks run.
+        DeferredHookCalls::HeldFacadeLock m_held;
+        std::unique_lock<std::recursive_mutex> m_lock;
+    };
     // Takes the lock; while the database file is closed for a synchronisation, callers on other threads wait until
     // it is open again.
-    [[nodiscard]] Guard lockFacade() const
-    {
-        Guard guard(m_lock);
-        // A caller on another thread cannot hold the lock already: the window opens only under the lock.
-        while (m_windowOwner && *m_windowOwner != std::this_thread::get_id())
-            m_windowReopened.wait(guard);
-        return guard;
-    }
+    [[nodiscard]] Guard lockFacade() const { return Guard(*this, Guard::Window::Wait); }
     static TKUserDefaults& store();
 
     // --- The open database (Opening.cpp) ---

@@ -12,6 +12,7 @@
 #include <QVariantMap>
 
 #include <cstdint>
+#include <mutex>
 #include <vector>
 
 struct TessarinDataBaseWrapperTestAccess {
@@ -43,6 +44,8 @@ struct TessarinDataBaseWrapperTestAccess {
         const auto hold = w.lockFacade();
         return w.mMostViewedRecords;
     }
+    // The facade's own lock, for tests that look from another thread at whether it is held.
+    static std::recursive_mutex& lock(const Wrapper& w) { return w.m_lock; }
     // The file object; use it only while no other thread uses the facade.
     static CTessarinDatabase* database(const Wrapper& w) { return w.mdataBase.get(); }
 

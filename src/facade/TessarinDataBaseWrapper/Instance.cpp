@@ -22,7 +22,7 @@ TessarinDataBaseWrapper::TessarinDataBaseWrapper() = default;
 TessarinDataBaseWrapper::~TessarinDataBaseWrapper()
 {
     // No other thread may still be using the instance, so the lock is taken as it stands.
-    const Guard hold(m_lock);
+    const Guard hold(*this, Guard::Window::Ignore);
     // A window left open by closeDatabaseFile is closed the way a scope would close it.
     m_closedFile.reset();
     endClosedWindow();
@@ -38,6 +38,8 @@ TessarinDataBaseWrapper::~TessarinDataBaseWrapper()
     if (mPreferenceDictionary && !mUsersArray.isEmpty())
         User_Preference_Management_Dealloc();
     m_properties.mSyncResultsArray.reset();
+    // Hook calls this thread queued for this instance would reach it once it is gone.
+    DeferredHookCalls::forgetCallsFor(this);
 }
 
 TessarinDataBaseWrapper& TessarinDataBaseWrapper::SharedTessarinDataBaseWrapper()

@@ -174,7 +174,7 @@ int TessarinDataBaseWrapper::closeOpenFile(bool* closed)
 int TessarinDataBaseWrapper::reopenClosedFile(const std::optional<QString>& password)
 {
     // The thread that reopens need not be the one that closed, so this one does not wait for the window to end.
-    const Guard hold(m_lock);
+    const Guard hold(*this, Guard::Window::Ignore);
     endClosedWindow();
     if (!mdataBase)
         return kFacadeNoNewItem;
@@ -233,7 +233,7 @@ int TessarinDataBaseWrapper::reOpenDatabaseFile(const std::optional<QString>& pa
 {
     std::unique_ptr<ClosedDatabaseFile> closed;
     {
-        const Guard hold(m_lock);
+        const Guard hold(*this, Guard::Window::Ignore);
         closed = std::move(m_closedFile);
     }
     return closed ? closed->reopen(password) : reopenClosedFile(password);
