@@ -12,6 +12,7 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -133,12 +134,36 @@ TEST_F(DatabasePasswordTest, SetSaveAndReloadEnciphersEveryWholeBlock)
     ASSERT_NE(db->GetBlowfishCntx(), nullptr);
     DBRecord* record = nullptr;
     ASSERT_TRUE(db->GetRecordByID(1, &record));
-    const char* first = db->LockRecord(record);
-    EXPECT_STREQ(first, "user");
-    EXPECT_EQ(BodyString(record, 1), "correct horse battery staple");
-    db->UnlockRecord(record);
+    {
+        const LockedRecord plain(*db, record);
+        EXPECT_STREQ(plain.body(), "user");
+        EXPECT_EQ(BodyString(record, 1), "correct horse battery staple");
+    }
     EXPECT_FALSE(db->NeedsSaving());
     EXPECT_TRUE(db->GetTypeByName("Web Logins", &record));
+}
+
+TEST_F(DatabasePasswordTest, ALockedRecordIsEncipheredAgainOnEveryPathOut)
+{
+    protect("sesame");
+    auto db = open(dbPath());
+    ASSERT_TRUE(db->CheckPassword("sesame", true));
+    DBRecord* record = nullptr;
+    ASSERT_TRUE(db->GetRecordByID(1, &record));
+    const Bytes stored(DBRecordBody(record), DBRecordBody(record) + record->bodyLength);
+    for (const bool throws : {false, true}) {
+        const auto read = [&] {
+            const LockedRecord plain(*db, record);
+            EXPECT_STREQ(plain.body(), "user");
+            if (throws)
+                throw std::runtime_error("failure while the body is in clear");
+        };
+        if (throws)
+            EXPECT_THROW(read(), std::runtime_error);
+        else
+            read();
+        EXPECT_EQ(Bytes(DBRecordBody(record), DBRecordBody(record) + record->bodyLength), stored) << throws;
+    }
 }
 
 TEST_F(DatabasePasswordTest, WrongPasswordDoesNotOpenAndChangesNothing)
@@ -154,13 +179,11 @@ TEST_F(DatabasePasswordTest, WrongPasswordDoesNotOpenAndChangesNothing)
         // No key was taken: a body read now is still ciphertext.
         DBRecord* record = nullptr;
         ASSERT_TRUE(db->GetRecordByID(1, &record));
-        EXPECT_STRNE(db->LockRecord(record), "user");
-        db->UnlockRecord(record);
+        EXPECT_STRNE(LockedRecord(*db, record).body(), "user");
         EXPECT_FALSE(db->NeedsSaving());
         // The right one without keep checks but keeps no key either.
         EXPECT_TRUE(db->CheckPassword("sesame", false));
-        EXPECT_STRNE(db->LockRecord(record), "user");
-        db->UnlockRecord(record);
+        EXPECT_STRNE(LockedRecord(*db, record).body(), "user");
     }
     EXPECT_EQ(databaseBytes(), before);
 }
@@ -268,8 +291,8 @@ TEST_F(DatabasePasswordTest, NoItemIsStoredWithoutTheKeyAndOneIsOnceTheKeyIsHeld
     protect("sesame");
     const Bytes before = databaseBytes();
     const auto newItem = [] {
-        MemHandle block = CTessarinDatabase::NewEmptyRecord(kDBKindCategory);
-        EXPECT_TRUE(STReplaceString(block, kDBItemHeaderSize, 0, "stored in clear"));
+        UniqueHandle block = CTessarinDatabase::NewEmptyRecord(kDBKindCategory);
+        EXPECT_TRUE(STReplaceString(block.get(), kDBItemHeaderSize, 0, "stored in clear"));
         return block;
     };
     {
@@ -286,8 +309,7 @@ TEST_F(DatabasePasswordTest, NoItemIsStoredWithoutTheKeyAndOneIsOnceTheKeyIsHeld
     ASSERT_TRUE(db->CheckPassword("sesame", true));
     DBRecord* item = db->StoreRecord(nullptr, newItem(), true);
     ASSERT_NE(item, nullptr);
-    EXPECT_STREQ(db->LockRecord(item), "stored in clear");
-    db->UnlockRecord(item);
+    EXPECT_STREQ(LockedRecord(*db, item).body(), "stored in clear");
     ASSERT_EQ(db->Save(), kDBNoErr);
     const Bytes after = databaseBytes();
     const std::string clear = "stored in clear";
@@ -320,8 +342,7 @@ TEST_F(DatabasePasswordTest, AnotherObjectReadsWithASharedKey)
     other->SetAnotherContext(owner->GetBlowfishCntx());
     DBRecord* record = nullptr;
     ASSERT_TRUE(other->GetRecordByID(1, &record));
-    EXPECT_STREQ(other->LockRecord(record), "user");
-    other->UnlockRecord(record);
+    EXPECT_STREQ(LockedRecord(*other, record).body(), "user");
 }
 
 TEST_F(DatabasePasswordTest, StaticCheckValueOperations)

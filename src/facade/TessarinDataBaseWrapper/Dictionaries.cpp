@@ -12,6 +12,7 @@
 #include "portable/TextTranslation.h"
 
 #include <map>
+#include <utility>
 
 using namespace StoredItemDictionaries;
 
@@ -227,13 +228,6 @@ private:
     std::map<QString, QVariant> m_withoutCustomFields;
     bool m_inOrder = false;
 };
-
-// Runs the change on the header of an unlocked item block.
-template <typename Change> void changeHeader(MemHandle block, Change change)
-{
-    change(*static_cast<DBRecord*>(MemHandleLock(block)));
-    HUnlock(block);
-}
 
 } // namespace
 
@@ -468,16 +462,14 @@ DBRecord* TessarinDataBaseWrapper::createNewDBRecord(QVariantMap& record, DBReco
     CTessarinDatabase* database = writableDatabase();
     if (!database)
         return nullptr;
-    MemHandle block = CTessarinDatabase::NewEmptyRecord(kDBKindRecord);
+    UniqueHandle block = CTessarinDatabase::NewEmptyRecord(kDBKindRecord);
     if (!block)
         return nullptr;
-    const auto fail = [block] {
-        DisposeHandle(block);
-        return nullptr;
-    };
     const bool localOnly = record.value(kRecordIsLocalOnly).toInt() != 0;
 
-    changeHeader(block, [&](DBRecord& item) {
+    {
+        const LockedHandle header(block.get());
+        DBRecord& item = *header.as<DBRecord>();
         if (oldRecord) {
             item.attributes = oldRecord->attributes;
             item.palmUID = oldRecord->palmUID;
@@ -519,22 +511,22 @@ DBRecord* TessarinDataBaseWrapper::createNewDBRecord(QVariantMap& record, DBReco
         uidFromText(record.value(kItemUID).toString(), item.uid);
         uidFromText(record.value(kRecordTypeUID).toString(), item.record.typeUID);
         uidFromText(record.value(kRecordCategoryUID).toString(), item.record.categoryUID);
-    });
+    }
 
     for (int i = 0; i < kFieldCount; ++i) {
-        if (!storeString(block, i, record.value(fieldKey(i)).toString()))
-            return fail();
+        if (!storeString(block.get(), i, record.value(fieldKey(i)).toString()))
+            return nullptr;
     }
-    if (!storeString(block, kNoteString, noteForStorage(record.value(kRecordNote).toString())))
-        return fail();
+    if (!storeString(block.get(), kNoteString, noteForStorage(record.value(kRecordNote).toString())))
+        return nullptr;
     if (record.contains(kKeyAttachment)) {
         const QVariantMap attachment = record.value(kKeyAttachment).toMap();
         if (attachment.contains(kAttachmentName)
-            && !storeString(block, kAttachmentNameString, attachment.value(kAttachmentName).toString()))
-            return fail();
+            && !storeString(block.get(), kAttachmentNameString, attachment.value(kAttachmentName).toString()))
+            return nullptr;
         if (attachment.contains(kAttachmentPasskey)
-            && !storeString(block, kPasskeyString, attachment.value(kAttachmentPasskey).toString()))
-            return fail();
+            && !storeString(block.get(), kPasskeyString, attachment.value(kAttachmentPasskey).toString()))
+            return nullptr;
     }
 
     QVariantMap typeDictionary;
@@ -556,17 +548,19 @@ DBRecord* TessarinDataBaseWrapper::createNewDBRecord(QVariantMap& record, DBReco
                 mask |= std::uint16_t(1u << j);
         }
         if (labels.size() > kEmptyLabelBlockSize) {
-            const std::size_t size = GetHandleSize(block);
+            const std::size_t size = GetHandleSize(block.get());
             if (labels.size() > qsizetype(kDBMaxBodySize)
-                || MemHandleResize(block, size + std::size_t(labels.size())) != kMemNoErr
-                || !database->InsertCustomFieldLabels(block, labels.constData(), std::uint16_t(labels.size())))
-                return fail();
+                || MemHandleResize(block.get(), size + std::size_t(labels.size())) != kMemNoErr
+                || !database->InsertCustomFieldLabels(block.get(), labels.constData(), std::uint16_t(labels.size())))
+                return nullptr;
         }
     } else if (type) {
         mask = getMaskValueFromDict(*type);
     }
 
-    changeHeader(block, [&](DBRecord& item) {
+    {
+        const LockedHandle header(block.get());
+        DBRecord& item = *header.as<DBRecord>();
         item.record.fieldMask = mask;
         item.record.iconNumber = static_cast<std::uint16_t>(record.value(kItemIconID).toInt());
         if (record.contains(kItemTimestamp))
@@ -581,9 +575,9 @@ DBRecord* TessarinDataBaseWrapper::createNewDBRecord(QVariantMap& record, DBReco
             if (record.contains(kItemReserveFlagThird))
                 item.ReserveFlagThird = lowBits32(record.value(kItemReserveFlagThird));
         }
-    });
+    }
     // A record that becomes local-only leaves its synchronised self behind as deleted.
     if (oldRecord && oldRecord->kind == kDBKindRecord && localOnly)
         oldRecord->attributes |= kDBAttrDeleted;
-    return database->StoreRecord(oldRecord, block, true);
+    return database->StoreRecord(oldRecord, std::move(block), true);
 }

@@ -85,9 +85,9 @@ bool CTessarinDatabase::InsertCustomFieldLabels(MemHandle itemBlock, const char*
     if (!labels || length == 0 || size < kDBItemHeaderSize + kDBRandomTailSize + length
         || size - kDBItemHeaderSize > kDBMaxBodySize)
         return false;
-    auto* item = static_cast<DBRecord*>(MemHandleLock(itemBlock));
     // An item of the table keeps its block locked; any other block is handed back unlocked, as it came.
-    const bool stored = GetRecordIndex(item) != kDBNoPosition;
+    const LockedHandle locked(itemBlock);
+    auto* item = locked.as<DBRecord>();
     const std::size_t oldBodyLength = size - kDBItemHeaderSize - length;
     std::uint8_t* body = DBRecordBody(item);
     std::size_t offset = 0;
@@ -97,8 +97,6 @@ bool CTessarinDatabase::InsertCustomFieldLabels(MemHandle itemBlock, const char*
         std::memcpy(body + offset, labels, length);
         item->bodyLength = static_cast<std::uint16_t>(oldBodyLength + length);
     }
-    if (!stored)
-        HUnlock(itemBlock);
     return found;
 }
 
