@@ -21,6 +21,8 @@
 #include "portable/Blowfish.h"
 #include "portable/DatabaseFile.h"
 #include "portable/MemHandle.h"
+#include "portable/SecretBuffer.h"
+#include "portable/StringTable.h"
 #include "portable/TessarinDatabaseFormat.h"
 
 #include <cstddef>
@@ -314,6 +316,10 @@ public:
 
 private:
     friend class LockedRecord;
+    friend class ReadableBody;
+    friend class PasswordChange;
+    // GetCustomFieldLabels on any deciphered item.
+    static char* customFieldLabels(DBRecord* item, std::uint16_t* length);
     // Deciphers a body in place for reading and answers its first string; UnlockRecord enciphers it again.
     char* LockRecord(DBRecord* item);
     void UnlockRecord(DBRecord* item);
@@ -415,4 +421,53 @@ private:
     CTessarinDatabase& m_database;
     DBRecord* m_item;
     char* m_body;
+};
+
+// A read-only copy of an item with its body deciphered and translated for reading, made in `room` (kept by the
+// caller, so reading many items one after another allocates once). The stored item is left as it is, and the copy is
+// wiped when this ends, on every path out.
+class ReadableBody {
+public:
+    ReadableBody(const CTessarinDatabase& database, const DBRecord* item, SecretBuffer& room);
+    ~ReadableBody() { m_room.wipe(); }
+    ReadableBody(const ReadableBody&) = delete;
+    ReadableBody& operator=(const ReadableBody&) = delete;
+
+    // The copy: header as stored, body in clear.
+    const DBRecord* item() const { return m_item; }
+    // The body's strings, up to the random tail.
+    StringWalker strings() const;
+    // The custom label block (body string 13) up to the random tail; null and 0 when the record has none.
+    const char* customFieldLabels(std::uint16_t* length) const;
+
+private:
+    SecretBuffer& m_room;
+    DBRecord* m_item;
+};
+
+// A password change that can be taken back, for callers that must undo it when the save that follows fails: the file
+// must not stay under a password its user was told was not set. The change is made at construction (as SetPassword
+// makes it); until commit(), rollback() or the end of this object brings back the key, the check value and every
+// body as they were.
+class PasswordChange {
+public:
+    PasswordChange(CTessarinDatabase& database, const char* newPassword);
+    ~PasswordChange();
+    PasswordChange(const PasswordChange&) = delete;
+    PasswordChange& operator=(const PasswordChange&) = delete;
+
+    // SetPassword's answer: false when nothing changed (and there is nothing to take back).
+    bool changed() const { return m_changed; }
+    // Keeps the change.
+    void commit() { m_pending = false; }
+    // Takes the change back; nothing once committed or taken back.
+    void rollback();
+
+private:
+    CTessarinDatabase& m_database;
+    bool m_wasEncrypted;
+    BLOWFISH_CTX m_key{};
+    std::uint8_t m_checkValue[kDBCheckValueSize]{};
+    bool m_changed = false;
+    bool m_pending = false;
 };

@@ -4,6 +4,7 @@
 #include "portable/Blowfish.h"
 #include "portable/DatabaseCheckText.h"
 #include "portable/DebugLogSink.h"
+#include "portable/SecretBuffer.h"
 #include "portable/StringTable.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 #include <mutex>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 using dbimage::Bytes;
@@ -164,6 +166,104 @@ TEST_F(DatabasePasswordTest, ALockedRecordIsEncipheredAgainOnEveryPathOut)
             read();
         EXPECT_EQ(Bytes(DBRecordBody(record), DBRecordBody(record) + record->bodyLength), stored) << throws;
     }
+}
+
+TEST_F(DatabasePasswordTest, AReadableBodyIsADecipheredCopyWipedWhenItEnds)
+{
+    protect("sesame");
+    auto db = open(dbPath());
+    ASSERT_TRUE(db->CheckPassword("sesame", true));
+    DBRecord* record = nullptr;
+    ASSERT_TRUE(db->GetRecordByID(1, &record));
+    const Bytes stored(reinterpret_cast<const std::uint8_t*>(record),
+        reinterpret_cast<const std::uint8_t*>(record) + DBRecordSize(record));
+    SecretBuffer room;
+    {
+        const ReadableBody readable(*db, record, room);
+        EXPECT_NE(readable.item(), record);
+        StringWalker strings = readable.strings();
+        std::string_view string;
+        ASSERT_TRUE(strings.next(&string));
+        EXPECT_EQ(string, "user");
+        ASSERT_TRUE(strings.next(&string));
+        EXPECT_EQ(string, "correct horse battery staple");
+        EXPECT_EQ(room.size(), DBRecordSize(record));
+    }
+    // The stored item stays enciphered and the copy is gone.
+    EXPECT_EQ(Bytes(reinterpret_cast<const std::uint8_t*>(record),
+                  reinterpret_cast<const std::uint8_t*>(record) + DBRecordSize(record)),
+        stored);
+    EXPECT_EQ(room.size(), 0u);
+    EXPECT_TRUE(std::all_of(room.data(), room.data() + room.capacity(), [](std::uint8_t b) { return b == 0; }));
+}
+
+// What is done with a password change after it was made.
+enum class ChangeEnd { Commit, Rollback, ScopeEnd };
+
+struct PasswordChangeCase {
+    const char* name;
+    const char* before; // null: unprotected
+    const char* after; // "": the password is removed
+    ChangeEnd end;
+};
+
+class PasswordChangeTest : public DatabasePasswordTest, public ::testing::WithParamInterface<PasswordChangeCase> { };
+
+TEST_P(PasswordChangeTest, KeepsTheChangeOnlyWhenCommitted)
+{
+    const PasswordChangeCase& c = GetParam();
+    if (c.before)
+        protect(c.before);
+    auto db = open(dbPath());
+    if (c.before) {
+        ASSERT_TRUE(db->CheckPassword(c.before, true));
+    }
+    DBRecord* record = nullptr;
+    ASSERT_TRUE(db->GetRecordByID(1, &record));
+    const Bytes body(DBRecordBody(record), DBRecordBody(record) + record->bodyLength);
+    const Bytes checkValue(db->GetAppInfo()->checkValue, db->GetAppInfo()->checkValue + kDBCheckValueSize);
+    {
+        PasswordChange change(*db, c.after);
+        ASSERT_TRUE(change.changed());
+        if (c.end == ChangeEnd::Commit)
+            change.commit();
+        else if (c.end == ChangeEnd::Rollback)
+            change.rollback();
+    }
+    ASSERT_TRUE(db->GetRecordByID(1, &record));
+    const bool kept = c.end == ChangeEnd::Commit;
+    const Bytes bodyNow(DBRecordBody(record), DBRecordBody(record) + record->bodyLength);
+    const Bytes checkValueNow(db->GetAppInfo()->checkValue, db->GetAppInfo()->checkValue + kDBCheckValueSize);
+    EXPECT_EQ(bodyNow == body, !kept);
+    EXPECT_EQ(checkValueNow == checkValue, !kept);
+    // Either way the body reads in clear with the key the file now holds, and that key is the one saved.
+    EXPECT_STREQ(LockedRecord(*db, record).body(), "user");
+    ASSERT_EQ(db->Save(), kDBNoErr);
+    const char* expected = kept ? c.after : c.before;
+    EXPECT_EQ(CTessarinDatabase::DoesPasswordMatch(dbPath(), expected), true) << (expected ? expected : "(none)");
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, PasswordChangeTest,
+    ::testing::Values(PasswordChangeCase{"SetCommitted", nullptr, "sesame", ChangeEnd::Commit},
+        PasswordChangeCase{"SetRolledBack", nullptr, "sesame", ChangeEnd::Rollback},
+        PasswordChangeCase{"ChangedCommitted", "first", "second", ChangeEnd::Commit},
+        PasswordChangeCase{"ChangedLeftUncommitted", "first", "second", ChangeEnd::ScopeEnd},
+        PasswordChangeCase{"RemovedRolledBack", "first", "", ChangeEnd::Rollback},
+        PasswordChangeCase{"RemovedLeftUncommitted", "first", "", ChangeEnd::ScopeEnd}),
+    [](const ::testing::TestParamInfo<PasswordChangeCase>& info) { return std::string(info.param.name); });
+
+TEST_F(DatabasePasswordTest, APasswordChangeWithoutTheKeyChangesNothingAndTakesNothingBack)
+{
+    protect("sesame");
+    const Bytes before = databaseBytes();
+    {
+        auto db = open(dbPath());
+        PasswordChange change(*db, "other");
+        EXPECT_FALSE(change.changed());
+        change.rollback();
+        EXPECT_FALSE(db->NeedsSaving());
+    }
+    EXPECT_EQ(databaseBytes(), before);
 }
 
 TEST_F(DatabasePasswordTest, WrongPasswordDoesNotOpenAndChangesNothing)
