@@ -19,13 +19,12 @@ void readItems(CTessarinDatabase& db)
 {
     DBRecord* item = nullptr;
     for (std::uint16_t cursor = 0; db.GetNextRecord(&cursor, &item); ++cursor) {
-        db.LockRecord(item);
+        const LockedRecord plain(db, item);
         if (item->kind == kDBKindRecord || item->kind == kDBKindLocalOnlyRecord) {
             std::uint16_t length = 0;
             db.GetCustomFieldLabels(item, &length);
             db.GetattachmentTable(item);
         }
-        db.UnlockRecord(item);
     }
     db.GetTypeByName("Web Logins", &item);
     db.GetCategoryByName("Unfiled", &item);
@@ -39,14 +38,10 @@ void edit(CTessarinDatabase& db)
     if (db.GetNextRecordInTypeAndCategory(&cursor, kAllCategories, kAllCategories, &record))
         db.DeleteRecord(record);
 
-    MemHandle block = CTessarinDatabase::NewEmptyRecord(kDBKindRecord);
-    if (!block)
+    UniqueHandle block = CTessarinDatabase::NewEmptyRecord(kDBKindRecord);
+    if (!block || !STReplaceString(block.get(), kDBItemHeaderSize, 0, "fuzz record"))
         return;
-    if (!STReplaceString(block, kDBItemHeaderSize, 0, "fuzz record")) {
-        DisposeHandle(block);
-        return;
-    }
-    db.StoreRecord(nullptr, block, true);
+    db.StoreRecord(nullptr, std::move(block), true);
 }
 
 } // namespace

@@ -16,15 +16,15 @@ void importVersion5(const std::string& oldPath, const dbimage::Bytes& original)
     {
         CTessarinDatabase db(path);
         FUZZ_REQUIRE(db.LoadDatabase(true) == kDBNoErr);
-        MemHandle image = nullptr;
+        UniqueHandle image;
         std::size_t size = 0;
         FUZZ_REQUIRE(CTessarinDatabase::OpenOldFile(oldPath, &image, &size) == kDBNoErr);
-        const auto* bytes = static_cast<const std::uint8_t*>(MemHandleLock(image));
+        const LockedHandle locked(image.get());
+        const auto* bytes = locked.as<const std::uint8_t>();
         FUZZ_REQUIRE(db.AutoUpgradeDB(bytes, size) != kDBNoErr);
         db.UpgradeAppInfo5To6(bytes, size);
         DBRecord* oldItem = nullptr;
         CTessarinDatabase::UpgradeRecords5To6(bytes, size, 0, &oldItem);
-        DisposeHandle(image);
         db.UpgradeIconDtabase(oldPath);
         FUZZ_REQUIRE(db.Save() == kDBNoErr);
         db.CheckPassword(fuzz::kPassword, true);

@@ -75,7 +75,7 @@ dbimage::Image imageFrom(Input input)
 void readBodyStrings(const std::uint8_t* data, std::size_t size)
 {
     const auto* body = reinterpret_cast<const char*>(data);
-    const StoredItemDictionaries::BodyStrings strings(body, size);
+    const StoredItemDictionaries::BodyStrings strings(StringWalker(body, size));
     for (int i = 0; i < StoredItemDictionaries::BodyStrings::kMaxStrings; ++i)
         strings.text(i);
     QString labels[kFieldCount];

@@ -3,6 +3,7 @@
 #include "model/TessarExtendedString.h"
 #include "portable/ItemUID.h"
 
+#include <algorithm>
 #include <cstring>
 
 const QString& fieldKey(int index)
@@ -85,24 +86,19 @@ QString itemText(const char* bytes, std::size_t length)
     if (length == 0)
         return QString(QLatin1String(""));
     // Most stored text is plain ASCII, which reads the same in every encoding: the quick way serves.
-    const QLatin1StringView latin(bytes, qsizetype(length));
-    if (QtPrivate::isAscii(latin))
-        return QString(latin);
+    const bool ascii = std::all_of(bytes, bytes + length, [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (ascii)
+        return QString::fromLatin1(bytes, qsizetype(length));
     return TessarExtendedString::stringWithCCharacters(bytes, static_cast<unsigned>(length));
 }
 
-BodyStrings::BodyStrings(const char* body, std::size_t length)
+BodyStrings::BodyStrings(StringWalker strings)
 {
-    std::size_t position = 0;
-    while (m_count < kMaxStrings && position < length) {
-        const char* start = body + position;
-        const void* zero = std::memchr(start, 0, length - position);
-        const std::size_t size =
-            zero ? static_cast<std::size_t>(static_cast<const char*>(zero) - start) : length - position;
-        m_starts[m_count] = start;
-        m_lengths[m_count] = size;
+    std::string_view string;
+    while (m_count < kMaxStrings && strings.next(&string)) {
+        m_starts[m_count] = string.data();
+        m_lengths[m_count] = string.size();
         ++m_count;
-        position += size + 1;
     }
 }
 
@@ -124,18 +120,10 @@ QString BodyStrings::text(int index) const
 void customLabels(const char* block, std::size_t length, QString labels[kFieldCount])
 {
     // A block of ten empty labels (10 bytes) or less holds no label of its own.
-    std::size_t position = 0;
-    for (int j = 0; j < kFieldCount; ++j) {
-        labels[j] = QString(QLatin1String(""));
-        if (length < kFieldCount + 1 || position >= length)
-            continue;
-        const char* start = block + position;
-        const void* zero = std::memchr(start, 0, length - position);
-        const std::size_t size =
-            zero ? static_cast<std::size_t>(static_cast<const char*>(zero) - start) : length - position;
-        labels[j] = itemText(start, size);
-        position += size + 1;
-    }
+    StringWalker strings(block, length < kFieldCount + 1 ? 0 : length);
+    std::string_view label;
+    for (int j = 0; j < kFieldCount; ++j)
+        labels[j] = strings.next(&label) ? itemText(label.data(), label.size()) : QString(QLatin1String(""));
 }
 
 } // namespace StoredItemDictionaries

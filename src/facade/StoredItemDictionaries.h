@@ -1,6 +1,7 @@
 #pragma once
 
 #include "facade/StoredItemKeys.h"
+#include "portable/StringTable.h"
 
 #include <QVariantMap>
 
@@ -32,11 +33,12 @@ QVariantMap fieldDescriptor(const QString& label, bool masked);
 // Item text: UTF-8, or Mac OS Roman for bytes that are not valid UTF-8.
 QString itemText(const char* bytes, std::size_t length);
 
-// The strings of a body that has been deciphered for reading. The body comes from a file, so nothing is assumed:
-// a string that runs past the end is cut there, and strings past the end read as empty.
+// The first strings of a body that has been deciphered for reading, by index (found once by the walker). The body
+// comes from a file, so nothing is assumed: a string that runs past the end is cut there, and strings past the end
+// read as empty.
 class BodyStrings {
 public:
-    BodyStrings(const char* body, std::size_t length);
+    explicit BodyStrings(StringWalker strings);
 
     // Number of strings found (at most the number asked for at construction of `strings`).
     int count() const { return m_count; }

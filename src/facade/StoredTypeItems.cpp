@@ -37,21 +37,11 @@ bool writeTypeFields(MemHandle block, const QVariantMap& type, MissingLabel miss
         if (!text.isEmpty() && !writeString(block, static_cast<std::uint16_t>(index + 1), text))
             allWritten = false;
     }
-    const HeaderAccess item(block);
+    const LockedHandle header(block);
+    auto* item = header.as<DBRecord>();
     item->type.fieldMask = mask;
     item->type.iconNumber = static_cast<std::uint16_t>(type.value(kItemIconID).toLongLong());
     return allWritten;
-}
-
-HeaderAccess::HeaderAccess(MemHandle block)
-    : m_block(block)
-    , m_item(static_cast<DBRecord*>(MemHandleLock(block)))
-{
-}
-
-HeaderAccess::~HeaderAccess()
-{
-    HUnlock(m_block);
 }
 
 double now()

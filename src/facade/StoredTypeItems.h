@@ -32,21 +32,6 @@ bool writeString(MemHandle block, std::uint16_t index, const QString& text);
 // whether every label was written.
 bool writeTypeFields(MemHandle block, const QVariantMap& type, MissingLabel missing);
 
-// The header of the new item in the block, to be changed between lock and unlock.
-class HeaderAccess {
-public:
-    explicit HeaderAccess(MemHandle block);
-    ~HeaderAccess();
-    HeaderAccess(const HeaderAccess&) = delete;
-    HeaderAccess& operator=(const HeaderAccess&) = delete;
-    DBRecord* operator->() const { return m_item; }
-    DBRecord* get() const { return m_item; }
-
-private:
-    MemHandle m_block;
-    DBRecord* m_item;
-};
-
 // The current time as item time stamps keep it: seconds since 1970.
 double now();
 

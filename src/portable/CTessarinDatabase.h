@@ -21,6 +21,8 @@
 #include "portable/Blowfish.h"
 #include "portable/DatabaseFile.h"
 #include "portable/MemHandle.h"
+#include "portable/SecretBuffer.h"
+#include "portable/StringTable.h"
 #include "portable/TessarinDatabaseFormat.h"
 
 #include <cstddef>
@@ -164,13 +166,13 @@ public:
 
     // Making and storing (Store.cpp).
     // A new unlocked block holding an item of the kind: header zero but for kind, body length 20, timestamp now and
-    // cloud-sync flag 1; body 13 empty strings and the 7-byte random tail. Null when memory is exhausted. Fill it
+    // cloud-sync flag 1; body 13 empty strings and the 7-byte random tail. Empty when memory is exhausted. Fill it
     // with STReplaceString at offset kDBItemHeaderSize, then hand it to StoreRecord.
-    static MemHandle NewEmptyRecord(std::uint8_t kind);
+    static UniqueHandle NewEmptyRecord(std::uint8_t kind);
     // A new unlocked block holding an item of the kind with the given 30 header bytes from offset 32 (UID and
     // kind-specific part) and a copy of the body; timestamp now, cloud-sync flag 1. Null when memory is exhausted
     // or the body is longer than an item can hold.
-    static MemHandle NewRecord(
+    static UniqueHandle NewRecord(
         std::uint8_t kind, const std::uint8_t* headerTail, const std::uint8_t* body, std::uint16_t bodyLength);
     // Fills the bytes with filler from the shared (non-secret) random stream.
     static void SetRandomChars(std::uint8_t* bytes, std::size_t count);
@@ -179,7 +181,7 @@ public:
     // or null, releasing `newItem`, when `stored` is not in the table, the replacement differs from it only in the
     // random tail, a new item has nothing but empty strings, the table is full, or the file is protected and its
     // key is not held (no password was accepted).
-    DBRecord* StoreRecord(DBRecord* stored, MemHandle newItem, bool markEdited);
+    DBRecord* StoreRecord(DBRecord* stored, UniqueHandle newItem, bool markEdited);
     // Releases the own block of an item that is not in the table; false (nothing done) for anything else.
     bool DeleteSingleRecord(DBRecord* item);
     // Sets a record's type UID with the type's icon number and field mask (icon 24 and mask 0 when no live type
@@ -211,10 +213,7 @@ public:
     void PropagateTypeData(const DBRecord* type, bool iconChanged, std::uint16_t maskBits, std::uint16_t labelBits,
         const DBRecord* previousType);
 
-    // Body access (Body.cpp). LockRecord deciphers a body in place for reading and answers its
-    // first string; UnlockRecord enciphers it again. Callers pair the two.
-    char* LockRecord(DBRecord* item);
-    void UnlockRecord(DBRecord* item);
+    // Body access (Body.cpp). A body is deciphered in place through a LockedRecord, which enciphers it again.
     // On a deciphered record body: the start of the custom label block (body string 13) and its length up to the
     // random tail; null and 0 when the record has none (or its body is malformed).
     char* GetCustomFieldLabels(DBRecord* item, std::uint16_t* length) const;
@@ -288,9 +287,9 @@ public:
     std::uint16_t PendingUpgradeVersion() const { return m_pendingUpgradeVersion; }
 
     // Import of a version-5 database (OldFile.cpp).
-    // Reads the whole file, read-only, into a new unlocked block that the caller disposes of. kDBFileNotFoundErr
-    // (no block) when there is no file.
-    static OSErr OpenOldFile(const std::string& path, MemHandle* image, std::size_t* size);
+    // Reads the whole file, read-only, into a new unlocked block that the caller owns. kDBFileNotFoundErr (no block)
+    // when there is no file.
+    static OSErr OpenOldFile(const std::string& path, UniqueHandle* image, std::size_t* size);
     // Takes over the AppInfo block of a version-5 image as this database's own, in the current version; the item
     // table is left as it is. kDBVersionErr for any image that is not version 5, kDBChainErr for one shorter than
     // a marker and an AppInfo block; nothing changed in either case.
@@ -316,6 +315,15 @@ public:
     const CIconResourceList* GetExternalIcons() const { return m_externalIcons.get(); }
 
 private:
+    friend class LockedRecord;
+    friend class ReadableBody;
+    friend class PasswordChange;
+    // GetCustomFieldLabels on any deciphered item.
+    static char* customFieldLabels(DBRecord* item, std::uint16_t* length);
+    // Deciphers a body in place for reading and answers its first string; UnlockRecord enciphers it again.
+    char* LockRecord(DBRecord* item);
+    void UnlockRecord(DBRecord* item);
+
     // Moves every live record of one type (or category) to another (Types.cpp).
     OSErr moveRecords(const std::uint8_t* fromUID, const std::uint8_t* toUID, bool byType);
 
@@ -358,19 +366,22 @@ private:
     // Save steps (Save.cpp).
     // Writes the new image to a temporary file and puts it in place of the database file. `replaced` tells
     // whether the database file changed; when it did, `newImage` holds its contents.
-    OSErr writeNewImage(MemHandle* newImage, bool* replaced);
-    void adoptImage(MemHandle newImage);
+    OSErr writeNewImage(UniqueHandle* newImage, bool* replaced);
+    void adoptImage(UniqueHandle newImage);
+    // Takes the block, which holds a whole file, as the image and locks it for as long as it is held.
+    void holdImage(UniqueHandle image);
 
     std::string m_path;
     DBFileHandle m_file;
 
-    MemHandle m_image = nullptr; // locked while held, so pointers into it stay valid
+    UniqueHandle m_image; // locked while held, so pointers into it stay valid
     std::uint8_t* m_imageData = nullptr;
     std::size_t m_imageSize = 0;
 
     std::uint16_t m_count = 0;
     std::uint16_t m_capacity = 0;
-    MemHandle m_table = nullptr; // m_capacity pointers; each points into the image or at its own locked block
+    // m_capacity pointers; each points into the image or at its own locked block, which the table owns.
+    UniqueHandle m_table;
     DBRecord** m_entries = nullptr;
 
     bool m_purgeRequested = false;
@@ -386,4 +397,77 @@ private:
     // Not loaded yet counts as fine: such an object has nothing to write. A failed load or upgrade keeps its
     // status here and stops every write until a later load succeeds.
     OSErr m_loadStatus = kDBNoErr;
+};
+
+// An item with its body deciphered (and translated) in place for as long as this lives; the body is translated back
+// and enciphered again when it ends, on every path out, so a stored body is never left in clear.
+class LockedRecord {
+public:
+    LockedRecord(CTessarinDatabase& database, DBRecord* item)
+        : m_database(database)
+        , m_item(item)
+        , m_body(database.LockRecord(item))
+    {
+    }
+    ~LockedRecord() { m_database.UnlockRecord(m_item); }
+    LockedRecord(const LockedRecord&) = delete;
+    LockedRecord& operator=(const LockedRecord&) = delete;
+
+    DBRecord* item() const { return m_item; }
+    // The first body string.
+    char* body() const { return m_body; }
+
+private:
+    CTessarinDatabase& m_database;
+    DBRecord* m_item;
+    char* m_body;
+};
+
+// A read-only copy of an item with its body deciphered and translated for reading, made in `room` (kept by the
+// caller, so reading many items one after another allocates once). The stored item is left as it is, and the copy is
+// wiped when this ends, on every path out.
+class ReadableBody {
+public:
+    ReadableBody(const CTessarinDatabase& database, const DBRecord* item, SecretBuffer& room);
+    ~ReadableBody() { m_room.wipe(); }
+    ReadableBody(const ReadableBody&) = delete;
+    ReadableBody& operator=(const ReadableBody&) = delete;
+
+    // The copy: header as stored, body in clear.
+    const DBRecord* item() const { return m_item; }
+    // The body's strings, up to the random tail.
+    StringWalker strings() const;
+    // The custom label block (body string 13) up to the random tail; null and 0 when the record has none.
+    const char* customFieldLabels(std::uint16_t* length) const;
+
+private:
+    SecretBuffer& m_room;
+    DBRecord* m_item;
+};
+
+// A password change that can be taken back, for callers that must undo it when the save that follows fails: the file
+// must not stay under a password its user was told was not set. The change is made at construction (as SetPassword
+// makes it); until commit(), rollback() or the end of this object brings back the key, the check value and every
+// body as they were.
+class PasswordChange {
+public:
+    PasswordChange(CTessarinDatabase& database, const char* newPassword);
+    ~PasswordChange();
+    PasswordChange(const PasswordChange&) = delete;
+    PasswordChange& operator=(const PasswordChange&) = delete;
+
+    // SetPassword's answer: false when nothing changed (and there is nothing to take back).
+    bool changed() const { return m_changed; }
+    // Keeps the change.
+    void commit() { m_pending = false; }
+    // Takes the change back; nothing once committed or taken back.
+    void rollback();
+
+private:
+    CTessarinDatabase& m_database;
+    bool m_wasEncrypted;
+    BLOWFISH_CTX m_key{};
+    std::uint8_t m_checkValue[kDBCheckValueSize]{};
+    bool m_changed = false;
+    bool m_pending = false;
 };

@@ -210,6 +210,15 @@ void* MemHandleLock(MemHandle handle)
     return block->data;
 }
 
+bool MemHandleIsLocked(MemHandle handle)
+{
+    Registry& reg = registry();
+    std::lock_guard lock(reg.mutex);
+    const MemBlock* block = reg.find(handle);
+    setError(block ? kMemNoErr : kMemNilHandleErr);
+    return block && block->locked;
+}
+
 std::int16_t MemHandleResize(MemHandle handle, std::size_t newSize)
 {
     SetHandleSize(handle, newSize);

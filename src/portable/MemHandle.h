@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 
 struct MemBlock;
 using MemHandle = MemBlock*;
@@ -48,9 +49,75 @@ OSErr MemError();
 
 // Locks the block and returns its address; null for a handle that is not a live block.
 void* MemHandleLock(MemHandle handle);
+// Whether the block is locked; false for a handle that is not a live block.
+bool MemHandleIsLocked(MemHandle handle);
 // SetHandleSize, returning MemError(): 0 on success.
 std::int16_t MemHandleResize(MemHandle handle, std::size_t newSize);
 
 // Test seam: while set, every allocation on the calling thread (a new block, or growth that needs new memory) fails
 // with kMemFullErr, as when memory is exhausted.
 void MemSetAllocationFailure(bool fail);
+
+// Owns one block and disposes of it when it ends, on every path out, unless release() handed it on first. Functions
+// that take a new block over (CTessarinDatabase::StoreRecord) take one of these, so no failure path can leak it.
+class UniqueHandle {
+public:
+    UniqueHandle() = default;
+    explicit UniqueHandle(MemHandle handle) noexcept
+        : m_handle(handle)
+    {
+    }
+    ~UniqueHandle() { DisposeHandle(m_handle); }
+    UniqueHandle(UniqueHandle&& other) noexcept
+        : m_handle(other.release())
+    {
+    }
+    UniqueHandle& operator=(UniqueHandle&& other) noexcept
+    {
+        if (this != &other)
+            reset(other.release());
+        return *this;
+    }
+    UniqueHandle(const UniqueHandle&) = delete;
+    UniqueHandle& operator=(const UniqueHandle&) = delete;
+
+    MemHandle get() const { return m_handle; }
+    explicit operator bool() const { return m_handle != nullptr; }
+    // Hands the block to the caller, who disposes of it from now on.
+    [[nodiscard]] MemHandle release() noexcept { return std::exchange(m_handle, nullptr); }
+    // Disposes of the block held and takes `handle` in its place.
+    void reset(MemHandle handle = nullptr) noexcept { DisposeHandle(std::exchange(m_handle, handle)); }
+
+private:
+    MemHandle m_handle = nullptr;
+};
+
+// Holds a block locked while it lives and puts it back as it found it: a block that came unlocked is unlocked again on
+// every path out; one that was locked already (an item of the table, whose pointer must stay valid) stays locked.
+// The one way to reach a block's bytes for a while.
+class LockedHandle {
+public:
+    explicit LockedHandle(MemHandle handle)
+        : m_handle(handle)
+        , m_wasLocked(MemHandleIsLocked(handle))
+        , m_data(MemHandleLock(handle))
+    {
+    }
+    ~LockedHandle()
+    {
+        if (m_data && !m_wasLocked)
+            HUnlock(m_handle);
+    }
+    LockedHandle(const LockedHandle&) = delete;
+    LockedHandle& operator=(const LockedHandle&) = delete;
+
+    // The block's bytes; null when the handle is not a live block.
+    void* data() const { return m_data; }
+    template <typename T> T* as() const { return static_cast<T*>(m_data); }
+    explicit operator bool() const { return m_data != nullptr; }
+
+private:
+    MemHandle m_handle;
+    bool m_wasLocked;
+    void* m_data;
+};

@@ -137,3 +137,17 @@ char* STGotoPrevious(const char* table, const char* string)
 }
 
 } // extern "C"
+
+bool StringWalker::next(std::string_view* string)
+{
+    if (m_position >= m_length)
+        return false;
+    const char* start = m_table + m_position;
+    const std::size_t rest = m_length - m_position;
+    const void* zero = std::memchr(start, 0, rest);
+    m_terminated = zero != nullptr;
+    const std::size_t size = zero ? static_cast<std::size_t>(static_cast<const char*>(zero) - start) : rest;
+    *string = std::string_view(start, size);
+    m_position += size + 1;
+    return true;
+}

@@ -9,7 +9,9 @@
 
 #include "portable/MemHandle.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 // Largest size of a string table in bytes.
 inline constexpr std::uint16_t kMaxStringTableSize = 0xFFFF;
@@ -47,3 +49,27 @@ std::uint16_t STSizeOfDoubleNULLTerminated(const char* table, std::uint16_t* cou
 char* STGotoPrevious(const char* table, const char* string);
 
 } // extern "C"
+
+// Walks the strings of a table whose length is known, never reading past it: the one bounded walk over item bodies
+// read from a file. A last string without its zero byte ends at the table's end and is reported as unterminated.
+class StringWalker {
+public:
+    StringWalker(const char* table, std::size_t length)
+        : m_table(table)
+        , m_length(length)
+    {
+    }
+
+    // The next string, without its zero byte; false when the table holds no more.
+    bool next(std::string_view* string);
+    // Whether the string next() answered last ended with a zero byte inside the table.
+    bool terminated() const { return m_terminated; }
+    // Where the next string starts, from the table's start.
+    std::size_t position() const { return m_position; }
+
+private:
+    const char* m_table;
+    std::size_t m_length;
+    std::size_t m_position = 0;
+    bool m_terminated = true;
+};

@@ -47,10 +47,10 @@ bool saveDatabaseWithNewRecord(const QString& path)
     CTessarinDatabase db(QFile::encodeName(path).toStdString());
     if (db.LoadDatabase(true) != kDBNoErr)
         return false;
-    MemHandle block = CTessarinDatabase::NewEmptyRecord(kDBKindRecord);
-    if (!block || !STReplaceString(block, kDBItemHeaderSize, 0, kNewText.toLatin1().constData()))
+    UniqueHandle block = CTessarinDatabase::NewEmptyRecord(kDBKindRecord);
+    if (!block || !STReplaceString(block.get(), kDBItemHeaderSize, 0, kNewText.toLatin1().constData()))
         return false;
-    return db.StoreRecord(nullptr, block, true) && db.Save() == kDBNoErr;
+    return db.StoreRecord(nullptr, std::move(block), true) && db.Save() == kDBNoErr;
 }
 
 struct LinkedWriter {

@@ -62,23 +62,18 @@ protected:
     // Body string `index` of a stored item, deciphered.
     QByteArray storedString(DBRecord* item, int index)
     {
-        CTessarinDatabase* database = Access::database(wrapper());
-        char* body = database->LockRecord(item);
-        const QByteArray text(STGotoString(body, static_cast<std::uint16_t>(index)));
-        database->UnlockRecord(item);
-        return text;
+        const LockedRecord plain(*Access::database(wrapper()), item);
+        return QByteArray(STGotoString(plain.body(), static_cast<std::uint16_t>(index)));
     }
 
     // The record's custom label block, or an empty array when it has none.
     QByteArray labelBlock(DBRecord* item)
     {
         CTessarinDatabase* database = Access::database(wrapper());
-        database->LockRecord(item);
+        const LockedRecord plain(*database, item);
         std::uint16_t length = 0;
         const char* labels = database->GetCustomFieldLabels(item, &length);
-        const QByteArray block = labels ? QByteArray(labels, length) : QByteArray();
-        database->UnlockRecord(item);
-        return block;
+        return labels ? QByteArray(labels, length) : QByteArray();
     }
 };
 

@@ -54,7 +54,7 @@ dbimage::Item category(const std::string& name, const UIDBytes& uid)
 // A new item filled with body strings as the facade builds one.
 MemHandle newItem(std::uint8_t kind, const std::vector<std::string>& strings)
 {
-    MemHandle block = CTessarinDatabase::NewEmptyRecord(kind);
+    MemHandle block = CTessarinDatabase::NewEmptyRecord(kind).release();
     for (std::uint16_t i = 0; i < strings.size(); ++i)
         EXPECT_TRUE(STReplaceString(block, kDBItemHeaderSize, i, strings[i].c_str()));
     return block;
@@ -132,7 +132,8 @@ protected:
 TEST_F(DatabaseItemsTest, NewEmptyRecordIsTheEmptyItem)
 {
     const double before = static_cast<double>(std::time(nullptr)) - 1;
-    MemHandle block = CTessarinDatabase::NewEmptyRecord(kDBKindType);
+    const UniqueHandle owned = CTessarinDatabase::NewEmptyRecord(kDBKindType);
+    MemHandle block = owned.get();
     ASSERT_NE(block, nullptr);
     ASSERT_EQ(GetHandleSize(block), 82u);
     const DBRecord* item = itemOf(block);
@@ -145,7 +146,6 @@ TEST_F(DatabaseItemsTest, NewEmptyRecordIsTheEmptyItem)
     EXPECT_LE(+item->timestamp, static_cast<double>(std::time(nullptr)) + 1);
     const std::uint8_t* body = DBRecordBody(item);
     EXPECT_TRUE(std::all_of(body, body + kDBEmptyBodyStringCount, [](std::uint8_t b) { return b == 0; }));
-    DisposeHandle(block);
 }
 
 struct StoreRefusal {
@@ -168,7 +168,7 @@ TEST_P(StoreRecordRefusalTest, AnswersNoneReleasesTheNewItemAndChangesNothing)
     const std::vector<DBRecord*> before = items(*db);
     const std::uint8_t attributes = stored ? stored->attributes : 0;
 
-    EXPECT_EQ(db->StoreRecord(stored, block, true), nullptr);
+    EXPECT_EQ(db->StoreRecord(stored, UniqueHandle(block), true), nullptr);
     EXPECT_FALSE(isLiveBlock(block));
     EXPECT_EQ(items(*db), before);
     EXPECT_FALSE(db->HasDBChanged());
@@ -205,7 +205,7 @@ INSTANTIATE_TEST_SUITE_P(Refusals, StoreRecordRefusalTest,
         StoreRefusal{"NewItemWithOnlyEmptyStrings",
             [](DatabaseItemsTest& fixture, CTessarinDatabase*& db) {
                 db = &static_cast<StoreRecordRefusalTest&>(fixture).loadImage(dbimage::Image{});
-                return std::make_pair(static_cast<DBRecord*>(nullptr), CTessarinDatabase::NewEmptyRecord(0));
+                return std::make_pair(static_cast<DBRecord*>(nullptr), CTessarinDatabase::NewEmptyRecord(0).release());
             }},
         StoreRefusal{"TableFull",
             [](DatabaseItemsTest& fixture, CTessarinDatabase*& db) {
@@ -223,7 +223,7 @@ TEST_F(DatabaseItemsTest, StoreRecordAppendsAndReplacesInPlace)
     image.items = {record(1, kNilUID, kNilUID, {"first"}), record(2, kNilUID, kNilUID, {"second"})};
     CTessarinDatabase& db = load(image);
 
-    DBRecord* added = db.StoreRecord(nullptr, newItem(kDBKindRecord, {"new"}), false);
+    DBRecord* added = db.StoreRecord(nullptr, UniqueHandle(newItem(kDBKindRecord, {"new"})), false);
     ASSERT_NE(added, nullptr);
     EXPECT_EQ(db.GetRecordIndex(added), 2);
     EXPECT_EQ(+added->attributes, 0);
@@ -234,7 +234,7 @@ TEST_F(DatabaseItemsTest, StoreRecordAppendsAndReplacesInPlace)
     MemHandle block = newItem(kDBKindRecord, {"first", "changed"});
     itemOf(block)->recordNumber = 1;
     HUnlock(block);
-    DBRecord* replaced = db.StoreRecord(first, block, true);
+    DBRecord* replaced = db.StoreRecord(first, UniqueHandle(block), true);
     ASSERT_NE(replaced, nullptr);
     EXPECT_EQ(db.GetRecordIndex(replaced), 0);
     EXPECT_EQ(+replaced->attributes, kDBAttrEdited);
@@ -244,7 +244,7 @@ TEST_F(DatabaseItemsTest, StoreRecordAppendsAndReplacesInPlace)
     // Replacing an item that lives in its own block releases that block.
     MemHandle ownBlock = RecoverHandle(added);
     ASSERT_TRUE(isLiveBlock(ownBlock));
-    ASSERT_NE(db.StoreRecord(added, newItem(kDBKindRecord, {"newer"}), false), nullptr);
+    ASSERT_NE(db.StoreRecord(added, UniqueHandle(newItem(kDBKindRecord, {"newer"})), false), nullptr);
     EXPECT_FALSE(isLiveBlock(ownBlock));
     EXPECT_EQ(db.GetRecordCount(), 3);
 

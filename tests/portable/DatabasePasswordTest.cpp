@@ -4,6 +4,7 @@
 #include "portable/Blowfish.h"
 #include "portable/DatabaseCheckText.h"
 #include "portable/DebugLogSink.h"
+#include "portable/SecretBuffer.h"
 #include "portable/StringTable.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +13,9 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 using dbimage::Bytes;
@@ -133,12 +136,134 @@ TEST_F(DatabasePasswordTest, SetSaveAndReloadEnciphersEveryWholeBlock)
     ASSERT_NE(db->GetBlowfishCntx(), nullptr);
     DBRecord* record = nullptr;
     ASSERT_TRUE(db->GetRecordByID(1, &record));
-    const char* first = db->LockRecord(record);
-    EXPECT_STREQ(first, "user");
-    EXPECT_EQ(BodyString(record, 1), "correct horse battery staple");
-    db->UnlockRecord(record);
+    {
+        const LockedRecord plain(*db, record);
+        EXPECT_STREQ(plain.body(), "user");
+        EXPECT_EQ(BodyString(record, 1), "correct horse battery staple");
+    }
     EXPECT_FALSE(db->NeedsSaving());
     EXPECT_TRUE(db->GetTypeByName("Web Logins", &record));
+}
+
+TEST_F(DatabasePasswordTest, ALockedRecordIsEncipheredAgainOnEveryPathOut)
+{
+    protect("sesame");
+    auto db = open(dbPath());
+    ASSERT_TRUE(db->CheckPassword("sesame", true));
+    DBRecord* record = nullptr;
+    ASSERT_TRUE(db->GetRecordByID(1, &record));
+    const Bytes stored(DBRecordBody(record), DBRecordBody(record) + record->bodyLength);
+    for (const bool throws : {false, true}) {
+        const auto read = [&] {
+            const LockedRecord plain(*db, record);
+            EXPECT_STREQ(plain.body(), "user");
+            if (throws)
+                throw std::runtime_error("failure while the body is in clear");
+        };
+        if (throws)
+            EXPECT_THROW(read(), std::runtime_error);
+        else
+            read();
+        EXPECT_EQ(Bytes(DBRecordBody(record), DBRecordBody(record) + record->bodyLength), stored) << throws;
+    }
+}
+
+TEST_F(DatabasePasswordTest, AReadableBodyIsADecipheredCopyWipedWhenItEnds)
+{
+    protect("sesame");
+    auto db = open(dbPath());
+    ASSERT_TRUE(db->CheckPassword("sesame", true));
+    DBRecord* record = nullptr;
+    ASSERT_TRUE(db->GetRecordByID(1, &record));
+    const Bytes stored(reinterpret_cast<const std::uint8_t*>(record),
+        reinterpret_cast<const std::uint8_t*>(record) + DBRecordSize(record));
+    SecretBuffer room;
+    {
+        const ReadableBody readable(*db, record, room);
+        EXPECT_NE(readable.item(), record);
+        StringWalker strings = readable.strings();
+        std::string_view string;
+        ASSERT_TRUE(strings.next(&string));
+        EXPECT_EQ(string, "user");
+        ASSERT_TRUE(strings.next(&string));
+        EXPECT_EQ(string, "correct horse battery staple");
+        EXPECT_EQ(room.size(), DBRecordSize(record));
+    }
+    // The stored item stays enciphered and the copy is gone.
+    EXPECT_EQ(Bytes(reinterpret_cast<const std::uint8_t*>(record),
+                  reinterpret_cast<const std::uint8_t*>(record) + DBRecordSize(record)),
+        stored);
+    EXPECT_EQ(room.size(), 0u);
+    EXPECT_TRUE(std::all_of(room.data(), room.data() + room.capacity(), [](std::uint8_t b) { return b == 0; }));
+}
+
+// What is done with a password change after it was made.
+enum class ChangeEnd { Commit, Rollback, ScopeEnd };
+
+struct PasswordChangeCase {
+    const char* name;
+    const char* before; // null: unprotected
+    const char* after; // "": the password is removed
+    ChangeEnd end;
+};
+
+class PasswordChangeTest : public DatabasePasswordTest, public ::testing::WithParamInterface<PasswordChangeCase> { };
+
+TEST_P(PasswordChangeTest, KeepsTheChangeOnlyWhenCommitted)
+{
+    const PasswordChangeCase& c = GetParam();
+    if (c.before)
+        protect(c.before);
+    auto db = open(dbPath());
+    if (c.before) {
+        ASSERT_TRUE(db->CheckPassword(c.before, true));
+    }
+    DBRecord* record = nullptr;
+    ASSERT_TRUE(db->GetRecordByID(1, &record));
+    const Bytes body(DBRecordBody(record), DBRecordBody(record) + record->bodyLength);
+    const Bytes checkValue(db->GetAppInfo()->checkValue, db->GetAppInfo()->checkValue + kDBCheckValueSize);
+    {
+        PasswordChange change(*db, c.after);
+        ASSERT_TRUE(change.changed());
+        if (c.end == ChangeEnd::Commit)
+            change.commit();
+        else if (c.end == ChangeEnd::Rollback)
+            change.rollback();
+    }
+    ASSERT_TRUE(db->GetRecordByID(1, &record));
+    const bool kept = c.end == ChangeEnd::Commit;
+    const Bytes bodyNow(DBRecordBody(record), DBRecordBody(record) + record->bodyLength);
+    const Bytes checkValueNow(db->GetAppInfo()->checkValue, db->GetAppInfo()->checkValue + kDBCheckValueSize);
+    EXPECT_EQ(bodyNow == body, !kept);
+    EXPECT_EQ(checkValueNow == checkValue, !kept);
+    // Either way the body reads in clear with the key the file now holds, and that key is the one saved.
+    EXPECT_STREQ(LockedRecord(*db, record).body(), "user");
+    ASSERT_EQ(db->Save(), kDBNoErr);
+    const char* expected = kept ? c.after : c.before;
+    EXPECT_EQ(CTessarinDatabase::DoesPasswordMatch(dbPath(), expected), true) << (expected ? expected : "(none)");
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, PasswordChangeTest,
+    ::testing::Values(PasswordChangeCase{"SetCommitted", nullptr, "sesame", ChangeEnd::Commit},
+        PasswordChangeCase{"SetRolledBack", nullptr, "sesame", ChangeEnd::Rollback},
+        PasswordChangeCase{"ChangedCommitted", "first", "second", ChangeEnd::Commit},
+        PasswordChangeCase{"ChangedLeftUncommitted", "first", "second", ChangeEnd::ScopeEnd},
+        PasswordChangeCase{"RemovedRolledBack", "first", "", ChangeEnd::Rollback},
+        PasswordChangeCase{"RemovedLeftUncommitted", "first", "", ChangeEnd::ScopeEnd}),
+    [](const ::testing::TestParamInfo<PasswordChangeCase>& info) { return std::string(info.param.name); });
+
+TEST_F(DatabasePasswordTest, APasswordChangeWithoutTheKeyChangesNothingAndTakesNothingBack)
+{
+    protect("sesame");
+    const Bytes before = databaseBytes();
+    {
+        auto db = open(dbPath());
+        PasswordChange change(*db, "other");
+        EXPECT_FALSE(change.changed());
+        change.rollback();
+        EXPECT_FALSE(db->NeedsSaving());
+    }
+    EXPECT_EQ(databaseBytes(), before);
 }
 
 TEST_F(DatabasePasswordTest, WrongPasswordDoesNotOpenAndChangesNothing)
@@ -154,13 +279,11 @@ TEST_F(DatabasePasswordTest, WrongPasswordDoesNotOpenAndChangesNothing)
         // No key was taken: a body read now is still ciphertext.
         DBRecord* record = nullptr;
         ASSERT_TRUE(db->GetRecordByID(1, &record));
-        EXPECT_STRNE(db->LockRecord(record), "user");
-        db->UnlockRecord(record);
+        EXPECT_STRNE(LockedRecord(*db, record).body(), "user");
         EXPECT_FALSE(db->NeedsSaving());
         // The right one without keep checks but keeps no key either.
         EXPECT_TRUE(db->CheckPassword("sesame", false));
-        EXPECT_STRNE(db->LockRecord(record), "user");
-        db->UnlockRecord(record);
+        EXPECT_STRNE(LockedRecord(*db, record).body(), "user");
     }
     EXPECT_EQ(databaseBytes(), before);
 }
@@ -268,8 +391,8 @@ TEST_F(DatabasePasswordTest, NoItemIsStoredWithoutTheKeyAndOneIsOnceTheKeyIsHeld
     protect("sesame");
     const Bytes before = databaseBytes();
     const auto newItem = [] {
-        MemHandle block = CTessarinDatabase::NewEmptyRecord(kDBKindCategory);
-        EXPECT_TRUE(STReplaceString(block, kDBItemHeaderSize, 0, "stored in clear"));
+        UniqueHandle block = CTessarinDatabase::NewEmptyRecord(kDBKindCategory);
+        EXPECT_TRUE(STReplaceString(block.get(), kDBItemHeaderSize, 0, "stored in clear"));
         return block;
     };
     {
@@ -286,8 +409,7 @@ TEST_F(DatabasePasswordTest, NoItemIsStoredWithoutTheKeyAndOneIsOnceTheKeyIsHeld
     ASSERT_TRUE(db->CheckPassword("sesame", true));
     DBRecord* item = db->StoreRecord(nullptr, newItem(), true);
     ASSERT_NE(item, nullptr);
-    EXPECT_STREQ(db->LockRecord(item), "stored in clear");
-    db->UnlockRecord(item);
+    EXPECT_STREQ(LockedRecord(*db, item).body(), "stored in clear");
     ASSERT_EQ(db->Save(), kDBNoErr);
     const Bytes after = databaseBytes();
     const std::string clear = "stored in clear";
@@ -320,8 +442,7 @@ TEST_F(DatabasePasswordTest, AnotherObjectReadsWithASharedKey)
     other->SetAnotherContext(owner->GetBlowfishCntx());
     DBRecord* record = nullptr;
     ASSERT_TRUE(other->GetRecordByID(1, &record));
-    EXPECT_STREQ(other->LockRecord(record), "user");
-    other->UnlockRecord(record);
+    EXPECT_STREQ(LockedRecord(*other, record).body(), "user");
 }
 
 TEST_F(DatabasePasswordTest, StaticCheckValueOperations)

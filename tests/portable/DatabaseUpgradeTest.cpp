@@ -83,10 +83,8 @@ std::vector<std::string> splitBody(const char* body, std::size_t bodyLength)
 
 std::vector<std::string> bodyStrings(CTessarinDatabase& db, DBRecord* item)
 {
-    const char* body = db.LockRecord(item);
-    std::vector<std::string> strings = splitBody(body, item->bodyLength);
-    db.UnlockRecord(item);
-    return strings;
+    const LockedRecord plain(db, item);
+    return splitBody(plain.body(), item->bodyLength);
 }
 
 // The strings of the record with the number, deciphered.
@@ -447,9 +445,8 @@ TEST_P(LaterVersionBodyTest, BodiesKeepTheirAttachmentStringsInPlace)
     EXPECT_EQ(recordStrings(db, 1), expected);
     DBRecord* item = nullptr;
     ASSERT_TRUE(db.GetRecordByID(1, &item));
-    db.LockRecord(item);
+    const LockedRecord plain(db, item);
     EXPECT_STREQ(db.GetattachmentTable(item), "0000ABCD.tfa");
-    db.UnlockRecord(item);
 }
 
 INSTANTIATE_TEST_SUITE_P(Versions, LaterVersionBodyTest,
@@ -650,11 +647,12 @@ TEST_F(OldFileImportTest, TheImportTakesTheAppInfoAndTheIconFileAndNoItem)
     db.ResetDatabase();
     ASSERT_EQ(db.Save(), kDBNoErr);
 
-    MemHandle image = nullptr;
+    UniqueHandle image;
     std::size_t size = 0;
     ASSERT_EQ(CTessarinDatabase::OpenOldFile(oldPath(), &image, &size), kDBNoErr);
     ASSERT_EQ(size, old.size());
-    const auto* bytes = static_cast<const std::uint8_t*>(MemHandleLock(image));
+    const LockedHandle locked(image.get());
+    const auto* bytes = locked.as<const std::uint8_t>();
     EXPECT_EQ(Bytes(bytes, bytes + size), old);
 
     EXPECT_EQ(db.AutoUpgradeDB(bytes, size), kDBVersionErr);
@@ -663,7 +661,6 @@ TEST_F(OldFileImportTest, TheImportTakesTheAppInfoAndTheIconFileAndNoItem)
     DBRecord* oldItem = reinterpret_cast<DBRecord*>(1);
     EXPECT_NE(db.UpgradeRecords5To6(bytes, size, 0, &oldItem), kDBNoErr);
     EXPECT_EQ(oldItem, nullptr);
-    DisposeHandle(image);
     EXPECT_EQ(db.Save(), kDBNoErr);
     close();
 
@@ -691,10 +688,13 @@ TEST_F(OldFileImportTest, TheImportTakesTheAppInfoAndTheIconFileAndNoItem)
 
 TEST_F(OldFileImportTest, OpenOldFileOfAMissingFileIsNotFound)
 {
-    MemHandle image = reinterpret_cast<MemHandle>(1);
+    // A block held before is released, not left behind or handed back.
+    UniqueHandle image(NewHandle(4));
+    const MemHandle before = image.get();
     std::size_t size = 5;
     EXPECT_EQ(CTessarinDatabase::OpenOldFile(oldPath(), &image, &size), kDBFileNotFoundErr);
-    EXPECT_EQ(image, nullptr);
+    EXPECT_FALSE(image);
+    EXPECT_EQ(GetHandleSize(before), 0u);
     EXPECT_EQ(size, 0u);
 }
 

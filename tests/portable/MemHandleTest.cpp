@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <stdexcept>
+#include <type_traits>
+#include <utility>
 
 namespace {
 
@@ -113,6 +116,109 @@ TEST(MemHandle, HandlesThatAreNotLiveBlocksAreRefused)
     }
     DisposeHandle(gone);
     EXPECT_EQ(MemError(), kMemNilHandleErr);
+}
+
+bool isLive(MemHandle handle)
+{
+    return GetHandleSize(handle) != 0;
+}
+
+static_assert(!std::is_copy_constructible_v<UniqueHandle> && !std::is_copy_assignable_v<UniqueHandle>);
+static_assert(std::is_nothrow_move_constructible_v<UniqueHandle> && std::is_nothrow_move_assignable_v<UniqueHandle>);
+static_assert(!std::is_copy_constructible_v<LockedHandle>);
+
+TEST(UniqueHandle, OwnsOneBlockUntilItEndsOrHandsItOn)
+{
+    MemHandle raw = NewHandle(8);
+    {
+        UniqueHandle owner(raw);
+        UniqueHandle moved(std::move(owner));
+        EXPECT_FALSE(owner);
+        EXPECT_EQ(moved.get(), raw);
+        EXPECT_TRUE(isLive(raw));
+
+        // Taking another block over disposes of the one held, exactly once.
+        UniqueHandle other(NewHandle(4));
+        const MemHandle otherRaw = other.get();
+        other = std::move(moved);
+        EXPECT_FALSE(isLive(otherRaw));
+        EXPECT_EQ(other.get(), raw);
+        UniqueHandle& same = other;
+        other = std::move(same);
+        EXPECT_TRUE(isLive(raw));
+    }
+    EXPECT_FALSE(isLive(raw));
+
+    MemHandle handedOn = nullptr;
+    {
+        UniqueHandle owner(NewHandle(8));
+        handedOn = owner.release();
+        EXPECT_FALSE(owner);
+    }
+    EXPECT_TRUE(isLive(handedOn));
+    UniqueHandle(handedOn).reset();
+    EXPECT_FALSE(isLive(handedOn));
+}
+
+TEST(UniqueHandle, ReleasesItsBlockWhenAnExceptionLeavesTheScope)
+{
+    MemHandle raw = NewHandle(8);
+    EXPECT_THROW(
+        {
+            UniqueHandle owner(raw);
+            throw std::runtime_error("failure after the allocation");
+        },
+        std::runtime_error);
+    EXPECT_FALSE(isLive(raw));
+}
+
+// How a block enters the guard, and whether the guard leaves by an exception.
+struct LockCase {
+    const char* name;
+    bool lockedBefore;
+    bool throws;
+};
+
+class LockedHandleTest : public ::testing::TestWithParam<LockCase> { };
+
+TEST_P(LockedHandleTest, LeavesTheBlockAsItFoundItOnEveryPath)
+{
+    const LockCase& c = GetParam();
+    Block block(8);
+    if (c.lockedBefore)
+        HLock(block.handle);
+    const auto use = [&] {
+        const LockedHandle locked(block.handle);
+        ASSERT_NE(locked.data(), nullptr);
+        EXPECT_TRUE(MemHandleIsLocked(block.handle));
+        // A locked block cannot move, so growth past its room fails while the guard holds it.
+        EXPECT_EQ(MemHandleResize(block.handle, 4096), kMemLockedErr);
+        locked.as<char>()[0] = 'x';
+        if (c.throws)
+            throw std::runtime_error("failure while locked");
+    };
+    if (c.throws)
+        EXPECT_THROW(use(), std::runtime_error);
+    else
+        use();
+    EXPECT_EQ(MemHandleIsLocked(block.handle), c.lockedBefore);
+    EXPECT_EQ(block.lock()[0], 'x');
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, LockedHandleTest,
+    ::testing::Values(LockCase{"Unlocked", false, false}, LockCase{"UnlockedThrowing", false, true},
+        LockCase{"AlreadyLocked", true, false}, LockCase{"AlreadyLockedThrowing", true, true}),
+    [](const ::testing::TestParamInfo<LockCase>& info) { return std::string(info.param.name); });
+
+TEST(LockedHandle, ANonBlockGivesNoBytesAndChangesNothing)
+{
+    MemHandle gone = NewHandle(4);
+    DisposeHandle(gone);
+    for (MemHandle handle : {gone, MemHandle(nullptr)}) {
+        const LockedHandle locked(handle);
+        EXPECT_FALSE(locked);
+        EXPECT_FALSE(MemHandleIsLocked(handle));
+    }
 }
 
 } // namespace

@@ -184,3 +184,38 @@ TEST(StringTable, AppendString)
 }
 
 } // namespace
+
+namespace {
+
+struct WalkCase {
+    const char* name;
+    std::string table;
+    std::vector<std::string> strings;
+    bool lastTerminated;
+};
+
+class StringWalkerTest : public ::testing::TestWithParam<WalkCase> { };
+
+TEST_P(StringWalkerTest, WalksOnlyWithinTheTable)
+{
+    const WalkCase& c = GetParam();
+    // A copy of exactly the table's bytes, so that a read past them is caught by the sanitizers.
+    const std::vector<char> bytes(c.table.begin(), c.table.end());
+    StringWalker walker(bytes.data(), bytes.size());
+    std::vector<std::string> found;
+    std::string_view string;
+    while (walker.next(&string))
+        found.emplace_back(string);
+    EXPECT_EQ(found, c.strings);
+    EXPECT_EQ(walker.terminated(), c.lastTerminated);
+    EXPECT_FALSE(walker.next(&string));
+}
+
+INSTANTIATE_TEST_SUITE_P(Tables, StringWalkerTest,
+    ::testing::Values(WalkCase{"Empty", std::string(), {}, true},
+        WalkCase{"Strings", std::string("ab\0\0cde\0", 8), {"ab", "", "cde"}, true},
+        WalkCase{"LastOneWithoutItsZero", std::string("ab\0cd", 5), {"ab", "cd"}, false},
+        WalkCase{"OnlyZeros", std::string("\0\0", 2), {"", ""}, true}),
+    [](const ::testing::TestParamInfo<WalkCase>& info) { return std::string(info.param.name); });
+
+} // namespace

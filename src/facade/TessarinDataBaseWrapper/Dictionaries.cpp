@@ -9,9 +9,9 @@
 #include "portable/ItemUID.h"
 #include "portable/SecretBuffer.h"
 #include "portable/StringTable.h"
-#include "portable/TextTranslation.h"
 
 #include <map>
+#include <utility>
 
 using namespace StoredItemDictionaries;
 
@@ -25,12 +25,6 @@ constexpr int kPasskeyString = 12;
 constexpr int kOlderTypeLabelledFields = 6;
 // A custom label block of ten empty labels: nothing of the record's own.
 constexpr qsizetype kEmptyLabelBlockSize = kFieldCount;
-
-// The bytes of a body that its strings may use: all but the random tail.
-std::size_t stringsLength(const DBRecord* item)
-{
-    return item->bodyLength >= kDBRandomTailSize ? item->bodyLength - kDBRandomTailSize : 0;
-}
 
 bool isMasked(std::uint16_t mask, int field)
 {
@@ -97,40 +91,6 @@ bool storeString(MemHandle block, int index, const QString& text)
     const CTessarString bytes(text);
     return STReplaceString(block, kDBItemHeaderSize, static_cast<std::uint16_t>(index), bytes.cString());
 }
-
-// The item with its body deciphered for reading, while this lives. The stored item is left as it is: a protected
-// file's item is copied into `room` and deciphered there (the copy is what LockRecord would show, without
-// enciphering the stored body again afterwards), and the copy is wiped when this ends.
-class ReadableItem {
-public:
-    ReadableItem(const CTessarinDatabase& database, const DBRecord* item, SecretBuffer& room)
-        : m_room(room)
-        , m_item(item)
-    {
-        const BLOWFISH_CTX* key = database.GetBlowfishCntx();
-        if (!key)
-            return;
-        auto* copy = reinterpret_cast<DBRecord*>(m_room.assign(item, DBRecordSize(item)));
-        Blowfish(key, DBRecordBody(copy), copy->bodyLength, 0);
-        TranslateText(reinterpret_cast<char*>(DBRecordBody(copy)), copy->bodyLength, kTranslateToDesktop);
-        m_item = copy;
-    }
-    ~ReadableItem() { m_room.wipe(); }
-    ReadableItem(const ReadableItem&) = delete;
-    ReadableItem& operator=(const ReadableItem&) = delete;
-
-    const DBRecord* get() const { return m_item; }
-
-    // The body strings, up to the random tail.
-    BodyStrings strings() const
-    {
-        return BodyStrings(reinterpret_cast<const char*>(DBRecordBody(m_item)), stringsLength(m_item));
-    }
-
-private:
-    SecretBuffer& m_room;
-    const DBRecord* m_item;
-};
 
 // The keys of a record dictionary in the order the dictionary keeps them.
 enum RecordKey {
@@ -227,13 +187,6 @@ private:
     std::map<QString, QVariant> m_withoutCustomFields;
     bool m_inOrder = false;
 };
-
-// Runs the change on the header of an unlocked item block.
-template <typename Change> void changeHeader(MemHandle block, Change change)
-{
-    change(*static_cast<DBRecord*>(MemHandleLock(block)));
-    HUnlock(block);
-}
 
 } // namespace
 
@@ -357,15 +310,14 @@ QVariantMap TessarinDataBaseWrapper::readRecord(DBRecord* item, RecordReadContex
         return QVariantMap();
 
     item = giveRecordNumber(item);
-    const ReadableItem readable(*mdataBase, item, context.scratch);
-    const BodyStrings strings = readable.strings();
+    const ReadableBody readable(*mdataBase, item, context.scratch);
+    const BodyStrings strings(readable.strings());
     context.attachmentName = strings.text(kAttachmentNameString);
     context.attachmentPasskey = strings.text(kPasskeyString);
     QString ownLabels[kFieldCount];
     bool hasOwnLabels = false;
     std::uint16_t labelsLength = 0;
-    if (const char* labels = mdataBase->GetCustomFieldLabels(const_cast<DBRecord*>(readable.get()), &labelsLength);
-        labels && labelsLength > kEmptyLabelBlockSize) {
+    if (const char* labels = readable.customFieldLabels(&labelsLength); labels && labelsLength > kEmptyLabelBlockSize) {
         customLabels(labels, labelsLength, ownLabels);
         hasOwnLabels = true;
     }
@@ -420,8 +372,8 @@ void TessarinDataBaseWrapper::readTypeRecord(DBRecord* item)
     if (!item || !isReadable())
         return;
     SecretBuffer room;
-    const ReadableItem readable(*mdataBase, item, room);
-    mtypes.append(typeDictionary(readable.get(), readable.strings()));
+    const ReadableBody readable(*mdataBase, item, room);
+    mtypes.append(typeDictionary(readable.item(), BodyStrings(readable.strings())));
 }
 
 void TessarinDataBaseWrapper::readCatgoryrecord(DBRecord* item)
@@ -430,8 +382,8 @@ void TessarinDataBaseWrapper::readCatgoryrecord(DBRecord* item)
     if (!item || !isReadable())
         return;
     SecretBuffer room;
-    const ReadableItem readable(*mdataBase, item, room);
-    QVariantMap dictionary{{kItemName, readable.strings().text(0)}};
+    const ReadableBody readable(*mdataBase, item, room);
+    QVariantMap dictionary{{kItemName, BodyStrings(readable.strings()).text(0)}};
     dictionary.insert(kItemUID, uidText(item->uid));
     insertCommonFields(dictionary, item);
     mcategories.append(dictionary);
@@ -443,7 +395,7 @@ void TessarinDataBaseWrapper::createDictFromTypeRecord(DBRecord* item, QVariantM
     if (!item)
         return;
     // Items of older files are not enciphered and may lack the random tail: the whole body holds strings.
-    const BodyStrings strings(reinterpret_cast<const char*>(DBRecordBody(item)), item->bodyLength);
+    const BodyStrings strings(StringWalker(reinterpret_cast<const char*>(DBRecordBody(item)), item->bodyLength));
     const std::uint16_t mask = item->type.fieldMask;
     dictionary.insert(kOldRecordCRC, unsigned(item->reserved));
     dictionary.insert(kItemUID, uidText(item->uid));
@@ -468,16 +420,14 @@ DBRecord* TessarinDataBaseWrapper::createNewDBRecord(QVariantMap& record, DBReco
     CTessarinDatabase* database = writableDatabase();
     if (!database)
         return nullptr;
-    MemHandle block = CTessarinDatabase::NewEmptyRecord(kDBKindRecord);
+    UniqueHandle block = CTessarinDatabase::NewEmptyRecord(kDBKindRecord);
     if (!block)
         return nullptr;
-    const auto fail = [block] {
-        DisposeHandle(block);
-        return nullptr;
-    };
     const bool localOnly = record.value(kRecordIsLocalOnly).toInt() != 0;
 
-    changeHeader(block, [&](DBRecord& item) {
+    {
+        const LockedHandle header(block.get());
+        DBRecord& item = *header.as<DBRecord>();
         if (oldRecord) {
             item.attributes = oldRecord->attributes;
             item.palmUID = oldRecord->palmUID;
@@ -519,22 +469,22 @@ DBRecord* TessarinDataBaseWrapper::createNewDBRecord(QVariantMap& record, DBReco
         uidFromText(record.value(kItemUID).toString(), item.uid);
         uidFromText(record.value(kRecordTypeUID).toString(), item.record.typeUID);
         uidFromText(record.value(kRecordCategoryUID).toString(), item.record.categoryUID);
-    });
+    }
 
     for (int i = 0; i < kFieldCount; ++i) {
-        if (!storeString(block, i, record.value(fieldKey(i)).toString()))
-            return fail();
+        if (!storeString(block.get(), i, record.value(fieldKey(i)).toString()))
+            return nullptr;
     }
-    if (!storeString(block, kNoteString, noteForStorage(record.value(kRecordNote).toString())))
-        return fail();
+    if (!storeString(block.get(), kNoteString, noteForStorage(record.value(kRecordNote).toString())))
+        return nullptr;
     if (record.contains(kKeyAttachment)) {
         const QVariantMap attachment = record.value(kKeyAttachment).toMap();
         if (attachment.contains(kAttachmentName)
-            && !storeString(block, kAttachmentNameString, attachment.value(kAttachmentName).toString()))
-            return fail();
+            && !storeString(block.get(), kAttachmentNameString, attachment.value(kAttachmentName).toString()))
+            return nullptr;
         if (attachment.contains(kAttachmentPasskey)
-            && !storeString(block, kPasskeyString, attachment.value(kAttachmentPasskey).toString()))
-            return fail();
+            && !storeString(block.get(), kPasskeyString, attachment.value(kAttachmentPasskey).toString()))
+            return nullptr;
     }
 
     QVariantMap typeDictionary;
@@ -556,17 +506,19 @@ DBRecord* TessarinDataBaseWrapper::createNewDBRecord(QVariantMap& record, DBReco
                 mask |= std::uint16_t(1u << j);
         }
         if (labels.size() > kEmptyLabelBlockSize) {
-            const std::size_t size = GetHandleSize(block);
+            const std::size_t size = GetHandleSize(block.get());
             if (labels.size() > qsizetype(kDBMaxBodySize)
-                || MemHandleResize(block, size + std::size_t(labels.size())) != kMemNoErr
-                || !database->InsertCustomFieldLabels(block, labels.constData(), std::uint16_t(labels.size())))
-                return fail();
+                || MemHandleResize(block.get(), size + std::size_t(labels.size())) != kMemNoErr
+                || !database->InsertCustomFieldLabels(block.get(), labels.constData(), std::uint16_t(labels.size())))
+                return nullptr;
         }
     } else if (type) {
         mask = getMaskValueFromDict(*type);
     }
 
-    changeHeader(block, [&](DBRecord& item) {
+    {
+        const LockedHandle header(block.get());
+        DBRecord& item = *header.as<DBRecord>();
         item.record.fieldMask = mask;
         item.record.iconNumber = static_cast<std::uint16_t>(record.value(kItemIconID).toInt());
         if (record.contains(kItemTimestamp))
@@ -581,9 +533,9 @@ DBRecord* TessarinDataBaseWrapper::createNewDBRecord(QVariantMap& record, DBReco
             if (record.contains(kItemReserveFlagThird))
                 item.ReserveFlagThird = lowBits32(record.value(kItemReserveFlagThird));
         }
-    });
+    }
     // A record that becomes local-only leaves its synchronised self behind as deleted.
     if (oldRecord && oldRecord->kind == kDBKindRecord && localOnly)
         oldRecord->attributes |= kDBAttrDeleted;
-    return database->StoreRecord(oldRecord, block, true);
+    return database->StoreRecord(oldRecord, std::move(block), true);
 }

@@ -8,10 +8,10 @@
 #include "portable/ItemUID.h"
 
 #include <cstring>
+#include <utility>
 #include <vector>
 
 using StoredItemDictionaries::uidFromText;
-using StoredTypeItems::HeaderAccess;
 
 namespace {
 
@@ -45,15 +45,14 @@ DBRecord* TessarinDataBaseWrapper::createNewCategory(const QString& name, const 
     CTessarinDatabase* database = writableDatabase();
     if (!database || (!uid.isNull() && !StoredTypeItems::isStorableUID(uid)))
         return nullptr;
-    MemHandle block = CTessarinDatabase::NewEmptyRecord(kDBKindCategory);
+    UniqueHandle block = CTessarinDatabase::NewEmptyRecord(kDBKindCategory);
     if (!block)
         return nullptr;
-    if (!StoredTypeItems::writeString(block, 0, name)) {
-        DisposeHandle(block);
+    if (!StoredTypeItems::writeString(block.get(), 0, name))
         return nullptr;
-    }
     {
-        const HeaderAccess item(block);
+        const LockedHandle header(block.get());
+        DBRecord* item = header.as<DBRecord>();
         if (!uid.isNull()) {
             facadeLog(QStringLiteral("CreateNewCategory: %1 - %2").arg(uid, name));
             uidFromText(uid, item->uid);
@@ -61,7 +60,7 @@ DBRecord* TessarinDataBaseWrapper::createNewCategory(const QString& name, const 
             UID_Create(item->uid);
         }
     }
-    return database->StoreRecord(nullptr, block, true);
+    return database->StoreRecord(nullptr, std::move(block), true);
 }
 
 DBRecord* TessarinDataBaseWrapper::createNewTypeFromDict(const QVariantMap& type, bool keepUID)
@@ -71,16 +70,15 @@ DBRecord* TessarinDataBaseWrapper::createNewTypeFromDict(const QVariantMap& type
     CTessarinDatabase* database = writableDatabase();
     if (!database || (keepUID && !StoredTypeItems::isStorableUID(uid)))
         return nullptr;
-    MemHandle block = CTessarinDatabase::NewEmptyRecord(kDBKindType);
+    UniqueHandle block = CTessarinDatabase::NewEmptyRecord(kDBKindType);
     if (!block)
         return nullptr;
     const QString name = type.value(kItemName).toString();
-    if (!StoredTypeItems::writeString(block, 0, name)) {
-        DisposeHandle(block);
+    if (!StoredTypeItems::writeString(block.get(), 0, name))
         return nullptr;
-    }
     {
-        const HeaderAccess item(block);
+        const LockedHandle header(block.get());
+        DBRecord* item = header.as<DBRecord>();
         if (keepUID) {
             facadeLog(QStringLiteral("CreateNewTyp: %1 - %2").arg(uid, name));
             uidFromText(uid, item->uid);
@@ -89,8 +87,8 @@ DBRecord* TessarinDataBaseWrapper::createNewTypeFromDict(const QVariantMap& type
         }
     }
     // A new type without some of its labels is still a usable type; the labels that could be written stay.
-    StoredTypeItems::writeTypeFields(block, type, StoredTypeItems::MissingLabel::Empty);
-    return database->StoreRecord(nullptr, block, true);
+    StoredTypeItems::writeTypeFields(block.get(), type, StoredTypeItems::MissingLabel::Empty);
+    return database->StoreRecord(nullptr, std::move(block), true);
 }
 
 int TessarinDataBaseWrapper::replaceCatgoryInDB(const QString& name, const QString& uid)
@@ -130,7 +128,7 @@ int TessarinDataBaseWrapper::replaceStoredCategory(const QVariantMap& category, 
     CTessarinDatabase* database = writableDatabase();
     if (!database)
         return kFacadeBadInput;
-    MemHandle block = CTessarinDatabase::NewEmptyRecord(kDBKindCategory);
+    UniqueHandle block = CTessarinDatabase::NewEmptyRecord(kDBKindCategory);
     if (!block)
         return kFacadeNoNewItem;
     UID id;
@@ -139,17 +137,16 @@ int TessarinDataBaseWrapper::replaceStoredCategory(const QVariantMap& category, 
     const bool found =
         revive ? database->GetCategoryByIDWithDeletedCats(id, &stored) : database->GetCategoryByID(id, &stored);
     const QString name = category.value(kItemName).toString();
-    if (!found || name.isEmpty() || !StoredTypeItems::writeString(block, 0, name)) {
-        DisposeHandle(block);
+    if (!found || name.isEmpty() || !StoredTypeItems::writeString(block.get(), 0, name))
         return kFacadeBadInput;
-    }
     {
-        const HeaderAccess item(block);
-        takeOver(item.get(), stored, !revive);
+        const LockedHandle header(block.get());
+        DBRecord* item = header.as<DBRecord>();
+        takeOver(item, stored, !revive);
         item->cloudSync = stored->cloudSync;
         item->timestamp = replacementTimestamp(category, revive);
     }
-    return database->StoreRecord(stored, block, true) ? kFacadeSuccess : kFacadeBadInput;
+    return database->StoreRecord(stored, std::move(block), true) ? kFacadeSuccess : kFacadeBadInput;
 }
 
 int TessarinDataBaseWrapper::replaceStoredType(
@@ -159,7 +156,7 @@ int TessarinDataBaseWrapper::replaceStoredType(
     CTessarinDatabase* database = writableDatabase();
     if (!database)
         return kFacadeBadInput;
-    MemHandle block = CTessarinDatabase::NewEmptyRecord(kDBKindType);
+    UniqueHandle block = CTessarinDatabase::NewEmptyRecord(kDBKindType);
     if (!block)
         return kFacadeNoNewItem;
     UID id;
@@ -169,14 +166,13 @@ int TessarinDataBaseWrapper::replaceStoredType(
         revive ? database->GetTypeByIDFromDBWithDeletedTypes(id, &stored) : database->GetTypeByID(id, &stored);
     const QString name = type.value(kItemName).toString();
     // A type whose labels could not all be written is not stored: its records would lose their labels.
-    if (!found || name.isEmpty() || !StoredTypeItems::writeString(block, 0, name)
-        || !StoredTypeItems::writeTypeFields(block, type, StoredTypeItems::MissingLabel::GenericLabel)) {
-        DisposeHandle(block);
+    if (!found || name.isEmpty() || !StoredTypeItems::writeString(block.get(), 0, name)
+        || !StoredTypeItems::writeTypeFields(block.get(), type, StoredTypeItems::MissingLabel::GenericLabel))
         return kFacadeBadInput;
-    }
     {
-        const HeaderAccess item(block);
-        takeOver(item.get(), stored, !revive);
+        const LockedHandle header(block.get());
+        DBRecord* item = header.as<DBRecord>();
+        takeOver(item, stored, !revive);
         item->cloudSync = 1;
         item->timestamp = replacementTimestamp(type, revive);
     }
@@ -184,12 +180,12 @@ int TessarinDataBaseWrapper::replaceStoredType(
     bool iconChanged = false;
     std::uint16_t maskBits = 0;
     std::uint16_t labelBits = 0;
-    database->DetermineChanges(block, stored, &iconChanged, &maskBits, &labelBits);
+    database->DetermineChanges(block.get(), stored, &iconChanged, &maskBits, &labelBits);
     // The type as it was, for the records; storing the replacement may release the old item.
     const auto* storedBytes = reinterpret_cast<const std::uint8_t*>(stored);
     const std::vector<std::uint8_t> previous(storedBytes, storedBytes + DBRecordSize(stored));
 
-    DBRecord* replaced = database->StoreRecord(stored, block, true);
+    DBRecord* replaced = database->StoreRecord(stored, std::move(block), true);
     if (replaced && (iconChanged || maskBits || labelBits)) {
         database->PropagateTypeData(
             replaced, iconChanged, maskBits, labelBits, reinterpret_cast<const DBRecord*>(previous.data()));

@@ -56,38 +56,6 @@ private:
     QByteArray m_bytes;
 };
 
-// What a password change replaces, so a change whose save fails can be undone: the file must not end up under a
-// password the user was told was not set.
-struct PasswordState {
-    BLOWFISH_CTX key{};
-    bool encrypted = false;
-    std::uint8_t checkValue[kDBCheckValueSize]{};
-
-    explicit PasswordState(CTessarinDatabase& database)
-    {
-        encrypted = database.IsDBEncrypted();
-        if (const BLOWFISH_CTX* held = database.GetBlowfishCntx())
-            key = *held;
-        std::memcpy(checkValue, database.GetAppInfo()->checkValue, kDBCheckValueSize);
-    }
-    ~PasswordState() { Blowfish_Clear(&key); }
-    PasswordState(const PasswordState&) = delete;
-    PasswordState& operator=(const PasswordState&) = delete;
-
-    void restore(CTessarinDatabase& database) const
-    {
-        const BLOWFISH_CTX* current = database.GetBlowfishCntx();
-        BLOWFISH_CTX newKey{};
-        if (current)
-            newKey = *current;
-        database.ChangeEncryption(current ? &newKey : nullptr, encrypted ? &key : nullptr);
-        Blowfish_Clear(&newKey);
-        std::memcpy(database.GetAppInfo()->checkValue, checkValue, kDBCheckValueSize);
-        database.SetAnotherContext(encrypted ? &key : nullptr);
-        database.SetAppInfoModified();
-    }
-};
-
 } // namespace
 
 bool TessarinDataBaseWrapper::decryptWrapperWithPassword(const QString& password)
@@ -112,19 +80,19 @@ int TessarinDataBaseWrapper::storePassword(const QString& password)
         facadeLog(QStringLiteral("storePassword : the database file is closed"));
         return kFacadeNoNewItem;
     }
-    const PasswordState previous(*mdataBase);
     const PasswordBytes bytes(password);
-    if (!mdataBase->SetPassword(bytes.data())) {
+    // Taken back when it ends uncommitted: the file must not stay under a password whose save failed.
+    PasswordChange change(*mdataBase, bytes.data());
+    if (!change.changed()) {
         facadeLog(QStringLiteral("storePassword : the password could not be changed"));
         return kFacadeNoNewItem;
     }
     if (const OSErr status = mdataBase->Save(); status != kDBNoErr) {
         facadeLog(QStringLiteral("storePassword : Save Error : %1").arg(status));
-        if (!isSaved(status, *mdataBase)) {
-            previous.restore(*mdataBase);
+        if (!isSaved(status, *mdataBase))
             return kFacadeNoNewItem;
-        }
     }
+    change.commit();
     postDistributedNotification(kDefaultUserChangedNotification);
     return kFacadeSuccess;
 }

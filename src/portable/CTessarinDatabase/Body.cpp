@@ -16,17 +16,14 @@ constexpr std::uint16_t kChecksumStart = 1259;
 // The offset of body string `index` in a body whose strings must end before `limit`; false when one does not.
 bool stringOffset(const std::uint8_t* body, std::size_t limit, std::uint16_t index, std::size_t* offset)
 {
-    std::size_t position = 0;
+    StringWalker strings(reinterpret_cast<const char*>(body), limit);
+    std::string_view string;
     for (std::uint16_t i = 0; i < index; ++i) {
-        if (position >= limit)
+        if (!strings.next(&string) || !strings.terminated())
             return false;
-        const void* zero = std::memchr(body + position, 0, limit - position);
-        if (!zero)
-            return false;
-        position = static_cast<std::size_t>(static_cast<const std::uint8_t*>(zero) - body) + 1;
     }
-    *offset = position;
-    return position <= limit;
+    *offset = strings.position();
+    return true;
 }
 
 // Where the random tail starts in a body of `bodyLength` bytes.
@@ -57,7 +54,30 @@ void CTessarinDatabase::UnlockRecord(DBRecord* item)
     cipherBody(item, true);
 }
 
+ReadableBody::ReadableBody(const CTessarinDatabase& database, const DBRecord* item, SecretBuffer& room)
+    : m_room(room)
+    , m_item(reinterpret_cast<DBRecord*>(room.assign(item, DBRecordSize(item))))
+{
+    database.cipherBody(m_item, false);
+    TranslateText(reinterpret_cast<char*>(DBRecordBody(m_item)), m_item->bodyLength, kTranslateToDesktop);
+}
+
+StringWalker ReadableBody::strings() const
+{
+    return StringWalker(reinterpret_cast<const char*>(DBRecordBody(m_item)), tailStart(m_item->bodyLength));
+}
+
+const char* ReadableBody::customFieldLabels(std::uint16_t* length) const
+{
+    return CTessarinDatabase::customFieldLabels(m_item, length);
+}
+
 char* CTessarinDatabase::GetCustomFieldLabels(DBRecord* item, std::uint16_t* length) const
+{
+    return customFieldLabels(item, length);
+}
+
+char* CTessarinDatabase::customFieldLabels(DBRecord* item, std::uint16_t* length)
 {
     *length = 0;
     const std::size_t tail = tailStart(item->bodyLength);
@@ -85,9 +105,9 @@ bool CTessarinDatabase::InsertCustomFieldLabels(MemHandle itemBlock, const char*
     if (!labels || length == 0 || size < kDBItemHeaderSize + kDBRandomTailSize + length
         || size - kDBItemHeaderSize > kDBMaxBodySize)
         return false;
-    auto* item = static_cast<DBRecord*>(MemHandleLock(itemBlock));
     // An item of the table keeps its block locked; any other block is handed back unlocked, as it came.
-    const bool stored = GetRecordIndex(item) != kDBNoPosition;
+    const LockedHandle locked(itemBlock);
+    auto* item = locked.as<DBRecord>();
     const std::size_t oldBodyLength = size - kDBItemHeaderSize - length;
     std::uint8_t* body = DBRecordBody(item);
     std::size_t offset = 0;
@@ -97,8 +117,6 @@ bool CTessarinDatabase::InsertCustomFieldLabels(MemHandle itemBlock, const char*
         std::memcpy(body + offset, labels, length);
         item->bodyLength = static_cast<std::uint16_t>(oldBodyLength + length);
     }
-    if (!stored)
-        HUnlock(itemBlock);
     return found;
 }
 

@@ -146,8 +146,7 @@ void CTessarinDatabase::releaseImage()
 {
     releaseItemBuffers();
     releaseTable();
-    DisposeHandle(m_image);
-    m_image = nullptr;
+    m_image.reset();
     m_imageData = nullptr;
     m_imageSize = 0;
 }

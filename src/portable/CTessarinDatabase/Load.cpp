@@ -7,6 +7,7 @@
 #include <cstring>
 #include <functional>
 #include <new>
+#include <utility>
 
 OSErr CTessarinDatabase::LoadDatabase(bool upgrade)
 {
@@ -71,19 +72,25 @@ OSErr CTessarinDatabase::readImage()
     if (size > kMaxHandleSize)
         return kDBMemFullErr;
 
-    MemHandle image = NewHandle(size);
+    UniqueHandle image(NewHandle(size));
     if (!image)
         return MemError();
-    auto* data = static_cast<std::uint8_t*>(MemHandleLock(image));
-    status = DBFileReadAt(m_file, 0, data, size);
-    if (status != kDBNoErr) {
-        DisposeHandle(image);
-        return status;
+    {
+        const LockedHandle locked(image.get());
+        status = DBFileReadAt(m_file, 0, locked.data(), size);
     }
-    m_image = image;
-    m_imageData = data;
-    m_imageSize = size;
+    if (status != kDBNoErr)
+        return status;
+    holdImage(std::move(image));
     return kDBNoErr;
+}
+
+void CTessarinDatabase::holdImage(UniqueHandle image)
+{
+    m_image = std::move(image);
+    // Locked for as long as it is held: the table points into it.
+    m_imageData = static_cast<std::uint8_t*>(MemHandleLock(m_image.get()));
+    m_imageSize = GetHandleSize(m_image.get());
 }
 
 OSErr CTessarinDatabase::LoadDBMap()
@@ -148,19 +155,20 @@ OSErr CTessarinDatabase::appendTableEntry(DBRecord* item)
             return kDBMemFullErr;
         const std::uint16_t capacity = std::min<std::uint16_t>(m_capacity + kDBTableGrowth, kDBMaxItems);
         const std::size_t bytes = std::size_t(capacity) * sizeof(DBRecord*);
+        // The table's block is locked while held, so m_entries stays valid; it is unlocked only to grow.
         if (!m_table) {
-            m_table = NewHandle(bytes);
+            m_table.reset(NewHandle(bytes));
             if (!m_table)
                 return kDBMemFullErr;
         } else {
-            HUnlock(m_table);
-            SetHandleSize(m_table, bytes);
+            HUnlock(m_table.get());
+            SetHandleSize(m_table.get(), bytes);
             const OSErr grown = MemError();
-            m_entries = static_cast<DBRecord**>(MemHandleLock(m_table));
+            m_entries = static_cast<DBRecord**>(MemHandleLock(m_table.get()));
             if (grown != kMemNoErr)
                 return kDBMemFullErr;
         }
-        m_entries = static_cast<DBRecord**>(MemHandleLock(m_table));
+        m_entries = static_cast<DBRecord**>(MemHandleLock(m_table.get()));
         m_capacity = capacity;
     }
     m_entries[m_count++] = item;
@@ -169,8 +177,7 @@ OSErr CTessarinDatabase::appendTableEntry(DBRecord* item)
 
 void CTessarinDatabase::releaseTable()
 {
-    DisposeHandle(m_table);
-    m_table = nullptr;
+    m_table.reset();
     m_entries = nullptr;
     m_count = 0;
     m_capacity = 0;

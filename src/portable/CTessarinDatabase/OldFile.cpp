@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -55,9 +56,9 @@ OSErr replaceFile(const std::string& databasePath, const std::string& target, co
 
 } // namespace
 
-OSErr CTessarinDatabase::OpenOldFile(const std::string& path, MemHandle* image, std::size_t* size)
+OSErr CTessarinDatabase::OpenOldFile(const std::string& path, UniqueHandle* image, std::size_t* size)
 {
-    *image = nullptr;
+    image->reset();
     *size = 0;
     DBFileHandle file;
     file.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -70,22 +71,20 @@ OSErr CTessarinDatabase::OpenOldFile(const std::string& path, MemHandle* image, 
     // Larger than any block: no older database is that large.
     if (status == kDBNoErr && length > kMaxHandleSize)
         status = kDBMemFullErr;
-    MemHandle block = nullptr;
+    UniqueHandle block;
     if (status == kDBNoErr) {
-        block = NewHandle(length);
+        block.reset(NewHandle(length));
         if (!block)
             status = MemError();
     }
     if (status == kDBNoErr && length > 0) {
-        status = DBFileReadAt(file, 0, MemHandleLock(block), length);
-        HUnlock(block);
+        const LockedHandle locked(block.get());
+        status = DBFileReadAt(file, 0, locked.data(), length);
     }
     DBFileClose(&file);
-    if (status != kDBNoErr) {
-        DisposeHandle(block);
+    if (status != kDBNoErr)
         return status;
-    }
-    *image = block;
+    *image = std::move(block);
     *size = length;
     return kDBNoErr;
 }
@@ -106,13 +105,11 @@ OSErr CTessarinDatabase::UpgradeAppInfo5To6(const std::uint8_t* image, std::size
     // Only the marker and the AppInfo block change: the image keeps its size, so the items of the table that lie
     // in it stay where they are.
     if (!GetAppInfo()) {
-        MemHandle fresh = NewHandle(kDBFirstItemOffset);
+        UniqueHandle fresh(NewHandle(kDBFirstItemOffset));
         if (!fresh)
             return MemError();
         releaseImage();
-        m_image = fresh;
-        m_imageData = static_cast<std::uint8_t*>(MemHandleLock(fresh));
-        m_imageSize = kDBFirstItemOffset;
+        holdImage(std::move(fresh));
     }
     const std::uint16_t current = kDBMarker;
     std::memcpy(m_imageData, &current, kDBMarkerSize);
@@ -137,13 +134,15 @@ OSErr CTessarinDatabase::UpgradeIconDtabase(const std::string& oldFilePath)
     if (!isFolder(folder) || !isRegularFile(source))
         return kDBFileNotFoundErr;
 
-    MemHandle bytes = nullptr;
+    UniqueHandle bytes;
     std::size_t size = 0;
     OSErr status = OpenOldFile(source, &bytes, &size);
     if (status != kDBNoErr)
         return status;
-    status = replaceFile(m_path, folder + "/" + name + kIconFileExtension, MemHandleLock(bytes), size);
-    DisposeHandle(bytes);
+    {
+        const LockedHandle locked(bytes.get());
+        status = replaceFile(m_path, folder + "/" + name + kIconFileExtension, locked.data(), size);
+    }
     if (status != kDBNoErr)
         return status;
     LoadExternalIcons();

@@ -137,3 +137,33 @@ bool CTessarinDatabase::DoesCribMatch(const std::uint8_t* crib) const
     const DBAppInfoRecord* appInfo = GetAppInfo();
     return appInfo && crib && std::memcmp(appInfo->checkValue, crib, kDBCheckValueSize) == 0;
 }
+
+PasswordChange::PasswordChange(CTessarinDatabase& database, const char* newPassword)
+    : m_database(database)
+    , m_wasEncrypted(database.IsDBEncrypted())
+{
+    if (const DBAppInfoRecord* appInfo = database.GetAppInfo())
+        std::memcpy(m_checkValue, appInfo->checkValue, kDBCheckValueSize);
+    if (m_wasEncrypted)
+        m_key = database.m_key;
+    m_changed = database.SetPassword(newPassword);
+    m_pending = m_changed;
+}
+
+PasswordChange::~PasswordChange()
+{
+    rollback();
+    Blowfish_Clear(&m_key);
+}
+
+void PasswordChange::rollback()
+{
+    if (!m_pending)
+        return;
+    m_pending = false;
+    CTessarinDatabase& database = m_database;
+    database.ChangeEncryption(database.IsDBEncrypted() ? &database.m_key : nullptr, m_wasEncrypted ? &m_key : nullptr);
+    std::memcpy(database.GetAppInfo()->checkValue, m_checkValue, kDBCheckValueSize);
+    database.SetAnotherContext(m_wasEncrypted ? &m_key : nullptr);
+    database.SetAppInfoModified();
+}

@@ -1,6 +1,7 @@
 #include "portable/CTessarinDatabase.h"
 
 #include <cstring>
+#include <utility>
 
 OSErr CTessarinDatabase::SaveDatabase()
 {
@@ -20,7 +21,7 @@ OSErr CTessarinDatabase::SaveDatabase()
     if (!GetAppInfo())
         return kDBChainErr;
 
-    MemHandle newImage = nullptr;
+    UniqueHandle newImage;
     bool replaced = false;
     const OSErr status = writeNewImage(&newImage, &replaced);
     if (!replaced)
@@ -28,19 +29,20 @@ OSErr CTessarinDatabase::SaveDatabase()
 
     // The database file holds the new contents now, so the object takes them on even when a step after the
     // replacement failed; that step's status is still reported.
-    adoptImage(newImage);
+    adoptImage(std::move(newImage));
     const OSErr mapped = LoadDBMap();
     m_purgeRequested = m_appInfoModified = m_encryptionChanged = m_counterSave = false;
     return status != kDBNoErr ? status : mapped;
 }
 
-OSErr CTessarinDatabase::writeNewImage(MemHandle* newImage, bool* replaced)
+OSErr CTessarinDatabase::writeNewImage(UniqueHandle* newImage, bool* replaced)
 {
     const std::size_t size = CalcFileSize(m_purgeRequested);
-    MemHandle image = NewHandle(size);
+    UniqueHandle image(NewHandle(size));
     if (!image)
         return MemError();
-    auto* bytes = static_cast<std::uint8_t*>(MemHandleLock(image));
+    const LockedHandle locked(image.get());
+    auto* bytes = locked.as<std::uint8_t>();
     std::memcpy(bytes, m_imageData, kDBFirstItemOffset);
     SaveRecords(bytes + kDBFirstItemOffset, m_purgeRequested);
 
@@ -48,10 +50,8 @@ OSErr CTessarinDatabase::writeNewImage(MemHandle* newImage, bool* replaced)
     // Next to the file the handle has open: the target of a linked database file, so the exchange stays in one
     // folder and the link itself is kept.
     OSErr status = CreateTempFile(m_file.path, &temp);
-    if (status != kDBNoErr) {
-        DisposeHandle(image);
+    if (status != kDBNoErr)
         return status;
-    }
     status = DBFileCopyPermissions(m_file, temp);
     if (status == kDBNoErr)
         status = DBFileWriteAt(temp, 0, bytes, size);
@@ -64,11 +64,10 @@ OSErr CTessarinDatabase::writeNewImage(MemHandle* newImage, bool* replaced)
         // Nothing has changed: the database file, the image and the items are as they were.
         DBFileClose(&temp);
         DBFileRemove(temp.path);
-        DisposeHandle(image);
         return status;
     }
 
-    *newImage = image;
+    *newImage = std::move(image);
     *replaced = true;
     // `temp` now holds the old contents (or, after a plain rename, nothing under its name any more).
     status = DBFileClose(&temp);
@@ -81,13 +80,10 @@ OSErr CTessarinDatabase::writeNewImage(MemHandle* newImage, bool* replaced)
     return status;
 }
 
-void CTessarinDatabase::adoptImage(MemHandle newImage)
+void CTessarinDatabase::adoptImage(UniqueHandle newImage)
 {
     releaseItemBuffers();
-    DisposeHandle(m_image);
-    m_image = newImage;
-    m_imageData = static_cast<std::uint8_t*>(MemHandleLock(newImage));
-    m_imageSize = GetHandleSize(newImage);
+    holdImage(std::move(newImage));
     m_count = 0;
 }
 

@@ -18,49 +18,48 @@ double secondsSince1970()
 }
 
 // A new unlocked block with the header fields every new item starts from.
-MemHandle newItemBlock(std::uint8_t kind, std::size_t bodyLength)
+UniqueHandle newItemBlock(std::uint8_t kind, std::size_t bodyLength)
 {
     if (bodyLength > kDBMaxBodySize)
-        return nullptr;
-    MemHandle block = NewHandle(kDBItemHeaderSize + bodyLength);
+        return UniqueHandle();
+    UniqueHandle block(NewHandle(kDBItemHeaderSize + bodyLength));
     if (!block)
-        return nullptr;
-    auto* item = static_cast<DBRecord*>(MemHandleLock(block));
+        return block;
+    const LockedHandle locked(block.get());
+    auto* item = locked.as<DBRecord>();
     item->kind = kind;
     item->bodyLength = static_cast<std::uint16_t>(bodyLength);
     item->timestamp = secondsSince1970();
     item->cloudSync = 1;
-    HUnlock(block);
     return block;
 }
 
 } // namespace
 
-MemHandle CTessarinDatabase::NewEmptyRecord(std::uint8_t kind)
+UniqueHandle CTessarinDatabase::NewEmptyRecord(std::uint8_t kind)
 {
-    MemHandle block = newItemBlock(kind, kDBEmptyBodySize);
+    UniqueHandle block = newItemBlock(kind, kDBEmptyBodySize);
     if (!block)
-        return nullptr;
+        return block;
     // The block is zero-filled, so the 13 strings are already empty.
-    auto* item = static_cast<DBRecord*>(MemHandleLock(block));
-    SetRandomChars(DBRecordBody(item) + kDBEmptyBodyStringCount, kDBRandomTailSize);
-    HUnlock(block);
+    const LockedHandle locked(block.get());
+    SetRandomChars(DBRecordBody(locked.as<DBRecord>()) + kDBEmptyBodyStringCount, kDBRandomTailSize);
     return block;
 }
 
-MemHandle CTessarinDatabase::NewRecord(
+UniqueHandle CTessarinDatabase::NewRecord(
     std::uint8_t kind, const std::uint8_t* headerTail, const std::uint8_t* body, std::uint16_t bodyLength)
 {
-    MemHandle block = newItemBlock(kind, bodyLength);
+    UniqueHandle block = newItemBlock(kind, bodyLength);
     if (!block)
-        return nullptr;
-    auto* item = static_cast<DBRecord*>(MemHandleLock(block));
+        return block;
+    const LockedHandle locked(block.get());
+    auto* item = locked.as<DBRecord>();
     if (headerTail)
         std::memcpy(reinterpret_cast<std::uint8_t*>(item) + offsetof(DBRecord, uid), headerTail,
             kDBItemHeaderSize - offsetof(DBRecord, uid));
     if (body && bodyLength)
         std::memcpy(DBRecordBody(item), body, bodyLength);
-    HUnlock(block);
     return block;
 }
 
@@ -91,52 +90,45 @@ std::uint32_t CTessarinDatabase::NewRecordNumber() const
     return number;
 }
 
-DBRecord* CTessarinDatabase::StoreRecord(DBRecord* stored, MemHandle newItem, bool markEdited)
+DBRecord* CTessarinDatabase::StoreRecord(DBRecord* stored, UniqueHandle newItem, bool markEdited)
 {
-    const std::size_t size = GetHandleSize(newItem);
+    // Every refusal below returns with `newItem` still held, which releases it.
+    const std::size_t size = GetHandleSize(newItem.get());
     // A block that cannot hold a header, a body of at least the random tail, or whose body is too long for the
     // 16-bit length is no item.
-    if (size < kDBItemHeaderSize + kDBRandomTailSize || size - kDBItemHeaderSize > kDBMaxBodySize) {
-        DisposeHandle(newItem);
+    if (size < kDBItemHeaderSize + kDBRandomTailSize || size - kDBItemHeaderSize > kDBMaxBodySize)
         return nullptr;
-    }
     // Locked for as long as the item lives, so the table's pointer to it stays valid.
-    auto* item = static_cast<DBRecord*>(MemHandleLock(newItem));
+    auto* item = static_cast<DBRecord*>(MemHandleLock(newItem.get()));
     // The block of an item already in the table belongs to the table: it is neither stored twice nor released.
-    if (GetRecordIndex(item) != kDBNoPosition)
-        return nullptr;
-    // Without the key of a protected file the plain body would be stored as it is, and read as garbage later.
-    if (IsDBEncrypted() && !m_key.keyed) {
-        DisposeHandle(newItem);
+    if (GetRecordIndex(item) != kDBNoPosition) {
+        static_cast<void>(newItem.release());
         return nullptr;
     }
+    // Without the key of a protected file the plain body would be stored as it is, and read as garbage later.
+    if (IsDBEncrypted() && !m_key.keyed)
+        return nullptr;
     item->bodyLength = static_cast<std::uint16_t>(size - kDBItemHeaderSize);
 
     if (stored) {
         const std::uint16_t position = GetRecordIndex(stored);
-        if (position == kDBNoPosition) {
-            DisposeHandle(newItem);
+        if (position == kDBNoPosition)
             return nullptr;
+        bool unchanged = false;
+        {
+            // Only the random tails may differ for the replacement to count as unchanged.
+            const LockedRecord plain(*this, stored);
+            unchanged = DBRecordSize(stored) == size && std::memcmp(stored, item, size - kDBRandomTailSize) == 0;
         }
-        // Only the random tails may differ for the replacement to count as unchanged.
-        LockRecord(stored);
-        const bool unchanged = DBRecordSize(stored) == size && std::memcmp(stored, item, size - kDBRandomTailSize) == 0;
-        UnlockRecord(stored);
-        if (unchanged) {
-            DisposeHandle(newItem);
+        if (unchanged)
             return nullptr;
-        }
         replaceTableEntry(position, item);
     } else {
-        if (item->bodyLength == kDBEmptyBodySize) {
-            DisposeHandle(newItem);
+        if (item->bodyLength == kDBEmptyBodySize || appendTableEntry(item) != kDBNoErr)
             return nullptr;
-        }
-        if (appendTableEntry(item) != kDBNoErr) {
-            DisposeHandle(newItem);
-            return nullptr;
-        }
     }
+    // The table owns the block from here on.
+    static_cast<void>(newItem.release());
     if (markEdited)
         item->attributes |= kDBAttrEdited;
     UnlockRecord(item);

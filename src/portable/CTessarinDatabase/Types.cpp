@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -89,9 +90,9 @@ void CTessarinDatabase::DetermineChanges(MemHandle newType, const DBRecord* stor
     const std::size_t size = GetHandleSize(newType);
     if (!storedType || size < kDBItemHeaderSize)
         return;
-    auto* type = static_cast<DBRecord*>(MemHandleLock(newType));
     // An item of the table keeps its block locked; any other block is handed back unlocked, as it came.
-    const bool stored = GetRecordIndex(type) != kDBNoPosition;
+    const LockedHandle locked(newType);
+    const auto* type = locked.as<const DBRecord>();
 
     *iconChanged = type->type.iconNumber != storedType->type.iconNumber;
     *maskBits = static_cast<std::uint16_t>(type->type.fieldMask ^ storedType->type.fieldMask);
@@ -101,9 +102,6 @@ void CTessarinDatabase::DetermineChanges(MemHandle newType, const DBRecord* stor
         Blowfish(&m_key, plain.data(), storedType->bodyLength, 0);
     *labelBits = differingStrings(DBRecordBody(type), size - kDBItemHeaderSize, plain.data(), plain.size());
     OPENSSL_cleanse(plain.data(), plain.size());
-
-    if (!stored)
-        HUnlock(newType);
 }
 
 void CTessarinDatabase::PropagateTypeData(const DBRecord* type, bool iconChanged, std::uint16_t maskBits,
@@ -121,31 +119,34 @@ void CTessarinDatabase::PropagateTypeData(const DBRecord* type, bool iconChanged
     for (std::uint16_t cursor = 0; GetNextRecordInTypeAndCategory(&cursor, typeUID, kAllCategories, &record);
          ++cursor) {
         const std::size_t size = DBRecordSize(record);
-        MemHandle block = NewHandle(size);
+        UniqueHandle block(NewHandle(size));
         if (!block)
             return;
-        auto* copy = static_cast<DBRecord*>(MemHandleLock(block));
-        std::memcpy(copy, record, size);
-        cipherBody(copy, false);
+        std::uint16_t removed = 0;
+        {
+            const LockedHandle locked(block.get());
+            auto* copy = locked.as<DBRecord>();
+            std::memcpy(copy, record, size);
+            cipherBody(copy, false);
 
-        if (iconChanged)
-            copy->record.iconNumber = iconNumber;
-        // Only the mask bits that changed in the type follow it; the record keeps its own choice for the others.
-        if (maskBits)
-            copy->record.fieldMask =
-                static_cast<std::uint16_t>((fieldMask & maskBits) | (copy->record.fieldMask & ~maskBits));
-        if (labelBits) {
-            std::uint16_t length = 0;
-            const char* labels = GetCustomFieldLabels(copy, &length);
-            // A block of ten empty labels says nothing the type does not say.
-            if (labels && length == kEmptyLabelBlockSize
-                && std::all_of(labels, labels + length, [](char c) { return c == 0; })) {
-                const std::uint16_t removed = ClearCustomFieldLabels(copy);
-                HUnlock(block);
-                SetHandleSize(block, size - removed);
+            if (iconChanged)
+                copy->record.iconNumber = iconNumber;
+            // Only the mask bits that changed in the type follow it; the record keeps its own choice for the others.
+            if (maskBits)
+                copy->record.fieldMask =
+                    static_cast<std::uint16_t>((fieldMask & maskBits) | (copy->record.fieldMask & ~maskBits));
+            if (labelBits) {
+                std::uint16_t length = 0;
+                const char* labels = GetCustomFieldLabels(copy, &length);
+                // A block of ten empty labels says nothing the type does not say.
+                if (labels && length == kEmptyLabelBlockSize
+                    && std::all_of(labels, labels + length, [](char c) { return c == 0; }))
+                    removed = ClearCustomFieldLabels(copy);
             }
         }
+        if (removed)
+            SetHandleSize(block.get(), size - removed);
         // An unchanged copy is released by StoreRecord.
-        StoreRecord(record, block, true);
+        StoreRecord(record, std::move(block), true);
     }
 }

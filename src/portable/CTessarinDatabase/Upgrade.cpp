@@ -74,12 +74,13 @@ std::uint32_t read32(const std::uint8_t* at)
 }
 
 // A new unlocked block holding an older item in the current layout, its body copied as it is.
-MemHandle upgradedItem(const std::uint8_t* old, const OlderItemLayout& layout, std::uint16_t bodyLength, bool stamp)
+UniqueHandle upgradedItem(const std::uint8_t* old, const OlderItemLayout& layout, std::uint16_t bodyLength, bool stamp)
 {
-    MemHandle block = NewHandle(kDBItemHeaderSize + bodyLength);
+    UniqueHandle block(NewHandle(kDBItemHeaderSize + bodyLength));
     if (!block)
-        return nullptr;
-    auto* item = static_cast<DBRecord*>(MemHandleLock(block));
+        return block;
+    const LockedHandle locked(block.get());
+    auto* item = locked.as<DBRecord>();
     item->recordNumber = read32(old);
     item->kind = old[4];
     item->attributes = old[5];
@@ -104,7 +105,6 @@ MemHandle upgradedItem(const std::uint8_t* old, const OlderItemLayout& layout, s
         }
     }
     std::memcpy(DBRecordBody(item), old + layout.headerSize, bodyLength);
-    HUnlock(block);
     return block;
 }
 
@@ -121,29 +121,32 @@ bool convertVersion6Body(MemHandle block)
     const std::size_t bodyLength = size - kDBItemHeaderSize;
     const auto tailStart = static_cast<std::uint16_t>(bodyLength - kDBRandomTailSize);
 
-    auto* body = static_cast<char*>(MemHandleLock(block)) + kDBItemHeaderSize;
-    const std::uint16_t strings = STNumStrings(body, tailStart);
-    if (strings == 0xFFFF || strings < kVersion6LabelString) {
-        HUnlock(block);
-        return false;
+    std::size_t labels = 0;
+    std::string date;
+    {
+        const LockedHandle locked(block);
+        const char* body = locked.as<const char>() + kDBItemHeaderSize;
+        const std::uint16_t strings = STNumStrings(body, tailStart);
+        if (strings == 0xFFFF || strings < kVersion6LabelString)
+            return false;
+        labels = static_cast<std::size_t>(STGotoString(body, kVersion6LabelString) - body);
+        const std::optional<std::string> converted = convertToLongFormatFromMediumtyle(STGotoString(body, kDateString));
+        date = converted ? *converted : createTodaysDate();
     }
-    const std::size_t labels = static_cast<std::size_t>(STGotoString(body, kVersion6LabelString) - body);
-    const std::optional<std::string> converted = convertToLongFormatFromMediumtyle(STGotoString(body, kDateString));
-    const std::string date = converted ? *converted : createTodaysDate();
-    HUnlock(block);
 
     if (MemHandleResize(block, size + kAttachmentStringsSize) != kMemNoErr)
         return false;
-    body = static_cast<char*>(MemHandleLock(block)) + kDBItemHeaderSize;
-    std::memmove(body + labels + kAttachmentStringsSize, body + labels, bodyLength - labels);
-    std::memset(body + labels, 0, kAttachmentStringsSize);
-    HUnlock(block);
+    {
+        const LockedHandle locked(block);
+        char* body = locked.as<char>() + kDBItemHeaderSize;
+        std::memmove(body + labels + kAttachmentStringsSize, body + labels, bodyLength - labels);
+        std::memset(body + labels, 0, kAttachmentStringsSize);
+    }
 
     if (!STReplaceString(block, kDBItemHeaderSize, kDateString, date.c_str()))
         return false;
-    auto* item = static_cast<DBRecord*>(MemHandleLock(block));
-    item->bodyLength = static_cast<std::uint16_t>(GetHandleSize(block) - kDBItemHeaderSize);
-    HUnlock(block);
+    const LockedHandle locked(block);
+    locked.as<DBRecord>()->bodyLength = static_cast<std::uint16_t>(GetHandleSize(block) - kDBItemHeaderSize);
     return true;
 }
 
@@ -191,22 +194,22 @@ void CTessarinDatabase::UpgradedAppInfo(const std::uint8_t* oldBlock, DBAppInfoR
 
 OSErr CTessarinDatabase::UpgradeAppInfoToCurrent(const std::uint8_t* image, std::size_t size)
 {
-    MemHandle upgraded = NewHandle(size);
+    UniqueHandle upgraded(NewHandle(size));
     if (!upgraded)
         return MemError();
-    auto* bytes = static_cast<std::uint8_t*>(MemHandleLock(upgraded));
-    const std::uint16_t marker = kDBMarker;
-    std::memcpy(bytes, &marker, kDBMarkerSize);
-    DBAppInfoRecord block{};
-    UpgradedAppInfo(image + kDBMarkerSize, &block);
-    std::memcpy(bytes + kDBMarkerSize, &block, kDBAppInfoSize);
-    std::memcpy(bytes + kDBFirstItemOffset, image + kDBFirstItemOffset, size - kDBFirstItemOffset);
+    {
+        const LockedHandle locked(upgraded.get());
+        auto* bytes = locked.as<std::uint8_t>();
+        const std::uint16_t marker = kDBMarker;
+        std::memcpy(bytes, &marker, kDBMarkerSize);
+        DBAppInfoRecord block{};
+        UpgradedAppInfo(image + kDBMarkerSize, &block);
+        std::memcpy(bytes + kDBMarkerSize, &block, kDBAppInfoSize);
+        std::memcpy(bytes + kDBFirstItemOffset, image + kDBFirstItemOffset, size - kDBFirstItemOffset);
+    }
 
     // `image` is the object's own image, released here.
-    DisposeHandle(m_image);
-    m_image = upgraded;
-    m_imageData = bytes;
-    m_imageSize = size;
+    holdImage(std::move(upgraded));
     // The file must be written even when no item survives the upgrade.
     SetAppInfoModified();
     return kDBNoErr;
@@ -233,19 +236,17 @@ OSErr CTessarinDatabase::UpgradeRecordsToCurrent(std::uint8_t version)
         if (!(attributes & kDBAttrDeleted)) {
             if (kind != kDBKindRecord && kind != kDBKindType && kind != kDBKindCategory)
                 break;
-            MemHandle block = upgradedItem(old, layout, bodyLength, stamp);
+            UniqueHandle block = upgradedItem(old, layout, bodyLength, stamp);
             if (!block)
                 return MemError();
-            if (convertBodies && kind == kDBKindRecord && !convertVersion6Body(block)) {
-                DisposeHandle(block);
+            if (convertBodies && kind == kDBKindRecord && !convertVersion6Body(block.get()))
                 break;
-            }
             // Locked for as long as the item lives, so the table's pointer to it stays valid.
-            auto* item = static_cast<DBRecord*>(MemHandleLock(block));
-            if (const OSErr status = appendTableEntry(item)) {
-                DisposeHandle(block);
+            auto* item = static_cast<DBRecord*>(MemHandleLock(block.get()));
+            if (const OSErr status = appendTableEntry(item))
                 return status;
-            }
+            // The table owns the block from here on.
+            static_cast<void>(block.release());
         }
         offset += layout.headerSize + bodyLength;
     }
@@ -284,35 +285,27 @@ OSErr CTessarinDatabase::ConvertDateField6To7()
     // Every body is converted before any is stored, so a malformed one leaves all of them as they were.
     struct Converted {
         DBRecord* item;
-        MemHandle copy;
+        UniqueHandle copy;
     };
     std::vector<Converted> converted;
-    const auto dropConverted = [&converted] {
-        for (const Converted& c : converted)
-            DisposeHandle(c.copy);
-    };
     for (std::uint16_t position = 0; position < m_count; ++position) {
         DBRecord* item = m_entries[position];
         if (item->kind != kDBKindRecord)
             continue;
         const std::size_t size = DBRecordSize(item);
-        MemHandle copy = NewHandle(size);
-        if (!copy) {
-            dropConverted();
+        UniqueHandle copy(NewHandle(size));
+        if (!copy)
             return MemError();
+        {
+            const LockedRecord plain(*this, item);
+            const LockedHandle locked(copy.get());
+            std::memcpy(locked.data(), item, size);
         }
-        LockRecord(item);
-        std::memcpy(MemHandleLock(copy), item, size);
-        UnlockRecord(item);
-        HUnlock(copy);
-        if (!convertVersion6Body(copy)) {
-            DisposeHandle(copy);
-            dropConverted();
+        if (!convertVersion6Body(copy.get()))
             return kDBChainErr;
-        }
-        converted.push_back({item, copy});
+        converted.push_back({item, std::move(copy)});
     }
-    for (const Converted& c : converted)
-        StoreRecord(c.item, c.copy, true);
+    for (Converted& c : converted)
+        StoreRecord(c.item, std::move(c.copy), true);
     return kDBNoErr;
 }
