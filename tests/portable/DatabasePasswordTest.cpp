@@ -250,7 +250,7 @@ INSTANTIATE_TEST_SUITE_P(Ends, PasswordChangeTest,
         PasswordChangeCase{"ChangedLeftUncommitted", "first", "second", ChangeEnd::ScopeEnd},
         PasswordChangeCase{"RemovedRolledBack", "first", "", ChangeEnd::Rollback},
         PasswordChangeCase{"RemovedLeftUncommitted", "first", "", ChangeEnd::ScopeEnd}),
-    [](const ::testing::TestParamInfo<PasswordChangeCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<PasswordChangeCase>& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(DatabasePasswordTest, APasswordChangeWithoutTheKeyChangesNothingAndTakesNothingBack)
 {

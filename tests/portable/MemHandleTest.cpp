@@ -208,7 +208,7 @@ TEST_P(LockedHandleTest, LeavesTheBlockAsItFoundItOnEveryPath)
 INSTANTIATE_TEST_SUITE_P(Paths, LockedHandleTest,
     ::testing::Values(LockCase{"Unlocked", false, false}, LockCase{"UnlockedThrowing", false, true},
         LockCase{"AlreadyLocked", true, false}, LockCase{"AlreadyLockedThrowing", true, true}),
-    [](const ::testing::TestParamInfo<LockCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<LockCase>& testCase) { return std::string(testCase.param.name); });
 
 TEST(LockedHandle, ANonBlockGivesNoBytesAndChangesNothing)
 {

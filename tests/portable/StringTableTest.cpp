@@ -216,6 +216,6 @@ INSTANTIATE_TEST_SUITE_P(Tables, StringWalkerTest,
         WalkCase{"Strings", std::string("ab\0\0cde\0", 8), {"ab", "", "cde"}, true},
         WalkCase{"LastOneWithoutItsZero", std::string("ab\0cd", 5), {"ab", "cd"}, false},
         WalkCase{"OnlyZeros", std::string("\0\0", 2), {"", ""}, true}),
-    [](const ::testing::TestParamInfo<WalkCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<WalkCase>& testCase) { return std::string(testCase.param.name); });
 
 } // namespace
