@@ -15,7 +15,8 @@ struct BasePathInputs {
     QString preferenceFolder;
 };
 
-// "~/Library/Tessarin Dadi/", or the template "%@/" on a removable disk.
+// "~/Library/Tessarin Dadi/", or the template "%@/" on a removable disk. ("Deafult": the published spelling of
+// "default", kept by every caller.)
 QString getDeafultDatabaseLocation(const BasePathInputs& inputs);
 // "~/Library/Tessarin Dadi/Backup", or the template "%@/Backup" on a removable disk.
 QString getDeafultDatabaseBackupLocation(const BasePathInputs& inputs);

@@ -4,57 +4,57 @@
 
 void TKIndexSet::addIndex(std::uint32_t index)
 {
-    mIndeces.append(index);
+    m_indices.append(index);
 }
 
 void TKIndexSet::insertIndex(std::uint32_t index, int position)
 {
-    if (position < 0 || position > mIndeces.size())
+    if (position < 0 || position > m_indices.size())
         return;
-    mIndeces.insert(position, index);
+    m_indices.insert(position, index);
 }
 
 void TKIndexSet::removeIndexAtIndex(int position)
 {
-    if (position < 0 || position >= mIndeces.size())
+    if (position < 0 || position >= m_indices.size())
         return;
-    mIndeces.removeAt(position);
+    m_indices.removeAt(position);
 }
 
 std::uint32_t TKIndexSet::indexAtIndex(int position) const
 {
-    if (position < 0 || position >= mIndeces.size())
+    if (position < 0 || position >= m_indices.size())
         return 0;
-    return mIndeces.at(position);
+    return m_indices.at(position);
 }
 
 int TKIndexSet::count() const
 {
-    return static_cast<int>(mIndeces.size());
+    return static_cast<int>(m_indices.size());
 }
 
 std::uint32_t TKIndexSet::firstIndex() const
 {
-    return mIndeces.isEmpty() ? 0 : mIndeces.first();
+    return m_indices.isEmpty() ? 0 : m_indices.first();
 }
 
 std::uint32_t TKIndexSet::lastIndex() const
 {
-    return mIndeces.isEmpty() ? 0 : mIndeces.last();
+    return m_indices.isEmpty() ? 0 : m_indices.last();
 }
 
 void TKIndexSet::addIndexes(const TKIndexSet& other)
 {
     // Copy first: appending a list to itself must not read entries it is adding.
-    const QList<std::uint32_t> entries = other.mIndeces;
-    mIndeces.append(entries);
+    const QList<std::uint32_t> entries = other.m_indices;
+    m_indices.append(entries);
 }
 
 TKIndexSet TKIndexSet::ascendingIndeces() const
 {
     TKIndexSet sorted;
-    sorted.mIndeces = mIndeces;
-    std::stable_sort(sorted.mIndeces.begin(), sorted.mIndeces.end(),
+    sorted.m_indices = m_indices;
+    std::stable_sort(sorted.m_indices.begin(), sorted.m_indices.end(),
         [](std::uint32_t a, std::uint32_t b) { return static_cast<std::int32_t>(a) < static_cast<std::int32_t>(b); });
     return sorted;
 }

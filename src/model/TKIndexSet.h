@@ -25,15 +25,16 @@ public:
     // Appends every entry of `other` in its order; adding a list to itself doubles it.
     void addIndexes(const TKIndexSet& other);
 
-    // The list's own storage: changes through it change the list.
-    QList<std::uint32_t>& indeces() { return mIndeces; }
-    const QList<std::uint32_t>& indeces() const { return mIndeces; }
+    // The list's own storage: changes through it change the list. ("indeces": the published name of "indices".)
+    QList<std::uint32_t>& indeces() { return m_indices; }
+    const QList<std::uint32_t>& indeces() const { return m_indices; }
 
-    // A copy sorted ascending, values compared as signed 32-bit integers; the list itself is unchanged.
+    // A copy sorted ascending, values compared as signed 32-bit integers; the list itself is unchanged. (Published
+    // name, "indices".)
     TKIndexSet ascendingIndeces() const;
 
     bool operator==(const TKIndexSet& other) const = default;
 
 private:
-    QList<std::uint32_t> mIndeces;
+    QList<std::uint32_t> m_indices;
 };

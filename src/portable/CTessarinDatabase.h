@@ -192,7 +192,8 @@ public:
     // Every item's cloud-sync flag := 1 (or every 1 := 0), then a save; answers the save's status.
     OSErr setCloudSyncFlag();
     OSErr clearCloudSyncFlag();
-    // A new record number: the next number of the shared (non-secret) random stream.
+    // A new record number: the next number of the shared (non-secret) random stream. ("Genrate": the published
+    // spelling of "generate".)
     static std::uint32_t GenratePalmUID();
     // A record number for a new record: drawn from the shared stream until it is not 0 and no item of the table
     // (deleted ones too) has it. Record numbers name attachment files and match records in synchronisation, so
@@ -225,7 +226,7 @@ public:
     // not that large or the body is malformed.
     bool InsertCustomFieldLabels(MemHandle itemBlock, const char* labels, std::uint16_t length);
     // On a deciphered record body: body string 11 (the attachment name, then string 12, its pass key); null when
-    // the body is malformed.
+    // the body is malformed. (Published name; "attachment table".)
     char* GetattachmentTable(DBRecord* item) const;
     // CRC-16 (polynomial 0x1021) from the start value 1259.
     static std::uint16_t Checksum(const void* data, std::uint16_t length);
@@ -297,6 +298,7 @@ public:
     // Copies the external icon file named in the AppInfo block from the older file's folder into this database's
     // folder (replacing one of that name) and loads it. 0 also when no icon file is named; kDBFileNotFoundErr when
     // the database folder or the icon file does not exist; kFileBadNameErr for a name that is not a plain file name.
+    // ("Dtabase": the published spelling of "database".)
     OSErr UpgradeIconDtabase(const std::string& oldFilePath);
     // The reader of version-5 items: there is none, so it answers kDBVersionErr for every position.
     static OSErr UpgradeRecords5To6(

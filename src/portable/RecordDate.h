@@ -22,7 +22,8 @@ std::string createTodaysDateWithFormat(const char* unusedFormat);
 
 // Reads a medium-style date, trying "MMMM dd,yyyy", then "dd-MMM-yy", then "dd MMM,yyyy", and answers it at
 // midnight local time in the record date format. Nothing for a null or empty text; the current date and time for
-// a text none of the patterns reads whole. The text's bytes are read in the system encoding.
+// a text none of the patterns reads whole. The text's bytes are read in the system encoding. ("Mediumtyle": the
+// published spelling of "medium style".)
 std::optional<std::string> convertToLongFormatFromMediumtyle(const char* text);
 
 // The parsing step on its own, with the current year given: fills the year (full), month (1-12) and day of a
