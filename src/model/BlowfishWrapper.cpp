@@ -69,7 +69,7 @@ void BlowfishWrapper::setPassword(const QString& password)
 
 QByteArray BlowfishWrapper::encryptString(const QString& text) const
 {
-    QByteArray bytes = mDefaultEncoding ? cStringBytes(text) : text.toUtf8();
+    QByteArray bytes = m_defaultEncoding ? cStringBytes(text) : text.toUtf8();
     if (bytes.isEmpty() || !mpBlowfishCTX)
         return bytes;
 

@@ -29,8 +29,8 @@ public:
     QString decryptString(const QByteArray& data) const;
 
     // Whether encryptString takes the text's bytes in the system's C-string encoding rather than UTF-8.
-    bool defaultEncoding() const { return mDefaultEncoding; }
-    void setDefaultEncoding(bool value) { mDefaultEncoding = value; }
+    bool defaultEncoding() const { return m_defaultEncoding; }
+    void setDefaultEncoding(bool value) { m_defaultEncoding = value; }
 
     // True while a key is held.
     bool passEnabled() const { return mpBlowfishCTX != nullptr; }
@@ -41,5 +41,5 @@ private:
     };
 
     std::unique_ptr<BLOWFISH_CTX, ScheduleDeleter> mpBlowfishCTX;
-    bool mDefaultEncoding = false;
+    bool m_defaultEncoding = false;
 };
