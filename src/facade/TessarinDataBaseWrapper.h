@@ -17,10 +17,12 @@
 
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <type_traits>
 
 class CTessarinDatabase;
 class RandomStream;
@@ -34,7 +36,9 @@ struct DBRecord;
 // Every public operation takes the instance's one recursive lock, so the main thread, the cloud client and device
 // synchronisation may call it at the same time, and an operation may call another. The preference store keeps its
 // own locks and never calls back into the facade while holding them, so taking the facade's lock first and the
-// store's inside is the only order there is. Lists are handed out as copies, never as references into the facade.
+// store's inside is the only order there is. Lists are handed out as copies, never as references into the facade,
+// and nothing of the open file's image leaves it: records are reached by item index or UID, and the file object only
+// through withOpenDatabase, under the lock.
 //
 // While the database file is closed for a synchronisation (a ClosedDatabaseFile scope), only the thread that closed
 // it may use the facade; every other caller waits, so no change can be made to a file that is about to be replaced
@@ -111,27 +115,31 @@ public:
     // A copy of the record list: item index k is the k-th record.
     QVariantList mItems() const;
 
+    // --- The file object, for the import and export codecs (Opening.cpp) ---
+    // Runs `work(CTessarinDatabase&)` on the open file object under the facade's lock and answers what it answers,
+    // as an optional (for a `work` without an answer: whether it ran). `work` runs only on a readable file (loaded
+    // and, when protected, unlocked); otherwise it is not called and the answer is none (false), so a locked file
+    // never takes an unenciphered body. This is the one way to the file object from above the facade; only the
+    // exchange codecs use it. `work` must keep no pointer into the file past its return and must not wait for a
+    // thread that may call the facade. The lists are not read again and nothing is saved: a caller that changed
+    // items calls reloadData and saveToDataBase.
+    template <typename Work> auto withOpenDatabase(Work&& work)
+    {
+        using Answer = std::invoke_result_t<Work&, CTessarinDatabase&>;
+        if constexpr (std::is_void_v<Answer>) {
+            return runOnOpenDatabase([&](CTessarinDatabase& database) { work(database); });
+        } else {
+            static_assert(!std::is_reference_v<Answer>, "answer a copy, not a reference into the file");
+            std::optional<Answer> answer;
+            runOnOpenDatabase([&](CTessarinDatabase& database) { answer.emplace(work(database)); });
+            return answer;
+        }
+    }
+
     // --- Network reachability ---
     // Keeps the shared reachability monitor's notifications on while this instance lives.
     void registerReachablityStatus();
     void handleReachability();
-
-    // --- Stored items as dictionaries ---
-    // The record dictionary of a stored record of the open database (empty while the database is locked). A record
-    // number of 0 is replaced by a new one, which the next save writes (the stored item is then a changed copy in
-    // the same table position). The item must come from the open file object.
-    QVariantMap readRecord(DBRecord* item);
-    // Append the dictionary of a stored type / category to the type / category list.
-    void readTypeRecord(DBRecord* item);
-    void readCatgoryrecord(DBRecord* item);
-    // Fills the dictionary with the keys of a type item of an older database file.
-    void createDictFromTypeRecord(DBRecord* item, QVariantMap& dictionary);
-    // Stores the record dictionary as a new item, in place of `oldRecord` or appended when that is none, and
-    // writes the ids it generates ("UID", "RecordUniqueID", "PalmUID", "RecordViewedCounter") into the dictionary.
-    // A "UID" that is not 16 hexadecimal digits is replaced by a new one, as a missing one is.
-    // Answers the stored item, or none when nothing was stored (the database is locked or could not be loaded, no
-    // memory, the old item is not in the table, the item would not change, or a new record holds no text at all).
-    DBRecord* createNewDBRecord(QVariantMap& record, DBRecord* oldRecord);
 
     // --- The Unfiled entries (TypeCategoryDefaults.cpp) ---
     // A new Unfiled type dictionary.
@@ -178,12 +186,6 @@ public:
     int removeTypeFromID(const QString& uid);
 
     // The stored items alone: these neither change the lists nor save.
-    // A new category item under the UID (a new one for a null text); none when it could not be stored or the UID
-    // is no item UID text.
-    DBRecord* createNewCategory(const QString& name, const QString& uid);
-    // A new type item from the dictionary, keeping its "UID" when `keepUID` is set, else under a new UID. A label
-    // that is empty is stored as the generic "Field n", a missing one as the empty text. None as above.
-    DBRecord* createNewTypeFromDict(const QVariantMap& type, bool keepUID);
     // Renames the live stored category, keeping its cloud-sync flag. 0; 3 for an unknown UID or a refused change;
     // 7 when the file object made no item.
     int replaceCatgoryInDB(const QString& name, const QString& uid);
@@ -199,8 +201,6 @@ public:
     // 0, 3 as the replacements, 7 when no item could be stored.
     int findAndReplaceCategory(const QVariantMap& category);
     int findAndReplaceType(const QVariantMap& type);
-    // Marks the stored item deleted; nothing else.
-    void deleteRecordFromDB(DBRecord* item);
     // The same as addUnfiledType.
     void addUnfiledTypeOnLaunch();
 
@@ -461,8 +461,6 @@ public:
     // and view counter 0, enters it in the recently added list and asks the cloud service to upload. 0; 3 when
     // nothing was stored (no readable database, or a record without any text); 7 when the save failed.
     int addNewItem(const QVariantMap& record);
-    // The writer on its own: stores the dictionary as a new record and writes the generated ids into it.
-    DBRecord* createNewRecord(QVariantMap& record);
     // Stores the edited record over the one at the index; the list then holds `record`, into which the ids of the
     // stored record are written. With `syncToCloud` the cloud service is asked to upload. 0 (also when the record
     // did not change and nothing was stored); 3 for an index without a record; 7 when the save failed.
@@ -471,8 +469,6 @@ public:
     // "favourite"; it gets "FLAGS" and the ids, and its favourite state is sent to the cloud service. 0; 3 for an
     // index without a record; 7 when the save failed.
     int replaceFavoriteRecordItem(QVariantMap& record, std::uint32_t index);
-    // The writer with a stored record to replace; none when `oldRecord` is none or nothing was stored.
-    DBRecord* replaceRecord(DBRecord* oldRecord, QVariantMap& record);
     // Removes the records at the indexes (each once, whatever order and repeats the set has), saves once and asks
     // the cloud service to upload once. 0; 3 when an index had no record (the others are removed); 7 when the
     // save failed.
@@ -486,8 +482,6 @@ public:
     // The record dictionaries at the indexes, in the set's order: 0; 3 (and an empty list) for no set or an index
     // past the list.
     int objectsAtIndexes(const TKIndexSet* indexes, QVariantList* items) const;
-    // The stored record of the item index; none when there is none. Valid until the database changes.
-    DBRecord* getDBrecordFromIndex(std::int32_t index);
     // Tests: how long after a removal with cloud synchronisation the download starts (1000 ms).
     static void setCloudDownloadDelayForTesting(int milliseconds);
 
@@ -613,6 +607,8 @@ private:
     // The file object when items may be stored, replaced or removed in it: only a readable file. A locked file's
     // key is not held, so a new body would reach it unenciphered. Every writer of items asks here first.
     CTessarinDatabase* writableDatabase() const;
+    // withOpenDatabase: runs `work` under the lock on the readable file object; whether it ran.
+    bool runOnOpenDatabase(const std::function<void(CTessarinDatabase&)>& work);
     // Categories (with Unfiled), types (with Unfiled), then records.
     void readAllLists();
     // Saves and destroys the file object, and ends a closed window.
@@ -648,8 +644,37 @@ private:
     // The most-viewed list takes the record when its view count earns it a place.
     void offerMostViewedRecord(qsizetype index);
 
-    // --- Dictionaries (Dictionaries.cpp) ---
+    // --- Stored items as dictionaries, and the item writers (Dictionaries.cpp, TypeCategoryStoredItems.cpp,
+    // Records.cpp). The items point into the open file's image: they never leave the facade, and are valid only
+    // under the lock until the database changes.
+    // The record dictionary of a stored record of the open database (empty while the database is locked). A record
+    // number of 0 is replaced by a new one, which the next save writes (the stored item is then a changed copy in
+    // the same table position). The item must come from the open file object.
+    QVariantMap readRecord(DBRecord* item);
     QVariantMap readRecord(DBRecord* item, RecordReadContext& context);
+    // Append the dictionary of a stored type / category to the type / category list.
+    void readTypeRecord(DBRecord* item);
+    void readCatgoryrecord(DBRecord* item);
+    // Fills the dictionary with the keys of a type item of an older database file.
+    void createDictFromTypeRecord(DBRecord* item, QVariantMap& dictionary);
+    // Stores the record dictionary as a new item, in place of `oldRecord` or appended when that is none, and
+    // writes the ids it generates ("UID", "RecordUniqueID", "PalmUID", "RecordViewedCounter") into the dictionary.
+    // A "UID" that is not 16 hexadecimal digits is replaced by a new one, as a missing one is.
+    // Answers the stored item, or none when nothing was stored (the database is locked or could not be loaded, no
+    // memory, the old item is not in the table, the item would not change, or a new record holds no text at all).
+    DBRecord* createNewDBRecord(QVariantMap& record, DBRecord* oldRecord);
+    // The same as a new record, and in place of a stored one (none when `oldRecord` is none).
+    DBRecord* createNewRecord(QVariantMap& record);
+    DBRecord* replaceRecord(DBRecord* oldRecord, QVariantMap& record);
+    // The stored items alone: these neither change the lists nor save.
+    // A new category item under the UID (a new one for a null text); none when it could not be stored or the UID
+    // is no item UID text.
+    DBRecord* createNewCategory(const QString& name, const QString& uid);
+    // A new type item from the dictionary, keeping its "UID" when `keepUID` is set, else under a new UID. A label
+    // that is empty is stored as the generic "Field n", a missing one as the empty text. None as above.
+    DBRecord* createNewTypeFromDict(const QVariantMap& type, bool keepUID);
+    // Marks the stored item deleted; nothing else.
+    void deleteRecordFromDB(DBRecord* item);
     // A record stored with the number 0 gets a new one in a changed copy (answered), which the next save writes.
     DBRecord* giveRecordNumber(DBRecord* item);
 

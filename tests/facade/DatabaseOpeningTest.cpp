@@ -152,7 +152,7 @@ TEST_F(DatabaseOpeningTest, AProtectedFileShowsNothingUntilTheRightPasswordAndNo
     EXPECT_TRUE(Access::items(facade).isEmpty());
     // Without the key nothing can be written into it either.
     QVariantMap record = recordDictionary({"written while locked"});
-    EXPECT_EQ(facade.createNewDBRecord(record, nullptr), nullptr);
+    EXPECT_EQ(Access::createNewDBRecord(facade, record, nullptr), nullptr);
 
     ASSERT_TRUE(facade.decryptWrapperWithPassword("s3cret pass"));
     EXPECT_EQ(names(Access::categories(facade)), (QStringList{"Business", LocalizedNames::unfiled()}));
@@ -178,9 +178,8 @@ TEST_F(DatabaseOpeningTest, AFileThatCannotBeLoadedShowsNothingAndIsNeverWritten
     EXPECT_TRUE(logLines().filter("reloadDataFromDB : LoadDatabase Error").size() == 1);
 
     // Whatever the facade is asked to change, nothing reaches the file.
-    if (Access::addRecord(facade, recordDictionary({"new"})) >= 0) {
-        EXPECT_EQ(facade.saveToDataBase(), kFacadeNoNewItem);
-    }
+    EXPECT_EQ(facade.addNewItem(recordDictionary({"new"})), kFacadeBadInput);
+    EXPECT_EQ(facade.saveToDataBase(), kFacadeSuccess) << "a file that was never loaded has nothing to write";
     facade.reloadData();
     EXPECT_TRUE(Access::items(facade).isEmpty());
     start();
@@ -201,12 +200,13 @@ TEST_F(DatabaseOpeningTest, RecordListAndTablePositionsStayInStep)
     EXPECT_EQ(Access::positions(facade).back(), 6);
     expectListsInStep();
 
-    ASSERT_TRUE(Access::removeRecord(facade, 1));
+    ASSERT_EQ(facade.removeItemAtIndex(1, false), kFacadeSuccess);
     EXPECT_EQ(firstFields(), (QStringList{"alpha", "delta", "epsilon"}));
     EXPECT_EQ(Access::positions(facade), (std::vector<std::uint16_t>{2, 5, 6}));
     expectListsInStep();
 
-    ASSERT_TRUE(Access::replaceRecord(facade, 2, recordDictionary({"zeta"}, {}, kLoginUID, kBusinessUID)));
+    QVariantMap zeta = recordDictionary({"zeta"}, {}, kLoginUID, kBusinessUID);
+    ASSERT_EQ(facade.replaceItem(zeta, 2, false), kFacadeSuccess);
     expectListsInStep();
 
     facade.reloadRecordsFromDB();
@@ -247,7 +247,7 @@ TEST_F(DatabaseOpeningTest, ALargeDatabaseReadsAsEachRecordReadAlone)
     ASSERT_EQ(items.size(), 2500);
     expectListsInStep();
     for (qsizetype k = 0; k < items.size(); ++k) {
-        QVariantMap alone = facade.readRecord(Access::storedRecordAtIndex(facade, k));
+        QVariantMap alone = Access::readRecord(facade, Access::storedRecordAtIndex(facade, k));
         const QVariantMap listed = items.at(k).toMap();
         if (listed.contains(kKeyAttachment))
             alone.insert(kKeyAttachment, listed.value(kKeyAttachment));

@@ -63,10 +63,10 @@ TEST_F(DatabaseSaveResetTest, ASaveThatCannotBeWrittenIsReportedAndLeavesTheFile
 {
     writeDatabase({record(1, "alpha")});
     TessarinDataBaseWrapper& facade = start();
-    ASSERT_GE(Access::addRecord(facade, recordDictionary({"beta"})), 0);
     const dbimage::Bytes before = databaseBytes();
 
     failSaves();
+    EXPECT_EQ(facade.addNewItem(recordDictionary({"beta"})), kFacadeNoNewItem);
     EXPECT_EQ(facade.saveToDataBase(), kFacadeNoNewItem);
     EXPECT_EQ(postedCount("TSRNDBModified"), 0);
     EXPECT_EQ(databaseBytes(), before);
@@ -160,7 +160,8 @@ TEST_F(DatabaseSaveResetTest, TheClosingThreadIsToldThatItCannotSaveIntoTheClose
     writeDatabase({record(1, "alpha")});
     TessarinDataBaseWrapper& facade = start();
     ASSERT_EQ(facade.closeDatabaseFile(), kFacadeSuccess);
-    ASSERT_GE(Access::addRecord(facade, recordDictionary({"unsaved"})), 0);
+    // Its save into the closed file fails, and reopening reads the file as it was.
+    EXPECT_EQ(facade.addNewItem(recordDictionary({"unsaved"})), kFacadeNoNewItem);
     EXPECT_EQ(facade.saveToDataBase(), kFacadeNoNewItem);
     EXPECT_EQ(postedCount("TSRNDBModified"), 0);
     ASSERT_EQ(facade.reOpenDatabaseFile(), kFacadeSuccess);
@@ -380,7 +381,11 @@ TEST_F(DatabaseSaveResetTest, ResettingAllUserDataClosesTheDatabaseFirst)
 {
     writeDatabase({record(1, "alpha")});
     TessarinDataBaseWrapper& facade = start();
-    ASSERT_GE(Access::addRecord(facade, recordDictionary({"unsaved"})), 0);
+    // A change whose save failed, so only closing the database writes it.
+    failSaves();
+    EXPECT_EQ(facade.addNewItem(recordDictionary({"unsaved"})), kFacadeNoNewItem);
+    DBFileSetFaultHookForTesting({});
+    ASSERT_EQ(recordsInFile(databasePath()), 1);
     ASSERT_TRUE(QFile::exists(store().preferncePath()));
 
     facade.resetAllUserData(TessarinDataBaseWrapper::kResetMoveAside);

@@ -160,7 +160,7 @@ TEST_F(TypeCategoryFixture, NewTypeItemsWriteEmptyLabelsAsGenericOnesAndLeaveMis
 
     FieldLabelTranslation translation;
     QCoreApplication::installTranslator(&translation);
-    const bool stored = wrapper().createNewTypeFromDict(type, true) != nullptr;
+    const bool stored = Access::createNewTypeFromDict(wrapper(), type, true) != nullptr;
     QCoreApplication::removeTranslator(&translation);
     ASSERT_TRUE(stored);
 
@@ -173,9 +173,9 @@ TEST_F(TypeCategoryFixture, NewTypeItemsWriteEmptyLabelsAsGenericOnesAndLeaveMis
 
     // A UID that is not an item UID text is never stored.
     type.insert(kItemUID, QStringLiteral("not a uid"));
-    EXPECT_EQ(wrapper().createNewTypeFromDict(type, true), nullptr);
+    EXPECT_EQ(Access::createNewTypeFromDict(wrapper(), type, true), nullptr);
     type.insert(kItemUID, kUnfiledUIDText);
-    EXPECT_EQ(wrapper().createNewTypeFromDict(type, true), nullptr);
+    EXPECT_EQ(Access::createNewTypeFromDict(wrapper(), type, true), nullptr);
 }
 
 TEST_F(TypeCategoryFixture, FullLookUpsIncludeDeletedEntriesAndCompareNamesExactly)

@@ -48,7 +48,8 @@ TEST_F(FacadeConcurrencyTest, EightThreadsAddReplaceReadAndSaveAtOnce)
                 const qsizetype index = (round * 7 + replacer) % items.size();
                 QVariantMap record = items.at(index).toMap();
                 record.insert(fieldKey(1), QStringLiteral("r%1-%2").arg(replacer).arg(round));
-                Access::replaceRecord(facade, index, record);
+                if (facade.replaceItem(record, std::uint32_t(index)) != kFacadeSuccess)
+                    ++failures;
             }
         });
     }

@@ -1,7 +1,7 @@
 #pragma once
 
 // What the facade's tests look at and do beyond its public operations: its lists as they are, its file object, and
-// the least a record change needs (a later part of the facade adds, replaces and removes records for real).
+// the item writers and readers that work on stored items (which never leave the facade otherwise).
 
 #include "facade/RecordReadContext.h"
 #include "facade/TessarinDataBaseWrapper.h"
@@ -49,37 +49,55 @@ struct TessarinDataBaseWrapperTestAccess {
     // The file object; use it only while no other thread uses the facade.
     static CTessarinDatabase* database(const Wrapper& w) { return w.mdataBase.get(); }
 
-    // Stores the record as a new item and appends it to the record list: its item index, or -1.
-    static qsizetype addRecord(Wrapper& w, QVariantMap record)
+    // Adds the record through addNewItem, which saves it: its item index, or -1 when it was not stored or saved.
+    static qsizetype addRecord(Wrapper& w, const QVariantMap& record)
     {
         const auto hold = w.lockFacade();
-        DBRecord* item = w.createNewDBRecord(record, nullptr);
-        if (!item)
+        if (w.addNewItem(record) != kFacadeSuccess)
             return -1;
-        Wrapper::RecordReadContext context(w.mcategories, w.mtypes, QString());
-        const std::uint16_t position = w.mdataBase->GetRecordIndex(item);
-        w.appendRecordEntry(item, position, context);
         return w.mitems.size() - 1;
     }
-    // Replaces the stored record of the item index and its entry; false when nothing was stored.
-    static bool replaceRecord(Wrapper& w, qsizetype index, QVariantMap record)
+
+    // The item writers and readers behind the public operations, which work on stored items of the open file.
+    static DBRecord* createNewDBRecord(Wrapper& w, QVariantMap& record, DBRecord* oldRecord)
     {
         const auto hold = w.lockFacade();
-        DBRecord* item = w.createNewDBRecord(record, w.storedRecordAtIndex(index));
-        if (!item)
-            return false;
-        w.mitems[index] = w.readRecord(item);
-        return true;
+        return w.createNewDBRecord(record, oldRecord);
     }
-    // Marks the stored record deleted and takes it out of the record list.
-    static bool removeRecord(Wrapper& w, qsizetype index)
+    static DBRecord* createNewRecord(Wrapper& w, QVariantMap& record)
     {
         const auto hold = w.lockFacade();
-        DBRecord* item = w.storedRecordAtIndex(index);
-        if (!item || !w.mdataBase->DeleteRecord(item))
-            return false;
-        w.removeRecordEntry(index);
-        return true;
+        return w.createNewRecord(record);
+    }
+    static DBRecord* replaceRecord(Wrapper& w, DBRecord* oldRecord, QVariantMap& record)
+    {
+        const auto hold = w.lockFacade();
+        return w.replaceRecord(oldRecord, record);
+    }
+    static DBRecord* createNewCategory(Wrapper& w, const QString& name, const QString& uid)
+    {
+        const auto hold = w.lockFacade();
+        return w.createNewCategory(name, uid);
+    }
+    static DBRecord* createNewTypeFromDict(Wrapper& w, const QVariantMap& type, bool keepUID)
+    {
+        const auto hold = w.lockFacade();
+        return w.createNewTypeFromDict(type, keepUID);
+    }
+    static void deleteRecordFromDB(Wrapper& w, DBRecord* item)
+    {
+        const auto hold = w.lockFacade();
+        w.deleteRecordFromDB(item);
+    }
+    static void createDictFromTypeRecord(Wrapper& w, DBRecord* item, QVariantMap& dictionary)
+    {
+        const auto hold = w.lockFacade();
+        w.createDictFromTypeRecord(item, dictionary);
+    }
+    static QVariantMap readRecord(Wrapper& w, DBRecord* item)
+    {
+        const auto hold = w.lockFacade();
+        return w.readRecord(item);
     }
     // Reads the stored record with the context, as the record list is read.
     static QVariantMap readRecord(Wrapper& w, DBRecord* item, ReadContext& context)

@@ -152,6 +152,7 @@ TEST_P(LockedDatabaseTest, RefusesAndWritesNothing)
 }
 
 using W = TessarinDataBaseWrapper;
+using Access = TessarinDataBaseWrapperTestAccess;
 
 const LockedCase kLockedCases[] = {
     // Records.
@@ -159,19 +160,19 @@ const LockedCase kLockedCases[] = {
     {"CreateNewRecord",
         [](W& w, DBRecord*) {
             QVariantMap record = recordDictionary();
-            return itemAnswer(w.createNewRecord(record));
+            return itemAnswer(Access::createNewRecord(w, record));
         },
         kNoItem},
     {"CreateNewDBRecord",
         [](W& w, DBRecord*) {
             QVariantMap record = recordDictionary();
-            return itemAnswer(w.createNewDBRecord(record, nullptr));
+            return itemAnswer(Access::createNewDBRecord(w, record, nullptr));
         },
         kNoItem},
     {"ReplaceRecord",
         [](W& w, DBRecord* stored) {
             QVariantMap record = recordDictionary();
-            return itemAnswer(w.replaceRecord(stored, record));
+            return itemAnswer(Access::replaceRecord(w, stored, record));
         },
         kNoItem},
     {"ReplaceItem",
@@ -194,9 +195,17 @@ const LockedCase kLockedCases[] = {
             return w.removeItemAtIndexes(indexes);
         },
         kFacadeBadInput},
-    {"DeleteRecordFromDB", [](W& w, DBRecord* stored) { return called([&] { w.deleteRecordFromDB(stored); }); },
-        kNothing},
+    {"DeleteRecordFromDB",
+        [](W& w, DBRecord* stored) { return called([&] { Access::deleteRecordFromDB(w, stored); }); }, kNothing},
     {"IncrementViewCount", [](W& w, DBRecord*) { return called([&] { w.incrementViewCountofRecord(0); }); }, kNothing},
+
+    // The file object from above: a locked file is not handed out.
+    {"WithOpenDatabase",
+        [](W& w, DBRecord*) {
+            return w.withOpenDatabase([](CTessarinDatabase& database) { return database.GetRecordCount(); }) ? kSomeItem
+                                                                                                             : kNoItem;
+        },
+        kNoItem},
 
     // Categories.
     {"AddCategory",
@@ -213,9 +222,10 @@ const LockedCase kLockedCases[] = {
         kFacadeNoNewItem},
     {"ReplaceCategory", [](W& w, DBRecord*) { return w.replaceCategory(kMarker, kStoredCategory); }, kFacadeBadInput},
     {"RemoveCategory", [](W& w, DBRecord*) { return w.removeCategory(kStoredCategory); }, kFacadeBadInput},
-    {"CreateNewCategory", [](W& w, DBRecord*) { return itemAnswer(w.createNewCategory(kMarker, QString())); }, kNoItem},
-    {"CreateNewCategoryWithUID", [](W& w, DBRecord*) { return itemAnswer(w.createNewCategory(kMarker, kNewUID)); },
+    {"CreateNewCategory", [](W& w, DBRecord*) { return itemAnswer(Access::createNewCategory(w, kMarker, QString())); },
         kNoItem},
+    {"CreateNewCategoryWithUID",
+        [](W& w, DBRecord*) { return itemAnswer(Access::createNewCategory(w, kMarker, kNewUID)); }, kNoItem},
     {"ReplaceCatgoryInDB", [](W& w, DBRecord*) { return w.replaceCatgoryInDB(kMarker, kStoredCategory); },
         kFacadeBadInput},
     {"ReplaceCatgoryInDBWithoutDeleted",
@@ -248,9 +258,10 @@ const LockedCase kLockedCases[] = {
     {"ReplaceType", [](W& w, DBRecord*) { return w.replaceType(typeDictionary(), kStoredType); }, kFacadeBadInput},
     {"RemoveTypeFromID", [](W& w, DBRecord*) { return w.removeTypeFromID(kStoredType); }, kFacadeBadInput},
     {"CreateNewTypeFromDict",
-        [](W& w, DBRecord*) { return itemAnswer(w.createNewTypeFromDict(typeDictionary(), false)); }, kNoItem},
+        [](W& w, DBRecord*) { return itemAnswer(Access::createNewTypeFromDict(w, typeDictionary(), false)); }, kNoItem},
     {"CreateNewTypeFromDictKeepingUID",
-        [](W& w, DBRecord*) { return itemAnswer(w.createNewTypeFromDict(typeDictionary(kNewUID), true)); }, kNoItem},
+        [](W& w, DBRecord*) { return itemAnswer(Access::createNewTypeFromDict(w, typeDictionary(kNewUID), true)); },
+        kNoItem},
     {"ReplaceTypeInDB", [](W& w, DBRecord*) { return w.replaceTypeInDB(typeDictionary(), kStoredType); },
         kFacadeBadInput},
     {"ReplaceTypeInDBWithoutDeleted",

@@ -31,12 +31,12 @@ TEST_F(RecordsTest, AddedRecordTakesFreshIdsAndTheLastIndex)
     EXPECT_NE(added.value(kRecordUniqueID), original.value(kRecordUniqueID));
     EXPECT_EQ(added.value(kRecordViewedCounter).toInt(), 0);
     EXPECT_EQ(wrapper().latestRecordUniqueID(), added.value(kRecordUniqueID));
-    const DBRecord* stored = wrapper().getDBrecordFromIndex(1);
+    const DBRecord* stored = Access::storedRecordAtIndex(wrapper(), 1);
     ASSERT_NE(stored, nullptr);
     EXPECT_EQ(std::uint32_t(stored->recordNumber), added.value(kRecordUniqueID).toUInt());
     EXPECT_EQ(int(stored->record.viewCounter), 0);
-    EXPECT_EQ(wrapper().getDBrecordFromIndex(2), nullptr);
-    EXPECT_EQ(wrapper().getDBrecordFromIndex(-1), nullptr);
+    EXPECT_EQ(Access::storedRecordAtIndex(wrapper(), 2), nullptr);
+    EXPECT_EQ(Access::storedRecordAtIndex(wrapper(), -1), nullptr);
 
     EXPECT_TRUE(wrapper().recentlyAddedTypes().value_or(QStringList()).contains(idText(added)));
     EXPECT_TRUE(saved());
@@ -62,7 +62,7 @@ TEST_F(RecordsTest, ADrawnRecordNumberThatIsTakenIsDrawnAgain)
     EXPECT_NE(first, 0u);
     EXPECT_NE(second, 0u);
     EXPECT_NE(first, second);
-    EXPECT_EQ(std::uint32_t(wrapper().getDBrecordFromIndex(1)->recordNumber), second);
+    EXPECT_EQ(std::uint32_t(Access::storedRecordAtIndex(wrapper(), 1)->recordNumber), second);
     reopen();
     EXPECT_EQ(item(1).value(kRecordUniqueID).toUInt(), second);
 }
@@ -125,7 +125,7 @@ TEST_F(RecordsTest, FlippingTheFavouriteMark)
     record.remove(kRecordUniqueID);
     record.remove(kRecordPalmUID);
     ASSERT_EQ(wrapper().replaceFavoriteRecordItem(record, 0), kFacadeSuccess);
-    EXPECT_TRUE(wrapper().getDBrecordFromIndex(0)->attributes & kDBAttrFavourite);
+    EXPECT_TRUE(Access::storedRecordAtIndex(wrapper(), 0)->attributes & kDBAttrFavourite);
     EXPECT_TRUE(record.value(kRecordFlags).toUInt() & kDBAttrFavourite);
     EXPECT_EQ(item(0).value(kRecordUniqueID), wrapper().latestRecordUniqueID()) << "the ids come back from the store";
     EXPECT_EQ(m_recordCloud.favourites, (QList<int>{1, 1}));
@@ -133,7 +133,7 @@ TEST_F(RecordsTest, FlippingTheFavouriteMark)
 
     record.insert(kRecordFavourite, 0);
     ASSERT_EQ(wrapper().replaceFavoriteRecordItem(record, 0), kFacadeSuccess);
-    EXPECT_FALSE(wrapper().getDBrecordFromIndex(0)->attributes & kDBAttrFavourite);
+    EXPECT_FALSE(Access::storedRecordAtIndex(wrapper(), 0)->attributes & kDBAttrFavourite);
     EXPECT_EQ(m_recordCloud.favourites, (QList<int>{1, 1, 0, 0}));
 }
 
@@ -149,10 +149,12 @@ TEST_F(RecordsTest, RemovalShiftsLaterRecordsAndKeepsTheirStoredItems)
 
     ASSERT_EQ(wrapper().removeItemAtIndex(0), kFacadeSuccess);
     EXPECT_EQ(titles(), (QStringList{"Beta", "Gamma"}));
-    EXPECT_EQ(std::uint32_t(wrapper().getDBrecordFromIndex(0)->recordNumber), beta.value(kRecordUniqueID).toUInt());
-    EXPECT_EQ(std::uint32_t(wrapper().getDBrecordFromIndex(1)->recordNumber), gamma.value(kRecordUniqueID).toUInt());
-    EXPECT_EQ(wrapper().getDBrecordFromIndex(2), nullptr);
-    EXPECT_EQ(TessarinDataBaseWrapperTestAccess::positions(wrapper()).size(), 2u);
+    EXPECT_EQ(
+        std::uint32_t(Access::storedRecordAtIndex(wrapper(), 0)->recordNumber), beta.value(kRecordUniqueID).toUInt());
+    EXPECT_EQ(
+        std::uint32_t(Access::storedRecordAtIndex(wrapper(), 1)->recordNumber), gamma.value(kRecordUniqueID).toUInt());
+    EXPECT_EQ(Access::storedRecordAtIndex(wrapper(), 2), nullptr);
+    EXPECT_EQ(Access::positions(wrapper()).size(), 2u);
     EXPECT_EQ(events().last().event, "Delete Record");
     EXPECT_EQ(events().last().description, "Alpha");
     EXPECT_TRUE(saved());
@@ -217,7 +219,7 @@ TEST_F(RecordsTest, MaskedFirstFieldIsNotLogged)
     add("Plain");
     add("hunter2", secretType);
     QVariantMap record = item(1);
-    EXPECT_EQ(wrapper().getDBrecordFromIndex(1)->record.fieldMask & 1, 1);
+    EXPECT_EQ(Access::storedRecordAtIndex(wrapper(), 1)->record.fieldMask & 1, 1);
     record.insert(fieldKey(1), QStringLiteral("changed"));
     ASSERT_EQ(wrapper().replaceItem(record, 1), kFacadeSuccess);
     EXPECT_EQ(events().last().event, "Modify Record");

@@ -88,8 +88,9 @@ TEST_F(StoredItemDictionariesTest, NotesKeepCarriageReturnsInTheFileAndLineFeeds
 
     QVariantMap changed = items.at(1).toMap();
     changed.insert(fieldKey(0), "b2");
-    ASSERT_TRUE(Access::replaceRecord(facade, 1, changed));
+    ASSERT_EQ(facade.replaceItem(changed, 1), kFacadeSuccess);
     EXPECT_EQ(storedString(Access::storedRecordAtIndex(facade, 1), 10), "three\r\rfour");
+    facade.reloadRecordsFromDB();
     EXPECT_EQ(Access::items(facade).at(1).toMap().value(kRecordNote).toString(), "three\n\nfour");
 }
 
@@ -196,17 +197,17 @@ TEST_F(StoredItemDictionariesTest, LabelsEqualToTheTypesAreStoredEmpty)
 
     QVariantMap own = recordDictionary({"one"}, {}, kLoginUID);
     own.insert(kRecordCustomFields, loginFields(1, "PIN"));
-    DBRecord* item = facade.createNewDBRecord(own, nullptr);
+    DBRecord* item = Access::createNewDBRecord(facade, own, nullptr);
     ASSERT_NE(item, nullptr);
     EXPECT_EQ(labelBlock(item), QByteArray("\0PIN\0\0\0\0\0\0\0\0\0", 13));
-    EXPECT_EQ(facade.readRecord(item).value(kRecordCustomFields).toMap(), loginFields(1, "PIN", 0));
+    EXPECT_EQ(Access::readRecord(facade, item).value(kRecordCustomFields).toMap(), loginFields(1, "PIN", 0));
 
     QVariantMap same = recordDictionary({"two"}, {}, kLoginUID);
     same.insert(kRecordCustomFields, loginFields());
-    item = facade.createNewDBRecord(same, nullptr);
+    item = Access::createNewDBRecord(facade, same, nullptr);
     ASSERT_NE(item, nullptr);
     EXPECT_TRUE(labelBlock(item).isEmpty());
-    EXPECT_EQ(facade.readRecord(item).value(kRecordCustomFields).toMap(), loginFields());
+    EXPECT_EQ(Access::readRecord(facade, item).value(kRecordCustomFields).toMap(), loginFields());
 }
 
 TEST_F(StoredItemDictionariesTest, TheFieldMaskComesFromCustomFieldsElseFromTheType)
@@ -216,18 +217,18 @@ TEST_F(StoredItemDictionariesTest, TheFieldMaskComesFromCustomFieldsElseFromTheT
 
     QVariantMap custom = recordDictionary({"masked"}, {}, kLoginUID);
     custom.insert(kRecordCustomFields, loginFields(-1, QString(), 0x002));
-    DBRecord* item = facade.createNewDBRecord(custom, nullptr);
+    DBRecord* item = Access::createNewDBRecord(facade, custom, nullptr);
     ASSERT_NE(item, nullptr);
     EXPECT_EQ(+item->record.fieldMask, 0x002);
     EXPECT_TRUE(labelBlock(item).isEmpty());
 
     QVariantMap plain = recordDictionary({"plain"}, {}, kLoginUID);
-    item = facade.createNewDBRecord(plain, nullptr);
+    item = Access::createNewDBRecord(facade, plain, nullptr);
     ASSERT_NE(item, nullptr);
     EXPECT_EQ(+item->record.fieldMask, 0x201);
 
     QVariantMap unknownType = recordDictionary({"unknown"}, {}, "00000000000000FF");
-    item = facade.createNewDBRecord(unknownType, nullptr);
+    item = Access::createNewDBRecord(facade, unknownType, nullptr);
     ASSERT_NE(item, nullptr);
     EXPECT_EQ(+item->record.fieldMask, 0);
 }
@@ -236,7 +237,7 @@ TEST_F(StoredItemDictionariesTest, TheWriterHandsBackTheIdsItMade)
 {
     TessarinDataBaseWrapper& facade = start();
     QVariantMap record = recordDictionary({"new"});
-    DBRecord* item = facade.createNewDBRecord(record, nullptr);
+    DBRecord* item = Access::createNewDBRecord(facade, record, nullptr);
     ASSERT_NE(item, nullptr);
     EXPECT_EQ(record.value(kItemUID).toString().size(), 16);
     EXPECT_NE(record.value(kRecordUniqueID).toUInt(), 0u);
@@ -247,7 +248,7 @@ TEST_F(StoredItemDictionariesTest, TheWriterHandsBackTheIdsItMade)
 
     // A record with nothing in it is not stored.
     QVariantMap empty = recordDictionary({});
-    EXPECT_EQ(facade.createNewDBRecord(empty, nullptr), nullptr);
+    EXPECT_EQ(Access::createNewDBRecord(facade, empty, nullptr), nullptr);
 }
 
 TEST_F(StoredItemDictionariesTest, ReplacingWithWhatWasReadStoresOnlyToRaiseTheCloudFlag)
@@ -261,10 +262,10 @@ TEST_F(StoredItemDictionariesTest, ReplacingWithWhatWasReadStoresOnlyToRaiseTheC
     const QVariantList items = Access::items(facade);
 
     QVariantMap same = items.at(0).toMap();
-    EXPECT_EQ(facade.createNewDBRecord(same, Access::storedRecordAtIndex(facade, 0)), nullptr);
+    EXPECT_EQ(Access::createNewDBRecord(facade, same, Access::storedRecordAtIndex(facade, 0)), nullptr);
 
     QVariantMap again = items.at(1).toMap();
-    DBRecord* item = facade.createNewDBRecord(again, Access::storedRecordAtIndex(facade, 1));
+    DBRecord* item = Access::createNewDBRecord(facade, again, Access::storedRecordAtIndex(facade, 1));
     ASSERT_NE(item, nullptr);
     EXPECT_EQ(+item->cloudSync, 1);
     EXPECT_EQ(+item->attributes & kDBAttrEdited, kDBAttrEdited);
@@ -277,7 +278,7 @@ TEST_F(StoredItemDictionariesTest, TheFavouriteMarkFollowsFlagsNotFavourite)
     QVariantMap changed = Access::items(facade).first().toMap();
     changed.insert(kRecordFavourite, 1);
     changed.insert(fieldKey(1), "changed");
-    DBRecord* item = facade.createNewDBRecord(changed, Access::storedRecordAtIndex(facade, 0));
+    DBRecord* item = Access::createNewDBRecord(facade, changed, Access::storedRecordAtIndex(facade, 0));
     ASSERT_NE(item, nullptr);
     EXPECT_EQ(+item->attributes & kDBAttrFavourite, 0);
 }
@@ -291,7 +292,7 @@ TEST_F(StoredItemDictionariesTest, OlderTypeItems)
     older.fieldMask = 0x3FF;
     dbimage::Bytes bytes = dbimage::BuildItem(older, dbimage::HostOrder());
     QVariantMap dictionary;
-    start().createDictFromTypeRecord(reinterpret_cast<DBRecord*>(bytes.data()), dictionary);
+    Access::createDictFromTypeRecord(start(), reinterpret_cast<DBRecord*>(bytes.data()), dictionary);
 
     EXPECT_EQ(dictionary.value(kOldRecordCRC), QVariant(0xBEEFu));
     EXPECT_EQ(dictionary.value(kItemUID).toString(), "0000000000000033");
@@ -350,7 +351,7 @@ TEST_P(WriterCloudFlagTest, FollowsTheTable)
     else
         record.remove(kItemIsSyncedWithCloud);
 
-    DBRecord* item = facade.createNewDBRecord(record, old);
+    DBRecord* item = Access::createNewDBRecord(facade, record, old);
     ASSERT_NE(item, nullptr);
     EXPECT_EQ(+item->cloudSync, c.flag);
     EXPECT_EQ(+item->kind, c.kind);
@@ -384,7 +385,7 @@ TEST_P(WriterBadUIDTest, GetsANewUIDOfItsOwn)
     for (const char* title : {"first", "second"}) {
         QVariantMap record = recordDictionary({title});
         record.insert(kItemUID, GetParam().uid);
-        DBRecord* item = facade.createNewDBRecord(record, nullptr);
+        DBRecord* item = Access::createNewDBRecord(facade, record, nullptr);
         ASSERT_NE(item, nullptr);
         const QString uid = record.value(kItemUID).toString();
         EXPECT_TRUE(StoredItemDictionaries::isUIDText(uid)) << qPrintable(uid);
@@ -411,7 +412,7 @@ TEST_F(StoredItemDictionariesTest, AUIDTextIsKeptInEitherCase)
     for (const QString& text : {QStringLiteral("0123456789ABCDEF"), QStringLiteral("0123456789abcdef")}) {
         QVariantMap record = recordDictionary({text});
         record.insert(kItemUID, text);
-        DBRecord* item = facade.createNewDBRecord(record, nullptr);
+        DBRecord* item = Access::createNewDBRecord(facade, record, nullptr);
         ASSERT_NE(item, nullptr);
         EXPECT_EQ(record.value(kItemUID).toString(), text);
         EXPECT_EQ(StoredItemDictionaries::uidText(item->uid), QStringLiteral("0123456789ABCDEF"));

@@ -30,6 +30,8 @@ public:
 // A facade whose new database holds the default categories and types, with helpers for records and entries.
 class TypeCategoryFixture : public FacadeFixture {
 protected:
+    using Access = TessarinDataBaseWrapperTestAccess;
+
     static inline const QString kBusinessUID = QStringLiteral("0000000000000033");
     static inline const QString kPersonalUID = QStringLiteral("0000000000000034");
     static inline const QString kInsuranceUID = QStringLiteral("000000000000000B");
@@ -67,14 +69,18 @@ protected:
         return record;
     }
 
-    // Stores a record and reads the record list again.
+    // Adds a record and reads the record list again.
     void addRecord(
         const QString& title, const QString& typeUID, const QString& categoryUID, const QVariantMap& extra = {})
     {
         QVariantMap record = recordDictionary(title, typeUID, categoryUID);
         record.insert(extra);
-        ASSERT_NE(wrapper().createNewDBRecord(record, nullptr), nullptr);
+        ASSERT_EQ(wrapper().addNewItem(record), kFacadeSuccess);
+        // The list then holds the record as it reads back from the file, and the cloud service counts what the test
+        // does next.
         wrapper().reloadRecordsFromDB();
+        m_cloud.uploads = 0;
+        m_cloud.downloads = 0;
     }
 
     std::optional<QVariantMap> recordTitled(const QString& title)
@@ -94,8 +100,8 @@ protected:
     }
 
     // The lists as the facade holds them, in their order.
-    QVariantList categoryList() { return TessarinDataBaseWrapperTestAccess::categories(wrapper()); }
-    QVariantList typeList() { return TessarinDataBaseWrapperTestAccess::types(wrapper()); }
+    QVariantList categoryList() { return Access::categories(wrapper()); }
+    QVariantList typeList() { return Access::types(wrapper()); }
 
     static QStringList names(const QVariantList& list)
     {

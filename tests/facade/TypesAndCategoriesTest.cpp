@@ -233,7 +233,7 @@ TEST_F(TypeCategoryFixture, ReplacingATypeCarriesIconAndMaskIntoItsRecords)
     EXPECT_EQ(record->value(kItemIconID).toInt(), 77);
     // The record follows its type in everything, so it carries no fields of its own.
     EXPECT_FALSE(record->contains(kRecordCustomFields));
-    const DBRecord* stored = TessarinDataBaseWrapperTestAccess::storedRecordAtIndex(wrapper(), 0);
+    const DBRecord* stored = Access::storedRecordAtIndex(wrapper(), 0);
     ASSERT_NE(stored, nullptr);
     EXPECT_EQ(+stored->record.fieldMask, 0x046);
 
@@ -336,7 +336,7 @@ TEST_F(TypeCategoryFixture, ALabelThatCannotBeWrittenLeavesTheOtherLabelsMaskAnd
     QVariantMap type = typeDictionary(QStringLiteral("Oversized"), 42, {2, 10});
     type.insert(fieldKey(2), QVariantMap{{kFieldName, tooLong}, {kFieldMask, false}});
 
-    const DBRecord* item = wrapper().createNewTypeFromDict(type, false);
+    const DBRecord* item = Access::createNewTypeFromDict(wrapper(), type, false);
     ASSERT_NE(item, nullptr);
     EXPECT_EQ(+item->type.iconNumber, 42);
     EXPECT_EQ(+item->type.fieldMask, 0x202);

@@ -364,10 +364,11 @@ TEST_F(OpenDatabaseLocationTest, AMoveThatCannotTakeTheOpenDatabaseAlongMovesNot
         expectNothingMoved();
         ASSERT_EQ(closed.reopen(), kFacadeSuccess);
     }
-    ASSERT_GE(Access::addRecord(facade, recordDictionary({"unsaved"})), 0);
     DBFileSetFaultHookForTesting([](DBFileStep step, const std::string& path) {
         return step == DBFileStep::Write && path.find("temp.") != std::string::npos ? ENOSPC : 0;
     });
+    // The record stays unsaved: its own save fails.
+    EXPECT_EQ(facade.addNewItem(recordDictionary({"unsaved"})), kFacadeNoNewItem);
     EXPECT_EQ(facade.setDataBaseLocation(elsewhere), kFacadeNoNewItem);
     expectNothingMoved();
     EXPECT_EQ(openFile(facade), oldFile);

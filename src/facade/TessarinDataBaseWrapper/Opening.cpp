@@ -136,6 +136,16 @@ CTessarinDatabase* TessarinDataBaseWrapper::writableDatabase() const
     return isReadable() ? mdataBase.get() : nullptr;
 }
 
+bool TessarinDataBaseWrapper::runOnOpenDatabase(const std::function<void(CTessarinDatabase&)>& work)
+{
+    const Guard hold = lockFacade();
+    CTessarinDatabase* database = writableDatabase();
+    if (!database)
+        return false;
+    work(*database);
+    return true;
+}
+
 void TessarinDataBaseWrapper::reloadRecordsFromDB()
 {
     const Guard hold = lockFacade();

@@ -255,9 +255,3 @@ int TessarinDataBaseWrapper::objectsAtIndexes(const TKIndexSet* indexes, QVarian
         *items = found;
     return complete ? kFacadeSuccess : kFacadeBadInput;
 }
-
-DBRecord* TessarinDataBaseWrapper::getDBrecordFromIndex(std::int32_t index)
-{
-    const Guard hold = lockFacade();
-    return storedRecordAtIndex(index);
-}
