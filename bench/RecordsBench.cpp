@@ -89,7 +89,8 @@ void BM_SearchKeystroke(benchmark::State& state)
     qsizetype matched = 0;
     for (auto _ : state) {
         TKIndexSet found;
-        wrapper.itemsOfCategory(QString(), QString(), text, &found);
+        if (wrapper.itemsOfCategory(QString(), QString(), text, &found) != FacadeResult::Success)
+            state.SkipWithError("the query failed");
         matched = found.count();
         if (matched != expected)
             state.SkipWithError("wrong number of records matched");
@@ -105,7 +106,8 @@ void BM_SortByColumn(benchmark::State& state)
     const int column = static_cast<int>(state.range(1));
     for (auto _ : state) {
         TKIndexSet sorted;
-        wrapper.itemsOfCategory(QString(), QString(), QString(), column, true, &sorted);
+        if (wrapper.itemsOfCategory(QString(), QString(), QString(), column, true, &sorted) != FacadeResult::Success)
+            state.SkipWithError("the query failed");
         benchmark::DoNotOptimize(sorted.count());
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
@@ -124,7 +126,7 @@ void BM_AddAndSave(benchmark::State& state)
     for (int i = 0; i < kFieldCount; ++i)
         record.insert(fieldKey(i), QStringLiteral("new value %1").arg(i));
     for (auto _ : state) {
-        if (wrapper.addNewItem(record) != kFacadeSuccess)
+        if (wrapper.addNewItem(record) != FacadeResult::Success)
             state.SkipWithError("add failed");
         // Each addition is measured on the database as it was made, not on one grown by the ones before.
         state.PauseTiming();

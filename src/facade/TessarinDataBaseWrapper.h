@@ -51,6 +51,8 @@ struct DBRecord;
 // right after its outermost guard has released it, before the operation returns to its caller. The two hooks that
 // answer a value inside an operation (getLastSyncTime, visibleWindow) are called directly and must answer at once.
 //
+// Operations that can fail answer a FacadeResult (FacadeResultCodes.h); the notes below name its enumerators.
+//
 // The members are split by concern over the files of the folder TessarinDataBaseWrapper/: the instance
 // (Instance.cpp), users and the user list (Users.cpp), database locations (Locations.cpp), backup folders
 // (Backups.cpp), archiving, deleting and copying all user data (UserData.cpp), reminders (Reminders.cpp), the e-mail
@@ -151,8 +153,8 @@ public:
 
     // --- Types and categories: lists and changes (TypeCategoryChanges.cpp) ---
     // New entries stand just before the Unfiled entry, which closes each list. Names are compared exactly (letter
-    // case included); an empty name counts as none. The changes save the file and answer 7 when that save failed
-    // (the change then stays in memory and in the lists, for the next save to write).
+    // case included); an empty name counts as none. The changes save the file and answer NoNewItem when that save
+    // failed (the change then stays in memory and in the lists, for the next save to write).
     //
     // The position of the first category whose "UID" is the UID or whose "Name" is the name (a null text takes no
     // part); -1 when there is none.
@@ -163,44 +165,47 @@ public:
     qsizetype searchForDuplicateEntryInTypesWithUID(const QString& name, const QString& uid) const;
     // The first type with the UID.
     qsizetype searchForDuplicateEntryInTypes(const QString& uid) const;
-    // Adds a category; its UID is handed back. 0; 1 when a category bears the name (no UID is handed back); 3 for
-    // no name; 7 when the file object made no item, or the save failed.
-    int addCategory(const QString& name, QString* categoryUID);
-    // The UID of the first category with the name: 0. Without one the category is created:
-    // kFindOrAddCategoryCreated with its UID; 3 for no name; 7 when the file object did not store it (the UID is
+    // Adds a category; its UID is handed back. Success; AlreadyExists when a category bears the name (no UID is handed
+    // back); BadInput for no name; NoNewItem when the file object made no item, or the save failed.
+    [[nodiscard]] FacadeResult addCategory(const QString& name, QString* categoryUID);
+    // The UID of the first category with the name: Success. Without one the category is created:
+    // CategoryCreated with its UID; BadInput for no name; NoNewItem when the file object did not store it (the UID is
     // left as it was) or the save failed.
-    static constexpr int kFindOrAddCategoryCreated = -1;
-    int findOrAddCategory(const QString& name, QString* uid);
-    // Adds a copy of the type dictionary under a new UID, handed back. 0; 1 when a type bears its "Name"; 3 for no
-    // dictionary or no name; 7 as for addCategory.
-    int addType(const QVariantMap& type, QString* typeUID);
-    // Renames the category. 0 (also when it bears the name already: nothing is saved then); 1 when another category
-    // bears the name; 3 for no name, an unknown UID or a refused change; 7 as for addCategory.
-    int replaceCategory(const QString& name, const QString& uid);
-    // Replaces the type by the dictionary, its records following a changed icon or mask. 0; 1 when another type
-    // bears the name; 3 for no dictionary, no name, an unknown UID or a refused change; 7 as for addCategory.
-    int replaceType(const QVariantMap& type, const QString& uid);
+    [[nodiscard]] FacadeResult findOrAddCategory(const QString& name, QString* uid);
+    // Adds a copy of the type dictionary under a new UID, handed back. Success; AlreadyExists when a type bears its
+    // "Name"; BadInput for no dictionary or no name; NoNewItem as for addCategory.
+    [[nodiscard]] FacadeResult addType(const QVariantMap& type, QString* typeUID);
+    // Renames the category. Success (also when it bears the name already: nothing is saved then); AlreadyExists when
+    // another category bears the name; BadInput for no name, an unknown UID or a refused change; NoNewItem as for
+    // addCategory.
+    [[nodiscard]] FacadeResult replaceCategory(const QString& name, const QString& uid);
+    // Replaces the type by the dictionary, its records following a changed icon or mask. Success; AlreadyExists when
+    // another type bears the name; BadInput for no dictionary, no name, an unknown UID or a refused change; NoNewItem
+    // as for addCategory.
+    [[nodiscard]] FacadeResult replaceType(const QVariantMap& type, const QString& uid);
     // Removes the category or type: its records move to Unfiled, its stored item stays marked deleted for the
-    // cloud service. 0; 3 for an unknown UID (the Unfiled entries have no stored item); 7 when the save failed.
-    int removeCategory(const QString& uid);
-    int removeTypeFromID(const QString& uid);
+    // cloud service. Success; BadInput for an unknown UID (the Unfiled entries have no stored item); NoNewItem when the
+    // save failed.
+    [[nodiscard]] FacadeResult removeCategory(const QString& uid);
+    [[nodiscard]] FacadeResult removeTypeFromID(const QString& uid);
 
     // The stored items alone: these neither change the lists nor save.
-    // Renames the live stored category, keeping its cloud-sync flag. 0; 3 for an unknown UID or a refused change;
-    // 7 when the file object made no item.
-    int replaceCatgoryInDB(const QString& name, const QString& uid);
+    // Renames the live stored category, keeping its cloud-sync flag. Success; BadInput for an unknown UID or a refused
+    // change; NoNewItem when the file object made no item.
+    [[nodiscard]] FacadeResult replaceCatgoryInDB(const QString& name, const QString& uid);
     // Replaces the live stored type (cloud-sync flag 1); missing or empty labels become the generic "Field n";
-    // changes of icon, mask and labels reach the type's records, which are then read again. 0; 3 for an unknown
-    // UID, no name or a label that could not be written (nothing is stored then); 7 when no item could be made.
-    int replaceTypeInDB(const QVariantMap& type, const QString& uid);
+    // changes of icon, mask and labels reach the type's records, which are then read again. Success; BadInput for an
+    // unknown UID, no name or a label that could not be written (nothing is stored then); NoNewItem when no item could
+    // be made.
+    [[nodiscard]] FacadeResult replaceTypeInDB(const QVariantMap& type, const QString& uid);
     // Moves the records of the category or type to Unfiled and marks its stored item deleted (time stamp now,
-    // cloud-sync flag 1). 0, or 3 for an unknown UID.
-    int removeCategoryFromDB(const QString& uid);
-    int removeTypeFromDB(const QString& uid);
+    // cloud-sync flag 1). Success, or BadInput for an unknown UID.
+    [[nodiscard]] FacadeResult removeCategoryFromDB(const QString& uid);
+    [[nodiscard]] FacadeResult removeTypeFromDB(const QString& uid);
     // For file synchronisation: replaces the stored item with the dictionary's "UID", or stores a new one under it.
-    // 0, 3 as the replacements, 7 when no item could be stored.
-    int findAndReplaceCategory(const QVariantMap& category);
-    int findAndReplaceType(const QVariantMap& type);
+    // Success, BadInput as the replacements, NoNewItem when no item could be stored.
+    [[nodiscard]] FacadeResult findAndReplaceCategory(const QVariantMap& category);
+    [[nodiscard]] FacadeResult findAndReplaceType(const QVariantMap& type);
     // The same as addUnfiledType.
     void addUnfiledTypeOnLaunch();
 
@@ -218,8 +223,8 @@ public:
     QString typeNameWithUID(const QString& uid) const;
     // The category with the UID, the Unfiled category (the last) for an unknown UID; none for no UID or no list.
     std::optional<QVariantMap> getCategoryWithUID(const QString& uid) const;
-    // The type with the UID: 0; 3 (and an empty dictionary) for no UID or an unknown one.
-    int propertiesForType(const QString& uid, QVariantMap* properties) const;
+    // The type with the UID: Success; BadInput (and an empty dictionary) for no UID or an unknown one.
+    [[nodiscard]] FacadeResult propertiesForType(const QString& uid, QVariantMap* properties) const;
     // Bit i from the "Mask" of "Field i+1" of a type dictionary or of a record's "CustomFields".
     static std::uint16_t getMaskValueFromDict(const QVariantMap& dictionary);
     // The types of the records of the category (any, for a null or empty UID) that match the search text, once each.
@@ -251,15 +256,15 @@ public:
     QStringList editedTypes();
     QStringList deletedTypes();
     // Replace the stored item with the UID, deleted or not, by the dictionary; the item is live afterwards. A type
-    // gets the cloud-sync flag 1, a category keeps its own. 0; 3 for an unknown UID, no name, a label that could
-    // not be written or (categories only) an unchanged item; 7 when no item could be made.
-    int replaceCatgoryInDBWithoutDeleted(const QVariantMap& category, const QString& uid);
-    int replaceTypeInDBWithoutDeleted(const QVariantMap& type, const QString& uid);
+    // gets the cloud-sync flag 1, a category keeps its own. Success; BadInput for an unknown UID, no name, a label that
+    // could not be written or (categories only) an unchanged item; NoNewItem when no item could be made.
+    [[nodiscard]] FacadeResult replaceCatgoryInDBWithoutDeleted(const QVariantMap& category, const QString& uid);
+    [[nodiscard]] FacadeResult replaceTypeInDBWithoutDeleted(const QVariantMap& type, const QString& uid);
 
     // --- Default types and categories (TypeCategoryDefaults.cpp) ---
     // Replace one stored entry by the dictionary, read its list again and save. These and the other members that
     // store, replace or remove items change nothing while the database cannot be written (a protected file whose
-    // password has not been given): the add operations then answer 7, the others 3 or none.
+    // password has not been given): the add operations then answer NoNewItem, the others BadInput or none.
     void resetCategoryWithID(const QString& uid, const QVariantMap& defaultDict);
     void resetTypeWithID(const QString& uid, const QVariantMap& defaultDict);
     // Fills a new database with the default set, Unfiled entries last; the caller saves.
@@ -275,12 +280,12 @@ public:
     // --- Unlocking, saving, closing and reopening ---
     // Unlocks the open database with the password and fills the lists; false (nothing changed) for a wrong one.
     bool decryptWrapperWithPassword(const QString& password);
-    // Sets, changes or (with the empty text) removes the master password, saves and announces it. 0, or 7 when the
-    // password could not be changed or the file could not be saved (nothing is announced then).
-    int storePassword(const QString& password);
-    // Saves the open database and announces the save ("TSRNDBModified"). 0, or 7 when the file could not be
-    // written (the file on disk stays as it was, the changes stay in memory and nothing is announced).
-    int saveToDataBase();
+    // Sets, changes or (with the empty text) removes the master password, saves and announces it. Success, or NoNewItem
+    // when the password could not be changed or the file could not be saved (nothing is announced then).
+    [[nodiscard]] FacadeResult storePassword(const QString& password);
+    // Saves the open database and announces the save ("TSRNDBModified"). Success, or NoNewItem when the file could not
+    // be written (the file on disk stays as it was, the changes stay in memory and nothing is announced).
+    [[nodiscard]] FacadeResult saveToDataBase();
     // Saves and closes the open file around a synchronisation, and opens it again when the scope ends, on every
     // way out (a return or an exception), unless reopen() did so first. The file object and the lists stay while
     // it is closed. Until then only the constructing thread may use the facade, and it must not wait for any
@@ -293,21 +298,21 @@ public:
         ClosedDatabaseFile(const ClosedDatabaseFile&) = delete;
         ClosedDatabaseFile& operator=(const ClosedDatabaseFile&) = delete;
 
-        // The save before closing: 0, or 7 when it failed.
-        int closeResult() const { return m_closeResult; }
+        // The save before closing: Success, or NoNewItem when it failed.
+        [[nodiscard]] FacadeResult closeResult() const { return m_closeResult; }
         // Reloads the file now, unlocks it with the password when one is given and the file is protected, and
-        // fills the lists. 0; 3 for a wrong password; 7 when the file cannot be loaded again.
-        int reopen(const std::optional<QString>& password = std::nullopt);
+        // fills the lists. Success; BadInput for a wrong password; NoNewItem when the file cannot be loaded again.
+        [[nodiscard]] FacadeResult reopen(const std::optional<QString>& password = std::nullopt);
 
     private:
         TessarinDataBaseWrapper& m_facade;
-        int m_closeResult = 0;
+        FacadeResult m_closeResult = FacadeResult::Success;
         bool m_reopenOnExit = false;
     };
     // The same window as a pair of calls, for callers that cannot keep a scope. Nothing reopens the file when the
     // second call is never made, so prefer ClosedDatabaseFile. Closing twice closes once.
-    int closeDatabaseFile();
-    int reOpenDatabaseFile(const std::optional<QString>& password = std::nullopt);
+    [[nodiscard]] FacadeResult closeDatabaseFile();
+    [[nodiscard]] FacadeResult reOpenDatabaseFile(const std::optional<QString>& password = std::nullopt);
     // Whether the database file at the path (the open one for an empty path) has a master password; false when no
     // file is there.
     bool hasPasswordDB(const QString& path = QString());
@@ -374,58 +379,60 @@ public:
     QString getCurrentUser() const;
     // The first entry's name, then the names of the other entries that are not Palm users, sorted.
     QStringList getUsers() const;
-    // Makes the user current and opens its database; 0, or 2 for a name without an entry.
-    int setCurrentUser(const QString& name);
+    // Makes the user current and opens its database; Success, or NoSuchUser for a name without an entry.
+    [[nodiscard]] FacadeResult setCurrentUser(const QString& name);
     // Renames the current user (entry and folders) after its account changed. A refused name changes nothing.
     void changeDefaultUser(const QString& newName);
-    int setNumberofAttemptsLeft(int count, const QString& name);
-    // "Number of attempts" (0 when absent); code 0, or 2 (answering 0) for a name without an entry.
-    int numberofAttemptsLeft(const QString& name, int* returnCode) const;
-    // Removes a user that is not the current one, with its database and backup folders; 0, or 2.
-    int deleteUser(const QString& name);
+    [[nodiscard]] FacadeResult setNumberofAttemptsLeft(int count, const QString& name);
+    // "Number of attempts" (0 when absent); code Success, or NoSuchUser (answering 0) for a name without an entry.
+    int numberofAttemptsLeft(const QString& name, FacadeResult* returnCode) const;
+    // Removes a user that is not the current one, with its database and backup folders; Success, or NoSuchUser.
+    [[nodiscard]] FacadeResult deleteUser(const QString& name);
     void deleteUserFromPreferenceListOnly(const QString& name);
-    // Renames a user and its folders; 0, 1 (new name taken or unchanged) or 2 (unknown, refused or invalid).
-    int replaceUser(const QString& oldName, const QString& newName);
+    // Renames a user and its folders; Success, AlreadyExists (new name taken or unchanged) or NoSuchUser (unknown,
+    // refused or invalid).
+    [[nodiscard]] FacadeResult replaceUser(const QString& oldName, const QString& newName);
     // Removes the current user; after the last one the next start is a first run.
     void resetCurrentUser();
-    int setPasswordTypePattern(bool flag, const QString& name);
+    [[nodiscard]] FacadeResult setPasswordTypePattern(bool flag, const QString& name);
     bool passwordTypePatternForUser(const QString& name) const;
     // The current user's files folder, or a null text before the users are loaded.
     QString getCurrentUserFilesPath() const;
-    // Adds the stand-alone user "<S>name"; 1 when that name exists already, 2 for a refused name, 0 otherwise.
-    int addUser(const QString& name);
+    // Adds the stand-alone user "<S>name"; AlreadyExists when that name exists already, NoSuchUser for a refused name,
+    // Success otherwise.
+    [[nodiscard]] FacadeResult addUser(const QString& name);
     void saveOldDBUsers();
     // Whether the user is a device user, or is named S.
     bool isIphoneUser(const QString& name) const;
 
     // --- Locations and database paths ---
     // The user's record database file; creates the location and the user's folder when missing. A null text with
-    // code 2 for a name without an entry or whose folder name is refused.
-    QString databaseFilePathForUser(const QString& name, int* returnCode);
+    // code NoSuchUser for a name without an entry or whose folder name is refused.
+    QString databaseFilePathForUser(const QString& name, FacadeResult* returnCode);
     QString databaseBaseLocationofUser(const QString& name) const;
-    QString dataBaseLocation(int* returnCode) const;
-    QString backupBaseLocation(int* returnCode) const;
-    // Moves the current user's folders into the new location and stores it; 0, 2 without a current user, 3 when
-    // the folders could not be moved, 7 when the open database in them could not be saved or is closed for a
-    // synchronisation (nothing is changed then). The open database goes along: it is saved and let go before the
-    // move and opened again at its new place, unlocked with the key it had.
-    int setDataBaseLocation(const QString& location);
-    int setBackUpLocation(const QString& location);
+    QString dataBaseLocation(FacadeResult* returnCode) const;
+    QString backupBaseLocation(FacadeResult* returnCode) const;
+    // Moves the current user's folders into the new location and stores it; Success, NoSuchUser without a current user,
+    // BadInput when the folders could not be moved, NoNewItem when the open database in them could not be saved or is
+    // closed for a synchronisation (nothing is changed then). The open database goes along: it is saved and let go
+    // before the move and opened again at its new place, unlocked with the key it had.
+    [[nodiscard]] FacadeResult setDataBaseLocation(const QString& location);
+    [[nodiscard]] FacadeResult setBackUpLocation(const QString& location);
     // Copies each user still on the older default location to the new one; the open database then goes on in the
     // copy, as for setDataBaseLocation. A user whose folder could not be copied, or whose open database could not
-    // be saved, keeps the old location. Always 0.
-    int changeDatabaseLocationForAllUsersToPath(const QString& path = QString());
-    int changeDatabaseBackupLocationForAllUsersToPath(const QString& path = QString());
+    // be saved, keeps the old location. Always Success.
+    [[nodiscard]] FacadeResult changeDatabaseLocationForAllUsersToPath(const QString& path = QString());
+    [[nodiscard]] FacadeResult changeDatabaseBackupLocationForAllUsersToPath(const QString& path = QString());
     // Creates the folder with its missing parents; nothing for an empty path. A failure goes to the debug log.
     static void createDirectoryRecursivelyAtPath(const QString& path);
 
     // --- Backup folders ---
     // The next numbered backup ("Backup 0.qrf" .. "Backup 25.qrf"); advances the number on every call.
-    QString backupbaseFilePathForUser(const QString& name, int* returnCode);
+    QString backupbaseFilePathForUser(const QString& name, FacadeResult* returnCode);
     // The same with "Backup 0.zip" .. "Backup 4.zip", each inside a folder named like it.
-    QString backupbaseFilePathNEWForUser(const QString& name, int* returnCode);
+    QString backupbaseFilePathNEWForUser(const QString& name, FacadeResult* returnCode);
     // This week's weekly backup folder (not created); its parent folders are created.
-    QString weeklyBackUpFolderPathForUser(const QString& name, int* returnCode, const QDate& today = QDate());
+    QString weeklyBackUpFolderPathForUser(const QString& name, FacadeResult* returnCode, const QDate& today = QDate());
     QString getBackupFolderNameForUser(const QString& name) const;
 
     // --- All users' data ---
@@ -453,69 +460,71 @@ public:
     // --- Records: add, replace, remove (Records.cpp) ---
     // A record's item index is its place in the record list, which follows the file's table order: a new record
     // takes the last index, a replaced one keeps its index, and a removal moves every later record down by one.
-    // Each change is saved at once; a save that fails answers 7 (the change then stays in memory and in the list,
-    // for the next save to write). Changes and removals go to the event log with the record's "Field 1" as it was,
-    // or a placeholder when that field is shown masked.
+    // Each change is saved at once; a save that fails answers NoNewItem (the change then stays in memory and in the
+    // list, for the next save to write). Changes and removals go to the event log with the record's "Field 1" as it
+    // was, or a placeholder when that field is shown masked.
     //
     // Stores a copy of the record dictionary as a new record with fresh ids ("UID", "RecordUniqueID", "PalmUID")
-    // and view counter 0, enters it in the recently added list and asks the cloud service to upload. 0; 3 when
-    // nothing was stored (no readable database, or a record without any text); 7 when the save failed.
-    int addNewItem(const QVariantMap& record);
+    // and view counter 0, enters it in the recently added list and asks the cloud service to upload. Success; BadInput
+    // when nothing was stored (no readable database, or a record without any text); NoNewItem when the save failed.
+    [[nodiscard]] FacadeResult addNewItem(const QVariantMap& record);
     // Stores the edited record over the one at the index; the list then holds `record`, into which the ids of the
-    // stored record are written. With `syncToCloud` the cloud service is asked to upload. 0 (also when the record
-    // did not change and nothing was stored); 3 for an index without a record; 7 when the save failed.
-    int replaceItem(QVariantMap& record, std::uint32_t index, bool syncToCloud = true);
+    // stored record are written. With `syncToCloud` the cloud service is asked to upload. Success (also when the record
+    // did not change and nothing was stored); BadInput for an index without a record; NoNewItem when the save failed.
+    [[nodiscard]] FacadeResult replaceItem(QVariantMap& record, std::uint32_t index, bool syncToCloud = true);
     // Flips the favourite mark of the record at the index. `record` is the list's dictionary with the new
-    // "favourite"; it gets "FLAGS" and the ids, and its favourite state is sent to the cloud service. 0; 3 for an
-    // index without a record; 7 when the save failed.
-    int replaceFavoriteRecordItem(QVariantMap& record, std::uint32_t index);
+    // "favourite"; it gets "FLAGS" and the ids, and its favourite state is sent to the cloud service. Success; BadInput
+    // for an index without a record; NoNewItem when the save failed.
+    [[nodiscard]] FacadeResult replaceFavoriteRecordItem(QVariantMap& record, std::uint32_t index);
     // Removes the records at the indexes (each once, whatever order and repeats the set has), saves once and asks
-    // the cloud service to upload once. 0; 3 when an index had no record (the others are removed); 7 when the
-    // save failed.
-    int removeItemAtIndexes(const TKIndexSet& indexes);
+    // the cloud service to upload once. Success; BadInput when an index had no record (the others are removed);
+    // NoNewItem when the save failed.
+    [[nodiscard]] FacadeResult removeItemAtIndexes(const TKIndexSet& indexes);
     // Removes the record at the index: its stored item stays in the file marked deleted for the cloud service.
-    // With `cloudSync` an upload follows, and a download shortly after, also when nothing was removed. 0; 3 for an
-    // index without a record; 7 when the save failed.
-    int removeItemAtIndex(std::uint32_t index, bool cloudSync = true);
-    // The record dictionary at the index: 0; 3 (and an empty dictionary) for an index past the list.
-    int propertiesofItem(std::uint32_t index, QVariantMap* properties) const;
-    // The record dictionaries at the indexes, in the set's order: 0; 3 (and an empty list) for no set or an index
-    // past the list.
-    int objectsAtIndexes(const TKIndexSet* indexes, QVariantList* items) const;
+    // With `cloudSync` an upload follows, and a download shortly after, also when nothing was removed. Success;
+    // BadInput for an index without a record; NoNewItem when the save failed.
+    [[nodiscard]] FacadeResult removeItemAtIndex(std::uint32_t index, bool cloudSync = true);
+    // The record dictionary at the index: Success; BadInput (and an empty dictionary) for an index past the list.
+    [[nodiscard]] FacadeResult propertiesofItem(std::uint32_t index, QVariantMap* properties) const;
+    // The record dictionaries at the indexes, in the set's order: Success; BadInput (and an empty list) for no set or
+    // an index past the list.
+    [[nodiscard]] FacadeResult objectsAtIndexes(const TKIndexSet* indexes, QVariantList* items) const;
     // Tests: how long after a removal with cloud synchronisation the download starts (1000 ms).
     static void setCloudDownloadDelayForTesting(int milliseconds);
 
     // --- Record queries, search and sort (Queries.cpp) ---
     // Queries answer item indexes. A null or empty UID means any category or type; an empty search text matches
     // every record, otherwise one text of the record must hold every word of it (letter case ignored). While
-    // isLocalOnlySelected is set, the main queries take only local-only records. Each answers 0 unless said.
+    // isLocalOnlySelected is set, the main queries take only local-only records. Each answers Success unless said.
     //
     // Records of the category and type, in list order; local-only rule.
-    int itemsOfCategory(const QString& categoryUID, const QString& typeUID, const QString& searchString,
-        TKIndexSet* itemsIndexes) const;
+    [[nodiscard]] FacadeResult itemsOfCategory(const QString& categoryUID, const QString& typeUID,
+        const QString& searchString, TKIndexSet* itemsIndexes) const;
     // Records of the category of any type, in list order; no local-only rule.
-    int itemsOfCategorySearchString(
+    [[nodiscard]] FacadeResult itemsOfCategorySearchString(
         const QString& categoryUID, const QString& searchString, TKIndexSet* itemsIndexes) const;
     // Favourite records of the type, in list order; no local-only rule.
-    int favoriteItemsType(const QString& typeUID, const QString& searchString, TKIndexSet* itemsIndexes) const;
+    [[nodiscard]] FacadeResult favoriteItemsType(
+        const QString& typeUID, const QString& searchString, TKIndexSet* itemsIndexes) const;
     // Records of the category and type sorted by the column (RecordSortColumns), ties by "Field 1" ignoring case;
     // local-only rule. The date columns (12, 15, 16) list the newest first when asked for ascending order.
-    int itemsOfCategory(const QString& categoryUID, const QString& typeUID, const QString& searchString, int column,
-        bool ascending, TKIndexSet* itemsIndexes);
+    [[nodiscard]] FacadeResult itemsOfCategory(const QString& categoryUID, const QString& typeUID,
+        const QString& searchString, int column, bool ascending, TKIndexSet* itemsIndexes);
     // The same for favourite records, in the order asked for in every column.
-    int favoriteItemsOfCategory(const QString& categoryUID, const QString& typeUID, const QString& searchString,
-        int column, bool ascending, TKIndexSet* itemsIndexes);
+    [[nodiscard]] FacadeResult favoriteItemsOfCategory(const QString& categoryUID, const QString& typeUID,
+        const QString& searchString, int column, bool ascending, TKIndexSet* itemsIndexes);
     // Appends the sort entry {"SortString", "ItemIndex", "SecondarySorting"} of the record at the index, unless
     // the local-only rule leaves it out (or there is no such record).
     void addSearchItemWithIndex(std::int32_t index, QVariantList& entries, int column);
     // The order of two sort entries: < 0, 0 or > 0.
     static int sortItemArray(const QVariantMap& a, const QVariantMap& b);
-    // Records of the type (none: 3 and an empty set).
-    int itemsOfType(const QString& typeUID, TKIndexSet* itemsIndexes) const;
+    // Records of the type (none: BadInput and an empty set).
+    [[nodiscard]] FacadeResult itemsOfType(const QString& typeUID, TKIndexSet* itemsIndexes) const;
     // As itemsOfCategorySearchString, for records whose "RecordUniqueID" (decimal text) is one of the ids, and
     // with the flag only favourites.
-    int itemsOfCategorySearchStringInUIDs(const QString& categoryUID, const QString& searchString,
-        const QStringList& recordIDs, TKIndexSet* itemsIndexes, bool onlyFavoriteRecords = false) const;
+    [[nodiscard]] FacadeResult itemsOfCategorySearchStringInUIDs(const QString& categoryUID,
+        const QString& searchString, const QStringList& recordIDs, TKIndexSet* itemsIndexes,
+        bool onlyFavoriteRecords = false) const;
 
     // --- Smart lists (SmartLists.cpp) ---
     // Four lists about the current user's records: the most viewed (item indexes, at most 10, rebuilt from the view
@@ -553,21 +562,21 @@ public:
     void addRecentlyAddedRecord(const QString& recordID);
     // Forgets the record at the index before it leaves the record list, and saves the lists.
     void removeRecordFromSmartTypes(std::int32_t index);
-    // Stores the lists in the current user's entry and in the smart-list file. 0; 2 when the user has no entry;
-    // 3 when the file could not be written.
-    int saveSmartTypes();
+    // Stores the lists in the current user's entry and in the smart-list file. Success; NoSuchUser when the user has no
+    // entry; BadInput when the file could not be written.
+    [[nodiscard]] FacadeResult saveSmartTypes();
     // Writes the lists that are loaded to the user's smart-list file; false when it could not be written.
     bool saveSeparteSmartDetailsForUser(const QString& user);
     // The user's smart-list file; none when it cannot be read.
     std::optional<QVariantMap> getStoredSmartTypesForUserName(const QString& user) const;
-    // One list of the user's smart-list file: code 0, or 2 (and none) when the file cannot be read.
-    std::optional<QVariantMap> recentlyViewedRecordesforUser(const QString& user, int* returnCode) const;
-    std::optional<QVariantMap> recentlyModifiedRecordesforUser(const QString& user, int* returnCode) const;
-    std::optional<QVariantMap> recentlyAddedRecordesforUser(const QString& user, int* returnCode) const;
-    // Store one list in the user's entry and save the preferences: 0, or 2 for a user without an entry.
-    int setrecentlyViewedRecordes(const QVariantMap& list, const QString& user);
-    int setrecentlyModifiedRecordes(const QVariantMap& list, const QString& user);
-    int setrecentlyAddedRecordes(const QVariantMap& list, const QString& user);
+    // One list of the user's smart-list file: code Success, or NoSuchUser (and none) when the file cannot be read.
+    std::optional<QVariantMap> recentlyViewedRecordesforUser(const QString& user, FacadeResult* returnCode) const;
+    std::optional<QVariantMap> recentlyModifiedRecordesforUser(const QString& user, FacadeResult* returnCode) const;
+    std::optional<QVariantMap> recentlyAddedRecordesforUser(const QString& user, FacadeResult* returnCode) const;
+    // Store one list in the user's entry and save the preferences: Success, or NoSuchUser for a user without an entry.
+    [[nodiscard]] FacadeResult setrecentlyViewedRecordes(const QVariantMap& list, const QString& user);
+    [[nodiscard]] FacadeResult setrecentlyModifiedRecordes(const QVariantMap& list, const QString& user);
+    [[nodiscard]] FacadeResult setrecentlyAddedRecordes(const QVariantMap& list, const QString& user);
 
 private:
     friend struct TessarinDataBaseWrapperTestAccess;
@@ -618,11 +627,11 @@ private:
     bool saveOpenFile(const char* step);
 
     // --- The closed window (Unlock.cpp) ---
-    // Saves and releases the open file and opens the window for this thread: 0, or 7 when the save failed.
-    // `closed` tells whether a file was open to be closed.
-    int closeOpenFile(bool* closed);
+    // Saves and releases the open file and opens the window for this thread: Success, or NoNewItem when the save
+    // failed. `closed` tells whether a file was open to be closed.
+    [[nodiscard]] FacadeResult closeOpenFile(bool* closed);
     // Ends the window, from whichever thread, and reloads the released file.
-    int reopenClosedFile(const std::optional<QString>& password);
+    [[nodiscard]] FacadeResult reopenClosedFile(const std::optional<QString>& password);
 
     // --- The open database while its folder moves (Locations.cpp) ---
     struct MovingDatabase;
@@ -681,12 +690,13 @@ private:
     // --- Types and categories (TypeCategoryStoredItems.cpp, TypeCategoryFullLists.cpp) ---
     // Replace the stored category / type with the UID by the dictionary: the live one, or with `revive` the one
     // deleted or not, which is live afterwards and takes the dictionary's time stamp when it has one.
-    int replaceStoredCategory(const QVariantMap& category, const QString& uid, bool revive);
+    [[nodiscard]] FacadeResult replaceStoredCategory(const QVariantMap& category, const QString& uid, bool revive);
     // The type's records are changed when its icon, mask or labels changed; `recordsChanged` then asks the caller to
     // read them again once the type list holds the new entry.
-    int replaceStoredType(const QVariantMap& type, const QString& uid, bool revive, bool* recordsChanged);
+    [[nodiscard]] FacadeResult replaceStoredType(
+        const QVariantMap& type, const QString& uid, bool revive, bool* recordsChanged);
     // Moves the records of the live category or type (by kind) to Unfiled and marks its item deleted.
-    int removeStoredEntry(const QString& uid, std::uint8_t kind);
+    [[nodiscard]] FacadeResult removeStoredEntry(const QString& uid, std::uint8_t kind);
     // The dictionary of a stored category / type as the list readers build it; the lists stay as they are.
     QVariantMap storedCategoryDictionary(DBRecord* item);
     QVariantMap storedTypeDictionary(DBRecord* item);
@@ -710,15 +720,15 @@ private:
     // Takes the users of the older application's preference file; false when it gave none.
     bool importOlderApplicationUsers(const QString& file);
     QString numberedBackupPath(
-        const QString& name, int* returnCode, const QString& extension, int lastNumber, bool folderPerFile);
+        const QString& name, FacadeResult* returnCode, const QString& extension, int lastNumber, bool folderPerFile);
     bool writeRemindersFile(const QVariantMap& reminders) const;
 
     // --- Records, queries and smart lists ---
     // Stores the edited record over `old` (the item at the index), logs "Modify Record", puts the dictionary in the
-    // list and saves: 0, or 7 when the save failed. `stored` tells whether the writer stored anything.
-    int storeEditedRecord(DBRecord* old, QVariantMap& record, std::uint32_t index, bool* stored);
-    // Marks the stored record deleted and takes it out of the lists, without saving the file: 0, or 3.
-    int removeRecordAt(std::uint32_t index, bool saveSmartLists);
+    // list and saves: Success, or NoNewItem when the save failed. `stored` tells whether the writer stored anything.
+    [[nodiscard]] FacadeResult storeEditedRecord(DBRecord* old, QVariantMap& record, std::uint32_t index, bool* stored);
+    // Marks the stored record deleted and takes it out of the lists, without saving the file: Success, or BadInput.
+    [[nodiscard]] FacadeResult removeRecordAt(std::uint32_t index, bool saveSmartLists);
     // The sorted queries; `invertDateColumns` for the full one.
     void sortedItems(const QString& categoryUID, const QString& typeUID, const QString& searchString, int column,
         bool ascending, bool favouritesOnly, bool invertDateColumns, TKIndexSet* itemsIndexes);
@@ -729,7 +739,7 @@ private:
     // Loads every recent list that is not loaded yet from the smart-list file.
     void loadSmartLists();
     void forgetRecordInSmartLists(qsizetype index);
-    int setRecentList(const QString& key, const QVariantMap& list, const QString& user);
+    [[nodiscard]] FacadeResult setRecentList(const QString& key, const QVariantMap& list, const QString& user);
 
     mutable std::recursive_mutex m_lock;
 

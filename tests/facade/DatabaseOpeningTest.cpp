@@ -121,15 +121,15 @@ TEST_F(DatabaseOpeningTest, ANewDatabaseTakesTheSampleRecordsOnceWhenAsked)
     EXPECT_TRUE(importer.imported.isEmpty());
 
     facade.setMInstallSampleRecords(true);
-    ASSERT_EQ(facade.addUser("Bob"), kFacadeSuccess);
-    ASSERT_EQ(facade.setCurrentUser("<Standalone>Bob"), kFacadeSuccess);
+    ASSERT_EQ(facade.addUser("Bob"), FacadeResult::Success);
+    ASSERT_EQ(facade.setCurrentUser("<Standalone>Bob"), FacadeResult::Success);
     EXPECT_EQ(importer.imported, QStringList{":/samples/Sample-2010.qrf/Sample-2010.qrf"});
     EXPECT_TRUE(importer.passwords.first().isEmpty());
     EXPECT_FALSE(facade.mInstallSampleRecords());
 
     // An existing file never takes them.
     facade.setMInstallSampleRecords(true);
-    ASSERT_EQ(facade.setCurrentUser("Stand alone"), kFacadeSuccess);
+    ASSERT_EQ(facade.setCurrentUser("Stand alone"), FacadeResult::Success);
     EXPECT_EQ(importer.imported.size(), 1);
     ExchangeHooks::setQRFImportHook(nullptr);
 }
@@ -137,7 +137,7 @@ TEST_F(DatabaseOpeningTest, ANewDatabaseTakesTheSampleRecordsOnceWhenAsked)
 TEST_F(DatabaseOpeningTest, AProtectedFileShowsNothingUntilTheRightPasswordAndNoPasswordIsLogged)
 {
     writeDatabase({business(), login(), record(1, "alpha"), record(2, "beta")});
-    ASSERT_EQ(start().storePassword("s3cret pass"), kFacadeSuccess);
+    ASSERT_EQ(start().storePassword("s3cret pass"), FacadeResult::Success);
     EXPECT_TRUE(m_poster.posted.contains("DefaultUserChanged"));
 
     TessarinDataBaseWrapper& facade = start();
@@ -178,8 +178,8 @@ TEST_F(DatabaseOpeningTest, AFileThatCannotBeLoadedShowsNothingAndIsNeverWritten
     EXPECT_TRUE(logLines().filter("reloadDataFromDB : LoadDatabase Error").size() == 1);
 
     // Whatever the facade is asked to change, nothing reaches the file.
-    EXPECT_EQ(facade.addNewItem(recordDictionary({"new"})), kFacadeBadInput);
-    EXPECT_EQ(facade.saveToDataBase(), kFacadeSuccess) << "a file that was never loaded has nothing to write";
+    EXPECT_EQ(facade.addNewItem(recordDictionary({"new"})), FacadeResult::BadInput);
+    EXPECT_EQ(facade.saveToDataBase(), FacadeResult::Success) << "a file that was never loaded has nothing to write";
     facade.reloadData();
     EXPECT_TRUE(Access::items(facade).isEmpty());
     start();
@@ -200,20 +200,20 @@ TEST_F(DatabaseOpeningTest, RecordListAndTablePositionsStayInStep)
     EXPECT_EQ(Access::positions(facade).back(), 6);
     expectListsInStep();
 
-    ASSERT_EQ(facade.removeItemAtIndex(1, false), kFacadeSuccess);
+    ASSERT_EQ(facade.removeItemAtIndex(1, false), FacadeResult::Success);
     EXPECT_EQ(firstFields(), (QStringList{"alpha", "delta", "epsilon"}));
     EXPECT_EQ(Access::positions(facade), (std::vector<std::uint16_t>{2, 5, 6}));
     expectListsInStep();
 
     QVariantMap zeta = recordDictionary({"zeta"}, {}, kLoginUID, kBusinessUID);
-    ASSERT_EQ(facade.replaceItem(zeta, 2, false), kFacadeSuccess);
+    ASSERT_EQ(facade.replaceItem(zeta, 2, false), FacadeResult::Success);
     expectListsInStep();
 
     facade.reloadRecordsFromDB();
     EXPECT_EQ(firstFields(), (QStringList{"alpha", "delta", "zeta"}));
     expectListsInStep();
 
-    ASSERT_EQ(facade.saveToDataBase(), kFacadeSuccess);
+    ASSERT_EQ(facade.saveToDataBase(), FacadeResult::Success);
     start();
     EXPECT_EQ(firstFields(), (QStringList{"alpha", "delta", "zeta"}));
     expectListsInStep();
@@ -276,7 +276,7 @@ TEST_F(DatabaseOpeningTest, ARecordNumberOfZeroIsReplacedOnceAndForAll)
     EXPECT_NE(number, 0u);
     EXPECT_EQ(Access::items(facade).last().toMap().value(kRecordUniqueID).toUInt(), 5u);
 
-    ASSERT_EQ(facade.saveToDataBase(), kFacadeSuccess);
+    ASSERT_EQ(facade.saveToDataBase(), FacadeResult::Success);
     EXPECT_NE(databaseBytes(), before);
     start();
     EXPECT_EQ(Access::items(wrapper()).first().toMap().value(kRecordUniqueID).toUInt(), number);

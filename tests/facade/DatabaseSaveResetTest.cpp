@@ -66,15 +66,15 @@ TEST_F(DatabaseSaveResetTest, ASaveThatCannotBeWrittenIsReportedAndLeavesTheFile
     const dbimage::Bytes before = databaseBytes();
 
     failSaves();
-    EXPECT_EQ(facade.addNewItem(recordDictionary({"beta"})), kFacadeNoNewItem);
-    EXPECT_EQ(facade.saveToDataBase(), kFacadeNoNewItem);
+    EXPECT_EQ(facade.addNewItem(recordDictionary({"beta"})), FacadeResult::NoNewItem);
+    EXPECT_EQ(facade.saveToDataBase(), FacadeResult::NoNewItem);
     EXPECT_EQ(postedCount("TSRNDBModified"), 0);
     EXPECT_EQ(databaseBytes(), before);
     EXPECT_EQ(recordsInFile(databasePath()), 1);
 
     // The change is still there for the next save.
     DBFileSetFaultHookForTesting({});
-    EXPECT_EQ(facade.saveToDataBase(), kFacadeSuccess);
+    EXPECT_EQ(facade.saveToDataBase(), FacadeResult::Success);
     EXPECT_EQ(postedCount("TSRNDBModified"), 1);
     EXPECT_EQ(recordsInFile(databasePath()), 2);
 }
@@ -82,8 +82,8 @@ TEST_F(DatabaseSaveResetTest, ASaveThatCannotBeWrittenIsReportedAndLeavesTheFile
 TEST_F(DatabaseSaveResetTest, EverySaveIsAnnouncedEvenWithNothingToWrite)
 {
     TessarinDataBaseWrapper& facade = start();
-    EXPECT_EQ(facade.saveToDataBase(), kFacadeSuccess);
-    EXPECT_EQ(facade.saveToDataBase(), kFacadeSuccess);
+    EXPECT_EQ(facade.saveToDataBase(), FacadeResult::Success);
+    EXPECT_EQ(facade.saveToDataBase(), FacadeResult::Success);
     EXPECT_EQ(postedCount("TSRNDBModified"), 2);
 }
 
@@ -92,33 +92,33 @@ TEST_F(DatabaseSaveResetTest, APasswordChangeThatCannotBeSavedIsUndone)
     writeDatabase({record(1, "alpha")});
     TessarinDataBaseWrapper& facade = start();
     failSaves();
-    EXPECT_EQ(facade.storePassword("new password"), kFacadeNoNewItem);
+    EXPECT_EQ(facade.storePassword("new password"), FacadeResult::NoNewItem);
     EXPECT_EQ(postedCount("DefaultUserChanged"), 0);
     EXPECT_FALSE(facade.hasPasswordDB());
 
     // A later save must not bring in the password the user was told was not set.
     DBFileSetFaultHookForTesting({});
     ASSERT_EQ(Access::addRecord(facade, recordDictionary({"beta"})), 1);
-    ASSERT_EQ(facade.saveToDataBase(), kFacadeSuccess);
+    ASSERT_EQ(facade.saveToDataBase(), FacadeResult::Success);
     TessarinDataBaseWrapper& reopened = start();
     EXPECT_FALSE(reopened.hasPasswordDB());
     EXPECT_EQ(firstFields(), (QStringList{"alpha", "beta"}));
 
     // Set, then changed while the save fails: the old password still opens the file.
-    ASSERT_EQ(reopened.storePassword("first"), kFacadeSuccess);
+    ASSERT_EQ(reopened.storePassword("first"), FacadeResult::Success);
     EXPECT_EQ(postedCount("DefaultUserChanged"), 1);
     failSaves();
-    EXPECT_EQ(reopened.storePassword("second"), kFacadeNoNewItem);
+    EXPECT_EQ(reopened.storePassword("second"), FacadeResult::NoNewItem);
     DBFileSetFaultHookForTesting({});
     ASSERT_GE(Access::addRecord(reopened, recordDictionary({"gamma"})), 0);
-    ASSERT_EQ(reopened.saveToDataBase(), kFacadeSuccess);
+    ASSERT_EQ(reopened.saveToDataBase(), FacadeResult::Success);
     TessarinDataBaseWrapper& locked = start();
     EXPECT_FALSE(locked.decryptWrapperWithPassword("second"));
     ASSERT_TRUE(locked.decryptWrapperWithPassword("first"));
     EXPECT_EQ(firstFields(), (QStringList{"alpha", "beta", "gamma"}));
 
     // Removing it.
-    ASSERT_EQ(locked.storePassword(""), kFacadeSuccess);
+    ASSERT_EQ(locked.storePassword(""), FacadeResult::Success);
     EXPECT_FALSE(start().hasPasswordDB());
     EXPECT_EQ(firstFields(), (QStringList{"alpha", "beta", "gamma"}));
 }
@@ -127,14 +127,14 @@ TEST_F(DatabaseSaveResetTest, AnEditWhileTheFileIsClosedWaitsUntilItIsOpenAgain)
 {
     writeDatabase({record(1, "alpha")});
     TessarinDataBaseWrapper& facade = start();
-    ASSERT_EQ(facade.closeDatabaseFile(), kFacadeSuccess);
+    ASSERT_EQ(facade.closeDatabaseFile(), FacadeResult::Success);
     // A synchronisation puts another copy of the file in its place meanwhile.
     writeDatabase({record(1, "alpha"), record(2, "restored")});
 
     std::atomic<bool> started{false};
     std::atomic<bool> finished{false};
     qsizetype added = -2;
-    int saved = -1;
+    FacadeResult saved = kCodeNotSet;
     std::thread editor([&] {
         started = true;
         added = Access::addRecord(facade, recordDictionary({"edit"}));
@@ -147,10 +147,10 @@ TEST_F(DatabaseSaveResetTest, AnEditWhileTheFileIsClosedWaitsUntilItIsOpenAgain)
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_FALSE(finished);
 
-    ASSERT_EQ(facade.reOpenDatabaseFile(), kFacadeSuccess);
+    ASSERT_EQ(facade.reOpenDatabaseFile(), FacadeResult::Success);
     editor.join();
     EXPECT_EQ(added, 2);
-    EXPECT_EQ(saved, kFacadeSuccess);
+    EXPECT_EQ(saved, FacadeResult::Success);
     start();
     EXPECT_EQ(firstFields(), (QStringList{"alpha", "restored", "edit"}));
 }
@@ -159,12 +159,12 @@ TEST_F(DatabaseSaveResetTest, TheClosingThreadIsToldThatItCannotSaveIntoTheClose
 {
     writeDatabase({record(1, "alpha")});
     TessarinDataBaseWrapper& facade = start();
-    ASSERT_EQ(facade.closeDatabaseFile(), kFacadeSuccess);
+    ASSERT_EQ(facade.closeDatabaseFile(), FacadeResult::Success);
     // Its save into the closed file fails, and reopening reads the file as it was.
-    EXPECT_EQ(facade.addNewItem(recordDictionary({"unsaved"})), kFacadeNoNewItem);
-    EXPECT_EQ(facade.saveToDataBase(), kFacadeNoNewItem);
+    EXPECT_EQ(facade.addNewItem(recordDictionary({"unsaved"})), FacadeResult::NoNewItem);
+    EXPECT_EQ(facade.saveToDataBase(), FacadeResult::NoNewItem);
     EXPECT_EQ(postedCount("TSRNDBModified"), 0);
-    ASSERT_EQ(facade.reOpenDatabaseFile(), kFacadeSuccess);
+    ASSERT_EQ(facade.reOpenDatabaseFile(), FacadeResult::Success);
     EXPECT_EQ(firstFields(), QStringList{"alpha"});
 }
 
@@ -212,13 +212,13 @@ TEST_P(ClosedDatabaseFileTest, LeavingTheScopeReopensTheFileAndLetsAWaitingThrea
     TessarinDataBaseWrapper& facade = start();
     std::atomic<bool> finished{false};
     std::atomic<bool> asked{false};
-    int added = -1;
+    FacadeResult added = kCodeNotSet;
     std::thread editor;
     std::thread reachability;
 
     const auto synchronise = [&]() -> bool {
         TessarinDataBaseWrapper::ClosedDatabaseFile closed(facade);
-        EXPECT_EQ(closed.closeResult(), kFacadeSuccess);
+        EXPECT_EQ(closed.closeResult(), FacadeResult::Success);
         EXPECT_FALSE(Access::database(facade)->IsFileOpen());
         // A scope inside leaves the reopening to the one that closed the file.
         {
@@ -250,13 +250,13 @@ TEST_P(ClosedDatabaseFileTest, LeavingTheScopeReopensTheFileAndLetsAWaitingThrea
 
     EXPECT_TRUE(waitFor(finished)) << "the window stayed closed";
     if (!finished)
-        facade.reOpenDatabaseFile();
+        (void)facade.reOpenDatabaseFile(); // only to let the editor end; the test has failed already
     editor.join();
     reachability.join();
     EXPECT_EQ(m_monitor.statusRequests, 1);
 
     EXPECT_TRUE(Access::database(facade)->IsFileOpen());
-    EXPECT_EQ(added, kFacadeSuccess);
+    EXPECT_EQ(added, FacadeResult::Success);
     start();
     EXPECT_EQ(firstFields(), (QStringList{"alpha", "edit"}));
 }
@@ -268,33 +268,33 @@ INSTANTIATE_TEST_SUITE_P(WaysOut, ClosedDatabaseFileTest,
 TEST_F(DatabaseSaveResetTest, ReopeningAProtectedFile)
 {
     writeDatabase({record(1, "alpha")});
-    ASSERT_EQ(start().storePassword("pass"), kFacadeSuccess);
+    ASSERT_EQ(start().storePassword("pass"), FacadeResult::Success);
     TessarinDataBaseWrapper& facade = start();
     ASSERT_TRUE(facade.decryptWrapperWithPassword("pass"));
 
     // Without a password the key held from before serves.
-    ASSERT_EQ(facade.closeDatabaseFile(), kFacadeSuccess);
-    EXPECT_EQ(facade.reOpenDatabaseFile(), kFacadeSuccess);
+    ASSERT_EQ(facade.closeDatabaseFile(), FacadeResult::Success);
+    EXPECT_EQ(facade.reOpenDatabaseFile(), FacadeResult::Success);
     EXPECT_EQ(firstFields(), QStringList{"alpha"});
 
     // A wrong one: the lists no longer stand for the file.
-    ASSERT_EQ(facade.closeDatabaseFile(), kFacadeSuccess);
-    EXPECT_EQ(facade.reOpenDatabaseFile(QStringLiteral("wrong")), kFacadeBadInput);
+    ASSERT_EQ(facade.closeDatabaseFile(), FacadeResult::Success);
+    EXPECT_EQ(facade.reOpenDatabaseFile(QStringLiteral("wrong")), FacadeResult::BadInput);
     EXPECT_TRUE(Access::items(facade).isEmpty());
     ASSERT_TRUE(facade.decryptWrapperWithPassword("pass"));
     EXPECT_EQ(firstFields(), QStringList{"alpha"});
 
     // A file that is gone cannot be loaded again.
-    ASSERT_EQ(facade.closeDatabaseFile(), kFacadeSuccess);
+    ASSERT_EQ(facade.closeDatabaseFile(), FacadeResult::Success);
     ASSERT_TRUE(QFile::remove(databasePath()));
-    EXPECT_EQ(facade.reOpenDatabaseFile(QStringLiteral("pass")), kFacadeNoNewItem);
+    EXPECT_EQ(facade.reOpenDatabaseFile(QStringLiteral("pass")), FacadeResult::NoNewItem);
     EXPECT_TRUE(Access::items(facade).isEmpty());
 }
 
 TEST_F(DatabaseSaveResetTest, PasswordChecksOfTheOpenFileAndOfOthers)
 {
     writeDatabase({record(1, "alpha")});
-    ASSERT_EQ(start().storePassword("pass"), kFacadeSuccess);
+    ASSERT_EQ(start().storePassword("pass"), FacadeResult::Success);
     TessarinDataBaseWrapper& facade = start();
     ASSERT_TRUE(facade.decryptWrapperWithPassword("pass"));
 
@@ -345,7 +345,7 @@ TEST_P(ResetUserDataTest, LeavesTheCurrentUsersFoldersAsTheModeSays)
 {
     writeDatabase({record(1, "alpha")});
     TessarinDataBaseWrapper& facade = start();
-    ASSERT_EQ(facade.addUser("Bob"), kFacadeSuccess);
+    ASSERT_EQ(facade.addUser("Bob"), FacadeResult::Success);
     const QString userFolder = QFileInfo(databasePath()).path();
     const QString backupFolder = facade.getBackupFolderNameForUser("Stand alone");
     ASSERT_EQ(backupFolder, backups() + "/Backup--_Standalone_Stand alone");
@@ -383,7 +383,7 @@ TEST_F(DatabaseSaveResetTest, ResettingAllUserDataClosesTheDatabaseFirst)
     TessarinDataBaseWrapper& facade = start();
     // A change whose save failed, so only closing the database writes it.
     failSaves();
-    EXPECT_EQ(facade.addNewItem(recordDictionary({"unsaved"})), kFacadeNoNewItem);
+    EXPECT_EQ(facade.addNewItem(recordDictionary({"unsaved"})), FacadeResult::NoNewItem);
     DBFileSetFaultHookForTesting({});
     ASSERT_EQ(recordsInFile(databasePath()), 1);
     ASSERT_TRUE(QFile::exists(store().preferncePath()));

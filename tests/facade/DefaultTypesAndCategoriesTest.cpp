@@ -70,7 +70,7 @@ TEST_F(NewDatabaseTest, WebLoginsAlwaysGetsItsFixedUID)
     DefaultSet::setPathForTesting(QString());
     EXPECT_EQ(wrapper().searchForDuplicateEntryInTypes(QStringLiteral("00000000000000AB")), -1);
     EXPECT_EQ(wrapper().typeNameWithUID(kWebLoginsUID), QStringLiteral("Web Logins"));
-    ASSERT_EQ(wrapper().saveToDataBase(), kFacadeSuccess);
+    ASSERT_EQ(wrapper().saveToDataBase(), FacadeResult::Success);
     reopen();
     EXPECT_TRUE(wrapper().getFullTypeForUID(kWebLoginsUID));
     EXPECT_FALSE(wrapper().getFullTypeForUID(QStringLiteral("00000000000000AB")));
@@ -88,16 +88,16 @@ TEST_F(NewDatabaseTest, WithoutTheDefaultSetOnlyTheUnfiledEntriesAreListed)
 TEST_F(TypeCategoryFixture, RestoringBringsBackRenamedAndRemovedDefaultsOnly)
 {
     QVariantMap insurance;
-    ASSERT_EQ(wrapper().propertiesForType(kInsuranceUID, &insurance), kFacadeSuccess);
+    ASSERT_EQ(wrapper().propertiesForType(kInsuranceUID, &insurance), FacadeResult::Success);
     insurance.insert(kItemName, QStringLiteral("Policies"));
     insurance.insert(kItemIconID, 200);
     insurance.insert(fieldKey(2), QVariantMap{{kFieldName, QStringLiteral("Number")}, {kFieldMask, false}});
-    ASSERT_EQ(wrapper().replaceType(insurance, kInsuranceUID), kFacadeSuccess);
+    ASSERT_EQ(wrapper().replaceType(insurance, kInsuranceUID), FacadeResult::Success);
     addRecord(QStringLiteral("Car"), kInsuranceUID, kPersonalUID, {{kItemIconID, 200}});
-    ASSERT_EQ(wrapper().removeCategory(kBusinessUID), kFacadeSuccess);
-    ASSERT_EQ(wrapper().replaceCategory(QStringLiteral("Private"), kPersonalUID), kFacadeSuccess);
+    ASSERT_EQ(wrapper().removeCategory(kBusinessUID), FacadeResult::Success);
+    ASSERT_EQ(wrapper().replaceCategory(QStringLiteral("Private"), kPersonalUID), FacadeResult::Success);
     QString own;
-    ASSERT_EQ(wrapper().addCategory(QStringLiteral("Travel"), &own), kFacadeSuccess);
+    ASSERT_EQ(wrapper().addCategory(QStringLiteral("Travel"), &own), FacadeResult::Success);
 
     wrapper().restoreDefaultTypesAndCategories();
 
@@ -123,7 +123,7 @@ TEST_F(TypeCategoryFixture, RestoringBringsBackRenamedAndRemovedDefaultsOnly)
 
 TEST_F(TypeCategoryFixture, ReplacingADeletedTypeMakesItLiveUnderTheSameUID)
 {
-    ASSERT_EQ(wrapper().removeTypeFromID(kInsuranceUID), kFacadeSuccess);
+    ASSERT_EQ(wrapper().removeTypeFromID(kInsuranceUID), FacadeResult::Success);
     QVariantMap type = typeDictionary(QStringLiteral("Cover"), 12);
     QVariantMap fourth = type.value(fieldKey(3)).toMap();
     fourth.insert(kFieldName, QString());
@@ -131,9 +131,9 @@ TEST_F(TypeCategoryFixture, ReplacingADeletedTypeMakesItLiveUnderTheSameUID)
 
     FieldLabelTranslation translation;
     QCoreApplication::installTranslator(&translation);
-    const int code = wrapper().replaceTypeInDBWithoutDeleted(type, kInsuranceUID);
+    const FacadeResult code = wrapper().replaceTypeInDBWithoutDeleted(type, kInsuranceUID);
     QCoreApplication::removeTranslator(&translation);
-    ASSERT_EQ(code, kFacadeSuccess);
+    ASSERT_EQ(code, FacadeResult::Success);
 
     const auto stored = wrapper().getFullTypeForUID(kInsuranceUID);
     ASSERT_TRUE(stored);
@@ -145,9 +145,9 @@ TEST_F(TypeCategoryFixture, ReplacingADeletedTypeMakesItLiveUnderTheSameUID)
     EXPECT_FALSE(wrapper().deletedTypes().contains(kInsuranceUID));
 
     type.insert(kItemName, QString());
-    EXPECT_EQ(wrapper().replaceTypeInDBWithoutDeleted(type, kInsuranceUID), kFacadeBadInput);
-    EXPECT_EQ(
-        wrapper().replaceTypeInDBWithoutDeleted(typeDictionary(QStringLiteral("X"), 1), kUnknownUID), kFacadeBadInput);
+    EXPECT_EQ(wrapper().replaceTypeInDBWithoutDeleted(type, kInsuranceUID), FacadeResult::BadInput);
+    EXPECT_EQ(wrapper().replaceTypeInDBWithoutDeleted(typeDictionary(QStringLiteral("X"), 1), kUnknownUID),
+        FacadeResult::BadInput);
     EXPECT_EQ(wrapper().getFullTypeForUID(kInsuranceUID)->value(kItemName).toString(), QStringLiteral("Cover"));
 }
 
@@ -180,7 +180,7 @@ TEST_F(TypeCategoryFixture, NewTypeItemsWriteEmptyLabelsAsGenericOnesAndLeaveMis
 
 TEST_F(TypeCategoryFixture, FullLookUpsIncludeDeletedEntriesAndCompareNamesExactly)
 {
-    ASSERT_EQ(wrapper().removeCategory(kPersonalUID), kFacadeSuccess);
+    ASSERT_EQ(wrapper().removeCategory(kPersonalUID), FacadeResult::Success);
     EXPECT_TRUE(wrapper().getFullCategoryForName(QStringLiteral("Personal"))->value(kItemIsDeleted).toBool());
     EXPECT_FALSE(wrapper().getFullCategoryForName(QStringLiteral("business")));
     EXPECT_FALSE(wrapper().getFullCategoryForName(QStringLiteral("Unfiled")));

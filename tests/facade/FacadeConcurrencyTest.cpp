@@ -48,7 +48,7 @@ TEST_F(FacadeConcurrencyTest, EightThreadsAddReplaceReadAndSaveAtOnce)
                 const qsizetype index = (round * 7 + replacer) % items.size();
                 QVariantMap record = items.at(index).toMap();
                 record.insert(fieldKey(1), QStringLiteral("r%1-%2").arg(replacer).arg(round));
-                if (facade.replaceItem(record, std::uint32_t(index)) != kFacadeSuccess)
+                if (facade.replaceItem(record, std::uint32_t(index)) != FacadeResult::Success)
                     ++failures;
             }
         });
@@ -68,7 +68,7 @@ TEST_F(FacadeConcurrencyTest, EightThreadsAddReplaceReadAndSaveAtOnce)
     for (int saver = 0; saver < 2; ++saver) {
         threads.emplace_back([&] {
             for (int round = 0; round < kRounds; ++round) {
-                if (facade.saveToDataBase() != kFacadeSuccess)
+                if (facade.saveToDataBase() != FacadeResult::Success)
                     ++failures;
             }
         });
@@ -80,7 +80,7 @@ TEST_F(FacadeConcurrencyTest, EightThreadsAddReplaceReadAndSaveAtOnce)
     const QVariantList left = facade.mItems();
     EXPECT_EQ(left.size(), 1 + 2 * kRounds);
     EXPECT_EQ(Access::positions(facade).size(), std::size_t(left.size()));
-    ASSERT_EQ(facade.saveToDataBase(), kFacadeSuccess);
+    ASSERT_EQ(facade.saveToDataBase(), FacadeResult::Success);
 
     TessarinDataBaseWrapper& reloaded = start();
     EXPECT_EQ(contents(Access::items(reloaded)), contents(left));

@@ -26,6 +26,9 @@ public:
 };
 
 // A temporary home with a fresh preference store installed as the shared one, and a facade started on it.
+// A code no member answers: an out-parameter still holding it was never set.
+inline constexpr FacadeResult kCodeNotSet{-100};
+
 class FacadeFixture : public TempHomeFixture {
 protected:
     void SetUp() override;

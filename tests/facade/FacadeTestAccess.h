@@ -53,7 +53,7 @@ struct TessarinDataBaseWrapperTestAccess {
     static qsizetype addRecord(Wrapper& w, const QVariantMap& record)
     {
         const auto hold = w.lockFacade();
-        if (w.addNewItem(record) != kFacadeSuccess)
+        if (w.addNewItem(record) != FacadeResult::Success)
             return -1;
         return w.mitems.size() - 1;
     }

@@ -129,8 +129,8 @@ QVariantMap recordWith(const QString& title)
 
 void addTwoRecords(HooksOutsideFacadeLockTest&, TessarinDataBaseWrapper& facade)
 {
-    ASSERT_EQ(facade.addNewItem(recordWith("first")), kFacadeSuccess);
-    ASSERT_EQ(facade.addNewItem(recordWith("second")), kFacadeSuccess);
+    ASSERT_EQ(facade.addNewItem(recordWith("first")), FacadeResult::Success);
+    ASSERT_EQ(facade.addNewItem(recordWith("second")), FacadeResult::Success);
 }
 
 QString uidNamed(const QVariantList& entries, const QString& name)
@@ -147,10 +147,10 @@ void addCategoryAndType(HooksOutsideFacadeLockTest&, TessarinDataBaseWrapper& fa
 {
     QString uid;
     if (uidNamed(Access::categories(facade), "Garden").isEmpty()) {
-        ASSERT_EQ(facade.addCategory("Garden", &uid), kFacadeSuccess);
+        ASSERT_EQ(facade.addCategory("Garden", &uid), FacadeResult::Success);
     }
     if (uidNamed(Access::types(facade), "Shed").isEmpty()) {
-        ASSERT_EQ(facade.addType(QVariantMap{{kItemName, "Shed"}}, &uid), kFacadeSuccess);
+        ASSERT_EQ(facade.addType(QVariantMap{{kItemName, "Shed"}}, &uid), FacadeResult::Success);
     }
 }
 
@@ -274,7 +274,7 @@ TEST_F(HooksOutsideFacadeLockTest, AHookWaitingForAThreadThatWaitsForTheFacadeDo
         otherReachedFacade = true;
     });
 
-    EXPECT_EQ(wrapper().addNewItem(recordWith("uploaded")), kFacadeSuccess);
+    EXPECT_EQ(wrapper().addNewItem(recordWith("uploaded")), FacadeResult::Success);
     other.join();
     EXPECT_TRUE(cloud.uploadStarted);
     EXPECT_TRUE(otherReachedFacade);

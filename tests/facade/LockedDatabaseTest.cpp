@@ -39,6 +39,11 @@ int itemAnswer(const DBRecord* item)
     return item ? kSomeItem : kNoItem;
 }
 
+constexpr int code(FacadeResult result)
+{
+    return static_cast<int>(result);
+}
+
 int called(const std::function<void()>& call)
 {
     call();
@@ -137,7 +142,7 @@ TEST_P(LockedDatabaseTest, RefusesAndWritesNothing)
     EXPECT_FALSE(Access::database(wrapper())->NeedsSaving());
 
     // A later save, and closing, find nothing to write either.
-    EXPECT_EQ(wrapper().saveToDataBase(), kFacadeSuccess);
+    EXPECT_EQ(wrapper().saveToDataBase(), FacadeResult::Success);
     start();
     const dbimage::Bytes after = databaseBytes();
     EXPECT_EQ(after, m_before);
@@ -156,7 +161,8 @@ using Access = TessarinDataBaseWrapperTestAccess;
 
 const LockedCase kLockedCases[] = {
     // Records.
-    {"AddNewItem", [](W& w, DBRecord*) { return w.addNewItem(recordDictionary()); }, kFacadeBadInput},
+    {"AddNewItem", [](W& w, DBRecord*) { return code(w.addNewItem(recordDictionary())); },
+        code(FacadeResult::BadInput)},
     {"CreateNewRecord",
         [](W& w, DBRecord*) {
             QVariantMap record = recordDictionary();
@@ -178,23 +184,23 @@ const LockedCase kLockedCases[] = {
     {"ReplaceItem",
         [](W& w, DBRecord*) {
             QVariantMap record = recordDictionary();
-            return w.replaceItem(record, 0);
+            return code(w.replaceItem(record, 0));
         },
-        kFacadeBadInput},
+        code(FacadeResult::BadInput)},
     {"ReplaceFavoriteRecordItem",
         [](W& w, DBRecord*) {
             QVariantMap record = recordDictionary();
-            return w.replaceFavoriteRecordItem(record, 0);
+            return code(w.replaceFavoriteRecordItem(record, 0));
         },
-        kFacadeBadInput},
-    {"RemoveItemAtIndex", [](W& w, DBRecord*) { return w.removeItemAtIndex(0); }, kFacadeBadInput},
+        code(FacadeResult::BadInput)},
+    {"RemoveItemAtIndex", [](W& w, DBRecord*) { return code(w.removeItemAtIndex(0)); }, code(FacadeResult::BadInput)},
     {"RemoveItemAtIndexes",
         [](W& w, DBRecord*) {
             TKIndexSet indexes;
             indexes.addIndex(0);
-            return w.removeItemAtIndexes(indexes);
+            return code(w.removeItemAtIndexes(indexes));
         },
-        kFacadeBadInput},
+        code(FacadeResult::BadInput)},
     {"DeleteRecordFromDB",
         [](W& w, DBRecord* stored) { return called([&] { Access::deleteRecordFromDB(w, stored); }); }, kNothing},
     {"IncrementViewCount", [](W& w, DBRecord*) { return called([&] { w.incrementViewCountofRecord(0); }); }, kNothing},
@@ -211,37 +217,40 @@ const LockedCase kLockedCases[] = {
     {"AddCategory",
         [](W& w, DBRecord*) {
             QString uid;
-            return w.addCategory(kMarker, &uid);
+            return code(w.addCategory(kMarker, &uid));
         },
-        kFacadeNoNewItem},
+        code(FacadeResult::NoNewItem)},
     {"FindOrAddCategory",
         [](W& w, DBRecord*) {
             QString uid;
-            return w.findOrAddCategory(kMarker, &uid);
+            return code(w.findOrAddCategory(kMarker, &uid));
         },
-        kFacadeNoNewItem},
-    {"ReplaceCategory", [](W& w, DBRecord*) { return w.replaceCategory(kMarker, kStoredCategory); }, kFacadeBadInput},
-    {"RemoveCategory", [](W& w, DBRecord*) { return w.removeCategory(kStoredCategory); }, kFacadeBadInput},
+        code(FacadeResult::NoNewItem)},
+    {"ReplaceCategory", [](W& w, DBRecord*) { return code(w.replaceCategory(kMarker, kStoredCategory)); },
+        code(FacadeResult::BadInput)},
+    {"RemoveCategory", [](W& w, DBRecord*) { return code(w.removeCategory(kStoredCategory)); },
+        code(FacadeResult::BadInput)},
     {"CreateNewCategory", [](W& w, DBRecord*) { return itemAnswer(Access::createNewCategory(w, kMarker, QString())); },
         kNoItem},
     {"CreateNewCategoryWithUID",
         [](W& w, DBRecord*) { return itemAnswer(Access::createNewCategory(w, kMarker, kNewUID)); }, kNoItem},
-    {"ReplaceCatgoryInDB", [](W& w, DBRecord*) { return w.replaceCatgoryInDB(kMarker, kStoredCategory); },
-        kFacadeBadInput},
+    {"ReplaceCatgoryInDB", [](W& w, DBRecord*) { return code(w.replaceCatgoryInDB(kMarker, kStoredCategory)); },
+        code(FacadeResult::BadInput)},
     {"ReplaceCatgoryInDBWithoutDeleted",
-        [](W& w, DBRecord*) { return w.replaceCatgoryInDBWithoutDeleted(marked({}), kStoredCategory); },
-        kFacadeBadInput},
-    {"RemoveCategoryFromDB", [](W& w, DBRecord*) { return w.removeCategoryFromDB(kStoredCategory); }, kFacadeBadInput},
+        [](W& w, DBRecord*) { return code(w.replaceCatgoryInDBWithoutDeleted(marked({}), kStoredCategory)); },
+        code(FacadeResult::BadInput)},
+    {"RemoveCategoryFromDB", [](W& w, DBRecord*) { return code(w.removeCategoryFromDB(kStoredCategory)); },
+        code(FacadeResult::BadInput)},
     {"FindAndReplaceStoredCategory",
         [](W& w, DBRecord*) {
-            return w.findAndReplaceCategory(marked({{kItemUID, kStoredCategory}}));
+            return code(w.findAndReplaceCategory(marked({{kItemUID, kStoredCategory}})));
         },
-        kFacadeBadInput},
+        code(FacadeResult::BadInput)},
     {"FindAndReplaceNewCategory",
         [](W& w, DBRecord*) {
-            return w.findAndReplaceCategory(marked({{kItemUID, kNewUID}}));
+            return code(w.findAndReplaceCategory(marked({{kItemUID, kNewUID}})));
         },
-        kFacadeNoNewItem},
+        code(FacadeResult::NoNewItem)},
     {"ResetCategoryWithID",
         [](W& w, DBRecord*) {
             return called([&] { w.resetCategoryWithID(kStoredCategory, marked({{kItemUID, kStoredCategory}})); });
@@ -252,26 +261,30 @@ const LockedCase kLockedCases[] = {
     {"AddType",
         [](W& w, DBRecord*) {
             QString uid;
-            return w.addType(typeDictionary(), &uid);
+            return code(w.addType(typeDictionary(), &uid));
         },
-        kFacadeNoNewItem},
-    {"ReplaceType", [](W& w, DBRecord*) { return w.replaceType(typeDictionary(), kStoredType); }, kFacadeBadInput},
-    {"RemoveTypeFromID", [](W& w, DBRecord*) { return w.removeTypeFromID(kStoredType); }, kFacadeBadInput},
+        code(FacadeResult::NoNewItem)},
+    {"ReplaceType", [](W& w, DBRecord*) { return code(w.replaceType(typeDictionary(), kStoredType)); },
+        code(FacadeResult::BadInput)},
+    {"RemoveTypeFromID", [](W& w, DBRecord*) { return code(w.removeTypeFromID(kStoredType)); },
+        code(FacadeResult::BadInput)},
     {"CreateNewTypeFromDict",
         [](W& w, DBRecord*) { return itemAnswer(Access::createNewTypeFromDict(w, typeDictionary(), false)); }, kNoItem},
     {"CreateNewTypeFromDictKeepingUID",
         [](W& w, DBRecord*) { return itemAnswer(Access::createNewTypeFromDict(w, typeDictionary(kNewUID), true)); },
         kNoItem},
-    {"ReplaceTypeInDB", [](W& w, DBRecord*) { return w.replaceTypeInDB(typeDictionary(), kStoredType); },
-        kFacadeBadInput},
+    {"ReplaceTypeInDB", [](W& w, DBRecord*) { return code(w.replaceTypeInDB(typeDictionary(), kStoredType)); },
+        code(FacadeResult::BadInput)},
     {"ReplaceTypeInDBWithoutDeleted",
-        [](W& w, DBRecord*) { return w.replaceTypeInDBWithoutDeleted(typeDictionary(), kStoredType); },
-        kFacadeBadInput},
-    {"RemoveTypeFromDB", [](W& w, DBRecord*) { return w.removeTypeFromDB(kStoredType); }, kFacadeBadInput},
-    {"FindAndReplaceStoredType", [](W& w, DBRecord*) { return w.findAndReplaceType(typeDictionary(kStoredType)); },
-        kFacadeBadInput},
-    {"FindAndReplaceNewType", [](W& w, DBRecord*) { return w.findAndReplaceType(typeDictionary(kNewUID)); },
-        kFacadeNoNewItem},
+        [](W& w, DBRecord*) { return code(w.replaceTypeInDBWithoutDeleted(typeDictionary(), kStoredType)); },
+        code(FacadeResult::BadInput)},
+    {"RemoveTypeFromDB", [](W& w, DBRecord*) { return code(w.removeTypeFromDB(kStoredType)); },
+        code(FacadeResult::BadInput)},
+    {"FindAndReplaceStoredType",
+        [](W& w, DBRecord*) { return code(w.findAndReplaceType(typeDictionary(kStoredType))); },
+        code(FacadeResult::BadInput)},
+    {"FindAndReplaceNewType", [](W& w, DBRecord*) { return code(w.findAndReplaceType(typeDictionary(kNewUID))); },
+        code(FacadeResult::NoNewItem)},
     {"ResetTypeWithID",
         [](W& w, DBRecord*) { return called([&] { w.resetTypeWithID(kStoredType, typeDictionary(kStoredType)); }); },
         kNothing},

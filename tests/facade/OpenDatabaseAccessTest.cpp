@@ -69,7 +69,7 @@ TEST_F(OpenDatabaseAccessTest, HandsTheOpenFileToTheWorkAndAnswersItsAnswer)
     EXPECT_EQ(firstFields(), (QStringList{"alpha", "beta"}));
     facade.reloadData();
     EXPECT_EQ(firstFields(), QStringList{"beta"});
-    ASSERT_EQ(facade.saveToDataBase(), kFacadeSuccess);
+    ASSERT_EQ(facade.saveToDataBase(), FacadeResult::Success);
     start();
     EXPECT_EQ(firstFields(), QStringList{"beta"});
 }

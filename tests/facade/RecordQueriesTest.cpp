@@ -41,21 +41,22 @@ protected:
     QList<std::uint32_t> query(const QString& categoryUID, const QString& typeUID, const QString& search = "")
     {
         TKIndexSet set;
-        EXPECT_EQ(wrapper().itemsOfCategory(categoryUID, typeUID, search, &set), kFacadeSuccess);
+        EXPECT_EQ(wrapper().itemsOfCategory(categoryUID, typeUID, search, &set), FacadeResult::Success);
         return values(set);
     }
 
     QStringList sorted(int column, bool ascending)
     {
         TKIndexSet set;
-        EXPECT_EQ(wrapper().itemsOfCategory(QString(), QString(), "", column, ascending, &set), kFacadeSuccess);
+        EXPECT_EQ(wrapper().itemsOfCategory(QString(), QString(), "", column, ascending, &set), FacadeResult::Success);
         return titlesAt(set);
     }
 
     QStringList sortedFavourites(int column, bool ascending)
     {
         TKIndexSet set;
-        EXPECT_EQ(wrapper().favoriteItemsOfCategory(QString(), QString(), "", column, ascending, &set), kFacadeSuccess);
+        EXPECT_EQ(wrapper().favoriteItemsOfCategory(QString(), QString(), "", column, ascending, &set),
+            FacadeResult::Success);
         return titlesAt(set);
     }
 
@@ -95,9 +96,9 @@ TEST_F(RecordQueriesTest, CategoryTypeAndSearchSelectRecords)
     EXPECT_EQ(query(QString(), QString(), "   "), (QList<std::uint32_t>{0, 1, 2}));
 
     TKIndexSet set;
-    EXPECT_EQ(wrapper().itemsOfType(kInsuranceUID, &set), kFacadeSuccess);
+    EXPECT_EQ(wrapper().itemsOfType(kInsuranceUID, &set), FacadeResult::Success);
     EXPECT_EQ(values(set), QList<std::uint32_t>{2});
-    EXPECT_EQ(wrapper().itemsOfType(QString(), &set), kFacadeBadInput);
+    EXPECT_EQ(wrapper().itemsOfType(QString(), &set), FacadeResult::BadInput);
     EXPECT_TRUE(values(set).isEmpty());
 }
 
@@ -112,9 +113,9 @@ TEST_F(RecordQueriesTest, LocalOnlyRuleBindsTheMainQueriesOnly)
     EXPECT_EQ(sorted(RecordSortColumns::kFirstFieldColumn, true), QStringList{"Here only"});
     EXPECT_EQ(sortedFavourites(RecordSortColumns::kFirstFieldColumn, true), QStringList{"Here only"});
     TKIndexSet set;
-    wrapper().itemsOfCategorySearchString(kBusinessUID, "", &set);
+    ASSERT_EQ(wrapper().itemsOfCategorySearchString(kBusinessUID, "", &set), FacadeResult::Success);
     EXPECT_EQ(values(set), (QList<std::uint32_t>{0, 1}));
-    wrapper().favoriteItemsType(QString(), "", &set);
+    ASSERT_EQ(wrapper().favoriteItemsType(QString(), "", &set), FacadeResult::Success);
     EXPECT_EQ(values(set), (QList<std::uint32_t>{0, 1}));
 
     wrapper().setIsLocalOnlySelected(false);
@@ -128,17 +129,17 @@ TEST_F(RecordQueriesTest, FavouritesAndRecordIds)
     store("Starred too", kInsuranceUID, kPersonalUID, kFavourite);
 
     TKIndexSet set;
-    wrapper().favoriteItemsType(QString(), "", &set);
+    ASSERT_EQ(wrapper().favoriteItemsType(QString(), "", &set), FacadeResult::Success);
     EXPECT_EQ(values(set), (QList<std::uint32_t>{1, 2}));
-    wrapper().favoriteItemsType(kInsuranceUID, "", &set);
+    ASSERT_EQ(wrapper().favoriteItemsType(kInsuranceUID, "", &set), FacadeResult::Success);
     EXPECT_EQ(values(set), QList<std::uint32_t>{2});
 
     const QStringList ids{idText(item(0)), idText(item(2))};
-    wrapper().itemsOfCategorySearchStringInUIDs(QString(), "", ids, &set);
+    ASSERT_EQ(wrapper().itemsOfCategorySearchStringInUIDs(QString(), "", ids, &set), FacadeResult::Success);
     EXPECT_EQ(values(set), (QList<std::uint32_t>{0, 2}));
-    wrapper().itemsOfCategorySearchStringInUIDs(QString(), "", ids, &set, true);
+    ASSERT_EQ(wrapper().itemsOfCategorySearchStringInUIDs(QString(), "", ids, &set, true), FacadeResult::Success);
     EXPECT_EQ(values(set), QList<std::uint32_t>{2});
-    wrapper().itemsOfCategorySearchStringInUIDs(kBusinessUID, "", ids, &set);
+    ASSERT_EQ(wrapper().itemsOfCategorySearchStringInUIDs(kBusinessUID, "", ids, &set), FacadeResult::Success);
     EXPECT_EQ(values(set), QList<std::uint32_t>{0});
 }
 

@@ -68,14 +68,14 @@ protected:
     {
         QVariantMap record = recordDictionary(title, typeUID, categoryUID);
         record.insert(extra);
-        EXPECT_EQ(wrapper().addNewItem(record), kFacadeSuccess);
+        EXPECT_EQ(wrapper().addNewItem(record), FacadeResult::Success);
         return wrapper().mItems().size() - 1;
     }
 
     QVariantMap item(qsizetype index)
     {
         QVariantMap record;
-        EXPECT_EQ(wrapper().propertiesofItem(std::uint32_t(index), &record), kFacadeSuccess);
+        EXPECT_EQ(wrapper().propertiesofItem(std::uint32_t(index), &record), FacadeResult::Success);
         return record;
     }
 
@@ -99,7 +99,7 @@ protected:
     QStringList titlesAt(const TKIndexSet& set)
     {
         QVariantList records;
-        EXPECT_EQ(wrapper().objectsAtIndexes(&set, &records), kFacadeSuccess);
+        EXPECT_EQ(wrapper().objectsAtIndexes(&set, &records), FacadeResult::Success);
         QStringList values;
         for (const QVariant& record : records)
             values.append(record.toMap().value(fieldKey(0)).toString());

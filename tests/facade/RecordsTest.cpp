@@ -22,7 +22,7 @@ TEST_F(RecordsTest, AddedRecordTakesFreshIdsAndTheLastIndex)
     const QVariantMap passed = duplicate;
     m_poster.posted.clear();
     const int uploadsBefore = m_recordCloud.uploads;
-    ASSERT_EQ(wrapper().addNewItem(duplicate), kFacadeSuccess);
+    ASSERT_EQ(wrapper().addNewItem(duplicate), FacadeResult::Success);
     EXPECT_EQ(duplicate, passed) << "the caller's dictionary stays as it was";
 
     ASSERT_EQ(wrapper().mItems().size(), 2);
@@ -71,7 +71,8 @@ TEST_F(RecordsTest, RecordWithoutTextIsNotAdded)
 {
     add("Kept");
     const int uploads = m_recordCloud.uploads;
-    EXPECT_EQ(wrapper().addNewItem(recordDictionary(QString(), kUnfiledUIDText, kUnfiledUIDText)), kFacadeBadInput);
+    EXPECT_EQ(
+        wrapper().addNewItem(recordDictionary(QString(), kUnfiledUIDText, kUnfiledUIDText)), FacadeResult::BadInput);
     EXPECT_EQ(titles(), QStringList{"Kept"});
     EXPECT_EQ(m_recordCloud.uploads, uploads);
 }
@@ -87,7 +88,7 @@ TEST_F(RecordsTest, ReplacingKeepsTheIndexAndLogsTheFormerTitle)
     const int uploads = m_recordCloud.uploads;
     m_poster.posted.clear();
 
-    ASSERT_EQ(wrapper().replaceItem(edited, 1, false), kFacadeSuccess);
+    ASSERT_EQ(wrapper().replaceItem(edited, 1, false), FacadeResult::Success);
     EXPECT_EQ(titles(), (QStringList{"Alpha", "Beta edited", "Gamma"}));
     EXPECT_TRUE(edited.contains(kRecordPalmUID)) << "the writer's ids reach the caller's dictionary";
     EXPECT_EQ(item(1), edited);
@@ -98,7 +99,7 @@ TEST_F(RecordsTest, ReplacingKeepsTheIndexAndLogsTheFormerTitle)
     EXPECT_EQ(events().last().description, "Beta");
 
     edited.insert(fieldKey(0), QStringLiteral("Beta again"));
-    ASSERT_EQ(wrapper().replaceItem(edited, 1), kFacadeSuccess);
+    ASSERT_EQ(wrapper().replaceItem(edited, 1), FacadeResult::Success);
     EXPECT_EQ(m_recordCloud.uploads, uploads + 1);
     EXPECT_EQ(events().last().description, "Beta edited");
 
@@ -110,8 +111,8 @@ TEST_F(RecordsTest, ReplacingANonexistentIndexChangesNothing)
 {
     add("Only");
     QVariantMap record = item(0);
-    EXPECT_EQ(wrapper().replaceItem(record, 1), kFacadeBadInput);
-    EXPECT_EQ(wrapper().replaceFavoriteRecordItem(record, 7), kFacadeBadInput);
+    EXPECT_EQ(wrapper().replaceItem(record, 1), FacadeResult::BadInput);
+    EXPECT_EQ(wrapper().replaceFavoriteRecordItem(record, 7), FacadeResult::BadInput);
     EXPECT_TRUE(events().isEmpty());
     // A flip of a missing record still sends the state once.
     EXPECT_EQ(m_recordCloud.favourites.size(), 1);
@@ -124,7 +125,7 @@ TEST_F(RecordsTest, FlippingTheFavouriteMark)
     record.insert(kRecordFavourite, 1);
     record.remove(kRecordUniqueID);
     record.remove(kRecordPalmUID);
-    ASSERT_EQ(wrapper().replaceFavoriteRecordItem(record, 0), kFacadeSuccess);
+    ASSERT_EQ(wrapper().replaceFavoriteRecordItem(record, 0), FacadeResult::Success);
     EXPECT_TRUE(Access::storedRecordAtIndex(wrapper(), 0)->attributes & kDBAttrFavourite);
     EXPECT_TRUE(record.value(kRecordFlags).toUInt() & kDBAttrFavourite);
     EXPECT_EQ(item(0).value(kRecordUniqueID), wrapper().latestRecordUniqueID()) << "the ids come back from the store";
@@ -132,7 +133,7 @@ TEST_F(RecordsTest, FlippingTheFavouriteMark)
     EXPECT_EQ(events().last().event, "Modify Record");
 
     record.insert(kRecordFavourite, 0);
-    ASSERT_EQ(wrapper().replaceFavoriteRecordItem(record, 0), kFacadeSuccess);
+    ASSERT_EQ(wrapper().replaceFavoriteRecordItem(record, 0), FacadeResult::Success);
     EXPECT_FALSE(Access::storedRecordAtIndex(wrapper(), 0)->attributes & kDBAttrFavourite);
     EXPECT_EQ(m_recordCloud.favourites, (QList<int>{1, 1, 0, 0}));
 }
@@ -147,7 +148,7 @@ TEST_F(RecordsTest, RemovalShiftsLaterRecordsAndKeepsTheirStoredItems)
     const int uploads = m_recordCloud.uploads;
     m_poster.posted.clear();
 
-    ASSERT_EQ(wrapper().removeItemAtIndex(0), kFacadeSuccess);
+    ASSERT_EQ(wrapper().removeItemAtIndex(0), FacadeResult::Success);
     EXPECT_EQ(titles(), (QStringList{"Beta", "Gamma"}));
     EXPECT_EQ(
         std::uint32_t(Access::storedRecordAtIndex(wrapper(), 0)->recordNumber), beta.value(kRecordUniqueID).toUInt());
@@ -173,7 +174,7 @@ TEST_F(RecordsTest, RemovingSeveralIndexesRemovesEachOnceAndUploadsOnce)
         add(title);
     const int uploads = m_recordCloud.uploads;
 
-    EXPECT_EQ(wrapper().removeItemAtIndexes(indexSet({2, 0, 1})), kFacadeSuccess);
+    EXPECT_EQ(wrapper().removeItemAtIndexes(indexSet({2, 0, 1})), FacadeResult::Success);
     EXPECT_EQ(titles(), (QStringList{"D", "E"}));
     EXPECT_EQ(m_recordCloud.uploads, uploads + 1);
     QStringList deleted;
@@ -183,10 +184,10 @@ TEST_F(RecordsTest, RemovingSeveralIndexesRemovesEachOnceAndUploadsOnce)
     EXPECT_EQ(deleted, (QStringList{"C", "B", "A"}));
 
     // A repeated index names one record, not the record that moves into its place.
-    EXPECT_EQ(wrapper().removeItemAtIndexes(indexSet({0, 0})), kFacadeSuccess);
+    EXPECT_EQ(wrapper().removeItemAtIndexes(indexSet({0, 0})), FacadeResult::Success);
     EXPECT_EQ(titles(), QStringList{"E"});
     // An index without a record is reported; the others are removed.
-    EXPECT_EQ(wrapper().removeItemAtIndexes(indexSet({4, 0})), kFacadeBadInput);
+    EXPECT_EQ(wrapper().removeItemAtIndexes(indexSet({4, 0})), FacadeResult::BadInput);
     EXPECT_TRUE(titles().isEmpty());
 
     // Every call schedules a download, and one more after its upload.
@@ -199,14 +200,14 @@ TEST_F(RecordsTest, RemovingANonexistentIndexStillUploadsAndDownloads)
 {
     add("Only");
     const int uploads = m_recordCloud.uploads;
-    EXPECT_EQ(wrapper().removeItemAtIndex(3), kFacadeBadInput);
+    EXPECT_EQ(wrapper().removeItemAtIndex(3), FacadeResult::BadInput);
     EXPECT_EQ(titles(), QStringList{"Only"});
     EXPECT_EQ(m_recordCloud.uploads, uploads + 1);
     QTRY_COMPARE(m_recordCloud.downloads.load(), 1);
 
-    EXPECT_EQ(wrapper().removeItemAtIndex(3, false), kFacadeBadInput);
+    EXPECT_EQ(wrapper().removeItemAtIndex(3, false), FacadeResult::BadInput);
     EXPECT_EQ(m_recordCloud.uploads, uploads + 1);
-    EXPECT_EQ(wrapper().removeItemAtIndexes(TKIndexSet()), kFacadeSuccess);
+    EXPECT_EQ(wrapper().removeItemAtIndexes(TKIndexSet()), FacadeResult::Success);
     EXPECT_EQ(m_recordCloud.uploads, uploads + 1);
     QTRY_COMPARE(m_recordCloud.downloads.load(), 2);
 }
@@ -215,23 +216,23 @@ TEST_F(RecordsTest, RemovingANonexistentIndexStillUploadsAndDownloads)
 TEST_F(RecordsTest, MaskedFirstFieldIsNotLogged)
 {
     QString secretType;
-    ASSERT_EQ(wrapper().addType(typeDictionary("Secrets", 5, {1}), &secretType), kFacadeSuccess);
+    ASSERT_EQ(wrapper().addType(typeDictionary("Secrets", 5, {1}), &secretType), FacadeResult::Success);
     add("Plain");
     add("hunter2", secretType);
     QVariantMap record = item(1);
     EXPECT_EQ(Access::storedRecordAtIndex(wrapper(), 1)->record.fieldMask & 1, 1);
     record.insert(fieldKey(1), QStringLiteral("changed"));
-    ASSERT_EQ(wrapper().replaceItem(record, 1), kFacadeSuccess);
+    ASSERT_EQ(wrapper().replaceItem(record, 1), FacadeResult::Success);
     EXPECT_EQ(events().last().event, "Modify Record");
     EXPECT_EQ(events().last().description, "********");
 
     // A record that gets its first field masked by the edit does not log the value either.
     QVariantMap plain = item(0);
     plain.insert(kRecordTypeUID, secretType);
-    ASSERT_EQ(wrapper().replaceItem(plain, 0), kFacadeSuccess);
+    ASSERT_EQ(wrapper().replaceItem(plain, 0), FacadeResult::Success);
     EXPECT_EQ(events().last().description, "********");
 
-    ASSERT_EQ(wrapper().removeItemAtIndex(1), kFacadeSuccess);
+    ASSERT_EQ(wrapper().removeItemAtIndex(1), FacadeResult::Success);
     EXPECT_EQ(events().last().event, "Delete Record");
     EXPECT_EQ(events().last().description, "********");
     for (const RecordingEventLog::Event& event : events())
@@ -245,19 +246,20 @@ TEST_F(RecordsTest, FailedSaveIsReported)
     add("Beta");
     DBFileSetFaultHookForTesting(
         [](DBFileStep step, const std::string&) { return step == DBFileStep::Write ? EIO : 0; });
-    EXPECT_EQ(wrapper().addNewItem(recordDictionary("Gamma", kUnfiledUIDText, kUnfiledUIDText)), kFacadeNoNewItem);
+    EXPECT_EQ(
+        wrapper().addNewItem(recordDictionary("Gamma", kUnfiledUIDText, kUnfiledUIDText)), FacadeResult::NoNewItem);
     QVariantMap edited = item(0);
     edited.insert(fieldKey(0), QStringLiteral("Alpha edited"));
-    EXPECT_EQ(wrapper().replaceItem(edited, 0), kFacadeNoNewItem);
+    EXPECT_EQ(wrapper().replaceItem(edited, 0), FacadeResult::NoNewItem);
     QVariantMap favourite = item(0);
     favourite.insert(kRecordFavourite, 1);
-    EXPECT_EQ(wrapper().replaceFavoriteRecordItem(favourite, 0), kFacadeNoNewItem);
-    EXPECT_EQ(wrapper().removeItemAtIndex(1), kFacadeNoNewItem);
-    EXPECT_EQ(wrapper().removeItemAtIndexes(indexSet({0})), kFacadeNoNewItem);
+    EXPECT_EQ(wrapper().replaceFavoriteRecordItem(favourite, 0), FacadeResult::NoNewItem);
+    EXPECT_EQ(wrapper().removeItemAtIndex(1), FacadeResult::NoNewItem);
+    EXPECT_EQ(wrapper().removeItemAtIndexes(indexSet({0})), FacadeResult::NoNewItem);
     EXPECT_EQ(titles(), QStringList{"Gamma"});
     DBFileSetFaultHookForTesting({});
 
-    ASSERT_EQ(wrapper().saveToDataBase(), kFacadeSuccess);
+    ASSERT_EQ(wrapper().saveToDataBase(), FacadeResult::Success);
     reopen();
     EXPECT_EQ(titles(), QStringList{"Gamma"});
 }
@@ -270,26 +272,26 @@ TEST_F(RecordsTest, RecordsByIndex)
     EXPECT_EQ(titlesAt(indexSet({2, 0, 2})), (QStringList{"Gamma", "Alpha", "Gamma"}));
 
     QVariantList records{QVariant("stale")};
-    EXPECT_EQ(wrapper().objectsAtIndexes(nullptr, &records), kFacadeBadInput);
+    EXPECT_EQ(wrapper().objectsAtIndexes(nullptr, &records), FacadeResult::BadInput);
     EXPECT_TRUE(records.isEmpty());
     const TKIndexSet pastTheEnd = indexSet({1, 3});
     records = {QVariant("stale")};
-    EXPECT_EQ(wrapper().objectsAtIndexes(&pastTheEnd, &records), kFacadeBadInput);
+    EXPECT_EQ(wrapper().objectsAtIndexes(&pastTheEnd, &records), FacadeResult::BadInput);
     EXPECT_TRUE(records.isEmpty());
 
     QVariantMap record{{"stale", 1}};
-    EXPECT_EQ(wrapper().propertiesofItem(3, &record), kFacadeBadInput);
+    EXPECT_EQ(wrapper().propertiesofItem(3, &record), FacadeResult::BadInput);
     EXPECT_TRUE(record.isEmpty());
 }
 
 TEST_F(RecordsTest, LockedDatabaseTakesNoRecord)
 {
     add("Alpha");
-    ASSERT_EQ(wrapper().storePassword("open sesame"), kFacadeSuccess);
+    ASSERT_EQ(wrapper().storePassword("open sesame"), FacadeResult::Success);
     reopen();
     ASSERT_TRUE(titles().isEmpty());
-    EXPECT_EQ(wrapper().addNewItem(recordDictionary("Beta", kUnfiledUIDText, kUnfiledUIDText)), kFacadeBadInput);
-    EXPECT_EQ(wrapper().removeItemAtIndex(0, false), kFacadeBadInput);
+    EXPECT_EQ(wrapper().addNewItem(recordDictionary("Beta", kUnfiledUIDText, kUnfiledUIDText)), FacadeResult::BadInput);
+    EXPECT_EQ(wrapper().removeItemAtIndex(0, false), FacadeResult::BadInput);
 
     ASSERT_TRUE(wrapper().decryptWrapperWithPassword("open sesame"));
     add("Beta");

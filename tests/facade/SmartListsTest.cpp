@@ -58,7 +58,7 @@ TEST_F(SmartListsTest, ViewsAreCountedAndKeptWithTheRecord)
     wrapper().addMostViewedRecord(9, true);
 
     // Nothing else changed, yet the counter reaches the file.
-    ASSERT_EQ(wrapper().saveToDataBase(), kFacadeSuccess);
+    ASSERT_EQ(wrapper().saveToDataBase(), FacadeResult::Success);
     reopen();
     EXPECT_EQ(wrapper().getViewCountofRecord(1), 3);
     EXPECT_EQ(mostViewed(), QList<qsizetype>{1}) << "rebuilt from the counters";
@@ -88,7 +88,7 @@ TEST_F(SmartListsTest, RemovalRenumbersTheMostViewedList)
     view(3, 1);
     view(4, 1);
     view(7, 1);
-    ASSERT_EQ(wrapper().removeItemAtIndex(3), kFacadeSuccess);
+    ASSERT_EQ(wrapper().removeItemAtIndex(3), FacadeResult::Success);
     EXPECT_EQ(mostViewed(), (QList<qsizetype>{3, 6}));
     EXPECT_EQ(wrapper().getViewCountofRecord(6), 1);
 }
@@ -145,9 +145,9 @@ TEST_F(SmartListsTest, SmartListFileSurvivesAReload)
 TEST_F(SmartListsTest, FirstAdditionWithoutAFileIsEntered)
 {
     ASSERT_FALSE(smartListFile());
-    int code = -1;
+    FacadeResult code = kCodeNotSet;
     EXPECT_FALSE(wrapper().recentlyAddedRecordesforUser(wrapper().getDefaultUser(), &code));
-    EXPECT_EQ(code, 2);
+    EXPECT_EQ(code, FacadeResult::NoSuchUser);
     add("first");
     EXPECT_EQ(wrapper().recentlyAddedTypes(), QStringList{idText(item(0))});
     EXPECT_EQ(storedList(kRecentAddedTypeInformation).keys(), QStringList{idText(item(0))});
@@ -181,7 +181,7 @@ TEST_F(SmartListsTest, RemovalForgetsTheRecordInEveryList)
     wrapper().addRecentlyViewedRecord(second);
     reopen();
 
-    ASSERT_EQ(wrapper().removeItemAtIndex(0), kFacadeSuccess);
+    ASSERT_EQ(wrapper().removeItemAtIndex(0), FacadeResult::Success);
     EXPECT_EQ(storedList(kRecentAddedTypeInformation).keys(), QStringList{second});
     EXPECT_EQ(storedList(kRecentViewedTypeInformation).keys(), QStringList{second});
     EXPECT_EQ(wrapper().recentlyAddedTypes(), QStringList{second});
@@ -192,7 +192,7 @@ TEST_F(SmartListsTest, RecentlyModifiedListIsKeptOnlyOnceLoaded)
     add("first");
     QVariantMap record = item(0);
     record.insert(fieldKey(1), QStringLiteral("changed"));
-    ASSERT_EQ(wrapper().replaceItem(record, 0), kFacadeSuccess);
+    ASSERT_EQ(wrapper().replaceItem(record, 0), FacadeResult::Success);
     EXPECT_FALSE(smartListFile().value_or(QVariantMap()).contains(kRecentModifiedTypeInformation));
 
     // A list that the file holds is kept up to date.
@@ -202,28 +202,28 @@ TEST_F(SmartListsTest, RecentlyModifiedListIsKeptOnlyOnceLoaded)
     wrapper().reloadData();
     EXPECT_EQ(wrapper().recentlyModifiedTypes(), QStringList{"12345"});
     record.insert(fieldKey(1), QStringLiteral("changed again"));
-    ASSERT_EQ(wrapper().replaceItem(record, 0), kFacadeSuccess);
+    ASSERT_EQ(wrapper().replaceItem(record, 0), FacadeResult::Success);
     EXPECT_EQ(storedList(kRecentModifiedTypeInformation).keys(), sortedTexts({"12345", idText(record)}));
 }
 
 TEST_F(SmartListsTest, ReadersAndSettersOfOtherUsers)
 {
-    int code = -1;
+    FacadeResult code = kCodeNotSet;
     EXPECT_FALSE(wrapper().recentlyViewedRecordesforUser("nobody", &code));
-    EXPECT_EQ(code, 2);
+    EXPECT_EQ(code, FacadeResult::NoSuchUser);
     EXPECT_FALSE(wrapper().getStoredSmartTypesForUserName("../escape"));
     EXPECT_FALSE(wrapper().saveSeparteSmartDetailsForUser("a/b"));
-    EXPECT_EQ(wrapper().setrecentlyAddedRecordes({{"1", at(5)}}, "nobody"), kFacadeNoSuchUser);
+    EXPECT_EQ(wrapper().setrecentlyAddedRecordes({{"1", at(5)}}, "nobody"), FacadeResult::NoSuchUser);
 
     const QString user = wrapper().getDefaultUser();
-    EXPECT_EQ(wrapper().setrecentlyAddedRecordes({{"1", at(5)}}, user), kFacadeSuccess);
+    EXPECT_EQ(wrapper().setrecentlyAddedRecordes({{"1", at(5)}}, user), FacadeResult::Success);
     EXPECT_EQ(storedUsers().first().toMap().value(kRecentAddedTypeInformation).toMap().keys(), QStringList{"1"});
 
     ASSERT_TRUE(SmartListFile::write(user, {{kRecentViewedTypeInformation, QVariantMap{{"7", at(7)}}}}));
     const auto viewed = wrapper().recentlyViewedRecordesforUser(user, &code);
-    EXPECT_EQ(code, 0);
+    EXPECT_EQ(code, FacadeResult::Success);
     ASSERT_TRUE(viewed);
     EXPECT_EQ(viewed->keys(), QStringList{"7"});
     EXPECT_FALSE(wrapper().recentlyAddedRecordesforUser(user, &code)) << "the file holds no such list";
-    EXPECT_EQ(code, 0);
+    EXPECT_EQ(code, FacadeResult::Success);
 }

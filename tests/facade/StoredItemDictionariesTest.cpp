@@ -88,7 +88,7 @@ TEST_F(StoredItemDictionariesTest, NotesKeepCarriageReturnsInTheFileAndLineFeeds
 
     QVariantMap changed = items.at(1).toMap();
     changed.insert(fieldKey(0), "b2");
-    ASSERT_EQ(facade.replaceItem(changed, 1), kFacadeSuccess);
+    ASSERT_EQ(facade.replaceItem(changed, 1), FacadeResult::Success);
     EXPECT_EQ(storedString(Access::storedRecordAtIndex(facade, 1), 10), "three\r\rfour");
     facade.reloadRecordsFromDB();
     EXPECT_EQ(Access::items(facade).at(1).toMap().value(kRecordNote).toString(), "three\n\nfour");

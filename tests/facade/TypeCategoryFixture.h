@@ -51,7 +51,7 @@ protected:
     virtual void prepareDatabase()
     {
         wrapper().addTypesAndCategories();
-        ASSERT_EQ(wrapper().saveToDataBase(), kFacadeSuccess);
+        ASSERT_EQ(wrapper().saveToDataBase(), FacadeResult::Success);
     }
 
     void TearDown() override
@@ -75,7 +75,7 @@ protected:
     {
         QVariantMap record = recordDictionary(title, typeUID, categoryUID);
         record.insert(extra);
-        ASSERT_EQ(wrapper().addNewItem(record), kFacadeSuccess);
+        ASSERT_EQ(wrapper().addNewItem(record), FacadeResult::Success);
         // The list then holds the record as it reads back from the file, and the cloud service counts what the test
         // does next.
         wrapper().reloadRecordsFromDB();

@@ -45,7 +45,7 @@ TEST_F(TypeCategoryFixture, UnfiledIsLeftOutByPlaceWhateverItsName)
 {
     // A user category named like the Unfiled one sorts beside it; only the last entry is left out.
     QString uid;
-    ASSERT_EQ(wrapper().addCategory(QStringLiteral("unfiled"), &uid), kFacadeSuccess);
+    ASSERT_EQ(wrapper().addCategory(QStringLiteral("unfiled"), &uid), FacadeResult::Success);
     const QVariantList editable = wrapper().categoriesForEditing(true);
     EXPECT_EQ(names(editable),
         (QStringList{QStringLiteral("Business"), QStringLiteral("Personal"), QStringLiteral("unfiled")}));
@@ -75,9 +75,9 @@ TEST_F(TypeCategoryFixture, UnknownUIDsLookUpAsTheUnfiledEntries)
 
     // A type is looked up without that fallback.
     QVariantMap type{{QStringLiteral("left"), QStringLiteral("over")}};
-    EXPECT_EQ(wrapper().propertiesForType(kUnknownUID, &type), kFacadeBadInput);
+    EXPECT_EQ(wrapper().propertiesForType(kUnknownUID, &type), FacadeResult::BadInput);
     EXPECT_TRUE(type.isEmpty());
-    EXPECT_EQ(wrapper().propertiesForType(kUnfiledUIDText, &type), kFacadeSuccess);
+    EXPECT_EQ(wrapper().propertiesForType(kUnfiledUIDText, &type), FacadeResult::Success);
     EXPECT_EQ(type.value(kItemIconID).toInt(), 24);
 }
 

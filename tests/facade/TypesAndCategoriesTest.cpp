@@ -10,8 +10,8 @@ namespace {
 // Categories and types behave alike under renaming; each case drives one of them.
 struct EntryKind {
     const char* name;
-    std::function<int(TessarinDataBaseWrapper&, const QString& name, QString* uid)> add;
-    std::function<int(TessarinDataBaseWrapper&, const QString& name, const QString& uid)> rename;
+    std::function<FacadeResult(TessarinDataBaseWrapper&, const QString& name, QString* uid)> add;
+    std::function<FacadeResult(TessarinDataBaseWrapper&, const QString& name, const QString& uid)> rename;
     std::function<QVariantList(TessarinDataBaseWrapper&)> list;
 };
 
@@ -46,7 +46,7 @@ class RenameTest : public TypeCategoryFixture, public ::testing::WithParamInterf
 TEST_F(TypeCategoryFixture, NewCategoryStandsBeforeUnfiledAndIsSaved)
 {
     QString uid;
-    ASSERT_EQ(wrapper().addCategory(QStringLiteral("Travel"), &uid), kFacadeSuccess);
+    ASSERT_EQ(wrapper().addCategory(QStringLiteral("Travel"), &uid), FacadeResult::Success);
     EXPECT_EQ(uid.size(), 16);
     EXPECT_TRUE(saved());
     EXPECT_EQ(m_cloud.downloads, 1);
@@ -65,9 +65,9 @@ TEST_F(TypeCategoryFixture, NewCategoryStandsBeforeUnfiledAndIsSaved)
 TEST_F(TypeCategoryFixture, NewTypeKeepsTheCallersDictionaryUnderItsNewUID)
 {
     QString uid;
-    ASSERT_EQ(wrapper().addType(typeDictionary(QStringLiteral("Bank Accounts"), 40, {4}), &uid), kFacadeSuccess);
+    ASSERT_EQ(wrapper().addType(typeDictionary(QStringLiteral("Bank Accounts"), 40, {4}), &uid), FacadeResult::Success);
     QVariantMap type;
-    ASSERT_EQ(wrapper().propertiesForType(uid, &type), kFacadeSuccess);
+    ASSERT_EQ(wrapper().propertiesForType(uid, &type), FacadeResult::Success);
     EXPECT_EQ(type.value(kItemName).toString(), QStringLiteral("Bank Accounts"));
     EXPECT_EQ(TessarinDataBaseWrapper::getMaskValueFromDict(type), 0x8);
     EXPECT_EQ(typeList().last().toMap().value(kItemUID).toString(), kUnfiledUIDText);
@@ -84,27 +84,27 @@ TEST_F(TypeCategoryFixture, NewTypeKeepsTheCallersDictionaryUnderItsNewUID)
 TEST_F(TypeCategoryFixture, DuplicateNamesAreCaseSensitiveAndHandBackNoUID)
 {
     QString uid = QStringLiteral("stale");
-    EXPECT_EQ(wrapper().addCategory(QStringLiteral("Business"), &uid), kFacadeAlreadyExists);
+    EXPECT_EQ(wrapper().addCategory(QStringLiteral("Business"), &uid), FacadeResult::AlreadyExists);
     EXPECT_TRUE(uid.isEmpty());
-    EXPECT_EQ(wrapper().addCategory(QStringLiteral("business"), &uid), kFacadeSuccess);
+    EXPECT_EQ(wrapper().addCategory(QStringLiteral("business"), &uid), FacadeResult::Success);
     EXPECT_FALSE(uid.isEmpty());
 
     uid = QStringLiteral("stale");
-    EXPECT_EQ(wrapper().addType(typeDictionary(QStringLiteral("Web Logins"), 1), &uid), kFacadeAlreadyExists);
+    EXPECT_EQ(wrapper().addType(typeDictionary(QStringLiteral("Web Logins"), 1), &uid), FacadeResult::AlreadyExists);
     EXPECT_TRUE(uid.isEmpty());
-    EXPECT_EQ(wrapper().addType(typeDictionary(QStringLiteral("web logins"), 1), &uid), kFacadeSuccess);
+    EXPECT_EQ(wrapper().addType(typeDictionary(QStringLiteral("web logins"), 1), &uid), FacadeResult::Success);
     EXPECT_FALSE(uid.isEmpty());
 }
 
 TEST_F(TypeCategoryFixture, MissingNamesAnswerBadInput)
 {
     QString uid;
-    EXPECT_EQ(wrapper().addCategory(QString(), &uid), kFacadeBadInput);
-    EXPECT_EQ(wrapper().addType(QVariantMap(), &uid), kFacadeBadInput);
-    EXPECT_EQ(wrapper().addType(typeDictionary(QString(), 1), &uid), kFacadeBadInput);
-    EXPECT_EQ(wrapper().replaceCategory(QString(), kBusinessUID), kFacadeBadInput);
-    EXPECT_EQ(wrapper().replaceCategory(QStringLiteral("Work"), QString()), kFacadeBadInput);
-    EXPECT_EQ(wrapper().replaceCategory(QStringLiteral("Work"), kUnknownUID), kFacadeBadInput);
+    EXPECT_EQ(wrapper().addCategory(QString(), &uid), FacadeResult::BadInput);
+    EXPECT_EQ(wrapper().addType(QVariantMap(), &uid), FacadeResult::BadInput);
+    EXPECT_EQ(wrapper().addType(typeDictionary(QString(), 1), &uid), FacadeResult::BadInput);
+    EXPECT_EQ(wrapper().replaceCategory(QString(), kBusinessUID), FacadeResult::BadInput);
+    EXPECT_EQ(wrapper().replaceCategory(QStringLiteral("Work"), QString()), FacadeResult::BadInput);
+    EXPECT_EQ(wrapper().replaceCategory(QStringLiteral("Work"), kUnknownUID), FacadeResult::BadInput);
     EXPECT_FALSE(saved());
 }
 
@@ -113,20 +113,20 @@ TEST_P(RenameTest, RenamingOntoAnotherEntrysNameAnswersAlreadyExistsInBothOrders
     const EntryKind& kind = GetParam();
     QString first;
     QString second;
-    ASSERT_EQ(kind.add(wrapper(), QStringLiteral("Alpha"), &first), kFacadeSuccess);
-    ASSERT_EQ(kind.add(wrapper(), QStringLiteral("Beta"), &second), kFacadeSuccess);
+    ASSERT_EQ(kind.add(wrapper(), QStringLiteral("Alpha"), &first), FacadeResult::Success);
+    ASSERT_EQ(kind.add(wrapper(), QStringLiteral("Beta"), &second), FacadeResult::Success);
     m_poster.posted.clear();
 
     // "Beta" stands after "Alpha" in the list, and "Alpha" before "Beta".
-    EXPECT_EQ(kind.rename(wrapper(), QStringLiteral("Beta"), first), kFacadeAlreadyExists);
-    EXPECT_EQ(kind.rename(wrapper(), QStringLiteral("Alpha"), second), kFacadeAlreadyExists);
+    EXPECT_EQ(kind.rename(wrapper(), QStringLiteral("Beta"), first), FacadeResult::AlreadyExists);
+    EXPECT_EQ(kind.rename(wrapper(), QStringLiteral("Alpha"), second), FacadeResult::AlreadyExists);
     // The Unfiled entry closes the list.
-    EXPECT_EQ(kind.rename(wrapper(), QStringLiteral("Unfiled"), first), kFacadeAlreadyExists);
+    EXPECT_EQ(kind.rename(wrapper(), QStringLiteral("Unfiled"), first), FacadeResult::AlreadyExists);
     EXPECT_FALSE(saved());
     EXPECT_EQ(names(kind.list(wrapper())).count(QStringLiteral("Alpha")), 1);
     EXPECT_EQ(names(kind.list(wrapper())).count(QStringLiteral("Beta")), 1);
 
-    EXPECT_EQ(kind.rename(wrapper(), QStringLiteral("Gamma"), first), kFacadeSuccess);
+    EXPECT_EQ(kind.rename(wrapper(), QStringLiteral("Gamma"), first), FacadeResult::Success);
     EXPECT_TRUE(saved());
     EXPECT_TRUE(names(kind.list(wrapper())).contains(QStringLiteral("Gamma")));
     EXPECT_FALSE(names(kind.list(wrapper())).contains(QStringLiteral("Alpha")));
@@ -137,7 +137,7 @@ INSTANTIATE_TEST_SUITE_P(CategoriesAndTypes, RenameTest, ::testing::Values(kCate
 
 TEST_F(TypeCategoryFixture, RenamingACategoryToItsOwnNameChangesNothing)
 {
-    EXPECT_EQ(wrapper().replaceCategory(QStringLiteral("Business"), kBusinessUID), kFacadeSuccess);
+    EXPECT_EQ(wrapper().replaceCategory(QStringLiteral("Business"), kBusinessUID), FacadeResult::Success);
     EXPECT_FALSE(saved());
     EXPECT_EQ(m_cloud.downloads, 0);
 }
@@ -145,8 +145,8 @@ TEST_F(TypeCategoryFixture, RenamingACategoryToItsOwnNameChangesNothing)
 TEST_F(TypeCategoryFixture, RenamedCategoryIsMarkedForTheCloudAndSaved)
 {
     addRecord(QStringLiteral("Bank"), kWebLoginsUID, kBusinessUID);
-    ASSERT_EQ(wrapper().saveToDataBase(), kFacadeSuccess);
-    ASSERT_EQ(wrapper().replaceCategory(QStringLiteral("Work"), kBusinessUID), kFacadeSuccess);
+    ASSERT_EQ(wrapper().saveToDataBase(), FacadeResult::Success);
+    ASSERT_EQ(wrapper().replaceCategory(QStringLiteral("Work"), kBusinessUID), FacadeResult::Success);
     EXPECT_EQ(m_cloud.downloads, 1);
     EXPECT_EQ(wrapper().categoryNameWithUID(kBusinessUID), QStringLiteral("Work"));
     EXPECT_EQ(recordTitled(QStringLiteral("Bank"))->value(kRecordCategory).toString(), QStringLiteral("Work"));
@@ -166,9 +166,9 @@ TEST_F(TypeCategoryFixture, RemovingACategoryMovesItsRecordsToUnfiledAndKeepsThe
 {
     addRecord(QStringLiteral("Bank"), kWebLoginsUID, kBusinessUID);
     addRecord(QStringLiteral("Club"), kWebLoginsUID, kPersonalUID);
-    ASSERT_EQ(wrapper().saveToDataBase(), kFacadeSuccess);
+    ASSERT_EQ(wrapper().saveToDataBase(), FacadeResult::Success);
 
-    ASSERT_EQ(wrapper().removeCategory(kBusinessUID), kFacadeSuccess);
+    ASSERT_EQ(wrapper().removeCategory(kBusinessUID), FacadeResult::Success);
     EXPECT_TRUE(saved());
     const auto moved = recordTitled(QStringLiteral("Bank"));
     ASSERT_TRUE(moved);
@@ -190,14 +190,14 @@ TEST_F(TypeCategoryFixture, RemovingACategoryMovesItsRecordsToUnfiledAndKeepsThe
 TEST_F(TypeCategoryFixture, RemovingATypeMovesItsRecordsToUnfiledAndKeepsTheDeletedItem)
 {
     addRecord(QStringLiteral("Policy"), kInsuranceUID, kPersonalUID);
-    ASSERT_EQ(wrapper().removeTypeFromID(kInsuranceUID), kFacadeSuccess);
+    ASSERT_EQ(wrapper().removeTypeFromID(kInsuranceUID), FacadeResult::Success);
     EXPECT_EQ(m_cloud.uploads, 1);
     const auto moved = recordTitled(QStringLiteral("Policy"));
     ASSERT_TRUE(moved);
     EXPECT_EQ(moved->value(kRecordTypeUID).toString(), kUnfiledUIDText);
     EXPECT_EQ(moved->value(kRecordType).toString(), QStringLiteral("Unfiled"));
     QVariantMap unused;
-    EXPECT_EQ(wrapper().propertiesForType(kInsuranceUID, &unused), kFacadeBadInput);
+    EXPECT_EQ(wrapper().propertiesForType(kInsuranceUID, &unused), FacadeResult::BadInput);
 
     reopen();
     const auto stored = wrapper().getFullTypeForUID(kInsuranceUID);
@@ -210,9 +210,9 @@ TEST_F(TypeCategoryFixture, RemovingATypeMovesItsRecordsToUnfiledAndKeepsTheDele
 
 TEST_F(TypeCategoryFixture, TheUnfiledEntriesCannotBeRemoved)
 {
-    EXPECT_EQ(wrapper().removeCategory(kUnfiledUIDText), kFacadeBadInput);
-    EXPECT_EQ(wrapper().removeTypeFromID(kUnfiledUIDText), kFacadeBadInput);
-    EXPECT_EQ(wrapper().removeCategory(kUnknownUID), kFacadeBadInput);
+    EXPECT_EQ(wrapper().removeCategory(kUnfiledUIDText), FacadeResult::BadInput);
+    EXPECT_EQ(wrapper().removeTypeFromID(kUnfiledUIDText), FacadeResult::BadInput);
+    EXPECT_EQ(wrapper().removeCategory(kUnknownUID), FacadeResult::BadInput);
     EXPECT_EQ(wrapper().getCategoryWithUID(kUnknownUID)->value(kItemUID).toString(), kUnfiledUIDText);
     EXPECT_FALSE(saved());
 }
@@ -221,11 +221,11 @@ TEST_F(TypeCategoryFixture, ReplacingATypeCarriesIconAndMaskIntoItsRecords)
 {
     addRecord(QStringLiteral("Mail"), kWebLoginsUID, kPersonalUID, {{kItemIconID, 9}});
     QVariantMap type;
-    ASSERT_EQ(wrapper().propertiesForType(kWebLoginsUID, &type), kFacadeSuccess);
+    ASSERT_EQ(wrapper().propertiesForType(kWebLoginsUID, &type), FacadeResult::Success);
     type.insert(kItemIconID, 77);
     type.insert(fieldKey(1), QVariantMap{{kFieldName, QStringLiteral("Login")}, {kFieldMask, true}});
 
-    ASSERT_EQ(wrapper().replaceType(type, kWebLoginsUID), kFacadeSuccess);
+    ASSERT_EQ(wrapper().replaceType(type, kWebLoginsUID), FacadeResult::Success);
     // The name stayed, so the change goes to the cloud service at once.
     EXPECT_EQ(m_cloud.uploads, 1);
     const auto record = recordTitled(QStringLiteral("Mail"));
@@ -246,9 +246,9 @@ TEST_F(TypeCategoryFixture, RenamedTypeShowsItsNewNameInItsRecordsAtOnce)
 {
     addRecord(QStringLiteral("Car"), kInsuranceUID, kPersonalUID);
     QVariantMap type;
-    ASSERT_EQ(wrapper().propertiesForType(kInsuranceUID, &type), kFacadeSuccess);
+    ASSERT_EQ(wrapper().propertiesForType(kInsuranceUID, &type), FacadeResult::Success);
     type.insert(kItemName, QStringLiteral("Policies"));
-    ASSERT_EQ(wrapper().replaceType(type, kInsuranceUID), kFacadeSuccess);
+    ASSERT_EQ(wrapper().replaceType(type, kInsuranceUID), FacadeResult::Success);
     // A renamed type reaches the cloud service with its next upload.
     EXPECT_EQ(m_cloud.uploads, 0);
     EXPECT_EQ(m_cloud.downloads, 1);
@@ -259,12 +259,12 @@ TEST_F(TypeCategoryFixture, RenamedTypeShowsItsNewNameInItsRecordsAtOnce)
 TEST_F(TypeCategoryFixture, ReplacingATypeWithAnEmptyNameChangesNothing)
 {
     QVariantMap type;
-    ASSERT_EQ(wrapper().propertiesForType(kInsuranceUID, &type), kFacadeSuccess);
+    ASSERT_EQ(wrapper().propertiesForType(kInsuranceUID, &type), FacadeResult::Success);
     const QVariantMap before = *wrapper().getFullTypeForUID(kInsuranceUID);
     type.insert(kItemName, QString());
     type.insert(kItemIconID, 99);
-    EXPECT_EQ(wrapper().replaceType(type, kInsuranceUID), kFacadeBadInput);
-    EXPECT_EQ(wrapper().replaceTypeInDB(type, kInsuranceUID), kFacadeBadInput);
+    EXPECT_EQ(wrapper().replaceType(type, kInsuranceUID), FacadeResult::BadInput);
+    EXPECT_EQ(wrapper().replaceTypeInDB(type, kInsuranceUID), FacadeResult::BadInput);
     EXPECT_EQ(*wrapper().getFullTypeForUID(kInsuranceUID), before);
     EXPECT_EQ(wrapper().typeNameWithUID(kInsuranceUID), QStringLiteral("Insurance"));
     EXPECT_FALSE(saved());
@@ -273,12 +273,11 @@ TEST_F(TypeCategoryFixture, ReplacingATypeWithAnEmptyNameChangesNothing)
 TEST_F(TypeCategoryFixture, FindOrAddCategoryCreatesOnceThenFinds)
 {
     QString first;
-    EXPECT_EQ(wrapper().findOrAddCategory(QStringLiteral("Keychain"), &first),
-        TessarinDataBaseWrapper::kFindOrAddCategoryCreated);
+    EXPECT_EQ(wrapper().findOrAddCategory(QStringLiteral("Keychain"), &first), FacadeResult::CategoryCreated);
     EXPECT_EQ(first.size(), 16);
     EXPECT_EQ(m_cloud.downloads, 0);
     QString second;
-    EXPECT_EQ(wrapper().findOrAddCategory(QStringLiteral("Keychain"), &second), kFacadeSuccess);
+    EXPECT_EQ(wrapper().findOrAddCategory(QStringLiteral("Keychain"), &second), FacadeResult::Success);
     EXPECT_EQ(second, first);
 }
 
@@ -287,14 +286,14 @@ TEST_F(TypeCategoryFixture, CategoryThatTheFileObjectCannotStoreIsReportedAndNot
     const qsizetype before = wrapper().categories().size();
     QString uid = QStringLiteral("previous");
     MemSetAllocationFailure(true);
-    const int findOrAdd = wrapper().findOrAddCategory(QStringLiteral("Keychain"), &uid);
+    const FacadeResult findOrAdd = wrapper().findOrAddCategory(QStringLiteral("Keychain"), &uid);
     QString added = QStringLiteral("previous");
-    const int add = wrapper().addCategory(QStringLiteral("Keychain"), &added);
+    const FacadeResult add = wrapper().addCategory(QStringLiteral("Keychain"), &added);
     MemSetAllocationFailure(false);
 
-    EXPECT_EQ(findOrAdd, kFacadeNoNewItem);
+    EXPECT_EQ(findOrAdd, FacadeResult::NoNewItem);
     EXPECT_EQ(uid, QStringLiteral("previous"));
-    EXPECT_EQ(add, kFacadeNoNewItem);
+    EXPECT_EQ(add, FacadeResult::NoNewItem);
     EXPECT_TRUE(added.isEmpty());
     EXPECT_EQ(wrapper().categories().size(), before);
     EXPECT_FALSE(saved());
@@ -304,14 +303,14 @@ TEST_F(TypeCategoryFixture, FindAndReplaceStoresOrRenamesByUIDWithoutTouchingThe
 {
     EXPECT_EQ(wrapper().findAndReplaceCategory(
                   QVariantMap{{kItemUID, QStringLiteral("0123456789ABCDEF")}, {kItemName, QStringLiteral("Synced")}}),
-        kFacadeSuccess);
+        FacadeResult::Success);
     EXPECT_EQ(
         wrapper().findAndReplaceCategory(QVariantMap{{kItemUID, kBusinessUID}, {kItemName, QStringLiteral("Work")}}),
-        kFacadeSuccess);
+        FacadeResult::Success);
     // The Unfiled category has no stored item, and none is made for it.
     EXPECT_EQ(wrapper().findAndReplaceCategory(
                   QVariantMap{{kItemUID, kUnfiledUIDText}, {kItemName, QStringLiteral("Unfiled")}}),
-        kFacadeNoNewItem);
+        FacadeResult::NoNewItem);
     EXPECT_FALSE(entryWithUID(wrapper().categories(), QStringLiteral("0123456789ABCDEF")));
     EXPECT_EQ(wrapper().categoryNameWithUID(kBusinessUID), QStringLiteral("Business"));
 
@@ -322,7 +321,7 @@ TEST_F(TypeCategoryFixture, FindAndReplaceStoresOrRenamesByUIDWithoutTouchingThe
 
     QVariantMap type = typeDictionary(QStringLiteral("Synced Type"), 5);
     type.insert(kItemUID, QStringLiteral("00000000000000F1"));
-    EXPECT_EQ(wrapper().findAndReplaceType(type), kFacadeSuccess);
+    EXPECT_EQ(wrapper().findAndReplaceType(type), FacadeResult::Success);
     const auto storedType = wrapper().getFullTypeForUID(QStringLiteral("00000000000000F1"));
     ASSERT_TRUE(storedType);
     EXPECT_EQ(storedType->value(kItemName).toString(), QStringLiteral("Synced Type"));
@@ -354,6 +353,6 @@ TEST_F(TypeCategoryFixture, ALabelThatCannotBeWrittenLeavesTheOtherLabelsMaskAnd
     // A replacement is stored whole or not at all: its records would otherwise lose the label.
     const QVariantMap before = *stored;
     type.insert(kItemIconID, 43);
-    EXPECT_EQ(wrapper().replaceTypeInDB(type, uid), kFacadeBadInput);
+    EXPECT_EQ(wrapper().replaceTypeInDB(type, uid), FacadeResult::BadInput);
     EXPECT_EQ(*wrapper().getFullTypeForUID(uid), before);
 }

@@ -53,18 +53,18 @@ TEST_F(UserLocationsTest, EveryKindOfUserHasItsFoldersUnderTheTemporaryHome)
 
     for (const KindCase& c : cases) {
         SCOPED_TRACE(c.kind);
-        int code = -1;
+        FacadeResult code = kCodeNotSet;
         const QString databaseFile = users.databaseFilePathForUser(c.name, &code);
-        EXPECT_EQ(code, kFacadeSuccess);
+        EXPECT_EQ(code, FacadeResult::Success);
         EXPECT_EQ(databaseFile, location() + "/" + c.databaseFile);
         EXPECT_TRUE(databaseFile.startsWith(home() + "/"));
         EXPECT_TRUE(QFileInfo(QFileInfo(databaseFile).path()).isDir());
 
-        ASSERT_EQ(users.setCurrentUser(c.name), kFacadeSuccess);
+        ASSERT_EQ(users.setCurrentUser(c.name), FacadeResult::Success);
         EXPECT_EQ(users.getCurrentUserFilesPath(), location() + "/" + c.filesFolder);
 
         const QString backup = users.backupbaseFilePathForUser(c.name, &code);
-        EXPECT_EQ(code, kFacadeSuccess);
+        EXPECT_EQ(code, FacadeResult::Success);
         EXPECT_EQ(backup, backups() + "/" + c.numberedBackups + "/Backup 0.qrf");
         EXPECT_TRUE(QFileInfo(backups() + "/" + c.numberedBackups).isDir());
         EXPECT_EQ(users.getBackupFolderNameForUser(c.name), backups() + "/" + c.backupFolder);
@@ -77,15 +77,15 @@ TEST_F(UserLocationsTest, EveryKindOfUserHasItsFoldersUnderTheTemporaryHome)
 TEST_F(UserLocationsTest, AUserWithoutAnEntryHasNoPaths)
 {
     TessarinDataBaseWrapper& users = start();
-    int code = -1;
+    FacadeResult code = kCodeNotSet;
     EXPECT_TRUE(users.databaseFilePathForUser("Nobody", &code).isNull());
-    EXPECT_EQ(code, kFacadeNoSuchUser);
-    code = -1;
+    EXPECT_EQ(code, FacadeResult::NoSuchUser);
+    code = kCodeNotSet;
     EXPECT_TRUE(users.backupbaseFilePathForUser("Nobody", &code).isNull());
-    EXPECT_EQ(code, kFacadeNoSuchUser);
-    code = -1;
+    EXPECT_EQ(code, FacadeResult::NoSuchUser);
+    code = kCodeNotSet;
     EXPECT_TRUE(users.weeklyBackUpFolderPathForUser("Nobody", &code).isNull());
-    EXPECT_EQ(code, kFacadeNoSuchUser);
+    EXPECT_EQ(code, FacadeResult::NoSuchUser);
     EXPECT_TRUE(users.databaseBaseLocationofUser("Nobody").isNull());
     EXPECT_TRUE(users.getBackupFolderNameForUser("Nobody").isNull());
 }
@@ -97,12 +97,12 @@ TEST_F(UserLocationsTest, AStoredHostileNameGetsNoPath)
         "First");
     TessarinDataBaseWrapper& users = start();
     for (const QString name : {"..", "x"}) {
-        int code = -1;
+        FacadeResult code = kCodeNotSet;
         EXPECT_TRUE(users.databaseFilePathForUser(name, &code).isNull());
-        EXPECT_EQ(code, kFacadeNoSuchUser);
+        EXPECT_EQ(code, FacadeResult::NoSuchUser);
     }
     EXPECT_TRUE(users.backupbaseFilePathForUser("..", nullptr).isNull());
-    EXPECT_EQ(users.setCurrentUser(".."), kFacadeSuccess);
+    EXPECT_EQ(users.setCurrentUser(".."), FacadeResult::Success);
     EXPECT_TRUE(users.getCurrentUserFilesPath().isNull());
     EXPECT_TRUE(users.remindersPlistFilePath().isNull());
 }
@@ -111,9 +111,9 @@ TEST_F(UserLocationsTest, LocationsOfTheCurrentUserAreExpanded)
 {
     storeUsers({userEntry("Ann", {{kDataBaseLocation, home() + "/own"}})}, "Ann");
     TessarinDataBaseWrapper& users = start();
-    int code = -1;
+    FacadeResult code = kCodeNotSet;
     EXPECT_EQ(users.dataBaseLocation(&code), home() + "/own");
-    EXPECT_EQ(code, kFacadeSuccess);
+    EXPECT_EQ(code, FacadeResult::Success);
     EXPECT_EQ(users.backupBaseLocation(&code), backups());
     EXPECT_EQ(users.databaseBaseLocationofUser("Ann"), home() + "/own");
 }
@@ -173,9 +173,9 @@ TEST_F(UserLocationsTest, TheWeeklyFolderCountsLateDecemberInWeekOneOfItsOwnYear
     EXPECT_EQ(UserFolderNames::weeklyBackupFolderName(QDate(2024, 6, 14)), "Backup_2024_24");
 
     TessarinDataBaseWrapper& users = start();
-    int code = -1;
+    FacadeResult code = kCodeNotSet;
     const QString weekly = users.weeklyBackUpFolderPathForUser("Stand alone", &code, QDate(2024, 12, 30));
-    EXPECT_EQ(code, kFacadeSuccess);
+    EXPECT_EQ(code, FacadeResult::Success);
     EXPECT_EQ(weekly, backups() + "/Backup-Stand alone/Weekly/Backup_2024_1");
     EXPECT_TRUE(QFileInfo(backups() + "/Backup-Stand alone/Weekly").isDir());
     EXPECT_FALSE(QFile::exists(weekly));
@@ -190,7 +190,7 @@ TEST_F(UserLocationsTest, ANewDatabaseLocationTakesTheUsersFolderAlong)
     TessarinDataBaseWrapper& users = start();
     const QString elsewhere = home() + "/elsewhere";
 
-    EXPECT_EQ(users.setDataBaseLocation(elsewhere), kFacadeSuccess);
+    EXPECT_EQ(users.setDataBaseLocation(elsewhere), FacadeResult::Success);
     EXPECT_EQ(readFile(elsewhere + "/_Standalone_Ann/TessarinDataBase.tdb"), "db");
     EXPECT_FALSE(QFile::exists(location() + "/_Standalone_Ann"));
     EXPECT_EQ(storedUsers().at(1).toMap().value(kDataBaseLocation).toString(), elsewhere);
@@ -205,7 +205,7 @@ TEST_F(UserLocationsTest, ADeviceUsersDatabaseFolderMovesWithItsFilesFolder)
     writeFile(location() + "/Bob/Reminder_EventsID.plist", "r");
     writeFile(location() + "/Bob(4711)/TessarinDataBase.tdb", "db");
     TessarinDataBaseWrapper& users = start();
-    EXPECT_EQ(users.setDataBaseLocation(home() + "/elsewhere"), kFacadeSuccess);
+    EXPECT_EQ(users.setDataBaseLocation(home() + "/elsewhere"), FacadeResult::Success);
     EXPECT_EQ(readFile(home() + "/elsewhere/Bob(4711)/TessarinDataBase.tdb"), "db");
     EXPECT_EQ(readFile(home() + "/elsewhere/Bob/Reminder_EventsID.plist"), "r");
 }
@@ -217,7 +217,7 @@ TEST_F(UserLocationsTest, AFolderThatCannotMoveLeavesTheLocationAsItWas)
     writeFile(home() + "/elsewhere/_Standalone_Ann/other", "taken");
     TessarinDataBaseWrapper& users = start();
 
-    EXPECT_EQ(users.setDataBaseLocation(home() + "/elsewhere"), kFacadeBadInput);
+    EXPECT_EQ(users.setDataBaseLocation(home() + "/elsewhere"), FacadeResult::BadInput);
     EXPECT_EQ(readFile(location() + "/_Standalone_Ann/TessarinDataBase.tdb"), "db");
     EXPECT_EQ(readFile(home() + "/elsewhere/_Standalone_Ann/other"), "taken");
     EXPECT_EQ(storedUsers().first().toMap().value(kDataBaseLocation).toString(), "~/Library/Tessarin Dadi/");
@@ -229,7 +229,7 @@ TEST_F(UserLocationsTest, ANewBackupLocationTakesTheBackupsAlong)
     storeUsers({userEntry("<Standalone>Ann")}, "<Standalone>Ann");
     writeFile(backups() + "/Backup--_Standalone_Ann/Backup 3.qrf/x", "backup");
     TessarinDataBaseWrapper& users = start();
-    EXPECT_EQ(users.setBackUpLocation(home() + "/saved"), kFacadeSuccess);
+    EXPECT_EQ(users.setBackUpLocation(home() + "/saved"), FacadeResult::Success);
     EXPECT_EQ(readFile(home() + "/saved/Backup--_Standalone_Ann/Backup 3.qrf/x"), "backup");
     EXPECT_FALSE(QFile::exists(backups() + "/Backup--_Standalone_Ann"));
     EXPECT_EQ(storedUsers().first().toMap().value(kBackupLocation).toString(), home() + "/saved");
@@ -245,7 +245,7 @@ TEST_F(UserLocationsTest, TheAllUsersMoveStopsAtTheFirstUserElsewhere)
     writeFile(homePath(".local/share/Tessarin/_Standalone_C/TessarinDataBase.tdb"), "c");
     TessarinDataBaseWrapper& users = start();
 
-    EXPECT_EQ(users.changeDatabaseLocationForAllUsersToPath(), kFacadeSuccess);
+    EXPECT_EQ(users.changeDatabaseLocationForAllUsersToPath(), FacadeResult::Success);
     EXPECT_EQ(readFile(location() + "/_Standalone_A/TessarinDataBase.tdb"), "a");
     EXPECT_TRUE(QFile::exists(homePath(".local/share/Tessarin/_Standalone_A/TessarinDataBase.tdb")));
     EXPECT_FALSE(QFile::exists(location() + "/_Standalone_C"));
@@ -260,7 +260,7 @@ TEST_F(UserLocationsTest, TheAllUsersBackupMoveCopiesFromTheOlderBackupFolder)
     storeUsers({userEntry("A", {{kBackupLocation, "~/Library/Tessarin/Backup"}})}, "A");
     writeFile(homePath(".local/share/Tessarin/Backup/Backup--_Standalone_A/Backup 0.qrf/x"), "old");
     TessarinDataBaseWrapper& users = start();
-    EXPECT_EQ(users.changeDatabaseBackupLocationForAllUsersToPath(home() + "/new"), kFacadeSuccess);
+    EXPECT_EQ(users.changeDatabaseBackupLocationForAllUsersToPath(home() + "/new"), FacadeResult::Success);
     EXPECT_EQ(readFile(home() + "/new/Backup--_Standalone_A/Backup 0.qrf/x"), "old");
     EXPECT_EQ(storedUsers().first().toMap().value(kBackupLocation).toString(), home() + "/new");
 }
@@ -302,18 +302,18 @@ TEST_P(OpenDatabaseMoveTest, EditsAfterTheMoveReachTheNewPlaceAndOutliveARestart
         storeUsers({userEntry("<Standalone>Ann", {{kDataBaseLocation, "~/Library/Tessarin/"}})}, "<Standalone>Ann");
     TessarinDataBaseWrapper& facade = start();
     const QString user = facade.getCurrentUser();
-    ASSERT_EQ(facade.addNewItem(recordDictionary({"before"})), kFacadeSuccess);
+    ASSERT_EQ(facade.addNewItem(recordDictionary({"before"})), FacadeResult::Success);
     if (c.protectedFile) {
-        ASSERT_EQ(facade.storePassword("secret"), kFacadeSuccess);
+        ASSERT_EQ(facade.storePassword("secret"), FacadeResult::Success);
     }
     const QString oldFile = openFile(facade);
     ASSERT_FALSE(oldFile.isEmpty());
 
     const QString newLocation = c.allUsers ? location() : home() + "/elsewhere";
     if (c.allUsers) {
-        ASSERT_EQ(facade.changeDatabaseLocationForAllUsersToPath(), kFacadeSuccess);
+        ASSERT_EQ(facade.changeDatabaseLocationForAllUsersToPath(), FacadeResult::Success);
     } else {
-        ASSERT_EQ(facade.setDataBaseLocation(newLocation), kFacadeSuccess);
+        ASSERT_EQ(facade.setDataBaseLocation(newLocation), FacadeResult::Success);
     }
 
     const QString newFile = facade.databaseFilePathForUser(user, nullptr);
@@ -322,7 +322,7 @@ TEST_P(OpenDatabaseMoveTest, EditsAfterTheMoveReachTheNewPlaceAndOutliveARestart
     EXPECT_EQ(facade.hasPasswordDB(), c.protectedFile);
     EXPECT_EQ(firstFields(), QStringList{"before"});
     const QByteArray leftBehind = c.allUsers ? readFile(oldFile) : QByteArray();
-    ASSERT_EQ(facade.addNewItem(recordDictionary({"after"})), kFacadeSuccess);
+    ASSERT_EQ(facade.addNewItem(recordDictionary({"after"})), FacadeResult::Success);
     EXPECT_EQ(firstFields(), (QStringList{"before", "after"}));
     // The copy that the all-users move leaves behind is no longer written; a moved folder is gone.
     if (c.allUsers) {
@@ -360,22 +360,22 @@ TEST_F(OpenDatabaseLocationTest, AMoveThatCannotTakeTheOpenDatabaseAlongMovesNot
     {
         // Closed for a synchronisation, the file is to be opened again where the synchronisation left it.
         TessarinDataBaseWrapper::ClosedDatabaseFile closed(facade);
-        EXPECT_EQ(facade.setDataBaseLocation(elsewhere), kFacadeNoNewItem);
+        EXPECT_EQ(facade.setDataBaseLocation(elsewhere), FacadeResult::NoNewItem);
         expectNothingMoved();
-        ASSERT_EQ(closed.reopen(), kFacadeSuccess);
+        ASSERT_EQ(closed.reopen(), FacadeResult::Success);
     }
     DBFileSetFaultHookForTesting([](DBFileStep step, const std::string& path) {
         return step == DBFileStep::Write && path.find("temp.") != std::string::npos ? ENOSPC : 0;
     });
     // The record stays unsaved: its own save fails.
-    EXPECT_EQ(facade.addNewItem(recordDictionary({"unsaved"})), kFacadeNoNewItem);
-    EXPECT_EQ(facade.setDataBaseLocation(elsewhere), kFacadeNoNewItem);
+    EXPECT_EQ(facade.addNewItem(recordDictionary({"unsaved"})), FacadeResult::NoNewItem);
+    EXPECT_EQ(facade.setDataBaseLocation(elsewhere), FacadeResult::NoNewItem);
     expectNothingMoved();
     EXPECT_EQ(openFile(facade), oldFile);
 
     // Once the file can be saved, the move takes it and the change along.
     DBFileSetFaultHookForTesting({});
-    ASSERT_EQ(facade.setDataBaseLocation(elsewhere), kFacadeSuccess);
+    ASSERT_EQ(facade.setDataBaseLocation(elsewhere), FacadeResult::Success);
     EXPECT_FALSE(QFile::exists(oldFile));
     start();
     EXPECT_EQ(firstFields(), QStringList{"unsaved"});

@@ -58,7 +58,7 @@ TEST_F(UsersTest, FirstStartCreatesTheStandAloneUserAndItsFolders)
 
 TEST_F(UsersTest, ASecondStartKeepsTheUsers)
 {
-    start().addUser("Ann");
+    ASSERT_EQ(start().addUser("Ann"), FacadeResult::Success);
     TessarinDataBaseWrapper& again = start();
     EXPECT_EQ(again.getUsers(), (QStringList{"Stand alone", "<Standalone>Ann"}));
     EXPECT_EQ(again.getDefaultUser(), "Stand alone");
@@ -117,13 +117,13 @@ TEST_F(UsersTest, UsersAreFoundByTheirExactName)
     EXPECT_EQ(users.indexOfUser("bob"), 2);
     EXPECT_EQ(users.indexOfUser("Nobody"), 2);
 
-    int code = -1;
+    FacadeResult code = kCodeNotSet;
     EXPECT_EQ(users.numberofAttemptsLeft("bob", &code), 0);
-    EXPECT_EQ(code, kFacadeNoSuchUser);
-    EXPECT_EQ(users.setNumberofAttemptsLeft(3, "bob"), kFacadeNoSuchUser);
-    EXPECT_EQ(users.setNumberofAttemptsLeft(3, "Bob"), kFacadeSuccess);
+    EXPECT_EQ(code, FacadeResult::NoSuchUser);
+    EXPECT_EQ(users.setNumberofAttemptsLeft(3, "bob"), FacadeResult::NoSuchUser);
+    EXPECT_EQ(users.setNumberofAttemptsLeft(3, "Bob"), FacadeResult::Success);
     EXPECT_EQ(users.numberofAttemptsLeft("Bob", &code), 3);
-    EXPECT_EQ(code, kFacadeSuccess);
+    EXPECT_EQ(code, FacadeResult::Success);
     EXPECT_EQ(users.numberofAttemptsLeft("Ann", nullptr), 0);
     EXPECT_EQ(storedUsers().at(1).toMap().value(kNumberPasswordAttemptesMade).toInt(), 3);
 }
@@ -132,9 +132,9 @@ TEST_F(UsersTest, SetCurrentUserNeedsAnEntry)
 {
     storeUsers({userEntry("Ann"), userEntry("Bob")}, "Ann");
     TessarinDataBaseWrapper& users = start();
-    EXPECT_EQ(users.setCurrentUser("Nobody"), kFacadeNoSuchUser);
+    EXPECT_EQ(users.setCurrentUser("Nobody"), FacadeResult::NoSuchUser);
     EXPECT_EQ(users.getCurrentUser(), "Ann");
-    EXPECT_EQ(users.setCurrentUser("Bob"), kFacadeSuccess);
+    EXPECT_EQ(users.setCurrentUser("Bob"), FacadeResult::Success);
     EXPECT_EQ(storedPreferences().value(kDefaultUser).toString(), "Bob");
 }
 
@@ -142,7 +142,7 @@ TEST_F(UsersTest, ThePatternFlagIsAnApplicationPreference)
 {
     TessarinDataBaseWrapper& users = start();
     EXPECT_FALSE(users.passwordTypePatternForUser("anyone"));
-    EXPECT_EQ(users.setPasswordTypePattern(true, "anyone"), kFacadeSuccess);
+    EXPECT_EQ(users.setPasswordTypePattern(true, "anyone"), FacadeResult::Success);
     EXPECT_TRUE(users.passwordTypePatternForUser("someone else"));
     EXPECT_TRUE(PropertyList::readFile(store().preferncePath()).toMap().value(kPasswordSetUsingPattern).toBool());
 }
@@ -190,8 +190,8 @@ TEST_F(UsersTest, TheOlderInstallationFolderMovesToTheDefaultLocation)
 TEST_F(UsersTest, AddUserMakesAPrefixedStandAloneUser)
 {
     TessarinDataBaseWrapper& users = start();
-    EXPECT_EQ(users.addUser("Ann"), kFacadeSuccess);
-    EXPECT_EQ(users.addUser("Ann"), kFacadeAlreadyExists);
+    EXPECT_EQ(users.addUser("Ann"), FacadeResult::Success);
+    EXPECT_EQ(users.addUser("Ann"), FacadeResult::AlreadyExists);
     EXPECT_EQ(users.getUsers(), (QStringList{"Stand alone", "<Standalone>Ann"}));
     EXPECT_TRUE(QFileInfo(location() + "/_Standalone_Ann").isDir());
 }
@@ -214,9 +214,9 @@ TEST_F(UsersTest, HostileNamesAreRefusedEverywhere)
         "..", ".", "", "a/b", "../../etc", QString("a") + QChar(u'\0') + "b", "<Standalone>..", "<Standalone>"};
     for (const QString& name : hostile) {
         SCOPED_TRACE(qPrintable(name));
-        EXPECT_EQ(users.addUser(name), kFacadeNoSuchUser);
-        EXPECT_EQ(users.replaceUser("Bob", name), kFacadeNoSuchUser);
-        EXPECT_EQ(users.deleteUser(name), kFacadeNoSuchUser);
+        EXPECT_EQ(users.addUser(name), FacadeResult::NoSuchUser);
+        EXPECT_EQ(users.replaceUser("Bob", name), FacadeResult::NoSuchUser);
+        EXPECT_EQ(users.deleteUser(name), FacadeResult::NoSuchUser);
         users.changeDefaultUser(name);
         EXPECT_EQ(users.getUsers(), before);
         EXPECT_EQ(users.getCurrentUser(), "Cloud");
@@ -234,10 +234,10 @@ TEST_F(UsersTest, DeleteUserRemovesTheUsersFoldersAndEntry)
     writeFile(location() + "/_Standalone_Other/TessarinDataBase.tdb");
     TessarinDataBaseWrapper& users = start();
 
-    EXPECT_EQ(users.deleteUser("<Standalone>Ann"), kFacadeSuccess);
+    EXPECT_EQ(users.deleteUser("<Standalone>Ann"), FacadeResult::Success);
     EXPECT_FALSE(QFile::exists(location() + "/_Standalone_Ann"));
     EXPECT_FALSE(QFile::exists(backups() + "/Backup--_Standalone_Ann"));
-    EXPECT_EQ(users.deleteUser("Dev"), kFacadeSuccess);
+    EXPECT_EQ(users.deleteUser("Dev"), FacadeResult::Success);
     EXPECT_FALSE(QFile::exists(location() + "/Dev"));
     EXPECT_TRUE(QFile::exists(location() + "/_Standalone_Other/TessarinDataBase.tdb"));
     EXPECT_EQ(users.getUsers(), QStringList{"First"});
@@ -250,9 +250,9 @@ TEST_F(UsersTest, DeleteUserRefusesTheCurrentAnUnknownAndAHiddenPalmUser)
     writeFile(location() + "/_Standalone_Cur/TessarinDataBase.tdb");
     writeFile(location() + "/Pam/TessarinDataBase.tdb");
     TessarinDataBaseWrapper& users = start();
-    EXPECT_EQ(users.deleteUser("Cur"), kFacadeNoSuchUser);
-    EXPECT_EQ(users.deleteUser("Pam"), kFacadeNoSuchUser);
-    EXPECT_EQ(users.deleteUser("Nobody"), kFacadeNoSuchUser);
+    EXPECT_EQ(users.deleteUser("Cur"), FacadeResult::NoSuchUser);
+    EXPECT_EQ(users.deleteUser("Pam"), FacadeResult::NoSuchUser);
+    EXPECT_EQ(users.deleteUser("Nobody"), FacadeResult::NoSuchUser);
     EXPECT_TRUE(QFile::exists(location() + "/_Standalone_Cur/TessarinDataBase.tdb"));
     EXPECT_TRUE(QFile::exists(location() + "/Pam/TessarinDataBase.tdb"));
     EXPECT_EQ(storedUsers().size(), 3);
@@ -268,10 +268,10 @@ TEST_F(UsersTest, DeleteUserNeverDeletesOutsideTheLocation)
     ASSERT_TRUE(QFile::link(homePath("outside"), location() + "/_Standalone_Eve"));
     TessarinDataBaseWrapper& users = start();
 
-    EXPECT_EQ(users.deleteUser(".."), kFacadeNoSuchUser);
-    EXPECT_EQ(users.deleteUser("."), kFacadeNoSuchUser);
+    EXPECT_EQ(users.deleteUser(".."), FacadeResult::NoSuchUser);
+    EXPECT_EQ(users.deleteUser("."), FacadeResult::NoSuchUser);
     // The folder of Eve leads outside: the entry goes, what the link points to stays.
-    EXPECT_EQ(users.deleteUser("Eve"), kFacadeSuccess);
+    EXPECT_EQ(users.deleteUser("Eve"), FacadeResult::Success);
     EXPECT_TRUE(QFile::exists(homePath(".local/share/keep")));
     EXPECT_TRUE(QFile::exists(homePath("outside/precious")));
     EXPECT_TRUE(QFile::exists(location() + "/other/keep"));
@@ -284,7 +284,7 @@ TEST_F(UsersTest, DeletingStandAloneAlsoRemovesItsOlderFolders)
     writeFile(location() + "/Stand alone/TessarinDataBase.tdb");
     writeFile(location() + "/Backup/Backup--_Standalone_Stand alone/Backup 1.qrf/x");
     writeFile(location() + "/_Standalone_Stand alone/TessarinDataBase.tdb");
-    EXPECT_EQ(start().deleteUser("Stand alone"), kFacadeSuccess);
+    EXPECT_EQ(start().deleteUser("Stand alone"), FacadeResult::Success);
     EXPECT_FALSE(QFile::exists(location() + "/Stand alone"));
     EXPECT_FALSE(QFile::exists(location() + "/Backup/Backup--_Standalone_Stand alone"));
     EXPECT_FALSE(QFile::exists(location() + "/_Standalone_Stand alone"));
@@ -300,26 +300,26 @@ TEST_F(UsersTest, ReplaceUserRenamesTheUserAndItsFolders)
     writeFile(location() + "/Man/TessarinDataBase.tdb", "man");
     TessarinDataBaseWrapper& users = start();
 
-    EXPECT_EQ(users.replaceUser("<Standalone>Ann", "Bob"), kFacadeSuccess);
+    EXPECT_EQ(users.replaceUser("<Standalone>Ann", "Bob"), FacadeResult::Success);
     EXPECT_EQ(readFile(location() + "/_Standalone_Bob/TessarinDataBase.tdb"), "ann");
     EXPECT_EQ(readFile(backups() + "/Backup--_Standalone_Bob/Backup 0.qrf/x"), "backup");
     EXPECT_FALSE(QFile::exists(location() + "/_Standalone_Ann"));
 
-    EXPECT_EQ(users.replaceUser("Man", "<Standalone>Manu"), kFacadeSuccess);
+    EXPECT_EQ(users.replaceUser("Man", "<Standalone>Manu"), FacadeResult::Success);
     EXPECT_EQ(readFile(location() + "/Manu/TessarinDataBase.tdb"), "man");
     EXPECT_EQ(users.getUsers(), (QStringList{"First", "Bob", "Manu", "Taken"}));
 
-    EXPECT_EQ(users.replaceUser("Bob", "<Standalone>Bob"), kFacadeAlreadyExists);
-    EXPECT_EQ(users.replaceUser("Bob", "Taken"), kFacadeAlreadyExists);
-    EXPECT_EQ(users.replaceUser("Bob", ""), kFacadeNoSuchUser);
-    EXPECT_EQ(users.replaceUser("Nobody", "X"), kFacadeNoSuchUser);
+    EXPECT_EQ(users.replaceUser("Bob", "<Standalone>Bob"), FacadeResult::AlreadyExists);
+    EXPECT_EQ(users.replaceUser("Bob", "Taken"), FacadeResult::AlreadyExists);
+    EXPECT_EQ(users.replaceUser("Bob", ""), FacadeResult::NoSuchUser);
+    EXPECT_EQ(users.replaceUser("Nobody", "X"), FacadeResult::NoSuchUser);
 }
 
 TEST_F(UsersTest, ReplaceUserKeepsTheCurrentUserCurrent)
 {
     storeUsers({userEntry("First"), userEntry("Cur", kDevice)}, "Cur");
     TessarinDataBaseWrapper& users = start();
-    EXPECT_EQ(users.replaceUser("Cur", "Now"), kFacadeSuccess);
+    EXPECT_EQ(users.replaceUser("Cur", "Now"), FacadeResult::Success);
     EXPECT_EQ(users.getCurrentUser(), "Now");
 }
 
@@ -428,7 +428,8 @@ TEST_F(UsersTest, OperationsFromSeveralThreadsAreSerialised)
     for (const QString name : {"A", "B", "C"}) {
         threads.emplace_back([&users, name] {
             for (int count = 1; count <= 10; ++count) {
-                users.setNumberofAttemptsLeft(count, name);
+                // Every name has an entry; what is checked is the race, after the threads end.
+                (void)users.setNumberofAttemptsLeft(count, name);
                 users.getUsers();
                 users.getCurrentUserFilesPath();
             }

@@ -20,7 +20,7 @@ const QString kWeeklyFolder = QStringLiteral("Weekly");
 } // namespace
 
 QString TessarinDataBaseWrapper::numberedBackupPath(
-    const QString& name, int* returnCode, const QString& extension, int lastNumber, bool folderPerFile)
+    const QString& name, FacadeResult* returnCode, const QString& extension, int lastNumber, bool folderPerFile)
 {
     const qsizetype index = indexOfUser(name);
     const QVariantMap entry = index < mUsersArray.size() ? mUsersArray.at(index) : QVariantMap();
@@ -28,7 +28,7 @@ QString TessarinDataBaseWrapper::numberedBackupPath(
     const QString folder = folderIn(location, numberedBackupFolder(entry, name));
     if (index == mUsersArray.size() || folder.isEmpty()) {
         if (returnCode)
-            *returnCode = kFacadeNoSuchUser;
+            *returnCode = FacadeResult::NoSuchUser;
         return QString();
     }
     bool ok = false;
@@ -41,7 +41,7 @@ QString TessarinDataBaseWrapper::numberedBackupPath(
         path = QDir(path).filePath(fileName);
 
     if (returnCode)
-        *returnCode = kFacadeSuccess;
+        *returnCode = FacadeResult::Success;
     if (!QFileInfo::exists(location))
         QDir().mkpath(location);
     if (!QFileInfo::exists(folder))
@@ -51,19 +51,20 @@ QString TessarinDataBaseWrapper::numberedBackupPath(
     return path;
 }
 
-QString TessarinDataBaseWrapper::backupbaseFilePathForUser(const QString& name, int* returnCode)
+QString TessarinDataBaseWrapper::backupbaseFilePathForUser(const QString& name, FacadeResult* returnCode)
 {
     const Guard hold = lockFacade();
     return numberedBackupPath(name, returnCode, kBackupExtension, kLastBackupNumber, false);
 }
 
-QString TessarinDataBaseWrapper::backupbaseFilePathNEWForUser(const QString& name, int* returnCode)
+QString TessarinDataBaseWrapper::backupbaseFilePathNEWForUser(const QString& name, FacadeResult* returnCode)
 {
     const Guard hold = lockFacade();
     return numberedBackupPath(name, returnCode, kArchiveExtension, kLastArchiveNumber, true);
 }
 
-QString TessarinDataBaseWrapper::weeklyBackUpFolderPathForUser(const QString& name, int* returnCode, const QDate& today)
+QString TessarinDataBaseWrapper::weeklyBackUpFolderPathForUser(
+    const QString& name, FacadeResult* returnCode, const QDate& today)
 {
     const Guard hold = lockFacade();
     const qsizetype index = indexOfUser(name);
@@ -72,11 +73,11 @@ QString TessarinDataBaseWrapper::weeklyBackUpFolderPathForUser(const QString& na
         : QString();
     if (folder.isEmpty()) {
         if (returnCode)
-            *returnCode = kFacadeNoSuchUser;
+            *returnCode = FacadeResult::NoSuchUser;
         return QString();
     }
     if (returnCode)
-        *returnCode = kFacadeSuccess;
+        *returnCode = FacadeResult::Success;
     const QString weekly = QDir(folder).filePath(kWeeklyFolder);
     QDir().mkpath(weekly);
     return QDir(weekly).filePath(weeklyBackupFolderName(today.isValid() ? today : QDate::currentDate()));

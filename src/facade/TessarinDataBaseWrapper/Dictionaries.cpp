@@ -489,8 +489,9 @@ DBRecord* TessarinDataBaseWrapper::createNewDBRecord(QVariantMap& record, DBReco
 
     QVariantMap typeDictionary;
     const QVariantMap* type =
-        propertiesForType(record.value(kRecordTypeUID).toString(), &typeDictionary) == kFacadeSuccess ? &typeDictionary
-                                                                                                      : nullptr;
+        propertiesForType(record.value(kRecordTypeUID).toString(), &typeDictionary) == FacadeResult::Success
+        ? &typeDictionary
+        : nullptr;
     std::uint16_t mask = 0;
     if (record.contains(kRecordCustomFields)) {
         // Only labels that differ from the type's are the record's own; the others stay empty.

@@ -91,7 +91,7 @@ void TessarinDataBaseWrapper::reopenMovedDatabase(const MovingDatabase& moving, 
     }
 }
 
-QString TessarinDataBaseWrapper::databaseFilePathForUser(const QString& name, int* returnCode)
+QString TessarinDataBaseWrapper::databaseFilePathForUser(const QString& name, FacadeResult* returnCode)
 {
     const Guard hold = lockFacade();
     const qsizetype index = indexOfUser(name);
@@ -100,11 +100,11 @@ QString TessarinDataBaseWrapper::databaseFilePathForUser(const QString& name, in
     const QString folder = folderIn(location, databaseFolder(entry, name));
     if (index == mUsersArray.size() || folder.isEmpty()) {
         if (returnCode)
-            *returnCode = kFacadeNoSuchUser;
+            *returnCode = FacadeResult::NoSuchUser;
         return QString();
     }
     if (returnCode)
-        *returnCode = kFacadeSuccess;
+        *returnCode = FacadeResult::Success;
     if (!QFileInfo::exists(location))
         createDirectoryRecursivelyAtPath(location);
     if (!QFileInfo::exists(folder))
@@ -119,36 +119,36 @@ QString TessarinDataBaseWrapper::databaseBaseLocationofUser(const QString& name)
     return index < mUsersArray.size() ? expandedLocation(mUsersArray.at(index), kDataBaseLocation) : QString();
 }
 
-QString TessarinDataBaseWrapper::dataBaseLocation(int* returnCode) const
+QString TessarinDataBaseWrapper::dataBaseLocation(FacadeResult* returnCode) const
 {
     const Guard hold = lockFacade();
     const qsizetype index = currentUserIndex();
     if (returnCode)
-        *returnCode = index < mUsersArray.size() ? kFacadeSuccess : kFacadeNoSuchUser;
+        *returnCode = index < mUsersArray.size() ? FacadeResult::Success : FacadeResult::NoSuchUser;
     return index < mUsersArray.size() ? expandedLocation(mUsersArray.at(index), kDataBaseLocation) : QString();
 }
 
-QString TessarinDataBaseWrapper::backupBaseLocation(int* returnCode) const
+QString TessarinDataBaseWrapper::backupBaseLocation(FacadeResult* returnCode) const
 {
     const Guard hold = lockFacade();
     const qsizetype index = currentUserIndex();
     if (returnCode)
-        *returnCode = index < mUsersArray.size() ? kFacadeSuccess : kFacadeNoSuchUser;
+        *returnCode = index < mUsersArray.size() ? FacadeResult::Success : FacadeResult::NoSuchUser;
     return index < mUsersArray.size() ? expandedLocation(mUsersArray.at(index), kBackupLocation) : QString();
 }
 
-int TessarinDataBaseWrapper::setDataBaseLocation(const QString& location)
+FacadeResult TessarinDataBaseWrapper::setDataBaseLocation(const QString& location)
 {
     const Guard hold = lockFacade();
     const qsizetype index = currentUserIndex();
     if (index == mUsersArray.size())
-        return kFacadeNoSuchUser;
+        return FacadeResult::NoSuchUser;
     const QVariantMap entry = mUsersArray.at(index);
     const QString name = userNameOf(entry);
     const QString oldLocation = expandedLocation(entry, kDataBaseLocation);
     const QString newLocation = stringByAddingBasePath(location);
     if (newLocation.isEmpty())
-        return kFacadeBadInput;
+        return FacadeResult::BadInput;
 
     // The files folder, and a device user's database folder when that is another one, go along.
     QStringList folders{filesFolder(entry, name)};
@@ -159,7 +159,7 @@ int TessarinDataBaseWrapper::setDataBaseLocation(const QString& location)
     for (const QString& folderName : folders) {
         const QString from = folderIn(oldLocation, folderName);
         if (from.isEmpty())
-            return kFacadeNoSuchUser;
+            return FacadeResult::NoSuchUser;
         const QString to = folderIn(newLocation, folderName);
         if (QFileInfo(from).isDir() && !isSameFolder(from, to)) {
             moves.append({from, to});
@@ -169,7 +169,7 @@ int TessarinDataBaseWrapper::setDataBaseLocation(const QString& location)
 
     MovingDatabase moving;
     if (!letGoOfDatabaseIn(sources, moving))
-        return kFacadeNoNewItem;
+        return FacadeResult::NoNewItem;
     QString databaseFolderNow = moving.folder;
     QList<QPair<QString, QString>> moved;
     for (const auto& [from, to] : moves) {
@@ -185,7 +185,7 @@ int TessarinDataBaseWrapper::setDataBaseLocation(const QString& location)
             }
             qWarning("locations: cannot move %s into %s", qPrintable(from), qPrintable(newLocation));
             reopenMovedDatabase(moving, databaseFolderNow);
-            return kFacadeBadInput;
+            return FacadeResult::BadInput;
         }
         moved.append({from, to});
         if (from == moving.folder)
@@ -195,37 +195,37 @@ int TessarinDataBaseWrapper::setDataBaseLocation(const QString& location)
     savePreference();
     reopenMovedDatabase(moving, databaseFolderNow);
     postDistributedNotification(kDefaultUserChangedNotification);
-    return kFacadeSuccess;
+    return FacadeResult::Success;
 }
 
-int TessarinDataBaseWrapper::setBackUpLocation(const QString& location)
+FacadeResult TessarinDataBaseWrapper::setBackUpLocation(const QString& location)
 {
     const Guard hold = lockFacade();
     const qsizetype index = currentUserIndex();
     if (index == mUsersArray.size())
-        return kFacadeNoSuchUser;
+        return FacadeResult::NoSuchUser;
     const QString name = userNameOf(mUsersArray.at(index));
     const QString backupPath = backupbaseFilePathForUser(name, nullptr);
     if (backupPath.isEmpty())
-        return kFacadeNoSuchUser;
+        return FacadeResult::NoSuchUser;
     const QString oldLocation = expandedLocation(mUsersArray.at(index), kBackupLocation);
     const QString newLocation = stringByAddingBasePath(location);
     if (newLocation.isEmpty())
-        return kFacadeBadInput;
+        return FacadeResult::BadInput;
     const QString from = QFileInfo(backupPath).path();
     if (!QFileInfo(newLocation).isDir())
         QDir().mkpath(newLocation);
     const QString to = folderIn(newLocation, QFileInfo(from).fileName());
     if (!isSameFolder(from, to) && !SafePath::moveInside(from, oldLocation, to, newLocation)) {
         qWarning("locations: cannot move %s into %s", qPrintable(from), qPrintable(newLocation));
-        return kFacadeBadInput;
+        return FacadeResult::BadInput;
     }
     mUsersArray[index].insert(kBackupLocation, location);
     savePreference();
-    return kFacadeSuccess;
+    return FacadeResult::Success;
 }
 
-int TessarinDataBaseWrapper::changeDatabaseLocationForAllUsersToPath(const QString& path)
+FacadeResult TessarinDataBaseWrapper::changeDatabaseLocationForAllUsersToPath(const QString& path)
 {
     const Guard hold = lockFacade();
     const QString stored = path.isEmpty() ? stringByAddingBasePath(getDeafultDatabaseLocation()) : path;
@@ -257,10 +257,10 @@ int TessarinDataBaseWrapper::changeDatabaseLocationForAllUsersToPath(const QStri
         reopenMovedDatabase(moving, to);
         postDistributedNotification(kDefaultUserChangedNotification);
     }
-    return kFacadeSuccess;
+    return FacadeResult::Success;
 }
 
-int TessarinDataBaseWrapper::changeDatabaseBackupLocationForAllUsersToPath(const QString& path)
+FacadeResult TessarinDataBaseWrapper::changeDatabaseBackupLocationForAllUsersToPath(const QString& path)
 {
     const Guard hold = lockFacade();
     const QString stored = path.isEmpty() ? stringByAddingBasePath(getDeafultDatabaseBackupLocation()) : path;
@@ -283,7 +283,7 @@ int TessarinDataBaseWrapper::changeDatabaseBackupLocationForAllUsersToPath(const
         mUsersArray[index].insert(kBackupLocation, stored);
         savePreference();
     }
-    return kFacadeSuccess;
+    return FacadeResult::Success;
 }
 
 void TessarinDataBaseWrapper::createDirectoryRecursivelyAtPath(const QString& path)

@@ -56,7 +56,7 @@ void TessarinDataBaseWrapper::readDatabaseFromUser(const QString& user)
     closeDatabaseObject();
 
     // No user, or one whose folder may not be used: no file is opened at a made-up path.
-    int code = kFacadeSuccess;
+    FacadeResult code = FacadeResult::Success;
     const QString path = user.isEmpty() ? QString() : databaseFilePathForUser(user, &code);
     if (path.isEmpty()) {
         facadeLog(QStringLiteral("readDatabaseFromUser : no database location"));

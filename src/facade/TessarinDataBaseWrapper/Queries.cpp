@@ -91,44 +91,44 @@ RecordSortColumns::Lookups sortLookups(
 
 // --- Unsorted queries ---
 
-int TessarinDataBaseWrapper::itemsOfCategory(
+FacadeResult TessarinDataBaseWrapper::itemsOfCategory(
     const QString& categoryUID, const QString& typeUID, const QString& searchString, TKIndexSet* itemsIndexes) const
 {
     const Guard hold = lockFacade();
     const RecordFilter filter{categoryUID, typeUID, false, m_properties.isLocalOnlySelected};
     answer(itemsIndexes, matchingItems(mitems, filter, searchString));
-    return kFacadeSuccess;
+    return FacadeResult::Success;
 }
 
-int TessarinDataBaseWrapper::itemsOfCategorySearchString(
+FacadeResult TessarinDataBaseWrapper::itemsOfCategorySearchString(
     const QString& categoryUID, const QString& searchString, TKIndexSet* itemsIndexes) const
 {
     const Guard hold = lockFacade();
     answer(itemsIndexes, matchingItems(mitems, RecordFilter{categoryUID, QString()}, searchString));
-    return kFacadeSuccess;
+    return FacadeResult::Success;
 }
 
-int TessarinDataBaseWrapper::favoriteItemsType(
+FacadeResult TessarinDataBaseWrapper::favoriteItemsType(
     const QString& typeUID, const QString& searchString, TKIndexSet* itemsIndexes) const
 {
     const Guard hold = lockFacade();
     answer(itemsIndexes, matchingItems(mitems, RecordFilter{QString(), typeUID, true}, searchString));
-    return kFacadeSuccess;
+    return FacadeResult::Success;
 }
 
-int TessarinDataBaseWrapper::itemsOfType(const QString& typeUID, TKIndexSet* itemsIndexes) const
+FacadeResult TessarinDataBaseWrapper::itemsOfType(const QString& typeUID, TKIndexSet* itemsIndexes) const
 {
     const Guard hold = lockFacade();
     if (typeUID.isEmpty()) {
         answer(itemsIndexes, TKIndexSet());
-        return kFacadeBadInput;
+        return FacadeResult::BadInput;
     }
     answer(itemsIndexes, matchingItems(mitems, RecordFilter{QString(), typeUID}, QString()));
-    return kFacadeSuccess;
+    return FacadeResult::Success;
 }
 
-int TessarinDataBaseWrapper::itemsOfCategorySearchStringInUIDs(const QString& categoryUID, const QString& searchString,
-    const QStringList& recordIDs, TKIndexSet* itemsIndexes, bool onlyFavoriteRecords) const
+FacadeResult TessarinDataBaseWrapper::itemsOfCategorySearchStringInUIDs(const QString& categoryUID,
+    const QString& searchString, const QStringList& recordIDs, TKIndexSet* itemsIndexes, bool onlyFavoriteRecords) const
 {
     const Guard hold = lockFacade();
     const QSet<QString> wanted(recordIDs.begin(), recordIDs.end());
@@ -145,7 +145,7 @@ int TessarinDataBaseWrapper::itemsOfCategorySearchStringInUIDs(const QString& ca
             found.addIndex(std::uint32_t(index));
     }
     answer(itemsIndexes, std::move(found));
-    return kFacadeSuccess;
+    return FacadeResult::Success;
 }
 
 // --- Sorted queries ---
@@ -164,20 +164,20 @@ const QVariantMap* TessarinDataBaseWrapper::recentListOfColumn(int column)
     return nullptr;
 }
 
-int TessarinDataBaseWrapper::itemsOfCategory(const QString& categoryUID, const QString& typeUID,
+FacadeResult TessarinDataBaseWrapper::itemsOfCategory(const QString& categoryUID, const QString& typeUID,
     const QString& searchString, int column, bool ascending, TKIndexSet* itemsIndexes)
 {
     const Guard hold = lockFacade();
     sortedItems(categoryUID, typeUID, searchString, column, ascending, false, true, itemsIndexes);
-    return kFacadeSuccess;
+    return FacadeResult::Success;
 }
 
-int TessarinDataBaseWrapper::favoriteItemsOfCategory(const QString& categoryUID, const QString& typeUID,
+FacadeResult TessarinDataBaseWrapper::favoriteItemsOfCategory(const QString& categoryUID, const QString& typeUID,
     const QString& searchString, int column, bool ascending, TKIndexSet* itemsIndexes)
 {
     const Guard hold = lockFacade();
     sortedItems(categoryUID, typeUID, searchString, column, ascending, true, false, itemsIndexes);
-    return kFacadeSuccess;
+    return FacadeResult::Success;
 }
 
 void TessarinDataBaseWrapper::sortedItems(const QString& categoryUID, const QString& typeUID,

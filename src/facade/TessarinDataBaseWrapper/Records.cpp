@@ -58,12 +58,12 @@ void TessarinDataBaseWrapper::setCloudDownloadDelayForTesting(int milliseconds)
 
 // --- Adding ---
 
-int TessarinDataBaseWrapper::addNewItem(const QVariantMap& record)
+FacadeResult TessarinDataBaseWrapper::addNewItem(const QVariantMap& record)
 {
     const Guard hold = lockFacade();
     // A protected database that is not unlocked takes no record: it could not be enciphered.
     if (!isReadable())
-        return kFacadeBadInput;
+        return FacadeResult::BadInput;
     QVariantMap copy = record;
     copy.insert(kRecordViewedCounter, 0u);
     if (copy.value(kRecordTypeUID).toString() == kUnfiledUIDText)
@@ -77,7 +77,7 @@ int TessarinDataBaseWrapper::addNewItem(const QVariantMap& record)
 
     DBRecord* item = createNewRecord(copy);
     if (!item)
-        return kFacadeBadInput;
+        return FacadeResult::BadInput;
     const std::uint16_t position = mdataBase->GetRecordIndex(item);
     latestRecordIndex = position;
     m_properties.latestRecordUniqueID = copy.value(kRecordUniqueID);
@@ -86,7 +86,7 @@ int TessarinDataBaseWrapper::addNewItem(const QVariantMap& record)
     mitems.insert(qsizetype(index), copy);
 
     addRecentlyAddedRecord(recordIDText(copy));
-    const int saved = saveToDataBase();
+    const FacadeResult saved = saveToDataBase();
     CloudHooks::uploadDataToTheCloud(*this);
     return saved;
 }
@@ -107,46 +107,47 @@ DBRecord* TessarinDataBaseWrapper::replaceRecord(DBRecord* oldRecord, QVariantMa
     return createNewDBRecord(record, oldRecord);
 }
 
-int TessarinDataBaseWrapper::storeEditedRecord(DBRecord* old, QVariantMap& record, std::uint32_t index, bool* stored)
+FacadeResult TessarinDataBaseWrapper::storeEditedRecord(
+    DBRecord* old, QVariantMap& record, std::uint32_t index, bool* stored)
 {
     // Taken before the store, which may release the old item.
     const std::uint16_t oldMask = old->record.fieldMask;
     DBRecord* replacement = replaceRecord(old, record);
     *stored = replacement != nullptr;
     if (!replacement)
-        return kFacadeSuccess;
+        return FacadeResult::Success;
     ShellHooks::addLogEvent(
         kModifyRecordEvent, eventDescription(mitems.at(index).toMap(), oldMask | replacement->record.fieldMask));
     mitems[index] = record;
     return saveToDataBase();
 }
 
-int TessarinDataBaseWrapper::replaceItem(QVariantMap& record, std::uint32_t index, bool syncToCloud)
+FacadeResult TessarinDataBaseWrapper::replaceItem(QVariantMap& record, std::uint32_t index, bool syncToCloud)
 {
     const Guard hold = lockFacade();
     DBRecord* old = storedRecordAtIndex(qsizetype(index));
     if (!old)
-        return kFacadeBadInput;
+        return FacadeResult::BadInput;
     bool stored = false;
-    const int result = storeEditedRecord(old, record, index, &stored);
+    const FacadeResult result = storeEditedRecord(old, record, index, &stored);
     if (stored && syncToCloud)
         CloudHooks::uploadDataToTheCloud(*this);
     addRecentlyModifiedRecord(recordIDText(record));
     return result;
 }
 
-int TessarinDataBaseWrapper::replaceFavoriteRecordItem(QVariantMap& record, std::uint32_t index)
+FacadeResult TessarinDataBaseWrapper::replaceFavoriteRecordItem(QVariantMap& record, std::uint32_t index)
 {
     const Guard hold = lockFacade();
     DBRecord* old = storedRecordAtIndex(qsizetype(index));
     if (!old) {
         CloudHooks::synchFavoriteRecord(record);
-        return kFacadeBadInput;
+        return FacadeResult::BadInput;
     }
     // The stored item itself changes only when its replacement is stored.
     record.insert(kRecordFlags, unsigned(std::uint8_t(old->attributes ^ kDBAttrFavourite)));
     bool stored = false;
-    const int result = storeEditedRecord(old, record, index, &stored);
+    const FacadeResult result = storeEditedRecord(old, record, index, &stored);
     CloudHooks::synchFavoriteRecord(record);
     addRecentlyModifiedRecord(recordIDText(record));
     CloudHooks::synchFavoriteRecord(record);
@@ -155,17 +156,17 @@ int TessarinDataBaseWrapper::replaceFavoriteRecordItem(QVariantMap& record, std:
 
 // --- Removing ---
 
-int TessarinDataBaseWrapper::removeRecordAt(std::uint32_t index, bool saveSmartLists)
+FacadeResult TessarinDataBaseWrapper::removeRecordAt(std::uint32_t index, bool saveSmartLists)
 {
     if (qsizetype(index) >= mitems.size())
-        return kFacadeBadInput;
+        return FacadeResult::BadInput;
     DBRecord* item = storedRecordAtIndex(qsizetype(index));
     if (CTessarinDatabase* database = writableDatabase(); item && database)
         item = database->MakeRecordChangeable(item);
     else
         item = nullptr;
     if (!item)
-        return kFacadeBadInput;
+        return FacadeResult::BadInput;
     const std::uint16_t mask = item->record.fieldMask;
     item->cloudSync = 1;
     item->timestamp = double(QDateTime::currentMSecsSinceEpoch()) / 1000.0 + kDeletionTimeAhead;
@@ -178,14 +179,14 @@ int TessarinDataBaseWrapper::removeRecordAt(std::uint32_t index, bool saveSmartL
         forgetRecordInSmartLists(qsizetype(index));
     ShellHooks::addLogEvent(kDeleteRecordEvent, eventDescription(mitems.at(index).toMap(), mask));
     removeRecordEntry(qsizetype(index));
-    return kFacadeSuccess;
+    return FacadeResult::Success;
 }
 
-int TessarinDataBaseWrapper::removeItemAtIndex(std::uint32_t index, bool cloudSync)
+FacadeResult TessarinDataBaseWrapper::removeItemAtIndex(std::uint32_t index, bool cloudSync)
 {
     const Guard hold = lockFacade();
-    int result = removeRecordAt(index, true);
-    if (result == kFacadeSuccess)
+    FacadeResult result = removeRecordAt(index, true);
+    if (result == FacadeResult::Success)
         result = saveToDataBase();
     if (cloudSync) {
         CloudHooks::uploadDataToTheCloud(*this);
@@ -194,7 +195,7 @@ int TessarinDataBaseWrapper::removeItemAtIndex(std::uint32_t index, bool cloudSy
     return result;
 }
 
-int TessarinDataBaseWrapper::removeItemAtIndexes(const TKIndexSet& indexes)
+FacadeResult TessarinDataBaseWrapper::removeItemAtIndexes(const TKIndexSet& indexes)
 {
     const Guard hold = lockFacade();
     // From the highest index down, so that the lower indexes still name the same records.
@@ -202,18 +203,19 @@ int TessarinDataBaseWrapper::removeItemAtIndexes(const TKIndexSet& indexes)
     std::sort(sorted.begin(), sorted.end());
     sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
 
-    int result = kFacadeSuccess;
+    FacadeResult result = FacadeResult::Success;
     bool removed = false;
     for (auto it = sorted.crbegin(); it != sorted.crend(); ++it) {
-        const int code = removeRecordAt(*it, false);
-        if (code == kFacadeSuccess)
+        const FacadeResult code = removeRecordAt(*it, false);
+        if (code == FacadeResult::Success)
             removed = true;
-        else if (result == kFacadeSuccess)
+        else if (result == FacadeResult::Success)
             result = code;
     }
     if (removed) {
-        saveSmartTypes();
-        if (const int saved = saveToDataBase(); saved != kFacadeSuccess)
+        // The smart lists are a convenience: lists that cannot be written stay in memory for the next save.
+        (void)saveSmartTypes();
+        if (const FacadeResult saved = saveToDataBase(); saved != FacadeResult::Success)
             result = saved;
     }
     if (!sorted.isEmpty()) {
@@ -226,20 +228,20 @@ int TessarinDataBaseWrapper::removeItemAtIndexes(const TKIndexSet& indexes)
 
 // --- Accessors ---
 
-int TessarinDataBaseWrapper::propertiesofItem(std::uint32_t index, QVariantMap* properties) const
+FacadeResult TessarinDataBaseWrapper::propertiesofItem(std::uint32_t index, QVariantMap* properties) const
 {
     const Guard hold = lockFacade();
     if (qsizetype(index) >= mitems.size()) {
         if (properties)
             properties->clear();
-        return kFacadeBadInput;
+        return FacadeResult::BadInput;
     }
     if (properties)
         *properties = mitems.at(index).toMap();
-    return kFacadeSuccess;
+    return FacadeResult::Success;
 }
 
-int TessarinDataBaseWrapper::objectsAtIndexes(const TKIndexSet* indexes, QVariantList* items) const
+FacadeResult TessarinDataBaseWrapper::objectsAtIndexes(const TKIndexSet* indexes, QVariantList* items) const
 {
     const Guard hold = lockFacade();
     QVariantList found;
@@ -253,5 +255,5 @@ int TessarinDataBaseWrapper::objectsAtIndexes(const TKIndexSet* indexes, QVarian
     }
     if (items)
         *items = found;
-    return complete ? kFacadeSuccess : kFacadeBadInput;
+    return complete ? FacadeResult::Success : FacadeResult::BadInput;
 }

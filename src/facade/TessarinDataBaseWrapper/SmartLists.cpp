@@ -16,16 +16,13 @@
 
 namespace {
 
-// What the readers answer when the smart-list file cannot be read.
-constexpr int kSmartListFileUnreadable = 2;
-
-// One list of the user's smart-list file: code 0 (none when the file does not hold the list), or 2 and none when
-// the file cannot be read.
-std::optional<QVariantMap> storedRecentList(const QString& user, const QString& key, int* returnCode)
+// One list of the user's smart-list file: code Success (none when the file does not hold the list), or NoSuchUser and
+// none when the file cannot be read.
+std::optional<QVariantMap> storedRecentList(const QString& user, const QString& key, FacadeResult* returnCode)
 {
     const std::optional<QVariantMap> stored = SmartListFile::read(user);
     if (returnCode)
-        *returnCode = stored ? kFacadeSuccess : kSmartListFileUnreadable;
+        *returnCode = stored ? FacadeResult::Success : FacadeResult::NoSuchUser;
     if (!stored)
         return std::nullopt;
     return SmartListEntries::fromStored(stored->value(key));
@@ -36,9 +33,9 @@ void loadRecentList(std::optional<QVariantMap>& list, const QString& user, const
 {
     if (list && !list->isEmpty())
         return;
-    int code = kFacadeSuccess;
+    FacadeResult code = FacadeResult::Success;
     const std::optional<QVariantMap> stored = storedRecentList(user, key, &code);
-    if (code == kFacadeSuccess)
+    if (code == FacadeResult::Success)
         list = stored.value_or(QVariantMap());
 }
 
@@ -98,7 +95,8 @@ QList<std::uint32_t> TessarinDataBaseWrapper::mostViewedOrder(const QString& sea
         mMostViewedRecords.append(QVariant::fromValue<qsizetype>(index));
 
     TKIndexSet query;
-    itemsOfCategory(categoryUID, typeUID, searchString, RecordSortColumns::kFirstFieldColumn, true, &query);
+    // Always Success with a set to fill.
+    (void)itemsOfCategory(categoryUID, typeUID, searchString, RecordSortColumns::kFirstFieldColumn, true, &query);
     const QSet<std::uint32_t> matching(query.indeces().begin(), query.indeces().end());
     const auto wanted = [&](std::uint32_t index) {
         return !favouritesOnly || mitems.at(index).toMap().value(kRecordFavourite).toInt() == 1;
@@ -198,7 +196,8 @@ void TessarinDataBaseWrapper::addRecentlyViewedRecord(const QString& recordID)
     if (!mRecentlyViewedTypes)
         mRecentlyViewedTypes = QVariantMap();
     SmartListEntries::enter(*mRecentlyViewedTypes, recordID, QDateTime::currentDateTimeUtc(), kRecentlyViewedCapacity);
-    saveSmartTypes();
+    // The smart lists are a convenience: lists that cannot be written stay in memory for the next save.
+    (void)saveSmartTypes();
 }
 
 void TessarinDataBaseWrapper::addRecentlyModifiedRecord(const QString& recordID)
@@ -209,7 +208,8 @@ void TessarinDataBaseWrapper::addRecentlyModifiedRecord(const QString& recordID)
         return;
     SmartListEntries::enter(
         *mRecentlyMofifiedTypes, recordID, QDateTime::currentDateTimeUtc(), kRecentlyViewedCapacity);
-    saveSmartTypes();
+    // The smart lists are a convenience: lists that cannot be written stay in memory for the next save.
+    (void)saveSmartTypes();
 }
 
 void TessarinDataBaseWrapper::addRecentlyAddedRecord(const QString& recordID)
@@ -220,14 +220,16 @@ void TessarinDataBaseWrapper::addRecentlyAddedRecord(const QString& recordID)
     if (!mRecentlyAddedTypes)
         mRecentlyAddedTypes = QVariantMap();
     SmartListEntries::enter(*mRecentlyAddedTypes, recordID, QDateTime::currentDateTimeUtc());
-    saveSmartTypes();
+    // The smart lists are a convenience: lists that cannot be written stay in memory for the next save.
+    (void)saveSmartTypes();
 }
 
 void TessarinDataBaseWrapper::removeRecordFromSmartTypes(std::int32_t index)
 {
     const Guard hold = lockFacade();
     forgetRecordInSmartLists(index);
-    saveSmartTypes();
+    // The smart lists are a convenience: lists that cannot be written stay in memory for the next save.
+    (void)saveSmartTypes();
 }
 
 void TessarinDataBaseWrapper::forgetRecordInSmartLists(qsizetype index)
@@ -263,12 +265,12 @@ void TessarinDataBaseWrapper::loadSmartLists()
 
 // --- Storing the lists ---
 
-int TessarinDataBaseWrapper::saveSmartTypes()
+FacadeResult TessarinDataBaseWrapper::saveSmartTypes()
 {
     const Guard hold = lockFacade();
     loadSmartLists();
     const QString user = getDefaultUser();
-    int result = kFacadeSuccess;
+    FacadeResult result = FacadeResult::Success;
     if (mRecentlyMofifiedTypes || mRecentlyViewedTypes || mRecentlyAddedTypes) {
         // The user's entry keeps a copy as well; the preferences are written once for all three.
         const qsizetype index = indexOfUser(user);
@@ -282,11 +284,11 @@ int TessarinDataBaseWrapper::saveSmartTypes()
                 entry.insert(kRecentAddedTypeInformation, *mRecentlyAddedTypes);
             savePreference();
         } else {
-            result = kFacadeNoSuchUser;
+            result = FacadeResult::NoSuchUser;
         }
     }
-    if (!saveSeparteSmartDetailsForUser(user) && result == kFacadeSuccess)
-        result = kFacadeBadInput;
+    if (!saveSeparteSmartDetailsForUser(user) && result == FacadeResult::Success)
+        result = FacadeResult::BadInput;
     return result;
 }
 
@@ -310,50 +312,50 @@ std::optional<QVariantMap> TessarinDataBaseWrapper::getStoredSmartTypesForUserNa
 }
 
 std::optional<QVariantMap> TessarinDataBaseWrapper::recentlyViewedRecordesforUser(
-    const QString& user, int* returnCode) const
+    const QString& user, FacadeResult* returnCode) const
 {
     const Guard hold = lockFacade();
     return storedRecentList(user, kRecentViewedTypeInformation, returnCode);
 }
 
 std::optional<QVariantMap> TessarinDataBaseWrapper::recentlyModifiedRecordesforUser(
-    const QString& user, int* returnCode) const
+    const QString& user, FacadeResult* returnCode) const
 {
     const Guard hold = lockFacade();
     return storedRecentList(user, kRecentModifiedTypeInformation, returnCode);
 }
 
 std::optional<QVariantMap> TessarinDataBaseWrapper::recentlyAddedRecordesforUser(
-    const QString& user, int* returnCode) const
+    const QString& user, FacadeResult* returnCode) const
 {
     const Guard hold = lockFacade();
     return storedRecentList(user, kRecentAddedTypeInformation, returnCode);
 }
 
-int TessarinDataBaseWrapper::setrecentlyViewedRecordes(const QVariantMap& list, const QString& user)
+FacadeResult TessarinDataBaseWrapper::setrecentlyViewedRecordes(const QVariantMap& list, const QString& user)
 {
     const Guard hold = lockFacade();
     return setRecentList(kRecentViewedTypeInformation, list, user);
 }
 
-int TessarinDataBaseWrapper::setrecentlyModifiedRecordes(const QVariantMap& list, const QString& user)
+FacadeResult TessarinDataBaseWrapper::setrecentlyModifiedRecordes(const QVariantMap& list, const QString& user)
 {
     const Guard hold = lockFacade();
     return setRecentList(kRecentModifiedTypeInformation, list, user);
 }
 
-int TessarinDataBaseWrapper::setrecentlyAddedRecordes(const QVariantMap& list, const QString& user)
+FacadeResult TessarinDataBaseWrapper::setrecentlyAddedRecordes(const QVariantMap& list, const QString& user)
 {
     const Guard hold = lockFacade();
     return setRecentList(kRecentAddedTypeInformation, list, user);
 }
 
-int TessarinDataBaseWrapper::setRecentList(const QString& key, const QVariantMap& list, const QString& user)
+FacadeResult TessarinDataBaseWrapper::setRecentList(const QString& key, const QVariantMap& list, const QString& user)
 {
     const qsizetype index = indexOfUser(user);
     if (index >= mUsersArray.size())
-        return kFacadeNoSuchUser;
+        return FacadeResult::NoSuchUser;
     mUsersArray[index].insert(key, list);
     savePreference();
-    return kFacadeSuccess;
+    return FacadeResult::Success;
 }

@@ -75,176 +75,176 @@ qsizetype TessarinDataBaseWrapper::searchForDuplicateEntryInTypes(const QString&
     return uid.isNull() ? -1 : firstMatch(mtypes, QString(), uid);
 }
 
-int TessarinDataBaseWrapper::addCategory(const QString& name, QString* categoryUID)
+FacadeResult TessarinDataBaseWrapper::addCategory(const QString& name, QString* categoryUID)
 {
     const Guard hold = lockFacade();
     if (categoryUID)
         *categoryUID = QString();
     if (name.isEmpty())
-        return kFacadeBadInput;
+        return FacadeResult::BadInput;
     if (searchForDuplicateInCatgory(name) != -1)
-        return kFacadeAlreadyExists;
+        return FacadeResult::AlreadyExists;
     const DBRecord* item = createNewCategory(name, QString());
     if (!item)
-        return kFacadeNoNewItem;
+        return FacadeResult::NoNewItem;
     const QString uid = uidText(item->uid);
     if (categoryUID)
         *categoryUID = uid;
     insertBeforeUnfiled(mcategories, categoryEntry(uid, name, item->timestamp));
-    if (saveToDataBase() != kFacadeSuccess)
-        return kFacadeNoNewItem;
+    if (saveToDataBase() != FacadeResult::Success)
+        return FacadeResult::NoNewItem;
     CloudHooks::downloadSyncData();
-    return kFacadeSuccess;
+    return FacadeResult::Success;
 }
 
-int TessarinDataBaseWrapper::findOrAddCategory(const QString& name, QString* uid)
+FacadeResult TessarinDataBaseWrapper::findOrAddCategory(const QString& name, QString* uid)
 {
     const Guard hold = lockFacade();
     if (const qsizetype position = searchForDuplicateInCatgory(name); position != -1) {
         if (uid)
             *uid = mcategories.at(position).toMap().value(kItemUID).toString();
-        return kFacadeSuccess;
+        return FacadeResult::Success;
     }
     if (name.isEmpty())
-        return kFacadeBadInput;
+        return FacadeResult::BadInput;
     const DBRecord* item = createNewCategory(name, QString());
     // The caller must not file anything under a UID that no category has.
     if (!item)
-        return kFacadeNoNewItem;
+        return FacadeResult::NoNewItem;
     const QString created = uidText(item->uid);
     if (uid)
         *uid = created;
     insertBeforeUnfiled(mcategories, categoryEntry(created, name, item->timestamp));
-    if (saveToDataBase() != kFacadeSuccess)
-        return kFacadeNoNewItem;
-    return kFindOrAddCategoryCreated;
+    if (saveToDataBase() != FacadeResult::Success)
+        return FacadeResult::NoNewItem;
+    return FacadeResult::CategoryCreated;
 }
 
-int TessarinDataBaseWrapper::addType(const QVariantMap& type, QString* typeUID)
+FacadeResult TessarinDataBaseWrapper::addType(const QVariantMap& type, QString* typeUID)
 {
     const Guard hold = lockFacade();
     if (typeUID)
         *typeUID = QString();
     const QString name = type.value(kItemName).toString();
     if (type.isEmpty() || name.isEmpty())
-        return kFacadeBadInput;
+        return FacadeResult::BadInput;
     if (searchForDuplicateEntryInTypesWithUID(name, QString()) != -1)
-        return kFacadeAlreadyExists;
+        return FacadeResult::AlreadyExists;
     QVariantMap entry = type;
     const DBRecord* item = createNewTypeFromDict(entry, false);
     if (!item)
-        return kFacadeNoNewItem;
+        return FacadeResult::NoNewItem;
     const QString uid = uidText(item->uid);
     if (typeUID)
         *typeUID = uid;
     entry.insert(kItemUID, uid);
     insertBeforeUnfiled(mtypes, entry);
-    if (saveToDataBase() != kFacadeSuccess)
-        return kFacadeNoNewItem;
+    if (saveToDataBase() != FacadeResult::Success)
+        return FacadeResult::NoNewItem;
     CloudHooks::downloadSyncData();
-    return kFacadeSuccess;
+    return FacadeResult::Success;
 }
 
-int TessarinDataBaseWrapper::replaceCategory(const QString& name, const QString& uid)
+FacadeResult TessarinDataBaseWrapper::replaceCategory(const QString& name, const QString& uid)
 {
     const Guard hold = lockFacade();
     if (name.isEmpty() || uid.isEmpty())
-        return kFacadeBadInput;
+        return FacadeResult::BadInput;
     // Wherever the other entry stands in the list, its name is taken.
     if (nameTakenByAnother(mcategories, name, uid))
-        return kFacadeAlreadyExists;
+        return FacadeResult::AlreadyExists;
     const qsizetype position = firstMatch(mcategories, QString(), uid);
     if (position == -1)
-        return kFacadeBadInput;
+        return FacadeResult::BadInput;
     if (mcategories.at(position).toMap().value(kItemName).toString() == name)
-        return kFacadeSuccess;
+        return FacadeResult::Success;
 
-    if (const int code = replaceCatgoryInDB(name, uid); code != kFacadeSuccess)
+    if (const FacadeResult code = replaceCatgoryInDB(name, uid); code != FacadeResult::Success)
         return code;
     UID id;
     uidFromText(uid, id);
     DBRecord* stored = nullptr;
     if (!mdataBase->GetCategoryByID(id, &stored))
-        return kFacadeBadInput;
+        return FacadeResult::BadInput;
     // The renamed item is a change not saved yet, so it lives in a block of its own.
     DBRecord* item = mdataBase->MakeRecordChangeable(stored);
     if (!item)
-        return kFacadeBadInput;
+        return FacadeResult::BadInput;
     item->cloudSync = 1;
     mcategories[position] = categoryEntry(uid, name, item->timestamp);
     showNewNameInRecords(kRecordCategoryUID, kRecordCategory, uid, name);
-    if (saveToDataBase() != kFacadeSuccess)
-        return kFacadeNoNewItem;
+    if (saveToDataBase() != FacadeResult::Success)
+        return FacadeResult::NoNewItem;
     CloudHooks::downloadSyncData();
-    return kFacadeSuccess;
+    return FacadeResult::Success;
 }
 
-int TessarinDataBaseWrapper::replaceType(const QVariantMap& type, const QString& uid)
+FacadeResult TessarinDataBaseWrapper::replaceType(const QVariantMap& type, const QString& uid)
 {
     const Guard hold = lockFacade();
     if (type.isEmpty() || uid.isEmpty())
-        return kFacadeBadInput;
+        return FacadeResult::BadInput;
     const QString name = type.value(kItemName).toString();
     if (nameTakenByAnother(mtypes, name, uid))
-        return kFacadeAlreadyExists;
+        return FacadeResult::AlreadyExists;
     const qsizetype position = firstMatch(mtypes, QString(), uid);
     if (position == -1)
-        return kFacadeBadInput;
+        return FacadeResult::BadInput;
     const bool sameName = mtypes.at(position).toMap().value(kItemName).toString() == name;
 
     QVariantMap entry = type;
     entry.insert(kItemUID, uid);
     bool recordsChanged = false;
-    if (const int code = replaceStoredType(entry, uid, false, &recordsChanged); code != kFacadeSuccess)
+    if (const FacadeResult code = replaceStoredType(entry, uid, false, &recordsChanged); code != FacadeResult::Success)
         return code;
     mtypes[position] = entry;
     // Read after the list holds the new entry, so the records show the type's new name and labels.
     if (recordsChanged)
         reloadRecordsFromDB();
-    if (saveToDataBase() != kFacadeSuccess)
-        return kFacadeNoNewItem;
+    if (saveToDataBase() != FacadeResult::Success)
+        return FacadeResult::NoNewItem;
     // A renamed type reaches the cloud service with the next upload; an edit of labels, mask or icon goes now.
     if (sameName)
         CloudHooks::uploadDataToTheCloud(*this);
     CloudHooks::downloadSyncData();
-    return kFacadeSuccess;
+    return FacadeResult::Success;
 }
 
-int TessarinDataBaseWrapper::removeCategory(const QString& uid)
+FacadeResult TessarinDataBaseWrapper::removeCategory(const QString& uid)
 {
     const Guard hold = lockFacade();
     if (uid.isEmpty())
-        return kFacadeBadInput;
+        return FacadeResult::BadInput;
     const qsizetype position = firstMatch(mcategories, QString(), uid);
     if (position == -1)
-        return kFacadeBadInput;
-    if (const int code = removeCategoryFromDB(uid); code != kFacadeSuccess)
+        return FacadeResult::BadInput;
+    if (const FacadeResult code = removeCategoryFromDB(uid); code != FacadeResult::Success)
         return code;
     mcategories.removeAt(position);
     reloadRecordsFromDB();
-    if (saveToDataBase() != kFacadeSuccess)
-        return kFacadeNoNewItem;
+    if (saveToDataBase() != FacadeResult::Success)
+        return FacadeResult::NoNewItem;
     CloudHooks::downloadSyncData();
-    return kFacadeSuccess;
+    return FacadeResult::Success;
 }
 
-int TessarinDataBaseWrapper::removeTypeFromID(const QString& uid)
+FacadeResult TessarinDataBaseWrapper::removeTypeFromID(const QString& uid)
 {
     const Guard hold = lockFacade();
     if (uid.isEmpty())
-        return kFacadeBadInput;
+        return FacadeResult::BadInput;
     const qsizetype position = firstMatch(mtypes, QString(), uid);
     if (position == -1)
-        return kFacadeBadInput;
-    if (const int code = removeTypeFromDB(uid); code != kFacadeSuccess)
+        return FacadeResult::BadInput;
+    if (const FacadeResult code = removeTypeFromDB(uid); code != FacadeResult::Success)
         return code;
     mtypes.removeAt(position);
     reloadRecordsFromDB();
-    if (saveToDataBase() != kFacadeSuccess)
-        return kFacadeNoNewItem;
+    if (saveToDataBase() != FacadeResult::Success)
+        return FacadeResult::NoNewItem;
     CloudHooks::uploadDataToTheCloud(*this);
     CloudHooks::downloadSyncData();
-    return kFacadeSuccess;
+    return FacadeResult::Success;
 }
 
 void TessarinDataBaseWrapper::showNewNameInRecords(

@@ -16,12 +16,13 @@ void TessarinDataBaseWrapper::resetCategoryWithID(const QString& uid, const QVar
     // The lists of a file that cannot be written stay as they are, and nothing is saved.
     if (!writableDatabase())
         return;
-    const bool replaced = replaceCatgoryInDBWithoutDeleted(defaultDict, uid) == kFacadeSuccess;
+    const bool replaced = replaceCatgoryInDBWithoutDeleted(defaultDict, uid) == FacadeResult::Success;
     readAllCategoriesFromDB();
     addUnfiledCategory();
     if (replaced)
         showNewNameInRecords(kRecordCategoryUID, kRecordCategory, uid, categoryNameWithUID(uid));
-    saveToDataBase();
+    // A save that fails keeps the change in memory for the next one.
+    (void)saveToDataBase();
 }
 
 void TessarinDataBaseWrapper::resetTypeWithID(const QString& uid, const QVariantMap& defaultDict)
@@ -30,13 +31,15 @@ void TessarinDataBaseWrapper::resetTypeWithID(const QString& uid, const QVariant
     if (!writableDatabase())
         return;
     bool recordsChanged = false;
-    replaceStoredType(defaultDict, uid, true, &recordsChanged);
+    // A type the file does not hold is left alone; recordsChanged then stays false.
+    (void)replaceStoredType(defaultDict, uid, true, &recordsChanged);
     readAllTypesFromDB();
     addUnfiledType();
     // Read after the list holds the type again, so the records show its name and labels.
     if (recordsChanged)
         reloadRecordsFromDB();
-    saveToDataBase();
+    // A save that fails keeps the change in memory for the next one.
+    (void)saveToDataBase();
 }
 
 void TessarinDataBaseWrapper::addTypesAndCategories()

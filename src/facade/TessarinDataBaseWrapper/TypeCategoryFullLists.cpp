@@ -111,7 +111,7 @@ std::optional<QVariantMap> TessarinDataBaseWrapper::getFullTypeForUID(const QStr
     const Guard hold = lockFacade();
     if (uid == kUnfiledUIDText) {
         QVariantMap unfiled;
-        if (propertiesForType(uid, &unfiled) != kFacadeSuccess)
+        if (propertiesForType(uid, &unfiled) != FacadeResult::Success)
             return std::nullopt;
         return unfiled;
     }

@@ -127,19 +127,19 @@ std::optional<QVariantMap> TessarinDataBaseWrapper::getCategoryWithUID(const QSt
     return mcategories.last().toMap();
 }
 
-int TessarinDataBaseWrapper::propertiesForType(const QString& uid, QVariantMap* properties) const
+FacadeResult TessarinDataBaseWrapper::propertiesForType(const QString& uid, QVariantMap* properties) const
 {
     const Guard hold = lockFacade();
     if (properties)
         properties->clear();
     if (uid.isNull())
-        return kFacadeBadInput;
+        return FacadeResult::BadInput;
     const qsizetype position = searchForDuplicateEntryInTypes(uid);
     if (position == -1)
-        return kFacadeBadInput;
+        return FacadeResult::BadInput;
     if (properties)
         *properties = mtypes.at(position).toMap();
-    return kFacadeSuccess;
+    return FacadeResult::Success;
 }
 
 std::uint16_t TessarinDataBaseWrapper::getMaskValueFromDict(const QVariantMap& dictionary)
@@ -164,7 +164,7 @@ QVariantList TessarinDataBaseWrapper::allTypesForCategory(const QString& categor
         if (!searchString.isEmpty() && !FilterAdditions::containsString(record, searchString))
             continue;
         QVariantMap type;
-        if (propertiesForType(record.value(kRecordTypeUID).toString(), &type) != kFacadeSuccess)
+        if (propertiesForType(record.value(kRecordTypeUID).toString(), &type) != FacadeResult::Success)
             continue;
         if (!found.contains(type))
             found.append(type);

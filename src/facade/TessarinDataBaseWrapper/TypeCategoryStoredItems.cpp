@@ -91,46 +91,47 @@ DBRecord* TessarinDataBaseWrapper::createNewTypeFromDict(const QVariantMap& type
     return database->StoreRecord(nullptr, std::move(block), true);
 }
 
-int TessarinDataBaseWrapper::replaceCatgoryInDB(const QString& name, const QString& uid)
+FacadeResult TessarinDataBaseWrapper::replaceCatgoryInDB(const QString& name, const QString& uid)
 {
     const Guard hold = lockFacade();
     return replaceStoredCategory(QVariantMap{{kItemName, name}}, uid, false);
 }
 
-int TessarinDataBaseWrapper::replaceTypeInDB(const QVariantMap& type, const QString& uid)
+FacadeResult TessarinDataBaseWrapper::replaceTypeInDB(const QVariantMap& type, const QString& uid)
 {
     const Guard hold = lockFacade();
     bool recordsChanged = false;
-    const int code = replaceStoredType(type, uid, false, &recordsChanged);
+    const FacadeResult code = replaceStoredType(type, uid, false, &recordsChanged);
     if (recordsChanged)
         reloadRecordsFromDB();
     return code;
 }
 
-int TessarinDataBaseWrapper::replaceCatgoryInDBWithoutDeleted(const QVariantMap& category, const QString& uid)
+FacadeResult TessarinDataBaseWrapper::replaceCatgoryInDBWithoutDeleted(const QVariantMap& category, const QString& uid)
 {
     const Guard hold = lockFacade();
     return replaceStoredCategory(category, uid, true);
 }
 
-int TessarinDataBaseWrapper::replaceTypeInDBWithoutDeleted(const QVariantMap& type, const QString& uid)
+FacadeResult TessarinDataBaseWrapper::replaceTypeInDBWithoutDeleted(const QVariantMap& type, const QString& uid)
 {
     const Guard hold = lockFacade();
     bool recordsChanged = false;
-    const int code = replaceStoredType(type, uid, true, &recordsChanged);
+    const FacadeResult code = replaceStoredType(type, uid, true, &recordsChanged);
     if (recordsChanged)
         reloadRecordsFromDB();
     return code;
 }
 
-int TessarinDataBaseWrapper::replaceStoredCategory(const QVariantMap& category, const QString& uid, bool revive)
+FacadeResult TessarinDataBaseWrapper::replaceStoredCategory(
+    const QVariantMap& category, const QString& uid, bool revive)
 {
     CTessarinDatabase* database = writableDatabase();
     if (!database)
-        return kFacadeBadInput;
+        return FacadeResult::BadInput;
     UniqueHandle block = CTessarinDatabase::NewEmptyRecord(kDBKindCategory);
     if (!block)
-        return kFacadeNoNewItem;
+        return FacadeResult::NoNewItem;
     UID id;
     uidFromText(uid, id);
     DBRecord* stored = nullptr;
@@ -138,7 +139,7 @@ int TessarinDataBaseWrapper::replaceStoredCategory(const QVariantMap& category, 
         revive ? database->GetCategoryByIDWithDeletedCats(id, &stored) : database->GetCategoryByID(id, &stored);
     const QString name = category.value(kItemName).toString();
     if (!found || name.isEmpty() || !StoredTypeItems::writeString(block.get(), 0, name))
-        return kFacadeBadInput;
+        return FacadeResult::BadInput;
     {
         const LockedHandle header(block.get());
         DBRecord* item = header.as<DBRecord>();
@@ -146,19 +147,19 @@ int TessarinDataBaseWrapper::replaceStoredCategory(const QVariantMap& category, 
         item->cloudSync = stored->cloudSync;
         item->timestamp = replacementTimestamp(category, revive);
     }
-    return database->StoreRecord(stored, std::move(block), true) ? kFacadeSuccess : kFacadeBadInput;
+    return database->StoreRecord(stored, std::move(block), true) ? FacadeResult::Success : FacadeResult::BadInput;
 }
 
-int TessarinDataBaseWrapper::replaceStoredType(
+FacadeResult TessarinDataBaseWrapper::replaceStoredType(
     const QVariantMap& type, const QString& uid, bool revive, bool* recordsChanged)
 {
     *recordsChanged = false;
     CTessarinDatabase* database = writableDatabase();
     if (!database)
-        return kFacadeBadInput;
+        return FacadeResult::BadInput;
     UniqueHandle block = CTessarinDatabase::NewEmptyRecord(kDBKindType);
     if (!block)
-        return kFacadeNoNewItem;
+        return FacadeResult::NoNewItem;
     UID id;
     uidFromText(uid, id);
     DBRecord* stored = nullptr;
@@ -168,7 +169,7 @@ int TessarinDataBaseWrapper::replaceStoredType(
     // A type whose labels could not all be written is not stored: its records would lose their labels.
     if (!found || name.isEmpty() || !StoredTypeItems::writeString(block.get(), 0, name)
         || !StoredTypeItems::writeTypeFields(block.get(), type, StoredTypeItems::MissingLabel::GenericLabel))
-        return kFacadeBadInput;
+        return FacadeResult::BadInput;
     {
         const LockedHandle header(block.get());
         DBRecord* item = header.as<DBRecord>();
@@ -191,36 +192,36 @@ int TessarinDataBaseWrapper::replaceStoredType(
             replaced, iconChanged, maskBits, labelBits, reinterpret_cast<const DBRecord*>(previous.data()));
         *recordsChanged = true;
     }
-    return kFacadeSuccess;
+    return FacadeResult::Success;
 }
 
-int TessarinDataBaseWrapper::removeCategoryFromDB(const QString& uid)
+FacadeResult TessarinDataBaseWrapper::removeCategoryFromDB(const QString& uid)
 {
     const Guard hold = lockFacade();
     return removeStoredEntry(uid, kDBKindCategory);
 }
 
-int TessarinDataBaseWrapper::removeTypeFromDB(const QString& uid)
+FacadeResult TessarinDataBaseWrapper::removeTypeFromDB(const QString& uid)
 {
     const Guard hold = lockFacade();
     return removeStoredEntry(uid, kDBKindType);
 }
 
-int TessarinDataBaseWrapper::removeStoredEntry(const QString& uid, std::uint8_t kind)
+FacadeResult TessarinDataBaseWrapper::removeStoredEntry(const QString& uid, std::uint8_t kind)
 {
     CTessarinDatabase* database = writableDatabase();
     if (!database)
-        return kFacadeBadInput;
+        return FacadeResult::BadInput;
     UID id;
     uidFromText(uid, id);
     DBRecord* stored = nullptr;
     const bool found =
         kind == kDBKindCategory ? database->GetCategoryByID(id, &stored) : database->GetTypeByID(id, &stored);
     if (!found)
-        return kFacadeBadInput;
+        return FacadeResult::BadInput;
     DBRecord* item = database->MakeRecordChangeable(stored);
     if (!item)
-        return kFacadeBadInput;
+        return FacadeResult::BadInput;
     item->timestamp = StoredTypeItems::now();
     item->cloudSync = 1;
     // Moving changes record items only, so the pointer to this item stays valid.
@@ -228,10 +229,10 @@ int TessarinDataBaseWrapper::removeStoredEntry(const QString& uid, std::uint8_t 
         database->MoveRecordsByCategory(id, kUnfiledCategory);
     else
         database->MoveRecordsByType(id, kUnfiledCategory);
-    return database->DeleteRecord(item) ? kFacadeSuccess : kFacadeBadInput;
+    return database->DeleteRecord(item) ? FacadeResult::Success : FacadeResult::BadInput;
 }
 
-int TessarinDataBaseWrapper::findAndReplaceCategory(const QVariantMap& category)
+FacadeResult TessarinDataBaseWrapper::findAndReplaceCategory(const QVariantMap& category)
 {
     const Guard hold = lockFacade();
     const QString uid = category.value(kItemUID).toString();
@@ -242,16 +243,16 @@ int TessarinDataBaseWrapper::findAndReplaceCategory(const QVariantMap& category)
         return replaceCatgoryInDB(category.value(kItemName).toString(), uid);
     DBRecord* item = createNewCategory(category.value(kItemName).toString(), uid.isEmpty() ? QString() : uid);
     if (!item)
-        return kFacadeNoNewItem;
+        return FacadeResult::NoNewItem;
     item->timestamp = StoredTypeItems::now();
     item->cloudSync = static_cast<std::uint16_t>(category.value(kItemIsSyncedWithCloud).toUInt());
     item->ReserveFlagFirst = 0;
     item->ReserveFlagSecond = 0;
     item->ReserveFlagThird = 0;
-    return kFacadeSuccess;
+    return FacadeResult::Success;
 }
 
-int TessarinDataBaseWrapper::findAndReplaceType(const QVariantMap& type)
+FacadeResult TessarinDataBaseWrapper::findAndReplaceType(const QVariantMap& type)
 {
     const Guard hold = lockFacade();
     const QString uid = type.value(kItemUID).toString();
@@ -262,13 +263,13 @@ int TessarinDataBaseWrapper::findAndReplaceType(const QVariantMap& type)
         return replaceTypeInDB(type, uid);
     DBRecord* item = createNewTypeFromDict(type, true);
     if (!item)
-        return kFacadeNoNewItem;
+        return FacadeResult::NoNewItem;
     item->timestamp = StoredTypeItems::now();
     item->cloudSync = 1;
     item->ReserveFlagFirst = 0;
     item->ReserveFlagSecond = 0;
     item->ReserveFlagThird = 0;
-    return kFacadeSuccess;
+    return FacadeResult::Success;
 }
 
 void TessarinDataBaseWrapper::deleteRecordFromDB(DBRecord* item)

@@ -70,50 +70,50 @@ bool TessarinDataBaseWrapper::decryptWrapperWithPassword(const QString& password
     return match;
 }
 
-int TessarinDataBaseWrapper::storePassword(const QString& password)
+FacadeResult TessarinDataBaseWrapper::storePassword(const QString& password)
 {
     const Guard hold = lockFacade();
     if (!mdataBase || !mdataBase->GetAppInfo())
-        return kFacadeNoNewItem;
+        return FacadeResult::NoNewItem;
     // The file is closed for a synchronisation: it cannot be saved now.
     if (!mdataBase->IsFileOpen()) {
         facadeLog(QStringLiteral("storePassword : the database file is closed"));
-        return kFacadeNoNewItem;
+        return FacadeResult::NoNewItem;
     }
     const PasswordBytes bytes(password);
     // Taken back when it ends uncommitted: the file must not stay under a password whose save failed.
     PasswordChange change(*mdataBase, bytes.data());
     if (!change.changed()) {
         facadeLog(QStringLiteral("storePassword : the password could not be changed"));
-        return kFacadeNoNewItem;
+        return FacadeResult::NoNewItem;
     }
     if (const OSErr status = mdataBase->Save(); status != kDBNoErr) {
         facadeLog(QStringLiteral("storePassword : Save Error : %1").arg(status));
         if (!isSaved(status, *mdataBase))
-            return kFacadeNoNewItem;
+            return FacadeResult::NoNewItem;
     }
     change.commit();
     postDistributedNotification(kDefaultUserChangedNotification);
-    return kFacadeSuccess;
+    return FacadeResult::Success;
 }
 
-int TessarinDataBaseWrapper::saveToDataBase()
+FacadeResult TessarinDataBaseWrapper::saveToDataBase()
 {
     const Guard hold = lockFacade();
     if (mdataBase) {
         // While the file is closed for a synchronisation a save would reload it and drop the changes.
         if (!mdataBase->IsFileOpen() && mdataBase->NeedsSaving()) {
             facadeLog(QStringLiteral("saveToDataBase : the database file is closed"));
-            return kFacadeNoNewItem;
+            return FacadeResult::NoNewItem;
         }
         if (const OSErr status = mdataBase->Save(); status != kDBNoErr) {
             facadeLog(QStringLiteral("saveToDataBase : Save Error : %1").arg(status));
             if (!isSaved(status, *mdataBase))
-                return kFacadeNoNewItem;
+                return FacadeResult::NoNewItem;
         }
     }
     postDistributedNotification(kDatabaseModifiedNotification);
-    return kFacadeSuccess;
+    return FacadeResult::Success;
 }
 
 bool TessarinDataBaseWrapper::saveOpenFile(const char* step)
@@ -125,13 +125,13 @@ bool TessarinDataBaseWrapper::saveOpenFile(const char* step)
     return isSaved(status, *mdataBase);
 }
 
-int TessarinDataBaseWrapper::closeOpenFile(bool* closed)
+FacadeResult TessarinDataBaseWrapper::closeOpenFile(bool* closed)
 {
     *closed = false;
     // Nothing open (no database, or a window already open): the one that closed it reopens it.
     if (!mdataBase || !mdataBase->IsFileOpen())
-        return kFacadeSuccess;
-    const int result = saveOpenFile("closeDatabaseFile") ? kFacadeSuccess : kFacadeNoNewItem;
+        return FacadeResult::Success;
+    const FacadeResult result = saveOpenFile("closeDatabaseFile") ? FacadeResult::Success : FacadeResult::NoNewItem;
     mdataBase->ReleaseFile();
     // Until the file is open again, no other thread may change what is about to be replaced.
     m_windowOwner = std::this_thread::get_id();
@@ -139,28 +139,28 @@ int TessarinDataBaseWrapper::closeOpenFile(bool* closed)
     return result;
 }
 
-int TessarinDataBaseWrapper::reopenClosedFile(const std::optional<QString>& password)
+FacadeResult TessarinDataBaseWrapper::reopenClosedFile(const std::optional<QString>& password)
 {
     // The thread that reopens need not be the one that closed, so this one does not wait for the window to end.
     const Guard hold(*this, Guard::Window::Ignore);
     endClosedWindow();
     if (!mdataBase)
-        return kFacadeNoNewItem;
+        return FacadeResult::NoNewItem;
     if (const OSErr status = mdataBase->ReopenFile(); status != kDBNoErr) {
         facadeLog(QStringLiteral("reOpenDatabaseFile : ReopenFile Error : %1").arg(status));
         // The lists described the file as it was before; they must not stand for what is there now.
         cleanUPDS();
-        return kFacadeNoNewItem;
+        return FacadeResult::NoNewItem;
     }
     if (password && mdataBase->IsDBEncrypted()) {
         if (!decryptWrapperWithPassword(*password)) {
             cleanUPDS();
-            return kFacadeBadInput;
+            return FacadeResult::BadInput;
         }
-        return kFacadeSuccess;
+        return FacadeResult::Success;
     }
     reloadData();
-    return kFacadeSuccess;
+    return FacadeResult::Success;
 }
 
 TessarinDataBaseWrapper::ClosedDatabaseFile::ClosedDatabaseFile(TessarinDataBaseWrapper& facade)
@@ -176,28 +176,29 @@ TessarinDataBaseWrapper::ClosedDatabaseFile::~ClosedDatabaseFile()
         return;
     // Left open, the window would hold every other thread for good; nothing may escape a destructor either.
     try {
-        reopen();
+        // A destructor has no one to tell.
+        (void)reopen();
     } catch (...) {
         facadeLog(QStringLiteral("reOpenDatabaseFile : failed"));
     }
 }
 
-int TessarinDataBaseWrapper::ClosedDatabaseFile::reopen(const std::optional<QString>& password)
+FacadeResult TessarinDataBaseWrapper::ClosedDatabaseFile::reopen(const std::optional<QString>& password)
 {
     m_reopenOnExit = false;
     return m_facade.reopenClosedFile(password);
 }
 
-int TessarinDataBaseWrapper::closeDatabaseFile()
+FacadeResult TessarinDataBaseWrapper::closeDatabaseFile()
 {
     const Guard hold = lockFacade();
     if (m_closedFile)
-        return kFacadeSuccess;
+        return FacadeResult::Success;
     m_closedFile = std::make_unique<ClosedDatabaseFile>(*this);
     return m_closedFile->closeResult();
 }
 
-int TessarinDataBaseWrapper::reOpenDatabaseFile(const std::optional<QString>& password)
+FacadeResult TessarinDataBaseWrapper::reOpenDatabaseFile(const std::optional<QString>& password)
 {
     std::unique_ptr<ClosedDatabaseFile> closed;
     {

@@ -110,7 +110,8 @@ void TessarinDataBaseWrapper::installTessarinToRemovableDisk(const QString& dest
     const Guard hold = lockFacade();
     if (destination.isEmpty())
         return;
-    saveToDataBase();
+    // A save that fails leaves the file as last saved, which is what is copied then.
+    (void)saveToDataBase();
     QDir().mkpath(destination);
 
     const QString program = programFolder();

@@ -311,15 +311,15 @@ void TessarinDataBaseWrapper::setDefaultUserName(const QString& name)
     mPreferenceDictionary->insert(kDefaultUser, name);
 }
 
-int TessarinDataBaseWrapper::setCurrentUser(const QString& name)
+FacadeResult TessarinDataBaseWrapper::setCurrentUser(const QString& name)
 {
     const Guard hold = lockFacade();
     if (indexOfUser(name) == mUsersArray.size())
-        return kFacadeNoSuchUser;
+        return FacadeResult::NoSuchUser;
     setDefaultUserName(name);
     savePreference();
     readDatabaseFromUser(name);
-    return kFacadeSuccess;
+    return FacadeResult::Success;
 }
 
 void TessarinDataBaseWrapper::changeDefaultUser(const QString& newName)
@@ -360,35 +360,35 @@ void TessarinDataBaseWrapper::moveUserFolders(
 
 // --- Failed attempts and the pattern flag ---
 
-int TessarinDataBaseWrapper::setNumberofAttemptsLeft(int count, const QString& name)
+FacadeResult TessarinDataBaseWrapper::setNumberofAttemptsLeft(int count, const QString& name)
 {
     const Guard hold = lockFacade();
     const qsizetype index = indexOfUser(name);
     if (index == mUsersArray.size())
-        return kFacadeNoSuchUser;
+        return FacadeResult::NoSuchUser;
     mUsersArray[index].insert(kNumberPasswordAttemptesMade, count);
     savePreference();
-    return kFacadeSuccess;
+    return FacadeResult::Success;
 }
 
-int TessarinDataBaseWrapper::numberofAttemptsLeft(const QString& name, int* returnCode) const
+int TessarinDataBaseWrapper::numberofAttemptsLeft(const QString& name, FacadeResult* returnCode) const
 {
     const Guard hold = lockFacade();
     const qsizetype index = indexOfUser(name);
     if (returnCode)
-        *returnCode = index == mUsersArray.size() ? kFacadeNoSuchUser : kFacadeSuccess;
+        *returnCode = index == mUsersArray.size() ? FacadeResult::NoSuchUser : FacadeResult::Success;
     if (index == mUsersArray.size())
         return 0;
     return mUsersArray.at(index).value(kNumberPasswordAttemptesMade).toInt();
 }
 
-int TessarinDataBaseWrapper::setPasswordTypePattern(bool flag, const QString& name)
+FacadeResult TessarinDataBaseWrapper::setPasswordTypePattern(bool flag, const QString& name)
 {
     const Guard hold = lockFacade();
     Q_UNUSED(name);
     store().setValue(flag, kPasswordSetUsingPattern);
     store().synchronize();
-    return kFacadeSuccess;
+    return FacadeResult::Success;
 }
 
 bool TessarinDataBaseWrapper::passwordTypePatternForUser(const QString& name) const
@@ -400,14 +400,14 @@ bool TessarinDataBaseWrapper::passwordTypePatternForUser(const QString& name) co
 
 // --- Adding, renaming and removing users ---
 
-int TessarinDataBaseWrapper::addUser(const QString& name)
+FacadeResult TessarinDataBaseWrapper::addUser(const QString& name)
 {
     const Guard hold = lockFacade();
     if (!isAcceptableUserName(name))
-        return kFacadeNoSuchUser;
+        return FacadeResult::NoSuchUser;
     const QString prefixed = displayPrefix() + name;
     if (getUsers().contains(prefixed))
-        return kFacadeAlreadyExists;
+        return FacadeResult::AlreadyExists;
     QVariantMap entry = createDefaultUserDictionary();
     entry.insert(kUserName, prefixed);
     const QString folder = folderIn(stringByAddingBasePath(getDeafultDatabaseLocation()), filesFolder(entry, prefixed));
@@ -415,14 +415,14 @@ int TessarinDataBaseWrapper::addUser(const QString& name)
         QDir().mkpath(folder);
     mUsersArray.append(entry);
     savePreference();
-    return kFacadeSuccess;
+    return FacadeResult::Success;
 }
 
-int TessarinDataBaseWrapper::deleteUser(const QString& name)
+FacadeResult TessarinDataBaseWrapper::deleteUser(const QString& name)
 {
     const Guard hold = lockFacade();
     if (!getUsers().contains(name) || name == getCurrentUser() || !isAcceptableUserName(name))
-        return kFacadeNoSuchUser;
+        return FacadeResult::NoSuchUser;
     const qsizetype index = indexOfUser(name);
     const QVariantMap entry = mUsersArray.at(index);
 
@@ -433,7 +433,7 @@ int TessarinDataBaseWrapper::deleteUser(const QString& name)
     const QString location = expandedLocation(entry, kDataBaseLocation);
     const QString folder = folderIn(location, folderName);
     if (folder.isEmpty())
-        return kFacadeNoSuchUser;
+        return FacadeResult::NoSuchUser;
     if (QFileInfo(folder).isDir())
         SafePath::removeRecursivelyInside(folder, location);
 
@@ -452,7 +452,7 @@ int TessarinDataBaseWrapper::deleteUser(const QString& name)
         }
     }
     savePreference();
-    return kFacadeSuccess;
+    return FacadeResult::Success;
 }
 
 void TessarinDataBaseWrapper::deleteUserFromPreferenceListOnly(const QString& name)
@@ -465,15 +465,15 @@ void TessarinDataBaseWrapper::deleteUserFromPreferenceListOnly(const QString& na
     savePreference();
 }
 
-int TessarinDataBaseWrapper::replaceUser(const QString& oldName, const QString& newName)
+FacadeResult TessarinDataBaseWrapper::replaceUser(const QString& oldName, const QString& newName)
 {
     const Guard hold = lockFacade();
     const QString name = removingDisplayPrefix(newName);
     const QStringList users = getUsers();
     if (oldName == name || users.contains(name) || indexOfUser(name) != mUsersArray.size())
-        return kFacadeAlreadyExists;
+        return FacadeResult::AlreadyExists;
     if (!users.contains(oldName) || oldName == standaloneName() || !isAcceptableUserName(name))
-        return kFacadeNoSuchUser;
+        return FacadeResult::NoSuchUser;
 
     const qsizetype index = indexOfUser(oldName);
     moveUserFolders(mUsersArray.at(index), oldName, name, true);
@@ -482,7 +482,7 @@ int TessarinDataBaseWrapper::replaceUser(const QString& oldName, const QString& 
     if (getCurrentUser() == oldName)
         setDefaultUserName(name);
     savePreference();
-    return kFacadeSuccess;
+    return FacadeResult::Success;
 }
 
 void TessarinDataBaseWrapper::resetCurrentUser()
