@@ -107,6 +107,7 @@ public:
     QVariantList readAllDeletedRecordsFromDB();
     QVariantList readAllEditedRecordsFromDB();
     // Empties the lists; the file object stays.
+    // Published name ("clean up the data structures").
     void cleanUPDS();
     // Empties the lists and saves and closes the open database.
     void cleanUpAll();
@@ -140,6 +141,7 @@ public:
 
     // --- Network reachability ---
     // Keeps the shared reachability monitor's notifications on while this instance lives.
+    // Published name ("Reachablity": reachability).
     void registerReachablityStatus();
     void handleReachability();
 
@@ -158,6 +160,7 @@ public:
     //
     // The position of the first category whose "UID" is the UID or whose "Name" is the name (a null text takes no
     // part); -1 when there is none.
+    // Published names here and below ("Catgory": category).
     qsizetype searchForDuplicateInCatgoryWithUID(const QString& name, const QString& uid) const;
     // The first category with the name.
     qsizetype searchForDuplicateInCatgory(const QString& name) const;
@@ -383,6 +386,7 @@ public:
     [[nodiscard]] FacadeResult setCurrentUser(const QString& name);
     // Renames the current user (entry and folders) after its account changed. A refused name changes nothing.
     void changeDefaultUser(const QString& newName);
+    // Published names ("Numberof": number of).
     [[nodiscard]] FacadeResult setNumberofAttemptsLeft(int count, const QString& name);
     // "Number of attempts" (0 when absent); code Success, or NoSuchUser (answering 0) for a name without an entry.
     int numberofAttemptsLeft(const QString& name, FacadeResult* returnCode) const;
@@ -485,6 +489,7 @@ public:
     // BadInput for an index without a record; NoNewItem when the save failed.
     [[nodiscard]] FacadeResult removeItemAtIndex(std::uint32_t index, bool cloudSync = true);
     // The record dictionary at the index: Success; BadInput (and an empty dictionary) for an index past the list.
+    // Published name ("propertiesof": properties of).
     [[nodiscard]] FacadeResult propertiesofItem(std::uint32_t index, QVariantMap* properties) const;
     // The record dictionaries at the indexes, in the set's order: Success; BadInput (and an empty list) for no set or
     // an index past the list.
@@ -541,6 +546,7 @@ public:
     void addMostViewedRecord(std::int32_t index, bool increment);
     // The most viewed of the records that the sorted query with column 3 answers, highest count first, then the
     // query's other records; reversed when not ascending. The favourite form takes favourite records only.
+    // Published names ("Indecies": indices).
     QList<std::uint32_t> mostViewedAllRecordsIndeciesFor(
         const QString& searchString, const QString& categoryUID, const QString& typeUID, bool ascending);
     QList<std::uint32_t> mostViewedFavoriteRecordsIndeciesFor(
@@ -566,10 +572,12 @@ public:
     // entry; BadInput when the file could not be written.
     [[nodiscard]] FacadeResult saveSmartTypes();
     // Writes the lists that are loaded to the user's smart-list file; false when it could not be written.
+    // Published name ("Separte": separate).
     bool saveSeparteSmartDetailsForUser(const QString& user);
     // The user's smart-list file; none when it cannot be read.
     std::optional<QVariantMap> getStoredSmartTypesForUserName(const QString& user) const;
     // One list of the user's smart-list file: code Success, or NoSuchUser (and none) when the file cannot be read.
+    // Published names here and below ("Recordes": records).
     std::optional<QVariantMap> recentlyViewedRecordesforUser(const QString& user, FacadeResult* returnCode) const;
     std::optional<QVariantMap> recentlyModifiedRecordesforUser(const QString& user, FacadeResult* returnCode) const;
     std::optional<QVariantMap> recentlyAddedRecordesforUser(const QString& user, FacadeResult* returnCode) const;
@@ -744,21 +752,21 @@ private:
     mutable std::recursive_mutex m_lock;
 
     // "User_Preference": none before the users are loaded, in a private instance and after a reset removed the last
-    // user. Its "Users" is written from mUsersArray whenever it is stored.
-    std::optional<QVariantMap> mPreferenceDictionary;
-    QList<QVariantMap> mUsersArray;
-    QVariantList musers;
-    QVariantList mcategories;
-    QVariantList mtypes;
-    QVariantList mitems;
-    std::unique_ptr<CTessarinDatabase> mdataBase;
-    RecordPositionSet mrecordIndexes;
-    std::optional<QVariantMap> mRecentlyViewedTypes;
-    std::optional<QVariantMap> mRecentlyMofifiedTypes;
-    QVariantList mMostViewedRecords;
-    std::optional<QVariantMap> mRecentlyAddedTypes;
-    QVariantMap mReminderEventsForCurrentUser;
-    std::uint64_t latestRecordIndex = 0;
+    // user. Its "Users" is written from m_usersArray whenever it is stored.
+    std::optional<QVariantMap> m_preferenceDictionary;
+    QList<QVariantMap> m_usersArray;
+    QVariantList m_users;
+    QVariantList m_categories;
+    QVariantList m_types;
+    QVariantList m_items;
+    std::unique_ptr<CTessarinDatabase> m_database;
+    RecordPositionSet m_recordPositions;
+    std::optional<QVariantMap> m_recentlyViewed;
+    std::optional<QVariantMap> m_recentlyModified;
+    QVariantList m_mostViewedRecords;
+    std::optional<QVariantMap> m_recentlyAdded;
+    QVariantMap m_reminderEventsForCurrentUser;
+    std::uint64_t m_latestRecordPosition = 0;
     // The values behind the properties of the same names.
     struct Properties {
         std::optional<QVariantList> mSyncResultsArray;

@@ -22,32 +22,32 @@ struct TessarinDataBaseWrapperTestAccess {
     static QVariantList categories(const Wrapper& w)
     {
         const auto hold = w.lockFacade();
-        return w.mcategories;
+        return w.m_categories;
     }
     static QVariantList types(const Wrapper& w)
     {
         const auto hold = w.lockFacade();
-        return w.mtypes;
+        return w.m_types;
     }
     static QVariantList items(const Wrapper& w)
     {
         const auto hold = w.lockFacade();
-        return w.mitems;
+        return w.m_items;
     }
     static std::vector<std::uint16_t> positions(const Wrapper& w)
     {
         const auto hold = w.lockFacade();
-        return w.mrecordIndexes.positions();
+        return w.m_recordPositions.positions();
     }
     static QVariantList mostViewed(const Wrapper& w)
     {
         const auto hold = w.lockFacade();
-        return w.mMostViewedRecords;
+        return w.m_mostViewedRecords;
     }
     // The facade's own lock, for tests that look from another thread at whether it is held.
     static std::recursive_mutex& lock(const Wrapper& w) { return w.m_lock; }
     // The file object; use it only while no other thread uses the facade.
-    static CTessarinDatabase* database(const Wrapper& w) { return w.mdataBase.get(); }
+    static CTessarinDatabase* database(const Wrapper& w) { return w.m_database.get(); }
 
     // Adds the record through addNewItem, which saves it: its item index, or -1 when it was not stored or saved.
     static qsizetype addRecord(Wrapper& w, const QVariantMap& record)
@@ -55,7 +55,7 @@ struct TessarinDataBaseWrapperTestAccess {
         const auto hold = w.lockFacade();
         if (w.addNewItem(record) != FacadeResult::Success)
             return -1;
-        return w.mitems.size() - 1;
+        return w.m_items.size() - 1;
     }
 
     // The item writers and readers behind the public operations, which work on stored items of the open file.

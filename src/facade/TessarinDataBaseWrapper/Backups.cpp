@@ -23,10 +23,10 @@ QString TessarinDataBaseWrapper::numberedBackupPath(
     const QString& name, FacadeResult* returnCode, const QString& extension, int lastNumber, bool folderPerFile)
 {
     const qsizetype index = indexOfUser(name);
-    const QVariantMap entry = index < mUsersArray.size() ? mUsersArray.at(index) : QVariantMap();
+    const QVariantMap entry = index < m_usersArray.size() ? m_usersArray.at(index) : QVariantMap();
     const QString location = expandedLocation(entry, kBackupLocation);
     const QString folder = folderIn(location, numberedBackupFolder(entry, name));
-    if (index == mUsersArray.size() || folder.isEmpty()) {
+    if (index == m_usersArray.size() || folder.isEmpty()) {
         if (returnCode)
             *returnCode = FacadeResult::NoSuchUser;
         return QString();
@@ -46,7 +46,7 @@ QString TessarinDataBaseWrapper::numberedBackupPath(
         QDir().mkpath(location);
     if (!QFileInfo::exists(folder))
         QDir().mkdir(folder);
-    mUsersArray[index].insert(kBackUpID, number + 1);
+    m_usersArray[index].insert(kBackUpID, number + 1);
     savePreference();
     return path;
 }
@@ -68,8 +68,8 @@ QString TessarinDataBaseWrapper::weeklyBackUpFolderPathForUser(
 {
     const Guard hold = lockFacade();
     const qsizetype index = indexOfUser(name);
-    const QString folder = index < mUsersArray.size()
-        ? folderIn(expandedLocation(mUsersArray.at(index), kBackupLocation), weeklyBackupParentFolder(name))
+    const QString folder = index < m_usersArray.size()
+        ? folderIn(expandedLocation(m_usersArray.at(index), kBackupLocation), weeklyBackupParentFolder(name))
         : QString();
     if (folder.isEmpty()) {
         if (returnCode)
@@ -87,8 +87,8 @@ QString TessarinDataBaseWrapper::getBackupFolderNameForUser(const QString& name)
 {
     const Guard hold = lockFacade();
     const qsizetype index = indexOfUser(name);
-    if (index == mUsersArray.size())
+    if (index == m_usersArray.size())
         return QString();
-    const QVariantMap& entry = mUsersArray.at(index);
+    const QVariantMap& entry = m_usersArray.at(index);
     return folderIn(expandedLocation(entry, kBackupLocation), backupFolder(entry, name));
 }

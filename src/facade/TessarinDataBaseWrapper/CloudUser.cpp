@@ -14,8 +14,8 @@ void TessarinDataBaseWrapper::createCloudSyncUserWithEmailId(const QString& user
     if (!store().addSyncUser(user, settings))
         return;
     // A new cloud account starts empty: everything stored here is to be sent.
-    if (mdataBase && mdataBase->IsFileOpen()) {
-        if (const OSErr status = mdataBase->setCloudSyncFlag(); status != kDBNoErr)
+    if (m_database && m_database->IsFileOpen()) {
+        if (const OSErr status = m_database->setCloudSyncFlag(); status != kDBNoErr)
             facadeLog(QStringLiteral("createCloudSyncUserWithEmailId : Save Error : %1").arg(status));
     }
 }

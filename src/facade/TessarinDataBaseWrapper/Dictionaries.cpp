@@ -287,18 +287,18 @@ QVariantMap TessarinDataBaseWrapper::readRecord(DBRecord* item)
     const Guard hold = lockFacade();
     if (!isReadable())
         return QVariantMap();
-    RecordReadContext context(mcategories, mtypes, QString());
+    RecordReadContext context(m_categories, m_types, QString());
     return readRecord(item, context);
 }
 
 DBRecord* TessarinDataBaseWrapper::giveRecordNumber(DBRecord* item)
 {
-    if (!mdataBase || !item || item->recordNumber != 0)
+    if (!m_database || !item || item->recordNumber != 0)
         return item;
     // Stored in a changed copy, so the next save writes the number and it stays the same from then on.
-    if (DBRecord* changeable = mdataBase->MakeRecordChangeable(item))
+    if (DBRecord* changeable = m_database->MakeRecordChangeable(item))
         item = changeable;
-    item->recordNumber = mdataBase->NewRecordNumber();
+    item->recordNumber = m_database->NewRecordNumber();
     return item;
 }
 
@@ -306,11 +306,11 @@ QVariantMap TessarinDataBaseWrapper::readRecord(DBRecord* item, RecordReadContex
 {
     context.attachmentName.clear();
     context.attachmentPasskey.clear();
-    if (!mdataBase || !item)
+    if (!m_database || !item)
         return QVariantMap();
 
     item = giveRecordNumber(item);
-    const ReadableBody readable(*mdataBase, item, context.scratch);
+    const ReadableBody readable(*m_database, item, context.scratch);
     const BodyStrings strings(readable.strings());
     context.attachmentName = strings.text(kAttachmentNameString);
     context.attachmentPasskey = strings.text(kPasskeyString);
@@ -372,8 +372,8 @@ void TessarinDataBaseWrapper::readTypeRecord(DBRecord* item)
     if (!item || !isReadable())
         return;
     SecretBuffer room;
-    const ReadableBody readable(*mdataBase, item, room);
-    mtypes.append(typeDictionary(readable.item(), BodyStrings(readable.strings())));
+    const ReadableBody readable(*m_database, item, room);
+    m_types.append(typeDictionary(readable.item(), BodyStrings(readable.strings())));
 }
 
 void TessarinDataBaseWrapper::readCatgoryrecord(DBRecord* item)
@@ -382,11 +382,11 @@ void TessarinDataBaseWrapper::readCatgoryrecord(DBRecord* item)
     if (!item || !isReadable())
         return;
     SecretBuffer room;
-    const ReadableBody readable(*mdataBase, item, room);
+    const ReadableBody readable(*m_database, item, room);
     QVariantMap dictionary{{kItemName, BodyStrings(readable.strings()).text(0)}};
     dictionary.insert(kItemUID, uidText(item->uid));
     insertCommonFields(dictionary, item);
-    mcategories.append(dictionary);
+    m_categories.append(dictionary);
 }
 
 void TessarinDataBaseWrapper::createDictFromTypeRecord(DBRecord* item, QVariantMap& dictionary)
@@ -453,7 +453,7 @@ DBRecord* TessarinDataBaseWrapper::createNewDBRecord(QVariantMap& record, DBReco
             if (record.contains(kRecordUniqueID)) {
                 item.recordNumber = lowBits32(record.value(kRecordUniqueID));
             } else {
-                item.recordNumber = mdataBase->NewRecordNumber();
+                item.recordNumber = m_database->NewRecordNumber();
                 record.insert(kRecordUniqueID, unsigned(item.recordNumber));
             }
         }

@@ -35,7 +35,7 @@ TessarinDataBaseWrapper::~TessarinDataBaseWrapper()
         store().setCloudSyncUserHook(nullptr);
     // The file object's destructor saves what was not saved yet.
     cleanUpAll();
-    if (mPreferenceDictionary && !mUsersArray.isEmpty())
+    if (m_preferenceDictionary && !m_usersArray.isEmpty())
         User_Preference_Management_Dealloc();
     m_properties.mSyncResultsArray.reset();
     // Hook calls this thread queued for this instance would reach it once it is gone.
@@ -65,17 +65,17 @@ void TessarinDataBaseWrapper::init()
 {
     const Guard hold = lockFacade();
     User_Preference_Management_Init();
-    mcategories.clear();
-    mtypes.clear();
-    mitems.clear();
-    mrecordIndexes.clear();
-    mdataBase.reset();
-    mRecentlyViewedTypes.reset();
-    mRecentlyMofifiedTypes.reset();
-    mMostViewedRecords.clear();
-    mMostViewedRecords.reserve(10);
+    m_categories.clear();
+    m_types.clear();
+    m_items.clear();
+    m_recordPositions.clear();
+    m_database.reset();
+    m_recentlyViewed.reset();
+    m_recentlyModified.reset();
+    m_mostViewedRecords.clear();
+    m_mostViewedRecords.reserve(10);
     readDatabaseFromUser(getDefaultUser());
-    mReminderEventsForCurrentUser.clear();
+    m_reminderEventsForCurrentUser.clear();
     m_properties.mInstallSampleRecords = false;
     // Users that the cloud client meets for the first time are added through the facade.
     store().setCloudSyncUserHook(this);
@@ -106,11 +106,11 @@ QString TessarinDataBaseWrapper::folderIn(const QString& location, const QString
 
 QVariantMap TessarinDataBaseWrapper::preferenceDictionaryForStore() const
 {
-    QVariantMap dictionary = mPreferenceDictionary.value_or(QVariantMap());
+    QVariantMap dictionary = m_preferenceDictionary.value_or(QVariantMap());
     if (dictionary.contains(kUsers)) {
         QVariantList users;
-        users.reserve(mUsersArray.size());
-        for (const QVariantMap& entry : mUsersArray)
+        users.reserve(m_usersArray.size());
+        for (const QVariantMap& entry : m_usersArray)
             users.append(entry);
         dictionary.insert(kUsers, users);
     }

@@ -48,9 +48,9 @@ struct TessarinDataBaseWrapper::MovingDatabase {
 
 bool TessarinDataBaseWrapper::letGoOfDatabaseIn(const QStringList& folders, MovingDatabase& moving)
 {
-    if (!mdataBase)
+    if (!m_database)
         return true;
-    const QString path = QFile::decodeName(QByteArray::fromStdString(mdataBase->FilePath()));
+    const QString path = QFile::decodeName(QByteArray::fromStdString(m_database->FilePath()));
     const auto holder = std::find_if(folders.cbegin(), folders.cend(),
         [&](const QString& folder) { return SafePath::isStrictlyInside(path, folder); });
     if (holder == folders.cend())
@@ -61,9 +61,9 @@ bool TessarinDataBaseWrapper::letGoOfDatabaseIn(const QStringList& folders, Movi
         return false;
     }
     // A file that did not load is never written, so there is nothing to save.
-    if (mdataBase->LoadStatus() == kDBNoErr && mdataBase->IsFileOpen() && !saveOpenFile("locations"))
+    if (m_database->LoadStatus() == kDBNoErr && m_database->IsFileOpen() && !saveOpenFile("locations"))
         return false;
-    if (const BLOWFISH_CTX* key = mdataBase->GetBlowfishCntx(); key && key->keyed) {
+    if (const BLOWFISH_CTX* key = m_database->GetBlowfishCntx(); key && key->keyed) {
         moving.key = *key;
         moving.hasKey = true;
     }
@@ -85,8 +85,8 @@ void TessarinDataBaseWrapper::reopenMovedDatabase(const MovingDatabase& moving, 
         return;
     }
     reloadDataFromDB(path);
-    if (moving.hasKey && mdataBase && mdataBase->IsDBEncrypted()) {
-        mdataBase->SetAnotherContext(&moving.key);
+    if (moving.hasKey && m_database && m_database->IsDBEncrypted()) {
+        m_database->SetAnotherContext(&moving.key);
         reloadData();
     }
 }
@@ -95,10 +95,10 @@ QString TessarinDataBaseWrapper::databaseFilePathForUser(const QString& name, Fa
 {
     const Guard hold = lockFacade();
     const qsizetype index = indexOfUser(name);
-    const QVariantMap entry = index < mUsersArray.size() ? mUsersArray.at(index) : QVariantMap();
+    const QVariantMap entry = index < m_usersArray.size() ? m_usersArray.at(index) : QVariantMap();
     const QString location = expandedLocation(entry, kDataBaseLocation);
     const QString folder = folderIn(location, databaseFolder(entry, name));
-    if (index == mUsersArray.size() || folder.isEmpty()) {
+    if (index == m_usersArray.size() || folder.isEmpty()) {
         if (returnCode)
             *returnCode = FacadeResult::NoSuchUser;
         return QString();
@@ -116,7 +116,7 @@ QString TessarinDataBaseWrapper::databaseBaseLocationofUser(const QString& name)
 {
     const Guard hold = lockFacade();
     const qsizetype index = indexOfUser(name);
-    return index < mUsersArray.size() ? expandedLocation(mUsersArray.at(index), kDataBaseLocation) : QString();
+    return index < m_usersArray.size() ? expandedLocation(m_usersArray.at(index), kDataBaseLocation) : QString();
 }
 
 QString TessarinDataBaseWrapper::dataBaseLocation(FacadeResult* returnCode) const
@@ -124,8 +124,8 @@ QString TessarinDataBaseWrapper::dataBaseLocation(FacadeResult* returnCode) cons
     const Guard hold = lockFacade();
     const qsizetype index = currentUserIndex();
     if (returnCode)
-        *returnCode = index < mUsersArray.size() ? FacadeResult::Success : FacadeResult::NoSuchUser;
-    return index < mUsersArray.size() ? expandedLocation(mUsersArray.at(index), kDataBaseLocation) : QString();
+        *returnCode = index < m_usersArray.size() ? FacadeResult::Success : FacadeResult::NoSuchUser;
+    return index < m_usersArray.size() ? expandedLocation(m_usersArray.at(index), kDataBaseLocation) : QString();
 }
 
 QString TessarinDataBaseWrapper::backupBaseLocation(FacadeResult* returnCode) const
@@ -133,17 +133,17 @@ QString TessarinDataBaseWrapper::backupBaseLocation(FacadeResult* returnCode) co
     const Guard hold = lockFacade();
     const qsizetype index = currentUserIndex();
     if (returnCode)
-        *returnCode = index < mUsersArray.size() ? FacadeResult::Success : FacadeResult::NoSuchUser;
-    return index < mUsersArray.size() ? expandedLocation(mUsersArray.at(index), kBackupLocation) : QString();
+        *returnCode = index < m_usersArray.size() ? FacadeResult::Success : FacadeResult::NoSuchUser;
+    return index < m_usersArray.size() ? expandedLocation(m_usersArray.at(index), kBackupLocation) : QString();
 }
 
 FacadeResult TessarinDataBaseWrapper::setDataBaseLocation(const QString& location)
 {
     const Guard hold = lockFacade();
     const qsizetype index = currentUserIndex();
-    if (index == mUsersArray.size())
+    if (index == m_usersArray.size())
         return FacadeResult::NoSuchUser;
-    const QVariantMap entry = mUsersArray.at(index);
+    const QVariantMap entry = m_usersArray.at(index);
     const QString name = userNameOf(entry);
     const QString oldLocation = expandedLocation(entry, kDataBaseLocation);
     const QString newLocation = stringByAddingBasePath(location);
@@ -191,7 +191,7 @@ FacadeResult TessarinDataBaseWrapper::setDataBaseLocation(const QString& locatio
         if (from == moving.folder)
             databaseFolderNow = to;
     }
-    mUsersArray[index].insert(kDataBaseLocation, location);
+    m_usersArray[index].insert(kDataBaseLocation, location);
     savePreference();
     reopenMovedDatabase(moving, databaseFolderNow);
     postDistributedNotification(kDefaultUserChangedNotification);
@@ -202,13 +202,13 @@ FacadeResult TessarinDataBaseWrapper::setBackUpLocation(const QString& location)
 {
     const Guard hold = lockFacade();
     const qsizetype index = currentUserIndex();
-    if (index == mUsersArray.size())
+    if (index == m_usersArray.size())
         return FacadeResult::NoSuchUser;
-    const QString name = userNameOf(mUsersArray.at(index));
+    const QString name = userNameOf(m_usersArray.at(index));
     const QString backupPath = backupbaseFilePathForUser(name, nullptr);
     if (backupPath.isEmpty())
         return FacadeResult::NoSuchUser;
-    const QString oldLocation = expandedLocation(mUsersArray.at(index), kBackupLocation);
+    const QString oldLocation = expandedLocation(m_usersArray.at(index), kBackupLocation);
     const QString newLocation = stringByAddingBasePath(location);
     if (newLocation.isEmpty())
         return FacadeResult::BadInput;
@@ -220,7 +220,7 @@ FacadeResult TessarinDataBaseWrapper::setBackUpLocation(const QString& location)
         qWarning("locations: cannot move %s into %s", qPrintable(from), qPrintable(newLocation));
         return FacadeResult::BadInput;
     }
-    mUsersArray[index].insert(kBackupLocation, location);
+    m_usersArray[index].insert(kBackupLocation, location);
     savePreference();
     return FacadeResult::Success;
 }
@@ -231,8 +231,8 @@ FacadeResult TessarinDataBaseWrapper::changeDatabaseLocationForAllUsersToPath(co
     const QString stored = path.isEmpty() ? stringByAddingBasePath(getDeafultDatabaseLocation()) : path;
     const QString newLocation = stringByAddingBasePath(stored);
     const QString oldLocation = Paths::expand(kOlderDefaultDatabaseLocation);
-    for (qsizetype index = 0; index < mUsersArray.size(); ++index) {
-        const QVariantMap entry = mUsersArray.at(index);
+    for (qsizetype index = 0; index < m_usersArray.size(); ++index) {
+        const QVariantMap entry = m_usersArray.at(index);
         if (!isSameFolder(expandedLocation(entry, kDataBaseLocation), oldLocation))
             break;
         const QString folderName = filesFolder(entry, userNameOf(entry));
@@ -252,7 +252,7 @@ FacadeResult TessarinDataBaseWrapper::changeDatabaseLocationForAllUsersToPath(co
                 continue;
             }
         }
-        mUsersArray[index].insert(kDataBaseLocation, stored);
+        m_usersArray[index].insert(kDataBaseLocation, stored);
         savePreference();
         reopenMovedDatabase(moving, to);
         postDistributedNotification(kDefaultUserChangedNotification);
@@ -266,10 +266,10 @@ FacadeResult TessarinDataBaseWrapper::changeDatabaseBackupLocationForAllUsersToP
     const QString stored = path.isEmpty() ? stringByAddingBasePath(getDeafultDatabaseBackupLocation()) : path;
     const QString newLocation = stringByAddingBasePath(stored);
     const QString oldLocation = Paths::expand(kOlderDefaultBackupLocation);
-    for (qsizetype index = 0; index < mUsersArray.size(); ++index) {
-        if (!isSameFolder(expandedLocation(mUsersArray.at(index), kBackupLocation), oldLocation))
+    for (qsizetype index = 0; index < m_usersArray.size(); ++index) {
+        if (!isSameFolder(expandedLocation(m_usersArray.at(index), kBackupLocation), oldLocation))
             break;
-        const QString backupPath = backupbaseFilePathForUser(userNameOf(mUsersArray.at(index)), nullptr);
+        const QString backupPath = backupbaseFilePathForUser(userNameOf(m_usersArray.at(index)), nullptr);
         if (!backupPath.isEmpty()) {
             const QString from = QFileInfo(backupPath).path();
             if (!QFileInfo::exists(newLocation))
@@ -280,7 +280,7 @@ FacadeResult TessarinDataBaseWrapper::changeDatabaseBackupLocationForAllUsersToP
                 continue;
             }
         }
-        mUsersArray[index].insert(kBackupLocation, stored);
+        m_usersArray[index].insert(kBackupLocation, stored);
         savePreference();
     }
     return FacadeResult::Success;

@@ -68,12 +68,12 @@ void TessarinDataBaseWrapper::readDatabaseFromUser(const QString& user)
     }
 
     facadeLog(QStringLiteral("Database Not exists"));
-    mdataBase = std::make_unique<CTessarinDatabase>(filePath(path));
-    if (const OSErr status = mdataBase->LoadDatabase(true); status != kDBNoErr) {
+    m_database = std::make_unique<CTessarinDatabase>(filePath(path));
+    if (const OSErr status = m_database->LoadDatabase(true); status != kDBNoErr) {
         facadeLog(QStringLiteral("readDatabaseFromUser : LoadDatabase Error : %1").arg(status));
         return;
     }
-    if (const OSErr status = mdataBase->Save(); status != kDBNoErr)
+    if (const OSErr status = m_database->Save(); status != kDBNoErr)
         facadeLog(QStringLiteral("readDatabaseFromUser : Save Error : %1").arg(status));
 
     if (m_properties.mInstallSampleRecords) {
@@ -91,14 +91,14 @@ void TessarinDataBaseWrapper::reloadDataFromDB(const QString& path)
     // The lists belong to the file being replaced; a protected file shows none until it is unlocked.
     cleanUPDS();
     closeDatabaseObject();
-    mdataBase = std::make_unique<CTessarinDatabase>(filePath(path));
-    if (const OSErr status = mdataBase->LoadDatabase(true); status != kDBNoErr) {
+    m_database = std::make_unique<CTessarinDatabase>(filePath(path));
+    if (const OSErr status = m_database->LoadDatabase(true); status != kDBNoErr) {
         // What a failed load leaves in memory is not the file: nothing of it is shown, and the file object never
         // writes it back.
         facadeLog(QStringLiteral("reloadDataFromDB : LoadDatabase Error : %1").arg(status));
         return;
     }
-    if (mdataBase->IsDBEncrypted())
+    if (m_database->IsDBEncrypted())
         return;
     readAllLists();
 }
@@ -124,16 +124,16 @@ void TessarinDataBaseWrapper::readAllLists()
 
 bool TessarinDataBaseWrapper::isReadable() const
 {
-    if (!mdataBase || mdataBase->LoadStatus() != kDBNoErr || !mdataBase->GetAppInfo())
+    if (!m_database || m_database->LoadStatus() != kDBNoErr || !m_database->GetAppInfo())
         return false;
     // A protected file is readable once its key is held (a password was accepted or set).
-    const BLOWFISH_CTX* key = mdataBase->GetBlowfishCntx();
-    return !mdataBase->IsDBEncrypted() || (key && key->keyed);
+    const BLOWFISH_CTX* key = m_database->GetBlowfishCntx();
+    return !m_database->IsDBEncrypted() || (key && key->keyed);
 }
 
 CTessarinDatabase* TessarinDataBaseWrapper::writableDatabase() const
 {
-    return isReadable() ? mdataBase.get() : nullptr;
+    return isReadable() ? m_database.get() : nullptr;
 }
 
 bool TessarinDataBaseWrapper::runOnOpenDatabase(const std::function<void(CTessarinDatabase&)>& work)
@@ -149,32 +149,32 @@ bool TessarinDataBaseWrapper::runOnOpenDatabase(const std::function<void(CTessar
 void TessarinDataBaseWrapper::reloadRecordsFromDB()
 {
     const Guard hold = lockFacade();
-    mitems.clear();
-    mrecordIndexes.clear();
+    m_items.clear();
+    m_recordPositions.clear();
     readAllRecordsFromDB();
 }
 
 void TessarinDataBaseWrapper::readAllCategoriesFromDB()
 {
     const Guard hold = lockFacade();
-    mcategories.clear();
+    m_categories.clear();
     if (!isReadable())
         return;
     std::uint16_t cursor = 0;
     DBRecord* item = nullptr;
-    for (; mdataBase->GetNextCategory(&cursor, &item); ++cursor)
+    for (; m_database->GetNextCategory(&cursor, &item); ++cursor)
         readCatgoryrecord(item);
 }
 
 void TessarinDataBaseWrapper::readAllTypesFromDB()
 {
     const Guard hold = lockFacade();
-    mtypes.clear();
+    m_types.clear();
     if (!isReadable())
         return;
     std::uint16_t cursor = 0;
     DBRecord* item = nullptr;
-    for (; mdataBase->GetNextType(&cursor, &item); ++cursor)
+    for (; m_database->GetNextType(&cursor, &item); ++cursor)
         readTypeRecord(item);
 }
 
@@ -184,7 +184,7 @@ void TessarinDataBaseWrapper::readAllRecordsFromDB()
     if (!isReadable())
         return;
     const QString folder =
-        QDir(QFileInfo(QFile::decodeName(mdataBase->FilePath().c_str())).path()).filePath(kAttachmentFolderName);
+        QDir(QFileInfo(QFile::decodeName(m_database->FilePath().c_str())).path()).filePath(kAttachmentFolderName);
 
     // The records in table order. Numberless ones get their numbers now, since that changes the table.
     struct StoredRecord {
@@ -192,10 +192,10 @@ void TessarinDataBaseWrapper::readAllRecordsFromDB()
         std::uint16_t position;
     };
     std::vector<StoredRecord> stored;
-    stored.reserve(mdataBase->GetRecordCount());
+    stored.reserve(m_database->GetRecordCount());
     std::uint16_t cursor = 0;
     DBRecord* item = nullptr;
-    for (; mdataBase->GetNextRecordInTypeAndCategory(&cursor, kAllCategories, kAllCategories, &item); ++cursor)
+    for (; m_database->GetNextRecordInTypeAndCategory(&cursor, kAllCategories, kAllCategories, &item); ++cursor)
         stored.push_back({giveRecordNumber(item), cursor});
 
     // Building the dictionaries is most of the work of opening a large database, and each record's stands alone:
@@ -204,7 +204,7 @@ void TessarinDataBaseWrapper::readAllRecordsFromDB()
     std::vector<QVariantMap> entries(stored.size());
     std::vector<int> viewCounts(stored.size());
     const auto build = [&](std::size_t begin, std::size_t end) {
-        RecordReadContext context(mcategories, mtypes, folder);
+        RecordReadContext context(m_categories, m_types, folder);
         for (std::size_t i = begin; i < end; ++i) {
             entries[i] = recordEntry(stored[i].item, context);
             viewCounts[i] = context.viewCounter;
@@ -228,15 +228,15 @@ void TessarinDataBaseWrapper::readAllRecordsFromDB()
     for (std::thread& thread : threads)
         thread.join();
 
-    const qsizetype first = mitems.size();
-    mitems.reserve(first + qsizetype(stored.size()));
-    mrecordIndexes.reserve(mrecordIndexes.size() + stored.size());
+    const qsizetype first = m_items.size();
+    m_items.reserve(first + qsizetype(stored.size()));
+    m_recordPositions.reserve(m_recordPositions.size() + stored.size());
     std::vector<qsizetype> viewed;
     for (std::size_t i = 0; i < stored.size(); ++i) {
-        mitems.append(QVariant(std::move(entries[i])));
-        mrecordIndexes.insert(stored[i].position);
+        m_items.append(QVariant(std::move(entries[i])));
+        m_recordPositions.insert(stored[i].position);
         if (viewCounts[i] > 0)
-            viewed.push_back(mitems.size() - 1);
+            viewed.push_back(m_items.size() - 1);
     }
     // The most-viewed list is not stored: it follows from the view counters, offered from item index 0 upwards.
     // Records never viewed have no place in it.
@@ -269,59 +269,59 @@ QVariantMap TessarinDataBaseWrapper::recordEntry(DBRecord* item, RecordReadConte
 
 void TessarinDataBaseWrapper::appendRecordEntry(DBRecord* item, std::uint16_t position, RecordReadContext& context)
 {
-    mitems.append(recordEntry(giveRecordNumber(item), context));
-    mrecordIndexes.insert(position);
+    m_items.append(recordEntry(giveRecordNumber(item), context));
+    m_recordPositions.insert(position);
 }
 
 void TessarinDataBaseWrapper::removeRecordEntry(qsizetype index)
 {
-    if (index < 0 || index >= mitems.size())
+    if (index < 0 || index >= m_items.size())
         return;
-    mitems.removeAt(index);
-    mrecordIndexes.removeAt(static_cast<std::size_t>(index));
+    m_items.removeAt(index);
+    m_recordPositions.removeAt(static_cast<std::size_t>(index));
 }
 
 DBRecord* TessarinDataBaseWrapper::storedRecordAtIndex(qsizetype index) const
 {
-    if (!mdataBase || index < 0 || static_cast<std::size_t>(index) >= mrecordIndexes.size())
+    if (!m_database || index < 0 || static_cast<std::size_t>(index) >= m_recordPositions.size())
         return nullptr;
-    std::uint16_t cursor = mrecordIndexes.at(static_cast<std::size_t>(index));
+    std::uint16_t cursor = m_recordPositions.at(static_cast<std::size_t>(index));
     DBRecord* item = nullptr;
-    return mdataBase->GetNextRecordInTypeAndCategory(&cursor, kAllCategories, kAllCategories, &item) ? item : nullptr;
+    return m_database->GetNextRecordInTypeAndCategory(&cursor, kAllCategories, kAllCategories, &item) ? item : nullptr;
 }
 
 void TessarinDataBaseWrapper::offerMostViewedRecord(qsizetype index)
 {
     const auto viewCount = [this](qsizetype at) {
-        return at >= 0 && at < mitems.size() ? mitems.at(at).toMap().value(kRecordViewedCounter).toInt() : 0;
+        return at >= 0 && at < m_items.size() ? m_items.at(at).toMap().value(kRecordViewedCounter).toInt() : 0;
     };
     const int count = viewCount(index);
-    if (index < 0 || count <= 0 || mMostViewedRecords.contains(QVariant::fromValue(index)))
+    if (index < 0 || count <= 0 || m_mostViewedRecords.contains(QVariant::fromValue(index)))
         return;
-    if (mMostViewedRecords.size() < kMostViewedCapacity) {
-        mMostViewedRecords.append(QVariant::fromValue(index));
+    if (m_mostViewedRecords.size() < kMostViewedCapacity) {
+        m_mostViewedRecords.append(QVariant::fromValue(index));
         return;
     }
     qsizetype lowest = 0;
-    for (qsizetype i = 1; i < mMostViewedRecords.size(); ++i) {
-        if (viewCount(mMostViewedRecords.at(i).toLongLong()) < viewCount(mMostViewedRecords.at(lowest).toLongLong()))
+    for (qsizetype i = 1; i < m_mostViewedRecords.size(); ++i) {
+        if (viewCount(m_mostViewedRecords.at(i).toLongLong()) < viewCount(m_mostViewedRecords.at(lowest).toLongLong()))
             lowest = i;
     }
-    if (count < viewCount(mMostViewedRecords.at(lowest).toLongLong()))
+    if (count < viewCount(m_mostViewedRecords.at(lowest).toLongLong()))
         return;
-    mMostViewedRecords.removeAt(lowest);
-    mMostViewedRecords.append(QVariant::fromValue(index));
+    m_mostViewedRecords.removeAt(lowest);
+    m_mostViewedRecords.append(QVariant::fromValue(index));
 }
 
 QVariantList TessarinDataBaseWrapper::readAllDeletedRecordsFromDB()
 {
     const Guard hold = lockFacade();
     QVariantList numbers;
-    if (!mdataBase)
+    if (!m_database)
         return numbers;
     std::uint16_t cursor = 0;
     DBRecord* item = nullptr;
-    for (; mdataBase->GetNextDeletedRecordInTypeAndCategory(&cursor, kAllCategories, kAllCategories, &item); ++cursor)
+    for (; m_database->GetNextDeletedRecordInTypeAndCategory(&cursor, kAllCategories, kAllCategories, &item); ++cursor)
         numbers.append(unsigned(item->recordNumber));
     return numbers;
 }
@@ -330,11 +330,11 @@ QVariantList TessarinDataBaseWrapper::readAllEditedRecordsFromDB()
 {
     const Guard hold = lockFacade();
     QVariantList numbers;
-    if (!mdataBase)
+    if (!m_database)
         return numbers;
     std::uint16_t cursor = 0;
     DBRecord* item = nullptr;
-    for (; mdataBase->GetNextEditedRecordInTypeAndCategory(&cursor, kAllCategories, kAllCategories, &item); ++cursor) {
+    for (; m_database->GetNextEditedRecordInTypeAndCategory(&cursor, kAllCategories, kAllCategories, &item); ++cursor) {
         if (!(item->attributes & kDBAttrDeleted))
             numbers.append(unsigned(item->recordNumber));
     }
@@ -346,14 +346,14 @@ QVariantList TessarinDataBaseWrapper::readAllEditedRecordsFromDB()
 void TessarinDataBaseWrapper::cleanUPDS()
 {
     const Guard hold = lockFacade();
-    mcategories.clear();
-    mtypes.clear();
-    mitems.clear();
-    mrecordIndexes.clear();
-    mRecentlyMofifiedTypes.reset();
-    mRecentlyViewedTypes.reset();
-    mRecentlyAddedTypes.reset();
-    mMostViewedRecords.clear();
+    m_categories.clear();
+    m_types.clear();
+    m_items.clear();
+    m_recordPositions.clear();
+    m_recentlyModified.reset();
+    m_recentlyViewed.reset();
+    m_recentlyAdded.reset();
+    m_mostViewedRecords.clear();
 }
 
 void TessarinDataBaseWrapper::cleanUpAll()
@@ -366,14 +366,14 @@ void TessarinDataBaseWrapper::cleanUpAll()
 void TessarinDataBaseWrapper::closeDatabaseObject()
 {
     endClosedWindow();
-    if (!mdataBase)
+    if (!m_database)
         return;
     // The destructor would save too, but could not tell anyone that the save failed.
-    if (mdataBase->IsFileOpen()) {
-        if (const OSErr status = mdataBase->Save(); status != kDBNoErr)
+    if (m_database->IsFileOpen()) {
+        if (const OSErr status = m_database->Save(); status != kDBNoErr)
             facadeLog(QStringLiteral("closing the database : Save Error : %1").arg(status));
     }
-    mdataBase.reset();
+    m_database.reset();
 }
 
 void TessarinDataBaseWrapper::endClosedWindow()
@@ -390,7 +390,7 @@ double TessarinDataBaseWrapper::getLastTimestamp()
 {
     const Guard hold = lockFacade();
     double newest = 0;
-    for (const QVariantList* list : {&mcategories, &mtypes, &mitems}) {
+    for (const QVariantList* list : {&m_categories, &m_types, &m_items}) {
         QVariantList stamps;
         stamps.reserve(list->size());
         for (const QVariant& entry : *list)
@@ -413,5 +413,5 @@ QVariantList TessarinDataBaseWrapper::removedNullFromArray(const QVariantList& a
 QVariantList TessarinDataBaseWrapper::mItems() const
 {
     const Guard hold = lockFacade();
-    return mitems;
+    return m_items;
 }

@@ -96,7 +96,7 @@ FacadeResult TessarinDataBaseWrapper::itemsOfCategory(
 {
     const Guard hold = lockFacade();
     const RecordFilter filter{categoryUID, typeUID, false, m_properties.isLocalOnlySelected};
-    answer(itemsIndexes, matchingItems(mitems, filter, searchString));
+    answer(itemsIndexes, matchingItems(m_items, filter, searchString));
     return FacadeResult::Success;
 }
 
@@ -104,7 +104,7 @@ FacadeResult TessarinDataBaseWrapper::itemsOfCategorySearchString(
     const QString& categoryUID, const QString& searchString, TKIndexSet* itemsIndexes) const
 {
     const Guard hold = lockFacade();
-    answer(itemsIndexes, matchingItems(mitems, RecordFilter{categoryUID, QString()}, searchString));
+    answer(itemsIndexes, matchingItems(m_items, RecordFilter{categoryUID, QString()}, searchString));
     return FacadeResult::Success;
 }
 
@@ -112,7 +112,7 @@ FacadeResult TessarinDataBaseWrapper::favoriteItemsType(
     const QString& typeUID, const QString& searchString, TKIndexSet* itemsIndexes) const
 {
     const Guard hold = lockFacade();
-    answer(itemsIndexes, matchingItems(mitems, RecordFilter{QString(), typeUID, true}, searchString));
+    answer(itemsIndexes, matchingItems(m_items, RecordFilter{QString(), typeUID, true}, searchString));
     return FacadeResult::Success;
 }
 
@@ -123,7 +123,7 @@ FacadeResult TessarinDataBaseWrapper::itemsOfType(const QString& typeUID, TKInde
         answer(itemsIndexes, TKIndexSet());
         return FacadeResult::BadInput;
     }
-    answer(itemsIndexes, matchingItems(mitems, RecordFilter{QString(), typeUID}, QString()));
+    answer(itemsIndexes, matchingItems(m_items, RecordFilter{QString(), typeUID}, QString()));
     return FacadeResult::Success;
 }
 
@@ -135,8 +135,8 @@ FacadeResult TessarinDataBaseWrapper::itemsOfCategorySearchStringInUIDs(const QS
     // "favourite" here counts when it is anything but 0.
     const RecordFilter filter{categoryUID, QString()};
     TKIndexSet found;
-    for (qsizetype index = 0; index < mitems.size(); ++index) {
-        const QVariantMap record = mitems.at(index).toMap();
+    for (qsizetype index = 0; index < m_items.size(); ++index) {
+        const QVariantMap record = m_items.at(index).toMap();
         if (!wanted.contains(QString::number(record.value(kRecordUniqueID).toUInt())))
             continue;
         if (onlyFavoriteRecords && record.value(kRecordFavourite).toInt() == 0)
@@ -155,11 +155,11 @@ const QVariantMap* TessarinDataBaseWrapper::recentListOfColumn(int column)
     // Loaded from the smart-list file when not in memory yet.
     if (column == RecordSortColumns::kRecentlyAddedColumn) {
         recentlyAddedTypes();
-        return mRecentlyAddedTypes ? &*mRecentlyAddedTypes : nullptr;
+        return m_recentlyAdded ? &*m_recentlyAdded : nullptr;
     }
     if (column == RecordSortColumns::kRecentlyViewedColumn) {
         recentlyViewedTypes();
-        return mRecentlyViewedTypes ? &*mRecentlyViewedTypes : nullptr;
+        return m_recentlyViewed ? &*m_recentlyViewed : nullptr;
     }
     return nullptr;
 }
@@ -185,19 +185,19 @@ void TessarinDataBaseWrapper::sortedItems(const QString& categoryUID, const QStr
     TKIndexSet* itemsIndexes)
 {
     // Nothing read yet (a database just unlocked elsewhere, say): read it first.
-    if (mtypes.isEmpty())
+    if (m_types.isEmpty())
         readAllTypesFromDB();
-    if (mcategories.isEmpty())
+    if (m_categories.isEmpty())
         readAllCategoriesFromDB();
-    if (mitems.isEmpty())
+    if (m_items.isEmpty())
         readAllRecordsFromDB();
 
     const RecordSortColumns::Lookups lookups = sortLookups(*this, column, recentListOfColumn(column), true);
     const RecordFilter filter{categoryUID, typeUID, favouritesOnly, m_properties.isLocalOnlySelected};
     std::vector<RecordSortColumns::SortEntry> entries;
-    entries.reserve(std::size_t(mitems.size()));
-    for (qsizetype index = 0; index < mitems.size(); ++index) {
-        const QVariantMap record = mitems.at(index).toMap();
+    entries.reserve(std::size_t(m_items.size()));
+    for (qsizetype index = 0; index < m_items.size(); ++index) {
+        const QVariantMap record = m_items.at(index).toMap();
         if (filter.matches(record, searchString))
             entries.push_back(RecordSortColumns::sortEntry(record, std::uint32_t(index), column, lookups));
     }
@@ -211,9 +211,9 @@ void TessarinDataBaseWrapper::sortedItems(const QString& categoryUID, const QStr
 void TessarinDataBaseWrapper::addSearchItemWithIndex(std::int32_t index, QVariantList& entries, int column)
 {
     const Guard hold = lockFacade();
-    if (index < 0 || index >= mitems.size())
+    if (index < 0 || index >= m_items.size())
         return;
-    const QVariantMap record = mitems.at(index).toMap();
+    const QVariantMap record = m_items.at(index).toMap();
     if (m_properties.isLocalOnlySelected && !record.value(kRecordIsLocalOnly).toBool())
         return;
     const RecordSortColumns::Lookups lookups = sortLookups(*this, column, recentListOfColumn(column), false);

@@ -78,12 +78,12 @@ FacadeResult TessarinDataBaseWrapper::addNewItem(const QVariantMap& record)
     DBRecord* item = createNewRecord(copy);
     if (!item)
         return FacadeResult::BadInput;
-    const std::uint16_t position = mdataBase->GetRecordIndex(item);
-    latestRecordIndex = position;
+    const std::uint16_t position = m_database->GetRecordIndex(item);
+    m_latestRecordPosition = position;
     m_properties.latestRecordUniqueID = copy.value(kRecordUniqueID);
     // A new item is appended to the table, so its position is the highest and its index the last.
-    const std::size_t index = mrecordIndexes.insert(position);
-    mitems.insert(qsizetype(index), copy);
+    const std::size_t index = m_recordPositions.insert(position);
+    m_items.insert(qsizetype(index), copy);
 
     addRecentlyAddedRecord(recordIDText(copy));
     const FacadeResult saved = saveToDataBase();
@@ -117,8 +117,8 @@ FacadeResult TessarinDataBaseWrapper::storeEditedRecord(
     if (!replacement)
         return FacadeResult::Success;
     ShellHooks::addLogEvent(
-        kModifyRecordEvent, eventDescription(mitems.at(index).toMap(), oldMask | replacement->record.fieldMask));
-    mitems[index] = record;
+        kModifyRecordEvent, eventDescription(m_items.at(index).toMap(), oldMask | replacement->record.fieldMask));
+    m_items[index] = record;
     return saveToDataBase();
 }
 
@@ -158,7 +158,7 @@ FacadeResult TessarinDataBaseWrapper::replaceFavoriteRecordItem(QVariantMap& rec
 
 FacadeResult TessarinDataBaseWrapper::removeRecordAt(std::uint32_t index, bool saveSmartLists)
 {
-    if (qsizetype(index) >= mitems.size())
+    if (qsizetype(index) >= m_items.size())
         return FacadeResult::BadInput;
     DBRecord* item = storedRecordAtIndex(qsizetype(index));
     if (CTessarinDatabase* database = writableDatabase(); item && database)
@@ -177,7 +177,7 @@ FacadeResult TessarinDataBaseWrapper::removeRecordAt(std::uint32_t index, bool s
         removeRecordFromSmartTypes(std::int32_t(index));
     else
         forgetRecordInSmartLists(qsizetype(index));
-    ShellHooks::addLogEvent(kDeleteRecordEvent, eventDescription(mitems.at(index).toMap(), mask));
+    ShellHooks::addLogEvent(kDeleteRecordEvent, eventDescription(m_items.at(index).toMap(), mask));
     removeRecordEntry(qsizetype(index));
     return FacadeResult::Success;
 }
@@ -231,13 +231,13 @@ FacadeResult TessarinDataBaseWrapper::removeItemAtIndexes(const TKIndexSet& inde
 FacadeResult TessarinDataBaseWrapper::propertiesofItem(std::uint32_t index, QVariantMap* properties) const
 {
     const Guard hold = lockFacade();
-    if (qsizetype(index) >= mitems.size()) {
+    if (qsizetype(index) >= m_items.size()) {
         if (properties)
             properties->clear();
         return FacadeResult::BadInput;
     }
     if (properties)
-        *properties = mitems.at(index).toMap();
+        *properties = m_items.at(index).toMap();
     return FacadeResult::Success;
 }
 
@@ -247,11 +247,11 @@ FacadeResult TessarinDataBaseWrapper::objectsAtIndexes(const TKIndexSet* indexes
     QVariantList found;
     const bool complete = indexes
         && std::all_of(indexes->indeces().begin(), indexes->indeces().end(),
-            [this](std::uint32_t index) { return qsizetype(index) < mitems.size(); });
+            [this](std::uint32_t index) { return qsizetype(index) < m_items.size(); });
     if (complete) {
         found.reserve(indexes->count());
         for (const std::uint32_t index : indexes->indeces())
-            found.append(mitems.at(index));
+            found.append(m_items.at(index));
     }
     if (items)
         *items = found;

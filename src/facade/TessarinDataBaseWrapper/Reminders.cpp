@@ -71,7 +71,7 @@ void TessarinDataBaseWrapper::deleteRemindersWithKeys(const QStringList& keys)
 void TessarinDataBaseWrapper::writeRemindersDictionaryCurrentUserFile()
 {
     const Guard hold = lockFacade();
-    writeRemindersFile(mReminderEventsForCurrentUser);
+    writeRemindersFile(m_reminderEventsForCurrentUser);
 }
 
 void TessarinDataBaseWrapper::writeRemindersDictionaryCurrentUserFile(const QVariantMap& reminders)
@@ -83,7 +83,7 @@ void TessarinDataBaseWrapper::writeRemindersDictionaryCurrentUserFile(const QVar
 void TessarinDataBaseWrapper::setRemindersToDictionary()
 {
     const Guard hold = lockFacade();
-    mReminderEventsForCurrentUser = remindersDictionary().value_or(QVariantMap());
+    m_reminderEventsForCurrentUser = remindersDictionary().value_or(QVariantMap());
 }
 
 bool TessarinDataBaseWrapper::writeRemindersFile(const QVariantMap& reminders) const

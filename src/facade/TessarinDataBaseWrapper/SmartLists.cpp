@@ -53,9 +53,9 @@ std::optional<QStringList> idsOf(const std::optional<QVariantMap>& list)
 int TessarinDataBaseWrapper::getViewCountofRecord(std::uint32_t index) const
 {
     const Guard hold = lockFacade();
-    if (qsizetype(index) >= mitems.size())
+    if (qsizetype(index) >= m_items.size())
         return 0;
-    return mitems.at(index).toMap().value(kRecordViewedCounter).toInt();
+    return m_items.at(index).toMap().value(kRecordViewedCounter).toInt();
 }
 
 void TessarinDataBaseWrapper::incrementViewCountofRecord(std::uint32_t index)
@@ -65,11 +65,11 @@ void TessarinDataBaseWrapper::incrementViewCountofRecord(std::uint32_t index)
     if (!item)
         return;
     item->record.viewCounter = std::uint16_t(item->record.viewCounter + 1);
-    QVariantMap record = mitems.at(index).toMap();
+    QVariantMap record = m_items.at(index).toMap();
     record.insert(kRecordViewedCounter, unsigned(item->record.viewCounter));
-    mitems[index] = record;
+    m_items[index] = record;
     // Nothing else marks the file changed, but the counter is to be written with the next save.
-    mdataBase->SetSaveForSmartType(true);
+    m_database->SetSaveForSmartType(true);
 }
 
 void TessarinDataBaseWrapper::addMostViewedRecord(std::int32_t index, bool increment)
@@ -86,20 +86,20 @@ QList<std::uint32_t> TessarinDataBaseWrapper::mostViewedOrder(const QString& sea
     const QString& typeUID, bool ascending, bool favouritesOnly)
 {
     QList<int> mostViewed;
-    for (const QVariant& entry : std::as_const(mMostViewedRecords))
+    for (const QVariant& entry : std::as_const(m_mostViewedRecords))
         mostViewed.append(int(entry.toLongLong()));
     sortMostVisited(
         mostViewed, [this](int index) { return index < 0 ? 0 : getViewCountofRecord(std::uint32_t(index)); });
-    mMostViewedRecords.clear();
+    m_mostViewedRecords.clear();
     for (const int index : std::as_const(mostViewed))
-        mMostViewedRecords.append(QVariant::fromValue<qsizetype>(index));
+        m_mostViewedRecords.append(QVariant::fromValue<qsizetype>(index));
 
     TKIndexSet query;
     // Always Success with a set to fill.
     (void)itemsOfCategory(categoryUID, typeUID, searchString, RecordSortColumns::kFirstFieldColumn, true, &query);
     const QSet<std::uint32_t> matching(query.indeces().begin(), query.indeces().end());
     const auto wanted = [&](std::uint32_t index) {
-        return !favouritesOnly || mitems.at(index).toMap().value(kRecordFavourite).toInt() == 1;
+        return !favouritesOnly || m_items.at(index).toMap().value(kRecordFavourite).toInt() == 1;
     };
 
     QList<std::uint32_t> order;
@@ -143,10 +143,10 @@ QStringList TessarinDataBaseWrapper::mostViewedRecordsUIDs() const
 {
     const Guard hold = lockFacade();
     QStringList ids;
-    for (const QVariant& entry : mMostViewedRecords) {
+    for (const QVariant& entry : m_mostViewedRecords) {
         const qsizetype index = entry.toLongLong();
-        if (index >= 0 && index < mitems.size())
-            ids.append(recordIDText(mitems.at(index).toMap()));
+        if (index >= 0 && index < m_items.size())
+            ids.append(recordIDText(m_items.at(index).toMap()));
     }
     return ids;
 }
@@ -156,11 +156,11 @@ QStringList TessarinDataBaseWrapper::mostViewedAllRecordsUIDs() const
     const Guard hold = lockFacade();
     QStringList ids = mostViewedRecordsUIDs();
     QSet<qsizetype> mostViewed;
-    for (const QVariant& entry : mMostViewedRecords)
+    for (const QVariant& entry : m_mostViewedRecords)
         mostViewed.insert(entry.toLongLong());
-    for (qsizetype index = 0; index < mitems.size(); ++index) {
+    for (qsizetype index = 0; index < m_items.size(); ++index) {
         if (!mostViewed.contains(index))
-            ids.append(recordIDText(mitems.at(index).toMap()));
+            ids.append(recordIDText(m_items.at(index).toMap()));
     }
     return ids;
 }
@@ -170,32 +170,32 @@ QStringList TessarinDataBaseWrapper::mostViewedAllRecordsUIDs() const
 std::optional<QStringList> TessarinDataBaseWrapper::recentlyViewedTypes()
 {
     const Guard hold = lockFacade();
-    loadRecentList(mRecentlyViewedTypes, getDefaultUser(), kRecentViewedTypeInformation);
-    return idsOf(mRecentlyViewedTypes);
+    loadRecentList(m_recentlyViewed, getDefaultUser(), kRecentViewedTypeInformation);
+    return idsOf(m_recentlyViewed);
 }
 
 std::optional<QStringList> TessarinDataBaseWrapper::recentlyModifiedTypes()
 {
     const Guard hold = lockFacade();
-    if (!mRecentlyMofifiedTypes)
-        loadRecentList(mRecentlyMofifiedTypes, getDefaultUser(), kRecentModifiedTypeInformation);
-    return idsOf(mRecentlyMofifiedTypes);
+    if (!m_recentlyModified)
+        loadRecentList(m_recentlyModified, getDefaultUser(), kRecentModifiedTypeInformation);
+    return idsOf(m_recentlyModified);
 }
 
 std::optional<QStringList> TessarinDataBaseWrapper::recentlyAddedTypes()
 {
     const Guard hold = lockFacade();
-    loadRecentList(mRecentlyAddedTypes, getDefaultUser(), kRecentAddedTypeInformation);
-    return idsOf(mRecentlyAddedTypes);
+    loadRecentList(m_recentlyAdded, getDefaultUser(), kRecentAddedTypeInformation);
+    return idsOf(m_recentlyAdded);
 }
 
 void TessarinDataBaseWrapper::addRecentlyViewedRecord(const QString& recordID)
 {
     const Guard hold = lockFacade();
-    loadRecentList(mRecentlyViewedTypes, getDefaultUser(), kRecentViewedTypeInformation);
-    if (!mRecentlyViewedTypes)
-        mRecentlyViewedTypes = QVariantMap();
-    SmartListEntries::enter(*mRecentlyViewedTypes, recordID, QDateTime::currentDateTimeUtc(), kRecentlyViewedCapacity);
+    loadRecentList(m_recentlyViewed, getDefaultUser(), kRecentViewedTypeInformation);
+    if (!m_recentlyViewed)
+        m_recentlyViewed = QVariantMap();
+    SmartListEntries::enter(*m_recentlyViewed, recordID, QDateTime::currentDateTimeUtc(), kRecentlyViewedCapacity);
     // The smart lists are a convenience: lists that cannot be written stay in memory for the next save.
     (void)saveSmartTypes();
 }
@@ -204,10 +204,9 @@ void TessarinDataBaseWrapper::addRecentlyModifiedRecord(const QString& recordID)
 {
     const Guard hold = lockFacade();
     // Only a list that was loaded is kept up to date: a change never starts one.
-    if (!mRecentlyMofifiedTypes)
+    if (!m_recentlyModified)
         return;
-    SmartListEntries::enter(
-        *mRecentlyMofifiedTypes, recordID, QDateTime::currentDateTimeUtc(), kRecentlyViewedCapacity);
+    SmartListEntries::enter(*m_recentlyModified, recordID, QDateTime::currentDateTimeUtc(), kRecentlyViewedCapacity);
     // The smart lists are a convenience: lists that cannot be written stay in memory for the next save.
     (void)saveSmartTypes();
 }
@@ -216,10 +215,10 @@ void TessarinDataBaseWrapper::addRecentlyAddedRecord(const QString& recordID)
 {
     const Guard hold = lockFacade();
     // Also the first addition of a user without a smart-list file is entered: the save below creates the file.
-    loadRecentList(mRecentlyAddedTypes, getDefaultUser(), kRecentAddedTypeInformation);
-    if (!mRecentlyAddedTypes)
-        mRecentlyAddedTypes = QVariantMap();
-    SmartListEntries::enter(*mRecentlyAddedTypes, recordID, QDateTime::currentDateTimeUtc());
+    loadRecentList(m_recentlyAdded, getDefaultUser(), kRecentAddedTypeInformation);
+    if (!m_recentlyAdded)
+        m_recentlyAdded = QVariantMap();
+    SmartListEntries::enter(*m_recentlyAdded, recordID, QDateTime::currentDateTimeUtc());
     // The smart lists are a convenience: lists that cannot be written stay in memory for the next save.
     (void)saveSmartTypes();
 }
@@ -234,13 +233,13 @@ void TessarinDataBaseWrapper::removeRecordFromSmartTypes(std::int32_t index)
 
 void TessarinDataBaseWrapper::forgetRecordInSmartLists(qsizetype index)
 {
-    if (index < 0 || index >= mitems.size())
+    if (index < 0 || index >= m_items.size())
         return;
-    SmartListEntries::forgetItemIndex(mMostViewedRecords, index);
+    SmartListEntries::forgetItemIndex(m_mostViewedRecords, index);
     // Lists still only in the file forget the record too, or the next save would drop them.
     loadSmartLists();
-    const QString id = recordIDText(mitems.at(index).toMap());
-    for (std::optional<QVariantMap>* list : {&mRecentlyViewedTypes, &mRecentlyMofifiedTypes, &mRecentlyAddedTypes}) {
+    const QString id = recordIDText(m_items.at(index).toMap());
+    for (std::optional<QVariantMap>* list : {&m_recentlyViewed, &m_recentlyModified, &m_recentlyAdded}) {
         if (*list)
             (*list)->remove(id);
     }
@@ -248,7 +247,7 @@ void TessarinDataBaseWrapper::forgetRecordInSmartLists(qsizetype index)
 
 void TessarinDataBaseWrapper::loadSmartLists()
 {
-    const bool complete = mRecentlyViewedTypes && mRecentlyMofifiedTypes && mRecentlyAddedTypes;
+    const bool complete = m_recentlyViewed && m_recentlyModified && m_recentlyAdded;
     if (complete)
         return;
     const std::optional<QVariantMap> stored = SmartListFile::read(getDefaultUser());
@@ -258,9 +257,9 @@ void TessarinDataBaseWrapper::loadSmartLists()
         if (!list && stored->contains(key))
             list = SmartListEntries::fromStored(stored->value(key));
     };
-    take(mRecentlyMofifiedTypes, kRecentModifiedTypeInformation);
-    take(mRecentlyViewedTypes, kRecentViewedTypeInformation);
-    take(mRecentlyAddedTypes, kRecentAddedTypeInformation);
+    take(m_recentlyModified, kRecentModifiedTypeInformation);
+    take(m_recentlyViewed, kRecentViewedTypeInformation);
+    take(m_recentlyAdded, kRecentAddedTypeInformation);
 }
 
 // --- Storing the lists ---
@@ -271,17 +270,17 @@ FacadeResult TessarinDataBaseWrapper::saveSmartTypes()
     loadSmartLists();
     const QString user = getDefaultUser();
     FacadeResult result = FacadeResult::Success;
-    if (mRecentlyMofifiedTypes || mRecentlyViewedTypes || mRecentlyAddedTypes) {
+    if (m_recentlyModified || m_recentlyViewed || m_recentlyAdded) {
         // The user's entry keeps a copy as well; the preferences are written once for all three.
         const qsizetype index = indexOfUser(user);
-        if (index < mUsersArray.size()) {
-            QVariantMap& entry = mUsersArray[index];
-            if (mRecentlyMofifiedTypes)
-                entry.insert(kRecentModifiedTypeInformation, *mRecentlyMofifiedTypes);
-            if (mRecentlyViewedTypes)
-                entry.insert(kRecentViewedTypeInformation, *mRecentlyViewedTypes);
-            if (mRecentlyAddedTypes)
-                entry.insert(kRecentAddedTypeInformation, *mRecentlyAddedTypes);
+        if (index < m_usersArray.size()) {
+            QVariantMap& entry = m_usersArray[index];
+            if (m_recentlyModified)
+                entry.insert(kRecentModifiedTypeInformation, *m_recentlyModified);
+            if (m_recentlyViewed)
+                entry.insert(kRecentViewedTypeInformation, *m_recentlyViewed);
+            if (m_recentlyAdded)
+                entry.insert(kRecentAddedTypeInformation, *m_recentlyAdded);
             savePreference();
         } else {
             result = FacadeResult::NoSuchUser;
@@ -296,12 +295,12 @@ bool TessarinDataBaseWrapper::saveSeparteSmartDetailsForUser(const QString& user
 {
     const Guard hold = lockFacade();
     QVariantMap lists;
-    if (mRecentlyMofifiedTypes)
-        lists.insert(kRecentModifiedTypeInformation, *mRecentlyMofifiedTypes);
-    if (mRecentlyViewedTypes)
-        lists.insert(kRecentViewedTypeInformation, *mRecentlyViewedTypes);
-    if (mRecentlyAddedTypes)
-        lists.insert(kRecentAddedTypeInformation, *mRecentlyAddedTypes);
+    if (m_recentlyModified)
+        lists.insert(kRecentModifiedTypeInformation, *m_recentlyModified);
+    if (m_recentlyViewed)
+        lists.insert(kRecentViewedTypeInformation, *m_recentlyViewed);
+    if (m_recentlyAdded)
+        lists.insert(kRecentAddedTypeInformation, *m_recentlyAdded);
     return SmartListFile::write(user, lists);
 }
 
@@ -353,9 +352,9 @@ FacadeResult TessarinDataBaseWrapper::setrecentlyAddedRecordes(const QVariantMap
 FacadeResult TessarinDataBaseWrapper::setRecentList(const QString& key, const QVariantMap& list, const QString& user)
 {
     const qsizetype index = indexOfUser(user);
-    if (index >= mUsersArray.size())
+    if (index >= m_usersArray.size())
         return FacadeResult::NoSuchUser;
-    mUsersArray[index].insert(key, list);
+    m_usersArray[index].insert(key, list);
     savePreference();
     return FacadeResult::Success;
 }

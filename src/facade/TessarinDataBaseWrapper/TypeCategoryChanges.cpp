@@ -54,25 +54,25 @@ QVariantMap categoryEntry(const QString& uid, const QString& name, double timest
 qsizetype TessarinDataBaseWrapper::searchForDuplicateInCatgoryWithUID(const QString& name, const QString& uid) const
 {
     const Guard hold = lockFacade();
-    return firstMatch(mcategories, name, uid);
+    return firstMatch(m_categories, name, uid);
 }
 
 qsizetype TessarinDataBaseWrapper::searchForDuplicateInCatgory(const QString& name) const
 {
     const Guard hold = lockFacade();
-    return name.isNull() ? -1 : firstMatch(mcategories, name, QString());
+    return name.isNull() ? -1 : firstMatch(m_categories, name, QString());
 }
 
 qsizetype TessarinDataBaseWrapper::searchForDuplicateEntryInTypesWithUID(const QString& name, const QString& uid) const
 {
     const Guard hold = lockFacade();
-    return firstMatch(mtypes, name, uid);
+    return firstMatch(m_types, name, uid);
 }
 
 qsizetype TessarinDataBaseWrapper::searchForDuplicateEntryInTypes(const QString& uid) const
 {
     const Guard hold = lockFacade();
-    return uid.isNull() ? -1 : firstMatch(mtypes, QString(), uid);
+    return uid.isNull() ? -1 : firstMatch(m_types, QString(), uid);
 }
 
 FacadeResult TessarinDataBaseWrapper::addCategory(const QString& name, QString* categoryUID)
@@ -90,7 +90,7 @@ FacadeResult TessarinDataBaseWrapper::addCategory(const QString& name, QString* 
     const QString uid = uidText(item->uid);
     if (categoryUID)
         *categoryUID = uid;
-    insertBeforeUnfiled(mcategories, categoryEntry(uid, name, item->timestamp));
+    insertBeforeUnfiled(m_categories, categoryEntry(uid, name, item->timestamp));
     if (saveToDataBase() != FacadeResult::Success)
         return FacadeResult::NoNewItem;
     CloudHooks::downloadSyncData();
@@ -102,7 +102,7 @@ FacadeResult TessarinDataBaseWrapper::findOrAddCategory(const QString& name, QSt
     const Guard hold = lockFacade();
     if (const qsizetype position = searchForDuplicateInCatgory(name); position != -1) {
         if (uid)
-            *uid = mcategories.at(position).toMap().value(kItemUID).toString();
+            *uid = m_categories.at(position).toMap().value(kItemUID).toString();
         return FacadeResult::Success;
     }
     if (name.isEmpty())
@@ -114,7 +114,7 @@ FacadeResult TessarinDataBaseWrapper::findOrAddCategory(const QString& name, QSt
     const QString created = uidText(item->uid);
     if (uid)
         *uid = created;
-    insertBeforeUnfiled(mcategories, categoryEntry(created, name, item->timestamp));
+    insertBeforeUnfiled(m_categories, categoryEntry(created, name, item->timestamp));
     if (saveToDataBase() != FacadeResult::Success)
         return FacadeResult::NoNewItem;
     return FacadeResult::CategoryCreated;
@@ -138,7 +138,7 @@ FacadeResult TessarinDataBaseWrapper::addType(const QVariantMap& type, QString* 
     if (typeUID)
         *typeUID = uid;
     entry.insert(kItemUID, uid);
-    insertBeforeUnfiled(mtypes, entry);
+    insertBeforeUnfiled(m_types, entry);
     if (saveToDataBase() != FacadeResult::Success)
         return FacadeResult::NoNewItem;
     CloudHooks::downloadSyncData();
@@ -151,12 +151,12 @@ FacadeResult TessarinDataBaseWrapper::replaceCategory(const QString& name, const
     if (name.isEmpty() || uid.isEmpty())
         return FacadeResult::BadInput;
     // Wherever the other entry stands in the list, its name is taken.
-    if (nameTakenByAnother(mcategories, name, uid))
+    if (nameTakenByAnother(m_categories, name, uid))
         return FacadeResult::AlreadyExists;
-    const qsizetype position = firstMatch(mcategories, QString(), uid);
+    const qsizetype position = firstMatch(m_categories, QString(), uid);
     if (position == -1)
         return FacadeResult::BadInput;
-    if (mcategories.at(position).toMap().value(kItemName).toString() == name)
+    if (m_categories.at(position).toMap().value(kItemName).toString() == name)
         return FacadeResult::Success;
 
     if (const FacadeResult code = replaceCatgoryInDB(name, uid); code != FacadeResult::Success)
@@ -164,14 +164,14 @@ FacadeResult TessarinDataBaseWrapper::replaceCategory(const QString& name, const
     UID id;
     uidFromText(uid, id);
     DBRecord* stored = nullptr;
-    if (!mdataBase->GetCategoryByID(id, &stored))
+    if (!m_database->GetCategoryByID(id, &stored))
         return FacadeResult::BadInput;
     // The renamed item is a change not saved yet, so it lives in a block of its own.
-    DBRecord* item = mdataBase->MakeRecordChangeable(stored);
+    DBRecord* item = m_database->MakeRecordChangeable(stored);
     if (!item)
         return FacadeResult::BadInput;
     item->cloudSync = 1;
-    mcategories[position] = categoryEntry(uid, name, item->timestamp);
+    m_categories[position] = categoryEntry(uid, name, item->timestamp);
     showNewNameInRecords(kRecordCategoryUID, kRecordCategory, uid, name);
     if (saveToDataBase() != FacadeResult::Success)
         return FacadeResult::NoNewItem;
@@ -185,19 +185,19 @@ FacadeResult TessarinDataBaseWrapper::replaceType(const QVariantMap& type, const
     if (type.isEmpty() || uid.isEmpty())
         return FacadeResult::BadInput;
     const QString name = type.value(kItemName).toString();
-    if (nameTakenByAnother(mtypes, name, uid))
+    if (nameTakenByAnother(m_types, name, uid))
         return FacadeResult::AlreadyExists;
-    const qsizetype position = firstMatch(mtypes, QString(), uid);
+    const qsizetype position = firstMatch(m_types, QString(), uid);
     if (position == -1)
         return FacadeResult::BadInput;
-    const bool sameName = mtypes.at(position).toMap().value(kItemName).toString() == name;
+    const bool sameName = m_types.at(position).toMap().value(kItemName).toString() == name;
 
     QVariantMap entry = type;
     entry.insert(kItemUID, uid);
     bool recordsChanged = false;
     if (const FacadeResult code = replaceStoredType(entry, uid, false, &recordsChanged); code != FacadeResult::Success)
         return code;
-    mtypes[position] = entry;
+    m_types[position] = entry;
     // Read after the list holds the new entry, so the records show the type's new name and labels.
     if (recordsChanged)
         reloadRecordsFromDB();
@@ -215,12 +215,12 @@ FacadeResult TessarinDataBaseWrapper::removeCategory(const QString& uid)
     const Guard hold = lockFacade();
     if (uid.isEmpty())
         return FacadeResult::BadInput;
-    const qsizetype position = firstMatch(mcategories, QString(), uid);
+    const qsizetype position = firstMatch(m_categories, QString(), uid);
     if (position == -1)
         return FacadeResult::BadInput;
     if (const FacadeResult code = removeCategoryFromDB(uid); code != FacadeResult::Success)
         return code;
-    mcategories.removeAt(position);
+    m_categories.removeAt(position);
     reloadRecordsFromDB();
     if (saveToDataBase() != FacadeResult::Success)
         return FacadeResult::NoNewItem;
@@ -233,12 +233,12 @@ FacadeResult TessarinDataBaseWrapper::removeTypeFromID(const QString& uid)
     const Guard hold = lockFacade();
     if (uid.isEmpty())
         return FacadeResult::BadInput;
-    const qsizetype position = firstMatch(mtypes, QString(), uid);
+    const qsizetype position = firstMatch(m_types, QString(), uid);
     if (position == -1)
         return FacadeResult::BadInput;
     if (const FacadeResult code = removeTypeFromDB(uid); code != FacadeResult::Success)
         return code;
-    mtypes.removeAt(position);
+    m_types.removeAt(position);
     reloadRecordsFromDB();
     if (saveToDataBase() != FacadeResult::Success)
         return FacadeResult::NoNewItem;
@@ -250,7 +250,7 @@ FacadeResult TessarinDataBaseWrapper::removeTypeFromID(const QString& uid)
 void TessarinDataBaseWrapper::showNewNameInRecords(
     const QString& uidKey, const QString& nameKey, const QString& uid, const QString& name)
 {
-    for (QVariant& value : mitems) {
+    for (QVariant& value : m_items) {
         QVariantMap record = value.toMap();
         if (record.value(uidKey).toString() != uid)
             continue;

@@ -48,15 +48,15 @@ void TessarinDataBaseWrapper::addTypesAndCategories()
     // Lists without items behind them would be lost with the next reading.
     if (!writableDatabase())
         return;
-    mcategories.clear();
-    mtypes.clear();
+    m_categories.clear();
+    m_types.clear();
     const QVariantMap defaults = DefaultSet::read();
     if (defaults.contains(QLatin1String(DefaultSet::kCategories))) {
-        mcategories = defaults.value(QLatin1String(DefaultSet::kCategories)).toList();
+        m_categories = defaults.value(QLatin1String(DefaultSet::kCategories)).toList();
         createDefaultCategories();
     }
     if (defaults.contains(QLatin1String(DefaultSet::kTypes))) {
-        mtypes = defaults.value(QLatin1String(DefaultSet::kTypes)).toList();
+        m_types = defaults.value(QLatin1String(DefaultSet::kTypes)).toList();
         createDefaultTypes();
     }
     addUnfiledCategory();
@@ -66,7 +66,7 @@ void TessarinDataBaseWrapper::addTypesAndCategories()
 void TessarinDataBaseWrapper::createDefaultCategories()
 {
     const Guard hold = lockFacade();
-    for (QVariant& value : mcategories) {
+    for (QVariant& value : m_categories) {
         QVariantMap entry = value.toMap();
         const QString uid = entry.value(kItemUID).toString();
         const DBRecord* item = createNewCategory(entry.value(kItemName).toString(), uid.isEmpty() ? QString() : uid);
@@ -81,7 +81,7 @@ void TessarinDataBaseWrapper::createDefaultTypes()
 {
     const Guard hold = lockFacade();
     const QString webLogins = LocalizedNames::webLogins();
-    for (QVariant& value : mtypes) {
+    for (QVariant& value : m_types) {
         QVariantMap entry = value.toMap();
         DBRecord* item = createNewTypeFromDict(entry, true);
         if (!item)
@@ -149,16 +149,16 @@ void TessarinDataBaseWrapper::addUnfiledCategory()
 {
     const Guard hold = lockFacade();
     const QString name = LocalizedNames::unfiled();
-    for (const QVariant& entry : mcategories) {
+    for (const QVariant& entry : m_categories) {
         const QVariantMap category = entry.toMap();
         if (category.value(kItemUID).toString() == kUnfiledUIDText && category.value(kItemName).toString() == name)
             return;
     }
-    mcategories.append(QVariantMap{{kItemUID, kUnfiledUIDText}, {kItemName, name}});
+    m_categories.append(QVariantMap{{kItemUID, kUnfiledUIDText}, {kItemName, name}});
 }
 
 void TessarinDataBaseWrapper::addUnfiledType()
 {
     const Guard hold = lockFacade();
-    mtypes.append(getUnfiledType());
+    m_types.append(getUnfiledType());
 }

@@ -35,18 +35,18 @@ QVariantMap TessarinDataBaseWrapper::storedCategoryDictionary(DBRecord* item)
 {
     // The list reader builds the dictionary; it is given an empty list to append to.
     QVariantList list;
-    std::swap(list, mcategories);
+    std::swap(list, m_categories);
     readCatgoryrecord(item);
-    std::swap(list, mcategories);
+    std::swap(list, m_categories);
     return list.value(0).toMap();
 }
 
 QVariantMap TessarinDataBaseWrapper::storedTypeDictionary(DBRecord* item)
 {
     QVariantList list;
-    std::swap(list, mtypes);
+    std::swap(list, m_types);
     readTypeRecord(item);
-    std::swap(list, mtypes);
+    std::swap(list, m_types);
     return list.value(0).toMap();
 }
 
@@ -54,10 +54,10 @@ QVariantList TessarinDataBaseWrapper::dbCategoriesFromDB()
 {
     const Guard hold = lockFacade();
     QVariantList full;
-    if (!mdataBase)
+    if (!m_database)
         return full;
     DBRecord* item = nullptr;
-    for (std::uint16_t cursor = 0; mdataBase->GetAllCategories(&cursor, &item); ++cursor) {
+    for (std::uint16_t cursor = 0; m_database->GetAllCategories(&cursor, &item); ++cursor) {
         QVariantMap dictionary = storedCategoryDictionary(item);
         dictionary.insert(kItemIsDeleted, (item->attributes & kDBAttrDeleted) != 0);
         full.append(dictionary);
@@ -69,10 +69,10 @@ QVariantList TessarinDataBaseWrapper::dbTypesFromDB()
 {
     const Guard hold = lockFacade();
     QVariantList full;
-    if (!mdataBase)
+    if (!m_database)
         return full;
     DBRecord* item = nullptr;
-    for (std::uint16_t cursor = 0; mdataBase->GetAllTypes(&cursor, &item); ++cursor) {
+    for (std::uint16_t cursor = 0; m_database->GetAllTypes(&cursor, &item); ++cursor) {
         QVariantMap dictionary = storedTypeDictionary(item);
         dictionary.insert(kItemIsDeleted, (item->attributes & kDBAttrDeleted) != 0);
         full.append(dictionary);
@@ -127,10 +127,10 @@ std::optional<QVariantMap> TessarinDataBaseWrapper::getFullTypeForName(const QSt
 QStringList TessarinDataBaseWrapper::flaggedItemUIDs(std::uint8_t kind, std::uint8_t flagMask) const
 {
     QStringList uids;
-    if (!mdataBase)
+    if (!m_database)
         return uids;
     DBRecord* item = nullptr;
-    for (std::uint16_t cursor = 0; mdataBase->GetNextFlaggedRecord(&cursor, kind, flagMask, &item); ++cursor)
+    for (std::uint16_t cursor = 0; m_database->GetNextFlaggedRecord(&cursor, kind, flagMask, &item); ++cursor)
         uids.append(StoredItemDictionaries::uidText(item->uid));
     return uids;
 }

@@ -51,7 +51,7 @@ int TessarinDataBaseWrapper::sortCategoryOrTypesArray(const QVariantMap& a, cons
 QVariantList TessarinDataBaseWrapper::categoriesForEditing(bool leaveOutUnfiled) const
 {
     const Guard hold = lockFacade();
-    QVariantList list = mcategories;
+    QVariantList list = m_categories;
     // The Unfiled entry goes by its place, whatever its name sorts to.
     if (leaveOutUnfiled && !list.isEmpty())
         list.removeLast();
@@ -70,7 +70,7 @@ QVariantList TessarinDataBaseWrapper::typesForEditing(bool leaveOutUnfiled) cons
     const Guard hold = lockFacade();
     // Counted as the record list shows the records: only the local-only ones while those are selected.
     QHash<QString, int> counts;
-    for (const QVariant& value : mitems) {
+    for (const QVariant& value : m_items) {
         const QVariantMap record = value.toMap();
         if (m_properties.isLocalOnlySelected && !record.value(kRecordIsLocalOnly).toBool())
             continue;
@@ -78,8 +78,8 @@ QVariantList TessarinDataBaseWrapper::typesForEditing(bool leaveOutUnfiled) cons
     }
 
     QVariantList summaries;
-    summaries.reserve(mtypes.size());
-    for (const QVariant& value : mtypes) {
+    summaries.reserve(m_types.size());
+    for (const QVariant& value : m_types) {
         const QVariantMap type = value.toMap();
         QVariantMap summary{{kItemName, type.value(kItemName)}};
         if (type.contains(kItemUID)) {
@@ -105,26 +105,26 @@ QVariantList TessarinDataBaseWrapper::types() const
 QString TessarinDataBaseWrapper::categoryNameWithUID(const QString& uid) const
 {
     const Guard hold = lockFacade();
-    return nameWithUID(mcategories, uid);
+    return nameWithUID(m_categories, uid);
 }
 
 QString TessarinDataBaseWrapper::typeNameWithUID(const QString& uid) const
 {
     const Guard hold = lockFacade();
-    return nameWithUID(mtypes, uid);
+    return nameWithUID(m_types, uid);
 }
 
 std::optional<QVariantMap> TessarinDataBaseWrapper::getCategoryWithUID(const QString& uid) const
 {
     const Guard hold = lockFacade();
-    if (uid.isNull() || mcategories.isEmpty())
+    if (uid.isNull() || m_categories.isEmpty())
         return std::nullopt;
-    for (const QVariant& value : mcategories) {
+    for (const QVariant& value : m_categories) {
         const QVariantMap entry = value.toMap();
         if (entry.value(kItemUID).toString() == uid)
             return entry;
     }
-    return mcategories.last().toMap();
+    return m_categories.last().toMap();
 }
 
 FacadeResult TessarinDataBaseWrapper::propertiesForType(const QString& uid, QVariantMap* properties) const
@@ -138,7 +138,7 @@ FacadeResult TessarinDataBaseWrapper::propertiesForType(const QString& uid, QVar
     if (position == -1)
         return FacadeResult::BadInput;
     if (properties)
-        *properties = mtypes.at(position).toMap();
+        *properties = m_types.at(position).toMap();
     return FacadeResult::Success;
 }
 
@@ -156,7 +156,7 @@ QVariantList TessarinDataBaseWrapper::allTypesForCategory(const QString& categor
 {
     const Guard hold = lockFacade();
     QVariantList found;
-    for (const QVariant& value : mitems) {
+    for (const QVariant& value : m_items) {
         const QVariantMap record = value.toMap();
         // As in the record queries, a null or empty UID takes every category.
         if (!categoryUID.isEmpty() && record.value(kRecordCategoryUID).toString() != categoryUID)
@@ -176,13 +176,13 @@ QVariantList TessarinDataBaseWrapper::allTypesForCategory(const QString& categor
 QVariantList TessarinDataBaseWrapper::allTypesWithSearchString(const QString& searchString) const
 {
     const Guard hold = lockFacade();
-    return matchingSearch(mtypes, searchString);
+    return matchingSearch(m_types, searchString);
 }
 
 QVariantList TessarinDataBaseWrapper::allCategoriesWithSearchString(const QString& searchString) const
 {
     const Guard hold = lockFacade();
-    return matchingSearch(mcategories, searchString);
+    return matchingSearch(m_categories, searchString);
 }
 
 bool TessarinDataBaseWrapper::isWebLogin(const QVariantMap& record)

@@ -239,7 +239,7 @@ FacadeResult TessarinDataBaseWrapper::findAndReplaceCategory(const QVariantMap& 
     UID id;
     uidFromText(uid, id);
     DBRecord* stored = nullptr;
-    if (mdataBase && mdataBase->GetCategoryByID(id, &stored))
+    if (m_database && m_database->GetCategoryByID(id, &stored))
         return replaceCatgoryInDB(category.value(kItemName).toString(), uid);
     DBRecord* item = createNewCategory(category.value(kItemName).toString(), uid.isEmpty() ? QString() : uid);
     if (!item)
@@ -259,7 +259,7 @@ FacadeResult TessarinDataBaseWrapper::findAndReplaceType(const QVariantMap& type
     UID id;
     uidFromText(uid, id);
     DBRecord* stored = nullptr;
-    if (mdataBase && mdataBase->GetTypeByID(id, &stored))
+    if (m_database && m_database->GetTypeByID(id, &stored))
         return replaceTypeInDB(type, uid);
     DBRecord* item = createNewTypeFromDict(type, true);
     if (!item)

@@ -61,10 +61,10 @@ private:
 bool TessarinDataBaseWrapper::decryptWrapperWithPassword(const QString& password)
 {
     const Guard hold = lockFacade();
-    if (!mdataBase)
+    if (!m_database)
         return false;
     const PasswordBytes bytes(password);
-    const bool match = mdataBase->CheckPassword(bytes.data(), true);
+    const bool match = m_database->CheckPassword(bytes.data(), true);
     if (match)
         reloadData();
     return match;
@@ -73,23 +73,23 @@ bool TessarinDataBaseWrapper::decryptWrapperWithPassword(const QString& password
 FacadeResult TessarinDataBaseWrapper::storePassword(const QString& password)
 {
     const Guard hold = lockFacade();
-    if (!mdataBase || !mdataBase->GetAppInfo())
+    if (!m_database || !m_database->GetAppInfo())
         return FacadeResult::NoNewItem;
     // The file is closed for a synchronisation: it cannot be saved now.
-    if (!mdataBase->IsFileOpen()) {
+    if (!m_database->IsFileOpen()) {
         facadeLog(QStringLiteral("storePassword : the database file is closed"));
         return FacadeResult::NoNewItem;
     }
     const PasswordBytes bytes(password);
     // Taken back when it ends uncommitted: the file must not stay under a password whose save failed.
-    PasswordChange change(*mdataBase, bytes.data());
+    PasswordChange change(*m_database, bytes.data());
     if (!change.changed()) {
         facadeLog(QStringLiteral("storePassword : the password could not be changed"));
         return FacadeResult::NoNewItem;
     }
-    if (const OSErr status = mdataBase->Save(); status != kDBNoErr) {
+    if (const OSErr status = m_database->Save(); status != kDBNoErr) {
         facadeLog(QStringLiteral("storePassword : Save Error : %1").arg(status));
-        if (!isSaved(status, *mdataBase))
+        if (!isSaved(status, *m_database))
             return FacadeResult::NoNewItem;
     }
     change.commit();
@@ -100,15 +100,15 @@ FacadeResult TessarinDataBaseWrapper::storePassword(const QString& password)
 FacadeResult TessarinDataBaseWrapper::saveToDataBase()
 {
     const Guard hold = lockFacade();
-    if (mdataBase) {
+    if (m_database) {
         // While the file is closed for a synchronisation a save would reload it and drop the changes.
-        if (!mdataBase->IsFileOpen() && mdataBase->NeedsSaving()) {
+        if (!m_database->IsFileOpen() && m_database->NeedsSaving()) {
             facadeLog(QStringLiteral("saveToDataBase : the database file is closed"));
             return FacadeResult::NoNewItem;
         }
-        if (const OSErr status = mdataBase->Save(); status != kDBNoErr) {
+        if (const OSErr status = m_database->Save(); status != kDBNoErr) {
             facadeLog(QStringLiteral("saveToDataBase : Save Error : %1").arg(status));
-            if (!isSaved(status, *mdataBase))
+            if (!isSaved(status, *m_database))
                 return FacadeResult::NoNewItem;
         }
     }
@@ -118,21 +118,21 @@ FacadeResult TessarinDataBaseWrapper::saveToDataBase()
 
 bool TessarinDataBaseWrapper::saveOpenFile(const char* step)
 {
-    const OSErr status = mdataBase->Save();
+    const OSErr status = m_database->Save();
     if (status == kDBNoErr)
         return true;
     facadeLog(QStringLiteral("%1 : Save Error : %2").arg(QLatin1String(step)).arg(status));
-    return isSaved(status, *mdataBase);
+    return isSaved(status, *m_database);
 }
 
 FacadeResult TessarinDataBaseWrapper::closeOpenFile(bool* closed)
 {
     *closed = false;
     // Nothing open (no database, or a window already open): the one that closed it reopens it.
-    if (!mdataBase || !mdataBase->IsFileOpen())
+    if (!m_database || !m_database->IsFileOpen())
         return FacadeResult::Success;
     const FacadeResult result = saveOpenFile("closeDatabaseFile") ? FacadeResult::Success : FacadeResult::NoNewItem;
-    mdataBase->ReleaseFile();
+    m_database->ReleaseFile();
     // Until the file is open again, no other thread may change what is about to be replaced.
     m_windowOwner = std::this_thread::get_id();
     *closed = true;
@@ -144,15 +144,15 @@ FacadeResult TessarinDataBaseWrapper::reopenClosedFile(const std::optional<QStri
     // The thread that reopens need not be the one that closed, so this one does not wait for the window to end.
     const Guard hold(*this, Guard::Window::Ignore);
     endClosedWindow();
-    if (!mdataBase)
+    if (!m_database)
         return FacadeResult::NoNewItem;
-    if (const OSErr status = mdataBase->ReopenFile(); status != kDBNoErr) {
+    if (const OSErr status = m_database->ReopenFile(); status != kDBNoErr) {
         facadeLog(QStringLiteral("reOpenDatabaseFile : ReopenFile Error : %1").arg(status));
         // The lists described the file as it was before; they must not stand for what is there now.
         cleanUPDS();
         return FacadeResult::NoNewItem;
     }
-    if (password && mdataBase->IsDBEncrypted()) {
+    if (password && m_database->IsDBEncrypted()) {
         if (!decryptWrapperWithPassword(*password)) {
             cleanUPDS();
             return FacadeResult::BadInput;
@@ -212,7 +212,7 @@ bool TessarinDataBaseWrapper::hasPasswordDB(const QString& path)
 {
     const Guard hold = lockFacade();
     if (path.isEmpty()) {
-        const DBAppInfoRecord* appInfo = mdataBase ? mdataBase->GetAppInfo() : nullptr;
+        const DBAppInfoRecord* appInfo = m_database ? m_database->GetAppInfo() : nullptr;
         return appInfo && CTessarinDatabase::HasPassword(appInfo->checkValue);
     }
     if (!QFileInfo::exists(path))
@@ -227,8 +227,8 @@ bool TessarinDataBaseWrapper::doesPasswordMatch(const QString& path, const QStri
     bool match = false;
     if (!path.isEmpty())
         match = CTessarinDatabase::DoesPasswordMatch(filePath(path), bytes.data());
-    else if (mdataBase)
-        match = mdataBase->CheckPassword(bytes.data(), false);
+    else if (m_database)
+        match = m_database->CheckPassword(bytes.data(), false);
     facadeLog(QStringLiteral("doesPasswordMatch = %1").arg(match ? QStringLiteral("YES") : QStringLiteral("NO")));
     return match;
 }
@@ -257,7 +257,7 @@ std::optional<QString> TessarinDataBaseWrapper::generatePasswordWith(unsigned fl
 QDateTime TessarinDataBaseWrapper::DatabaseCreateDate() const
 {
     const Guard hold = lockFacade();
-    if (!mdataBase)
+    if (!m_database)
         return QDateTime();
-    return QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(mdataBase->DatabaseCreateDate() * 1000), Qt::UTC);
+    return QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(m_database->DatabaseCreateDate() * 1000), Qt::UTC);
 }

@@ -59,7 +59,7 @@ void TessarinDataBaseWrapper::moveAllUserData()
     if (QFileInfo::exists(archive))
         SafePath::removeRecursivelyInside(archive, parent);
 
-    for (const QVariantMap& entry : std::as_const(mUsersArray)) {
+    for (const QVariantMap& entry : std::as_const(m_usersArray)) {
         const QString name = userNameOf(entry);
         const QString location = expandedLocation(entry, kDataBaseLocation);
         if (SafePath::resolvedPath(location) != databases) {
@@ -89,7 +89,7 @@ void TessarinDataBaseWrapper::deleteAllUserData()
     const Guard hold = lockFacade();
     const QString databases = defaultDatabaseFolder();
     const QString backups = defaultBackupFolder();
-    for (const QVariantMap& entry : std::as_const(mUsersArray)) {
+    for (const QVariantMap& entry : std::as_const(m_usersArray)) {
         const QString name = userNameOf(entry);
         const QString location = expandedLocation(entry, kDataBaseLocation);
         if (SafePath::resolvedPath(location) != databases) {
@@ -129,9 +129,9 @@ void TessarinDataBaseWrapper::installTessarinToRemovableDisk(const QString& dest
     QFile::copy(defaults.preferncePath(), preferenceFile);
 
     const qsizetype index = currentUserIndex();
-    if (index == mUsersArray.size())
+    if (index == m_usersArray.size())
         return;
-    QVariantMap entry = mUsersArray.at(index);
+    QVariantMap entry = m_usersArray.at(index);
     const QString name = userNameOf(entry);
 
     const QString location = expandedLocation(entry, kDataBaseLocation);

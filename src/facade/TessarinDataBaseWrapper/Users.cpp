@@ -102,14 +102,14 @@ void TessarinDataBaseWrapper::User_Preference_Management_Init()
     // A store without users (left so by an earlier version after a reset of the last user) starts as a first run.
     if (stored.typeId() == QMetaType::QVariantMap && !storedUsers.isEmpty()) {
         QVariantMap dictionary = stored.toMap();
-        mUsersArray.clear();
+        m_usersArray.clear();
         bool removedSecrets = false;
         for (QVariantMap& entry : storedUsers) {
             removedSecrets = removeOlderSecrets(entry) || removedSecrets;
-            mUsersArray.append(entry);
+            m_usersArray.append(entry);
         }
         dictionary.insert(kUsers, QVariantList());
-        mPreferenceDictionary = dictionary;
+        m_preferenceDictionary = dictionary;
         // Written at once, so that neither the old password nor the hint stays in the file.
         if (removedSecrets)
             savePreference();
@@ -130,13 +130,13 @@ void TessarinDataBaseWrapper::User_Preference_Management_Init()
                 QDir(location).mkdir(backupFolderName());
         }
 
-        mPreferenceDictionary = QVariantMap();
-        mUsersArray.clear();
+        m_preferenceDictionary = QVariantMap();
+        m_usersArray.clear();
         if (!importOlderApplicationUsers(olderApplicationPreferencePath())) {
             QVariantMap entry = createDefaultUserDictionary();
             entry.insert(kUserName, standAloneUserName());
-            mUsersArray = {entry};
-            mPreferenceDictionary = QVariantMap{{kUsers, QVariantList()}, {kDefaultUser, standAloneUserName()}};
+            m_usersArray = {entry};
+            m_preferenceDictionary = QVariantMap{{kUsers, QVariantList()}, {kDefaultUser, standAloneUserName()}};
             defaults.setValue(true, kIsAppUpgraded);
         }
         savePreference();
@@ -144,8 +144,8 @@ void TessarinDataBaseWrapper::User_Preference_Management_Init()
 
     // A Palm user is never the current user after a start.
     const qsizetype index = indexOfUser(getDefaultUser());
-    if (index < mUsersArray.size() && isPalmUser(mUsersArray.at(index))) {
-        mPreferenceDictionary->insert(kDefaultUser, standaloneName());
+    if (index < m_usersArray.size() && isPalmUser(m_usersArray.at(index))) {
+        m_preferenceDictionary->insert(kDefaultUser, standaloneName());
         savePreference();
     }
 }
@@ -180,8 +180,8 @@ bool TessarinDataBaseWrapper::importOlderApplicationUsers(const QString& file)
     if (!defaultIsKnown)
         dictionary.insert(kDefaultUser, userNameOf(users.first()));
     dictionary.insert(kUsers, QVariantList());
-    mPreferenceDictionary = dictionary;
-    mUsersArray = users;
+    m_preferenceDictionary = dictionary;
+    m_usersArray = users;
     QFile::remove(file);
     return true;
 }
@@ -189,8 +189,8 @@ bool TessarinDataBaseWrapper::importOlderApplicationUsers(const QString& file)
 void TessarinDataBaseWrapper::User_Preference_Management_Dealloc()
 {
     const Guard hold = lockFacade();
-    mPreferenceDictionary.reset();
-    mUsersArray.clear();
+    m_preferenceDictionary.reset();
+    m_usersArray.clear();
 }
 
 QVariantMap TessarinDataBaseWrapper::createDefaultUserDictionary() const
@@ -219,11 +219,11 @@ QVariantMap TessarinDataBaseWrapper::createDefaultUserDictionary() const
 qsizetype TessarinDataBaseWrapper::indexOfUser(const QString& name) const
 {
     const Guard hold = lockFacade();
-    for (qsizetype index = 0; index < mUsersArray.size(); ++index) {
-        if (userNameOf(mUsersArray.at(index)) == name)
+    for (qsizetype index = 0; index < m_usersArray.size(); ++index) {
+        if (userNameOf(m_usersArray.at(index)) == name)
             return index;
     }
-    return mUsersArray.size();
+    return m_usersArray.size();
 }
 
 QString TessarinDataBaseWrapper::userNameByRemovingStandaloneKeyFromString(const QString& name)
@@ -241,21 +241,21 @@ void TessarinDataBaseWrapper::savePreference()
     const Guard hold = lockFacade();
     TKUserDefaults& defaults = store();
     // Users are what makes a start other than the first: without any, nothing is stored that would say otherwise.
-    if (mPreferenceDictionary && !mUsersArray.isEmpty())
+    if (m_preferenceDictionary && !m_usersArray.isEmpty())
         defaults.setValue(preferenceDictionaryForStore(), kUser_Preference);
     else
         defaults.removeObjectForKey(kUser_Preference);
     defaults.synchronize();
-    rememberUsers(mUsersArray);
+    rememberUsers(m_usersArray);
     createRemindersPlistFile();
 }
 
 QString TessarinDataBaseWrapper::getDefaultUser()
 {
     const Guard hold = lockFacade();
-    if (mPreferenceDictionary) {
-        rememberUsers(mUsersArray);
-        return mPreferenceDictionary->value(kDefaultUser).toString();
+    if (m_preferenceDictionary) {
+        rememberUsers(m_usersArray);
+        return m_preferenceDictionary->value(kDefaultUser).toString();
     }
     const QString path = store().preferncePath();
     if (!QFileInfo::exists(path))
@@ -265,31 +265,31 @@ QString TessarinDataBaseWrapper::getDefaultUser()
     const QVariant stored = PropertyList::readFile(path).toMap().value(kUser_Preference);
     if (stored.typeId() != QMetaType::QVariantMap)
         return QString();
-    mPreferenceDictionary = stored.toMap();
+    m_preferenceDictionary = stored.toMap();
     // The shared instance's list; in a process that has none yet, the file's.
-    mUsersArray = rememberedUsers();
-    if (mUsersArray.isEmpty())
-        mUsersArray = userEntries(*mPreferenceDictionary);
-    return mPreferenceDictionary->value(kDefaultUser).toString();
+    m_usersArray = rememberedUsers();
+    if (m_usersArray.isEmpty())
+        m_usersArray = userEntries(*m_preferenceDictionary);
+    return m_preferenceDictionary->value(kDefaultUser).toString();
 }
 
 QString TessarinDataBaseWrapper::getCurrentUser() const
 {
     const Guard hold = lockFacade();
-    return mPreferenceDictionary ? mPreferenceDictionary->value(kDefaultUser).toString() : QString();
+    return m_preferenceDictionary ? m_preferenceDictionary->value(kDefaultUser).toString() : QString();
 }
 
 QStringList TessarinDataBaseWrapper::getUsers() const
 {
     const Guard hold = lockFacade();
     QStringList names;
-    for (qsizetype index = 1; index < mUsersArray.size(); ++index) {
-        if (!isPalmUser(mUsersArray.at(index)))
-            names.append(userNameOf(mUsersArray.at(index)));
+    for (qsizetype index = 1; index < m_usersArray.size(); ++index) {
+        if (!isPalmUser(m_usersArray.at(index)))
+            names.append(userNameOf(m_usersArray.at(index)));
     }
     std::stable_sort(names.begin(), names.end(), sortUsersArray);
-    if (!mUsersArray.isEmpty())
-        names.prepend(userNameOf(mUsersArray.first()));
+    if (!m_usersArray.isEmpty())
+        names.prepend(userNameOf(m_usersArray.first()));
     return names;
 }
 
@@ -299,22 +299,22 @@ bool TessarinDataBaseWrapper::isIphoneUser(const QString& name) const
     if (name == standaloneName())
         return true;
     const qsizetype index = indexOfUser(name);
-    return index < mUsersArray.size() && isDeviceUser(mUsersArray.at(index));
+    return index < m_usersArray.size() && isDeviceUser(m_usersArray.at(index));
 }
 
 // --- The current user ---
 
 void TessarinDataBaseWrapper::setDefaultUserName(const QString& name)
 {
-    if (!mPreferenceDictionary)
-        mPreferenceDictionary = QVariantMap{{kUsers, QVariantList()}};
-    mPreferenceDictionary->insert(kDefaultUser, name);
+    if (!m_preferenceDictionary)
+        m_preferenceDictionary = QVariantMap{{kUsers, QVariantList()}};
+    m_preferenceDictionary->insert(kDefaultUser, name);
 }
 
 FacadeResult TessarinDataBaseWrapper::setCurrentUser(const QString& name)
 {
     const Guard hold = lockFacade();
-    if (indexOfUser(name) == mUsersArray.size())
+    if (indexOfUser(name) == m_usersArray.size())
         return FacadeResult::NoSuchUser;
     setDefaultUserName(name);
     savePreference();
@@ -326,14 +326,14 @@ void TessarinDataBaseWrapper::changeDefaultUser(const QString& newName)
 {
     const Guard hold = lockFacade();
     const qsizetype index = currentUserIndex();
-    if (index == mUsersArray.size() || !isAcceptableUserName(newName))
+    if (index == m_usersArray.size() || !isAcceptableUserName(newName))
         return;
-    const QString oldName = userNameOf(mUsersArray.at(index));
+    const QString oldName = userNameOf(m_usersArray.at(index));
     // Another user of that name would take this one's place as the current user.
-    if (newName != oldName && indexOfUser(newName) != mUsersArray.size())
+    if (newName != oldName && indexOfUser(newName) != m_usersArray.size())
         return;
-    moveUserFolders(mUsersArray.at(index), oldName, newName, false);
-    mUsersArray[index].insert(kUserName, newName);
+    moveUserFolders(m_usersArray.at(index), oldName, newName, false);
+    m_usersArray[index].insert(kUserName, newName);
     setDefaultUserName(newName);
     savePreference();
 }
@@ -364,9 +364,9 @@ FacadeResult TessarinDataBaseWrapper::setNumberofAttemptsLeft(int count, const Q
 {
     const Guard hold = lockFacade();
     const qsizetype index = indexOfUser(name);
-    if (index == mUsersArray.size())
+    if (index == m_usersArray.size())
         return FacadeResult::NoSuchUser;
-    mUsersArray[index].insert(kNumberPasswordAttemptesMade, count);
+    m_usersArray[index].insert(kNumberPasswordAttemptesMade, count);
     savePreference();
     return FacadeResult::Success;
 }
@@ -376,10 +376,10 @@ int TessarinDataBaseWrapper::numberofAttemptsLeft(const QString& name, FacadeRes
     const Guard hold = lockFacade();
     const qsizetype index = indexOfUser(name);
     if (returnCode)
-        *returnCode = index == mUsersArray.size() ? FacadeResult::NoSuchUser : FacadeResult::Success;
-    if (index == mUsersArray.size())
+        *returnCode = index == m_usersArray.size() ? FacadeResult::NoSuchUser : FacadeResult::Success;
+    if (index == m_usersArray.size())
         return 0;
-    return mUsersArray.at(index).value(kNumberPasswordAttemptesMade).toInt();
+    return m_usersArray.at(index).value(kNumberPasswordAttemptesMade).toInt();
 }
 
 FacadeResult TessarinDataBaseWrapper::setPasswordTypePattern(bool flag, const QString& name)
@@ -413,7 +413,7 @@ FacadeResult TessarinDataBaseWrapper::addUser(const QString& name)
     const QString folder = folderIn(stringByAddingBasePath(getDeafultDatabaseLocation()), filesFolder(entry, prefixed));
     if (!folder.isEmpty())
         QDir().mkpath(folder);
-    mUsersArray.append(entry);
+    m_usersArray.append(entry);
     savePreference();
     return FacadeResult::Success;
 }
@@ -424,7 +424,7 @@ FacadeResult TessarinDataBaseWrapper::deleteUser(const QString& name)
     if (!getUsers().contains(name) || name == getCurrentUser() || !isAcceptableUserName(name))
         return FacadeResult::NoSuchUser;
     const qsizetype index = indexOfUser(name);
-    const QVariantMap entry = mUsersArray.at(index);
+    const QVariantMap entry = m_usersArray.at(index);
 
     QString folderName =
         name == standaloneName() ? name : QStringLiteral("_%1_%2").arg(standaloneName(), removingDisplayPrefix(name));
@@ -442,7 +442,7 @@ FacadeResult TessarinDataBaseWrapper::deleteUser(const QString& name)
     if (!backups.isEmpty() && QFileInfo::exists(backups))
         SafePath::removeRecursivelyInside(backups, backupLocation);
 
-    mUsersArray.removeAt(index);
+    m_usersArray.removeAt(index);
 
     if (name == kFirstUserName) {
         for (const QString& older : {kFirstUserFolder, kFirstUserBackupFolder}) {
@@ -459,9 +459,9 @@ void TessarinDataBaseWrapper::deleteUserFromPreferenceListOnly(const QString& na
 {
     const Guard hold = lockFacade();
     const qsizetype index = indexOfUser(name);
-    if (index == mUsersArray.size())
+    if (index == m_usersArray.size())
         return;
-    mUsersArray.removeAt(index);
+    m_usersArray.removeAt(index);
     savePreference();
 }
 
@@ -470,14 +470,14 @@ FacadeResult TessarinDataBaseWrapper::replaceUser(const QString& oldName, const 
     const Guard hold = lockFacade();
     const QString name = removingDisplayPrefix(newName);
     const QStringList users = getUsers();
-    if (oldName == name || users.contains(name) || indexOfUser(name) != mUsersArray.size())
+    if (oldName == name || users.contains(name) || indexOfUser(name) != m_usersArray.size())
         return FacadeResult::AlreadyExists;
     if (!users.contains(oldName) || oldName == standaloneName() || !isAcceptableUserName(name))
         return FacadeResult::NoSuchUser;
 
     const qsizetype index = indexOfUser(oldName);
-    moveUserFolders(mUsersArray.at(index), oldName, name, true);
-    mUsersArray[index].insert(kUserName, name);
+    moveUserFolders(m_usersArray.at(index), oldName, name, true);
+    m_usersArray[index].insert(kUserName, name);
     // The current user keeps being the current user under the new name.
     if (getCurrentUser() == oldName)
         setDefaultUserName(name);
@@ -489,17 +489,17 @@ void TessarinDataBaseWrapper::resetCurrentUser()
 {
     const Guard hold = lockFacade();
     const qsizetype index = currentUserIndex();
-    if (index < mUsersArray.size())
-        mUsersArray.removeAt(index);
-    if (!mUsersArray.isEmpty()) {
-        setDefaultUserName(userNameOf(mUsersArray.first()));
+    if (index < m_usersArray.size())
+        m_usersArray.removeAt(index);
+    if (!m_usersArray.isEmpty()) {
+        setDefaultUserName(userNameOf(m_usersArray.first()));
     } else {
         // The next start is a first run.
         TKUserDefaults& defaults = store();
         defaults.setValue(true, kApplicationFirstRun);
         defaults.removeObjectForKey(kDatabaseUpdated);
         defaults.synchronize();
-        mPreferenceDictionary.reset();
+        m_preferenceDictionary.reset();
     }
     savePreference();
 }
@@ -509,12 +509,12 @@ void TessarinDataBaseWrapper::resetCurrentUser()
 QString TessarinDataBaseWrapper::getCurrentUserFilesPath() const
 {
     const Guard hold = lockFacade();
-    if (!mPreferenceDictionary)
+    if (!m_preferenceDictionary)
         return QString();
     const qsizetype index = currentUserIndex();
-    if (index == mUsersArray.size())
+    if (index == m_usersArray.size())
         return QString();
-    const QVariantMap& entry = mUsersArray.at(index);
+    const QVariantMap& entry = m_usersArray.at(index);
     return folderIn(expandedLocation(entry, kDataBaseLocation), filesFolder(entry, userNameOf(entry)));
 }
 
