@@ -12,6 +12,7 @@
 #include <QVariantMap>
 
 #include <cstdint>
+#include <future>
 #include <mutex>
 #include <vector>
 
@@ -46,6 +47,17 @@ struct TessarinDataBaseWrapperTestAccess {
     }
     // The facade's own lock, for tests that look from another thread at whether it is held.
     static std::recursive_mutex& lock(const Wrapper& w) { return w.m_lock; }
+    // Whether another thread could take the facade's lock right now.
+    static bool isLockFree(const Wrapper& w)
+    {
+        std::recursive_mutex& facadeLock = w.m_lock;
+        return std::async(std::launch::async, [&facadeLock] {
+            if (!facadeLock.try_lock())
+                return false;
+            facadeLock.unlock();
+            return true;
+        }).get();
+    }
     // The file object; use it only while no other thread uses the facade.
     static CTessarinDatabase* database(const Wrapper& w) { return w.m_database.get(); }
 

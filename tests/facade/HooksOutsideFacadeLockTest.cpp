@@ -18,18 +18,6 @@ using namespace std::chrono_literals;
 // Long enough for any healthy run, short enough that a deadlock fails the test instead of hanging it.
 constexpr auto kBound = 5s;
 
-// Whether another thread could take the facade's lock right now: a hook must never run while it is held.
-bool facadeLockFree(const TessarinDataBaseWrapper& facade)
-{
-    std::recursive_mutex& lock = Access::lock(facade);
-    return std::async(std::launch::async, [&lock] {
-        if (!lock.try_lock())
-            return false;
-        lock.unlock();
-        return true;
-    }).get();
-}
-
 // Stands in for every higher layer at once and notes, for each call, whether the facade's lock was free.
 class LockCheckingHooks : public CloudServiceHooks,
                           public EventLogHook,
@@ -75,7 +63,7 @@ public:
 private:
     void note(const QString& hook)
     {
-        const bool free = facadeLockFree(m_facade);
+        const bool free = TessarinDataBaseWrapperTestAccess::isLockFree(m_facade);
         const std::lock_guard<std::mutex> hold(m_callsLock);
         m_calls.append({hook, free});
     }

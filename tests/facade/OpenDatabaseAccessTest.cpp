@@ -30,18 +30,6 @@ Item record(std::uint32_t number, const std::string& field1)
     return item;
 }
 
-// Whether another thread could take the facade's lock right now.
-bool facadeLockFree(const TessarinDataBaseWrapper& facade)
-{
-    std::recursive_mutex& lock = TessarinDataBaseWrapperTestAccess::lock(facade);
-    return std::async(std::launch::async, [&lock] {
-        if (!lock.try_lock())
-            return false;
-        lock.unlock();
-        return true;
-    }).get();
-}
-
 class OpenDatabaseAccessTest : public DatabaseFacadeFixture { };
 
 TEST_F(OpenDatabaseAccessTest, HandsTheOpenFileToTheWorkAndAnswersItsAnswer)
@@ -85,7 +73,7 @@ TEST_F(OpenDatabaseAccessTest, TheWorkRunsUnderTheLockSoAnotherThreadsCallWaits)
     bool lockFreeInside = true;
     std::future<std::optional<int>> worker = std::async(std::launch::async, [&] {
         return facade.withOpenDatabase([&](CTessarinDatabase& database) {
-            lockFreeInside = facadeLockFree(facade);
+            lockFreeInside = TessarinDataBaseWrapperTestAccess::isLockFree(facade);
             inside.set_value();
             released.wait_for(kBound);
             return int(database.GetRecordCount());
