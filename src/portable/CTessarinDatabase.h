@@ -48,14 +48,14 @@ public:
 
     // Writes the marker and an AppInfo block (the given one, or a new empty one) at the start of the open file.
     // kDBVersionErr, writing nothing, for a given block whose version is not the current one.
-    OSErr InitNewDatabase(const DBAppInfoRecord* appInfo);
+    [[nodiscard]] OSErr InitNewDatabase(const DBAppInfoRecord* appInfo);
 
     // Opens and reads the whole file, checks its byte order, upgrades an older file when allowed, maps the items
     // and loads the external icons. A failure is final for this load: the object then never writes the file.
-    OSErr LoadDatabase(bool upgrade);
+    [[nodiscard]] OSErr LoadDatabase(bool upgrade);
     // Builds the item table from a freshly read image (swapping the headers of an opposite-order file in place).
     // kDBChainErr when the chain does not end exactly at the end of the image.
-    OSErr LoadDBMap();
+    [[nodiscard]] OSErr LoadDBMap();
     // Reads the external icon file named in the AppInfo block, when the name is a plain file name.
     void LoadExternalIcons();
 
@@ -66,8 +66,8 @@ public:
     // The safe save: nothing when NeedsSaving is false; kDBReleasedErr (after reloading) when the file was
     // released; the load's status when the load failed. Otherwise the whole file is written through a temporary
     // file. A failure before the replacement leaves the file and the items in memory as they were.
-    OSErr SaveDatabase();
-    OSErr Save() { return SaveDatabase(); }
+    [[nodiscard]] OSErr SaveDatabase();
+    [[nodiscard]] OSErr Save() { return SaveDatabase(); }
 
     bool NeedsSaving() const;
     // True when an item lives outside the image (a change not saved yet).
@@ -85,7 +85,7 @@ public:
     // Saves, then closes the file; the image and the items stay in memory.
     void ReleaseFile();
     // Loads a released file again (0 and nothing done when the file is open).
-    OSErr ReopenFile();
+    [[nodiscard]] OSErr ReopenFile();
 
     // Empties the item table (the image stays); the next save writes a database without items.
     void ResetDatabase();
@@ -190,8 +190,8 @@ public:
     DBRecord* SetRecordType(DBRecord* record, const std::uint8_t* typeUID);
     DBRecord* SetRecordCategory(DBRecord* record, const std::uint8_t* categoryUID);
     // Every item's cloud-sync flag := 1 (or every 1 := 0), then a save; answers the save's status.
-    OSErr setCloudSyncFlag();
-    OSErr clearCloudSyncFlag();
+    [[nodiscard]] OSErr setCloudSyncFlag();
+    [[nodiscard]] OSErr clearCloudSyncFlag();
     // A new record number: the next number of the shared (non-secret) random stream. ("Genrate": the published
     // spelling of "generate".)
     static std::uint32_t GenratePalmUID();
@@ -203,8 +203,8 @@ public:
     // Type changes and moves (Types.cpp).
     // Every live record matching `from` as a type (category) filter gets `to` and the edited bit. Answers 0, also
     // when memory ran out and the move stopped (the records moved so far stay moved).
-    OSErr MoveRecordsByType(const std::uint8_t* fromTypeUID, const std::uint8_t* toTypeUID);
-    OSErr MoveRecordsByCategory(const std::uint8_t* fromCategoryUID, const std::uint8_t* toCategoryUID);
+    [[nodiscard]] OSErr MoveRecordsByType(const std::uint8_t* fromTypeUID, const std::uint8_t* toTypeUID);
+    [[nodiscard]] OSErr MoveRecordsByCategory(const std::uint8_t* fromCategoryUID, const std::uint8_t* toCategoryUID);
     // Compares a new type block (plain body) with the stored type: icon changed, changed mask bits (XOR), and bit i
     // of `labelBits` for each of body strings 0..9 (name and labels) that differs. All 0 without a stored type.
     void DetermineChanges(MemHandle newType, const DBRecord* storedType, bool* iconChanged, std::uint16_t* maskBits,
@@ -258,10 +258,10 @@ public:
     static bool HasPassword(const std::uint8_t* crib);
     // The file's 40-byte check value (zeroed first); kDBFileNotFoundErr when there is no file, else the load's
     // status when its first 86 bytes could not be read.
-    static OSErr ReadCrib(const std::string& path, std::uint8_t* crib);
+    [[nodiscard]] static OSErr ReadCrib(const std::string& path, std::uint8_t* crib);
     // Writes the check value into the file, creating an empty database file when there is none; the bodies are
     // not touched. Answers the save's status.
-    static OSErr SetCrib(const std::string& path, const std::uint8_t* crib);
+    [[nodiscard]] static OSErr SetCrib(const std::string& path, const std::uint8_t* crib);
     // True when the file exists and is protected.
     static bool HasPasswordDB(const std::string& path);
     // True when the password opens the file; no password matches only an existing file without one.
@@ -274,7 +274,7 @@ public:
     // of the image (nothing written: the older file stays as it was). A protected file keeps the body conversions
     // that need the plain text pending until its password is known; a protected version-6 file is not written
     // before then, so a session that ends without the password leaves it to be upgraded again next time.
-    OSErr AutoUpgradeDB(const std::uint8_t* image, std::size_t size);
+    [[nodiscard]] OSErr AutoUpgradeDB(const std::uint8_t* image, std::size_t size);
     // The body conversions of an upgraded protected file, run with the database key once its password is known
     // (CheckPassword does): a version-6 file gets ConvertDateField6To7 and is then written. When a body cannot be
     // converted nothing is written: the older file stays byte for byte and the failure becomes the load status,
@@ -283,25 +283,25 @@ public:
     // Every record body in the version-6 layout (no attachment strings) gets the two empty attachment strings
     // before its custom labels and its date field in the record date format; stored as edited. kDBChainErr when
     // a body is malformed, and then no record is changed.
-    OSErr ConvertDateField6To7();
+    [[nodiscard]] OSErr ConvertDateField6To7();
     // The version of the upgraded protected file whose body conversions still wait for the password; 0 for none.
     std::uint16_t PendingUpgradeVersion() const { return m_pendingUpgradeVersion; }
 
     // Import of a version-5 database (OldFile.cpp).
     // Reads the whole file, read-only, into a new unlocked block that the caller owns. kDBFileNotFoundErr (no block)
     // when there is no file.
-    static OSErr OpenOldFile(const std::string& path, UniqueHandle* image, std::size_t* size);
+    [[nodiscard]] static OSErr OpenOldFile(const std::string& path, UniqueHandle* image, std::size_t* size);
     // Takes over the AppInfo block of a version-5 image as this database's own, in the current version; the item
     // table is left as it is. kDBVersionErr for any image that is not version 5, kDBChainErr for one shorter than
     // a marker and an AppInfo block; nothing changed in either case.
-    OSErr UpgradeAppInfo5To6(const std::uint8_t* image, std::size_t size);
+    [[nodiscard]] OSErr UpgradeAppInfo5To6(const std::uint8_t* image, std::size_t size);
     // Copies the external icon file named in the AppInfo block from the older file's folder into this database's
     // folder (replacing one of that name) and loads it. 0 also when no icon file is named; kDBFileNotFoundErr when
     // the database folder or the icon file does not exist; kFileBadNameErr for a name that is not a plain file name.
     // ("Dtabase": the published spelling of "database".)
-    OSErr UpgradeIconDtabase(const std::string& oldFilePath);
+    [[nodiscard]] OSErr UpgradeIconDtabase(const std::string& oldFilePath);
     // The reader of version-5 items: there is none, so it answers kDBVersionErr for every position.
-    static OSErr UpgradeRecords5To6(
+    [[nodiscard]] static OSErr UpgradeRecords5To6(
         const std::uint8_t* image, std::size_t size, std::uint16_t position, DBRecord** oldItem);
     // On a deciphered older record (header in host order): the start of body string 7 and its length up to the
     // random tail; null and 0 when the record has no labels there or its body is malformed.
@@ -312,7 +312,7 @@ public:
     bool IsFileOpen() const { return m_file.isOpen(); }
     bool IsHostOrder() const { return m_hostOrder; }
     // The status of the last load: 0, or why this object will not write the file.
-    OSErr LoadStatus() const { return m_loadStatus; }
+    [[nodiscard]] OSErr LoadStatus() const { return m_loadStatus; }
     // The external icons read at load; null when the database names no (usable) icon file.
     const CIconResourceList* GetExternalIcons() const { return m_externalIcons.get(); }
 

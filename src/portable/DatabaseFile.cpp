@@ -152,7 +152,7 @@ std::string DBFileResolvedPath(const std::string& path)
 
 OSErr DBFileOpen(const std::string& path, DBFileHandle* file)
 {
-    if (const OSErr fault = failStep(DBFileStep::Open, path))
+    if (const OSErr fault = failStep(DBFileStep::Open, path); fault != kFileNoErr)
         return fault;
     const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
     if (fd < 0)
@@ -164,7 +164,7 @@ OSErr DBFileOpen(const std::string& path, DBFileHandle* file)
 
 OSErr DBFileCreate(const std::string& path, DBFileHandle* file)
 {
-    if (const OSErr fault = failStep(DBFileStep::Create, path))
+    if (const OSErr fault = failStep(DBFileStep::Create, path); fault != kFileNoErr)
         return fault;
     // The file holds the user's records: readable by the owner only.
     const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
@@ -177,7 +177,7 @@ OSErr DBFileCreate(const std::string& path, DBFileHandle* file)
 
 OSErr DBFileGetSize(const DBFileHandle& file, std::size_t* size)
 {
-    if (const OSErr fault = failStep(DBFileStep::Stat, file.path))
+    if (const OSErr fault = failStep(DBFileStep::Stat, file.path); fault != kFileNoErr)
         return fault;
     struct stat info { };
     if (::fstat(file.fd, &info) != 0)
@@ -190,7 +190,7 @@ OSErr DBFileGetSize(const DBFileHandle& file, std::size_t* size)
 
 OSErr DBFileGetCreationDate(const DBFileHandle& file, double* seconds)
 {
-    if (const OSErr fault = failStep(DBFileStep::Stat, file.path))
+    if (const OSErr fault = failStep(DBFileStep::Stat, file.path); fault != kFileNoErr)
         return fault;
     struct statx info { };
     if (::statx(file.fd, "", AT_EMPTY_PATH, STATX_BTIME | STATX_MTIME, &info) == 0) {
@@ -207,7 +207,7 @@ OSErr DBFileGetCreationDate(const DBFileHandle& file, double* seconds)
 
 OSErr DBFileReadAt(const DBFileHandle& file, std::size_t offset, void* buffer, std::size_t length)
 {
-    if (const OSErr fault = failStep(DBFileStep::Read, file.path))
+    if (const OSErr fault = failStep(DBFileStep::Read, file.path); fault != kFileNoErr)
         return fault;
     auto* bytes = static_cast<char*>(buffer);
     while (length > 0) {
@@ -228,7 +228,7 @@ OSErr DBFileReadAt(const DBFileHandle& file, std::size_t offset, void* buffer, s
 
 OSErr DBFileWriteAt(const DBFileHandle& file, std::size_t offset, const void* buffer, std::size_t length)
 {
-    if (const OSErr fault = failStep(DBFileStep::Write, file.path))
+    if (const OSErr fault = failStep(DBFileStep::Write, file.path); fault != kFileNoErr)
         return fault;
     const auto* bytes = static_cast<const char*>(buffer);
     while (length > 0) {
@@ -249,7 +249,7 @@ OSErr DBFileWriteAt(const DBFileHandle& file, std::size_t offset, const void* bu
 
 OSErr DBFileSync(const DBFileHandle& file)
 {
-    if (const OSErr fault = failStep(DBFileStep::Sync, file.path))
+    if (const OSErr fault = failStep(DBFileStep::Sync, file.path); fault != kFileNoErr)
         return fault;
     return ::fsync(file.fd) == 0 ? kFileNoErr : lastError();
 }
@@ -259,7 +259,7 @@ OSErr DBFileClose(DBFileHandle* file)
     if (!file->isOpen())
         return kFileNoErr;
     const int fd = std::exchange(file->fd, -1);
-    if (const OSErr fault = failStep(DBFileStep::Close, file->path)) {
+    if (const OSErr fault = failStep(DBFileStep::Close, file->path); fault != kFileNoErr) {
         ::close(fd);
         return fault;
     }
@@ -282,7 +282,7 @@ OSErr DBFileCopyPermissions(const DBFileHandle& from, const DBFileHandle& to)
 
 OSErr DBFileRemove(const std::string& path)
 {
-    if (const OSErr fault = failStep(DBFileStep::Remove, path))
+    if (const OSErr fault = failStep(DBFileStep::Remove, path); fault != kFileNoErr)
         return fault;
     if (::unlink(path.c_str()) == 0 || errno == ENOENT)
         return kFileNoErr;
@@ -291,7 +291,7 @@ OSErr DBFileRemove(const std::string& path)
 
 OSErr DBFileSyncFolder(const std::string& folder)
 {
-    if (const OSErr fault = failStep(DBFileStep::SyncFolder, folder))
+    if (const OSErr fault = failStep(DBFileStep::SyncFolder, folder); fault != kFileNoErr)
         return fault;
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
@@ -322,7 +322,7 @@ OSErr SwapFiles(DBFileHandle* database, DBFileHandle* temp)
     if (fault) {
         if (!exchangeUnsupported(fault))
             return DBFileErrorFromErrno(fault);
-        if (const OSErr renameFault = failStep(DBFileStep::Rename, temp->path))
+        if (const OSErr renameFault = failStep(DBFileStep::Rename, temp->path); renameFault != kFileNoErr)
             return renameFault;
         if (::rename(temp->path.c_str(), database->path.c_str()) != 0)
             return lastError();

@@ -11,23 +11,23 @@
 #include <functional>
 #include <string>
 
-using OSErr = std::int16_t;
+#include "DatabaseStatus.h"
 
 // File-system statuses, translated from errno.
-inline constexpr OSErr kFileNoErr = 0;
-inline constexpr OSErr kFileDiskFullErr = -34; // ENOSPC, EDQUOT, EFBIG
-inline constexpr OSErr kFileIOErr = -36; // EIO and anything not listed
-inline constexpr OSErr kFileBadNameErr = -37; // ENAMETOOLONG, ELOOP
-inline constexpr OSErr kFileEOFErr = -39; // the file ended before the bytes asked for
-inline constexpr OSErr kFileTooManyOpenErr = -42; // EMFILE, ENFILE
-inline constexpr OSErr kFileNotFoundErr = -43; // ENOENT
-inline constexpr OSErr kFileVolumeLockedErr = -46; // EROFS
-inline constexpr OSErr kFileBusyErr = -47; // EBUSY, ETXTBSY
-inline constexpr OSErr kFileDuplicateErr = -48; // EEXIST
-inline constexpr OSErr kFileParamErr = -50; // EINVAL, EBADF, EISDIR
-inline constexpr OSErr kFilePermErr = -54; // EACCES, EPERM
-inline constexpr OSErr kFileMemFullErr = -108; // ENOMEM
-inline constexpr OSErr kFileFolderNotFoundErr = -120; // ENOTDIR
+inline constexpr OSErr kFileNoErr = DatabaseStatus::NoError;
+inline constexpr OSErr kFileDiskFullErr = DatabaseStatus::DiskFull; // ENOSPC, EDQUOT, EFBIG
+inline constexpr OSErr kFileIOErr = DatabaseStatus::IOError; // EIO and anything not listed
+inline constexpr OSErr kFileBadNameErr = DatabaseStatus::BadName; // ENAMETOOLONG, ELOOP
+inline constexpr OSErr kFileEOFErr = DatabaseStatus::EndOfFile; // the file ended before the bytes asked for
+inline constexpr OSErr kFileTooManyOpenErr = DatabaseStatus::TooManyOpen; // EMFILE, ENFILE
+inline constexpr OSErr kFileNotFoundErr = DatabaseStatus::FileNotFound; // ENOENT
+inline constexpr OSErr kFileVolumeLockedErr = DatabaseStatus::VolumeLocked; // EROFS
+inline constexpr OSErr kFileBusyErr = DatabaseStatus::Busy; // EBUSY, ETXTBSY
+inline constexpr OSErr kFileDuplicateErr = DatabaseStatus::Duplicate; // EEXIST
+inline constexpr OSErr kFileParamErr = DatabaseStatus::Param; // EINVAL, EBADF, EISDIR
+inline constexpr OSErr kFilePermErr = DatabaseStatus::Permission; // EACCES, EPERM
+inline constexpr OSErr kFileMemFullErr = DatabaseStatus::MemFull; // ENOMEM
+inline constexpr OSErr kFileFolderNotFoundErr = DatabaseStatus::FolderNotFound; // ENOTDIR
 
 OSErr DBFileErrorFromErrno(int error);
 

@@ -219,7 +219,7 @@ bool MemHandleIsLocked(MemHandle handle)
     return block && block->locked;
 }
 
-std::int16_t MemHandleResize(MemHandle handle, std::size_t newSize)
+OSErr MemHandleResize(MemHandle handle, std::size_t newSize)
 {
     SetHandleSize(handle, newSize);
     return MemError();

@@ -12,16 +12,16 @@
 #include <cstdint>
 #include <utility>
 
+#include "DatabaseStatus.h"
+
 struct MemBlock;
 using MemHandle = MemBlock*;
 
-using OSErr = std::int16_t;
-
-inline constexpr OSErr kMemNoErr = 0;
-inline constexpr OSErr kMemParamErr = -50; // a size beyond kMaxHandleSize
-inline constexpr OSErr kMemFullErr = -108; // the allocation failed
-inline constexpr OSErr kMemNilHandleErr = -109; // no handle, or not a live block
-inline constexpr OSErr kMemLockedErr = -117; // the block is locked and would have to move
+inline constexpr OSErr kMemNoErr = DatabaseStatus::NoError;
+inline constexpr OSErr kMemParamErr = DatabaseStatus::Param; // a size beyond kMaxHandleSize
+inline constexpr OSErr kMemFullErr = DatabaseStatus::MemFull; // the allocation failed
+inline constexpr OSErr kMemNilHandleErr = DatabaseStatus::NilHandle; // no handle, or not a live block
+inline constexpr OSErr kMemLockedErr = DatabaseStatus::Locked; // the block is locked and would have to move
 
 // No block grows beyond this, whatever a caller (or a size read from a file) asks for.
 inline constexpr std::size_t kMaxHandleSize = std::size_t(512) * 1024 * 1024;
@@ -51,8 +51,8 @@ OSErr MemError();
 void* MemHandleLock(MemHandle handle);
 // Whether the block is locked; false for a handle that is not a live block.
 bool MemHandleIsLocked(MemHandle handle);
-// SetHandleSize, returning MemError(): 0 on success.
-std::int16_t MemHandleResize(MemHandle handle, std::size_t newSize);
+// SetHandleSize, returning MemError(): kMemNoErr on success.
+OSErr MemHandleResize(MemHandle handle, std::size_t newSize);
 
 // Test seam: while set, every allocation on the calling thread (a new block, or growth that needs new memory) fails
 // with kMemFullErr, as when memory is exhausted.

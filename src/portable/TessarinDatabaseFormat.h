@@ -12,15 +12,15 @@
 #include <cstddef>
 #include <cstdint>
 
-using OSErr = std::int16_t;
+#include "DatabaseStatus.h"
 
-// Status codes of the record database file object. Other negative values come from the file layer.
-inline constexpr OSErr kDBNoErr = 0;
-inline constexpr OSErr kDBFileNotFoundErr = -43;
-inline constexpr OSErr kDBMemFullErr = -108;
-inline constexpr OSErr kDBChainErr = -12000; // the item chain does not end exactly at the end of the image
-inline constexpr OSErr kDBVersionErr = -12001; // unknown marker or unsupported version
-inline constexpr OSErr kDBReleasedErr = -12002; // save asked while the file was released: reloaded instead
+// The file object's statuses under the names its callers use. Other codes come from the file layer.
+inline constexpr OSErr kDBNoErr = DatabaseStatus::NoError;
+inline constexpr OSErr kDBFileNotFoundErr = DatabaseStatus::FileNotFound;
+inline constexpr OSErr kDBMemFullErr = DatabaseStatus::MemFull;
+inline constexpr OSErr kDBChainErr = DatabaseStatus::Chain;
+inline constexpr OSErr kDBVersionErr = DatabaseStatus::Version;
+inline constexpr OSErr kDBReleasedErr = DatabaseStatus::Released;
 
 // File names.
 inline constexpr char kDBFileName[] = "TessarinDataBase.tdb";

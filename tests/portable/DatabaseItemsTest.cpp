@@ -499,7 +499,7 @@ TEST_F(DatabaseItemsTest, CustomLabelBlockInsertAndClear)
     const std::uint16_t labelsLength = 18;
     // Refused unless the caller has made room.
     EXPECT_FALSE(db.InsertCustomFieldLabels(nullptr, labels, labelsLength));
-    ASSERT_EQ(MemHandleResize(block, plainSize + labelsLength), 0);
+    ASSERT_EQ(MemHandleResize(block, plainSize + labelsLength), kMemNoErr);
     ASSERT_TRUE(db.InsertCustomFieldLabels(block, labels, labelsLength));
 
     DBRecord* item = itemOf(block);

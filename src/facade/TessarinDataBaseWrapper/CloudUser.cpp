@@ -16,7 +16,7 @@ void TessarinDataBaseWrapper::createCloudSyncUserWithEmailId(const QString& user
     // A new cloud account starts empty: everything stored here is to be sent.
     if (m_database && m_database->IsFileOpen()) {
         if (const OSErr status = m_database->setCloudSyncFlag(); status != kDBNoErr)
-            facadeLog(QStringLiteral("createCloudSyncUserWithEmailId : Save Error : %1").arg(status));
+            facadeLog(QStringLiteral("createCloudSyncUserWithEmailId : Save Error : %1").arg(StatusCode(status)));
     }
 }
 

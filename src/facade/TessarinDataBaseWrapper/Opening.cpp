@@ -70,11 +70,11 @@ void TessarinDataBaseWrapper::readDatabaseFromUser(const QString& user)
     facadeLog(QStringLiteral("Database Not exists"));
     m_database = std::make_unique<CTessarinDatabase>(filePath(path));
     if (const OSErr status = m_database->LoadDatabase(true); status != kDBNoErr) {
-        facadeLog(QStringLiteral("readDatabaseFromUser : LoadDatabase Error : %1").arg(status));
+        facadeLog(QStringLiteral("readDatabaseFromUser : LoadDatabase Error : %1").arg(StatusCode(status)));
         return;
     }
     if (const OSErr status = m_database->Save(); status != kDBNoErr)
-        facadeLog(QStringLiteral("readDatabaseFromUser : Save Error : %1").arg(status));
+        facadeLog(QStringLiteral("readDatabaseFromUser : Save Error : %1").arg(StatusCode(status)));
 
     if (m_properties.mInstallSampleRecords) {
         m_properties.mInstallSampleRecords = false;
@@ -95,7 +95,7 @@ void TessarinDataBaseWrapper::reloadDataFromDB(const QString& path)
     if (const OSErr status = m_database->LoadDatabase(true); status != kDBNoErr) {
         // What a failed load leaves in memory is not the file: nothing of it is shown, and the file object never
         // writes it back.
-        facadeLog(QStringLiteral("reloadDataFromDB : LoadDatabase Error : %1").arg(status));
+        facadeLog(QStringLiteral("reloadDataFromDB : LoadDatabase Error : %1").arg(StatusCode(status)));
         return;
     }
     if (m_database->IsDBEncrypted())
@@ -371,7 +371,7 @@ void TessarinDataBaseWrapper::closeDatabaseObject()
     // The destructor would save too, but could not tell anyone that the save failed.
     if (m_database->IsFileOpen()) {
         if (const OSErr status = m_database->Save(); status != kDBNoErr)
-            facadeLog(QStringLiteral("closing the database : Save Error : %1").arg(status));
+            facadeLog(QStringLiteral("closing the database : Save Error : %1").arg(StatusCode(status)));
     }
     m_database.reset();
 }

@@ -224,11 +224,12 @@ FacadeResult TessarinDataBaseWrapper::removeStoredEntry(const QString& uid, std:
         return FacadeResult::BadInput;
     item->timestamp = StoredTypeItems::now();
     item->cloudSync = 1;
-    // Moving changes record items only, so the pointer to this item stays valid.
+    // Moving changes record items only, so the pointer to this item stays valid. The move only edits items in
+    // memory and always answers NoError; a record it cannot change keeps its old category or type.
     if (kind == kDBKindCategory)
-        database->MoveRecordsByCategory(id, kUnfiledCategory);
+        (void)database->MoveRecordsByCategory(id, kUnfiledCategory);
     else
-        database->MoveRecordsByType(id, kUnfiledCategory);
+        (void)database->MoveRecordsByType(id, kUnfiledCategory);
     return database->DeleteRecord(item) ? FacadeResult::Success : FacadeResult::BadInput;
 }
 

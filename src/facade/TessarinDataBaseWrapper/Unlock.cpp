@@ -88,7 +88,7 @@ FacadeResult TessarinDataBaseWrapper::storePassword(const QString& password)
         return FacadeResult::NoNewItem;
     }
     if (const OSErr status = m_database->Save(); status != kDBNoErr) {
-        facadeLog(QStringLiteral("storePassword : Save Error : %1").arg(status));
+        facadeLog(QStringLiteral("storePassword : Save Error : %1").arg(StatusCode(status)));
         if (!isSaved(status, *m_database))
             return FacadeResult::NoNewItem;
     }
@@ -107,7 +107,7 @@ FacadeResult TessarinDataBaseWrapper::saveToDataBase()
             return FacadeResult::NoNewItem;
         }
         if (const OSErr status = m_database->Save(); status != kDBNoErr) {
-            facadeLog(QStringLiteral("saveToDataBase : Save Error : %1").arg(status));
+            facadeLog(QStringLiteral("saveToDataBase : Save Error : %1").arg(StatusCode(status)));
             if (!isSaved(status, *m_database))
                 return FacadeResult::NoNewItem;
         }
@@ -121,7 +121,7 @@ bool TessarinDataBaseWrapper::saveOpenFile(const char* step)
     const OSErr status = m_database->Save();
     if (status == kDBNoErr)
         return true;
-    facadeLog(QStringLiteral("%1 : Save Error : %2").arg(QLatin1String(step)).arg(status));
+    facadeLog(QStringLiteral("%1 : Save Error : %2").arg(QLatin1String(step)).arg(StatusCode(status)));
     return isSaved(status, *m_database);
 }
 
@@ -147,7 +147,7 @@ FacadeResult TessarinDataBaseWrapper::reopenClosedFile(const std::optional<QStri
     if (!m_database)
         return FacadeResult::NoNewItem;
     if (const OSErr status = m_database->ReopenFile(); status != kDBNoErr) {
-        facadeLog(QStringLiteral("reOpenDatabaseFile : ReopenFile Error : %1").arg(status));
+        facadeLog(QStringLiteral("reOpenDatabaseFile : ReopenFile Error : %1").arg(StatusCode(status)));
         // The lists described the file as it was before; they must not stand for what is there now.
         cleanUPDS();
         return FacadeResult::NoNewItem;

@@ -20,7 +20,7 @@ CTessarinDatabase::~CTessarinDatabase()
 {
     // A released file was saved when it was released, and a file whose load failed is never written.
     if (m_file.isOpen() && m_loadStatus == kDBNoErr)
-        SaveDatabase();
+        (void)SaveDatabase(); // nobody is left to tell; a failed save keeps the file as it was
     DBFileClose(&m_file);
     releaseImage();
     Blowfish_Clear(&m_key);
@@ -96,7 +96,7 @@ bool CTessarinDatabase::HasDBChanged() const
 
 void CTessarinDatabase::ReleaseFile()
 {
-    SaveDatabase();
+    (void)SaveDatabase(); // releasing goes ahead either way; a failed save keeps the file as it was
     DBFileClose(&m_file);
 }
 

@@ -107,7 +107,7 @@ OSErr CTessarinDatabase::LoadDBMap()
         const std::size_t itemSize = DBRecordSize(item);
         if (itemSize > m_imageSize - offset)
             return kDBChainErr;
-        if (const OSErr status = appendTableEntry(item))
+        if (const OSErr status = appendTableEntry(item); status != kDBNoErr)
             return status;
         offset += itemSize;
     }

@@ -9,7 +9,7 @@ OSErr CTessarinDatabase::SaveDatabase()
         return kDBNoErr;
     if (!m_file.isOpen()) {
         // Changes made after the release are dropped; the caller learns that from the status.
-        ReopenFile();
+        (void)ReopenFile(); // the answer is Released whether or not the file could be opened again
         return kDBReleasedErr;
     }
     // What a failed load left in memory is not the file's contents and must never replace them.

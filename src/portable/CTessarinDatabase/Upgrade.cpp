@@ -243,7 +243,7 @@ OSErr CTessarinDatabase::UpgradeRecordsToCurrent(std::uint8_t version)
                 break;
             // Locked for as long as the item lives, so the table's pointer to it stays valid.
             auto* item = static_cast<DBRecord*>(MemHandleLock(block.get()));
-            if (const OSErr status = appendTableEntry(item))
+            if (const OSErr status = appendTableEntry(item); status != kDBNoErr)
                 return status;
             // The table owns the block from here on.
             static_cast<void>(block.release());
@@ -266,13 +266,15 @@ void CTessarinDatabase::FinishAutoUpgradeDB()
     if (const OSErr status = ConvertDateField6To7(); status != kDBNoErr) {
         // A file written now would record the unconverted bodies as current ones, and no later upgrade could
         // tell them apart. The older file stays as it is, and the status stops every later write of this load.
-        WriteDebugLog("FinishAutoUpgradeDB : a record body could not be converted : " + std::to_string(status));
+        WriteDebugLog(
+            "FinishAutoUpgradeDB : a record body could not be converted : " + std::to_string(StatusCode(status)));
         m_loadStatus = status;
         return;
     }
     // The upgraded file was held back until now; write it at once, as every other upgrade is.
     if (const OSErr status = SaveDatabase(); status != kDBNoErr)
-        WriteDebugLog("FinishAutoUpgradeDB : the upgraded file could not be written : " + std::to_string(status));
+        WriteDebugLog(
+            "FinishAutoUpgradeDB : the upgraded file could not be written : " + std::to_string(StatusCode(status)));
 }
 
 bool CTessarinDatabase::upgradeWaitsForPassword() const
