@@ -22,10 +22,11 @@ void importVersion5(const std::string& oldPath, const dbimage::Bytes& original)
         const LockedHandle locked(image.get());
         const auto* bytes = locked.as<const std::uint8_t>();
         FUZZ_REQUIRE(db.AutoUpgradeDB(bytes, size) != kDBNoErr);
-        db.UpgradeAppInfo5To6(bytes, size);
+        // Arbitrary bytes may fail any of these steps; what matters is that none crashes or touches the older file.
+        (void)db.UpgradeAppInfo5To6(bytes, size);
         DBRecord* oldItem = nullptr;
-        CTessarinDatabase::UpgradeRecords5To6(bytes, size, 0, &oldItem);
-        db.UpgradeIconDtabase(oldPath);
+        (void)CTessarinDatabase::UpgradeRecords5To6(bytes, size, 0, &oldItem);
+        (void)db.UpgradeIconDtabase(oldPath);
         FUZZ_REQUIRE(db.Save() == kDBNoErr);
         db.CheckPassword(fuzz::kPassword, true);
     }

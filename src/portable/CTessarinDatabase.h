@@ -296,8 +296,9 @@ public:
     // a marker and an AppInfo block; nothing changed in either case.
     [[nodiscard]] OSErr UpgradeAppInfo5To6(const std::uint8_t* image, std::size_t size);
     // Copies the external icon file named in the AppInfo block from the older file's folder into this database's
-    // folder (replacing one of that name) and loads it. 0 also when no icon file is named; kDBFileNotFoundErr when
-    // the database folder or the icon file does not exist; kFileBadNameErr for a name that is not a plain file name.
+    // folder (replacing one of that name) and loads it. kDBNoErr also when no icon file is named; kDBFileNotFoundErr
+    // when the database folder or the icon file does not exist; kFileBadNameErr for a name that is not a plain file
+    // name.
     // ("Dtabase": the published spelling of "database".)
     [[nodiscard]] OSErr UpgradeIconDtabase(const std::string& oldFilePath);
     // The reader of version-5 items: there is none, so it answers kDBVersionErr for every position.
