@@ -312,7 +312,7 @@ public:
     const std::string& FilePath() const { return m_path; }
     bool IsFileOpen() const { return m_file.isOpen(); }
     bool IsHostOrder() const { return m_hostOrder; }
-    // The status of the last load: 0, or why this object will not write the file.
+    // The status of the last load: kDBNoErr, or why this object will not write the file.
     [[nodiscard]] OSErr LoadStatus() const { return m_loadStatus; }
     // The external icons read at load; null when the database names no (usable) icon file.
     const CIconResourceList* GetExternalIcons() const { return m_externalIcons.get(); }
