@@ -2,6 +2,7 @@
 #include "facade/FacadeLog.h"
 #include "facade/TessarinDataBaseWrapper.h"
 #include "facade/UserPreferenceKeys.h"
+#include "model/CTessarString.h"
 
 #include "portable/CTessarinDatabase.h"
 #include "portable/MacRoman.h"
@@ -39,23 +40,6 @@ bool isSaved(OSErr status, const CTessarinDatabase& database)
     return status == kDBNoErr || (status != kDBReleasedErr && database.IsFileOpen() && !database.NeedsSaving());
 }
 
-// The password's UTF-8 bytes, wiped when they are no longer needed.
-class PasswordBytes {
-public:
-    explicit PasswordBytes(const QString& password)
-        : m_bytes(password.toUtf8())
-    {
-    }
-    ~PasswordBytes() { OPENSSL_cleanse(m_bytes.data(), static_cast<std::size_t>(m_bytes.size())); }
-    PasswordBytes(const PasswordBytes&) = delete;
-    PasswordBytes& operator=(const PasswordBytes&) = delete;
-
-    const char* data() const { return m_bytes.constData(); }
-
-private:
-    QByteArray m_bytes;
-};
-
 } // namespace
 
 bool TessarinDataBaseWrapper::decryptWrapperWithPassword(const QString& password)
@@ -63,8 +47,8 @@ bool TessarinDataBaseWrapper::decryptWrapperWithPassword(const QString& password
     const Guard hold = lockFacade();
     if (!m_database)
         return false;
-    const PasswordBytes bytes(password);
-    const bool match = m_database->CheckPassword(bytes.data(), true);
+    const CTessarString bytes(password); // wiped when it ends
+    const bool match = m_database->CheckPassword(bytes.cString(), true);
     if (match)
         reloadData();
     return match;
@@ -80,9 +64,9 @@ FacadeResult TessarinDataBaseWrapper::storePassword(const QString& password)
         facadeLog(QStringLiteral("storePassword : the database file is closed"));
         return FacadeResult::NoNewItem;
     }
-    const PasswordBytes bytes(password);
+    const CTessarString bytes(password); // wiped when it ends
     // Taken back when it ends uncommitted: the file must not stay under a password whose save failed.
-    PasswordChange change(*m_database, bytes.data());
+    PasswordChange change(*m_database, bytes.cString());
     if (!change.changed()) {
         facadeLog(QStringLiteral("storePassword : the password could not be changed"));
         return FacadeResult::NoNewItem;
@@ -223,12 +207,12 @@ bool TessarinDataBaseWrapper::hasPasswordDB(const QString& path)
 bool TessarinDataBaseWrapper::doesPasswordMatch(const QString& path, const QString& password)
 {
     const Guard hold = lockFacade();
-    const PasswordBytes bytes(password);
+    const CTessarString bytes(password); // wiped when it ends
     bool match = false;
     if (!path.isEmpty())
-        match = CTessarinDatabase::DoesPasswordMatch(filePath(path), bytes.data());
+        match = CTessarinDatabase::DoesPasswordMatch(filePath(path), bytes.cString());
     else if (m_database)
-        match = m_database->CheckPassword(bytes.data(), false);
+        match = m_database->CheckPassword(bytes.cString(), false);
     facadeLog(QStringLiteral("doesPasswordMatch = %1").arg(match ? QStringLiteral("YES") : QStringLiteral("NO")));
     return match;
 }
