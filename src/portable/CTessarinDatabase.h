@@ -27,6 +27,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -52,7 +53,9 @@ public:
 
     // Opens and reads the whole file, checks its byte order, upgrades an older file when allowed, maps the items
     // and loads the external icons. A failure is final for this load: the object then never writes the file.
+    // A current file is read in slices of kReadSliceSize bytes and its chain walked over each slice as it arrives.
     [[nodiscard]] OSErr LoadDatabase(bool upgrade);
+    static constexpr std::size_t kReadSliceSize = std::size_t(256) * 1024;
     // Builds the item table from a freshly read image (swapping the headers of an opposite-order file in place).
     // kDBChainErr when the chain does not end exactly at the end of the image.
     [[nodiscard]] OSErr LoadDBMap();
@@ -344,15 +347,49 @@ private:
     // Life cycle (LifeCycle.cpp).
     OSErr createNewFile();
     void releaseImage();
-    void releaseItemBuffers();
+    // Frees the items held in their own blocks, a batch at a time, and empties the table.
+    void releaseItems();
 
     // Image and table (Load.cpp).
-    OSErr readImage();
-    bool isInImage(const DBRecord* item) const;
+    // Where the walk of the item chain stands while the file is read.
+    struct ChainWalk {
+        bool active = false; // the file's head is current, so its chain is walked as the file is read
+        std::size_t offset = kDBFirstItemOffset; // the next item's header
+        OSErr status = kDBNoErr;
+    };
+    // Reads the whole file into a new image, walking the chain of a current file as it arrives.
+    OSErr readImage(bool upgrade, ChainWalk* walk);
+    // What the marker and the version say of the image (upgrading an older one when allowed); kDBNoErr when its
+    // chain can be walked as it is.
+    OSErr checkImageHead(bool upgrade);
+    // Enters the items from `*offset` on whose headers lie wholly inside the first `available` bytes of the image;
+    // each body must end inside the image. `*offset` is left at the first item not entered.
+    OSErr mapItems(std::size_t* offset, std::size_t available);
+    // Empties the table and makes room in it for as many items as the image can hold.
+    OSErr startTable();
+    // Inline: the walks over the whole table on closing and saving ask it of every item.
+    bool isInImage(const DBRecord* item) const
+    {
+        const auto* address = reinterpret_cast<const std::uint8_t*>(item);
+        return std::greater_equal<const std::uint8_t*>()(address, m_imageData)
+            && std::less<const std::uint8_t*>()(address, m_imageData + m_imageSize);
+    }
     // The icon file named in the AppInfo block: "" when none is named, nothing when the field names anything but a
     // plain file in the database's own folder (the name comes from the file and must not lead elsewhere).
     static std::optional<std::string> iconFileNameOf(const DBAppInfoRecord* appInfo);
-    OSErr appendTableEntry(DBRecord* item);
+    // Inline, as the load enters every item through it; the table grows (kDBTableGrowth at a time) only when full.
+    OSErr appendTableEntry(DBRecord* item)
+    {
+        if (m_count == m_capacity) {
+            if (const OSErr status = growTable(); status != kDBNoErr)
+                return status;
+        }
+        m_entries[m_count++] = item;
+        return kDBNoErr;
+    }
+    OSErr growTable();
+    // Room for `capacity` items in all (at most kDBMaxItems); the items already entered are kept.
+    OSErr reserveTable(std::size_t capacity);
     void releaseTable();
 
     // Upgrade steps (Upgrade.cpp).
@@ -383,9 +420,9 @@ private:
 
     std::uint16_t m_count = 0;
     std::uint16_t m_capacity = 0;
-    // m_capacity pointers; each points into the image or at its own locked block, which the table owns.
-    UniqueHandle m_table;
-    DBRecord** m_entries = nullptr;
+    // Room for m_capacity pointers, of which the first m_count are set; each points into the image or at its own
+    // locked block, which the table owns. Only pointers, so an ordinary array that is neither cleared nor wiped.
+    std::unique_ptr<DBRecord*[]> m_entries;
 
     bool m_purgeRequested = false;
     bool m_appInfoModified = false;

@@ -49,6 +49,13 @@ unsigned char* allocateZeroed(std::size_t room)
     return static_cast<unsigned char*>(std::calloc(room, 1));
 }
 
+unsigned char* allocateUncleared(std::size_t room)
+{
+    if (allocationsFail)
+        return nullptr;
+    return static_cast<unsigned char*>(std::malloc(room));
+}
+
 // Blocks hold deciphered item bodies for a while, so their bytes are wiped before the memory is given back.
 void release(unsigned char* data, std::size_t room)
 {
@@ -56,9 +63,16 @@ void release(unsigned char* data, std::size_t room)
     std::free(data);
 }
 
-} // namespace
+// Takes a live block out of the registry, then wipes and frees it. The caller holds the registry's lock.
+void disposeRegistered(Registry& reg, MemBlock* block)
+{
+    reg.byAddress.erase(block->data);
+    reg.live.erase(block);
+    release(block->data, block->room);
+    delete block;
+}
 
-MemHandle NewHandle(std::size_t size)
+MemHandle newBlock(std::size_t size, bool cleared)
 {
     if (size > kMaxHandleSize) {
         setError(kMemParamErr);
@@ -66,7 +80,9 @@ MemHandle NewHandle(std::size_t size)
     }
     auto* block = new (std::nothrow) MemBlock;
     const std::size_t room = size ? size : 1;
-    unsigned char* data = block ? allocateZeroed(room) : nullptr;
+    // An empty block's one byte lies beyond its size, where every block keeps zeros.
+    const bool clear = cleared || size == 0;
+    unsigned char* data = !block ? nullptr : clear ? allocateZeroed(room) : allocateUncleared(room);
     if (!data) {
         delete block;
         setError(kMemFullErr);
@@ -84,6 +100,18 @@ MemHandle NewHandle(std::size_t size)
     return block;
 }
 
+} // namespace
+
+MemHandle NewHandle(std::size_t size)
+{
+    return newBlock(size, true);
+}
+
+MemHandle NewUnclearedHandle(std::size_t size)
+{
+    return newBlock(size, false);
+}
+
 void DisposeHandle(MemHandle handle)
 {
     if (!handle) {
@@ -97,11 +125,24 @@ void DisposeHandle(MemHandle handle)
         setError(kMemNilHandleErr);
         return;
     }
-    reg.byAddress.erase(block->data);
-    reg.live.erase(block);
-    release(block->data, block->room);
-    delete block;
+    disposeRegistered(reg, block);
     setError(kMemNoErr);
+}
+
+void DisposeHandlesAt(std::span<const void* const> addresses)
+{
+    bool allFound = true;
+    Registry& reg = registry();
+    std::lock_guard lock(reg.mutex);
+    for (const void* address : addresses) {
+        const auto it = reg.byAddress.find(address);
+        if (it == reg.byAddress.end()) {
+            allFound = false;
+            continue;
+        }
+        disposeRegistered(reg, it->second);
+    }
+    setError(allFound ? kMemNoErr : kMemNilHandleErr);
 }
 
 static void setLocked(MemHandle handle, bool locked)

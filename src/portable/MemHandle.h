@@ -6,10 +6,12 @@
 //
 // Every function checks that its handle is a live block (a stale or foreign handle is reported as kMemNilHandleErr,
 // never dereferenced) and records its outcome for MemError() on the calling thread. Bytes added by allocation or
-// growth are zero. The registry of blocks is locked; one block must still be used by one thread at a time.
+// growth are zero (but for NewUnclearedHandle's, which its caller fills). The registry of blocks is locked; one block
+// must still be used by one thread at a time.
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <utility>
 
 #include "DatabaseStatus.h"
@@ -28,8 +30,16 @@ inline constexpr std::size_t kMaxHandleSize = std::size_t(512) * 1024 * 1024;
 
 // A new unlocked, zero-filled block; null (and MemError() kMemFullErr or kMemParamErr) when it cannot be made.
 MemHandle NewHandle(std::size_t size);
+// A new unlocked block whose bytes are not cleared first, for a caller that writes every one of them before reading
+// any (a whole file read into it): clearing a large block only to overwrite it doubles the cost of filling it.
+// Otherwise as NewHandle; a block of size 0 is as NewHandle's.
+MemHandle NewUnclearedHandle(std::size_t size);
 // Frees the block, locked or not. Null is accepted and does nothing.
 void DisposeHandle(MemHandle handle);
+// Frees every block that starts at one of the addresses (the items a table holds in their own blocks), wiping each
+// as DisposeHandle does, with one hold of the registry's lock for them all. An address at which no block starts is
+// skipped and reported as kMemNilHandleErr once all the others are freed.
+void DisposeHandlesAt(std::span<const void* const> addresses);
 
 // Locking is a state, not a count: one HUnlock undoes any number of HLock calls.
 void HLock(MemHandle handle);

@@ -4,7 +4,9 @@
 #include "portable/IconResource.h"
 #include "portable/ItemUID.h"
 
+#include <array>
 #include <cstring>
+#include <span>
 
 CTessarinDatabase::CTessarinDatabase(const std::string& path)
     : m_path(path)
@@ -114,8 +116,7 @@ OSErr CTessarinDatabase::ReopenFile()
 
 void CTessarinDatabase::ResetDatabase()
 {
-    releaseItemBuffers();
-    m_count = 0;
+    releaseItems();
     // No item is left to count as a change, yet the emptied database must reach the file.
     m_counterSave = true;
 }
@@ -134,17 +135,27 @@ std::uint16_t CTessarinDatabase::DeleteAllDatabaseRecords()
     return position;
 }
 
-void CTessarinDatabase::releaseItemBuffers()
+void CTessarinDatabase::releaseItems()
 {
+    // Each batch is wiped and freed under one hold of the block registry's lock rather than two locks per item.
+    std::array<const void*, 256> batch;
+    std::size_t held = 0;
     for (std::uint16_t i = 0; i < m_count; ++i) {
-        if (!isInImage(m_entries[i]))
-            DisposeHandle(RecoverHandle(m_entries[i]));
+        if (isInImage(m_entries[i]))
+            continue;
+        batch[held++] = m_entries[i];
+        if (held == batch.size()) {
+            DisposeHandlesAt(batch);
+            held = 0;
+        }
     }
+    DisposeHandlesAt(std::span(batch.data(), held));
+    m_count = 0;
 }
 
 void CTessarinDatabase::releaseImage()
 {
-    releaseItemBuffers();
+    releaseItems();
     releaseTable();
     m_image.reset();
     m_imageData = nullptr;

@@ -9,6 +9,15 @@
 #include <new>
 #include <utility>
 
+namespace {
+
+// How far ahead of the item being entered the chain walk asks for bytes, and how many it asks for.
+constexpr std::size_t kPrefetchDistance = 1024;
+constexpr std::size_t kPrefetchSpan = 512;
+constexpr std::size_t kCacheLineSize = 64;
+
+} // namespace
+
 OSErr CTessarinDatabase::LoadDatabase(bool upgrade)
 {
     // A load starts from nothing: whatever an earlier load held (and any change not saved) is dropped.
@@ -17,33 +26,21 @@ OSErr CTessarinDatabase::LoadDatabase(bool upgrade)
     m_externalIcons.reset();
     m_purgeRequested = m_appInfoModified = m_encryptionChanged = m_counterSave = false;
     m_hostOrder = true;
+    // An upgrade left waiting by an earlier load is found again, if the file still needs it, by this load's own.
+    m_pendingUpgradeVersion = 0;
     // Until this load fails, an upgrade running inside it may save.
     m_loadStatus = kDBNoErr;
 
-    OSErr status = readImage();
-    if (status == kDBNoErr) {
-        std::uint16_t marker = 0;
-        std::memcpy(&marker, m_imageData, kDBMarkerSize);
-        const auto lowByte = static_cast<std::uint8_t>(marker & 0xFF);
-        const std::uint8_t version = GetAppInfo()->version;
-        if (lowByte == kDBMarker || lowByte == kDBMarkerOlder) {
-            // Older versions have shorter item headers: without an upgrade their chain cannot be walked.
-            if (upgrade)
-                status = AutoUpgradeDB(m_imageData, m_imageSize);
-            else if (version != kDBCurrentVersion)
-                status = kDBVersionErr;
-        } else {
-            m_hostOrder = false;
-            // Files of the opposite order are never upgraded, so they must be current; and a marker that reads
-            // as neither order is no database file.
-            const auto highByte = static_cast<std::uint8_t>(marker >> 8);
-            if ((highByte != kDBMarker && highByte != kDBMarkerOlder) || lowByte != 0 || version != kDBCurrentVersion)
-                status = kDBVersionErr;
-        }
-    }
+    ChainWalk walk;
+    OSErr status = readImage(upgrade, &walk);
+    // A head that let the chain be walked during the read has been checked already.
+    if (status == kDBNoErr && !walk.active)
+        status = checkImageHead(upgrade);
     if (status == kDBNoErr) {
         // An upgrade held back for the password keeps the table it converted: the image still has older headers.
-        if (!upgradeWaitsForPassword())
+        if (walk.active)
+            status = walk.status;
+        else if (!upgradeWaitsForPassword())
             status = LoadDBMap();
         if (status == kDBNoErr)
             LoadExternalIcons();
@@ -52,7 +49,29 @@ OSErr CTessarinDatabase::LoadDatabase(bool upgrade)
     return status;
 }
 
-OSErr CTessarinDatabase::readImage()
+OSErr CTessarinDatabase::checkImageHead(bool upgrade)
+{
+    std::uint16_t marker = 0;
+    std::memcpy(&marker, m_imageData, kDBMarkerSize);
+    const auto lowByte = static_cast<std::uint8_t>(marker & 0xFF);
+    const std::uint8_t version = GetAppInfo()->version;
+    if (lowByte == kDBMarker || lowByte == kDBMarkerOlder) {
+        m_hostOrder = true;
+        // Older versions have shorter item headers: without an upgrade their chain cannot be walked.
+        if (upgrade)
+            return AutoUpgradeDB(m_imageData, m_imageSize);
+        return version == kDBCurrentVersion ? kDBNoErr : kDBVersionErr;
+    }
+    m_hostOrder = false;
+    // Files of the opposite order are never upgraded, so they must be current; and a marker that reads as neither
+    // order is no database file.
+    const auto highByte = static_cast<std::uint8_t>(marker >> 8);
+    if ((highByte != kDBMarker && highByte != kDBMarkerOlder) || lowByte != 0 || version != kDBCurrentVersion)
+        return kDBVersionErr;
+    return kDBNoErr;
+}
+
+OSErr CTessarinDatabase::readImage(bool upgrade, ChainWalk* walk)
 {
     // A database file kept elsewhere behind a link is read and saved at its target; the handle keeps that path.
     OSErr status = DBFileOpen(DBFileResolvedPath(m_path), &m_file);
@@ -72,16 +91,35 @@ OSErr CTessarinDatabase::readImage()
     if (size > kMaxHandleSize)
         return kDBMemFullErr;
 
-    UniqueHandle image(NewHandle(size));
+    // Every byte is read into it before any is looked at, so it need not be cleared first.
+    UniqueHandle image(NewUnclearedHandle(size));
     if (!image)
         return MemError();
-    {
-        const LockedHandle locked(image.get());
-        status = DBFileReadAt(m_file, 0, locked.data(), size);
-    }
-    if (status != kDBNoErr)
-        return status;
     holdImage(std::move(image));
+
+    // Walking the chain after one read of the whole file would take a cache miss at every item; walked over each
+    // slice just read, the headers are still in the cache. A walk that failed waits for the rest of the read, whose
+    // failure is the one reported.
+    for (std::size_t read = 0; read < m_imageSize;) {
+        const std::size_t slice = std::min(kReadSliceSize, m_imageSize - read);
+        status = DBFileReadAt(m_file, read, m_imageData + read, slice);
+        if (status != kDBNoErr) {
+            releaseImage();
+            return status;
+        }
+        const bool headRead = read == 0;
+        read += slice;
+        // Only a current file's chain can be walked before the upgrade an older one may need.
+        if (headRead && GetAppInfo()->version == kDBCurrentVersion && checkImageHead(upgrade) == kDBNoErr) {
+            walk->active = true;
+            walk->status = startTable();
+        }
+        if (walk->active && walk->status == kDBNoErr)
+            walk->status = mapItems(&walk->offset, read);
+    }
+    // The chain must end exactly at the end of the file.
+    if (walk->active && walk->status == kDBNoErr && walk->offset != m_imageSize)
+        walk->status = kDBChainErr;
     return kDBNoErr;
 }
 
@@ -95,23 +133,48 @@ void CTessarinDatabase::holdImage(UniqueHandle image)
 
 OSErr CTessarinDatabase::LoadDBMap()
 {
-    m_count = 0;
+    OSErr status = startTable();
     std::size_t offset = kDBFirstItemOffset;
-    while (offset < m_imageSize) {
-        // Each header and body must lie wholly inside the image before the item enters the table.
-        if (m_imageSize - offset < kDBItemHeaderSize)
-            return kDBChainErr;
-        auto* item = reinterpret_cast<DBRecord*>(m_imageData + offset);
+    if (status == kDBNoErr)
+        status = mapItems(&offset, m_imageSize);
+    if (status == kDBNoErr && offset != m_imageSize)
+        return kDBChainErr;
+    return status;
+}
+
+OSErr CTessarinDatabase::startTable()
+{
+    m_count = 0;
+    // No item is shorter than its header, so the image cannot hold more items than this.
+    return reserveTable((m_imageSize - kDBFirstItemOffset) / kDBItemHeaderSize);
+}
+
+OSErr CTessarinDatabase::mapItems(std::size_t* offset, std::size_t available)
+{
+    std::size_t at = *offset;
+    OSErr status = kDBNoErr;
+    // Each header and body must lie wholly inside the image before the item enters the table.
+    while (at <= available && available - at >= kDBItemHeaderSize) {
+        // Where the next header lies is known only from this one, too late for the processor to fetch it ahead of
+        // time: the bytes a few items further on are asked for now, while this one is read.
+        const std::size_t aheadEnd = std::min(available, at + kPrefetchDistance + kPrefetchSpan);
+        for (std::size_t ahead = at + kPrefetchDistance; ahead < aheadEnd; ahead += kCacheLineSize)
+            __builtin_prefetch(m_imageData + ahead);
+        auto* item = reinterpret_cast<DBRecord*>(m_imageData + at);
         if (!m_hostOrder)
             SwapDBRecordHeader(item);
         const std::size_t itemSize = DBRecordSize(item);
-        if (itemSize > m_imageSize - offset)
-            return kDBChainErr;
-        if (const OSErr status = appendTableEntry(item); status != kDBNoErr)
-            return status;
-        offset += itemSize;
+        if (itemSize > m_imageSize - at) {
+            status = kDBChainErr;
+            break;
+        }
+        status = appendTableEntry(item);
+        if (status != kDBNoErr)
+            break;
+        at += itemSize;
     }
-    return kDBNoErr;
+    *offset = at;
+    return status;
 }
 
 void CTessarinDatabase::LoadExternalIcons()
@@ -141,44 +204,31 @@ std::optional<std::string> CTessarinDatabase::iconFileNameOf(const DBAppInfoReco
     return name;
 }
 
-bool CTessarinDatabase::isInImage(const DBRecord* item) const
+OSErr CTessarinDatabase::growTable()
 {
-    const auto* address = reinterpret_cast<const std::uint8_t*>(item);
-    return std::greater_equal<const std::uint8_t*>()(address, m_imageData)
-        && std::less<const std::uint8_t*>()(address, m_imageData + m_imageSize);
+    if (m_capacity >= kDBMaxItems)
+        return kDBMemFullErr;
+    return reserveTable(std::size_t(m_capacity) + kDBTableGrowth);
 }
 
-OSErr CTessarinDatabase::appendTableEntry(DBRecord* item)
+OSErr CTessarinDatabase::reserveTable(std::size_t capacity)
 {
-    if (m_count == m_capacity) {
-        if (m_capacity >= kDBMaxItems)
-            return kDBMemFullErr;
-        const std::uint16_t capacity = std::min<std::uint16_t>(m_capacity + kDBTableGrowth, kDBMaxItems);
-        const std::size_t bytes = std::size_t(capacity) * sizeof(DBRecord*);
-        // The table's block is locked while held, so m_entries stays valid; it is unlocked only to grow.
-        if (!m_table) {
-            m_table.reset(NewHandle(bytes));
-            if (!m_table)
-                return kDBMemFullErr;
-        } else {
-            HUnlock(m_table.get());
-            SetHandleSize(m_table.get(), bytes);
-            const OSErr grown = MemError();
-            m_entries = static_cast<DBRecord**>(MemHandleLock(m_table.get()));
-            if (grown != kMemNoErr)
-                return kDBMemFullErr;
-        }
-        m_entries = static_cast<DBRecord**>(MemHandleLock(m_table.get()));
-        m_capacity = capacity;
-    }
-    m_entries[m_count++] = item;
+    capacity = std::min<std::size_t>(capacity, kDBMaxItems);
+    if (capacity <= m_capacity)
+        return kDBNoErr;
+    // Not value-initialised: only the first m_count entries are ever read.
+    std::unique_ptr<DBRecord*[]> entries(new (std::nothrow) DBRecord*[capacity]);
+    if (!entries)
+        return kDBMemFullErr;
+    std::copy_n(m_entries.get(), m_count, entries.get());
+    m_entries = std::move(entries);
+    m_capacity = static_cast<std::uint16_t>(capacity);
     return kDBNoErr;
 }
 
 void CTessarinDatabase::releaseTable()
 {
-    m_table.reset();
-    m_entries = nullptr;
+    m_entries.reset();
     m_count = 0;
     m_capacity = 0;
 }

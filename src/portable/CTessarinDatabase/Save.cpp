@@ -82,9 +82,8 @@ OSErr CTessarinDatabase::writeNewImage(UniqueHandle* newImage, bool* replaced)
 
 void CTessarinDatabase::adoptImage(UniqueHandle newImage)
 {
-    releaseItemBuffers();
+    releaseItems();
     holdImage(std::move(newImage));
-    m_count = 0;
 }
 
 std::size_t CTessarinDatabase::CalcFileSize(bool purge) const
