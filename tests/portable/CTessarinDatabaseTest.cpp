@@ -339,8 +339,130 @@ INSTANTIATE_TEST_SUITE_P(Table, MalformedDatabaseTest,
         MalformedFile{"UnknownMarker", [] { return withMarker(0x0101); }, kDBVersionErr},
         MalformedFile{"OlderVersion", [] { return versioned(5, dbimage::HostOrder()); }, kDBVersionErr},
         MalformedFile{
-            "OppositeOrderOlderVersion", [] { return versioned(9, dbimage::OppositeOrder()); }, kDBVersionErr}),
+            "OppositeOrderOlderVersion", [] { return versioned(9, dbimage::OppositeOrder()); }, kDBVersionErr},
+        MalformedFile{"MoreItemsThanTheTableHolds", [] { return HeaderOnlyItems(kDBMaxItems + 1); }, kDBMemFullErr},
+        MalformedFile{"HeaderCutShortInALaterSlice",
+            [] { return appended(HeaderOnlyItems(2 * CTessarinDatabase::kReadSliceSize / kDBItemHeaderSize), 61); },
+            kDBChainErr},
+        MalformedFile{"BodyPastTheEndInALaterSliceOppositeOrder",
+            [] {
+                Bytes bytes = HeaderOnlyItems(
+                    CTessarinDatabase::kReadSliceSize / kDBItemHeaderSize + 5, dbimage::OppositeOrder());
+                // The last header's body length, in either order, now runs past the end of the file.
+                bytes[bytes.size() - kDBItemHeaderSize + 7] = 1;
+                return bytes;
+            },
+            kDBChainErr}),
     [](const ::testing::TestParamInfo<MalformedFile>& testCase) { return std::string(testCase.param.name); });
+
+// The file is read in slices and each slice's items are entered as it arrives: an item at any place across a slice
+// boundary, in either order, is read whole, and the largest number of items fits the table.
+struct SlicedFile {
+    const char* name;
+    std::function<Bytes()> bytes;
+    std::size_t items;
+};
+
+class SlicedFileTest : public DatabaseFolderFixture, public ::testing::WithParamInterface<SlicedFile> { };
+
+TEST_P(SlicedFileTest, LoadsEveryItemWhole)
+{
+    const Bytes bytes = GetParam().bytes();
+    ASSERT_TRUE(dbimage::WriteFileBytes(dbPath(), bytes));
+    CTessarinDatabase db(dbPath());
+    ASSERT_EQ(db.LoadDatabase(true), kDBNoErr);
+    const std::vector<DBRecord*> all = items(db);
+    ASSERT_EQ(all.size(), GetParam().items);
+    // Items follow each other in the image, the last one ending at the file's end.
+    for (std::size_t i = 1; i < all.size(); ++i)
+        EXPECT_EQ(reinterpret_cast<std::uint8_t*>(all[i - 1]) + DBRecordSize(all[i - 1]),
+            reinterpret_cast<std::uint8_t*>(all[i]));
+    const DBRecord* last = all.back();
+    EXPECT_EQ(reinterpret_cast<const std::uint8_t*>(last) + DBRecordSize(last)
+            - reinterpret_cast<const std::uint8_t*>(all.front()),
+        bytes.size() - kDBFirstItemOffset);
+}
+
+namespace {
+
+// Records filling the file from the first item up to `offset`, then a record named "marked", then `after` more.
+Bytes withRecordAt(std::size_t offset, std::size_t after, dbimage::ByteOrder order = dbimage::HostOrder())
+{
+    // A record of one field of n letters takes n + 82 bytes.
+    constexpr std::size_t kRecordOverhead = 82;
+    constexpr std::size_t kFillerSize = 50'000;
+    dbimage::Image image;
+    image.order = order;
+    std::size_t gap = offset - kDBFirstItemOffset;
+    while (gap > 0) {
+        const std::size_t size = gap >= 2 * kFillerSize ? kFillerSize : gap > kFillerSize ? gap / 2 : gap;
+        image.items.push_back(dbimage::Record(1, {std::string(size - kRecordOverhead, 'f')}));
+        gap -= size;
+    }
+    image.items.push_back(dbimage::Record(2, {"marked", "across"}));
+    for (std::size_t i = 0; i < after; ++i)
+        image.items.push_back(dbimage::Record(3, {std::string(300, 'a')}));
+    return Build(image);
+}
+
+// Filler records before the marked one: 50,000-byte ones while they fit twice, then the rest in one or two.
+std::size_t fillersBefore(std::size_t offset)
+{
+    std::size_t count = 0;
+    std::size_t gap = offset - kDBFirstItemOffset;
+    for (; gap >= 2 * 50'000; gap -= 50'000)
+        ++count;
+    return count + (gap > 50'000 ? 2 : gap > 0 ? 1 : 0);
+}
+
+constexpr std::size_t kSlice = CTessarinDatabase::kReadSliceSize;
+
+SlicedFile recordAt(
+    const char* name, std::size_t offset, std::size_t after, dbimage::ByteOrder order = dbimage::HostOrder())
+{
+    return {name, [=] { return withRecordAt(offset, after, order); }, fillersBefore(offset) + 1 + after};
+}
+
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P(Table, SlicedFileTest,
+    ::testing::Values(recordAt("HeaderStartsAtTheBoundary", kSlice, 3),
+        recordAt("HeaderOneByteBeforeTheBoundary", kSlice - 1, 3), recordAt("HeaderCutByTheBoundary", kSlice - 30, 3),
+        recordAt("HeaderEndsAtTheBoundary", kSlice - kDBItemHeaderSize, 3),
+        recordAt("BodyCutByTheBoundary", kSlice - kDBItemHeaderSize - 4, 3),
+        recordAt("HeaderCutByTheBoundaryOppositeOrder", kSlice - 30, 3, dbimage::OppositeOrder()),
+        recordAt("HeaderCutByASecondBoundary", 2 * kSlice - 1, 600),
+        // The marked record takes 94 bytes.
+        recordAt("FileEndsAtTheBoundary", kSlice - 94, 0),
+        SlicedFile{"LargestItemCount", [] { return HeaderOnlyItems(kDBMaxItems); }, kDBMaxItems},
+        SlicedFile{"LargestItemCountOppositeOrder",
+            [] { return HeaderOnlyItems(kDBMaxItems, dbimage::OppositeOrder()); }, kDBMaxItems}),
+    [](const ::testing::TestParamInfo<SlicedFile>& testCase) { return std::string(testCase.param.name); });
+
+// A fault of the chain found in one slice does not hide a read that fails in a later one: the read's failure is the
+// load's answer, as when the whole file is read at once.
+TEST_F(CTessarinDatabaseTest, LaterReadFailureOutranksAnEarlierChainFault)
+{
+    // The item after the largest count lies in the slice before the last.
+    const Bytes bytes = HeaderOnlyItems(kDBMaxItems + 1 + 2 * CTessarinDatabase::kReadSliceSize / kDBItemHeaderSize);
+    const std::size_t slices =
+        (bytes.size() + CTessarinDatabase::kReadSliceSize - 1) / CTessarinDatabase::kReadSliceSize;
+    ASSERT_LT((kDBFirstItemOffset + kDBMaxItems * kDBItemHeaderSize) / CTessarinDatabase::kReadSliceSize, slices - 1);
+    ASSERT_TRUE(dbimage::WriteFileBytes(dbPath(), bytes));
+    {
+        CTessarinDatabase db(dbPath());
+        EXPECT_EQ(db.LoadDatabase(true), kDBMemFullErr);
+    }
+    std::size_t reads = 0;
+    DBFileSetFaultHookForTesting([&reads, slices](DBFileStep step, const std::string&) {
+        return step == DBFileStep::Read && ++reads == slices ? EIO : 0;
+    });
+    CTessarinDatabase db(dbPath());
+    EXPECT_EQ(db.LoadDatabase(true), kFileIOErr);
+    EXPECT_EQ(reads, slices);
+    EXPECT_EQ(db.GetAppInfo(), nullptr);
+    EXPECT_EQ(db.GetRecordCount(), 0);
+}
 
 TEST_F(CTessarinDatabaseTest, SampleRecordSizeMatchesTheMalformedTable)
 {

@@ -63,6 +63,21 @@ private:
     std::string m_folder;
 };
 
+// A database file of `count` items that are headers only (body length 0), the smallest items a chain can hold.
+inline dbimage::Bytes HeaderOnlyItems(std::size_t count, dbimage::ByteOrder order = dbimage::HostOrder())
+{
+    dbimage::Image image;
+    image.order = order;
+    dbimage::Bytes bytes = Build(image);
+    dbimage::Item item = dbimage::Category("");
+    item.bodyLengthOverride = 0;
+    dbimage::Bytes header = dbimage::BuildItem(item, order);
+    header.resize(kDBItemHeaderSize);
+    for (std::size_t i = 0; i < count; ++i)
+        bytes.insert(bytes.end(), header.begin(), header.end());
+    return bytes;
+}
+
 // A body string of an item as the table holds it.
 inline std::string BodyString(const DBRecord* item, int index)
 {

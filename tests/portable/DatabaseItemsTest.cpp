@@ -217,6 +217,35 @@ INSTANTIATE_TEST_SUITE_P(Refusals, StoreRecordRefusalTest,
             }}),
     [](const ::testing::TestParamInfo<StoreRefusal>& testCase) { return std::string(testCase.param.name); });
 
+// A file of the smallest items gets a table with room for exactly those; storing more grows it, and the items stored
+// in their own blocks (more than one batch of them) are all freed when the save puts them into the new image.
+TEST_F(DatabaseItemsTest, TableSizedToTheFileGrowsAndStoredItemsAreFreedWhenSaved)
+{
+    constexpr std::size_t kFileItems = 3;
+    constexpr std::size_t kStored = 600;
+    ASSERT_TRUE(dbimage::WriteFileBytes(dbPath(), HeaderOnlyItems(kFileItems)));
+    CTessarinDatabase db(dbPath());
+    ASSERT_EQ(db.LoadDatabase(true), kDBNoErr);
+    ASSERT_EQ(db.GetRecordCount(), kFileItems);
+
+    std::vector<MemHandle> blocks;
+    for (std::size_t i = 0; i < kStored; ++i) {
+        DBRecord* added =
+            db.StoreRecord(nullptr, UniqueHandle(newItem(kDBKindRecord, {"stored " + std::to_string(i)})), false);
+        ASSERT_NE(added, nullptr);
+        ASSERT_EQ(db.GetRecordIndex(added), kFileItems + i);
+        blocks.push_back(RecoverHandle(added));
+    }
+    EXPECT_EQ(BodyString(items(db)[kFileItems], 0), "stored 0");
+
+    ASSERT_EQ(db.SaveDatabase(), kDBNoErr);
+    EXPECT_TRUE(std::none_of(blocks.begin(), blocks.end(), isLiveBlock));
+    const std::vector<DBRecord*> all = items(db);
+    ASSERT_EQ(all.size(), kFileItems + kStored);
+    EXPECT_EQ(+all[kFileItems - 1]->bodyLength, 0);
+    EXPECT_EQ(BodyString(all.back(), 0), "stored " + std::to_string(kStored - 1));
+}
+
 TEST_F(DatabaseItemsTest, StoreRecordAppendsAndReplacesInPlace)
 {
     dbimage::Image image;

@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -79,8 +80,10 @@ TEST(MemHandle, UnlockedBlockMovesWhenItGrows)
 
 TEST(MemHandle, SizesAreBounded)
 {
-    EXPECT_EQ(NewHandle(kMaxHandleSize + 1), nullptr);
-    EXPECT_EQ(MemError(), kMemParamErr);
+    for (MemHandle (*make)(std::size_t) : {NewHandle, NewUnclearedHandle}) {
+        EXPECT_EQ(make(kMaxHandleSize + 1), nullptr);
+        EXPECT_EQ(MemError(), kMemParamErr);
+    }
 
     Block block(1);
     EXPECT_EQ(MemHandleResize(block.handle, kMaxHandleSize + 1), kMemParamErr);
@@ -94,8 +97,10 @@ TEST(MemHandle, ExhaustedMemoryLeavesTheBlockUnchanged)
     HUnlock(block.handle);
     {
         AllocationFailure failing;
-        EXPECT_EQ(NewHandle(10), nullptr);
-        EXPECT_EQ(MemError(), kMemFullErr);
+        for (MemHandle (*make)(std::size_t) : {NewHandle, NewUnclearedHandle}) {
+            EXPECT_EQ(make(10), nullptr);
+            EXPECT_EQ(MemError(), kMemFullErr);
+        }
         EXPECT_EQ(MemHandleResize(block.handle, 64), kMemFullErr);
     }
     EXPECT_EQ(GetHandleSize(block.handle), 2u);
@@ -121,6 +126,53 @@ TEST(MemHandle, HandlesThatAreNotLiveBlocksAreRefused)
 bool isLive(MemHandle handle)
 {
     return GetHandleSize(handle) != 0;
+}
+
+TEST(MemHandle, UnclearedBlockIsAnOrdinaryBlockOnceFilled)
+{
+    MemHandle block = NewUnclearedHandle(6);
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(GetHandleSize(block), 6u);
+    auto* data = static_cast<unsigned char*>(MemHandleLock(block));
+    std::memcpy(data, "filled", 6);
+    EXPECT_EQ(RecoverHandle(data), block);
+    // Shrunk and grown back in place, the regained bytes are zero as in any block.
+    EXPECT_EQ(MemHandleResize(block, 2), kMemNoErr);
+    EXPECT_EQ(MemHandleResize(block, 6), kMemNoErr);
+    EXPECT_EQ(std::memcmp(data, "fi\0\0\0\0", 6), 0);
+    DisposeHandle(block);
+    EXPECT_FALSE(isLive(block));
+
+    // An empty block's one byte of room is zero, so growing into it gives a zero.
+    MemHandle empty = NewUnclearedHandle(0);
+    EXPECT_EQ(MemHandleResize(empty, 1), kMemNoErr);
+    EXPECT_EQ(static_cast<unsigned char*>(MemHandleLock(empty))[0], 0);
+    DisposeHandle(empty);
+}
+
+TEST(MemHandle, DisposeHandlesAtFreesEveryBlockFoundAndReportsTheRest)
+{
+    std::vector<MemHandle> blocks;
+    std::vector<const void*> addresses;
+    for (std::size_t size : {1, 40, 300, 0}) {
+        blocks.push_back(NewHandle(size));
+        addresses.push_back(MemHandleLock(blocks.back()));
+    }
+    const int notABlock = 0;
+    addresses.insert(addresses.begin() + 2, &notABlock);
+
+    DisposeHandlesAt(addresses);
+    EXPECT_EQ(MemError(), kMemNilHandleErr);
+    for (MemHandle block : blocks)
+        EXPECT_FALSE(isLive(block));
+
+    MemHandle last = NewHandle(8);
+    const void* lastAddress = MemHandleLock(last);
+    DisposeHandlesAt(std::span(&lastAddress, 1));
+    EXPECT_EQ(MemError(), kMemNoErr);
+    EXPECT_FALSE(isLive(last));
+    DisposeHandlesAt({});
+    EXPECT_EQ(MemError(), kMemNoErr);
 }
 
 static_assert(!std::is_copy_constructible_v<UniqueHandle> && !std::is_copy_assignable_v<UniqueHandle>);
