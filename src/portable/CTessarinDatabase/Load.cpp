@@ -39,7 +39,7 @@ OSErr CTessarinDatabase::LoadDatabase(bool upgrade)
     if (status == kDBNoErr) {
         // An upgrade held back for the password keeps the table it converted: the image still has older headers.
         if (walk.active)
-            status = walk.status;
+            status = walk.status; // the chain was walked as the file was read
         else if (!upgradeWaitsForPassword())
             status = LoadDBMap();
         if (status == kDBNoErr)
