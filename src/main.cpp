@@ -1,6 +1,7 @@
 #include "app/DisplayCheck.h"
 #include "app/MainWindow.h"
 #include "model/DebugLogWriter.h"
+#include "model/PortableFolderPaths.h"
 
 #include <QApplication>
 
@@ -22,6 +23,8 @@ int main(int argc, char* argv[])
 
     // The record database file writes its diagnostic lines through the portable layer's sink.
     DebugLogWriter::sharedWriter().installAsPortableSink();
+    // The portable file layer finds the desktop and temporary folders through the application's folder mapping.
+    installPortableFolderPaths();
 
     MainWindow window;
     window.show();

@@ -75,6 +75,12 @@ QString documentsFolder()
     return documents.isEmpty() ? QDir(homeFolder()).filePath(QStringLiteral("Documents")) : documents;
 }
 
+QString desktopFolder()
+{
+    const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    return desktop.isEmpty() ? QDir(homeFolder()).filePath(QStringLiteral("Desktop")) : desktop;
+}
+
 QString expand(const QString& location)
 {
     if (location != QLatin1String("~") && !location.startsWith(QLatin1String("~/")))

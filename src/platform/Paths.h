@@ -28,6 +28,8 @@ QString configHome();
 QString cacheHome();
 // The user's documents folder ("XDG_DOCUMENTS_DIR" of user-dirs.dirs, otherwise ~/Documents).
 QString documentsFolder();
+// The user's desktop folder ("XDG_DESKTOP_DIR" of user-dirs.dirs, otherwise ~/Desktop).
+QString desktopFolder();
 
 // Expands a location written the macOS way ("~", "~/Library/Tessarin Dadi/", "~/Documents/x") into its real path,
 // keeping a trailing "/". Text that does not start with "~" or "~/" is returned unchanged.

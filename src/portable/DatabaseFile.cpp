@@ -55,18 +55,6 @@ OSErr lastError()
     return DBFileErrorFromErrno(errno);
 }
 
-int renameExchange(const char* from, const char* to)
-{
-    // Called through syscall() so that it builds on C libraries without the renameat2 wrapper.
-    return static_cast<int>(syscall(SYS_renameat2, AT_FDCWD, from, AT_FDCWD, to, RENAME_EXCHANGE));
-}
-
-// The file system (or kernel) cannot exchange two files; an atomic rename does the job instead.
-bool exchangeUnsupported(int error)
-{
-    return error == EINVAL || error == ENOSYS || error == EOPNOTSUPP || error == ENOTSUP;
-}
-
 } // namespace
 
 OSErr DBFileErrorFromErrno(int error)
@@ -107,6 +95,18 @@ OSErr DBFileErrorFromErrno(int error)
     default:
         return kFileIOErr;
     }
+}
+
+int DBFileExchangeEntries(const std::string& first, const std::string& second)
+{
+    // Called through syscall() so that it builds on C libraries without the renameat2 wrapper.
+    const auto result = syscall(SYS_renameat2, AT_FDCWD, first.c_str(), AT_FDCWD, second.c_str(), RENAME_EXCHANGE);
+    return result == 0 ? 0 : errno;
+}
+
+bool DBFileExchangeUnsupported(int error)
+{
+    return error == EINVAL || error == ENOSYS || error == EOPNOTSUPP || error == ENOTSUP;
 }
 
 void DBFileSetFaultHookForTesting(DBFileFaultHook hook)
@@ -317,10 +317,11 @@ OSErr CreateTempFile(const std::string& databasePath, DBFileHandle* temp)
 OSErr SwapFiles(DBFileHandle* database, DBFileHandle* temp)
 {
     int fault = injectedFault(DBFileStep::Exchange, temp->path);
-    if (!fault && renameExchange(temp->path.c_str(), database->path.c_str()) != 0)
-        fault = errno;
+    if (!fault)
+        fault = DBFileExchangeEntries(temp->path, database->path);
     if (fault) {
-        if (!exchangeUnsupported(fault))
+        // Where the file system cannot exchange two files, an atomic rename does the job instead.
+        if (!DBFileExchangeUnsupported(fault))
             return DBFileErrorFromErrno(fault);
         if (const OSErr renameFault = failStep(DBFileStep::Rename, temp->path); renameFault != kFileNoErr)
             return renameFault;

@@ -31,6 +31,11 @@ inline constexpr OSErr kFileFolderNotFoundErr = DatabaseStatus::FolderNotFound; 
 
 OSErr DBFileErrorFromErrno(int error);
 
+// Exchanges two existing entries in one atomic step; 0, or the errno of the failure.
+int DBFileExchangeEntries(const std::string& first, const std::string& second);
+// Whether that errno means the file system (or kernel) cannot exchange entries at all.
+bool DBFileExchangeUnsupported(int error);
+
 // An open file and the path it was opened under.
 struct DBFileHandle {
     int fd = -1;

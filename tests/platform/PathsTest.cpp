@@ -32,6 +32,7 @@ TEST_F(PathsTest, EveryNamedFolderLandsInItsPlaceBelowTheTemporaryHome)
         {"config", Paths::configHome, homePath(".config")},
         {"cache", Paths::cacheHome, homePath(".cache")},
         {"documents", Paths::documentsFolder, homePath("Documents")},
+        {"desktop", Paths::desktopFolder, homePath("Desktop")},
         {"application support", Paths::applicationSupportFolder, homePath(".local/share")},
         {"application data", Paths::applicationDataFolder, homePath(".local/share/" + kBundle)},
         {"preferences", Paths::preferencesFolder, homePath(".config")},
@@ -115,13 +116,14 @@ TEST_F(PathsTest, FoldersFollowTheEnvironmentOnEveryCall)
     EXPECT_EQ(Paths::temporaryFolder(), elsewhere + "/.cache/" + kBundle);
 }
 
-TEST_F(PathsTest, DocumentsFolderComesFromTheUserDirsFile)
+TEST_F(PathsTest, DocumentsAndDesktopFoldersComeFromTheUserDirsFile)
 {
     QFile dirs(homePath(".config/user-dirs.dirs"));
     ASSERT_TRUE(dirs.open(QIODevice::WriteOnly));
-    dirs.write("# written by a test\nXDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\n");
+    dirs.write("# written by a test\nXDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\nXDG_DESKTOP_DIR=\"$HOME/Schreibtisch\"\n");
     dirs.close();
     EXPECT_EQ(Paths::documentsFolder(), homePath("Dokumente"));
+    EXPECT_EQ(Paths::desktopFolder(), homePath("Schreibtisch"));
     EXPECT_EQ(Paths::expand("~/Documents/Tessarin"), homePath("Dokumente/Tessarin"));
 }
 
