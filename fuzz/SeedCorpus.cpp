@@ -6,6 +6,7 @@
 
 #include "platform/PropertyList.h"
 #include "support/DatabaseImageBuilder.h"
+#include "support/PalmBitmapBuilder.h"
 #include "support/ResourceFileBuilder.h"
 
 #include <QByteArray>
@@ -99,6 +100,32 @@ void writeResourceSeeds(Corpus& corpus)
     corpus.add("palm_resource_file", "record-database", records.build());
 }
 
+void writeBitmapSeeds(Corpus& corpus)
+{
+    PalmBitmapBuilder indexed = PalmBitmapBuilder::eightBit(4, 2, {0, 1, 2, 3, 4, 5, 6, 7});
+    indexed.transparentIndex = 1;
+    PalmBitmapBuilder packed;
+    packed.version = 3;
+    packed.width = 4;
+    packed.rowBytes = 8;
+    packed.pixelSize = 16;
+    packed.compressed = true;
+    packed.compression = 2;
+    packed.data = {0xFE, 0xF8, 0x00, 0x00, 0x00, 0x1F};
+    PalmBitmapBuilder scanLine = PalmBitmapBuilder::eightBit(10, 1, {});
+    scanLine.compressed = true;
+    scanLine.compression = 0;
+    scanLine.data = {0xFF, 1, 2, 3, 4, 5, 6, 7, 8, 0xC0, 9, 10};
+    PalmBitmapBuilder oneBit;
+    oneBit.version = 1;
+    oneBit.width = 4;
+    oneBit.pixelSize = 1;
+    oneBit.colorTable = std::vector<PalmBitmapBuilder::RGB>{{0xFF, 0, 0}, {0, 0, 0xFF}};
+    oneBit.data = {0xA0, 0};
+    corpus.add("palm_bitmap", "family", PalmBitmapFamilyBuilder{{oneBit, indexed, palmBitmapMarker(), packed}}.build());
+    corpus.add("palm_bitmap", "scan-line", scanLine.build());
+}
+
 void writePropertyListSeeds(Corpus& corpus)
 {
     const QVariantMap value{
@@ -162,6 +189,7 @@ int main(int argc, char** argv)
     Corpus corpus{fs::path(argv[1])};
     writeDatabaseSeeds(corpus);
     writeResourceSeeds(corpus);
+    writeBitmapSeeds(corpus);
     writePropertyListSeeds(corpus);
     writeSmallSeeds(corpus);
     return 0;

@@ -1,5 +1,7 @@
 #include "portable/IconResource.h"
 
+#include "portable/PalmBitmapFamily.h"
+
 #include <cstring>
 #include <new>
 
@@ -21,6 +23,25 @@ std::int32_t CIconResource::Init(PalmFileHandle handle, std::uint16_t index)
     m_byteCount = info.dataSize;
     m_resID = static_cast<std::int16_t>(info.id);
     return palmFileErrNone;
+}
+
+bool CIconResource::HasIconToFit(const CRect& rect) const
+{
+    const auto best = GetBestBitmap(GetResource(), rect);
+    return best && best->second;
+}
+
+PalmBitmapError CIconResource::Draw(CDC& dc, const CRect& rect) const
+{
+    const std::span<const std::uint8_t> resource = GetResource();
+    const std::optional<std::size_t> widest = GetBiggestBitmap(resource);
+    if (!widest)
+        return PalmBitmapError::Malformed;
+    std::unique_ptr<CBitmap> bitmap;
+    const PalmBitmapError error = CreateBitmapFromPalm(resource.subspan(*widest), bitmap);
+    if (error == PalmBitmapError::None)
+        dc.DrawBitmap(*bitmap, rect);
+    return error;
 }
 
 CIconResourceList::~CIconResourceList()

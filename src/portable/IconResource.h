@@ -4,9 +4,13 @@
 // read into memory, in file order. Nothing in the file is trusted; a file that cannot be read, fails validation or is
 // not a resource database simply leaves the list empty.
 
+#include "portable/CDC.h"
 #include "portable/CString.h"
 #include "portable/ObList.h"
+#include "portable/PalmBitmap.h"
 #include "portable/PalmFile.h"
+
+#include <span>
 
 #include <cstdint>
 #include <cstdio>
@@ -27,6 +31,13 @@ public:
     std::int16_t GetResID() const { return m_resID; }
     const std::uint8_t* GetBytes() const { return m_bytes.get(); }
     std::uint32_t GetByteCount() const { return m_byteCount; }
+    std::span<const std::uint8_t> GetResource() const { return {m_bytes.get(), m_byteCount}; }
+
+    // Whether the member GetBestBitmap picks for the rectangle fits inside it.
+    bool HasIconToFit(const CRect& rect) const;
+    // Decodes the widest member of the bitmap family, with its transparent colour, and hands it to `dc` for `rect`.
+    // An icon without a readable member draws nothing and answers the decoder's error (10 when it has no member).
+    PalmBitmapError Draw(CDC& dc, const CRect& rect) const;
 
 private:
     std::unique_ptr<std::uint8_t[]> m_bytes;
