@@ -1,5 +1,6 @@
 #include "facade/RecordList.h"
 
+#include "facade/SharedOutWork.h"
 #include "facade/StoredItemDictionaries.h"
 #include "portable/TessarinDatabaseFormat.h"
 
@@ -93,7 +94,7 @@ QVariant compactValue(const RecordList::Entry& entry, const RecordNames& names, 
     case kKeyCategoryUID:
         return uidText(record.categoryUID);
     case kKeyCustomFields:
-        return extras ? extras->customFields : QVariant();
+        return record.customFields;
     case kKeyFlags:
         return unsigned(record.attributes);
     case kKeyIconID:
@@ -346,10 +347,14 @@ QVariantMap RecordList::dictionaryOf(const Entry& entry, const RecordNames& name
 
 QVariantList RecordList::dictionaries() const
 {
-    QVariantList records;
-    records.reserve(size());
-    for (qsizetype index = 0; index < size(); ++index)
-        records.append(dictionary(index));
+    // Many dictionaries are many small allocations: a long list is built by a few threads, each into its own part.
+    QVariantList records(size());
+    QVariant* out = records.data();
+    const std::size_t count = m_entries.size();
+    SharedOutWork::run(count, SharedOutWork::workersFor(count), [&](std::size_t, std::size_t begin, std::size_t end) {
+        for (std::size_t index = begin; index < end; ++index)
+            out[index] = dictionaryOf(m_entries[index], m_names);
+    });
     return records;
 }
 

@@ -50,6 +50,8 @@ private:
 // One record as read from the file: what its dictionary shows, without the dictionary.
 struct CompactRecord {
     const RecordTexts* texts = nullptr;
+    // "CustomFields" (invalid when the record shows its type's), mostly shared with records of the same type and mask.
+    QVariant customFields;
     double timestamp = 0;
     std::uint8_t uid[8] = {};
     std::uint8_t typeUID[8] = {};
@@ -97,7 +99,6 @@ public:
     struct Entry {
         CompactRecord record;
         struct Extras {
-            QVariant customFields; // invalid when the record shows its type's
             QVariant attachment; // invalid when it has none
             std::optional<QVariantMap> dictionary;
             std::vector<QString> searchForms; // of the dictionary's texts

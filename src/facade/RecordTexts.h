@@ -26,15 +26,25 @@ public:
     QString lowerText(int text) const;
     // The block's size, for wiping it.
     std::size_t blockSize() const { return m_blockSize; }
+    // About what the block of a record with a body of this many bytes takes, for sizing an arena before reading:
+    // plain text with few capitals needs little more than the body.
+    static std::size_t expectedBlockSize(std::size_t bodyLength);
 
 private:
     friend class RecordTextsBuilder;
     RecordTexts() = default;
 
+    // The block: this header, the table of the stored forms (the offsets of all, then their lengths; 16 bits each,
+    // or 32 when the texts are too long for that), then their bytes. Form f of text t is stored when bit
+    // f * kTextCount + t of m_stored is set (always for the shown form); one that is not is the form before it.
+    static constexpr int kForms = kFormCount * kTextCount;
+    int storedCount() const;
+    std::uint32_t tableEntry(int k) const;
+    const char* bytes() const;
+
+    std::uint64_t m_stored = 0;
     std::uint32_t m_blockSize = 0;
-    std::uint32_t m_offset[kFormCount][kTextCount] = {};
-    std::uint32_t m_length[kFormCount][kTextCount] = {};
-    // The bytes follow in the same block.
+    bool m_wide = false;
 };
 
 // Builds the blocks of many records one after another, reusing its room (wiped after every record).
@@ -55,5 +65,6 @@ private:
     void reset();
 
     std::string m_forms[RecordTexts::kFormCount][RecordTexts::kTextCount];
+    // Per form and text: whether it is the form before it, and so not stored again.
     bool m_sameAsBefore[RecordTexts::kFormCount][RecordTexts::kTextCount] = {};
 };

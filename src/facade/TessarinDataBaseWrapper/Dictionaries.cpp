@@ -71,10 +71,15 @@ RecordCustomFields customFieldsFor(const QVariantMap* type, const QString* ownLa
 {
     QVariantMap fields;
     for (int j = 0; j < kFieldCount; ++j) {
+        const QVariant typeField = type ? type->value(fieldKey(j)) : QVariant();
+        const QVariantMap typeDescriptor = typeField.toMap();
         QString label = ownLabels ? ownLabels[j] : QString();
         if (label.isEmpty() && type)
-            label = type->value(fieldKey(j)).toMap().value(kFieldName).toString();
-        fields.insert(fieldKey(j), fieldDescriptor(label, isMasked(mask, j)));
+            label = typeDescriptor.value(kFieldName).toString();
+        const QVariantMap descriptor = fieldDescriptor(label, isMasked(mask, j));
+        // The type's own descriptor where it says the same: records share it instead of each holding a copy.
+        const bool same = descriptor == typeDescriptor && typeDescriptor.value(kFieldMask).typeId() == QMetaType::Bool;
+        fields.insert(fieldKey(j), same ? typeField : QVariant(descriptor));
     }
     bool equalsType = false;
     if (type) {
@@ -310,13 +315,13 @@ RecordList::Entry TessarinDataBaseWrapper::readRecordEntry(
     }
     const QVariant attachment =
         withAttachment ? attachmentEntry(strings, item->recordNumber, context.attachmentFolder) : QVariant();
-    if (customFields.isValid() || attachment.isValid()) {
+    if (attachment.isValid()) {
         entry.extras = std::make_unique<RecordList::Entry::Extras>();
-        entry.extras->customFields = std::move(customFields);
         entry.extras->attachment = attachment;
     }
 
     CompactRecord& record = entry.record;
+    record.customFields = std::move(customFields);
     std::memcpy(record.uid, item->uid, sizeof record.uid);
     std::memcpy(record.typeUID, item->record.typeUID, sizeof record.typeUID);
     std::memcpy(record.categoryUID, item->record.categoryUID, sizeof record.categoryUID);

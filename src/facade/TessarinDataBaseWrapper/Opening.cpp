@@ -2,6 +2,7 @@
 #include "facade/ExchangeHooks.h"
 #include "facade/FacadeLog.h"
 #include "facade/RecordReadContext.h"
+#include "facade/SharedOutWork.h"
 #include "facade/StoredItemDictionaries.h"
 #include "facade/TessarinDataBaseWrapper.h"
 
@@ -12,12 +13,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QThread>
 
 #include <algorithm>
 #include <limits>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -29,10 +27,6 @@ const QString kSampleRecordsFile = QStringLiteral("Sample-2010.qrf/Sample-2010.q
 const QString kAttachmentFolderName = QStringLiteral("Files");
 // The most-viewed list holds this many records.
 constexpr qsizetype kMostViewedCapacity = 10;
-// Reading the records is shared out among threads only from this many records on, and among no more than this
-// many threads.
-constexpr std::size_t kRecordsForReadingThreads = 2000;
-constexpr std::size_t kMaxReadingThreads = 8;
 
 std::string filePath(const QString& path)
 {
@@ -202,31 +196,19 @@ void TessarinDataBaseWrapper::readAllRecordsFromDB()
     // arena. Nothing else can reach the facade meanwhile, and the file object and the lists are only read.
     RecordReadContext::internNames(m_categories, m_types, m_items.names());
     std::vector<RecordList::Entry> entries(stored.size());
-    const std::size_t workers = stored.size() < kRecordsForReadingThreads
-        ? 1
-        : std::clamp<std::size_t>(std::size_t(std::max(QThread::idealThreadCount(), 1)), 1, kMaxReadingThreads);
+    const std::size_t workers = SharedOutWork::workersFor(stored.size());
     std::vector<std::unique_ptr<RecordReadContext>> contexts;
     for (std::size_t worker = 0; worker < workers; ++worker)
         contexts.push_back(std::make_unique<RecordReadContext>(m_categories, m_types, folder, m_items.names()));
-    const auto build = [&](RecordReadContext* context, std::size_t begin, std::size_t end) {
+    SharedOutWork::run(stored.size(), workers, [&](std::size_t worker, std::size_t begin, std::size_t end) {
+        // The texts are taken in one piece, so each thread grows its memory once rather than chunk by chunk.
+        std::size_t expected = 0;
         for (std::size_t i = begin; i < end; ++i)
-            entries[i] = readRecordEntry(stored[i].item, *context, true);
-    };
-    const std::size_t share = (stored.size() + workers - 1) / workers;
-    std::vector<std::thread> threads;
-    std::size_t worker = 1;
-    for (std::size_t begin = share; begin < stored.size(); begin += share, ++worker) {
-        const std::size_t end = std::min(begin + share, stored.size());
-        try {
-            threads.emplace_back(build, contexts[worker].get(), begin, end);
-        } catch (const std::system_error&) {
-            // No thread to be had: this one does the share itself.
-            build(contexts[worker].get(), begin, end);
-        }
-    }
-    build(contexts[0].get(), 0, std::min(share, stored.size()));
-    for (std::thread& thread : threads)
-        thread.join();
+            expected += RecordTexts::expectedBlockSize(stored[i].item->bodyLength);
+        (void)contexts[worker]->arena.reserve(expected);
+        for (std::size_t i = begin; i < end; ++i)
+            entries[i] = readRecordEntry(stored[i].item, *contexts[worker], true);
+    });
 
     const qsizetype first = m_items.size();
     m_recordPositions.reserve(m_recordPositions.size() + stored.size());
