@@ -1,5 +1,7 @@
 #include "CountingAllocator.h"
 
+#include "portable/LargeBlock.h"
+
 #include <atomic>
 #include <cerrno>
 #include <cstddef>
@@ -24,18 +26,32 @@ std::atomic<std::int64_t> gPeak{0};
 std::atomic<std::int64_t> gAllocated{0};
 std::atomic<std::int64_t> gAllocations{0};
 
-void* counted(void* block)
+void add(std::int64_t size)
 {
-    if (!block)
-        return block;
-    const auto size = static_cast<std::int64_t>(malloc_usable_size(block));
     const std::int64_t now = gInUse.fetch_add(size, std::memory_order_relaxed) + size;
     gAllocated.fetch_add(size, std::memory_order_relaxed);
     gAllocations.fetch_add(1, std::memory_order_relaxed);
     std::int64_t peak = gPeak.load(std::memory_order_relaxed);
     while (now > peak && !gPeak.compare_exchange_weak(peak, now, std::memory_order_relaxed)) { }
+}
+
+void* counted(void* block)
+{
+    if (block)
+        add(static_cast<std::int64_t>(malloc_usable_size(block)));
     return block;
 }
+
+// Large blocks come straight from the system, past the C library's allocator: they are counted as they are told.
+void observeLargeBlock(std::ptrdiff_t bytes)
+{
+    if (bytes > 0)
+        add(bytes);
+    else
+        gInUse.fetch_sub(-bytes, std::memory_order_relaxed);
+}
+
+[[maybe_unused]] const bool gObservingLargeBlocks = (LargeBlock::setObserver(&observeLargeBlock), true);
 
 void uncount(void* block)
 {

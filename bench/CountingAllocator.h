@@ -1,7 +1,8 @@
 #pragma once
 
 // Counts the heap of the whole process: linking CountingAllocator.cpp into a program routes every malloc, free and
-// their relatives (Qt's and the standard library's included) through counters before the C library's allocator.
+// their relatives (Qt's and the standard library's included) through counters before the C library's allocator, and
+// counts the large blocks the program takes from the system itself (LargeBlock).
 // Sizes are the usable sizes of the blocks, so the figures include the allocator's rounding but not its headers.
 
 #include <cstdint>

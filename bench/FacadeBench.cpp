@@ -1,7 +1,8 @@
 // Opening and unlocking a password-protected database through the facade and reading every record as a
-// dictionary, beside its floor: one read() of the file and every item body deciphered once with the same key, on
+// dictionary (one after another, as the record list reads them), beside its floor: one read() of the file and every item body deciphered once with the same key, on
 // one thread. Each iteration also closes the facade (freeing and wiping the lists and the file image) and runs the
-// floor, so the ratio is taken side by side under the same load. Run with 10,000 and 40,000 records of ten 20-60
+// floor, so the ratio is taken side by side under the same load; the allocator gives back what was freed before each
+// opening, so every opening touches its memory afresh. Run with 10,000 and 40,000 records of ten 20-60
 // byte fields, on all cores and under `taskset -c 0,1`.
 //
 // Counters: the time column is opening alone; open_ms the same, floor_ms the floor, x_floor their ratio, close_ms
@@ -93,6 +94,9 @@ void BM_FacadeOpenUnlockAndReadAll(benchmark::State& state)
         state.SetIterationTime(opened);
         opening += opened;
 
+        // Closing is the facade's: freeing and wiping its lists and the file image. The dictionaries read are the
+        // caller's and go first, untimed.
+        unlocked.dropItems();
         start = std::chrono::steady_clock::now();
         unlocked.close();
         closing += bench::secondsSince(start);
@@ -112,6 +116,41 @@ void BM_FacadeOpenUnlockAndReadAll(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * records);
 }
 BENCHMARK(BM_FacadeOpenUnlockAndReadAll)->Arg(10000)->Arg(40000)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// For comparison: the same opening with every dictionary read at once into one list (mItems), which the caller then
+// holds; counters as above.
+void BM_FacadeOpenUnlockAndReadAllAtOnce(benchmark::State& state)
+{
+    const int records = static_cast<int>(state.range(0));
+    const BenchDatabase& file = database(records);
+    bench::FloorBuffer buffer(file.size);
+    double opening = 0;
+    double floor = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        bench::UnlockedFacade unlocked(file.path, records, bench::UnlockedFacade::Read::AllDictionaries);
+        const double opened = bench::secondsSince(start);
+        if (!unlocked.complete)
+            state.SkipWithError("unlock failed or records missing");
+        state.SetIterationTime(opened);
+        opening += opened;
+        unlocked.close();
+        malloc_trim(0);
+        const auto floorStart = std::chrono::steady_clock::now();
+        if (readAndDecipher(file, buffer) != records + bench::kBenchCategories + bench::kBenchTypes)
+            state.SkipWithError("floor: items missing");
+        floor += bench::secondsSince(floorStart);
+    }
+    const auto perIteration = benchmark::Counter::kAvgIterations;
+    state.counters["open_ms"] = benchmark::Counter(opening * 1e3, perIteration);
+    state.counters["floor_ms"] = benchmark::Counter(floor * 1e3, perIteration);
+    state.counters["x_floor"] = floor > 0 ? opening / floor : 0;
+}
+BENCHMARK(BM_FacadeOpenUnlockAndReadAllAtOnce)
+    ->Arg(10000)
+    ->Arg(40000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

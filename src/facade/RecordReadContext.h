@@ -3,7 +3,10 @@
 // What reading many records in a row needs from the category and type lists, looked up once instead of walking
 // the lists for every record. Internal to the facade's reading code.
 
+#include "facade/RecordList.h"
+#include "facade/RecordTexts.h"
 #include "facade/TessarinDataBaseWrapper.h"
+#include "portable/SecretArena.h"
 #include "portable/SecretBuffer.h"
 
 #include <QHash>
@@ -22,8 +25,16 @@ struct RecordCustomFields {
 };
 
 struct TessarinDataBaseWrapper::RecordReadContext {
-    // Built from the lists as they are; they must not change while the context is used.
+    // Built from the lists as they are; they must not change while the context is used. The names records show are
+    // numbered in `names`, which must hold every name of the lists already (internNames), so that contexts on
+    // several threads only read it.
+    RecordReadContext(const QVariantList& categories, const QVariantList& types, const QString& attachmentFolder,
+        const RecordNames& names);
+    // The same with a table of names of its own.
     RecordReadContext(const QVariantList& categories, const QVariantList& types, const QString& attachmentFolder);
+    // Numbers every name a record read against the lists can show.
+    static void internNames(const QVariantList& categories, const QVariantList& types, RecordNames& names);
+    const RecordNames& names() const { return *m_names; }
 
     // The names a record shows for its type and category: the entry with the UID, the last entry when none has it
     // (the Unfiled one, the lists being read), the localised "Unfiled" for the nil UID, and a null text for an
@@ -38,12 +49,14 @@ struct TessarinDataBaseWrapper::RecordReadContext {
     struct TypeOfRecord {
         QString uidText;
         QString name;
+        std::uint32_t nameNumber = 0;
         const QVariantMap* dictionary = nullptr;
         int position = -1;
     };
     struct CategoryOfRecord {
         QString uidText;
         QString name;
+        std::uint32_t nameNumber = 0;
     };
     const TypeOfRecord& typeOfRecord(const std::uint8_t* uid);
     const CategoryOfRecord& categoryOfRecord(const std::uint8_t* uid);
@@ -53,16 +66,18 @@ struct TessarinDataBaseWrapper::RecordReadContext {
 
     const QString attachmentFolder;
 
-    // What the last readRecord found beyond the dictionary, for the record list: the attachment strings, the
-    // record number and the view counter.
-    QString attachmentName;
-    QString attachmentPasskey;
-    std::uint32_t recordNumber = 0;
-    int viewCounter = 0;
     // Room for the deciphered copy of one item, wiped after each reading.
     SecretBuffer scratch;
+    // The records' texts: built one record after another, kept in the arena.
+    RecordTextsBuilder texts;
+    SecretArena arena;
 
 private:
+    std::uint32_t nameNumber(const QString& name) const;
+    void indexLists(const QVariantList& categories, const QVariantList& types);
+
+    RecordNames m_ownNames;
+    const RecordNames* m_names = &m_ownNames;
     struct NameIndex {
         QHash<QString, QString> names; // first entry per UID
         QString lastName;

@@ -21,11 +21,33 @@ QString lowerText(const QVariantMap& record, const QString& key)
     return record.value(key).toString().toLower();
 }
 
+class DictionarySource : public SortSource {
+public:
+    explicit DictionarySource(const QVariantMap& record)
+        : m_record(record)
+    {
+    }
+    QString lowerField(int index) const override { return lowerText(m_record, fieldKey(index)); }
+    QString lowerNote() const override { return lowerText(m_record, kRecordNote); }
+    QString dateText() const override { return m_record.value(fieldKey(kFieldCount - 1)).toString(); }
+    int iconID() const override { return m_record.value(kItemIconID).toInt(); }
+    QString typeUID() const override { return m_record.value(kRecordTypeUID).toString(); }
+    QString categoryUID() const override { return m_record.value(kRecordCategoryUID).toString(); }
+    QString lowerAttachmentName() const override
+    {
+        return m_record.value(kKeyAttachment).toMap().value(kAttachmentName).toString().toLower();
+    }
+    std::uint32_t uniqueID() const override { return m_record.value(kRecordUniqueID).toUInt(); }
+
+private:
+    const QVariantMap& m_record;
+};
+
 // The list's date for the record as whole seconds since 1970, in text; "0" when the record is not in the list.
-QString recentDateText(const QVariantMap* list, const QVariantMap& record)
+QString recentDateText(const QVariantMap* list, const SortSource& record)
 {
     if (list) {
-        const auto found = list->constFind(QString::number(record.value(kRecordUniqueID).toUInt()));
+        const auto found = list->constFind(QString::number(record.uniqueID()));
         if (found != list->constEnd()) {
             const QDateTime date = found.value().toDateTime();
             if (date.isValid())
@@ -158,7 +180,7 @@ std::optional<qint64> recordDateTime(const QString& text)
     return QDateTime(date, time, QTimeZone::utc()).toMSecsSinceEpoch() - qint64(offset) * 1000;
 }
 
-SortEntry sortEntry(const QVariantMap& record, std::uint32_t itemIndex, int column, const Lookups& lookups)
+SortEntry sortEntry(const SortSource& record, std::uint32_t itemIndex, int column, const Lookups& lookups)
 {
     SortEntry entry;
     entry.itemIndex = itemIndex;
@@ -169,28 +191,33 @@ SortEntry sortEntry(const QVariantMap& record, std::uint32_t itemIndex, int colu
         return entry;
     }
 
-    entry.secondary = lowerText(record, fieldKey(0));
+    entry.secondary = record.lowerField(0);
     if (column == kIconColumn) {
-        entry.value.text = QString::number(record.value(kItemIconID).toInt());
+        entry.value.text = QString::number(record.iconID());
     } else if (column == kTypeColumn) {
         if (lookups.typeName)
-            entry.value.text = lookups.typeName(record.value(kRecordTypeUID).toString()).toLower();
+            entry.value.text = lookups.typeName(record.typeUID()).toLower();
     } else if (column == kCategoryColumn) {
         if (lookups.categoryName)
-            entry.value.text = lookups.categoryName(record.value(kRecordCategoryUID).toString()).toLower();
+            entry.value.text = lookups.categoryName(record.categoryUID()).toLower();
     } else if (column == kFirstFieldColumn) {
         entry.value.text = entry.secondary;
     } else if (column > kFirstFieldColumn && column <= kLastFieldColumn) {
-        entry.value.text = lowerText(record, fieldKey(column - kFirstFieldColumn));
+        entry.value.text = record.lowerField(column - kFirstFieldColumn);
     } else if (column == kDateModifiedColumn) {
         entry.value.isTime = true;
-        entry.value.time = recordDateTime(record.value(fieldKey(kFieldCount - 1)).toString()).value_or(lookups.now);
+        entry.value.time = recordDateTime(record.dateText()).value_or(lookups.now);
     } else if (column == kNoteColumn) {
-        entry.value.text = lowerText(record, kRecordNote);
+        entry.value.text = record.lowerNote();
     } else if (column == kAttachmentColumn) {
-        entry.value.text = record.value(kKeyAttachment).toMap().value(kAttachmentName).toString().toLower();
+        entry.value.text = record.lowerAttachmentName();
     }
     return entry;
+}
+
+SortEntry sortEntry(const QVariantMap& record, std::uint32_t itemIndex, int column, const Lookups& lookups)
+{
+    return sortEntry(DictionarySource(record), itemIndex, column, lookups);
 }
 
 int compare(const SortEntry& a, const SortEntry& b)

@@ -60,8 +60,28 @@ struct Lookups {
     qint64 now = 0;
 };
 
+// What the column rules read of a record, so that records kept in other forms than a dictionary sort alike.
+class SortSource {
+public:
+    virtual ~SortSource() = default;
+    // "Field 1" .. "Field 10" (index 0 .. 9) and the note, lower-cased.
+    virtual QString lowerField(int index) const = 0;
+    virtual QString lowerNote() const = 0;
+    // "Field 10", the modification date, as stored.
+    virtual QString dateText() const = 0;
+    virtual int iconID() const = 0;
+    virtual QString typeUID() const = 0;
+    virtual QString categoryUID() const = 0;
+    // The attachment's name, lower-cased; empty for none.
+    virtual QString lowerAttachmentName() const = 0;
+    // "RecordUniqueID".
+    virtual std::uint32_t uniqueID() const = 0;
+};
+
 // The record's entry for the column. A column outside 0 .. 16 gives the empty text, so such a sort orders by
 // "Field 1" alone.
+SortEntry sortEntry(const SortSource& record, std::uint32_t itemIndex, int column, const Lookups& lookups);
+// The same for a record dictionary.
 SortEntry sortEntry(const QVariantMap& record, std::uint32_t itemIndex, int column, const Lookups& lookups);
 
 // < 0, 0 or > 0 as a sorts before, with or after b.

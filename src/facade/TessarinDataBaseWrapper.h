@@ -3,6 +3,7 @@
 #include "facade/DeferredHookCalls.h"
 #include "facade/FacadeResultCodes.h"
 #include "facade/PreferenceArchive.h"
+#include "facade/RecordList.h"
 #include "facade/RecordPositionSet.h"
 #include "model/TKUserDefaults.h"
 
@@ -649,11 +650,9 @@ private:
     // Opens the let-go database again in `folder`, the place the folder that held it has now (the old one when
     // nothing moved), with the key it had, and fills the lists again. Nothing when no database was let go.
     void reopenMovedDatabase(const MovingDatabase& moving, const QString& folder);
-    // The record list's entry for a stored record: its dictionary with its attachment info. Changes nothing once
-    // the record has its number, so several threads may build entries at once.
-    QVariantMap recordEntry(DBRecord* item, RecordReadContext& context);
-    // Appends the entry of the stored record at the table position to the record list.
-    void appendRecordEntry(DBRecord* item, std::uint16_t position, RecordReadContext& context);
+    // The record list's entry for a stored record, with its attachment info when asked for. Changes nothing once
+    // the record has its number, so several threads may read entries at once, each with its own context.
+    RecordList::Entry readRecordEntry(DBRecord* item, RecordReadContext& context, bool withAttachment);
     // Removes item index k from the record list and its table position with it.
     void removeRecordEntry(qsizetype index);
     // The stored record of item index k; none when there is no such record.
@@ -758,7 +757,7 @@ private:
     QVariantList m_users;
     QVariantList m_categories;
     QVariantList m_types;
-    QVariantList m_items;
+    RecordList m_items;
     std::unique_ptr<CTessarinDatabase> m_database;
     RecordPositionSet m_recordPositions;
     std::optional<QVariantMap> m_recentlyViewed;

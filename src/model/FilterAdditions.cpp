@@ -2,14 +2,12 @@
 
 #include <QMetaType>
 
+#include <algorithm>
+#include <cstring>
+
 namespace FilterAdditions {
 
 namespace {
-
-QString searchForm(const QString& text)
-{
-    return text.toLower().normalized(QString::NormalizationForm_C);
-}
 
 QStringView trimmedOfSpacesAndTabs(QStringView text)
 {
@@ -22,7 +20,65 @@ QStringView trimmedOfSpacesAndTabs(QStringView text)
     return text.mid(begin, end - begin);
 }
 
+bool isHexTextUnit(QChar c)
+{
+    return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f');
+}
+
+bool hasLoneSurrogate(const QString& text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+            ++i;
+        else if (c.isSurrogate())
+            return true;
+    }
+    return false;
+}
+
 } // namespace
+
+QString searchForm(const QString& text)
+{
+    return text.toLower().normalized(QString::NormalizationForm_C);
+}
+
+PreparedSearch::PreparedSearch(const QString& searchText)
+{
+    if (trimmedOfSpacesAndTabs(searchText).isEmpty())
+        return;
+    m_words = componentsSeparatedByCharactersInSetNoNull(searchText.toLower(), isSpaceOrTab);
+    m_utf8Words.reserve(std::size_t(m_words.size()));
+    for (QString& word : m_words) {
+        word = word.normalized(QString::NormalizationForm_C);
+        m_utf8Matchable = m_utf8Matchable && !hasLoneSurrogate(word);
+        m_hexWordsOnly = m_hexWordsOnly && std::all_of(word.cbegin(), word.cend(), isHexTextUnit);
+        m_utf8Words.push_back(word.toStdString());
+    }
+}
+
+bool PreparedSearch::matches(QStringView searchFormValue) const
+{
+    for (const QString& word : m_words) {
+        if (!searchFormValue.contains(word))
+            return false;
+    }
+    return true;
+}
+
+bool PreparedSearch::matchesUtf8(std::string_view searchFormValue) const
+{
+    if (!m_utf8Matchable)
+        return false;
+    // Valid UTF-8 is found only at character boundaries, so a byte match is a character match.
+    for (const std::string& word : m_utf8Words) {
+        if (word.size() > searchFormValue.size()
+            || !memmem(searchFormValue.data(), searchFormValue.size(), word.data(), word.size()))
+            return false;
+    }
+    return true;
+}
 
 bool isSpaceOrTab(QChar c)
 {
@@ -49,26 +105,11 @@ QStringList componentsSeparatedByCharactersInSetNoNull(QStringView text, bool (*
 
 bool containsString(const QVariantMap& dictionary, const QString& searchText)
 {
-    if (trimmedOfSpacesAndTabs(searchText).isEmpty())
+    const PreparedSearch search(searchText);
+    if (search.matchesEverything())
         return true;
-    QStringList words = componentsSeparatedByCharactersInSetNoNull(searchText.toLower(), isSpaceOrTab);
-    if (words.isEmpty())
-        return true;
-    for (QString& word : words)
-        word = word.normalized(QString::NormalizationForm_C);
-
     for (auto it = dictionary.constBegin(); it != dictionary.constEnd(); ++it) {
-        if (it.value().metaType().id() != QMetaType::QString)
-            continue;
-        const QString value = searchForm(it.value().toString());
-        bool all = true;
-        for (const QString& word : words) {
-            if (!value.contains(word)) {
-                all = false;
-                break;
-            }
-        }
-        if (all)
+        if (it.value().metaType().id() == QMetaType::QString && search.matches(searchForm(it.value().toString())))
             return true;
     }
     return false;

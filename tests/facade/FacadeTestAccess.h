@@ -33,7 +33,7 @@ struct TessarinDataBaseWrapperTestAccess {
     static QVariantList items(const Wrapper& w)
     {
         const auto hold = w.lockFacade();
-        return w.m_items;
+        return w.m_items.dictionaries();
     }
     static std::vector<std::uint16_t> positions(const Wrapper& w)
     {

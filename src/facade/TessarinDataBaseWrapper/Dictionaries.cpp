@@ -5,18 +5,25 @@
 #include "model/CTessarString.h"
 #include "model/LocalizedNames.h"
 #include "model/TSNUID.h"
+#include "model/TessarExtendedString.h"
 #include "portable/CTessarinDatabase.h"
 #include "portable/ItemUID.h"
 #include "portable/SecretBuffer.h"
 #include "portable/StringTable.h"
 
-#include <map>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
 #include <utility>
 
 using namespace StoredItemDictionaries;
 
 namespace {
 
+// The extension of the enciphered attachment files beside the database.
+const QString kAttachmentExtension = QStringLiteral("tfa");
 // Body strings of a record after the ten field values.
 constexpr int kNoteString = 10;
 constexpr int kAttachmentNameString = 11;
@@ -64,10 +71,15 @@ RecordCustomFields customFieldsFor(const QVariantMap* type, const QString* ownLa
 {
     QVariantMap fields;
     for (int j = 0; j < kFieldCount; ++j) {
+        const QVariant typeField = type ? type->value(fieldKey(j)) : QVariant();
+        const QVariantMap typeDescriptor = typeField.toMap();
         QString label = ownLabels ? ownLabels[j] : QString();
         if (label.isEmpty() && type)
-            label = type->value(fieldKey(j)).toMap().value(kFieldName).toString();
-        fields.insert(fieldKey(j), fieldDescriptor(label, isMasked(mask, j)));
+            label = typeDescriptor.value(kFieldName).toString();
+        const QVariantMap descriptor = fieldDescriptor(label, isMasked(mask, j));
+        // The type's own descriptor where it says the same: records share it instead of each holding a copy.
+        const bool same = descriptor == typeDescriptor && typeDescriptor.value(kFieldMask).typeId() == QMetaType::Bool;
+        fields.insert(fieldKey(j), same ? typeField : QVariant(descriptor));
     }
     bool equalsType = false;
     if (type) {
@@ -85,108 +97,34 @@ std::uint32_t lowBits32(const QVariant& value)
     return static_cast<std::uint32_t>(value.toULongLong());
 }
 
+// The record list's "Attachment" of a record whose body names an attachment: its name, and with a pass key also the
+// key and the size of its file; invalid when it names none.
+QVariant attachmentEntry(const BodyStrings& strings, std::uint32_t recordNumber, const QString& folder)
+{
+    const QString name = strings.text(kAttachmentNameString);
+    if (name.isEmpty())
+        return QVariant();
+    QVariantMap attachment{{kAttachmentName, name}};
+    const QString passkey = strings.text(kPasskeyString);
+    if (!passkey.isEmpty()) {
+        attachment.insert(kAttachmentPasskey, passkey);
+        const QString file =
+            QStringLiteral("%1/%2.%3").arg(folder, QString::number(recordNumber, 16), kAttachmentExtension);
+        // A missing file counts as empty.
+        const qint64 size = QFileInfo(file).size();
+        attachment.insert(kAttachmentSize,
+            TessarExtendedString::stringFromFileSize(
+                static_cast<std::int32_t>(std::min<qint64>(size, std::numeric_limits<std::int32_t>::max()))));
+    }
+    return attachment;
+}
+
 // Replaces body string `index` of a new item; false when memory ran out.
 bool storeString(MemHandle block, int index, const QString& text)
 {
     const CTessarString bytes(text);
     return STReplaceString(block, kDBItemHeaderSize, static_cast<std::uint16_t>(index), bytes.cString());
 }
-
-// The keys of a record dictionary in the order the dictionary keeps them.
-enum RecordKey {
-    kKeyCategory,
-    kKeyCategoryUID,
-    kKeyCustomFields,
-    kKeyFlags,
-    kKeyField1,
-    kKeyField10,
-    kKeyField2,
-    kKeyField3,
-    kKeyField4,
-    kKeyField5,
-    kKeyField6,
-    kKeyField7,
-    kKeyField8,
-    kKeyField9,
-    kKeyIconID,
-    kKeyNote,
-    kKeyPalmUID,
-    kKeyUniqueID,
-    kKeyViewedCounter,
-    kKeyReserveFirst,
-    kKeyReserveSecond,
-    kKeyReserveThird,
-    kKeyType,
-    kKeyTypeUID,
-    kKeyUID,
-    kKeyFavourite,
-    kKeyIsLocalOnly,
-    kKeyIsSynced,
-    kKeyTimestamp,
-    kRecordKeyCount
-};
-
-// Many records are read at once, so their dictionaries are made from a ready-made dictionary of every key: copying
-// it needs neither a search nor a rebalancing, and the values are then set in key order.
-class RecordShape {
-public:
-    static const RecordShape& instance()
-    {
-        static const RecordShape shape;
-        return shape;
-    }
-
-    QVariantMap make(QVariant (&values)[kRecordKeyCount]) const
-    {
-        const bool withCustomFields = values[kKeyCustomFields].isValid();
-        if (!m_inOrder) {
-            QVariantMap record;
-            for (int k = 0; k < kRecordKeyCount; ++k) {
-                if (k != kKeyCustomFields || withCustomFields)
-                    record.insert(keyOf(k), values[k]);
-            }
-            return record;
-        }
-        std::map<QString, QVariant> entries = withCustomFields ? m_withCustomFields : m_withoutCustomFields;
-        int k = 0;
-        for (auto& entry : entries) {
-            if (k == kKeyCustomFields && !withCustomFields)
-                ++k;
-            entry.second = std::move(values[k++]);
-        }
-        return QVariantMap(std::move(entries));
-    }
-
-private:
-    RecordShape()
-    {
-        for (int k = 0; k < kRecordKeyCount; ++k) {
-            m_withCustomFields.emplace(keyOf(k), QVariant());
-            if (k != kKeyCustomFields)
-                m_withoutCustomFields.emplace(keyOf(k), QVariant());
-        }
-        // The enumeration must follow the dictionary's order; if it ever did not, dictionaries are built key by key.
-        int k = 0;
-        m_inOrder = true;
-        for (const auto& entry : m_withCustomFields)
-            m_inOrder = m_inOrder && entry.first == keyOf(k++);
-    }
-
-    static const QString& keyOf(int key)
-    {
-        static const QString* const keys[kRecordKeyCount] = {&kRecordCategory, &kRecordCategoryUID,
-            &kRecordCustomFields, &kRecordFlags, &fieldKey(0), &fieldKey(9), &fieldKey(1), &fieldKey(2), &fieldKey(3),
-            &fieldKey(4), &fieldKey(5), &fieldKey(6), &fieldKey(7), &fieldKey(8), &kItemIconID, &kRecordNote,
-            &kRecordPalmUID, &kRecordUniqueID, &kRecordViewedCounter, &kItemReserveFlagFirst, &kItemReserveFlagSecond,
-            &kItemReserveFlagThird, &kRecordType, &kRecordTypeUID, &kItemUID, &kRecordFavourite, &kRecordIsLocalOnly,
-            &kItemIsSyncedWithCloud, &kItemTimestamp};
-        return *keys[key];
-    }
-
-    std::map<QString, QVariant> m_withCustomFields;
-    std::map<QString, QVariant> m_withoutCustomFields;
-    bool m_inOrder = false;
-};
 
 } // namespace
 
@@ -195,6 +133,39 @@ private:
 TessarinDataBaseWrapper::RecordReadContext::RecordReadContext(
     const QVariantList& categories, const QVariantList& types, const QString& folder)
     : attachmentFolder(folder)
+{
+    internNames(categories, types, m_ownNames);
+    indexLists(categories, types);
+}
+
+void TessarinDataBaseWrapper::RecordReadContext::internNames(
+    const QVariantList& categories, const QVariantList& types, RecordNames& names)
+{
+    // What NameIndex::nameFor can answer, and the empty category name that stands for none.
+    names.intern(LocalizedNames::unfiled());
+    names.intern(QStringLiteral(""));
+    for (const QVariantList* list : {&categories, &types}) {
+        for (const QVariant& entry : *list)
+            names.intern(entry.toMap().value(kItemName).toString());
+    }
+}
+
+std::uint32_t TessarinDataBaseWrapper::RecordReadContext::nameNumber(const QString& name) const
+{
+    const std::optional<std::uint32_t> number = m_names->find(name);
+    Q_ASSERT(number);
+    return number.value_or(0);
+}
+
+TessarinDataBaseWrapper::RecordReadContext::RecordReadContext(const QVariantList& categories,
+    const QVariantList& types, const QString& folder, const RecordNames& names)
+    : attachmentFolder(folder)
+    , m_names(&names)
+{
+    indexLists(categories, types);
+}
+
+void TessarinDataBaseWrapper::RecordReadContext::indexLists(const QVariantList& categories, const QVariantList& types)
 {
     const auto index = [](const QVariantList& list, NameIndex& names) {
         names.empty = list.isEmpty();
@@ -257,6 +228,7 @@ TessarinDataBaseWrapper::RecordReadContext::typeOfRecord(const std::uint8_t* uid
         TypeOfRecord type;
         type.uidText = uidText(uid);
         type.name = typeName(type.uidText);
+        type.nameNumber = nameNumber(type.name);
         type.dictionary = typeFor(type.uidText, &type.position);
         found = m_typesByUID.insert(key, type);
     }
@@ -275,6 +247,7 @@ TessarinDataBaseWrapper::RecordReadContext::categoryOfRecord(const std::uint8_t*
         // A record shows an empty category name rather than none.
         if (category.name.isNull())
             category.name = QStringLiteral("");
+        category.nameNumber = nameNumber(category.name);
         found = m_categoriesByUID.insert(key, category);
     }
     return *found;
@@ -291,6 +264,14 @@ QVariantMap TessarinDataBaseWrapper::readRecord(DBRecord* item)
     return readRecord(item, context);
 }
 
+QVariantMap TessarinDataBaseWrapper::readRecord(DBRecord* item, RecordReadContext& context)
+{
+    if (!m_database || !item)
+        return QVariantMap();
+    RecordList::Entry entry = readRecordEntry(item, context, false);
+    return RecordList::dictionaryOf(entry, context.names());
+}
+
 DBRecord* TessarinDataBaseWrapper::giveRecordNumber(DBRecord* item)
 {
     if (!m_database || !item || item->recordNumber != 0)
@@ -302,68 +283,62 @@ DBRecord* TessarinDataBaseWrapper::giveRecordNumber(DBRecord* item)
     return item;
 }
 
-QVariantMap TessarinDataBaseWrapper::readRecord(DBRecord* item, RecordReadContext& context)
+RecordList::Entry TessarinDataBaseWrapper::readRecordEntry(
+    DBRecord* item, RecordReadContext& context, bool withAttachment)
 {
-    context.attachmentName.clear();
-    context.attachmentPasskey.clear();
-    if (!m_database || !item)
-        return QVariantMap();
-
+    RecordList::Entry entry;
     item = giveRecordNumber(item);
     const ReadableBody readable(*m_database, item, context.scratch);
     const BodyStrings strings(readable.strings());
-    context.attachmentName = strings.text(kAttachmentNameString);
-    context.attachmentPasskey = strings.text(kPasskeyString);
-    QString ownLabels[kFieldCount];
-    bool hasOwnLabels = false;
-    std::uint16_t labelsLength = 0;
-    if (const char* labels = readable.customFieldLabels(&labelsLength); labels && labelsLength > kEmptyLabelBlockSize) {
-        customLabels(labels, labelsLength, ownLabels);
-        hasOwnLabels = true;
-    }
+    for (int i = 0; i < RecordTexts::kTextCount; ++i)
+        context.texts.setStored(i, strings.data(i), strings.size(i));
+    entry.record.texts = context.texts.finish(context.arena);
 
-    const std::uint8_t attributes = item->attributes;
     const std::uint16_t mask = item->record.fieldMask;
     const auto& type = context.typeOfRecord(item->record.typeUID);
     const auto& category = context.categoryOfRecord(item->record.categoryUID);
-    QVariant values[kRecordKeyCount];
-    if (hasOwnLabels) {
+    QVariant customFields;
+    std::uint16_t labelsLength = 0;
+    if (const char* labels = readable.customFieldLabels(&labelsLength); labels && labelsLength > kEmptyLabelBlockSize) {
+        QString ownLabels[kFieldCount];
+        customLabels(labels, labelsLength, ownLabels);
         RecordCustomFields fields = customFieldsFor(type.dictionary, ownLabels, mask);
         if (!fields.equalsType)
-            values[kKeyCustomFields] = std::move(fields.fields);
+            customFields = std::move(fields.fields);
     } else {
         const std::uint32_t key = (std::uint32_t(type.position + 1) << 16) | mask;
         auto cached = context.customFieldsByTypeAndMask.find(key);
         if (cached == context.customFieldsByTypeAndMask.end())
             cached = context.customFieldsByTypeAndMask.insert(key, customFieldsFor(type.dictionary, nullptr, mask));
         if (!cached->equalsType)
-            values[kKeyCustomFields] = cached->fields;
+            customFields = cached->fields;
     }
-    values[kKeyCategory] = category.name;
-    values[kKeyCategoryUID] = category.uidText;
-    values[kKeyFlags] = unsigned(attributes);
-    values[kKeyField1] = strings.text(0);
-    values[kKeyField10] = strings.text(9);
-    for (int i = 1; i < kFieldCount - 1; ++i)
-        values[kKeyField2 + i - 1] = strings.text(i);
-    values[kKeyIconID] = int(item->record.iconNumber);
-    values[kKeyNote] = noteFromStored(strings.text(kNoteString));
-    values[kKeyPalmUID] = unsigned(item->palmUID);
-    values[kKeyUniqueID] = unsigned(item->recordNumber);
-    values[kKeyViewedCounter] = unsigned(item->record.viewCounter);
-    values[kKeyReserveFirst] = unsigned(item->ReserveFlagFirst);
-    values[kKeyReserveSecond] = unsigned(item->ReserveFlagSecond);
-    values[kKeyReserveThird] = unsigned(item->ReserveFlagThird);
-    values[kKeyType] = type.name;
-    values[kKeyTypeUID] = type.uidText;
-    values[kKeyUID] = uidText(item->uid);
-    values[kKeyFavourite] = (attributes & kDBAttrFavourite) ? 1 : 0;
-    values[kKeyIsLocalOnly] = (attributes & kDBAttrLocalOnly) ? 1 : 0;
-    values[kKeyIsSynced] = unsigned(item->cloudSync);
-    values[kKeyTimestamp] = double(item->timestamp);
-    context.recordNumber = item->recordNumber;
-    context.viewCounter = item->record.viewCounter;
-    return RecordShape::instance().make(values);
+    const QVariant attachment =
+        withAttachment ? attachmentEntry(strings, item->recordNumber, context.attachmentFolder) : QVariant();
+    if (attachment.isValid()) {
+        entry.extras = std::make_unique<RecordList::Entry::Extras>();
+        entry.extras->attachment = attachment;
+    }
+
+    CompactRecord& record = entry.record;
+    record.customFields = std::move(customFields);
+    std::memcpy(record.uid, item->uid, sizeof record.uid);
+    std::memcpy(record.typeUID, item->record.typeUID, sizeof record.typeUID);
+    std::memcpy(record.categoryUID, item->record.categoryUID, sizeof record.categoryUID);
+    record.timestamp = item->timestamp;
+    record.recordNumber = item->recordNumber;
+    record.palmUID = item->palmUID;
+    record.reserveFirst = item->ReserveFlagFirst;
+    record.reserveSecond = item->ReserveFlagSecond;
+    record.reserveThird = item->ReserveFlagThird;
+    record.typeName = type.nameNumber;
+    record.categoryName = category.nameNumber;
+    record.iconNumber = item->record.iconNumber;
+    record.fieldMask = mask;
+    record.viewCounter = item->record.viewCounter;
+    record.cloudSync = item->cloudSync;
+    record.attributes = item->attributes;
+    return entry;
 }
 
 void TessarinDataBaseWrapper::readTypeRecord(DBRecord* item)

@@ -2,6 +2,7 @@
 #include "facade/ExchangeHooks.h"
 #include "facade/FacadeLog.h"
 #include "facade/RecordReadContext.h"
+#include "facade/SharedOutWork.h"
 #include "facade/StoredItemDictionaries.h"
 #include "facade/TessarinDataBaseWrapper.h"
 
@@ -12,12 +13,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QThread>
 
 #include <algorithm>
 #include <limits>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -27,13 +25,8 @@ const QString kSampleRecordsFolder = QStringLiteral(":/samples");
 const QString kSampleRecordsFile = QStringLiteral("Sample-2010.qrf/Sample-2010.qrf");
 // The folder beside the database file that holds the enciphered attachment files, and their extension.
 const QString kAttachmentFolderName = QStringLiteral("Files");
-const QString kAttachmentExtension = QStringLiteral("tfa");
 // The most-viewed list holds this many records.
 constexpr qsizetype kMostViewedCapacity = 10;
-// Reading the records is shared out among threads only from this many records on, and among no more than this
-// many threads.
-constexpr std::size_t kRecordsForReadingThreads = 2000;
-constexpr std::size_t kMaxReadingThreads = 8;
 
 std::string filePath(const QString& path)
 {
@@ -198,79 +191,42 @@ void TessarinDataBaseWrapper::readAllRecordsFromDB()
     for (; m_database->GetNextRecordInTypeAndCategory(&cursor, kAllCategories, kAllCategories, &item); ++cursor)
         stored.push_back({giveRecordNumber(item), cursor});
 
-    // Building the dictionaries is most of the work of opening a large database, and each record's stands alone:
-    // a large one is shared out among a few threads, each with its own reading context. Nothing else can reach the
-    // facade meanwhile, and the file object and the lists are only read.
-    std::vector<QVariantMap> entries(stored.size());
-    std::vector<int> viewCounts(stored.size());
-    const auto build = [&](std::size_t begin, std::size_t end) {
-        RecordReadContext context(m_categories, m_types, folder);
-        for (std::size_t i = begin; i < end; ++i) {
-            entries[i] = recordEntry(stored[i].item, context);
-            viewCounts[i] = context.viewCounter;
-        }
-    };
-    const std::size_t workers = stored.size() < kRecordsForReadingThreads
-        ? 1
-        : std::clamp<std::size_t>(std::size_t(std::max(QThread::idealThreadCount(), 1)), 1, kMaxReadingThreads);
-    const std::size_t share = (stored.size() + workers - 1) / workers;
-    std::vector<std::thread> threads;
-    for (std::size_t begin = share; begin < stored.size(); begin += share) {
-        const std::size_t end = std::min(begin + share, stored.size());
-        try {
-            threads.emplace_back(build, begin, end);
-        } catch (const std::system_error&) {
-            // No thread to be had: this one does the share itself.
-            build(begin, end);
-        }
-    }
-    build(0, std::min(share, stored.size()));
-    for (std::thread& thread : threads)
-        thread.join();
+    // Deciphering the bodies and keeping their texts is most of the work of opening a large database, and each
+    // record stands alone: a large one is shared out among a few threads, each with its own reading context and
+    // arena. Nothing else can reach the facade meanwhile, and the file object and the lists are only read.
+    RecordReadContext::internNames(m_categories, m_types, m_items.names());
+    std::vector<RecordList::Entry> entries(stored.size());
+    const std::size_t workers = SharedOutWork::workersFor(stored.size());
+    std::vector<std::unique_ptr<RecordReadContext>> contexts;
+    for (std::size_t worker = 0; worker < workers; ++worker)
+        contexts.push_back(std::make_unique<RecordReadContext>(m_categories, m_types, folder, m_items.names()));
+    SharedOutWork::run(stored.size(), workers, [&](std::size_t worker, std::size_t begin, std::size_t end) {
+        // The texts are taken in one piece, so each thread grows its memory once rather than chunk by chunk.
+        std::size_t expected = 0;
+        for (std::size_t i = begin; i < end; ++i)
+            expected += RecordTexts::expectedBlockSize(stored[i].item->bodyLength);
+        (void)contexts[worker]->arena.reserve(expected);
+        for (std::size_t i = begin; i < end; ++i)
+            entries[i] = readRecordEntry(stored[i].item, *contexts[worker], true);
+    });
 
     const qsizetype first = m_items.size();
-    m_items.reserve(first + qsizetype(stored.size()));
     m_recordPositions.reserve(m_recordPositions.size() + stored.size());
     std::vector<qsizetype> viewed;
     for (std::size_t i = 0; i < stored.size(); ++i) {
-        m_items.append(QVariant(std::move(entries[i])));
         m_recordPositions.insert(stored[i].position);
-        if (viewCounts[i] > 0)
-            viewed.push_back(m_items.size() - 1);
+        if (entries[i].record.viewCounter > 0)
+            viewed.push_back(first + qsizetype(i));
     }
+    for (const std::unique_ptr<RecordReadContext>& context : contexts)
+        m_items.adoptTexts(std::move(context->arena));
+    m_items.appendRead(std::move(entries));
     // The most-viewed list is not stored: it follows from the view counters, offered from item index 0 upwards.
     // Records never viewed have no place in it.
     for (qsizetype index = 0; index < first; ++index)
         offerMostViewedRecord(index);
     for (const qsizetype index : viewed)
         offerMostViewedRecord(index);
-}
-
-QVariantMap TessarinDataBaseWrapper::recordEntry(DBRecord* item, RecordReadContext& context)
-{
-    QVariantMap record = readRecord(item, context);
-    if (!context.attachmentName.isEmpty()) {
-        QVariantMap attachment{{kAttachmentName, context.attachmentName}};
-        if (!context.attachmentPasskey.isEmpty()) {
-            attachment.insert(kAttachmentPasskey, context.attachmentPasskey);
-            const QString file =
-                QStringLiteral("%1/%2.%3")
-                    .arg(context.attachmentFolder, QString::number(context.recordNumber, 16), kAttachmentExtension);
-            // A missing file counts as empty.
-            const qint64 size = QFileInfo(file).size();
-            attachment.insert(kAttachmentSize,
-                TessarExtendedString::stringFromFileSize(
-                    static_cast<std::int32_t>(std::min<qint64>(size, std::numeric_limits<std::int32_t>::max()))));
-        }
-        record.insert(kKeyAttachment, attachment);
-    }
-    return record;
-}
-
-void TessarinDataBaseWrapper::appendRecordEntry(DBRecord* item, std::uint16_t position, RecordReadContext& context)
-{
-    m_items.append(recordEntry(giveRecordNumber(item), context));
-    m_recordPositions.insert(position);
 }
 
 void TessarinDataBaseWrapper::removeRecordEntry(qsizetype index)
@@ -293,7 +249,7 @@ DBRecord* TessarinDataBaseWrapper::storedRecordAtIndex(qsizetype index) const
 void TessarinDataBaseWrapper::offerMostViewedRecord(qsizetype index)
 {
     const auto viewCount = [this](qsizetype at) {
-        return at >= 0 && at < m_items.size() ? m_items.at(at).toMap().value(kRecordViewedCounter).toInt() : 0;
+        return at >= 0 && at < m_items.size() ? m_items.value(at, kRecordViewedCounter).toInt() : 0;
     };
     const int count = viewCount(index);
     if (index < 0 || count <= 0 || m_mostViewedRecords.contains(QVariant::fromValue(index)))
@@ -390,14 +346,16 @@ double TessarinDataBaseWrapper::getLastTimestamp()
 {
     const Guard hold = lockFacade();
     double newest = 0;
-    for (const QVariantList* list : {&m_categories, &m_types, &m_items}) {
-        QVariantList stamps;
-        stamps.reserve(list->size());
-        for (const QVariant& entry : *list)
-            stamps.append(entry.toMap().value(kItemTimestamp));
-        for (const QVariant& stamp : removedNullFromArray(stamps))
+    const auto take = [&newest](const QVariant& stamp) {
+        if (!isNullMarker(stamp))
             newest = std::max(newest, stamp.toDouble());
+    };
+    for (const QVariantList* list : {&m_categories, &m_types}) {
+        for (const QVariant& entry : *list)
+            take(entry.toMap().value(kItemTimestamp));
     }
+    for (qsizetype index = 0; index < m_items.size(); ++index)
+        take(m_items.value(index, kItemTimestamp));
     return std::min(newest, static_cast<double>(CloudHooks::getLastSyncTime()));
 }
 
@@ -413,5 +371,5 @@ QVariantList TessarinDataBaseWrapper::removedNullFromArray(const QVariantList& a
 QVariantList TessarinDataBaseWrapper::mItems() const
 {
     const Guard hold = lockFacade();
-    return m_items;
+    return m_items.dictionaries();
 }

@@ -15,37 +15,11 @@
 
 namespace {
 
-// What a query selects besides the search text. A null or empty UID takes any category or type.
-struct RecordFilter {
-    QString categoryUID;
-    QString typeUID;
-    bool favouritesOnly = false;
-    bool localOnly = false;
-
-    bool matches(const QVariantMap& record, const QString& searchString) const
-    {
-        if (!categoryUID.isEmpty() && record.value(kRecordCategoryUID).toString() != categoryUID)
-            return false;
-        if (!typeUID.isEmpty() && record.value(kRecordTypeUID).toString() != typeUID)
-            return false;
-        if (favouritesOnly && !isFavourite(record))
-            return false;
-        if (localOnly && !record.value(kRecordIsLocalOnly).toBool())
-            return false;
-        return searchString.isEmpty() || FilterAdditions::containsString(record, searchString);
-    }
-
-    static bool isFavourite(const QVariantMap& record)
-    {
-        return record.contains(kRecordFavourite) && record.value(kRecordFavourite).toInt() == 1;
-    }
-};
-
-TKIndexSet matchingItems(const QVariantList& items, const RecordFilter& filter, const QString& searchString)
+TKIndexSet matchingItems(const RecordList& items, const RecordQuery& query)
 {
     TKIndexSet found;
     for (qsizetype index = 0; index < items.size(); ++index) {
-        if (filter.matches(items.at(index).toMap(), searchString))
+        if (items.matches(index, query))
             found.addIndex(std::uint32_t(index));
     }
     return found;
@@ -95,8 +69,8 @@ FacadeResult TessarinDataBaseWrapper::itemsOfCategory(
     const QString& categoryUID, const QString& typeUID, const QString& searchString, TKIndexSet* itemsIndexes) const
 {
     const Guard hold = lockFacade();
-    const RecordFilter filter{categoryUID, typeUID, false, m_properties.isLocalOnlySelected};
-    answer(itemsIndexes, matchingItems(m_items, filter, searchString));
+    const RecordQuery query(categoryUID, typeUID, false, m_properties.isLocalOnlySelected, searchString);
+    answer(itemsIndexes, matchingItems(m_items, query));
     return FacadeResult::Success;
 }
 
@@ -104,7 +78,7 @@ FacadeResult TessarinDataBaseWrapper::itemsOfCategorySearchString(
     const QString& categoryUID, const QString& searchString, TKIndexSet* itemsIndexes) const
 {
     const Guard hold = lockFacade();
-    answer(itemsIndexes, matchingItems(m_items, RecordFilter{categoryUID, QString()}, searchString));
+    answer(itemsIndexes, matchingItems(m_items, RecordQuery(categoryUID, QString(), false, false, searchString)));
     return FacadeResult::Success;
 }
 
@@ -112,7 +86,7 @@ FacadeResult TessarinDataBaseWrapper::favoriteItemsType(
     const QString& typeUID, const QString& searchString, TKIndexSet* itemsIndexes) const
 {
     const Guard hold = lockFacade();
-    answer(itemsIndexes, matchingItems(m_items, RecordFilter{QString(), typeUID, true}, searchString));
+    answer(itemsIndexes, matchingItems(m_items, RecordQuery(QString(), typeUID, true, false, searchString)));
     return FacadeResult::Success;
 }
 
@@ -123,7 +97,7 @@ FacadeResult TessarinDataBaseWrapper::itemsOfType(const QString& typeUID, TKInde
         answer(itemsIndexes, TKIndexSet());
         return FacadeResult::BadInput;
     }
-    answer(itemsIndexes, matchingItems(m_items, RecordFilter{QString(), typeUID}, QString()));
+    answer(itemsIndexes, matchingItems(m_items, RecordQuery(QString(), typeUID, false, false, QString())));
     return FacadeResult::Success;
 }
 
@@ -133,15 +107,14 @@ FacadeResult TessarinDataBaseWrapper::itemsOfCategorySearchStringInUIDs(const QS
     const Guard hold = lockFacade();
     const QSet<QString> wanted(recordIDs.begin(), recordIDs.end());
     // "favourite" here counts when it is anything but 0.
-    const RecordFilter filter{categoryUID, QString()};
+    const RecordQuery query(categoryUID, QString(), false, false, searchString);
     TKIndexSet found;
     for (qsizetype index = 0; index < m_items.size(); ++index) {
-        const QVariantMap record = m_items.at(index).toMap();
-        if (!wanted.contains(QString::number(record.value(kRecordUniqueID).toUInt())))
+        if (!wanted.contains(m_items.idText(index)))
             continue;
-        if (onlyFavoriteRecords && record.value(kRecordFavourite).toInt() == 0)
+        if (onlyFavoriteRecords && m_items.value(index, kRecordFavourite).toInt() == 0)
             continue;
-        if (filter.matches(record, searchString))
+        if (m_items.matches(index, query))
             found.addIndex(std::uint32_t(index));
     }
     answer(itemsIndexes, std::move(found));
@@ -193,13 +166,12 @@ void TessarinDataBaseWrapper::sortedItems(const QString& categoryUID, const QStr
         readAllRecordsFromDB();
 
     const RecordSortColumns::Lookups lookups = sortLookups(*this, column, recentListOfColumn(column), true);
-    const RecordFilter filter{categoryUID, typeUID, favouritesOnly, m_properties.isLocalOnlySelected};
+    const RecordQuery query(categoryUID, typeUID, favouritesOnly, m_properties.isLocalOnlySelected, searchString);
     std::vector<RecordSortColumns::SortEntry> entries;
     entries.reserve(std::size_t(m_items.size()));
     for (qsizetype index = 0; index < m_items.size(); ++index) {
-        const QVariantMap record = m_items.at(index).toMap();
-        if (filter.matches(record, searchString))
-            entries.push_back(RecordSortColumns::sortEntry(record, std::uint32_t(index), column, lookups));
+        if (m_items.matches(index, query))
+            entries.push_back(m_items.sortEntry(index, column, lookups));
     }
 
     const bool inOrder = invertDateColumns && RecordSortColumns::invertsAscending(column) ? !ascending : ascending;
@@ -213,12 +185,10 @@ void TessarinDataBaseWrapper::addSearchItemWithIndex(std::int32_t index, QVarian
     const Guard hold = lockFacade();
     if (index < 0 || index >= m_items.size())
         return;
-    const QVariantMap record = m_items.at(index).toMap();
-    if (m_properties.isLocalOnlySelected && !record.value(kRecordIsLocalOnly).toBool())
+    if (m_properties.isLocalOnlySelected && !m_items.value(index, kRecordIsLocalOnly).toBool())
         return;
     const RecordSortColumns::Lookups lookups = sortLookups(*this, column, recentListOfColumn(column), false);
-    entries.append(RecordSortColumns::toDictionary(
-        RecordSortColumns::sortEntry(record, static_cast<std::uint32_t>(index), column, lookups)));
+    entries.append(RecordSortColumns::toDictionary(m_items.sortEntry(index, column, lookups)));
 }
 
 int TessarinDataBaseWrapper::sortItemArray(const QVariantMap& a, const QVariantMap& b)

@@ -28,9 +28,9 @@ constexpr std::uint16_t kFirstFieldMaskBit = 0x0001;
 std::atomic<int> gCloudDownloadDelay{1000};
 
 // The event log's description of a record: its "Field 1", unless that field is shown masked.
-QString eventDescription(const QVariantMap& record, std::uint16_t fieldMask)
+QString eventDescription(const QVariant& firstField, std::uint16_t fieldMask)
 {
-    return (fieldMask & kFirstFieldMaskBit) ? kMaskedFieldDescription : record.value(fieldKey(0)).toString();
+    return (fieldMask & kFirstFieldMaskBit) ? kMaskedFieldDescription : firstField.toString();
 }
 
 // The download of changes made elsewhere starts a moment after a removal has been uploaded. The timer runs on the
@@ -117,8 +117,8 @@ FacadeResult TessarinDataBaseWrapper::storeEditedRecord(
     if (!replacement)
         return FacadeResult::Success;
     ShellHooks::addLogEvent(
-        kModifyRecordEvent, eventDescription(m_items.at(index).toMap(), oldMask | replacement->record.fieldMask));
-    m_items[index] = record;
+        kModifyRecordEvent, eventDescription(m_items.value(index, fieldKey(0)), oldMask | replacement->record.fieldMask));
+    m_items.replace(index, record);
     return saveToDataBase();
 }
 
@@ -177,7 +177,7 @@ FacadeResult TessarinDataBaseWrapper::removeRecordAt(std::uint32_t index, bool s
         removeRecordFromSmartTypes(std::int32_t(index));
     else
         forgetRecordInSmartLists(qsizetype(index));
-    ShellHooks::addLogEvent(kDeleteRecordEvent, eventDescription(m_items.at(index).toMap(), mask));
+    ShellHooks::addLogEvent(kDeleteRecordEvent, eventDescription(m_items.value(index, fieldKey(0)), mask));
     removeRecordEntry(qsizetype(index));
     return FacadeResult::Success;
 }
@@ -237,7 +237,7 @@ FacadeResult TessarinDataBaseWrapper::propertiesofItem(std::uint32_t index, QVar
         return FacadeResult::BadInput;
     }
     if (properties)
-        *properties = m_items.at(index).toMap();
+        *properties = m_items.dictionary(index);
     return FacadeResult::Success;
 }
 
@@ -251,7 +251,7 @@ FacadeResult TessarinDataBaseWrapper::objectsAtIndexes(const TKIndexSet* indexes
     if (complete) {
         found.reserve(indexes->count());
         for (const std::uint32_t index : indexes->indeces())
-            found.append(m_items.at(index));
+            found.append(m_items.dictionary(index));
     }
     if (items)
         *items = found;

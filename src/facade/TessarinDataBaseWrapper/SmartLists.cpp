@@ -55,7 +55,7 @@ int TessarinDataBaseWrapper::getViewCountofRecord(std::uint32_t index) const
     const Guard hold = lockFacade();
     if (qsizetype(index) >= m_items.size())
         return 0;
-    return m_items.at(index).toMap().value(kRecordViewedCounter).toInt();
+    return m_items.value(index, kRecordViewedCounter).toInt();
 }
 
 void TessarinDataBaseWrapper::incrementViewCountofRecord(std::uint32_t index)
@@ -65,9 +65,7 @@ void TessarinDataBaseWrapper::incrementViewCountofRecord(std::uint32_t index)
     if (!item)
         return;
     item->record.viewCounter = std::uint16_t(item->record.viewCounter + 1);
-    QVariantMap record = m_items.at(index).toMap();
-    record.insert(kRecordViewedCounter, unsigned(item->record.viewCounter));
-    m_items[index] = record;
+    m_items.setViewCounter(index, unsigned(item->record.viewCounter));
     // Nothing else marks the file changed, but the counter is to be written with the next save.
     m_database->SetSaveForSmartType(true);
 }
@@ -99,7 +97,7 @@ QList<std::uint32_t> TessarinDataBaseWrapper::mostViewedOrder(const QString& sea
     (void)itemsOfCategory(categoryUID, typeUID, searchString, RecordSortColumns::kFirstFieldColumn, true, &query);
     const QSet<std::uint32_t> matching(query.indeces().begin(), query.indeces().end());
     const auto wanted = [&](std::uint32_t index) {
-        return !favouritesOnly || m_items.at(index).toMap().value(kRecordFavourite).toInt() == 1;
+        return !favouritesOnly || m_items.value(index, kRecordFavourite).toInt() == 1;
     };
 
     QList<std::uint32_t> order;
@@ -146,7 +144,7 @@ QStringList TessarinDataBaseWrapper::mostViewedRecordsUIDs() const
     for (const QVariant& entry : m_mostViewedRecords) {
         const qsizetype index = entry.toLongLong();
         if (index >= 0 && index < m_items.size())
-            ids.append(recordIDText(m_items.at(index).toMap()));
+            ids.append(m_items.idText(index));
     }
     return ids;
 }
@@ -160,7 +158,7 @@ QStringList TessarinDataBaseWrapper::mostViewedAllRecordsUIDs() const
         mostViewed.insert(entry.toLongLong());
     for (qsizetype index = 0; index < m_items.size(); ++index) {
         if (!mostViewed.contains(index))
-            ids.append(recordIDText(m_items.at(index).toMap()));
+            ids.append(m_items.idText(index));
     }
     return ids;
 }
@@ -238,7 +236,7 @@ void TessarinDataBaseWrapper::forgetRecordInSmartLists(qsizetype index)
     SmartListEntries::forgetItemIndex(m_mostViewedRecords, index);
     // Lists still only in the file forget the record too, or the next save would drop them.
     loadSmartLists();
-    const QString id = recordIDText(m_items.at(index).toMap());
+    const QString id = m_items.idText(index);
     for (std::optional<QVariantMap>* list : {&m_recentlyViewed, &m_recentlyModified, &m_recentlyAdded}) {
         if (*list)
             (*list)->remove(id);

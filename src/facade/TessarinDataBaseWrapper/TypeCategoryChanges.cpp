@@ -250,13 +250,7 @@ FacadeResult TessarinDataBaseWrapper::removeTypeFromID(const QString& uid)
 void TessarinDataBaseWrapper::showNewNameInRecords(
     const QString& uidKey, const QString& nameKey, const QString& uid, const QString& name)
 {
-    for (QVariant& value : m_items) {
-        QVariantMap record = value.toMap();
-        if (record.value(uidKey).toString() != uid)
-            continue;
-        record.insert(nameKey, name);
-        value = record;
-    }
+    m_items.rename(uidKey, nameKey, uid, name);
 }
 
 void TessarinDataBaseWrapper::addUnfiledTypeOnLaunch()

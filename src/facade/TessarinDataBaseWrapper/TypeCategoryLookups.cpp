@@ -70,11 +70,10 @@ QVariantList TessarinDataBaseWrapper::typesForEditing(bool leaveOutUnfiled) cons
     const Guard hold = lockFacade();
     // Counted as the record list shows the records: only the local-only ones while those are selected.
     QHash<QString, int> counts;
-    for (const QVariant& value : m_items) {
-        const QVariantMap record = value.toMap();
-        if (m_properties.isLocalOnlySelected && !record.value(kRecordIsLocalOnly).toBool())
+    for (qsizetype index = 0; index < m_items.size(); ++index) {
+        if (m_properties.isLocalOnlySelected && !m_items.value(index, kRecordIsLocalOnly).toBool())
             continue;
-        ++counts[record.value(kRecordTypeUID).toString()];
+        ++counts[m_items.value(index, kRecordTypeUID).toString()];
     }
 
     QVariantList summaries;
@@ -156,15 +155,13 @@ QVariantList TessarinDataBaseWrapper::allTypesForCategory(const QString& categor
 {
     const Guard hold = lockFacade();
     QVariantList found;
-    for (const QVariant& value : m_items) {
-        const QVariantMap record = value.toMap();
-        // As in the record queries, a null or empty UID takes every category.
-        if (!categoryUID.isEmpty() && record.value(kRecordCategoryUID).toString() != categoryUID)
-            continue;
-        if (!searchString.isEmpty() && !FilterAdditions::containsString(record, searchString))
+    // As in the record queries, a null or empty UID takes every category.
+    const RecordQuery query(categoryUID, QString(), false, false, searchString);
+    for (qsizetype index = 0; index < m_items.size(); ++index) {
+        if (!m_items.matches(index, query))
             continue;
         QVariantMap type;
-        if (propertiesForType(record.value(kRecordTypeUID).toString(), &type) != FacadeResult::Success)
+        if (propertiesForType(m_items.value(index, kRecordTypeUID).toString(), &type) != FacadeResult::Success)
             continue;
         if (!found.contains(type))
             found.append(type);

@@ -1,0 +1,460 @@
+#include "facade/RecordList.h"
+
+#include "facade/SharedOutWork.h"
+#include "facade/StoredItemDictionaries.h"
+#include "portable/TessarinDatabaseFormat.h"
+
+#include <map>
+#include <utility>
+
+using namespace StoredItemDictionaries;
+
+namespace {
+
+// The keys of a record dictionary, in the order the dictionary keeps them.
+enum RecordKey {
+    kKeyCategory,
+    kKeyCategoryUID,
+    kKeyCustomFields,
+    kKeyFlags,
+    kKeyField1,
+    kKeyField10,
+    kKeyField2,
+    kKeyField3,
+    kKeyField4,
+    kKeyField5,
+    kKeyField6,
+    kKeyField7,
+    kKeyField8,
+    kKeyField9,
+    kKeyIconID,
+    kKeyNote,
+    kKeyPalmUID,
+    kKeyUniqueID,
+    kKeyViewedCounter,
+    kKeyReserveFirst,
+    kKeyReserveSecond,
+    kKeyReserveThird,
+    kKeyType,
+    kKeyTypeUID,
+    kKeyUID,
+    kKeyFavourite,
+    kKeyIsLocalOnly,
+    kKeyIsSynced,
+    kKeyTimestamp,
+    kRecordKeyCount,
+    // Not in every dictionary, and added last.
+    kKeyAttachment = kRecordKeyCount,
+    kNoKey
+};
+
+const QString& keyOf(int key)
+{
+    static const QString* const keys[kRecordKeyCount + 1] = {&kRecordCategory, &kRecordCategoryUID,
+        &kRecordCustomFields, &kRecordFlags, &fieldKey(0), &fieldKey(9), &fieldKey(1), &fieldKey(2), &fieldKey(3),
+        &fieldKey(4), &fieldKey(5), &fieldKey(6), &fieldKey(7), &fieldKey(8), &kItemIconID, &kRecordNote,
+        &kRecordPalmUID, &kRecordUniqueID, &kRecordViewedCounter, &kItemReserveFlagFirst, &kItemReserveFlagSecond,
+        &kItemReserveFlagThird, &kRecordType, &kRecordTypeUID, &kItemUID, &kRecordFavourite, &kRecordIsLocalOnly,
+        &kItemIsSyncedWithCloud, &kItemTimestamp, &::kKeyAttachment};
+    return *keys[key];
+}
+
+int keyNumber(const QString& key)
+{
+    static const QHash<QString, int> numbers = [] {
+        QHash<QString, int> table;
+        for (int k = 0; k <= kKeyAttachment; ++k)
+            table.insert(keyOf(k), k);
+        return table;
+    }();
+    return numbers.value(key, kNoKey);
+}
+
+// The field index of a field key of the enumeration; -1 for other keys.
+int fieldOfKey(int key)
+{
+    if (key == kKeyField1)
+        return 0;
+    if (key == kKeyField10)
+        return kFieldCount - 1;
+    if (key >= kKeyField2 && key <= kKeyField9)
+        return key - kKeyField2 + 1;
+    return -1;
+}
+
+QVariant compactValue(const RecordList::Entry& entry, const RecordNames& names, int key)
+{
+    const CompactRecord& record = entry.record;
+    const RecordList::Entry::Extras* extras = entry.extras.get();
+    if (const int field = fieldOfKey(key); field >= 0)
+        return record.texts->text(field);
+    switch (key) {
+    case kKeyCategory:
+        return names.name(record.categoryName);
+    case kKeyCategoryUID:
+        return uidText(record.categoryUID);
+    case kKeyCustomFields:
+        return record.customFields;
+    case kKeyFlags:
+        return unsigned(record.attributes);
+    case kKeyIconID:
+        return int(record.iconNumber);
+    case kKeyNote:
+        return record.texts->text(RecordTexts::kNoteText);
+    case kKeyPalmUID:
+        return unsigned(record.palmUID);
+    case kKeyUniqueID:
+        return unsigned(record.recordNumber);
+    case kKeyViewedCounter:
+        return unsigned(record.viewCounter);
+    case kKeyReserveFirst:
+        return unsigned(record.reserveFirst);
+    case kKeyReserveSecond:
+        return unsigned(record.reserveSecond);
+    case kKeyReserveThird:
+        return unsigned(record.reserveThird);
+    case kKeyType:
+        return names.name(record.typeName);
+    case kKeyTypeUID:
+        return uidText(record.typeUID);
+    case kKeyUID:
+        return uidText(record.uid);
+    case kKeyFavourite:
+        return (record.attributes & kDBAttrFavourite) ? 1 : 0;
+    case kKeyIsLocalOnly:
+        return (record.attributes & kDBAttrLocalOnly) ? 1 : 0;
+    case kKeyIsSynced:
+        return unsigned(record.cloudSync);
+    case kKeyTimestamp:
+        return record.timestamp;
+    case kKeyAttachment:
+        return extras ? extras->attachment : QVariant();
+    default:
+        return QVariant();
+    }
+}
+
+std::vector<QString> searchFormsOf(const QVariantMap& dictionary)
+{
+    std::vector<QString> forms;
+    for (auto it = dictionary.constBegin(); it != dictionary.constEnd(); ++it) {
+        if (it.value().metaType().id() == QMetaType::QString)
+            forms.push_back(FilterAdditions::searchForm(it.value().toString()));
+    }
+    return forms;
+}
+
+bool dictionaryMatches(const RecordList::Entry::Extras& extras, const QString& categoryUID, const QString& typeUID,
+    bool favouritesOnly, bool localOnly, const FilterAdditions::PreparedSearch& search)
+{
+    const QVariantMap& record = *extras.dictionary;
+    if (!categoryUID.isEmpty() && record.value(kRecordCategoryUID).toString() != categoryUID)
+        return false;
+    if (!typeUID.isEmpty() && record.value(kRecordTypeUID).toString() != typeUID)
+        return false;
+    if (favouritesOnly && !(record.contains(kRecordFavourite) && record.value(kRecordFavourite).toInt() == 1))
+        return false;
+    if (localOnly && !record.value(kRecordIsLocalOnly).toBool())
+        return false;
+    if (search.matchesEverything())
+        return true;
+    for (const QString& form : extras.searchForms) {
+        if (search.matches(form))
+            return true;
+    }
+    return false;
+}
+
+// The search form of an item UID text: its 16 digits with lower-case letters.
+std::string_view uidSearchForm(const std::uint8_t* uid, char (&room)[16])
+{
+    static constexpr char kDigits[] = "0123456789abcdef";
+    for (int i = 0; i < 8; ++i) {
+        room[2 * i] = kDigits[uid[i] >> 4];
+        room[2 * i + 1] = kDigits[uid[i] & 0xF];
+    }
+    return {room, sizeof room};
+}
+
+class CompactSource : public RecordSortColumns::SortSource {
+public:
+    explicit CompactSource(const RecordList::Entry& entry)
+        : m_entry(entry)
+    {
+    }
+    QString lowerField(int index) const override { return m_entry.record.texts->lowerText(index); }
+    QString lowerNote() const override { return m_entry.record.texts->lowerText(RecordTexts::kNoteText); }
+    QString dateText() const override { return m_entry.record.texts->text(kFieldCount - 1); }
+    int iconID() const override { return int(m_entry.record.iconNumber); }
+    QString typeUID() const override { return uidText(m_entry.record.typeUID); }
+    QString categoryUID() const override { return uidText(m_entry.record.categoryUID); }
+    QString lowerAttachmentName() const override
+    {
+        return m_entry.extras ? m_entry.extras->attachment.toMap().value(kAttachmentName).toString().toLower()
+                              : QString();
+    }
+    std::uint32_t uniqueID() const override { return m_entry.record.recordNumber; }
+
+private:
+    const RecordList::Entry& m_entry;
+};
+
+} // namespace
+
+// --- Names ---
+
+RecordNames::RecordNames()
+{
+    clear();
+}
+
+std::uint32_t RecordNames::intern(const QString& name)
+{
+    if (name.isNull())
+        return 0;
+    if (const auto found = m_numbers.constFind(name); found != m_numbers.constEnd())
+        return *found;
+    const auto number = std::uint32_t(m_names.size());
+    m_names.push_back({name, FilterAdditions::searchForm(name)});
+    m_numbers.insert(name, number);
+    return number;
+}
+
+std::optional<std::uint32_t> RecordNames::find(const QString& name) const
+{
+    if (name.isNull())
+        return 0;
+    if (const auto found = m_numbers.constFind(name); found != m_numbers.constEnd())
+        return *found;
+    return std::nullopt;
+}
+
+void RecordNames::clear()
+{
+    m_names.clear();
+    m_numbers.clear();
+    // Number 0: the null name, which a record shows for its type while the type list is empty.
+    m_names.push_back({QString(), QString()});
+}
+
+// --- Queries ---
+
+RecordQuery::RecordQuery(const QString& categoryUID, const QString& typeUID, bool favouritesOnly, bool localOnly,
+    const QString& searchText)
+    : m_favouritesOnly(favouritesOnly)
+    , m_localOnly(localOnly)
+    , m_search(searchText)
+{
+    const auto filterOf = [](const QString& text) {
+        UIDFilter filter{text, std::nullopt};
+        if (!text.isEmpty() && isUIDText(text)) {
+            std::uint8_t uid[8];
+            uidFromText(text, uid);
+            // Compact records show their UIDs in upper case: a lower-case text selects none of them.
+            if (uidText(uid) == text)
+                filter.key = uidKey(uid);
+        }
+        return filter;
+    };
+    m_category = filterOf(categoryUID);
+    m_type = filterOf(typeUID);
+}
+
+// --- The list ---
+
+void RecordList::clear()
+{
+    m_entries.clear();
+    m_names.clear();
+    m_arena.clear();
+}
+
+void RecordList::appendRead(std::vector<Entry>&& entries)
+{
+    if (m_entries.empty()) {
+        m_entries = std::move(entries);
+        return;
+    }
+    m_entries.reserve(m_entries.size() + entries.size());
+    for (Entry& entry : entries)
+        m_entries.push_back(std::move(entry));
+    entries.clear();
+}
+
+RecordList::Entry RecordList::dictionaryEntry(const QVariantMap& dictionary)
+{
+    Entry entry;
+    entry.extras = std::make_unique<Entry::Extras>();
+    entry.extras->dictionary = dictionary;
+    entry.extras->searchForms = searchFormsOf(dictionary);
+    return entry;
+}
+
+void RecordList::insert(qsizetype index, const QVariantMap& dictionary)
+{
+    if (index < 0 || index > size())
+        return;
+    m_entries.insert(m_entries.begin() + index, dictionaryEntry(dictionary));
+}
+
+void RecordList::replace(qsizetype index, const QVariantMap& dictionary)
+{
+    if (index < 0 || index >= size())
+        return;
+    dropTexts(m_entries[std::size_t(index)]);
+    m_entries[std::size_t(index)] = dictionaryEntry(dictionary);
+}
+
+void RecordList::removeAt(qsizetype index)
+{
+    if (index < 0 || index >= size())
+        return;
+    dropTexts(m_entries[std::size_t(index)]);
+    m_entries.erase(m_entries.begin() + index);
+}
+
+void RecordList::dropTexts(Entry& entry)
+{
+    // The room comes back only when the list is cleared, but what it held goes now.
+    if (const RecordTexts* texts = entry.record.texts) {
+        SecretArena::wipeBlock(const_cast<RecordTexts*>(texts), texts->blockSize());
+        entry.record.texts = nullptr;
+    }
+}
+
+QVariantMap RecordList::dictionary(qsizetype index) const
+{
+    return dictionaryOf(m_entries[std::size_t(index)], m_names);
+}
+
+QVariantMap RecordList::dictionaryOf(const Entry& entry, const RecordNames& names)
+{
+    if (entry.extras && entry.extras->dictionary)
+        return *entry.extras->dictionary;
+    // Keys go in in the dictionary's own order, each placed at the end without a search.
+    std::map<QString, QVariant> values;
+    for (int k = 0; k < kRecordKeyCount; ++k) {
+        QVariant value = compactValue(entry, names, k);
+        if (k == kKeyCustomFields && !value.isValid())
+            continue;
+        values.emplace_hint(values.end(), keyOf(k), std::move(value));
+    }
+    QVariantMap record(std::move(values));
+    if (entry.extras && entry.extras->attachment.isValid())
+        record.insert(::kKeyAttachment, entry.extras->attachment);
+    return record;
+}
+
+QVariantList RecordList::dictionaries() const
+{
+    // Many dictionaries are many small allocations: a long list is built by a few threads, each into its own part.
+    QVariantList records(size());
+    QVariant* out = records.data();
+    const std::size_t count = m_entries.size();
+    SharedOutWork::run(count, SharedOutWork::workersFor(count), [&](std::size_t, std::size_t begin, std::size_t end) {
+        for (std::size_t index = begin; index < end; ++index)
+            out[index] = dictionaryOf(m_entries[index], m_names);
+    });
+    return records;
+}
+
+QVariant RecordList::value(qsizetype index, const QString& key) const
+{
+    const Entry& entry = m_entries[std::size_t(index)];
+    if (entry.extras && entry.extras->dictionary)
+        return entry.extras->dictionary->value(key);
+    return compactValue(entry, m_names, keyNumber(key));
+}
+
+void RecordList::setViewCounter(qsizetype index, unsigned counter)
+{
+    Entry& entry = m_entries[std::size_t(index)];
+    if (entry.extras && entry.extras->dictionary)
+        entry.extras->dictionary->insert(kRecordViewedCounter, counter);
+    else
+        entry.record.viewCounter = std::uint16_t(counter);
+}
+
+void RecordList::rename(const QString& uidKey, const QString& nameKey, const QString& uid, const QString& name)
+{
+    const bool byCategory = uidKey == kRecordCategoryUID;
+    const bool byType = uidKey == kRecordTypeUID;
+    const bool compactKeys = (byCategory && nameKey == kRecordCategory) || (byType && nameKey == kRecordType);
+    std::optional<std::uint32_t> number;
+    for (Entry& entry : m_entries) {
+        if (entry.extras && entry.extras->dictionary) {
+            QVariantMap& record = *entry.extras->dictionary;
+            if (record.value(uidKey).toString() != uid)
+                continue;
+            record.insert(nameKey, name);
+            entry.extras->searchForms = searchFormsOf(record);
+            continue;
+        }
+        const std::uint8_t* recordUID = byCategory ? entry.record.categoryUID : entry.record.typeUID;
+        if (!compactKeys || uidText(recordUID) != uid)
+            continue;
+        if (!number)
+            number = m_names.intern(name);
+        (byCategory ? entry.record.categoryName : entry.record.typeName) = *number;
+    }
+}
+
+bool RecordList::nameMatches(std::uint32_t name, const RecordQuery& query) const
+{
+    if (query.m_nameMatches.size() < m_names.size())
+        query.m_nameMatches.resize(m_names.size(), -1);
+    signed char& known = query.m_nameMatches[name];
+    if (known < 0)
+        known = query.m_search.matches(m_names.searchForm(name)) ? 1 : 0;
+    return known == 1;
+}
+
+bool RecordList::compactMatches(const Entry& entry, const RecordQuery& query) const
+{
+    const CompactRecord& record = entry.record;
+    if (!query.m_category.text.isEmpty() && query.m_category.key != uidKey(record.categoryUID))
+        return false;
+    if (!query.m_type.text.isEmpty() && query.m_type.key != uidKey(record.typeUID))
+        return false;
+    if (query.m_favouritesOnly && !(record.attributes & kDBAttrFavourite))
+        return false;
+    if (query.m_localOnly && !(record.attributes & kDBAttrLocalOnly))
+        return false;
+    const FilterAdditions::PreparedSearch& search = query.m_search;
+    if (search.matchesEverything())
+        return true;
+    // Any one text of the dictionary that holds every word: the fields and note, the names, the UID texts.
+    for (int text = 0; text < RecordTexts::kTextCount; ++text) {
+        if (search.matchesUtf8(record.texts->utf8(text, RecordTexts::Search)))
+            return true;
+    }
+    if (nameMatches(record.categoryName, query) || nameMatches(record.typeName, query))
+        return true;
+    if (search.couldMatchHexText()) {
+        char room[16];
+        for (const std::uint8_t* uid : {record.categoryUID, record.typeUID, record.uid}) {
+            if (search.matchesUtf8(uidSearchForm(uid, room)))
+                return true;
+        }
+    }
+    return false;
+}
+
+bool RecordList::matches(qsizetype index, const RecordQuery& query) const
+{
+    const Entry& entry = m_entries[std::size_t(index)];
+    if (entry.extras && entry.extras->dictionary) {
+        return dictionaryMatches(*entry.extras, query.m_category.text, query.m_type.text, query.m_favouritesOnly,
+            query.m_localOnly, query.m_search);
+    }
+    return compactMatches(entry, query);
+}
+
+RecordSortColumns::SortEntry RecordList::sortEntry(
+    qsizetype index, int column, const RecordSortColumns::Lookups& lookups) const
+{
+    const Entry& entry = m_entries[std::size_t(index)];
+    if (entry.extras && entry.extras->dictionary)
+        return RecordSortColumns::sortEntry(*entry.extras->dictionary, std::uint32_t(index), column, lookups);
+    return RecordSortColumns::sortEntry(CompactSource(entry), std::uint32_t(index), column, lookups);
+}

@@ -1,0 +1,161 @@
+#pragma once
+
+// The facade's record list: item index k is the k-th live record of the open database. Records read from the file
+// are kept compact (their header fields, their texts in one wiped block, the names of their type and category shared
+// with every other record) and their dictionaries are built when asked for; a record the list was handed as a
+// dictionary (added or edited) is kept as that dictionary. Every text is kept ready for the search filter and the
+// sort columns, so a query reads the list without allocating for each record. Not locked: the facade's lock guards
+// it. Internal to the facade.
+
+#include "facade/RecordSortColumns.h"
+#include "facade/RecordTexts.h"
+#include "facade/StoredItemKeys.h"
+#include "model/FilterAdditions.h"
+#include "portable/SecretArena.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantList>
+#include <QVariantMap>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+// The names records show for their types and categories, each kept once.
+class RecordNames {
+public:
+    RecordNames();
+    // The name's number; the same name (a null text apart from the empty one) always gets the same number.
+    std::uint32_t intern(const QString& name);
+    // The number of a name interned before; none otherwise. Does not change the table, so threads may ask at once.
+    std::optional<std::uint32_t> find(const QString& name) const;
+    const QString& name(std::uint32_t number) const { return m_names[number].name; }
+    const QString& searchForm(std::uint32_t number) const { return m_names[number].searchForm; }
+    std::size_t size() const { return m_names.size(); }
+    void clear();
+
+private:
+    struct Name {
+        QString name;
+        QString searchForm;
+    };
+    std::vector<Name> m_names;
+    QHash<QString, std::uint32_t> m_numbers; // non-null names
+};
+
+// One record as read from the file: what its dictionary shows, without the dictionary.
+struct CompactRecord {
+    const RecordTexts* texts = nullptr;
+    // "CustomFields" (invalid when the record shows its type's), mostly shared with records of the same type and mask.
+    QVariant customFields;
+    double timestamp = 0;
+    std::uint8_t uid[8] = {};
+    std::uint8_t typeUID[8] = {};
+    std::uint8_t categoryUID[8] = {};
+    std::uint32_t recordNumber = 0;
+    std::uint32_t palmUID = 0;
+    std::uint32_t reserveThird = 0;
+    std::uint32_t typeName = 0; // RecordNames numbers
+    std::uint32_t categoryName = 0;
+    std::uint16_t reserveFirst = 0;
+    std::uint16_t reserveSecond = 0;
+    std::uint16_t iconNumber = 0;
+    std::uint16_t fieldMask = 0;
+    std::uint16_t viewCounter = 0;
+    std::uint16_t cloudSync = 0;
+    std::uint8_t attributes = 0;
+};
+
+// What a query selects; see TessarinDataBaseWrapper's queries. A null or empty UID takes any category or type.
+class RecordQuery {
+public:
+    RecordQuery(const QString& categoryUID, const QString& typeUID, bool favouritesOnly, bool localOnly,
+        const QString& searchText);
+
+private:
+    friend class RecordList;
+    struct UIDFilter {
+        QString text; // empty: any
+        // The UID a compact record must have; none when the text is no upper-case UID text, which no compact
+        // record's UID text equals.
+        std::optional<std::uint64_t> key;
+    };
+    UIDFilter m_category;
+    UIDFilter m_type;
+    bool m_favouritesOnly = false;
+    bool m_localOnly = false;
+    FilterAdditions::PreparedSearch m_search;
+    // Per shared name: unknown (-1), does not match (0), matches (1).
+    mutable std::vector<signed char> m_nameMatches;
+};
+
+class RecordList {
+public:
+    // A record of the list: compact, with what few records have kept apart, or a dictionary as it was handed in.
+    struct Entry {
+        CompactRecord record;
+        struct Extras {
+            QVariant attachment; // invalid when it has none
+            std::optional<QVariantMap> dictionary;
+            std::vector<QString> searchForms; // of the dictionary's texts
+        };
+        std::unique_ptr<Extras> extras;
+    };
+
+    RecordList() = default;
+    RecordList(const RecordList&) = delete;
+    RecordList& operator=(const RecordList&) = delete;
+
+    qsizetype size() const { return qsizetype(m_entries.size()); }
+    bool isEmpty() const { return m_entries.empty(); }
+    // Wipes the texts and frees everything at once.
+    void clear();
+
+    RecordNames& names() { return m_names; }
+    const RecordNames& names() const { return m_names; }
+
+    // Appends records read from the file, whose texts lie in arenas the list has taken over.
+    void appendRead(std::vector<Entry>&& entries);
+    void adoptTexts(SecretArena&& arena) { m_arena.adopt(std::move(arena)); }
+    // Puts a record handed in as a dictionary at the index (appended at size()), or in place of the one there.
+    void insert(qsizetype index, const QVariantMap& dictionary);
+    void replace(qsizetype index, const QVariantMap& dictionary);
+    void removeAt(qsizetype index);
+
+    // The record's dictionary, or one value of it (an invalid value for a key it does not have). The index must be
+    // below size().
+    QVariantMap dictionary(qsizetype index) const;
+    QVariantList dictionaries() const;
+    // The dictionary of an entry whose names are numbered in `names`.
+    static QVariantMap dictionaryOf(const Entry& entry, const RecordNames& names);
+    QVariant value(qsizetype index, const QString& key) const;
+    // "RecordUniqueID" as the decimal text the smart lists use as the record's key.
+    QString idText(qsizetype index) const { return QString::number(value(index, kRecordUniqueID).toUInt()); }
+    // Sets "RecordViewedCounter".
+    void setViewCounter(qsizetype index, unsigned counter);
+    // Gives the records whose `uidKey` ("CategoryUID" or "TypeUID") is the UID the name under `nameKey`.
+    void rename(const QString& uidKey, const QString& nameKey, const QString& uid, const QString& name);
+
+    // Whether the record is selected by the query.
+    bool matches(qsizetype index, const RecordQuery& query) const;
+    // The record's sort entry for the column.
+    RecordSortColumns::SortEntry sortEntry(
+        qsizetype index, int column, const RecordSortColumns::Lookups& lookups) const;
+
+    // Texts held, for benchmarks.
+    std::size_t textBytes() const { return m_arena.bytesInUse(); }
+
+private:
+    void dropTexts(Entry& entry);
+    static Entry dictionaryEntry(const QVariantMap& dictionary);
+    bool compactMatches(const Entry& entry, const RecordQuery& query) const;
+    bool nameMatches(std::uint32_t name, const RecordQuery& query) const;
+
+    std::vector<Entry> m_entries;
+    RecordNames m_names;
+    SecretArena m_arena;
+};
