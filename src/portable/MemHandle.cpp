@@ -1,5 +1,7 @@
 #include "portable/MemHandle.h"
 
+#include "portable/LargeBlock.h"
+
 #include <openssl/crypto.h>
 
 #include <cstdlib>
@@ -42,25 +44,30 @@ OSErr setError(OSErr error)
     return error;
 }
 
-unsigned char* allocateZeroed(std::size_t room)
+// Blocks of a file image's size come straight from the system (LargeBlock), always zeroed, and the room granted may
+// be a little more than asked for; smaller ones from the allocator.
+bool isLarge(std::size_t room)
 {
-    if (allocationsFail)
-        return nullptr;
-    return static_cast<unsigned char*>(std::calloc(room, 1));
+    return room >= LargeBlock::kMinimumSize;
 }
 
-unsigned char* allocateUncleared(std::size_t room)
+unsigned char* allocate(std::size_t* room, bool cleared)
 {
     if (allocationsFail)
         return nullptr;
-    return static_cast<unsigned char*>(std::malloc(room));
+    if (isLarge(*room))
+        return static_cast<unsigned char*>(LargeBlock::allocate(*room, room));
+    return static_cast<unsigned char*>(cleared ? std::calloc(*room, 1) : std::malloc(*room));
 }
 
 // Blocks hold deciphered item bodies for a while, so their bytes are wiped before the memory is given back.
 void release(unsigned char* data, std::size_t room)
 {
     OPENSSL_cleanse(data, room);
-    std::free(data);
+    if (isLarge(room))
+        LargeBlock::release(data, room);
+    else
+        std::free(data);
 }
 
 // Takes a live block out of the registry, then wipes and frees it. The caller holds the registry's lock.
@@ -79,10 +86,10 @@ MemHandle newBlock(std::size_t size, bool cleared)
         return nullptr;
     }
     auto* block = new (std::nothrow) MemBlock;
-    const std::size_t room = size ? size : 1;
+    std::size_t room = size ? size : 1;
     // An empty block's one byte lies beyond its size, where every block keeps zeros.
     const bool clear = cleared || size == 0;
-    unsigned char* data = !block ? nullptr : clear ? allocateZeroed(room) : allocateUncleared(room);
+    unsigned char* data = block ? allocate(&room, clear) : nullptr;
     if (!data) {
         delete block;
         setError(kMemFullErr);
@@ -204,7 +211,8 @@ void SetHandleSize(MemHandle handle, std::size_t newSize)
     }
     // Always a fresh allocation rather than realloc: a caller that kept the old address of an unlocked block is
     // then caught by the sanitizers instead of working by luck.
-    unsigned char* data = allocateZeroed(newSize);
+    std::size_t room = newSize;
+    unsigned char* data = allocate(&room, true);
     if (!data) {
         setError(kMemFullErr);
         return;
@@ -214,7 +222,7 @@ void SetHandleSize(MemHandle handle, std::size_t newSize)
     release(block->data, block->room);
     block->data = data;
     block->size = newSize;
-    block->room = newSize;
+    block->room = room;
     reg.byAddress[data] = block;
     setError(kMemNoErr);
 }
