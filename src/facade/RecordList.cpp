@@ -424,10 +424,8 @@ bool RecordList::compactMatches(const Entry& entry, const RecordQuery& query) co
     if (search.matchesEverything())
         return true;
     // Any one text of the dictionary that holds every word: the fields and note, the names, the UID texts.
-    for (int text = 0; text < RecordTexts::kTextCount; ++text) {
-        if (search.matchesUtf8(record.texts->utf8(text, RecordTexts::Search)))
-            return true;
-    }
+    if (record.texts->anySearchForm([&search](std::string_view form) { return search.matchesUtf8(form); }))
+        return true;
     if (nameMatches(record.categoryName, query) || nameMatches(record.typeName, query))
         return true;
     if (search.couldMatchHexText()) {

@@ -32,11 +32,6 @@ std::string utf8Of(const QString& text)
 
 // --- Reading ---
 
-int RecordTexts::storedCount() const
-{
-    return std::popcount(m_stored);
-}
-
 std::uint32_t RecordTexts::tableEntry(int k) const
 {
     const auto* table = reinterpret_cast<const std::uint8_t*>(this + 1);
@@ -164,6 +159,8 @@ const RecordTexts* RecordTextsBuilder::finish(SecretArena& arena)
     }
     auto* texts = new (block) RecordTexts;
     texts->m_stored = stored;
+    texts->m_storedCount = std::uint8_t(count);
+    texts->m_lowerCount = std::uint8_t(std::popcount((stored >> RecordTexts::kTextCount) & RecordTexts::kTextMask));
     texts->m_blockSize = std::uint32_t(size);
     texts->m_wide = wide;
     std::uint8_t* table = block + sizeof(RecordTexts);

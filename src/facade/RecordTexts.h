@@ -24,6 +24,30 @@ public:
     QString text(int text) const;
     // Lower-cased (not composed), as the sort columns compare.
     QString lowerText(int text) const;
+    // Whether `matches` holds for the search form of any text, asked in text order: the search's inner loop.
+    template <typename Predicate> bool anySearchForm(Predicate&& matches) const
+    {
+        const int stored = m_storedCount;
+        const std::uint64_t lower = (m_stored >> kTextCount) & kTextMask;
+        const std::uint64_t search = (m_stored >> (2 * kTextCount)) & kTextMask;
+        const char* const texts = bytes();
+        int lowerPosition = kTextCount;
+        int searchPosition = kTextCount + m_lowerCount;
+        for (int text = 0; text < kTextCount; ++text) {
+            const std::uint64_t bit = std::uint64_t(1) << text;
+            // The shown forms come first in the table, then the lower-cased ones stored, then the search ones.
+            int position = text;
+            if (search & bit)
+                position = searchPosition;
+            else if (lower & bit)
+                position = lowerPosition;
+            searchPosition += (search & bit) ? 1 : 0;
+            lowerPosition += (lower & bit) ? 1 : 0;
+            if (matches(std::string_view(texts + tableEntry(position), tableEntry(stored + position))))
+                return true;
+        }
+        return false;
+    }
     // The block's size, for wiping it.
     std::size_t blockSize() const { return m_blockSize; }
     // About what the block of a record with a body of this many bytes takes, for sizing an arena before reading:
@@ -38,13 +62,17 @@ private:
     // or 32 when the texts are too long for that), then their bytes. Form f of text t is stored when bit
     // f * kTextCount + t of m_stored is set (always for the shown form); one that is not is the form before it.
     static constexpr int kForms = kFormCount * kTextCount;
-    int storedCount() const;
+    static constexpr std::uint64_t kTextMask = (std::uint64_t(1) << kTextCount) - 1;
+    int storedCount() const { return m_storedCount; }
     std::uint32_t tableEntry(int k) const;
     const char* bytes() const;
 
     std::uint64_t m_stored = 0;
     std::uint32_t m_blockSize = 0;
     bool m_wide = false;
+    // How many forms are stored, and how many of them are lower-cased ones.
+    std::uint8_t m_storedCount = 0;
+    std::uint8_t m_lowerCount = 0;
 };
 
 // Builds the blocks of many records one after another, reusing its room (wiped after every record).

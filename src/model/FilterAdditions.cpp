@@ -3,7 +3,6 @@
 #include <QMetaType>
 
 #include <algorithm>
-#include <cstring>
 
 namespace FilterAdditions {
 
@@ -71,10 +70,10 @@ bool PreparedSearch::matchesUtf8(std::string_view searchFormValue) const
 {
     if (!m_utf8Matchable)
         return false;
-    // Valid UTF-8 is found only at character boundaries, so a byte match is a character match.
+    // Valid UTF-8 is found only at character boundaries, so a byte match is a character match. Values are short:
+    // a scan for the first byte beats a searcher that must be set up for each.
     for (const std::string& word : m_utf8Words) {
-        if (word.size() > searchFormValue.size()
-            || !memmem(searchFormValue.data(), searchFormValue.size(), word.data(), word.size()))
+        if (searchFormValue.find(word) == std::string_view::npos)
             return false;
     }
     return true;

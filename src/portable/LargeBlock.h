@@ -13,7 +13,8 @@ inline constexpr std::size_t kMinimumSize = std::size_t(2) * 1024 * 1024;
 // A zero-filled block of at least `size` bytes (the size is rounded up to whole pages, answered in `granted`); none
 // when the system has no room.
 void* allocate(std::size_t size, std::size_t* granted) noexcept;
-// Gives the block back; `granted` as answered by allocate.
+// Gives the block back; `granted` as answered by allocate. The block must hold only zeros (wipe it first): it is
+// kept for a while and may be handed out again, as zero-filled, to the next caller of about its size.
 void release(void* block, std::size_t granted) noexcept;
 
 // Benchmarks that count the heap: called with the bytes of every block given out, and their negative when it is

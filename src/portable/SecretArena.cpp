@@ -72,6 +72,7 @@ bool SecretArena::addChunk(std::size_t size) noexcept
 
 void SecretArena::release(Chunk& chunk) noexcept
 {
+    // What was never handed out was never written: once the used part is wiped, the chunk holds only zeros.
     if (chunk.used)
         OPENSSL_cleanse(chunk.bytes, chunk.used);
     if (chunk.large)
