@@ -77,7 +77,8 @@ int readAndDecipher(const BenchDatabase& file, bench::FloorBuffer& buffer)
     return bodies;
 }
 
-void BM_FacadeOpenUnlockAndReadAll(benchmark::State& state)
+// Opens, reads as told, closes and runs the floor once per iteration.
+void openReadAndClose(benchmark::State& state, bench::UnlockedFacade::Read read)
 {
     const int records = static_cast<int>(state.range(0));
     const BenchDatabase& file = database(records);
@@ -87,7 +88,7 @@ void BM_FacadeOpenUnlockAndReadAll(benchmark::State& state)
     double floor = 0;
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();
-        bench::UnlockedFacade unlocked(file.path, records);
+        bench::UnlockedFacade unlocked(file.path, records, read);
         const double opened = bench::secondsSince(start);
         if (!unlocked.complete)
             state.SkipWithError("unlock failed or records missing");
@@ -115,36 +116,17 @@ void BM_FacadeOpenUnlockAndReadAll(benchmark::State& state)
     state.counters["x_floor"] = floor > 0 ? opening / floor : 0;
     state.SetItemsProcessed(state.iterations() * records);
 }
+
+void BM_FacadeOpenUnlockAndReadAll(benchmark::State& state)
+{
+    openReadAndClose(state, bench::UnlockedFacade::Read::EachDictionary);
+}
 BENCHMARK(BM_FacadeOpenUnlockAndReadAll)->Arg(10000)->Arg(40000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// For comparison: the same opening with every dictionary read at once into one list (mItems), which the caller then
-// holds; counters as above.
+// For comparison: every dictionary read at once into one list (mItems), which the caller then holds.
 void BM_FacadeOpenUnlockAndReadAllAtOnce(benchmark::State& state)
 {
-    const int records = static_cast<int>(state.range(0));
-    const BenchDatabase& file = database(records);
-    bench::FloorBuffer buffer(file.size);
-    double opening = 0;
-    double floor = 0;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        bench::UnlockedFacade unlocked(file.path, records, bench::UnlockedFacade::Read::AllDictionaries);
-        const double opened = bench::secondsSince(start);
-        if (!unlocked.complete)
-            state.SkipWithError("unlock failed or records missing");
-        state.SetIterationTime(opened);
-        opening += opened;
-        unlocked.close();
-        malloc_trim(0);
-        const auto floorStart = std::chrono::steady_clock::now();
-        if (readAndDecipher(file, buffer) != records + bench::kBenchCategories + bench::kBenchTypes)
-            state.SkipWithError("floor: items missing");
-        floor += bench::secondsSince(floorStart);
-    }
-    const auto perIteration = benchmark::Counter::kAvgIterations;
-    state.counters["open_ms"] = benchmark::Counter(opening * 1e3, perIteration);
-    state.counters["floor_ms"] = benchmark::Counter(floor * 1e3, perIteration);
-    state.counters["x_floor"] = floor > 0 ? opening / floor : 0;
+    openReadAndClose(state, bench::UnlockedFacade::Read::AllDictionaries);
 }
 BENCHMARK(BM_FacadeOpenUnlockAndReadAllAtOnce)
     ->Arg(10000)

@@ -53,6 +53,16 @@ std::string joinPath(const std::string& folder, const std::string& name)
     return folder == "/" ? folder + name : folder + "/" + name;
 }
 
+OSErr folderPathOf(const CP_FileSpec& folder, std::string& path)
+{
+    if (!itemPath(folder, path))
+        return kFileNotFoundErr;
+    struct stat info { };
+    if (::stat(path.c_str(), &info) != 0)
+        return statusOf(errno);
+    return S_ISDIR(info.st_mode) ? kFileNoErr : kFileFolderNotFoundErr;
+}
+
 bool itemPath(const CP_FileSpec& spec, std::string& path)
 {
     if (!spec.parent)
@@ -213,15 +223,10 @@ OSErr CP_GetFullPath(const CP_FileSpec& spec, CString& path)
 
 OSErr CP_MakeSpec(const CP_FileSpec& folder, CP_FileSpec& item)
 {
-    std::string path;
-    if (!itemPath(folder, path))
-        return kFileNotFoundErr;
     // Links to folders are fine here: the specifier names the folder by the path it was given.
-    struct stat info { };
-    if (::stat(path.c_str(), &info) != 0)
-        return statusOf(errno);
-    if (!S_ISDIR(info.st_mode))
-        return kFileFolderNotFoundErr;
+    std::string path;
+    if (const OSErr status = folderPathOf(folder, path); status != kFileNoErr)
+        return status;
     item.parent = std::make_shared<const std::string>(path);
     return kFileNoErr;
 }

@@ -13,6 +13,9 @@ namespace PortableFilesInternal {
 // The path of the item a specifier names: its parent's path, joined with its name when it has one. False for a
 // specifier without a parent.
 bool itemPath(const CP_FileSpec& spec, std::string& path);
+// The path of the folder a specifier names, links followed: 0; -43 when it names nothing, the status of the failed
+// look-up, or -120 when it is no folder.
+OSErr folderPathOf(const CP_FileSpec& folder, std::string& path);
 // Joins a folder path and one component.
 std::string joinPath(const std::string& folder, const std::string& name);
 // A specifier of an absolute path: its folder as the parent and its last component as the name.

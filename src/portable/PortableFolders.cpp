@@ -160,13 +160,8 @@ OSErr CP_DeleteDirectoryContents(const CP_FileSpec& spec)
 OSErr CP_EnumerateDirectory(const CP_FileSpec& folder, std::uint64_t& index)
 {
     std::string path;
-    if (!itemPath(folder, path))
-        return kFileNotFoundErr;
-    struct stat info { };
-    if (::stat(path.c_str(), &info) != 0)
-        return statusOf(errno);
-    if (!S_ISDIR(info.st_mode))
-        return kFileFolderNotFoundErr;
+    if (const OSErr status = folderPathOf(folder, path); status != kFileNoErr)
+        return status;
     std::vector<std::string> names;
     if (const OSErr status = listFolder(path, names); status != kFileNoErr)
         return status;

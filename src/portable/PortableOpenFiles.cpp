@@ -102,15 +102,20 @@ OSErr destinationIn(const CP_FileSpec& folder, const CP_FileSpec& item, std::str
 {
     std::string folderPath;
     std::string name;
-    if (!itemPath(folder, folderPath) || !Utf16ToUtf8(item.name, name))
+    if (!Utf16ToUtf8(item.name, name))
         return kFileNotFoundErr;
-    struct stat info { };
-    if (::stat(folderPath.c_str(), &info) != 0)
-        return statusOf(errno);
-    if (!S_ISDIR(info.st_mode))
-        return kFileFolderNotFoundErr;
+    if (const OSErr status = folderPathOf(folder, folderPath); status != kFileNoErr)
+        return status;
     path = joinPath(folderPath, name);
     return kFileNoErr;
+}
+
+// The paths of an existing item and of where it would go in the folder.
+OSErr itemAndDestination(const CP_FileSpec& item, const CP_FileSpec& folder, std::string& from, std::string& to)
+{
+    if (const OSErr status = existingItem(item, from); status != kFileNoErr)
+        return status;
+    return destinationIn(folder, item, to);
 }
 
 // Exchanges two entries through a third name where the file system cannot exchange them in one step.
@@ -381,9 +386,7 @@ OSErr CP_CopyFile(const CP_FileSpec& item, const CP_FileSpec& folder, bool /*unu
 {
     std::string from;
     std::string to;
-    if (const OSErr status = existingItem(item, from); status != kFileNoErr)
-        return status;
-    if (const OSErr status = destinationIn(folder, item, to); status != kFileNoErr)
+    if (const OSErr status = itemAndDestination(item, folder, from, to); status != kFileNoErr)
         return status;
     struct stat info { };
     if (::lstat(from.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
@@ -405,9 +408,7 @@ OSErr CP_MoveFile(const CP_FileSpec& item, const CP_FileSpec& folder, bool /*unu
 {
     std::string from;
     std::string to;
-    if (const OSErr status = existingItem(item, from); status != kFileNoErr)
-        return status;
-    if (const OSErr status = destinationIn(folder, item, to); status != kFileNoErr)
+    if (const OSErr status = itemAndDestination(item, folder, from, to); status != kFileNoErr)
         return status;
     if (const OSErr fault = injectedFault(CP_Step::Rename, from); fault != kFileNoErr)
         return fault;

@@ -1,0 +1,124 @@
+#include "portable/LargeBlock.h"
+#include "portable/SecretArena.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+bool allZero(const std::uint8_t* bytes, std::size_t size)
+{
+    return std::all_of(bytes, bytes + size, [](std::uint8_t b) { return b == 0; });
+}
+
+struct Block {
+    std::uint8_t* bytes;
+    std::size_t size;
+    std::uint8_t fill;
+};
+
+// Cuts blocks of the sizes, fills each with its own byte and answers them.
+std::vector<Block> fillBlocks(SecretArena& arena, const std::vector<std::size_t>& sizes)
+{
+    std::vector<Block> blocks;
+    for (std::size_t i = 0; i < sizes.size(); ++i) {
+        std::uint8_t* bytes = arena.allocate(sizes[i]);
+        EXPECT_NE(bytes, nullptr);
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(bytes) % alignof(std::max_align_t), 0u);
+        EXPECT_TRUE(allZero(bytes, sizes[i])) << "block " << i;
+        const auto fill = std::uint8_t(0x11 + i % 200);
+        std::memset(bytes, fill, sizes[i]);
+        blocks.push_back({bytes, sizes[i], fill});
+    }
+    return blocks;
+}
+
+void expectIntact(const std::vector<Block>& blocks)
+{
+    for (const Block& block : blocks) {
+        EXPECT_TRUE(std::all_of(block.bytes, block.bytes + block.size, [&](std::uint8_t b) { return b == block.fill; }))
+            << "a block was overwritten by another";
+    }
+}
+
+} // namespace
+
+TEST(SecretArenaTest, BlocksAcrossManyChunksStayApartAndInPlace)
+{
+    SecretArena arena;
+    // Small ones over several chunks, one larger than a chunk, one of megabytes (its own large block), and empty.
+    std::vector<std::size_t> sizes(3000, 37);
+    sizes.insert(sizes.end(), {SecretArena::kChunkSize + 1, 0, 3 * LargeBlock::kMinimumSize + 5, 1});
+    const std::vector<Block> blocks = fillBlocks(arena, sizes);
+    expectIntact(blocks);
+    EXPECT_GE(arena.bytesInUse(), 3000u * 37 + SecretArena::kChunkSize + 3 * LargeBlock::kMinimumSize);
+
+    // Another arena's blocks, taken over, outlive it.
+    std::vector<Block> adopted;
+    {
+        SecretArena other;
+        adopted = fillBlocks(other, {100, 2 * SecretArena::kChunkSize, 5});
+        arena.adopt(std::move(other));
+        EXPECT_EQ(other.bytesInUse(), 0u);
+    }
+    const std::vector<Block> later = fillBlocks(arena, std::vector<std::size_t>(500, 64));
+    expectIntact(blocks);
+    expectIntact(adopted);
+    expectIntact(later);
+
+    arena.clear();
+    EXPECT_EQ(arena.bytesInUse(), 0u);
+}
+
+TEST(SecretArenaTest, AReservationIsServedFromOneChunk)
+{
+    SecretArena arena;
+    (void)arena.allocate(10);
+    ASSERT_TRUE(arena.reserve(5 * LargeBlock::kMinimumSize));
+    std::uint8_t* first = arena.allocate(1024);
+    std::uint8_t* previous = first;
+    // Every block of the reserved amount follows the one before it in the same chunk.
+    for (std::size_t taken = 1024; taken + 1024 <= 5 * LargeBlock::kMinimumSize; taken += 1024) {
+        std::uint8_t* next = arena.allocate(1024);
+        ASSERT_EQ(next, previous + 1024);
+        previous = next;
+    }
+}
+
+TEST(SecretArenaTest, AWipedBlockHoldsNothingOfItsText)
+{
+    SecretArena arena;
+    std::uint8_t* block = arena.allocate(64);
+    std::memset(block, 'S', 64);
+    SecretArena::wipeBlock(block, 64);
+    EXPECT_TRUE(allZero(block, 64));
+}
+
+TEST(LargeBlockTest, AKeptBlockComesBackZeroedToTheNextOfItsSize)
+{
+    std::size_t granted = 0;
+    auto* block = static_cast<std::uint8_t*>(LargeBlock::allocate(LargeBlock::kMinimumSize + 100, &granted));
+    ASSERT_NE(block, nullptr);
+    EXPECT_GE(granted, LargeBlock::kMinimumSize + 100);
+    EXPECT_TRUE(allZero(block, granted));
+    // Given back wiped, as its holders must.
+    std::memset(block, 0, granted);
+    LargeBlock::release(block, granted);
+
+    std::size_t again = 0;
+    auto* reused = static_cast<std::uint8_t*>(LargeBlock::allocate(LargeBlock::kMinimumSize + 50, &again));
+    ASSERT_NE(reused, nullptr);
+    EXPECT_EQ(reused, block);
+    EXPECT_EQ(again, granted);
+    EXPECT_TRUE(allZero(reused, again));
+    // Far smaller or larger requests do not take it: they would waste it or not fit.
+    std::size_t larger = 0;
+    void* other = LargeBlock::allocate(3 * granted, &larger);
+    EXPECT_NE(other, reused);
+    LargeBlock::release(other, larger);
+    LargeBlock::release(reused, again);
+}
