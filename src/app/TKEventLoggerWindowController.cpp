@@ -84,6 +84,8 @@ public:
 
     void sort(int column, Qt::SortOrder order) override
     {
+        if (column < 0 || column >= columnCount(QModelIndex()))
+            return;
         m_log.sortLog(TKEventLoggerWindowController::columnKeys().value(column), order == Qt::AscendingOrder);
     }
 
@@ -239,11 +241,14 @@ QDialog* TKEventLoggerWindowController::buildWindow()
     window->resize(860, 420);
 
     m_model = new EventLogTableModel(*this);
+    m_model->setParent(window);
     m_table = new QTableView(window);
     m_table->setObjectName(QStringLiteral("mLogTable"));
     m_table->setModel(m_model);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    // No column is sorted until the person asks: the log shows in the order it was written.
+    m_table->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     m_table->setSortingEnabled(true);
     m_table->horizontalHeader()->setSortIndicatorShown(true);
     m_table->horizontalHeader()->setStretchLastSection(true);
@@ -274,7 +279,6 @@ QDialog* TKEventLoggerWindowController::buildWindow()
         const std::lock_guard<std::mutex> hold(m_lock);
         m_window = window;
     }
-    m_table->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     reloadTable();
     return m_window;
 }
