@@ -29,13 +29,14 @@ AlertDialog::AlertDialog(const QString& title, const QString& message, const QSt
 {
     setObjectName(QStringLiteral("alertPanel"));
     setWindowTitle(title);
-    setMinimumWidth(420);
 
     QLabel* titleLabel = plainLabel(title, QStringLiteral("titleLabel"));
     QFont bold = titleLabel->font();
     bold.setBold(true);
     titleLabel->setFont(bold);
     QLabel* messageLabel = plainLabel(message, QStringLiteral("messageLabel"));
+    // Wide enough that a sentence wraps into lines of reading length, not a narrow column.
+    messageLabel->setMinimumWidth(380);
 
     auto* buttons = new QHBoxLayout;
     if (!otherButton.isEmpty())
