@@ -1,5 +1,7 @@
+#include "app/ApplicationHooks.h"
 #include "app/DisplayCheck.h"
 #include "app/MainWindow.h"
+#include "app/TKEventLoggerWindowController.h"
 #include "model/DebugLogWriter.h"
 #include "model/PortableFolderPaths.h"
 
@@ -25,6 +27,11 @@ int main(int argc, char* argv[])
     DebugLogWriter::sharedWriter().installAsPortableSink();
     // The portable file layer finds the desktop and temporary folders through the application's folder mapping.
     installPortableFolderPaths();
+    // The event log, the alert panel and the notifications to other processes, before the facade is first used.
+    installApplicationHooks();
+    // The event log is written once, when the application quits.
+    QObject::connect(&app, &QCoreApplication::aboutToQuit,
+        [] { TKEventLoggerWindowController::sharedEventLoggerWindowController().saveLog(); });
 
     MainWindow window;
     window.show();

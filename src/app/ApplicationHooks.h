@@ -1,0 +1,24 @@
+#pragma once
+
+#include "facade/DistributedNotificationPoster.h"
+#include "platform/DistributedNotifier.h"
+
+// Installs the application's side of the interfaces through which lower layers reach it: the event log, the alert
+// panel and the notifications to other processes. Called once at start-up, before the database facade is first
+// used, so no event of the run is lost.
+void installApplicationHooks();
+
+// The facade's notifications to other processes, sent as signals on the session bus (or the bus given).
+class SessionBusPoster : public DistributedNotificationPoster {
+public:
+    SessionBusPoster() = default;
+    explicit SessionBusPoster(const QDBusConnection& connection)
+        : m_notifier(connection)
+    {
+    }
+
+    void postDistributedNotification(const QString& name) override { m_notifier.post(name); }
+
+private:
+    DistributedNotifier m_notifier;
+};

@@ -1,0 +1,117 @@
+#include "widgets/ModalSession.h"
+
+#include "platform/Scheduler.h"
+
+#include <QDialog>
+#include <QEvent>
+#include <QEventLoop>
+#include <QPointer>
+#include <QWidget>
+
+#include <vector>
+
+namespace {
+
+class Session : public QObject {
+public:
+    explicit Session(QWidget& window)
+        : m_window(&window)
+    {
+    }
+
+    void end(int code)
+    {
+        if (m_ended)
+            return;
+        m_ended = true;
+        m_code = code;
+        m_loop.exit(code);
+    }
+
+    int exec()
+    {
+        if (m_ended)
+            return m_code;
+        m_loop.exec(QEventLoop::DialogExec);
+        return m_code;
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_window && event->type() == QEvent::Close)
+            end(ModalSession::kModalResponseAbort);
+        return false;
+    }
+
+private:
+    QPointer<QWidget> m_window;
+    QEventLoop m_loop;
+    bool m_ended = false;
+    int m_code = ModalSession::kModalResponseAbort;
+};
+
+std::vector<Session*>& sessions()
+{
+    static std::vector<Session*> stack;
+    return stack;
+}
+
+void endInnermost(int code)
+{
+    if (!sessions().empty())
+        sessions().back()->end(code);
+}
+
+} // namespace
+
+namespace ModalSession {
+
+int run(QWidget& window)
+{
+    Session session(window);
+    QMetaObject::Connection finished;
+    if (auto* dialog = qobject_cast<QDialog*>(&window))
+        finished = QObject::connect(dialog, &QDialog::finished, &session, [&session](int result) {
+            session.end(result == QDialog::Accepted ? kModalResponseStop : kModalResponseAbort);
+        });
+    window.installEventFilter(&session);
+
+    sessions().push_back(&session);
+    Scheduler::instance().modalSessionBegan();
+    window.setWindowModality(Qt::ApplicationModal);
+    window.show();
+    window.raise();
+    window.activateWindow();
+
+    const int code = session.exec();
+
+    window.removeEventFilter(&session);
+    QObject::disconnect(finished);
+    window.hide();
+    sessions().pop_back();
+    Scheduler::instance().modalSessionEnded();
+    return code;
+}
+
+void stopModal()
+{
+    endInnermost(kModalResponseStop);
+}
+
+void abortModal()
+{
+    endInnermost(kModalResponseAbort);
+}
+
+void stopModalWithCode(int code)
+{
+    endInnermost(code);
+}
+
+int depth()
+{
+    return static_cast<int>(sessions().size());
+}
+
+} // namespace ModalSession

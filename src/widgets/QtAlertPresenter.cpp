@@ -1,0 +1,103 @@
+#include "widgets/QtAlertPresenter.h"
+
+#include "platform/MainThread.h"
+#include "widgets/ModalSession.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QLabel* plainLabel(const QString& text, const QString& name)
+{
+    auto* label = new QLabel;
+    label->setObjectName(name);
+    label->setTextFormat(Qt::PlainText);
+    label->setText(text);
+    label->setWordWrap(true);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    return label;
+}
+
+} // namespace
+
+AlertDialog::AlertDialog(const QString& title, const QString& message, const QString& defaultButton,
+    const QString& alternateButton, const QString& otherButton, QWidget* parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("alertPanel"));
+    setWindowTitle(title);
+
+    QLabel* titleLabel = plainLabel(title, QStringLiteral("titleLabel"));
+    QFont bold = titleLabel->font();
+    bold.setBold(true);
+    titleLabel->setFont(bold);
+    QLabel* messageLabel = plainLabel(message, QStringLiteral("messageLabel"));
+    // Wide enough that a sentence wraps into lines of reading length, not a narrow column.
+    messageLabel->setMinimumWidth(380);
+
+    auto* buttons = new QHBoxLayout;
+    if (!otherButton.isEmpty())
+        buttons->addWidget(addButton(otherButton, kAlertOtherReturn, QStringLiteral("otherButton")));
+    buttons->addStretch(1);
+    if (!alternateButton.isEmpty()) {
+        buttons->addWidget(addButton(alternateButton, kAlertAlternateReturn, QStringLiteral("alternateButton")));
+        m_closeAnswer = kAlertAlternateReturn;
+    }
+    // A panel always has its default button; "OK" when the caller gave no title.
+    QPushButton* defaultPush = addButton(defaultButton.isEmpty() ? QStringLiteral("OK") : defaultButton,
+        kAlertDefaultReturn, QStringLiteral("defaultButton"));
+    defaultPush->setDefault(true);
+    buttons->addWidget(defaultPush);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(20, 18, 20, 16);
+    layout->setSpacing(10);
+    if (!title.isEmpty())
+        layout->addWidget(titleLabel);
+    else
+        delete titleLabel;
+    layout->addWidget(messageLabel);
+    layout->addSpacing(6);
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetMinimumSize);
+}
+
+QPushButton* AlertDialog::addButton(const QString& title, int code, const QString& name)
+{
+    auto* button = new QPushButton(title, this);
+    button->setObjectName(name);
+    button->setAutoDefault(false);
+    button->setMinimumWidth(88);
+    connect(button, &QPushButton::clicked, this, [this, code] {
+        m_answer = code;
+        accept();
+    });
+    return button;
+}
+
+void AlertDialog::reject()
+{
+    m_answer = m_closeAnswer;
+    QDialog::reject();
+}
+
+QtAlertPresenter& QtAlertPresenter::shared()
+{
+    static QtAlertPresenter presenter;
+    return presenter;
+}
+
+int QtAlertPresenter::runAlert(const QString& title, const QString& message, const QString& defaultButton,
+    const QString& alternateButton, const QString& otherButton)
+{
+    int answer = kAlertDefaultReturn;
+    onMainAndWait([&] {
+        AlertDialog dialog(title, message, defaultButton, alternateButton, otherButton);
+        ModalSession::run(dialog);
+        answer = dialog.answer();
+    });
+    return answer;
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "platform/AlertPresenter.h"
+
+#include <QDialog>
+
+class QLabel;
+class QPushButton;
+
+// The alert panel: a bold title, the message and up to three buttons (other on the left; alternate, then the
+// default on the right). Every text is shown as plain text, never as rich text, since messages carry record and
+// user names. Escape and closing answer the alternate button when there is one, otherwise the default.
+class AlertDialog : public QDialog {
+    Q_OBJECT
+
+public:
+    AlertDialog(const QString& title, const QString& message, const QString& defaultButton,
+        const QString& alternateButton, const QString& otherButton, QWidget* parent = nullptr);
+
+    int answer() const { return m_answer; }
+
+    void reject() override;
+
+private:
+    QPushButton* addButton(const QString& title, int code, const QString& name);
+
+    int m_answer = kAlertDefaultReturn;
+    int m_closeAnswer = kAlertDefaultReturn;
+};
+
+// Runs alerts as modal AlertDialogs on the main thread; a call from another thread waits there for the answer.
+class QtAlertPresenter : public AlertPresenter {
+public:
+    static QtAlertPresenter& shared();
+
+    int runAlert(const QString& title, const QString& message, const QString& defaultButton,
+        const QString& alternateButton, const QString& otherButton) override;
+};

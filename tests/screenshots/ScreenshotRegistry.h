@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QImage>
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+// The views and states the screenshot program renders, each into "<view>-<state>.png". Each view registers its
+// states in one function; a render function answers the image of one state.
+struct Screenshot {
+    QString view;
+    QString state;
+    std::function<QImage()> render;
+    // Whether the picture must show something; only a window that holds nothing yet may be one plain colour.
+    bool mayBeBlank = false;
+
+    QString fileName() const { return view + QLatin1Char('-') + state + QStringLiteral(".png"); }
+};
+
+using ScreenshotList = std::vector<Screenshot>;
+
+void registerAlertScreenshots(ScreenshotList& list);
+void registerToastScreenshots(ScreenshotList& list);
+void registerEventLogScreenshots(ScreenshotList& list);
+void registerMainWindowScreenshots(ScreenshotList& list);

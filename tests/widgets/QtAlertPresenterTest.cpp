@@ -1,0 +1,134 @@
+#include "widgets/QtAlertPresenter.h"
+
+#include "support/FakeClock.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+namespace {
+
+AlertDialog* shownAlert()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* dialog = qobject_cast<AlertDialog*>(widget); dialog && dialog->isVisible())
+            return dialog;
+    return nullptr;
+}
+
+// Once the alert is up: what it shows, then a click on the named button.
+struct Shown {
+    QString title;
+    QString message;
+    QStringList buttons;
+};
+
+void clickWhenShown(const QString& button, Shown* shown)
+{
+    QTimer::singleShot(0, [button, shown] {
+        AlertDialog* dialog = shownAlert();
+        if (!dialog) {
+            clickWhenShown(button, shown);
+            return;
+        }
+        if (auto* title = dialog->findChild<QLabel*>("titleLabel"))
+            shown->title = title->text();
+        shown->message = dialog->findChild<QLabel*>("messageLabel")->text();
+        for (const char* name : {"otherButton", "alternateButton", "defaultButton"})
+            if (auto* push = dialog->findChild<QPushButton*>(name))
+                shown->buttons << push->text();
+        QTest::mouseClick(dialog->findChild<QPushButton*>(button), Qt::LeftButton);
+    });
+}
+
+class QtAlertPresenterTest : public ::testing::Test {
+protected:
+    void SetUp() override { m_previous = setAlertPresenter(&QtAlertPresenter::shared()); }
+    void TearDown() override { setAlertPresenter(m_previous); }
+
+    FakeClockScheduler m_time;
+    AlertPresenter* m_previous = nullptr;
+};
+
+struct ButtonCase {
+    const char* name;
+    QStringList titles; // default, alternate, other
+    const char* clicked;
+    int answer;
+    QStringList shownButtons;
+};
+
+TEST_F(QtAlertPresenterTest, EachButtonAnswersItsCode)
+{
+    const ButtonCase cases[] = {
+        {"one button", {"OK", "", ""}, "defaultButton", kAlertDefaultReturn, {"OK"}},
+        {"two buttons, alternate", {"Save", "Cancel", ""}, "alternateButton", kAlertAlternateReturn,
+            {"Cancel", "Save"}},
+        {"three buttons, other", {"Yes", "No", "Later"}, "otherButton", kAlertOtherReturn, {"Later", "No", "Yes"}},
+        {"three buttons, default", {"Yes", "No", "Later"}, "defaultButton", kAlertDefaultReturn,
+            {"Later", "No", "Yes"}},
+    };
+    for (const ButtonCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Shown shown;
+        clickWhenShown(c.clicked, &shown);
+        EXPECT_EQ(
+            TKRunAlertPanel("Tessarin", "Hint Challenge Answer is incorrect.", c.titles[0], c.titles[1], c.titles[2]),
+            c.answer);
+        EXPECT_EQ(shown.title, "Tessarin");
+        EXPECT_EQ(shown.message, "Hint Challenge Answer is incorrect.");
+        EXPECT_EQ(shown.buttons, c.shownButtons);
+        EXPECT_EQ(shownAlert(), nullptr);
+    }
+}
+
+TEST_F(QtAlertPresenterTest, TextsAreShownLiterally)
+{
+    Shown shown;
+    clickWhenShown("defaultButton", &shown);
+    TKRunAlertPanel("<i>Record</i>", "100%d of <b>x</b> %@ %s", "OK");
+    EXPECT_EQ(shown.title, "<i>Record</i>");
+    EXPECT_EQ(shown.message, "100%d of <b>x</b> %@ %s");
+    AlertDialog dialog("<i>t</i>", "<b>x</b>", "OK", {}, {});
+    for (QLabel* label : dialog.findChildren<QLabel*>())
+        EXPECT_EQ(label->textFormat(), Qt::PlainText);
+}
+
+TEST_F(QtAlertPresenterTest, ACallFromAWorkerThreadGetsTheAnswer)
+{
+    Shown shown;
+    clickWhenShown("alternateButton", &shown);
+    std::atomic<int> answer{99};
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+        answer = TKRunAlertPanel("Sync", "Replace the records?", "Replace", "Keep");
+        done = true;
+    });
+    QElapsedTimer waited;
+    waited.start();
+    while (!done && waited.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    worker.join();
+    EXPECT_EQ(answer, kAlertAlternateReturn);
+    EXPECT_EQ(shown.message, "Replace the records?");
+}
+
+TEST_F(QtAlertPresenterTest, EscapeAnswersTheAlternateButtonOrTheDefault)
+{
+    AlertDialog two("t", "m", "OK", "Cancel", {});
+    two.reject();
+    EXPECT_EQ(two.answer(), kAlertAlternateReturn);
+    AlertDialog one("t", "m", "OK", {}, {});
+    one.reject();
+    EXPECT_EQ(one.answer(), kAlertDefaultReturn);
+}
+
+} // namespace
