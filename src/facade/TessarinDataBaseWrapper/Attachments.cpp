@@ -479,6 +479,7 @@ void TessarinDataBaseWrapper::copyAttachmentsForRecords(const TKIndexSet* indexe
     if (source.isEmpty() || folder.isEmpty())
         return;
     if (!indexes) {
+        createDirectoryRecursivelyAtPath(folder);
         (void)FileTree::copyRecursively(source, destination);
         return;
     }
