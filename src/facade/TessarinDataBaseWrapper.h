@@ -61,7 +61,8 @@ struct DBRecord;
 // address check (EmailCheck.cpp), opening the database and filling the lists (Opening.cpp), stored items as
 // dictionaries (Dictionaries.cpp), unlocking, saving, closing and reopening (Unlock.cpp), the resets (Reset.cpp), the
 // cloud user and reachability (CloudUser.cpp), the plain properties (Properties.cpp), records (Records.cpp), queries,
-// search and sort (Queries.cpp) and the smart lists (SmartLists.cpp). Types and categories: a change to the lists
+// search and sort (Queries.cpp), the smart lists (SmartLists.cpp), attachments (Attachments.cpp) and custom icons
+// (CustomIcons.cpp). Types and categories: a change to the lists
 // starts in TypeCategoryChanges.cpp, which stores through TypeCategoryStoredItems.cpp (the items in the file);
 // TypeCategoryLookups.cpp answers questions about the lists, TypeCategoryFullLists.cpp reads every stored item,
 // deleted and edited ones included, for synchronisation, and TypeCategoryDefaults.cpp holds the default set and the

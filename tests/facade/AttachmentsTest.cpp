@@ -34,13 +34,15 @@ protected:
     // Adds a record that asks for the file to be attached; its item index.
     qsizetype addWithFile(const QString& title, const QString& path)
     {
-        return add(title, kUnfiledUIDText, kUnfiledUIDText,
-            {{kKeyAttachment, QVariantMap{{kAttachmentPath, path}}}});
+        return add(title, kUnfiledUIDText, kUnfiledUIDText, {{kKeyAttachment, QVariantMap{{kAttachmentPath, path}}}});
     }
 
     QString folder() { return wrapper().pathToAttachment(); }
     QString fileOf(qsizetype index) { return wrapper().completePathToAttachment(std::uint32_t(index)); }
-    QStringList folderEntries() { return QDir(folder()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot); }
+    QStringList folderEntries()
+    {
+        return QDir(folder()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
+    }
     std::uint8_t flags(qsizetype index) { return Access::storedRecordAtIndex(wrapper(), index)->attributes; }
 
     static QByteArray deciphered(const QByteArray& enciphered, const QString& key)
@@ -203,8 +205,8 @@ TEST_F(AttachmentsTest, ExtractingWritesTheDecipheredFileForItsOwnerAlone)
     writeFile(destination, "an older file of that name, longer than the attachment");
     ASSERT_TRUE(wrapper().downloadAttachmentof(0, destination));
     EXPECT_EQ(readFile(destination), kThirteenBytes + QByteArray(3, '\0'));
-    const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther
-        | QFile::WriteOther | QFile::ExeOther;
+    const QFile::Permissions others =
+        QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
     EXPECT_EQ(QFileInfo(destination).permissions() & others, QFile::Permissions());
     EXPECT_TRUE(QFileInfo(destination).permissions().testFlags(QFile::ReadOwner | QFile::WriteOwner));
 
@@ -270,8 +272,8 @@ TEST_F(AttachmentsTest, ADownloadFindsItsRecordByIdAfterTheListChanged)
     CTSNFileEncrypter(key.toStdString()).EncryptData(bytes);
     const QString downloaded = homePath(QStringLiteral("download/file.bin"));
     writeFile(downloaded, QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size())));
-    const QVariantMap download{{kDownLoadedAttachmentPath, downloaded}, {kRecordIndex, 1},
-        {kRecordUniqueID, targetID}, {kAttachmentName, QStringLiteral("cloud.txt")}, {kAttachmentPasskey, key}};
+    const QVariantMap download{{kDownLoadedAttachmentPath, downloaded}, {kRecordIndex, 1}, {kRecordUniqueID, targetID},
+        {kAttachmentName, QStringLiteral("cloud.txt")}, {kAttachmentPasskey, key}};
     ASSERT_TRUE(wrapper().addAttachmentDataFromDictionary(download));
     expectAttachment(0, QStringLiteral("cloud.txt"), kOtherContent);
     EXPECT_EQ(item(0).value(fieldKey(0)).toString(), QStringLiteral("Target"));
@@ -303,7 +305,8 @@ TEST_F(AttachmentsTest, QuestionsCopiesAndCleanUpOfTheFolder)
     const QString withSet = homePath(QStringLiteral("export1"));
     const TKIndexSet listed = indexSet({0, 1});
     wrapper().copyAttachmentsForRecords(&listed, withSet);
-    EXPECT_EQ(QDir(withSet + QStringLiteral("/Files")).entryList(QDir::Files), QStringList{QFileInfo(fileOf(1)).fileName()});
+    EXPECT_EQ(
+        QDir(withSet + QStringLiteral("/Files")).entryList(QDir::Files), QStringList{QFileInfo(fileOf(1)).fileName()});
     writeFile(QDir(folder()).filePath(QStringLiteral("stray.tfa")), "left over");
     const QString whole = homePath(QStringLiteral("export2"));
     wrapper().copyAttachmentsForRecords(nullptr, whole);

@@ -292,8 +292,8 @@ QVariant TessarinDataBaseWrapper::storedAttachmentInfo(std::uint32_t index)
     DBRecord* item = storedRecordAtIndex(qsizetype(index));
     if (!item)
         return QVariant();
-    return AttachmentFiles::attachmentInfo(storedString(item, kAttachmentNameString),
-        storedString(item, kPasskeyString), completePathToAttachment(index));
+    return AttachmentFiles::attachmentInfo(
+        storedString(item, kAttachmentNameString), storedString(item, kPasskeyString), completePathToAttachment(index));
 }
 
 void TessarinDataBaseWrapper::settleListAttachment(std::uint32_t index)
@@ -440,8 +440,8 @@ bool TessarinDataBaseWrapper::addAttachmentDataFromDictionary(const QVariantMap&
     if (!writeAttachmentFile(file, folder, bytes))
         return false;
 
-    item = takeAttachment(position, item, download.value(kAttachmentName).toString(),
-        download.value(kAttachmentPasskey).toString());
+    item = takeAttachment(
+        position, item, download.value(kAttachmentName).toString(), download.value(kAttachmentPasskey).toString());
     settleListAttachment(position);
     return updateRecordModificationTime(position, item) != nullptr;
 }
@@ -505,7 +505,8 @@ bool TessarinDataBaseWrapper::deleteDirectoryContents(const QString& folder)
     const QDir dir(folder);
     if (folder.isEmpty() || !dir.exists())
         return true;
-    const QFileInfoList entries = dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    const QFileInfoList entries =
+        dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const QFileInfo& entry : entries) {
         if (!FileTree::removeRecursively(entry.absoluteFilePath()))
             return false;

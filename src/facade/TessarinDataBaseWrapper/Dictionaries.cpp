@@ -161,8 +161,8 @@ std::uint32_t TessarinDataBaseWrapper::RecordReadContext::nameNumber(const QStri
     return number.value_or(0);
 }
 
-TessarinDataBaseWrapper::RecordReadContext::RecordReadContext(const QVariantList& categories,
-    const QVariantList& types, const QString& folder, const RecordNames& names)
+TessarinDataBaseWrapper::RecordReadContext::RecordReadContext(
+    const QVariantList& categories, const QVariantList& types, const QString& folder, const RecordNames& names)
     : attachmentFolder(folder)
     , m_names(&names)
 {

@@ -175,8 +175,8 @@ void TessarinDataBaseWrapper::readAllRecordsFromDB()
     const Guard hold = lockFacade();
     if (!isReadable())
         return;
-    const QString folder =
-        QDir(QFileInfo(QFile::decodeName(m_database->FilePath().c_str())).path()).filePath(AttachmentFiles::kFolderName);
+    const QString folder = QDir(QFileInfo(QFile::decodeName(m_database->FilePath().c_str())).path())
+                               .filePath(AttachmentFiles::kFolderName);
 
     // The records in table order. Numberless ones get their numbers now, since that changes the table.
     struct StoredRecord {

@@ -118,8 +118,8 @@ FacadeResult TessarinDataBaseWrapper::storeEditedRecord(
     *stored = replacement != nullptr;
     if (!replacement)
         return FacadeResult::Success;
-    ShellHooks::addLogEvent(
-        kModifyRecordEvent, eventDescription(m_items.value(index, fieldKey(0)), oldMask | replacement->record.fieldMask));
+    ShellHooks::addLogEvent(kModifyRecordEvent,
+        eventDescription(m_items.value(index, fieldKey(0)), oldMask | replacement->record.fieldMask));
     m_items.replace(index, record);
     return saveToDataBase();
 }
