@@ -35,6 +35,14 @@ inline const QString kKeyAttachment = QStringLiteral("Attachment");
 inline const QString kAttachmentName = QStringLiteral("AttacmentName");
 inline const QString kAttachmentPasskey = QStringLiteral("Passkey");
 inline const QString kAttachmentSize = QStringLiteral("AttachmentFileSize");
+// What a record dictionary handed to the record operations may ask for under "Attachment" instead: attach the
+// plain file at the path, or copy the enciphered file of the record with this "RecordUniqueID".
+inline const QString kAttachmentPath = QStringLiteral("AttacmentPath");
+inline const QString kDuplicateAttachment = QStringLiteral("DUPRecID");
+// A downloaded attachment handed over by the cloud client: the enciphered file, and the record it belongs to by
+// item index, or by "RecordUniqueID" when given (which stays right while the list changes).
+inline const QString kDownLoadedAttachmentPath = QStringLiteral("downLoadedAttachmentPath");
+inline const QString kRecordIndex = QStringLiteral("recordIndex");
 
 // --- Types and categories ---
 inline const QString kItemName = QStringLiteral("Name");

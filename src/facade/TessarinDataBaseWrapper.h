@@ -9,6 +9,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QImage>
 #include <QList>
 #include <QMetaObject>
 #include <QString>
@@ -60,7 +61,8 @@ struct DBRecord;
 // address check (EmailCheck.cpp), opening the database and filling the lists (Opening.cpp), stored items as
 // dictionaries (Dictionaries.cpp), unlocking, saving, closing and reopening (Unlock.cpp), the resets (Reset.cpp), the
 // cloud user and reachability (CloudUser.cpp), the plain properties (Properties.cpp), records (Records.cpp), queries,
-// search and sort (Queries.cpp) and the smart lists (SmartLists.cpp). Types and categories: a change to the lists
+// search and sort (Queries.cpp), the smart lists (SmartLists.cpp), attachments (Attachments.cpp) and custom icons
+// (CustomIcons.cpp). Types and categories: a change to the lists
 // starts in TypeCategoryChanges.cpp, which stores through TypeCategoryStoredItems.cpp (the items in the file);
 // TypeCategoryLookups.cpp answers questions about the lists, TypeCategoryFullLists.cpp reads every stored item,
 // deleted and edited ones included, for synchronisation, and TypeCategoryDefaults.cpp holds the default set and the
@@ -498,6 +500,91 @@ public:
     // Tests: how long after a removal with cloud synchronisation the download starts (1000 ms).
     static void setCloudDownloadDelayForTesting(int milliseconds);
 
+    // --- Attachments (Attachments.cpp) ---
+    // A record may carry one attached file, kept enciphered under a pass key of its own in the current user's
+    // attachment folder ("Files" beside the database file, AttachmentFiles.h); the file's name and the pass key are
+    // strings of the stored record, and the record list shows them under "Attachment". Records are named by item
+    // index. Nothing here saves the database file: the callers do. Files are written whole (a failed write leaves
+    // the file before it), and copies and deletions never follow a link nor leave their folder.
+    //
+    // Whether the record at the index names an attached file; false for an index past the list.
+    bool itemHasAttachment(std::uint32_t index) const;
+    // Whether the list's entry of any of the records has "Attachment"; every record for no set. Indexes past the
+    // list are passed over. (Published name: "Atachement" is "attachment".)
+    bool anyRecordHasAtachementinIndexes(const TKIndexSet* indexes) const;
+    // The attached file's name and the pass key of the record at the index; a null text when empty or no record.
+    // (Published name: "Paass" is "pass".)
+    QString attachmentName(std::uint32_t index) const;
+    QString attachmentPaassKey(std::uint32_t index) const;
+    // Attaches the plain file at the path to the record, in place of any attachment it has: the file is enciphered
+    // under a new pass key (an empty file gives the one-byte placeholder " "), its name and the key become the
+    // record's strings, the list's entry gets "Attachment" and "Field 10" the time of the change. False, changing
+    // nothing, when the source cannot be read, no pass key could be made or the file could not be written.
+    bool addAttachment(const QString& path, std::uint32_t index);
+    // Gives the record (a new one) a copy of the enciphered file of the record whose "RecordUniqueID" is the info's
+    // "DUPRecID", under the same pass key, with the info's name and key. False when the copy failed (the strings are
+    // set all the same) or there is no such record at the index.
+    bool dupAttachmentFromDict(const QVariantMap& info, std::uint32_t index);
+    // Deletes the record's attachment file, empties its strings (after setting "Field 10" to now, when it had an
+    // attachment), marks it "attachment removed" (also when it had none) and drops the list's "Attachment". False for
+    // an index past the list.
+    bool removeAttachment(std::uint32_t index);
+    // Installs a downloaded enciphered attachment ("downLoadedAttachmentPath", with "AttacmentName" and "Passkey") on
+    // the record with the dictionary's "RecordUniqueID", or without one at its "recordIndex". False, changing nothing,
+    // when there is no such record or the downloaded file cannot be read or placed. The caller deletes its file.
+    bool addAttachmentDataFromDictionary(const QVariantMap& download);
+    // Writes the record's attached file, deciphered (with the zero fill of its last block), to the destination, whole
+    // and readable by its owner alone. False, writing nothing, when the record has no attachment, no pass key or no
+    // file, or the destination could not be written.
+    bool downloadAttachmentof(std::uint32_t index, const QString& destination);
+    // A new pass key: 20 characters from a-z, A-Z and 0-9; none when the random source failed.
+    static std::optional<QString> getRandomPassKey();
+    // Tests: the random source of the pass keys (none: the system's).
+    static void setPassKeySourceForTesting(std::function<bool(std::uint32_t&)> source);
+    // The attachment file of the record at the index (null past the list), or of the record with the id text (the
+    // hexadecimal "RecordUniqueID"; null for a text that is not one safe file name).
+    QString completePathToAttachment(std::uint32_t index);
+    QString completePathToAttachmentsWithRecordUID(const QString& id);
+    // The current user's attachment folder, created when missing; null without a current user.
+    QString pathToAttachment();
+    // "Files" beside the file this object has open, not created; null when none is open.
+    QString dbSyncAttachmentFolderPath() const;
+    // Copies the enciphered files into "Files" inside the folder: the whole attachment folder for no set, else the
+    // file of every listed record that has one.
+    void copyAttachmentsForRecords(const TKIndexSet* indexes, const QString& folder);
+    // Deletes the current user's attachment folder with everything in it.
+    void deleteAllAttachments();
+    // Deletes everything inside the folder, which stays; false at the first entry that cannot be deleted.
+    static bool deleteDirectoryContents(const QString& folder);
+    // Deletes every entry of the attachment folder that is not the file of a record whose list entry has
+    // "Attachment"; nothing when no record has one.
+    void cleanupAttachmentFolder();
+    // Always true. (Published name: "Attacment" is "attachment".)
+    static bool isAttacmentNeedSaving() { return true; }
+
+    // --- Custom icons (CustomIcons.cpp) ---
+    // Icon numbers below 10001 name built-in pictures (resources ":/icons/Icon<n>.png"); from 10001 on they name
+    // pictures the user added, 48 by 48 PNG files "<n>.png" in the current user's "Icons" folder beside the database.
+    // Images are taken only up to 8192 pixels a side, read before they are decoded. A new icon is announced by the
+    // notification "ExternalIconCreated" (NotificationCenter) with its number.
+    static constexpr int kFirstCustomIcon = 10001;
+    // Adds each image file that can be read as a custom icon under the lowest free number, and hands each to the
+    // cloud client for upload.
+    void addCustomIconsFromImages(const QStringList& paths);
+    // Installs image data (from the cloud service, so not uploaded again) as the custom icon with the number (an
+    // integer, or a text holding one, of at least 10001). False, writing nothing, for any other number, a number
+    // whose file exists, data that is no image or too large, or a failed write.
+    bool addCustomIconsFromImage(const QByteArray& data, const QVariant& iconID);
+    // The icon with the number, shown at 48 by 48; a custom number without its file shows built-in icon 24.
+    QImage getImageFromIconIndex(int number);
+    // The icon for list rows: built-in numbers below 328 shown at 24 by 24, those up to 999 as they are; from 1000
+    // on as getImageFromIconIndex finds it, at its own size.
+    QImage getSmallImageFromIconIndex(int number);
+    // Every custom icon of the Icons folder, each entered in the image registry under "Icon<file name>".
+    QList<QImage> getExternalIcons();
+    // A copy of the image of the same pixel size, drawn anew.
+    static QImage imageFromCGImageRef(const QImage& image);
+
     // --- Record queries, search and sort (Queries.cpp) ---
     // Queries answer item indexes. A null or empty UID means any category or type; an empty search text matches
     // every record, otherwise one text of the record must hold every word of it (letter case ignored). While
@@ -729,6 +816,44 @@ private:
     QString numberedBackupPath(
         const QString& name, FacadeResult* returnCode, const QString& extension, int lastNumber, bool folderPerFile);
     bool writeRemindersFile(const QVariantMap& reminders) const;
+
+    // --- Attachments (Attachments.cpp) ---
+    // Whether the stored record's attachment name is not empty, and one of its strings, read from a deciphered copy.
+    bool recordHasAttachment(const DBRecord* item) const;
+    QString storedString(const DBRecord* item, int number) const;
+    // Replaces string `number` of the stored record through a deciphered copy, stored as edited; answers the stored
+    // item (the old one when nothing changed), none when it could not be stored.
+    DBRecord* insertString(const QString& text, DBRecord* item, int number);
+    // Sets the attribute bits on the stored record; answers it (changeable), none when it could not be changed.
+    DBRecord* setAttributeBits(DBRecord* item, std::uint8_t bits);
+    // Sets "Field 10" of the record to now, in the list and in the stored record; answers the new stored record.
+    DBRecord* updateRecordModificationTime(std::uint32_t index, DBRecord* item);
+    // Removing without the file: empties the strings (with a new modification time when there was an attachment),
+    // sets "attachment removed" and drops the list's "Attachment".
+    DBRecord* clearAttachmentStrings(std::uint32_t index, DBRecord* item);
+    // Puts name and key into the stored record after the file is in place, replacing any attachment it had.
+    DBRecord* takeAttachment(std::uint32_t index, DBRecord* item, const QString& name, const QString& passkey);
+    // The attachment folder of the current user, and whether to create it.
+    QString attachmentFolder(bool create);
+    // The record list's "Attachment" as the stored record and its file say; invalid when it has none.
+    QVariant storedAttachmentInfo(std::uint32_t index);
+    // Sets the list entry's "Attachment" (an invalid value removes it) and, when given, "Field 10".
+    void setListAttachment(std::uint32_t index, const QVariant& info);
+    // The list entry's "Attachment" made to match the stored record again after an attachment step.
+    void settleListAttachment(std::uint32_t index);
+    // Carries out what the record dictionary's "Attachment" asks for on the record at the index (attach, copy,
+    // remove); `adding` for a new record. Whether it asked for anything.
+    bool applyAttachmentRequest(const QVariantMap& request, std::uint32_t index, bool adding);
+    // A record dictionary asking to attach a new file keeps the attachment strings of the stored record it replaces,
+    // so the record has its old attachment until the new file is in place (and keeps it when that fails).
+    void keepAttachmentUntilReplaced(const DBRecord* old, QVariantMap& record) const;
+    // --- Custom icons (CustomIcons.cpp) ---
+    // The current user's Icons folder; null without a current user.
+    QString iconsFolder();
+    // The custom icon's file loaded and entered in the registry; none when there is no such file.
+    std::optional<QImage> loadCustomIcon(int number);
+    // Writes the scaled picture as the custom icon with the number, never over a file there, and announces it.
+    bool writeCustomIcon(const QString& folder, int number, const QImage& icon);
 
     // --- Records, queries and smart lists ---
     // Stores the edited record over `old` (the item at the index), logs "Modify Record", puts the dictionary in the

@@ -4,6 +4,7 @@
 #include <QSaveFile>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <mutex>
@@ -51,17 +52,18 @@ QString writtenFile(const QString& path)
     return target.isEmpty() ? path : target;
 }
 
-} // namespace
-
-namespace AtomicFile {
-
-bool write(const QString& path, const QByteArray& data, QString* error)
+bool writeWhole(const QString& path, const QByteArray& data, QString* error, bool ownerOnly)
 {
     // The temporary file goes next to the target, so the replacement stays within one folder.
     const QString target = writtenFile(path);
     QSaveFile file(target);
     if (!file.open(QIODevice::WriteOnly))
         return fail(error, QStringLiteral("cannot create a temporary file for %1: %2").arg(path, file.errorString()));
+    if (ownerOnly && ::fchmod(file.handle(), S_IRUSR | S_IWUSR) != 0) {
+        file.cancelWriting();
+        file.commit();
+        return fail(error, QStringLiteral("cannot restrict the permissions of %1").arg(path));
+    }
     if (file.write(data) != data.size() || !file.flush()) {
         const QString reason = file.errorString();
         file.cancelWriting();
@@ -82,6 +84,20 @@ bool write(const QString& path, const QByteArray& data, QString* error)
         return fail(error, QStringLiteral("cannot replace %1: %2").arg(path, file.errorString()));
     syncFolder(QFileInfo(target).absolutePath());
     return true;
+}
+
+} // namespace
+
+namespace AtomicFile {
+
+bool write(const QString& path, const QByteArray& data, QString* error)
+{
+    return writeWhole(path, data, error, false);
+}
+
+bool writeOwnerOnly(const QString& path, const QByteArray& data, QString* error)
+{
+    return writeWhole(path, data, error, true);
 }
 
 void setFaultInjectorForTesting(FaultInjector injector)

@@ -12,6 +12,9 @@ namespace AtomicFile {
 
 // Answers false with the reason in error when any step fails.
 bool write(const QString& path, const QByteArray& data, QString* error = nullptr);
+// The same, the file readable and writable by its owner alone (mode 0600) from before its first byte is written:
+// for clear copies of secret content.
+bool writeOwnerOnly(const QString& path, const QByteArray& data, QString* error = nullptr);
 
 // Test seam: while installed, a write whose path the predicate accepts fails just before the temporary file would
 // replace the original (tests run as root, so permissions cannot make a write fail). Empty removes it.

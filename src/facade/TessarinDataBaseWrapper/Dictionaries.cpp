@@ -1,3 +1,4 @@
+#include "facade/AttachmentFiles.h"
 #include "facade/RecordReadContext.h"
 #include "facade/StoredItemDictionaries.h"
 #include "facade/TessarinDataBaseWrapper.h"
@@ -11,6 +12,7 @@
 #include "portable/SecretBuffer.h"
 #include "portable/StringTable.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -22,8 +24,6 @@ using namespace StoredItemDictionaries;
 
 namespace {
 
-// The extension of the enciphered attachment files beside the database.
-const QString kAttachmentExtension = QStringLiteral("tfa");
 // Body strings of a record after the ten field values.
 constexpr int kNoteString = 10;
 constexpr int kAttachmentNameString = 11;
@@ -97,26 +97,14 @@ std::uint32_t lowBits32(const QVariant& value)
     return static_cast<std::uint32_t>(value.toULongLong());
 }
 
-// The record list's "Attachment" of a record whose body names an attachment: its name, and with a pass key also the
-// key and the size of its file; invalid when it names none.
+// The record list's "Attachment" of a record whose body names an attachment.
 QVariant attachmentEntry(const BodyStrings& strings, std::uint32_t recordNumber, const QString& folder)
 {
     const QString name = strings.text(kAttachmentNameString);
     if (name.isEmpty())
         return QVariant();
-    QVariantMap attachment{{kAttachmentName, name}};
-    const QString passkey = strings.text(kPasskeyString);
-    if (!passkey.isEmpty()) {
-        attachment.insert(kAttachmentPasskey, passkey);
-        const QString file =
-            QStringLiteral("%1/%2.%3").arg(folder, QString::number(recordNumber, 16), kAttachmentExtension);
-        // A missing file counts as empty.
-        const qint64 size = QFileInfo(file).size();
-        attachment.insert(kAttachmentSize,
-            TessarExtendedString::stringFromFileSize(
-                static_cast<std::int32_t>(std::min<qint64>(size, std::numeric_limits<std::int32_t>::max()))));
-    }
-    return attachment;
+    return AttachmentFiles::attachmentInfo(
+        name, strings.text(kPasskeyString), QDir(folder).filePath(AttachmentFiles::fileName(recordNumber)));
 }
 
 // Replaces body string `index` of a new item; false when memory ran out.
@@ -127,6 +115,22 @@ bool storeString(MemHandle block, int index, const QString& text)
 }
 
 } // namespace
+
+QVariant AttachmentFiles::attachmentInfo(const QString& name, const QString& passkey, const QString& file)
+{
+    if (name.isEmpty())
+        return QVariant();
+    QVariantMap attachment{{kAttachmentName, name}};
+    if (!passkey.isEmpty()) {
+        attachment.insert(kAttachmentPasskey, passkey);
+        // A missing file counts as empty.
+        const qint64 size = QFileInfo(file).size();
+        attachment.insert(kAttachmentSize,
+            TessarExtendedString::stringFromFileSize(
+                static_cast<std::int32_t>(std::min<qint64>(size, std::numeric_limits<std::int32_t>::max()))));
+    }
+    return attachment;
+}
 
 // --- The reading context ---
 
@@ -157,8 +161,8 @@ std::uint32_t TessarinDataBaseWrapper::RecordReadContext::nameNumber(const QStri
     return number.value_or(0);
 }
 
-TessarinDataBaseWrapper::RecordReadContext::RecordReadContext(const QVariantList& categories,
-    const QVariantList& types, const QString& folder, const RecordNames& names)
+TessarinDataBaseWrapper::RecordReadContext::RecordReadContext(
+    const QVariantList& categories, const QVariantList& types, const QString& folder, const RecordNames& names)
     : attachmentFolder(folder)
     , m_names(&names)
 {

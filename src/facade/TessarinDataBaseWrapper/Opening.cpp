@@ -1,3 +1,4 @@
+#include "facade/AttachmentFiles.h"
 #include "facade/CloudHooks.h"
 #include "facade/ExchangeHooks.h"
 #include "facade/FacadeLog.h"
@@ -23,8 +24,6 @@ namespace {
 // The sample records that a newly created database may start with, among the application's resources.
 const QString kSampleRecordsFolder = QStringLiteral(":/samples");
 const QString kSampleRecordsFile = QStringLiteral("Sample-2010.qrf/Sample-2010.qrf");
-// The folder beside the database file that holds the enciphered attachment files, and their extension.
-const QString kAttachmentFolderName = QStringLiteral("Files");
 // The most-viewed list holds this many records.
 constexpr qsizetype kMostViewedCapacity = 10;
 
@@ -176,8 +175,8 @@ void TessarinDataBaseWrapper::readAllRecordsFromDB()
     const Guard hold = lockFacade();
     if (!isReadable())
         return;
-    const QString folder =
-        QDir(QFileInfo(QFile::decodeName(m_database->FilePath().c_str())).path()).filePath(kAttachmentFolderName);
+    const QString folder = QDir(QFileInfo(QFile::decodeName(m_database->FilePath().c_str())).path())
+                               .filePath(AttachmentFiles::kFolderName);
 
     // The records in table order. Numberless ones get their numbers now, since that changes the table.
     struct StoredRecord {

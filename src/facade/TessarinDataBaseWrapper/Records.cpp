@@ -86,6 +86,8 @@ FacadeResult TessarinDataBaseWrapper::addNewItem(const QVariantMap& record)
     m_items.insert(qsizetype(index), copy);
 
     addRecentlyAddedRecord(recordIDText(copy));
+    // What the caller's "Attachment" asks for (a file to attach, a record's to copy) is done on the stored record.
+    (void)applyAttachmentRequest(record, std::uint32_t(index), true);
     const FacadeResult saved = saveToDataBase();
     CloudHooks::uploadDataToTheCloud(*this);
     return saved;
@@ -116,8 +118,8 @@ FacadeResult TessarinDataBaseWrapper::storeEditedRecord(
     *stored = replacement != nullptr;
     if (!replacement)
         return FacadeResult::Success;
-    ShellHooks::addLogEvent(
-        kModifyRecordEvent, eventDescription(m_items.value(index, fieldKey(0)), oldMask | replacement->record.fieldMask));
+    ShellHooks::addLogEvent(kModifyRecordEvent,
+        eventDescription(m_items.value(index, fieldKey(0)), oldMask | replacement->record.fieldMask));
     m_items.replace(index, record);
     return saveToDataBase();
 }
@@ -128,8 +130,16 @@ FacadeResult TessarinDataBaseWrapper::replaceItem(QVariantMap& record, std::uint
     DBRecord* old = storedRecordAtIndex(qsizetype(index));
     if (!old)
         return FacadeResult::BadInput;
+    keepAttachmentUntilReplaced(old, record);
     bool stored = false;
-    const FacadeResult result = storeEditedRecord(old, record, index, &stored);
+    FacadeResult result = storeEditedRecord(old, record, index, &stored);
+    // Asked for also when nothing else changed, so that a new file is never dropped for want of another edit.
+    if (applyAttachmentRequest(record, index, false)) {
+        record = m_items.dictionary(qsizetype(index));
+        if (const FacadeResult saved = saveToDataBase(); saved != FacadeResult::Success)
+            result = saved;
+        stored = true;
+    }
     if (stored && syncToCloud)
         CloudHooks::uploadDataToTheCloud(*this);
     addRecentlyModifiedRecord(recordIDText(record));
@@ -158,8 +168,10 @@ FacadeResult TessarinDataBaseWrapper::replaceFavoriteRecordItem(QVariantMap& rec
 
 FacadeResult TessarinDataBaseWrapper::removeRecordAt(std::uint32_t index, bool saveSmartLists)
 {
-    if (qsizetype(index) >= m_items.size())
+    if (qsizetype(index) >= m_items.size() || !storedRecordAtIndex(qsizetype(index)))
         return FacadeResult::BadInput;
+    // The attachment file goes with the record; the stored item then lives elsewhere, so it is looked up again.
+    (void)removeAttachment(index);
     DBRecord* item = storedRecordAtIndex(qsizetype(index));
     if (CTessarinDatabase* database = writableDatabase(); item && database)
         item = database->MakeRecordChangeable(item);
