@@ -67,6 +67,9 @@ struct DBRecord;
 // TypeCategoryLookups.cpp answers questions about the lists, TypeCategoryFullLists.cpp reads every stored item,
 // deleted and edited ones included, for synchronisation, and TypeCategoryDefaults.cpp holds the default set and the
 // Unfiled entries.
+//
+// Device users (DeviceUsers.cpp), the master password with its hint and keychain copy (Passwords.cpp) and the current
+// user's preferences (UserPreferences.cpp) have files of their own as well.
 class TessarinDataBaseWrapper : public CloudSyncUserHook {
 public:
     // resetUserData modes.

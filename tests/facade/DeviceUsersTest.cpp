@@ -161,10 +161,12 @@ TEST_F(DeviceUsersTest, BothImportsTakeTheUsersOfTheirFilesAndLeaveTheFiles)
     };
     const QString older = olderApplicationPreferencePath();
     const QString handheld = TKUserDefaults::blackberryPreferencePath();
-    writeUsers(older, {QVariantMap{{kUserName, "Dora"}, {kiPhoneUserID, "D1"}, {kDataBaseLocation, "~/Phones"}},
-                          QVariantMap{{kUserName, "../escape"}, {kiPhoneUserID, "D2"}, {kDataBaseLocation, "~/Phones"}}});
-    writeUsers(handheld, {QVariantMap{{kUserName, "Eve"}, {kDataBaseLocation, "~/Palm"}},
-                             QVariantMap{{kUserName, "Finn"}, {kiPhoneUserID, "F1"}}});
+    writeUsers(older,
+        {QVariantMap{{kUserName, "Dora"}, {kiPhoneUserID, "D1"}, {kDataBaseLocation, "~/Phones"}},
+            QVariantMap{{kUserName, "../escape"}, {kiPhoneUserID, "D2"}, {kDataBaseLocation, "~/Phones"}}});
+    writeUsers(handheld,
+        {QVariantMap{{kUserName, "Eve"}, {kDataBaseLocation, "~/Palm"}},
+            QVariantMap{{kUserName, "Finn"}, {kiPhoneUserID, "F1"}}});
 
     facade.checkAndAddiPhoneUsers();
     facade.checkAndAddBlackBerryUsers();

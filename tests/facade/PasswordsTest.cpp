@@ -103,7 +103,8 @@ TEST_F(PasswordsTest, SettersStoreThePasswordAndThenTheRest)
     };
     for (const SetterCase& c : cases) {
         SCOPED_TRACE(c.name);
-        TessarinDataBaseWrapper& facade = startWith(c.deviceUser ? QVariantMap{{kiPhoneUserID, "4F2A"}} : QVariantMap{});
+        TessarinDataBaseWrapper& facade =
+            startWith(c.deviceUser ? QVariantMap{{kiPhoneUserID, "4F2A"}} : QVariantMap{});
         m_controller.window = c.window;
         m_controller.passwords.clear();
         m_alerts.shown.clear();
@@ -139,8 +140,8 @@ TEST_F(PasswordsTest, WhenTheDatabaseCannotBeSavedNothingElseChanges)
 
     for (const bool withHintDictionary : {false, true}) {
         SCOPED_TRACE(withHintDictionary);
-        const FacadeResult result = withHintDictionary ? facade.setPassword("new", QVariantMap())
-                                                       : facade.setPassword("", QString(), false);
+        const FacadeResult result =
+            withHintDictionary ? facade.setPassword("new", QVariantMap()) : facade.setPassword("", QString(), false);
         EXPECT_EQ(result, FacadeResult::NoNewItem);
         QCoreApplication::processEvents();
         EXPECT_EQ(currentEntry(), before);
@@ -248,7 +249,8 @@ TEST_F(PasswordsTest, TheSyncPasswordIsSetReadAndClearedFromManyThreads)
     for (int t = 0; t < 6; ++t) {
         threads.emplace_back([t, &whole, &torn] {
             for (int round = 0; round < 400; ++round) {
-                TessarinDataBaseWrapper::savePasswordForSync(QStringLiteral("password of thread %1, round %2").arg(t).arg(round));
+                TessarinDataBaseWrapper::savePasswordForSync(
+                    QStringLiteral("password of thread %1, round %2").arg(t).arg(round));
                 const std::optional<QString> read = TessarinDataBaseWrapper::passwordForSync();
                 if (read && !whole.match(*read).hasMatch())
                     ++torn;

@@ -48,8 +48,9 @@ TEST_F(UserPreferencesTest, GettersAnswerTheirDefaultsForAnAbsentKeyAndWithoutAn
             FacadeResult::NoSuchUser, 8},
         {"flags", [](W& w, FacadeResult* c) { return QVariant(int(w.passwordGeneratorFlags(c))); }, 0,
             FacadeResult::Success, 0},
-        {"columns", [](W& w, FacadeResult* c) { return QVariant(int(w.showColumnsInListViewReturnCode(c, "Web Logins"))); },
-            0, FacadeResult::Success, 0},
+        {"columns",
+            [](W& w, FacadeResult* c) { return QVariant(int(w.showColumnsInListViewReturnCode(c, "Web Logins"))); }, 0,
+            FacadeResult::Success, 0},
         {"auto-lock",
             [](W& w, FacadeResult* c) {
                 std::int32_t minutes = -1;
@@ -237,7 +238,8 @@ TEST_F(UserPreferencesTest, SetAutoBackupStartsTheIntervalOnlyForNewDays)
         EXPECT_EQ(entry.value(kBackDataDays).toInt(), c.days);
         EXPECT_EQ(facade.backupRepeatationDays(), c.days);
         if (c.dateIsNow)
-            EXPECT_LE(std::abs(entry.value(kLastAutoBackUpDate).toDateTime().secsTo(QDateTime::currentDateTimeUtc())), 5);
+            EXPECT_LE(
+                std::abs(entry.value(kLastAutoBackUpDate).toDateTime().secsTo(QDateTime::currentDateTimeUtc())), 5);
         else
             EXPECT_EQ(entry.value(kLastAutoBackUpDate), c.stored.value(kLastAutoBackUpDate));
     }
