@@ -7,8 +7,10 @@
 #include "facade/RecordPositionSet.h"
 #include "model/TKUserDefaults.h"
 
+#include <QColor>
 #include <QDate>
 #include <QDateTime>
+#include <QFont>
 #include <QImage>
 #include <QList>
 #include <QMetaObject>
@@ -67,6 +69,9 @@ struct DBRecord;
 // TypeCategoryLookups.cpp answers questions about the lists, TypeCategoryFullLists.cpp reads every stored item,
 // deleted and edited ones included, for synchronisation, and TypeCategoryDefaults.cpp holds the default set and the
 // Unfiled entries.
+//
+// Device users (DeviceUsers.cpp), the master password with its hint and keychain copy (Passwords.cpp) and the current
+// user's preferences (UserPreferences.cpp) have files of their own as well.
 class TessarinDataBaseWrapper : public CloudSyncUserHook {
 public:
     // resetUserData modes.
@@ -411,6 +416,159 @@ public:
     void saveOldDBUsers();
     // Whether the user is a device user, or is named S.
     bool isIphoneUser(const QString& name) const;
+
+    // --- Device users (DeviceUsers.cpp) ---
+    // Users whose database is exchanged with a mobile edition or a handheld, users made in the user editor and the
+    // users of the cloud account: their entry carries "iPhoneUserID". Look-ups answer a position in the user list, or
+    // the number of entries when nothing is found.
+    enum class DeviceUserResult {
+        Unchanged = 0,
+        Added = 1,
+        // An existing user took the new name and it is the current user, which now bears that name.
+        RenamedCurrentUser = 2,
+        // A name or id that may not name a folder (empty, ".", "..", "/" or NUL), or an empty location: nothing
+        // changed.
+        Refused = 3,
+    };
+    // Adds a device user with the id ("device", "manual" for the user editor, or a device's id) and creates its
+    // database folder; a device user of the same name in another letter case is renamed instead, its folders moved
+    // along.
+    [[nodiscard]] DeviceUserResult addiPhoneUser(const QString& name, const QString& id);
+    // Adds a handheld user with a location of its own; the user that holds the id already (after the first entry)
+    // gets the new name and location instead, its folder moved along.
+    [[nodiscard]] DeviceUserResult addBlackBerryUser(const QString& name, const QString& id, const QString& location);
+    // Names of all device users, in list order.
+    QStringList getiPhoneUsers() const;
+    // "iPhoneUserID" of the device users after the first entry, in list order.
+    QStringList getiPhoneUsersIDs() const;
+    // The first device user named so, letter case ignored.
+    qsizetype iPhoneUserIndexWithUsername(const QString& name) const;
+    // The first device user after the first entry with the id (the first entry is never found).
+    qsizetype iPhoneUserIndexWithID(const QString& id) const;
+    // Names of the users made in the user editor ("kManuallCreatedUser" "manual") but S and the current user, sorted.
+    QStringList getUsersForEditing() const;
+    // Take the users of the older application's and of the handheld companion's preference files (each through
+    // addBlackBerryUser; refused entries are skipped). Nothing when the file is missing; the file stays.
+    void checkAndAddiPhoneUsers();
+    void checkAndAddBlackBerryUsers();
+
+    // --- Master password, hint and keychain copy (Passwords.cpp) ---
+    // Set the current user's master password: the open database takes it and is saved first. When that fails
+    // (NoNewItem) nothing else changes. Then the stored hint dictionary (first form) or the older plain "Hint"
+    // preference (second form) goes, "AutoLock" follows whether there is a password, the keychain copy and the
+    // controller's copy are written and the preferences saved. A device user who set it in the password-change or
+    // pattern window is told so (not at start-up). The hints handed in are not stored. NoSuchUser without a current
+    // user's entry.
+    [[nodiscard]] FacadeResult setPassword(const QString& password, const QString& hint, bool isStartUp);
+    [[nodiscard]] FacadeResult setPassword(const QString& password, const QVariantMap& hintDictionary);
+    // Whether the user's database has a password / opens with it: the open database for the current user, the file
+    // for another. Code Success, or NoSuchUser (and false) for a name without an entry.
+    bool isPasswordEnableForUser(const QString& name, FacadeResult* returnCode);
+    bool validatePasswordForUser(const QString& name, const QString& password, FacadeResult* returnCode);
+    // The stored form of a handed hint dictionary: its question text and hint enciphered under its answer.
+    static QVariantMap encryptHintDictionary(const QVariantMap& hintDictionary);
+    // Stores a hint without a question (number 9999, the installation's hint answer text). Success, or NoSuchUser.
+    // Published name ("se": set).
+    [[nodiscard]] FacadeResult seHint(const QString& hint, const QString& name);
+    // The hint of a stored dictionary under the answer (unreadable text for a wrong one).
+    static QString decryptPasswordHintFromDict(const QVariantMap& stored, const QString& answer);
+    // Whether the answer deciphers the user's stored question to exactly the question text. Code Success, or
+    // NoSuchUser (and false).
+    bool validatePasswordHintAnswerForUser(
+        const QString& name, const QString& answer, const QString& question, FacadeResult* returnCode) const;
+    // The user's stored hint under the answer; a null text with NoSuchUser when the user or its hint is missing.
+    QString passwordHintForUser(const QString& name, const QString& answer, FacadeResult* returnCode) const;
+    // The plain "UserPasswordHint" of older installations (removed at start, so normally none); a null text with
+    // NoSuchUser for a name without an entry.
+    QString passwordHintForUser(const QString& name, FacadeResult* returnCode) const;
+    // The stored question number; none with NoSuchUser when the user, its hint or the number is missing.
+    std::optional<int> passwordHintQuestionNumberForUser(const QString& name, FacadeResult* returnCode) const;
+    // The synchronisation password, one for the process, read and cleared from the synchronisation threads: kept
+    // under a lock, handed out as copies, and overwritten before it is replaced or cleared.
+    static void savePasswordForSync(const QString& password);
+    static void clearSyncPassword();
+    static std::optional<QString> passwordForSync();
+    // Whether the computer offers biometric unlocking (never on this platform; see platform/Biometrics), and
+    // whether to offer it: it is offered, the "TouchIDEnabled" preference is 1 and a keychain copy exists.
+    bool checkIfTouchIDAvailable() const;
+    bool shouldShowTouchID();
+    // The key of the user's keychain copy: the name's characters (whole composed characters) in reverse order and
+    // the installation's keychain key text. The callers wipe it after use.
+    static QString keyForPasswordEncryptionForEmailID(const QString& name);
+    // The current user's keychain copy in the secret store (service "TessarinApp", account the user's name), the
+    // password enciphered under the key, as Base64. A store that cannot be reached keeps and gives nothing (a line
+    // in the debug log says why); a stored text that is not Base64 reads as no copy.
+    void savePasswordToKeychain(const QString& password);
+    void removePasswordToKeychain();
+    std::optional<QString> getPasswordFromKeychain();
+    bool isPasswordAvailableInKeychain();
+
+    // --- The current user's preferences (UserPreferences.cpp) ---
+    // Setters store the value in the current user's entry and save the preferences: Success, or NoSuchUser (nothing
+    // changed) without a current user's entry. Getters set the code to Success, or NoSuchUser without an entry; each
+    // notes what it answers for a missing key and without an entry.
+    [[nodiscard]] FacadeResult setFont(const QFont& font);
+    [[nodiscard]] FacadeResult setColor(const QColor& color);
+    [[nodiscard]] FacadeResult setAutoLock(bool flag, std::int32_t minutes);
+    [[nodiscard]] FacadeResult setAutoSubmit(bool flag);
+    [[nodiscard]] FacadeResult setAutoFill(bool flag);
+    // "ColumnListInView" followed directly by the type name.
+    [[nodiscard]] FacadeResult setShowColumnsInListView(std::uint16_t columns, const QString& typeName);
+    [[nodiscard]] FacadeResult setPasswordGeneratorFlags(std::uint8_t flags);
+    [[nodiscard]] FacadeResult setPasswordGeneratorLength(std::int32_t length);
+    [[nodiscard]] FacadeResult setDatasynchDetails(const QVariantList& details);
+    [[nodiscard]] FacadeResult setColumnWidthDetails(const QVariantList& widths);
+    [[nodiscard]] FacadeResult setSortDescriptor(const SortDescriptor& descriptor);
+    // A null text removes the key.
+    [[nodiscard]] FacadeResult setSelectedCategory(const QString& uid);
+    [[nodiscard]] FacadeResult setSelectedType(const QString& uid);
+    [[nodiscard]] FacadeResult setSelectedSort(const QString& sort);
+    [[nodiscard]] FacadeResult setSelectedSearchText(const QString& text);
+    // "SelectedShowOnlyFavorite" "1" or "0".
+    [[nodiscard]] FacadeResult setFavoriteCategory(bool flag);
+    // Under the user's name; a user named like a key of the entry keeps them under "RecentSearches" instead.
+    [[nodiscard]] FacadeResult setRecentSearchArray(const QVariantList& searches);
+    // Switches the automatic backup; new days also start the interval today when no date is stored.
+    [[nodiscard]] FacadeResult setAutoBackup(bool flag, std::int32_t days);
+
+    // Font and colour: a new entry's defaults for a missing key or bytes that do not read; none without an entry.
+    std::optional<QFont> font(FacadeResult* returnCode) const;
+    std::optional<QColor> color(FacadeResult* returnCode) const;
+    // "AutoLock", and "LockTime" into `minutes`: false and 0 minutes when absent; false and `minutes` untouched
+    // without an entry.
+    bool autoLockEnabledWithInactiveTime(std::int32_t* minutes, FacadeResult* returnCode) const;
+    // "LockTime"; 0 when absent or without an entry.
+    std::int32_t getLockTime() const;
+    // "AutoSubmit": false with NoSuchUser when absent. "AutoFill": true with NoSuchUser when absent.
+    bool autoSubmitWithReturnCode(FacadeResult* returnCode) const;
+    bool autoFillWithReturnCode(FacadeResult* returnCode) const;
+    // The type's column mask, else the general one, else 0.
+    std::uint16_t showColumnsInListViewReturnCode(FacadeResult* returnCode, const QString& typeName) const;
+    // 0 when absent.
+    std::uint8_t passwordGeneratorFlags(FacadeResult* returnCode) const;
+    // 8 with NoSuchUser when absent; 8 without an entry.
+    std::int32_t passwordGeneratorLength(FacadeResult* returnCode) const;
+    // None when absent or without an entry.
+    std::optional<QVariantList> datasynchDetails(FacadeResult* returnCode) const;
+    std::optional<QVariantList> columnWidthDetails(FacadeResult* returnCode) const;
+    // Key "3" ascending for a missing key or bytes that do not read; none without an entry.
+    std::optional<SortDescriptor> sortDescriptor(FacadeResult* returnCode) const;
+    // Null texts when absent or without an entry, except: sort "0" and search text "" when absent.
+    QString selectedCategory(FacadeResult* returnCode) const;
+    QString selectedType(FacadeResult* returnCode) const;
+    QString selectedSort(FacadeResult* returnCode) const;
+    QString selectedSearchText(FacadeResult* returnCode) const;
+    // Whether "SelectedShowOnlyFavorite" is "1".
+    bool isFavoriteCategory(FacadeResult* returnCode) const;
+    // None when absent or without an entry.
+    std::optional<QVariantList> recentSearchHistory(FacadeResult* returnCode) const;
+    // "BackDataDays": 0 when absent or without an entry.
+    std::int32_t backupRepeatationDays() const;
+    // "BackUpData"; when absent it is set to false in memory. False without an entry.
+    bool autoBackupEnabled();
+    // Whether the interval since "NextAutoBackUpDate" has passed (an absent date counts as due); when due the date
+    // becomes now, in memory (the next save writes it). False, changing nothing, without an entry.
+    bool shouldSendBackupData();
 
     // --- Locations and database paths ---
     // The user's record database file; creates the location and the user's folder when missing. A null text with
@@ -809,8 +967,23 @@ private:
     QVariantMap preferenceDictionaryForStore() const;
     void setDefaultUserName(const QString& name);
     // Moves a user's database and files folders (and, when asked, the numbered backup folder) from the old name's
-    // to the new one's. A folder that is missing, refused or whose new name is taken stays where it is.
-    void moveUserFolders(const QVariantMap& entry, const QString& oldName, const QString& newName, bool withBackups);
+    // to the new one's, into the expanded new location when one is given (else within the entry's). A folder that is
+    // missing, refused or whose new name is taken stays where it is.
+    void moveUserFolders(const QVariantMap& entry, const QString& oldName, const QString& newName, bool withBackups,
+        const QString& newLocation = QString());
+    // The same for a device user at the index, taking the open database along when it lies in the folders being
+    // moved (saved and let go first, opened again at its new place). False, moving nothing, when it cannot be let go.
+    bool moveDeviceUserFolders(qsizetype index, const QString& newName, const QString& newLocation);
+    // Both password setters: stores the password in the open database first, then (only when that succeeded) the
+    // rest; `fromPasswordChange` for the form with a hint dictionary.
+    [[nodiscard]] FacadeResult changeMasterPassword(const QString& password, bool fromPasswordChange, bool isStartUp);
+    // The current user's entry, for the per-user preferences: none without one.
+    QVariantMap* currentUserEntry();
+    const QVariantMap* currentUserEntry() const;
+    // Stores the value under the key of the current user's entry and saves: Success, or NoSuchUser.
+    [[nodiscard]] FacadeResult setCurrentUserValue(const QString& key, const QVariant& value);
+    // Adds the users of a preference file through addBlackBerryUser.
+    void addUsersOfPreferenceFile(const QString& file);
     // Takes the users of the older application's preference file; false when it gave none.
     bool importOlderApplicationUsers(const QString& file);
     QString numberedBackupPath(

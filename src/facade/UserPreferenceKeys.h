@@ -49,6 +49,18 @@ inline const QString kRecentAddedTypeInformation = QStringLiteral("RecentlyAdded
 inline const QString kUserPassword = QStringLiteral("UserPassword");
 inline const QString kUserPasswordHint = QStringLiteral("UserPasswordHint");
 
+// The hint dictionary: as handed to the facade (number, answer, hint) and as stored under
+// "UserPasswordHintDictionary" (number, enciphered question, enciphered hint). The hint's key is the text of
+// kUserPasswordHint above.
+inline const QString kUserPasswordHintQuestionNumber = QStringLiteral("UserPasswordHintQuestionNumber");
+inline const QString kUserPasswordHintAnswer = QStringLiteral("UserPasswordHintAnswer");
+inline const QString kUserPasswordHintEncryptedQuestion = QStringLiteral("UserPasswordHintEncryptedQuestion");
+inline const QString kUserPasswordHintEncrypted = QStringLiteral("UserPasswordHintEncrypted");
+// The question number of a hint that has no question.
+inline constexpr int kHintWithoutQuestionNumber = 9999;
+// Where a user whose name is itself a key of the entry keeps the recent searches (everyone else: under the name).
+inline const QString kRecentSearches = QStringLiteral("RecentSearches");
+
 // Values of "iPhoneUserID" and "kManuallCreatedUser".
 inline const QString kDeviceUserID = QStringLiteral("device");
 inline const QString kManualUserID = QStringLiteral("manual");
@@ -67,6 +79,10 @@ inline const QString kIsAppUpgraded = QStringLiteral("isAppUpgraded");
 inline const QString kApplicationFirstRun = QStringLiteral("Tessarin First Run");
 inline const QString kDatabaseUpdated = QStringLiteral("DatabaseUpdated");
 inline const QString kOldDBUsers = QStringLiteral("kOldDBUsers");
+// Whether the person allowed unlocking by fingerprint (the integer 1 when so).
+inline const QString kTouchIDEnabled = QStringLiteral("TouchIDEnabled");
+// The plain hint of older versions, removed when a password is changed.
+inline const QString kHint = QStringLiteral("Hint");
 
 // The removable-disk forms of the two locations.
 inline const QString kDefaultDataBaseLocationForRemovableDisk = QStringLiteral("%@/");
@@ -75,6 +91,25 @@ inline const QString kArchiveFolderExtension = QStringLiteral(".old");
 
 // The distributed notification posted when the current user's database moves.
 inline const QString kDefaultUserChangedNotification = QStringLiteral("DefaultUserChanged");
+
+// Whether the text is a key that a user entry may hold ("ColumnListInView" followed by any type name included).
+inline bool isUserEntryKey(const QString& text)
+{
+    static const QString keys[] = {kUserName, kAutoLock, kLockTime, kSafariPlugInLockTime, kAutoSubmit,
+        kSafariPlugInAutoSubmit, kFont, kBackGroundColor, kDataBaseLocation, kBackupLocation, kColumnDescriptor,
+        kPasswordGeneratorFlags, kPasswordGeneratorLength, kNumberPasswordAttemptesMade, kUserPasswordHintDictionaryKey,
+        kiPhoneUserID, kManuallCreatedUser, kPalmUserID, kAutoFill, kDataSynchDetails, kColumnWidthDetails,
+        kSelectedCategory, kSelectedType, kSelectedSort, kSelectedSearchText, kSelectedShowOnlyFavorite, kBackUpData,
+        kBackDataDays, kLastAutoBackUpDate, kBackUpID, kRecentViewedTypeInformation, kRecentModifiedTypeInformation,
+        kRecentAddedTypeInformation, kUserPassword, kUserPasswordHint, kRecentSearches};
+    if (text.startsWith(kColumnListInView))
+        return true;
+    for (const QString& key : keys) {
+        if (key == text)
+            return true;
+    }
+    return false;
+}
 
 // The "UserName" of a user entry.
 inline QString userNameOf(const QVariantMap& entry)

@@ -91,6 +91,24 @@ void TessarinDataBaseWrapper::reopenMovedDatabase(const MovingDatabase& moving, 
     }
 }
 
+bool TessarinDataBaseWrapper::moveDeviceUserFolders(qsizetype index, const QString& newName, const QString& newLocation)
+{
+    const QVariantMap entry = m_usersArray.at(index);
+    const QString oldName = userNameOf(entry);
+    const QString location = expandedLocation(entry, kDataBaseLocation);
+    const QString from = folderIn(location, databaseFolder(entry, oldName));
+    const QString to = folderIn(newLocation.isEmpty() ? location : newLocation, databaseFolder(entry, newName));
+    // The user's open database goes along, so that it is neither left behind nor written where it no longer is.
+    MovingDatabase moving;
+    if (!from.isEmpty() && !letGoOfDatabaseIn({from}, moving)) {
+        facadeLog(QStringLiteral("device users : the open database cannot be let go; the user is not renamed"));
+        return false;
+    }
+    moveUserFolders(entry, oldName, newName, false, newLocation);
+    reopenMovedDatabase(moving, QFileInfo(from).isDir() || to.isEmpty() ? from : to);
+    return true;
+}
+
 QString TessarinDataBaseWrapper::databaseFilePathForUser(const QString& name, FacadeResult* returnCode)
 {
     const Guard hold = lockFacade();

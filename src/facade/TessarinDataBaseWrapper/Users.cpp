@@ -338,23 +338,27 @@ void TessarinDataBaseWrapper::changeDefaultUser(const QString& newName)
     savePreference();
 }
 
-void TessarinDataBaseWrapper::moveUserFolders(
-    const QVariantMap& entry, const QString& oldName, const QString& newName, bool withBackups)
+void TessarinDataBaseWrapper::moveUserFolders(const QVariantMap& entry, const QString& oldName, const QString& newName,
+    bool withBackups, const QString& newLocation)
 {
-    const auto move = [](const QString& location, const QString& from, const QString& to) {
-        const QString source = folderIn(location, from);
-        const QString target = folderIn(location, to);
+    const auto move = [](const QString& fromLocation, const QString& from, const QString& toLocation,
+                          const QString& to) {
+        const QString source = folderIn(fromLocation, from);
+        const QString target = folderIn(toLocation, to);
         if (source.isEmpty() || target.isEmpty() || source == target || !QFileInfo(source).isDir())
             return;
-        SafePath::moveInside(source, location, target, location);
+        if (!QFileInfo(toLocation).isDir())
+            QDir().mkpath(toLocation);
+        SafePath::moveInside(source, fromLocation, target, toLocation);
     };
     const QString location = expandedLocation(entry, kDataBaseLocation);
-    move(location, databaseFolder(entry, oldName), databaseFolder(entry, newName));
+    const QString target = newLocation.isEmpty() ? location : newLocation;
+    move(location, databaseFolder(entry, oldName), target, databaseFolder(entry, newName));
     if (filesFolder(entry, oldName) != databaseFolder(entry, oldName))
-        move(location, filesFolder(entry, oldName), filesFolder(entry, newName));
+        move(location, filesFolder(entry, oldName), target, filesFolder(entry, newName));
     if (withBackups) {
-        move(expandedLocation(entry, kBackupLocation), numberedBackupFolder(entry, oldName),
-            numberedBackupFolder(entry, newName));
+        const QString backups = expandedLocation(entry, kBackupLocation);
+        move(backups, numberedBackupFolder(entry, oldName), backups, numberedBackupFolder(entry, newName));
     }
 }
 

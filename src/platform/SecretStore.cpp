@@ -1,0 +1,117 @@
+#include "platform/SecretStore.h"
+
+#include <libsecret/secret.h>
+
+#include <QByteArray>
+
+#include <atomic>
+#include <string.h>
+
+namespace {
+
+// The items are found by these two attributes alone (not by the schema name), so that an item written by an
+// earlier installation under another schema name is still found and replaced.
+const SecretSchema kPasswordSchema = {
+    "org.tessarin.TessarinDadi.Password",
+    SECRET_SCHEMA_DONT_MATCH_NAME,
+    {
+        {"service", SECRET_SCHEMA_ATTRIBUTE_STRING},
+        {"account", SECRET_SCHEMA_ATTRIBUTE_STRING},
+        {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING},
+    },
+    0,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+};
+
+// Takes the error's message as the reason (libsecret's messages name the failing step, never the secret).
+bool failed(GError* error, QString* reason)
+{
+    if (!error)
+        return false;
+    if (reason)
+        *reason = QString::fromUtf8(error->message);
+    g_error_free(error);
+    return true;
+}
+
+class SecretServiceStore : public SecretStore {
+public:
+    bool storeSecret(const QString& service, const QString& account, const QString& secret, QString* reason) override
+    {
+        const QByteArray serviceText = service.toUtf8();
+        const QByteArray accountText = account.toUtf8();
+        const QByteArray label = serviceText + " " + accountText;
+        QByteArray secretText = secret.toUtf8();
+        GError* error = nullptr;
+        const gboolean stored = secret_password_store_sync(&kPasswordSchema, SECRET_COLLECTION_DEFAULT,
+            label.constData(), secretText.constData(), nullptr, &error, "service", serviceText.constData(), "account",
+            accountText.constData(), nullptr);
+        explicit_bzero(secretText.data(), static_cast<std::size_t>(secretText.size()));
+        if (failed(error, reason))
+            return false;
+        if (!stored && reason)
+            *reason = QStringLiteral("the secret service kept nothing");
+        return stored;
+    }
+
+    std::optional<QString> lookupSecret(const QString& service, const QString& account, QString* reason) override
+    {
+        const QByteArray serviceText = service.toUtf8();
+        const QByteArray accountText = account.toUtf8();
+        GError* error = nullptr;
+        gchar* found = secret_password_lookup_sync(&kPasswordSchema, nullptr, &error, "service",
+            serviceText.constData(), "account", accountText.constData(), nullptr);
+        if (failed(error, reason)) {
+            if (found)
+                secret_password_free(found);
+            return std::nullopt;
+        }
+        if (!found)
+            return std::nullopt;
+        const QString text = QString::fromUtf8(found);
+        secret_password_free(found); // wipes the returned copy
+        return text;
+    }
+
+    bool removeSecret(const QString& service, const QString& account, QString* reason) override
+    {
+        const QByteArray serviceText = service.toUtf8();
+        const QByteArray accountText = account.toUtf8();
+        GError* error = nullptr;
+        // False without an error means there was no item, which is what was asked for.
+        secret_password_clear_sync(&kPasswordSchema, nullptr, &error, "service", serviceText.constData(), "account",
+            accountText.constData(), nullptr);
+        return !failed(error, reason);
+    }
+};
+
+std::atomic<SecretStore*> gInstalled{nullptr};
+
+} // namespace
+
+namespace SecretStores {
+
+SecretStore* setSecretStore(SecretStore* store)
+{
+    return gInstalled.exchange(store);
+}
+
+SecretStore& secretServiceStore()
+{
+    static SecretServiceStore store;
+    return store;
+}
+
+SecretStore& secretStore()
+{
+    SecretStore* installed = gInstalled.load();
+    return installed ? *installed : secretServiceStore();
+}
+
+} // namespace SecretStores
