@@ -10,9 +10,6 @@
 
 namespace {
 
-constexpr unsigned char kSymbols[32] = {0x60, 0x7E, 0x21, 0x40, 0x23, 0x24, 0x25, 0x5E, 0x26, 0x2A, 0x28, 0x29, 0x2D,
-    0x5F, 0x3D, 0x2B, 0x5B, 0x7B, 0x5D, 0x7D, 0x5C, 0x7C, 0x27, 0x22, 0x3B, 0x3A, 0x2C, 0x3C, 0x2E, 0x3E, 0x2F, 0x3F};
-
 // å ∫ ç ∂ ´ ƒ © ˙ ˆ ∆ ˚ ¬ µ ˜ ø π œ ® ß † ¨ √ ∑ ≈ ¥ Ω: Option plus a to z on a US keyboard.
 constexpr unsigned char kInternational[26] = {0x8C, 0xBA, 0x8D, 0xB6, 0xAB, 0xC4, 0xA9, 0xFA, 0xF6, 0xC6, 0xFB, 0xC2,
     0xB5, 0xF7, 0xBF, 0xB9, 0xCF, 0xA8, 0xA7, 0xA0, 0xAC, 0xC3, 0xB7, 0xC5, 0xB4, 0xBD};
@@ -30,8 +27,8 @@ constexpr std::array<std::uint8_t, 256> makeByteClasses()
         classes[c] = kRandomWordUpperCase;
     for (unsigned char c = '0'; c <= '9'; ++c)
         classes[c] = kRandomWordDigits;
-    for (unsigned char c : kSymbols)
-        classes[c] = kRandomWordSymbols;
+    for (char c : kRandomWordSymbolSet)
+        classes[static_cast<unsigned char>(c)] = kRandomWordSymbols;
     for (unsigned char c : kInternational)
         classes[c] = kRandomWordInternational;
     return classes;
@@ -67,7 +64,7 @@ void dress(char* syllable, int cls, RandomStream& random)
             *c = static_cast<char>('0' + get_random(10, random));
             break;
         case 3:
-            *c = static_cast<char>(kSymbols[get_random(sizeof kSymbols, random)]);
+            *c = kRandomWordSymbolSet[get_random(static_cast<std::uint16_t>(kRandomWordSymbolSet.size()), random)];
             break;
         case 4:
             *c = static_cast<char>(kInternational[get_random(sizeof kInternational, random)]);

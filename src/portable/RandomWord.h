@@ -5,6 +5,7 @@
 #include "portable/RandomSource.h"
 
 #include <cstdint>
+#include <string_view>
 
 // Option bits; the same bits are stored per user as "passwordGeneratorFlags".
 constexpr std::uint16_t kRandomWordLowerCase = 0x01; // a to z
@@ -14,6 +15,10 @@ constexpr std::uint16_t kRandomWordSymbols = 0x08; // `~!@#$%^&*()-_=+[{]}\|'";:
 constexpr std::uint16_t kRandomWordInternational = 0x10; // 26 Option-key letters, as Mac OS Roman bytes
 constexpr std::uint16_t kRandomWordPronounceable = 0x20; // syllables, each dressed in the next selected class
 constexpr std::uint16_t kRandomWordDefaultFlags = kRandomWordLowerCase | kRandomWordPronounceable;
+
+// The 32 characters of the symbols class, in the generator's order; the strength rating counts the same ones.
+inline constexpr std::string_view kRandomWordSymbolSet = "`~!@#$%^&*()-_=+[{]}\\|'\";:,<.>/?";
+static_assert(kRandomWordSymbolSet.size() == 32);
 
 // Pronounceable passwords never grow beyond this many characters.
 constexpr std::uint16_t kRandomWordMaxPronounceable = 30;
