@@ -24,3 +24,4 @@ void registerAlertScreenshots(ScreenshotList& list);
 void registerToastScreenshots(ScreenshotList& list);
 void registerEventLogScreenshots(ScreenshotList& list);
 void registerMainWindowScreenshots(ScreenshotList& list);
+void registerLockScreenshots(ScreenshotList& list);

@@ -54,6 +54,7 @@ int main(int argc, char** argv)
     registerToastScreenshots(list);
     registerEventLogScreenshots(list);
     registerMainWindowScreenshots(list);
+    registerLockScreenshots(list);
 
     int failures = 0;
     for (const Screenshot& shot : list) {

@@ -1,0 +1,94 @@
+#include "ScreenshotRegistry.h"
+
+#include "lock/PasswordStrength.h"
+#include "lock/TKPasswordStrengthMeter.h"
+#include "lock/TRLockScreen.h"
+#include "lock/TSNPatternView.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace {
+
+void send(QWidget& widget, QEvent::Type type, QPointF at, Qt::MouseButton button, Qt::MouseButtons held)
+{
+    QMouseEvent event(type, at, widget.mapToGlobal(at), button, held, Qt::NoModifier);
+    QApplication::sendEvent(&widget, &event);
+}
+
+// Lets the fades and repaints run out.
+void settle(int ms)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < ms)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+// A grid over the grey panel colour of the lock panels, with a margin.
+QImage onPanel(QWidget& grid)
+{
+    grid.show();
+    settle(700);
+    const QImage picture = grid.grab().toImage();
+    QImage image(picture.size() + QSize(40, 40), QImage::Format_ARGB32);
+    image.fill(QColor(239, 239, 239));
+    QPainter painter(&image);
+    painter.drawImage(20, 20, picture);
+    painter.end();
+    grid.hide();
+    return image;
+}
+
+QImage patternViewWithPath()
+{
+    TSNPatternView view;
+    const auto centre = [&view](int dot) { return QRectF(view.viewWithTag(dot)->geometry()).center(); };
+    const int path[] = {3, 2, 1, 4, 5, 9};
+    send(view, QEvent::MouseButtonPress, centre(3), Qt::LeftButton, Qt::LeftButton);
+    for (int dot : path)
+        send(view, QEvent::MouseMove, centre(dot), Qt::NoButton, Qt::LeftButton);
+    send(view, QEvent::MouseButtonRelease, centre(9), Qt::LeftButton, Qt::NoButton);
+    return onPanel(view);
+}
+
+QImage lockScreenMidPath()
+{
+    TRLockScreen screen(QRect(0, 0, 300, 250));
+    const auto centre = [&screen](int dot) { return QRectF(screen.cellAtIndex(dot - 1)->geometry()).center(); };
+    send(screen, QEvent::MouseButtonPress, centre(1), Qt::LeftButton, Qt::LeftButton);
+    for (int dot : {1, 5, 6})
+        send(screen, QEvent::MouseMove, centre(dot), Qt::NoButton, Qt::LeftButton);
+    send(screen, QEvent::MouseMove, QPointF(200, 175), Qt::NoButton, Qt::LeftButton);
+    return onPanel(screen);
+}
+
+QImage meterAt(float rating)
+{
+    QWidget panel;
+    auto* layout = new QVBoxLayout(&panel);
+    auto* meter = new TKPasswordStrengthMeter(&panel);
+    meter->setFixedSize(200, 20);
+    meter->setStrenth(rating);
+    layout->addWidget(meter);
+    layout->addWidget(new QLabel(PasswordStrength::labelForRating(rating), &panel));
+    panel.show();
+    settle(50);
+    const QImage image = panel.grab().toImage();
+    panel.hide();
+    return image;
+}
+
+} // namespace
+
+void registerLockScreenshots(ScreenshotList& list)
+{
+    list.push_back({"pattern-view", "path-both-directions", patternViewWithPath});
+    list.push_back({"lock-screen", "mid-path", lockScreenMidPath});
+    for (const auto& [state, rating] : {std::pair{"0", 0.0f}, {"0.4", 0.4f}, {"0.625", 0.625f}, {"1", 1.0f}})
+        list.push_back({"strength-meter", QString::fromLatin1(state), [value = rating] { return meterAt(value); }});
+}
