@@ -1,4 +1,4 @@
-#include "GridMouse.h"
+#include "support/GridMouse.h"
 
 #include "lock/PatternDelegates.h"
 #include "lock/TRLockScreen.h"

@@ -1,4 +1,4 @@
-#include "GridMouse.h"
+#include "support/GridMouse.h"
 
 #include "lock/TRLockScreen.h"
 #include "lock/TSNPatternView.h"

@@ -4,21 +4,15 @@
 #include "lock/TKPasswordStrengthMeter.h"
 #include "lock/TRLockScreen.h"
 #include "lock/TSNPatternView.h"
+#include "support/GridMouse.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QVBoxLayout>
 
 namespace {
-
-void send(QWidget& widget, QEvent::Type type, QPointF at, Qt::MouseButton button, Qt::MouseButtons held)
-{
-    QMouseEvent event(type, at, widget.mapToGlobal(at), button, held, Qt::NoModifier);
-    QApplication::sendEvent(&widget, &event);
-}
 
 // Lets the fades and repaints run out.
 void settle(int ms)
@@ -49,10 +43,10 @@ QImage patternViewWithPath()
     TSNPatternView view;
     const auto centre = [&view](int dot) { return QRectF(view.viewWithTag(dot)->geometry()).center(); };
     const int path[] = {3, 2, 1, 4, 5, 9};
-    send(view, QEvent::MouseButtonPress, centre(3), Qt::LeftButton, Qt::LeftButton);
+    GridMouse::press(view, centre(3));
     for (int dot : path)
-        send(view, QEvent::MouseMove, centre(dot), Qt::NoButton, Qt::LeftButton);
-    send(view, QEvent::MouseButtonRelease, centre(9), Qt::LeftButton, Qt::NoButton);
+        GridMouse::drag(view, centre(dot));
+    GridMouse::release(view, centre(9));
     return onPanel(view);
 }
 
@@ -60,10 +54,10 @@ QImage lockScreenMidPath()
 {
     TRLockScreen screen(QRect(0, 0, 300, 250));
     const auto centre = [&screen](int dot) { return QRectF(screen.cellAtIndex(dot - 1)->geometry()).center(); };
-    send(screen, QEvent::MouseButtonPress, centre(1), Qt::LeftButton, Qt::LeftButton);
+    GridMouse::press(screen, centre(1));
     for (int dot : {1, 5, 6})
-        send(screen, QEvent::MouseMove, centre(dot), Qt::NoButton, Qt::LeftButton);
-    send(screen, QEvent::MouseMove, QPointF(200, 175), Qt::NoButton, Qt::LeftButton);
+        GridMouse::drag(screen, centre(dot));
+    GridMouse::drag(screen, QPointF(200, 175));
     return onPanel(screen);
 }
 
