@@ -75,19 +75,40 @@ class OldImportTest : public DatabaseFacadeFixture {
 protected:
     std::string oldPath() const { return homePath(QStringLiteral("old/Tessarin Database")).toStdString(); }
 
-    // Writes a version-5 file holding the items (each big-endian) and answers the reader of them.
-    OffsetReader writeOlderFile(const std::vector<Item>& items, std::size_t cutAt = 0)
+    // Writes a version-5 file holding the items (big-endian headers; bodies enciphered under the password when one
+    // is given) and answers the reader of them.
+    OffsetReader writeOlderFile(const std::vector<Item>& items, std::size_t cutAt = 0, const std::string& password = {},
+        const std::string& iconFileName = {})
     {
         dbimage::Image image;
         image.version = kOlderVersion;
         image.reserved3 = 0xABCDEF01;
+        image.iconFileName = iconFileName;
+        // The import takes this AppInfo block over, check value included: a protected older file has the password
+        // that the current database was given.
+        image.password = password;
         Bytes bytes = dbimage::Build(image);
         bytes.resize(kDBFirstItemOffset);
+        // The items as a big-endian file lays them out, after the same AppInfo block.
+        dbimage::Image older = image;
+        older.order = ByteOrder::Big;
+        older.password.clear();
+        older.items = items;
+        const Bytes bigEndian = dbimage::Build(older);
+        bytes.insert(bytes.end(), bigEndian.begin() + kDBFirstItemOffset, bigEndian.end());
+        // Enciphered bodies as a protected file of this computer holds them.
+        older.order = dbimage::HostOrder();
+        older.password = password;
+        const Bytes enciphered = dbimage::Build(older);
         OffsetReader reader;
+        std::size_t offset = kDBFirstItemOffset;
         for (const Item& item : items) {
-            reader.offsets.push_back(bytes.size());
-            const Bytes one = dbimage::BuildItem(item, ByteOrder::Big, kOlderVersion);
-            bytes.insert(bytes.end(), one.begin(), one.end());
+            reader.offsets.push_back(offset);
+            const std::size_t body = offset + dbimage::HeaderSize(kOlderVersion);
+            if (!password.empty())
+                std::copy(enciphered.begin() + std::ptrdiff_t(body),
+                    enciphered.begin() + std::ptrdiff_t(body + item.BodySize()), bytes.begin() + std::ptrdiff_t(body));
+            offset = body + item.BodySize();
         }
         if (cutAt != 0)
             bytes.resize(cutAt);
@@ -200,14 +221,42 @@ TEST_F(OldImportTest, TheRealReaderLeavesOnlyTheUnfiledEntriesAndTakesTheAppInfo
 {
     writeDatabase({dbimage::Record(7, {"mine"})});
     start();
-    writeOlderFile({olderCategory(kCategoryUIDText, "Home")});
+    writeOlderFile({olderCategory(kCategoryUIDText, "Home")}, 0, {}, "Old Icons");
+    const Bytes icons(100, 0x5A);
+    ASSERT_TRUE(dbimage::WriteFileBytes(homePath(QStringLiteral("old/Old Icons.pdb")).toStdString(), icons));
     ASSERT_EQ(wrapper().importFromOldDB(QString::fromStdString(oldPath())), 0);
+    const std::string folder = std::filesystem::path(databasePath().toStdString()).parent_path().string();
+    EXPECT_EQ(dbimage::ReadFileBytes(folder + "/Old Icons.pdb"), icons);
     EXPECT_EQ(names(Access::categories(wrapper())), QStringList{LocalizedNames::unfiled()});
     EXPECT_EQ(names(Access::types(wrapper())), QStringList{LocalizedNames::unfiled()});
     EXPECT_TRUE(Access::items(wrapper()).isEmpty());
     const DBAppInfoRecord* info = Access::database(wrapper())->GetAppInfo();
     ASSERT_NE(info, nullptr);
     EXPECT_EQ(+info->reserved3, 0xABCDEF01u);
+}
+
+TEST_F(OldImportTest, OnAProtectedDatabaseTheBodiesAreReadWithItsKey)
+{
+    const std::string password = "s3cret pass";
+    dbimage::Image current;
+    current.password = password;
+    current.items = {dbimage::Record(7, {"mine"})};
+    writeDatabase(current);
+    ASSERT_TRUE(start().decryptWrapperWithPassword(QString::fromStdString(password)));
+    const OffsetReader reader =
+        writeOlderFile({olderCategory(kCategoryUIDText, "Home"),
+                           olderRecord(5, kTypeUIDText, {"secret title", "", "", "", "", "", "n"})},
+            0, password);
+    ASSERT_EQ(import(reader), 0);
+    const QVariantList items = Access::items(wrapper());
+    ASSERT_EQ(items.size(), 1);
+    EXPECT_EQ(items[0].toMap().value(fieldKey(0)).toString(), "secret title");
+    EXPECT_EQ(items[0].toMap().value(kRecordNote).toString(), "n");
+
+    start();
+    ASSERT_TRUE(wrapper().decryptWrapperWithPassword(QString::fromStdString(password)));
+    ASSERT_EQ(Access::items(wrapper()).size(), 1);
+    EXPECT_EQ(Access::items(wrapper())[0].toMap().value(fieldKey(0)).toString(), "secret title");
 }
 
 TEST_F(OldImportTest, AnOlderFileThatIsNoVersion5DatabaseChangesNothing)
