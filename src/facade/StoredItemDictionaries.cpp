@@ -3,6 +3,8 @@
 #include "model/TessarExtendedString.h"
 #include "portable/ItemUID.h"
 
+#include <QDateTime>
+
 #include <algorithm>
 #include <cstring>
 
@@ -74,6 +76,11 @@ QString noteForStorage(QString note)
 {
     note.replace(QLatin1Char('\n'), QLatin1Char('\r'));
     return note;
+}
+
+QString modificationDateNow()
+{
+    return QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + QStringLiteral(" +0000");
 }
 
 QVariantMap fieldDescriptor(const QString& label, bool masked)

@@ -27,6 +27,9 @@ std::uint64_t uidKey(const std::uint8_t* uid);
 QString noteFromStored(QString note);
 QString noteForStorage(QString note);
 
+// The current time as records show it in "Field 10", in UTC.
+QString modificationDateNow();
+
 // {"Field_Name": label, "Mask": masked}.
 QVariantMap fieldDescriptor(const QString& label, bool masked);
 

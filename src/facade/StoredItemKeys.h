@@ -53,6 +53,10 @@ inline const QString kFieldMask = QStringLiteral("Mask");
 inline const QString kDateModLabel = QStringLiteral("Date Mod");
 // A type item of an older file keeps its check value in the reserved field.
 inline const QString kOldRecordCRC = QStringLiteral("OldRecCRC");
+// The values an item of an older file carries over to its new item while it is imported.
+inline const QString kOldRecordFields = QStringLiteral("OldRecordFields");
+inline const QString kOldRecordFlags = QStringLiteral("OldRecordFlags");
+inline const QString kOldPalmUID = QStringLiteral("OldPalmUID");
 
 // The ten fields of a record and of a type.
 inline constexpr int kFieldCount = 10;

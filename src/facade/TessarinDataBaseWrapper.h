@@ -6,6 +6,7 @@
 #include "facade/RecordList.h"
 #include "facade/RecordPositionSet.h"
 #include "model/TKUserDefaults.h"
+#include "portable/DatabaseStatus.h"
 
 #include <QColor>
 #include <QDate>
@@ -125,6 +126,18 @@ public:
     static QVariantList removedNullFromArray(const QVariantList& array);
     // A copy of the record list: item index k is the k-th record.
     QVariantList mItems() const;
+
+    // --- Import of an older (version-5) database file (OldImport.cpp) ---
+    // The reader of an older file's items: given the image, its size and a position from 0, kDBNoErr and the item
+    // at that position (lying inside the image), or another status past the last one. Both passes of an import ask
+    // it for the same items, which must be the same memory: the first pass converts headers in place.
+    using OldItemReader =
+        std::function<DatabaseStatus(const std::uint8_t* image, std::size_t size, std::uint16_t, DBRecord** item)>;
+    // Replaces the open database's contents by the older file's: its AppInfo block and icon file, then its
+    // categories and types, then its records, then the Unfiled category and type. Answers 0; 3, changing nothing,
+    // when the older file cannot be read or is no version-5 database, or no database is open for writing.
+    int importFromOldDB(const QString& path);
+    int importFromOldDB(const QString& path, const OldItemReader& reader);
 
     // --- The file object, for the import and export codecs (Opening.cpp) ---
     // Runs `work(CTessarinDatabase&)` on the open file object under the facade's lock and answers what it answers,
@@ -918,6 +931,17 @@ private:
     void readCatgoryrecord(DBRecord* item);
     // Fills the dictionary with the keys of a type item of an older database file.
     void createDictFromTypeRecord(DBRecord* item, QVariantMap& dictionary);
+    // The two passes of the import over one older item (host order after the first), and their steps. The item
+    // lies in memory the import checked: its body length is cut to what lies in the image.
+    void createCatgoryandTypeFromOldRecord(DBRecord* item);
+    void createRecorFromOldRecord(DBRecord* item);
+    void crateDictFromOldCategoryRecord(DBRecord* item, QVariantMap& dictionary);
+    // Stores the category of the working dictionary and lists it: 0, or 7 when it could not be stored.
+    int createRecordFromOldRec(const QVariantMap& dictionary);
+    // Writes the carried values of the working dictionary into the stored item.
+    static void addPropertiesOfOldRec(DBRecord* stored, const QVariantMap& dictionary);
+    // Builds the record dictionary of the older record and stores it; the stored item, or none.
+    DBRecord* createDictFromOldDBRecord(DBRecord* item, QVariantMap& dictionary);
     // Stores the record dictionary as a new item, in place of `oldRecord` or appended when that is none, and
     // writes the ids it generates ("UID", "RecordUniqueID", "PalmUID", "RecordViewedCounter") into the dictionary.
     // A "UID" that is not 16 hexadecimal digits is replaced by a new one, as a missing one is.

@@ -298,6 +298,8 @@ public:
     // table is left as it is. kDBVersionErr for any image that is not version 5, kDBChainErr for one shorter than
     // a marker and an AppInfo block; nothing changed in either case.
     [[nodiscard]] OSErr UpgradeAppInfo5To6(const std::uint8_t* image, std::size_t size);
+    // The checks UpgradeAppInfo5To6 makes first: kDBNoErr for a version-5 image, else its answer.
+    [[nodiscard]] static OSErr CheckVersion5Image(const std::uint8_t* image, std::size_t size);
     // Copies the external icon file named in the AppInfo block from the older file's folder into this database's
     // folder (replacing one of that name) and loads it. kDBNoErr also when no icon file is named; kDBFileNotFoundErr
     // when the database folder or the icon file does not exist; kFileBadNameErr for a name that is not a plain file

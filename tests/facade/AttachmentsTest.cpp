@@ -1,6 +1,7 @@
 #include "RecordsFixture.h"
 
 #include "facade/AttachmentFiles.h"
+#include "model/TSNRecord.h"
 #include "portable/CTSNFileEncrypter.h"
 
 #include <QDir>
@@ -101,6 +102,20 @@ TEST_F(AttachmentsTest, FileNamesAreTheLowerCaseHexadecimalRecordNumber)
     for (const QString& bad : {QString(), QStringLiteral(".."), QStringLiteral("a/b"), QStringLiteral("../ff")})
         EXPECT_TRUE(wrapper().completePathToAttachmentsWithRecordUID(bad).isNull()) << bad.toStdString();
     EXPECT_TRUE(wrapper().completePathToAttachment(0).isNull()) << "no record at the index";
+}
+
+TEST_F(AttachmentsTest, RecordObjectsDeleteTheFileTheSharedFacadeNames)
+{
+    const qsizetype index = addWithFile(QStringLiteral("Scan"), source(QStringLiteral("scan.txt"), kThirteenBytes));
+    ASSERT_TRUE(QFileInfo::exists(fileOf(index)));
+    TessarinDataBaseWrapper::setSharedTessarinDataBaseWrapperForTesting(&wrapper());
+    // The first use of the shared facade installs the model's path hook.
+    (void)TessarinDataBaseWrapper::SharedTessarinDataBaseWrapper();
+    const auto record = TSNRecord::recordFromInfo(item(index));
+    record->deleteAttachmentAndSave();
+    TessarinDataBaseWrapper::setSharedTessarinDataBaseWrapperForTesting(nullptr);
+    EXPECT_FALSE(QFileInfo::exists(fileOf(index)));
+    EXPECT_EQ(*record->mFlags() & 0x08, 0x08);
 }
 
 TEST_F(AttachmentsTest, AddReplaceAndRemoveThroughTheRecordOperations)

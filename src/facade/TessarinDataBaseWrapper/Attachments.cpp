@@ -28,6 +28,8 @@
 
 namespace {
 
+using StoredItemDictionaries::modificationDateNow;
+
 // Body strings of a record.
 constexpr int kDateString = 9;
 constexpr int kAttachmentNameString = 11;
@@ -93,12 +95,6 @@ bool writeAttachmentFile(const QString& file, const QString& folder, const QByte
     if (file.isEmpty() || (QFileInfo(file).isSymLink() && !removeEntry(file)))
         return false;
     return SafePath::isStrictlyInside(file, folder) && AtomicFile::write(file, data);
-}
-
-// The current time as records show it in "Field 10", in UTC.
-QString modificationDateNow()
-{
-    return QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + QStringLiteral(" +0000");
 }
 
 } // namespace

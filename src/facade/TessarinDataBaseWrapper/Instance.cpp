@@ -1,6 +1,7 @@
 #include "facade/TessarinDataBaseWrapper.h"
 
 #include "facade/UserPreferenceKeys.h"
+#include "model/AttachmentPathHook.h"
 #include "model/DefaultLocations.h"
 #include "model/TKUserDefaults.h"
 #include "platform/ReachabilityMonitor.h"
@@ -14,6 +15,26 @@
 namespace {
 
 std::atomic<TessarinDataBaseWrapper*> gSharedForTesting{nullptr};
+
+// The record objects of the model find attachment files through the shared facade, whichever instance that is
+// when they ask.
+class SharedAttachmentPaths : public AttachmentPathHook {
+public:
+    QString completePathToAttachmentsWithRecordUID(const QString& id) override
+    {
+        return TessarinDataBaseWrapper::SharedTessarinDataBaseWrapper().completePathToAttachmentsWithRecordUID(id);
+    }
+};
+
+void installModelHooks()
+{
+    static SharedAttachmentPaths paths;
+    static const bool installed = [] {
+        setAttachmentPathHook(&paths);
+        return true;
+    }();
+    (void)installed;
+}
 
 } // namespace
 
@@ -44,6 +65,7 @@ TessarinDataBaseWrapper::~TessarinDataBaseWrapper()
 
 TessarinDataBaseWrapper& TessarinDataBaseWrapper::SharedTessarinDataBaseWrapper()
 {
+    installModelHooks();
     if (TessarinDataBaseWrapper* wrapper = gSharedForTesting.load())
         return *wrapper;
     // Never destroyed: worker threads may still reach it while the process ends.

@@ -89,7 +89,7 @@ OSErr CTessarinDatabase::OpenOldFile(const std::string& path, UniqueHandle* imag
     return kDBNoErr;
 }
 
-OSErr CTessarinDatabase::UpgradeAppInfo5To6(const std::uint8_t* image, std::size_t size)
+OSErr CTessarinDatabase::CheckVersion5Image(const std::uint8_t* image, std::size_t size)
 {
     // The marker and the AppInfo block must be there before anything is read.
     if (!image || size < kDBFirstItemOffset)
@@ -99,6 +99,13 @@ OSErr CTessarinDatabase::UpgradeAppInfo5To6(const std::uint8_t* image, std::size
     if ((marker != kDBMarker && marker != kDBMarkerOlder)
         || image[kDBMarkerSize + offsetof(DBAppInfoRecord, version)] != 5)
         return kDBVersionErr;
+    return kDBNoErr;
+}
+
+OSErr CTessarinDatabase::UpgradeAppInfo5To6(const std::uint8_t* image, std::size_t size)
+{
+    if (const OSErr checked = CheckVersion5Image(image, size); checked != kDBNoErr)
+        return checked;
 
     DBAppInfoRecord block{};
     UpgradedAppInfo(image + kDBMarkerSize, &block);

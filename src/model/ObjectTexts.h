@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+
+#include <optional>
+
+// Small conversions shared by the record, type and category objects.
+namespace ObjectTexts {
+
+// The text without leading and trailing spaces and tabs; a null text stays null.
+QString trimmedOfSpacesAndTabs(const QString& text);
+// The dictionary's value as text, null when the key is missing.
+QString textOrNull(const QVariantMap& dictionary, const QString& key);
+// The dictionary's value as a whole number, none when the key is missing.
+std::optional<qint64> numberOrNone(const QVariantMap& dictionary, const QString& key);
+// The system clock, seconds since 1970.
+double systemTimestamp();
+
+} // namespace ObjectTexts
