@@ -696,6 +696,17 @@ public:
     // Tests: how long after a removal with cloud synchronisation the download starts (1000 ms).
     static void setCloudDownloadDelayForTesting(int milliseconds);
 
+    // --- Records from synchronised dictionaries (SyncRecords.cpp) ---
+    // Records from the cloud service, exchange files and devices are matched by "RecordUniqueID" against the stored
+    // normal records (local-only records never match), deleted ones included; a live record is preferred to a deleted
+    // one with the same id, which a record deleted here and added again by a peer leaves in the file.
+    static constexpr std::uint32_t kNoRecordIndex = 0xFFFFFFFFu;
+    // The item index of the first record whose "RecordUniqueID" is the id; kNoRecordIndex when none is.
+    std::uint32_t seacrchIndexFroRecordWithDuid(std::uint32_t recordID) const;
+    // Whether a stored record matches the dictionary's "RecordUniqueID" (false without one), or the id.
+    bool doesRecordExist(const QVariantMap& record);
+    bool doesRecordExistWithDUID(std::uint32_t recordID);
+
     // --- Attachments (Attachments.cpp) ---
     // A record may carry one attached file, kept enciphered under a pass key of its own in the current user's
     // attachment folder ("Files" beside the database file, AttachmentFiles.h); the file's name and the pass key are
@@ -1030,6 +1041,11 @@ private:
     QString numberedBackupPath(
         const QString& name, FacadeResult* returnCode, const QString& extension, int lastNumber, bool folderPerFile);
     bool writeRemindersFile(const QVariantMap& reminders) const;
+
+    // --- Records from synchronised dictionaries (SyncRecords.cpp) ---
+    // The stored normal record with the id: deleted ones too (a live one first), or only the live one.
+    DBRecord* recordWithUDID(std::uint32_t recordID) const;
+    DBRecord* recordForID(std::uint32_t recordID) const;
 
     // --- Attachments (Attachments.cpp) ---
     // Whether the stored record's attachment name is not empty, and one of its strings, read from a deciphered copy.

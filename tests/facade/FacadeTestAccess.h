@@ -127,4 +127,9 @@ struct TessarinDataBaseWrapperTestAccess {
         const auto hold = w.lockFacade();
         return w.storedRecordAtIndex(index);
     }
+    static DBRecord* recordWithUDID(const Wrapper& w, std::uint32_t recordID)
+    {
+        const auto hold = w.lockFacade();
+        return w.recordWithUDID(recordID);
+    }
 };
