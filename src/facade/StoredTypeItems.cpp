@@ -9,6 +9,10 @@
 
 #include <QDateTime>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
 namespace StoredTypeItems {
 
 bool isStorableUID(const QString& uid)
@@ -47,6 +51,34 @@ bool writeTypeFields(MemHandle block, const QVariantMap& type, MissingLabel miss
 double now()
 {
     return static_cast<double>(QDateTime::currentMSecsSinceEpoch()) / 1000.0;
+}
+
+Replacement Replacement::synchronised(bool revive)
+{
+    return {true, static_cast<std::uint8_t>(revive ? ~kDBAttrDeleted : 0xFF), Stamp::Synchronised, true};
+}
+
+void insertBeforeUnfiled(QVariantList& list, const QVariantMap& entry)
+{
+    if (list.isEmpty())
+        list.append(entry);
+    else
+        list.insert(list.size() - 1, entry);
+}
+
+double finiteTimestamp(const QVariant& value)
+{
+    bool isNumber = false;
+    const double seconds = value.toDouble(&isNumber);
+    return isNumber && std::isfinite(seconds) ? seconds : 0.0;
+}
+
+double wholeSecondsTimestamp(const QVariant& value)
+{
+    // Beyond 64-bit seconds a time stamp means nothing; it is held at the ends rather than wrapped.
+    constexpr double kLimit = 9.2233720368547748e18;
+    const double seconds = std::clamp(finiteTimestamp(value), -kLimit, kLimit);
+    return static_cast<double>(static_cast<std::int64_t>(std::trunc(seconds)));
 }
 
 } // namespace StoredTypeItems

@@ -3,6 +3,7 @@
 #include "portable/MemHandle.h"
 
 #include <QString>
+#include <QVariantList>
 #include <QVariantMap>
 
 #include <cstdint>
@@ -34,5 +35,38 @@ bool writeTypeFields(MemHandle block, const QVariantMap& type, MissingLabel miss
 
 // The current time as item time stamps keep it: seconds since 1970.
 double now();
+
+// Enters a new entry before the Unfiled entry that closes a category or type list.
+void insertBeforeUnfiled(QVariantList& list, const QVariantMap& entry);
+
+// How a replacement reaches the stored category or type and what it takes from where. The editors replace the
+// live item, stamped now; a revival reaches deleted items too and makes them live; synchronisation reaches
+// deleted items, keeps their state and takes time stamp and cloud-sync flag from the dictionary.
+struct Replacement {
+    enum class Stamp {
+        Now,
+        // The dictionary's "timestamp" when it has one, else now.
+        DictionaryWhenGiven,
+        // The dictionary's "timestamp" (0 when absent or not finite); categories keep whole seconds.
+        Synchronised,
+    };
+    bool reachDeleted = false;
+    // The attribute bits taken over from the replaced item; the others are cleared.
+    std::uint8_t keptAttributes = 0xFF;
+    Stamp stamp = Stamp::Now;
+    // The cloud-sync flag is the dictionary's "isSyncedWithCloud" (0 when absent); else a category keeps its
+    // own and a type gets 1.
+    bool flagFromDictionary = false;
+
+    static Replacement editor() { return {}; }
+    static Replacement revival() { return {true, 0, Stamp::DictionaryWhenGiven, false}; }
+    // `revive` clears only the deleted bit.
+    static Replacement synchronised(bool revive);
+};
+
+// A time stamp handed in from outside: its number, or 0 when it is none or not finite.
+double finiteTimestamp(const QVariant& value);
+// The same cut toward zero to whole seconds, as categories keep it (in 64 bits, so later than 2038 stays right).
+double wholeSecondsTimestamp(const QVariant& value);
 
 } // namespace StoredTypeItems

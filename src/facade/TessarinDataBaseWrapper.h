@@ -33,6 +33,9 @@ class CTessarinDatabase;
 class RandomStream;
 class TKIndexSet;
 struct DBRecord;
+namespace StoredTypeItems {
+struct Replacement;
+}
 
 // The one object through which the rest of the application reads and changes the current user's data: the users
 // and their preferences, locations and backup folders, reminders, and the open record database. One instance is
@@ -68,8 +71,8 @@ struct DBRecord;
 // (CustomIcons.cpp). Types and categories: a change to the lists
 // starts in TypeCategoryChanges.cpp, which stores through TypeCategoryStoredItems.cpp (the items in the file);
 // TypeCategoryLookups.cpp answers questions about the lists, TypeCategoryFullLists.cpp reads every stored item,
-// deleted and edited ones included, for synchronisation, and TypeCategoryDefaults.cpp holds the default set and the
-// Unfiled entries.
+// deleted and edited ones included, for synchronisation, TypeCategoryDefaults.cpp holds the default set and the
+// Unfiled entries, and SyncTypesAndCategories.cpp applies dictionaries from the cloud service and peers.
 //
 // Device users (DeviceUsers.cpp), the master password with its hint and keychain copy (Passwords.cpp) and the current
 // user's preferences (UserPreferences.cpp) have files of their own as well.
@@ -232,6 +235,41 @@ public:
     [[nodiscard]] FacadeResult findAndReplaceType(const QVariantMap& type);
     // The same as addUnfiledType.
     void addUnfiledTypeOnLaunch();
+
+    // --- Types and categories from synchronised dictionaries (SyncTypesAndCategories.cpp) ---
+    // Whole category and type dictionaries from the cloud service, an imported exchange file or the merge engine.
+    // They are matched by "UID", which must be an item UID text (16 upper-case hexadecimal digits), reach deleted
+    // items, carry their own "timestamp" and "isSyncedWithCloud" (0 when absent) and start no cloud call. A category
+    // keeps its time stamp in whole seconds; a new item is stamped now. No dictionary, no storable "UID" or no "Name"
+    // where one is needed: BadInput, nothing changed.
+    //
+    // A listed UID is replaced (Success whatever that answered); a new UID whose name is taken: AlreadyExists; else a
+    // new item with the flag, entered before Unfiled, saved. NoNewItem when no item was made or the save failed.
+    [[nodiscard]] FacadeResult addCategoryWithDictionary(const QVariantMap& category, std::uint16_t cloudSyncFlag = 0);
+    // Replaces the category at the position when it has the dictionary's UID: the stored item's cloud-sync flag
+    // becomes 0; an unchanged name keeps the stored item; another entry with the name: AlreadyExists. The entry is
+    // rebuilt from the stored item and the file saved. BadInput for an unknown UID or another entry at the position.
+    [[nodiscard]] FacadeResult replaceCategoryWithDictionary(const QVariantMap& category, qsizetype position);
+    // Rewrite the stored category (deleted ones too) without touching the list or saving; the export form brings a
+    // deleted category back. BadInput for an unknown UID or a replacement identical to the stored item.
+    [[nodiscard]] FacadeResult replaceCatgoryInDBWithDictionary(const QVariantMap& category);
+    [[nodiscard]] FacadeResult replaceCatgoryInDBWithDictionaryForExport(const QVariantMap& category);
+    // Removes the listed category (records to Unfiled, item deleted with the flag 0 and the dictionary's time stamp,
+    // 0 when absent), reads the records again and saves. BadInput when it is not listed or not stored.
+    [[nodiscard]] FacadeResult removeCategoryWithDictionary(const QVariantMap& category);
+    // The stored part of that alone: neither the list nor the file is saved.
+    [[nodiscard]] FacadeResult removeCategoryFromDBFromDictionary(const QVariantMap& category);
+    // As for categories; the list entry of a new type says "isSyncedWithCloud" 0 whatever the stored flag.
+    [[nodiscard]] FacadeResult addTypeWithDictionary(const QVariantMap& type, std::uint16_t cloudSyncFlag = 0);
+    // Replaces the listed type with the UID (its records follow), stored flag 0; AlreadyExists when the name is
+    // another listed type's; BadInput when neither name nor UID is listed.
+    [[nodiscard]] FacadeResult replaceTypeWithDictionary(const QVariantMap& type);
+    // The stored part of that alone (deleted types stay deleted); the records are read again when they changed.
+    [[nodiscard]] FacadeResult replaceTypeInDB(const QVariantMap& type);
+    // Removes the listed type as removeCategoryWithDictionary does. A type stored but not listed is removed as the
+    // editor removes it (flag 1, now) and answers BadInput without saving.
+    [[nodiscard]] FacadeResult removeTypeWithDictionary(const QVariantMap& type);
+    [[nodiscard]] FacadeResult removeTypeFromDBFromDictionary(const QVariantMap& type);
 
     // --- Types and categories: look-ups and searches (TypeCategoryLookups.cpp) ---
     // Sorted by "Name" without regard to letter case; with the flag, without the Unfiled entry.
@@ -671,6 +709,17 @@ public:
     // Tests: how long after a removal with cloud synchronisation the download starts (1000 ms).
     static void setCloudDownloadDelayForTesting(int milliseconds);
 
+    // --- Records from synchronised dictionaries (SyncRecords.cpp) ---
+    // Records from the cloud service, exchange files and devices are matched by "RecordUniqueID" against the stored
+    // normal records (local-only records never match), deleted ones included; a live record is preferred to a deleted
+    // one with the same id, which a record deleted here and added again by a peer leaves in the file.
+    static constexpr std::uint32_t kNoRecordIndex = 0xFFFFFFFFu;
+    // The item index of the first record whose "RecordUniqueID" is the id; kNoRecordIndex when none is.
+    std::uint32_t seacrchIndexFroRecordWithDuid(std::uint32_t recordID) const;
+    // Whether a stored record matches the dictionary's "RecordUniqueID" (false without one), or the id.
+    bool doesRecordExist(const QVariantMap& record);
+    bool doesRecordExistWithDUID(std::uint32_t recordID);
+
     // --- Attachments (Attachments.cpp) ---
     // A record may carry one attached file, kept enciphered under a pass key of its own in the current user's
     // attachment folder ("Files" beside the database file, AttachmentFiles.h); the file's name and the pass key are
@@ -964,15 +1013,18 @@ private:
     DBRecord* giveRecordNumber(DBRecord* item);
 
     // --- Types and categories (TypeCategoryStoredItems.cpp, TypeCategoryFullLists.cpp) ---
-    // Replace the stored category / type with the UID by the dictionary: the live one, or with `revive` the one
-    // deleted or not, which is live afterwards and takes the dictionary's time stamp when it has one.
-    [[nodiscard]] FacadeResult replaceStoredCategory(const QVariantMap& category, const QString& uid, bool revive);
+    // Replace the stored category / type with the UID by the dictionary, as the options say.
+    [[nodiscard]] FacadeResult replaceStoredCategory(
+        const QVariantMap& category, const QString& uid, const StoredTypeItems::Replacement& options);
     // The type's records are changed when its icon, mask or labels changed; `recordsChanged` then asks the caller to
     // read them again once the type list holds the new entry.
     [[nodiscard]] FacadeResult replaceStoredType(
-        const QVariantMap& type, const QString& uid, bool revive, bool* recordsChanged);
-    // Moves the records of the live category or type (by kind) to Unfiled and marks its item deleted.
-    [[nodiscard]] FacadeResult removeStoredEntry(const QString& uid, std::uint8_t kind);
+        const QVariantMap& type, const QString& uid, const StoredTypeItems::Replacement& options, bool* recordsChanged);
+    // Moves the records of the category or type (by kind) to Unfiled and marks its item deleted. The editors reach
+    // the live item and stamp it now with the cloud-sync flag 1; a removal from synchronisation (`syncedTimestamp`)
+    // reaches deleted items too and leaves the flag 0 and that time stamp.
+    [[nodiscard]] FacadeResult removeStoredEntry(
+        const QString& uid, std::uint8_t kind, std::optional<double> syncedTimestamp = std::nullopt);
     // The dictionary of a stored category / type as the list readers build it; the lists stay as they are.
     QVariantMap storedCategoryDictionary(DBRecord* item);
     QVariantMap storedTypeDictionary(DBRecord* item);
@@ -1013,6 +1065,11 @@ private:
     QString numberedBackupPath(
         const QString& name, FacadeResult* returnCode, const QString& extension, int lastNumber, bool folderPerFile);
     bool writeRemindersFile(const QVariantMap& reminders) const;
+
+    // --- Records from synchronised dictionaries (SyncRecords.cpp) ---
+    // The stored normal record with the id: deleted ones too (a live one first), or only the live one.
+    DBRecord* recordWithUDID(std::uint32_t recordID) const;
+    DBRecord* recordForID(std::uint32_t recordID) const;
 
     // --- Attachments (Attachments.cpp) ---
     // Whether the stored record's attachment name is not empty, and one of its strings, read from a deciphered copy.

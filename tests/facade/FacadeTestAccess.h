@@ -30,6 +30,11 @@ struct TessarinDataBaseWrapperTestAccess {
         const auto hold = w.lockFacade();
         return w.m_types;
     }
+    static void setTypes(Wrapper& w, const QVariantList& types)
+    {
+        const auto hold = w.lockFacade();
+        w.m_types = types;
+    }
     static QVariantList items(const Wrapper& w)
     {
         const auto hold = w.lockFacade();
@@ -121,5 +126,10 @@ struct TessarinDataBaseWrapperTestAccess {
     {
         const auto hold = w.lockFacade();
         return w.storedRecordAtIndex(index);
+    }
+    static DBRecord* recordWithUDID(const Wrapper& w, std::uint32_t recordID)
+    {
+        const auto hold = w.lockFacade();
+        return w.recordWithUDID(recordID);
     }
 };

@@ -3,11 +3,13 @@
 #include "facade/CloudHooks.h"
 #include "facade/StoredItemDictionaries.h"
 #include "facade/StoredItemKeys.h"
+#include "facade/StoredTypeItems.h"
 #include "portable/CTessarinDatabase.h"
 #include "portable/ItemUID.h"
 
 using StoredItemDictionaries::uidFromText;
 using StoredItemDictionaries::uidText;
+using StoredTypeItems::insertBeforeUnfiled;
 
 namespace {
 
@@ -33,15 +35,6 @@ bool nameTakenByAnother(const QVariantList& list, const QString& name, const QSt
             return true;
     }
     return false;
-}
-
-// New entries stand before the Unfiled entry that closes the list.
-void insertBeforeUnfiled(QVariantList& list, const QVariantMap& entry)
-{
-    if (list.isEmpty())
-        list.append(entry);
-    else
-        list.insert(list.size() - 1, entry);
 }
 
 QVariantMap categoryEntry(const QString& uid, const QString& name, double timestamp)
@@ -195,7 +188,9 @@ FacadeResult TessarinDataBaseWrapper::replaceType(const QVariantMap& type, const
     QVariantMap entry = type;
     entry.insert(kItemUID, uid);
     bool recordsChanged = false;
-    if (const FacadeResult code = replaceStoredType(entry, uid, false, &recordsChanged); code != FacadeResult::Success)
+    if (const FacadeResult code =
+            replaceStoredType(entry, uid, StoredTypeItems::Replacement::editor(), &recordsChanged);
+        code != FacadeResult::Success)
         return code;
     m_types[position] = entry;
     // Read after the list holds the new entry, so the records show the type's new name and labels.

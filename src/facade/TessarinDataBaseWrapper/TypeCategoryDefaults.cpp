@@ -3,6 +3,7 @@
 #include "facade/DefaultSet.h"
 #include "facade/StoredItemDictionaries.h"
 #include "facade/StoredItemKeys.h"
+#include "facade/StoredTypeItems.h"
 #include "model/LocalizedNames.h"
 #include "portable/CTessarinDatabase.h"
 
@@ -32,7 +33,7 @@ void TessarinDataBaseWrapper::resetTypeWithID(const QString& uid, const QVariant
         return;
     bool recordsChanged = false;
     // A type the file does not hold is left alone; recordsChanged then stays false.
-    (void)replaceStoredType(defaultDict, uid, true, &recordsChanged);
+    (void)replaceStoredType(defaultDict, uid, StoredTypeItems::Replacement::revival(), &recordsChanged);
     readAllTypesFromDB();
     addUnfiledType();
     // Read after the list holds the type again, so the records show its name and labels.

@@ -12,14 +12,14 @@
 #include <vector>
 
 using StoredItemDictionaries::uidFromText;
+using StoredTypeItems::Replacement;
 
 namespace {
 
-// Copies what a replacement keeps from the item it replaces. The attribute flags are copied unless the replacement
-// is to be live whatever the old item was.
-void takeOver(DBRecord* item, const DBRecord* stored, bool keepAttributes)
+// Copies what a replacement keeps from the item it replaces: the attribute bits the options keep, and the ids.
+void takeOver(DBRecord* item, const DBRecord* stored, std::uint8_t keptAttributes)
 {
-    item->attributes = keepAttributes ? stored->attributes : 0;
+    item->attributes = stored->attributes & keptAttributes;
     item->palmUID = stored->palmUID;
     item->reserved = stored->reserved;
     std::memcpy(item->uid, stored->uid, sizeof item->uid);
@@ -28,13 +28,31 @@ void takeOver(DBRecord* item, const DBRecord* stored, bool keepAttributes)
     item->ReserveFlagThird = stored->ReserveFlagThird;
 }
 
-// A stored replacement's time stamp: the dictionary's when it has one (replacements that bring an entry back as it
-// was elsewhere), else now.
-double replacementTimestamp(const QVariantMap& dictionary, bool fromDictionary)
+// A stored replacement's time stamp as the options ask for it.
+double replacementTimestamp(const QVariantMap& dictionary, Replacement::Stamp stamp, std::uint8_t kind)
 {
-    if (fromDictionary && dictionary.contains(kItemTimestamp))
-        return dictionary.value(kItemTimestamp).toDouble();
-    return StoredTypeItems::now();
+    switch (stamp) {
+    case Replacement::Stamp::Now:
+        return StoredTypeItems::now();
+    case Replacement::Stamp::DictionaryWhenGiven:
+        return dictionary.contains(kItemTimestamp) ? dictionary.value(kItemTimestamp).toDouble()
+                                                   : StoredTypeItems::now();
+    case Replacement::Stamp::Synchronised:
+        break;
+    }
+    const QVariant value = dictionary.value(kItemTimestamp);
+    return kind == kDBKindCategory ? StoredTypeItems::wholeSecondsTimestamp(value)
+                                   : StoredTypeItems::finiteTimestamp(value);
+}
+
+// The stored category or type with the UID, deleted ones too when the options reach them.
+bool findStoredEntry(
+    const CTessarinDatabase& database, std::uint8_t kind, const UID id, bool reachDeleted, DBRecord** stored)
+{
+    if (kind == kDBKindCategory)
+        return reachDeleted ? database.GetCategoryByIDWithDeletedCats(id, stored)
+                            : database.GetCategoryByID(id, stored);
+    return reachDeleted ? database.GetTypeByIDFromDBWithDeletedTypes(id, stored) : database.GetTypeByID(id, stored);
 }
 
 } // namespace
@@ -94,14 +112,14 @@ DBRecord* TessarinDataBaseWrapper::createNewTypeFromDict(const QVariantMap& type
 FacadeResult TessarinDataBaseWrapper::replaceCatgoryInDB(const QString& name, const QString& uid)
 {
     const Guard hold = lockFacade();
-    return replaceStoredCategory(QVariantMap{{kItemName, name}}, uid, false);
+    return replaceStoredCategory(QVariantMap{{kItemName, name}}, uid, Replacement::editor());
 }
 
 FacadeResult TessarinDataBaseWrapper::replaceTypeInDB(const QVariantMap& type, const QString& uid)
 {
     const Guard hold = lockFacade();
     bool recordsChanged = false;
-    const FacadeResult code = replaceStoredType(type, uid, false, &recordsChanged);
+    const FacadeResult code = replaceStoredType(type, uid, Replacement::editor(), &recordsChanged);
     if (recordsChanged)
         reloadRecordsFromDB();
     return code;
@@ -110,21 +128,21 @@ FacadeResult TessarinDataBaseWrapper::replaceTypeInDB(const QVariantMap& type, c
 FacadeResult TessarinDataBaseWrapper::replaceCatgoryInDBWithoutDeleted(const QVariantMap& category, const QString& uid)
 {
     const Guard hold = lockFacade();
-    return replaceStoredCategory(category, uid, true);
+    return replaceStoredCategory(category, uid, Replacement::revival());
 }
 
 FacadeResult TessarinDataBaseWrapper::replaceTypeInDBWithoutDeleted(const QVariantMap& type, const QString& uid)
 {
     const Guard hold = lockFacade();
     bool recordsChanged = false;
-    const FacadeResult code = replaceStoredType(type, uid, true, &recordsChanged);
+    const FacadeResult code = replaceStoredType(type, uid, Replacement::revival(), &recordsChanged);
     if (recordsChanged)
         reloadRecordsFromDB();
     return code;
 }
 
 FacadeResult TessarinDataBaseWrapper::replaceStoredCategory(
-    const QVariantMap& category, const QString& uid, bool revive)
+    const QVariantMap& category, const QString& uid, const Replacement& options)
 {
     CTessarinDatabase* database = writableDatabase();
     if (!database)
@@ -135,23 +153,24 @@ FacadeResult TessarinDataBaseWrapper::replaceStoredCategory(
     UID id;
     uidFromText(uid, id);
     DBRecord* stored = nullptr;
-    const bool found =
-        revive ? database->GetCategoryByIDWithDeletedCats(id, &stored) : database->GetCategoryByID(id, &stored);
+    const bool found = findStoredEntry(*database, kDBKindCategory, id, options.reachDeleted, &stored);
     const QString name = category.value(kItemName).toString();
     if (!found || name.isEmpty() || !StoredTypeItems::writeString(block.get(), 0, name))
         return FacadeResult::BadInput;
     {
         const LockedHandle header(block.get());
         DBRecord* item = header.as<DBRecord>();
-        takeOver(item, stored, !revive);
-        item->cloudSync = stored->cloudSync;
-        item->timestamp = replacementTimestamp(category, revive);
+        takeOver(item, stored, options.keptAttributes);
+        item->cloudSync = options.flagFromDictionary
+            ? static_cast<std::uint16_t>(category.value(kItemIsSyncedWithCloud).toUInt())
+            : stored->cloudSync;
+        item->timestamp = replacementTimestamp(category, options.stamp, kDBKindCategory);
     }
     return database->StoreRecord(stored, std::move(block), true) ? FacadeResult::Success : FacadeResult::BadInput;
 }
 
 FacadeResult TessarinDataBaseWrapper::replaceStoredType(
-    const QVariantMap& type, const QString& uid, bool revive, bool* recordsChanged)
+    const QVariantMap& type, const QString& uid, const Replacement& options, bool* recordsChanged)
 {
     *recordsChanged = false;
     CTessarinDatabase* database = writableDatabase();
@@ -163,8 +182,7 @@ FacadeResult TessarinDataBaseWrapper::replaceStoredType(
     UID id;
     uidFromText(uid, id);
     DBRecord* stored = nullptr;
-    const bool found =
-        revive ? database->GetTypeByIDFromDBWithDeletedTypes(id, &stored) : database->GetTypeByID(id, &stored);
+    const bool found = findStoredEntry(*database, kDBKindType, id, options.reachDeleted, &stored);
     const QString name = type.value(kItemName).toString();
     // A type whose labels could not all be written is not stored: its records would lose their labels.
     if (!found || name.isEmpty() || !StoredTypeItems::writeString(block.get(), 0, name)
@@ -173,9 +191,10 @@ FacadeResult TessarinDataBaseWrapper::replaceStoredType(
     {
         const LockedHandle header(block.get());
         DBRecord* item = header.as<DBRecord>();
-        takeOver(item, stored, !revive);
-        item->cloudSync = 1;
-        item->timestamp = replacementTimestamp(type, revive);
+        takeOver(item, stored, options.keptAttributes);
+        item->cloudSync =
+            options.flagFromDictionary ? static_cast<std::uint16_t>(type.value(kItemIsSyncedWithCloud).toUInt()) : 1;
+        item->timestamp = replacementTimestamp(type, options.stamp, kDBKindType);
     }
 
     bool iconChanged = false;
@@ -207,7 +226,8 @@ FacadeResult TessarinDataBaseWrapper::removeTypeFromDB(const QString& uid)
     return removeStoredEntry(uid, kDBKindType);
 }
 
-FacadeResult TessarinDataBaseWrapper::removeStoredEntry(const QString& uid, std::uint8_t kind)
+FacadeResult TessarinDataBaseWrapper::removeStoredEntry(
+    const QString& uid, std::uint8_t kind, std::optional<double> syncedTimestamp)
 {
     CTessarinDatabase* database = writableDatabase();
     if (!database)
@@ -215,15 +235,14 @@ FacadeResult TessarinDataBaseWrapper::removeStoredEntry(const QString& uid, std:
     UID id;
     uidFromText(uid, id);
     DBRecord* stored = nullptr;
-    const bool found =
-        kind == kDBKindCategory ? database->GetCategoryByID(id, &stored) : database->GetTypeByID(id, &stored);
-    if (!found)
+    if (!findStoredEntry(*database, kind, id, syncedTimestamp.has_value(), &stored))
         return FacadeResult::BadInput;
     DBRecord* item = database->MakeRecordChangeable(stored);
     if (!item)
         return FacadeResult::BadInput;
-    item->timestamp = StoredTypeItems::now();
-    item->cloudSync = 1;
+    // A removal that came from the cloud service or a peer is not sent back.
+    item->timestamp = syncedTimestamp ? *syncedTimestamp : StoredTypeItems::now();
+    item->cloudSync = syncedTimestamp ? 0 : 1;
     // Moving changes record items only, so the pointer to this item stays valid. The move only edits items in
     // memory and always answers NoError; a record it cannot change keeps its old category or type.
     if (kind == kDBKindCategory)

@@ -1,0 +1,243 @@
+#include "facade/TessarinDataBaseWrapper.h"
+
+#include "facade/StoredItemDictionaries.h"
+#include "facade/StoredItemKeys.h"
+#include "facade/StoredTypeItems.h"
+#include "portable/CTessarinDatabase.h"
+#include "portable/ItemUID.h"
+
+using StoredItemDictionaries::uidFromText;
+using StoredItemDictionaries::uidText;
+using StoredTypeItems::insertBeforeUnfiled;
+using StoredTypeItems::isStorableUID;
+
+namespace {
+
+QString uidOf(const QVariantMap& dictionary)
+{
+    return dictionary.value(kItemUID).toString();
+}
+
+QString nameOf(const QVariantMap& dictionary)
+{
+    return dictionary.value(kItemName).toString();
+}
+
+// What arrives from a peer names an item UID and, where an item is to be made or renamed, a name.
+bool isUsable(const QVariantMap& dictionary, bool needsName)
+{
+    return isStorableUID(uidOf(dictionary)) && (!needsName || !nameOf(dictionary).isEmpty());
+}
+
+qsizetype positionOfUID(const QVariantList& list, const QString& uid)
+{
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        if (uidOf(list.at(i).toMap()) == uid)
+            return i;
+    }
+    return -1;
+}
+
+bool nameTakenByAnother(const QVariantList& list, const QString& name, const QString& uid)
+{
+    for (const QVariant& value : list) {
+        const QVariantMap entry = value.toMap();
+        if (nameOf(entry) == name && uidOf(entry) != uid)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+FacadeResult TessarinDataBaseWrapper::addCategoryWithDictionary(
+    const QVariantMap& category, std::uint16_t cloudSyncFlag)
+{
+    const Guard hold = lockFacade();
+    if (!isUsable(category, true))
+        return FacadeResult::BadInput;
+    const QString uid = uidOf(category);
+    if (const qsizetype position = positionOfUID(m_categories, uid); position != -1) {
+        (void)replaceCategoryWithDictionary(category, position);
+        return FacadeResult::Success;
+    }
+    const QString name = nameOf(category);
+    if (searchForDuplicateInCatgory(name) != -1)
+        return FacadeResult::AlreadyExists;
+    DBRecord* item = createNewCategory(name, uid);
+    if (!item)
+        return FacadeResult::NoNewItem;
+    item->cloudSync = cloudSyncFlag;
+    insertBeforeUnfiled(m_categories,
+        QVariantMap{{kItemUID, uid}, {kItemName, name}, {kItemTimestamp, double(item->timestamp)},
+            {kItemIsSyncedWithCloud, cloudSyncFlag}});
+    return saveToDataBase() == FacadeResult::Success ? FacadeResult::Success : FacadeResult::NoNewItem;
+}
+
+FacadeResult TessarinDataBaseWrapper::replaceCategoryWithDictionary(const QVariantMap& category, qsizetype position)
+{
+    const Guard hold = lockFacade();
+    CTessarinDatabase* database = writableDatabase();
+    if (!database || !isUsable(category, true) || position < 0 || position >= m_categories.size())
+        return FacadeResult::BadInput;
+    const QString uid = uidOf(category);
+    UID id;
+    uidFromText(uid, id);
+    DBRecord* stored = nullptr;
+    // The look-up marks the item as known to the peer (cloud-sync flag 0), whatever follows.
+    if (!database->GetCloudSyncCategoryByID(id, &stored))
+        return FacadeResult::BadInput;
+
+    const QVariantMap entry = m_categories.at(position).toMap();
+    const QString name = nameOf(category);
+    if (uidOf(entry) != uid)
+        return nameOf(entry) == name ? FacadeResult::AlreadyExists : FacadeResult::BadInput;
+    // Two categories of one name could not be told apart in the lists.
+    if (nameTakenByAnother(m_categories, name, uid))
+        return FacadeResult::AlreadyExists;
+    if (nameOf(entry) != name) {
+        if (const FacadeResult code = replaceCatgoryInDBWithDictionary(category); code != FacadeResult::Success)
+            return code;
+        showNewNameInRecords(kRecordCategoryUID, kRecordCategory, uid, name);
+    }
+    if (!database->GetCategoryByIDWithDeletedCats(id, &stored))
+        return FacadeResult::BadInput;
+    m_categories[position] = QVariantMap{{kItemUID, uid}, {kItemName, name},
+        {kItemTimestamp, double(stored->timestamp)}, {kItemIsSyncedWithCloud, unsigned(stored->cloudSync)}};
+    return saveToDataBase() == FacadeResult::Success ? FacadeResult::Success : FacadeResult::NoNewItem;
+}
+
+FacadeResult TessarinDataBaseWrapper::replaceCatgoryInDBWithDictionary(const QVariantMap& category)
+{
+    const Guard hold = lockFacade();
+    if (!isUsable(category, true))
+        return FacadeResult::BadInput;
+    return replaceStoredCategory(category, uidOf(category), StoredTypeItems::Replacement::synchronised(false));
+}
+
+FacadeResult TessarinDataBaseWrapper::replaceCatgoryInDBWithDictionaryForExport(const QVariantMap& category)
+{
+    const Guard hold = lockFacade();
+    if (!isUsable(category, true))
+        return FacadeResult::BadInput;
+    return replaceStoredCategory(category, uidOf(category), StoredTypeItems::Replacement::synchronised(true));
+}
+
+FacadeResult TessarinDataBaseWrapper::removeCategoryWithDictionary(const QVariantMap& category)
+{
+    const Guard hold = lockFacade();
+    if (!isUsable(category, false))
+        return FacadeResult::BadInput;
+    const qsizetype position = positionOfUID(m_categories, uidOf(category));
+    FacadeResult code = FacadeResult::BadInput;
+    if (position != -1) {
+        code = removeCategoryFromDBFromDictionary(category);
+        if (code == FacadeResult::Success) {
+            m_categories.removeAt(position);
+            reloadRecordsFromDB();
+        }
+    }
+    if (saveToDataBase() != FacadeResult::Success && code == FacadeResult::Success)
+        return FacadeResult::NoNewItem;
+    return code;
+}
+
+FacadeResult TessarinDataBaseWrapper::removeCategoryFromDBFromDictionary(const QVariantMap& category)
+{
+    const Guard hold = lockFacade();
+    if (!isUsable(category, false))
+        return FacadeResult::BadInput;
+    return removeStoredEntry(
+        uidOf(category), kDBKindCategory, StoredTypeItems::finiteTimestamp(category.value(kItemTimestamp)));
+}
+
+FacadeResult TessarinDataBaseWrapper::addTypeWithDictionary(const QVariantMap& type, std::uint16_t cloudSyncFlag)
+{
+    const Guard hold = lockFacade();
+    if (!isUsable(type, true))
+        return FacadeResult::BadInput;
+    if (positionOfUID(m_types, uidOf(type)) != -1) {
+        (void)replaceTypeWithDictionary(type);
+        return FacadeResult::Success;
+    }
+    if (searchForDuplicateEntryInTypesWithUID(nameOf(type), QString()) != -1)
+        return FacadeResult::AlreadyExists;
+    DBRecord* item = createNewTypeFromDict(type, true);
+    if (!item)
+        return FacadeResult::NoNewItem;
+    item->cloudSync = cloudSyncFlag;
+    QVariantMap entry = type;
+    entry.insert(kItemUID, uidText(item->uid));
+    entry.insert(kItemTimestamp, double(item->timestamp));
+    entry.insert(kItemIsSyncedWithCloud, 0);
+    insertBeforeUnfiled(m_types, entry);
+    return saveToDataBase() == FacadeResult::Success ? FacadeResult::Success : FacadeResult::NoNewItem;
+}
+
+FacadeResult TessarinDataBaseWrapper::replaceTypeWithDictionary(const QVariantMap& type)
+{
+    const Guard hold = lockFacade();
+    if (!isUsable(type, true))
+        return FacadeResult::BadInput;
+    const QString uid = uidOf(type);
+    const qsizetype position = searchForDuplicateEntryInTypesWithUID(nameOf(type), uid);
+    if (position == -1)
+        return FacadeResult::BadInput;
+    const QVariantMap entry = m_types.at(position).toMap();
+    if (uidOf(entry) != uid)
+        return nameOf(entry) == nameOf(type) ? FacadeResult::AlreadyExists : FacadeResult::BadInput;
+    if (nameTakenByAnother(m_types, nameOf(type), uid))
+        return FacadeResult::AlreadyExists;
+    QVariantMap replacement = type;
+    replacement.insert(kItemIsSyncedWithCloud, 0);
+    bool recordsChanged = false;
+    if (const FacadeResult code =
+            replaceStoredType(replacement, uid, StoredTypeItems::Replacement::synchronised(false), &recordsChanged);
+        code != FacadeResult::Success)
+        return code;
+    m_types[position] = replacement;
+    // Read after the list holds the new entry, so the records show the type's new name and labels.
+    if (recordsChanged)
+        reloadRecordsFromDB();
+    return saveToDataBase() == FacadeResult::Success ? FacadeResult::Success : FacadeResult::NoNewItem;
+}
+
+FacadeResult TessarinDataBaseWrapper::replaceTypeInDB(const QVariantMap& type)
+{
+    const Guard hold = lockFacade();
+    if (!isUsable(type, true))
+        return FacadeResult::BadInput;
+    bool recordsChanged = false;
+    const FacadeResult code =
+        replaceStoredType(type, uidOf(type), StoredTypeItems::Replacement::synchronised(false), &recordsChanged);
+    if (recordsChanged)
+        reloadRecordsFromDB();
+    return code;
+}
+
+FacadeResult TessarinDataBaseWrapper::removeTypeWithDictionary(const QVariantMap& type)
+{
+    const Guard hold = lockFacade();
+    if (!isUsable(type, false))
+        return FacadeResult::BadInput;
+    const QString uid = uidOf(type);
+    const qsizetype position = positionOfUID(m_types, uid);
+    if (position == -1) {
+        // A type the list does not show is still removed from the file, and the removal sent on.
+        (void)removeTypeFromDB(uid);
+        return FacadeResult::BadInput;
+    }
+    if (const FacadeResult code = removeTypeFromDBFromDictionary(type); code != FacadeResult::Success)
+        return code;
+    m_types.removeAt(position);
+    reloadRecordsFromDB();
+    return saveToDataBase() == FacadeResult::Success ? FacadeResult::Success : FacadeResult::NoNewItem;
+}
+
+FacadeResult TessarinDataBaseWrapper::removeTypeFromDBFromDictionary(const QVariantMap& type)
+{
+    const Guard hold = lockFacade();
+    if (!isUsable(type, false))
+        return FacadeResult::BadInput;
+    return removeStoredEntry(uidOf(type), kDBKindType, StoredTypeItems::finiteTimestamp(type.value(kItemTimestamp)));
+}
