@@ -1050,6 +1050,13 @@ private:
     // The same for a device user at the index, taking the open database along when it lies in the folders being
     // moved (saved and let go first, opened again at its new place). False, moving nothing, when it cannot be let go.
     bool moveDeviceUserFolders(qsizetype index, const QString& newName, const QString& newLocation);
+    // Creates the new device user's database folder below the location and appends the entry: Added, or Refused
+    // when the folder name may not be used.
+    [[nodiscard]] DeviceUserResult addDeviceUserEntry(const QVariantMap& entry, const QString& expandedLocation);
+    // Gives the device user at the index the new name (and, when given, the new stored location), its folders moving
+    // along; Unchanged when the name is the same or the folders could not move.
+    [[nodiscard]] DeviceUserResult renameDeviceUser(
+        qsizetype index, const QString& name, const std::optional<QString>& location);
     // Both password setters: stores the password in the open database first, then (only when that succeeded) the
     // rest; `fromPasswordChange` for the form with a hint dictionary.
     [[nodiscard]] FacadeResult changeMasterPassword(const QString& password, bool fromPasswordChange, bool isStartUp);

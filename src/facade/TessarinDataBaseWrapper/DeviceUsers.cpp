@@ -37,28 +37,41 @@ TessarinDataBaseWrapper::DeviceUserResult TessarinDataBaseWrapper::addiPhoneUser
         } else {
             entry.insert(kiPhoneUserID, id);
         }
-        // The folder the user's database will be opened in.
-        const QString folder = folderIn(expandedLocation(entry, kDataBaseLocation), databaseFolder(entry, name));
-        if (folder.isEmpty())
-            return DeviceUserResult::Refused;
-        createDirectoryRecursivelyAtPath(folder);
-        m_usersArray.append(entry);
-        savePreference();
-        return DeviceUserResult::Added;
+        return addDeviceUserEntry(entry, expandedLocation(entry, kDataBaseLocation));
     }
-
     // The same user in another letter case: the name and the user's folders take the new spelling.
-    const QString storedName = userNameOf(m_usersArray.at(found));
+    return renameDeviceUser(found, name, std::nullopt);
+}
+
+TessarinDataBaseWrapper::DeviceUserResult TessarinDataBaseWrapper::addDeviceUserEntry(
+    const QVariantMap& entry, const QString& expandedLocation)
+{
+    // The folder the user's database will be opened in.
+    const QString folder = folderIn(expandedLocation, databaseFolder(entry, userNameOf(entry)));
+    if (folder.isEmpty())
+        return DeviceUserResult::Refused;
+    createDirectoryRecursivelyAtPath(folder);
+    m_usersArray.append(entry);
+    savePreference();
+    return DeviceUserResult::Added;
+}
+
+TessarinDataBaseWrapper::DeviceUserResult TessarinDataBaseWrapper::renameDeviceUser(
+    qsizetype index, const QString& name, const std::optional<QString>& location)
+{
+    const QString storedName = userNameOf(m_usersArray.at(index));
     if (storedName == name)
         return DeviceUserResult::Unchanged;
-    if (!moveDeviceUserFolders(found, name, QString()))
+    if (!moveDeviceUserFolders(index, name, location ? stringByAddingBasePath(*location) : QString()))
         return DeviceUserResult::Unchanged;
     DeviceUserResult result = DeviceUserResult::Unchanged;
     if (storedName == getCurrentUser()) {
         setDefaultUserName(name);
         result = DeviceUserResult::RenamedCurrentUser;
     }
-    m_usersArray[found].insert(kUserName, name);
+    m_usersArray[index].insert(kUserName, name);
+    if (location)
+        m_usersArray[index].insert(kDataBaseLocation, *location);
     savePreference();
     return result;
 }
@@ -70,37 +83,16 @@ TessarinDataBaseWrapper::DeviceUserResult TessarinDataBaseWrapper::addBlackBerry
     // An entry without a location would put the user's folder in the working folder.
     if (!isAcceptableDeviceUser(name, id) || location.trimmed().isEmpty())
         return DeviceUserResult::Refused;
-    const QString expanded = stringByAddingBasePath(location);
     const qsizetype found = iPhoneUserIndexWithID(id);
     if (found == m_usersArray.size()) {
         QVariantMap entry = createDefaultUserDictionary();
         entry.insert(kUserName, name);
         entry.insert(kDataBaseLocation, location);
         entry.insert(kiPhoneUserID, id);
-        const QString folder = folderIn(expanded, databaseFolder(entry, name));
-        if (folder.isEmpty())
-            return DeviceUserResult::Refused;
-        createDirectoryRecursivelyAtPath(folder);
-        m_usersArray.append(entry);
-        savePreference();
-        return DeviceUserResult::Added;
+        return addDeviceUserEntry(entry, stringByAddingBasePath(location));
     }
-
     // The user holding the id takes the new name and location; its folders follow both.
-    const QString storedName = userNameOf(m_usersArray.at(found));
-    if (storedName == name)
-        return DeviceUserResult::Unchanged;
-    if (!moveDeviceUserFolders(found, name, expanded))
-        return DeviceUserResult::Unchanged;
-    DeviceUserResult result = DeviceUserResult::Unchanged;
-    if (storedName == getCurrentUser()) {
-        setDefaultUserName(name);
-        result = DeviceUserResult::RenamedCurrentUser;
-    }
-    m_usersArray[found].insert(kUserName, name);
-    m_usersArray[found].insert(kDataBaseLocation, location);
-    savePreference();
-    return result;
+    return renameDeviceUser(found, name, location);
 }
 
 QStringList TessarinDataBaseWrapper::getiPhoneUsers() const
