@@ -44,7 +44,7 @@ enum RecordKey {
     kKeyTimestamp,
     kRecordKeyCount,
     // Not in every dictionary, and added last.
-    kKeyAttachment = kRecordKeyCount,
+    kKeyAttachmentEntry = kRecordKeyCount,
     kNoKey
 };
 
@@ -55,7 +55,7 @@ const QString& keyOf(int key)
         &fieldKey(4), &fieldKey(5), &fieldKey(6), &fieldKey(7), &fieldKey(8), &kItemIconID, &kRecordNote,
         &kRecordPalmUID, &kRecordUniqueID, &kRecordViewedCounter, &kItemReserveFlagFirst, &kItemReserveFlagSecond,
         &kItemReserveFlagThird, &kRecordType, &kRecordTypeUID, &kItemUID, &kRecordFavourite, &kRecordIsLocalOnly,
-        &kItemIsSyncedWithCloud, &kItemTimestamp, &::kKeyAttachment};
+        &kItemIsSyncedWithCloud, &kItemTimestamp, &kKeyAttachment};
     return *keys[key];
 }
 
@@ -63,7 +63,7 @@ int keyNumber(const QString& key)
 {
     static const QHash<QString, int> numbers = [] {
         QHash<QString, int> table;
-        for (int k = 0; k <= kKeyAttachment; ++k)
+        for (int k = 0; k <= kKeyAttachmentEntry; ++k)
             table.insert(keyOf(k), k);
         return table;
     }();
@@ -127,7 +127,7 @@ QVariant compactValue(const RecordList::Entry& entry, const RecordNames& names, 
         return unsigned(record.cloudSync);
     case kKeyTimestamp:
         return record.timestamp;
-    case kKeyAttachment:
+    case kKeyAttachmentEntry:
         return extras ? extras->attachment : QVariant();
     default:
         return QVariant();
@@ -341,7 +341,7 @@ QVariantMap RecordList::dictionaryOf(const Entry& entry, const RecordNames& name
     }
     QVariantMap record(std::move(values));
     if (entry.extras && entry.extras->attachment.isValid())
-        record.insert(::kKeyAttachment, entry.extras->attachment);
+        record.insert(kKeyAttachment, entry.extras->attachment);
     return record;
 }
 
