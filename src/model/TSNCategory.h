@@ -1,12 +1,14 @@
 #pragma once
 
+#include "model/SyncedObjectState.h"
+
 #include <QString>
 #include <QVariantMap>
 
 #include <memory>
 
 // One category as an object, built from a category dictionary for the exporters and the mobile database.
-class TSNCategory {
+class TSNCategory : public SyncedObjectState {
 public:
     TSNCategory() = default;
 
@@ -24,19 +26,8 @@ public:
     void setMCategoryUID(const QString& uid) { m_uid = uid; }
     const QString& mCategoryName() const { return m_name; }
     void setMCategoryName(const QString& name) { m_name = name; }
-    double mTimeStamp() const { return m_timeStamp; }
-    void setMTimeStamp(double timeStamp) { m_timeStamp = timeStamp; }
-    double timeStamp() const { return m_timeStamp; }
-    void setTimeStamp(double timeStamp) { m_timeStamp = timeStamp; }
-    bool mIsDeleted() const { return m_isDeleted; }
-    void setMIsDeleted(bool deleted) { m_isDeleted = deleted; }
-    bool mIsFromServer() const { return m_isFromServer; }
-    void setMIsFromServer(bool fromServer) { m_isFromServer = fromServer; }
 
 private:
     QString m_uid;
     QString m_name;
-    double m_timeStamp = 0;
-    bool m_isDeleted = false;
-    bool m_isFromServer = false;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/SyncedObjectState.h"
+
 #include "model/TSNCategory.h"
 #include "model/TSNType.h"
 
@@ -14,7 +16,7 @@
 
 // One record as an object, built from a record dictionary for the exporters, the merge engine and the mobile
 // database. The type and category are shared with whoever else holds them.
-class TSNRecord {
+class TSNRecord : public SyncedObjectState {
 public:
     static constexpr int kValueCount = 10;
 
@@ -74,16 +76,8 @@ public:
     void setMFlags(std::optional<qint64> flags) { m_flags = flags; }
     std::optional<qint64> mViewCounter() const { return m_viewCounter; }
     void setMViewCounter(std::optional<qint64> counter) { m_viewCounter = counter; }
-    double mTimeStamp() const { return m_timeStamp; }
-    void setMTimeStamp(double timeStamp) { m_timeStamp = timeStamp; }
-    double timeStamp() const { return m_timeStamp; }
-    void setTimeStamp(double timeStamp) { m_timeStamp = timeStamp; }
-    bool mIsDeleted() const { return m_isDeleted; }
-    void setMIsDeleted(bool deleted) { m_isDeleted = deleted; }
     int favorite() const { return m_favorite; }
     void setFavorite(int favorite) { m_favorite = favorite; }
-    bool mIsFromServer() const { return m_isFromServer; }
-    void setMIsFromServer(bool fromServer) { m_isFromServer = fromServer; }
     double creationTimeStamp() const { return m_creationTimeStamp; }
     void setCreationTimeStamp(double timeStamp) { m_creationTimeStamp = timeStamp; }
     bool mIsLocalOnly() const { return m_isLocalOnly; }
@@ -107,10 +101,7 @@ private:
     std::shared_ptr<TSNType> m_customType;
     std::optional<qint64> m_flags;
     std::optional<qint64> m_viewCounter;
-    double m_timeStamp = 0;
-    bool m_isDeleted = false;
     int m_favorite = 0;
-    bool m_isFromServer = false;
     double m_creationTimeStamp = 0;
     bool m_isLocalOnly = false;
 };

@@ -32,8 +32,8 @@ bool equalNumbers(const std::optional<qint64>& a, const std::optional<qint64>& b
 } // namespace
 
 TSNType::TSNType()
-    : m_timeStamp(systemTimestamp())
 {
+    m_timeStamp = systemTimestamp();
     for (int i = 0; i < kFieldCount; ++i)
         m_fields[i] = QStringLiteral("Field %1").arg(i + 1);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/SyncedObjectState.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
@@ -9,7 +11,7 @@
 #include <optional>
 
 // One record type as an object: UID, name, ten field labels, mask and icon.
-class TSNType {
+class TSNType : public SyncedObjectState {
 public:
     static constexpr int kFieldCount = 10;
 
@@ -45,14 +47,6 @@ public:
     void setMTypeIconID(std::optional<qint64> icon) { m_iconID = icon; }
     std::optional<qint64> mTypeMask() const { return m_mask; }
     void setMTypeMask(std::optional<qint64> mask) { m_mask = mask; }
-    double mTimeStamp() const { return m_timeStamp; }
-    void setMTimeStamp(double timeStamp) { m_timeStamp = timeStamp; }
-    double timeStamp() const { return m_timeStamp; }
-    void setTimeStamp(double timeStamp) { m_timeStamp = timeStamp; }
-    bool mIsDeleted() const { return m_isDeleted; }
-    void setMIsDeleted(bool deleted) { m_isDeleted = deleted; }
-    bool mIsFromServer() const { return m_isFromServer; }
-    void setMIsFromServer(bool fromServer) { m_isFromServer = fromServer; }
 
 private:
     QString m_uid;
@@ -60,7 +54,4 @@ private:
     std::optional<qint64> m_iconID;
     std::optional<qint64> m_mask;
     std::array<QString, kFieldCount> m_fields;
-    double m_timeStamp = 0;
-    bool m_isDeleted = false;
-    bool m_isFromServer = false;
 };
