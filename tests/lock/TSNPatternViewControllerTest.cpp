@@ -1,4 +1,4 @@
-#include "support/GridMouse.h"
+#include "support/PatternDrawing.h"
 
 #include "lock/TRLockScreen.h"
 #include "lock/TSNPatternView.h"
@@ -20,28 +20,11 @@ struct Recorder : PatternRecorder {
     std::vector<QString> statusTexts;
 };
 
-struct Verifier : PatternVerifier {
-    void verifyPatternLockPassword(const QString& pattern, TSNPatternViewController& sender) override
-    {
-        calls.push_back({pattern, &sender});
-    }
-    std::vector<std::pair<QString, TSNPatternViewController*>> calls;
-};
-
-void drawOnGrid(TSNPatternView& view, const std::vector<int>& dots)
-{
-    const auto centre = [&view](int dot) { return QRectF(view.viewWithTag(dot)->geometry()).center(); };
-    GridMouse::press(view, centre(dots.front()));
-    for (int dot : dots)
-        GridMouse::drag(view, centre(dot));
-    GridMouse::release(view, centre(dots.back()));
-}
-
 TEST(PatternViewController, RecorderKeepsThePatternAndNothingIsVerified)
 {
     TSNPatternViewController controller;
     Recorder recorder;
-    Verifier verifier;
+    RecordingVerifier verifier;
     controller.setVerifier(&verifier);
     controller.setRecorder(&recorder);
     drawOnGrid(*controller.view(), {4, 5, 6, 3});
@@ -53,7 +36,7 @@ TEST(PatternViewController, RecorderKeepsThePatternAndNothingIsVerified)
 TEST(PatternViewController, VerifierGetsThePatternAndTheController)
 {
     TSNPatternViewController controller;
-    Verifier verifier;
+    RecordingVerifier verifier;
     controller.setVerifier(&verifier);
     drawOnGrid(*controller.view(), {9, 8, 7});
     ASSERT_EQ(verifier.calls.size(), 1u);
@@ -65,7 +48,7 @@ TEST(PatternViewController, TakesTheLockScreenNumberAsItsDecimalText)
 {
     FakeClockScheduler clock;
     TSNPatternViewController controller;
-    Verifier verifier;
+    RecordingVerifier verifier;
     controller.setVerifier(&verifier);
     TRLockScreen screen(QRect(0, 0, 300, 250));
     screen.setDelegate(&controller);

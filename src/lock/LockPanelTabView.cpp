@@ -1,0 +1,22 @@
+#include "lock/LockPanelTabView.h"
+
+#include "lock/LockPanel.h"
+#include "lock/TSNPatternView.h"
+#include "lock/TSNPatternViewController.h"
+
+#include <QCoreApplication>
+#include <QTabWidget>
+
+LockPanelPatternGrids createLockPanelTabView(
+    LockPanel& lockPanel, QTabWidget* syncTabView, PatternVerifier* verifier, QObject* owner)
+{
+    LockPanelPatternGrids grids;
+    grids.lock = new TSNPatternViewController(owner);
+    grids.sync = new TSNPatternViewController(owner);
+    for (TSNPatternViewController* grid : {grids.lock, grids.sync})
+        grid->setVerifier(verifier);
+    lockPanel.addPatternTab(*grids.lock);
+    if (syncTabView)
+        syncTabView->addTab(grids.sync->view(), QCoreApplication::translate("LockPanel", "Pattern"));
+    return grids;
+}

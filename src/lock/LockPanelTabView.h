@@ -1,0 +1,18 @@
+#pragma once
+
+class LockPanel;
+class PatternVerifier;
+class QObject;
+class QTabWidget;
+class TSNPatternViewController;
+
+// The grids of the panels that take the master password as a pattern, made once at start-up: the lock panel's
+// (its tab 1) and the sync lock panel's (a new tab of the tab view given, when that panel exists). Each controller
+// hands finished patterns to the verifier and belongs to the owner; each grid belongs to the tab view it is in.
+struct LockPanelPatternGrids {
+    TSNPatternViewController* lock = nullptr;
+    TSNPatternViewController* sync = nullptr;
+};
+
+LockPanelPatternGrids createLockPanelTabView(
+    LockPanel& lockPanel, QTabWidget* syncTabView, PatternVerifier* verifier, QObject* owner);
