@@ -83,6 +83,16 @@ Alert accountBlockedAlert(const QString& supportAddress)
             + supportAddress};
 }
 
+QString biometricPromptReason()
+{
+    return tr("Authenticate to login in Tessarin");
+}
+
+QString biometricNotAvailableMessage()
+{
+    return tr("TouchID Not available");
+}
+
 QString biometricFailureMessage(const std::optional<QString>& error)
 {
     if (error && !error->isEmpty())

@@ -53,6 +53,9 @@ FailedAttemptOutcome failedAttemptOutcome(int failures, bool patternHalfSelected
 // The message of the lock-out, ending in the address people write to about a blocked account.
 Alert accountBlockedAlert(const QString& supportAddress);
 
+// The reason the biometric prompt gives, and the message when its policy cannot be evaluated.
+QString biometricPromptReason();
+QString biometricNotAvailableMessage();
 // The message shown when the biometric prompt fails: the service's reason, or a fixed text when it gave none.
 QString biometricFailureMessage(const std::optional<QString>& error);
 

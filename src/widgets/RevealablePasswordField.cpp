@@ -66,8 +66,9 @@ void RevealablePasswordField::setText(const QString& text)
 
 void RevealablePasswordField::clear()
 {
-    m_secure->clear();
-    m_twin->clear();
+    // setText, not clear(): it also drops the undo history, from which the plain twin would give the text back.
+    m_secure->setText(QString());
+    m_twin->setText(QString());
 }
 
 QLineEdit* RevealablePasswordField::shownField() const

@@ -27,7 +27,7 @@ public:
     // The text of the pair (both fields hold it).
     QString text() const;
     void setText(const QString& text);
-    // Empties both fields.
+    // Empties both fields and forgets their undo history.
     void clear();
     // Selects the text of the field shown and gives it the focus.
     void selectAllAndFocus();

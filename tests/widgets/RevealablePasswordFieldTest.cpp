@@ -51,9 +51,13 @@ TEST_P(TypingInEitherField, FillsTheOtherAndBothAnswerReturn)
 
     other->setText(QStringLiteral("set by code"));
     EXPECT_EQ(typed->text(), "set by code");
+    QTest::keyClicks(typed, "more");
     pair->clear();
     EXPECT_TRUE(pair->secureField()->text().isEmpty());
     EXPECT_TRUE(pair->plainTwin()->text().isEmpty());
+    pair->plainTwin()->undo();
+    pair->secureField()->undo();
+    EXPECT_TRUE(pair->text().isEmpty()) << "an undo must not bring a cleared password back";
 }
 
 INSTANTIATE_TEST_SUITE_P(RevealablePasswordField, TypingInEitherField,
