@@ -58,6 +58,15 @@ inline const QString kOldRecordFields = QStringLiteral("OldRecordFields");
 inline const QString kOldRecordFlags = QStringLiteral("OldRecordFlags");
 inline const QString kOldPalmUID = QStringLiteral("OldPalmUID");
 
+// --- A whole database as the merge engine and the devices exchange it ("ViewdDetails": viewed) ---
+inline const QString kSyncCategories = QStringLiteral("Categories");
+inline const QString kSyncTypes = QStringLiteral("Types");
+inline const QString kSyncRecords = QStringLiteral("Records");
+inline const QString kViewdDetails = QStringLiteral("ViewdDetails");
+// An entry of "ViewdDetails": "visited_date" in seconds since 2001, "added_date" in seconds since 1970.
+inline const QString kVisitedDate = QStringLiteral("visited_date");
+inline const QString kAddedDate = QStringLiteral("added_date");
+
 // The ten fields of a record and of a type.
 inline constexpr int kFieldCount = 10;
 // "Field 1" .. "Field 10" for index 0 .. 9.

@@ -2,6 +2,7 @@
 
 #include "facade/DeferredHookCalls.h"
 #include "facade/FacadeResultCodes.h"
+#include "facade/KeyScheduleCopy.h"
 #include "facade/PreferenceArchive.h"
 #include "facade/RecordList.h"
 #include "facade/RecordPositionSet.h"
@@ -72,7 +73,8 @@ struct Replacement;
 // starts in TypeCategoryChanges.cpp, which stores through TypeCategoryStoredItems.cpp (the items in the file);
 // TypeCategoryLookups.cpp answers questions about the lists, TypeCategoryFullLists.cpp reads every stored item,
 // deleted and edited ones included, for synchronisation, TypeCategoryDefaults.cpp holds the default set and the
-// Unfiled entries, and SyncTypesAndCategories.cpp applies dictionaries from the cloud service and peers.
+// Unfiled entries, and SyncTypesAndCategories.cpp applies dictionaries from the cloud service and peers. Whole-database
+// snapshots for the merge engine are in DatabaseSync.cpp, their renumbering for handhelds in DatabaseSyncNumbering.cpp.
 //
 // Device users (DeviceUsers.cpp), the master password with its hint and keychain copy (Passwords.cpp) and the current
 // user's preferences (UserPreferences.cpp) have files of their own as well.
@@ -720,6 +722,60 @@ public:
     bool doesRecordExist(const QVariantMap& record);
     bool doesRecordExistWithDUID(std::uint32_t recordID);
 
+    // --- Whole-database snapshots for file and device synchronisation (DatabaseSync.cpp,
+    // DatabaseSyncNumbering.cpp) ---
+    // The merge engine takes a snapshot of each side, merges them and writes the result back into one side. A
+    // snapshot ("sync content") holds "Categories", "Types" and "Records" (the dictionaries of the lists, in their
+    // order) and "ViewdDetails" (one {"RecordUniqueID", "visited_date", "added_date"} per id of the recently added
+    // list). It holds copies: changing it changes nothing here, and a later change here leaves it as it was.
+    //
+    // The snapshot; with kLeaveOutUnfiled the last category and type (the Unfiled ones, always last) are left out.
+    // Records kept on this computer only (FLAGS 0x10) are never in it. During a handheld synchronisation a record's
+    // "CustomFields" that only repeat its type's are left out of its copy.
+    static constexpr int kLeaveOutUnfiled = 1;
+    QVariantMap databaseContentdCopy(int flag);
+    // A private instance on another database file, owned by the caller: empty lists, no users of its own (it asks the
+    // preference file for the current user), the file loaded and its lists filled unless it is protected. A protected
+    // file is opened with decryptWrapperWithPassword, or with copyContextFrom and reloadData when it shares this
+    // process's password.
+    static std::unique_ptr<TessarinDataBaseWrapper> initWithFilePath(const QString& path);
+    // Replaces this database's records by the snapshot's and replaces or adds its categories and types, stores its
+    // viewed details and saves; during a handheld synchronisation the deleted items are purged. With a null location
+    // the lists are read again (the merge engine passes the file's path for a private instance it reloads itself).
+    // Success; NoNewItem when a record could not be stored or the file not saved: nothing is saved then, the file
+    // stays as it was and the lists are read from it again.
+    [[nodiscard]] FacadeResult writeNewDatabase(const QVariantMap& content, const QString& dbLocation);
+    // The steps of that. Categories and types go through findAndReplaceCategory / findAndReplaceType (always
+    // Success). Records are matched by "RecordUniqueID" (a live stored record first); one written over a deleted item
+    // is live unless its "FLAGS" has 0x02; an "Attachment" copies the attachment file ("DUPRecID", else the record's
+    // id) to the stored record's file. NoNewItem as soon as a record is not stored (the rest are not tried).
+    [[nodiscard]] FacadeResult storeCatagoriesToDB(const QVariantList& categories);
+    [[nodiscard]] FacadeResult storeTypesToDB(const QVariantList& types);
+    [[nodiscard]] FacadeResult storeRecordsToDB(const QVariantList& records);
+    // Makes the recently added list the entries' ids with their "added_date" (seconds since 1970) and saves the
+    // smart lists.
+    void storeViewdDetails(const QVariantList& details);
+    // Leaves the deleted items out of the file and loads it again; false when the file could not be saved (the file
+    // stays as it was and is what is loaded).
+    bool purgeDBRecords();
+    // Whether the database file at the path has the open database's password check value (a file without a password
+    // matches only an open database without one).
+    bool containsSamePasswordAs(const QString& path);
+    // A copy of the open database's key schedule when it is protected and unlocked; none otherwise.
+    std::optional<KeyScheduleCopy> getBFContext() const;
+    // Gives this database the other's key schedule (read under the other's lock, set under this one's, never both).
+    void copyContextFrom(const TessarinDataBaseWrapper& other);
+    // Renumber the built-in categories and types (HandheldNumbering.h): this facade's lists from desktop to handheld
+    // UIDs (nothing stored), and a snapshot in place from handheld to desktop UIDs (answered as well).
+    void convertCategoriesAndTypeUID();
+    QVariantMap convertCategoriesAndTypeUIDFromBBtoIphone(QVariantMap& content);
+    // Replaces the file object by one loaded from the path (the previous one is saved and closed; the lists stay):
+    // Success, or NoNewItem when it could not be loaded.
+    [[nodiscard]] FacadeResult loadNewDB(const QString& path);
+    // Closes the file object (saving it) and deletes the file at the path.
+    void cleanOldDB(const QString& path);
+    bool isDBEncrypted() const;
+
     // --- Attachments (Attachments.cpp) ---
     // A record may carry one attached file, kept enciphered under a pass key of its own in the current user's
     // attachment folder ("Files" beside the database file, AttachmentFiles.h); the file's name and the pass key are
@@ -996,7 +1052,15 @@ private:
     // A "UID" that is not 16 hexadecimal digits is replaced by a new one, as a missing one is.
     // Answers the stored item, or none when nothing was stored (the database is locked or could not be loaded, no
     // memory, the old item is not in the table, the item would not change, or a new record holds no text at all).
-    DBRecord* createNewDBRecord(QVariantMap& record, DBRecord* oldRecord);
+    // With `reviveDeleted`, a record written over a deleted item without "FLAGS" of its own is live again.
+    struct RecordWriteOptions {
+        bool reviveDeleted = false;
+    };
+    DBRecord* createNewDBRecord(QVariantMap& record, DBRecord* oldRecord, RecordWriteOptions options);
+    DBRecord* createNewDBRecord(QVariantMap& record, DBRecord* oldRecord)
+    {
+        return createNewDBRecord(record, oldRecord, RecordWriteOptions());
+    }
     // The same as a new record, and in place of a stored one (none when `oldRecord` is none).
     DBRecord* createNewRecord(QVariantMap& record);
     DBRecord* replaceRecord(DBRecord* oldRecord, QVariantMap& record);
@@ -1072,6 +1136,15 @@ private:
     QString numberedBackupPath(
         const QString& name, FacadeResult* returnCode, const QString& extension, int lastNumber, bool folderPerFile);
     bool writeRemindersFile(const QVariantMap& reminders) const;
+
+    // --- Whole-database snapshots (DatabaseSync.cpp) ---
+    // Drops every change not saved: the file is loaded again (keeping the key) and the lists read from it.
+    void discardUnsavedChanges();
+    // The stored record the write-back puts the dictionary over (matched through `index`), and what follows for its
+    // attachment; none when nothing was stored.
+    class RecordNumberIndex;
+    DBRecord* storeSnapshotRecord(QVariantMap& record, RecordNumberIndex& index);
+    void copySnapshotAttachment(const QVariantMap& record, DBRecord* stored);
 
     // --- Records from synchronised dictionaries (SyncRecords.cpp) ---
     // The stored normal record with the id: deleted ones too (a live one first), or only the live one.

@@ -393,7 +393,8 @@ void TessarinDataBaseWrapper::createDictFromTypeRecord(DBRecord* item, QVariantM
 
 // --- Writer ---
 
-DBRecord* TessarinDataBaseWrapper::createNewDBRecord(QVariantMap& record, DBRecord* oldRecord)
+DBRecord* TessarinDataBaseWrapper::createNewDBRecord(
+    QVariantMap& record, DBRecord* oldRecord, RecordWriteOptions options)
 {
     const Guard hold = lockFacade();
     CTessarinDatabase* database = writableDatabase();
@@ -419,6 +420,8 @@ DBRecord* TessarinDataBaseWrapper::createNewDBRecord(QVariantMap& record, DBReco
         }
         if (record.contains(kRecordFlags))
             item.attributes = static_cast<std::uint8_t>(record.value(kRecordFlags).toInt());
+        else if (options.reviveDeleted)
+            item.attributes &= std::uint8_t(~kDBAttrDeleted);
         if (localOnly) {
             item.kind = kDBKindLocalOnlyRecord;
             // A record that becomes local-only is reported to the cloud once more.

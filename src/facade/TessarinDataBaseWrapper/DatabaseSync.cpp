@@ -1,0 +1,367 @@
+#include "facade/AttachmentFiles.h"
+#include "facade/FacadeLog.h"
+#include "facade/SmartListEntries.h"
+#include "facade/StoredItemKeys.h"
+#include "facade/TessarinDataBaseWrapper.h"
+
+#include "platform/SafePath.h"
+#include "portable/CTessarinDatabase.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <unordered_map>
+
+namespace {
+
+constexpr int kAttachmentNameString = 11;
+constexpr int kPasskeyString = 12;
+
+// The reference date of "visited_date": 1 January 2001, in seconds since 1970.
+constexpr qint64 kReferenceDateOffset = 978307200;
+
+std::string filePath(const QString& path)
+{
+    return QFile::encodeName(path).toStdString();
+}
+
+QVariantList withoutLast(QVariantList list, bool leaveOut)
+{
+    if (leaveOut && !list.isEmpty())
+        list.removeLast();
+    return list;
+}
+
+} // namespace
+
+// The stored normal records by record number, as recordWithUDID matches them (a live one first, else the first in
+// table order), built once so that writing back many records does not search the table for each.
+class TessarinDataBaseWrapper::RecordNumberIndex {
+public:
+    explicit RecordNumberIndex(const CTessarinDatabase& database)
+        : m_database(database)
+    {
+        m_positions.reserve(database.GetRecordCount());
+        std::uint16_t cursor = 0;
+        DBRecord* item = nullptr;
+        for (; database.GetNextRecord(&cursor, &item); ++cursor)
+            note(item, cursor);
+    }
+
+    DBRecord* find(std::uint32_t recordNumber) const
+    {
+        const auto found = m_positions.find(recordNumber);
+        if (found == m_positions.end())
+            return nullptr;
+        std::uint16_t cursor = found->second;
+        DBRecord* item = nullptr;
+        return m_database.GetNextRecord(&cursor, &item) ? item : nullptr;
+    }
+
+    // Enters the item at its table position, unless a live one with its number is entered already.
+    void note(const DBRecord* item, std::uint16_t position)
+    {
+        if (item->kind != kDBKindRecord)
+            return;
+        const auto [entry, added] = m_positions.try_emplace(item->recordNumber, position);
+        if (added || isLive(item) == false)
+            return;
+        const DBRecord* entered = find(item->recordNumber);
+        if (!entered || !isLive(entered))
+            entry->second = position;
+    }
+
+private:
+    static bool isLive(const DBRecord* item) { return !(item->attributes & kDBAttrDeleted); }
+
+    const CTessarinDatabase& m_database;
+    std::unordered_map<std::uint32_t, std::uint16_t> m_positions;
+};
+
+// --- The snapshot ---
+
+QVariantMap TessarinDataBaseWrapper::databaseContentdCopy(int flag)
+{
+    const Guard hold = lockFacade();
+    const bool leaveOutUnfiled = flag == kLeaveOutUnfiled;
+    QVariantMap content;
+    content.insert(kSyncCategories, withoutLast(m_categories, leaveOutUnfiled));
+    content.insert(kSyncTypes, withoutLast(m_types, leaveOutUnfiled));
+
+    QVariantList records;
+    records.reserve(m_items.size());
+    for (qsizetype i = 0; i < m_items.size(); ++i) {
+        QVariantMap record = m_items.dictionary(i);
+        // Records kept on this computer only never leave it, whichever way the dictionary says so.
+        if ((record.value(kRecordFlags).toUInt() & kDBAttrLocalOnly) || record.value(kRecordIsLocalOnly).toInt() != 0)
+            continue;
+        // A handheld keeps no labels of a record's own: labels that only repeat the type's are left out.
+        if (m_properties.mIsBlackBerrySync && record.contains(kRecordCustomFields)) {
+            QVariantMap type;
+            (void)propertiesForType(record.value(kRecordTypeUID).toString(), &type);
+            if (record.value(kItemIconID).toInt() == type.value(kItemIconID).toInt()) {
+                type.remove(kItemUID);
+                type.remove(kItemIconID);
+                type.remove(kItemName);
+                if (type == record.value(kRecordCustomFields).toMap())
+                    record.remove(kRecordCustomFields);
+            }
+        }
+        records.append(record);
+    }
+    content.insert(kSyncRecords, records);
+
+    QVariantList details;
+    const qint64 visited = QDateTime::currentSecsSinceEpoch() - kReferenceDateOffset;
+    for (const QString& id : recentlyAddedTypes().value_or(QStringList())) {
+        details.append(QVariantMap{{kRecordUniqueID, id}, {kVisitedDate, visited},
+            {kAddedDate, m_recentlyAdded->value(id).toDateTime().toSecsSinceEpoch()}});
+    }
+    content.insert(kViewdDetails, details);
+    return content;
+}
+
+// --- A private instance ---
+
+std::unique_ptr<TessarinDataBaseWrapper> TessarinDataBaseWrapper::initWithFilePath(const QString& path)
+{
+    // A bare instance: no users, no preference dictionary, empty lists. Its current user comes from the preference
+    // file when first asked for.
+    auto wrapper = std::make_unique<TessarinDataBaseWrapper>();
+    wrapper->reloadDataFromDB(path);
+    return wrapper;
+}
+
+// --- Writing a snapshot back ---
+
+FacadeResult TessarinDataBaseWrapper::writeNewDatabase(const QVariantMap& content, const QString& dbLocation)
+{
+    const Guard hold = lockFacade();
+    CTessarinDatabase* database = writableDatabase();
+    if (!database)
+        return FacadeResult::NoNewItem;
+    (void)database->DeleteAllDatabaseRecords();
+
+    FacadeResult result = FacadeResult::Success;
+    if (content.contains(kSyncCategories))
+        result = storeCatagoriesToDB(content.value(kSyncCategories).toList());
+    if (content.contains(kSyncTypes))
+        result = storeTypesToDB(content.value(kSyncTypes).toList());
+    if (content.contains(kSyncRecords))
+        result = storeRecordsToDB(content.value(kSyncRecords).toList());
+    // A half-written merge is never saved: the records not stored would be lost with the deleted ones.
+    if (result != FacadeResult::Success) {
+        facadeLog(QStringLiteral("writeNewDatabase : a record could not be stored; nothing saved"));
+        discardUnsavedChanges();
+        return FacadeResult::NoNewItem;
+    }
+
+    if (const QVariantList details = content.value(kViewdDetails).toList(); !details.isEmpty())
+        storeViewdDetails(details);
+    if (m_properties.mIsBlackBerrySync && !purgeDBRecords()) {
+        reloadData();
+        return FacadeResult::NoNewItem;
+    }
+    if (saveToDataBase() != FacadeResult::Success) {
+        discardUnsavedChanges();
+        return FacadeResult::NoNewItem;
+    }
+    if (dbLocation.isNull())
+        reloadData();
+    return result;
+}
+
+void TessarinDataBaseWrapper::discardUnsavedChanges()
+{
+    if (!m_database)
+        return;
+    // The load keeps the key as it is, but the key must survive it whatever the load does.
+    std::optional<KeyScheduleCopy> key = getBFContext();
+    if (const OSErr status = m_database->LoadDatabase(true); status != kDBNoErr)
+        facadeLog(QStringLiteral("discarding changes : LoadDatabase Error : %1").arg(StatusCode(status)));
+    if (key)
+        m_database->SetAnotherContext(&key->schedule());
+    reloadData();
+}
+
+FacadeResult TessarinDataBaseWrapper::storeCatagoriesToDB(const QVariantList& categories)
+{
+    const Guard hold = lockFacade();
+    for (const QVariant& category : categories)
+        (void)findAndReplaceCategory(category.toMap());
+    return FacadeResult::Success;
+}
+
+FacadeResult TessarinDataBaseWrapper::storeTypesToDB(const QVariantList& types)
+{
+    const Guard hold = lockFacade();
+    for (const QVariant& type : types)
+        (void)findAndReplaceType(type.toMap());
+    return FacadeResult::Success;
+}
+
+FacadeResult TessarinDataBaseWrapper::storeRecordsToDB(const QVariantList& records)
+{
+    const Guard hold = lockFacade();
+    CTessarinDatabase* database = writableDatabase();
+    if (!database)
+        return records.isEmpty() ? FacadeResult::Success : FacadeResult::NoNewItem;
+    RecordNumberIndex index(*database);
+    for (const QVariant& value : records) {
+        QVariantMap record = value.toMap();
+        DBRecord* stored = storeSnapshotRecord(record, index);
+        if (!stored)
+            return FacadeResult::NoNewItem;
+        if (record.contains(kKeyAttachment))
+            copySnapshotAttachment(record, stored);
+    }
+    return FacadeResult::Success;
+}
+
+DBRecord* TessarinDataBaseWrapper::storeSnapshotRecord(QVariantMap& record, RecordNumberIndex& index)
+{
+    bool isNumber = false;
+    const std::uint32_t recordID = record.value(kRecordUniqueID).toUInt(&isNumber);
+    DBRecord* old = isNumber ? index.find(recordID) : nullptr;
+    DBRecord* stored = createNewDBRecord(record, old, RecordWriteOptions{true});
+    // A record that stays deleted, written over its deleted item unchanged, changes nothing and is no failure.
+    const bool staysDeleted = record.value(kRecordFlags).toUInt() & kDBAttrDeleted;
+    if (!stored && old && staysDeleted && (old->attributes & kDBAttrDeleted))
+        return old;
+    if (stored)
+        index.note(stored, m_database->GetRecordIndex(stored));
+    return stored;
+}
+
+void TessarinDataBaseWrapper::copySnapshotAttachment(const QVariantMap& record, DBRecord* stored)
+{
+    const QVariantMap attachment = record.value(kKeyAttachment).toMap();
+    stored = setAttributeBits(stored, kDBAttrAttachmentAdded);
+    if (!stored)
+        return;
+    if (stored->recordNumber == 0)
+        stored->recordNumber = m_database->NewRecordNumber();
+    const std::uint32_t sourceID = attachment.contains(kDuplicateAttachment)
+        ? attachment.value(kDuplicateAttachment).toUInt()
+        : record.value(kRecordUniqueID).toUInt();
+    const std::uint32_t targetID = stored->recordNumber;
+
+    if (DBRecord* named = insertString(attachment.value(kAttachmentName).toString(), stored, kAttachmentNameString))
+        stored = named;
+    if (attachment.contains(kAttachmentPasskey) || m_properties.mIsBlackBerrySync)
+        (void)insertString(attachment.value(kAttachmentPasskey).toString(), stored, kPasskeyString);
+
+    // The copy never replaces a file there, and both names are record numbers, so neither leaves the folder.
+    const QString folder = pathToAttachment();
+    if (folder.isEmpty())
+        return;
+    const QDir dir(folder);
+    (void)SafePath::copyInside(dir.filePath(AttachmentFiles::fileName(sourceID)), folder,
+        dir.filePath(AttachmentFiles::fileName(targetID)), folder);
+}
+
+void TessarinDataBaseWrapper::storeViewdDetails(const QVariantList& details)
+{
+    const Guard hold = lockFacade();
+    // Lists that are still only in the file are loaded first, so the save below keeps them.
+    loadSmartLists();
+    QVariantMap added;
+    for (const QVariant& value : details) {
+        const QVariantMap entry = value.toMap();
+        const QString id = entry.value(kRecordUniqueID).toString();
+        if (id.isEmpty())
+            continue;
+        SmartListEntries::enter(
+            added, id, QDateTime::fromSecsSinceEpoch(entry.value(kAddedDate).toLongLong(), Qt::UTC));
+    }
+    m_recentlyAdded = added;
+    (void)saveSmartTypes();
+}
+
+bool TessarinDataBaseWrapper::purgeDBRecords()
+{
+    const Guard hold = lockFacade();
+    CTessarinDatabase* database = writableDatabase();
+    if (!database)
+        return false;
+    (void)database->PurgeRecords();
+    const OSErr saved = database->SaveDatabase();
+    if (saved != kDBNoErr)
+        facadeLog(QStringLiteral("purgeDBRecords : Save Error : %1").arg(StatusCode(saved)));
+    // Released and loaded again, so the items in memory are those of the purged file. After a failed save the load
+    // brings back the file as it was.
+    database->ReleaseFile();
+    if (const OSErr status = database->ReopenFile(); status != kDBNoErr)
+        facadeLog(QStringLiteral("purgeDBRecords : ReopenFile Error : %1").arg(StatusCode(status)));
+    return saved == kDBNoErr;
+}
+
+// --- Passwords and key schedules ---
+
+bool TessarinDataBaseWrapper::containsSamePasswordAs(const QString& path)
+{
+    const Guard hold = lockFacade();
+    std::uint8_t checkValue[kDBCheckValueSize]{};
+    if (hasPasswordDB(path) && CTessarinDatabase::ReadCrib(filePath(path), checkValue) != kDBNoErr)
+        return false;
+    return m_database && m_database->DoesCribMatch(checkValue);
+}
+
+std::optional<KeyScheduleCopy> TessarinDataBaseWrapper::getBFContext() const
+{
+    const Guard hold = lockFacade();
+    if (!m_database || !m_database->IsDBEncrypted())
+        return std::nullopt;
+    // A locked file's schedule holds no key; handing it on would take the receiver's key away.
+    const BLOWFISH_CTX* key = m_database->GetBlowfishCntx();
+    if (!key || !key->keyed)
+        return std::nullopt;
+    return KeyScheduleCopy(*key);
+}
+
+void TessarinDataBaseWrapper::copyContextFrom(const TessarinDataBaseWrapper& other)
+{
+    // The other's lock is released before this one is taken: two facades copying from each other on two threads
+    // would otherwise wait for each other for ever.
+    const std::optional<KeyScheduleCopy> key = other.getBFContext();
+    if (!key)
+        return;
+    const Guard hold = lockFacade();
+    if (m_database)
+        m_database->SetAnotherContext(&key->schedule());
+}
+
+// --- The file object itself ---
+
+FacadeResult TessarinDataBaseWrapper::loadNewDB(const QString& path)
+{
+    const Guard hold = lockFacade();
+    auto database = std::make_unique<CTessarinDatabase>(filePath(path));
+    const OSErr status = database->LoadDatabase(true);
+    // The previous file object is saved and closed rather than left open and forgotten.
+    closeDatabaseObject();
+    m_database = std::move(database);
+    if (status != kDBNoErr) {
+        facadeLog(QStringLiteral("loadNewDB : LoadDatabase Error : %1").arg(StatusCode(status)));
+        return FacadeResult::NoNewItem;
+    }
+    return FacadeResult::Success;
+}
+
+void TessarinDataBaseWrapper::cleanOldDB(const QString& path)
+{
+    const Guard hold = lockFacade();
+    closeDatabaseObject();
+    // Only a file: a folder or what a link points to is never deleted here.
+    const QFileInfo entry(path);
+    if (entry.isSymLink() || entry.isFile())
+        (void)QFile::remove(path);
+}
+
+bool TessarinDataBaseWrapper::isDBEncrypted() const
+{
+    const Guard hold = lockFacade();
+    return m_database && m_database->IsDBEncrypted();
+}
