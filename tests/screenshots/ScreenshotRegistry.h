@@ -25,3 +25,4 @@ void registerToastScreenshots(ScreenshotList& list);
 void registerEventLogScreenshots(ScreenshotList& list);
 void registerMainWindowScreenshots(ScreenshotList& list);
 void registerLockScreenshots(ScreenshotList& list);
+void registerStartupWizardScreenshots(ScreenshotList& list);

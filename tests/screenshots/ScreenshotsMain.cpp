@@ -55,6 +55,7 @@ int main(int argc, char** argv)
     registerEventLogScreenshots(list);
     registerMainWindowScreenshots(list);
     registerLockScreenshots(list);
+    registerStartupWizardScreenshots(list);
 
     int failures = 0;
     for (const Screenshot& shot : list) {
