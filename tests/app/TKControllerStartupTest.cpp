@@ -228,6 +228,34 @@ TEST_P(UpgradeMarkingTest, OnlyTheMarkingWaitsForAConnection)
 INSTANTIATE_TEST_SUITE_P(Connection, UpgradeMarkingTest, ::testing::Bool(),
     [](const ::testing::TestParamInfo<bool>& testCase) { return std::string(testCase.param ? "Online" : "Offline"); });
 
+// --- Notifications the controller observes, from any sender ---
+
+struct ObserverRow {
+    const char* notification;
+    const char* handler;
+};
+
+class ObserverTest : public ControllerFixture, public ::testing::WithParamInterface<ObserverRow> { };
+
+TEST_P(ObserverTest, NotificationReachesItsHandler)
+{
+    useFixtureData();
+    makeController();
+    center.post(QString::fromUtf8(GetParam().notification), QVariant(QStringLiteral("sender")));
+    EXPECT_EQ(steps, QStringList{QString::fromUtf8(GetParam().handler)});
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, ObserverTest,
+    ::testing::Values(ObserverRow{"kFontChangedNotification", "fontChanged"},
+        ObserverRow{"Tessar Preference Changed Notification", "optionsDidChange"},
+        ObserverRow{"NSPopUpButtonWillPopUpNotification", "popupType"},
+        ObserverRow{"AddExtractAttachmentMenu", "addExtractAttachmentMenu"},
+        ObserverRow{"kCloudSyncStatusChanges", "syncStatusChanged"},
+        ObserverRow{"TSNCloundSyncInProgress", "SyncIsInProgress"},
+        ObserverRow{"CategoriesDidUpdated", "catgoiesUpdated"},
+        ObserverRow{"TSNPasswordChanged", "userPasswordChanged"}),
+    [](const ::testing::TestParamInfo<ObserverRow>& testCase) { return std::string(testCase.param.handler); });
+
 // --- The controller as the facade's controller, and resigning active ---
 
 TEST_F(ControllerFixture, ControllerIsTheFacadesControllerWhileItLives)
