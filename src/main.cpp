@@ -1,7 +1,6 @@
 #include "app/ApplicationHooks.h"
 #include "app/DisplayCheck.h"
-#include "app/MainWindow.h"
-#include "app/TKEventLoggerWindowController.h"
+#include "app/TKController.h"
 #include "model/DebugLogWriter.h"
 #include "model/PortableFolderPaths.h"
 
@@ -29,11 +28,9 @@ int main(int argc, char* argv[])
     installPortableFolderPaths();
     // The event log, the alert panel and the notifications to other processes, before the facade is first used.
     installApplicationHooks();
-    // The event log is written once, when the application quits.
-    QObject::connect(&app, &QCoreApplication::aboutToQuit,
-        [] { TKEventLoggerWindowController::sharedEventLoggerWindowController().saveLog(); });
-
-    MainWindow window;
-    window.show();
+    // The controller starts the application once the event loop runs, and every quit goes through it (the event
+    // log and the database are saved there).
+    TKController controller;
+    controller.launch();
     return QApplication::exec();
 }

@@ -26,3 +26,4 @@ void registerEventLogScreenshots(ScreenshotList& list);
 void registerMainWindowScreenshots(ScreenshotList& list);
 void registerLockScreenshots(ScreenshotList& list);
 void registerLockPanelScreenshots(ScreenshotList& list);
+void registerStartupWizardScreenshots(ScreenshotList& list);

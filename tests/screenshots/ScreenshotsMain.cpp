@@ -56,6 +56,7 @@ int main(int argc, char** argv)
     registerMainWindowScreenshots(list);
     registerLockScreenshots(list);
     registerLockPanelScreenshots(list);
+    registerStartupWizardScreenshots(list);
 
     int failures = 0;
     for (const Screenshot& shot : list) {

@@ -64,6 +64,8 @@ GuiFixture::GuiFixture(const Options& options)
     m_wrapper = std::make_unique<TessarinDataBaseWrapper>();
     TessarinDataBaseWrapper::setSharedTessarinDataBaseWrapperForTesting(m_wrapper.get());
     m_wrapper->init();
+    if (options.installationOnly)
+        return;
     m_wrapper->addTypesAndCategories();
 
     const QVariantMap favourite{{kRecordFavourite, 1}, {kRecordFlags, int(kDBAttrFavourite)}};

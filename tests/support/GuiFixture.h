@@ -17,6 +17,8 @@ class GuiFixture {
 public:
     struct Options {
         QString masterPassword; // empty: no master password
+        // Only what the application's first start makes (or finds again on a later start): no records, no marks.
+        bool installationOnly = false;
     };
 
     static inline const QString kBusinessUID = QStringLiteral("0000000000000033");

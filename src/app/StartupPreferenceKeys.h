@@ -1,0 +1,46 @@
+#pragma once
+
+#include "facade/UserPreferenceKeys.h"
+
+#include <QString>
+
+// Keys of the preference store that start-up and quit read and write, beside those of UserPreferenceKeys.h. The
+// texts are those of stored preference files, spelling included, so they stay as they are.
+namespace StartupKeys {
+
+inline const QString kShouldRunSetupWizard = QStringLiteral("Tessarin should run Setup Wizard");
+// Set by the facade when it took over the users of the older edition's preference file.
+inline const QString kOlderEditionUsersImported = QStringLiteral("isOlderEditionUsersImported");
+// Set by the facade when it moved an older version's data folder into the current default location.
+inline const QString kOlderDataFolderMoved = QStringLiteral("isOlderDataFolderMoved");
+inline const QString kDidDatabaseLocationChanged = QStringLiteral("didDatabaseLocationChanged");
+inline const QString kUpgradeNeeded = QStringLiteral("upgradeNeededFrom6_2to6_5");
+inline const QString kCloudPasswordChanged = QStringLiteral("kCloudPasswordChanged");
+inline const QString kIsOptOut = QStringLiteral("isOptOut");
+inline const QString kReceivedStatus = QStringLiteral("receivedStatus");
+inline const QString kResetPassword = QStringLiteral("resetPassword");
+inline const QString kUserSelectedSync = QStringLiteral("UserSelectedSync");
+inline const QString kTipOfTheDay = QStringLiteral("Tip of the day");
+inline const QString kTypesToolBarItemPresence = QStringLiteral("Types ToolBar Item Presence");
+inline const QString kClearFiltersOnExit = QStringLiteral("ClearFiltersOnExit");
+inline const QString kClearClipBoardAtExit = QStringLiteral("ClearClipBoardAtExit");
+inline const QString kPlaySoundOnLockAndUnlock = QStringLiteral("PlaySoundOnLockAndUnlock");
+inline const QString kSelectedDisplayMode = QStringLiteral("Tessarin selected display Mode");
+inline const QString kMaskUnmask = QStringLiteral("Mask / Unmask Key");
+inline const QString kShowInfoMode = QStringLiteral("ShowInfoMode");
+inline const QString kMainSplitViewLayout = QStringLiteral("Main SplitView Autosave Key");
+inline const QString kSubSplitViewLayout = QStringLiteral("Sub SplitView Autosave Key");
+inline const QString kSmartTypeSplitViewLayout = QStringLiteral("SmartType SplitView Autosave Key");
+
+// The per-user sync value of the chosen synchronisation.
+inline const QString kSyncMethod = QStringLiteral("syncMethod");
+
+} // namespace StartupKeys
+
+// How a user synchronises ("syncMethod").
+namespace SyncMethod {
+inline constexpr int kNotChosen = 0;
+inline constexpr int kCloud = 1;
+inline constexpr int kWiFiOnly = 2;
+inline constexpr int kNone = 3;
+} // namespace SyncMethod

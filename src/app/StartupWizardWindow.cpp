@@ -1,0 +1,162 @@
+#include "app/StartupWizardWindow.h"
+
+#include "app/StartupPreferenceKeys.h"
+
+#include <QButtonGroup>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+QLabel* titleLabel(const QString& text, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    QFont font = label->font();
+    font.setBold(true);
+    font.setPixelSize(18);
+    label->setFont(font);
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+QLabel* textLabel(const QString& text, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setWordWrap(true);
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+struct MethodText {
+    int method;
+    const char* choice;
+    const char* explanation;
+    const char* finalTitle;
+    const char* finalText;
+};
+
+const MethodText kMethods[] = {
+    {SyncMethod::kCloud, "Cloud synchronisation",
+        "Your records are kept in step on all your computers and devices through your cloud account.",
+        "Sign in to your cloud account",
+        "Press Finish to sign in. Your records will then be kept in step with your other computers and devices."},
+    {SyncMethod::kWiFiOnly, "Wi-Fi synchronisation only",
+        "Your records stay on this computer and are exchanged with your devices over your local network.",
+        "Wi-Fi synchronisation is ready",
+        "Your records stay on this computer. Open the companion application on your device while both are on the "
+        "same network to exchange records."},
+    {SyncMethod::kNone, "No synchronisation", "Your records stay on this computer only.", "You are ready to go",
+        "Your records stay on this computer only. You can choose a way to synchronise later in the settings."},
+};
+
+const MethodText* textOf(int method)
+{
+    for (const MethodText& text : kMethods) {
+        if (text.method == method)
+            return &text;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+StartupWizardWindow::StartupWizardWindow(QWidget* parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("startupWizardWindow"));
+    setWindowTitle(tr("Set up Tessarin Dadi"));
+    setMinimumWidth(480);
+    m_pages = new QStackedWidget(this);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(24, 20, 24, 20);
+    layout->addWidget(m_pages);
+
+    auto* syncPage = new QWidget(m_pages);
+    syncPage->setObjectName(QStringLiteral("syncMethodPage"));
+    auto* syncLayout = new QVBoxLayout(syncPage);
+    syncLayout->setContentsMargins(0, 0, 0, 0);
+    syncLayout->addWidget(titleLabel(tr("How do you want to synchronise your records?"), syncPage));
+    syncLayout->addSpacing(8);
+    m_methods = new QButtonGroup(this);
+    for (const MethodText& text : kMethods) {
+        auto* button = new QRadioButton(tr(text.choice), syncPage);
+        button->setObjectName(QStringLiteral("syncMethod%1").arg(text.method));
+        m_methods->addButton(button, text.method);
+        syncLayout->addWidget(button);
+        QLabel* explanation = textLabel(tr(text.explanation), syncPage);
+        explanation->setContentsMargins(24, 0, 0, 8);
+        syncLayout->addWidget(explanation);
+    }
+    syncLayout->addStretch(1);
+    auto* syncButtons = new QHBoxLayout();
+    syncButtons->addStretch(1);
+    m_continue = new QPushButton(tr("Continue"), syncPage);
+    m_continue->setObjectName(QStringLiteral("continueButton"));
+    m_continue->setDefault(true);
+    syncButtons->addWidget(m_continue);
+    syncLayout->addLayout(syncButtons);
+    m_pages->addWidget(syncPage);
+
+    auto* finalPage = new QWidget(m_pages);
+    finalPage->setObjectName(QStringLiteral("finalPage"));
+    auto* finalLayout = new QVBoxLayout(finalPage);
+    finalLayout->setContentsMargins(0, 0, 0, 0);
+    m_finalTitle = titleLabel(QString(), finalPage);
+    finalLayout->addWidget(m_finalTitle);
+    finalLayout->addSpacing(8);
+    m_finalText = textLabel(QString(), finalPage);
+    finalLayout->addWidget(m_finalText);
+    finalLayout->addStretch(1);
+    auto* finalButtons = new QHBoxLayout();
+    finalButtons->addStretch(1);
+    m_finish = new QPushButton(tr("Finish"), finalPage);
+    m_finish->setObjectName(QStringLiteral("finishButton"));
+    finalButtons->addWidget(m_finish);
+    finalLayout->addLayout(finalButtons);
+    m_pages->addWidget(finalPage);
+
+    connect(m_continue, &QPushButton::clicked, this, &StartupWizardWindow::goOn);
+    connect(m_finish, &QPushButton::clicked, this, [this] {
+        if (finish)
+            finish();
+        accept();
+    });
+}
+
+void StartupWizardWindow::showPage(Page page, int method)
+{
+    m_page = page;
+    m_pages->setCurrentIndex(page == Page::SyncMethod ? 0 : 1);
+    m_continue->setDefault(page == Page::SyncMethod);
+    m_finish->setDefault(page == Page::Final);
+    if (page == Page::Final) {
+        const MethodText* text = textOf(method);
+        if (text == nullptr)
+            text = textOf(SyncMethod::kNone);
+        m_finalTitle->setText(tr(text->finalTitle));
+        m_finalText->setText(tr(text->finalText));
+    }
+    adjustSize();
+}
+
+int StartupWizardWindow::selectedSyncMethod() const
+{
+    const int id = m_methods->checkedId();
+    return id < 0 ? SyncMethod::kNotChosen : id;
+}
+
+void StartupWizardWindow::selectSyncMethod(int method)
+{
+    if (QAbstractButton* button = m_methods->button(method))
+        button->setChecked(true);
+}
+
+void StartupWizardWindow::goOn()
+{
+    if (!acceptSyncMethod || acceptSyncMethod(selectedSyncMethod()))
+        accept();
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QDialog>
+
+#include <functional>
+
+class QButtonGroup;
+class QLabel;
+class QPushButton;
+class QStackedWidget;
+
+// The first-run set-up window: a page that asks how the person wants to synchronise, and a final page for the
+// chosen way whose button ends the set-up. Each page runs on its own; what a choice means is the controller's.
+class StartupWizardWindow : public QDialog {
+    Q_OBJECT
+
+public:
+    enum class Page { SyncMethod, Final };
+
+    explicit StartupWizardWindow(QWidget* parent = nullptr);
+
+    // Called with the chosen method (SyncMethod::…, kNotChosen when none) when the person goes on from the
+    // sync-method page; the page is left (stop response) only when it answers true.
+    std::function<bool(int method)> acceptSyncMethod;
+    // Called when the final page's button is pressed, before the page ends with the stop response.
+    std::function<void()> finish;
+
+    // Shows the page (and, for the final page, the text of the method) without running it.
+    void showPage(Page page, int method = 0);
+    Page page() const { return m_page; }
+
+    // The chosen method on the sync-method page, kNotChosen when none.
+    int selectedSyncMethod() const;
+    void selectSyncMethod(int method);
+
+    QPushButton* continueButton() const { return m_continue; }
+    QPushButton* finishButton() const { return m_finish; }
+
+private:
+    void goOn();
+
+    Page m_page = Page::SyncMethod;
+    QStackedWidget* m_pages = nullptr;
+    QButtonGroup* m_methods = nullptr;
+    QLabel* m_finalTitle = nullptr;
+    QLabel* m_finalText = nullptr;
+    QPushButton* m_continue = nullptr;
+    QPushButton* m_finish = nullptr;
+};

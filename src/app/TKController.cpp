@@ -1,0 +1,487 @@
+#include "app/TKController.h"
+
+#include "app/MainWindow.h"
+#include "app/MasterPasswordStep.h"
+#include "app/NetworkCheck.h"
+#include "app/StartupPreferenceKeys.h"
+#include "app/StartupWizardWindow.h"
+#include "app/TKEventLoggerWindowController.h"
+#include "facade/TessarinDataBaseWrapper.h"
+#include "model/DebugLogWriter.h"
+#include "model/TKUserDefaults.h"
+#include "platform/AlertPresenter.h"
+#include "platform/NotificationCenter.h"
+#include "platform/Scheduler.h"
+#include "platform/SystemEvents.h"
+#include "widgets/Pasteboard.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTimer>
+
+using namespace StartupKeys;
+
+namespace {
+
+// A stored boolean; absent reads as NO.
+bool storedFlag(const TKUserDefaults& store, const QString& key)
+{
+    return store.objectForKey(key).toBool();
+}
+
+std::optional<bool> storedOptionalFlag(const TKUserDefaults& store, const QString& key)
+{
+    const QVariant value = store.objectForKey(key);
+    if (!value.isValid())
+        return std::nullopt;
+    return value.toBool();
+}
+
+} // namespace
+
+TKController::TKController()
+    : TKController(Services())
+{
+}
+
+TKController::TKController(Services services)
+    : m_services(std::move(services))
+{
+    if (!m_services.leaveProcess)
+        m_services.leaveProcess = [](int status) { QCoreApplication::exit(status); };
+    ShellHooks::setControllerHook(this);
+    registerObservers();
+    // Every quit goes through terminate(): closing the last window asks the controller.
+    if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        QGuiApplication::setQuitOnLastWindowClosed(false);
+        connect(app, &QGuiApplication::lastWindowClosed, this, [this] {
+            if (applicationShouldTerminateAfterLastWindowClosed())
+                terminate();
+        });
+        connect(app, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+            if (state == Qt::ApplicationInactive) {
+                applicationWillResignActive();
+                applicationDidResignActive();
+            }
+        });
+    }
+}
+
+TKController::~TKController()
+{
+    ShellHooks::setControllerHook(nullptr);
+    for (const Scheduler::CallId id : m_scheduledCalls)
+        Scheduler::instance().cancel(id);
+    delete m_mainWindow;
+    delete m_startupWizard;
+}
+
+void TKController::registerObservers()
+{
+    NotificationCenter& center =
+        m_services.notificationCenter ? *m_services.notificationCenter : NotificationCenter::defaultCenter();
+    SystemEvents& system = SystemEvents::shared();
+    center.observe(QStringLiteral("kFontChangedNotification"), this, [this](const QVariant&) { fontChanged(); });
+    connect(&system, &SystemEvents::willSleep, this, &TKController::systmeWillGoSleep);
+    connect(&system, &SystemEvents::didWake, this, &TKController::systmeDidWakeUp);
+    center.observe(kWillTerminateNotification, this, [this](const QVariant&) { applicationWillTerminate(); });
+    center.observe(QStringLiteral("Tessar Preference Changed Notification"), this,
+        [this](const QVariant&) { optionsDidChange(); });
+    center.observe(QStringLiteral("NSPopUpButtonWillPopUpNotification"), this,
+        [this](const QVariant& popUp) { popupType(popUp); });
+    // The open-and-add-record request of another process is forwarded by the single-instance link once built.
+    center.observe(QStringLiteral("AddExtractAttachmentMenu"), this,
+        [this](const QVariant& object) { addExtractAttachmentMenu(object); });
+    connect(&system, &SystemEvents::willPowerOff, this, [this] { systmWillPowerOff(kWillPowerOffNotification); });
+    center.observe(QStringLiteral("kCloudSyncStatusChanges"), this, [this](const QVariant&) { syncStatusChanged(); });
+    center.observe(QStringLiteral("TSNCloundSyncInProgress"), this, [this](const QVariant&) { SyncIsInProgress(); });
+    center.observe(QStringLiteral("CategoriesDidUpdated"), this, [this](const QVariant&) { catgoiesUpdated(); });
+    center.observe(QStringLiteral("TSNPasswordChanged"), this, [this](const QVariant&) { userPasswordChanged(); });
+}
+
+void TKController::launch()
+{
+    awakeFromNib();
+    // The launch runs once the event loop runs, so the modal windows of start-up nest inside it.
+    QTimer::singleShot(0, this, [this] {
+        applicationWillFinishLaunching();
+        if (!m_terminating)
+            applicationDidFinishLaunching();
+    });
+}
+
+void TKController::setMPassword(const QString& password)
+{
+    const std::lock_guard<std::mutex> hold(m_passwordLock);
+    m_password = password;
+}
+
+QString TKController::mPassword() const
+{
+    const std::lock_guard<std::mutex> hold(m_passwordLock);
+    return m_password;
+}
+
+void TKController::noteStep(const QString& name) const
+{
+    if (m_stepObserver)
+        m_stepObserver(name);
+}
+
+TKUserDefaults& TKController::store() const
+{
+    return TKUserDefaults::standardUserDefaults();
+}
+
+TessarinDataBaseWrapper& TKController::facade() const
+{
+    return TessarinDataBaseWrapper::SharedTessarinDataBaseWrapper();
+}
+
+DebugLogWriter& TKController::debugLog() const
+{
+    return m_services.debugLog ? *m_services.debugLog : DebugLogWriter::sharedWriter();
+}
+
+TKEventLoggerWindowController& TKController::eventLog() const
+{
+    return m_services.eventLog ? *m_services.eventLog
+                               : TKEventLoggerWindowController::sharedEventLoggerWindowController();
+}
+
+void TKController::awakeFromNib()
+{
+    if (m_mainWindow == nullptr)
+        m_mainWindow = new MainWindow();
+    awakeFromNib_iPhoneSync();
+    awakeFromNib_TableView();
+    m_sortAscending = true;
+}
+
+void TKController::applicationWillFinishLaunching()
+{
+    validateUIControls();
+    // The first use of the facade loads the users and opens the current user's database.
+    FacadeResult code = FacadeResult::Success;
+    const QString searchText = facade().selectedSearchText(&code);
+    if (!searchText.isEmpty())
+        setSearchFieldText(searchText);
+}
+
+void TKController::schedule(std::int64_t delayMs, std::function<void()> call, bool repeating)
+{
+    Scheduler& scheduler = Scheduler::instance();
+    m_scheduledCalls.push_back(
+        repeating ? scheduler.callRepeating(delayMs, std::move(call)) : scheduler.callAfter(delayMs, std::move(call)));
+}
+
+void TKController::runSteps(const std::vector<std::function<void()>>& steps)
+{
+    for (const auto& step : steps) {
+        if (m_terminating)
+            return;
+        step();
+    }
+}
+
+void TKController::applicationDidFinishLaunching()
+{
+    TKUserDefaults& defaults = store();
+    runSteps({
+        [this] {
+            if (m_mainWindow)
+                m_mainWindow->activateWindow();
+        },
+        [this] { checkForUpdateWithForceAlert(false); },
+        [this] { registerRecordDragTypes(); },
+        [this, &defaults] {
+            m_isAppUpgraded = storedFlag(defaults, kIsAppUpgraded);
+            m_olderEditionUsersImported = storedFlag(defaults, kOlderEditionUsersImported);
+            // Usage and crash reports are not sent from this application.
+        },
+        [this] { showUserSelectionOrLoginScreen(); },
+        [this] { createLockPanelTabView(); },
+        [this] {
+            m_userExists = false;
+            m_passwordChanged = false;
+            if (!m_isAppUpgraded)
+                prepareAfterUpgrade(m_userExists, m_passwordChanged);
+            else
+                prepareEveryStart(m_olderEditionUsersImported, m_userExists, m_passwordChanged);
+        },
+        [this] { runMasterPasswordStep(); },
+        [this] { hideSyncButton(!shouldDisplayHideButton()); },
+        [this] { resetInitialChangePwdFlag(); },
+        [this] { runDatabaseSync(true); },
+        [this, &defaults] {
+            defaults.setValue(0, kSelectedDisplayMode);
+            selectViewMode(0);
+        },
+        [this] {
+            setupToolbarForWindow();
+            initAboutBoxsetting();
+            initTypesUIControl();
+            initCategoryUIControl();
+            setIconToMenuItems();
+            createItemContextualMenu();
+            initializePasswordPanel();
+            initTableColumnSorting();
+        },
+        [this] { applySavedFilters(); },
+        [this] { restoreSplitViewLayouts(); },
+        [this] { m_lastPasteBoardChangeCount = Pasteboard::generalPasteboard().changeCount() - 1; },
+        [this] {
+            m_needToDoSynchOnExit = true;
+            if (m_mainWindow) {
+                m_mainWindow->show();
+                becomeWindowDelegate(m_mainWindow);
+            }
+            noteStep(QStringLiteral("mainWindowShown"));
+        },
+        [this] { reloadLeftPaneAndSelectFirstRow(); },
+        [this, &defaults] {
+            defaults.setValue(false, kApplicationFirstRun);
+            m_saveBackUpIsDone = false;
+            m_appDidFinishLaunching = true;
+        },
+        [this] {
+            if (!m_importFileName.isEmpty()) {
+                const QString path = std::exchange(m_importFileName, QString());
+                importFile(path);
+            }
+            if (!m_aeNewItemDetails.isEmpty())
+                openNewDialogWithDict(std::exchange(m_aeNewItemDetails, QVariantList()));
+        },
+        [this, &defaults] {
+            if (!defaults.objectForKey(kSmartTypeSplitViewLayout).isValid())
+                windowDidResize(false);
+        },
+        [this] {
+            schedule(
+                1000, [this] { checkClipBoard(); }, true);
+        },
+        [this] {
+            correctTabNextKeyViews();
+            setupResentSearchHistory();
+            focusSearchField();
+            refreshButtonTittles();
+        },
+        [this] { showTipoftheDay(); },
+        [this] { showExpiredReminders(); },
+        [this] {
+            FacadeResult code = FacadeResult::Success;
+            setRecentSearches(facade().recentSearchHistory(&code).value_or(QVariantList()));
+        },
+        [this] { checkForAutoBackup(); },
+        [this] {
+            schedule(0, [this] { doOtherUnfinshedTasksAftreLaunch(); });
+            schedule(5000, [this] { showRecordsReceivedAlert(); });
+        },
+        [this] {
+            reloadRecordTable();
+            focusSearchField();
+        },
+    });
+}
+
+void TKController::prepareAfterUpgrade(bool& userExists, bool& passwordChanged)
+{
+    store().setValue(0, kCloudPasswordChanged);
+    saveUserCloudSyncStatusForEmailId(selectedUserTitleInLoackPanel());
+    if (store().getSyncObjectForKey(kSyncMethod).toInt() == SyncMethod::kNotChosen)
+        runStartupWizardSyncMethodPage();
+    userExists = doesUserExistOnCloudServer();
+    passwordChanged = doesPasswordChangedOnTheCloudServer();
+}
+
+void TKController::markUpgradeFromSyncMethodlessDatabase()
+{
+    TKUserDefaults& defaults = store();
+    if (!storedFlag(defaults, kDatabaseUpdated) || defaults.getSyncObjectForKey(kSyncMethod).isValid())
+        return;
+    // Without a connection only this marking waits for a start that has one; the start goes on.
+    if (!isNetworkAvalable())
+        return;
+    m_upgradeNeeded = true;
+    defaults.setValue(true, kUpgradeNeeded);
+    defaults.setSyncValue(SyncMethod::kWiFiOnly, kSyncMethod);
+}
+
+void TKController::prepareEveryStart(bool olderEdition, bool& userExists, bool& passwordChanged)
+{
+    TKUserDefaults& defaults = store();
+    if (storedFlag(defaults, kOlderDataFolderMoved) && !storedFlag(defaults, kDidDatabaseLocationChanged))
+        moveAllUsersDataToNewPath();
+    facade().createCloudSyncUserWithEmailId(facade().getDefaultUser());
+    markUpgradeFromSyncMethodlessDatabase();
+    m_upgradeNeeded = storedFlag(defaults, kUpgradeNeeded);
+    cancelAllOperations();
+    const bool optedOut = defaults.objectForKey(kIsOptOut).toInt() == 1;
+    if (!optedOut)
+        saveUserCloudSyncStatusForEmailId(selectedUserTitleInLoackPanel());
+    int method = defaults.getSyncObjectForKey(kSyncMethod).toInt();
+    if (optedOut) {
+        method = defaults.objectForKey(kReceivedStatus).toInt();
+        defaults.setSyncValue(method, kSyncMethod);
+    }
+    if (method == SyncMethod::kNotChosen) {
+        if (olderEdition)
+            defaults.setSyncValue(SyncMethod::kWiFiOnly, kSyncMethod);
+        else
+            runStartupWizardSyncMethodPage();
+    }
+    m_shouldCreateDatabase = true;
+    if (!defaults.objectForKey(kApplicationFirstRun).isValid()) {
+        defaults.setValue(true, kApplicationFirstRun);
+        defaults.setValue(false, kTipOfTheDay);
+        defaults.setValue(true, kTypesToolBarItemPresence);
+    }
+    if (!defaults.objectForKey(kClearFiltersOnExit).isValid())
+        defaults.setValue(1, kClearFiltersOnExit);
+    if (!defaults.objectForKey(kPlaySoundOnLockAndUnlock).isValid())
+        defaults.setValue(1, kPlaySoundOnLockAndUnlock);
+    userExists = doesUserExistOnCloudServer();
+    passwordChanged = !m_upgradeNeeded && doesPasswordChangedOnTheCloudServer();
+}
+
+MasterPasswordStep::State TKController::masterPasswordState()
+{
+    const TKUserDefaults& defaults = store();
+    MasterPasswordStep::State state;
+    const QVariant firstRun = defaults.objectForKey(kApplicationFirstRun);
+    state.firstRunCompleted = firstRun.isValid() && !firstRun.toBool();
+    state.databaseUpdated = storedOptionalFlag(defaults, kDatabaseUpdated);
+    state.shouldRunSetupWizard = storedOptionalFlag(defaults, kShouldRunSetupWizard);
+    state.olderEditionUsersImported = storedFlag(defaults, kOlderEditionUsersImported);
+    state.userExistsOnCloudServer = m_userExists;
+    // Asked only where the order of the rows needs them, as the step itself does.
+    if (!state.firstRunCompleted) {
+        state.oldDatabaseFile = checkForOldDBFile();
+        state.databaseHasPassword = facade().hasPasswordDB();
+    }
+    return state;
+}
+
+void TKController::runMasterPasswordStep()
+{
+    using MasterPasswordStep::Road;
+    TKUserDefaults& defaults = store();
+    const Road road = MasterPasswordStep::choose(masterPasswordState());
+    noteStep(QStringLiteral("masterPasswordCase%1").arg(static_cast<int>(road)));
+    const auto lockPanelOrCloudChange = [this] {
+        if (m_passwordChanged && m_userExists) {
+            showInitialCloudSyncChangePassword(5);
+        } else {
+            initializePasswordPanel();
+            performInitialPasswordCheck();
+        }
+    };
+    switch (road) {
+    case Road::FirstPasswordAfterRun:
+        (void)facade().setAutoBackup(false, 0); // a failure leaves the old setting; start-up goes on
+        defaults.setValue(true, kTypesToolBarItemPresence);
+        if (m_userExists) {
+            showInitialSetPasswordForCloudServer();
+        } else {
+            passwordCheckForFirstRun();
+            if (!m_terminating)
+                runStartupWizardFinalPage();
+        }
+        return;
+    case Road::LockPanel:
+        if (m_passwordChanged && m_userExists) {
+            showInitialCloudSyncChangePassword(5);
+        } else {
+            initializePasswordPanel();
+            reloadLeftPaneAndSelectFirstRow();
+            performInitialPasswordCheck();
+        }
+        return;
+    case Road::Nothing:
+        return;
+    case Road::OldDatabaseUpgrade:
+        performOldDBUpgrade();
+        defaults.setValue(false, kApplicationFirstRun);
+        break;
+    case Road::ProtectedLockPanel:
+        lockPanelOrCloudChange();
+        break;
+    case Road::OlderEditionLockPanel:
+        initializePasswordPanel();
+        performInitialPasswordCheck();
+        defaults.setValue(false, kShouldRunSetupWizard);
+        defaults.setValue(true, kDatabaseUpdated);
+        defaults.setValue(false, kOlderEditionUsersImported);
+        if (!defaults.synchronize())
+            debugLog().writeObject(QStringLiteral("Start-up: the preferences could not be written"));
+        break;
+    case Road::CloudSignIn:
+        showInitialSetPasswordForCloudServer();
+        break;
+    case Road::FirstPassword:
+        passwordCheckForFirstRun();
+        if (!m_terminating)
+            runStartupWizardFinalPage();
+        break;
+    }
+    if (!m_terminating)
+        centreMainWindow();
+}
+
+void TKController::centreMainWindow()
+{
+    if (m_mainWindow == nullptr)
+        return;
+    if (const QScreen* screen = m_mainWindow->screen()) {
+        QRect frame = m_mainWindow->frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        m_mainWindow->move(frame.topLeft());
+    }
+}
+
+void TKController::doOtherUnfinshedTasksAftreLaunch()
+{
+    if (m_terminating)
+        return;
+    TKUserDefaults& defaults = store();
+    startListner();
+    startBlackBerryListner();
+    startWindowsDiscoveryAndListner();
+    if (m_upgradeNeeded) {
+        syncAllrecordsWithCloud();
+        defaults.setValue(true, kUpgradeNeeded);
+        saveAppDetail();
+    }
+    if (!storedFlag(defaults, kIsAppUpgraded)) {
+        if (defaults.getSyncObjectForKey(kSyncMethod).toInt() == SyncMethod::kCloud)
+            syncAllrecordsWithCloud();
+        defaults.setValue(true, kIsAppUpgraded);
+        if (facade().types().isEmpty()) {
+            TKRunAlertPanel(QStringLiteral("Tessarin Dadi"),
+                QStringLiteral("We're sorry, but no records were detected in the upgraded database.\n\n"
+                               "If your data was kept in a custom data location, it may not have been taken over. "
+                               "You can import your latest backup instead: open your custom backup location, or "
+                               "the backup folder of Tessarin Dadi, and open the newest backup file there to "
+                               "import it."),
+                QStringLiteral("OK"));
+        }
+    }
+    hideSyncButton(!shouldDisplayHideButton());
+    performSyncingWithCloudServer();
+    hideSyncButton(!shouldDisplayHideButton());
+    upgradeSetiingForCloudServices(0);
+}
+
+void TKController::applicationWillResignActive()
+{
+    addUpdatedAutoLockDetails();
+    debugLog().writeObject(QStringLiteral("Will resign active"));
+    debugLog().writeFile();
+}
+
+void TKController::applicationDidResignActive()
+{
+    debugLog().writeObject(QStringLiteral("Did resign active"));
+    debugLog().writeFile();
+}

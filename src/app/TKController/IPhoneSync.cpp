@@ -1,0 +1,33 @@
+// Device synchronisation's members that start-up and quit call. Built by the device-synchronisation issue; until
+// then they do nothing visible (no listener is started, nothing is synchronised).
+#include "app/TKController.h"
+
+void TKController::awakeFromNib_iPhoneSync()
+{
+    noteStep(QStringLiteral("awakeFromNib_iPhoneSync"));
+}
+
+void TKController::startListner()
+{
+    noteStep(QStringLiteral("startListner"));
+}
+
+void TKController::startBlackBerryListner()
+{
+    noteStep(QStringLiteral("startBlackBerryListner"));
+}
+
+void TKController::startWindowsDiscoveryAndListner()
+{
+    noteStep(QStringLiteral("startWindowsDiscoveryAndListner"));
+}
+
+void TKController::stopServer()
+{
+    noteStep(QStringLiteral("stopServer"));
+}
+
+void TKController::runDatabaseSync(bool atStartup)
+{
+    noteStep(atStartup ? QStringLiteral("runDatabaseSyncAtStartup") : QStringLiteral("runDatabaseSyncAtExit"));
+}

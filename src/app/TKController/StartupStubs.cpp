@@ -1,0 +1,256 @@
+// The members of subsystems not built yet that start-up and quit call, by the names those subsystems publish.
+// Each does nothing visible until its issue fills it; each reports its name to the step observer (tests).
+#include "app/TKController.h"
+
+// --- Update check (its own issue). ---
+
+void TKController::checkForUpdateWithForceAlert(bool)
+{
+    noteStep(QStringLiteral("checkForUpdateWithForceAlert"));
+}
+
+// --- Start-up prompts and migrations (their own issue). ---
+
+void TKController::showUserSelectionOrLoginScreen()
+{
+    noteStep(QStringLiteral("showUserSelectionOrLoginScreen"));
+}
+
+void TKController::moveAllUsersDataToNewPath()
+{
+    noteStep(QStringLiteral("moveAllUsersDataToNewPath"));
+}
+
+void TKController::performOldDBUpgrade()
+{
+    noteStep(QStringLiteral("performOldDBUpgrade"));
+}
+
+void TKController::setupResentSearchHistory()
+{
+    noteStep(QStringLiteral("setupResentSearchHistory"));
+}
+
+void TKController::showTipoftheDay()
+{
+    noteStep(QStringLiteral("showTipoftheDay"));
+}
+
+void TKController::showExpiredReminders()
+{
+    noteStep(QStringLiteral("showExpiredReminders"));
+}
+
+void TKController::checkForAutoBackup()
+{
+    noteStep(QStringLiteral("checkForAutoBackup"));
+}
+
+void TKController::showRecordsReceivedAlert()
+{
+    noteStep(QStringLiteral("showRecordsReceivedAlert"));
+}
+
+// --- Master password windows (their own issue). ---
+
+void TKController::passwordCheckForFirstRun()
+{
+    noteStep(QStringLiteral("passwordCheckForFirstRun"));
+}
+
+// --- Main window, filters, menus and toolbar (the main-window issue). ---
+
+void TKController::validateUIControls()
+{
+    noteStep(QStringLiteral("validateUIControls"));
+}
+
+void TKController::registerRecordDragTypes()
+{
+    noteStep(QStringLiteral("registerRecordDragTypes"));
+}
+
+void TKController::setupToolbarForWindow()
+{
+    noteStep(QStringLiteral("setupToolbarForWindow"));
+}
+
+void TKController::initAboutBoxsetting()
+{
+    noteStep(QStringLiteral("initAboutBoxsetting"));
+}
+
+void TKController::initTypesUIControl()
+{
+    noteStep(QStringLiteral("initTypesUIControl"));
+}
+
+void TKController::initCategoryUIControl()
+{
+    noteStep(QStringLiteral("initCategoryUIControl"));
+}
+
+void TKController::setIconToMenuItems()
+{
+    noteStep(QStringLiteral("setIconToMenuItems"));
+}
+
+void TKController::createItemContextualMenu()
+{
+    noteStep(QStringLiteral("createItemContextualMenu"));
+}
+
+void TKController::initTableColumnSorting()
+{
+    noteStep(QStringLiteral("initTableColumnSorting"));
+}
+
+void TKController::applySavedFilters()
+{
+    noteStep(QStringLiteral("applySavedFilters"));
+}
+
+void TKController::restoreSplitViewLayouts()
+{
+    noteStep(QStringLiteral("restoreSplitViewLayouts"));
+}
+
+void TKController::saveSplitViewLayouts()
+{
+    noteStep(QStringLiteral("saveSplitViewLayouts"));
+}
+
+void TKController::saveViewSelectorState()
+{
+    noteStep(QStringLiteral("saveViewSelectorState"));
+}
+
+void TKController::selectViewMode(int)
+{
+    noteStep(QStringLiteral("selectViewMode"));
+}
+
+void TKController::reloadLeftPaneAndSelectFirstRow()
+{
+    noteStep(QStringLiteral("reloadLeftPaneAndSelectFirstRow"));
+}
+
+void TKController::correctTabNextKeyViews()
+{
+    noteStep(QStringLiteral("correctTabNextKeyViews"));
+}
+
+void TKController::refreshButtonTittles()
+{
+    noteStep(QStringLiteral("refreshButtonTittles"));
+}
+
+void TKController::focusSearchField()
+{
+    noteStep(QStringLiteral("focusSearchField"));
+}
+
+void TKController::reloadRecordTable()
+{
+    noteStep(QStringLiteral("reloadRecordTable"));
+}
+
+void TKController::updateTables()
+{
+    noteStep(QStringLiteral("updateTables"));
+}
+
+void TKController::saveTableColumnWidthToPreference()
+{
+    noteStep(QStringLiteral("saveTableColumnWidthToPreference"));
+}
+
+void TKController::awakeFromNib_TableView()
+{
+    noteStep(QStringLiteral("awakeFromNib_TableView"));
+}
+
+void TKController::setSearchFieldText(const QString&)
+{
+    noteStep(QStringLiteral("setSearchFieldText"));
+}
+
+void TKController::setRecentSearches(const QVariantList&)
+{
+    noteStep(QStringLiteral("setRecentSearches"));
+}
+
+void TKController::refreshDetailView()
+{
+    noteStep(QStringLiteral("refreshDetailView"));
+}
+
+void TKController::fontChanged()
+{
+    noteStep(QStringLiteral("fontChanged"));
+}
+
+void TKController::optionsDidChange()
+{
+    noteStep(QStringLiteral("optionsDidChange"));
+}
+
+void TKController::popupType(const QVariant&)
+{
+    noteStep(QStringLiteral("popupType"));
+}
+
+void TKController::addExtractAttachmentMenu(const QVariant&)
+{
+    noteStep(QStringLiteral("addExtractAttachmentMenu"));
+}
+
+void TKController::catgoiesUpdated()
+{
+    noteStep(QStringLiteral("catgoiesUpdated"));
+}
+
+// --- Clipboard watch and clearing (their own issue). ---
+
+void TKController::checkClipBoard()
+{
+    noteStep(QStringLiteral("checkClipBoard"));
+}
+
+void TKController::clearClipBoard()
+{
+    noteStep(QStringLiteral("clearClipBoard"));
+}
+
+// --- Editors, import and export (their own issues). ---
+
+void TKController::clearTmpFiles()
+{
+    noteStep(QStringLiteral("clearTmpFiles"));
+}
+
+void TKController::importFile(const QString&)
+{
+    noteStep(QStringLiteral("importFile"));
+}
+
+void TKController::openNewDialogWithDict(const QVariantList&)
+{
+    noteStep(QStringLiteral("openNewDialogWithDict"));
+}
+
+void TKController::doBackup()
+{
+    noteStep(QStringLiteral("doBackup"));
+}
+
+bool TKController::checkForOldDBFile()
+{
+    noteStep(QStringLiteral("checkForOldDBFile"));
+    return false;
+}
+
+QVariantList TKController::recentSearches()
+{
+    return {};
+}

@@ -1,0 +1,62 @@
+// The first-run set-up window: the sync-method page and the final page.
+#include "app/TKController.h"
+
+#include "app/MainWindow.h"
+#include "app/NetworkCheck.h"
+#include "app/StartupPreferenceKeys.h"
+#include "app/StartupWizardWindow.h"
+#include "model/TKUserDefaults.h"
+#include "platform/AlertPresenter.h"
+#include "widgets/ModalSession.h"
+
+using namespace StartupKeys;
+
+StartupWizardWindow& TKController::startupWizardWindow()
+{
+    if (m_startupWizard == nullptr) {
+        m_startupWizard = new StartupWizardWindow();
+        m_startupWizard->acceptSyncMethod = [this](int method) { return acceptSyncMethod(method); };
+        m_startupWizard->finish = [this] { finishStartupWizard(); };
+    }
+    return *m_startupWizard;
+}
+
+void TKController::runStartupWizardSyncMethodPage()
+{
+    StartupWizardWindow& window = startupWizardWindow();
+    window.showPage(StartupWizardWindow::Page::SyncMethod);
+    ModalSession::run(window);
+}
+
+void TKController::runStartupWizardFinalPage()
+{
+    StartupWizardWindow& window = startupWizardWindow();
+    window.showPage(StartupWizardWindow::Page::Final, userCloudSyncStatus());
+    ModalSession::run(window);
+}
+
+bool TKController::acceptSyncMethod(int method)
+{
+    if (method == SyncMethod::kNotChosen) {
+        TKRunAlertPanel(QStringLiteral("Tessarin Dadi"), QStringLiteral("Please select any one of the sync method"),
+            QStringLiteral("OK"));
+        return false;
+    }
+    // Only cloud synchronisation needs the internet; the other two finish offline.
+    if (method == SyncMethod::kCloud && !isNetworkAvalable())
+        return false;
+    TKUserDefaults& defaults = store();
+    defaults.setSyncValue(method, kSyncMethod);
+    defaults.setValue(method, kUserSelectedSync);
+    return true;
+}
+
+void TKController::finishStartupWizard()
+{
+    if (userCloudSyncStatus() == SyncMethod::kCloud)
+        authenticateUser();
+    TKUserDefaults& defaults = store();
+    defaults.setValue(true, kIsAppUpgraded);
+    defaults.setValue(false, kShouldRunSetupWizard);
+    updateTables();
+}

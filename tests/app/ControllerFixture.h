@@ -1,0 +1,196 @@
+#pragma once
+
+#include "app/StartupPreferenceKeys.h"
+#include "app/StartupWizardWindow.h"
+#include "app/TKController.h"
+#include "app/TKEventLoggerWindowController.h"
+#include "facade/TessarinDataBaseWrapper.h"
+#include "model/DebugLogWriter.h"
+#include "model/TKUserDefaults.h"
+#include "platform/NotificationCenter.h"
+#include "support/FakeAlertPresenter.h"
+#include "support/FakeClock.h"
+#include "support/FakePasteboard.h"
+#include "support/FakeReachabilityMonitor.h"
+#include "support/FakeSystemEvents.h"
+#include "support/GuiFixture.h"
+#include "support/TempHomeFixture.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QPushButton>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+// A controller whose members of unbuilt subsystems can be given behaviour by a test, and whose cloud answers the
+// test chooses.
+class RecordingController : public TKController {
+public:
+    using TKController::TKController;
+
+    std::function<void()> onLockPanel;
+    std::function<void()> onFirstRunPassword;
+    std::function<void()> onTipOfTheDay;
+    bool cloudUserExists = false;
+    bool cloudPasswordChanged = false;
+    bool oldDatabaseFile = false;
+
+    void performInitialPasswordCheck() override
+    {
+        TKController::performInitialPasswordCheck();
+        if (onLockPanel)
+            onLockPanel();
+    }
+    void passwordCheckForFirstRun() override
+    {
+        TKController::passwordCheckForFirstRun();
+        if (onFirstRunPassword)
+            onFirstRunPassword();
+    }
+    void showTipoftheDay() override
+    {
+        TKController::showTipoftheDay();
+        if (onTipOfTheDay)
+            onTipOfTheDay();
+    }
+    bool doesUserExistOnCloudServer() override { return cloudUserExists; }
+    bool doesPasswordChangedOnTheCloudServer() override { return cloudPasswordChanged; }
+    bool checkForOldDBFile() override
+    {
+        TKController::checkForOldDBFile();
+        return oldDatabaseFile;
+    }
+};
+
+// A temporary home with fakes for the clock, alerts, reachability, power events and the clipboard; the data of
+// GuiFixture (or a fresh installation) and a controller on them whose steps are recorded.
+class ControllerFixture : public TempHomeFixture {
+protected:
+    void SetUp() override
+    {
+        TempHomeFixture::SetUp();
+        ReachabilityMonitor::setSharedForTesting(&reachability);
+        debugLog = std::make_unique<DebugLogWriter>(homePath("DebugLog.txt"));
+        TKEventLoggerWindowController::Options options;
+        options.logFilePath = homePath("Documents/Tessarin/TessarinLogFile.plist");
+        eventLog = std::make_unique<TKEventLoggerWindowController>(options);
+        QObject::connect(&m_answerer, &QTimer::timeout, [this] { answerStartupWizard(); });
+        m_answerer.start(10);
+    }
+
+    void TearDown() override
+    {
+        m_answerer.stop();
+        m_controller.reset();
+        data.reset();
+        ReachabilityMonitor::setSharedForTesting(nullptr);
+        TempHomeFixture::TearDown();
+    }
+
+    // The six records of GuiFixture, protected or not.
+    void useFixtureData(const QString& masterPassword = QString())
+    {
+        data = std::make_unique<GuiFixture>(GuiFixture::Options{masterPassword});
+    }
+
+    // The store and facade a first start of the application makes (or finds again, on the next start).
+    void useInstalledData()
+    {
+        m_controller.reset();
+        data.reset();
+        data = std::make_unique<GuiFixture>(GuiFixture::Options{QString(), true});
+    }
+
+    TKUserDefaults& store() { return TKUserDefaults::standardUserDefaults(); }
+    TessarinDataBaseWrapper& facade() { return TessarinDataBaseWrapper::SharedTessarinDataBaseWrapper(); }
+
+    // Sets (or, with none, removes) a stored value.
+    void setStored(const QString& key, const std::optional<QVariant>& value)
+    {
+        if (value)
+            store().setValue(*value, key);
+        else
+            store().removeObjectForKey(key);
+    }
+
+    // The current user's synchronisation choice, as the set-up window leaves it.
+    void chooseSyncMethod(int method)
+    {
+        facade().createCloudSyncUserWithEmailId(facade().getDefaultUser());
+        store().setSyncValue(method, StartupKeys::kSyncMethod);
+    }
+
+    RecordingController& makeController()
+    {
+        TKController::Services services;
+        services.debugLog = debugLog.get();
+        services.eventLog = eventLog.get();
+        services.notificationCenter = &center;
+        services.leaveProcess = [this](int) {
+            ++leaves;
+            if (leaveEventLoops)
+                QCoreApplication::exit(0);
+        };
+        m_controller = std::make_unique<RecordingController>(services);
+        m_controller->setStepObserver([this](const QString& step) { steps << step; });
+        return *m_controller;
+    }
+
+    // Starts as the application does, once the event loop turns.
+    void start()
+    {
+        if (!m_controller)
+            makeController();
+        m_controller->launch();
+        QElapsedTimer waited;
+        waited.start();
+        while (!m_controller->mAppDidFinishLaunching() && !m_controller->isTerminating() && waited.elapsed() < 5000)
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+
+    qsizetype indexOfStep(const QString& step) const { return steps.indexOf(step); }
+    qsizetype countOfStep(const QString& step) const { return steps.count(step); }
+
+    FakeClockScheduler clock;
+    FakeAlertPresenter alerts;
+    FakeReachabilityMonitor reachability;
+    FakeSystemEvents systemEvents;
+    FakePasteboard pasteboard;
+    NotificationCenter center;
+    std::unique_ptr<DebugLogWriter> debugLog;
+    std::unique_ptr<TKEventLoggerWindowController> eventLog;
+    std::unique_ptr<GuiFixture> data;
+    std::unique_ptr<RecordingController> m_controller;
+    QStringList steps;
+    // The set-up pages shown, and the method chosen on the sync-method page.
+    QStringList wizardPages;
+    int wizardChoice = SyncMethod::kNone;
+    int leaves = 0;
+    bool leaveEventLoops = false;
+
+private:
+    // Answers the set-up window whenever it runs: the chosen method, then Finish.
+    void answerStartupWizard()
+    {
+        auto* window = qobject_cast<StartupWizardWindow*>(QApplication::activeModalWidget());
+        if (window == nullptr || !window->isVisible())
+            return;
+        if (wizardPages.size() > 10) {
+            window->reject();
+            return;
+        }
+        if (window->page() == StartupWizardWindow::Page::Final) {
+            wizardPages << QStringLiteral("final");
+            window->finishButton()->click();
+        } else {
+            wizardPages << QStringLiteral("syncMethod");
+            window->selectSyncMethod(wizardChoice);
+            window->continueButton()->click();
+        }
+    }
+
+    QTimer m_answerer;
+};

@@ -1,0 +1,87 @@
+#include "ControllerFixture.h"
+
+#include <QRadioButton>
+
+#include <gtest/gtest.h>
+
+using namespace StartupKeys;
+
+namespace {
+
+const QString kNetworkMessage =
+    QStringLiteral("We were unable to connect to the Internet.  Please check your network settings and try again.");
+
+struct ChoiceRow {
+    const char* name;
+    int method;
+    bool online;
+    bool finishes;
+    const char* alert; // none when no alert is shown
+};
+
+class SyncMethodPageTest : public ControllerFixture, public ::testing::WithParamInterface<ChoiceRow> { };
+
+TEST_P(SyncMethodPageTest, OnlyCloudSynchronisationNeedsAConnection)
+{
+    const ChoiceRow& row = GetParam();
+    useInstalledData();
+    facade().createCloudSyncUserWithEmailId(facade().getDefaultUser());
+    reachability.status =
+        row.online ? ReachabilityMonitor::Status::Reachable : ReachabilityMonitor::Status::NotReachable;
+    StartupWizardWindow& window = makeController().startupWizardWindow();
+    window.showPage(StartupWizardWindow::Page::SyncMethod);
+    window.show();
+    window.selectSyncMethod(row.method);
+    window.continueButton()->click();
+
+    EXPECT_EQ(window.isVisible(), !row.finishes);
+    EXPECT_EQ(window.result(), row.finishes ? QDialog::Accepted : QDialog::Rejected);
+    const QList<FakeAlertPresenter::Alert> shown = alerts.alerts();
+    if (row.alert == nullptr) {
+        EXPECT_TRUE(shown.isEmpty());
+    } else {
+        ASSERT_EQ(shown.size(), 1);
+        EXPECT_EQ(shown[0].message, QString::fromUtf8(row.alert));
+    }
+    const QVariant stored = store().getSyncObjectForKey(kSyncMethod);
+    EXPECT_EQ(stored, row.finishes ? QVariant(row.method) : QVariant());
+    EXPECT_EQ(store().objectForKey(kUserSelectedSync), row.finishes ? QVariant(row.method) : QVariant());
+}
+
+INSTANTIATE_TEST_SUITE_P(Choices, SyncMethodPageTest,
+    ::testing::Values(ChoiceRow{"NoneOffline", SyncMethod::kNone, false, true, nullptr},
+        ChoiceRow{"WiFiOffline", SyncMethod::kWiFiOnly, false, true, nullptr},
+        ChoiceRow{"CloudOffline", SyncMethod::kCloud, false, false,
+            "We were unable to connect to the Internet.  Please check your network settings and try again."},
+        ChoiceRow{"CloudOnline", SyncMethod::kCloud, true, true, nullptr},
+        ChoiceRow{"NoChoice", SyncMethod::kNotChosen, true, false, "Please select any one of the sync method"}),
+    [](const ::testing::TestParamInfo<ChoiceRow>& testCase) { return std::string(testCase.param.name); });
+
+TEST_F(ControllerFixture, OfflineFirstStartFinishesWithoutSynchronisation)
+{
+    useInstalledData();
+    reachability.status = ReachabilityMonitor::Status::NotReachable;
+    wizardChoice = SyncMethod::kNone;
+    start();
+    EXPECT_EQ(wizardPages, (QStringList{QStringLiteral("syncMethod"), QStringLiteral("final")}));
+    EXPECT_TRUE(m_controller->mAppDidFinishLaunching());
+    EXPECT_EQ(store().objectForKey(kShouldRunSetupWizard), QVariant(false));
+    EXPECT_TRUE(alerts.alerts().isEmpty());
+}
+
+TEST_F(ControllerFixture, FinalPageOfCloudSynchronisationStartsTheSignIn)
+{
+    useInstalledData();
+    chooseSyncMethod(SyncMethod::kCloud);
+    StartupWizardWindow& window = makeController().startupWizardWindow();
+    window.showPage(StartupWizardWindow::Page::Final, SyncMethod::kCloud);
+    window.show();
+    window.finishButton()->click();
+    EXPECT_EQ(countOfStep(QStringLiteral("authenticateUser")), 1);
+    EXPECT_EQ(countOfStep(QStringLiteral("updateTables")), 1);
+    EXPECT_EQ(store().objectForKey(kIsAppUpgraded), QVariant(true));
+    EXPECT_EQ(store().objectForKey(kShouldRunSetupWizard), QVariant(false));
+    EXPECT_FALSE(window.isVisible());
+}
+
+} // namespace

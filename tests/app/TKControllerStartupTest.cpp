@@ -1,0 +1,291 @@
+#include "ControllerFixture.h"
+
+#include "app/MasterPasswordStep.h"
+#include "facade/ShellHooks.h"
+
+#include <gtest/gtest.h>
+
+using namespace StartupKeys;
+
+namespace {
+
+// --- The master-password step over the stored state ---
+
+enum class Stored { Absent, No, Yes };
+
+struct CaseRow {
+    const char* name;
+    Stored firstRun;
+    Stored databaseUpdated;
+    Stored setupWizard; // Absent or No
+    bool protectedDatabase;
+    bool oldDatabaseFile;
+    bool olderEditionMark;
+    bool cloudUserExists;
+    int expectedCase;
+};
+
+std::optional<QVariant> storedValue(Stored value)
+{
+    switch (value) {
+    case Stored::Absent:
+        return std::nullopt;
+    case Stored::No:
+        return QVariant(false);
+    case Stored::Yes:
+        return QVariant(true);
+    }
+    return std::nullopt;
+}
+
+class MasterPasswordCaseTest : public ControllerFixture, public ::testing::WithParamInterface<CaseRow> { };
+
+TEST_P(MasterPasswordCaseTest, StoredStateChoosesTheCase)
+{
+    const CaseRow& row = GetParam();
+    useFixtureData(row.protectedDatabase ? QStringLiteral("Correct-Horse-7") : QString());
+    chooseSyncMethod(SyncMethod::kNone);
+    setStored(kIsAppUpgraded, QVariant(true));
+    setStored(kApplicationFirstRun, storedValue(row.firstRun));
+    setStored(kDatabaseUpdated, storedValue(row.databaseUpdated));
+    setStored(kShouldRunSetupWizard, storedValue(row.setupWizard));
+    setStored(kOlderEditionUsersImported, row.olderEditionMark ? std::optional<QVariant>(true) : std::nullopt);
+    RecordingController& controller = makeController();
+    controller.oldDatabaseFile = row.oldDatabaseFile;
+    controller.cloudUserExists = row.cloudUserExists;
+
+    start();
+
+    EXPECT_EQ(steps.filter(QStringLiteral("masterPasswordCase")),
+        QStringList{QStringLiteral("masterPasswordCase%1").arg(row.expectedCase)});
+    EXPECT_TRUE(controller.mAppDidFinishLaunching());
+    const bool lockPanel = row.expectedCase == 2 || row.expectedCase == 5 || row.expectedCase == 6;
+    EXPECT_EQ(countOfStep(QStringLiteral("performInitialPasswordCheck")), lockPanel ? 1 : 0);
+    const bool cloudSignIn = row.expectedCase == 7 || (row.expectedCase == 1 && row.cloudUserExists);
+    EXPECT_EQ(countOfStep(QStringLiteral("showInitialSetPasswordForCloudServer")), cloudSignIn ? 1 : 0);
+    const bool firstPassword = row.expectedCase == 8 || (row.expectedCase == 1 && !row.cloudUserExists);
+    EXPECT_EQ(countOfStep(QStringLiteral("passwordCheckForFirstRun")), firstPassword ? 1 : 0);
+    EXPECT_EQ(wizardPages, firstPassword ? QStringList{QStringLiteral("final")} : QStringList());
+    EXPECT_EQ(countOfStep(QStringLiteral("performOldDBUpgrade")), row.expectedCase == 4 ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, MasterPasswordCaseTest,
+    ::testing::Values(CaseRow{"CompletedWithoutDatabaseUpdated", Stored::No, Stored::Absent, Stored::No, true, false,
+                          false, false, 1},
+        CaseRow{"CompletedWithoutDatabaseUpdatedCloudUser", Stored::No, Stored::Absent, Stored::Absent, false, false,
+            false, true, 1},
+        CaseRow{"CompletedUpdatedWizardDone", Stored::No, Stored::Yes, Stored::No, true, false, false, false, 2},
+        CaseRow{"CompletedUpdatedNoWizardDone", Stored::No, Stored::No, Stored::No, true, false, false, false, 2},
+        CaseRow{"CompletedUpdatedWizardAbsent", Stored::No, Stored::Yes, Stored::Absent, true, false, false, false, 3},
+        CaseRow{"NotCompletedOldFile", Stored::Yes, Stored::Yes, Stored::No, true, true, true, true, 4},
+        CaseRow{"NotCompletedProtectedUpdatedNo", Stored::Yes, Stored::No, Stored::No, true, false, true, true, 5},
+        CaseRow{"NotCompletedProtectedNotUpdatedOlderMark", Stored::Yes, Stored::Absent, Stored::Absent, true, false,
+            true, true, 6},
+        CaseRow{"NotCompletedOpenOlderMark", Stored::Yes, Stored::Yes, Stored::Absent, false, false, true, false, 6},
+        CaseRow{"NotCompletedCloudUser", Stored::Yes, Stored::Absent, Stored::Absent, true, false, false, true, 7},
+        CaseRow{"NotCompletedNothing", Stored::Yes, Stored::Absent, Stored::Absent, false, false, false, false, 8},
+        CaseRow{"FirstRunAbsent", Stored::Absent, Stored::Absent, Stored::Absent, false, false, false, false, 8}),
+    [](const ::testing::TestParamInfo<CaseRow>& testCase) { return std::string(testCase.param.name); });
+
+TEST_F(ControllerFixture, OlderEditionCaseWritesItsKeysToTheFile)
+{
+    useFixtureData(QStringLiteral("Correct-Horse-7"));
+    chooseSyncMethod(SyncMethod::kWiFiOnly);
+    setStored(kApplicationFirstRun, QVariant(true));
+    setStored(kDatabaseUpdated, std::nullopt);
+    setStored(kShouldRunSetupWizard, std::nullopt);
+    setStored(kOlderEditionUsersImported, QVariant(true));
+    start();
+    ASSERT_TRUE(steps.contains(QStringLiteral("masterPasswordCase6")));
+
+    // What another process reads from the file.
+    TKUserDefaults::StartupProbes probes;
+    probes.isOnRemovableVolume = [](const QString&) { return false; };
+    const TKUserDefaults reread(probes);
+    EXPECT_EQ(reread.objectForKey(kShouldRunSetupWizard), QVariant(false));
+    EXPECT_EQ(reread.objectForKey(kDatabaseUpdated), QVariant(true));
+    EXPECT_EQ(reread.objectForKey(kOlderEditionUsersImported), QVariant(false));
+}
+
+// --- A fresh installation, then its second start ---
+
+TEST_F(ControllerFixture, FreshHomeRunsTheSetUpAndTheNextStartShowsTheLockPanel)
+{
+    useInstalledData();
+    store().setValue(2, kSelectedDisplayMode);
+    RecordingController& first = makeController();
+    first.onFirstRunPassword = [this] {
+        // What the first-run password window leaves behind.
+        ASSERT_EQ(facade().storePassword(QStringLiteral("Correct-Horse-7")), FacadeResult::Success);
+        store().setValue(true, kDatabaseUpdated);
+    };
+    start();
+
+    EXPECT_EQ(wizardPages, (QStringList{QStringLiteral("syncMethod"), QStringLiteral("final")}));
+    EXPECT_TRUE(steps.contains(QStringLiteral("masterPasswordCase8")));
+    EXPECT_LT(indexOfStep(QStringLiteral("passwordCheckForFirstRun")), indexOfStep(QStringLiteral("updateTables")));
+    EXPECT_EQ(store().objectForKey(kTipOfTheDay), QVariant(false));
+    EXPECT_EQ(store().objectForKey(kTypesToolBarItemPresence), QVariant(true));
+    EXPECT_EQ(store().objectForKey(kClearFiltersOnExit), QVariant(1));
+    EXPECT_EQ(store().objectForKey(kPlaySoundOnLockAndUnlock), QVariant(1));
+    EXPECT_EQ(store().objectForKey(kApplicationFirstRun), QVariant(false));
+    EXPECT_EQ(store().objectForKey(kShouldRunSetupWizard), QVariant(false));
+    EXPECT_EQ(store().objectForKey(kIsAppUpgraded), QVariant(true));
+    EXPECT_EQ(store().objectForKey(kUserSelectedSync), QVariant(SyncMethod::kNone));
+    EXPECT_EQ(store().getSyncObjectForKey(kSyncMethod), QVariant(SyncMethod::kNone));
+    EXPECT_EQ(store().objectForKey(kSelectedDisplayMode), QVariant(0));
+    first.terminate();
+    ASSERT_EQ(leaves, 1);
+
+    // The next process.
+    store().setValue(1, kSelectedDisplayMode);
+    ASSERT_TRUE(store().synchronize());
+    useInstalledData();
+    steps.clear();
+    wizardPages.clear();
+    start();
+    EXPECT_TRUE(steps.contains(QStringLiteral("masterPasswordCase2")));
+    EXPECT_EQ(countOfStep(QStringLiteral("performInitialPasswordCheck")), 1);
+    EXPECT_TRUE(wizardPages.isEmpty());
+    EXPECT_EQ(store().objectForKey(kSelectedDisplayMode), QVariant(0));
+}
+
+// --- The order of the last steps and of the first turns after start-up ---
+
+TEST_F(ControllerFixture, PasswordStepWindowAndHeldFileComeInOrderThenTheDelayedWork)
+{
+    useFixtureData(QStringLiteral("Correct-Horse-7"));
+    chooseSyncMethod(SyncMethod::kNone);
+    RecordingController& controller = makeController();
+    controller.setMimportFileName(homePath("Desktop/records.csv"));
+    // The launch by hand, so that no turn of the event loop comes between its steps and the checks.
+    controller.awakeFromNib();
+    controller.applicationWillFinishLaunching();
+    controller.applicationDidFinishLaunching();
+
+    const qsizetype password = indexOfStep(QStringLiteral("performInitialPasswordCheck"));
+    const qsizetype window = indexOfStep(QStringLiteral("mainWindowShown"));
+    const qsizetype imported = indexOfStep(QStringLiteral("importFile"));
+    ASSERT_GE(password, 0);
+    EXPECT_LT(password, window);
+    EXPECT_LT(window, imported);
+    EXPECT_TRUE(controller.mimportFileName().isEmpty());
+    EXPECT_FALSE(controller.mSaveBackUpIsDone());
+    EXPECT_TRUE(controller.mNeedToDoSynchOnExit());
+    EXPECT_TRUE(controller.mShouldCreateDatabase());
+    EXPECT_EQ(controller.mLastPasteBoardChangeCount(), pasteboard.count - 1);
+
+    EXPECT_EQ(countOfStep(QStringLiteral("startListner")), 0);
+    // The next turn.
+    QApplication::processEvents();
+    EXPECT_EQ(countOfStep(QStringLiteral("startListner")), 1);
+    EXPECT_EQ(countOfStep(QStringLiteral("performSyncingWithCloudServer")), 1);
+    EXPECT_EQ(countOfStep(QStringLiteral("showRecordsReceivedAlert")), 0);
+    clock.advance(4999);
+    EXPECT_EQ(countOfStep(QStringLiteral("showRecordsReceivedAlert")), 0);
+    clock.advance(1);
+    EXPECT_EQ(countOfStep(QStringLiteral("showRecordsReceivedAlert")), 1);
+}
+
+// --- Marking the upgrade of a database that has no synchronisation choice yet ---
+
+class UpgradeMarkingTest : public ControllerFixture, public ::testing::WithParamInterface<bool> { };
+
+TEST_P(UpgradeMarkingTest, OnlyTheMarkingWaitsForAConnection)
+{
+    const bool online = GetParam();
+    useFixtureData(QStringLiteral("Correct-Horse-7"));
+    facade().createCloudSyncUserWithEmailId(facade().getDefaultUser());
+    // Users of the older edition take Wi-Fi synchronisation without being asked.
+    setStored(kOlderEditionUsersImported, QVariant(true));
+    reachability.status = online ? ReachabilityMonitor::Status::Reachable : ReachabilityMonitor::Status::NotReachable;
+    RecordingController& controller = makeController();
+    start();
+
+    const QList<FakeAlertPresenter::Alert> shown = alerts.alerts();
+    if (online) {
+        EXPECT_TRUE(shown.isEmpty());
+        EXPECT_EQ(store().objectForKey(kUpgradeNeeded), QVariant(true));
+        EXPECT_TRUE(controller.upgradeNeeded());
+    } else {
+        ASSERT_EQ(shown.size(), 1);
+        EXPECT_EQ(shown[0].title, QStringLiteral("Tessarin Dadi"));
+        EXPECT_EQ(shown[0].message,
+            QStringLiteral(
+                "We were unable to connect to the Internet.  Please check your network settings and try again."));
+        EXPECT_EQ(shown[0].defaultButton, QStringLiteral("OK"));
+        EXPECT_FALSE(store().objectForKey(kUpgradeNeeded).isValid());
+        EXPECT_FALSE(controller.upgradeNeeded());
+    }
+    EXPECT_EQ(store().getSyncObjectForKey(kSyncMethod), QVariant(SyncMethod::kWiFiOnly));
+    EXPECT_TRUE(steps.contains(QStringLiteral("masterPasswordCase2")));
+    EXPECT_TRUE(steps.contains(QStringLiteral("mainWindowShown")));
+    EXPECT_TRUE(controller.mAppDidFinishLaunching());
+    clock.advance(0);
+    EXPECT_EQ(countOfStep(QStringLiteral("saveAppDetail")), online ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Connection, UpgradeMarkingTest, ::testing::Bool(),
+    [](const ::testing::TestParamInfo<bool>& testCase) { return std::string(testCase.param ? "Online" : "Offline"); });
+
+// --- Notifications the controller observes, from any sender ---
+
+struct ObserverRow {
+    const char* notification;
+    const char* handler;
+};
+
+class ObserverTest : public ControllerFixture, public ::testing::WithParamInterface<ObserverRow> { };
+
+TEST_P(ObserverTest, NotificationReachesItsHandler)
+{
+    useFixtureData();
+    makeController();
+    center.post(QString::fromUtf8(GetParam().notification), QVariant(QStringLiteral("sender")));
+    EXPECT_EQ(steps, QStringList{QString::fromUtf8(GetParam().handler)});
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, ObserverTest,
+    ::testing::Values(ObserverRow{"kFontChangedNotification", "fontChanged"},
+        ObserverRow{"Tessar Preference Changed Notification", "optionsDidChange"},
+        ObserverRow{"NSPopUpButtonWillPopUpNotification", "popupType"},
+        ObserverRow{"AddExtractAttachmentMenu", "addExtractAttachmentMenu"},
+        ObserverRow{"kCloudSyncStatusChanges", "syncStatusChanged"},
+        ObserverRow{"TSNCloundSyncInProgress", "SyncIsInProgress"},
+        ObserverRow{"CategoriesDidUpdated", "catgoiesUpdated"},
+        ObserverRow{"TSNPasswordChanged", "userPasswordChanged"}),
+    [](const ::testing::TestParamInfo<ObserverRow>& testCase) { return std::string(testCase.param.handler); });
+
+// --- The controller as the facade's controller, and resigning active ---
+
+TEST_F(ControllerFixture, ControllerIsTheFacadesControllerWhileItLives)
+{
+    useFixtureData();
+    {
+        RecordingController& controller = makeController();
+        controller.setVisibleWindow(ShellHooks::kVisibleWindowPatternPassword);
+        EXPECT_EQ(ShellHooks::visibleWindow(), ShellHooks::kVisibleWindowPatternPassword);
+        ShellHooks::setMPassword(QStringLiteral("Correct-Horse-7"));
+        EXPECT_EQ(controller.mPassword(), QStringLiteral("Correct-Horse-7"));
+        controller.setVisibleWindow(ShellHooks::kVisibleWindowNone);
+    }
+    m_controller.reset();
+    EXPECT_EQ(ShellHooks::visibleWindow(), ShellHooks::kVisibleWindowNone);
+}
+
+TEST_F(ControllerFixture, ResigningActiveArmsAutoLockAndWritesTheDebugLog)
+{
+    useFixtureData();
+    makeController();
+    Q_EMIT qApp->applicationStateChanged(Qt::ApplicationInactive);
+
+    EXPECT_EQ(countOfStep(QStringLiteral("addUpdatedAutoLockDetails")), 1);
+    QFile file(debugLog->getFilePath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray text = file.readAll();
+    const qsizetype will = text.indexOf("Will resign active");
+    ASSERT_GE(will, 0);
+    EXPECT_GT(text.indexOf("Did resign active"), will);
+}
+
+} // namespace
