@@ -25,3 +25,7 @@ void registerToastScreenshots(ScreenshotList& list);
 void registerEventLogScreenshots(ScreenshotList& list);
 void registerMainWindowScreenshots(ScreenshotList& list);
 void registerLockScreenshots(ScreenshotList& list);
+void registerRecordRowScreenshots(ScreenshotList& list);
+void registerTextFieldScreenshots(ScreenshotList& list);
+void registerImageAndTextCellScreenshots(ScreenshotList& list);
+void registerSettingsRowScreenshots(ScreenshotList& list);

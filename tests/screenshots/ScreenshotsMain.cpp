@@ -55,6 +55,10 @@ int main(int argc, char** argv)
     registerEventLogScreenshots(list);
     registerMainWindowScreenshots(list);
     registerLockScreenshots(list);
+    registerRecordRowScreenshots(list);
+    registerTextFieldScreenshots(list);
+    registerImageAndTextCellScreenshots(list);
+    registerSettingsRowScreenshots(list);
 
     int failures = 0;
     for (const Screenshot& shot : list) {
