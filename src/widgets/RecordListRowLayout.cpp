@@ -37,8 +37,9 @@ QRectF containerFrame(bool inSelectionMode, qreal rowWidth, qreal height)
 
 LabelFrames resizeContentLabels(const LabelInput& input)
 {
-    // The rule is kept in the original y-up terms (origin at a frame's lower-left corner, in a container of height
-    // Hc) and turned over once: a frame at y-up y with height h has its top at Hc - y - h.
+    // The rule reads most simply with y growing upwards (a frame's origin at its lower-left corner, in a container of
+    // height Hc); it is worked out that way and turned over once: a frame at upward y with height h has its top at
+    // Hc - y - h.
     const qreal Hc = input.containerHeight;
     const qreal T = input.titleHeight;
     const qreal L = input.lineHeight;
