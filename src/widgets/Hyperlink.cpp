@@ -11,14 +11,19 @@ const QString kLinkColour = QStringLiteral("#0000ff");
 
 } // namespace
 
-QString hyperlinkFromString(const QString& text, const QUrl& url)
+QString blueTextHtml(const QString& text, const QUrl& url, const QString& extraStyle)
 {
-    const QString style = QStringLiteral("font-size:%1px; color:%2;").arg(kLinkFontPixels).arg(kLinkColour);
+    const QString style = QStringLiteral("%1color:%2;").arg(extraStyle, kLinkColour);
     const QString target = url.toString(QUrl::FullyEncoded);
     if (target.isEmpty())
-        return QStringLiteral("<span style=\"%1\">%2</span>").arg(style, text.toHtmlEscaped());
+        return QStringLiteral("<span style=\"%1\">%2</span>").arg(style.toHtmlEscaped(), text.toHtmlEscaped());
     return QStringLiteral("<a href=\"%1\" style=\"%2 text-decoration:underline;\">%3</a>")
-        .arg(target.toHtmlEscaped(), style, text.toHtmlEscaped());
+        .arg(target.toHtmlEscaped(), style.toHtmlEscaped(), text.toHtmlEscaped());
+}
+
+QString hyperlinkFromString(const QString& text, const QUrl& url)
+{
+    return blueTextHtml(text, url, QStringLiteral("font-size:%1px; ").arg(kLinkFontPixels));
 }
 
 void setHyperlinkWithTextField(QLabel* field, const QString& address, const QString& linkText)

@@ -7,6 +7,10 @@
 
 class QLabel;
 
+// Rich text of the whole text in blue with the extra style (CSS declarations); when the address's full form is not
+// empty, also a link to it, underlined. Text and address are escaped, so neither can add markup.
+QString blueTextHtml(const QString& text, const QUrl& url, const QString& extraStyle = QString());
+
 // Rich text of the whole text at 13 pixels in blue; when the address's full form is not empty, also a link to it,
 // underlined. Text and address are escaped, so neither can add markup.
 QString hyperlinkFromString(const QString& text, const QUrl& url);

@@ -27,3 +27,7 @@ void registerMainWindowScreenshots(ScreenshotList& list);
 void registerLockScreenshots(ScreenshotList& list);
 void registerLockPanelScreenshots(ScreenshotList& list);
 void registerStartupWizardScreenshots(ScreenshotList& list);
+void registerRecordRowScreenshots(ScreenshotList& list);
+void registerTextFieldScreenshots(ScreenshotList& list);
+void registerImageAndTextCellScreenshots(ScreenshotList& list);
+void registerSettingsRowScreenshots(ScreenshotList& list);

@@ -57,6 +57,10 @@ int main(int argc, char** argv)
     registerLockScreenshots(list);
     registerLockPanelScreenshots(list);
     registerStartupWizardScreenshots(list);
+    registerRecordRowScreenshots(list);
+    registerTextFieldScreenshots(list);
+    registerImageAndTextCellScreenshots(list);
+    registerSettingsRowScreenshots(list);
 
     int failures = 0;
     for (const Screenshot& shot : list) {

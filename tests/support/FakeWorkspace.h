@@ -1,0 +1,23 @@
+#pragma once
+
+#include "widgets/Workspace.h"
+
+#include <QList>
+#include <QUrl>
+
+// Records the addresses it is asked to open, opens nothing, and is the shared workspace while it lives.
+class FakeWorkspace : public Workspace {
+public:
+    FakeWorkspace() { Workspace::setSharedWorkspaceForTesting(this); }
+    ~FakeWorkspace() override { Workspace::setSharedWorkspaceForTesting(nullptr); }
+    FakeWorkspace(const FakeWorkspace&) = delete;
+    FakeWorkspace& operator=(const FakeWorkspace&) = delete;
+
+    bool openURL(const QUrl& url) override
+    {
+        opened.append(url);
+        return true;
+    }
+
+    QList<QUrl> opened;
+};
