@@ -239,8 +239,8 @@ void RecordNames::clear()
 
 // --- Queries ---
 
-RecordQuery::RecordQuery(const QString& categoryUID, const QString& typeUID, bool favouritesOnly, bool localOnly,
-    const QString& searchText)
+RecordQuery::RecordQuery(
+    const QString& categoryUID, const QString& typeUID, bool favouritesOnly, bool localOnly, const QString& searchText)
     : m_favouritesOnly(favouritesOnly)
     , m_localOnly(localOnly)
     , m_search(searchText)
@@ -265,12 +265,16 @@ RecordQuery::RecordQuery(const QString& categoryUID, const QString& typeUID, boo
 void RecordList::clear()
 {
     m_entries.clear();
+    m_recordIDs.clear();
+    m_recordIDsValid = true;
     m_names.clear();
     m_arena.clear();
 }
 
 void RecordList::appendRead(std::vector<Entry>&& entries)
 {
+    // A whole load is indexed on the first look-up, not while it is read.
+    forgetRecordIDs();
     if (m_entries.empty()) {
         m_entries = std::move(entries);
         return;
@@ -294,23 +298,71 @@ void RecordList::insert(qsizetype index, const QVariantMap& dictionary)
 {
     if (index < 0 || index > size())
         return;
+    const bool appended = index == size();
     m_entries.insert(m_entries.begin() + index, dictionaryEntry(dictionary));
+    if (appended)
+        indexRecordID(index);
+    else
+        forgetRecordIDs();
 }
 
 void RecordList::replace(qsizetype index, const QVariantMap& dictionary)
 {
     if (index < 0 || index >= size())
         return;
-    dropTexts(m_entries[std::size_t(index)]);
-    m_entries[std::size_t(index)] = dictionaryEntry(dictionary);
+    Entry& entry = m_entries[std::size_t(index)];
+    const std::uint32_t oldID = recordIDOf(entry);
+    dropTexts(entry);
+    entry = dictionaryEntry(dictionary);
+    if (recordIDOf(entry) != oldID)
+        forgetRecordIDs();
 }
 
 void RecordList::removeAt(qsizetype index)
 {
     if (index < 0 || index >= size())
         return;
-    dropTexts(m_entries[std::size_t(index)]);
+    Entry& entry = m_entries[std::size_t(index)];
+    const bool last = index == size() - 1;
+    if (last && m_recordIDsValid) {
+        // The last record is indexed only when no earlier one has its id.
+        const auto found = m_recordIDs.constFind(recordIDOf(entry));
+        if (found != m_recordIDs.constEnd() && *found == index)
+            m_recordIDs.erase(found);
+    } else {
+        // Every later record moves down by one.
+        forgetRecordIDs();
+    }
+    dropTexts(entry);
     m_entries.erase(m_entries.begin() + index);
+}
+
+std::uint32_t RecordList::recordIDOf(const Entry& entry)
+{
+    if (entry.extras && entry.extras->dictionary)
+        return entry.extras->dictionary->value(kRecordUniqueID).toUInt();
+    return entry.record.recordNumber;
+}
+
+void RecordList::indexRecordID(qsizetype index) const
+{
+    if (!m_recordIDsValid)
+        return;
+    const std::uint32_t recordID = recordIDOf(m_entries[std::size_t(index)]);
+    if (!m_recordIDs.contains(recordID))
+        m_recordIDs.insert(recordID, index);
+}
+
+qsizetype RecordList::indexOfRecordID(std::uint32_t recordID) const
+{
+    if (!m_recordIDsValid) {
+        m_recordIDs.clear();
+        m_recordIDs.reserve(size());
+        m_recordIDsValid = true;
+        for (qsizetype i = 0; i < size(); ++i)
+            indexRecordID(i);
+    }
+    return m_recordIDs.value(recordID, -1);
 }
 
 void RecordList::dropTexts(Entry& entry)

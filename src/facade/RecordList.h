@@ -137,6 +137,10 @@ public:
     QString idText(qsizetype index) const { return QString::number(value(index, kRecordUniqueID).toUInt()); }
     // Sets "RecordViewedCounter".
     void setViewCounter(qsizetype index, unsigned counter);
+    // The index of the first record whose "RecordUniqueID" (in 32 bits) is the id; -1 when none is. Answered from an
+    // index of the ids, which appends and in-place changes keep and other changes have rebuilt on the next look-up,
+    // so a batch of look-ups and replacements does not walk the list. Not for threads reading the list at once.
+    qsizetype indexOfRecordID(std::uint32_t recordID) const;
     // Gives the records whose `uidKey` ("CategoryUID" or "TypeUID") is the UID the name under `nameKey`.
     void rename(const QString& uidKey, const QString& nameKey, const QString& uid, const QString& name);
 
@@ -154,8 +158,15 @@ private:
     static Entry dictionaryEntry(const QVariantMap& dictionary);
     bool compactMatches(const Entry& entry, const RecordQuery& query) const;
     bool nameMatches(std::uint32_t name, const RecordQuery& query) const;
+    static std::uint32_t recordIDOf(const Entry& entry);
+    // Enters the record at the index unless an earlier one has its id.
+    void indexRecordID(qsizetype index) const;
+    void forgetRecordIDs() { m_recordIDsValid = false; }
 
     std::vector<Entry> m_entries;
     RecordNames m_names;
     SecretArena m_arena;
+    // Record id -> index of the first record with it; true only while m_recordIDsValid.
+    mutable QHash<std::uint32_t, qsizetype> m_recordIDs;
+    mutable bool m_recordIDsValid = true;
 };

@@ -7,6 +7,12 @@ bool RecordPositionSet::contains(std::uint16_t position) const
     return std::binary_search(m_positions.begin(), m_positions.end(), position);
 }
 
+std::ptrdiff_t RecordPositionSet::indexOf(std::uint16_t position) const
+{
+    const auto found = std::lower_bound(m_positions.begin(), m_positions.end(), position);
+    return found != m_positions.end() && *found == position ? found - m_positions.begin() : -1;
+}
+
 std::size_t RecordPositionSet::insert(std::uint16_t position)
 {
     if (m_positions.empty() || m_positions.back() < position) {

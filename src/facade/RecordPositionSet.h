@@ -17,6 +17,8 @@ public:
     // The k-th smallest position; k must be below size().
     std::uint16_t at(std::size_t k) const { return m_positions[k]; }
     bool contains(std::uint16_t position) const;
+    // The item index of the position; -1 when the set does not hold it.
+    std::ptrdiff_t indexOf(std::uint16_t position) const;
     // Adds the position (nothing when present); answers the item index it now has.
     std::size_t insert(std::uint16_t position);
     // Removes the k-th smallest position; nothing when k is not below size().

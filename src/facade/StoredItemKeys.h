@@ -43,6 +43,10 @@ inline const QString kDuplicateAttachment = QStringLiteral("DUPRecID");
 // item index, or by "RecordUniqueID" when given (which stays right while the list changes).
 inline const QString kDownLoadedAttachmentPath = QStringLiteral("downLoadedAttachmentPath");
 inline const QString kRecordIndex = QStringLiteral("recordIndex");
+// A synchronised record's word on its attachment: 1 when the sending side has one (input only).
+inline const QString kRecordHasAttachment = QStringLiteral("hasAttachment");
+// The cloud service's answer that assigns record UIDs: pairs of Base64 texts (UID, record id in decimal).
+inline const QString kAssignedRecordUIDs = QStringLiteral("data");
 
 // --- Types and categories ---
 inline const QString kItemName = QStringLiteral("Name");

@@ -721,6 +721,38 @@ public:
     // Whether a stored record matches the dictionary's "RecordUniqueID" (false without one), or the id.
     bool doesRecordExist(const QVariantMap& record);
     bool doesRecordExistWithDUID(std::uint32_t recordID);
+    // These neither save, nor upload, nor write to the event log or the recent lists: the caller saves once its
+    // batch is done. A dictionary's "timestamp" and "isSyncedWithCloud" are stored as given (a time stamp that is not
+    // finite as 0), its "isLocalOnly" is not followed, and it must carry its own "UID" (16 upper-case hexadecimal
+    // digits): without one nothing is stored (BadInput). An "Attachment" asking to attach the file at "AttacmentPath"
+    // is followed only for a file inside the temporary folder, where importers and synchronisation put deciphered
+    // copies; any other path is left out (the record is stored without it).
+    //
+    // Stores the dictionary as a new record at the end of the record list and carries out its "Attachment" (remove,
+    // copy "DUPRecID"'s file, or attach). Success, or BadInput when nothing was stored.
+    [[nodiscard]] FacadeResult addRecordWithDictionary(const QVariantMap& record);
+    // Replaces the stored record with the dictionary's "RecordUniqueID": BadInput when none matches or the dictionary
+    // has no id; OlderThanStored, changing nothing, when its "timestamp" is earlier than the stored one.
+    // "hasAttachment" 1 without "Attachment" keeps the local attachment; 0 or absent removes it. A record deleted here
+    // comes back as a new record (the answer is addRecordWithDictionary's); its deleted item stays deleted. Success
+    // also when the record did not change.
+    [[nodiscard]] FacadeResult replaceRecordWithDictionary(const QVariantMap& record);
+    // Removes the listed record with the dictionary's "RecordUniqueID" as removeRecordAtIndex does: BadInput when no
+    // stored record matches or it is not in the record list (its stored item then gets the cloud-sync flag 0).
+    [[nodiscard]] FacadeResult removeRecordWithDictionary(const QVariantMap& record);
+    // Removes the record at the index on behalf of the side that removed it: attachment file gone, item marked
+    // deleted with the cloud-sync flag 0 and its time stamp kept (so the removal is not sent back), no event. Success,
+    // or BadInput for an index without a record.
+    [[nodiscard]] FacadeResult removeRecordAtIndex(std::uint32_t index);
+    // Gives records the UIDs the cloud service assigned: "data" is a list of pairs of Base64 texts, the UID (16
+    // upper-case hexadecimal digits) and the record id in decimal. A pair that is not that is skipped; a pair whose
+    // id names no live record ends the walk. Not saved.
+    void replaceRecordID(const QVariantMap& assigned);
+    // Removes every record as removeItemAtIndexes does: one save and one upload.
+    void removeAllRecordsFromDB();
+    // As removeItemAtIndex with cloud synchronisation, but stamped now, without saving, and the download asked for at
+    // once.
+    [[nodiscard]] FacadeResult removeItemAtIndexFromDatabase(std::uint32_t index);
 
     // --- Whole-database snapshots for file and device synchronisation (DatabaseSync.cpp,
     // DatabaseSyncNumbering.cpp) ---
@@ -1052,15 +1084,31 @@ private:
     // A "UID" that is not 16 hexadecimal digits is replaced by a new one, as a missing one is.
     // Answers the stored item, or none when nothing was stored (the database is locked or could not be loaded, no
     // memory, the old item is not in the table, the item would not change, or a new record holds no text at all).
-    // With `reviveDeleted`, a record written over a deleted item without "FLAGS" of its own is live again.
-    struct RecordWriteOptions {
+    //
+    // What the writer takes from where: the editors' records are stamped by the dictionary or now, flagged for upload,
+    // may become local-only and get a UID when they lack one; records from peers carry their own.
+    struct RecordWriting {
+        // Over a stored record: time stamp and cloud-sync flag from the dictionary (0 when absent); a new record
+        // keeps a given "isSyncedWithCloud" as it is. A time stamp that is not finite is stored as 0.
+        bool stateFromDictionary = false;
+        bool followLocalOnly = true;
+        // Without it, a dictionary without a storable "UID" stores nothing.
+        bool makeUID = true;
+        // The attachment strings come from the dictionary's "Attachment" only over a stored record that has an
+        // attachment; else they stay empty for the caller to install.
+        bool attachmentOnlyOverAttachment = false;
+        // A record written over a deleted item without "FLAGS" of its own is live again.
         bool reviveDeleted = false;
+
+        static RecordWriting editor() { return {}; }
+        static RecordWriting synchronised() { return {true, false, false, true, false}; }
+        // The merge engine's write-back: as the editors, but a merged record over a deleted item comes back.
+        static RecordWriting writeBack() { return {false, true, true, false, true}; }
     };
-    DBRecord* createNewDBRecord(QVariantMap& record, DBRecord* oldRecord, RecordWriteOptions options);
-    DBRecord* createNewDBRecord(QVariantMap& record, DBRecord* oldRecord)
-    {
-        return createNewDBRecord(record, oldRecord, RecordWriteOptions());
-    }
+    DBRecord* createNewDBRecord(
+        QVariantMap& record, DBRecord* oldRecord, const RecordWriting& writing = RecordWriting::editor());
+    // The writer of records from peers; logs the record's UID (nothing of its values).
+    DBRecord* createNewDBRecordFromDictionary(QVariantMap& record, DBRecord* oldRecord);
     // The same as a new record, and in place of a stored one (none when `oldRecord` is none).
     DBRecord* createNewRecord(QVariantMap& record);
     DBRecord* replaceRecord(DBRecord* oldRecord, QVariantMap& record);
@@ -1150,6 +1198,16 @@ private:
     // The stored normal record with the id: deleted ones too (a live one first), or only the live one.
     DBRecord* recordWithUDID(std::uint32_t recordID) const;
     DBRecord* recordForID(std::uint32_t recordID) const;
+    // The live normal record the record list holds with the id, found through the list's id index; none when the
+    // first listed record with the id is not one.
+    DBRecord* listedRecordWithID(std::uint32_t recordID) const;
+    // The stored record matching the dictionary's "RecordUniqueID" (recordWithUDID); none without an id or a
+    // writable database.
+    DBRecord* matchingRecord(const QVariantMap& record) const;
+    // The stored record, changeable, with the cloud-sync flag 0: the other side knows it. None when it cannot change.
+    DBRecord* markedKnownToPeer(DBRecord* item);
+    // The item index of the stored record; -1 when the record list does not hold it.
+    qsizetype itemIndexOfStoredRecord(const DBRecord* item) const;
 
     // --- Attachments (Attachments.cpp) ---
     // Whether the stored record's attachment name is not empty, and one of its strings, read from a deciphered copy.
@@ -1193,8 +1251,12 @@ private:
     // Stores the edited record over `old` (the item at the index), logs "Modify Record", puts the dictionary in the
     // list and saves: Success, or NoNewItem when the save failed. `stored` tells whether the writer stored anything.
     [[nodiscard]] FacadeResult storeEditedRecord(DBRecord* old, QVariantMap& record, std::uint32_t index, bool* stored);
+    // Who removes a record: the editors (cloud-sync flag 1, stamped ahead of now or now, "Delete Record" logged) or
+    // the side that removed it (flag 0, time stamp kept, nothing logged).
+    enum class RecordRemoval { Edit, EditStampedNow, FromPeer };
     // Marks the stored record deleted and takes it out of the lists, without saving the file: Success, or BadInput.
-    [[nodiscard]] FacadeResult removeRecordAt(std::uint32_t index, bool saveSmartLists);
+    [[nodiscard]] FacadeResult removeRecordAt(
+        std::uint32_t index, bool saveSmartLists, RecordRemoval removal = RecordRemoval::Edit);
     // The sorted queries; `invertDateColumns` for the full one.
     void sortedItems(const QString& categoryUID, const QString& typeUID, const QString& searchString, int column,
         bool ascending, bool favouritesOnly, bool invertDateColumns, TKIndexSet* itemsIndexes);

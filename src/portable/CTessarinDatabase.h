@@ -31,6 +31,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 
 class CIconResourceList;
 
@@ -102,7 +103,9 @@ public:
     std::uint16_t GetRecordCount() const { return m_count; }
     // The table entry at the cursor; false at the end of the table.
     bool GetNextRecord(std::uint16_t* cursor, DBRecord** item) const;
-    // The item's table position, or kDBNoPosition.
+    // The item's table position, or kDBNoPosition. Answered from an index of the table, built on the first question
+    // after a load or save and kept by every change of an entry after it, so a batch of replacements never walks the
+    // table. Not for threads asking at once (the facade's lock serialises its callers).
     std::uint16_t GetRecordIndex(const DBRecord* item) const;
     // The item in a block of its own (copied there, in its table position, when it lies in the image); null when
     // it is not in the table or memory is exhausted.
@@ -386,8 +389,18 @@ private:
             if (const OSErr status = growTable(); status != kDBNoErr)
                 return status;
         }
+        if (m_positionsIndexed)
+            m_positionOf.emplace(item, m_count);
         m_entries[m_count++] = item;
         return kDBNoErr;
+    }
+    // Puts the item at the position in place of the entry there.
+    void setTableEntry(std::uint16_t position, DBRecord* item);
+    // The table is emptied: the position index is built anew when next asked.
+    void forgetPositions() const
+    {
+        m_positionOf.clear();
+        m_positionsIndexed = false;
     }
     OSErr growTable();
     // Room for `capacity` items in all (at most kDBMaxItems); the items already entered are kept.
@@ -421,6 +434,9 @@ private:
     std::size_t m_imageSize = 0;
 
     std::uint16_t m_count = 0;
+    // Entry -> table position, true only while m_positionsIndexed.
+    mutable std::unordered_map<const DBRecord*, std::uint16_t> m_positionOf;
+    mutable bool m_positionsIndexed = false;
     std::uint16_t m_capacity = 0;
     // Room for m_capacity pointers, of which the first m_count are set; each points into the image or at its own
     // locked block, which the table owns. Only pointers, so an ordinary array that is neither cleared nor wiped.

@@ -225,7 +225,7 @@ DBRecord* TessarinDataBaseWrapper::storeSnapshotRecord(QVariantMap& record, Reco
     bool isNumber = false;
     const std::uint32_t recordID = record.value(kRecordUniqueID).toUInt(&isNumber);
     DBRecord* old = isNumber ? index.find(recordID) : nullptr;
-    DBRecord* stored = createNewDBRecord(record, old, RecordWriteOptions{true});
+    DBRecord* stored = createNewDBRecord(record, old, RecordWriting::writeBack());
     // A record that stays deleted, written over its deleted item unchanged, changes nothing and is no failure.
     const bool staysDeleted = record.value(kRecordFlags).toUInt() & kDBAttrDeleted;
     if (!stored && old && staysDeleted && (old->attributes & kDBAttrDeleted))

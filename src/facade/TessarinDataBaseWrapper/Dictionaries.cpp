@@ -1,6 +1,8 @@
 #include "facade/AttachmentFiles.h"
+#include "facade/FacadeLog.h"
 #include "facade/RecordReadContext.h"
 #include "facade/StoredItemDictionaries.h"
+#include "facade/StoredTypeItems.h"
 #include "facade/TessarinDataBaseWrapper.h"
 
 #include "model/CTessarString.h"
@@ -393,17 +395,28 @@ void TessarinDataBaseWrapper::createDictFromTypeRecord(DBRecord* item, QVariantM
 
 // --- Writer ---
 
+DBRecord* TessarinDataBaseWrapper::createNewDBRecordFromDictionary(QVariantMap& record, DBRecord* oldRecord)
+{
+    const Guard hold = lockFacade();
+    facadeLog(QStringLiteral("CreateNewRecord: ") + record.value(kItemUID).toString());
+    return createNewDBRecord(record, oldRecord, RecordWriting::synchronised());
+}
+
 DBRecord* TessarinDataBaseWrapper::createNewDBRecord(
-    QVariantMap& record, DBRecord* oldRecord, RecordWriteOptions options)
+    QVariantMap& record, DBRecord* oldRecord, const RecordWriting& writing)
 {
     const Guard hold = lockFacade();
     CTessarinDatabase* database = writableDatabase();
     if (!database)
         return nullptr;
+    if (!writing.makeUID && !StoredTypeItems::isStorableUID(record.value(kItemUID).toString()))
+        return nullptr;
     UniqueHandle block = CTessarinDatabase::NewEmptyRecord(kDBKindRecord);
     if (!block)
         return nullptr;
-    const bool localOnly = record.value(kRecordIsLocalOnly).toInt() != 0;
+    const bool localOnly = writing.followLocalOnly && record.value(kRecordIsLocalOnly).toInt() != 0;
+    const bool takeAttachment = record.contains(kKeyAttachment)
+        && (!writing.attachmentOnlyOverAttachment || (oldRecord && recordHasAttachment(oldRecord)));
 
     {
         const LockedHandle header(block.get());
@@ -420,7 +433,7 @@ DBRecord* TessarinDataBaseWrapper::createNewDBRecord(
         }
         if (record.contains(kRecordFlags))
             item.attributes = static_cast<std::uint8_t>(record.value(kRecordFlags).toInt());
-        else if (options.reviveDeleted)
+        else if (writing.reviveDeleted)
             item.attributes &= std::uint8_t(~kDBAttrDeleted);
         if (localOnly) {
             item.kind = kDBKindLocalOnlyRecord;
@@ -459,7 +472,7 @@ DBRecord* TessarinDataBaseWrapper::createNewDBRecord(
     }
     if (!storeString(block.get(), kNoteString, noteForStorage(record.value(kRecordNote).toString())))
         return nullptr;
-    if (record.contains(kKeyAttachment)) {
+    if (takeAttachment) {
         const QVariantMap attachment = record.value(kKeyAttachment).toMap();
         if (attachment.contains(kAttachmentName)
             && !storeString(block.get(), kAttachmentNameString, attachment.value(kAttachmentName).toString()))
@@ -504,10 +517,14 @@ DBRecord* TessarinDataBaseWrapper::createNewDBRecord(
         DBRecord& item = *header.as<DBRecord>();
         item.record.fieldMask = mask;
         item.record.iconNumber = static_cast<std::uint16_t>(record.value(kItemIconID).toInt());
-        if (record.contains(kItemTimestamp))
+        if (writing.stateFromDictionary && (oldRecord || record.contains(kItemTimestamp)))
+            item.timestamp = StoredTypeItems::finiteTimestamp(record.value(kItemTimestamp));
+        else if (record.contains(kItemTimestamp))
             item.timestamp = record.value(kItemTimestamp).toDouble();
+        if (writing.stateFromDictionary && (oldRecord || record.contains(kItemIsSyncedWithCloud)))
+            item.cloudSync = static_cast<std::uint16_t>(record.value(kItemIsSyncedWithCloud).toUInt());
         if (!oldRecord) {
-            if (record.contains(kItemIsSyncedWithCloud))
+            if (!writing.stateFromDictionary && record.contains(kItemIsSyncedWithCloud))
                 item.cloudSync = 1;
             if (record.contains(kItemReserveFlagFirst))
                 item.ReserveFlagFirst = static_cast<std::uint16_t>(record.value(kItemReserveFlagFirst).toUInt());

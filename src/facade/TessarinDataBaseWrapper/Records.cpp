@@ -166,7 +166,7 @@ FacadeResult TessarinDataBaseWrapper::replaceFavoriteRecordItem(QVariantMap& rec
 
 // --- Removing ---
 
-FacadeResult TessarinDataBaseWrapper::removeRecordAt(std::uint32_t index, bool saveSmartLists)
+FacadeResult TessarinDataBaseWrapper::removeRecordAt(std::uint32_t index, bool saveSmartLists, RecordRemoval removal)
 {
     if (qsizetype(index) >= m_items.size() || !storedRecordAtIndex(qsizetype(index)))
         return FacadeResult::BadInput;
@@ -180,8 +180,14 @@ FacadeResult TessarinDataBaseWrapper::removeRecordAt(std::uint32_t index, bool s
     if (!item)
         return FacadeResult::BadInput;
     const std::uint16_t mask = item->record.fieldMask;
-    item->cloudSync = 1;
-    item->timestamp = double(QDateTime::currentMSecsSinceEpoch()) / 1000.0 + kDeletionTimeAhead;
+    // A removal that came from elsewhere is not sent back; its time stamp stays the one the other side knows.
+    if (removal == RecordRemoval::FromPeer) {
+        item->cloudSync = 0;
+    } else {
+        item->cloudSync = 1;
+        const double ahead = removal == RecordRemoval::Edit ? kDeletionTimeAhead : 0.0;
+        item->timestamp = double(QDateTime::currentMSecsSinceEpoch()) / 1000.0 + ahead;
+    }
     deleteRecordFromDB(item);
 
     // The smart lists read the record's dictionary, so they forget it before it leaves the list.
@@ -189,7 +195,8 @@ FacadeResult TessarinDataBaseWrapper::removeRecordAt(std::uint32_t index, bool s
         removeRecordFromSmartTypes(std::int32_t(index));
     else
         forgetRecordInSmartLists(qsizetype(index));
-    ShellHooks::addLogEvent(kDeleteRecordEvent, eventDescription(m_items.value(index, fieldKey(0)), mask));
+    if (removal != RecordRemoval::FromPeer)
+        ShellHooks::addLogEvent(kDeleteRecordEvent, eventDescription(m_items.value(index, fieldKey(0)), mask));
     removeRecordEntry(qsizetype(index));
     return FacadeResult::Success;
 }

@@ -1,24 +1,71 @@
 #include "facade/TessarinDataBaseWrapper.h"
 
+#include "facade/CloudHooks.h"
+#include "facade/FacadeLog.h"
 #include "facade/StoredItemKeys.h"
+#include "facade/StoredTypeItems.h"
+#include "model/TKIndexSet.h"
+#include "model/TessarExtendedString.h"
+#include "platform/Paths.h"
+#include "platform/SafePath.h"
 #include "portable/CTessarinDatabase.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+#include <limits>
+#include <optional>
+
+namespace {
+
+// The record id a peer's dictionary names; none without one.
+std::optional<std::uint32_t> recordIDOf(const QVariantMap& record)
+{
+    bool isNumber = false;
+    const std::uint32_t recordID = record.value(kRecordUniqueID).toUInt(&isNumber);
+    return isNumber ? std::optional<std::uint32_t>(recordID) : std::nullopt;
+}
+
+// A peer may ask to attach a file by its path. Only deciphered copies that importers and synchronisation put in the
+// temporary folder are taken: any other path would let a peer pull a local file into the vault and the next upload.
+void keepOnlyTemporaryAttachmentPath(QVariantMap& record)
+{
+    QVariantMap attachment = record.value(kKeyAttachment).toMap();
+    if (!attachment.contains(kAttachmentPath)
+        || SafePath::isStrictlyInside(attachment.value(kAttachmentPath).toString(), Paths::temporaryFolder()))
+        return;
+    facadeLog(QStringLiteral("Synchronised record: attachment path outside the temporary folder left out"));
+    attachment.remove(kAttachmentPath);
+    record.insert(kKeyAttachment, attachment);
+}
+
+// A Base64 text decoded to UTF-8 text; none when it is no Base64 text.
+std::optional<QString> decodedText(const QVariant& value)
+{
+    if (value.typeId() != QMetaType::QString && value.typeId() != QMetaType::QByteArray)
+        return std::nullopt;
+    const auto decoded =
+        QByteArray::fromBase64Encoding(value.toString().toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded)
+        return std::nullopt;
+    return QString::fromUtf8(*decoded);
+}
+
+} // namespace
+
+// --- Matching ---
 
 std::uint32_t TessarinDataBaseWrapper::seacrchIndexFroRecordWithDuid(std::uint32_t recordID) const
 {
     const Guard hold = lockFacade();
-    for (qsizetype i = 0; i < m_items.size(); ++i) {
-        if (m_items.value(i, kRecordUniqueID).toUInt() == recordID)
-            return std::uint32_t(i);
-    }
-    return kNoRecordIndex;
+    const qsizetype index = m_items.indexOfRecordID(recordID);
+    return index < 0 ? kNoRecordIndex : std::uint32_t(index);
 }
 
 bool TessarinDataBaseWrapper::doesRecordExist(const QVariantMap& record)
 {
     const Guard hold = lockFacade();
-    bool isNumber = false;
-    const std::uint32_t recordID = record.value(kRecordUniqueID).toUInt(&isNumber);
-    return isNumber && recordWithUDID(recordID) != nullptr;
+    return matchingRecord(record) != nullptr;
 }
 
 bool TessarinDataBaseWrapper::doesRecordExistWithDUID(std::uint32_t recordID)
@@ -27,12 +74,22 @@ bool TessarinDataBaseWrapper::doesRecordExistWithDUID(std::uint32_t recordID)
     return recordWithUDID(recordID) != nullptr;
 }
 
+DBRecord* TessarinDataBaseWrapper::listedRecordWithID(std::uint32_t recordID) const
+{
+    DBRecord* item = storedRecordAtIndex(m_items.indexOfRecordID(recordID));
+    if (item && item->kind == kDBKindRecord && !(item->attributes & kDBAttrDeleted) && item->recordNumber == recordID)
+        return item;
+    return nullptr;
+}
+
 DBRecord* TessarinDataBaseWrapper::recordWithUDID(std::uint32_t recordID) const
 {
     if (!isReadable())
         return nullptr;
     // A record deleted here and sent back by a peer is stored twice; changes belong to the live one, which the
-    // next load shows.
+    // next load shows. The record list answers for live records without walking the file's table.
+    if (DBRecord* listed = listedRecordWithID(recordID))
+        return listed;
     DBRecord* item = nullptr;
     if (m_database->GetRecordByID(recordID, &item) || m_database->GetCloudSyncRecordByID(recordID, &item))
         return item;
@@ -43,6 +100,168 @@ DBRecord* TessarinDataBaseWrapper::recordForID(std::uint32_t recordID) const
 {
     if (!isReadable())
         return nullptr;
+    if (DBRecord* listed = listedRecordWithID(recordID))
+        return listed;
     DBRecord* item = nullptr;
     return m_database->GetRecordByID(recordID, &item) ? item : nullptr;
+}
+
+qsizetype TessarinDataBaseWrapper::itemIndexOfStoredRecord(const DBRecord* item) const
+{
+    if (!item || !m_database)
+        return -1;
+    // Usually the first listed record with the id. A local-only record may share the id of the normal record it
+    // was made from, so the list's entry must be the stored record itself.
+    const qsizetype listed = m_items.indexOfRecordID(item->recordNumber);
+    if (listed >= 0 && storedRecordAtIndex(listed) == item)
+        return listed;
+    const std::uint16_t position = m_database->GetRecordIndex(item);
+    return position == kDBNoPosition ? -1 : qsizetype(m_recordPositions.indexOf(position));
+}
+
+DBRecord* TessarinDataBaseWrapper::matchingRecord(const QVariantMap& record) const
+{
+    const std::optional<std::uint32_t> recordID = recordIDOf(record);
+    return recordID && writableDatabase() ? recordWithUDID(*recordID) : nullptr;
+}
+
+DBRecord* TessarinDataBaseWrapper::markedKnownToPeer(DBRecord* item)
+{
+    CTessarinDatabase* database = writableDatabase();
+    if (!item || !database || !(item = database->MakeRecordChangeable(item)))
+        return nullptr;
+    item->cloudSync = 0;
+    return item;
+}
+
+// --- Adding and replacing ---
+
+FacadeResult TessarinDataBaseWrapper::addRecordWithDictionary(const QVariantMap& given)
+{
+    const Guard hold = lockFacade();
+    QVariantMap record = given;
+    keepOnlyTemporaryAttachmentPath(record);
+    DBRecord* item = createNewDBRecordFromDictionary(record, nullptr);
+    if (!item)
+        return FacadeResult::BadInput;
+    const std::size_t index = m_recordPositions.insert(m_database->GetRecordIndex(item));
+    m_items.insert(qsizetype(index), record);
+    (void)applyAttachmentRequest(record, std::uint32_t(index), true);
+    return FacadeResult::Success;
+}
+
+FacadeResult TessarinDataBaseWrapper::replaceRecordWithDictionary(const QVariantMap& given)
+{
+    const Guard hold = lockFacade();
+    DBRecord* stored = matchingRecord(given);
+    if (!stored || !StoredTypeItems::isStorableUID(given.value(kItemUID).toString()))
+        return FacadeResult::BadInput;
+    if (StoredTypeItems::finiteTimestamp(given.value(kItemTimestamp)) < stored->timestamp)
+        return FacadeResult::OlderThanStored;
+    stored = markedKnownToPeer(stored);
+    if (!stored)
+        return FacadeResult::BadInput;
+
+    QVariantMap record = given;
+    keepOnlyTemporaryAttachmentPath(record);
+    const qsizetype index = itemIndexOfStoredRecord(stored);
+    // Asked before the write, which leaves the attachment strings empty unless the dictionary names them.
+    const bool hadAttachment = index >= 0 && recordHasAttachment(stored);
+    const bool keepsAttachment = record.value(kRecordHasAttachment).toInt() == 1;
+    if (keepsAttachment && !record.contains(kKeyAttachment) && index >= 0) {
+        // The other side has the attachment but did not send it: the local one stays.
+        const auto position = std::uint32_t(index);
+        if (const QString name = attachmentName(position); !name.isEmpty()) {
+            const qint64 size = QFileInfo(completePathToAttachment(position)).size();
+            record.insert(kKeyAttachment,
+                QVariantMap{{kAttachmentName, name}, {kAttachmentPasskey, attachmentPaassKey(position)},
+                    {kAttachmentSize,
+                        TessarExtendedString::stringFromFileSize(
+                            std::int32_t(std::min<qint64>(size, std::numeric_limits<std::int32_t>::max())))}});
+        }
+    }
+
+    QVariantMap written = record;
+    // A record deleted here stays deleted in the file whatever "FLAGS" the other side sent; the dictionary comes
+    // back as a new record below, and a live copy of both would show the record twice after the next load.
+    if (index < 0 && (stored->attributes & kDBAttrDeleted) && written.contains(kRecordFlags))
+        written.insert(kRecordFlags, written.value(kRecordFlags).toUInt() | kDBAttrDeleted);
+    if (!createNewDBRecordFromDictionary(written, stored))
+        return FacadeResult::Success;
+    if (index < 0)
+        return addRecordWithDictionary(record);
+
+    const auto position = std::uint32_t(index);
+    m_items.replace(index, written);
+    if (!keepsAttachment && hadAttachment)
+        (void)removeAttachment(position);
+    else
+        (void)applyAttachmentRequest(record, position, false);
+    return FacadeResult::Success;
+}
+
+// --- Removing ---
+
+FacadeResult TessarinDataBaseWrapper::removeRecordWithDictionary(const QVariantMap& record)
+{
+    const Guard hold = lockFacade();
+    DBRecord* stored = markedKnownToPeer(matchingRecord(record));
+    if (!stored)
+        return FacadeResult::BadInput;
+    const qsizetype index = itemIndexOfStoredRecord(stored);
+    return index < 0 ? FacadeResult::BadInput : removeRecordAtIndex(std::uint32_t(index));
+}
+
+FacadeResult TessarinDataBaseWrapper::removeRecordAtIndex(std::uint32_t index)
+{
+    const Guard hold = lockFacade();
+    return removeRecordAt(index, true, RecordRemoval::FromPeer);
+}
+
+FacadeResult TessarinDataBaseWrapper::removeItemAtIndexFromDatabase(std::uint32_t index)
+{
+    const Guard hold = lockFacade();
+    const FacadeResult result = removeRecordAt(index, true, RecordRemoval::EditStampedNow);
+    CloudHooks::uploadDataToTheCloud(*this);
+    CloudHooks::downloadSyncData();
+    return result;
+}
+
+void TessarinDataBaseWrapper::removeAllRecordsFromDB()
+{
+    const Guard hold = lockFacade();
+    if (m_items.isEmpty())
+        return;
+    TKIndexSet all;
+    for (qsizetype i = 0; i < m_items.size(); ++i)
+        all.addIndex(std::uint32_t(i));
+    (void)removeItemAtIndexes(all);
+}
+
+// --- UIDs from the cloud service ---
+
+void TessarinDataBaseWrapper::replaceRecordID(const QVariantMap& assigned)
+{
+    const Guard hold = lockFacade();
+    for (const QVariant& value : assigned.value(kAssignedRecordUIDs).toList()) {
+        const QVariantList pair = value.toList();
+        if (pair.size() != 2)
+            continue;
+        const std::optional<QString> uid = decodedText(pair.at(0));
+        const std::optional<QString> idText = decodedText(pair.at(1));
+        if (!uid || !idText || !StoredTypeItems::isStorableUID(*uid))
+            continue;
+        bool isNumber = false;
+        const std::uint32_t recordID = idText->trimmed().toUInt(&isNumber);
+        DBRecord* stored = isNumber ? recordForID(recordID) : nullptr;
+        if (!stored)
+            break;
+        const qsizetype index = itemIndexOfStoredRecord(stored);
+        if (index < 0)
+            continue;
+        QVariantMap record = m_items.dictionary(index);
+        record.insert(kItemUID, *uid);
+        if (createNewDBRecord(record, stored))
+            m_items.replace(index, record);
+    }
 }

@@ -12,11 +12,28 @@ bool CTessarinDatabase::GetNextRecord(std::uint16_t* cursor, DBRecord** item) co
 
 std::uint16_t CTessarinDatabase::GetRecordIndex(const DBRecord* item) const
 {
-    for (std::uint16_t position = 0; position < m_count; ++position) {
-        if (m_entries[position] == item)
-            return position;
+    if (!m_positionsIndexed) {
+        m_positionOf.clear();
+        m_positionOf.reserve(m_count);
+        // The first position of an entry, should one ever be entered twice.
+        for (std::uint16_t position = 0; position < m_count; ++position)
+            m_positionOf.emplace(m_entries[position], position);
+        m_positionsIndexed = true;
     }
-    return kDBNoPosition;
+    const auto found = m_positionOf.find(item);
+    return found == m_positionOf.end() ? kDBNoPosition : found->second;
+}
+
+void CTessarinDatabase::setTableEntry(std::uint16_t position, DBRecord* item)
+{
+    DBRecord* previous = m_entries[position];
+    m_entries[position] = item;
+    if (!m_positionsIndexed || previous == item)
+        return;
+    const auto found = m_positionOf.find(previous);
+    if (found != m_positionOf.end() && found->second == position)
+        m_positionOf.erase(found);
+    m_positionOf.emplace(item, position);
 }
 
 DBRecord* CTessarinDatabase::MakeRecordChangeable(DBRecord* item)
@@ -33,7 +50,7 @@ DBRecord* CTessarinDatabase::MakeRecordChangeable(DBRecord* item)
     // Locked for as long as the item lives, so the table's pointer to it stays valid.
     auto* copy = static_cast<DBRecord*>(MemHandleLock(buffer));
     std::memcpy(copy, item, size);
-    m_entries[position] = copy;
+    setTableEntry(position, copy);
     return copy;
 }
 

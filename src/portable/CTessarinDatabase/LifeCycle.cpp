@@ -151,6 +151,7 @@ void CTessarinDatabase::releaseItems()
     }
     DisposeHandlesAt(std::span(batch.data(), held));
     m_count = 0;
+    forgetPositions();
 }
 
 void CTessarinDatabase::releaseImage()

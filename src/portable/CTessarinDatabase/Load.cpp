@@ -145,6 +145,7 @@ OSErr CTessarinDatabase::LoadDBMap()
 OSErr CTessarinDatabase::startTable()
 {
     m_count = 0;
+    forgetPositions();
     // No item is shorter than its header, so the image cannot hold more items than this.
     return reserveTable((m_imageSize - kDBFirstItemOffset) / kDBItemHeaderSize);
 }
@@ -230,5 +231,6 @@ void CTessarinDatabase::releaseTable()
 {
     m_entries.reset();
     m_count = 0;
+    forgetPositions();
     m_capacity = 0;
 }

@@ -138,7 +138,7 @@ DBRecord* CTessarinDatabase::StoreRecord(DBRecord* stored, UniqueHandle newItem,
 void CTessarinDatabase::replaceTableEntry(std::uint16_t position, DBRecord* item)
 {
     DBRecord* previous = m_entries[position];
-    m_entries[position] = item;
+    setTableEntry(position, item);
     if (previous != item && !isInImage(previous))
         DisposeHandle(RecoverHandle(previous));
 }
