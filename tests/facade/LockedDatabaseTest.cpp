@@ -74,6 +74,21 @@ QVariantMap recordDictionary()
     return record;
 }
 
+// A peer's copy of the stored record (id 7) or a new one, under a UID of its own.
+QVariantMap syncedRecord(unsigned recordID = 7)
+{
+    QVariantMap record = recordDictionary();
+    record.insert(kItemUID, QStringLiteral("0000000000000007"));
+    record.insert(kRecordUniqueID, recordID);
+    record.insert(kItemTimestamp, 4.0e9);
+    return record;
+}
+
+QVariantMap syncedCategory(const QString& uid)
+{
+    return marked({{kItemUID, uid}, {kItemTimestamp, 4.0e9}});
+}
+
 QVariantMap defaultEntry(const char* listKey, const QString& uid)
 {
     for (const QVariant& entry : DefaultSet::read().value(QLatin1String(listKey)).toList())
@@ -301,6 +316,84 @@ const LockedCase kLockedCases[] = {
             w.restoreDefaultTypesAndCategories();
             return kNothing;
         },
+        kNothing},
+
+    // Dictionaries from the cloud service, exchange files and the merge engine.
+    {"AddCategoryWithDictionary",
+        [](W& w, DBRecord*) { return code(w.addCategoryWithDictionary(syncedCategory(kNewUID))); },
+        code(FacadeResult::NoNewItem)},
+    {"ReplaceCategoryWithDictionary",
+        [](W& w, DBRecord*) { return code(w.replaceCategoryWithDictionary(syncedCategory(kStoredCategory), 0)); },
+        code(FacadeResult::BadInput)},
+    {"ReplaceCatgoryInDBWithDictionary",
+        [](W& w, DBRecord*) { return code(w.replaceCatgoryInDBWithDictionary(syncedCategory(kStoredCategory))); },
+        code(FacadeResult::BadInput)},
+    {"ReplaceCatgoryInDBWithDictionaryForExport",
+        [](W& w, DBRecord*) {
+            return code(w.replaceCatgoryInDBWithDictionaryForExport(syncedCategory(kStoredCategory)));
+        },
+        code(FacadeResult::BadInput)},
+    {"RemoveCategoryWithDictionary",
+        [](W& w, DBRecord*) { return code(w.removeCategoryWithDictionary(syncedCategory(kStoredCategory))); },
+        code(FacadeResult::BadInput)},
+    {"RemoveCategoryFromDBFromDictionary",
+        [](W& w, DBRecord*) { return code(w.removeCategoryFromDBFromDictionary(syncedCategory(kStoredCategory))); },
+        code(FacadeResult::BadInput)},
+    {"AddTypeWithDictionary", [](W& w, DBRecord*) { return code(w.addTypeWithDictionary(typeDictionary(kNewUID))); },
+        code(FacadeResult::NoNewItem)},
+    {"ReplaceTypeWithDictionary",
+        [](W& w, DBRecord*) { return code(w.replaceTypeWithDictionary(typeDictionary(kStoredType))); },
+        code(FacadeResult::BadInput)},
+    {"ReplaceTypeInDBFromDictionary",
+        [](W& w, DBRecord*) { return code(w.replaceTypeInDB(typeDictionary(kStoredType))); },
+        code(FacadeResult::BadInput)},
+    {"RemoveTypeWithDictionary",
+        [](W& w, DBRecord*) { return code(w.removeTypeWithDictionary(typeDictionary(kStoredType))); },
+        code(FacadeResult::BadInput)},
+    {"RemoveTypeFromDBFromDictionary",
+        [](W& w, DBRecord*) { return code(w.removeTypeFromDBFromDictionary(typeDictionary(kStoredType))); },
+        code(FacadeResult::BadInput)},
+    {"AddRecordWithDictionary", [](W& w, DBRecord*) { return code(w.addRecordWithDictionary(syncedRecord(99))); },
+        code(FacadeResult::BadInput)},
+    {"ReplaceRecordWithDictionary", [](W& w, DBRecord*) { return code(w.replaceRecordWithDictionary(syncedRecord())); },
+        code(FacadeResult::BadInput)},
+    {"RemoveRecordWithDictionary", [](W& w, DBRecord*) { return code(w.removeRecordWithDictionary(syncedRecord())); },
+        code(FacadeResult::BadInput)},
+    {"RemoveRecordAtIndex", [](W& w, DBRecord*) { return code(w.removeRecordAtIndex(0)); },
+        code(FacadeResult::BadInput)},
+    {"RemoveItemAtIndexFromDatabase", [](W& w, DBRecord*) { return code(w.removeItemAtIndexFromDatabase(0)); },
+        code(FacadeResult::BadInput)},
+    {"ReplaceRecordID",
+        [](W& w, DBRecord*) {
+            const QVariantList pair{
+                QStringLiteral("00000000ABCDEF12").toLatin1().toBase64(), QByteArray("7").toBase64()};
+            return called([&] { w.replaceRecordID({{kAssignedRecordUIDs, QVariantList{QVariant(pair)}}}); });
+        },
+        kNothing},
+    {"RemoveAllRecordsFromDB", [](W& w, DBRecord*) { return called([&] { w.removeAllRecordsFromDB(); }); }, kNothing},
+    {"WriteNewDatabase",
+        [](W& w, DBRecord*) {
+            const QVariantMap content{{kSyncCategories, QVariantList{syncedCategory(kNewUID)}},
+                {kSyncTypes, QVariantList{typeDictionary(kNewUID)}}, {kSyncRecords, QVariantList{syncedRecord()}}};
+            return code(w.writeNewDatabase(content, QString()));
+        },
+        code(FacadeResult::NoNewItem)},
+    {"StoreCatagoriesToDB",
+        [](W& w, DBRecord*) { return code(w.storeCatagoriesToDB({syncedCategory(kStoredCategory)})); },
+        code(FacadeResult::Success)},
+    {"StoreTypesToDB", [](W& w, DBRecord*) { return code(w.storeTypesToDB({typeDictionary(kStoredType)})); },
+        code(FacadeResult::Success)},
+    {"StoreRecordsToDB", [](W& w, DBRecord*) { return code(w.storeRecordsToDB({syncedRecord()})); },
+        code(FacadeResult::NoNewItem)},
+    {"StoreViewdDetails",
+        [](W& w, DBRecord*) {
+            return called([&] {
+                w.storeViewdDetails({QVariantMap{{kRecordUniqueID, 7}, {kAddedDate, 1.0e9}, {kVisitedDate, 1.0e9}}});
+            });
+        },
+        kNothing},
+    {"PurgeDBRecords", [](W& w, DBRecord*) { return w.purgeDBRecords() ? kSomeItem : kNoItem; }, kNoItem},
+    {"ConvertCategoriesAndTypeUID", [](W& w, DBRecord*) { return called([&] { w.convertCategoriesAndTypeUID(); }); },
         kNothing},
 };
 
