@@ -27,3 +27,4 @@ void registerMainWindowScreenshots(ScreenshotList& list);
 void registerLockScreenshots(ScreenshotList& list);
 void registerLockPanelScreenshots(ScreenshotList& list);
 void registerStartupWizardScreenshots(ScreenshotList& list);
+void registerPasswordPanelScreenshots(ScreenshotList& list);

@@ -57,6 +57,7 @@ int main(int argc, char** argv)
     registerLockScreenshots(list);
     registerLockPanelScreenshots(list);
     registerStartupWizardScreenshots(list);
+    registerPasswordPanelScreenshots(list);
 
     int failures = 0;
     for (const Screenshot& shot : list) {
