@@ -14,10 +14,17 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 class DebugLogWriter;
 class MainWindow;
+class PasswordPanel;
+class StartupPasswordPanel;
+class SyncLockPanel;
+class SyncProgressPanel;
+class TKControllerPasswordWindows;
+class TSNPatternSetPasswordWindowController;
 class NotificationCenter;
 class Pasteboard;
 class QWidget;
@@ -160,7 +167,7 @@ public:
     virtual void addUpdatedAutoLockDetails();
     virtual void showLockPanel(bool show);
     void verifyPatternLockPassword(const QString& pattern, TSNPatternViewController& sender) override;
-    // Master password.
+    // Master password (TKController/MasterPassword.cpp, with the rest of the master password below).
     virtual void passwordCheckForFirstRun();
     // Main window, filters, menus and toolbar.
     virtual void validateUIControls();
@@ -235,6 +242,79 @@ public:
     virtual void openNewDialogWithDict(const QVariantList& details);
     virtual void doBackup();
 
+    // --- Master password set-up and change (TKController/MasterPassword.cpp), the sync password panel
+    //     (TKController/SyncPasswordPanel.cpp), and the cloud and device-sync members they call ---
+    // The rule of every new master password; at start-up with the first-run panel's "no password now" box on,
+    // anything is accepted and that panel's fields are emptied.
+    bool isValidPassword(const QString& password, bool isStartUp);
+    // The first-run panel's OK: answers whether the password was set (the panel then closes).
+    bool startupPasswordPanelOK();
+    void startupPasswordPanelQuit();
+    // The first-run panel's "no password now" box: while on, the password fields and the set-pattern button take
+    // no input.
+    void donotWantToSetPasswordNow(bool on);
+    void setStringForNEwPassword(const QString& newPassword, const QString& confirmPassword);
+    void orderOutPasswordPanel();
+    // Fills the first-run panel's lines and empties its entries (passwordCheckForFirstRun runs it after this).
+    void prepareStartupPasswordPanel();
+    // The set-or-change panel for the user of the lock panel's pop-up: prepare, then run it modally.
+    void setPassword();
+    void preparePasswordPanel();
+    void passwordPanelOK();
+    void passwordPanelCancel();
+    // Checks the set-or-change panel's entries and stores the new password; answers whether it was stored.
+    bool changePasswordLocally(TessarinDataBaseWrapper& wrapper);
+    // What the facade receives with a new password from the set-or-change panel: none for an empty hint (the
+    // password goes without one), else question 9999, the installation's hint answer text and the hint.
+    static std::optional<QVariantMap> hintDictionaryForHint(const QString& hint);
+    // The lock step's way to a first password: the set-or-change panel with sample records for a new database;
+    // answers whether the user's database has a password now.
+    virtual bool forcedToSetPasswordForUser(const QString& user);
+    void didPressPatternSetPassword(bool fromFirstRunPanel);
+    void dismissSetPassword();
+    // The reveal controls of the two panels (tags 8001-8003 for the set-or-change panel; others do nothing).
+    void showNewPassword(bool on);
+    void showConfirmPassword(bool on);
+    void showChangePwdPeek(int tag, bool on);
+    StartupPasswordPanel& startupPasswordPanel();
+    PasswordPanel& passwordPanel();
+    TSNPatternSetPasswordWindowController& patternSetPasswordWindow();
+    // The sync lock panel, from any thread: answers the stop response after OK (the password is then in the
+    // facade's sync-password slot) or the abort response after Quit.
+    int showSyncPasswordPanelForNewUser();
+    void syncLockPanelOK();
+    void syncLockPanelQuit();
+    void syncLockPanelPattern();
+    // The sync progress panel (any thread; the work runs on the main thread).
+    void displaySyncProgresssss();
+    void dismissSyncProgresssss();
+    SyncLockPanel& syncLockPanel();
+    SyncProgressPanel& syncProgressPanel();
+    int mSyncStaus() const { return m_syncStatus.load(); }
+    void setMSyncStaus(int status) { m_syncStatus.store(status); }
+    // Cloud members (TKController/CloudPassword.cpp): answer as for a local-only installation.
+    virtual QString getPasswordHint();
+    virtual bool saveUserSynchronouslyWithUsername(const QString& user, const QString& password);
+    virtual bool updateSyncMethodOnServer(int method, const QString& user, const QString& password);
+    virtual bool doesUserExistOnCloudServerForEmailID(const QString& user);
+    virtual void userCloudStatus(bool showAlerts);
+    virtual bool canLoginWithUserName(const QString& user, const QString& password);
+    virtual void changePasswordWhenCloudSyncIsEnabled();
+    virtual void changePasswordInWhenCloudSyncIsDisabled();
+    virtual bool changePasswordInWhenCloudSyncIsDisabled(const QVariantMap& change);
+    virtual bool updatePasswordToServer(const QVariantMap& change);
+    virtual void showProgressWindowWithWindow(QWidget* window);
+    virtual void dismissProgressWindow();
+    // Device synchronisation (TKController/IPhoneSync.cpp).
+    virtual void updateSyncProgressStatus(int status);
+    virtual void updateUI();
+
+private:
+    TKControllerPasswordWindows& passwordWindows();
+    TKControllerPasswordWindows* m_passwordWindows = nullptr; // a child: deleted with the controller
+    std::atomic<int> m_syncStatus{0};
+
+public:
 protected:
     void noteStep(const QString& name) const;
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -37,6 +37,7 @@ public:
     bool cloudUserExists = false;
     bool cloudPasswordChanged = false;
     bool oldDatabaseFile = false;
+    bool runFirstRunPanel = false;
 
     void performInitialPasswordCheck() override
     {
@@ -44,9 +45,14 @@ public:
         if (onLockPanel)
             onLockPanel();
     }
+    // The first-run panel runs only when a test asks for it; otherwise the step is noted and the test's stand-in
+    // does what the panel would have done.
     void passwordCheckForFirstRun() override
     {
-        TKController::passwordCheckForFirstRun();
+        if (runFirstRunPanel)
+            TKController::passwordCheckForFirstRun();
+        else
+            noteStep(QStringLiteral("passwordCheckForFirstRun"));
         if (onFirstRunPassword)
             onFirstRunPassword();
     }

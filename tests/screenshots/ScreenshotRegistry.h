@@ -31,3 +31,4 @@ void registerRecordRowScreenshots(ScreenshotList& list);
 void registerTextFieldScreenshots(ScreenshotList& list);
 void registerImageAndTextCellScreenshots(ScreenshotList& list);
 void registerSettingsRowScreenshots(ScreenshotList& list);
+void registerPasswordPanelScreenshots(ScreenshotList& list);

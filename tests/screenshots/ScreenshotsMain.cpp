@@ -61,6 +61,7 @@ int main(int argc, char** argv)
     registerTextFieldScreenshots(list);
     registerImageAndTextCellScreenshots(list);
     registerSettingsRowScreenshots(list);
+    registerPasswordPanelScreenshots(list);
 
     int failures = 0;
     for (const Screenshot& shot : list) {

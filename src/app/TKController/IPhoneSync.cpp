@@ -31,3 +31,13 @@ void TKController::runDatabaseSync(bool atStartup)
 {
     noteStep(atStartup ? QStringLiteral("runDatabaseSyncAtStartup") : QStringLiteral("runDatabaseSyncAtExit"));
 }
+
+void TKController::updateSyncProgressStatus(int)
+{
+    noteStep(QStringLiteral("updateSyncProgressStatus"));
+}
+
+void TKController::updateUI()
+{
+    noteStep(QStringLiteral("updateUI"));
+}

@@ -51,13 +51,6 @@ void TKController::showRecordsReceivedAlert()
     noteStep(QStringLiteral("showRecordsReceivedAlert"));
 }
 
-// --- Master password windows (their own issue). ---
-
-void TKController::passwordCheckForFirstRun()
-{
-    noteStep(QStringLiteral("passwordCheckForFirstRun"));
-}
-
 // --- Main window, filters, menus and toolbar (the main-window issue). ---
 
 void TKController::validateUIControls()

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+// Keys of the preference store that the master-password panels and the sync password panel read and write. The
+// texts are those of stored preference files, so they stay as they are.
+namespace PasswordPanelKeys {
+
+// Whether the cloud account works offline now.
+inline const QString kShouldEnableOfflineMode = QStringLiteral("ShouldEnableOfflineMode");
+// How the last sync password was given: 1 a pattern, 2 the keyboard.
+inline const QString kLastSyncPasswordType = QStringLiteral("Last Sync Password Type");
+inline constexpr int kLastSyncTypePattern = 1;
+inline constexpr int kLastSyncTypeKeyboard = 2;
+
+// The value of visibleWindow while the set-pattern window is up.
+inline constexpr int kPatternWindowVisible = 4;
+// The event logged when a password is set with a hint.
+inline const QString kSetPasswordEvent = QStringLiteral("Set Password");
+// The sample records a new database may start with (the import and export code reads them).
+inline const QString kSampleRecordsPath = QStringLiteral(":/samples/Sample-Records.qrf");
+
+} // namespace PasswordPanelKeys

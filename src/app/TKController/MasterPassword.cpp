@@ -1,0 +1,481 @@
+// Setting the first master password, changing it, and the set-pattern window's way back to the controller.
+#include "app/TKController.h"
+#include "app/TKController/PasswordWindows.h"
+
+#include "app/NetworkCheck.h"
+#include "app/PasswordPanelKeys.h"
+#include "app/StartupPreferenceKeys.h"
+#include "app/TKEventLoggerWindowController.h"
+#include "facade/ExchangeHooks.h"
+#include "facade/PasswordTexts.h"
+#include "facade/TessarinDataBaseWrapper.h"
+#include "lock/MasterPasswordRule.h"
+#include "lock/PasswordPanel.h"
+#include "lock/PasswordStrengthRow.h"
+#include "lock/StartupPasswordPanel.h"
+#include "lock/SyncLockPanel.h"
+#include "lock/SyncProgressPanel.h"
+#include "lock/TSNPatternSetPasswordWindowController.h"
+#include "lock/TSNPatternViewController.h"
+#include "model/DebugLogWriter.h"
+#include "model/TKUserDefaults.h"
+#include "platform/AlertPresenter.h"
+#include "widgets/ModalSession.h"
+#include "widgets/RevealablePasswordField.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+using namespace PasswordPanelKeys;
+
+namespace {
+
+QString tr(const char* text)
+{
+    return QCoreApplication::translate("TKController", text);
+}
+
+void passwordAlert(const QString& message)
+{
+    TKRunAlertPanel(MasterPasswordRule::alertTitle(), message, tr("OK"));
+}
+
+// The line of the first-run panel that names the sync method; none for a method not chosen.
+QString syncMethodName(int method)
+{
+    switch (method) {
+    case SyncMethod::kCloud:
+        return tr("Tessarin Cloud Services");
+    case SyncMethod::kWiFiOnly:
+        return tr("Keep Tessarin local and sync through Wi-Fi network");
+    case SyncMethod::kNone:
+        return tr("I don't need Tessarin Sync");
+    default:
+        return QString();
+    }
+}
+
+} // namespace
+
+// --- The holder of the windows ---
+
+TKControllerPasswordWindows::TKControllerPasswordWindows(TKController& controller)
+    : QObject(&controller)
+    , patternDelegate(controller)
+    , syncVerifier(controller)
+{
+}
+
+TKControllerPasswordWindows::~TKControllerPasswordWindows() = default;
+
+TKControllerPasswordWindows& TKController::passwordWindows()
+{
+    if (!m_passwordWindows)
+        m_passwordWindows = new TKControllerPasswordWindows(*this);
+    return *m_passwordWindows;
+}
+
+StartupPasswordPanel& TKController::startupPasswordPanel()
+{
+    auto& windows = passwordWindows();
+    if (!windows.startup) {
+        windows.startup = std::make_unique<StartupPasswordPanel>();
+        StartupPasswordPanel* panel = windows.startup.get();
+        connect(panel, &StartupPasswordPanel::okRequested, this, [this] { (void)startupPasswordPanelOK(); });
+        connect(panel, &StartupPasswordPanel::quitRequested, this, &TKController::startupPasswordPanelQuit);
+        connect(panel, &StartupPasswordPanel::patternRequested, this, [this] { didPressPatternSetPassword(true); });
+        connect(panel->noPasswordBox(), &QCheckBox::toggled, this, &TKController::donotWantToSetPasswordNow);
+        connect(panel->newPassword()->revealCheckBox(), &QCheckBox::toggled, this, &TKController::showNewPassword);
+        connect(
+            panel->confirmPassword()->revealCheckBox(), &QCheckBox::toggled, this, &TKController::showConfirmPassword);
+    }
+    return *windows.startup;
+}
+
+PasswordPanel& TKController::passwordPanel()
+{
+    auto& windows = passwordWindows();
+    if (!windows.change) {
+        windows.change = std::make_unique<PasswordPanel>();
+        PasswordPanel* panel = windows.change.get();
+        connect(panel, &PasswordPanel::okRequested, this, &TKController::passwordPanelOK);
+        connect(panel, &PasswordPanel::cancelRequested, this, &TKController::passwordPanelCancel);
+        connect(panel, &PasswordPanel::patternRequested, this, [this] { didPressPatternSetPassword(false); });
+        for (int tag : {PasswordPanel::kOldRevealTag, PasswordPanel::kNewRevealTag, PasswordPanel::kConfirmRevealTag})
+            connect(panel->pairForRevealTag(tag)->revealCheckBox(), &QCheckBox::toggled, this,
+                [this, tag](bool on) { showChangePwdPeek(tag, on); });
+    }
+    return *windows.change;
+}
+
+TSNPatternSetPasswordWindowController& TKController::patternSetPasswordWindow()
+{
+    auto& windows = passwordWindows();
+    if (!windows.pattern) {
+        windows.pattern = std::make_unique<TSNPatternSetPasswordWindowController>(facade(), store());
+        windows.pattern->setDelegate(&windows.patternDelegate);
+    }
+    return *windows.pattern;
+}
+
+// --- The rule ---
+
+bool TKController::isValidPassword(const QString& password, bool isStartUp)
+{
+    if (isStartUp && startupPasswordPanel().noPasswordBox()->isChecked()) {
+        if (!password.isEmpty()) {
+            // So that the empty password is the one stored.
+            startupPasswordPanel().newPassword()->clear();
+            startupPasswordPanel().confirmPassword()->clear();
+        }
+        return true;
+    }
+    if (!isStartUp && password.isEmpty())
+        return false;
+    return MasterPasswordRule::isAcceptable(password);
+}
+
+// --- The first-run panel ---
+
+void TKController::prepareStartupPasswordPanel()
+{
+    StartupPasswordPanel& panel = startupPasswordPanel();
+    panel.userLine()->setText(tr("User: %1").arg(facade().getDefaultUser()));
+    const QString method = syncMethodName(userCloudSyncStatus());
+    if (!method.isEmpty())
+        panel.syncMethodLine()->setText(method);
+    panel.clearEntries();
+}
+
+void TKController::passwordCheckForFirstRun()
+{
+    noteStep(QStringLiteral("passwordCheckForFirstRun"));
+    prepareStartupPasswordPanel();
+    const QVariant databaseUpdated = store().objectForKey(kDatabaseUpdated);
+    if (store().objectForKey(kApplicationFirstRun).toBool() == false && databaseUpdated.isValid()
+        && databaseUpdated.toBool())
+        return; // set-up is done
+    StartupPasswordPanel& panel = startupPasswordPanel();
+    panel.newPassword()->selectAllAndFocus();
+    (void)ModalSession::run(panel);
+}
+
+bool TKController::startupPasswordPanelOK()
+{
+    StartupPasswordPanel& panel = startupPasswordPanel();
+    if (!isValidPassword(panel.newPassword()->text(), true)) {
+        passwordAlert(MasterPasswordRule::refusalMessage());
+        panel.newPassword()->selectAllAndFocus();
+        return false;
+    }
+    // Read after the rule: with the "no password now" box on it has emptied the fields.
+    const QString newPassword = panel.newPassword()->text();
+    const QString hint = panel.hintField()->text();
+    if (newPassword != panel.confirmPassword()->text()) {
+        passwordAlert(MasterPasswordRule::mismatchMessage());
+        return false;
+    }
+
+    const QString previousPassword = mPassword();
+    setMPassword(newPassword);
+    showProgressWindowWithWindow(&panel);
+    const QString user = facade().getDefaultUser();
+    const int method = userCloudSyncStatus();
+    bool registered = false;
+    if (method == SyncMethod::kCloud) {
+        store().setValue(hint, kHint);
+        registered = saveUserSynchronouslyWithUsername(user, newPassword);
+    } else if (method == SyncMethod::kWiFiOnly || method == SyncMethod::kNone) {
+        store().setValue(hint, kHint);
+        (void)saveUserSynchronouslyWithUsername(user, newPassword); // the next call's answer decides
+        registered = updateSyncMethodOnServer(method, user, newPassword);
+    }
+    dismissProgressWindow();
+
+    if (store().objectForKey(StartupKeys::kIsOptOut).toInt() != 1 && !registered) {
+        setMPassword(previousPassword);
+        TKRunAlertPanel(tr("Tessarin Dadi"), tr("Please check your network settings and try again."), tr("OK"));
+        return false;
+    }
+    if (facade().setPassword(newPassword, hint, true) != FacadeResult::Success) {
+        setMPassword(previousPassword);
+        passwordAlert(MasterPasswordRule::notStoredMessage());
+        return false;
+    }
+    if (panel.sampleRecordsBox()->isChecked()) {
+        facade().addTypesAndCategories();
+        ExchangeHooks::importQRFFile(facade(), kSampleRecordsPath);
+    } else if (method != SyncMethod::kCloud) {
+        facade().addTypesAndCategories(); // a cloud account brings its own
+    }
+    if (facade().saveToDataBase() != FacadeResult::Success)
+        debugLog().writeObject(QStringLiteral("First run: the default types and categories could not be saved"));
+    store().setValue(true, kDatabaseUpdated);
+    if (!store().synchronize())
+        debugLog().writeObject(QStringLiteral("First run: the preferences could not be written"));
+    (void)facade().setPasswordTypePattern(false, user); // stores the flag only; cannot fail
+
+    // From the set-pattern window, that window's dismissal ends this panel's session (dismissSetPassword).
+    const auto& pattern = passwordWindows().pattern;
+    if (!(pattern && pattern->isVisible()))
+        ModalSession::stopModal();
+    orderOutPasswordPanel();
+    return true;
+}
+
+void TKController::startupPasswordPanelQuit()
+{
+    store().setValue(true, kApplicationFirstRun);
+    if (!store().synchronize())
+        debugLog().writeObject(QStringLiteral("First run: the preferences could not be written"));
+    setMSaveBackUpIsDone(true);
+    terminate();
+}
+
+void TKController::donotWantToSetPasswordNow(bool on)
+{
+    StartupPasswordPanel& panel = startupPasswordPanel();
+    for (QWidget* input : {static_cast<QWidget*>(panel.newPassword()), static_cast<QWidget*>(panel.confirmPassword()),
+             static_cast<QWidget*>(panel.patternButton())})
+        input->setEnabled(!on);
+}
+
+void TKController::setStringForNEwPassword(const QString& newPassword, const QString& confirmPassword)
+{
+    // Each pair copies its text into its twin.
+    startupPasswordPanel().newPassword()->setText(newPassword);
+    startupPasswordPanel().confirmPassword()->setText(confirmPassword);
+}
+
+void TKController::orderOutPasswordPanel()
+{
+    startupPasswordPanel().hide();
+}
+
+void TKController::showNewPassword(bool on)
+{
+    startupPasswordPanel().newPassword()->setRevealed(on);
+}
+
+void TKController::showConfirmPassword(bool on)
+{
+    startupPasswordPanel().confirmPassword()->setRevealed(on);
+}
+
+// --- The set-or-change panel ---
+
+void TKController::preparePasswordPanel()
+{
+    PasswordPanel& panel = passwordPanel();
+    const QString user = selectedUserTitleInLoackPanel();
+    panel.clearPasswords();
+    panel.setOldPasswordShown(facade().isPasswordEnableForUser(user, nullptr));
+    panel.hintField()->setText(getPasswordHint());
+    panel.strength()->reset();
+    panel.setWindowTitle(user);
+    panel.offlineAlertLabel()->setVisible(store().objectForKey(kShouldEnableOfflineMode).toBool());
+}
+
+void TKController::setPassword()
+{
+    preparePasswordPanel();
+    (void)ModalSession::run(passwordPanel());
+}
+
+void TKController::passwordPanelOK()
+{
+    PasswordPanel& panel = passwordPanel();
+    const QString user = selectedUserTitleInLoackPanel();
+    if (user != facade().getDefaultUser() || !facade().isPasswordEnableForUser(user, nullptr)) {
+        if (registerUserInServerForSyncMode2and3WithSyncMethod(
+                userCloudSyncStatus(), user, panel.newPassword()->text()))
+            (void)changePasswordLocally(facade());
+        return;
+    }
+    if (store().objectForKey(kShouldEnableOfflineMode).toBool()) {
+        // The account's state may have changed while offline: ask the service once before changing.
+        store().setValue(false, kShouldEnableOfflineMode);
+        (void)store().synchronize();
+        saveUserCloudSyncStatusForEmailId(user);
+        userCloudStatus(false);
+        if (userCloudSyncStatus() != SyncMethod::kCloud) {
+            store().setValue(true, kShouldEnableOfflineMode);
+            (void)store().synchronize();
+        }
+        (void)canLoginWithUserName(user, panel.oldPassword()->text());
+    }
+    switch (userCloudSyncStatus()) {
+    case SyncMethod::kCloud:
+        changePasswordWhenCloudSyncIsEnabled();
+        break;
+    case SyncMethod::kWiFiOnly:
+    case SyncMethod::kNone:
+        changePasswordInWhenCloudSyncIsDisabled();
+        break;
+    default:
+        break; // no method chosen: the panel stays
+    }
+}
+
+bool TKController::changePasswordLocally(TessarinDataBaseWrapper& wrapper)
+{
+    PasswordPanel& panel = passwordPanel();
+    const QString user = wrapper.getDefaultUser();
+    const QString oldPassword = panel.oldPassword()->text();
+    const QString newPassword = panel.newPassword()->text();
+    const QString hint = panel.hintField()->text();
+    const bool hasPassword = wrapper.isPasswordEnableForUser(user, nullptr);
+    if (hasPassword && !wrapper.validatePasswordForUser(user, oldPassword, nullptr)) {
+        passwordAlert(MasterPasswordRule::oldPasswordIncorrectMessage());
+        return false;
+    }
+    if (newPassword != panel.confirmPassword()->text()) {
+        passwordAlert(MasterPasswordRule::mismatchMessage());
+        return false;
+    }
+    if (!isValidPassword(newPassword, false)) {
+        passwordAlert(MasterPasswordRule::refusalMessage());
+        return false;
+    }
+    if (hasPassword && wrapper.validatePasswordForUser(user, newPassword, nullptr)) {
+        passwordAlert(MasterPasswordRule::samePasswordMessage());
+        panel.clearPasswords();
+        panel.hintField()->clear();
+        panel.strength()->reset();
+        return false;
+    }
+    FacadeResult result = FacadeResult::Success;
+    if (const std::optional<QVariantMap> hintDictionary = hintDictionaryForHint(hint)) {
+        result = wrapper.setPassword(newPassword, *hintDictionary);
+        if (result == FacadeResult::Success)
+            eventLog().addLogEvent(kSetPasswordEvent, QString(), QString(), QString());
+    } else {
+        result = wrapper.setPassword(newPassword, QString(), false);
+        if (result == FacadeResult::Success)
+            wrapper.savePasswordToKeychain(newPassword);
+    }
+    if (result != FacadeResult::Success) {
+        passwordAlert(MasterPasswordRule::notStoredMessage());
+        return false;
+    }
+    // A typed password was stored; a refusal leaves the kind of the current password as it was.
+    (void)wrapper.setPasswordTypePattern(false, user); // stores the flag only; cannot fail
+    ModalSession::stopModal();
+    return true;
+}
+
+std::optional<QVariantMap> TKController::hintDictionaryForHint(const QString& hint)
+{
+    if (hint.isEmpty())
+        return std::nullopt;
+    return QVariantMap{{kUserPasswordHintQuestionNumber, kHintWithoutQuestionNumber},
+        {kUserPasswordHintAnswer, PasswordTexts::hintAnswerText()}, {kUserPasswordHint, hint}};
+}
+
+void TKController::passwordPanelCancel()
+{
+    setVisibleWindow(ShellHooks::kVisibleWindowNone);
+    ModalSession::abortModal();
+}
+
+void TKController::showChangePwdPeek(int tag, bool on)
+{
+    if (RevealablePasswordField* pair = passwordPanel().pairForRevealTag(tag))
+        pair->setRevealed(on);
+}
+
+bool TKController::forcedToSetPasswordForUser(const QString& user)
+{
+    const bool installedSampleRecords = facade().mInstallSampleRecords();
+    facade().setMInstallSampleRecords(true);
+    setPassword();
+    facade().setMInstallSampleRecords(installedSampleRecords);
+    return facade().isPasswordEnableForUser(user, nullptr);
+}
+
+// --- The set-pattern window ---
+
+void TKController::didPressPatternSetPassword(bool fromFirstRunPanel)
+{
+    setVisibleWindow(kPatternWindowVisible);
+    TSNPatternSetPasswordWindowController& window = patternSetPasswordWindow();
+    window.setMIsStartUp(fromFirstRunPanel);
+    window.setWindowTitle(tr("Set Unlock Pattern"));
+    window.configureUI();
+    if (ModalSession::run(window) != ModalSession::kModalResponseStop)
+        dismissSetPassword();
+}
+
+void TKController::dismissSetPassword()
+{
+    ModalSession::stopModal();
+}
+
+bool PatternWindowDelegate::isValidPassword(const QString& password, bool isStartUp)
+{
+    return m_controller.isValidPassword(password, isStartUp);
+}
+
+void PatternWindowDelegate::setStringForNEwPassword(const QString& newPassword, const QString& confirmPassword)
+{
+    m_controller.setStringForNEwPassword(newPassword, confirmPassword);
+}
+
+bool PatternWindowDelegate::startupPasswordPanelOK()
+{
+    return m_controller.startupPasswordPanelOK();
+}
+
+void PatternWindowDelegate::orderOutPasswordPanel()
+{
+    m_controller.orderOutPasswordPanel();
+}
+
+QString PatternWindowDelegate::selectedUserTitleInLoackPanel()
+{
+    return m_controller.selectedUserTitleInLoackPanel();
+}
+
+void PatternWindowDelegate::setVisibleWindow(int window)
+{
+    m_controller.setVisibleWindow(window);
+}
+
+bool PatternWindowDelegate::doesUserExistOnCloudServerForEmailID(const QString& user)
+{
+    return m_controller.doesUserExistOnCloudServerForEmailID(user);
+}
+
+int PatternWindowDelegate::userCloudSyncStatus()
+{
+    return m_controller.userCloudSyncStatus();
+}
+
+bool PatternWindowDelegate::registerUserInServerForSyncMode2and3WithSyncMethod(
+    int method, const QString& user, const QString& password)
+{
+    return m_controller.registerUserInServerForSyncMode2and3WithSyncMethod(method, user, password);
+}
+
+bool PatternWindowDelegate::isNetworkAvalable()
+{
+    return ::isNetworkAvalable();
+}
+
+void PatternWindowDelegate::showProgressWindowWithWindow(QWidget* window)
+{
+    m_controller.showProgressWindowWithWindow(window);
+}
+
+bool PatternWindowDelegate::updatePasswordToServer(const QVariantMap& change)
+{
+    return m_controller.updatePasswordToServer(change);
+}
+
+bool PatternWindowDelegate::changePasswordInWhenCloudSyncIsDisabled(const QVariantMap& change)
+{
+    return m_controller.changePasswordInWhenCloudSyncIsDisabled(change);
+}

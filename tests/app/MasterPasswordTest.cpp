@@ -1,0 +1,473 @@
+#include "ControllerFixture.h"
+
+#include "app/PasswordPanelKeys.h"
+#include "facade/ExchangeHooks.h"
+#include "facade/PasswordTexts.h"
+#include "facade/ShellHooks.h"
+#include "lock/PasswordPanel.h"
+#include "lock/PasswordStrengthRow.h"
+#include "lock/StartupPasswordPanel.h"
+#include "lock/TKPasswordStrengthMeter.h"
+#include "lock/TSNPatternSetPasswordWindowController.h"
+#include "lock/TSNPatternViewController.h"
+#include "widgets/ModalSession.h"
+#include "widgets/RevealablePasswordField.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace StartupKeys;
+
+namespace {
+
+const QString kOldPassword = QStringLiteral("Correct-Horse-7");
+
+struct RecordingImporter : QRFImportHook {
+    void importQRFFile(TessarinDataBaseWrapper&, const QString& path, const QString& password) override
+    {
+        imports << path;
+        passwords << password;
+    }
+    QStringList imports;
+    QStringList passwords;
+};
+
+class MasterPasswordTest : public ControllerFixture {
+protected:
+    void TearDown() override
+    {
+        ExchangeHooks::setQRFImportHook(nullptr);
+        ControllerFixture::TearDown();
+    }
+
+    // A first start's data with the sync method chosen, and the first-run panel prepared.
+    StartupPasswordPanel& firstRun(int method)
+    {
+        useInstalledData();
+        chooseSyncMethod(method);
+        setStored(kDatabaseUpdated, std::nullopt);
+        RecordingController& controller = makeController();
+        controller.prepareStartupPasswordPanel();
+        return controller.startupPasswordPanel();
+    }
+
+    // The fixture's records protected by kOldPassword (or none), and the set-or-change panel prepared.
+    PasswordPanel& changePanel(const QString& password = kOldPassword)
+    {
+        useFixtureData(password);
+        chooseSyncMethod(SyncMethod::kNone);
+        RecordingController& controller = makeController();
+        controller.preparePasswordPanel();
+        return controller.passwordPanel();
+    }
+
+    static void fill(StartupPasswordPanel& panel, const QString& newPassword, const QString& confirm)
+    {
+        panel.newPassword()->setText(newPassword);
+        panel.confirmPassword()->setText(confirm);
+    }
+
+    bool hasPassword() { return facade().isPasswordEnableForUser(facade().getDefaultUser(), nullptr); }
+    bool passwordIs(const QString& password)
+    {
+        return facade().validatePasswordForUser(facade().getDefaultUser(), password, nullptr);
+    }
+    QStringList alertMessages()
+    {
+        QStringList messages;
+        for (const auto& alert : alerts.alerts())
+            messages << alert.message;
+        return messages;
+    }
+    QStringList loggedEvents()
+    {
+        QStringList events;
+        for (const QVariant& entry : eventLog->logArrary())
+            events << entry.toMap().value(TKEventLoggerWindowController::kEvent).toString();
+        return events;
+    }
+
+    RecordingImporter importer;
+};
+
+// --- The rule at start-up with the "no password now" box on: anything goes, and nothing is set ---
+
+class NoPasswordNowBox : public MasterPasswordTest, public ::testing::WithParamInterface<const char*> { };
+
+TEST_P(NoPasswordNowBox, AcceptsAnyInputAndSetsNoPassword)
+{
+    StartupPasswordPanel& panel = firstRun(SyncMethod::kNone);
+    const QString typed = QString::fromUtf8(GetParam());
+    fill(panel, typed, typed);
+    panel.noPasswordBox()->setChecked(true);
+    EXPECT_TRUE(m_controller->isValidPassword(typed, true));
+    EXPECT_TRUE(panel.newPassword()->text().isEmpty());
+    EXPECT_TRUE(panel.confirmPassword()->plainTwin()->text().isEmpty());
+
+    fill(panel, typed, typed);
+    EXPECT_TRUE(m_controller->startupPasswordPanelOK());
+    EXPECT_TRUE(alertMessages().isEmpty()) << alertMessages().join('|').toStdString();
+    EXPECT_FALSE(hasPassword());
+    EXPECT_EQ(store().objectForKey(kDatabaseUpdated), QVariant(true));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, NoPasswordNowBox, ::testing::Values("", "a"), [](const ::testing::TestParamInfo<const char*>& testCase) {
+        return std::string(*testCase.param ? testCase.param : "empty");
+    });
+
+TEST_F(MasterPasswordTest, WithoutTheBoxTheEmptyPasswordIsRefused)
+{
+    firstRun(SyncMethod::kNone);
+    EXPECT_FALSE(m_controller->isValidPassword(QString(), true));
+    EXPECT_FALSE(m_controller->isValidPassword(QString(), false));
+    EXPECT_TRUE(m_controller->isValidPassword(QStringLiteral("ab"), false));
+}
+
+// --- The first-run OK ---
+
+TEST_F(MasterPasswordTest, FirstRunMismatchShowsItsMessageAndSetsNothing)
+{
+    StartupPasswordPanel& panel = firstRun(SyncMethod::kNone);
+    fill(panel, QStringLiteral("Blue-Kettle-4"), QStringLiteral("Blue-Kettle-5"));
+    EXPECT_FALSE(m_controller->startupPasswordPanelOK());
+    EXPECT_EQ(alertMessages(), QStringList{QStringLiteral("Your new password doesn't match the confirm password.")});
+    EXPECT_EQ(alerts.alerts().front().title, QStringLiteral("Tessarin"));
+    EXPECT_FALSE(hasPassword());
+    EXPECT_FALSE(store().objectForKey(kDatabaseUpdated).isValid());
+}
+
+TEST_F(MasterPasswordTest, FirstRunRuleRefusalSelectsTheNewPassword)
+{
+    StartupPasswordPanel& panel = firstRun(SyncMethod::kNone);
+    fill(panel, QStringLiteral("zzzz"), QStringLiteral("zzzz"));
+    EXPECT_FALSE(m_controller->startupPasswordPanelOK());
+    EXPECT_EQ(alertMessages(),
+        QStringList{QStringLiteral("Password must be atleast 2 characters and have atleast 2 unique characters.")});
+    EXPECT_FALSE(hasPassword());
+}
+
+TEST_F(MasterPasswordTest, FirstRunWithoutASyncMethodAsksToCheckTheNetwork)
+{
+    StartupPasswordPanel& panel = firstRun(SyncMethod::kNotChosen);
+    fill(panel, QStringLiteral("Blue-Kettle-4"), QStringLiteral("Blue-Kettle-4"));
+    EXPECT_FALSE(m_controller->startupPasswordPanelOK());
+    EXPECT_EQ(alertMessages(), QStringList{QStringLiteral("Please check your network settings and try again.")});
+    EXPECT_EQ(alerts.alerts().front().title, QStringLiteral("Tessarin Dadi"));
+    EXPECT_FALSE(hasPassword());
+    EXPECT_FALSE(store().objectForKey(kDatabaseUpdated).isValid());
+    EXPECT_TRUE(m_controller->mPassword().isEmpty());
+}
+
+struct FirstRunCase {
+    const char* name;
+    int method;
+    bool sampleRecords;
+    bool typesAdded;
+};
+
+class FirstRunAccepted : public MasterPasswordTest, public ::testing::WithParamInterface<FirstRunCase> { };
+
+TEST_P(FirstRunAccepted, SetsThePasswordAndTheBuiltInSet)
+{
+    const FirstRunCase& row = GetParam();
+    ExchangeHooks::setQRFImportHook(&importer);
+    StartupPasswordPanel& panel = firstRun(row.method);
+    setStored(kPasswordSetUsingPattern, QVariant(true));
+    fill(panel, QStringLiteral("Blue-Kettle-4"), QStringLiteral("Blue-Kettle-4"));
+    panel.hintField()->setText(QStringLiteral("kitchen"));
+    panel.sampleRecordsBox()->setChecked(row.sampleRecords);
+    ASSERT_TRUE(facade().types().isEmpty());
+
+    EXPECT_TRUE(m_controller->startupPasswordPanelOK());
+    EXPECT_TRUE(alertMessages().isEmpty()) << alertMessages().join('|').toStdString();
+    EXPECT_TRUE(passwordIs(QStringLiteral("Blue-Kettle-4")));
+    EXPECT_EQ(store().objectForKey(kDatabaseUpdated), QVariant(true));
+    EXPECT_EQ(store().objectForKey(kPasswordSetUsingPattern), QVariant(false));
+    EXPECT_EQ(!facade().types().isEmpty(), row.typesAdded);
+    EXPECT_EQ(importer.imports.size(), row.sampleRecords ? 1 : 0);
+    if (row.sampleRecords) {
+        EXPECT_TRUE(importer.imports.front().endsWith(QStringLiteral("/Sample-Records.qrf")));
+        EXPECT_TRUE(importer.passwords.front().isEmpty());
+    }
+    EXPECT_FALSE(panel.isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, FirstRunAccepted,
+    ::testing::Values(FirstRunCase{"LocalWithoutSamples", SyncMethod::kNone, false, true},
+        FirstRunCase{"WiFiWithoutSamples", SyncMethod::kWiFiOnly, false, true},
+        FirstRunCase{"CloudWithoutSamples", SyncMethod::kCloud, false, false},
+        FirstRunCase{"LocalWithSamples", SyncMethod::kNone, true, true},
+        FirstRunCase{"CloudWithSamples", SyncMethod::kCloud, true, true}),
+    [](const ::testing::TestParamInfo<FirstRunCase>& testCase) { return std::string(testCase.param.name); });
+
+TEST_F(MasterPasswordTest, FirstRunQuitMarksTheFirstRunAgainAndQuits)
+{
+    firstRun(SyncMethod::kNone);
+    setStored(kApplicationFirstRun, QVariant(false));
+    m_controller->startupPasswordPanel().quitButton()->click();
+    EXPECT_EQ(store().objectForKey(kApplicationFirstRun), QVariant(true));
+    EXPECT_TRUE(m_controller->mSaveBackUpIsDone());
+    EXPECT_EQ(leaves, 1);
+}
+
+TEST_F(MasterPasswordTest, TheFirstRunPanelRunsUntilItsOKSetsThePassword)
+{
+    useInstalledData();
+    chooseSyncMethod(SyncMethod::kWiFiOnly);
+    setStored(kDatabaseUpdated, std::nullopt);
+    RecordingController& controller = makeController();
+    controller.runFirstRunPanel = true;
+    int attempts = 0;
+    QString userLine;
+    QString methodLine;
+    QTimer::singleShot(0, [&] {
+        StartupPasswordPanel& panel = controller.startupPasswordPanel();
+        userLine = panel.userLine()->text();
+        methodLine = panel.syncMethodLine()->text();
+        fill(panel, QStringLiteral("Blue-Kettle-4"), QStringLiteral("other"));
+        ++attempts;
+        panel.okButton()->click(); // refused: the panel stays
+        fill(panel, QStringLiteral("Blue-Kettle-4"), QStringLiteral("Blue-Kettle-4"));
+        ++attempts;
+        panel.okButton()->click();
+    });
+    controller.passwordCheckForFirstRun();
+    EXPECT_EQ(attempts, 2);
+    EXPECT_EQ(userLine, QStringLiteral("User: %1").arg(facade().getDefaultUser()));
+    EXPECT_EQ(methodLine, QStringLiteral("Keep Tessarin local and sync through Wi-Fi network"));
+    EXPECT_TRUE(passwordIs(QStringLiteral("Blue-Kettle-4")));
+    EXPECT_FALSE(controller.startupPasswordPanel().isVisible());
+
+    // Set-up is done: the next check shows nothing.
+    setStored(kApplicationFirstRun, QVariant(false));
+    controller.passwordCheckForFirstRun();
+}
+
+TEST_F(MasterPasswordTest, APatternDrawnAtFirstRunClosesBothWindows)
+{
+    useInstalledData();
+    chooseSyncMethod(SyncMethod::kNone);
+    setStored(kDatabaseUpdated, std::nullopt);
+    RecordingController& controller = makeController();
+    controller.runFirstRunPanel = true;
+    QTimer::singleShot(0, [&] {
+        QTimer::singleShot(0, [&] {
+            TSNPatternSetPasswordWindowController& window = controller.patternSetPasswordWindow();
+            EXPECT_TRUE(window.mIsStartUp());
+            EXPECT_EQ(controller.visibleWindow(), PasswordPanelKeys::kPatternWindowVisible);
+            for (int drawn = 0; drawn < 2; ++drawn) {
+                window.patternViewController()->touchEndedWithString(QStringLiteral("1235"));
+                window.findChild<QPushButton*>(QStringLiteral("mContinueButton"))->click();
+            }
+        });
+        controller.startupPasswordPanel().patternButton()->click();
+    });
+    controller.passwordCheckForFirstRun(); // returns only once both sessions ended
+    EXPECT_TRUE(alertMessages().isEmpty()) << alertMessages().join('|').toStdString();
+    EXPECT_TRUE(passwordIs(QStringLiteral("1235")));
+    EXPECT_EQ(store().objectForKey(kPasswordSetUsingPattern), QVariant(true));
+    EXPECT_EQ(store().objectForKey(kDatabaseUpdated), QVariant(true));
+    EXPECT_FALSE(controller.startupPasswordPanel().isVisible());
+    EXPECT_EQ(ModalSession::depth(), 0);
+}
+
+// --- The set-or-change panel ---
+
+struct ChangeRefusalCase {
+    const char* name;
+    const char* oldPassword;
+    const char* newPassword;
+    const char* confirm;
+    const char* message;
+};
+
+class ChangeRefusal : public MasterPasswordTest, public ::testing::WithParamInterface<ChangeRefusalCase> { };
+
+TEST_P(ChangeRefusal, KeepsThePasswordAndItsKind)
+{
+    const ChangeRefusalCase& row = GetParam();
+    PasswordPanel& panel = changePanel();
+    setStored(kPasswordSetUsingPattern, QVariant(true));
+    panel.oldPassword()->setText(QString::fromUtf8(row.oldPassword));
+    panel.newPassword()->setText(QString::fromUtf8(row.newPassword));
+    panel.confirmPassword()->setText(QString::fromUtf8(row.confirm));
+    panel.hintField()->setText(QStringLiteral("hint"));
+    m_controller->passwordPanelOK();
+    EXPECT_EQ(alertMessages(), QStringList{QString::fromUtf8(row.message)});
+    EXPECT_EQ(alerts.alerts().front().title, QStringLiteral("Tessarin"));
+    EXPECT_TRUE(passwordIs(kOldPassword));
+    EXPECT_EQ(store().objectForKey(kPasswordSetUsingPattern), QVariant(true));
+    EXPECT_EQ(panel.newPassword()->text(), QString::fromUtf8(row.newPassword)); // the entries stay for a fix
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, ChangeRefusal,
+    ::testing::Values(ChangeRefusalCase{"WrongOld", "Wrong-Horse", "Blue-Kettle-4", "Blue-Kettle-4",
+                          "Your old password is incorrect."},
+        ChangeRefusalCase{"Mismatch", "Correct-Horse-7", "Blue-Kettle-4", "Blue-Kettle-5",
+            "Your new password doesn't match the confirm password."},
+        ChangeRefusalCase{"Rule", "Correct-Horse-7", "\u00e9\u00e9\u00e9", "\u00e9\u00e9\u00e9",
+            "Password must be atleast 2 characters and have atleast 2 unique characters."},
+        ChangeRefusalCase{"Empty", "Correct-Horse-7", "", "",
+            "Password must be atleast 2 characters and have atleast 2 unique characters."}),
+    [](const ::testing::TestParamInfo<ChangeRefusalCase>& testCase) { return std::string(testCase.param.name); });
+
+TEST_F(MasterPasswordTest, TheSamePasswordEmptiesThePanel)
+{
+    PasswordPanel& panel = changePanel();
+    panel.oldPassword()->setText(kOldPassword);
+    panel.newPassword()->setText(kOldPassword);
+    panel.confirmPassword()->setText(kOldPassword);
+    panel.hintField()->setText(QStringLiteral("hint"));
+    ASSERT_GT(panel.strength()->meter()->progress(), 0);
+    m_controller->passwordPanelOK();
+    EXPECT_EQ(alertMessages(),
+        QStringList{QStringLiteral("The new password and old password are the same. If you "
+                                   "wish to change it,please enter something different for "
+                                   "the new password.")});
+    for (RevealablePasswordField* pair : {panel.oldPassword(), panel.newPassword(), panel.confirmPassword()}) {
+        EXPECT_TRUE(pair->secureField()->text().isEmpty());
+        EXPECT_TRUE(pair->plainTwin()->text().isEmpty());
+    }
+    EXPECT_TRUE(panel.hintField()->text().isEmpty());
+    EXPECT_FLOAT_EQ(panel.strength()->meter()->progress(), 0);
+    EXPECT_TRUE(passwordIs(kOldPassword));
+}
+
+struct HintCase {
+    const char* name;
+    const char* hint;
+};
+
+class ChangeWithHint : public MasterPasswordTest, public ::testing::WithParamInterface<HintCase> { };
+
+TEST_P(ChangeWithHint, StoresThePasswordAndAHintDictionaryOnlyForAHint)
+{
+    const QString hint = QString::fromUtf8(GetParam().hint);
+    PasswordPanel& panel = changePanel();
+    setStored(kPasswordSetUsingPattern, QVariant(true));
+    panel.oldPassword()->setText(kOldPassword);
+    panel.newPassword()->setText(QStringLiteral("Blue-Kettle-4"));
+    panel.confirmPassword()->setText(QStringLiteral("Blue-Kettle-4"));
+    panel.hintField()->setText(hint);
+    m_controller->passwordPanelOK();
+
+    EXPECT_TRUE(alertMessages().isEmpty()) << alertMessages().join('|').toStdString();
+    EXPECT_TRUE(passwordIs(QStringLiteral("Blue-Kettle-4")));
+    EXPECT_EQ(store().objectForKey(kPasswordSetUsingPattern), QVariant(false));
+    // The facade keeps no hint of its own: what it is handed is the dictionary, with a hint only.
+    const std::optional<QVariantMap> handed = TKController::hintDictionaryForHint(hint);
+    EXPECT_EQ(handed.has_value(), !hint.isEmpty());
+    EXPECT_EQ(loggedEvents().contains(QStringLiteral("Set Password")), !hint.isEmpty());
+    if (handed) {
+        EXPECT_EQ(handed->value(kUserPasswordHintQuestionNumber), QVariant(9999));
+        EXPECT_EQ(handed->value(kUserPasswordHintAnswer), QVariant(PasswordTexts::hintAnswerText()));
+        EXPECT_EQ(handed->value(kUserPasswordHint), QVariant(hint));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Hints, ChangeWithHint,
+    ::testing::Values(HintCase{"EmptyHint", ""}, HintCase{"Hint", "the blue one"}),
+    [](const ::testing::TestParamInfo<HintCase>& testCase) { return std::string(testCase.param.name); });
+
+TEST_F(MasterPasswordTest, WithoutAPasswordTheOldFieldIsHiddenAndTheNewOneIsSet)
+{
+    PasswordPanel& panel = changePanel(QString());
+    EXPECT_FALSE(panel.oldPassword()->isVisibleTo(&panel));
+    EXPECT_FALSE(panel.oldPasswordLabel()->isVisibleTo(&panel));
+    EXPECT_EQ(panel.windowTitle(), facade().getDefaultUser());
+    panel.newPassword()->setText(QStringLiteral("Blue-Kettle-4"));
+    panel.confirmPassword()->setText(QStringLiteral("Blue-Kettle-4"));
+    m_controller->passwordPanelOK();
+    EXPECT_TRUE(alertMessages().isEmpty()) << alertMessages().join('|').toStdString();
+    EXPECT_TRUE(passwordIs(QStringLiteral("Blue-Kettle-4")));
+}
+
+TEST_F(MasterPasswordTest, CancelTellsTheFacadeNoPanelIsShowing)
+{
+    changePanel();
+    m_controller->setVisibleWindow(4);
+    m_controller->passwordPanel().cancelButton()->click();
+    EXPECT_EQ(m_controller->visibleWindow(), ShellHooks::kVisibleWindowNone);
+}
+
+TEST_F(MasterPasswordTest, TheLockStepGetsAPasswordThroughTheRunningPanel)
+{
+    useFixtureData();
+    chooseSyncMethod(SyncMethod::kNone);
+    RecordingController& controller = makeController();
+    bool sampleRecordsDuringPanel = false;
+    QTimer::singleShot(0, [&] {
+        sampleRecordsDuringPanel = facade().mInstallSampleRecords();
+        PasswordPanel& panel = controller.passwordPanel();
+        panel.newPassword()->setText(QStringLiteral("Blue-Kettle-4"));
+        panel.confirmPassword()->setText(QStringLiteral("Blue-Kettle-4"));
+        panel.okButton()->click();
+    });
+    EXPECT_TRUE(controller.forcedToSetPasswordForUser(facade().getDefaultUser()));
+    EXPECT_TRUE(sampleRecordsDuringPanel);
+    EXPECT_FALSE(facade().mInstallSampleRecords());
+    EXPECT_FALSE(controller.passwordPanel().isVisible());
+}
+
+// --- Reveal controls: each shows its own twin ---
+
+struct RevealCase {
+    const char* name;
+    bool firstRunPanel;
+    int tag; // set-or-change panel; first-run: 1 new, 2 confirm
+};
+
+class RevealControl : public MasterPasswordTest, public ::testing::WithParamInterface<RevealCase> { };
+
+TEST_P(RevealControl, ShowsOnlyItsOwnTwin)
+{
+    useFixtureData(kOldPassword);
+    RecordingController& controller = makeController();
+    QList<RevealablePasswordField*> pairs;
+    QWidget* panel = nullptr;
+    if (GetParam().firstRunPanel) {
+        panel = &controller.startupPasswordPanel();
+        pairs = {controller.startupPasswordPanel().newPassword(), controller.startupPasswordPanel().confirmPassword()};
+    } else {
+        panel = &controller.passwordPanel();
+        for (int tag : {8001, 8002, 8003})
+            pairs << controller.passwordPanel().pairForRevealTag(tag);
+    }
+    panel->show();
+    RevealablePasswordField* own =
+        GetParam().firstRunPanel ? pairs.at(GetParam().tag - 1) : pairs.at(GetParam().tag - 8001);
+    own->revealCheckBox()->click();
+    for (RevealablePasswordField* pair : pairs) {
+        EXPECT_EQ(pair->plainTwin()->isVisible(), pair == own);
+        EXPECT_EQ(pair->secureField()->isVisible(), pair != own);
+    }
+    own->revealCheckBox()->click();
+    EXPECT_FALSE(own->plainTwin()->isVisible());
+    panel->hide();
+}
+
+INSTANTIATE_TEST_SUITE_P(Controls, RevealControl,
+    ::testing::Values(RevealCase{"showNewPassword", true, 1}, RevealCase{"showConfirmPassword", true, 2},
+        RevealCase{"showChangePwdPeek8001", false, 8001}, RevealCase{"showChangePwdPeek8002", false, 8002},
+        RevealCase{"showChangePwdPeek8003", false, 8003}),
+    [](const ::testing::TestParamInfo<RevealCase>& testCase) { return std::string(testCase.param.name); });
+
+TEST_F(MasterPasswordTest, AnUnknownPeekTagDoesNothing)
+{
+    useFixtureData(kOldPassword);
+    RecordingController& controller = makeController();
+    controller.showChangePwdPeek(8004, true);
+    controller.showChangePwdPeek(8000, true);
+    for (int tag : {8001, 8002, 8003})
+        EXPECT_FALSE(controller.passwordPanel().pairForRevealTag(tag)->isRevealed());
+    controller.showChangePwdPeek(8002, true);
+    EXPECT_TRUE(controller.passwordPanel().pairForRevealTag(8002)->isRevealed());
+}
+
+} // namespace

@@ -1,0 +1,162 @@
+#include "ControllerFixture.h"
+
+#include "app/PasswordPanelKeys.h"
+#include "lock/SyncLockPanel.h"
+#include "lock/SyncProgressPanel.h"
+#include "lock/TSNPatternView.h"
+#include "support/PatternDrawing.h"
+#include "widgets/ModalSession.h"
+
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QTest>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <functional>
+#include <thread>
+
+using namespace PasswordPanelKeys;
+
+namespace {
+
+class SyncPasswordPanelTest : public ControllerFixture {
+protected:
+    void SetUp() override
+    {
+        ControllerFixture::SetUp();
+        useFixtureData();
+        makeController();
+        TessarinDataBaseWrapper::clearSyncPassword();
+    }
+
+    void TearDown() override
+    {
+        TessarinDataBaseWrapper::clearSyncPassword();
+        ControllerFixture::TearDown();
+    }
+
+    SyncLockPanel& panel() { return m_controller->syncLockPanel(); }
+
+    // A synchroniser's thread asks; `answer` runs on the main thread once the panel is up. Afterwards the progress
+    // panel comes back: the test notes whether the answer reaches the thread while it is up, and takes it down.
+    int askFromWorker(const std::function<void()>& answer)
+    {
+        std::atomic<bool> answered{false};
+        int response = 0;
+        std::thread worker([&] {
+            response = m_controller->showSyncPasswordPanelForNewUser();
+            answered = true;
+        });
+        bool panelAnswered = false;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (!panelAnswered && panel().isVisible()) {
+                panelAnswered = true;
+                answer();
+            }
+            SyncProgressPanel& progress = m_controller->syncProgressPanel();
+            if (progress.isVisible() && progressShown == 0) {
+                ++progressShown;
+                // The asking thread has its answer while the progress panel is up: nothing it waits for runs
+                // inside the progress panel's session.
+                QElapsedTimer spin;
+                spin.start();
+                while (!answered && spin.elapsed() < 5000)
+                    QThread::msleep(2);
+                answerReachedCallerFirst = answered.load();
+                clock.advance(1000);
+                m_controller->dismissSyncProgresssss();
+                progressDismissed = !progress.isVisible() && !progress.isAnimating();
+            }
+        });
+        poll.start(5);
+        QElapsedTimer waited;
+        waited.start();
+        while ((!answered || progressShown == 0) && waited.elapsed() < 10000)
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+        worker.join();
+        return response;
+    }
+
+    int progressShown = 0;
+    bool answerReachedCallerFirst = false;
+    bool progressDismissed = false;
+};
+
+TEST_F(SyncPasswordPanelTest, OKAnswersTheStopResponseWithTheTypedPassword)
+{
+    const int response = askFromWorker([this] {
+        QTest::keyClicks(panel().passwordField(), QStringLiteral("Other-Side-9"));
+        panel().okButton()->click();
+    });
+    EXPECT_EQ(response, ModalSession::kModalResponseStop);
+    EXPECT_EQ(TessarinDataBaseWrapper::passwordForSync(), std::optional<QString>(QStringLiteral("Other-Side-9")));
+    EXPECT_TRUE(panel().passwordField()->text().isEmpty());
+    EXPECT_EQ(progressShown, 1);
+    EXPECT_TRUE(answerReachedCallerFirst);
+    EXPECT_TRUE(progressDismissed);
+    EXPECT_TRUE(steps.contains(QStringLiteral("updateSyncProgressStatus")));
+    EXPECT_TRUE(steps.contains(QStringLiteral("updateUI")));
+    EXPECT_EQ(ModalSession::depth(), 0);
+}
+
+TEST_F(SyncPasswordPanelTest, QuitAnswersTheAbortResponseAndKeepsNoPassword)
+{
+    TessarinDataBaseWrapper::savePasswordForSync(QStringLiteral("earlier"));
+    const int response = askFromWorker([this] {
+        QTest::keyClicks(panel().passwordField(), QStringLiteral("typed"));
+        panel().quitButton()->click();
+    });
+    EXPECT_EQ(response, ModalSession::kModalResponseAbort);
+    EXPECT_EQ(TessarinDataBaseWrapper::passwordForSync(), std::optional<QString>(QStringLiteral("earlier")));
+}
+
+TEST_F(SyncPasswordPanelTest, ADrawnPatternIsSubmittedAtOnce)
+{
+    store().setValue(kLastSyncTypePattern, kLastSyncPasswordType);
+    bool patternShown = false;
+    const int response = askFromWorker([&] {
+        patternShown = panel().tabView()->currentIndex() == SyncLockPanel::kPatternTab && panel().height() == 552;
+        auto* grid = panel().tabView()->widget(SyncLockPanel::kPatternTab)->findChild<TSNPatternView*>();
+        ASSERT_NE(grid, nullptr);
+        drawOnGrid(*grid, {1, 2, 3, 5});
+    });
+    EXPECT_TRUE(patternShown);
+    EXPECT_EQ(response, ModalSession::kModalResponseStop);
+    EXPECT_EQ(TessarinDataBaseWrapper::passwordForSync(), std::optional<QString>(QStringLiteral("1235")));
+}
+
+TEST_F(SyncPasswordPanelTest, WithoutALastTypeTheKeyboardIsShownAndSwitchingStoresEachType)
+{
+    store().removeObjectForKey(kLastSyncPasswordType);
+    QList<std::pair<int, int>> seen; // (height, stored type) after opening and after each switch
+    int tabAtOpening = -1;
+    askFromWorker([&] {
+        tabAtOpening = panel().tabView()->currentIndex();
+        seen << std::pair{panel().height(), store().objectForKey(kLastSyncPasswordType).toInt()};
+        panel().switchButton()->click();
+        seen << std::pair{panel().height(), store().objectForKey(kLastSyncPasswordType).toInt()};
+        EXPECT_EQ(panel().switchButton()->text(), QStringLiteral("Keyboard"));
+        panel().switchButton()->click();
+        seen << std::pair{panel().height(), store().objectForKey(kLastSyncPasswordType).toInt()};
+        EXPECT_EQ(panel().switchButton()->text(), QStringLiteral("Pattern"));
+        panel().quitButton()->click();
+    });
+    EXPECT_EQ(tabAtOpening, SyncLockPanel::kKeyboardTab);
+    EXPECT_EQ(seen, (QList<std::pair<int, int>>{{240, 2}, {552, 1}, {240, 2}}));
+}
+
+TEST_F(SyncPasswordPanelTest, AskingWhileLockedLeavesTheLockFlagSet)
+{
+    m_controller->setShouldLockInfoDisplay(true);
+    askFromWorker([this] {
+        QTest::keyClicks(panel().passwordField(), QStringLiteral("Other-Side-9"));
+        panel().okButton()->click();
+    });
+    EXPECT_TRUE(m_controller->shouldLockInfoDisplay());
+}
+
+} // namespace
