@@ -1,7 +1,7 @@
 #pragma once
 
-#include "facade/ShellHooks.h"
 #include "facade/PreferenceArchive.h"
+#include "facade/ShellHooks.h"
 #include "lock/PatternDelegates.h"
 #include "model/TKIndexSet.h"
 
@@ -279,7 +279,8 @@ public:
     void updateUniversalMask();
     void handleWindowAccessoryView();
     // Stores a record shown in the list back to the facade (record changes issue widens it).
-    virtual void saveRecordDictionary(QVariantMap record, std::uint32_t index, bool reloadRecordsList, bool syncToServer);
+    virtual void saveRecordDictionary(
+        QVariantMap record, std::uint32_t index, bool reloadRecordsList, bool syncToServer);
     // Clipboard watch and clearing.
     virtual void checkClipBoard();
     virtual void clearClipBoard();

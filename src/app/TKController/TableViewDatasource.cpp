@@ -199,8 +199,8 @@ void TKController::tableViewSelectionDidChange()
         return;
     }
     if (rows.isEmpty()) {
-        for (QPushButton* button : {m_mainWindow->mDeleteButton, m_mainWindow->mEditButton,
-                 m_mainWindow->mColumnDuplicateButton})
+        for (QPushButton* button :
+            {m_mainWindow->mDeleteButton, m_mainWindow->mEditButton, m_mainWindow->mColumnDuplicateButton})
             button->setEnabled(false);
         validateUIControls();
         return;
@@ -217,20 +217,19 @@ void TKController::tableViewSelectionDidChange()
                 : shown.value(fieldKey(0)).toString();
             eventLog().addLogEvent(QStringLiteral("View Record"), title, QString(), QString());
             wrapper.addMostViewedRecord(std::int32_t(item), true);
-            // The row was drawn before the view was counted: store back the record as the facade now holds it,
-            // so the count is kept and nothing else is recorded as changed.
+            // The row was drawn before the view was counted, so its dictionary carries the old count: storing it
+            // back would set the count back and record a change. The facade already holds the record with the new
+            // count and writes it with the next save, so only the view is recorded.
             QVariantMap counted;
-            if (wrapper.propertiesofItem(item, &counted) == FacadeResult::Success) {
-                if (m_recordDetailsPane != nullptr)
-                    m_recordDetailsPane->setRecordDictionary(counted, item);
-                saveRecordDictionary(counted, item, false, false);
-            }
+            if (wrapper.propertiesofItem(item, &counted) == FacadeResult::Success && m_recordDetailsPane != nullptr)
+                m_recordDetailsPane->setRecordDictionary(counted, item);
         }
     }
     validateUIControls();
 }
 
-void TKController::saveRecordDictionary(QVariantMap record, std::uint32_t index, bool reloadRecordsList, bool syncToServer)
+void TKController::saveRecordDictionary(
+    QVariantMap record, std::uint32_t index, bool reloadRecordsList, bool syncToServer)
 {
     if (facade().replaceItem(record, index, syncToServer) != FacadeResult::Success)
         debugLog().writeObject(QStringLiteral("Record list: a record could not be stored"));

@@ -23,8 +23,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QListView>
+#include <QPushButton>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QTableView>
@@ -145,7 +145,8 @@ void TKController::initCategoryUIControl()
         return;
     TessarinDataBaseWrapper& wrapper = facade();
     const QString search = m_mainWindow->mSearchField->text();
-    fillLegacyPopup(*m_mainWindow->mCategoriesPopup, kAllCategories, true, wrapper.categories(),
+    fillLegacyPopup(
+        *m_mainWindow->mCategoriesPopup, kAllCategories, true, wrapper.categories(),
         [&](const QVariantMap& category) {
             TKIndexSet records;
             (void)wrapper.itemsOfCategory(category.value(kItemUID).toString(), QString(), search, &records);
@@ -162,7 +163,8 @@ void TKController::initTypesUIControl()
     TessarinDataBaseWrapper& wrapper = facade();
     const QString search = m_mainWindow->mSearchField->text();
     const QString category = selectedCategoryUID();
-    fillLegacyPopup(*m_mainWindow->mTypesPopup, kAllTypes, false, wrapper.types(),
+    fillLegacyPopup(
+        *m_mainWindow->mTypesPopup, kAllTypes, false, wrapper.types(),
         [&](const QVariantMap& type) {
             TKIndexSet records;
             (void)wrapper.itemsOfCategory(category, type.value(kItemUID).toString(), search, &records);
@@ -186,7 +188,8 @@ void TKController::initSubviews()
         return;
     MainWindow& window = *m_mainWindow;
     TKUserDefaults& defaults = store();
-    if (QAbstractButton* cell = window.mViewsSelectionControl->button(defaults.objectForKey(kSelectedDisplayMode).toInt()))
+    if (QAbstractButton* cell =
+            window.mViewsSelectionControl->button(defaults.objectForKey(kSelectedDisplayMode).toInt()))
         cell->setChecked(true);
     window.mUnmaskButton->setChecked(defaults.objectForKey(kMaskUnmask).toBool());
     window.selectPage(MainWindow::pageIdentifier(MainWindow::kColumnView));
@@ -376,16 +379,24 @@ void TKController::applySavedFilters()
     reloadTypes();
 }
 
+namespace {
+
+// The split views whose layouts are kept, with their keys.
+std::vector<std::pair<QSplitter*, QString>> keptSplitViews(const MainWindow& window)
+{
+    return {{window.mMainSplitView, kMainSplitViewLayout}, {window.mSubSplitView, kSubSplitViewLayout},
+        {window.mSmartTypeSplitView, kSmartTypeSplitViewLayout}};
+}
+
+} // namespace
+
 void TKController::restoreSplitViewLayouts()
 {
     noteStep(QStringLiteral("restoreSplitViewLayouts"));
     if (m_mainWindow == nullptr)
         return;
-    TKUserDefaults& defaults = store();
-    SplitViewLayout::restoreLayoutPreferenceFromName(*m_mainWindow->mMainSplitView, kMainSplitViewLayout, defaults);
-    SplitViewLayout::restoreLayoutPreferenceFromName(*m_mainWindow->mSubSplitView, kSubSplitViewLayout, defaults);
-    SplitViewLayout::restoreLayoutPreferenceFromName(
-        *m_mainWindow->mSmartTypeSplitView, kSmartTypeSplitViewLayout, defaults);
+    for (const auto& [splitter, key] : keptSplitViews(*m_mainWindow))
+        SplitViewLayout::restoreLayoutPreferenceFromName(*splitter, key, store());
 }
 
 void TKController::saveSplitViewLayouts()
@@ -393,11 +404,8 @@ void TKController::saveSplitViewLayouts()
     noteStep(QStringLiteral("saveSplitViewLayouts"));
     if (m_mainWindow == nullptr)
         return;
-    TKUserDefaults& defaults = store();
-    SplitViewLayout::saveLayoutPreferenceWithName(*m_mainWindow->mMainSplitView, kMainSplitViewLayout, defaults);
-    SplitViewLayout::saveLayoutPreferenceWithName(*m_mainWindow->mSubSplitView, kSubSplitViewLayout, defaults);
-    SplitViewLayout::saveLayoutPreferenceWithName(
-        *m_mainWindow->mSmartTypeSplitView, kSmartTypeSplitViewLayout, defaults);
+    for (const auto& [splitter, key] : keptSplitViews(*m_mainWindow))
+        SplitViewLayout::saveLayoutPreferenceWithName(*splitter, key, store());
 }
 
 void TKController::saveViewSelectorState()
