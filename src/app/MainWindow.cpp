@@ -90,6 +90,7 @@ MainWindow::MainWindow(QWidget* parent)
     recordsSplitView->addWidget(mTabView);
     recordsSplitView->addWidget(mDetailsViewContainer);
     recordsSplitView->setStretchFactor(1, 1);
+    recordsSplitView->setSizes({330, 470});
 
     mColumnViewTypesTable = hiddenTable("mColumnViewTypesTable");
     mSmartTypesTable = hiddenTable("mSmartTypesTable");

@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPixmap>
 #include <QResizeEvent>
 
 RecordListModel::RecordListModel(TKController& controller, QObject* parent)
@@ -89,7 +90,13 @@ void RecordListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     painter->drawLine(option.rect.bottomLeft(), option.rect.bottomRight());
     if (index.data(RecordListModel::ItemIndexRole).toLongLong() >= 0) {
         TSNRecordListCellView& cell = prepare(option.rect, index, selected);
-        cell.render(painter, option.rect.topLeft(), QRegion(), QWidget::DrawChildren);
+        // Drawn into a picture of its own: the template is never shown, and only that way are its parts laid out
+        // and painted where they belong.
+        QPixmap picture(option.rect.size() * painter->device()->devicePixelRatio());
+        picture.setDevicePixelRatio(painter->device()->devicePixelRatio());
+        picture.fill(Qt::transparent);
+        cell.render(&picture, QPoint(), QRegion(), QWidget::DrawChildren);
+        painter->drawPixmap(option.rect.topLeft(), picture);
     }
     painter->restore();
 }
