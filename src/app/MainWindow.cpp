@@ -1,9 +1,325 @@
 #include "app/MainWindow.h"
 
+#include "app/SplitLimits.h"
+
+#include <QAction>
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QTableView>
+#include <QToolButton>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+namespace {
+
+template <typename T> T* named(T* widget, const char* name)
+{
+    widget->setObjectName(QString::fromLatin1(name));
+    return widget;
+}
+
+QSplitter* splitter(Qt::Orientation orientation, const char* name)
+{
+    auto* result = named(new QSplitter(orientation), name);
+    result->setChildrenCollapsible(false);
+    return result;
+}
+
+QAbstractButton* infoToggle(const char* name)
+{
+    auto* button = named(new QToolButton(), name);
+    button->setCheckable(true);
+    button->setChecked(true);
+    button->setText(QStringLiteral("Info"));
+    button->setToolTip(QStringLiteral("Show or hide the record details"));
+    return button;
+}
+
+// A hidden table that the column view keeps for the types and smart lists; nothing fills them yet.
+QTableView* hiddenTable(const char* name)
+{
+    auto* table = named(new QTableView(), name);
+    table->horizontalHeader()->hide();
+    table->verticalHeader()->hide();
+    return table;
+}
+
+} // namespace
+
 MainWindow::MainWindow(QWidget* parent)
     : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("mainWindow"));
     setWindowTitle(QStringLiteral("Tessarin Dadi"));
-    resize(900, 600);
+
+    leftPaneTableView = named(new QWidget(), "_leftPaneTableView");
+    leftPaneTableView->setAutoFillBackground(true);
+    QPalette leftPalette = leftPaneTableView->palette();
+    leftPalette.setColor(QPalette::Window, QColor(236, 238, 242));
+    leftPaneTableView->setPalette(leftPalette);
+    leftPaneTableView->setMinimumWidth(int(SplitLimits::constrainMinCoordinate(SplitLimits::Split::LeftPane, 0)));
+    leftPaneTableView->setMaximumWidth(int(SplitLimits::constrainMaxCoordinate(SplitLimits::Split::LeftPane, 0)));
+
+    mTabView = named(new QStackedWidget(), "mTabView");
+    mColumnsView = buildColumnView();
+    mListView = buildListView();
+    mTreeView = buildTreeView();
+    mTabView->addWidget(mColumnsView);
+    mTabView->addWidget(mListView);
+    mTabView->addWidget(mTreeView);
+    mTabView->setMinimumWidth(int(SplitLimits::constrainMinCoordinate(SplitLimits::Split::Records, 0)));
+    mTabView->setMaximumWidth(int(SplitLimits::constrainMaxCoordinate(SplitLimits::Split::Records, 0)));
+
+    mDetailsViewContainer = named(new QWidget(), "mDetailsViewContainer");
+    mDetailsViewContainer->setLayout(new QVBoxLayout());
+    mDetailsViewContainer->layout()->setContentsMargins(0, 0, 0, 0);
+    mDetailsViewContainer->setAutoFillBackground(true);
+    mDetailsViewContainer->setMinimumWidth(200);
+
+    recordsSplitView = splitter(Qt::Horizontal, "_recordsSplitView");
+    recordsSplitView->addWidget(mTabView);
+    recordsSplitView->addWidget(mDetailsViewContainer);
+    recordsSplitView->setStretchFactor(1, 1);
+    recordsSplitView->setSizes({330, 470});
+
+    mColumnViewTypesTable = hiddenTable("mColumnViewTypesTable");
+    mSmartTypesTable = hiddenTable("mSmartTypesTable");
+    mSmartTypeSplitView = splitter(Qt::Vertical, "mSmartTypeSplitView");
+    mSmartTypeSplitView->addWidget(mSmartTypesTable);
+    mSmartTypeSplitView->addWidget(new QWidget());
+    mSubSplitView = splitter(Qt::Horizontal, "mSubSplitView");
+    mSubSplitView->addWidget(mColumnViewTypesTable);
+    mSubSplitView->addWidget(mSmartTypeSplitView);
+    // No rows are given for the types and smart-list tables: they stay out of sight.
+    mSubSplitView->hide();
+
+    mMainSplitView = splitter(Qt::Horizontal, "mMainSplitView");
+    mMainSplitView->addWidget(mSubSplitView);
+    mMainSplitView->addWidget(recordsSplitView);
+    mMainSplitView->setStretchFactor(1, 1);
+
+    auto* rightArea = new QWidget();
+    auto* rightLayout = new QVBoxLayout(rightArea);
+    rightLayout->setContentsMargins(0, 0, 0, 0);
+    rightLayout->setSpacing(0);
+    rightLayout->addWidget(buildHeader());
+    rightLayout->addWidget(buildDashboardBanner());
+    rightLayout->addWidget(mMainSplitView, 1);
+
+    splitView = splitter(Qt::Horizontal, "_splitView");
+    splitView->addWidget(leftPaneTableView);
+    splitView->addWidget(rightArea);
+    splitView->setStretchFactor(1, 1);
+    setCentralWidget(splitView);
+
+    buildViewMenu();
+    resize(1000, 640);
+}
+
+QWidget* MainWindow::buildHeader()
+{
+    auto* header = named(new QWidget(), "headerView");
+    auto* layout = new QHBoxLayout(header);
+    layout->setContentsMargins(8, 6, 8, 6);
+    mViewsSelectionControl = new QButtonGroup(header);
+    mViewsSelectionControl->setObjectName(QStringLiteral("mViewsSelectionControl"));
+    const char* titles[] = {"Columns", "List", "Tree"};
+    for (int tag = kColumnView; tag <= kTreeView; ++tag) {
+        auto* button = new QToolButton();
+        button->setObjectName(pageIdentifier(tag) + QStringLiteral("Button"));
+        button->setText(QString::fromLatin1(titles[tag]));
+        button->setCheckable(true);
+        mViewsSelectionControl->addButton(button, tag);
+        layout->addWidget(button);
+    }
+    mViewsSelectionControl->button(kColumnView)->setChecked(true);
+    layout->addSpacing(12);
+    typesPopupButton = named(new QComboBox(), "_typesPopupButton");
+    typesPopupButton->addItem(QStringLiteral("All Types"));
+    mCategoriesPopup = named(new QComboBox(), "mCategoriesPopup");
+    mTypesPopup = named(new QComboBox(), "mTypesPopup");
+    // The legacy type pop-up serves the list view's column set; the type filter is _typesPopupButton.
+    mTypesPopup->hide();
+    layout->addWidget(typesPopupButton);
+    layout->addWidget(mCategoriesPopup);
+    layout->addWidget(mTypesPopup);
+    layout->addStretch(1);
+    mSearchField = named(new QLineEdit(), "mSearchField");
+    mSearchField->setPlaceholderText(QStringLiteral("Search"));
+    mSearchField->setClearButtonEnabled(true);
+    mSearchField->setMinimumWidth(180);
+    layout->addWidget(mSearchField);
+    mUnmaskButton = named(new QToolButton(), "mUnmaskButton");
+    mUnmaskButton->setCheckable(true);
+    mUnmaskButton->setText(QStringLiteral("Mask"));
+    layout->addWidget(mUnmaskButton);
+    return header;
+}
+
+QWidget* MainWindow::buildDashboardBanner()
+{
+    recordsDashboardView = named(new QWidget(), "_recordsDashboardView");
+    recordsDashboardView->setAutoFillBackground(true);
+    QPalette palette = recordsDashboardView->palette();
+    palette.setColor(QPalette::Window, QColor(255, 244, 214));
+    recordsDashboardView->setPalette(palette);
+    auto* layout = new QHBoxLayout(recordsDashboardView);
+    layout->setContentsMargins(10, 4, 6, 4);
+    recordsDashboardTextField = named(new QLabel(), "_recordsDashboardTextField");
+    QFont bold = recordsDashboardTextField->font();
+    bold.setBold(true);
+    recordsDashboardTextField->setFont(bold);
+    auto* close = named(new QToolButton(), "closeDashboardButton");
+    close->setText(QStringLiteral("Close"));
+    recordsDashboardCloseButton = close;
+    layout->addWidget(recordsDashboardTextField, 1);
+    layout->addWidget(close);
+    recordsDashboardView->hide();
+    return recordsDashboardView;
+}
+
+QWidget* MainWindow::buildColumnView()
+{
+    auto* page = named(new QWidget(), "ColumnView");
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    recordsListPanel = named(new QWidget(), "_recordsListScrollView");
+    mColumnViewDescriptionTable = named(new QListView(recordsListPanel), "mColumnViewDescriptionTable");
+    mColumnViewDescriptionTable->setFrameShape(QFrame::NoFrame);
+    mColumnViewDescriptionTable->setUniformItemSizes(true);
+    mColumnViewDescriptionTable->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+
+    recordsActionBar = named(new QWidget(recordsListPanel), "_recordsActionBar");
+    recordsActionBar->setAutoFillBackground(true);
+    QPalette barPalette = recordsActionBar->palette();
+    barPalette.setColor(QPalette::Window, QColor(242, 242, 242));
+    recordsActionBar->setPalette(barPalette);
+    auto* bar = new QHBoxLayout(recordsActionBar);
+    bar->setContentsMargins(6, 2, 6, 2);
+    selectAllButton = named(new QPushButton(QStringLiteral("Select All")), "_selectAllButton");
+    mDeleteButton = named(new QPushButton(QStringLiteral("Delete")), "mDeleteButton");
+    mEditButton = named(new QPushButton(QStringLiteral("Edit")), "mEditButton");
+    mColumnDuplicateButton = named(new QPushButton(QStringLiteral("Duplicate")), "mColumnDuplicateButton");
+    bar->addWidget(selectAllButton);
+    bar->addStretch(1);
+    bar->addWidget(mEditButton);
+    bar->addWidget(mColumnDuplicateButton);
+    bar->addWidget(mDeleteButton);
+    recordsListPanel->installEventFilter(this);
+
+    auto* footer = new QWidget();
+    auto* footerLayout = new QHBoxLayout(footer);
+    footerLayout->setContentsMargins(6, 3, 6, 3);
+    selectRecordsButton = named(new QPushButton(QStringLiteral("Select")), "_selectRecordsButton");
+    selectRecordsButton->setCheckable(true);
+    mColumnToggleInfoButton = infoToggle("mColumnToggleInfoButton");
+    footerLayout->addWidget(selectRecordsButton);
+    footerLayout->addStretch(1);
+    footerLayout->addWidget(mColumnToggleInfoButton);
+
+    layout->addWidget(recordsListPanel, 1);
+    layout->addWidget(footer);
+    return page;
+}
+
+QWidget* MainWindow::buildListView()
+{
+    auto* page = named(new QWidget(), "ListView");
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    mListViewTypesTable = named(new QTableView(), "mListViewTypesTable");
+    mListViewTypesTable->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    mListViewTypesTable->setSelectionBehavior(QAbstractItemView::SelectRows);
+    mListViewTypesTable->setShowGrid(false);
+    mListViewTypesTable->setAlternatingRowColors(false);
+    mListViewTypesTable->verticalHeader()->hide();
+    mListViewTypesTable->horizontalHeader()->setSectionsMovable(false);
+    mListViewTypesTable->horizontalHeader()->setSortIndicatorShown(true);
+    mListViewTypesTable->setSortingEnabled(false);
+    mListToggleInfoButton = infoToggle("mListToggleInfoButton");
+    layout->addWidget(mListViewTypesTable, 1);
+    layout->addWidget(mListToggleInfoButton, 0, Qt::AlignRight);
+    return page;
+}
+
+QWidget* MainWindow::buildTreeView()
+{
+    auto* page = named(new QWidget(), "TreeView");
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    mTreeViewOutlineView = named(new QTreeView(), "mTreeViewOutlineView");
+    mTreeViewOutlineView->setHeaderHidden(true);
+    mTreeToggleInfoButton = infoToggle("mTreeToggleInfoButton");
+    layout->addWidget(mTreeViewOutlineView, 1);
+    layout->addWidget(mTreeToggleInfoButton, 0, Qt::AlignRight);
+    return page;
+}
+
+void MainWindow::buildViewMenu()
+{
+    viewMenu = menuBar()->addMenu(QStringLiteral("View"));
+    viewMenu->setObjectName(QStringLiteral("viewMenu"));
+    maskMenuItemTagged401 = viewMenu->addAction(QStringLiteral("Mask"));
+    maskMenuItemTagged401->setProperty("tag", kMaskMenuItemTag);
+    maskMenuItem = viewMenu->addAction(QStringLiteral("Unmask"));
+    maskMenuItem->setObjectName(QStringLiteral("_maskMenuItem"));
+}
+
+QString MainWindow::pageIdentifier(int tag)
+{
+    switch (tag) {
+    case kListView:
+        return QStringLiteral("ListView");
+    case kTreeView:
+        return QStringLiteral("TreeView");
+    default:
+        return QStringLiteral("ColumnView");
+    }
+}
+
+void MainWindow::selectPage(const QString& identifier)
+{
+    for (int i = 0; i < mTabView->count(); ++i) {
+        if (mTabView->widget(i)->objectName() == identifier)
+            mTabView->setCurrentIndex(i);
+    }
+}
+
+QString MainWindow::currentPageIdentifier() const
+{
+    return mTabView->currentWidget() ? mTabView->currentWidget()->objectName() : QString();
+}
+
+MainWindow::ActionBarFrames MainWindow::actionBarFrames(const QSize& panel, int listTop, int barHeight, bool shown)
+{
+    const int barY = shown ? panel.height() - barHeight : panel.height();
+    return {QRect(0, listTop, panel.width(), barY + 1 - listTop), QRect(0, barY, panel.width(), barHeight)};
+}
+
+void MainWindow::placeRecordsActionBar(bool shown)
+{
+    m_actionBarShown = shown;
+    const ActionBarFrames frames = actionBarFrames(recordsListPanel->size(), 0, kActionBarHeight, shown);
+    mColumnViewDescriptionTable->setGeometry(frames.list);
+    recordsActionBar->setGeometry(frames.bar);
+    recordsActionBar->raise();
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == recordsListPanel && event->type() == QEvent::Resize)
+        placeRecordsActionBar(m_actionBarShown);
+    return QMainWindow::eventFilter(watched, event);
 }

@@ -1,11 +1,123 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QRect>
 
-// The application's main window.
+class QAbstractButton;
+class QAction;
+class QButtonGroup;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListView;
+class QMenu;
+class QPushButton;
+class QSplitter;
+class QStackedWidget;
+class QTableView;
+class QToolButton;
+class QTreeView;
+
+// The application's main window, built in code. Its parts carry the names the controller knows them by (their
+// objectName is the same): the left pane, the header with the view selector, filter pop-ups, search field and mask
+// button, the dashboard banner, the three record views in one page stack, the record list with its action bar and
+// the record details pane, held by five splitters:
+//
+//   _splitView (left pane | the rest; the left pane 195 to 210 wide)
+//     mMainSplitView (the hidden types tables | _recordsSplitView)
+//       mSubSplitView (mColumnViewTypesTable | mSmartTypeSplitView (mSmartTypesTable | its 92-high lower pane))
+//       _recordsSplitView (mTabView | mDetailsViewContainer; the record views 245 to 450 wide)
+//
+// The window only lays its parts out; the controller fills them and answers their actions.
 class MainWindow : public QMainWindow {
     Q_OBJECT
 
 public:
+    // The view selector's tags and the page identifiers they show.
+    enum ViewTag { kColumnView = 0, kListView = 1, kTreeView = 2 };
+    static constexpr int kMaskMenuItemTag = 401;
+    static constexpr int kListColumnCount = 15;
+    // Height of the record action bar under the list.
+    static constexpr int kActionBarHeight = 30;
+
     explicit MainWindow(QWidget* parent = nullptr);
+
+    // Splitters.
+    QSplitter* mMainSplitView;
+    QSplitter* mSubSplitView;
+    QSplitter* mSmartTypeSplitView;
+    QSplitter* splitView; // _splitView
+    QSplitter* recordsSplitView; // _recordsSplitView
+    // Left pane (its own issue fills it).
+    QWidget* leftPaneTableView; // _leftPaneTableView
+    // Header.
+    QButtonGroup* mViewsSelectionControl;
+    QComboBox* typesPopupButton; // _typesPopupButton
+    QComboBox* mCategoriesPopup;
+    QComboBox* mTypesPopup;
+    QLineEdit* mSearchField;
+    QToolButton* mUnmaskButton;
+    // Dashboard banner.
+    QWidget* recordsDashboardView; // _recordsDashboardView
+    QLabel* recordsDashboardTextField; // _recordsDashboardTextField
+    QAbstractButton* recordsDashboardCloseButton;
+    // Record views.
+    QStackedWidget* mTabView;
+    QWidget* mColumnsView;
+    QWidget* mListView;
+    QWidget* mTreeView;
+    QTableView* mColumnViewTypesTable;
+    QTableView* mSmartTypesTable;
+    QListView* mColumnViewDescriptionTable;
+    QTableView* mListViewTypesTable;
+    QTreeView* mTreeViewOutlineView;
+    QAbstractButton* mColumnToggleInfoButton;
+    QAbstractButton* mListToggleInfoButton;
+    QAbstractButton* mTreeToggleInfoButton;
+    // The record list's frame inside the column view, and the action bar under it.
+    QWidget* recordsListPanel;
+    QWidget* recordsActionBar; // _recordsActionBar
+    QPushButton* selectRecordsButton; // _selectRecordsButton
+    QPushButton* selectAllButton; // _selectAllButton
+    QPushButton* mDeleteButton;
+    QPushButton* mEditButton;
+    QPushButton* mColumnDuplicateButton;
+    // Details pane: an empty container until the record details view is installed into it.
+    QWidget* mDetailsViewContainer;
+    // View menu: the item tagged 401 (follows mUnmaskButton) and _maskMenuItem (follows the mask switch).
+    QMenu* viewMenu;
+    QAction* maskMenuItemTagged401;
+    QAction* maskMenuItem; // _maskMenuItem
+
+    // The page identifier of a view tag ("ColumnView", "ListView", "TreeView"); "ColumnView" for any other.
+    static QString pageIdentifier(int tag);
+    // Shows the page with the identifier.
+    void selectPage(const QString& identifier);
+    QString currentPageIdentifier() const;
+
+    // Places the action bar and the list in the record list's frame: the bar shown (selection mode) or pushed out
+    // of sight under the frame's bottom edge; the list's top stays, its bottom overlaps the bar's top line by one.
+    void placeRecordsActionBar(bool shown);
+    struct ActionBarFrames {
+        QRect list;
+        QRect bar;
+    };
+    // The same as numbers, y growing downwards: in a frame `panel` big with the list's top at `listTop`, the bar
+    // `barHeight` high sits on the bottom edge when shown and just below it when not; the list reaches one pixel
+    // under the bar's top edge.
+    static ActionBarFrames actionBarFrames(const QSize& panel, int listTop, int barHeight, bool shown);
+    bool isRecordsActionBarShown() const { return m_actionBarShown; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QWidget* buildHeader();
+    QWidget* buildDashboardBanner();
+    QWidget* buildColumnView();
+    QWidget* buildListView();
+    QWidget* buildTreeView();
+    void buildViewMenu();
+
+    bool m_actionBarShown = false;
 };

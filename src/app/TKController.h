@@ -1,8 +1,11 @@
 #pragma once
 
+#include "facade/PreferenceArchive.h"
 #include "facade/ShellHooks.h"
 #include "lock/PatternDelegates.h"
+#include "model/TKIndexSet.h"
 
+#include <QMap>
 #include <QObject>
 #include <QPointer>
 #include <QSplitter>
@@ -27,7 +30,13 @@ class TKControllerPasswordWindows;
 class TSNPatternSetPasswordWindowController;
 class NotificationCenter;
 class Pasteboard;
+class QDialog;
 class QWidget;
+class ListViewTableModel;
+class RecordDetailsPane;
+class RecordListDelegate;
+class RecordListModel;
+class TSNRecordListCellView;
 class StartupWizardWindow;
 class SystemEvents;
 class TKEventLoggerWindowController;
@@ -202,6 +211,82 @@ public:
     virtual void popupType(const QVariant& popUp);
     virtual void addExtractAttachmentMenu(const QVariant& object);
     virtual void catgoiesUpdated();
+    // --- Main window and the record list (TKController/UIAdditions.cpp, TKController/TableViewDatasource.cpp) ---
+    // Filter and sort state of the record list; the filter pop-ups set it.
+    QString selectedCategoryUID() const { return m_filteredCategoryID; }
+    QString selectedTypeUID() const { return m_filteredTypeID; }
+    void setFilteredCategoryID(const QString& uid) { m_filteredCategoryID = uid; }
+    void setFilteredTypeID(const QString& uid) { m_filteredTypeID = uid; }
+    int recordSortType() const { return m_recordSortType; }
+    void setRecordSortType(int sortType) { m_recordSortType = sortType; }
+    bool isShowOnlyFavoriteRecords() const { return m_showOnlyFavoriteRecords; }
+    void setIsShowOnlyFavoriteRecords(bool flag) { m_showOnlyFavoriteRecords = flag; }
+    void setMShouldCreateDatabase(bool flag) { m_shouldCreateDatabase = flag; }
+    // The record details pane (the editors install it; none: the pane stays empty).
+    void setRecordDetailsPane(RecordDetailsPane* pane) { m_recordDetailsPane = pane; }
+    RecordListModel* recordListModel() const { return m_recordListModel; }
+    ListViewTableModel* listViewModel() const { return m_listViewModel; }
+    RecordListDelegate* recordListDelegate() const { return m_recordListDelegate; }
+    // Main-window set-up and refresh (UIAdditions).
+    QDialog* mAboutBoxWindow() const { return m_aboutBoxWindow; }
+    void initWindowTitle();
+    void initSubviews();
+    SortDescriptor initTableColumnSortingkey(const QString& key) const { return SortDescriptor{key, true}; }
+    // The list table's sort descriptors, primary first.
+    QList<SortDescriptor> listSortDescriptors() const { return m_listSortDescriptors; }
+    void setListSortDescriptors(const QList<SortDescriptor>& descriptors);
+    void updateTableColumnWidth();
+    bool shouldMask() const { return m_shouldMask; }
+    void setShouldMask(bool flag);
+    void selectedPopCategoryWithTitle(const QString& title);
+    void selectedPopTypeWithTitle(const QString& title);
+    void updateUsers();
+    void userChanged(const QVariant& sender);
+    void updateTableColumnsWithSelectedItem(const QString& identifier);
+    void updateTableColumnWIthID(const QString& identifier, const QString& key);
+    // Hooks of other issues: the filter pop-ups, the Edit Categories and Edit Types panels, and the view
+    // commands (here only the page switch and nothing).
+    virtual void reloadSort();
+    virtual void reloadTypes();
+    virtual void reloadCategories();
+    virtual void displayEditCategoryPanel();
+    virtual void displayEditTypesPanel();
+    virtual void logoutUser(const QVariant& sender);
+    virtual void changeView(int tag);
+    virtual void toggleInfoView(bool show);
+    // The record list (TableViewDatasource).
+    std::optional<TKIndexSet> itemsForDiscriptionTable(bool recreate);
+    QVariantList allTypesWithRecreateFlag(bool recreate);
+    QVariantList itemsForSelectedCategoryAndType(bool recreate, int* selectedItemIndex);
+    QVariantList getLocalRecordsArray();
+    QVariantList getFavoriteRecordsArrayFromIndices(const TKIndexSet& indexes);
+    int numberOfRowsInTableView();
+    std::optional<std::uint32_t> itemIndexForRow(int row) const;
+    QVariantMap recordForRow(int row) const;
+    qreal requiredCellHeight() const { return m_requiredCellHeight; }
+    void tableViewSelectionDidChange();
+    void selectRecordsAction();
+    void selectAllRecords();
+    void setEditingRecordsList(bool editing);
+    void refreshSelectAllButton();
+    void recordListCellView(TSNRecordListCellView* row, bool didSelect);
+    // The star of a row (record changes issue).
+    virtual void recordListCellViewDidToggleFavorite(TSNRecordListCellView* row);
+    bool isRecordsInEditState() const { return m_isRecordsInEditState; }
+    bool animateSelectionMode() const { return m_animateSelectionMode; }
+    bool isItemTicked(std::uint32_t itemIndex) const { return m_selectedRecords.contains(itemIndex); }
+    const QMap<std::uint32_t, QVariantMap>& selectedRecords() const { return m_selectedRecords; }
+    void showDashboardItems(const TKIndexSet& items, int feedbackType);
+    void closeDashboardItems();
+    void closeDashboardView() { closeDashboardItems(); }
+    const std::optional<TKIndexSet>& dashboardItems() const { return m_dashboardItems; }
+    int currentFeedbackType() const { return m_currentFeedbackType; }
+    void universalMaskAction();
+    void updateUniversalMask();
+    void handleWindowAccessoryView();
+    // Stores a record shown in the list back to the facade (record changes issue widens it).
+    virtual void saveRecordDictionary(
+        QVariantMap record, std::uint32_t index, bool reloadRecordsList, bool syncToServer);
     // Clipboard watch and clearing.
     virtual void checkClipBoard();
     virtual void clearClipBoard();
@@ -363,4 +448,27 @@ private:
     std::atomic<int> m_visibleWindow{ShellHooks::kVisibleWindowNone};
     mutable std::mutex m_passwordLock;
     QString m_password;
+    // Main window and the record list.
+    void connectMainWindow();
+    const TKIndexSet* listInUse() const;
+    QString m_filteredCategoryID;
+    QString m_filteredTypeID;
+    int m_recordSortType = 0;
+    bool m_showOnlyFavoriteRecords = false;
+    bool m_shouldMask = false;
+    std::optional<TKIndexSet> m_currentList;
+    std::optional<TKIndexSet> m_dashboardItems;
+    int m_currentFeedbackType = 0;
+    QMap<std::uint32_t, QVariantMap> m_selectedRecords;
+    bool m_isRecordsInEditState = false;
+    bool m_animateSelectionMode = false;
+    qreal m_requiredCellHeight = 0;
+    std::optional<QVariantList> m_allTypes;
+    std::optional<QVariantList> m_listViewRecords;
+    QList<SortDescriptor> m_listSortDescriptors;
+    RecordDetailsPane* m_recordDetailsPane = nullptr;
+    RecordListModel* m_recordListModel = nullptr;
+    RecordListDelegate* m_recordListDelegate = nullptr;
+    ListViewTableModel* m_listViewModel = nullptr;
+    QDialog* m_aboutBoxWindow = nullptr;
 };

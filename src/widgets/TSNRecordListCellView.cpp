@@ -257,6 +257,11 @@ void TSNRecordListCellView::resizeContentLabels()
     m_favoriteButton->move(int(frames.favoriteX), m_favoriteButton->y());
 }
 
+bool TSNRecordListCellView::isMaskedField(const QVariantMap& record, const QString& key)
+{
+    return fieldDefinitions(record).value(key).toMap().value(kFieldMask).toBool();
+}
+
 qreal TSNRecordListCellView::requiredHeihtOfCell()
 {
     return RecordListRowLayout::requiredHeight(applicationFont());

@@ -50,6 +50,9 @@ public:
     void fontSetUp();
     void resizeContentLabels();
 
+    // Whether the record's field (its key, "Field 2" ..) is a masked one: by the record's own labels, else its type's.
+    static bool isMaskedField(const QVariantMap& record, const QString& key);
+
     // The height of every row for the application font in the preference store.
     static qreal requiredHeihtOfCell();
 

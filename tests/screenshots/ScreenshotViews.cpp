@@ -1,6 +1,5 @@
 #include "ScreenshotRegistry.h"
 
-#include "app/MainWindow.h"
 #include "app/TKEventLoggerWindowController.h"
 #include "widgets/QtAlertPresenter.h"
 #include "widgets/STToast.h"
@@ -94,15 +93,3 @@ void registerEventLogScreenshots(ScreenshotList& list)
                     }});
 }
 
-void registerMainWindowScreenshots(ScreenshotList& list)
-{
-    list.push_back({"main-window", "initial",
-        [] {
-            MainWindow window;
-            const QImage image = grabShown(window);
-            window.hide();
-            return image;
-        },
-        // Empty until the record views, toolbar and left pane are built into it.
-        true});
-}

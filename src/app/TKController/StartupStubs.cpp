@@ -68,21 +68,6 @@ void TKController::setupToolbarForWindow()
     noteStep(QStringLiteral("setupToolbarForWindow"));
 }
 
-void TKController::initAboutBoxsetting()
-{
-    noteStep(QStringLiteral("initAboutBoxsetting"));
-}
-
-void TKController::initTypesUIControl()
-{
-    noteStep(QStringLiteral("initTypesUIControl"));
-}
-
-void TKController::initCategoryUIControl()
-{
-    noteStep(QStringLiteral("initCategoryUIControl"));
-}
-
 void TKController::setIconToMenuItems()
 {
     noteStep(QStringLiteral("setIconToMenuItems"));
@@ -93,79 +78,14 @@ void TKController::createItemContextualMenu()
     noteStep(QStringLiteral("createItemContextualMenu"));
 }
 
-void TKController::initTableColumnSorting()
-{
-    noteStep(QStringLiteral("initTableColumnSorting"));
-}
-
-void TKController::applySavedFilters()
-{
-    noteStep(QStringLiteral("applySavedFilters"));
-}
-
-void TKController::restoreSplitViewLayouts()
-{
-    noteStep(QStringLiteral("restoreSplitViewLayouts"));
-}
-
-void TKController::saveSplitViewLayouts()
-{
-    noteStep(QStringLiteral("saveSplitViewLayouts"));
-}
-
-void TKController::saveViewSelectorState()
-{
-    noteStep(QStringLiteral("saveViewSelectorState"));
-}
-
-void TKController::selectViewMode(int)
-{
-    noteStep(QStringLiteral("selectViewMode"));
-}
-
 void TKController::reloadLeftPaneAndSelectFirstRow()
 {
     noteStep(QStringLiteral("reloadLeftPaneAndSelectFirstRow"));
 }
 
-void TKController::correctTabNextKeyViews()
-{
-    noteStep(QStringLiteral("correctTabNextKeyViews"));
-}
-
 void TKController::refreshButtonTittles()
 {
     noteStep(QStringLiteral("refreshButtonTittles"));
-}
-
-void TKController::focusSearchField()
-{
-    noteStep(QStringLiteral("focusSearchField"));
-}
-
-void TKController::reloadRecordTable()
-{
-    noteStep(QStringLiteral("reloadRecordTable"));
-}
-
-void TKController::updateTables()
-{
-    noteStep(QStringLiteral("updateTables"));
-}
-
-void TKController::saveTableColumnWidthToPreference()
-{
-    noteStep(QStringLiteral("saveTableColumnWidthToPreference"));
-}
-
-void TKController::awakeFromNib_TableView()
-{
-    noteStep(QStringLiteral("awakeFromNib_TableView"));
-}
-
-void TKController::setSearchFieldText(const QString&)
-{
-    noteStep(QStringLiteral("setSearchFieldText"));
 }
 
 void TKController::setRecentSearches(const QVariantList&)
@@ -176,11 +96,6 @@ void TKController::setRecentSearches(const QVariantList&)
 void TKController::refreshDetailView()
 {
     noteStep(QStringLiteral("refreshDetailView"));
-}
-
-void TKController::fontChanged()
-{
-    noteStep(QStringLiteral("fontChanged"));
 }
 
 void TKController::optionsDidChange()

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QVariantMap>
+
+#include <cstdint>
+
+// What the main window asks of the record details pane. The editors install the record details view through it;
+// until then the pane stays empty and these calls do nothing.
+class RecordDetailsPane {
+public:
+    virtual ~RecordDetailsPane() = default;
+    // Shows the record at the item index; an empty record and -1 clear the pane.
+    virtual void setRecordDictionary(const QVariantMap& record, std::int64_t recordIndex) = 0;
+    // Refreshes the record shown from the dictionary, keeping its index.
+    virtual void setRecordDictionary(const QVariantMap& record) = 0;
+    // Draws the field table again (after a mask or font change).
+    virtual void reloadDetailsTable() = 0;
+};

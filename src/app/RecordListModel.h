@@ -1,0 +1,84 @@
+#pragma once
+
+#include <QAbstractListModel>
+#include <QAbstractTableModel>
+#include <QStyledItemDelegate>
+#include <QVariantList>
+
+#include <memory>
+
+class TKController;
+class TSNRecordListCellView;
+
+// The main record list: one row per entry of the controller's current list (or dashboard list). The row count is
+// taken once per reload; each row fetches only its own record dictionary when drawn.
+class RecordListModel : public QAbstractListModel {
+    Q_OBJECT
+
+public:
+    enum Role {
+        RecordRole = Qt::UserRole + 1, // the record dictionary (QVariantMap), empty past the list
+        ItemIndexRole, // the record's item index, or -1 past the list
+    };
+
+    explicit RecordListModel(TKController& controller, QObject* parent = nullptr);
+
+    // Asks the controller for the rows again (which runs the query once).
+    void reload();
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+
+private:
+    TKController& m_controller;
+    int m_rows = 0;
+};
+
+// Paints each row of the record list through one record-list row used as a template, and turns clicks on a row's
+// check box (in selection mode) and favourite star into the controller's row calls.
+class RecordListDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+
+public:
+    // The colour of a selected row and of the line between rows.
+    static inline const QColor kSelectionColor = QColor::fromRgbF(0, 0.478431f, 1.0f);
+    static inline const QColor kSeparatorColor = QColor(249, 249, 249);
+
+    explicit RecordListDelegate(TKController& controller, QObject* parent = nullptr);
+    ~RecordListDelegate() override;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
+        const QModelIndex& index) override;
+
+    // Where a row's check box and favourite star answer clicks, in the row's coordinates.
+    QRect checkBoxArea(const QRect& row) const;
+    QRect favoriteArea(const QRect& row, const QModelIndex& index) const;
+
+private:
+    // The template filled for the row and laid out at its size.
+    TSNRecordListCellView& prepare(const QRect& row, const QModelIndex& index, bool selected) const;
+
+    TKController& m_controller;
+    std::unique_ptr<TSNRecordListCellView> m_template;
+};
+
+// The list view's table: columns "0" .. "14" over the controller's list-view records.
+class ListViewTableModel : public QAbstractTableModel {
+    Q_OBJECT
+
+public:
+    explicit ListViewTableModel(TKController& controller, QObject* parent = nullptr);
+
+    void reload();
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+private:
+    TKController& m_controller;
+    QVariantList m_records;
+};

@@ -1,0 +1,362 @@
+// The record list: which records it shows and in which order, its rows, the selection, the multi-selection mode
+// of the action bar, the dashboard lists and the application-wide mask switch.
+#include "app/TKController.h"
+
+#include "app/ListViewColumns.h"
+#include "app/MainWindow.h"
+#include "app/RecordDetailsPane.h"
+#include "app/RecordListModel.h"
+#include "app/TKEventLoggerWindowController.h"
+#include "facade/StoredItemKeys.h"
+#include "facade/TessarinDataBaseWrapper.h"
+#include "model/DebugLogWriter.h"
+#include "widgets/TSNRecordListCellView.h"
+#include "widgets/TSNUtility.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QTableView>
+
+namespace {
+
+constexpr int kSelectionAnimationMs = 10;
+
+QString dashboardTitle(int feedbackType)
+{
+    switch (feedbackType) {
+    case 0:
+        return QStringLiteral("Repeated Passwords");
+    case 1:
+        return QStringLiteral("Weak Passwords");
+    case 2:
+        return QStringLiteral("Old Passwords");
+    default:
+        return {};
+    }
+}
+
+} // namespace
+
+void TKController::awakeFromNib_TableView()
+{
+    noteStep(QStringLiteral("awakeFromNib_TableView"));
+    m_selectedRecords.clear();
+    if (m_mainWindow != nullptr && m_recordListModel == nullptr)
+        connectMainWindow();
+    m_requiredCellHeight = TSNRecordListCellView::requiredHeihtOfCell();
+    handleWindowAccessoryView();
+}
+
+std::optional<TKIndexSet> TKController::itemsForDiscriptionTable(bool recreate)
+{
+    if (m_dashboardItems)
+        return m_dashboardItems;
+    if (!recreate && m_currentList)
+        return m_currentList;
+    m_currentList.reset();
+    if (m_mainWindow == nullptr || m_mainWindow->typesPopupButton->currentIndex() < 0)
+        return std::nullopt;
+    QString category;
+    QString type;
+    if (m_mainWindow->typesPopupButton->currentIndex() == 0) {
+        if (m_mainWindow->mCategoriesPopup->currentIndex() > 0)
+            category = m_filteredCategoryID;
+    } else {
+        category = m_filteredCategoryID;
+        type = m_filteredTypeID;
+    }
+    const QString search = m_mainWindow->mSearchField->text();
+    TessarinDataBaseWrapper& wrapper = facade();
+    TKIndexSet list;
+    if (m_recordSortType == ListViewColumns::kSortMostViewed) {
+        const QList<std::uint32_t> items = m_showOnlyFavoriteRecords
+            ? wrapper.mostViewedFavoriteRecordsIndeciesFor(search, category, type, m_sortAscending)
+            : wrapper.mostViewedAllRecordsIndeciesFor(search, category, type, m_sortAscending);
+        for (const std::uint32_t item : items)
+            list.addIndex(item);
+    } else {
+        const int column = ListViewColumns::facadeSortColumn(m_recordSortType);
+        // A failed query leaves the list empty, which is what the list then shows.
+        if (m_showOnlyFavoriteRecords)
+            (void)wrapper.favoriteItemsOfCategory(category, type, search, column, m_sortAscending, &list);
+        else
+            (void)wrapper.itemsOfCategory(category, type, search, column, m_sortAscending, &list);
+    }
+    m_currentList = list;
+    return m_currentList;
+}
+
+QVariantList TKController::allTypesWithRecreateFlag(bool recreate)
+{
+    if (recreate || !m_allTypes) {
+        const QString search = m_mainWindow ? m_mainWindow->mSearchField->text() : QString();
+        m_allTypes = facade().allTypesForCategory(QString(), search);
+    }
+    return *m_allTypes;
+}
+
+QVariantList TKController::itemsForSelectedCategoryAndType(bool recreate, int* selectedItemIndex)
+{
+    if (recreate || !m_listViewRecords) {
+        // The list view shows the records of the current query, in its order.
+        QVariantList records;
+        const std::optional<TKIndexSet> items = itemsForDiscriptionTable(true);
+        if (items && items->count() > 0 && !m_shouldLockInfoDisplay && m_shouldCreateDatabase)
+            (void)facade().objectsAtIndexes(&*items, &records); // none for an index the facade no longer has
+        m_listViewRecords = records;
+    }
+    if (selectedItemIndex != nullptr) {
+        *selectedItemIndex = -1;
+        if (m_mainWindow != nullptr) {
+            const int row = m_mainWindow->mListViewTypesTable->currentIndex().row();
+            const std::optional<TKIndexSet> items = itemsForDiscriptionTable(false);
+            if (row >= 0 && items && row < items->count())
+                *selectedItemIndex = int(items->indexAtIndex(row));
+        }
+    }
+    return *m_listViewRecords;
+}
+
+QVariantList TKController::getLocalRecordsArray()
+{
+    QVariantList local;
+    const std::optional<TKIndexSet> items = itemsForDiscriptionTable(true);
+    if (!items)
+        return local;
+    QVariantList records;
+    (void)facade().objectsAtIndexes(&*items, &records); // none: nothing is local
+    for (const QVariant& record : records) {
+        if (record.toMap().value(kRecordIsLocalOnly).toBool())
+            local.append(record);
+    }
+    return local;
+}
+
+QVariantList TKController::getFavoriteRecordsArrayFromIndices(const TKIndexSet& indexes)
+{
+    QVariantList favourites;
+    QVariantList records;
+    (void)facade().objectsAtIndexes(&indexes, &records); // none: nothing is a favourite
+    for (const QVariant& record : records) {
+        if (record.toMap().value(kRecordFavourite).toInt() == 1)
+            favourites.append(record);
+    }
+    return favourites;
+}
+
+const TKIndexSet* TKController::listInUse() const
+{
+    if (m_dashboardItems)
+        return &*m_dashboardItems;
+    return m_currentList ? &*m_currentList : nullptr;
+}
+
+int TKController::numberOfRowsInTableView()
+{
+    if (m_shouldLockInfoDisplay || !m_shouldCreateDatabase || m_mainWindow == nullptr)
+        return 0;
+    if (m_mainWindow->typesPopupButton->currentIndex() < 0
+        && !m_mainWindow->mSmartTypesTable->selectionModel()->hasSelection())
+        return 0;
+    if (m_dashboardItems)
+        return m_dashboardItems->count();
+    const std::optional<TKIndexSet> list = itemsForDiscriptionTable(true);
+    const int rows = list ? list->count() : 0;
+    if (rows == 0 && m_recordDetailsPane != nullptr) {
+        m_recordDetailsPane->setRecordDictionary(QVariantMap(), -1);
+        m_recordDetailsPane->reloadDetailsTable();
+    }
+    return rows;
+}
+
+std::optional<std::uint32_t> TKController::itemIndexForRow(int row) const
+{
+    const TKIndexSet* list = listInUse();
+    if (list == nullptr || row < 0 || row >= list->count())
+        return std::nullopt;
+    return list->indexAtIndex(row);
+}
+
+QVariantMap TKController::recordForRow(int row) const
+{
+    QVariantMap record;
+    if (const auto item = itemIndexForRow(row))
+        (void)facade().propertiesofItem(*item, &record); // an index the facade does not know leaves the row empty
+    return record;
+}
+
+void TKController::tableViewSelectionDidChange()
+{
+    if (m_mainWindow == nullptr)
+        return;
+    QListView& list = *m_mainWindow->mColumnViewDescriptionTable;
+    const QModelIndexList rows = list.selectionModel()->selectedRows();
+    if (rows.size() > 1) {
+        validateUIControls();
+        return;
+    }
+    if (rows.isEmpty()) {
+        for (QPushButton* button :
+            {m_mainWindow->mDeleteButton, m_mainWindow->mEditButton, m_mainWindow->mColumnDuplicateButton})
+            button->setEnabled(false);
+        validateUIControls();
+        return;
+    }
+    TessarinDataBaseWrapper& wrapper = facade();
+    const QVariantMap shown = recordForRow(rows.first().row());
+    if (!shown.isEmpty()) {
+        const std::uint32_t item = wrapper.seacrchIndexFroRecordWithDuid(shown.value(kRecordUniqueID).toUInt());
+        if (item != TessarinDataBaseWrapper::kNoRecordIndex) {
+            wrapper.addRecentlyViewedRecord(recordIDText(shown));
+            // A title shown masked stays out of the event log, as the facade's own entries do.
+            const QString title = TSNRecordListCellView::isMaskedField(shown, fieldKey(0))
+                ? QStringLiteral("********")
+                : shown.value(fieldKey(0)).toString();
+            eventLog().addLogEvent(QStringLiteral("View Record"), title, QString(), QString());
+            wrapper.addMostViewedRecord(std::int32_t(item), true);
+            // The row was drawn before the view was counted, so its dictionary carries the old count: storing it
+            // back would set the count back and record a change. The facade already holds the record with the new
+            // count and writes it with the next save, so only the view is recorded.
+            QVariantMap counted;
+            if (wrapper.propertiesofItem(item, &counted) == FacadeResult::Success && m_recordDetailsPane != nullptr)
+                m_recordDetailsPane->setRecordDictionary(counted, item);
+        }
+    }
+    validateUIControls();
+}
+
+void TKController::saveRecordDictionary(
+    QVariantMap record, std::uint32_t index, bool reloadRecordsList, bool syncToServer)
+{
+    if (facade().replaceItem(record, index, syncToServer) != FacadeResult::Success)
+        debugLog().writeObject(QStringLiteral("Record list: a record could not be stored"));
+    if (reloadRecordsList)
+        reloadRecordTable();
+}
+
+void TKController::selectRecordsAction()
+{
+    m_animateSelectionMode = true;
+    setEditingRecordsList(!m_isRecordsInEditState);
+    refreshSelectAllButton();
+    schedule(kSelectionAnimationMs, [this] { m_animateSelectionMode = false; });
+}
+
+void TKController::setEditingRecordsList(bool editing)
+{
+    m_isRecordsInEditState = editing;
+    m_selectedRecords.clear();
+    if (m_mainWindow == nullptr)
+        return;
+    m_mainWindow->selectRecordsButton->setChecked(editing);
+    m_mainWindow->placeRecordsActionBar(editing);
+    reloadRecordTable();
+}
+
+void TKController::recordListCellView(TSNRecordListCellView* row, bool didSelect)
+{
+    const auto item = itemIndexForRow(int(row->recordIndex()));
+    if (!item)
+        return;
+    if (didSelect)
+        m_selectedRecords.insert(*item, row->recordDictionary());
+    else
+        m_selectedRecords.remove(*item);
+    refreshSelectAllButton();
+    if (m_mainWindow != nullptr)
+        m_mainWindow->mColumnViewDescriptionTable->viewport()->update();
+}
+
+void TKController::recordListCellViewDidToggleFavorite(TSNRecordListCellView*)
+{
+    noteStep(QStringLiteral("recordListCellViewDidToggleFavorite"));
+}
+
+void TKController::selectAllRecords()
+{
+    const std::optional<TKIndexSet> list = itemsForDiscriptionTable(true);
+    const int count = list ? list->count() : 0;
+    if (m_selectedRecords.size() == count) {
+        m_selectedRecords.clear();
+    } else {
+        for (int i = 0; i < count; ++i) {
+            QVariantMap record;
+            const std::uint32_t item = list->indexAtIndex(i);
+            (void)facade().propertiesofItem(item, &record); // a record gone meanwhile is ticked without details
+            m_selectedRecords.insert(item, record);
+        }
+    }
+    refreshSelectAllButton();
+    reloadRecordTable();
+}
+
+void TKController::refreshSelectAllButton()
+{
+    const std::optional<TKIndexSet> list = itemsForDiscriptionTable(true);
+    const int count = list ? list->count() : 0;
+    if (m_mainWindow != nullptr) {
+        m_mainWindow->selectAllButton->setText(
+            m_selectedRecords.size() == count ? QStringLiteral("Deselect All") : QStringLiteral("Select All"));
+        m_mainWindow->selectAllButton->update();
+    }
+}
+
+void TKController::showDashboardItems(const TKIndexSet& items, int feedbackType)
+{
+    m_currentFeedbackType = feedbackType;
+    m_dashboardItems = items;
+    reloadRecordTable();
+    if (m_mainWindow == nullptr)
+        return;
+    m_mainWindow->typesPopupButton->setEnabled(false);
+    m_mainWindow->mCategoriesPopup->setEnabled(false);
+    m_mainWindow->recordsDashboardView->show();
+    m_mainWindow->recordsDashboardTextField->setText(dashboardTitle(feedbackType));
+}
+
+void TKController::closeDashboardItems()
+{
+    if (m_dashboardItems) {
+        m_dashboardItems.reset();
+        updateTables();
+    }
+    if (m_mainWindow == nullptr)
+        return;
+    m_mainWindow->recordsDashboardView->hide();
+    m_mainWindow->typesPopupButton->setEnabled(true);
+    m_mainWindow->mCategoriesPopup->setEnabled(true);
+}
+
+void TKController::universalMaskAction()
+{
+    TSNUtility::setUniversallyMasked(!TSNUtility::universallyMasked());
+    updateUniversalMask();
+}
+
+void TKController::updateUniversalMask()
+{
+    if (m_mainWindow != nullptr)
+        m_mainWindow->maskMenuItem->setText(
+            TSNUtility::universallyMasked() ? QStringLiteral("Unmask") : QStringLiteral("Mask"));
+    if (m_recordDetailsPane != nullptr)
+        m_recordDetailsPane->reloadDetailsTable();
+}
+
+void TKController::handleWindowAccessoryView()
+{
+    // Windows here take no title-bar accessory: the mask switch stays in the View menu.
+    updateUniversalMask();
+}
+
+void TKController::fontChanged()
+{
+    noteStep(QStringLiteral("fontChanged"));
+    m_requiredCellHeight = TSNRecordListCellView::requiredHeihtOfCell();
+    if (m_recordListModel != nullptr)
+        m_recordListModel->reload();
+    if (m_recordDetailsPane != nullptr)
+        m_recordDetailsPane->reloadDetailsTable();
+}

@@ -1,0 +1,118 @@
+#include "ScreenshotRegistry.h"
+
+#include "app/MainWindow.h"
+#include "app/TKController.h"
+#include "facade/StoredItemKeys.h"
+#include "facade/TessarinDataBaseWrapper.h"
+#include "model/TKUserDefaults.h"
+#include "support/GuiFixture.h"
+#include "widgets/TSNRecordListCellView.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QListView>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QToolButton>
+
+#include <memory>
+
+namespace {
+
+enum class WindowState { Unlocked, SelectionMode, Dashboard, Locked, EmptyDatabase };
+
+int rowOf(TKController& controller, const QString& title)
+{
+    for (int row = 0; row < 16; ++row) {
+        if (controller.recordForRow(row).value(fieldKey(0)).toString() == title)
+            return row;
+    }
+    return -1;
+}
+
+// The main window of a controller set up as after an unlocked start, in one state.
+QImage mainWindow(WindowState state)
+{
+    TKController::Services services;
+    services.leaveProcess = [](int) {};
+    TKController controller(services);
+    controller.awakeFromNib();
+    controller.setMShouldCreateDatabase(true);
+    controller.initCategoryUIControl();
+    controller.initTypesUIControl();
+    controller.initSubviews();
+    MainWindow& window = *controller.mainWindow();
+    window.show();
+    controller.reloadRecordTable();
+    QListView& list = *window.mColumnViewDescriptionTable;
+    switch (state) {
+    case WindowState::Unlocked:
+        list.setCurrentIndex(list.model()->index(rowOf(controller, QStringLiteral("Car insurance")), 0));
+        break;
+    case WindowState::SelectionMode: {
+        window.selectRecordsButton->click();
+        for (const QString& title : {QStringLiteral("Mail account"), QStringLiteral("Travel cover")}) {
+            TSNRecordListCellView cell;
+            const int row = rowOf(controller, title);
+            cell.setRecordDictionary(controller.recordForRow(row), row);
+            controller.recordListCellView(&cell, true);
+        }
+        break;
+    }
+    case WindowState::Dashboard: {
+        TKIndexSet weak;
+        weak.addIndex(0);
+        weak.addIndex(3);
+        controller.showDashboardItems(weak, 1);
+        break;
+    }
+    case WindowState::Locked:
+        controller.setShouldLockInfoDisplay(true);
+        controller.reloadRecordTable();
+        break;
+    case WindowState::EmptyDatabase:
+        break;
+    }
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < 100)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    const QImage image = window.grab().toImage();
+    window.hide();
+    return image;
+}
+
+// The same in a home of its own holding only what a first start makes; the shared data is put back after.
+QImage emptyDatabaseWindow()
+{
+    TessarinDataBaseWrapper* sharedWrapper = &TessarinDataBaseWrapper::SharedTessarinDataBaseWrapper();
+    TKUserDefaults* sharedStore = &TKUserDefaults::standardUserDefaults();
+    const char* variables[] = {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"};
+    QList<QByteArray> saved;
+    QTemporaryDir home;
+    for (const char* name : variables) {
+        saved << qgetenv(name);
+        qputenv(name, home.path().toUtf8() + '/' + name);
+    }
+    QImage image;
+    {
+        GuiFixture empty(GuiFixture::Options{QString(), true});
+        image = mainWindow(WindowState::EmptyDatabase);
+    }
+    for (int i = 0; i < saved.size(); ++i)
+        qputenv(variables[i], saved.at(i));
+    TKUserDefaults::setStandardUserDefaultsForTesting(sharedStore);
+    TessarinDataBaseWrapper::setSharedTessarinDataBaseWrapperForTesting(sharedWrapper);
+    return image;
+}
+
+} // namespace
+
+void registerMainWindowScreenshots(ScreenshotList& list)
+{
+    list.push_back({"main-window", "unlocked", [] { return mainWindow(WindowState::Unlocked); }});
+    list.push_back({"main-window", "selection-mode", [] { return mainWindow(WindowState::SelectionMode); }});
+    list.push_back({"main-window", "dashboard-weak", [] { return mainWindow(WindowState::Dashboard); }});
+    list.push_back({"main-window", "locked", [] { return mainWindow(WindowState::Locked); }});
+    list.push_back({"main-window", "empty-database", emptyDatabaseWindow});
+}
