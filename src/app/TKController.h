@@ -1,6 +1,7 @@
 #pragma once
 
 #include "facade/ShellHooks.h"
+#include "lock/LockPanelTabView.h"
 #include "lock/PatternDelegates.h"
 
 #include <QObject>
@@ -17,6 +18,7 @@
 #include <vector>
 
 class DebugLogWriter;
+class LockPanel;
 class MainWindow;
 class NotificationCenter;
 class Pasteboard;
@@ -153,13 +155,42 @@ public:
     virtual void showExpiredReminders();
     virtual void checkForAutoBackup();
     virtual void showRecordsReceivedAlert();
-    // Lock panel (TKController/LockPanel.cpp).
+    // --- Lock panel, unlocking and auto-lock (TKController/LockPanel.cpp) ---
+    // Makes the lock panel with its pattern grids (once) and fills its user pop-up with the default user.
     virtual void createLockPanelTabView();
     virtual void initializePasswordPanel();
+    // Start-up: runs the panel, then unlocks the database with the verified password and fills the window; quits
+    // when the panel is quit.
     virtual void performInitialPasswordCheck();
-    virtual void addUpdatedAutoLockDetails();
-    virtual void showLockPanel(bool show);
+    // Runs the panel modally for the user; false when it was quit.
+    virtual bool showLockPanel(const QString& userName);
+    // Locks the running application (lock command, auto-lock).
+    void displayLockPanel();
+    void lockPanelOK();
     void verifyPatternLockPassword(const QString& pattern, TSNPatternViewController& sender) override;
+    void loginOrUnlockWithPassword(const QString& password);
+    void correctPasswordEntered(const QString& password);
+    void wrongPasswordEntered();
+    // Shows the pattern grid (true) or the keyboard half.
+    void lockPanelPattern(bool pattern);
+    void lockPanelQuit();
+    void popupUserChange();
+    void lockPanelHint();
+    void emailHint();
+    void setTouchIDButton();
+    void touchIDTapped();
+    // An informational alert "Tessarin Dadi" with the text, on the main thread.
+    void showAlertOnMainThread(const QString& text);
+    // Run on every resignation: replaces the pending auto-lock by one M minutes from now (when there is a master
+    // password and auto-lock is on with M > 0).
+    virtual void addUpdatedAutoLockDetails();
+    void invalidateAutoLockTask();
+    bool hasPendingAutoLock() const;
+    // Master password set-up at start-up for a database without one; answers whether one was set.
+    virtual bool forcedToSetPasswordForUser(const QString& user);
+    // The panel (made on first use) and the failure count of the user shown; tests and screenshots.
+    LockPanel& lockPanel();
+    std::int32_t mNumberOfAttempts() const { return m_numberOfAttempts; }
     // Master password.
     virtual void passwordCheckForFirstRun();
     // Main window, filters, menus and toolbar.
@@ -225,6 +256,15 @@ public:
         int method, const QString& user, const QString& password);
     virtual int forgotPasswordMailHint() { return INT_MAX; }
     virtual int lockAccount() { return INT_MAX; }
+    // The cloud calls of unlocking: the stored account status (3 blocked, 7 to be registered), the sign-in check,
+    // the upgrade of an older installation's account and the refreshes after the panel.
+    virtual int savedCloudAccountStatus() { return 0; }
+    virtual bool canLoginWithUserName(const QString& user, const QString& password);
+    virtual void saveUserSynchronouslyWithUsername(const QString& user, const QString& password);
+    virtual void updateSyncMethodOnServer(int method, const QString& user, const QString& password);
+    virtual void upgradeExistingUser();
+    virtual void userCloudStatus(bool showAlerts);
+    virtual void ChangeTheSyncUI_IfCompleted();
     virtual void syncStatusChanged();
     virtual void SyncIsInProgress();
     virtual void userPasswordChanged();
@@ -283,4 +323,19 @@ private:
     std::atomic<int> m_visibleWindow{ShellHooks::kVisibleWindowNone};
     mutable std::mutex m_passwordLock;
     QString m_password;
+
+    // Lock panel, unlocking and auto-lock.
+    void lockAfterTenthFailure();
+    void startWaitCountdown(int seconds);
+    void stopWaitCountdown();
+    // Unlocks the open database with the password the panel verified; false (after telling the person) when it
+    // cannot be read with it.
+    bool unlockDatabaseAfterPanel();
+    LockPanel* m_lockPanelWindow = nullptr;
+    LockPanelPatternGrids m_patternGrids;
+    std::int32_t m_numberOfAttempts = 0;
+    std::uint64_t m_attemptTimer = 0;
+    std::uint64_t m_newAutoBlock = 0;
+    int m_waitSecondsLeft = 0;
+    bool m_didAskHint = false;
 };

@@ -106,3 +106,34 @@ void TKController::upgradeSetiingForCloudServices(int)
 {
     noteStep(QStringLiteral("upgradeSetiingForCloudServices"));
 }
+
+bool TKController::canLoginWithUserName(const QString&, const QString&)
+{
+    noteStep(QStringLiteral("canLoginWithUserName"));
+    return false;
+}
+
+void TKController::saveUserSynchronouslyWithUsername(const QString&, const QString&)
+{
+    noteStep(QStringLiteral("saveUserSynchronouslyWithUsername"));
+}
+
+void TKController::updateSyncMethodOnServer(int, const QString&, const QString&)
+{
+    noteStep(QStringLiteral("updateSyncMethodOnServer"));
+}
+
+void TKController::upgradeExistingUser()
+{
+    noteStep(QStringLiteral("upgradeExistingUser"));
+}
+
+void TKController::userCloudStatus(bool)
+{
+    noteStep(QStringLiteral("userCloudStatus"));
+}
+
+void TKController::ChangeTheSyncUI_IfCompleted()
+{
+    noteStep(QStringLiteral("ChangeTheSyncUI_IfCompleted"));
+}
