@@ -174,6 +174,9 @@ TEST_F(LockFlowFixture, AfterTheFourthFailureTheButtonCountsDownOneSecondApartWi
 
     TSNPatternView* grid = panel().patternView();
     ASSERT_NE(grid, nullptr);
+    // Nothing given during the wait counts, whichever way it comes.
+    give(QStringLiteral("wrong"));
+    EXPECT_EQ(storedCount(), 4);
     for (const char* title : {"Wait 4", "Wait 3", "Wait 2", "Wait 1"}) {
         EXPECT_FALSE(signIn()->isEnabled()) << title;
         EXPECT_FALSE(field()->isEnabled()) << title;

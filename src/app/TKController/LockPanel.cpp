@@ -249,6 +249,9 @@ void TKController::loginOrUnlockWithPassword(const QString& password)
     TessarinDataBaseWrapper& wrapper = facade();
     TKUserDefaults& defaults = store();
     LockPanel& panel = lockPanel();
+    // The wait holds for every way of giving the password, a biometric reply that arrives meanwhile included.
+    if (panel.isWaiting())
+        return;
     const QString user = wrapper.getDefaultUser();
     saveUserCloudSyncStatusForEmailId(user);
     panel.initializePasswordPanel(user);
