@@ -7,6 +7,7 @@
 #include "app/StartupWizardWindow.h"
 #include "app/TKEventLoggerWindowController.h"
 #include "facade/TessarinDataBaseWrapper.h"
+#include "lock/LockPanel.h"
 #include "model/DebugLogWriter.h"
 #include "model/TKUserDefaults.h"
 #include "platform/AlertPresenter.h"
@@ -75,6 +76,7 @@ TKController::~TKController()
         Scheduler::instance().cancel(id);
     delete m_mainWindow;
     delete m_startupWizard;
+    delete m_lockPanelWindow;
 }
 
 void TKController::registerObservers()

@@ -2,6 +2,7 @@
 
 #include "facade/PreferenceArchive.h"
 #include "facade/ShellHooks.h"
+#include "lock/LockPanelTabView.h"
 #include "lock/PatternDelegates.h"
 #include "model/TKIndexSet.h"
 
@@ -21,6 +22,7 @@
 #include <vector>
 
 class DebugLogWriter;
+class LockPanel;
 class MainWindow;
 class PasswordPanel;
 class StartupPasswordPanel;
@@ -53,9 +55,10 @@ struct State;
 //
 // Its members are split by concern over files: the class itself (TKController.cpp: state, start-up, resigning
 // active), quitting and system events (TKController/Termination.cpp), the first-run set-up window
-// (TKController/StartupWizard.cpp), and the members of subsystems not built yet, whose bodies do nothing visible
-// until their issues fill them: TKController/LockPanel.cpp, CloudSync.cpp, IPhoneSync.cpp and StartupStubs.cpp
-// (main window, start-up prompts, clipboard watch, editors, import and export, update check).
+// (TKController/StartupWizard.cpp), the lock panel's flow (TKController/LockPanel.cpp), and the members of subsystems
+// not built yet, whose bodies do nothing visible until their issues fill them: TKController/CloudSync.cpp,
+// IPhoneSync.cpp and StartupStubs.cpp (main window, start-up prompts, clipboard watch, editors, import and export,
+// update check).
 //
 // Every quit goes through terminate(): it runs the quit's work once and then leaves every event loop. Start-up runs
 // as a list of steps that stops as soon as the controller is terminating, so a quit from inside it (the lock
@@ -169,13 +172,40 @@ public:
     virtual void showExpiredReminders();
     virtual void checkForAutoBackup();
     virtual void showRecordsReceivedAlert();
-    // Lock panel (TKController/LockPanel.cpp).
+    // --- Lock panel, unlocking and auto-lock (TKController/LockPanel.cpp) ---
+    // Makes the lock panel with its pattern grids (once) and fills its user pop-up with the default user.
     virtual void createLockPanelTabView();
     virtual void initializePasswordPanel();
+    // Start-up: runs the panel, then unlocks the database with the verified password and fills the window; quits
+    // when the panel is quit.
     virtual void performInitialPasswordCheck();
-    virtual void addUpdatedAutoLockDetails();
-    virtual void showLockPanel(bool show);
+    // Runs the panel modally for the user; false when it was quit.
+    virtual bool showLockPanel(const QString& userName);
+    // Locks the running application (lock command, auto-lock).
+    void displayLockPanel();
+    void lockPanelOK();
     void verifyPatternLockPassword(const QString& pattern, TSNPatternViewController& sender) override;
+    void loginOrUnlockWithPassword(const QString& password);
+    void correctPasswordEntered(const QString& password);
+    void wrongPasswordEntered();
+    // Shows the pattern grid (true) or the keyboard half.
+    void lockPanelPattern(bool pattern);
+    void lockPanelQuit();
+    void popupUserChange();
+    void lockPanelHint();
+    void emailHint();
+    void setTouchIDButton();
+    void touchIDTapped();
+    // An informational alert "Tessarin Dadi" with the text, on the main thread.
+    void showAlertOnMainThread(const QString& text);
+    // Run on every resignation: replaces the pending auto-lock by one M minutes from now (when there is a master
+    // password and auto-lock is on with M > 0).
+    virtual void addUpdatedAutoLockDetails();
+    void invalidateAutoLockTask();
+    bool hasPendingAutoLock() const;
+    // The panel (made on first use) and the failure count of the user shown; tests and screenshots.
+    LockPanel& lockPanel();
+    std::int32_t mNumberOfAttempts() const { return m_numberOfAttempts; }
     // Master password (TKController/MasterPassword.cpp, with the rest of the master password below).
     virtual void passwordCheckForFirstRun();
     // Main window, filters, menus and toolbar.
@@ -317,6 +347,13 @@ public:
         int method, const QString& user, const QString& password);
     virtual int forgotPasswordMailHint() { return INT_MAX; }
     virtual int lockAccount() { return INT_MAX; }
+    // The cloud calls of unlocking: the stored account status (3 blocked, 7 to be registered), the sign-in check,
+    // the upgrade of an older installation's account and the refreshes after the panel.
+    virtual int savedCloudAccountStatus() { return 0; }
+    // (canLoginWithUserName, saveUserSynchronouslyWithUsername, updateSyncMethodOnServer and userCloudStatus are
+    // with the password panels' cloud calls below.)
+    virtual void upgradeExistingUser();
+    virtual void ChangeTheSyncUI_IfCompleted();
     virtual void syncStatusChanged();
     virtual void SyncIsInProgress();
     virtual void userPasswordChanged();
@@ -471,4 +508,19 @@ private:
     RecordListDelegate* m_recordListDelegate = nullptr;
     ListViewTableModel* m_listViewModel = nullptr;
     QDialog* m_aboutBoxWindow = nullptr;
+
+    // Lock panel, unlocking and auto-lock.
+    void lockAfterTenthFailure();
+    void startWaitCountdown(int seconds);
+    void stopWaitCountdown();
+    // Unlocks the open database with the password the panel verified; false (after telling the person) when it
+    // cannot be read with it.
+    bool unlockDatabaseAfterPanel();
+    LockPanel* m_lockPanelWindow = nullptr;
+    LockPanelPatternGrids m_patternGrids;
+    std::int32_t m_numberOfAttempts = 0;
+    std::uint64_t m_attemptTimer = 0;
+    std::uint64_t m_newAutoBlock = 0;
+    int m_waitSecondsLeft = 0;
+    bool m_didAskHint = false;
 };

@@ -5,6 +5,7 @@
 #include "app/TKController.h"
 #include "app/TKEventLoggerWindowController.h"
 #include "facade/TessarinDataBaseWrapper.h"
+#include "lock/LockPanel.h"
 #include "model/DebugLogWriter.h"
 #include "model/TKUserDefaults.h"
 #include "platform/NotificationCenter.h"
@@ -12,6 +13,7 @@
 #include "support/FakeClock.h"
 #include "support/FakePasteboard.h"
 #include "support/FakeReachabilityMonitor.h"
+#include "support/FakeSecretStore.h"
 #include "support/FakeSystemEvents.h"
 #include "support/GuiFixture.h"
 #include "support/TempHomeFixture.h"
@@ -62,6 +64,16 @@ public:
         if (onTipOfTheDay)
             onTipOfTheDay();
     }
+    // The master password the forced set-up sets for a database without one (none: the set-up sets nothing).
+    std::optional<QString> passwordSetWhenForced;
+    bool forcedToSetPasswordForUser(const QString& user) override
+    {
+        noteStep(QStringLiteral("forcedToSetPasswordForUser"));
+        if (!passwordSetWhenForced)
+            return false;
+        return TessarinDataBaseWrapper::SharedTessarinDataBaseWrapper().storePassword(*passwordSetWhenForced)
+            == FacadeResult::Success;
+    }
     bool doesUserExistOnCloudServer() override { return cloudUserExists; }
     bool doesPasswordChangedOnTheCloudServer() override { return cloudPasswordChanged; }
     bool checkForOldDBFile() override
@@ -83,7 +95,7 @@ protected:
         TKEventLoggerWindowController::Options options;
         options.logFilePath = homePath("Documents/Tessarin/TessarinLogFile.plist");
         eventLog = std::make_unique<TKEventLoggerWindowController>(options);
-        QObject::connect(&m_answerer, &QTimer::timeout, [this] { answerStartupWizard(); });
+        QObject::connect(&m_answerer, &QTimer::timeout, [this] { answerModalWindows(); });
         m_answerer.start(10);
     }
 
@@ -100,6 +112,7 @@ protected:
     void useFixtureData(const QString& masterPassword = QString())
     {
         data = std::make_unique<GuiFixture>(GuiFixture::Options{masterPassword});
+        lockPanelAnswer = masterPassword;
     }
 
     // The store and facade a first start of the application makes (or finds again, on the next start).
@@ -176,11 +189,21 @@ protected:
     int wizardChoice = SyncMethod::kNone;
     int leaves = 0;
     bool leaveEventLoops = false;
+    FakeSecretStore secrets;
+    // Whenever the lock panel runs modally, this password is typed and signed in with; none leaves it to the test.
+    std::optional<QString> lockPanelAnswer;
 
 private:
-    // Answers the set-up window whenever it runs: the chosen method, then Finish.
-    void answerStartupWizard()
+    // Answers the lock panel with lockPanelAnswer, and the set-up window with the chosen method, then Finish.
+    void answerModalWindows()
     {
+        if (auto* panel = qobject_cast<LockPanel*>(QApplication::activeModalWidget())) {
+            if (lockPanelAnswer && panel->isVisible() && !panel->isWaiting()) {
+                panel->setPasswordText(*lockPanelAnswer);
+                Q_EMIT panel->signInRequested();
+            }
+            return;
+        }
         auto* window = qobject_cast<StartupWizardWindow*>(QApplication::activeModalWidget());
         if (window == nullptr || !window->isVisible())
             return;

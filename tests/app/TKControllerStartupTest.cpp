@@ -53,6 +53,11 @@ TEST_P(MasterPasswordCaseTest, StoredStateChoosesTheCase)
     RecordingController& controller = makeController();
     controller.oldDatabaseFile = row.oldDatabaseFile;
     controller.cloudUserExists = row.cloudUserExists;
+    if (!row.protectedDatabase) {
+        // The lock panel on a database without a password: the forced set-up sets one, which then unlocks.
+        controller.passwordSetWhenForced = QStringLiteral("Correct-Horse-7");
+        lockPanelAnswer = QStringLiteral("Correct-Horse-7");
+    }
 
     start();
 
@@ -138,6 +143,7 @@ TEST_F(ControllerFixture, FreshHomeRunsTheSetUpAndTheNextStartShowsTheLockPanel)
     ASSERT_EQ(leaves, 1);
 
     // The next process.
+    lockPanelAnswer = QStringLiteral("Correct-Horse-7");
     store().setValue(1, kSelectedDisplayMode);
     ASSERT_TRUE(store().synchronize());
     useInstalledData();

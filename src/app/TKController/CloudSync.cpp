@@ -106,3 +106,13 @@ void TKController::upgradeSetiingForCloudServices(int)
 {
     noteStep(QStringLiteral("upgradeSetiingForCloudServices"));
 }
+
+void TKController::upgradeExistingUser()
+{
+    noteStep(QStringLiteral("upgradeExistingUser"));
+}
+
+void TKController::ChangeTheSyncUI_IfCompleted()
+{
+    noteStep(QStringLiteral("ChangeTheSyncUI_IfCompleted"));
+}

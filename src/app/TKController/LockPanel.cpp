@@ -1,33 +1,592 @@
-// The lock panel's members that start-up and auto-lock call. The lock panel is built by its own issue; until then
-// these do nothing visible.
+// The lock panel's flow: the start-up unlock, locking the running application, typed passwords, drawn patterns and
+// biometric unlocking, the failed-attempt waits and lock-out, the hint and auto-lock. The panel (lock/LockPanel)
+// only shows states; what happens is decided here with lock/LockPanelRules.
 #include "app/TKController.h"
+
+#include "app/AccountSupport.h"
+#include "app/LockPanelPreferenceKeys.h"
+#include "app/MainWindow.h"
+#include "app/StartupPreferenceKeys.h"
+#include "app/TKEventLoggerWindowController.h"
+#include "facade/DistributedNotificationPoster.h"
+#include "facade/TessarinDataBaseWrapper.h"
+#include "lock/LockPanel.h"
+#include "lock/LockPanelRules.h"
+#include "lock/TSNPatternViewController.h"
+#include "model/DebugLogWriter.h"
+#include "model/TKUserDefaults.h"
+#include "platform/AlertPresenter.h"
+#include "platform/Biometrics.h"
+#include "platform/MainThread.h"
+#include "platform/ReachabilityMonitor.h"
+#include "platform/Scheduler.h"
+#include "platform/SoundPlayer.h"
+#include "widgets/ModalSession.h"
+#include "widgets/STToast.h"
+
+#include <QFile>
+#include <QPointer>
+
+#include <algorithm>
+
+using namespace StartupKeys;
+using namespace LockPanelKeys;
+
+namespace {
+
+const QString kTitle = QStringLiteral("Tessarin");
+const QString kAppTitle = QStringLiteral("Tessarin Dadi");
+const QString kOK = QStringLiteral("OK");
+
+constexpr int kAccountStatusBlocked = 3;
+constexpr int kAccountStatusToRegister = 7;
+
+} // namespace
+
+// --- The panel ---
+
+LockPanel& TKController::lockPanel()
+{
+    if (m_lockPanelWindow == nullptr) {
+        m_lockPanelWindow = new LockPanel();
+        LockPanel* panel = m_lockPanelWindow;
+        connect(panel, &LockPanel::signInRequested, this, &TKController::lockPanelOK);
+        connect(panel, &LockPanel::touchIDRequested, this, &TKController::touchIDTapped);
+        connect(panel, &LockPanel::hintRequested, this, &TKController::lockPanelHint);
+        connect(panel, &LockPanel::userChanged, this, [this](const QString&) { popupUserChange(); });
+        // Closing the panel's window quits, as its Quit button does.
+        setLockPanel(panel);
+    }
+    return *m_lockPanelWindow;
+}
 
 void TKController::createLockPanelTabView()
 {
     noteStep(QStringLiteral("createLockPanelTabView"));
+    if (m_patternGrids.lock != nullptr)
+        return;
+    // The sync lock panel's grid is placed by that panel when it is built.
+    m_patternGrids = ::createLockPanelTabView(lockPanel(), nullptr, this, this);
 }
 
 void TKController::initializePasswordPanel()
 {
     noteStep(QStringLiteral("initializePasswordPanel"));
+    lockPanel().initializePasswordPanel(facade().getDefaultUser());
 }
+
+void TKController::lockPanelPattern(bool pattern)
+{
+    lockPanel().lockPanelPattern(pattern ? LockPanel::UnlockMethod::Pattern : LockPanel::UnlockMethod::Keyboard);
+}
+
+void TKController::lockPanelQuit()
+{
+    lockPanel().reject();
+}
+
+void TKController::popupUserChange()
+{
+    LockPanel& panel = lockPanel();
+    const QString user = panel.selectedUserTitle();
+    FacadeResult code = FacadeResult::Success;
+    m_numberOfAttempts = facade().numberofAttemptsLeft(user, &code);
+    if (m_numberOfAttempts > LockPanelRules::kFirstFailureWithWait && facade().isPasswordEnableForUser(user, &code))
+        panel.showAttemptsLabel(LockPanelRules::attemptsLeftText(m_numberOfAttempts));
+    else
+        panel.hideAttemptsLabel();
+}
+
+bool TKController::showLockPanel(const QString& userName)
+{
+    noteStep(QStringLiteral("showLockPanel"));
+    LockPanel& panel = lockPanel();
+    if (m_patternGrids.lock)
+        m_patternGrids.lock->makeViewGreen();
+    panel.clearPassword();
+    // Runs once the panel's modal session has started.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (m_lockPanelWindow && m_lockPanelWindow->isVisible())
+                setTouchIDButton();
+        },
+        Qt::QueuedConnection);
+
+    FacadeResult code = FacadeResult::Success;
+    m_numberOfAttempts = facade().numberofAttemptsLeft(userName, &code);
+    panel.hideAttemptsLabel();
+    m_shouldLockInfoDisplay = true;
+    if (LockPanelRules::showsAttemptsLabelOnOpen(m_numberOfAttempts)) {
+        m_numberOfAttempts = LockPanelRules::cappedFailureCount(m_numberOfAttempts);
+        panel.showAttemptsLabel(LockPanelRules::attemptsLeftText(m_numberOfAttempts));
+    }
+    lockPanelPattern(store().objectForKey(kPasswordSetUsingPattern).toBool());
+
+    const int response = ModalSession::run(panel);
+    // A wait still counting belongs to this showing of the panel only.
+    stopWaitCountdown();
+    panel.showSecondsLeft(0);
+
+    TKUserDefaults& defaults = store();
+    const bool offlineBefore = defaults.objectForKey(kShouldEnableOfflineMode).toBool();
+    if (m_didAskHint) {
+        defaults.setValue(false, kShouldEnableOfflineMode);
+        (void)defaults.synchronize(); // a failed write keeps the value in memory
+    }
+    userCloudStatus(false);
+    if (m_didAskHint && offlineBefore) {
+        defaults.setValue(true, kShouldEnableOfflineMode);
+        (void)defaults.synchronize();
+        m_didAskHint = false;
+    }
+    m_shouldLockInfoDisplay = false;
+    return response != ModalSession::kModalResponseAbort;
+}
+
+// --- Start-up and locking ---
 
 void TKController::performInitialPasswordCheck()
 {
     noteStep(QStringLiteral("performInitialPasswordCheck"));
+    const QString defaultUser = facade().getDefaultUser();
+    FacadeResult code = FacadeResult::Success;
+    m_numberOfAttempts = facade().numberofAttemptsLeft(defaultUser, &code);
+    QString user;
+    do {
+        user = lockPanel().selectedUserTitle();
+        if (user.isEmpty())
+            user = defaultUser;
+        if (!showLockPanel(user)) {
+            m_saveBackUpIsDone = true;
+            terminate();
+            return;
+        }
+        if (m_terminating)
+            return;
+    } while (!unlockDatabaseAfterPanel());
+
+    if (user != defaultUser) {
+        if (facade().setCurrentUser(user) != FacadeResult::Success)
+            debugLog().writeObject(QStringLiteral("performInitialPasswordCheck : the user could not be made current"));
+        else
+            postDistributedNotification(kDefaultUserChangedNotification);
+    }
+    initCategoryUIControl();
+    initTypesUIControl();
+    updateTables();
+    refreshDetailView();
+    lockPanel().initializePasswordPanel(facade().getDefaultUser());
+}
+
+bool TKController::unlockDatabaseAfterPanel()
+{
+    // The password the panel verified, not the keychain copy: a copy left from a replaced database file would
+    // leave the window empty after a correct password.
+    QString password = mPassword();
+    const bool unlocked = facade().decryptWrapperWithPassword(password);
+    password.fill(QChar(0));
+    if (unlocked)
+        return true;
+    debugLog().writeObject(QStringLiteral("performInitialPasswordCheck : the database could not be unlocked"));
+    TKRunAlertPanel(
+        kAppTitle, QStringLiteral("The database could not be opened with this password. Please try again."), kOK);
+    return false;
+}
+
+void TKController::displayLockPanel()
+{
+    debugLog().writeObject(QStringLiteral("Inside Display Lock : 6423"));
+    if (m_shouldLockInfoDisplay)
+        return;
+    LockPanel& panel = lockPanel();
+    if (m_patternGrids.lock)
+        m_patternGrids.lock->makeViewGreen();
+    panel.hideAttemptsLabel();
+    const QString user = facade().getDefaultUser();
+    FacadeResult code = FacadeResult::Success;
+    if (!facade().isPasswordEnableForUser(user, &code)) {
+        TKRunAlertPanel(kTitle, QStringLiteral("You need to set password first."), kOK);
+        return;
+    }
+    if (store().objectForKey(kPlaySoundOnLockAndUnlock).toInt() == 1)
+        SoundPlayer::shared().play(SoundPlayer::kLockSoundName);
+    panel.setUserPopupEnabled(false);
+    m_shouldLockInfoDisplay = true;
+    updateTables();
+    panel.initializePasswordPanel(user);
+    eventLog().addLogEvent(QStringLiteral("Lock Application"), QString(), QString(), QString());
+    m_numberOfAttempts = facade().numberofAttemptsLeft(user, &code);
+
+    if (!showLockPanel(user)) {
+        m_needToDoSynchOnExit = false;
+        terminate();
+        return;
+    }
+    m_shouldLockInfoDisplay = false;
+    updateTables();
+    performSyncingWithCloudServer();
+}
+
+// --- Giving the password ---
+
+void TKController::lockPanelOK()
+{
+    loginOrUnlockWithPassword(lockPanel().password());
+}
+
+void TKController::verifyPatternLockPassword(const QString& pattern, TSNPatternViewController& sender)
+{
+    noteStep(QStringLiteral("verifyPatternLockPassword"));
+    if (&sender != m_patternGrids.lock)
+        return; // the sync lock panel's grid is answered by that panel
+    lockPanel().setPasswordText(pattern);
+    lockPanelOK();
+}
+
+void TKController::loginOrUnlockWithPassword(const QString& password)
+{
+    TessarinDataBaseWrapper& wrapper = facade();
+    TKUserDefaults& defaults = store();
+    LockPanel& panel = lockPanel();
+    // The wait holds for every way of giving the password, a biometric reply that arrives meanwhile included.
+    if (panel.isWaiting())
+        return;
+    const QString user = wrapper.getDefaultUser();
+    saveUserCloudSyncStatusForEmailId(user);
+    panel.initializePasswordPanel(user);
+    FacadeResult code = FacadeResult::Success;
+    const bool hasPassword = wrapper.isPasswordEnableForUser(user, &code);
+
+    if (!defaults.objectForKey(kIsAppUpgraded).toBool() && wrapper.validatePasswordForUser(user, password, &code)) {
+        // The first unlock of an installation carried over from the older generation upgrades its account.
+        if (!wrapper.isPasswordAvailableInKeychain())
+            wrapper.savePasswordToKeychain(password);
+        if (savedCloudAccountStatus() == kAccountStatusToRegister) {
+            saveUserSynchronouslyWithUsername(user, password);
+            const int method = defaults.getSyncObjectForKey(kUserSelectedSync).toInt();
+            if (method != 0)
+                updateSyncMethodOnServer(method, user, password);
+        } else {
+            upgradeExistingUser();
+        }
+        defaults.setSyncValue(QVariant(), kUserSelectedSync);
+        m_shouldLockInfoDisplay = false;
+        m_shouldCreateDatabase = true;
+    }
+
+    if (hasPassword) {
+        if (wrapper.setPasswordTypePattern(panel.isPatternHalfSelected(), user) != FacadeResult::Success)
+            debugLog().writeObject(QStringLiteral("loginOrUnlockWithPassword : the unlock method was not stored"));
+        if (!wrapper.validatePasswordForUser(user, password, &code)) {
+            debugLog().writeObject(QStringLiteral("Wrong password entered"));
+            wrongPasswordEntered();
+        } else {
+            correctPasswordEntered(password);
+        }
+        return;
+    }
+
+    debugLog().writeObject(QStringLiteral("IsPasswordSet == NO:"));
+    if (!doesUserExistOnCloudServer()) {
+        if (savedCloudAccountStatus() == kAccountStatusBlocked) {
+            wrapper.resetAllUserData(TessarinDataBaseWrapper::kResetDelete);
+            m_saveBackUpIsDone = true;
+            m_shouldTerminateImmediately = true;
+            if (m_mainWindow)
+                m_mainWindow->setUpdatesEnabled(false);
+            onMain([this] {
+                TKRunAlertPanel(QStringLiteral("Account blocked"),
+                    QStringLiteral("Your email has been blocked due to 10 incorrect password attempts. To verify your "
+                                   "identity and unblock your account, send an email to ")
+                        + AccountSupport::address(),
+                    kOK);
+                terminate();
+            });
+            return;
+        }
+        if (!forcedToSetPasswordForUser(user) && !wrapper.isPasswordEnableForUser(user, &code)) {
+            onMain([] {
+                TKRunAlertPanel(kAppTitle,
+                    QStringLiteral("In version 6.5, it is required to set a password for your database. This is "
+                                   "necessary should you choose to enable cloud services, but more than that it is a "
+                                   "security necessity for a sensitive database."),
+                    kOK);
+            });
+        }
+        return;
+    }
+    wrapper.createCloudSyncUserWithEmailId(user);
+    if (panel.password().size() < 2) {
+        onMain([] {
+            TKRunAlertPanel(kAppTitle, QStringLiteral("The password you entered is incorrect. Please try again."), kOK);
+        });
+        return;
+    }
+    if (!canLoginWithUserName(user, password)) {
+        wrongPasswordEntered();
+        return;
+    }
+    if (wrapper.setPassword(password, QString(), false) != FacadeResult::Success) {
+        debugLog().writeObject(QStringLiteral("loginOrUnlockWithPassword : the password could not be set"));
+        showAlertOnMainThread(QStringLiteral("The password could not be set for your database."));
+        return;
+    }
+    correctPasswordEntered(password);
+}
+
+void TKController::correctPasswordEntered(const QString& password)
+{
+    TessarinDataBaseWrapper& wrapper = facade();
+    TKUserDefaults& defaults = store();
+    TessarinDataBaseWrapper::savePasswordForSync(password);
+    // A copy that differs from the password just verified is stale (the file was replaced or its password changed
+    // elsewhere): it is replaced, so biometric unlocking opens this file again.
+    QString copy = wrapper.getPasswordFromKeychain().value_or(QString());
+    if (copy != password)
+        wrapper.savePasswordToKeychain(password);
+    copy.fill(QChar(0));
+    setMPassword(password);
+    if (defaults.objectForKey(kPlaySoundOnLockAndUnlock).toInt() == 1)
+        SoundPlayer::shared().play(SoundPlayer::kLockSoundName);
+    if (m_patternGrids.lock)
+        m_patternGrids.lock->makeViewGreen();
+    eventLog().addLogEvent(QStringLiteral("Login"), QStringLiteral("Login"), QString(), QString());
+
+    const QString user = wrapper.getDefaultUser();
+    if (defaults.objectForKey(kIsOptOut).toInt() != 1 && !doesUserExistOnCloudServer()
+        && !registerUserInServerForSyncMode2and3WithSyncMethod(userCloudSyncStatus(), user, password))
+        return; // the panel stays up and the count stays; the person may try again
+
+    m_numberOfAttempts = 0;
+    if (wrapper.setNumberofAttemptsLeft(0, lockPanel().selectedUserTitle()) != FacadeResult::Success)
+        debugLog().writeObject(QStringLiteral("correctPasswordEntered : the failure count was not stored"));
+    stopWaitCountdown();
+    lockPanel().accept();
+
+    const int status = defaults.objectForKey(kStatusCode).toInt();
+    if (status == 429 || status == 403)
+        STToast::show(
+            QStringLiteral("Tessarin is in offline mode due to a temporary block. You can use it as you normally do."));
+    if (ReachabilityMonitor::shared().currentReachabilityStatus() == ReachabilityMonitor::Status::NotReachable)
+        ChangeTheSyncUI_IfCompleted();
+}
+
+void TKController::wrongPasswordEntered()
+{
+    TessarinDataBaseWrapper& wrapper = facade();
+    LockPanel& panel = lockPanel();
+    // The count is stored before anything is shown, so that no way out of an alert forgets a failure.
+    m_numberOfAttempts = std::max(m_numberOfAttempts, 0) + 1;
+    if (wrapper.setNumberofAttemptsLeft(m_numberOfAttempts, panel.selectedUserTitle()) != FacadeResult::Success)
+        debugLog().writeObject(QStringLiteral("wrongPasswordEntered : the failure count was not stored"));
+    eventLog().addLogEvent(QStringLiteral("Failed login attempt"), QString(), QString(), QString());
+
+    const bool pattern = store().objectForKey(kPasswordSetUsingPattern).toBool();
+    const LockPanelRules::FailedAttemptOutcome outcome =
+        LockPanelRules::failedAttemptOutcome(m_numberOfAttempts, pattern);
+    // The wait starts before the alert, so input stays off and the countdown runs while the alert is up.
+    if (outcome.waitSeconds > 0)
+        startWaitCountdown(outcome.waitSeconds);
+    if (outcome.blocksAccount)
+        panel.blockSignIn();
+    TKRunAlertPanel(outcome.alert.title, outcome.alert.message, kOK);
+    if (m_patternGrids.lock)
+        m_patternGrids.lock->makeViewGreen();
+    if (outcome.blocksAccount) {
+        lockAfterTenthFailure();
+        return;
+    }
+    if (outcome.warning)
+        TKRunAlertPanel(outcome.warning->title, outcome.warning->message, kOK);
+    if (outcome.attemptsLabel)
+        panel.showAttemptsLabel(*outcome.attemptsLabel);
+}
+
+void TKController::lockAfterTenthFailure()
+{
+    TessarinDataBaseWrapper& wrapper = facade();
+    (void)lockAccount(); // skipped by the cloud client without a connection; the lock-out goes on regardless
+    const LockPanelRules::Alert blocked = LockPanelRules::accountBlockedAlert(AccountSupport::address());
+    TKRunAlertPanel(blocked.title, blocked.message, kOK);
+    if (store().objectForKey(kClearDataOnAccountLock).toInt() == 1) {
+        FacadeResult code = FacadeResult::Success;
+        const QString path = wrapper.databaseFilePathForUser(lockPanel().selectedUserTitle(), &code);
+        if (code == FacadeResult::Success && !path.isEmpty() && QFile::exists(path) && !QFile::remove(path))
+            debugLog().writeObject(QStringLiteral("Account locked : the record database file could not be deleted"));
+    }
+    m_shouldTerminateImmediately = true;
+    if (m_mainWindow)
+        m_mainWindow->setUpdatesEnabled(false);
+    terminate();
+    // The panel's session ends too, whoever left the event loops.
+    lockPanel().reject();
+}
+
+void TKController::startWaitCountdown(int seconds)
+{
+    stopWaitCountdown();
+    m_waitSecondsLeft = seconds;
+    lockPanel().beginWait();
+    // Counted in the modal mode too, so that it runs while the panel and its alerts are up.
+    m_attemptTimer = Scheduler::instance().callRepeating(
+        1000,
+        [this] {
+            m_waitSecondsLeft = std::max(m_waitSecondsLeft - 1, 0);
+            lockPanel().showSecondsLeft(m_waitSecondsLeft);
+            if (m_waitSecondsLeft == 0)
+                stopWaitCountdown();
+        },
+        Scheduler::Mode::Modal);
+    m_scheduledCalls.push_back(m_attemptTimer);
+}
+
+void TKController::stopWaitCountdown()
+{
+    if (m_attemptTimer != 0)
+        Scheduler::instance().cancel(std::exchange(m_attemptTimer, 0));
+}
+
+// --- Biometric unlocking ---
+
+void TKController::setTouchIDButton()
+{
+    LockPanel& panel = lockPanel();
+    if (!facade().shouldShowTouchID()) {
+        panel.setTouchIDButtonShown(false);
+        return;
+    }
+    panel.setTouchIDButtonShown(true);
+    debugLog().writeObject(QStringLiteral("Show touchID button"));
+    touchIDTapped();
+}
+
+void TKController::touchIDTapped()
+{
+    if (!Biometrics::canEvaluatePolicy()) {
+        debugLog().writeObject(QStringLiteral("TouchID not available"));
+        showAlertOnMainThread(LockPanelRules::biometricNotAvailableMessage());
+        return;
+    }
+    debugLog().writeObject(QStringLiteral("TouchID is available"));
+    const QPointer<TKController> self(this);
+    Biometrics::evaluatePolicy(LockPanelRules::biometricPromptReason(), [self](const Biometrics::Reply& reply) {
+        if (!self)
+            return;
+        if (reply.success) {
+            self->debugLog().writeObject(QStringLiteral("TouchID Success"));
+            // A reply after the panel ended unlocks nothing.
+            if (self->m_lockPanelWindow == nullptr || !self->m_lockPanelWindow->isVisible())
+                return;
+            QString copy = self->facade().getPasswordFromKeychain().value_or(QString());
+            self->loginOrUnlockWithPassword(copy);
+            copy.fill(QChar(0));
+            return;
+        }
+        self->debugLog().writeObject(QStringLiteral("TouchID Failure"));
+        const QString message = LockPanelRules::biometricFailureMessage(reply.error);
+        self->debugLog().writeObject(QStringLiteral("Error message : %1").arg(message));
+        self->showAlertOnMainThread(message);
+    });
+}
+
+void TKController::showAlertOnMainThread(const QString& text)
+{
+    onMainAndWait([&text] { TKRunAlertPanel(kAppTitle, text, kOK); });
+}
+
+// --- The hint ---
+
+void TKController::lockPanelHint()
+{
+    TKUserDefaults& defaults = store();
+    if (!defaults.objectForKey(kIsAppUpgraded).toBool()) {
+        const QString hint = defaults.objectForKey(kHint).toString();
+        TKRunAlertPanel(
+            QStringLiteral("The Hint"), hint.isEmpty() ? QStringLiteral("You have not set any hint") : hint, kOK);
+        return;
+    }
+    if (!defaults.objectForKey(kShouldEnableOfflineMode).toBool()) {
+        emailHint();
+        return;
+    }
+    const int answer = TKRunAlertPanel(QStringLiteral("Offline Mode"),
+        tr("Tessarin is in offline mode. Sending the hint by email needs the cloud service; go online to send it?"),
+        QStringLiteral("Yes"), QStringLiteral("No"));
+    if (answer != kAlertDefaultReturn)
+        return;
+    defaults.setValue(false, kShouldEnableOfflineMode);
+    (void)defaults.synchronize(); // a failed write keeps the value in memory
+    emailHint();
+    defaults.setValue(true, kShouldEnableOfflineMode);
+    (void)defaults.synchronize();
+}
+
+void TKController::emailHint()
+{
+    const int answer = TKRunAlertPanel(kAppTitle, QStringLiteral("Are you sure you want to send hint by email?"),
+        QStringLiteral("Yes"), QStringLiteral("No"));
+    if (answer != kAlertDefaultReturn)
+        return;
+    QString message;
+    switch (forgotPasswordMailHint()) {
+    case 0:
+        message = QStringLiteral("Please provide a proper Email ID");
+        break;
+    case 1:
+        message = QStringLiteral("Mail with Password Hint has been sent to your ID");
+        break;
+    case 2:
+        message = QStringLiteral("Provided Email ID does not exist");
+        break;
+    case 3:
+        message = QStringLiteral("Hint is Empty");
+        break;
+    default:
+        break;
+    }
+    TKRunAlertPanel(QStringLiteral("The Hint"), message, kOK);
+    m_didAskHint = true;
+}
+
+// --- Auto-lock ---
+
+void TKController::invalidateAutoLockTask()
+{
+    debugLog().writeObject(QStringLiteral("invalidateAutoLockTask"));
+    if (m_newAutoBlock != 0)
+        Scheduler::instance().cancel(std::exchange(m_newAutoBlock, 0));
+}
+
+bool TKController::hasPendingAutoLock() const
+{
+    return m_newAutoBlock != 0 && Scheduler::instance().isPending(m_newAutoBlock);
 }
 
 void TKController::addUpdatedAutoLockDetails()
 {
     noteStep(QStringLiteral("addUpdatedAutoLockDetails"));
-}
-
-void TKController::showLockPanel(bool show)
-{
-    noteStep(show ? QStringLiteral("showLockPanel") : QStringLiteral("hideLockPanel"));
-}
-
-void TKController::verifyPatternLockPassword(const QString&, TSNPatternViewController&)
-{
-    noteStep(QStringLiteral("verifyPatternLockPassword"));
+    invalidateAutoLockTask();
+    debugLog().writeObject(QStringLiteral("addUpdatedAutoLockDetails"));
+    TessarinDataBaseWrapper& wrapper = facade();
+    FacadeResult code = FacadeResult::Success;
+    if (!wrapper.isPasswordEnableForUser(wrapper.getDefaultUser(), &code))
+        return;
+    std::int32_t minutes = 0;
+    if (!wrapper.autoLockEnabledWithInactiveTime(&minutes, &code) || minutes <= 0)
+        return;
+    // Also while a modal window is up: the lock must not wait for the person to close it.
+    m_newAutoBlock = Scheduler::instance().callAfter(
+        std::int64_t{minutes} * 60 * 1000,
+        [this] {
+            m_newAutoBlock = 0;
+            debugLog().writeObject(QStringLiteral("in newAutoBlock displayLockPanel"));
+            const QPointer<TKController> self(this);
+            onMain([self] {
+                if (self)
+                    self->displayLockPanel();
+            });
+        },
+        Scheduler::Mode::Modal);
+    m_scheduledCalls.push_back(m_newAutoBlock);
 }
