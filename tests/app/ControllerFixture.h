@@ -64,10 +64,14 @@ public:
         if (onTipOfTheDay)
             onTipOfTheDay();
     }
-    // The master password the forced set-up sets for a database without one (none: the set-up sets nothing).
+    // The forced set-up's panel runs only when a test asks for it; otherwise the stand-in sets this master password
+    // for a database without one (none: the set-up sets nothing).
+    bool runForcedPasswordPanel = false;
     std::optional<QString> passwordSetWhenForced;
     bool forcedToSetPasswordForUser(const QString& user) override
     {
+        if (runForcedPasswordPanel)
+            return TKController::forcedToSetPasswordForUser(user);
         noteStep(QStringLiteral("forcedToSetPasswordForUser"));
         if (!passwordSetWhenForced)
             return false;

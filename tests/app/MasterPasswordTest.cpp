@@ -401,6 +401,7 @@ TEST_F(MasterPasswordTest, TheLockStepGetsAPasswordThroughTheRunningPanel)
     useFixtureData();
     chooseSyncMethod(SyncMethod::kNone);
     RecordingController& controller = makeController();
+    controller.runForcedPasswordPanel = true;
     bool sampleRecordsDuringPanel = false;
     QTimer::singleShot(0, [&] {
         sampleRecordsDuringPanel = facade().mInstallSampleRecords();
