@@ -1,3 +1,4 @@
+#include "ScreenshotGrab.h"
 #include "ScreenshotRegistry.h"
 
 #include "lock/LockPanel.h"
@@ -5,7 +6,6 @@
 #include "lock/LockPanelTabView.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 
 namespace {
 
@@ -35,14 +35,7 @@ QImage lockPanel(PanelState state)
         panel.setTouchIDButtonShown(true);
         break;
     }
-    panel.show();
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < 100)
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-    const QImage image = panel.grab().toImage();
-    panel.hide();
-    return image;
+    return grabShown(panel);
 }
 
 } // namespace

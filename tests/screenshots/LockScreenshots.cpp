@@ -1,3 +1,4 @@
+#include "ScreenshotGrab.h"
 #include "ScreenshotRegistry.h"
 
 #include "lock/PasswordStrength.h"
@@ -7,27 +8,17 @@
 #include "support/GridMouse.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
 
 namespace {
 
-// Lets the fades and repaints run out.
-void settle(int ms)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < ms)
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-}
-
 // A grid over the grey panel colour of the lock panels, with a margin.
 QImage onPanel(QWidget& grid)
 {
     grid.show();
-    settle(700);
+    settleEvents(700);
     const QImage picture = grid.grab().toImage();
     QImage image(picture.size() + QSize(40, 40), QImage::Format_ARGB32);
     image.fill(QColor(239, 239, 239));
@@ -71,7 +62,7 @@ QImage meterAt(float rating)
     layout->addWidget(meter);
     layout->addWidget(new QLabel(PasswordStrength::labelForRating(rating), &panel));
     panel.show();
-    settle(50);
+    settleEvents(50);
     const QImage image = panel.grab().toImage();
     panel.hide();
     return image;

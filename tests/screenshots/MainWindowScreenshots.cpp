@@ -1,3 +1,4 @@
+#include "ScreenshotGrab.h"
 #include "ScreenshotRegistry.h"
 
 #include "app/MainWindow.h"
@@ -9,7 +10,6 @@
 #include "widgets/TSNRecordListCellView.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QListView>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -73,13 +73,7 @@ QImage mainWindow(WindowState state)
     case WindowState::EmptyDatabase:
         break;
     }
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < 100)
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-    const QImage image = window.grab().toImage();
-    window.hide();
-    return image;
+    return grabShown(window);
 }
 
 // The same in a home of its own holding only what a first start makes; the shared data is put back after.

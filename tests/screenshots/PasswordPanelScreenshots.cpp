@@ -1,3 +1,4 @@
+#include "ScreenshotGrab.h"
 #include "ScreenshotRegistry.h"
 
 #include "facade/TessarinDataBaseWrapper.h"
@@ -17,18 +18,6 @@
 #include <QPushButton>
 
 namespace {
-
-QImage grabShown(QWidget& window)
-{
-    window.show();
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < 100)
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-    const QImage image = window.grab().toImage();
-    window.hide();
-    return image;
-}
 
 QImage firstRunPanel()
 {

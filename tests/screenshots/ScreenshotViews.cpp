@@ -92,4 +92,3 @@ void registerEventLogScreenshots(ScreenshotList& list)
                         return image;
                     }});
 }
-
