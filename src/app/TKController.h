@@ -306,6 +306,24 @@ public:
     void popoverDidClose();
     // Marks the category pop-up's items that are filter entries (the legacy items carry none).
     static constexpr int kFilterEntryRole = Qt::UserRole + 1;
+    // --- Selection queries of the record views (TKController/SelectionQueries.cpp) ---
+    // Tree view rows: level 0 headings; level 1 record rows carrying their item index in
+    // RecordListModel::ItemIndexRole.
+    static inline const QString kWebLoginUID = QStringLiteral("0000000000000012");
+    // Whether exactly one record is selected in the view shown (the name is historical); a heading of the tree
+    // counts, and so does any view other than the three.
+    bool isItemNotSelected();
+    // The records of the filters and search in the list view's order (its first sort descriptor; none without
+    // one), in title order for the other views.
+    std::optional<TKIndexSet> sortedItemsForListView();
+    // The selected record and its item index (-1 for none).
+    std::optional<QVariantMap> itemPropertiesForTableViewSelectedRow(std::int64_t* itemIndex);
+    // The selected record's "TypeUID" and item index; empty text and -1 without one.
+    QString typeUIDForTableViewSelectedRow(std::int64_t* itemIndex);
+    // The records an export takes: all of the view, or the selected ones in row order.
+    TKIndexSet indexSetForExporting(bool allRecords);
+    bool validateWebLogin();
+    bool validateEmailSingleRecord();
     // Hooks of other issues: the Edit Categories and Edit Types panels, and the view commands (here only the page
     // switch and nothing).
     virtual void displayEditCategoryPanel();
@@ -518,6 +536,10 @@ private:
     void connectMainWindow();
     void connectRecordFilters();
     void takeTypeChoiceFromPopup();
+    int shownViewTag() const;
+    // The selected record rows of the column view (through the list it shows) and the tree view.
+    std::optional<std::uint32_t> selectedColumnRecord();
+    std::optional<std::uint32_t> selectedTreeRecord() const;
     QString searchText() const;
     int storedSortType() const;
     const TKIndexSet* listInUse() const;

@@ -34,16 +34,8 @@ protected:
 
     void openController()
     {
-        RecordingController& made = makeController();
-        made.awakeFromNib();
-        made.setMShouldCreateDatabase(true);
-        controller = &made;
-        window = made.mainWindow();
-        window->resize(1000, 640);
-        window->show();
-        made.reloadTypes();
-        made.reloadCategories();
-        made.reloadRecordTable();
+        controller = &makeShownController();
+        window = controller->mainWindow();
     }
 
     // Ends the controller and the facade and starts both again on the same HOME, the saved filters applied.
