@@ -1,5 +1,6 @@
 #include "app/MainWindow.h"
 
+#include "app/Popover.h"
 #include "app/SplitLimits.h"
 
 #include <QAction>
@@ -13,6 +14,7 @@
 #include <QListView>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QTableView>
@@ -150,9 +152,25 @@ QWidget* MainWindow::buildHeader()
     mTypesPopup = named(new QComboBox(), "mTypesPopup");
     // The legacy type pop-up serves the list view's column set; the type filter is _typesPopupButton.
     mTypesPopup->hide();
+    // The filter pop-ups' titles carry counts; they widen with them rather than cut them off.
+    for (QComboBox* popup : {typesPopupButton, mCategoriesPopup}) {
+        popup->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+        popup->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
+    }
     layout->addWidget(typesPopupButton);
     layout->addWidget(mCategoriesPopup);
     layout->addWidget(mTypesPopup);
+    sortButton = named(new QToolButton(), "_sortButton");
+    sortButton->setText(QStringLiteral("Sort"));
+    sortButton->setCheckable(true);
+    sortOrderButton = named(new QToolButton(), "_sortOrderButton");
+    sortOrderButton->setCheckable(true);
+    sortOrderButton->setChecked(true);
+    sortOrderButton->setText(QString(QChar(0x2191)));
+    sortOrderButton->setToolTip(QStringLiteral("Sort Order"));
+    layout->addWidget(sortButton);
+    layout->addWidget(sortOrderButton);
+    buildSortPopover();
     layout->addStretch(1);
     mSearchField = named(new QLineEdit(), "mSearchField");
     mSearchField->setPlaceholderText(QStringLiteral("Search"));
@@ -164,6 +182,30 @@ QWidget* MainWindow::buildHeader()
     mUnmaskButton->setText(QStringLiteral("Mask"));
     layout->addWidget(mUnmaskButton);
     return header;
+}
+
+QStringList MainWindow::sortTypeTitles()
+{
+    return {QStringLiteral("Title"), QStringLiteral("Category"), QStringLiteral("Type"), QStringLiteral("Most Viewed"),
+        QStringLiteral("Date Modified"), QStringLiteral("Recently Added"), QStringLiteral("Recently Viewed")};
+}
+
+void MainWindow::buildSortPopover()
+{
+    sortPopover = named(new Popover(this), "_sortPopover");
+    auto* layout = new QVBoxLayout(sortPopover);
+    layout->setContentsMargins(12, 8, 12, 8);
+    layout->setSpacing(4);
+    sortMatrix = new QButtonGroup(sortPopover);
+    sortMatrix->setObjectName(QStringLiteral("_sortMatrix"));
+    const QStringList titles = sortTypeTitles();
+    for (int row = 0; row < titles.size(); ++row) {
+        auto* cell = new QRadioButton(titles.at(row));
+        cell->setObjectName(QStringLiteral("sortRow%1").arg(row));
+        sortMatrix->addButton(cell, row);
+        layout->addWidget(cell);
+    }
+    sortMatrix->button(0)->setChecked(true);
 }
 
 QWidget* MainWindow::buildDashboardBanner()

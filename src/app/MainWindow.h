@@ -2,6 +2,7 @@
 
 #include <QMainWindow>
 #include <QRect>
+#include <QStringList>
 
 class QAbstractButton;
 class QAction;
@@ -11,6 +12,7 @@ class QLabel;
 class QLineEdit;
 class QListView;
 class QMenu;
+class Popover;
 class QPushButton;
 class QSplitter;
 class QStackedWidget;
@@ -39,6 +41,8 @@ public:
     static constexpr int kListColumnCount = 15;
     // Height of the record action bar under the list.
     static constexpr int kActionBarHeight = 30;
+    // The rows of the sort matrix, in sort-type order.
+    static QStringList sortTypeTitles();
 
     explicit MainWindow(QWidget* parent = nullptr);
 
@@ -57,6 +61,12 @@ public:
     QComboBox* mTypesPopup;
     QLineEdit* mSearchField;
     QToolButton* mUnmaskButton;
+    // The sort button opens _sortPopover, whose _sortMatrix holds one radio button per sort type (ids 0 .. 6); the
+    // sort-order button is checked while the list runs in ascending order.
+    QToolButton* sortButton; // _sortButton
+    QToolButton* sortOrderButton; // _sortOrderButton
+    Popover* sortPopover; // _sortPopover
+    QButtonGroup* sortMatrix; // _sortMatrix
     // Dashboard banner.
     QWidget* recordsDashboardView; // _recordsDashboardView
     QLabel* recordsDashboardTextField; // _recordsDashboardTextField
@@ -114,6 +124,7 @@ protected:
 private:
     QWidget* buildHeader();
     QWidget* buildDashboardBanner();
+    void buildSortPopover();
     QWidget* buildColumnView();
     QWidget* buildListView();
     QWidget* buildTreeView();

@@ -274,11 +274,58 @@ public:
     void userChanged(const QVariant& sender);
     void updateTableColumnsWithSelectedItem(const QString& identifier);
     void updateTableColumnWIthID(const QString& identifier, const QString& key);
-    // Hooks of other issues: the filter pop-ups, the Edit Categories and Edit Types panels, and the view
-    // commands (here only the page switch and nothing).
-    virtual void reloadSort();
-    virtual void reloadTypes();
+    // --- Record list filters and sort (TKController/RecordFilters.cpp) ---
+    // The category pop-up's "Local Only" and "Favorites" entries carry these UIDs; neither is a stored category,
+    // so choosing one clears the category filter. "favourite" is the record key of the favourite mark.
+    static inline const QString kLocalOnlyUID = QStringLiteral("0000000000000100");
+    static inline const QString kFavoriteUID = QStringLiteral("favourite");
+    // The entries of the pop-ups ({"Name", "UID", "ItemCount"}; type entries also "IconID"), in pop-up order,
+    // rebuilt when asked or when there are none yet.
+    QVariantList getFilteredCategores(bool rebuild);
+    QVariantList getFilteredTypes(bool rebuild);
+    // Rebuild the entries and replace the pop-up's items with them, "Name (count)".
+    void loadCategories();
+    void loadTypes();
+    // Load, then select the entry of the current filter.
     virtual void reloadCategories();
+    virtual void reloadTypes();
+    // The choices of the category pop-up and the type pop-up (their current items).
+    void changeCategory();
+    void didChangeTypesPopup();
+    // Re-reads the type choice after a synchronisation changed the types.
+    void updateTypesPopup();
+    // The stored sort choice ("0" .. "6") becomes the sort type; 0 when none is stored.
+    virtual void reloadSort();
+    // The sort button: opens the sort popover under it, showing the stored choice.
+    void sortRecords();
+    // The sort matrix: applies and stores the row chosen.
+    void sortTypeSelected();
+    // The sort-order button: the list in the button's order.
+    void sortOrder();
+    bool popoverShouldClose() const { return true; }
+    void popoverDidClose();
+    // Marks the category pop-up's items that are filter entries (the legacy items carry none).
+    static constexpr int kFilterEntryRole = Qt::UserRole + 1;
+    // --- Selection queries of the record views (TKController/SelectionQueries.cpp) ---
+    // Tree view rows: level 0 headings; level 1 record rows carrying their item index in
+    // RecordListModel::ItemIndexRole.
+    static inline const QString kWebLoginUID = QStringLiteral("0000000000000012");
+    // Whether exactly one record is selected in the view shown (the name is historical); a heading of the tree
+    // counts, and so does any view other than the three.
+    bool isItemNotSelected();
+    // The records of the filters and search in the list view's order (its first sort descriptor; none without
+    // one), in title order for the other views.
+    std::optional<TKIndexSet> sortedItemsForListView();
+    // The selected record and its item index (-1 for none).
+    std::optional<QVariantMap> itemPropertiesForTableViewSelectedRow(std::int64_t* itemIndex);
+    // The selected record's "TypeUID" and item index; empty text and -1 without one.
+    QString typeUIDForTableViewSelectedRow(std::int64_t* itemIndex);
+    // The records an export takes: all of the view, or the selected ones in row order.
+    TKIndexSet indexSetForExporting(bool allRecords);
+    bool validateWebLogin();
+    bool validateEmailSingleRecord();
+    // Hooks of other issues: the Edit Categories and Edit Types panels, and the view commands (here only the page
+    // switch and nothing).
     virtual void displayEditCategoryPanel();
     virtual void displayEditTypesPanel();
     virtual void logoutUser(const QVariant& sender);
@@ -487,6 +534,14 @@ private:
     QString m_password;
     // Main window and the record list.
     void connectMainWindow();
+    void connectRecordFilters();
+    void takeTypeChoiceFromPopup();
+    int shownViewTag() const;
+    // The selected record rows of the column view (through the list it shows) and the tree view.
+    std::optional<std::uint32_t> selectedColumnRecord();
+    std::optional<std::uint32_t> selectedTreeRecord() const;
+    QString searchText() const;
+    int storedSortType() const;
     const TKIndexSet* listInUse() const;
     QString m_filteredCategoryID;
     QString m_filteredTypeID;
@@ -501,6 +556,8 @@ private:
     bool m_animateSelectionMode = false;
     qreal m_requiredCellHeight = 0;
     std::optional<QVariantList> m_allTypes;
+    std::optional<QVariantList> m_categoriesList;
+    std::optional<QVariantList> m_typesList;
     std::optional<QVariantList> m_listViewRecords;
     QList<SortDescriptor> m_listSortDescriptors;
     RecordDetailsPane* m_recordDetailsPane = nullptr;

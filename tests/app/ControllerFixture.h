@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/MainWindow.h"
 #include "app/StartupPreferenceKeys.h"
 #include "app/StartupWizardWindow.h"
 #include "app/TKController.h"
@@ -22,6 +23,7 @@
 #include <QElapsedTimer>
 #include <QPushButton>
 #include <QTimer>
+#include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
@@ -128,6 +130,34 @@ protected:
     }
 
     TKUserDefaults& store() { return TKUserDefaults::standardUserDefaults(); }
+
+    // The item index of the record with the title ("Field 1").
+    std::uint32_t itemIndexOf(const QString& title)
+    {
+        const QVariantList items = facade().mItems();
+        for (int i = 0; i < items.size(); ++i) {
+            if (items.at(i).toMap().value(QStringLiteral("Field 1")).toString() == title)
+                return std::uint32_t(i);
+        }
+        ADD_FAILURE() << "no record " << title.toStdString();
+        return 0;
+    }
+
+    // A controller with its main window set up and shown as after an unlocked start, both filter pop-ups filled.
+    RecordingController& makeShownController()
+    {
+        RecordingController& made = makeController();
+        made.awakeFromNib();
+        made.setMShouldCreateDatabase(true);
+        made.initTableColumnSorting();
+        made.initSubviews();
+        made.mainWindow()->resize(1000, 640);
+        made.mainWindow()->show();
+        made.reloadTypes();
+        made.reloadCategories();
+        made.reloadRecordTable();
+        return made;
+    }
     TessarinDataBaseWrapper& facade() { return TessarinDataBaseWrapper::SharedTessarinDataBaseWrapper(); }
 
     // Sets (or, with none, removes) a stored value.

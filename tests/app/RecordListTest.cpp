@@ -99,17 +99,6 @@ protected:
         return titles;
     }
 
-    std::uint32_t itemIndexOf(const QString& title)
-    {
-        const QVariantList items = facade().mItems();
-        for (int i = 0; i < items.size(); ++i) {
-            if (items.at(i).toMap().value(fieldKey(0)).toString() == title)
-                return std::uint32_t(i);
-        }
-        ADD_FAILURE() << "no record " << title.toStdString();
-        return 0;
-    }
-
     void clickRow(int row, QPoint offset = {})
     {
         QListView& list = *window->mColumnViewDescriptionTable;

@@ -41,6 +41,8 @@ QImage mainWindow(WindowState state)
     controller.initCategoryUIControl();
     controller.initTypesUIControl();
     controller.initSubviews();
+    controller.reloadTypes();
+    controller.reloadCategories();
     MainWindow& window = *controller.mainWindow();
     window.show();
     controller.reloadRecordTable();

@@ -54,6 +54,7 @@ int main(int argc, char** argv)
     registerToastScreenshots(list);
     registerEventLogScreenshots(list);
     registerMainWindowScreenshots(list);
+    registerRecordFilterScreenshots(list);
     registerLockScreenshots(list);
     registerLockPanelScreenshots(list);
     registerStartupWizardScreenshots(list);

@@ -101,9 +101,9 @@ QVariantList TKController::allTypesWithRecreateFlag(bool recreate)
 QVariantList TKController::itemsForSelectedCategoryAndType(bool recreate, int* selectedItemIndex)
 {
     if (recreate || !m_listViewRecords) {
-        // The list view shows the records of the current query, in its order.
+        // The list view shows the records of the filters and search in its own sort order.
         QVariantList records;
-        const std::optional<TKIndexSet> items = itemsForDiscriptionTable(true);
+        const std::optional<TKIndexSet> items = sortedItemsForListView();
         if (items && items->count() > 0 && !m_shouldLockInfoDisplay && m_shouldCreateDatabase)
             (void)facade().objectsAtIndexes(&*items, &records); // none for an index the facade no longer has
         m_listViewRecords = records;
@@ -112,7 +112,7 @@ QVariantList TKController::itemsForSelectedCategoryAndType(bool recreate, int* s
         *selectedItemIndex = -1;
         if (m_mainWindow != nullptr) {
             const int row = m_mainWindow->mListViewTypesTable->currentIndex().row();
-            const std::optional<TKIndexSet> items = itemsForDiscriptionTable(false);
+            const std::optional<TKIndexSet> items = sortedItemsForListView();
             if (row >= 0 && items && row < items->count())
                 *selectedItemIndex = int(items->indexAtIndex(row));
         }

@@ -96,7 +96,10 @@ void TKController::connectMainWindow()
         (void)facade().setSelectedSearchText(text); // without a current user there is nothing to keep
     });
     connect(window.mCategoriesPopup, &QComboBox::activated, this, [this](int index) {
-        if (index == m_mainWindow->mCategoriesPopup->count() - 1)
+        QComboBox& popup = *m_mainWindow->mCategoriesPopup;
+        if (popup.itemData(index, kFilterEntryRole).toBool())
+            changeCategory();
+        else if (index == popup.count() - 1)
             displayEditCategoryPanel();
     });
     connect(window.mTypesPopup, &QComboBox::activated, this, [this](int index) {
@@ -108,6 +111,7 @@ void TKController::connectMainWindow()
     connect(window.recordsDashboardCloseButton, &QAbstractButton::clicked, this, [this] { closeDashboardView(); });
     connect(window.mColumnToggleInfoButton, &QAbstractButton::clicked, this, [this](bool on) { toggleInfoView(on); });
     setSmartTypeSplitView(window.mSmartTypeSplitView);
+    connectRecordFilters();
 }
 
 void TKController::initAboutBoxsetting()
@@ -453,21 +457,6 @@ void TKController::reloadRecordTable()
 }
 
 // --- Hooks of the issues still to come: each only reports its name. ---
-
-void TKController::reloadSort()
-{
-    noteStep(QStringLiteral("reloadSort"));
-}
-
-void TKController::reloadTypes()
-{
-    noteStep(QStringLiteral("reloadTypes"));
-}
-
-void TKController::reloadCategories()
-{
-    noteStep(QStringLiteral("reloadCategories"));
-}
 
 void TKController::displayEditCategoryPanel()
 {

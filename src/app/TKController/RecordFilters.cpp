@@ -1,0 +1,295 @@
+// The filters and the sort of the record list: the entries of the category and type pop-ups with the number of
+// records behind each, the choices made in them, kept in the user's preferences, and the sort popover.
+#include "app/TKController.h"
+
+#include "app/MainWindow.h"
+#include "app/Popover.h"
+#include "facade/StoredItemKeys.h"
+#include "facade/TessarinDataBaseWrapper.h"
+#include "facade/TypeCategoryKeys.h"
+#include "widgets/Bundle.h"
+
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QIcon>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QToolButton>
+
+namespace {
+
+constexpr int kPopupIconSize = 24;
+constexpr int kLastSortType = 6;
+const QString kAllTypesIcon = QStringLiteral("24_folder");
+
+int countOf(FacadeResult code, const TKIndexSet& items)
+{
+    // A failed query counts nothing, as the list then shows nothing.
+    return code == FacadeResult::Success ? items.count() : 0;
+}
+
+QString entryTitle(const QVariantMap& entry)
+{
+    return QStringLiteral("%1 (%2)").arg(entry.value(kItemName).toString()).arg(entry.value(kItemCount).toInt());
+}
+
+// The position of the entry with the UID; none when no entry has it (or no UID is given).
+std::optional<int> entryWithUID(const QVariantList& entries, const QString& uid)
+{
+    if (uid.isEmpty())
+        return std::nullopt;
+    for (int i = 0; i < entries.size(); ++i) {
+        if (entries.at(i).toMap().value(kItemUID).toString() == uid)
+            return i;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+QString TKController::searchText() const
+{
+    return m_mainWindow != nullptr ? m_mainWindow->mSearchField->text() : QString();
+}
+
+QVariantList TKController::getFilteredCategores(bool rebuild)
+{
+    if (!rebuild && m_categoriesList)
+        return *m_categoriesList;
+    TessarinDataBaseWrapper& wrapper = facade();
+    const QString search = searchText();
+    QVariantList entries;
+
+    TKIndexSet everyCategory;
+    const int allCount =
+        countOf(wrapper.itemsOfCategory(QString(), m_filteredTypeID, search, &everyCategory), everyCategory);
+    entries.append(QVariantMap{{kItemName, QStringLiteral("All Categories")}, {kItemCount, allCount}});
+
+    for (const QVariant& value : wrapper.categories()) {
+        QVariantMap category = value.toMap(); // a copy: the count never reaches the facade's dictionary
+        TKIndexSet items;
+        const int count = countOf(
+            wrapper.itemsOfCategory(category.value(kItemUID).toString(), m_filteredTypeID, search, &items), items);
+        if (count <= 0)
+            continue;
+        category.insert(kItemCount, count);
+        entries.append(category);
+    }
+
+    entries.append(QVariantMap{
+        {kItemName, tr("Local Only")}, {kItemUID, kLocalOnlyUID}, {kItemCount, int(getLocalRecordsArray().size())}});
+    entries.append(QVariantMap{{kItemName, tr("Favorites")}, {kItemUID, kFavoriteUID},
+        {kItemCount, int(getFavoriteRecordsArrayFromIndices(everyCategory).size())}});
+    m_categoriesList = entries;
+    return entries;
+}
+
+QVariantList TKController::getFilteredTypes(bool rebuild)
+{
+    if (!rebuild && m_typesList)
+        return *m_typesList;
+    TessarinDataBaseWrapper& wrapper = facade();
+    const QString search = searchText();
+    // With only favourites shown the category plays no part in the counts.
+    const auto count = [&](const QString& typeUID) {
+        TKIndexSet items;
+        const FacadeResult code = m_showOnlyFavoriteRecords
+            ? wrapper.favoriteItemsType(typeUID, search, &items)
+            : wrapper.itemsOfCategory(m_filteredCategoryID, typeUID, search, &items);
+        return countOf(code, items);
+    };
+    QVariantList entries;
+    entries.append(QVariantMap{
+        {kItemName, QStringLiteral("All Types")}, {kItemIconID, kAllTypesIcon}, {kItemCount, count(QString())}});
+    for (const QVariant& value : wrapper.allTypesForCategory(m_filteredCategoryID, search)) {
+        const QVariantMap type = value.toMap();
+        const int records = count(type.value(kItemUID).toString());
+        if (records <= 0)
+            continue;
+        entries.append(QVariantMap{{kItemName, type.value(kItemName)}, {kItemUID, type.value(kItemUID)},
+            {kItemIconID, type.value(kItemIconID)}, {kItemCount, records}});
+    }
+    m_typesList = entries;
+    return entries;
+}
+
+void TKController::loadCategories()
+{
+    const QVariantList entries = getFilteredCategores(true);
+    if (m_mainWindow == nullptr)
+        return;
+    QComboBox& popup = *m_mainWindow->mCategoriesPopup;
+    const QSignalBlocker quiet(popup);
+    popup.clear();
+    for (const QVariant& entry : entries) {
+        popup.addItem(entryTitle(entry.toMap()));
+        popup.setItemData(popup.count() - 1, true, kFilterEntryRole);
+    }
+}
+
+void TKController::loadTypes()
+{
+    const QVariantList entries = getFilteredTypes(true);
+    if (m_mainWindow == nullptr)
+        return;
+    TessarinDataBaseWrapper& wrapper = facade();
+    QComboBox& popup = *m_mainWindow->typesPopupButton;
+    const QSignalBlocker quiet(popup);
+    popup.clear();
+    popup.setIconSize(QSize(kPopupIconSize, kPopupIconSize));
+    for (const QVariant& value : entries) {
+        const QVariantMap entry = value.toMap();
+        const QImage image = entry.contains(kItemUID)
+            ? wrapper.getSmallImageFromIconIndex(entry.value(kItemIconID).toInt())
+            : Bundle::imageNamed(entry.value(kItemIconID).toString());
+        QPixmap icon = QPixmap::fromImage(image);
+        if (!icon.isNull())
+            icon = icon.scaled(kPopupIconSize, kPopupIconSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        popup.addItem(QIcon(icon), entryTitle(entry));
+    }
+}
+
+void TKController::reloadCategories()
+{
+    noteStep(QStringLiteral("reloadCategories"));
+    loadCategories();
+    FacadeResult code = FacadeResult::Success;
+    m_showOnlyFavoriteRecords = facade().isFavoriteCategory(&code);
+    if (m_mainWindow == nullptr)
+        return;
+    QComboBox& popup = *m_mainWindow->mCategoriesPopup;
+    const QVariantList entries = *m_categoriesList;
+    int selected = 0;
+    if (m_showOnlyFavoriteRecords)
+        selected = int(entries.size()) - 1;
+    else if (!m_filteredCategoryID.isEmpty())
+        selected = entryWithUID(entries, m_filteredCategoryID).value_or(0); // a category gone from the pop-up
+    else if (facade().isLocalOnlySelected())
+        selected = int(entries.size()) - 2;
+    const QSignalBlocker quiet(popup);
+    popup.setCurrentIndex(selected);
+}
+
+void TKController::reloadTypes()
+{
+    noteStep(QStringLiteral("reloadTypes"));
+    loadTypes();
+    if (m_mainWindow == nullptr)
+        return;
+    QComboBox& popup = *m_mainWindow->typesPopupButton;
+    const QSignalBlocker quiet(popup);
+    popup.setCurrentIndex(entryWithUID(*m_typesList, m_filteredTypeID).value_or(0));
+}
+
+void TKController::changeCategory()
+{
+    const QVariantList entries = getFilteredCategores(false);
+    m_showOnlyFavoriteRecords = false;
+    TessarinDataBaseWrapper& wrapper = facade();
+    wrapper.setIsLocalOnlySelected(false);
+    const int index = m_mainWindow != nullptr ? m_mainWindow->mCategoriesPopup->currentIndex() : -1;
+    if (index >= 0 && index < entries.size())
+        m_filteredCategoryID = entries.at(index).toMap().value(kItemUID).toString();
+    if (m_filteredCategoryID == kLocalOnlyUID) {
+        m_filteredCategoryID.clear();
+        wrapper.setIsLocalOnlySelected(true);
+    } else if (m_filteredCategoryID == kFavoriteUID) {
+        m_filteredCategoryID.clear();
+        m_showOnlyFavoriteRecords = true;
+    }
+    // Without a signed-in user there are no preferences to keep; the choice still holds for this session.
+    (void)wrapper.setSelectedCategory(m_filteredCategoryID.isEmpty() ? QString() : m_filteredCategoryID);
+    (void)wrapper.setFavoriteCategory(m_showOnlyFavoriteRecords);
+    reloadTypes();
+    reloadRecordTable();
+}
+
+void TKController::takeTypeChoiceFromPopup()
+{
+    const QVariantList entries = getFilteredTypes(false);
+    const int index = m_mainWindow != nullptr ? m_mainWindow->typesPopupButton->currentIndex() : -1;
+    if (index >= 0 && index < entries.size())
+        m_filteredTypeID = entries.at(index).toMap().value(kItemUID).toString();
+}
+
+void TKController::didChangeTypesPopup()
+{
+    takeTypeChoiceFromPopup();
+    reloadCategories();
+    reloadRecordTable();
+    (void)facade().setSelectedType(m_filteredTypeID.isEmpty() ? QString() : m_filteredTypeID); // as above
+}
+
+void TKController::updateTypesPopup()
+{
+    // The category and type screens that would also reload here are not part of this window.
+    takeTypeChoiceFromPopup();
+    reloadCategories();
+    (void)facade().setSelectedType(m_filteredTypeID.isEmpty() ? QString() : m_filteredTypeID); // as above
+}
+
+int TKController::storedSortType() const
+{
+    FacadeResult code = FacadeResult::Success;
+    bool isNumber = false;
+    const int stored = facade().selectedSort(&code).toInt(&isNumber);
+    // Anything but a known sort type (a hand-edited preference) sorts by title.
+    return isNumber && stored >= 0 && stored <= kLastSortType ? stored : 0;
+}
+
+void TKController::reloadSort()
+{
+    noteStep(QStringLiteral("reloadSort"));
+    m_recordSortType = storedSortType();
+}
+
+void TKController::sortRecords()
+{
+    if (m_mainWindow == nullptr)
+        return;
+    const int stored = storedSortType();
+    QButtonGroup& matrix = *m_mainWindow->sortMatrix;
+    if (matrix.checkedId() != stored) {
+        m_recordSortType = stored;
+        matrix.button(stored)->setChecked(true);
+    }
+    m_mainWindow->sortButton->setChecked(true);
+    m_mainWindow->sortPopover->showRelativeTo(*m_mainWindow->sortButton, Popover::kBottomEdge);
+}
+
+void TKController::sortTypeSelected()
+{
+    if (m_mainWindow == nullptr)
+        return;
+    m_mainWindow->sortButton->setChecked(false);
+    m_mainWindow->sortPopover->hide();
+    m_recordSortType = std::max(0, m_mainWindow->sortMatrix->checkedId());
+    reloadRecordTable();
+    (void)facade().setSelectedSort(QString::number(m_recordSortType)); // as for the filters
+}
+
+void TKController::sortOrder()
+{
+    reloadRecordTable();
+}
+
+void TKController::popoverDidClose()
+{
+    if (m_mainWindow != nullptr)
+        m_mainWindow->sortButton->setChecked(false);
+}
+
+void TKController::connectRecordFilters()
+{
+    MainWindow& window = *m_mainWindow;
+    connect(window.typesPopupButton, &QComboBox::activated, this, [this] { didChangeTypesPopup(); });
+    connect(window.sortButton, &QToolButton::clicked, this, [this] { sortRecords(); });
+    connect(window.sortMatrix, &QButtonGroup::idClicked, this, [this] { sortTypeSelected(); });
+    connect(window.sortPopover, &Popover::didClose, this, [this] { popoverDidClose(); });
+    window.sortOrderButton->setChecked(m_sortAscending);
+    connect(window.sortOrderButton, &QToolButton::toggled, this, [this](bool ascending) {
+        m_sortAscending = ascending;
+        sortOrder();
+    });
+}

@@ -1,0 +1,315 @@
+// The filter pop-ups of the record list (their entries, counts and choices, kept over a restart) and the sort
+// popover.
+#include "ControllerFixture.h"
+
+#include "app/MainWindow.h"
+#include "app/Popover.h"
+#include "app/RecordListModel.h"
+#include "facade/StoredItemKeys.h"
+#include "widgets/Bundle.h"
+
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kBusiness = QStringLiteral("Business");
+const QString kPersonal = QStringLiteral("Personal");
+
+// The six fixture records with a main window set up as after an unlocked start, both pop-ups filled.
+class RecordFiltersFixture : public ControllerFixture {
+protected:
+    void SetUp() override
+    {
+        ControllerFixture::SetUp();
+        useFixtureData();
+        openController();
+    }
+
+    void openController()
+    {
+        controller = &makeShownController();
+        window = controller->mainWindow();
+    }
+
+    // Ends the controller and the facade and starts both again on the same HOME, the saved filters applied.
+    RecordingController& restartWithSavedFilters()
+    {
+        m_controller.reset();
+        data->restart();
+        RecordingController& again = makeController();
+        again.awakeFromNib();
+        again.setMShouldCreateDatabase(true);
+        again.applySavedFilters();
+        return again;
+    }
+
+    static QStringList titles(const QComboBox& popup)
+    {
+        QStringList result;
+        for (int i = 0; i < popup.count(); ++i)
+            result << popup.itemText(i);
+        return result;
+    }
+
+    // Picks the item whose title starts with the text, as a person does.
+    static void choose(QComboBox& popup, const QString& prefix)
+    {
+        const QStringList all = titles(popup);
+        for (int i = 0; i < all.size(); ++i) {
+            if (all.at(i).startsWith(prefix + QStringLiteral(" ("))) {
+                popup.setCurrentIndex(i);
+                Q_EMIT popup.activated(i);
+                return;
+            }
+        }
+        ADD_FAILURE() << "no item " << prefix.toStdString() << " in " << all.join(QLatin1Char('|')).toStdString();
+    }
+
+    QStringList titlesShown()
+    {
+        controller->reloadRecordTable();
+        QStringList shown;
+        RecordListModel& model = *controller->recordListModel();
+        for (int row = 0; row < model.rowCount(); ++row)
+            shown << model.index(row).data(RecordListModel::RecordRole).toMap().value(fieldKey(0)).toString();
+        shown.sort();
+        return shown;
+    }
+
+    RecordingController* controller = nullptr;
+    MainWindow* window = nullptr;
+};
+
+// --- Entries and counts ---
+
+TEST_F(RecordFiltersFixture, EntriesCountTheRecordsOfTheOtherFilterAndTheSearch)
+{
+    EXPECT_EQ(titles(*window->mCategoriesPopup),
+        (QStringList{"All Categories (6)", "Business (3)", "Personal (3)", "Local Only (1)", "Favorites (1)"}));
+    EXPECT_EQ(titles(*window->typesPopupButton), (QStringList{"All Types (6)", "Insurance (3)", "Web Logins (3)"}));
+
+    // A type chosen: categories without a record of it drop out; Local Only counts the list now shown.
+    choose(*window->typesPopupButton, QStringLiteral("Insurance"));
+    EXPECT_EQ(titles(*window->mCategoriesPopup),
+        (QStringList{"All Categories (3)", "Business (1)", "Personal (2)", "Local Only (0)", "Favorites (0)"}));
+    choose(*window->typesPopupButton, QStringLiteral("Web Logins"));
+    EXPECT_EQ(titles(*window->mCategoriesPopup),
+        (QStringList{"All Categories (3)", "Business (2)", "Personal (1)", "Local Only (1)", "Favorites (1)"}));
+    choose(*window->mCategoriesPopup, kPersonal);
+    controller->reloadCategories();
+    EXPECT_EQ(window->mCategoriesPopup->itemText(3), QStringLiteral("Local Only (0)"))
+        << "the local-only record is a Business one";
+
+    // The search text: nothing matching in Business, so it is missing; the last two stay at 0.
+    choose(*window->mCategoriesPopup, QStringLiteral("All Categories"));
+    choose(*window->typesPopupButton, QStringLiteral("All Types"));
+    window->mSearchField->setText(QStringLiteral("insurance"));
+    controller->reloadCategories();
+    controller->reloadTypes();
+    EXPECT_EQ(titles(*window->mCategoriesPopup),
+        (QStringList{"All Categories (2)", "Personal (2)", "Local Only (0)", "Favorites (0)"}));
+    EXPECT_EQ(titles(*window->typesPopupButton), (QStringList{"All Types (2)", "Insurance (2)"}));
+}
+
+TEST_F(RecordFiltersFixture, WithFavoritesOnTypeCountsIgnoreTheCategory)
+{
+    // Personal holds no favourite; the one favourite (a Business web login) still counts.
+    controller->setFilteredCategoryID(GuiFixture::kPersonalUID);
+    controller->setIsShowOnlyFavoriteRecords(true);
+    controller->loadTypes();
+    EXPECT_EQ(titles(*window->typesPopupButton), (QStringList{"All Types (1)", "Web Logins (1)"}));
+}
+
+TEST_F(RecordFiltersFixture, TypeItemsCarryIconsOfTwentyFour)
+{
+    QComboBox& popup = *window->typesPopupButton;
+    ASSERT_EQ(popup.count(), 3);
+    EXPECT_EQ(popup.iconSize(), QSize(24, 24));
+    for (int i = 0; i < popup.count(); ++i)
+        EXPECT_FALSE(popup.itemIcon(i).isNull()) << "item " << i;
+    EXPECT_FALSE(Bundle::imageNamed(QStringLiteral("24_folder")).isNull());
+}
+
+TEST_F(RecordFiltersFixture, EntriesAreKeptUntilRebuiltAndFacadeCategoriesAreNotChanged)
+{
+    const QVariantList first = controller->getFilteredCategores(false);
+    controller->setFilteredTypeID(GuiFixture::kInsuranceUID);
+    EXPECT_EQ(controller->getFilteredCategores(false), first);
+    EXPECT_NE(controller->getFilteredCategores(true), first);
+    for (const QVariant& category : facade().categories())
+        EXPECT_FALSE(category.toMap().contains(QStringLiteral("ItemCount")));
+    const QVariantMap all = first.first().toMap();
+    EXPECT_FALSE(all.contains(kItemUID));
+    EXPECT_EQ(first.at(first.size() - 2).toMap().value(kItemUID), TKController::kLocalOnlyUID);
+    EXPECT_EQ(first.last().toMap().value(kItemUID), QStringLiteral("favourite"));
+}
+
+// --- Choices ---
+
+struct CategoryChoice {
+    const char* name;
+    const char* entry;
+    QString categoryUID;
+    bool localOnly;
+    bool favourites;
+    QStringList shown;
+};
+
+class CategoryChoiceTest : public RecordFiltersFixture, public ::testing::WithParamInterface<CategoryChoice> { };
+
+TEST_P(CategoryChoiceTest, SetsTheFilterStateStoresItAndListsItsRows)
+{
+    // Start from the opposite state, so every flag has to be set or cleared by the choice.
+    choose(*window->mCategoriesPopup, GetParam().favourites ? kBusiness : QStringLiteral("Favorites"));
+    if (!GetParam().localOnly)
+        facade().setIsLocalOnlySelected(true);
+    controller->reloadCategories();
+
+    choose(*window->mCategoriesPopup, QString::fromLatin1(GetParam().entry));
+    EXPECT_EQ(controller->selectedCategoryUID(), GetParam().categoryUID);
+    EXPECT_EQ(facade().isLocalOnlySelected(), GetParam().localOnly);
+    EXPECT_EQ(controller->isShowOnlyFavoriteRecords(), GetParam().favourites);
+    FacadeResult code = FacadeResult::Success;
+    EXPECT_EQ(facade().isFavoriteCategory(&code), GetParam().favourites);
+    EXPECT_EQ(facade().selectedCategory(&code), GetParam().categoryUID.isEmpty() ? QString() : GetParam().categoryUID);
+    EXPECT_EQ(titlesShown(), GetParam().shown);
+
+    // The pop-up shows the choice after the next refresh too.
+    controller->reloadCategories();
+    EXPECT_TRUE(window->mCategoriesPopup->currentText().startsWith(QString::fromLatin1(GetParam().entry)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Entries, CategoryChoiceTest,
+    ::testing::Values(CategoryChoice{"LocalOnly", "Local Only", QString(), true, false, {"Office wiki"}},
+        CategoryChoice{"Favorites", "Favorites", QString(), false, true, {"Bank portal"}},
+        CategoryChoice{"Category", "Business", GuiFixture::kBusinessUID, false, false,
+            {"Bank portal", "Office wiki", "Travel cover"}},
+        CategoryChoice{"AllCategories", "All Categories", QString(), false, false,
+            {"Bank portal", "Car insurance", "Home insurance", "Mail account", "Office wiki", "Travel cover"}}),
+    [](const ::testing::TestParamInfo<CategoryChoice>& testCase) { return std::string(testCase.param.name); });
+
+TEST_F(RecordFiltersFixture, TypeChoiceFiltersRecountsCategoriesAndIsStored)
+{
+    choose(*window->mCategoriesPopup, kBusiness);
+    choose(*window->typesPopupButton, QStringLiteral("Insurance"));
+    EXPECT_EQ(controller->selectedTypeUID(), GuiFixture::kInsuranceUID);
+    FacadeResult code = FacadeResult::Success;
+    EXPECT_EQ(facade().selectedType(&code), GuiFixture::kInsuranceUID);
+    EXPECT_EQ(titlesShown(), QStringList{"Travel cover"});
+    EXPECT_EQ(window->mCategoriesPopup->currentText(), QStringLiteral("Business (1)"));
+
+    // Back to every type: the stored type is removed.
+    choose(*window->typesPopupButton, QStringLiteral("All Types"));
+    EXPECT_TRUE(controller->selectedTypeUID().isEmpty());
+    EXPECT_TRUE(facade().selectedType(&code).isEmpty());
+}
+
+TEST_F(RecordFiltersFixture, ACategoryThatDropsOutStaysTheFilterWithTheFirstItemShown)
+{
+    choose(*window->mCategoriesPopup, kPersonal);
+    window->mSearchField->setText(QStringLiteral("Bank"));
+    controller->reloadCategories();
+    EXPECT_EQ(window->mCategoriesPopup->currentIndex(), 0);
+    EXPECT_EQ(controller->selectedCategoryUID(), GuiFixture::kPersonalUID);
+}
+
+// --- Kept over a restart ---
+
+TEST_F(RecordFiltersFixture, ANewControllerBringsBackCategoryTypeAndSort)
+{
+    choose(*window->mCategoriesPopup, kPersonal);
+    choose(*window->typesPopupButton, QStringLiteral("Insurance"));
+    controller->sortRecords();
+    window->sortMatrix->button(4)->click();
+    window->sortOrderButton->click();
+    ASSERT_FALSE(controller->isSortInAsscendingOrder());
+
+    RecordingController& again = restartWithSavedFilters();
+    again.reloadSort();
+    MainWindow& shown = *again.mainWindow();
+    EXPECT_EQ(again.selectedCategoryUID(), GuiFixture::kPersonalUID);
+    EXPECT_EQ(again.selectedTypeUID(), GuiFixture::kInsuranceUID);
+    EXPECT_EQ(shown.typesPopupButton->currentText(), QStringLiteral("Insurance (2)"));
+    EXPECT_EQ(shown.mCategoriesPopup->currentText(), QStringLiteral("Personal (2)"));
+    EXPECT_EQ(again.recordSortType(), 4);
+    EXPECT_TRUE(again.isSortInAsscendingOrder());
+    EXPECT_TRUE(shown.sortOrderButton->isChecked());
+}
+
+TEST_F(RecordFiltersFixture, ANewControllerBringsBackFavorites)
+{
+    choose(*window->mCategoriesPopup, QStringLiteral("Favorites"));
+    RecordingController& again = restartWithSavedFilters();
+    EXPECT_TRUE(again.isShowOnlyFavoriteRecords());
+    EXPECT_TRUE(again.selectedCategoryUID().isEmpty());
+    EXPECT_EQ(again.mainWindow()->mCategoriesPopup->currentText(), QStringLiteral("Favorites (1)"));
+}
+
+// --- Sort ---
+
+TEST_F(RecordFiltersFixture, SortPopoverShowsTheStoredChoiceAndAppliesANewOne)
+{
+    ASSERT_EQ(facade().setSelectedSort(QStringLiteral("4")), FacadeResult::Success);
+    controller->sortRecords();
+    EXPECT_TRUE(window->sortPopover->isVisible());
+    EXPECT_TRUE(window->sortButton->isChecked());
+    EXPECT_EQ(window->sortMatrix->checkedId(), 4);
+    EXPECT_EQ(controller->recordSortType(), 4);
+    const QPoint below = window->sortButton->mapToGlobal(QPoint(0, window->sortButton->height()));
+    // Under the button (the offscreen platform may add its window frame of a couple of pixels).
+    EXPECT_NEAR(window->sortPopover->geometry().top(), below.y(), 2);
+    EXPECT_NEAR(window->sortPopover->geometry().left(), window->sortButton->mapToGlobal(QPoint(0, 0)).x(), 2);
+
+    window->sortMatrix->button(2)->click();
+    EXPECT_FALSE(window->sortPopover->isVisible());
+    EXPECT_FALSE(window->sortButton->isChecked());
+    EXPECT_EQ(controller->recordSortType(), 2);
+    FacadeResult code = FacadeResult::Success;
+    EXPECT_EQ(facade().selectedSort(&code), QStringLiteral("2"));
+
+    // Closed without a choice: the button is released.
+    controller->sortRecords();
+    window->sortPopover->hide();
+    EXPECT_FALSE(window->sortButton->isChecked());
+}
+
+TEST_F(RecordFiltersFixture, ReloadSortReadsTheStoredChoiceAndTakesTitleForAnythingElse)
+{
+    const std::pair<const char*, int> stored[] = {{"6", 6}, {"0", 0}, {"9", 0}, {"-1", 0}, {"x", 0}};
+    for (const auto& [text, sortType] : stored) {
+        ASSERT_EQ(facade().setSelectedSort(QString::fromLatin1(text)), FacadeResult::Success);
+        controller->setRecordSortType(3);
+        controller->reloadSort();
+        EXPECT_EQ(controller->recordSortType(), sortType) << text;
+    }
+}
+
+TEST_F(RecordFiltersFixture, SortOrderButtonReversesTheList)
+{
+    controller->setRecordSortType(0);
+    controller->reloadRecordTable();
+    RecordListModel& model = *controller->recordListModel();
+    const auto first = [&] {
+        controller->reloadRecordTable();
+        return model.index(0).data(RecordListModel::RecordRole).toMap().value(fieldKey(0)).toString();
+    };
+    EXPECT_EQ(first(), QStringLiteral("Bank portal"));
+    window->sortOrderButton->click();
+    EXPECT_EQ(first(), QStringLiteral("Travel cover"));
+}
+
+TEST(Popover, OpensBelowForTheBottomEdgeAndAboveForTheTop)
+{
+    const QRect anchor(100, 50, 40, 20);
+    EXPECT_EQ(Popover::placement(anchor, QSize(80, 60), Popover::kBottomEdge), QPoint(100, 70));
+    EXPECT_EQ(Popover::placement(anchor, QSize(80, 60), Popover::kTopEdge), QPoint(100, -10));
+}
+
+} // namespace

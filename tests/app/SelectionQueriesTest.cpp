@@ -1,0 +1,218 @@
+// The selection queries of the three record views: single selection, the selected record and its type, the
+// records an export takes, and the list view's order.
+#include "ControllerFixture.h"
+
+#include "app/MainWindow.h"
+#include "app/RecordListModel.h"
+#include "facade/StoredItemKeys.h"
+
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QListView>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QTreeView>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+// Public: the table's cases arrange the fixture from outside.
+class SelectionFixture : public ControllerFixture {
+public:
+    void SetUp() override
+    {
+        ControllerFixture::SetUp();
+        useFixtureData();
+        controller = &makeShownController();
+        window = controller->mainWindow();
+    }
+
+    void setField(const QString& title, int field, const QString& value)
+    {
+        const std::uint32_t item = itemIndexOf(title);
+        QVariantMap record;
+        ASSERT_EQ(facade().propertiesofItem(item, &record), FacadeResult::Success);
+        record.insert(fieldKey(field), value);
+        ASSERT_EQ(facade().replaceItem(record, item, false), FacadeResult::Success);
+    }
+
+    QStringList titlesOf(const TKIndexSet& items)
+    {
+        QStringList titles;
+        for (int i = 0; i < items.count(); ++i)
+            titles << facade().mItems().value(int(items.indexAtIndex(i))).toMap().value(fieldKey(0)).toString();
+        return titles;
+    }
+
+    static void select(QAbstractItemView& view, const QList<QModelIndex>& rows)
+    {
+        view.selectionModel()->clearSelection();
+        for (const QModelIndex& row : rows)
+            view.selectionModel()->select(row, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+
+    void showList() { window->mViewsSelectionControl->button(MainWindow::kListView)->click(); }
+
+    // A small outline: one heading with the two insurance records of Personal under it.
+    void showTree()
+    {
+        window->mViewsSelectionControl->button(MainWindow::kTreeView)->click();
+        auto* heading = new QStandardItem(QStringLiteral("Insurance"));
+        for (const QString& title : {QStringLiteral("Car insurance"), QStringLiteral("Home insurance")}) {
+            auto* row = new QStandardItem(title);
+            row->setData(qlonglong(itemIndexOf(title)), RecordListModel::ItemIndexRole);
+            heading->appendRow(row);
+        }
+        tree.appendRow(heading);
+        window->mTreeViewOutlineView->setModel(&tree);
+    }
+
+    QStandardItemModel tree;
+    RecordingController* controller = nullptr;
+    MainWindow* window = nullptr;
+};
+
+struct SelectionCase {
+    const char* name;
+    std::function<void(SelectionFixture&)> arrange;
+    bool single;
+    QString record; // empty: none
+    QStringList selectedExport;
+};
+
+class SelectionQueryTest : public SelectionFixture, public ::testing::WithParamInterface<SelectionCase> { };
+
+struct Arrange {
+    static void columnByDateRowTwo(SelectionFixture& f)
+    {
+        SelectionFixture& t = f;
+        // Newest first: Travel cover, Home insurance, Car insurance, ... (title order would put Home insurance at
+        // row 2).
+        const QStringList titles{
+            "Bank portal", "Mail account", "Office wiki", "Car insurance", "Home insurance", "Travel cover"};
+        for (int i = 0; i < titles.size(); ++i)
+            t.setField(titles.at(i), 9, QStringLiteral("2020-01-0%1 10:00:00 +0000").arg(i + 1));
+        t.controller->setRecordSortType(4);
+        t.controller->reloadRecordTable();
+        t.select(*t.window->mColumnViewDescriptionTable, {t.controller->recordListModel()->index(2)});
+    }
+    static void columnNoRow(SelectionFixture&) { }
+    static void listTwoRows(SelectionFixture& f)
+    {
+        SelectionFixture& t = f;
+        t.showList();
+        QAbstractItemModel& model = *t.window->mListViewTypesTable->model();
+        t.select(*t.window->mListViewTypesTable, {model.index(2, 0), model.index(0, 0)});
+    }
+    static void listRowPastTheList(SelectionFixture& f)
+    {
+        SelectionFixture& t = f;
+        t.showList();
+        t.select(*t.window->mListViewTypesTable, {t.window->mListViewTypesTable->model()->index(5, 0)});
+        // The search narrows the list to three records; the table has not been reloaded yet.
+        t.window->mSearchField->setText(QStringLiteral("insurance"));
+    }
+    static void treeHeading(SelectionFixture& f)
+    {
+        SelectionFixture& t = f;
+        t.showTree();
+        t.select(*t.window->mTreeViewOutlineView, {t.tree.index(0, 0)});
+    }
+    static void treeRecordRow(SelectionFixture& f)
+    {
+        SelectionFixture& t = f;
+        t.showTree();
+        t.select(*t.window->mTreeViewOutlineView, {t.tree.index(1, 0, t.tree.index(0, 0))});
+    }
+};
+
+TEST_P(SelectionQueryTest, AnswersForTheViewShown)
+{
+    GetParam().arrange(*this);
+    EXPECT_EQ(controller->isItemNotSelected(), GetParam().single);
+    std::int64_t item = -2;
+    const std::optional<QVariantMap> record = controller->itemPropertiesForTableViewSelectedRow(&item);
+    std::int64_t typeItem = -2;
+    const QString type = controller->typeUIDForTableViewSelectedRow(&typeItem);
+    if (GetParam().record.isEmpty()) {
+        EXPECT_FALSE(record);
+        EXPECT_EQ(item, -1);
+    } else {
+        ASSERT_TRUE(record);
+        EXPECT_EQ(record->value(fieldKey(0)).toString(), GetParam().record);
+        EXPECT_EQ(item, itemIndexOf(GetParam().record));
+        EXPECT_EQ(typeItem, item);
+        EXPECT_EQ(type, record->value(kRecordTypeUID).toString());
+    }
+    EXPECT_EQ(titlesOf(controller->indexSetForExporting(false)), GetParam().selectedExport);
+}
+
+INSTANTIATE_TEST_SUITE_P(Views, SelectionQueryTest,
+    ::testing::Values(SelectionCase{"ColumnSortedByDateRowTwo", Arrange::columnByDateRowTwo, true,
+                          QStringLiteral("Car insurance"), {"Car insurance"}},
+        SelectionCase{"ColumnNoRow", Arrange::columnNoRow, false, QString(), {}},
+        SelectionCase{"ListTwoRows", Arrange::listTwoRows, false, QString(), {"Bank portal", "Home insurance"}},
+        SelectionCase{"ListRowPastTheSortedList", Arrange::listRowPastTheList, true, QString(), {}},
+        SelectionCase{"TreeHeading", Arrange::treeHeading, true, QString(), {}},
+        SelectionCase{
+            "TreeRecordRow", Arrange::treeRecordRow, true, QStringLiteral("Home insurance"), {"Home insurance"}}),
+    [](const ::testing::TestParamInfo<SelectionCase>& testCase) { return std::string(testCase.param.name); });
+
+TEST_F(SelectionFixture, ListViewExportsItsRowsInOrderAndSortsByItsFirstDescriptor)
+{
+    showList();
+    const auto shownTitles = [this] {
+        QStringList titles;
+        QAbstractItemModel& model = *window->mListViewTypesTable->model();
+        for (int row = 0; row < model.rowCount(); ++row)
+            titles << controller->itemsForSelectedCategoryAndType(false, nullptr)
+                          .value(row)
+                          .toMap()
+                          .value(fieldKey(0))
+                          .toString();
+        return titles;
+    };
+    EXPECT_EQ(titlesOf(controller->indexSetForExporting(true)), shownTitles());
+
+    const QStringList fifth{"c", "f", "a", "e", "b", "d"};
+    const QStringList titles{
+        "Bank portal", "Mail account", "Office wiki", "Car insurance", "Home insurance", "Travel cover"};
+    for (int i = 0; i < titles.size(); ++i)
+        setField(titles.at(i), 4, fifth.at(i));
+    controller->setListSortDescriptors({SortDescriptor{QStringLiteral("7"), false}});
+    const std::optional<TKIndexSet> sorted = controller->sortedItemsForListView();
+    ASSERT_TRUE(sorted);
+    EXPECT_EQ(titlesOf(*sorted),
+        (QStringList{"Mail account", "Car insurance", "Travel cover", "Bank portal", "Home insurance", "Office wiki"}));
+    controller->changeView(MainWindow::kListView);
+    EXPECT_EQ(titlesOf(controller->indexSetForExporting(true)), shownTitles());
+
+    controller->setListSortDescriptors({});
+    EXPECT_FALSE(controller->sortedItemsForListView());
+}
+
+TEST_F(SelectionFixture, WebLoginTestNeedsOneWebLoginRow)
+{
+    EXPECT_EQ(controller->typeUIDForTableViewSelectedRow(nullptr), QString());
+    EXPECT_FALSE(controller->validateWebLogin());
+    EXPECT_FALSE(controller->validateEmailSingleRecord());
+
+    showList();
+    QAbstractItemModel& model = *window->mListViewTypesTable->model();
+    select(*window->mListViewTypesTable, {model.index(0, 0)}); // Bank portal, a web login
+    EXPECT_TRUE(controller->validateWebLogin());
+    EXPECT_TRUE(controller->validateEmailSingleRecord());
+    select(*window->mListViewTypesTable, {model.index(1, 0)}); // Car insurance
+    EXPECT_FALSE(controller->validateWebLogin());
+    select(*window->mListViewTypesTable, {model.index(0, 0), model.index(2, 0)});
+    EXPECT_FALSE(controller->validateWebLogin());
+    EXPECT_FALSE(controller->validateEmailSingleRecord());
+}
+
+} // namespace

@@ -1,0 +1,77 @@
+#include "ScreenshotRegistry.h"
+
+#include "app/MainWindow.h"
+#include "app/Popover.h"
+#include "app/TKController.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QPainter>
+#include <QToolButton>
+
+namespace {
+
+enum class Opened { CategoryPopup, TypePopup, SortPopover };
+
+void settle()
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < 100)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+// The header part of the main window with the pop-up or popover open over it: the open window is a window of its
+// own, so it is drawn onto the main window's picture where it stands.
+QImage openFilter(Opened opened)
+{
+    TKController::Services services;
+    services.leaveProcess = [](int) {};
+    TKController controller(services);
+    controller.awakeFromNib();
+    controller.setMShouldCreateDatabase(true);
+    controller.initSubviews();
+    MainWindow& window = *controller.mainWindow();
+    window.resize(1000, 420);
+    window.show();
+    controller.reloadTypes();
+    controller.reloadCategories();
+    controller.reloadRecordTable();
+    settle();
+    QWidget* open = nullptr;
+    switch (opened) {
+    case Opened::CategoryPopup:
+        window.mCategoriesPopup->showPopup();
+        open = window.mCategoriesPopup->view()->window();
+        break;
+    case Opened::TypePopup:
+        window.typesPopupButton->showPopup();
+        open = window.typesPopupButton->view()->window();
+        break;
+    case Opened::SortPopover:
+        controller.sortRecords();
+        open = window.sortPopover;
+        break;
+    }
+    settle();
+    QImage image = window.grab().toImage();
+    {
+        QPainter painter(&image);
+        const QPoint at = open->mapToGlobal(QPoint(0, 0)) - window.mapToGlobal(QPoint(0, 0));
+        painter.drawPixmap(at, open->grab());
+    }
+    open->hide();
+    window.hide();
+    return image;
+}
+
+} // namespace
+
+void registerRecordFilterScreenshots(ScreenshotList& list)
+{
+    list.push_back({"record-filters", "category-popup", [] { return openFilter(Opened::CategoryPopup); }});
+    list.push_back({"record-filters", "type-popup", [] { return openFilter(Opened::TypePopup); }});
+    list.push_back({"record-filters", "sort-popover", [] { return openFilter(Opened::SortPopover); }});
+}
