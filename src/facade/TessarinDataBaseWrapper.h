@@ -1101,9 +1101,15 @@ private:
         bool reviveDeleted = false;
 
         static RecordWriting editor() { return {}; }
-        static RecordWriting synchronised() { return {true, false, false, true, false}; }
+        static RecordWriting synchronised()
+        {
+            return {.stateFromDictionary = true,
+                .followLocalOnly = false,
+                .makeUID = false,
+                .attachmentOnlyOverAttachment = true};
+        }
         // The merge engine's write-back: as the editors, but a merged record over a deleted item comes back.
-        static RecordWriting writeBack() { return {false, true, true, false, true}; }
+        static RecordWriting writeBack() { return {.reviveDeleted = true}; }
     };
     DBRecord* createNewDBRecord(
         QVariantMap& record, DBRecord* oldRecord, const RecordWriting& writing = RecordWriting::editor());
