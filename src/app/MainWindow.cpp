@@ -1,6 +1,6 @@
 #include "app/MainWindow.h"
 
-#include "app/Popover.h"
+#include "widgets/Popover.h"
 #include "app/SplitLimits.h"
 
 #include <QAction>

@@ -79,7 +79,9 @@ int run(QWidget& window)
 
     sessions().push_back(&session);
     Scheduler::instance().modalSessionBegan();
-    window.setWindowModality(Qt::ApplicationModal);
+    // A sheet asks to block only its own window; everything else blocks the whole application.
+    if (window.windowModality() == Qt::NonModal)
+        window.setWindowModality(Qt::ApplicationModal);
     window.show();
     window.raise();
     window.activateWindow();

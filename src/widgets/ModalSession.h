@@ -11,7 +11,8 @@ namespace ModalSession {
 inline constexpr int kModalResponseStop = -1000;
 inline constexpr int kModalResponseAbort = -1001;
 
-// Shows the window modally and runs until this session ends; answers the code it ended with. Closing the window
+// Shows the window modally (application-modal unless it asked to be window-modal) and runs until this session ends;
+// answers the code it ended with. Closing the window
 // ends it with the abort response; a dialog's accept() with the stop response and its reject() with the abort
 // response. The window is hidden afterwards, not destroyed.
 int run(QWidget& window);

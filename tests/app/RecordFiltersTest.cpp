@@ -3,7 +3,7 @@
 #include "ControllerFixture.h"
 
 #include "app/MainWindow.h"
-#include "app/Popover.h"
+#include "widgets/Popover.h"
 #include "app/RecordListModel.h"
 #include "facade/StoredItemKeys.h"
 #include "widgets/Bundle.h"

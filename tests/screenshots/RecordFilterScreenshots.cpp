@@ -1,7 +1,7 @@
 #include "ScreenshotRegistry.h"
 
 #include "app/MainWindow.h"
-#include "app/Popover.h"
+#include "widgets/Popover.h"
 #include "app/TKController.h"
 
 #include <QAbstractItemView>

@@ -3,7 +3,7 @@
 #include "app/TKController.h"
 
 #include "app/MainWindow.h"
-#include "app/Popover.h"
+#include "widgets/Popover.h"
 #include "facade/StoredItemKeys.h"
 #include "facade/TessarinDataBaseWrapper.h"
 #include "facade/TypeCategoryKeys.h"

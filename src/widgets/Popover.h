@@ -18,6 +18,8 @@ public:
 
     // Opens the panel at the edge of the widget, its left sides lined up.
     void showRelativeTo(QWidget& anchor, Edge edge);
+    // The same for a rectangle of the view (in the view's coordinates).
+    void showRelativeTo(const QRect& rect, QWidget& view, Edge edge);
 
     // Where a panel of `size` goes for an anchor at `anchor` (global coordinates): just below or just above it.
     static QPoint placement(const QRect& anchor, const QSize& size, Edge edge);

@@ -1,4 +1,4 @@
-#include "app/Popover.h"
+#include "widgets/Popover.h"
 
 #include <QHideEvent>
 
@@ -17,8 +17,13 @@ QPoint Popover::placement(const QRect& anchor, const QSize& size, Edge edge)
 
 void Popover::showRelativeTo(QWidget& anchor, Edge edge)
 {
+    showRelativeTo(anchor.rect(), anchor, edge);
+}
+
+void Popover::showRelativeTo(const QRect& rect, QWidget& view, Edge edge)
+{
     adjustSize();
-    const QRect global(anchor.mapToGlobal(QPoint(0, 0)), anchor.size());
+    const QRect global(view.mapToGlobal(rect.topLeft()), rect.size());
     move(placement(global, size(), edge));
     show();
 }
