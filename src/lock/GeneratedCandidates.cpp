@@ -2,6 +2,7 @@
 
 #include "facade/TessarinDataBaseWrapper.h"
 
+#include <QFontDatabase>
 #include <QListWidget>
 
 PasswordMaker defaultPasswordMaker()
@@ -28,6 +29,8 @@ QListWidget* makeCandidateList(const QString& objectName, QWidget* parent)
     list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     list->setSelectionMode(QAbstractItemView::SingleSelection);
     list->setMinimumHeight(190);
+    // Letters such as l, 1 and I must be told apart.
+    list->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     return list;
 }
 

@@ -68,6 +68,17 @@ QRectF TSNButtonCell::imageRect(const QSizeF& bounds, qreal titleWidth) const
     return imageRectFor(bounds, titleWidth, image().size(), imagePosition());
 }
 
+QRectF TSNButtonCell::titleRect(const QRectF& bounds, const QSizeF& title) const
+{
+    if (image().isNull())
+        return bounds;
+    if (imagePosition() == ImagePosition::Above) {
+        const qreal below = imageRect(bounds.size(), title.width()).bottom();
+        return QRectF(bounds.x(), bounds.y() + below, bounds.width(), std::max<qreal>(0, bounds.height() - below));
+    }
+    return bounds.adjusted(image().width() + kImageTitleGap, 0, 0, 0);
+}
+
 QRectF TSNButtonCell::imageRectFor(const QSizeF& bounds, qreal titleWidth, const QSizeF& image, ImagePosition position)
 {
     const qreal iw = image.width();

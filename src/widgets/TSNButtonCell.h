@@ -9,6 +9,7 @@
 class TSNButtonCell : public ButtonCell {
 public:
     static constexpr qreal kImageInset = 15;
+    static constexpr qreal kImageTitleGap = 4;
 
     TSNButtonCell();
 
@@ -40,6 +41,8 @@ public:
 
     void drawBezel(QPainter& painter, const QRectF& frame, bool highlighted) const override;
     QRectF imageRect(const QSizeF& bounds, qreal titleWidth) const override;
+    // Beside an image the title is centred in the room right of it; below one, in the room under it.
+    QRectF titleRect(const QRectF& bounds, const QSizeF& title) const override;
 
     // Where an image of `image` size goes: beside the title, vertically centred, or above it, a third of the free
     // height down less 5.

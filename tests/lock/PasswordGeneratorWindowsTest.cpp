@@ -3,8 +3,8 @@
 
 #include "facade/TessarinDataBaseWrapper.h"
 #include "lock/TKPasswordStrengthMeter.h"
-#include "portable/RandomSource.h"
 #include "support/GuiFixture.h"
+#include "support/SeededPasswordMaker.h"
 #include "support/TempHomeFixture.h"
 #include "widgets/ModalSession.h"
 #include "widgets/Popover.h"
@@ -23,22 +23,8 @@
 
 #include <functional>
 #include <memory>
-#include <random>
 
 namespace {
-
-// The facade's generator on a reproducible stream: two makers of one seed give the same passwords.
-PasswordMaker seededMaker(std::uint32_t seed)
-{
-    auto engine = std::make_shared<std::mt19937>(seed);
-    auto stream = std::make_shared<RandomStream>([engine](std::uint32_t& value) {
-        value = static_cast<std::uint32_t>((*engine)());
-        return true;
-    });
-    return [stream](unsigned flags, int length) {
-        return TessarinDataBaseWrapper::generatePasswordWith(flags, length, *stream);
-    };
-}
 
 QStringList tenFrom(const PasswordMaker& maker, unsigned flags, int length)
 {
@@ -81,7 +67,7 @@ protected:
     {
         storeOptions(flags, length);
         sheet = std::make_unique<TKPasswordWindowController>(&facade());
-        sheet->setPasswordMaker(seededMaker(7));
+        sheet->setPasswordMaker(seededPasswordMaker(7));
         sheet->configureUI();
     }
 
@@ -185,7 +171,7 @@ TEST_F(SheetTest, GenerateStoresTheBitsAndListsTenOfTheLength)
     sheet->generateButton()->click();
     EXPECT_EQ(storedFlags(), 31);
     EXPECT_EQ(facade().passwordGeneratorLength(nullptr), 8) << "the length is not stored";
-    EXPECT_EQ(sheet->candidates(), tenFrom(seededMaker(7), 31, 12));
+    EXPECT_EQ(sheet->candidates(), tenFrom(seededPasswordMaker(7), 31, 12));
     ASSERT_EQ(sheet->passwordList()->count(), 10);
     for (const QString& candidate : sheet->candidates())
         EXPECT_EQ(candidate.size(), 12);
@@ -297,7 +283,7 @@ protected:
         popover = std::make_unique<Popover>();
         controller = std::make_unique<TSNPasswordGeneratorViewController>(&facade());
         controller->setPopover(popover.get());
-        controller->setPasswordMaker(seededMaker(11));
+        controller->setPasswordMaker(seededPasswordMaker(11));
         anchor = std::make_unique<QWidget>();
         anchor->setGeometry(100, 100, 300, 200);
         anchor->show();
@@ -337,7 +323,7 @@ TEST_F(PopoverTest, StartsFromTheStoredOptionsBelowTheRectangle)
     EXPECT_FALSE(controller->upperCaseBox()->isChecked());
     EXPECT_TRUE(controller->specialCharactersBox()->isChecked());
     EXPECT_EQ(controller->lengthField()->value(), 12);
-    EXPECT_EQ(controller->passwords(), tenFrom(seededMaker(11), 13, 12));
+    EXPECT_EQ(controller->passwords(), tenFrom(seededPasswordMaker(11), 13, 12));
 
     ASSERT_TRUE(popover->isVisible());
     const QPoint rectBottomLeft = anchor->mapToGlobal(QPoint(20, 30 + 24));
@@ -352,8 +338,8 @@ TEST_F(PopoverTest, SymbolsDropPronounceable)
     show();
     EXPECT_TRUE(controller->pronounceable());
     EXPECT_EQ(controller->generatorFlags(), 13);
-    EXPECT_EQ(controller->passwords(), tenFrom(seededMaker(11), 13, 12));
-    EXPECT_NE(controller->passwords(), tenFrom(seededMaker(11), 13 | 32, 12));
+    EXPECT_EQ(controller->passwords(), tenFrom(seededPasswordMaker(11), 13, 12));
+    EXPECT_NE(controller->passwords(), tenFrom(seededPasswordMaker(11), 13 | 32, 12));
 
     controller->specialCharactersBox()->click();
     EXPECT_EQ(controller->generatorFlags(), 1 | 4 | 32);

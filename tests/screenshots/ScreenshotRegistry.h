@@ -33,3 +33,8 @@ void registerTextFieldScreenshots(ScreenshotList& list);
 void registerImageAndTextCellScreenshots(ScreenshotList& list);
 void registerSettingsRowScreenshots(ScreenshotList& list);
 void registerPasswordPanelScreenshots(ScreenshotList& list);
+void registerButtonScreenshots(ScreenshotList& list);
+void registerGreyButtonScreenshots(ScreenshotList& list);
+void registerPopupButtonScreenshots(ScreenshotList& list);
+void registerPasswordGeneratorSheetScreenshots(ScreenshotList& list);
+void registerPasswordGeneratorPopoverScreenshots(ScreenshotList& list);

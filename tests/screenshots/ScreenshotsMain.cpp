@@ -63,6 +63,11 @@ int main(int argc, char** argv)
     registerImageAndTextCellScreenshots(list);
     registerSettingsRowScreenshots(list);
     registerPasswordPanelScreenshots(list);
+    registerButtonScreenshots(list);
+    registerGreyButtonScreenshots(list);
+    registerPopupButtonScreenshots(list);
+    registerPasswordGeneratorSheetScreenshots(list);
+    registerPasswordGeneratorPopoverScreenshots(list);
 
     int failures = 0;
     for (const Screenshot& shot : list) {

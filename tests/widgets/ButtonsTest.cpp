@@ -163,12 +163,19 @@ TEST(TSNButtonCell, ImageSitsInTheMiddleOfTheSpaceLeftOfTheTitleOrAboveIt)
 
     CellButton fixture;
     EXPECT_TRUE(fixture.cell->imageRect(QSizeF(80, 30), 20).isEmpty());
+    EXPECT_EQ(fixture.cell->titleRect(QRectF(0, 0, 80, 30), QSizeF(40, 16)), QRectF(0, 0, 80, 30));
     QImage red(10, 10, QImage::Format_ARGB32_Premultiplied);
     red.fill(Qt::red);
     fixture.button.setImage(red);
     const QRectF where = fixture.cell->imageRect(QSizeF(80, 30), 0);
     const QImage image = fixture.grab();
     EXPECT_EQ(image.pixelColor(where.center().toPoint()), QColor(Qt::red));
+    // The title makes room for the image: beside it, right of its width and a gap; above it, below it.
+    EXPECT_EQ(fixture.cell->titleRect(QRectF(0, 0, 80, 30), QSizeF(40, 16)), QRectF(14, 0, 66, 30));
+    fixture.cell->setImagePosition(ButtonCell::ImagePosition::Above);
+    // The image's top at (60 - 10) / 3 - 5, its bottom 10 further down.
+    const qreal below = (60.0 - 10) / 3 - 5 + 10;
+    EXPECT_EQ(fixture.cell->titleRect(QRectF(0, 0, 80, 60), QSizeF(40, 16)), QRectF(0, below, 80, 60 - below));
 }
 
 TEST(TSNButton, WithoutAFontNameTheTitleIsLeftAsSet)
