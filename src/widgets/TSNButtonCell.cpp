@@ -22,10 +22,8 @@ void TSNButtonCell::setBackgroundColor(const QColor& color)
 
 QColor TSNButtonCell::maskedColor(const QColor& color)
 {
-    QColor source = color;
-    if (source.spec() != QColor::Rgb && source.spec() != QColor::Hsv)
-        source = source.toRgb();
-    const QColor hsv = source.toHsv();
+    // Colours of other models (CMYK) pass through RGB on the way.
+    const QColor hsv = color.toHsv();
     return QColor::fromHsvF(hsv.hsvHueF(), hsv.hsvSaturationF(), hsv.valueF() / 2, hsv.alphaF());
 }
 
