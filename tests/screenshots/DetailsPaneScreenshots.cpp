@@ -3,9 +3,12 @@
 
 #include "editors/RecordPrint.h"
 #include "editors/TKDetailsView.h"
+#include "editors/TKTextTable.h"
 #include "facade/StoredItemKeys.h"
 #include "facade/TessarinDataBaseWrapper.h"
 
+#include <QApplication>
+#include <QMouseEvent>
 #include <QPageLayout>
 #include <QPainter>
 
@@ -35,8 +38,9 @@ QImage blankPane()
     return grabShown(pane);
 }
 
-// A record shown on screen, as the main window's pane would if it were given one.
-QImage cardOnScreen(bool masked)
+// A record shown on screen, as the main window's pane would if it were given one; with the pointer over the
+// second row's value when asked.
+QImage cardOnScreen(bool masked, bool pointerOnValue = false)
 {
     const QVariantMap record = fixtureRecord(QStringLiteral("Home insurance"));
     TKDetailsView pane;
@@ -47,6 +51,16 @@ QImage cardOnScreen(bool masked)
         record.value(kItemIconID).toInt()));
     pane.setDetailInfo(record);
     grabShown(pane);
+    if (pointerOnValue) {
+        TKTextTable& card = pane.infoView();
+        pane.show();
+        settleEvents(50);
+        const int rowTop = card.heightOfSlot(0);
+        const QPointF onValue(card.width() * 0.3 + 50, rowTop + card.heightOfSlot(1) / 2);
+        QMouseEvent move(
+            QEvent::MouseMove, onValue, card.mapToGlobal(onValue), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(&card, &move);
+    }
     return grabShown(pane);
 }
 
@@ -82,6 +96,8 @@ void registerDetailsPaneScreenshots(ScreenshotList& list)
     list.push_back({QStringLiteral("DetailsPane"), QStringLiteral("record-masked"), [] { return cardOnScreen(true); }});
     list.push_back(
         {QStringLiteral("DetailsPane"), QStringLiteral("record-unmasked"), [] { return cardOnScreen(false); }});
+    list.push_back(
+        {QStringLiteral("DetailsPane"), QStringLiteral("copy-badge"), [] { return cardOnScreen(true, true); }});
     list.push_back({QStringLiteral("RecordPrint"), QStringLiteral("record"),
         [] { return printedPage(fixtureRecord(QStringLiteral("Home insurance")), 0); }});
     list.push_back({QStringLiteral("RecordPrint"), QStringLiteral("long-notes-page1"),
