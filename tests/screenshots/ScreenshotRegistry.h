@@ -38,3 +38,4 @@ void registerGreyButtonScreenshots(ScreenshotList& list);
 void registerPopupButtonScreenshots(ScreenshotList& list);
 void registerPasswordGeneratorSheetScreenshots(ScreenshotList& list);
 void registerPasswordGeneratorPopoverScreenshots(ScreenshotList& list);
+void registerDetailsPaneScreenshots(ScreenshotList& list);

@@ -68,6 +68,7 @@ int main(int argc, char** argv)
     registerPopupButtonScreenshots(list);
     registerPasswordGeneratorSheetScreenshots(list);
     registerPasswordGeneratorPopoverScreenshots(list);
+    registerDetailsPaneScreenshots(list);
 
     int failures = 0;
     for (const Screenshot& shot : list) {

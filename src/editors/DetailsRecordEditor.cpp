@@ -1,0 +1,7 @@
+#include "editors/DetailsRecordEditor.h"
+
+HookSlot<DetailsRecordEditor>& DetailsRecordEditor::slot()
+{
+    static HookSlot<DetailsRecordEditor> installed;
+    return installed;
+}
