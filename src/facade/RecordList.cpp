@@ -4,7 +4,12 @@
 #include "facade/StoredItemDictionaries.h"
 #include "portable/TessarinDatabaseFormat.h"
 
+#include <QAnyStringView>
+#include <QUtf8StringView>
+
+#include <algorithm>
 #include <map>
+#include <type_traits>
 #include <utility>
 
 using namespace StoredItemDictionaries;
@@ -134,6 +139,69 @@ QVariant compactValue(const RecordList::Entry& entry, const RecordNames& names, 
     }
 }
 
+bool isNumber(const QVariant& value)
+{
+    switch (value.metaType().id()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Whether a reader gets the same from both values: the same type and value all the way down (a null text is not an
+// empty one), except that equal numbers may differ in type; a true is no 1.
+bool sameAnswer(const QVariant& a, const QVariant& b)
+{
+    if (a.metaType() != b.metaType())
+        return isNumber(a) && isNumber(b) && a == b;
+    switch (a.metaType().id()) {
+    case QMetaType::QString: {
+        const QString text = a.toString();
+        const QString other = b.toString();
+        return text == other && text.isNull() == other.isNull();
+    }
+    case QMetaType::QVariantMap: {
+        const QVariantMap map = a.toMap();
+        const QVariantMap other = b.toMap();
+        if (map.size() != other.size())
+            return false;
+        for (auto it = map.constBegin(), ot = other.constBegin(); it != map.constEnd(); ++it, ++ot) {
+            if (it.key() != ot.key() || !sameAnswer(it.value(), ot.value()))
+                return false;
+        }
+        return true;
+    }
+    case QMetaType::QVariantList: {
+        const QVariantList list = a.toList();
+        const QVariantList other = b.toList();
+        return std::equal(list.begin(), list.end(), other.begin(), other.end(), sameAnswer);
+    }
+    default:
+        return a == b;
+    }
+}
+
+// Sets the field to the number when it holds it exactly.
+template <typename Field> void adoptNumber(Field& field, const QVariant& number)
+{
+    if (!isNumber(number))
+        return;
+    if constexpr (std::is_floating_point_v<Field>) {
+        const auto value = Field(number.toDouble());
+        if (QVariant(double(value)) == number)
+            field = value;
+    } else {
+        const auto value = Field(number.toULongLong());
+        if (QVariant(qulonglong(value)) == number)
+            field = value;
+    }
+}
+
 std::vector<QString> searchFormsOf(const QVariantMap& dictionary)
 {
     std::vector<QString> forms;
@@ -231,6 +299,7 @@ std::optional<std::uint32_t> RecordNames::find(const QString& name) const
 
 void RecordNames::clear()
 {
+    ++m_generation;
     m_names.clear();
     m_numbers.clear();
     // Number 0: the null name, which a record shows for its type while the type list is empty.
@@ -294,12 +363,86 @@ RecordList::Entry RecordList::dictionaryEntry(const QVariantMap& dictionary)
     return entry;
 }
 
+void RecordList::adoptHeaderNumbers(CompactRecord& record, const QVariantMap& dictionary)
+{
+    // The stored item may differ from what the dictionary says where the store sets bits of its own (the edited
+    // flag) or keeps what the item had: the list answers what it was handed.
+    const auto take = [&dictionary](const QString& key, auto& field) {
+        if (const auto found = dictionary.constFind(key); found != dictionary.constEnd())
+            adoptNumber(field, *found);
+    };
+    take(kRecordFlags, record.attributes);
+    take(kRecordPalmUID, record.palmUID);
+    take(kRecordViewedCounter, record.viewCounter);
+    take(kItemReserveFlagFirst, record.reserveFirst);
+    take(kItemReserveFlagSecond, record.reserveSecond);
+    take(kItemReserveFlagThird, record.reserveThird);
+    take(kItemIsSyncedWithCloud, record.cloudSync);
+    take(kItemTimestamp, record.timestamp);
+    take(kItemIconID, record.iconNumber);
+}
+
+RecordList::Entry RecordList::keptEntry(Entry&& stored, const QVariantMap& dictionary)
+{
+    adoptHeaderNumbers(stored.record, dictionary);
+    if (answersAs(stored, dictionary))
+        return std::move(stored);
+    dropTexts(stored);
+    return dictionaryEntry(dictionary);
+}
+
+bool RecordList::answersAs(const Entry& compact, const QVariantMap& dictionary) const
+{
+    if (!compact.record.texts || (compact.extras && compact.extras->dictionary))
+        return false;
+    // The keys the compact record shows: all but "CustomFields" when it shows its type's, and "Attachment" when it
+    // has one. Each key of the dictionary names one of them, so the same count means the same keys.
+    const bool hasAttachment = compact.extras && compact.extras->attachment.isValid();
+    const qsizetype shown = kRecordKeyCount - (compact.record.customFields.isValid() ? 0 : 1) + (hasAttachment ? 1 : 0);
+    if (dictionary.size() != shown)
+        return false;
+    for (auto it = dictionary.constBegin(); it != dictionary.constEnd(); ++it) {
+        const int key = keyNumber(it.key());
+        if (key == kNoKey)
+            return false;
+        // Texts are compared where they lie, without making a copy of each.
+        if (const int text = key == kKeyNote ? RecordTexts::kNoteText : fieldOfKey(key); text >= 0) {
+            if (it.value().metaType().id() != QMetaType::QString)
+                return false;
+            const QString given = it.value().toString();
+            if (given.isNull()
+                || QAnyStringView::compare(QUtf8StringView(compact.record.texts->utf8(text)), given) != 0)
+                return false;
+            continue;
+        }
+        const QVariant value = compactValue(compact, m_names, key);
+        if (!value.isValid() || !sameAnswer(value, it.value()))
+            return false;
+    }
+    return true;
+}
+
 void RecordList::insert(qsizetype index, const QVariantMap& dictionary)
+{
+    insertEntry(index, dictionaryEntry(dictionary));
+}
+
+void RecordList::insert(qsizetype index, Entry&& stored, const QVariantMap& dictionary)
+{
+    Entry kept = keptEntry(std::move(stored), dictionary);
+    if (index < 0 || index > size()) {
+        dropTexts(kept);
+        return;
+    }
+    insertEntry(index, std::move(kept));
+}
+
+void RecordList::insertEntry(qsizetype index, Entry&& entry)
 {
     if (index < 0 || index > size())
         return;
     const bool appended = index == size();
-    m_entries.insert(m_entries.begin() + index, dictionaryEntry(dictionary));
+    m_entries.insert(m_entries.begin() + index, std::move(entry));
     if (appended)
         indexRecordID(index);
     else
@@ -308,12 +451,27 @@ void RecordList::insert(qsizetype index, const QVariantMap& dictionary)
 
 void RecordList::replace(qsizetype index, const QVariantMap& dictionary)
 {
+    replaceEntry(index, dictionaryEntry(dictionary));
+}
+
+void RecordList::replace(qsizetype index, Entry&& stored, const QVariantMap& dictionary)
+{
+    Entry kept = keptEntry(std::move(stored), dictionary);
+    if (index < 0 || index >= size()) {
+        dropTexts(kept);
+        return;
+    }
+    replaceEntry(index, std::move(kept));
+}
+
+void RecordList::replaceEntry(qsizetype index, Entry&& replacement)
+{
     if (index < 0 || index >= size())
         return;
     Entry& entry = m_entries[std::size_t(index)];
     const std::uint32_t oldID = recordIDOf(entry);
     dropTexts(entry);
-    entry = dictionaryEntry(dictionary);
+    entry = std::move(replacement);
     if (recordIDOf(entry) != oldID)
         forgetRecordIDs();
 }

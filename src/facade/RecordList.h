@@ -2,10 +2,11 @@
 
 // The facade's record list: item index k is the k-th live record of the open database. Records read from the file
 // are kept compact (their header fields, their texts in one wiped block, the names of their type and category shared
-// with every other record) and their dictionaries are built when asked for; a record the list was handed as a
-// dictionary (added or edited) is kept as that dictionary. Every text is kept ready for the search filter and the
-// sort columns, so a query reads the list without allocating for each record. Not locked: the facade's lock guards
-// it. Internal to the facade.
+// with every other record) and their dictionaries are built when asked for. A record the list was handed as a
+// dictionary (added or edited) is kept as that dictionary, unless it comes with its stored form read back and that
+// answers every read exactly as the dictionary would: it is then kept compact too. Every text is kept ready for the
+// search filter and the sort columns, so a query reads the list without allocating for each record. Not locked: the
+// facade's lock guards it. Internal to the facade.
 
 #include "facade/RecordSortColumns.h"
 #include "facade/RecordTexts.h"
@@ -36,7 +37,10 @@ public:
     const QString& name(std::uint32_t number) const { return m_names[number].name; }
     const QString& searchForm(std::uint32_t number) const { return m_names[number].searchForm; }
     std::size_t size() const { return m_names.size(); }
+    // Forgets every name; numbers given before mean nothing afterwards.
     void clear();
+    // Changes with every clear(), so a holder of numbers can tell whether they still stand.
+    std::uint64_t generation() const { return m_generation; }
 
 private:
     struct Name {
@@ -45,6 +49,7 @@ private:
     };
     std::vector<Name> m_names;
     QHash<QString, std::uint32_t> m_numbers; // non-null names
+    std::uint64_t m_generation = 0;
 };
 
 // One record as read from the file: what its dictionary shows, without the dictionary.
@@ -124,6 +129,14 @@ public:
     // Puts a record handed in as a dictionary at the index (appended at size()), or in place of the one there.
     void insert(qsizetype index, const QVariantMap& dictionary);
     void replace(qsizetype index, const QVariantMap& dictionary);
+    // The same with the record as read back from the file after it was stored, its texts in textRoom(): kept
+    // compact, with the header numbers the dictionary gives (the flags, counters, time stamp), when it then answers
+    // exactly as the dictionary (same keys; values of the same type, numbers of any type that are equal apart),
+    // else dropped for the dictionary.
+    void insert(qsizetype index, Entry&& stored, const QVariantMap& dictionary);
+    void replace(qsizetype index, Entry&& stored, const QVariantMap& dictionary);
+    // Where the texts of records read back for the list go: they live and are wiped with the list's.
+    SecretArena& textRoom() { return m_arena; }
     void removeAt(qsizetype index);
 
     // The record's dictionary, or one value of it (an invalid value for a key it does not have). The index must be
@@ -152,10 +165,24 @@ public:
 
     // Texts held, for benchmarks.
     std::size_t textBytes() const { return m_arena.bytesInUse(); }
+    // Whether the record is kept as the dictionary it was handed as, for tests and benchmarks.
+    bool holdsDictionary(qsizetype index) const
+    {
+        const Entry& entry = m_entries[std::size_t(index)];
+        return entry.extras && entry.extras->dictionary;
+    }
 
 private:
     void dropTexts(Entry& entry);
     static Entry dictionaryEntry(const QVariantMap& dictionary);
+    // Takes the dictionary's numbers for the header fields that hold them exactly.
+    static void adoptHeaderNumbers(CompactRecord& record, const QVariantMap& dictionary);
+    // The stored entry, with the dictionary's header numbers, when it answers as the dictionary does, else the
+    // dictionary's entry.
+    Entry keptEntry(Entry&& stored, const QVariantMap& dictionary);
+    bool answersAs(const Entry& compact, const QVariantMap& dictionary) const;
+    void insertEntry(qsizetype index, Entry&& entry);
+    void replaceEntry(qsizetype index, Entry&& entry);
     bool compactMatches(const Entry& entry, const RecordQuery& query) const;
     bool nameMatches(std::uint32_t name, const RecordQuery& query) const;
     static std::uint32_t recordIDOf(const Entry& entry);

@@ -16,6 +16,7 @@
 #include <QVariantMap>
 
 #include <cstdint>
+#include <string>
 
 // A record's "CustomFields", and whether they say nothing beyond its type dictionary (the record then leaves them
 // out).
@@ -34,6 +35,13 @@ struct TessarinDataBaseWrapper::RecordReadContext {
     RecordReadContext(const QVariantList& categories, const QVariantList& types, const QString& attachmentFolder);
     // Numbers every name a record read against the lists can show.
     static void internNames(const QVariantList& categories, const QVariantList& types, RecordNames& names);
+    // Whether the context still reads against these lists, for the open file at the path and with its names: the
+    // lists are the very ones it was built from, unchanged since (a copy it keeps would have been detached from any
+    // list that changed), and the names were not cleared.
+    bool readsAgainst(const QVariantList& categories, const QVariantList& types, const std::string& filePath,
+        const RecordNames& names) const;
+    // Remembers what readsAgainst compares.
+    void keepSource(const std::string& filePath);
     const RecordNames& names() const { return *m_names; }
 
     // The names a record shows for its type and category: the entry with the UID, the last entry when none has it
@@ -78,6 +86,11 @@ private:
 
     RecordNames m_ownNames;
     const RecordNames* m_names = &m_ownNames;
+    // What readsAgainst compares.
+    QVariantList m_sourceCategories;
+    QVariantList m_sourceTypes;
+    std::string m_sourcePath;
+    std::uint64_t m_namesGeneration = 0;
     struct NameIndex {
         QHash<QString, QString> names; // first entry per UID
         QString lastName;

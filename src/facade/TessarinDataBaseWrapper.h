@@ -1045,9 +1045,19 @@ private:
     // Opens the let-go database again in `folder`, the place the folder that held it has now (the old one when
     // nothing moved), with the key it had, and fills the lists again. Nothing when no database was let go.
     void reopenMovedDatabase(const MovingDatabase& moving, const QString& folder);
-    // The record list's entry for a stored record, with its attachment info when asked for. Changes nothing once
-    // the record has its number, so several threads may read entries at once, each with its own context.
-    RecordList::Entry readRecordEntry(DBRecord* item, RecordReadContext& context, bool withAttachment);
+    // The record list's entry for a stored record, with its attachment info when asked for, its texts put in
+    // `textRoom`. Changes nothing once the record has its number, so several threads may read entries at once, each
+    // with its own context and room.
+    RecordList::Entry readRecordEntry(
+        DBRecord* item, RecordReadContext& context, bool withAttachment, SecretArena& textRoom);
+    // The context records stored from dictionaries are read back with, kept while the category and type lists, the
+    // open file and the list's names stay as they were. Only with an open database.
+    RecordReadContext& listReadContext();
+    enum class ListPlacement { Insert, Replace };
+    // Puts a record just stored from the dictionary at item index k (inserted, or in place of the entry there): read
+    // back from the item and kept compact, as loading keeps records, when that answers every read as the
+    // dictionary does; else the dictionary.
+    void listStoredRecord(qsizetype index, DBRecord* item, const QVariantMap& dictionary, ListPlacement placement);
     // Removes item index k from the record list and its table position with it.
     void removeRecordEntry(qsizetype index);
     // The stored record of item index k; none when there is no such record.
@@ -1285,6 +1295,7 @@ private:
     QVariantList m_categories;
     QVariantList m_types;
     RecordList m_items;
+    std::unique_ptr<RecordReadContext> m_listReadContext;
     std::unique_ptr<CTessarinDatabase> m_database;
     RecordPositionSet m_recordPositions;
     std::optional<QVariantMap> m_recentlyViewed;

@@ -40,6 +40,12 @@ struct TessarinDataBaseWrapperTestAccess {
         const auto hold = w.lockFacade();
         return w.m_items.dictionaries();
     }
+    // Whether item index k is kept as a dictionary rather than compact.
+    static bool listHoldsDictionary(const Wrapper& w, qsizetype index)
+    {
+        const auto hold = w.lockFacade();
+        return w.m_items.holdsDictionary(index);
+    }
     static std::vector<std::uint16_t> positions(const Wrapper& w)
     {
         const auto hold = w.lockFacade();

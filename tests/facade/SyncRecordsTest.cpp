@@ -263,6 +263,170 @@ TEST_F(SyncRecordsTest, ARecordDeletedHereComesBackAndALaterChangeOfItSurvivesAR
     EXPECT_EQ(wrapper().mItems().last().toMap().value(kRecordUniqueID).toUInt(), bank);
 }
 
+// --- What the list keeps of a stored peer's record ---
+
+namespace {
+
+// What a reader gets from a value: numbers by value whatever their type, everything else by type and value, a null
+// text apart from an empty one.
+QString answerOf(const QVariant& value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+        return QStringLiteral("number ") + QString::number(value.toDouble(), 'g', 17);
+    case QMetaType::QString:
+        return value.toString().isNull() ? QStringLiteral("null text") : QStringLiteral("text ") + value.toString();
+    case QMetaType::QVariantMap: {
+        QStringList parts;
+        const QVariantMap map = value.toMap();
+        for (auto it = map.constBegin(); it != map.constEnd(); ++it)
+            parts.append(it.key() + QStringLiteral(": ") + answerOf(it.value()));
+        return QStringLiteral("{") + parts.join(QStringLiteral(", ")) + QStringLiteral("}");
+    }
+    default:
+        return QString::fromLatin1(value.metaType().name()) + QLatin1Char(' ') + value.toString();
+    }
+}
+
+QVariantMap customLabels(const QVariant& maskOfField3)
+{
+    QVariantMap fields;
+    for (int i = 0; i < kFieldCount; ++i)
+        fields.insert(fieldKey(i), QVariantMap{{kFieldName, QStringLiteral("Label %1").arg(i)}, {kFieldMask, false}});
+    QVariantMap third = fields.value(fieldKey(2)).toMap();
+    third.insert(kFieldMask, maskOfField3);
+    fields.insert(fieldKey(2), third);
+    return fields;
+}
+
+struct ReadBackCase {
+    const char* name;
+    void (*change)(QVariantMap& record);
+    // Whether the stored record answers every key as the dictionary does, so the list keeps it compact.
+    bool compact;
+};
+
+} // namespace
+
+class SyncRecordReadBackTest : public SyncRecordsTest, public ::testing::WithParamInterface<ReadBackCase> {
+protected:
+    // A stored record with labels of its own, as loading reads it.
+    void SetUp() override
+    {
+        SyncRecordsTest::SetUp();
+        QVariantMap extra{{kRecordCustomFields, customLabels(true)}};
+        add(QStringLiteral("Bank"), kWebLoginsUID, kBusinessUID, extra);
+        ASSERT_EQ(wrapper().saveToDataBase(), FacadeResult::Success);
+        wrapper().reloadRecordsFromDB();
+        ASSERT_FALSE(Access::listHoldsDictionary(wrapper(), 0));
+    }
+
+    void expectListedAs(qsizetype index, const QVariantMap& record)
+    {
+        EXPECT_EQ(Access::listHoldsDictionary(wrapper(), index), !GetParam().compact) << "record " << index;
+        EXPECT_EQ(answerOf(wrapper().mItems().at(index)), answerOf(record)) << "record " << index;
+        const QString title = record.value(fieldKey(0)).toString();
+        for (const QString& category : {QString(), kBusinessUID}) {
+            TKIndexSet found;
+            ASSERT_EQ(wrapper().itemsOfCategory(category, QString(), title, &found), FacadeResult::Success);
+            EXPECT_EQ(found.indeces(), QList<std::uint32_t>{std::uint32_t(index)}) << title.toStdString();
+        }
+    }
+};
+
+// Whatever the list keeps, it answers exactly what the peer's dictionary said, and finds the record by it.
+TEST_P(SyncRecordReadBackTest, TheListAnswersWhatThePeerSent)
+{
+    QVariantMap change = changeOf(0, QStringLiteral("Bank changed"), 1);
+    change.insert(kItemIsSyncedWithCloud, 0);
+    GetParam().change(change);
+    ASSERT_EQ(wrapper().replaceRecordWithDictionary(change), FacadeResult::Success);
+    expectListedAs(0, change);
+
+    QVariantMap added = change;
+    added.insert(fieldKey(0), QStringLiteral("Bank added"));
+    added.insert(kItemUID, QStringLiteral("00AB00CD12345678"));
+    added.insert(kRecordUniqueID, 0x5151);
+    ASSERT_EQ(wrapper().addRecordWithDictionary(added), FacadeResult::Success);
+    expectListedAs(1, added);
+    expectIDIndexTrue();
+}
+
+INSTANTIATE_TEST_SUITE_P(Dictionaries, SyncRecordReadBackTest,
+    ::testing::Values(ReadBackCase{"AsStored", [](QVariantMap&) {}, true},
+        // The store marks the item edited and keeps its own counters: the list answers the dictionary's numbers.
+        ReadBackCase{"NumbersOfOtherTypes",
+            [](QVariantMap& r) {
+                r.insert(kRecordFlags, 0);
+                r.insert(kRecordViewedCounter, qlonglong(3));
+                r.insert(kRecordPalmUID, 7.0);
+                r.insert(kItemReserveFlagThird, 9u);
+            },
+            true},
+        ReadBackCase{"Favourite",
+            [](QVariantMap& r) {
+                r.insert(kRecordFlags, int(kDBAttrFavourite));
+                r.insert(kRecordFavourite, 1);
+            },
+            true},
+        ReadBackCase{"FavouriteWithoutItsFlag", [](QVariantMap& r) { r.insert(kRecordFavourite, 1); }, false},
+        ReadBackCase{"FavouriteAsTruth",
+            [](QVariantMap& r) {
+                r.insert(kRecordFlags, int(kDBAttrFavourite));
+                r.insert(kRecordFavourite, true);
+            },
+            false},
+        ReadBackCase{"FractionalCounter", [](QVariantMap& r) { r.insert(kRecordViewedCounter, 2.5); }, false},
+        ReadBackCase{"NullText", [](QVariantMap& r) { r.insert(fieldKey(3), QString()); }, false},
+        ReadBackCase{"KeyOfItsOwn",
+            [](QVariantMap& r) { r.insert(QStringLiteral("Extra Text"), QStringLiteral("only here")); }, false},
+        ReadBackCase{"CategoryNamedOtherwise",
+            [](QVariantMap& r) { r.insert(kRecordCategory, QStringLiteral("Elsewhere")); }, false},
+        ReadBackCase{"MaskAsNumber", [](QVariantMap& r) { r.insert(kRecordCustomFields, customLabels(1)); }, false},
+        ReadBackCase{"TheTypesLabels", [](QVariantMap& r) { r.remove(kRecordCustomFields); }, true}),
+    [](const ::testing::TestParamInfo<ReadBackCase>& testCase) { return std::string(testCase.param.name); });
+
+// Records read back after the category and type lists or the list's names changed show the names of then.
+TEST_F(SyncRecordsTest, ReadBackRecordsFollowTheListsAndANewReading)
+{
+    add(QStringLiteral("Bank"), kWebLoginsUID, kBusinessUID);
+    ASSERT_EQ(wrapper().saveToDataBase(), FacadeResult::Success);
+    wrapper().reloadRecordsFromDB();
+    const auto replaceAndExpectCompact = [this](const char* title, int later) {
+        QVariantMap change = changeOf(0, QString::fromLatin1(title), later);
+        ASSERT_EQ(wrapper().replaceRecordWithDictionary(change), FacadeResult::Success);
+        EXPECT_FALSE(Access::listHoldsDictionary(wrapper(), 0)) << title;
+        EXPECT_EQ(answerOf(wrapper().mItems().at(0)), answerOf(change)) << title;
+    };
+    replaceAndExpectCompact("First", 1);
+
+    ASSERT_EQ(wrapper().replaceCategory(QStringLiteral("Büro"), kBusinessUID), FacadeResult::Success);
+    QVariantMap type;
+    ASSERT_EQ(wrapper().propertiesForType(kWebLoginsUID, &type), FacadeResult::Success);
+    type.insert(kItemName, QStringLiteral("Netz"));
+    ASSERT_EQ(wrapper().replaceType(type, kWebLoginsUID), FacadeResult::Success);
+    EXPECT_EQ(item(0).value(kRecordCategory).toString(), QStringLiteral("Büro"));
+    replaceAndExpectCompact("Second", 2);
+    EXPECT_EQ(item(0).value(kRecordCategory).toString(), QStringLiteral("Büro"));
+    EXPECT_EQ(item(0).value(kRecordType).toString(), QStringLiteral("Netz"));
+
+    // A new reading numbers the names anew.
+    ASSERT_EQ(wrapper().saveToDataBase(), FacadeResult::Success);
+    wrapper().reloadRecordsFromDB();
+    replaceAndExpectCompact("Third", 3);
+    EXPECT_EQ(item(0).value(kRecordType).toString(), QStringLiteral("Netz"));
+    for (const char* search : {"büro", "netz", "third"}) {
+        TKIndexSet found;
+        ASSERT_EQ(
+            wrapper().itemsOfCategory(QString(), QString(), QString::fromUtf8(search), &found), FacadeResult::Success);
+        EXPECT_EQ(found.indeces(), QList<std::uint32_t>{0}) << search;
+    }
+}
+
 TEST_F(SyncRecordsTest, TheWriterTakesTimeAndFlagFromTheDictionaryAndNeverMakesARecordLocalOnly)
 {
     QVariantMap record = peerRecord("Peer", "00AB00CD12345678", 0x4242);

@@ -171,8 +171,24 @@ TessarinDataBaseWrapper::RecordReadContext::RecordReadContext(
     indexLists(categories, types);
 }
 
+bool TessarinDataBaseWrapper::RecordReadContext::readsAgainst(const QVariantList& categories, const QVariantList& types,
+    const std::string& filePath, const RecordNames& names) const
+{
+    return categories.constData() == m_sourceCategories.constData() && categories.size() == m_sourceCategories.size()
+        && types.constData() == m_sourceTypes.constData() && types.size() == m_sourceTypes.size()
+        && filePath == m_sourcePath && &names == m_names && names.generation() == m_namesGeneration;
+}
+
+void TessarinDataBaseWrapper::RecordReadContext::keepSource(const std::string& filePath)
+{
+    m_sourcePath = filePath;
+}
+
 void TessarinDataBaseWrapper::RecordReadContext::indexLists(const QVariantList& categories, const QVariantList& types)
 {
+    m_sourceCategories = categories;
+    m_sourceTypes = types;
+    m_namesGeneration = m_names->generation();
     const auto index = [](const QVariantList& list, NameIndex& names) {
         names.empty = list.isEmpty();
         for (const QVariant& entry : list) {
@@ -274,8 +290,37 @@ QVariantMap TessarinDataBaseWrapper::readRecord(DBRecord* item, RecordReadContex
 {
     if (!m_database || !item)
         return QVariantMap();
-    RecordList::Entry entry = readRecordEntry(item, context, false);
+    RecordList::Entry entry = readRecordEntry(item, context, false, context.arena);
     return RecordList::dictionaryOf(entry, context.names());
+}
+
+TessarinDataBaseWrapper::RecordReadContext& TessarinDataBaseWrapper::listReadContext()
+{
+    const std::string& path = m_database->FilePath();
+    if (!m_listReadContext || !m_listReadContext->readsAgainst(m_categories, m_types, path, m_items.names())) {
+        RecordReadContext::internNames(m_categories, m_types, m_items.names());
+        m_listReadContext =
+            std::make_unique<RecordReadContext>(m_categories, m_types, dbSyncAttachmentFolderPath(), m_items.names());
+        m_listReadContext->keepSource(path);
+    }
+    return *m_listReadContext;
+}
+
+void TessarinDataBaseWrapper::listStoredRecord(
+    qsizetype index, DBRecord* item, const QVariantMap& dictionary, ListPlacement placement)
+{
+    if (!m_database || !item) {
+        if (placement == ListPlacement::Insert)
+            m_items.insert(index, dictionary);
+        else
+            m_items.replace(index, dictionary);
+        return;
+    }
+    RecordList::Entry stored = readRecordEntry(item, listReadContext(), true, m_items.textRoom());
+    if (placement == ListPlacement::Insert)
+        m_items.insert(index, std::move(stored), dictionary);
+    else
+        m_items.replace(index, std::move(stored), dictionary);
 }
 
 DBRecord* TessarinDataBaseWrapper::giveRecordNumber(DBRecord* item)
@@ -290,7 +335,7 @@ DBRecord* TessarinDataBaseWrapper::giveRecordNumber(DBRecord* item)
 }
 
 RecordList::Entry TessarinDataBaseWrapper::readRecordEntry(
-    DBRecord* item, RecordReadContext& context, bool withAttachment)
+    DBRecord* item, RecordReadContext& context, bool withAttachment, SecretArena& textRoom)
 {
     RecordList::Entry entry;
     item = giveRecordNumber(item);
@@ -298,7 +343,7 @@ RecordList::Entry TessarinDataBaseWrapper::readRecordEntry(
     const BodyStrings strings(readable.strings());
     for (int i = 0; i < RecordTexts::kTextCount; ++i)
         context.texts.setStored(i, strings.data(i), strings.size(i));
-    entry.record.texts = context.texts.finish(context.arena);
+    entry.record.texts = context.texts.finish(textRoom);
 
     const std::uint16_t mask = item->record.fieldMask;
     const auto& type = context.typeOfRecord(item->record.typeUID);

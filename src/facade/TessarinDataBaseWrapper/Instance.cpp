@@ -1,5 +1,6 @@
 #include "facade/TessarinDataBaseWrapper.h"
 
+#include "facade/RecordReadContext.h"
 #include "facade/UserPreferenceKeys.h"
 #include "model/AttachmentPathHook.h"
 #include "model/DefaultLocations.h"

@@ -206,7 +206,7 @@ void TessarinDataBaseWrapper::readAllRecordsFromDB()
             expected += RecordTexts::expectedBlockSize(stored[i].item->bodyLength);
         (void)contexts[worker]->arena.reserve(expected);
         for (std::size_t i = begin; i < end; ++i)
-            entries[i] = readRecordEntry(stored[i].item, *contexts[worker], true);
+            entries[i] = readRecordEntry(stored[i].item, *contexts[worker], true, contexts[worker]->arena);
     });
 
     const qsizetype first = m_items.size();

@@ -145,7 +145,7 @@ FacadeResult TessarinDataBaseWrapper::addRecordWithDictionary(const QVariantMap&
     if (!item)
         return FacadeResult::BadInput;
     const std::size_t index = m_recordPositions.insert(m_database->GetRecordIndex(item));
-    m_items.insert(qsizetype(index), record);
+    listStoredRecord(qsizetype(index), item, record, ListPlacement::Insert);
     (void)applyAttachmentRequest(record, std::uint32_t(index), true);
     return FacadeResult::Success;
 }
@@ -186,13 +186,14 @@ FacadeResult TessarinDataBaseWrapper::replaceRecordWithDictionary(const QVariant
     // back as a new record below, and a live copy of both would show the record twice after the next load.
     if (index < 0 && (stored->attributes & kDBAttrDeleted) && written.contains(kRecordFlags))
         written.insert(kRecordFlags, written.value(kRecordFlags).toUInt() | kDBAttrDeleted);
-    if (!createNewDBRecordFromDictionary(written, stored))
+    DBRecord* item = createNewDBRecordFromDictionary(written, stored);
+    if (!item)
         return FacadeResult::Success;
     if (index < 0)
         return addRecordWithDictionary(record);
 
     const auto position = std::uint32_t(index);
-    m_items.replace(index, written);
+    listStoredRecord(index, item, written, ListPlacement::Replace);
     if (!keepsAttachment && hadAttachment)
         (void)removeAttachment(position);
     else
