@@ -37,6 +37,28 @@ QSplitter* splitter(Qt::Orientation orientation, const char* name)
     return result;
 }
 
+// A button of the narrow bars under the record list, shown in the bar's smaller font; fitToText lets it shrink to
+// its text (the widest it shows), so that a whole bar fits a narrow record view.
+QPushButton* barButton(const QString& text, const char* name, const QString& widestText = QString())
+{
+    auto* button = named(new QPushButton(text), name);
+    button->setProperty("widestText", widestText.isEmpty() ? text : widestText);
+    button->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    return button;
+}
+
+void fitToText(QWidget& bar)
+{
+    QFont small = bar.font();
+    small.setPixelSize(11);
+    bar.setFont(small);
+    for (QPushButton* button : bar.findChildren<QPushButton*>()) {
+        const QString widest = button->property("widestText").toString();
+        if (!widest.isEmpty())
+            button->setMinimumWidth(button->fontMetrics().horizontalAdvance(widest) + 10);
+    }
+}
+
 QAbstractButton* infoToggle(const char* name)
 {
     auto* button = named(new QToolButton(), name);
@@ -208,6 +230,18 @@ void MainWindow::buildSortPopover()
     sortMatrix->button(0)->setChecked(true);
 }
 
+void MainWindow::buildMoveRecordsPopover()
+{
+    moveRecordsPopover = named(new Popover(this), "_moveRecordsPopover");
+    auto* layout = new QVBoxLayout(moveRecordsPopover);
+    layout->setContentsMargins(10, 8, 10, 8);
+    layout->setSpacing(6);
+    moveToCategoryButton = named(new QPushButton(QStringLiteral("Move to Category")), "moveToCategoryButton");
+    moveToTypeButton = named(new QPushButton(QStringLiteral("Move to Type")), "moveToTypeButton");
+    layout->addWidget(moveToCategoryButton);
+    layout->addWidget(moveToTypeButton);
+}
+
 QWidget* MainWindow::buildDashboardBanner()
 {
     recordsDashboardView = named(new QWidget(), "_recordsDashboardView");
@@ -249,27 +283,41 @@ QWidget* MainWindow::buildColumnView()
     barPalette.setColor(QPalette::Window, QColor(242, 242, 242));
     recordsActionBar->setPalette(barPalette);
     auto* bar = new QHBoxLayout(recordsActionBar);
-    bar->setContentsMargins(6, 2, 6, 2);
-    selectAllButton = named(new QPushButton(QStringLiteral("Select All")), "_selectAllButton");
-    mDeleteButton = named(new QPushButton(QStringLiteral("Delete")), "mDeleteButton");
-    mEditButton = named(new QPushButton(QStringLiteral("Edit")), "mEditButton");
-    mColumnDuplicateButton = named(new QPushButton(QStringLiteral("Duplicate")), "mColumnDuplicateButton");
+    bar->setContentsMargins(4, 2, 4, 2);
+    bar->setSpacing(3);
+    // The commands on the ticked records.
+    selectAllButton = barButton(QStringLiteral("Select All"), "_selectAllButton", QStringLiteral("Deselect All"));
+    duplicateRecordsButton = barButton(QStringLiteral("Duplicate"), "_duplicateRecordsButton");
+    moveRecordsButton = barButton(QStringLiteral("Move"), "_moveRecordsButton");
+    deleteRecordsButton = barButton(QStringLiteral("Delete"), "_deleteRecordsButton");
+    shareRecordsButton = barButton(QStringLiteral("Share"), "_shareRecordsButton");
+    emailRecordsButton = barButton(QStringLiteral("Email"), "_emailRecordsButton");
     bar->addWidget(selectAllButton);
     bar->addStretch(1);
-    bar->addWidget(mEditButton);
-    bar->addWidget(mColumnDuplicateButton);
-    bar->addWidget(mDeleteButton);
+    for (QPushButton* button :
+        {duplicateRecordsButton, moveRecordsButton, deleteRecordsButton, shareRecordsButton, emailRecordsButton})
+        bar->addWidget(button);
+    fitToText(*recordsActionBar);
+    buildMoveRecordsPopover();
     recordsListPanel->installEventFilter(this);
 
+    // Under the list: selection mode, and the commands on the selected record.
     auto* footer = new QWidget();
     auto* footerLayout = new QHBoxLayout(footer);
     footerLayout->setContentsMargins(6, 3, 6, 3);
-    selectRecordsButton = named(new QPushButton(QStringLiteral("Select")), "_selectRecordsButton");
+    footerLayout->setSpacing(3);
+    selectRecordsButton = barButton(QStringLiteral("Select"), "_selectRecordsButton");
     selectRecordsButton->setCheckable(true);
+    mEditButton = barButton(QStringLiteral("Edit"), "mEditButton");
+    mColumnDuplicateButton = barButton(QStringLiteral("Duplicate"), "mColumnDuplicateButton");
+    mDeleteButton = barButton(QStringLiteral("Delete"), "mDeleteButton");
     mColumnToggleInfoButton = infoToggle("mColumnToggleInfoButton");
     footerLayout->addWidget(selectRecordsButton);
     footerLayout->addStretch(1);
+    for (QPushButton* button : {mEditButton, mColumnDuplicateButton, mDeleteButton})
+        footerLayout->addWidget(button);
     footerLayout->addWidget(mColumnToggleInfoButton);
+    fitToText(*footer);
 
     layout->addWidget(recordsListPanel, 1);
     layout->addWidget(footer);

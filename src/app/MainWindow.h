@@ -92,6 +92,17 @@ public:
     QPushButton* mDeleteButton;
     QPushButton* mEditButton;
     QPushButton* mColumnDuplicateButton;
+    // The action bar's commands on the ticked records: duplicate, move (opens _moveRecordsPopover above the button,
+    // with one button per list), delete, share securely and mail as a qRF file. The three buttons above act on the
+    // selected record and sit under the list.
+    QPushButton* duplicateRecordsButton; // _duplicateRecordsButton
+    QPushButton* deleteRecordsButton; // _deleteRecordsButton
+    QPushButton* moveRecordsButton; // _moveRecordsButton
+    QPushButton* shareRecordsButton; // _shareRecordsButton
+    QPushButton* emailRecordsButton; // _emailRecordsButton
+    Popover* moveRecordsPopover; // _moveRecordsPopover
+    QPushButton* moveToCategoryButton;
+    QPushButton* moveToTypeButton;
     // Details pane: an empty container until the record details view is installed into it.
     QWidget* mDetailsViewContainer;
     // View menu: the item tagged 401 (follows mUnmaskButton) and _maskMenuItem (follows the mask switch).
@@ -125,6 +136,7 @@ private:
     QWidget* buildHeader();
     QWidget* buildDashboardBanner();
     void buildSortPopover();
+    void buildMoveRecordsPopover();
     QWidget* buildColumnView();
     QWidget* buildListView();
     QWidget* buildTreeView();

@@ -28,6 +28,12 @@ void RecordListModel::reload()
     endResetModel();
 }
 
+void RecordListModel::reloadRow(int row)
+{
+    if (row >= 0 && row < m_rows)
+        Q_EMIT dataChanged(index(row), index(row));
+}
+
 int RecordListModel::rowCount(const QModelIndex& parent) const
 {
     return parent.isValid() ? 0 : m_rows;
@@ -140,6 +146,8 @@ bool RecordListDelegate::editorEvent(
             cell.setIsRecordSelected(!cell.isRecordSelected());
             m_controller.recordListCellView(&cell, cell.isRecordSelected());
         } else {
+            // As the row's own star does: the cell carries the new state when the controller is told.
+            cell.setIsFavorite(!cell.isFavorite());
             m_controller.recordListCellViewDidToggleFavorite(&cell);
         }
     }

@@ -25,6 +25,8 @@ public:
 
     // Asks the controller for the rows again (which runs the query once).
     void reload();
+    // Draws the row again from its stored record.
+    void reloadRow(int row);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;

@@ -38,6 +38,7 @@ class ListViewTableModel;
 class RecordDetailsPane;
 class RecordListDelegate;
 class RecordListModel;
+class ShareRecordsPasswordWindow;
 class TSNRecordListCellView;
 class StartupWizardWindow;
 class SystemEvents;
@@ -347,7 +348,7 @@ public:
     void setEditingRecordsList(bool editing);
     void refreshSelectAllButton();
     void recordListCellView(TSNRecordListCellView* row, bool didSelect);
-    // The star of a row (record changes issue).
+    // The star of a row: stores the record's new favourite mark (TKController/RecordChanges.cpp).
     virtual void recordListCellViewDidToggleFavorite(TSNRecordListCellView* row);
     bool isRecordsInEditState() const { return m_isRecordsInEditState; }
     bool animateSelectionMode() const { return m_animateSelectionMode; }
@@ -361,9 +362,91 @@ public:
     void universalMaskAction();
     void updateUniversalMask();
     void handleWindowAccessoryView();
-    // Stores a record shown in the list back to the facade (record changes issue widens it).
-    virtual void saveRecordDictionary(
+    // The save road of the details view (TKController/RecordChanges.cpp): stores the record at the item index,
+    // redraws its row and, with `reloadRecordsList`, validates the window's controls. False (after an alert) when
+    // it could not be stored.
+    virtual bool saveRecordDictionary(
         QVariantMap record, std::uint32_t index, bool reloadRecordsList, bool syncToServer);
+
+    // --- Adding records and changing records from the main window (TKController/RecordAdding.cpp,
+    //     TKController/RecordChanges.cpp) ---
+    // The system preferences keeping the category and type UIDs of the last record created.
+    static inline const QString kRecentCreatedRecordCategory = QStringLiteral("kRecentCreatedRecordCategory");
+    static inline const QString kRecentCreatedRecordType = QStringLiteral("kRecentCreatedRecordType");
+    // New Record: the details pane starts a record in the last used category and type (Unfiled for one gone).
+    void addNewRecord();
+    // Duplicate: stores a copy of the selected record titled "<title> Copy" and selects it.
+    void duplicateRecord();
+    // The row of the record with the "RecordUniqueID" in the rebuilt current list; 0 when it is not listed.
+    std::int32_t listIndexForRecord(const QVariant& recordUniqueID);
+    // Item indexes to record dictionaries, or to an index set; nothing while the current list is empty, and an
+    // index that names no record of the open database is skipped.
+    QVariantList recordsFromIndicies(const QVariantList& indexes);
+    TKIndexSet indexSetFromIndicies(const QVariantList& indexes);
+    // The position of mTypesPopup's selected item (-1 for none).
+    int selectedTypeFromPopup() const;
+    // The positions of the filter pop-ups before they last opened (popupType).
+    std::int32_t mPreviousType() const { return m_previousType; }
+    std::int32_t mPreviousCategory() const { return m_previousCategory; }
+    // The font panel offers face, size and collection.
+    static constexpr int validModesForFontPanel() { return 7; }
+    // The Save Record menu item follows the details view (the menus fill it).
+    virtual void updateSaveRecordItem();
+    // The favourite road: stores the favourite mark of the record at the item index and refreshes the counts.
+    bool saveFavoriteRecordDictionary(QVariantMap record, std::uint32_t index, bool reloadRecordsList);
+    // The add road of the details view: stores the new record and selects its row (row 0 when it is not listed).
+    bool addRecordForm(const QVariantMap& record);
+    // After a save by the details view or a synchronisation: pop-ups and the list again, and "Record Saved!".
+    void relodDataAfterSave();
+    void saveFavoriteRecordChangesForIndex(int row, bool favorite, const QVariantMap& record);
+    // The action bar on the ticked records.
+    void duplicateRecords();
+    void moveRecordsAction();
+    void moveRecordsToCategory();
+    void moveRecordsToType();
+    // What the move window hands back: the category or type chosen for every ticked record.
+    void moveRecordsToCategoryWithUID(const QString& categoryUID);
+    void moveRecordsToTypeWithUID(const QString& typeUID);
+    void deleteSlectedRecords();
+    void shareRecords();
+    bool shareMultiRecords() const { return m_shareMultiRecords; }
+    void setShareMultiRecords(bool flag) { m_shareMultiRecords = flag; }
+    // The mail-export window: run modally by the action bar's Email button; its OK and Cancel.
+    void emailRecords();
+    void shareRecordsOkButtonAction();
+    void shareRecordsCancelButtonAction();
+    ShareRecordsPasswordWindow& shareRecordsPasswordWindow();
+    // Where a mailed qRF file is written ("~/Library/tmp/Tessarin Dadi", kept private to the user).
+    static QString mailExportFolder();
+
+private:
+    // The keys a record loses before it is stored back (ids and flags the facade sets itself).
+    static void removeVolatileKeys(QVariantMap& record);
+    // Marks the record changed now: "timestamp" in seconds since 1970 and "Field 10" as date text.
+    static void applyChangeStamp(QVariantMap& record);
+    // "<title> Copy", stamped, with a copy of the original's attachment file asked for.
+    static QVariantMap duplicateOf(const QVariantMap& record);
+    // The record's "Field 1" for the event log, or a placeholder where the record shows it masked.
+    static QString loggedTitle(const QVariantMap& record);
+    // The item indexes, in order, that name a stored record, with that record; none while the list is empty.
+    void forEachListedRecord(
+        const QVariantList& indexes, const std::function<void(std::uint32_t item, const QVariantMap& record)>& visit);
+    void selectRecordRow(int row);
+    void clearTicks();
+    // Applies the change to every ticked record, stamps and stores it, then tells the outcome.
+    void moveTickedRecords(const std::function<void(QVariantMap& record)>& change);
+    void connectRecordChanges();
+    // The error alert of a record change the database did not take.
+    void reportFailedChange();
+    // The dashboard list after its records changed: computed afresh, else `removed` taken out of it.
+    void refreshDashboardItems(const TKIndexSet& removed);
+    void reloadRecordRow(std::uint32_t itemIndex);
+    std::int32_t m_previousType = 0;
+    std::int32_t m_previousCategory = 0;
+    bool m_shareMultiRecords = false;
+    ShareRecordsPasswordWindow* m_shareRecordsPasswordWindow = nullptr;
+
+public:
     // Clipboard watch and clearing.
     virtual void checkClipBoard();
     virtual void clearClipBoard();

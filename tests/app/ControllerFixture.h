@@ -103,10 +103,12 @@ protected:
         eventLog = std::make_unique<TKEventLoggerWindowController>(options);
         QObject::connect(&m_answerer, &QTimer::timeout, [this] { answerModalWindows(); });
         m_answerer.start(10);
+        m_soonContext = std::make_unique<QObject>();
     }
 
     void TearDown() override
     {
+        m_soonContext.reset();
         m_answerer.stop();
         m_controller.reset();
         data.reset();
@@ -204,6 +206,10 @@ protected:
             QApplication::processEvents(QEventLoop::AllEvents, 20);
     }
 
+    // Runs the work once the event loop turns (inside the modal session the test starts next). Work still waiting
+    // when the test ends is dropped, so it never runs into a later test.
+    void soon(std::function<void()> work) { QTimer::singleShot(0, m_soonContext.get(), std::move(work)); }
+
     qsizetype indexOfStep(const QString& step) const { return steps.indexOf(step); }
     qsizetype countOfStep(const QString& step) const { return steps.count(step); }
 
@@ -256,4 +262,5 @@ private:
     }
 
     QTimer m_answerer;
+    std::unique_ptr<QObject> m_soonContext;
 };

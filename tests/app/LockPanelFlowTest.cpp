@@ -90,7 +90,7 @@ protected:
     // Runs the panel modally for the user, doing `whileShown` once the session runs; answers showLockPanel's answer.
     bool runPanel(const std::function<void()>& whileShown)
     {
-        QTimer::singleShot(0, [&] { whileShown(); });
+        soon([whileShown] { whileShown(); });
         return m_controller->showLockPanel(user());
     }
 
@@ -307,7 +307,7 @@ TEST_F(LockFlowFixture, TheStopResponseEndsThePanelAndNoSoundPlaysWhenSwitchedOf
     prepare();
     setStored(kPlaySoundOnLockAndUnlock, QVariant(0));
     int response = 0;
-    QTimer::singleShot(0, [&] { give(kPassword); });
+    soon([&] { give(kPassword); });
     panel().initializePasswordPanel(user());
     QObject::connect(&panel(), &QDialog::finished, [&](int code) { response = code; });
     EXPECT_TRUE(m_controller->showLockPanel(user()));
@@ -386,7 +386,7 @@ TEST_F(LockFlowFixture, QuitOnALaterLockPanelQuitsWithoutTheExitSynchronisation)
 {
     RecordingController& controller = prepare();
     ASSERT_TRUE(facade().decryptWrapperWithPassword(kPassword));
-    QTimer::singleShot(0, [&] { controller.lockPanelQuit(); });
+    soon([&] { controller.lockPanelQuit(); });
     controller.displayLockPanel();
     EXPECT_EQ(leaves, 1);
     EXPECT_FALSE(controller.mNeedToDoSynchOnExit());
@@ -396,7 +396,7 @@ TEST_F(LockFlowFixture, QuitOnALaterLockPanelQuitsWithoutTheExitSynchronisation)
 TEST_F(LockFlowFixture, QuitOnTheStartUpPanelQuitsWithoutTheExitSave)
 {
     RecordingController& controller = prepare();
-    QTimer::singleShot(0, [&] { controller.lockPanelQuit(); });
+    soon([&] { controller.lockPanelQuit(); });
     controller.performInitialPasswordCheck();
     EXPECT_EQ(leaves, 1);
     EXPECT_TRUE(controller.mSaveBackUpIsDone());

@@ -226,7 +226,7 @@ TEST_F(MasterPasswordTest, TheFirstRunPanelRunsUntilItsOKSetsThePassword)
     int attempts = 0;
     QString userLine;
     QString methodLine;
-    QTimer::singleShot(0, [&] {
+    soon([&] {
         StartupPasswordPanel& panel = controller.startupPasswordPanel();
         userLine = panel.userLine()->text();
         methodLine = panel.syncMethodLine()->text();
@@ -256,8 +256,8 @@ TEST_F(MasterPasswordTest, APatternDrawnAtFirstRunClosesBothWindows)
     setStored(kDatabaseUpdated, std::nullopt);
     RecordingController& controller = makeController();
     controller.runFirstRunPanel = true;
-    QTimer::singleShot(0, [&] {
-        QTimer::singleShot(0, [&] {
+    soon([&] {
+        soon([&] {
             TSNPatternSetPasswordWindowController& window = controller.patternSetPasswordWindow();
             EXPECT_TRUE(window.mIsStartUp());
             EXPECT_EQ(controller.visibleWindow(), PasswordPanelKeys::kPatternWindowVisible);
@@ -403,7 +403,7 @@ TEST_F(MasterPasswordTest, TheLockStepGetsAPasswordThroughTheRunningPanel)
     RecordingController& controller = makeController();
     controller.runForcedPasswordPanel = true;
     bool sampleRecordsDuringPanel = false;
-    QTimer::singleShot(0, [&] {
+    soon([&] {
         sampleRecordsDuringPanel = facade().mInstallSampleRecords();
         PasswordPanel& panel = controller.passwordPanel();
         panel.newPassword()->setText(QStringLiteral("Blue-Kettle-4"));

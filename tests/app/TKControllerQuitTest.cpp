@@ -203,8 +203,8 @@ TEST_F(ControllerFixture, ClosingTheLastWindowQuitsThroughTheController)
     QWidget window;
     window.show();
     QTimer::singleShot(0, &window, [&window] { window.close(); });
-    // Ends the loop should the quit never come.
-    QTimer::singleShot(5000, [] { QCoreApplication::exit(2); });
+    // Ends the loop should the quit never come; it goes with the window, so it never ends a later test's loops.
+    QTimer::singleShot(5000, &window, [] { QCoreApplication::exit(2); });
     const int status = QApplication::exec();
     EXPECT_EQ(status, 0);
     EXPECT_EQ(leaves, 1);

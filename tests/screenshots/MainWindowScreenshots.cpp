@@ -2,6 +2,8 @@
 #include "ScreenshotRegistry.h"
 
 #include "app/MainWindow.h"
+#include "widgets/Popover.h"
+#include "app/ShareRecordsPasswordWindow.h"
 #include "app/TKController.h"
 #include "facade/StoredItemKeys.h"
 #include "facade/TessarinDataBaseWrapper.h"
@@ -10,7 +12,9 @@
 #include "widgets/TSNRecordListCellView.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QListView>
+#include <QPainter>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -19,7 +23,7 @@
 
 namespace {
 
-enum class WindowState { Unlocked, SelectionMode, Dashboard, Locked, EmptyDatabase };
+enum class WindowState { Unlocked, SelectionMode, MovePopover, Dashboard, Locked, EmptyDatabase };
 
 int rowOf(TKController& controller, const QString& title)
 {
@@ -51,7 +55,8 @@ QImage mainWindow(WindowState state)
     case WindowState::Unlocked:
         list.setCurrentIndex(list.model()->index(rowOf(controller, QStringLiteral("Car insurance")), 0));
         break;
-    case WindowState::SelectionMode: {
+    case WindowState::SelectionMode:
+    case WindowState::MovePopover: {
         window.selectRecordsButton->click();
         for (const QString& title : {QStringLiteral("Mail account"), QStringLiteral("Travel cover")}) {
             TSNRecordListCellView cell;
@@ -75,6 +80,28 @@ QImage mainWindow(WindowState state)
     case WindowState::EmptyDatabase:
         break;
     }
+    if (state != WindowState::MovePopover)
+        return grabShown(window);
+    // The popover is a window of its own: it is drawn onto the main window's picture where it stands.
+    controller.moveRecordsAction();
+    settleEvents(100);
+    QImage image = window.grab().toImage();
+    {
+        QPainter painter(&image);
+        Popover& popover = *window.moveRecordsPopover;
+        painter.drawPixmap(popover.mapToGlobal(QPoint(0, 0)) - window.mapToGlobal(QPoint(0, 0)), popover.grab());
+    }
+    window.moveRecordsPopover->hide();
+    window.hide();
+    return image;
+}
+
+// The window asking for the name and password of the qRF file the ticked records are mailed in.
+QImage emailRecordsWindow()
+{
+    ShareRecordsPasswordWindow window;
+    window.filenameField()->setText(QStringLiteral("Insurance records"));
+    window.passwordField()->setText(QStringLiteral("secret"));
     return grabShown(window);
 }
 
@@ -111,4 +138,10 @@ void registerMainWindowScreenshots(ScreenshotList& list)
     list.push_back({"main-window", "dashboard-weak", [] { return mainWindow(WindowState::Dashboard); }});
     list.push_back({"main-window", "locked", [] { return mainWindow(WindowState::Locked); }});
     list.push_back({"main-window", "empty-database", emptyDatabaseWindow});
+}
+
+void registerRecordChangeScreenshots(ScreenshotList& list)
+{
+    list.push_back({"record-changes", "move-popover", [] { return mainWindow(WindowState::MovePopover); }});
+    list.push_back({"record-changes", "email-window", emailRecordsWindow});
 }

@@ -83,11 +83,6 @@ void TKController::reloadLeftPaneAndSelectFirstRow()
     noteStep(QStringLiteral("reloadLeftPaneAndSelectFirstRow"));
 }
 
-void TKController::refreshButtonTittles()
-{
-    noteStep(QStringLiteral("refreshButtonTittles"));
-}
-
 void TKController::setRecentSearches(const QVariantList&)
 {
     noteStep(QStringLiteral("setRecentSearches"));
@@ -101,11 +96,6 @@ void TKController::refreshDetailView()
 void TKController::optionsDidChange()
 {
     noteStep(QStringLiteral("optionsDidChange"));
-}
-
-void TKController::popupType(const QVariant&)
-{
-    noteStep(QStringLiteral("popupType"));
 }
 
 void TKController::addExtractAttachmentMenu(const QVariant&)

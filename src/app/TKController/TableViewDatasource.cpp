@@ -211,11 +211,7 @@ void TKController::tableViewSelectionDidChange()
         const std::uint32_t item = wrapper.seacrchIndexFroRecordWithDuid(shown.value(kRecordUniqueID).toUInt());
         if (item != TessarinDataBaseWrapper::kNoRecordIndex) {
             wrapper.addRecentlyViewedRecord(recordIDText(shown));
-            // A title shown masked stays out of the event log, as the facade's own entries do.
-            const QString title = TSNRecordListCellView::isMaskedField(shown, fieldKey(0))
-                ? QStringLiteral("********")
-                : shown.value(fieldKey(0)).toString();
-            eventLog().addLogEvent(QStringLiteral("View Record"), title, QString(), QString());
+            eventLog().addLogEvent(QStringLiteral("View Record"), loggedTitle(shown), QString(), QString());
             wrapper.addMostViewedRecord(std::int32_t(item), true);
             // The row was drawn before the view was counted, so its dictionary carries the old count: storing it
             // back would set the count back and record a change. The facade already holds the record with the new
@@ -226,15 +222,6 @@ void TKController::tableViewSelectionDidChange()
         }
     }
     validateUIControls();
-}
-
-void TKController::saveRecordDictionary(
-    QVariantMap record, std::uint32_t index, bool reloadRecordsList, bool syncToServer)
-{
-    if (facade().replaceItem(record, index, syncToServer) != FacadeResult::Success)
-        debugLog().writeObject(QStringLiteral("Record list: a record could not be stored"));
-    if (reloadRecordsList)
-        reloadRecordTable();
 }
 
 void TKController::selectRecordsAction()
@@ -268,11 +255,6 @@ void TKController::recordListCellView(TSNRecordListCellView* row, bool didSelect
     refreshSelectAllButton();
     if (m_mainWindow != nullptr)
         m_mainWindow->mColumnViewDescriptionTable->viewport()->update();
-}
-
-void TKController::recordListCellViewDidToggleFavorite(TSNRecordListCellView*)
-{
-    noteStep(QStringLiteral("recordListCellViewDidToggleFavorite"));
 }
 
 void TKController::selectAllRecords()

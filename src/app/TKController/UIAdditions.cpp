@@ -112,6 +112,7 @@ void TKController::connectMainWindow()
     connect(window.mColumnToggleInfoButton, &QAbstractButton::clicked, this, [this](bool on) { toggleInfoView(on); });
     setSmartTypeSplitView(window.mSmartTypeSplitView);
     connectRecordFilters();
+    connectRecordChanges();
 }
 
 void TKController::initAboutBoxsetting()

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "model/TKIndexSet.h"
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class QWidget;
+
+// The windows of other subsystems that the record changes of the main window open. Each subsystem installs its
+// side when it is built; until then each call does nothing visible: no window opens, nothing is chosen.
+class RecordChangeHooks {
+public:
+    // The list a move window offers.
+    static inline const QString kCategoriesList = QStringLiteral("categories");
+    static inline const QString kTypesList = QStringLiteral("types");
+
+    virtual ~RecordChangeHooks() = default;
+
+    // Runs the move-records window for the list modally; on its OK `chosen` is called with the UID chosen, on
+    // Cancel nothing is called.
+    virtual void runMoveRecordsWindow(const QString& list, const std::function<void(const QString& uid)>& chosen) = 0;
+    // Begins the share sheet on the main window, its recipient and password fields emptied and the recipient
+    // field focused; its own buttons end it.
+    virtual void beginShareRecordsSheet(QWidget& mainWindow) = 0;
+    // The records of a dashboard tile of the kind, computed afresh; none leaves the list to the caller.
+    virtual std::optional<TKIndexSet> computeFeedBackData(int feedbackType) = 0;
+
+    // Installs the implementation (not owned; none returns to doing nothing) and answers the one it replaces.
+    static RecordChangeHooks* install(RecordChangeHooks* implementation);
+    // The installed implementation, or one that does nothing.
+    static RecordChangeHooks& shared();
+};

@@ -1,0 +1,469 @@
+// Every change the main window makes to stored records: the save and add roads of the details pane, the star of a
+// row, and the action bar's commands on the ticked records (duplicate, move, delete, share, mail as a qRF file).
+// The facade stores, logs, saves and uploads; this file refreshes the window and tells the person the outcome,
+// failures included.
+#include "app/TKController.h"
+
+#include "app/MainWindow.h"
+#include "widgets/Popover.h"
+#include "app/RecordChangeHooks.h"
+#include "app/RecordDetailsPane.h"
+#include "app/RecordFileExport.h"
+#include "app/RecordListModel.h"
+#include "app/ShareRecordsPasswordWindow.h"
+#include "facade/StoredItemKeys.h"
+#include "facade/TessarinDataBaseWrapper.h"
+#include "model/DebugLogWriter.h"
+#include "platform/AlertPresenter.h"
+#include "platform/Paths.h"
+#include "platform/SafePath.h"
+#include "portable/RecordDate.h"
+#include "widgets/ModalSession.h"
+#include "widgets/TSNRecordListCellView.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+
+#include <algorithm>
+
+namespace {
+
+constexpr std::int64_t kValidateAfterDeleteMs = 1000;
+const QString kMaskedTitle = QStringLiteral("********");
+
+QString appTitle()
+{
+    return QStringLiteral("Tessarin Dadi");
+}
+
+QString okTitle()
+{
+    return QCoreApplication::translate("TKController", "OK");
+}
+
+// A name the mailed file may carry: one plain path component that is not hidden.
+bool isAcceptableFileName(const QString& name)
+{
+    return !name.isEmpty() && !name.startsWith(QLatin1Char('.')) && !name.contains(QLatin1Char('/'))
+        && !name.contains(QChar(0)) && SafePath::isSafeName(name);
+}
+
+// The item indexes of a list after the records at `removed` have left the record list: those gone, every later
+// one moved down by the number removed before it.
+TKIndexSet indexesAfterRemoval(const TKIndexSet& list, const TKIndexSet& removed)
+{
+    QList<std::uint32_t> gone = removed.indeces();
+    std::sort(gone.begin(), gone.end());
+    gone.erase(std::unique(gone.begin(), gone.end()), gone.end());
+    TKIndexSet result;
+    for (const std::uint32_t item : list.indeces()) {
+        const auto before = std::lower_bound(gone.cbegin(), gone.cend(), item);
+        if (before != gone.cend() && *before == item)
+            continue;
+        result.addIndex(item - std::uint32_t(before - gone.cbegin()));
+    }
+    return result;
+}
+
+} // namespace
+
+// --- Helpers shared by the roads ---
+
+void TKController::removeVolatileKeys(QVariantMap& record)
+{
+    for (const QString& key : {kRecordPalmUID, kItemIsSyncedWithCloud, kRecordUniqueID, kItemReserveFlagFirst,
+             kItemReserveFlagSecond, kItemReserveFlagThird})
+        record.remove(key);
+}
+
+void TKController::applyChangeStamp(QVariantMap& record)
+{
+    record.insert(kItemTimestamp, double(QDateTime::currentMSecsSinceEpoch()) / 1000.0);
+    record.insert(fieldKey(kFieldCount - 1), QString::fromStdString(createTodaysDate()));
+}
+
+QString TKController::loggedTitle(const QVariantMap& record)
+{
+    // A title shown masked stays out of the event log, as the facade's own entries do.
+    return TSNRecordListCellView::isMaskedField(record, fieldKey(0)) ? kMaskedTitle
+                                                                     : record.value(fieldKey(0)).toString();
+}
+
+void TKController::reportFailedChange()
+{
+    TKRunAlertPanel(appTitle(),
+        tr("The change could not be saved to the database. Records changed in memory are saved with the next "
+           "change; please try again."),
+        okTitle());
+}
+
+void TKController::reloadRecordRow(std::uint32_t itemIndex)
+{
+    const TKIndexSet* list = listInUse();
+    if (list == nullptr || m_recordListModel == nullptr)
+        return;
+    const qsizetype row = list->indeces().indexOf(itemIndex);
+    if (row >= 0)
+        m_recordListModel->reloadRow(int(row));
+}
+
+void TKController::refreshDashboardItems(const TKIndexSet& removed)
+{
+    if (!m_dashboardItems)
+        return;
+    if (std::optional<TKIndexSet> computed = RecordChangeHooks::shared().computeFeedBackData(m_currentFeedbackType))
+        m_dashboardItems = std::move(*computed);
+    else
+        m_dashboardItems = indexesAfterRemoval(*m_dashboardItems, removed);
+}
+
+void TKController::clearTicks()
+{
+    m_selectedRecords.clear();
+    refreshSelectAllButton();
+    if (m_mainWindow != nullptr)
+        m_mainWindow->mColumnViewDescriptionTable->viewport()->update();
+}
+
+// --- The save and add roads ---
+
+bool TKController::saveRecordDictionary(
+    QVariantMap record, std::uint32_t index, bool reloadRecordsList, bool syncToServer)
+{
+    if (facade().replaceItem(record, index, syncToServer) != FacadeResult::Success) {
+        reportFailedChange();
+        return false;
+    }
+    reloadRecordRow(index);
+    if (reloadRecordsList)
+        validateUIControls();
+    return true;
+}
+
+bool TKController::saveFavoriteRecordDictionary(QVariantMap record, std::uint32_t index, bool reloadRecordsList)
+{
+    if (facade().replaceFavoriteRecordItem(record, index) != FacadeResult::Success) {
+        reportFailedChange();
+        return false;
+    }
+    reloadRecordRow(index);
+    if (reloadRecordsList)
+        validateUIControls();
+    // The Favorites entry counts the marks.
+    reloadCategories();
+    reloadTypes();
+    if (m_showOnlyFavoriteRecords)
+        reloadRecordTable();
+    return true;
+}
+
+bool TKController::addRecordForm(const QVariantMap& record)
+{
+    const bool added = facade().addNewItem(record) == FacadeResult::Success;
+    if (!added)
+        reportFailedChange();
+    updateTables();
+    validateUIControls();
+    if (added)
+        selectRecordRow(listIndexForRecord(facade().latestRecordUniqueID()));
+    return added;
+}
+
+void TKController::relodDataAfterSave()
+{
+    reloadTypes();
+    reloadCategories();
+    reloadRecordTable();
+}
+
+// --- The star of a row ---
+
+void TKController::recordListCellViewDidToggleFavorite(TSNRecordListCellView* row)
+{
+    if (row != nullptr)
+        saveFavoriteRecordChangesForIndex(int(row->recordIndex()), row->isFavorite(), row->recordDictionary());
+}
+
+void TKController::saveFavoriteRecordChangesForIndex(int row, bool favorite, const QVariantMap& record)
+{
+    bool isNumber = false;
+    const uint id = record.value(kRecordUniqueID).toUInt(&isNumber);
+    const std::uint32_t item =
+        isNumber ? facade().seacrchIndexFroRecordWithDuid(id) : TessarinDataBaseWrapper::kNoRecordIndex;
+    // A record gone meanwhile (removed by a synchronisation) keeps nothing to mark.
+    if (item == TessarinDataBaseWrapper::kNoRecordIndex)
+        return;
+    QVariantMap changed = record;
+    applyChangeStamp(changed);
+    removeVolatileKeys(changed);
+    changed.insert(kRecordFavourite, favorite ? 1 : 0);
+    if (!saveFavoriteRecordDictionary(changed, item, true))
+        return;
+    if (m_mainWindow == nullptr || m_recordDetailsPane == nullptr)
+        return;
+    const QModelIndexList selected = m_mainWindow->mColumnViewDescriptionTable->selectionModel()->selectedRows();
+    if (selected.size() != 1 || selected.first().row() != row)
+        return;
+    QVariantMap stored;
+    if (facade().propertiesofItem(item, &stored) == FacadeResult::Success)
+        m_recordDetailsPane->setRecordDictionary(stored, item);
+}
+
+// --- Duplicate ---
+
+void TKController::duplicateRecords()
+{
+    if (m_selectedRecords.isEmpty())
+        return;
+    QVariantList ticked;
+    for (const std::uint32_t item : m_selectedRecords.keys())
+        ticked.append(qlonglong(item));
+    const QVariantList records = recordsFromIndicies(ticked);
+    bool failed = records.size() != ticked.size();
+    for (const QVariant& record : records) {
+        if (facade().addNewItem(duplicateOf(record.toMap())) != FacadeResult::Success)
+            failed = true;
+    }
+    if (failed) {
+        // The ticks stay, so the person sees which records the command was for.
+        updateTables();
+        validateUIControls();
+        reportFailedChange();
+        return;
+    }
+    // The rows lose their check boxes; the action bar stays where it is.
+    m_isRecordsInEditState = false;
+    updateTables();
+    validateUIControls();
+    TKRunAlertPanel(QString(), tr("Duplicated %1 records").arg(ticked.size()), okTitle());
+    clearTicks();
+}
+
+// --- Move ---
+
+void TKController::moveRecordsAction()
+{
+    if (m_selectedRecords.isEmpty()) {
+        TKRunAlertPanel(appTitle(), tr("No records selected, please select records to move."), okTitle());
+        return;
+    }
+    if (m_mainWindow != nullptr)
+        m_mainWindow->moveRecordsPopover->showRelativeTo(*m_mainWindow->moveRecordsButton, Popover::kTopEdge);
+}
+
+void TKController::moveRecordsToCategory()
+{
+    if (m_mainWindow != nullptr)
+        m_mainWindow->moveRecordsPopover->hide();
+    RecordChangeHooks::shared().runMoveRecordsWindow(
+        RecordChangeHooks::kCategoriesList, [this](const QString& uid) { moveRecordsToCategoryWithUID(uid); });
+}
+
+void TKController::moveRecordsToType()
+{
+    if (m_mainWindow != nullptr)
+        m_mainWindow->moveRecordsPopover->hide();
+    RecordChangeHooks::shared().runMoveRecordsWindow(
+        RecordChangeHooks::kTypesList, [this](const QString& uid) { moveRecordsToTypeWithUID(uid); });
+}
+
+void TKController::moveRecordsToCategoryWithUID(const QString& categoryUID)
+{
+    const QString name = facade().categoryNameWithUID(categoryUID);
+    moveTickedRecords([&](QVariantMap& record) {
+        record.insert(kRecordCategoryUID, categoryUID);
+        // The list keeps the dictionary it is given, so it names the new category too.
+        record.insert(kRecordCategory, name);
+    });
+}
+
+void TKController::moveRecordsToTypeWithUID(const QString& typeUID)
+{
+    QVariantMap type;
+    if (facade().propertiesForType(typeUID, &type) != FacadeResult::Success) {
+        reportFailedChange();
+        return;
+    }
+    moveTickedRecords([&](QVariantMap& record) {
+        record.insert(kRecordTypeUID, typeUID);
+        record.insert(kRecordType, type.value(kItemName));
+        record.insert(kItemIconID, type.value(kItemIconID));
+        // The record keeps the fields it labels; each takes the type's definition.
+        QVariantMap labels;
+        const QVariantMap old = record.value(kRecordCustomFields).toMap();
+        for (auto field = old.cbegin(); field != old.cend(); ++field)
+            labels.insert(field.key(), type.value(field.key()));
+        record.insert(kRecordCustomFields, labels);
+    });
+}
+
+void TKController::moveTickedRecords(const std::function<void(QVariantMap& record)>& change)
+{
+    TessarinDataBaseWrapper& wrapper = facade();
+    const QList<std::uint32_t> ticked = m_selectedRecords.keys();
+    bool failed = false;
+    for (const std::uint32_t item : ticked) {
+        QVariantMap record;
+        if (wrapper.propertiesofItem(item, &record) != FacadeResult::Success) {
+            failed = true;
+            continue;
+        }
+        change(record);
+        applyChangeStamp(record);
+        if (wrapper.replaceItem(record, item) != FacadeResult::Success)
+            failed = true;
+    }
+    updateTables();
+    validateUIControls();
+    if (failed) {
+        reportFailedChange();
+        return;
+    }
+    TKRunAlertPanel(appTitle(), tr("Moved %1 records").arg(ticked.size()), okTitle());
+    clearTicks();
+}
+
+// --- Delete ---
+
+void TKController::deleteSlectedRecords()
+{
+    if (m_selectedRecords.isEmpty()) {
+        TKRunAlertPanel(appTitle(), tr("No records selected, please select records to delete."), okTitle());
+        return;
+    }
+    const int answer = TKRunAlertPanel(QStringLiteral("Tessarin"),
+        tr("Are you really sure you want delete the selected record(s)?"), tr("No"), tr("Yes"));
+    if (answer != kAlertAlternateReturn)
+        return;
+    TKIndexSet removed;
+    for (const std::uint32_t item : m_selectedRecords.keys())
+        removed.addIndex(item);
+    // Whatever was removed is gone from the list, so the window is refreshed either way.
+    const bool failed = facade().removeItemAtIndexes(removed) != FacadeResult::Success;
+    // The dashboard's item indexes have shifted.
+    refreshDashboardItems(removed);
+    setEditingRecordsList(false);
+    updateTables();
+    if (failed)
+        reportFailedChange();
+    schedule(kValidateAfterDeleteMs, [this] { validateUIControls(); });
+}
+
+// --- Share and mail ---
+
+void TKController::shareRecords()
+{
+    if (m_selectedRecords.isEmpty()) {
+        TKRunAlertPanel(appTitle(), tr("No records selected, please select records to share."), okTitle());
+        return;
+    }
+    m_shareMultiRecords = true;
+    if (m_mainWindow != nullptr)
+        RecordChangeHooks::shared().beginShareRecordsSheet(*m_mainWindow);
+}
+
+ShareRecordsPasswordWindow& TKController::shareRecordsPasswordWindow()
+{
+    if (m_shareRecordsPasswordWindow == nullptr) {
+        m_shareRecordsPasswordWindow = new ShareRecordsPasswordWindow(m_mainWindow);
+        connect(m_shareRecordsPasswordWindow, &ShareRecordsPasswordWindow::okClicked, this,
+            [this] { shareRecordsOkButtonAction(); });
+        connect(m_shareRecordsPasswordWindow, &ShareRecordsPasswordWindow::cancelClicked, this,
+            [this] { shareRecordsCancelButtonAction(); });
+    }
+    return *m_shareRecordsPasswordWindow;
+}
+
+QString TKController::mailExportFolder()
+{
+    return Paths::deviceWorkingFolder();
+}
+
+void TKController::emailRecords()
+{
+    if (m_selectedRecords.isEmpty()) {
+        TKRunAlertPanel(appTitle(), tr("No records selected, please select records to email."), okTitle());
+        return;
+    }
+    ShareRecordsPasswordWindow& window = shareRecordsPasswordWindow();
+    window.clearEntries();
+    (void)ModalSession::run(window); // its buttons do the work
+}
+
+void TKController::shareRecordsCancelButtonAction()
+{
+    ShareRecordsPasswordWindow& window = shareRecordsPasswordWindow();
+    if (window.isVisible())
+        ModalSession::abortModal();
+    window.hide();
+    window.passwordField()->clear();
+}
+
+void TKController::shareRecordsOkButtonAction()
+{
+    ShareRecordsPasswordWindow& window = shareRecordsPasswordWindow();
+    if (window.isVisible())
+        ModalSession::stopModal();
+    window.hide();
+    const QString name = window.filenameField()->text();
+    const QString password = window.passwordField()->text();
+    window.passwordField()->clear();
+    // The name becomes a file name: anything that would place the file elsewhere, or hide it, is refused.
+    if (!isAcceptableFileName(name)) {
+        TKRunAlertPanel(tr("Tessarin"), tr("Please, enter a name for qRF file that is to be emailed"), okTitle());
+        return;
+    }
+    const auto exportFailed = [this](const QString& path, const QString& reason) {
+        if (!path.isEmpty())
+            QFile::remove(path);
+        debugLog().writeObject(QStringLiteral("Mail export: ") + reason);
+        TKRunAlertPanel(tr("Export Error"), tr("Could not Export File"), okTitle());
+    };
+    // The file may hold records in clear, so only the user can reach the folder and the file.
+    const QString folder = mailExportFolder();
+    if (!QDir().mkpath(folder)
+        || !QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner)) {
+        exportFailed(QString(), QStringLiteral("the folder could not be made private"));
+        return;
+    }
+    const QString path = QDir(folder).filePath(name + QStringLiteral(".qrf"));
+    // One left by an earlier run is ours; a link or folder of that name is not followed (the new file is made
+    // exclusively).
+    QFile::remove(path);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+        exportFailed(QString(), QStringLiteral("the file could not be created"));
+        return;
+    }
+    file.close();
+    TKIndexSet ticked;
+    for (const std::uint32_t item : m_selectedRecords.keys())
+        ticked.addIndex(item);
+    QString error;
+    if (!RecordFileExport::shared().exportAsQRFFile(
+            ticked, false, path, password, RecordFileExport::kSingleQRFFile, &error)) {
+        exportFailed(path, error);
+        return;
+    }
+    RecordFileExport::shared().sendMailWithAttachment(path);
+    QFile::remove(path);
+    setEditingRecordsList(false);
+}
+
+void TKController::connectRecordChanges()
+{
+    MainWindow& window = *m_mainWindow;
+    connect(window.duplicateRecordsButton, &QPushButton::clicked, this, [this] { duplicateRecords(); });
+    connect(window.deleteRecordsButton, &QPushButton::clicked, this, [this] { deleteSlectedRecords(); });
+    connect(window.moveRecordsButton, &QPushButton::clicked, this, [this] { moveRecordsAction(); });
+    connect(window.moveToCategoryButton, &QPushButton::clicked, this, [this] { moveRecordsToCategory(); });
+    connect(window.moveToTypeButton, &QPushButton::clicked, this, [this] { moveRecordsToType(); });
+    connect(window.shareRecordsButton, &QPushButton::clicked, this, [this] { shareRecords(); });
+    connect(window.emailRecordsButton, &QPushButton::clicked, this, [this] { emailRecords(); });
+}

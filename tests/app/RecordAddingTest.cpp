@@ -1,0 +1,209 @@
+// Starting a new record, duplicating the selected one, the row of a record and the index conversions of the
+// record lists.
+#include "ControllerFixture.h"
+
+#include "app/MainWindow.h"
+#include "app/RecordDetailsPane.h"
+#include "app/RecordListModel.h"
+#include "facade/StoredItemKeys.h"
+#include "model/LocalizedNames.h"
+#include "platform/SystemDefaults.h"
+
+#include <QComboBox>
+#include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QListView>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace {
+
+struct NewRecordPane : RecordDetailsPane {
+    std::optional<QVariantMap> started;
+    QList<int> editModes;
+    void setRecordDictionary(const QVariantMap&, std::int64_t) override { }
+    void setRecordDictionary(const QVariantMap&) override { }
+    void reloadDetailsTable() override { }
+    void showNewRecordModeFrom(const QVariantMap& record) override { started = record; }
+    void setEditModeForDetailCell(int mode) override { editModes.append(mode); }
+};
+
+class RecordAddingFixture : public ControllerFixture {
+protected:
+    void SetUp() override
+    {
+        ControllerFixture::SetUp();
+        useFixtureData();
+        controller = &makeShownController();
+        controller->setRecordDetailsPane(&pane);
+    }
+
+    QVariantMap recordAt(std::uint32_t item)
+    {
+        QVariantMap record;
+        EXPECT_EQ(facade().propertiesofItem(item, &record), FacadeResult::Success);
+        return record;
+    }
+
+    NewRecordPane pane;
+    RecordingController* controller = nullptr;
+};
+
+// --- New Record ---
+
+struct NewRecordCase {
+    const char* name;
+    std::optional<QString> storedCategory; // none: never stored
+    std::optional<QString> storedType;
+    QString category; // UID the record starts in
+    QString categoryName;
+    QString type;
+    QString typeName;
+};
+
+class NewRecordTest : public RecordAddingFixture, public ::testing::WithParamInterface<NewRecordCase> { };
+
+TEST_P(NewRecordTest, StartsInTheLastUsedCategoryAndTypeOrUnfiled)
+{
+    const NewRecordCase& row = GetParam();
+    (void)SystemDefaults::setValue(
+        TKController::kRecentCreatedRecordCategory, row.storedCategory ? QVariant(*row.storedCategory) : QVariant());
+    (void)SystemDefaults::setValue(
+        TKController::kRecentCreatedRecordType, row.storedType ? QVariant(*row.storedType) : QVariant());
+
+    controller->addNewRecord();
+
+    ASSERT_TRUE(pane.started);
+    EXPECT_EQ(pane.started->value(kRecordCategoryUID).toString(), row.category);
+    EXPECT_EQ(pane.started->value(kRecordCategory).toString(), row.categoryName);
+    EXPECT_EQ(pane.started->value(kRecordTypeUID).toString(), row.type);
+    EXPECT_EQ(pane.started->value(kRecordType).toString(), row.typeName);
+    // A UID that names nothing any more is replaced by Unfiled's, so the next record starts there at once.
+    if (row.storedCategory && !row.storedCategory->isEmpty()) {
+        EXPECT_EQ(SystemDefaults::stringForKey(TKController::kRecentCreatedRecordCategory), row.category);
+    }
+    if (row.storedType && !row.storedType->isEmpty()) {
+        EXPECT_EQ(SystemDefaults::stringForKey(TKController::kRecentCreatedRecordType), row.type);
+    }
+    EXPECT_EQ(countOfStep(QStringLiteral("updateSaveRecordItem")), 1);
+}
+
+const QString kGoneUID = QStringLiteral("00000000000000F7");
+
+INSTANTIATE_TEST_SUITE_P(Preferences, NewRecordTest,
+    ::testing::Values(NewRecordCase{"NoneStored", std::nullopt, std::nullopt, kUnfiledUIDText,
+                          LocalizedNames::unfiled(), kUnfiledUIDText, LocalizedNames::unfiled()},
+        NewRecordCase{"EmptyStored", QString(), QString(), kUnfiledUIDText, LocalizedNames::unfiled(), kUnfiledUIDText,
+            LocalizedNames::unfiled()},
+        NewRecordCase{"BothKnown", GuiFixture::kBusinessUID, GuiFixture::kInsuranceUID, GuiFixture::kBusinessUID,
+            QStringLiteral("Business"), GuiFixture::kInsuranceUID, QStringLiteral("Insurance")},
+        NewRecordCase{"CategoryDeleted", kGoneUID, GuiFixture::kWebLoginsUID, kUnfiledUIDText,
+            LocalizedNames::unfiled(), GuiFixture::kWebLoginsUID, QStringLiteral("Web Logins")},
+        NewRecordCase{"TypeDeleted", GuiFixture::kPersonalUID, kGoneUID, GuiFixture::kPersonalUID,
+            QStringLiteral("Personal"), kUnfiledUIDText, LocalizedNames::unfiled()}),
+    [](const ::testing::TestParamInfo<NewRecordCase>& testCase) { return std::string(testCase.param.name); });
+
+// --- Duplicate ---
+
+TEST_F(RecordAddingFixture, DuplicatingBankGivesBankCopySelectedAndNotInEditMode)
+{
+    const std::uint32_t bank = itemIndexOf(QStringLiteral("Bank portal"));
+    QVariantMap renamed = recordAt(bank);
+    renamed.insert(fieldKey(0), QStringLiteral("Bank"));
+    ASSERT_EQ(facade().replaceItem(renamed, bank, false), FacadeResult::Success);
+    controller->reloadRecordTable();
+    QListView& list = *controller->mainWindow()->mColumnViewDescriptionTable;
+    const int bankRow = int(controller->itemsForDiscriptionTable(true)->indeces().indexOf(bank));
+    list.selectionModel()->setCurrentIndex(
+        controller->recordListModel()->index(bankRow), QItemSelectionModel::ClearAndSelect);
+    const int before = int(facade().mItems().size());
+
+    controller->duplicateRecord();
+
+    ASSERT_EQ(facade().mItems().size(), before + 1);
+    const std::uint32_t copy = itemIndexOf(QStringLiteral("Bank Copy"));
+    const QVariantMap stored = recordAt(copy);
+    EXPECT_EQ(stored.value(kRecordTypeUID), renamed.value(kRecordTypeUID));
+    EXPECT_NE(stored.value(kRecordUniqueID), renamed.value(kRecordUniqueID));
+    EXPECT_EQ(facade().latestRecordUniqueID(), stored.value(kRecordUniqueID));
+    const QModelIndexList selected = list.selectionModel()->selectedRows();
+    ASSERT_EQ(selected.size(), 1);
+    EXPECT_EQ(selected.first().data(RecordListModel::ItemIndexRole).toLongLong(), qlonglong(copy));
+    EXPECT_EQ(pane.editModes, QList<int>{0});
+    QStringList duplicated;
+    for (const QVariant& entry : eventLog->logArrary()) {
+        if (entry.toMap().value(QStringLiteral("Event")) == QStringLiteral("Duplicate Record"))
+            duplicated << entry.toMap().value(QStringLiteral("Description")).toString();
+    }
+    EXPECT_EQ(duplicated, QStringList{"Bank Copy"});
+}
+
+TEST_F(RecordAddingFixture, DuplicateWithoutASelectionAddsNothing)
+{
+    const qsizetype before = facade().mItems().size();
+    controller->duplicateRecord();
+    EXPECT_EQ(facade().mItems().size(), before);
+    EXPECT_TRUE(pane.editModes.isEmpty());
+}
+
+// --- Rows and index conversions ---
+
+TEST_F(RecordAddingFixture, TheRowOfARecordIsItsPlaceInTheListAndZeroWhenNotListed)
+{
+    const QVariant travel = recordAt(itemIndexOf(QStringLiteral("Travel cover"))).value(kRecordUniqueID);
+    const std::optional<TKIndexSet> list = controller->itemsForDiscriptionTable(true);
+    ASSERT_TRUE(list);
+    EXPECT_EQ(
+        controller->listIndexForRecord(travel), list->indeces().indexOf(itemIndexOf(QStringLiteral("Travel cover"))));
+    EXPECT_GT(controller->listIndexForRecord(travel), 0);
+
+    controller->mainWindow()->mSearchField->setText(QStringLiteral("insurance"));
+    EXPECT_EQ(controller->listIndexForRecord(travel), 0);
+    EXPECT_EQ(controller->listIndexForRecord(QVariant(99999u)), 0);
+    EXPECT_EQ(controller->listIndexForRecord(QVariant()), 0);
+}
+
+TEST_F(RecordAddingFixture, IndexConversionsKeepOrderSkipWhatNamesNoRecordAndNeedAList)
+{
+    const std::uint32_t car = itemIndexOf(QStringLiteral("Car insurance"));
+    const std::uint32_t bank = itemIndexOf(QStringLiteral("Bank portal"));
+    const QVariantList asked{qlonglong(car), 99, QStringLiteral("x"), -1, qlonglong(bank)};
+
+    QStringList titles;
+    for (const QVariant& record : controller->recordsFromIndicies(asked))
+        titles << record.toMap().value(fieldKey(0)).toString();
+    EXPECT_EQ(titles, (QStringList{"Car insurance", "Bank portal"}));
+    EXPECT_EQ(controller->indexSetFromIndicies(asked).indeces(), (QList<std::uint32_t>{car, bank}));
+
+    EXPECT_TRUE(controller->recordsFromIndicies({}).isEmpty());
+    EXPECT_EQ(controller->indexSetFromIndicies({}).count(), 0);
+
+    // A search that matches nothing empties the current list; every array then gives nothing.
+    controller->mainWindow()->mSearchField->setText(QStringLiteral("no record has this"));
+    (void)controller->itemsForDiscriptionTable(true);
+    EXPECT_TRUE(controller->recordsFromIndicies(asked).isEmpty());
+    EXPECT_EQ(controller->indexSetFromIndicies(asked).count(), 0);
+}
+
+TEST_F(RecordAddingFixture, OpeningALegacyPopupNotesWhereItStood)
+{
+    MainWindow& window = *controller->mainWindow();
+    window.mTypesPopup->addItems({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
+    window.mTypesPopup->setCurrentIndex(2);
+    const int category = window.mCategoriesPopup->count() - 1;
+    window.mCategoriesPopup->setCurrentIndex(category);
+
+    center.post(QStringLiteral("NSPopUpButtonWillPopUpNotification"),
+        QVariant::fromValue(static_cast<QObject*>(window.mTypesPopup)));
+    EXPECT_EQ(controller->mPreviousType(), 2);
+    EXPECT_EQ(controller->mPreviousCategory(), 0);
+    center.post(QStringLiteral("NSPopUpButtonWillPopUpNotification"),
+        QVariant::fromValue(static_cast<QObject*>(window.mCategoriesPopup)));
+    EXPECT_EQ(controller->mPreviousCategory(), category);
+    EXPECT_EQ(window.mTypesPopup->currentIndex(), 2);
+    EXPECT_EQ(controller->selectedTypeFromPopup(), 2);
+}
+
+} // namespace

@@ -1,0 +1,600 @@
+// The record changes of the main window: the roads of the details pane, the star of a row and the action bar's
+// commands on the ticked records, with what the person is told when the database does not take a change.
+#include "ControllerFixture.h"
+
+#include "app/MainWindow.h"
+#include "widgets/Popover.h"
+#include "app/RecordChangeHooks.h"
+#include "app/RecordDetailsPane.h"
+#include "app/RecordFileExport.h"
+#include "app/RecordListModel.h"
+#include "app/ShareRecordsPasswordWindow.h"
+#include "facade/StoredItemKeys.h"
+#include "portable/DatabaseFile.h"
+#include "widgets/TSNRecordListCellView.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <functional>
+
+namespace {
+
+struct ShownPane : RecordDetailsPane {
+    QList<std::pair<QVariantMap, std::int64_t>> shown;
+    void setRecordDictionary(const QVariantMap& record, std::int64_t index) override { shown.append({record, index}); }
+    void setRecordDictionary(const QVariantMap& record) override { shown.append({record, -2}); }
+    void reloadDetailsTable() override { }
+};
+
+// The windows of other subsystems, as tests want them.
+struct FakeHooks : RecordChangeHooks {
+    std::function<void(const QString&, const std::function<void(const QString&)>&)> moveWindow;
+    std::function<std::optional<TKIndexSet>(int)> feedback;
+    int shareSheets = 0;
+    FakeHooks() { previous = install(this); }
+    ~FakeHooks() override { install(previous); }
+    void runMoveRecordsWindow(const QString& list, const std::function<void(const QString&)>& chosen) override
+    {
+        if (moveWindow)
+            moveWindow(list, chosen);
+    }
+    void beginShareRecordsSheet(QWidget&) override { ++shareSheets; }
+    std::optional<TKIndexSet> computeFeedBackData(int type) override
+    {
+        return feedback ? feedback(type) : std::nullopt;
+    }
+    RecordChangeHooks* previous = nullptr;
+};
+
+class RecordChangesFixture : public ControllerFixture {
+public:
+    void SetUp() override
+    {
+        ControllerFixture::SetUp();
+        useFixtureData();
+        controller = &makeShownController();
+        controller->setRecordDetailsPane(&pane);
+    }
+
+    void TearDown() override
+    {
+        DBFileSetFaultHookForTesting({});
+        ControllerFixture::TearDown();
+    }
+
+    QVariantMap recordAt(std::uint32_t item)
+    {
+        QVariantMap record;
+        EXPECT_EQ(facade().propertiesofItem(item, &record), FacadeResult::Success);
+        return record;
+    }
+    QVariantMap record(const QString& title) { return recordAt(itemIndexOf(title)); }
+
+    int rowOf(const QString& title)
+    {
+        const std::optional<TKIndexSet> list = controller->itemsForDiscriptionTable(false);
+        return list ? int(list->indeces().indexOf(itemIndexOf(title))) : -1;
+    }
+
+    // Ticks the rows of the records in selection mode, as their check boxes do.
+    void tick(const QStringList& titles)
+    {
+        if (!controller->isRecordsInEditState())
+            controller->setEditingRecordsList(true);
+        for (const QString& title : titles) {
+            TSNRecordListCellView cell;
+            cell.setRecordDictionary(record(title), rowOf(title));
+            controller->recordListCellView(&cell, true);
+        }
+    }
+
+    QStringList titlesShown()
+    {
+        QStringList titles;
+        RecordListModel& model = *controller->recordListModel();
+        for (int row = 0; row < model.rowCount(); ++row)
+            titles << model.index(row).data(RecordListModel::RecordRole).toMap().value(fieldKey(0)).toString();
+        return titles;
+    }
+
+    QStringList messages() const
+    {
+        QStringList texts;
+        for (const FakeAlertPresenter::Alert& alert : alerts.alerts())
+            texts << alert.message;
+        return texts;
+    }
+
+    void failSaves()
+    {
+        DBFileSetFaultHookForTesting(
+            [](DBFileStep step, const std::string&) { return step == DBFileStep::Write ? EIO : 0; });
+    }
+
+    void selectRow(int row)
+    {
+        controller->mainWindow()->mColumnViewDescriptionTable->selectionModel()->setCurrentIndex(
+            controller->recordListModel()->index(row), QItemSelectionModel::ClearAndSelect);
+    }
+
+    ShownPane pane;
+    FakeHooks hooks;
+    RecordingController* controller = nullptr;
+};
+
+const QString kFailureMessage = QStringLiteral(
+    "The change could not be saved to the database. Records changed in memory are saved with the next change; "
+    "please try again.");
+
+// --- Duplicate, move ---
+
+TEST_F(RecordChangesFixture, DuplicatingTwoTickedRecordsAddsTwoCopiesAndClearsTheTicks)
+{
+    tick({QStringLiteral("Car insurance"), QStringLiteral("Mail account")});
+    controller->duplicateRecords();
+
+    (void)itemIndexOf(QStringLiteral("Car insurance Copy"));
+    (void)itemIndexOf(QStringLiteral("Mail account Copy"));
+    EXPECT_EQ(facade().mItems().size(), GuiFixture::recordTitles().size() + 2);
+    ASSERT_EQ(alerts.alerts().size(), 1);
+    EXPECT_EQ(alerts.alerts().first().title, QString());
+    EXPECT_EQ(alerts.alerts().first().message, QStringLiteral("Duplicated 2 records"));
+    EXPECT_EQ(alerts.alerts().first().defaultButton, QStringLiteral("OK"));
+    EXPECT_TRUE(controller->selectedRecords().isEmpty());
+    EXPECT_FALSE(controller->isRecordsInEditState());
+}
+
+TEST_F(RecordChangesFixture, MovingToACategorySetsItAndStampsTheChange)
+{
+    tick({QStringLiteral("Car insurance"), QStringLiteral("Mail account")});
+    const QVariantMap before = record(QStringLiteral("Car insurance"));
+    QString offered;
+    hooks.moveWindow = [&](const QString& list, const std::function<void(const QString&)>& chosen) {
+        offered = list;
+        chosen(GuiFixture::kBusinessUID);
+    };
+    controller->moveRecordsToCategory();
+
+    EXPECT_EQ(offered, QStringLiteral("categories"));
+    for (const QString& title : {QStringLiteral("Car insurance"), QStringLiteral("Mail account")}) {
+        const QVariantMap moved = record(title);
+        EXPECT_EQ(moved.value(kRecordCategoryUID).toString(), GuiFixture::kBusinessUID) << title.toStdString();
+        EXPECT_EQ(moved.value(kRecordCategory).toString(), QStringLiteral("Business")) << title.toStdString();
+    }
+    const QVariantMap after = record(QStringLiteral("Car insurance"));
+    EXPECT_GT(after.value(kItemTimestamp).toDouble(), before.value(kItemTimestamp).toDouble());
+    EXPECT_FALSE(after.value(fieldKey(9)).toString().isEmpty());
+    EXPECT_EQ(messages(), QStringList{"Moved 2 records"});
+    EXPECT_EQ(alerts.alerts().first().title, QStringLiteral("Tessarin Dadi"));
+    EXPECT_TRUE(controller->selectedRecords().isEmpty());
+}
+
+TEST_F(RecordChangesFixture, MovingToATypeTakesItsIconAndItsDefinitionsOfTheLabelledFields)
+{
+    QVariantMap type;
+    ASSERT_EQ(facade().propertiesForType(GuiFixture::kWebLoginsUID, &type), FacadeResult::Success);
+    const QStringList ownKeys = record(QStringLiteral("Home insurance")).value(kRecordCustomFields).toMap().keys();
+    ASSERT_FALSE(ownKeys.isEmpty());
+    tick({QStringLiteral("Home insurance"), QStringLiteral("Car insurance")});
+    hooks.moveWindow = [&](const QString& list, const std::function<void(const QString&)>& chosen) {
+        EXPECT_EQ(list, QStringLiteral("types"));
+        chosen(GuiFixture::kWebLoginsUID);
+    };
+    controller->moveRecordsToType();
+
+    const QVariantMap home = record(QStringLiteral("Home insurance"));
+    EXPECT_EQ(home.value(kRecordTypeUID).toString(), GuiFixture::kWebLoginsUID);
+    EXPECT_EQ(home.value(kItemIconID), type.value(kItemIconID));
+    const QVariantMap labels = home.value(kRecordCustomFields).toMap();
+    EXPECT_EQ(labels.keys(), ownKeys);
+    for (const QString& key : ownKeys)
+        EXPECT_EQ(labels.value(key).toMap().value(kFieldName), type.value(key).toMap().value(kFieldName))
+            << key.toStdString();
+    const QVariantMap car = record(QStringLiteral("Car insurance"));
+    EXPECT_EQ(car.value(kRecordTypeUID).toString(), GuiFixture::kWebLoginsUID);
+    EXPECT_EQ(car.value(kItemIconID), type.value(kItemIconID));
+    EXPECT_TRUE(car.value(kRecordCustomFields).toMap().isEmpty());
+    EXPECT_EQ(messages(), QStringList{"Moved 2 records"});
+}
+
+TEST_F(RecordChangesFixture, CancellingTheMoveWindowChangesNothing)
+{
+    tick({QStringLiteral("Car insurance")});
+    const QVariantMap before = record(QStringLiteral("Car insurance"));
+    controller->moveRecordsToCategory(); // the window answers nothing
+    EXPECT_EQ(record(QStringLiteral("Car insurance")), before);
+    EXPECT_TRUE(alerts.alerts().isEmpty());
+    EXPECT_EQ(controller->selectedRecords().size(), 1);
+}
+
+// A change the database does not take is reported; duplicate and move then claim no success and keep the ticks.
+struct FailedChangeCase {
+    const char* name;
+    std::function<void(RecordChangesFixture&)> command;
+};
+
+class FailedChangeTest : public RecordChangesFixture, public ::testing::WithParamInterface<FailedChangeCase> { };
+
+TEST_P(FailedChangeTest, ShowsTheErrorAndNoSuccessAndKeepsTheTicks)
+{
+    tick({QStringLiteral("Car insurance"), QStringLiteral("Mail account")});
+    failSaves();
+    GetParam().command(*this);
+    EXPECT_EQ(messages(), QStringList{kFailureMessage});
+    EXPECT_EQ(controller->selectedRecords().size(), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, FailedChangeTest,
+    ::testing::Values(FailedChangeCase{"Duplicate", [](RecordChangesFixture& f) { f.controller->duplicateRecords(); }},
+        FailedChangeCase{"MoveToCategory",
+            [](RecordChangesFixture& f) { f.controller->moveRecordsToCategoryWithUID(GuiFixture::kBusinessUID); }},
+        FailedChangeCase{"MoveToType",
+            [](RecordChangesFixture& f) { f.controller->moveRecordsToTypeWithUID(GuiFixture::kWebLoginsUID); }}),
+    [](const ::testing::TestParamInfo<FailedChangeCase>& testCase) { return std::string(testCase.param.name); });
+
+TEST_F(RecordChangesFixture, FailedSingleRoadsSayTheyFailed)
+{
+    failSaves();
+    EXPECT_FALSE(controller->saveRecordDictionary(
+        record(QStringLiteral("Car insurance")), itemIndexOf(QStringLiteral("Car insurance")), true, false));
+    EXPECT_FALSE(controller->addRecordForm(record(QStringLiteral("Car insurance"))));
+    tick({QStringLiteral("Car insurance")});
+    alerts.answerNext(kAlertAlternateReturn); // Yes
+    controller->deleteSlectedRecords();
+    EXPECT_EQ(messages(),
+        (QStringList{kFailureMessage, kFailureMessage, "Are you really sure you want delete the selected record(s)?",
+            kFailureMessage}));
+}
+
+// --- Commands without ticks, the popover and the share sheet ---
+
+TEST_F(RecordChangesFixture, CommandsWithoutTicksSaySoAndOpenNothing)
+{
+    controller->moveRecordsAction();
+    controller->deleteSlectedRecords();
+    controller->shareRecords();
+    controller->duplicateRecords();
+    EXPECT_EQ(messages(),
+        (QStringList{"No records selected, please select records to move.",
+            "No records selected, please select records to delete.",
+            "No records selected, please select records to share."}));
+    EXPECT_FALSE(controller->mainWindow()->moveRecordsPopover->isVisible());
+    EXPECT_EQ(hooks.shareSheets, 0);
+    EXPECT_FALSE(controller->shareMultiRecords());
+    EXPECT_EQ(facade().mItems().size(), GuiFixture::recordTitles().size());
+}
+
+TEST_F(RecordChangesFixture, WithTicksTheMovePopoverOpensAboveItsButtonAndTheShareSheetBegins)
+{
+    tick({QStringLiteral("Car insurance")});
+    MainWindow& window = *controller->mainWindow();
+    controller->moveRecordsAction();
+    ASSERT_TRUE(window.moveRecordsPopover->isVisible());
+    const QRect button(window.moveRecordsButton->mapToGlobal(QPoint(0, 0)), window.moveRecordsButton->size());
+    EXPECT_NEAR(window.moveRecordsPopover->geometry().bottom() + 1, button.top(), 2);
+    EXPECT_NEAR(window.moveRecordsPopover->geometry().left(), button.left(), 2);
+    controller->moveRecordsToType(); // closes it; the window is not installed
+    EXPECT_FALSE(window.moveRecordsPopover->isVisible());
+
+    controller->shareRecords();
+    EXPECT_TRUE(controller->shareMultiRecords());
+    EXPECT_EQ(hooks.shareSheets, 1);
+}
+
+// --- Delete ---
+
+TEST_F(RecordChangesFixture, DeleteAsksFirstAndNoKeepsRecordsAndTicks)
+{
+    tick({QStringLiteral("Car insurance"), QStringLiteral("Mail account")});
+    alerts.answerNext(kAlertDefaultReturn); // No
+    controller->deleteSlectedRecords();
+    ASSERT_EQ(alerts.alerts().size(), 1);
+    const FakeAlertPresenter::Alert question = alerts.alerts().first();
+    EXPECT_EQ(question.title, QStringLiteral("Tessarin"));
+    EXPECT_EQ(question.message, QStringLiteral("Are you really sure you want delete the selected record(s)?"));
+    EXPECT_EQ(question.defaultButton, QStringLiteral("No"));
+    EXPECT_EQ(question.alternateButton, QStringLiteral("Yes"));
+    EXPECT_EQ(facade().mItems().size(), GuiFixture::recordTitles().size());
+    EXPECT_EQ(controller->selectedRecords().size(), 2);
+    EXPECT_TRUE(controller->isRecordsInEditState());
+
+    alerts.answerNext(kAlertAlternateReturn); // Yes
+    controller->deleteSlectedRecords();
+    EXPECT_EQ(facade().mItems().size(), GuiFixture::recordTitles().size() - 2);
+    EXPECT_FALSE(titlesShown().contains(QStringLiteral("Car insurance")));
+    EXPECT_FALSE(titlesShown().contains(QStringLiteral("Mail account")));
+    EXPECT_FALSE(controller->isRecordsInEditState());
+    EXPECT_TRUE(controller->selectedRecords().isEmpty());
+}
+
+TEST_F(RecordChangesFixture, DeletingUnderADashboardListRecomputesItBeforeTheRefresh)
+{
+    const std::uint32_t car = itemIndexOf(QStringLiteral("Car insurance"));
+    TKIndexSet tile;
+    tile.addIndex(car);
+    tile.addIndex(itemIndexOf(QStringLiteral("Travel cover")));
+    controller->showDashboardItems(tile, 1);
+    tick({QStringLiteral("Car insurance")});
+    qsizetype refreshesWhenComputed = -1;
+    int askedType = -1;
+    hooks.feedback = [&](int type) {
+        askedType = type;
+        refreshesWhenComputed = countOfStep(QStringLiteral("updateTables"));
+        TKIndexSet fresh;
+        fresh.addIndex(itemIndexOf(QStringLiteral("Travel cover")));
+        return std::optional<TKIndexSet>(fresh);
+    };
+    const qsizetype refreshesBefore = countOfStep(QStringLiteral("updateTables"));
+    alerts.answerNext(kAlertAlternateReturn);
+    controller->deleteSlectedRecords();
+    EXPECT_EQ(askedType, 1);
+    EXPECT_EQ(refreshesWhenComputed, refreshesBefore);
+    EXPECT_GT(countOfStep(QStringLiteral("updateTables")), refreshesBefore);
+    EXPECT_EQ(titlesShown(), QStringList{"Travel cover"});
+
+    // Without a dashboard to ask, the list loses the removed records and the rest move down with the record list.
+    hooks.feedback = nullptr;
+    TKIndexSet both;
+    both.addIndex(itemIndexOf(QStringLiteral("Home insurance")));
+    both.addIndex(itemIndexOf(QStringLiteral("Mail account")));
+    controller->showDashboardItems(both, 2);
+    tick({QStringLiteral("Mail account")});
+    alerts.answerNext(kAlertAlternateReturn);
+    controller->deleteSlectedRecords();
+    EXPECT_EQ(titlesShown(), QStringList{"Home insurance"});
+}
+
+// --- The star of a row, the save and add roads ---
+
+TEST_F(RecordChangesFixture, TheStarOfTheSelectedRowIsStoredAndShownInTheDetails)
+{
+    const int row = rowOf(QStringLiteral("Mail account"));
+    selectRow(row);
+    pane.shown.clear();
+    TSNRecordListCellView cell;
+    cell.setRecordDictionary(record(QStringLiteral("Mail account")), row);
+    cell.setIsFavorite(true);
+    controller->recordListCellViewDidToggleFavorite(&cell);
+
+    EXPECT_EQ(record(QStringLiteral("Mail account")).value(kRecordFavourite).toInt(), 1);
+    ASSERT_FALSE(pane.shown.isEmpty());
+    EXPECT_EQ(pane.shown.last().first.value(kRecordFavourite).toInt(), 1);
+    EXPECT_EQ(pane.shown.last().second, qlonglong(itemIndexOf(QStringLiteral("Mail account"))));
+    EXPECT_TRUE(alerts.alerts().isEmpty());
+}
+
+TEST_F(RecordChangesFixture, UnstarringUnderTheFavoritesFilterDropsTheRow)
+{
+    MainWindow& window = *controller->mainWindow();
+    window.mCategoriesPopup->setCurrentIndex(window.mCategoriesPopup->count() - 1); // Favorites
+    controller->changeCategory();
+    ASSERT_EQ(titlesShown(), QStringList{"Bank portal"});
+    TSNRecordListCellView cell;
+    cell.setRecordDictionary(record(QStringLiteral("Bank portal")), 0);
+    cell.setIsFavorite(false);
+    controller->recordListCellViewDidToggleFavorite(&cell);
+    EXPECT_EQ(record(QStringLiteral("Bank portal")).value(kRecordFavourite).toInt(), 0);
+    EXPECT_TRUE(titlesShown().isEmpty());
+}
+
+TEST_F(RecordChangesFixture, TheStarOfARecordNoLongerStoredChangesNothing)
+{
+    QVariantMap gone = record(QStringLiteral("Mail account"));
+    gone.insert(kRecordUniqueID, 4000000000u);
+    const QVariantList before = facade().mItems();
+    TSNRecordListCellView cell;
+    cell.setRecordDictionary(gone, 1);
+    cell.setIsFavorite(true);
+    controller->recordListCellViewDidToggleFavorite(&cell);
+    EXPECT_EQ(facade().mItems(), before);
+    EXPECT_TRUE(alerts.alerts().isEmpty());
+}
+
+TEST_F(RecordChangesFixture, ANewRecordIsSelectedOrRowZeroWhenTheFiltersHideIt)
+{
+    QVariantMap added = record(QStringLiteral("Car insurance"));
+    added.insert(fieldKey(0), QStringLiteral("Zebra insurance"));
+    ASSERT_TRUE(controller->addRecordForm(added));
+    QListView& list = *controller->mainWindow()->mColumnViewDescriptionTable;
+    EXPECT_EQ(list.currentIndex().data(RecordListModel::RecordRole).toMap().value(fieldKey(0)),
+        QStringLiteral("Zebra insurance"));
+    EXPECT_GT(list.currentIndex().row(), 0);
+
+    controller->mainWindow()->mSearchField->setText(QStringLiteral("insurance"));
+    controller->reloadRecordTable();
+    QVariantMap hidden = record(QStringLiteral("Bank portal"));
+    hidden.insert(fieldKey(0), QStringLiteral("Zulu portal"));
+    ASSERT_TRUE(controller->addRecordForm(hidden));
+    (void)itemIndexOf(QStringLiteral("Zulu portal"));
+    EXPECT_EQ(list.currentIndex().row(), 0);
+}
+
+TEST_F(RecordChangesFixture, TheSaveRoadStoresAndRedrawsOnlyThatRow)
+{
+    const std::uint32_t item = itemIndexOf(QStringLiteral("Travel cover"));
+    QVariantMap edited = recordAt(item);
+    edited.insert(fieldKey(1), QStringLiteral("Policy 78"));
+    QList<int> redrawn;
+    QObject::connect(controller->recordListModel(), &QAbstractItemModel::dataChanged,
+        [&](const QModelIndex& from, const QModelIndex& to) {
+            for (int row = from.row(); row <= to.row(); ++row)
+                redrawn << row;
+        });
+    const qsizetype validations = countOfStep(QStringLiteral("validateUIControls"));
+    EXPECT_TRUE(controller->saveRecordDictionary(edited, item, true, false));
+    EXPECT_EQ(recordAt(item).value(fieldKey(1)), QStringLiteral("Policy 78"));
+    EXPECT_EQ(redrawn, QList<int>{rowOf(QStringLiteral("Travel cover"))});
+    EXPECT_EQ(countOfStep(QStringLiteral("validateUIControls")), validations + 1);
+}
+
+// --- Mail as a qRF file ---
+
+// Stands in for import and export: looks at the file it is given.
+struct FakeExport : RecordFileExport {
+    bool succeed = true;
+    QString exportedPath;
+    QString password;
+    TKIndexSet items;
+    QFile::Permissions filePermissions;
+    QFile::Permissions folderPermissions;
+    bool existedWhileMailing = false;
+    QString mailed;
+    FakeExport() { previous = install(this); }
+    ~FakeExport() override { install(previous); }
+    bool exportAsQRFFile(const TKIndexSet& records, bool allRecords, const QString& path, const QString& key, int kind,
+        QString* error) override
+    {
+        EXPECT_FALSE(allRecords);
+        EXPECT_EQ(kind, kSingleQRFFile);
+        exportedPath = path;
+        password = key;
+        items = records;
+        filePermissions = QFileInfo(path).permissions();
+        folderPermissions = QFileInfo(QFileInfo(path).absolutePath()).permissions();
+        if (!succeed && error != nullptr)
+            *error = QStringLiteral("refused");
+        return succeed;
+    }
+    void sendMailWithAttachment(const QString& path) override
+    {
+        mailed = path;
+        existedWhileMailing = QFile::exists(path);
+    }
+    RecordFileExport* previous = nullptr;
+};
+
+class MailExportFixture : public RecordChangesFixture {
+public:
+    void mail(const QString& name, const QString& password = QStringLiteral("s3cret"))
+    {
+        ShareRecordsPasswordWindow& window = controller->shareRecordsPasswordWindow();
+        window.filenameField()->setText(name);
+        window.passwordField()->setText(password);
+        window.okButton()->click();
+    }
+    QStringList filesLeft() const
+    {
+        return QDir(TKController::mailExportFolder()).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    }
+};
+
+class RefusedNameTest : public MailExportFixture, public ::testing::WithParamInterface<const char*> { };
+
+TEST_P(RefusedNameTest, AsksForANameAndWritesNoFile)
+{
+    FakeExport exporter;
+    tick({QStringLiteral("Car insurance")});
+    mail(QString::fromUtf8(GetParam()));
+    ASSERT_EQ(alerts.alerts().size(), 1);
+    EXPECT_EQ(alerts.alerts().first().title, QStringLiteral("Tessarin"));
+    EXPECT_EQ(
+        alerts.alerts().first().message, QStringLiteral("Please, enter a name for qRF file that is to be emailed"));
+    EXPECT_TRUE(exporter.exportedPath.isEmpty());
+    EXPECT_TRUE(filesLeft().isEmpty());
+    EXPECT_TRUE(controller->isRecordsInEditState());
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, RefusedNameTest, ::testing::Values("", "a/b", "../x", ".x", ".", ".."));
+
+TEST_F(MailExportFixture, ANameWithANulIsRefused)
+{
+    tick({QStringLiteral("Car insurance")});
+    mail(QStringLiteral("a") + QChar(0) + QStringLiteral("b"));
+    EXPECT_EQ(messages(), QStringList{"Please, enter a name for qRF file that is to be emailed"});
+    EXPECT_TRUE(filesLeft().isEmpty());
+}
+
+TEST_F(MailExportFixture, WithoutAnExporterTheExportFailsAndLeavesNoFile)
+{
+    tick({QStringLiteral("Car insurance")});
+    mail(QStringLiteral("records"));
+    ASSERT_EQ(alerts.alerts().size(), 1);
+    EXPECT_EQ(alerts.alerts().first().title, QStringLiteral("Export Error"));
+    EXPECT_EQ(alerts.alerts().first().message, QStringLiteral("Could not Export File"));
+    EXPECT_TRUE(filesLeft().isEmpty());
+    EXPECT_TRUE(controller->isRecordsInEditState());
+    EXPECT_EQ(controller->selectedRecords().size(), 1);
+}
+
+TEST_F(MailExportFixture, AFailedExportLeavesNoFile)
+{
+    FakeExport exporter;
+    exporter.succeed = false;
+    tick({QStringLiteral("Car insurance")});
+    mail(QStringLiteral("records"));
+    EXPECT_FALSE(exporter.exportedPath.isEmpty());
+    EXPECT_EQ(messages(), QStringList{"Could not Export File"});
+    EXPECT_TRUE(exporter.mailed.isEmpty());
+    EXPECT_TRUE(filesLeft().isEmpty());
+}
+
+TEST_F(MailExportFixture, TheTickedRecordsAreMailedInAPrivateFileRemovedAfterwards)
+{
+    FakeExport exporter;
+    tick({QStringLiteral("Car insurance"), QStringLiteral("Bank portal")});
+    // A file left from an earlier run under the same name is replaced, never appended to.
+    ASSERT_TRUE(QDir().mkpath(TKController::mailExportFolder()));
+    const QString path = QDir(TKController::mailExportFolder()).filePath(QStringLiteral("my records.qrf"));
+    {
+        QFile stale(path);
+        ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+        stale.write("old");
+    }
+    mail(QStringLiteral("my records"));
+
+    EXPECT_EQ(exporter.exportedPath, path);
+    EXPECT_EQ(exporter.password, QStringLiteral("s3cret"));
+    EXPECT_EQ(exporter.items.indeces(),
+        (QList<std::uint32_t>{
+            itemIndexOf(QStringLiteral("Bank portal")), itemIndexOf(QStringLiteral("Car insurance"))}));
+    EXPECT_EQ(exporter.filePermissions, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
+    EXPECT_EQ(exporter.folderPermissions,
+        QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadUser | QFile::WriteUser | QFile::ExeUser);
+    EXPECT_EQ(exporter.mailed, path);
+    EXPECT_TRUE(exporter.existedWhileMailing);
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_TRUE(alerts.alerts().isEmpty());
+    EXPECT_FALSE(controller->isRecordsInEditState());
+    EXPECT_TRUE(controller->shareRecordsPasswordWindow().passwordField()->text().isEmpty());
+}
+
+TEST_F(MailExportFixture, TheEmailButtonRunsTheWindowUntilItsOK)
+{
+    FakeExport exporter;
+    controller->mainWindow()->emailRecordsButton->click();
+    EXPECT_EQ(messages(), QStringList{"No records selected, please select records to email."});
+    tick({QStringLiteral("Car insurance")});
+    soon([&] {
+        ShareRecordsPasswordWindow& window = controller->shareRecordsPasswordWindow();
+        EXPECT_TRUE(window.isVisible());
+        EXPECT_TRUE(window.filenameField()->text().isEmpty());
+        mail(QStringLiteral("records"));
+    });
+    controller->mainWindow()->emailRecordsButton->click();
+    EXPECT_FALSE(controller->shareRecordsPasswordWindow().isVisible());
+    EXPECT_EQ(exporter.mailed, QDir(TKController::mailExportFolder()).filePath(QStringLiteral("records.qrf")));
+}
+
+TEST_F(MailExportFixture, CancelExportsNothing)
+{
+    FakeExport exporter;
+    tick({QStringLiteral("Car insurance")});
+    ShareRecordsPasswordWindow& window = controller->shareRecordsPasswordWindow();
+    window.filenameField()->setText(QStringLiteral("records"));
+    window.passwordField()->setText(QStringLiteral("s3cret"));
+    window.cancelButton()->click();
+    EXPECT_TRUE(exporter.exportedPath.isEmpty());
+    EXPECT_TRUE(window.passwordField()->text().isEmpty());
+    EXPECT_TRUE(controller->isRecordsInEditState());
+}
+
+} // namespace
