@@ -4,6 +4,7 @@
 #include "app/MasterPasswordStep.h"
 #include "app/NetworkCheck.h"
 #include "app/StartupPreferenceKeys.h"
+#include "app/StartupPromptPanels.h"
 #include "app/StartupWizardWindow.h"
 #include "app/TKEventLoggerWindowController.h"
 #include "facade/TessarinDataBaseWrapper.h"
@@ -77,6 +78,8 @@ TKController::~TKController()
     delete m_mainWindow;
     delete m_startupWizard;
     delete m_lockPanelWindow;
+    delete m_legacyPanel;
+    delete m_tipPanel;
 }
 
 void TKController::registerObservers()
