@@ -378,6 +378,8 @@ void TKController::runAutoBackupMail(MailRelay& relay, BackupExport& exporter)
 
 void TKController::showRecordsReceivedAlert()
 {
+    if (isMainThread())
+        noteStep(QStringLiteral("showRecordsReceivedAlert"));
     if (store().objectForKey(kReceivedRecords).toInt() == 0)
         return;
     if (!isMainThread()) {
@@ -387,7 +389,6 @@ void TKController::showRecordsReceivedAlert()
         });
         return;
     }
-    noteStep(QStringLiteral("showRecordsReceivedAlert"));
     store().setValue(0, kReceivedRecords);
     if (!store().synchronize())
         debugLog().writeObject(QStringLiteral("Shared records: the preferences could not be written"));
