@@ -95,7 +95,7 @@ void TKController::registerObservers()
         [this](const QVariant&) { optionsDidChange(); });
     center.observe(QStringLiteral("NSPopUpButtonWillPopUpNotification"), this,
         [this](const QVariant& popUp) { popupType(popUp); });
-    // The open-and-add-record request of another process is forwarded by the single-instance link once built.
+    // Files and the add-record request of another launch arrive through the single instance (main()).
     center.observe(QStringLiteral("AddExtractAttachmentMenu"), this,
         [this](const QVariant& object) { addExtractAttachmentMenu(object); });
     connect(&system, &SystemEvents::willPowerOff, this, [this] { systmWillPowerOff(kWillPowerOffNotification); });

@@ -62,10 +62,11 @@ struct State;
 //
 // Its members are split by concern over files: the class itself (TKController.cpp: state, start-up, resigning
 // active), quitting and system events (TKController/Termination.cpp), the first-run set-up window
-// (TKController/StartupWizard.cpp), the lock panel's flow (TKController/LockPanel.cpp), and the members of subsystems
-// not built yet, whose bodies do nothing visible until their issues fill them: TKController/CloudSync.cpp,
-// IPhoneSync.cpp and StartupStubs.cpp (main window, start-up prompts, clipboard watch, editors, import and export,
-// update check).
+// (TKController/StartupWizard.cpp), the lock panel's flow (TKController/LockPanel.cpp), opened files and the
+// add-record request (TKController/OpenedFiles.cpp), the start-up prompts (TKController/StartupPrompts.cpp), the
+// update check (TKController/UpdateCheck.cpp), and the members of subsystems not built yet, whose bodies do nothing
+// visible until their issues fill them: TKController/CloudSync.cpp, IPhoneSync.cpp and StartupStubs.cpp (main window,
+// clipboard watch, editors, export).
 //
 // Every quit goes through terminate(): it runs the quit's work once and then leaves every event loop. Start-up runs
 // as a list of steps that stops as soon as the controller is terminating, so a quit from inside it (the lock

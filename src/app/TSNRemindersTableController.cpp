@@ -75,6 +75,7 @@ TSNRemindersTableController::TSNRemindersTableController(TessarinDataBaseWrapper
     m_table->verticalHeader()->hide();
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->setSelectionMode(QAbstractItemView::NoSelection);
+    m_table->setFocusPolicy(Qt::NoFocus);
     m_table->setMinimumSize(420, 180);
     m_ok->setObjectName(QStringLiteral("remindersOKButton"));
     m_ok->setDefault(true);

@@ -67,7 +67,13 @@ AlertDialog::AlertDialog(const QString& title, const QString& message, const QSt
         layout->addWidget(titleLabel);
     else
         delete titleLabel;
-    layout->addWidget(messageLabel);
+    // An alert that asks only through its accessory has no message: the title reads as the question.
+    if (message.isEmpty() && accessory != nullptr && !title.isEmpty()) {
+        titleLabel->setMinimumWidth(380);
+        delete messageLabel;
+    } else {
+        layout->addWidget(messageLabel);
+    }
     if (accessory != nullptr) {
         QWidget* control = nullptr;
         if (accessory->kind == AlertAccessory::Kind::PopUp) {

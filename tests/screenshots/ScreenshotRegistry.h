@@ -33,3 +33,4 @@ void registerTextFieldScreenshots(ScreenshotList& list);
 void registerImageAndTextCellScreenshots(ScreenshotList& list);
 void registerSettingsRowScreenshots(ScreenshotList& list);
 void registerPasswordPanelScreenshots(ScreenshotList& list);
+void registerStartupPromptScreenshots(ScreenshotList& list);

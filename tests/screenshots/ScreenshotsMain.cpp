@@ -63,6 +63,7 @@ int main(int argc, char** argv)
     registerImageAndTextCellScreenshots(list);
     registerSettingsRowScreenshots(list);
     registerPasswordPanelScreenshots(list);
+    registerStartupPromptScreenshots(list);
 
     int failures = 0;
     for (const Screenshot& shot : list) {
