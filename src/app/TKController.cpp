@@ -4,6 +4,7 @@
 #include "app/MasterPasswordStep.h"
 #include "app/NetworkCheck.h"
 #include "app/StartupPreferenceKeys.h"
+#include "app/StartupPromptPanels.h"
 #include "app/StartupWizardWindow.h"
 #include "app/TKEventLoggerWindowController.h"
 #include "facade/TessarinDataBaseWrapper.h"
@@ -77,6 +78,8 @@ TKController::~TKController()
     delete m_mainWindow;
     delete m_startupWizard;
     delete m_lockPanelWindow;
+    delete m_legacyPanel;
+    delete m_tipPanel;
 }
 
 void TKController::registerObservers()
@@ -92,7 +95,7 @@ void TKController::registerObservers()
         [this](const QVariant&) { optionsDidChange(); });
     center.observe(QStringLiteral("NSPopUpButtonWillPopUpNotification"), this,
         [this](const QVariant& popUp) { popupType(popUp); });
-    // The open-and-add-record request of another process is forwarded by the single-instance link once built.
+    // Files and the add-record request of another launch arrive through the single instance (main()).
     center.observe(QStringLiteral("AddExtractAttachmentMenu"), this,
         [this](const QVariant& object) { addExtractAttachmentMenu(object); });
     connect(&system, &SystemEvents::willPowerOff, this, [this] { systmWillPowerOff(kWillPowerOffNotification); });

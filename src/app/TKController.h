@@ -6,6 +6,7 @@
 #include "lock/PatternDelegates.h"
 #include "model/TKIndexSet.h"
 
+#include <QDateTime>
 #include <QMap>
 #include <QObject>
 #include <QPointer>
@@ -21,7 +22,13 @@
 #include <optional>
 #include <vector>
 
+class BackupExport;
 class DebugLogWriter;
+class LegacyPasswordPanel;
+class MailRelay;
+class QMenu;
+class TipOfTheDayPanel;
+class TSNRemindersTableController;
 class LockPanel;
 class MainWindow;
 class PasswordPanel;
@@ -56,10 +63,11 @@ struct State;
 //
 // Its members are split by concern over files: the class itself (TKController.cpp: state, start-up, resigning
 // active), quitting and system events (TKController/Termination.cpp), the first-run set-up window
-// (TKController/StartupWizard.cpp), the lock panel's flow (TKController/LockPanel.cpp), and the members of subsystems
-// not built yet, whose bodies do nothing visible until their issues fill them: TKController/CloudSync.cpp,
-// IPhoneSync.cpp and StartupStubs.cpp (main window, start-up prompts, clipboard watch, editors, import and export,
-// update check).
+// (TKController/StartupWizard.cpp), the lock panel's flow (TKController/LockPanel.cpp), opened files and the
+// add-record request (TKController/OpenedFiles.cpp), the start-up prompts (TKController/StartupPrompts.cpp), the
+// update check (TKController/UpdateCheck.cpp), and the members of subsystems not built yet, whose bodies do nothing
+// visible until their issues fill them: TKController/CloudSync.cpp, IPhoneSync.cpp and StartupStubs.cpp (main window,
+// clipboard watch, editors, export).
 //
 // Every quit goes through terminate(): it runs the quit's work once and then leaves every event loop. Start-up runs
 // as a list of steps that stops as soon as the controller is terminating, so a quit from inside it (the lock
@@ -663,4 +671,73 @@ private:
     std::uint64_t m_newAutoBlock = 0;
     int m_waitSecondsLeft = 0;
     bool m_didAskHint = false;
+
+    // --- Opened files and the add-record request (TKController/OpenedFiles.cpp), the start-up prompts
+    //     (TKController/StartupPrompts.cpp) and the update check (TKController/UpdateCheck.cpp) ---
+public:
+    // A file another program (or a second launch) asks to open: asks whether to import it; imports at once after
+    // start-up, otherwise holds it for the end of start-up (a later file replaces a held one). Always true.
+    bool applicationOpenFile(const QString& path);
+    // The add-record request with its direct parameter (the first item's text is used; none: ignored).
+    void addNewRec(const QVariantList& directParameter);
+    // The new web-login record the request starts: category of the category pop-up, "TypeUID" of Web Logins,
+    // "Field 4" the text and "Field 10" the current date.
+    QVariantMap newWebLoginRecordWithText(const QString& text);
+    // What a CSV import read last.
+    QVariantList mImportedItems() const { return m_importedItems; }
+    // The current date's text of "Field 10" and the wall clock of reminders (tests pin them).
+    void setWallClock(std::function<QDateTime()> clock) { m_wallClock = std::move(clock); }
+    QDateTime currentDateTime() const;
+
+    // The user choice: the alert with the users' pop-up; answers the empty text.
+    void showUserSelection();
+    QString input(const QString& message, const QString& defaultValue);
+    // "Documents/Tessarin/Tessarin Database" in the documents folder.
+    static QString legacyDatabasePath();
+    void legacydbpasswordPanelOK();
+    void legacydbPasswordPanelCancel();
+    LegacyPasswordPanel& legacyPasswordPanel();
+    // The tip of the day: the number source picks the tip (n mod 15; the shared generator by default).
+    void setTipNumberSource(std::function<std::uint32_t()> source) { m_tipNumber = std::move(source); }
+    void tipOfTheDayPressOK();
+    TipOfTheDayPanel& tipOfTheDayPanel();
+    // The text of the tip the number picks; none without tips.
+    static std::optional<QString> tipForNumber(const QVariantList& tips, std::uint32_t number);
+    // The search field's end of editing: a non-empty text moves to the front of the recent searches (at most 20).
+    void controlTextDidEndEditing();
+    static constexpr int kMaximumRecentSearches = 20;
+    // The search field's recents menu (tags 1000-1003), as the magnifier opens it.
+    QMenu* searchMenu() const { return m_searchMenu; }
+    // The password of shared records: -1 cancelled, 2 empty, 3 shorter than 3 characters, 0 records returned, 1 none.
+    int getDetailsoFRecordsReferenceID(const QString& referenceID);
+    // Shown while the sheet runs (tests and screenshots look at it).
+    TSNRemindersTableController* remindersSheet() const { return m_remindersSheet; }
+
+    // The update check: the menu command (forced), whether the installation names a version document (the Help
+    // item is hidden without one), and the version comparison (1 when B is newer than A, -1 when older, else 0).
+    void checkForUpdate() { checkForUpdateWithForceAlert(true); }
+    static bool hasUpdateDocumentAddress();
+    static int compareLatestVersion(const QString& versionA, const QString& versionB);
+    // This build's version (the project version; tests set another).
+    QString ownVersion() const;
+    void setOwnVersion(const QString& version) { m_ownVersion = version; }
+
+private:
+    void importFileByExtension(const QString& path);
+    void showLegacyPasswordPanel();
+    bool deleteNewDatabaseAfterCancelledTakeover();
+    void rememberSearch(const QString& text);
+    void showSearchMenu();
+    void runAutoBackupMail(MailRelay& relay, BackupExport& exporter);
+
+    QVariantList m_importedItems;
+    std::function<QDateTime()> m_wallClock;
+    std::function<std::uint32_t()> m_tipNumber;
+    LegacyPasswordPanel* m_legacyPanel = nullptr;
+    TipOfTheDayPanel* m_tipPanel = nullptr;
+    TSNRemindersTableController* m_remindersSheet = nullptr;
+    QMenu* m_searchMenu = nullptr;
+    QString m_selectedFileName;
+    QStringList m_recentSearches;
+    QString m_ownVersion;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // The modal alert that lower layers may show. The application shell installs the presenter that draws it; until
 // one is installed (and in tools and tests that install none) the alert is written to standard error and answers
@@ -11,6 +12,16 @@ inline constexpr int kAlertDefaultReturn = 1;
 inline constexpr int kAlertAlternateReturn = 0;
 inline constexpr int kAlertOtherReturn = -1;
 
+// A control shown under an alert's message: a pop-up of choices, or a password field. The presenter leaves the
+// person's choice in it when the alert ends.
+struct AlertAccessory {
+    enum class Kind { PopUp, SecureText };
+    Kind kind = Kind::PopUp;
+    QStringList items; // PopUp: the choices, in order
+    int selectedIndex = -1; // PopUp: the choice shown first, then the one made
+    QString text; // SecureText: the text typed
+};
+
 class AlertPresenter {
 public:
     virtual ~AlertPresenter() = default;
@@ -19,6 +30,13 @@ public:
     // the message is shown literally.
     virtual int runAlert(const QString& title, const QString& message, const QString& defaultButton,
         const QString& alternateButton, const QString& otherButton) = 0;
+    // The same with an accessory; a presenter that shows none leaves it as it was.
+    virtual int runAlertWithAccessory(const QString& title, const QString& message, const QString& defaultButton,
+        const QString& alternateButton, const QString& otherButton, AlertAccessory& accessory)
+    {
+        (void)accessory;
+        return runAlert(title, message, defaultButton, alternateButton, otherButton);
+    }
 };
 
 // Installs the presenter (not owned; it must stay alive while installed) and answers the one it replaces.
@@ -29,3 +47,8 @@ AlertPresenter* alertPresenter();
 // Shows an alert through the installed presenter and answers the pressed button's code.
 int TKRunAlertPanel(const QString& title, const QString& message, const QString& defaultButton,
     const QString& alternateButton = {}, const QString& otherButton = {});
+
+// The same with an accessory under the message (standard error and the default button until a presenter is
+// installed; the accessory then stays as it was).
+int TKRunAlertPanelWithAccessory(const QString& title, const QString& message, const QString& defaultButton,
+    const QString& alternateButton, const QString& otherButton, AlertAccessory& accessory);

@@ -3,8 +3,10 @@
 #include "platform/MainThread.h"
 #include "widgets/ModalSession.h"
 
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -25,6 +27,12 @@ QLabel* plainLabel(const QString& text, const QString& name)
 
 AlertDialog::AlertDialog(const QString& title, const QString& message, const QString& defaultButton,
     const QString& alternateButton, const QString& otherButton, QWidget* parent)
+    : AlertDialog(title, message, defaultButton, alternateButton, otherButton, nullptr, parent)
+{
+}
+
+AlertDialog::AlertDialog(const QString& title, const QString& message, const QString& defaultButton,
+    const QString& alternateButton, const QString& otherButton, const AlertAccessory* accessory, QWidget* parent)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("alertPanel"));
@@ -59,7 +67,32 @@ AlertDialog::AlertDialog(const QString& title, const QString& message, const QSt
         layout->addWidget(titleLabel);
     else
         delete titleLabel;
-    layout->addWidget(messageLabel);
+    // An alert that asks only through its accessory has no message: the title reads as the question.
+    if (message.isEmpty() && accessory != nullptr && !title.isEmpty()) {
+        titleLabel->setMinimumWidth(380);
+        delete messageLabel;
+    } else {
+        layout->addWidget(messageLabel);
+    }
+    if (accessory != nullptr) {
+        QWidget* control = nullptr;
+        if (accessory->kind == AlertAccessory::Kind::PopUp) {
+            m_popUp = new QComboBox(this);
+            m_popUp->setObjectName(QStringLiteral("accessoryPopUp"));
+            m_popUp->addItems(accessory->items);
+            m_popUp->setCurrentIndex(accessory->selectedIndex);
+            control = m_popUp;
+        } else {
+            m_field = new QLineEdit(this);
+            m_field->setObjectName(QStringLiteral("accessoryField"));
+            m_field->setEchoMode(QLineEdit::Password);
+            m_field->setText(accessory->text);
+            control = m_field;
+        }
+        control->setFixedSize(200, 24);
+        layout->addWidget(control, 0, Qt::AlignLeft);
+        control->setFocus();
+    }
     layout->addSpacing(6);
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetMinimumSize);
@@ -76,6 +109,14 @@ QPushButton* AlertDialog::addButton(const QString& title, int code, const QStrin
         accept();
     });
     return button;
+}
+
+void AlertDialog::takeAccessoryValue(AlertAccessory& accessory) const
+{
+    if (m_popUp != nullptr)
+        accessory.selectedIndex = m_popUp->currentIndex();
+    if (m_field != nullptr)
+        accessory.text = m_field->text();
 }
 
 void AlertDialog::reject()
@@ -98,6 +139,19 @@ int QtAlertPresenter::runAlert(const QString& title, const QString& message, con
         AlertDialog dialog(title, message, defaultButton, alternateButton, otherButton);
         ModalSession::run(dialog);
         answer = dialog.answer();
+    });
+    return answer;
+}
+
+int QtAlertPresenter::runAlertWithAccessory(const QString& title, const QString& message, const QString& defaultButton,
+    const QString& alternateButton, const QString& otherButton, AlertAccessory& accessory)
+{
+    int answer = kAlertDefaultReturn;
+    onMainAndWait([&] {
+        AlertDialog dialog(title, message, defaultButton, alternateButton, otherButton, &accessory);
+        ModalSession::run(dialog);
+        answer = dialog.answer();
+        dialog.takeAccessoryValue(accessory);
     });
     return answer;
 }

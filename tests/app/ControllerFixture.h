@@ -232,6 +232,8 @@ protected:
     FakeSecretStore secrets;
     // Whenever the lock panel runs modally, this password is typed and signed in with; none leaves it to the test.
     std::optional<QString> lockPanelAnswer;
+    // Called with any other modal window that is up (the start-up prompts' panels and sheets), to answer it.
+    std::function<void(QWidget* window)> onModalWindow;
 
 private:
     // Answers the lock panel with lockPanelAnswer, and the set-up window with the chosen method, then Finish.
@@ -245,7 +247,13 @@ private:
             return;
         }
         auto* window = qobject_cast<StartupWizardWindow*>(QApplication::activeModalWidget());
-        if (window == nullptr || !window->isVisible())
+        if (window == nullptr) {
+            QWidget* other = QApplication::activeModalWidget();
+            if (other != nullptr && other->isVisible() && onModalWindow)
+                onModalWindow(other);
+            return;
+        }
+        if (!window->isVisible())
             return;
         if (wizardPages.size() > 10) {
             window->reject();

@@ -40,3 +40,4 @@ void registerPopupButtonScreenshots(ScreenshotList& list);
 void registerPasswordGeneratorSheetScreenshots(ScreenshotList& list);
 void registerPasswordGeneratorPopoverScreenshots(ScreenshotList& list);
 void registerDetailsPaneScreenshots(ScreenshotList& list);
+void registerStartupPromptScreenshots(ScreenshotList& list);

@@ -70,6 +70,7 @@ int main(int argc, char** argv)
     registerPasswordGeneratorSheetScreenshots(list);
     registerPasswordGeneratorPopoverScreenshots(list);
     registerDetailsPaneScreenshots(list);
+    registerStartupPromptScreenshots(list);
 
     int failures = 0;
     for (const Screenshot& shot : list) {

@@ -4,12 +4,15 @@
 
 #include <QList>
 #include <QString>
+#include <QVariant>
 
 #include <deque>
 #include <mutex>
+#include <optional>
 
 // An alert presenter for tests: records every alert and answers from a queue (the default button once the queue
-// is empty). Installed while it lives.
+// is empty). An accessory takes the next queued value (an index for a pop-up, a text for a password field) and
+// keeps its own when none is queued. Installed while it lives.
 class FakeAlertPresenter : public AlertPresenter {
 public:
     struct Alert {
@@ -18,6 +21,7 @@ public:
         QString defaultButton;
         QString alternateButton;
         QString otherButton;
+        std::optional<AlertAccessory> accessory; // as it was shown
     };
 
     FakeAlertPresenter() { m_previous = setAlertPresenter(this); }
@@ -31,6 +35,12 @@ public:
         m_answers.push_back(code);
     }
 
+    void answerAccessoryNext(const QVariant& value)
+    {
+        const std::lock_guard<std::mutex> hold(m_lock);
+        m_accessoryValues.push_back(value);
+    }
+
     QList<Alert> alerts() const
     {
         const std::lock_guard<std::mutex> hold(m_lock);
@@ -41,7 +51,29 @@ public:
         const QString& alternateButton, const QString& otherButton) override
     {
         const std::lock_guard<std::mutex> hold(m_lock);
-        m_alerts.append({title, message, defaultButton, alternateButton, otherButton});
+        return record({title, message, defaultButton, alternateButton, otherButton, std::nullopt});
+    }
+
+    int runAlertWithAccessory(const QString& title, const QString& message, const QString& defaultButton,
+        const QString& alternateButton, const QString& otherButton, AlertAccessory& accessory) override
+    {
+        const std::lock_guard<std::mutex> hold(m_lock);
+        const int answer = record({title, message, defaultButton, alternateButton, otherButton, accessory});
+        if (!m_accessoryValues.empty()) {
+            const QVariant value = m_accessoryValues.front();
+            m_accessoryValues.pop_front();
+            if (accessory.kind == AlertAccessory::Kind::PopUp)
+                accessory.selectedIndex = value.toInt();
+            else
+                accessory.text = value.toString();
+        }
+        return answer;
+    }
+
+private:
+    int record(const Alert& alert)
+    {
+        m_alerts.append(alert);
         if (m_answers.empty())
             return kAlertDefaultReturn;
         const int answer = m_answers.front();
@@ -49,9 +81,9 @@ public:
         return answer;
     }
 
-private:
     mutable std::mutex m_lock;
     std::deque<int> m_answers;
+    std::deque<QVariant> m_accessoryValues;
     QList<Alert> m_alerts;
     AlertPresenter* m_previous = nullptr;
 };

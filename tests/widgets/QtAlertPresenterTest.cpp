@@ -3,8 +3,10 @@
 #include "support/FakeClock.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -12,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <thread>
 
 namespace {
@@ -129,6 +132,52 @@ TEST_F(QtAlertPresenterTest, EscapeAnswersTheAlternateButtonOrTheDefault)
     AlertDialog one("t", "m", "OK", {}, {});
     one.reject();
     EXPECT_EQ(one.answer(), kAlertDefaultReturn);
+}
+
+} // namespace
+
+namespace {
+
+// Once the alert is up: changes its accessory's control as `change` says, then clicks the named button.
+void answerAccessoryWhenShown(const QString& button, std::function<void(AlertDialog&)> change)
+{
+    QTimer::singleShot(0, [button, change] {
+        AlertDialog* dialog = shownAlert();
+        if (!dialog) {
+            answerAccessoryWhenShown(button, change);
+            return;
+        }
+        change(*dialog);
+        QTest::mouseClick(dialog->findChild<QPushButton*>(button), Qt::LeftButton);
+    });
+}
+
+TEST_F(QtAlertPresenterTest, ThePopUpAndThePasswordFieldLeaveTheChoiceInTheAccessory)
+{
+    AlertAccessory users;
+    users.kind = AlertAccessory::Kind::PopUp;
+    users.items = {"Ann", "Bob", "Carol"};
+    users.selectedIndex = 1;
+    answerAccessoryWhenShown("defaultButton", [](AlertDialog& dialog) {
+        auto* popUp = dialog.findChild<QComboBox*>("accessoryPopUp");
+        ASSERT_NE(popUp, nullptr);
+        EXPECT_EQ(popUp->currentIndex(), 1);
+        EXPECT_EQ(popUp->size(), QSize(200, 24));
+        popUp->setCurrentIndex(2);
+    });
+    EXPECT_EQ(TKRunAlertPanelWithAccessory("Choose", {}, "OK", "Quit", {}, users), kAlertDefaultReturn);
+    EXPECT_EQ(users.selectedIndex, 2);
+
+    AlertAccessory password;
+    password.kind = AlertAccessory::Kind::SecureText;
+    answerAccessoryWhenShown("alternateButton", [](AlertDialog& dialog) {
+        auto* field = dialog.findChild<QLineEdit*>("accessoryField");
+        ASSERT_NE(field, nullptr);
+        EXPECT_EQ(field->echoMode(), QLineEdit::Password);
+        field->setText("abc");
+    });
+    EXPECT_EQ(TKRunAlertPanelWithAccessory("Password", {}, "OK", "Cancel", {}, password), kAlertAlternateReturn);
+    EXPECT_EQ(password.text, "abc");
 }
 
 } // namespace

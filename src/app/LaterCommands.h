@@ -1,0 +1,75 @@
+#pragma once
+
+#include "facade/HookSlot.h"
+
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+#include <QVariantMap>
+
+#include <functional>
+#include <optional>
+
+// Commands of subsystems built after the application shell, which opened files, the add-record request and the
+// start-up prompts reach. Each subsystem installs its implementation at start-up; until then each call does
+// nothing visible: nothing is imported, edited, written or sent.
+
+// The qRF and CSV imports.
+class ImportCommands {
+public:
+    virtual ~ImportCommands() = default;
+    // Imports the qRF file, asking for its password when it is enciphered.
+    virtual void importQRFFile(const QString& path, bool forRestore) = 0;
+    // Reads the CSV file's records into outArray and adds them.
+    virtual void importCSVFile(const QString& path, QVariantList& outArray) = 0;
+};
+
+// The older record editor, run as a modal sheet on a record dictionary.
+class OlderRecordEditor {
+public:
+    // What the editor leaves in `operation`.
+    static constexpr int kCancelled = 0;
+    static constexpr int kSavedAsDuplicate = 1;
+    static constexpr int kSaved = -1;
+
+    virtual ~OlderRecordEditor() = default;
+    // The edited record and kSaved or kSavedAsDuplicate in `operation`; none and kCancelled when cancelled.
+    virtual std::optional<QVariantMap> orderFrontDetailsWindowWithInfo(const QVariantMap& info, int& operation) = 0;
+};
+
+// The automatic backup's two halves: the enciphered export into a private folder, and the mail relay.
+class BackupExport {
+public:
+    virtual ~BackupExport() = default;
+    // Writes the database as "backup.qrf" (enciphered under the master password) with its attachments into the
+    // folder; false when nothing could be written.
+    virtual bool doBackupTotmpDir(const QString& folder) = 0;
+};
+
+class MailRelay {
+public:
+    virtual ~MailRelay() = default;
+    // Sends the mail with the file attached; `finished` runs on the main thread once the relay has reported.
+    virtual void sendMail(const QString& from, const QString& to, const QString& subject, const QString& comments,
+        const QString& attachment, std::function<void(bool sent)> finished) = 0;
+};
+
+// The cloud client's commands about records other accounts shared with the user.
+class SharedRecordsCommands {
+public:
+    virtual ~SharedRecordsCommands() = default;
+    // Opens the received-records window.
+    virtual void recordsRecievedFileMenuOption() = 0;
+    // The shared records of the reference; an empty list when the service returned nothing.
+    virtual QVariantList receiveRecordDetailsForReferenceID(const QString& referenceID, const QString& password) = 0;
+};
+
+namespace LaterCommands {
+
+HookSlot<ImportCommands>& importCommands();
+HookSlot<OlderRecordEditor>& olderRecordEditor();
+HookSlot<BackupExport>& backupExport();
+HookSlot<MailRelay>& mailRelay();
+HookSlot<SharedRecordsCommands>& sharedRecordsCommands();
+
+} // namespace LaterCommands

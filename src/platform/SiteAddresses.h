@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+// Where the application finds its update information: installation settings in the system defaults, empty by
+// default. No address is built in, so an installation without them fetches nothing and offers no update check.
+namespace SiteAddresses {
+
+// The stored keys (system defaults).
+inline constexpr char kUpdateDocumentKey[] = "UpdateDocumentAddress";
+inline constexpr char kDownloadPageKey[] = "DownloadPageAddress";
+inline constexpr char kCertificateAuthorityFileKey[] = "UpdateCertificateAuthorityFile";
+
+// The version document: an https address answering a JSON object with a string "version".
+QString updateDocumentAddress();
+// The page that offers the newer version for download.
+QString downloadPageAddress();
+// A PEM file of certificate authorities trusted besides the system's for the version document; empty: none.
+QString certificateAuthorityFile();
+
+} // namespace SiteAddresses
