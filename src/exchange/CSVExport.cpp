@@ -45,6 +45,7 @@ OSErr ExportCSVFile(const CTessarinDatabase& database, const std::vector<std::ui
 {
     ExportedText text;
     OSErr status = ExportGuardingMemory([&] {
+        text.bytes.reserve(database.CalcFileSize(false) + kExportTextSlack);
         WriteHeader(text.bytes, kTessarinExportFileType, nullptr);
         ExportContext context;
         return ForEachExportedRecord(database, indexes, allRecords,

@@ -9,12 +9,16 @@
 
 namespace {
 
-std::uint64_t keyOf(const std::uint8_t* uid)
+} // namespace
+
+std::uint64_t UIDKey(const std::uint8_t* uid)
 {
     std::uint64_t key = 0;
     std::memcpy(&key, uid, sizeof key);
     return key;
 }
+
+namespace {
 
 void wipeNames(std::unordered_map<std::uint64_t, std::string>& table)
 {
@@ -35,6 +39,7 @@ ExportContext::~ExportContext()
 {
     wipeNames(m_typeNames);
     wipeNames(m_categoryNames);
+    wipeNames(typeLines);
 }
 
 const std::string& ExportContext::typeName(const CTessarinDatabase& database, const std::uint8_t* uid)
@@ -50,7 +55,7 @@ const std::string& ExportContext::categoryName(const CTessarinDatabase& database
 const std::string& ExportContext::cachedName(
     NameTable& table, const CTessarinDatabase& database, const std::uint8_t* uid, bool isType)
 {
-    const auto [entry, added] = table.try_emplace(keyOf(uid));
+    const auto [entry, added] = table.try_emplace(UIDKey(uid));
     if (!added)
         return entry->second;
     DBRecord* item = nullptr;
@@ -71,6 +76,7 @@ void PrepExportQRFHandle(ExportContext& context, const BLOWFISH_CTX* cipher)
 {
     context.cipher = cipher;
     UID_Copy(context.lastTypeID, kAllCategories);
+    wipeNames(context.typeLines);
 }
 
 OSErr ReadExportedRecordTexts(const ReadableBody& body, ExportedRecordTexts* texts)

@@ -38,6 +38,9 @@ public:
     std::string unfiled;
     SecretBuffer room;
 
+    // Type lines already written in this export, by type UID: a type's line is the same each time it is written.
+    std::unordered_map<std::uint64_t, std::string> typeLines;
+
     // The name of the live type (category) with the UID, else "Unfiled"; each looked up once per export.
     const std::string& typeName(const CTessarinDatabase& database, const std::uint8_t* uid);
     const std::string& categoryName(const CTessarinDatabase& database, const std::uint8_t* uid);
@@ -49,6 +52,9 @@ private:
     NameTable m_typeNames;
     NameTable m_categoryNames;
 };
+
+// A UID as a key of the context's tables.
+std::uint64_t UIDKey(const std::uint8_t* uid);
 
 // Makes the context ready for a new export with the cipher (null: plain).
 void PrepExportQRFHandle(ExportContext& context, const BLOWFISH_CTX* cipher);
@@ -73,6 +79,9 @@ OSErr ReadExportedRecordTexts(const ReadableBody& body, ExportedRecordTexts* tex
 using ExportRecordWriter = std::function<OSErr(const DBRecord* record)>;
 OSErr ForEachExportedRecord(const CTessarinDatabase& database, const std::vector<std::uint16_t>* indexes,
     bool allRecords, const ExportRecordWriter& writer);
+
+// Room reserved for an export's text beyond the size of the database file it is written from.
+inline constexpr std::size_t kExportTextSlack = 64 * 1024;
 
 // An export's whole text, wiped when it goes.
 struct ExportedText {

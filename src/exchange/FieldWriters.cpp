@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -99,19 +100,21 @@ void WriteFieldString(std::string& out, const BLOWFISH_CTX* cipher, std::string_
         appendCSVField(out, text, kNoFieldSizeLimit);
         return;
     }
-    // The enciphered length is the next multiple of 8 above the text's, so at least one zero byte ends it.
-    const std::size_t blocks = text.size() / kBlowfishBlockSize + 1;
-    const std::size_t start = out.size();
-    out.resize(start + blocks * kBlowfishBlockSize * 2);
-    std::uint8_t block[kBlowfishBlockSize];
-    for (std::size_t i = 0; i < blocks; ++i) {
-        const std::size_t offset = i * kBlowfishBlockSize;
-        const std::size_t count = std::min(kBlowfishBlockSize, text.size() - std::min(offset, text.size()));
-        std::memset(block, 0, sizeof block);
-        if (count > 0)
-            std::memcpy(block, text.data() + offset, count);
-        Blowfish(cipher, block, kBlowfishBlockSize, 1);
-        EncodeHexDigits(out.data() + start + offset * 2, block, kBlowfishBlockSize);
+    // The enciphered length is the next multiple of 8 above the text's, so at least one zero byte ends it. The
+    // value is enciphered in one pass over a reused buffer, wiped after use.
+    const std::size_t length = (text.size() / kBlowfishBlockSize + 1) * kBlowfishBlockSize;
+    thread_local std::vector<std::uint8_t> scratch;
+    if (scratch.size() < length) {
+        OPENSSL_cleanse(scratch.data(), scratch.size());
+        scratch.assign(length, 0);
     }
-    OPENSSL_cleanse(block, sizeof block);
+    if (!text.empty())
+        std::memcpy(scratch.data(), text.data(), text.size());
+    std::memset(scratch.data() + text.size(), 0, length - text.size());
+    for (std::size_t offset = 0; offset < length; offset += kBlowfishPieceSize) {
+        const auto piece = static_cast<std::uint16_t>(std::min<std::size_t>(kBlowfishPieceSize, length - offset));
+        Blowfish(cipher, scratch.data() + offset, piece, 1);
+    }
+    WriteHexBytes(out, scratch.data(), length, false);
+    OPENSSL_cleanse(scratch.data(), length);
 }

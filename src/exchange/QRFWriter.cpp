@@ -129,7 +129,10 @@ OSErr ExportQRFRecord(
         const std::uint8_t* typeUID = record->record.typeUID;
         if (!UID_Equal(typeUID, context.lastTypeID)) {
             UID_Copy(context.lastTypeID, typeUID);
-            writeTypeLine(database, typeUID, block, context);
+            const auto [line, added] = context.typeLines.try_emplace(UIDKey(typeUID));
+            if (added)
+                writeTypeLine(database, typeUID, line->second, context);
+            block.append(line->second);
         }
         const std::string& category = context.categoryName(database, record->record.categoryUID);
 
@@ -193,6 +196,8 @@ OSErr ExportQRFFile(const CTessarinDatabase& database, const std::vector<std::ui
     const BLOWFISH_CTX* cipher = database.GetBlowfishCntx();
     ExportedText text;
     OSErr status = ExportGuardingMemory([&] {
+        // Room for the whole text up front: fewer copies, and none of them left behind in freed memory.
+        text.bytes.reserve(database.CalcFileSize(false) * (cipher ? 2 : 1) + kExportTextSlack);
         WriteHeader(text.bytes, kind, cipher);
         ExportContext context;
         PrepExportQRFHandle(context, cipher);
