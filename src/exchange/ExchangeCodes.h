@@ -36,3 +36,7 @@ enum eExportFileType : int {
 inline constexpr OSErr kExportKindErr = static_cast<OSErr>(-20002);
 // Pasted text that is not a qRF 3.0 text.
 inline constexpr OSErr kPastedTextNotQRFErr = static_cast<OSErr>(-13000);
+// A qRF import whose header or password check failed: nothing imported.
+inline constexpr OSErr kImportPasswordErr = static_cast<OSErr>(-13001);
+// A qRF text of no known version: nothing imported.
+inline constexpr OSErr kImportVersionErr = static_cast<OSErr>(-13002);
