@@ -280,6 +280,15 @@ OSErr DBFileCopyPermissions(const DBFileHandle& from, const DBFileHandle& to)
     return kFileNoErr;
 }
 
+OSErr DBFileRename(const std::string& from, const std::string& to)
+{
+    if (const OSErr fault = failStep(DBFileStep::Rename, from); fault != kFileNoErr)
+        return fault;
+    if (::rename(from.c_str(), to.c_str()) != 0)
+        return lastError();
+    return kFileNoErr;
+}
+
 OSErr DBFileRemove(const std::string& path)
 {
     if (const OSErr fault = failStep(DBFileStep::Remove, path); fault != kFileNoErr)
@@ -323,10 +332,8 @@ OSErr SwapFiles(DBFileHandle* database, DBFileHandle* temp)
         // Where the file system cannot exchange two files, an atomic rename does the job instead.
         if (!DBFileExchangeUnsupported(fault))
             return DBFileErrorFromErrno(fault);
-        if (const OSErr renameFault = failStep(DBFileStep::Rename, temp->path); renameFault != kFileNoErr)
+        if (const OSErr renameFault = DBFileRename(temp->path, database->path); renameFault != kFileNoErr)
             return renameFault;
-        if (::rename(temp->path.c_str(), database->path.c_str()) != 0)
-            return lastError();
     }
     std::swap(database->fd, temp->fd);
     return kFileNoErr;

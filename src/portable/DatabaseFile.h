@@ -90,6 +90,8 @@ OSErr DBFileSync(const DBFileHandle& file);
 OSErr DBFileClose(DBFileHandle* file);
 // Gives `to` the permission bits (and, where allowed, the owner) of `from`, so a replacement keeps them.
 OSErr DBFileCopyPermissions(const DBFileHandle& from, const DBFileHandle& to);
+// Renames `from` over `to` in one atomic step (the same file system).
+OSErr DBFileRename(const std::string& from, const std::string& to);
 // Removes a file; 0 also when there is none.
 OSErr DBFileRemove(const std::string& path);
 OSErr DBFileSyncFolder(const std::string& folder);

@@ -8,8 +8,8 @@
 
 namespace {
 
-constexpr std::array<std::string_view, 12> kMonthNames = {"January", "February", "March", "April", "May", "June",
-    "July", "August", "September", "October", "November", "December"};
+constexpr std::array<const char*, 12> kMonthNames = {"January", "February", "March", "April", "May", "June", "July",
+    "August", "September", "October", "November", "December"};
 constexpr std::size_t kMonthAbbreviationLength = 3;
 
 // Pieces of the medium-style patterns.
@@ -227,4 +227,53 @@ std::optional<std::string> convertToLongFormatFromMediumtyle(const char* text)
             return FormatRecordDate(time);
     }
     return createTodaysDate();
+}
+
+namespace {
+
+// Exactly `count` digits; false when fewer stand there.
+bool readFixedDigits(std::string_view& text, int count, int* value)
+{
+    *value = 0;
+    for (int i = 0; i < count; ++i) {
+        if (text.empty() || !isDigit(text.front()))
+            return false;
+        *value = *value * 10 + (text.front() - '0');
+        text.remove_prefix(1);
+    }
+    return true;
+}
+
+bool readSeparator(std::string_view& text, char separator)
+{
+    if (text.empty() || text.front() != separator)
+        return false;
+    text.remove_prefix(1);
+    return true;
+}
+
+} // namespace
+
+bool ParseRecordDate(const char* text, MediumStyleDate* date)
+{
+    if (!text)
+        return false;
+    std::string_view rest(text);
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, zone = 0;
+    const bool read = readFixedDigits(rest, 4, &year) && readSeparator(rest, '-') && readFixedDigits(rest, 2, &month)
+        && readSeparator(rest, '-') && readFixedDigits(rest, 2, &day) && readSeparator(rest, ' ')
+        && readFixedDigits(rest, 2, &hour) && readSeparator(rest, ':') && readFixedDigits(rest, 2, &minute)
+        && readSeparator(rest, ':') && readFixedDigits(rest, 2, &second) && readSeparator(rest, ' ') && !rest.empty()
+        && (rest.front() == '+' || rest.front() == '-') && (rest.remove_prefix(1), true)
+        && readFixedDigits(rest, 4, &zone) && rest.empty();
+    if (!read || year < 1 || month < 1 || month > 12 || day < 1 || day > daysInMonth(year, month) || hour > 23
+        || minute > 59 || second > 60 || zone / 100 > 23 || zone % 100 > 59)
+        return false;
+    *date = MediumStyleDate{year, month, day};
+    return true;
+}
+
+const char* EnglishMonthName(int month)
+{
+    return month >= 1 && month <= 12 ? kMonthNames[static_cast<std::size_t>(month - 1)] : nullptr;
 }

@@ -37,3 +37,10 @@ bool ParseMediumStyleDate(const char* text, int currentYear, MediumStyleDate* da
 
 // The year a two-digit year stands for, by the rule above.
 int ResolveTwoDigitYear(int twoDigitYear, int currentYear);
+
+// Reads a text in the record date format, the whole of it, and fills the calendar date as written (the offset is
+// checked but not applied, so the date stays the one the person saw). False for any other text.
+bool ParseRecordDate(const char* text, MediumStyleDate* date);
+
+// The English name of the month (1-12), "January" .. "December"; null for any other number.
+const char* EnglishMonthName(int month);

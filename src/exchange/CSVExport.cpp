@@ -1,0 +1,57 @@
+#include "exchange/CSVExport.h"
+
+#include "exchange/ExportDate.h"
+#include "exchange/ExportFile.h"
+#include "exchange/FieldWriters.h"
+#include "exchange/QRFFormat.h"
+#include "exchange/QRFWriter.h"
+
+void WriteNextRecord(
+    std::string& out, std::span<const std::string_view, kCSVValueCount> values, std::string_view category)
+{
+    for (const std::string_view value : values) {
+        WriteFieldString(out, nullptr, value);
+        out.push_back(kComma);
+    }
+    WriteFieldString(out, nullptr, category);
+    out.push_back(kLineEnding);
+}
+
+OSErr ExportCSVRecord(
+    const CTessarinDatabase& database, const DBRecord* record, std::string& block, ExportContext& context)
+{
+    return ExportGuardingMemory([&] {
+        const std::string& typeName = context.typeName(database, record->record.typeUID);
+        const std::string& category = context.categoryName(database, record->record.categoryUID);
+        const ReadableBody body(database, record, context.room);
+        ExportedRecordTexts texts;
+        if (const OSErr status = ReadExportedRecordTexts(body, &texts); status != kDBNoErr)
+            return status;
+        const std::string fieldTen(texts.fields[9]);
+        const std::string date = createDateStringInFormat(fieldTen.c_str()).value_or(std::string());
+
+        std::array<std::string_view, kCSVValueCount> values;
+        values[0] = typeName;
+        std::copy_n(texts.fields.begin(), 9, values.begin() + 1);
+        values[10] = date;
+        values[11] = texts.notes;
+        WriteNextRecord(block, values, category);
+        return kDBNoErr;
+    });
+}
+
+OSErr ExportCSVFile(const CTessarinDatabase& database, const std::vector<std::uint16_t>* indexes, bool allRecords,
+    const std::string& path)
+{
+    ExportedText text;
+    OSErr status = ExportGuardingMemory([&] {
+        text.bytes.reserve(database.CalcFileSize(false) + kExportTextSlack);
+        WriteHeader(text.bytes, kTessarinExportFileType, nullptr);
+        ExportContext context;
+        return ForEachExportedRecord(database, indexes, allRecords,
+            [&](const DBRecord* record) { return ExportCSVRecord(database, record, text.bytes, context); });
+    });
+    if (status == kDBNoErr)
+        status = WriteExportFile(path, text.bytes);
+    return status;
+}

@@ -1,0 +1,255 @@
+#include "exchange/Import.h"
+
+#include "exchange/CSVRecordReader.h"
+#include "exchange/QRFFormat.h"
+#include "exchange/TextTokenizer.h"
+
+#include "portable/MacRoman.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <openssl/crypto.h>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+constexpr char kCryptInfoHeader[] = "CryptInfo Export";
+constexpr char kYAPSHeader[] = "#Yaps Data";
+constexpr char kMobileSafeHeader[] = "Mobile AM Export:";
+
+// A key schedule wiped when it goes.
+struct ImportKey {
+    BLOWFISH_CTX ctx{};
+    explicit ImportKey(const std::string& bytes)
+    {
+        Blowfish_Init(&ctx, reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+    }
+    ~ImportKey() { Blowfish_Clear(&ctx); }
+    ImportKey(const ImportKey&) = delete;
+    ImportKey& operator=(const ImportKey&) = delete;
+};
+
+// The byte forms a password is tried in: UTF-8, then Mac OS Roman when that differs.
+std::vector<std::string> keyBytesOf(const QString& password)
+{
+    std::vector<std::string> forms{password.toStdString()};
+    const auto roman = MacRoman::encode(
+        std::u16string_view(reinterpret_cast<const char16_t*>(password.utf16()), std::size_t(password.size())));
+    if (roman && *roman != forms.front())
+        forms.push_back(*roman);
+    return forms;
+}
+
+void wipe(std::vector<std::string>& texts)
+{
+    for (std::string& text : texts)
+        OPENSSL_cleanse(text.data(), text.size());
+}
+
+// The key whose check passes, or nothing (a plain file needs none and answers true with no key).
+bool findQRFKey(
+    const char* text, const char* end, const std::optional<QString>& password, std::optional<ImportKey>* key)
+{
+    const int plain = ProcessQRFInfo(text, end, nullptr);
+    if (plain == 0)
+        return true;
+    if (plain < 0 || !password || password->isEmpty())
+        return false;
+    std::vector<std::string> forms = keyBytesOf(*password);
+    bool found = false;
+    for (const std::string& form : forms) {
+        key->emplace(form);
+        if (ProcessQRFInfo(text, end, &(*key)->ctx) == 0) {
+            found = true;
+            break;
+        }
+        key->reset();
+    }
+    wipe(forms);
+    return found;
+}
+
+bool isQRFKind(int kind)
+{
+    return kind >= kQRF1FileType && kind <= kQRF4FileType;
+}
+
+// The text's end: its first zero byte, else the end given.
+const char* textEnd(const char* text, const char* end)
+{
+    const void* zero = std::memchr(text, 0, static_cast<std::size_t>(end - text));
+    return zero ? static_cast<const char*>(zero) : end;
+}
+
+OSErr readFile(const QString& path, QByteArray* bytes)
+{
+    const QFileInfo info(path);
+    if (!info.exists() || info.isDir())
+        return kFileNotFoundErr;
+    if (info.size() > kMaxImportFileSize)
+        return kDBMemFullErr;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return file.error() == QFileDevice::PermissionsError ? kFilePermErr : kFileIOErr;
+    // Read through a bounded size (one byte more than measured shows a file that grew past the limit meanwhile).
+    *bytes = file.read(std::min(file.size(), kMaxImportFileSize) + 1);
+    if (file.error() != QFileDevice::NoError)
+        return kFileIOErr;
+    if (bytes->size() > kMaxImportFileSize)
+        return kDBMemFullErr;
+    return kDBNoErr;
+}
+
+// The name a record adds to the name list: the first value of qRF 2.0 to 4.0, else the second (the first being the
+// type name); none when there is no such value or it is no valid UTF-8.
+void addName(int kind, const ImportEntry& entry, QStringList* names)
+{
+    const std::size_t index = (kind == kQRF2FileType || kind == kQRF3FileType || kind == kQRF4FileType) ? 0 : 1;
+    if (index >= entry.values.size())
+        return;
+    const std::string& value = entry.values[index];
+    const QString name = QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size()));
+    if (name.toUtf8() == QByteArray(value.data(), static_cast<qsizetype>(value.size())))
+        names->append(name);
+}
+
+} // namespace
+
+int GetFileType(const char* text, std::size_t length)
+{
+    if (HasHeader(text, length, kTessarinqRFPreHeader)) {
+        const int version = QRFVersionKind(text, text + length);
+        return version != 0 ? version : kQRFUnknownVersionFileType;
+    }
+    if (HasHeader(text, length, kTessarinHeader))
+        return kTessarinExportFileType;
+    if (HasHeader(text, length, kCryptInfoHeader))
+        return kCryptInfoFileType;
+    if (HasHeader(text, length, kYAPSHeader))
+        return kYAPSFileType;
+    if (HasHeader(text, length, kMobileSafeHeader))
+        return kMobileSafeFileType;
+    return kUnrecognisedFileType;
+}
+
+const char* GetNextRecord(
+    int kind, const char* position, const char* end, const BLOWFISH_CTX* cipher, ImportEntry* entry)
+{
+    switch (kind) {
+    case kTessarinExportFileType:
+    case kUnrecognisedFileType: {
+        entry->clear();
+        TessarinRecordLine line;
+        position = ProcessTessarinRecord(position, end, &line);
+        entry->values = std::move(line.values);
+        if (line.category)
+            entry->category = std::move(*line.category);
+        return position;
+    }
+    case kQRF1FileType:
+        return GetNextQRFRecord(position, end, cipher, entry);
+    case kQRF2FileType:
+        return GetNextQRFRecordV2(position, end, cipher, entry);
+    case kQRF3FileType:
+        return GetNextQRFRecordV3(position, end, cipher, entry);
+    case kQRF4FileType:
+        return GetNextQRFRecordV4(position, end, cipher, entry);
+    default:
+        return nullptr;
+    }
+}
+
+OSErr DoImport(CTessarinDatabase& database, const char* text, const char* end, int kind,
+    const std::optional<QString>& password, AttachmentMap* attachmentMap, QStringList* names)
+{
+    end = textEnd(text, end);
+    if (kind == kQRFUnknownVersionFileType)
+        return kImportVersionErr;
+    if (kind == kPasteboardFileType)
+        kind = kQRF3FileType;
+    std::optional<ImportKey> key;
+    if (isQRFKind(kind) && !findQRFKey(text, end, password, &key))
+        return kImportPasswordErr;
+    const BLOWFISH_CTX* cipher = key ? &key->ctx : nullptr;
+
+    ImportNames found;
+    UID currentType;
+    UID_Copy(currentType, kAllCategories);
+    ImportEntry entry;
+    for (const char* position = text;;) {
+        const char* after = GetNextRecord(kind, position, end, cipher, &entry);
+        if (!after)
+            return kDBNoErr;
+        const bool stalled = after <= position;
+        position = after;
+        if (entry.values.size() <= 1 && IsEndOfText(position, end))
+            return kDBNoErr;
+        if (entry.isType) {
+            if (const OSErr status = FindOrAddType(
+                    database, entry.values, entry.icon, entry.mask, entry.values.size(), currentType, &found);
+                status != kDBNoErr)
+                return status;
+        } else {
+            if (names)
+                addName(kind, entry, names);
+            if (const OSErr status = AddRecord(database, entry, currentType, attachmentMap, &found); status != kDBNoErr)
+                return status;
+        }
+        if (stalled || IsEndOfText(position, end))
+            return kDBNoErr;
+    }
+}
+
+OSErr ImportFile(CTessarinDatabase& database, const QString& path, int chosenKind,
+    const std::optional<QString>& password, AttachmentMap* attachmentMap, QStringList* names)
+{
+    QByteArray bytes;
+    if (const OSErr status = readFile(path, &bytes); status != kDBNoErr)
+        return status;
+    const char* text = bytes.constData();
+    const char* end = textEnd(text, text + bytes.size());
+    int kind = chosenKind;
+    if (chosenKind != kTopSecretFileType) {
+        const int own = GetFileType(text, static_cast<std::size_t>(end - text));
+        if (own != kUnrecognisedFileType)
+            kind = own;
+    }
+    const OSErr status = DoImport(database, text, end, kind, password, attachmentMap, names);
+    OPENSSL_cleanse(bytes.data(), static_cast<std::size_t>(bytes.size()));
+    return status;
+}
+
+OSErr ImportQRFClipboard(CTessarinDatabase& database, const std::string& text)
+{
+    const char* begin = text.data();
+    const char* end = textEnd(begin, begin + text.size());
+    if (GetFileType(begin, static_cast<std::size_t>(end - begin)) != kQRF3FileType)
+        return kPastedTextNotQRFErr;
+    return DoImport(database, begin, end, kPasteboardFileType, std::nullopt, nullptr, nullptr);
+}
+
+OSErr IsQRFFilePasswordProtected(const QString& path, int /*kind*/, bool* isProtected)
+{
+    QByteArray bytes;
+    if (const OSErr status = readFile(path, &bytes); status != kDBNoErr)
+        return status;
+    const char* text = bytes.constData();
+    *isProtected = ProcessQRFInfo(text, textEnd(text, text + bytes.size()), nullptr) != 0;
+    return kDBNoErr;
+}
+
+OSErr IsValidPasswordForQRFFile(const QString& path, int /*kind*/, const QString& password, bool* isValid)
+{
+    QByteArray bytes;
+    if (const OSErr status = readFile(path, &bytes); status != kDBNoErr)
+        return status;
+    const char* text = bytes.constData();
+    const char* end = textEnd(text, text + bytes.size());
+    std::optional<ImportKey> key;
+    *isValid = findQRFKey(text, end, password, &key);
+    return kDBNoErr;
+}

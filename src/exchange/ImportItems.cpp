@@ -1,0 +1,230 @@
+#include "exchange/ImportItems.h"
+
+#include "exchange/ExportContext.h"
+
+#include "model/LocalizedNames.h"
+#include "portable/RecordDate.h"
+#include "portable/StringTable.h"
+
+#include <QString>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+constexpr std::uint16_t kNoTypeIcon = 24;
+// Values a record takes: fields 1 to 9, the date and the notes, and the type name first without a type line.
+constexpr std::size_t kValuesWithType = 11;
+constexpr std::size_t kValuesWithTypeName = 12;
+constexpr std::uint16_t kAttachmentNameText = 11;
+constexpr std::uint16_t kAttachmentPassKeyText = 12;
+
+using UIDBytes = std::array<std::uint8_t, 8>;
+
+bool equalsIgnoringCase(const std::string& text, const QString& name)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())).compare(name, Qt::CaseInsensitive) == 0;
+}
+
+bool isUnfiledName(const std::string& name)
+{
+    return name.empty() || equalsIgnoringCase(name, LocalizedNames::unfiled());
+}
+
+bool writeText(MemHandle block, std::size_t index, const std::string& text)
+{
+    return STReplaceString(block, kDBItemHeaderSize, static_cast<std::uint16_t>(index), text.c_str());
+}
+
+// Finds the live item of the name (through the import's table when there is one) or stores the new one `make`
+// builds. kDBMemFullErr when it cannot be built or stored.
+template <typename Make>
+OSErr findOrAdd(
+    CTessarinDatabase& database, const std::string& name, bool isType, std::uint8_t* uid, ImportNames* names, Make make)
+{
+    auto* table = names ? (isType ? &names->types : &names->categories) : nullptr;
+    if (table) {
+        if (const auto found = table->find(name); found != table->end()) {
+            UID_Copy(uid, found->second.data());
+            return kDBNoErr;
+        }
+    }
+    DBRecord* item = nullptr;
+    const bool found =
+        isType ? database.GetTypeByName(name.c_str(), &item) : database.GetCategoryByName(name.c_str(), &item);
+    if (found) {
+        UID_Copy(uid, item->uid);
+    } else {
+        UniqueHandle block = CTessarinDatabase::NewEmptyRecord(isType ? kDBKindType : kDBKindCategory);
+        if (!block || !make(block.get()))
+            return kDBMemFullErr;
+        {
+            const LockedHandle header(block.get());
+            UID_Copy(uid, header.as<DBRecord>()->uid);
+        }
+        if (!database.StoreRecord(nullptr, std::move(block), true))
+            return kDBMemFullErr;
+    }
+    if (table) {
+        UIDBytes bytes{};
+        UID_Copy(bytes.data(), uid);
+        table->emplace(name, bytes);
+    }
+    return kDBNoErr;
+}
+
+// The label block of the first ten labels, or empty when every one of them is empty.
+std::string labelBlock(const std::vector<std::string>& labels)
+{
+    std::string block;
+    bool anyLabel = false;
+    for (std::size_t i = 0; i < static_cast<std::size_t>(kExportFieldCount); ++i) {
+        const std::string label = i < labels.size() ? labels[i] : std::string();
+        anyLabel = anyLabel || !label.empty();
+        block.append(label.c_str());
+        block.push_back('\0');
+    }
+    return anyLabel ? block : std::string();
+}
+
+bool insertLabels(CTessarinDatabase& database, MemHandle block, const std::string& labels)
+{
+    if (labels.size() > kDBMaxBodySize)
+        return false;
+    const std::size_t size = GetHandleSize(block);
+    return MemHandleResize(block, size + labels.size()) == kMemNoErr
+        && database.InsertCustomFieldLabels(block, labels.data(), static_cast<std::uint16_t>(labels.size()));
+}
+
+std::string storedDate(const std::string& value)
+{
+    if (value.empty())
+        return createTodaysDate();
+    return convertToLongFormatFromMediumtyle(value.c_str()).value_or(createTodaysDate());
+}
+
+} // namespace
+
+bool IsAttachmentFileID(const std::string& id)
+{
+    return !id.empty() && id.size() <= 8
+        && std::all_of(id.begin(), id.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+}
+
+OSErr FindOrAddType(CTessarinDatabase& database, const std::vector<std::string>& values, std::uint16_t icon,
+    std::uint16_t mask, std::size_t count, std::uint8_t* uid, ImportNames* names)
+{
+    const std::string name = values.empty() ? std::string() : values.front();
+    if (isUnfiledName(name)) {
+        UID_SetToNil(uid);
+        return kDBNoErr;
+    }
+    return findOrAdd(database, name, true, uid, names, [&](MemHandle block) {
+        {
+            const LockedHandle header(block);
+            DBRecord* item = header.as<DBRecord>();
+            DBRecord* holder = nullptr;
+            // A renamed built-in type still holds the Web Logins UID: two live types must not share it.
+            if (equalsIgnoringCase(name, QString::fromLatin1(kWebLoginsName))
+                && !database.GetTypeByID(kWebLoginsTypeUID, &holder))
+                UID_Copy(item->uid, kWebLoginsTypeUID);
+            else
+                UID_Create(item->uid);
+            item->type.iconNumber = icon;
+            item->type.fieldMask = mask;
+        }
+        const std::size_t texts = std::min({count, values.size(), std::size_t(kDBEmptyBodyStringCount)});
+        for (std::size_t i = 0; i < texts; ++i) {
+            if (!writeText(block, i, values[i]))
+                return false;
+        }
+        return true;
+    });
+}
+
+OSErr FindOrAddCategory(CTessarinDatabase& database, const std::string& name, std::uint8_t* uid, ImportNames* names)
+{
+    if (isUnfiledName(name)) {
+        UID_SetToNil(uid);
+        return kDBNoErr;
+    }
+    return findOrAdd(database, name, false, uid, names, [&](MemHandle block) {
+        {
+            const LockedHandle header(block);
+            UID_Create(header.as<DBRecord>()->uid);
+        }
+        return writeText(block, 0, name);
+    });
+}
+
+OSErr AddRecord(CTessarinDatabase& database, const ImportEntry& entry, const std::uint8_t* typeUID,
+    AttachmentMap* attachmentMap, ImportNames* names)
+{
+    const std::vector<std::string>& values = entry.values;
+    UID type{};
+    std::uint16_t icon = entry.icon;
+    std::uint16_t mask = entry.mask;
+    std::size_t start = 0;
+    std::size_t count = std::min(values.size(), kValuesWithType);
+    if (UID_Equal(typeUID, kAllCategories)) {
+        // No type line yet: the first value names the type.
+        const std::vector<std::string> name = values.empty() ? std::vector<std::string>() : std::vector{values.front()};
+        if (const OSErr status = FindOrAddType(database, name, kNoTypeIcon, 0, 1, type, names); status != kDBNoErr)
+            return status;
+        DBRecord* found = nullptr;
+        const bool readable = database.GetTypeByID(type, &found);
+        icon = readable ? std::uint16_t(found->type.iconNumber) : kNoTypeIcon;
+        mask = readable ? std::uint16_t(found->type.fieldMask) : std::uint16_t(0);
+        start = 1;
+        count = std::min(values.size(), kValuesWithTypeName);
+    } else {
+        UID_Copy(type, typeUID);
+    }
+    UID category{};
+    if (const OSErr status = FindOrAddCategory(database, entry.category, category, names); status != kDBNoErr)
+        return status;
+
+    UniqueHandle block = CTessarinDatabase::NewEmptyRecord(kDBKindRecord);
+    if (!block)
+        return kDBMemFullErr;
+    std::uint32_t recordNumber = 0;
+    const bool hasAttachment = entry.attachment.size() == 3 && !entry.attachment[0].empty();
+    if (hasAttachment)
+        recordNumber = database.NewRecordNumber();
+    {
+        const LockedHandle header(block.get());
+        DBRecord* item = header.as<DBRecord>();
+        UID_Create(item->uid);
+        UID_Copy(item->record.typeUID, type);
+        UID_Copy(item->record.categoryUID, category);
+        item->record.iconNumber = icon;
+        item->record.fieldMask = mask;
+        item->recordNumber = recordNumber;
+    }
+
+    bool written = true;
+    if (const std::string labels = labelBlock(entry.labels); !labels.empty())
+        written = insertLabels(database, block.get(), labels);
+    for (std::size_t i = start; written && i + 2 < count; ++i)
+        written = writeText(block.get(), i - start, values[i]);
+    if (written && count > 2 && count - 2 >= start)
+        written = writeText(block.get(), count - 2 - start, storedDate(values[count - 2]));
+    if (written && count > start)
+        written = writeText(block.get(), count - 1 - start, values[count - 1]);
+    if (written && entry.attachment.size() == 3) {
+        written = writeText(block.get(), kAttachmentNameText, entry.attachment[0])
+            && writeText(block.get(), kAttachmentPassKeyText, entry.attachment[1]);
+    }
+    if (!written)
+        return kDBMemFullErr;
+    if (!database.StoreRecord(nullptr, std::move(block), true))
+        return kDBMemFullErr;
+    if (hasAttachment && attachmentMap && IsAttachmentFileID(entry.attachment[2])) {
+        char newID[16];
+        std::snprintf(newID, sizeof newID, "%0x", static_cast<unsigned>(recordNumber));
+        (*attachmentMap)[entry.attachment[2]] = newID;
+    }
+    return kDBNoErr;
+}

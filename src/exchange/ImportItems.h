@@ -1,0 +1,50 @@
+#pragma once
+
+// Turning the entries of an import text into items of the record database file: types and categories are found by
+// name or made, records are built and stored. Each answers a code: 0, or kDBMemFullErr when an item cannot be built
+// or stored (what was stored before stays).
+
+#include "exchange/QRFRecordReader.h"
+
+#include "portable/CTessarinDatabase.h"
+#include "portable/ItemUID.h"
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+// The built-in Web Logins type.
+inline constexpr UID kWebLoginsTypeUID = {0, 0, 0, 0, 0, 0, 0, 0x12};
+inline constexpr char kWebLoginsName[] = "Web Logins";
+
+// Old attachment file id to the new one, both lower-case hexadecimal ("%0x").
+using AttachmentMap = std::map<std::string, std::string>;
+
+// The types and categories one import found or made, by exact name, so each name is looked up in the file once.
+struct ImportNames {
+    std::unordered_map<std::string, std::array<std::uint8_t, 8>> types;
+    std::unordered_map<std::string, std::array<std::uint8_t, 8>> categories;
+};
+
+// The type named by values[0]: Unfiled (nil UID, nothing made) for a missing or empty name or "Unfiled" in any
+// letter case; a live type of exactly that name; else a new type with the icon, mask and the first `count` values
+// as its texts, under UID 0000000000000012 for "Web Logins" in any letter case unless a live type holds that UID.
+OSErr FindOrAddType(CTessarinDatabase& database, const std::vector<std::string>& values, std::uint16_t icon,
+    std::uint16_t mask, std::size_t count, std::uint8_t* uid, ImportNames* names = nullptr);
+
+// The category of the name: Unfiled for an empty name or "Unfiled" in any letter case; a live category of exactly
+// that name; else a new one.
+OSErr FindOrAddCategory(
+    CTessarinDatabase& database, const std::string& name, std::uint8_t* uid, ImportNames* names = nullptr);
+
+// Builds and stores the record of an entry under the current type (kAllCategories: no type line yet, so values[0]
+// names the type). The last value is the notes and the one before it the date, read in the medium styles.
+OSErr AddRecord(CTessarinDatabase& database, const ImportEntry& entry, const std::uint8_t* typeUID,
+    AttachmentMap* attachmentMap, ImportNames* names = nullptr);
+
+// Whether an old attachment file id may enter the map: 1 to 8 lower-case hexadecimal digits (it later names a
+// file to copy).
+bool IsAttachmentFileID(const std::string& id);

@@ -1,0 +1,60 @@
+#pragma once
+
+// What the exchange tests share: record database files built from a description and opened, texts held in buffers
+// of exactly their size (so a read past the end is an AddressSanitizer finding), deciphering hexadecimal values,
+// and the fuzz seeds the tests write when TD_FUZZ_SEEDS names a folder.
+
+#include "support/DatabaseImageBuilder.h"
+
+#include "portable/Blowfish.h"
+#include "portable/CTessarinDatabase.h"
+
+#include <QTemporaryDir>
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace exchangetest {
+
+// A copy of the bytes in a heap block of exactly their size, without a terminating zero.
+class ExactText {
+public:
+    explicit ExactText(std::string_view text);
+    const char* begin() const { return m_bytes.get(); }
+    const char* end() const { return m_bytes.get() + m_size; }
+    // The text left from a position inside it.
+    std::string rest(const char* position) const { return std::string(position, end()); }
+
+private:
+    std::unique_ptr<char[]> m_bytes;
+    std::size_t m_size;
+};
+
+// A database file in a temporary folder, built from the image, loaded, and unlocked with the image's password.
+class OpenDatabase {
+public:
+    explicit OpenDatabase(const dbimage::Image& image);
+    CTessarinDatabase& database() { return *m_database; }
+    std::string folder() const;
+    std::string pathFor(const std::string& name) const;
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<CTessarinDatabase> m_database;
+};
+
+// The Blowfish key of the bytes.
+BLOWFISH_CTX KeyFor(std::string_view keyBytes);
+// Decodes the upper-case hexadecimal text, deciphers it with the key and answers the text up to the first zero.
+std::string Decipher(std::string_view hex, const BLOWFISH_CTX& key);
+
+// The whole file; an empty text when there is none.
+std::string ReadWholeFile(const std::string& path);
+// Names in the folder.
+std::vector<std::string> FolderEntries(const std::string& folder);
+
+// Writes the text as seed `name` of the fuzz target when TD_FUZZ_SEEDS names a folder: <folder>/<target>/<name>.
+void WriteFuzzSeed(const std::string& target, const std::string& name, std::string_view text);
+
+} // namespace exchangetest

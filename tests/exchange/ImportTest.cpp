@@ -1,0 +1,552 @@
+#include "ExchangeTestSupport.h"
+#include "ExportFixtures.h"
+
+#include "exchange/CSVExport.h"
+#include "exchange/ExportContext.h"
+#include "exchange/FieldWriters.h"
+#include "exchange/Import.h"
+#include "exchange/QRFWriter.h"
+
+#include "portable/RandomNumber.h"
+#include "portable/RecordDate.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace exchangetest;
+using Texts = std::vector<std::string>;
+
+// A record as it stands in the database after an import.
+struct StoredRecord {
+    std::string type;
+    std::string typeUID;
+    std::string category;
+    std::uint16_t icon = 0;
+    std::uint16_t mask = 0;
+    std::uint32_t number = 0;
+    Texts texts; // 0 to 12
+    Texts labels; // the custom labels, empty when none
+};
+
+std::string uidText(const std::uint8_t* uid)
+{
+    char text[kUIDTextLength + 1];
+    UID_ToString(uid, text);
+    return text;
+}
+
+std::vector<StoredRecord> storedRecords(CTessarinDatabase& database)
+{
+    std::vector<StoredRecord> records;
+    ExportContext context;
+    SecretBuffer room;
+    DBRecord* item = nullptr;
+    for (std::uint16_t cursor = 0;
+         database.GetNextRecordInTypeAndCategory(&cursor, kAllCategories, kAllCategories, &item); ++cursor) {
+        StoredRecord record;
+        record.type = context.typeName(database, item->record.typeUID);
+        record.typeUID = uidText(item->record.typeUID);
+        record.category = context.categoryName(database, item->record.categoryUID);
+        record.icon = item->record.iconNumber;
+        record.mask = item->record.fieldMask;
+        record.number = item->recordNumber;
+        const ReadableBody body(database, item, room);
+        ExportedRecordTexts texts;
+        EXPECT_EQ(ReadExportedRecordTexts(body, &texts), kDBNoErr);
+        for (const std::string_view field : texts.fields)
+            record.texts.emplace_back(field);
+        record.texts.emplace_back(texts.notes);
+        record.texts.emplace_back(texts.attachmentName);
+        record.texts.emplace_back(texts.attachmentPassKey);
+        if (texts.hasCustomLabels) {
+            for (const std::string_view label : texts.labels)
+                record.labels.emplace_back(label);
+        }
+        records.push_back(record);
+    }
+    return records;
+}
+
+Texts typeNames(CTessarinDatabase& database)
+{
+    Texts names;
+    SecretBuffer room;
+    DBRecord* item = nullptr;
+    for (std::uint16_t cursor = 0; database.GetNextType(&cursor, &item); ++cursor) {
+        const ReadableBody body(database, item, room);
+        StringWalker strings = body.strings();
+        std::string_view name;
+        strings.next(&name);
+        names.emplace_back(std::string(name) + "=" + uidText(item->uid));
+    }
+    return names;
+}
+
+std::string midnight(int year, int month, int day)
+{
+    std::tm t{};
+    t.tm_year = year - 1900;
+    t.tm_mon = month - 1;
+    t.tm_mday = day;
+    t.tm_isdst = -1;
+    return FormatRecordDate(std::mktime(&t));
+}
+
+// An empty plain database to import into.
+dbimage::Image emptyImage()
+{
+    return dbimage::Image{};
+}
+
+OSErr importText(CTessarinDatabase& database, const std::string& text, int kind,
+    const std::optional<QString>& password = std::nullopt, AttachmentMap* map = nullptr)
+{
+    return DoImport(database, text.data(), text.data() + text.size(), kind, password, map, nullptr);
+}
+
+Texts padded(Texts texts, std::size_t size = 13)
+{
+    texts.resize(size);
+    return texts;
+}
+
+struct RoundTripCase {
+    const char* name;
+    int kind;
+    std::string password;
+};
+
+class ImportRoundTrip : public ::testing::TestWithParam<RoundTripCase> { };
+
+TEST_P(ImportRoundTrip, RecordsComeBackFieldByField)
+{
+    const RoundTripCase& c = GetParam();
+    OpenDatabase source(ExportImage(c.password));
+    const std::string path = source.pathFor("out.qrf");
+    ASSERT_EQ(ExportQRFFile(source.database(), nullptr, true, path, c.kind), kDBNoErr);
+
+    OpenDatabase target(emptyImage());
+    AttachmentMap map;
+    const std::optional<QString> password =
+        c.password.empty() ? std::nullopt : std::optional<QString>(QString::fromStdString(c.password));
+    ASSERT_EQ(
+        ImportFile(target.database(), QString::fromStdString(path), kQRF3FileType, password, &map, nullptr), kDBNoErr);
+    const std::vector<StoredRecord> records = storedRecords(target.database());
+    ASSERT_EQ(records.size(), 4u);
+    const bool version4 = c.kind == kQRF4FileType;
+    const bool enciphered = !c.password.empty();
+
+    EXPECT_EQ(records[0].type, "Alpha");
+    EXPECT_EQ(records[0].category, "Home");
+    EXPECT_EQ(records[0].icon, 7);
+    EXPECT_EQ(records[0].mask, 2);
+    EXPECT_EQ(
+        records[0].texts, padded({"me", "pw,1", "", "", "", "", "", "", "", midnight(2020, 1, 5), "line1\rline2"}));
+    EXPECT_EQ(records[0].labels, padded({"PIN"}, 10));
+
+    EXPECT_EQ(records[1].type, "Beta");
+    EXPECT_EQ(records[1].category, "Unfiled");
+    EXPECT_EQ(records[1].texts[0], enciphered ? "b1\nx" : "b1x");
+    EXPECT_EQ(records[1].texts[1], "say \"hi\"");
+    EXPECT_TRUE(records[1].labels.empty());
+    // A date that was no date comes back as the time of the import: a stored date all the same.
+    MediumStyleDate date;
+    EXPECT_TRUE(ParseRecordDate(records[1].texts[9].c_str(), &date)) << records[1].texts[9];
+
+    EXPECT_EQ(records[2].texts[9], midnight(2021, 12, 31));
+    if (version4) {
+        EXPECT_EQ(records[2].texts[11], "doc.pdf");
+        EXPECT_EQ(records[2].texts[12], "KEY0123456789abcdefg");
+        EXPECT_NE(records[2].number, 0u);
+        EXPECT_NE(records[2].number, 0xBEEFu);
+        char newID[16];
+        std::snprintf(newID, sizeof newID, "%x", records[2].number);
+        EXPECT_EQ(map, (AttachmentMap{{"beef", newID}}));
+    } else {
+        EXPECT_EQ(records[2].texts[11], "");
+        EXPECT_TRUE(map.empty());
+    }
+
+    EXPECT_EQ(records[3].type, "Unfiled");
+    EXPECT_EQ(records[3].typeUID, "0000000000000000");
+    EXPECT_EQ(records[3].icon, 5);
+    EXPECT_EQ(records[3].mask, 1);
+    EXPECT_EQ(typeNames(target.database()), (Texts{"Alpha=" + records[0].typeUID, "Beta=" + records[1].typeUID}));
+}
+
+const RoundTripCase kRoundTrips[] = {
+    {"version4_plain", kQRF4FileType, ""},
+    {"version4_protected", kQRF4FileType, "round trip"},
+    {"version3_protected", kQRF3FileType, "round trip"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Writers, ImportRoundTrip, ::testing::ValuesIn(kRoundTrips),
+    [](const ::testing::TestParamInfo<RoundTripCase>& testCase) { return std::string(testCase.param.name); });
+
+TEST(ImportRoundTripLong, TwentyThousandByteNoteComesBackWhole)
+{
+    const std::string note = std::string(20000, 'n') + "\r" + "caf\xC3\xA9";
+    for (const std::string password : {"", "long"}) {
+        dbimage::Image image = ExportImage(password);
+        image.items.resize(kFirstRecordIndex);
+        image.items.push_back(
+            ExportRecord(0x55, kTypeA, kHome, 7, 0, {"a,\"b\"\rc", "", "", "", "", "", "", "", "", "", note}));
+        OpenDatabase source(image);
+        const std::string path = source.pathFor("long.qrf");
+        ASSERT_EQ(ExportQRFFile(source.database(), nullptr, true, path, kQRF4FileType), kDBNoErr);
+        OpenDatabase target(emptyImage());
+        const std::optional<QString> key =
+            password.empty() ? std::nullopt : std::optional<QString>(QString::fromStdString(password));
+        ASSERT_EQ(ImportFile(target.database(), QString::fromStdString(path), kQRF4FileType, key, nullptr, nullptr),
+            kDBNoErr);
+        const std::vector<StoredRecord> records = storedRecords(target.database());
+        ASSERT_EQ(records.size(), 1u);
+        EXPECT_EQ(records[0].texts[0], "a,\"b\"\rc");
+        EXPECT_EQ(records[0].texts[10], note);
+    }
+}
+
+TEST(ImportPasteboard, CopiedRecordsPasteBack)
+{
+    OpenDatabase source(ExportImage("any"));
+    std::string block;
+    ASSERT_EQ(ExportQRFRecords(source.database(), {kFirstRecordIndex, kFirstRecordIndex + 1}, block, kQRF3FileType),
+        kDBNoErr);
+    OpenDatabase target(emptyImage());
+    ASSERT_EQ(ImportQRFClipboard(target.database(), block), kDBNoErr);
+    const std::vector<StoredRecord> records = storedRecords(target.database());
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0].texts[1], "pw,1");
+    EXPECT_EQ(records[1].type, "Beta");
+
+    std::string version4;
+    ASSERT_EQ(ExportQRFRecords(source.database(), {kFirstRecordIndex}, version4, kQRF4FileType), kDBNoErr);
+    EXPECT_EQ(ImportQRFClipboard(target.database(), version4), kPastedTextNotQRFErr);
+    EXPECT_EQ(ImportQRFClipboard(target.database(), "a,b,c"), kPastedTextNotQRFErr);
+    EXPECT_EQ(storedRecords(target.database()).size(), 2u);
+}
+
+TEST(ImportCSV, CommaSeparatedExportComesBack)
+{
+    OpenDatabase source(ExportImage());
+    const std::string path = source.pathFor("out.csv");
+    ASSERT_EQ(ExportCSVFile(source.database(), nullptr, true, path), kDBNoErr);
+    OpenDatabase target(emptyImage());
+    ASSERT_EQ(
+        ImportFile(target.database(), QString::fromStdString(path), kQRF4FileType, std::nullopt, nullptr, nullptr),
+        kDBNoErr);
+    const std::vector<StoredRecord> records = storedRecords(target.database());
+    ASSERT_EQ(records.size(), 4u);
+    EXPECT_EQ(records[0].type, "Alpha");
+    EXPECT_EQ(records[0].category, "Home");
+    EXPECT_EQ(
+        records[0].texts, padded({"me", "pw,1", "", "", "", "", "", "", "", midnight(2020, 1, 5), "line1\rline2"}));
+    // Labels, masks, icons and attachments do not travel through the comma-separated export.
+    EXPECT_TRUE(records[0].labels.empty());
+    EXPECT_EQ(records[0].icon, 24);
+    EXPECT_EQ(records[2].texts[11], "");
+    EXPECT_EQ(records[3].typeUID, "0000000000000000");
+}
+
+const std::string kV4 = "Tessarin qRF File -v4.0\rF\r";
+const std::string kTypeTail = std::string(10, ',') + "0,\r";
+std::string recordLine(
+    const std::string& first, const std::string& attachment = ",,,", const std::string& category = "")
+{
+    return "F,1," + first + std::string(10, ',') + attachment + "0," + std::string(10, ',') + category + ",notes\r";
+}
+
+struct EdgeCase {
+    const char* name;
+    std::function<void(CTessarinDatabase&)> prepare; // before the import
+    std::string text;
+    int kind;
+    OSErr code;
+    std::function<void(CTessarinDatabase&, const AttachmentMap&)> check;
+};
+
+class ImportEdgeCases : public ::testing::TestWithParam<EdgeCase> { };
+
+TEST_P(ImportEdgeCases, ImportsAsTheRuleSays)
+{
+    OpenDatabase target(emptyImage());
+    if (GetParam().prepare)
+        GetParam().prepare(target.database());
+    AttachmentMap map;
+    EXPECT_EQ(importText(target.database(), GetParam().text, GetParam().kind, std::nullopt, &map), GetParam().code);
+    GetParam().check(target.database(), map);
+    WriteFuzzSeed("import", GetParam().name, std::string(1, char(GetParam().kind)) + GetParam().text);
+}
+
+void storeType(CTessarinDatabase& database, const std::string& name, const std::uint8_t* uid)
+{
+    UniqueHandle block = CTessarinDatabase::NewEmptyRecord(kDBKindType);
+    ASSERT_TRUE(STReplaceString(block.get(), kDBItemHeaderSize, 0, name.c_str()));
+    {
+        const LockedHandle header(block.get());
+        UID_Copy(header.as<DBRecord>()->uid, uid);
+    }
+    ASSERT_NE(database.StoreRecord(nullptr, std::move(block), true), nullptr);
+}
+
+const EdgeCase kEdgeCases[] = {
+    {"web_logins_any_case", nullptr, kV4 + "T,1,web logins," + kTypeTail + recordLine("a"), kQRF4FileType, kDBNoErr,
+        [](CTessarinDatabase& db, const AttachmentMap&) {
+            EXPECT_EQ(typeNames(db), Texts{"web logins=0000000000000012"});
+        }},
+    {"renamed_built_in_type_keeps_its_uid",
+        [](CTessarinDatabase& db) { storeType(db, "My Logins", kWebLoginsTypeUID); },
+        kV4 + "T,1,Web Logins," + kTypeTail + recordLine("a"), kQRF4FileType, kDBNoErr,
+        [](CTessarinDatabase& db, const AttachmentMap&) {
+            const Texts names = typeNames(db);
+            ASSERT_EQ(names.size(), 2u);
+            EXPECT_EQ(names[0], "My Logins=0000000000000012");
+            EXPECT_EQ(names[1].substr(0, 11), "Web Logins=");
+            EXPECT_NE(names[1], "Web Logins=0000000000000012");
+            EXPECT_EQ(storedRecords(db)[0].type, "Web Logins");
+        }},
+    {"unfiled_in_capitals", nullptr, kV4 + "T,1,UNFILED," + kTypeTail + recordLine("a", ",,,", "UNFILED"),
+        kQRF4FileType, kDBNoErr,
+        [](CTessarinDatabase& db, const AttachmentMap&) {
+            EXPECT_TRUE(typeNames(db).empty());
+            const std::vector<StoredRecord> records = storedRecords(db);
+            ASSERT_EQ(records.size(), 1u);
+            EXPECT_EQ(records[0].typeUID, "0000000000000000");
+            EXPECT_EQ(records[0].category, "Unfiled");
+        }},
+    {"category_differing_in_case", nullptr,
+        kV4 + "T,1,Bank," + kTypeTail + recordLine("a", ",,,", "Home") + recordLine("b", ",,,", "HOME")
+            + recordLine("c", ",,,", "Home"),
+        kQRF4FileType, kDBNoErr,
+        [](CTessarinDatabase& db, const AttachmentMap&) {
+            const std::vector<StoredRecord> records = storedRecords(db);
+            ASSERT_EQ(records.size(), 3u);
+            EXPECT_EQ(records[0].category, "Home");
+            EXPECT_EQ(records[1].category, "HOME");
+            EXPECT_EQ(records[2].category, "Home");
+            EXPECT_EQ(typeNames(db).size(), 1u);
+        }},
+    {"csv_twelve_values_and_category", nullptr,
+        "Tessarin Export File\rBank,f1,f2,f3,f4,f5,f6,f7,f8,f9,\"March 05,2004\",notes,Work\r", kTessarinExportFileType,
+        kDBNoErr,
+        [](CTessarinDatabase& db, const AttachmentMap&) {
+            const std::vector<StoredRecord> records = storedRecords(db);
+            ASSERT_EQ(records.size(), 1u);
+            EXPECT_EQ(records[0].type, "Bank");
+            EXPECT_EQ(records[0].category, "Work");
+            EXPECT_EQ(records[0].texts,
+                padded({"f1", "f2", "f3", "f4", "f5", "f6", "f7", "f8", "f9", midnight(2004, 3, 5), "notes"}));
+        }},
+    {"csv_header_only", nullptr, "Tessarin Export File\r", kTessarinExportFileType, kDBNoErr,
+        [](CTessarinDatabase& db, const AttachmentMap&) {
+            EXPECT_TRUE(storedRecords(db).empty());
+            EXPECT_TRUE(typeNames(db).empty());
+        }},
+    {"unknown_qrf_version", nullptr, "Tessarin qRF File -v9.0\rF\rT,1,Bank," + kTypeTail + recordLine("a"),
+        kQRFUnknownVersionFileType, kImportVersionErr,
+        [](CTessarinDatabase& db, const AttachmentMap&) { EXPECT_TRUE(typeNames(db).empty()); }},
+    {"third_record_too_large", nullptr,
+        kV4 + "T,1,Bank," + kTypeTail + recordLine("a") + recordLine("b") + recordLine(std::string(70000, 'x'))
+            + recordLine("d"),
+        kQRF4FileType, kDBMemFullErr,
+        [](CTessarinDatabase& db, const AttachmentMap&) {
+            const std::vector<StoredRecord> records = storedRecords(db);
+            ASSERT_EQ(records.size(), 2u);
+            EXPECT_EQ(records[0].texts[0], "a");
+            EXPECT_EQ(records[1].texts[0], "b");
+        }},
+    {"attachment_gets_a_new_id", nullptr,
+        kV4 + "T,1,Bank," + kTypeTail + recordLine("a", "doc.pdf,KEY,1a2b,") + recordLine("b", "x.txt,K2,../x,")
+            + recordLine("c", "y.txt,K3,ABC,"),
+        kQRF4FileType, kDBNoErr,
+        [](CTessarinDatabase& db, const AttachmentMap& map) {
+            const std::vector<StoredRecord> records = storedRecords(db);
+            ASSERT_EQ(records.size(), 3u);
+            char newID[16];
+            std::snprintf(newID, sizeof newID, "%x", records[0].number);
+            EXPECT_EQ(map, (AttachmentMap{{"1a2b", newID}}));
+            EXPECT_EQ(records[1].texts[11], "x.txt");
+            EXPECT_NE(records[1].number, 0u);
+            EXPECT_NE(records[1].number, records[0].number);
+            EXPECT_NE(records[2].number, records[1].number);
+        }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rules, ImportEdgeCases, ::testing::ValuesIn(kEdgeCases),
+    [](const ::testing::TestParamInfo<EdgeCase>& testCase) { return std::string(testCase.param.name); });
+
+TEST(ImportAttachmentIDs, CollisionWithAStoredIdDrawsAgain)
+{
+    OpenDatabase target(emptyImage());
+    // Nothing but the record is made (Unfiled type and category), so with the same seed the second import draws the
+    // first one's id again.
+    const std::string text = kV4 + "T,1,Unfiled," + kTypeTail + recordLine("a", "doc.pdf,KEY,1,");
+    RandomNumberInit(1234);
+    ASSERT_EQ(importText(target.database(), text, kQRF4FileType), kDBNoErr);
+    RandomNumberInit(1234);
+    ASSERT_EQ(importText(target.database(), text, kQRF4FileType), kDBNoErr);
+    const std::vector<StoredRecord> records = storedRecords(target.database());
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_NE(records[0].number, records[1].number);
+}
+
+class ImportFiles : public ::testing::Test {
+protected:
+    std::string write(const std::string& name, const std::string& text)
+    {
+        const std::string path = m_dir.path().toStdString() + "/" + name;
+        EXPECT_TRUE(dbimage::WriteFileBytes(path, dbimage::Bytes(text.begin(), text.end())));
+        return path;
+    }
+    QString path(const std::string& name) const { return m_dir.path() + "/" + QString::fromStdString(name); }
+    QTemporaryDir m_dir;
+};
+
+TEST_F(ImportFiles, KindComesFromTheTextWhenItHasOne)
+{
+    write("a.qrf", kV4 + "T,1,Bank," + kTypeTail + recordLine("a"));
+    write("b.csv", "Tessarin Export File\rBank,x,,,,,,,,,,n,Home\r");
+    write("c.txt", "Bank,y,,,,,,,,,,n,Home\r");
+    OpenDatabase target(emptyImage());
+    EXPECT_EQ(ImportFile(target.database(), path("a.qrf"), kTessarinExportFileType, std::nullopt, nullptr, nullptr),
+        kDBNoErr);
+    EXPECT_EQ(ImportFile(target.database(), path("b.csv"), kQRF4FileType, std::nullopt, nullptr, nullptr), kDBNoErr);
+    EXPECT_EQ(ImportFile(target.database(), path("c.txt"), kTessarinExportFileType, std::nullopt, nullptr, nullptr),
+        kDBNoErr);
+    // TopSecret has no header and no reader here: chosen, it is read as TopSecret and yields nothing.
+    EXPECT_EQ(
+        ImportFile(target.database(), path("b.csv"), kTopSecretFileType, std::nullopt, nullptr, nullptr), kDBNoErr);
+    const std::vector<StoredRecord> records = storedRecords(target.database());
+    ASSERT_EQ(records.size(), 3u);
+    EXPECT_EQ(records[0].texts[0], "a");
+    EXPECT_EQ(records[1].texts[0], "x");
+    EXPECT_EQ(records[2].texts[0], "y");
+    EXPECT_EQ(ImportFile(target.database(), path("none.qrf"), kQRF4FileType, std::nullopt, nullptr, nullptr),
+        kFileNotFoundErr);
+    EXPECT_EQ(
+        ImportFile(target.database(), m_dir.path(), kQRF4FileType, std::nullopt, nullptr, nullptr), kFileNotFoundErr);
+}
+
+TEST_F(ImportFiles, PasswordsAreCheckedBeforeAnythingIsImported)
+{
+    OpenDatabase source(ExportImage("right"));
+    const std::string protectedPath = source.pathFor("p.qrf");
+    ASSERT_EQ(ExportQRFFile(source.database(), nullptr, true, protectedPath, kQRF4FileType), kDBNoErr);
+    write("plain.qrf", kV4 + "T,1,Bank," + kTypeTail + recordLine("a"));
+    write("e.csv", "Tessarin Export File\r");
+    const QString enciphered = QString::fromStdString(protectedPath);
+
+    bool answer = false;
+    ASSERT_EQ(IsQRFFilePasswordProtected(enciphered, kQRF4FileType, &answer), kDBNoErr);
+    EXPECT_TRUE(answer);
+    ASSERT_EQ(IsQRFFilePasswordProtected(path("e.csv"), kQRF4FileType, &answer), kDBNoErr);
+    EXPECT_TRUE(answer);
+    ASSERT_EQ(IsQRFFilePasswordProtected(path("plain.qrf"), kQRF4FileType, &answer), kDBNoErr);
+    EXPECT_FALSE(answer);
+    EXPECT_EQ(IsQRFFilePasswordProtected(path("none"), kQRF4FileType, &answer), kFileNotFoundErr);
+    ASSERT_EQ(IsValidPasswordForQRFFile(enciphered, kQRF4FileType, QStringLiteral("right"), &answer), kDBNoErr);
+    EXPECT_TRUE(answer);
+    ASSERT_EQ(IsValidPasswordForQRFFile(enciphered, kQRF4FileType, QStringLiteral("wrong"), &answer), kDBNoErr);
+    EXPECT_FALSE(answer);
+
+    OpenDatabase target(emptyImage());
+    for (const std::optional<QString>& password :
+        {std::optional<QString>(QStringLiteral("wrong")), std::optional<QString>()}) {
+        EXPECT_EQ(
+            ImportFile(target.database(), enciphered, kQRF4FileType, password, nullptr, nullptr), kImportPasswordErr);
+    }
+    EXPECT_EQ(target.database().GetRecordCount(), 0);
+}
+
+TEST_F(ImportFiles, AccentedPasswordOpensUTF8AndMacRomanKeyedFiles)
+{
+    const QString password = QString::fromUtf8("caf\xC3\xA9");
+    const auto keyed = [&](const std::string& keyBytes) {
+        const BLOWFISH_CTX key = KeyFor(keyBytes);
+        std::string text = "Tessarin qRF File -v3.0\n";
+        WriteQRFInfo(text, &key);
+        text += "T,1,";
+        WriteFieldString(text, &key, "Bank");
+        text += "," + std::string(10, ',') + "0,\nF,1,";
+        // Fields 1 to 10, the mask, 10 custom labels and the category, the notes.
+        for (int i = 0; i < 10; ++i) {
+            WriteFieldString(text, &key, i == 0 ? "secret" : "");
+            text += ",";
+        }
+        text += "0,";
+        for (int i = 0; i < 11; ++i) {
+            WriteFieldString(text, &key, "");
+            text += ",";
+        }
+        WriteFieldString(text, &key, "notes");
+        return text + "\n";
+    };
+    // UTF-8 key bytes as imports always used, Mac OS Roman ones as the text cipher of record exports keys.
+    for (const std::string& keyBytes : {std::string("caf\xC3\xA9"), std::string("caf\x8E")}) {
+        write("accented.qrf", keyed(keyBytes));
+        bool valid = false;
+        ASSERT_EQ(IsValidPasswordForQRFFile(path("accented.qrf"), kQRF3FileType, password, &valid), kDBNoErr);
+        EXPECT_TRUE(valid);
+        OpenDatabase target(emptyImage());
+        ASSERT_EQ(
+            ImportFile(target.database(), path("accented.qrf"), kQRF3FileType, password, nullptr, nullptr), kDBNoErr);
+        const std::vector<StoredRecord> records = storedRecords(target.database());
+        ASSERT_EQ(records.size(), 1u);
+        EXPECT_EQ(records[0].type, "Bank");
+        EXPECT_EQ(records[0].texts[0], "secret");
+    }
+}
+
+// Malformed input of every kind ends with a code, never a crash, in bounded time.
+struct BadInput {
+    const char* name;
+    std::string text;
+};
+
+class ImportBadInput : public ::testing::TestWithParam<std::tuple<int, BadInput>> { };
+
+TEST_P(ImportBadInput, AnswersACode)
+{
+    const auto& [kind, input] = GetParam();
+    OpenDatabase target(emptyImage());
+    const OSErr code = importText(target.database(), input.text, kind, QStringLiteral("pw"));
+    EXPECT_TRUE(code == kDBNoErr || code == kDBMemFullErr || code == kImportPasswordErr || code == kImportVersionErr)
+        << code;
+}
+
+std::string manyValues(int count)
+{
+    std::string line;
+    for (int i = 0; i < count; ++i)
+        line += "v" + std::to_string(i) + ",";
+    return line + "\r";
+}
+
+const BadInput kBadInputs[] = {
+    {"empty", ""},
+    {"header_only", kV4},
+    {"t_comma_alone", "T,"},
+    {"lone_quote_at_end", kV4 + "F,1,\""},
+    {"zero_byte_inside", kV4 + std::string("F,1,a\0b,c\r", 11)},
+    {"megabyte_of_commas", kV4 + std::string(1 << 20, ',')},
+    {"long_line", kV4 + "F,1," + std::string(100000, 'x') + "\r"},
+    {"three_hundred_values", kV4 + "F,1," + manyValues(300)},
+    {"csv_three_hundred_values", "Tessarin Export File\r" + manyValues(300)},
+};
+
+INSTANTIATE_TEST_SUITE_P(EveryKind, ImportBadInput,
+    ::testing::Combine(
+        ::testing::Values(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 100), ::testing::ValuesIn(kBadInputs)),
+    [](const ::testing::TestParamInfo<std::tuple<int, BadInput>>& testCase) {
+        return "kind" + std::to_string(std::get<0>(testCase.param)) + "_" + std::get<1>(testCase.param).name;
+    });
+
+} // namespace
