@@ -53,11 +53,6 @@ void TKController::showRecordsReceivedAlert()
 
 // --- Main window, filters, menus and toolbar (the main-window issue). ---
 
-void TKController::validateUIControls()
-{
-    noteStep(QStringLiteral("validateUIControls"));
-}
-
 void TKController::registerRecordDragTypes()
 {
     noteStep(QStringLiteral("registerRecordDragTypes"));
@@ -66,16 +61,6 @@ void TKController::registerRecordDragTypes()
 void TKController::setupToolbarForWindow()
 {
     noteStep(QStringLiteral("setupToolbarForWindow"));
-}
-
-void TKController::setIconToMenuItems()
-{
-    noteStep(QStringLiteral("setIconToMenuItems"));
-}
-
-void TKController::createItemContextualMenu()
-{
-    noteStep(QStringLiteral("createItemContextualMenu"));
 }
 
 void TKController::reloadLeftPaneAndSelectFirstRow()
@@ -116,18 +101,6 @@ void TKController::addExtractAttachmentMenu(const QVariant&)
 void TKController::catgoiesUpdated()
 {
     noteStep(QStringLiteral("catgoiesUpdated"));
-}
-
-// --- Clipboard watch and clearing (their own issue). ---
-
-void TKController::checkClipBoard()
-{
-    noteStep(QStringLiteral("checkClipBoard"));
-}
-
-void TKController::clearClipBoard()
-{
-    noteStep(QStringLiteral("clearClipBoard"));
 }
 
 // --- Editors, import and export (their own issues). ---
