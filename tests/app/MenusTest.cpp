@@ -1,7 +1,6 @@
 // The main menu's items follow the selection and the clipboard; the Edit menu's copy items follow the selected
 // record; the contextual menu ticks the record's type and category and changes them for the selected records.
-#include "RecordCommandFakes.h"
-#include "RecordViewsFixture.h"
+#include "MenusFixture.h"
 
 #include "app/MenuItemTags.h"
 #include "widgets/ApplicationActivity.h"
@@ -18,56 +17,6 @@
 namespace {
 
 namespace A = MenuActions;
-
-class MenusFixture : public RecordViewsFixture {
-public:
-    void SetUp() override
-    {
-        RecordViewsFixture::SetUp();
-        controller->createItemContextualMenu();
-        controller->setIconToMenuItems();
-        controller->setQRFPasteboardExchange(&exchange);
-        controller->mainWindowKey = true;
-        ApplicationActivity::setActiveForTesting(true);
-    }
-    void TearDown() override
-    {
-        ApplicationActivity::setActiveForTesting(std::nullopt);
-        controller->setQRFPasteboardExchange(nullptr);
-        RecordViewsFixture::TearDown();
-    }
-
-    // The contextual menu's item with the action.
-    QAction& contextual(const QString& action)
-    {
-        for (QAction* item : controller->mItemContextualMenu()->actions()) {
-            if (MenuValidator::action(*item) == action)
-                return *item;
-        }
-        ADD_FAILURE() << "no item " << action.toStdString();
-        return *controller->mItemContextualMenu()->actions().first();
-    }
-    QAction& tagged(int tag) { return *window->menuItemWithTag(tag); }
-    bool valid(const QString& action) { return controller->validateMenuItem(contextual(action)); }
-
-    void selectColumnRecord(const QString& title)
-    {
-        const TKIndexSet shown = *controller->itemsForDiscriptionTable(false);
-        const int row = int(shown.indeces().indexOf(itemIndexOf(title)));
-        select(*window->mColumnViewDescriptionTable, {controller->recordListModel()->index(row)});
-    }
-    void selectListRows(const QList<int>& rows)
-    {
-        showList();
-        QList<QModelIndex> indexes;
-        for (const int row : rows)
-            indexes << window->mListViewTypesTable->model()->index(row, 0);
-        select(*window->mListViewTypesTable, indexes);
-    }
-
-    FakeQRFExchange exchange;
-    using ControllerFixture::pasteboard;
-};
 
 struct ValidationCase {
     const char* name;
