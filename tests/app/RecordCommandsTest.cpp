@@ -340,6 +340,25 @@ TEST_F(CommandsFixture, DuplicateIsLoggedOnlyWhenARecordWasAdded)
     EXPECT_TRUE(allTitles().contains(QStringLiteral("Bank portal Copy")));
 }
 
+TEST_F(CommandsFixture, AMaskedTitleNeverReachesTheEventLog)
+{
+    selectColumnRecord(QStringLiteral("Bank portal"));
+    editor.edit = [](const QVariantMap& info) {
+        QVariantMap record = info;
+        record.insert(kRecordCustomFields,
+            QVariantMap{{fieldKey(0), QVariantMap{{kFieldName, QStringLiteral("Title")}, {kFieldMask, true}}}});
+        return std::optional<OlderRecordEditor::Edited>({OlderRecordEditor::kOperationDuplicate, record});
+    };
+    controller->duplicateItem();
+    ASSERT_TRUE(allTitles().contains(QStringLiteral("Bank portal Copy")));
+    QStringList descriptions;
+    for (const QVariant& entry : eventLog->logArrary()) {
+        if (entry.toMap().value(QStringLiteral("Event")).toString() == QStringLiteral("Duplicate Record"))
+            descriptions << entry.toMap().value(QStringLiteral("Description")).toString();
+    }
+    EXPECT_EQ(descriptions, QStringList{QStringLiteral("********")});
+}
+
 TEST_F(CommandsFixture, LabelsEqualToTheTypesAreNotStored)
 {
     selectColumnRecord(QStringLiteral("Bank portal"));

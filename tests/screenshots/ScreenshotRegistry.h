@@ -25,6 +25,7 @@ void registerToastScreenshots(ScreenshotList& list);
 void registerEventLogScreenshots(ScreenshotList& list);
 void registerMainWindowScreenshots(ScreenshotList& list);
 void registerRecordFilterScreenshots(ScreenshotList& list);
+void registerMenuScreenshots(ScreenshotList& list);
 void registerLockScreenshots(ScreenshotList& list);
 void registerLockPanelScreenshots(ScreenshotList& list);
 void registerStartupWizardScreenshots(ScreenshotList& list);

@@ -55,6 +55,7 @@ int main(int argc, char** argv)
     registerEventLogScreenshots(list);
     registerMainWindowScreenshots(list);
     registerRecordFilterScreenshots(list);
+    registerMenuScreenshots(list);
     registerLockScreenshots(list);
     registerLockPanelScreenshots(list);
     registerStartupWizardScreenshots(list);

@@ -112,6 +112,17 @@ QVariantMap fieldLabelsOf(const QVariantMap& labels)
     return fields;
 }
 
+// The event log's description of a record: its "Field 1", unless its labels show that field masked.
+QString eventDescription(TessarinDataBaseWrapper& wrapper, const QVariantMap& record)
+{
+    QVariantMap labels = record.value(kRecordCustomFields).toMap();
+    if (labels.isEmpty())
+        (void)wrapper.propertiesForType(record.value(kRecordTypeUID).toString(), &labels); // none: not masked
+    if ((TessarinDataBaseWrapper::getMaskValueFromDict(labels) & 0x0001) != 0)
+        return QStringLiteral("********");
+    return record.value(fieldKey(0)).toString();
+}
+
 } // namespace
 
 QRFPasteboardExchange& TKController::qrfExchange() const
@@ -429,7 +440,7 @@ void TKController::duplicateItem()
         olderEditor().orderFrontDetailsWindowWithInfo(copy, OlderRecordEditor::kOperationDuplicate);
     if (edited && facade().addNewItem(edited->record) == FacadeResult::Success) {
         eventLog().addLogEvent(
-            QStringLiteral("Duplicate Record"), edited->record.value(fieldKey(0)).toString(), QString(), QString());
+            QStringLiteral("Duplicate Record"), eventDescription(facade(), edited->record), QString(), QString());
     }
     updateTables();
 }
@@ -529,7 +540,7 @@ void TKController::addItemsToDetail()
             || edited->operation == OlderRecordEditor::kOperationDuplicate)
         && wrapper.addNewItem(edited->record) == FacadeResult::Success) {
         eventLog().addLogEvent(
-            QStringLiteral("Add Record"), edited->record.value(fieldKey(0)).toString(), QString(), QString());
+            QStringLiteral("Add Record"), eventDescription(wrapper, edited->record), QString(), QString());
     }
     updateTables();
 }
