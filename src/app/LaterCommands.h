@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/OlderRecordEditor.h"
 #include "facade/HookSlot.h"
 
 #include <QString>
@@ -22,19 +23,6 @@ public:
     virtual void importQRFFile(const QString& path, bool forRestore) = 0;
     // Reads the CSV file's records into outArray and adds them.
     virtual void importCSVFile(const QString& path, QVariantList& outArray) = 0;
-};
-
-// The older record editor, run as a modal sheet on a record dictionary.
-class OlderRecordEditor {
-public:
-    // What the editor leaves in `operation`.
-    static constexpr int kCancelled = 0;
-    static constexpr int kSavedAsDuplicate = 1;
-    static constexpr int kSaved = -1;
-
-    virtual ~OlderRecordEditor() = default;
-    // The edited record and kSaved or kSavedAsDuplicate in `operation`; none and kCancelled when cancelled.
-    virtual std::optional<QVariantMap> orderFrontDetailsWindowWithInfo(const QVariantMap& info, int& operation) = 0;
 };
 
 // The automatic backup's two halves: the enciphered export into a private folder, and the mail relay.

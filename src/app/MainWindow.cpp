@@ -1,7 +1,11 @@
 #include "app/MainWindow.h"
 
 #include "widgets/Popover.h"
+#include "app/MainMenus.h"
+#include "app/MenuItemTags.h"
+#include "widgets/Popover.h"
 #include "app/SplitLimits.h"
+#include "widgets/MenuValidator.h"
 
 #include <QAction>
 #include <QButtonGroup>
@@ -146,7 +150,7 @@ MainWindow::MainWindow(QWidget* parent)
     splitView->setStretchFactor(1, 1);
     setCentralWidget(splitView);
 
-    buildViewMenu();
+    buildMenus();
     resize(1000, 640);
 }
 
@@ -357,14 +361,40 @@ QWidget* MainWindow::buildTreeView()
     return page;
 }
 
-void MainWindow::buildViewMenu()
+void MainWindow::buildMenus()
 {
-    viewMenu = menuBar()->addMenu(QStringLiteral("View"));
-    viewMenu->setObjectName(QStringLiteral("viewMenu"));
+    const auto addMenu = [this](const QString& title, const char* name, const QList<MainMenus::Entry>& entries) {
+        QMenu* menu = menuBar()->addMenu(title);
+        menu->setObjectName(QString::fromLatin1(name));
+        MainMenus::addEntries(*menu, entries);
+        return menu;
+    };
+    fileMenu = addMenu(QStringLiteral("File"), "mFileMenu", MainMenus::fileEntries());
+    editMenu = addMenu(QStringLiteral("Edit"), "mEditMenu", MainMenus::editEntries());
+    itemMenu = addMenu(QStringLiteral("Item"), "mItemMenu", MainMenus::itemEntries());
+    viewMenu = addMenu(QStringLiteral("View"), "viewMenu", MainMenus::viewEntries());
     maskMenuItemTagged401 = viewMenu->addAction(QStringLiteral("Mask"));
-    maskMenuItemTagged401->setProperty("tag", kMaskMenuItemTag);
+    MenuValidator::setTag(*maskMenuItemTagged401, kMaskMenuItemTag);
+    MenuValidator::setAction(*maskMenuItemTagged401, MenuActions::kMask);
     maskMenuItem = viewMenu->addAction(QStringLiteral("Unmask"));
     maskMenuItem->setObjectName(QStringLiteral("_maskMenuItem"));
+    MenuValidator::setTag(*maskMenuItem, MenuItemTags::kMaskAllMenuItemTag);
+    MenuValidator::setAction(*maskMenuItem, MenuActions::kMaskAll);
+    helpMenu = addMenu(QStringLiteral("Help"), "mHelpMenu", MainMenus::helpEntries());
+}
+
+QList<QMenu*> MainWindow::mainMenus() const
+{
+    return {fileMenu, editMenu, itemMenu, viewMenu, helpMenu};
+}
+
+QAction* MainWindow::menuItemWithTag(int tag) const
+{
+    for (const QMenu* menu : mainMenus()) {
+        if (QAction* item = MainMenus::itemWithTag(*menu, tag))
+            return item;
+    }
+    return nullptr;
 }
 
 QString MainWindow::pageIdentifier(int tag)

@@ -105,13 +105,22 @@ public:
     QPushButton* moveToTypeButton;
     // Details pane: an empty container until the record details view is installed into it.
     QWidget* mDetailsViewContainer;
-    // View menu: the item tagged 401 (follows mUnmaskButton) and _maskMenuItem (follows the mask switch).
+    // The main menu: File, Edit, Item, View and Help (MainMenus); each item carries its tag and command.
+    QMenu* fileMenu;
+    QMenu* editMenu;
+    QMenu* itemMenu;
+    QMenu* helpMenu;
+    // View menu: the view items, the item tagged 401 (follows mUnmaskButton) and _maskMenuItem (tag 4031, follows
+    // the mask switch).
     QMenu* viewMenu;
     QAction* maskMenuItemTagged401;
     QAction* maskMenuItem; // _maskMenuItem
 
     // The page identifier of a view tag ("ColumnView", "ListView", "TreeView"); "ColumnView" for any other.
     static QString pageIdentifier(int tag);
+    // The main menu's item with the tag (in any menu or submenu); none without one.
+    QAction* menuItemWithTag(int tag) const;
+    QList<QMenu*> mainMenus() const;
     // Shows the page with the identifier.
     void selectPage(const QString& identifier);
     QString currentPageIdentifier() const;
@@ -140,7 +149,7 @@ private:
     QWidget* buildColumnView();
     QWidget* buildListView();
     QWidget* buildTreeView();
-    void buildViewMenu();
+    void buildMenus();
 
     bool m_actionBarShown = false;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "facade/UserPreferenceKeys.h"
+#include "model/SettingsKeys.h"
 
 #include <QString>
 
@@ -23,7 +24,7 @@ inline const QString kUserSelectedSync = QStringLiteral("UserSelectedSync");
 inline const QString kTipOfTheDay = QStringLiteral("Tip of the day");
 inline const QString kTypesToolBarItemPresence = QStringLiteral("Types ToolBar Item Presence");
 inline const QString kClearFiltersOnExit = QStringLiteral("ClearFiltersOnExit");
-inline const QString kClearClipBoardAtExit = QStringLiteral("ClearClipBoardAtExit");
+using SettingsKeys::kClearClipBoardAtExit;
 inline const QString kPlaySoundOnLockAndUnlock = QStringLiteral("PlaySoundOnLockAndUnlock");
 inline const QString kSelectedDisplayMode = QStringLiteral("Tessarin selected display Mode");
 inline const QString kMaskUnmask = QStringLiteral("Mask / Unmask Key");

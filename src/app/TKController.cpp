@@ -75,6 +75,7 @@ TKController::~TKController()
     ShellHooks::setControllerHook(nullptr);
     for (const Scheduler::CallId id : m_scheduledCalls)
         Scheduler::instance().cancel(id);
+    Scheduler::instance().cancel(m_clearClipBoardTimer);
     delete m_mainWindow;
     delete m_startupWizard;
     delete m_lockPanelWindow;

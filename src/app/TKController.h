@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QSplitter>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <atomic>
@@ -29,6 +30,12 @@ class MailRelay;
 class QMenu;
 class TipOfTheDayPanel;
 class TSNRemindersTableController;
+class DedupeSheet;
+class MenuValidator;
+class OlderRecordEditor;
+class QAction;
+class QMenu;
+class QRFPasteboardExchange;
 class LockPanel;
 class MainWindow;
 class PasswordPanel;
@@ -458,6 +465,59 @@ public:
     // Clipboard watch and clearing.
     virtual void checkClipBoard();
     virtual void clearClipBoard();
+    // --- Menus and menu validation (TKController/UIAdditions.cpp), record commands (TKController/RecordCommands.cpp),
+    //     clipboard watch and clearing (TKController/Clipboard.cpp) ---
+    // The validator of the main menu and the contextual menu (made with the contextual menu).
+    MenuValidator& menuValidator();
+    // Whether the item's command may run now (the menu system keeps items with a removed action off as well).
+    bool validateMenuItem(QAction& item);
+    // Runs the command the item names, when its validation allows it now.
+    void performMenuAction(QAction& item);
+    QMenu* mItemContextualMenu() const { return m_itemContextualMenu; }
+    void initContextualTypeSubMenu();
+    void initContextualCategorySubMenu();
+    // The contextual menu prepared for the selected record: its type and category ticked.
+    QMenu* extendMenuForEvent();
+    void contextTypeMenuChanged(const QAction& item);
+    void contextCategoryMenuChanged(const QAction& item);
+    void updateEditMenu();
+    void updateEditMenuItem(const QString& key, int tag);
+    void updateSaveRecordItem();
+    void saveRecord();
+    // The left pane's selected row (0 the records row); the left pane answers it once it is built.
+    virtual int leftPaneSelectedRow() const { return 0; }
+    // Whether the main window is the window the person works in.
+    virtual bool isMainWindowKey() const;
+    // The qRF text exchange and the older record editor (installed by their subsystems; the defaults refuse and
+    // cancel). Not owned; none restores the default.
+    void setQRFPasteboardExchange(QRFPasteboardExchange* exchange);
+    void setOlderRecordEditor(OlderRecordEditor* editor);
+    // Record commands.
+    void cut();
+    void copy();
+    void paste();
+    void copyFieldValue(int tag);
+    void clearClipBoardAction();
+    void selectAll();
+    // With `fromMenu` false (after an import) nothing is said when there are no duplicates.
+    void deDupe(bool fromMenu);
+    TKIndexSet deDupeIndexes();
+    static bool itemsAreEqual(const QVariantMap& first, const QVariantMap& second);
+    static bool compareCustomRecords(const QVariantMap& first, const QVariantMap& second);
+    QStringList mDedupeItemsNames() const { return m_dedupeItemsNames; }
+    DedupeSheet& dedupeSheet();
+    void duplicateItem();
+    void deleteSelected();
+    void addItemsToDetail();
+    void displayFieldCustomizePanel();
+    void editItemDoubleAction() { }
+    // Cloud stand-ins: the download after record changes, and a dashboard tile's list recomputed (none: not known).
+    virtual void downloadSyncData();
+    virtual std::optional<TKIndexSet> computeFeedBackData(int feedbackType);
+    // Clipboard clearing: replaces the pending clearing as the settings ask (`atExit` is unused).
+    void installClearClipBoardTimer(bool atExit);
+    bool hasPendingClipboardClearing() const;
+
     // Device synchronisation (TKController/IPhoneSync.cpp).
     virtual void awakeFromNib_iPhoneSync();
     virtual void startListner();
@@ -656,6 +716,38 @@ private:
     RecordListDelegate* m_recordListDelegate = nullptr;
     ListViewTableModel* m_listViewModel = nullptr;
     QDialog* m_aboutBoxWindow = nullptr;
+    // Menus, record commands and the clipboard.
+    void connectMenuItems(const QList<QAction*>& items);
+    void fillContextualSubMenu(QMenu& menu, const QVariantList& entries, const QString& action);
+    void tickContextualItem(QMenu& menu, int& previousTag, const QString& title);
+    // The selected records a type or category change takes: all selected rows of the list view, else the one.
+    QList<std::uint32_t> contextualMenuTargets();
+    void changeSelectedRecords(const std::function<void(QVariantMap&)>& change);
+    // The records to cut or copy: the selected rows in row order (list view), else the one selected record.
+    std::optional<TKIndexSet> recordsToCopy();
+    // Puts the records on the pasteboard as qRF text; false when the export gave none.
+    bool putRecordsOnPasteboard(const TKIndexSet& items);
+    // After a cut or delete in the list view the row above the first selected one is selected, or row 0 when that
+    // was the top row (none when the list is empty): the row to select (-1 for none) and the selecting itself.
+    int rowAboveFirstSelectedListRow() const;
+    void selectListRow(int row);
+    QRFPasteboardExchange& qrfExchange() const;
+    OlderRecordEditor& olderEditor() const;
+    // A text field with the focus, which Cut, Copy, Paste and Select All then act on.
+    QWidget* focusedTextInput() const;
+    void refreshAfterImport();
+    void removeRecordsWithIDs(const QList<std::uint32_t>& recordIDs);
+    MenuValidator* m_menuValidator = nullptr;
+    QMenu* m_itemContextualMenu = nullptr;
+    QMenu* m_contextualTypeMenu = nullptr;
+    QMenu* m_contextualCategoryMenu = nullptr;
+    int m_priviousContextualType = -1;
+    int m_priviousContextualCategory = -1;
+    QRFPasteboardExchange* m_qrfExchange = nullptr;
+    DedupeSheet* m_dedupeSheet = nullptr;
+    QStringList m_dedupeItemsNames;
+    std::uint64_t m_clearClipBoardTimer = 0;
+    std::optional<QVariantMap> m_editMenuRecord;
 
     // Lock panel, unlocking and auto-lock.
     void lockAfterTenthFailure();

@@ -2,6 +2,7 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QMimeData>
 
 #include <atomic>
 
@@ -26,23 +27,30 @@ void Pasteboard::setGeneralPasteboardForTesting(Pasteboard* pasteboard)
 
 ClipboardPasteboard::ClipboardPasteboard()
 {
-    connect(QGuiApplication::clipboard(), &QClipboard::changed, this, [this](QClipboard::Mode mode) {
-        if (mode == QClipboard::Clipboard)
-            ++m_changeCount;
+    // dataChanged is the clipboard's own signal (never the selection's): one per change, whoever made it.
+    connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, [this] {
+        ++m_changeCount;
+        Q_EMIT changed();
     });
+}
+
+bool ClipboardPasteboard::hasString() const
+{
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard);
+    return data != nullptr && data->hasText();
 }
 
 QString ClipboardPasteboard::string() const
 {
-    return QGuiApplication::clipboard()->text();
+    return QGuiApplication::clipboard()->text(QClipboard::Clipboard);
 }
 
 void ClipboardPasteboard::setString(const QString& text)
 {
-    QGuiApplication::clipboard()->setText(text);
+    QGuiApplication::clipboard()->setText(text, QClipboard::Clipboard);
 }
 
-void ClipboardPasteboard::clearContents()
+void ClipboardPasteboard::claim()
 {
-    QGuiApplication::clipboard()->clear();
+    QGuiApplication::clipboard()->clear(QClipboard::Clipboard);
 }

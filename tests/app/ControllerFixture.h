@@ -80,6 +80,11 @@ public:
         return TessarinDataBaseWrapper::SharedTessarinDataBaseWrapper().storePassword(*passwordSetWhenForced)
             == FacadeResult::Success;
     }
+    // The left pane's selected row, and whether the main window counts as the key window (none: as it is).
+    int leftPaneRow = 0;
+    std::optional<bool> mainWindowKey;
+    int leftPaneSelectedRow() const override { return leftPaneRow; }
+    bool isMainWindowKey() const override { return mainWindowKey.value_or(TKController::isMainWindowKey()); }
     bool doesUserExistOnCloudServer() override { return cloudUserExists; }
     bool doesPasswordChangedOnTheCloudServer() override { return cloudPasswordChanged; }
     bool checkForOldDBFile() override

@@ -53,15 +53,16 @@ public:
         : InstalledFake(LaterCommands::olderRecordEditor())
     {
     }
-    std::optional<QVariantMap> orderFrontDetailsWindowWithInfo(const QVariantMap& info, int& operation) override
+    // What the fake's editor answers: cancelled, or one of the operations.
+    static constexpr int kCancelled = -100;
+    std::optional<Edited> orderFrontDetailsWindowWithInfo(const QVariantMap& info, int) override
     {
         shown << info;
-        operation = answer;
         if (answer == kCancelled)
             return std::nullopt;
         QVariantMap edited = info;
         edited.insert(QStringLiteral("Field 1"), QStringLiteral("New login"));
-        return edited;
+        return Edited{answer, edited};
     }
     int answer = kCancelled;
     QList<QVariantMap> shown;

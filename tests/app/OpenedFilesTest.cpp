@@ -152,13 +152,13 @@ TEST_F(OpenedFilesTest, ACancelledEditorAddsNothingAndASavedOneAddsTheRecordAndI
     RecordingController& controller = startUnlocked();
     const qsizetype before = facade().mItems().size();
 
-    editor.answer = OlderRecordEditor::kCancelled;
+    editor.answer = FakeOlderRecordEditor::kCancelled;
     controller.addNewRec({QStringLiteral("https://example.org")});
     EXPECT_EQ(facade().mItems().size(), before);
     EXPECT_FALSE(eventLogged(QStringLiteral("Add Record"), QStringLiteral("New login")));
     EXPECT_TRUE(steps.contains(QStringLiteral("updateTables")));
 
-    editor.answer = OlderRecordEditor::kSaved;
+    editor.answer = OlderRecordEditor::kOperationOK;
     controller.addNewRec({QStringLiteral("https://example.org")});
     ASSERT_EQ(facade().mItems().size(), before + 1);
     EXPECT_EQ(facade().mItems().last().toMap().value(QStringLiteral("Field 4")), QStringLiteral("https://example.org"));

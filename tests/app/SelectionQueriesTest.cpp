@@ -1,6 +1,6 @@
 // The selection queries of the three record views: single selection, the selected record and its type, the
 // records an export takes, and the list view's order.
-#include "ControllerFixture.h"
+#include "RecordViewsFixture.h"
 
 #include "app/MainWindow.h"
 #include "app/RecordListModel.h"
@@ -22,61 +22,7 @@
 
 namespace {
 
-// Public: the table's cases arrange the fixture from outside.
-class SelectionFixture : public ControllerFixture {
-public:
-    void SetUp() override
-    {
-        ControllerFixture::SetUp();
-        useFixtureData();
-        controller = &makeShownController();
-        window = controller->mainWindow();
-    }
-
-    void setField(const QString& title, int field, const QString& value)
-    {
-        const std::uint32_t item = itemIndexOf(title);
-        QVariantMap record;
-        ASSERT_EQ(facade().propertiesofItem(item, &record), FacadeResult::Success);
-        record.insert(fieldKey(field), value);
-        ASSERT_EQ(facade().replaceItem(record, item, false), FacadeResult::Success);
-    }
-
-    QStringList titlesOf(const TKIndexSet& items)
-    {
-        QStringList titles;
-        for (int i = 0; i < items.count(); ++i)
-            titles << facade().mItems().value(int(items.indexAtIndex(i))).toMap().value(fieldKey(0)).toString();
-        return titles;
-    }
-
-    static void select(QAbstractItemView& view, const QList<QModelIndex>& rows)
-    {
-        view.selectionModel()->clearSelection();
-        for (const QModelIndex& row : rows)
-            view.selectionModel()->select(row, QItemSelectionModel::Select | QItemSelectionModel::Rows);
-    }
-
-    void showList() { window->mViewsSelectionControl->button(MainWindow::kListView)->click(); }
-
-    // A small outline: one heading with the two insurance records of Personal under it.
-    void showTree()
-    {
-        window->mViewsSelectionControl->button(MainWindow::kTreeView)->click();
-        auto* heading = new QStandardItem(QStringLiteral("Insurance"));
-        for (const QString& title : {QStringLiteral("Car insurance"), QStringLiteral("Home insurance")}) {
-            auto* row = new QStandardItem(title);
-            row->setData(qlonglong(itemIndexOf(title)), RecordListModel::ItemIndexRole);
-            heading->appendRow(row);
-        }
-        tree.appendRow(heading);
-        window->mTreeViewOutlineView->setModel(&tree);
-    }
-
-    QStandardItemModel tree;
-    RecordingController* controller = nullptr;
-    MainWindow* window = nullptr;
-};
+using SelectionFixture = RecordViewsFixture;
 
 struct SelectionCase {
     const char* name;

@@ -26,6 +26,7 @@ void registerEventLogScreenshots(ScreenshotList& list);
 void registerMainWindowScreenshots(ScreenshotList& list);
 void registerRecordFilterScreenshots(ScreenshotList& list);
 void registerRecordChangeScreenshots(ScreenshotList& list);
+void registerMenuScreenshots(ScreenshotList& list);
 void registerLockScreenshots(ScreenshotList& list);
 void registerLockPanelScreenshots(ScreenshotList& list);
 void registerStartupWizardScreenshots(ScreenshotList& list);

@@ -56,6 +56,7 @@ int main(int argc, char** argv)
     registerMainWindowScreenshots(list);
     registerRecordFilterScreenshots(list);
     registerRecordChangeScreenshots(list);
+    registerMenuScreenshots(list);
     registerLockScreenshots(list);
     registerLockPanelScreenshots(list);
     registerStartupWizardScreenshots(list);

@@ -121,15 +121,16 @@ void TKController::openNewDialogWithDict(const QVariantList& details)
         m_mainWindow->raise();
         m_mainWindow->activateWindow();
     }
-    int operation = OlderRecordEditor::kCancelled;
-    std::optional<QVariantMap> edited;
-    if (OlderRecordEditor* editor = LaterCommands::olderRecordEditor().get())
-        edited = editor->orderFrontDetailsWindowWithInfo(record, operation);
-    if (edited && (operation == OlderRecordEditor::kSaved || operation == OlderRecordEditor::kSavedAsDuplicate)) {
-        const FacadeResult added = facade().addNewItem(*edited);
+    const std::optional<OlderRecordEditor::Edited> edited =
+        olderEditor().orderFrontDetailsWindowWithInfo(record, OlderRecordEditor::kOperationNew);
+    if (edited
+        && (edited->operation == OlderRecordEditor::kOperationOK
+            || edited->operation == OlderRecordEditor::kOperationDuplicate)) {
+        const QVariantMap& saved = edited->record;
+        const FacadeResult added = facade().addNewItem(saved);
         // A record the facade kept (also when only its save failed, which the facade reports) is logged.
         if (added != FacadeResult::BadInput)
-            eventLog().addLogEvent(kAddRecordEvent, edited->value(fieldKey(0)).toString(), QString(), QString());
+            eventLog().addLogEvent(kAddRecordEvent, saved.value(fieldKey(0)).toString(), QString(), QString());
     }
     updateTables();
 }

@@ -4,11 +4,6 @@
 
 // --- Main window, filters, menus and toolbar (the main-window issue). ---
 
-void TKController::validateUIControls()
-{
-    noteStep(QStringLiteral("validateUIControls"));
-}
-
 void TKController::registerRecordDragTypes()
 {
     noteStep(QStringLiteral("registerRecordDragTypes"));
@@ -17,16 +12,6 @@ void TKController::registerRecordDragTypes()
 void TKController::setupToolbarForWindow()
 {
     noteStep(QStringLiteral("setupToolbarForWindow"));
-}
-
-void TKController::setIconToMenuItems()
-{
-    noteStep(QStringLiteral("setIconToMenuItems"));
-}
-
-void TKController::createItemContextualMenu()
-{
-    noteStep(QStringLiteral("createItemContextualMenu"));
 }
 
 void TKController::reloadLeftPaneAndSelectFirstRow()
@@ -52,18 +37,6 @@ void TKController::addExtractAttachmentMenu(const QVariant&)
 void TKController::catgoiesUpdated()
 {
     noteStep(QStringLiteral("catgoiesUpdated"));
-}
-
-// --- Clipboard watch and clearing (their own issue). ---
-
-void TKController::checkClipBoard()
-{
-    noteStep(QStringLiteral("checkClipBoard"));
-}
-
-void TKController::clearClipBoard()
-{
-    noteStep(QStringLiteral("clearClipBoard"));
 }
 
 // --- Editors, import and export (their own issues). ---

@@ -3,7 +3,10 @@
 #include "app/TKController.h"
 
 #include "app/ListViewColumns.h"
+#include "app/MainMenus.h"
 #include "app/MainWindow.h"
+#include "app/MenuItemTags.h"
+#include "app/QRFPasteboardExchange.h"
 #include "app/RecordDetailsPane.h"
 #include "app/RecordListModel.h"
 #include "app/StartupPreferenceKeys.h"
@@ -12,26 +15,40 @@
 #include "model/TKUserDefaults.h"
 #include "platform/MainThread.h"
 #include "platform/NotificationCenter.h"
+#include "widgets/Bundle.h"
+#include "widgets/MenuValidator.h"
+#include "widgets/Pasteboard.h"
 #include "widgets/SplitViewLayout.h"
 #include "widgets/TSNRecordListCellView.h"
+#include "widgets/TSNUtility.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QHeaderView>
+#include <QIcon>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QMenu>
+#include <QPixmap>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QTableView>
+#include <QTextEdit>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeView>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <map>
 
 using namespace StartupKeys;
 
@@ -488,3 +505,486 @@ void TKController::toggleInfoView(bool)
 {
     noteStep(QStringLiteral("toggleInfoView"));
 }
+
+// --- Menus and menu validation ---
+
+namespace {
+
+// Which image each tagged item of the main menu shows; the blank image keeps titles aligned with those that have
+// one. Item 105 (print the list) has none.
+const QMap<int, QString>& menuItemImages()
+{
+    static const QMap<int, QString> images = [] {
+        QMap<int, QString> names;
+        for (const int tag : {100, 101, 102, 104, 106, 107, 108, 109, 110, 112, 113, 114, 115, 116, 117, 118, 130, 131,
+                 132, 133, 203, 204, 205, 218, 219})
+            names.insert(tag, QString());
+        for (int tag = MenuItemTags::kCopyCategoryMenuItemTag; tag <= MenuItemTags::kCopyNotesMenuItemTag; ++tag)
+            names.insert(tag, QString());
+        names.insert(MenuItemTags::kLockMenuItemTag, QStringLiteral("16x16_Encrypt"));
+        names.insert(200, QStringLiteral("16x16_Cut"));
+        names.insert(201, QStringLiteral("16x16_Copy"));
+        names.insert(202, QStringLiteral("16x16_Paste"));
+        const QStringList itemImages{QStringLiteral("16x16_Add"), QStringLiteral("16x16_Edit"),
+            QStringLiteral("16x16_Delete"), QStringLiteral("16x16_Copy"), QStringLiteral("16x16_Preferences"),
+            QStringLiteral("16x16_Globe"), QStringLiteral("print_16"), QStringLiteral("AddAttachment")};
+        for (int i = 0; i < itemImages.size(); ++i)
+            names.insert(MenuItemTags::kFirstItemMenuItemTag + i, itemImages.at(i));
+        return names;
+    }();
+    return images;
+}
+
+// The one empty 16 x 16 image, or the named one.
+QIcon menuImage(const QString& name)
+{
+    if (name.isEmpty()) {
+        static const QIcon blank = [] {
+            QPixmap pixmap(16, 16);
+            pixmap.fill(Qt::transparent);
+            return QIcon(pixmap);
+        }();
+        return blank;
+    }
+    return QIcon(QPixmap::fromImage(Bundle::imageNamed(name)));
+}
+
+struct ContextualEntry {
+    QString title;
+    QString action;
+    QString image;
+    bool removed;
+};
+
+// The contextual menu's items, tagged 700 .. 713 by position.
+QList<ContextualEntry> contextualEntries()
+{
+    namespace A = MenuActions;
+    return {
+        {QStringLiteral("Edit Item"), A::kEditItem, QStringLiteral("16x16_Edit"), false},
+        {QStringLiteral("Type"), QString(), QString(), false},
+        {QStringLiteral("Category"), QString(), QString(), false},
+        {QStringLiteral("Customize Fields"), A::kCustomizeFields, QStringLiteral("16x16_Preferences"), false},
+        {QStringLiteral("Cut"), A::kCut, QStringLiteral("16x16_Cut"), false},
+        {QStringLiteral("Copy"), A::kCopy, QStringLiteral("16x16_Copy"), false},
+        {QStringLiteral("Paste"), A::kPaste, QStringLiteral("16x16_Paste"), false},
+        {QStringLiteral("Delete"), A::kDelete, QStringLiteral("16x16_Delete"), false},
+        {QStringLiteral("Duplicate"), A::kDuplicate, QStringLiteral("16x16_Copy"), false},
+        {QStringLiteral("Export/Email qRF"), A::kExportItems, QStringLiteral("qrf_16x16"), true},
+        {QStringLiteral("Email Only This Record"), A::kEmailSingleRecord, QStringLiteral("qrf_16x16"), true},
+        {QStringLiteral("Share Securely"), A::kShareRecords, QString(), true},
+        {QStringLiteral("Print..."), A::kPrintRecord, QStringLiteral("print_16"), true},
+        {QStringLiteral("AutoFill"), A::kWebLogin, QStringLiteral("16x16_Globe"), true},
+    };
+}
+
+const QString kCopyTitle = QStringLiteral("%1 %2");
+
+} // namespace
+
+MenuValidator& TKController::menuValidator()
+{
+    if (m_menuValidator == nullptr) {
+        m_menuValidator = new MenuValidator([this](QAction& item) { return validateMenuItem(item); }, this);
+        if (m_mainWindow != nullptr) {
+            for (QMenu* menu : m_mainWindow->mainMenus()) {
+                m_menuValidator->watchMenu(*menu);
+                connectMenuItems(menu->actions());
+                for (QMenu* submenu : menu->findChildren<QMenu*>())
+                    connectMenuItems(submenu->actions());
+            }
+        }
+        connect(&Pasteboard::generalPasteboard(), &Pasteboard::changed, m_menuValidator,
+            [this] { m_menuValidator->validateAll(); });
+    }
+    return *m_menuValidator;
+}
+
+void TKController::connectMenuItems(const QList<QAction*>& items)
+{
+    for (QAction* item : items) {
+        if (item->isSeparator())
+            continue;
+        // The mask items keep the window's own connections.
+        const QString action = MenuValidator::action(*item);
+        if (action == MenuActions::kMask || action == MenuActions::kMaskAll)
+            continue;
+        connect(item, &QAction::triggered, this, [this, item] { performMenuAction(*item); });
+    }
+}
+
+void TKController::setIconToMenuItems()
+{
+    noteStep(QStringLiteral("setIconToMenuItems"));
+    if (m_mainWindow == nullptr)
+        return;
+    MainWindow& window = *m_mainWindow;
+    for (auto it = menuItemImages().cbegin(); it != menuItemImages().cend(); ++it) {
+        if (QAction* item = window.menuItemWithTag(it.key()))
+            item->setIcon(menuImage(it.value()));
+    }
+    if (QAction* reset = window.menuItemWithTag(MenuItemTags::kResetTessarinMenuItemTag))
+        reset->setVisible(true);
+    QAction* cloudSync = window.menuItemWithTag(MenuItemTags::kCloudSyncMenuItemTag);
+    if (cloudSync != nullptr)
+        cloudSync->setVisible(false);
+    if (userCloudSyncStatus() == SyncMethod::kCloud) {
+        if (QAction* reset = window.menuItemWithTag(MenuItemTags::kResetTessarinMenuItemTag))
+            reset->setText(QStringLiteral("Logout"));
+        if (cloudSync != nullptr)
+            cloudSync->setVisible(true);
+    }
+    menuValidator().validateAll();
+}
+
+void TKController::createItemContextualMenu()
+{
+    noteStep(QStringLiteral("createItemContextualMenu"));
+    if (m_itemContextualMenu != nullptr)
+        return;
+    m_itemContextualMenu = new QMenu(m_mainWindow);
+    m_itemContextualMenu->setObjectName(QStringLiteral("mItemContextualMenu"));
+    const QList<ContextualEntry> entries = contextualEntries();
+    QList<QAction*> items;
+    for (int i = 0; i < entries.size(); ++i) {
+        const ContextualEntry& entry = entries.at(i);
+        QAction* item = nullptr;
+        if (i == 1 || i == 2) {
+            QMenu* submenu = m_itemContextualMenu->addMenu(entry.title);
+            (i == 1 ? m_contextualTypeMenu : m_contextualCategoryMenu) = submenu;
+            item = submenu->menuAction();
+        } else {
+            item = m_itemContextualMenu->addAction(entry.title);
+            MenuValidator::setAction(*item, entry.action);
+            MenuValidator::setActionRemoved(*item, entry.removed);
+            items.append(item);
+        }
+        MenuValidator::setTag(*item, MenuItemTags::kContextEditTag + i);
+        item->setIcon(menuImage(entry.image));
+    }
+    // The separator between "Customize Fields" and "Cut".
+    m_itemContextualMenu->insertSeparator(m_itemContextualMenu->actions().at(4));
+    connectMenuItems(items);
+    menuValidator().watchMenu(*m_itemContextualMenu);
+    initContextualTypeSubMenu();
+    initContextualCategorySubMenu();
+    if (m_mainWindow != nullptr) {
+        // The record views open it for their selected record.
+        for (QAbstractItemView* view : std::initializer_list<QAbstractItemView*>{
+                 m_mainWindow->mColumnViewDescriptionTable, m_mainWindow->mListViewTypesTable}) {
+            view->setContextMenuPolicy(Qt::CustomContextMenu);
+            connect(view, &QWidget::customContextMenuRequested, this, [this, view](const QPoint& point) {
+                if (itemPropertiesForTableViewSelectedRow(nullptr) || isItemNotSelected())
+                    extendMenuForEvent()->popup(view->viewport()->mapToGlobal(point));
+            });
+        }
+    }
+}
+
+void TKController::fillContextualSubMenu(QMenu& menu, const QVariantList& entries, const QString& action)
+{
+    menu.clear();
+    for (int i = 0; i < entries.size(); ++i) {
+        QAction* item = menu.addAction(entries.at(i).toMap().value(kItemName).toString());
+        item->setCheckable(true);
+        MenuValidator::setTag(*item, i);
+        MenuValidator::setAction(*item, action);
+        connectMenuItems({item});
+    }
+}
+
+void TKController::initContextualTypeSubMenu()
+{
+    if (m_contextualTypeMenu == nullptr)
+        return;
+    fillContextualSubMenu(*m_contextualTypeMenu, facade().types(), MenuActions::kContextType);
+    m_priviousContextualType = -1;
+}
+
+void TKController::initContextualCategorySubMenu()
+{
+    if (m_contextualCategoryMenu == nullptr)
+        return;
+    fillContextualSubMenu(*m_contextualCategoryMenu, facade().categories(), MenuActions::kContextCategory);
+    m_priviousContextualCategory = -1;
+}
+
+void TKController::tickContextualItem(QMenu& menu, int& previousTag, const QString& title)
+{
+    if (previousTag != -1) {
+        if (QAction* previous = MainMenus::itemWithTag(menu, previousTag))
+            previous->setChecked(false);
+    }
+    for (QAction* item : menu.actions()) {
+        if (item->text() == title) {
+            item->setChecked(true);
+            previousTag = MenuValidator::tag(*item);
+            return;
+        }
+    }
+    // A name that matches no item gets no tick.
+    previousTag = -1;
+}
+
+QMenu* TKController::extendMenuForEvent()
+{
+    if (m_itemContextualMenu == nullptr)
+        createItemContextualMenu();
+    if (const std::optional<QVariantMap> record = itemPropertiesForTableViewSelectedRow(nullptr)) {
+        TessarinDataBaseWrapper& wrapper = facade();
+        tickContextualItem(*m_contextualTypeMenu, m_priviousContextualType,
+            wrapper.typeNameWithUID(record->value(kRecordTypeUID).toString()));
+        tickContextualItem(*m_contextualCategoryMenu, m_priviousContextualCategory,
+            wrapper.categoryNameWithUID(record->value(kRecordCategoryUID).toString()));
+    }
+    return m_itemContextualMenu;
+}
+
+QList<std::uint32_t> TKController::contextualMenuTargets()
+{
+    QList<std::uint32_t> targets;
+    if (shownViewTag() == MainWindow::kListView) {
+        const std::optional<TKIndexSet> sorted = sortedItemsForListView();
+        QList<int> rows;
+        for (const QModelIndex& row : m_mainWindow->mListViewTypesTable->selectionModel()->selectedRows())
+            rows.append(row.row());
+        std::sort(rows.begin(), rows.end());
+        for (const int row : rows) {
+            if (sorted && row < sorted->count())
+                targets.append(sorted->indexAtIndex(row));
+        }
+    } else {
+        std::int64_t item = -1;
+        if (itemPropertiesForTableViewSelectedRow(&item) && item >= 0)
+            targets.append(std::uint32_t(item));
+    }
+    return targets;
+}
+
+void TKController::changeSelectedRecords(const std::function<void(QVariantMap&)>& change)
+{
+    TessarinDataBaseWrapper& wrapper = facade();
+    for (const std::uint32_t item : contextualMenuTargets()) {
+        QVariantMap record;
+        if (wrapper.propertiesofItem(item, &record) != FacadeResult::Success)
+            continue;
+        change(record);
+        // A failed save is kept in memory for the next one; nothing more to tell here.
+        (void)wrapper.replaceItem(record, item);
+    }
+}
+
+void TKController::contextTypeMenuChanged(const QAction& item)
+{
+    TessarinDataBaseWrapper& wrapper = facade();
+    const QVariantMap chosen = wrapper.types().value(MenuValidator::tag(item)).toMap();
+    if (chosen.isEmpty())
+        return;
+    QVariantMap type;
+    (void)wrapper.propertiesForType(chosen.value(kItemUID).toString(), &type); // an unknown type has no icon
+    changeSelectedRecords([&](QVariantMap& record) {
+        record.insert(kRecordTypeUID, chosen.value(kItemUID));
+        record.insert(kItemIconID, type.value(kItemIconID));
+        record.insert(kRecordType, chosen.value(kItemName));
+        // Labels of the old type mean nothing under the new one.
+        record.remove(kRecordCustomFields);
+    });
+    updateTables();
+    validateUIControls();
+}
+
+void TKController::contextCategoryMenuChanged(const QAction& item)
+{
+    const QVariantMap chosen = facade().categories().value(MenuValidator::tag(item)).toMap();
+    if (chosen.isEmpty())
+        return;
+    changeSelectedRecords([&](QVariantMap& record) {
+        record.insert(kRecordCategoryUID, chosen.value(kItemUID));
+        record.insert(kRecordCategory, chosen.value(kItemName));
+    });
+    updateTables();
+}
+
+QWidget* TKController::focusedTextInput() const
+{
+    QWidget* focus = QApplication::focusWidget();
+    if (focus == nullptr || m_mainWindow == nullptr || focus->window() != m_mainWindow)
+        return nullptr;
+    if (qobject_cast<QLineEdit*>(focus) != nullptr || qobject_cast<QTextEdit*>(focus) != nullptr
+        || qobject_cast<QPlainTextEdit*>(focus) != nullptr)
+        return focus;
+    return nullptr;
+}
+
+bool TKController::isMainWindowKey() const
+{
+    return m_mainWindow != nullptr && m_mainWindow->isVisible() && m_mainWindow->isActiveWindow();
+}
+
+bool TKController::validateMenuItem(QAction& item)
+{
+    namespace A = MenuActions;
+    // Behind the lock panel nothing of the window may run (the panel's user pop-up is no menu item).
+    if (m_mainWindow == nullptr || !m_mainWindow->isVisible())
+        return false;
+    const QString action = MenuValidator::action(item);
+    const int tag = MenuValidator::tag(item);
+    const int view = shownViewTag();
+    const auto selectedListRows = [this] {
+        const QItemSelectionModel* selection = m_mainWindow->mListViewTypesTable->selectionModel();
+        return selection == nullptr ? 0 : int(selection->selectedRows().size());
+    };
+    const auto oneRecordRow = [&] {
+        return view == MainWindow::kTreeView ? isItemNotSelected() && selectedTreeRecord().has_value()
+                                             : isItemNotSelected();
+    };
+    if (action == A::kCut || action == A::kCopy) {
+        if (focusedTextInput() != nullptr)
+            return true;
+        return view == MainWindow::kListView ? selectedListRows() > 0 : isItemNotSelected();
+    }
+    if (action == A::kPaste) {
+        if (focusedTextInput() != nullptr)
+            return true;
+        const Pasteboard& pasteboard = Pasteboard::generalPasteboard();
+        return pasteboard.hasString() && pasteboard.string().startsWith(QRFPasteboardExchange::kHeader);
+    }
+    if (action == A::kCustomizeFields)
+        return oneRecordRow();
+    if (action == A::kWebLogin)
+        return validateWebLogin();
+    if (action == A::kEmailSingleRecord)
+        return validateEmailSingleRecord();
+    if (action == A::kDelete) {
+        if (view == MainWindow::kListView)
+            return selectedListRows() > 0;
+        return oneRecordRow();
+    }
+    if (action == A::kPrintRecord) {
+        if (leftPaneSelectedRow() != 0)
+            return false;
+        return isItemNotSelected() || (m_isRecordsInEditState && !m_selectedRecords.isEmpty());
+    }
+    if (action == A::kDuplicate || action == A::kEditItem || action == A::kAttachment)
+        return oneRecordRow();
+    if (action == A::kSelectAll)
+        return focusedTextInput() != nullptr || view == MainWindow::kListView;
+    if (action == A::kChangeView)
+        return tag != view;
+    if (action == A::kClearClipBoard)
+        return Pasteboard::generalPasteboard().changeCount() == m_lastPasteBoardChangeCount;
+    if (tag == MenuItemTags::kMaskAllMenuItemTag) {
+        item.setText(TSNUtility::universallyMasked() ? QStringLiteral("Unmask") : QStringLiteral("Mask"));
+        return true;
+    }
+    return true;
+}
+
+void TKController::performMenuAction(QAction& item)
+{
+    namespace A = MenuActions;
+    // A command runs only while its item may be chosen, whatever sent it.
+    if (!menuValidator().isValid(item))
+        return;
+    const QString action = MenuValidator::action(item);
+    const std::map<QString, std::function<void()>> commands{
+        {A::kCut, [this] { cut(); }},
+        {A::kCopy, [this] { copy(); }},
+        {A::kPaste, [this] { paste(); }},
+        {A::kCopyFieldValue, [this, &item] { copyFieldValue(MenuValidator::tag(item)); }},
+        {A::kClearClipBoard, [this] { clearClipBoardAction(); }},
+        {A::kSelectAll, [this] { selectAll(); }},
+        {A::kDeDupe, [this] { deDupe(true); }},
+        {A::kDuplicate, [this] { duplicateItem(); }},
+        {A::kDelete, [this] { deleteSelected(); }},
+        {A::kAddItemsToDetail, [this] { addItemsToDetail(); }},
+        {A::kCustomizeFields, [this] { displayFieldCustomizePanel(); }},
+        {A::kEditItem, [this] { editItemDoubleAction(); }},
+        {A::kChangeView, [this, &item] { selectViewMode(MenuValidator::tag(item)); }},
+        {A::kSaveRecord, [this] { saveRecord(); }},
+        {A::kContextType, [this, &item] { contextTypeMenuChanged(item); }},
+        {A::kContextCategory, [this, &item] { contextCategoryMenuChanged(item); }},
+        {A::kSetPassword, [this] { setPassword(); }},
+        {A::kEditTypes, [this] { displayEditTypesPanel(); }},
+        {A::kEditCategories, [this] { displayEditCategoryPanel(); }},
+        {A::kLock, [this] { displayLockPanel(); }},
+        {A::kReset, [this] { logoutUser(QVariant()); }},
+        {A::kClose, [this] { m_mainWindow->close(); }},
+        {A::kQuit, [this] { terminate(); }},
+        {A::kFind, [this] { focusSearchField(); }},
+        {A::kAbout,
+            [this] {
+                initAboutBoxsetting();
+                m_aboutBoxWindow->show();
+            }},
+    };
+    const auto command = commands.find(action);
+    if (command != commands.end())
+        command->second();
+}
+
+void TKController::validateUIControls()
+{
+    noteStep(QStringLiteral("validateUIControls"));
+    if (m_mainWindow == nullptr)
+        return;
+    m_mainWindow->mColumnDuplicateButton->setEnabled(isItemNotSelected());
+    updateEditMenu();
+    updateSaveRecordItem();
+    menuValidator().validateAll();
+}
+
+void TKController::updateEditMenu()
+{
+    if (m_mainWindow == nullptr)
+        return;
+    TessarinDataBaseWrapper& wrapper = facade();
+    m_editMenuRecord = itemPropertiesForTableViewSelectedRow(nullptr);
+    const std::optional<QVariantMap>& record = m_editMenuRecord;
+    if (QAction* category = m_mainWindow->menuItemWithTag(MenuItemTags::kCopyCategoryMenuItemTag)) {
+        MenuValidator::setActionRemoved(*category, !record);
+        category->setText(kCopyTitle.arg(QStringLiteral("Copy"),
+            record ? wrapper.categoryNameWithUID(record->value(kRecordCategoryUID).toString())
+                   : QStringLiteral("Category")));
+    }
+    for (int field = 1; field <= kFieldCount; ++field)
+        updateEditMenuItem(fieldKey(field - 1), MenuItemTags::kCopyCategoryMenuItemTag + field);
+    if (QAction* notes = m_mainWindow->menuItemWithTag(MenuItemTags::kCopyNotesMenuItemTag)) {
+        notes->setText(kCopyTitle.arg(QStringLiteral("Copy"), QStringLiteral("Notes")));
+        MenuValidator::setActionRemoved(*notes, !record || record->value(kRecordNote).toString().isEmpty());
+    }
+}
+
+void TKController::updateEditMenuItem(const QString& key, int tag)
+{
+    QAction* item = m_mainWindow == nullptr ? nullptr : m_mainWindow->menuItemWithTag(tag);
+    if (item == nullptr)
+        return;
+    // The record updateEditMenu read for all its items.
+    const std::optional<QVariantMap>& record = m_editMenuRecord;
+    QString label = key;
+    if (record) {
+        const QVariantMap custom = record->value(kRecordCustomFields).toMap();
+        QVariantMap labels = custom;
+        if (labels.isEmpty())
+            (void)facade().propertiesForType(record->value(kRecordTypeUID).toString(), &labels); // none: the key
+        const QString name = labels.value(key).toMap().value(kFieldName).toString();
+        if (!name.isEmpty())
+            label = name;
+    }
+    const bool empty = !record || record->value(key).toString().isEmpty();
+    MenuValidator::setAction(*item, MenuActions::kCopyFieldValue);
+    MenuValidator::setActionRemoved(*item, empty);
+    item->setText(empty ? key : kCopyTitle.arg(QStringLiteral("Copy"), label));
+}
+
+void TKController::updateSaveRecordItem()
+{
+    // The record details view can never save before the editors install it.
+    if (m_mainWindow == nullptr)
+        return;
+    if (QAction* save = m_mainWindow->menuItemWithTag(MenuItemTags::kSaveRecordMenuItemTag))
+        MenuValidator::setActionRemoved(*save, true);
+}
+
+void TKController::saveRecord() { }

@@ -1,0 +1,180 @@
+#include "app/MainMenus.h"
+
+#include "app/MenuItemTags.h"
+#include "widgets/MenuValidator.h"
+
+#include <QAction>
+#include <QMenu>
+
+using namespace MenuItemTags;
+namespace A = MenuActions;
+
+namespace MainMenus {
+
+namespace {
+
+Entry separator(int tag = 0)
+{
+    return Entry{tag, QString(), QString(), false, {}};
+}
+
+Entry notBuilt(int tag, const QString& title, const QKeySequence& shortcut = {})
+{
+    return Entry{tag, title, A::kNotBuilt, true, shortcut};
+}
+
+} // namespace
+
+QList<Entry> fileEntries()
+{
+    return {
+        {kSetPasswordMenuItemTag, QStringLiteral("Set Password…"), A::kSetPassword, false, {}},
+        {kEditTypesMenuItemTag, QStringLiteral("Edit Types…"), A::kEditTypes, false, {}},
+        {kEditCategoriesMenuItemTag, QStringLiteral("Edit Categories…"), A::kEditCategories, false, {}},
+        {kLockMenuItemTag, QStringLiteral("Lock"), A::kLock, false, QKeySequence(Qt::CTRL | Qt::Key_L)},
+        separator(),
+        {kNewRecordMenuItemTag, QStringLiteral("New Record"), A::kNewRecord, true, QKeySequence(Qt::CTRL | Qt::Key_N)},
+        {kSaveRecordMenuItemTag, QStringLiteral("Save Record"), A::kSaveRecord, true,
+            QKeySequence(Qt::CTRL | Qt::Key_S)},
+        separator(),
+        {kImportMenuItemTag, QStringLiteral("Import"), QString(), false, {}, &importEntries},
+        {kExportMenuItemTag, QStringLiteral("Export"), QString(), false, {}, &exportEntries},
+        {kDeDupeMenuItemTag, QStringLiteral("Remove Duplicates…"), A::kDeDupe, false, {}},
+        separator(),
+        notBuilt(kBackupMenuItemTag, QStringLiteral("Back Up…")),
+        notBuilt(kRestoreMenuItemTag, QStringLiteral("Restore…")),
+        notBuilt(kDatasyncMenuItemTag, QStringLiteral("File Sync…")),
+        notBuilt(kSyncMenuItemTag, QStringLiteral("Sync")),
+        notBuilt(kCloudSyncMenuItemTag, QStringLiteral("Cloud Sync")),
+        separator(),
+        notBuilt(kEmailMenuItemTag, QStringLiteral("Email Records…")),
+        separator(kShareSecurelySeparatorTag),
+        notBuilt(kShareRecordsMenuItemTag, QStringLiteral("Share Securely…")),
+        notBuilt(kRecordsReceivedMenuItemTag, QStringLiteral("Records Received…")),
+        separator(),
+        notBuilt(kInstallToRemoveableMediaMenuTag, QStringLiteral("Install to Removable Media…")),
+        notBuilt(kInstallPluginToSafariMenuTag, QStringLiteral("Install Browser Plug-in…")),
+        separator(),
+        notBuilt(kPageSetupMenuItemTag, QStringLiteral("Page Setup…")),
+        notBuilt(kPrintMenuItemTag, QStringLiteral("Print…"), QKeySequence(Qt::CTRL | Qt::Key_P)),
+        separator(),
+        {kResetTessarinMenuItemTag, QStringLiteral("Reset Tessarin…"), A::kReset, false, {}},
+        {kCloseMenuItemTag, QStringLiteral("Close"), A::kClose, false, QKeySequence(Qt::CTRL | Qt::Key_W)},
+        {0, QStringLiteral("Quit"), A::kQuit, false, QKeySequence(Qt::CTRL | Qt::Key_Q)},
+    };
+}
+
+QList<Entry> importEntries()
+{
+    QList<Entry> entries;
+    const QStringList sources{QStringLiteral("qRF File…"), QStringLiteral("CSV File…"), QStringLiteral("CryptInfo…"),
+        QStringLiteral("eWallet…"), QStringLiteral("MobileSafe…"), QStringLiteral("TopSecret…"),
+        QStringLiteral("YAPS…"), QStringLiteral("Keychain…")};
+    for (int i = 0; i < sources.size(); ++i)
+        entries.append(notBuilt(kImportQRFMenuItemTag + i, sources.at(i)));
+    return entries;
+}
+
+QList<Entry> exportEntries()
+{
+    return {notBuilt(kExportQRFTag, QStringLiteral("qRF File…")), notBuilt(kExportCSVTag, QStringLiteral("CSV File…"))};
+}
+
+QList<Entry> editEntries()
+{
+    QList<Entry> entries{
+        {kCutMenuItemTag, QStringLiteral("Cut"), A::kCut, false, QKeySequence(Qt::CTRL | Qt::Key_X)},
+        {kCopyMenuItemTag, QStringLiteral("Copy"), A::kCopy, false, QKeySequence(Qt::CTRL | Qt::Key_C)},
+        {kPasteMenuItemTag, QStringLiteral("Paste"), A::kPaste, false, QKeySequence(Qt::CTRL | Qt::Key_V)},
+        {203, QStringLiteral("Delete"), A::kDelete, false, {}},
+        {204, QStringLiteral("Select All"), A::kSelectAll, false, QKeySequence(Qt::CTRL | Qt::Key_A)},
+        separator(),
+        {205, QStringLiteral("Clear Clipboard"), A::kClearClipBoard, false, {}},
+        separator(),
+        // The copy items follow the selected record; none is selected yet.
+        {kCopyCategoryMenuItemTag, QStringLiteral("Copy Category"), A::kCopyFieldValue, true, {}},
+    };
+    for (int field = 1; field <= 10; ++field) {
+        entries.append(Entry{
+            kCopyCategoryMenuItemTag + field, QStringLiteral("Field %1").arg(field), A::kCopyFieldValue, true, {}});
+    }
+    entries.append(Entry{kCopyNotesMenuItemTag, QStringLiteral("Copy Notes"), A::kCopyFieldValue, true, {}});
+    entries.append(separator());
+    entries.append(Entry{218, QStringLiteral("Find"), A::kFind, false, QKeySequence(Qt::CTRL | Qt::Key_F)});
+    return entries;
+}
+
+QList<Entry> itemEntries()
+{
+    return {
+        {300, QStringLiteral("Add Record…"), A::kAddItemsToDetail, false, {}},
+        {301, QStringLiteral("Edit Record"), A::kEditItem, false, {}},
+        {302, QStringLiteral("Delete Record…"), A::kDelete, false, QKeySequence(Qt::CTRL | Qt::Key_Backspace)},
+        {303, QStringLiteral("Duplicate Record"), A::kDuplicate, false, QKeySequence(Qt::CTRL | Qt::Key_D)},
+        {304, QStringLiteral("Customize Fields…"), A::kCustomizeFields, false, {}},
+        {305, QStringLiteral("AutoFill"), A::kWebLogin, true, {}},
+        {306, QStringLiteral("Print Record…"), A::kPrintRecord, true, {}},
+        {307, QStringLiteral("Add Attachment…"), A::kAttachment, true, {}},
+    };
+}
+
+QList<Entry> viewEntries()
+{
+    // The view items carry the view tags; the mask items are added by the window.
+    return {
+        {0, QStringLiteral("Column View"), A::kChangeView, false, QKeySequence(Qt::CTRL | Qt::Key_1)},
+        {1, QStringLiteral("List View"), A::kChangeView, false, QKeySequence(Qt::CTRL | Qt::Key_2)},
+        {2, QStringLiteral("Tree View"), A::kChangeView, false, QKeySequence(Qt::CTRL | Qt::Key_3)},
+        separator(),
+    };
+}
+
+QList<Entry> helpEntries()
+{
+    return {
+        {kAboutUsMenuItemTag, QStringLiteral("About Tessarin Dadi"), A::kAbout, false, {}},
+        // The update check sets this item's action.
+        {kCheckForUpdatesMenuItemTag, QStringLiteral("Check for Updates…"), A::kCheckForUpdates, true, {}},
+    };
+}
+
+QList<QAction*> addEntries(QMenu& menu, const QList<Entry>& entries)
+{
+    QList<QAction*> items;
+    for (const Entry& entry : entries) {
+        QAction* item = nullptr;
+        if (entry.title.isEmpty()) {
+            item = menu.addSeparator();
+        } else if (entry.submenu != nullptr) {
+            QMenu* submenu = menu.addMenu(entry.title);
+            addEntries(*submenu, entry.submenu());
+            item = submenu->menuAction();
+        } else {
+            item = menu.addAction(entry.title);
+        }
+        MenuValidator::setTag(*item, entry.tag);
+        if (!entry.action.isEmpty()) {
+            MenuValidator::setAction(*item, entry.action);
+            MenuValidator::setActionRemoved(*item, entry.removed);
+        }
+        if (!entry.shortcut.isEmpty())
+            item->setShortcut(entry.shortcut);
+        items.append(item);
+    }
+    return items;
+}
+
+QAction* itemWithTag(const QMenu& menu, int tag)
+{
+    for (QAction* item : menu.actions()) {
+        if (MenuValidator::tag(*item) == tag)
+            return item;
+    }
+    for (const QMenu* submenu : menu.findChildren<QMenu*>(Qt::FindDirectChildrenOnly)) {
+        if (QAction* found = itemWithTag(*submenu, tag))
+            return found;
+    }
+    return nullptr;
+}
+
+} // namespace MainMenus

@@ -1,0 +1,580 @@
+// The Edit and Item commands on whole records: cut, copy and paste of records as qRF text, copying one value of the
+// selected record, select all, removing duplicates, duplicating, deleting, adding through the older record editor
+// and a record's own field labels.
+#include "app/TKController.h"
+
+#include "app/DedupeSheet.h"
+#include "app/MainWindow.h"
+#include "app/MenuItemTags.h"
+#include "app/LaterCommands.h"
+#include "app/OlderRecordEditor.h"
+#include "app/QRFPasteboardExchange.h"
+#include "app/RecordDetailsPane.h"
+#include "app/TKEventLoggerWindowController.h"
+#include "facade/RecordSortColumns.h"
+#include "facade/StoredItemKeys.h"
+#include "facade/TessarinDataBaseWrapper.h"
+#include "model/DateAdditions.h"
+#include "platform/AlertPresenter.h"
+#include "portable/RecordDate.h"
+#include "widgets/ModalSession.h"
+#include "widgets/Pasteboard.h"
+#include "widgets/STToast.h"
+
+#include <QComboBox>
+#include <QDateTime>
+#include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPlainTextEdit>
+#include <QTableView>
+#include <QTextEdit>
+
+#include <algorithm>
+
+namespace {
+
+const QString kCopyWord = QStringLiteral("Copy");
+
+// Sorted rows selected in the view.
+QList<int> selectedRowsOf(const QAbstractItemView& view)
+{
+    QList<int> rows;
+    if (view.selectionModel() != nullptr) {
+        for (const QModelIndex& index : view.selectionModel()->selectedRows())
+            rows.append(index.row());
+    }
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+// A text edit command sent to the text field that has the focus.
+template <typename Line, typename Text, typename Plain>
+void sendToTextInput(QWidget& input, Line lineCommand, Text textCommand, Plain plainCommand)
+{
+    if (auto* line = qobject_cast<QLineEdit*>(&input))
+        (line->*lineCommand)();
+    else if (auto* text = qobject_cast<QTextEdit*>(&input))
+        (text->*textCommand)();
+    else if (auto* plain = qobject_cast<QPlainTextEdit*>(&input))
+        (plain->*plainCommand)();
+}
+
+// "March 05,2024" for a record date; none for a text that is not one.
+std::optional<QString> calendarDateText(const QString& recordDate)
+{
+    if (!RecordSortColumns::recordDateTime(recordDate))
+        return std::nullopt;
+    // The calendar date as written, in the record's own offset.
+    const QDate date = QDate::fromString(recordDate.left(10), QStringLiteral("yyyy-MM-dd"));
+    if (!date.isValid())
+        return std::nullopt;
+    return QStringLiteral("%1 %2,%3")
+        .arg(DateAdditions::monthName(QDateTime(date, QTime(0, 0))))
+        .arg(date.day(), 2, 10, QLatin1Char('0'))
+        .arg(date.year());
+}
+
+// Blanks and tabs at both ends do not count; newlines do.
+QString trimmedBlanks(const QString& text)
+{
+    qsizetype start = 0;
+    qsizetype end = text.size();
+    const auto blank = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
+    while (start < end && blank(text.at(start)))
+        ++start;
+    while (end > start && blank(text.at(end - 1)))
+        --end;
+    return text.mid(start, end - start);
+}
+
+bool sameValue(const QVariantMap& first, const QVariantMap& second, const QString& key)
+{
+    const bool inFirst = first.contains(key);
+    if (inFirst != second.contains(key))
+        return false;
+    if (!inFirst)
+        return true;
+    const QVariant a = first.value(key);
+    const QVariant b = second.value(key);
+    if (a.typeId() == QMetaType::QString && b.typeId() == QMetaType::QString)
+        return trimmedBlanks(a.toString()) == trimmedBlanks(b.toString());
+    return a == b;
+}
+
+// Only the field labels of a label dictionary ("Field 1" .. "Field 10").
+QVariantMap fieldLabelsOf(const QVariantMap& labels)
+{
+    QVariantMap fields;
+    for (int i = 0; i < kFieldCount; ++i) {
+        if (labels.contains(fieldKey(i)))
+            fields.insert(fieldKey(i), labels.value(fieldKey(i)));
+    }
+    return fields;
+}
+
+// The event log's description of a record: its "Field 1", unless its labels show that field masked.
+QString eventDescription(TessarinDataBaseWrapper& wrapper, const QVariantMap& record)
+{
+    QVariantMap labels = record.value(kRecordCustomFields).toMap();
+    if (labels.isEmpty())
+        (void)wrapper.propertiesForType(record.value(kRecordTypeUID).toString(), &labels); // none: not masked
+    if ((TessarinDataBaseWrapper::getMaskValueFromDict(labels) & 0x0001) != 0)
+        return QStringLiteral("********");
+    return record.value(fieldKey(0)).toString();
+}
+
+} // namespace
+
+QRFPasteboardExchange& TKController::qrfExchange() const
+{
+    static QRFPasteboardExchange refusing;
+    return m_qrfExchange != nullptr ? *m_qrfExchange : refusing;
+}
+
+OlderRecordEditor& TKController::olderEditor() const
+{
+    static OlderRecordEditor cancelling;
+    OlderRecordEditor* installed = LaterCommands::olderRecordEditor().get();
+    return installed != nullptr ? *installed : cancelling;
+}
+
+void TKController::setQRFPasteboardExchange(QRFPasteboardExchange* exchange)
+{
+    m_qrfExchange = exchange;
+}
+
+void TKController::setOlderRecordEditor(OlderRecordEditor* editor)
+{
+    LaterCommands::olderRecordEditor().install(editor);
+}
+
+void TKController::downloadSyncData()
+{
+    noteStep(QStringLiteral("downloadSyncData"));
+}
+
+std::optional<TKIndexSet> TKController::computeFeedBackData(int)
+{
+    noteStep(QStringLiteral("computeFeedBackData"));
+    return std::nullopt;
+}
+
+// --- Cut, copy, paste ---
+
+std::optional<TKIndexSet> TKController::recordsToCopy()
+{
+    if (shownViewTag() == MainWindow::kListView) {
+        const QList<int> rows = selectedRowsOf(*m_mainWindow->mListViewTypesTable);
+        if (rows.size() > 1) {
+            const std::optional<TKIndexSet> sorted = sortedItemsForListView();
+            TKIndexSet items;
+            for (const int row : rows) {
+                if (sorted && row < sorted->count())
+                    items.addIndex(sorted->indexAtIndex(row));
+            }
+            return items;
+        }
+    }
+    std::int64_t item = -1;
+    if (!itemPropertiesForTableViewSelectedRow(&item) || item < 0)
+        return std::nullopt;
+    TKIndexSet items;
+    items.addIndex(std::uint32_t(item));
+    return items;
+}
+
+bool TKController::putRecordsOnPasteboard(const TKIndexSet& items)
+{
+    QString text;
+    if (qrfExchange().exportQRFRecords(items, &text, QRFPasteboardExchange::kPlainText)
+            != QRFPasteboardExchange::kSuccess
+        || text.isEmpty())
+        return false;
+    Pasteboard::generalPasteboard().setString(text);
+    return true;
+}
+
+int TKController::rowAboveFirstSelectedListRow() const
+{
+    const QList<int> rows = selectedRowsOf(*m_mainWindow->mListViewTypesTable);
+    if (rows.isEmpty())
+        return -1;
+    return std::max(rows.first() - 1, 0);
+}
+
+void TKController::selectListRow(int row)
+{
+    QTableView& table = *m_mainWindow->mListViewTypesTable;
+    if (row < 0 || table.model() == nullptr || row >= table.model()->rowCount()) {
+        table.clearSelection();
+        return;
+    }
+    table.selectRow(row);
+}
+
+void TKController::copy()
+{
+    if (QWidget* input = focusedTextInput()) {
+        sendToTextInput(*input, &QLineEdit::copy, &QTextEdit::copy, &QPlainTextEdit::copy);
+        return;
+    }
+    if (!isMainWindowKey())
+        return;
+    Pasteboard::generalPasteboard().claim();
+    if (const std::optional<TKIndexSet> items = recordsToCopy())
+        (void)putRecordsOnPasteboard(*items); // without an export the pasteboard stays empty
+}
+
+void TKController::cut()
+{
+    if (QWidget* input = focusedTextInput()) {
+        sendToTextInput(*input, &QLineEdit::cut, &QTextEdit::cut, &QPlainTextEdit::cut);
+        return;
+    }
+    if (!isMainWindowKey())
+        return;
+    Pasteboard::generalPasteboard().claim();
+    TKIndexSet items;
+    if (shownViewTag() == MainWindow::kListView && selectedRowsOf(*m_mainWindow->mListViewTypesTable).size() > 1) {
+        items = indexSetForExporting(false).ascendingIndeces();
+    } else if (const std::optional<TKIndexSet> one = recordsToCopy()) {
+        items = *one;
+    }
+    const int rowToSelect = rowAboveFirstSelectedListRow();
+    if (items.count() > 0) {
+        // Records leave only once they are safely on the pasteboard.
+        if (putRecordsOnPasteboard(items)) {
+            (void)facade().removeItemAtIndexes(items); // a failed save keeps the change for the next one
+        } else {
+            STToast::show(QStringLiteral("The records could not be put on the clipboard; nothing was cut."));
+        }
+    }
+    updateTables();
+    selectListRow(rowToSelect);
+}
+
+void TKController::paste()
+{
+    if (QWidget* input = focusedTextInput()) {
+        sendToTextInput(*input, &QLineEdit::paste, &QTextEdit::paste, &QPlainTextEdit::paste);
+        return;
+    }
+    if (!isMainWindowKey())
+        return;
+    const Pasteboard& pasteboard = Pasteboard::generalPasteboard();
+    if (!pasteboard.hasString())
+        return;
+    const QString text = pasteboard.string();
+    // Only qRF text is handed to the importer; anything else is left alone.
+    if (text.startsWith(QRFPasteboardExchange::kHeader))
+        (void)qrfExchange().importQRFRecordsFromClipBoarrd(text); // a refusal is not shown
+    refreshAfterImport();
+}
+
+void TKController::refreshAfterImport()
+{
+    // An imported text may bring new types and categories.
+    initCategoryUIControl();
+    initTypesUIControl();
+    initContextualCategorySubMenu();
+    initContextualTypeSubMenu();
+    updateTables();
+    downloadSyncData();
+}
+
+void TKController::copyFieldValue(int tag)
+{
+    Pasteboard& pasteboard = Pasteboard::generalPasteboard();
+    pasteboard.claim();
+    const std::optional<QVariantMap> record = itemPropertiesForTableViewSelectedRow(nullptr);
+    if (!record)
+        return;
+    std::optional<QString> text;
+    if (tag == MenuItemTags::kCopyCategoryMenuItemTag)
+        text = facade().categoryNameWithUID(record->value(kRecordCategoryUID).toString());
+    else if (tag >= MenuItemTags::kCopyField1MenuItemTag && tag < MenuItemTags::kCopyField10MenuItemTag)
+        text = record->value(fieldKey(tag - MenuItemTags::kCopyField1MenuItemTag)).toString();
+    else if (tag == MenuItemTags::kCopyField10MenuItemTag)
+        text = calendarDateText(record->value(fieldKey(kFieldCount - 1)).toString());
+    else if (tag == MenuItemTags::kCopyNotesMenuItemTag)
+        text = record->value(kRecordNote).toString();
+    if (text)
+        pasteboard.setString(*text);
+}
+
+void TKController::clearClipBoardAction()
+{
+    clearClipBoard();
+}
+
+void TKController::selectAll()
+{
+    if (QWidget* input = focusedTextInput()) {
+        sendToTextInput(*input, &QLineEdit::selectAll, &QTextEdit::selectAll, &QPlainTextEdit::selectAll);
+        return;
+    }
+    if (shownViewTag() == MainWindow::kListView)
+        m_mainWindow->mListViewTypesTable->selectAll();
+}
+
+// --- Duplicates ---
+
+bool TKController::compareCustomRecords(const QVariantMap& first, const QVariantMap& second)
+{
+    for (int i = 0; i < kFieldCount - 1; ++i) {
+        const QVariantMap a = first.value(fieldKey(i)).toMap();
+        const QVariantMap b = second.value(fieldKey(i)).toMap();
+        if (a.value(kFieldName) != b.value(kFieldName) || a.value(kFieldMask) != b.value(kFieldMask))
+            return false;
+    }
+    return true;
+}
+
+bool TKController::itemsAreEqual(const QVariantMap& first, const QVariantMap& second)
+{
+    QStringList keys{kItemIconID, kRecordTypeUID, kRecordCategoryUID};
+    for (int i = 0; i < kFieldCount - 1; ++i)
+        keys.append(fieldKey(i));
+    keys << kRecordNote << kKeyAttachment;
+    for (const QString& key : keys) {
+        if (!sameValue(first, second, key))
+            return false;
+    }
+    const bool firstCustom = first.contains(kRecordCustomFields);
+    if (firstCustom != second.contains(kRecordCustomFields))
+        return false;
+    return !firstCustom
+        || compareCustomRecords(first.value(kRecordCustomFields).toMap(), second.value(kRecordCustomFields).toMap());
+}
+
+TKIndexSet TKController::deDupeIndexes()
+{
+    TKIndexSet duplicates;
+    m_dedupeItemsNames.clear();
+    TessarinDataBaseWrapper& wrapper = facade();
+    TKIndexSet listed;
+    if (wrapper.itemsOfCategorySearchString(QString(), QString(), &listed) != FacadeResult::Success)
+        return duplicates;
+    const QVariantList records = wrapper.mItems();
+    QList<std::uint32_t> left = listed.indeces();
+    const auto recordAt = [&records](std::uint32_t item) { return records.value(int(item)).toMap(); };
+    // Of every group of equal records the first in list order stays; each later one is marked once.
+    while (!left.isEmpty()) {
+        const QVariantMap kept = recordAt(left.first());
+        QList<qsizetype> marked;
+        for (qsizetype j = left.size() - 1; j >= 1; --j) {
+            const QVariantMap other = recordAt(left.at(j));
+            if (itemsAreEqual(other, kept)) {
+                marked.append(j);
+                m_dedupeItemsNames.append(other.value(fieldKey(0)).toString());
+            }
+        }
+        for (const qsizetype position : marked) {
+            duplicates.addIndex(left.at(position));
+            left.removeAt(position);
+        }
+        left.removeFirst();
+    }
+    std::sort(m_dedupeItemsNames.begin(), m_dedupeItemsNames.end());
+    return duplicates.ascendingIndeces();
+}
+
+DedupeSheet& TKController::dedupeSheet()
+{
+    if (m_dedupeSheet == nullptr) {
+        m_dedupeSheet = new DedupeSheet(m_mainWindow);
+        m_dedupeSheet->setWindowModality(Qt::WindowModal);
+    }
+    return *m_dedupeSheet;
+}
+
+void TKController::removeRecordsWithIDs(const QList<std::uint32_t>& recordIDs)
+{
+    TessarinDataBaseWrapper& wrapper = facade();
+    TKIndexSet items;
+    for (const std::uint32_t id : recordIDs) {
+        const std::uint32_t item = wrapper.seacrchIndexFroRecordWithDuid(id);
+        if (item != TessarinDataBaseWrapper::kNoRecordIndex)
+            items.addIndex(item);
+    }
+    if (items.count() > 0)
+        (void)wrapper.removeItemAtIndexes(items); // a failed save keeps the change for the next one
+}
+
+void TKController::deDupe(bool fromMenu)
+{
+    const TKIndexSet duplicates = deDupeIndexes();
+    if (duplicates.count() == 0) {
+        if (fromMenu)
+            TKRunAlertPanel(
+                QStringLiteral("Tessarin"), QStringLiteral("No duplicate item(s) found."), QStringLiteral("OK"));
+        downloadSyncData();
+        return;
+    }
+    // The list may change while the sheet is up (a synchronisation): the duplicates are kept by id, not position.
+    QList<std::uint32_t> recordIDs;
+    const QVariantList records = facade().mItems();
+    for (int i = 0; i < duplicates.count(); ++i)
+        recordIDs.append(records.value(int(duplicates.indexAtIndex(i))).toMap().value(kRecordUniqueID).toUInt());
+    DedupeSheet& sheet = dedupeSheet();
+    sheet.setDuplicates(duplicates.count(), m_dedupeItemsNames);
+    if (ModalSession::run(sheet) == ModalSession::kModalResponseStop) {
+        removeRecordsWithIDs(recordIDs);
+        m_dedupeItemsNames.clear();
+        updateTables();
+    }
+    downloadSyncData();
+}
+
+// --- Duplicate, delete, add, labels ---
+
+void TKController::duplicateItem()
+{
+    const std::optional<QVariantMap> selected = itemPropertiesForTableViewSelectedRow(nullptr);
+    if (!selected)
+        return;
+    QVariantMap copy = *selected;
+    copy.insert(fieldKey(0), QStringLiteral("%1 %2").arg(selected->value(fieldKey(0)).toString(), kCopyWord));
+    copy.insert(kItemTimestamp, double(QDateTime::currentMSecsSinceEpoch()) / 1000.0);
+    copy.insert(fieldKey(kFieldCount - 1), QString::fromStdString(createTodaysDate()));
+    const std::optional<OlderRecordEditor::Edited> edited =
+        olderEditor().orderFrontDetailsWindowWithInfo(copy, OlderRecordEditor::kOperationDuplicate);
+    if (edited && facade().addNewItem(edited->record) == FacadeResult::Success) {
+        eventLog().addLogEvent(
+            QStringLiteral("Duplicate Record"), eventDescription(facade(), edited->record), QString(), QString());
+    }
+    updateTables();
+}
+
+void TKController::deleteSelected()
+{
+    const int view = shownViewTag();
+    if (view == MainWindow::kColumnView && selectedRowsOf(*m_mainWindow->mColumnViewDescriptionTable).isEmpty()) {
+        TKRunAlertPanel(QStringLiteral("Tessarin Dadi"),
+            QStringLiteral("No records selected, please select records to delete."), QStringLiteral("OK"));
+        return;
+    }
+    const int answer = TKRunAlertPanel(QStringLiteral("Tessarin"),
+        QStringLiteral("Are you really sure you want to delete the selected record(s)?"), QStringLiteral("No"),
+        QStringLiteral("Yes"));
+    int rowToSelect = -1;
+    if (answer == kAlertAlternateReturn) {
+        TessarinDataBaseWrapper& wrapper = facade();
+        if (view == MainWindow::kListView) {
+            const std::optional<TKIndexSet> sorted = sortedItemsForListView();
+            if (sorted && sorted->count() > 0) {
+                const TKIndexSet items = indexSetForExporting(false).ascendingIndeces();
+                rowToSelect = rowAboveFirstSelectedListRow();
+                (void)wrapper.removeItemAtIndexes(items); // a failed save keeps the change for the next one
+            }
+        } else if (view == MainWindow::kTreeView) {
+            if (const std::optional<std::uint32_t> item = selectedTreeRecord()) {
+                TKIndexSet items;
+                items.addIndex(*item);
+                (void)wrapper.removeItemAtIndexes(items);
+            }
+        } else if (view == MainWindow::kColumnView) {
+            const int row = selectedRowsOf(*m_mainWindow->mColumnViewDescriptionTable).first();
+            if (m_dashboardItems) {
+                if (row < m_dashboardItems->count()) {
+                    const std::uint32_t item = m_dashboardItems->indexAtIndex(row);
+                    TKIndexSet items;
+                    items.addIndex(item);
+                    (void)wrapper.removeItemAtIndexes(items);
+                    if (std::optional<TKIndexSet> again = computeFeedBackData(m_currentFeedbackType)) {
+                        m_dashboardItems = *again;
+                    } else {
+                        // Without a new list the tile keeps its records, later ones moved down by the removal.
+                        m_dashboardItems->removeIndexAtIndex(row);
+                        for (std::uint32_t& entry : m_dashboardItems->indeces()) {
+                            if (entry > item)
+                                --entry;
+                        }
+                    }
+                }
+            } else if (const std::optional<std::uint32_t> item = selectedColumnRecord()) {
+                // The record is found again by its id; one that is not stored (-1) deletes nothing.
+                QVariantMap record;
+                if (wrapper.propertiesofItem(*item, &record) == FacadeResult::Success) {
+                    const std::uint32_t found =
+                        wrapper.seacrchIndexFroRecordWithDuid(record.value(kRecordUniqueID).toUInt());
+                    if (found != TessarinDataBaseWrapper::kNoRecordIndex)
+                        (void)wrapper.removeItemAtIndex(found);
+                }
+            }
+        }
+    }
+    updateTables();
+    if (view == MainWindow::kListView && rowToSelect >= 0)
+        selectListRow(rowToSelect);
+    validateUIControls();
+    std::int64_t item = -1;
+    const std::optional<QVariantMap> record = itemPropertiesForTableViewSelectedRow(&item);
+    if (m_recordDetailsPane != nullptr)
+        m_recordDetailsPane->setRecordDictionary(record.value_or(QVariantMap()), item);
+}
+
+void TKController::addItemsToDetail()
+{
+    TessarinDataBaseWrapper& wrapper = facade();
+    QString typeUID = selectedTypeUID();
+    if (typeUID.isEmpty())
+        typeUID = kWebLoginUID;
+    QString categoryUID;
+    QString categoryTitle;
+    QString typeTitle;
+    if (m_mainWindow != nullptr) {
+        const QComboBox& categories = *m_mainWindow->mCategoriesPopup;
+        bool isTag = false;
+        const int tag = categories.currentData().toInt(&isTag);
+        if (isTag && tag >= 0)
+            categoryUID = wrapper.categories().value(tag).toMap().value(kItemUID).toString();
+        categoryTitle = categories.currentText();
+        typeTitle = m_mainWindow->mTypesPopup->currentText();
+    }
+    const QVariantMap info{{kRecordCategory, categoryTitle}, {kRecordCategoryUID, categoryUID},
+        {kRecordType, typeTitle}, {kRecordTypeUID, typeUID}};
+    const std::optional<OlderRecordEditor::Edited> edited =
+        olderEditor().orderFrontDetailsWindowWithInfo(info, OlderRecordEditor::kOperationNew);
+    if (edited
+        && (edited->operation == OlderRecordEditor::kOperationOK
+            || edited->operation == OlderRecordEditor::kOperationDuplicate)
+        && wrapper.addNewItem(edited->record) == FacadeResult::Success) {
+        eventLog().addLogEvent(
+            QStringLiteral("Add Record"), eventDescription(wrapper, edited->record), QString(), QString());
+    }
+    updateTables();
+}
+
+void TKController::displayFieldCustomizePanel()
+{
+    TessarinDataBaseWrapper& wrapper = facade();
+    std::int64_t item = -1;
+    QVariantMap selectedType;
+    (void)wrapper.propertiesForType(typeUIDForTableViewSelectedRow(&item), &selectedType); // none: no labels
+    OlderRecordEditor& editor = olderEditor();
+    editor.setCustomizing(true);
+    editor.setShouldHideControls(true);
+    const std::optional<QVariantMap> selected = itemPropertiesForTableViewSelectedRow(&item);
+    if (!selected || item < 0) {
+        updateTables();
+        return;
+    }
+    QVariantMap type;
+    (void)wrapper.propertiesForType(selected->value(kRecordTypeUID).toString(), &type);
+    editor.setResetInfo(type);
+    const bool hasOwnLabels = selected->contains(kRecordCustomFields);
+    const std::optional<QVariantMap> labels = editor.runCustomSettingsPanelForWindow(
+        m_mainWindow, hasOwnLabels ? selected->value(kRecordCustomFields).toMap() : selectedType);
+    QVariantMap record;
+    if (labels && wrapper.propertiesofItem(std::uint32_t(item), &record) == FacadeResult::Success) {
+        // Labels equal to the type's are not stored; only the field labels are kept.
+        if (compareCustomRecords(*labels, type))
+            record.remove(kRecordCustomFields);
+        else
+            record.insert(kRecordCustomFields, fieldLabelsOf(*labels));
+        (void)wrapper.replaceItem(record, std::uint32_t(item)); // a failed save keeps the change for the next one
+    }
+    updateTables();
+}

@@ -1,0 +1,323 @@
+// The main menu's items follow the selection and the clipboard; the Edit menu's copy items follow the selected
+// record; the contextual menu ticks the record's type and category and changes them for the selected records.
+#include "MenusFixture.h"
+
+#include "app/MenuItemTags.h"
+#include "widgets/ApplicationActivity.h"
+#include "widgets/MenuValidator.h"
+#include "widgets/TSNUtility.h"
+
+#include <QAction>
+#include <QListView>
+#include <QMenu>
+#include <QTest>
+
+#include <functional>
+
+namespace {
+
+namespace A = MenuActions;
+
+struct ValidationCase {
+    const char* name;
+    std::function<void(MenusFixture&)> arrange;
+    QList<QPair<QString, bool>> expected; // action -> enabled
+};
+
+class MenuValidationTest : public MenusFixture, public ::testing::WithParamInterface<ValidationCase> { };
+
+TEST_P(MenuValidationTest, EnablesExactlyWhatMayRun)
+{
+    GetParam().arrange(*this);
+    for (const auto& [action, enabled] : GetParam().expected)
+        EXPECT_EQ(valid(action), enabled) << action.toStdString();
+}
+
+const QString kQRFText = QStringLiteral("Tessarin qRF File -v3.0\nrecords");
+
+INSTANTIATE_TEST_SUITE_P(Cases, MenuValidationTest,
+    ::testing::Values(ValidationCase{"ListThreeRows",
+                          [](MenusFixture& f) {
+                              f.selectListRows({0, 2, 4});
+                          },
+                          {{A::kCut, true}, {A::kCopy, true}, {A::kDelete, true}, {A::kDuplicate, false},
+                              {A::kCustomizeFields, false}, {A::kWebLogin, false}, {A::kEmailSingleRecord, false},
+                              {A::kEditItem, false}}},
+        ValidationCase{"ListOneRow", [](MenusFixture& f) { f.selectListRows({1}); },
+            {{A::kCut, true}, {A::kDuplicate, true}, {A::kCustomizeFields, true}, {A::kEmailSingleRecord, true}}},
+        ValidationCase{"ColumnNothingSelected", [](MenusFixture&) {},
+            {{A::kCut, false}, {A::kCopy, false}, {A::kDelete, false}, {A::kDuplicate, false}}},
+        ValidationCase{"ColumnOneRecord", [](MenusFixture& f) { f.selectColumnRecord(QStringLiteral("Bank portal")); },
+            {{A::kCut, true}, {A::kDelete, true}, {A::kDuplicate, true}, {A::kCustomizeFields, true},
+                {A::kPrintRecord, true}}},
+        ValidationCase{"TreeHeading",
+            [](MenusFixture& f) {
+                f.showTree();
+                f.select(*f.window->mTreeViewOutlineView, {f.tree.index(0, 0)});
+            },
+            {{A::kDuplicate, false}, {A::kDelete, false}, {A::kCustomizeFields, false}}},
+        ValidationCase{"TreeRecordRow",
+            [](MenusFixture& f) {
+                f.showTree();
+                f.select(*f.window->mTreeViewOutlineView, {f.tree.index(0, 0, f.tree.index(0, 0))});
+            },
+            {{A::kDuplicate, true}, {A::kDelete, true}, {A::kCustomizeFields, true}}},
+        ValidationCase{
+            "PasteQRF", [](MenusFixture& f) { f.pasteboard.otherProgramCopied(kQRFText); }, {{A::kPaste, true}}},
+        ValidationCase{"PasteQRFAfterABlank",
+            [](MenusFixture& f) { f.pasteboard.otherProgramCopied(QStringLiteral(" ") + kQRFText); },
+            {{A::kPaste, false}}},
+        ValidationCase{"PasteOtherText",
+            [](MenusFixture& f) { f.pasteboard.otherProgramCopied(QStringLiteral("hello")); }, {{A::kPaste, false}}},
+        ValidationCase{"PasteNothing", [](MenusFixture& f) { f.pasteboard.imageCopied(); }, {{A::kPaste, false}}},
+        ValidationCase{"PrintOutsideTheRecordsRow",
+            [](MenusFixture& f) {
+                f.selectColumnRecord(QStringLiteral("Bank portal"));
+                f.controller->leftPaneRow = 2;
+            },
+            {{A::kPrintRecord, false}}}),
+    [](const ::testing::TestParamInfo<ValidationCase>& testCase) { return std::string(testCase.param.name); });
+
+TEST_F(MenusFixture, BehindTheLockPanelEveryItemIsOff)
+{
+    selectColumnRecord(QStringLiteral("Bank portal"));
+    window->hide();
+    QList<QAction*> items = controller->mItemContextualMenu()->actions();
+    for (QMenu* menu : window->mainMenus())
+        items << menu->actions();
+    for (QAction* item : items) {
+        if (!item->isSeparator()) {
+            EXPECT_FALSE(controller->validateMenuItem(*item)) << item->text().toStdString();
+        }
+    }
+}
+
+TEST_F(MenusFixture, ClearClipboardIsOnOnlyWhileOurTextIsThere)
+{
+    QAction& clear = tagged(205);
+    pasteboard.otherProgramCopied(QStringLiteral("secret"));
+    controller->checkClipBoard();
+    EXPECT_TRUE(controller->validateMenuItem(clear));
+    pasteboard.otherProgramCopied(QStringLiteral("something else"));
+    EXPECT_FALSE(controller->validateMenuItem(clear));
+}
+
+TEST_F(MenusFixture, TheMaskAllItemIsTitledByTheSwitch)
+{
+    QAction& maskAll = tagged(MenuItemTags::kMaskAllMenuItemTag);
+    const bool before = TSNUtility::universallyMasked();
+    for (const bool masked : {true, false}) {
+        TSNUtility::setUniversallyMasked(masked);
+        EXPECT_TRUE(controller->validateMenuItem(maskAll));
+        EXPECT_EQ(maskAll.text(), masked ? QStringLiteral("Unmask") : QStringLiteral("Mask"));
+    }
+    TSNUtility::setUniversallyMasked(before);
+}
+
+TEST_F(MenusFixture, ARemovedActionStaysOff)
+{
+    selectColumnRecord(QStringLiteral("Office wiki"));
+    controller->validateUIControls();
+    for (QAction* item : {&tagged(MenuItemTags::kCheckForUpdatesMenuItemTag), &tagged(305), &contextual(A::kWebLogin),
+             &tagged(MenuItemTags::kSaveRecordMenuItemTag)}) {
+        EXPECT_FALSE(item->isEnabled()) << item->text().toStdString();
+        EXPECT_FALSE(controller->menuValidator().isValid(*item));
+    }
+    EXPECT_TRUE(tagged(MenuItemTags::kCheckForUpdatesMenuItemTag).isVisible());
+}
+
+TEST_F(MenusFixture, CtrlXWithNothingSelectedDoesNothing)
+{
+    pasteboard.otherProgramCopied(QStringLiteral("kept"));
+    const std::int32_t count = pasteboard.changeCount();
+    const qsizetype records = facade().mItems().size();
+    window->activateWindow();
+    window->mColumnViewDescriptionTable->setFocus();
+    QTest::keyClick(window->mColumnViewDescriptionTable, Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(pasteboard.changeCount(), count);
+    EXPECT_EQ(pasteboard.string(), QStringLiteral("kept"));
+    EXPECT_TRUE(exchange.exports.isEmpty());
+    EXPECT_EQ(facade().mItems().size(), records);
+    EXPECT_FALSE(tagged(MenuItemTags::kCutMenuItemTag).isEnabled());
+}
+
+TEST_F(MenusFixture, CtrlXCutsTheSelectedRecord)
+{
+    selectColumnRecord(QStringLiteral("Office wiki"));
+    const qsizetype records = facade().mItems().size();
+    window->activateWindow();
+    window->mColumnViewDescriptionTable->setFocus();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    QTest::keyClick(window->mColumnViewDescriptionTable, Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(exchange.exports.size(), 1);
+    EXPECT_EQ(facade().mItems().size(), records - 1);
+}
+
+// --- The Edit menu's copy items ---
+
+TEST_F(MenusFixture, CopyItemsFollowTheSelectedRecord)
+{
+    setField(QStringLiteral("Bank portal"), 3, QString());
+    selectColumnRecord(QStringLiteral("Bank portal"));
+    controller->validateUIControls();
+    QAction& field4 = tagged(MenuItemTags::kCopyField1MenuItemTag + 3);
+    EXPECT_FALSE(field4.isEnabled());
+    EXPECT_EQ(field4.text(), QStringLiteral("Field 4"));
+    QAction& field1 = tagged(MenuItemTags::kCopyField1MenuItemTag);
+    EXPECT_TRUE(field1.isEnabled());
+    QVariantMap type;
+    ASSERT_EQ(facade().propertiesForType(facade()
+                                             .mItems()
+                                             .value(int(itemIndexOf(QStringLiteral("Bank portal"))))
+                                             .toMap()
+                                             .value(kRecordTypeUID)
+                                             .toString(),
+                  &type),
+        FacadeResult::Success);
+    EXPECT_EQ(field1.text(), QStringLiteral("Copy ") + type.value(fieldKey(0)).toMap().value(kFieldName).toString());
+    const QVariantMap record = facade().mItems().value(int(itemIndexOf(QStringLiteral("Bank portal")))).toMap();
+    EXPECT_EQ(tagged(MenuItemTags::kCopyCategoryMenuItemTag).text(),
+        QStringLiteral("Copy ") + facade().categoryNameWithUID(record.value(kRecordCategoryUID).toString()));
+}
+
+TEST_F(MenusFixture, LabelsOfTheRecordOverTheTypes)
+{
+    // The fixture's record with labels of its own.
+    QString title;
+    for (const QVariant& entry : facade().mItems()) {
+        if (entry.toMap().contains(kRecordCustomFields))
+            title = entry.toMap().value(fieldKey(0)).toString();
+    }
+    ASSERT_FALSE(title.isEmpty());
+    setField(title, 0, title); // keeps the title
+    selectColumnRecord(title);
+    controller->validateUIControls();
+    const QVariantMap record = facade().mItems().value(int(itemIndexOf(title))).toMap();
+    const QVariantMap custom = record.value(kRecordCustomFields).toMap();
+    for (int field = 0; field < 9; ++field) {
+        if (record.value(fieldKey(field)).toString().isEmpty() || !custom.contains(fieldKey(field)))
+            continue;
+        EXPECT_EQ(tagged(MenuItemTags::kCopyField1MenuItemTag + field).text(),
+            QStringLiteral("Copy ") + custom.value(fieldKey(field)).toMap().value(kFieldName).toString());
+    }
+}
+
+TEST_F(MenusFixture, WithoutASelectionTheCopyItemsAreOff)
+{
+    controller->validateUIControls();
+    EXPECT_FALSE(tagged(MenuItemTags::kCopyCategoryMenuItemTag).isEnabled());
+    EXPECT_EQ(tagged(MenuItemTags::kCopyCategoryMenuItemTag).text(), QStringLiteral("Copy Category"));
+    EXPECT_FALSE(tagged(MenuItemTags::kCopyNotesMenuItemTag).isEnabled());
+}
+
+// --- The contextual menu ---
+
+TEST_F(MenusFixture, ContextualMenuIsTaggedInOrderWithTheSeparatorAtFour)
+{
+    const QList<QAction*> items = controller->mItemContextualMenu()->actions();
+    ASSERT_EQ(items.size(), 15);
+    EXPECT_TRUE(items.at(4)->isSeparator());
+    int tag = MenuItemTags::kContextEditTag;
+    for (int i = 0; i < items.size(); ++i) {
+        if (i == 4)
+            continue;
+        EXPECT_EQ(MenuValidator::tag(*items.at(i)), tag++) << i;
+    }
+    EXPECT_EQ(tag, MenuItemTags::kContextLastTag + 1);
+}
+
+QStringList tickedTitles(const QMenu& menu)
+{
+    QStringList titles;
+    for (const QAction* item : menu.actions()) {
+        if (item->isChecked())
+            titles << item->text();
+    }
+    return titles;
+}
+
+QMenu& submenuWithTag(QMenu& menu, int tag)
+{
+    for (QMenu* submenu : menu.findChildren<QMenu*>()) {
+        if (MenuValidator::tag(*submenu->menuAction()) == tag)
+            return *submenu;
+    }
+    return menu;
+}
+
+TEST_F(MenusFixture, OpeningOnAnotherRecordMovesBothTicks)
+{
+    QMenu& types = submenuWithTag(*controller->mItemContextualMenu(), MenuItemTags::kContextTypeTag);
+    QMenu& categories = submenuWithTag(*controller->mItemContextualMenu(), MenuItemTags::kContextCategoryTag);
+    for (const QString& title : {QStringLiteral("Bank portal"), QStringLiteral("Home insurance")}) {
+        selectColumnRecord(title);
+        controller->extendMenuForEvent();
+        const QVariantMap record = facade().mItems().value(int(itemIndexOf(title))).toMap();
+        EXPECT_EQ(tickedTitles(types), QStringList{facade().typeNameWithUID(record.value(kRecordTypeUID).toString())});
+        EXPECT_EQ(tickedTitles(categories),
+            QStringList{facade().categoryNameWithUID(record.value(kRecordCategoryUID).toString())});
+    }
+}
+
+TEST_F(MenusFixture, ANewTypeIsListedInTheFacadesOrderTaggedFromZero)
+{
+    QVariantMap type;
+    type.insert(kItemName, QStringLiteral("Aardvark licences"));
+    QString uid;
+    ASSERT_EQ(facade().addType(type, &uid), FacadeResult::Success);
+    controller->initContextualTypeSubMenu();
+    QMenu& types = submenuWithTag(*controller->mItemContextualMenu(), MenuItemTags::kContextTypeTag);
+    const QVariantList listed = facade().types();
+    ASSERT_EQ(types.actions().size(), listed.size());
+    for (int i = 0; i < listed.size(); ++i) {
+        EXPECT_EQ(types.actions().at(i)->text(), listed.at(i).toMap().value(kItemName).toString());
+        EXPECT_EQ(MenuValidator::tag(*types.actions().at(i)), i);
+    }
+}
+
+TEST_F(MenusFixture, ATypeChangeDropsLabelsOnEverySelectedRowAndACategoryChangeKeepsThem)
+{
+    // Give two records labels of their own, then change both through the list view.
+    for (const QString& title : {QStringLiteral("Bank portal"), QStringLiteral("Mail account")}) {
+        const std::uint32_t item = itemIndexOf(title);
+        QVariantMap record = facade().mItems().value(int(item)).toMap();
+        record.insert(kRecordCustomFields,
+            QVariantMap{{fieldKey(0), QVariantMap{{kFieldName, QStringLiteral("Own")}, {kFieldMask, false}}}});
+        ASSERT_EQ(facade().replaceItem(record, item, false), FacadeResult::Success);
+    }
+    showList();
+    const TKIndexSet listOrder = *controller->sortedItemsForListView();
+    QList<int> rows;
+    for (int row = 0; row < listOrder.count(); ++row) {
+        const QString title =
+            facade().mItems().value(int(listOrder.indexAtIndex(row))).toMap().value(fieldKey(0)).toString();
+        if (title == QStringLiteral("Bank portal") || title == QStringLiteral("Mail account"))
+            rows << row;
+    }
+    selectListRows(rows);
+    const QVariantList categories = facade().categories();
+    QMenu& categoryMenu = submenuWithTag(*controller->mItemContextualMenu(), MenuItemTags::kContextCategoryTag);
+    const int categoryTag = int(categories.size()) - 1;
+    categoryMenu.actions().at(categoryTag)->trigger();
+    for (const QString& title : {QStringLiteral("Bank portal"), QStringLiteral("Mail account")}) {
+        const QVariantMap record = facade().mItems().value(int(itemIndexOf(title))).toMap();
+        EXPECT_EQ(record.value(kRecordCategoryUID), categories.at(categoryTag).toMap().value(kItemUID));
+        EXPECT_TRUE(record.contains(kRecordCustomFields)) << title.toStdString();
+    }
+    selectListRows(rows);
+    const QVariantList types = facade().types();
+    const QVariantMap chosen = types.last().toMap();
+    QVariantMap chosenType;
+    ASSERT_EQ(facade().propertiesForType(chosen.value(kItemUID).toString(), &chosenType), FacadeResult::Success);
+    QMenu& typeMenu = submenuWithTag(*controller->mItemContextualMenu(), MenuItemTags::kContextTypeTag);
+    typeMenu.actions().last()->trigger();
+    for (const QString& title : {QStringLiteral("Bank portal"), QStringLiteral("Mail account")}) {
+        const QVariantMap record = facade().mItems().value(int(itemIndexOf(title))).toMap();
+        EXPECT_EQ(record.value(kRecordTypeUID), chosen.value(kItemUID));
+        EXPECT_EQ(record.value(kRecordType), chosen.value(kItemName));
+        EXPECT_EQ(record.value(kItemIconID).toInt(), chosenType.value(kItemIconID).toInt());
+        EXPECT_FALSE(record.contains(kRecordCustomFields)) << title.toStdString();
+    }
+}
+
+} // namespace
