@@ -33,7 +33,7 @@ QList<Entry> fileEntries()
         {kEditCategoriesMenuItemTag, QStringLiteral("Edit Categories…"), A::kEditCategories, false, {}},
         {kLockMenuItemTag, QStringLiteral("Lock"), A::kLock, false, QKeySequence(Qt::CTRL | Qt::Key_L)},
         separator(),
-        {kNewRecordMenuItemTag, QStringLiteral("New Record"), A::kNewRecord, true, QKeySequence(Qt::CTRL | Qt::Key_N)},
+        {kNewRecordMenuItemTag, QStringLiteral("New Record"), A::kNewRecord, false, QKeySequence(Qt::CTRL | Qt::Key_N)},
         {kSaveRecordMenuItemTag, QStringLiteral("Save Record"), A::kSaveRecord, true,
             QKeySequence(Qt::CTRL | Qt::Key_S)},
         separator(),

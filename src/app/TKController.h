@@ -482,7 +482,6 @@ public:
     void contextCategoryMenuChanged(const QAction& item);
     void updateEditMenu();
     void updateEditMenuItem(const QString& key, int tag);
-    void updateSaveRecordItem();
     void saveRecord();
     // The left pane's selected row (0 the records row); the left pane answers it once it is built.
     virtual int leftPaneSelectedRow() const { return 0; }

@@ -3,6 +3,8 @@
 #include "MenusFixture.h"
 
 #include "app/MenuItemTags.h"
+#include "platform/SiteAddresses.h"
+#include "platform/SystemDefaults.h"
 #include "widgets/ApplicationActivity.h"
 #include "widgets/MenuValidator.h"
 #include "widgets/TSNUtility.h"
@@ -123,7 +125,30 @@ TEST_F(MenusFixture, ARemovedActionStaysOff)
         EXPECT_FALSE(item->isEnabled()) << item->text().toStdString();
         EXPECT_FALSE(controller->menuValidator().isValid(*item));
     }
-    EXPECT_TRUE(tagged(MenuItemTags::kCheckForUpdatesMenuItemTag).isVisible());
+}
+
+TEST_F(MenusFixture, UpdateCheckIsOfferedOnlyWithADocumentAddress)
+{
+    const QLatin1String key(SiteAddresses::kUpdateDocumentKey);
+    QAction& update = tagged(MenuItemTags::kCheckForUpdatesMenuItemTag);
+    controller->setIconToMenuItems();
+    EXPECT_FALSE(update.isVisible());
+    EXPECT_FALSE(controller->menuValidator().isValid(update));
+
+    ASSERT_TRUE(SystemDefaults::setValue(key, QStringLiteral("https://127.0.0.1:9/version.json")));
+    controller->setIconToMenuItems();
+    EXPECT_TRUE(update.isVisible());
+    EXPECT_TRUE(controller->menuValidator().isValid(update));
+    (void)SystemDefaults::setValue(key, QVariant());
+}
+
+TEST_F(MenusFixture, NewRecordItemStartsANewRecord)
+{
+    QAction& item = tagged(MenuItemTags::kNewRecordMenuItemTag);
+    ASSERT_TRUE(controller->menuValidator().isValid(item));
+    const qsizetype before = countOfStep(QStringLiteral("updateSaveRecordItem"));
+    controller->performMenuAction(item);
+    EXPECT_GT(countOfStep(QStringLiteral("updateSaveRecordItem")), before);
 }
 
 TEST_F(MenusFixture, CtrlXWithNothingSelectedDoesNothing)

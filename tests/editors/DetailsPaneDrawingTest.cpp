@@ -126,9 +126,9 @@ TEST_F(DetailsPaneFixture, HoveringAValueShowsTheBadgeAndMouseUpCopiesTheRealVal
     // Leaving the value takes the badge away; a click elsewhere copies nothing.
     QTest::mouseMove(&card, QPoint(5, card.height() - 5));
     EXPECT_FALSE(card.hoveredSlot());
-    m_pasteboard->text.clear();
+    m_pasteboard->text.reset();
     QTest::mouseClick(&card, Qt::LeftButton, {}, QPoint(5, card.height() - 5));
-    EXPECT_TRUE(m_pasteboard->text.isEmpty());
+    EXPECT_FALSE(m_pasteboard->text.has_value());
     pane.hide();
 }
 

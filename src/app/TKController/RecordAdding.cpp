@@ -174,11 +174,6 @@ void TKController::refreshButtonTittles()
     noteStep(QStringLiteral("refreshButtonTittles"));
 }
 
-void TKController::updateSaveRecordItem()
-{
-    noteStep(QStringLiteral("updateSaveRecordItem"));
-}
-
 void TKController::selectRecordRow(int row)
 {
     if (m_mainWindow == nullptr || m_recordListModel == nullptr || row < 0 || row >= m_recordListModel->rowCount())

@@ -634,6 +634,12 @@ void TKController::setIconToMenuItems()
         if (cloudSync != nullptr)
             cloudSync->setVisible(true);
     }
+    // Without a document to ask, there is no update check to offer.
+    if (QAction* update = window.menuItemWithTag(MenuItemTags::kCheckForUpdatesMenuItemTag)) {
+        const bool available = hasUpdateDocumentAddress();
+        MenuValidator::setActionRemoved(*update, !available);
+        update->setVisible(available);
+    }
     menuValidator().validateAll();
 }
 
@@ -902,6 +908,8 @@ void TKController::performMenuAction(QAction& item)
         {A::kEditItem, [this] { editItemDoubleAction(); }},
         {A::kChangeView, [this, &item] { selectViewMode(MenuValidator::tag(item)); }},
         {A::kSaveRecord, [this] { saveRecord(); }},
+        {A::kNewRecord, [this] { addNewRecord(); }},
+        {A::kCheckForUpdates, [this] { checkForUpdate(); }},
         {A::kContextType, [this, &item] { contextTypeMenuChanged(item); }},
         {A::kContextCategory, [this, &item] { contextCategoryMenuChanged(item); }},
         {A::kSetPassword, [this] { setPassword(); }},
@@ -980,6 +988,7 @@ void TKController::updateEditMenuItem(const QString& key, int tag)
 
 void TKController::updateSaveRecordItem()
 {
+    noteStep(QStringLiteral("updateSaveRecordItem"));
     // The record details view can never save before the editors install it.
     if (m_mainWindow == nullptr)
         return;
