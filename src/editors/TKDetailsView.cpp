@@ -12,6 +12,7 @@
 #include "model/DateAdditions.h"
 #include "model/LocalizedNames.h"
 #include "widgets/Pasteboard.h"
+#include "widgets/RecordFieldDefinitions.h"
 #include "widgets/Workspace.h"
 
 #include <QContextMenuEvent>
@@ -28,17 +29,6 @@ namespace {
 TessarinDataBaseWrapper& facade()
 {
     return TessarinDataBaseWrapper::SharedTessarinDataBaseWrapper();
-}
-
-// The labels and masks of the record's fields: its own "CustomFields", else its type's; none for an unknown type.
-QVariantMap fieldDefinitions(const QVariantMap& record)
-{
-    if (record.contains(kRecordCustomFields))
-        return record.value(kRecordCustomFields).toMap();
-    QVariantMap type;
-    if (facade().propertiesForType(record.value(kRecordTypeUID).toString(), &type) != FacadeResult::Success)
-        return {};
-    return type;
 }
 
 bool isMasked(const QVariantMap& definitions, const QString& key)
@@ -113,7 +103,7 @@ void TKDetailsView::drawDetailInfo(const QVariantMap& record, const QRect&)
     card.setNoteAttributes(CardTextStyle{font, Qt::black, true});
     card.setAttributesForGradientNotes(CardTextStyle{font, Qt::white, true});
 
-    const QVariantMap definitions = fieldDefinitions(record);
+    const QVariantMap definitions = recordFieldDefinitions(record);
     if (record.contains(kRecordCategoryUID)) {
         const QString category = facade().categoryNameWithUID(record.value(kRecordCategoryUID).toString());
         card.setKey(LocalizedNames::localizedString("Category") + QLatin1Char(':'), RecordCardLayout::kCategorySlot);
@@ -250,7 +240,7 @@ bool TKDetailsView::hasTitle() const
 
 bool TKDetailsView::isTitleMasked() const
 {
-    return m_shouldMask && isMasked(fieldDefinitions(m_detailInfo), fieldKey(0));
+    return m_shouldMask && isMasked(recordFieldDefinitions(m_detailInfo), fieldKey(0));
 }
 
 bool TKDetailsView::isTextHyperLink() const

@@ -3,6 +3,7 @@
 #include "facade/StoredItemKeys.h"
 #include "facade/TessarinDataBaseWrapper.h"
 #include "model/TKUserDefaults.h"
+#include "widgets/RecordFieldDefinitions.h"
 #include "widgets/RecordListRowLayout.h"
 #include "widgets/TSNTextField.h"
 
@@ -70,19 +71,6 @@ protected:
 QFont applicationFont()
 {
     return TKUserDefaults::standardUserDefaults().fontForApp();
-}
-
-// The field definitions that say which fields are masked: the record's own labels, else its type's.
-QVariantMap fieldDefinitions(const QVariantMap& record)
-{
-    if (record.contains(kRecordCustomFields))
-        return record.value(kRecordCustomFields).toMap();
-    QVariantMap type;
-    if (TessarinDataBaseWrapper::SharedTessarinDataBaseWrapper().propertiesForType(
-            record.value(kRecordTypeUID).toString(), &type)
-        != FacadeResult::Success)
-        return {};
-    return type;
 }
 
 // A masked value never shows its length; an empty one shows nothing.
@@ -177,7 +165,7 @@ void TSNRecordListCellView::fill(const QVariantMap& record, std::int64_t index)
         m_imageView->setPixmap(QPixmap::fromImage(icon));
 
     m_title->setStringValue(record.value(fieldKey(0)).toString());
-    const QVariantMap definitions = fieldDefinitions(record);
+    const QVariantMap definitions = recordFieldDefinitions(record);
     m_field2->setStringValue(shownValue(record, definitions, fieldKey(1)));
     m_field3->setStringValue(shownValue(record, definitions, fieldKey(2)));
     m_checkBox->setChecked(false);
@@ -259,7 +247,7 @@ void TSNRecordListCellView::resizeContentLabels()
 
 bool TSNRecordListCellView::isMaskedField(const QVariantMap& record, const QString& key)
 {
-    return fieldDefinitions(record).value(key).toMap().value(kFieldMask).toBool();
+    return recordFieldDefinitions(record).value(key).toMap().value(kFieldMask).toBool();
 }
 
 qreal TSNRecordListCellView::requiredHeihtOfCell()

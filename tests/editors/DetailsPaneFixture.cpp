@@ -35,14 +35,9 @@ void DetailsPaneFixture::TearDown()
 
 QVariantMap DetailsPaneFixture::storedRecord(const QString& title) const
 {
-    for (std::uint32_t index = 0; index < 6; ++index) {
-        QVariantMap properties;
-        if (m_fixture->wrapper().propertiesofItem(index, &properties) == FacadeResult::Success
-            && properties.value(fieldKey(0)).toString() == title)
-            return properties;
-    }
-    ADD_FAILURE() << "no record " << title.toStdString();
-    return {};
+    const QVariantMap record = m_fixture->storedRecord(title);
+    EXPECT_FALSE(record.isEmpty()) << "no record " << title.toStdString();
+    return record;
 }
 
 QVariantMap DetailsPaneFixture::recordWith(const QVariantMap& values)

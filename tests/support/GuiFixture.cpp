@@ -115,3 +115,14 @@ TessarinDataBaseWrapper& GuiFixture::restart()
     m_wrapper->init();
     return *m_wrapper;
 }
+
+QVariantMap GuiFixture::storedRecord(const QString& title)
+{
+    for (std::uint32_t index = 0; index < std::uint32_t(recordTitles().size()); ++index) {
+        QVariantMap properties;
+        if (m_wrapper->propertiesofItem(index, &properties) == FacadeResult::Success
+            && properties.value(fieldKey(0)).toString() == title)
+            return properties;
+    }
+    return {};
+}

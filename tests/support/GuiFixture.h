@@ -36,6 +36,8 @@ public:
     TKUserDefaults& store() { return *m_store; }
     // "Field 1" of the six records, in the order they were added.
     static QStringList recordTitles();
+    // The stored record whose "Field 1" is the title; empty when there is none.
+    QVariantMap storedRecord(const QString& title);
 
     // Closes the facade (saving) and starts a new one on the same files.
     TessarinDataBaseWrapper& restart();

@@ -38,14 +38,9 @@ protected:
     // The stored record with this title.
     QVariantMap record(const QString& title) const
     {
-        for (std::uint32_t index = 0; index < 6; ++index) {
-            QVariantMap properties;
-            if (m_fixture->wrapper().propertiesofItem(index, &properties) == FacadeResult::Success
-                && properties.value(fieldKey(0)).toString() == title)
-                return properties;
-        }
-        ADD_FAILURE() << "no record " << title.toStdString();
-        return {};
+        const QVariantMap record = m_fixture->storedRecord(title);
+        EXPECT_FALSE(record.isEmpty()) << "no record " << title.toStdString();
+        return record;
     }
 
     static void setApplicationFont(const QString& family, int pixels)
