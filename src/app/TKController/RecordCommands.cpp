@@ -34,8 +34,6 @@
 
 namespace {
 
-const QString kCopyWord = QStringLiteral("Copy");
-
 // Sorted rows selected in the view.
 QList<int> selectedRowsOf(const QAbstractItemView& view)
 {
@@ -111,17 +109,6 @@ QVariantMap fieldLabelsOf(const QVariantMap& labels)
             fields.insert(fieldKey(i), labels.value(fieldKey(i)));
     }
     return fields;
-}
-
-// The event log's description of a record: its "Field 1", unless its labels show that field masked.
-QString eventDescription(TessarinDataBaseWrapper& wrapper, const QVariantMap& record)
-{
-    QVariantMap labels = record.value(kRecordCustomFields).toMap();
-    if (labels.isEmpty())
-        (void)wrapper.propertiesForType(record.value(kRecordTypeUID).toString(), &labels); // none: not masked
-    if ((TessarinDataBaseWrapper::getMaskValueFromDict(labels) & 0x0001) != 0)
-        return QStringLiteral("********");
-    return record.value(fieldKey(0)).toString();
 }
 
 } // namespace
@@ -434,15 +421,12 @@ void TKController::duplicateItem()
     const std::optional<QVariantMap> selected = itemPropertiesForTableViewSelectedRow(nullptr);
     if (!selected)
         return;
-    QVariantMap copy = *selected;
-    copy.insert(fieldKey(0), QStringLiteral("%1 %2").arg(selected->value(fieldKey(0)).toString(), kCopyWord));
-    copy.insert(kItemTimestamp, double(QDateTime::currentMSecsSinceEpoch()) / 1000.0);
-    copy.insert(fieldKey(kFieldCount - 1), QString::fromStdString(createTodaysDate()));
+    const QVariantMap copy = duplicateOf(*selected);
     const std::optional<OlderRecordEditor::Edited> edited =
         olderEditor().orderFrontDetailsWindowWithInfo(copy, OlderRecordEditor::kOperationDuplicate);
     if (edited && facade().addNewItem(edited->record) == FacadeResult::Success) {
         eventLog().addLogEvent(
-            QStringLiteral("Duplicate Record"), eventDescription(facade(), edited->record), QString(), QString());
+            QStringLiteral("Duplicate Record"), loggedTitle(edited->record), QString(), QString());
     }
     updateTables();
 }
@@ -542,7 +526,7 @@ void TKController::addItemsToDetail()
             || edited->operation == OlderRecordEditor::kOperationDuplicate)
         && wrapper.addNewItem(edited->record) == FacadeResult::Success) {
         eventLog().addLogEvent(
-            QStringLiteral("Add Record"), eventDescription(wrapper, edited->record), QString(), QString());
+            QStringLiteral("Add Record"), loggedTitle(edited->record), QString(), QString());
     }
     updateTables();
 }
