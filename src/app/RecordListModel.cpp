@@ -62,6 +62,8 @@ RecordListDelegate::RecordListDelegate(TKController& controller, QObject* parent
     , m_controller(controller)
     , m_template(std::make_unique<TSNRecordListCellView>())
 {
+    m_rowView.setSelectionColor(kSelectionColor);
+    m_rowView.setSeparatorColor(kSeparatorColor);
 }
 
 RecordListDelegate::~RecordListDelegate() = default;
@@ -91,9 +93,7 @@ void RecordListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
 {
     const bool selected = option.state.testFlag(QStyle::State_Selected);
     painter->save();
-    painter->fillRect(option.rect, selected ? kSelectionColor : QColor(Qt::white));
-    painter->setPen(kSeparatorColor);
-    painter->drawLine(option.rect.bottomLeft(), option.rect.bottomRight());
+    m_rowView.drawRow(*painter, option);
     if (index.data(RecordListModel::ItemIndexRole).toLongLong() >= 0) {
         TSNRecordListCellView& cell = prepare(option.rect, index, selected);
         // Drawn into a picture of its own: the template is never shown, and only that way are its parts laid out

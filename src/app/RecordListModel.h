@@ -1,5 +1,7 @@
 #pragma once
 
+#include "widgets/TSNTableRowView.h"
+
 #include <QAbstractListModel>
 #include <QAbstractTableModel>
 #include <QStyledItemDelegate>
@@ -64,6 +66,7 @@ private:
 
     TKController& m_controller;
     std::unique_ptr<TSNRecordListCellView> m_template;
+    TSNTableRowView m_rowView;
 };
 
 // The list view's table: columns "0" .. "14" over the controller's list-view records.
