@@ -1,11 +1,15 @@
 #include "app/MainWindow.h"
 
-#include "widgets/Popover.h"
 #include "app/MainMenus.h"
 #include "app/MenuItemTags.h"
-#include "widgets/Popover.h"
 #include "app/SplitLimits.h"
+#include "app/TKToolBarCustomView.h"
+#include "app/TSNCustomToolBar.h"
 #include "widgets/MenuValidator.h"
+#include "widgets/Popover.h"
+#include "widgets/TKTableView.h"
+#include "widgets/TSNTableHeaderView.h"
+#include "widgets/TypeSelect.h"
 
 #include <QAction>
 #include <QButtonGroup>
@@ -85,7 +89,7 @@ QTableView* hiddenTable(const char* name)
 } // namespace
 
 MainWindow::MainWindow(QWidget* parent)
-    : QMainWindow(parent)
+    : TKWindow(parent)
 {
     setObjectName(QStringLiteral("mainWindow"));
     setWindowTitle(QStringLiteral("Tessarin Dadi"));
@@ -149,6 +153,11 @@ MainWindow::MainWindow(QWidget* parent)
     splitView->addWidget(rightArea);
     splitView->setStretchFactor(1, 1);
     setCentralWidget(splitView);
+
+    mainToolbar = new TSNCustomToolBar(this);
+    toolbarDragView = new TKToolBarCustomView();
+    mainToolbar->addWidget(toolbarDragView);
+    addToolBar(Qt::TopToolBarArea, mainToolbar);
 
     buildMenus();
     resize(1000, 640);
@@ -280,6 +289,9 @@ QWidget* MainWindow::buildColumnView()
     mColumnViewDescriptionTable->setFrameShape(QFrame::NoFrame);
     mColumnViewDescriptionTable->setUniformItemSizes(true);
     mColumnViewDescriptionTable->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The list's one column is the records' titles ("Description_ID"); Left goes back to the previous widget.
+    recordListTypeSelect = new TypeSelect(
+        *mColumnViewDescriptionTable, [] { return 0; }, [] { return true; });
 
     recordsActionBar = named(new QWidget(recordsListPanel), "_recordsActionBar");
     recordsActionBar->setAutoFillBackground(true);
@@ -333,7 +345,8 @@ QWidget* MainWindow::buildListView()
     auto* page = named(new QWidget(), "ListView");
     auto* layout = new QVBoxLayout(page);
     layout->setContentsMargins(0, 0, 0, 0);
-    mListViewTypesTable = named(new QTableView(), "mListViewTypesTable");
+    mListViewTypesTable = named(new TKTableView(), "mListViewTypesTable");
+    mListViewTypesTable->setTableHeaderView(new TSNTableHeaderView());
     mListViewTypesTable->setSelectionMode(QAbstractItemView::ExtendedSelection);
     mListViewTypesTable->setSelectionBehavior(QAbstractItemView::SelectRows);
     mListViewTypesTable->setShowGrid(false);
@@ -441,5 +454,5 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == recordsListPanel && event->type() == QEvent::Resize)
         placeRecordsActionBar(m_actionBarShown);
-    return QMainWindow::eventFilter(watched, event);
+    return TKWindow::eventFilter(watched, event);
 }

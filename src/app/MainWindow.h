@@ -1,6 +1,8 @@
 #pragma once
 
-#include <QMainWindow>
+#include "app/TKWindow.h"
+#include "widgets/TKTableView.h"
+
 #include <QRect>
 #include <QStringList>
 
@@ -19,6 +21,9 @@ class QStackedWidget;
 class QTableView;
 class QToolButton;
 class QTreeView;
+class TKToolBarCustomView;
+class TSNCustomToolBar;
+class TypeSelect;
 
 // The application's main window, built in code. Its parts carry the names the controller knows them by (their
 // objectName is the same): the left pane, the header with the view selector, filter pop-ups, search field and mask
@@ -30,8 +35,10 @@ class QTreeView;
 //       mSubSplitView (mColumnViewTypesTable | mSmartTypeSplitView (mSmartTypesTable | its 92-high lower pane))
 //       _recordsSplitView (mTabView | mDetailsViewContainer; the record views 245 to 450 wide)
 //
+// Above them sits the toolbar (mainToolbar) with the transparent part through which the window is dragged.
+//
 // The window only lays its parts out; the controller fills them and answers their actions.
-class MainWindow : public QMainWindow {
+class MainWindow : public TKWindow {
     Q_OBJECT
 
 public:
@@ -79,7 +86,9 @@ public:
     QTableView* mColumnViewTypesTable;
     QTableView* mSmartTypesTable;
     QListView* mColumnViewDescriptionTable;
-    QTableView* mListViewTypesTable;
+    TKTableView* mListViewTypesTable; // its header is a TSNTableHeaderView
+    // Selects a record list row by typing its title.
+    TypeSelect* recordListTypeSelect;
     QTreeView* mTreeViewOutlineView;
     QAbstractButton* mColumnToggleInfoButton;
     QAbstractButton* mListToggleInfoButton;
@@ -103,6 +112,9 @@ public:
     Popover* moveRecordsPopover; // _moveRecordsPopover
     QPushButton* moveToCategoryButton;
     QPushButton* moveToTypeButton;
+    // The toolbar, and its part that drags the window.
+    TSNCustomToolBar* mainToolbar;
+    TKToolBarCustomView* toolbarDragView;
     // Details pane: an empty container until the record details view is installed into it.
     QWidget* mDetailsViewContainer;
     // The main menu: File, Edit, Item, View and Help (MainMenus); each item carries its tag and command.

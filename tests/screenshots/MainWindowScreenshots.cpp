@@ -2,20 +2,25 @@
 #include "ScreenshotRegistry.h"
 
 #include "app/MainWindow.h"
-#include "widgets/Popover.h"
 #include "app/ShareRecordsPasswordWindow.h"
 #include "app/TKController.h"
+#include "app/TSNCustomToolBar.h"
 #include "facade/StoredItemKeys.h"
 #include "facade/TessarinDataBaseWrapper.h"
 #include "model/TKUserDefaults.h"
 #include "support/GuiFixture.h"
+#include "widgets/Popover.h"
+#include "widgets/TKTableView.h"
 #include "widgets/TSNRecordListCellView.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QButtonGroup>
 #include <QLineEdit>
 #include <QListView>
 #include <QPainter>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QToolButton>
 
@@ -23,7 +28,16 @@
 
 namespace {
 
-enum class WindowState { Unlocked, SelectionMode, MovePopover, Dashboard, Locked, EmptyDatabase };
+enum class WindowState {
+    Unlocked,
+    SelectionMode,
+    MovePopover,
+    Dashboard,
+    Locked,
+    EmptyDatabase,
+    IconOnlyToolbar, // the toolbar in its stored icon-only mode
+    ListColumnShownAgain, // the list view after its Type column was hidden and shown again (it stands last)
+};
 
 int rowOf(TKController& controller, const QString& title)
 {
@@ -37,6 +51,12 @@ int rowOf(TKController& controller, const QString& title)
 // The main window of a controller set up as after an unlocked start, in one state.
 QImage mainWindow(WindowState state)
 {
+    TKUserDefaults& store = TKUserDefaults::standardUserDefaults();
+    const QVariant storedMode = store.objectForKey(TSNCustomToolBar::kToolbarDisplayModeKey);
+    if (state == WindowState::IconOnlyToolbar)
+        store.setValue(TSNCustomToolBar::kDisplayModeIconOnly, TSNCustomToolBar::kToolbarDisplayModeKey);
+    const auto restoreMode =
+        qScopeGuard([&store, storedMode] { store.setValue(storedMode, TSNCustomToolBar::kToolbarDisplayModeKey); });
     TKController::Services services;
     services.leaveProcess = [](int) {};
     TKController controller(services);
@@ -52,7 +72,16 @@ QImage mainWindow(WindowState state)
     controller.reloadRecordTable();
     QListView& list = *window.mColumnViewDescriptionTable;
     switch (state) {
+    case WindowState::ListColumnShownAgain: {
+        window.mViewsSelectionControl->button(MainWindow::kListView)->click();
+        TKTableView& table = *window.mListViewTypesTable;
+        table.hideTableColumn(1);
+        table.showTableColumn(*table.hiddenTableColumnWithIdentifier(QStringLiteral("1")));
+        table.selectRow(1);
+        break;
+    }
     case WindowState::Unlocked:
+    case WindowState::IconOnlyToolbar:
         list.setCurrentIndex(list.model()->index(rowOf(controller, QStringLiteral("Car insurance")), 0));
         break;
     case WindowState::SelectionMode:
@@ -138,6 +167,13 @@ void registerMainWindowScreenshots(ScreenshotList& list)
     list.push_back({"main-window", "dashboard-weak", [] { return mainWindow(WindowState::Dashboard); }});
     list.push_back({"main-window", "locked", [] { return mainWindow(WindowState::Locked); }});
     list.push_back({"main-window", "empty-database", emptyDatabaseWindow});
+    list.push_back({"main-window", "toolbar-icon-only", [] { return mainWindow(WindowState::IconOnlyToolbar); }});
+}
+
+void registerListViewScreenshots(ScreenshotList& list)
+{
+    list.push_back(
+        {"list-view", "column-shown-again-last", [] { return mainWindow(WindowState::ListColumnShownAgain); }});
 }
 
 void registerRecordChangeScreenshots(ScreenshotList& list)

@@ -10,6 +10,7 @@
 #include "app/RecordDetailsPane.h"
 #include "app/RecordListModel.h"
 #include "app/StartupPreferenceKeys.h"
+#include "app/TSNCustomToolBar.h"
 #include "facade/StoredItemKeys.h"
 #include "facade/TessarinDataBaseWrapper.h"
 #include "model/TKUserDefaults.h"
@@ -99,7 +100,12 @@ void TKController::connectMainWindow()
             descriptors.removeIf([&key](const SortDescriptor& d) { return d.key == key; });
             descriptors.prepend(SortDescriptor{key, order == Qt::AscendingOrder});
             m_listSortDescriptors = descriptors;
+            m_mainWindow->mListViewTypesTable->setSortDescriptors(descriptors);
         });
+    // Ctrl+F in the window, and the toolbar's display mode as the user last chose it.
+    window.setFocusSearchFieldHandler([this] { focusSearchField(); });
+    window.mainToolbar->setPreferenceStore(&store());
+    window.mainToolbar->applyStoredDisplayMode();
     connect(window.mViewsSelectionControl, &QButtonGroup::idClicked, this, [this](int tag) { changeView(tag); });
     connect(window.mUnmaskButton, &QToolButton::toggled, this, [this](bool on) {
         const QString title = on ? kUnmask : kMask;
@@ -251,7 +257,10 @@ void TKController::initTableColumnSorting()
 void TKController::setListSortDescriptors(const QList<SortDescriptor>& descriptors)
 {
     m_listSortDescriptors = descriptors;
-    if (m_mainWindow == nullptr || descriptors.isEmpty())
+    if (m_mainWindow == nullptr)
+        return;
+    m_mainWindow->mListViewTypesTable->setSortDescriptors(descriptors);
+    if (descriptors.isEmpty())
         return;
     QHeaderView* header = m_mainWindow->mListViewTypesTable->horizontalHeader();
     const QSignalBlocker quiet(header);
@@ -454,8 +463,12 @@ void TKController::correctTabNextKeyViews()
 void TKController::focusSearchField()
 {
     noteStep(QStringLiteral("focusSearchField"));
-    if (m_mainWindow != nullptr)
-        m_mainWindow->mSearchField->setFocus();
+    if (m_mainWindow == nullptr)
+        return;
+    // Focused with its text selected, ready to be typed over; the recent searches' menu stays closed (this runs at
+    // every start).
+    m_mainWindow->mSearchField->setFocus(Qt::ShortcutFocusReason);
+    m_mainWindow->mSearchField->selectAll();
 }
 
 void TKController::setSearchFieldText(const QString& text)
