@@ -464,14 +464,13 @@ void TSNGeneralSettingsViewController::securitySettingsAction(QObject* sender)
         storeBox(*m_clearClipboardCheckButton, SettingsKeys::kClearClipBoardAtExit);
     } else if (sender == m_clearFilterCheckButton) {
         storeBox(*m_clearFilterCheckButton, SettingsKeys::kClearFiltersOnExit);
-    } else if (sender == m_autolockCheckButton) {
-        const bool on = m_autolockCheckButton->isChecked();
-        m_autolockValueLabel->setEnabled(on);
-        (void)facade().setAutoLock(on, typedNumber(*m_autolockValueLabel));
-    } else if (sender == m_autolockValueLabel) {
+    } else if (sender == m_autolockCheckButton || sender == m_autolockValueLabel) {
+        // The field may still hold 0 (no time stored yet), which would lock at once: the same range holds for both.
         const int minutes = std::clamp(typedNumber(*m_autolockValueLabel), kMinimumLockMinutes, kMaximumLockMinutes);
         m_autolockValueLabel->setText(QString::number(minutes));
-        (void)facade().setAutoLock(true, minutes);
+        const bool on = sender == m_autolockValueLabel || m_autolockCheckButton->isChecked();
+        m_autolockValueLabel->setEnabled(on);
+        (void)facade().setAutoLock(on, minutes);
     }
 }
 

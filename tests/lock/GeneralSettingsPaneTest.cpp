@@ -253,6 +253,18 @@ TEST_F(GeneralPaneTest, TheAutoLockBoxSwitchesTheMinutesField)
     EXPECT_TRUE(facade().autoLockEnabledWithInactiveTime(&minutes, nullptr));
 }
 
+TEST_F(GeneralPaneTest, SwitchingAutoLockOnWithoutAStoredTimeStoresOneMinuteAtLeast)
+{
+    ASSERT_EQ(facade().setAutoLock(false, 0), FacadeResult::Success);
+    open();
+    ASSERT_EQ(pane->autolockValueLabel()->text(), QStringLiteral("0"));
+    pane->autolockCheckButton()->click();
+    std::int32_t minutes = 0;
+    EXPECT_TRUE(facade().autoLockEnabledWithInactiveTime(&minutes, nullptr));
+    EXPECT_EQ(minutes, 1);
+    EXPECT_EQ(pane->autolockValueLabel()->text(), QStringLiteral("1"));
+}
+
 // --- password generator ---
 
 class LengthTest : public GeneralPaneTest, public ::testing::WithParamInterface<NumberRow> { };
