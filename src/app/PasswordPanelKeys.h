@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/SettingsKeys.h"
+
 #include <QString>
 
 // Keys of the preference store that the master-password panels and the sync password panel read and write. The
@@ -7,7 +9,7 @@
 namespace PasswordPanelKeys {
 
 // Whether the cloud account works offline now.
-inline const QString kShouldEnableOfflineMode = QStringLiteral("ShouldEnableOfflineMode");
+inline const QString& kShouldEnableOfflineMode = SettingsKeys::kOfflineModeEnabled;
 // How the last sync password was given: 1 a pattern, 2 the keyboard.
 inline const QString kLastSyncPasswordType = QStringLiteral("Last Sync Password Type");
 inline constexpr int kLastSyncTypePattern = 1;

@@ -23,9 +23,9 @@ inline const QString kResetPassword = QStringLiteral("resetPassword");
 inline const QString kUserSelectedSync = QStringLiteral("UserSelectedSync");
 inline const QString kTipOfTheDay = QStringLiteral("Tip of the day");
 inline const QString kTypesToolBarItemPresence = QStringLiteral("Types ToolBar Item Presence");
-inline const QString kClearFiltersOnExit = QStringLiteral("ClearFiltersOnExit");
 using SettingsKeys::kClearClipBoardAtExit;
-inline const QString kPlaySoundOnLockAndUnlock = QStringLiteral("PlaySoundOnLockAndUnlock");
+using SettingsKeys::kClearFiltersOnExit;
+using SettingsKeys::kPlaySoundOnLockAndUnlock;
 inline const QString kSelectedDisplayMode = QStringLiteral("Tessarin selected display Mode");
 inline const QString kMaskUnmask = QStringLiteral("Mask / Unmask Key");
 inline const QString kShowInfoMode = QStringLiteral("ShowInfoMode");
@@ -33,15 +33,6 @@ inline const QString kMainSplitViewLayout = QStringLiteral("Main SplitView Autos
 inline const QString kSubSplitViewLayout = QStringLiteral("Sub SplitView Autosave Key");
 inline const QString kSmartTypeSplitViewLayout = QStringLiteral("SmartType SplitView Autosave Key");
 
-// The per-user sync value of the chosen synchronisation.
-inline const QString kSyncMethod = QStringLiteral("syncMethod");
+using SettingsKeys::kSyncMethod;
 
 } // namespace StartupKeys
-
-// How a user synchronises ("syncMethod").
-namespace SyncMethod {
-inline constexpr int kNotChosen = 0;
-inline constexpr int kCloud = 1;
-inline constexpr int kWiFiOnly = 2;
-inline constexpr int kNone = 3;
-} // namespace SyncMethod

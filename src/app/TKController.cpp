@@ -10,6 +10,7 @@
 #include "facade/TessarinDataBaseWrapper.h"
 #include "lock/LockPanel.h"
 #include "model/DebugLogWriter.h"
+#include "model/SettingsKeys.h"
 #include "model/TKUserDefaults.h"
 #include "platform/AlertPresenter.h"
 #include "platform/NotificationCenter.h"
@@ -53,6 +54,7 @@ TKController::TKController(Services services)
     if (!m_services.leaveProcess)
         m_services.leaveProcess = [](int status) { QCoreApplication::exit(status); };
     ShellHooks::setControllerHook(this);
+    SettingsScreenHooks::setController(this);
     registerObservers();
     // Every quit goes through terminate(): closing the last window asks the controller.
     if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
@@ -73,6 +75,7 @@ TKController::TKController(Services services)
 TKController::~TKController()
 {
     ShellHooks::setControllerHook(nullptr);
+    SettingsScreenHooks::setController(nullptr);
     for (const Scheduler::CallId id : m_scheduledCalls)
         Scheduler::instance().cancel(id);
     Scheduler::instance().cancel(m_clearClipBoardTimer);
@@ -88,12 +91,12 @@ void TKController::registerObservers()
     NotificationCenter& center =
         m_services.notificationCenter ? *m_services.notificationCenter : NotificationCenter::defaultCenter();
     SystemEvents& system = SystemEvents::shared();
-    center.observe(QStringLiteral("kFontChangedNotification"), this, [this](const QVariant&) { fontChanged(); });
+    center.observe(SettingsKeys::kFontChangedNotification, this, [this](const QVariant&) { fontChanged(); });
     connect(&system, &SystemEvents::willSleep, this, &TKController::systmeWillGoSleep);
     connect(&system, &SystemEvents::didWake, this, &TKController::systmeDidWakeUp);
     center.observe(kWillTerminateNotification, this, [this](const QVariant&) { applicationWillTerminate(); });
-    center.observe(QStringLiteral("Tessar Preference Changed Notification"), this,
-        [this](const QVariant&) { optionsDidChange(); });
+    center.observe(
+        SettingsKeys::kTessarinPreferenceChangedNotification, this, [this](const QVariant&) { optionsDidChange(); });
     center.observe(QStringLiteral("NSPopUpButtonWillPopUpNotification"), this,
         [this](const QVariant& popUp) { popupType(popUp); });
     // Files and the add-record request of another launch arrive through the single instance (main()).

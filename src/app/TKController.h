@@ -4,6 +4,7 @@
 #include "facade/ShellHooks.h"
 #include "lock/LockPanelTabView.h"
 #include "lock/PatternDelegates.h"
+#include "lock/SettingsScreenHooks.h"
 #include "model/TKIndexSet.h"
 
 #include <QDateTime>
@@ -79,7 +80,10 @@ struct State;
 // Every quit goes through terminate(): it runs the quit's work once and then leaves every event loop. Start-up runs
 // as a list of steps that stops as soon as the controller is terminating, so a quit from inside it (the lock
 // panel's Quit, power-off) runs no later step. Main thread only, except the ControllerHook members.
-class TKController : public QObject, public ControllerHook, public PatternVerifier {
+class TKController : public QObject,
+                     public ControllerHook,
+                     public PatternVerifier,
+                     public SettingsScreenHooks::Controller {
     Q_OBJECT
 
 public:
@@ -162,6 +166,8 @@ public:
     // Quits: the quit's work once, then every event loop is left. Further calls do nothing.
     void terminate();
     void quitApp() { terminate(); }
+    // The settings screen's Account pane quits through here.
+    void quitApplication() override { terminate(); }
     void applicationShouldTerminate();
     void clearAppOnExit();
     void applicationWillTerminate();
@@ -577,7 +583,7 @@ public:
     // Fills the first-run panel's lines and empties its entries (passwordCheckForFirstRun runs it after this).
     void prepareStartupPasswordPanel();
     // The set-or-change panel for the user of the lock panel's pop-up: prepare, then run it modally.
-    void setPassword();
+    void setPassword() override;
     void preparePasswordPanel();
     void passwordPanelOK();
     void passwordPanelCancel();

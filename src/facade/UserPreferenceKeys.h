@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/SettingsKeys.h"
+
 #include <QString>
 #include <QVariantMap>
 
@@ -80,7 +82,7 @@ inline const QString kApplicationFirstRun = QStringLiteral("Tessarin First Run")
 inline const QString kDatabaseUpdated = QStringLiteral("DatabaseUpdated");
 inline const QString kOldDBUsers = QStringLiteral("kOldDBUsers");
 // Whether the person allowed unlocking by fingerprint (the integer 1 when so).
-inline const QString kTouchIDEnabled = QStringLiteral("TouchIDEnabled");
+inline const QString& kTouchIDEnabled = SettingsKeys::kTouchIDEnabled;
 // The plain hint of older versions, removed when a password is changed.
 inline const QString kHint = QStringLiteral("Hint");
 

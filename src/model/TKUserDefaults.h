@@ -106,6 +106,8 @@ public:
     QString stringForKey(const QString& key) const;
     void setAppFont(const QFont& font);
     QFont fontForApp() const;
+    // The application font's size as stored, fraction included, or the size fontForApp falls back to.
+    double fontSizeForApp() const;
 
 private:
     // Loads the store's file, or the system preference file of an earlier version when the store has none.

@@ -19,4 +19,12 @@ QString certificateAuthorityFile()
     return SystemDefaults::stringForKey(QLatin1String(kCertificateAuthorityFileKey)).trimmed();
 }
 
+QString cloudWebSiteAddress()
+{
+    QString address = SystemDefaults::stringForKey(QLatin1String(kCloudWebSiteKey)).trimmed();
+    while (address.endsWith(QLatin1Char('/')))
+        address.chop(1);
+    return address;
+}
+
 } // namespace SiteAddresses

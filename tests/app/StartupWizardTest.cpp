@@ -67,6 +67,10 @@ TEST_F(ControllerFixture, OfflineFirstStartFinishesWithoutSynchronisation)
     EXPECT_TRUE(m_controller->mAppDidFinishLaunching());
     EXPECT_EQ(store().objectForKey(kShouldRunSetupWizard), QVariant(false));
     EXPECT_TRUE(alerts.alerts().isEmpty());
+    // The final page stored the settings' first-run defaults.
+    EXPECT_EQ(store().objectForKey(SettingsKeys::kRunOnStartUp), QVariant(0));
+    EXPECT_EQ(store().objectForKey(SettingsKeys::kClearFiltersOnExit), QVariant(1));
+    EXPECT_EQ(facade().passwordGeneratorFlags(nullptr), 15);
 }
 
 TEST_F(ControllerFixture, FinalPageOfCloudSynchronisationStartsTheSignIn)

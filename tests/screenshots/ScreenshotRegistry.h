@@ -43,3 +43,5 @@ void registerPasswordGeneratorSheetScreenshots(ScreenshotList& list);
 void registerPasswordGeneratorPopoverScreenshots(ScreenshotList& list);
 void registerDetailsPaneScreenshots(ScreenshotList& list);
 void registerStartupPromptScreenshots(ScreenshotList& list);
+void registerGeneralSettingsScreenshots(ScreenshotList& list);
+void registerSettingsScreenScreenshots(ScreenshotList& list);

@@ -73,6 +73,8 @@ int main(int argc, char** argv)
     registerPasswordGeneratorPopoverScreenshots(list);
     registerDetailsPaneScreenshots(list);
     registerStartupPromptScreenshots(list);
+    registerGeneralSettingsScreenshots(list);
+    registerSettingsScreenScreenshots(list);
 
     int failures = 0;
     for (const Screenshot& shot : list) {

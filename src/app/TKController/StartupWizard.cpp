@@ -5,6 +5,7 @@
 #include "app/NetworkCheck.h"
 #include "app/StartupPreferenceKeys.h"
 #include "app/StartupWizardWindow.h"
+#include "lock/TSNGeneralSettingsViewController.h"
 #include "model/TKUserDefaults.h"
 #include "platform/AlertPresenter.h"
 #include "widgets/ModalSession.h"
@@ -58,5 +59,6 @@ void TKController::finishStartupWizard()
     TKUserDefaults& defaults = store();
     defaults.setValue(true, kIsAppUpgraded);
     defaults.setValue(false, kShouldRunSetupWizard);
+    TSNGeneralSettingsViewController::loadDefaultPreferences();
     updateTables();
 }

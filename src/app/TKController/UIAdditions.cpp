@@ -13,6 +13,7 @@
 #include "app/TSNCustomToolBar.h"
 #include "facade/StoredItemKeys.h"
 #include "facade/TessarinDataBaseWrapper.h"
+#include "model/SettingsKeys.h"
 #include "model/TKUserDefaults.h"
 #include "platform/MainThread.h"
 #include "platform/NotificationCenter.h"
@@ -242,7 +243,7 @@ void TKController::initSubviews()
     }
     NotificationCenter& center =
         m_services.notificationCenter ? *m_services.notificationCenter : NotificationCenter::defaultCenter();
-    center.post(QStringLiteral("Tessar Preference Changed Notification"));
+    center.post(SettingsKeys::kTessarinPreferenceChangedNotification);
 }
 
 void TKController::initTableColumnSorting()

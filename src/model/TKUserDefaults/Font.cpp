@@ -33,10 +33,17 @@ QFont TKUserDefaults::fontForApp() const
         return font;
     }
     QFont font(name);
+    font.setPixelSize(int(std::lround(fontSizeForApp())));
+    return font;
+}
+
+double TKUserDefaults::fontSizeForApp() const
+{
+    if (SystemDefaults::stringForKey(kFontKey).isEmpty())
+        return kDefaultSystemFontSize;
     bool ok = false;
     const double stored = SystemDefaults::value(kFontSizeKey).toDouble(&ok);
     // A size that is missing or makes no sense falls back to the default.
     const bool usable = ok && std::isfinite(stored) && stored >= 1 && stored <= kLargestFontSize;
-    font.setPixelSize(usable ? int(std::lround(stored)) : kDefaultNamedFontSize);
-    return font;
+    return usable ? stored : kDefaultNamedFontSize;
 }

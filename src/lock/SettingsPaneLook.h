@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QColor>
+#include <QString>
+
+class QWidget;
+
+// What the settings panes share in building their controls: children named after their outlets, and text in a
+// resource font and one colour.
+namespace SettingsPaneLook {
+
+// A new child of the parent carrying the outlet name and the text (labels, check boxes, buttons).
+template <typename Control> Control* named(QWidget* parent, const QString& name, const QString& text = QString())
+{
+    auto* created = new Control(text, parent);
+    created->setObjectName(name);
+    return created;
+}
+
+// The resource font (pixels) and the text colour of a label, check box, button or field.
+void configureText(QWidget& widget, const QString& fontName, int size, const QColor& color);
+
+// A white pane.
+void paintWhite(QWidget& pane);
+
+} // namespace SettingsPaneLook

@@ -1,0 +1,144 @@
+#include "lock/TSNAccountSettingsViewController.h"
+
+#include "facade/TessarinDataBaseWrapper.h"
+#include "lock/SettingsPaneLook.h"
+#include "lock/SettingsScreenHooks.h"
+#include "model/SettingsKeys.h"
+#include "model/TKUserDefaults.h"
+#include "platform/AlertPresenter.h"
+#include "platform/Scheduler.h"
+#include "platform/SiteAddresses.h"
+#include "widgets/Workspace.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QUrl>
+
+using SettingsPaneLook::configureText;
+using SettingsPaneLook::named;
+
+namespace {
+
+const QString kTitleFont = QStringLiteral("opensans-regular-webfont");
+const QString kTextFont = QStringLiteral("opensans-light-webfont");
+constexpr int kTitleFontSize = 15;
+constexpr int kTextFontSize = 14;
+const QColor kButtonColor(20, 129, 227);
+constexpr std::int64_t kSyncSettingsDelayMs = 500;
+
+QPushButton* linkButton(QWidget* parent, const QString& name, const QString& title)
+{
+    auto* created = named<QPushButton>(parent, name, title);
+    created->setFlat(true);
+    created->setCursor(Qt::PointingHandCursor);
+    return created;
+}
+
+} // namespace
+
+TSNAccountSettingsViewController::TSNAccountSettingsViewController(QWidget* parent)
+    : QWidget(parent)
+    , m_accTitle(named<QLabel>(this, QStringLiteral("accTitle"), tr("Account Settings")))
+    , m_accEmailLabel(named<QLabel>(this, QStringLiteral("accEmailLabel"), tr("Email")))
+    , m_accPasswordLabel(named<QLabel>(this, QStringLiteral("accPasswordLabel"), tr("Password")))
+    , m_accSyncLabel(named<QLabel>(this, QStringLiteral("accSyncLabel"), tr("Sync Method")))
+    , m_accEmailField(named<QLabel>(this, QStringLiteral("accEmailField")))
+    , m_accPasswordField(named<QLabel>(this, QStringLiteral("accPasswordField"), QStringLiteral("••••••••")))
+    , m_accSyncField(named<QLabel>(this, QStringLiteral("accSyncField")))
+    , m_accChangeEmailButton(linkButton(this, QStringLiteral("accChangeEmailButton"), tr("Change Email")))
+    , m_accChangePasswordButton(linkButton(this, QStringLiteral("accChangePasswordButton"), tr("Change Password")))
+    , m_accChangeSyncButton(linkButton(this, QStringLiteral("accChangeSyncButton"), tr("Change Sync Method")))
+{
+    setObjectName(QStringLiteral("TSNAccountSettingsViewController"));
+    SettingsPaneLook::paintWhite(*this);
+
+    auto* grid = new QGridLayout(this);
+    grid->setContentsMargins(32, 24, 32, 24);
+    grid->setHorizontalSpacing(24);
+    grid->setVerticalSpacing(18);
+    grid->addWidget(m_accTitle, 0, 0, 1, 3);
+    const struct {
+        QLabel* caption;
+        QLabel* value;
+        QPushButton* button;
+    } rows[] = {{m_accEmailLabel, m_accEmailField, m_accChangeEmailButton},
+        {m_accPasswordLabel, m_accPasswordField, m_accChangePasswordButton},
+        {m_accSyncLabel, m_accSyncField, m_accChangeSyncButton}};
+    int row = 1;
+    for (const auto& each : rows) {
+        grid->addWidget(each.caption, row, 0);
+        grid->addWidget(each.value, row, 1);
+        grid->addWidget(each.button, row, 2, Qt::AlignLeft);
+        ++row;
+    }
+    grid->setColumnStretch(3, 1);
+    grid->setRowStretch(row, 1);
+
+    connect(m_accChangeEmailButton, &QPushButton::clicked, this, [this] { changeEmail(); });
+    connect(m_accChangePasswordButton, &QPushButton::clicked, this, [this] { changePassword(); });
+    connect(m_accChangeSyncButton, &QPushButton::clicked, this, [this] { changeSyncMethod(); });
+
+    configureUI();
+    loadSettings();
+}
+
+void TSNAccountSettingsViewController::configureUI()
+{
+    configureText(*m_accTitle, kTitleFont, kTitleFontSize, Qt::black);
+    for (QLabel* text :
+        {m_accEmailLabel, m_accPasswordLabel, m_accSyncLabel, m_accEmailField, m_accPasswordField, m_accSyncField})
+        configureText(*text, kTextFont, kTextFontSize, Qt::black);
+    for (QPushButton* button : {m_accChangeEmailButton, m_accChangePasswordButton, m_accChangeSyncButton})
+        configureText(*button, kTextFont, kTextFontSize, kButtonColor);
+}
+
+QString TSNAccountSettingsViewController::syncMethodTitle(int syncMethod)
+{
+    if (syncMethod == SyncMethod::kNone)
+        return tr("No Sync");
+    if (syncMethod == SyncMethod::kWiFiOnly)
+        return tr("WiFi Sync");
+    return tr("Cloud Sync");
+}
+
+QString TSNAccountSettingsViewController::changeEmailMessage()
+{
+    return tr("On confirmation, this will open Tessarin in your browser and this application will quit.") + "\n\n"
+        + tr("You will need to sign in with the same account and change your email in Account -> Tessarin account "
+             "-> Email. After changing the email address, you will receive a verification email sent to your new "
+             "address. Click on the verification link in that email to complete the process.")
+        + "\n\n" + tr("Click on Ok to confirm.");
+}
+
+void TSNAccountSettingsViewController::loadSettings()
+{
+    const QString user = TessarinDataBaseWrapper::SharedTessarinDataBaseWrapper().getDefaultUser();
+    m_accEmailField->setText(TessarinDataBaseWrapper::userNameByRemovingStandaloneKeyFromString(user));
+    const int method = TKUserDefaults::standardUserDefaults().getSyncObjectForKey(SettingsKeys::kSyncMethod).toInt();
+    m_accSyncField->setText(syncMethodTitle(method));
+    // Without the cloud service's web site there is nowhere to change the address.
+    m_accChangeEmailButton->setEnabled(!SiteAddresses::cloudWebSiteAddress().isEmpty());
+}
+
+void TSNAccountSettingsViewController::changeEmail()
+{
+    const QString site = SiteAddresses::cloudWebSiteAddress();
+    if (site.isEmpty())
+        return;
+    if (TKRunAlertPanel(tr("Change Email"), changeEmailMessage(), tr("Ok"), tr("Cancel")) != kAlertDefaultReturn)
+        return;
+    Workspace::sharedWorkspace().openURL(QUrl(site + QStringLiteral("/login")));
+    SettingsScreenHooks::quitApplication();
+}
+
+void TSNAccountSettingsViewController::changePassword()
+{
+    SettingsScreenHooks::setPassword();
+}
+
+void TSNAccountSettingsViewController::changeSyncMethod()
+{
+    Scheduler::instance().callAfter(
+        kSyncSettingsDelayMs, [] { SettingsScreenHooks::selectSyncSettings(); }, Scheduler::Mode::Modal);
+}
