@@ -19,4 +19,9 @@ QString certificateAuthorityFile()
     return SystemDefaults::stringForKey(QLatin1String(kCertificateAuthorityFileKey)).trimmed();
 }
 
+QString supportAddress()
+{
+    return SystemDefaults::stringForKey(QLatin1String(kSupportAddressKey)).trimmed();
+}
+
 } // namespace SiteAddresses

@@ -2,14 +2,16 @@
 
 #include <QString>
 
-// Where the application finds its update information: installation settings in the system defaults, empty by
-// default. No address is built in, so an installation without them fetches nothing and offers no update check.
+// Where the application finds its update information and its support site: installation settings in the system
+// defaults, empty by default. No address is built in, so an installation without them fetches nothing and offers no
+// update check.
 namespace SiteAddresses {
 
 // The stored keys (system defaults).
 inline constexpr char kUpdateDocumentKey[] = "UpdateDocumentAddress";
 inline constexpr char kDownloadPageKey[] = "DownloadPageAddress";
 inline constexpr char kCertificateAuthorityFileKey[] = "UpdateCertificateAuthorityFile";
+inline constexpr char kSupportAddressKey[] = "SupportAddress";
 
 // The version document: an https address answering a JSON object with a string "version".
 QString updateDocumentAddress();
@@ -17,5 +19,7 @@ QString updateDocumentAddress();
 QString downloadPageAddress();
 // A PEM file of certificate authorities trusted besides the system's for the version document; empty: none.
 QString certificateAuthorityFile();
+// The support web site the left pane's Help Center row opens; empty: the row opens nothing.
+QString supportAddress();
 
 } // namespace SiteAddresses
