@@ -42,3 +42,6 @@ void registerPasswordGeneratorSheetScreenshots(ScreenshotList& list);
 void registerPasswordGeneratorPopoverScreenshots(ScreenshotList& list);
 void registerDetailsPaneScreenshots(ScreenshotList& list);
 void registerStartupPromptScreenshots(ScreenshotList& list);
+void registerLeftPaneScreenshots(ScreenshotList& list);
+void registerTreeViewScreenshots(ScreenshotList& list);
+void registerReceivedRecordsScreenshots(ScreenshotList& list);

@@ -72,6 +72,9 @@ int main(int argc, char** argv)
     registerPasswordGeneratorPopoverScreenshots(list);
     registerDetailsPaneScreenshots(list);
     registerStartupPromptScreenshots(list);
+    registerLeftPaneScreenshots(list);
+    registerTreeViewScreenshots(list);
+    registerReceivedRecordsScreenshots(list);
 
     int failures = 0;
     for (const Screenshot& shot : list) {
