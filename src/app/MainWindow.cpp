@@ -5,6 +5,7 @@
 #include "app/SplitLimits.h"
 #include "app/TKToolBarCustomView.h"
 #include "app/TSNCustomToolBar.h"
+#include "app/TSNLeftPaneViewController.h"
 #include "widgets/MenuValidator.h"
 #include "widgets/Popover.h"
 #include "widgets/TKTableView.h"
@@ -94,13 +95,10 @@ MainWindow::MainWindow(QWidget* parent)
     setObjectName(QStringLiteral("mainWindow"));
     setWindowTitle(QStringLiteral("Tessarin Dadi"));
 
-    leftPaneTableView = named(new QWidget(), "_leftPaneTableView");
-    leftPaneTableView->setAutoFillBackground(true);
-    QPalette leftPalette = leftPaneTableView->palette();
-    leftPalette.setColor(QPalette::Window, QColor(236, 238, 242));
-    leftPaneTableView->setPalette(leftPalette);
-    leftPaneTableView->setMinimumWidth(int(SplitLimits::constrainMinCoordinate(SplitLimits::Split::LeftPane, 0)));
-    leftPaneTableView->setMaximumWidth(int(SplitLimits::constrainMaxCoordinate(SplitLimits::Split::LeftPane, 0)));
+    leftPaneViewController = new TSNLeftPaneViewController();
+    leftPaneTableView = leftPaneViewController->tableView();
+    leftPaneViewController->setMinimumWidth(int(SplitLimits::constrainMinCoordinate(SplitLimits::Split::LeftPane, 0)));
+    leftPaneViewController->setMaximumWidth(int(SplitLimits::constrainMaxCoordinate(SplitLimits::Split::LeftPane, 0)));
 
     mTabView = named(new QStackedWidget(), "mTabView");
     mColumnsView = buildColumnView();
@@ -140,8 +138,8 @@ MainWindow::MainWindow(QWidget* parent)
     mMainSplitView->addWidget(recordsSplitView);
     mMainSplitView->setStretchFactor(1, 1);
 
-    auto* rightArea = new QWidget();
-    auto* rightLayout = new QVBoxLayout(rightArea);
+    recordsView = named(new QWidget(), "recordsView");
+    auto* rightLayout = new QVBoxLayout(recordsView);
     rightLayout->setContentsMargins(0, 0, 0, 0);
     rightLayout->setSpacing(0);
     rightLayout->addWidget(buildHeader());
@@ -149,8 +147,10 @@ MainWindow::MainWindow(QWidget* parent)
     rightLayout->addWidget(mMainSplitView, 1);
 
     splitView = splitter(Qt::Horizontal, "_splitView");
-    splitView->addWidget(leftPaneTableView);
-    splitView->addWidget(rightArea);
+    contentBox = named(new QStackedWidget(), "_contentBox");
+    contentBox->addWidget(recordsView);
+    splitView->addWidget(leftPaneViewController);
+    splitView->addWidget(contentBox);
     splitView->setStretchFactor(1, 1);
     setCentralWidget(splitView);
 
@@ -369,8 +369,16 @@ QWidget* MainWindow::buildTreeView()
     mTreeViewOutlineView = named(new QTreeView(), "mTreeViewOutlineView");
     mTreeViewOutlineView->setHeaderHidden(true);
     mTreeToggleInfoButton = infoToggle("mTreeToggleInfoButton");
+    mTreeDuplicateButton = barButton(QStringLiteral("Duplicate"), "mTreeDuplicateButton");
+    auto* footer = new QWidget();
+    auto* footerLayout = new QHBoxLayout(footer);
+    footerLayout->setContentsMargins(6, 3, 6, 3);
+    footerLayout->addStretch(1);
+    footerLayout->addWidget(mTreeDuplicateButton);
+    footerLayout->addWidget(mTreeToggleInfoButton);
+    fitToText(*footer);
     layout->addWidget(mTreeViewOutlineView, 1);
-    layout->addWidget(mTreeToggleInfoButton, 0, Qt::AlignRight);
+    layout->addWidget(footer);
     return page;
 }
 

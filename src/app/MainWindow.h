@@ -24,13 +24,15 @@ class QTreeView;
 class TKToolBarCustomView;
 class TSNCustomToolBar;
 class TypeSelect;
+class TSNLeftPaneViewController;
 
 // The application's main window, built in code. Its parts carry the names the controller knows them by (their
 // objectName is the same): the left pane, the header with the view selector, filter pop-ups, search field and mask
 // button, the dashboard banner, the three record views in one page stack, the record list with its action bar and
 // the record details pane, held by five splitters:
 //
-//   _splitView (left pane | the rest; the left pane 195 to 210 wide)
+//   _splitView (left pane | _contentBox; the left pane 195 to 210 wide)
+//     _contentBox: the records view (header, banner and the splitters below) or another screen of the left pane
 //     mMainSplitView (the hidden types tables | _recordsSplitView)
 //       mSubSplitView (mColumnViewTypesTable | mSmartTypeSplitView (mSmartTypesTable | its 92-high lower pane))
 //       _recordsSplitView (mTabView | mDetailsViewContainer; the record views 245 to 450 wide)
@@ -59,8 +61,12 @@ public:
     QSplitter* mSmartTypeSplitView;
     QSplitter* splitView; // _splitView
     QSplitter* recordsSplitView; // _recordsSplitView
-    // Left pane (its own issue fills it).
-    QWidget* leftPaneTableView; // _leftPaneTableView
+    // Left pane: its table of screens and the account block.
+    TSNLeftPaneViewController* leftPaneViewController;
+    QListView* leftPaneTableView; // _leftPaneTableView
+    // The right-hand side: one page per screen, the records view first.
+    QStackedWidget* contentBox; // _contentBox
+    QWidget* recordsView;
     // Header.
     QButtonGroup* mViewsSelectionControl;
     QComboBox* typesPopupButton; // _typesPopupButton
@@ -93,6 +99,7 @@ public:
     QAbstractButton* mColumnToggleInfoButton;
     QAbstractButton* mListToggleInfoButton;
     QAbstractButton* mTreeToggleInfoButton;
+    QPushButton* mTreeDuplicateButton;
     // The record list's frame inside the column view, and the action bar under it.
     QWidget* recordsListPanel;
     QWidget* recordsActionBar; // _recordsActionBar

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/ScreenFactory.h"
 #include "facade/PreferenceArchive.h"
 #include "facade/ShellHooks.h"
 #include "lock/LockPanelTabView.h"
@@ -8,6 +9,8 @@
 #include "model/TKIndexSet.h"
 
 #include <QDateTime>
+#include <QHash>
+#include <QImage>
 #include <QMap>
 #include <QObject>
 #include <QPointer>
@@ -50,6 +53,11 @@ class Pasteboard;
 class QDialog;
 class QWidget;
 class ListViewTableModel;
+class QAbstractItemView;
+class ReceivedRecordsOutline;
+class SyncButtonSpin;
+class TreeOutlineModel;
+class TSNLeftPaneViewController;
 class RecordDetailsPane;
 class RecordListDelegate;
 class RecordListModel;
@@ -489,8 +497,8 @@ public:
     void updateEditMenu();
     void updateEditMenuItem(const QString& key, int tag);
     void saveRecord();
-    // The left pane's selected row (0 the records row); the left pane answers it once it is built.
-    virtual int leftPaneSelectedRow() const { return 0; }
+    // The left pane's selected row (0, the records row, when none is selected).
+    virtual int leftPaneSelectedRow() const;
     // Whether the main window is the window the person works in.
     virtual bool isMainWindowKey() const;
     // The qRF text exchange and the older record editor (installed by their subsystems; the defaults refuse and
@@ -768,6 +776,82 @@ private:
     std::uint64_t m_newAutoBlock = 0;
     int m_waitSecondsLeft = 0;
     bool m_didAskHint = false;
+
+    // ===== Left pane, screens and the tree view =====
+    // The left pane (TSNLeftPaneViewController) and its screens with the sync button's spin
+    // (TKController/TableViewDatasource.cpp); the tree view and the received-records outline
+    // (TKController/OutlineViewAdditions.cpp).
+public:
+    TSNLeftPaneViewController* leftPaneViewController() const;
+    // The screens of the left pane's rows other than the records view; each subsystem installs its own here.
+    ScreenFactory& screenFactory() { return m_screenFactory; }
+    // Shows the screen of a left-pane row (0 records, 1 dashboard, 2 backups, 4 settings, 5 categories, 6 types,
+    // 8 locks), refusing the cloud-only screens to users who do not synchronise with the cloud.
+    void showScreenForType(int row);
+    void showRecordsView();
+    void showDashboardViewController();
+    void showBackupViewController();
+    void showSettingsViewController();
+    void showCategoriesViewController();
+    void showTypesViewController();
+    void showDashboardNotAvailableAlert();
+    void showBackupNotAvailableAlert();
+    // The settings screen's sync pane: its list's row 1 now, the pane 0.1 s later.
+    void selectSyncSettings();
+    // The left pane's table changed its selection (the dashboard list closes, the row's screen is shown).
+    void leftPaneSelectionDidChange();
+    // _selectedRow: the last row whose screen was shown.
+    int selectedRow() const { return m_selectedRow; }
+    // Starts or stops the sync button's spin; any thread. The toolbar hands its sync button to syncButtonSpin().
+    void animateSyncButton(bool animate);
+    SyncButtonSpin& syncButtonSpin();
+
+    // The tree view: the model over the controller's answers below (none before the window is set up).
+    TreeOutlineModel* treeOutlineModel() const { return m_treeOutlineModel; }
+    // The types at the top of the tree: those of the records under the category filter and search text; none
+    // while the lock hides the data or before start-up made the database.
+    QVariantList outlineRootTypes();
+    // A type's record list in title order; kept until asked with `recreate`.
+    TKIndexSet itemsForOutlineViewType(const QString& typeUID, bool recreate);
+    // A type row's badge: its records under the category filter and search text.
+    int outlineBadgeCount(const QString& typeUID);
+    // Rows show no text, icon or badge while the device-sync panel is up.
+    bool outlineHidesValues();
+    QVariantMap outlineRecord(std::uint32_t item);
+    QImage outlineIcon(int iconID);
+    // A record dropped onto a type takes the type and its icon and loses its own field labels; false (nothing
+    // changed) for an item index that names no stored record or a drop on no type.
+    bool outlineAcceptDrop(std::uint32_t item, const QVariantMap& type);
+    void outlineViewSelectionDidChange();
+    // The contextual menu of a right click in the tree: none for a type row or an empty place; for a record the
+    // record's menu with its type and category ticked, the record selected.
+    QMenu* extendMenuforEvent(const QPoint& position, QAbstractItemView& outline);
+    // The tree read again (the view shown or not).
+    void reloadTreeView();
+
+    // The received-records outline and the sender summaries it shows (the cloud client fills them).
+    QVariantList mReceivedRecordSummaryArray() const { return m_receivedRecordSummaries; }
+    void setMReceivedRecordSummaryArray(const QVariantList& summaries);
+    ReceivedRecordsOutline& mRecordsReceivedOutlineView();
+
+private:
+    void connectLeftPaneAndTree();
+    void connectTreeView();
+    // Puts the left pane's selection on the row without showing its screen again.
+    void selectLeftPaneRowQuietly(int row);
+    void showInContentBox(QWidget& page);
+    void showFactoryScreen(ScreenFactory::Screen screen, int row);
+    // The cloud-only alert for the feature; "Yes" opens the settings screen on its sync pane (answers true).
+    bool offerSwitchToCloudSync(const QString& feature);
+    ScreenFactory m_screenFactory;
+    SyncButtonSpin* m_syncButtonSpin = nullptr;
+    int m_selectedRow = 0;
+    bool m_puttingBackLeftPaneSelection = false;
+    TreeOutlineModel* m_treeOutlineModel = nullptr;
+    QHash<QString, TKIndexSet> m_outlineRecordLists;
+    QVariantList m_receivedRecordSummaries;
+    ReceivedRecordsOutline* m_receivedOutline = nullptr;
+    // ===== end of left pane, screens and the tree view =====
 
     // --- Opened files and the add-record request (TKController/OpenedFiles.cpp), the start-up prompts
     //     (TKController/StartupPrompts.cpp) and the update check (TKController/UpdateCheck.cpp) ---

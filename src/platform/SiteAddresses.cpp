@@ -27,4 +27,9 @@ QString cloudWebSiteAddress()
     return address;
 }
 
+QString supportAddress()
+{
+    return SystemDefaults::stringForKey(QLatin1String(kSupportAddressKey)).trimmed();
+}
+
 } // namespace SiteAddresses

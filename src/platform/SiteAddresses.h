@@ -2,9 +2,9 @@
 
 #include <QString>
 
-// Where the application finds its update information and the cloud service's web site: installation settings in
-// the system defaults, empty by default. No address is built in, so an installation without them fetches nothing,
-// offers no update check and opens no web site.
+// Where the application finds its update information, the cloud service's web site and its support site:
+// installation settings in the system defaults, empty by default. No address is built in, so an installation
+// without them fetches nothing, offers no update check and opens no web site.
 namespace SiteAddresses {
 
 // The stored keys (system defaults).
@@ -12,6 +12,7 @@ inline constexpr char kUpdateDocumentKey[] = "UpdateDocumentAddress";
 inline constexpr char kDownloadPageKey[] = "DownloadPageAddress";
 inline constexpr char kCertificateAuthorityFileKey[] = "UpdateCertificateAuthorityFile";
 inline constexpr char kCloudWebSiteKey[] = "CloudWebSiteAddress";
+inline constexpr char kSupportAddressKey[] = "SupportAddress";
 
 // The version document: an https address answering a JSON object with a string "version".
 QString updateDocumentAddress();
@@ -21,5 +22,7 @@ QString downloadPageAddress();
 QString certificateAuthorityFile();
 // The cloud service's web site (an https address without the trailing "/"), where the account is managed.
 QString cloudWebSiteAddress();
+// The support web site the left pane's Help Center row opens; empty: the row opens nothing.
+QString supportAddress();
 
 } // namespace SiteAddresses

@@ -75,6 +75,9 @@ int main(int argc, char** argv)
     registerStartupPromptScreenshots(list);
     registerGeneralSettingsScreenshots(list);
     registerSettingsScreenScreenshots(list);
+    registerLeftPaneScreenshots(list);
+    registerTreeViewScreenshots(list);
+    registerReceivedRecordsScreenshots(list);
 
     int failures = 0;
     for (const Screenshot& shot : list) {

@@ -14,11 +14,6 @@ void TKController::setupToolbarForWindow()
     noteStep(QStringLiteral("setupToolbarForWindow"));
 }
 
-void TKController::reloadLeftPaneAndSelectFirstRow()
-{
-    noteStep(QStringLiteral("reloadLeftPaneAndSelectFirstRow"));
-}
-
 void TKController::refreshDetailView()
 {
     noteStep(QStringLiteral("refreshDetailView"));

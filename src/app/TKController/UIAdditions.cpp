@@ -11,6 +11,7 @@
 #include "app/RecordListModel.h"
 #include "app/StartupPreferenceKeys.h"
 #include "app/TSNCustomToolBar.h"
+#include "app/TSNLeftPaneViewController.h"
 #include "facade/StoredItemKeys.h"
 #include "facade/TessarinDataBaseWrapper.h"
 #include "model/SettingsKeys.h"
@@ -342,7 +343,8 @@ void TKController::updateTableColumnWIthID(const QString&, const QString&) { }
 void TKController::updateTables()
 {
     noteStep(QStringLiteral("updateTables"));
-    reloadLeftPaneAndSelectFirstRow();
+    if (TSNLeftPaneViewController* pane = leftPaneViewController())
+        pane->loadAccountData();
     if (m_mainWindow == nullptr)
         return;
     TessarinDataBaseWrapper& wrapper = facade();
@@ -357,7 +359,7 @@ void TKController::updateTables()
     if (page == MainWindow::pageIdentifier(MainWindow::kListView)) {
         m_listViewModel->reload();
     } else if (page == MainWindow::pageIdentifier(MainWindow::kTreeView)) {
-        m_mainWindow->mTreeViewOutlineView->reset();
+        reloadTreeView();
     } else {
         QListView& list = *m_mainWindow->mColumnViewDescriptionTable;
         const QModelIndex selected = list.currentIndex();
@@ -513,6 +515,8 @@ void TKController::changeView(int tag)
     m_mainWindow->selectPage(MainWindow::pageIdentifier(tag));
     if (tag == MainWindow::kListView && m_listViewModel != nullptr)
         m_listViewModel->reload();
+    if (tag == MainWindow::kTreeView)
+        reloadTreeView();
 }
 
 void TKController::toggleInfoView(bool)

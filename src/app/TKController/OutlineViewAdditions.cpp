@@ -1,0 +1,193 @@
+// The tree view of the main window (types with their records, dragging a record onto another type, the record
+// menu of a right click) and the outline of the records received from other cloud accounts.
+#include "app/TKController.h"
+
+#include "app/MainWindow.h"
+#include "app/ReceivedRecordsOutline.h"
+#include "app/TKEventLoggerWindowController.h"
+#include "app/TreeOutlineModel.h"
+#include "facade/StoredItemKeys.h"
+#include "facade/TessarinDataBaseWrapper.h"
+#include "lock/SyncProgressPanel.h"
+#include "widgets/ImageAndTextCell.h"
+
+#include <QMenu>
+#include <QPushButton>
+#include <QTableView>
+#include <QTreeView>
+
+namespace {
+
+// The column of "Field 1": the tree lists a type's records by title.
+constexpr int kTitleColumn = 3;
+constexpr int kTreeIconSide = 16;
+
+} // namespace
+
+void TKController::connectTreeView()
+{
+    QTreeView& tree = *m_mainWindow->mTreeViewOutlineView;
+    m_treeOutlineModel = new TreeOutlineModel(*this, this);
+    tree.setModel(m_treeOutlineModel);
+    tree.setItemDelegate(new ImageAndTextCell(&tree));
+    tree.setEditTriggers(QAbstractItemView::NoEditTriggers);
+    tree.setSelectionMode(QAbstractItemView::SingleSelection);
+    tree.setDragEnabled(true);
+    tree.setAcceptDrops(true);
+    tree.setDropIndicatorShown(true);
+    tree.setDragDropMode(QAbstractItemView::DragDrop);
+    tree.setDefaultDropAction(Qt::MoveAction);
+    tree.setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(tree.selectionModel(), &QItemSelectionModel::selectionChanged, this,
+        [this] { outlineViewSelectionDidChange(); });
+    connect(&tree, &QWidget::customContextMenuRequested, this, [this, &tree](const QPoint& point) {
+        if (QMenu* menu = extendMenuforEvent(point, tree))
+            menu->popup(tree.viewport()->mapToGlobal(point));
+    });
+    connect(m_mainWindow->mTreeDuplicateButton, &QPushButton::clicked, this, [this] { duplicateRecord(); });
+}
+
+void TKController::reloadTreeView()
+{
+    if (m_mainWindow == nullptr)
+        return;
+    QTreeView& tree = *m_mainWindow->mTreeViewOutlineView;
+    if (m_treeOutlineModel != nullptr && tree.model() == m_treeOutlineModel)
+        m_treeOutlineModel->reload();
+    else
+        tree.reset();
+}
+
+QVariantList TKController::outlineRootTypes()
+{
+    m_outlineRecordLists.clear();
+    if (m_shouldLockInfoDisplay || !m_shouldCreateDatabase)
+        return {};
+    return facade().allTypesForCategory(m_filteredCategoryID, searchText());
+}
+
+TKIndexSet TKController::itemsForOutlineViewType(const QString& typeUID, bool recreate)
+{
+    if (!recreate) {
+        if (const auto kept = m_outlineRecordLists.constFind(typeUID); kept != m_outlineRecordLists.cend())
+            return *kept;
+    }
+    TKIndexSet list;
+    if (!m_shouldLockInfoDisplay && m_shouldCreateDatabase) {
+        // A failed query lists no records under the type.
+        (void)facade().itemsOfCategory(m_filteredCategoryID, typeUID, searchText(), kTitleColumn, true, &list);
+    }
+    m_outlineRecordLists.insert(typeUID, list);
+    return list;
+}
+
+int TKController::outlineBadgeCount(const QString& typeUID)
+{
+    TKIndexSet items;
+    (void)facade().itemsOfCategory(m_filteredCategoryID, typeUID, searchText(), &items); // none: no badge
+    return items.count();
+}
+
+bool TKController::outlineHidesValues()
+{
+    return syncProgressPanel().isVisible();
+}
+
+QVariantMap TKController::outlineRecord(std::uint32_t item)
+{
+    QVariantMap record;
+    (void)facade().propertiesofItem(item, &record); // an index the facade no longer has leaves the row empty
+    return record;
+}
+
+QImage TKController::outlineIcon(int iconID)
+{
+    const QImage image = facade().getSmallImageFromIconIndex(iconID);
+    if (image.isNull())
+        return image;
+    // The tree's rows are one line high: its icons are drawn 16 pixels square.
+    QImage small = image.scaled(kTreeIconSide, kTreeIconSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    small.setDevicePixelRatio(1);
+    return small;
+}
+
+bool TKController::outlineAcceptDrop(std::uint32_t item, const QVariantMap& type)
+{
+    const QString typeUID = type.value(kItemUID).toString();
+    if (typeUID.isEmpty() || m_shouldLockInfoDisplay || !m_shouldCreateDatabase)
+        return false;
+    TessarinDataBaseWrapper& wrapper = facade();
+    // The index came from a drag: it must still name a stored record before anything is read or written.
+    if (qsizetype(item) >= wrapper.mItems().size())
+        return false;
+    QVariantMap record;
+    if (wrapper.propertiesofItem(item, &record) != FacadeResult::Success || record.isEmpty())
+        return false;
+    record.insert(kRecordTypeUID, typeUID);
+    record.insert(kItemIconID, type.value(kItemIconID));
+    record.remove(kRecordCustomFields);
+    if (wrapper.replaceItem(record, item) != FacadeResult::Success) {
+        reportFailedChange();
+        return false;
+    }
+    if (m_mainWindow != nullptr)
+        m_mainWindow->mSmartTypesTable->reset();
+    reloadTreeView();
+    return true;
+}
+
+void TKController::outlineViewSelectionDidChange()
+{
+    if (m_mainWindow == nullptr || m_treeOutlineModel == nullptr)
+        return;
+    const QModelIndexList rows = m_mainWindow->mTreeViewOutlineView->selectionModel()->selectedRows();
+    const std::optional<std::uint32_t> item =
+        rows.isEmpty() ? std::nullopt : m_treeOutlineModel->itemIndexAt(rows.first());
+    QVariantMap record;
+    if (item && facade().propertiesofItem(*item, &record) == FacadeResult::Success) {
+        TessarinDataBaseWrapper& wrapper = facade();
+        wrapper.addMostViewedRecord(std::int32_t(*item), true);
+        wrapper.addRecentlyViewedRecord(recordIDText(record));
+        eventLog().addLogEvent(QStringLiteral("View Record"), loggedTitle(record), QString(), QString());
+    } else {
+        for (QPushButton* button :
+            {m_mainWindow->mDeleteButton, m_mainWindow->mEditButton, m_mainWindow->mTreeDuplicateButton})
+            button->setEnabled(false);
+    }
+    validateUIControls();
+}
+
+QMenu* TKController::extendMenuforEvent(const QPoint& position, QAbstractItemView& outline)
+{
+    if (m_mainWindow == nullptr || &outline != m_mainWindow->mTreeViewOutlineView)
+        return nullptr;
+    outline.setFocus(Qt::MouseFocusReason);
+    const QModelIndex row = outline.indexAt(position);
+    // Only a record row (under a type) has a menu.
+    if (!row.isValid() || !row.parent().isValid())
+        return nullptr;
+    outline.selectionModel()->setCurrentIndex(row, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    return extendMenuForEvent();
+}
+
+void TKController::setMReceivedRecordSummaryArray(const QVariantList& summaries)
+{
+    m_receivedRecordSummaries = summaries;
+    if (m_receivedOutline != nullptr)
+        m_receivedOutline->setSummaries(summaries);
+}
+
+ReceivedRecordsOutline& TKController::mRecordsReceivedOutlineView()
+{
+    if (m_receivedOutline == nullptr) {
+        // The records-received panel takes the outline in; until then the main window (or the controller) owns it.
+        m_receivedOutline = new ReceivedRecordsOutline(m_mainWindow);
+        m_receivedOutline->hide();
+        if (m_mainWindow == nullptr) {
+            QPointer<ReceivedRecordsOutline> outline = m_receivedOutline;
+            connect(this, &QObject::destroyed, [outline] { delete outline.data(); });
+        }
+        m_receivedOutline->setSummaries(m_receivedRecordSummaries);
+    }
+    return *m_receivedOutline;
+}
