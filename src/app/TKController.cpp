@@ -55,6 +55,8 @@ TKController::TKController(Services services)
         m_services.leaveProcess = [](int status) { QCoreApplication::exit(status); };
     ShellHooks::setControllerHook(this);
     SettingsScreenHooks::setController(this);
+    SettingsScreenHooks::setSyncNavigation(this);
+    installSettingsScreen();
     registerObservers();
     // Every quit goes through terminate(): closing the last window asks the controller.
     if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
@@ -76,6 +78,7 @@ TKController::~TKController()
 {
     ShellHooks::setControllerHook(nullptr);
     SettingsScreenHooks::setController(nullptr);
+    SettingsScreenHooks::setSyncNavigation(nullptr);
     for (const Scheduler::CallId id : m_scheduledCalls)
         Scheduler::instance().cancel(id);
     Scheduler::instance().cancel(m_clearClipBoardTimer);

@@ -91,7 +91,8 @@ struct State;
 class TKController : public QObject,
                      public ControllerHook,
                      public PatternVerifier,
-                     public SettingsScreenHooks::Controller {
+                     public SettingsScreenHooks::Controller,
+                     public SettingsScreenHooks::SyncNavigation {
     Q_OBJECT
 
 public:
@@ -797,7 +798,9 @@ public:
     void showDashboardNotAvailableAlert();
     void showBackupNotAvailableAlert();
     // The settings screen's sync pane: its list's row 1 now, the pane 0.1 s later.
-    void selectSyncSettings();
+    void selectSyncSettings() override;
+    // Puts the settings screen into the screen factory (TKController/SettingsScreen.cpp).
+    void installSettingsScreen();
     // The left pane's table changed its selection (the dashboard list closes, the row's screen is shown).
     void leftPaneSelectionDidChange();
     // _selectedRow: the last row whose screen was shown.

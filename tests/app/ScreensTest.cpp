@@ -7,6 +7,9 @@
 #include "app/ScreenFactory.h"
 #include "app/SyncButtonSpin.h"
 #include "app/TSNLeftPaneViewController.h"
+#include "lock/SettingsScreenHooks.h"
+#include "lock/TSNGeneralSettingsViewController.h"
+#include "lock/TSNSettingsViewController.h"
 
 #include <QLabel>
 #include <QListView>
@@ -224,6 +227,22 @@ TEST_F(ScreensFixture, ScreenNotInstalledShowsAPageWithTheRowsTitleUntilInstalle
     clickRow(5);
     EXPECT_EQ(log.made[Screen::Categories], 1);
     EXPECT_EQ(shownScreen(), Screen::Categories);
+}
+
+// The controller installs the real settings screen; the Account pane's Change Sync comes back through the hook.
+TEST_F(ScreensFixture, SettingsRowShowsTheSettingsScreenAndTheSyncHookReachesItsSyncRow)
+{
+    chooseSyncMethod(SyncMethod::kCloud);
+    clickRow(4);
+    auto* settings = qobject_cast<TSNSettingsViewController*>(window->contentBox->currentWidget());
+    ASSERT_NE(settings, nullptr);
+    EXPECT_EQ(settings->contentView(), static_cast<QWidget*>(settings->generalSettings())) << "the General pane first";
+
+    SettingsScreenHooks::selectSyncSettings();
+    EXPECT_EQ(settings->settingsTableView()->currentIndex().row(), TSNSettingsViewController::kSyncRow);
+    clickRow(0);
+    clickRow(4);
+    EXPECT_EQ(window->contentBox->currentWidget(), settings) << "made once, shown again";
 }
 
 // --- The sync button's spin ---
