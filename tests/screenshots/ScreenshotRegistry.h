@@ -42,3 +42,7 @@ void registerPasswordGeneratorSheetScreenshots(ScreenshotList& list);
 void registerPasswordGeneratorPopoverScreenshots(ScreenshotList& list);
 void registerDetailsPaneScreenshots(ScreenshotList& list);
 void registerStartupPromptScreenshots(ScreenshotList& list);
+void registerDetailsFieldRowScreenshots(ScreenshotList& list);
+void registerDetailsHeaderRowScreenshots(ScreenshotList& list);
+void registerDetailsNoteRowScreenshots(ScreenshotList& list);
+void registerIconPanelScreenshots(ScreenshotList& list);

@@ -72,6 +72,10 @@ int main(int argc, char** argv)
     registerPasswordGeneratorPopoverScreenshots(list);
     registerDetailsPaneScreenshots(list);
     registerStartupPromptScreenshots(list);
+    registerDetailsFieldRowScreenshots(list);
+    registerDetailsHeaderRowScreenshots(list);
+    registerDetailsNoteRowScreenshots(list);
+    registerIconPanelScreenshots(list);
 
     int failures = 0;
     for (const Screenshot& shot : list) {
