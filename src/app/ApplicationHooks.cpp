@@ -1,8 +1,23 @@
 #include "app/ApplicationHooks.h"
 
 #include "app/TKEventLoggerWindowController.h"
+#include "editors/DetailsRowSupport.h"
 #include "facade/ShellHooks.h"
+#include "lock/TSNPasswordGeneratorViewController.h"
 #include "widgets/QtAlertPresenter.h"
+
+namespace {
+
+// The record details rows' Generate opens the shared generator popover.
+class SharedGeneratorPopover : public GeneratorPopover {
+public:
+    void showRelativeToRect(const QRect& rect, QWidget& view, Completion onGenerate) override
+    {
+        TSNPasswordGeneratorViewController::sharedObject().showPopoverRelativeToRect(rect, view, std::move(onGenerate));
+    }
+};
+
+} // namespace
 
 void installApplicationHooks()
 {
@@ -10,4 +25,6 @@ void installApplicationHooks()
     setAlertPresenter(&QtAlertPresenter::shared());
     static SessionBusPoster poster;
     setDistributedNotificationPoster(&poster);
+    static SharedGeneratorPopover generator;
+    GeneratorPopover::slot().install(&generator);
 }

@@ -888,8 +888,13 @@ public:
     // The icon for list rows: built-in numbers below 328 shown at 24 by 24, those up to 999 as they are; from 1000
     // on as getImageFromIconIndex finds it, at its own size.
     QImage getSmallImageFromIconIndex(int number);
-    // Every custom icon of the Icons folder, each entered in the image registry under "Icon<file name>".
-    QList<QImage> getExternalIcons();
+    // Every custom icon of the Icons folder, each entered in the image registry under "Icon<file name>"; with names,
+    // also those names, one per icon in the same order.
+    QList<QImage> getExternalIcons(QStringList* names = nullptr);
+    // The custom icon with the number, shown at 48 by 48; none when it has no readable file.
+    std::optional<QImage> getCustomIcon(int number);
+    // The current (default) user's Icons folder beside the database; empty without a current user.
+    QString iconsFolder();
     // A copy of the image of the same pixel size, drawn anew.
     static QImage imageFromCGImageRef(const QImage& image);
 
@@ -1256,8 +1261,6 @@ private:
     // so the record has its old attachment until the new file is in place (and keeps it when that fails).
     void keepAttachmentUntilReplaced(const DBRecord* old, QVariantMap& record) const;
     // --- Custom icons (CustomIcons.cpp) ---
-    // The current user's Icons folder; null without a current user.
-    QString iconsFolder();
     // The custom icon's file loaded and entered in the registry; none when there is no such file.
     std::optional<QImage> loadCustomIcon(int number);
     // Writes the scaled picture as the custom icon with the number, never over a file there, and announces it.

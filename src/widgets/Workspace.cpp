@@ -1,6 +1,9 @@
 #include "widgets/Workspace.h"
 
+#include <QDBusConnection>
+#include <QDBusMessage>
 #include <QDesktopServices>
+#include <QFileInfo>
 
 #include <atomic>
 
@@ -14,6 +17,23 @@ public:
 std::atomic<Workspace*> g_installed{nullptr};
 
 } // namespace
+
+bool Workspace::revealFile(const QString& path)
+{
+    const QFileInfo file(path);
+    if (path.isEmpty())
+        return false;
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (bus.isConnected()) {
+        QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.FileManager1"),
+            QStringLiteral("/org/freedesktop/FileManager1"), QStringLiteral("org.freedesktop.FileManager1"),
+            QStringLiteral("ShowItems"));
+        call << QStringList{QUrl::fromLocalFile(file.absoluteFilePath()).toString()} << QString();
+        if (bus.call(call, QDBus::Block, 3000).type() == QDBusMessage::ReplyMessage)
+            return true;
+    }
+    return openURL(QUrl::fromLocalFile(file.absolutePath()));
+}
 
 Workspace& Workspace::sharedWorkspace()
 {

@@ -48,3 +48,7 @@ void registerSettingsScreenScreenshots(ScreenshotList& list);
 void registerLeftPaneScreenshots(ScreenshotList& list);
 void registerTreeViewScreenshots(ScreenshotList& list);
 void registerReceivedRecordsScreenshots(ScreenshotList& list);
+void registerDetailsFieldRowScreenshots(ScreenshotList& list);
+void registerDetailsHeaderRowScreenshots(ScreenshotList& list);
+void registerDetailsNoteRowScreenshots(ScreenshotList& list);
+void registerIconPanelScreenshots(ScreenshotList& list);

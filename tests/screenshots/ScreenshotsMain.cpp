@@ -78,6 +78,10 @@ int main(int argc, char** argv)
     registerLeftPaneScreenshots(list);
     registerTreeViewScreenshots(list);
     registerReceivedRecordsScreenshots(list);
+    registerDetailsFieldRowScreenshots(list);
+    registerDetailsHeaderRowScreenshots(list);
+    registerDetailsNoteRowScreenshots(list);
+    registerIconPanelScreenshots(list);
 
     int failures = 0;
     for (const Screenshot& shot : list) {

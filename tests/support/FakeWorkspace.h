@@ -3,9 +3,11 @@
 #include "widgets/Workspace.h"
 
 #include <QList>
+#include <QStringList>
 #include <QUrl>
 
-// Records the addresses it is asked to open, opens nothing, and is the shared workspace while it lives.
+// Records the addresses it is asked to open and the files to reveal, opens nothing, and is the shared workspace while
+// it lives.
 class FakeWorkspace : public Workspace {
 public:
     FakeWorkspace() { Workspace::setSharedWorkspaceForTesting(this); }
@@ -19,5 +21,12 @@ public:
         return true;
     }
 
+    bool revealFile(const QString& path) override
+    {
+        revealed.append(path);
+        return true;
+    }
+
     QList<QUrl> opened;
+    QStringList revealed;
 };

@@ -236,7 +236,18 @@ QImage TessarinDataBaseWrapper::getSmallImageFromIconIndex(int number)
     return image.value_or(QImage());
 }
 
-QList<QImage> TessarinDataBaseWrapper::getExternalIcons()
+std::optional<QImage> TessarinDataBaseWrapper::getCustomIcon(int number)
+{
+    const Guard hold = lockFacade();
+    if (number < kFirstCustomIcon)
+        return std::nullopt;
+    const std::optional<QImage> image = loadCustomIcon(number);
+    if (!image)
+        return std::nullopt;
+    return shownAt(*image, kIconSide);
+}
+
+QList<QImage> TessarinDataBaseWrapper::getExternalIcons(QStringList* names)
 {
     const Guard hold = lockFacade();
     QList<QImage> icons;
@@ -248,8 +259,11 @@ QList<QImage> TessarinDataBaseWrapper::getExternalIcons()
         const std::optional<QImage> image = readImageFile(entry.absoluteFilePath());
         if (!image)
             continue;
-        IconRegistry::enter(QStringLiteral("Icon%1").arg(entry.completeBaseName()), *image);
+        const QString name = QStringLiteral("Icon%1").arg(entry.completeBaseName());
+        IconRegistry::enter(name, *image);
         icons.append(*image);
+        if (names)
+            names->append(name);
     }
     return icons;
 }
