@@ -14,6 +14,7 @@
 #include <map>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 // The built-in Web Logins type.
@@ -27,6 +28,8 @@ using AttachmentMap = std::map<std::string, std::string>;
 struct ImportNames {
     std::unordered_map<std::string, std::array<std::uint8_t, 8>> types;
     std::unordered_map<std::string, std::array<std::uint8_t, 8>> categories;
+    // The icon and mask of each type a record without a type line took (a look-up walks every item).
+    std::map<std::array<std::uint8_t, 8>, std::pair<std::uint16_t, std::uint16_t>> typeLooks;
 };
 
 // The type named by values[0]: Unfiled (nil UID, nothing made) for a missing or empty name or "Unfiled" in any
