@@ -236,6 +236,10 @@ OSErr AddRecord(CTessarinDatabase& database, const ImportEntry& entry, const std
     }
     if (!written)
         return kDBMemFullErr;
+    // A record without a single text has nothing to import (the file takes no empty body): it is passed over, and
+    // the records after it still come in.
+    if (GetHandleSize(block.get()) == kDBItemHeaderSize + kDBEmptyBodySize)
+        return kDBNoErr;
     if (!database.StoreRecord(nullptr, std::move(block), true))
         return kDBMemFullErr;
     if (hasAttachment && attachmentMap && IsAttachmentFileID(entry.attachment[2])) {

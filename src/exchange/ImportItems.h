@@ -44,7 +44,8 @@ OSErr FindOrAddCategory(
     CTessarinDatabase& database, const std::string& name, std::uint8_t* uid, ImportNames* names = nullptr);
 
 // Builds and stores the record of an entry under the current type (kAllCategories: no type line yet, so values[0]
-// names the type). The last value is the notes and the one before it the date, read in the medium styles.
+// names the type). The last value is the notes and the one before it the date, read in the medium styles. A record
+// that would hold no text at all is passed over (0, nothing stored).
 OSErr AddRecord(CTessarinDatabase& database, const ImportEntry& entry, const std::uint8_t* typeUID,
     AttachmentMap* attachmentMap, ImportNames* names = nullptr);
 

@@ -1,5 +1,7 @@
 #include "ImportTestSupport.h"
 
+#include "ExchangeTestSupport.h"
+
 #include "exchange/ExportContext.h"
 
 #include "portable/RecordDate.h"
@@ -104,6 +106,43 @@ bool IsImportDate(const std::string& stored)
     std::tm today{};
     localtime_r(&now, &today);
     return date.year == today.tm_year + 1900 && date.month == today.tm_mon + 1 && date.day == today.tm_mday;
+}
+
+void ExpectRecord(const StoredRecord& stored, const ExpectedRecord& expected, std::size_t index)
+{
+    SCOPED_TRACE("record " + std::to_string(index));
+    EXPECT_EQ(stored.type, expected.type);
+    if (expected.type == "Unfiled") {
+        EXPECT_EQ(stored.typeUID, "0000000000000000");
+    }
+    EXPECT_EQ(stored.category, expected.category);
+    const Texts texts = Padded(expected.texts);
+    ASSERT_EQ(stored.texts.size(), texts.size());
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        if (texts[i] == kImportDate) {
+            EXPECT_TRUE(IsImportDate(stored.texts[i])) << "text " << i << ": " << stored.texts[i];
+        } else {
+            EXPECT_EQ(stored.texts[i], texts[i]) << "text " << i;
+        }
+    }
+    EXPECT_EQ(stored.labels, expected.labels.empty() ? Texts() : Padded(expected.labels, 10));
+    if (expected.icon) {
+        EXPECT_EQ(stored.icon, *expected.icon);
+    }
+    if (expected.mask) {
+        EXPECT_EQ(stored.mask, *expected.mask);
+    }
+}
+
+void ExpectImport(const ImportCase& c)
+{
+    OpenDatabase target(dbimage::Image{});
+    ASSERT_EQ(ImportText(target.database(), c.text, c.kind), kDBNoErr);
+    const std::vector<StoredRecord> records = StoredRecords(target.database());
+    ASSERT_EQ(records.size(), c.records.size());
+    for (std::size_t i = 0; i < records.size(); ++i)
+        ExpectRecord(records[i], c.records[i], i);
+    WriteFuzzSeed("import", c.name, std::string(1, char(c.kind)) + c.text);
 }
 
 Texts Padded(Texts texts, std::size_t size)

@@ -18,59 +18,18 @@ namespace {
 
 using namespace exchangetest;
 
-// Stands for the date of the import in an expected record's texts.
-const std::string kNow = "<the import date>";
+const std::string kNow = kImportDate;
 
-struct ExpectedRecord {
-    std::string type; // "Unfiled" for the Unfiled type
-    std::string category;
-    Texts texts; // Fields 1 to 10 and the notes, padded with empty texts
-};
-
-struct ExportCase {
-    const char* name;
-    int kind;
-    std::string text;
-    std::vector<ExpectedRecord> records;
-};
-
-void expectRecord(const StoredRecord& stored, const ExpectedRecord& expected, std::size_t index)
-{
-    SCOPED_TRACE("record " + std::to_string(index));
-    EXPECT_EQ(stored.type, expected.type);
-    if (expected.type == "Unfiled") {
-        EXPECT_EQ(stored.typeUID, "0000000000000000");
-    }
-    EXPECT_EQ(stored.category, expected.category);
-    const Texts texts = Padded(expected.texts);
-    ASSERT_EQ(stored.texts.size(), texts.size());
-    for (std::size_t i = 0; i < texts.size(); ++i) {
-        if (texts[i] == kNow) {
-            EXPECT_TRUE(IsImportDate(stored.texts[i])) << "text " << i << ": " << stored.texts[i];
-        } else {
-            EXPECT_EQ(stored.texts[i], texts[i]) << "text " << i;
-        }
-    }
-    EXPECT_TRUE(stored.labels.empty());
-}
-
-class OtherExportImport : public ::testing::TestWithParam<ExportCase> { };
+class OtherExportImport : public ::testing::TestWithParam<ImportCase> { };
 
 TEST_P(OtherExportImport, StoresWhatTheExportHolds)
 {
-    const ExportCase& c = GetParam();
-    OpenDatabase target(dbimage::Image{});
-    ASSERT_EQ(ImportText(target.database(), c.text, c.kind), kDBNoErr);
-    const std::vector<StoredRecord> records = StoredRecords(target.database());
-    ASSERT_EQ(records.size(), c.records.size());
-    for (std::size_t i = 0; i < records.size(); ++i)
-        expectRecord(records[i], c.records[i], i);
-    WriteFuzzSeed("import", c.name, std::string(1, char(c.kind)) + c.text);
+    ExpectImport(GetParam());
 }
 
 const std::string k1PasswordColumns = "Title\tUsername\tPassword\tURL\tNotes\r\n";
 
-const ExportCase kTypicalResults[] = {
+const ImportCase kTypicalResults[] = {
     {"cryptinfo_three_values_and_a_note", kCryptInfoFileType,
         "CryptInfo Export\r\nMy Bank\r\nUser: a1\r\nPassword:  a2 \r\nURL: a3\r\nNote: the note\r\n",
         {{"Unfiled", "Unfiled", {"a1", "a2", "a3", "", "", kNow, "the note"}}}},
@@ -90,11 +49,11 @@ const ExportCase kTypicalResults[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(TypicalResults, OtherExportImport, ::testing::ValuesIn(kTypicalResults),
-    [](const ::testing::TestParamInfo<ExportCase>& testCase) { return std::string(testCase.param.name); });
+    [](const ::testing::TestParamInfo<ImportCase>& testCase) { return std::string(testCase.param.name); });
 
 const std::string kLongCardType = std::string(31, 'x') + "\xC3\xA9" + "yyyyyyyy";
 
-const ExportCase kEdgeCases[] = {
+const ImportCase kEdgeCases[] = {
     {"cryptinfo_continuation_lines_and_two_records", kCryptInfoFileType,
         "CryptInfo Export\nUser: first\nsecond\nPassword: p\nURL: u\nNote: n1\nn2\n\nUser: b\nPassword: q\nNote: m",
         {{"Unfiled", "Unfiled", {"first\rsecond", "p", "u", "", "", kNow, "n1\rn2"}},
@@ -131,10 +90,15 @@ const ExportCase kEdgeCases[] = {
         k1PasswordColumns + "Category: Logins\r\na1\ta2\ta3\ta4\ta5\ta6\ta7\ta8\ta9\ta10\r\n",
         {{"Unfiled", "1Password", {"a1", "a2", "a3", "a4", "a5", "a6", "a7", "a8", "a9", kNow, "a10"}}}},
     {"headers_alone_import_nothing", kCryptInfoFileType, "CryptInfo Export\r\n", {}},
+    // A record without a single text is passed over, and those after it still come in.
+    {"records_without_text_are_passed_over", kYAPSFileType, "#Yaps Data\r#a1,a2\r##\r#b1,b2\r",
+        {{"a1", "Unfiled", {"a2"}}, {"b1", "Unfiled", {"b2"}}}},
+    {"cryptinfo_record_without_labels_is_passed_over", kCryptInfoFileType,
+        "CryptInfo Export\rTitle only\r\rUser: u\rPassword: p\rURL: x\r", {{"Unfiled", "Unfiled", {"u", kNow, "x"}}}},
 };
 
 INSTANTIATE_TEST_SUITE_P(EdgeCases, OtherExportImport, ::testing::ValuesIn(kEdgeCases),
-    [](const ::testing::TestParamInfo<ExportCase>& testCase) { return std::string(testCase.param.name); });
+    [](const ::testing::TestParamInfo<ImportCase>& testCase) { return std::string(testCase.param.name); });
 
 // Each export's header-only text imports nothing, and a text ending right after its last value still gives it.
 TEST(OtherExportImportEnds, HeaderOnlyTextsImportNothing)
