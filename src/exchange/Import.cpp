@@ -1,6 +1,7 @@
 #include "exchange/Import.h"
 
 #include "exchange/CSVRecordReader.h"
+#include "exchange/OtherExportReaders.h"
 #include "exchange/QRFFormat.h"
 #include "exchange/TextTokenizer.h"
 
@@ -16,10 +17,6 @@
 #include <vector>
 
 namespace {
-
-constexpr char kCryptInfoHeader[] = "CryptInfo Export";
-constexpr char kYAPSHeader[] = "#Yaps Data";
-constexpr char kMobileSafeHeader[] = "Mobile AM Export:";
 
 // A key schedule wiped when it goes.
 struct ImportKey {
@@ -127,7 +124,7 @@ int GetFileType(const char* text, std::size_t length)
     }
     if (HasHeader(text, length, kTessarinHeader))
         return kTessarinExportFileType;
-    if (HasHeader(text, length, kCryptInfoHeader))
+    if (HasHeader(text, length, kCryptinfoHeader))
         return kCryptInfoFileType;
     if (HasHeader(text, length, kYAPSHeader))
         return kYAPSFileType;
@@ -158,6 +155,18 @@ const char* GetNextRecord(
         return GetNextQRFRecordV3(position, end, cipher, entry);
     case kQRF4FileType:
         return GetNextQRFRecordV4(position, end, cipher, entry);
+    case kCryptInfoFileType:
+        return ProcessCryptinfoRecord(position, end, entry);
+    case kTopSecretFileType:
+        return ProcessTopSecretRecord(position, end, entry);
+    case kYAPSFileType:
+        return ProcessYAPSRecord(position, end, entry);
+    case kMobileSafeFileType:
+        return ProcessMobileSafeRecord(position, end, entry);
+    case kEWalletFileType:
+        return ProcessEWalletRecord(position, end, entry);
+    case k1PasswordFileType:
+        return Process1Password(position, end, entry);
     default:
         return nullptr;
     }
@@ -194,6 +203,8 @@ OSErr DoImport(CTessarinDatabase& database, const char* text, const char* end, i
                 status != kDBNoErr)
                 return status;
         } else {
+            if (kind == k1PasswordFileType)
+                entry.category = k1PasswordCategoryName;
             if (names)
                 addName(kind, entry, names);
             if (const OSErr status = AddRecord(database, entry, currentType, attachmentMap, &found); status != kDBNoErr)

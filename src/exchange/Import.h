@@ -31,8 +31,8 @@ const char* GetNextRecord(
 // Imports the text (up to its end or its first zero byte) as the kind. A qRF text (kinds 2 to 5) must pass its
 // header and password check: the password is tried as UTF-8 bytes, then as Mac OS Roman bytes when those differ;
 // without a password only a plain file passes. A failed check answers kImportPasswordErr and a qRF text of no known
-// version kImportVersionErr, both importing nothing. The first item that cannot be made ends the import with
-// kDBMemFullErr; what was stored before stays.
+// version kImportVersionErr, both importing nothing. 1Password records go to the category "1Password". The first item
+// that cannot be made ends the import with kDBMemFullErr; what was stored before stays.
 OSErr DoImport(CTessarinDatabase& database, const char* text, const char* end, int kind,
     const std::optional<QString>& password, AttachmentMap* attachmentMap, QStringList* names);
 

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <tuple>
 
 namespace {
 
@@ -105,6 +106,25 @@ std::string storedDate(const std::string& value)
     return convertToLongFormatFromMediumtyle(value.c_str()).value_or(createTodaysDate());
 }
 
+// The icon and mask of the type, or those of no type when it cannot be read back; once per type and import.
+std::pair<std::uint16_t, std::uint16_t> typeLook(
+    CTessarinDatabase& database, const std::uint8_t* type, ImportNames* names)
+{
+    UIDBytes key{};
+    UID_Copy(key.data(), type);
+    if (names) {
+        if (const auto found = names->typeLooks.find(key); found != names->typeLooks.end())
+            return found->second;
+    }
+    DBRecord* item = nullptr;
+    const std::pair<std::uint16_t, std::uint16_t> look = database.GetTypeByID(type, &item)
+        ? std::pair{std::uint16_t(item->type.iconNumber), std::uint16_t(item->type.fieldMask)}
+        : std::pair{kNoTypeIcon, std::uint16_t(0)};
+    if (names)
+        names->typeLooks.emplace(key, look);
+    return look;
+}
+
 } // namespace
 
 bool IsAttachmentFileID(const std::string& id)
@@ -173,10 +193,7 @@ OSErr AddRecord(CTessarinDatabase& database, const ImportEntry& entry, const std
         const std::vector<std::string> name = values.empty() ? std::vector<std::string>() : std::vector{values.front()};
         if (const OSErr status = FindOrAddType(database, name, kNoTypeIcon, 0, 1, type, names); status != kDBNoErr)
             return status;
-        DBRecord* found = nullptr;
-        const bool readable = database.GetTypeByID(type, &found);
-        icon = readable ? std::uint16_t(found->type.iconNumber) : kNoTypeIcon;
-        mask = readable ? std::uint16_t(found->type.fieldMask) : std::uint16_t(0);
+        std::tie(icon, mask) = typeLook(database, type, names);
         start = 1;
         count = std::min(values.size(), kValuesWithTypeName);
     } else {
@@ -219,6 +236,10 @@ OSErr AddRecord(CTessarinDatabase& database, const ImportEntry& entry, const std
     }
     if (!written)
         return kDBMemFullErr;
+    // A record without a single text has nothing to import (the file takes no empty body): it is passed over, and
+    // the records after it still come in.
+    if (GetHandleSize(block.get()) == kDBItemHeaderSize + kDBEmptyBodySize)
+        return kDBNoErr;
     if (!database.StoreRecord(nullptr, std::move(block), true))
         return kDBMemFullErr;
     if (hasAttachment && attachmentMap && IsAttachmentFileID(entry.attachment[2])) {

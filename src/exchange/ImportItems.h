@@ -14,6 +14,7 @@
 #include <map>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 // The built-in Web Logins type.
@@ -27,6 +28,8 @@ using AttachmentMap = std::map<std::string, std::string>;
 struct ImportNames {
     std::unordered_map<std::string, std::array<std::uint8_t, 8>> types;
     std::unordered_map<std::string, std::array<std::uint8_t, 8>> categories;
+    // The icon and mask of each type a record without a type line took (a look-up walks every item).
+    std::map<std::array<std::uint8_t, 8>, std::pair<std::uint16_t, std::uint16_t>> typeLooks;
 };
 
 // The type named by values[0]: Unfiled (nil UID, nothing made) for a missing or empty name or "Unfiled" in any
@@ -41,7 +44,8 @@ OSErr FindOrAddCategory(
     CTessarinDatabase& database, const std::string& name, std::uint8_t* uid, ImportNames* names = nullptr);
 
 // Builds and stores the record of an entry under the current type (kAllCategories: no type line yet, so values[0]
-// names the type). The last value is the notes and the one before it the date, read in the medium styles.
+// names the type). The last value is the notes and the one before it the date, read in the medium styles. A record
+// that would hold no text at all is passed over (0, nothing stored).
 OSErr AddRecord(CTessarinDatabase& database, const ImportEntry& entry, const std::uint8_t* typeUID,
     AttachmentMap* attachmentMap, ImportNames* names = nullptr);
 

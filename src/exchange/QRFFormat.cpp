@@ -23,12 +23,6 @@ constexpr VersionHeader kVersionHeaders[] = {
     {kTessarinqRF4Header, kQRF4FileType},
 };
 
-// Wipes a string that held deciphered bytes before it goes.
-struct WipedString {
-    std::string bytes;
-    ~WipedString() { OPENSSL_cleanse(bytes.data(), bytes.size()); }
-};
-
 } // namespace
 
 int QRFVersionKind(const char* text, const char* end)
@@ -53,18 +47,16 @@ int ProcessQRFInfo(const char* text, const char* end, const BLOWFISH_CTX* cipher
     if (!cipher)
         return 1;
 
-    const char* lineEnd = position;
-    while (!IsEndOfLine(lineEnd, end))
-        ++lineEnd;
+    const char* lineEnd = LineEndOf(position, end);
     // The check value is 80 or 96 digits; a longer one is no check value of ours.
     if (static_cast<std::size_t>(lineEnd - position) > kQRFCheckLineLimit)
         return 1;
-    WipedString check;
-    ReadHexBytes(position, lineEnd, check.bytes);
-    const std::size_t whole = check.bytes.size() / kBlowfishBlockSize * kBlowfishBlockSize;
-    auto* bytes = reinterpret_cast<std::uint8_t*>(check.bytes.data());
+    WipedText check;
+    ReadHexBytes(position, lineEnd, check.text);
+    const std::size_t whole = check.text.size() / kBlowfishBlockSize * kBlowfishBlockSize;
+    auto* bytes = reinterpret_cast<std::uint8_t*>(check.text.data());
     BlowfishDecryptToBuffer(cipher, bytes, bytes, static_cast<std::uint16_t>(whole));
-    const std::size_t length = strnlen(check.bytes.data(), check.bytes.size());
+    const std::size_t length = strnlen(check.text.data(), check.text.size());
     QRFCheckTextBytes expected = QRFCheckText();
     const bool matches = length == expected.size() && std::memcmp(bytes, expected.data(), expected.size()) == 0;
     OPENSSL_cleanse(expected.data(), expected.size());

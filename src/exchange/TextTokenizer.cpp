@@ -1,5 +1,7 @@
 #include "exchange/TextTokenizer.h"
 
+#include <openssl/crypto.h>
+
 #include <algorithm>
 #include <charconv>
 #include <cstring>
@@ -70,9 +72,23 @@ const char* SkipReturns(const char* position, const char* end)
 
 const char* SkipLine(const char* position, const char* end)
 {
+    return SkipReturns(LineEndOf(position, end), end);
+}
+
+const char* LineEndOf(const char* position, const char* end)
+{
     while (!IsEndOfLine(position, end))
         ++position;
-    return SkipReturns(position, end);
+    return position;
+}
+
+const char* SkipLineEnd(const char* position, const char* end)
+{
+    if (!IsEndOfText(position, end) && *position == '\r')
+        ++position;
+    if (!IsEndOfText(position, end) && *position == '\n')
+        ++position;
+    return position;
 }
 
 const char* GetNextLine(const char* position, const char* end, std::string& line, std::size_t maxLength)
@@ -80,15 +96,9 @@ const char* GetNextLine(const char* position, const char* end, std::string& line
     position = SkipReturns(position, end);
     if (IsEndOfText(position, end))
         return position;
-    const char* start = position;
-    while (!IsEndOfLine(position, end))
-        ++position;
-    line.assign(start, std::min(static_cast<std::size_t>(position - start), maxLength));
-    if (!IsEndOfText(position, end) && *position == '\r')
-        ++position;
-    if (!IsEndOfText(position, end) && *position == '\n')
-        ++position;
-    return position;
+    const char* lineEnd = LineEndOf(position, end);
+    line.assign(position, std::min(static_cast<std::size_t>(lineEnd - position), maxLength));
+    return SkipLineEnd(lineEnd, end);
 }
 
 const char* GetNextField(const char* position, const char* end, std::string& value)
@@ -191,6 +201,11 @@ const char* ReadHexBytes(const char* position, const char* end, std::string& byt
         bytes.push_back(static_cast<char>(high << 4 | low));
     }
     return position;
+}
+
+WipedText::~WipedText()
+{
+    OPENSSL_cleanse(text.data(), text.size());
 }
 
 void TrimBuffer(std::string& text)

@@ -24,6 +24,10 @@ const char* SkipWhiteSp(const char* position, const char* end, bool keepLineEnds
 const char* SkipReturns(const char* position, const char* end);
 // Skips to the next CR or LF, then the run of CR and LF after it.
 const char* SkipLine(const char* position, const char* end);
+// The position of the line end (CR, LF or the end of the text) at or after the position.
+const char* LineEndOf(const char* position, const char* end);
+// Steps over one line end at the position: CR, LF or CR LF.
+const char* SkipLineEnd(const char* position, const char* end);
 
 inline constexpr std::size_t kNoLengthLimit = std::numeric_limits<std::size_t>::max();
 
@@ -54,6 +58,15 @@ const char* ReadNumber(const char* position, const char* end, int* number);
 // White space skipped, then pairs of upper-case hexadecimal digits decoded into `bytes` (replacing what it held) up
 // to the first other character; a single digit left over is dropped.
 const char* ReadHexBytes(const char* position, const char* end, std::string& bytes);
+
+// A text that may hold a secret, wiped when it goes.
+struct WipedText {
+    std::string text;
+    WipedText() = default;
+    WipedText(const WipedText&) = delete;
+    WipedText& operator=(const WipedText&) = delete;
+    ~WipedText();
+};
 
 // Removes leading and trailing tabs, LF, CR and spaces.
 void TrimBuffer(std::string& text);

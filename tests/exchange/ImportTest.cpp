@@ -1,5 +1,6 @@
 #include "ExchangeTestSupport.h"
 #include "ExportFixtures.h"
+#include "ImportTestSupport.h"
 
 #include "exchange/CSVExport.h"
 #include "exchange/ExportContext.h"
@@ -22,101 +23,6 @@
 namespace {
 
 using namespace exchangetest;
-using Texts = std::vector<std::string>;
-
-// A record as it stands in the database after an import.
-struct StoredRecord {
-    std::string type;
-    std::string typeUID;
-    std::string category;
-    std::uint16_t icon = 0;
-    std::uint16_t mask = 0;
-    std::uint32_t number = 0;
-    Texts texts; // 0 to 12
-    Texts labels; // the custom labels, empty when none
-};
-
-std::string uidText(const std::uint8_t* uid)
-{
-    char text[kUIDTextLength + 1];
-    UID_ToString(uid, text);
-    return text;
-}
-
-std::vector<StoredRecord> storedRecords(CTessarinDatabase& database)
-{
-    std::vector<StoredRecord> records;
-    ExportContext context;
-    SecretBuffer room;
-    DBRecord* item = nullptr;
-    for (std::uint16_t cursor = 0;
-         database.GetNextRecordInTypeAndCategory(&cursor, kAllCategories, kAllCategories, &item); ++cursor) {
-        StoredRecord record;
-        record.type = context.typeName(database, item->record.typeUID);
-        record.typeUID = uidText(item->record.typeUID);
-        record.category = context.categoryName(database, item->record.categoryUID);
-        record.icon = item->record.iconNumber;
-        record.mask = item->record.fieldMask;
-        record.number = item->recordNumber;
-        const ReadableBody body(database, item, room);
-        ExportedRecordTexts texts;
-        EXPECT_EQ(ReadExportedRecordTexts(body, &texts), kDBNoErr);
-        for (const std::string_view field : texts.fields)
-            record.texts.emplace_back(field);
-        record.texts.emplace_back(texts.notes);
-        record.texts.emplace_back(texts.attachmentName);
-        record.texts.emplace_back(texts.attachmentPassKey);
-        if (texts.hasCustomLabels) {
-            for (const std::string_view label : texts.labels)
-                record.labels.emplace_back(label);
-        }
-        records.push_back(record);
-    }
-    return records;
-}
-
-Texts typeNames(CTessarinDatabase& database)
-{
-    Texts names;
-    SecretBuffer room;
-    DBRecord* item = nullptr;
-    for (std::uint16_t cursor = 0; database.GetNextType(&cursor, &item); ++cursor) {
-        const ReadableBody body(database, item, room);
-        StringWalker strings = body.strings();
-        std::string_view name;
-        strings.next(&name);
-        names.emplace_back(std::string(name) + "=" + uidText(item->uid));
-    }
-    return names;
-}
-
-std::string midnight(int year, int month, int day)
-{
-    std::tm t{};
-    t.tm_year = year - 1900;
-    t.tm_mon = month - 1;
-    t.tm_mday = day;
-    t.tm_isdst = -1;
-    return FormatRecordDate(std::mktime(&t));
-}
-
-// An empty plain database to import into.
-dbimage::Image emptyImage()
-{
-    return dbimage::Image{};
-}
-
-OSErr importText(CTessarinDatabase& database, const std::string& text, int kind,
-    const std::optional<QString>& password = std::nullopt, AttachmentMap* map = nullptr)
-{
-    return DoImport(database, text.data(), text.data() + text.size(), kind, password, map, nullptr);
-}
-
-Texts padded(Texts texts, std::size_t size = 13)
-{
-    texts.resize(size);
-    return texts;
-}
 
 struct RoundTripCase {
     const char* name;
@@ -133,13 +39,13 @@ TEST_P(ImportRoundTrip, RecordsComeBackFieldByField)
     const std::string path = source.pathFor("out.qrf");
     ASSERT_EQ(ExportQRFFile(source.database(), nullptr, true, path, c.kind), kDBNoErr);
 
-    OpenDatabase target(emptyImage());
+    OpenDatabase target(dbimage::Image{});
     AttachmentMap map;
     const std::optional<QString> password =
         c.password.empty() ? std::nullopt : std::optional<QString>(QString::fromStdString(c.password));
     ASSERT_EQ(
         ImportFile(target.database(), QString::fromStdString(path), kQRF3FileType, password, &map, nullptr), kDBNoErr);
-    const std::vector<StoredRecord> records = storedRecords(target.database());
+    const std::vector<StoredRecord> records = StoredRecords(target.database());
     ASSERT_EQ(records.size(), 4u);
     const bool version4 = c.kind == kQRF4FileType;
     const bool enciphered = !c.password.empty();
@@ -149,8 +55,8 @@ TEST_P(ImportRoundTrip, RecordsComeBackFieldByField)
     EXPECT_EQ(records[0].icon, 7);
     EXPECT_EQ(records[0].mask, 2);
     EXPECT_EQ(
-        records[0].texts, padded({"me", "pw,1", "", "", "", "", "", "", "", midnight(2020, 1, 5), "line1\rline2"}));
-    EXPECT_EQ(records[0].labels, padded({"PIN"}, 10));
+        records[0].texts, Padded({"me", "pw,1", "", "", "", "", "", "", "", Midnight(2020, 1, 5), "line1\rline2"}));
+    EXPECT_EQ(records[0].labels, Padded({"PIN"}, 10));
 
     EXPECT_EQ(records[1].type, "Beta");
     EXPECT_EQ(records[1].category, "Unfiled");
@@ -161,7 +67,7 @@ TEST_P(ImportRoundTrip, RecordsComeBackFieldByField)
     MediumStyleDate date;
     EXPECT_TRUE(ParseRecordDate(records[1].texts[9].c_str(), &date)) << records[1].texts[9];
 
-    EXPECT_EQ(records[2].texts[9], midnight(2021, 12, 31));
+    EXPECT_EQ(records[2].texts[9], Midnight(2021, 12, 31));
     if (version4) {
         EXPECT_EQ(records[2].texts[11], "doc.pdf");
         EXPECT_EQ(records[2].texts[12], "KEY0123456789abcdefg");
@@ -179,7 +85,7 @@ TEST_P(ImportRoundTrip, RecordsComeBackFieldByField)
     EXPECT_EQ(records[3].typeUID, "0000000000000000");
     EXPECT_EQ(records[3].icon, 5);
     EXPECT_EQ(records[3].mask, 1);
-    EXPECT_EQ(typeNames(target.database()), (Texts{"Alpha=" + records[0].typeUID, "Beta=" + records[1].typeUID}));
+    EXPECT_EQ(TypeNames(target.database()), (Texts{"Alpha=" + records[0].typeUID, "Beta=" + records[1].typeUID}));
 }
 
 const RoundTripCase kRoundTrips[] = {
@@ -202,12 +108,12 @@ TEST(ImportRoundTripLong, TwentyThousandByteNoteComesBackWhole)
         OpenDatabase source(image);
         const std::string path = source.pathFor("long.qrf");
         ASSERT_EQ(ExportQRFFile(source.database(), nullptr, true, path, kQRF4FileType), kDBNoErr);
-        OpenDatabase target(emptyImage());
+        OpenDatabase target(dbimage::Image{});
         const std::optional<QString> key =
             password.empty() ? std::nullopt : std::optional<QString>(QString::fromStdString(password));
         ASSERT_EQ(ImportFile(target.database(), QString::fromStdString(path), kQRF4FileType, key, nullptr, nullptr),
             kDBNoErr);
-        const std::vector<StoredRecord> records = storedRecords(target.database());
+        const std::vector<StoredRecord> records = StoredRecords(target.database());
         ASSERT_EQ(records.size(), 1u);
         EXPECT_EQ(records[0].texts[0], "a,\"b\"\rc");
         EXPECT_EQ(records[0].texts[10], note);
@@ -220,9 +126,9 @@ TEST(ImportPasteboard, CopiedRecordsPasteBack)
     std::string block;
     ASSERT_EQ(ExportQRFRecords(source.database(), {kFirstRecordIndex, kFirstRecordIndex + 1}, block, kQRF3FileType),
         kDBNoErr);
-    OpenDatabase target(emptyImage());
+    OpenDatabase target(dbimage::Image{});
     ASSERT_EQ(ImportQRFClipboard(target.database(), block), kDBNoErr);
-    const std::vector<StoredRecord> records = storedRecords(target.database());
+    const std::vector<StoredRecord> records = StoredRecords(target.database());
     ASSERT_EQ(records.size(), 2u);
     EXPECT_EQ(records[0].texts[1], "pw,1");
     EXPECT_EQ(records[1].type, "Beta");
@@ -231,7 +137,7 @@ TEST(ImportPasteboard, CopiedRecordsPasteBack)
     ASSERT_EQ(ExportQRFRecords(source.database(), {kFirstRecordIndex}, version4, kQRF4FileType), kDBNoErr);
     EXPECT_EQ(ImportQRFClipboard(target.database(), version4), kPastedTextNotQRFErr);
     EXPECT_EQ(ImportQRFClipboard(target.database(), "a,b,c"), kPastedTextNotQRFErr);
-    EXPECT_EQ(storedRecords(target.database()).size(), 2u);
+    EXPECT_EQ(StoredRecords(target.database()).size(), 2u);
 }
 
 TEST(ImportCSV, CommaSeparatedExportComesBack)
@@ -239,16 +145,16 @@ TEST(ImportCSV, CommaSeparatedExportComesBack)
     OpenDatabase source(ExportImage());
     const std::string path = source.pathFor("out.csv");
     ASSERT_EQ(ExportCSVFile(source.database(), nullptr, true, path), kDBNoErr);
-    OpenDatabase target(emptyImage());
+    OpenDatabase target(dbimage::Image{});
     ASSERT_EQ(
         ImportFile(target.database(), QString::fromStdString(path), kQRF4FileType, std::nullopt, nullptr, nullptr),
         kDBNoErr);
-    const std::vector<StoredRecord> records = storedRecords(target.database());
+    const std::vector<StoredRecord> records = StoredRecords(target.database());
     ASSERT_EQ(records.size(), 4u);
     EXPECT_EQ(records[0].type, "Alpha");
     EXPECT_EQ(records[0].category, "Home");
     EXPECT_EQ(
-        records[0].texts, padded({"me", "pw,1", "", "", "", "", "", "", "", midnight(2020, 1, 5), "line1\rline2"}));
+        records[0].texts, Padded({"me", "pw,1", "", "", "", "", "", "", "", Midnight(2020, 1, 5), "line1\rline2"}));
     // Labels, masks, icons and attachments do not travel through the comma-separated export.
     EXPECT_TRUE(records[0].labels.empty());
     EXPECT_EQ(records[0].icon, 24);
@@ -277,11 +183,11 @@ class ImportEdgeCases : public ::testing::TestWithParam<EdgeCase> { };
 
 TEST_P(ImportEdgeCases, ImportsAsTheRuleSays)
 {
-    OpenDatabase target(emptyImage());
+    OpenDatabase target(dbimage::Image{});
     if (GetParam().prepare)
         GetParam().prepare(target.database());
     AttachmentMap map;
-    EXPECT_EQ(importText(target.database(), GetParam().text, GetParam().kind, std::nullopt, &map), GetParam().code);
+    EXPECT_EQ(ImportText(target.database(), GetParam().text, GetParam().kind, std::nullopt, &map), GetParam().code);
     GetParam().check(target.database(), map);
     WriteFuzzSeed("import", GetParam().name, std::string(1, char(GetParam().kind)) + GetParam().text);
 }
@@ -300,24 +206,24 @@ void storeType(CTessarinDatabase& database, const std::string& name, const std::
 const EdgeCase kEdgeCases[] = {
     {"web_logins_any_case", nullptr, kV4 + "T,1,web logins," + kTypeTail + recordLine("a"), kQRF4FileType, kDBNoErr,
         [](CTessarinDatabase& db, const AttachmentMap&) {
-            EXPECT_EQ(typeNames(db), Texts{"web logins=0000000000000012"});
+            EXPECT_EQ(TypeNames(db), Texts{"web logins=0000000000000012"});
         }},
     {"renamed_built_in_type_keeps_its_uid",
         [](CTessarinDatabase& db) { storeType(db, "My Logins", kWebLoginsTypeUID); },
         kV4 + "T,1,Web Logins," + kTypeTail + recordLine("a"), kQRF4FileType, kDBNoErr,
         [](CTessarinDatabase& db, const AttachmentMap&) {
-            const Texts names = typeNames(db);
+            const Texts names = TypeNames(db);
             ASSERT_EQ(names.size(), 2u);
             EXPECT_EQ(names[0], "My Logins=0000000000000012");
             EXPECT_EQ(names[1].substr(0, 11), "Web Logins=");
             EXPECT_NE(names[1], "Web Logins=0000000000000012");
-            EXPECT_EQ(storedRecords(db)[0].type, "Web Logins");
+            EXPECT_EQ(StoredRecords(db)[0].type, "Web Logins");
         }},
     {"unfiled_in_capitals", nullptr, kV4 + "T,1,UNFILED," + kTypeTail + recordLine("a", ",,,", "UNFILED"),
         kQRF4FileType, kDBNoErr,
         [](CTessarinDatabase& db, const AttachmentMap&) {
-            EXPECT_TRUE(typeNames(db).empty());
-            const std::vector<StoredRecord> records = storedRecords(db);
+            EXPECT_TRUE(TypeNames(db).empty());
+            const std::vector<StoredRecord> records = StoredRecords(db);
             ASSERT_EQ(records.size(), 1u);
             EXPECT_EQ(records[0].typeUID, "0000000000000000");
             EXPECT_EQ(records[0].category, "Unfiled");
@@ -327,38 +233,38 @@ const EdgeCase kEdgeCases[] = {
             + recordLine("c", ",,,", "Home"),
         kQRF4FileType, kDBNoErr,
         [](CTessarinDatabase& db, const AttachmentMap&) {
-            const std::vector<StoredRecord> records = storedRecords(db);
+            const std::vector<StoredRecord> records = StoredRecords(db);
             ASSERT_EQ(records.size(), 3u);
             EXPECT_EQ(records[0].category, "Home");
             EXPECT_EQ(records[1].category, "HOME");
             EXPECT_EQ(records[2].category, "Home");
-            EXPECT_EQ(typeNames(db).size(), 1u);
+            EXPECT_EQ(TypeNames(db).size(), 1u);
         }},
     {"csv_twelve_values_and_category", nullptr,
         "Tessarin Export File\rBank,f1,f2,f3,f4,f5,f6,f7,f8,f9,\"March 05,2004\",notes,Work\r", kTessarinExportFileType,
         kDBNoErr,
         [](CTessarinDatabase& db, const AttachmentMap&) {
-            const std::vector<StoredRecord> records = storedRecords(db);
+            const std::vector<StoredRecord> records = StoredRecords(db);
             ASSERT_EQ(records.size(), 1u);
             EXPECT_EQ(records[0].type, "Bank");
             EXPECT_EQ(records[0].category, "Work");
             EXPECT_EQ(records[0].texts,
-                padded({"f1", "f2", "f3", "f4", "f5", "f6", "f7", "f8", "f9", midnight(2004, 3, 5), "notes"}));
+                Padded({"f1", "f2", "f3", "f4", "f5", "f6", "f7", "f8", "f9", Midnight(2004, 3, 5), "notes"}));
         }},
     {"csv_header_only", nullptr, "Tessarin Export File\r", kTessarinExportFileType, kDBNoErr,
         [](CTessarinDatabase& db, const AttachmentMap&) {
-            EXPECT_TRUE(storedRecords(db).empty());
-            EXPECT_TRUE(typeNames(db).empty());
+            EXPECT_TRUE(StoredRecords(db).empty());
+            EXPECT_TRUE(TypeNames(db).empty());
         }},
     {"unknown_qrf_version", nullptr, "Tessarin qRF File -v9.0\rF\rT,1,Bank," + kTypeTail + recordLine("a"),
         kQRFUnknownVersionFileType, kImportVersionErr,
-        [](CTessarinDatabase& db, const AttachmentMap&) { EXPECT_TRUE(typeNames(db).empty()); }},
+        [](CTessarinDatabase& db, const AttachmentMap&) { EXPECT_TRUE(TypeNames(db).empty()); }},
     {"third_record_too_large", nullptr,
         kV4 + "T,1,Bank," + kTypeTail + recordLine("a") + recordLine("b") + recordLine(std::string(70000, 'x'))
             + recordLine("d"),
         kQRF4FileType, kDBMemFullErr,
         [](CTessarinDatabase& db, const AttachmentMap&) {
-            const std::vector<StoredRecord> records = storedRecords(db);
+            const std::vector<StoredRecord> records = StoredRecords(db);
             ASSERT_EQ(records.size(), 2u);
             EXPECT_EQ(records[0].texts[0], "a");
             EXPECT_EQ(records[1].texts[0], "b");
@@ -368,7 +274,7 @@ const EdgeCase kEdgeCases[] = {
             + recordLine("c", "y.txt,K3,ABC,"),
         kQRF4FileType, kDBNoErr,
         [](CTessarinDatabase& db, const AttachmentMap& map) {
-            const std::vector<StoredRecord> records = storedRecords(db);
+            const std::vector<StoredRecord> records = StoredRecords(db);
             ASSERT_EQ(records.size(), 3u);
             char newID[16];
             std::snprintf(newID, sizeof newID, "%x", records[0].number);
@@ -385,15 +291,15 @@ INSTANTIATE_TEST_SUITE_P(Rules, ImportEdgeCases, ::testing::ValuesIn(kEdgeCases)
 
 TEST(ImportAttachmentIDs, CollisionWithAStoredIdDrawsAgain)
 {
-    OpenDatabase target(emptyImage());
+    OpenDatabase target(dbimage::Image{});
     // Nothing but the record is made (Unfiled type and category), so with the same seed the second import draws the
     // first one's id again.
     const std::string text = kV4 + "T,1,Unfiled," + kTypeTail + recordLine("a", "doc.pdf,KEY,1,");
     RandomNumberInit(1234);
-    ASSERT_EQ(importText(target.database(), text, kQRF4FileType), kDBNoErr);
+    ASSERT_EQ(ImportText(target.database(), text, kQRF4FileType), kDBNoErr);
     RandomNumberInit(1234);
-    ASSERT_EQ(importText(target.database(), text, kQRF4FileType), kDBNoErr);
-    const std::vector<StoredRecord> records = storedRecords(target.database());
+    ASSERT_EQ(ImportText(target.database(), text, kQRF4FileType), kDBNoErr);
+    const std::vector<StoredRecord> records = StoredRecords(target.database());
     ASSERT_EQ(records.size(), 2u);
     EXPECT_NE(records[0].number, records[1].number);
 }
@@ -415,20 +321,24 @@ TEST_F(ImportFiles, KindComesFromTheTextWhenItHasOne)
     write("a.qrf", kV4 + "T,1,Bank," + kTypeTail + recordLine("a"));
     write("b.csv", "Tessarin Export File\rBank,x,,,,,,,,,,n,Home\r");
     write("c.txt", "Bank,y,,,,,,,,,,n,Home\r");
-    OpenDatabase target(emptyImage());
+    OpenDatabase target(dbimage::Image{});
     EXPECT_EQ(ImportFile(target.database(), path("a.qrf"), kTessarinExportFileType, std::nullopt, nullptr, nullptr),
         kDBNoErr);
     EXPECT_EQ(ImportFile(target.database(), path("b.csv"), kQRF4FileType, std::nullopt, nullptr, nullptr), kDBNoErr);
     EXPECT_EQ(ImportFile(target.database(), path("c.txt"), kTessarinExportFileType, std::nullopt, nullptr, nullptr),
         kDBNoErr);
-    // TopSecret has no header and no reader here: chosen, it is read as TopSecret and yields nothing.
+    // TopSecret has no header: chosen, any text is read as TopSecret lines (x, y, z: type z, Field 1 x, Field 7 y).
     EXPECT_EQ(
         ImportFile(target.database(), path("b.csv"), kTopSecretFileType, std::nullopt, nullptr, nullptr), kDBNoErr);
-    const std::vector<StoredRecord> records = storedRecords(target.database());
-    ASSERT_EQ(records.size(), 3u);
+    const std::vector<StoredRecord> records = StoredRecords(target.database());
+    ASSERT_EQ(records.size(), 5u);
     EXPECT_EQ(records[0].texts[0], "a");
     EXPECT_EQ(records[1].texts[0], "x");
     EXPECT_EQ(records[2].texts[0], "y");
+    EXPECT_EQ(records[3].texts[0], "Tessarin Export File");
+    EXPECT_EQ(records[4].typeUID, "0000000000000000");
+    EXPECT_EQ(records[4].texts[0], "Bank");
+    EXPECT_EQ(records[4].texts[6], "x");
     EXPECT_EQ(ImportFile(target.database(), path("none.qrf"), kQRF4FileType, std::nullopt, nullptr, nullptr),
         kFileNotFoundErr);
     EXPECT_EQ(
@@ -457,7 +367,7 @@ TEST_F(ImportFiles, PasswordsAreCheckedBeforeAnythingIsImported)
     ASSERT_EQ(IsValidPasswordForQRFFile(enciphered, kQRF4FileType, QStringLiteral("wrong"), &answer), kDBNoErr);
     EXPECT_FALSE(answer);
 
-    OpenDatabase target(emptyImage());
+    OpenDatabase target(dbimage::Image{});
     for (const std::optional<QString>& password :
         {std::optional<QString>(QStringLiteral("wrong")), std::optional<QString>()}) {
         EXPECT_EQ(
@@ -495,10 +405,10 @@ TEST_F(ImportFiles, AccentedPasswordOpensUTF8AndMacRomanKeyedFiles)
         bool valid = false;
         ASSERT_EQ(IsValidPasswordForQRFFile(path("accented.qrf"), kQRF3FileType, password, &valid), kDBNoErr);
         EXPECT_TRUE(valid);
-        OpenDatabase target(emptyImage());
+        OpenDatabase target(dbimage::Image{});
         ASSERT_EQ(
             ImportFile(target.database(), path("accented.qrf"), kQRF3FileType, password, nullptr, nullptr), kDBNoErr);
-        const std::vector<StoredRecord> records = storedRecords(target.database());
+        const std::vector<StoredRecord> records = StoredRecords(target.database());
         ASSERT_EQ(records.size(), 1u);
         EXPECT_EQ(records[0].type, "Bank");
         EXPECT_EQ(records[0].texts[0], "secret");
@@ -516,10 +426,18 @@ class ImportBadInput : public ::testing::TestWithParam<std::tuple<int, BadInput>
 TEST_P(ImportBadInput, AnswersACode)
 {
     const auto& [kind, input] = GetParam();
-    OpenDatabase target(emptyImage());
-    const OSErr code = importText(target.database(), input.text, kind, QStringLiteral("pw"));
+    OpenDatabase target(dbimage::Image{});
+    const OSErr code = ImportText(target.database(), input.text, kind, QStringLiteral("pw"));
     EXPECT_TRUE(code == kDBNoErr || code == kDBMemFullErr || code == kImportPasswordErr || code == kImportVersionErr)
         << code;
+}
+
+std::string repeated(const std::string& text, int count)
+{
+    std::string result;
+    for (int i = 0; i < count; ++i)
+        result += text;
+    return result;
 }
 
 std::string manyValues(int count)
@@ -540,6 +458,13 @@ const BadInput kBadInputs[] = {
     {"long_line", kV4 + "F,1," + std::string(100000, 'x') + "\r"},
     {"three_hundred_values", kV4 + "F,1," + manyValues(300)},
     {"csv_three_hundred_values", "Tessarin Export File\r" + manyValues(300)},
+    // The other exports' own shapes: a value running to the end, continuation and note lines without end, a run of
+    // record marks, a long line of tabs and marks.
+    {"labelled_value_without_line_end", "CryptInfo Export\rUser:" + std::string(100000, 'x')},
+    {"continuation_lines_without_end", "Mobile AM Export:\rUser: a\r" + repeated("x\r", 50000)},
+    {"note_lines_without_end", "Card Name: a\rNote:" + repeated("n\n", 50000)},
+    {"record_marks", "#Yaps Data\r" + std::string(2000, '#')},
+    {"tabs_and_marks", "Title\r" + repeated("\t#", 50000)},
 };
 
 INSTANTIATE_TEST_SUITE_P(EveryKind, ImportBadInput,
