@@ -64,7 +64,8 @@ Result unzipIntoNewFolder(
     const QString& archivePath, const QString& folder, const Limits& limits = {}, QString* error = nullptr);
 
 // Whether an entry name, as the archive stores it, may be unpacked: refuses an empty name, an absolute one, a
-// backslash, a drive prefix ("C:"), a control character (NUL included), and an empty, "." or ".." component. A
+// backslash, a drive prefix ("C:"), a control character (NUL included), an empty, "." or ".." component, and a
+// name longer than 4,096 bytes (the system's path limit). A
 // final "/" marks a folder entry and is allowed. Names not valid as UTF-8 are read as Mac OS Roman.
 bool isSafeEntryName(const QByteArray& rawName);
 

@@ -69,14 +69,12 @@ private:
     Result unpackCurrent()
     {
         unz_file_info64 info{};
-        // A stored name is at most 65,535 bytes; the buffer holds it whole, so a NUL inside it is seen.
-        std::vector<char> nameBuffer(65536);
         if (unzGetCurrentFileInfo64(
-                m_zip, &info, nameBuffer.data(), static_cast<uLong>(nameBuffer.size()), nullptr, 0, nullptr, 0)
+                m_zip, &info, m_name.data(), static_cast<uLong>(m_name.size()), nullptr, 0, nullptr, 0)
             != UNZ_OK)
             return fail(Result::NotAnArchive, m_error, QStringLiteral("the archive's directory is damaged"));
         const QByteArray rawName(
-            nameBuffer.data(), static_cast<qsizetype>(std::min<uLong>(info.size_filename, nameBuffer.size() - 1)));
+            m_name.data(), static_cast<qsizetype>(std::min<uLong>(info.size_filename, m_name.size() - 1)));
         const QStringList components = ZipEntryName::safeComponents(rawName);
         if (components.isEmpty())
             return fail(Result::RefusedEntry, m_error, QStringLiteral("an entry name is refused"));
@@ -90,7 +88,7 @@ private:
             return fail(Result::RefusedEntry, m_error, QStringLiteral("an entry lies outside the folder"));
 
         const bool folderEntry = ZipEntryName::isFolderEntry(rawName);
-        Descriptor parent;
+        int parent = -1;
         const Result opened = openFolders(components, folderEntry ? components.size() : components.size() - 1, &parent);
         if (opened != Result::Ok || folderEntry)
             return opened;
@@ -104,7 +102,7 @@ private:
 
         const QByteArray leaf = QFile::encodeName(components.last());
         Descriptor file(::openat(
-            parent.get(), leaf.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR));
+            parent, leaf.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR));
         if (file.get() < 0) {
             if (errno == EEXIST)
                 return fail(Result::RefusedEntry, m_error, QStringLiteral("two entries have the same name"));
@@ -113,26 +111,33 @@ private:
         return inflateInto(file.get(), info);
     }
 
-    // Opens (making where missing) the first `count` components as folders below the root; never through a link.
-    Result openFolders(const QStringList& components, qsizetype count, Descriptor* folder)
+    // Opens (making where missing) the first `count` components as folders below the root, never through a link;
+    // the folder of the previous entry is kept open, as entries of one folder usually follow each other.
+    Result openFolders(const QStringList& components, qsizetype count, int* fd)
     {
-        *folder = Descriptor(::dup(m_rootFd));
-        if (folder->get() < 0)
-            return fail(Result::WriteFailed, m_error, QStringLiteral("cannot open the unpack folder"));
-        for (qsizetype i = 0; i < count; ++i) {
-            const QByteArray name = QFile::encodeName(components.at(i));
-            if (::mkdirat(folder->get(), name.constData(), S_IRWXU) != 0 && errno != EEXIST)
-                return fail(Result::WriteFailed, m_error, QStringLiteral("cannot create an unpacked folder"));
-            Descriptor inner(
-                ::openat(folder->get(), name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-            if (inner.get() < 0) {
-                // A file of that name came earlier.
-                if (errno == ENOTDIR || errno == ELOOP)
-                    return fail(Result::RefusedEntry, m_error, QStringLiteral("an entry clashes with a file"));
-                return fail(Result::WriteFailed, m_error, QStringLiteral("cannot open an unpacked folder"));
+        const QStringList wanted = components.mid(0, count);
+        if (m_openFolder.get() < 0 || wanted != m_openFolderPath) {
+            Descriptor folder(::dup(m_rootFd));
+            if (folder.get() < 0)
+                return fail(Result::WriteFailed, m_error, QStringLiteral("cannot open the unpack folder"));
+            for (const QString& component : wanted) {
+                const QByteArray name = QFile::encodeName(component);
+                if (::mkdirat(folder.get(), name.constData(), S_IRWXU) != 0 && errno != EEXIST)
+                    return fail(Result::WriteFailed, m_error, QStringLiteral("cannot create an unpacked folder"));
+                Descriptor inner(
+                    ::openat(folder.get(), name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+                if (inner.get() < 0) {
+                    // A file of that name came earlier.
+                    if (errno == ENOTDIR || errno == ELOOP)
+                        return fail(Result::RefusedEntry, m_error, QStringLiteral("an entry clashes with a file"));
+                    return fail(Result::WriteFailed, m_error, QStringLiteral("cannot open an unpacked folder"));
+                }
+                folder = std::move(inner);
             }
-            *folder = std::move(inner);
+            m_openFolder = std::move(folder);
+            m_openFolderPath = wanted;
         }
+        *fd = m_openFolder.get();
         return Result::Ok;
     }
 
@@ -253,6 +258,10 @@ private:
     std::vector<char> m_in;
     std::vector<char> m_out;
     qint64 m_total = 0;
+    // A stored name is at most 65,535 bytes; the buffer holds it whole, so a NUL inside it is seen.
+    std::vector<char> m_name = std::vector<char>(65536);
+    Descriptor m_openFolder;
+    QStringList m_openFolderPath;
 };
 
 bool isPresent(const QString& path)

@@ -43,6 +43,9 @@ bool isFolderEntry(const QByteArray& rawName)
 
 QStringList safeComponents(const QByteArray& rawName)
 {
+    // Longer than any path the system takes: refused before it costs a walk through thousands of folders.
+    if (rawName.size() > kMaxNameBytes)
+        return {};
     QString name = decode(rawName);
     if (name.isEmpty() || name.startsWith(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) || hasDrivePrefix(name)
         || hasControlCharacter(name))

@@ -8,6 +8,9 @@
 // ZipArchive::isSafeEntryName.
 namespace ZipEntryName {
 
+// The longest name accepted, in stored bytes: the system's path limit.
+inline constexpr qsizetype kMaxNameBytes = 4096;
+
 // The name as text: UTF-8 when the bytes are valid UTF-8 (what current archivers write, flagged or not), else Mac
 // OS Roman, the system's default encoding, so every byte reads as some character.
 QString decode(const QByteArray& rawName);

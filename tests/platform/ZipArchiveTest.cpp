@@ -164,6 +164,18 @@ TEST_F(ZipArchiveTest, ZippingRefusesAMissingFolderAndAnArchiveInsideItsFolder)
     EXPECT_EQ(ZipArchive::createZipFile(path("b.zip"), path("source/link-to-folder")), Result::SourceUnreadable);
 }
 
+TEST_F(ZipArchiveTest, FoldersComeFromEntryNamesInAnyOrder)
+{
+    ASSERT_TRUE(ziptest::writeArchive(path("mixed.zip"),
+        {ziptest::file("a/x", "1"), ziptest::file("b/c/y", "2"), ziptest::file("a/z", "3"), ziptest::file("a/", ""),
+            ziptest::file("empty/", ""), ziptest::file("b/c/w", "4")}));
+    ziptest::saveFuzzSeed(path("mixed.zip"), "mixed-order.zip");
+    ASSERT_EQ(ZipArchive::unzipIntoNewFolder(path("mixed.zip"), path("unpacked")), Result::Ok);
+    EXPECT_EQ(treeOf(path("unpacked")),
+        (QMap<QString, QByteArray>{{"a", "<folder>"}, {"a/x", "1"}, {"a/z", "3"}, {"b", "<folder>"},
+            {"b/c", "<folder>"}, {"b/c/y", "2"}, {"b/c/w", "4"}, {"empty", "<folder>"}}));
+}
+
 TEST_F(ZipArchiveTest, UnpackingNeverUsesAnExistingFolder)
 {
     makeSource();
@@ -188,6 +200,11 @@ ziptest::Entry enciphered()
     ziptest::Entry entry = ziptest::file("secret.txt", "looks enciphered");
     entry.flags = 1;
     return entry;
+}
+
+void PrintTo(const RefusedCase& testCase, std::ostream* out)
+{
+    *out << testCase.name;
 }
 
 class ZipRefusedEntryTest : public ZipArchiveTest, public ::testing::WithParamInterface<RefusedCase> { };
@@ -234,11 +251,12 @@ INSTANTIATE_TEST_SUITE_P(Entries, ZipRefusedEntryTest,
 TEST(ZipEntryNames, AcceptsRelativeNamesAndRefusesEverythingElse)
 {
     const QByteArray accepted[] = {"a", "a/b", "Files/", "Files/1a.tfa", ".DS_Store", "a..b", "...", "caf\xc3\xa9",
-        "Holiday\xa5.txt" /* Mac OS Roman */, "a b/c d"};
+        "Holiday\xa5.txt" /* Mac OS Roman */, "a b/c d", QByteArray(4096, 'n')};
     for (const QByteArray& name : accepted)
         EXPECT_TRUE(ZipArchive::isSafeEntryName(name)) << name.toStdString();
     const QByteArray refused[] = {"", "/", "/a", "a//b", ".", "..", "./a", "a/.", "a/../b", "../a", "a\\b", "C:x",
-        "c:/x", "a\x01", "a\x7f", "\t", "x\xc2\x85" /* C1 control */, QByteArray("a\0b", 3), "//", "a/./"};
+        "c:/x", "a\x01", "a\x7f", "\t", "x\xc2\x85" /* C1 control */, QByteArray("a\0b", 3), "//", "a/./",
+        QByteArray(4097, 'n')};
     for (const QByteArray& name : refused)
         EXPECT_FALSE(ZipArchive::isSafeEntryName(name)) << name.toStdString();
 }
@@ -287,6 +305,11 @@ std::vector<ziptest::Entry> numberedFiles(int count, int size)
     for (int i = 0; i < count; ++i)
         entries.push_back(ziptest::file(QByteArray::number(i), QByteArray(size, static_cast<char>('a' + i % 26))));
     return entries;
+}
+
+void PrintTo(const DamagedCase& testCase, std::ostream* out)
+{
+    *out << testCase.name;
 }
 
 class ZipDamagedArchiveTest : public ZipArchiveTest, public ::testing::WithParamInterface<DamagedCase> { };
