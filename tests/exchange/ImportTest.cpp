@@ -24,57 +24,6 @@ namespace {
 using namespace exchangetest;
 using Texts = std::vector<std::string>;
 
-// A record as it stands in the database after an import.
-struct StoredRecord {
-    std::string type;
-    std::string typeUID;
-    std::string category;
-    std::uint16_t icon = 0;
-    std::uint16_t mask = 0;
-    std::uint32_t number = 0;
-    Texts texts; // 0 to 12
-    Texts labels; // the custom labels, empty when none
-};
-
-std::string uidText(const std::uint8_t* uid)
-{
-    char text[kUIDTextLength + 1];
-    UID_ToString(uid, text);
-    return text;
-}
-
-std::vector<StoredRecord> storedRecords(CTessarinDatabase& database)
-{
-    std::vector<StoredRecord> records;
-    ExportContext context;
-    SecretBuffer room;
-    DBRecord* item = nullptr;
-    for (std::uint16_t cursor = 0;
-         database.GetNextRecordInTypeAndCategory(&cursor, kAllCategories, kAllCategories, &item); ++cursor) {
-        StoredRecord record;
-        record.type = context.typeName(database, item->record.typeUID);
-        record.typeUID = uidText(item->record.typeUID);
-        record.category = context.categoryName(database, item->record.categoryUID);
-        record.icon = item->record.iconNumber;
-        record.mask = item->record.fieldMask;
-        record.number = item->recordNumber;
-        const ReadableBody body(database, item, room);
-        ExportedRecordTexts texts;
-        EXPECT_EQ(ReadExportedRecordTexts(body, &texts), kDBNoErr);
-        for (const std::string_view field : texts.fields)
-            record.texts.emplace_back(field);
-        record.texts.emplace_back(texts.notes);
-        record.texts.emplace_back(texts.attachmentName);
-        record.texts.emplace_back(texts.attachmentPassKey);
-        if (texts.hasCustomLabels) {
-            for (const std::string_view label : texts.labels)
-                record.labels.emplace_back(label);
-        }
-        records.push_back(record);
-    }
-    return records;
-}
-
 Texts typeNames(CTessarinDatabase& database)
 {
     Texts names;
