@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+
+// Zip archives of whole folders, the form exports, exchange archives and cloud transfers travel in.
+//
+// Zipping stores the regular files and folders under a folder (never anything through a link) under relative
+// names joined with "/"; a folder with nothing stored in it becomes one empty ".DS_Store" entry inside it. The
+// archive is written to a temporary file beside its path and renamed into place, so a failed zip leaves an
+// existing file there as it was.
+//
+// Unpacking treats the archive as outside input: it goes into a folder the call makes (mode 0700; it must not exist
+// yet), and any refused entry, damaged data or broken limit fails the whole unpack, removes that folder and writes
+// nothing outside it.
+namespace ZipArchive {
+
+// What an operation ended with; only Ok is success.
+enum class Result {
+    Ok = 0,
+    // Zipping: the folder to zip is missing, or an entry of it could not be read.
+    SourceUnreadable,
+    // Zipping: the archive could not be written or moved into place; unpacking: a file or folder could not be made.
+    WriteFailed,
+    // Unpacking: the folder to unpack into exists already or cannot be made; zipping: the archive would lie inside
+    // the folder it holds.
+    DestinationRefused,
+    // Unpacking: the archive is missing, truncated or not a zip archive at all.
+    NotAnArchive,
+    // Unpacking: an entry's name or kind is refused (see isSafeEntryName; links, enciphered entries, unknown
+    // compression methods, an entry that clashes with an earlier one).
+    RefusedEntry,
+    // Unpacking: an entry's data is damaged (check value or length differs from its header, broken compressed data).
+    DamagedEntry,
+    // Unpacking: a limit was reached (counted on the bytes actually inflated, not on what headers claim).
+    TooManyEntries,
+    EntryTooLarge,
+    TotalTooLarge,
+};
+
+// Plain English for logs; never holds an entry's contents.
+QString describe(Result result);
+
+// Bounds of one unpack.
+struct Limits {
+    qint64 maxEntries = 100000;
+    qint64 maxEntryBytes = qint64(1) << 30; // 1 GiB
+    qint64 maxTotalBytes = qint64(4) << 30; // 4 GiB
+};
+
+// The name of the placeholder entry an empty folder is stored as.
+inline constexpr char kEmptyFolderPlaceholder[] = ".DS_Store";
+
+// Zips the contents of `folder` (not the folder itself: its entries are the archive's top level) into
+// `archivePath`, replacing a file there. When error is given it receives the reason of a failure.
+Result createZipFile(const QString& archivePath, const QString& folder, QString* error = nullptr);
+
+// Unpacks the archive into `folder`, which the call makes (missing parent folders too); it must not exist. On any
+// failure the folder is removed again.
+Result unzipIntoNewFolder(
+    const QString& archivePath, const QString& folder, const Limits& limits = {}, QString* error = nullptr);
+
+// Whether an entry name, as the archive stores it, may be unpacked: refuses an empty name, an absolute one, a
+// backslash, a drive prefix ("C:"), a control character (NUL included), and an empty, "." or ".." component. A
+// final "/" marks a folder entry and is allowed. Names not valid as UTF-8 are read as Mac OS Roman.
+bool isSafeEntryName(const QByteArray& rawName);
+
+// Test seam: while installed, a zip whose archive path the predicate accepts fails just before the temporary file
+// would be moved into place (tests run as root, so permissions cannot make a write fail). Empty removes it.
+using FaultInjector = std::function<bool(const QString& archivePath)>;
+void setFaultInjectorForTesting(FaultInjector injector);
+
+} // namespace ZipArchive
