@@ -1,12 +1,11 @@
 #include "ExchangeTestSupport.h"
+#include "RecordObjects.h"
 
 #include "exchange/ExportAddition.h"
 #include "exchange/Import.h"
 #include "exchange/QRFCheckText.h"
 #include "exchange/QRFFormat.h"
 #include "exchange/TSNQRFExporter.h"
-
-#include "model/TSNCategory.h"
 
 #include <gtest/gtest.h>
 
@@ -17,45 +16,7 @@
 namespace {
 
 using namespace exchangetest;
-
-std::shared_ptr<TSNType> makeType(const QString& uid, const QString& name, std::optional<qint64> icon, qint64 mask)
-{
-    auto type = std::make_shared<TSNType>();
-    type->setMTypeUID(uid);
-    type->setMTypeName(name);
-    type->setMTypeIconID(icon);
-    type->setMTypeMask(mask);
-    for (int position = 1; position <= TSNType::kFieldCount; ++position)
-        type->setField(position, name.left(1) + QString::number(position));
-    return type;
-}
-
-std::shared_ptr<TSNCategory> makeCategory(const QString& name)
-{
-    auto category = std::make_shared<TSNCategory>();
-    category->setMCategoryName(name);
-    return category;
-}
-
-std::shared_ptr<TSNRecord> makeRecord(const std::shared_ptr<TSNType>& type, const QStringList& values,
-    const QString& notes = QString(), const QString& category = QStringLiteral("Home"))
-{
-    auto record = std::make_shared<TSNRecord>();
-    record->setMType(type);
-    record->setMCategory(makeCategory(category));
-    for (int position = 1; position <= values.size(); ++position)
-        record->setValue(position, values[position - 1]);
-    record->setMNotes(notes);
-    return record;
-}
-
-std::shared_ptr<TSNRecord> withAttachment(std::shared_ptr<TSNRecord> record, std::uint32_t id)
-{
-    record->setMDUID(id);
-    record->setMAttachmentName(QStringLiteral("doc.pdf"));
-    record->setMAttachmentPassKey(QStringLiteral("KEY0123456789abcdefg"));
-    return record;
-}
+using namespace recordobjects;
 
 std::string exportedText(const TSNRecordList& records, const QString& password)
 {
