@@ -132,7 +132,7 @@ void appendLine(QByteArray& data, bool isType, QByteArray description)
 {
     ExportAppenders::writeBool(data, isType);
     ExportAppenders::writeComma(data);
-    data.append(description);
+    ExportAppenders::appendBytes(data, description);
     description.fill('\0');
 }
 
