@@ -54,7 +54,8 @@ struct Limits {
 inline constexpr char kEmptyFolderPlaceholder[] = ".DS_Store";
 
 // Zips the contents of `folder` (not the folder itself: its entries are the archive's top level) into
-// `archivePath`, replacing a file there. When error is given it receives the reason of a failure.
+// `archivePath`, replacing a file there (missing parent folders are made). When error is given it receives the reason
+// of a failure.
 Result createZipFile(const QString& archivePath, const QString& folder, QString* error = nullptr);
 
 // Unpacks the archive into `folder`, which the call makes (missing parent folders too); it must not exist. On any

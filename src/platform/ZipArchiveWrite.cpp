@@ -116,12 +116,12 @@ private:
         std::tm local{};
         const std::time_t modified = info.st_mtime;
         if (::localtime_r(&modified, &local)) {
-            fileInfo.tmz_date.tm_sec = local.tm_sec;
-            fileInfo.tmz_date.tm_min = local.tm_min;
-            fileInfo.tmz_date.tm_hour = local.tm_hour;
-            fileInfo.tmz_date.tm_mday = local.tm_mday;
-            fileInfo.tmz_date.tm_mon = local.tm_mon;
-            fileInfo.tmz_date.tm_year = local.tm_year + 1900;
+            fileInfo.tmz_date.tm_sec = static_cast<uInt>(local.tm_sec);
+            fileInfo.tmz_date.tm_min = static_cast<uInt>(local.tm_min);
+            fileInfo.tmz_date.tm_hour = static_cast<uInt>(local.tm_hour);
+            fileInfo.tmz_date.tm_mday = static_cast<uInt>(local.tm_mday);
+            fileInfo.tmz_date.tm_mon = static_cast<uInt>(local.tm_mon);
+            fileInfo.tmz_date.tm_year = static_cast<uInt>(local.tm_year + 1900);
         }
         fileInfo.external_fa = static_cast<uLong>(S_IFREG | 0644) << 16;
         const int zip64 = size >= 0xffffffffu ? 1 : 0;
@@ -212,6 +212,8 @@ Result createZipFile(const QString& archivePath, const QString& folder, QString*
         return fail(Result::SourceUnreadable, error, QStringLiteral("cannot open the folder to zip"));
 
     const QFileInfo destination(archivePath);
+    if (!QDir().mkpath(destination.absolutePath()))
+        return fail(Result::WriteFailed, error, QStringLiteral("cannot create the archive's folder"));
     // The archive is built under a temporary name beside its place (owner-only: it may hold clear secrets), so an
     // existing archive is only replaced by a complete one.
     QTemporaryFile temporary(

@@ -31,7 +31,8 @@ QString decode(const QByteArray& rawName)
     const QString text = utf8.decode(rawName);
     if (!utf8.hasError())
         return text;
-    const std::u16string roman = MacRoman::decode(std::string_view(rawName.constData(), rawName.size()));
+    const std::u16string roman =
+        MacRoman::decode(std::string_view(rawName.constData(), static_cast<std::size_t>(rawName.size())));
     return QString::fromStdU16String(roman);
 }
 

@@ -1,7 +1,5 @@
 #include "portable/CTSNFileEncrypter.h"
 
-#include <algorithm>
-
 CTSNFileEncrypter::CTSNFileEncrypter(std::string_view key)
 {
     Blowfish_Init(&m_key, reinterpret_cast<const std::uint8_t*>(key.data()), key.size());
@@ -12,15 +10,24 @@ CTSNFileEncrypter::~CTSNFileEncrypter()
     Blowfish_Clear(&m_key);
 }
 
-void CTSNFileEncrypter::cipherWholeBlocks(std::uint8_t* bytes, std::size_t length, bool encipher) const
+std::vector<std::size_t> CTSNFileEncrypter::PieceLengths(std::size_t length)
+{
+    std::vector<std::size_t> pieces;
+    pieces.reserve(length / kBlowfishPieceSize + 1);
+    for (; length > kBlowfishPieceSize; length -= kBlowfishPieceSize)
+        pieces.push_back(kBlowfishPieceSize);
+    if (length > 0)
+        pieces.push_back(length);
+    return pieces;
+}
+
+void CTSNFileEncrypter::CipherWholeBlocks(std::uint8_t* bytes, std::size_t length, bool encipher) const
 {
     // The block routine takes a 16-bit length; every block is enciphered alone, so pieces give the same bytes as
     // one pass over the whole.
-    while (length > 0) {
-        const auto piece = static_cast<std::uint16_t>(std::min<std::size_t>(length, kBlowfishPieceSize));
-        Blowfish(&m_key, bytes, piece, encipher ? 1 : 0);
+    for (const std::size_t piece : PieceLengths(length)) {
+        Blowfish(&m_key, bytes, static_cast<std::uint16_t>(piece), encipher ? 1 : 0);
         bytes += piece;
-        length -= piece;
     }
 }
 
@@ -29,13 +36,13 @@ std::vector<std::uint8_t>& CTSNFileEncrypter::EncryptData(std::vector<std::uint8
     const std::size_t remainder = buffer.size() % kBlowfishBlockSize;
     if (remainder != 0)
         buffer.resize(buffer.size() + (kBlowfishBlockSize - remainder), 0);
-    cipherWholeBlocks(buffer.data(), buffer.size(), true);
+    CipherWholeBlocks(buffer.data(), buffer.size(), true);
     return buffer;
 }
 
 std::vector<std::uint8_t>& CTSNFileEncrypter::DecryptData(std::vector<std::uint8_t>& buffer) const
 {
     buffer.resize(buffer.size() - buffer.size() % kBlowfishBlockSize);
-    cipherWholeBlocks(buffer.data(), buffer.size(), false);
+    CipherWholeBlocks(buffer.data(), buffer.size(), false);
     return buffer;
 }

@@ -27,8 +27,13 @@ public:
     // back as it was. Answers the buffer.
     std::vector<std::uint8_t>& DecryptData(std::vector<std::uint8_t>& buffer) const;
 
-private:
-    void cipherWholeBlocks(std::uint8_t* bytes, std::size_t length, bool encipher) const;
+    // Enciphers (or deciphers) the whole blocks of `length` bytes in place, one call of the block routine per piece
+    // (PieceLengths); a trailing partial block is not touched. For owners of other growable buffers.
+    void CipherWholeBlocks(std::uint8_t* bytes, std::size_t length, bool encipher) const;
 
+    // The pieces, in order, that `length` bytes are ciphered in: kBlowfishPieceSize each, then what is left.
+    static std::vector<std::size_t> PieceLengths(std::size_t length);
+
+private:
     BLOWFISH_CTX m_key{};
 };
