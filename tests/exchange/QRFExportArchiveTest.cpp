@@ -9,6 +9,7 @@
 #include "platform/ZipArchive.h"
 #include "portable/DatabaseFile.h"
 #include "support/TempHomeFixture.h"
+#include "support/ZipArchiveBuilder.h"
 
 #include <QDir>
 #include <QFile>
@@ -113,6 +114,11 @@ TEST_P(QRFExportArchive, HoldsTheQRFFileAndTheAttachmentsAndImportsBack)
     const QString path = homePath("Exports/My.Export.qrf");
     ASSERT_TRUE(TSNQRFExporter::exportRecordsToPath(records(c.attachment), path, QString::fromUtf8(c.password)));
     expectNoWorkLeft();
+
+    ziptest::saveFuzzSeed(path, std::string("object-export-") + c.name + ".zip");
+    // The qRF file and "Files" stand at the top level: no work folder name before them.
+    for (const QString& entry : ziptest::entryNames(path))
+        EXPECT_TRUE(entry == "My.Export.qrf" || entry.startsWith("Files/")) << entry.toStdString();
 
     const QString folder = unpacked(path);
     const QStringList top = QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name);
