@@ -1,26 +1,104 @@
 #include "exchange/ExportFile.h"
 
+#include "platform/FileTree.h"
+
 #include "portable/DatabaseFile.h"
 
-OSErr WriteExportFile(const std::string& path, std::string_view text)
+#include <QString>
+
+#include <algorithm>
+#include <cerrno>
+#include <functional>
+#include <vector>
+
+namespace {
+
+using FileFiller = std::function<OSErr(const DBFileHandle& file)>;
+using TempPlacer = std::function<OSErr(const std::string& temp)>;
+
+// Creates a temporary file beside `destination`, fills and flushes it, then hands it to `place`; the temporary file
+// is removed on any failure.
+OSErr writeTempFileAndPlace(const std::string& destination, const FileFiller& fill, const TempPlacer& place)
 {
-    // A link at the path is kept: its target gets the new contents.
-    const std::string destination = DBFileResolvedPath(path);
     DBFileHandle temp;
     OSErr status = CreateTempFile(destination, &temp);
     if (status != kFileNoErr)
         return status;
-    status = DBFileWriteAt(temp, 0, text.data(), text.size());
+    status = fill(temp);
     if (status == kFileNoErr)
         status = DBFileSync(temp);
     const OSErr closed = DBFileClose(&temp);
     if (status == kFileNoErr)
         status = closed;
     if (status == kFileNoErr)
-        status = DBFileRename(temp.path, destination);
+        status = place(temp.path);
     if (status != kFileNoErr) {
         (void)DBFileRemove(temp.path);
         return status;
     }
     return DBFileSyncFolder(DBFileFolderOf(destination));
+}
+
+OSErr renameInto(const std::string& destination, const std::string& temp)
+{
+    return DBFileRename(temp, destination);
+}
+
+// Slices of the copied file.
+constexpr std::size_t kCopySlice = 1024 * 1024;
+
+FileFiller copyOf(const std::string& source)
+{
+    return [source](const DBFileHandle& target) {
+        DBFileHandle input;
+        OSErr status = DBFileOpen(source, &input);
+        if (status != kFileNoErr)
+            return status;
+        std::size_t size = 0;
+        status = DBFileGetSize(input, &size);
+        std::vector<char> slice(std::min(size, kCopySlice));
+        for (std::size_t offset = 0; status == kFileNoErr && offset < size; offset += slice.size()) {
+            const std::size_t length = std::min(slice.size(), size - offset);
+            status = DBFileReadAt(input, offset, slice.data(), length);
+            if (status == kFileNoErr)
+                status = DBFileWriteAt(target, offset, slice.data(), length);
+        }
+        (void)DBFileClose(&input);
+        return status;
+    };
+}
+
+} // namespace
+
+OSErr WriteExportFile(const std::string& path, std::string_view text)
+{
+    // A link at the path is kept: its target gets the new contents.
+    const std::string destination = DBFileResolvedPath(path);
+    return writeTempFileAndPlace(
+        destination, [text](const DBFileHandle& file) { return DBFileWriteAt(file, 0, text.data(), text.size()); },
+        [&](const std::string& temp) { return renameInto(destination, temp); });
+}
+
+OSErr CopyExportFile(const std::string& source, const std::string& path)
+{
+    const std::string destination = DBFileResolvedPath(path);
+    return writeTempFileAndPlace(
+        destination, copyOf(source), [&](const std::string& temp) { return renameInto(destination, temp); });
+}
+
+OSErr ReplaceFolderWithExportFile(const std::string& source, const std::string& folder)
+{
+    return writeTempFileAndPlace(folder, copyOf(source), [&](const std::string& temp) {
+        const int exchanged = DBFileExchangeEntries(temp, folder);
+        if (exchanged == 0) {
+            // The folder now stands at the temporary name.
+            (void)FileTree::removeRecursively(QString::fromStdString(temp));
+            return kFileNoErr;
+        }
+        if (!DBFileExchangeUnsupported(exchanged))
+            return DBFileErrorFromErrno(exchanged);
+        if (!FileTree::removeRecursively(QString::fromStdString(folder)))
+            return kFileIOErr;
+        return renameInto(folder, temp);
+    });
 }

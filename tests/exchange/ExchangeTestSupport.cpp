@@ -1,5 +1,6 @@
 #include "ExchangeTestSupport.h"
 
+#include "exchange/ExportContext.h"
 #include "exchange/TextTokenizer.h"
 
 #include <gtest/gtest.h>
@@ -73,6 +74,63 @@ std::vector<std::string> FolderEntries(const std::string& folder)
         names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
+}
+
+std::vector<std::string> SplitAt(const std::string& text, char separator)
+{
+    std::vector<std::string> pieces;
+    std::size_t start = 0;
+    for (std::size_t end; (end = text.find(separator, start)) != std::string::npos; start = end + 1)
+        pieces.push_back(text.substr(start, end - start));
+    pieces.push_back(text.substr(start));
+    return pieces;
+}
+
+std::vector<std::string> Lines(const std::string& text, char lineEnd)
+{
+    std::vector<std::string> lines = SplitAt(text, lineEnd);
+    EXPECT_EQ(lines.back(), "") << "the text does not end with its line end";
+    lines.pop_back();
+    return lines;
+}
+
+std::string uidText(const std::uint8_t* uid)
+{
+    char text[kUIDTextLength + 1];
+    UID_ToString(uid, text);
+    return text;
+}
+
+std::vector<StoredRecord> storedRecords(CTessarinDatabase& database)
+{
+    std::vector<StoredRecord> records;
+    ExportContext context;
+    SecretBuffer room;
+    DBRecord* item = nullptr;
+    for (std::uint16_t cursor = 0;
+         database.GetNextRecordInTypeAndCategory(&cursor, kAllCategories, kAllCategories, &item); ++cursor) {
+        StoredRecord record;
+        record.type = context.typeName(database, item->record.typeUID);
+        record.typeUID = uidText(item->record.typeUID);
+        record.category = context.categoryName(database, item->record.categoryUID);
+        record.icon = item->record.iconNumber;
+        record.mask = item->record.fieldMask;
+        record.number = item->recordNumber;
+        const ReadableBody body(database, item, room);
+        ExportedRecordTexts texts;
+        EXPECT_EQ(ReadExportedRecordTexts(body, &texts), kDBNoErr);
+        for (const std::string_view field : texts.fields)
+            record.texts.emplace_back(field);
+        record.texts.emplace_back(texts.notes);
+        record.texts.emplace_back(texts.attachmentName);
+        record.texts.emplace_back(texts.attachmentPassKey);
+        if (texts.hasCustomLabels) {
+            for (const std::string_view label : texts.labels)
+                record.labels.emplace_back(label);
+        }
+        records.push_back(record);
+    }
+    return records;
 }
 
 void WriteFuzzSeed(const std::string& target, const std::string& name, std::string_view text)

@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace exchangetest {
 
@@ -53,6 +54,28 @@ std::string Decipher(std::string_view hex, const BLOWFISH_CTX& key);
 std::string ReadWholeFile(const std::string& path);
 // Names in the folder.
 std::vector<std::string> FolderEntries(const std::string& folder);
+
+// The pieces of the text between separators (the piece after the last one included): the cells of a line whose
+// values hold no comma.
+std::vector<std::string> SplitAt(const std::string& text, char separator);
+// The lines of a text each of which ends with `lineEnd` (the text must end with one).
+std::vector<std::string> Lines(const std::string& text, char lineEnd);
+
+// A record as it stands in a database (after an import, say).
+struct StoredRecord {
+    std::string type;
+    std::string typeUID;
+    std::string category;
+    std::uint16_t icon = 0;
+    std::uint16_t mask = 0;
+    std::uint32_t number = 0;
+    std::vector<std::string> texts; // fields 1 to 10, notes, attachment name and pass key
+    std::vector<std::string> labels; // the custom labels, empty when none
+};
+
+std::string uidText(const std::uint8_t* uid);
+// Every live record in storage order.
+std::vector<StoredRecord> storedRecords(CTessarinDatabase& database);
 
 // Writes the text as seed `name` of the fuzz target when TD_FUZZ_SEEDS names a folder: <folder>/<target>/<name>.
 void WriteFuzzSeed(const std::string& target, const std::string& name, std::string_view text);

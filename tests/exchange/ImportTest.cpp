@@ -45,7 +45,7 @@ TEST_P(ImportRoundTrip, RecordsComeBackFieldByField)
         c.password.empty() ? std::nullopt : std::optional<QString>(QString::fromStdString(c.password));
     ASSERT_EQ(
         ImportFile(target.database(), QString::fromStdString(path), kQRF3FileType, password, &map, nullptr), kDBNoErr);
-    const std::vector<StoredRecord> records = StoredRecords(target.database());
+    const std::vector<StoredRecord> records = storedRecords(target.database());
     ASSERT_EQ(records.size(), 4u);
     const bool version4 = c.kind == kQRF4FileType;
     const bool enciphered = !c.password.empty();
@@ -113,7 +113,7 @@ TEST(ImportRoundTripLong, TwentyThousandByteNoteComesBackWhole)
             password.empty() ? std::nullopt : std::optional<QString>(QString::fromStdString(password));
         ASSERT_EQ(ImportFile(target.database(), QString::fromStdString(path), kQRF4FileType, key, nullptr, nullptr),
             kDBNoErr);
-        const std::vector<StoredRecord> records = StoredRecords(target.database());
+        const std::vector<StoredRecord> records = storedRecords(target.database());
         ASSERT_EQ(records.size(), 1u);
         EXPECT_EQ(records[0].texts[0], "a,\"b\"\rc");
         EXPECT_EQ(records[0].texts[10], note);
@@ -128,7 +128,7 @@ TEST(ImportPasteboard, CopiedRecordsPasteBack)
         kDBNoErr);
     OpenDatabase target(dbimage::Image{});
     ASSERT_EQ(ImportQRFClipboard(target.database(), block), kDBNoErr);
-    const std::vector<StoredRecord> records = StoredRecords(target.database());
+    const std::vector<StoredRecord> records = storedRecords(target.database());
     ASSERT_EQ(records.size(), 2u);
     EXPECT_EQ(records[0].texts[1], "pw,1");
     EXPECT_EQ(records[1].type, "Beta");
@@ -137,7 +137,7 @@ TEST(ImportPasteboard, CopiedRecordsPasteBack)
     ASSERT_EQ(ExportQRFRecords(source.database(), {kFirstRecordIndex}, version4, kQRF4FileType), kDBNoErr);
     EXPECT_EQ(ImportQRFClipboard(target.database(), version4), kPastedTextNotQRFErr);
     EXPECT_EQ(ImportQRFClipboard(target.database(), "a,b,c"), kPastedTextNotQRFErr);
-    EXPECT_EQ(StoredRecords(target.database()).size(), 2u);
+    EXPECT_EQ(storedRecords(target.database()).size(), 2u);
 }
 
 TEST(ImportCSV, CommaSeparatedExportComesBack)
@@ -149,7 +149,7 @@ TEST(ImportCSV, CommaSeparatedExportComesBack)
     ASSERT_EQ(
         ImportFile(target.database(), QString::fromStdString(path), kQRF4FileType, std::nullopt, nullptr, nullptr),
         kDBNoErr);
-    const std::vector<StoredRecord> records = StoredRecords(target.database());
+    const std::vector<StoredRecord> records = storedRecords(target.database());
     ASSERT_EQ(records.size(), 4u);
     EXPECT_EQ(records[0].type, "Alpha");
     EXPECT_EQ(records[0].category, "Home");
@@ -217,13 +217,13 @@ const EdgeCase kEdgeCases[] = {
             EXPECT_EQ(names[0], "My Logins=0000000000000012");
             EXPECT_EQ(names[1].substr(0, 11), "Web Logins=");
             EXPECT_NE(names[1], "Web Logins=0000000000000012");
-            EXPECT_EQ(StoredRecords(db)[0].type, "Web Logins");
+            EXPECT_EQ(storedRecords(db)[0].type, "Web Logins");
         }},
     {"unfiled_in_capitals", nullptr, kV4 + "T,1,UNFILED," + kTypeTail + recordLine("a", ",,,", "UNFILED"),
         kQRF4FileType, kDBNoErr,
         [](CTessarinDatabase& db, const AttachmentMap&) {
             EXPECT_TRUE(TypeNames(db).empty());
-            const std::vector<StoredRecord> records = StoredRecords(db);
+            const std::vector<StoredRecord> records = storedRecords(db);
             ASSERT_EQ(records.size(), 1u);
             EXPECT_EQ(records[0].typeUID, "0000000000000000");
             EXPECT_EQ(records[0].category, "Unfiled");
@@ -233,7 +233,7 @@ const EdgeCase kEdgeCases[] = {
             + recordLine("c", ",,,", "Home"),
         kQRF4FileType, kDBNoErr,
         [](CTessarinDatabase& db, const AttachmentMap&) {
-            const std::vector<StoredRecord> records = StoredRecords(db);
+            const std::vector<StoredRecord> records = storedRecords(db);
             ASSERT_EQ(records.size(), 3u);
             EXPECT_EQ(records[0].category, "Home");
             EXPECT_EQ(records[1].category, "HOME");
@@ -244,7 +244,7 @@ const EdgeCase kEdgeCases[] = {
         "Tessarin Export File\rBank,f1,f2,f3,f4,f5,f6,f7,f8,f9,\"March 05,2004\",notes,Work\r", kTessarinExportFileType,
         kDBNoErr,
         [](CTessarinDatabase& db, const AttachmentMap&) {
-            const std::vector<StoredRecord> records = StoredRecords(db);
+            const std::vector<StoredRecord> records = storedRecords(db);
             ASSERT_EQ(records.size(), 1u);
             EXPECT_EQ(records[0].type, "Bank");
             EXPECT_EQ(records[0].category, "Work");
@@ -253,7 +253,7 @@ const EdgeCase kEdgeCases[] = {
         }},
     {"csv_header_only", nullptr, "Tessarin Export File\r", kTessarinExportFileType, kDBNoErr,
         [](CTessarinDatabase& db, const AttachmentMap&) {
-            EXPECT_TRUE(StoredRecords(db).empty());
+            EXPECT_TRUE(storedRecords(db).empty());
             EXPECT_TRUE(TypeNames(db).empty());
         }},
     {"unknown_qrf_version", nullptr, "Tessarin qRF File -v9.0\rF\rT,1,Bank," + kTypeTail + recordLine("a"),
@@ -264,7 +264,7 @@ const EdgeCase kEdgeCases[] = {
             + recordLine("d"),
         kQRF4FileType, kDBMemFullErr,
         [](CTessarinDatabase& db, const AttachmentMap&) {
-            const std::vector<StoredRecord> records = StoredRecords(db);
+            const std::vector<StoredRecord> records = storedRecords(db);
             ASSERT_EQ(records.size(), 2u);
             EXPECT_EQ(records[0].texts[0], "a");
             EXPECT_EQ(records[1].texts[0], "b");
@@ -274,7 +274,7 @@ const EdgeCase kEdgeCases[] = {
             + recordLine("c", "y.txt,K3,ABC,"),
         kQRF4FileType, kDBNoErr,
         [](CTessarinDatabase& db, const AttachmentMap& map) {
-            const std::vector<StoredRecord> records = StoredRecords(db);
+            const std::vector<StoredRecord> records = storedRecords(db);
             ASSERT_EQ(records.size(), 3u);
             char newID[16];
             std::snprintf(newID, sizeof newID, "%x", records[0].number);
@@ -299,7 +299,7 @@ TEST(ImportAttachmentIDs, CollisionWithAStoredIdDrawsAgain)
     ASSERT_EQ(ImportText(target.database(), text, kQRF4FileType), kDBNoErr);
     RandomNumberInit(1234);
     ASSERT_EQ(ImportText(target.database(), text, kQRF4FileType), kDBNoErr);
-    const std::vector<StoredRecord> records = StoredRecords(target.database());
+    const std::vector<StoredRecord> records = storedRecords(target.database());
     ASSERT_EQ(records.size(), 2u);
     EXPECT_NE(records[0].number, records[1].number);
 }
@@ -330,7 +330,7 @@ TEST_F(ImportFiles, KindComesFromTheTextWhenItHasOne)
     // TopSecret has no header: chosen, any text is read as TopSecret lines (x, y, z: type z, Field 1 x, Field 7 y).
     EXPECT_EQ(
         ImportFile(target.database(), path("b.csv"), kTopSecretFileType, std::nullopt, nullptr, nullptr), kDBNoErr);
-    const std::vector<StoredRecord> records = StoredRecords(target.database());
+    const std::vector<StoredRecord> records = storedRecords(target.database());
     ASSERT_EQ(records.size(), 5u);
     EXPECT_EQ(records[0].texts[0], "a");
     EXPECT_EQ(records[1].texts[0], "x");
@@ -408,7 +408,7 @@ TEST_F(ImportFiles, AccentedPasswordOpensUTF8AndMacRomanKeyedFiles)
         OpenDatabase target(dbimage::Image{});
         ASSERT_EQ(
             ImportFile(target.database(), path("accented.qrf"), kQRF3FileType, password, nullptr, nullptr), kDBNoErr);
-        const std::vector<StoredRecord> records = StoredRecords(target.database());
+        const std::vector<StoredRecord> records = storedRecords(target.database());
         ASSERT_EQ(records.size(), 1u);
         EXPECT_EQ(records[0].type, "Bank");
         EXPECT_EQ(records[0].texts[0], "secret");

@@ -34,50 +34,11 @@ Texts firstStrings(CTessarinDatabase& database, Next next, Describe describe)
 
 } // namespace
 
-std::string UIDText(const std::uint8_t* uid)
-{
-    char text[kUIDTextLength + 1];
-    UID_ToString(uid, text);
-    return text;
-}
-
-std::vector<StoredRecord> StoredRecords(CTessarinDatabase& database)
-{
-    std::vector<StoredRecord> records;
-    ExportContext context;
-    SecretBuffer room;
-    DBRecord* item = nullptr;
-    for (std::uint16_t cursor = 0;
-         database.GetNextRecordInTypeAndCategory(&cursor, kAllCategories, kAllCategories, &item); ++cursor) {
-        StoredRecord record;
-        record.type = context.typeName(database, item->record.typeUID);
-        record.typeUID = UIDText(item->record.typeUID);
-        record.category = context.categoryName(database, item->record.categoryUID);
-        record.icon = item->record.iconNumber;
-        record.mask = item->record.fieldMask;
-        record.number = item->recordNumber;
-        const ReadableBody body(database, item, room);
-        ExportedRecordTexts texts;
-        EXPECT_EQ(ReadExportedRecordTexts(body, &texts), kDBNoErr);
-        for (const std::string_view field : texts.fields)
-            record.texts.emplace_back(field);
-        record.texts.emplace_back(texts.notes);
-        record.texts.emplace_back(texts.attachmentName);
-        record.texts.emplace_back(texts.attachmentPassKey);
-        if (texts.hasCustomLabels) {
-            for (const std::string_view label : texts.labels)
-                record.labels.emplace_back(label);
-        }
-        records.push_back(record);
-    }
-    return records;
-}
-
 Texts TypeNames(CTessarinDatabase& database)
 {
     return firstStrings(
         database, [&](std::uint16_t* cursor, DBRecord** item) { return database.GetNextType(cursor, item); },
-        [](const std::string& name, const DBRecord* item) { return name + "=" + UIDText(item->uid); });
+        [](const std::string& name, const DBRecord* item) { return name + "=" + uidText(item->uid); });
 }
 
 Texts CategoryNames(CTessarinDatabase& database)
@@ -138,7 +99,7 @@ void ExpectImport(const ImportCase& c)
 {
     OpenDatabase target(dbimage::Image{});
     ASSERT_EQ(ImportText(target.database(), c.text, c.kind), kDBNoErr);
-    const std::vector<StoredRecord> records = StoredRecords(target.database());
+    const std::vector<StoredRecord> records = storedRecords(target.database());
     ASSERT_EQ(records.size(), c.records.size());
     for (std::size_t i = 0; i < records.size(); ++i)
         ExpectRecord(records[i], c.records[i], i);

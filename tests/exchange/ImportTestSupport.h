@@ -3,6 +3,8 @@
 // What the import tests share: the records, types and categories a database holds after an import, read back
 // through the writers' own readers, and dates as the import stores them.
 
+#include "ExchangeTestSupport.h"
+
 #include "exchange/Import.h"
 
 #include "portable/CTessarinDatabase.h"
@@ -16,21 +18,6 @@ namespace exchangetest {
 
 using Texts = std::vector<std::string>;
 
-// A record as it stands in the database after an import.
-struct StoredRecord {
-    std::string type;
-    std::string typeUID;
-    std::string category;
-    std::uint16_t icon = 0;
-    std::uint16_t mask = 0;
-    std::uint32_t number = 0;
-    Texts texts; // 0 to 12
-    Texts labels; // the custom labels, empty when none
-};
-
-std::string UIDText(const std::uint8_t* uid);
-// Every record, in item order.
-std::vector<StoredRecord> StoredRecords(CTessarinDatabase& database);
 // Every live type as "name=UID".
 Texts TypeNames(CTessarinDatabase& database);
 // Every live category's name.

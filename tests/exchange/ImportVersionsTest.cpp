@@ -100,7 +100,7 @@ TEST(ImportTypeAndCategoryNames, FoundInTheFileOrMadeOnce)
     EXPECT_EQ(types[1].substr(0, 5), "Gone=");
     EXPECT_EQ(types[2].substr(0, 5), "bank=");
     EXPECT_EQ(CategoryNames(target.database()), (Texts{"Home", "Work"}));
-    const std::vector<StoredRecord> records = StoredRecords(target.database());
+    const std::vector<StoredRecord> records = storedRecords(target.database());
     ASSERT_EQ(records.size(), 4u);
     EXPECT_EQ(records[0].typeUID, "0102030405060701");
     EXPECT_EQ(records[1].typeUID, records[2].typeUID);

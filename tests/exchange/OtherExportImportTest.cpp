@@ -110,7 +110,7 @@ TEST(OtherExportImportEnds, HeaderOnlyTextsImportNothing)
     for (const auto& [kind, text] : headers) {
         OpenDatabase target(dbimage::Image{});
         EXPECT_EQ(ImportText(target.database(), text, kind), kDBNoErr) << kind;
-        EXPECT_TRUE(StoredRecords(target.database()).empty()) << kind;
+        EXPECT_TRUE(storedRecords(target.database()).empty()) << kind;
         EXPECT_TRUE(CategoryNames(target.database()).empty()) << kind;
     }
 }
@@ -128,7 +128,7 @@ TEST(OtherExportImportNames, NamesAndTypesComeFromTheValues)
     ASSERT_EQ(types.size(), 2u);
     EXPECT_EQ(types[0].substr(0, 5), "Bank=");
     EXPECT_EQ(types[1].substr(0, 5), "Card=");
-    const std::vector<StoredRecord> records = StoredRecords(target.database());
+    const std::vector<StoredRecord> records = storedRecords(target.database());
     ASSERT_EQ(records.size(), 3u);
     EXPECT_EQ(records[0].icon, 24);
 
@@ -150,7 +150,7 @@ TEST(OtherExportImportFiles, KindComesFromTheFirstLineOrTheChoice)
     OpenDatabase target(dbimage::Image{});
     ASSERT_EQ(ImportFile(target.database(), cryptInfo, kQRF4FileType, std::nullopt, nullptr, nullptr), kDBNoErr);
     ASSERT_EQ(ImportFile(target.database(), eWallet, kEWalletFileType, std::nullopt, nullptr, nullptr), kDBNoErr);
-    const std::vector<StoredRecord> records = StoredRecords(target.database());
+    const std::vector<StoredRecord> records = storedRecords(target.database());
     ASSERT_EQ(records.size(), 2u);
     EXPECT_EQ(records[0].texts[0], "u");
     EXPECT_EQ(records[1].type, "Card");

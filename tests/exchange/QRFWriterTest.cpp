@@ -140,22 +140,12 @@ TEST(PasteboardText, PlainEvenForAProtectedDatabase)
 // Splits a line into its comma-separated cells (enciphered values hold no commas).
 std::vector<std::string> cells(const std::string& line)
 {
-    std::vector<std::string> result;
-    std::size_t start = 0;
-    for (std::size_t comma; (comma = line.find(',', start)) != std::string::npos; start = comma + 1)
-        result.push_back(line.substr(start, comma - start));
-    result.push_back(line.substr(start));
-    return result;
+    return SplitAt(line, ',');
 }
 
 std::vector<std::string> lines(const std::string& text)
 {
-    std::vector<std::string> result;
-    std::size_t start = 0;
-    for (std::size_t end; (end = text.find('\r', start)) != std::string::npos; start = end + 1)
-        result.push_back(text.substr(start, end - start));
-    EXPECT_EQ(start, text.size()) << "the text does not end with CR";
-    return result;
+    return Lines(text, '\r');
 }
 
 // Every cell of a protected line but the letter, the icon and the mask deciphers to the plain line's value; empty

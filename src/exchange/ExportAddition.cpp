@@ -1,0 +1,151 @@
+#include "exchange/ExportAddition.h"
+
+#include "exchange/ExportAppenders.h"
+#include "exchange/FieldWriters.h"
+#include "exchange/QRFFormat.h"
+
+#include <openssl/crypto.h>
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace ExportAddition {
+
+namespace {
+
+void appendNumber(QByteArray& data, qint64 number)
+{
+    data.append(QByteArray::number(number));
+    ExportAppenders::writeComma(data);
+}
+
+void appendLabels(QByteArray& data, const TSNType& type, const BlowfishWrapper& cipher)
+{
+    for (int position = 1; position <= TSNType::kFieldCount; ++position)
+        appendEncodedValue(data, type.field(position), cipher);
+}
+
+void appendEmptyValues(QByteArray& data, int count)
+{
+    for (int i = 0; i < count; ++i)
+        ExportAppenders::writeComma(data);
+}
+
+// A customised record's own type, when it has one.
+const TSNType* customTypeOf(const TSNRecord& record)
+{
+    return record.misCustomized() ? record.mRecordCustomType().get() : nullptr;
+}
+
+// The record's own value when customised and set, else its type's.
+std::optional<qint64> customisedOrTypeValue(const TSNRecord& record, std::optional<qint64> (TSNType::*value)() const)
+{
+    if (const TSNType* custom = customTypeOf(record); custom && (custom->*value)())
+        return (custom->*value)();
+    return (exportedTypeOf(record).*value)();
+}
+
+QString notesWithVerticalTabs(QString notes)
+{
+    notes.replace(QLatin1Char('\r'), QLatin1Char(kVerticalTab));
+    notes.replace(QLatin1Char('\n'), QLatin1Char(kVerticalTab));
+    return notes;
+}
+
+} // namespace
+
+void appendEncodedValue(QByteArray& data, const QString& text, const BlowfishWrapper& cipher)
+{
+    QByteArray bytes = cipher.encryptString(text);
+    if (!bytes.isEmpty()) {
+        if (cipher.passEnabled()) {
+            ExportAppenders::writeHexData(data, bytes);
+        } else {
+            std::string formatted;
+            FormatCSVField(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), formatted);
+            data.append(formatted.data(), static_cast<qsizetype>(formatted.size()));
+            OPENSSL_cleanse(formatted.data(), formatted.size());
+        }
+        // Plain bytes are a clear copy of the value.
+        bytes.fill('\0');
+    }
+    ExportAppenders::writeComma(data);
+}
+
+const TSNType& exportedTypeOf(const TSNRecord& record)
+{
+    if (const std::shared_ptr<TSNType>& type = record.mType())
+        return *type;
+    return *TSNType::UnfiledType();
+}
+
+QByteArray descriptionAsQRFusingContext(const TSNType& type, const BlowfishWrapper& cipher)
+{
+    QByteArray line;
+    appendNumber(line, type.mTypeIconID().value_or(kIconOfTypeWithoutIcon));
+    appendEncodedValue(line, type.mTypeName(), cipher);
+    appendLabels(line, type, cipher);
+    appendNumber(line, type.mTypeMask().value_or(0));
+    line.append(kNewLine);
+    return line;
+}
+
+QByteArray descriptionAsQRFusingContext(const TSNRecord& record, const BlowfishWrapper& cipher, bool forVersion4)
+{
+    QByteArray line;
+    if (const std::optional<qint64> icon = customisedOrTypeValue(record, &TSNType::mTypeIconID))
+        line.append(QByteArray::number(*icon));
+    ExportAppenders::writeComma(line);
+
+    for (int position = 1; position <= TSNRecord::kValueCount; ++position)
+        appendEncodedValue(line, record.value(position), cipher);
+
+    if (forVersion4) {
+        if (record.hasAttachment()) {
+            appendEncodedValue(line, record.mAttachmentName(), cipher);
+            appendEncodedValue(line, record.mAttachmentPassKey(), cipher);
+            const std::optional<std::uint32_t> id = record.mDUID();
+            appendEncodedValue(line, id ? QString::number(*id, 16) : QString(), cipher);
+        } else {
+            appendEmptyValues(line, 3);
+        }
+    }
+
+    appendNumber(line, customisedOrTypeValue(record, &TSNType::mTypeMask).value_or(0));
+
+    if (const TSNType* custom = customTypeOf(record))
+        appendLabels(line, *custom, cipher);
+    else
+        appendEmptyValues(line, TSNType::kFieldCount);
+
+    const std::shared_ptr<TSNCategory>& category = record.mCategory();
+    appendEncodedValue(line, category ? category->mCategoryName() : QString(), cipher);
+    appendEncodedValue(line, notesWithVerticalTabs(record.mNotes()), cipher);
+    line.append(kNewLine);
+    return line;
+}
+
+namespace {
+
+void appendLine(QByteArray& data, bool isType, QByteArray description)
+{
+    ExportAppenders::writeBool(data, isType);
+    ExportAppenders::writeComma(data);
+    ExportAppenders::appendBytes(data, description);
+    description.fill('\0');
+}
+
+} // namespace
+
+void appendTypeLine(QByteArray& data, const TSNType& type, const BlowfishWrapper& cipher)
+{
+    appendLine(data, true, descriptionAsQRFusingContext(type, cipher));
+}
+
+void appendRecordLine(QByteArray& data, const TSNRecord& record, const BlowfishWrapper& cipher, bool forVersion4)
+{
+    appendLine(data, false, descriptionAsQRFusingContext(record, cipher, forVersion4));
+}
+
+} // namespace ExportAddition

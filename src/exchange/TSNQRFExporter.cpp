@@ -1,0 +1,195 @@
+#include "exchange/TSNQRFExporter.h"
+
+#include "exchange/ExportAddition.h"
+#include "exchange/ExportAppenders.h"
+#include "exchange/ExportFile.h"
+#include "exchange/QRFCheckText.h"
+#include "exchange/QRFFormat.h"
+
+#include "model/AttachmentPathHook.h"
+#include "platform/Paths.h"
+#include "platform/SafePath.h"
+#include "platform/ZipArchive.h"
+#include "portable/DatabaseFile.h"
+#include "portable/DebugLogSink.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <openssl/crypto.h>
+
+#include <algorithm>
+
+namespace {
+
+// Lines name steps and codes only: never a value, a password or a pass key.
+void logFailure(const QString& line)
+{
+    const QByteArray utf8 = QStringLiteral("qRF export: %1").arg(line).toUtf8();
+    WriteDebugLog(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
+}
+
+QString statusName(OSErr status)
+{
+    const std::string_view name = DatabaseStatusName(status);
+    return QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
+}
+
+// The name the work folder, the qRF file and the archive take: the chosen file's name without its extension, or
+// the whole name when that leaves nothing usable.
+QString workNameFor(const QString& destination)
+{
+    const QFileInfo info(destination);
+    const QString base = info.completeBaseName();
+    if (SafePath::isSafeName(base))
+        return base;
+    return SafePath::isSafeName(info.fileName()) ? info.fileName() : QString();
+}
+
+// Copies each record's attachment file into the folder under its own name; a missing or failed copy is logged and
+// skipped.
+void copyAttachments(const TSNRecordList& records, const QString& filesFolder)
+{
+    for (const std::shared_ptr<TSNRecord>& record : records) {
+        if (!record->hasAttachment())
+            continue;
+        const std::optional<std::uint32_t> id = record->mDUID();
+        const QString source = id ? attachmentPathForRecordId(QString::number(*id, 16)) : QString();
+        const QString name = QFileInfo(source).fileName();
+        if (source.isEmpty() || !SafePath::isSafeName(name) || !QFile::copy(source, QDir(filesFolder).filePath(name))) {
+            logFailure(QStringLiteral("an attachment file could not be copied; it is left out"));
+        }
+    }
+}
+
+} // namespace
+
+bool TSNQRFExporter::exportRecordsToPath(
+    const TSNRecordList& records, const QString& path, const QString& password, Destination destination)
+{
+    TSNQRFExporter exporter;
+    return exporter.exportRecordsWithPassword(records, password, path, destination);
+}
+
+TSNQRFExporter::TSNQRFExporter() = default;
+
+TSNQRFExporter::~TSNQRFExporter()
+{
+    // A plain export's text holds every value in clear.
+    m_fileData.fill('\0');
+}
+
+bool TSNQRFExporter::exportRecordsWithPassword(
+    const TSNRecordList& records, const QString& password, const QString& filePath, Destination destination)
+{
+    const BlowfishWrapper cipher(password);
+    m_fileData.fill('\0');
+    m_fileData.clear();
+    const int kind = checkForAttachmentInRecords(records);
+    m_isVersion4 = kind == kKindWithAttachments;
+    writeHeaderofType(kind, cipher);
+    writeRecords(records, cipher);
+
+    const QString path = QDir::cleanPath(QFileInfo(Paths::expand(filePath)).absoluteFilePath());
+    const QString name = workNameFor(path);
+    if (name.isEmpty()) {
+        logFailure(QStringLiteral("the destination names no file"));
+        return false;
+    }
+
+    // Everything before the last step happens in a private folder that goes when this returns.
+    const QString temporaryFolder = Paths::temporaryFolder();
+    if (!QDir().mkpath(temporaryFolder)) {
+        logFailure(QStringLiteral("the temporary folder could not be made"));
+        return false;
+    }
+    QTemporaryDir privateFolder(QDir(temporaryFolder).filePath(QStringLiteral("qrf-export-XXXXXX")));
+    if (!privateFolder.isValid()) {
+        logFailure(QStringLiteral("the work folder could not be made"));
+        return false;
+    }
+    const QDir work(privateFolder.filePath(name));
+    if (!QDir().mkdir(work.path())) {
+        logFailure(QStringLiteral("the work folder could not be made"));
+        return false;
+    }
+    const QString qrfFile = work.filePath(name + QStringLiteral(".qrf"));
+    if (const OSErr status = WriteExportFile(qrfFile.toStdString(),
+            std::string_view(m_fileData.constData(), static_cast<std::size_t>(m_fileData.size())));
+        status != kFileNoErr) {
+        logFailure(QStringLiteral("the qRF file could not be written (%1)").arg(statusName(status)));
+        return false;
+    }
+    if (m_isVersion4) {
+        const QString filesFolder = work.filePath(QStringLiteral("Files"));
+        if (!QDir().mkdir(filesFolder)) {
+            logFailure(QStringLiteral("the attachment folder could not be made"));
+            return false;
+        }
+        copyAttachments(records, filesFolder);
+    }
+
+    const QString archive = privateFolder.filePath(name + QStringLiteral(".zip"));
+    if (const ZipArchive::Result zipped = ZipArchive::createZipFile(archive, work.path());
+        zipped != ZipArchive::Result::Ok) {
+        logFailure(QStringLiteral("the archive could not be made: %1").arg(ZipArchive::describe(zipped)));
+        return false;
+    }
+
+    // A version 4.0 archive takes the place of the folder made for the export; any other lands at the path.
+    const bool replacesFolder = destination == Destination::InFolderMadeForExport && m_isVersion4;
+    const QString madeFolder = QFileInfo(path).absolutePath();
+    if (replacesFolder
+        && (QFileInfo(madeFolder).isSymLink() || !QFileInfo(madeFolder).isDir() || QDir(madeFolder).isRoot())) {
+        logFailure(QStringLiteral("the folder made for the export is not a plain folder"));
+        return false;
+    }
+    const OSErr placed = replacesFolder ? ReplaceFolderWithExportFile(archive.toStdString(), madeFolder.toStdString())
+                                        : CopyExportFile(archive.toStdString(), path.toStdString());
+    if (placed != kFileNoErr) {
+        logFailure(QStringLiteral("the archive could not be put in place (%1)").arg(statusName(placed)));
+        return false;
+    }
+    return true;
+}
+
+int TSNQRFExporter::checkForAttachmentInRecords(const TSNRecordList& records)
+{
+    const bool any = std::any_of(records.begin(), records.end(),
+        [](const std::shared_ptr<TSNRecord>& record) { return record->hasAttachment(); });
+    return any ? kKindWithAttachments : kKindWithoutAttachments;
+}
+
+void TSNQRFExporter::writeHeaderofType(int kind, const BlowfishWrapper& cipher)
+{
+    m_fileData.append(kind == kKindWithAttachments ? kTessarinqRF4Header : kTessarinqRF3Header);
+    m_fileData.append(kNewLine);
+    if (cipher.passEnabled()) {
+        ExportAppenders::writeBool(m_fileData, true);
+        ExportAppenders::writeComma(m_fileData);
+        QRFCheckTextBytes check = QRFCheckText();
+        // The check text and its zero fill, enciphered: 48 bytes.
+        ExportAppenders::writeHexData(m_fileData,
+            cipher.encryptString(QString::fromLatin1(
+                reinterpret_cast<const char*>(check.data()), static_cast<qsizetype>(check.size()))));
+        OPENSSL_cleanse(check.data(), check.size());
+    } else {
+        ExportAppenders::writeBool(m_fileData, false);
+    }
+    m_fileData.append(kNewLine);
+}
+
+void TSNQRFExporter::writeRecords(const TSNRecordList& records, const BlowfishWrapper& cipher)
+{
+    const TSNType* current = nullptr;
+    for (const std::shared_ptr<TSNRecord>& record : records) {
+        const TSNType& type = ExportAddition::exportedTypeOf(*record);
+        if (!current || type.mTypeUID() != current->mTypeUID()) {
+            current = &type;
+            ExportAddition::appendTypeLine(m_fileData, type, cipher);
+        }
+        ExportAddition::appendRecordLine(m_fileData, *record, cipher, m_isVersion4);
+    }
+}

@@ -1,0 +1,68 @@
+#pragma once
+
+// The qRF export of record objects: the records' type and record lines (version 3.0, or 4.0 when a record has an
+// attachment), enciphered under the export password or plain for an empty one, written with the attachment files
+// into a zip archive at the chosen place.
+//
+// Everything is built in a fresh private folder (owner only) under the temporary folder, removed after every
+// export whatever its outcome: with an empty password the work files hold plain values and pass keys. The
+// destination is touched only by the last step, which copies the archive to a temporary file beside it and renames
+// it into place, so a failed export leaves whatever stood there as it was.
+
+#include "model/BlowfishWrapper.h"
+#include "model/TSNRecord.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <memory>
+
+using TSNRecordList = QList<std::shared_ptr<TSNRecord>>;
+
+class TSNQRFExporter {
+public:
+    // What the destination path stands for.
+    enum class Destination {
+        // The path itself; nothing else is removed.
+        Path,
+        // The path lies in a folder the caller made for this export alone: a version 4.0 archive replaces that
+        // folder, a version 3.0 one lands at the path inside it.
+        InFolderMadeForExport,
+    };
+
+    // checkForAttachmentInRecords: the kind of text to write.
+    static constexpr int kKindWithoutAttachments = 4; // "Tessarin qRF File -v3.0"
+    static constexpr int kKindWithAttachments = 5; // "Tessarin qRF File -v4.0"
+
+    // The export (exportRecords:toPath:withPassword:): true exactly when the archive reached its destination. The
+    // path may begin with "~".
+    static bool exportRecordsToPath(const TSNRecordList& records, const QString& path, const QString& password,
+        Destination destination = Destination::Path);
+
+    TSNQRFExporter();
+    ~TSNQRFExporter();
+    TSNQRFExporter(const TSNQRFExporter&) = delete;
+    TSNQRFExporter& operator=(const TSNQRFExporter&) = delete;
+
+    // exportRecords:withPassword:filePath: with the destination's meaning.
+    bool exportRecordsWithPassword(const TSNRecordList& records, const QString& password, const QString& filePath,
+        Destination destination = Destination::Path);
+
+    // kKindWithAttachments when any record has an attachment, else kKindWithoutAttachments.
+    static int checkForAttachmentInRecords(const TSNRecordList& records);
+    // Appends the header line of the kind and the password line ("T," and the check value, or "F").
+    void writeHeaderofType(int kind, const BlowfishWrapper& cipher);
+    // Appends a type line before the first record and before each record whose type differs from the last one
+    // written, and every record's line.
+    void writeRecords(const TSNRecordList& records, const BlowfishWrapper& cipher);
+
+    bool isVersion4() const { return m_isVersion4; }
+    void setIsVersion4(bool value) { m_isVersion4 = value; }
+    // The qRF text built so far.
+    const QByteArray& fileData() const { return m_fileData; }
+
+private:
+    QByteArray m_fileData;
+    bool m_isVersion4 = false;
+};
