@@ -81,9 +81,10 @@ TEST_P(ClearFiltersTest, ClearFiltersOnExitForgetsTheSavedFilters)
     const bool clear = GetParam() == 1;
     useFixtureData();
     chooseSyncMethod(SyncMethod::kNone);
-    setStored(kClearFiltersOnExit, QVariant(GetParam()));
     RecordingController& controller = makeController();
     start();
+    // Set after the first-run defaults, which turn the clearing on.
+    setStored(kClearFiltersOnExit, QVariant(GetParam()));
     ASSERT_EQ(facade().setSelectedCategory(GuiFixture::kBusinessUID), FacadeResult::Success);
     ASSERT_EQ(facade().setSelectedType(GuiFixture::kWebLoginsUID), FacadeResult::Success);
     ASSERT_EQ(facade().setSelectedSort(QStringLiteral("4")), FacadeResult::Success);
