@@ -6,6 +6,7 @@
 #include "exchange/QRFCheckText.h"
 #include "exchange/QRFFormat.h"
 #include "exchange/TSNQRFExporter.h"
+#include "portable/MacRoman.h"
 
 #include <gtest/gtest.h>
 
@@ -99,15 +100,13 @@ const GoldenCase kGoldenCases[] = {
 INSTANTIATE_TEST_SUITE_P(Plain, QRFExporterGolden, ::testing::ValuesIn(kGoldenCases),
     [](const ::testing::TestParamInfo<GoldenCase>& testCase) { return std::string(testCase.param.name); });
 
-// The Mac OS Roman key bytes BlowfishWrapper takes for the password (ASCII and "é" in these tests).
+// The Mac OS Roman key bytes BlowfishWrapper takes for the password.
 std::string macRomanKey(const QString& password)
 {
-    std::string key = password.toLatin1().toStdString();
-    for (char& c : key) {
-        if (c == '\xE9')
-            c = '\x8E';
-    }
-    return key;
+    const auto key = MacRoman::encode(
+        std::u16string_view(reinterpret_cast<const char16_t*>(password.utf16()), std::size_t(password.size())));
+    EXPECT_TRUE(key.has_value()) << "the test passwords are Mac OS Roman text";
+    return key.value_or(std::string());
 }
 
 class QRFExporterEnciphered : public ::testing::TestWithParam<const char*> { };
