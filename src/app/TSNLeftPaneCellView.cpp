@@ -2,6 +2,7 @@
 
 #include "platform/SiteAddresses.h"
 #include "widgets/Bundle.h"
+#include "widgets/TSNTableRowView.h"
 #include "widgets/TSNUtility.h"
 #include "widgets/Workspace.h"
 
@@ -15,7 +16,6 @@ constexpr int kImageSide = 20;
 constexpr int kTextX = kImageX + kImageSide + 10;
 constexpr int kOverlaySide = 12;
 constexpr int kOverlayRightMargin = 10;
-const QColor kSelectionColor = QColor::fromRgbF(202 / 255.0f, 228 / 255.0f, 1.0f);
 
 } // namespace
 
@@ -96,9 +96,9 @@ void TSNLeftPaneCellView::drawRow(QPainter& painter, const QStyleOptionViewItem&
     setBackgroundStyle(option.state.testFlag(QStyle::State_Selected));
     const QRect frame = option.rect;
     painter.save();
-    // A selected row gets the light fill of the pane's rows; the title stays black on it.
+    // A selected row gets the table rows' light selection fill, without their edge; the title stays black on it.
     if (option.state.testFlag(QStyle::State_Selected))
-        painter.fillRect(frame, kSelectionColor);
+        painter.fillRect(frame, TSNTableRowView::defaultSelectionColor());
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     if (m_separatorShown) {
         const QImage line = Bundle::imageNamed(kSeparatorImageName);
