@@ -5,6 +5,8 @@
 #include "support/FakeWorkspace.h"
 #include "support/StandInHttpsServer.h"
 
+#include <optional>
+
 namespace {
 
 struct CompareCase {
@@ -34,14 +36,15 @@ const QString kDownloadPage = QStringLiteral("https://downloads.example.org/tess
 class UpdateCheckTest : public ControllerFixture {
 protected:
     static void SetUpTestSuite() { s_certificates = TestCertificates::make(); }
+    static void TearDownTestSuite() { s_certificates.reset(); }
 
     void SetUp() override
     {
         ControllerFixture::SetUp();
         useFixtureData();
-        server = std::make_unique<StandInHttpsServer>(s_certificates);
+        server = std::make_unique<StandInHttpsServer>(*s_certificates);
         const QString authority = homePath(QStringLiteral("ca.pem"));
-        ASSERT_TRUE(s_certificates.writeAuthority(authority));
+        ASSERT_TRUE(s_certificates->writeAuthority(authority));
         ASSERT_TRUE(
             SystemDefaults::setValue(QLatin1String(SiteAddresses::kUpdateDocumentKey), server->url().toString()));
         ASSERT_TRUE(SystemDefaults::setValue(QLatin1String(SiteAddresses::kCertificateAuthorityFileKey), authority));
@@ -62,7 +65,8 @@ protected:
         return controller;
     }
 
-    static inline TestCertificates s_certificates;
+    // Made once the application object exists: a certificate made during static start-up warns from the TLS backend.
+    static inline std::optional<TestCertificates> s_certificates;
     std::unique_ptr<StandInHttpsServer> server;
     FakeWorkspace workspace;
 };

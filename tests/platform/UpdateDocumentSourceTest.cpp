@@ -4,6 +4,9 @@
 
 #include <QElapsedTimer>
 #include <QTemporaryDir>
+
+#include <optional>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -21,7 +24,9 @@ struct FetchCase {
 class UpdateDocumentSourceTest : public ::testing::TestWithParam<FetchCase> {
 protected:
     static void SetUpTestSuite() { s_certificates = TestCertificates::make(); }
-    static inline TestCertificates s_certificates;
+    static void TearDownTestSuite() { s_certificates.reset(); }
+    // Made once the application object exists: a certificate made during static start-up warns from the TLS backend.
+    static inline std::optional<TestCertificates> s_certificates;
 };
 
 TEST_P(UpdateDocumentSourceTest, OnlyASmallJsonObjectFromAServerWithATrustedCertificateIsAnswered)
@@ -29,13 +34,13 @@ TEST_P(UpdateDocumentSourceTest, OnlyASmallJsonObjectFromAServerWithATrustedCert
     const FetchCase& row = GetParam();
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
-    StandInHttpsServer server(s_certificates);
+    StandInHttpsServer server(*s_certificates);
     server.setReply(row.reply);
     UpdateDocumentSource::Options options;
     options.timeoutMs = 1500;
     if (row.trust == Trust::Authority) {
         options.certificateAuthorityFile = folder.filePath(QStringLiteral("ca.pem"));
-        ASSERT_TRUE(s_certificates.writeAuthority(options.certificateAuthorityFile));
+        ASSERT_TRUE(s_certificates->writeAuthority(options.certificateAuthorityFile));
     } else if (row.trust == Trust::MissingFile) {
         options.certificateAuthorityFile = folder.filePath(QStringLiteral("missing.pem"));
     }
