@@ -37,6 +37,8 @@ inline const QString kSyncMethod = QStringLiteral("syncMethod");
 
 // Posted (no object) when a settings screen confirmed a change: fonts, colours, columns and timers are applied again.
 inline const QString kTessarinPreferenceChangedNotification = QStringLiteral("Tessar Preference Changed Notification");
+// Posted (no object) when a device synchronisation ended, which may have reset a one-way "selected sync mode".
+inline const QString kSynchCompletedNotification = QStringLiteral("kSynchCompletedNotification");
 // Posted (no object) when the application font changed.
 inline const QString kFontChangedNotification = QStringLiteral("kFontChangedNotification");
 

@@ -32,4 +32,14 @@ QString supportAddress()
     return SystemDefaults::stringForKey(QLatin1String(kSupportAddressKey)).trimmed();
 }
 
+QString syncGuideAddress()
+{
+    return SystemDefaults::stringForKey(QLatin1String(kSyncGuideKey)).trimmed();
+}
+
+QString homePageAddress()
+{
+    return SystemDefaults::stringForKey(QLatin1String(kHomePageKey)).trimmed();
+}
+
 } // namespace SiteAddresses

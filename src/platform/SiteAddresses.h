@@ -13,6 +13,8 @@ inline constexpr char kDownloadPageKey[] = "DownloadPageAddress";
 inline constexpr char kCertificateAuthorityFileKey[] = "UpdateCertificateAuthorityFile";
 inline constexpr char kCloudWebSiteKey[] = "CloudWebSiteAddress";
 inline constexpr char kSupportAddressKey[] = "SupportAddress";
+inline constexpr char kSyncGuideKey[] = "SyncGuideAddress";
+inline constexpr char kHomePageKey[] = "HomePageAddress";
 
 // The version document: an https address answering a JSON object with a string "version".
 QString updateDocumentAddress();
@@ -24,5 +26,8 @@ QString certificateAuthorityFile();
 QString cloudWebSiteAddress();
 // The support web site the left pane's Help Center row opens; empty: the row opens nothing.
 QString supportAddress();
+// The user guide's page on synchronisation and the maker's home page, linked from the sync settings.
+QString syncGuideAddress();
+QString homePageAddress();
 
 } // namespace SiteAddresses
