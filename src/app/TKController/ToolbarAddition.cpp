@@ -55,8 +55,6 @@ void TKController::buildToolbarItems()
         {kToolbarType, window.mToolbarTypesView}, {kToolbarViewsType, window.mToolbarSelectionView},
         {kToolbarOptions, window.mOptionLockView}, {kToolbarLock, window.mLockView},
         {kToolbarSearch, window.mToolbarSearchView}};
-    // The stand-in keeps the Types item's place while its view is out.
-    window.mToolbarTypesViewDummy->setFixedSize(window.mToolbarTypesView->sizeHint());
     QAction* flexibleSpace = actionOfWidget(toolbar, window.toolbarDragView);
     QAction* afterSpace = toolbar.actions().value(toolbar.actions().indexOf(flexibleSpace) + 1);
     // A user who took the Types item out starts without it.
@@ -111,6 +109,8 @@ void TKController::removeTypesToolbarItem(bool remove)
     if (remove) {
         if (!store().objectForKey(StartupKeys::kTypesToolBarItemPresence).isValid())
             return;
+        // The stand-in takes the pop-up's present size, so the items after it stay where they were.
+        m_mainWindow->mToolbarTypesViewDummy->setFixedSize(m_mainWindow->mToolbarTypesView->sizeHint());
         item->setView(m_mainWindow->mToolbarTypesViewDummy);
         resetTypesLabel(false);
     } else {
