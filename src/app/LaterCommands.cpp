@@ -32,4 +32,10 @@ HookSlot<SharedRecordsCommands>& sharedRecordsCommands()
     return slot;
 }
 
+HookSlot<CategoryEditWindow>& categoryEditWindow()
+{
+    static HookSlot<CategoryEditWindow> slot;
+    return slot;
+}
+
 } // namespace LaterCommands

@@ -52,6 +52,15 @@ public:
     virtual QVariantList receiveRecordDetailsForReferenceID(const QString& referenceID, const QString& password) = 0;
 };
 
+// The shared edit window of categories, types and users, which the editors subsystem installs. Until then nothing is
+// shown.
+class CategoryEditWindow {
+public:
+    virtual ~CategoryEditWindow() = default;
+    // Runs the window in the mode the sender names: its title, or tag 218 for the users.
+    virtual void displayCategoryEditWindow(const QString& senderTitle, int senderTag) = 0;
+};
+
 namespace LaterCommands {
 
 HookSlot<ImportCommands>& importCommands();
@@ -59,5 +68,6 @@ HookSlot<OlderRecordEditor>& olderRecordEditor();
 HookSlot<BackupExport>& backupExport();
 HookSlot<MailRelay>& mailRelay();
 HookSlot<SharedRecordsCommands>& sharedRecordsCommands();
+HookSlot<CategoryEditWindow>& categoryEditWindow();
 
 } // namespace LaterCommands

@@ -57,6 +57,20 @@ int facadeSortColumn(int sortType)
     }
 }
 
+const QList<MaskColumn>& maskColumns()
+{
+    static const QList<MaskColumn> columns{{0x400, 1}, {0x800, 2}, {0x001, 3}, {0x002, 4}, {0x004, 5}, {0x008, 6},
+        {0x010, 7}, {0x020, 8}, {0x040, 9}, {0x080, 10}, {0x100, 11}, {0x200, 12}, {0x1000, 13}, {0x2000, 14}};
+    return columns;
+}
+
+int columnCompare(const QString& first, const QString& second)
+{
+    const int a = first.toInt();
+    const int b = second.toInt();
+    return a < b ? -1 : (a > b ? 1 : 0);
+}
+
 QString countedTitle(const QString& name, int count)
 {
     return count >= 1 ? QStringLiteral("%1 (%2)").arg(name).arg(count) : name;

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QVariantList>
 
+#include <cstdint>
 #include <optional>
 
 // The rules of the record lists' columns and sorting, as values: the list view's sort descriptors and column
@@ -32,6 +33,16 @@ std::optional<QList<double>> restoredWidths(const std::optional<QVariantList>& s
 // The record list's sort types and the facade's sort column each asks for; "most viewed" has its own queries.
 inline constexpr int kSortMostViewed = 3;
 int facadeSortColumn(int sortType);
+
+// The bits of a type's column mask and the columns they show, in the order they are applied. The icon column "0"
+// has no bit: it is always shown.
+struct MaskColumn {
+    std::uint16_t bit;
+    int column;
+};
+const QList<MaskColumn>& maskColumns();
+// Compares two column identifiers as integers: -1 when the first is smaller, 1 when larger, 0 when equal.
+int columnCompare(const QString& first, const QString& second);
 
 // A pop-up item's title: the name, with the count in brackets when there is at least one record.
 QString countedTitle(const QString& name, int count);

@@ -6,6 +6,7 @@
 #include "app/TKToolBarCustomView.h"
 #include "app/TSNCustomToolBar.h"
 #include "app/TSNLeftPaneViewController.h"
+#include "widgets/Bundle.h"
 #include "widgets/MenuValidator.h"
 #include "widgets/Popover.h"
 #include "widgets/TKTableView.h"
@@ -18,14 +19,17 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QMenuBar>
+#include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSplitter>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QTableView>
 #include <QToolButton>
 #include <QTreeView>
@@ -100,6 +104,7 @@ MainWindow::MainWindow(QWidget* parent)
     leftPaneViewController->setMinimumWidth(int(SplitLimits::constrainMinCoordinate(SplitLimits::Split::LeftPane, 0)));
     leftPaneViewController->setMaximumWidth(int(SplitLimits::constrainMaxCoordinate(SplitLimits::Split::LeftPane, 0)));
 
+    buildToolbarViews();
     mTabView = named(new QStackedWidget(), "mTabView");
     mColumnsView = buildColumnView();
     mListView = buildListView();
@@ -157,6 +162,8 @@ MainWindow::MainWindow(QWidget* parent)
     mainToolbar = new TSNCustomToolBar(this);
     toolbarDragView = new TKToolBarCustomView();
     mainToolbar->addWidget(toolbarDragView);
+    // Hidden until the user synchronises with the cloud.
+    mainToolbar->addWidget(syncButton)->setVisible(false);
     addToolBar(Qt::TopToolBarArea, mainToolbar);
 
     buildMenus();
@@ -168,33 +175,22 @@ QWidget* MainWindow::buildHeader()
     auto* header = named(new QWidget(), "headerView");
     auto* layout = new QHBoxLayout(header);
     layout->setContentsMargins(8, 6, 8, 6);
-    mViewsSelectionControl = new QButtonGroup(header);
-    mViewsSelectionControl->setObjectName(QStringLiteral("mViewsSelectionControl"));
-    const char* titles[] = {"Columns", "List", "Tree"};
-    for (int tag = kColumnView; tag <= kTreeView; ++tag) {
-        auto* button = new QToolButton();
-        button->setObjectName(pageIdentifier(tag) + QStringLiteral("Button"));
-        button->setText(QString::fromLatin1(titles[tag]));
-        button->setCheckable(true);
-        mViewsSelectionControl->addButton(button, tag);
-        layout->addWidget(button);
-    }
-    mViewsSelectionControl->button(kColumnView)->setChecked(true);
-    layout->addSpacing(12);
     typesPopupButton = named(new QComboBox(), "_typesPopupButton");
     typesPopupButton->addItem(QStringLiteral("All Types"));
-    mCategoriesPopup = named(new QComboBox(), "mCategoriesPopup");
-    mTypesPopup = named(new QComboBox(), "mTypesPopup");
-    // The legacy type pop-up serves the list view's column set; the type filter is _typesPopupButton.
-    mTypesPopup->hide();
     // The filter pop-ups' titles carry counts; they widen with them rather than cut them off.
-    for (QComboBox* popup : {typesPopupButton, mCategoriesPopup}) {
-        popup->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-        popup->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
-    }
+    typesPopupButton->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    typesPopupButton->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
     layout->addWidget(typesPopupButton);
-    layout->addWidget(mCategoriesPopup);
-    layout->addWidget(mTypesPopup);
+    const auto box = [layout](const char* name) {
+        auto* result = named(new QWidget(), name);
+        auto* boxLayout = new QHBoxLayout(result);
+        boxLayout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(result);
+        return result;
+    };
+    mColumnsViewLabelsBox = box("mColumnsViewLabelsBox");
+    mTreeViewLabelsBox = box("mTreeViewLabelsBox");
+    mListViewLabelsBox = box("mListViewLabelsBox");
     sortButton = named(new QToolButton(), "_sortButton");
     sortButton->setText(QStringLiteral("Sort"));
     sortButton->setCheckable(true);
@@ -203,20 +199,80 @@ QWidget* MainWindow::buildHeader()
     sortOrderButton->setChecked(true);
     sortOrderButton->setText(QString(QChar(0x2191)));
     sortOrderButton->setToolTip(QStringLiteral("Sort Order"));
-    layout->addWidget(sortButton);
-    layout->addWidget(sortOrderButton);
+    mColumnsViewLabelsBox->layout()->addWidget(sortButton);
+    mColumnsViewLabelsBox->layout()->addWidget(sortOrderButton);
     buildSortPopover();
     layout->addStretch(1);
-    mSearchField = named(new QLineEdit(), "mSearchField");
-    mSearchField->setPlaceholderText(QStringLiteral("Search"));
-    mSearchField->setClearButtonEnabled(true);
-    mSearchField->setMinimumWidth(180);
-    layout->addWidget(mSearchField);
     mUnmaskButton = named(new QToolButton(), "mUnmaskButton");
     mUnmaskButton->setCheckable(true);
     mUnmaskButton->setText(QStringLiteral("Mask"));
     layout->addWidget(mUnmaskButton);
     return header;
+}
+
+void MainWindow::buildToolbarViews()
+{
+    // Each view is wrapped by a toolbar item; until then it belongs to the window, out of sight.
+    const auto view = [this](const char* name) {
+        auto* result = named(new QWidget(this), name);
+        result->hide();
+        auto* layout = new QHBoxLayout(result);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(2);
+        return result;
+    };
+    mToolbarCategoriesView = view("mToolbarCategoriesView");
+    mCategoriesPopup = named(new QComboBox(), "mCategoriesPopup");
+    mCategoriesPopup->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    mToolbarCategoriesView->layout()->addWidget(mCategoriesPopup);
+
+    // The type pop-up chooses the list view's columns.
+    mToolbarTypesView = view("mToolbarTypesView");
+    mTypesPopup = named(new QComboBox(), "mTypesPopup");
+    mTypesPopup->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    mToolbarTypesView->layout()->addWidget(mTypesPopup);
+    mToolbarTypesViewDummy = view("mToolbarTypesViewDummy");
+
+    mToolbarSelectionView = view("mToolbarSelectionView");
+    mViewsSelectionControl = new QButtonGroup(mToolbarSelectionView);
+    mViewsSelectionControl->setObjectName(QStringLiteral("mViewsSelectionControl"));
+    const char* titles[] = {"Columns", "List", "Tree"};
+    for (int tag = kColumnView; tag <= kTreeView; ++tag) {
+        auto* button = new QToolButton();
+        button->setObjectName(pageIdentifier(tag) + QStringLiteral("Button"));
+        button->setText(QString::fromLatin1(titles[tag]));
+        button->setCheckable(true);
+        mViewsSelectionControl->addButton(button, tag);
+        mToolbarSelectionView->layout()->addWidget(button);
+    }
+    mViewsSelectionControl->button(kColumnView)->setChecked(true);
+
+    const auto imageButton = [](const char* name, const char* image, const QString& text) {
+        auto* button = named(new QToolButton(), name);
+        button->setIcon(QIcon(QPixmap::fromImage(Bundle::imageNamed(QString::fromLatin1(image)))));
+        button->setIconSize(QSize(24, 24));
+        button->setText(text);
+        button->setAutoRaise(true);
+        return button;
+    };
+    mOptionLockView = view("mOptionLockView");
+    mToolbarOptionButton = imageButton("mToolbarOptionButton", "newSettings", QStringLiteral("Preferences"));
+    mOptionLockView->layout()->addWidget(mToolbarOptionButton);
+    mLockView = view("mLockView");
+    mToolbarLockButton = imageButton("mToolbarLockButton", "newLock", QStringLiteral("Lock"));
+    mLockView->layout()->addWidget(mToolbarLockButton);
+
+    mToolbarSearchView = view("mToolbarSearchView");
+    mSearchField = named(new QLineEdit(), "mSearchField");
+    mSearchField->setPlaceholderText(QStringLiteral("Search"));
+    mSearchField->setClearButtonEnabled(true);
+    mSearchField->setMinimumWidth(180);
+    mToolbarSearchView->layout()->addWidget(mSearchField);
+
+    syncButton = named(new QToolButton(), "_syncButton");
+    syncButton->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
+    syncButton->setToolTip(QStringLiteral("Sync"));
+    syncButton->setAutoRaise(true);
 }
 
 QStringList MainWindow::sortTypeTitles()
@@ -335,8 +391,13 @@ QWidget* MainWindow::buildColumnView()
     footerLayout->addWidget(mColumnToggleInfoButton);
     fitToText(*footer);
 
-    layout->addWidget(recordsListPanel, 1);
-    layout->addWidget(footer);
+    mColumnsViewBox = named(new QWidget(), "mColumnsViewBox");
+    auto* boxLayout = new QVBoxLayout(mColumnsViewBox);
+    boxLayout->setContentsMargins(0, 0, 0, 0);
+    boxLayout->setSpacing(0);
+    boxLayout->addWidget(recordsListPanel, 1);
+    boxLayout->addWidget(footer);
+    layout->addWidget(mColumnsViewBox, 1);
     return page;
 }
 
@@ -356,8 +417,12 @@ QWidget* MainWindow::buildListView()
     mListViewTypesTable->horizontalHeader()->setSortIndicatorShown(true);
     mListViewTypesTable->setSortingEnabled(false);
     mListToggleInfoButton = infoToggle("mListToggleInfoButton");
-    layout->addWidget(mListViewTypesTable, 1);
-    layout->addWidget(mListToggleInfoButton, 0, Qt::AlignRight);
+    mListTreeViewBox = named(new QWidget(), "mListTreeViewBox");
+    auto* boxLayout = new QVBoxLayout(mListTreeViewBox);
+    boxLayout->setContentsMargins(0, 0, 0, 0);
+    boxLayout->addWidget(mListViewTypesTable, 1);
+    boxLayout->addWidget(mListToggleInfoButton, 0, Qt::AlignRight);
+    layout->addWidget(mListTreeViewBox, 1);
     return page;
 }
 
@@ -394,6 +459,9 @@ void MainWindow::buildMenus()
     editMenu = addMenu(QStringLiteral("Edit"), "mEditMenu", MainMenus::editEntries());
     itemMenu = addMenu(QStringLiteral("Item"), "mItemMenu", MainMenus::itemEntries());
     viewMenu = addMenu(QStringLiteral("View"), "viewMenu", MainMenus::viewEntries());
+    showDetailsMenuItemTagged400 = viewMenu->addAction(QStringLiteral("Hide Details"));
+    MenuValidator::setTag(*showDetailsMenuItemTagged400, kShowDetailsMenuItemTag);
+    MenuValidator::setAction(*showDetailsMenuItemTagged400, MenuActions::kToggleInfoViewFromMenu);
     maskMenuItemTagged401 = viewMenu->addAction(QStringLiteral("Mask"));
     MenuValidator::setTag(*maskMenuItemTagged401, kMaskMenuItemTag);
     MenuValidator::setAction(*maskMenuItemTagged401, MenuActions::kMask);

@@ -46,6 +46,7 @@ class MainWindow : public TKWindow {
 public:
     // The view selector's tags and the page identifiers they show.
     enum ViewTag { kColumnView = 0, kListView = 1, kTreeView = 2 };
+    static constexpr int kShowDetailsMenuItemTag = 400;
     static constexpr int kMaskMenuItemTag = 401;
     static constexpr int kListColumnCount = 15;
     // Height of the record action bar under the list.
@@ -122,6 +123,27 @@ public:
     // The toolbar, and its part that drags the window.
     TSNCustomToolBar* mainToolbar;
     TKToolBarCustomView* toolbarDragView;
+    // The views the toolbar's items wrap (the controller makes the items): the category pop-up, the type pop-up
+    // (and the empty view standing in for it while it is hidden), the view selector, the preferences button, the
+    // lock button and the search field. The sync button turns while a cloud synchronisation runs; it is hidden
+    // unless the user synchronises with the cloud.
+    QWidget* mToolbarCategoriesView;
+    QWidget* mToolbarTypesView;
+    QWidget* mToolbarTypesViewDummy;
+    QWidget* mToolbarSelectionView;
+    QWidget* mOptionLockView;
+    QToolButton* mToolbarOptionButton;
+    QWidget* mLockView;
+    QToolButton* mToolbarLockButton;
+    QWidget* mToolbarSearchView;
+    QToolButton* syncButton; // _syncButton
+    // The boxes each view mode shows or hides: the labels of the column view (its sort buttons), of the tree and
+    // list views (nothing in them here), and the boxes holding the column view and the list view.
+    QWidget* mColumnsViewLabelsBox;
+    QWidget* mTreeViewLabelsBox;
+    QWidget* mListViewLabelsBox;
+    QWidget* mColumnsViewBox;
+    QWidget* mListTreeViewBox;
     // Details pane: an empty container until the record details view is installed into it.
     QWidget* mDetailsViewContainer;
     // The main menu: File, Edit, Item, View and Help (MainMenus); each item carries its tag and command.
@@ -129,9 +151,10 @@ public:
     QMenu* editMenu;
     QMenu* itemMenu;
     QMenu* helpMenu;
-    // View menu: the view items, the item tagged 401 (follows mUnmaskButton) and _maskMenuItem (tag 4031, follows
-    // the mask switch).
+    // View menu: the view items, the item tagged 400 (shows or hides the details pane), the item tagged 401 (follows
+    // mUnmaskButton) and _maskMenuItem (tag 4031, follows the mask switch).
     QMenu* viewMenu;
+    QAction* showDetailsMenuItemTagged400;
     QAction* maskMenuItemTagged401;
     QAction* maskMenuItem; // _maskMenuItem
 
@@ -162,6 +185,7 @@ protected:
 
 private:
     QWidget* buildHeader();
+    void buildToolbarViews();
     QWidget* buildDashboardBanner();
     void buildSortPopover();
     void buildMoveRecordsPopover();

@@ -92,6 +92,7 @@ inline const QString kClose = QStringLiteral("performClose:");
 inline const QString kQuit = QStringLiteral("terminate:");
 inline const QString kFind = QStringLiteral("focusSearchField:");
 inline const QString kMask = QStringLiteral("maskAction:");
+inline const QString kToggleInfoViewFromMenu = QStringLiteral("toggleInfoViewFromMenu:");
 inline const QString kMaskAll = QStringLiteral("universalMaskAction:");
 inline const QString kAbout = QStringLiteral("orderFrontStandardAboutPanel:");
 // Built by their own subsystems, which set these items' actions.

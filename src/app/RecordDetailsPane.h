@@ -15,6 +15,8 @@ public:
     virtual void setRecordDictionary(const QVariantMap& record) = 0;
     // Draws the field table again (after a mask or font change).
     virtual void reloadDetailsTable() = 0;
+    // Shows the protected fields masked (true) or in the clear.
+    virtual void setShouldMask(bool masked) { (void)masked; }
     // Starts a new record in the pane from {"Category", "CategoryUID", "Type", "TypeUID"}.
     virtual void showNewRecordModeFrom(const QVariantMap& record) { (void)record; }
     // Enters (1) or leaves (0) the editing of the record shown.

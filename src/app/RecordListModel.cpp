@@ -165,6 +165,10 @@ void ListViewTableModel::reload()
     beginResetModel();
     int selected = -1;
     m_records = m_controller.itemsForSelectedCategoryAndType(true, &selected);
+    // The field columns take the labels of the type the list view shows.
+    m_fieldTitles.clear();
+    for (int column = kFirstFieldColumn; column < kFirstFieldColumn + kFieldCount; ++column)
+        m_fieldTitles.append(m_controller.listViewColumnTitle(column));
     endResetModel();
 }
 
@@ -217,8 +221,10 @@ QVariant ListViewTableModel::headerData(int section, Qt::Orientation orientation
         return QStringLiteral("Type");
     if (section == 2)
         return QStringLiteral("Category");
-    if (section >= 3 && section <= 12)
-        return LocalizedNames::fieldLabel(section - 2);
+    if (section >= kFirstFieldColumn && section < kFirstFieldColumn + kFieldCount) {
+        const int field = section - kFirstFieldColumn;
+        return field < m_fieldTitles.size() ? m_fieldTitles.at(field) : LocalizedNames::fieldLabel(field + 1);
+    }
     if (section == 13)
         return QStringLiteral("Notes");
     return {};

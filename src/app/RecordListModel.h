@@ -4,6 +4,7 @@
 
 #include <QAbstractListModel>
 #include <QAbstractTableModel>
+#include <QStringList>
 #include <QStyledItemDelegate>
 #include <QVariantList>
 
@@ -84,6 +85,8 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
 private:
+    static constexpr int kFirstFieldColumn = 3;
     TKController& m_controller;
     QVariantList m_records;
+    QStringList m_fieldTitles;
 };

@@ -55,6 +55,9 @@ class QDialog;
 class QWidget;
 class ListViewTableModel;
 class QAbstractItemView;
+class QColor;
+class QFont;
+class QWidgetAction;
 class ReceivedRecordsOutline;
 class SyncButtonSpin;
 class TreeOutlineModel;
@@ -356,8 +359,7 @@ public:
     TKIndexSet indexSetForExporting(bool allRecords);
     bool validateWebLogin();
     bool validateEmailSingleRecord();
-    // Hooks of other issues: the Edit Categories and Edit Types panels, and the view commands (here only the page
-    // switch and nothing).
+    // The Edit Categories and Edit Types panels, the view switch and the details pane (TKController/ViewCommands.cpp).
     virtual void displayEditCategoryPanel();
     virtual void displayEditTypesPanel();
     virtual void logoutUser(const QVariant& sender);
@@ -874,6 +876,71 @@ private:
     QVariantList m_receivedRecordSummaries;
     ReceivedRecordsOutline* m_receivedOutline = nullptr;
     // ===== end of left pane, screens and the tree view =====
+
+    // ===== Option changes, view commands and the toolbar =====
+    // Option changes and the list view's columns (TKController/Options.cpp), the view and panel commands
+    // (TKController/ViewCommands.cpp) and the main window's toolbar (TKController/ToolbarAddition.cpp).
+public:
+    // The record tables' background: the user's colour blended with white at 0.75.
+    static QColor listColorForUserColor(const QColor& userColor);
+    // A row of text in the font: one line high, rounded up, at least 20.
+    static int rowHeightForFont(const QFont& font);
+    void updateFontForTable(QAbstractItemView& table);
+    // Shows the list view's columns the mask of the type chosen in the type pop-up asks for, then reorders them.
+    void listViewColumnsVisiblityChanged();
+    // Shows (bit set) or hides the list view's column with the identifier; the index is not used.
+    void updateTableColumn(std::uint16_t bit, const QString& identifier, int index);
+    // The list view's visible columns in ascending identifier order.
+    void rearrangeTableColumns();
+    // The name of the type chosen in the list view's type pop-up ("All Types" for its first item).
+    QString listViewTypeName() const;
+    // The list view's title of the column: the chosen type's label of the field, else the general one.
+    QString listViewColumnTitle(int column) const;
+
+    // View commands (the sender's state or title is read from the window's controls).
+    void toggleInfoViewFromMenu();
+    void unmask();
+    void unmaskFromMenu();
+    void changeType();
+    void performSearch();
+    void categoriesUpdated();
+    void displayOptionsPanel();
+    void displayUserAccount();
+    // The shared category edit window in the mode the sender names (its title, or tag 218 for users).
+    void displayEditUsersPanel(const QString& senderTitle, int senderTag);
+    void editTypes() { displayEditTypesPanel(); }
+    void addTypes();
+    void eventLogger();
+    static constexpr int kAccountSettingsIndex = 2;
+    static constexpr int kAccountSettingsDelayMs = 500;
+
+    // The toolbar: its items in default order, found by identifier; the Types item may be out of the toolbar.
+    QWidgetAction* toolbarItem(const QString& identifier) const;
+    bool isToolbarItemInToolbar(const QString& identifier) const;
+    // YES hides the Types item's view and label (once the presence preference is stored), NO shows them and enables
+    // the type pop-up.
+    void removeTypesToolbarItem(bool remove);
+    void resetTypesLabel(bool set);
+    // Takes the Types item out of the toolbar or puts it back (as the context menu does), storing the choice.
+    void setTypesToolbarItemPresent(bool present);
+    void toolbarWillAddItem(const QString& identifier);
+    void toolbarDidRemoveItem(const QString& identifier);
+    bool validateToolbarItem(const QAction& item) const;
+    void validateToolbarItems();
+    void selectTabView(int tag);
+    // The toolbar's context menu: the Types item and the display modes.
+    QMenu& toolbarContextMenu();
+
+private:
+    void buildToolbarItems();
+    void connectViewCommands();
+    // The record views and the details pane follow the mask button.
+    void applyMaskButtonState();
+    void showPanelScreen(void (TKController::*show)(), int row);
+    QList<QWidgetAction*> m_toolbarItems;
+    QMenu* m_toolbarContextMenu = nullptr;
+    QList<int> m_detailsSplitterSizes;
+    // ===== end of option changes, view commands and the toolbar =====
 
     // --- Opened files and the add-record request (TKController/OpenedFiles.cpp), the start-up prompts
     //     (TKController/StartupPrompts.cpp) and the update check (TKController/UpdateCheck.cpp) ---

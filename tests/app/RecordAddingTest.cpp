@@ -73,6 +73,7 @@ TEST_P(NewRecordTest, StartsInTheLastUsedCategoryAndTypeOrUnfiled)
     (void)SystemDefaults::setValue(
         TKController::kRecentCreatedRecordType, row.storedType ? QVariant(*row.storedType) : QVariant());
 
+    const qsizetype saveItemUpdates = countOfStep(QStringLiteral("updateSaveRecordItem"));
     controller->addNewRecord();
 
     ASSERT_TRUE(pane.started);
@@ -87,7 +88,7 @@ TEST_P(NewRecordTest, StartsInTheLastUsedCategoryAndTypeOrUnfiled)
     if (row.storedType && !row.storedType->isEmpty()) {
         EXPECT_EQ(SystemDefaults::stringForKey(TKController::kRecentCreatedRecordType), row.type);
     }
-    EXPECT_EQ(countOfStep(QStringLiteral("updateSaveRecordItem")), 1);
+    EXPECT_EQ(countOfStep(QStringLiteral("updateSaveRecordItem")), saveItemUpdates + 1);
 }
 
 const QString kGoneUID = QStringLiteral("00000000000000F7");

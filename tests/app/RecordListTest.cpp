@@ -71,10 +71,11 @@ protected:
         made.setRecordDetailsPane(&pane);
         controller = &made;
         window = made.mainWindow();
-        made.initCategoryUIControl();
-        made.initTypesUIControl();
         made.initTableColumnSorting();
         made.initSubviews();
+        // The legacy pop-ups as the start fills them, after the view switch's refresh.
+        made.initCategoryUIControl();
+        made.initTypesUIControl();
         window->resize(1000, 640);
         window->show();
         made.reloadRecordTable();
@@ -406,11 +407,11 @@ TEST_F(RecordListFixture, DashboardListReplacesTheQueryUntilClosed)
 
 TEST_F(RecordListFixture, MaskTitlesFollowTheButtonAndTheSwitch)
 {
-    window->mUnmaskButton->setChecked(true);
+    window->mUnmaskButton->click();
     EXPECT_EQ(window->maskMenuItemTagged401->text(), QStringLiteral("Unmask"));
     EXPECT_EQ(window->mUnmaskButton->toolTip(), QStringLiteral("Unmask"));
     EXPECT_TRUE(controller->shouldMask());
-    window->mUnmaskButton->setChecked(false);
+    window->mUnmaskButton->click();
     EXPECT_EQ(window->maskMenuItemTagged401->text(), QStringLiteral("Mask"));
     EXPECT_EQ(window->mUnmaskButton->toolTip(), QStringLiteral("Mask"));
     EXPECT_EQ(window->maskMenuItemTagged401->property("tag").toInt(), MainWindow::kMaskMenuItemTag);

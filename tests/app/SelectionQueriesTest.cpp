@@ -12,6 +12,7 @@
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QListView>
+#include <QSignalBlocker>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTreeView>
@@ -61,7 +62,9 @@ struct Arrange {
         SelectionFixture& t = f;
         t.showList();
         t.select(*t.window->mListViewTypesTable, {t.window->mListViewTypesTable->model()->index(5, 0)});
-        // The search narrows the list to three records; the table has not been reloaded yet.
+        // The search narrows the list to three records; the table has not been reloaded yet (the search's own
+        // refresh has not run).
+        const QSignalBlocker quiet(t.window->mSearchField);
         t.window->mSearchField->setText(QStringLiteral("insurance"));
     }
     static void treeHeading(SelectionFixture& f)

@@ -24,6 +24,7 @@ void registerAlertScreenshots(ScreenshotList& list);
 void registerToastScreenshots(ScreenshotList& list);
 void registerEventLogScreenshots(ScreenshotList& list);
 void registerMainWindowScreenshots(ScreenshotList& list);
+void registerViewCommandScreenshots(ScreenshotList& list);
 void registerListViewScreenshots(ScreenshotList& list);
 void registerRecordFilterScreenshots(ScreenshotList& list);
 void registerRecordChangeScreenshots(ScreenshotList& list);

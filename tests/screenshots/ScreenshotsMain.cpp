@@ -54,6 +54,7 @@ int main(int argc, char** argv)
     registerToastScreenshots(list);
     registerEventLogScreenshots(list);
     registerMainWindowScreenshots(list);
+    registerViewCommandScreenshots(list);
     registerListViewScreenshots(list);
     registerRecordFilterScreenshots(list);
     registerRecordChangeScreenshots(list);

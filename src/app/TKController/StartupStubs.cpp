@@ -19,11 +19,6 @@ void TKController::refreshDetailView()
     noteStep(QStringLiteral("refreshDetailView"));
 }
 
-void TKController::optionsDidChange()
-{
-    noteStep(QStringLiteral("optionsDidChange"));
-}
-
 void TKController::addExtractAttachmentMenu(const QVariant&)
 {
     noteStep(QStringLiteral("addExtractAttachmentMenu"));

@@ -108,18 +108,11 @@ void TKController::connectMainWindow()
     window.setFocusSearchFieldHandler([this] { focusSearchField(); });
     window.mainToolbar->setPreferenceStore(&store());
     window.mainToolbar->applyStoredDisplayMode();
-    connect(window.mViewsSelectionControl, &QButtonGroup::idClicked, this, [this](int tag) { changeView(tag); });
-    connect(window.mUnmaskButton, &QToolButton::toggled, this, [this](bool on) {
-        const QString title = on ? kUnmask : kMask;
-        m_mainWindow->maskMenuItemTagged401->setText(title);
-        m_mainWindow->mUnmaskButton->setToolTip(title);
-        setShouldMask(on);
-    });
-    connect(window.maskMenuItemTagged401, &QAction::triggered, window.mUnmaskButton, &QToolButton::toggle);
-    connect(window.maskMenuItem, &QAction::triggered, this, [this] { universalMaskAction(); });
     connect(window.mSearchField, &QLineEdit::textChanged, this, [this](const QString& text) {
         (void)facade().setSelectedSearchText(text); // without a current user there is nothing to keep
     });
+    connect(window.maskMenuItem, &QAction::triggered, this, [this] { universalMaskAction(); });
+    connectViewCommands();
     connect(window.mCategoriesPopup, &QComboBox::activated, this, [this](int index) {
         QComboBox& popup = *m_mainWindow->mCategoriesPopup;
         if (popup.itemData(index, kFilterEntryRole).toBool())
@@ -130,11 +123,12 @@ void TKController::connectMainWindow()
     connect(window.mTypesPopup, &QComboBox::activated, this, [this](int index) {
         if (index == m_mainWindow->mTypesPopup->count() - 1)
             displayEditTypesPanel();
+        else
+            changeType();
     });
     connect(window.selectRecordsButton, &QPushButton::clicked, this, [this] { selectRecordsAction(); });
     connect(window.selectAllButton, &QPushButton::clicked, this, [this] { selectAllRecords(); });
     connect(window.recordsDashboardCloseButton, &QAbstractButton::clicked, this, [this] { closeDashboardView(); });
-    connect(window.mColumnToggleInfoButton, &QAbstractButton::clicked, this, [this](bool on) { toggleInfoView(on); });
     setSmartTypeSplitView(window.mSmartTypeSplitView);
     connectRecordFilters();
     connectRecordChanges();
@@ -492,36 +486,9 @@ void TKController::reloadRecordTable()
 
 // --- Hooks of the issues still to come: each only reports its name. ---
 
-void TKController::displayEditCategoryPanel()
-{
-    noteStep(QStringLiteral("displayEditCategoryPanel"));
-}
-
-void TKController::displayEditTypesPanel()
-{
-    noteStep(QStringLiteral("displayEditTypesPanel"));
-}
-
 void TKController::logoutUser(const QVariant&)
 {
     noteStep(QStringLiteral("logoutUser"));
-}
-
-void TKController::changeView(int tag)
-{
-    noteStep(QStringLiteral("changeView"));
-    if (m_mainWindow == nullptr)
-        return;
-    m_mainWindow->selectPage(MainWindow::pageIdentifier(tag));
-    if (tag == MainWindow::kListView && m_listViewModel != nullptr)
-        m_listViewModel->reload();
-    if (tag == MainWindow::kTreeView)
-        reloadTreeView();
-}
-
-void TKController::toggleInfoView(bool)
-{
-    noteStep(QStringLiteral("toggleInfoView"));
 }
 
 // --- Menus and menu validation ---
@@ -924,14 +891,15 @@ void TKController::performMenuAction(QAction& item)
         {A::kAddItemsToDetail, [this] { addItemsToDetail(); }},
         {A::kCustomizeFields, [this] { displayFieldCustomizePanel(); }},
         {A::kEditItem, [this] { editItemDoubleAction(); }},
-        {A::kChangeView, [this, &item] { selectViewMode(MenuValidator::tag(item)); }},
+        {A::kChangeView, [this, &item] { changeView(MenuValidator::tag(item)); }},
+        {A::kToggleInfoViewFromMenu, [this] { toggleInfoViewFromMenu(); }},
         {A::kSaveRecord, [this] { saveRecord(); }},
         {A::kNewRecord, [this] { addNewRecord(); }},
         {A::kCheckForUpdates, [this] { checkForUpdate(); }},
         {A::kContextType, [this, &item] { contextTypeMenuChanged(item); }},
         {A::kContextCategory, [this, &item] { contextCategoryMenuChanged(item); }},
         {A::kSetPassword, [this] { setPassword(); }},
-        {A::kEditTypes, [this] { displayEditTypesPanel(); }},
+        {A::kEditTypes, [this] { editTypes(); }},
         {A::kEditCategories, [this] { displayEditCategoryPanel(); }},
         {A::kLock, [this] { displayLockPanel(); }},
         {A::kReset, [this] { logoutUser(QVariant()); }},

@@ -1,0 +1,163 @@
+// Option changes: after the settings are confirmed the record tables take the user's colour and font again, the list
+// view shows the columns of its type in identifier order, and the clipboard clearing follows the new minutes.
+#include "app/TKController.h"
+
+#include "app/ListViewColumns.h"
+#include "app/MainWindow.h"
+#include "facade/StoredItemKeys.h"
+#include "facade/TessarinDataBaseWrapper.h"
+#include "model/LocalizedNames.h"
+#include "widgets/Pasteboard.h"
+#include "widgets/TKTableView.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QFontMetricsF>
+#include <QHeaderView>
+#include <QListView>
+#include <QTableView>
+#include <QTreeView>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+const QString kAllTypes = QStringLiteral("All Types");
+constexpr int kLeastRowHeight = 20;
+constexpr qreal kWhiteFraction = 0.75;
+
+void setBackground(QAbstractItemView& table, const QColor& color)
+{
+    QPalette palette = table.palette();
+    palette.setColor(QPalette::Base, color);
+    table.setPalette(palette);
+}
+
+} // namespace
+
+QColor TKController::listColorForUserColor(const QColor& userColor)
+{
+    const auto blend = [](float component) { return float(component * (1 - kWhiteFraction) + kWhiteFraction); };
+    return QColor::fromRgbF(blend(userColor.redF()), blend(userColor.greenF()), blend(userColor.blueF()));
+}
+
+int TKController::rowHeightForFont(const QFont& font)
+{
+    return std::max(kLeastRowHeight, int(std::ceil(QFontMetricsF(font).height())));
+}
+
+void TKController::optionsDidChange()
+{
+    noteStep(QStringLiteral("optionsDidChange"));
+    if (m_mainWindow == nullptr)
+        return;
+    MainWindow& window = *m_mainWindow;
+    FacadeResult code = FacadeResult::Success;
+    // Without a current user the tables keep white.
+    const QColor color = listColorForUserColor(facade().color(&code).value_or(QColor(Qt::white)));
+    window.mListViewTypesTable->setRowColor(color);
+    for (QAbstractItemView* table : std::initializer_list<QAbstractItemView*>{window.mSmartTypesTable,
+             window.mColumnViewTypesTable, window.mColumnViewDescriptionTable, window.mTreeViewOutlineView})
+        setBackground(*table, color);
+    const bool listView = window.mViewsSelectionControl->checkedId() == MainWindow::kListView;
+    if (listView) {
+        listViewColumnsVisiblityChanged();
+        updateTableColumnsWithSelectedItem(QString());
+    }
+    for (QAbstractItemView* table :
+        std::initializer_list<QAbstractItemView*>{window.mTreeViewOutlineView, window.mColumnViewDescriptionTable,
+            window.mListViewTypesTable, window.mColumnViewTypesTable, window.mSmartTypesTable})
+        updateFontForTable(*table);
+    if (listView)
+        rearrangeTableColumns();
+    updateTables();
+    initTableColumnSorting();
+    // Only our own copy is cleared; another program's text is left alone.
+    if (Pasteboard::generalPasteboard().changeCount() == m_lastPasteBoardChangeCount)
+        installClearClipBoardTimer(false);
+}
+
+void TKController::updateFontForTable(QAbstractItemView& table)
+{
+    FacadeResult code = FacadeResult::Success;
+    const QFont font = facade().font(&code).value_or(QApplication::font());
+    table.setFont(font);
+    // The record list and the tree draw their rows at their painters' heights; tables take the line's.
+    if (auto* grid = qobject_cast<QTableView*>(&table)) {
+        const int height = rowHeightForFont(font);
+        grid->verticalHeader()->setMinimumSectionSize(std::min(height, grid->verticalHeader()->minimumSectionSize()));
+        grid->verticalHeader()->setDefaultSectionSize(height);
+    }
+}
+
+QString TKController::listViewTypeName() const
+{
+    const int chosen = m_mainWindow != nullptr ? m_mainWindow->mTypesPopup->currentIndex() : 0;
+    if (chosen <= 0)
+        return kAllTypes;
+    return facade().typesForEditing(false).value(chosen - 1).toMap().value(kItemName).toString();
+}
+
+QString TKController::listViewColumnTitle(int column) const
+{
+    const int field = column - 2;
+    const int chosen = m_mainWindow != nullptr ? m_mainWindow->mTypesPopup->currentIndex() : 0;
+    if (chosen >= 1 && field >= 1 && field <= kFieldCount) {
+        TessarinDataBaseWrapper& wrapper = facade();
+        const QString uid = wrapper.typesForEditing(false).value(chosen - 1).toMap().value(kItemUID).toString();
+        QVariantMap type;
+        if (!uid.isEmpty() && wrapper.propertiesForType(uid, &type) == FacadeResult::Success) {
+            const QString label = type.value(fieldKey(field - 1)).toMap().value(kFieldName).toString();
+            if (!label.isEmpty())
+                return label;
+        }
+    }
+    return LocalizedNames::fieldLabel(field);
+}
+
+void TKController::listViewColumnsVisiblityChanged()
+{
+    if (m_mainWindow == nullptr)
+        return;
+    FacadeResult code = FacadeResult::Success;
+    const std::uint16_t mask = facade().showColumnsInListViewReturnCode(&code, listViewTypeName());
+    const QList<ListViewColumns::MaskColumn>& columns = ListViewColumns::maskColumns();
+    for (int i = 0; i < columns.size(); ++i)
+        updateTableColumn(mask & columns.at(i).bit, ListViewColumns::identifier(columns.at(i).column), i);
+    rearrangeTableColumns();
+}
+
+void TKController::updateTableColumn(std::uint16_t bit, const QString& identifier, int)
+{
+    TKTableView& table = *m_mainWindow->mListViewTypesTable;
+    if (bit != 0) {
+        if (const std::optional<int> column = table.hiddenTableColumnWithIdentifier(identifier))
+            table.showTableColumn(*column);
+    } else if (const int column = table.columnWithIdentifier(identifier); column >= 0) {
+        table.hideTableColumn(column);
+    }
+}
+
+void TKController::rearrangeTableColumns()
+{
+    if (m_mainWindow == nullptr)
+        return;
+    TKTableView& table = *m_mainWindow->mListViewTypesTable;
+    const ColumnSet& set = table.columnSet();
+    // Hidden columns keep their places in front; the visible ones follow in identifier order.
+    QList<int> hidden;
+    QList<int> visible;
+    for (const int column : set.order())
+        (set.isHidden(column) ? hidden : visible).append(column);
+    std::stable_sort(visible.begin(), visible.end(), [&table](int a, int b) {
+        return ListViewColumns::columnCompare(table.identifierOfColumn(a), table.identifierOfColumn(b)) < 0;
+    });
+    const QList<int> wanted = hidden + visible;
+    for (int place = 0; place < wanted.size(); ++place) {
+        const int from = int(table.columnSet().order().indexOf(wanted.at(place)));
+        if (from != place)
+            table.moveTableColumn(from, place);
+    }
+}

@@ -1,0 +1,215 @@
+// The main window's toolbar: its six items wrapping the window's pop-ups, view selector, preferences and lock
+// buttons and search field; the Types item that only the list view uses (its view and label leave in the other
+// views, and the user may take the item out of the toolbar); the context menu in place of a customisation sheet.
+#include "app/TKController.h"
+
+#include "app/MainToolbarItems.h"
+#include "app/MainWindow.h"
+#include "app/StartupPreferenceKeys.h"
+#include "app/SyncButtonSpin.h"
+#include "app/TKToolBarCustomView.h"
+#include "app/TSNCustomToolBar.h"
+#include "app/ValidatedViewToolbarItem.h"
+#include "model/TKUserDefaults.h"
+#include "widgets/MenuValidator.h"
+
+#include <QActionGroup>
+#include <QComboBox>
+#include <QMenu>
+#include <QStyle>
+#include <QToolButton>
+
+#include <map>
+
+using namespace MainToolbarItems;
+
+namespace {
+
+const QString kTypesLabel = QStringLiteral("Types");
+
+// Whether the toolbar's display mode shows labels under the items.
+bool showsLabels(const QToolBar& toolbar)
+{
+    Qt::ToolButtonStyle style = toolbar.toolButtonStyle();
+    if (style == Qt::ToolButtonFollowStyle)
+        style = Qt::ToolButtonStyle(toolbar.style()->styleHint(QStyle::SH_ToolButtonStyle, nullptr, &toolbar));
+    return style != Qt::ToolButtonIconOnly;
+}
+
+QAction* actionOfWidget(const QToolBar& toolbar, const QWidget* widget)
+{
+    for (QAction* action : toolbar.actions()) {
+        if (toolbar.widgetForAction(action) == widget)
+            return action;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+void TKController::buildToolbarItems()
+{
+    MainWindow& window = *m_mainWindow;
+    TSNCustomToolBar& toolbar = *window.mainToolbar;
+    const std::map<QString, QWidget*> views{{kToolbarCategories, window.mToolbarCategoriesView},
+        {kToolbarType, window.mToolbarTypesView}, {kToolbarViewsType, window.mToolbarSelectionView},
+        {kToolbarOptions, window.mOptionLockView}, {kToolbarLock, window.mLockView},
+        {kToolbarSearch, window.mToolbarSearchView}};
+    QAction* flexibleSpace = actionOfWidget(toolbar, window.toolbarDragView);
+    QAction* afterSpace = toolbar.actions().value(toolbar.actions().indexOf(flexibleSpace) + 1);
+    // A user who took the Types item out starts without it.
+    const QVariant typesPresence = store().objectForKey(StartupKeys::kTypesToolBarItemPresence);
+    const bool withTypes = !typesPresence.isValid() || typesPresence.toBool();
+    for (const Item& entry : defaultItems()) {
+        auto* item = new ValidatedViewToolbarItem(entry.identifier, views.at(entry.identifier), &toolbar);
+        item->setLabel(entry.label);
+        item->setItemToolTip(entry.toolTip);
+        if (entry.tag != kNoTag)
+            MenuValidator::setTag(*item, entry.tag);
+        m_toolbarItems.append(item);
+        if (entry.identifier == kToolbarType && !withTypes)
+            continue;
+        toolbar.insertAction(entry.identifier == kToolbarSearch ? afterSpace : flexibleSpace, item);
+    }
+    const auto showLabels = [this] {
+        const bool shown = showsLabels(*m_mainWindow->mainToolbar);
+        for (QWidgetAction* item : std::as_const(m_toolbarItems))
+            static_cast<ValidatedViewToolbarItem*>(item)->setLabelShown(shown);
+    };
+    connect(&toolbar, &QToolBar::toolButtonStyleChanged, this, showLabels);
+    showLabels();
+    connect(window.mToolbarOptionButton, &QToolButton::clicked, this, [this] { displayOptionsPanel(); });
+    connect(window.mToolbarLockButton, &QToolButton::clicked, this, [this] { displayLockPanel(); });
+    syncButtonSpin().setButton(window.syncButton);
+    toolbar.setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(&toolbar, &QWidget::customContextMenuRequested, this,
+        [this](const QPoint& point) { toolbarContextMenu().popup(m_mainWindow->mainToolbar->mapToGlobal(point)); });
+}
+
+QWidgetAction* TKController::toolbarItem(const QString& identifier) const
+{
+    for (QWidgetAction* item : m_toolbarItems) {
+        if (static_cast<ValidatedViewToolbarItem*>(item)->identifier() == identifier)
+            return item;
+    }
+    return nullptr;
+}
+
+bool TKController::isToolbarItemInToolbar(const QString& identifier) const
+{
+    QWidgetAction* item = toolbarItem(identifier);
+    return item != nullptr && m_mainWindow != nullptr && m_mainWindow->mainToolbar->actions().contains(item);
+}
+
+void TKController::removeTypesToolbarItem(bool remove)
+{
+    auto* item = static_cast<ValidatedViewToolbarItem*>(toolbarItem(kToolbarType));
+    if (item == nullptr)
+        return;
+    if (remove) {
+        if (!store().objectForKey(StartupKeys::kTypesToolBarItemPresence).isValid())
+            return;
+        // The stand-in takes the pop-up's present size, so the items after it stay where they were.
+        m_mainWindow->mToolbarTypesViewDummy->setFixedSize(m_mainWindow->mToolbarTypesView->sizeHint());
+        item->setView(m_mainWindow->mToolbarTypesViewDummy);
+        resetTypesLabel(false);
+    } else {
+        resetTypesLabel(true);
+        item->setView(m_mainWindow->mToolbarTypesView);
+        m_mainWindow->mTypesPopup->setEnabled(true);
+    }
+}
+
+void TKController::resetTypesLabel(bool set)
+{
+    auto* item = static_cast<ValidatedViewToolbarItem*>(toolbarItem(kToolbarType));
+    if (item == nullptr)
+        return;
+    item->setLabel(set ? kTypesLabel : QString());
+    item->setItemToolTip(set ? kTypesLabel : QString());
+}
+
+void TKController::setTypesToolbarItemPresent(bool present)
+{
+    QWidgetAction* item = toolbarItem(kToolbarType);
+    if (item == nullptr || present == isToolbarItemInToolbar(kToolbarType))
+        return;
+    TSNCustomToolBar& toolbar = *m_mainWindow->mainToolbar;
+    if (present) {
+        toolbarWillAddItem(kToolbarType);
+        toolbar.insertAction(toolbarItem(kToolbarViewsType), item);
+        // Back in the toolbar, it shows what the view mode shown asks for.
+        removeTypesToolbarItem(shownViewTag() != MainWindow::kListView);
+    } else {
+        toolbar.removeAction(item);
+        toolbarDidRemoveItem(kToolbarType);
+    }
+}
+
+void TKController::toolbarWillAddItem(const QString& identifier)
+{
+    if (identifier == kToolbarType)
+        store().setValue(true, StartupKeys::kTypesToolBarItemPresence);
+}
+
+void TKController::toolbarDidRemoveItem(const QString& identifier)
+{
+    if (identifier == kToolbarType)
+        store().setValue(false, StartupKeys::kTypesToolBarItemPresence);
+}
+
+bool TKController::validateToolbarItem(const QAction&) const
+{
+    // Every item may be used whenever the window is; the search field is never disabled.
+    return true;
+}
+
+void TKController::validateToolbarItems()
+{
+    for (QWidgetAction* item : std::as_const(m_toolbarItems))
+        static_cast<ValidatedViewToolbarItem*>(item)->validate(validateToolbarItem(*item));
+}
+
+void TKController::selectTabView(int tag)
+{
+    if (m_mainWindow == nullptr)
+        return;
+    // Only the Types item changes (another item at its place, after the user removed it, keeps its view).
+    if (auto* item = static_cast<ValidatedViewToolbarItem*>(toolbarItem(kToolbarType)))
+        item->setItemToolTip(item->view() == m_mainWindow->mToolbarTypesView ? kTypesLabel : QString());
+    m_mainWindow->selectPage(MainWindow::pageIdentifier(tag));
+    updateTables();
+    validateUIControls();
+    validateToolbarItems();
+}
+
+QMenu& TKController::toolbarContextMenu()
+{
+    if (m_toolbarContextMenu != nullptr)
+        return *m_toolbarContextMenu;
+    m_toolbarContextMenu = new QMenu(m_mainWindow);
+    m_toolbarContextMenu->setObjectName(QStringLiteral("toolbarContextMenu"));
+    QAction* types = m_toolbarContextMenu->addAction(kTypesLabel);
+    types->setObjectName(QStringLiteral("typesItemToggle"));
+    types->setCheckable(true);
+    connect(types, &QAction::triggered, this, [this](bool on) { setTypesToolbarItemPresent(on); });
+    m_toolbarContextMenu->addSeparator();
+    auto* modes = new QActionGroup(m_toolbarContextMenu);
+    const std::pair<int, const char*> modeTitles[] = {{TSNCustomToolBar::kDisplayModeDefault, "Default"},
+        {TSNCustomToolBar::kDisplayModeIconAndLabel, "Icon and Text"},
+        {TSNCustomToolBar::kDisplayModeIconOnly, "Icon Only"}};
+    for (const auto& [mode, title] : modeTitles) {
+        QAction* choice = m_toolbarContextMenu->addAction(QString::fromLatin1(title));
+        choice->setObjectName(QStringLiteral("displayMode%1").arg(mode));
+        choice->setCheckable(true);
+        choice->setData(mode);
+        modes->addAction(choice);
+        connect(choice, &QAction::triggered, this, [this, mode] { m_mainWindow->mainToolbar->setDisplayMode(mode); });
+    }
+    connect(m_toolbarContextMenu, &QMenu::aboutToShow, this, [this, types, modes] {
+        types->setChecked(isToolbarItemInToolbar(kToolbarType));
+        for (QAction* choice : modes->actions())
+            choice->setChecked(choice->data().toInt() == m_mainWindow->mainToolbar->displayMode());
+    });
+    return *m_toolbarContextMenu;
+}

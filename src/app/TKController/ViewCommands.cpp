@@ -1,0 +1,299 @@
+// The main window's view and panel commands: the view mode, the details pane, masking, the type pop-up and the
+// search, and the screens and windows for settings, the account, categories, types, users, a new type and the
+// event log.
+#include "app/TKController.h"
+
+#include "app/LaterCommands.h"
+#include "app/MainWindow.h"
+#include "app/MenuItemTags.h"
+#include "app/OlderRecordEditor.h"
+#include "app/RecordDetailsPane.h"
+#include "app/RecordListModel.h"
+#include "app/SplitLimits.h"
+#include "app/TKEventLoggerWindowController.h"
+#include "app/TSNLeftPaneCellView.h"
+#include "facade/TessarinDataBaseWrapper.h"
+#include "platform/AlertPresenter.h"
+#include "widgets/MenuValidator.h"
+#include "widgets/TKTableView.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QEvent>
+#include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QToolButton>
+
+#include <functional>
+
+namespace {
+
+const QString kMask = QStringLiteral("Mask");
+const QString kUnmask = QStringLiteral("Unmask");
+const QString kShowDetails = QStringLiteral("Show Details");
+const QString kHideDetails = QStringLiteral("Hide Details");
+
+// Runs a call each time the watched window is shown.
+class ShowWatcher : public QObject {
+public:
+    ShowWatcher(std::function<void()> onShow, QObject* parent)
+        : QObject(parent)
+        , m_onShow(std::move(onShow))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show)
+            m_onShow();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> m_onShow;
+};
+
+} // namespace
+
+void TKController::connectViewCommands()
+{
+    MainWindow& window = *m_mainWindow;
+    connect(window.mViewsSelectionControl, &QButtonGroup::idClicked, this, [this](int tag) { changeView(tag); });
+    connect(window.mUnmaskButton, &QToolButton::clicked, this, [this] { unmask(); });
+    connect(window.maskMenuItemTagged401, &QAction::triggered, this, [this] { unmaskFromMenu(); });
+    for (QAbstractButton* toggle :
+        {window.mColumnToggleInfoButton, window.mListToggleInfoButton, window.mTreeToggleInfoButton})
+        connect(toggle, &QAbstractButton::clicked, this, [this](bool on) { toggleInfoView(on); });
+    connect(window.mSearchField, &QLineEdit::textChanged, this, [this] { performSearch(); });
+    // The view commands validate the menus while the window may still be hidden, when no item may be chosen;
+    // once it is shown, their shortcuts work again.
+    window.installEventFilter(new ShowWatcher([this] { menuValidator().validateAll(); }, this));
+    buildToolbarItems();
+}
+
+void TKController::changeView(int tag)
+{
+    noteStep(QStringLiteral("changeView"));
+    if (m_mainWindow == nullptr)
+        return;
+    MainWindow& window = *m_mainWindow;
+    const auto showBoxes = [&window](bool columnView) {
+        window.mListViewLabelsBox->setVisible(!columnView);
+        window.mListTreeViewBox->setVisible(!columnView);
+        window.mTreeViewLabelsBox->setVisible(columnView);
+        window.mColumnsViewLabelsBox->setVisible(columnView);
+        window.mColumnsViewBox->setVisible(columnView);
+    };
+    switch (tag) {
+    case MainWindow::kColumnView:
+        showBoxes(true);
+        removeTypesToolbarItem(true);
+        break;
+    case MainWindow::kListView:
+        showBoxes(false);
+        removeTypesToolbarItem(false);
+        break;
+    case MainWindow::kTreeView:
+        showBoxes(false);
+        removeTypesToolbarItem(true);
+        break;
+    default:
+        break;
+    }
+    // A tag that names no view leaves the page as it is.
+    if (tag >= MainWindow::kColumnView && tag <= MainWindow::kTreeView)
+        window.selectPage(MainWindow::pageIdentifier(tag));
+    if (QAbstractButton* cell = window.mViewsSelectionControl->button(tag))
+        cell->setChecked(true);
+    // Taken before the refresh, which reloads the list's rows.
+    TKTableView& table = *window.mListViewTypesTable;
+    const int row = table.selectionModel()->hasSelection() ? table.currentIndex().row() : -1;
+    updateTables();
+    if (tag == MainWindow::kListView) {
+        listViewColumnsVisiblityChanged();
+        updateTableColumnsWithSelectedItem(QString());
+        rearrangeTableColumns();
+        initTableColumnSorting();
+        // The rows follow the sort the list view starts with.
+        m_listViewModel->reload();
+        if (row >= 0 && row < table.model()->rowCount()) {
+            table.selectionModel()->setCurrentIndex(
+                table.model()->index(row, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        }
+    } else {
+        saveTableColumnWidthToPreference();
+    }
+    if (tag == MainWindow::kTreeView)
+        reloadTreeView();
+    // The layout owns the tab view's size: the column view is not made taller on every switch.
+    if (tag == MainWindow::kColumnView)
+        correctTabNextKeyViews();
+    validateUIControls();
+    validateToolbarItems();
+}
+
+void TKController::toggleInfoView(bool show)
+{
+    noteStep(QStringLiteral("toggleInfoView"));
+    if (m_mainWindow == nullptr)
+        return;
+    MainWindow& window = *m_mainWindow;
+    QWidget& details = *window.mDetailsViewContainer;
+    QSplitter& split = *window.recordsSplitView;
+    const bool shown = split.indexOf(&details) >= 0;
+    if (show && !shown) {
+        window.mTabView->setMaximumWidth(int(SplitLimits::constrainMaxCoordinate(SplitLimits::Split::Records, 0)));
+        split.addWidget(&details);
+        details.show();
+        if (!m_detailsSplitterSizes.isEmpty())
+            split.setSizes(m_detailsSplitterSizes);
+    } else if (!show && shown) {
+        m_detailsSplitterSizes = split.sizes();
+        // The container stays alive (and keeps the details view) for the next show; the records take its room.
+        details.hide();
+        details.setParent(&window);
+        window.mTabView->setMaximumWidth(QWIDGETSIZE_MAX);
+    }
+    for (QAbstractButton* toggle :
+        {window.mColumnToggleInfoButton, window.mListToggleInfoButton, window.mTreeToggleInfoButton})
+        toggle->setChecked(show);
+    window.showDetailsMenuItemTagged400->setText(show ? kHideDetails : kShowDetails);
+}
+
+void TKController::toggleInfoViewFromMenu()
+{
+    if (m_mainWindow == nullptr)
+        return;
+    QAction& item = *m_mainWindow->showDetailsMenuItemTagged400;
+    QAbstractButton& button = *m_mainWindow->mColumnToggleInfoButton;
+    const bool show = item.text() == kShowDetails;
+    item.setText(show ? kHideDetails : kShowDetails);
+    button.setChecked(show);
+    toggleInfoView(button.isChecked());
+}
+
+void TKController::applyMaskButtonState()
+{
+    const bool masked = m_mainWindow->mUnmaskButton->isChecked();
+    m_mainWindow->mUnmaskButton->setToolTip(masked ? kUnmask : kMask);
+    setShouldMask(masked);
+    if (m_recordDetailsPane != nullptr)
+        m_recordDetailsPane->setShouldMask(masked);
+}
+
+void TKController::unmask()
+{
+    if (m_mainWindow == nullptr)
+        return;
+    const bool masked = m_mainWindow->mUnmaskButton->isChecked();
+    m_mainWindow->maskMenuItemTagged401->setText(masked ? kUnmask : kMask);
+    eventLog().addLogEvent(
+        masked ? QStringLiteral("Mask Data") : QStringLiteral("Unmask Data"), QString(), QString(), QString());
+    applyMaskButtonState();
+}
+
+void TKController::unmaskFromMenu()
+{
+    if (m_mainWindow == nullptr)
+        return;
+    QAction& item = *m_mainWindow->maskMenuItemTagged401;
+    const bool mask = item.text() == kMask;
+    item.setText(mask ? kUnmask : kMask);
+    m_mainWindow->mUnmaskButton->setChecked(mask);
+    // The views follow the button, as the button's own command makes them; nothing is logged from the menu.
+    applyMaskButtonState();
+}
+
+void TKController::changeType()
+{
+    updateTables();
+    validateUIControls();
+    (void)itemPropertiesForTableViewSelectedRow(nullptr);
+    updateTableColumnsWithSelectedItem(QString());
+    listViewColumnsVisiblityChanged();
+    initTableColumnSorting();
+    // The headers take the chosen type's labels.
+    if (m_listViewModel != nullptr)
+        m_listViewModel->reload();
+}
+
+void TKController::performSearch()
+{
+    reloadCategories();
+    reloadTypes();
+    updateTables();
+    validateUIControls();
+}
+
+void TKController::categoriesUpdated()
+{
+    updateTables();
+    loadTypes();
+}
+
+void TKController::showPanelScreen(void (TKController::*show)(), int row)
+{
+    (this->*show)();
+    m_selectedRow = row;
+    selectLeftPaneRowQuietly(row);
+}
+
+void TKController::displayOptionsPanel()
+{
+    showPanelScreen(&TKController::showSettingsViewController, TSNLeftPaneCellView::kSettingsRow);
+}
+
+void TKController::displayUserAccount()
+{
+    displayOptionsPanel();
+    schedule(kAccountSettingsDelayMs, [this] { m_screenFactory.selectSettingsAtIndex(kAccountSettingsIndex); });
+}
+
+void TKController::displayEditCategoryPanel()
+{
+    noteStep(QStringLiteral("displayEditCategoryPanel"));
+    showPanelScreen(&TKController::showCategoriesViewController, TSNLeftPaneCellView::kCategoriesRow);
+}
+
+void TKController::displayEditTypesPanel()
+{
+    noteStep(QStringLiteral("displayEditTypesPanel"));
+    showPanelScreen(&TKController::showTypesViewController, TSNLeftPaneCellView::kTypesRow);
+}
+
+void TKController::displayEditUsersPanel(const QString& senderTitle, int senderTag)
+{
+    if (CategoryEditWindow* window = LaterCommands::categoryEditWindow().get())
+        window->displayCategoryEditWindow(senderTitle, senderTag);
+    updateUsers();
+}
+
+void TKController::addTypes()
+{
+    OlderRecordEditor& sheet = olderEditor();
+    sheet.setShouldHideControls(false);
+    sheet.setCustomizing(false);
+    const std::optional<QVariantMap> type = sheet.runCustomSettingsPanelForWindow(nullptr, QVariantMap());
+    if (!type)
+        return;
+    QString uid;
+    const FacadeResult result = facade().addType(*type, &uid);
+    if (result == FacadeResult::Success) {
+        initContextualTypeSubMenu();
+        updateTables();
+        initTypesUIControl();
+    } else if (result == FacadeResult::AlreadyExists) {
+        TKRunAlertPanel(QStringLiteral("Tessarin"), QStringLiteral("Could not replace item."), QStringLiteral("OK"),
+            QString(), QString());
+    }
+}
+
+void TKController::eventLogger()
+{
+    eventLog().displayEventLogger();
+}
