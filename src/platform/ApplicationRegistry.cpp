@@ -271,9 +271,11 @@ std::optional<QStringList> ApplicationRegistry::commandLine(const QString& exec,
 
     QStringList command;
     bool fileGiven = false;
+    bool programFromFile = false;
     for (const QList<Piece>& pieces : arguments) {
         QString argument;
         bool onlyDroppedCodes = true;
+        const bool fileBefore = fileGiven;
         for (const Piece& piece : pieces) {
             if (piece.quoted) {
                 argument.append(piece.text);
@@ -298,10 +300,14 @@ std::optional<QStringList> ApplicationRegistry::commandLine(const QString& exec,
             }
         }
         // An argument that held nothing but a dropped field code goes away with it.
-        if (!(onlyDroppedCodes && argument.isEmpty()))
-            command.append(argument);
+        if (onlyDroppedCodes && argument.isEmpty())
+            continue;
+        // The program is the entry's own, never the file.
+        if (command.isEmpty() && fileGiven && !fileBefore)
+            programFromFile = true;
+        command.append(argument);
     }
-    if (command.isEmpty() || command.first().isEmpty())
+    if (command.isEmpty() || command.first().isEmpty() || programFromFile)
         return std::nullopt;
     if (!fileGiven)
         command.append(file);
