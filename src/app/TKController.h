@@ -23,6 +23,7 @@
 #include <climits>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <vector>
@@ -968,7 +969,7 @@ private:
     void runAttachmentSavePanel(const QString& title, const QString& sourcePath, const QString& proposedName,
         QWidget* accessory);
 
-    QWidget* m_extractAccessoryView = nullptr;
+    std::unique_ptr<QWidget> m_extractAccessoryView;
     QComboBox* m_extractOpenWithPopup = nullptr;
     std::uint64_t m_temporaryCopyCount = 0;
 };

@@ -1,6 +1,5 @@
 #include "widgets/FileChooser.h"
 
-#include <QDir>
 #include <QFileDialog>
 #include <QGridLayout>
 
@@ -28,8 +27,9 @@ public:
     QString chooseSaveFile(QWidget* parent, const QString& title, const QString& folder, const QString& proposedName,
         QWidget* accessory) override
     {
-        QFileDialog dialog(parent, title, QDir(folder).filePath(proposedName));
+        QFileDialog dialog(parent, title, folder);
         dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.selectFile(proposedName);
         dialog.setFileMode(QFileDialog::AnyFile);
         dialog.setOption(QFileDialog::DontResolveSymlinks);
         dialog.setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);

@@ -249,17 +249,17 @@ void TKController::ExtractAttachment()
 QWidget* TKController::extractAccessoryView()
 {
     if (m_extractAccessoryView == nullptr) {
-        m_extractAccessoryView = new QWidget;
-        m_extractAccessoryView->setObjectName(QStringLiteral("extractAccessoryView"));
-        auto* layout = new QHBoxLayout(m_extractAccessoryView);
-        layout->addWidget(new QLabel(tr("Open With:"), m_extractAccessoryView));
-        m_extractOpenWithPopup = new QComboBox(m_extractAccessoryView);
+        // Lent to each extract panel and taken back; the controller keeps it.
+        m_extractAccessoryView = std::make_unique<QWidget>();
+        QWidget* view = m_extractAccessoryView.get();
+        view->setObjectName(QStringLiteral("extractAccessoryView"));
+        auto* layout = new QHBoxLayout(view);
+        layout->addWidget(new QLabel(tr("Open With:"), view));
+        m_extractOpenWithPopup = new QComboBox(view);
         m_extractOpenWithPopup->setObjectName(QStringLiteral("openWithPopup"));
         layout->addWidget(m_extractOpenWithPopup, 1);
-        // Not a child of the controller's window: deleted with the controller.
-        connect(this, &QObject::destroyed, m_extractAccessoryView, &QObject::deleteLater);
     }
-    return m_extractAccessoryView;
+    return m_extractAccessoryView.get();
 }
 
 QComboBox* TKController::extractOpenWithPopup()
