@@ -21,4 +21,6 @@ public:
     virtual void showNewRecordModeFrom(const QVariantMap& record) { (void)record; }
     // Enters (1) or leaves (0) the editing of the record shown.
     virtual void setEditModeForDetailCell(int mode) { (void)mode; }
+    // The item index of the record shown; -1 for none or a new record.
+    virtual std::int64_t recordIndex() const { return -1; }
 };

@@ -54,3 +54,5 @@ void registerDetailsFieldRowScreenshots(ScreenshotList& list);
 void registerDetailsHeaderRowScreenshots(ScreenshotList& list);
 void registerDetailsNoteRowScreenshots(ScreenshotList& list);
 void registerIconPanelScreenshots(ScreenshotList& list);
+void registerAttachmentRowScreenshots(ScreenshotList& list);
+void registerOpenWithMenuScreenshots(ScreenshotList& list);

@@ -84,6 +84,8 @@ int main(int argc, char** argv)
     registerDetailsHeaderRowScreenshots(list);
     registerDetailsNoteRowScreenshots(list);
     registerIconPanelScreenshots(list);
+    registerAttachmentRowScreenshots(list);
+    registerOpenWithMenuScreenshots(list);
 
     int failures = 0;
     for (const Screenshot& shot : list) {

@@ -489,6 +489,7 @@ void TKController::reloadRecordTable()
 void TKController::logoutUser(const QVariant&)
 {
     noteStep(QStringLiteral("logoutUser"));
+    clearTmpFiles();
 }
 
 // --- Menus and menu validation ---
