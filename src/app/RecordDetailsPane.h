@@ -17,6 +17,6 @@ public:
     virtual void reloadDetailsTable() = 0;
     // Starts a new record in the pane from {"Category", "CategoryUID", "Type", "TypeUID"}.
     virtual void showNewRecordModeFrom(const QVariantMap& record) { (void)record; }
-    // Enters (1) or leaves (0) the editing of the record shown.
-    virtual void setEditModeForDetailCell(int mode) { (void)mode; }
+    // Puts the keyboard focus into the row of the record shown (0: the title).
+    virtual void setEditModeForDetailCell(int row) { (void)row; }
 };
