@@ -19,4 +19,6 @@ public:
     virtual void showNewRecordModeFrom(const QVariantMap& record) { (void)record; }
     // Puts the keyboard focus into the row of the record shown (0: the title).
     virtual void setEditModeForDetailCell(int row) { (void)row; }
+    // The item index of the record shown; -1 for none or a new record.
+    virtual std::int64_t recordIndex() const { return -1; }
 };

@@ -224,6 +224,8 @@ void TKController::applicationDidFinishLaunching()
             else
                 prepareEveryStart(m_olderEditionUsersImported, m_userExists, m_passwordChanged);
         },
+        // Clear attachment copies a crash or power loss left behind, now that the user's folder is known.
+        [this] { clearTmpFiles(); },
         [this] { runMasterPasswordStep(); },
         [this] { hideSyncButton(!shouldDisplayHideButton()); },
         [this] { resetInitialChangePwdFlag(); },

@@ -33,6 +33,7 @@ class BackupExport;
 class DebugLogWriter;
 class LegacyPasswordPanel;
 class MailRelay;
+class QComboBox;
 class QMenu;
 class TipOfTheDayPanel;
 class TSNRemindersTableController;
@@ -944,4 +945,50 @@ private:
     QString m_selectedFileName;
     QStringList m_recentSearches;
     QString m_ownVersion;
+
+    // --- Record attachments (TKController/Attachments.cpp): the attachment menu with "Open With" and "Save As",
+    //     the extract command, and the private folder of clear copies ---
+public:
+    // The folder of clear attachment copies: ".tmp" beside the default user's database (null without one).
+    QString temporaryCopiesFolder() const;
+    // A new path in that folder, without extension, that no copy uses yet; the folder is made (0700; a link or file
+    // in its place is removed first). Null when the folder cannot be made.
+    QString tempfilePath();
+    // Reserves a new clear copy for an attachment of that name: the file made exclusively, mode 0600, with the
+    // name's extension. Null on failure.
+    QString reserveTemporaryCopy(const QString& attachmentName);
+    // The stored attachment of the record at the item index, deciphered into a new clear copy; null when the record
+    // has none or it could not be written (nothing is left behind).
+    QString temporaryCopyOfAttachment(std::int64_t recordIndex);
+    // The extension of an attachment name, without the dot: taken from its last path component only when that is
+    // one safe name; empty otherwise.
+    static QString attachmentExtension(const QString& attachmentName);
+    // "Open With" (the applications that can open the file, the default first) and "Save As", for the plain file.
+    // The caller owns the menu.
+    QMenu* attachmentMenuForFile(const QString& path);
+    // An "Open With" item: opens its file (data) with its application (tool tip: the desktop file).
+    void launchfile(QAction* item);
+    // "Save As": asks where, then moves a clear copy there (a file chosen but not stored yet is copied).
+    void saveAsAttachment(QAction* item);
+    // The extract command, for the first selected record.
+    void ExtractAttachment();
+    // Fills the extract panel's application pop-up for the file.
+    void initializeOpenWithPopupForType(const QString& path);
+    // The end of both save panels: the chosen path (null: cancelled) for the source copy.
+    void openPanelDidEndForExtarctAttachment(const QString& chosenPath, const QString& sourcePath);
+    // The extract panel's accessory with its application pop-up (made on first use).
+    QWidget* extractAccessoryView();
+    QComboBox* extractOpenWithPopup();
+
+    static inline const QString kLastAttachmentSaveFolder = QStringLiteral("LastAttachmentSaveFolder");
+
+private:
+    // Asks for the path to save the attachment under, starting in the last save folder.
+    QString askAttachmentSavePath(const QString& title, const QString& proposedName, QWidget* accessory);
+    void runAttachmentSavePanel(const QString& title, const QString& sourcePath, const QString& proposedName,
+        QWidget* accessory);
+
+    QWidget* m_extractAccessoryView = nullptr;
+    QComboBox* m_extractOpenWithPopup = nullptr;
+    std::uint64_t m_temporaryCopyCount = 0;
 };

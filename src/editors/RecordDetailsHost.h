@@ -31,13 +31,9 @@ public:
     virtual void webLogin() = 0;
     // The normal quit (the icon panel asks for it before a custom icon's file is removed by hand).
     virtual void quitApp() = 0;
-    // The attachment menu ("Open With", "Save As") for a plain file; none until the attachment commands exist.
-    virtual QMenu* attachmentMenuForFile(const QString& path)
-    {
-        (void)path;
-        return nullptr;
-    }
-    // A fresh path, without extension, for a plain copy of an attachment; empty until the attachment commands
-    // exist (no copy is made then).
-    virtual QString tempfilePath() { return {}; }
+    // The attachment menu ("Open With", "Save As") for a plain file; the caller owns it.
+    virtual QMenu* attachmentMenuForFile(const QString& path) = 0;
+    // The stored attachment of the record at the item index as a new private clear copy; empty when there is none
+    // or it cannot be written.
+    virtual QString temporaryCopyOfAttachment(std::int64_t recordIndex) = 0;
 };

@@ -204,6 +204,8 @@ void TSNRecordDetailsViewController::setRecordDictionary(const QVariantMap& reco
         m_recordDisplayContents = prepareValidContentsFrom(m_recordDictionary);
         m_isEditing = false;
         m_isAdding = false;
+        // The header's star shows the record's mark from the start.
+        m_favoriteRecord = m_recordDictionary.value(kRecordFavourite).toInt() == 1;
         reloadData();
         selectPopupItems(false);
         m_previousRecordDictionary = m_recordDictionary;
@@ -306,6 +308,8 @@ void TSNRecordDetailsViewController::clearRows()
             header->setDelegate(nullptr);
         else if (auto* notes = qobject_cast<TSNDetailsNoteCellView*>(row))
             notes->setDelegate(nullptr);
+        else if (auto* attachment = qobject_cast<TSNAttachmentsCellView*>(row))
+            attachment->setDelegate(nullptr);
         row->removeEventFilter(this);
     }
     // The focus leaves a row that goes away for the table itself, never for a field of the rows that follow.
@@ -397,8 +401,14 @@ QWidget* TSNRecordDetailsViewController::makeNotesRow(const RowContent& content)
 
 QWidget* TSNRecordDetailsViewController::makeAttachmentRow()
 {
-    auto* row = new QWidget(m_rowsHolder);
-    row->setObjectName(QStringLiteral("attachmentCellView"));
+    auto* row = new TSNAttachmentsCellView(m_rowsHolder);
+    row->setDelegate(this);
+    // A file chosen and not stored yet stays on show when the rows are built again.
+    const QVariant stored = m_recordDictionary.value(kKeyAttachment);
+    row->setAttachmentDictionary(m_attachmentDictionary ? m_attachmentDictionary
+            : stored.typeId() == QMetaType::QVariantMap ? std::optional<QVariantMap>(stored.toMap())
+                                                        : std::nullopt);
+    row->fontSetUp();
     return row;
 }
 
@@ -485,7 +495,7 @@ QString TSNRecordDetailsViewController::rowKey(QWidget* row)
         return header->key();
     if (auto* notes = qobject_cast<TSNDetailsNoteCellView*>(row))
         return notes->key();
-    return row != nullptr && row->objectName() == QStringLiteral("attachmentCellView") ? kKeyAttachment : QString();
+    return qobject_cast<TSNAttachmentsCellView*>(row) != nullptr ? kKeyAttachment : QString();
 }
 
 QWidget* TSNRecordDetailsViewController::rowContaining(QWidget* widget) const
@@ -668,6 +678,28 @@ void TSNRecordDetailsViewController::detailsNoteCellViewDidChangeValue(TSNDetail
 {
     m_recordDictionary.insert(kRecordNote, row->getValue());
     noteChange();
+}
+
+void TSNRecordDetailsViewController::attachmentCellViewDidModifyAttachmentWith(
+    TSNAttachmentsCellView* row, const std::optional<QVariantMap>& attachment)
+{
+    (void)row;
+    m_attachmentDictionary = attachment;
+    if (!attachment)
+        m_recordDictionary.remove(kKeyAttachment);
+    noteChange();
+}
+
+void TSNRecordDetailsViewController::attachmentCellViewShow(TSNAttachmentsCellView* row, const QVariantMap& attachment)
+{
+    // A file chosen and not stored yet opens where it lies; a stored one through a private clear copy.
+    QString path = attachment.value(kAttachmentPath).toString();
+    if (path.isEmpty())
+        path = m_host.temporaryCopyOfAttachment(m_recordIndex);
+    if (path.isEmpty())
+        return;
+    if (QMenu* menu = m_host.attachmentMenuForFile(path))
+        row->setAttachmentMenu(menu);
 }
 
 // --- Pop-ups ---

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editors/TSNAttachmentsCellView.h"
 #include "editors/TSNDetailsFieldCellView.h"
 #include "editors/TSNDetailsHeaderCellView.h"
 #include "editors/TSNDetailsNoteCellView.h"
@@ -37,7 +38,8 @@ class TessarinDataBaseWrapper;
 class TSNRecordDetailsViewController : public QWidget,
                                        public TSNDetailsFieldCellViewDelegate,
                                        public TSNDetailsHeaderCellViewDelegate,
-                                       public TSNDetailsNoteCellViewDelegate {
+                                       public TSNDetailsNoteCellViewDelegate,
+                                       public TSNAttachmentsCellViewDelegate {
     Q_OBJECT
 
 public:
@@ -144,6 +146,12 @@ public:
     void detailsFieldCellViewDidMask(TSNDetailsFieldCellView* row, bool masked) override;
 
     void detailsNoteCellViewDidChangeValue(TSNDetailsNoteCellView* row, const QString& part) override;
+
+    void attachmentCellViewDidModifyAttachmentWith(
+        TSNAttachmentsCellView* row, const std::optional<QVariantMap>& attachment) override;
+    void attachmentCellViewShow(TSNAttachmentsCellView* row, const QVariantMap& attachment) override;
+    // The attachment change not stored yet (none: no change, or a removal).
+    const std::optional<QVariantMap>& attachmentDictionary() const { return m_attachmentDictionary; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -16,6 +16,12 @@ public:
     virtual QStringList chooseFiles(
         QWidget* parent, const QString& title, const QString& folder, const QStringList& mimeTypeFilters) = 0;
 
+    // The save panel, window-modal on the parent's window: starts in the folder with the proposed name and shows
+    // the accessory (none: nothing) under its controls. Answers the path as entered (the panel has asked before
+    // replacing a file there), none when cancelled.
+    virtual QString chooseSaveFile(QWidget* parent, const QString& title, const QString& folder,
+        const QString& proposedName, QWidget* accessory) = 0;
+
     // The installed instance, or the one over QFileDialog.
     static FileChooser& shared();
     // Tests: makes shared() answer this one until called again with none. Not owned.

@@ -8,6 +8,7 @@
 #include "support/FakeAlertPresenter.h"
 #include "support/FakeClock.h"
 
+#include <QMenu>
 #include <QStringList>
 #include <QVariantList>
 
@@ -43,6 +44,17 @@ public:
     void updateTables() override { calls.append(QStringLiteral("updateTables")); }
     void webLogin() override { calls.append(QStringLiteral("webLogin")); }
     void quitApp() override { calls.append(QStringLiteral("quitApp")); }
+    // An empty menu standing for the attachment menu of the file.
+    QMenu* attachmentMenuForFile(const QString& path) override
+    {
+        calls.append(QStringLiteral("attachmentMenuForFile:") + path);
+        return new QMenu;
+    }
+    QString temporaryCopyOfAttachment(std::int64_t recordIndex) override
+    {
+        calls.append(QStringLiteral("temporaryCopyOfAttachment:%1").arg(recordIndex));
+        return QStringLiteral("/copies/temp-1.pdf");
+    }
 
     int count(const QString& call) const { return int(calls.count(call)); }
 

@@ -108,7 +108,7 @@ INSTANTIATE_TEST_SUITE_P(Modes, RecordDetailsRowsTest,
         RowsCase{"EditShowsEveryKey", kTitleThirdAndNotes, Mode::Edit,
             {QStringLiteral("Field 1"), QStringLiteral("Field 2"), QStringLiteral("Field 3"), QStringLiteral("Field 4"),
                 QStringLiteral("Field 5"), QStringLiteral("Field 6"), QStringLiteral("Field 7"),
-                QStringLiteral("Field 8"), QStringLiteral("Field 9"), QStringLiteral("attachmentCellView"),
+                QStringLiteral("Field 8"), QStringLiteral("Field 9"), QStringLiteral("attachmentsCellView"),
                 QStringLiteral("NoteColumn")},
             11, "detailsHeaderCell", 0},
         RowsCase{"NewRecordShowsEveryKey", {}, Mode::NewRecord, {}, 11, "detailsHeaderCell", 0},
@@ -118,8 +118,9 @@ INSTANTIATE_TEST_SUITE_P(Modes, RecordDetailsRowsTest,
             {{QStringLiteral("Field 1"), QStringLiteral("Title")},
                 {QStringLiteral("Attachment"),
                     QVariantMap{{QStringLiteral("AttacmentName"), QStringLiteral("r.pdf")}}}},
-            Mode::View, {QStringLiteral("Field 1"), QStringLiteral("attachmentCellView"), QStringLiteral("NoteColumn")},
-            3, "detailsHeaderCell", 0},
+            Mode::View,
+            {QStringLiteral("Field 1"), QStringLiteral("attachmentsCellView"), QStringLiteral("NoteColumn")}, 3,
+            "detailsHeaderCell", 0},
         RowsCase{"NoRecordNoRows", kTitleThirdAndNotes, Mode::NoRecord, {}, 0, nullptr, 0}),
     [](const ::testing::TestParamInfo<RowsCase>& testCase) { return std::string(testCase.param.name); });
 
@@ -413,6 +414,8 @@ TEST_F(RecordDetailsViewTest, WebLoginButtonShowsUntilAChangeIsPendingAndReaches
     EXPECT_FALSE(headerRow()->loginButton()->isVisibleTo(headerRow()));
 
     showRecordAt(indexOf(QStringLiteral("Bank portal")));
+    // The fixture's favourite shows its star.
+    EXPECT_TRUE(headerRow()->favoriteButton()->isChecked());
     QToolButton* login = headerRow()->loginButton();
     ASSERT_TRUE(login->isVisibleTo(headerRow()));
     QTest::mouseClick(login, Qt::LeftButton);
@@ -532,6 +535,60 @@ TEST_F(RecordDetailsViewTest, EditStoresCloseTogetherMoveTheStampTenSecondsAhead
     record.insert(kItemTimestamp, 1714557590.0);
     m_view->saveRecordDictionary(record, 0, false, false);
     EXPECT_DOUBLE_EQ(record.value(kItemTimestamp).toDouble(), 1714557600.0);
+}
+
+// --- The attachment row ---
+
+TEST_F(RecordDetailsViewTest, AttachmentRowDeleteAsksAndYesDropsTheAttachment)
+{
+    const QVariantMap attachment{{kAttachmentName, QStringLiteral("r.pdf")}, {kAttachmentSize, QStringLiteral("2 kb")}};
+    m_view->setRecordDictionary(
+        recordWith(GuiFixture::kInsuranceUID, {{kField1, QStringLiteral("Policy")}, {kKeyAttachment, attachment}}), 4);
+    auto* row = qobject_cast<TSNAttachmentsCellView*>(m_view->rowView(1));
+    ASSERT_NE(row, nullptr);
+
+    QTest::mouseClick(row->attachDetachButton(), Qt::LeftButton); // "No", the default
+    EXPECT_TRUE(m_view->recordDictionary().contains(kKeyAttachment));
+    EXPECT_FALSE(m_view->canSaveDocument());
+
+    m_alerts->answerNext(kAlertAlternateReturn); // "Yes"
+    QTest::mouseClick(row->attachDetachButton(), Qt::LeftButton);
+    ASSERT_EQ(m_alerts->alerts().size(), 2);
+    EXPECT_EQ(m_alerts->alerts().last().message, QStringLiteral("Are you sure you want to delete attachment?"));
+    EXPECT_FALSE(m_view->recordDictionary().contains(kKeyAttachment));
+    EXPECT_TRUE(m_view->canSaveDocument());
+    EXPECT_TRUE(m_view->recordUnsaved());
+    EXPECT_FALSE(m_view->attachmentDictionary().has_value());
+}
+
+TEST_F(RecordDetailsViewTest, AttachmentNameOpensTheMenuOfTheChosenFileOrOfAStoredCopy)
+{
+    const QVariantMap stored{{kAttachmentName, QStringLiteral("r.pdf")}};
+    m_view->setRecordDictionary(
+        recordWith(GuiFixture::kInsuranceUID, {{kField1, QStringLiteral("Policy")}, {kKeyAttachment, stored}}), 4);
+    auto* row = qobject_cast<TSNAttachmentsCellView*>(m_view->rowView(1));
+    ASSERT_NE(row, nullptr);
+    m_view->attachmentCellViewShow(row, stored);
+    EXPECT_TRUE(m_host->calls.contains(QStringLiteral("temporaryCopyOfAttachment:4")));
+    EXPECT_TRUE(m_host->calls.contains(QStringLiteral("attachmentMenuForFile:/copies/temp-1.pdf")));
+
+    // A file chosen and not stored yet: its own path, no copy.
+    m_host->calls.clear();
+    const QVariantMap chosen{
+        {kAttachmentName, QStringLiteral("new.txt")}, {kAttachmentPath, QStringLiteral("/home/a/new.txt")}};
+    m_view->attachmentCellViewDidModifyAttachmentWith(row, chosen);
+    m_view->attachmentCellViewShow(row, chosen);
+    EXPECT_EQ(m_host->calls.filter(QStringLiteral("temporaryCopyOfAttachment")).size(), 0);
+    EXPECT_TRUE(m_host->calls.contains(QStringLiteral("attachmentMenuForFile:/home/a/new.txt")));
+    // The chosen file stays on show when the rows are built again, and goes when another record is shown.
+    m_view->setIsEditing(true);
+    m_view->reloadData();
+    auto* rebuilt = qobject_cast<TSNAttachmentsCellView*>(m_view->rowView(9));
+    ASSERT_NE(rebuilt, nullptr);
+    EXPECT_EQ(rebuilt->attachmentDictionary().value(kAttachmentPath), QStringLiteral("/home/a/new.txt"));
+    m_alerts->answerNext(kAlertAlternateReturn);
+    showRecordAt(0);
+    EXPECT_FALSE(m_view->attachmentDictionary().has_value());
 }
 
 // --- The icon ---

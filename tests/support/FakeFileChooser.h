@@ -34,6 +34,29 @@ public:
         return next;
     }
 
+    struct SaveRequest {
+        QString title;
+        QString folder;
+        QString proposedName;
+        bool withAccessory = false;
+    };
+
+    // The save panel answers the next of these (a cancel once they are empty).
+    void answerNextSave(const QString& path) { saveAnswers.push_back(path); }
+
+    QString chooseSaveFile(
+        QWidget*, const QString& title, const QString& folder, const QString& proposedName, QWidget* accessory) override
+    {
+        saveRequests.append({title, folder, proposedName, accessory != nullptr});
+        if (saveAnswers.empty())
+            return {};
+        QString next = saveAnswers.front();
+        saveAnswers.pop_front();
+        return next;
+    }
+
     std::deque<QStringList> answers;
     QList<Request> requests;
+    std::deque<QString> saveAnswers;
+    QList<SaveRequest> saveRequests;
 };

@@ -25,6 +25,7 @@ public:
     void reloadDetailsTable() override { m_view.reloadData(); }
     void showNewRecordModeFrom(const QVariantMap& record) override { m_view.showNewRecordModeFrom(record); }
     void setEditModeForDetailCell(int row) override { m_view.setEditModeForDetailCell(row); }
+    std::int64_t recordIndex() const override { return m_view.recordIndex(); }
 
 private:
     TSNRecordDetailsViewController& m_view;

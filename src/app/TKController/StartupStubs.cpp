@@ -36,11 +36,6 @@ void TKController::catgoiesUpdated()
 
 // --- Editors, import and export (their own issues). ---
 
-void TKController::clearTmpFiles()
-{
-    noteStep(QStringLiteral("clearTmpFiles"));
-}
-
 void TKController::doBackup()
 {
     noteStep(QStringLiteral("doBackup"));

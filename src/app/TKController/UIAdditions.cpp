@@ -505,6 +505,7 @@ void TKController::displayEditTypesPanel()
 void TKController::logoutUser(const QVariant&)
 {
     noteStep(QStringLiteral("logoutUser"));
+    clearTmpFiles();
 }
 
 void TKController::changeView(int tag)

@@ -1,0 +1,192 @@
+#include "editors/TSNAttachmentsCellView.h"
+
+#include "editors/DetailsRowSupport.h"
+#include "platform/AlertPresenter.h"
+#include "widgets/FileChooser.h"
+
+#include <QFileInfo>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kMargin = 10;
+constexpr int kCaptionTop = 4;
+constexpr int kCaptionHeight = 18;
+constexpr int kButtonTop = 24;
+constexpr int kButtonHeight = 24;
+constexpr int kAttachButtonWidth = 100;
+constexpr int kCaptionPixels = 12;
+constexpr int kNamePixels = 14;
+constexpr qint64 kBytesPerKilobyte = 1000;
+
+} // namespace
+
+TSNAttachmentsCellView::TSNAttachmentsCellView(QWidget* parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("attachmentsCellView"));
+    m_caption = new QLabel(tr("Attachment"), this);
+    m_caption->setObjectName(QStringLiteral("textField"));
+    m_caption->setStyleSheet(QStringLiteral("color: grey;"));
+    DetailsRowSupport::setPixelSize(m_caption, kCaptionPixels);
+
+    // The pull-down that carries the attachment menu; it is never shown, only its place counts.
+    m_popupButton = new QPushButton(this);
+    m_popupButton->setObjectName(QStringLiteral("attachmentPopupButton"));
+    m_popupButton->setFlat(true);
+    m_popupButton->hide();
+
+    m_nameButton = new QPushButton(this);
+    m_nameButton->setObjectName(QStringLiteral("attachmentNameButton"));
+    m_nameButton->setFlat(true);
+    m_nameButton->setCursor(Qt::PointingHandCursor);
+    m_nameButton->setStyleSheet(QStringLiteral("text-align: left; padding-left: 2px;"));
+    DetailsRowSupport::setPixelSize(m_nameButton, kNamePixels);
+    connect(m_nameButton, &QPushButton::clicked, this, [this] { openFile(); });
+
+    m_attachDetachButton = new QPushButton(this);
+    m_attachDetachButton->setObjectName(QStringLiteral("attachDetachButton"));
+    connect(m_attachDetachButton, &QPushButton::clicked, this, [this] { attachOrDelete(); });
+
+    resize(480, kRowHeight);
+    setMinimumHeight(kRowHeight);
+    fontSetUp();
+    DetailsRowSupport::observeFontChanges(this, [this] { fontSetUp(); });
+    reloadView();
+}
+
+TSNAttachmentsCellView::~TSNAttachmentsCellView()
+{
+    delete m_menu;
+}
+
+void TSNAttachmentsCellView::setAttachmentDictionary(const std::optional<QVariantMap>& attachment)
+{
+    m_attachment = attachment.value_or(QVariantMap{});
+    reloadView();
+}
+
+void TSNAttachmentsCellView::reloadView()
+{
+    m_attachDetachButton->show();
+    const QString name = m_attachment.value(kNameKey).toString();
+    if (m_attachment.contains(kNameKey)) {
+        const QString size = m_attachment.value(kSizeKey).toString();
+        const QString text = size.isEmpty() ? name : QStringLiteral("%1 (%2)").arg(name, size);
+        m_nameButton->setText(text);
+        m_nameButton->setToolTip(text);
+        m_attachDetachButton->setText(tr("Delete"));
+        m_nameButton->show();
+    } else {
+        m_nameButton->setText(QStringLiteral("-"));
+        m_nameButton->setToolTip({});
+        m_attachDetachButton->setText(tr("Attach File"));
+        m_nameButton->hide();
+    }
+    layoutRow();
+}
+
+void TSNAttachmentsCellView::attachOrDelete()
+{
+    if (m_attachment.contains(kNameKey))
+        deleteAttachment();
+    else
+        addAttachment();
+}
+
+void TSNAttachmentsCellView::addAttachment()
+{
+    const QStringList chosen = FileChooser::shared().chooseFiles(this, tr("Add"), {}, {});
+    if (chosen.isEmpty())
+        return;
+    const QString path = chosen.first();
+    const QFileInfo info(path);
+    // A size that cannot be read counts as nothing.
+    const qint64 size = info.exists() ? info.size() : 0;
+    if (size >= kSizeLimit) {
+        TKRunAlertPanel(QStringLiteral("Tessarin"), tr("The attachment size exceeds 1MB limit."), tr("OK"));
+        return;
+    }
+    m_attachment.insert(kPathKey, path);
+    m_attachment.insert(kNameKey, info.fileName());
+    m_attachment.insert(kSizeKey, sizeText(size));
+    reloadView();
+    if (m_delegate)
+        m_delegate->attachmentCellViewDidModifyAttachmentWith(this, m_attachment);
+}
+
+void TSNAttachmentsCellView::deleteAttachment()
+{
+    const int answer = TKRunAlertPanel(
+        QStringLiteral("Tessarin"), tr("Are you sure you want to delete attachment?"), tr("No"), tr("Yes"));
+    if (answer != kAlertAlternateReturn)
+        return;
+    m_attachment.clear();
+    if (m_delegate)
+        m_delegate->attachmentCellViewDidModifyAttachmentWith(this, std::nullopt);
+    reloadView();
+}
+
+void TSNAttachmentsCellView::openFile()
+{
+    if (m_delegate)
+        m_delegate->attachmentCellViewShow(this, m_attachment);
+}
+
+void TSNAttachmentsCellView::setAttachmentMenu(QMenu* menu)
+{
+    if (m_menu && m_menu != menu)
+        m_menu->deleteLater();
+    m_menu = menu;
+    m_popupButton->setMenu(menu);
+    if (!menu)
+        return;
+    menu->setParent(this, menu->windowFlags());
+    // Opens under the pull-down, whose right edge meets the name's right end.
+    menu->popup(mapToGlobal(m_popupButton->geometry().bottomLeft()));
+}
+
+QMenu* TSNAttachmentsCellView::attachmentMenu() const
+{
+    return m_menu;
+}
+
+void TSNAttachmentsCellView::fontSetUp()
+{
+    DetailsRowSupport::applyAppFontFamily({m_caption, m_nameButton});
+    layoutRow();
+}
+
+QString TSNAttachmentsCellView::sizeText(qint64 bytes)
+{
+    if (bytes < kBytesPerKilobyte)
+        return QStringLiteral("%1 bytes").arg(bytes);
+    // Single precision, as the size has always been shown.
+    const float kilobytes = static_cast<float>(bytes) / static_cast<float>(kBytesPerKilobyte);
+    return QString::asprintf("%f kb", static_cast<double>(kilobytes));
+}
+
+int TSNAttachmentsCellView::nameButtonWidth(int measuredTextWidth)
+{
+    return std::clamp(measuredTextWidth + kNameButtonMargin, kNameButtonMinWidth, kNameButtonMaxWidth);
+}
+
+void TSNAttachmentsCellView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    layoutRow();
+}
+
+void TSNAttachmentsCellView::layoutRow()
+{
+    const int attachX = std::max(kMargin, width() - kMargin - kAttachButtonWidth);
+    m_caption->setGeometry(kMargin, kCaptionTop, std::max(0, attachX - 2 * kMargin), kCaptionHeight);
+    m_attachDetachButton->setGeometry(attachX, kButtonTop, kAttachButtonWidth, kButtonHeight);
+    const int nameWidth = nameButtonWidth(m_nameButton->fontMetrics().horizontalAdvance(m_nameButton->text()));
+    m_nameButton->setGeometry(kMargin, kButtonTop, nameWidth, kButtonHeight);
+    m_popupButton->setGeometry(kMargin + nameWidth - kPopupButtonWidth, kButtonTop, kPopupButtonWidth, kButtonHeight);
+}
