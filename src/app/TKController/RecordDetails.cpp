@@ -20,6 +20,12 @@ public:
     void setRecordDictionary(const QVariantMap& record, std::int64_t recordIndex) override
     {
         m_view.setRecordDictionary(record, recordIndex);
+        // An empty list empties the pane, unless a new record or a change is pending there.
+        if (record.isEmpty() && recordIndex < 0 && !m_view.recordUnsaved() && !m_view.isAdding()) {
+            m_view.setRecordDictionaryProperty(QVariantMap());
+            m_view.setIsEditing(false);
+            m_view.reloadData();
+        }
     }
     void setRecordDictionary(const QVariantMap& record) override { m_view.setRecordDictionaryProperty(record); }
     void reloadDetailsTable() override { m_view.reloadData(); }
