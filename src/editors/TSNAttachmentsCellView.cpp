@@ -76,13 +76,12 @@ void TSNAttachmentsCellView::reloadView()
     const QString name = m_attachment.value(kNameKey).toString();
     if (m_attachment.contains(kNameKey)) {
         const QString size = m_attachment.value(kSizeKey).toString();
-        const QString text = size.isEmpty() ? name : QStringLiteral("%1 (%2)").arg(name, size);
-        m_nameButton->setText(text);
-        m_nameButton->setToolTip(text);
+        m_nameText = size.isEmpty() ? name : QStringLiteral("%1 (%2)").arg(name, size);
+        m_nameButton->setToolTip(m_nameText);
         m_attachDetachButton->setText(tr("Delete"));
         m_nameButton->show();
     } else {
-        m_nameButton->setText(QStringLiteral("-"));
+        m_nameText = QStringLiteral("-");
         m_nameButton->setToolTip({});
         m_attachDetachButton->setText(tr("Attach File"));
         m_nameButton->hide();
@@ -186,7 +185,14 @@ void TSNAttachmentsCellView::layoutRow()
     const int attachX = std::max(kMargin, width() - kMargin - kAttachButtonWidth);
     m_caption->setGeometry(kMargin, kCaptionTop, std::max(0, attachX - 2 * kMargin), kCaptionHeight);
     m_attachDetachButton->setGeometry(attachX, kButtonTop, kAttachButtonWidth, kButtonHeight);
-    const int nameWidth = nameButtonWidth(m_nameButton->fontMetrics().horizontalAdvance(m_nameButton->text()));
+    const QFontMetrics metrics = m_nameButton->fontMetrics();
+    const int room = std::max(0, attachX - 2 * kMargin);
+    const int textWidth = metrics.horizontalAdvance(m_nameText);
+    const int nameWidth = std::min(nameButtonWidth(textWidth), room);
     m_nameButton->setGeometry(kMargin, kButtonTop, nameWidth, kButtonHeight);
+    // A name longer than its button is shortened in the middle, keeping its end with the size.
+    const int textRoom = std::max(0, nameWidth - kNameButtonMargin);
+    m_nameButton->setText(
+        textWidth <= textRoom ? m_nameText : metrics.elidedText(m_nameText, Qt::ElideMiddle, textRoom));
     m_popupButton->setGeometry(kMargin + nameWidth - kPopupButtonWidth, kButtonTop, kPopupButtonWidth, kButtonHeight);
 }

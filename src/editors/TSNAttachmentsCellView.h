@@ -76,7 +76,7 @@ public:
 
     // The size text of a file just chosen: "999 bytes", "2.500000 kb" (kilobytes of 1,000 bytes, single precision).
     static QString sizeText(qint64 bytes);
-    // The name button's width for a measured name width.
+    // The name button's width for a measured name width (a narrow row gives it less, ending before the button).
     static int nameButtonWidth(int measuredTextWidth);
 
 protected:
@@ -92,4 +92,5 @@ private:
     QPointer<QMenu> m_menu;
     TSNAttachmentsCellViewDelegate* m_delegate = nullptr;
     QVariantMap m_attachment;
+    QString m_nameText; // in full; the button may show it shortened
 };

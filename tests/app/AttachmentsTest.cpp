@@ -1,6 +1,7 @@
 #include "ControllerFixture.h"
 
 #include "app/RecordDetailsPane.h"
+#include "app/RecordListModel.h"
 #include "platform/AtomicFile.h"
 #include "platform/Paths.h"
 #include "support/DesktopEntryTree.h"
@@ -13,6 +14,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QItemSelectionModel>
+#include <QListView>
 #include <QMenu>
 #include <QStandardItemModel>
 
@@ -276,6 +279,78 @@ TEST_F(AttachmentsFixture, SaveAsOfAFileChosenButNotStoredCopiesItAndCancelLeave
     saveAs(own);
     EXPECT_EQ(contentOf(own), QByteArrayLiteral("my notes"));
 }
+
+// --- Extracting the selected record's attachment.
+
+TEST_F(AttachmentsFixture, ExtractSavesTheFirstSelectedRecordsAttachmentAndLeavesNoCopy)
+{
+    RecordingController& shown = makeShownController();
+    shown.setRecordDetailsPane(&pane);
+    const QVariant uid = facade().mItems().at(int(recordIndex)).toMap().value(QStringLiteral("RecordUniqueID"));
+    shown.mainWindow()->mColumnViewDescriptionTable->selectionModel()->select(
+        shown.recordListModel()->index(shown.listIndexForRecord(uid)), QItemSelectionModel::ClearAndSelect);
+    const QString chosen = homePath(QStringLiteral("extracted/r.pdf"));
+    ASSERT_TRUE(QDir().mkpath(homePath(QStringLiteral("extracted"))));
+    chooser.answerNextSave(chosen);
+
+    shown.ExtractAttachment();
+
+    ASSERT_EQ(chooser.saveRequests.size(), 1);
+    EXPECT_EQ(chooser.saveRequests.first().proposedName, QStringLiteral("r.pdf"));
+    EXPECT_TRUE(chooser.saveRequests.first().withAccessory);
+    EXPECT_EQ(contentOf(chosen).left(kContent.size()), kContent);
+    EXPECT_EQ(workspace.revealed, QStringList{chosen});
+    EXPECT_TRUE(QDir(copiesFolder()).isEmpty());
+
+    // Cancelled: its copy goes at once.
+    shown.ExtractAttachment();
+    EXPECT_EQ(chooser.saveRequests.size(), 2);
+    EXPECT_TRUE(QDir(copiesFolder()).isEmpty());
+    shown.mainWindow()->hide();
+}
+
+// --- The copies go at start-up, logout and quit.
+
+enum class ClearedAt { StartUp, Logout, Quit };
+
+class ClearedCopiesTest : public AttachmentsFixture, public ::testing::WithParamInterface<ClearedAt> { };
+
+TEST_P(ClearedCopiesTest, NoCopyOutlivesTheSession)
+{
+    chooseSyncMethod(SyncMethod::kNone);
+    const QString copy = controller().temporaryCopyOfAttachment(recordIndex);
+    ASSERT_TRUE(QFileInfo::exists(copy));
+    switch (GetParam()) {
+    case ClearedAt::StartUp:
+        start();
+        EXPECT_TRUE(controller().mAppDidFinishLaunching());
+        EXPECT_GE(indexOfStep(QStringLiteral("clearTmpFiles")), 0);
+        EXPECT_LT(indexOfStep(QStringLiteral("clearTmpFiles")), indexOfStep(QStringLiteral("mainWindowShown")));
+        break;
+    case ClearedAt::Logout:
+        controller().logoutUser(QVariant());
+        break;
+    case ClearedAt::Quit:
+        controller().applicationWillTerminate();
+        break;
+    }
+    EXPECT_FALSE(QFileInfo::exists(copy));
+    EXPECT_FALSE(QFileInfo::exists(copiesFolder()));
+}
+
+INSTANTIATE_TEST_SUITE_P(EntryPoints, ClearedCopiesTest,
+    ::testing::Values(ClearedAt::StartUp, ClearedAt::Logout, ClearedAt::Quit),
+    [](const ::testing::TestParamInfo<ClearedAt>& testCase) {
+        switch (testCase.param) {
+        case ClearedAt::StartUp:
+            return std::string("start_up");
+        case ClearedAt::Logout:
+            return std::string("logout");
+        case ClearedAt::Quit:
+            return std::string("quit");
+        }
+        return std::string("unknown");
+    });
 
 // --- Open With.
 

@@ -192,6 +192,7 @@ INSTANTIATE_TEST_SUITE_P(Widths, AttachmentNameWidthTest,
 
 TEST_F(AttachmentsRowFixture, NameButtonIsAtLeast150AndAtMost400WideAndThePullDownEndsWithIt)
 {
+    m_row->resize(640, TSNAttachmentsCellView::kRowHeight);
     m_row->setAttachmentDictionary(QVariantMap{{TSNAttachmentsCellView::kNameKey, QStringLiteral("a")}});
     EXPECT_EQ(m_row->attachmentNameButton()->width(), 150);
     EXPECT_EQ(m_row->attachmentPopupButton()->geometry().right(), m_row->attachmentNameButton()->geometry().right());
@@ -203,6 +204,13 @@ TEST_F(AttachmentsRowFixture, NameButtonIsAtLeast150AndAtMost400WideAndThePullDo
     EXPECT_EQ(m_row->attachmentPopupButton()->geometry().right(), m_row->attachmentNameButton()->geometry().right());
     EXPECT_EQ(m_row->attachmentPopupButton()->y(), m_row->attachmentNameButton()->y());
     EXPECT_EQ(m_row->attachmentPopupButton()->height(), m_row->attachmentNameButton()->height());
+    // Shortened to fit, in full in the tool tip, the size kept.
+    EXPECT_NE(m_row->attachmentNameButton()->text(), m_row->attachmentNameButton()->toolTip());
+    EXPECT_TRUE(m_row->attachmentNameButton()->text().endsWith(QStringLiteral(".txt")));
+
+    // A narrow row: the name ends before "Delete".
+    m_row->resize(420, TSNAttachmentsCellView::kRowHeight);
+    EXPECT_LT(m_row->attachmentNameButton()->geometry().right(), m_row->attachDetachButton()->x());
 }
 
 // --- Deleting asks first.

@@ -53,3 +53,5 @@ void registerDetailsHeaderRowScreenshots(ScreenshotList& list);
 void registerDetailsNoteRowScreenshots(ScreenshotList& list);
 void registerIconPanelScreenshots(ScreenshotList& list);
 void registerRecordDetailsViewScreenshots(ScreenshotList& list);
+void registerAttachmentRowScreenshots(ScreenshotList& list);
+void registerOpenWithMenuScreenshots(ScreenshotList& list);

@@ -83,6 +83,8 @@ int main(int argc, char** argv)
     registerDetailsNoteRowScreenshots(list);
     registerIconPanelScreenshots(list);
     registerRecordDetailsViewScreenshots(list);
+    registerAttachmentRowScreenshots(list);
+    registerOpenWithMenuScreenshots(list);
 
     int failures = 0;
     for (const Screenshot& shot : list) {
