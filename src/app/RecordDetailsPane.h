@@ -19,8 +19,8 @@ public:
     virtual void setShouldMask(bool masked) { (void)masked; }
     // Starts a new record in the pane from {"Category", "CategoryUID", "Type", "TypeUID"}.
     virtual void showNewRecordModeFrom(const QVariantMap& record) { (void)record; }
-    // Enters (1) or leaves (0) the editing of the record shown.
-    virtual void setEditModeForDetailCell(int mode) { (void)mode; }
+    // Puts the keyboard focus into the row of the record shown (0: the title).
+    virtual void setEditModeForDetailCell(int row) { (void)row; }
     // The item index of the record shown; -1 for none or a new record.
     virtual std::int64_t recordIndex() const { return -1; }
 };

@@ -3,6 +3,7 @@
 #include "app/MainWindow.h"
 #include "app/MasterPasswordStep.h"
 #include "app/NetworkCheck.h"
+#include "app/RecordDetailsPane.h"
 #include "app/StartupPreferenceKeys.h"
 #include "app/StartupPromptPanels.h"
 #include "app/StartupWizardWindow.h"
@@ -168,6 +169,7 @@ void TKController::awakeFromNib()
 {
     if (m_mainWindow == nullptr)
         m_mainWindow = new MainWindow();
+    installRecordDetailsView();
     awakeFromNib_iPhoneSync();
     awakeFromNib_TableView();
     m_sortAscending = true;

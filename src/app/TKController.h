@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/ScreenFactory.h"
+#include "editors/RecordDetailsHost.h"
 #include "facade/PreferenceArchive.h"
 #include "facade/ShellHooks.h"
 #include "lock/LockPanelTabView.h"
@@ -65,6 +66,7 @@ class SyncButtonSpin;
 class TreeOutlineModel;
 class TSNLeftPaneViewController;
 class RecordDetailsPane;
+class TSNRecordDetailsViewController;
 class RecordListDelegate;
 class RecordListModel;
 class ShareRecordsPasswordWindow;
@@ -98,7 +100,8 @@ class TKController : public QObject,
                      public ControllerHook,
                      public PatternVerifier,
                      public SettingsScreenHooks::Controller,
-                     public SettingsScreenHooks::SyncNavigation {
+                     public SettingsScreenHooks::SyncNavigation,
+                     public RecordDetailsHost {
     Q_OBJECT
 
 public:
@@ -800,6 +803,22 @@ private:
     std::uint64_t m_newAutoBlock = 0;
     int m_waitSecondsLeft = 0;
     bool m_didAskHint = false;
+
+    // ===== Record details view (TKController/RecordDetails.cpp) =====
+    // The view fills the main window's details slot and is the record details pane; the controller is its
+    // RecordDetailsHost (updateSaveRecordItem, addRecordForm, saveRecordDictionary, relodDataAfterSave,
+    // saveFavoriteRecordDictionary, reloadCategories, updateTables and quitApp are the members of the same names).
+public:
+    // Made with the main window (awakeFromNib); none before.
+    TSNRecordDetailsViewController* recordDetailsView() const { return m_recordDetailsView; }
+    // The header's login button: browser filling is not built yet, so nothing happens.
+    void webLogin() override;
+
+private:
+    void installRecordDetailsView();
+    TSNRecordDetailsViewController* m_recordDetailsView = nullptr;
+    std::unique_ptr<RecordDetailsPane> m_recordDetailsViewPane;
+    // ===== end of record details view =====
 
     // ===== Left pane, screens and the tree view =====
     // The left pane (TSNLeftPaneViewController) and its screens with the sync button's spin

@@ -54,5 +54,6 @@ void registerDetailsFieldRowScreenshots(ScreenshotList& list);
 void registerDetailsHeaderRowScreenshots(ScreenshotList& list);
 void registerDetailsNoteRowScreenshots(ScreenshotList& list);
 void registerIconPanelScreenshots(ScreenshotList& list);
+void registerRecordDetailsViewScreenshots(ScreenshotList& list);
 void registerAttachmentRowScreenshots(ScreenshotList& list);
 void registerOpenWithMenuScreenshots(ScreenshotList& list);

@@ -84,6 +84,7 @@ int main(int argc, char** argv)
     registerDetailsHeaderRowScreenshots(list);
     registerDetailsNoteRowScreenshots(list);
     registerIconPanelScreenshots(list);
+    registerRecordDetailsViewScreenshots(list);
     registerAttachmentRowScreenshots(list);
     registerOpenWithMenuScreenshots(list);
 

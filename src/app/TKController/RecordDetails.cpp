@@ -1,0 +1,55 @@
+// The record details view in the main window: the controller makes it, puts it into the details slot and hands it
+// the records the list shows through the RecordDetailsPane interface.
+#include "app/TKController.h"
+
+#include "app/MainWindow.h"
+#include "app/RecordDetailsPane.h"
+#include "editors/TSNRecordDetailsViewController.h"
+
+#include <QLayout>
+
+namespace {
+
+class DetailsViewPane : public RecordDetailsPane {
+public:
+    explicit DetailsViewPane(TSNRecordDetailsViewController& view)
+        : m_view(view)
+    {
+    }
+
+    void setRecordDictionary(const QVariantMap& record, std::int64_t recordIndex) override
+    {
+        m_view.setRecordDictionary(record, recordIndex);
+        // An empty list empties the pane, unless a new record or a change is pending there.
+        if (record.isEmpty() && recordIndex < 0 && !m_view.recordUnsaved() && !m_view.isAdding()) {
+            m_view.setRecordDictionaryProperty(QVariantMap());
+            m_view.setIsEditing(false);
+            m_view.reloadData();
+        }
+    }
+    void setRecordDictionary(const QVariantMap& record) override { m_view.setRecordDictionaryProperty(record); }
+    void reloadDetailsTable() override { m_view.reloadData(); }
+    void showNewRecordModeFrom(const QVariantMap& record) override { m_view.showNewRecordModeFrom(record); }
+    void setEditModeForDetailCell(int row) override { m_view.setEditModeForDetailCell(row); }
+    std::int64_t recordIndex() const override { return m_view.recordIndex(); }
+
+private:
+    TSNRecordDetailsViewController& m_view;
+};
+
+} // namespace
+
+void TKController::installRecordDetailsView()
+{
+    if (m_mainWindow == nullptr || m_recordDetailsView != nullptr)
+        return;
+    m_recordDetailsView = new TSNRecordDetailsViewController(*this);
+    m_mainWindow->mDetailsViewContainer->layout()->addWidget(m_recordDetailsView);
+    m_recordDetailsViewPane = std::make_unique<DetailsViewPane>(*m_recordDetailsView);
+    setRecordDetailsPane(m_recordDetailsViewPane.get());
+}
+
+void TKController::webLogin()
+{
+    noteStep(QStringLiteral("webLogin"));
+}

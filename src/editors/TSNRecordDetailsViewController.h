@@ -1,0 +1,235 @@
+#pragma once
+
+#include "editors/TSNAttachmentsCellView.h"
+#include "editors/TSNDetailsFieldCellView.h"
+#include "editors/TSNDetailsHeaderCellView.h"
+#include "editors/TSNDetailsNoteCellView.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+#include <QWidget>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <vector>
+
+class IconPanel;
+class QComboBox;
+class QPushButton;
+class QScrollArea;
+class RecordDetailsHost;
+class TessarinDataBaseWrapper;
+
+// The record details view, the right-hand pane of the main window: the record chosen in the record list as a
+// column of rows (header, fields, attachment, notes), edited in place, and the place where a new record is filled
+// in. Every edit goes straight into the shown record dictionary; the Save/Cancel bar shows while a change is
+// pending. Above the rows: the category and type pop-ups and the make-local button.
+//
+// Modes: view (the record's non-empty rows), edit (one row per key of the record key list) and new record (the
+// same rows, nothing stored yet, index -1).
+//
+// Children carry the outlet names: detailsTableView (the rows' scroll area), detailsSaveCancelActionBar (with
+// saveButton and cancelButton), categoriesPopupButton, typesPopupButton, makeLocalButton. Main thread only.
+class TSNRecordDetailsViewController : public QWidget,
+                                       public TSNDetailsFieldCellViewDelegate,
+                                       public TSNDetailsHeaderCellViewDelegate,
+                                       public TSNDetailsNoteCellViewDelegate,
+                                       public TSNAttachmentsCellViewDelegate {
+    Q_OBJECT
+
+public:
+    static inline const QString kLabelPart = QStringLiteral("LABEL");
+    static inline const QString kValuePart = QStringLiteral("VALUE");
+    static inline const QString kDateModifiedFormat = QStringLiteral("Date Modified: %1");
+    static constexpr std::int64_t kFocusAfterClickMs = 100;
+
+    // The keys shown as rows, in row order: "Field 1" (the header) to "Field 9", "Attachment", "NoteColumn".
+    static const QStringList& sRecordKeysArray();
+
+    // Without a facade the shared one serves.
+    explicit TSNRecordDetailsViewController(
+        RecordDetailsHost& host, QWidget* parent = nullptr, TessarinDataBaseWrapper* facade = nullptr);
+    ~TSNRecordDetailsViewController() override;
+
+    // --- What the controller calls ---
+    // Shows the record (a fresh copy from the list) at the item index; none keeps the record shown.
+    void setRecordDictionary(const QVariantMap& record, std::int64_t index);
+    // Starts a new record from {"Category", "CategoryUID", "Type", "TypeUID"}.
+    void showNewRecordModeFrom(const QVariantMap& seed);
+    // Puts the keyboard focus into the row (0: the title).
+    void setEditModeForDetailCell(int row);
+    void saveRecord();
+    // Whether a change is pending (the Save/Cancel bar shows).
+    bool canSaveDocument() const;
+    // The plain properties; setting none empties the view once the table is reloaded.
+    const QVariantMap& recordDictionary() const { return m_recordDictionary; }
+    void setRecordDictionaryProperty(const QVariantMap& record) { m_recordDictionary = record; }
+    std::int64_t recordIndex() const { return m_recordIndex; }
+    void setRecordIndex(std::int64_t index) { m_recordIndex = index; }
+    bool isEditing() const { return m_isEditing; }
+    void setIsEditing(bool editing) { m_isEditing = editing; }
+    bool isAdding() const { return m_isAdding; }
+    bool favoriteRecord() const { return m_favoriteRecord; }
+    void setFavoriteRecord(bool favourite) { m_favoriteRecord = favourite; }
+    bool recordUnsaved() const { return m_recordUnsaved; }
+    // The rows built again from the record shown (after mask, font and list changes).
+    void reloadData();
+
+    // --- The rows and their rules ---
+    // The view-mode rows of the record: {"LABEL", "TITLE", "VALUE", "TAG", "MASK"}; the attachment row holds only
+    // "LABEL".
+    QVariantList prepareValidContentsFrom(const QVariantMap& record) const;
+    QVariantList recordDisplayContents() const { return m_recordDisplayContents; }
+    int numberOfRowsInTableView() const;
+    // The height a row asks for: the header's from its title, the notes' from the notes, 50 for the others.
+    int tableViewHeightOfRow(int row) const;
+    // The row widget at the row; none beyond the rows.
+    QWidget* rowView(int row) const;
+    int rowCount() const { return int(m_rows.size()); }
+    // "Date Modified: " and the "Field 10" date as "MMM dd, yyyy"; nothing after the colon when it cannot be read.
+    static QString dateModifiedText(const QVariant& field10);
+
+    // --- Pop-ups, make local, icons ---
+    void populateCategoriesAndTypes();
+    void populateCategories();
+    void categoryChanged();
+    void typeChanged();
+    void makeLocal();
+    void reloadMakeLocalButtonTitle();
+    void displayIconSelectionPanel();
+    QStringList typeIDs() const { return m_typeIDs; }
+    QStringList categoryIDs() const { return m_categoryIDs; }
+
+    // --- Save, cancel, the favourite toggle and the edit store ---
+    void save();
+    void cancel();
+    void setRecordAsFavorite();
+    void saveFavoriteChanges();
+    // Stores the record at the item index now (time stamp, date text, volatile keys removed), then the lists
+    // again. The record is the shown dictionary, which keeps what the store wrote into it.
+    void saveRecordDictionary(QVariantMap& record, std::int64_t index, bool reloadRecordsList, bool syncToServer);
+
+    // The wall clock of "timestamp" and "Field 10" (tests pin it).
+    void setWallClock(std::function<QDateTime()> clock) { m_wallClock = std::move(clock); }
+    QDateTime currentDateTime() const;
+
+    QScrollArea* detailsTableView() const { return m_table; }
+    QWidget* detailsSaveCancelActionBar() const { return m_bar; }
+    QPushButton* saveButton() const { return m_saveButton; }
+    QPushButton* cancelButton() const { return m_cancelButton; }
+    QComboBox* categoriesPopupButton() const { return m_categoriesPopup; }
+    QComboBox* typesPopupButton() const { return m_typesPopup; }
+    QPushButton* makeLocalButton() const { return m_makeLocalButton; }
+    // The icon panel (made on first use).
+    IconPanel& iconSelectionPanel();
+
+    // --- Row delegates ---
+    void didTapOnDetailsHeaderCellView(TSNDetailsHeaderCellView* row) override;
+    void detailsHeaderCellViewDidFocus(TSNDetailsHeaderCellView* row) override;
+    void detailsHeaderCellViewDidStartEditing(TSNDetailsHeaderCellView* row) override;
+    void detailsHeaderCellViewDidEndEditing(TSNDetailsHeaderCellView* row) override;
+    void detailsHeaderCellViewDidChangeValue(TSNDetailsHeaderCellView* row, const QString& part) override;
+    void didTapOnIconIndetailsHeaderCellView(TSNDetailsHeaderCellView* row) override;
+    void detailsHeaderCellViewDidTappedOnFavorite(TSNDetailsHeaderCellView* row) override;
+
+    void didTapOnDetailsFieldCellView(TSNDetailsFieldCellView* row) override;
+    void detailsFieldCellViewDidFocus(TSNDetailsFieldCellView* row, const QString& part) override;
+    void detailsFieldCellViewDidAutoFocus(TSNDetailsFieldCellView* row, const QString& part) override;
+    void detailsFieldCellViewDidStartEditing(TSNDetailsFieldCellView* row, const QString& part) override;
+    void detailsFieldCellViewDidEndEditing(TSNDetailsFieldCellView* row, const QString& part) override;
+    void detailsFieldCellViewDidChangeValue(TSNDetailsFieldCellView* row, const QString& part) override;
+    void detailsFieldCellViewDidMask(TSNDetailsFieldCellView* row, bool masked) override;
+
+    void detailsNoteCellViewDidChangeValue(TSNDetailsNoteCellView* row, const QString& part) override;
+
+    void attachmentCellViewDidModifyAttachmentWith(
+        TSNAttachmentsCellView* row, const std::optional<QVariantMap>& attachment) override;
+    void attachmentCellViewShow(TSNAttachmentsCellView* row, const QVariantMap& attachment) override;
+    // The attachment change not stored yet (none: no change, or a removal).
+    const std::optional<QVariantMap>& attachmentDictionary() const { return m_attachmentDictionary; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    struct RowContent {
+        QString key;
+        QString value;
+        QString label;
+        bool mask = false;
+    };
+
+    TessarinDataBaseWrapper& facade() const;
+    bool hasRecord() const { return !m_recordDictionary.isEmpty(); }
+    bool inEditingMode() const { return m_isEditing || m_isAdding; }
+    RowContent contentOfRow(int row) const;
+    QWidget* loadDetailItemFor(const RowContent& content, int row);
+    QWidget* makeHeaderRow(const RowContent& content);
+    QWidget* makeFieldRow(const RowContent& content);
+    QWidget* makeNotesRow(const RowContent& content);
+    QWidget* makeAttachmentRow();
+    // Tab goes from the field handed out before to this one.
+    void chainKeyView(QWidget* field);
+    // Places the rows one under the other at the table's width.
+    void layoutRows();
+    void clearRows();
+    // The descriptors of the record's own labels and masks, else its type's.
+    QVariantMap fieldDescriptors(const QVariantMap& record) const;
+    void selectPopupItems(bool firstCategoryWhenUnlisted);
+    void setBarShown(bool shown);
+    // A change was reported: the bar shows, the record counts as unsaved, the controller hears of it.
+    void noteChange();
+    // The login button of the header: web logins only, and only while no change is pending.
+    bool showsWebLogin() const;
+    // The position of the row's key in the record key list; -1 for none.
+    static int keyPosition(const QString& key);
+    // The row (a widget of the table) the widget lies in; none outside the rows.
+    QWidget* rowContaining(QWidget* widget) const;
+    static QString rowKey(QWidget* row);
+    // Runs the call after the delay on the scheduler, dropped should the view end first.
+    void later(std::int64_t delayMs, std::function<void()> call);
+    QString currentDateText() const;
+    // Changes the record's own descriptor of the key (a record without "CustomFields" keeps no change).
+    void changeCustomField(const QString& key, const std::function<void(QVariantMap& descriptor)>& change);
+
+    RecordDetailsHost& m_host;
+    TessarinDataBaseWrapper* m_facade;
+
+    QVariantMap m_recordDictionary;
+    QVariantList m_recordDisplayContents;
+    bool m_isEditing = false;
+    bool m_isAdding = false;
+    std::int64_t m_recordIndex = -1;
+    QString m_fieldType;
+    std::int64_t m_detailsViewSelectedRow = -1;
+    QStringList m_typeIDs;
+    QStringList m_categoryIDs;
+    QVariantMap m_previousRecordDictionary;
+    std::int64_t m_previousRecordIndex = -1;
+    std::optional<QVariantMap> m_attachmentDictionary;
+    bool m_recordUnsaved = false;
+    QPointer<QWidget> m_previousTextField;
+    std::optional<QString> m_focusedKey;
+    bool m_favoriteRecord = false;
+    QVariantMap m_recordBAckUpDetails;
+    std::function<QDateTime()> m_wallClock;
+
+    QScrollArea* m_table = nullptr;
+    QWidget* m_rowsHolder = nullptr;
+    std::vector<QWidget*> m_rows;
+    bool m_layingOut = false;
+    QWidget* m_bar = nullptr;
+    QPushButton* m_saveButton = nullptr;
+    QPushButton* m_cancelButton = nullptr;
+    QComboBox* m_categoriesPopup = nullptr;
+    QComboBox* m_typesPopup = nullptr;
+    QPushButton* m_makeLocalButton = nullptr;
+    IconPanel* m_iconPanel = nullptr;
+    std::vector<std::uint64_t> m_scheduledCalls;
+};
