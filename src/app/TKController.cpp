@@ -57,6 +57,7 @@ TKController::TKController(Services services)
     SettingsScreenHooks::setController(this);
     SettingsScreenHooks::setSyncNavigation(this);
     installSettingsScreen();
+    installOptionsWindow();
     registerObservers();
     // Every quit goes through terminate(): closing the last window asks the controller.
     if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
@@ -79,6 +80,7 @@ TKController::~TKController()
     ShellHooks::setControllerHook(nullptr);
     SettingsScreenHooks::setController(nullptr);
     SettingsScreenHooks::setSyncNavigation(nullptr);
+    removeOptionsWindow();
     for (const Scheduler::CallId id : m_scheduledCalls)
         Scheduler::instance().cancel(id);
     Scheduler::instance().cancel(m_clearClipBoardTimer);
