@@ -132,11 +132,6 @@ protected:
         return minutes;
     }
 
-    QVariantMap storedUserEntry()
-    {
-        return store().valueForKey(kUser_Preference).toMap().value(kUsers).toList().first().toMap();
-    }
-
     static QString homePath() { return QDir::homePath(); }
     static QString programPath() { return QDir(homePath()).filePath(QStringLiteral("tessarin-dadi")); }
 
@@ -303,12 +298,42 @@ TEST_F(OptionsWindowTest, CancelStoresNothingLogsNothingAndResetsTheBackupBox)
 
 // --- Locations stay as stored ---
 
-class KeptLocationTest : public OptionsWindowTest, public ::testing::WithParamInterface<const char*> { };
+struct LocationRow {
+    const char* name;
+    const char* database; // as stored; the backup location is inside it
+    bool removableDisk;
+};
+
+class KeptLocationTest : public OptionsWindowTest, public ::testing::WithParamInterface<LocationRow> {
+protected:
+    void TearDown() override
+    {
+        // Back to the fixture's store before the disk's goes.
+        window.reset();
+        TKUserDefaults::setStandardUserDefaultsForTesting(&store());
+        data->restart();
+        disk.reset();
+        OptionsWindowTest::TearDown();
+    }
+
+    std::unique_ptr<TKUserDefaults> disk;
+};
 
 TEST_P(KeptLocationTest, OkKeepsTheStoredLocationsAndStillAnnouncesTheUser)
 {
-    const QString database = QString::fromUtf8(GetParam());
+    const QString database = QString::fromUtf8(GetParam().database);
     const QString backup = database + QStringLiteral("Backup");
+    TKUserDefaults* target = &store();
+    if (GetParam().removableDisk) {
+        TKUserDefaults::StartupProbes probes;
+        probes.applicationFolder = QDir(homePath()).filePath(QStringLiteral("stick/Tessarin Dadi"));
+        QDir().mkpath(probes.applicationFolder);
+        probes.isOnRemovableVolume = [](const QString&) { return true; };
+        probes.isWritableFolder = [](const QString&) { return true; };
+        disk = std::make_unique<TKUserDefaults>(probes);
+        ASSERT_TRUE(disk->isAppLuachedFromRemovableDisk());
+        target = disk.get();
+    }
     // The entry as an earlier start stored it.
     QVariantMap preferences = store().valueForKey(kUser_Preference).toMap();
     QVariantList users = preferences.value(kUsers).toList();
@@ -317,20 +342,23 @@ TEST_P(KeptLocationTest, OkKeepsTheStoredLocationsAndStillAnnouncesTheUser)
     entry.insert(kBackupLocation, backup);
     users[0] = entry;
     preferences.insert(kUsers, users);
-    store().setValue(preferences, kUser_Preference);
+    target->setValue(preferences, kUser_Preference);
+    TKUserDefaults::setStandardUserDefaultsForTesting(target);
     data->restart();
+    ASSERT_FALSE(facade().dataBaseLocation(nullptr).startsWith(database));
 
     make();
     window->ok();
-    EXPECT_EQ(storedUserEntry().value(kDataBaseLocation).toString(), database);
-    EXPECT_EQ(storedUserEntry().value(kBackupLocation).toString(), backup);
+    const QVariantMap stored = target->valueForKey(kUser_Preference).toMap().value(kUsers).toList().first().toMap();
+    EXPECT_EQ(stored.value(kDataBaseLocation).toString(), database);
+    EXPECT_EQ(stored.value(kBackupLocation).toString(), backup);
     EXPECT_EQ(poster->posted, QStringList{kDefaultUserChangedNotification});
 }
 
-INSTANTIATE_TEST_SUITE_P(Locations, KeptLocationTest, ::testing::Values("~/Library/Tessarin Dadi/", "%@/"),
-    [](const ::testing::TestParamInfo<const char*>& testCase) {
-        return std::string(testCase.param[0] == '~' ? "Home" : "RemovableDisk");
-    });
+INSTANTIATE_TEST_SUITE_P(Locations, KeptLocationTest,
+    ::testing::Values(
+        LocationRow{"Home", "~/Library/Tessarin Dadi/", false}, LocationRow{"RemovableDisk", "%@/", true}),
+    [](const ::testing::TestParamInfo<LocationRow>& testCase) { return std::string(testCase.param.name); });
 
 // --- Columns ---
 

@@ -52,3 +52,4 @@ void registerDetailsFieldRowScreenshots(ScreenshotList& list);
 void registerDetailsHeaderRowScreenshots(ScreenshotList& list);
 void registerDetailsNoteRowScreenshots(ScreenshotList& list);
 void registerIconPanelScreenshots(ScreenshotList& list);
+void registerOptionsWindowScreenshots(ScreenshotList& list);

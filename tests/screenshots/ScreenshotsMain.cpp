@@ -82,6 +82,7 @@ int main(int argc, char** argv)
     registerDetailsHeaderRowScreenshots(list);
     registerDetailsNoteRowScreenshots(list);
     registerIconPanelScreenshots(list);
+    registerOptionsWindowScreenshots(list);
 
     int failures = 0;
     for (const Screenshot& shot : list) {

@@ -248,8 +248,11 @@ void TKOptionsWindowController::buildAccountPane()
     auto* column = qobject_cast<QVBoxLayout*>(wifi->layout());
     if (!column)
         column = new QVBoxLayout(wifi);
+    column->setContentsMargins(0, 10, 0, 0);
+    column->setSpacing(10);
     column->addWidget(m_ipAddress);
     column->addWidget(m_syncModeMatrix);
+    column->addStretch();
     connect(m_syncModeMatrix, &SyncModeMatrix::syncDefaultChanged, this, [this] { resetSyncSetting(); });
     connect(m_account, &SyncMethodChoice::accountViewResized, this, [this] { showAccountAgainIfSelected(); });
 }
@@ -263,7 +266,7 @@ void TKOptionsWindowController::buildToolbar()
     };
     const Item items[] = {
         {kSecurityToolbarItemIdentifier, QStyle::SP_MessageBoxWarning, m_securityView},
-        {kUserInfoToolbarItemIdentifier, QStyle::SP_DriveHDIcon, m_userDataView},
+        {kUserInfoToolbarItemIdentifier, QStyle::SP_DialogSaveButton, m_userDataView},
         {kFormatToolbarItemIdentifier, QStyle::SP_FileDialogContentsView, m_formatView},
         {kShowColumnsToolbarItemIdentifier, QStyle::SP_FileDialogDetailedView, m_showColumnsView},
         {kSyncToolbarItemIdentifier, QStyle::SP_BrowserReload, mSyncWithCloudView()},
