@@ -14,6 +14,7 @@
 #include "platform/NotificationCenter.h"
 #include "widgets/ModalSession.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QCheckBox>
 #include <QDialog>
@@ -530,6 +531,82 @@ INSTANTIATE_TEST_SUITE_P(Disks, ToolbarTest,
     ::testing::Values(ToolbarRow{"FixedDisk", false, {"Security", "DBackup", "Format", "Show Columns", "Account"}},
         ToolbarRow{"RemovableDisk", true, {"Security", "Format", "Show Columns", "Account"}}),
     [](const ::testing::TestParamInfo<ToolbarRow>& testCase) { return std::string(testCase.param.name); });
+
+// --- The account pane ---
+
+struct AccountChangeRow {
+    const char* name;
+    int from;
+    int to;
+    const char* fromTitle;
+    const char* toTitle;
+    int paneHeight;
+    bool wifiSectionShown;
+};
+
+class AccountChangeTest : public OptionsWindowTest, public ::testing::WithParamInterface<AccountChangeRow> { };
+
+TEST_P(AccountChangeTest, TheOptionsWindowConfirmsAChangeWithItsOwnTextsAndHeights)
+{
+    const AccountChangeRow& row = GetParam();
+    protectWithPassword();
+    setSyncMethod(row.from);
+    make();
+    window->show();
+    window->toolbarItems().last()->trigger();
+    settle();
+    SyncMethodChoice& account = window->accountPane();
+    QAbstractButton* target = row.to == SyncMethod::kNone ? account.mDoNotSyncMe() : account.mSyncOnlyWifi();
+    bool asked = false;
+    QTimer::singleShot(0, window.get(), [&] {
+        QDialog* dialog = account.modalWindow();
+        ASSERT_NE(dialog, nullptr);
+        asked = true;
+        EXPECT_EQ(qobject_cast<QLabel*>(SyncMethodChoice::viewWithTag(*dialog, 1))->text(), row.fromTitle);
+        EXPECT_EQ(qobject_cast<QLabel*>(SyncMethodChoice::viewWithTag(*dialog, 2))->text(), row.toTitle);
+        auto* password = qobject_cast<QLineEdit*>(SyncMethodChoice::viewWithTag(*dialog, 5));
+        password->setText(QStringLiteral("not the password"));
+        account.okModalWindow();
+        ASSERT_EQ(alerts->alerts().size(), 1);
+        EXPECT_EQ(alerts->alerts().first().message, "Please enter a valid password");
+        EXPECT_TRUE(dialog->isVisible());
+        password->setText(kPassword);
+        account.okModalWindow();
+    });
+    target->click();
+    settle();
+
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(store().getSyncObjectForKey(SettingsKeys::kSyncMethod).toInt(), row.to);
+    EXPECT_TRUE(target->isChecked());
+    EXPECT_EQ(account.mSyncView()->isVisibleTo(window->mSyncWithCloudView()), row.wifiSectionShown);
+    // The account pane is shown, so the window took its new height.
+    EXPECT_EQ(window->mSyncWithCloudView()->height(), row.paneHeight);
+    EXPECT_EQ(window->height(), row.paneHeight + 129);
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, AccountChangeTest,
+    ::testing::Values(AccountChangeRow{"WifiToNone", SyncMethod::kWiFiOnly, SyncMethod::kNone,
+                          "Tessarin Local Wi-Fi Sync", "I don't need Tessarin Sync", 354, false},
+        AccountChangeRow{"NoneToWifi", SyncMethod::kNone, SyncMethod::kWiFiOnly, "I don't need Tessarin Sync",
+            "Tessarin Local Wi-Fi Sync", 584, true}),
+    [](const ::testing::TestParamInfo<AccountChangeRow>& testCase) { return std::string(testCase.param.name); });
+
+TEST_F(OptionsWindowTest, TheRecordTableHeaderOpensTheSharedWindow)
+{
+    TSNTableHeaderView::optionsPanel().install(&TKOptionsWindowController::tableHeaderOpener());
+    OptionsPanelOpener* opener = TSNTableHeaderView::optionsPanel().get();
+    TKOptionsWindowController& shared = TKOptionsWindowController::sharedOptionsWindowController();
+    EXPECT_EQ(&shared, &TKOptionsWindowController::sharedOptionsWindowController());
+    QTimer::singleShot(0, &shared, [&shared] {
+        EXPECT_TRUE(shared.isVisible());
+        EXPECT_EQ(shared.mActiveContentView()->currentWidget(), shared.mShowColumnsView());
+        shared.cancel();
+    });
+    opener->orderFrontOptionsPanel(nullptr);
+    TSNTableHeaderView::optionsPanel().install(nullptr);
+    EXPECT_TRUE(shared.isHidden());
+}
 
 // --- Controls ---
 
