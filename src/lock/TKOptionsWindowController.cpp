@@ -82,6 +82,9 @@ TKOptionsWindowController::TKOptionsWindowController(QWidget* parent)
 {
     buildUI();
     awakeFromNib();
+    // A device synchronisation may reset a one-way mode when it ends.
+    NotificationCenter::defaultCenter().observe(
+        SettingsKeys::kSynchCompletedNotification, this, [this](const QVariant&) { resetSyncSetting(); });
 }
 
 TKOptionsWindowController::~TKOptionsWindowController() = default;
@@ -155,6 +158,8 @@ void TKOptionsWindowController::orderFrontOptionsPanel(QObject* sender)
     }
     fillApplicationSettings();
     m_ipAddress->setText(SyncModeSetting::desktopAddressText());
+    // The method may have changed elsewhere since the window was last shown.
+    m_account->layoutForStoredMethod();
     initUserPreferences();
 
     const QString user = facade().getCurrentUser();

@@ -592,6 +592,20 @@ INSTANTIATE_TEST_SUITE_P(Changes, AccountChangeTest,
             "Tessarin Local Wi-Fi Sync", 584, true}),
     [](const ::testing::TestParamInfo<AccountChangeRow>& testCase) { return std::string(testCase.param.name); });
 
+TEST_F(OptionsWindowTest, OpeningShowsTheMethodStoredSinceTheWindowWasMade)
+{
+    setSyncMethod(SyncMethod::kNone);
+    make();
+    settle();
+    setSyncMethod(SyncMethod::kWiFiOnly);
+    openAndRun(window.get(), [this] {
+        EXPECT_TRUE(window->accountPane().mSyncOnlyWifi()->isChecked());
+        EXPECT_FALSE(window->accountPane().mDoNotSyncMe()->isChecked());
+        EXPECT_TRUE(window->accountPane().mSyncView()->isVisibleTo(window->mSyncWithCloudView()));
+        window->cancel();
+    });
+}
+
 TEST_F(OptionsWindowTest, TheRecordTableHeaderOpensTheSharedWindow)
 {
     TSNTableHeaderView::optionsPanel().install(&TKOptionsWindowController::tableHeaderOpener());
@@ -726,6 +740,19 @@ TEST_F(OptionsWindowTest, ChoosingACellStoresItsModeAndSelectsItInBothMatrices)
     window->mSyncModeMatrix()->cellWithTag(SyncModeSetting::kDeviceOverridesDesktopTag)->click();
     EXPECT_EQ(store().objectForKey(SettingsKeys::kSelectedSyncMode), QVariant(1));
     EXPECT_EQ(window->mSyncDefaultMatrix()->selectedTag(), 1);
+}
+
+TEST_F(OptionsWindowTest, TheEndOfADeviceSynchronisationSelectsTheStoredModeAgain)
+{
+    store().setValue(1, SettingsKeys::kSelectedSyncMode);
+    make();
+    ASSERT_EQ(window->mSyncModeMatrix()->selectedTag(), 1);
+    // The synchronisation turned the one-way mode back to two-way.
+    store().setValue(2, SettingsKeys::kSelectedSyncMode);
+    NotificationCenter::defaultCenter().post(SettingsKeys::kSynchCompletedNotification);
+    settle();
+    EXPECT_EQ(window->mSyncModeMatrix()->selectedTag(), 2);
+    EXPECT_EQ(window->mSyncDefaultMatrix()->selectedTag(), 2);
 }
 
 TEST_F(OptionsWindowTest, SyncModeAnswersZeroWhileNothingIsStoredAndStoresNothing)
