@@ -58,6 +58,7 @@ TKController::TKController(Services services)
     SettingsScreenHooks::setSyncNavigation(this);
     installSettingsScreen();
     installOptionsWindow();
+    installSyncMethodChange();
     registerObservers();
     // Every quit goes through terminate(): closing the last window asks the controller.
     if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
@@ -81,6 +82,7 @@ TKController::~TKController()
     SettingsScreenHooks::setController(nullptr);
     SettingsScreenHooks::setSyncNavigation(nullptr);
     removeOptionsWindow();
+    uninstallSyncMethodChange();
     for (const Scheduler::CallId id : m_scheduledCalls)
         Scheduler::instance().cancel(id);
     Scheduler::instance().cancel(m_clearClipBoardTimer);

@@ -47,6 +47,7 @@ class StartupPasswordPanel;
 class SyncLockPanel;
 class SyncProgressPanel;
 class TKControllerPasswordWindows;
+class SyncMethodCloud;
 class TSNPatternSetPasswordWindowController;
 class NotificationCenter;
 class Pasteboard;
@@ -643,7 +644,25 @@ public:
     virtual void updateSyncProgressStatus(int status);
     virtual void updateUI();
 
+    // --- The sync settings pane and the sync-method change (TKController/SyncMethodChange.cpp) ---
+    // The cloud calls the settings screens' method change makes, until the cloud client is built: updating the
+    // method to Wi-Fi or none (2 or 3) and deleting the account stores that method, as the service's answer would,
+    // and succeeds; a move to cloud synchronisation (1) is refused; the sign-in variants, the offline update and the
+    // web client's addresses do nothing or are empty.
+    virtual bool deleteAccountWithEmailID(const QString& user, const QString& password, int syncMethod);
+    virtual void userCloudStatusWithOfflineChoice(bool enableOffline);
+    virtual void updateUserCloudSyncStatusAsynchronouslyForEmailId(const QString& user, bool enableOfflineMode);
+    virtual QString browserLoginUrl();
+    virtual QString webClientSyncPageUrl();
+    // Device synchronisation follows a new method (nothing to do until it is built).
+    virtual void updateWifiSyncStatus();
+    // Installs the controller's side of the settings screens' method change and the shared sync pane; the
+    // destructor uninstalls it.
+    void installSyncMethodChange();
+    void uninstallSyncMethodChange();
+
 private:
+    SyncMethodCloud* m_syncMethodCloud = nullptr; // owned
     TKControllerPasswordWindows& passwordWindows();
     TKControllerPasswordWindows* m_passwordWindows = nullptr; // a child: deleted with the controller
     std::atomic<int> m_syncStatus{0};

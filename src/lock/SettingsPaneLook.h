@@ -10,6 +10,10 @@ class QWidget;
 // resource font and one colour.
 namespace SettingsPaneLook {
 
+// The resource fonts of the panes: titles, and other text.
+inline const QString kTitleFont = QStringLiteral("opensans-regular-webfont");
+inline const QString kTextFont = QStringLiteral("opensans-light-webfont");
+
 // A new child of the parent carrying the outlet name and the text (labels, check boxes, buttons).
 template <typename Control> Control* named(QWidget* parent, const QString& name, const QString& text = QString())
 {

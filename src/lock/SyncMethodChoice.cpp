@@ -26,12 +26,12 @@
 #include <QVBoxLayout>
 
 using SettingsPaneLook::configureText;
+using SettingsPaneLook::kTextFont;
+using SettingsPaneLook::kTitleFont;
 using SettingsPaneLook::named;
 
 namespace {
 
-const QString kTitleFont = QStringLiteral("opensans-regular-webfont");
-const QString kTextFont = QStringLiteral("opensans-light-webfont");
 constexpr int kButtonFontSize = 15;
 constexpr int kTextFontSize = 13;
 const QColor kTextColor(90, 90, 90);
@@ -44,6 +44,9 @@ constexpr int kMargin = 20;
 constexpr int kIndent = 44;
 constexpr int kButtonHeight = 24;
 constexpr int kDescriptionHeight = 34;
+// The cloud description takes three lines.
+constexpr int kCloudDescriptionHeight = 52;
+constexpr int kOfflineTop = 122;
 constexpr int kCloudButtonTop = 16;
 constexpr int kWifiButtonTop = 160;
 constexpr int kSyncViewTop = 226;
@@ -175,17 +178,18 @@ void SyncMethodChoice::buildAccountView()
 
     const int textWidth = kAccountWidth - kIndent - kMargin;
     QLabel* cloudDescription = wrappedText(view, QStringLiteral("mDoCloudSyncingDescription"), kCloudDescription);
-    cloudDescription->setGeometry(kIndent, kCloudButtonTop + kButtonHeight + 2, textWidth, kDescriptionHeight);
+    cloudDescription->setGeometry(kIndent, kCloudButtonTop + kButtonHeight + 2, textWidth, kCloudDescriptionHeight);
     QLabel* login = linkText(view, kBrowserLoginLinkTag, tr("Open Tessarin Cloud in your browser"));
-    login->setGeometry(kIndent, kCloudButtonTop + kButtonHeight + kDescriptionHeight + 4, textWidth, kLinkRowHeight);
+    login->setGeometry(
+        kIndent, kCloudButtonTop + kButtonHeight + kCloudDescriptionHeight + 4, textWidth, kLinkRowHeight);
     if (m_screen.keepsOfflineMode) {
         m_offlineModeButton = named<QCheckBox>(view, QStringLiteral("offlineModeButton"), tr("Offline mode"));
         configureText(*m_offlineModeButton, kTextFont, kTextFontSize, Qt::black);
-        m_offlineModeButton->setGeometry(kIndent, 108, 160, 22);
+        m_offlineModeButton->setGeometry(kIndent, kOfflineTop, 160, 22);
         m_offlineAlertLabel = wrappedText(view, QStringLiteral("mOfflineAlertLabel"),
             tr("Offline mode is on: changes stay on this computer until you switch it off."));
         m_offlineAlertLabel->setStyleSheet(QStringLiteral("color: #c0392b"));
-        m_offlineAlertLabel->setGeometry(kIndent + 160, 108, textWidth - 160, 36);
+        m_offlineAlertLabel->setGeometry(kIndent + 160, kOfflineTop - 6, textWidth - 160, 36);
         m_offlineAlertLabel->hide();
     }
     QLabel* wifiDescription = wrappedText(view, QStringLiteral("mSyncOnlyWifiDescription"), kWifiDescription);
@@ -364,30 +368,33 @@ void SyncMethodChoice::applyLayout(int method)
     if (isMethod(method)) {
         setButtonsToMethod(method);
         m_syncView->setVisible(method == SyncMethod::kWiFiOnly);
-        const int height = method == SyncMethod::kWiFiOnly ? m_screen.wifiHeight : m_screen.otherHeight;
-        view->setFixedSize(kAccountWidth, height);
-        const int buttonTop = height - m_screen.noSyncButtonBottom - kButtonHeight;
-        m_doNotSyncMe->setGeometry(kMargin, buttonTop, kAccountWidth - 2 * kMargin, kButtonHeight);
-        const int descriptionTop = m_screen.noSyncDescriptionBottom < 0
-            ? buttonTop + kButtonHeight + 2
-            : height - m_screen.noSyncDescriptionBottom - kDescriptionHeight;
-        m_doNotSyncMeDescription->setGeometry(
-            kIndent, descriptionTop, kAccountWidth - kIndent - kMargin, kDescriptionHeight);
-        const int linkTop = height - kLinkRowBottom - kLinkRowHeight;
-        const int half = (kAccountWidth - kIndent - kMargin) / 2;
-        if (QWidget* guide = viewWithTag(*view, kSyncGuideLinkTag))
-            guide->setGeometry(kIndent, linkTop, half, kLinkRowHeight);
-        if (QWidget* home = viewWithTag(*view, kHomePageLinkTag))
-            home->setGeometry(kIndent + half, linkTop, half, kLinkRowHeight);
+        placeForHeight(method == SyncMethod::kWiFiOnly ? m_screen.wifiHeight : m_screen.otherHeight);
     } else if (view->height() < m_screen.otherHeight) {
         // Not chosen yet: the first layout still gives the view its size; the buttons stay off.
-        view->setFixedSize(kAccountWidth, m_screen.otherHeight);
-        applyLayout(SyncMethod::kNone);
-        setButtonsToMethod(SyncMethod::kNotChosen);
+        placeForHeight(m_screen.otherHeight);
     }
     syncMethodCloud().updateWifiSyncStatus();
     updateStringValuesForView(view);
     Q_EMIT accountViewResized(view->height());
+}
+
+void SyncMethodChoice::placeForHeight(int height)
+{
+    QWidget* view = m_syncWithCloudView;
+    view->setFixedSize(kAccountWidth, height);
+    const int textWidth = kAccountWidth - kIndent - kMargin;
+    const int buttonTop = height - m_screen.noSyncButtonBottom - kButtonHeight;
+    m_doNotSyncMe->setGeometry(kMargin, buttonTop, kAccountWidth - 2 * kMargin, kButtonHeight);
+    const int descriptionTop = m_screen.noSyncDescriptionBottom < 0
+        ? buttonTop + kButtonHeight + 2
+        : height - m_screen.noSyncDescriptionBottom - kDescriptionHeight;
+    m_doNotSyncMeDescription->setGeometry(kIndent, descriptionTop, textWidth, kDescriptionHeight);
+    const int linkTop = height - kLinkRowBottom - kLinkRowHeight;
+    const int half = textWidth / 2;
+    if (QWidget* guide = viewWithTag(*view, kSyncGuideLinkTag))
+        guide->setGeometry(kIndent, linkTop, half, kLinkRowHeight);
+    if (QWidget* home = viewWithTag(*view, kHomePageLinkTag))
+        home->setGeometry(kIndent + half, linkTop, half, kLinkRowHeight);
 }
 
 void SyncMethodChoice::setButtonsToMethod(int method)

@@ -130,6 +130,7 @@ private:
     void buildDialogs();
     void fillDialog(QDialog& dialog, int current, int selected);
     void applyLayout(int method);
+    void placeForHeight(int height);
     void setButtonsToMethod(int method);
     void confirmChange(int current, int selected, const QString& user, const QString& password);
     void setOfflineControls(bool on, bool enabled);

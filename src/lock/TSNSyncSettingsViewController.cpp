@@ -25,12 +25,12 @@
 #include <QVBoxLayout>
 
 using SettingsPaneLook::configureText;
+using SettingsPaneLook::kTextFont;
+using SettingsPaneLook::kTitleFont;
 using SettingsPaneLook::named;
 
 namespace {
 
-const QString kTitleFont = QStringLiteral("opensans-regular-webfont");
-const QString kTextFont = QStringLiteral("opensans-light-webfont");
 constexpr int kTitleFontSize = 15;
 constexpr int kTextFontSize = 13;
 constexpr int kFewestDays = 1;
@@ -197,10 +197,8 @@ TSNSyncSettingsViewController& TSNSyncSettingsViewController::sharedOptionsWindo
 {
     if (!g_shared) {
         g_shared = new TSNSyncSettingsViewController;
-        // Widgets must go before the application object does.
-        if (QCoreApplication* application = QCoreApplication::instance()) {
-            QObject::connect(application, &QObject::destroyed, [] { delete g_shared; });
-        }
+        // Widgets must go before the application object does: its post routines run first in its destructor.
+        qAddPostRoutine([] { delete g_shared; });
     }
     return *g_shared;
 }

@@ -26,7 +26,7 @@ public:
     explicit TSNSyncSettingsViewController(QWidget* parent = nullptr);
     ~TSNSyncSettingsViewController() override;
 
-    // The process's pane, made on first use and deleted with the application object.
+    // The process's pane, made on first use and deleted with the application object (or by whoever deletes it).
     static TSNSyncSettingsViewController& sharedOptionsWindowController();
     // Makes the settings screen's Sync row show the shared pane (made when the row is first shown).
     static void installInSettingsScreen();

@@ -45,6 +45,7 @@ void registerDetailsPaneScreenshots(ScreenshotList& list);
 void registerStartupPromptScreenshots(ScreenshotList& list);
 void registerGeneralSettingsScreenshots(ScreenshotList& list);
 void registerSettingsScreenScreenshots(ScreenshotList& list);
+void registerSyncSettingsScreenshots(ScreenshotList& list);
 void registerLeftPaneScreenshots(ScreenshotList& list);
 void registerTreeViewScreenshots(ScreenshotList& list);
 void registerReceivedRecordsScreenshots(ScreenshotList& list);

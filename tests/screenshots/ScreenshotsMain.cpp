@@ -75,6 +75,7 @@ int main(int argc, char** argv)
     registerStartupPromptScreenshots(list);
     registerGeneralSettingsScreenshots(list);
     registerSettingsScreenScreenshots(list);
+    registerSyncSettingsScreenshots(list);
     registerLeftPaneScreenshots(list);
     registerTreeViewScreenshots(list);
     registerReceivedRecordsScreenshots(list);

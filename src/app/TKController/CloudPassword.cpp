@@ -1,7 +1,10 @@
 // The cloud members the master-password panels call. The cloud client is built by its own issue; until then they
-// answer as for a local-only installation: no account, registration and sync-method updates succeed without
-// sending anything, no hint is kept on a service, and a password change is carried out locally.
+// answer as for a local-only installation: no account, registration and updates to Wi-Fi or no synchronisation
+// succeed without sending anything, no hint is kept on a service, and a password change is carried out locally.
 #include "app/TKController.h"
+
+#include "app/StartupPreferenceKeys.h"
+#include "model/TKUserDefaults.h"
 
 QString TKController::getPasswordHint()
 {
@@ -15,9 +18,14 @@ bool TKController::saveUserSynchronouslyWithUsername(const QString&, const QStri
     return true;
 }
 
-bool TKController::updateSyncMethodOnServer(int, const QString&, const QString&)
+bool TKController::updateSyncMethodOnServer(int method, const QString& user, const QString&)
 {
     noteStep(QStringLiteral("updateSyncMethodOnServer"));
+    // Wi-Fi and no synchronisation need no account: the method is stored as the service's answer would store it.
+    // Cloud synchronisation needs the service.
+    if (method != SyncMethod::kWiFiOnly && method != SyncMethod::kNone)
+        return false;
+    store().setSyncValue(method, StartupKeys::kSyncMethod, user);
     return true;
 }
 

@@ -1,0 +1,102 @@
+// The controller's side of the settings screens' sync-method change. The cloud client is built by its own issue;
+// until then a local user can move between Wi-Fi and no synchronisation: the method is stored as the service's
+// answer would store it, and a move to cloud synchronisation is refused.
+#include "app/TKController.h"
+
+#include "app/NetworkCheck.h"
+#include "app/StartupPreferenceKeys.h"
+#include "lock/SyncMethodCloud.h"
+#include "lock/TSNSyncSettingsViewController.h"
+#include "model/TKUserDefaults.h"
+
+namespace {
+
+bool isLocalMethod(int method)
+{
+    return method == SyncMethod::kWiFiOnly || method == SyncMethod::kNone;
+}
+
+// Hands the screens' calls to the controller.
+class ControllerSyncMethodCloud : public SyncMethodCloud {
+public:
+    explicit ControllerSyncMethodCloud(TKController& controller)
+        : m_controller(controller)
+    {
+    }
+
+    bool isNetworkAvalable() override { return ::isNetworkAvalable(); }
+    int userCloudSyncStatus() override { return m_controller.userCloudSyncStatus(); }
+    bool updateSyncMethodOnServer(int method, const QString& user, const QString& password) override
+    {
+        return m_controller.updateSyncMethodOnServer(method, user, password);
+    }
+    bool deleteAccountWithEmailID(const QString& user, const QString& password, int syncMethod) override
+    {
+        return m_controller.deleteAccountWithEmailID(user, password, syncMethod);
+    }
+    void syncAllrecordsWithCloud() override { m_controller.syncAllrecordsWithCloud(); }
+    void authenticateUser() override { m_controller.authenticateUser(); }
+    void userCloudStatus(bool enableOffline) override { m_controller.userCloudStatusWithOfflineChoice(enableOffline); }
+    void updateUserCloudSyncStatusAsynchronouslyForEmailId(const QString& user, bool enableOfflineMode) override
+    {
+        m_controller.updateUserCloudSyncStatusAsynchronouslyForEmailId(user, enableOfflineMode);
+    }
+    QString browserLoginUrl() override { return m_controller.browserLoginUrl(); }
+    QString webClientSyncPageUrl() override { return m_controller.webClientSyncPageUrl(); }
+    void showProgressWindowWithWindow(QWidget* window) override { m_controller.showProgressWindowWithWindow(window); }
+    void dismissProgressWindow() override { m_controller.dismissProgressWindow(); }
+    void updateWifiSyncStatus() override { m_controller.updateWifiSyncStatus(); }
+    void updateTables() override { m_controller.updateTables(); }
+
+private:
+    TKController& m_controller;
+};
+
+} // namespace
+
+void TKController::installSyncMethodChange()
+{
+    if (!m_syncMethodCloud)
+        m_syncMethodCloud = new ControllerSyncMethodCloud(*this);
+    SyncMethodCloudHook::install(m_syncMethodCloud);
+    TSNSyncSettingsViewController::installInSettingsScreen();
+}
+
+void TKController::uninstallSyncMethodChange()
+{
+    if (SyncMethodCloudHook::install(nullptr) != m_syncMethodCloud && m_syncMethodCloud)
+        qWarning("sync method change: another controller's cloud calls were installed");
+    delete m_syncMethodCloud;
+    m_syncMethodCloud = nullptr;
+}
+
+bool TKController::deleteAccountWithEmailID(const QString& user, const QString&, int syncMethod)
+{
+    noteStep(QStringLiteral("deleteAccountWithEmailID"));
+    if (!isLocalMethod(syncMethod))
+        return false;
+    store().setSyncValue(syncMethod, StartupKeys::kSyncMethod, user);
+    return true;
+}
+
+void TKController::userCloudStatusWithOfflineChoice(bool)
+{
+    noteStep(QStringLiteral("userCloudStatus"));
+}
+
+void TKController::updateUserCloudSyncStatusAsynchronouslyForEmailId(const QString&, bool)
+{
+    noteStep(QStringLiteral("updateUserCloudSyncStatusAsynchronouslyForEmailId"));
+}
+
+QString TKController::browserLoginUrl()
+{
+    return QString();
+}
+
+QString TKController::webClientSyncPageUrl()
+{
+    return QString();
+}
+
+void TKController::updateWifiSyncStatus() { }

@@ -1,0 +1,85 @@
+#include "ControllerFixture.h"
+
+#include "lock/SettingsScreenHooks.h"
+#include "lock/SyncMethodCloud.h"
+#include "model/SettingsKeys.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+class SyncMethodChangeTest : public ControllerFixture {
+protected:
+    void SetUp() override
+    {
+        ControllerFixture::SetUp();
+        useFixtureData();
+        user = data->wrapper().getDefaultUser();
+        // The first call makes the user's cloud entry.
+        data->store().setSyncValue(SyncMethod::kCloud, SettingsKeys::kSyncMethod, user);
+        data->store().setSyncValue(SyncMethod::kCloud, SettingsKeys::kSyncMethod, user);
+    }
+
+    int storedMethod() { return data->store().getSyncObjectForKey(SettingsKeys::kSyncMethod, user).toInt(); }
+
+    QString user;
+};
+
+// Until the cloud client exists: a local user moves between Wi-Fi and no sync, and nobody moves to the cloud.
+struct InterimCase {
+    std::string name;
+    bool deleteAccount; // deleteAccountWithEmailID, else updateSyncMethodOnServer
+    int method;
+    bool answer;
+    int storedAfter;
+};
+
+class SyncMethodInterimAnswerTest : public SyncMethodChangeTest, public ::testing::WithParamInterface<InterimCase> { };
+
+TEST_P(SyncMethodInterimAnswerTest, StoresALocalMethodAndRefusesTheCloud)
+{
+    const InterimCase& call = GetParam();
+    makeController();
+    SyncMethodCloud& cloud = syncMethodCloud();
+    const bool answer = call.deleteAccount ? cloud.deleteAccountWithEmailID(user, "pass", call.method)
+                                           : cloud.updateSyncMethodOnServer(call.method, user, "pass");
+    EXPECT_EQ(answer, call.answer);
+    EXPECT_EQ(storedMethod(), call.storedAfter);
+    EXPECT_EQ(cloud.userCloudSyncStatus(), call.storedAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(Calls, SyncMethodInterimAnswerTest,
+    ::testing::Values(InterimCase{"update_to_wifi", false, 2, true, 2},
+        InterimCase{"update_to_none", false, 3, true, 3}, InterimCase{"update_to_cloud", false, 1, false, 1},
+        InterimCase{"update_to_unknown", false, 0, false, 1}, InterimCase{"leave_cloud_for_wifi", true, 2, true, 2},
+        InterimCase{"leave_cloud_for_none", true, 3, true, 3}, InterimCase{"delete_for_cloud", true, 1, false, 1}),
+    [](const ::testing::TestParamInfo<InterimCase>& testCase) { return testCase.param.name; });
+
+TEST_F(SyncMethodChangeTest, TheControllerAnswersTheNetworkCheckAndLeavesTheAddressesEmpty)
+{
+    makeController();
+    SyncMethodCloud& cloud = syncMethodCloud();
+    EXPECT_TRUE(cloud.isNetworkAvalable());
+    reachability.status = ReachabilityMonitor::Status::NotReachable;
+    EXPECT_FALSE(cloud.isNetworkAvalable());
+    ASSERT_FALSE(alerts.alerts().isEmpty());
+    EXPECT_TRUE(alerts.alerts().last().message.contains("unable to connect to the Internet"));
+    EXPECT_TRUE(cloud.browserLoginUrl().isEmpty());
+    EXPECT_TRUE(cloud.webClientSyncPageUrl().isEmpty());
+    // The settings screen's Sync row has its pane.
+    EXPECT_NE(SettingsScreenHooks::sharedOptionsWindowController(), nullptr);
+}
+
+TEST_F(SyncMethodChangeTest, WithoutTheControllerNothingReachesTheService)
+{
+    makeController();
+    m_controller.reset();
+    SyncMethodCloud& cloud = syncMethodCloud();
+    EXPECT_FALSE(cloud.isNetworkAvalable());
+    EXPECT_FALSE(cloud.updateSyncMethodOnServer(SyncMethod::kWiFiOnly, user, "pass"));
+    EXPECT_EQ(storedMethod(), SyncMethod::kCloud);
+}
+
+} // namespace
