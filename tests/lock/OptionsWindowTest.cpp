@@ -707,16 +707,16 @@ TEST_F(OptionsWindowTest, TheBackupControlsFollowTheStoreAndTheBox)
 
 // --- Sync mode ---
 
-struct SyncModeRow {
+struct OptionsSyncModeRow {
     const char* name;
     QVariant stored; // invalid: absent
     int tag;
     QVariant storedAfter;
 };
 
-class SyncModeTest : public OptionsWindowTest, public ::testing::WithParamInterface<SyncModeRow> { };
+class OptionsSyncModeTest : public OptionsWindowTest, public ::testing::WithParamInterface<OptionsSyncModeRow> { };
 
-TEST_P(SyncModeTest, BothMatricesShowTheStoredMode)
+TEST_P(OptionsSyncModeTest, BothMatricesShowTheStoredMode)
 {
     store().setValue(GetParam().stored, SettingsKeys::kSelectedSyncMode);
     make();
@@ -725,11 +725,11 @@ TEST_P(SyncModeTest, BothMatricesShowTheStoredMode)
     EXPECT_EQ(store().objectForKey(SettingsKeys::kSelectedSyncMode), GetParam().storedAfter);
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, SyncModeTest,
-    ::testing::Values(SyncModeRow{"AbsentBecomesTwoWay", QVariant(), 2, QVariant(2)},
-        SyncModeRow{"ZeroIsDesktopOverrides", QVariant(0), 3, QVariant(0)},
-        SyncModeRow{"OneIsDeviceOverrides", QVariant(1), 1, QVariant(1)}),
-    [](const ::testing::TestParamInfo<SyncModeRow>& testCase) { return std::string(testCase.param.name); });
+INSTANTIATE_TEST_SUITE_P(Modes, OptionsSyncModeTest,
+    ::testing::Values(OptionsSyncModeRow{"AbsentBecomesTwoWay", QVariant(), 2, QVariant(2)},
+        OptionsSyncModeRow{"ZeroIsDesktopOverrides", QVariant(0), 3, QVariant(0)},
+        OptionsSyncModeRow{"OneIsDeviceOverrides", QVariant(1), 1, QVariant(1)}),
+    [](const ::testing::TestParamInfo<OptionsSyncModeRow>& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(OptionsWindowTest, ChoosingACellStoresItsModeAndSelectsItInBothMatrices)
 {
