@@ -105,7 +105,7 @@ QStringList TKOptionsWindowController::toolbarIdentifiers(bool launchedFromRemov
 {
     QStringList identifiers{kSecurityToolbarItemIdentifier, kUserInfoToolbarItemIdentifier,
         kFormatToolbarItemIdentifier, kShowColumnsToolbarItemIdentifier, kSyncToolbarItemIdentifier};
-    // A removable disk carries no backups of its own.
+    // Run from a removable disk, the window offers no backup pane.
     if (launchedFromRemovableDisk)
         identifiers.removeOne(kUserInfoToolbarItemIdentifier);
     return identifiers;
