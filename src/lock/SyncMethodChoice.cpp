@@ -514,8 +514,6 @@ void SyncMethodChoice::okModalWindow()
         return;
     }
     confirmChange(m_changingFrom, m_selectedSyncMethod, user, password);
-    if (field)
-        field->clear();
     closeModalWindow();
 }
 
@@ -581,7 +579,12 @@ void SyncMethodChoice::confirmChange(int current, int selected, const QString& u
 
 void SyncMethodChoice::closeModalWindow()
 {
-    if (m_modalWindow && m_modalWindow->isVisible())
+    if (!m_modalWindow)
+        return;
+    // The master password does not stay behind in the hidden dialog.
+    if (auto* field = qobject_cast<QLineEdit*>(viewWithTag(*m_modalWindow, kPasswordTag)))
+        field->clear();
+    if (m_modalWindow->isVisible())
         m_modalWindow->reject();
 }
 

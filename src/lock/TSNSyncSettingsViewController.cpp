@@ -120,6 +120,13 @@ void TSNSyncSettingsViewController::buildContent()
     configureText(*m_ipAddress, kTitleFont, kTextFontSize, Qt::black);
     m_ipAddress->setTextInteractionFlags(Qt::TextSelectableByMouse);
     wifiLayout->addWidget(m_ipAddress);
+    auto* pairing = new QLabel(tr("On your mobile device, choose Wi-Fi sync and enter this address. Both devices "
+                                  "must be on the same network."),
+        wifi);
+    pairing->setWordWrap(true);
+    configureText(*pairing, kTextFont, kTextFontSize, QColor(90, 90, 90));
+    wifiLayout->addWidget(pairing);
+    wifiLayout->addSpacing(10);
     auto* modeTitle = new QLabel(tr("When syncing with your mobile device"), wifi);
     configureText(*modeTitle, kTextFont, kTextFontSize, Qt::black);
     wifiLayout->addWidget(modeTitle);
@@ -240,6 +247,8 @@ void TSNSyncSettingsViewController::refreshIPAddress()
 void TSNSyncSettingsViewController::registerReachablityStatus()
 {
     debugLog(QStringLiteral("in registerReachablityStatus"));
+    // The address may have changed while the pane was not shown.
+    refreshIPAddress();
     ReachabilityMonitor& monitor = ReachabilityMonitor::shared();
     monitor.startNotifier();
     // Every showing registers once.

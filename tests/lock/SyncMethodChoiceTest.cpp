@@ -229,6 +229,7 @@ TEST_F(SyncMethodChoiceFixture, CancelChangesNeitherMethodButtonsNorOfflineMode)
             tagged<QLineEdit>(*dialog, 5)->setText(kPassword);
             dialog->findChild<QPushButton*>("cancelButton")->click();
             EXPECT_FALSE(dialog->isVisible());
+            EXPECT_TRUE(tagged<QLineEdit>(*dialog, 5)->text().isEmpty());
         },
         *choice);
     EXPECT_EQ(storedMethod(), SyncMethod::kCloud);
@@ -255,6 +256,7 @@ TEST_P(SyncMethodConfirmTest, TheRightPasswordChangesTheMethodAndTheLayout)
     make(change.screen);
     confirmChangeTo(change.to);
     EXPECT_FALSE(choice->modalWindow()->isVisible());
+    EXPECT_TRUE(tagged<QLineEdit>(*choice->modalWindow(), 5)->text().isEmpty());
     EXPECT_EQ(storedMethod(), change.to);
     EXPECT_EQ(buttonsOn(), change.to);
     EXPECT_EQ(choice->mSyncView()->isVisible(), change.wifiSectionShown);

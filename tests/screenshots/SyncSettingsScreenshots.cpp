@@ -4,12 +4,15 @@
 #include "support/FakeSyncMethodCloud.h"
 
 #include "lock/SyncMethodChoice.h"
+#include "lock/TSNSettingsViewController.h"
 #include "lock/TSNSyncSettingsViewController.h"
 #include "model/SettingsKeys.h"
 #include "model/TKUserDefaults.h"
 #include "platform/InterfaceAddresses.h"
 
 #include <QAbstractButton>
+#include <QItemSelectionModel>
+#include <QListView>
 #include <QScrollArea>
 #include <QTimer>
 
@@ -71,6 +74,27 @@ QImage changeDialog(int from, int to)
     });
 }
 
+// The pane in the settings screen's Sync row, where it scrolls.
+QImage inSettingsScreen()
+{
+    return withMethod(SyncMethod::kWiFiOnly, [] {
+        FakeSyncMethodCloud cloud;
+        TSNSyncSettingsViewController pane;
+        SettingsScreenHooks::SyncSettingsPane* previous = SettingsScreenHooks::setSyncSettingsPane(&pane);
+        QImage image;
+        {
+            TSNSettingsViewController screen;
+            screen.resize(1180, 620);
+            screen.settingsTableView()->selectionModel()->select(
+                screen.settingsTableView()->model()->index(TSNSettingsViewController::kSyncRow, 0),
+                QItemSelectionModel::ClearAndSelect);
+            image = grabShown(screen);
+        }
+        SettingsScreenHooks::setSyncSettingsPane(previous);
+        return image;
+    });
+}
+
 } // namespace
 
 void registerSyncSettingsScreenshots(ScreenshotList& list)
@@ -79,6 +103,7 @@ void registerSyncSettingsScreenshots(ScreenshotList& list)
     list.push_back({"sync-settings", "wifi-sync", [] { return syncPane(SyncMethod::kWiFiOnly); }});
     list.push_back({"sync-settings", "no-sync", [] { return syncPane(SyncMethod::kNone); }});
     list.push_back({"sync-settings", "no-sync-offline", [] { return syncPane(SyncMethod::kNone, true); }});
+    list.push_back({"sync-settings", "in-settings-screen", [] { return inSettingsScreen(); }});
     list.push_back({"sync-method-dialog", "leave-cloud", [] { return changeDialog(SyncMethod::kCloud, 2); }});
     list.push_back({"sync-method-dialog", "to-cloud", [] { return changeDialog(SyncMethod::kWiFiOnly, 1); }});
     list.push_back({"sync-method-dialog", "wifi-to-none", [] { return changeDialog(SyncMethod::kWiFiOnly, 3); }});
