@@ -169,7 +169,9 @@ void TKOptionsWindowController::orderFrontOptionsPanel(QObject* sender)
         control->setVisible(hasPassword);
 
     m_closing = false;
+    m_running = true;
     const int response = ModalSession::run(*this);
+    m_running = false;
     if (response == ModalSession::kModalResponseStop || m_closing)
         ShellHooks::addLogEvent(kEditSettingsEvent, QString());
     m_closing = false;
@@ -313,7 +315,8 @@ void TKOptionsWindowController::ok()
     saveUserPreference();
     toLoginItems(m_runOnStartupButton->isChecked());
     NotificationCenter::defaultCenter().post(SettingsKeys::kTessarinPreferenceChangedNotification);
-    ModalSession::stopModal();
+    if (m_running)
+        ModalSession::stopModal();
 }
 
 void TKOptionsWindowController::storeApplicationSettings()
@@ -371,7 +374,8 @@ void TKOptionsWindowController::cancel()
 {
     m_autoBackupCheckmark->setChecked(facade().autoBackupEnabled());
     didChangeAutoBackupCheckState(m_autoBackupCheckmark);
-    ModalSession::abortModal();
+    if (m_running)
+        ModalSession::abortModal();
 }
 
 void TKOptionsWindowController::reject()
@@ -383,7 +387,8 @@ void TKOptionsWindowController::closeEvent(QCloseEvent* event)
 {
     // The close box ends the run as OK does, but stores nothing.
     m_closing = true;
-    ModalSession::stopModal();
+    if (m_running)
+        ModalSession::stopModal();
     event->accept();
 }
 

@@ -201,6 +201,8 @@ private:
     QFont m_selectedFont;
     QColor m_rowColor;
     QString m_executablePath;
-    // Whether the run in progress ends by the close box.
+    // Whether the window runs modally now (only then do its buttons end a run), and whether that run ends by the close
+    // box.
+    bool m_running = false;
     bool m_closing = false;
 };

@@ -297,6 +297,21 @@ TEST_F(OptionsWindowTest, CancelStoresNothingLogsNothingAndResetsTheBackupBox)
     EXPECT_EQ(preferenceChanges, 0);
 }
 
+TEST_F(OptionsWindowTest, ItsButtonsAndCloseBoxEndOnlyItsOwnRun)
+{
+    make();
+    QDialog other;
+    QTimer::singleShot(0, &other, [this] {
+        window->ok();
+        window->cancel();
+        window->show();
+        window->close();
+        ModalSession::stopModalWithCode(42);
+    });
+    EXPECT_EQ(ModalSession::run(other), 42);
+    EXPECT_TRUE(eventLog->events.isEmpty());
+}
+
 // --- Locations stay as stored ---
 
 struct LocationRow {
