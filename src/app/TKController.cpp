@@ -58,6 +58,7 @@ TKController::TKController(Services services)
     SettingsScreenHooks::setController(this);
     SettingsScreenHooks::setSyncNavigation(this);
     installSettingsScreen();
+    installOptionsWindow();
     installSyncMethodChange();
     registerObservers();
     // Every quit goes through terminate(): closing the last window asks the controller.
@@ -81,6 +82,7 @@ TKController::~TKController()
     ShellHooks::setControllerHook(nullptr);
     SettingsScreenHooks::setController(nullptr);
     SettingsScreenHooks::setSyncNavigation(nullptr);
+    removeOptionsWindow();
     uninstallSyncMethodChange();
     for (const Scheduler::CallId id : m_scheduledCalls)
         Scheduler::instance().cancel(id);

@@ -843,6 +843,16 @@ public:
     void selectSyncSettings() override;
     // Puts the settings screen into the screen factory (TKController/SettingsScreen.cpp).
     void installSettingsScreen();
+
+    // --- The options window (TKController/OptionsWindow.cpp) ---
+    // The shared options window opens from the record table header's right click and edits the columns of the type
+    // chosen in the list view's type pop-up; both links are made in the constructor and undone when it ends.
+    void installOptionsWindow();
+    void removeOptionsWindow();
+    // The name of the type chosen in mTypesPopup; empty while it shows all types (or before the window is made).
+    QString selectedListTypeName() const;
+    // --- end of the options window ---
+
     // The left pane's table changed its selection (the dashboard list closes, the row's screen is shown).
     void leftPaneSelectionDidChange();
     // _selectedRow: the last row whose screen was shown.

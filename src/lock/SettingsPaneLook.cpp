@@ -2,6 +2,7 @@
 
 #include "widgets/BundleFont.h"
 
+#include <QLineEdit>
 #include <QPalette>
 #include <QWidget>
 
@@ -24,6 +25,13 @@ void paintWhite(QWidget& pane)
     QPalette ground = pane.palette();
     ground.setColor(QPalette::Window, Qt::white);
     pane.setPalette(ground);
+}
+
+int typedNumber(const QLineEdit& field)
+{
+    bool ok = false;
+    const int value = field.text().trimmed().toInt(&ok);
+    return ok ? value : 0;
 }
 
 } // namespace SettingsPaneLook

@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QString>
 
+class QLineEdit;
 class QWidget;
 
 // What the settings panes share in building their controls: children named after their outlets, and text in a
@@ -26,5 +27,8 @@ void configureText(QWidget& widget, const QString& fontName, int size, const QCo
 
 // A white pane.
 void paintWhite(QWidget& pane);
+
+// The whole number typed into a field; text that is no number counts as 0.
+int typedNumber(const QLineEdit& field);
 
 } // namespace SettingsPaneLook

@@ -2,6 +2,7 @@
 
 #include "facade/TessarinDataBaseWrapper.h"
 #include "facade/UserPreferenceKeys.h"
+#include "lock/LoginItemSwitch.h"
 #include "lock/SettingsPaneLook.h"
 #include "lock/SettingsScreenHooks.h"
 #include "lock/SharedFontPanel.h"
@@ -30,6 +31,7 @@
 
 using SettingsPaneLook::configureText;
 using SettingsPaneLook::named;
+using SettingsPaneLook::typedNumber;
 
 namespace {
 
@@ -54,14 +56,6 @@ TKUserDefaults& store()
 TessarinDataBaseWrapper& facade()
 {
     return TessarinDataBaseWrapper::SharedTessarinDataBaseWrapper();
-}
-
-// A typed number; text that is no number counts as 0.
-int typedNumber(const QLineEdit& field)
-{
-    bool ok = false;
-    const int value = field.text().trimmed().toInt(&ok);
-    return ok ? value : 0;
 }
 
 void setBoxFromKey(QCheckBox& box, const QString& key)
@@ -435,22 +429,8 @@ void TSNGeneralSettingsViewController::appSettingsAction(QAbstractButton* sender
 
 void TSNGeneralSettingsViewController::toLoginItems(bool flag)
 {
-    QPointer<TSNGeneralSettingsViewController> pane(this);
-    LoginItems::toLoginItems(flag, m_executablePath, [pane, flag](const LoginItems::Result& result) {
-        if (pane)
-            pane->loginItemSwitched(flag, result);
-    });
-}
-
-void TSNGeneralSettingsViewController::loginItemSwitched(bool asked, const LoginItems::Result& result)
-{
-    if (!result.succeeded)
-        STToast::show(asked ? tr("Tessarin Dadi could not be set to start at login")
-                            : tr("Tessarin Dadi could not be removed from the programs started at login"));
-    // The setting says what is on disk, whatever was asked.
-    store().setValue(result.entryExists ? 1 : 0, SettingsKeys::kRunOnStartUp);
-    store().synchronize();
-    m_startupCheckButton->setChecked(result.entryExists);
+    LoginItemSwitch::toLoginItems(
+        flag, m_executablePath, this, [this](bool entryExists) { m_startupCheckButton->setChecked(entryExists); });
 }
 
 void TSNGeneralSettingsViewController::enableTouchIDTapped()

@@ -12,10 +12,6 @@ class QSpinBox;
 class TessarinDataBaseWrapper;
 class TKUserDefaults;
 
-namespace LoginItems {
-struct Result;
-}
-
 // The "General Settings" pane of the settings screen: start at login and the lock sound, fingerprint unlocking,
 // what is cleared at quit, clearing local data when the cloud account is locked, auto-lock, browser filling, the
 // password generator's defaults and the application font, and for synchronising users one maintenance button. Every
@@ -107,7 +103,6 @@ private:
     void loadPasswordGeneratorSettings();
     void loadFontSettings();
     int currentSyncMethod() const;
-    void loginItemSwitched(bool asked, const LoginItems::Result& result);
 
     QWidget* m_applicationSettingView = nullptr;
     QLabel* m_applicationTitleLabel = nullptr;

@@ -57,3 +57,4 @@ void registerIconPanelScreenshots(ScreenshotList& list);
 void registerRecordDetailsViewScreenshots(ScreenshotList& list);
 void registerAttachmentRowScreenshots(ScreenshotList& list);
 void registerOpenWithMenuScreenshots(ScreenshotList& list);
+void registerOptionsWindowScreenshots(ScreenshotList& list);

@@ -87,6 +87,7 @@ int main(int argc, char** argv)
     registerRecordDetailsViewScreenshots(list);
     registerAttachmentRowScreenshots(list);
     registerOpenWithMenuScreenshots(list);
+    registerOptionsWindowScreenshots(list);
 
     int failures = 0;
     for (const Screenshot& shot : list) {
