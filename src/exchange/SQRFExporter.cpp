@@ -11,8 +11,6 @@
 #include "model/BlowfishWrapper.h"
 #include "model/NSDataAdditions.h"
 #include "model/RandomString.h"
-#include "model/SettingsKeys.h"
-#include "model/TKUserDefaults.h"
 #include "model/TSNUID.h"
 #include "platform/AtomicFile.h"
 #include "platform/Paths.h"
@@ -237,7 +235,7 @@ void SQRFExporter::writeHeader(const QString& password)
         logFailure(QStringLiteral("the password check could not be made"));
         return;
     }
-    QString account = TKUserDefaults::standardUserDefaults().stringForKey(SettingsKeys::kUUID);
+    QString account = storedAccountIdentifier();
     // The header's fields are separated by commas and end at a line break; an identifier holding either is left out.
     if (account.contains(u',') || account.contains(u'\n') || account.contains(u'\r'))
         account.clear();

@@ -8,8 +8,6 @@
 #include "facade/TessarinDataBaseWrapper.h"
 #include "model/BlowfishWrapper.h"
 #include "model/NSDataAdditions.h"
-#include "model/SettingsKeys.h"
-#include "model/TKUserDefaults.h"
 #include "platform/AtomicFile.h"
 #include "platform/Paths.h"
 #include "platform/SafePath.h"
@@ -231,7 +229,7 @@ bool SQRFImporter::compareUser() const
 {
     if (m_header.size() != kHeaderFieldCount)
         return false;
-    const QString account = TKUserDefaults::standardUserDefaults().stringForKey(SettingsKeys::kUUID);
+    const QString account = storedAccountIdentifier();
     const QString maker = m_header.last();
     return !account.isEmpty() && !maker.isEmpty() && account == maker;
 }
