@@ -8,6 +8,7 @@
 #include "model/SettingsKeys.h"
 #include "platform/Paths.h"
 #include "platform/ZipArchive.h"
+#include "support/FacadeRecordObjects.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -141,22 +142,10 @@ void SQRFFixture::TearDown()
 
 TSNRecordList SQRFFixture::allRecords()
 {
-    TSNRecordList records;
-    for (const QVariant& item : wrapper().mItems()) {
-        const QVariantMap dictionary = item.toMap();
-        std::shared_ptr<TSNRecord> record = TSNRecord::recordFromInfo(dictionary);
-        const QString typeUID = dictionary.value(kRecordTypeUID).toString();
-        const QString categoryUID = dictionary.value(kRecordCategoryUID).toString();
-        record->setMType(
-            TSNType::createTypeFromDefaultDictionary(wrapper().getFullTypeForUID(typeUID).value_or(QVariantMap{})));
-        record->mType()->setMTypeUID(typeUID);
-        record->setMCategory(TSNCategory::createCategoryFromDefaultDictionary(
-            wrapper().getFullCategoryForUID(categoryUID).value_or(QVariantMap{})));
-        record->mCategory()->setMCategoryUID(categoryUID);
-        if (dictionary.value(fieldKey(0)).toString() == kWithoutUID)
+    TSNRecordList records = facaderecords::recordObjects(wrapper());
+    for (const std::shared_ptr<TSNRecord>& record : records)
+        if (record->value(1) == kWithoutUID)
             record->setMRecordUID(QString());
-        records.append(record);
-    }
     return records;
 }
 
