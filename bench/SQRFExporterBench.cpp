@@ -1,8 +1,8 @@
 // The sQRF export of 10,000 and 40,000 record objects (the bench database's records, about 460 bytes each) through
-// SQRFExporter, beside its floor: each record's row written as JSON once, all the JSON enciphered in one Blowfish
-// pass, Base64-encoded, written as the data file and zipped once. Every iteration times both and reports x_floor,
-// the export's time over the floor's. The export should take at most 3 times its floor, and the larger set at most
-// 4.5 times the smaller one's time.
+// SQRFExporter, beside its floor: each record's row (the same keys) written as JSON once, all the JSON enciphered in
+// one Blowfish pass, Base64-encoded, written as the data file and zipped once. Every iteration times both and reports
+// x_floor, the export's time over the floor's. The export should take at most 3 times its floor, and the larger set at
+// most 4.5 times the smaller one's time.
 
 #include "BenchDatabase.h"
 #include "BenchSupport.h"
@@ -77,7 +77,9 @@ double floorOnce(const TSNRecordList& records, const QString& folder)
     const auto start = std::chrono::steady_clock::now();
     QByteArray json;
     for (const std::shared_ptr<TSNRecord>& record : records) {
-        QJsonObject row{{"rid", record->mRecordUID()}, {"notes", record->mNotes()}};
+        QJsonObject row{{"rid", record->mRecordUID()}, {"cid", record->mCategory()->mCategoryUID()},
+            {"tid", record->mType()->mTypeUID()}, {"notes", record->mNotes()}, {"f10", ""}, {"fav", 0},
+            {"isCustom", "0"}, {"hasAttach", "0"}, {"ts", "1700000000"}};
         for (int position = 1; position < TSNRecord::kValueCount; ++position)
             row.insert(QStringLiteral("f%1").arg(position), record->value(position));
         json += QJsonDocument(row).toJson(QJsonDocument::Indented);

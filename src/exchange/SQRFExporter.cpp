@@ -12,7 +12,6 @@
 #include "model/NSDataAdditions.h"
 #include "model/RandomString.h"
 #include "model/TSNUID.h"
-#include "platform/AtomicFile.h"
 #include "platform/Paths.h"
 #include "platform/SafePath.h"
 #include "platform/ZipArchive.h"
@@ -59,16 +58,16 @@ QString timeStampText(double timeStamp)
 
 // The keys a type row and a record's own field set share: labels 2 to 9 ("l1" and "l10" always empty), icon and
 // mask when the type has them.
-void putFieldSet(QVariantMap& row, const TSNType& type)
+void putFieldSet(QJsonObject& row, const TSNType& type)
 {
     for (int position = 1; position <= TSNType::kFieldCount; ++position) {
         const bool carried = position > 1 && position < TSNType::kFieldCount;
         row.insert(labelKey(position), carried ? type.field(position) : QStringLiteral(""));
     }
     if (type.mTypeIconID())
-        row.insert(Key::kIcon, *type.mTypeIconID());
+        row.insert(Key::kIcon, double(*type.mTypeIconID()));
     if (type.mTypeMask())
-        row.insert(Key::kMask, *type.mTypeMask());
+        row.insert(Key::kMask, double(*type.mTypeMask()));
 }
 
 QString categoryUIDOf(const TSNRecord& record)
@@ -104,6 +103,14 @@ QStringList selectedUIDs(const TSNRecordList& records, bool wholeDatabase, const
         selected.append(uid);
     }
     return selected;
+}
+
+// A new file in the private work folder, which is removed after the export: nothing there needs to reach the disk.
+bool writeWorkFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner)
+        && file.write(bytes) == bytes.size() && file.flush();
 }
 
 QString attachmentID(const TSNRecord& record)
@@ -191,8 +198,8 @@ bool SQRFExporter::exportRecordsPassword(const TSNRecordList& records, const QSt
     bool ready = QDir().mkdir(work.path());
     if (!ready)
         logFailure(QStringLiteral("Error creating main folder"));
-    else if (!(ready = AtomicFile::writeOwnerOnly(work.filePath(kDataFileName), m_fileData, &error)))
-        logFailure(QStringLiteral("the data file could not be written: %1").arg(error));
+    else if (!(ready = writeWorkFile(work.filePath(kDataFileName), m_fileData)))
+        logFailure(QStringLiteral("the data file could not be written"));
     else if (!(ready = QDir().mkdir(filesFolder)))
         logFailure(QStringLiteral("Error creating Files folder"));
     else if (!(ready = copyAttachments(records, wholeDatabase, filesFolder))) {
@@ -258,16 +265,16 @@ void SQRFExporter::writeHeader(const QString& password)
     SQRFEdition::writeNewLine(m_fileData);
 }
 
-bool SQRFExporter::writeRow(void (*kind)(QByteArray&), const QVariantMap& row)
+bool SQRFExporter::writeRow(void (*kind)(QByteArray&), const QJsonObject& row)
 {
-    const QByteArray json = QJsonDocument(QJsonObject::fromVariantMap(row)).toJson(QJsonDocument::Indented);
+    const QByteArray json = QJsonDocument(row).toJson(QJsonDocument::Indented);
     if (json.isEmpty()) {
         logFailure(QStringLiteral("JSON Error"));
         return false;
     }
     kind(m_fileData);
     SQRFEdition::writeComma(m_fileData);
-    m_fileData.append(m_rowCipher.encryptString(QString::fromUtf8(json)).toBase64());
+    m_fileData.append(m_rowCipher.encryptUTF8(json).toBase64());
     SQRFEdition::writeNewLine(m_fileData);
     return true;
 }
@@ -280,7 +287,7 @@ void SQRFExporter::writeCategoryRows(const TSNRecordList& records, bool wholeDat
         if (!stored || stored->isEmpty())
             continue;
         const std::shared_ptr<TSNCategory> category = TSNCategory::createCategoryFromDefaultDictionary(*stored);
-        const QVariantMap row{{Key::kCategoryUID, category->mCategoryUID()}, {Key::kName, category->mCategoryName()},
+        const QJsonObject row{{Key::kCategoryUID, category->mCategoryUID()}, {Key::kName, category->mCategoryName()},
             {Key::kTimeStamp, timeStampText(category->mTimeStamp())}};
         if (!writeRow(SQRFEdition::writeCategoryString, row))
             return;
@@ -295,7 +302,7 @@ void SQRFExporter::writeTypeRows(const TSNRecordList& records, bool wholeDatabas
         if (!stored || stored->isEmpty())
             continue;
         const std::shared_ptr<TSNType> type = TSNType::createTypeFromDefaultDictionary(*stored);
-        QVariantMap row{{Key::kTypeUID, type->mTypeUID()}, {Key::kName, type->mTypeName()},
+        QJsonObject row{{Key::kTypeUID, type->mTypeUID()}, {Key::kName, type->mTypeName()},
             {Key::kTimeStamp, timeStampText(type->mTimeStamp())}};
         putFieldSet(row, *type);
         if (!writeRow(SQRFEdition::writeTypeString, row))
@@ -308,7 +315,7 @@ void SQRFExporter::writeRecordRows(const TSNRecordList& records)
     for (const std::shared_ptr<TSNRecord>& record : records) {
         if (!isUsableRecordUID(record->mRecordUID()))
             record->setMRecordUID(TSNUID::uniqueUID());
-        QVariantMap row{{Key::kRecordUID, record->mRecordUID()}, {Key::kCategoryUID, categoryUIDOf(*record)},
+        QJsonObject row{{Key::kRecordUID, record->mRecordUID()}, {Key::kCategoryUID, categoryUIDOf(*record)},
             {Key::kTypeUID, typeUIDOf(*record)}, {valueKey(10), QStringLiteral("")},
             {Key::kFavourite, record->favorite() == 1 ? 1 : 0}, {Key::kTimeStamp, timeStampText(record->mTimeStamp())}};
         for (int position = 1; position < TSNRecord::kValueCount; ++position) {
@@ -322,13 +329,13 @@ void SQRFExporter::writeRecordRows(const TSNRecordList& records)
         const bool custom = record->misCustomized() && own;
         row.insert(Key::kIsCustom, custom ? QStringLiteral("1") : QStringLiteral("0"));
         if (custom) {
-            QVariantMap fieldSet;
+            QJsonObject fieldSet;
             putFieldSet(fieldSet, *own);
             row.insert(Key::kCustomType, fieldSet);
         }
         row.insert(Key::kHasAttachment, record->hasAttachment() ? QStringLiteral("1") : QStringLiteral("0"));
         if (record->hasAttachment()) {
-            QVariantMap attach{
+            QJsonObject attach{
                 {Key::kAttachmentName, record->mAttachmentName()}, {Key::kAttachmentKey, record->mAttachmentPassKey()}};
             if (const QString id = attachmentID(*record); !id.isEmpty())
                 attach.insert(Key::kAttachmentID, id);
@@ -394,7 +401,7 @@ bool SQRFExporter::writeIcons(const TSNRecordList& records, bool wholeDatabase, 
             continue;
         QByteArray bytes = file.read(kMaxIconFileBytes);
         crypter.encryptData(bytes);
-        if (!AtomicFile::writeOwnerOnly(QDir(iconsFolder).filePath(archiveName), bytes.toBase64())) {
+        if (!writeWorkFile(QDir(iconsFolder).filePath(archiveName), bytes.toBase64())) {
             logFailure(QStringLiteral("an icon could not be written"));
             return false;
         }

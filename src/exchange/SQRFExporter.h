@@ -18,6 +18,7 @@
 
 #include <memory>
 
+class QJsonObject;
 class TessarinDataBaseWrapper;
 
 using TSNRecordList = QList<std::shared_ptr<TSNRecord>>;
@@ -48,7 +49,7 @@ private:
     void writeTypeRows(const TSNRecordList& records, bool wholeDatabase);
     void writeRecordRows(const TSNRecordList& records);
     // Appends the kind letter and the enciphered row; false when the JSON could not be written.
-    bool writeRow(void (*kind)(QByteArray&), const QVariantMap& row);
+    bool writeRow(void (*kind)(QByteArray&), const QJsonObject& row);
     bool copyAttachments(const TSNRecordList& records, bool wholeDatabase, const QString& filesFolder) const;
     bool writeIcons(const TSNRecordList& records, bool wholeDatabase, const QString& iconsFolder) const;
     void forgetKey();

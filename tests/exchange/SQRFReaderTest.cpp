@@ -113,8 +113,12 @@ TEST_F(SQRFReader, ForgetsTheUnpackedArchiveWhenTheNextIsReadAndWhenItEnds)
         ASSERT_TRUE(importer.readFileWithPath(archive));
         first = importer.unpackedFolder();
         ASSERT_TRUE(QFileInfo(first).isDir());
+        ASSERT_TRUE(importer.validatePassword(kPassword));
         ASSERT_TRUE(importer.readFileWithPath(archive));
         EXPECT_FALSE(QFileInfo::exists(first));
+        // A key belongs to the archive whose password was checked, not to the next one.
+        EXPECT_FALSE(importer.hasKey());
+        EXPECT_FALSE(importer.importSQRFFile());
         EXPECT_TRUE(QFileInfo(importer.unpackedFolder()).isDir());
     }
     EXPECT_TRUE(temporaryEntries().isEmpty()) << temporaryEntries().join(u' ').toStdString();
