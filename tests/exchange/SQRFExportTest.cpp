@@ -6,6 +6,7 @@
 #include "exchange/TSNFileCrypter.h"
 
 #include "facade/StoredItemKeys.h"
+#include "model/RandomString.h"
 #include "model/SettingsKeys.h"
 #include "platform/ZipArchive.h"
 #include "support/ZipArchiveBuilder.h"
@@ -176,6 +177,7 @@ struct FailedExportCase {
     const char* name;
     const char* password;
     bool zipFails;
+    bool randomKeyFails = false;
 };
 
 class SQRFFailedExport : public SQRFFixture, public ::testing::WithParamInterface<FailedExportCase> { };
@@ -187,8 +189,10 @@ TEST_P(SQRFFailedExport, LeavesTheDestinationAndNoWorkFiles)
     writeFile(path, "previous archive");
     if (c.zipFails)
         ZipArchive::setFaultInjectorForTesting([](const QString&) { return true; });
+    RandomString::setGeneratorFailsForTesting(c.randomKeyFails);
     SQRFExporter exporter(&wrapper());
     EXPECT_FALSE(exporter.exportRecordsPassword(allRecords(), QString::fromUtf8(c.password), path));
+    RandomString::setGeneratorFailsForTesting(false);
     EXPECT_EQ(readFile(path), QByteArray("previous archive"));
     EXPECT_TRUE(temporaryEntries().isEmpty()) << temporaryEntries().join(u' ').toStdString();
     EXPECT_EQ(QDir(homePath("Exports")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
@@ -198,7 +202,9 @@ TEST_P(SQRFFailedExport, LeavesTheDestinationAndNoWorkFiles)
 INSTANTIATE_TEST_SUITE_P(Failures, SQRFFailedExport,
     ::testing::Values(
         // Without a password the rows would be readable by anyone.
-        FailedExportCase{"empty_password", "", false}, FailedExportCase{"zip_fails", "secret", true}),
+        FailedExportCase{"empty_password", "", false},
+        // Without a random key the rows would be enciphered under a key anyone could guess.
+        FailedExportCase{"random_key_fails", "secret", false, true}, FailedExportCase{"zip_fails", "secret", true}),
     [](const ::testing::TestParamInfo<FailedExportCase>& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(SQRFExport, ReplacesAnArchiveAtTheDestination)
