@@ -3,7 +3,6 @@
 #include "model/TessarExtendedString.h"
 #include "portable/MacRoman.h"
 
-
 #include <algorithm>
 #include <cstring>
 #include <string_view>
@@ -72,12 +71,19 @@ QByteArray BlowfishWrapper::encryptString(const QString& text) const
     QByteArray bytes = m_defaultEncoding ? cStringBytes(text) : text.toUtf8();
     if (bytes.isEmpty() || !mpBlowfishCTX)
         return bytes;
-
-    // Zero fill to the next multiple of 8, at least one byte, so the text always ends in a zero byte.
-    const qsizetype padded = (bytes.size() / qsizetype(kBlowfishBlockSize) + 1) * qsizetype(kBlowfishBlockSize);
-    QByteArray output(padded, '\0');
-    std::memcpy(output.data(), bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    QByteArray output = encryptUTF8(bytes);
     bytes.fill('\0');
+    return output;
+}
+
+QByteArray BlowfishWrapper::encryptUTF8(QByteArrayView utf8) const
+{
+    if (utf8.isEmpty() || !mpBlowfishCTX)
+        return utf8.toByteArray();
+    // Zero fill to the next multiple of 8, at least one byte, so the text always ends in a zero byte.
+    const qsizetype padded = (utf8.size() / qsizetype(kBlowfishBlockSize) + 1) * qsizetype(kBlowfishBlockSize);
+    QByteArray output(padded, '\0');
+    std::memcpy(output.data(), utf8.data(), static_cast<std::size_t>(utf8.size()));
     runInPieces(BlowfishEncryptToBuffer, mpBlowfishCTX.get(), output.constData(), output.data(), padded);
     return output;
 }

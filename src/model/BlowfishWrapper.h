@@ -3,6 +3,7 @@
 #include "portable/Blowfish.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 #include <memory>
@@ -25,6 +26,8 @@ public:
 
     // The enciphered bytes of the text; empty text gives empty bytes, and without a key the plain bytes.
     QByteArray encryptString(const QString& text) const;
+    // The same for a text already in UTF-8 (whatever defaultEncoding says), without a round trip through QString.
+    QByteArray encryptUTF8(QByteArrayView utf8) const;
     // The text of enciphered bytes: UTF-8 up to the first zero byte, or Mac OS Roman when that is not valid UTF-8.
     QString decryptString(const QByteArray& data) const;
 

@@ -2,6 +2,7 @@
 
 #include <openssl/rand.h>
 
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -11,6 +12,7 @@ namespace {
 
 constexpr char kAlphabet[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
 constexpr std::uint32_t kAlphabetSize = sizeof(kAlphabet) - 1;
+std::atomic<bool> generatorFails{false};
 
 int hexValue(QChar c)
 {
@@ -31,13 +33,18 @@ QString randomAlphanumericStringWithLength(int length)
         return QString();
     std::vector<std::uint32_t> values(static_cast<size_t>(length));
     const int byteCount = length * static_cast<int>(sizeof(std::uint32_t));
-    if (RAND_bytes(reinterpret_cast<unsigned char*>(values.data()), byteCount) != 1)
+    if (generatorFails.load() || RAND_bytes(reinterpret_cast<unsigned char*>(values.data()), byteCount) != 1)
         return QString();
 
     QString text(length, Qt::Uninitialized);
     for (int i = 0; i < length; ++i)
         text[i] = QLatin1Char(kAlphabet[values[static_cast<size_t>(i)] % kAlphabetSize]);
     return text;
+}
+
+void setGeneratorFailsForTesting(bool fails)
+{
+    generatorFails.store(fails);
 }
 
 QByteArray dataFromHexString(const QString& text)

@@ -10,6 +10,9 @@ namespace RandomString {
 // too large for one draw, and empty (never a predictable text) when the generator fails.
 QString randomAlphanumericStringWithLength(int length);
 
+// Tests: while set, every draw fails as a failed generator does (tests cannot make the system's generator fail).
+void setGeneratorFailsForTesting(bool fails);
+
 // Reads pairs of hexadecimal digits, either case; characters between pairs are skipped and an odd final digit is
 // dropped. A digit followed by a character that is not one counts as that single digit's value.
 QByteArray dataFromHexString(const QString& text);

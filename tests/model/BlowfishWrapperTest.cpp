@@ -37,6 +37,17 @@ TEST(BlowfishWrapper, PaddingOfEncryptString)
     }
 }
 
+TEST(BlowfishWrapper, EnciphersUtf8BytesAsTheirText)
+{
+    const BlowfishWrapper wrapper(QStringLiteral("key"));
+    for (const QString& text : {QStringLiteral("1234567"), QStringLiteral("12345678"), QStringLiteral("Crème ✓ ü"),
+             QStringLiteral("x").repeated(70000), QString()}) {
+        EXPECT_EQ(wrapper.encryptUTF8(text.toUtf8()), wrapper.encryptString(text)) << text.size();
+    }
+    // Without a key the bytes pass through.
+    EXPECT_EQ(BlowfishWrapper().encryptUTF8("plain"), QByteArray("plain"));
+}
+
 TEST(BlowfishWrapper, FollowsTheCipherConventionAndRepeatsItself)
 {
     const BlowfishWrapper wrapper(QStringLiteral("abcdefghijklmnopqrstuvwxyz"));
