@@ -895,6 +895,10 @@ public:
     std::optional<QImage> getCustomIcon(int number);
     // The current (default) user's Icons folder beside the database; empty without a current user.
     QString iconsFolder();
+    // The same folder under its published name, and "CloudSyncIcons" beside it, where icons wait for the next cloud
+    // upload. Neither is created; both empty without a current user.
+    QString pathToCustomIconFolder();
+    QString pathToCustomCloudSyncIconFolder();
     // A copy of the image of the same pixel size, drawn anew.
     static QImage imageFromCGImageRef(const QImage& image);
 

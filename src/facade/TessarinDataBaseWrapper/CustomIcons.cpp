@@ -19,6 +19,7 @@
 namespace {
 
 const QString kIconsFolderName = QStringLiteral("Icons");
+const QString kCloudSyncIconsFolderName = QStringLiteral("CloudSyncIcons");
 const QString kExternalIconCreated = QStringLiteral("ExternalIconCreated");
 // Icons are pictures of 48 by 48; list rows show the small built-in ones at 24 by 24.
 constexpr int kIconSide = 48;
@@ -138,6 +139,17 @@ QString TessarinDataBaseWrapper::iconsFolder()
     if (found != FacadeResult::Success || database.isEmpty())
         return QString();
     return QFileInfo(database).dir().filePath(kIconsFolderName);
+}
+
+QString TessarinDataBaseWrapper::pathToCustomIconFolder()
+{
+    return iconsFolder();
+}
+
+QString TessarinDataBaseWrapper::pathToCustomCloudSyncIconFolder()
+{
+    const QString icons = iconsFolder();
+    return icons.isEmpty() ? QString() : QFileInfo(icons).dir().filePath(kCloudSyncIconsFolderName);
 }
 
 bool TessarinDataBaseWrapper::writeCustomIcon(const QString& folder, int number, const QImage& icon)
