@@ -1,6 +1,7 @@
 #include "exchange/SQRFMerge.h"
 
 #include "exchange/SQRFArchiveSource.h"
+#include "exchange/SQRFFormat.h"
 #include "exchange/SQRFMergeRun.h"
 
 #include "facade/DefaultSet.h"
@@ -64,7 +65,8 @@ struct RowIdentity {
 };
 std::optional<RowIdentity> identityOf(const QVariantMap& row)
 {
-    RowIdentity identity{row.value(kItemUID).toString(), row.value(kItemName).toString()};
+    // Other installations may write UIDs in lower case; the database keeps them in upper case.
+    RowIdentity identity{row.value(kItemUID).toString().toUpper(), row.value(kItemName).toString()};
     if (!StoredTypeItems::isStorableUID(identity.uid) || identity.name.isEmpty())
         return std::nullopt;
     return identity;
@@ -115,9 +117,13 @@ QVariantMap SQRFMerge::importSQRFFile(const QString& /*path*/, bool isOverWrite)
     run.now = std::trunc(double(QDateTime::currentSecsSinceEpoch()));
     run.defaultCategories = uidSet(QLatin1String(DefaultSet::kCategories));
     run.defaultTypes = uidSet(QLatin1String(DefaultSet::kTypes));
-    run.tally.records.in = int(m_archive.records().size());
-    run.tally.categories.in = int(m_archive.categories().size());
-    run.tally.types.in = int(m_archive.types().size());
+    // Rows the reader skipped are in the archive, and refused.
+    run.tally.records.in = int(m_archive.records().size()) + m_archive.skippedRecordRows();
+    run.tally.records.refused = m_archive.skippedRecordRows();
+    run.tally.categories.in = int(m_archive.categories().size()) + m_archive.skippedCategoryRows();
+    run.tally.categories.refused = m_archive.skippedCategoryRows();
+    run.tally.types.in = int(m_archive.types().size()) + m_archive.skippedTypeRows();
+    run.tally.types.refused = m_archive.skippedTypeRows();
     run.tally.attachments.in = m_archive.getAttachmentCount();
     run.tally.icons.in = m_archive.getIconCount();
 
@@ -174,7 +180,7 @@ void SQRFMerge::mergeCategories(Run& run)
             uid = TSNUID::uniqueUID();
             run.categoryMap.insert(row->uid, uid);
         }
-        QVariantMap category{{kItemUID, uid}, {kItemName, row->name}, {kItemIsDeletedFlag, 0}};
+        QVariantMap category{{kItemUID, uid}, {kItemName, row->name}, {SQRFFormat::kTypeIsDeleted, 0}};
         setBookkeeping(category, run.now);
         count(run.tally.categories, m_facade.addCategoryWithDictionary(category, 1), true);
     }
@@ -209,14 +215,14 @@ void SQRFMerge::mergeTypes(Run& run)
             if (run.overwrite)
                 takeRow(type);
             setBookkeeping(type, run.now);
-            type.insert(kItemIsDeletedFlag, 0);
+            type.insert(SQRFFormat::kTypeIsDeleted, 0);
             count(run.tally.types, m_facade.replaceTypeWithDictionary(type), false);
         };
         const auto add = [&](const QString& uid) {
             QVariantMap type{{kItemUID, uid}};
             takeRow(type);
             setBookkeeping(type, run.now);
-            type.insert(kItemIsDeletedFlag, 0);
+            type.insert(SQRFFormat::kTypeIsDeleted, 0);
             count(run.tally.types, m_facade.addTypeWithDictionary(type, 1), true);
         };
 
@@ -261,18 +267,9 @@ std::optional<int> SQRFMerge::localIcon(Run& run, int archiveNumber, bool updati
 
 bool SQRFMerge::storeIcon(int archiveNumber, int localNumber)
 {
-    const std::optional<QByteArray> icon = m_archive.decryptedIcon(archiveNumber);
-    // The facade takes only pictures its image reader reads, of at most 8192 pixels a side (known before they are
-    // decoded), and never writes over an icon file.
-    if (!icon || !m_facade.addCustomIconsFromImage(*icon, localNumber))
-        return false;
-    const QString cloudFolder = m_facade.pathToCustomCloudSyncIconFolder();
-    const QString name = iconFileName(localNumber);
-    const QString copy = QDir(cloudFolder).filePath(name);
-    // The icon is stored; a copy that cannot be made only waits for the next upload of all icons.
-    if (!cloudFolder.isEmpty() && QDir().mkpath(cloudFolder) && !isTaken(copy))
-        (void)QFile::copy(QDir(m_facade.pathToCustomIconFolder()).filePath(name), copy);
-    return true;
+    // The reader stores only pictures of at most 8192 pixels a side (known before they are decoded), with a copy
+    // for the next cloud upload.
+    return m_archive.decryptAndSaveIcon(QString::number(archiveNumber), iconFileName(localNumber));
 }
 
 int SQRFMerge::getUniqueIconName(int iconNumber) const

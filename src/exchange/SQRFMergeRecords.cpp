@@ -1,4 +1,5 @@
 #include "exchange/SQRFArchiveSource.h"
+#include "exchange/SQRFFormat.h"
 #include "exchange/SQRFMerge.h"
 #include "exchange/SQRFMergeRun.h"
 
@@ -8,8 +9,6 @@
 #include "model/LocalizedNames.h"
 #include "model/TSNUID.h"
 #include "model/TessarExtendedString.h"
-#include "platform/Paths.h"
-#include "platform/SafePath.h"
 #include "portable/CTessarinDatabase.h"
 #include "portable/RecordDate.h"
 
@@ -20,28 +19,7 @@
 
 namespace {
 
-// The short keys of a record row.
-const QString kRowRecordUID = QStringLiteral("rid");
-const QString kRowCategoryUID = QStringLiteral("cid");
-const QString kRowTypeUID = QStringLiteral("tid");
-const QString kRowNotes = QStringLiteral("notes");
-const QString kRowFavourite = QStringLiteral("fav");
-const QString kRowIsCustom = QStringLiteral("isCustom");
-const QString kRowCustomType = QStringLiteral("customType");
-const QString kRowIconID = QStringLiteral("iid");
-const QString kRowMask = QStringLiteral("m");
-const QString kRowHasAttachment = QStringLiteral("hasAttach");
-const QString kRowAttachment = QStringLiteral("attach");
-
-QString rowField(int index)
-{
-    return QStringLiteral("f%1").arg(index + 1);
-}
-
-QString rowLabel(int index)
-{
-    return QStringLiteral("l%1").arg(index + 1);
-}
+namespace Key = SQRFFormat::Key;
 
 // The favourite bit of a record's "FLAGS".
 constexpr unsigned kFavouriteFlag = 32;
@@ -60,20 +38,20 @@ bool isSet(const QVariantMap& row, const QString& key)
 // {"Field 1" .. "Field 10": {"Field_Name", "Mask"}} from a row's own field set.
 QVariantMap customFields(const QVariantMap& customType)
 {
-    const std::uint32_t mask = customType.value(kRowMask).toUInt();
+    const std::uint32_t mask = customType.value(Key::kMask).toUInt();
     QVariantMap fields;
     for (int j = 0; j < kFieldCount; ++j) {
         fields.insert(fieldKey(j),
-            QVariantMap{{kFieldName, customType.value(rowLabel(j)).toString()}, {kFieldMask, ((mask >> j) & 1u) != 0}});
+            QVariantMap{{kFieldName, customType.value(SQRFFormat::labelKey(j + 1)).toString()},
+                {kFieldMask, ((mask >> j) & 1u) != 0}});
     }
     return fields;
 }
 
-// The deciphered copy's folder, made for it alone below the temporary folder.
-void removeCopy(const QString& copy)
+// A row's UID as the database keeps it (other installations may write lower case).
+QString rowUID(const QVariantMap& row, const QString& key)
 {
-    if (!copy.isEmpty())
-        (void)SafePath::removeRecursivelyInside(QFileInfo(copy).absolutePath(), Paths::temporaryFolder());
+    return row.value(key).toString().toUpper();
 }
 
 QString sizeText(const QString& file)
@@ -106,8 +84,8 @@ void SQRFMerge::mergeRecords(Run& run)
 void SQRFMerge::mergeRecord(Run& run, const QVariantMap& row)
 {
     const bool bringsAttachment =
-        isSet(row, kRowHasAttachment) && row.value(kRowAttachment).typeId() == QMetaType::QVariantMap;
-    const QString rid = row.value(kRowRecordUID).toString();
+        isSet(row, Key::kHasAttachment) && row.value(Key::kAttachment).typeId() == QMetaType::QVariantMap;
+    const QString rid = rowUID(row, Key::kRecordUID);
     Branch branch = Branch::AddNew;
     std::optional<QVariantMap> local;
     if (run.overwrite) {
@@ -123,7 +101,7 @@ void SQRFMerge::mergeRecord(Run& run, const QVariantMap& row)
     QVariantMap record = local.value_or(QVariantMap());
 
     const QString categoryUID =
-        run.categoryMap.value(row.value(kRowCategoryUID).toString(), row.value(kRowCategoryUID).toString());
+        run.categoryMap.value(row.value(Key::kCategoryUID).toString(), row.value(Key::kCategoryUID).toString());
     if (!run.categories.contains(categoryUID))
         run.categories.insert(categoryUID, m_facade.getFullCategoryForUID(categoryUID));
     if (const std::optional<QVariantMap>& category = run.categories.value(categoryUID);
@@ -135,7 +113,7 @@ void SQRFMerge::mergeRecord(Run& run, const QVariantMap& row)
         record.insert(kRecordCategory, LocalizedNames::unfiled());
     }
 
-    const QString typeUID = run.typeMap.value(row.value(kRowTypeUID).toString(), row.value(kRowTypeUID).toString());
+    const QString typeUID = run.typeMap.value(rowUID(row, Key::kTypeUID), rowUID(row, Key::kTypeUID));
     if (!run.types.contains(typeUID))
         run.types.insert(typeUID, m_facade.getFullTypeForUID(typeUID));
     std::optional<QVariantMap> type = run.types.value(typeUID);
@@ -145,9 +123,9 @@ void SQRFMerge::mergeRecord(Run& run, const QVariantMap& row)
     record.insert(kRecordType, type->value(kItemName));
 
     int ownIcon = 0;
-    if (isSet(row, kRowIsCustom) && row.value(kRowCustomType).typeId() == QMetaType::QVariantMap) {
-        const QVariantMap customType = row.value(kRowCustomType).toMap();
-        ownIcon = customType.value(kRowIconID).toInt();
+    if (isSet(row, Key::kIsCustom) && row.value(Key::kCustomType).typeId() == QMetaType::QVariantMap) {
+        const QVariantMap customType = row.value(Key::kCustomType).toMap();
+        ownIcon = customType.value(Key::kIcon).toInt();
         // An icon that cannot be stored leaves the archive's number.
         if (ownIcon > kLastStandardIconNumber)
             ownIcon = localIcon(run, ownIcon, updating).value_or(ownIcon);
@@ -156,14 +134,14 @@ void SQRFMerge::mergeRecord(Run& run, const QVariantMap& row)
     record.insert(kItemIconID, ownIcon != 0 ? QVariant(ownIcon) : type->value(kItemIconID));
 
     for (int i = 0; i < kRowFieldCount; ++i) {
-        if (row.contains(rowField(i)))
-            record.insert(fieldKey(i), row.value(rowField(i)).toString());
+        if (row.contains(SQRFFormat::valueKey(i + 1)))
+            record.insert(fieldKey(i), row.value(SQRFFormat::valueKey(i + 1)).toString());
         else
             record.remove(fieldKey(i));
     }
     record.insert(fieldKey(kFieldCount - 1), QString::fromStdString(createTodaysDate()));
-    record.insert(kRecordNote, row.value(kRowNotes).toString());
-    if (isSet(row, kRowFavourite)) {
+    record.insert(kRecordNote, row.value(Key::kNotes).toString());
+    if (isSet(row, Key::kFavourite)) {
         record.insert(kRecordFavourite, 1);
         record.insert(kRecordFlags, kFavouriteFlag);
     } else {
@@ -171,7 +149,7 @@ void SQRFMerge::mergeRecord(Run& run, const QVariantMap& row)
     }
     record.insert(kItemTimestamp, run.now);
     record.insert(kItemIsSyncedWithCloud, 1);
-    record.insert(kRecordHasAttachment, isSet(row, kRowHasAttachment) ? QStringLiteral("1") : QStringLiteral("0"));
+    record.insert(kRecordHasAttachment, isSet(row, Key::kHasAttachment) ? QStringLiteral("1") : QStringLiteral("0"));
 
     if (!updating) {
         record.insert(kItemUID, branch == Branch::AddNew ? TSNUID::uniqueUID() : rid);
@@ -186,12 +164,12 @@ void SQRFMerge::mergeRecord(Run& run, const QVariantMap& row)
     record.remove(kKeyAttachment);
     QString copy;
     if (bringsAttachment) {
-        const QVariantMap attach = row.value(kRowAttachment).toMap();
+        const QVariantMap attach = row.value(Key::kAttachment).toMap();
         copy = m_archive.downloadAttachment(attach);
         if (!copy.isEmpty()) {
             record.insert(kKeyAttachment,
                 QVariantMap{{kAttachmentName, QFileInfo(copy).fileName()},
-                    {kAttachmentPasskey, attach.value(QStringLiteral("k"))}, {kAttachmentSize, sizeText(copy)},
+                    {kAttachmentPasskey, attach.value(Key::kAttachmentKey)}, {kAttachmentSize, sizeText(copy)},
                     {kAttachmentPath, copy}});
         }
     }
@@ -212,7 +190,8 @@ void SQRFMerge::mergeRecord(Run& run, const QVariantMap& row)
         else
             ++(updating ? run.tally.attachments.updated : run.tally.attachments.added);
     }
-    removeCopy(copy);
+    if (!copy.isEmpty())
+        m_archive.removeDownloadedAttachment(copy);
 
     if (accepted && branch != Branch::AddNew) {
         recordsByUID().insert(rid, record);

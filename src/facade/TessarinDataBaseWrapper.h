@@ -131,6 +131,11 @@ public:
     static QVariantList removedNullFromArray(const QVariantList& array);
     // A copy of the record list: item index k is the k-th record.
     QVariantList mItems() const;
+    // The number of records in the list, without building their dictionaries.
+    qsizetype numberOfRecords() const;
+    // The "UID" of every category / type of the lists, in list order (the Unfiled entry included).
+    QStringList categoryUIDsInListOrder() const;
+    QStringList typeUIDsInListOrder() const;
 
     // --- Import of an older (version-5) database file (OldImport.cpp) ---
     // The reader of an older file's items: given the image, its size and a position from 0, kDBNoErr and the item
@@ -895,10 +900,13 @@ public:
     std::optional<QImage> getCustomIcon(int number);
     // The current (default) user's Icons folder beside the database; empty without a current user.
     QString iconsFolder();
-    // The same folder under its published name, and "CloudSyncIcons" beside it, where icons wait for the next cloud
-    // upload. Neither is created; both empty without a current user.
+    // The same folder (not created), and "CloudSyncIcons" beside it: icons waiting there are uploaded by the next
+    // cloud synchronisation. Empty without a current user.
     QString pathToCustomIconFolder();
     QString pathToCustomCloudSyncIconFolder();
+    // Whether the bytes hold an image the custom icons take: readable, at most 8192 pixels a side (read from its
+    // header before anything is decoded).
+    static bool isAcceptableIconImage(const QByteArray& data);
     // A copy of the image of the same pixel size, drawn anew.
     static QImage imageFromCGImageRef(const QImage& image);
 

@@ -8,6 +8,3 @@
 inline const QString kItemCount = QStringLiteral("ItemCount");
 // Full category and type dictionaries: whether the stored item is marked deleted.
 inline const QString kItemIsDeleted = QStringLiteral("ISDELETED");
-// Category and type dictionaries handed to the facade by importers: the entry is live ("IsDeleted" 0), beside the
-// full dictionaries' "ISDELETED".
-inline const QString kItemIsDeletedFlag = QStringLiteral("IsDeleted");

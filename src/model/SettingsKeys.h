@@ -31,6 +31,8 @@ inline const QString kTouchIDEnabled = QStringLiteral("TouchIDEnabled");
 inline const QString kSelectedSyncMode = QStringLiteral("selected sync mode");
 // Boolean: the cloud account works offline.
 inline const QString kOfflineModeEnabled = QStringLiteral("ShouldEnableOfflineMode");
+// The identifier the cloud service gave the signed-in account; sQRF archives carry it to tell their maker.
+inline const QString kUUID = QStringLiteral("uuid");
 
 // The current user's synchronisation method, a per-user cloud setting (SyncMethod below); the screens only read it.
 inline const QString kSyncMethod = QStringLiteral("syncMethod");

@@ -9,6 +9,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
 
@@ -30,10 +31,18 @@ QString FakeSQRFArchive::downloadAttachment(const QVariantMap& attach)
     return file.fileName();
 }
 
-std::optional<QByteArray> FakeSQRFArchive::decryptedIcon(int iconNumber)
+void FakeSQRFArchive::removeDownloadedAttachment(const QString& path)
 {
-    const auto icon = icons.constFind(iconNumber);
-    return icon == icons.constEnd() ? std::nullopt : std::optional<QByteArray>(*icon);
+    if (copies.contains(path))
+        QDir(QFileInfo(path).absolutePath()).removeRecursively();
+}
+
+bool FakeSQRFArchive::decryptAndSaveIcon(const QString& iconName, const QString& newIconFileName)
+{
+    const auto icon = icons.constFind(iconName);
+    QFile file(QDir(iconFolder).filePath(newIconFileName));
+    return icon != icons.constEnd() && QDir().mkpath(iconFolder) && file.open(QIODevice::WriteOnly)
+        && file.write(*icon) == icon->size();
 }
 
 void SQRFMergeFixture::SetUp()
@@ -57,6 +66,7 @@ void SQRFMergeFixture::SetUp()
     ASSERT_TRUE(PropertyList::writeFile(testSet,
         QVariantMap{{QLatin1String(DefaultSet::kCategories), categories}, {QLatin1String(DefaultSet::kTypes), types}}));
     DefaultSet::setPathForTesting(testSet);
+    m_archive.iconFolder = facade().pathToCustomIconFolder();
 }
 
 void SQRFMergeFixture::TearDown()

@@ -30,10 +30,15 @@ public:
     QVariantList categories() const override { return categoryRows; }
     QVariantList types() const override { return typeRows; }
     QVariantList records() const override { return recordRows; }
+    int skippedCategoryRows() const override { return skippedCategories; }
+    int skippedTypeRows() const override { return skippedTypes; }
+    int skippedRecordRows() const override { return skippedRecords; }
     int getAttachmentCount() const override { return int(attachments.size()); }
     int getIconCount() const override { return int(icons.size()); }
     QString downloadAttachment(const QVariantMap& attach) override;
-    std::optional<QByteArray> decryptedIcon(int iconNumber) override;
+    void removeDownloadedAttachment(const QString& path) override;
+    // Writes the icon's bytes as they are into the icon folder.
+    bool decryptAndSaveIcon(const QString& iconName, const QString& newIconFileName) override;
 
     QStringList readPaths;
     bool sameUser = false;
@@ -42,9 +47,14 @@ public:
     QVariantList categoryRows;
     QVariantList typeRows;
     QVariantList recordRows;
+    int skippedCategories = 0;
+    int skippedTypes = 0;
+    int skippedRecords = 0;
     // "aid" -> the attachment's plain bytes.
     QHash<QString, QByteArray> attachments;
-    QHash<int, QByteArray> icons;
+    QHash<QString, QByteArray> icons;
+    // Where decryptAndSaveIcon stores.
+    QString iconFolder;
     // Every deciphered copy handed out.
     QStringList copies;
 };

@@ -169,19 +169,19 @@ TEST_F(SQRFMergeTest, OverwriteUpdatesKnownRecordsInPlaceAndAddsTheOthersUnderTh
     expectNoCopiesLeft();
 }
 
-TEST_F(SQRFMergeTest, CustomIconsAreStoredOnceUnderAFreeNumberAndQueuedForTheCloud)
+TEST_F(SQRFMergeTest, CustomIconsAreStoredOnceUnderAFreeNumber)
 {
     const QDir icons(facade().pathToCustomIconFolder());
     ASSERT_TRUE(QDir().mkpath(icons.path()));
     for (const char* taken : {"10001.png", "12000.png"}) {
         QFile file(icons.filePath(QLatin1String(taken)));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(pngBytes()) > 0);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write("local icon") > 0);
     }
-    m_archive.icons = {{10050, pngBytes()}, {12000, pngBytes(6, 3)}, {14000, pngBytes(9000, 1)},
-        {15000, QByteArray("no picture at all")}};
+    m_archive.icons = {{QStringLiteral("10050"), "icon 10050"}, {QStringLiteral("12000"), "icon 12000"},
+        {QStringLiteral("300"), "icon 300"}};
     QVariantList rows;
     const std::pair<const char*, int> owners[] = {{"Free number", 10050}, {"Shared 1", 12000}, {"Shared 2", 12000},
-        {"Shared 3", 12000}, {"Too large", 14000}, {"Not a picture", 15000}, {"Missing", 16000}};
+        {"Shared 3", 12000}, {"Standard", 300}, {"Missing", 16000}};
     for (int i = 0; i < int(std::size(owners)); ++i) {
         QVariantMap row = recordRow(recordUID(i), QLatin1String(owners[i].first));
         giveOwnFieldSet(row, owners[i].second);
@@ -194,23 +194,27 @@ TEST_F(SQRFMergeTest, CustomIconsAreStoredOnceUnderAFreeNumberAndQueuedForTheClo
     EXPECT_EQ(recordTitled(QStringLiteral("Free number")).value(kItemIconID).toInt(), 10050);
     for (const char* shared : {"Shared 1", "Shared 2", "Shared 3"})
         EXPECT_EQ(recordTitled(QLatin1String(shared)).value(kItemIconID).toInt(), 10002) << shared;
-    const QDir cloud(facade().pathToCustomCloudSyncIconFolder());
-    for (const char* stored : {"10050.png", "10002.png"}) {
-        EXPECT_TRUE(icons.exists(QLatin1String(stored))) << stored;
-        EXPECT_TRUE(cloud.exists(QLatin1String(stored))) << stored;
-    }
+    EXPECT_EQ(recordTitled(QStringLiteral("Standard")).value(kItemIconID).toInt(), 300);
+    // An icon that could not be stored leaves the archive's number.
+    EXPECT_EQ(recordTitled(QStringLiteral("Missing")).value(kItemIconID).toInt(), 16000);
+    auto contents = [&](const char* name) {
+        QFile file(icons.filePath(QLatin1String(name)));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    EXPECT_EQ(contents("10050.png"), "icon 10050");
+    EXPECT_EQ(contents("10002.png"), "icon 12000");
+    EXPECT_EQ(contents("12000.png"), "local icon");
     EXPECT_EQ(icons.entryList(QDir::Files).size(), 4);
-    EXPECT_EQ(cloud.entryList(QDir::Files).size(), 2);
-    EXPECT_EQ(summary.value(Keys::kIconsIn), QStringLiteral("4"));
+    EXPECT_EQ(summary.value(Keys::kIconsIn), QStringLiteral("3"));
     EXPECT_EQ(summary.value(Keys::kIconsAdded), QStringLiteral("2"));
     EXPECT_EQ(summary.value(Keys::kIconsUpdated), QStringLiteral("0"));
-    EXPECT_EQ(summary.value(Keys::kIconsRefused), QStringLiteral("3"));
-    EXPECT_EQ(summary.value(Keys::kRecordsAdded), QStringLiteral("7"));
+    EXPECT_EQ(summary.value(Keys::kIconsRefused), QStringLiteral("1"));
+    EXPECT_EQ(summary.value(Keys::kRecordsAdded), QStringLiteral("6"));
 }
 
 TEST_F(SQRFMergeTest, TypeIconsCountAsUpdatesAndAFailedOneLeavesTheDefault)
 {
-    m_archive.icons = {{20000, pngBytes()}};
+    m_archive.icons = {{QStringLiteral("20000"), pngBytes()}};
     m_archive.typeRows = {typeRow(kTypeUID, QStringLiteral("Wallet"), QStringLiteral("Row"), 20000),
         typeRow(QStringLiteral("00000000000000F2"), QStringLiteral("Purse"), QStringLiteral("Row"), 20001)};
 
@@ -236,14 +240,18 @@ TEST_F(SQRFMergeTest, RowsTheDatabaseCannotTakeCountAsRefused)
     giveAttachment(missingFile, QStringLiteral("c2"), QStringLiteral("y.txt"));
     m_archive.recordRows = {noUID, QVariant(QStringLiteral("not an object")), missingFile};
     m_archive.attachments = {{QStringLiteral("c1"), "one"}};
+    m_archive.skippedRecords = 2;
+    m_archive.skippedCategories = 1;
 
     const QVariantMap summary = import(true);
 
     EXPECT_TRUE(recordsTitled(QStringLiteral("No UID")).isEmpty());
     EXPECT_FALSE(facade().itemHasAttachment(indexOf(recordTitled(QStringLiteral("Missing file")))));
-    EXPECT_EQ(summary.value(Keys::kRecordsIn), QStringLiteral("3"));
+    EXPECT_EQ(summary.value(Keys::kRecordsIn), QStringLiteral("5"));
     EXPECT_EQ(summary.value(Keys::kRecordsAdded), QStringLiteral("1"));
-    EXPECT_EQ(summary.value(Keys::kRecordsRefused), QStringLiteral("2"));
+    EXPECT_EQ(summary.value(Keys::kRecordsRefused), QStringLiteral("4"));
+    EXPECT_EQ(summary.value(Keys::kCategoriesIn), QStringLiteral("1"));
+    EXPECT_EQ(summary.value(Keys::kCategoriesRefused), QStringLiteral("1"));
     EXPECT_EQ(summary.value(Keys::kAttachmentsAdded), QStringLiteral("0"));
     EXPECT_EQ(summary.value(Keys::kAttachmentsRefused), QStringLiteral("2"));
     EXPECT_TRUE(m_archive.copies.isEmpty());

@@ -152,6 +152,11 @@ QString TessarinDataBaseWrapper::pathToCustomCloudSyncIconFolder()
     return icons.isEmpty() ? QString() : QFileInfo(icons).dir().filePath(kCloudSyncIconsFolderName);
 }
 
+bool TessarinDataBaseWrapper::isAcceptableIconImage(const QByteArray& data)
+{
+    return readImageData(data).has_value();
+}
+
 bool TessarinDataBaseWrapper::writeCustomIcon(const QString& folder, int number, const QImage& icon)
 {
     const QString file = iconFile(folder, number);

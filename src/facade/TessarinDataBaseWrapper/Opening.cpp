@@ -372,3 +372,34 @@ QVariantList TessarinDataBaseWrapper::mItems() const
     const Guard hold = lockFacade();
     return m_items.dictionaries();
 }
+
+qsizetype TessarinDataBaseWrapper::numberOfRecords() const
+{
+    const Guard hold = lockFacade();
+    return m_items.size();
+}
+
+namespace {
+
+QStringList uidsOf(const QVariantList& list)
+{
+    QStringList uids;
+    uids.reserve(list.size());
+    for (const QVariant& entry : list)
+        uids.append(entry.toMap().value(kItemUID).toString());
+    return uids;
+}
+
+} // namespace
+
+QStringList TessarinDataBaseWrapper::categoryUIDsInListOrder() const
+{
+    const Guard hold = lockFacade();
+    return uidsOf(m_categories);
+}
+
+QStringList TessarinDataBaseWrapper::typeUIDsInListOrder() const
+{
+    const Guard hold = lockFacade();
+    return uidsOf(m_types);
+}

@@ -1,0 +1,408 @@
+#include "exchange/SQRFExporter.h"
+
+#include "exchange/ExportFile.h"
+#include "exchange/SQRFFormat.h"
+#include "exchange/SQRFRowChecks.h"
+#include "exchange/TSNFileCrypter.h"
+#include "portable/DatabaseFile.h"
+
+#include "facade/StoredItemKeys.h"
+#include "facade/TessarinDataBaseWrapper.h"
+#include "model/BlowfishWrapper.h"
+#include "model/NSDataAdditions.h"
+#include "model/RandomString.h"
+#include "model/SettingsKeys.h"
+#include "model/TKUserDefaults.h"
+#include "model/TSNUID.h"
+#include "platform/AtomicFile.h"
+#include "platform/Paths.h"
+#include "platform/SafePath.h"
+#include "platform/ZipArchive.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSet>
+#include <QTemporaryDir>
+
+#include <cmath>
+
+namespace {
+
+using namespace SQRFFormat;
+
+void logFailure(const QString& line)
+{
+    logLine("sQRF export", line);
+}
+
+QString statusName(OSErr status)
+{
+    const std::string_view name = DatabaseStatusName(status);
+    return QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
+}
+
+// A record UID the archive can carry; anything else gets a new one.
+bool isUsableRecordUID(const QString& uid)
+{
+    for (const QChar c : uid)
+        if (c != u'0')
+            return true;
+    return false;
+}
+
+QString timeStampText(double timeStamp)
+{
+    return std::isfinite(timeStamp) ? QString::number(qint64(std::trunc(timeStamp))) : QStringLiteral("0");
+}
+
+// The keys a type row and a record's own field set share: labels 2 to 9 ("l1" and "l10" always empty), icon and
+// mask when the type has them.
+void putFieldSet(QVariantMap& row, const TSNType& type)
+{
+    for (int position = 1; position <= TSNType::kFieldCount; ++position) {
+        const bool carried = position > 1 && position < TSNType::kFieldCount;
+        row.insert(labelKey(position), carried ? type.field(position) : QStringLiteral(""));
+    }
+    if (type.mTypeIconID())
+        row.insert(Key::kIcon, *type.mTypeIconID());
+    if (type.mTypeMask())
+        row.insert(Key::kMask, *type.mTypeMask());
+}
+
+QString categoryUIDOf(const TSNRecord& record)
+{
+    const QString uid = record.mCategory() ? record.mCategory()->mCategoryUID() : QString();
+    return uid.isEmpty() ? kUnfiledUIDText : uid;
+}
+
+QString typeUIDOf(const TSNRecord& record)
+{
+    const QString uid = record.mType() ? record.mType()->mTypeUID() : QString();
+    return uid.isEmpty() ? kUnfiledUIDText : uid;
+}
+
+// The UIDs to write rows for: the facade's whole list, or those the records use, in first-seen order; each once,
+// never the Unfiled UID.
+QStringList selectedUIDs(const QStringList& candidates)
+{
+    QStringList selected;
+    QSet<QString> seen;
+    for (const QString& uid : candidates) {
+        if (uid.isEmpty() || uid == kUnfiledUIDText || seen.contains(uid))
+            continue;
+        seen.insert(uid);
+        selected.append(uid);
+    }
+    return selected;
+}
+
+QString attachmentID(const TSNRecord& record)
+{
+    return record.mDUID() ? QString::number(*record.mDUID(), 16) : QString();
+}
+
+// The regular files of a folder (never a link), sorted by name.
+QFileInfoList regularFiles(const QString& folder)
+{
+    QFileInfoList files;
+    for (const QFileInfo& entry : QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name))
+        if (!entry.isSymLink() && entry.isFile())
+            files.append(entry);
+    return files;
+}
+
+} // namespace
+
+bool SQRFExporter::exportRecordsWithPassword(const TSNRecordList& records, const QString& password, const QString& path)
+{
+    SQRFExporter exporter;
+    return exporter.exportRecordsPassword(records, password, path);
+}
+
+SQRFExporter::SQRFExporter(TessarinDataBaseWrapper* facade)
+    : m_facade(facade)
+{
+}
+
+SQRFExporter::~SQRFExporter()
+{
+    forgetKey();
+}
+
+TessarinDataBaseWrapper& SQRFExporter::facade() const
+{
+    return m_facade ? *m_facade : TessarinDataBaseWrapper::SharedTessarinDataBaseWrapper();
+}
+
+void SQRFExporter::forgetKey()
+{
+    m_randomString.fill(QChar(u'\0'));
+    m_randomString.clear();
+    m_rowCipher.setPassword(QString());
+}
+
+bool SQRFExporter::exportRecordsPassword(const TSNRecordList& records, const QString& password, const QString& path)
+{
+    m_fileData.clear();
+    // Without a password the rows would be readable to anyone who opens the archive.
+    if (password.isEmpty()) {
+        logFailure(QStringLiteral("no password was given; nothing is written"));
+        return false;
+    }
+    const QString destination = QDir::cleanPath(QFileInfo(Paths::expand(path)).absoluteFilePath());
+    if (!SafePath::isSafeName(QFileInfo(destination).fileName())) {
+        logFailure(QStringLiteral("the destination names no file"));
+        return false;
+    }
+    const bool wholeDatabase = records.size() == facade().numberOfRecords();
+    const bool written = writeDataFile(records, password, wholeDatabase);
+    if (!written) {
+        forgetKey();
+        return false;
+    }
+
+    // Everything before the last step happens in a private folder that goes when this returns.
+    const QString temporaryFolder = Paths::temporaryFolder();
+    if (!QDir().mkpath(temporaryFolder)) {
+        logFailure(QStringLiteral("the temporary folder could not be made"));
+        forgetKey();
+        return false;
+    }
+    QTemporaryDir privateFolder(QDir(temporaryFolder).filePath(QStringLiteral("sqrf-export-XXXXXX")));
+    if (!privateFolder.isValid()) {
+        logFailure(QStringLiteral("Error creating main folder"));
+        forgetKey();
+        return false;
+    }
+    const QDir work(privateFolder.filePath(QStringLiteral("archive")));
+    const QString filesFolder = work.filePath(kFilesFolderName);
+    const QString iconsFolder = work.filePath(kIconsFolderName);
+    QString error;
+    bool ready = QDir().mkdir(work.path());
+    if (!ready)
+        logFailure(QStringLiteral("Error creating main folder"));
+    else if (!(ready = AtomicFile::writeOwnerOnly(work.filePath(kDataFileName), m_fileData, &error)))
+        logFailure(QStringLiteral("the data file could not be written: %1").arg(error));
+    else if (!(ready = QDir().mkdir(filesFolder)))
+        logFailure(QStringLiteral("Error creating Files folder"));
+    else if (!(ready = copyAttachments(records, wholeDatabase, filesFolder))) {
+    } else if (!(ready = QDir().mkdir(iconsFolder)))
+        logFailure(QStringLiteral("Error creating icon folder"));
+    else
+        ready = writeIcons(records, wholeDatabase, iconsFolder);
+    forgetKey();
+    if (!ready)
+        return false;
+
+    const QString archive = privateFolder.filePath(QStringLiteral("archive") + kArchiveSuffix);
+    if (const ZipArchive::Result zipped = ZipArchive::createZipFile(archive, work.path(), &error);
+        zipped != ZipArchive::Result::Ok) {
+        logFailure(QStringLiteral("Zip not created: %1").arg(ZipArchive::describe(zipped)));
+        return false;
+    }
+    if (const OSErr placed = CopyExportFile(archive.toStdString(), destination.toStdString()); placed != kFileNoErr) {
+        logFailure(QStringLiteral("Error copying sqrf.zip (%1)").arg(statusName(placed)));
+        return false;
+    }
+    return true;
+}
+
+bool SQRFExporter::writeDataFile(const TSNRecordList& records, const QString& password, bool wholeDatabase)
+{
+    m_randomString = RandomString::randomAlphanumericStringWithLength(kRandomKeyLength);
+    // A failed generator must not leave the rows under a key anyone could guess.
+    if (m_randomString.size() != kRandomKeyLength) {
+        logFailure(QStringLiteral("no random key could be drawn; nothing is written"));
+        return false;
+    }
+    writeHeader(password);
+    if (m_fileData.isEmpty())
+        return false;
+    m_rowCipher.setPassword(m_randomString);
+    writeCategoryRows(records, wholeDatabase);
+    writeTypeRows(records, wholeDatabase);
+    writeRecordRows(records);
+    return true;
+}
+
+void SQRFExporter::writeHeader(const QString& password)
+{
+    const BlowfishWrapper cipher(password);
+    const QString key = NSDataAdditions::base64Encoding(cipher.encryptString(m_randomString));
+    const QString check = passwordCheck(password, m_randomString);
+    if (key.isEmpty() || check.isEmpty()) {
+        logFailure(QStringLiteral("the password check could not be made"));
+        return;
+    }
+    QString account = TKUserDefaults::standardUserDefaults().stringForKey(SettingsKeys::kUUID);
+    // The header's fields are separated by commas and end at a line break; an identifier holding either is left out.
+    if (account.contains(u',') || account.contains(u'\n') || account.contains(u'\r'))
+        account.clear();
+    SQRFEdition::writeString(m_fileData, headerText());
+    SQRFEdition::writeComma(m_fileData);
+    SQRFEdition::writeString(m_fileData, key);
+    SQRFEdition::writeComma(m_fileData);
+    SQRFEdition::writeString(m_fileData, check);
+    SQRFEdition::writeComma(m_fileData);
+    SQRFEdition::writeString(m_fileData, account);
+    SQRFEdition::writeNewLine(m_fileData);
+}
+
+bool SQRFExporter::writeRow(void (*kind)(QByteArray&), const QVariantMap& row)
+{
+    const QByteArray json = QJsonDocument(QJsonObject::fromVariantMap(row)).toJson(QJsonDocument::Indented);
+    if (json.isEmpty()) {
+        logFailure(QStringLiteral("JSON Error"));
+        return false;
+    }
+    kind(m_fileData);
+    SQRFEdition::writeComma(m_fileData);
+    m_fileData.append(m_rowCipher.encryptString(QString::fromUtf8(json)).toBase64());
+    SQRFEdition::writeNewLine(m_fileData);
+    return true;
+}
+
+void SQRFExporter::writeCategoryRows(const TSNRecordList& records, bool wholeDatabase)
+{
+    QStringList candidates;
+    if (wholeDatabase) {
+        candidates = facade().categoryUIDsInListOrder();
+    } else {
+        for (const std::shared_ptr<TSNRecord>& record : records)
+            candidates.append(categoryUIDOf(*record));
+    }
+    for (const QString& uid : selectedUIDs(candidates)) {
+        const std::optional<QVariantMap> stored = facade().getFullCategoryForUID(uid);
+        if (!stored || stored->isEmpty())
+            continue;
+        const std::shared_ptr<TSNCategory> category = TSNCategory::createCategoryFromDefaultDictionary(*stored);
+        const QVariantMap row{{Key::kCategoryUID, category->mCategoryUID()}, {Key::kName, category->mCategoryName()},
+            {Key::kTimeStamp, timeStampText(category->mTimeStamp())}};
+        if (!writeRow(SQRFEdition::writeCategoryString, row))
+            return;
+    }
+}
+
+void SQRFExporter::writeTypeRows(const TSNRecordList& records, bool wholeDatabase)
+{
+    QStringList candidates;
+    if (wholeDatabase) {
+        candidates = facade().typeUIDsInListOrder();
+    } else {
+        for (const std::shared_ptr<TSNRecord>& record : records)
+            candidates.append(typeUIDOf(*record));
+    }
+    for (const QString& uid : selectedUIDs(candidates)) {
+        const std::optional<QVariantMap> stored = facade().getFullTypeForUID(uid);
+        if (!stored || stored->isEmpty())
+            continue;
+        const std::shared_ptr<TSNType> type = TSNType::createTypeFromDefaultDictionary(*stored);
+        QVariantMap row{{Key::kTypeUID, type->mTypeUID()}, {Key::kName, type->mTypeName()},
+            {Key::kTimeStamp, timeStampText(type->mTimeStamp())}};
+        putFieldSet(row, *type);
+        if (!writeRow(SQRFEdition::writeTypeString, row))
+            return;
+    }
+}
+
+void SQRFExporter::writeRecordRows(const TSNRecordList& records)
+{
+    for (const std::shared_ptr<TSNRecord>& record : records) {
+        if (!isUsableRecordUID(record->mRecordUID()))
+            record->setMRecordUID(TSNUID::uniqueUID());
+        QVariantMap row{{Key::kRecordUID, record->mRecordUID()}, {Key::kCategoryUID, categoryUIDOf(*record)},
+            {Key::kTypeUID, typeUIDOf(*record)}, {valueKey(10), QStringLiteral("")},
+            {Key::kFavourite, record->favorite() == 1 ? 1 : 0}, {Key::kTimeStamp, timeStampText(record->mTimeStamp())}};
+        for (int position = 1; position < TSNRecord::kValueCount; ++position) {
+            const QString value = record->value(position);
+            if (!value.isNull())
+                row.insert(valueKey(position), value);
+        }
+        if (!record->mNotes().isNull())
+            row.insert(Key::kNotes, record->mNotes());
+        const std::shared_ptr<TSNType>& own = record->mRecordCustomType();
+        const bool custom = record->misCustomized() && own;
+        row.insert(Key::kIsCustom, custom ? QStringLiteral("1") : QStringLiteral("0"));
+        if (custom) {
+            QVariantMap fieldSet;
+            putFieldSet(fieldSet, *own);
+            row.insert(Key::kCustomType, fieldSet);
+        }
+        row.insert(Key::kHasAttachment, record->hasAttachment() ? QStringLiteral("1") : QStringLiteral("0"));
+        if (record->hasAttachment()) {
+            QVariantMap attach{
+                {Key::kAttachmentName, record->mAttachmentName()}, {Key::kAttachmentKey, record->mAttachmentPassKey()}};
+            if (const QString id = attachmentID(*record); !id.isEmpty())
+                attach.insert(Key::kAttachmentID, id);
+            row.insert(Key::kAttachment, attach);
+        }
+        writeRow(SQRFEdition::writeRecordString, row);
+    }
+}
+
+bool SQRFExporter::copyAttachments(const TSNRecordList& records, bool wholeDatabase, const QString& filesFolder) const
+{
+    const QString attachments = facade().pathToAttachment();
+    QStringList names;
+    if (wholeDatabase) {
+        if (!attachments.isEmpty())
+            for (const QFileInfo& file : regularFiles(attachments))
+                names.append(file.fileName());
+    } else {
+        for (const std::shared_ptr<TSNRecord>& record : records) {
+            const QString id = attachmentID(*record);
+            if (record->hasAttachment() && !id.isEmpty())
+                names.append(id + kAttachmentExtension);
+        }
+        names.removeDuplicates();
+    }
+    for (const QString& name : names) {
+        const QString source = QDir(attachments).filePath(name);
+        if (attachments.isEmpty() || !SafePath::isSafeName(name) || QFileInfo(source).isSymLink()
+            || !QFile::copy(source, QDir(filesFolder).filePath(name))) {
+            logFailure(QStringLiteral("Error copying attachment %1").arg(name));
+            return false;
+        }
+    }
+    return true;
+}
+
+bool SQRFExporter::writeIcons(const TSNRecordList& records, bool wholeDatabase, const QString& iconsFolder) const
+{
+    const QString custom = facade().pathToCustomIconFolder();
+    if (custom.isEmpty())
+        return true;
+    QStringList names;
+    if (wholeDatabase) {
+        for (const QFileInfo& file : regularFiles(custom))
+            names.append(file.fileName());
+    } else {
+        for (const std::shared_ptr<TSNRecord>& record : records) {
+            const std::shared_ptr<TSNType>& own = record->mRecordCustomType();
+            if (record->misCustomized() && own && own->mTypeIconID() && *own->mTypeIconID() > 999)
+                names.append(QStringLiteral("%1.png").arg(*own->mTypeIconID()));
+        }
+        names.removeDuplicates();
+    }
+    const TSNFileCrypter crypter(m_randomString);
+    for (const QString& name : names) {
+        const QString archiveName = QFileInfo(name).completeBaseName();
+        // The reader takes icons by number only.
+        if (!SQRFRowChecks::isIconName(archiveName))
+            continue;
+        QFile file(QDir(custom).filePath(name));
+        if (QFileInfo(file.fileName()).isSymLink() || !file.open(QIODevice::ReadOnly)
+            || file.size() > kMaxIconFileBytes)
+            continue;
+        QByteArray bytes = file.read(kMaxIconFileBytes);
+        crypter.encryptData(bytes);
+        if (!AtomicFile::writeOwnerOnly(QDir(iconsFolder).filePath(archiveName), bytes.toBase64())) {
+            logFailure(QStringLiteral("an icon could not be written"));
+            return false;
+        }
+    }
+    return true;
+}

@@ -1,0 +1,231 @@
+#include "exchange/SQRFRowChecks.h"
+
+#include "exchange/SQRFFormat.h"
+
+#include "platform/SafePath.h"
+
+#include <QJsonDocument>
+#include <QJsonParseError>
+
+#include <cmath>
+
+namespace SQRFRowChecks {
+
+namespace {
+
+using namespace SQRFFormat;
+
+bool isHexDigit(QChar c, bool lowerCaseOnly)
+{
+    const char16_t u = c.unicode();
+    if (u >= u'0' && u <= u'9')
+        return true;
+    if (u >= u'a' && u <= u'f')
+        return true;
+    return !lowerCaseOnly && u >= u'A' && u <= u'F';
+}
+
+bool isText(const QVariant& value)
+{
+    return value.typeId() == QMetaType::QString;
+}
+
+// The row's label texts "l1" .. "l10"; a missing or non-text label is empty.
+void copyLabels(const QVariantMap& row, QVariantMap& checked)
+{
+    for (int position = 1; position <= 10; ++position) {
+        const QVariant label = row.value(labelKey(position));
+        checked.insert(labelKey(position), isText(label) ? label.toString() : QString());
+    }
+}
+
+void copyInteger(const QVariantMap& row, const QString& key, qint64 minimum, qint64 maximum, QVariantMap& checked)
+{
+    if (const std::optional<qint64> number = integerValue(row.value(key), minimum, maximum))
+        checked.insert(key, *number);
+}
+
+// A flag given as 0 or 1 (as a number or a text).
+void copyFlag(const QVariantMap& row, const QString& key, QVariantMap& checked)
+{
+    if (const std::optional<qint64> flag = integerValue(row.value(key), 0, 1))
+        checked.insert(key, int(*flag));
+}
+
+void copyText(const QVariantMap& row, const QString& key, QVariantMap& checked)
+{
+    const QVariant value = row.value(key);
+    if (isText(value))
+        checked.insert(key, value.toString());
+}
+
+std::optional<QVariantMap> checkedAttachment(const QVariant& value)
+{
+    if (value.typeId() != QMetaType::QVariantMap)
+        return std::nullopt;
+    const QVariantMap attach = value.toMap();
+    const QVariant id = attach.value(Key::kAttachmentID);
+    const QVariant key = attach.value(Key::kAttachmentKey);
+    const QVariant name = attach.value(Key::kAttachmentName);
+    if (!isAttachmentID(id) || !isText(key) || key.toString().isEmpty() || !isText(name))
+        return std::nullopt;
+    return QVariantMap{{Key::kAttachmentID, id.toString()}, {Key::kAttachmentKey, key.toString()},
+        {Key::kAttachmentName, name.toString()}};
+}
+
+std::optional<QVariantMap> checkedCustomType(const QVariant& value)
+{
+    if (value.typeId() != QMetaType::QVariantMap)
+        return std::nullopt;
+    const QVariantMap custom = value.toMap();
+    QVariantMap checked;
+    copyLabels(custom, checked);
+    copyInteger(custom, Key::kIcon, 0, kMaxIconNumber, checked);
+    copyInteger(custom, Key::kMask, 0, kMaxMask, checked);
+    return checked;
+}
+
+} // namespace
+
+bool isItemUID(const QVariant& value)
+{
+    if (!isText(value))
+        return false;
+    const QString text = value.toString();
+    if (text.size() != 16)
+        return false;
+    for (const QChar c : text)
+        if (!isHexDigit(c, false))
+            return false;
+    return true;
+}
+
+bool isAttachmentID(const QVariant& value)
+{
+    if (!isText(value))
+        return false;
+    const QString text = value.toString();
+    if (text.isEmpty() || text.size() > 8)
+        return false;
+    for (const QChar c : text)
+        if (!isHexDigit(c, true))
+            return false;
+    return true;
+}
+
+bool isIconName(const QString& name)
+{
+    if (name.isEmpty() || name.size() > 9)
+        return false;
+    for (const QChar c : name)
+        if (c < u'0' || c > u'9')
+            return false;
+    return true;
+}
+
+std::optional<qint64> integerValue(const QVariant& value, qint64 minimum, qint64 maximum)
+{
+    qint64 number = 0;
+    switch (value.typeId()) {
+    case QMetaType::Double: {
+        const double given = value.toDouble();
+        // Beyond 2^53 a double no longer tells neighbouring integers apart.
+        if (!std::isfinite(given) || std::trunc(given) != given || std::abs(given) > 9007199254740992.0)
+            return std::nullopt;
+        number = qint64(given);
+        break;
+    }
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+        number = value.toLongLong();
+        break;
+    case QMetaType::QString: {
+        const QString text = value.toString();
+        const qsizetype start = text.startsWith(u'-') ? 1 : 0;
+        if (text.size() == start || text.size() > 19)
+            return std::nullopt;
+        for (qsizetype i = start; i < text.size(); ++i)
+            if (text[i] < u'0' || text[i] > u'9')
+                return std::nullopt;
+        bool ok = false;
+        number = text.toLongLong(&ok, 10);
+        if (!ok)
+            return std::nullopt;
+        break;
+    }
+    default:
+        return std::nullopt;
+    }
+    if (number < minimum || number > maximum)
+        return std::nullopt;
+    return number;
+}
+
+QString attachmentFileName(const QString& name)
+{
+    if (SafePath::isSafeName(name))
+        return name;
+    const QString last = name.section(u'/', -1);
+    if (SafePath::isSafeName(last))
+        return last;
+    return QStringLiteral("Attachment");
+}
+
+std::optional<QVariantMap> rowObject(const QByteArray& json)
+{
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(json, &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject())
+        return std::nullopt;
+    return document.toVariant().toMap();
+}
+
+std::optional<QVariantMap> checkedCategoryRow(const QVariantMap& row)
+{
+    const QVariant uid = row.value(Key::kCategoryUID);
+    const QVariant name = row.value(Key::kName);
+    if (!isItemUID(uid) || !isText(name))
+        return std::nullopt;
+    QVariantMap checked{{Key::kCategoryUID, uid.toString()}, {Key::kName, name.toString()}};
+    copyInteger(row, Key::kTimeStamp, 0, kMaxTimeStamp, checked);
+    return checked;
+}
+
+std::optional<QVariantMap> checkedTypeRow(const QVariantMap& row)
+{
+    const QVariant uid = row.value(Key::kTypeUID);
+    const QVariant name = row.value(Key::kName);
+    if (!isItemUID(uid) || !isText(name))
+        return std::nullopt;
+    QVariantMap checked{{Key::kTypeUID, uid.toString()}, {Key::kName, name.toString()}};
+    copyLabels(row, checked);
+    copyInteger(row, Key::kIcon, 0, kMaxIconNumber, checked);
+    copyInteger(row, Key::kMask, 0, kMaxMask, checked);
+    copyInteger(row, Key::kTimeStamp, 0, kMaxTimeStamp, checked);
+    return checked;
+}
+
+std::optional<QVariantMap> checkedRecordRow(const QVariantMap& row)
+{
+    QVariantMap checked;
+    for (const QString& key : {Key::kRecordUID, Key::kCategoryUID, Key::kTypeUID}) {
+        const QVariant uid = row.value(key);
+        if (!isItemUID(uid))
+            return std::nullopt;
+        checked.insert(key, uid.toString());
+    }
+    for (int position = 1; position <= 10; ++position)
+        copyText(row, valueKey(position), checked);
+    copyText(row, Key::kNotes, checked);
+    copyFlag(row, Key::kFavourite, checked);
+    copyFlag(row, Key::kIsCustom, checked);
+    copyFlag(row, Key::kHasAttachment, checked);
+    if (const std::optional<QVariantMap> custom = checkedCustomType(row.value(Key::kCustomType)))
+        checked.insert(Key::kCustomType, *custom);
+    if (const std::optional<QVariantMap> attach = checkedAttachment(row.value(Key::kAttachment)))
+        checked.insert(Key::kAttachment, *attach);
+    copyInteger(row, Key::kTimeStamp, 0, kMaxTimeStamp, checked);
+    return checked;
+}
+
+} // namespace SQRFRowChecks
