@@ -48,15 +48,9 @@ bool FakeSQRFArchive::decryptAndSaveIcon(const QString& iconName, const QString&
 void SQRFMergeFixture::SetUp()
 {
     TempHomeFixture::SetUp();
-    // The installation's database starts with the Unfiled entries alone; the merge knows the test's default set.
-    const QString emptySet = homePath(QStringLiteral("empty-set.plist"));
-    ASSERT_TRUE(PropertyList::writeFile(emptySet,
-        QVariantMap{{QLatin1String(DefaultSet::kCategories), QVariantList()},
-            {QLatin1String(DefaultSet::kTypes), QVariantList()}}));
-    DefaultSet::setPathForTesting(emptySet);
-    m_installation = std::make_unique<GuiFixture>(GuiFixture::Options{.masterPassword = {}, .installationOnly = true});
-    facade().addTypesAndCategories();
-    ASSERT_EQ(facade().saveToDataBase(), FacadeResult::Success);
+    startEmptyInstallation();
+    if (HasFatalFailure())
+        return;
 
     const QString testSet = homePath(QStringLiteral("test-set.plist"));
     const QVariantList categories{QVariantMap{{kItemUID, kDefaultCategory}, {kItemName, QStringLiteral("Bank")}},
@@ -66,6 +60,26 @@ void SQRFMergeFixture::SetUp()
     ASSERT_TRUE(PropertyList::writeFile(testSet,
         QVariantMap{{QLatin1String(DefaultSet::kCategories), categories}, {QLatin1String(DefaultSet::kTypes), types}}));
     DefaultSet::setPathForTesting(testSet);
+    m_archive.iconFolder = facade().pathToCustomIconFolder();
+}
+
+void SQRFMergeFixture::startEmptyInstallation()
+{
+    if (m_installation) {
+        const QString userFolder = QFileInfo(facade().pathToCustomIconFolder()).absolutePath();
+        m_installation.reset();
+        ASSERT_TRUE(QDir(userFolder).removeRecursively());
+    }
+    const QString emptySet = homePath(QStringLiteral("empty-set.plist"));
+    ASSERT_TRUE(PropertyList::writeFile(emptySet,
+        QVariantMap{{QLatin1String(DefaultSet::kCategories), QVariantList()},
+            {QLatin1String(DefaultSet::kTypes), QVariantList()}}));
+    const QString mergeSet = DefaultSet::path();
+    DefaultSet::setPathForTesting(emptySet);
+    m_installation = std::make_unique<GuiFixture>(GuiFixture::Options{.masterPassword = {}, .installationOnly = true});
+    facade().addTypesAndCategories();
+    ASSERT_EQ(facade().saveToDataBase(), FacadeResult::Success);
+    DefaultSet::setPathForTesting(mergeSet);
     m_archive.iconFolder = facade().pathToCustomIconFolder();
 }
 

@@ -65,6 +65,9 @@ protected:
     void TearDown() override;
 
     TessarinDataBaseWrapper& facade() { return m_installation->wrapper(); }
+    // Replaces the installation by a new one whose database holds the Unfiled entries alone; files outside the
+    // user's database folder stay.
+    void startEmptyInstallation();
     // Imports the archive through a new merge.
     QVariantMap import(bool overwrite);
 
