@@ -83,15 +83,17 @@ void SQRFMerge::mergeRecords(Run& run)
 
 void SQRFMerge::mergeRecord(Run& run, const QVariantMap& row)
 {
-    const bool bringsAttachment =
-        isSet(row, Key::kHasAttachment) && row.value(Key::kAttachment).typeId() == QMetaType::QVariantMap;
+    // A row may announce an attachment whose "attach" the reader dropped (a name that is no attachment file's): that
+    // attachment counts as refused.
+    const bool announcesAttachment = isSet(row, Key::kHasAttachment);
+    const bool bringsAttachment = announcesAttachment && row.value(Key::kAttachment).typeId() == QMetaType::QVariantMap;
     const QString rid = rowUID(row, Key::kRecordUID);
     Branch branch = Branch::AddNew;
     std::optional<QVariantMap> local;
     if (run.overwrite) {
         if (!StoredTypeItems::isStorableUID(rid)) {
             ++run.tally.records.refused;
-            run.tally.attachments.refused += bringsAttachment ? 1 : 0;
+            run.tally.attachments.refused += announcesAttachment ? 1 : 0;
             return;
         }
         local = getRecordForID(rid);
@@ -181,6 +183,8 @@ void SQRFMerge::mergeRecord(Run& run, const QVariantMap& row)
         ++run.tally.records.refused;
     else
         ++(updating ? run.tally.records.updated : run.tally.records.added);
+    if (announcesAttachment && !bringsAttachment)
+        ++run.tally.attachments.refused;
     if (bringsAttachment) {
         const std::uint32_t index = m_facade.seacrchIndexFroRecordWithDuid(record.value(kRecordUniqueID).toUInt());
         const bool stored = accepted && !copy.isEmpty() && index != TessarinDataBaseWrapper::kNoRecordIndex
