@@ -161,7 +161,7 @@ void BM_SQRFImportFloor(benchmark::State& state)
 {
     const int records = int(state.range(0));
     MergeBench& bench = mergeBench(records);
-    const BlowfishWrapper cipher(randomAlphanumericStringWithLength(32));
+    const BlowfishWrapper cipher(RandomString::randomAlphanumericStringWithLength(32));
     for (auto _ : state) {
         state.PauseTiming();
         auto facade = bench.open(bench.empty);
