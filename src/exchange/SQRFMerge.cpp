@@ -253,11 +253,13 @@ void SQRFMerge::mergeTypes(Run& run)
 
 std::optional<int> SQRFMerge::localIcon(Run& run, int archiveNumber, bool updating)
 {
-    if (const auto stored = run.iconMap.constFind(archiveNumber); stored != run.iconMap.constEnd())
-        return *stored;
+    // An icon is tried once per import: later rows take its number, or go without it as the first did.
+    if (const auto tried = run.iconMap.constFind(archiveNumber); tried != run.iconMap.constEnd())
+        return *tried != 0 ? std::optional<int>(*tried) : std::nullopt;
     const int number = getUniqueIconName(archiveNumber);
     if (!storeIcon(archiveNumber, number)) {
         ++run.tally.icons.refused;
+        run.iconMap.insert(archiveNumber, 0);
         return std::nullopt;
     }
     ++(updating ? run.tally.icons.updated : run.tally.icons.added);

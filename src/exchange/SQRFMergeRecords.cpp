@@ -15,6 +15,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <array>
 #include <limits>
 
 namespace {
@@ -135,9 +136,16 @@ void SQRFMerge::mergeRecord(Run& run, const QVariantMap& row)
     }
     record.insert(kItemIconID, ownIcon != 0 ? QVariant(ownIcon) : type->value(kItemIconID));
 
+    static const std::array<QString, kRowFieldCount> valueKeys = [] {
+        std::array<QString, kRowFieldCount> keys;
+        for (int i = 0; i < kRowFieldCount; ++i)
+            keys[std::size_t(i)] = SQRFFormat::valueKey(i + 1);
+        return keys;
+    }();
     for (int i = 0; i < kRowFieldCount; ++i) {
-        if (row.contains(SQRFFormat::valueKey(i + 1)))
-            record.insert(fieldKey(i), row.value(SQRFFormat::valueKey(i + 1)).toString());
+        const auto value = row.constFind(valueKeys[std::size_t(i)]);
+        if (value != row.constEnd())
+            record.insert(fieldKey(i), value->toString());
         else
             record.remove(fieldKey(i));
     }

@@ -26,7 +26,7 @@ struct SQRFMerge::Run {
     // Archive UID -> the local UID that stands for it.
     QHash<QString, QString> categoryMap;
     QHash<QString, QString> typeMap;
-    // Archive icon number -> the local number it was stored under.
+    // Archive icon number -> the local number it was stored under; 0 when it could not be stored.
     QHash<int, int> iconMap;
     // The stored categories and types the records name, looked up once each (none: not stored).
     QHash<QString, std::optional<QVariantMap>> categories;

@@ -181,7 +181,7 @@ TEST_F(SQRFMergeTest, CustomIconsAreStoredOnceUnderAFreeNumber)
         {QStringLiteral("300"), "icon 300"}};
     QVariantList rows;
     const std::pair<const char*, int> owners[] = {{"Free number", 10050}, {"Shared 1", 12000}, {"Shared 2", 12000},
-        {"Shared 3", 12000}, {"Standard", 300}, {"Missing", 16000}};
+        {"Shared 3", 12000}, {"Standard", 300}, {"Missing", 16000}, {"Missing too", 16000}};
     for (int i = 0; i < int(std::size(owners)); ++i) {
         QVariantMap row = recordRow(recordUID(i), QLatin1String(owners[i].first));
         giveOwnFieldSet(row, owners[i].second);
@@ -197,6 +197,7 @@ TEST_F(SQRFMergeTest, CustomIconsAreStoredOnceUnderAFreeNumber)
     EXPECT_EQ(recordTitled(QStringLiteral("Standard")).value(kItemIconID).toInt(), 300);
     // An icon that could not be stored leaves the archive's number.
     EXPECT_EQ(recordTitled(QStringLiteral("Missing")).value(kItemIconID).toInt(), 16000);
+    EXPECT_EQ(recordTitled(QStringLiteral("Missing too")).value(kItemIconID).toInt(), 16000);
     auto contents = [&](const char* name) {
         QFile file(icons.filePath(QLatin1String(name)));
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -209,7 +210,7 @@ TEST_F(SQRFMergeTest, CustomIconsAreStoredOnceUnderAFreeNumber)
     EXPECT_EQ(summary.value(Keys::kIconsAdded), QStringLiteral("2"));
     EXPECT_EQ(summary.value(Keys::kIconsUpdated), QStringLiteral("0"));
     EXPECT_EQ(summary.value(Keys::kIconsRefused), QStringLiteral("1"));
-    EXPECT_EQ(summary.value(Keys::kRecordsAdded), QStringLiteral("6"));
+    EXPECT_EQ(summary.value(Keys::kRecordsAdded), QStringLiteral("7"));
 }
 
 TEST_F(SQRFMergeTest, TypeIconsCountAsUpdatesAndAFailedOneLeavesTheDefault)
