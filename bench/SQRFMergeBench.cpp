@@ -17,7 +17,7 @@
 #include "model/BlowfishWrapper.h"
 #include "model/RandomString.h"
 #include "model/TSNUID.h"
-#include "support/RecordObjects.h"
+#include "support/FacadeRecordObjects.h"
 
 #include <QFile>
 #include <QString>
@@ -76,7 +76,7 @@ struct MergeBench {
         if (items.size() != records)
             quit("the bench database did not load");
         SQRFExporter exporter(&facade);
-        if (!exporter.exportRecordsPassword(testsupport::recordObjects(facade, items), kArchivePassword, archive))
+        if (!exporter.exportRecordsPassword(facaderecords::recordObjects(facade, items), kArchivePassword, archive))
             quit("the archive could not be written");
         SQRFImporter importer(&facade);
         if (!importer.readFileWithPath(archive) || importer.recordDictArray().size() != records)

@@ -11,8 +11,6 @@
 #include "model/BlowfishWrapper.h"
 #include "model/NSDataAdditions.h"
 #include "model/RandomString.h"
-#include "model/SettingsKeys.h"
-#include "model/TKUserDefaults.h"
 #include "model/TSNUID.h"
 #include "platform/AtomicFile.h"
 #include "platform/Paths.h"
@@ -28,6 +26,7 @@
 #include <QTemporaryDir>
 
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -86,11 +85,19 @@ QString typeUIDOf(const TSNRecord& record)
 
 // The UIDs to write rows for: the facade's whole list, or those the records use, in first-seen order; each once,
 // never the Unfiled UID.
-QStringList selectedUIDs(const QStringList& candidates)
+QStringList selectedUIDs(const TSNRecordList& records, bool wholeDatabase, const std::function<QStringList()>& listed,
+    QString (*uidOf)(const TSNRecord&))
 {
+    QStringList candidates;
+    if (wholeDatabase) {
+        candidates = listed();
+    } else {
+        for (const std::shared_ptr<TSNRecord>& record : records)
+            candidates.append(uidOf(*record));
+    }
     QStringList selected;
     QSet<QString> seen;
-    for (const QString& uid : candidates) {
+    for (const QString& uid : std::as_const(candidates)) {
         if (uid.isEmpty() || uid == kUnfiledUIDText || seen.contains(uid))
             continue;
         seen.insert(uid);
@@ -237,7 +244,7 @@ void SQRFExporter::writeHeader(const QString& password)
         logFailure(QStringLiteral("the password check could not be made"));
         return;
     }
-    QString account = TKUserDefaults::standardUserDefaults().stringForKey(SettingsKeys::kUUID);
+    QString account = storedAccountIdentifier();
     // The header's fields are separated by commas and end at a line break; an identifier holding either is left out.
     if (account.contains(u',') || account.contains(u'\n') || account.contains(u'\r'))
         account.clear();
@@ -267,14 +274,8 @@ bool SQRFExporter::writeRow(void (*kind)(QByteArray&), const QVariantMap& row)
 
 void SQRFExporter::writeCategoryRows(const TSNRecordList& records, bool wholeDatabase)
 {
-    QStringList candidates;
-    if (wholeDatabase) {
-        candidates = facade().categoryUIDsInListOrder();
-    } else {
-        for (const std::shared_ptr<TSNRecord>& record : records)
-            candidates.append(categoryUIDOf(*record));
-    }
-    for (const QString& uid : selectedUIDs(candidates)) {
+    const auto listed = [this] { return facade().categoryUIDsInListOrder(); };
+    for (const QString& uid : selectedUIDs(records, wholeDatabase, listed, categoryUIDOf)) {
         const std::optional<QVariantMap> stored = facade().getFullCategoryForUID(uid);
         if (!stored || stored->isEmpty())
             continue;
@@ -288,14 +289,8 @@ void SQRFExporter::writeCategoryRows(const TSNRecordList& records, bool wholeDat
 
 void SQRFExporter::writeTypeRows(const TSNRecordList& records, bool wholeDatabase)
 {
-    QStringList candidates;
-    if (wholeDatabase) {
-        candidates = facade().typeUIDsInListOrder();
-    } else {
-        for (const std::shared_ptr<TSNRecord>& record : records)
-            candidates.append(typeUIDOf(*record));
-    }
-    for (const QString& uid : selectedUIDs(candidates)) {
+    const auto listed = [this] { return facade().typeUIDsInListOrder(); };
+    for (const QString& uid : selectedUIDs(records, wholeDatabase, listed, typeUIDOf)) {
         const std::optional<QVariantMap> stored = facade().getFullTypeForUID(uid);
         if (!stored || stored->isEmpty())
             continue;

@@ -4,6 +4,8 @@
 
 #include "model/MD5.h"
 #include "model/NSDataAdditions.h"
+#include "model/SettingsKeys.h"
+#include "model/TKUserDefaults.h"
 #include "portable/DebugLogSink.h"
 
 #include <openssl/crypto.h>
@@ -36,6 +38,12 @@ QString passwordCheck(const QString& password, const QString& randomKey)
     const QString text = digest.isEmpty() ? QString() : NSDataAdditions::base64Encoding(digest);
     digest.fill('\0');
     return text;
+}
+
+QString storedAccountIdentifier()
+{
+    const QVariant stored = TKUserDefaults::standardUserDefaults().objectForKey(SettingsKeys::kUUID);
+    return stored.typeId() == QMetaType::QString ? stored.toString() : QString();
 }
 
 void logLine(const char* operation, const QString& line)

@@ -90,6 +90,9 @@ namespace SQRFFormat {
 // random key and the check text (QRFCheckText.h), joined. Empty when the digest is unavailable.
 QString passwordCheck(const QString& password, const QString& randomKey);
 
+// The account identifier the preference store holds under "uuid"; empty when none (or no text) is stored.
+QString storedAccountIdentifier();
+
 // Writes a line to the debug log under the name of the operation; callers pass steps and reasons, never values,
 // names from records, passwords or keys.
 void logLine(const char* operation, const QString& line);

@@ -8,8 +8,6 @@
 #include "facade/TessarinDataBaseWrapper.h"
 #include "model/BlowfishWrapper.h"
 #include "model/NSDataAdditions.h"
-#include "model/SettingsKeys.h"
-#include "model/TKUserDefaults.h"
 #include "platform/AtomicFile.h"
 #include "platform/Paths.h"
 #include "platform/SafePath.h"
@@ -231,7 +229,7 @@ bool SQRFImporter::compareUser() const
 {
     if (m_header.size() != kHeaderFieldCount)
         return false;
-    const QString account = TKUserDefaults::standardUserDefaults().stringForKey(SettingsKeys::kUUID);
+    const QString account = storedAccountIdentifier();
     const QString maker = m_header.last();
     return !account.isEmpty() && !maker.isEmpty() && account == maker;
 }
@@ -263,34 +261,26 @@ bool SQRFImporter::importSQRFFile()
     if (m_randomString.isEmpty())
         return false;
     const BlowfishWrapper cipher(m_randomString);
-    const auto decipher = [&cipher](const QByteArray& text) {
-        QByteArray json =
-            cipher.decryptString(NSDataAdditions::dataWithBase64EncodedString(QString::fromLatin1(text))).toUtf8();
-        std::optional<QVariantMap> row = SQRFRowChecks::rowObject(json);
-        json.fill('\0');
-        return row;
+    // Each row text deciphered, checked and, when it passes, made into what the import takes.
+    const auto decipherAll = [&cipher](const QList<QByteArray>& texts, auto check, auto make, QVariantList& rows,
+                                 int& skipped) {
+        for (const QByteArray& text : texts) {
+            QByteArray json =
+                cipher.decryptString(NSDataAdditions::dataWithBase64EncodedString(QString::fromLatin1(text))).toUtf8();
+            const std::optional<QVariantMap> row = SQRFRowChecks::rowObject(json);
+            json.fill('\0');
+            if (const std::optional<QVariantMap> checked = row ? check(*row) : std::nullopt)
+                rows.append(make(*checked));
+            else
+                ++skipped;
+        }
     };
-    for (const QByteArray& text : std::as_const(m_categoryDictArray)) {
-        const std::optional<QVariantMap> row = decipher(text);
-        if (const std::optional<QVariantMap> checked = row ? SQRFRowChecks::checkedCategoryRow(*row) : std::nullopt)
-            m_categories.append(categoryDictionary(*checked));
-        else
-            ++m_skippedCategories;
-    }
-    for (const QByteArray& text : std::as_const(m_typeDictArray)) {
-        const std::optional<QVariantMap> row = decipher(text);
-        if (const std::optional<QVariantMap> checked = row ? SQRFRowChecks::checkedTypeRow(*row) : std::nullopt)
-            m_types.append(typeDictionary(*checked));
-        else
-            ++m_skippedTypes;
-    }
-    for (const QByteArray& text : std::as_const(m_recordDictArray)) {
-        const std::optional<QVariantMap> row = decipher(text);
-        if (const std::optional<QVariantMap> checked = row ? SQRFRowChecks::checkedRecordRow(*row) : std::nullopt)
-            m_records.append(*checked);
-        else
-            ++m_skippedRecords;
-    }
+    decipherAll(
+        m_categoryDictArray, SQRFRowChecks::checkedCategoryRow, categoryDictionary, m_categories, m_skippedCategories);
+    decipherAll(m_typeDictArray, SQRFRowChecks::checkedTypeRow, typeDictionary, m_types, m_skippedTypes);
+    decipherAll(
+        m_recordDictArray, SQRFRowChecks::checkedRecordRow, [](const QVariantMap& row) { return row; }, m_records,
+        m_skippedRecords);
     const int skipped = m_skippedCategories + m_skippedTypes + m_skippedRecords;
     if (skipped > 0)
         logFailure(QStringLiteral("%1 rows were skipped").arg(skipped));

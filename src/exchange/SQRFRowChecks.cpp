@@ -30,6 +30,20 @@ bool isText(const QVariant& value)
     return value.typeId() == QMetaType::QString;
 }
 
+// A text of hexadecimal digits whose length lies in [shortest, longest].
+bool isHexText(const QVariant& value, qsizetype shortest, qsizetype longest, bool lowerCaseOnly)
+{
+    if (!isText(value))
+        return false;
+    const QString text = value.toString();
+    if (text.size() < shortest || text.size() > longest)
+        return false;
+    for (const QChar c : text)
+        if (!isHexDigit(c, lowerCaseOnly))
+            return false;
+    return true;
+}
+
 // The row's label texts "l1" .. "l10"; a missing or non-text label is empty.
 void copyLabels(const QVariantMap& row, QVariantMap& checked)
 {
@@ -89,28 +103,12 @@ std::optional<QVariantMap> checkedCustomType(const QVariant& value)
 
 bool isItemUID(const QVariant& value)
 {
-    if (!isText(value))
-        return false;
-    const QString text = value.toString();
-    if (text.size() != 16)
-        return false;
-    for (const QChar c : text)
-        if (!isHexDigit(c, false))
-            return false;
-    return true;
+    return isHexText(value, 16, 16, false);
 }
 
 bool isAttachmentID(const QVariant& value)
 {
-    if (!isText(value))
-        return false;
-    const QString text = value.toString();
-    if (text.isEmpty() || text.size() > 8)
-        return false;
-    for (const QChar c : text)
-        if (!isHexDigit(c, true))
-            return false;
-    return true;
+    return isHexText(value, 1, 8, true);
 }
 
 bool isIconName(const QString& name)

@@ -9,7 +9,7 @@
 #include "facade/StoredItemKeys.h"
 #include "model/LocalizedNames.h"
 #include "platform/Paths.h"
-#include "support/RecordObjects.h"
+#include "support/FacadeRecordObjects.h"
 
 #include <QDir>
 #include <QFile>
@@ -91,7 +91,7 @@ protected:
         }
         const QString path = homePath(QStringLiteral("Export %1.sqrf.zip").arg(titles.size()));
         SQRFExporter exporter(&facade());
-        EXPECT_TRUE(exporter.exportRecordsPassword(testsupport::recordObjects(facade(), chosen), kPassword, path));
+        EXPECT_TRUE(exporter.exportRecordsPassword(facaderecords::recordObjects(facade(), chosen), kPassword, path));
         return path;
     }
 
