@@ -2,21 +2,19 @@
 // merge: what does not pass is skipped or refused without failing the import, nothing lands outside the private
 // folders, and the summary counts only what the database took.
 
+#include "SQRFFixture.h"
 #include "SQRFMergeFixture.h"
 
-#include "exchange/SQRFFormat.h"
 #include "exchange/SQRFImportSummary.h"
 #include "exchange/SQRFImporter.h"
 #include "exchange/TSNFileCrypter.h"
 #include "facade/StoredItemKeys.h"
-#include "model/BlowfishWrapper.h"
 #include "platform/Paths.h"
 #include "support/ZipArchiveBuilder.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
-#include <QJsonDocument>
 #include <QJsonObject>
 
 #include <gtest/gtest.h>
@@ -26,27 +24,18 @@ namespace {
 
 namespace Keys = SQRFImportSummary;
 
-const QString kPassword = QStringLiteral("hostile password");
 const QString kKey = QStringLiteral("abcdefghijABCDEFGHIJ0123456789ab");
 const QString kAttachmentKey = QStringLiteral("attachmentkey0000001");
 
-QByteArray headerLine()
+// A data file under the archive's password and key, with the lines the builder is then given.
+DataFileBuilder dataFile()
 {
-    const QByteArray enciphered = BlowfishWrapper(kPassword).encryptString(kKey);
-    return (SQRFFormat::headerText() + u',' + QString::fromLatin1(enciphered.toBase64()) + u','
-        + SQRFFormat::passwordCheck(kPassword, kKey) + u',')
-        .toUtf8();
+    return DataFileBuilder(kPassword, kKey);
 }
 
-// "<kind>,<the text enciphered under the archive's key, as Base64>".
-QByteArray rowLine(const char* kind, const QByteArray& text)
+QJsonObject json(const QVariantMap& row)
 {
-    return QByteArray(kind) + ',' + BlowfishWrapper(kKey).encryptString(QString::fromUtf8(text)).toBase64();
-}
-
-QByteArray json(const QVariantMap& row)
-{
-    return QJsonDocument(QJsonObject::fromVariantMap(row)).toJson();
+    return QJsonObject::fromVariantMap(row);
 }
 
 QVariantMap record(const QString& rid, const QString& title)
@@ -105,28 +94,31 @@ TEST_F(SQRFHostileArchiveTest, MalformedLinesAndNamesAreSkippedOrRefusedAndOnlyA
     TSNFileCrypter(kKey).encryptData(icon);
     QVariantMap ownIcon = record(QStringLiteral("00000000000000B4"), QStringLiteral("Own icon"));
     giveOwnFieldSet(ownIcon, 10009);
-    const QByteArray data = headerLine() + '\n' + "C\n" + "C,%%%not-base64%%%\n"
-        + rowLine("C",
-            json({{QStringLiteral("cid"), QStringLiteral("not-hex-0000000!")},
-                {QStringLiteral("name"), QStringLiteral("Bad")}}))
-        + '\n'
-        + rowLine("C",
-            json({{QStringLiteral("cid"), QStringLiteral("00000000000001C1")},
-                {QStringLiteral("name"), QStringLiteral("Home")}}))
-        + '\n' + rowLine("T", "not json at all") + '\n'
-        + rowLine("Z",
-            json({{QStringLiteral("cid"), QStringLiteral("00000000000001C2")},
-                {QStringLiteral("name"), QStringLiteral("Zed")}}))
-        + '\n'
-        + rowLine("R",
-            json(withAttachment(record(QStringLiteral("00000000000000B1"), QStringLiteral("Climbing id")),
-                QStringLiteral("../../x"), QStringLiteral("id.txt"))))
-        + '\n'
-        + rowLine("R",
-            json(withAttachment(record(QStringLiteral("00000000000000B2"), QStringLiteral("Climbing name")),
-                QStringLiteral("a1"), QStringLiteral("../../x"))))
-        + '\n' + rowLine("R", json(record(QStringLiteral("zz"), QStringLiteral("Bad rid")))) + '\n'
-        + rowLine("R", json(ownIcon)) + '\n';
+    const QString C = QStringLiteral("C");
+    const QString R = QStringLiteral("R");
+    const QByteArray data =
+        dataFile()
+            .raw("C")
+            .raw("C,%%%not-base64%%%")
+            .row(C,
+                json({{QStringLiteral("cid"), QStringLiteral("not-hex-0000000!")},
+                    {QStringLiteral("name"), QStringLiteral("Bad")}}))
+            .row(C,
+                json({{QStringLiteral("cid"), QStringLiteral("00000000000001C1")},
+                    {QStringLiteral("name"), QStringLiteral("Home")}}))
+            .rowText(QStringLiteral("T"), "not json at all")
+            .row(QStringLiteral("Z"),
+                json({{QStringLiteral("cid"), QStringLiteral("00000000000001C2")},
+                    {QStringLiteral("name"), QStringLiteral("Zed")}}))
+            .row(R,
+                json(withAttachment(record(QStringLiteral("00000000000000B1"), QStringLiteral("Climbing id")),
+                    QStringLiteral("../../x"), QStringLiteral("id.txt"))))
+            .row(R,
+                json(withAttachment(record(QStringLiteral("00000000000000B2"), QStringLiteral("Climbing name")),
+                    QStringLiteral("a1"), QStringLiteral("../../x"))))
+            .row(R, json(record(QStringLiteral("zz"), QStringLiteral("Bad rid"))))
+            .row(R, json(ownIcon))
+            .bytes();
 
     const QVariantMap summary =
         importArchive({ziptest::file("data.sqrf", data), ziptest::file("Files/a1.tfa", attachment),
@@ -172,12 +164,13 @@ TEST_P(SQRFRefusedArchiveTest, NothingIsImported)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SQRFRefusedArchiveTest,
-    ::testing::Values(
-        RefusedArchive{"icon_entry_climbing_out",
-            {ziptest::file("data.sqrf",
-                 headerLine() + '\n'
-                     + rowLine("R", json(record(QStringLiteral("00000000000000B1"), QStringLiteral("Kept out"))))),
-                ziptest::file("Icons/../x", "x")}},
+    ::testing::Values(RefusedArchive{"icon_entry_climbing_out",
+                          {ziptest::file("data.sqrf",
+                               dataFile()
+                                   .row(QStringLiteral("R"),
+                                       json(record(QStringLiteral("00000000000000B1"), QStringLiteral("Kept out"))))
+                                   .bytes()),
+                              ziptest::file("Icons/../x", "x")}},
         RefusedArchive{"no_data_file", {ziptest::file("notes.txt", "no data file here")}},
         RefusedArchive{"header_of_another_format", {ziptest::file("data.sqrf", "Some other file -v1.0,a,b,c\n")}}),
     [](const ::testing::TestParamInfo<RefusedArchive>& testCase) { return std::string(testCase.param.name); });
