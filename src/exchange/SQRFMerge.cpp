@@ -136,7 +136,9 @@ QVariantMap SQRFMerge::importSQRFFile(const QString& /*path*/, bool isOverWrite)
     m_recordsByUID.reset();
     mergeRecords(run);
     m_facade.setOmittedRecordIDArray(run.omittedRecordIDs);
-    (void)m_facade.saveToDataBase();
+    // The changes stay in memory for the next save; the summary still says what the database took.
+    if (m_facade.saveToDataBase() != FacadeResult::Success)
+        SQRFFormat::logLine("importSQRFFile", QStringLiteral("the database could not be saved after the import"));
     m_recordsByUID.reset();
     return run.tally.summary();
 }
