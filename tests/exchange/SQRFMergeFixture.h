@@ -65,6 +65,7 @@ protected:
     void TearDown() override;
 
     TessarinDataBaseWrapper& facade() { return m_installation->wrapper(); }
+    TKUserDefaults& store() { return m_installation->store(); }
     // Replaces the installation by a new one whose database holds the Unfiled entries alone; files outside the
     // user's database folder stay.
     void startEmptyInstallation();

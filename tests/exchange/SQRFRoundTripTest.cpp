@@ -8,6 +8,7 @@
 #include "exchange/SQRFImporter.h"
 #include "facade/StoredItemKeys.h"
 #include "model/LocalizedNames.h"
+#include "model/SettingsKeys.h"
 #include "platform/Paths.h"
 #include "support/FacadeRecordObjects.h"
 
@@ -193,6 +194,55 @@ TEST_F(SQRFRoundTripTest, AWholeDatabaseComesBackIntoAnEmptyOne)
     for (const QString& refused : {Keys::kRecordsRefused, Keys::kAttachmentsRefused, Keys::kCategoriesRefused,
              Keys::kTypesRefused, Keys::kIconsRefused})
         EXPECT_EQ(summary.value(refused), QStringLiteral("0")) << refused.toStdString();
+}
+
+TEST_F(SQRFRoundTripTest, AnArchiveOfTheSameAccountOverwritesTheRecordsItCameFrom)
+{
+    store().setObject(QStringLiteral("account-4711"), SettingsKeys::kUUID);
+    fillSource();
+    if (HasFatalFailure())
+        return;
+    const QString archive = exportRecords();
+    QVariantMap changed = recordTitled(QStringLiteral("Favourite"));
+    changed.insert(fieldKey(1), QStringLiteral("changed here"));
+    ASSERT_EQ(
+        facade().replaceItem(changed, facade().seacrchIndexFroRecordWithDuid(changed.value(kRecordUniqueID).toUInt())),
+        FacadeResult::Success);
+
+    SQRFImporter importer(&facade());
+    SQRFImporterSource source(importer);
+    SQRFMerge merge(facade(), source);
+    ASSERT_TRUE(merge.sqrfCheckIfSameUser(archive));
+    ASSERT_TRUE(merge.checkSQRFPassword(kPassword));
+    const QVariantMap summary = merge.importSQRFFile(archive, true);
+    importer.closeArchive();
+
+    // Every record that had a UID is updated in place; the one exported without a UID comes back as a new record
+    // under the UID the archive gave it, listed for the next upload.
+    for (const QVariant& value : m_source) {
+        const QVariantMap before = value.toMap();
+        const QString title = before.value(fieldKey(0)).toString();
+        const QList<QVariantMap> now = recordsTitled(title);
+        if (title == QStringLiteral("No UID")) {
+            ASSERT_EQ(now.size(), 2);
+            continue;
+        }
+        ASSERT_EQ(now.size(), 1) << title.toStdString();
+        EXPECT_EQ(now[0].value(kRecordUniqueID), before.value(kRecordUniqueID)) << title.toStdString();
+        EXPECT_EQ(now[0].value(kItemUID), before.value(kItemUID)) << title.toStdString();
+    }
+    EXPECT_EQ(recordTitled(QStringLiteral("Favourite")).value(fieldKey(1)), QStringLiteral("Favourite value 2"));
+    const QVariantList omitted = facade().omittedRecordIDArray().value_or(QVariantList());
+    ASSERT_EQ(omitted.size(), 1);
+    QStringList noUIDs;
+    for (const QVariantMap& record : recordsTitled(QStringLiteral("No UID")))
+        noUIDs.append(record.value(kItemUID).toString());
+    EXPECT_TRUE(noUIDs.contains(omitted[0].toString()));
+    EXPECT_EQ(summary.value(Keys::kRecordsUpdated), QStringLiteral("5"));
+    EXPECT_EQ(summary.value(Keys::kRecordsAdded), QStringLiteral("1"));
+    EXPECT_EQ(summary.value(Keys::kAttachmentsUpdated), QStringLiteral("1"));
+    EXPECT_EQ(summary.value(Keys::kCategoriesUpdated), QStringLiteral("2"));
+    EXPECT_EQ(summary.value(Keys::kTypesUpdated), QStringLiteral("1"));
 }
 
 TEST_F(SQRFRoundTripTest, ASelectionBringsOnlyWhatItsRecordsUse)
