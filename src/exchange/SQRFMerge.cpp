@@ -202,8 +202,15 @@ void SQRFMerge::mergeTypes(Run& run)
         const auto takeRow = [&](QVariantMap& type) {
             type.insert(kItemName, row->name);
             type.insert(kFieldMask, rowType.value(kFieldMask));
-            for (int i = 0; i < kFieldCount; ++i)
-                type.insert(fieldKey(i), rowType.value(fieldKey(i)));
+            for (int i = 0; i < kFieldCount; ++i) {
+                QVariantMap field = rowType.value(fieldKey(i)).toMap();
+                // Archives carry labels 2 to 9 only: an empty first or tenth label keeps the one stored here.
+                const bool carried = i > 0 && i < kFieldCount - 1;
+                const QString stored = type.value(fieldKey(i)).toMap().value(kFieldName).toString();
+                if (!carried && field.value(kFieldName).toString().isEmpty() && !stored.isEmpty())
+                    field.insert(kFieldName, stored);
+                type.insert(fieldKey(i), field);
+            }
             if (!rowType.contains(kItemIconID))
                 return;
             const int icon = rowType.value(kItemIconID).toInt();

@@ -233,6 +233,24 @@ TEST_F(SQRFMergeTest, TypeIconsCountAsUpdatesAndAFailedOneLeavesTheDefault)
     EXPECT_EQ(summary.value(Keys::kIconsRefused), QStringLiteral("1"));
 }
 
+TEST_F(SQRFMergeTest, OverwritingATypeKeepsTheLabelsArchivesDoNotCarry)
+{
+    storeType(kTypeUID, QStringLiteral("Wallet"), QStringLiteral("Local"));
+    QVariantMap row = typeRow(kTypeUID, QStringLiteral("Wallet"), QStringLiteral("Row"));
+    for (const int i : {0, kFieldCount - 1})
+        row.insert(fieldKey(i), QVariantMap{{kFieldName, QString()}, {kFieldMask, false}});
+    m_archive.typeRows = {row};
+
+    (void)import(true);
+
+    const QVariantMap stored = facade().getFullTypeForUID(kTypeUID).value_or(QVariantMap());
+    const auto label = [&](int i) { return stored.value(fieldKey(i)).toMap().value(kFieldName).toString(); };
+    EXPECT_EQ(label(0), QStringLiteral("Local 1"));
+    EXPECT_EQ(label(1), QStringLiteral("Row 2"));
+    EXPECT_EQ(label(8), QStringLiteral("Row 9"));
+    EXPECT_EQ(label(9), kDateModLabel); // every type labels its date field so
+}
+
 TEST_F(SQRFMergeTest, RowsTheDatabaseCannotTakeCountAsRefused)
 {
     QVariantMap noUID = recordRow(QStringLiteral("../../x"), QStringLiteral("No UID"));
