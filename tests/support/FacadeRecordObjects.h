@@ -14,12 +14,14 @@
 
 namespace facaderecords {
 
-inline QList<std::shared_ptr<TSNRecord>> recordObjects(TessarinDataBaseWrapper& facade)
+// The given record dictionaries (a selection, or records changed on their way out) as record objects.
+inline QList<std::shared_ptr<TSNRecord>> recordObjects(
+    TessarinDataBaseWrapper& facade, const QVariantList& dictionaries)
 {
     QHash<QString, std::shared_ptr<TSNType>> types;
     QHash<QString, std::shared_ptr<TSNCategory>> categories;
     QList<std::shared_ptr<TSNRecord>> records;
-    for (const QVariant& item : facade.mItems()) {
+    for (const QVariant& item : dictionaries) {
         const QVariantMap dictionary = item.toMap();
         std::shared_ptr<TSNRecord> record = TSNRecord::recordFromInfo(dictionary);
         const QString typeUID = dictionary.value(kRecordTypeUID).toString();
@@ -40,6 +42,11 @@ inline QList<std::shared_ptr<TSNRecord>> recordObjects(TessarinDataBaseWrapper& 
         records.append(record);
     }
     return records;
+}
+
+inline QList<std::shared_ptr<TSNRecord>> recordObjects(TessarinDataBaseWrapper& facade)
+{
+    return recordObjects(facade, facade.mItems());
 }
 
 } // namespace facaderecords
