@@ -9,6 +9,9 @@
 void DetailsRowsFixture::SetUp()
 {
     TempHomeFixture::SetUp();
+    // The toast is shared by the process: a text left by an earlier test must not count as this test's.
+    if (QLabel* text = STToast::sharedObject().textField())
+        text->clear();
     m_fixture = std::make_unique<GuiFixture>();
     m_pasteboard = std::make_unique<FakePasteboard>();
     m_workspace = std::make_unique<FakeWorkspace>();
