@@ -326,6 +326,10 @@ void TSNRecordDetailsViewController::reloadData()
 {
     clearRows();
     m_previousTextField = nullptr;
+    // Without a record the pane is blank: empty pop-ups and a make-local button would offer nothing to act on.
+    const bool hasRecord = !m_recordDictionary.isEmpty() || m_isAdding;
+    for (QWidget* control : std::initializer_list<QWidget*>{m_categoriesPopup, m_typesPopup, m_makeLocalButton})
+        control->setVisible(hasRecord);
     const int count = numberOfRowsInTableView();
     for (int row = 0; row < count; ++row) {
         QWidget* view = loadDetailItemFor(contentOfRow(row), row);
