@@ -182,8 +182,9 @@ void TSNRecordDetailsViewController::cancel()
         }
     } else {
         QVariantMap restored = m_recordBAckUpDetails;
-        // Make local and the star were stored at once: their results stand.
-        for (const QString& key : {kRecordFlags, kRecordFavourite}) {
+        // Make local and the star were stored at once: their results stand, the local mark included, so the
+        // button goes on showing what is stored.
+        for (const QString& key : {kRecordFlags, kRecordFavourite, kRecordIsLocalOnly}) {
             if (m_recordDictionary.contains(key))
                 restored.insert(key, m_recordDictionary.value(key));
             else
@@ -197,6 +198,7 @@ void TSNRecordDetailsViewController::cancel()
     reloadData();
     setBarShown(false);
     m_recordUnsaved = false;
+    reloadMakeLocalButtonTitle();
     m_host.updateSaveRecordItem();
 }
 

@@ -124,6 +124,7 @@ protected:
 
     static QString toast()
     {
+        QApplication::processEvents(); // the toast takes its text on the main thread's next turn
         const QLabel* text = STToast::sharedObject().textField();
         return text != nullptr ? text->text() : QString();
     }
@@ -337,12 +338,14 @@ TEST_F(RecordSaveFixture, CancelRestoresTheValuesButKeepsTheMarksStoredAtOnce)
     view->makeLocal();
     view->setRecordAsFavorite();
     view->saveFavoriteChanges();
-    const qlonglong flags = view->recordDictionary().value(kRecordFlags).toLongLong();
-    ASSERT_EQ(flags & 0x10, 0x10);
+    const QVariant flags = view->recordDictionary().value(kRecordFlags);
+    ASSERT_TRUE(view->recordDictionary().value(kRecordIsLocalOnly).toBool());
 
     view->cancel();
     EXPECT_EQ(view->recordDictionary().value(fieldKey(1)), before.value(fieldKey(1)));
-    EXPECT_EQ(view->recordDictionary().value(kRecordFlags).toLongLong(), flags);
+    EXPECT_EQ(view->recordDictionary().value(kRecordFlags), flags);
+    EXPECT_TRUE(view->recordDictionary().value(kRecordIsLocalOnly).toBool());
+    EXPECT_EQ(view->makeLocalButton()->property("imageName"), QStringLiteral("2-sync-to-cloud"));
     EXPECT_EQ(view->recordDictionary().value(kRecordFavourite).toInt(), 1);
     EXPECT_FALSE(view->attachmentDictionary());
     EXPECT_FALSE(view->canSaveDocument());
