@@ -80,6 +80,8 @@ void registerRecordSaveScreenshots(ScreenshotList& list)
                                 {kAttachmentPath, QStringLiteral("/nonexistent/policy-2026.pdf")},
                                 {kAttachmentSize, QStringLiteral("48 KB")}});
                         view.save();
+                        // The row shows the pending file, as it does when a person chose it there.
+                        view.reloadData();
                         return grabShown(view, 200);
                     }});
 }
