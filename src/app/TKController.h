@@ -401,9 +401,9 @@ public:
     void updateUniversalMask();
     void handleWindowAccessoryView();
     // The save road of the details view (TKController/RecordChanges.cpp): stores the record at the item index,
-    // redraws its row and, with `reloadRecordsList`, validates the window's controls. False (after an alert) when
-    // it could not be stored.
-    virtual bool saveRecordDictionary(
+    // redraws its row and, with `reloadRecordsList`, validates the window's controls. Answers the database's code;
+    // the caller tells the person of a failure.
+    virtual FacadeResult saveRecordDictionary(
         QVariantMap record, std::uint32_t index, bool reloadRecordsList, bool syncToServer);
 
     // --- Adding records and changing records from the main window (TKController/RecordAdding.cpp,
@@ -431,9 +431,10 @@ public:
     // The Save Record menu item follows the details view (the menus fill it).
     virtual void updateSaveRecordItem();
     // The favourite road: stores the favourite mark of the record at the item index and refreshes the counts.
-    bool saveFavoriteRecordDictionary(QVariantMap record, std::uint32_t index, bool reloadRecordsList);
+    // Answers the database's code, as the add road does.
+    FacadeResult saveFavoriteRecordDictionary(QVariantMap record, std::uint32_t index, bool reloadRecordsList);
     // The add road of the details view: stores the new record and selects its row (row 0 when it is not listed).
-    bool addRecordForm(const QVariantMap& record);
+    FacadeResult addRecordForm(const QVariantMap& record);
     // After a save by the details view or a synchronisation: pop-ups and the list again, and "Record Saved!".
     void relodDataAfterSave();
     void saveFavoriteRecordChangesForIndex(int row, bool favorite, const QVariantMap& record);

@@ -15,10 +15,13 @@ namespace {
 class QuietHost : public RecordDetailsHost {
 public:
     void updateSaveRecordItem() override { }
-    bool addRecordForm(const QVariantMap&) override { return true; }
-    bool saveRecordDictionary(QVariantMap, std::uint32_t, bool, bool) override { return true; }
+    FacadeResult addRecordForm(const QVariantMap&) override { return FacadeResult::Success; }
+    FacadeResult saveRecordDictionary(QVariantMap, std::uint32_t, bool, bool) override { return FacadeResult::Success; }
     void relodDataAfterSave() override { }
-    bool saveFavoriteRecordDictionary(QVariantMap, std::uint32_t, bool) override { return true; }
+    FacadeResult saveFavoriteRecordDictionary(QVariantMap, std::uint32_t, bool) override
+    {
+        return FacadeResult::Success;
+    }
     void reloadCategories() override { }
     void updateTables() override { }
     void webLogin() override { }

@@ -58,3 +58,5 @@ void registerRecordDetailsViewScreenshots(ScreenshotList& list);
 void registerAttachmentRowScreenshots(ScreenshotList& list);
 void registerOpenWithMenuScreenshots(ScreenshotList& list);
 void registerOptionsWindowScreenshots(ScreenshotList& list);
+void registerMoveRecordsWindowScreenshots(ScreenshotList& list);
+void registerRecordSaveScreenshots(ScreenshotList& list);

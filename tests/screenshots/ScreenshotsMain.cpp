@@ -88,6 +88,8 @@ int main(int argc, char** argv)
     registerAttachmentRowScreenshots(list);
     registerOpenWithMenuScreenshots(list);
     registerOptionsWindowScreenshots(list);
+    registerMoveRecordsWindowScreenshots(list);
+    registerRecordSaveScreenshots(list);
 
     int failures = 0;
     for (const Screenshot& shot : list) {

@@ -12,6 +12,7 @@
 #include "app/StartupPreferenceKeys.h"
 #include "app/TSNCustomToolBar.h"
 #include "app/TSNLeftPaneViewController.h"
+#include "editors/TSNRecordDetailsViewController.h"
 #include "facade/StoredItemKeys.h"
 #include "facade/TessarinDataBaseWrapper.h"
 #include "model/SettingsKeys.h"
@@ -976,11 +977,18 @@ void TKController::updateEditMenuItem(const QString& key, int tag)
 void TKController::updateSaveRecordItem()
 {
     noteStep(QStringLiteral("updateSaveRecordItem"));
-    // The record details view can never save before the editors install it.
     if (m_mainWindow == nullptr)
         return;
-    if (QAction* save = m_mainWindow->menuItemWithTag(MenuItemTags::kSaveRecordMenuItemTag))
-        MenuValidator::setActionRemoved(*save, true);
+    // Save Record is offered exactly while the details view has a change to save.
+    if (QAction* save = m_mainWindow->menuItemWithTag(MenuItemTags::kSaveRecordMenuItemTag)) {
+        const bool canSave = m_recordDetailsView != nullptr && m_recordDetailsView->canSaveDocument();
+        MenuValidator::setActionRemoved(*save, !canSave);
+        save->setEnabled(canSave);
+    }
 }
 
-void TKController::saveRecord() { }
+void TKController::saveRecord()
+{
+    if (m_recordDetailsView != nullptr && m_recordDetailsView->canSaveDocument())
+        m_recordDetailsView->saveRecord();
+}
