@@ -2,6 +2,7 @@
 
 #include "widgets/PrintFooter.h"
 
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QPagedPaintDevice>
@@ -40,8 +41,13 @@ QString TKListPrintView::tableViewForPrinting(const QTableView& table, int colum
     return table.model()->data(table.model()->index(row, column), Qt::DisplayRole).toString();
 }
 
-void TKListPrintView::setStringsFromTableView(const QTableView& table, const QFont& font)
+void TKListPrintView::setStringsFromTableView(const QTableView& table, const QFont& listFont)
 {
+    // Sized in pixels, so that the printer's scale is the only one applied to it (a size in points would be
+    // converted at the printer's resolution as well).
+    QFont font = listFont;
+    if (font.pixelSize() <= 0)
+        font.setPixelSize(QFontInfo(listFont).pixelSize());
     m_font = font;
     mStringArray.clear();
     mColumnWidths.clear();

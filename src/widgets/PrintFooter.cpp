@@ -30,17 +30,32 @@ QString pageFooterText(const QString& userName)
     return QStringLiteral("Tessarin Desktop Print Report for %1").arg(userName);
 }
 
+QSizeF pageContentSize(const QSizeF& printable)
+{
+    return {printable.width(), qMax<qreal>(1, printable.height() - footerHeight())};
+}
+
 QSizeF pageContentSize(const QPagedPaintDevice& device)
 {
-    const QSizeF printable = device.pageLayout().paintRect(QPageLayout::Point).size();
-    return {printable.width(), qMax<qreal>(1, printable.height() - footerHeight())};
+    return pageContentSize(device.pageLayout().paintRect(QPageLayout::Point).size());
+}
+
+void paintPageFooter(QPainter& painter, const QSizeF& printable, const QString& userName)
+{
+    const QSizeF content = pageContentSize(printable);
+    painter.save();
+    painter.setFont(footerFont());
+    painter.setPen(Qt::black);
+    painter.drawText(QRectF(0, content.height() + kFooterGap, content.width(), footerHeight() - kFooterGap),
+        Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, pageFooterText(userName));
+    painter.restore();
 }
 
 bool printPagesWithFooter(QPagedPaintDevice& device, const QString& userName, int pageCount,
     const std::function<void(QPainter&, int page, const QSizeF& contentSize)>& paintPage)
 {
-    const QSizeF content = pageContentSize(device);
-    const QString footer = pageFooterText(userName);
+    const QSizeF printable = device.pageLayout().paintRect(QPageLayout::Point).size();
+    const QSizeF content = pageContentSize(printable);
     QPainter painter;
     if (!painter.begin(&device))
         return false;
@@ -57,10 +72,7 @@ bool printPagesWithFooter(QPagedPaintDevice& device, const QString& userName, in
         painter.setClipRect(QRectF(QPointF(0, 0), content));
         paintPage(painter, page, content);
         painter.restore();
-        painter.setFont(footerFont());
-        painter.setPen(Qt::black);
-        painter.drawText(QRectF(0, content.height() + kFooterGap, content.width(), footerHeight() - kFooterGap),
-            Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, footer);
+        paintPageFooter(painter, printable, userName);
     }
     return painter.end();
 }

@@ -18,5 +18,8 @@ QString pageFooterText(const QString& userName);
 bool printPagesWithFooter(QPagedPaintDevice& device, const QString& userName, int pageCount,
     const std::function<void(QPainter&, int page, const QSizeF& contentSize)>& paintPage);
 
-// The size (points) a page of the device leaves above the footer.
+// The size (points) a page of the device, or a printable area of that size, leaves above the footer.
 QSizeF pageContentSize(const QPagedPaintDevice& device);
+QSizeF pageContentSize(const QSizeF& printable);
+// Draws the footer below the content of a printable area of that size (points, origin at its top left).
+void paintPageFooter(QPainter& painter, const QSizeF& printable, const QString& userName);

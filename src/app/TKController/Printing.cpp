@@ -11,6 +11,7 @@
 #include "widgets/PrintFooter.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QFontInfo>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPrinter>
@@ -33,6 +34,10 @@ protected:
 bool printHtml(QPagedPaintDevice& device, const QString& html, const QString& userName)
 {
     ClosedTextDocument document;
+    // Pixel sizes: the printer's scale is then the only one applied to the text.
+    QFont font = document.defaultFont();
+    font.setPixelSize(QFontInfo(font).pixelSize());
+    document.setDefaultFont(font);
     document.setHtml(html);
     const QSizeF content = pageContentSize(device);
     document.setPageSize(content);
