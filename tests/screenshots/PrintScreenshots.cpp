@@ -1,6 +1,7 @@
 // The first page of the list print and of a record print, printed to PDF and rendered with pdftoppm.
 #include "ScreenshotGrab.h"
 #include "ScreenshotRegistry.h"
+#include "ShownController.h"
 
 #include "app/MainWindow.h"
 #include "app/TKController.h"
@@ -17,25 +18,6 @@
 #include <memory>
 
 namespace {
-
-std::unique_ptr<TKController> shownController()
-{
-    TKController::Services services;
-    services.leaveProcess = [](int) {};
-    auto controller = std::make_unique<TKController>(services);
-    controller->awakeFromNib();
-    controller->setMShouldCreateDatabase(true);
-    controller->initTypesUIControl();
-    controller->initSubviews();
-    controller->reloadTypes();
-    controller->reloadCategories();
-    MainWindow& window = *controller->mainWindow();
-    window.resize(1000, 560);
-    window.show();
-    controller->reloadRecordTable();
-    settleEvents(50);
-    return controller;
-}
 
 // Prints with the command and answers the first page at 72 pixels per inch.
 QImage firstPrintedPage(const std::function<void(TKController&)>& command)
