@@ -56,7 +56,7 @@ QList<Entry> fileEntries()
         notBuilt(kInstallPluginToSafariMenuTag, QStringLiteral("Install Browser Plug-in…")),
         separator(),
         notBuilt(kPageSetupMenuItemTag, QStringLiteral("Page Setup…")),
-        notBuilt(kPrintMenuItemTag, QStringLiteral("Print…"), QKeySequence(Qt::CTRL | Qt::Key_P)),
+        {kPrintMenuItemTag, QStringLiteral("Print…"), A::kPrint, false, QKeySequence(Qt::CTRL | Qt::Key_P)},
         separator(),
         {kResetTessarinMenuItemTag, QStringLiteral("Reset Tessarin…"), A::kReset, false, {}},
         {kCloseMenuItemTag, QStringLiteral("Close"), A::kClose, false, QKeySequence(Qt::CTRL | Qt::Key_W)},

@@ -79,6 +79,7 @@ inline const QString kEmailSingleRecord = QStringLiteral("emailTheSelectedItemTo
 inline const QString kExportItems = QStringLiteral("exportItemsToQRF:");
 inline const QString kShareRecords = QStringLiteral("shareRecordsFileMenuOption:");
 inline const QString kPrintRecord = QStringLiteral("printRecord:");
+inline const QString kPrint = QStringLiteral("print:");
 inline const QString kChangeView = QStringLiteral("changeView:");
 inline const QString kSaveRecord = QStringLiteral("saveRecord");
 inline const QString kContextType = QStringLiteral("contextTypeMenuChanged:");

@@ -812,7 +812,7 @@ private:
 public:
     // Made with the main window (awakeFromNib); none before.
     TSNRecordDetailsViewController* recordDetailsView() const { return m_recordDetailsView; }
-    // The header's login button: browser filling is not built yet, so nothing happens.
+    // The header's login button and the AutoFill items: browser filling (TKController/BrowserFill.cpp).
     void webLogin() override;
 
 private:
@@ -820,6 +820,21 @@ private:
     TSNRecordDetailsViewController* m_recordDetailsView = nullptr;
     std::unique_ptr<RecordDetailsPane> m_recordDetailsViewPane;
     // ===== end of record details view =====
+
+    // ===== Printing (TKController/Printing.cpp) =====
+    // The list view as a text grid (print) and the selected or ticked records as a document (printRecord), both
+    // through the PrintService; the flag is set from the command until its print operation has ended.
+public:
+    void print();
+    void printRecord();
+    void printOperationDidRun(bool printed);
+    bool printDialogOn() const { return m_printDialogOn; }
+
+private:
+    // Ticked records in list order while records are being ticked, else the selected record.
+    QVariantList recordsForPrinting();
+    bool m_printDialogOn = false;
+    // ===== end of printing =====
 
     // ===== Left pane, screens and the tree view =====
     // The left pane (TSNLeftPaneViewController) and its screens with the sync button's spin

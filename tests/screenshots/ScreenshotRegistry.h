@@ -60,3 +60,4 @@ void registerOpenWithMenuScreenshots(ScreenshotList& list);
 void registerOptionsWindowScreenshots(ScreenshotList& list);
 void registerMoveRecordsWindowScreenshots(ScreenshotList& list);
 void registerRecordSaveScreenshots(ScreenshotList& list);
+void registerPrintScreenshots(ScreenshotList& list);

@@ -90,6 +90,7 @@ int main(int argc, char** argv)
     registerOptionsWindowScreenshots(list);
     registerMoveRecordsWindowScreenshots(list);
     registerRecordSaveScreenshots(list);
+    registerPrintScreenshots(list);
 
     int failures = 0;
     for (const Screenshot& shot : list) {

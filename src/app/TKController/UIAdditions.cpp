@@ -853,8 +853,10 @@ bool TKController::validateMenuItem(QAction& item)
             return selectedListRows() > 0;
         return oneRecordRow();
     }
+    if (action == A::kPrint)
+        return !m_printDialogOn;
     if (action == A::kPrintRecord) {
-        if (leftPaneSelectedRow() != 0)
+        if (m_printDialogOn || leftPaneSelectedRow() != 0)
             return false;
         return isItemNotSelected() || (m_isRecordsInEditState && !m_selectedRecords.isEmpty());
     }
@@ -908,6 +910,9 @@ void TKController::performMenuAction(QAction& item)
         {A::kClose, [this] { m_mainWindow->close(); }},
         {A::kQuit, [this] { terminate(); }},
         {A::kFind, [this] { focusSearchField(); }},
+        {A::kWebLogin, [this] { webLogin(); }},
+        {A::kPrint, [this] { print(); }},
+        {A::kPrintRecord, [this] { printRecord(); }},
         {A::kAbout,
             [this] {
                 initAboutBoxsetting();
