@@ -135,6 +135,10 @@ QList<Entry> helpEntries()
         {kAboutUsMenuItemTag, QStringLiteral("About Tessarin Dadi"), A::kAbout, false, {}},
         // The update check sets this item's action.
         {kCheckForUpdatesMenuItemTag, QStringLiteral("Check for Updates…"), A::kCheckForUpdates, true, {}},
+        separator(),
+        // Both need an address from the installation; the controller enables them when one is set.
+        {kShowHelpMenuItemTag, QStringLiteral("Tessarin Dadi Help"), A::kShowHelp, true, {}},
+        {kSendFeedbackMenuItemTag, QStringLiteral("Send Feedback…"), A::kSendFeedback, true, {}},
     };
 }
 

@@ -1103,4 +1103,34 @@ private:
     std::unique_ptr<QWidget> m_extractAccessoryView;
     QComboBox* m_extractOpenWithPopup = nullptr;
     std::uint64_t m_temporaryCopyCount = 0;
+
+    // --- Tool commands (TKController/ToolCommands.cpp): logout or the reset wizard, quitting, the browser
+    //     plug-in, the user guide and feedback ---
+public:
+    // The reset item's command: titled "Logout" (cloud users) it deletes every local data file and quits; any
+    // other title runs the reset wizard, and quits without the quit-time work when the wizard did a reset.
+    void resetTessarin(const QString& senderTitle);
+    void exitTessarin() { terminate(); }
+    // The plug-in cannot be installed: says so.
+    void installPluginToSafari();
+    // No uninstaller exists on this system: does nothing.
+    void unInstallSafariPlugin() { }
+    // Open the user guide page and a new feedback message; nothing without an address set.
+    void showHelp();
+    void sendFeedback();
+    // The feedback message's address ("mailto:<mailbox>?subject=Tessarin%20Feedback"); empty when no usable
+    // mailbox is set. The user guide's: an http or https address, empty otherwise.
+    static QString feedbackAddress();
+    static QString userGuideAddress();
+    // Hides the plug-in item and disables the help items that have no address.
+    void updateToolMenuItems();
+
+protected:
+    // Runs the wizard modally and answers its response (stop: a reset was done).
+    virtual int runResetWizard();
+
+private:
+    void logout();
+    // Quits without saving, backing up or writing the event log, and without redrawing the main window.
+    void terminateWithoutQuitWork();
 };

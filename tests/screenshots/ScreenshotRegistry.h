@@ -32,6 +32,7 @@ void registerMenuScreenshots(ScreenshotList& list);
 void registerLockScreenshots(ScreenshotList& list);
 void registerLockPanelScreenshots(ScreenshotList& list);
 void registerStartupWizardScreenshots(ScreenshotList& list);
+void registerResetWizardScreenshots(ScreenshotList& list);
 void registerRecordRowScreenshots(ScreenshotList& list);
 void registerTextFieldScreenshots(ScreenshotList& list);
 void registerImageAndTextCellScreenshots(ScreenshotList& list);

@@ -62,6 +62,7 @@ int main(int argc, char** argv)
     registerLockScreenshots(list);
     registerLockPanelScreenshots(list);
     registerStartupWizardScreenshots(list);
+    registerResetWizardScreenshots(list);
     registerRecordRowScreenshots(list);
     registerTextFieldScreenshots(list);
     registerImageAndTextCellScreenshots(list);

@@ -627,6 +627,7 @@ void TKController::setIconToMenuItems()
         MenuValidator::setActionRemoved(*update, !available);
         update->setVisible(available);
     }
+    updateToolMenuItems();
     menuValidator().validateAll();
 }
 
@@ -906,7 +907,9 @@ void TKController::performMenuAction(QAction& item)
         {A::kEditTypes, [this] { editTypes(); }},
         {A::kEditCategories, [this] { displayEditCategoryPanel(); }},
         {A::kLock, [this] { displayLockPanel(); }},
-        {A::kReset, [this] { logoutUser(QVariant()); }},
+        {A::kReset, [this, &item] { resetTessarin(item.text()); }},
+        {A::kShowHelp, [this] { showHelp(); }},
+        {A::kSendFeedback, [this] { sendFeedback(); }},
         {A::kClose, [this] { m_mainWindow->close(); }},
         {A::kQuit, [this] { terminate(); }},
         {A::kFind, [this] { focusSearchField(); }},
