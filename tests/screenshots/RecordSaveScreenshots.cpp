@@ -1,7 +1,7 @@
+#include "QuietDetailsHost.h"
 #include "ScreenshotGrab.h"
 #include "ScreenshotRegistry.h"
 
-#include "editors/RecordDetailsHost.h"
 #include "editors/TSNMoveRecordsWindowController.h"
 #include "editors/TSNRecordDetailsViewController.h"
 #include "facade/StoredItemKeys.h"
@@ -12,28 +12,6 @@
 #include <QListWidget>
 
 namespace {
-
-// A host whose database refuses every store, as a full disk would.
-class RefusingHost : public RecordDetailsHost {
-public:
-    void updateSaveRecordItem() override { }
-    FacadeResult addRecordForm(const QVariantMap&) override { return FacadeResult::NoNewItem; }
-    FacadeResult saveRecordDictionary(QVariantMap, std::uint32_t, bool, bool) override
-    {
-        return FacadeResult::NoNewItem;
-    }
-    void relodDataAfterSave() override { }
-    FacadeResult saveFavoriteRecordDictionary(QVariantMap, std::uint32_t, bool) override
-    {
-        return FacadeResult::NoNewItem;
-    }
-    void reloadCategories() override { }
-    void updateTables() override { }
-    void webLogin() override { }
-    void quitApp() override { }
-    QMenu* attachmentMenuForFile(const QString&) override { return nullptr; }
-    QString temporaryCopyOfAttachment(std::int64_t) override { return {}; }
-};
 
 QImage moveWindow(const QString& list, const QString& selectedName)
 {
@@ -63,7 +41,7 @@ void registerRecordSaveScreenshots(ScreenshotList& list)
                     }});
     list.push_back({"record-save", "after-failed-save", [] {
                         FakeAlertPresenter alerts; // the alert is its own picture
-                        RefusingHost host;
+                        QuietDetailsHost host(FacadeResult::NoNewItem); // refuses every store, as a full disk would
                         TSNRecordDetailsViewController view(host);
                         view.resize(560, 760);
                         view.show();
