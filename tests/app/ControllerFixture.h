@@ -150,12 +150,19 @@ protected:
         return 0;
     }
 
-    // A controller with its main window set up and shown as after an unlocked start, both filter pop-ups filled.
-    template <class Controller = RecordingController> Controller& makeShownController()
+    // A controller whose main window is made, past the database check, not yet shown.
+    template <class Controller = RecordingController> Controller& makeAwakeController()
     {
         Controller& made = makeController<Controller>();
         made.awakeFromNib();
         made.setMShouldCreateDatabase(true);
+        return made;
+    }
+
+    // A controller with its main window set up and shown as after an unlocked start, both filter pop-ups filled.
+    template <class Controller = RecordingController> Controller& makeShownController()
+    {
+        Controller& made = makeAwakeController<Controller>();
         made.initTableColumnSorting();
         made.initSubviews();
         made.mainWindow()->resize(1000, 640);
