@@ -193,6 +193,8 @@ INSTANTIATE_TEST_SUITE_P(Keys, SortDescriptorTest,
 TEST_F(RecordListFixture, StoredWidthsRestoreWithSeventyForBadOrMissingOnesAndTheSaveWritesFourteen)
 {
     QTableView& table = *window->mListViewTypesTable;
+    // Before anything is restored the icon column leaves the room to the text columns.
+    EXPECT_LT(table.columnWidth(0), table.columnWidth(1));
     table.setColumnWidth(14, 33);
     ASSERT_EQ(facade().setColumnWidthDetails(QVariantList{0, -12, 120.0, 90}), FacadeResult::Success);
     controller->updateTableColumnWidth();

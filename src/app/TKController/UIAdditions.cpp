@@ -95,6 +95,8 @@ void TKController::connectMainWindow()
         [this] { tableViewSelectionDidChange(); });
     m_listViewModel = new ListViewTableModel(*this, this);
     window.mListViewTypesTable->setModel(m_listViewModel);
+    // Until the user's own widths are restored the icon column is only as wide as its 24-pixel icon.
+    window.mListViewTypesTable->setColumnWidth(0, 32);
     connect(window.mListViewTypesTable->horizontalHeader(), &QHeaderView::sortIndicatorChanged, this,
         [this](int column, Qt::SortOrder order) {
             // A click on a header makes that column's descriptor the primary one, in the order shown.
