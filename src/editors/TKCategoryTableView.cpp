@@ -20,6 +20,8 @@ TKCategoryTableView::TKCategoryTableView(QWidget* parent)
     setWordWrap(false);
     setAlternatingRowColors(true);
     verticalHeader()->hide();
+    // One line of text with a little air, as a plain list shows it.
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 8);
     horizontalHeader()->setStretchLastSection(true);
     horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     horizontalHeader()->setSectionsClickable(false);

@@ -522,6 +522,10 @@ INSTANTIATE_TEST_SUITE_P(Sheet, SheetDeletes,
 
 TEST_F(CategoryEditSheetTest, DeletedRecordsGoToUnfiledAndTheSelectionStaysInTheList)
 {
+    for (const char* name : {"Clients", "Suppliers", "Travel"}) {
+        QString uid;
+        ASSERT_EQ(facade().addCategory(QString::fromUtf8(name), &uid), FacadeResult::Success);
+    }
     open(102);
     const QString business = uidOfCategory(QStringLiteral("Business"));
     sheet->tableView()->selectRow(rowNamed(QStringLiteral("Business")));
@@ -534,6 +538,7 @@ TEST_F(CategoryEditSheetTest, DeletedRecordsGoToUnfiledAndTheSelectionStaysInThe
 
     // The last row's deletion leaves the new last row selected.
     const int last = sheet->numberOfRowsInTableView() - 1;
+    ASSERT_GE(last, 2);
     const QString before = sheet->nameOfRow(last - 1);
     sheet->tableView()->selectRow(last);
     sheet->deleteSelectedEntryWithoutAsking();
