@@ -141,11 +141,9 @@ TKCategoryEditWindowController::TKCategoryEditWindowController(TessarinDataBaseW
     m_editButton->setObjectName(QStringLiteral("mEditButton"));
     m_doneButton = new QPushButton(tr("Done"), this);
     m_doneButton->setObjectName(QStringLiteral("doneButton"));
-    m_doneButton->setDefault(true);
     // Return belongs to the table: it starts an in-place edit.
     for (QPushButton* button : {m_addButton, m_deleteButton, m_editButton, m_doneButton})
         button->setAutoDefault(false);
-    m_doneButton->setDefault(false);
 
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(4);

@@ -384,6 +384,7 @@ TEST_P(CategoryRenames, CommitThroughTheEditor)
     EXPECT_EQ(log.events, expected);
     EXPECT_FALSE(isEditing());
     EXPECT_EQ(sheet->editingRow(), -1);
+    EXPECT_TRUE(sheet->isVisible());
 }
 
 INSTANTIATE_TEST_SUITE_P(Sheet, CategoryRenames,
