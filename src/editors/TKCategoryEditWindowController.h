@@ -57,7 +57,9 @@ public:
     void deleteSelectedEntryWithoutAsking();
     // A double click or Edit: the selected type through the customize-fields panel.
     void editTypeDoubleAction();
+    // Done: the modal run ends.
     void done();
+    using QDialog::done;
 
     // The table's data source and delegate.
     int numberOfRowsInTableView() const;
