@@ -1,5 +1,6 @@
 #include "app/ApplicationHooks.h"
 
+#include "app/TKController/CategoryEditSheet.h"
 #include "app/TKEventLoggerWindowController.h"
 #include "editors/DetailsRowSupport.h"
 #include "facade/ShellHooks.h"
@@ -27,4 +28,5 @@ void installApplicationHooks()
     setDistributedNotificationPoster(&poster);
     static SharedGeneratorPopover generator;
     GeneratorPopover::slot().install(&generator);
+    installCategoryEditWindow();
 }
