@@ -118,6 +118,23 @@ TEST_F(DetailsWindowTest, SecondDuplicateStoresTheCopyOnScreenAtOnce)
     EXPECT_EQ(outcome.code, 1);
 }
 
+TEST_F(DetailsWindowTest, SecondDuplicateStoresNothingTheFilterRefuses)
+{
+    TessarinDataBaseWrapper& facade = m_data->wrapper();
+    const qsizetype before = facade.numberOfRecords();
+    QString name;
+    run(stored(QStringLiteral("Car insurance")), 1, {[&] {
+        m_window->valueCell(5)->setText(QStringLiteral("<script>"));
+        m_window->duplicateButton()->click();
+        name = m_window->valueCell(1)->text();
+        m_window->cancelButton()->click();
+    }});
+    EXPECT_EQ(facade.numberOfRecords(), before);
+    EXPECT_TRUE(m_host.duplicated.isEmpty());
+    EXPECT_EQ(alertMessages(), QStringList{kTagMessage});
+    EXPECT_EQ(name, QStringLiteral("Car insurance"));
+}
+
 TEST_F(DetailsWindowTest, RefusedDuplicateStoreWarnsAndLogsNothing)
 {
     // A facade without a database refuses every new record.
