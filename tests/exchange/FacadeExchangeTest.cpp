@@ -1,0 +1,497 @@
+// The facade's import, export, backup and restore operations over whole installations on a temporary home.
+
+#include "exchange/FacadeExchange.h"
+
+#include "facade/StoredItemKeys.h"
+#include "portable/CTessarinDatabase.h"
+#include "portable/DatabaseFile.h"
+#include "portable/ItemUID.h"
+#include "support/GuiFixture.h"
+#include "support/TempHomeFixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <algorithm>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeAll(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+// "<title> / <type name> / <category name>" of every record of the list, sorted.
+QStringList recordsWithTypeAndCategory(TessarinDataBaseWrapper& facade)
+{
+    QStringList all;
+    for (const QVariant& item : facade.mItems()) {
+        const QVariantMap record = item.toMap();
+        const QString type = facade.getFullTypeForUID(record.value(kRecordTypeUID).toString())
+                                 .value_or(QVariantMap{})
+                                 .value(kItemName)
+                                 .toString();
+        const QString category = facade.getFullCategoryForUID(record.value(kRecordCategoryUID).toString())
+                                     .value_or(QVariantMap{})
+                                     .value(kItemName)
+                                     .toString();
+        all.append(
+            record.value(fieldKey(0)).toString() + QStringLiteral(" / ") + type + QStringLiteral(" / ") + category);
+    }
+    all.sort();
+    return all;
+}
+
+// The hidden entries a backup or restore builds its replacements in; none may stay behind.
+QStringList stagedEntries(const QString& folder)
+{
+    return QDir(folder)
+        .entryList(QDir::Hidden | QDir::AllEntries | QDir::NoDotAndDotDot)
+        .filter(QRegularExpression(QStringLiteral("^\\.")));
+}
+
+// "Field 1" of every record of the list, sorted.
+QStringList titles(TessarinDataBaseWrapper& facade)
+{
+    QStringList all;
+    for (const QVariant& record : facade.mItems())
+        all.append(record.toMap().value(fieldKey(0)).toString());
+    all.sort();
+    return all;
+}
+
+class FacadeExchangeTest : public TempHomeFixture {
+protected:
+    void SetUp() override
+    {
+        TempHomeFixture::SetUp();
+        start(GuiFixture::Options{});
+    }
+    void TearDown() override
+    {
+        FacadeExchange::setStepFaultForTesting({});
+        DBFileSetFaultHookForTesting({});
+        m_installation.reset();
+        TempHomeFixture::TearDown();
+    }
+
+    // Replaces the installation by a new one (its database folder removed first); files elsewhere stay.
+    void start(const GuiFixture::Options& options)
+    {
+        if (m_installation) {
+            const QString folder = QFileInfo(databasePath()).absolutePath();
+            m_installation.reset();
+            ASSERT_TRUE(QDir(folder).removeRecursively());
+        }
+        m_installation = std::make_unique<GuiFixture>(options);
+    }
+    void startEmpty(const QString& password = QString())
+    {
+        start(GuiFixture::Options{.masterPassword = {}, .installationOnly = true});
+        if (!password.isEmpty()) {
+            ASSERT_EQ(facade().storePassword(password), FacadeResult::Success);
+        }
+    }
+
+    TessarinDataBaseWrapper& facade() { return m_installation->wrapper(); }
+    FacadeExchange exchange() { return FacadeExchange(facade()); }
+    QString databasePath()
+    {
+        FacadeResult code = FacadeResult::Success;
+        return facade().databaseFilePathForUser(facade().getCurrentUser(), &code);
+    }
+    // Records in the file object, which the lists must mirror.
+    int storedRecordCount()
+    {
+        return facade()
+            .withOpenDatabase([](CTessarinDatabase& database) {
+                int count = 0;
+                DBRecord* record = nullptr;
+                for (std::uint16_t cursor = 0;
+                     database.GetNextRecordInTypeAndCategory(&cursor, kAllCategories, kAllCategories, &record);
+                     ++cursor) {
+                    ++count;
+                }
+                return count;
+            })
+            .value_or(-1);
+    }
+    // A backup of the current installation's records at home/<name>/<name>.qrf with "Files" beside it.
+    QString backupFile(const QString& name)
+    {
+        const QString path = homePath(name + QStringLiteral("/") + name + QStringLiteral(".qrf"));
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        EXPECT_TRUE(exchange().doBackupTotmpDir(path));
+        return path;
+    }
+
+    std::unique_ptr<GuiFixture> m_installation;
+};
+
+TKIndexSet positions(std::initializer_list<std::uint32_t> list)
+{
+    TKIndexSet set;
+    for (const std::uint32_t position : list)
+        set.addIndex(position);
+    return set;
+}
+
+// --- The pasteboard ---
+
+TEST_F(FacadeExchangeTest, CopiedRecordsPasteUnderTheirTypesAndCategoriesWithAccentsKept)
+{
+    QString text;
+    ASSERT_EQ(exchange().exportQRFRecords(positions({0, 1, 2}), &text, FacadeExchange::kPasteboardText),
+        FacadeExchange::kSuccess);
+    ASSERT_TRUE(text.startsWith(QStringLiteral("Tessarin qRF File -v3.0")));
+    const QString firstTitle = facade().mItems().first().toMap().value(fieldKey(0)).toString();
+    ASSERT_TRUE(text.contains(firstTitle));
+    text.replace(firstTitle, QStringLiteral("Crème brûlée à Zürich"));
+    // What the paste must give: the three records under the names of their types and categories.
+    QStringList expected = recordsWithTypeAndCategory(facade());
+    {
+        QStringList firstThree;
+        for (const QVariant& item : facade().mItems().mid(0, 3))
+            firstThree.append(item.toMap().value(fieldKey(0)).toString());
+        expected.erase(
+            std::remove_if(expected.begin(), expected.end(),
+                [&](const QString& line) { return !firstThree.contains(line.section(QStringLiteral(" / "), 0, 0)); }),
+            expected.end());
+        for (QString& line : expected)
+            line.replace(firstTitle, QStringLiteral("Crème brûlée à Zürich"));
+        expected.sort();
+    }
+    ASSERT_EQ(expected.size(), 3);
+
+    startEmpty();
+    ASSERT_EQ(exchange().importQRFRecordsFromClipBoarrd(text), FacadeExchange::kSuccess);
+    EXPECT_EQ(recordsWithTypeAndCategory(facade()), expected);
+    EXPECT_EQ(storedRecordCount(), 3);
+}
+
+TEST_F(FacadeExchangeTest, PastedVersion4TextImportsNothing)
+{
+    QString text;
+    ASSERT_EQ(exchange().exportQRFRecords(positions({0, 1}), &text, 0), FacadeExchange::kSuccess);
+    ASSERT_TRUE(text.startsWith(QStringLiteral("Tessarin qRF File -v4.0")));
+    const qsizetype before = facade().mItems().size();
+    EXPECT_EQ(exchange().importQRFRecordsFromClipBoarrd(text), FacadeExchange::kFailed);
+    EXPECT_EQ(facade().mItems().size(), before);
+    EXPECT_EQ(storedRecordCount(), before);
+}
+
+// --- Password tests ---
+
+TEST_F(FacadeExchangeTest, PasswordProtectionOfEachKindOfFile)
+{
+    const QString csv = homePath(QStringLiteral("records.csv"));
+    ASSERT_EQ(exchange().exportAsCSVFile(nullptr, true, csv), FacadeExchange::kSuccess);
+    const QString plain = backupFile(QStringLiteral("plain"));
+    start(GuiFixture::Options{.masterPassword = QStringLiteral("secret")});
+    const QString enciphered = backupFile(QStringLiteral("enciphered"));
+
+    struct Case {
+        QString path;
+        bool isProtected;
+        int error;
+    };
+    for (const Case& testCase : {Case{csv, true, 0}, Case{enciphered, true, 0}, Case{plain, false, 0},
+             Case{homePath(QStringLiteral("missing.qrf")), false, FacadeExchange::kFailed}}) {
+        int error = -1;
+        EXPECT_EQ(exchange().isQRFFilePAssProtected(testCase.path, &error), testCase.isProtected)
+            << testCase.path.toStdString();
+        EXPECT_EQ(error, testCase.error) << testCase.path.toStdString();
+    }
+
+    int error = 7;
+    EXPECT_TRUE(exchange().isProperPassword(QStringLiteral("anything"), homePath(QStringLiteral("a.sqrf")), &error));
+    EXPECT_EQ(error, 7);
+    EXPECT_TRUE(exchange().isProperPassword(QStringLiteral("secret"), enciphered, &error));
+    EXPECT_EQ(error, 0);
+    EXPECT_FALSE(exchange().isProperPassword(QStringLiteral("wrong"), enciphered, &error));
+    EXPECT_EQ(error, 0);
+    EXPECT_FALSE(exchange().isProperPassword(QStringLiteral("x"), homePath(QStringLiteral("none.qrf")), &error));
+    EXPECT_EQ(error, FacadeExchange::kFailed);
+}
+
+// --- Imports ---
+
+TEST_F(FacadeExchangeTest, ImportedFileIsReloadedSavedAndNamed)
+{
+    const QStringList expected = titles(facade());
+    const QString file = backupFile(QStringLiteral("all"));
+    startEmpty();
+    QStringList names{QStringLiteral("kept")};
+    ASSERT_EQ(exchange().importQRFFile(file, QString(), &names), FacadeExchange::kSuccess);
+    EXPECT_EQ(titles(facade()), expected);
+    EXPECT_EQ(names.size(), expected.size() + 1);
+    EXPECT_EQ(names.first(), QStringLiteral("kept"));
+    // Saved: a new start finds the records.
+    EXPECT_EQ(titles(m_installation->restart()), expected);
+}
+
+TEST_F(FacadeExchangeTest, FailedImportsAnswerFailureWithListsMatchingTheFile)
+{
+    start(GuiFixture::Options{.masterPassword = QStringLiteral("secret")});
+    const QString enciphered = backupFile(QStringLiteral("enciphered"));
+    const QString corrupt = homePath(QStringLiteral("corrupt.qrf"));
+    ASSERT_TRUE(writeAll(corrupt, QByteArray("Tessarin qRF File -v4.0\rT,ZZ\r\x01\x02", 30)));
+    startEmpty();
+    const qsizetype before = facade().mItems().size();
+
+    struct Case {
+        const char* name;
+        QString path;
+        QString password;
+    };
+    for (const Case& testCase :
+        {Case{"wrong password", enciphered, QStringLiteral("wrong")}, Case{"no password", enciphered, QString()},
+            Case{"corrupt", corrupt, QString()}, Case{"missing", homePath(QStringLiteral("missing.qrf")), QString()}}) {
+        QStringList names;
+        EXPECT_EQ(exchange().importQRFFile(testCase.path, testCase.password, &names), FacadeExchange::kFailed)
+            << testCase.name;
+        EXPECT_EQ(facade().mItems().size(), storedRecordCount()) << testCase.name;
+        EXPECT_EQ(facade().mItems().size(), before) << testCase.name;
+        EXPECT_TRUE(names.isEmpty()) << testCase.name;
+    }
+    EXPECT_EQ(exchange().importQRFFile(enciphered, QStringLiteral("secret"), nullptr), FacadeExchange::kSuccess);
+    EXPECT_EQ(facade().mItems().size(), before + GuiFixture::recordTitles().size());
+}
+
+TEST_F(FacadeExchangeTest, ImportedAttachmentIsCopiedFromFilesUnderItsNewID)
+{
+    const QString plain = homePath(QStringLiteral("note.txt"));
+    ASSERT_TRUE(writeAll(plain, QByteArray("attached words")));
+    ASSERT_TRUE(facade().addAttachment(plain, 0));
+    const QString file = backupFile(QStringLiteral("with-attachment"));
+    const QString oldFile = facade().completePathToAttachment(0);
+    const QByteArray enciphered = readAll(oldFile);
+    ASSERT_FALSE(enciphered.isEmpty());
+    ASSERT_TRUE(QFileInfo::exists(
+        QFileInfo(file).absoluteDir().filePath(QStringLiteral("Files/") + QFileInfo(oldFile).fileName())));
+
+    startEmpty();
+    ASSERT_EQ(exchange().importQRFFile(file, QString(), nullptr), FacadeExchange::kSuccess);
+    const QString download = homePath(QStringLiteral("out.txt"));
+    int withAttachment = -1;
+    for (qsizetype i = 0; i < facade().mItems().size(); ++i) {
+        if (facade().itemHasAttachment(std::uint32_t(i)))
+            withAttachment = int(i);
+    }
+    ASSERT_GE(withAttachment, 0);
+    EXPECT_EQ(readAll(facade().completePathToAttachment(std::uint32_t(withAttachment))), enciphered);
+    ASSERT_TRUE(facade().downloadAttachmentof(std::uint32_t(withAttachment), download));
+    EXPECT_TRUE(readAll(download).startsWith("attached words"));
+}
+
+// --- Export kinds ---
+
+struct ExportCase {
+    const char* name;
+    int kind;
+    bool withAttachment;
+    // Where the archive lands, relative to the chosen path P ("" is P itself).
+    const char* landing;
+};
+
+class ExportKindTest : public FacadeExchangeTest, public ::testing::WithParamInterface<ExportCase> { };
+
+TEST_P(ExportKindTest, ArchiveLandsWhereTheKindSays)
+{
+    const ExportCase& testCase = GetParam();
+    if (testCase.withAttachment) {
+        const QString plain = homePath(QStringLiteral("note.txt"));
+        ASSERT_TRUE(writeAll(plain, QByteArray("attached words")));
+        ASSERT_TRUE(facade().addAttachment(plain, 0));
+    }
+    const QString chosen = homePath(QStringLiteral("out/Chosen.qrf"));
+    QDir().mkpath(homePath(QStringLiteral("out")));
+    ASSERT_EQ(exchange().exportAsQRFFile(nullptr, true, chosen, QStringLiteral("pw"), testCase.kind),
+        FacadeExchange::kSuccess);
+    const QString landing = QString::fromLatin1(testCase.landing);
+    const QString archive = landing.isEmpty() ? chosen : homePath(QStringLiteral("out/") + landing);
+    EXPECT_TRUE(QFileInfo(archive).isFile()) << archive.toStdString();
+    EXPECT_TRUE(readAll(archive).startsWith("PK")) << archive.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, ExportKindTest,
+    ::testing::Values(ExportCase{"kind0", 0, false, ""}, ExportCase{"kind1", 1, false, ""},
+        ExportCase{"kind2WithAttachment", 2, true, ""},
+        ExportCase{"kind2WithoutAttachment", 2, false, "Chosen.qrf/Chosen.qrf"},
+        ExportCase{"kind3", 3, false, "Chosen.sqrf.zip"}),
+    [](const ::testing::TestParamInfo<ExportCase>& testCase) { return std::string(testCase.param.name); });
+
+TEST_F(FacadeExchangeTest, ExportLeavesAFolderItDidNotMakeAndFailuresAnswerFailure)
+{
+    const QString folder = homePath(QStringLiteral("taken"));
+    ASSERT_TRUE(writeAll(folder + QStringLiteral("/inside.txt"), QByteArray("mine")));
+    for (const int kind : {0, 1, 2}) {
+        EXPECT_EQ(exchange().exportAsQRFFile(nullptr, true, folder, QString(), kind), FacadeExchange::kFailed);
+        EXPECT_EQ(readAll(folder + QStringLiteral("/inside.txt")), QByteArray("mine"));
+    }
+    // The exporter cannot reach a path whose folder does not exist.
+    EXPECT_EQ(exchange().exportAsQRFFile(nullptr, true, homePath(QStringLiteral("no/such/a.qrf")), QString(), 0),
+        FacadeExchange::kFailed);
+    // A file at the path of a kind-2 export gives way to the folder once the export is done.
+    const QString file = homePath(QStringLiteral("previous.qrf"));
+    ASSERT_TRUE(writeAll(file, QByteArray("previous")));
+    ASSERT_EQ(exchange().exportAsQRFFile(nullptr, true, file, QString(), 2), FacadeExchange::kSuccess);
+    EXPECT_TRUE(readAll(file + QStringLiteral("/previous.qrf")).startsWith("PK"));
+    EXPECT_EQ(QDir(home()).entryList(QDir::Hidden | QDir::Files).filter(QStringLiteral("previous")).size(), 0);
+}
+
+// --- Backups ---
+
+TEST_F(FacadeExchangeTest, BackupsAreNumberedAndTheWeeklyFolderHoldsTheLast)
+{
+    FacadeResult code = FacadeResult::Success;
+    const QString base = QFileInfo(facade().backupbaseFilePathForUser(facade().getCurrentUser(), &code)).absolutePath();
+    // That call took number 0; the next backup is number 1.
+    for (int n = 1; n <= 26; ++n)
+        ASSERT_EQ(exchange().doBackup(), FacadeExchange::kSuccess) << n;
+    for (int n = 1; n <= 25; ++n) {
+        const QString name = QStringLiteral("Backup %1.qrf").arg(n);
+        EXPECT_TRUE(QFileInfo(base + QLatin1Char('/') + name + QLatin1Char('/') + name).isFile()) << n;
+    }
+    // The 26th took number 0 again.
+    const QString zero = base + QStringLiteral("/Backup 0.qrf/Backup 0.qrf");
+    ASSERT_TRUE(QFileInfo(zero).isFile());
+    EXPECT_TRUE(readAll(zero).startsWith("Tessarin qRF File -v4.0"));
+    EXPECT_TRUE(QFileInfo(base + QStringLiteral("/Backup 0.qrf/Files")).isDir());
+    EXPECT_FALSE(QFileInfo::exists(base + QStringLiteral("/Backup 26.qrf")));
+
+    const QString weekly = facade().weeklyBackUpFolderPathForUser(facade().getCurrentUser(), &code);
+    const QStringList held = QDir(weekly).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    EXPECT_EQ(held, QStringList{QStringLiteral("Backup 0.qrf")});
+    EXPECT_EQ(readAll(weekly + QStringLiteral("/Backup 0.qrf/Backup 0.qrf")), readAll(zero));
+    EXPECT_EQ(QDir(QFileInfo(weekly).absolutePath()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 1);
+}
+
+TEST_F(FacadeExchangeTest, FailedBackupKeepsThePreviousBackupAndWeeklyFolder)
+{
+    FacadeResult code = FacadeResult::Success;
+    const QString first = facade().backupbaseFilePathForUser(facade().getCurrentUser(), &code);
+    const QString base = QFileInfo(first).absolutePath();
+    for (int n = 1; n <= 26; ++n)
+        ASSERT_EQ(exchange().doBackup(), FacadeExchange::kSuccess);
+    const QString one = base + QStringLiteral("/Backup 1.qrf/Backup 1.qrf");
+    const QString weekly = facade().weeklyBackUpFolderPathForUser(facade().getCurrentUser(), &code);
+    const QByteArray oneBefore = readAll(one);
+    const QByteArray weeklyBefore = readAll(weekly + QStringLiteral("/Backup 0.qrf/Backup 0.qrf"));
+    ASSERT_FALSE(oneBefore.isEmpty());
+    ASSERT_EQ(facade().removeItemAtIndexes(positions({0})), FacadeResult::Success);
+
+    for (const char* step : {"backup", "weekly"}) {
+        FacadeExchange::setStepFaultForTesting([step](const QString& name) { return name != QLatin1String(step); });
+        EXPECT_EQ(exchange().doBackup(), FacadeExchange::kFailed) << step;
+        FacadeExchange::setStepFaultForTesting({});
+        EXPECT_EQ(readAll(weekly + QStringLiteral("/Backup 0.qrf/Backup 0.qrf")), weeklyBefore) << step;
+        EXPECT_EQ(stagedEntries(base), QStringList()) << step;
+    }
+    // The first failure was backup number 1, which stays as it was.
+    EXPECT_EQ(readAll(one), oneBefore);
+}
+
+// --- Restore ---
+
+class RestoreTest : public FacadeExchangeTest {
+protected:
+    void SetUp() override
+    {
+        FacadeExchangeTest::SetUp();
+        start(GuiFixture::Options{.masterPassword = QStringLiteral("A")});
+        m_expected = titles(facade());
+        m_backup = backupFile(QStringLiteral("backup"));
+        startEmpty(QStringLiteral("B"));
+        ASSERT_TRUE(facade().hasPasswordDB());
+    }
+    QStringList m_expected;
+    QString m_backup;
+};
+
+TEST_F(RestoreTest, BackupUnderAnotherPasswordRestoresUnderTheCurrentOne)
+{
+    ASSERT_EQ(exchange().restoreQRFFile(m_backup, QStringLiteral("A")), FacadeExchange::kSuccess);
+    EXPECT_EQ(titles(facade()), m_expected);
+    EXPECT_TRUE(facade().doesPasswordMatch(databasePath(), QStringLiteral("B")));
+    EXPECT_FALSE(facade().doesPasswordMatch(databasePath(), QStringLiteral("A")));
+    // Nothing staged is left beside the database.
+    EXPECT_EQ(stagedEntries(QFileInfo(databasePath()).absolutePath()), QStringList());
+    TessarinDataBaseWrapper& again = m_installation->restart();
+    ASSERT_TRUE(again.decryptWrapperWithPassword(QStringLiteral("B")));
+    EXPECT_EQ(titles(again), m_expected);
+}
+
+struct RestoreFailure {
+    const char* name;
+    const char* password;
+    bool corrupt;
+    const char* failingStep; // FacadeExchange step, or "exchange" for the file system's exchange
+};
+
+class RestoreFailureTest : public RestoreTest, public ::testing::WithParamInterface<RestoreFailure> { };
+
+TEST_P(RestoreFailureTest, LeavesTheDatabaseAttachmentsAndPasswordAsTheyWere)
+{
+    const RestoreFailure& testCase = GetParam();
+    const QString plain = homePath(QStringLiteral("note.txt"));
+    ASSERT_TRUE(writeAll(plain, QByteArray("kept")));
+    start(GuiFixture::Options{.masterPassword = QStringLiteral("B")});
+    ASSERT_TRUE(facade().addAttachment(plain, 0));
+    ASSERT_EQ(facade().saveToDataBase(), FacadeResult::Success);
+    const QString attachment = facade().completePathToAttachment(0);
+    const QByteArray fileBefore = readAll(databasePath());
+    const QByteArray attachmentBefore = readAll(attachment);
+    const QStringList titlesBefore = titles(facade());
+
+    QString path = m_backup;
+    if (testCase.corrupt) {
+        // A header of no known version: nothing in the file can be read.
+        QByteArray bytes = readAll(m_backup);
+        bytes.replace("-v4.0", "-v9.9");
+        path = homePath(QStringLiteral("corrupt/corrupt.qrf"));
+        ASSERT_TRUE(writeAll(path, bytes));
+    }
+    const QString step = QString::fromLatin1(testCase.failingStep);
+    if (step == QLatin1String("exchange")) {
+        DBFileSetFaultHookForTesting([](DBFileStep fileStep, const std::string&) {
+            static int exchanges = 0;
+            return fileStep == DBFileStep::Exchange && ++exchanges == 2 ? 5 : 0;
+        });
+    } else if (!step.isEmpty()) {
+        FacadeExchange::setStepFaultForTesting([step](const QString& name) { return name != step; });
+    }
+
+    EXPECT_EQ(exchange().restoreQRFFile(path, QString::fromLatin1(testCase.password)), FacadeExchange::kFailed);
+    DBFileSetFaultHookForTesting({});
+    FacadeExchange::setStepFaultForTesting({});
+
+    EXPECT_EQ(readAll(databasePath()), fileBefore);
+    EXPECT_EQ(readAll(attachment), attachmentBefore);
+    EXPECT_EQ(titles(facade()), titlesBefore);
+    EXPECT_TRUE(facade().doesPasswordMatch(databasePath(), QStringLiteral("B")));
+    EXPECT_EQ(stagedEntries(QFileInfo(databasePath()).absolutePath()), QStringList());
+}
+
+INSTANTIATE_TEST_SUITE_P(Failures, RestoreFailureTest,
+    ::testing::Values(RestoreFailure{"wrongPassword", "B", false, ""}, RestoreFailure{"corruptFile", "A", true, ""},
+        RestoreFailure{"importFails", "A", false, "restore import"},
+        RestoreFailure{"swapRefused", "A", false, "restore swap"},
+        RestoreFailure{"secondExchangeFails", "A", false, "exchange"}),
+    [](const ::testing::TestParamInfo<RestoreFailure>& testCase) { return std::string(testCase.param.name); });
+
+} // namespace
