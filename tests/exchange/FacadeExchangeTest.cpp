@@ -2,6 +2,7 @@
 
 #include "exchange/FacadeExchange.h"
 
+#include "facade/ExchangeHooks.h"
 #include "facade/StoredItemKeys.h"
 #include "portable/CTessarinDatabase.h"
 #include "portable/DatabaseFile.h"
@@ -493,5 +494,41 @@ INSTANTIATE_TEST_SUITE_P(Failures, RestoreFailureTest,
         RestoreFailure{"swapRefused", "A", false, "restore swap"},
         RestoreFailure{"secondExchangeFails", "A", false, "exchange"}),
     [](const ::testing::TestParamInfo<RestoreFailure>& testCase) { return std::string(testCase.param.name); });
+
+// --- Sample records ---
+
+// What the application installs as the facade's sample-record importer.
+class SampleImporter : public QRFImportHook {
+public:
+    void importQRFFile(TessarinDataBaseWrapper& wrapper, const QString& path, const QString& password) override
+    {
+        (void)FacadeExchange(wrapper).importQRFFile(path, password);
+    }
+};
+
+TEST_F(FacadeExchangeTest, SampleFilesImportTheirRecords)
+{
+    for (const QString& sample :
+        {QStringLiteral(":/samples/Sample-Records.qrf"), QStringLiteral(":/samples/Sample-2010.qrf/Sample-2010.qrf")}) {
+        startEmpty();
+        EXPECT_EQ(exchange().importQRFFile(sample, QString()), FacadeExchange::kSuccess) << sample.toStdString();
+        EXPECT_FALSE(facade().mItems().isEmpty()) << sample.toStdString();
+        EXPECT_TRUE(titles(facade()).first().startsWith(QStringLiteral("Example"))) << sample.toStdString();
+    }
+}
+
+TEST_F(FacadeExchangeTest, NewDatabaseWithSampleRecordsGetsThemThroughTheHook)
+{
+    SampleImporter importer;
+    ExchangeHooks::setQRFImportHook(&importer);
+    const QString user = facade().getCurrentUser();
+    startEmpty();
+    facade().setMInstallSampleRecords(true);
+    facade().cleanOldDB(databasePath());
+    facade().readDatabaseFromUser(user);
+    ExchangeHooks::setQRFImportHook(nullptr);
+    EXPECT_EQ(titles(facade()).size(), 3);
+    EXPECT_EQ(titles(facade()).first(), QStringLiteral("Example card"));
+}
 
 } // namespace
