@@ -62,6 +62,7 @@ int main(int argc, char** argv)
     registerLockScreenshots(list);
     registerLockPanelScreenshots(list);
     registerStartupWizardScreenshots(list);
+    registerResetWizardScreenshots(list);
     registerRecordRowScreenshots(list);
     registerTextFieldScreenshots(list);
     registerImageAndTextCellScreenshots(list);
@@ -88,6 +89,9 @@ int main(int argc, char** argv)
     registerAttachmentRowScreenshots(list);
     registerOpenWithMenuScreenshots(list);
     registerOptionsWindowScreenshots(list);
+    registerMoveRecordsWindowScreenshots(list);
+    registerRecordSaveScreenshots(list);
+    registerPrintScreenshots(list);
 
     int failures = 0;
     for (const Screenshot& shot : list) {
