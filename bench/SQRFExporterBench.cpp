@@ -7,7 +7,7 @@
 #include "BenchDatabase.h"
 #include "BenchSupport.h"
 #include "FacadeBenchSupport.h"
-#include "support/FacadeRecordObjects.h"
+#include "exchange/FacadeRecordObjects.h"
 
 #include "exchange/SQRFExporter.h"
 #include "platform/ZipArchive.h"

@@ -17,7 +17,7 @@
 #include "model/BlowfishWrapper.h"
 #include "model/RandomString.h"
 #include "model/TSNUID.h"
-#include "support/FacadeRecordObjects.h"
+#include "exchange/FacadeRecordObjects.h"
 
 #include <QFile>
 #include <QString>

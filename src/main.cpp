@@ -1,5 +1,6 @@
 #include "app/ApplicationHooks.h"
 #include "app/DisplayCheck.h"
+#include "app/ExchangeInstallation.h"
 #include "app/TKController.h"
 #include "editors/TKDetailsWindowController.h"
 #include "model/DebugLogWriter.h"
@@ -43,6 +44,7 @@ int main(int argc, char* argv[])
     // log and the database are saved there).
     TKController controller;
     controller.installRecordEditorWindow(TKDetailsWindowController::sharedDetailsController());
+    installExchange(controller);
     const auto deliver = [&controller](const SingleInstance::Request& request) {
         if (request.kind == SingleInstance::Request::Kind::AddRecord) {
             controller.addNewRec({request.text});

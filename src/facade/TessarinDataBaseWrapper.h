@@ -29,6 +29,7 @@
 #include <optional>
 #include <thread>
 #include <type_traits>
+#include <vector>
 
 class CTessarinDatabase;
 class RandomStream;
@@ -169,6 +170,18 @@ public:
             return answer;
         }
     }
+
+    // The same with the item indexes of the file object behind the record list's positions, in the set's order
+    // (every record's for no set); positions past the list are left out. The positions are read under the same
+    // lock, so they cannot go stale before `work` runs.
+    using WorkAtItems = std::function<void(CTessarinDatabase&, const std::vector<std::uint16_t>& items)>;
+    bool withOpenDatabaseAtPositions(const TKIndexSet* positions, const WorkAtItems& work);
+    // Puts a prepared database file and attachment folder in the place of the current user's, under the lock: the
+    // open file object is saved and closed, each pair is exchanged in one step (as the safe save does), and the new
+    // file is loaded, unlocked with the key the replaced one had, and the lists filled. The replaced file and
+    // folder are left at the prepared paths for the caller to remove. NoNewItem when anything fails: what was
+    // exchanged is exchanged back and the previous file is opened again, as it was.
+    [[nodiscard]] FacadeResult swapInPreparedDatabase(const QString& preparedFile, const QString& preparedAttachments);
 
     // --- Network reachability ---
     // Keeps the shared reachability monitor's notifications on while this instance lives.

@@ -8,7 +8,7 @@
 #include "model/SettingsKeys.h"
 #include "platform/Paths.h"
 #include "platform/ZipArchive.h"
-#include "support/FacadeRecordObjects.h"
+#include "exchange/FacadeRecordObjects.h"
 
 #include <QBuffer>
 #include <QDir>

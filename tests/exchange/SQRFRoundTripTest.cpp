@@ -10,7 +10,7 @@
 #include "model/LocalizedNames.h"
 #include "model/SettingsKeys.h"
 #include "platform/Paths.h"
-#include "support/FacadeRecordObjects.h"
+#include "exchange/FacadeRecordObjects.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,7 @@
 // The members of subsystems not built yet that start-up and quit call, by the names those subsystems publish.
 // Each does nothing visible until its issue fills it; each reports its name to the step observer (tests).
 #include "app/TKController.h"
+#include "exchange/FacadeExchange.h"
 
 // --- Main window, filters, menus and toolbar (the main-window issue). ---
 
@@ -34,4 +35,5 @@ void TKController::catgoiesUpdated()
 void TKController::doBackup()
 {
     noteStep(QStringLiteral("doBackup"));
+    (void)FacadeExchange(facade()).doBackup();
 }

@@ -1,22 +1,12 @@
-#pragma once
-
-// The facade's records as record objects with their type and category objects set, as the export command hands
-// them to the object exporters. Header only: for the tests and benchmarks that link the facade.
+#include "exchange/FacadeRecordObjects.h"
 
 #include "facade/StoredItemKeys.h"
-#include "facade/TessarinDataBaseWrapper.h"
-#include "model/TSNRecord.h"
 
 #include <QHash>
-#include <QList>
-
-#include <memory>
 
 namespace facaderecords {
 
-// The given record dictionaries (a selection, or records changed on their way out) as record objects.
-inline QList<std::shared_ptr<TSNRecord>> recordObjects(
-    TessarinDataBaseWrapper& facade, const QVariantList& dictionaries)
+QList<std::shared_ptr<TSNRecord>> recordObjects(TessarinDataBaseWrapper& facade, const QVariantList& dictionaries)
 {
     QHash<QString, std::shared_ptr<TSNType>> types;
     QHash<QString, std::shared_ptr<TSNCategory>> categories;
@@ -44,7 +34,7 @@ inline QList<std::shared_ptr<TSNRecord>> recordObjects(
     return records;
 }
 
-inline QList<std::shared_ptr<TSNRecord>> recordObjects(TessarinDataBaseWrapper& facade)
+QList<std::shared_ptr<TSNRecord>> recordObjects(TessarinDataBaseWrapper& facade)
 {
     return recordObjects(facade, facade.mItems());
 }

@@ -1,0 +1,66 @@
+#include "app/ExchangeInstallation.h"
+
+#include "app/LaterCommands.h"
+#include "app/QRFPasteboardExchange.h"
+#include "app/RecordFileExport.h"
+#include "app/TKController.h"
+#include "exchange/FacadeExchange.h"
+#include "facade/ExchangeHooks.h"
+
+#include <QCoreApplication>
+#include <QDir>
+
+namespace {
+
+// Every call goes to the operations over the shared facade at the time of the call.
+class ExchangeBridge final : public QRFPasteboardExchange,
+                             public RecordFileExport,
+                             public BackupExport,
+                             public QRFImportHook {
+public:
+    // The sample records of a new database, into the facade that asks.
+    void importQRFFile(TessarinDataBaseWrapper& wrapper, const QString& path, const QString& password) override
+    {
+        (void)FacadeExchange(wrapper).importQRFFile(path, password);
+    }
+    int exportQRFRecords(const TKIndexSet& items, QString* text, int withType) override
+    {
+        return FacadeExchange().exportQRFRecords(items, text, withType);
+    }
+    int importQRFRecordsFromClipBoarrd(const QString& text) override
+    {
+        return FacadeExchange().importQRFRecordsFromClipBoarrd(text);
+    }
+    bool exportAsQRFFile(const TKIndexSet& items, bool allRecords, const QString& path, const QString& password,
+        int kind, QString* error) override
+    {
+        if (FacadeExchange().exportAsQRFFile(&items, allRecords, path, password, kind) == FacadeExchange::kSuccess)
+            return true;
+        if (error != nullptr)
+            *error = QCoreApplication::translate("RecordFileExport", "The records could not be exported.");
+        return false;
+    }
+    // Mail belongs to the mail relay; the built-in implementation stands until one is installed in its place.
+    void sendMailWithAttachment(const QString& path) override
+    {
+        if (m_mail != nullptr)
+            m_mail->sendMailWithAttachment(path);
+    }
+    bool doBackupTotmpDir(const QString& folder) override
+    {
+        return FacadeExchange().doBackupTotmpDir(QDir(folder).filePath(QStringLiteral("backup.qrf")));
+    }
+
+    RecordFileExport* m_mail = nullptr;
+};
+
+} // namespace
+
+void installExchange(TKController& controller)
+{
+    static ExchangeBridge bridge;
+    ExchangeHooks::setQRFImportHook(&bridge);
+    bridge.m_mail = RecordFileExport::install(&bridge);
+    LaterCommands::backupExport().install(&bridge);
+    controller.setQRFPasteboardExchange(&bridge);
+}

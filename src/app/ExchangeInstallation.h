@@ -1,0 +1,8 @@
+#pragma once
+
+class TKController;
+
+// Puts the import and export operations behind the interfaces the application reaches them through: the facade's
+// sample-record import, the record export call, the automatic backup's export, and the controller's pasteboard
+// exchange. The objects live for the whole run.
+void installExchange(TKController& controller);
