@@ -31,7 +31,7 @@ const QString kIconNamePrefix = QStringLiteral("Icon");
 // Field 10 holds the modification date: its label is fixed.
 QString dateModLabel()
 {
-    return CustomFieldsPanel::tr("Date Mod");
+    return LocalizedNames::localizedString(kDateModLabel);
 }
 
 QString genericLabel(int field)
@@ -91,6 +91,8 @@ CustomFieldsPanel::CustomFieldsPanel(QWidget* parent, TessarinDataBaseWrapper* f
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(18, 16, 18, 14);
     layout->setSpacing(12);
+    // The panel fits its content in both modes: hidden controls leave no gap.
+    layout->setSizeConstraint(QLayout::SetFixedSize);
     layout->addLayout(nameRow);
     layout->addLayout(grids);
     layout->addLayout(buttons);
@@ -140,7 +142,6 @@ void CustomFieldsPanel::setRecordMode(bool recordMode)
     m_typeNameLabel->setVisible(!recordMode);
     m_iconButton->setVisible(!recordMode);
     m_resetButton->setVisible(recordMode);
-    adjustSize();
 }
 
 void CustomFieldsPanel::setIconNumber(int number)

@@ -15,7 +15,7 @@ QImage customFieldsPanel(bool recordMode)
         GuiFixture::kWebLoginsUID, &definitions);
     if (!recordMode) {
         definitions.insert(kItemName, QStringLiteral("Boat Club"));
-        definitions.insert(kItemIconID, 57);
+        definitions.insert(kItemIconID, 12);
         definitions.insert(fieldKey(4), QVariantMap{{kFieldName, QStringLiteral("Mooring Number")}, {kFieldMask, 1}});
     }
     CustomFieldsPanel panel;
