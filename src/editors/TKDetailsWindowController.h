@@ -9,6 +9,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class CustomFieldsPanel;
@@ -172,6 +173,9 @@ public:
     const QVariantMap& currentRecord() const { return m_currentRecord; }
     const QVariantMap& typeDefinitions() const { return m_typeDefinitions; }
 
+    // "Error!"'s message for a field or the notes refused by the tag filter.
+    static const QString& recordTagMessage();
+
     // Labels, masks and date buttons from field definitions (empty labels left alone).
     void updateUIWithMaskInfo(const QVariantMap& definitions);
     // The definitions of the type the type pop-up shows (Unfiled's when the database does not know it).
@@ -185,6 +189,11 @@ private:
     enum class PickerTarget { None, Field, Reminder };
 
     void windowDidLoad();
+    void setWidgetTexts();
+    QPushButton* makeButton(const QString& name, const QString& title);
+    void applyFieldDefinitions(const QVariantMap& definitions, bool resetEmptyLabels);
+    // The close button's end of a run: false keeps the window up (a text refused since an icon-panel OK).
+    bool closeMayEndRun();
     TessarinDataBaseWrapper& facade() const;
     QDateTime now() const;
     void clearWindow();
@@ -198,11 +207,12 @@ private:
     void showPicker(const QPoint& topLeft, const QDate& start, PickerTarget target, int fieldNumber);
     void hidePicker();
     QString reminderKey() const;
-    // The current record's own definitions, or this run's.
-    std::optional<QVariantMap> recordCustomFields() const;
+    // The current record's own "CustomFields", if it has them.
+    std::optional<QVariantMap> ownCustomFields() const;
 
     TessarinDataBaseWrapper* m_facade;
     IconSource* m_iconSource;
+    std::unique_ptr<IconSource> m_ownIconSource;
     QString m_logoPath;
     std::function<QDateTime()> m_now;
 
@@ -251,6 +261,9 @@ private:
     int m_previousTypePosition = -1;
     bool m_visible = false;
     bool m_iconPanelRunning = false;
+    // The shell ended the run (it locks); the close button asked to end it.
+    bool m_abortRequested = false;
+    bool m_closeRequested = false;
     std::optional<int> m_iconNumber;
     PickerTarget m_pickerTarget = PickerTarget::None;
     int m_pickerField = 0;

@@ -1,0 +1,7 @@
+#include "editors/DetailsWindowHost.h"
+
+HookSlot<DetailsWindowHost>& DetailsWindowHost::slot()
+{
+    static HookSlot<DetailsWindowHost> slot;
+    return slot;
+}
