@@ -1,5 +1,6 @@
 // The customize-fields panel as the record editor window's controller runs it.
 #include "editors/CustomFieldsPanel.h"
+#include "editors/TKDetailWindow.h"
 #include "editors/TKDetailsWindowController.h"
 
 #include "DetailsWindowFixture.h"
@@ -230,6 +231,19 @@ TEST_F(DetailsWindowCustomFieldsTest, ARefusedOkIsNeverSavedWithTheRecord)
     });
     ASSERT_TRUE(custom.has_value());
     EXPECT_EQ(labelOf(custom->value(kRecordCustomFields).toMap(), 3), QStringLiteral("Agent"));
+}
+
+TEST_F(DetailsWindowCustomFieldsTest, APanelOkDoesNotPassTheWindowsOwnChecks)
+{
+    // The close button returns a record only after the window's (or its icon panel's) OK passed.
+    const Outcome outcome =
+        run(stored(QStringLiteral("Car insurance")), TKDetailsWindowController::kOperationEdit, {[this] {
+            m_window->valueCell(1)->setText(QStringLiteral("<script>"));
+            customize({[](CustomFieldsPanel& panel) { setLabel(panel, 2, QStringLiteral("Agent")); }, clickOK});
+            m_window->window()->close();
+        }});
+    EXPECT_EQ(outcome.record, std::nullopt);
+    EXPECT_TRUE(m_alerts.alerts().isEmpty());
 }
 
 // What the Customize button opens the panel with.
