@@ -1,6 +1,7 @@
 #include "app/ApplicationHooks.h"
 #include "app/DisplayCheck.h"
 #include "app/TKController.h"
+#include "editors/TKDetailsWindowController.h"
 #include "model/DebugLogWriter.h"
 #include "model/PortableFolderPaths.h"
 #include "platform/SingleInstance.h"
@@ -41,6 +42,7 @@ int main(int argc, char* argv[])
     // The controller starts the application once the event loop runs, and every quit goes through it (the event
     // log and the database are saved there).
     TKController controller;
+    controller.installRecordEditorWindow(TKDetailsWindowController::sharedDetailsController());
     const auto deliver = [&controller](const SingleInstance::Request& request) {
         if (request.kind == SingleInstance::Request::Kind::AddRecord) {
             controller.addNewRec({request.text});

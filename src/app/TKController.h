@@ -40,6 +40,8 @@ class TSNRemindersTableController;
 class DedupeSheet;
 class MenuValidator;
 class OlderRecordEditor;
+class RecordEditorWindowHooks;
+class TKDetailsWindowController;
 class QAction;
 class QMenu;
 class QRFPasteboardExchange;
@@ -820,6 +822,23 @@ private:
     TSNRecordDetailsViewController* m_recordDetailsView = nullptr;
     std::unique_ptr<RecordDetailsPane> m_recordDetailsViewPane;
     // ===== end of record details view =====
+
+    // ===== Record editor window (TKController/RecordEditorWindow.cpp) =====
+    // The older record editor window behind the record commands and the details pane's double click, with this
+    // controller as its host. Installed by the program's start (main.cpp); tests install their own window.
+public:
+    void installRecordEditorWindow(TKDetailsWindowController& window);
+    // Browser filling of a record's login: "Field 2" login, "Field 3" password, "Field 4" address.
+    void runBrowserFill(const QVariantMap& record, bool autoSubmit);
+    // A copy the window stored by itself (its second Duplicate press): the event log and the record list.
+    void recordEditorDuplicated(const QVariantMap& record);
+    // Before the application locks: a window still up is ended as by Cancel (its caller gets no record).
+    void closeRecordEditorWindow();
+
+private:
+    // Shared so that the holder's type stays private to its file.
+    std::shared_ptr<RecordEditorWindowHooks> m_recordEditorWindow;
+    // ===== end of record editor window =====
 
     // ===== Printing (TKController/Printing.cpp) =====
     // The list view as a text grid (print) and the selected or ticked records as a document (printRecord), both

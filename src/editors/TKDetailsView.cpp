@@ -3,6 +3,7 @@
 #include "editors/CopyBadgePainting.h"
 #include "editors/DetailsPaneGeometry.h"
 #include "editors/DetailsRecordEditor.h"
+#include "editors/DetailsWindowHost.h"
 #include "editors/RecordCardLayout.h"
 #include "editors/TKDetailsViewDelegate.h"
 #include "editors/TKTextTable.h"
@@ -11,6 +12,7 @@
 #include "facade/TessarinDataBaseWrapper.h"
 #include "model/DateAdditions.h"
 #include "model/LocalizedNames.h"
+#include "platform/AlertPresenter.h"
 #include "widgets/Pasteboard.h"
 #include "widgets/RecordFieldDefinitions.h"
 #include "widgets/Workspace.h"
@@ -359,7 +361,14 @@ void TKDetailsView::openRecordEditor()
     if (outcome.result == DetailsRecordEditor::kResultDeleted) {
         if (m_delegate)
             m_delegate->deleteSelected();
-    } else if (outcome.result != DetailsRecordEditor::kResultDuplicated && outcome.record) {
+    } else if (outcome.result == DetailsRecordEditor::kResultDuplicated && outcome.record) {
+        // Duplicate then OK: the copy is a new record and the one shown stays as stored.
+        if (facade().addNewItem(*outcome.record) != FacadeResult::Success) {
+            TKRunAlertPanel(QStringLiteral("Tessarin"), tr("The copy could not be saved to the database."), tr("OK"));
+        } else if (DetailsWindowHost* host = DetailsWindowHost::slot().get()) {
+            host->recordDuplicated(*outcome.record);
+        }
+    } else if (outcome.record) {
         QVariantMap edited = *outcome.record;
         // A record the facade refuses stays as it was; the editor has already told the person why.
         (void)facade().replaceItem(edited, index);

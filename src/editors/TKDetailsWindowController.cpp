@@ -472,10 +472,13 @@ void TKDetailsWindowController::applyFieldDefinitions(const QVariantMap& definit
 {
     for (int field = 1; field <= kFieldCount; ++field) {
         const QVariantMap definition = definitions.value(fieldKey(field - 1)).toMap();
-        maskCell(field)->setText(definition.value(kFieldMask).toInt() != 0 ? QStringLiteral("*") : QString());
+        const bool masked = definition.value(kFieldMask).toInt() != 0;
+        maskCell(field)->setText(masked ? QStringLiteral("*") : QString());
         // The modification date keeps its own label and has no date button.
         if (field == kFieldCount)
             continue;
+        // A masked value is not left readable on screen; it shows while it is being edited.
+        valueCell(field)->setEchoMode(masked ? QLineEdit::PasswordEchoOnEdit : QLineEdit::Normal);
         const QString label = definition.value(kFieldName).toString().trimmed();
         if (!label.isEmpty())
             labelCell(field)->setText(label);

@@ -456,11 +456,26 @@ TEST_F(DetailsPaneFixture, DoubleClickEditsTheRecordAtTheItemIndex)
     EXPECT_EQ(delegate.deletes, 1);
     EXPECT_EQ(delegate.updates, 2);
 
+    // Duplicate then OK: the copy is added and the record shown stays as it was.
+    TessarinDataBaseWrapper& facade = m_fixture->wrapper();
+    const qsizetype before = facade.numberOfRecords();
+    QVariantMap copy = record;
+    copy.insert(fieldKey(0), QStringLiteral("Mail account Copy"));
+    editor.outcome = {DetailsRecordEditor::kResultDuplicated, copy};
+    QTest::mouseDClick(&pane, Qt::LeftButton, {}, QPoint(250, 300));
+    ASSERT_EQ(facade.numberOfRecords(), before + 1);
+    QVariantMap added;
+    ASSERT_EQ(facade.propertiesofItem(std::uint32_t(before), &added), FacadeResult::Success);
+    EXPECT_EQ(added.value(fieldKey(0)).toString(), QStringLiteral("Mail account Copy"));
+    EXPECT_EQ(
+        storedRecord(QStringLiteral("Mail account")).value(fieldKey(0)).toString(), QStringLiteral("Mail account"));
+    EXPECT_EQ(delegate.updates, 3);
+
     // Without the record editor a double click does nothing.
     DetailsRecordEditor::slot().install(nullptr);
     QTest::mouseDClick(&pane, Qt::LeftButton, {}, QPoint(250, 300));
-    EXPECT_EQ(editor.shown.size(), 2);
-    EXPECT_EQ(delegate.updates, 2);
+    EXPECT_EQ(editor.shown.size(), 3);
+    EXPECT_EQ(delegate.updates, 3);
 }
 
 TEST_F(DetailsPaneFixture, ContextMenuComesFromTheDelegateWhileARecordIsShown)

@@ -118,6 +118,23 @@ TEST_F(DetailsWindowTest, SecondDuplicateStoresTheCopyOnScreenAtOnce)
     EXPECT_EQ(outcome.code, 1);
 }
 
+TEST_F(DetailsWindowTest, SecondDuplicateStoresNothingTheFilterRefuses)
+{
+    TessarinDataBaseWrapper& facade = m_data->wrapper();
+    const qsizetype before = facade.numberOfRecords();
+    QString name;
+    run(stored(QStringLiteral("Car insurance")), 1, {[&] {
+        m_window->valueCell(5)->setText(QStringLiteral("<script>"));
+        m_window->duplicateButton()->click();
+        name = m_window->valueCell(1)->text();
+        m_window->cancelButton()->click();
+    }});
+    EXPECT_EQ(facade.numberOfRecords(), before);
+    EXPECT_TRUE(m_host.duplicated.isEmpty());
+    EXPECT_EQ(alertMessages(), QStringList{kTagMessage});
+    EXPECT_EQ(name, QStringLiteral("Car insurance"));
+}
+
 TEST_F(DetailsWindowTest, RefusedDuplicateStoreWarnsAndLogsNothing)
 {
     // A facade without a database refuses every new record.
@@ -445,21 +462,30 @@ TEST_F(DetailsWindowTest, TypeChangeRelabelsAndDropsTheRecordsOwnLabels)
     ASSERT_TRUE(record.contains(kRecordCustomFields));
     QString labelBefore;
     QString labelAfter;
+    QString maskBefore;
+    QString maskAfter;
     std::optional<int> icon;
     bool autoFill = false;
     const Outcome outcome = run(record, -1, {[&] {
         labelBefore = m_window->labelCell(2)->text();
+        maskBefore = m_window->maskCell(7)->text();
         QComboBox* types = m_window->typePopup();
         const int webLoginsRow = types->findData(GuiFixture::kWebLoginsUID);
         ASSERT_GE(webLoginsRow, 0);
         types->setCurrentIndex(webLoginsRow);
         Q_EMIT types->activated(webLoginsRow);
         labelAfter = m_window->labelCell(2)->text();
+        maskAfter = m_window->maskCell(7)->text();
         icon = m_window->iconNumber();
         autoFill = m_window->autoFillButton()->isVisible();
         m_window->okButton()->click();
     }});
     EXPECT_EQ(labelBefore, QStringLiteral("My label 2"));
+    // Masks follow the new type: its seventh field is masked (the record's own labels left it plain).
+    EXPECT_EQ(maskBefore, QString());
+    EXPECT_EQ(maskAfter, QStringLiteral("*"));
+    EXPECT_EQ(m_window->valueCell(7)->echoMode(), QLineEdit::PasswordEchoOnEdit);
+    EXPECT_EQ(m_window->valueCell(2)->echoMode(), QLineEdit::Normal);
     EXPECT_EQ(labelAfter, webLogins.value(fieldKey(1)).toMap().value(kFieldName).toString());
     EXPECT_EQ(icon, webLogins.value(kItemIconID).toInt());
     EXPECT_TRUE(autoFill);

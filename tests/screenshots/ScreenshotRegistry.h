@@ -58,6 +58,7 @@ void registerIconPanelScreenshots(ScreenshotList& list);
 void registerRecordDetailsViewScreenshots(ScreenshotList& list);
 void registerAttachmentRowScreenshots(ScreenshotList& list);
 void registerOpenWithMenuScreenshots(ScreenshotList& list);
+void registerRecordEditorWindowScreenshots(ScreenshotList& list);
 void registerOptionsWindowScreenshots(ScreenshotList& list);
 void registerMoveRecordsWindowScreenshots(ScreenshotList& list);
 void registerRecordSaveScreenshots(ScreenshotList& list);

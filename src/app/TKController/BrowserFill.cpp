@@ -33,12 +33,17 @@ void TKController::webLogin()
     if (m_recordDetailsView == nullptr)
         return;
     FacadeResult result = FacadeResult::Success;
+    runBrowserFill(m_recordDetailsView->recordDictionary(), facade().autoSubmitWithReturnCode(&result));
+}
+
+void TKController::runBrowserFill(const QVariantMap& record, bool autoSubmit)
+{
+    FacadeResult result = FacadeResult::Success;
     const bool autoFill = facade().autoFillWithReturnCode(&result);
-    const bool autoSubmit = facade().autoSubmitWithReturnCode(&result);
     const BrowserFill::Templates templates{templateText(QStringLiteral("autologin_javascript")),
         templateText(QStringLiteral("safari_applescript")), templateText(QStringLiteral("chrome_applescript"))};
-    const BrowserFill::FilledScript script = BrowserFill::fillScript(m_recordDetailsView->recordDictionary(), autoFill,
-        autoSubmit, ScriptRunner::defaultBrowserDesktopName(), templates);
+    const BrowserFill::FilledScript script =
+        BrowserFill::fillScript(record, autoFill, autoSubmit, ScriptRunner::defaultBrowserDesktopName(), templates);
 
     ScriptRunner runner([](const QUrl& url) { return Workspace::sharedWorkspace().openURL(url); },
         [](const QString& message) { STToast::show(message); });

@@ -209,6 +209,7 @@ void TKController::displayLockPanel()
         TKRunAlertPanel(kTitle, QStringLiteral("You need to set password first."), kOK);
         return;
     }
+    closeRecordEditorWindow();
     if (store().objectForKey(kPlaySoundOnLockAndUnlock).toInt() == 1)
         SoundPlayer::shared().play(SoundPlayer::kLockSoundName);
     panel.setUserPopupEnabled(false);
