@@ -273,6 +273,6 @@ private:
     bool m_shouldHideControls = false;
     // What the panel's Reset restores.
     QVariantMap m_resetInfo;
-    // The last dictionary built from the panel (a refused OK's too: never used by the window's record).
+    // The last dictionary the panel's OK passed (a refused one is never kept).
     std::optional<QVariantMap> m_panelDefinitions;
 };

@@ -64,3 +64,4 @@ void registerMoveRecordsWindowScreenshots(ScreenshotList& list);
 void registerRecordSaveScreenshots(ScreenshotList& list);
 void registerPrintScreenshots(ScreenshotList& list);
 void registerCategoryEditSheetScreenshots(ScreenshotList& list);
+void registerCustomFieldsPanelScreenshots(ScreenshotList& list);

@@ -93,6 +93,7 @@ int main(int argc, char** argv)
     registerRecordSaveScreenshots(list);
     registerPrintScreenshots(list);
     registerCategoryEditSheetScreenshots(list);
+    registerCustomFieldsPanelScreenshots(list);
     registerRecordEditorWindowScreenshots(list);
 
     int failures = 0;
