@@ -249,8 +249,12 @@ protected:
 
     void fillEveryPlace()
     {
+        // A keychain copy for each of the two users.
         facade().savePasswordToKeychain(QStringLiteral("Correct-Horse-7"));
-        ASSERT_FALSE(secrets.items.empty());
+        ASSERT_EQ(facade().setCurrentUser(QStringLiteral("<Standalone>Bob")), FacadeResult::Success);
+        facade().savePasswordToKeychain(QStringLiteral("Bobs-Horse-8"));
+        ASSERT_EQ(facade().setCurrentUser(user), FacadeResult::Success);
+        ASSERT_EQ(secrets.items.size(), 2u);
         eventLog->addLogEvent(QStringLiteral("Event"), QString(), QString(), QString());
         eventLog->saveLog();
         ASSERT_TRUE(SystemDefaults::setValue(QStringLiteral("SomeSetting"), 1));
@@ -270,7 +274,7 @@ TEST_F(LogoutTest, NoChangesNothing)
     ASSERT_EQ(alerts.alerts().size(), 1);
     EXPECT_EQ(alerts.alerts().first().defaultButton, QStringLiteral("Yes"));
     EXPECT_EQ(leftovers().size(), 6);
-    EXPECT_FALSE(secrets.items.empty());
+    EXPECT_EQ(secrets.items.size(), 2u);
     EXPECT_EQ(leaves, 0);
 }
 
