@@ -151,6 +151,8 @@ TEST_P(ResetNextTest, ResetsWhatWasChosenAndOnlyThenOffersFinish)
         EXPECT_EQ(wizard.mResetSuccessfullLabel->text(), QString::fromUtf8(row.result).arg(user));
         EXPECT_FALSE(wizard.mNextButton->isEnabled());
         EXPECT_FALSE(wizard.mBackButton->isEnabled());
+        EXPECT_TRUE(wizard.mCancelButton->isDefault());
+        EXPECT_FALSE(wizard.mNextButton->isDefault());
     }
     if (row.confirmation == Answer::Cancel) {
         EXPECT_TRUE(wizard.mNextButton->isEnabled());
