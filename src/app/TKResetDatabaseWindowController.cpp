@@ -312,6 +312,8 @@ void TKResetDatabaseWindowController::showResetDone(const QString& sentence)
     mNextButton->setEnabled(false);
     mBackButton->setEnabled(false);
     mCancelButton->setText(finishTitle());
+    // Finish is the only way on: Return takes it, not the disabled Next.
+    mCancelButton->setDefault(true);
     mResetWizardTab->setCurrentIndex(1);
 }
 

@@ -572,6 +572,8 @@ public:
     // in the debug log says why); a stored text that is not Base64 reads as no copy.
     void savePasswordToKeychain(const QString& password);
     void removePasswordToKeychain();
+    // Every user's keychain copy, of users listed or long gone (the logout leaves none behind).
+    void removeEveryPasswordFromKeychain();
     std::optional<QString> getPasswordFromKeychain();
     bool isPasswordAvailableInKeychain();
 

@@ -86,6 +86,15 @@ public:
         return !failed(error, reason);
     }
 
+    bool removeServiceSecrets(const QString& service, QString* reason) override
+    {
+        const QByteArray serviceText = service.toUtf8();
+        GError* error = nullptr;
+        // Matching on the service alone clears the items of every account.
+        secret_password_clear_sync(&kPasswordSchema, nullptr, &error, "service", serviceText.constData(), nullptr);
+        return !failed(error, reason);
+    }
+
     std::optional<std::vector<SecretStoreItem>> readAllItems(QString* reason) override
     {
         return readAllSecretServiceItems(reason);

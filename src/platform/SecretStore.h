@@ -60,6 +60,8 @@ public:
     virtual std::optional<QString> lookupSecret(const QString& service, const QString& account, QString* reason) = 0;
     // Deletes the item; true also when there was none.
     virtual bool removeSecret(const QString& service, const QString& account, QString* reason) = 0;
+    // Deletes every item of the service, whatever its account; true also when there was none.
+    virtual bool removeServiceSecrets(const QString& service, QString* reason) = 0;
     // Every item the store holds, of any application, in the store's own order, each with its secret; what is locked
     // is unlocked first, which may ask the person. An empty list when there is no item; none (with a reason) when the
     // store cannot be reached, stays locked or holds more than SecretStores::kMaxListedItems items.

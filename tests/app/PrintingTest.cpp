@@ -1,7 +1,9 @@
 // Printing the list view as a text grid and records as a document: the grid's measures, what reaches the printed
 // PDF (read back with pdftotext), and the record document's markup.
-#include "RecordViewsFixture.h"
+#include "MenusFixture.h"
 
+#include "app/MenuItemTags.h"
+#include "app/PrintService.h"
 #include "app/TKListPrintView.h"
 #include "app/TSNPrintController.h"
 #include "support/PdfPrintService.h"
@@ -142,6 +144,124 @@ TEST(ListPrintPagesTest, PagesAreCutBetweenRows)
     EXPECT_EQ(view.pageFirstRows(1), (QList<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9})); // one row each, never none
 }
 
+// --- The grid's measures on the main window's own list of the fixture's records ---
+
+class ListPrintOfTheWindowTest : public RecordViewsFixture {
+protected:
+    void SetUp() override
+    {
+        RecordViewsFixture::SetUp();
+        font.setPixelSize(13);
+    }
+
+    void setNote(const QString& title, const QString& note)
+    {
+        const std::uint32_t item = itemIndexOf(title);
+        QVariantMap record;
+        ASSERT_EQ(facade().propertiesofItem(item, &record), FacadeResult::Success);
+        record.insert(kRecordNote, note);
+        ASSERT_EQ(facade().replaceItem(record, item, false), FacadeResult::Success);
+    }
+
+    // The list's row that shows the record.
+    int rowOf(const QString& title) const
+    {
+        const QAbstractItemModel& model = *window->mListViewTypesTable->model();
+        for (int row = 0; row < model.rowCount(); ++row) {
+            if (model.index(row, 3).data().toString() == title)
+                return row;
+        }
+        ADD_FAILURE() << "no row " << title.toStdString();
+        return 0;
+    }
+
+    int wrappedHeight(const QString& text, int width) const
+    {
+        return QFontMetrics(font)
+            .boundingRect(
+                QRect(0, 0, width, TKListPrintView::kWrapHeightLimit), Qt::AlignLeft | Qt::TextWrapAnywhere, text)
+            .height();
+    }
+
+    QFont font;
+};
+
+TEST_F(ListPrintOfTheWindowTest, ColumnsAndRowsTakeTheRoomOfWhatTheListShows)
+{
+    const QString longNotes = QStringLiteral("A note on this account that runs on far past the width of its column");
+    const QString longDate = QStringLiteral("Tuesday 15 December 2026 01:23:45");
+    setNote(QStringLiteral("Office wiki"), longNotes);
+    setField(QStringLiteral("Car insurance"), 9, longDate);
+    showList();
+    controller->reloadRecordTable();
+    QApplication::processEvents();
+    QTableView& table = *window->mListViewTypesTable;
+    // Shown: icon, type, Field 1 to 3, Field 9 (empty in every record), Field 10, notes and attachment, in order.
+    const QList<int> shown{0, 1, 3, 4, 5, 11, 12, 13, 14};
+    for (int column = 0; column < table.model()->columnCount(); ++column)
+        table.setColumnHidden(column, !shown.contains(column));
+    for (const int column : {1, 3, 4, 5})
+        table.setColumnWidth(column, 400); // every text fits
+    table.setColumnWidth(12, 60);
+    table.setColumnWidth(13, 80);
+
+    TKListPrintView view;
+    const QFontMetrics metrics(font);
+    const int rows = table.model()->rowCount();
+    ASSERT_EQ(rows, 6);
+    // In the window's order, the icon column first and the attachment column last: both left out.
+    QHeaderView& header = *table.horizontalHeader();
+    header.moveSection(header.visualIndex(0), 0);
+    header.moveSection(header.visualIndex(14), header.count() - 1);
+    view.setStringsFromTableView(table, font);
+    QList<int> printed;
+    for (int visual = 1; visual < header.count() - 1; ++visual) {
+        if (!table.isColumnHidden(header.logicalIndex(visual)))
+            printed.append(header.logicalIndex(visual));
+    }
+    ASSERT_EQ(printed.size(), 7);
+    ASSERT_EQ(view.stringArray().size(), printed.size());
+    int expectedWidth = 0;
+    for (qsizetype index = 0; index < printed.size(); ++index) {
+        const int column = printed[index];
+        SCOPED_TRACE(column);
+        int widest = 0;
+        for (int row = 0; row < rows; ++row) {
+            const QString shownText = table.model()->index(row, column).data().toString();
+            EXPECT_EQ(view.stringArray()[index][row], shownText);
+            widest = std::max(widest, metrics.horizontalAdvance(shownText));
+        }
+        const int expected = column == 11 ? 0
+            : column == 12                ? TKListPrintView::kDatePrintWidth
+            : column == 13                ? TKListPrintView::kNotesPrintWidth
+                                          : TKListPrintView::kTextPadding + widest;
+        EXPECT_EQ(view.columnWidths()[index], expected);
+        expectedWidth += expected == 0 ? 0 : expected + TKListPrintView::kColumnGap;
+    }
+    EXPECT_EQ(view.width(), expectedWidth);
+
+    // The long notes and the long date wrap; every other row is one line high.
+    const int notesRow = rowOf(QStringLiteral("Office wiki"));
+    const int dateRow = rowOf(QStringLiteral("Car insurance"));
+    EXPECT_GE(wrappedHeight(longNotes, TKListPrintView::kNotesPrintWidth), 2 * metrics.height());
+    EXPECT_GE(wrappedHeight(longDate, TKListPrintView::kDatePrintWidth), 2 * metrics.height());
+    int expectedHeight = 0;
+    for (int row = 0; row < rows; ++row) {
+        // Every note is wider than its 80-point column, so each row is at least one line of notes high.
+        const QString note = table.model()->index(row, 13).data().toString();
+        ASSERT_GT(metrics.horizontalAdvance(note), 80);
+        const int expected = row == notesRow ? wrappedHeight(longNotes, TKListPrintView::kNotesPrintWidth)
+            : row == dateRow                 ? wrappedHeight(longDate, TKListPrintView::kDatePrintWidth)
+                                             : wrappedHeight(note, TKListPrintView::kNotesPrintWidth);
+        if (row != notesRow && row != dateRow) {
+            EXPECT_LT(expected, 2 * metrics.height());
+        }
+        EXPECT_EQ(view.rowHeights()[row], expected) << row;
+        expectedHeight += expected;
+    }
+    EXPECT_EQ(view.height(), expectedHeight);
+}
+
 // --- The record document ---
 
 QVariantMap recordWith(const QVariantMap& values)
@@ -245,6 +365,42 @@ TEST_F(PrintCommandsTest, ListPrintHasEveryRowOnceOverSeveralPagesWithTheFooterO
         EXPECT_EQ(page.count(footer), 1) << page.toStdString();
 }
 
+// The printed list shows masked fields as the list does: masked while masking is on, never the value.
+class MaskedListPrintTest : public PrintCommandsTest, public ::testing::WithParamInterface<bool> { };
+
+TEST_P(MaskedListPrintTest, MaskedFieldsPrintAsTheListShowsThem)
+{
+    const bool masked = GetParam();
+    showList();
+    controller->setShouldMask(masked);
+    // Wide enough for every value on one line, so a value in the PDF is found whole.
+    window->mListViewTypesTable->setColumnHidden(5, false);
+    window->mListViewTypesTable->setColumnWidth(5, 400);
+    QStringList maskedValues;
+    QStringList plainValues;
+    for (const QVariant& item : facade().mItems()) {
+        const QVariantMap record = item.toMap();
+        const QString value = record.value(fieldKey(2)).toString();
+        if (value.isEmpty())
+            continue;
+        (TSNRecordListCellView::isMaskedField(record, fieldKey(2)) ? maskedValues : plainValues).append(value);
+    }
+    ASSERT_FALSE(maskedValues.isEmpty());
+
+    controller->print();
+
+    ASSERT_EQ(printer->requests, 1);
+    const QString text = pdfText(pdfPath);
+    for (const QString& value : plainValues)
+        EXPECT_EQ(text.count(value), 1) << value.toStdString();
+    for (const QString& value : maskedValues)
+        EXPECT_EQ(text.count(value), masked ? 0 : 1) << value.toStdString();
+    EXPECT_EQ(text.count(QStringLiteral("******")), masked ? maskedValues.size() : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Masking, MaskedListPrintTest, ::testing::Bool(),
+    [](const ::testing::TestParamInfo<bool>& testCase) { return std::string(testCase.param ? "Masked" : "Shown"); });
+
 TEST_F(PrintCommandsTest, ListPrintOutsideListViewOnlyExplains)
 {
     controller->print();
@@ -253,6 +409,25 @@ TEST_F(PrintCommandsTest, ListPrintOutsideListViewOnlyExplains)
     EXPECT_EQ(alerts.alerts().first().title, QStringLiteral("Tessarin"));
     EXPECT_EQ(alerts.alerts().first().message, QStringLiteral("Printing is available in \"List View\" "));
     EXPECT_FALSE(QFile::exists(pdfPath));
+}
+
+TEST_F(PrintCommandsTest, RecordPrintShowsMarkupInAValueAsTyped)
+{
+    const QString typed = QStringLiteral("<b>&\"bold\"</b> <img src=\"http://127.0.0.1:9/a.png\">");
+    setField(QStringLiteral("Mail account"), 1, typed);
+    controller->reloadRecordTable();
+    const TKIndexSet shown = *controller->itemsForDiscriptionTable(false);
+    const int row = int(shown.indeces().indexOf(itemIndexOf(QStringLiteral("Mail account"))));
+    select(*window->mColumnViewDescriptionTable, {controller->recordListModel()->index(row)});
+    QApplication::processEvents();
+
+    controller->printRecord();
+
+    ASSERT_EQ(printer->requests, 1);
+    const QString text = pdfText(pdfPath);
+    EXPECT_TRUE(text.contains(typed)) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Mail account")));
+    EXPECT_FALSE(text.contains(QStringLiteral("Bank portal")));
 }
 
 TEST_F(PrintCommandsTest, RecordPrintWithNothingSelectedPrintsNothing)
@@ -310,5 +485,81 @@ TEST_F(PrintCommandsTest, TickedRecordsPrintInListOrderWithTheFooter)
     EXPECT_EQ(printedOrder, listOrder);
     EXPECT_TRUE(text.contains(pageFooterText(facade().getDefaultUser())));
 }
+
+// --- Both print items are off while a print runs ---
+
+// Keeps the print operation open, as the print panel does, until the test ends it.
+class HeldPrintService : public PrintService {
+public:
+    HeldPrintService() { PrintService::setSharedServiceForTesting(this); }
+    ~HeldPrintService() override { PrintService::setSharedServiceForTesting(nullptr); }
+    HeldPrintService(const HeldPrintService&) = delete;
+    HeldPrintService& operator=(const HeldPrintService&) = delete;
+
+    void print(QWidget*, Render, Done done) override
+    {
+        ++requests;
+        m_done = std::move(done);
+    }
+    void end(bool printed)
+    {
+        Done done = std::move(m_done);
+        m_done = nullptr;
+        if (done)
+            done(printed);
+    }
+
+    int requests = 0;
+
+private:
+    Done m_done;
+};
+
+struct RunningPrintCase {
+    const char* name;
+    bool recordPrint; // false: the list print
+    bool printed;
+};
+
+class PrintItemsWhilePrintingTest : public MenusFixture, public ::testing::WithParamInterface<RunningPrintCase> {
+protected:
+    // The list print and the record print items: the main menu's and the contextual menu's.
+    QList<QAction*> printItems()
+    {
+        return {&tagged(MenuItemTags::kPrintMenuItemTag), &tagged(306), &contextual(MenuActions::kPrintRecord)};
+    }
+    void expectItems(bool enabled)
+    {
+        for (QAction* item : printItems()) {
+            EXPECT_EQ(controller->validateMenuItem(*item), enabled) << item->text().toStdString();
+        }
+    }
+};
+
+TEST_P(PrintItemsWhilePrintingTest, AreOffUntilThePrintEnds)
+{
+    HeldPrintService printer;
+    showList();
+    // As a click does: the row becomes current and the only one selected.
+    window->mListViewTypesTable->setCurrentIndex(window->mListViewTypesTable->model()->index(1, 0));
+    expectItems(true);
+
+    if (GetParam().recordPrint)
+        controller->printRecord();
+    else
+        controller->print();
+    ASSERT_EQ(printer.requests, 1);
+    EXPECT_TRUE(controller->printDialogOn());
+    expectItems(false);
+
+    printer.end(GetParam().printed);
+    EXPECT_FALSE(controller->printDialogOn());
+    expectItems(true);
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, PrintItemsWhilePrintingTest,
+    ::testing::Values(RunningPrintCase{"ListPrinted", false, true}, RunningPrintCase{"ListCancelled", false, false},
+        RunningPrintCase{"RecordPrinted", true, true}, RunningPrintCase{"RecordCancelled", true, false}),
+    [](const ::testing::TestParamInfo<RunningPrintCase>& testCase) { return std::string(testCase.param.name); });
 
 } // namespace

@@ -151,6 +151,8 @@ TEST_P(ResetNextTest, ResetsWhatWasChosenAndOnlyThenOffersFinish)
         EXPECT_EQ(wizard.mResetSuccessfullLabel->text(), QString::fromUtf8(row.result).arg(user));
         EXPECT_FALSE(wizard.mNextButton->isEnabled());
         EXPECT_FALSE(wizard.mBackButton->isEnabled());
+        EXPECT_TRUE(wizard.mCancelButton->isDefault());
+        EXPECT_FALSE(wizard.mNextButton->isDefault());
     }
     if (row.confirmation == Answer::Cancel) {
         EXPECT_TRUE(wizard.mNextButton->isEnabled());
@@ -249,8 +251,12 @@ protected:
 
     void fillEveryPlace()
     {
+        // A keychain copy for each of the two users.
         facade().savePasswordToKeychain(QStringLiteral("Correct-Horse-7"));
-        ASSERT_FALSE(secrets.items.empty());
+        ASSERT_EQ(facade().setCurrentUser(QStringLiteral("<Standalone>Bob")), FacadeResult::Success);
+        facade().savePasswordToKeychain(QStringLiteral("Bobs-Horse-8"));
+        ASSERT_EQ(facade().setCurrentUser(user), FacadeResult::Success);
+        ASSERT_EQ(secrets.items.size(), 2u);
         eventLog->addLogEvent(QStringLiteral("Event"), QString(), QString(), QString());
         eventLog->saveLog();
         ASSERT_TRUE(SystemDefaults::setValue(QStringLiteral("SomeSetting"), 1));
@@ -270,7 +276,7 @@ TEST_F(LogoutTest, NoChangesNothing)
     ASSERT_EQ(alerts.alerts().size(), 1);
     EXPECT_EQ(alerts.alerts().first().defaultButton, QStringLiteral("Yes"));
     EXPECT_EQ(leftovers().size(), 6);
-    EXPECT_FALSE(secrets.items.empty());
+    EXPECT_EQ(secrets.items.size(), 2u);
     EXPECT_EQ(leaves, 0);
 }
 

@@ -301,6 +301,26 @@ TEST_F(PasswordsTest, TheKeychainCopyGoesToTheSecretStoreEnciphered)
     EXPECT_FALSE(facade.shouldShowTouchID());
 }
 
+TEST_F(PasswordsTest, EveryUsersKeychainCopyIsRemovedAndNothingElse)
+{
+    TessarinDataBaseWrapper& facade = start();
+    facade.savePasswordToKeychain("current user's");
+    // A user no longer listed, and an item of another application.
+    m_secrets.items[{"TessarinApp", "<Standalone>Gone"}] = "Z29uZQ==";
+    m_secrets.items[{"OtherApp", kUser}] = "b3RoZXI=";
+
+    facade.removeEveryPasswordFromKeychain();
+
+    EXPECT_EQ(facade.getPasswordFromKeychain(), std::nullopt);
+    ASSERT_EQ(m_secrets.items.size(), 1u);
+    EXPECT_EQ(m_secrets.items.begin()->first, std::make_pair(QStringLiteral("OtherApp"), kUser));
+
+    // A store that cannot be reached: a debug line says so.
+    m_secrets.reachable = false;
+    facade.removeEveryPasswordFromKeychain();
+    EXPECT_TRUE(logLines().join('\n').contains("removeEveryPasswordFromKeychain : not removed (no session bus)"));
+}
+
 TEST_F(PasswordsTest, AnUnreachableOrForeignStoreGivesNoCopy)
 {
     TessarinDataBaseWrapper& facade = start();

@@ -55,6 +55,28 @@ TEST(SecretServiceStoreTest, SavesReadsReplacesAndRemovesAnItem)
     EXPECT_TRUE(store.removeSecret(kService, account, &reason)) << reason.toStdString();
 }
 
+TEST(SecretServiceStoreTest, RemovesTheItemsOfEveryAccountOfOneServiceOnly)
+{
+    if (!inMode("keyring"))
+        GTEST_SKIP() << "needs the throwaway keyring of tests/platform/run_with_keyring.sh";
+    SecretStore& store = SecretStores::secretServiceStore();
+    const QString other = QStringLiteral("OtherApp");
+    const QStringList accounts{QStringLiteral("anna"), QStringLiteral("<Standalone>Bob"), QStringLiteral("carl")};
+    QString reason;
+    for (const QString& account : accounts) {
+        ASSERT_TRUE(store.storeSecret(kService, account, QStringLiteral("c2VjcmV0"), &reason)) << reason.toStdString();
+    }
+    ASSERT_TRUE(store.storeSecret(other, accounts.first(), QStringLiteral("b3RoZXI="), &reason));
+
+    ASSERT_TRUE(store.removeServiceSecrets(kService, &reason)) << reason.toStdString();
+
+    for (const QString& account : accounts)
+        EXPECT_EQ(store.lookupSecret(kService, account, &reason), std::nullopt) << account.toStdString();
+    EXPECT_EQ(store.lookupSecret(other, accounts.first(), &reason), QStringLiteral("b3RoZXI="));
+    // Nothing left to remove is no failure.
+    EXPECT_TRUE(store.removeServiceSecrets(kService, &reason)) << reason.toStdString();
+}
+
 TEST(SecretServiceStoreTest, WithoutASessionBusNothingIsKeptOrReadAndNothingFails)
 {
     if (!inMode("no-bus"))
@@ -70,6 +92,9 @@ TEST(SecretServiceStoreTest, WithoutASessionBusNothingIsKeptOrReadAndNothingFail
     EXPECT_FALSE(reason.isEmpty());
     reason.clear();
     EXPECT_FALSE(store.readAllItems(&reason).has_value());
+    EXPECT_FALSE(reason.isEmpty());
+    reason.clear();
+    EXPECT_FALSE(store.removeServiceSecrets(kService, &reason));
     EXPECT_FALSE(reason.isEmpty());
 }
 

@@ -40,6 +40,8 @@ QImage listPrint()
 {
     return firstPrintedPage([](TKController& controller) {
         controller.mainWindow()->mViewsSelectionControl->button(MainWindow::kListView)->click();
+        // Masked, as the list shows them: the masked fields print as asterisks.
+        controller.setShouldMask(true);
         settleEvents(50);
         controller.print();
     });

@@ -18,6 +18,7 @@ QImage resetWizardStep(int index)
     if (index > 0) {
         wizard.mResetSuccessfullLabel->setText(QStringLiteral("You successfully archived the data for all users."));
         wizard.mCancelButton->setText(QStringLiteral("Finish"));
+        wizard.mCancelButton->setDefault(true);
         wizard.mNextButton->setEnabled(false);
     }
     wizard.selectStep(index);

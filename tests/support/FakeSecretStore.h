@@ -49,6 +49,15 @@ public:
         return true;
     }
 
+    bool removeServiceSecrets(const QString& service, QString* reason) override
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        if (!reachable)
+            return unreachable(reason);
+        std::erase_if(items, [&service](const auto& item) { return item.first.first == service; });
+        return true;
+    }
+
     std::optional<std::vector<SecretStoreItem>> readAllItems(QString* reason) override
     {
         std::lock_guard<std::mutex> hold(lock);

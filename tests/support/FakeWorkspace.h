@@ -18,7 +18,7 @@ public:
     bool openURL(const QUrl& url) override
     {
         opened.append(url);
-        return true;
+        return opens;
     }
 
     bool revealFile(const QString& path) override
@@ -29,4 +29,6 @@ public:
 
     QList<QUrl> opened;
     QStringList revealed;
+    // False: every address fails to open, as when the desktop has no browser.
+    bool opens = true;
 };

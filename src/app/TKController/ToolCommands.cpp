@@ -80,8 +80,8 @@ void TKController::logout()
         return;
 
     TessarinDataBaseWrapper& wrapper = facade();
-    // The keychain copy belongs to the current user, who is known only until the users are removed.
-    wrapper.removePasswordToKeychain();
+    // Every user's keychain copy, not only the current user's: nothing of any user stays on this system.
+    wrapper.removeEveryPasswordFromKeychain();
     QStringList failed;
     // Every user's database and backups wherever they were put, and the preference file.
     (void)wrapper.resetAllUserData(TessarinDataBaseWrapper::kResetDelete, &failed);

@@ -336,6 +336,13 @@ void TessarinDataBaseWrapper::removePasswordToKeychain()
         facadeLog(QStringLiteral("removePasswordToKeychain : not removed (%1)").arg(reason));
 }
 
+void TessarinDataBaseWrapper::removeEveryPasswordFromKeychain()
+{
+    QString reason;
+    if (!SecretStores::secretStore().removeServiceSecrets(kKeychainService, &reason))
+        facadeLog(QStringLiteral("removeEveryPasswordFromKeychain : not removed (%1)").arg(reason));
+}
+
 std::optional<QString> TessarinDataBaseWrapper::getPasswordFromKeychain()
 {
     const QString user = getDefaultUser();
