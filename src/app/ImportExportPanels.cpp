@@ -133,8 +133,13 @@ ImportExportPanels::ImportExportPanels(QWidget* parent)
     mImportedSQRFItemsTable->verticalHeader()->hide();
     mImportedSQRFItemsTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
     mImportedSQRFItemsTable->setSelectionMode(QAbstractItemView::NoSelection);
+    mImportedSQRFItemsTable->setFocusPolicy(Qt::NoFocus);
+    mImportedSQRFItemsTable->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     mImportedSQRFItemsTable->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
-    mImportedSQRFItemsTable->setMinimumSize(380, 190);
+    mImportedSQRFItemsTable->horizontalHeader()->setMinimumSectionSize(90);
+    mImportedSQRFItemsTable->setMinimumWidth(440);
+    mImportedSQRFItemsTable->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    mImportedSQRFItemsTable->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     mImportedSQRFItemsPanel->body()->addWidget(mImportedSQRFItemsTable);
     mImportedSQRFRefusedLabel = new QLabel();
     mImportedSQRFRefusedLabel->setObjectName(QStringLiteral("mImportedSQRFRefusedLabel"));
@@ -194,6 +199,13 @@ void ImportExportPanels::fillSQRFSummary(const QVariantMap& summary)
         ++row;
     }
     mImportedSQRFItemsTable->scrollToTop();
+    // Exactly the five rows, without room for a sixth.
+    mImportedSQRFItemsTable->resizeRowsToContents();
+    int height =
+        mImportedSQRFItemsTable->horizontalHeader()->sizeHint().height() + 2 * mImportedSQRFItemsTable->frameWidth();
+    for (int each = 0; each < mImportedSQRFItemsTable->rowCount(); ++each)
+        height += mImportedSQRFItemsTable->rowHeight(each);
+    mImportedSQRFItemsTable->setFixedHeight(height);
     mImportedSQRFRefusedLabel->setText(tr("%1 items in the file could not be imported.").arg(refused));
     mImportedSQRFRefusedLabel->setVisible(refused > 0);
 }

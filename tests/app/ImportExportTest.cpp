@@ -768,3 +768,27 @@ TEST_F(ExportFixture, ACSVExportTakesTheMarkedRecordsOrAllWithoutAPassword)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ExportFixture, AQRFExportWithMarkedRecordsTakesOnlyThose)
+{
+    const QString title = GuiFixture::recordTitles().at(2);
+    script["mqrfExportPasswordPanel"] = {[](ExchangePanel& panel) {
+        panel.findChild<QLineEdit*>(QStringLiteral("mqrfExportNewPasswordField"))->setText(kPassword);
+        panel.findChild<QLineEdit*>(QStringLiteral("mqrfExportConfirmPasswordField"))->setText(kPassword);
+        panel.okButton()->click();
+    }};
+    tick(title);
+    const QString path = file(QStringLiteral("marked.zip"));
+    panels.answerNext(path);
+    controller->exportSelectedFile(1071);
+    ASSERT_EQ(messages(), QStringList{"Export completed successfully."});
+
+    script["mqrfImportPasswordPanel"] = {typeAndOK(QStringLiteral("mqrfImportPasswordField"), kPassword)};
+    script["mImportedItemsPanel"] = {readImportedItems()};
+    importChosen(kImportQRFMenuItemTag, path);
+    EXPECT_EQ(importedNames, QStringList{title});
+}
+
+} // namespace

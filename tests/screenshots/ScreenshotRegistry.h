@@ -62,3 +62,4 @@ void registerOptionsWindowScreenshots(ScreenshotList& list);
 void registerMoveRecordsWindowScreenshots(ScreenshotList& list);
 void registerRecordSaveScreenshots(ScreenshotList& list);
 void registerPrintScreenshots(ScreenshotList& list);
+void registerImportExportScreenshots(ScreenshotList& list);

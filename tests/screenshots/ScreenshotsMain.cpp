@@ -92,6 +92,7 @@ int main(int argc, char** argv)
     registerMoveRecordsWindowScreenshots(list);
     registerRecordSaveScreenshots(list);
     registerPrintScreenshots(list);
+    registerImportExportScreenshots(list);
 
     int failures = 0;
     for (const Screenshot& shot : list) {
