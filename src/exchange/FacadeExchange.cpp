@@ -43,22 +43,25 @@ std::optional<QString> optionalPassword(const QString& password)
 }
 
 // Copies each imported attachment from "<old id>.tfa" in the source folder to "<new id>.tfa" in the target folder.
-// Ids that are not plain file ids and sources that are links or not files are passed over; answers the ids that
-// could not be copied.
+// Ids that are not plain file ids, a source folder or file that is a link and sources that are not files are passed
+// over; answers the ids that could not be copied.
 QStringList copyImportedAttachments(const AttachmentMap& map, const QString& sourceFolder, const QString& targetFolder)
 {
     QStringList failed;
+    // The files come from where the imported file lies, not from wherever a link there points.
+    const bool linkedSource = QFileInfo(sourceFolder).isSymLink();
     for (const auto& [oldID, newID] : map) {
         const QString from = QDir(sourceFolder).filePath(AttachmentFiles::fileName(QString::fromStdString(oldID)));
         const QString to = QDir(targetFolder).filePath(AttachmentFiles::fileName(QString::fromStdString(newID)));
         const QFileInfo source(from);
         bool copied = false;
-        if (IsAttachmentFileID(oldID) && IsAttachmentFileID(newID) && !source.isSymLink() && source.isFile()
-            && SafePath::isStrictlyInside(from, sourceFolder) && SafePath::isStrictlyInside(to, targetFolder)) {
+        if (!linkedSource && IsAttachmentFileID(oldID) && IsAttachmentFileID(newID) && !source.isSymLink()
+            && source.isFile() && SafePath::isStrictlyInside(from, sourceFolder)
+            && SafePath::isStrictlyInside(to, targetFolder)) {
             // A stale file (or link) under the new id is removed rather than written through.
             if (QFileInfo(to).isSymLink() || QFileInfo::exists(to))
                 (void)QFile::remove(to);
-            copied = QFile::copy(from, to);
+            copied = FileTree::copyFile(from, to);
         }
         if (!copied)
             failed.append(QString::fromStdString(oldID));

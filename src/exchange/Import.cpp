@@ -82,7 +82,12 @@ const char* textEnd(const char* text, const char* end)
     return zero ? static_cast<const char*>(zero) : end;
 }
 
-OSErr readFile(const QString& path, QByteArray* bytes)
+// Enough of a qRF file for its header and password lines (whose check value is a few dozen digits).
+constexpr qint64 kQRFHeadSize = 64 * 1024;
+
+// Reads the file whole, or only its first `head` bytes when given; the size limit applies to the whole file either
+// way, so both give the same answer for a file over it.
+OSErr readFile(const QString& path, QByteArray* bytes, std::optional<qint64> head = std::nullopt)
 {
     const QFileInfo info(path);
     if (!info.exists() || info.isDir())
@@ -92,6 +97,10 @@ OSErr readFile(const QString& path, QByteArray* bytes)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return file.error() == QFileDevice::PermissionsError ? kFilePermErr : kFileIOErr;
+    if (head) {
+        *bytes = file.read(std::min(file.size(), *head));
+        return file.error() == QFileDevice::NoError ? kDBNoErr : kFileIOErr;
+    }
     // Read through a bounded size (one byte more than measured shows a file that grew past the limit meanwhile).
     *bytes = file.read(std::min(file.size(), kMaxImportFileSize) + 1);
     if (file.error() != QFileDevice::NoError)
@@ -246,7 +255,7 @@ OSErr ImportQRFClipboard(CTessarinDatabase& database, const std::string& text)
 OSErr IsQRFFilePasswordProtected(const QString& path, int /*kind*/, bool* isProtected)
 {
     QByteArray bytes;
-    if (const OSErr status = readFile(path, &bytes); status != kDBNoErr)
+    if (const OSErr status = readFile(path, &bytes, kQRFHeadSize); status != kDBNoErr)
         return status;
     const char* text = bytes.constData();
     *isProtected = ProcessQRFInfo(text, textEnd(text, text + bytes.size()), nullptr) != 0;
@@ -256,7 +265,7 @@ OSErr IsQRFFilePasswordProtected(const QString& path, int /*kind*/, bool* isProt
 OSErr IsValidPasswordForQRFFile(const QString& path, int /*kind*/, const QString& password, bool* isValid)
 {
     QByteArray bytes;
-    if (const OSErr status = readFile(path, &bytes); status != kDBNoErr)
+    if (const OSErr status = readFile(path, &bytes, kQRFHeadSize); status != kDBNoErr)
         return status;
     const char* text = bytes.constData();
     const char* end = textEnd(text, text + bytes.size());

@@ -7,7 +7,30 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
+
+#include <fcntl.h>
+#include <sys/sendfile.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
+
+// Closes a descriptor when it goes.
+struct Descriptor {
+    int fd;
+    explicit Descriptor(int descriptor)
+        : fd(descriptor)
+    {
+    }
+    ~Descriptor()
+    {
+        if (fd >= 0)
+            (void)::close(fd);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+};
 
 bool isPresent(const QFileInfo& info)
 {
@@ -22,7 +45,7 @@ bool copyEntry(const QFileInfo& source, const QString& to)
         return QFile::link(source.symLinkTarget(), to);
     }
     if (!source.isDir())
-        return !isPresent(QFileInfo(to)) && QFile::copy(source.filePath(), to);
+        return FileTree::copyFile(source.filePath(), to);
 
     const QFileInfo target(to);
     if (isPresent(target) && (!target.isDir() || target.isSymLink()))
@@ -41,6 +64,34 @@ bool copyEntry(const QFileInfo& source, const QString& to)
 } // namespace
 
 namespace FileTree {
+
+bool copyFile(const QString& from, const QString& to)
+{
+    const Descriptor input(::open(QFile::encodeName(from).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+    struct stat status { };
+    if (input.fd < 0 || ::fstat(input.fd, &status) != 0 || !S_ISREG(status.st_mode))
+        return false;
+    const QByteArray target = QFile::encodeName(to);
+    // Created here or not at all: never through a link, never over an existing entry.
+    const Descriptor output(::open(target.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
+        status.st_mode & (S_IRWXU | S_IRWXG | S_IRWXO)));
+    if (output.fd < 0)
+        return false;
+    // The kernel moves the bytes; a source that shrinks meanwhile ends the copy where it ends.
+    bool copied = true;
+    for (off_t offset = 0; offset < status.st_size;) {
+        const ssize_t sent = ::sendfile(output.fd, input.fd, &offset, std::size_t(status.st_size - offset));
+        if (sent < 0 && errno == EINTR)
+            continue;
+        if (sent <= 0) {
+            copied = sent == 0;
+            break;
+        }
+    }
+    if (!copied)
+        (void)::unlink(target.constData());
+    return copied;
+}
 
 bool copyRecursively(const QString& from, const QString& to)
 {

@@ -11,6 +11,10 @@ namespace FileTree {
 // when every entry was copied.
 bool copyRecursively(const QString& from, const QString& to);
 
+// Copies a regular file (not a link) to `to`, made new with the source's permission bits: an existing entry there,
+// a link included, makes it fail. A failed copy leaves nothing at `to`.
+bool copyFile(const QString& from, const QString& to);
+
 // Moves a file, link or folder to `to`, which must not exist. Across file systems the tree is copied and the
 // source deleted only after the whole copy succeeded; a failed copy is removed again and the source stays.
 bool moveItem(const QString& from, const QString& to);

@@ -2,8 +2,10 @@
 
 #include "exchange/FacadeExchange.h"
 
+#include "exchange/ExchangeCodes.h"
 #include "facade/ExchangeHooks.h"
 #include "facade/StoredItemKeys.h"
+#include "platform/ZipArchive.h"
 #include "portable/CTessarinDatabase.h"
 #include "portable/DatabaseFile.h"
 #include "portable/ItemUID.h"
@@ -11,15 +13,20 @@
 #include "support/TempHomeFixture.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSet>
 
 #include <algorithm>
+#include <cerrno>
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -239,11 +246,61 @@ TEST_F(FacadeExchangeTest, ImportedFileIsReloadedSavedAndNamed)
     QStringList names{QStringLiteral("kept")};
     ASSERT_EQ(exchange().importQRFFile(file, QString(), &names), FacadeExchange::kSuccess);
     EXPECT_EQ(titles(facade()), expected);
-    EXPECT_EQ(names.size(), expected.size() + 1);
+    // The names are the records' first fields, after what the list held.
+    ASSERT_EQ(names.size(), expected.size() + 1);
     EXPECT_EQ(names.first(), QStringLiteral("kept"));
+    QStringList added = names.mid(1);
+    added.sort();
+    EXPECT_EQ(added, expected);
+    // Imported records come without numbers; each gets its own when the lists are read.
+    QSet<unsigned> numbers;
+    for (const QVariant& record : facade().mItems())
+        numbers.insert(record.toMap().value(kRecordUniqueID).toUInt());
+    EXPECT_EQ(numbers.size(), expected.size());
+    EXPECT_FALSE(numbers.contains(0U));
     // Saved: a new start finds the records.
     EXPECT_EQ(titles(m_installation->restart()), expected);
 }
+
+// The comma-separated export imported through both doors that take it.
+struct TextImport {
+    const char* name;
+    int (*import)(FacadeExchange& exchange, const QString& path, QStringList* names);
+};
+
+class TextImportTest : public FacadeExchangeTest, public ::testing::WithParamInterface<TextImport> { };
+
+TEST_P(TextImportTest, ImportsTheRecordsNamedAndSavedOrAnswersFailure)
+{
+    const TextImport& testCase = GetParam();
+    const QStringList expected = titles(facade());
+    const QString csv = homePath(QStringLiteral("records.csv"));
+    ASSERT_EQ(exchange().exportAsCSVFile(nullptr, true, csv), FacadeExchange::kSuccess);
+    startEmpty();
+
+    QStringList names;
+    FacadeExchange importer = exchange();
+    EXPECT_EQ(testCase.import(importer, homePath(QStringLiteral("missing.csv")), &names), FacadeExchange::kFailed);
+    EXPECT_TRUE(names.isEmpty());
+    EXPECT_TRUE(facade().mItems().isEmpty());
+
+    ASSERT_EQ(testCase.import(importer, csv, &names), FacadeExchange::kSuccess);
+    EXPECT_EQ(titles(facade()), expected);
+    names.sort();
+    EXPECT_EQ(names, expected);
+    EXPECT_EQ(titles(m_installation->restart()), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Doors, TextImportTest,
+    ::testing::Values(TextImport{"csvFile",
+                          [](FacadeExchange& exchange, const QString& path, QStringList* names) {
+                              return exchange.importCSVFile(path, names);
+                          }},
+        TextImport{"textFileOfTheCommaSeparatedKind",
+            [](FacadeExchange& exchange, const QString& path, QStringList* names) {
+                return exchange.importTextFile(path, kTessarinExportFileType, names);
+            }}),
+    [](const ::testing::TestParamInfo<TextImport>& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(FacadeExchangeTest, FailedImportsAnswerFailureWithListsMatchingTheFile)
 {
@@ -299,6 +356,89 @@ TEST_F(FacadeExchangeTest, ImportedAttachmentIsCopiedFromFilesUnderItsNewID)
     EXPECT_TRUE(readAll(download).startsWith("attached words"));
 }
 
+// Every file below `folder` outside `except` (and the folder itself), with its bytes; links as "-> <target>".
+std::map<QString, QByteArray> filesBelow(const QString& folder, const QString& except)
+{
+    std::map<QString, QByteArray> files;
+    QDirIterator it(
+        folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo entry(it.next());
+        if (entry.absoluteFilePath() == except || entry.absoluteFilePath().startsWith(except + QLatin1Char('/')))
+            continue;
+        if (entry.isSymLink())
+            files[entry.absoluteFilePath()] = "-> " + entry.symLinkTarget().toUtf8();
+        else if (entry.isFile())
+            files[entry.absoluteFilePath()] = readAll(entry.absoluteFilePath());
+    }
+    return files;
+}
+
+// A file or link to plant beside an imported file, relative to its folder.
+struct Planted {
+    const char* path;
+    const char* linkTo = nullptr; // relative to the home folder; none: a file
+};
+
+// An attachment entry of an imported file whose old id must not name the file copied: what the file says, and
+// what the folder beside it holds ("outside.tfa" in the home folder is always there).
+struct HostileAttachment {
+    const char* name;
+    const char* oldID;
+    std::vector<Planted> planted;
+};
+
+class HostileAttachmentTest : public FacadeExchangeTest, public ::testing::WithParamInterface<HostileAttachment> { };
+
+TEST_P(HostileAttachmentTest, IsNotCopiedAndNothingIsWrittenOutsideTheAttachmentFolder)
+{
+    const HostileAttachment& testCase = GetParam();
+    const QString plain = homePath(QStringLiteral("note.txt"));
+    ASSERT_TRUE(writeAll(plain, QByteArray("attached words")));
+    ASSERT_TRUE(facade().addAttachment(plain, 0));
+    const QString file = backupFile(QStringLiteral("hostile"));
+    const QString folder = QFileInfo(file).absolutePath();
+    ASSERT_TRUE(QDir(folder + QStringLiteral("/Files")).removeRecursively());
+
+    // The file's entry for the attachment is its name, pass key (quoted when it must be) and old id.
+    const QString original = QString::fromUtf8(readAll(file));
+    const QRegularExpression entry(QStringLiteral(R"re((note\.txt,(?:"(?:[^"]|"")*"|[^,"\r]*),)[0-9a-f]+(?=,))re"));
+    ASSERT_TRUE(entry.match(original).hasMatch());
+    ASSERT_TRUE(writeAll(
+        file, QString(original).replace(entry, QStringLiteral("\\1") + QString::fromLatin1(testCase.oldID)).toUtf8()));
+    ASSERT_TRUE(writeAll(homePath(QStringLiteral("outside.tfa")), QByteArray("not an attachment")));
+    for (const Planted& planted : testCase.planted) {
+        const QString at = QDir::cleanPath(folder + QLatin1Char('/') + QString::fromLatin1(planted.path));
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(at).absolutePath()));
+        if (planted.linkTo)
+            ASSERT_TRUE(QFile::link(homePath(QString::fromLatin1(planted.linkTo)), at)) << planted.path;
+        else
+            ASSERT_TRUE(writeAll(at, QByteArray("planted"))) << planted.path;
+    }
+
+    startEmpty();
+    const QString database = QFileInfo(databasePath()).absolutePath();
+    const QString attachments = facade().pathToAttachment();
+    const std::map<QString, QByteArray> before = filesBelow(home(), database);
+    ASSERT_EQ(exchange().importQRFFile(file, QString(), nullptr), FacadeExchange::kSuccess);
+    EXPECT_EQ(facade().mItems().size(), GuiFixture::recordTitles().size());
+    EXPECT_EQ(QDir(attachments).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+        QStringList());
+    EXPECT_EQ(filesBelow(home(), database), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(OldIDs, HostileAttachmentTest,
+    ::testing::Values(HostileAttachment{"parentFolder", "../x", {{"x.tfa"}, {"Files/x.tfa"}}},
+        HostileAttachment{"twoFoldersUp", "../../outside", {{"Files/placeholder"}}},
+        HostileAttachment{"absolute", "/tmp/x", {{"Files/placeholder"}}},
+        HostileAttachment{"subfolder", "a/b", {{"Files/a/b.tfa"}}},
+        HostileAttachment{"upperCaseHex", "ABC", {{"Files/ABC.tfa"}}},
+        HostileAttachment{"nineDigits", "123456789", {{"Files/123456789.tfa"}}},
+        HostileAttachment{"notHex", "xyz", {{"Files/xyz.tfa"}}},
+        HostileAttachment{"sourceIsALink", "abc", {{"Files/abc.tfa", "outside.tfa"}}},
+        HostileAttachment{"filesFolderIsALink", "abc", {{"elsewhere/abc.tfa"}, {"Files", "hostile/elsewhere"}}}),
+    [](const ::testing::TestParamInfo<HostileAttachment>& testCase) { return std::string(testCase.param.name); });
+
 // --- Export kinds ---
 
 struct ExportCase {
@@ -336,11 +476,74 @@ INSTANTIATE_TEST_SUITE_P(Kinds, ExportKindTest,
         ExportCase{"kind3", 3, false, "Chosen.sqrf.zip"}),
     [](const ::testing::TestParamInfo<ExportCase>& testCase) { return std::string(testCase.param.name); });
 
+// Which records a qRF export takes: the positions of a selection, given dictionaries, or all.
+struct ExportedRecords {
+    const char* name;
+    int (*exportTo)(FacadeExchange& exchange, TessarinDataBaseWrapper& facade, const QString& path);
+    std::vector<int> positions; // what the archive must hold; empty: every record
+};
+
+class ExportedRecordsTest : public FacadeExchangeTest, public ::testing::WithParamInterface<ExportedRecords> { };
+
+TEST_P(ExportedRecordsTest, ArchiveHoldsTheChosenRecords)
+{
+    const ExportedRecords& testCase = GetParam();
+    QStringList expected;
+    for (int position = 0; position < facade().mItems().size(); ++position) {
+        if (testCase.positions.empty()
+            || std::find(testCase.positions.begin(), testCase.positions.end(), position) != testCase.positions.end())
+            expected.append(facade().mItems().at(position).toMap().value(fieldKey(0)).toString());
+    }
+    expected.sort();
+    const QString archive = homePath(QStringLiteral("Chosen.qrf"));
+    FacadeExchange exporter = exchange();
+    ASSERT_EQ(testCase.exportTo(exporter, facade(), archive), FacadeExchange::kSuccess);
+
+    const QString unpacked = homePath(QStringLiteral("unpacked"));
+    ASSERT_EQ(ZipArchive::unzipIntoNewFolder(archive, unpacked), ZipArchive::Result::Ok);
+    QString file;
+    QDirIterator it(unpacked, {QStringLiteral("*.qrf")}, QDir::Files, QDirIterator::Subdirectories);
+    if (it.hasNext())
+        file = it.next();
+    ASSERT_FALSE(file.isEmpty());
+    startEmpty();
+    ASSERT_EQ(exchange().importQRFFile(file, QStringLiteral("pw"), nullptr), FacadeExchange::kSuccess);
+    EXPECT_EQ(titles(facade()), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Doors, ExportedRecordsTest,
+    ::testing::Values(ExportedRecords{"selectedPositions",
+                          [](FacadeExchange& exchange, TessarinDataBaseWrapper&, const QString& path) {
+                              const TKIndexSet selection = positions({1, 3});
+                              return exchange.exportAsQRFFile(&selection, false, path, QStringLiteral("pw"), 0);
+                          },
+                          {1, 3}},
+        ExportedRecords{"givenDictionaries",
+            [](FacadeExchange& exchange, TessarinDataBaseWrapper& facade, const QString& path) {
+                const QVariantList items = facade.mItems();
+                return exchange.exportAsQRFFileForSeletcedRecords(
+                    {items.at(0), items.at(4)}, false, path, QStringLiteral("pw"), 1);
+            },
+            {0, 4}},
+        ExportedRecords{"allOverASelection",
+            [](FacadeExchange& exchange, TessarinDataBaseWrapper&, const QString& path) {
+                const TKIndexSet selection = positions({2});
+                return exchange.exportAsQRFFile(&selection, true, path, QStringLiteral("pw"), 0);
+            },
+            {}},
+        ExportedRecords{"allOverGivenDictionaries",
+            [](FacadeExchange& exchange, TessarinDataBaseWrapper& facade, const QString& path) {
+                return exchange.exportAsQRFFileForSeletcedRecords(
+                    {facade.mItems().at(2)}, true, path, QStringLiteral("pw"), 0);
+            },
+            {}}),
+    [](const ::testing::TestParamInfo<ExportedRecords>& testCase) { return std::string(testCase.param.name); });
+
 TEST_F(FacadeExchangeTest, ExportLeavesAFolderItDidNotMakeAndFailuresAnswerFailure)
 {
     const QString folder = homePath(QStringLiteral("taken"));
     ASSERT_TRUE(writeAll(folder + QStringLiteral("/inside.txt"), QByteArray("mine")));
-    for (const int kind : {0, 1, 2}) {
+    for (const int kind : {0, 1, 2, 3}) {
         EXPECT_EQ(exchange().exportAsQRFFile(nullptr, true, folder, QString(), kind), FacadeExchange::kFailed);
         EXPECT_EQ(readAll(folder + QStringLiteral("/inside.txt")), QByteArray("mine"));
     }
@@ -355,6 +558,51 @@ TEST_F(FacadeExchangeTest, ExportLeavesAFolderItDidNotMakeAndFailuresAnswerFailu
     EXPECT_EQ(QDir(home()).entryList(QDir::Hidden | QDir::Files).filter(QStringLiteral("previous")).size(), 0);
 }
 
+// An export whose writer fails: the step that fails, the kind, and where the file it would have replaced lies.
+struct ExporterFailure {
+    const char* name;
+    int kind;
+    DBFileStep step;
+    const char* existing; // relative to the chosen path's folder
+};
+
+class ExporterFailureTest : public FacadeExchangeTest, public ::testing::WithParamInterface<ExporterFailure> { };
+
+TEST_P(ExporterFailureTest, AnswersFailureAndLeavesTheFileThereAsItWas)
+{
+    const ExporterFailure& testCase = GetParam();
+    const QString plain = homePath(QStringLiteral("note.txt"));
+    ASSERT_TRUE(writeAll(plain, QByteArray("attached words")));
+    ASSERT_TRUE(facade().addAttachment(plain, 0));
+    const QString folder = homePath(QStringLiteral("out"));
+    const QString existing = folder + QLatin1Char('/') + QString::fromLatin1(testCase.existing);
+    ASSERT_TRUE(writeAll(existing, QByteArray("what was here")));
+    const QStringList entriesBefore =
+        QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+
+    const DBFileStep failing = testCase.step;
+    DBFileSetFaultHookForTesting([failing](DBFileStep step, const std::string&) { return step == failing ? EIO : 0; });
+    EXPECT_EQ(exchange().exportAsQRFFile(
+                  nullptr, true, folder + QStringLiteral("/Chosen.qrf"), QStringLiteral("pw"), testCase.kind),
+        FacadeExchange::kFailed);
+    DBFileSetFaultHookForTesting({});
+
+    EXPECT_TRUE(QFileInfo(existing).isFile());
+    EXPECT_EQ(readAll(existing), QByteArray("what was here"));
+    EXPECT_EQ(
+        QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot), entriesBefore);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, ExporterFailureTest,
+    ::testing::Values(ExporterFailure{"kind0WriteFails", 0, DBFileStep::Write, "Chosen.qrf"},
+        ExporterFailure{"kind2WriteFails", 2, DBFileStep::Write, "Chosen.qrf"},
+        ExporterFailure{"kind2FlushFails", 2, DBFileStep::Sync, "Chosen.qrf"},
+        ExporterFailure{"kind2CreateFails", 2, DBFileStep::Create, "Chosen.qrf"},
+        ExporterFailure{"kind3WriteFails", 3, DBFileStep::Write, "Chosen.sqrf.zip"},
+        ExporterFailure{"kind3FlushFails", 3, DBFileStep::Sync, "Chosen.sqrf.zip"},
+        ExporterFailure{"kind3CreateFails", 3, DBFileStep::Create, "Chosen.sqrf.zip"}),
+    [](const ::testing::TestParamInfo<ExporterFailure>& testCase) { return std::string(testCase.param.name); });
+
 // --- Backups ---
 
 TEST_F(FacadeExchangeTest, BackupsAreNumberedAndTheWeeklyFolderHoldsTheLast)
@@ -366,7 +614,9 @@ TEST_F(FacadeExchangeTest, BackupsAreNumberedAndTheWeeklyFolderHoldsTheLast)
         ASSERT_EQ(exchange().doBackup(), FacadeExchange::kSuccess) << n;
     for (int n = 1; n <= 25; ++n) {
         const QString name = QStringLiteral("Backup %1.qrf").arg(n);
-        EXPECT_TRUE(QFileInfo(base + QLatin1Char('/') + name + QLatin1Char('/') + name).isFile()) << n;
+        const QString backup = base + QLatin1Char('/') + name;
+        EXPECT_TRUE(readAll(backup + QLatin1Char('/') + name).startsWith("Tessarin qRF File -v4.0")) << n;
+        EXPECT_TRUE(QFileInfo(backup + QStringLiteral("/Files")).isDir()) << n;
     }
     // The 26th took number 0 again.
     const QString zero = base + QStringLiteral("/Backup 0.qrf/Backup 0.qrf");

@@ -63,6 +63,50 @@ TEST_F(FileTreeTest, CopyNeverOverwritesAndRefusesItsOwnInside)
     EXPECT_FALSE(FileTree::copyRecursively(path("missing"), path("x")));
 }
 
+TEST_F(FileTreeTest, CopyFileMakesANewFileWithTheSourcesBytesAndPermissions)
+{
+    QByteArray large(3 * 1024 * 1024 + 7, 'z');
+    large[0] = 'A';
+    write("large", large);
+    ASSERT_TRUE(QFile::setPermissions(path("large"), QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    ASSERT_TRUE(FileTree::copyFile(path("large"), path("copied")));
+    EXPECT_EQ(read("copied"), large);
+    EXPECT_EQ(QFile::permissions(path("copied")), QFile::permissions(path("large")));
+    write("empty", "");
+    ASSERT_TRUE(FileTree::copyFile(path("empty"), path("empty copy")));
+    EXPECT_EQ(read("empty copy"), QByteArray());
+}
+
+// What copyFile refuses, each leaving what was at the target as it was.
+struct RefusedCopy {
+    const char* name;
+    const char* from;
+    const char* to;
+};
+
+class FileTreeCopyFileRefusal : public FileTreeTest, public ::testing::WithParamInterface<RefusedCopy> { };
+
+TEST_P(FileTreeCopyFileRefusal, LeavesTheTargetAsItWas)
+{
+    const RefusedCopy& testCase = GetParam();
+    ASSERT_TRUE(QFile::link(path("elsewhere/precious"), path("tree/filelink")));
+    const QFileInfo before(path(QString::fromLatin1(testCase.to)));
+    const bool existed = before.exists() || before.isSymLink();
+    const QByteArray bytes = read(QString::fromLatin1(testCase.to));
+    EXPECT_FALSE(FileTree::copyFile(path(QString::fromLatin1(testCase.from)), path(QString::fromLatin1(testCase.to))));
+    const QFileInfo after(path(QString::fromLatin1(testCase.to)));
+    EXPECT_EQ(after.exists() || after.isSymLink(), existed);
+    EXPECT_EQ(read(QString::fromLatin1(testCase.to)), bytes);
+    EXPECT_EQ(read("elsewhere/precious"), "p");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FileTreeCopyFileRefusal,
+    ::testing::Values(RefusedCopy{"existingFile", "tree/a", "tree/sub/deeper/b"},
+        RefusedCopy{"linkAtTarget", "tree/a", "tree/filelink"}, RefusedCopy{"sourceIsALink", "tree/filelink", "new"},
+        RefusedCopy{"sourceIsAFolder", "tree/sub", "new"}, RefusedCopy{"missingSource", "missing", "new"},
+        RefusedCopy{"missingTargetFolder", "tree/a", "no/such/file"}),
+    [](const ::testing::TestParamInfo<RefusedCopy>& testCase) { return std::string(testCase.param.name); });
+
 TEST_F(FileTreeTest, MoveNeedsAFreeDestination)
 {
     ASSERT_TRUE(QDir().mkpath(path("taken")));

@@ -17,6 +17,8 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
+#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -170,6 +172,34 @@ void TessarinDataBaseWrapper::readAllTypesFromDB()
         readTypeRecord(item);
 }
 
+namespace {
+
+// Every table entry's record number, deleted items' too (giveRecordNumber's rule: no two items share one).
+std::unordered_set<std::uint32_t> recordNumbersInUse(const CTessarinDatabase& database)
+{
+    std::unordered_set<std::uint32_t> taken;
+    taken.reserve(database.GetRecordCount());
+    DBRecord* item = nullptr;
+    for (std::uint16_t cursor = 0; database.GetNextRecord(&cursor, &item); ++cursor)
+        taken.insert(std::uint32_t{item->recordNumber}); // a copy: the stored field is not aligned
+    return taken;
+}
+
+// giveRecordNumber with the number drawn outside `taken`, which then holds it too.
+DBRecord* giveRecordNumberOutside(CTessarinDatabase& database, DBRecord* item, std::unordered_set<std::uint32_t>& taken)
+{
+    if (DBRecord* changeable = database.MakeRecordChangeable(item))
+        item = changeable;
+    std::uint32_t number = 0;
+    while (number == 0 || taken.contains(number))
+        number = CTessarinDatabase::GenratePalmUID();
+    taken.insert(number);
+    item->recordNumber = number;
+    return item;
+}
+
+} // namespace
+
 void TessarinDataBaseWrapper::readAllRecordsFromDB()
 {
     const Guard hold = lockFacade();
@@ -187,8 +217,17 @@ void TessarinDataBaseWrapper::readAllRecordsFromDB()
     stored.reserve(m_database->GetRecordCount());
     std::uint16_t cursor = 0;
     DBRecord* item = nullptr;
-    for (; m_database->GetNextRecordInTypeAndCategory(&cursor, kAllCategories, kAllCategories, &item); ++cursor)
-        stored.push_back({giveRecordNumber(item), cursor});
+    // The numbers in use are gathered once, at the first numberless record: a freshly imported file holds
+    // thousands, and a walk of the table for each would make opening it quadratic.
+    std::optional<std::unordered_set<std::uint32_t>> taken;
+    for (; m_database->GetNextRecordInTypeAndCategory(&cursor, kAllCategories, kAllCategories, &item); ++cursor) {
+        if (item->recordNumber == 0) {
+            if (!taken)
+                taken = recordNumbersInUse(*m_database);
+            item = giveRecordNumberOutside(*m_database, item, *taken);
+        }
+        stored.push_back({item, cursor});
+    }
 
     // Deciphering the bodies and keeping their texts is most of the work of opening a large database, and each
     // record stands alone: a large one is shared out among a few threads, each with its own reading context and
