@@ -95,14 +95,6 @@ protected:
         titles.sort();
         return titles;
     }
-    QStringList messages() const
-    {
-        QStringList texts;
-        for (const FakeAlertPresenter::Alert& alert : alerts.alerts())
-            texts << alert.message;
-        return texts;
-    }
-
     // Runs the import command with the path chosen in its open panel, and lets the panels that follow come and go.
     void importChosen(int tag, const QString& path)
     {
