@@ -54,6 +54,29 @@ public:
     RecordFileExport* m_mail = nullptr;
 };
 
+// Opened files go through the controller's import, with its password panel.
+class OpenedFileImports final : public ImportCommands {
+public:
+    explicit OpenedFileImports(TKController& controller)
+        : m_controller(controller)
+    {
+    }
+    void importQRFFile(const QString& path, bool forRestore) override
+    {
+        (void)m_controller.importQRFFile(path, forRestore);
+    }
+    void importCSVFile(const QString& path, QVariantList& outArray) override
+    {
+        QStringList names;
+        (void)FacadeExchange().importCSVFile(path, &names);
+        for (const QString& name : names)
+            outArray.append(name);
+    }
+
+private:
+    TKController& m_controller;
+};
+
 } // namespace
 
 void installExchange(TKController& controller)
@@ -63,4 +86,7 @@ void installExchange(TKController& controller)
     bridge.m_mail = RecordFileExport::install(&bridge);
     LaterCommands::backupExport().install(&bridge);
     controller.setQRFPasteboardExchange(&bridge);
+    // One controller per run.
+    static OpenedFileImports openedFiles(controller);
+    LaterCommands::importCommands().install(&openedFiles);
 }

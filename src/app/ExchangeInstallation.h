@@ -3,6 +3,6 @@
 class TKController;
 
 // Puts the import and export operations behind the interfaces the application reaches them through: the facade's
-// sample-record import, the record export call, the automatic backup's export, and the controller's pasteboard
-// exchange. The objects live for the whole run.
+// sample-record import, the record export call, the automatic backup's export, the controller's pasteboard
+// exchange, and the import of opened files (through the controller's qRF import). The objects live for the whole run.
 void installExchange(TKController& controller);

@@ -42,7 +42,7 @@ QList<Entry> fileEntries()
         {kDeDupeMenuItemTag, QStringLiteral("Remove Duplicates…"), A::kDeDupe, false, {}},
         separator(),
         notBuilt(kBackupMenuItemTag, QStringLiteral("Back Up…")),
-        notBuilt(kRestoreMenuItemTag, QStringLiteral("Restore…")),
+        {kRestoreMenuItemTag, QStringLiteral("Restore…"), A::kImportSelectedFile, false, {}},
         notBuilt(kDatasyncMenuItemTag, QStringLiteral("File Sync…")),
         notBuilt(kSyncMenuItemTag, QStringLiteral("Sync")),
         notBuilt(kCloudSyncMenuItemTag, QStringLiteral("Cloud Sync")),
@@ -69,15 +69,20 @@ QList<Entry> importEntries()
     QList<Entry> entries;
     const QStringList sources{QStringLiteral("qRF File…"), QStringLiteral("CSV File…"), QStringLiteral("CryptInfo…"),
         QStringLiteral("eWallet…"), QStringLiteral("MobileSafe…"), QStringLiteral("TopSecret…"),
-        QStringLiteral("YAPS…"), QStringLiteral("Keychain…")};
+        QStringLiteral("YAPS…"), QStringLiteral("Keychain…"), QStringLiteral("1Password…")};
     for (int i = 0; i < sources.size(); ++i)
-        entries.append(notBuilt(kImportQRFMenuItemTag + i, sources.at(i)));
+        entries.append(Entry{kImportQRFMenuItemTag + i, sources.at(i), A::kImportSelectedFile, false, {}});
     return entries;
 }
 
 QList<Entry> exportEntries()
 {
-    return {notBuilt(kExportQRFTag, QStringLiteral("qRF File…")), notBuilt(kExportCSVTag, QStringLiteral("CSV File…"))};
+    return {
+        {kExportQRFTag, QStringLiteral("qRF File…"), A::kExportSelectedFile, false, {}},
+        {kExportQRFTag + 1, QStringLiteral("qRF File without Attachments…"), A::kExportSelectedFile, false, {}},
+        {kExportCSVTag, QStringLiteral("CSV File…"), A::kExportSelectedFile, false, {}},
+        {kExportCSVTag + 1, QStringLiteral("sQRF File…"), A::kExportSelectedFile, false, {}},
+    };
 }
 
 QList<Entry> editEntries()

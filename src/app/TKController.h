@@ -30,6 +30,8 @@
 #include <vector>
 
 class BackupExport;
+class ImportExportPanels;
+class SQRFMerge;
 class DebugLogWriter;
 class LegacyPasswordPanel;
 class MailRelay;
@@ -1152,4 +1154,69 @@ private:
     void logout();
     // Quits without saving, backing up or writing the event log, and without redrawing the main window.
     void terminateWithoutQuitWork();
+
+    // --- Import and export commands (TKController/ImportExport.cpp): the import and restore commands with their
+    //     password panels and imported-items panels, the export commands with their password sheet ---
+public:
+    // What became of an import: it ran (the panel follows), failed (an alert says so), was cancelled at its
+    // password panel, or the file was not one the command imports.
+    enum class ImportOutcome { Imported, Failed, Cancelled, Ignored };
+    // The export sheet's modal response (stop after OK, abort after Cancel) and the export's result (0 success).
+    struct ExportAnswer {
+        int response;
+        int result;
+    };
+    // The records an export takes: all, the marked ones, or those the current view lists.
+    static constexpr int kExportScopeAll = 0;
+    static constexpr int kExportScopeMarked = 1;
+    static constexpr int kExportScopeListed = 2;
+
+    // The import and restore menu command by the sender's tag, and the open panel's completion (code 1: OK).
+    void importSelectedFile(int tag);
+    void importPanelDidEnd(int returnCode, const QString& path, int tag);
+    ImportOutcome importSQRFFile(const QString& path);
+    void sqrfPasswordOK();
+    void sqrfPasswordCancel();
+    // A qRF file, or a folder holding one named like it; asks its password when it is enciphered.
+    ImportOutcome importQRFFile(const QString& path, bool forRestore);
+    void qrfImportpasswordPanelOK();
+    void qrfImportpasswordPanelCancel();
+    // The keychain import (tag 1067): the desktop keyring's saved passwords become records.
+    void importKeychain();
+    void showImportedItems();
+    void showSQRFImportedItems();
+    void importingFinished();
+    void importingSQRFFinished();
+
+    // The export menu command by the sender's tag; the record menu's qRF export.
+    void exportSelectedFile(int tag);
+    void exportItemsToQRF();
+    void exportSelectionChange();
+    virtual void checkRecordIDForExport();
+    ExportAnswer runPassDialogForExportForFile(const QString& path, int scope, int kind);
+    ExportAnswer runNewPassDialogForExportForFile(const QString& path, int scope, int kind);
+    void qrfExportpasswordPanelOK();
+    void qrfExportpasswordPanelCancel();
+    // The kind a qRF export runs with after the sheet, from the attachments boxes; clears mIsqRFEmail.
+    int adjustedExportKind(int kind);
+
+    ImportExportPanels& importExportPanels();
+    bool mIsRestore() const { return m_isRestore; }
+    QString mSelectedFileName() const { return m_selectedFileName; }
+    QVariantMap mImportedSQRFItems() const { return m_importedSQRFItems; }
+    bool mIsqRFEmail() const { return m_isqRFEmail; }
+    void setMIsqRFEmail(bool flag) { m_isqRFEmail = flag; }
+
+private:
+    ImportOutcome importZippedQRFFile(const QString& path);
+    ImportOutcome appendImported(int result, const QStringList& names);
+    ExportAnswer runExportPasswordSheet(const QString& path, int scope, int kind, bool adjustKind);
+
+    std::shared_ptr<ImportExportPanels> m_importExportPanels;
+    bool m_isRestore = false;
+    QVariantMap m_importedSQRFItems;
+    bool m_isqRFEmail = false;
+    // The archive's merge while its password panel is up.
+    SQRFMerge* m_sqrfMerge = nullptr;
 };
+

@@ -1,7 +1,8 @@
 #include "widgets/FileChooser.h"
 
+#include "widgets/FilePanels.h"
+
 #include <QFileDialog>
-#include <QGridLayout>
 
 #include <atomic>
 
@@ -33,21 +34,10 @@ public:
         dialog.setFileMode(QFileDialog::AnyFile);
         dialog.setOption(QFileDialog::DontResolveSymlinks);
         dialog.setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
-        QGridLayout* grid = nullptr;
-        if (accessory) {
-            // Only the panel drawn by Qt takes a widget of ours.
-            dialog.setOption(QFileDialog::DontUseNativeDialog);
-            grid = qobject_cast<QGridLayout*>(dialog.layout());
-            if (grid)
-                grid->addWidget(accessory, grid->rowCount(), 0, 1, grid->columnCount());
-        }
+        // Only the panel drawn by Qt takes a widget of ours; it belongs to the caller and outlives the panel.
+        FileDialogAccessory::attach(dialog, accessory);
         const bool accepted = dialog.exec() == QDialog::Accepted;
-        // The accessory belongs to the caller and outlives the panel.
-        if (grid) {
-            grid->removeWidget(accessory);
-            accessory->hide();
-            accessory->setParent(nullptr);
-        }
+        FileDialogAccessory::detach(dialog, accessory);
         if (!accepted || dialog.selectedFiles().isEmpty())
             return {};
         return dialog.selectedFiles().first();

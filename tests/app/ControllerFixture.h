@@ -225,6 +225,15 @@ protected:
     // when the test ends is dropped, so it never runs into a later test.
     void soon(std::function<void()> work) { QTimer::singleShot(0, m_soonContext.get(), std::move(work)); }
 
+    // The texts of the alerts shown so far, in order.
+    QStringList messages() const
+    {
+        QStringList texts;
+        for (const FakeAlertPresenter::Alert& alert : alerts.alerts())
+            texts << alert.message;
+        return texts;
+    }
+
     qsizetype indexOfStep(const QString& step) const { return steps.indexOf(step); }
     qsizetype countOfStep(const QString& step) const { return steps.count(step); }
 

@@ -108,14 +108,6 @@ public:
         return titles;
     }
 
-    QStringList messages() const
-    {
-        QStringList texts;
-        for (const FakeAlertPresenter::Alert& alert : alerts.alerts())
-            texts << alert.message;
-        return texts;
-    }
-
     void failSaves()
     {
         DBFileSetFaultHookForTesting(

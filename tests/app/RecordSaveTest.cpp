@@ -129,14 +129,6 @@ protected:
         return text != nullptr ? text->text() : QString();
     }
 
-    QStringList messages() const
-    {
-        QStringList texts;
-        for (const FakeAlertPresenter::Alert& alert : alerts.alerts())
-            texts << alert.message;
-        return texts;
-    }
-
     bool saveRecordItemOffered()
     {
         QAction* item = controller->mainWindow()->menuItemWithTag(MenuItemTags::kSaveRecordMenuItemTag);

@@ -65,3 +65,4 @@ void registerRecordSaveScreenshots(ScreenshotList& list);
 void registerPrintScreenshots(ScreenshotList& list);
 void registerCategoryEditSheetScreenshots(ScreenshotList& list);
 void registerCustomFieldsPanelScreenshots(ScreenshotList& list);
+void registerImportExportScreenshots(ScreenshotList& list);

@@ -95,6 +95,7 @@ int main(int argc, char** argv)
     registerCategoryEditSheetScreenshots(list);
     registerCustomFieldsPanelScreenshots(list);
     registerRecordEditorWindowScreenshots(list);
+    registerImportExportScreenshots(list);
 
     int failures = 0;
     for (const Screenshot& shot : list) {

@@ -559,7 +559,7 @@ QList<ContextualEntry> contextualEntries()
         {QStringLiteral("Paste"), A::kPaste, QStringLiteral("16x16_Paste"), false},
         {QStringLiteral("Delete"), A::kDelete, QStringLiteral("16x16_Delete"), false},
         {QStringLiteral("Duplicate"), A::kDuplicate, QStringLiteral("16x16_Copy"), false},
-        {QStringLiteral("Export/Email qRF"), A::kExportItems, QStringLiteral("qrf_16x16"), true},
+        {QStringLiteral("Export/Email qRF"), A::kExportItems, QStringLiteral("qrf_16x16"), false},
         {QStringLiteral("Email Only This Record"), A::kEmailSingleRecord, QStringLiteral("qrf_16x16"), true},
         {QStringLiteral("Share Securely"), A::kShareRecords, QString(), true},
         {QStringLiteral("Print..."), A::kPrintRecord, QStringLiteral("print_16"), true},
@@ -917,6 +917,9 @@ void TKController::performMenuAction(QAction& item)
         {A::kFind, [this] { focusSearchField(); }},
         {A::kWebLogin, [this] { webLogin(); }},
         {A::kPrint, [this] { print(); }},
+        {A::kImportSelectedFile, [this, &item] { importSelectedFile(MenuValidator::tag(item)); }},
+        {A::kExportSelectedFile, [this, &item] { exportSelectedFile(MenuValidator::tag(item)); }},
+        {A::kExportItems, [this] { exportItemsToQRF(); }},
         {A::kPrintRecord, [this] { printRecord(); }},
         {A::kAbout,
             [this] {

@@ -1,0 +1,786 @@
+// The import, restore and export commands over the real operations, with scripted file panels and alerts: which
+// panel each tag opens, where a chosen file goes, the password panels, the imported-items panels and the export
+// password sheet.
+#include "ControllerFixture.h"
+
+#include "app/ImportExportPanels.h"
+#include "app/MenuItemTags.h"
+#include "exchange/FacadeExchange.h"
+#include "exchange/SQRFImportSummary.h"
+#include "facade/StoredItemKeys.h"
+#include "facade/TessarinDataBaseWrapper.h"
+#include "lock/MasterPasswordRule.h"
+#include "platform/Paths.h"
+#include "platform/ZipArchive.h"
+#include "support/FakeFilePanels.h"
+#include "widgets/ModalSession.h"
+#include "widgets/TSNRecordListCellView.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTableWidget>
+
+#include <deque>
+#include <map>
+
+namespace {
+
+using namespace MenuItemTags;
+
+const QString kPassword = QStringLiteral("s3cret");
+const QString kWrongPassword = QStringLiteral("That is not the correct password for this import file.");
+const QString kRestoreQuestion = QStringLiteral("This operation will destroy the current contents of the database and "
+                                                "restore the selected database.\n Are you sure you want to do this?");
+
+using PanelStep = std::function<void(ExchangePanel&)>;
+
+class ImportExportFixture : public ControllerFixture {
+protected:
+    void SetUp() override
+    {
+        ControllerFixture::SetUp();
+        useFixtureData();
+        controller = &makeShownController();
+        ASSERT_TRUE(QDir().mkpath(homePath("files")));
+        onModalWindow = [this](QWidget* window) { answer(window); };
+    }
+
+    QString file(const QString& name) const { return QDir(homePath("files")).filePath(name); }
+
+    // The whole database exported as a zipped qRF file (enciphered under a non-empty password).
+    QString exportedZip(const QString& name, const QString& password)
+    {
+        const QString path = file(name);
+        EXPECT_EQ(FacadeExchange(facade()).exportAsQRFFile(nullptr, true, path, password, FacadeExchange::kQRFArchive),
+            FacadeExchange::kSuccess);
+        return path;
+    }
+    // The qRF file inside such an export, as "<name>.qrf".
+    QString exportedQRF(const QString& name, const QString& password)
+    {
+        const QString zip = exportedZip(name + QStringLiteral(".zip"), password);
+        const QString folder = file(name + QStringLiteral("-unpacked"));
+        EXPECT_EQ(ZipArchive::unzipIntoNewFolder(zip, folder), ZipArchive::Result::Ok);
+        const QString path = file(name + QStringLiteral(".qrf"));
+        EXPECT_TRUE(QFile::rename(QDir(folder).filePath(name + QStringLiteral(".qrf")), path));
+        QDir(folder).removeRecursively();
+        QFile::remove(zip);
+        return path;
+    }
+    QString written(const QString& name, const QByteArray& bytes)
+    {
+        QFile out(file(name));
+        EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(bytes);
+        return out.fileName();
+    }
+
+    QByteArray databaseBytes()
+    {
+        FacadeResult located = FacadeResult::BadInput;
+        QFile database(facade().databaseFilePathForUser(facade().getCurrentUser(), &located));
+        EXPECT_TRUE(database.open(QIODevice::ReadOnly));
+        return database.readAll();
+    }
+    QStringList storedTitles()
+    {
+        QStringList titles;
+        for (const QVariant& record : facade().mItems())
+            titles << record.toMap().value(fieldKey(0)).toString();
+        titles.sort();
+        return titles;
+    }
+    // Runs the import command with the path chosen in its open panel, and lets the panels that follow come and go.
+    void importChosen(int tag, const QString& path)
+    {
+        panels.answerNext(path);
+        controller->importSelectedFile(tag);
+        settle();
+    }
+    static void settle()
+    {
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < 150 || (ModalSession::depth() > 0 && waited.elapsed() < 5000))
+            QApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+
+    // The panels' scripts: each showing (and each turn a panel stays up) takes the next step of its name. A panel
+    // without a step left is cancelled (closed, for the imported-items panels); another dialog is rejected.
+    void answer(QWidget* window)
+    {
+        shown << window->objectName();
+        auto* panel = qobject_cast<ExchangePanel*>(window);
+        if (panel == nullptr) {
+            if (auto* dialog = qobject_cast<QDialog*>(window))
+                dialog->reject();
+            return;
+        }
+        std::deque<PanelStep>& panelSteps = script[window->objectName()];
+        if (!panelSteps.empty()) {
+            const PanelStep step = panelSteps.front();
+            panelSteps.pop_front();
+            step(*panel);
+            return;
+        }
+        (panel->cancelButton() != nullptr ? panel->cancelButton() : panel->okButton())->click();
+    }
+    static PanelStep typeAndOK(const QString& fieldName, const QString& text)
+    {
+        return [fieldName, text](ExchangePanel& panel) {
+            panel.findChild<QLineEdit*>(fieldName)->setText(text);
+            panel.okButton()->click();
+        };
+    }
+    // Remembers the imported-items panel's label and names, then closes it.
+    PanelStep readImportedItems()
+    {
+        return [this](ExchangePanel& panel) {
+            importedLabel = panel.findChild<QLabel*>(QStringLiteral("mImportedItemsLabel"))->text();
+            const auto* list = panel.findChild<QListWidget*>(QStringLiteral("mImportedItemsTable"));
+            importedNames.clear();
+            for (int row = 0; row < list->count(); ++row)
+                importedNames << list->item(row)->text();
+            panel.okButton()->click();
+        };
+    }
+
+    FakeFilePanels panels;
+    RecordingController* controller = nullptr;
+    std::map<QString, std::deque<PanelStep>> script;
+    QStringList shown;
+    QString importedLabel;
+    QStringList importedNames;
+};
+
+QStringList sorted(QStringList list)
+{
+    list.sort();
+    return list;
+}
+
+// --- The open panel of each tag ---
+
+struct OpenPanelCase {
+    const char* name;
+    int tag;
+    QStringList extensions;
+    const char* instructions; // the alert before the panel, if any
+};
+
+class OpenPanelTest : public ImportExportFixture, public ::testing::WithParamInterface<OpenPanelCase> { };
+
+TEST_P(OpenPanelTest, OffersTheTagsFileTypesAfterItsInstructions)
+{
+    const OpenPanelCase& testCase = GetParam();
+    if (testCase.instructions != nullptr) {
+        // "No" ends the command before any panel.
+        alerts.answerNext(kAlertAlternateReturn);
+        controller->importSelectedFile(testCase.tag);
+        ASSERT_EQ(alerts.alerts().size(), 1);
+        EXPECT_EQ(alerts.alerts().first().title, QStringLiteral("Tessarin"));
+        EXPECT_EQ(alerts.alerts().first().message, QString::fromUtf8(testCase.instructions));
+        EXPECT_EQ(alerts.alerts().first().defaultButton, QStringLiteral("Yes"));
+        EXPECT_EQ(alerts.alerts().first().alternateButton, QStringLiteral("No"));
+        EXPECT_TRUE(panels.requests.isEmpty());
+    }
+    controller->importSelectedFile(testCase.tag); // the panel is cancelled
+    ASSERT_EQ(panels.requests.size(), 1);
+    EXPECT_FALSE(panels.requests.first().save);
+    EXPECT_EQ(panels.requests.first().extensions, testCase.extensions);
+    settle();
+    EXPECT_FALSE(shown.contains(QStringLiteral("mImportedItemsPanel")));
+}
+
+const char kWalletText[] =
+    "You would need to modify your eWallet TXT file to Import into Tessarin. Open your eWallet export file in a text "
+    "editor like Notepad or TextEdit. Add a colon \":\" after each field label (eg. Credit card number). Then save the "
+    "file (keep the file type as TXT). Now import it into Tessarin. Are you ready to perform the eWallet TXT import?";
+const char k1PasswordText[] =
+    "To import a 1Password TXT file, open 1Password, go to File > Export All Text File. Uncheck the following fields: "
+    "contentsHash, tags, securityLevel. Are you ready to perform the 1Password TXT import?";
+
+INSTANTIATE_TEST_SUITE_P(Tags, OpenPanelTest,
+    ::testing::Values(OpenPanelCase{"qrf_1060", 1060, {"qrf", "zip"}, nullptr},
+        OpenPanelCase{"csv_1061", 1061, {"csv"}, nullptr}, OpenPanelCase{"cryptinfo_1062", 1062, {"txt"}, nullptr},
+        OpenPanelCase{"ewallet_1063", 1063, {"txt"}, kWalletText},
+        OpenPanelCase{"mobilesafe_1064", 1064, {"txt"}, nullptr},
+        OpenPanelCase{"topsecret_1065", 1065, {"txt"}, nullptr}, OpenPanelCase{"yaps_1066", 1066, {"txt"}, nullptr},
+        OpenPanelCase{"onepassword_1068", 1068, {"txt"}, k1PasswordText},
+        OpenPanelCase{"restore_109_any_file", 109, {}, nullptr}),
+    [](const ::testing::TestParamInfo<OpenPanelCase>& testCase) { return std::string(testCase.param.name); });
+
+TEST_F(ImportExportFixture, TheKeychainImportOpensNoPanelAndCountsTheNamesItRead)
+{
+    secrets.keyringItems = {
+        {QStringLiteral("Mail"),
+            {{"xdg:schema", "org.gnome.keyring.NetworkPassword"}, {"user", "anna"}, {"server", "mail.example.org"}},
+            QByteArray("m41l")},
+        {QStringLiteral("Notes"), {{"service", "notes"}, {"account", "ben"}}, QByteArray("n0tes")},
+    };
+    script["mImportedItemsPanel"] = {readImportedItems()};
+    const qsizetype before = facade().numberOfRecords();
+    controller->importSelectedFile(kImportKeychainMenuItemTag);
+    settle();
+    EXPECT_TRUE(panels.requests.isEmpty());
+    EXPECT_EQ(facade().numberOfRecords(), before + 2);
+    EXPECT_EQ(importedLabel, QStringLiteral("2 items were imported"));
+    EXPECT_EQ(sorted(importedNames), (QStringList{"Mail", "Notes"}));
+    EXPECT_TRUE(controller->mImportedItems().isEmpty());
+}
+
+// --- Where a chosen file goes ---
+
+TEST_F(ImportExportFixture, APlainQRFFileImportsWithoutAskingAndThePanelCountsTheNames)
+{
+    const QString path = exportedQRF(QStringLiteral("plain"), QString());
+    // A duplicate already stored, which the check after the panel offers to remove.
+    QVariantMap copy = data->storedRecord(GuiFixture::recordTitles().first());
+    copy.remove(kRecordUniqueID);
+    ASSERT_EQ(facade().addNewItem(copy), FacadeResult::Success);
+    ASSERT_GT(controller->deDupeIndexes().count(), 0);
+    script["mImportedItemsPanel"] = {readImportedItems()};
+    importChosen(kImportQRFMenuItemTag, path);
+    EXPECT_FALSE(shown.contains(QStringLiteral("mqrfImportPasswordPanel")));
+    EXPECT_EQ(importedLabel, QStringLiteral("6 items were imported"));
+    EXPECT_EQ(sorted(importedNames), sorted(GuiFixture::recordTitles()));
+    EXPECT_EQ(facade().numberOfRecords(), 13);
+    // Closing the panel emptied the names and ran the duplicate check, whose sheet offered the copies.
+    EXPECT_TRUE(controller->mImportedItems().isEmpty());
+    EXPECT_TRUE(shown.contains(QStringLiteral("mDedupeItems"))) << shown.join(u',').toStdString();
+}
+
+TEST_F(ImportExportFixture, AnEncipheredQRFFileAsksUntilItsPasswordAndCancelImportsNothing)
+{
+    const QString path = exportedQRF(QStringLiteral("protected"), kPassword);
+    // Cancel: nothing imported, no panel.
+    importChosen(kImportQRFMenuItemTag, path);
+    EXPECT_TRUE(shown.contains(QStringLiteral("mqrfImportPasswordPanel")));
+    EXPECT_FALSE(shown.contains(QStringLiteral("mImportedItemsPanel")));
+    EXPECT_EQ(facade().numberOfRecords(), 6);
+    EXPECT_TRUE(alerts.alerts().isEmpty());
+
+    // A wrong password keeps the panel up with the message; the right one imports.
+    shown.clear();
+    script["mqrfImportPasswordPanel"] = {typeAndOK(QStringLiteral("mqrfImportPasswordField"), QStringLiteral("wrong")),
+        typeAndOK(QStringLiteral("mqrfImportPasswordField"), kPassword)};
+    script["mImportedItemsPanel"] = {readImportedItems()};
+    importChosen(kImportQRFMenuItemTag, path);
+    EXPECT_EQ(messages(), QStringList{kWrongPassword});
+    EXPECT_EQ(shown.count(QStringLiteral("mqrfImportPasswordPanel")), 2);
+    EXPECT_EQ(importedLabel, QStringLiteral("6 items were imported"));
+    EXPECT_EQ(facade().numberOfRecords(), 12);
+    EXPECT_TRUE(controller->importExportPanels().mqrfImportPasswordField->text().isEmpty());
+}
+
+TEST_F(ImportExportFixture, AZippedExportIsUnpackedPrivatelyImportedAndItsFolderRemoved)
+{
+    const QString zip = exportedZip(QStringLiteral("a.zip"), kPassword);
+    script["mqrfImportPasswordPanel"] = {typeAndOK(QStringLiteral("mqrfImportPasswordField"), kPassword)};
+    QStringList unpackedDuringImport;
+    script["mImportedItemsPanel"] = {readImportedItems()};
+    script["mqrfImportPasswordPanel"].push_front([&](ExchangePanel& panel) {
+        unpackedDuringImport = QDir(Paths::temporaryFolder()).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        typeAndOK(QStringLiteral("mqrfImportPasswordField"), kPassword)(panel);
+    });
+    importChosen(kImportQRFMenuItemTag, zip);
+    EXPECT_EQ(importedLabel, QStringLiteral("6 items were imported"));
+    ASSERT_EQ(unpackedDuringImport.size(), 1);
+    EXPECT_TRUE(unpackedDuringImport.first().startsWith(QStringLiteral("qrf-import-")));
+    EXPECT_TRUE(QDir(Paths::temporaryFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+    // Nothing was unpacked beside the database.
+    EXPECT_FALSE(QFileInfo::exists(
+        QDir(QFileInfo(facade().databaseFilePathForUser(facade().getCurrentUser(), nullptr)).absolutePath())
+            .filePath(QStringLiteral("a"))));
+}
+
+TEST_F(ImportExportFixture, ACancelledZippedImportRemovesItsFolderToo)
+{
+    importChosen(kImportQRFMenuItemTag, exportedZip(QStringLiteral("b.zip"), kPassword));
+    EXPECT_TRUE(shown.contains(QStringLiteral("mqrfImportPasswordPanel")));
+    EXPECT_EQ(facade().numberOfRecords(), 6);
+    EXPECT_TRUE(QDir(Paths::temporaryFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+}
+
+TEST_F(ImportExportFixture, AnotherFileUnderTheQRFTagIsIgnoredWithoutAPanel)
+{
+    importChosen(kImportQRFMenuItemTag, written(QStringLiteral("a.txt"), "CryptInfo Export\nUser: u\n"));
+    EXPECT_EQ(facade().numberOfRecords(), 6);
+    EXPECT_TRUE(alerts.alerts().isEmpty());
+    EXPECT_FALSE(shown.contains(QStringLiteral("mImportedItemsPanel")));
+}
+
+TEST_F(ImportExportFixture, AFailedImportSaysSoInsteadOfAPanel)
+{
+    importChosen(kImportQRFMenuItemTag, written(QStringLiteral("broken.zip"), "not a zip archive"));
+    EXPECT_EQ(messages(), QStringList{"The file could not be imported."});
+    EXPECT_FALSE(shown.contains(QStringLiteral("mImportedItemsPanel")));
+}
+
+struct TextImportCase {
+    const char* name;
+    int tag;
+    const char* text;
+    const char* title; // "Field 1" of the imported record
+};
+
+class TextImportTest : public ImportExportFixture, public ::testing::WithParamInterface<TextImportCase> { };
+
+// Each tag reads its own export's format: a text of another kind would not give this record.
+TEST_P(TextImportTest, TheTagsReaderTakesItsExport)
+{
+    const TextImportCase& testCase = GetParam();
+    alerts.answerNext(kAlertDefaultReturn); // "Yes" to an instruction alert; unused otherwise
+    script["mImportedItemsPanel"] = {readImportedItems()};
+    importChosen(testCase.tag, written(QStringLiteral("export.txt"), testCase.text));
+    EXPECT_EQ(importedLabel, QStringLiteral("1 items were imported"));
+    EXPECT_EQ(importedNames, QStringList{QString::fromUtf8(testCase.title)});
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, TextImportTest,
+    ::testing::Values(
+        TextImportCase{"cryptinfo_1062", 1062, "CryptInfo Export\r\nMy Bank\r\nUser: a1\r\nPassword: a2\r\n", "a1"},
+        TextImportCase{"ewallet_1063", 1063, "Category: Banking\r\n\r\nCard Name: a1\r\nNumber: a2\r\n", "a1"},
+        TextImportCase{"mobilesafe_1064", 1064, "Mobile AM Export:\r\nMy Bank\r\nUser: a1\r\nPassword: a2\r\n", "a1"},
+        TextImportCase{"topsecret_1065", 1065, "x,y,z\r\n", "x"},
+        TextImportCase{"yaps_1066", 1066, "#Yaps Data\r\n#a1,a2,a3\r\n", "a2"},
+        TextImportCase{"onepassword_1068", 1068, "Title\tUsername\tPassword\tURL\tNotes\r\na1\ta2\ta3\r\n", "a1"}),
+    [](const ::testing::TestParamInfo<TextImportCase>& testCase) { return std::string(testCase.param.name); });
+
+TEST_F(ImportExportFixture, TheCSVTagReadsACommaSeparatedExport)
+{
+    const QString path = file(QStringLiteral("all.csv"));
+    ASSERT_EQ(FacadeExchange(facade()).exportAsCSVFile(nullptr, true, path), FacadeExchange::kSuccess);
+    script["mImportedItemsPanel"] = {readImportedItems()};
+    importChosen(kImportCSVMenuItemTag, path);
+    EXPECT_EQ(importedLabel, QStringLiteral("6 items were imported"));
+    EXPECT_EQ(sorted(importedNames), sorted(GuiFixture::recordTitles()));
+}
+
+// --- Restore ---
+
+TEST_F(ImportExportFixture, RestoreAnsweredNoLeavesTheDatabaseAsItWas)
+{
+    const QString path = exportedQRF(QStringLiteral("backup"), kPassword);
+    const QByteArray before = databaseBytes();
+    importChosen(kRestoreMenuItemTag, path);
+    ASSERT_EQ(alerts.alerts().size(), 1);
+    const FakeAlertPresenter::Alert question = alerts.alerts().first();
+    EXPECT_EQ(question.title, QStringLiteral("Tessarin"));
+    EXPECT_EQ(question.message, kRestoreQuestion);
+    EXPECT_EQ(question.defaultButton, QStringLiteral("No"));
+    EXPECT_EQ(question.otherButton, QStringLiteral("Yes"));
+    EXPECT_FALSE(shown.contains(QStringLiteral("mqrfImportPasswordPanel")));
+    EXPECT_EQ(databaseBytes(), before);
+    EXPECT_FALSE(controller->mIsRestore());
+}
+
+TEST_F(ImportExportFixture, RestoreWithTheRightPasswordBringsTheFilesRecordsAndNoPanel)
+{
+    const QString path = exportedQRF(QStringLiteral("backup"), kPassword);
+    const QStringList titles = storedTitles();
+    ASSERT_EQ(
+        facade().removeItemAtIndex(itemIndexOf(GuiFixture::recordTitles().first()), false), FacadeResult::Success);
+    ASSERT_EQ(facade().numberOfRecords(), 5);
+    alerts.answerNext(kAlertOtherReturn); // Yes
+    script["mqrfImportPasswordPanel"] = {typeAndOK(QStringLiteral("mqrfImportPasswordField"), QStringLiteral("no")),
+        typeAndOK(QStringLiteral("mqrfImportPasswordField"), kPassword)};
+    importChosen(kRestoreMenuItemTag, path);
+    EXPECT_EQ(messages(), (QStringList{kRestoreQuestion, kWrongPassword}));
+    EXPECT_EQ(storedTitles(), titles);
+    EXPECT_FALSE(shown.contains(QStringLiteral("mImportedItemsPanel")));
+    EXPECT_FALSE(controller->mIsRestore());
+}
+
+TEST_F(ImportExportFixture, RestoreCancelledOrFromAnUnreadableFileChangesNothing)
+{
+    const QString path = exportedQRF(QStringLiteral("backup"), kPassword);
+    const QByteArray before = databaseBytes();
+    alerts.answerNext(kAlertOtherReturn);
+    importChosen(kRestoreMenuItemTag, path); // its password panel is cancelled
+    EXPECT_TRUE(shown.contains(QStringLiteral("mqrfImportPasswordPanel")));
+    EXPECT_EQ(databaseBytes(), before);
+    EXPECT_EQ(messages(), QStringList{kRestoreQuestion});
+
+    alerts.answerNext(kAlertOtherReturn);
+    // A file that is gone by the time it is read.
+    importChosen(kRestoreMenuItemTag, file(QStringLiteral("gone.qrf")));
+    EXPECT_EQ(databaseBytes(), before);
+    EXPECT_EQ(messages().last(), QStringLiteral("The database could not be restored. Nothing was changed."));
+    EXPECT_FALSE(shown.contains(QStringLiteral("mImportedItemsPanel")));
+}
+
+// --- sQRF archives ---
+
+class SQRFImportFixture : public ImportExportFixture {
+protected:
+    // An archive of the whole database made while the stored account identifier is `account` (none: no account).
+    QString archive(const QString& account)
+    {
+        if (account.isEmpty())
+            store().removeObjectForKey(QStringLiteral("uuid"));
+        else
+            store().setObject(account, QStringLiteral("uuid"));
+        EXPECT_EQ(FacadeExchange(facade()).exportAsQRFFile(
+                      nullptr, true, file(QStringLiteral("a")), kPassword, FacadeExchange::kSQRFArchive),
+            FacadeExchange::kSuccess);
+        return file(QStringLiteral("a.sqrf.zip"));
+    }
+    PanelStep readOverwriteBox()
+    {
+        return [this](ExchangePanel& panel) {
+            const auto* box = panel.findChild<QCheckBox*>(QStringLiteral("btnOverwrite"));
+            overwriteShown = !box->isHidden();
+            overwriteTicked = box->isChecked();
+            typeAndOK(QStringLiteral("txtSqrfPassword"), kPassword)(panel);
+        };
+    }
+    bool overwriteShown = false;
+    bool overwriteTicked = false;
+};
+
+TEST_F(SQRFImportFixture, AnArchiveOfTheSignedInAccountOffersOverwriteTicked)
+{
+    const QString path = archive(QStringLiteral("account-1"));
+    script["importSQRFPasswordPanel"] = {readOverwriteBox()};
+    importChosen(kImportQRFMenuItemTag, path);
+    EXPECT_TRUE(overwriteShown);
+    EXPECT_TRUE(overwriteTicked);
+    // Overwrite: the records with a UID came back onto themselves.
+    const QVariantMap summary = controller->mImportedSQRFItems();
+    const int updated = summary.value(SQRFImportSummary::kRecordsUpdated).toInt();
+    const int added = summary.value(SQRFImportSummary::kRecordsAdded).toInt();
+    EXPECT_GT(updated, 0);
+    EXPECT_EQ(facade().numberOfRecords(), 6 + added);
+    EXPECT_TRUE(shown.contains(QStringLiteral("mImportedSQRFItemsPanel")));
+    EXPECT_FALSE(shown.contains(QStringLiteral("mqrfImportPasswordPanel")));
+    EXPECT_TRUE(QDir(Paths::temporaryFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+}
+
+TEST_F(SQRFImportFixture, AnArchiveOfAnotherAccountOrNoneMergesWithoutTheBox)
+{
+    for (const QString& maker : {QStringLiteral("someone-else"), QString()}) {
+        const QString path = archive(maker);
+        store().setObject(QStringLiteral("account-1"), QStringLiteral("uuid"));
+        const qsizetype before = facade().numberOfRecords();
+        script["importSQRFPasswordPanel"] = {readOverwriteBox()};
+        importChosen(kImportQRFMenuItemTag, path);
+        EXPECT_FALSE(overwriteShown);
+        EXPECT_FALSE(overwriteTicked);
+        EXPECT_EQ(facade().numberOfRecords(), before * 2);
+        QFile::remove(path);
+    }
+}
+
+TEST_F(SQRFImportFixture, AWrongPasswordKeepsThePanelAndCancelClosesTheArchive)
+{
+    const QString path = archive(QString());
+    script["importSQRFPasswordPanel"] = {typeAndOK(QStringLiteral("txtSqrfPassword"), QStringLiteral("wrong"))};
+    importChosen(kImportQRFMenuItemTag, path);
+    EXPECT_EQ(messages(), QStringList{kWrongPassword});
+    EXPECT_EQ(shown.count(QStringLiteral("importSQRFPasswordPanel")), 2); // then cancelled
+    EXPECT_EQ(facade().numberOfRecords(), 6);
+    EXPECT_FALSE(shown.contains(QStringLiteral("mImportedSQRFItemsPanel")));
+    EXPECT_TRUE(QDir(Paths::temporaryFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+}
+
+TEST(ImportedSQRFItemsPanel, ShowsTheSummaryInFiveRowsAndTheRefusalsUnderIt)
+{
+    ImportExportPanels panels(nullptr);
+    QVariantMap summary;
+    const char* keys[] = {"RI", "RA", "RU", "AI", "AA", "AU", "CI", "CA", "CU", "TI", "TA", "TU", "II", "IA", "IU"};
+    int value = 1;
+    for (const char* key : keys)
+        summary.insert(QString::fromLatin1(key), QString::number(value++));
+    panels.fillSQRFSummary(summary);
+    const QTableWidget& table = *panels.mImportedSQRFItemsTable;
+    ASSERT_EQ(table.rowCount(), 5);
+    ASSERT_EQ(table.columnCount(), 4);
+    const QStringList rows{"Records", "Attachments", "Categories", "Types", "User Icons"};
+    for (int row = 0; row < 5; ++row) {
+        EXPECT_EQ(table.item(row, 0)->text(), rows.at(row));
+        for (int column = 1; column < 4; ++column)
+            EXPECT_EQ(table.item(row, column)->text(), QString::number(row * 3 + column)) << row << "," << column;
+    }
+    EXPECT_TRUE(panels.mImportedSQRFRefusedLabel->isHidden());
+
+    summary.insert(QStringLiteral("RX"), QStringLiteral("2"));
+    summary.insert(QStringLiteral("IX"), QStringLiteral("1"));
+    panels.fillSQRFSummary(summary);
+    EXPECT_FALSE(panels.mImportedSQRFRefusedLabel->isHidden());
+    EXPECT_EQ(panels.mImportedSQRFRefusedLabel->text(), QStringLiteral("3 items in the file could not be imported."));
+}
+
+// --- Export ---
+
+class ExportFixture : public ImportExportFixture {
+protected:
+    // Ticks the record's row in selection mode, as its check box does.
+    void tick(const QString& title)
+    {
+        if (!controller->isRecordsInEditState())
+            controller->setEditingRecordsList(true);
+        QVariantMap record;
+        ASSERT_EQ(facade().propertiesofItem(itemIndexOf(title), &record), FacadeResult::Success);
+        const std::optional<TKIndexSet> list = controller->itemsForDiscriptionTable(false);
+        ASSERT_TRUE(list.has_value());
+        TSNRecordListCellView cell;
+        cell.setRecordDictionary(record, int(list->indeces().indexOf(itemIndexOf(title))));
+        controller->recordListCellView(&cell, true);
+        ASSERT_EQ(controller->selectedRecords().size(), 1);
+    }
+    // Gives the first record an attachment file.
+    void attachToARecord()
+    {
+        const QString title = GuiFixture::recordTitles().first();
+        const QString attachment = written(QStringLiteral("scan.txt"), "scan");
+        QVariantMap record = data->storedRecord(title);
+        record.insert(kKeyAttachment,
+            QVariantMap{{kAttachmentName, QStringLiteral("scan.txt")}, {kAttachmentPath, attachment},
+                {kAttachmentSize, QStringLiteral("4")}});
+        ASSERT_EQ(facade().replaceItem(record, itemIndexOf(title), false), FacadeResult::Success);
+        ASSERT_TRUE(facade().anyRecordHasAtachementinIndexes(nullptr));
+    }
+    struct BoxState {
+        bool present = false;
+        bool hidden = false;
+        bool enabled = false;
+        bool ticked = false;
+    };
+    // The attachments box as the save panel shows it (cancelled).
+    BoxState boxWhileSaving(int tag)
+    {
+        BoxState state;
+        panels.whileShown = [&](QWidget* accessory) {
+            if (accessory == nullptr)
+                return;
+            const auto* box = accessory->findChild<QCheckBox*>(QStringLiteral("mExportAttachments"));
+            state = {true, box->isHidden(), box->isEnabled(), box->isChecked()};
+        };
+        controller->exportSelectedFile(tag);
+        panels.whileShown = nullptr;
+        return state;
+    }
+};
+
+TEST_F(ExportFixture, TheSavePanelsAttachmentsBoxFollowsTheTag)
+{
+    const BoxState withoutAttachments = boxWhileSaving(kExportQRFTag);
+    EXPECT_TRUE(withoutAttachments.present);
+    EXPECT_FALSE(withoutAttachments.hidden);
+    EXPECT_FALSE(withoutAttachments.enabled);
+    EXPECT_FALSE(withoutAttachments.ticked);
+    attachToARecord();
+    const BoxState qrf = boxWhileSaving(kExportQRFTag);
+    EXPECT_FALSE(qrf.hidden);
+    EXPECT_TRUE(qrf.enabled);
+    EXPECT_TRUE(qrf.ticked);
+    const BoxState plain = boxWhileSaving(1071);
+    EXPECT_TRUE(plain.hidden);
+    EXPECT_FALSE(plain.ticked);
+    const BoxState csv = boxWhileSaving(kExportCSVTag);
+    EXPECT_FALSE(csv.enabled);
+    EXPECT_FALSE(csv.ticked);
+    const BoxState sqrf = boxWhileSaving(1073);
+    EXPECT_FALSE(sqrf.present);
+    ASSERT_EQ(panels.requests.size(), 5);
+    EXPECT_EQ(panels.requests.at(1).extensions, QStringList{"zip"});
+    EXPECT_EQ(panels.requests.at(3).extensions, QStringList{"csv"});
+    EXPECT_TRUE(panels.requests.at(4).extensions.isEmpty());
+    // The record-id check runs before the sQRF panel.
+    EXPECT_EQ(countOfStep(QStringLiteral("checkRecordIDForExport")), 1);
+    // A cancelled panel exports nothing and says nothing.
+    EXPECT_TRUE(alerts.alerts().isEmpty());
+    EXPECT_TRUE(QDir(homePath("files")).entryList(QDir::Files).size() == 1); // the attachment's source
+}
+
+struct SheetCase {
+    const char* name;
+    const char* password;
+    const char* confirmation;
+    const char* message; // none: the sheet ends with OK
+};
+
+class ExportSheetTest : public ExportFixture, public ::testing::WithParamInterface<SheetCase> { };
+
+TEST_P(ExportSheetTest, RefusesMismatchedAndWeakPasswords)
+{
+    const SheetCase& testCase = GetParam();
+    script["mqrfExportPasswordPanel"] = {[&](ExchangePanel& panel) {
+        EXPECT_TRUE(panel.findChild<QLineEdit*>(QStringLiteral("mqrfExportNewPasswordField"))->text().isEmpty());
+        panel.findChild<QLineEdit*>(QStringLiteral("mqrfExportNewPasswordField"))
+            ->setText(QString::fromUtf8(testCase.password));
+        panel.findChild<QLineEdit*>(QStringLiteral("mqrfExportConfirmPasswordField"))
+            ->setText(QString::fromUtf8(testCase.confirmation));
+        panel.okButton()->click();
+    }};
+    const QString path = file(QStringLiteral("out.zip"));
+    const TKController::ExportAnswer answer =
+        controller->runPassDialogForExportForFile(path, TKController::kExportScopeAll, FacadeExchange::kQRFArchive);
+    if (testCase.message == nullptr) {
+        EXPECT_TRUE(alerts.alerts().isEmpty());
+        EXPECT_EQ(answer.response, ModalSession::kModalResponseStop);
+        EXPECT_EQ(answer.result, FacadeExchange::kSuccess);
+        EXPECT_TRUE(QFileInfo::exists(path));
+    } else {
+        ASSERT_EQ(alerts.alerts().size(), 1);
+        EXPECT_EQ(alerts.alerts().first().title, QStringLiteral("Tessarin"));
+        EXPECT_EQ(alerts.alerts().first().message, QString::fromUtf8(testCase.message));
+        // The sheet stayed until the scripted Cancel.
+        EXPECT_EQ(answer.response, ModalSession::kModalResponseAbort);
+        EXPECT_NE(answer.result, FacadeExchange::kSuccess);
+        EXPECT_FALSE(QFileInfo::exists(path));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Passwords, ExportSheetTest,
+    ::testing::Values(SheetCase{"mismatch", "ab", "ac", "Your new password doesn't match the confirm password."},
+        SheetCase{"empty", "", "", "Password must be atleast 2 characters and have atleast 2 unique characters."},
+        SheetCase{
+            "one_character", "a", "a", "Password must be atleast 2 characters and have atleast 2 unique characters."},
+        SheetCase{"one_character_repeated", "aa", "aa",
+            "Password must be atleast 2 characters and have atleast 2 unique characters."},
+        SheetCase{"accepted", "ab", "ab", nullptr}),
+    [](const ::testing::TestParamInfo<SheetCase>& testCase) { return std::string(testCase.param.name); });
+
+struct KindCase {
+    const char* name;
+    int kind;
+    bool attachmentsBox; // shown and ticked
+    std::optional<bool> emailBox; // set: a mailed export with its box ticked or not
+    int expected;
+};
+
+class ExportKindTest : public ExportFixture, public ::testing::WithParamInterface<KindCase> { };
+
+TEST_P(ExportKindTest, TheBoxesChooseTheKind)
+{
+    const KindCase& testCase = GetParam();
+    ImportExportPanels& boxes = controller->importExportPanels();
+    boxes.mExportAttachments->setHidden(false);
+    boxes.mExportAttachments->setChecked(testCase.attachmentsBox);
+    if (testCase.emailBox) {
+        controller->setMIsqRFEmail(true);
+        boxes.mqRFEmailAttachment->setHidden(false);
+        boxes.mqRFEmailAttachment->setChecked(*testCase.emailBox);
+    }
+    EXPECT_EQ(controller->adjustedExportKind(testCase.kind), testCase.expected);
+    EXPECT_FALSE(controller->mIsqRFEmail());
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, ExportKindTest,
+    ::testing::Values(KindCase{"box_on_gives_2", 2, true, std::nullopt, 2},
+        KindCase{"box_off_gives_1", 2, false, std::nullopt, 1}, KindCase{"kind_0_stays", 0, true, std::nullopt, 0},
+        KindCase{"kind_3_stays", 3, true, std::nullopt, 3}, KindCase{"mail_box_on_gives_2", 2, false, true, 2},
+        KindCase{"mail_box_off_gives_1", 2, true, false, 1}),
+    [](const ::testing::TestParamInfo<KindCase>& testCase) { return std::string(testCase.param.name); });
+
+TEST_F(ExportFixture, AHiddenAttachmentsBoxCountsAsOff)
+{
+    ImportExportPanels& boxes = controller->importExportPanels();
+    boxes.mExportAttachments->setChecked(true);
+    boxes.mExportAttachments->setHidden(true);
+    EXPECT_EQ(controller->adjustedExportKind(2), 1);
+}
+
+TEST_F(ExportFixture, AQRFExportOfAllRecordsSaysItSucceededOnlyOnSuccess)
+{
+    script["mqrfExportPasswordPanel"] = {[](ExchangePanel& panel) {
+        panel.findChild<QLineEdit*>(QStringLiteral("mqrfExportNewPasswordField"))->setText(kPassword);
+        panel.findChild<QLineEdit*>(QStringLiteral("mqrfExportConfirmPasswordField"))->setText(kPassword);
+        panel.okButton()->click();
+    }};
+    const QString path = file(QStringLiteral("all.zip"));
+    panels.answerNext(path);
+    controller->exportSelectedFile(1071);
+    ASSERT_EQ(alerts.alerts().size(), 1);
+    EXPECT_EQ(alerts.alerts().first().title, QStringLiteral("Tessarin Dadi"));
+    EXPECT_EQ(alerts.alerts().first().message, QStringLiteral("Export completed successfully."));
+    // Read back: every record, under the password.
+    const qsizetype before = facade().numberOfRecords();
+    script["mqrfImportPasswordPanel"] = {typeAndOK(QStringLiteral("mqrfImportPasswordField"), kPassword)};
+    script["mImportedItemsPanel"] = {readImportedItems()};
+    importChosen(kImportQRFMenuItemTag, path);
+    EXPECT_EQ(facade().numberOfRecords(), before * 2);
+
+    // Cancel at the sheet: no alert at all.
+    const qsizetype alertsBefore = alerts.alerts().size();
+    panels.answerNext(file(QStringLiteral("cancelled.zip")));
+    controller->exportSelectedFile(1071);
+    EXPECT_EQ(alerts.alerts().size(), alertsBefore);
+    EXPECT_FALSE(QFileInfo::exists(file(QStringLiteral("cancelled.zip"))));
+}
+
+TEST_F(ExportFixture, FailingExportsSayTheyFailedAndNeverThatTheySucceeded)
+{
+    // A folder at the chosen path is not the export's to replace: both exports fail.
+    ASSERT_TRUE(QDir().mkpath(file(QStringLiteral("taken.csv"))));
+    ASSERT_TRUE(QDir().mkpath(file(QStringLiteral("taken.zip"))));
+    panels.answerNext(file(QStringLiteral("taken.csv")));
+    controller->exportSelectedFile(kExportCSVTag);
+    script["mqrfExportPasswordPanel"] = {[](ExchangePanel& panel) {
+        panel.findChild<QLineEdit*>(QStringLiteral("mqrfExportNewPasswordField"))->setText(kPassword);
+        panel.findChild<QLineEdit*>(QStringLiteral("mqrfExportConfirmPasswordField"))->setText(kPassword);
+        panel.okButton()->click();
+    }};
+    panels.answerNext(file(QStringLiteral("taken.zip")));
+    controller->exportSelectedFile(1071);
+    EXPECT_EQ(messages(), (QStringList{"The export could not be completed.", "The export could not be completed."}));
+}
+
+TEST_F(ExportFixture, ACSVExportTakesTheMarkedRecordsOrAllWithoutAPassword)
+{
+    const QString all = file(QStringLiteral("all.csv"));
+    panels.answerNext(all);
+    controller->exportSelectedFile(kExportCSVTag);
+    EXPECT_EQ(messages(), QStringList{"Export completed successfully."});
+    EXPECT_FALSE(shown.contains(QStringLiteral("mqrfExportPasswordPanel")));
+
+    // Mark one record: only it is exported.
+    const QString title = GuiFixture::recordTitles().at(1);
+    tick(title);
+    const QString marked = file(QStringLiteral("marked.csv"));
+    panels.answerNext(marked);
+    controller->exportSelectedFile(kExportCSVTag);
+    QFile allFile(all);
+    QFile markedFile(marked);
+    ASSERT_TRUE(allFile.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(markedFile.open(QIODevice::ReadOnly));
+    const QByteArray allText = allFile.readAll();
+    const QByteArray markedText = markedFile.readAll();
+    for (const QString& each : GuiFixture::recordTitles()) {
+        EXPECT_TRUE(allText.contains(each.toUtf8())) << each.toStdString();
+        EXPECT_EQ(markedText.contains(each.toUtf8()), each == title) << each.toStdString();
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ExportFixture, AQRFExportWithMarkedRecordsTakesOnlyThose)
+{
+    const QString title = GuiFixture::recordTitles().at(2);
+    script["mqrfExportPasswordPanel"] = {[](ExchangePanel& panel) {
+        panel.findChild<QLineEdit*>(QStringLiteral("mqrfExportNewPasswordField"))->setText(kPassword);
+        panel.findChild<QLineEdit*>(QStringLiteral("mqrfExportConfirmPasswordField"))->setText(kPassword);
+        panel.okButton()->click();
+    }};
+    tick(title);
+    const QString path = file(QStringLiteral("marked.zip"));
+    panels.answerNext(path);
+    controller->exportSelectedFile(1071);
+    ASSERT_EQ(messages(), QStringList{"Export completed successfully."});
+
+    script["mqrfImportPasswordPanel"] = {typeAndOK(QStringLiteral("mqrfImportPasswordField"), kPassword)};
+    script["mImportedItemsPanel"] = {readImportedItems()};
+    importChosen(kImportQRFMenuItemTag, path);
+    EXPECT_EQ(importedNames, QStringList{title});
+}
+
+} // namespace

@@ -1,0 +1,97 @@
+// The panels of the import and export commands: the three password panels, the save panel with its attachments box,
+// and the two imported-items panels filled.
+#include "ScreenshotGrab.h"
+#include "ScreenshotRegistry.h"
+
+#include "app/ImportExportPanels.h"
+#include "widgets/FilePanels.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QLineEdit>
+
+namespace {
+
+QImage panelShot(const std::function<QWidget*(ImportExportPanels&)>& arrange)
+{
+    ImportExportPanels panels(nullptr);
+    return grabShown(*arrange(panels));
+}
+
+QImage sqrfPassword()
+{
+    return panelShot([](ImportExportPanels& panels) {
+        panels.txtSqrfPassword->setText(QStringLiteral("secret"));
+        panels.btnOverwrite->setChecked(true);
+        return panels.importSQRFPasswordPanel;
+    });
+}
+
+QImage qrfPassword()
+{
+    return panelShot([](ImportExportPanels& panels) { return panels.mqrfImportPasswordPanel; });
+}
+
+QImage exportSheet()
+{
+    return panelShot([](ImportExportPanels& panels) {
+        panels.mqrfExportNewPasswordField->setText(QStringLiteral("secret"));
+        return panels.mqrfExportPasswordPanel;
+    });
+}
+
+QImage importedItems()
+{
+    return panelShot([](ImportExportPanels& panels) {
+        panels.fillImportedItems({QStringLiteral("Bank portal"), QStringLiteral("Car insurance"),
+            QStringLiteral("Home insurance"), QStringLiteral("Mail")});
+        return panels.mImportedItemsPanel;
+    });
+}
+
+QImage sqrfSummary()
+{
+    return panelShot([](ImportExportPanels& panels) {
+        panels.fillSQRFSummary(
+            {{QStringLiteral("RI"), QStringLiteral("12")}, {QStringLiteral("RA"), QStringLiteral("9")},
+                {QStringLiteral("RU"), QStringLiteral("2")}, {QStringLiteral("RX"), QStringLiteral("1")},
+                {QStringLiteral("AI"), QStringLiteral("3")}, {QStringLiteral("AA"), QStringLiteral("3")},
+                {QStringLiteral("AU"), QStringLiteral("0")}, {QStringLiteral("CI"), QStringLiteral("4")},
+                {QStringLiteral("CA"), QStringLiteral("1")}, {QStringLiteral("CU"), QStringLiteral("3")},
+                {QStringLiteral("TI"), QStringLiteral("5")}, {QStringLiteral("TA"), QStringLiteral("0")},
+                {QStringLiteral("TU"), QStringLiteral("5")}, {QStringLiteral("II"), QStringLiteral("2")},
+                {QStringLiteral("IA"), QStringLiteral("2")}, {QStringLiteral("IU"), QStringLiteral("0")}});
+        return panels.mImportedSQRFItemsPanel;
+    });
+}
+
+// The save panel as the qRF export shows it, the box enabled and ticked.
+QImage savePanel()
+{
+    ImportExportPanels panels(nullptr);
+    panels.mExportAttachments->setEnabled(true);
+    panels.mExportAttachments->setChecked(true);
+    QFileDialog dialog(nullptr, QString(), QDir::homePath());
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setNameFilter(QStringLiteral("*.zip"));
+    dialog.selectFile(QStringLiteral("Records.zip"));
+    FileDialogAccessory::attach(dialog, panels.mOpenPanelAccesoryView);
+    dialog.resize(640, 420);
+    const QImage image = grabShown(dialog, 300);
+    FileDialogAccessory::detach(dialog, panels.mOpenPanelAccesoryView);
+    return image;
+}
+
+} // namespace
+
+void registerImportExportScreenshots(ScreenshotList& list)
+{
+    list.push_back({QStringLiteral("ImportExport"), QStringLiteral("sqrf-password"), sqrfPassword});
+    list.push_back({QStringLiteral("ImportExport"), QStringLiteral("qrf-password"), qrfPassword});
+    list.push_back({QStringLiteral("ImportExport"), QStringLiteral("export-password-sheet"), exportSheet});
+    list.push_back({QStringLiteral("ImportExport"), QStringLiteral("save-panel-accessory"), savePanel});
+    list.push_back({QStringLiteral("ImportExport"), QStringLiteral("imported-items"), importedItems});
+    list.push_back({QStringLiteral("ImportExport"), QStringLiteral("sqrf-summary"), sqrfSummary});
+}
