@@ -1,0 +1,372 @@
+#include "editors/TSNCategoriesViewController.h"
+
+#include "editors/AddRowListModel.h"
+#include "editors/EditorAlerts.h"
+#include "editors/EditorButtonBar.h"
+#include "editors/RecentRecordDefaults.h"
+#include "facade/StoredItemKeys.h"
+#include "facade/TessarinDataBaseWrapper.h"
+#include "model/TKIndexSet.h"
+#include "platform/AlertPresenter.h"
+#include "platform/NotificationCenter.h"
+#include "widgets/TSNButton.h"
+#include "widgets/TSNButtonCell.h"
+#include "widgets/TSNUtility.h"
+
+#include <QHBoxLayout>
+#include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPointer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kRegularFont = QStringLiteral("opensans-regular-webfont");
+const QString kButtonFont = QStringLiteral("opensans-light-webfont");
+constexpr qreal kListFontSize = 16;
+constexpr qreal kFieldFontSize = 13;
+constexpr qreal kButtonFontSize = 14;
+constexpr int kBarHeight = 40;
+
+void setBundleFont(QWidget& widget, qreal size)
+{
+    if (const auto font = TSNUtility::fontFromBundle(kRegularFont, size))
+        widget.setFont(*font);
+}
+
+} // namespace
+
+TSNCategoriesViewController::TSNCategoriesViewController(QWidget* parent, TessarinDataBaseWrapper* facade)
+    : QWidget(parent)
+    , m_facade(facade)
+{
+    setObjectName(QStringLiteral("categoriesView"));
+
+    m_searchField = new QLineEdit(this);
+    m_searchField->setObjectName(QStringLiteral("searchField"));
+    m_searchField->setPlaceholderText(tr("Search"));
+    m_searchCancelButton = new QToolButton(this);
+    m_searchCancelButton->setObjectName(QStringLiteral("searchCancelButton"));
+    m_searchCancelButton->setText(QStringLiteral("\u2715"));
+    m_searchCancelButton->setAutoRaise(true);
+    m_searchCancelButton->hide();
+    auto* searchRow = new QHBoxLayout;
+    searchRow->addWidget(m_searchField, 1);
+    searchRow->addWidget(m_searchCancelButton);
+
+    m_listModel = new AddRowListModel(tr("+  Add New Category"), this);
+    m_categoryListTableView = new QListView(this);
+    m_categoryListTableView->setObjectName(QStringLiteral("categoryListTableView"));
+    m_categoryListTableView->setModel(m_listModel);
+    m_categoryListTableView->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_categoryListTableView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_categoryListTableView->setUniformItemSizes(true);
+    m_categoryListTableView->setTextElideMode(Qt::ElideRight);
+
+    m_categoryNameField = new QLineEdit(this);
+    m_categoryNameField->setObjectName(QStringLiteral("categoryNameField"));
+    m_categoryNameField->setPlaceholderText(tr("Category Name"));
+
+    m_bottomView = new QWidget(this);
+    m_bottomView->setObjectName(QStringLiteral("bottomView"));
+    m_bottomView->setFixedHeight(kBarHeight);
+    m_deleteButton = new TSNButton(tr("Delete"), m_bottomView);
+    m_deleteButton->setObjectName(QStringLiteral("deleteButton"));
+    m_cancelButton = new TSNButton(tr("Cancel"), m_bottomView);
+    m_cancelButton->setObjectName(QStringLiteral("cancelButton"));
+    m_saveButton = new TSNButton(tr("Save"), m_bottomView);
+    m_saveButton->setObjectName(QStringLiteral("saveButton"));
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(12, 12, 12, 12);
+    layout->addLayout(searchRow);
+    layout->addWidget(m_categoryListTableView, 1);
+    layout->addWidget(m_categoryNameField);
+    layout->addWidget(m_bottomView);
+
+    connect(m_categoryListTableView->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        if (!m_reloadingList)
+            tableViewSelectionDidChange();
+    });
+    connect(m_searchField, &QLineEdit::textChanged, this, [this] { searchCategories(); });
+    connect(m_searchCancelButton, &QToolButton::clicked, this, [this] { searchClear(); });
+    connect(m_saveButton, &QPushButton::clicked, this, [this] { saveButtonTapped(); });
+    connect(m_cancelButton, &QPushButton::clicked, this, [this] { cancelButtonTapped(); });
+    connect(m_deleteButton, &QPushButton::clicked, this, [this] { deleteButtonTapped(); });
+
+    m_categoriesArray = this->facade().categoriesForEditing(false);
+    updateCategoriesInfo();
+    reloadList();
+    selectRow(1);
+    configureUI();
+}
+
+TessarinDataBaseWrapper& TSNCategoriesViewController::facade() const
+{
+    return m_facade ? *m_facade : TessarinDataBaseWrapper::SharedTessarinDataBaseWrapper();
+}
+
+void TSNCategoriesViewController::configureUI()
+{
+    setBundleFont(*m_categoryListTableView, kListFontSize);
+    setBundleFont(*m_categoryNameField, kFieldFontSize);
+    setBundleFont(*m_searchField, kFieldFontSize);
+    for (TSNButton* button : {m_deleteButton, m_cancelButton, m_saveButton})
+        configureButton(*button);
+    updateBottomView();
+    updateBottomButtonForUnfiled();
+}
+
+void TSNCategoriesViewController::configureButton(TSNButton& button)
+{
+    auto cell = std::make_unique<TSNButtonCell>();
+    cell->setBackgroundColor(QColor(239, 239, 239));
+    cell->setHighligtedBackgroundColor(QColor(197, 222, 244));
+    button.setCell(std::move(cell));
+    button.setFontName(kButtonFont);
+    button.setFontSize(kButtonFontSize);
+    button.configureUI();
+}
+
+void TSNCategoriesViewController::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    updateBottomView();
+}
+
+void TSNCategoriesViewController::updateBottomView()
+{
+    const qreal barWidth = m_bottomView->width();
+    // Three buttons of one width overlapping by 2 fill the bar.
+    const QRectF deleteFrame(0, 0, (barWidth + 2) / 3, m_bottomView->height());
+    const EditorBarFrames frames = editorBarFrames(m_isAdding, barWidth, deleteFrame);
+    m_deleteButton->setVisible(frames.deleteShown);
+    m_deleteButton->setGeometry(frames.deleteButton.toRect());
+    m_cancelButton->setGeometry(frames.cancelButton.toRect());
+    m_saveButton->setGeometry(frames.saveButton.toRect());
+}
+
+void TSNCategoriesViewController::updateBottomButtonForUnfiled()
+{
+    const bool enabled = !selectedIsUnfiled();
+    for (QWidget* control :
+        std::initializer_list<QWidget*>{m_deleteButton, m_cancelButton, m_saveButton, m_categoryNameField})
+        control->setEnabled(enabled);
+}
+
+std::optional<QVariantMap> TSNCategoriesViewController::selectedCategory() const
+{
+    // A row left from before a sync shrank the list, or no row at all, shows nothing.
+    if (m_selectedRow < 1 || m_selectedRow - 1 >= m_categoriesArray.size())
+        return std::nullopt;
+    return m_categoriesArray.at(m_selectedRow - 1).toMap();
+}
+
+bool TSNCategoriesViewController::selectedIsUnfiled() const
+{
+    const std::optional<QVariantMap> category = selectedCategory();
+    return category && category->value(kItemUID).toString() == kUnfiledUIDText;
+}
+
+void TSNCategoriesViewController::updateCategoriesInfo()
+{
+    FacadeResult code = FacadeResult::Success;
+    const QString typeUID = facade().selectedType(&code);
+    m_categoriesInfo.clear();
+    for (const QVariant& entry : std::as_const(m_categoriesArray)) {
+        const QString uid = entry.toMap().value(kItemUID).toString();
+        TKIndexSet records;
+        (void)facade().itemsOfCategory(uid, typeUID, QString(), &records);
+        m_categoriesInfo.insert(uid, QString::number(records.count()));
+    }
+}
+
+void TSNCategoriesViewController::reloadList()
+{
+    QStringList texts;
+    texts.reserve(m_categoriesArray.size());
+    for (const QVariant& entry : std::as_const(m_categoriesArray)) {
+        const QVariantMap category = entry.toMap();
+        texts.append(category.value(kItemName).toString()
+            + QStringLiteral(" (%1)").arg(m_categoriesInfo.value(category.value(kItemUID).toString())));
+    }
+    m_reloadingList = true;
+    m_listModel->setEntries(texts);
+    m_reloadingList = false;
+}
+
+void TSNCategoriesViewController::selectRow(int row)
+{
+    QItemSelectionModel* selection = m_categoryListTableView->selectionModel();
+    const QModelIndex index = m_listModel->index(row, 0);
+    if (!index.isValid()) {
+        selection->clearSelection();
+        // Clearing an empty selection says nothing; the editor still leaves the row it showed.
+        if (m_selectedRow != -1)
+            tableViewSelectionDidChange();
+        return;
+    }
+    selection->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+    if (m_selectedRow != row)
+        tableViewSelectionDidChange();
+}
+
+void TSNCategoriesViewController::tableViewSelectionDidChange()
+{
+    const QModelIndexList rows = m_categoryListTableView->selectionModel()->selectedRows();
+    m_selectedRow = rows.isEmpty() ? -1 : rows.first().row();
+    if (m_selectedRow == 0) {
+        m_isAdding = true;
+        m_categoryNameField->clear();
+        m_categoryNameField->setReadOnly(false);
+    } else if (const std::optional<QVariantMap> category = selectedCategory()) {
+        m_isAdding = false;
+        m_categoryNameField->setText(category->value(kItemName).toString());
+        m_categoryNameField->setReadOnly(false);
+    }
+    updateBottomView();
+    updateBottomButtonForUnfiled();
+}
+
+void TSNCategoriesViewController::reloadData()
+{
+    m_categoriesArray = facade().categoriesForEditing(false);
+    updateCategoriesInfo();
+    QPointer<TSNCategoriesViewController> self(this);
+    QMetaObject::invokeMethod(
+        this,
+        [self] {
+            if (!self)
+                return;
+            const std::int64_t shown = self->m_selectedRow;
+            self->reloadList();
+            if (shown >= 1 && shown - 1 < self->m_categoriesArray.size()) {
+                self->m_selectedRow = -1;
+                self->selectRow(int(shown));
+            } else if (shown == 0) {
+                // Still adding: the add row stays chosen and the typed name stays.
+                self->m_reloadingList = true;
+                self->m_categoryListTableView->selectionModel()->setCurrentIndex(
+                    self->m_listModel->index(0, 0), QItemSelectionModel::ClearAndSelect);
+                self->m_reloadingList = false;
+            } else {
+                // The shown row is gone: nothing is selected, and nothing may act on it.
+                self->m_selectedRow = -1;
+            }
+            self->updateBottomView();
+            self->updateBottomButtonForUnfiled();
+        },
+        Qt::QueuedConnection);
+}
+
+void TSNCategoriesViewController::updateDataAndReload()
+{
+    m_categoriesArray = facade().categoriesForEditing(false);
+    updateCategoriesInfo();
+    reloadList();
+    m_selectedRow = -1;
+    selectRow(1);
+    NotificationCenter::defaultCenter().post(kCategoriesDidUpdated);
+    updateBottomButtonForUnfiled();
+}
+
+void TSNCategoriesViewController::saveButtonTapped()
+{
+    const std::optional<QVariantMap> category = selectedCategory();
+    const bool adding = m_isAdding && m_selectedRow == 0;
+    if (!adding && !category)
+        return;
+    const QString typed = m_categoryNameField->text();
+    const QString trimmed = typed.trimmed();
+    if (trimmed.isEmpty()) {
+        showEditorAlert(QStringLiteral("Category name cannot be empty."));
+        return;
+    }
+    if (trimmed.compare(QStringLiteral("Unfiled"), Qt::CaseInsensitive) == 0) {
+        showEditorAlert(QStringLiteral("Category name cannot be Unfiled."));
+        return;
+    }
+    if (!adding) {
+        const QString uid = category->value(kItemUID).toString();
+        if (uid == kUnfiledUIDText)
+            return;
+        // A refused rename says nothing: the list shows the names as stored.
+        if (facade().replaceCategory(typed, uid) == FacadeResult::NoNewItem)
+            showEditorAlert(kEditorChangeNotSavedMessage);
+        updateDataAndReload();
+        return;
+    }
+    QString newUID;
+    switch (facade().addCategory(typed, &newUID)) {
+    case FacadeResult::AlreadyExists:
+        showEditorAlert(QStringLiteral(" This Category already exists."));
+        return;
+    case FacadeResult::NoNewItem:
+        // Kept in memory for the next save; the person must know this one did not reach the file.
+        showEditorAlert(kEditorChangeNotSavedMessage);
+        [[fallthrough]];
+    case FacadeResult::Success:
+        updateDataAndReload();
+        m_isAdding = false;
+        updateBottomView();
+        return;
+    default:
+        return;
+    }
+}
+
+void TSNCategoriesViewController::cancelButtonTapped()
+{
+    if (m_selectedRow < 0 || m_selectedRow > m_categoriesArray.size())
+        return;
+    m_isAdding = false;
+    reloadList();
+    m_selectedRow = -1;
+    selectRow(1);
+}
+
+void TSNCategoriesViewController::deleteButtonTapped()
+{
+    const std::optional<QVariantMap> category = selectedCategory();
+    if (!category || selectedIsUnfiled())
+        return;
+    const QString uid = category->value(kItemUID).toString();
+    const int answer = TKRunAlertPanel(
+        QStringLiteral("Tessarin Dadi"), tr("Do you want to delete the selected category?"), tr("No"), tr("Yes"));
+    if (answer != kAlertAlternateReturn)
+        return;
+    const FacadeResult result = facade().removeCategory(uid);
+    if (result == FacadeResult::NoNewItem)
+        showEditorAlert(kEditorChangeNotSavedMessage);
+    else if (result != FacadeResult::Success)
+        return;
+    forgetRecentRecordChoice(kRecentCreatedRecordCategoryKey, uid);
+    updateDataAndReload();
+}
+
+void TSNCategoriesViewController::searchCategories()
+{
+    const QString text = m_searchField->text();
+    m_searchCancelButton->setVisible(!text.isEmpty());
+    if (text.isEmpty()) {
+        updateDataAndReload();
+        return;
+    }
+    m_categoriesArray = facade().allCategoriesWithSearchString(text);
+    updateCategoriesInfo();
+    reloadList();
+    m_selectedRow = -1;
+    selectRow(1);
+}
+
+void TSNCategoriesViewController::searchClear()
+{
+    m_searchCancelButton->hide();
+    // Emptying the field runs the search through its change signal; run it here when it was empty already.
+    if (m_searchField->text().isEmpty())
+        searchCategories();
+    else
+        m_searchField->clear();
+}
