@@ -2,6 +2,7 @@
 
 #include "app/ScreenFactory.h"
 #include "editors/RecordDetailsHost.h"
+#include "editors/RecentRecordDefaults.h"
 #include "facade/PreferenceArchive.h"
 #include "facade/ShellHooks.h"
 #include "lock/LockPanelTabView.h"
@@ -409,8 +410,8 @@ public:
     // --- Adding records and changing records from the main window (TKController/RecordAdding.cpp,
     //     TKController/RecordChanges.cpp) ---
     // The system preferences keeping the category and type UIDs of the last record created.
-    static inline const QString kRecentCreatedRecordCategory = QStringLiteral("kRecentCreatedRecordCategory");
-    static inline const QString kRecentCreatedRecordType = QStringLiteral("kRecentCreatedRecordType");
+    static inline const QString kRecentCreatedRecordCategory = kRecentCreatedRecordCategoryKey;
+    static inline const QString kRecentCreatedRecordType = kRecentCreatedRecordTypeKey;
     // New Record: the details pane starts a record in the last used category and type (Unfiled for one gone).
     void addNewRecord();
     // Duplicate: stores a copy of the selected record titled "<title> Copy" and selects it.
@@ -843,6 +844,12 @@ public:
     void selectSyncSettings() override;
     // Puts the settings screen into the screen factory (TKController/SettingsScreen.cpp).
     void installSettingsScreen();
+
+    // --- The category editor screen (TKController/CategoriesScreen.cpp) ---
+    // Puts the category editor into the screen factory: made on the first visit, reloaded on each later one.
+    void installCategoriesScreen();
+    // Reloads the category editor while it is the screen shown (the type filter changed).
+    void reloadShownCategoriesScreen();
 
     // --- The options window (TKController/OptionsWindow.cpp) ---
     // The shared options window opens from the record table header's right click and edits the columns of the type

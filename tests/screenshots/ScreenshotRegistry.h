@@ -55,6 +55,7 @@ void registerDetailsHeaderRowScreenshots(ScreenshotList& list);
 void registerDetailsNoteRowScreenshots(ScreenshotList& list);
 void registerIconPanelScreenshots(ScreenshotList& list);
 void registerRecordDetailsViewScreenshots(ScreenshotList& list);
+void registerCategoriesEditorScreenshots(ScreenshotList& list);
 void registerAttachmentRowScreenshots(ScreenshotList& list);
 void registerOpenWithMenuScreenshots(ScreenshotList& list);
 void registerOptionsWindowScreenshots(ScreenshotList& list);

@@ -85,6 +85,7 @@ int main(int argc, char** argv)
     registerDetailsNoteRowScreenshots(list);
     registerIconPanelScreenshots(list);
     registerRecordDetailsViewScreenshots(list);
+    registerCategoriesEditorScreenshots(list);
     registerAttachmentRowScreenshots(list);
     registerOpenWithMenuScreenshots(list);
     registerOptionsWindowScreenshots(list);

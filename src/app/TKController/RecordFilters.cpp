@@ -223,10 +223,11 @@ void TKController::didChangeTypesPopup()
 
 void TKController::updateTypesPopup()
 {
-    // The category and type screens that would also reload here are not part of this window.
     takeTypeChoiceFromPopup();
     reloadCategories();
     (void)facade().setSelectedType(m_filteredTypeID.isEmpty() ? QString() : m_filteredTypeID); // as above
+    // The category editor counts the records of the chosen type.
+    reloadShownCategoriesScreen();
 }
 
 int TKController::storedSortType() const
