@@ -8,6 +8,7 @@
 #include "lock/PatternDelegates.h"
 #include "lock/SettingsScreenHooks.h"
 #include "model/TKIndexSet.h"
+#include "platform/SystemDefaults.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -409,8 +410,8 @@ public:
     // --- Adding records and changing records from the main window (TKController/RecordAdding.cpp,
     //     TKController/RecordChanges.cpp) ---
     // The system preferences keeping the category and type UIDs of the last record created.
-    static inline const QString kRecentCreatedRecordCategory = QStringLiteral("kRecentCreatedRecordCategory");
-    static inline const QString kRecentCreatedRecordType = QStringLiteral("kRecentCreatedRecordType");
+    static inline const QString& kRecentCreatedRecordCategory = SystemDefaults::kRecentCreatedRecordCategory;
+    static inline const QString& kRecentCreatedRecordType = SystemDefaults::kRecentCreatedRecordType;
     // New Record: the details pane starts a record in the last used category and type (Unfiled for one gone).
     void addNewRecord();
     // Duplicate: stores a copy of the selected record titled "<title> Copy" and selects it.
@@ -843,6 +844,13 @@ public:
     void selectSyncSettings() override;
     // Puts the settings screen into the screen factory (TKController/SettingsScreen.cpp).
     void installSettingsScreen();
+
+    // --- The record-type editor screen (TKController/TypesScreen.cpp) ---
+    // Puts the type editor into the screen factory: made on the first visit, reloaded on every later one.
+    void installTypesScreen();
+    // Reloads the type editor when it was made (its counts follow the main window's filters).
+    void reloadTypesScreen();
+    // --- end of the record-type editor screen ---
 
     // --- The options window (TKController/OptionsWindow.cpp) ---
     // The shared options window opens from the record table header's right click and edits the columns of the type

@@ -58,3 +58,4 @@ void registerRecordDetailsViewScreenshots(ScreenshotList& list);
 void registerAttachmentRowScreenshots(ScreenshotList& list);
 void registerOpenWithMenuScreenshots(ScreenshotList& list);
 void registerOptionsWindowScreenshots(ScreenshotList& list);
+void registerTypesEditorScreenshots(ScreenshotList& list);

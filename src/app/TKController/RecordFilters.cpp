@@ -219,14 +219,16 @@ void TKController::didChangeTypesPopup()
     reloadCategories();
     reloadRecordTable();
     (void)facade().setSelectedType(m_filteredTypeID.isEmpty() ? QString() : m_filteredTypeID); // as above
+    reloadTypesScreen();
 }
 
 void TKController::updateTypesPopup()
 {
-    // The category and type screens that would also reload here are not part of this window.
+    // The category screen that would also reload here is not part of this window.
     takeTypeChoiceFromPopup();
     reloadCategories();
     (void)facade().setSelectedType(m_filteredTypeID.isEmpty() ? QString() : m_filteredTypeID); // as above
+    reloadTypesScreen();
 }
 
 int TKController::storedSortType() const
