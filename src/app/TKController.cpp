@@ -58,6 +58,7 @@ TKController::TKController(Services services)
     SettingsScreenHooks::setController(this);
     SettingsScreenHooks::setSyncNavigation(this);
     installSettingsScreen();
+    installTypesScreen();
     installCategoriesScreen();
     installOptionsWindow();
     installSyncMethodChange();

@@ -1,16 +1,13 @@
 #include "editors/TSNCategoriesViewController.h"
 
 #include "editors/AddRowListModel.h"
-#include "editors/EditorAlerts.h"
-#include "editors/EditorButtonBar.h"
-#include "editors/RecentRecordDefaults.h"
+#include "editors/EditorScreenSupport.h"
 #include "facade/StoredItemKeys.h"
 #include "facade/TessarinDataBaseWrapper.h"
 #include "model/TKIndexSet.h"
-#include "platform/AlertPresenter.h"
 #include "platform/NotificationCenter.h"
+#include "platform/SystemDefaults.h"
 #include "widgets/TSNButton.h"
-#include "widgets/TSNButtonCell.h"
 #include "widgets/TSNUtility.h"
 
 #include <QHBoxLayout>
@@ -24,10 +21,8 @@
 namespace {
 
 const QString kRegularFont = QStringLiteral("opensans-regular-webfont");
-const QString kButtonFont = QStringLiteral("opensans-light-webfont");
 constexpr qreal kListFontSize = 16;
 constexpr qreal kFieldFontSize = 13;
-constexpr qreal kButtonFontSize = 14;
 constexpr int kBarHeight = 40;
 
 void setBundleFont(QWidget& widget, qreal size)
@@ -56,7 +51,7 @@ TSNCategoriesViewController::TSNCategoriesViewController(QWidget* parent, Tessar
     searchRow->addWidget(m_searchField, 1);
     searchRow->addWidget(m_searchCancelButton);
 
-    m_listModel = new AddRowListModel(tr("+  Add New Category"), this);
+    m_listModel = new AddRowListModel({tr("+  Add New Category"), QIcon()}, this);
     m_categoryListTableView = new QListView(this);
     m_categoryListTableView->setObjectName(QStringLiteral("categoryListTableView"));
     m_categoryListTableView->setModel(m_listModel);
@@ -114,20 +109,9 @@ void TSNCategoriesViewController::configureUI()
     setBundleFont(*m_categoryNameField, kFieldFontSize);
     setBundleFont(*m_searchField, kFieldFontSize);
     for (TSNButton* button : {m_deleteButton, m_cancelButton, m_saveButton})
-        configureButton(*button);
+        configureEditorBarButton(*button);
     updateBottomView();
     updateBottomButtonForUnfiled();
-}
-
-void TSNCategoriesViewController::configureButton(TSNButton& button)
-{
-    auto cell = std::make_unique<TSNButtonCell>();
-    cell->setBackgroundColor(QColor(239, 239, 239));
-    cell->setHighligtedBackgroundColor(QColor(197, 222, 244));
-    button.setCell(std::move(cell));
-    button.setFontName(kButtonFont);
-    button.setFontSize(kButtonFontSize);
-    button.configureUI();
 }
 
 void TSNCategoriesViewController::resizeEvent(QResizeEvent* event)
@@ -138,14 +122,15 @@ void TSNCategoriesViewController::resizeEvent(QResizeEvent* event)
 
 void TSNCategoriesViewController::updateBottomView()
 {
-    const qreal barWidth = m_bottomView->width();
-    // Three buttons of one width overlapping by 2 fill the bar.
-    const QRectF deleteFrame(0, 0, (barWidth + 2) / 3, m_bottomView->height());
-    const EditorBarFrames frames = editorBarFrames(m_isAdding, barWidth, deleteFrame);
-    m_deleteButton->setVisible(frames.deleteShown);
-    m_deleteButton->setGeometry(frames.deleteButton.toRect());
-    m_cancelButton->setGeometry(frames.cancelButton.toRect());
-    m_saveButton->setGeometry(frames.saveButton.toRect());
+    const int width = m_bottomView->width();
+    // Three buttons at one width, each overlapping the one before by two, fill the bar.
+    const int deleteWidth = (width + 4) / 3;
+    const EditorBarFrames frames = editorBarFrames(m_isAdding, width, 0, deleteWidth);
+    const int height = m_bottomView->height();
+    m_deleteButton->setVisible(frames.deleteVisible);
+    m_deleteButton->setGeometry(frames.deleteX, 0, frames.deleteWidth, height);
+    m_cancelButton->setGeometry(frames.cancelX, 0, frames.cancelWidth, height);
+    m_saveButton->setGeometry(frames.saveX, 0, frames.saveWidth, height);
 }
 
 void TSNCategoriesViewController::updateBottomButtonForUnfiled()
@@ -159,9 +144,10 @@ void TSNCategoriesViewController::updateBottomButtonForUnfiled()
 std::optional<QVariantMap> TSNCategoriesViewController::selectedCategory() const
 {
     // A row left from before a sync shrank the list, or no row at all, shows nothing.
-    if (m_selectedRow < 1 || m_selectedRow - 1 >= m_categoriesArray.size())
+    const std::optional<qsizetype> entry = entryIndexForListRow(m_selectedRow, m_categoriesArray.size());
+    if (!entry)
         return std::nullopt;
-    return m_categoriesArray.at(m_selectedRow - 1).toMap();
+    return m_categoriesArray.at(*entry).toMap();
 }
 
 bool TSNCategoriesViewController::selectedIsUnfiled() const
@@ -185,15 +171,16 @@ void TSNCategoriesViewController::updateCategoriesInfo()
 
 void TSNCategoriesViewController::reloadList()
 {
-    QStringList texts;
-    texts.reserve(m_categoriesArray.size());
+    QList<AddRowListModel::Row> rows;
+    rows.reserve(m_categoriesArray.size());
     for (const QVariant& entry : std::as_const(m_categoriesArray)) {
         const QVariantMap category = entry.toMap();
-        texts.append(category.value(kItemName).toString()
-            + QStringLiteral(" (%1)").arg(m_categoriesInfo.value(category.value(kItemUID).toString())));
+        rows.append({category.value(kItemName).toString()
+                + QStringLiteral(" (%1)").arg(m_categoriesInfo.value(category.value(kItemUID).toString())),
+            QIcon()});
     }
     m_reloadingList = true;
-    m_listModel->setEntries(texts);
+    m_listModel->setEntries(std::move(rows));
     m_reloadingList = false;
 }
 
@@ -294,7 +281,7 @@ void TSNCategoriesViewController::saveButtonTapped()
             return;
         // A refused rename says nothing: the list shows the names as stored.
         if (facade().replaceCategory(typed, uid) == FacadeResult::NoNewItem)
-            showEditorAlert(kEditorChangeNotSavedMessage);
+            showEditorAlert(kChangeNotSavedMessage);
         updateDataAndReload();
         return;
     }
@@ -305,7 +292,7 @@ void TSNCategoriesViewController::saveButtonTapped()
         return;
     case FacadeResult::NoNewItem:
         // Kept in memory for the next save; the person must know this one did not reach the file.
-        showEditorAlert(kEditorChangeNotSavedMessage);
+        showEditorAlert(kChangeNotSavedMessage);
         [[fallthrough]];
     case FacadeResult::Success:
         updateDataAndReload();
@@ -333,16 +320,14 @@ void TSNCategoriesViewController::deleteButtonTapped()
     if (!category || selectedIsUnfiled())
         return;
     const QString uid = category->value(kItemUID).toString();
-    const int answer = TKRunAlertPanel(
-        QStringLiteral("Tessarin Dadi"), tr("Do you want to delete the selected category?"), tr("No"), tr("Yes"));
-    if (answer != kAlertAlternateReturn)
+    if (!confirmEditorDeletion(tr("Do you want to delete the selected category?")))
         return;
     const FacadeResult result = facade().removeCategory(uid);
     if (result == FacadeResult::NoNewItem)
-        showEditorAlert(kEditorChangeNotSavedMessage);
+        showEditorAlert(kChangeNotSavedMessage);
     else if (result != FacadeResult::Success)
         return;
-    forgetRecentRecordChoice(kRecentCreatedRecordCategoryKey, uid);
+    forgetDeletedRecentChoice(SystemDefaults::kRecentCreatedRecordCategory, uid);
     updateDataAndReload();
 }
 

@@ -56,7 +56,6 @@ protected:
 private:
     TessarinDataBaseWrapper& facade() const;
     void configureUI();
-    void configureButton(TSNButton& button);
     void tableViewSelectionDidChange();
     void updateBottomView();
     void updateBottomButtonForUnfiled();

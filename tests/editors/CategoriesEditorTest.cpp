@@ -1,8 +1,6 @@
 #include "RecordDetailsViewFixture.h"
 
-#include "editors/EditorAlerts.h"
-#include "editors/EditorButtonBar.h"
-#include "editors/RecentRecordDefaults.h"
+#include "editors/EditorScreenSupport.h"
 #include "editors/TSNCategoriesViewController.h"
 #include "facade/StoredItemKeys.h"
 #include "platform/NotificationCenter.h"
@@ -238,8 +236,8 @@ TEST_P(CategoryDeleteTest, YesMovesRecordsToUnfiledAndForgetsTheDeletedRecentCat
 {
     const DeleteRecentCase& testCase = GetParam();
     const QString recent = testCase.recentNamesDeleted ? GuiFixture::kBusinessUID : GuiFixture::kPersonalUID;
-    ASSERT_TRUE(SystemDefaults::setValue(kRecentCreatedRecordCategoryKey, recent));
-    ASSERT_TRUE(SystemDefaults::setValue(kRecentCreatedRecordTypeKey, GuiFixture::kInsuranceUID));
+    ASSERT_TRUE(SystemDefaults::setValue(SystemDefaults::kRecentCreatedRecordCategory, recent));
+    ASSERT_TRUE(SystemDefaults::setValue(SystemDefaults::kRecentCreatedRecordType, GuiFixture::kInsuranceUID));
     m_editor->selectRow(rowOf(QStringLiteral("Business")));
     m_alerts->answerNext(kAlertAlternateReturn);
     QTest::mouseClick(button("deleteButton"), Qt::LeftButton);
@@ -250,9 +248,9 @@ TEST_P(CategoryDeleteTest, YesMovesRecordsToUnfiledAndForgetsTheDeletedRecentCat
             << title;
     EXPECT_EQ(m_fixture->storedRecord(QStringLiteral("Mail account")).value(kRecordCategoryUID).toString(),
         GuiFixture::kPersonalUID);
-    EXPECT_EQ(SystemDefaults::stringForKey(kRecentCreatedRecordCategoryKey),
+    EXPECT_EQ(SystemDefaults::stringForKey(SystemDefaults::kRecentCreatedRecordCategory),
         testCase.recentNamesDeleted ? kUnfiledUID : GuiFixture::kPersonalUID);
-    EXPECT_EQ(SystemDefaults::stringForKey(kRecentCreatedRecordTypeKey), GuiFixture::kInsuranceUID);
+    EXPECT_EQ(SystemDefaults::stringForKey(SystemDefaults::kRecentCreatedRecordType), GuiFixture::kInsuranceUID);
     EXPECT_EQ(m_posts, 1);
     EXPECT_EQ(m_alerts->alerts().size(), 1); // the question alone
     EXPECT_EQ(m_editor->selectedRow(), 1);
@@ -418,7 +416,7 @@ TEST_P(CategoryFailedSaveTest, SaysSoAndTheNextChangeSaves)
     failEveryWrite();
     const int postsBefore = m_posts;
     testCase.change(*this);
-    EXPECT_TRUE(alertMessages().contains(kEditorChangeNotSavedMessage)) << alertMessages().join('|').toStdString();
+    EXPECT_TRUE(alertMessages().contains(kChangeNotSavedMessage)) << alertMessages().join('|').toStdString();
     EXPECT_TRUE(testCase.kept(storedNames())) << storedNames().join('|').toStdString();
     EXPECT_EQ(m_posts, postsBefore + 1);
 
@@ -451,28 +449,32 @@ INSTANTIATE_TEST_SUITE_P(Changes, CategoryFailedSaveTest,
 
 // --- The button bar ---
 
-struct BarCase {
-    const char* label;
-    bool adding;
-    qreal barWidth;
-    QRectF deleteFrame;
-    QRectF cancel;
-    QRectF save;
-};
-
-class EditorBarTest : public ::testing::TestWithParam<BarCase> { };
-
-TEST_P(EditorBarTest, PlacesTheButtons)
+// The bar as laid out on the screen: a 300-wide bar puts Cancel and Save at the halves while adding and the three
+// buttons side by side at a third (overlapping by two) otherwise.
+TEST_F(CategoriesEditorTest, LaysOutTheBarForAddingAndEditing)
 {
-    const BarCase& testCase = GetParam();
-    const EditorBarFrames frames = editorBarFrames(testCase.adding, testCase.barWidth, testCase.deleteFrame);
-    EXPECT_EQ(frames.deleteShown, !testCase.adding);
-    EXPECT_EQ(frames.cancelButton, testCase.cancel);
-    EXPECT_EQ(frames.saveButton, testCase.save);
+    m_editorWindow->resize(324, 560); // 12 on either side of the bar
+    struct BarCase {
+        const char* label;
+        int row;
+        bool deleteShown;
+        QRect cancel;
+        QRect save;
+    };
+    const BarCase cases[] = {
+        {"adding", 0, false, {0, 0, 150, 40}, {148, 0, 150, 40}},
+        {"editing", 1, true, {99, 0, 101, 40}, {200, 0, 101, 40}},
+    };
+    for (const BarCase& testCase : cases) {
+        SCOPED_TRACE(testCase.label);
+        m_editor->selectRow(testCase.row);
+        QApplication::processEvents();
+        ASSERT_EQ(m_editor->findChild<QWidget*>(QStringLiteral("bottomView"))->width(), 300);
+        EXPECT_EQ(button("deleteButton")->isVisible(), testCase.deleteShown);
+        if (testCase.deleteShown) {
+            EXPECT_EQ(button("deleteButton")->geometry(), QRect(0, 0, 101, 40));
+        }
+        EXPECT_EQ(button("cancelButton")->geometry(), testCase.cancel);
+        EXPECT_EQ(button("saveButton")->geometry(), testCase.save);
+    }
 }
-
-INSTANTIATE_TEST_SUITE_P(Frames, EditorBarTest,
-    ::testing::Values(BarCase{"adding", true, 300, {0, 0, 100, 30}, {0, 0, 150, 30}, {148, 0, 150, 30}},
-        BarCase{"editing", false, 300, {0, 0, 100, 30}, {98, 0, 100, 30}, {198, 0, 100, 30}},
-        BarCase{"adding_odd_width", true, 301, {0, 5, 100, 30}, {0, 5, 150.5, 30}, {148.5, 5, 150.5, 30}}),
-    [](const ::testing::TestParamInfo<BarCase>& testCase) { return std::string(testCase.param.label); });

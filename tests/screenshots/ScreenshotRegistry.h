@@ -59,3 +59,4 @@ void registerCategoriesEditorScreenshots(ScreenshotList& list);
 void registerAttachmentRowScreenshots(ScreenshotList& list);
 void registerOpenWithMenuScreenshots(ScreenshotList& list);
 void registerOptionsWindowScreenshots(ScreenshotList& list);
+void registerTypesEditorScreenshots(ScreenshotList& list);

@@ -89,6 +89,7 @@ int main(int argc, char** argv)
     registerAttachmentRowScreenshots(list);
     registerOpenWithMenuScreenshots(list);
     registerOptionsWindowScreenshots(list);
+    registerTypesEditorScreenshots(list);
 
     int failures = 0;
     for (const Screenshot& shot : list) {

@@ -3,11 +3,11 @@
 #include "app/TKController.h"
 
 #include "app/MainWindow.h"
-#include "widgets/Popover.h"
 #include "facade/StoredItemKeys.h"
 #include "facade/TessarinDataBaseWrapper.h"
 #include "facade/TypeCategoryKeys.h"
 #include "widgets/Bundle.h"
+#include "widgets/Popover.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -219,6 +219,7 @@ void TKController::didChangeTypesPopup()
     reloadCategories();
     reloadRecordTable();
     (void)facade().setSelectedType(m_filteredTypeID.isEmpty() ? QString() : m_filteredTypeID); // as above
+    reloadTypesScreen();
 }
 
 void TKController::updateTypesPopup()
@@ -226,8 +227,9 @@ void TKController::updateTypesPopup()
     takeTypeChoiceFromPopup();
     reloadCategories();
     (void)facade().setSelectedType(m_filteredTypeID.isEmpty() ? QString() : m_filteredTypeID); // as above
-    // The category editor counts the records of the chosen type.
+    // Both editors count the records of the chosen type.
     reloadShownCategoriesScreen();
+    reloadTypesScreen();
 }
 
 int TKController::storedSortType() const

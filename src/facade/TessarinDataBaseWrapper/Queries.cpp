@@ -74,6 +74,18 @@ FacadeResult TessarinDataBaseWrapper::itemsOfCategory(
     return FacadeResult::Success;
 }
 
+QHash<QString, int> TessarinDataBaseWrapper::itemCountsByType(const QString& searchString) const
+{
+    const Guard hold = lockFacade();
+    const RecordQuery query(QString(), QString(), false, m_properties.isLocalOnlySelected, searchString);
+    QHash<QString, int> counts;
+    for (qsizetype index = 0; index < m_items.size(); ++index) {
+        if (m_items.matches(index, query))
+            ++counts[m_items.value(index, kRecordTypeUID).toString()];
+    }
+    return counts;
+}
+
 FacadeResult TessarinDataBaseWrapper::itemsOfCategorySearchString(
     const QString& categoryUID, const QString& searchString, TKIndexSet* itemsIndexes) const
 {

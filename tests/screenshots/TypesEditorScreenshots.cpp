@@ -1,0 +1,67 @@
+#include "ScreenshotGrab.h"
+#include "ScreenshotRegistry.h"
+
+#include "editors/IconPanel.h"
+#include "editors/TSNTypesTableView.h"
+#include "editors/TSNTypesViewController.h"
+#include "facade/StoredItemKeys.h"
+#include "support/GuiFixture.h"
+
+#include <QAbstractItemView>
+#include <QPainter>
+
+#include <functional>
+
+namespace {
+
+void selectUID(TSNTypesViewController& editor, const QString& uid)
+{
+    const QVariantList& types = editor.typesArray();
+    for (qsizetype i = 0; i < types.size(); ++i) {
+        if (types.at(i).toMap().value(kItemUID).toString() == uid)
+            editor.typesListTableView()->setCurrentIndex(editor.typesListTableView()->model()->index(int(i) + 1, 0));
+    }
+}
+
+QImage typesEditor(const std::function<void(TSNTypesViewController&)>& arrange)
+{
+    TSNTypesViewController editor;
+    editor.resize(820, 560);
+    editor.show();
+    arrange(editor);
+    return grabShown(editor, 200);
+}
+
+} // namespace
+
+void registerTypesEditorScreenshots(ScreenshotList& list)
+{
+    list.push_back({"types-editor", "on-type", [] {
+                        return typesEditor(
+                            [](TSNTypesViewController& editor) { selectUID(editor, GuiFixture::kInsuranceUID); });
+                    }});
+    list.push_back({"types-editor", "adding", [] {
+                        return typesEditor([](TSNTypesViewController& editor) {
+                            editor.typesListTableView()->setCurrentIndex(
+                                editor.typesListTableView()->model()->index(0, 0));
+                        });
+                    }});
+    list.push_back({"types-editor", "on-unfiled",
+        [] { return typesEditor([](TSNTypesViewController& editor) { selectUID(editor, kUnfiledUIDText); }); }});
+    // The panel runs as a sheet over the editor: drawn here over the editor's picture, centred at the top.
+    list.push_back({"types-editor", "icon-panel", [] {
+                        TSNTypesViewController editor;
+                        editor.resize(820, 560);
+                        editor.show();
+                        selectUID(editor, GuiFixture::kInsuranceUID);
+                        QImage picture = grabShown(editor, 200);
+                        IconPanel& panel = editor.iconSelectionPanel();
+                        panel.imageMatrix()->reloadMatrixData();
+                        const QImage sheet = grabShown(panel, 200);
+                        QPainter painter(&picture);
+                        painter.drawImage(QPoint((picture.width() - sheet.width()) / 2, 0), sheet);
+                        painter.end();
+                        panel.hide();
+                        return picture;
+                    }});
+}
