@@ -56,7 +56,7 @@ QList<Entry> fileEntries()
         notBuilt(kInstallPluginToSafariMenuTag, QStringLiteral("Install Browser Plug-in…")),
         separator(),
         notBuilt(kPageSetupMenuItemTag, QStringLiteral("Page Setup…")),
-        notBuilt(kPrintMenuItemTag, QStringLiteral("Print…"), QKeySequence(Qt::CTRL | Qt::Key_P)),
+        {kPrintMenuItemTag, QStringLiteral("Print…"), A::kPrint, false, QKeySequence(Qt::CTRL | Qt::Key_P)},
         separator(),
         {kResetTessarinMenuItemTag, QStringLiteral("Reset Tessarin…"), A::kReset, false, {}},
         {kCloseMenuItemTag, QStringLiteral("Close"), A::kClose, false, QKeySequence(Qt::CTRL | Qt::Key_W)},
@@ -135,6 +135,10 @@ QList<Entry> helpEntries()
         {kAboutUsMenuItemTag, QStringLiteral("About Tessarin Dadi"), A::kAbout, false, {}},
         // The update check sets this item's action.
         {kCheckForUpdatesMenuItemTag, QStringLiteral("Check for Updates…"), A::kCheckForUpdates, true, {}},
+        separator(),
+        // Both need an address from the installation; the controller enables them when one is set.
+        {kShowHelpMenuItemTag, QStringLiteral("Tessarin Dadi Help"), A::kShowHelp, true, {}},
+        {kSendFeedbackMenuItemTag, QStringLiteral("Send Feedback…"), A::kSendFeedback, true, {}},
     };
 }
 

@@ -50,6 +50,8 @@ inline constexpr int kMaskAllMenuItemTag = 4031;
 // Application
 inline constexpr int kAboutUsMenuItemTag = 600;
 inline constexpr int kCheckForUpdatesMenuItemTag = 601;
+inline constexpr int kShowHelpMenuItemTag = 602;
+inline constexpr int kSendFeedbackMenuItemTag = 603;
 // The record contextual menu: 700 .. 713 in order.
 inline constexpr int kContextEditTag = 700;
 inline constexpr int kContextTypeTag = 701;
@@ -79,6 +81,7 @@ inline const QString kEmailSingleRecord = QStringLiteral("emailTheSelectedItemTo
 inline const QString kExportItems = QStringLiteral("exportItemsToQRF:");
 inline const QString kShareRecords = QStringLiteral("shareRecordsFileMenuOption:");
 inline const QString kPrintRecord = QStringLiteral("printRecord:");
+inline const QString kPrint = QStringLiteral("print:");
 inline const QString kChangeView = QStringLiteral("changeView:");
 inline const QString kSaveRecord = QStringLiteral("saveRecord");
 inline const QString kContextType = QStringLiteral("contextTypeMenuChanged:");
@@ -95,6 +98,8 @@ inline const QString kMask = QStringLiteral("maskAction:");
 inline const QString kToggleInfoViewFromMenu = QStringLiteral("toggleInfoViewFromMenu:");
 inline const QString kMaskAll = QStringLiteral("universalMaskAction:");
 inline const QString kAbout = QStringLiteral("orderFrontStandardAboutPanel:");
+inline const QString kShowHelp = QStringLiteral("showHelp:");
+inline const QString kSendFeedback = QStringLiteral("sendFeedback:");
 // Built by their own subsystems, which set these items' actions.
 inline const QString kNewRecord = QStringLiteral("addNewRecord:");
 inline const QString kCheckForUpdates = QStringLiteral("checkForUpdates:");

@@ -1,12 +1,19 @@
 #include "app/RecordChangeHooks.h"
 
+#include "editors/TSNMoveRecordsWindowController.h"
 #include "facade/HookSlot.h"
+#include "widgets/ModalSession.h"
 
 namespace {
 
 class NoRecordChangeHooks final : public RecordChangeHooks {
 public:
-    void runMoveRecordsWindow(const QString&, const std::function<void(const QString&)>&) override { }
+    void runMoveRecordsWindow(const QString& list, const std::function<void(const QString&)>& chosen) override
+    {
+        TSNMoveRecordsWindowController window(list);
+        window.setChangeTypeOrCategory([&chosen](const QString& uid, const QString&) { chosen(uid); });
+        (void)ModalSession::run(window); // Move has called the handler by the time the run ends
+    }
     void beginShareRecordsSheet(QWidget&) override { }
     std::optional<TKIndexSet> computeFeedBackData(int) override { return std::nullopt; }
 };

@@ -10,7 +10,8 @@
 class QWidget;
 
 // The windows of other subsystems that the record changes of the main window open. Each subsystem installs its
-// side when it is built; until then each call does nothing visible: no window opens, nothing is chosen.
+// side when it is built; until then each call does nothing visible: no window opens, nothing is chosen. The move
+// window is built: without an installed implementation the real one runs.
 class RecordChangeHooks {
 public:
     // The list a move window offers.

@@ -402,9 +402,9 @@ public:
     void updateUniversalMask();
     void handleWindowAccessoryView();
     // The save road of the details view (TKController/RecordChanges.cpp): stores the record at the item index,
-    // redraws its row and, with `reloadRecordsList`, validates the window's controls. False (after an alert) when
-    // it could not be stored.
-    virtual bool saveRecordDictionary(
+    // redraws its row and, with `reloadRecordsList`, validates the window's controls. Answers the database's code;
+    // the caller tells the person of a failure.
+    virtual FacadeResult saveRecordDictionary(
         QVariantMap record, std::uint32_t index, bool reloadRecordsList, bool syncToServer);
 
     // --- Adding records and changing records from the main window (TKController/RecordAdding.cpp,
@@ -432,9 +432,10 @@ public:
     // The Save Record menu item follows the details view (the menus fill it).
     virtual void updateSaveRecordItem();
     // The favourite road: stores the favourite mark of the record at the item index and refreshes the counts.
-    bool saveFavoriteRecordDictionary(QVariantMap record, std::uint32_t index, bool reloadRecordsList);
+    // Answers the database's code, as the add road does.
+    FacadeResult saveFavoriteRecordDictionary(QVariantMap record, std::uint32_t index, bool reloadRecordsList);
     // The add road of the details view: stores the new record and selects its row (row 0 when it is not listed).
-    bool addRecordForm(const QVariantMap& record);
+    FacadeResult addRecordForm(const QVariantMap& record);
     // After a save by the details view or a synchronisation: pop-ups and the list again, and "Record Saved!".
     void relodDataAfterSave();
     void saveFavoriteRecordChangesForIndex(int row, bool favorite, const QVariantMap& record);
@@ -812,7 +813,7 @@ private:
 public:
     // Made with the main window (awakeFromNib); none before.
     TSNRecordDetailsViewController* recordDetailsView() const { return m_recordDetailsView; }
-    // The header's login button: browser filling is not built yet, so nothing happens.
+    // The header's login button and the AutoFill items: browser filling (TKController/BrowserFill.cpp).
     void webLogin() override;
 
 private:
@@ -820,6 +821,21 @@ private:
     TSNRecordDetailsViewController* m_recordDetailsView = nullptr;
     std::unique_ptr<RecordDetailsPane> m_recordDetailsViewPane;
     // ===== end of record details view =====
+
+    // ===== Printing (TKController/Printing.cpp) =====
+    // The list view as a text grid (print) and the selected or ticked records as a document (printRecord), both
+    // through the PrintService; the flag is set from the command until its print operation has ended.
+public:
+    void print();
+    void printRecord();
+    void printOperationDidRun(bool printed);
+    bool printDialogOn() const { return m_printDialogOn; }
+
+private:
+    // Ticked records in list order while records are being ticked, else the selected record.
+    QVariantList recordsForPrinting();
+    bool m_printDialogOn = false;
+    // ===== end of printing =====
 
     // ===== Left pane, screens and the tree view =====
     // The left pane (TSNLeftPaneViewController) and its screens with the sync button's spin
@@ -1101,4 +1117,34 @@ private:
     std::unique_ptr<QWidget> m_extractAccessoryView;
     QComboBox* m_extractOpenWithPopup = nullptr;
     std::uint64_t m_temporaryCopyCount = 0;
+
+    // --- Tool commands (TKController/ToolCommands.cpp): logout or the reset wizard, quitting, the browser
+    //     plug-in, the user guide and feedback ---
+public:
+    // The reset item's command: titled "Logout" (cloud users) it deletes every local data file and quits; any
+    // other title runs the reset wizard, and quits without the quit-time work when the wizard did a reset.
+    void resetTessarin(const QString& senderTitle);
+    void exitTessarin() { terminate(); }
+    // The plug-in cannot be installed: says so.
+    void installPluginToSafari();
+    // No uninstaller exists on this system: does nothing.
+    void unInstallSafariPlugin() { }
+    // Open the user guide page and a new feedback message; nothing without an address set.
+    void showHelp();
+    void sendFeedback();
+    // The feedback message's address ("mailto:<mailbox>?subject=Tessarin%20Feedback"); empty when no usable
+    // mailbox is set. The user guide's: an http or https address, empty otherwise.
+    static QString feedbackAddress();
+    static QString userGuideAddress();
+    // Hides the plug-in item and disables the help items that have no address.
+    void updateToolMenuItems();
+
+protected:
+    // Runs the wizard modally and answers its response (stop: a reset was done).
+    virtual int runResetWizard();
+
+private:
+    void logout();
+    // Quits without saving, backing up or writing the event log, and without redrawing the main window.
+    void terminateWithoutQuitWork();
 };

@@ -49,6 +49,8 @@ public:
     static TKEventLoggerWindowController& sharedEventLoggerWindowController();
     // "<documents>/Tessarin/TessarinLogFile.plist".
     static QString defaultLogFilePath();
+    // Where this instance keeps its log.
+    const QString& logFilePath() const { return m_options.logFilePath; }
 
     // Reads the log file (a missing, unreadable or malformed file gives an empty log).
     explicit TKEventLoggerWindowController(Options options);

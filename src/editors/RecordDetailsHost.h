@@ -1,5 +1,7 @@
 #pragma once
 
+#include "facade/FacadeResultCodes.h"
+
 #include <QString>
 #include <QVariantMap>
 
@@ -15,16 +17,18 @@ public:
 
     // The Save Record menu item follows the view's canSaveDocument.
     virtual void updateSaveRecordItem() = 0;
+    // The stores answer the database's code and tell the person nothing of a failure: the view does.
     // Stores a new record and selects it in the record list, which shows it in the view again.
-    virtual bool addRecordForm(const QVariantMap& record) = 0;
+    virtual FacadeResult addRecordForm(const QVariantMap& record) = 0;
     // Stores the record over the one at the item index; with `reloadRecordsList` the window's controls are
     // validated, with `syncToServer` the change is uploaded.
-    virtual bool saveRecordDictionary(
+    virtual FacadeResult saveRecordDictionary(
         QVariantMap record, std::uint32_t index, bool reloadRecordsList, bool syncToServer) = 0;
     // After a store: the type and category lists and the record table again.
     virtual void relodDataAfterSave() = 0;
     // Stores the favourite mark of the record at the item index.
-    virtual bool saveFavoriteRecordDictionary(QVariantMap record, std::uint32_t index, bool reloadRecordsList) = 0;
+    virtual FacadeResult saveFavoriteRecordDictionary(
+        QVariantMap record, std::uint32_t index, bool reloadRecordsList) = 0;
     virtual void reloadCategories() = 0;
     virtual void updateTables() = 0;
     // Logs into the shown record's address with its login name and password (the header's login button).

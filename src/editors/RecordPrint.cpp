@@ -14,21 +14,6 @@ namespace RecordPrint {
 namespace {
 
 constexpr qreal kPointsPerInch = 72;
-constexpr int kFooterPixelSize = 10;
-constexpr qreal kFooterGap = 6;
-
-QFont footerFont()
-{
-    QFont font;
-    font.setPixelSize(kFooterPixelSize);
-    font.setUnderline(true);
-    return font;
-}
-
-qreal footerHeight()
-{
-    return QFontMetricsF(footerFont()).height() + kFooterGap;
-}
 
 } // namespace
 
@@ -62,8 +47,8 @@ PrintedRecord::PrintedRecord(const QVariantMap& record, const QSizeF& printableS
     m_pane->setHeaderImage(facade.getImageFromIconIndex(record.value(kItemIconID).toInt()));
     m_pane->resize(int(printableSize.width()), 100);
     m_pane->setFrames();
-    m_footer = pageFooterText(facade.getDefaultUser());
-    m_contentHeight = int(printableSize.height() - footerHeight());
+    m_userName = facade.getDefaultUser();
+    m_contentHeight = int(pageContentSize(printableSize).height());
     m_starts = pageStarts(m_pane->height(), m_contentHeight, m_pane->printLineTops());
 }
 
@@ -78,12 +63,7 @@ void PrintedRecord::paintPage(QPainter& painter, int page) const
     painter.translate(0, -start);
     m_pane->renderForPrint(painter);
     painter.restore();
-    painter.save();
-    painter.setFont(footerFont());
-    painter.setPen(Qt::black);
-    painter.drawText(QRectF(0, m_contentHeight + kFooterGap, m_printable.width(), footerHeight() - kFooterGap),
-        Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, m_footer);
-    painter.restore();
+    paintPageFooter(painter, m_printable, m_userName);
 }
 
 bool printRecord(QPrinter& printer, const QVariantMap& record)

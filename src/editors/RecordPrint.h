@@ -37,7 +37,7 @@ public:
 private:
     std::unique_ptr<TKDetailsView> m_pane;
     QSizeF m_printable;
-    QString m_footer;
+    QString m_userName;
     int m_contentHeight = 0;
     QList<int> m_starts;
 };

@@ -326,6 +326,10 @@ void TSNRecordDetailsViewController::reloadData()
 {
     clearRows();
     m_previousTextField = nullptr;
+    // Without a record the pane is blank: empty pop-ups and a make-local button would offer nothing to act on.
+    const bool hasRecord = !m_recordDictionary.isEmpty() || m_isAdding;
+    for (QWidget* control : std::initializer_list<QWidget*>{m_categoriesPopup, m_typesPopup, m_makeLocalButton})
+        control->setVisible(hasRecord);
     const int count = numberOfRowsInTableView();
     for (int row = 0; row < count; ++row) {
         QWidget* view = loadDetailItemFor(contentOfRow(row), row);
@@ -855,12 +859,20 @@ void TSNRecordDetailsViewController::makeLocal()
 {
     if (!hasRecord())
         return;
-    m_recordDictionary.insert(kRecordIsLocalOnly, !m_recordDictionary.value(kRecordIsLocalOnly).toBool());
-    if (m_recordDictionary.contains(kRecordFlags))
-        m_recordDictionary.insert(kRecordFlags, m_recordDictionary.value(kRecordFlags).toLongLong() ^ kFlagLocalOnly);
-    // A new record has nothing stored yet: its flags go in when it is added.
-    if (m_recordIndex >= 0)
-        saveRecordDictionary(m_recordDictionary, m_recordIndex, true, true);
+    const auto toggle = [this] {
+        m_recordDictionary.insert(kRecordIsLocalOnly, !m_recordDictionary.value(kRecordIsLocalOnly).toBool());
+        if (m_recordDictionary.contains(kRecordFlags))
+            m_recordDictionary.insert(
+                kRecordFlags, m_recordDictionary.value(kRecordFlags).toLongLong() ^ kFlagLocalOnly);
+    };
+    toggle();
+    // A new record has nothing stored yet: its flags go in when it is added. A store that fails takes the toggle
+    // back, so the button never shows a state the database does not hold.
+    if (m_recordIndex >= 0
+        && saveRecordDictionary(m_recordDictionary, m_recordIndex, true, true) != FacadeResult::Success) {
+        toggle();
+        reportStoreFailure();
+    }
     reloadMakeLocalButtonTitle();
     m_host.reloadCategories();
     m_host.updateTables();

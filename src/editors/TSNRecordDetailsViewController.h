@@ -4,6 +4,7 @@
 #include "editors/TSNDetailsFieldCellView.h"
 #include "editors/TSNDetailsHeaderCellView.h"
 #include "editors/TSNDetailsNoteCellView.h"
+#include "facade/FacadeResultCodes.h"
 
 #include <QDateTime>
 #include <QList>
@@ -106,13 +107,25 @@ public:
     QStringList categoryIDs() const { return m_categoryIDs; }
 
     // --- Save, cancel, the favourite toggle and the edit store ---
+    // Save: refuses a record without a title or without any of Fields 2 to 9; adds a new record or stores the
+    // shown one. A store the database refuses leaves the mode, the bar and the pending attachment as they were.
     void save();
+    // Back to the record as it was shown (its favourite and local marks as they are now), or, from a new record,
+    // to the record shown before.
     void cancel();
+    // The header's star: flips the mark, then stores it at once (a new record takes it in when added).
     void setRecordAsFavorite();
     void saveFavoriteChanges();
+    // Puts the pending attachment change into the shown record.
+    void saveAttachment();
     // Stores the record at the item index now (time stamp, date text, volatile keys removed), then the lists
-    // again. The record is the shown dictionary, which keeps what the store wrote into it.
-    void saveRecordDictionary(QVariantMap& record, std::int64_t index, bool reloadRecordsList, bool syncToServer);
+    // again; answers the database's code (BadInput for a record not stored yet). The record is the shown
+    // dictionary, which keeps what the store wrote into it.
+    FacadeResult saveRecordDictionary(
+        QVariantMap& record, std::int64_t index, bool reloadRecordsList, bool syncToServer);
+    // The star's store: stamped now, volatile keys removed, the favourite mark stored.
+    FacadeResult saveFavoriteFlagChangesOfRecordDictionary(
+        QVariantMap& record, std::int64_t index, bool reloadRecordsList);
 
     // The wall clock of "timestamp" and "Field 10" (tests pin it).
     void setWallClock(std::function<QDateTime()> clock) { m_wallClock = std::move(clock); }
@@ -195,6 +208,11 @@ private:
     // Runs the call after the delay on the scheduler, dropped should the view end first.
     void later(std::int64_t delayMs, std::function<void()> call);
     QString currentDateText() const;
+    // Seconds since 1970, with their fraction, on the wall clock.
+    double currentSeconds() const;
+    void refuseEmptyRecord();
+    void reportStoreFailure();
+    void undoFavouriteToggle(bool wasUnsaved);
     // Changes the record's own descriptor of the key (a record without "CustomFields" keeps no change).
     void changeCustomField(const QString& key, const std::function<void(QVariantMap& descriptor)>& change);
 

@@ -396,11 +396,12 @@ public:
     static std::optional<QString> generatePasswordWith(unsigned flags, int length, RandomStream& random);
     // Removes the current user's database folder and backup folder: kResetMoveAside moves both into the folder
     // named like the database folder with ".(old)" appended, any other mode deletes them. No database is open
-    // afterwards.
-    void resetUserData(int mode);
+    // afterwards. BadInput when a folder could not be deleted or moved (the rest is still done), else Success.
+    FacadeResult resetUserData(int mode);
     // kResetDelete deletes, kResetMoveAside archives every user's data; then the database is closed and the
-    // preference file removed.
-    void resetAllUserData(int mode);
+    // preference file removed. BadInput when a folder or the preference file could not be deleted or moved (the
+    // rest is still done; their paths are added to `notRemoved`), else Success.
+    FacadeResult resetAllUserData(int mode, QStringList* notRemoved = nullptr);
     // Always the empty text: the master password is never kept here.
     QString getPassword() const { return QStringLiteral(""); }
     // The creation date of the open database file; an invalid date when none is open.
@@ -660,8 +661,9 @@ public:
     QString getBackupFolderNameForUser(const QString& name) const;
 
     // --- All users' data ---
-    void moveAllUserData();
-    void deleteAllUserData();
+    // Both answer the folders that could not be moved or deleted.
+    QStringList moveAllUserData();
+    QStringList deleteAllUserData();
     void installTessarinToRemovableDisk(const QString& destination);
     // Tests: the program folder that the removable-disk installation copies (empty: the running program's).
     static void setProgramFolderForTesting(const QString& folder);

@@ -6,7 +6,28 @@
 #include <QFileInfo>
 #include <QStringList>
 
+#include <mutex>
+
 namespace SafePath {
+
+namespace {
+
+std::mutex gFaultLock;
+std::function<bool(const QString&)> gFault;
+
+bool faultFor(const QString& path)
+{
+    const std::lock_guard<std::mutex> hold(gFaultLock);
+    return gFault && gFault(resolvedPath(path));
+}
+
+} // namespace
+
+void setFaultForTesting(std::function<bool(const QString& path)> fails)
+{
+    const std::lock_guard<std::mutex> hold(gFaultLock);
+    gFault = std::move(fails);
+}
 
 bool isSafeName(const QString& name)
 {
@@ -49,14 +70,14 @@ bool isStrictlyInside(const QString& path, const QString& folder)
 
 bool removeRecursivelyInside(const QString& path, const QString& folder)
 {
-    if (!isStrictlyInside(path, folder))
+    if (!isStrictlyInside(path, folder) || faultFor(path))
         return false;
     return FileTree::removeRecursively(path);
 }
 
 bool moveInside(const QString& from, const QString& fromFolder, const QString& to, const QString& toFolder)
 {
-    if (!isStrictlyInside(from, fromFolder) || !isStrictlyInside(to, toFolder))
+    if (!isStrictlyInside(from, fromFolder) || !isStrictlyInside(to, toFolder) || faultFor(from))
         return false;
     return FileTree::moveItem(from, to);
 }

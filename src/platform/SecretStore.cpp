@@ -1,5 +1,7 @@
 #include "platform/SecretStore.h"
 
+#include "platform/SecretServiceItems.h"
+
 #include <libsecret/secret.h>
 
 #include <QByteArray>
@@ -29,15 +31,9 @@ const SecretSchema kPasswordSchema = {
     nullptr,
 };
 
-// Takes the error's message as the reason (libsecret's messages name the failing step, never the secret).
 bool failed(GError* error, QString* reason)
 {
-    if (!error)
-        return false;
-    if (reason)
-        *reason = QString::fromUtf8(error->message);
-    g_error_free(error);
-    return true;
+    return takeSecretServiceError(error, reason);
 }
 
 class SecretServiceStore : public SecretStore {
@@ -89,11 +85,33 @@ public:
             accountText.constData(), nullptr);
         return !failed(error, reason);
     }
+
+    std::optional<std::vector<SecretStoreItem>> readAllItems(QString* reason) override
+    {
+        return readAllSecretServiceItems(reason);
+    }
 };
 
 std::atomic<SecretStore*> gInstalled{nullptr};
 
 } // namespace
+
+SecretBytes& SecretBytes::operator=(SecretBytes&& other) noexcept
+{
+    if (this != &other) {
+        wipe();
+        m_bytes = std::exchange(other.m_bytes, QByteArray());
+    }
+    return *this;
+}
+
+void SecretBytes::wipe() noexcept
+{
+    // Never shared (no copy is handed out), so writing through data() touches these bytes alone.
+    if (!m_bytes.isEmpty())
+        explicit_bzero(m_bytes.data(), static_cast<std::size_t>(m_bytes.size()));
+    m_bytes.clear();
+}
 
 namespace SecretStores {
 

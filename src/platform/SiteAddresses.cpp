@@ -42,4 +42,14 @@ QString homePageAddress()
     return SystemDefaults::stringForKey(QLatin1String(kHomePageKey)).trimmed();
 }
 
+QString userGuideAddress()
+{
+    return SystemDefaults::stringForKey(QLatin1String(kUserGuideKey)).trimmed();
+}
+
+QString feedbackMailbox()
+{
+    return SystemDefaults::stringForKey(QLatin1String(kFeedbackMailboxKey)).trimmed();
+}
+
 } // namespace SiteAddresses

@@ -15,6 +15,8 @@ inline constexpr char kCloudWebSiteKey[] = "CloudWebSiteAddress";
 inline constexpr char kSupportAddressKey[] = "SupportAddress";
 inline constexpr char kSyncGuideKey[] = "SyncGuideAddress";
 inline constexpr char kHomePageKey[] = "HomePageAddress";
+inline constexpr char kUserGuideKey[] = "UserGuideAddress";
+inline constexpr char kFeedbackMailboxKey[] = "FeedbackMailbox";
 
 // The version document: an https address answering a JSON object with a string "version".
 QString updateDocumentAddress();
@@ -29,5 +31,8 @@ QString supportAddress();
 // The user guide's page on synchronisation and the maker's home page, linked from the sync settings.
 QString syncGuideAddress();
 QString homePageAddress();
+// The user guide's web page (Help menu) and the mailbox feedback messages go to (a bare e-mail address).
+QString userGuideAddress();
+QString feedbackMailbox();
 
 } // namespace SiteAddresses

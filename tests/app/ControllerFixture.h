@@ -150,12 +150,19 @@ protected:
         return 0;
     }
 
-    // A controller with its main window set up and shown as after an unlocked start, both filter pop-ups filled.
-    RecordingController& makeShownController()
+    // A controller whose main window is made, past the database check, not yet shown.
+    template <class Controller = RecordingController> Controller& makeAwakeController()
     {
-        RecordingController& made = makeController();
+        Controller& made = makeController<Controller>();
         made.awakeFromNib();
         made.setMShouldCreateDatabase(true);
+        return made;
+    }
+
+    // A controller with its main window set up and shown as after an unlocked start, both filter pop-ups filled.
+    template <class Controller = RecordingController> Controller& makeShownController()
+    {
+        Controller& made = makeAwakeController<Controller>();
         made.initTableColumnSorting();
         made.initSubviews();
         made.mainWindow()->resize(1000, 640);
@@ -183,7 +190,8 @@ protected:
         store().setSyncValue(method, StartupKeys::kSyncMethod);
     }
 
-    RecordingController& makeController()
+    // A test may ask for a subclass that records more.
+    template <class Controller = RecordingController> Controller& makeController()
     {
         TKController::Services services;
         services.debugLog = debugLog.get();
@@ -194,9 +202,11 @@ protected:
             if (leaveEventLoops)
                 QCoreApplication::exit(0);
         };
-        m_controller = std::make_unique<RecordingController>(services);
+        auto made = std::make_unique<Controller>(services);
+        Controller& controller = *made;
+        m_controller = std::move(made);
         m_controller->setStepObserver([this](const QString& step) { steps << step; });
-        return *m_controller;
+        return controller;
     }
 
     // Starts as the application does, once the event loop turns.

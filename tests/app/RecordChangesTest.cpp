@@ -3,14 +3,15 @@
 #include "ControllerFixture.h"
 
 #include "app/MainWindow.h"
-#include "widgets/Popover.h"
 #include "app/RecordChangeHooks.h"
 #include "app/RecordDetailsPane.h"
 #include "app/RecordFileExport.h"
 #include "app/RecordListModel.h"
 #include "app/ShareRecordsPasswordWindow.h"
+#include "editors/TSNMoveRecordsWindowController.h"
 #include "facade/StoredItemKeys.h"
 #include "portable/DatabaseFile.h"
+#include "widgets/Popover.h"
 #include "widgets/TSNRecordListCellView.h"
 
 #include <QComboBox>
@@ -19,6 +20,7 @@
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QListView>
+#include <QListWidget>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
@@ -206,6 +208,42 @@ TEST_F(RecordChangesFixture, MovingToATypeTakesItsIconAndItsDefinitionsOfTheLabe
     EXPECT_EQ(messages(), QStringList{"Moved 2 records"});
 }
 
+TEST_F(RecordChangesFixture, TheMoveWindowItselfMovesTheTickedRecordsToTheChosenType)
+{
+    // Without an installed stand-in the real window runs; a person picks the type and presses Move.
+    RecordChangeHooks* fake = RecordChangeHooks::install(nullptr);
+    QVariantMap type;
+    ASSERT_EQ(facade().propertiesForType(GuiFixture::kWebLoginsUID, &type), FacadeResult::Success);
+    tick({QStringLiteral("Home insurance"), QStringLiteral("Car insurance")});
+    QStringList titles;
+    onModalWindow = [&](QWidget* shown) {
+        auto* move = qobject_cast<TSNMoveRecordsWindowController*>(shown);
+        if (move == nullptr)
+            return;
+        titles << move->windowTitle();
+        for (int row = 0; row < move->tableView()->count(); ++row) {
+            if (move->tableView()->item(row)->text() == type.value(kItemName).toString())
+                move->tableView()->setCurrentRow(row);
+        }
+        move->moveButton()->click();
+    };
+    controller->moveRecordsToType();
+    onModalWindow = nullptr;
+    RecordChangeHooks::install(fake);
+
+    EXPECT_EQ(titles, QStringList{QStringLiteral("Types")});
+    for (const QString& title : {QStringLiteral("Home insurance"), QStringLiteral("Car insurance")}) {
+        const QVariantMap moved = record(title);
+        EXPECT_EQ(moved.value(kRecordTypeUID).toString(), GuiFixture::kWebLoginsUID) << title.toStdString();
+        EXPECT_EQ(moved.value(kItemIconID), type.value(kItemIconID)) << title.toStdString();
+        const QVariantMap labels = moved.value(kRecordCustomFields).toMap();
+        for (auto field = labels.cbegin(); field != labels.cend(); ++field)
+            EXPECT_EQ(field.value().toMap().value(kFieldName), type.value(field.key()).toMap().value(kFieldName));
+    }
+    EXPECT_FALSE(record(QStringLiteral("Home insurance")).value(kRecordCustomFields).toMap().isEmpty());
+    EXPECT_EQ(messages(), QStringList{"Moved 2 records"});
+}
+
 TEST_F(RecordChangesFixture, CancellingTheMoveWindowChangesNothing)
 {
     tick({QStringLiteral("Car insurance")});
@@ -244,15 +282,16 @@ INSTANTIATE_TEST_SUITE_P(Commands, FailedChangeTest,
 TEST_F(RecordChangesFixture, FailedSingleRoadsSayTheyFailed)
 {
     failSaves();
-    EXPECT_FALSE(controller->saveRecordDictionary(
-        record(QStringLiteral("Car insurance")), itemIndexOf(QStringLiteral("Car insurance")), true, false));
-    EXPECT_FALSE(controller->addRecordForm(record(QStringLiteral("Car insurance"))));
+    // The details view's roads hand the code back and leave the telling to the view.
+    EXPECT_EQ(controller->saveRecordDictionary(
+                  record(QStringLiteral("Car insurance")), itemIndexOf(QStringLiteral("Car insurance")), true, false),
+        FacadeResult::NoNewItem);
+    EXPECT_EQ(controller->addRecordForm(record(QStringLiteral("Car insurance"))), FacadeResult::NoNewItem);
     tick({QStringLiteral("Car insurance")});
     alerts.answerNext(kAlertAlternateReturn); // Yes
     controller->deleteSlectedRecords();
-    EXPECT_EQ(messages(),
-        (QStringList{kFailureMessage, kFailureMessage, "Are you really sure you want delete the selected record(s)?",
-            kFailureMessage}));
+    EXPECT_EQ(
+        messages(), (QStringList{"Are you really sure you want delete the selected record(s)?", kFailureMessage}));
 }
 
 // --- Commands without ticks, the popover and the share sheet ---
@@ -403,7 +442,7 @@ TEST_F(RecordChangesFixture, ANewRecordIsSelectedOrRowZeroWhenTheFiltersHideIt)
 {
     QVariantMap added = record(QStringLiteral("Car insurance"));
     added.insert(fieldKey(0), QStringLiteral("Zebra insurance"));
-    ASSERT_TRUE(controller->addRecordForm(added));
+    ASSERT_EQ(controller->addRecordForm(added), FacadeResult::Success);
     QListView& list = *controller->mainWindow()->mColumnViewDescriptionTable;
     EXPECT_EQ(list.currentIndex().data(RecordListModel::RecordRole).toMap().value(fieldKey(0)),
         QStringLiteral("Zebra insurance"));
@@ -413,7 +452,7 @@ TEST_F(RecordChangesFixture, ANewRecordIsSelectedOrRowZeroWhenTheFiltersHideIt)
     controller->reloadRecordTable();
     QVariantMap hidden = record(QStringLiteral("Bank portal"));
     hidden.insert(fieldKey(0), QStringLiteral("Zulu portal"));
-    ASSERT_TRUE(controller->addRecordForm(hidden));
+    ASSERT_EQ(controller->addRecordForm(hidden), FacadeResult::Success);
     (void)itemIndexOf(QStringLiteral("Zulu portal"));
     EXPECT_EQ(list.currentIndex().row(), 0);
 }
@@ -430,7 +469,7 @@ TEST_F(RecordChangesFixture, TheSaveRoadStoresAndRedrawsOnlyThatRow)
                 redrawn << row;
         });
     const qsizetype validations = countOfStep(QStringLiteral("validateUIControls"));
-    EXPECT_TRUE(controller->saveRecordDictionary(edited, item, true, false));
+    EXPECT_EQ(controller->saveRecordDictionary(edited, item, true, false), FacadeResult::Success);
     EXPECT_EQ(recordAt(item).value(fieldKey(1)), QStringLiteral("Policy 78"));
     EXPECT_EQ(redrawn, QList<int>{rowOf(QStringLiteral("Travel cover"))});
     EXPECT_EQ(countOfStep(QStringLiteral("validateUIControls")), validations + 1);

@@ -21,9 +21,7 @@ protected:
     {
         ControllerFixture::SetUp();
         useFixtureData();
-        RecordingController& made = makeController();
-        made.awakeFromNib();
-        made.setMShouldCreateDatabase(true);
+        RecordingController& made = makeAwakeController();
         controller = &made;
         window = made.mainWindow();
         made.initCategoryUIControl();

@@ -65,9 +65,7 @@ protected:
     {
         ControllerFixture::SetUp();
         useFixtureData();
-        RecordingController& made = makeController();
-        made.awakeFromNib();
-        made.setMShouldCreateDatabase(true);
+        RecordingController& made = makeAwakeController();
         made.setRecordDetailsPane(&pane);
         controller = &made;
         window = made.mainWindow();

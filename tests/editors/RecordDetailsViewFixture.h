@@ -21,24 +21,26 @@ public:
     }
 
     void updateSaveRecordItem() override { calls.append(QStringLiteral("updateSaveRecordItem")); }
-    bool addRecordForm(const QVariantMap& record) override
+    FacadeResult addRecordForm(const QVariantMap& record) override
     {
         calls.append(QStringLiteral("addRecordForm"));
-        return m_facade.addNewItem(record) == FacadeResult::Success;
+        stored.append(record);
+        return m_facade.addNewItem(record);
     }
-    bool saveRecordDictionary(QVariantMap record, std::uint32_t index, bool reload, bool sync) override
+    FacadeResult saveRecordDictionary(QVariantMap record, std::uint32_t index, bool reload, bool sync) override
     {
         (void)reload;
         calls.append(QStringLiteral("saveRecordDictionary"));
         stored.append(record);
-        return m_facade.replaceItem(record, index, sync) == FacadeResult::Success;
+        return m_facade.replaceItem(record, index, sync);
     }
     void relodDataAfterSave() override { calls.append(QStringLiteral("relodDataAfterSave")); }
-    bool saveFavoriteRecordDictionary(QVariantMap record, std::uint32_t index, bool reload) override
+    FacadeResult saveFavoriteRecordDictionary(QVariantMap record, std::uint32_t index, bool reload) override
     {
         (void)reload;
         calls.append(QStringLiteral("saveFavoriteRecordDictionary"));
-        return m_facade.replaceFavoriteRecordItem(record, index) == FacadeResult::Success;
+        stored.append(record);
+        return m_facade.replaceFavoriteRecordItem(record, index);
     }
     void reloadCategories() override { calls.append(QStringLiteral("reloadCategories")); }
     void updateTables() override { calls.append(QStringLiteral("updateTables")); }

@@ -1,6 +1,7 @@
 #include "DatabaseFacadeFixture.h"
 
 #include "facade/UserPreferenceKeys.h"
+#include "platform/SafePath.h"
 #include "portable/DatabaseFile.h"
 #include "portable/RandomSource.h"
 #include "support/FakeReachabilityMonitor.h"
@@ -353,7 +354,7 @@ TEST_P(ResetUserDataTest, LeavesTheCurrentUsersFoldersAsTheModeSays)
     const QString bobFolder = location() + "/_Standalone_Bob";
     writeFile(bobFolder + "/keep", "bob");
 
-    facade.resetUserData(GetParam().mode);
+    EXPECT_EQ(facade.resetUserData(GetParam().mode), FacadeResult::Success);
 
     EXPECT_FALSE(QFile::exists(userFolder));
     EXPECT_FALSE(QFile::exists(backupFolder));
@@ -388,12 +389,65 @@ TEST_F(DatabaseSaveResetTest, ResettingAllUserDataClosesTheDatabaseFirst)
     ASSERT_EQ(recordsInFile(databasePath()), 1);
     ASSERT_TRUE(QFile::exists(store().preferncePath()));
 
-    facade.resetAllUserData(TessarinDataBaseWrapper::kResetMoveAside);
+    QStringList notRemoved;
+    EXPECT_EQ(facade.resetAllUserData(TessarinDataBaseWrapper::kResetMoveAside, &notRemoved), FacadeResult::Success);
+    EXPECT_TRUE(notRemoved.isEmpty());
     EXPECT_EQ(Access::database(facade), nullptr);
     EXPECT_FALSE(QFile::exists(store().preferncePath()));
     EXPECT_FALSE(QFile::exists(databasePath()));
     // The archive holds the database as it was last changed.
     EXPECT_EQ(recordsInFile(location() + ".old/_Standalone_Stand alone/TessarinDataBase.tdb"), 2);
 }
+
+// --- A folder that cannot be deleted or moved ---
+
+struct ResetFaultCase {
+    const char* name;
+    bool allUsers;
+    int mode;
+};
+
+class ResetFaultTest : public DatabaseSaveResetTest, public ::testing::WithParamInterface<ResetFaultCase> {
+protected:
+    void TearDown() override
+    {
+        SafePath::setFaultForTesting({});
+        DatabaseSaveResetTest::TearDown();
+    }
+};
+
+TEST_P(ResetFaultTest, IsReportedAndTheRestIsStillDone)
+{
+    const ResetFaultCase& row = GetParam();
+    writeDatabase({record(1, "alpha")});
+    TessarinDataBaseWrapper& facade = start();
+    const QString backupFolder = facade.getBackupFolderNameForUser("Stand alone");
+    writeFile(backupFolder + "/Backup 0.qrf/x", "backup");
+    // The whole data folder for all users, the user's own folder otherwise.
+    const QString stuck = row.allUsers ? location() : QFileInfo(databasePath()).path();
+    const QString stuckResolved = SafePath::resolvedPath(stuck);
+    SafePath::setFaultForTesting([stuckResolved](const QString& path) { return path == stuckResolved; });
+
+    QStringList notRemoved;
+    const FacadeResult result =
+        row.allUsers ? facade.resetAllUserData(row.mode, &notRemoved) : facade.resetUserData(row.mode);
+
+    EXPECT_EQ(result, FacadeResult::BadInput);
+    EXPECT_TRUE(QFile::exists(databasePath()));
+    if (row.allUsers) {
+        EXPECT_EQ(notRemoved, QStringList{stuckResolved});
+        EXPECT_FALSE(QFile::exists(store().preferncePath()));
+    } else {
+        // The backup folder is not held back by the database folder.
+        EXPECT_FALSE(QFile::exists(backupFolder));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Resets, ResetFaultTest,
+    ::testing::Values(ResetFaultCase{"CurrentUserDelete", false, TessarinDataBaseWrapper::kResetDelete},
+        ResetFaultCase{"CurrentUserMoveAside", false, TessarinDataBaseWrapper::kResetMoveAside},
+        ResetFaultCase{"AllUsersDelete", true, TessarinDataBaseWrapper::kResetDelete},
+        ResetFaultCase{"AllUsersMoveAside", true, TessarinDataBaseWrapper::kResetMoveAside}),
+    [](const ::testing::TestParamInfo<ResetFaultCase>& testCase) { return std::string(testCase.param.name); });
 
 } // namespace

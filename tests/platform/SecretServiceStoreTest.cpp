@@ -28,6 +28,21 @@ TEST(SecretServiceStoreTest, SavesReadsReplacesAndRemovesAnItem)
     EXPECT_EQ(store.lookupSecret(kService, account, &reason), std::nullopt) << reason.toStdString();
     ASSERT_TRUE(store.storeSecret(kService, account, QStringLiteral("c2VjcmV0IDE="), &reason)) << reason.toStdString();
     EXPECT_EQ(store.lookupSecret(kService, account, &reason), QStringLiteral("c2VjcmV0IDE="));
+    // The read of every item lists it with its label, attributes (the schema name among them) and secret.
+    const std::optional<std::vector<SecretStoreItem>> listed = store.readAllItems(&reason);
+    ASSERT_TRUE(listed.has_value()) << reason.toStdString();
+    int found = 0;
+    for (const SecretStoreItem& item : *listed) {
+        if (item.attributes.value(QStringLiteral("account")) != account)
+            continue;
+        ++found;
+        EXPECT_EQ(item.label, kService + QLatin1Char(' ') + account);
+        EXPECT_EQ(item.attributes.value(QStringLiteral("service")), kService);
+        EXPECT_FALSE(item.attributes.value(QStringLiteral("xdg:schema")).isEmpty());
+        ASSERT_TRUE(item.secret.has_value());
+        EXPECT_EQ(item.secret->view(), QByteArrayView("c2VjcmV0IDE="));
+    }
+    EXPECT_EQ(found, 1);
     // Another account is another item.
     EXPECT_EQ(store.lookupSecret(kService, account + "x", &reason), std::nullopt);
 
@@ -52,6 +67,9 @@ TEST(SecretServiceStoreTest, WithoutASessionBusNothingIsKeptOrReadAndNothingFail
     EXPECT_FALSE(reason.contains(QStringLiteral("c2VjcmV0")));
     reason.clear();
     EXPECT_EQ(store.lookupSecret(kService, QStringLiteral("anna"), &reason), std::nullopt);
+    EXPECT_FALSE(reason.isEmpty());
+    reason.clear();
+    EXPECT_FALSE(store.readAllItems(&reason).has_value());
     EXPECT_FALSE(reason.isEmpty());
 }
 

@@ -1,7 +1,7 @@
+#include "QuietDetailsHost.h"
 #include "ScreenshotGrab.h"
 #include "ScreenshotRegistry.h"
 
-#include "editors/RecordDetailsHost.h"
 #include "editors/TSNRecordDetailsViewController.h"
 #include "facade/StoredItemKeys.h"
 #include "facade/TessarinDataBaseWrapper.h"
@@ -10,22 +10,6 @@
 #include <functional>
 
 namespace {
-
-// A host that stores nothing: the pictures only show the view.
-class QuietHost : public RecordDetailsHost {
-public:
-    void updateSaveRecordItem() override { }
-    bool addRecordForm(const QVariantMap&) override { return true; }
-    bool saveRecordDictionary(QVariantMap, std::uint32_t, bool, bool) override { return true; }
-    void relodDataAfterSave() override { }
-    bool saveFavoriteRecordDictionary(QVariantMap, std::uint32_t, bool) override { return true; }
-    void reloadCategories() override { }
-    void updateTables() override { }
-    void webLogin() override { }
-    void quitApp() override { }
-    QMenu* attachmentMenuForFile(const QString&) override { return nullptr; }
-    QString temporaryCopyOfAttachment(std::int64_t) override { return {}; }
-};
 
 QVariantMap storedRecord(std::uint32_t index)
 {
@@ -36,7 +20,7 @@ QVariantMap storedRecord(std::uint32_t index)
 
 QImage detailsView(const std::function<void(TSNRecordDetailsViewController&)>& fill)
 {
-    QuietHost host;
+    QuietDetailsHost host;
     TSNRecordDetailsViewController view(host);
     view.resize(560, 760);
     view.show();

@@ -62,6 +62,7 @@ int main(int argc, char** argv)
     registerLockScreenshots(list);
     registerLockPanelScreenshots(list);
     registerStartupWizardScreenshots(list);
+    registerResetWizardScreenshots(list);
     registerRecordRowScreenshots(list);
     registerTextFieldScreenshots(list);
     registerImageAndTextCellScreenshots(list);
@@ -90,6 +91,9 @@ int main(int argc, char** argv)
     registerOpenWithMenuScreenshots(list);
     registerOptionsWindowScreenshots(list);
     registerTypesEditorScreenshots(list);
+    registerMoveRecordsWindowScreenshots(list);
+    registerRecordSaveScreenshots(list);
+    registerPrintScreenshots(list);
 
     int failures = 0;
     for (const Screenshot& shot : list) {

@@ -1,6 +1,7 @@
 // The main window in each view mode with its toolbar, with the details pane hidden, and the toolbar's context menu.
 #include "ScreenshotGrab.h"
 #include "ScreenshotRegistry.h"
+#include "ShownController.h"
 
 #include "app/MainWindow.h"
 #include "app/StartupPreferenceKeys.h"
@@ -14,8 +15,6 @@
 #include <QPainter>
 
 #include <memory>
-
-namespace {
 
 // A shown main window as after an unlocked start.
 std::unique_ptr<TKController> shownController()
@@ -37,6 +36,8 @@ std::unique_ptr<TKController> shownController()
     settleEvents(50);
     return controller;
 }
+
+namespace {
 
 QImage viewMode(int tag)
 {

@@ -2,14 +2,19 @@
 
 #include "platform/SecretStore.h"
 
+#include <QByteArray>
+#include <QMap>
 #include <QString>
 
 #include <map>
 #include <mutex>
+#include <optional>
 #include <utility>
+#include <vector>
 
 // A secret store in memory, installed for the length of a test; `reachable` false makes it answer as a store that
-// cannot be reached (nothing kept, nothing read, a reason given).
+// cannot be reached (nothing kept, nothing read, a reason given). The items readAllItems lists are `keyringItems`,
+// apart from the ones the other members keep.
 class FakeSecretStore : public SecretStore {
 public:
     FakeSecretStore() { m_previous = SecretStores::setSecretStore(this); }
@@ -44,9 +49,35 @@ public:
         return true;
     }
 
+    std::optional<std::vector<SecretStoreItem>> readAllItems(QString* reason) override
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        if (!reachable) {
+            unreachable(reason);
+            return std::nullopt;
+        }
+        std::vector<SecretStoreItem> listed;
+        for (const KeyringItem& item : keyringItems) {
+            SecretStoreItem& entry = listed.emplace_back();
+            entry.label = item.label;
+            entry.attributes = item.attributes;
+            if (item.secret)
+                entry.secret.emplace(item.secret->constData(), item.secret->size());
+        }
+        return listed;
+    }
+
+    // An item as readAllItems lists it; no secret stands for one that cannot be read.
+    struct KeyringItem {
+        QString label;
+        QMap<QString, QString> attributes;
+        std::optional<QByteArray> secret;
+    };
+
     std::mutex lock;
     bool reachable = true;
     std::map<std::pair<QString, QString>, QString> items;
+    std::vector<KeyringItem> keyringItems;
 
 private:
     static bool unreachable(QString* reason)

@@ -5,7 +5,6 @@
 #include "app/TKController.h"
 
 #include "app/MainWindow.h"
-#include "widgets/Popover.h"
 #include "app/RecordChangeHooks.h"
 #include "app/RecordDetailsPane.h"
 #include "app/RecordFileExport.h"
@@ -19,6 +18,7 @@
 #include "platform/SafePath.h"
 #include "portable/RecordDate.h"
 #include "widgets/ModalSession.h"
+#include "widgets/Popover.h"
 #include "widgets/TSNRecordListCellView.h"
 
 #include <QCoreApplication>
@@ -133,25 +133,23 @@ void TKController::clearTicks()
 
 // --- The save and add roads ---
 
-bool TKController::saveRecordDictionary(
+FacadeResult TKController::saveRecordDictionary(
     QVariantMap record, std::uint32_t index, bool reloadRecordsList, bool syncToServer)
 {
-    if (facade().replaceItem(record, index, syncToServer) != FacadeResult::Success) {
-        reportFailedChange();
-        return false;
-    }
+    const FacadeResult result = facade().replaceItem(record, index, syncToServer);
+    if (result != FacadeResult::Success)
+        return result;
     reloadRecordRow(index);
     if (reloadRecordsList)
         validateUIControls();
-    return true;
+    return result;
 }
 
-bool TKController::saveFavoriteRecordDictionary(QVariantMap record, std::uint32_t index, bool reloadRecordsList)
+FacadeResult TKController::saveFavoriteRecordDictionary(QVariantMap record, std::uint32_t index, bool reloadRecordsList)
 {
-    if (facade().replaceFavoriteRecordItem(record, index) != FacadeResult::Success) {
-        reportFailedChange();
-        return false;
-    }
+    const FacadeResult result = facade().replaceFavoriteRecordItem(record, index);
+    if (result != FacadeResult::Success)
+        return result;
     reloadRecordRow(index);
     if (reloadRecordsList)
         validateUIControls();
@@ -160,19 +158,30 @@ bool TKController::saveFavoriteRecordDictionary(QVariantMap record, std::uint32_
     reloadTypes();
     if (m_showOnlyFavoriteRecords)
         reloadRecordTable();
-    return true;
+    return result;
 }
 
-bool TKController::addRecordForm(const QVariantMap& record)
+FacadeResult TKController::addRecordForm(const QVariantMap& record)
 {
-    const bool added = facade().addNewItem(record) == FacadeResult::Success;
-    if (!added)
-        reportFailedChange();
+    TessarinDataBaseWrapper& wrapper = facade();
+    const QVariant latestBefore = wrapper.latestRecordUniqueID();
+    const FacadeResult result = wrapper.addNewItem(record);
+    if (result != FacadeResult::Success) {
+        // The file could not be written, yet the record may be held in memory already. It is taken out again (not
+        // announced to the cloud service), so the view's next Save adds it once.
+        const QVariant latest = wrapper.latestRecordUniqueID();
+        bool isNumber = false;
+        const uint id = latest.toUInt(&isNumber);
+        const std::uint32_t item = isNumber && latest != latestBefore ? wrapper.seacrchIndexFroRecordWithDuid(id)
+                                                                      : TessarinDataBaseWrapper::kNoRecordIndex;
+        if (item != TessarinDataBaseWrapper::kNoRecordIndex)
+            (void)wrapper.removeRecordAtIndex(item); // in memory; the next save writes it as removed
+    }
     updateTables();
     validateUIControls();
-    if (added)
+    if (result == FacadeResult::Success)
         selectRecordRow(listIndexForRecord(facade().latestRecordUniqueID()));
-    return added;
+    return result;
 }
 
 void TKController::relodDataAfterSave()
@@ -203,8 +212,10 @@ void TKController::saveFavoriteRecordChangesForIndex(int row, bool favorite, con
     applyChangeStamp(changed);
     removeVolatileKeys(changed);
     changed.insert(kRecordFavourite, favorite ? 1 : 0);
-    if (!saveFavoriteRecordDictionary(changed, item, true))
+    if (saveFavoriteRecordDictionary(changed, item, true) != FacadeResult::Success) {
+        reportFailedChange();
         return;
+    }
     if (m_mainWindow == nullptr || m_recordDetailsPane == nullptr)
         return;
     const QModelIndexList selected = m_mainWindow->mColumnViewDescriptionTable->selectionModel()->selectedRows();

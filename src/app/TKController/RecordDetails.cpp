@@ -48,8 +48,3 @@ void TKController::installRecordDetailsView()
     m_recordDetailsViewPane = std::make_unique<DetailsViewPane>(*m_recordDetailsView);
     setRecordDetailsPane(m_recordDetailsViewPane.get());
 }
-
-void TKController::webLogin()
-{
-    noteStep(QStringLiteral("webLogin"));
-}

@@ -12,6 +12,7 @@
 #include "app/StartupPreferenceKeys.h"
 #include "app/TSNCustomToolBar.h"
 #include "app/TSNLeftPaneViewController.h"
+#include "editors/TSNRecordDetailsViewController.h"
 #include "facade/StoredItemKeys.h"
 #include "facade/TessarinDataBaseWrapper.h"
 #include "model/SettingsKeys.h"
@@ -626,6 +627,7 @@ void TKController::setIconToMenuItems()
         MenuValidator::setActionRemoved(*update, !available);
         update->setVisible(available);
     }
+    updateToolMenuItems();
     menuValidator().validateAll();
 }
 
@@ -852,8 +854,10 @@ bool TKController::validateMenuItem(QAction& item)
             return selectedListRows() > 0;
         return oneRecordRow();
     }
+    if (action == A::kPrint)
+        return !m_printDialogOn;
     if (action == A::kPrintRecord) {
-        if (leftPaneSelectedRow() != 0)
+        if (m_printDialogOn || leftPaneSelectedRow() != 0)
             return false;
         return isItemNotSelected() || (m_isRecordsInEditState && !m_selectedRecords.isEmpty());
     }
@@ -903,10 +907,15 @@ void TKController::performMenuAction(QAction& item)
         {A::kEditTypes, [this] { editTypes(); }},
         {A::kEditCategories, [this] { displayEditCategoryPanel(); }},
         {A::kLock, [this] { displayLockPanel(); }},
-        {A::kReset, [this] { logoutUser(QVariant()); }},
+        {A::kReset, [this, &item] { resetTessarin(item.text()); }},
+        {A::kShowHelp, [this] { showHelp(); }},
+        {A::kSendFeedback, [this] { sendFeedback(); }},
         {A::kClose, [this] { m_mainWindow->close(); }},
         {A::kQuit, [this] { terminate(); }},
         {A::kFind, [this] { focusSearchField(); }},
+        {A::kWebLogin, [this] { webLogin(); }},
+        {A::kPrint, [this] { print(); }},
+        {A::kPrintRecord, [this] { printRecord(); }},
         {A::kAbout,
             [this] {
                 initAboutBoxsetting();
@@ -976,11 +985,18 @@ void TKController::updateEditMenuItem(const QString& key, int tag)
 void TKController::updateSaveRecordItem()
 {
     noteStep(QStringLiteral("updateSaveRecordItem"));
-    // The record details view can never save before the editors install it.
     if (m_mainWindow == nullptr)
         return;
-    if (QAction* save = m_mainWindow->menuItemWithTag(MenuItemTags::kSaveRecordMenuItemTag))
-        MenuValidator::setActionRemoved(*save, true);
+    // Save Record is offered exactly while the details view has a change to save.
+    if (QAction* save = m_mainWindow->menuItemWithTag(MenuItemTags::kSaveRecordMenuItemTag)) {
+        const bool canSave = m_recordDetailsView != nullptr && m_recordDetailsView->canSaveDocument();
+        MenuValidator::setActionRemoved(*save, !canSave);
+        save->setEnabled(canSave);
+    }
 }
 
-void TKController::saveRecord() { }
+void TKController::saveRecord()
+{
+    if (m_recordDetailsView != nullptr && m_recordDetailsView->canSaveDocument())
+        m_recordDetailsView->saveRecord();
+}

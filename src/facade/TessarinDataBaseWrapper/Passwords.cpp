@@ -9,11 +9,10 @@
 #include "platform/AlertPresenter.h"
 #include "platform/Biometrics.h"
 #include "platform/SecretStore.h"
+#include "platform/SecretWipe.h"
 
 #include <QCoreApplication>
 #include <QTextBoundaryFinder>
-
-#include <openssl/crypto.h>
 
 #include <algorithm>
 #include <mutex>
@@ -23,21 +22,7 @@ namespace {
 // The keychain item of the master password: this service, the user's name as the account.
 const QString kKeychainService = QStringLiteral("TessarinApp");
 
-// Overwrites what the text holds. Only texts made here and never handed out are detached; a shared one is left alone
-// (wiping it would only wipe a new copy).
-void wipe(QString& text)
-{
-    if (!text.isEmpty() && text.isDetached())
-        OPENSSL_cleanse(text.data(), static_cast<std::size_t>(text.size()) * sizeof(QChar));
-    text.clear();
-}
-
-void wipe(QByteArray& bytes)
-{
-    if (!bytes.isEmpty() && bytes.isDetached())
-        OPENSSL_cleanse(bytes.data(), static_cast<std::size_t>(bytes.size()));
-    bytes.clear();
-}
+using SecretWipe::wipe;
 
 // A copy with storage of its own, so the original and the copy can each be wiped without touching the other.
 QString ownCopy(const QString& text)

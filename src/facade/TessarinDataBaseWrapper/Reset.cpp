@@ -1,7 +1,7 @@
 #include "facade/TessarinDataBaseWrapper.h"
 
+#include "facade/UserFolderRemoval.h"
 #include "model/TKUserDefaults.h"
-#include "platform/SafePath.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -18,7 +18,7 @@ QString nameOfPath(const QString& path)
 
 } // namespace
 
-void TessarinDataBaseWrapper::resetUserData(int mode)
+FacadeResult TessarinDataBaseWrapper::resetUserData(int mode)
 {
     const Guard hold = lockFacade();
     // Every path belongs to the current user, so all of them are found before that user is removed.
@@ -33,36 +33,45 @@ void TessarinDataBaseWrapper::resetUserData(int mode)
     cleanUPDS();
     closeDatabaseObject();
     if (userFolder.isEmpty())
-        return;
+        return FacadeResult::Success;
 
-    // Failures are not reported: the reset goes on with what can be done, and only inside the user's locations.
+    // The reset goes on with what can be done, only inside the user's locations, and says whether anything stayed.
+    QStringList failed;
     if (mode != kResetMoveAside) {
         if (!backupFolder.isEmpty())
-            SafePath::removeRecursivelyInside(backupFolder, backupLocation);
-        SafePath::removeRecursivelyInside(userFolder, location);
-        return;
+            UserFolderRemoval::removeInside(backupFolder, backupLocation, failed);
+        UserFolderRemoval::removeInside(userFolder, location, failed);
+        return failed.isEmpty() ? FacadeResult::Success : FacadeResult::BadInput;
     }
     const QString oldFolder = userFolder + kOldFolderExtension;
     if (!QFileInfo(oldFolder).isDir())
         QDir().mkpath(oldFolder);
-    if (!backupFolder.isEmpty() && QFileInfo::exists(backupFolder))
-        SafePath::moveInside(
-            backupFolder, backupLocation, QDir(oldFolder).filePath(nameOfPath(backupFolder)), oldFolder);
+    if (!backupFolder.isEmpty())
+        UserFolderRemoval::moveInside(
+            backupFolder, backupLocation, QDir(oldFolder).filePath(nameOfPath(backupFolder)), oldFolder, failed);
     if (!QFileInfo(oldFolder).isDir())
         QDir().mkpath(oldFolder);
-    SafePath::moveInside(userFolder, location, QDir(oldFolder).filePath(nameOfPath(userFolder)), oldFolder);
+    UserFolderRemoval::moveInside(
+        userFolder, location, QDir(oldFolder).filePath(nameOfPath(userFolder)), oldFolder, failed);
+    return failed.isEmpty() ? FacadeResult::Success : FacadeResult::BadInput;
 }
 
-void TessarinDataBaseWrapper::resetAllUserData(int mode)
+FacadeResult TessarinDataBaseWrapper::resetAllUserData(int mode, QStringList* notRemoved)
 {
     const Guard hold = lockFacade();
     // The open database is saved and closed first, so that nothing is written into the folders once they are
     // deleted or archived.
     cleanUPDS();
     closeDatabaseObject();
+    QStringList failed;
     if (mode == kResetDelete)
-        deleteAllUserData();
+        failed = deleteAllUserData();
     else if (mode == kResetMoveAside)
-        moveAllUserData();
-    TKUserDefaults::deletePreferenceFile();
+        failed = moveAllUserData();
+    const QString preferenceFile = store().preferncePath();
+    if (!TKUserDefaults::deletePreferenceFile() && QFileInfo::exists(preferenceFile))
+        failed.append(preferenceFile);
+    if (notRemoved != nullptr)
+        notRemoved->append(failed);
+    return failed.isEmpty() ? FacadeResult::Success : FacadeResult::BadInput;
 }

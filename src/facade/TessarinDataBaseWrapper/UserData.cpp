@@ -1,6 +1,7 @@
 #include "facade/TessarinDataBaseWrapper.h"
 
 #include "facade/UserFolderNames.h"
+#include "facade/UserFolderRemoval.h"
 #include "facade/UserPreferenceKeys.h"
 #include "model/DefaultLocations.h"
 #include "model/TKUserDefaults.h"
@@ -49,15 +50,15 @@ void TessarinDataBaseWrapper::setProgramFolderForTesting(const QString& folder)
     gProgramFolderForTesting = folder;
 }
 
-void TessarinDataBaseWrapper::moveAllUserData()
+QStringList TessarinDataBaseWrapper::moveAllUserData()
 {
     const Guard hold = lockFacade();
     const QString databases = defaultDatabaseFolder();
     const QString backups = defaultBackupFolder();
     const QString parent = QFileInfo(databases).path();
     const QString archive = databases + kArchiveFolderExtension;
-    if (QFileInfo::exists(archive))
-        SafePath::removeRecursivelyInside(archive, parent);
+    QStringList failed;
+    UserFolderRemoval::removeInside(archive, parent, failed);
 
     for (const QVariantMap& entry : std::as_const(m_usersArray)) {
         const QString name = userNameOf(entry);
@@ -66,10 +67,9 @@ void TessarinDataBaseWrapper::moveAllUserData()
             const QString folder = folderIn(location, databaseFolder(entry, name));
             if (!folder.isEmpty() && QFileInfo::exists(folder)) {
                 const QString target = folderIn(databases, QFileInfo(folder).fileName());
-                if (QFileInfo::exists(target) || QFileInfo(target).isSymLink())
-                    SafePath::removeRecursivelyInside(target, databases);
+                UserFolderRemoval::removeInside(target, databases, failed);
                 QDir().mkpath(databases);
-                SafePath::moveInside(folder, location, target, databases);
+                UserFolderRemoval::moveInside(folder, location, target, databases, failed);
             }
         }
         const QString backupLocation = expandedLocation(entry, kBackupLocation);
@@ -77,32 +77,34 @@ void TessarinDataBaseWrapper::moveAllUserData()
         if (!backupFolderPath.isEmpty() && SafePath::resolvedPath(backupLocation) != backups
             && QFileInfo::exists(backupFolderPath)) {
             QDir().mkpath(backups);
-            SafePath::moveInside(
-                backupFolderPath, backupLocation, folderIn(backups, QFileInfo(backupFolderPath).fileName()), backups);
+            UserFolderRemoval::moveInside(backupFolderPath, backupLocation,
+                folderIn(backups, QFileInfo(backupFolderPath).fileName()), backups, failed);
         }
     }
-    SafePath::moveInside(databases, parent, archive, parent);
+    UserFolderRemoval::moveInside(databases, parent, archive, parent, failed);
+    return failed;
 }
 
-void TessarinDataBaseWrapper::deleteAllUserData()
+QStringList TessarinDataBaseWrapper::deleteAllUserData()
 {
     const Guard hold = lockFacade();
     const QString databases = defaultDatabaseFolder();
     const QString backups = defaultBackupFolder();
+    QStringList failed;
     for (const QVariantMap& entry : std::as_const(m_usersArray)) {
         const QString name = userNameOf(entry);
         const QString location = expandedLocation(entry, kDataBaseLocation);
         if (SafePath::resolvedPath(location) != databases) {
             const QString folder = folderIn(location, databaseFolder(entry, name));
-            if (!folder.isEmpty())
-                SafePath::removeRecursivelyInside(folder, location);
+            UserFolderRemoval::removeInside(folder, location, failed);
         }
         const QString backupLocation = expandedLocation(entry, kBackupLocation);
         const QString backupFolderPath = folderIn(backupLocation, backupFolder(entry, name));
-        if (!backupFolderPath.isEmpty() && SafePath::resolvedPath(backupLocation) != backups)
-            SafePath::removeRecursivelyInside(backupFolderPath, backupLocation);
+        if (SafePath::resolvedPath(backupLocation) != backups)
+            UserFolderRemoval::removeInside(backupFolderPath, backupLocation, failed);
     }
-    SafePath::removeRecursivelyInside(databases, QFileInfo(databases).path());
+    UserFolderRemoval::removeInside(databases, QFileInfo(databases).path(), failed);
+    return failed;
 }
 
 void TessarinDataBaseWrapper::installTessarinToRemovableDisk(const QString& destination)

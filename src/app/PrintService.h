@@ -1,0 +1,24 @@
+#pragma once
+
+#include <functional>
+
+class QPrinter;
+class QWidget;
+
+// Where the main window's print commands print. The application's service runs the print panel window-modally over
+// the window and prints on the chosen printer; tests install one that prints straight to a PDF file.
+class PrintService {
+public:
+    // Paints the pages onto the printer; false when it could not.
+    using Render = std::function<bool(QPrinter&)>;
+    // Called once when the print operation is over: true when it printed.
+    using Done = std::function<void(bool printed)>;
+
+    virtual ~PrintService() = default;
+    virtual void print(QWidget* window, Render render, Done done) = 0;
+
+    // The installed service, or the one with the print panel.
+    static PrintService& sharedService();
+    // Tests: makes sharedService answer this one until called again with null.
+    static void setSharedServiceForTesting(PrintService* service);
+};

@@ -1,0 +1,314 @@
+// Printing the list view as a text grid and records as a document: the grid's measures, what reaches the printed
+// PDF (read back with pdftotext), and the record document's markup.
+#include "RecordViewsFixture.h"
+
+#include "app/TKListPrintView.h"
+#include "app/TSNPrintController.h"
+#include "support/PdfPrintService.h"
+#include "widgets/PrintFooter.h"
+#include "widgets/TSNRecordListCellView.h"
+
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QListView>
+#include <QProcess>
+#include <QStandardItemModel>
+#include <QTableView>
+
+namespace {
+
+// The text pdftotext reads from the file, pages separated by form feeds.
+QString pdfText(const QString& path)
+{
+    QProcess reader;
+    reader.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+    if (!reader.waitForFinished(30000))
+        return {};
+    return QString::fromUtf8(reader.readAllStandardOutput());
+}
+
+QStringList pagesOf(const QString& text)
+{
+    QStringList pages = text.split(QLatin1Char('\f'));
+    while (!pages.isEmpty() && pages.last().trimmed().isEmpty())
+        pages.removeLast();
+    return pages;
+}
+
+// --- The grid's measures, on a table whose columns and texts the test chooses ---
+
+class ListPrintGridTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        // Columns as the list view names them: icon, Field 1, Field 2, Field 10, notes, attachment.
+        const QStringList identifiers{QStringLiteral("0"), QStringLiteral("3"), QStringLiteral("4"),
+            QStringLiteral("12"), QStringLiteral("13"), QStringLiteral("14")};
+        model.setColumnCount(int(identifiers.size()));
+        for (int column = 0; column < identifiers.size(); ++column)
+            model.setHeaderData(column, Qt::Horizontal, identifiers[column], Qt::UserRole);
+        const QList<QStringList> rows{
+            {QStringLiteral("icon"), QStringLiteral("Bank"), QString(), kLongDate, kLongNotes, QStringLiteral("a.pdf")},
+            {QStringLiteral("icon"), QStringLiteral("Mail account"), QString(), QStringLiteral("1/2/26"), QString(),
+                QString()},
+        };
+        for (const QStringList& texts : rows) {
+            QList<QStandardItem*> items;
+            for (const QString& text : texts)
+                items.append(new QStandardItem(text));
+            model.appendRow(items);
+        }
+        table.setModel(&model);
+        const QList<int> widths{20, 150, 90, 60, 80, 40};
+        for (int column = 0; column < widths.size(); ++column)
+            table.setColumnWidth(column, widths[column]);
+        font.setPixelSize(13);
+    }
+
+    const QString kLongDate = QStringLiteral("Tuesday 15 December 2026 01:23:45");
+    const QString kLongNotes = QStringLiteral("Notes that run on far past the width of their column in the list");
+    QStandardItemModel model;
+    QTableView table;
+    QFont font;
+};
+
+TEST_F(ListPrintGridTest, ColumnsTakeTheirWidestTextWithLongNotesAndDatesWrapped)
+{
+    TKListPrintView view;
+    view.setStringsFromTableView(table, font);
+    const QFontMetrics metrics(font);
+
+    // The icon column and the trailing attachment column are left out.
+    ASSERT_EQ(view.stringArray().size(), 4);
+    EXPECT_EQ(view.stringArray()[0], (QStringList{QStringLiteral("Bank"), QStringLiteral("Mail account")}));
+    EXPECT_EQ(view.columnWidths()[0], 5 + metrics.horizontalAdvance(QStringLiteral("Mail account")));
+    EXPECT_EQ(view.columnWidths()[1], 0); // all empty
+    EXPECT_EQ(view.columnWidths()[2], TKListPrintView::kDatePrintWidth);
+    EXPECT_EQ(view.columnWidths()[3], TKListPrintView::kNotesPrintWidth);
+
+    // The first row is as high as its wrapped notes; the second is one line.
+    ASSERT_EQ(view.rowHeights().size(), 2);
+    const int wrappedNotes = metrics
+                                 .boundingRect(QRect(0, 0, TKListPrintView::kNotesPrintWidth, 1000),
+                                     Qt::AlignLeft | Qt::TextWrapAnywhere, kLongNotes)
+                                 .height();
+    EXPECT_GE(wrappedNotes, 2 * metrics.height());
+    EXPECT_EQ(view.rowHeights()[0], wrappedNotes);
+    EXPECT_EQ(view.rowHeights()[1], metrics.height());
+
+    // Empty columns take no room; the others are 6 apart.
+    const int expectedWidth =
+        view.columnWidths()[0] + 6 + TKListPrintView::kDatePrintWidth + 6 + TKListPrintView::kNotesPrintWidth + 6;
+    EXPECT_EQ(view.width(), expectedWidth);
+    EXPECT_EQ(view.height(), wrappedNotes + metrics.height());
+}
+
+TEST_F(ListPrintGridTest, PaperSizeIsTheSmallestSizeAndHiddenColumnsAreNotPrinted)
+{
+    table.setColumnHidden(3, true); // Field 10
+    table.setColumnHidden(5, true); // attachment: Notes is now last and stays
+    TKListPrintView view;
+    view.setPaperSize(QSize(2000, 900));
+    view.setStringsFromTableView(table, font);
+    ASSERT_EQ(view.stringArray().size(), 3);
+    EXPECT_EQ(view.columnWidths()[2], TKListPrintView::kNotesPrintWidth);
+    EXPECT_EQ(view.size(), QSize(2000, 900));
+}
+
+TEST_F(ListPrintGridTest, AttachmentColumnNotLastIsPrinted)
+{
+    table.horizontalHeader()->moveSection(5, 1);
+    TKListPrintView view;
+    view.setStringsFromTableView(table, font);
+    ASSERT_EQ(view.stringArray().size(), 5);
+    EXPECT_EQ(view.stringArray()[0].first(), QStringLiteral("a.pdf"));
+}
+
+TEST(ListPrintPagesTest, PagesAreCutBetweenRows)
+{
+    QStandardItemModel model(0, 2);
+    model.setHeaderData(1, Qt::Horizontal, QStringLiteral("3"), Qt::UserRole);
+    for (int row = 0; row < 10; ++row)
+        model.appendRow({new QStandardItem(), new QStandardItem(QStringLiteral("r%1").arg(row))});
+    QTableView table;
+    table.setModel(&model);
+    QFont font;
+    font.setPixelSize(10);
+    TKListPrintView view;
+    view.setStringsFromTableView(table, font);
+    const int line = view.rowHeights().first();
+    EXPECT_EQ(view.pageFirstRows(line * 4 + line / 2), (QList<int>{0, 4, 8}));
+    EXPECT_EQ(view.pageFirstRows(line * 100), QList<int>{0});
+    EXPECT_EQ(view.pageFirstRows(1), (QList<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9})); // one row each, never none
+}
+
+// --- The record document ---
+
+QVariantMap recordWith(const QVariantMap& values)
+{
+    return values;
+}
+
+TEST(RecordDocumentTest, RowsAreLabelledAndValuesPrintLiterally)
+{
+    TSNPrintController& printing = TSNPrintController::sharedObject();
+    const QVariantMap record{{QStringLiteral("Field 1"), QStringLiteral("Bank")},
+        {QStringLiteral("Field 2"), QString()}, {QStringLiteral("Field 3"), QStringLiteral("<b>&\"")},
+        {QStringLiteral("Field 4"), QStringLiteral("[VALUE] [KEY]")},
+        {QStringLiteral("Attachment"), QVariantMap{{QStringLiteral("AttacmentName"), QStringLiteral("a.pdf")}}},
+        {QStringLiteral("NoteColumn"), QStringLiteral("note")},
+        {QStringLiteral("CustomFields"),
+            QVariantMap{
+                {QStringLiteral("Field 4"), QVariantMap{{QStringLiteral("Field_Name"), QStringLiteral("<PIN>")}}}}}};
+    const QString html = printing.htmlStringFor(record);
+    EXPECT_TRUE(html.startsWith(QStringLiteral("<table>")));
+    EXPECT_TRUE(html.endsWith(QStringLiteral("</table><br><br>")));
+    EXPECT_EQ(html.count(QStringLiteral("<tr")), 4) << html.toStdString(); // Field 1, 3, 4 and notes
+    EXPECT_TRUE(html.contains(printing.htmlStringFor(QStringLiteral("Field 1"), QStringLiteral("Bank"))));
+    EXPECT_TRUE(html.contains(QStringLiteral("&lt;b&gt;&amp;&quot;")));
+    EXPECT_FALSE(html.contains(QStringLiteral("<b>")));
+    EXPECT_TRUE(html.contains(QStringLiteral("&lt;PIN&gt;")));
+    EXPECT_TRUE(html.contains(QStringLiteral("[VALUE] [KEY]"))); // not filled again
+    EXPECT_TRUE(html.contains(QStringLiteral("NoteColumn")));
+    EXPECT_FALSE(html.contains(QStringLiteral("Field 2")));
+    EXPECT_FALSE(html.contains(QStringLiteral("a.pdf")));
+    EXPECT_FALSE(html.contains(QStringLiteral("Attachment")));
+}
+
+TEST(RecordDocumentTest, EachRecordIsATableFollowedByTwoBreaks)
+{
+    TSNPrintController& printing = TSNPrintController::sharedObject();
+    EXPECT_EQ(printing.constructHtmlStringFor({}), QString());
+    const QVariantList records{recordWith({{QStringLiteral("Field 1"), QStringLiteral("one")}}),
+        recordWith({{QStringLiteral("Field 1"), QStringLiteral("two")}}),
+        recordWith({{QStringLiteral("Field 1"), QStringLiteral("three")}})};
+    const QString html = printing.constructHtmlStringFor(records);
+    EXPECT_TRUE(html.startsWith(printing.htmlHeader()));
+    EXPECT_FALSE(printing.htmlHeader().isEmpty());
+    EXPECT_TRUE(html.endsWith(QStringLiteral("</body></html>")));
+    EXPECT_EQ(html.count(QStringLiteral("<table>")), 3);
+    EXPECT_EQ(html.count(QStringLiteral("</table><br><br>")), 3);
+    EXPECT_LT(html.indexOf(QStringLiteral("one")), html.indexOf(QStringLiteral("two")));
+    EXPECT_LT(html.indexOf(QStringLiteral("two")), html.indexOf(QStringLiteral("three")));
+}
+
+// --- The commands in the main window, printed to PDF ---
+
+class PrintCommandsTest : public RecordViewsFixture {
+protected:
+    void SetUp() override
+    {
+        RecordViewsFixture::SetUp();
+        pdfPath = homePath(QStringLiteral("printed.pdf"));
+        printer = std::make_unique<PdfPrintService>(pdfPath);
+    }
+    void TearDown() override
+    {
+        printer.reset();
+        RecordViewsFixture::TearDown();
+    }
+
+    void addRows(int count)
+    {
+        for (int row = 0; row < count; ++row) {
+            const QVariantMap record{
+                {QStringLiteral("Field 1"), QStringLiteral("Printed row %1").arg(row, 2, 10, QLatin1Char('0'))},
+                {QStringLiteral("TypeUID"), GuiFixture::kWebLoginsUID},
+                {QStringLiteral("CategoryUID"), GuiFixture::kPersonalUID}};
+            ASSERT_EQ(facade().addNewItem(record), FacadeResult::Success);
+        }
+        controller->reloadRecordTable();
+    }
+
+    QString pdfPath;
+    std::unique_ptr<PdfPrintService> printer;
+};
+
+TEST_F(PrintCommandsTest, ListPrintHasEveryRowOnceOverSeveralPagesWithTheFooterOnEach)
+{
+    addRows(60);
+    showList();
+    controller->reloadRecordTable();
+    QApplication::processEvents();
+    controller->print();
+    EXPECT_FALSE(controller->printDialogOn());
+    ASSERT_EQ(printer->requests, 1);
+    const QString text = pdfText(pdfPath);
+    for (int row = 0; row < 60; ++row) {
+        const QString title = QStringLiteral("Printed row %1").arg(row, 2, 10, QLatin1Char('0'));
+        EXPECT_EQ(text.count(title), 1) << title.toStdString();
+    }
+    const QStringList pages = pagesOf(text);
+    ASSERT_GT(pages.size(), 1);
+    const QString footer = pageFooterText(facade().getDefaultUser());
+    for (const QString& page : pages)
+        EXPECT_EQ(page.count(footer), 1) << page.toStdString();
+}
+
+TEST_F(PrintCommandsTest, ListPrintOutsideListViewOnlyExplains)
+{
+    controller->print();
+    EXPECT_EQ(printer->requests, 0);
+    ASSERT_EQ(alerts.alerts().size(), 1);
+    EXPECT_EQ(alerts.alerts().first().title, QStringLiteral("Tessarin"));
+    EXPECT_EQ(alerts.alerts().first().message, QStringLiteral("Printing is available in \"List View\" "));
+    EXPECT_FALSE(QFile::exists(pdfPath));
+}
+
+TEST_F(PrintCommandsTest, RecordPrintWithNothingSelectedPrintsNothing)
+{
+    window->mColumnViewDescriptionTable->selectionModel()->clearSelection();
+    QApplication::processEvents();
+    controller->printRecord();
+    EXPECT_EQ(printer->requests, 0);
+    EXPECT_FALSE(controller->printDialogOn());
+    EXPECT_TRUE(alerts.alerts().isEmpty());
+}
+
+TEST_F(PrintCommandsTest, TickedRecordsPrintInListOrderWithTheFooter)
+{
+    const QStringList titles = GuiFixture::recordTitles();
+    controller->setEditingRecordsList(true);
+    QStringList ticked{titles[3], titles[0], titles[1]};
+    for (const QString& title : ticked) {
+        const std::optional<TKIndexSet> list = controller->itemsForDiscriptionTable(false);
+        ASSERT_TRUE(list.has_value());
+        TSNRecordListCellView cell;
+        QVariantMap record;
+        ASSERT_EQ(facade().propertiesofItem(itemIndexOf(title), &record), FacadeResult::Success);
+        cell.setRecordDictionary(record, int(list->indeces().indexOf(itemIndexOf(title))));
+        controller->recordListCellView(&cell, true);
+    }
+    controller->printRecord();
+    ASSERT_EQ(printer->requests, 1);
+    EXPECT_FALSE(controller->printDialogOn());
+    const QString text = pdfText(pdfPath);
+    QList<qsizetype> positions;
+    for (const QString& title : ticked) {
+        EXPECT_TRUE(text.contains(title)) << title.toStdString();
+        positions.append(text.indexOf(title));
+    }
+    for (const QString& title : titles) {
+        if (!ticked.contains(title)) {
+            EXPECT_FALSE(text.contains(title)) << title.toStdString();
+        }
+    }
+    // List order: the order of the rows shown.
+    const std::optional<TKIndexSet> list = controller->itemsForDiscriptionTable(false);
+    ASSERT_TRUE(list.has_value());
+    QStringList listOrder;
+    for (const std::uint32_t item : list->indeces()) {
+        const QString title = facade().mItems().value(int(item)).toMap().value(fieldKey(0)).toString();
+        if (ticked.contains(title))
+            listOrder.append(title);
+    }
+    QList<qsizetype> sorted = positions;
+    std::sort(sorted.begin(), sorted.end());
+    QStringList printedOrder;
+    for (const qsizetype position : sorted)
+        printedOrder.append(ticked[positions.indexOf(position)]);
+    EXPECT_EQ(printedOrder, listOrder);
+    EXPECT_TRUE(text.contains(pageFooterText(facade().getDefaultUser())));
+}
+
+} // namespace

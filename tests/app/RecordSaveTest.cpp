@@ -1,0 +1,466 @@
+// Save, Cancel and the favourite star of the record details view, over the real controller and database: what is
+// refused, what reaches the controller, what the view keeps, and how a store the database refuses is told.
+#include "ControllerFixture.h"
+
+#include "app/MainWindow.h"
+#include "app/MenuItemTags.h"
+#include "app/RecordListModel.h"
+#include "editors/TSNRecordDetailsViewController.h"
+#include "facade/StoredItemKeys.h"
+#include "platform/SystemDefaults.h"
+#include "portable/DatabaseFile.h"
+#include "widgets/MenuValidator.h"
+#include "widgets/STToast.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QListView>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cmath>
+#include <optional>
+
+namespace {
+
+const QString kEmptyRecordMessage = QStringLiteral("You cannot create an empty record.");
+const QString kSaved = QStringLiteral("Record Saved!");
+const QStringList kVolatileKeys{kRecordPalmUID, kItemIsSyncedWithCloud, kRecordUniqueID, kItemReserveFlagFirst,
+    kItemReserveFlagSecond, kItemReserveFlagThird};
+
+// The controller with each dictionary the view hands it written down before it goes on.
+class HandOverController : public RecordingController {
+public:
+    using RecordingController::RecordingController;
+
+    FacadeResult addRecordForm(const QVariantMap& record) override
+    {
+        roads << QStringLiteral("add");
+        handed << record;
+        return TKController::addRecordForm(record);
+    }
+    FacadeResult saveRecordDictionary(QVariantMap record, std::uint32_t index, bool reload, bool sync) override
+    {
+        roads << QStringLiteral("save");
+        handed << record;
+        return TKController::saveRecordDictionary(record, index, reload, sync);
+    }
+    FacadeResult saveFavoriteRecordDictionary(QVariantMap record, std::uint32_t index, bool reload) override
+    {
+        roads << QStringLiteral("favourite");
+        handed << record;
+        return TKController::saveFavoriteRecordDictionary(record, index, reload);
+    }
+
+    QStringList roads;
+    QList<QVariantMap> handed;
+};
+
+class RecordSaveFixture : public ControllerFixture {
+protected:
+    void SetUp() override
+    {
+        ControllerFixture::SetUp();
+        useFixtureData();
+        if (QLabel* text = STToast::sharedObject().textField())
+            text->clear();
+        controller = &makeShownController<HandOverController>();
+        view = controller->recordDetailsView();
+        ASSERT_NE(view, nullptr);
+        view->setWallClock(
+            [this] { return QDateTime::fromMSecsSinceEpoch(std::llround(nowSeconds * 1000.0), Qt::UTC); });
+        attachmentFile = homePath("scan.txt");
+        QFile file(attachmentFile);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("scanned page");
+    }
+
+    void TearDown() override
+    {
+        DBFileSetFaultHookForTesting({});
+        STToast::sharedObject().dismiss();
+        ControllerFixture::TearDown();
+    }
+
+    QVariantMap recordAt(std::uint32_t item)
+    {
+        QVariantMap record;
+        EXPECT_EQ(facade().propertiesofItem(item, &record), FacadeResult::Success);
+        return record;
+    }
+
+    // Shows the record as the list hands it in.
+    std::uint32_t show(const QString& title)
+    {
+        const std::uint32_t item = itemIndexOf(title);
+        view->setRecordDictionary(recordAt(item), item);
+        return item;
+    }
+
+    // The shown record with Fields 1 to 9 emptied, then the values given.
+    void setFields(const QVariantMap& values)
+    {
+        QVariantMap record = view->recordDictionary();
+        for (int i = 0; i < kFieldCount - 1; ++i)
+            record.insert(fieldKey(i), QString());
+        record.insert(values);
+        view->setRecordDictionaryProperty(record);
+    }
+
+    // A file chosen in the attachment row: pending until Save.
+    void attachFile()
+    {
+        view->attachmentCellViewDidModifyAttachmentWith(nullptr,
+            QVariantMap{{kAttachmentName, QStringLiteral("scan.txt")}, {kAttachmentPath, attachmentFile},
+                {kAttachmentSize, QStringLiteral("1 KB")}});
+    }
+
+    static void failSaves()
+    {
+        DBFileSetFaultHookForTesting(
+            [](DBFileStep step, const std::string&) { return step == DBFileStep::Write ? EIO : 0; });
+    }
+
+    static QString toast()
+    {
+        QApplication::processEvents(); // the toast takes its text on the main thread's next turn
+        const QLabel* text = STToast::sharedObject().textField();
+        return text != nullptr ? text->text() : QString();
+    }
+
+    QStringList messages() const
+    {
+        QStringList texts;
+        for (const FakeAlertPresenter::Alert& alert : alerts.alerts())
+            texts << alert.message;
+        return texts;
+    }
+
+    bool saveRecordItemOffered()
+    {
+        QAction* item = controller->mainWindow()->menuItemWithTag(MenuItemTags::kSaveRecordMenuItemTag);
+        return item != nullptr && !MenuValidator::isActionRemoved(*item);
+    }
+
+    HandOverController* controller = nullptr;
+    TSNRecordDetailsViewController* view = nullptr;
+    double nowSeconds = 1714557600.0;
+    QString attachmentFile;
+};
+
+// --- Validation: Save's rule and the star's weaker one ---
+
+struct ValidationCase {
+    const char* name;
+    const char* title;
+    const char* otherKey; // "" for none
+    bool saveStores;
+    bool starStores;
+};
+
+class RecordValidationTest : public RecordSaveFixture, public ::testing::WithParamInterface<ValidationCase> { };
+
+TEST_P(RecordValidationTest, SaveNeedsATitleAndAFieldTheStarOnlyAnyField)
+{
+    const ValidationCase& testCase = GetParam();
+    QVariantMap values{{fieldKey(0), QString::fromUtf8(testCase.title)}};
+    if (*testCase.otherKey != '\0')
+        values.insert(QString::fromUtf8(testCase.otherKey), QStringLiteral("x"));
+    const std::uint32_t item = show(QStringLiteral("Car insurance"));
+
+    setFields(values);
+    view->setRecordAsFavorite();
+    view->saveFavoriteChanges();
+    EXPECT_EQ(controller->roads.contains(QStringLiteral("favourite")), testCase.starStores);
+    EXPECT_EQ(view->favoriteRecord(), testCase.starStores);
+    EXPECT_EQ(recordAt(item).value(kRecordFavourite).toInt(), testCase.starStores ? 1 : 0);
+    EXPECT_EQ(messages().contains(kEmptyRecordMessage), !testCase.starStores);
+    EXPECT_EQ(toast(), testCase.starStores ? kSaved : QString());
+
+    controller->roads.clear();
+    const qsizetype alertsBefore = alerts.alerts().size();
+    if (QLabel* text = STToast::sharedObject().textField())
+        text->clear();
+    view->setIsEditing(true);
+    attachFile();
+    view->save();
+    if (testCase.saveStores) {
+        EXPECT_EQ(controller->roads, QStringList{QStringLiteral("save")});
+        EXPECT_EQ(recordAt(item).value(fieldKey(8)), QStringLiteral("x"));
+        EXPECT_EQ(recordAt(item).value(kKeyAttachment).toMap().value(kAttachmentName), QStringLiteral("scan.txt"));
+        EXPECT_EQ(toast(), kSaved);
+        EXPECT_EQ(alerts.alerts().size(), alertsBefore);
+        EXPECT_FALSE(view->canSaveDocument());
+        EXPECT_FALSE(view->isEditing());
+        EXPECT_FALSE(view->attachmentDictionary());
+    } else {
+        EXPECT_TRUE(controller->roads.isEmpty());
+        ASSERT_EQ(messages().mid(alertsBefore), QStringList{kEmptyRecordMessage});
+        EXPECT_EQ(alerts.alerts().last().title, QStringLiteral("Tessarin"));
+        EXPECT_EQ(toast(), QString());
+        // Everything stays for the person to complete the record or cancel.
+        EXPECT_TRUE(view->canSaveDocument());
+        EXPECT_TRUE(view->recordUnsaved());
+        EXPECT_TRUE(view->isEditing());
+        EXPECT_TRUE(view->attachmentDictionary());
+        EXPECT_TRUE(saveRecordItemOffered());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Records, RecordValidationTest,
+    ::testing::Values(ValidationCase{"TitleOnly", "T", "", false, true},
+        ValidationCase{"FieldWithoutTitle", "", "Field 3", false, true},
+        ValidationCase{"TitleAndLastField", "T", "Field 9", true, true},
+        ValidationCase{"Nothing", "", "", false, false}),
+    [](const ::testing::TestParamInfo<ValidationCase>& testCase) { return std::string(testCase.param.name); });
+
+// --- The time stamp ---
+
+struct StampCase {
+    const char* name;
+    double now;
+    std::optional<double> previous;
+    double expected;
+};
+
+class RecordStampTest : public RecordSaveFixture, public ::testing::WithParamInterface<StampCase> { };
+
+TEST_P(RecordStampTest, SavesCloseTogetherMoveTheStampAheadAndTheVolatileKeysGo)
+{
+    const StampCase& testCase = GetParam();
+    show(QStringLiteral("Car insurance"));
+    QVariantMap record = view->recordDictionary();
+    record.remove(kItemTimestamp);
+    if (testCase.previous)
+        record.insert(kItemTimestamp, *testCase.previous);
+    for (const QString& key : kVolatileKeys)
+        record.insert(key, QStringLiteral("1"));
+    view->setRecordDictionaryProperty(record);
+    nowSeconds = testCase.now;
+
+    view->save();
+    ASSERT_EQ(controller->handed.size(), 1);
+    const QVariantMap& handed = controller->handed.first();
+    EXPECT_NEAR(handed.value(kItemTimestamp).toDouble(), testCase.expected, 1e-6);
+    EXPECT_NEAR(view->recordDictionary().value(kItemTimestamp).toDouble(), testCase.expected, 1e-6);
+    for (const QString& key : kVolatileKeys) {
+        EXPECT_FALSE(handed.contains(key)) << key.toStdString();
+        EXPECT_FALSE(view->recordDictionary().contains(key)) << key.toStdString();
+    }
+
+    // The star's store always takes the clock as it is.
+    view->setRecordAsFavorite();
+    view->saveFavoriteChanges();
+    ASSERT_EQ(controller->roads.last(), QStringLiteral("favourite"));
+    EXPECT_NEAR(controller->handed.last().value(kItemTimestamp).toDouble(), testCase.now, 1e-6);
+    for (const QString& key : kVolatileKeys)
+        EXPECT_FALSE(controller->handed.last().contains(key)) << key.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Clocks, RecordStampTest,
+    ::testing::Values(StampCase{"JustUnderTenSeconds", 1009.9, 1000.0, 1019.9},
+        StampCase{"TenSeconds", 1010.0, 1000.0, 1010.0}, StampCase{"StampAnHourAhead", 1000.0, 4600.0, 1010.0},
+        StampCase{"NoStamp", 1000.0, std::nullopt, 1000.0}),
+    [](const ::testing::TestParamInfo<StampCase>& testCase) { return std::string(testCase.param.name); });
+
+// --- New records ---
+
+struct NewRecordCase {
+    const char* name;
+    bool star;
+    qlonglong flagsBefore;
+};
+
+class NewRecordSaveTest : public RecordSaveFixture, public ::testing::WithParamInterface<NewRecordCase> { };
+
+TEST_P(NewRecordSaveTest, TakesTheStarIntoItsFlagsIsShownAndSeedsTheNextOne)
+{
+    const NewRecordCase& testCase = GetParam();
+    show(QStringLiteral("Mail account"));
+    controller->addNewRecord();
+    ASSERT_TRUE(view->isAdding());
+    QVariantMap record = view->recordDictionary();
+    record.insert(fieldKey(0), QStringLiteral("Gym locker"));
+    record.insert(fieldKey(1), QStringLiteral("4412"));
+    record.insert(kRecordFlags, testCase.flagsBefore);
+    record.insert(kRecordCategoryUID, GuiFixture::kBusinessUID);
+    record.insert(kRecordTypeUID, GuiFixture::kWebLoginsUID);
+    view->setRecordDictionaryProperty(record);
+    if (testCase.star) {
+        view->setRecordAsFavorite();
+        view->saveFavoriteChanges(); // a new record takes the mark in when it is added
+        EXPECT_TRUE(controller->roads.isEmpty());
+    }
+
+    view->save();
+    ASSERT_EQ(controller->roads, QStringList{QStringLiteral("add")});
+    const QVariantMap& handed = controller->handed.first();
+    EXPECT_EQ(handed.value(kRecordFlags).toLongLong() & 0x20, testCase.star ? 0x20 : 0);
+    EXPECT_EQ(handed.value(kRecordFlags).toLongLong() & ~0x20LL, testCase.flagsBefore & ~0x20LL);
+    EXPECT_EQ(handed.value(kRecordFavourite).toInt(), testCase.star ? 1 : 0);
+    EXPECT_DOUBLE_EQ(handed.value(kItemTimestamp).toDouble(), nowSeconds);
+    EXPECT_EQ(toast(), kSaved);
+
+    // The new record is selected in the list and shown here.
+    const std::uint32_t item = itemIndexOf(QStringLiteral("Gym locker"));
+    EXPECT_FALSE(view->isAdding());
+    EXPECT_FALSE(view->canSaveDocument());
+    EXPECT_EQ(view->recordIndex(), std::int64_t(item));
+    EXPECT_EQ(view->recordDictionary().value(fieldKey(0)), QStringLiteral("Gym locker"));
+    const QListView& list = *controller->mainWindow()->mColumnViewDescriptionTable;
+    EXPECT_EQ(
+        list.currentIndex().data(RecordListModel::RecordRole).toMap().value(fieldKey(0)), QStringLiteral("Gym locker"));
+
+    EXPECT_EQ(SystemDefaults::stringForKey(QStringLiteral("kRecentCreatedRecordCategory")), GuiFixture::kBusinessUID);
+    EXPECT_EQ(SystemDefaults::stringForKey(QStringLiteral("kRecentCreatedRecordType")), GuiFixture::kWebLoginsUID);
+    controller->addNewRecord();
+    EXPECT_EQ(view->recordDictionary().value(kRecordCategoryUID), GuiFixture::kBusinessUID);
+    EXPECT_EQ(view->recordDictionary().value(kRecordTypeUID), GuiFixture::kWebLoginsUID);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stars, NewRecordSaveTest,
+    ::testing::Values(NewRecordCase{"StarOn", true, 0}, NewRecordCase{"StarOffClearsAnOldMark", false, 0x30},
+        NewRecordCase{"StarOnKeepsOtherFlags", true, 0x10}),
+    [](const ::testing::TestParamInfo<NewRecordCase>& testCase) { return std::string(testCase.param.name); });
+
+// --- Cancel ---
+
+TEST_F(RecordSaveFixture, CancelRestoresTheValuesButKeepsTheMarksStoredAtOnce)
+{
+    const std::uint32_t item = show(QStringLiteral("Car insurance"));
+    const QVariantMap before = view->recordDictionary();
+    QVariantMap edited = before;
+    edited.insert(fieldKey(1), QStringLiteral("Policy changed"));
+    view->setRecordDictionaryProperty(edited);
+    view->setIsEditing(true);
+    attachFile();
+    view->makeLocal();
+    view->setRecordAsFavorite();
+    view->saveFavoriteChanges();
+    const QVariant flags = view->recordDictionary().value(kRecordFlags);
+    ASSERT_TRUE(view->recordDictionary().value(kRecordIsLocalOnly).toBool());
+
+    view->cancel();
+    EXPECT_EQ(view->recordDictionary().value(fieldKey(1)), before.value(fieldKey(1)));
+    EXPECT_EQ(view->recordDictionary().value(kRecordFlags), flags);
+    EXPECT_TRUE(view->recordDictionary().value(kRecordIsLocalOnly).toBool());
+    EXPECT_EQ(view->makeLocalButton()->property("imageName"), QStringLiteral("2-sync-to-cloud"));
+    EXPECT_EQ(view->recordDictionary().value(kRecordFavourite).toInt(), 1);
+    EXPECT_FALSE(view->attachmentDictionary());
+    EXPECT_FALSE(view->canSaveDocument());
+    EXPECT_FALSE(view->isEditing());
+    EXPECT_FALSE(view->recordUnsaved());
+    EXPECT_FALSE(saveRecordItemOffered());
+
+    // The file chosen before Cancel goes with no later save, of this record or another.
+    for (const QString& title : {QStringLiteral("Car insurance"), QStringLiteral("Travel cover")}) {
+        const std::uint32_t shown = title == QStringLiteral("Car insurance") ? item : show(title);
+        QVariantMap again = view->recordDictionary();
+        again.insert(fieldKey(2), QStringLiteral("changed later"));
+        view->setRecordDictionaryProperty(again);
+        view->save();
+        EXPECT_FALSE(controller->handed.last().contains(kKeyAttachment)) << title.toStdString();
+        EXPECT_FALSE(recordAt(shown).contains(kKeyAttachment)) << title.toStdString();
+    }
+}
+
+TEST_F(RecordSaveFixture, CancelOfATypedNewRecordAsksAndReturnsToThePreviousRecord)
+{
+    const std::uint32_t previous = show(QStringLiteral("Mail account"));
+    const int records = int(facade().mItems().size());
+    controller->addNewRecord();
+    ASSERT_TRUE(view->isAdding());
+    QApplication::processEvents();
+    auto* header = qobject_cast<TSNDetailsHeaderCellView*>(view->rowView(0));
+    ASSERT_NE(header, nullptr);
+    // What the title row reports when a person starts typing into it.
+    view->detailsHeaderCellViewDidStartEditing(header);
+    QVariantMap typed = view->recordDictionary();
+    typed.insert(fieldKey(0), QStringLiteral("Draft"));
+    view->setRecordDictionaryProperty(typed);
+    ASSERT_TRUE(view->recordUnsaved());
+
+    alerts.answerNext(kAlertAlternateReturn); // Discard
+    view->cancel();
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("Would you like to save the record?")});
+    EXPECT_FALSE(view->isAdding());
+    EXPECT_EQ(view->recordIndex(), std::int64_t(previous));
+    EXPECT_EQ(view->recordDictionary().value(fieldKey(0)), QStringLiteral("Mail account"));
+    EXPECT_FALSE(view->canSaveDocument());
+    EXPECT_TRUE(controller->roads.isEmpty());
+    EXPECT_EQ(facade().mItems().size(), records);
+}
+
+// --- A store the database refuses ---
+
+struct FailureCase {
+    const char* name;
+    bool newRecord;
+};
+
+class RecordStoreFailureTest : public RecordSaveFixture, public ::testing::WithParamInterface<FailureCase> { };
+
+TEST_P(RecordStoreFailureTest, AlertsKeepsTheEditAndASecondSaveStoresOnce)
+{
+    show(QStringLiteral("Car insurance"));
+    if (GetParam().newRecord) {
+        controller->addNewRecord();
+        ASSERT_TRUE(view->isAdding());
+    } else {
+        view->setIsEditing(true);
+    }
+    QVariantMap record = view->recordDictionary();
+    record.insert(fieldKey(0), QStringLiteral("Boat insurance"));
+    record.insert(fieldKey(1), QStringLiteral("Policy 5"));
+    view->setRecordDictionaryProperty(record);
+    attachFile();
+    const qsizetype records = facade().mItems().size();
+
+    failSaves();
+    view->save();
+    ASSERT_EQ(alerts.alerts().size(), 1);
+    EXPECT_TRUE(messages().first().contains(QStringLiteral("could not be saved"))) << messages().first().toStdString();
+    EXPECT_EQ(toast(), QString());
+    EXPECT_TRUE(view->canSaveDocument());
+    EXPECT_TRUE(view->recordUnsaved());
+    EXPECT_TRUE(view->attachmentDictionary());
+    EXPECT_EQ(view->isAdding(), GetParam().newRecord);
+    EXPECT_EQ(view->isEditing(), !GetParam().newRecord);
+    EXPECT_TRUE(saveRecordItemOffered());
+
+    DBFileSetFaultHookForTesting({});
+    controller->saveRecord(); // the menu item runs the view's Save
+    EXPECT_EQ(toast(), kSaved);
+    EXPECT_EQ(facade().mItems().size(), records + (GetParam().newRecord ? 1 : 0));
+    const QVariantMap stored = recordAt(itemIndexOf(QStringLiteral("Boat insurance")));
+    EXPECT_EQ(stored.value(fieldKey(1)), QStringLiteral("Policy 5"));
+    EXPECT_EQ(stored.value(kKeyAttachment).toMap().value(kAttachmentName), QStringLiteral("scan.txt"));
+    EXPECT_FALSE(view->canSaveDocument());
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, RecordStoreFailureTest,
+    ::testing::Values(FailureCase{"ShownRecord", false}, FailureCase{"NewRecord", true}),
+    [](const ::testing::TestParamInfo<FailureCase>& testCase) { return std::string(testCase.param.name); });
+
+TEST_F(RecordSaveFixture, FailedImmediateStoresTakeTheirToggleBack)
+{
+    show(QStringLiteral("Car insurance"));
+    failSaves();
+
+    view->setRecordAsFavorite();
+    view->saveFavoriteChanges();
+    EXPECT_FALSE(view->favoriteRecord());
+    EXPECT_EQ(view->recordDictionary().value(kRecordFavourite).toInt(), 0);
+
+    const bool localOnly = view->recordDictionary().value(kRecordIsLocalOnly).toBool();
+    const qlonglong flags = view->recordDictionary().value(kRecordFlags).toLongLong();
+    view->makeLocal();
+    EXPECT_EQ(view->recordDictionary().value(kRecordIsLocalOnly).toBool(), localOnly);
+    EXPECT_EQ(view->recordDictionary().value(kRecordFlags).toLongLong(), flags);
+
+    EXPECT_EQ(alerts.alerts().size(), 2);
+    EXPECT_EQ(toast(), QString());
+}
+
+} // namespace
