@@ -6,6 +6,10 @@
 #include "widgets/TSNButton.h"
 #include "widgets/TSNButtonCell.h"
 
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QToolButton>
+
 #include <memory>
 
 EditorBarFrames editorBarFrames(bool adding, int barWidth, int deleteX, int deleteWidth)
@@ -38,6 +42,75 @@ void configureEditorBarButton(TSNButton& button)
     button.setFontName(QStringLiteral("opensans-light-webfont"));
     button.setFontSize(14);
     button.configureUI();
+}
+
+namespace {
+
+TSNButton* makeBarButton(const QString& title, const char* name, QWidget* bar)
+{
+    auto* button = new TSNButton(title, bar);
+    button->setObjectName(QString::fromLatin1(name));
+    configureEditorBarButton(*button);
+    return button;
+}
+
+} // namespace
+
+EditorButtonBar::EditorButtonBar(QWidget* parent)
+    : QWidget(parent)
+    , m_deleteButton(makeBarButton(tr("Delete"), "deleteButton", this))
+    , m_cancelButton(makeBarButton(tr("Cancel"), "cancelButton", this))
+    , m_saveButton(makeBarButton(tr("Save"), "saveButton", this))
+{
+    setObjectName(QStringLiteral("bottomView"));
+    setFixedHeight(kHeight);
+    placeButtons();
+}
+
+void EditorButtonBar::setAdding(bool adding)
+{
+    m_adding = adding;
+    placeButtons();
+}
+
+void EditorButtonBar::setButtonsEnabled(bool enabled)
+{
+    for (TSNButton* button : {m_deleteButton, m_cancelButton, m_saveButton})
+        button->setEnabled(enabled);
+}
+
+void EditorButtonBar::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    placeButtons();
+}
+
+void EditorButtonBar::placeButtons()
+{
+    // Three buttons at one width, each overlapping the one before by two, fill the bar.
+    const int deleteWidth = (width() + 4) / 3;
+    const EditorBarFrames frames = editorBarFrames(m_adding, width(), 0, deleteWidth);
+    m_deleteButton->setVisible(frames.deleteVisible);
+    m_deleteButton->setGeometry(frames.deleteX, 0, frames.deleteWidth, height());
+    m_cancelButton->setGeometry(frames.cancelX, 0, frames.cancelWidth, height());
+    m_saveButton->setGeometry(frames.saveX, 0, frames.saveWidth, height());
+}
+
+EditorSearchRow makeEditorSearchRow(QWidget* parent)
+{
+    EditorSearchRow row;
+    row.field = new QLineEdit(parent);
+    row.field->setObjectName(QStringLiteral("searchField"));
+    row.field->setPlaceholderText(QWidget::tr("Search"));
+    row.clearButton = new QToolButton(parent);
+    row.clearButton->setObjectName(QStringLiteral("searchCancelButton"));
+    row.clearButton->setText(QStringLiteral("\u2715"));
+    row.clearButton->setAutoRaise(true);
+    row.clearButton->hide();
+    row.layout = new QHBoxLayout;
+    row.layout->addWidget(row.field, 1);
+    row.layout->addWidget(row.clearButton);
+    return row;
 }
 
 void showEditorAlert(const QString& message)

@@ -1,9 +1,13 @@
 #pragma once
 
 #include <QString>
+#include <QWidget>
 
 #include <optional>
 
+class QHBoxLayout;
+class QLineEdit;
+class QToolButton;
 class TSNButton;
 
 // What the record-type and category editors share: the bottom bar of Delete, Cancel and Save, their alerts, the
@@ -26,6 +30,43 @@ EditorBarFrames editorBarFrames(bool adding, int barWidth, int deleteX, int dele
 
 // The bar buttons' light face, pressed face and bundle font.
 void configureEditorBarButton(TSNButton& button);
+
+// The bar under an editor: Delete, Cancel and Save with those outlet names and the bar buttons' look, placed by
+// editorBarFrames for the bar's width whenever it is resized or the editor starts or stops adding.
+class EditorButtonBar : public QWidget {
+public:
+    static constexpr int kHeight = 40;
+
+    // Named "bottomView".
+    explicit EditorButtonBar(QWidget* parent);
+
+    TSNButton* deleteButton() const { return m_deleteButton; }
+    TSNButton* cancelButton() const { return m_cancelButton; }
+    TSNButton* saveButton() const { return m_saveButton; }
+
+    void setAdding(bool adding);
+    void setButtonsEnabled(bool enabled);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void placeButtons();
+
+    TSNButton* m_deleteButton;
+    TSNButton* m_cancelButton;
+    TSNButton* m_saveButton;
+    bool m_adding = false;
+};
+
+// The search field ("searchField") with its clear button ("searchCancelButton") to its right, hidden until the
+// search has text.
+struct EditorSearchRow {
+    QLineEdit* field = nullptr;
+    QToolButton* clearButton = nullptr;
+    QHBoxLayout* layout = nullptr;
+};
+EditorSearchRow makeEditorSearchRow(QWidget* parent);
 
 // The editors' title for every alert.
 inline const QString kEditorAlertTitle = QStringLiteral("Tessarin Dadi");

@@ -7,8 +7,8 @@
 #include "model/TKIndexSet.h"
 #include "platform/NotificationCenter.h"
 #include "platform/SystemDefaults.h"
+#include "widgets/BundleFont.h"
 #include "widgets/TSNButton.h"
-#include "widgets/TSNUtility.h"
 
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
@@ -23,13 +23,6 @@ namespace {
 const QString kRegularFont = QStringLiteral("opensans-regular-webfont");
 constexpr qreal kListFontSize = 16;
 constexpr qreal kFieldFontSize = 13;
-constexpr int kBarHeight = 40;
-
-void setBundleFont(QWidget& widget, qreal size)
-{
-    if (const auto font = TSNUtility::fontFromBundle(kRegularFont, size))
-        widget.setFont(*font);
-}
 
 } // namespace
 
@@ -39,17 +32,9 @@ TSNCategoriesViewController::TSNCategoriesViewController(QWidget* parent, Tessar
 {
     setObjectName(QStringLiteral("categoriesView"));
 
-    m_searchField = new QLineEdit(this);
-    m_searchField->setObjectName(QStringLiteral("searchField"));
-    m_searchField->setPlaceholderText(tr("Search"));
-    m_searchCancelButton = new QToolButton(this);
-    m_searchCancelButton->setObjectName(QStringLiteral("searchCancelButton"));
-    m_searchCancelButton->setText(QStringLiteral("\u2715"));
-    m_searchCancelButton->setAutoRaise(true);
-    m_searchCancelButton->hide();
-    auto* searchRow = new QHBoxLayout;
-    searchRow->addWidget(m_searchField, 1);
-    searchRow->addWidget(m_searchCancelButton);
+    const EditorSearchRow searchRow = makeEditorSearchRow(this);
+    m_searchField = searchRow.field;
+    m_searchCancelButton = searchRow.clearButton;
 
     m_listModel = new AddRowListModel({tr("+  Add New Category"), QIcon()}, this);
     m_categoryListTableView = new QListView(this);
@@ -64,19 +49,11 @@ TSNCategoriesViewController::TSNCategoriesViewController(QWidget* parent, Tessar
     m_categoryNameField->setObjectName(QStringLiteral("categoryNameField"));
     m_categoryNameField->setPlaceholderText(tr("Category Name"));
 
-    m_bottomView = new QWidget(this);
-    m_bottomView->setObjectName(QStringLiteral("bottomView"));
-    m_bottomView->setFixedHeight(kBarHeight);
-    m_deleteButton = new TSNButton(tr("Delete"), m_bottomView);
-    m_deleteButton->setObjectName(QStringLiteral("deleteButton"));
-    m_cancelButton = new TSNButton(tr("Cancel"), m_bottomView);
-    m_cancelButton->setObjectName(QStringLiteral("cancelButton"));
-    m_saveButton = new TSNButton(tr("Save"), m_bottomView);
-    m_saveButton->setObjectName(QStringLiteral("saveButton"));
+    m_bottomView = new EditorButtonBar(this);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(12, 12, 12, 12);
-    layout->addLayout(searchRow);
+    layout->addLayout(searchRow.layout);
     layout->addWidget(m_categoryListTableView, 1);
     layout->addWidget(m_categoryNameField);
     layout->addWidget(m_bottomView);
@@ -87,9 +64,9 @@ TSNCategoriesViewController::TSNCategoriesViewController(QWidget* parent, Tessar
     });
     connect(m_searchField, &QLineEdit::textChanged, this, [this] { searchCategories(); });
     connect(m_searchCancelButton, &QToolButton::clicked, this, [this] { searchClear(); });
-    connect(m_saveButton, &QPushButton::clicked, this, [this] { saveButtonTapped(); });
-    connect(m_cancelButton, &QPushButton::clicked, this, [this] { cancelButtonTapped(); });
-    connect(m_deleteButton, &QPushButton::clicked, this, [this] { deleteButtonTapped(); });
+    connect(m_bottomView->saveButton(), &QPushButton::clicked, this, [this] { saveButtonTapped(); });
+    connect(m_bottomView->cancelButton(), &QPushButton::clicked, this, [this] { cancelButtonTapped(); });
+    connect(m_bottomView->deleteButton(), &QPushButton::clicked, this, [this] { deleteButtonTapped(); });
 
     m_categoriesArray = this->facade().categoriesForEditing(false);
     updateCategoriesInfo();
@@ -105,40 +82,23 @@ TessarinDataBaseWrapper& TSNCategoriesViewController::facade() const
 
 void TSNCategoriesViewController::configureUI()
 {
-    setBundleFont(*m_categoryListTableView, kListFontSize);
-    setBundleFont(*m_categoryNameField, kFieldFontSize);
-    setBundleFont(*m_searchField, kFieldFontSize);
-    for (TSNButton* button : {m_deleteButton, m_cancelButton, m_saveButton})
-        configureEditorBarButton(*button);
+    applyBundleFont(*m_categoryListTableView, kRegularFont, kListFontSize);
+    applyBundleFont(*m_categoryNameField, kRegularFont, kFieldFontSize);
+    applyBundleFont(*m_searchField, kRegularFont, kFieldFontSize);
     updateBottomView();
     updateBottomButtonForUnfiled();
 }
 
-void TSNCategoriesViewController::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-    updateBottomView();
-}
-
 void TSNCategoriesViewController::updateBottomView()
 {
-    const int width = m_bottomView->width();
-    // Three buttons at one width, each overlapping the one before by two, fill the bar.
-    const int deleteWidth = (width + 4) / 3;
-    const EditorBarFrames frames = editorBarFrames(m_isAdding, width, 0, deleteWidth);
-    const int height = m_bottomView->height();
-    m_deleteButton->setVisible(frames.deleteVisible);
-    m_deleteButton->setGeometry(frames.deleteX, 0, frames.deleteWidth, height);
-    m_cancelButton->setGeometry(frames.cancelX, 0, frames.cancelWidth, height);
-    m_saveButton->setGeometry(frames.saveX, 0, frames.saveWidth, height);
+    m_bottomView->setAdding(m_isAdding);
 }
 
 void TSNCategoriesViewController::updateBottomButtonForUnfiled()
 {
     const bool enabled = !selectedIsUnfiled();
-    for (QWidget* control :
-        std::initializer_list<QWidget*>{m_deleteButton, m_cancelButton, m_saveButton, m_categoryNameField})
-        control->setEnabled(enabled);
+    m_bottomView->setButtonsEnabled(enabled);
+    m_categoryNameField->setEnabled(enabled);
 }
 
 std::optional<QVariantMap> TSNCategoriesViewController::selectedCategory() const

@@ -10,10 +10,10 @@
 #include <optional>
 
 class AddRowListModel;
+class EditorButtonBar;
 class QLineEdit;
 class QListView;
 class QToolButton;
-class TSNButton;
 class TessarinDataBaseWrapper;
 
 // The category editor screen: a search field over the list of categories (row 0 adds one, every other row shows a
@@ -50,9 +50,6 @@ public:
     // Selects the list row as a click does (-1 clears the selection).
     void selectRow(int row);
 
-protected:
-    void resizeEvent(QResizeEvent* event) override;
-
 private:
     TessarinDataBaseWrapper& facade() const;
     void configureUI();
@@ -72,10 +69,7 @@ private:
     AddRowListModel* m_listModel = nullptr;
     QLineEdit* m_searchField = nullptr;
     QToolButton* m_searchCancelButton = nullptr;
-    QWidget* m_bottomView = nullptr;
-    TSNButton* m_deleteButton = nullptr;
-    TSNButton* m_cancelButton = nullptr;
-    TSNButton* m_saveButton = nullptr;
+    EditorButtonBar* m_bottomView = nullptr;
 
     QVariantList m_categoriesArray;
     QHash<QString, QString> m_categoriesInfo;

@@ -32,33 +32,19 @@ namespace {
 const QString kRegularFont = QStringLiteral("opensans-regular-webfont");
 const QString kLightFont = QStringLiteral("opensans-light-webfont");
 const QString kUnfiledName = QStringLiteral("Unfiled");
-constexpr int kBarHeight = 40;
 
-QIcon iconForNumber(int number)
+// The icon of the number, converted once per picture: every search keystroke lists every type. A custom icon written
+// again is a new picture with a new key.
+QIcon iconForNumber(int number, QHash<qint64, QIcon>& converted)
 {
     const std::optional<QImage> image = IconRegistry::image(IconRegistry::iconName(number));
-    return image ? QIcon(QPixmap::fromImage(*image)) : QIcon();
+    if (!image)
+        return QIcon();
+    auto found = converted.constFind(image->cacheKey());
+    if (found == converted.constEnd())
+        found = converted.insert(image->cacheKey(), QIcon(QPixmap::fromImage(*image)));
+    return *found;
 }
-
-// A plain widget that reports its resizes, so the bar's buttons follow the bar's width.
-class ResizeReportingWidget : public QWidget {
-public:
-    explicit ResizeReportingWidget(std::function<void()> onResize, QWidget* parent)
-        : QWidget(parent)
-        , m_onResize(std::move(onResize))
-    {
-    }
-
-protected:
-    void resizeEvent(QResizeEvent* event) override
-    {
-        QWidget::resizeEvent(event);
-        m_onResize();
-    }
-
-private:
-    std::function<void()> m_onResize;
-};
 
 } // namespace
 
@@ -88,17 +74,9 @@ TessarinDataBaseWrapper& TSNTypesViewController::facade() const
 void TSNTypesViewController::buildScreen()
 {
     auto* left = new QWidget(this);
-    auto* searchRow = new QHBoxLayout;
-    m_searchField = new QLineEdit(left);
-    m_searchField->setObjectName(QStringLiteral("searchField"));
-    m_searchField->setPlaceholderText(tr("Search"));
-    m_searchCancelButton = new QToolButton(left);
-    m_searchCancelButton->setObjectName(QStringLiteral("searchCancelButton"));
-    m_searchCancelButton->setText(QStringLiteral("\u2715"));
-    m_searchCancelButton->setAutoRaise(true);
-    m_searchCancelButton->hide();
-    searchRow->addWidget(m_searchField, 1);
-    searchRow->addWidget(m_searchCancelButton);
+    const EditorSearchRow searchRow = makeEditorSearchRow(left);
+    m_searchField = searchRow.field;
+    m_searchCancelButton = searchRow.clearButton;
 
     m_listModel = new AddRowListModel(
         {tr("Add New Type"), QIcon(QPixmap::fromImage(Bundle::imageNamed(QStringLiteral("1-type-icon.png"))))}, this);
@@ -112,7 +90,7 @@ void TSNTypesViewController::buildScreen()
     m_list->setSpacing(2);
     auto* leftLayout = new QVBoxLayout(left);
     leftLayout->setContentsMargins(8, 8, 0, 8);
-    leftLayout->addLayout(searchRow);
+    leftLayout->addLayout(searchRow.layout);
     leftLayout->addWidget(m_list, 1);
     left->setMinimumWidth(220);
     left->setMaximumWidth(300);
@@ -147,14 +125,7 @@ void TSNTypesViewController::buildScreen()
     rows->addStretch(1);
     connect(m_headerCell->iconButton(), &QToolButton::clicked, this, [this] { displayIconSelectionPanel(); });
 
-    m_bottomBar = new ResizeReportingWidget([this] { updateBottomView(); }, right);
-    m_bottomBar->setFixedHeight(kBarHeight);
-    m_deleteButton = new TSNButton(tr("Delete"), m_bottomBar);
-    m_deleteButton->setObjectName(QStringLiteral("deleteButton"));
-    m_cancelButton = new TSNButton(tr("Cancel"), m_bottomBar);
-    m_cancelButton->setObjectName(QStringLiteral("cancelButton"));
-    m_saveButton = new TSNButton(tr("Save"), m_bottomBar);
-    m_saveButton->setObjectName(QStringLiteral("saveButton"));
+    m_bottomBar = new EditorButtonBar(right);
 
     auto* rightLayout = new QVBoxLayout(right);
     rightLayout->setContentsMargins(8, 8, 8, 8);
@@ -169,9 +140,9 @@ void TSNTypesViewController::buildScreen()
 
     connect(m_searchField, &QLineEdit::textEdited, this, &TSNTypesViewController::searchFieldTextChanged);
     connect(m_searchCancelButton, &QToolButton::clicked, this, &TSNTypesViewController::searchClear);
-    connect(m_saveButton, &QPushButton::clicked, this, &TSNTypesViewController::saveButtonTapped);
-    connect(m_cancelButton, &QPushButton::clicked, this, &TSNTypesViewController::cancelButtonTapped);
-    connect(m_deleteButton, &QPushButton::clicked, this, &TSNTypesViewController::deleteButtonTapped);
+    connect(saveButton(), &QPushButton::clicked, this, &TSNTypesViewController::saveButtonTapped);
+    connect(cancelButton(), &QPushButton::clicked, this, &TSNTypesViewController::cancelButtonTapped);
+    connect(deleteButton(), &QPushButton::clicked, this, &TSNTypesViewController::deleteButtonTapped);
     connect(
         m_list->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& current) {
             if (!m_selectingRow)
@@ -192,14 +163,21 @@ void TSNTypesViewController::configureUI()
         applyBundleFont(*cell->textField(), kLightFont, 11);
         applyBundleFont(*cell->maskLabel(), kLightFont, 11);
     }
-    for (TSNButton* button : {m_deleteButton, m_cancelButton, m_saveButton})
-        configureEditorBarButton(*button);
 }
 
-void TSNTypesViewController::resizeEvent(QResizeEvent* event)
+TSNButton* TSNTypesViewController::deleteButton() const
 {
-    QWidget::resizeEvent(event);
-    updateBottomView();
+    return m_bottomBar->deleteButton();
+}
+
+TSNButton* TSNTypesViewController::cancelButton() const
+{
+    return m_bottomBar->cancelButton();
+}
+
+TSNButton* TSNTypesViewController::saveButton() const
+{
+    return m_bottomBar->saveButton();
 }
 
 TSNTypesFieldCellView* TSNTypesViewController::fieldCell(int row) const
@@ -231,11 +209,13 @@ void TSNTypesViewController::reloadList()
     rows.reserve(m_typesArray.size());
     for (const QVariant& value : std::as_const(m_typesArray)) {
         const QVariantMap entry = value.toMap();
-        const QVariantMap type = storedType(entry);
+        // Search results are whole type dictionaries already; the summaries of types() are looked up.
+        const QVariantMap type = entry.contains(kItemIconID) ? entry : storedType(entry);
         const QString name = type.isEmpty() ? entry.value(kItemName).toString() : type.value(kItemName).toString();
         const int count = entry.value(kItemCount).toInt();
         // Names are shown as plain text, whatever they hold.
-        rows.append({QStringLiteral("%1 (%2)").arg(name).arg(count), iconForNumber(type.value(kItemIconID).toInt())});
+        rows.append({QStringLiteral("%1 (%2)").arg(name).arg(count),
+            iconForNumber(type.value(kItemIconID).toInt(), m_convertedIcons)});
     }
     m_selectingRow = true;
     m_listModel->setEntries(std::move(rows));
@@ -278,7 +258,7 @@ void TSNTypesViewController::updateNameFieldEnabled()
 
 void TSNTypesViewController::showIconOnButton(int iconID)
 {
-    m_headerCell->iconButton()->setIcon(iconForNumber(iconID));
+    m_headerCell->iconButton()->setIcon(iconForNumber(iconID, m_convertedIcons));
     m_headerCell->iconButton()->setProperty("iconNumber", iconID);
 }
 
@@ -528,22 +508,12 @@ void TSNTypesViewController::searchClear()
 
 void TSNTypesViewController::updateBottomButtonForUnfiled()
 {
-    const bool enabled = !showsUnfiledType();
-    for (TSNButton* button : {m_deleteButton, m_cancelButton, m_saveButton})
-        button->setEnabled(enabled);
+    m_bottomBar->setButtonsEnabled(!showsUnfiledType());
 }
 
 void TSNTypesViewController::updateBottomView()
 {
-    const int width = m_bottomBar->width();
-    // Three buttons at one width, each overlapping the one before by two, fill the bar.
-    const int deleteWidth = (width + 4) / 3;
-    const EditorBarFrames frames = editorBarFrames(m_isAddingType, width, 0, deleteWidth);
-    const int height = m_bottomBar->height();
-    m_deleteButton->setVisible(frames.deleteVisible);
-    m_deleteButton->setGeometry(frames.deleteX, 0, frames.deleteWidth, height);
-    m_cancelButton->setGeometry(frames.cancelX, 0, frames.cancelWidth, height);
-    m_saveButton->setGeometry(frames.saveX, 0, frames.saveWidth, height);
+    m_bottomBar->setAdding(m_isAddingType);
 }
 
 // --- The icon ---

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QHash>
+#include <QIcon>
 #include <QVariantList>
 #include <QVariantMap>
 #include <QWidget>
@@ -8,6 +10,7 @@
 #include <optional>
 
 class AddRowListModel;
+class EditorButtonBar;
 class IconPanel;
 class QLabel;
 class QLineEdit;
@@ -75,9 +78,9 @@ public:
     QLineEdit* headerTextField() const { return m_headerTextField; }
     QLineEdit* searchField() const { return m_searchField; }
     QToolButton* searchCancelButton() const { return m_searchCancelButton; }
-    TSNButton* deleteButton() const { return m_deleteButton; }
-    TSNButton* cancelButton() const { return m_cancelButton; }
-    TSNButton* saveButton() const { return m_saveButton; }
+    TSNButton* deleteButton() const;
+    TSNButton* cancelButton() const;
+    TSNButton* saveButton() const;
     TSNTypesHeaderCellView* headerCell() const { return m_headerCell; }
     // Rows 1 to 9.
     TSNTypesFieldCellView* fieldCell(int row) const;
@@ -94,9 +97,6 @@ public:
 Q_SIGNALS:
     // The person agreed to quit so a custom icon file can be removed; the owner quits the normal way.
     void quitRequested();
-
-protected:
-    void resizeEvent(QResizeEvent* event) override;
 
 private:
     TessarinDataBaseWrapper& facade() const;
@@ -127,10 +127,7 @@ private:
     QWidget* m_detailTable = nullptr;
     TSNTypesHeaderCellView* m_headerCell = nullptr;
     QList<TSNTypesFieldCellView*> m_fieldCells;
-    QWidget* m_bottomBar = nullptr;
-    TSNButton* m_deleteButton = nullptr;
-    TSNButton* m_cancelButton = nullptr;
-    TSNButton* m_saveButton = nullptr;
+    EditorButtonBar* m_bottomBar = nullptr;
     IconPanel* m_iconPanel = nullptr;
     std::function<std::optional<int>(int)> m_iconChooser;
 
@@ -139,6 +136,8 @@ private:
     qint64 m_selectedRow = 1;
     bool m_isAddingType = false;
     std::optional<int> m_iconName;
+    // Icons by the key of the picture they were made from.
+    QHash<qint64, QIcon> m_convertedIcons;
     // Set while the editor moves the list's selection itself, so the list's own signal is not taken for a click.
     bool m_selectingRow = false;
 };

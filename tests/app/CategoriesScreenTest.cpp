@@ -1,12 +1,15 @@
 // The category editor as the controller shows it: made once, reloaded on later visits and when the type filter
-// changes, and a category deleted there no longer seeds a new record.
+// changes; and a category or type deleted in its editor no longer seeds a new record.
 #include "ControllerFixture.h"
 
 #include "app/MainWindow.h"
 #include "app/RecordDetailsPane.h"
 #include "editors/TSNCategoriesViewController.h"
+#include "editors/TSNTypesTableView.h"
+#include "editors/TSNTypesViewController.h"
 #include "facade/StoredItemKeys.h"
 #include "platform/SystemDefaults.h"
+#include "support/EditorListSupport.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -14,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 
 namespace {
@@ -28,7 +32,7 @@ struct SeedRecordingPane : RecordDetailsPane {
 };
 
 class CategoriesScreenTest : public ControllerFixture {
-protected:
+public:
     void SetUp() override
     {
         ControllerFixture::SetUp();
@@ -37,6 +41,12 @@ protected:
         controller->setRecordDetailsPane(&pane);
     }
 
+    TSNTypesViewController* shownTypesEditor()
+    {
+        controller->showTypesViewController();
+        QApplication::processEvents();
+        return qobject_cast<TSNTypesViewController*>(controller->mainWindow()->contentBox->currentWidget());
+    }
     TSNCategoriesViewController* shownEditor()
     {
         controller->showCategoriesViewController();
@@ -49,12 +59,10 @@ protected:
     }
     int rowOf(TSNCategoriesViewController& editor, const QString& uid) const
     {
-        const QVariantList& shown = editor.categoriesArray();
-        for (qsizetype at = 0; at < shown.size(); ++at)
-            if (shown.at(at).toMap().value(kItemUID).toString() == uid)
-                return int(at) + 1;
-        ADD_FAILURE() << "not listed: " << uid.toStdString();
-        return -1;
+        const int row = addRowListRowOf(editor.categoriesArray(), kItemUID, uid);
+        if (row < 0)
+            ADD_FAILURE() << "not listed: " << uid.toStdString();
+        return row;
     }
 
     SeedRecordingPane pane;
@@ -89,18 +97,47 @@ TEST_F(CategoriesScreenTest, CountsFollowTheTypeFilterWhileShown)
     EXPECT_EQ(countOf(*editor, GuiFixture::kPersonalUID), QStringLiteral("2"));
 }
 
-TEST_F(CategoriesScreenTest, DeletingTheLastUsedCategoryStartsTheNextRecordInUnfiled)
+// A type or category deleted in its editor no longer seeds a new record: the record starts in Unfiled there and
+// keeps the other last choice.
+struct DeletionCase {
+    const char* name;
+    // Shows the editor and deletes the entry, "Yes" answered.
+    std::function<void(CategoriesScreenTest&)> deleteEntry;
+    QString expectedCategory;
+    QString expectedType;
+};
+
+class LastUsedDeletionTest : public CategoriesScreenTest, public ::testing::WithParamInterface<DeletionCase> { };
+
+TEST_P(LastUsedDeletionTest, StartsTheNextRecordInUnfiled)
 {
     (void)SystemDefaults::setValue(TKController::kRecentCreatedRecordCategory, GuiFixture::kBusinessUID);
     (void)SystemDefaults::setValue(TKController::kRecentCreatedRecordType, GuiFixture::kInsuranceUID);
-    TSNCategoriesViewController* editor = shownEditor();
-    ASSERT_NE(editor, nullptr);
-    editor->selectRow(rowOf(*editor, GuiFixture::kBusinessUID));
     alerts.answerNext(kAlertAlternateReturn);
-    editor->deleteButtonTapped();
+    GetParam().deleteEntry(*this);
 
     controller->addNewRecord();
     ASSERT_TRUE(pane.started);
-    EXPECT_EQ(pane.started->value(kRecordCategoryUID).toString(), kUnfiledUIDText);
-    EXPECT_EQ(pane.started->value(kRecordTypeUID).toString(), GuiFixture::kInsuranceUID);
+    EXPECT_EQ(pane.started->value(kRecordCategoryUID).toString(), GetParam().expectedCategory);
+    EXPECT_EQ(pane.started->value(kRecordTypeUID).toString(), GetParam().expectedType);
 }
+
+INSTANTIATE_TEST_SUITE_P(Editors, LastUsedDeletionTest,
+    ::testing::Values(DeletionCase{"Category",
+                          [](CategoriesScreenTest& fixture) {
+                              TSNCategoriesViewController* editor = fixture.shownEditor();
+                              ASSERT_NE(editor, nullptr);
+                              editor->selectRow(fixture.rowOf(*editor, GuiFixture::kBusinessUID));
+                              editor->deleteButtonTapped();
+                          },
+                          kUnfiledUIDText, GuiFixture::kInsuranceUID},
+        DeletionCase{"Type",
+            [](CategoriesScreenTest& fixture) {
+                TSNTypesViewController* editor = fixture.shownTypesEditor();
+                ASSERT_NE(editor, nullptr);
+                const int row = addRowListRowOf(editor->typesArray(), kItemUID, GuiFixture::kInsuranceUID);
+                editor->typesListTableView()->setCurrentIndex(editor->typesListTableView()->model()->index(row, 0));
+                editor->deleteButtonTapped();
+            },
+            GuiFixture::kBusinessUID, kUnfiledUIDText}),
+    [](const ::testing::TestParamInfo<DeletionCase>& testCase) { return std::string(testCase.param.name); });

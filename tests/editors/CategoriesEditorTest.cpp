@@ -8,6 +8,8 @@
 #include "portable/DatabaseFile.h"
 #include "widgets/TSNButton.h"
 
+#include "support/EditorListSupport.h"
+
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
@@ -16,7 +18,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include <cerrno>
 #include <functional>
 
 namespace {
@@ -79,12 +80,10 @@ protected:
     // The list row of the stored category with the name; fails the test without one.
     int rowOf(const QString& name) const
     {
-        const QVariantList& shown = m_editor->categoriesArray();
-        for (qsizetype at = 0; at < shown.size(); ++at)
-            if (shown.at(at).toMap().value(kItemName).toString() == name)
-                return int(at) + 1;
-        ADD_FAILURE() << "not listed: " << name.toStdString();
-        return -1;
+        const int row = addRowListRowOf(m_editor->categoriesArray(), kItemName, name);
+        if (row < 0)
+            ADD_FAILURE() << "not listed: " << name.toStdString();
+        return row;
     }
     QString uidOf(const QString& name) const
     {
@@ -127,11 +126,6 @@ protected:
         for (const FakeAlertPresenter::Alert& alert : m_alerts->alerts())
             messages.append(alert.message);
         return messages;
-    }
-    static void failEveryWrite()
-    {
-        DBFileSetFaultHookForTesting(
-            [](DBFileStep step, const std::string&) { return step == DBFileStep::Write ? EIO : 0; });
     }
 
     std::unique_ptr<QWidget> m_editorWindow;
@@ -413,7 +407,7 @@ class CategoryFailedSaveTest : public CategoriesEditorTest, public ::testing::Wi
 TEST_P(CategoryFailedSaveTest, SaysSoAndTheNextChangeSaves)
 {
     const FailedSaveCase& testCase = GetParam();
-    failEveryWrite();
+    failEveryDatabaseWrite();
     const int postsBefore = m_posts;
     testCase.change(*this);
     EXPECT_TRUE(alertMessages().contains(kChangeNotSavedMessage)) << alertMessages().join('|').toStdString();

@@ -9,6 +9,7 @@
 #include "portable/DatabaseFile.h"
 #include "widgets/TSNButton.h"
 
+#include "support/EditorListSupport.h"
 #include "support/FakeAlertPresenter.h"
 #include "support/GuiFixture.h"
 #include "support/TempHomeFixture.h"
@@ -21,7 +22,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <functional>
 #include <memory>
 
@@ -52,15 +52,7 @@ public:
     TessarinDataBaseWrapper& facade() { return gui->wrapper(); }
 
     // The list row of the type with the UID; -1 when it is not listed.
-    int rowOfUID(const QString& uid) const
-    {
-        const QVariantList& types = editor->typesArray();
-        for (qsizetype i = 0; i < types.size(); ++i) {
-            if (types.at(i).toMap().value(kItemUID).toString() == uid)
-                return int(i) + 1;
-        }
-        return -1;
-    }
+    int rowOfUID(const QString& uid) const { return addRowListRowOf(editor->typesArray(), kItemUID, uid); }
     QString uidOfName(const QString& name)
     {
         for (const QVariant& value : facade().types()) {
@@ -105,22 +97,6 @@ public:
             shown.append(alert.message);
         }
         return shown;
-    }
-    // Counts the database writes from now on.
-    std::shared_ptr<int> countWrites()
-    {
-        auto writes = std::make_shared<int>(0);
-        DBFileSetFaultHookForTesting([writes](DBFileStep step, const std::string&) {
-            if (step == DBFileStep::Write)
-                ++*writes;
-            return 0;
-        });
-        return writes;
-    }
-    static void failWrites()
-    {
-        DBFileSetFaultHookForTesting(
-            [](DBFileStep step, const std::string&) { return step == DBFileStep::Write ? EIO : 0; });
     }
 
     std::unique_ptr<GuiFixture> gui;
@@ -202,7 +178,7 @@ TEST_F(TypesEditorTest, NewTypeWithEmptyLabelsGetsNumberedLabelsAndTheListShowsT
 TEST_F(TypesEditorTest, SavingAnUnchangedTypeSaysNothingAndWritesNothing)
 {
     selectUID(GuiFixture::kWebLoginsUID);
-    const auto writes = countWrites();
+    const auto writes = countDatabaseWrites();
     QTest::mouseClick(editor->saveButton(), Qt::LeftButton);
     EXPECT_TRUE(messages().isEmpty());
     EXPECT_EQ(*writes, 0);
@@ -216,6 +192,18 @@ TEST_F(TypesEditorTest, RenamingToAnotherTypesNameIsRefusedAndTheTextKept)
     EXPECT_EQ(messages(), QStringList{TSNTypesViewController::kExistingTypeMessage});
     EXPECT_EQ(editor->headerTextField()->text(), kWebLogins);
     EXPECT_NE(storedType(GuiFixture::kInsuranceUID).value(kItemName).toString(), kWebLogins);
+}
+
+// A synchronisation removed the shown type: the store refuses the change, which must not read as a name clash.
+TEST_F(TypesEditorTest, SavingATypeRemovedMeanwhileSaysItCouldNotBeChanged)
+{
+    selectUID(GuiFixture::kInsuranceUID);
+    ASSERT_EQ(facade().removeTypeFromID(GuiFixture::kInsuranceUID), FacadeResult::Success);
+    retype(editor->headerTextField(), QStringLiteral("Cover"));
+    QTest::mouseClick(editor->saveButton(), Qt::LeftButton);
+    EXPECT_EQ(messages(), QStringList{TSNTypesViewController::kTypeNotChangedMessage});
+    EXPECT_EQ(editor->headerTextField()->text(), QStringLiteral("Cover"));
+    EXPECT_TRUE(uidOfName(QStringLiteral("Cover")).isEmpty());
 }
 
 TEST_F(TypesEditorTest, AnIconDroppedByCancelIsNotStoredByALaterSave)
@@ -310,7 +298,7 @@ TEST_F(TypesEditorTest, TheUnfiledTypeCanBeShownButNotChanged)
     for (TSNButton* button : {editor->deleteButton(), editor->cancelButton(), editor->saveButton()})
         EXPECT_FALSE(button->isEnabled());
     // Even when asked directly, nothing is stored or deleted.
-    const auto writes = countWrites();
+    const auto writes = countDatabaseWrites();
     editor->saveButtonTapped();
     editor->deleteButtonTapped();
     EXPECT_EQ(*writes, 0);
@@ -362,6 +350,20 @@ TEST_F(TypesEditorTest, ASearchWithoutMatchKeepsTheTypeAndClearingListsEveryType
     EXPECT_FALSE(editor->searchCancelButton()->isVisibleTo(editor.get()));
 }
 
+TEST_F(TypesEditorTest, ParenthesisAndStarMatchLiterally)
+{
+    QString uid;
+    ASSERT_EQ(facade().addType(QVariantMap{{kItemName, QStringLiteral("Odd (x*)")}}, &uid), FacadeResult::Success);
+    editor->reloadData();
+    for (const QString& text : {QStringLiteral("("), QStringLiteral("*")}) {
+        retype(editor->searchField(), text);
+        ASSERT_EQ(editor->typesArray().size(), 1) << text.toStdString();
+        EXPECT_EQ(editor->typesArray().at(0).toMap().value(kItemUID).toString(), uid);
+        EXPECT_EQ(listText(1), QStringLiteral("Odd (x*) (0)"));
+        EXPECT_EQ(editor->currentTypeDict().value_or(QVariantMap()).value(kItemUID).toString(), uid);
+    }
+}
+
 // --- The button bar ---
 
 TEST_F(TypesEditorTest, TheBarSplitsBetweenCancelAndSaveWhileAdding)
@@ -403,7 +405,7 @@ TEST_P(TypesEditorNoSelectionTest, ChangesNothing)
     retype(editor->headerTextField(), QStringLiteral("Renamed"));
     arrangement.arrange(*this, *editor);
     const QVariantList typesBefore = facade().types();
-    const auto writes = countWrites();
+    const auto writes = countDatabaseWrites();
     alerts->answerNext(kAlertAlternateReturn);
     action.act(*editor);
     EXPECT_EQ(*writes, 0);
@@ -438,11 +440,11 @@ class TypesEditorFailedSaveTest : public TypesEditorTest, public ::testing::With
 
 TEST_P(TypesEditorFailedSaveTest, IsReportedAndTheNextChangeSaves)
 {
-    failWrites();
+    failEveryDatabaseWrite();
     GetParam().change(*this, *editor, 1);
     EXPECT_EQ(messages().filter(kChangeNotSavedMessage).size(), 1);
 
-    const auto writes = countWrites();
+    const auto writes = countDatabaseWrites();
     const qsizetype alertsBefore = alerts->alerts().size();
     GetParam().change(*this, *editor, 2);
     EXPECT_GT(*writes, 0);

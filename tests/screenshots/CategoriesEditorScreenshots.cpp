@@ -1,8 +1,10 @@
+#include "ArrangedPicture.h"
 #include "ScreenshotGrab.h"
 #include "ScreenshotRegistry.h"
 
 #include "editors/TSNCategoriesViewController.h"
 #include "facade/StoredItemKeys.h"
+#include "support/EditorListSupport.h"
 
 #include <functional>
 
@@ -11,20 +13,12 @@ namespace {
 // The list row of the category with the name (the fixture lists Business, Personal, Unfiled).
 int rowOfName(const TSNCategoriesViewController& editor, const QString& name)
 {
-    const QVariantList& shown = editor.categoriesArray();
-    for (qsizetype at = 0; at < shown.size(); ++at)
-        if (shown.at(at).toMap().value(kItemName).toString() == name)
-            return int(at) + 1;
-    return 1;
+    return qMax(1, addRowListRowOf(editor.categoriesArray(), kItemName, name));
 }
 
 QImage categoriesEditor(const std::function<void(TSNCategoriesViewController&)>& choose)
 {
-    TSNCategoriesViewController editor;
-    editor.resize(460, 560);
-    editor.show();
-    choose(editor);
-    return grabShown(editor, 150);
+    return arrangedPicture<TSNCategoriesViewController>(QSize(460, 560), 150, choose);
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "ArrangedPicture.h"
 #include "ScreenshotGrab.h"
 #include "ScreenshotRegistry.h"
 
@@ -5,6 +6,7 @@
 #include "editors/TSNTypesTableView.h"
 #include "editors/TSNTypesViewController.h"
 #include "facade/StoredItemKeys.h"
+#include "support/EditorListSupport.h"
 #include "support/GuiFixture.h"
 
 #include <QAbstractItemView>
@@ -16,20 +18,13 @@ namespace {
 
 void selectUID(TSNTypesViewController& editor, const QString& uid)
 {
-    const QVariantList& types = editor.typesArray();
-    for (qsizetype i = 0; i < types.size(); ++i) {
-        if (types.at(i).toMap().value(kItemUID).toString() == uid)
-            editor.typesListTableView()->setCurrentIndex(editor.typesListTableView()->model()->index(int(i) + 1, 0));
-    }
+    const int row = addRowListRowOf(editor.typesArray(), kItemUID, uid);
+    editor.typesListTableView()->setCurrentIndex(editor.typesListTableView()->model()->index(row, 0));
 }
 
 QImage typesEditor(const std::function<void(TSNTypesViewController&)>& arrange)
 {
-    TSNTypesViewController editor;
-    editor.resize(820, 560);
-    editor.show();
-    arrange(editor);
-    return grabShown(editor, 200);
+    return arrangedPicture<TSNTypesViewController>(QSize(820, 560), 200, arrange);
 }
 
 } // namespace

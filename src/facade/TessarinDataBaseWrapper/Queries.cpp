@@ -78,12 +78,7 @@ QHash<QString, int> TessarinDataBaseWrapper::itemCountsByType(const QString& sea
 {
     const Guard hold = lockFacade();
     const RecordQuery query(QString(), QString(), false, m_properties.isLocalOnlySelected, searchString);
-    QHash<QString, int> counts;
-    for (qsizetype index = 0; index < m_items.size(); ++index) {
-        if (m_items.matches(index, query))
-            ++counts[m_items.value(index, kRecordTypeUID).toString()];
-    }
-    return counts;
+    return m_items.matchCountsByType(query);
 }
 
 FacadeResult TessarinDataBaseWrapper::itemsOfCategorySearchString(
