@@ -87,8 +87,9 @@ void EditorButtonBar::resizeEvent(QResizeEvent* event)
 
 void EditorButtonBar::placeButtons()
 {
-    // Three buttons at one width, each overlapping the one before by two, fill the bar.
-    const int deleteWidth = (width() + 4) / 3;
+    // Three buttons at one width, each overlapping the one before by two, fill the bar without passing its right edge
+    // (a 300-wide bar: 100 each, Save ending at 298).
+    const int deleteWidth = (width() + 2) / 3;
     const EditorBarFrames frames = editorBarFrames(m_adding, width(), 0, deleteWidth);
     m_deleteButton->setVisible(frames.deleteVisible);
     m_deleteButton->setGeometry(frames.deleteX, 0, frames.deleteWidth, height());

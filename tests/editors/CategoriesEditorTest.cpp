@@ -444,7 +444,7 @@ INSTANTIATE_TEST_SUITE_P(Changes, CategoryFailedSaveTest,
 // --- The button bar ---
 
 // The bar as laid out on the screen: a 300-wide bar puts Cancel and Save at the halves while adding and the three
-// buttons side by side at a third (overlapping by two) otherwise.
+// buttons side by side at 100 (overlapping by two, so none passes the bar's edge) otherwise.
 TEST_F(CategoriesEditorTest, LaysOutTheBarForAddingAndEditing)
 {
     m_editorWindow->resize(324, 560); // 12 on either side of the bar
@@ -457,7 +457,7 @@ TEST_F(CategoriesEditorTest, LaysOutTheBarForAddingAndEditing)
     };
     const BarCase cases[] = {
         {"adding", 0, false, {0, 0, 150, 40}, {148, 0, 150, 40}},
-        {"editing", 1, true, {99, 0, 101, 40}, {200, 0, 101, 40}},
+        {"editing", 1, true, {98, 0, 100, 40}, {198, 0, 100, 40}},
     };
     for (const BarCase& testCase : cases) {
         SCOPED_TRACE(testCase.label);
@@ -466,7 +466,7 @@ TEST_F(CategoriesEditorTest, LaysOutTheBarForAddingAndEditing)
         ASSERT_EQ(m_editor->findChild<QWidget*>(QStringLiteral("bottomView"))->width(), 300);
         EXPECT_EQ(button("deleteButton")->isVisible(), testCase.deleteShown);
         if (testCase.deleteShown) {
-            EXPECT_EQ(button("deleteButton")->geometry(), QRect(0, 0, 101, 40));
+            EXPECT_EQ(button("deleteButton")->geometry(), QRect(0, 0, 100, 40));
         }
         EXPECT_EQ(button("cancelButton")->geometry(), testCase.cancel);
         EXPECT_EQ(button("saveButton")->geometry(), testCase.save);

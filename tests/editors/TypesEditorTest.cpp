@@ -374,11 +374,18 @@ TEST_F(TypesEditorTest, TheBarSplitsBetweenCancelAndSaveWhileAdding)
     EXPECT_EQ(editor->cancelButton()->geometry().x(), 0);
     EXPECT_EQ(editor->cancelButton()->width(), width / 2);
     EXPECT_EQ(editor->saveButton()->geometry().x(), width / 2 - 2);
+    EXPECT_LT(editor->saveButton()->geometry().right(), width);
     selectUID(GuiFixture::kInsuranceUID);
     EXPECT_TRUE(editor->deleteButton()->isVisibleTo(editor.get()));
     const int d = editor->deleteButton()->width();
     EXPECT_EQ(editor->cancelButton()->geometry().x(), d - 2);
     EXPECT_EQ(editor->saveButton()->geometry().x(), 2 * d - 2);
+    // Save's right border stays inside the bar, whatever its width.
+    for (const int barWidth : {300, 301, 302, 534}) {
+        editor->saveButton()->parentWidget()->setFixedWidth(barWidth);
+        EXPECT_LT(editor->saveButton()->geometry().right(), barWidth) << barWidth;
+        EXPECT_GE(editor->saveButton()->geometry().right(), barWidth - 3) << barWidth;
+    }
 }
 
 // --- No selection, or one the list no longer has ---

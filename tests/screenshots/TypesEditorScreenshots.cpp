@@ -54,7 +54,11 @@ void registerTypesEditorScreenshots(ScreenshotList& list)
                         panel.imageMatrix()->reloadMatrixData();
                         const QImage sheet = grabShown(panel, 200);
                         QPainter painter(&picture);
-                        painter.drawImage(QPoint((picture.width() - sheet.width()) / 2, 0), sheet);
+                        const QPoint corner((picture.width() - sheet.width()) / 2, 0);
+                        painter.drawImage(corner, sheet);
+                        // The sheet's edge, as the window frame shows it.
+                        painter.setPen(QColor(150, 150, 150));
+                        painter.drawRect(QRect(corner, sheet.size()).adjusted(0, 0, -1, -1));
                         painter.end();
                         panel.hide();
                         return picture;
