@@ -72,27 +72,29 @@ int benchRecordsMatching(int records, std::string_view text)
     return matching;
 }
 
-dbimage::Image benchImage(int records)
+dbimage::Image benchImage(int records, int types)
 {
     dbimage::Image image;
-    image.items.reserve(std::size_t(kBenchCategories + kBenchTypes + records));
+    image.items.reserve(std::size_t(kBenchCategories + types + records));
     for (int c = 0; c < kBenchCategories; ++c) {
         dbimage::Item category = dbimage::Category("Category " + std::to_string(c));
         category.uid = numberedUID(0xC0, c);
         image.items.push_back(category);
     }
     // Type names run against UID order, so that a sort by type moves records.
-    for (int t = 0; t < kBenchTypes; ++t) {
-        dbimage::Item type = dbimage::Type("Type " + std::to_string(kBenchTypes - t),
+    for (int t = 0; t < types; ++t) {
+        dbimage::Item type = dbimage::Type("Type " + std::to_string(types - t),
             {"User Name", "Password", "Address", "E-mail", "Account", "PIN", "Hint", "Phone", "Notes"});
         type.uid = numberedUID(0x70, t);
+        // Built-in icons, as the application gives every type one.
+        type.iconNumber = static_cast<std::uint16_t>(1 + t % 30);
         type.fieldMask = 0x002;
         image.items.push_back(type);
     }
     for (int i = 0; i < records; ++i) {
         dbimage::Item record = dbimage::Record(static_cast<std::uint32_t>(i + 1), recordFields(i, records));
         record.uid = numberedUID(0x40, i);
-        record.typeUID = numberedUID(0x70, i % kBenchTypes);
+        record.typeUID = numberedUID(0x70, i % types);
         record.categoryUID = numberedUID(0xC0, i % kBenchCategories);
         record.fieldMask = 0x002;
         record.timestamp = 1.7e9 + i;
@@ -101,9 +103,9 @@ dbimage::Image benchImage(int records)
     return image;
 }
 
-void writeBenchDatabase(const std::string& path, int records, const std::string& password)
+void writeBenchDatabase(const std::string& path, int records, const std::string& password, int types)
 {
-    if (!dbimage::WriteFileBytes(path, dbimage::Build(benchImage(records)))) {
+    if (!dbimage::WriteFileBytes(path, dbimage::Build(benchImage(records, types)))) {
         std::fprintf(stderr, "could not write the bench database\n");
         std::exit(1);
     }

@@ -22,10 +22,12 @@ std::string benchFirstField(int record, int records);
 // How many of the `records` records a search for `text` (a lower-case word starting with "user") matches.
 int benchRecordsMatching(int records, std::string_view text);
 
-dbimage::Image benchImage(int records);
+// The records are dealt out over `types` types in turn.
+dbimage::Image benchImage(int records, int types = kBenchTypes);
 
 // Writes the database of `records` records to `path`; with a password, protected the way the application protects
 // a file. The program ends when that fails.
-void writeBenchDatabase(const std::string& path, int records, const std::string& password = std::string());
+void writeBenchDatabase(
+    const std::string& path, int records, const std::string& password = std::string(), int types = kBenchTypes);
 
 } // namespace bench

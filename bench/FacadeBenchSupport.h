@@ -36,7 +36,8 @@ struct UnlockedFacade {
         if (read == Read::Nothing) {
             QVariantMap last;
             complete = facade->propertiesofItem(std::uint32_t(records - 1), &last) == FacadeResult::Success
-                && last.size() >= 10 && facade->propertiesofItem(std::uint32_t(records), &last) != FacadeResult::Success;
+                && last.size() >= 10
+                && facade->propertiesofItem(std::uint32_t(records), &last) != FacadeResult::Success;
             return;
         }
         if (read == Read::EachDictionary) {
@@ -70,14 +71,15 @@ struct UnlockedFacade {
 };
 
 // Runs the registered benchmarks with HOME inside `folder`, then `finish` (where the program lets go of what it
-// kept between benchmarks), then removes the folder.
-inline int runFacadeBenchmarks(int argc, char** argv, const std::string& folder, void (*finish)() = nullptr)
+// kept between benchmarks), then removes the folder. A benchmark of widgets passes QApplication.
+template <class Application = QCoreApplication>
+int runFacadeBenchmarks(int argc, char** argv, const std::string& folder, void (*finish)() = nullptr)
 {
     useTemporaryHome(folder);
     int result = 0;
     {
         // The facade's fixed names go through the translation system, which wants an application object.
-        QCoreApplication application(argc, argv);
+        Application application(argc, argv);
         benchmark::Initialize(&argc, argv);
         if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
             result = 1;

@@ -58,6 +58,8 @@ TKController::TKController(Services services)
     SettingsScreenHooks::setController(this);
     SettingsScreenHooks::setSyncNavigation(this);
     installSettingsScreen();
+    installTypesScreen();
+    installCategoriesScreen();
     installOptionsWindow();
     installSyncMethodChange();
     registerObservers();

@@ -8,6 +8,7 @@
 #include "lock/PatternDelegates.h"
 #include "lock/SettingsScreenHooks.h"
 #include "model/TKIndexSet.h"
+#include "platform/SystemDefaults.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -413,8 +414,8 @@ public:
     // --- Adding records and changing records from the main window (TKController/RecordAdding.cpp,
     //     TKController/RecordChanges.cpp) ---
     // The system preferences keeping the category and type UIDs of the last record created.
-    static inline const QString kRecentCreatedRecordCategory = QStringLiteral("kRecentCreatedRecordCategory");
-    static inline const QString kRecentCreatedRecordType = QStringLiteral("kRecentCreatedRecordType");
+    static inline const QString& kRecentCreatedRecordCategory = SystemDefaults::kRecentCreatedRecordCategory;
+    static inline const QString& kRecentCreatedRecordType = SystemDefaults::kRecentCreatedRecordType;
     // New Record: the details pane starts a record in the last used category and type (Unfiled for one gone).
     void addNewRecord();
     // Duplicate: stores a copy of the selected record titled "<title> Copy" and selects it.
@@ -881,6 +882,19 @@ public:
     // Puts the settings screen into the screen factory (TKController/SettingsScreen.cpp).
     void installSettingsScreen();
 
+    // --- The category editor screen (TKController/CategoriesScreen.cpp) ---
+    // Puts the category editor into the screen factory: made on the first visit, reloaded on each later one.
+    void installCategoriesScreen();
+    // Reloads the category editor while it is the screen shown (the type filter changed).
+    void reloadShownCategoriesScreen();
+
+    // --- The record-type editor screen (TKController/TypesScreen.cpp) ---
+    // Puts the type editor into the screen factory: made on the first visit, reloaded on every later one.
+    void installTypesScreen();
+    // Reloads the type editor when it was made (its counts follow the main window's filters).
+    void reloadTypesScreen();
+    // --- end of the record-type editor screen ---
+
     // --- The options window (TKController/OptionsWindow.cpp) ---
     // The shared options window opens from the record table header's right click and edits the columns of the type
     // chosen in the list view's type pop-up; both links are made in the constructor and undone when it ends.
@@ -1118,8 +1132,8 @@ public:
 private:
     // Asks for the path to save the attachment under, starting in the last save folder.
     QString askAttachmentSavePath(const QString& title, const QString& proposedName, QWidget* accessory);
-    void runAttachmentSavePanel(const QString& title, const QString& sourcePath, const QString& proposedName,
-        QWidget* accessory);
+    void runAttachmentSavePanel(
+        const QString& title, const QString& sourcePath, const QString& proposedName, QWidget* accessory);
 
     std::unique_ptr<QWidget> m_extractAccessoryView;
     QComboBox* m_extractOpenWithPopup = nullptr;

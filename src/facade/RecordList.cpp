@@ -658,6 +658,27 @@ bool RecordList::matches(qsizetype index, const RecordQuery& query) const
     return compactMatches(entry, query);
 }
 
+QHash<QString, int> RecordList::matchCountsByType(const RecordQuery& query) const
+{
+    QHash<QString, int> counts;
+    // Compact records counted by their UID bytes; each key keeps the bytes of one record to make the text from.
+    QHash<std::uint64_t, std::pair<const std::uint8_t*, int>> compactCounts;
+    for (const Entry& entry : m_entries) {
+        if (entry.extras && entry.extras->dictionary) {
+            if (dictionaryMatches(*entry.extras, query.m_category.text, query.m_type.text, query.m_favouritesOnly,
+                    query.m_localOnly, query.m_search))
+                ++counts[entry.extras->dictionary->value(kRecordTypeUID).toString()];
+        } else if (compactMatches(entry, query)) {
+            auto& count = compactCounts[uidKey(entry.record.typeUID)];
+            count.first = entry.record.typeUID;
+            ++count.second;
+        }
+    }
+    for (const auto& count : std::as_const(compactCounts))
+        counts[uidText(count.first)] += count.second;
+    return counts;
+}
+
 RecordSortColumns::SortEntry RecordList::sortEntry(
     qsizetype index, int column, const RecordSortColumns::Lookups& lookups) const
 {

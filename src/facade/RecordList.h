@@ -159,6 +159,9 @@ public:
 
     // Whether the record is selected by the query.
     bool matches(qsizetype index, const RecordQuery& query) const;
+    // How many records the query matches, per "TypeUID" text, in one pass that makes each type's UID text once rather
+    // than once per record.
+    QHash<QString, int> matchCountsByType(const RecordQuery& query) const;
     // The record's sort entry for the column.
     RecordSortColumns::SortEntry sortEntry(
         qsizetype index, int column, const RecordSortColumns::Lookups& lookups) const;

@@ -14,6 +14,7 @@
 #include <QDateTime>
 #include <QFont>
 #include <QImage>
+#include <QHash>
 #include <QList>
 #include <QMetaObject>
 #include <QString>
@@ -935,6 +936,9 @@ public:
     // Records of the category and type, in list order; local-only rule.
     [[nodiscard]] FacadeResult itemsOfCategory(const QString& categoryUID, const QString& typeUID,
         const QString& searchString, TKIndexSet* itemsIndexes) const;
+    // The number of records of each type ("TypeUID") among those itemsOfCategory finds for any category and type,
+    // counted in one pass; types without such records are absent.
+    QHash<QString, int> itemCountsByType(const QString& searchString) const;
     // Records of the category of any type, in list order; no local-only rule.
     [[nodiscard]] FacadeResult itemsOfCategorySearchString(
         const QString& categoryUID, const QString& searchString, TKIndexSet* itemsIndexes) const;

@@ -14,6 +14,10 @@ namespace SystemDefaults {
 // A QSettings on the file, resolved from the environment at the time of the call.
 std::unique_ptr<QSettings> settings();
 
+// The category and type UIDs of the last record created; a new record starts with them.
+inline const QString kRecentCreatedRecordCategory = QStringLiteral("kRecentCreatedRecordCategory");
+inline const QString kRecentCreatedRecordType = QStringLiteral("kRecentCreatedRecordType");
+
 QVariant value(const QString& key);
 QString stringForKey(const QString& key); // empty when the key is absent or holds no text
 // Stores the value (none removes the key) and writes the file; answers whether the file was written.

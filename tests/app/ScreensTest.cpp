@@ -210,23 +210,23 @@ TEST_F(ScreensFixture, EveryScreenChangeHidesTheFontPanelOnceTheSettingsScreenEx
 TEST_F(ScreensFixture, ScreenNotInstalledShowsAPageWithTheRowsTitleUntilInstalled)
 {
     chooseSyncMethod(SyncMethod::kCloud);
-    clickRow(5);
+    clickRow(1);
     QWidget* page = window->contentBox->currentWidget();
     ASSERT_NE(page, window->recordsView);
     auto* title = page->findChild<QLabel*>(QStringLiteral("standInScreenTitle"));
     ASSERT_NE(title, nullptr);
-    EXPECT_EQ(title->text(), QStringLiteral("Edit Categories"));
+    EXPECT_EQ(title->text(), QStringLiteral("Dashboard"));
     clickRow(0);
-    clickRow(5);
+    clickRow(1);
     EXPECT_EQ(window->contentBox->currentWidget(), page) << "kept, and refreshing it does nothing";
     controller->selectSyncSettings();
     clock.advance(100); // the settings requests do nothing without the screen
 
     installScreens();
     clickRow(0);
-    clickRow(5);
-    EXPECT_EQ(log.made[Screen::Categories], 1);
-    EXPECT_EQ(shownScreen(), Screen::Categories);
+    clickRow(1);
+    EXPECT_EQ(log.made[Screen::Dashboard], 1);
+    EXPECT_EQ(shownScreen(), Screen::Dashboard);
 }
 
 // The controller installs the real settings screen; the Account pane's Change Sync comes back through the hook.

@@ -35,8 +35,8 @@ Item record(std::uint32_t number, std::vector<std::string> strings, const char* 
     return item;
 }
 
-std::vector<std::string> fields(std::string first, std::string second, std::string note = "",
-    std::string date = "2021-03-04 05:06:07 +0100")
+std::vector<std::string> fields(
+    std::string first, std::string second, std::string note = "", std::string date = "2021-03-04 05:06:07 +0100")
 {
     return {std::move(first), std::move(second), "", "", "", "", "", "", "", std::move(date), std::move(note)};
 }
@@ -71,8 +71,8 @@ dbimage::Image image()
 const QStringList kSearches{"", "  ", "alice", "ALICE", "example.org", "alice pass", "sécret", "SÉCRET", "secret",
     "café", "cafe\u0301", "cafe", "naéve", "\u00e9", "strasse", "straße", "i\u0307stanbul", "ünïcödé", "note first",
     "second line", "line\nsecond", "work", "files work", "zuhause", "crédit", "login", "card", "c000000000000001",
-    "c0000000000000", "ab01", "40000000000000ab", "7000", "unfiled", "qxxxxxxq", "xxxxxx", "bank 1234", "bob",
-    "\t", "no such text", "x\xF0\x9F\x94\x91"};
+    "c0000000000000", "ab01", "40000000000000ab", "7000", "unfiled", "qxxxxxxq", "xxxxxx", "bank 1234", "bob", "\t",
+    "no such text", "x\xF0\x9F\x94\x91"};
 
 } // namespace
 
@@ -117,8 +117,14 @@ protected:
     {
         const QVariantList records = facade.mItems();
         for (const QString& search : kSearches) {
-            EXPECT_EQ(query(facade, search), expectedMatches(records, QString(), QString(), false, search))
-                << stage << ": search \"" << search.toStdString() << "\"";
+            const QList<std::uint32_t> expected = expectedMatches(records, QString(), QString(), false, search);
+            EXPECT_EQ(query(facade, search), expected) << stage << ": search \"" << search.toStdString() << "\"";
+            // The type editor's counts: the same records, counted per type in one pass.
+            QHash<QString, int> expectedCounts;
+            for (const std::uint32_t index : expected)
+                ++expectedCounts[records.at(index).toMap().value(kRecordTypeUID).toString()];
+            EXPECT_EQ(facade.itemCountsByType(search), expectedCounts)
+                << stage << ": counts for \"" << search.toStdString() << "\"";
         }
     }
 };

@@ -86,9 +86,11 @@ int main(int argc, char** argv)
     registerDetailsNoteRowScreenshots(list);
     registerIconPanelScreenshots(list);
     registerRecordDetailsViewScreenshots(list);
+    registerCategoriesEditorScreenshots(list);
     registerAttachmentRowScreenshots(list);
     registerOpenWithMenuScreenshots(list);
     registerOptionsWindowScreenshots(list);
+    registerTypesEditorScreenshots(list);
     registerMoveRecordsWindowScreenshots(list);
     registerRecordSaveScreenshots(list);
     registerPrintScreenshots(list);

@@ -3,11 +3,11 @@
 #include "app/TKController.h"
 
 #include "app/MainWindow.h"
-#include "widgets/Popover.h"
 #include "facade/StoredItemKeys.h"
 #include "facade/TessarinDataBaseWrapper.h"
 #include "facade/TypeCategoryKeys.h"
 #include "widgets/Bundle.h"
+#include "widgets/Popover.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -219,14 +219,17 @@ void TKController::didChangeTypesPopup()
     reloadCategories();
     reloadRecordTable();
     (void)facade().setSelectedType(m_filteredTypeID.isEmpty() ? QString() : m_filteredTypeID); // as above
+    reloadTypesScreen();
 }
 
 void TKController::updateTypesPopup()
 {
-    // The category and type screens that would also reload here are not part of this window.
     takeTypeChoiceFromPopup();
     reloadCategories();
     (void)facade().setSelectedType(m_filteredTypeID.isEmpty() ? QString() : m_filteredTypeID); // as above
+    // Both editors count the records of the chosen type.
+    reloadShownCategoriesScreen();
+    reloadTypesScreen();
 }
 
 int TKController::storedSortType() const

@@ -74,6 +74,13 @@ FacadeResult TessarinDataBaseWrapper::itemsOfCategory(
     return FacadeResult::Success;
 }
 
+QHash<QString, int> TessarinDataBaseWrapper::itemCountsByType(const QString& searchString) const
+{
+    const Guard hold = lockFacade();
+    const RecordQuery query(QString(), QString(), false, m_properties.isLocalOnlySelected, searchString);
+    return m_items.matchCountsByType(query);
+}
+
 FacadeResult TessarinDataBaseWrapper::itemsOfCategorySearchString(
     const QString& categoryUID, const QString& searchString, TKIndexSet* itemsIndexes) const
 {

@@ -1,0 +1,30 @@
+#include "app/TKController.h"
+
+#include "app/MainWindow.h"
+#include "editors/TSNCategoriesViewController.h"
+
+#include <QStackedWidget>
+
+namespace {
+
+TSNCategoriesViewController& categoriesScreen(QWidget& screen)
+{
+    return static_cast<TSNCategoriesViewController&>(screen);
+}
+
+} // namespace
+
+void TKController::installCategoriesScreen()
+{
+    ScreenFactory::Callbacks callbacks;
+    callbacks.refresh = [](QWidget& screen) { categoriesScreen(screen).reloadData(); };
+    m_screenFactory.install(
+        ScreenFactory::Screen::Categories, [] { return new TSNCategoriesViewController(); }, std::move(callbacks));
+}
+
+void TKController::reloadShownCategoriesScreen()
+{
+    QWidget* screen = m_screenFactory.screen(ScreenFactory::Screen::Categories);
+    if (screen != nullptr && m_mainWindow != nullptr && m_mainWindow->contentBox->currentWidget() == screen)
+        categoriesScreen(*screen).reloadData();
+}

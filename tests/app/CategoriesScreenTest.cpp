@@ -1,0 +1,143 @@
+// The category editor as the controller shows it: made once, reloaded on later visits and when the type filter
+// changes; and a category or type deleted in its editor no longer seeds a new record.
+#include "ControllerFixture.h"
+
+#include "app/MainWindow.h"
+#include "app/RecordDetailsPane.h"
+#include "editors/TSNCategoriesViewController.h"
+#include "editors/TSNTypesTableView.h"
+#include "editors/TSNTypesViewController.h"
+#include "facade/StoredItemKeys.h"
+#include "platform/SystemDefaults.h"
+#include "support/EditorListSupport.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QStackedWidget>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+
+namespace {
+
+struct SeedRecordingPane : RecordDetailsPane {
+    std::optional<QVariantMap> started;
+    void setRecordDictionary(const QVariantMap&, std::int64_t) override { }
+    void setRecordDictionary(const QVariantMap&) override { }
+    void reloadDetailsTable() override { }
+    void showNewRecordModeFrom(const QVariantMap& record) override { started = record; }
+    void setEditModeForDetailCell(int) override { }
+};
+
+class CategoriesScreenTest : public ControllerFixture {
+public:
+    void SetUp() override
+    {
+        ControllerFixture::SetUp();
+        useFixtureData();
+        controller = &makeShownController();
+        controller->setRecordDetailsPane(&pane);
+    }
+
+    TSNTypesViewController* shownTypesEditor()
+    {
+        controller->showTypesViewController();
+        QApplication::processEvents();
+        return qobject_cast<TSNTypesViewController*>(controller->mainWindow()->contentBox->currentWidget());
+    }
+    TSNCategoriesViewController* shownEditor()
+    {
+        controller->showCategoriesViewController();
+        QApplication::processEvents();
+        return qobject_cast<TSNCategoriesViewController*>(controller->mainWindow()->contentBox->currentWidget());
+    }
+    QString countOf(TSNCategoriesViewController& editor, const QString& uid) const
+    {
+        return editor.categoriesInfo().value(uid);
+    }
+    int rowOf(TSNCategoriesViewController& editor, const QString& uid) const
+    {
+        const int row = addRowListRowOf(editor.categoriesArray(), kItemUID, uid);
+        if (row < 0)
+            ADD_FAILURE() << "not listed: " << uid.toStdString();
+        return row;
+    }
+
+    SeedRecordingPane pane;
+    RecordingController* controller = nullptr;
+};
+
+} // namespace
+
+TEST_F(CategoriesScreenTest, MadeOnceAndReadAgainOnEveryLaterVisit)
+{
+    TSNCategoriesViewController* first = shownEditor();
+    ASSERT_NE(first, nullptr);
+    ASSERT_EQ(facade().replaceCategory(QStringLiteral("Work"), GuiFixture::kBusinessUID), FacadeResult::Success);
+    controller->showRecordsView();
+    EXPECT_EQ(shownEditor(), first);
+    EXPECT_EQ(first->categoriesArray().value(rowOf(*first, GuiFixture::kBusinessUID) - 1).toMap().value(kItemName),
+        QStringLiteral("Work"));
+}
+
+TEST_F(CategoriesScreenTest, CountsFollowTheTypeFilterWhileShown)
+{
+    TSNCategoriesViewController* editor = shownEditor();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(countOf(*editor, GuiFixture::kBusinessUID), QStringLiteral("3"));
+    QComboBox& types = *controller->mainWindow()->typesPopupButton;
+    const int insurance = types.findText(QStringLiteral("Insurance"), Qt::MatchContains);
+    ASSERT_GE(insurance, 0);
+    types.setCurrentIndex(insurance);
+    controller->updateTypesPopup();
+    QApplication::processEvents();
+    EXPECT_EQ(countOf(*editor, GuiFixture::kBusinessUID), QStringLiteral("1"));
+    EXPECT_EQ(countOf(*editor, GuiFixture::kPersonalUID), QStringLiteral("2"));
+}
+
+// A type or category deleted in its editor no longer seeds a new record: the record starts in Unfiled there and
+// keeps the other last choice.
+struct DeletionCase {
+    const char* name;
+    // Shows the editor and deletes the entry, "Yes" answered.
+    std::function<void(CategoriesScreenTest&)> deleteEntry;
+    QString expectedCategory;
+    QString expectedType;
+};
+
+class LastUsedDeletionTest : public CategoriesScreenTest, public ::testing::WithParamInterface<DeletionCase> { };
+
+TEST_P(LastUsedDeletionTest, StartsTheNextRecordInUnfiled)
+{
+    (void)SystemDefaults::setValue(TKController::kRecentCreatedRecordCategory, GuiFixture::kBusinessUID);
+    (void)SystemDefaults::setValue(TKController::kRecentCreatedRecordType, GuiFixture::kInsuranceUID);
+    alerts.answerNext(kAlertAlternateReturn);
+    GetParam().deleteEntry(*this);
+
+    controller->addNewRecord();
+    ASSERT_TRUE(pane.started);
+    EXPECT_EQ(pane.started->value(kRecordCategoryUID).toString(), GetParam().expectedCategory);
+    EXPECT_EQ(pane.started->value(kRecordTypeUID).toString(), GetParam().expectedType);
+}
+
+INSTANTIATE_TEST_SUITE_P(Editors, LastUsedDeletionTest,
+    ::testing::Values(DeletionCase{"Category",
+                          [](CategoriesScreenTest& fixture) {
+                              TSNCategoriesViewController* editor = fixture.shownEditor();
+                              ASSERT_NE(editor, nullptr);
+                              editor->selectRow(fixture.rowOf(*editor, GuiFixture::kBusinessUID));
+                              editor->deleteButtonTapped();
+                          },
+                          kUnfiledUIDText, GuiFixture::kInsuranceUID},
+        DeletionCase{"Type",
+            [](CategoriesScreenTest& fixture) {
+                TSNTypesViewController* editor = fixture.shownTypesEditor();
+                ASSERT_NE(editor, nullptr);
+                const int row = addRowListRowOf(editor->typesArray(), kItemUID, GuiFixture::kInsuranceUID);
+                editor->typesListTableView()->setCurrentIndex(editor->typesListTableView()->model()->index(row, 0));
+                editor->deleteButtonTapped();
+            },
+            GuiFixture::kBusinessUID, kUnfiledUIDText}),
+    [](const ::testing::TestParamInfo<DeletionCase>& testCase) { return std::string(testCase.param.name); });
