@@ -206,6 +206,7 @@ void ImportExportPanels::fillSQRFSummary(const QVariantMap& summary)
     for (int each = 0; each < mImportedSQRFItemsTable->rowCount(); ++each)
         height += mImportedSQRFItemsTable->rowHeight(each);
     mImportedSQRFItemsTable->setFixedHeight(height);
-    mImportedSQRFRefusedLabel->setText(tr("%1 items in the file could not be imported.").arg(refused));
+    mImportedSQRFRefusedLabel->setText(refused == 1 ? tr("1 item in the file could not be imported.")
+                                                    : tr("%1 items in the file could not be imported.").arg(refused));
     mImportedSQRFRefusedLabel->setVisible(refused > 0);
 }

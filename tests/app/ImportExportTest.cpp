@@ -514,6 +514,10 @@ TEST(ImportedSQRFItemsPanel, ShowsTheSummaryInFiveRowsAndTheRefusalsUnderIt)
     panels.fillSQRFSummary(summary);
     EXPECT_FALSE(panels.mImportedSQRFRefusedLabel->isHidden());
     EXPECT_EQ(panels.mImportedSQRFRefusedLabel->text(), QStringLiteral("3 items in the file could not be imported."));
+
+    summary.remove(QStringLiteral("RX"));
+    panels.fillSQRFSummary(summary);
+    EXPECT_EQ(panels.mImportedSQRFRefusedLabel->text(), QStringLiteral("1 item in the file could not be imported."));
 }
 
 // --- Export ---
