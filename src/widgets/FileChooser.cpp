@@ -33,14 +33,8 @@ public:
         dialog.selectFile(proposedName);
         dialog.setFileMode(QFileDialog::AnyFile);
         dialog.setOption(QFileDialog::DontResolveSymlinks);
-        dialog.setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
         // Only the panel drawn by Qt takes a widget of ours; it belongs to the caller and outlives the panel.
-        FileDialogAccessory::attach(dialog, accessory);
-        const bool accepted = dialog.exec() == QDialog::Accepted;
-        FileDialogAccessory::detach(dialog, accessory);
-        if (!accepted || dialog.selectedFiles().isEmpty())
-            return {};
-        return dialog.selectedFiles().first();
+        return FileDialogAccessory::runForOneFile(dialog, parent, accessory).value_or(QString());
     }
 };
 

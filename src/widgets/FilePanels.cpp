@@ -28,6 +28,17 @@ void detach(QFileDialog& dialog, QWidget* accessory)
     accessory->setParent(nullptr);
 }
 
+std::optional<QString> runForOneFile(QFileDialog& dialog, QWidget* parent, QWidget* accessory)
+{
+    dialog.setWindowModality(parent != nullptr ? Qt::WindowModal : Qt::ApplicationModal);
+    attach(dialog, accessory);
+    const bool accepted = dialog.exec() == QDialog::Accepted;
+    detach(dialog, accessory);
+    if (!accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return dialog.selectedFiles().first();
+}
+
 } // namespace FileDialogAccessory
 
 namespace {
@@ -46,7 +57,7 @@ public:
                 patterns << QStringLiteral("*.") + extension;
             dialog.setNameFilter(patterns.join(u' '));
         }
-        return run(dialog, parent);
+        return FileDialogAccessory::runForOneFile(dialog, parent);
     }
 
     std::optional<QString> chooseFileToSave(QWidget* parent, const QString& extension, QWidget* accessory) override
@@ -60,19 +71,7 @@ public:
             dialog.setDefaultSuffix(extension);
             dialog.setNameFilter(QStringLiteral("*.") + extension);
         }
-        FileDialogAccessory::attach(dialog, accessory);
-        std::optional<QString> chosen = run(dialog, parent);
-        FileDialogAccessory::detach(dialog, accessory);
-        return chosen;
-    }
-
-private:
-    static std::optional<QString> run(QFileDialog& dialog, QWidget* parent)
-    {
-        dialog.setWindowModality(parent != nullptr ? Qt::WindowModal : Qt::ApplicationModal);
-        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-            return std::nullopt;
-        return dialog.selectedFiles().first();
+        return FileDialogAccessory::runForOneFile(dialog, parent, accessory);
     }
 };
 

@@ -35,5 +35,8 @@ namespace FileDialogAccessory {
 void attach(QFileDialog& dialog, QWidget* accessory);
 // Takes it back before the dialog goes: hidden and without a parent, as the caller handed it in.
 void detach(QFileDialog& dialog, QWidget* accessory);
+// Runs the dialog modally on the parent (none: on the application) with the accessory under its controls, and
+// answers the first file chosen; none when it was cancelled.
+std::optional<QString> runForOneFile(QFileDialog& dialog, QWidget* parent, QWidget* accessory = nullptr);
 
 } // namespace FileDialogAccessory
