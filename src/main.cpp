@@ -43,7 +43,7 @@ int main(int argc, char* argv[])
     // The controller starts the application once the event loop runs, and every quit goes through it (the event
     // log and the database are saved there).
     TKController controller;
-    controller.installRecordEditorWindow(TKDetailsWindowController::sharedDetailsController());
+    controller.installRecordEditorWindow(&TKDetailsWindowController::sharedDetailsController);
     installExchange(controller);
     const auto deliver = [&controller](const SingleInstance::Request& request) {
         if (request.kind == SingleInstance::Request::Kind::AddRecord) {

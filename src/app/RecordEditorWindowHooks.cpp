@@ -10,13 +10,20 @@
 
 #include <QPrinter>
 
+TKDetailsWindowController& RecordEditorWindowHooks::LazyWindow::get()
+{
+    if (m_window == nullptr)
+        m_window = &m_maker();
+    return *m_window;
+}
+
 // --- The older-editor interface ---
 
 std::optional<OlderRecordEditor::Edited> RecordEditorWindowHooks::OlderEditor::orderFrontDetailsWindowWithInfo(
     const QVariantMap& record, int operation)
 {
     int code = operation;
-    std::optional<QVariantMap> edited = m_window.orderFrontDetailsWindowWithInfo(record, &code);
+    std::optional<QVariantMap> edited = m_window.get().orderFrontDetailsWindowWithInfo(record, &code);
     if (!edited)
         return std::nullopt;
     return Edited{code, std::move(*edited)};
@@ -25,7 +32,7 @@ std::optional<OlderRecordEditor::Edited> RecordEditorWindowHooks::OlderEditor::o
 std::optional<QVariantMap> RecordEditorWindowHooks::OlderEditor::runCustomSettingsPanelForWindow(
     QWidget* window, const QVariantMap& info)
 {
-    const TKDetailsWindowController::CustomSettingsResult result = m_window.runCustomSettingsPanelForWindow(
+    const TKDetailsWindowController::CustomSettingsResult result = m_window.get().runCustomSettingsPanelForWindow(
         window, info.isEmpty() ? std::nullopt : std::optional<QVariantMap>(info));
     if (!result.changed)
         return std::nullopt;
@@ -34,17 +41,17 @@ std::optional<QVariantMap> RecordEditorWindowHooks::OlderEditor::runCustomSettin
 
 void RecordEditorWindowHooks::OlderEditor::setCustomizing(bool customizing)
 {
-    m_window.setCustomizing(customizing);
+    m_window.get().setCustomizing(customizing);
 }
 
 void RecordEditorWindowHooks::OlderEditor::setShouldHideControls(bool hide)
 {
-    m_window.setShouldHideControls(hide);
+    m_window.get().setShouldHideControls(hide);
 }
 
 void RecordEditorWindowHooks::OlderEditor::setResetInfo(const QVariantMap& info)
 {
-    m_window.setResetInfo(info);
+    m_window.get().setResetInfo(info);
 }
 
 // --- The details pane ---
@@ -54,7 +61,7 @@ DetailsRecordEditor::Outcome RecordEditorWindowHooks::PaneEditor::orderFrontDeta
 {
     Outcome outcome;
     outcome.result = operation;
-    outcome.record = m_window.orderFrontDetailsWindowWithInfo(record, &outcome.result);
+    outcome.record = m_window.get().orderFrontDetailsWindowWithInfo(record, &outcome.result);
     return outcome;
 }
 
@@ -90,10 +97,10 @@ void RecordEditorWindowHooks::Host::quitApp()
 
 // --- Installation ---
 
-RecordEditorWindowHooks::RecordEditorWindowHooks(TKDetailsWindowController& window, TKController& controller)
-    : m_window(window)
-    , m_olderEditor(window)
-    , m_paneEditor(window)
+RecordEditorWindowHooks::RecordEditorWindowHooks(LazyWindow::Maker window, TKController& controller)
+    : m_window(std::move(window))
+    , m_olderEditor(m_window)
+    , m_paneEditor(m_window)
     , m_host(controller)
 {
     LaterCommands::olderRecordEditor().install(&m_olderEditor);

@@ -4,6 +4,8 @@
 #include "editors/DetailsRecordEditor.h"
 #include "editors/DetailsWindowHost.h"
 
+#include <functional>
+
 class TKController;
 class TKDetailsWindowController;
 
@@ -13,10 +15,27 @@ class TKDetailsWindowController;
 // it goes, unless something else has been installed there since.
 class RecordEditorWindowHooks {
 public:
+    // The window, made the first time something asks for it, so the program does not build it at start-up.
+    class LazyWindow {
+    public:
+        using Maker = std::function<TKDetailsWindowController&()>;
+        explicit LazyWindow(Maker maker)
+            : m_maker(std::move(maker))
+        {
+        }
+        TKDetailsWindowController& get();
+        // The window when it has been made; none before.
+        TKDetailsWindowController* made() const { return m_window; }
+
+    private:
+        Maker m_maker;
+        TKDetailsWindowController* m_window = nullptr;
+    };
+
     // OlderRecordEditor over the window. A panel run that gave back what it was handed counts as cancelled.
     class OlderEditor : public OlderRecordEditor {
     public:
-        explicit OlderEditor(TKDetailsWindowController& window)
+        explicit OlderEditor(LazyWindow& window)
             : m_window(window)
         {
         }
@@ -27,20 +46,20 @@ public:
         void setResetInfo(const QVariantMap& info) override;
 
     private:
-        TKDetailsWindowController& m_window;
+        LazyWindow& m_window;
     };
 
     // The details pane's double click.
     class PaneEditor : public DetailsRecordEditor {
     public:
-        explicit PaneEditor(TKDetailsWindowController& window)
+        explicit PaneEditor(LazyWindow& window)
             : m_window(window)
         {
         }
         Outcome orderFrontDetailsWindowWithInfo(const QVariantMap& record, int operation) override;
 
     private:
-        TKDetailsWindowController& m_window;
+        LazyWindow& m_window;
     };
 
     // What the window asks of the application.
@@ -60,18 +79,18 @@ public:
         TKController& m_controller;
     };
 
-    RecordEditorWindowHooks(TKDetailsWindowController& window, TKController& controller);
+    RecordEditorWindowHooks(LazyWindow::Maker window, TKController& controller);
     ~RecordEditorWindowHooks();
     RecordEditorWindowHooks(const RecordEditorWindowHooks&) = delete;
     RecordEditorWindowHooks& operator=(const RecordEditorWindowHooks&) = delete;
 
-    TKDetailsWindowController& window() { return m_window; }
+    LazyWindow& window() { return m_window; }
     OlderEditor& olderEditor() { return m_olderEditor; }
     PaneEditor& paneEditor() { return m_paneEditor; }
     Host& host() { return m_host; }
 
 private:
-    TKDetailsWindowController& m_window;
+    LazyWindow m_window;
     OlderEditor m_olderEditor;
     PaneEditor m_paneEditor;
     Host m_host;

@@ -831,6 +831,8 @@ private:
     // controller as its host. Installed by the program's start (main.cpp); tests install their own window.
 public:
     void installRecordEditorWindow(TKDetailsWindowController& window);
+    // The same with a window made only when it is first needed.
+    void installRecordEditorWindow(std::function<TKDetailsWindowController&()> makeWindow);
     // Browser filling of a record's login: "Field 2" login, "Field 3" password, "Field 4" address.
     void runBrowserFill(const QVariantMap& record, bool autoSubmit);
     // A copy the window stored by itself (its second Duplicate press): the event log and the record list.

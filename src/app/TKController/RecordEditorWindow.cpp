@@ -9,9 +9,16 @@
 
 void TKController::installRecordEditorWindow(TKDetailsWindowController& window)
 {
+    installRecordEditorWindow([&window]() -> TKDetailsWindowController& { return window; });
+    // A window handed in exists already, and may be run directly: locking must find it.
+    (void)m_recordEditorWindow->window().get();
+}
+
+void TKController::installRecordEditorWindow(std::function<TKDetailsWindowController&()> makeWindow)
+{
     // The old holder empties its slots before the new one fills them.
     m_recordEditorWindow.reset();
-    m_recordEditorWindow = std::make_shared<RecordEditorWindowHooks>(window, *this);
+    m_recordEditorWindow = std::make_shared<RecordEditorWindowHooks>(std::move(makeWindow), *this);
 }
 
 void TKController::recordEditorDuplicated(const QVariantMap& record)
@@ -22,6 +29,8 @@ void TKController::recordEditorDuplicated(const QVariantMap& record)
 
 void TKController::closeRecordEditorWindow()
 {
-    if (m_recordEditorWindow && m_recordEditorWindow->window().isVisible())
-        m_recordEditorWindow->window().abortAndOrderOut();
+    // A window never made has nothing to end.
+    TKDetailsWindowController* window = m_recordEditorWindow ? m_recordEditorWindow->window().made() : nullptr;
+    if (window != nullptr && window->isVisible())
+        window->abortAndOrderOut();
 }
