@@ -43,15 +43,11 @@ OSErr ExportCSVRecord(
 OSErr ExportCSVFile(const CTessarinDatabase& database, const std::vector<std::uint16_t>* indexes, bool allRecords,
     const std::string& path)
 {
-    ExportedText text;
-    OSErr status = ExportGuardingMemory([&] {
-        text.bytes.reserve(database.CalcFileSize(false) + kExportTextSlack);
-        WriteHeader(text.bytes, kTessarinExportFileType, nullptr);
+    return ExportGuardingMemory([&] {
         ExportContext context;
-        return ForEachExportedRecord(database, indexes, allRecords,
-            [&](const DBRecord* record) { return ExportCSVRecord(database, record, text.bytes, context); });
+        return WriteExportedRecords(
+            path, database, indexes, allRecords,
+            [](std::string& text) { WriteHeader(text, kTessarinExportFileType, nullptr); },
+            [&](const DBRecord* record, std::string& text) { return ExportCSVRecord(database, record, text, context); });
     });
-    if (status == kDBNoErr)
-        status = WriteExportFile(path, text.bytes);
-    return status;
 }

@@ -72,10 +72,24 @@ FileFiller copyOf(const std::string& source)
 
 OSErr WriteExportFile(const std::string& path, std::string_view text)
 {
+    return WriteExportFileInPieces(path, [text](const ExportPieceWriter& write) { return write(text); });
+}
+
+OSErr WriteExportFileInPieces(const std::string& path, const std::function<OSErr(const ExportPieceWriter& write)>& produce)
+{
     // A link at the path is kept: its target gets the new contents.
     const std::string destination = DBFileResolvedPath(path);
     return writeTempFileAndPlace(
-        destination, [text](const DBFileHandle& file) { return DBFileWriteAt(file, 0, text.data(), text.size()); },
+        destination,
+        [&produce](const DBFileHandle& file) {
+            std::size_t written = 0;
+            return produce([&](std::string_view piece) {
+                const OSErr status = DBFileWriteAt(file, written, piece.data(), piece.size());
+                if (status == kFileNoErr)
+                    written += piece.size();
+                return status;
+            });
+        },
         [&](const std::string& temp) { return renameInto(destination, temp); });
 }
 

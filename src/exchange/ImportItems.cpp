@@ -209,7 +209,7 @@ OSErr AddRecord(CTessarinDatabase& database, const ImportEntry& entry, const std
     std::uint32_t recordNumber = 0;
     const bool hasAttachment = entry.attachment.size() == 3 && !entry.attachment[0].empty();
     if (hasAttachment)
-        recordNumber = database.NewRecordNumber();
+        recordNumber = names ? database.NewRecordNumber(names->recordNumbers) : database.NewRecordNumber();
     {
         const LockedHandle header(block.get());
         DBRecord* item = header.as<DBRecord>();

@@ -14,6 +14,7 @@
 #include <map>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -30,6 +31,9 @@ struct ImportNames {
     std::unordered_map<std::string, std::array<std::uint8_t, 8>> categories;
     // The icon and mask of each type a record without a type line took (a look-up walks every item).
     std::map<std::array<std::uint8_t, 8>, std::pair<std::uint16_t, std::uint16_t>> typeLooks;
+    // The record numbers in use, filled when the first attached record needs one (a check against the whole table
+    // for each would make an import quadratic).
+    std::unordered_set<std::uint32_t> recordNumbers;
 };
 
 // The type named by values[0]: Unfiled (nil UID, nothing made) for a missing or empty name or "Unfiled" in any

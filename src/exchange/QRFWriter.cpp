@@ -9,6 +9,7 @@
 
 #include <openssl/crypto.h>
 
+#include <array>
 #include <cstdio>
 
 namespace {
@@ -32,13 +33,46 @@ bool isQRFExportKind(int kind)
     return kind == kQRF3FileType || kind == kQRF4FileType;
 }
 
-void writeValues(std::string& out, std::span<const std::string_view> values, const BLOWFISH_CTX* cipher)
-{
-    for (const std::string_view value : values) {
-        WriteFieldString(out, cipher, value);
-        out.push_back(kComma);
+// Writes the values of one line, each enciphered on its own. Every empty value enciphers to the same block of zeros,
+// and a line has many (unused labels and attachment fields), so that block is enciphered once per line.
+class LineValueWriter {
+public:
+    LineValueWriter(std::string& out, const BLOWFISH_CTX* cipher)
+        : m_out(out)
+        , m_cipher(cipher)
+    {
     }
-}
+
+    void write(std::string_view value)
+    {
+        if (!m_cipher || !value.empty()) {
+            WriteFieldString(m_out, m_cipher, value);
+        } else if (!m_hasEmptyValue) {
+            const std::size_t start = m_out.size();
+            WriteFieldString(m_out, m_cipher, value);
+            m_hasEmptyValue = m_out.size() - start == m_emptyValue.size();
+            if (m_hasEmptyValue)
+                m_out.copy(m_emptyValue.data(), m_emptyValue.size(), start);
+        } else {
+            m_out.append(m_emptyValue.data(), m_emptyValue.size());
+        }
+    }
+
+    void writeAll(std::span<const std::string_view> values)
+    {
+        for (const std::string_view value : values) {
+            write(value);
+            m_out.push_back(kComma);
+        }
+    }
+
+private:
+    std::string& m_out;
+    const BLOWFISH_CTX* m_cipher;
+    // The enciphered empty value (one block in hexadecimal), once written.
+    std::array<char, 2 * kBlowfishBlockSize> m_emptyValue{};
+    bool m_hasEmptyValue = false;
+};
 
 // The type line written before a record of the type.
 void writeTypeLine(
@@ -95,16 +129,17 @@ void WriteQRFHeader(std::string& out, int kind)
 
 void WriteNextQRFRecord(std::string& out, const QRFLine& line, const BLOWFISH_CTX* cipher)
 {
+    LineValueWriter values(out, cipher);
     WriteBool(out, line.isType, true);
     WriteNumber(out, line.icon, true);
-    writeValues(out, line.values, cipher);
-    writeValues(out, line.attachment, cipher);
+    values.writeAll(line.values);
+    values.writeAll(line.attachment);
     WriteNumber(out, line.mask, true);
     if (!line.isType) {
-        writeValues(out, line.labels, cipher);
-        WriteFieldString(out, cipher, line.category);
+        values.writeAll(line.labels);
+        values.write(line.category);
         out.push_back(kComma);
-        WriteFieldString(out, cipher, line.notes);
+        values.write(line.notes);
     }
     out.push_back(kLineEnding);
 }
@@ -194,17 +229,13 @@ OSErr ExportQRFFile(const CTessarinDatabase& database, const std::vector<std::ui
     if (!isQRFExportKind(kind))
         return kExportKindErr;
     const BLOWFISH_CTX* cipher = database.GetBlowfishCntx();
-    ExportedText text;
-    OSErr status = ExportGuardingMemory([&] {
-        // Room for the whole text up front: fewer copies, and none of them left behind in freed memory.
-        text.bytes.reserve(database.CalcFileSize(false) * (cipher ? 2 : 1) + kExportTextSlack);
-        WriteHeader(text.bytes, kind, cipher);
+    return ExportGuardingMemory([&] {
         ExportContext context;
         PrepExportQRFHandle(context, cipher);
-        return ForEachExportedRecord(database, indexes, allRecords,
-            [&](const DBRecord* record) { return ExportQRFRecord(database, record, text.bytes, kind, context); });
+        return WriteExportedRecords(
+            path, database, indexes, allRecords, [&](std::string& text) { WriteHeader(text, kind, cipher); },
+            [&](const DBRecord* record, std::string& text) {
+                return ExportQRFRecord(database, record, text, kind, context);
+            });
     });
-    if (status == kDBNoErr)
-        status = WriteExportFile(path, text.bytes);
-    return status;
 }

@@ -36,16 +36,6 @@ bool isTrimmed(char c)
 
 } // namespace
 
-bool IsWhiteSp(char c)
-{
-    return c == ' ' || (c >= '\t' && c <= '\r');
-}
-
-bool IsEndOfText(const char* position, const char* end)
-{
-    return position >= end || *position == '\0';
-}
-
 bool IsEndOfLine(const char* position, const char* end)
 {
     return IsEndOfText(position, end) || isLineEnd(*position);

@@ -10,10 +10,17 @@
 #include <string>
 #include <string_view>
 
-// Space, tab, LF, VT, FF, CR; bytes 0x80 and above never.
-bool IsWhiteSp(char c);
+// Space, tab, LF, VT, FF, CR; bytes 0x80 and above never. (Inline, with the end test: scanners ask them of every
+// character.)
+inline bool IsWhiteSp(char c)
+{
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
 // True at the end of the text (or a zero byte).
-bool IsEndOfText(const char* position, const char* end);
+inline bool IsEndOfText(const char* position, const char* end)
+{
+    return position >= end || *position == '\0';
+}
 // True at CR, LF or the end of the text.
 bool IsEndOfLine(const char* position, const char* end);
 bool IsLineEmpty(const char* position, const char* end);

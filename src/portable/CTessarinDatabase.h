@@ -32,6 +32,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 
 class CIconResourceList;
 
@@ -205,6 +206,10 @@ public:
     // (deleted ones too) has it. Record numbers name attachment files and match records in synchronisation, so
     // two records must never share one.
     std::uint32_t NewRecordNumber() const;
+    // The same for many new records in a row without walking the table each time: `taken` is filled with the
+    // table's numbers on the first call (while it is empty) and each number given out joins it. Only for a run in
+    // which nothing else adds items or gives out numbers.
+    std::uint32_t NewRecordNumber(std::unordered_set<std::uint32_t>& taken) const;
 
     // Type changes and moves (Types.cpp).
     // Every live record matching `from` as a type (category) filter gets `to` and the edited bit. Answers 0, also

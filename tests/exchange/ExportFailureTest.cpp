@@ -98,6 +98,31 @@ INSTANTIATE_TEST_SUITE_P(EveryExport, ExportFailureTable,
         return std::string(std::get<0>(testCase.param).name) + "_" + std::get<1>(testCase.param).name;
     });
 
+// A long export writes its text in several pieces: a write failing after the first piece went out still leaves the
+// path as it was and no temporary file.
+TEST(ExportFile, WriteFailingOnALaterPieceLeavesThePathAsItWas)
+{
+    // The exports of every record: their text is long enough.
+    for (const EntryPoint& entry : {kEntryPoints[0], kEntryPoints[2]}) {
+        OpenDatabase db(LargeExportImage("later piece"));
+        const std::string path = db.pathFor("existing.export");
+        const std::string before = "what the person had here\r";
+        ASSERT_TRUE(dbimage::WriteFileBytes(path, dbimage::Bytes(before.begin(), before.end())));
+        const std::vector<std::string> entries = FolderEntries(db.folder());
+
+        int writes = 0;
+        DBFileSetFaultHookForTesting([&writes](DBFileStep asked, const std::string&) {
+            return asked == DBFileStep::Write && ++writes == 2 ? EIO : 0;
+        });
+        EXPECT_EQ(entry.run(db.database(), path), kFileIOErr) << entry.name;
+        DBFileSetFaultHookForTesting(nullptr);
+
+        EXPECT_EQ(writes, 2) << entry.name << ": the text went out in one piece";
+        EXPECT_EQ(ReadWholeFile(path), before) << entry.name;
+        EXPECT_EQ(FolderEntries(db.folder()), entries) << entry.name << ": a temporary file was left";
+    }
+}
+
 TEST(ExportFile, ReplacesAnExistingFileOwnerOnly)
 {
     OpenDatabase db(ExportImage());

@@ -61,4 +61,17 @@ inline dbimage::Image ExportImage(const std::string& password = std::string())
     return image;
 }
 
+// The fixture and enough long records behind it that an export's text runs to several written pieces, with the
+// record types alternating so type lines fall between pieces too.
+inline dbimage::Image LargeExportImage(const std::string& password = std::string())
+{
+    dbimage::Image image = ExportImage(password);
+    for (std::uint32_t i = 0; i < 400; ++i) {
+        const std::string field(3000, static_cast<char>('a' + i % 26));
+        image.items.push_back(ExportRecord(0x1000 + i, i % 3 == 0 ? kTypeB : kTypeA, kHome, 7, 2,
+            {field, std::to_string(i), "", "", "", "", "", "", "", "", "notes " + std::to_string(i)}));
+    }
+    return image;
+}
+
 } // namespace exchangetest

@@ -235,4 +235,24 @@ TEST(QRFFileGolden, LongValuesLeaveWhole)
     }
 }
 
+// The file is written in pieces as the records are read; it must hold exactly the text the whole walk makes, plain
+// or enciphered.
+TEST(QRFFileGolden, TextOfSeveralPiecesIsWrittenWhole)
+{
+    for (const std::string password : {"", "piece password"}) {
+        OpenDatabase db(LargeExportImage(password));
+        const BLOWFISH_CTX* cipher = db.database().GetBlowfishCntx();
+        std::string expected;
+        WriteHeader(expected, kQRF4FileType, cipher);
+        ExportContext context;
+        PrepExportQRFHandle(context, cipher);
+        ASSERT_EQ(ExportAllRecords(db.database(), kExportQRFRecords, expected, kQRF4FileType, context), kDBNoErr);
+        ASSERT_GT(expected.size(), kExportPieceSize) << "the fixture must span several pieces";
+
+        const std::string path = db.pathFor("pieces.qrf");
+        ASSERT_EQ(ExportQRFFile(db.database(), nullptr, true, path, kQRF4FileType), kDBNoErr);
+        EXPECT_TRUE(ReadWholeFile(path) == expected) << "password \"" << password << "\"";
+    }
+}
+
 } // namespace

@@ -3,6 +3,7 @@
 #include "DatabaseFolderFixture.h"
 #include "portable/Crc16.h"
 #include "portable/ItemUID.h"
+#include "portable/RandomNumber.h"
 #include "portable/StringTable.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 using dbimage::UIDBytes;
@@ -396,6 +398,33 @@ TEST_F(DatabaseItemsTest, LookUpsByIDNumberAndName)
     ASSERT_EQ(db.setCloudSyncFlag(), kDBNoErr);
     ASSERT_TRUE(db.GetCloudSyncCategoryByID(kHomeCategory.data(), &item));
     EXPECT_EQ(+item->cloudSync, 0);
+}
+
+// Record numbers are drawn from the shared stream until one is free: not 0, held by no item (deleted ones too) and, in
+// a run of draws over one set, not given out earlier in the run.
+TEST_F(DatabaseItemsTest, NewRecordNumbersSkipThoseInUse)
+{
+    constexpr std::uint32_t kSeed = 4242;
+    RandomNumberInit(kSeed);
+    std::vector<std::uint32_t> draws;
+    for (int i = 0; i < 4; ++i)
+        draws.push_back(RandomNumber());
+
+    dbimage::Item deleted = record(draws[1], kWebType, kHomeCategory);
+    deleted.attributes = kDBAttrDeletedAndEdited;
+    dbimage::Image image;
+    image.items = {type("Web Logins", kWebType), record(draws[0], kWebType, kHomeCategory), deleted};
+    CTessarinDatabase& db = load(image);
+
+    RandomNumberInit(kSeed);
+    EXPECT_EQ(db.NewRecordNumber(), draws[2]);
+
+    std::unordered_set<std::uint32_t> taken;
+    RandomNumberInit(kSeed);
+    EXPECT_EQ(db.NewRecordNumber(taken), draws[2]);
+    RandomNumberInit(kSeed);
+    EXPECT_EQ(db.NewRecordNumber(taken), draws[3]) << "a number given out earlier in the run was given again";
+    EXPECT_TRUE(taken.contains(draws[0]) && taken.contains(draws[1]));
 }
 
 TEST_F(DatabaseItemsTest, DeleteSetsTheAttributeByteToThree)

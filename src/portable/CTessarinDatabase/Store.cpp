@@ -90,6 +90,22 @@ std::uint32_t CTessarinDatabase::NewRecordNumber() const
     return number;
 }
 
+std::uint32_t CTessarinDatabase::NewRecordNumber(std::unordered_set<std::uint32_t>& taken) const
+{
+    if (taken.empty()) {
+        for (std::uint16_t i = 0; i < m_count; ++i) {
+            // Copied out first: the packed header leaves the field unaligned.
+            const std::uint32_t number = m_entries[i]->recordNumber;
+            taken.insert(number);
+        }
+    }
+    std::uint32_t number = 0;
+    while (number == 0 || taken.contains(number))
+        number = GenratePalmUID();
+    taken.insert(number);
+    return number;
+}
+
 DBRecord* CTessarinDatabase::StoreRecord(DBRecord* stored, UniqueHandle newItem, bool markEdited)
 {
     // Every refusal below returns with `newItem` still held, which releases it.
