@@ -2,6 +2,7 @@
 
 #include "exchange/ExportDate.h"
 #include "exchange/ExportFile.h"
+#include "exchange/ExportedRecordsWriter.h"
 #include "exchange/FieldWriters.h"
 #include "exchange/QRFFormat.h"
 #include "exchange/QRFWriter.h"
@@ -43,11 +44,10 @@ OSErr ExportCSVRecord(
 OSErr ExportCSVFile(const CTessarinDatabase& database, const std::vector<std::uint16_t>* indexes, bool allRecords,
     const std::string& path)
 {
-    return ExportGuardingMemory([&] {
-        ExportContext context;
-        return WriteExportedRecords(
-            path, database, indexes, allRecords,
-            [](std::string& text) { WriteHeader(text, kTessarinExportFileType, nullptr); },
-            [&](const DBRecord* record, std::string& text) { return ExportCSVRecord(database, record, text, context); });
-    });
+    return WriteExportedRecords(
+        path, database, indexes, allRecords, nullptr,
+        [](std::string& text) { WriteHeader(text, kTessarinExportFileType, nullptr); },
+        [&](const DBRecord* record, ExportContext& context, std::string& text) {
+            return ExportCSVRecord(database, record, text, context);
+        });
 }

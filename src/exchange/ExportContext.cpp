@@ -1,6 +1,5 @@
 #include "exchange/ExportContext.h"
 
-#include "exchange/ExportFile.h"
 #include "model/LocalizedNames.h"
 
 #include <openssl/crypto.h>
@@ -128,31 +127,6 @@ OSErr ForEachExportedRecord(const CTessarinDatabase& database, const std::vector
             return status;
     }
     return kDBNoErr;
-}
-
-OSErr WriteExportedRecords(const std::string& path, const CTessarinDatabase& database,
-    const std::vector<std::uint16_t>* indexes, bool allRecords, const std::function<void(std::string& text)>& begin,
-    const ExportRecordAppender& append)
-{
-    return WriteExportFileInPieces(path, [&](const ExportPieceWriter& write) {
-        return ExportGuardingMemory([&] {
-            ExportedText text;
-            text.bytes.reserve(2 * kExportPieceSize);
-            const auto writeOut = [&] {
-                const OSErr status = write(text.bytes);
-                OPENSSL_cleanse(text.bytes.data(), text.bytes.size());
-                text.bytes.clear();
-                return status;
-            };
-            begin(text.bytes);
-            const OSErr status = ForEachExportedRecord(database, indexes, allRecords, [&](const DBRecord* record) {
-                if (const OSErr appended = append(record, text.bytes); appended != kDBNoErr)
-                    return appended;
-                return text.bytes.size() >= kExportPieceSize ? writeOut() : kDBNoErr;
-            });
-            return status == kDBNoErr ? writeOut() : status;
-        });
-    });
 }
 
 ExportedText::~ExportedText()

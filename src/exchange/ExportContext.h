@@ -80,7 +80,7 @@ using ExportRecordWriter = std::function<OSErr(const DBRecord* record)>;
 OSErr ForEachExportedRecord(const CTessarinDatabase& database, const std::vector<std::uint16_t>* indexes,
     bool allRecords, const ExportRecordWriter& writer);
 
-// An export's whole text, wiped when it goes.
+// An export's text, or a piece of it, wiped when it goes.
 struct ExportedText {
     std::string bytes;
     ExportedText() = default;
@@ -88,19 +88,6 @@ struct ExportedText {
     ExportedText& operator=(const ExportedText&) = delete;
     ~ExportedText();
 };
-
-// Writes an export's text to the file at `path` as WriteExportFileInPieces does: `begin` appends the lines before the
-// records, then `append` appends each record's text as ForEachExportedRecord walks them (its first code that is not 0
-// ends the export). The text goes out in pieces of about kExportPieceSize, so it never sits whole in memory, and the
-// room it is built in is reserved once and wiped after each piece. std::bad_alloc becomes kDBMemFullErr.
-using ExportRecordAppender = std::function<OSErr(const DBRecord* record, std::string& text)>;
-OSErr WriteExportedRecords(const std::string& path, const CTessarinDatabase& database,
-    const std::vector<std::uint16_t>* indexes, bool allRecords, const std::function<void(std::string& text)>& begin,
-    const ExportRecordAppender& append);
-
-// A piece is written once it holds this much. One record's text (three bodies of at most 64 KB, in hexadecimal)
-// stays well below it, so the room of two pieces never has to grow and leave a copy behind in freed memory.
-inline constexpr std::size_t kExportPieceSize = 1024 * 1024;
 
 // Runs the body; std::bad_alloc becomes kDBMemFullErr.
 OSErr ExportGuardingMemory(const std::function<OSErr()>& body);

@@ -48,20 +48,24 @@ std::optional<QString> optionalPassword(const QString& password)
 QStringList copyImportedAttachments(const AttachmentMap& map, const QString& sourceFolder, const QString& targetFolder)
 {
     QStringList failed;
-    // The files come from where the imported file lies, not from wherever a link there points.
+    // The files come from where the imported file lies, not from wherever a link there points. Both folders are
+    // resolved once: a plain file id names an entry directly inside its folder.
     const bool linkedSource = QFileInfo(sourceFolder).isSymLink();
+    const QString source = SafePath::resolvedPath(sourceFolder);
+    const QString target = SafePath::resolvedPath(targetFolder);
     for (const auto& [oldID, newID] : map) {
-        const QString from = QDir(sourceFolder).filePath(AttachmentFiles::fileName(QString::fromStdString(oldID)));
-        const QString to = QDir(targetFolder).filePath(AttachmentFiles::fileName(QString::fromStdString(newID)));
-        const QFileInfo source(from);
         bool copied = false;
-        if (!linkedSource && IsAttachmentFileID(oldID) && IsAttachmentFileID(newID) && !source.isSymLink()
-            && source.isFile() && SafePath::isStrictlyInside(from, sourceFolder)
-            && SafePath::isStrictlyInside(to, targetFolder)) {
-            // A stale file (or link) under the new id is removed rather than written through.
-            if (QFileInfo(to).isSymLink() || QFileInfo::exists(to))
-                (void)QFile::remove(to);
-            copied = FileTree::copyFile(from, to);
+        if (!linkedSource && !source.isEmpty() && !target.isEmpty() && IsAttachmentFileID(oldID)
+            && IsAttachmentFileID(newID)) {
+            const QString from = QDir(source).filePath(AttachmentFiles::fileName(QString::fromStdString(oldID)));
+            const QString to = QDir(target).filePath(AttachmentFiles::fileName(QString::fromStdString(newID)));
+            const QFileInfo file(from);
+            if (!file.isSymLink() && file.isFile()) {
+                // A stale file (or link) under the new id is removed rather than written through.
+                if (QFileInfo(to).isSymLink() || QFileInfo::exists(to))
+                    (void)QFile::remove(to);
+                copied = FileTree::copyFile(from, to);
+            }
         }
         if (!copied)
             failed.append(QString::fromStdString(oldID));

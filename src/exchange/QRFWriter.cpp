@@ -3,6 +3,7 @@
 #include "exchange/CSVExport.h"
 #include "exchange/ExportDate.h"
 #include "exchange/ExportFile.h"
+#include "exchange/ExportedRecordsWriter.h"
 #include "exchange/FieldWriters.h"
 #include "exchange/QRFCheckText.h"
 #include "exchange/QRFFormat.h"
@@ -229,13 +230,9 @@ OSErr ExportQRFFile(const CTessarinDatabase& database, const std::vector<std::ui
     if (!isQRFExportKind(kind))
         return kExportKindErr;
     const BLOWFISH_CTX* cipher = database.GetBlowfishCntx();
-    return ExportGuardingMemory([&] {
-        ExportContext context;
-        PrepExportQRFHandle(context, cipher);
-        return WriteExportedRecords(
-            path, database, indexes, allRecords, [&](std::string& text) { WriteHeader(text, kind, cipher); },
-            [&](const DBRecord* record, std::string& text) {
-                return ExportQRFRecord(database, record, text, kind, context);
-            });
-    });
+    return WriteExportedRecords(
+        path, database, indexes, allRecords, cipher, [&](std::string& text) { WriteHeader(text, kind, cipher); },
+        [&](const DBRecord* record, ExportContext& context, std::string& text) {
+            return ExportQRFRecord(database, record, text, kind, context);
+        });
 }

@@ -123,6 +123,27 @@ TEST(ExportFile, WriteFailingOnALaterPieceLeavesThePathAsItWas)
     }
 }
 
+// Long exports format shares of records side by side: a record that cannot be read in a later share still ends the
+// export with its code and leaves the path as it was.
+TEST(ExportFile, UnreadableRecordInALaterShareEndsTheExport)
+{
+    dbimage::Image image = LargeExportImage("later share");
+    dbimage::Item broken = ExportRecord(0x66, kTypeA, kHome, 7, 0, {});
+    broken.strings = {"only"};
+    image.items.insert(image.items.end() - 100, broken);
+    OpenDatabase db(image);
+    for (const EntryPoint& entry : {kEntryPoints[0], kEntryPoints[2]}) {
+        const std::string path = db.pathFor("existing.export");
+        const std::string before = "what the person had here\r";
+        ASSERT_TRUE(dbimage::WriteFileBytes(path, dbimage::Bytes(before.begin(), before.end())));
+        const std::vector<std::string> entries = FolderEntries(db.folder());
+
+        EXPECT_EQ(entry.run(db.database(), path), kDBChainErr) << entry.name;
+        EXPECT_EQ(ReadWholeFile(path), before) << entry.name;
+        EXPECT_EQ(FolderEntries(db.folder()), entries) << entry.name << ": a temporary file was left";
+    }
+}
+
 TEST(ExportFile, ReplacesAnExistingFileOwnerOnly)
 {
     OpenDatabase db(ExportImage());

@@ -61,14 +61,15 @@ inline dbimage::Image ExportImage(const std::string& password = std::string())
     return image;
 }
 
-// The fixture and enough long records behind it that an export's text runs to several written pieces, with the
-// record types alternating so type lines fall between pieces too.
+// The fixture and enough records behind it that an export's text runs to several written pieces and its records to
+// several shares formatted side by side. The record types change in runs of seven, so one share starts with the type
+// of the record before it and another with a new one.
 inline dbimage::Image LargeExportImage(const std::string& password = std::string())
 {
     dbimage::Image image = ExportImage(password);
-    for (std::uint32_t i = 0; i < 400; ++i) {
-        const std::string field(3000, static_cast<char>('a' + i % 26));
-        image.items.push_back(ExportRecord(0x1000 + i, i % 3 == 0 ? kTypeB : kTypeA, kHome, 7, 2,
+    for (std::uint32_t i = 0; i < 2600; ++i) {
+        const std::string field(500, static_cast<char>('a' + i % 26));
+        image.items.push_back(ExportRecord(0x1000 + i, (i / 7) % 2 == 0 ? kTypeB : kTypeA, kHome, 7, 2,
             {field, std::to_string(i), "", "", "", "", "", "", "", "", "notes " + std::to_string(i)}));
     }
     return image;

@@ -1,6 +1,8 @@
 #include "ExchangeTestSupport.h"
 #include "ExportFixtures.h"
 
+#include "exchange/CSVExport.h"
+#include "exchange/ExportedRecordsWriter.h"
 #include "exchange/QRFCheckText.h"
 #include "exchange/QRFWriter.h"
 #include "exchange/TextTokenizer.h"
@@ -235,23 +237,28 @@ TEST(QRFFileGolden, LongValuesLeaveWhole)
     }
 }
 
-// The file is written in pieces as the records are read; it must hold exactly the text the whole walk makes, plain
-// or enciphered.
-TEST(QRFFileGolden, TextOfSeveralPiecesIsWrittenWhole)
+// Long exports are formatted in shares side by side and written in pieces; the file must hold exactly the text one
+// walk over every record makes, plain or enciphered, qRF or CSV.
+TEST(QRFFileGolden, TextOfSeveralSharesAndPiecesIsWrittenWhole)
 {
     for (const std::string password : {"", "piece password"}) {
         OpenDatabase db(LargeExportImage(password));
         const BLOWFISH_CTX* cipher = db.database().GetBlowfishCntx();
-        std::string expected;
-        WriteHeader(expected, kQRF4FileType, cipher);
-        ExportContext context;
-        PrepExportQRFHandle(context, cipher);
-        ASSERT_EQ(ExportAllRecords(db.database(), kExportQRFRecords, expected, kQRF4FileType, context), kDBNoErr);
-        ASSERT_GT(expected.size(), kExportPieceSize) << "the fixture must span several pieces";
+        for (const eExportFileType writer : {kExportQRFRecords, kExportCSVRecords}) {
+            const bool qrf = writer == kExportQRFRecords;
+            std::string expected;
+            WriteHeader(expected, qrf ? kQRF4FileType : kTessarinExportFileType, qrf ? cipher : nullptr);
+            ExportContext context;
+            PrepExportQRFHandle(context, qrf ? cipher : nullptr);
+            ASSERT_EQ(ExportAllRecords(db.database(), writer, expected, kQRF4FileType, context), kDBNoErr);
+            ASSERT_GT(expected.size(), kExportPieceSize) << "the fixture must span several pieces";
 
-        const std::string path = db.pathFor("pieces.qrf");
-        ASSERT_EQ(ExportQRFFile(db.database(), nullptr, true, path, kQRF4FileType), kDBNoErr);
-        EXPECT_TRUE(ReadWholeFile(path) == expected) << "password \"" << password << "\"";
+            const std::string path = db.pathFor(qrf ? "pieces.qrf" : "pieces.csv");
+            ASSERT_EQ(qrf ? ExportQRFFile(db.database(), nullptr, true, path, kQRF4FileType)
+                          : ExportCSVFile(db.database(), nullptr, true, path),
+                kDBNoErr);
+            EXPECT_TRUE(ReadWholeFile(path) == expected) << (qrf ? "qRF" : "CSV") << ", password \"" << password << "\"";
+        }
     }
 }
 

@@ -12,9 +12,11 @@
 #include "platform/Paths.h"
 #include "exchange/FacadeRecordObjects.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -208,6 +210,11 @@ TEST_F(SQRFRoundTripTest, AnArchiveOfTheSameAccountOverwritesTheRecordsItCameFro
     ASSERT_EQ(
         facade().replaceItem(changed, facade().seacrchIndexFroRecordWithDuid(changed.value(kRecordUniqueID).toUInt())),
         FacadeResult::Success);
+    // The import stamps what it writes with the current whole second: a change made earlier in that same second
+    // counts as newer and is kept, so the import starts in the next second.
+    const qint64 changedIn = QDateTime::currentSecsSinceEpoch();
+    while (QDateTime::currentSecsSinceEpoch() == changedIn)
+        QThread::msleep(20);
 
     SQRFImporter importer(&facade());
     SQRFImporterSource source(importer);
