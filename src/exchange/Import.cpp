@@ -1,6 +1,7 @@
 #include "exchange/Import.h"
 
 #include "exchange/CSVRecordReader.h"
+#include "exchange/ImportReadAhead.h"
 #include "exchange/OtherExportReaders.h"
 #include "exchange/QRFFormat.h"
 #include "exchange/TextTokenizer.h"
@@ -198,8 +199,9 @@ OSErr DoImport(CTessarinDatabase& database, const char* text, const char* end, i
     UID currentType;
     UID_Copy(currentType, kAllCategories);
     ImportEntry entry;
+    ImportReadAhead records(kind, end, cipher);
     for (const char* position = text;;) {
-        const char* after = GetNextRecord(kind, position, end, cipher, &entry);
+        const char* after = records.next(position, &entry);
         if (!after)
             return kDBNoErr;
         const bool stalled = after <= position;
