@@ -354,10 +354,16 @@ protected:
         ControllerFixture::SetUp();
         exporter.write = [](const QString& folder) {
             QFile file(folder + QStringLiteral("/backup.qrf"));
-            return file.open(QIODevice::WriteOnly) && file.write("enciphered") > 0;
+            QFile attachment(folder + QStringLiteral("/Files/1a.tfa"));
+            return file.open(QIODevice::WriteOnly) && file.write("enciphered") > 0 && QDir(folder).mkdir("Files")
+                && attachment.open(QIODevice::WriteOnly) && attachment.write("attachment") > 0;
         };
     }
-    QString backupFile() const { return Paths::temporaryFolder() + QStringLiteral("/backup.qrf"); }
+    // The folders the mailings made in the temporary folder.
+    static QStringList mailFolders()
+    {
+        return QDir(Paths::temporaryFolder()).entryList({QStringLiteral("backup-mail-*")}, QDir::Dirs | QDir::Hidden);
+    }
 
     FakeBackupExport exporter;
     FakeMailRelay relay;
@@ -371,7 +377,7 @@ TEST_F(AutoBackupTest, ADatabaseWithoutMasterPasswordIsNeverMailed)
     makeController().checkForAutoBackup();
     EXPECT_TRUE(exporter.folders.isEmpty());
     EXPECT_TRUE(relay.mails.isEmpty());
-    EXPECT_FALSE(QFileInfo::exists(backupFile()));
+    EXPECT_TRUE(mailFolders().isEmpty());
     EXPECT_FALSE(backupRecordedAsSent(*data));
 }
 
@@ -383,20 +389,49 @@ TEST_F(AutoBackupTest, ADueBackupIsWrittenPrivatelyMailedAndRemovedOnceTheRelayR
     controller.checkForAutoBackup();
 
     ASSERT_EQ(relay.mails.size(), 1);
+    ASSERT_EQ(mailFolders().size(), 1);
+    const QString folder = QDir(Paths::temporaryFolder()).filePath(mailFolders().first());
+    const QString backupFile = folder + QStringLiteral("/backup.qrf");
     const QString user = facade().getDefaultUser();
     EXPECT_EQ(relay.mails.at(0),
-        (QStringList{user, user, QStringLiteral("Tessarin backup"), QStringLiteral(" "), backupFile()}));
-    EXPECT_EQ(QFileInfo(Paths::temporaryFolder()).permissions() & 0x0077, QFileDevice::Permissions());
-    EXPECT_EQ(QFileInfo(backupFile()).permissions() & 0x0177, QFileDevice::Permissions());
+        (QStringList{user, user, QStringLiteral("Tessarin backup"), QStringLiteral(" "), backupFile}));
+    EXPECT_EQ(exporter.folders, QStringList{folder});
+    EXPECT_EQ(QFileInfo(folder).permissions() & 0x0077, QFileDevice::Permissions());
+    EXPECT_EQ(QFileInfo(backupFile).permissions() & 0x0177, QFileDevice::Permissions());
     ASSERT_TRUE(relay.pending);
     relay.pending(false);
-    EXPECT_FALSE(QFileInfo::exists(backupFile()));
+    EXPECT_FALSE(QFileInfo::exists(folder)) << "the folder and its attachment files stay after mailing";
     EXPECT_TRUE(backupRecordedAsSent(*data));
+
+    // The next mailing (every day: due again) gets a folder of its own.
+    controller.checkForAutoBackup();
+    ASSERT_EQ(relay.mails.size(), 2);
+    EXPECT_EQ(exporter.folders.size(), 2);
+    EXPECT_NE(exporter.folders.at(1), folder);
+    relay.pending(true);
+    EXPECT_TRUE(mailFolders().isEmpty());
 
     // Off: nothing more is sent.
     ASSERT_EQ(facade().setAutoBackup(false, 0), FacadeResult::Success);
     controller.checkForAutoBackup();
-    EXPECT_EQ(relay.mails.size(), 1);
+    EXPECT_EQ(relay.mails.size(), 2);
+}
+
+TEST_F(AutoBackupTest, AFailedBackupLeavesNoFolderAndSendsNothing)
+{
+    useFixtureData(kPassword);
+    ASSERT_EQ(facade().setAutoBackup(true, 0), FacadeResult::Success);
+    // The export leaves part of a file behind and fails.
+    exporter.write = [](const QString& folder) {
+        QFile part(folder + QStringLiteral("/backup.qrf"));
+        if (part.open(QIODevice::WriteOnly))
+            part.write("half");
+        return false;
+    };
+    makeController().checkForAutoBackup();
+    EXPECT_EQ(exporter.folders.size(), 1);
+    EXPECT_TRUE(relay.mails.isEmpty());
+    EXPECT_TRUE(mailFolders().isEmpty());
 }
 
 TEST_F(ControllerFixture, WithoutTheExportAndTheRelayTheBackupIsNotRecordedAsSent)

@@ -14,6 +14,7 @@
 #include "platform/AlertPresenter.h"
 #include "platform/MainThread.h"
 #include "platform/Paths.h"
+#include "platform/SafePath.h"
 #include "portable/RandomNumber.h"
 #include "widgets/Bundle.h"
 #include "widgets/ModalSession.h"
@@ -27,6 +28,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QStyle>
+#include <QTemporaryDir>
 #include <QTextEdit>
 
 using namespace StartupKeys;
@@ -356,22 +358,28 @@ void TKController::checkForAutoBackup()
 
 void TKController::runAutoBackupMail(MailRelay& relay, BackupExport& exporter)
 {
-    const QString folder = Paths::temporaryFolder();
-    if (!QDir().mkpath(folder)) {
+    // Each mailing gets a fresh private folder: the backup and its attachment files are written there and go with it.
+    const QString temporary = Paths::temporaryFolder();
+    const bool hasTemporary = QDir().mkpath(temporary);
+    QTemporaryDir made(QDir(temporary).filePath(QStringLiteral("backup-mail-XXXXXX")));
+    if (!hasTemporary || !made.isValid()) {
         debugLog().writeObject(QStringLiteral("Automatic backup: the temporary folder could not be made"));
         return;
     }
+    made.setAutoRemove(false);
+    const QString folder = made.path();
     QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const auto removeFolder = [folder, temporary] { (void)SafePath::removeRecursivelyInside(folder, temporary); };
     const QString file = folder + QStringLiteral("/backup.qrf");
     if (!exporter.doBackupTotmpDir(folder) || !QFileInfo::exists(file)) {
-        QFile::remove(file);
+        removeFolder();
         debugLog().writeObject(QStringLiteral("Automatic backup: the backup could not be written"));
         return;
     }
     QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
     const QString user = facade().getDefaultUser();
     relay.sendMail(user, user, QStringLiteral("Tessarin backup"), QStringLiteral(" "), file,
-        [file](bool) { QFile::remove(file); });
+        [removeFolder](bool) { removeFolder(); });
 }
 
 // --- Records other accounts shared with the user ---
