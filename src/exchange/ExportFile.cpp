@@ -75,7 +75,8 @@ OSErr WriteExportFile(const std::string& path, std::string_view text)
     return WriteExportFileInPieces(path, [text](const ExportPieceWriter& write) { return write(text); });
 }
 
-OSErr WriteExportFileInPieces(const std::string& path, const std::function<OSErr(const ExportPieceWriter& write)>& produce)
+OSErr WriteExportFileInPieces(
+    const std::string& path, const std::function<OSErr(const ExportPieceWriter& write)>& produce)
 {
     // A link at the path is kept: its target gets the new contents.
     const std::string destination = DBFileResolvedPath(path);

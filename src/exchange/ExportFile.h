@@ -16,7 +16,8 @@ OSErr WriteExportFile(const std::string& path, std::string_view text);
 // The same with the text handed over piece by piece, in order: `produce` passes each piece to the writer it is
 // given. The first code that is not 0, the producer's own or a write's, ends it and leaves the destination as it was.
 using ExportPieceWriter = std::function<OSErr(std::string_view piece)>;
-OSErr WriteExportFileInPieces(const std::string& path, const std::function<OSErr(const ExportPieceWriter& write)>& produce);
+OSErr WriteExportFileInPieces(
+    const std::string& path, const std::function<OSErr(const ExportPieceWriter& write)>& produce);
 
 // The same with the bytes of the file at `source` (read in slices, never whole).
 OSErr CopyExportFile(const std::string& source, const std::string& path);

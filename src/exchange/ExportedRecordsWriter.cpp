@@ -109,9 +109,9 @@ OSErr WriteExportedRecords(const std::string& path, const CTessarinDatabase& dat
                 PrepExportQRFHandle(*contexts.back(), cipher);
             }
 
-            ExportPieces head;
-            begin(head.room());
-            if (const OSErr status = head.writeOut(write); status != kDBNoErr)
+            ExportedText head;
+            begin(head.bytes);
+            if (const OSErr status = write(head.bytes); status != kDBNoErr)
                 return status;
 
             const ShareLayout layout = layoutFor(records.size(), workers);
@@ -119,22 +119,25 @@ OSErr WriteExportedRecords(const std::string& path, const CTessarinDatabase& dat
             std::future<OSErr> writing;
             for (std::size_t firstShare = 0; firstShare < layout.shares; firstShare += workers) {
                 auto round = std::make_shared<ExportRound>(std::min(workers, layout.shares - firstShare));
-                SharedOutWork::run(round->size(), round->size(), [&](std::size_t worker, std::size_t from, std::size_t to) {
-                    ExportContext& context = *contexts[worker];
-                    for (std::size_t share = from; share < to; ++share) {
-                        const std::size_t first = (firstShare + share) * layout.recordsPerShare;
-                        const std::size_t last = std::min(first + layout.recordsPerShare, records.size());
-                        UID_Copy(context.lastTypeID, first == 0 ? kAllCategories : records[first - 1]->record.typeUID);
-                        ExportShare& out = (*round)[share];
-                        out.status = ExportGuardingMemory([&] {
-                            for (std::size_t i = first; i < last; ++i) {
-                                if (const OSErr status = append(records[i], context, out.text.room()); status != kDBNoErr)
-                                    return status;
-                            }
-                            return kDBNoErr;
-                        });
-                    }
-                });
+                SharedOutWork::run(
+                    round->size(), round->size(), [&](std::size_t worker, std::size_t from, std::size_t to) {
+                        ExportContext& context = *contexts[worker];
+                        for (std::size_t share = from; share < to; ++share) {
+                            const std::size_t first = (firstShare + share) * layout.recordsPerShare;
+                            const std::size_t last = std::min(first + layout.recordsPerShare, records.size());
+                            UID_Copy(
+                                context.lastTypeID, first == 0 ? kAllCategories : records[first - 1]->record.typeUID);
+                            ExportShare& out = (*round)[share];
+                            out.status = ExportGuardingMemory([&] {
+                                for (std::size_t i = first; i < last; ++i) {
+                                    if (const OSErr status = append(records[i], context, out.text.room());
+                                        status != kDBNoErr)
+                                        return status;
+                                }
+                                return kDBNoErr;
+                            });
+                        }
+                    });
                 if (writing.valid()) {
                     if (const OSErr status = writing.get(); status != kDBNoErr)
                         return status;

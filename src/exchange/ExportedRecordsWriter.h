@@ -17,8 +17,7 @@
 // share; a round's text is written, in order, while the next round is formatted. The threads only read the database:
 // the caller keeps it unchanged meanwhile. The text goes out in pieces of about kExportPieceSize, so it never sits
 // whole in memory; each piece is reserved once and wiped once written. std::bad_alloc becomes kDBMemFullErr.
-using ExportRecordAppender =
-    std::function<OSErr(const DBRecord* record, ExportContext& context, std::string& text)>;
+using ExportRecordAppender = std::function<OSErr(const DBRecord* record, ExportContext& context, std::string& text)>;
 OSErr WriteExportedRecords(const std::string& path, const CTessarinDatabase& database,
     const std::vector<std::uint16_t>* indexes, bool allRecords, const BLOWFISH_CTX* cipher,
     const std::function<void(std::string& text)>& begin, const ExportRecordAppender& append);
@@ -29,4 +28,3 @@ inline constexpr std::size_t kExportPieceSize = 1024 * 1024;
 
 // The most records of one share formatted on one thread.
 inline constexpr std::size_t kExportShareRecords = 1024;
-

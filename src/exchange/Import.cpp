@@ -199,7 +199,7 @@ OSErr DoImport(CTessarinDatabase& database, const char* text, const char* end, i
     UID currentType;
     UID_Copy(currentType, kAllCategories);
     ImportEntry entry;
-    ImportReadAhead records(kind, end, cipher);
+    ImportReadAhead records(kind, text, end, cipher);
     for (const char* position = text;;) {
         const char* after = records.next(position, &entry);
         if (!after)

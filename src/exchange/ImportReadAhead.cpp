@@ -33,11 +33,12 @@ constexpr std::size_t kBytesPerRecord = 512;
 
 } // namespace
 
-ImportReadAhead::ImportReadAhead(int kind, const char* end, const BLOWFISH_CTX* cipher)
+ImportReadAhead::ImportReadAhead(int kind, const char* text, const char* end, const BLOWFISH_CTX* cipher)
     : m_kind(kind)
     , m_end(end)
     , m_cipher(cipher)
-    , m_readsAhead(readsLinesAlone(kind))
+    , m_workers(
+          readsLinesAlone(kind) ? SharedOutWork::workersFor(static_cast<std::size_t>(end - text) / kBytesPerRecord) : 1)
 {
 }
 
@@ -79,12 +80,11 @@ const char* ImportReadAhead::next(const char* position, ImportEntry* entry)
 void ImportReadAhead::readRound(const char* position)
 {
     const std::size_t left = static_cast<std::size_t>(m_end - position);
-    const std::size_t workers = SharedOutWork::workersFor(left / kBytesPerRecord);
-    if (!m_readsAhead || left < kMinimumBytes || workers < 2)
+    if (m_workers < 2 || left < kMinimumBytes)
         return;
     // Shares start at line starts; the round ends at one too (or at the end of the text).
     std::vector<const char*> starts{position};
-    for (std::size_t i = 1; i <= workers; ++i) {
+    for (std::size_t i = 1; i <= m_workers; ++i) {
         const std::size_t offset = i * kShareBytes;
         const char* start = offset >= left ? m_end : SkipLine(position + offset, m_end);
         if (start <= starts.back())
@@ -94,7 +94,7 @@ void ImportReadAhead::readRound(const char* position)
             break;
     }
     if (starts.size() < 3)
-        return; // one share: nothing to gain
+        return; // one share (a line longer than a share): nothing to gain
     m_shares.resize(starts.size() - 1);
     SharedOutWork::run(m_shares.size(), m_shares.size(), [&](std::size_t, std::size_t from, std::size_t to) {
         for (std::size_t share = from; share < to; ++share)

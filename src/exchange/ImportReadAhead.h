@@ -16,8 +16,9 @@
 
 class ImportReadAhead {
 public:
-    // For a text of the kind up to `end`; kinds other than the qRF versions are always read one record at a time.
-    ImportReadAhead(int kind, const char* end, const BLOWFISH_CTX* cipher);
+    // For the text from `text` up to `end` of the kind; kinds other than the qRF versions, and texts too short to be
+    // worth threads, are always read one record at a time.
+    ImportReadAhead(int kind, const char* text, const char* end, const BLOWFISH_CTX* cipher);
     // Every record read ahead and not taken is wiped.
     ~ImportReadAhead();
     ImportReadAhead(const ImportReadAhead&) = delete;
@@ -26,10 +27,10 @@ public:
     // The record at `position`, as GetNextRecord(kind, position, end, cipher, entry) reads it.
     const char* next(const char* position, ImportEntry* entry);
 
-    // Below this much text left, records are read one at a time.
-    static constexpr std::size_t kMinimumBytes = 256 * 1024;
     // The text one thread reads in a round.
     static constexpr std::size_t kShareBytes = 512 * 1024;
+    // Below this much text left, records are read one at a time (a round needs at least two shares).
+    static constexpr std::size_t kMinimumBytes = 2 * kShareBytes;
 
 private:
     struct ReadRecord {
@@ -46,7 +47,7 @@ private:
     int m_kind;
     const char* m_end;
     const BLOWFISH_CTX* m_cipher;
-    bool m_readsAhead;
+    std::size_t m_workers; // 1: every record is read when it is asked for
     std::vector<Share> m_shares;
     std::size_t m_share = 0; // the share being handed out
 };

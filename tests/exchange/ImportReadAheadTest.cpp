@@ -27,8 +27,8 @@ struct Step {
 
 std::vector<std::string> everythingRead(const ImportEntry& entry)
 {
-    std::vector<std::string> read{entry.isType ? "type" : "record", std::to_string(entry.icon),
-        std::to_string(entry.mask), entry.category};
+    std::vector<std::string> read{
+        entry.isType ? "type" : "record", std::to_string(entry.icon), std::to_string(entry.mask), entry.category};
     for (const std::vector<std::string>* part : {&entry.values, &entry.labels, &entry.attachment}) {
         read.push_back("|");
         read.insert(read.end(), part->begin(), part->end());
@@ -78,7 +78,7 @@ void PrintTo(const ReadAheadCase& c, std::ostream* out)
     *out << c.name;
 }
 
-class ImportReadAheadTable : public ::testing::TestWithParam<ReadAheadCase> {};
+class ImportReadAheadTable : public ::testing::TestWithParam<ReadAheadCase> { };
 
 // Whatever the text, the records read ahead on threads are those one read after another gives, in the same order
 // and ending at the same places.
@@ -98,17 +98,17 @@ TEST_P(ImportReadAheadTable, GivesWhatReadingOneAfterAnotherGives)
     const BLOWFISH_CTX* cipher = db.database().GetBlowfishCntx();
     const char* end = text.data() + text.size();
 
-    const std::vector<Step> oneAfterAnother = readAll(text, [&](const char* position, ImportEntry* entry) {
-        return GetNextRecord(c.kind, position, end, cipher, entry);
-    });
-    ImportReadAhead ahead(c.kind, end, cipher);
+    const std::vector<Step> oneAfterAnother = readAll(text,
+        [&](const char* position, ImportEntry* entry) { return GetNextRecord(c.kind, position, end, cipher, entry); });
+    ImportReadAhead ahead(c.kind, text.data(), end, cipher);
     const std::vector<Step> readAhead =
         readAll(text, [&](const char* position, ImportEntry* entry) { return ahead.next(position, entry); });
 
     ASSERT_GT(oneAfterAnother.size(), 2600u);
     ASSERT_EQ(readAhead.size(), oneAfterAnother.size());
     for (std::size_t i = 0; i < readAhead.size(); ++i)
-        ASSERT_TRUE(readAhead[i] == oneAfterAnother[i]) << "record " << i << " (ended at " << oneAfterAnother[i].after << ")";
+        ASSERT_TRUE(readAhead[i] == oneAfterAnother[i])
+            << "record " << i << " (ended at " << oneAfterAnother[i].after << ")";
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, ImportReadAheadTable, ::testing::ValuesIn(kCases),

@@ -257,7 +257,8 @@ TEST(QRFFileGolden, TextOfSeveralSharesAndPiecesIsWrittenWhole)
             ASSERT_EQ(qrf ? ExportQRFFile(db.database(), nullptr, true, path, kQRF4FileType)
                           : ExportCSVFile(db.database(), nullptr, true, path),
                 kDBNoErr);
-            EXPECT_TRUE(ReadWholeFile(path) == expected) << (qrf ? "qRF" : "CSV") << ", password \"" << password << "\"";
+            EXPECT_TRUE(ReadWholeFile(path) == expected)
+                << (qrf ? "qRF" : "CSV") << ", password \"" << password << "\"";
         }
     }
 }

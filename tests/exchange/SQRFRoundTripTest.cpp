@@ -3,6 +3,7 @@
 
 #include "SQRFMergeFixture.h"
 
+#include "exchange/FacadeRecordObjects.h"
 #include "exchange/SQRFExporter.h"
 #include "exchange/SQRFImportSummary.h"
 #include "exchange/SQRFImporter.h"
@@ -10,7 +11,6 @@
 #include "model/LocalizedNames.h"
 #include "model/SettingsKeys.h"
 #include "platform/Paths.h"
-#include "exchange/FacadeRecordObjects.h"
 
 #include <QDateTime>
 #include <QDir>

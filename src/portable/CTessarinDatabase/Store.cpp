@@ -17,6 +17,15 @@ double secondsSince1970()
     return duration<double>(system_clock::now().time_since_epoch()).count();
 }
 
+// Draws from the shared stream until the number is neither 0 nor taken.
+template <typename Taken> std::uint32_t drawFreeNumber(const Taken& taken)
+{
+    std::uint32_t number = 0;
+    while (number == 0 || taken(number))
+        number = CTessarinDatabase::GenratePalmUID();
+    return number;
+}
+
 // A new unlocked block with the header fields every new item starts from.
 UniqueHandle newItemBlock(std::uint8_t kind, std::size_t bodyLength)
 {
@@ -77,17 +86,13 @@ std::uint32_t CTessarinDatabase::GenratePalmUID()
 
 std::uint32_t CTessarinDatabase::NewRecordNumber() const
 {
-    const auto taken = [this](std::uint32_t number) {
+    return drawFreeNumber([this](std::uint32_t number) {
         for (std::uint16_t i = 0; i < m_count; ++i) {
             if (m_entries[i]->recordNumber == number)
                 return true;
         }
         return false;
-    };
-    std::uint32_t number = 0;
-    while (number == 0 || taken(number))
-        number = GenratePalmUID();
-    return number;
+    });
 }
 
 std::uint32_t CTessarinDatabase::NewRecordNumber(std::unordered_set<std::uint32_t>& taken) const
@@ -99,9 +104,7 @@ std::uint32_t CTessarinDatabase::NewRecordNumber(std::unordered_set<std::uint32_
             taken.insert(number);
         }
     }
-    std::uint32_t number = 0;
-    while (number == 0 || taken.contains(number))
-        number = GenratePalmUID();
+    const std::uint32_t number = drawFreeNumber([&taken](std::uint32_t drawn) { return taken.contains(drawn); });
     taken.insert(number);
     return number;
 }
