@@ -25,6 +25,27 @@ if(TD_SANITIZE)
     target_link_options(td_build_settings INTERFACE ${_td_sanitize})
 endif()
 
+# Debug builds carry line tables only (-g1): enough for the sanitizers' and a debugger's stack traces with files and
+# lines, at a fifth less compile time and far smaller objects to link than full -g. TD_FULL_DEBUG_INFO brings back
+# variables and types for a debugging session.
+option(TD_FULL_DEBUG_INFO "Full debug information (-g) in Debug builds instead of line tables (-g1)" OFF)
+if(NOT TD_FULL_DEBUG_INFO)
+    string(REGEX REPLACE "(^| )-g( |$)" " " CMAKE_C_FLAGS_DEBUG "${CMAKE_C_FLAGS_DEBUG}")
+    string(REGEX REPLACE "(^| )-g( |$)" " " CMAKE_CXX_FLAGS_DEBUG "${CMAKE_CXX_FLAGS_DEBUG}")
+    string(APPEND CMAKE_C_FLAGS_DEBUG " -g1")
+    string(APPEND CMAKE_CXX_FLAGS_DEBUG " -g1")
+endif()
+
+# Every test executable links the whole static stack: mold (installed by scripts/setup) or lld link it in a fraction
+# of the time the default linker takes. Without either the default linker serves.
+find_program(TD_MOLD mold)
+find_program(TD_LLD ld.lld)
+if(TD_MOLD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 12.1)
+    target_link_options(td_build_settings INTERFACE -fuse-ld=mold)
+elseif(TD_LLD)
+    target_link_options(td_build_settings INTERFACE -fuse-ld=lld)
+endif()
+
 if(TD_BUILD_FUZZERS)
     if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
         message(FATAL_ERROR "TD_BUILD_FUZZERS needs clang (scripts/fuzz configures it)")
@@ -48,3 +69,21 @@ function(td_add_library name)
     target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}/src")
     target_link_libraries(${name} PUBLIC td_build_settings ${ARG_PUBLIC_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
 endfunction()
+
+# Each library and test executable compiles its files in batches, one translation unit per batch: headers are read
+# and inline code generated once per batch instead of once per file, which is most of a sanitizer build's time. Code
+# is written for it: file-local helpers have names of their own, no `using namespace` at file scope, and a macro a
+# file defines for itself is undefined at its end.
+option(TD_UNITY_BUILD "Compile the files of each target in batches (unity build)" ON)
+set(CMAKE_UNITY_BUILD ${TD_UNITY_BUILD})
+set(CMAKE_UNITY_BUILD_BATCH_SIZE 16)
+
+# A target's moc step waits only for its own sources, not for the libraries it links: no library reads what another
+# library's moc writes, and otherwise each layer's compilation could start only after the layer below was archived,
+# leaving cores idle at every layer boundary.
+set(CMAKE_AUTOGEN_ORIGIN_DEPENDS OFF)
+if(TD_UNITY_BUILD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # GCC warns about a type that uses one of the anonymous namespace only outside the main file. In a batch every file
+    # is an included one, so the warning would fire on test fixtures that are fine in a file of their own.
+    target_compile_options(td_build_settings INTERFACE -Wno-subobject-linkage)
+endif()

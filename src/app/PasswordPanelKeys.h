@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/LockPanelPreferenceKeys.h"
 #include "model/SettingsKeys.h"
 
 #include <QString>
@@ -9,7 +10,7 @@
 namespace PasswordPanelKeys {
 
 // Whether the cloud account works offline now.
-inline const QString& kShouldEnableOfflineMode = SettingsKeys::kOfflineModeEnabled;
+using LockPanelKeys::kShouldEnableOfflineMode;
 // How the last sync password was given: 1 a pattern, 2 the keyboard.
 inline const QString kLastSyncPasswordType = QStringLiteral("Last Sync Password Type");
 inline constexpr int kLastSyncTypePattern = 1;

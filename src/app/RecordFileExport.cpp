@@ -19,7 +19,7 @@ public:
     void sendMailWithAttachment(const QString&) override { }
 };
 
-HookSlot<RecordFileExport>& slot()
+HookSlot<RecordFileExport>& exportSlot()
 {
     static HookSlot<RecordFileExport> installed;
     return installed;
@@ -29,12 +29,12 @@ HookSlot<RecordFileExport>& slot()
 
 RecordFileExport* RecordFileExport::install(RecordFileExport* implementation)
 {
-    return slot().install(implementation);
+    return exportSlot().install(implementation);
 }
 
 RecordFileExport& RecordFileExport::shared()
 {
     static UnavailableExport unavailable;
-    RecordFileExport* installed = slot().get();
+    RecordFileExport* installed = exportSlot().get();
     return installed != nullptr ? *installed : unavailable;
 }

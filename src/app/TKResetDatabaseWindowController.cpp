@@ -16,7 +16,7 @@
 
 namespace {
 
-const QString kTitle = QStringLiteral("Tessarin");
+const QString kResetTitle = QStringLiteral("Tessarin");
 const QString kStepTag = QStringLiteral("tag");
 const QString kStepIdentifier = QStringLiteral("identifier");
 
@@ -269,7 +269,7 @@ void TKResetDatabaseWindowController::goNext()
                      "from another source, such as the handheld or a backup file. Are you sure you wish to continue?")
                 : tr("This will erase the data for this user. If you need to recover the data, it will have to be "
                      "from another source, such as the handheld or a backup file. Are you sure you wish to continue?");
-            if (TKRunAlertPanel(kTitle, message, tr("Continue"), tr("Cancel")) != kAlertDefaultReturn) {
+            if (TKRunAlertPanel(kResetTitle, message, tr("Continue"), tr("Cancel")) != kAlertDefaultReturn) {
                 mNextButton->setEnabled(true);
                 return;
             }
@@ -294,7 +294,7 @@ void TKResetDatabaseWindowController::reset(int mode, bool allUsers, const QStri
         // Part of the data may be gone already: the wizard offers no second attempt on a changed set of users.
         mNextButton->setEnabled(false);
         mBackButton->setEnabled(false);
-        TKRunAlertPanel(kTitle,
+        TKRunAlertPanel(kResetTitle,
             mode == TessarinDataBaseWrapper::kResetDelete
                 ? tr("Some of the data could not be erased. Check the data folders before you use Tessarin Dadi "
                      "again.")

@@ -8,15 +8,15 @@
 
 namespace {
 
-constexpr qint64 kTemplateSizeLimit = 64 * 1024;
+constexpr qint64 kPrintTemplateSizeLimit = 64 * 1024;
 constexpr int kPrintedFieldCount = 9;
 
-QString templateText(const QString& name)
+QString printTemplateText(const QString& name)
 {
     QFile file(Bundle::pathForResource(name, QStringLiteral("html")));
     if (!file.open(QIODevice::ReadOnly))
         return {};
-    return QString::fromUtf8(file.read(kTemplateSizeLimit));
+    return QString::fromUtf8(file.read(kPrintTemplateSizeLimit));
 }
 
 QString escaped(const QString& text)
@@ -38,8 +38,8 @@ void TSNPrintController::readTemplates()
     if (m_templatesRead)
         return;
     m_templatesRead = true;
-    m_header = templateText(QStringLiteral("print_header"));
-    m_recordFormat = templateText(QStringLiteral("print_record"));
+    m_header = printTemplateText(QStringLiteral("print_header"));
+    m_recordFormat = printTemplateText(QStringLiteral("print_record"));
 }
 
 const QString& TSNPrintController::recordHtmlFormat()

@@ -30,7 +30,7 @@
 namespace {
 
 constexpr int kRowsPerMatrix = 5;
-constexpr int kIconButtonSide = 48;
+constexpr int kWindowIconButtonSide = 48;
 
 QString resetLabel(int fieldNumber)
 {
@@ -54,7 +54,7 @@ QString cutNotes(const QString& notes)
 }
 
 // "Field 10" as the window shows it: "March 05, 2024" for a stored modification date, other text unchanged.
-QString shownModificationDate(const QString& stored)
+QString windowModificationDate(const QString& stored)
 {
     MediumStyleDate date;
     if (!ParseRecordDate(stored.toUtf8().constData(), &date))
@@ -181,8 +181,8 @@ void TKDetailsWindowController::windowDidLoad()
     connect(m_typePopup, &QComboBox::activated, this, [this](int) { changeTypeSelection(); });
 
     m_iconButton = makeButton(QStringLiteral("iconButton"), QString());
-    m_iconButton->setFixedSize(kIconButtonSide + 8, kIconButtonSide + 8);
-    m_iconButton->setIconSize(QSize(kIconButtonSide, kIconButtonSide));
+    m_iconButton->setFixedSize(kWindowIconButtonSide + 8, kWindowIconButtonSide + 8);
+    m_iconButton->setIconSize(QSize(kWindowIconButtonSide, kWindowIconButtonSide));
     m_iconButton->setToolTip(tr("Choose an icon"));
     connect(m_iconButton, &QPushButton::clicked, this, &TKDetailsWindowController::displayIconSelectionPanel);
 
@@ -449,7 +449,7 @@ void TKDetailsWindowController::initUIFromDictionary(const QVariantMap& record)
         m_notesView->setPlainText(record.value(kRecordNote).toString());
     const QString modified = record.value(fieldKey(kFieldCount - 1)).toString();
     if (!modified.isEmpty())
-        valueCell(kFieldCount)->setText(shownModificationDate(modified));
+        valueCell(kFieldCount)->setText(windowModificationDate(modified));
 
     const QVariantMap definitions =
         record.contains(kRecordCustomFields) ? record.value(kRecordCustomFields).toMap() : m_typeDefinitions;

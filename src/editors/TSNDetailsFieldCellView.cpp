@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr int kMargin = 10;
+constexpr int kFieldMargin = 10;
 constexpr int kLabelTop = 4;
 constexpr int kLabelHeight = 18;
 constexpr int kValueTop = 24;
@@ -264,7 +264,7 @@ void TSNDetailsFieldCellView::layoutRow()
 {
     using namespace DetailsRowGeometry;
     const int barWidth = 4 * kButtonWidth;
-    const int barX = std::max(kMargin, width() - kMargin - barWidth);
+    const int barX = std::max(kFieldMargin, width() - kFieldMargin - barWidth);
     m_actionBar->setGeometry(barX, kValueTop, barWidth, kValueHeight);
     const bool showOpen = !m_valueField->urls().isEmpty();
     const ActionBarLayout bar = actionBarLayout({barWidth, kButtonWidth, m_showActionButtons, showOpen});
@@ -278,7 +278,7 @@ void TSNDetailsFieldCellView::layoutRow()
         m_maskButton->setGeometry(*bar.maskX, 0, kButtonWidth, kValueHeight);
     // The value ends before the leftmost shown button.
     const int leftmost = m_copyButton->isHidden() && !showOpen ? barWidth : bar.leftmostX;
-    m_valueField->setGeometry(kMargin, kValueTop, std::max(0, barX + leftmost - 5 - kMargin), kValueHeight);
+    m_valueField->setGeometry(kFieldMargin, kValueTop, std::max(0, barX + leftmost - 5 - kFieldMargin), kValueHeight);
     const int textWidth = QFontMetrics(m_labelField->font()).horizontalAdvance(m_labelField->stringValue());
-    m_labelField->setGeometry(kMargin, kLabelTop, labelWidth(m_isInEditMode, textWidth, kMargin, barX), kLabelHeight);
+    m_labelField->setGeometry(kFieldMargin, kLabelTop, labelWidth(m_isInEditMode, textWidth, kFieldMargin, barX), kLabelHeight);
 }

@@ -15,8 +15,8 @@
 
 namespace {
 
-constexpr int kMargin = 10;
-constexpr int kIconSide = 48;
+constexpr int kHeaderMargin = 10;
+constexpr int kHeaderIconSide = 48;
 constexpr int kTitleGap = 8; // between the icon and the title's text
 constexpr int kStarSide = 30;
 constexpr int kLoginWidth = 56;
@@ -40,7 +40,7 @@ TSNDetailsHeaderCellView::TSNDetailsHeaderCellView(QWidget* parent)
 {
     setObjectName(QStringLiteral("detailsHeaderCell"));
     m_iconButton = flatButton(QStringLiteral("iconButton"), this);
-    m_iconButton->setIconSize(QSize(kIconSide, kIconSide));
+    m_iconButton->setIconSize(QSize(kHeaderIconSide, kHeaderIconSide));
     m_favoriteButton = flatButton(QStringLiteral("favoriteButton"), this);
     m_favoriteButton->setCheckable(true);
     DetailsRowSupport::setPixelSize(m_favoriteButton, 20);
@@ -158,7 +158,7 @@ void TSNDetailsHeaderCellView::setFramesForTextField()
     m_valueField->setGeometry(frames.title);
     m_dateField->setGeometry(frames.date);
     const int contentBottom = std::max(frames.date.bottom(), m_iconButton->geometry().bottom()) + 1;
-    const int rowHeight = contentBottom + kMargin + 1;
+    const int rowHeight = contentBottom + kHeaderMargin + 1;
     m_separator->setGeometry(0, rowHeight - 1, width(), 1);
     setMinimumHeight(rowHeight);
     if (height() != rowHeight)
@@ -192,8 +192,8 @@ void TSNDetailsHeaderCellView::resizeEvent(QResizeEvent* event)
 
 void TSNDetailsHeaderCellView::placeButtons()
 {
-    m_iconButton->setGeometry(kMargin, kMargin, kIconSide, kIconSide);
-    const int loginX = width() - kMargin - kLoginWidth;
-    m_loginButton->setGeometry(loginX, kMargin, kLoginWidth, kStarSide);
-    m_favoriteButton->setGeometry(loginX - 4 - kStarSide, kMargin, kStarSide, kStarSide);
+    m_iconButton->setGeometry(kHeaderMargin, kHeaderMargin, kHeaderIconSide, kHeaderIconSide);
+    const int loginX = width() - kHeaderMargin - kLoginWidth;
+    m_loginButton->setGeometry(loginX, kHeaderMargin, kLoginWidth, kStarSide);
+    m_favoriteButton->setGeometry(loginX - 4 - kStarSide, kHeaderMargin, kStarSide, kStarSide);
 }

@@ -7,10 +7,10 @@
 
 namespace {
 
-constexpr int kMargin = 10;
-constexpr int kCaptionHeight = 18;
-constexpr int kRowHeight = 140;
-constexpr int kCaptionPixels = 12;
+constexpr int kNoteMargin = 10;
+constexpr int kNoteCaptionHeight = 18;
+constexpr int kNoteRowHeight = 140;
+constexpr int kNoteCaptionPixels = 12;
 constexpr int kNotesPixels = 14;
 
 } // namespace
@@ -22,7 +22,7 @@ TSNDetailsNoteCellView::TSNDetailsNoteCellView(QWidget* parent)
     m_caption = new QLabel(tr("Notes"), this);
     m_caption->setObjectName(QStringLiteral("textField"));
     m_caption->setStyleSheet(QStringLiteral("color: grey;"));
-    DetailsRowSupport::setPixelSize(m_caption, kCaptionPixels);
+    DetailsRowSupport::setPixelSize(m_caption, kNoteCaptionPixels);
 
     m_notesField = new DetailsTextField(this);
     m_notesField->setObjectName(QStringLiteral("notesTextField"));
@@ -48,8 +48,8 @@ TSNDetailsNoteCellView::TSNDetailsNoteCellView(QWidget* parent)
     // Editing ends with the notes shown as the mode says: links again outside edit mode.
     connect(m_notesField, &DetailsTextField::editingEnded, this, [this] { setContentString(getValue()); });
 
-    resize(480, kRowHeight);
-    setMinimumHeight(kRowHeight);
+    resize(480, kNoteRowHeight);
+    setMinimumHeight(kNoteRowHeight);
     fontSetUp();
     DetailsRowSupport::observeFontChanges(this, [this] { fontSetUp(); });
 }
@@ -90,9 +90,9 @@ void TSNDetailsNoteCellView::resizeEvent(QResizeEvent* event)
 
 void TSNDetailsNoteCellView::layoutRow()
 {
-    const int innerWidth = std::max(0, width() - 2 * kMargin);
-    m_caption->setGeometry(kMargin, 4, innerWidth, kCaptionHeight);
-    const QRect notes(kMargin, 4 + kCaptionHeight + 4, innerWidth, std::max(0, height() - kCaptionHeight - 16));
+    const int innerWidth = std::max(0, width() - 2 * kNoteMargin);
+    m_caption->setGeometry(kNoteMargin, 4, innerWidth, kNoteCaptionHeight);
+    const QRect notes(kNoteMargin, 4 + kNoteCaptionHeight + 4, innerWidth, std::max(0, height() - kNoteCaptionHeight - 16));
     m_notesField->setGeometry(notes);
     m_placeholder->setGeometry(notes.adjusted(4, 0, 0, 0).intersected(notes));
     m_placeholder->raise();

@@ -11,8 +11,8 @@
 
 namespace {
 
-constexpr int kWindowWidth = 320;
-constexpr int kWindowHeight = 380;
+constexpr int kMoveWindowWidth = 320;
+constexpr int kMoveWindowHeight = 380;
 
 } // namespace
 
@@ -25,7 +25,7 @@ TSNMoveRecordsWindowController::TSNMoveRecordsWindowController(
     , m_source(list)
 {
     setObjectName(QStringLiteral("TSNMoveRecordsWindowController"));
-    resize(kWindowWidth, kWindowHeight);
+    resize(kMoveWindowWidth, kMoveWindowHeight);
 
     m_tableView = new QListWidget(this);
     m_tableView->setObjectName(QStringLiteral("tableView"));

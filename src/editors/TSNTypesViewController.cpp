@@ -29,7 +29,7 @@
 
 namespace {
 
-const QString kRegularFont = QStringLiteral("opensans-regular-webfont");
+const QString kTypesRegularFont = QStringLiteral("opensans-regular-webfont");
 const QString kLightFont = QStringLiteral("opensans-light-webfont");
 const QString kUnfiledName = QStringLiteral("Unfiled");
 
@@ -152,14 +152,14 @@ void TSNTypesViewController::buildScreen()
 
 void TSNTypesViewController::configureUI()
 {
-    if (const std::optional<QFont> font = TSNUtility::fontFromBundle(kRegularFont, 16))
+    if (const std::optional<QFont> font = TSNUtility::fontFromBundle(kTypesRegularFont, 16))
         m_listModel->setFont(*font);
-    applyBundleFont(*m_headerTextField, kRegularFont, 16);
-    applyBundleFont(*m_searchField, kRegularFont, 13);
-    applyBundleFont(*m_headerCell->fieldValueTextField(), kRegularFont, 13);
+    applyBundleFont(*m_headerTextField, kTypesRegularFont, 16);
+    applyBundleFont(*m_searchField, kTypesRegularFont, 13);
+    applyBundleFont(*m_headerCell->fieldValueTextField(), kTypesRegularFont, 13);
     applyBundleFont(*m_headerCell->textField(), kLightFont, 11);
     for (TSNTypesFieldCellView* cell : std::as_const(m_fieldCells)) {
-        applyBundleFont(*cell->fieldValueTextField(), kRegularFont, 13);
+        applyBundleFont(*cell->fieldValueTextField(), kTypesRegularFont, 13);
         applyBundleFont(*cell->textField(), kLightFont, 11);
         applyBundleFont(*cell->maskLabel(), kLightFont, 11);
     }

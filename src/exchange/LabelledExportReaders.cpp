@@ -16,12 +16,12 @@ constexpr std::size_t kCryptInfoValuesBeforeNote = 7;
 constexpr std::size_t kEWalletMaxLabelledEntries = 10;
 constexpr std::size_t kEWalletEntriesBeforeNote = 11;
 
-bool beginsWith(std::string_view line, std::string_view label)
+bool labelBeginsWith(std::string_view line, std::string_view label)
 {
     return line.substr(0, label.size()) == label;
 }
 
-bool beginsWith(const char* position, const char* end, const char* label)
+bool labelBeginsWith(const char* position, const char* end, const char* label)
 {
     return HasHeader(position, static_cast<std::size_t>(end - position), label);
 }
@@ -65,7 +65,7 @@ const char* readLabelledLines(const char* position, const char* end, bool padsBe
     WipedText line;
     while (!IsEndOfText(SkipReturns(position, end), end)) {
         position = GetNextLine(position, end, line.text);
-        if (padsBeforeNote && beginsWith(line.text, kCryptNoteLabel)
+        if (padsBeforeNote && labelBeginsWith(line.text, kCryptNoteLabel)
             && entry->values.size() < kCryptInfoValuesBeforeNote)
             entry->values.resize(kCryptInfoValuesBeforeNote);
         if (line.text.find(':') != std::string::npos)
@@ -78,13 +78,13 @@ const char* readLabelledLines(const char* position, const char* end, bool padsBe
 
 bool startsEWalletRecord(const char* position, const char* end)
 {
-    return beginsWith(position, end, kEWalletCategoryLabel) || beginsWith(position, end, kEWalletCardNameLabel);
+    return labelBeginsWith(position, end, kEWalletCategoryLabel) || labelBeginsWith(position, end, kEWalletCardNameLabel);
 }
 
 bool isEWalletNoteLine(std::string_view line)
 {
     return std::any_of(std::begin(kEWalletNoteLabels), std::end(kEWalletNoteLabels),
-        [&](const char* label) { return beginsWith(line, label); });
+        [&](const char* label) { return labelBeginsWith(line, label); });
 }
 
 // The first `count` UTF-8 characters of the text (a character is cut whole or not at all).
@@ -129,7 +129,7 @@ const char* addEWalletNote(std::string_view first, const char* position, const c
 const char* ProcessCryptinfoRecord(const char* position, const char* end, ImportEntry* entry)
 {
     entry->clear();
-    if (beginsWith(position, end, kCryptinfoHeader))
+    if (labelBeginsWith(position, end, kCryptinfoHeader))
         position = SkipLine(position, end);
     entry->values.emplace_back();
     return readLabelledLines(position, end, true, entry);
@@ -138,7 +138,7 @@ const char* ProcessCryptinfoRecord(const char* position, const char* end, Import
 const char* ProcessMobileSafeRecord(const char* position, const char* end, ImportEntry* entry)
 {
     entry->clear();
-    if (beginsWith(position, end, kMobileSafeHeader)) {
+    if (labelBeginsWith(position, end, kMobileSafeHeader)) {
         position = SkipLine(position, end);
     } else {
         // The record's first line names it and holds no value. Only that line is passed over: an empty line after
@@ -154,17 +154,17 @@ const char* ProcessMobileSafeRecord(const char* position, const char* end, Impor
 const char* ProcessEWalletRecord(const char* position, const char* end, ImportEntry* entry)
 {
     entry->clear();
-    for (const char* next = SkipReturns(position, end); beginsWith(next, end, kEWalletCategoryLabel);
+    for (const char* next = SkipReturns(position, end); labelBeginsWith(next, end, kEWalletCategoryLabel);
          next = SkipReturns(position, end))
         position = SkipLine(next, end);
     entry->values.emplace_back();
     WipedText line;
     while (!IsEndOfText(SkipReturns(position, end), end)) {
         position = GetNextLine(position, end, line.text);
-        if (beginsWith(line.text, kEWalletCardTypeLabel)) {
+        if (labelBeginsWith(line.text, kEWalletCardTypeLabel)) {
             entry->values.front() = eWalletCardType(line.text);
         } else if (!isEWalletNoteLine(line.text) && entry->values.size() < kEWalletMaxLabelledEntries) {
-            if (!beginsWith(line.text, kEWalletLabelLabel) && line.text.find(':') != std::string::npos)
+            if (!labelBeginsWith(line.text, kEWalletLabelLabel) && line.text.find(':') != std::string::npos)
                 position = addLabelledValue(line.text, position, end, false, entry);
         } else {
             const std::string_view text(line.text);

@@ -11,16 +11,16 @@
 
 namespace {
 
-void wipe(std::string& text)
+void wipeReadText(std::string& text)
 {
     OPENSSL_cleanse(text.data(), text.size());
     text.clear();
 }
 
-void wipe(std::vector<std::string>& texts)
+void wipeReadText(std::vector<std::string>& texts)
 {
     for (std::string& text : texts)
-        wipe(text);
+        wipeReadText(text);
     texts.clear();
 }
 
@@ -52,7 +52,7 @@ const char* readText(const char* position, const char* end, const BLOWFISH_CTX* 
         return position;
     std::string bytes;
     ReadHexBytes(value.data(), value.data() + value.size(), bytes);
-    wipe(value);
+    wipeReadText(value);
     const std::size_t whole = bytes.size() / kBlowfishBlockSize * kBlowfishBlockSize;
     auto* data = reinterpret_cast<std::uint8_t*>(bytes.data());
     for (std::size_t offset = 0; offset < whole; offset += kBlowfishPieceSize) {
@@ -60,7 +60,7 @@ const char* readText(const char* position, const char* end, const BLOWFISH_CTX* 
         Blowfish(cipher, data + offset, piece, 0);
     }
     value.assign(bytes.data(), strnlen(bytes.data(), bytes.size()));
-    wipe(bytes);
+    wipeReadText(bytes);
     return position;
 }
 
@@ -133,7 +133,7 @@ const char* readEntry(
         entry->values.resize(kRecordFields);
     if (hasNotes)
         entry->values.push_back(std::move(notes));
-    wipe(notes);
+    wipeReadText(notes);
     return SkipLine(position, end);
 }
 
@@ -144,10 +144,10 @@ void ImportEntry::clear()
     isType = false;
     icon = 0;
     mask = 0;
-    wipe(values);
-    wipe(labels);
-    wipe(category);
-    wipe(attachment);
+    wipeReadText(values);
+    wipeReadText(labels);
+    wipeReadText(category);
+    wipeReadText(attachment);
 }
 
 const char* GetNextQRFRecord(const char* position, const char* end, const BLOWFISH_CTX* cipher, ImportEntry* entry)

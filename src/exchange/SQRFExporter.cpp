@@ -31,7 +31,7 @@ namespace {
 
 using namespace SQRFFormat;
 
-void logFailure(const QString& line)
+void logSQRFExportFailure(const QString& line)
 {
     logLine("sQRF export", line);
 }
@@ -163,12 +163,12 @@ bool SQRFExporter::exportRecordsPassword(const TSNRecordList& records, const QSt
     m_fileData.clear();
     // Without a password the rows would be readable to anyone who opens the archive.
     if (password.isEmpty()) {
-        logFailure(QStringLiteral("no password was given; nothing is written"));
+        logSQRFExportFailure(QStringLiteral("no password was given; nothing is written"));
         return false;
     }
     const QString destination = QDir::cleanPath(QFileInfo(Paths::expand(path)).absoluteFilePath());
     if (!SafePath::isSafeName(QFileInfo(destination).fileName())) {
-        logFailure(QStringLiteral("the destination names no file"));
+        logSQRFExportFailure(QStringLiteral("the destination names no file"));
         return false;
     }
     const bool wholeDatabase = records.size() == facade().numberOfRecords();
@@ -181,13 +181,13 @@ bool SQRFExporter::exportRecordsPassword(const TSNRecordList& records, const QSt
     // Everything before the last step happens in a private folder that goes when this returns.
     const QString temporaryFolder = Paths::temporaryFolder();
     if (!QDir().mkpath(temporaryFolder)) {
-        logFailure(QStringLiteral("the temporary folder could not be made"));
+        logSQRFExportFailure(QStringLiteral("the temporary folder could not be made"));
         forgetKey();
         return false;
     }
     QTemporaryDir privateFolder(QDir(temporaryFolder).filePath(QStringLiteral("sqrf-export-XXXXXX")));
     if (!privateFolder.isValid()) {
-        logFailure(QStringLiteral("Error creating main folder"));
+        logSQRFExportFailure(QStringLiteral("Error creating main folder"));
         forgetKey();
         return false;
     }
@@ -197,14 +197,14 @@ bool SQRFExporter::exportRecordsPassword(const TSNRecordList& records, const QSt
     QString error;
     bool ready = QDir().mkdir(work.path());
     if (!ready)
-        logFailure(QStringLiteral("Error creating main folder"));
+        logSQRFExportFailure(QStringLiteral("Error creating main folder"));
     else if (!(ready = writeWorkFile(work.filePath(kDataFileName), m_fileData)))
-        logFailure(QStringLiteral("the data file could not be written"));
+        logSQRFExportFailure(QStringLiteral("the data file could not be written"));
     else if (!(ready = QDir().mkdir(filesFolder)))
-        logFailure(QStringLiteral("Error creating Files folder"));
+        logSQRFExportFailure(QStringLiteral("Error creating Files folder"));
     else if (!(ready = copyAttachments(records, wholeDatabase, filesFolder))) {
     } else if (!(ready = QDir().mkdir(iconsFolder)))
-        logFailure(QStringLiteral("Error creating icon folder"));
+        logSQRFExportFailure(QStringLiteral("Error creating icon folder"));
     else
         ready = writeIcons(records, wholeDatabase, iconsFolder);
     forgetKey();
@@ -214,11 +214,11 @@ bool SQRFExporter::exportRecordsPassword(const TSNRecordList& records, const QSt
     const QString archive = privateFolder.filePath(QStringLiteral("archive") + kArchiveSuffix);
     if (const ZipArchive::Result zipped = ZipArchive::createZipFile(archive, work.path(), &error);
         zipped != ZipArchive::Result::Ok) {
-        logFailure(QStringLiteral("Zip not created: %1").arg(ZipArchive::describe(zipped)));
+        logSQRFExportFailure(QStringLiteral("Zip not created: %1").arg(ZipArchive::describe(zipped)));
         return false;
     }
     if (const OSErr placed = CopyExportFile(archive.toStdString(), destination.toStdString()); placed != kFileNoErr) {
-        logFailure(QStringLiteral("Error copying sqrf.zip (%1)").arg(statusName(placed)));
+        logSQRFExportFailure(QStringLiteral("Error copying sqrf.zip (%1)").arg(statusName(placed)));
         return false;
     }
     return true;
@@ -229,7 +229,7 @@ bool SQRFExporter::writeDataFile(const TSNRecordList& records, const QString& pa
     m_randomString = RandomString::randomAlphanumericStringWithLength(kRandomKeyLength);
     // A failed generator must not leave the rows under a key anyone could guess.
     if (m_randomString.size() != kRandomKeyLength) {
-        logFailure(QStringLiteral("no random key could be drawn; nothing is written"));
+        logSQRFExportFailure(QStringLiteral("no random key could be drawn; nothing is written"));
         return false;
     }
     writeHeader(password);
@@ -248,7 +248,7 @@ void SQRFExporter::writeHeader(const QString& password)
     const QString key = NSDataAdditions::base64Encoding(cipher.encryptString(m_randomString));
     const QString check = passwordCheck(password, m_randomString);
     if (key.isEmpty() || check.isEmpty()) {
-        logFailure(QStringLiteral("the password check could not be made"));
+        logSQRFExportFailure(QStringLiteral("the password check could not be made"));
         return;
     }
     QString account = storedAccountIdentifier();
@@ -269,7 +269,7 @@ bool SQRFExporter::writeRow(void (*kind)(QByteArray&), const QJsonObject& row)
 {
     const QByteArray json = QJsonDocument(row).toJson(QJsonDocument::Indented);
     if (json.isEmpty()) {
-        logFailure(QStringLiteral("JSON Error"));
+        logSQRFExportFailure(QStringLiteral("JSON Error"));
         return false;
     }
     kind(m_fileData);
@@ -365,7 +365,7 @@ bool SQRFExporter::copyAttachments(const TSNRecordList& records, bool wholeDatab
         const QString source = QDir(attachments).filePath(name);
         if (attachments.isEmpty() || !SafePath::isSafeName(name) || QFileInfo(source).isSymLink()
             || !QFile::copy(source, QDir(filesFolder).filePath(name))) {
-            logFailure(QStringLiteral("Error copying attachment %1").arg(name));
+            logSQRFExportFailure(QStringLiteral("Error copying attachment %1").arg(name));
             return false;
         }
     }
@@ -402,7 +402,7 @@ bool SQRFExporter::writeIcons(const TSNRecordList& records, bool wholeDatabase, 
         QByteArray bytes = file.read(kMaxIconFileBytes);
         crypter.encryptData(bytes);
         if (!writeWorkFile(QDir(iconsFolder).filePath(archiveName), bytes.toBase64())) {
-            logFailure(QStringLiteral("an icon could not be written"));
+            logSQRFExportFailure(QStringLiteral("an icon could not be written"));
             return false;
         }
     }

@@ -24,7 +24,7 @@ namespace {
 
 using namespace SQRFFormat;
 
-void logFailure(const QString& line)
+void logSQRFImportFailure(const QString& line)
 {
     logLine("sQRF import", line);
 }
@@ -146,27 +146,27 @@ bool SQRFImporter::readFileWithPath(const QString& path)
     m_sqrfPath = path;
     const QString temporaryFolder = Paths::temporaryFolder();
     if (!QDir().mkpath(temporaryFolder)) {
-        logFailure(QStringLiteral("the temporary folder could not be made"));
+        logSQRFImportFailure(QStringLiteral("the temporary folder could not be made"));
         return false;
     }
     m_unpackRoot =
         std::make_unique<QTemporaryDir>(QDir(temporaryFolder).filePath(QStringLiteral("sqrf-import-XXXXXX")));
     if (!m_unpackRoot->isValid()) {
-        logFailure(QStringLiteral("the unpack folder could not be made"));
+        logSQRFImportFailure(QStringLiteral("the unpack folder could not be made"));
         m_unpackRoot.reset();
         return false;
     }
     QString error;
     if (const ZipArchive::Result result = ZipArchive::unzipIntoNewFolder(path, unpackedFolder(), {}, &error);
         result != ZipArchive::Result::Ok) {
-        logFailure(QStringLiteral("the archive could not be unpacked: %1").arg(ZipArchive::describe(result)));
+        logSQRFImportFailure(QStringLiteral("the archive could not be unpacked: %1").arg(ZipArchive::describe(result)));
         m_unpackRoot.reset();
         return false;
     }
     const std::optional<QByteArray> data =
         readBoundedFile(QDir(unpackedFolder()).filePath(kDataFileName), kMaxDataFileBytes);
     if (!data) {
-        logFailure(QStringLiteral("the archive holds no readable data file"));
+        logSQRFImportFailure(QStringLiteral("the archive holds no readable data file"));
         return false;
     }
     splitDataFile(*data);
@@ -202,7 +202,7 @@ void SQRFImporter::splitDataFile(const QByteArray& data)
             const QStringList fields = QString::fromUtf8(line).split(u',');
             // Anything but this format's header: no header, and no rows either.
             if (fields.size() != kHeaderFieldCount || fields.first() != headerText()) {
-                logFailure(QStringLiteral("the data file has no sQRF header"));
+                logSQRFImportFailure(QStringLiteral("the data file has no sQRF header"));
                 return;
             }
             m_header = fields;
@@ -283,7 +283,7 @@ bool SQRFImporter::importSQRFFile()
         m_skippedRecords);
     const int skipped = m_skippedCategories + m_skippedTypes + m_skippedRecords;
     if (skipped > 0)
-        logFailure(QStringLiteral("%1 rows were skipped").arg(skipped));
+        logSQRFImportFailure(QStringLiteral("%1 rows were skipped").arg(skipped));
     return true;
 }
 
@@ -312,7 +312,7 @@ bool SQRFImporter::copyNewAttachmentFrom(const QString& archiveFileName, const Q
     if (!m_unpackRoot || !archiveFileName.endsWith(kAttachmentExtension)
         || !SQRFRowChecks::isAttachmentID(archiveFileName.chopped(kAttachmentExtension.size()))
         || !SafePath::isSafeName(newFileName)) {
-        logFailure(QStringLiteral("Error copying attachment: refused name"));
+        logSQRFImportFailure(QStringLiteral("Error copying attachment: refused name"));
         return false;
     }
     const QString files = QDir(unpackedFolder()).filePath(kFilesFolderName);
@@ -322,17 +322,17 @@ bool SQRFImporter::copyNewAttachmentFrom(const QString& archiveFileName, const Q
     const QFileInfo sourceInfo(source);
     if (folder.isEmpty() || sourceInfo.isSymLink() || !sourceInfo.isFile()
         || !SafePath::isStrictlyInside(target, folder)) {
-        logFailure(QStringLiteral("Error copying attachment: no such file"));
+        logSQRFImportFailure(QStringLiteral("Error copying attachment: no such file"));
         return false;
     }
     if (QFileInfo(target).exists() || QFileInfo(target).isSymLink()) {
         if (!SafePath::removeRecursivelyInside(target, folder)) {
-            logFailure(QStringLiteral("Error removing attachment"));
+            logSQRFImportFailure(QStringLiteral("Error removing attachment"));
             return false;
         }
     }
     if (!QFile::copy(source, target)) {
-        logFailure(QStringLiteral("Error copying attachment"));
+        logSQRFImportFailure(QStringLiteral("Error copying attachment"));
         return false;
     }
     return true;
@@ -348,7 +348,7 @@ QString SQRFImporter::downloadAttachment(const QVariantMap& attach)
         QDir(QDir(unpackedFolder()).filePath(kFilesFolderName)).filePath(id.toString() + kAttachmentExtension);
     std::optional<QByteArray> bytes = readBoundedFile(source, kMaxAttachmentBytes);
     if (!bytes) {
-        logFailure(QStringLiteral("the attachment file is missing or too large"));
+        logSQRFImportFailure(QStringLiteral("the attachment file is missing or too large"));
         return QString();
     }
     TSNFileCrypter(key).decryptData(*bytes);
@@ -363,7 +363,7 @@ QString SQRFImporter::downloadAttachment(const QVariantMap& attach)
     written = written && AtomicFile::writeOwnerOnly(path, *bytes);
     bytes->fill('\0');
     if (!written) {
-        logFailure(QStringLiteral("the deciphered attachment could not be written"));
+        logSQRFImportFailure(QStringLiteral("the deciphered attachment could not be written"));
         return QString();
     }
     copyFolder.setAutoRemove(false);
@@ -382,7 +382,7 @@ bool SQRFImporter::decryptAndSaveIcon(const QString& iconName, const QString& ne
 {
     const QString customFolder = facade().pathToCustomIconFolder();
     if (customFolder.isEmpty() || !QDir().mkpath(customFolder)) {
-        logFailure(QStringLiteral("CreateIconFolder Error"));
+        logSQRFImportFailure(QStringLiteral("CreateIconFolder Error"));
         return false;
     }
     if (!m_unpackRoot || m_randomString.isEmpty() || !SQRFRowChecks::isIconName(iconName)
@@ -396,7 +396,7 @@ bool SQRFImporter::decryptAndSaveIcon(const QString& iconName, const QString& ne
     TSNFileCrypter(m_randomString).decryptData(png);
     // Only a picture within the icons' size limit is stored; anything else from the archive is dropped.
     if (!TessarinDataBaseWrapper::isAcceptableIconImage(png)) {
-        logFailure(QStringLiteral("an icon of the archive is no usable image"));
+        logSQRFImportFailure(QStringLiteral("an icon of the archive is no usable image"));
         return false;
     }
     const QString target = QDir(customFolder).filePath(newIconFileName);
@@ -406,7 +406,7 @@ bool SQRFImporter::decryptAndSaveIcon(const QString& iconName, const QString& ne
     if (!cloudFolder.isEmpty() && QDir().mkpath(cloudFolder)) {
         const QString copy = QDir(cloudFolder).filePath(newIconFileName);
         if (!SafePath::isStrictlyInside(copy, cloudFolder) || !AtomicFile::write(copy, png))
-            logFailure(QStringLiteral("an icon could not be copied for the cloud service"));
+            logSQRFImportFailure(QStringLiteral("an icon could not be copied for the cloud service"));
     }
     return true;
 }

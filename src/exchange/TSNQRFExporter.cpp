@@ -25,13 +25,13 @@
 namespace {
 
 // Lines name steps and codes only: never a value, a password or a pass key.
-void logFailure(const QString& line)
+void logQRFExportFailure(const QString& line)
 {
     const QByteArray utf8 = QStringLiteral("qRF export: %1").arg(line).toUtf8();
     WriteDebugLog(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
 }
 
-QString statusName(OSErr status)
+QString exportStatusName(OSErr status)
 {
     const std::string_view name = DatabaseStatusName(status);
     return QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
@@ -59,7 +59,7 @@ void copyAttachments(const TSNRecordList& records, const QString& filesFolder)
         const QString source = id ? attachmentPathForRecordId(QString::number(*id, 16)) : QString();
         const QString name = QFileInfo(source).fileName();
         if (source.isEmpty() || !SafePath::isSafeName(name) || !QFile::copy(source, QDir(filesFolder).filePath(name))) {
-            logFailure(QStringLiteral("an attachment file could not be copied; it is left out"));
+            logQRFExportFailure(QStringLiteral("an attachment file could not be copied; it is left out"));
         }
     }
 }
@@ -95,37 +95,37 @@ bool TSNQRFExporter::exportRecordsWithPassword(
     const QString path = QDir::cleanPath(QFileInfo(Paths::expand(filePath)).absoluteFilePath());
     const QString name = workNameFor(path);
     if (name.isEmpty()) {
-        logFailure(QStringLiteral("the destination names no file"));
+        logQRFExportFailure(QStringLiteral("the destination names no file"));
         return false;
     }
 
     // Everything before the last step happens in a private folder that goes when this returns.
     const QString temporaryFolder = Paths::temporaryFolder();
     if (!QDir().mkpath(temporaryFolder)) {
-        logFailure(QStringLiteral("the temporary folder could not be made"));
+        logQRFExportFailure(QStringLiteral("the temporary folder could not be made"));
         return false;
     }
     QTemporaryDir privateFolder(QDir(temporaryFolder).filePath(QStringLiteral("qrf-export-XXXXXX")));
     if (!privateFolder.isValid()) {
-        logFailure(QStringLiteral("the work folder could not be made"));
+        logQRFExportFailure(QStringLiteral("the work folder could not be made"));
         return false;
     }
     const QDir work(privateFolder.filePath(name));
     if (!QDir().mkdir(work.path())) {
-        logFailure(QStringLiteral("the work folder could not be made"));
+        logQRFExportFailure(QStringLiteral("the work folder could not be made"));
         return false;
     }
     const QString qrfFile = work.filePath(name + QStringLiteral(".qrf"));
     if (const OSErr status = WriteExportFile(qrfFile.toStdString(),
             std::string_view(m_fileData.constData(), static_cast<std::size_t>(m_fileData.size())));
         status != kFileNoErr) {
-        logFailure(QStringLiteral("the qRF file could not be written (%1)").arg(statusName(status)));
+        logQRFExportFailure(QStringLiteral("the qRF file could not be written (%1)").arg(exportStatusName(status)));
         return false;
     }
     if (m_isVersion4) {
         const QString filesFolder = work.filePath(QStringLiteral("Files"));
         if (!QDir().mkdir(filesFolder)) {
-            logFailure(QStringLiteral("the attachment folder could not be made"));
+            logQRFExportFailure(QStringLiteral("the attachment folder could not be made"));
             return false;
         }
         copyAttachments(records, filesFolder);
@@ -134,7 +134,7 @@ bool TSNQRFExporter::exportRecordsWithPassword(
     const QString archive = privateFolder.filePath(name + QStringLiteral(".zip"));
     if (const ZipArchive::Result zipped = ZipArchive::createZipFile(archive, work.path());
         zipped != ZipArchive::Result::Ok) {
-        logFailure(QStringLiteral("the archive could not be made: %1").arg(ZipArchive::describe(zipped)));
+        logQRFExportFailure(QStringLiteral("the archive could not be made: %1").arg(ZipArchive::describe(zipped)));
         return false;
     }
 
@@ -143,13 +143,13 @@ bool TSNQRFExporter::exportRecordsWithPassword(
     const QString madeFolder = QFileInfo(path).absolutePath();
     if (replacesFolder
         && (QFileInfo(madeFolder).isSymLink() || !QFileInfo(madeFolder).isDir() || QDir(madeFolder).isRoot())) {
-        logFailure(QStringLiteral("the folder made for the export is not a plain folder"));
+        logQRFExportFailure(QStringLiteral("the folder made for the export is not a plain folder"));
         return false;
     }
     const OSErr placed = replacesFolder ? ReplaceFolderWithExportFile(archive.toStdString(), madeFolder.toStdString())
                                         : CopyExportFile(archive.toStdString(), path.toStdString());
     if (placed != kFileNoErr) {
-        logFailure(QStringLiteral("the archive could not be put in place (%1)").arg(statusName(placed)));
+        logQRFExportFailure(QStringLiteral("the archive could not be put in place (%1)").arg(exportStatusName(placed)));
         return false;
     }
     return true;

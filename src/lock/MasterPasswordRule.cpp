@@ -5,7 +5,7 @@
 
 namespace {
 
-QString tr(const char* text)
+QString trRule(const char* text)
 {
     return QCoreApplication::translate("MasterPasswordRule", text);
 }
@@ -34,33 +34,33 @@ bool isAcceptable(const QString& password)
 
 QString refusalMessage()
 {
-    return tr("Password must be atleast 2 characters and have atleast 2 unique characters.");
+    return trRule("Password must be atleast 2 characters and have atleast 2 unique characters.");
 }
 
 QString mismatchMessage()
 {
-    return tr("Your new password doesn't match the confirm password.");
+    return trRule("Your new password doesn't match the confirm password.");
 }
 
 QString oldPasswordIncorrectMessage()
 {
-    return tr("Your old password is incorrect.");
+    return trRule("Your old password is incorrect.");
 }
 
 QString samePasswordMessage()
 {
-    return tr("The new password and old password are the same. If you wish to change it,please enter something "
+    return trRule("The new password and old password are the same. If you wish to change it,please enter something "
               "different for the new password.");
 }
 
 QString notStoredMessage()
 {
-    return tr("The new password could not be saved. Your database keeps its current password.");
+    return trRule("The new password could not be saved. Your database keeps its current password.");
 }
 
 QString alertTitle()
 {
-    return tr("Tessarin");
+    return trRule("Tessarin");
 }
 
 } // namespace MasterPasswordRule

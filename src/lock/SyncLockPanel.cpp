@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr int kPanelWidth = 340;
+constexpr int kSyncPanelWidth = 340;
 
 } // namespace
 
@@ -29,7 +29,7 @@ SyncLockPanel::SyncLockPanel(QWidget* parent)
 {
     setObjectName(QStringLiteral("mSyncLockPanel"));
     setWindowTitle(tr("Synchronisation Password"));
-    setFixedWidth(kPanelWidth);
+    setFixedWidth(kSyncPanelWidth);
 
     auto* intro = new QLabel(tr("The database you synchronise with is protected. Enter its password."), this);
     intro->setWordWrap(true);

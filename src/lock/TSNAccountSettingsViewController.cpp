@@ -20,10 +20,8 @@ using SettingsPaneLook::named;
 
 namespace {
 
-const QString kTitleFont = QStringLiteral("opensans-regular-webfont");
-const QString kTextFont = QStringLiteral("opensans-light-webfont");
 constexpr int kTitleFontSize = 15;
-constexpr int kTextFontSize = 14;
+constexpr int kAccountTextFontSize = 14;
 const QColor kButtonColor(20, 129, 227);
 constexpr std::int64_t kSyncSettingsDelayMs = 500;
 
@@ -85,12 +83,12 @@ TSNAccountSettingsViewController::TSNAccountSettingsViewController(QWidget* pare
 
 void TSNAccountSettingsViewController::configureUI()
 {
-    configureText(*m_accTitle, kTitleFont, kTitleFontSize, Qt::black);
+    configureText(*m_accTitle, SettingsPaneLook::kTitleFont, kTitleFontSize, Qt::black);
     for (QLabel* text :
         {m_accEmailLabel, m_accPasswordLabel, m_accSyncLabel, m_accEmailField, m_accPasswordField, m_accSyncField})
-        configureText(*text, kTextFont, kTextFontSize, Qt::black);
+        configureText(*text, SettingsPaneLook::kTextFont, kAccountTextFontSize, Qt::black);
     for (QPushButton* button : {m_accChangeEmailButton, m_accChangePasswordButton, m_accChangeSyncButton})
-        configureText(*button, kTextFont, kTextFontSize, kButtonColor);
+        configureText(*button, SettingsPaneLook::kTextFont, kAccountTextFontSize, kButtonColor);
 }
 
 QString TSNAccountSettingsViewController::syncMethodTitle(int syncMethod)

@@ -35,9 +35,8 @@ using SettingsPaneLook::typedNumber;
 
 namespace {
 
-const QString kTitleFont = QStringLiteral("opensans-regular-webfont");
 const QString kControlFont = QStringLiteral("opensans-light-webfont");
-constexpr int kTitleFontSize = 15;
+constexpr int kGeneralTitleFontSize = 15;
 constexpr int kControlFontSize = 13;
 constexpr int kSystemFontSize = 14;
 
@@ -48,27 +47,27 @@ constexpr int kMaximumPasswordLength = 100;
 // The generator's character classes, in the order of the four boxes.
 constexpr std::uint8_t kGeneratorBits[4] = {1, 2, 4, 8};
 
-TKUserDefaults& store()
+TKUserDefaults& generalStore()
 {
     return TKUserDefaults::standardUserDefaults();
 }
 
-TessarinDataBaseWrapper& facade()
+TessarinDataBaseWrapper& generalFacade()
 {
     return TessarinDataBaseWrapper::SharedTessarinDataBaseWrapper();
 }
 
 void setBoxFromKey(QCheckBox& box, const QString& key)
 {
-    const QVariant value = store().objectForKey(key);
+    const QVariant value = generalStore().objectForKey(key);
     if (value.isValid())
         box.setChecked(value.toInt() != 0);
 }
 
 void storeBox(const QCheckBox& box, const QString& key)
 {
-    store().setValue(box.isChecked() ? 1 : 0, key);
-    store().synchronize();
+    generalStore().setValue(box.isChecked() ? 1 : 0, key);
+    generalStore().synchronize();
 }
 
 // The up and down arrows of a number, without a field of its own (the length field beside it shows the number).
@@ -286,7 +285,7 @@ void TSNGeneralSettingsViewController::configureUI()
 {
     for (QLabel* title : {m_lblTouchIDSetting, m_applicationTitleLabel, m_securityTitleLabel, m_webLoginTitleLabel,
              m_passwordGeneratorTitleLabel, m_lblFont, m_lblSyncIconToCloud})
-        configureText(*title, kTitleFont, kTitleFontSize, Qt::black);
+        configureText(*title, SettingsPaneLook::kTitleFont, kGeneralTitleFontSize, Qt::black);
     QList<QWidget*> controls = {m_checkBoxEnableTouchID, m_startupCheckButton, m_lockUnlockCheckButton,
         m_clearClipboardCheckButton, m_clearFilterCheckButton, m_clearDataOnAccountLockButton, m_autolockCheckButton,
         m_autolockLabel, m_autoFillCheckButton, m_autoSubmitCheckButton, m_autolockValueLabel, m_charLengthLabel,
@@ -301,7 +300,7 @@ void TSNGeneralSettingsViewController::configureUI()
 
 void TSNGeneralSettingsViewController::loadDefaultPreferences()
 {
-    TKUserDefaults& defaults = store();
+    TKUserDefaults& defaults = generalStore();
     if (defaults.objectForKey(SettingsKeys::kRunOnStartUp).isValid())
         return;
     defaults.setValue(0, SettingsKeys::kRunOnStartUp);
@@ -309,7 +308,7 @@ void TSNGeneralSettingsViewController::loadDefaultPreferences()
     defaults.setValue(1, SettingsKeys::kClearClipBoardAtExit);
     defaults.setValue(1, SettingsKeys::kClearFiltersOnExit);
     defaults.synchronize();
-    TessarinDataBaseWrapper& wrapper = facade();
+    TessarinDataBaseWrapper& wrapper = generalFacade();
     (void)wrapper.setAutoLock(true, kDefaultLockTime);
     (void)wrapper.setAutoFill(true);
     (void)wrapper.setAutoSubmit(true);
@@ -347,7 +346,7 @@ void TSNGeneralSettingsViewController::loadSecuritySettings()
     setBoxFromKey(*m_clearFilterCheckButton, SettingsKeys::kClearFiltersOnExit);
     setBoxFromKey(*m_clearDataOnAccountLockButton, SettingsKeys::kClearDataOnAccountLock);
     std::int32_t minutes = 0;
-    const bool on = facade().autoLockEnabledWithInactiveTime(&minutes, nullptr);
+    const bool on = generalFacade().autoLockEnabledWithInactiveTime(&minutes, nullptr);
     m_autolockValueLabel->setText(QString::number(minutes));
     m_autolockValueLabel->setEnabled(on);
     m_autolockCheckButton->setChecked(on);
@@ -355,16 +354,16 @@ void TSNGeneralSettingsViewController::loadSecuritySettings()
 
 void TSNGeneralSettingsViewController::loadWebLoginSettings()
 {
-    m_autoFillCheckButton->setChecked(facade().autoFillWithReturnCode(nullptr));
-    m_autoSubmitCheckButton->setChecked(facade().autoSubmitWithReturnCode(nullptr));
+    m_autoFillCheckButton->setChecked(generalFacade().autoFillWithReturnCode(nullptr));
+    m_autoSubmitCheckButton->setChecked(generalFacade().autoSubmitWithReturnCode(nullptr));
 }
 
 void TSNGeneralSettingsViewController::loadPasswordGeneratorSettings()
 {
-    const std::uint8_t flags = facade().passwordGeneratorFlags(nullptr);
+    const std::uint8_t flags = generalFacade().passwordGeneratorFlags(nullptr);
     for (int index = 0; index < 4; ++index)
         m_generatorBoxes[index]->setChecked((flags & kGeneratorBits[index]) != 0);
-    const std::int32_t length = facade().passwordGeneratorLength(nullptr);
+    const std::int32_t length = generalFacade().passwordGeneratorLength(nullptr);
     m_charLengthValueLabel->setText(QString::number(length));
     const QSignalBlocker quiet(m_charLengthValueStepper);
     m_charLengthValueStepper->setValue(length);
@@ -372,7 +371,7 @@ void TSNGeneralSettingsViewController::loadPasswordGeneratorSettings()
 
 void TSNGeneralSettingsViewController::loadFontSettings()
 {
-    m_selectedFontTextField->setText(fontDescription(store().fontForApp().family(), store().fontSizeForApp()));
+    m_selectedFontTextField->setText(fontDescription(generalStore().fontForApp().family(), generalStore().fontSizeForApp()));
 }
 
 QString TSNGeneralSettingsViewController::fontDescription(const QString& name, double size)
@@ -389,7 +388,7 @@ QFont TSNGeneralSettingsViewController::systemFontOfSize(int size)
 
 int TSNGeneralSettingsViewController::currentSyncMethod() const
 {
-    return store().getSyncObjectForKey(SettingsKeys::kSyncMethod).toInt();
+    return generalStore().getSyncObjectForKey(SettingsKeys::kSyncMethod).toInt();
 }
 
 void TSNGeneralSettingsViewController::loadSyncIconsSettings()
@@ -412,7 +411,7 @@ void TSNGeneralSettingsViewController::loadTouchIDSetting()
 
 void TSNGeneralSettingsViewController::checkForTouchID()
 {
-    m_touchIDSettingView->setVisible(facade().checkIfTouchIDAvailable());
+    m_touchIDSettingView->setVisible(generalFacade().checkIfTouchIDAvailable());
 }
 
 // --- Actions ---
@@ -450,14 +449,14 @@ void TSNGeneralSettingsViewController::securitySettingsAction(QObject* sender)
         m_autolockValueLabel->setText(QString::number(minutes));
         const bool on = sender == m_autolockValueLabel || m_autolockCheckButton->isChecked();
         m_autolockValueLabel->setEnabled(on);
-        (void)facade().setAutoLock(on, minutes);
+        (void)generalFacade().setAutoLock(on, minutes);
     }
 }
 
 void TSNGeneralSettingsViewController::clearDataOnAccountLockAction()
 {
     bool on = false;
-    if (store().objectForKey(SettingsKeys::kClearDataOnAccountLock).toInt() == 0) {
+    if (generalStore().objectForKey(SettingsKeys::kClearDataOnAccountLock).toInt() == 0) {
         on = TKRunAlertPanel(tr("Clear local data"), clearDataWarning(), tr("OK"), tr("Cancel")) == kAlertDefaultReturn;
     }
     m_clearDataOnAccountLockButton->setChecked(on);
@@ -473,9 +472,9 @@ QString TSNGeneralSettingsViewController::clearDataWarning()
 void TSNGeneralSettingsViewController::webloginSettingsAction(QAbstractButton* sender)
 {
     if (sender == m_autoFillCheckButton)
-        (void)facade().setAutoFill(m_autoFillCheckButton->isChecked());
+        (void)generalFacade().setAutoFill(m_autoFillCheckButton->isChecked());
     else if (sender == m_autoSubmitCheckButton)
-        (void)facade().setAutoSubmit(m_autoSubmitCheckButton->isChecked());
+        (void)generalFacade().setAutoSubmit(m_autoSubmitCheckButton->isChecked());
 }
 
 void TSNGeneralSettingsViewController::passwordGeneratorSettingsAction(QObject* sender)
@@ -489,7 +488,7 @@ void TSNGeneralSettingsViewController::passwordGeneratorSettingsAction(QObject* 
         (*box)->setChecked(true);
         return;
     }
-    TessarinDataBaseWrapper& wrapper = facade();
+    TessarinDataBaseWrapper& wrapper = generalFacade();
     std::uint8_t flags = wrapper.passwordGeneratorFlags(nullptr);
     if (fromBox) {
         const std::uint8_t bit = kGeneratorBits[box - std::begin(m_generatorBoxes)];
@@ -513,10 +512,10 @@ void TSNGeneralSettingsViewController::passwordGeneratorSettingsAction(QObject* 
 
 void TSNGeneralSettingsViewController::showFontPanel()
 {
-    if (store().stringForKey(TKUserDefaults::kFontKey).isEmpty())
-        store().setAppFont(systemFontOfSize(kSystemFontSize));
+    if (generalStore().stringForKey(TKUserDefaults::kFontKey).isEmpty())
+        generalStore().setAppFont(systemFontOfSize(kSystemFontSize));
     QPointer<TSNGeneralSettingsViewController> pane(this);
-    SharedFontPanel::show(store().fontForApp(), this, [pane](const QFont& picked) {
+    SharedFontPanel::show(generalStore().fontForApp(), this, [pane](const QFont& picked) {
         if (pane)
             pane->changeDefaultFont(picked);
     });
@@ -534,13 +533,13 @@ void TSNGeneralSettingsViewController::changeDefaultFont(const QFont& picked)
             SharedFontPanel::panel().setCurrentFont(font);
         }
     }
-    store().setAppFont(font);
+    generalStore().setAppFont(font);
     NotificationCenter::defaultCenter().post(SettingsKeys::kFontChangedNotification);
 }
 
 void TSNGeneralSettingsViewController::resetToSystemFont()
 {
-    store().setAppFont(systemFontOfSize(kSystemFontSize));
+    generalStore().setAppFont(systemFontOfSize(kSystemFontSize));
     NotificationCenter::defaultCenter().post(SettingsKeys::kFontChangedNotification);
 }
 
@@ -562,5 +561,5 @@ void TSNGeneralSettingsViewController::syncIconTapped()
     if (method == SyncMethod::kCloud)
         SettingsScreenHooks::uploadCustomIconToServer();
     else if (method == SyncMethod::kWiFiOnly)
-        facade().restoreDefaultTypesAndCategories();
+        generalFacade().restoreDefaultTypesAndCategories();
 }

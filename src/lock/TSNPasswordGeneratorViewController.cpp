@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr int kMaxLength = 99;
+constexpr int kGeneratorMaxLength = 99;
 
 // The generate button: a rounded blue button with a white title.
 std::unique_ptr<TSNButtonCell> generateButtonCell()
@@ -56,7 +56,7 @@ TSNPasswordGeneratorViewController::TSNPasswordGeneratorViewController(TessarinD
 
     m_lengthField = new QSpinBox(this);
     m_lengthField->setObjectName(QStringLiteral("lengthField"));
-    m_lengthField->setRange(1, kMaxLength);
+    m_lengthField->setRange(1, kGeneratorMaxLength);
     connect(
         m_lengthField, qOverload<int>(&QSpinBox::valueChanged), this, &TSNPasswordGeneratorViewController::setLength);
 
@@ -255,7 +255,7 @@ void TSNPasswordGeneratorViewController::setOption(
 
 void TSNPasswordGeneratorViewController::setLength(int length)
 {
-    const int held = std::clamp(length, 1, kMaxLength);
+    const int held = std::clamp(length, 1, kGeneratorMaxLength);
     if (held == m_length)
         return;
     m_length = held;

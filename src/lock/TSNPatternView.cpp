@@ -20,7 +20,7 @@ constexpr int kDotSide = 44;
 constexpr int kBarThickness = 8;
 constexpr int kDiagonalSide = 40;
 constexpr int kArrowSide = 16;
-const char* const kTagProperty = "tag";
+const char* const kPatternTagProperty = "tag";
 const QString kRestingDot = QStringLiteral("Circle_Transparent.png");
 const QString kPatternDot = QStringLiteral("Circle_Gr.png");
 
@@ -84,7 +84,7 @@ QString arrowImageName(int low, int high, bool forward)
 QLabel* makePicture(QWidget* parent, int tag, const QString& imageName, const QRect& frame)
 {
     auto* label = new QLabel(parent);
-    label->setProperty(kTagProperty, tag);
+    label->setProperty(kPatternTagProperty, tag);
     label->setProperty("imageName", imageName);
     label->setPixmap(QPixmap::fromImage(Bundle::imageNamed(imageName)));
     label->setScaledContents(true);
@@ -148,7 +148,7 @@ void TSNPatternView::buildChildren()
         makePicture(this, tag, kRestingDot, centredRect(dotCentre(tag), kDotSide, kDotSide));
     // Arrows sit above the dots' corners and the bars.
     for (QLabel* label : findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
-        if (std::abs(label->property(kTagProperty).toInt()) > 100)
+        if (std::abs(label->property(kPatternTagProperty).toInt()) > 100)
             label->raise();
     }
 }
@@ -161,7 +161,7 @@ std::int64_t TSNPatternView::giveBarTagForTag1(std::int64_t tag1, std::int64_t t
 QLabel* TSNPatternView::viewWithTag(int tag) const
 {
     for (QLabel* label : findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
-        if (label->property(kTagProperty).toInt() == tag)
+        if (label->property(kPatternTagProperty).toInt() == tag)
             return label;
     }
     return nullptr;
@@ -191,7 +191,7 @@ QList<int> TSNPatternView::shownBarTags() const
 {
     QList<int> tags;
     for (const QLabel* bar : m_barImageViews)
-        tags.append(bar->property(kTagProperty).toInt());
+        tags.append(bar->property(kPatternTagProperty).toInt());
     return tags;
 }
 
@@ -199,7 +199,7 @@ QList<int> TSNPatternView::shownArrowTags() const
 {
     QList<int> tags;
     for (const QLabel* arrow : m_arrowImageViews)
-        tags.append(arrow->property(kTagProperty).toInt());
+        tags.append(arrow->property(kPatternTagProperty).toInt());
     return tags;
 }
 
@@ -237,7 +237,7 @@ void TSNPatternView::fadeIn(QLabel* bar, QLabel* arrow)
 void TSNPatternView::pointContainsInWhichView(const QPointF& point)
 {
     const QWidget* hit = childAt(point.toPoint());
-    const int hitTag = hit ? hit->property(kTagProperty).toInt() : 0;
+    const int hitTag = hit ? hit->property(kPatternTagProperty).toInt() : 0;
     const bool hitDot = isDotTag(hitTag);
     if (hitDot)
         m_allPoints.append(hitTag);

@@ -31,8 +31,8 @@ using SettingsPaneLook::named;
 
 namespace {
 
-constexpr int kTitleFontSize = 15;
-constexpr int kTextFontSize = 13;
+constexpr int kSyncTitleFontSize = 15;
+constexpr int kSyncTextFontSize = 13;
 constexpr int kFewestDays = 1;
 constexpr int kMostDays = 365;
 
@@ -61,7 +61,7 @@ private:
 QLabel* sectionTitle(QWidget* parent, const QString& text)
 {
     auto* label = new QLabel(text, parent);
-    configureText(*label, kTitleFont, kTitleFontSize, Qt::black);
+    configureText(*label, kTitleFont, kSyncTitleFontSize, Qt::black);
     return label;
 }
 
@@ -117,18 +117,18 @@ void TSNSyncSettingsViewController::buildContent()
     wifiLayout->setContentsMargins(0, 0, 0, 0);
     wifiLayout->setSpacing(8);
     m_ipAddress = named<QLabel>(wifi, QStringLiteral("mipAddress"));
-    configureText(*m_ipAddress, kTitleFont, kTextFontSize, Qt::black);
+    configureText(*m_ipAddress, kTitleFont, kSyncTextFontSize, Qt::black);
     m_ipAddress->setTextInteractionFlags(Qt::TextSelectableByMouse);
     wifiLayout->addWidget(m_ipAddress);
     auto* pairing = new QLabel(tr("On your mobile device, choose Wi-Fi sync and enter this address. Both devices "
                                   "must be on the same network."),
         wifi);
     pairing->setWordWrap(true);
-    configureText(*pairing, kTextFont, kTextFontSize, QColor(90, 90, 90));
+    configureText(*pairing, kTextFont, kSyncTextFontSize, QColor(90, 90, 90));
     wifiLayout->addWidget(pairing);
     wifiLayout->addSpacing(10);
     auto* modeTitle = new QLabel(tr("When syncing with your mobile device"), wifi);
-    configureText(*modeTitle, kTextFont, kTextFontSize, Qt::black);
+    configureText(*modeTitle, kTextFont, kSyncTextFontSize, Qt::black);
     wifiLayout->addWidget(modeTitle);
     m_syncModeMatrix = new SyncModeMatrix(QStringLiteral("mSyncModeMatrix"), wifi);
     wifiLayout->addWidget(m_syncModeMatrix);
@@ -178,7 +178,7 @@ void TSNSyncSettingsViewController::buildContent()
     for (QWidget* text :
         std::initializer_list<QWidget*>{m_autoBackupCheckmark, m_backupLabelOne, m_backupDaysField, m_backupLabelTwo,
             m_backupNoteLabel, m_atExitCheckBox, m_afterTimeCheckBox, m_clearFiltersOnExitButton, m_playSoundOnLock})
-        configureText(*text, kTextFont, kTextFontSize, Qt::black);
+        configureText(*text, kTextFont, kSyncTextFontSize, Qt::black);
 
     auto* buttons = new QHBoxLayout;
     buttons->setContentsMargins(20, 8, 20, 16);

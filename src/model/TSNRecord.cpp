@@ -20,7 +20,7 @@ constexpr qint64 kAttachmentRemovedFlag = 0x08;
 // Seconds from 1970-01-01 to 2001-01-01 UTC.
 constexpr double kSecondsTo2001 = 978307200.0;
 
-QStringList selectorNames(const char* format)
+QStringList recordSelectorNames(const char* format)
 {
     QStringList names;
     for (int i = 1; i <= TSNRecord::kValueCount; ++i)
@@ -30,7 +30,7 @@ QStringList selectorNames(const char* format)
 
 const QStringList& fieldKeys()
 {
-    static const QStringList keys = selectorNames("Field %d");
+    static const QStringList keys = recordSelectorNames("Field %d");
     return keys;
 }
 
@@ -257,12 +257,12 @@ void TSNRecord::setValue(int position, const QString& value)
 
 const QStringList& TSNRecord::setFunctionsArray()
 {
-    static const QStringList names = selectorNames("setMValue%d:");
+    static const QStringList names = recordSelectorNames("setMValue%d:");
     return names;
 }
 
 const QStringList& TSNRecord::getFunctionsArray()
 {
-    static const QStringList names = selectorNames("mValue%d");
+    static const QStringList names = recordSelectorNames("mValue%d");
     return names;
 }

@@ -11,7 +11,7 @@ using namespace ObjectTexts;
 
 namespace {
 
-QStringList selectorNames(const char* format)
+QStringList typeSelectorNames(const char* format)
 {
     QStringList names;
     for (int i = 1; i <= TSNType::kFieldCount; ++i)
@@ -125,12 +125,12 @@ void TSNType::setField(int position, const QString& label)
 
 const QStringList& TSNType::setFunctionsArray()
 {
-    static const QStringList names = selectorNames("setMField%d:");
+    static const QStringList names = typeSelectorNames("setMField%d:");
     return names;
 }
 
 const QStringList& TSNType::getFunctionsArray()
 {
-    static const QStringList names = selectorNames("mField%d");
+    static const QStringList names = typeSelectorNames("mField%d");
     return names;
 }

@@ -30,13 +30,13 @@ private:
 };
 
 UnavailableAuthenticator gUnavailable;
-std::atomic<Biometrics::Authenticator*> gInstalled{nullptr};
+std::atomic<Biometrics::Authenticator*> gInstalledAuthenticator{nullptr};
 // -1 none set, 0 no, 1 yes.
 std::atomic<int> gForTesting{-1};
 
 Biometrics::Authenticator& authenticator()
 {
-    Biometrics::Authenticator* installed = gInstalled.load();
+    Biometrics::Authenticator* installed = gInstalledAuthenticator.load();
     return installed ? *installed : gUnavailable;
 }
 
@@ -46,7 +46,7 @@ namespace Biometrics {
 
 Authenticator* setAuthenticator(Authenticator* replacement)
 {
-    return gInstalled.exchange(replacement);
+    return gInstalledAuthenticator.exchange(replacement);
 }
 
 bool isAvailable()

@@ -31,11 +31,6 @@ const SecretSchema kPasswordSchema = {
     nullptr,
 };
 
-bool failed(GError* error, QString* reason)
-{
-    return takeSecretServiceError(error, reason);
-}
-
 class SecretServiceStore : public SecretStore {
 public:
     bool storeSecret(const QString& service, const QString& account, const QString& secret, QString* reason) override
@@ -49,7 +44,7 @@ public:
             label.constData(), secretText.constData(), nullptr, &error, "service", serviceText.constData(), "account",
             accountText.constData(), nullptr);
         explicit_bzero(secretText.data(), static_cast<std::size_t>(secretText.size()));
-        if (failed(error, reason))
+        if (takeSecretServiceError(error, reason))
             return false;
         if (!stored && reason)
             *reason = QStringLiteral("the secret service kept nothing");
@@ -63,7 +58,7 @@ public:
         GError* error = nullptr;
         gchar* found = secret_password_lookup_sync(&kPasswordSchema, nullptr, &error, "service",
             serviceText.constData(), "account", accountText.constData(), nullptr);
-        if (failed(error, reason)) {
+        if (takeSecretServiceError(error, reason)) {
             if (found)
                 secret_password_free(found);
             return std::nullopt;
@@ -83,7 +78,7 @@ public:
         // False without an error means there was no item, which is what was asked for.
         secret_password_clear_sync(&kPasswordSchema, nullptr, &error, "service", serviceText.constData(), "account",
             accountText.constData(), nullptr);
-        return !failed(error, reason);
+        return !takeSecretServiceError(error, reason);
     }
 
     bool removeServiceSecrets(const QString& service, QString* reason) override
@@ -92,7 +87,7 @@ public:
         GError* error = nullptr;
         // Matching on the service alone clears the items of every account.
         secret_password_clear_sync(&kPasswordSchema, nullptr, &error, "service", serviceText.constData(), nullptr);
-        return !failed(error, reason);
+        return !takeSecretServiceError(error, reason);
     }
 
     std::optional<std::vector<SecretStoreItem>> readAllItems(QString* reason) override
@@ -101,7 +96,7 @@ public:
     }
 };
 
-std::atomic<SecretStore*> gInstalled{nullptr};
+std::atomic<SecretStore*> gInstalledSecretStore{nullptr};
 
 } // namespace
 
@@ -126,7 +121,7 @@ namespace SecretStores {
 
 SecretStore* setSecretStore(SecretStore* store)
 {
-    return gInstalled.exchange(store);
+    return gInstalledSecretStore.exchange(store);
 }
 
 SecretStore& secretServiceStore()
@@ -137,7 +132,7 @@ SecretStore& secretServiceStore()
 
 SecretStore& secretStore()
 {
-    SecretStore* installed = gInstalled.load();
+    SecretStore* installed = gInstalledSecretStore.load();
     return installed ? *installed : secretServiceStore();
 }
 

@@ -10,17 +10,17 @@ public:
 };
 
 SilentPlayer gSilent;
-std::atomic<SoundPlayer*> gInstalled{nullptr};
+std::atomic<SoundPlayer*> gInstalledSoundPlayer{nullptr};
 
 } // namespace
 
 SoundPlayer& SoundPlayer::shared()
 {
-    SoundPlayer* installed = gInstalled.load();
+    SoundPlayer* installed = gInstalledSoundPlayer.load();
     return installed ? *installed : gSilent;
 }
 
 SoundPlayer* SoundPlayer::install(SoundPlayer* player)
 {
-    return gInstalled.exchange(player);
+    return gInstalledSoundPlayer.exchange(player);
 }

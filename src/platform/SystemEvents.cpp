@@ -16,7 +16,7 @@ const QString kLogindService = QStringLiteral("org.freedesktop.login1");
 const QString kLogindPath = QStringLiteral("/org/freedesktop/login1");
 const QString kLogindManager = QStringLiteral("org.freedesktop.login1.Manager");
 
-std::atomic<SystemEvents*> gSharedForTesting{nullptr};
+std::atomic<SystemEvents*> gSharedEventsForTesting{nullptr};
 
 // The termination signal is turned into a byte on a socket pair, read on the main thread.
 int gTermPipe[2] = {-1, -1};
@@ -31,7 +31,7 @@ extern "C" void onTermSignal(int)
 
 SystemEvents& SystemEvents::shared()
 {
-    if (SystemEvents* events = gSharedForTesting.load())
+    if (SystemEvents* events = gSharedEventsForTesting.load())
         return *events;
     // Never destroyed: the inhibitor is given back by the system when the process ends.
     static SystemEvents* const events = new LogindSystemEvents();
@@ -40,7 +40,7 @@ SystemEvents& SystemEvents::shared()
 
 void SystemEvents::setSharedForTesting(SystemEvents* events)
 {
-    gSharedForTesting.store(events);
+    gSharedEventsForTesting.store(events);
 }
 
 LogindSystemEvents::LogindSystemEvents(const QDBusConnection& bus, bool watchTerm)

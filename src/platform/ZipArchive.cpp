@@ -6,8 +6,8 @@
 
 namespace {
 
-std::mutex gInjectorLock;
-ZipArchive::FaultInjector gInjector;
+std::mutex gZipInjectorLock;
+ZipArchive::FaultInjector gZipInjector;
 
 } // namespace
 
@@ -42,8 +42,8 @@ QString describe(Result result)
 
 void setFaultInjectorForTesting(FaultInjector injector)
 {
-    std::lock_guard<std::mutex> hold(gInjectorLock);
-    gInjector = std::move(injector);
+    std::lock_guard<std::mutex> hold(gZipInjectorLock);
+    gZipInjector = std::move(injector);
 }
 
 } // namespace ZipArchive
@@ -54,8 +54,8 @@ bool faultInjectedFor(const QString& archivePath)
 {
     ZipArchive::FaultInjector injector;
     {
-        std::lock_guard<std::mutex> hold(gInjectorLock);
-        injector = gInjector;
+        std::lock_guard<std::mutex> hold(gZipInjectorLock);
+        injector = gZipInjector;
     }
     return injector && injector(archivePath);
 }

@@ -27,7 +27,7 @@ using ZipArchivePrivate::fail;
 
 namespace {
 
-constexpr std::size_t kChunk = 64 * 1024;
+constexpr std::size_t kUnpackChunk = 64 * 1024;
 constexpr uLong kEncipheredFlag = 1u;
 constexpr uLong kStored = 0;
 
@@ -39,8 +39,8 @@ public:
         , m_folder(folder)
         , m_limits(limits)
         , m_error(error)
-        , m_in(kChunk)
-        , m_out(kChunk)
+        , m_in(kUnpackChunk)
+        , m_out(kUnpackChunk)
     {
     }
 
@@ -264,7 +264,7 @@ private:
     QStringList m_openFolderPath;
 };
 
-bool isPresent(const QString& path)
+bool entryIsPresent(const QString& path)
 {
     const QFileInfo info(path);
     return info.exists() || info.isSymLink();
@@ -276,7 +276,7 @@ namespace ZipArchive {
 
 Result unzipIntoNewFolder(const QString& archivePath, const QString& folder, const Limits& limits, QString* error)
 {
-    if (folder.isEmpty() || isPresent(folder))
+    if (folder.isEmpty() || entryIsPresent(folder))
         return fail(Result::DestinationRefused, error, QStringLiteral("the unpack folder exists already"));
     struct stat archiveInfo { };
     if (::stat(QFile::encodeName(archivePath).constData(), &archiveInfo) != 0 || !S_ISREG(archiveInfo.st_mode))

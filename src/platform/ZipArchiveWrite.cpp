@@ -33,7 +33,7 @@ namespace {
 // attributes, and bit 11 of the flags marks the names as UTF-8.
 constexpr uLong kVersionMadeBy = (3u << 8) | 20u;
 constexpr uLong kUtf8NamesFlag = 1u << 11;
-constexpr std::size_t kChunk = 64 * 1024;
+constexpr std::size_t kWriteChunk = 64 * 1024;
 
 class ArchiveWriter {
 public:
@@ -149,7 +149,7 @@ private:
         const Result result = openEntry(entryName, info, static_cast<std::uint64_t>(opened.st_size));
         if (result != Result::Ok)
             return result;
-        std::vector<char> buffer(kChunk);
+        std::vector<char> buffer(kWriteChunk);
         for (;;) {
             const ssize_t count = ::read(file.get(), buffer.data(), buffer.size());
             if (count < 0 && errno == EINTR)

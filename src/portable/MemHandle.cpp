@@ -20,7 +20,7 @@ struct MemBlock {
 
 namespace {
 
-thread_local OSErr lastError = kMemNoErr;
+thread_local OSErr tLastHandleError = kMemNoErr;
 thread_local bool allocationsFail = false;
 
 struct Registry {
@@ -40,7 +40,7 @@ Registry& registry()
 
 OSErr setError(OSErr error)
 {
-    lastError = error;
+    tLastHandleError = error;
     return error;
 }
 
@@ -242,7 +242,7 @@ MemHandle RecoverHandle(const void* address)
 
 OSErr MemError()
 {
-    return lastError;
+    return tLastHandleError;
 }
 
 void* MemHandleLock(MemHandle handle)

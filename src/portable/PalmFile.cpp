@@ -73,7 +73,7 @@ bool readAt(std::FILE* stream, std::uint32_t offset, void* buffer, std::size_t c
     return count == 0 || std::fread(buffer, 1, count, stream) == count;
 }
 
-bool isLive(PalmFileHandle handle)
+bool isLiveEntry(PalmFileHandle handle)
 {
     return handle && handle->signature == palmFileCBSignature && !handle->forWriting;
 }
@@ -187,7 +187,7 @@ std::int32_t openOver(std::FILE* stream, char* ownedPath, PalmFileHandle* handle
 // of the file. Checked again here because the file may have changed since it was validated.
 std::int32_t rscEntry(PalmFileHandle handle, std::uint16_t index, PalmFileRscInfoType* info, std::uint32_t* offset)
 {
-    if (!isLive(handle) || !info || index >= handle->numEntries)
+    if (!isLiveEntry(handle) || !info || index >= handle->numEntries)
         return palmFileErrParam;
     if (handle->lastError != palmFileErrNone)
         return handle->lastError;
@@ -252,7 +252,7 @@ std::int32_t PalmFileOpen(const char* path, PalmFileHandle* handle)
 
 std::int32_t PalmFileInfo(PalmFileHandle handle, PalmFileInfoType* info)
 {
-    if (!isLive(handle) || !info)
+    if (!isLiveEntry(handle) || !info)
         return palmFileErrParam;
     if (handle->lastError != palmFileErrNone)
         return handle->lastError;
@@ -310,7 +310,7 @@ std::int32_t PalmFileRscRead(PalmFileHandle handle, std::uint16_t index, PalmFil
 
 std::int32_t PalmFileClose(PalmFileHandle handle)
 {
-    if (!isLive(handle))
+    if (!isLiveEntry(handle))
         return palmFileErrParam;
     if (handle->path) {
         std::fclose(handle->stream);

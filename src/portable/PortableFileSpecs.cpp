@@ -18,13 +18,13 @@ using namespace PortableFilesInternal;
 
 namespace {
 
-std::mutex& hookLock()
+std::mutex& specHookLock()
 {
     static std::mutex lock;
     return lock;
 }
 
-CP_FaultHook& installedHook()
+CP_FaultHook& specInstalledHook()
 {
     static CP_FaultHook hook;
     return hook;
@@ -108,8 +108,8 @@ OSErr injectedFault(CP_Step step, const std::string& path)
 {
     CP_FaultHook hook;
     {
-        std::lock_guard guard(hookLock());
-        hook = installedHook();
+        std::lock_guard guard(specHookLock());
+        hook = specInstalledHook();
     }
     const int fault = hook ? hook(step, path) : 0;
     return fault ? statusOf(fault) : kFileNoErr;
@@ -159,8 +159,8 @@ OSErr createFolder(const std::string& path, bool existingIsFine)
 
 void CP_SetFaultHookForTesting(CP_FaultHook hook)
 {
-    std::lock_guard guard(hookLock());
-    installedHook() = std::move(hook);
+    std::lock_guard guard(specHookLock());
+    specInstalledHook() = std::move(hook);
 }
 
 void CP_InitFileSpec(CP_FileSpec& spec)

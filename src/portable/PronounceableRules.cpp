@@ -2,15 +2,6 @@
 
 #include "portable/PronounceableUnits.h"
 
-namespace {
-
-bool has(std::uint16_t unit, std::uint8_t flag)
-{
-    return (kUnitRules[unit].flags & flag) != 0;
-}
-
-} // namespace
-
 bool improper_word(const std::uint16_t* units, std::uint16_t count)
 {
     for (std::uint16_t i = 0; i < count; ++i) {
@@ -20,10 +11,10 @@ bool improper_word(const std::uint16_t* units, std::uint16_t count)
 
         if (i >= 2) {
             // A y that ends one syllable before two vowels start the next ("fly-oint") still reads well.
-            const bool threeVowels = has(units[i - 2], kUnitVowel) && !has(units[i - 2], kUnitAlternateVowel)
-                && has(units[i - 1], kUnitVowel) && has(units[i], kUnitVowel);
+            const bool threeVowels = unitHasFlag(units[i - 2], kUnitVowel) && !unitHasFlag(units[i - 2], kUnitAlternateVowel)
+                && unitHasFlag(units[i - 1], kUnitVowel) && unitHasFlag(units[i], kUnitVowel);
             const bool threeConsonants =
-                !has(units[i - 2], kUnitVowel) && !has(units[i - 1], kUnitVowel) && !has(units[i], kUnitVowel);
+                !unitHasFlag(units[i - 2], kUnitVowel) && !unitHasFlag(units[i - 1], kUnitVowel) && !unitHasFlag(units[i], kUnitVowel);
             if (threeVowels || threeConsonants)
                 return true;
         }
@@ -36,9 +27,9 @@ bool have_initial_y(const std::uint16_t* units, std::uint16_t lastUnit)
     int vowels = 0;
     int normalVowels = 0; // vowels other than a y at the very start
     for (std::uint16_t i = 0; i <= lastUnit; ++i) {
-        if (has(units[i], kUnitVowel)) {
+        if (unitHasFlag(units[i], kUnitVowel)) {
             ++vowels;
-            if (!has(units[i], kUnitAlternateVowel) || i != 0)
+            if (!unitHasFlag(units[i], kUnitAlternateVowel) || i != 0)
                 ++normalVowels;
         }
     }
@@ -49,10 +40,10 @@ bool have_final_split(const std::uint16_t* units, std::uint16_t lastUnit)
 {
     int vowels = 0;
     for (std::uint16_t i = 0; i <= lastUnit; ++i) {
-        if (has(units[i], kUnitVowel))
+        if (unitHasFlag(units[i], kUnitVowel))
             ++vowels;
     }
-    return vowels == 1 && has(units[lastUnit], kUnitNoFinalSplit);
+    return vowels == 1 && unitHasFlag(units[lastUnit], kUnitNoFinalSplit);
 }
 
 bool illegal_placement(const std::uint16_t* units, std::uint16_t lastUnit)
@@ -62,13 +53,13 @@ bool illegal_placement(const std::uint16_t* units, std::uint16_t lastUnit)
         if (i >= 1) {
             // A vowel after a consonant that already follows a vowel splits the syllable, unless it is the
             // final silent e.
-            const bool splitVowels = !has(units[i - 1], kUnitVowel) && has(units[i], kUnitVowel)
-                && !(has(units[i], kUnitNoFinalSplit) && i == lastUnit) && vowels != 0;
+            const bool splitVowels = !unitHasFlag(units[i - 1], kUnitVowel) && unitHasFlag(units[i], kUnitVowel)
+                && !(unitHasFlag(units[i], kUnitNoFinalSplit) && i == lastUnit) && vowels != 0;
             bool threeInARow = false;
             if (i >= 2) {
-                const bool v0 = has(units[i - 2], kUnitVowel);
-                const bool v1 = has(units[i - 1], kUnitVowel);
-                const bool v2 = has(units[i], kUnitVowel);
+                const bool v0 = unitHasFlag(units[i - 2], kUnitVowel);
+                const bool v1 = unitHasFlag(units[i - 1], kUnitVowel);
+                const bool v2 = unitHasFlag(units[i], kUnitVowel);
                 threeInARow = (v0 && v1 && v2) || (!v0 && !v1 && !v2);
             }
             if (splitVowels || threeInARow)
@@ -76,7 +67,7 @@ bool illegal_placement(const std::uint16_t* units, std::uint16_t lastUnit)
         }
 
         // A y that starts the syllable counts as a consonant.
-        if (has(units[i], kUnitVowel) && !(i == 0 && has(units[i], kUnitAlternateVowel)))
+        if (unitHasFlag(units[i], kUnitVowel) && !(i == 0 && unitHasFlag(units[i], kUnitAlternateVowel)))
             ++vowels;
     }
     return false;

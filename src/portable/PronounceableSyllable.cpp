@@ -14,10 +14,6 @@ constexpr std::uint16_t kVowelUnit[] = {0, 4, 8, 14, 19, 23};
 
 static_assert(sizeof kAnyUnit / sizeof kAnyUnit[0] == kUnitCount);
 
-bool has(std::uint16_t unit, std::uint8_t flag)
-{
-    return (kUnitRules[unit].flags & flag) != 0;
-}
 
 int codeLength(std::uint16_t unit)
 {
@@ -81,7 +77,7 @@ bool get_syllable(char* syllable, std::uint16_t maxLength, std::uint16_t* units,
                     // The first of two carried units was checked with the previous syllable; it goes in as is.
                     if (carry.count == 2) {
                         units[0] = carry.pair[1];
-                        if (has(carry.pair[1], kUnitVowel))
+                        if (unitHasFlag(carry.pair[1], kUnitVowel))
                             ++vowelCount;
                         ++current;
                         textLength = std::strlen(kUnitRules[carry.pair[1]].code);
@@ -104,10 +100,10 @@ bool get_syllable(char* syllable, std::uint16_t maxLength, std::uint16_t* units,
 
                 if (current == 0) {
                     // A one-unit syllable must be a vowel.
-                    if (has(unit, kUnitNotBeginSyllable))
+                    if (unitHasFlag(unit, kUnitNotBeginSyllable))
                         ruleBroken = true;
                     else if (lengthLeft == 0) {
-                        if (has(unit, kUnitVowel))
+                        if (unitHasFlag(unit, kUnitVowel))
                             wantAnotherUnit = false;
                         else
                             ruleBroken = true;
@@ -118,7 +114,7 @@ bool get_syllable(char* syllable, std::uint16_t maxLength, std::uint16_t* units,
                     };
 
                     if (allowed(kDigramIllegalPair) || (allowed(kDigramBreak) && vowelCount == 0)
-                        || (allowed(kDigramEnd) && vowelCount == 0 && !has(unit, kUnitVowel)))
+                        || (allowed(kDigramEnd) && vowelCount == 0 && !unitHasFlag(unit, kUnitVowel)))
                         ruleBroken = true;
 
                     if (current == 1) {
@@ -131,18 +127,18 @@ bool get_syllable(char* syllable, std::uint16_t maxLength, std::uint16_t* units,
                         // A leading y before a pair that begins a syllable would be left alone; a word's last
                         // pair must be able to end it; a break must leave a proper end behind; a prefix pair
                         // needs a vowel before it.
-                        if ((current == 2 && allowed(kDigramBegin) && has(units[0], kUnitAlternateVowel))
+                        if ((current == 2 && allowed(kDigramBegin) && unitHasFlag(units[0], kUnitAlternateVowel))
                             || (allowed(kDigramNotEnd) && lengthLeft == 0)
                             || (allowed(kDigramBreak) && (earlierPair & kDigramNotEnd))
-                            || (allowed(kDigramPrefix) && !has(units[current - 2], kUnitVowel)))
+                            || (allowed(kDigramPrefix) && !unitHasFlag(units[current - 2], kUnitVowel)))
                             ruleBroken = true;
 
-                        if (!ruleBroken && has(unit, kUnitVowel)
-                            && (lengthLeft > 0 || !has(previous, kUnitNoFinalSplit))) {
-                            if (vowelCount > 1 && has(previous, kUnitVowel)) {
+                        if (!ruleBroken && unitHasFlag(unit, kUnitVowel)
+                            && (lengthLeft > 0 || !unitHasFlag(previous, kUnitNoFinalSplit))) {
+                            if (vowelCount > 1 && unitHasFlag(previous, kUnitVowel)) {
                                 // No three vowels in one syllable.
                                 ruleBroken = true;
-                            } else if (vowelCount != 0 && !has(previous, kUnitVowel)) {
+                            } else if (vowelCount != 0 && !unitHasFlag(previous, kUnitVowel)) {
                                 // Vowel, consonant, vowel: the new vowel opens the next syllable, if what is
                                 // left here can end one.
                                 if (earlierPair & kDigramNotEnd)
@@ -157,15 +153,15 @@ bool get_syllable(char* syllable, std::uint16_t maxLength, std::uint16_t* units,
                     }
 
                     if (!ruleBroken && wantAnotherUnit) {
-                        if ((vowelCount != 0 && has(unit, kUnitNoFinalSplit) && lengthLeft == 0
-                                && !has(previous, kUnitVowel))
+                        if ((vowelCount != 0 && unitHasFlag(unit, kUnitNoFinalSplit) && lengthLeft == 0
+                                && !unitHasFlag(previous, kUnitVowel))
                             || allowed(kDigramEnd) || lengthLeft == 0) {
                             wantAnotherUnit = false;
                         } else if (vowelCount != 0 && lengthLeft > 0) {
                             // With a vowel here already, the pair may move to or split off into the next
                             // syllable.
                             if (allowed(kDigramBegin) && current > 1
-                                && !(vowelCount == 1 && has(previous, kUnitVowel))) {
+                                && !(vowelCount == 1 && unitHasFlag(previous, kUnitVowel))) {
                                 carry.count = 2;
                                 carry.pair[0] = unit;
                                 carry.pair[1] = previous;
@@ -188,7 +184,7 @@ bool get_syllable(char* syllable, std::uint16_t maxLength, std::uint16_t* units,
 
             if (tries <= maxRetries) {
                 // A y that starts the syllable counts as a consonant, so words like "year" can form.
-                if (has(unit, kUnitVowel) && (current > 0 || !has(unit, kUnitAlternateVowel)))
+                if (unitHasFlag(unit, kUnitVowel) && (current > 0 || !unitHasFlag(unit, kUnitAlternateVowel)))
                     ++vowelCount;
 
                 switch (carry.count) {

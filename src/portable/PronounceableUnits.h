@@ -33,5 +33,11 @@ struct PronounceableUnit {
 // a b c d e f g h i j k l m n o p r s t u v w x y z ch gh ph rh sh th wh qu ck, in this order.
 extern const PronounceableUnit kUnitRules[kUnitCount];
 
+// Whether unit `unit` carries the rule flag `flag`.
+inline bool unitHasFlag(std::uint16_t unit, std::uint8_t flag)
+{
+    return (kUnitRules[unit].flags & flag) != 0;
+}
+
 // kDigramRules[first][second]: the flags of unit `first` followed by unit `second`.
 extern const std::uint8_t kDigramRules[kUnitCount][kUnitCount];

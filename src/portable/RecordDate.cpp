@@ -37,7 +37,7 @@ bool isBlank(char c)
     return c == ' ' || c == '\t';
 }
 
-bool isDigit(char c)
+bool isDateDigit(char c)
 {
     return c >= '0' && c <= '9';
 }
@@ -69,13 +69,13 @@ int readNumber(std::string_view& text, int maxDigits, int* value)
 {
     int digits = 0;
     *value = 0;
-    while (digits < maxDigits && !text.empty() && isDigit(text.front())) {
+    while (digits < maxDigits && !text.empty() && isDateDigit(text.front())) {
         *value = *value * 10 + (text.front() - '0');
         text.remove_prefix(1);
         ++digits;
     }
     // More digits than the field takes make the text unreadable.
-    if (!text.empty() && isDigit(text.front()))
+    if (!text.empty() && isDateDigit(text.front()))
         return 0;
     return digits;
 }
@@ -236,7 +236,7 @@ bool readFixedDigits(std::string_view& text, int count, int* value)
 {
     *value = 0;
     for (int i = 0; i < count; ++i) {
-        if (text.empty() || !isDigit(text.front()))
+        if (text.empty() || !isDateDigit(text.front()))
             return false;
         *value = *value * 10 + (text.front() - '0');
         text.remove_prefix(1);

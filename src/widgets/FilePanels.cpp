@@ -75,13 +75,13 @@ public:
     }
 };
 
-std::atomic<FilePanels*> g_installed{nullptr};
+std::atomic<FilePanels*> g_installedPanels{nullptr};
 
 } // namespace
 
 FilePanels& FilePanels::shared()
 {
-    if (FilePanels* installed = g_installed.load())
+    if (FilePanels* installed = g_installedPanels.load())
         return *installed;
     static DialogFilePanels dialogs;
     return dialogs;
@@ -89,5 +89,5 @@ FilePanels& FilePanels::shared()
 
 void FilePanels::setSharedForTesting(FilePanels* panels)
 {
-    g_installed.store(panels);
+    g_installedPanels.store(panels);
 }

@@ -23,8 +23,8 @@ const QString kMaskedText = QStringLiteral("******");
 // Where the parts sit in the content container before the first layout; the labels and the favourite button are
 // then placed by RecordListRowLayout.
 constexpr int kCheckBoxX = 8;
-constexpr int kIconX = 36;
-constexpr int kIconSide = 24;
+constexpr int kListIconX = 36;
+constexpr int kListIconSide = 24;
 constexpr int kLabelX = 68;
 constexpr int kFavoriteSide = 20;
 constexpr int kFilledViewSide = 16;
@@ -119,7 +119,7 @@ TSNRecordListCellView::TSNRecordListCellView(QWidget* parent)
     m_customView->setGeometry(RecordListRowLayout::containerFrame(false, kInitialRowWidth, height).toRect());
     const QSize box = m_checkBox->sizeHint();
     m_checkBox->setGeometry(kCheckBoxX, (height - box.height()) / 2, box.width(), box.height());
-    m_imageView->setGeometry(kIconX, (height - kIconSide) / 2, kIconSide, kIconSide);
+    m_imageView->setGeometry(kListIconX, (height - kListIconSide) / 2, kListIconSide, kListIconSide);
     m_imageView->setAlignment(Qt::AlignCenter);
     for (TSNTextField* label : {m_title, m_field2, m_field3})
         label->move(kLabelX, 0);
@@ -282,7 +282,7 @@ void TSNRecordListCellView::resizeEvent(QResizeEvent* event)
     m_customView->setGeometry(RecordListRowLayout::containerFrame(m_isInSelectionMode, width(), height()).toRect());
     const int containerHeight = m_customView->height();
     m_checkBox->move(kCheckBoxX, (containerHeight - m_checkBox->height()) / 2);
-    m_imageView->move(kIconX, (containerHeight - kIconSide) / 2);
+    m_imageView->move(kListIconX, (containerHeight - kListIconSide) / 2);
     m_favoriteButton->move(m_favoriteButton->x(), (containerHeight - kFavoriteSide) / 2);
     m_filledView->setGeometry(
         m_customView->width() - 28, containerHeight - kFilledViewSide - 4, kFilledViewSide, kFilledViewSide);

@@ -11,9 +11,9 @@ namespace {
 
 const QString kImageKey = QStringLiteral("IMAGE");
 const QString kRowFontName = QStringLiteral("opensans-light-webfont");
-constexpr int kIconSide = 32;
-constexpr int kIconX = 10;
-constexpr int kTextX = kIconX + kIconSide + 12;
+constexpr int kSettingsIconSide = 32;
+constexpr int kSettingsIconX = 10;
+constexpr int kTextX = kSettingsIconX + kSettingsIconSide + 12;
 constexpr int kRightMargin = 8;
 
 } // namespace
@@ -40,7 +40,7 @@ TSNSettingsTableCellView::Look TSNSettingsTableCellView::setBackgroundStyle(cons
 
 QRectF TSNSettingsTableCellView::iconFrame(const QRectF& frame)
 {
-    return QRectF(frame.x() + kIconX, frame.y() + (frame.height() - kIconSide) / 2, kIconSide, kIconSide);
+    return QRectF(frame.x() + kSettingsIconX, frame.y() + (frame.height() - kSettingsIconSide) / 2, kSettingsIconSide, kSettingsIconSide);
 }
 
 QRectF TSNSettingsTableCellView::titleFrame(const QRectF& frame)
@@ -72,7 +72,7 @@ void TSNSettingsTableCellView::paint(
     const QImage icon = m_imageNamed ? m_imageNamed(look.iconName) : QImage();
     if (!icon.isNull()) {
         QSizeF size = icon.size();
-        size.scale(QSizeF(kIconSide, kIconSide), Qt::KeepAspectRatio);
+        size.scale(QSizeF(kSettingsIconSide, kSettingsIconSide), Qt::KeepAspectRatio);
         const QRectF box = iconFrame(frame);
         painter->drawImage(QRectF(box.center() - QPointF(size.width() / 2, size.height() / 2), size), icon);
     }

@@ -14,7 +14,7 @@ public:
     bool openURL(const QUrl& url) override { return url.isValid() && QDesktopServices::openUrl(url); }
 };
 
-std::atomic<Workspace*> g_installed{nullptr};
+std::atomic<Workspace*> g_installedWorkspace{nullptr};
 
 } // namespace
 
@@ -37,7 +37,7 @@ bool Workspace::revealFile(const QString& path)
 
 Workspace& Workspace::sharedWorkspace()
 {
-    if (Workspace* installed = g_installed.load())
+    if (Workspace* installed = g_installedWorkspace.load())
         return *installed;
     static DesktopWorkspace desktop;
     return desktop;
@@ -45,5 +45,5 @@ Workspace& Workspace::sharedWorkspace()
 
 void Workspace::setSharedWorkspaceForTesting(Workspace* workspace)
 {
-    g_installed.store(workspace);
+    g_installedWorkspace.store(workspace);
 }

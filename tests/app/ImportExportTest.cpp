@@ -32,7 +32,7 @@ namespace {
 
 using namespace MenuItemTags;
 
-const QString kPassword = QStringLiteral("s3cret");
+const QString kExportPassword = QStringLiteral("s3cret");
 const QString kWrongPassword = QStringLiteral("That is not the correct password for this import file.");
 const QString kRestoreQuestion = QStringLiteral("This operation will destroy the current contents of the database and "
                                                 "restore the selected database.\n Are you sure you want to do this?");
@@ -257,7 +257,7 @@ TEST_F(ImportExportFixture, APlainQRFFileImportsWithoutAskingAndThePanelCountsTh
 
 TEST_F(ImportExportFixture, AnEncipheredQRFFileAsksUntilItsPasswordAndCancelImportsNothing)
 {
-    const QString path = exportedQRF(QStringLiteral("protected"), kPassword);
+    const QString path = exportedQRF(QStringLiteral("protected"), kExportPassword);
     // Cancel: nothing imported, no panel.
     importChosen(kImportQRFMenuItemTag, path);
     EXPECT_TRUE(shown.contains(QStringLiteral("mqrfImportPasswordPanel")));
@@ -268,7 +268,7 @@ TEST_F(ImportExportFixture, AnEncipheredQRFFileAsksUntilItsPasswordAndCancelImpo
     // A wrong password keeps the panel up with the message; the right one imports.
     shown.clear();
     script["mqrfImportPasswordPanel"] = {typeAndOK(QStringLiteral("mqrfImportPasswordField"), QStringLiteral("wrong")),
-        typeAndOK(QStringLiteral("mqrfImportPasswordField"), kPassword)};
+        typeAndOK(QStringLiteral("mqrfImportPasswordField"), kExportPassword)};
     script["mImportedItemsPanel"] = {readImportedItems()};
     importChosen(kImportQRFMenuItemTag, path);
     EXPECT_EQ(messages(), QStringList{kWrongPassword});
@@ -280,13 +280,13 @@ TEST_F(ImportExportFixture, AnEncipheredQRFFileAsksUntilItsPasswordAndCancelImpo
 
 TEST_F(ImportExportFixture, AZippedExportIsUnpackedPrivatelyImportedAndItsFolderRemoved)
 {
-    const QString zip = exportedZip(QStringLiteral("a.zip"), kPassword);
-    script["mqrfImportPasswordPanel"] = {typeAndOK(QStringLiteral("mqrfImportPasswordField"), kPassword)};
+    const QString zip = exportedZip(QStringLiteral("a.zip"), kExportPassword);
+    script["mqrfImportPasswordPanel"] = {typeAndOK(QStringLiteral("mqrfImportPasswordField"), kExportPassword)};
     QStringList unpackedDuringImport;
     script["mImportedItemsPanel"] = {readImportedItems()};
     script["mqrfImportPasswordPanel"].push_front([&](ExchangePanel& panel) {
         unpackedDuringImport = QDir(Paths::temporaryFolder()).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-        typeAndOK(QStringLiteral("mqrfImportPasswordField"), kPassword)(panel);
+        typeAndOK(QStringLiteral("mqrfImportPasswordField"), kExportPassword)(panel);
     });
     importChosen(kImportQRFMenuItemTag, zip);
     EXPECT_EQ(importedLabel, QStringLiteral("6 items were imported"));
@@ -301,7 +301,7 @@ TEST_F(ImportExportFixture, AZippedExportIsUnpackedPrivatelyImportedAndItsFolder
 
 TEST_F(ImportExportFixture, ACancelledZippedImportRemovesItsFolderToo)
 {
-    importChosen(kImportQRFMenuItemTag, exportedZip(QStringLiteral("b.zip"), kPassword));
+    importChosen(kImportQRFMenuItemTag, exportedZip(QStringLiteral("b.zip"), kExportPassword));
     EXPECT_TRUE(shown.contains(QStringLiteral("mqrfImportPasswordPanel")));
     EXPECT_EQ(facade().numberOfRecords(), 6);
     EXPECT_TRUE(QDir(Paths::temporaryFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
@@ -366,7 +366,7 @@ TEST_F(ImportExportFixture, TheCSVTagReadsACommaSeparatedExport)
 
 TEST_F(ImportExportFixture, RestoreAnsweredNoLeavesTheDatabaseAsItWas)
 {
-    const QString path = exportedQRF(QStringLiteral("backup"), kPassword);
+    const QString path = exportedQRF(QStringLiteral("backup"), kExportPassword);
     const QByteArray before = databaseBytes();
     importChosen(kRestoreMenuItemTag, path);
     ASSERT_EQ(alerts.alerts().size(), 1);
@@ -382,14 +382,14 @@ TEST_F(ImportExportFixture, RestoreAnsweredNoLeavesTheDatabaseAsItWas)
 
 TEST_F(ImportExportFixture, RestoreWithTheRightPasswordBringsTheFilesRecordsAndNoPanel)
 {
-    const QString path = exportedQRF(QStringLiteral("backup"), kPassword);
+    const QString path = exportedQRF(QStringLiteral("backup"), kExportPassword);
     const QStringList titles = storedTitles();
     ASSERT_EQ(
         facade().removeItemAtIndex(itemIndexOf(GuiFixture::recordTitles().first()), false), FacadeResult::Success);
     ASSERT_EQ(facade().numberOfRecords(), 5);
     alerts.answerNext(kAlertOtherReturn); // Yes
     script["mqrfImportPasswordPanel"] = {typeAndOK(QStringLiteral("mqrfImportPasswordField"), QStringLiteral("no")),
-        typeAndOK(QStringLiteral("mqrfImportPasswordField"), kPassword)};
+        typeAndOK(QStringLiteral("mqrfImportPasswordField"), kExportPassword)};
     importChosen(kRestoreMenuItemTag, path);
     EXPECT_EQ(messages(), (QStringList{kRestoreQuestion, kWrongPassword}));
     EXPECT_EQ(storedTitles(), titles);
@@ -399,7 +399,7 @@ TEST_F(ImportExportFixture, RestoreWithTheRightPasswordBringsTheFilesRecordsAndN
 
 TEST_F(ImportExportFixture, RestoreCancelledOrFromAnUnreadableFileChangesNothing)
 {
-    const QString path = exportedQRF(QStringLiteral("backup"), kPassword);
+    const QString path = exportedQRF(QStringLiteral("backup"), kExportPassword);
     const QByteArray before = databaseBytes();
     alerts.answerNext(kAlertOtherReturn);
     importChosen(kRestoreMenuItemTag, path); // its password panel is cancelled
@@ -427,7 +427,7 @@ protected:
         else
             store().setObject(account, QStringLiteral("uuid"));
         EXPECT_EQ(FacadeExchange(facade()).exportAsQRFFile(
-                      nullptr, true, file(QStringLiteral("a")), kPassword, FacadeExchange::kSQRFArchive),
+                      nullptr, true, file(QStringLiteral("a")), kExportPassword, FacadeExchange::kSQRFArchive),
             FacadeExchange::kSuccess);
         return file(QStringLiteral("a.sqrf.zip"));
     }
@@ -437,7 +437,7 @@ protected:
             const auto* box = panel.findChild<QCheckBox*>(QStringLiteral("btnOverwrite"));
             overwriteShown = !box->isHidden();
             overwriteTicked = box->isChecked();
-            typeAndOK(QStringLiteral("txtSqrfPassword"), kPassword)(panel);
+            typeAndOK(QStringLiteral("txtSqrfPassword"), kExportPassword)(panel);
         };
     }
     bool overwriteShown = false;
@@ -695,8 +695,8 @@ TEST_F(ExportFixture, AHiddenAttachmentsBoxCountsAsOff)
 TEST_F(ExportFixture, AQRFExportOfAllRecordsSaysItSucceededOnlyOnSuccess)
 {
     script["mqrfExportPasswordPanel"] = {[](ExchangePanel& panel) {
-        panel.findChild<QLineEdit*>(QStringLiteral("mqrfExportNewPasswordField"))->setText(kPassword);
-        panel.findChild<QLineEdit*>(QStringLiteral("mqrfExportConfirmPasswordField"))->setText(kPassword);
+        panel.findChild<QLineEdit*>(QStringLiteral("mqrfExportNewPasswordField"))->setText(kExportPassword);
+        panel.findChild<QLineEdit*>(QStringLiteral("mqrfExportConfirmPasswordField"))->setText(kExportPassword);
         panel.okButton()->click();
     }};
     const QString path = file(QStringLiteral("all.zip"));
@@ -707,7 +707,7 @@ TEST_F(ExportFixture, AQRFExportOfAllRecordsSaysItSucceededOnlyOnSuccess)
     EXPECT_EQ(alerts.alerts().first().message, QStringLiteral("Export completed successfully."));
     // Read back: every record, under the password.
     const qsizetype before = facade().numberOfRecords();
-    script["mqrfImportPasswordPanel"] = {typeAndOK(QStringLiteral("mqrfImportPasswordField"), kPassword)};
+    script["mqrfImportPasswordPanel"] = {typeAndOK(QStringLiteral("mqrfImportPasswordField"), kExportPassword)};
     script["mImportedItemsPanel"] = {readImportedItems()};
     importChosen(kImportQRFMenuItemTag, path);
     EXPECT_EQ(facade().numberOfRecords(), before * 2);
@@ -728,8 +728,8 @@ TEST_F(ExportFixture, FailingExportsSayTheyFailedAndNeverThatTheySucceeded)
     panels.answerNext(file(QStringLiteral("taken.csv")));
     controller->exportSelectedFile(kExportCSVTag);
     script["mqrfExportPasswordPanel"] = {[](ExchangePanel& panel) {
-        panel.findChild<QLineEdit*>(QStringLiteral("mqrfExportNewPasswordField"))->setText(kPassword);
-        panel.findChild<QLineEdit*>(QStringLiteral("mqrfExportConfirmPasswordField"))->setText(kPassword);
+        panel.findChild<QLineEdit*>(QStringLiteral("mqrfExportNewPasswordField"))->setText(kExportPassword);
+        panel.findChild<QLineEdit*>(QStringLiteral("mqrfExportConfirmPasswordField"))->setText(kExportPassword);
         panel.okButton()->click();
     }};
     panels.answerNext(file(QStringLiteral("taken.zip")));
@@ -771,8 +771,8 @@ TEST_F(ExportFixture, AQRFExportWithMarkedRecordsTakesOnlyThose)
 {
     const QString title = GuiFixture::recordTitles().at(2);
     script["mqrfExportPasswordPanel"] = {[](ExchangePanel& panel) {
-        panel.findChild<QLineEdit*>(QStringLiteral("mqrfExportNewPasswordField"))->setText(kPassword);
-        panel.findChild<QLineEdit*>(QStringLiteral("mqrfExportConfirmPasswordField"))->setText(kPassword);
+        panel.findChild<QLineEdit*>(QStringLiteral("mqrfExportNewPasswordField"))->setText(kExportPassword);
+        panel.findChild<QLineEdit*>(QStringLiteral("mqrfExportConfirmPasswordField"))->setText(kExportPassword);
         panel.okButton()->click();
     }};
     tick(title);
@@ -781,7 +781,7 @@ TEST_F(ExportFixture, AQRFExportWithMarkedRecordsTakesOnlyThose)
     controller->exportSelectedFile(1071);
     ASSERT_EQ(messages(), QStringList{"Export completed successfully."});
 
-    script["mqrfImportPasswordPanel"] = {typeAndOK(QStringLiteral("mqrfImportPasswordField"), kPassword)};
+    script["mqrfImportPasswordPanel"] = {typeAndOK(QStringLiteral("mqrfImportPasswordField"), kExportPassword)};
     script["mImportedItemsPanel"] = {readImportedItems()};
     importChosen(kImportQRFMenuItemTag, path);
     EXPECT_EQ(importedNames, QStringList{title});

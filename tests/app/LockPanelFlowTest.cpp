@@ -22,7 +22,7 @@ using namespace LockPanelKeys;
 
 namespace {
 
-const QString kPassword = QStringLiteral("Correct-Horse-7");
+const QString kFlowPassword = QStringLiteral("Correct-Horse-7");
 const QString kKeyboardWrong = QStringLiteral("The password you entered is incorrect. Please try again.");
 const QString kPatternWrong = QStringLiteral(
     "Incorrect pattern. Please try again or use the keyboard to enter numeric equivalent of the pattern");
@@ -37,7 +37,7 @@ protected:
         lockPanelAnswer.reset();
     }
 
-    RecordingController& prepare(const QString& password = kPassword)
+    RecordingController& prepare(const QString& password = kFlowPassword)
     {
         useFixtureData(password);
         lockPanelAnswer.reset();
@@ -274,7 +274,7 @@ TEST_F(LockFlowFixture, TwelveStoredAndTheRightPasswordStoresZero)
 {
     prepare();
     storeCount(12);
-    EXPECT_TRUE(runPanel([&] { give(kPassword); }));
+    EXPECT_TRUE(runPanel([&] { give(kFlowPassword); }));
     EXPECT_EQ(storedCount(), 0);
     EXPECT_EQ(leaves, 0);
 }
@@ -286,15 +286,15 @@ TEST_F(LockFlowFixture, RightPasswordAfterNineFailuresUnlocksStoresZeroAndLogsTh
     RecordingController& controller = prepare();
     setStored(kPlaySoundOnLockAndUnlock, QVariant(1));
     storeCount(9);
-    lockPanelAnswer = kPassword;
+    lockPanelAnswer = kFlowPassword;
     controller.performInitialPasswordCheck();
 
     EXPECT_EQ(leaves, 0);
     EXPECT_EQ(storedCount(), 0);
     EXPECT_EQ(controller.mNumberOfAttempts(), 0);
     EXPECT_EQ(sounds.played, QStringList{SoundPlayer::kLockSoundName});
-    EXPECT_EQ(controller.mPassword(), kPassword);
-    EXPECT_EQ(TessarinDataBaseWrapper::passwordForSync(), std::optional<QString>(kPassword));
+    EXPECT_EQ(controller.mPassword(), kFlowPassword);
+    EXPECT_EQ(TessarinDataBaseWrapper::passwordForSync(), std::optional<QString>(kFlowPassword));
     const QVariantMap last = eventLog->logArrary().last().toMap();
     EXPECT_EQ(last.value(QStringLiteral("Event")), QStringLiteral("Login"));
     EXPECT_EQ(last.value(QStringLiteral("Description")), QStringLiteral("Login"));
@@ -307,7 +307,7 @@ TEST_F(LockFlowFixture, TheStopResponseEndsThePanelAndNoSoundPlaysWhenSwitchedOf
     prepare();
     setStored(kPlaySoundOnLockAndUnlock, QVariant(0));
     int response = 0;
-    soon([&] { give(kPassword); });
+    soon([&] { give(kFlowPassword); });
     panel().initializePasswordPanel(user());
     QObject::connect(&panel(), &QDialog::finished, [&](int code) { response = code; });
     EXPECT_TRUE(m_controller->showLockPanel(user()));
@@ -372,9 +372,9 @@ TEST_F(LockFlowFixture, LockingWithoutAMasterPasswordSaysSoAndStaysUnlocked)
 TEST_F(LockFlowFixture, LockingAndUnlockingLogsTheLockAndStartsASyncPass)
 {
     RecordingController& controller = prepare();
-    ASSERT_TRUE(facade().decryptWrapperWithPassword(kPassword));
+    ASSERT_TRUE(facade().decryptWrapperWithPassword(kFlowPassword));
     setStored(kPlaySoundOnLockAndUnlock, QVariant(1));
-    lockPanelAnswer = kPassword;
+    lockPanelAnswer = kFlowPassword;
     controller.displayLockPanel();
     EXPECT_TRUE(eventNames().contains(QStringLiteral("Lock Application")));
     EXPECT_EQ(sounds.played.size(), 2); // locking and the right password
@@ -385,7 +385,7 @@ TEST_F(LockFlowFixture, LockingAndUnlockingLogsTheLockAndStartsASyncPass)
 TEST_F(LockFlowFixture, QuitOnALaterLockPanelQuitsWithoutTheExitSynchronisation)
 {
     RecordingController& controller = prepare();
-    ASSERT_TRUE(facade().decryptWrapperWithPassword(kPassword));
+    ASSERT_TRUE(facade().decryptWrapperWithPassword(kFlowPassword));
     soon([&] { controller.lockPanelQuit(); });
     controller.displayLockPanel();
     EXPECT_EQ(leaves, 1);
@@ -432,9 +432,9 @@ class AutoLockTest : public LockFlowFixture, public ::testing::WithParamInterfac
 TEST_P(AutoLockTest, ResigningActiveSchedulesTheLockOnlyWhenItApplies)
 {
     const AutoLockRow& row = GetParam();
-    RecordingController& controller = prepare(row.password ? kPassword : QString());
+    RecordingController& controller = prepare(row.password ? kFlowPassword : QString());
     if (row.password) {
-        ASSERT_TRUE(facade().decryptWrapperWithPassword(kPassword));
+        ASSERT_TRUE(facade().decryptWrapperWithPassword(kFlowPassword));
     }
     ASSERT_EQ(facade().setAutoLock(row.autoLock, row.minutes), FacadeResult::Success);
     controller.applicationWillResignActive();
@@ -443,7 +443,7 @@ TEST_P(AutoLockTest, ResigningActiveSchedulesTheLockOnlyWhenItApplies)
         return;
     clock.advance(std::int64_t{row.minutes} * 60000 - 1);
     EXPECT_FALSE(eventNames().contains(QStringLiteral("Lock Application")));
-    lockPanelAnswer = kPassword;
+    lockPanelAnswer = kFlowPassword;
     clock.advance(1);
     QApplication::processEvents();
     EXPECT_TRUE(eventNames().contains(QStringLiteral("Lock Application")));
@@ -457,13 +457,13 @@ INSTANTIATE_TEST_SUITE_P(Settings, AutoLockTest,
 TEST_F(LockFlowFixture, ResigningTwiceKeepsOnlyTheSecondAndBecomingActiveCancelsNothing)
 {
     RecordingController& controller = prepare();
-    ASSERT_TRUE(facade().decryptWrapperWithPassword(kPassword));
+    ASSERT_TRUE(facade().decryptWrapperWithPassword(kFlowPassword));
     ASSERT_EQ(facade().setAutoLock(true, 5), FacadeResult::Success);
     controller.applicationWillResignActive();
     clock.advance(2 * 60000);
     controller.applicationWillResignActive();
     Q_EMIT qApp->applicationStateChanged(Qt::ApplicationActive);
-    lockPanelAnswer = kPassword;
+    lockPanelAnswer = kFlowPassword;
     clock.advance(3 * 60000);
     QApplication::processEvents();
     EXPECT_FALSE(eventNames().contains(QStringLiteral("Lock Application")));
@@ -478,8 +478,8 @@ TEST_F(LockFlowFixture, WithoutBiometricsTheButtonIsHiddenAndSignInIsWide)
 {
     biometrics.setAvailable(false);
     prepare();
-    facade().savePasswordToKeychain(kPassword);
-    setStored(kTouchIDEnabled, QVariant(1));
+    facade().savePasswordToKeychain(kFlowPassword);
+    setStored(SettingsKeys::kTouchIDEnabled, QVariant(1));
     bool shown = true;
     QRect frame;
     runPanel([&] {
@@ -510,8 +510,8 @@ TEST_P(BiometricTest, ThePromptStartsAtOnceAndItsReplyUnlocksOrSaysWhy)
     biometrics.setAvailable(true);
     biometrics.setPolicyEvaluable(row.evaluable);
     prepare();
-    facade().savePasswordToKeychain(kPassword);
-    setStored(kTouchIDEnabled, QVariant(1));
+    facade().savePasswordToKeychain(kFlowPassword);
+    setStored(SettingsKeys::kTouchIDEnabled, QVariant(1));
     bool shown = false;
     QRect frame;
     QStringList reasons;
@@ -535,7 +535,7 @@ TEST_P(BiometricTest, ThePromptStartsAtOnceAndItsReplyUnlocksOrSaysWhy)
         ASSERT_FALSE(alerts.alerts().isEmpty());
         EXPECT_EQ(alerts.alerts().last().message, QString::fromUtf8(row.alert));
     } else {
-        EXPECT_EQ(m_controller->mPassword(), kPassword);
+        EXPECT_EQ(m_controller->mPassword(), kFlowPassword);
     }
 }
 

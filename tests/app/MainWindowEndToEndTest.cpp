@@ -17,11 +17,11 @@
 
 namespace {
 
-const QString kPassword = QStringLiteral("Correct-Horse-7");
+const QString kWindowPassword = QStringLiteral("Correct-Horse-7");
 
 TEST_F(ControllerFixture, StartedLockedTheTypedPasswordAndSignInShowTheRecordsInTitleOrder)
 {
-    useFixtureData(kPassword);
+    useFixtureData(kWindowPassword);
     // Nothing answers the panel but the clicks below; the facade starts as a start finds it: locked.
     lockPanelAnswer.reset();
     data->restart();
@@ -47,7 +47,7 @@ TEST_F(ControllerFixture, StartedLockedTheTypedPasswordAndSignInShowTheRecordsIn
             return;
         }
         field->setFocus();
-        QTest::keyClicks(field, kPassword);
+        QTest::keyClicks(field, kWindowPassword);
         QTest::mouseClick(signIn, Qt::LeftButton);
     });
     person.start(20);
@@ -61,7 +61,7 @@ TEST_F(ControllerFixture, StartedLockedTheTypedPasswordAndSignInShowTheRecordsIn
     EXPECT_FALSE(controller.isTerminating());
     EXPECT_EQ(leaves, 0);
     EXPECT_FALSE(controller.shouldLockInfoDisplay());
-    EXPECT_EQ(controller.mPassword(), kPassword);
+    EXPECT_EQ(controller.mPassword(), kWindowPassword);
 
     MainWindow& window = *controller.mainWindow();
     EXPECT_TRUE(window.isVisible());

@@ -10,14 +10,14 @@
 
 namespace {
 
-const QString kPassword = QStringLiteral("Correct-Horse-7");
+const QString kOpenedPassword = QStringLiteral("Correct-Horse-7");
 
 class OpenedFilesTest : public ControllerFixture {
 protected:
     // A protected database unlocked through the lock panel, as a normal start.
     RecordingController& startUnlocked()
     {
-        useFixtureData(kPassword);
+        useFixtureData(kOpenedPassword);
         chooseSyncMethod(SyncMethod::kNone);
         RecordingController& controller = makeController();
         controller.setWallClock([] { return QDateTime(QDate(2024, 3, 5), QTime(10, 0)); });
@@ -91,7 +91,7 @@ INSTANTIATE_TEST_SUITE_P(Files, OpenedFileTableTest,
 
 TEST_F(OpenedFilesTest, FilesOpenedDuringTheLockStepWaitAndOnlyTheLastIsImportedOnceTheWindowShows)
 {
-    useFixtureData(kPassword);
+    useFixtureData(kOpenedPassword);
     chooseSyncMethod(SyncMethod::kNone);
     RecordingController& controller = makeController();
     controller.onLockPanel = [&] { steps << QStringLiteral("lockPanelDone"); };
@@ -107,7 +107,7 @@ TEST_F(OpenedFilesTest, FilesOpenedDuringTheLockStepWaitAndOnlyTheLastIsImported
             EXPECT_TRUE(imports.csvImports.isEmpty());
             EXPECT_EQ(controller.mimportFileName(), homePath(QStringLiteral("second.csv")));
             asked = true;
-            lockPanelAnswer = kPassword;
+            lockPanelAnswer = kOpenedPassword;
         });
     });
     start();
@@ -185,7 +185,7 @@ TEST_F(OpenedFilesTest, ARequestDuringAModalWindowIsDropped)
 
 TEST_F(OpenedFilesTest, ARequestBeforeStartUpEndsIsOpenedAfterTheWindowShows)
 {
-    useFixtureData(kPassword);
+    useFixtureData(kOpenedPassword);
     chooseSyncMethod(SyncMethod::kNone);
     RecordingController& controller = makeController();
     controller.addNewRec({QStringLiteral("https://example.org/early")});

@@ -196,7 +196,7 @@ TEST(ListColour, EachComponentMovesThreeQuartersToWhite)
 
 // --- Clipboard clearing ---
 
-constexpr std::int64_t kMinute = 60 * 1000;
+constexpr std::int64_t kOptionsMinute = 60 * 1000;
 
 class OptionsClipboardFixture : public OptionsFixture {
 public:
@@ -224,9 +224,9 @@ public:
 TEST_F(OptionsClipboardFixture, OurOwnCopyIsClearedAfterTheNewMinutes)
 {
     optionsChanged();
-    clock.advance(2 * kMinute);
+    clock.advance(2 * kOptionsMinute);
     EXPECT_FALSE(cleared());
-    clock.advance(3 * kMinute - 1);
+    clock.advance(3 * kOptionsMinute - 1);
     EXPECT_FALSE(cleared());
     clock.advance(1);
     EXPECT_TRUE(cleared());
@@ -240,7 +240,7 @@ TEST_F(OptionsClipboardFixture, AnotherProgramsCopyIsNotArmed)
     ASSERT_FALSE(controller->hasPendingClipboardClearing());
     optionsChanged();
     EXPECT_FALSE(controller->hasPendingClipboardClearing());
-    clock.advance(10 * kMinute);
+    clock.advance(10 * kOptionsMinute);
     EXPECT_EQ(pasteboard.string(), QStringLiteral("their text"));
 }
 

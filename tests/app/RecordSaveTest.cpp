@@ -143,7 +143,7 @@ protected:
 
 // --- Validation: Save's rule and the star's weaker one ---
 
-struct ValidationCase {
+struct SaveValidationCase {
     const char* name;
     const char* title;
     const char* otherKey; // "" for none
@@ -151,11 +151,11 @@ struct ValidationCase {
     bool starStores;
 };
 
-class RecordValidationTest : public RecordSaveFixture, public ::testing::WithParamInterface<ValidationCase> { };
+class RecordValidationTest : public RecordSaveFixture, public ::testing::WithParamInterface<SaveValidationCase> { };
 
 TEST_P(RecordValidationTest, SaveNeedsATitleAndAFieldTheStarOnlyAnyField)
 {
-    const ValidationCase& testCase = GetParam();
+    const SaveValidationCase& testCase = GetParam();
     QVariantMap values{{fieldKey(0), QString::fromUtf8(testCase.title)}};
     if (*testCase.otherKey != '\0')
         values.insert(QString::fromUtf8(testCase.otherKey), QStringLiteral("x"));
@@ -201,11 +201,11 @@ TEST_P(RecordValidationTest, SaveNeedsATitleAndAFieldTheStarOnlyAnyField)
 }
 
 INSTANTIATE_TEST_SUITE_P(Records, RecordValidationTest,
-    ::testing::Values(ValidationCase{"TitleOnly", "T", "", false, true},
-        ValidationCase{"FieldWithoutTitle", "", "Field 3", false, true},
-        ValidationCase{"TitleAndLastField", "T", "Field 9", true, true},
-        ValidationCase{"Nothing", "", "", false, false}),
-    [](const ::testing::TestParamInfo<ValidationCase>& testCase) { return std::string(testCase.param.name); });
+    ::testing::Values(SaveValidationCase{"TitleOnly", "T", "", false, true},
+        SaveValidationCase{"FieldWithoutTitle", "", "Field 3", false, true},
+        SaveValidationCase{"TitleAndLastField", "T", "Field 9", true, true},
+        SaveValidationCase{"Nothing", "", "", false, false}),
+    [](const ::testing::TestParamInfo<SaveValidationCase>& testCase) { return std::string(testCase.param.name); });
 
 // --- The time stamp ---
 
@@ -258,17 +258,17 @@ INSTANTIATE_TEST_SUITE_P(Clocks, RecordStampTest,
 
 // --- New records ---
 
-struct NewRecordCase {
+struct SaveNewRecordCase {
     const char* name;
     bool star;
     qlonglong flagsBefore;
 };
 
-class NewRecordSaveTest : public RecordSaveFixture, public ::testing::WithParamInterface<NewRecordCase> { };
+class NewRecordSaveTest : public RecordSaveFixture, public ::testing::WithParamInterface<SaveNewRecordCase> { };
 
 TEST_P(NewRecordSaveTest, TakesTheStarIntoItsFlagsIsShownAndSeedsTheNextOne)
 {
-    const NewRecordCase& testCase = GetParam();
+    const SaveNewRecordCase& testCase = GetParam();
     show(QStringLiteral("Mail account"));
     controller->addNewRecord();
     ASSERT_TRUE(view->isAdding());
@@ -312,9 +312,9 @@ TEST_P(NewRecordSaveTest, TakesTheStarIntoItsFlagsIsShownAndSeedsTheNextOne)
 }
 
 INSTANTIATE_TEST_SUITE_P(Stars, NewRecordSaveTest,
-    ::testing::Values(NewRecordCase{"StarOn", true, 0}, NewRecordCase{"StarOffClearsAnOldMark", false, 0x30},
-        NewRecordCase{"StarOnKeepsOtherFlags", true, 0x10}),
-    [](const ::testing::TestParamInfo<NewRecordCase>& testCase) { return std::string(testCase.param.name); });
+    ::testing::Values(SaveNewRecordCase{"StarOn", true, 0}, SaveNewRecordCase{"StarOffClearsAnOldMark", false, 0x30},
+        SaveNewRecordCase{"StarOnKeepsOtherFlags", true, 0x10}),
+    [](const ::testing::TestParamInfo<SaveNewRecordCase>& testCase) { return std::string(testCase.param.name); });
 
 // --- Cancel ---
 

@@ -19,7 +19,7 @@ using namespace StartupKeys;
 
 namespace {
 
-const QString kPassword = QStringLiteral("Correct-Horse-7");
+const QString kPromptPassword = QStringLiteral("Correct-Horse-7");
 const QString kUserSelectionDone = QStringLiteral("userSelectionDone");
 
 // What another process reads from the preference file.
@@ -383,7 +383,7 @@ TEST_F(AutoBackupTest, ADatabaseWithoutMasterPasswordIsNeverMailed)
 
 TEST_F(AutoBackupTest, ADueBackupIsWrittenPrivatelyMailedAndRemovedOnceTheRelayReports)
 {
-    useFixtureData(kPassword);
+    useFixtureData(kPromptPassword);
     ASSERT_EQ(facade().setAutoBackup(true, 0), FacadeResult::Success);
     RecordingController& controller = makeController();
     controller.checkForAutoBackup();
@@ -419,7 +419,7 @@ TEST_F(AutoBackupTest, ADueBackupIsWrittenPrivatelyMailedAndRemovedOnceTheRelayR
 
 TEST_F(AutoBackupTest, AFailedBackupLeavesNoFolderAndSendsNothing)
 {
-    useFixtureData(kPassword);
+    useFixtureData(kPromptPassword);
     ASSERT_EQ(facade().setAutoBackup(true, 0), FacadeResult::Success);
     // The export leaves part of a file behind and fails.
     exporter.write = [](const QString& folder) {
@@ -436,7 +436,7 @@ TEST_F(AutoBackupTest, AFailedBackupLeavesNoFolderAndSendsNothing)
 
 TEST_F(ControllerFixture, WithoutTheExportAndTheRelayTheBackupIsNotRecordedAsSent)
 {
-    useFixtureData(kPassword);
+    useFixtureData(kPromptPassword);
     ASSERT_EQ(facade().setAutoBackup(true, 0), FacadeResult::Success);
     FakeMailRelay relay;
     makeController().checkForAutoBackup();

@@ -316,7 +316,7 @@ TEST_F(LogoutTest, AFileThatStaysIsListedBeforeTheQuit)
 
 // --- Help and feedback open only an address the installation set, of the right kind ---
 
-struct AddressCase {
+struct ToolAddressCase {
     const char* name;
     const char* key;
     const char* setting;
@@ -324,7 +324,7 @@ struct AddressCase {
     const char* opened; // empty: the item is disabled and opens nothing
 };
 
-class HelpItemsTest : public MenusFixture, public ::testing::WithParamInterface<AddressCase> {
+class HelpItemsTest : public MenusFixture, public ::testing::WithParamInterface<ToolAddressCase> {
 protected:
     void TearDown() override
     {
@@ -335,7 +335,7 @@ protected:
 
 TEST_P(HelpItemsTest, OpenTheSetAddressOrAreDisabled)
 {
-    const AddressCase& row = GetParam();
+    const ToolAddressCase& row = GetParam();
     FakeWorkspace workspace;
     ASSERT_TRUE(SystemDefaults::setValue(QLatin1String(row.key), QString::fromUtf8(row.setting)));
     controller->setIconToMenuItems();
@@ -355,18 +355,18 @@ TEST_P(HelpItemsTest, OpenTheSetAddressOrAreDisabled)
 }
 
 INSTANTIATE_TEST_SUITE_P(Addresses, HelpItemsTest,
-    ::testing::Values(AddressCase{"GuideSet", SiteAddresses::kUserGuideKey, "https://guide.example/help/",
+    ::testing::Values(ToolAddressCase{"GuideSet", SiteAddresses::kUserGuideKey, "https://guide.example/help/",
                           MenuItemTags::kShowHelpMenuItemTag, "https://guide.example/help/"},
-        AddressCase{"GuideUnset", SiteAddresses::kUserGuideKey, "", MenuItemTags::kShowHelpMenuItemTag, ""},
-        AddressCase{"GuideNotAWebPage", SiteAddresses::kUserGuideKey, "file:///etc/passwd",
+        ToolAddressCase{"GuideUnset", SiteAddresses::kUserGuideKey, "", MenuItemTags::kShowHelpMenuItemTag, ""},
+        ToolAddressCase{"GuideNotAWebPage", SiteAddresses::kUserGuideKey, "file:///etc/passwd",
             MenuItemTags::kShowHelpMenuItemTag, ""},
-        AddressCase{"FeedbackSet", SiteAddresses::kFeedbackMailboxKey, "feedback@example.com",
+        ToolAddressCase{"FeedbackSet", SiteAddresses::kFeedbackMailboxKey, "feedback@example.com",
             MenuItemTags::kSendFeedbackMenuItemTag, "mailto:feedback@example.com?subject=Tessarin%20Feedback"},
-        AddressCase{
+        ToolAddressCase{
             "FeedbackUnset", SiteAddresses::kFeedbackMailboxKey, "", MenuItemTags::kSendFeedbackMenuItemTag, ""},
-        AddressCase{"FeedbackWithExtraHeaders", SiteAddresses::kFeedbackMailboxKey,
+        ToolAddressCase{"FeedbackWithExtraHeaders", SiteAddresses::kFeedbackMailboxKey,
             "feedback@example.com?bcc=other@example.com", MenuItemTags::kSendFeedbackMenuItemTag, ""}),
-    [](const ::testing::TestParamInfo<AddressCase>& testCase) { return std::string(testCase.param.name); });
+    [](const ::testing::TestParamInfo<ToolAddressCase>& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(ControllerFixture, ThePluginInstallerSaysItCannotInstall)
 {

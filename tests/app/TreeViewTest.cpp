@@ -332,7 +332,7 @@ TEST_F(TreeFixture, RightClickOnARecordSelectsItAndTicksItsTypeAndCategoryOnly)
 
 // --- Received records ---
 
-struct ReceivedCase {
+struct TreeReceivedCase {
     const char* name;
     QVariant count;
     QVariant titles;
@@ -340,11 +340,11 @@ struct ReceivedCase {
     QStringList children;
 };
 
-class ReceivedOutlineTest : public ::testing::TestWithParam<ReceivedCase> { };
+class ReceivedOutlineTest : public ::testing::TestWithParam<TreeReceivedCase> { };
 
 TEST_P(ReceivedOutlineTest, SummaryListsTheTitlesItHasUpToItsCount)
 {
-    const ReceivedCase& c = GetParam();
+    const TreeReceivedCase& c = GetParam();
     ReceivedRecordsOutline outline;
     const QVariantMap summary{{QStringLiteral("strSenderEmail"), QStringLiteral("a@b.c")},
         {QStringLiteral("intNumRecords"), c.count}, {QStringLiteral("decryptedArrayOfTitles"), c.titles}};
@@ -371,16 +371,16 @@ TEST_P(ReceivedOutlineTest, SummaryListsTheTitlesItHasUpToItsCount)
 const QVariantList kTwoTitles{QStringLiteral("Router"), QStringLiteral("Bank")};
 
 INSTANTIATE_TEST_SUITE_P(Summaries, ReceivedOutlineTest,
-    ::testing::Values(ReceivedCase{"two_titles", 2, kTwoTitles, "a@b.c shared 2 records with you", {"Router", "Bank"}},
-        ReceivedCase{"count_above_the_titles", 5, kTwoTitles, "a@b.c shared 5 records with you", {"Router", "Bank"}},
-        ReceivedCase{"count_below_the_titles", 1, kTwoTitles, "a@b.c shared 1 records with you", {"Router"}},
-        ReceivedCase{
+    ::testing::Values(TreeReceivedCase{"two_titles", 2, kTwoTitles, "a@b.c shared 2 records with you", {"Router", "Bank"}},
+        TreeReceivedCase{"count_above_the_titles", 5, kTwoTitles, "a@b.c shared 5 records with you", {"Router", "Bank"}},
+        TreeReceivedCase{"count_below_the_titles", 1, kTwoTitles, "a@b.c shared 1 records with you", {"Router"}},
+        TreeReceivedCase{
             "count_as_text", QStringLiteral("2"), kTwoTitles, "a@b.c shared 2 records with you", {"Router", "Bank"}},
-        ReceivedCase{"count_not_a_number", QStringLiteral("x"), kTwoTitles, "a@b.c shared x records with you", {}},
-        ReceivedCase{"count_negative", -3, kTwoTitles, "a@b.c shared -3 records with you", {}},
-        ReceivedCase{"titles_not_a_list", 2, QStringLiteral("Router"), "a@b.c shared 2 records with you", {}},
-        ReceivedCase{"titles_missing", 2, QVariant(), "a@b.c shared 2 records with you", {}}),
-    [](const ::testing::TestParamInfo<ReceivedCase>& testCase) { return std::string(testCase.param.name); });
+        TreeReceivedCase{"count_not_a_number", QStringLiteral("x"), kTwoTitles, "a@b.c shared x records with you", {}},
+        TreeReceivedCase{"count_negative", -3, kTwoTitles, "a@b.c shared -3 records with you", {}},
+        TreeReceivedCase{"titles_not_a_list", 2, QStringLiteral("Router"), "a@b.c shared 2 records with you", {}},
+        TreeReceivedCase{"titles_missing", 2, QVariant(), "a@b.c shared 2 records with you", {}}),
+    [](const ::testing::TestParamInfo<TreeReceivedCase>& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(TreeFixture, ReceivedSummariesReachTheOutline)
 {

@@ -307,18 +307,18 @@ TEST_F(ViewCommandsFixture, TheSearchRecountsThePopUps)
 
 // --- Screens and windows ---
 
-struct PanelCase {
+struct ViewPanelCase {
     const char* name;
     void (*command)(TKController&);
     int row;
     ScreenFactory::Screen screen;
 };
 
-class Panels : public ViewCommandsFixture, public ::testing::WithParamInterface<PanelCase> { };
+class Panels : public ViewCommandsFixture, public ::testing::WithParamInterface<ViewPanelCase> { };
 
 TEST_P(Panels, ShowTheScreenAndSelectItsRow)
 {
-    const PanelCase& testCase = GetParam();
+    const ViewPanelCase& testCase = GetParam();
     testCase.command(*controller);
     EXPECT_EQ(controller->selectedRow(), testCase.row);
     EXPECT_EQ(controller->leftPaneViewController()->selectedRow(), testCase.row);
@@ -329,13 +329,13 @@ TEST_P(Panels, ShowTheScreenAndSelectItsRow)
 
 INSTANTIATE_TEST_SUITE_P(ViewCommands, Panels,
     ::testing::Values(
-        PanelCase{"Options", [](TKController& c) { c.displayOptionsPanel(); }, 4, ScreenFactory::Screen::Settings},
-        PanelCase{"UserAccount", [](TKController& c) { c.displayUserAccount(); }, 4, ScreenFactory::Screen::Settings},
-        PanelCase{
+        ViewPanelCase{"Options", [](TKController& c) { c.displayOptionsPanel(); }, 4, ScreenFactory::Screen::Settings},
+        ViewPanelCase{"UserAccount", [](TKController& c) { c.displayUserAccount(); }, 4, ScreenFactory::Screen::Settings},
+        ViewPanelCase{
             "Categories", [](TKController& c) { c.displayEditCategoryPanel(); }, 5, ScreenFactory::Screen::Categories},
-        PanelCase{"Types", [](TKController& c) { c.displayEditTypesPanel(); }, 6, ScreenFactory::Screen::Types},
-        PanelCase{"EditTypes", [](TKController& c) { c.editTypes(); }, 6, ScreenFactory::Screen::Types}),
-    [](const ::testing::TestParamInfo<PanelCase>& testCase) { return std::string(testCase.param.name); });
+        ViewPanelCase{"Types", [](TKController& c) { c.displayEditTypesPanel(); }, 6, ScreenFactory::Screen::Types},
+        ViewPanelCase{"EditTypes", [](TKController& c) { c.editTypes(); }, 6, ScreenFactory::Screen::Types}),
+    [](const ::testing::TestParamInfo<ViewPanelCase>& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(ViewCommandsFixture, TheAccountEntryIsSelectedHalfASecondLater)
 {

@@ -17,7 +17,7 @@ namespace {
 
 using PanelStep = std::function<void(CustomFieldsPanel&)>;
 
-QString labelOf(const QVariantMap& definitions, int field)
+QString windowLabelOf(const QVariantMap& definitions, int field)
 {
     return definitions.value(fieldKey(field - 1)).toMap().value(kFieldName).toString();
 }
@@ -102,7 +102,7 @@ TEST_F(DetailsWindowCustomFieldsTest, RecordModeOkGivesNewDefinitionsAndSwitches
     }});
     EXPECT_TRUE(result.changed);
     ASSERT_TRUE(result.definitions.has_value());
-    EXPECT_EQ(labelOf(*result.definitions, 2), QStringLiteral("PIN"));
+    EXPECT_EQ(windowLabelOf(*result.definitions, 2), QStringLiteral("PIN"));
     EXPECT_FALSE(result.definitions->contains(kItemName));
     EXPECT_FALSE(result.definitions->contains(kItemIconID));
     EXPECT_TRUE(m_window->isCustomizing());
@@ -176,7 +176,7 @@ TEST_F(DetailsWindowCustomFieldsTest, ResetRestoresTheResetInformation)
     }});
     ASSERT_TRUE(result.changed);
     for (int field = 1; field < kFieldCount; ++field)
-        EXPECT_EQ(labelOf(*result.definitions, field), labelOf(type, field)) << field;
+        EXPECT_EQ(windowLabelOf(*result.definitions, field), windowLabelOf(type, field)) << field;
 }
 
 TEST_F(DetailsWindowCustomFieldsTest, APanelRunOnAWindowThatIsGoneLeavesThePanelUsable)
@@ -205,7 +205,7 @@ TEST_F(DetailsWindowCustomFieldsTest, CustomizeOkRelabelsTheWindowAndTheRecordKe
         EXPECT_EQ(m_window->labelCell(2)->text(), QStringLiteral("Policy Number"));
     });
     ASSERT_TRUE(record.has_value());
-    EXPECT_EQ(labelOf(record->value(kRecordCustomFields).toMap(), 2), QStringLiteral("Policy Number"));
+    EXPECT_EQ(windowLabelOf(record->value(kRecordCustomFields).toMap(), 2), QStringLiteral("Policy Number"));
 }
 
 TEST_F(DetailsWindowCustomFieldsTest, ARefusedOkIsNeverSavedWithTheRecord)
@@ -217,7 +217,7 @@ TEST_F(DetailsWindowCustomFieldsTest, ARefusedOkIsNeverSavedWithTheRecord)
     });
     ASSERT_TRUE(plain.has_value());
     EXPECT_FALSE(plain->contains(kRecordCustomFields))
-        << labelOf(plain->value(kRecordCustomFields).toMap(), 3).toStdString();
+        << windowLabelOf(plain->value(kRecordCustomFields).toMap(), 3).toStdString();
     ASSERT_EQ(m_alerts.alerts().size(), 1);
     EXPECT_EQ(m_alerts.alerts().first().title, QStringLiteral("Error!"));
     EXPECT_EQ(m_alerts.alerts().first().message, CustomFieldsPanel::kTagsMessage);
@@ -230,7 +230,7 @@ TEST_F(DetailsWindowCustomFieldsTest, ARefusedOkIsNeverSavedWithTheRecord)
         EXPECT_EQ(m_window->labelCell(3)->text(), QStringLiteral("Agent"));
     });
     ASSERT_TRUE(custom.has_value());
-    EXPECT_EQ(labelOf(custom->value(kRecordCustomFields).toMap(), 3), QStringLiteral("Agent"));
+    EXPECT_EQ(windowLabelOf(custom->value(kRecordCustomFields).toMap(), 3), QStringLiteral("Agent"));
 }
 
 TEST_F(DetailsWindowCustomFieldsTest, APanelOkDoesNotPassTheWindowsOwnChecks)
@@ -276,7 +276,7 @@ TEST_P(DetailsWindowCustomizeOpeningTest, PanelShowsTheNewestDefinitions)
     });
     // Cancel leaves the window's labels as they were.
     EXPECT_EQ(afterCancel, shown);
-    const QString typeLabel = labelOf(typeDefinitions(GuiFixture::kInsuranceUID), 3);
+    const QString typeLabel = windowLabelOf(typeDefinitions(GuiFixture::kInsuranceUID), 3);
     ASSERT_FALSE(typeLabel.isEmpty());
     EXPECT_EQ(shown, c.expectedLabel3.isEmpty() ? typeLabel : c.expectedLabel3);
     // Reset always goes back to the record's type.

@@ -126,7 +126,7 @@ INSTANTIATE_TEST_SUITE_P(Modes, RecordDetailsRowsTest,
 
 // --- Labels and masks ---
 
-struct LabelCase {
+struct DetailsLabelCase {
     const char* name;
     bool editMode;
     bool ownLabels;
@@ -135,11 +135,11 @@ struct LabelCase {
     bool shownMasked;
 };
 
-class RecordDetailsLabelTest : public RecordDetailsViewFixture, public ::testing::WithParamInterface<LabelCase> { };
+class RecordDetailsLabelTest : public RecordDetailsViewFixture, public ::testing::WithParamInterface<DetailsLabelCase> { };
 
 TEST_P(RecordDetailsLabelTest, LabelAndMaskComeFromTheirSource)
 {
-    const LabelCase& c = GetParam();
+    const DetailsLabelCase& c = GetParam();
     QVariantMap type;
     ASSERT_EQ(m_fixture->wrapper().propertiesForType(GuiFixture::kWebLoginsUID, &type), FacadeResult::Success);
     const QVariantMap typeField3 = type.value(kField3).toMap();
@@ -166,12 +166,12 @@ TEST_P(RecordDetailsLabelTest, LabelAndMaskComeFromTheirSource)
 }
 
 INSTANTIATE_TEST_SUITE_P(Sources, RecordDetailsLabelTest,
-    ::testing::Values(LabelCase{"ViewOwnLabelsMasked", false, true, true, "Secret PIN", true},
-        LabelCase{"ViewOwnLabelsSwitchOff", false, true, false, "Secret PIN", false},
-        LabelCase{"ViewTypeLabels", false, false, true, nullptr, true},
-        LabelCase{"EditOwnLabels", true, true, true, "Secret PIN", true},
-        LabelCase{"EditWithoutOwnLabelsBareKeyInClear", true, false, true, "Field 3", false}),
-    [](const ::testing::TestParamInfo<LabelCase>& testCase) { return std::string(testCase.param.name); });
+    ::testing::Values(DetailsLabelCase{"ViewOwnLabelsMasked", false, true, true, "Secret PIN", true},
+        DetailsLabelCase{"ViewOwnLabelsSwitchOff", false, true, false, "Secret PIN", false},
+        DetailsLabelCase{"ViewTypeLabels", false, false, true, nullptr, true},
+        DetailsLabelCase{"EditOwnLabels", true, true, true, "Secret PIN", true},
+        DetailsLabelCase{"EditWithoutOwnLabelsBareKeyInClear", true, false, true, "Field 3", false}),
+    [](const ::testing::TestParamInfo<DetailsLabelCase>& testCase) { return std::string(testCase.param.name); });
 
 // --- Entering edit mode and the first change ---
 

@@ -39,7 +39,7 @@ std::vector<std::string> everythingRead(const ImportEntry& entry)
 using Reader = std::function<const char*(const char* position, ImportEntry* entry)>;
 
 // Takes the records as the import does, up to where it stops.
-std::vector<Step> readAll(const std::string& text, const Reader& next)
+std::vector<Step> readWholeFile(const std::string& text, const Reader& next)
 {
     const char* end = text.data() + text.size();
     std::vector<Step> steps;
@@ -98,11 +98,11 @@ TEST_P(ImportReadAheadTable, GivesWhatReadingOneAfterAnotherGives)
     const BLOWFISH_CTX* cipher = db.database().GetBlowfishCntx();
     const char* end = text.data() + text.size();
 
-    const std::vector<Step> oneAfterAnother = readAll(text,
+    const std::vector<Step> oneAfterAnother = readWholeFile(text,
         [&](const char* position, ImportEntry* entry) { return GetNextRecord(c.kind, position, end, cipher, entry); });
     ImportReadAhead ahead(c.kind, text.data(), end, cipher);
     const std::vector<Step> readAhead =
-        readAll(text, [&](const char* position, ImportEntry* entry) { return ahead.next(position, entry); });
+        readWholeFile(text, [&](const char* position, ImportEntry* entry) { return ahead.next(position, entry); });
 
     ASSERT_GT(oneAfterAnother.size(), 2600u);
     ASSERT_EQ(readAhead.size(), oneAfterAnother.size());

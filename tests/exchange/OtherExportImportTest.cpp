@@ -53,7 +53,7 @@ INSTANTIATE_TEST_SUITE_P(TypicalResults, OtherExportImport, ::testing::ValuesIn(
 
 const std::string kLongCardType = std::string(31, 'x') + "\xC3\xA9" + "yyyyyyyy";
 
-const ImportCase kEdgeCases[] = {
+const ImportCase kOtherExportEdgeCases[] = {
     {"cryptinfo_continuation_lines_and_two_records", kCryptInfoFileType,
         "CryptInfo Export\nUser: first\nsecond\nPassword: p\nURL: u\nNote: n1\nn2\n\nUser: b\nPassword: q\nNote: m",
         {{"Unfiled", "Unfiled", {"first\rsecond", "p", "u", "", "", kNow, "n1\rn2"}},
@@ -97,7 +97,7 @@ const ImportCase kEdgeCases[] = {
         "CryptInfo Export\rTitle only\r\rUser: u\rPassword: p\rURL: x\r", {{"Unfiled", "Unfiled", {"u", kNow, "x"}}}},
 };
 
-INSTANTIATE_TEST_SUITE_P(EdgeCases, OtherExportImport, ::testing::ValuesIn(kEdgeCases),
+INSTANTIATE_TEST_SUITE_P(EdgeCases, OtherExportImport, ::testing::ValuesIn(kOtherExportEdgeCases),
     [](const ::testing::TestParamInfo<ImportCase>& testCase) { return std::string(testCase.param.name); });
 
 // Each export's header-only text imports nothing, and a text ending right after its last value still gives it.

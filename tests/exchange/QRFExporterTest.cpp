@@ -30,7 +30,7 @@ std::string exportedText(const TSNRecordList& records, const QString& password)
     return exporter.fileData().toStdString();
 }
 
-const auto kAlpha = makeType("A1", "Alpha", 7, 2);
+const auto kExporterAlpha = makeType("A1", "Alpha", 7, 2);
 const auto kBeta = makeType("B2", "Beta", 9, 0);
 const std::string kAlphaLine = "T,7,Alpha,A1,A2,A3,A4,A5,A6,A7,A8,A9,A10,2,";
 const std::string kBetaLine = "T,9,Beta,B1,B2,B3,B4,B5,B6,B7,B8,B9,B10,0,";
@@ -52,8 +52,8 @@ TEST_P(QRFExporterGolden, WritesTheseBytes)
 const GoldenCase kGoldenCases[] = {
     {"types_A_A_B_A_write_a_type_line_before_records_1_3_and_4",
         [] {
-            return TSNRecordList{makeRecord(kAlpha, {"one"}), makeRecord(kAlpha, {"two"}), makeRecord(kBeta, {"three"}),
-                makeRecord(kAlpha, {"four"})};
+            return TSNRecordList{makeRecord(kExporterAlpha, {"one"}), makeRecord(kExporterAlpha, {"two"}), makeRecord(kBeta, {"three"}),
+                makeRecord(kExporterAlpha, {"four"})};
         },
         "Tessarin qRF File -v3.0\nF\n" + kAlphaLine + "\nF,7,one,,,,,,,,,,2," + kNoLabels
             + "Home,,\nF,7,two,,,,,,,,,,2," + kNoLabels + "Home,,\n" + kBetaLine + "\nF,9,three,,,,,,,,,,0," + kNoLabels
@@ -69,13 +69,13 @@ const GoldenCase kGoldenCases[] = {
             + ",line1\v\vline2\vline3\vend,\n"},
     {"one_attachment_makes_the_whole_file_version_4",
         [] {
-            return TSNRecordList{makeRecord(kAlpha, {"plain"}), withAttachment(makeRecord(kAlpha, {"x"}), 0xBEEF)};
+            return TSNRecordList{makeRecord(kExporterAlpha, {"plain"}), withAttachment(makeRecord(kExporterAlpha, {"x"}), 0xBEEF)};
         },
         "Tessarin qRF File -v4.0\nF\n" + kAlphaLine + "\nF,7,plain,,,,,,,,,,,,,2," + kNoLabels
             + "Home,,\nF,7,x,,,,,,,,,,doc.pdf,KEY0123456789abcdefg,beef,2," + kNoLabels + "Home,,\n"},
     {"a_customised_record_writes_its_own_icon_mask_and_labels",
         [] {
-            auto record = makeRecord(kAlpha, {"c"});
+            auto record = makeRecord(kExporterAlpha, {"c"});
             record->setIsCustomised(true);
             const auto& own = record->mRecordCustomType();
             own->setMTypeIconID(10001);
@@ -115,7 +115,7 @@ TEST_P(QRFExporterEnciphered, EveryValueIsHexadecimalUnderThePasswordAndEmptyVal
 {
     const QString password = QString::fromUtf8(GetParam());
     const BLOWFISH_CTX key = KeyFor(macRomanKey(password));
-    const TSNRecordList records{withAttachment(makeRecord(kAlpha, {"me", "", "p\xC3\xA4ss"}, "a\r\nb"), 0x1A2B),
+    const TSNRecordList records{withAttachment(makeRecord(kExporterAlpha, {"me", "", "p\xC3\xA4ss"}, "a\r\nb"), 0x1A2B),
         makeRecord(kBeta, {}, QString(), QString())};
     const std::vector<std::string> lines = Lines(exportedText(records, password), '\n');
     ASSERT_EQ(lines.size(), 6u);
@@ -162,22 +162,22 @@ TEST_P(QRFExporterEnciphered, EveryValueIsHexadecimalUnderThePasswordAndEmptyVal
 INSTANTIATE_TEST_SUITE_P(Passwords, QRFExporterEnciphered, ::testing::Values("secret", "caf\xC3\xA9"),
     [](const ::testing::TestParamInfo<const char*>& testCase) { return std::to_string(testCase.index); });
 
-struct RoundTripCase {
+struct ExportRoundTripCase {
     const char* name;
     bool withAttachment;
     const char* password; // UTF-8
 };
 
-class QRFExporterRoundTrip : public ::testing::TestWithParam<RoundTripCase> { };
+class QRFExporterRoundTrip : public ::testing::TestWithParam<ExportRoundTripCase> { };
 
 TEST_P(QRFExporterRoundTrip, TheImporterReadsBackWhatWasWritten)
 {
-    const RoundTripCase& c = GetParam();
+    const ExportRoundTripCase& c = GetParam();
     auto customised = makeRecord(kBeta, {"pw,1", "say \"hi\"", "caf\xC3\xA9 \xC3\xBC"}, "l1\nl2\rl3", "Work");
     customised->setIsCustomised(true);
     customised->mRecordCustomType()->setField(1, QStringLiteral("PIN"));
     customised->mRecordCustomType()->setMTypeIconID(12);
-    auto second = makeRecord(kAlpha, {"x"}, QString());
+    auto second = makeRecord(kExporterAlpha, {"x"}, QString());
     if (c.withAttachment)
         second = withAttachment(second, 0xBEEF);
     const std::string text = exportedText({customised, second}, QString::fromUtf8(c.password));
@@ -217,14 +217,14 @@ TEST_P(QRFExporterRoundTrip, TheImporterReadsBackWhatWasWritten)
     }
 }
 
-const RoundTripCase kRoundTrips[] = {
+const ExportRoundTripCase kExportRoundTrips[] = {
     {"version3_plain", false, ""},
     {"version3_enciphered", false, "secret"},
     {"version4_plain", true, ""},
     {"version4_enciphered_accented", true, "caf\xC3\xA9"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Importer, QRFExporterRoundTrip, ::testing::ValuesIn(kRoundTrips),
-    [](const ::testing::TestParamInfo<RoundTripCase>& testCase) { return std::string(testCase.param.name); });
+INSTANTIATE_TEST_SUITE_P(Importer, QRFExporterRoundTrip, ::testing::ValuesIn(kExportRoundTrips),
+    [](const ::testing::TestParamInfo<ExportRoundTripCase>& testCase) { return std::string(testCase.param.name); });
 
 } // namespace

@@ -16,7 +16,7 @@ namespace {
 using exchangetest::ExactText;
 using exchangetest::KeyFor;
 
-constexpr char kPassword[] = "right password";
+constexpr char kInfoPassword[] = "right password";
 
 std::string checkValue80(const char* password)
 {
@@ -54,7 +54,7 @@ class ProcessQRFInfoTable : public ::testing::TestWithParam<InfoCase> { };
 TEST_P(ProcessQRFInfoTable, AnswersTheHeaderAndPasswordCheck)
 {
     const InfoCase& c = GetParam();
-    const BLOWFISH_CTX right = KeyFor(kPassword);
+    const BLOWFISH_CTX right = KeyFor(kInfoPassword);
     const BLOWFISH_CTX wrong = KeyFor("wrong password");
     const BLOWFISH_CTX* cipher = c.cipher == Cipher::Right ? &right : c.cipher == Cipher::Wrong ? &wrong : nullptr;
     const ExactText text(c.text);
@@ -63,32 +63,32 @@ TEST_P(ProcessQRFInfoTable, AnswersTheHeaderAndPasswordCheck)
 }
 
 const std::string kV3 = "Tessarin qRF File -v3.0\r";
-const std::string kV4 = "Tessarin qRF File -v4.0\r";
+const std::string kInfoV4 = "Tessarin qRF File -v4.0\r";
 
 const InfoCase kInfoCases[] = {
     {"no_header", "Tessarin Export File\rF\r", Cipher::Right, -1},
     {"unknown_version", "Tessarin qRF File -v5.0\rF\r", Cipher::None, -1},
     {"empty", "", Cipher::None, -1},
     {"header_cut_short", "Tessarin qRF File -v4", Cipher::None, -1},
-    {"plain_without_cipher", kV4 + "F\rT,1,Name,\r", Cipher::None, 0},
-    {"plain_with_cipher", kV4 + "F\r", Cipher::Right, 0},
+    {"plain_without_cipher", kInfoV4 + "F\rT,1,Name,\r", Cipher::None, 0},
+    {"plain_with_cipher", kInfoV4 + "F\r", Cipher::Right, 0},
     {"plain_version_1", "Tessarin qRF File -v1.0\nF\n", Cipher::None, 0},
     {"header_with_extra_text", "Tessarin qRF File -v4.0 extra\rF\r", Cipher::None, 0},
-    {"enciphered_without_cipher", kV4 + "T," + checkValue80(kPassword) + "\r", Cipher::None, 1},
-    {"right_80_digits", kV4 + "T," + checkValue80(kPassword) + "\r", Cipher::Right, 0},
-    {"right_96_digits", kV3 + "T," + checkValue96(kPassword) + "\n", Cipher::Right, 0},
-    {"right_at_end_of_text", kV4 + "T," + checkValue80(kPassword), Cipher::Right, 0},
-    {"right_crlf", "Tessarin qRF File -v4.0\r\nT," + checkValue80(kPassword) + "\r\n", Cipher::Right, 0},
-    {"wrong_password", kV4 + "T," + checkValue80(kPassword) + "\r", Cipher::Wrong, 1},
-    {"lower_case_digits", kV4 + "T," + lowerCase(checkValue80(kPassword)) + "\r", Cipher::Right, 1},
-    {"one_block_short", kV4 + "T," + checkValue80(kPassword).substr(0, 64) + "\r", Cipher::Right, 1},
-    {"past_200_characters", kV4 + "T," + checkValue96(kPassword) + std::string(106, '0') + "\r", Cipher::Right, 1},
-    {"exactly_200_characters", kV4 + "T," + checkValue96(kPassword) + std::string(104, '0') + "\r", Cipher::Right, 0},
-    {"other_check_text", kV4 + "T," + std::string(80, 'A') + "\r", Cipher::Right, 1},
-    {"no_check_value", kV4 + "T\r", Cipher::Right, 1},
-    {"lone_t_at_end", kV4 + "T", Cipher::Right, 1},
+    {"enciphered_without_cipher", kInfoV4 + "T," + checkValue80(kInfoPassword) + "\r", Cipher::None, 1},
+    {"right_80_digits", kInfoV4 + "T," + checkValue80(kInfoPassword) + "\r", Cipher::Right, 0},
+    {"right_96_digits", kV3 + "T," + checkValue96(kInfoPassword) + "\n", Cipher::Right, 0},
+    {"right_at_end_of_text", kInfoV4 + "T," + checkValue80(kInfoPassword), Cipher::Right, 0},
+    {"right_crlf", "Tessarin qRF File -v4.0\r\nT," + checkValue80(kInfoPassword) + "\r\n", Cipher::Right, 0},
+    {"wrong_password", kInfoV4 + "T," + checkValue80(kInfoPassword) + "\r", Cipher::Wrong, 1},
+    {"lower_case_digits", kInfoV4 + "T," + lowerCase(checkValue80(kInfoPassword)) + "\r", Cipher::Right, 1},
+    {"one_block_short", kInfoV4 + "T," + checkValue80(kInfoPassword).substr(0, 64) + "\r", Cipher::Right, 1},
+    {"past_200_characters", kInfoV4 + "T," + checkValue96(kInfoPassword) + std::string(106, '0') + "\r", Cipher::Right, 1},
+    {"exactly_200_characters", kInfoV4 + "T," + checkValue96(kInfoPassword) + std::string(104, '0') + "\r", Cipher::Right, 0},
+    {"other_check_text", kInfoV4 + "T," + std::string(80, 'A') + "\r", Cipher::Right, 1},
+    {"no_check_value", kInfoV4 + "T\r", Cipher::Right, 1},
+    {"lone_t_at_end", kInfoV4 + "T", Cipher::Right, 1},
     {"zero_byte_in_check",
-        kV4 + "T," + checkValue80(kPassword).substr(0, 40) + std::string(1, '\0') + checkValue80(kPassword).substr(40)
+        kInfoV4 + "T," + checkValue80(kInfoPassword).substr(0, 40) + std::string(1, '\0') + checkValue80(kInfoPassword).substr(40)
             + "\r",
         Cipher::Right, 1},
 };

@@ -105,17 +105,17 @@ std::vector<Entry> fixtureEntries(bool version4, bool enciphered)
     };
 }
 
-struct RoundTripCase {
+struct ReaderRoundTripCase {
     const char* name;
     int kind;
     std::string password;
 };
 
-class QRFRoundTrip : public ::testing::TestWithParam<RoundTripCase> { };
+class QRFRoundTrip : public ::testing::TestWithParam<ReaderRoundTripCase> { };
 
 TEST_P(QRFRoundTrip, ReaderGivesBackWhatTheWriterWrote)
 {
-    const RoundTripCase& c = GetParam();
+    const ReaderRoundTripCase& c = GetParam();
     OpenDatabase db(ExportImage(c.password));
     const std::string path = db.pathFor("round.qrf");
     ASSERT_EQ(ExportQRFFile(db.database(), nullptr, true, path, c.kind), kDBNoErr);
@@ -127,15 +127,15 @@ TEST_P(QRFRoundTrip, ReaderGivesBackWhatTheWriterWrote)
     WriteFuzzSeed("qrf_info", c.name, text);
 }
 
-const RoundTripCase kRoundTrips[] = {
+const ReaderRoundTripCase kReaderRoundTrips[] = {
     {"version4_plain", kQRF4FileType, ""},
     {"version4_protected", kQRF4FileType, "round trip"},
     {"version3_plain", kQRF3FileType, ""},
     {"version3_protected", kQRF3FileType, "round trip"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Writers, QRFRoundTrip, ::testing::ValuesIn(kRoundTrips),
-    [](const ::testing::TestParamInfo<RoundTripCase>& testCase) { return std::string(testCase.param.name); });
+INSTANTIATE_TEST_SUITE_P(Writers, QRFRoundTrip, ::testing::ValuesIn(kReaderRoundTrips),
+    [](const ::testing::TestParamInfo<ReaderRoundTripCase>& testCase) { return std::string(testCase.param.name); });
 
 TEST(QRFRoundTripLong, LongNotesAndFieldsComeBackWhole)
 {
@@ -172,7 +172,7 @@ TEST_P(QRFVersionTable, ReadsTheLayoutOfTheVersion)
     WriteFuzzSeed("tokenizer", GetParam().name, GetParam().text);
 }
 
-const VersionCase kVersions[] = {
+const VersionCase kReaderVersions[] = {
     {"version1_notes_after_six_fields", GetNextQRFRecord,
         "Tessarin qRF File -v1.0\rF\rT,3,Bank,Account,PIN,,,,,ignored\rF,3,a,b,c,d,e,f,the notes,ignored\r"
         "F,3,a,b\r",
@@ -211,7 +211,7 @@ const VersionCase kVersions[] = {
         {{false, 1, 0, {"a", "b"}, {}, "", {}}, {false, 0, 0, {}, {}, "", {}}}},
 };
 
-INSTANTIATE_TEST_SUITE_P(Versions, QRFVersionTable, ::testing::ValuesIn(kVersions),
+INSTANTIATE_TEST_SUITE_P(Versions, QRFVersionTable, ::testing::ValuesIn(kReaderVersions),
     [](const ::testing::TestParamInfo<VersionCase>& testCase) { return std::string(testCase.param.name); });
 
 TEST(QRFRecordReader, DecipheredNotesTurnVerticalTabsIntoLineBreaks)

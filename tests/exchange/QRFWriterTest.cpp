@@ -17,40 +17,40 @@ namespace {
 
 using namespace exchangetest;
 
-std::string commas(std::size_t count)
+std::string writerCommas(std::size_t count)
 {
     return std::string(count, ',');
 }
 
-const std::string kTypeALine = "T,7,Alpha,User,Pass," + commas(8) + "2,\r";
-const std::string kTypeBLine = "T,9,Beta," + commas(10) + "0,\r";
-const std::string kUnfiledTypeLine = "T,24,Unfiled," + commas(10) + "0,\r";
+const std::string kTypeALine = "T,7,Alpha,User,Pass," + writerCommas(8) + "2,\r";
+const std::string kTypeBLine = "T,9,Beta," + writerCommas(10) + "0,\r";
+const std::string kUnfiledTypeLine = "T,24,Unfiled," + writerCommas(10) + "0,\r";
 
 // The record lines of the fixture; `attachments` holds the three version 4.0 values with their commas.
 std::string firstRecordLine(const std::string& attachments)
 {
-    return "F,7,me,\"pw,1\"," + commas(7) + "\"January 05,2020\"," + attachments + "2,PIN," + commas(9)
+    return "F,7,me,\"pw,1\"," + writerCommas(7) + "\"January 05,2020\"," + attachments + "2,PIN," + writerCommas(9)
         + "Home,\"line1\rline2\"\r";
 }
 std::string secondRecordLine(const std::string& attachments)
 {
-    return "F,9,b1x,\"say \"\"hi\"\"\"," + commas(8) + attachments + "0," + commas(10) + "Unfiled,\r";
+    return "F,9,b1x,\"say \"\"hi\"\"\"," + writerCommas(8) + attachments + "0," + writerCommas(10) + "Unfiled,\r";
 }
 std::string thirdRecordLine(const std::string& attachments)
 {
-    return "F,7,x," + commas(8) + "\"December 31,2021\"," + attachments + "2," + commas(10) + "Home,\r";
+    return "F,7,x," + writerCommas(8) + "\"December 31,2021\"," + attachments + "2," + writerCommas(10) + "Home,\r";
 }
 std::string fourthRecordLine(const std::string& attachments)
 {
-    return "F,5,z," + commas(9) + attachments + "1," + commas(10) + "Home,\r";
+    return "F,5,z," + writerCommas(9) + attachments + "1," + writerCommas(10) + "Home,\r";
 }
 
 // The lines of the version 4.0 file, each with its CR.
 std::vector<std::string> goldenLinesVersion4()
 {
-    return {"Tessarin qRF File -v4.0\r", "F\r", kTypeALine, firstRecordLine(commas(3)), kTypeBLine,
-        secondRecordLine(commas(3)), kTypeALine, thirdRecordLine("doc.pdf,KEY0123456789abcdefg,beef,"),
-        kUnfiledTypeLine, fourthRecordLine(commas(3))};
+    return {"Tessarin qRF File -v4.0\r", "F\r", kTypeALine, firstRecordLine(writerCommas(3)), kTypeBLine,
+        secondRecordLine(writerCommas(3)), kTypeALine, thirdRecordLine("doc.pdf,KEY0123456789abcdefg,beef,"),
+        kUnfiledTypeLine, fourthRecordLine(writerCommas(3))};
 }
 
 std::string goldenVersion4()
@@ -97,7 +97,7 @@ TEST(QRFFileGolden, SelectedRecordsInTheGivenOrder)
     ASSERT_EQ(ExportQRFFile(db.database(), &indexes, false, path, kQRF4FileType), kDBNoErr);
     EXPECT_EQ(ReadWholeFile(path),
         "Tessarin qRF File -v4.0\rF\r" + kTypeALine + thirdRecordLine("doc.pdf,KEY0123456789abcdefg,beef,")
-            + firstRecordLine(commas(3)));
+            + firstRecordLine(writerCommas(3)));
 }
 
 TEST(QRFFileGolden, OtherKindWritesNothing)
@@ -134,7 +134,7 @@ TEST(PasteboardText, PlainEvenForAProtectedDatabase)
     OpenDatabase db(ExportImage("secret"));
     std::string block;
     ASSERT_EQ(ExportQRFRecords(db.database(), {kFirstRecordIndex + 1}, block, kQRF4FileType), kDBNoErr);
-    EXPECT_EQ(block, "Tessarin qRF File -v4.0\rF\r" + kTypeBLine + secondRecordLine(commas(3)));
+    EXPECT_EQ(block, "Tessarin qRF File -v4.0\rF\r" + kTypeBLine + secondRecordLine(writerCommas(3)));
     std::string other;
     EXPECT_EQ(ExportQRFRecords(db.database(), {kFirstRecordIndex}, other, kQRF1FileType), kExportKindErr);
 }
@@ -225,7 +225,7 @@ TEST(QRFFileGolden, LongValuesLeaveWhole)
         const std::vector<std::string> got = lines(ReadWholeFile(path));
         if (password.empty()) {
             ASSERT_EQ(got.size(), 5u); // the notes' CR splits the plain record line in two
-            EXPECT_EQ(got[3], "F,7,\"" + field + ",\"," + commas(9) + commas(3) + "0," + commas(10) + "Home,\"" + note);
+            EXPECT_EQ(got[3], "F,7,\"" + field + ",\"," + writerCommas(9) + writerCommas(3) + "0," + writerCommas(10) + "Home,\"" + note);
             EXPECT_EQ(got[4], note + "\"");
         } else {
             ASSERT_EQ(got.size(), 4u);

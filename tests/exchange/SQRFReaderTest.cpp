@@ -183,7 +183,7 @@ INSTANTIATE_TEST_SUITE_P(Accounts, SQRFAccount,
 
 // --- Hostile archives ---
 
-const QString kKey = QStringLiteral("abcdefghijklmnopqrstuvwxyzABCDEF");
+const QString kReaderKey = QStringLiteral("abcdefghijklmnopqrstuvwxyzABCDEF");
 const QString kHome = QStringLiteral("00000000000000A1");
 const QString kType = QStringLiteral("00000000000000B2");
 
@@ -235,7 +235,7 @@ protected:
 TEST_P(SQRFHostileArchive, IsReadWithoutWritingOutsideItsFolders)
 {
     const HostileCase& c = GetParam();
-    DataFileBuilder builder(kPassword, kKey);
+    DataFileBuilder builder(kPassword, kReaderKey);
     if (c.rows)
         c.rows(builder);
     std::vector<ziptest::Entry> entries = c.entries;
@@ -346,7 +346,7 @@ INSTANTIATE_TEST_SUITE_P(Archives, SQRFHostileArchive,
                 EXPECT_FALSE(record.contains("customType"));
             }},
         HostileCase{"icon_not_an_image", nullptr,
-            {ziptest::file("Icons/10001", enciphered("no picture at all", kKey).toBase64())}, true, true, 0, 0, 0, 0,
+            {ziptest::file("Icons/10001", enciphered("no picture at all", kReaderKey).toBase64())}, true, true, 0, 0, 0, 0,
             [](SQRFImporter& importer) {
                 EXPECT_EQ(importer.getIconCount(), 1);
                 EXPECT_FALSE(importer.decryptAndSaveIcon("10001", "10001.png"));

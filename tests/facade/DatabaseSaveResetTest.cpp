@@ -21,7 +21,7 @@ namespace {
 using dbimage::Item;
 using dbimage::Record;
 
-Item record(std::uint32_t number, const std::string& field1)
+Item savedRecord(std::uint32_t number, const std::string& field1)
 {
     Item item = Record(number, {field1});
     item.uid[7] = static_cast<std::uint8_t>(number);
@@ -62,7 +62,7 @@ protected:
 
 TEST_F(DatabaseSaveResetTest, ASaveThatCannotBeWrittenIsReportedAndLeavesTheFileAsItWas)
 {
-    writeDatabase({record(1, "alpha")});
+    writeDatabase({savedRecord(1, "alpha")});
     TessarinDataBaseWrapper& facade = start();
     const dbimage::Bytes before = databaseBytes();
 
@@ -90,7 +90,7 @@ TEST_F(DatabaseSaveResetTest, EverySaveIsAnnouncedEvenWithNothingToWrite)
 
 TEST_F(DatabaseSaveResetTest, APasswordChangeThatCannotBeSavedIsUndone)
 {
-    writeDatabase({record(1, "alpha")});
+    writeDatabase({savedRecord(1, "alpha")});
     TessarinDataBaseWrapper& facade = start();
     failSaves();
     EXPECT_EQ(facade.storePassword("new password"), FacadeResult::NoNewItem);
@@ -126,11 +126,11 @@ TEST_F(DatabaseSaveResetTest, APasswordChangeThatCannotBeSavedIsUndone)
 
 TEST_F(DatabaseSaveResetTest, AnEditWhileTheFileIsClosedWaitsUntilItIsOpenAgain)
 {
-    writeDatabase({record(1, "alpha")});
+    writeDatabase({savedRecord(1, "alpha")});
     TessarinDataBaseWrapper& facade = start();
     ASSERT_EQ(facade.closeDatabaseFile(), FacadeResult::Success);
     // A synchronisation puts another copy of the file in its place meanwhile.
-    writeDatabase({record(1, "alpha"), record(2, "restored")});
+    writeDatabase({savedRecord(1, "alpha"), savedRecord(2, "restored")});
 
     std::atomic<bool> started{false};
     std::atomic<bool> finished{false};
@@ -158,7 +158,7 @@ TEST_F(DatabaseSaveResetTest, AnEditWhileTheFileIsClosedWaitsUntilItIsOpenAgain)
 
 TEST_F(DatabaseSaveResetTest, TheClosingThreadIsToldThatItCannotSaveIntoTheClosedFile)
 {
-    writeDatabase({record(1, "alpha")});
+    writeDatabase({savedRecord(1, "alpha")});
     TessarinDataBaseWrapper& facade = start();
     ASSERT_EQ(facade.closeDatabaseFile(), FacadeResult::Success);
     // Its save into the closed file fails, and reopening reads the file as it was.
@@ -209,7 +209,7 @@ protected:
 
 TEST_P(ClosedDatabaseFileTest, LeavingTheScopeReopensTheFileAndLetsAWaitingThreadFinish)
 {
-    writeDatabase({record(1, "alpha")});
+    writeDatabase({savedRecord(1, "alpha")});
     TessarinDataBaseWrapper& facade = start();
     std::atomic<bool> finished{false};
     std::atomic<bool> asked{false};
@@ -268,7 +268,7 @@ INSTANTIATE_TEST_SUITE_P(WaysOut, ClosedDatabaseFileTest,
 
 TEST_F(DatabaseSaveResetTest, ReopeningAProtectedFile)
 {
-    writeDatabase({record(1, "alpha")});
+    writeDatabase({savedRecord(1, "alpha")});
     ASSERT_EQ(start().storePassword("pass"), FacadeResult::Success);
     TessarinDataBaseWrapper& facade = start();
     ASSERT_TRUE(facade.decryptWrapperWithPassword("pass"));
@@ -294,7 +294,7 @@ TEST_F(DatabaseSaveResetTest, ReopeningAProtectedFile)
 
 TEST_F(DatabaseSaveResetTest, PasswordChecksOfTheOpenFileAndOfOthers)
 {
-    writeDatabase({record(1, "alpha")});
+    writeDatabase({savedRecord(1, "alpha")});
     ASSERT_EQ(start().storePassword("pass"), FacadeResult::Success);
     TessarinDataBaseWrapper& facade = start();
     ASSERT_TRUE(facade.decryptWrapperWithPassword("pass"));
@@ -344,7 +344,7 @@ class ResetUserDataTest : public DatabaseSaveResetTest, public ::testing::WithPa
 
 TEST_P(ResetUserDataTest, LeavesTheCurrentUsersFoldersAsTheModeSays)
 {
-    writeDatabase({record(1, "alpha")});
+    writeDatabase({savedRecord(1, "alpha")});
     TessarinDataBaseWrapper& facade = start();
     ASSERT_EQ(facade.addUser("Bob"), FacadeResult::Success);
     const QString userFolder = QFileInfo(databasePath()).path();
@@ -380,7 +380,7 @@ INSTANTIATE_TEST_SUITE_P(Modes, ResetUserDataTest,
 
 TEST_F(DatabaseSaveResetTest, ResettingAllUserDataClosesTheDatabaseFirst)
 {
-    writeDatabase({record(1, "alpha")});
+    writeDatabase({savedRecord(1, "alpha")});
     TessarinDataBaseWrapper& facade = start();
     // A change whose save failed, so only closing the database writes it.
     failSaves();
@@ -419,7 +419,7 @@ protected:
 TEST_P(ResetFaultTest, IsReportedAndTheRestIsStillDone)
 {
     const ResetFaultCase& row = GetParam();
-    writeDatabase({record(1, "alpha")});
+    writeDatabase({savedRecord(1, "alpha")});
     TessarinDataBaseWrapper& facade = start();
     const QString backupFolder = facade.getBackupFolderNameForUser("Stand alone");
     writeFile(backupFolder + "/Backup 0.qrf/x", "backup");

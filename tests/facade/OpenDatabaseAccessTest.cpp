@@ -21,9 +21,9 @@ using dbimage::Item;
 using dbimage::Record;
 
 // Long enough for any healthy run, short enough that a deadlock fails the test instead of hanging it.
-constexpr auto kBound = 5s;
+constexpr auto kAccessBound = 5s;
 
-Item record(std::uint32_t number, const std::string& field1)
+Item accessRecord(std::uint32_t number, const std::string& field1)
 {
     Item item = Record(number, {field1});
     item.uid[7] = static_cast<std::uint8_t>(number);
@@ -34,7 +34,7 @@ class OpenDatabaseAccessTest : public DatabaseFacadeFixture { };
 
 TEST_F(OpenDatabaseAccessTest, HandsTheOpenFileToTheWorkAndAnswersItsAnswer)
 {
-    writeDatabase({record(1, "alpha"), record(2, "beta")});
+    writeDatabase({accessRecord(1, "alpha"), accessRecord(2, "beta")});
     TessarinDataBaseWrapper& facade = start();
 
     const std::optional<int> count =
@@ -64,7 +64,7 @@ TEST_F(OpenDatabaseAccessTest, HandsTheOpenFileToTheWorkAndAnswersItsAnswer)
 
 TEST_F(OpenDatabaseAccessTest, TheWorkRunsUnderTheLockSoAnotherThreadsCallWaits)
 {
-    writeDatabase({record(1, "alpha")});
+    writeDatabase({accessRecord(1, "alpha")});
     TessarinDataBaseWrapper& facade = start();
 
     std::promise<void> inside;
@@ -75,11 +75,11 @@ TEST_F(OpenDatabaseAccessTest, TheWorkRunsUnderTheLockSoAnotherThreadsCallWaits)
         return facade.withOpenDatabase([&](CTessarinDatabase& database) {
             lockFreeInside = TessarinDataBaseWrapperTestAccess::isLockFree(facade);
             inside.set_value();
-            released.wait_for(kBound);
+            released.wait_for(kAccessBound);
             return int(database.GetRecordCount());
         });
     });
-    ASSERT_EQ(inside.get_future().wait_for(kBound), std::future_status::ready);
+    ASSERT_EQ(inside.get_future().wait_for(kAccessBound), std::future_status::ready);
     EXPECT_FALSE(lockFreeInside);
 
     std::future<QVariantList> reader = std::async(std::launch::async, [&] { return facade.mItems(); });
@@ -87,9 +87,9 @@ TEST_F(OpenDatabaseAccessTest, TheWorkRunsUnderTheLockSoAnotherThreadsCallWaits)
     EXPECT_EQ(reader.wait_for(100ms), std::future_status::timeout);
 
     release.set_value();
-    ASSERT_EQ(worker.wait_for(kBound), std::future_status::ready);
+    ASSERT_EQ(worker.wait_for(kAccessBound), std::future_status::ready);
     EXPECT_EQ(worker.get(), std::optional<int>(1));
-    ASSERT_EQ(reader.wait_for(kBound), std::future_status::ready);
+    ASSERT_EQ(reader.wait_for(kAccessBound), std::future_status::ready);
     EXPECT_EQ(reader.get().size(), 1);
 }
 
@@ -138,14 +138,14 @@ const NoFileCase kNoFileCases[] = {
         }},
     {"FileThatCannotBeLoaded",
         [](DatabaseFacadeFixture& fixture, std::unique_ptr<TessarinDataBaseWrapper>&) -> TessarinDataBaseWrapper& {
-            Item broken = record(1, "alpha");
+            Item broken = accessRecord(1, "alpha");
             broken.bodyLengthOverride = 5000;
             OpenDatabaseWithoutFileTest::write(fixture, {broken});
             return OpenDatabaseWithoutFileTest::startOn(fixture);
         }},
     {"AfterAllUserDataWasReset",
         [](DatabaseFacadeFixture& fixture, std::unique_ptr<TessarinDataBaseWrapper>&) -> TessarinDataBaseWrapper& {
-            OpenDatabaseWithoutFileTest::write(fixture, {record(1, "alpha")});
+            OpenDatabaseWithoutFileTest::write(fixture, {accessRecord(1, "alpha")});
             TessarinDataBaseWrapper& facade = OpenDatabaseWithoutFileTest::startOn(fixture);
             facade.resetAllUserData(TessarinDataBaseWrapper::kResetDelete);
             return facade;

@@ -21,10 +21,10 @@ using dbimage::Type;
 
 const char* const kWorkUID = "C000000000000001";
 const char* const kHomeUID = "C000000000000002";
-const char* const kLoginUID = "7000000000000001";
+const char* const kListLoginUID = "7000000000000001";
 const char* const kCardUID = "7000000000000002";
 
-Item record(std::uint32_t number, std::vector<std::string> strings, const char* typeUID, const char* categoryUID)
+Item listRecord(std::uint32_t number, std::vector<std::string> strings, const char* typeUID, const char* categoryUID)
 {
     Item item = Record(number, std::move(strings));
     item.typeUID = uidBytes(typeUID);
@@ -48,23 +48,23 @@ dbimage::Image image()
     Item home = Category("Zuhause Café");
     home.uid = uidBytes(kHomeUID);
     Item login = Type("Login", {"User", "Password"});
-    login.uid = uidBytes(kLoginUID);
+    login.uid = uidBytes(kListLoginUID);
     Item card = Type("Crédit Card", {"Number", "PIN"});
     card.uid = uidBytes(kCardUID);
     std::string longText(70000 / 3, 'x');
     for (std::size_t i = 0; i < longText.size(); i += 7)
         longText[i] = 'Q';
-    Item favourite = record(7, fields("Favourite Bank", "PIN 1234"), kCardUID, kHomeUID);
+    Item favourite = listRecord(7, fields("Favourite Bank", "PIN 1234"), kCardUID, kHomeUID);
     favourite.attributes = kDBAttrFavourite;
     dbimage::Image image;
     image.items = {work, home, login, card,
-        record(1, fields("Alice@Example.org", "Sécret Pass", "first line\rsecond LINE"), kLoginUID, kWorkUID),
+        listRecord(1, fields("Alice@Example.org", "Sécret Pass", "first line\rsecond LINE"), kListLoginUID, kWorkUID),
         // "Cafe" with a combining acute accent, and Mac OS Roman bytes (0x8E: e acute) that are not UTF-8.
-        record(2, fields("Cafe\xCC\x81 Login", "na\x8Eve \x8E"), kLoginUID, kHomeUID),
-        record(3, fields("STRASSE", "Straße İstanbul", "Ünïcödé NOTE"), kCardUID, kWorkUID),
-        record(4, fields("bob", "", "", "not a date"), kCardUID, "0000000000000000"),
-        record(5, fields("Zeta", longText, longText), kLoginUID, "C0000000000000FF"),
-        record(6, fields("", "", "", ""), "0000000000000000", kWorkUID), favourite};
+        listRecord(2, fields("Cafe\xCC\x81 Login", "na\x8Eve \x8E"), kListLoginUID, kHomeUID),
+        listRecord(3, fields("STRASSE", "Straße İstanbul", "Ünïcödé NOTE"), kCardUID, kWorkUID),
+        listRecord(4, fields("bob", "", "", "not a date"), kCardUID, "0000000000000000"),
+        listRecord(5, fields("Zeta", longText, longText), kListLoginUID, "C0000000000000FF"),
+        listRecord(6, fields("", "", "", ""), "0000000000000000", kWorkUID), favourite};
     return image;
 }
 
@@ -92,14 +92,14 @@ protected:
     {
         QList<std::uint32_t> matching;
         for (qsizetype index = 0; index < records.size(); ++index) {
-            const QVariantMap record = records.at(index).toMap();
-            if (!categoryUID.isEmpty() && record.value(kRecordCategoryUID).toString() != categoryUID)
+            const QVariantMap listRecord = records.at(index).toMap();
+            if (!categoryUID.isEmpty() && listRecord.value(kRecordCategoryUID).toString() != categoryUID)
                 continue;
-            if (!typeUID.isEmpty() && record.value(kRecordTypeUID).toString() != typeUID)
+            if (!typeUID.isEmpty() && listRecord.value(kRecordTypeUID).toString() != typeUID)
                 continue;
-            if (favouritesOnly && record.value(kRecordFavourite).toInt() != 1)
+            if (favouritesOnly && listRecord.value(kRecordFavourite).toInt() != 1)
                 continue;
-            if (FilterAdditions::containsString(record, search))
+            if (FilterAdditions::containsString(listRecord, search))
                 matching.append(std::uint32_t(index));
         }
         return matching;
@@ -157,7 +157,7 @@ TEST_F(RecordListQueriesTest, CategoryTypeAndFavouriteFiltersSelectAsOnTheDictio
     const QVariantList records = facade.mItems();
     // Upper-case UID texts select; others (lower case, unknown, no UID text) select what the dictionaries say.
     const QStringList uids{"", kWorkUID, kHomeUID, "c000000000000001", "0000000000000000", "C0000000000000FF",
-        "C0000000000000EE", "Work Files", kLoginUID, kCardUID};
+        "C0000000000000EE", "Work Files", kListLoginUID, kCardUID};
     for (const QString& uid : uids) {
         for (const QString& search : {QString(), QStringLiteral("a")}) {
             EXPECT_EQ(query(facade, search, uid), expectedMatches(records, uid, QString(), false, search))

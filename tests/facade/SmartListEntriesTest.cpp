@@ -6,7 +6,7 @@
 
 namespace {
 
-QDateTime at(qint64 seconds)
+QDateTime entryTimeAt(qint64 seconds)
 {
     return QDateTime::fromSecsSinceEpoch(seconds, QTimeZone::utc());
 }
@@ -23,42 +23,42 @@ QVariantList indexes(std::initializer_list<qsizetype> values)
 
 TEST(SmartListEntries, EnteringReplacesTheIdsEarlierDate)
 {
-    QVariantMap list{{"1", at(100)}, {"2", at(200)}};
-    SmartListEntries::enter(list, "1", at(300));
-    EXPECT_EQ(list, (QVariantMap{{"1", at(300)}, {"2", at(200)}}));
+    QVariantMap list{{"1", entryTimeAt(100)}, {"2", entryTimeAt(200)}};
+    SmartListEntries::enter(list, "1", entryTimeAt(300));
+    EXPECT_EQ(list, (QVariantMap{{"1", entryTimeAt(300)}, {"2", entryTimeAt(200)}}));
     // No capacity: the list grows.
-    SmartListEntries::enter(list, "3", at(400));
+    SmartListEntries::enter(list, "3", entryTimeAt(400));
     EXPECT_EQ(SmartListEntries::ids(list), (QStringList{"1", "2", "3"}));
 }
 
 TEST(SmartListEntries, AFullListGivesUpItsEarliestEntry)
 {
-    QVariantMap list{{"1", at(300)}, {"2", at(100)}, {"3", at(200)}};
-    SmartListEntries::enter(list, "4", at(400), 3);
+    QVariantMap list{{"1", entryTimeAt(300)}, {"2", entryTimeAt(100)}, {"3", entryTimeAt(200)}};
+    SmartListEntries::enter(list, "4", entryTimeAt(400), 3);
     EXPECT_EQ(SmartListEntries::ids(list), (QStringList{"1", "3", "4"}));
 
     // Among equal dates the first in key order goes.
-    QVariantMap ties{{"a", at(100)}, {"b", at(100)}, {"c", at(50)}};
-    SmartListEntries::enter(ties, "d", at(500), 3);
+    QVariantMap ties{{"a", entryTimeAt(100)}, {"b", entryTimeAt(100)}, {"c", entryTimeAt(50)}};
+    SmartListEntries::enter(ties, "d", entryTimeAt(500), 3);
     EXPECT_EQ(SmartListEntries::ids(ties), (QStringList{"a", "b", "d"}));
-    SmartListEntries::enter(ties, "e", at(600), 3);
+    SmartListEntries::enter(ties, "e", entryTimeAt(600), 3);
     EXPECT_EQ(SmartListEntries::ids(ties), (QStringList{"b", "d", "e"}));
 
     // An id already present makes its own room.
-    SmartListEntries::enter(ties, "b", at(700), 3);
+    SmartListEntries::enter(ties, "b", entryTimeAt(700), 3);
     EXPECT_EQ(SmartListEntries::ids(ties), (QStringList{"b", "d", "e"}));
-    EXPECT_EQ(ties.value("b").toDateTime(), at(700));
+    EXPECT_EQ(ties.value("b").toDateTime(), entryTimeAt(700));
 }
 
 TEST(SmartListEntries, StoredListsKeepOnlyDates)
 {
     EXPECT_FALSE(SmartListEntries::fromStored(QVariant()));
-    EXPECT_FALSE(SmartListEntries::fromStored(QVariantList{at(1)}));
+    EXPECT_FALSE(SmartListEntries::fromStored(QVariantList{entryTimeAt(1)}));
     EXPECT_FALSE(SmartListEntries::fromStored(QStringLiteral("text")));
     const auto list =
-        SmartListEntries::fromStored(QVariantMap{{"1", at(10)}, {"2", QStringLiteral("yesterday")}, {"3", 5}});
+        SmartListEntries::fromStored(QVariantMap{{"1", entryTimeAt(10)}, {"2", QStringLiteral("yesterday")}, {"3", 5}});
     ASSERT_TRUE(list);
-    EXPECT_EQ(*list, (QVariantMap{{"1", at(10)}}));
+    EXPECT_EQ(*list, (QVariantMap{{"1", entryTimeAt(10)}}));
 }
 
 TEST(SmartListEntries, ForgettingAnIndexRenumbersTheLaterOnes)

@@ -8,7 +8,7 @@
 
 namespace {
 
-QDateTime at(qint64 seconds)
+QDateTime listTimeAt(qint64 seconds)
 {
     return QDateTime::fromSecsSinceEpoch(seconds, QTimeZone::utc());
 }
@@ -158,8 +158,8 @@ TEST_F(SmartListsTest, EnteringAnIdAgainReplacesItsDate)
     add("first");
     const QString id = idText(item(0));
     ASSERT_TRUE(SmartListFile::write(wrapper().getDefaultUser(),
-        {{kRecentAddedTypeInformation, QVariantMap{{id, at(1000)}}},
-            {kRecentViewedTypeInformation, QVariantMap{{id, at(1000)}, {"12345", at(2000)}}}}));
+        {{kRecentAddedTypeInformation, QVariantMap{{id, listTimeAt(1000)}}},
+            {kRecentViewedTypeInformation, QVariantMap{{id, listTimeAt(1000)}, {"12345", listTimeAt(2000)}}}}));
     wrapper().reloadData();
 
     wrapper().addRecentlyAddedRecord(id);
@@ -197,7 +197,7 @@ TEST_F(SmartListsTest, RecentlyModifiedListIsKeptOnlyOnceLoaded)
 
     // A list that the file holds is kept up to date.
     QVariantMap lists = smartListFile().value_or(QVariantMap());
-    lists.insert(kRecentModifiedTypeInformation, QVariantMap{{"12345", at(1000)}});
+    lists.insert(kRecentModifiedTypeInformation, QVariantMap{{"12345", listTimeAt(1000)}});
     ASSERT_TRUE(SmartListFile::write(wrapper().getDefaultUser(), lists));
     wrapper().reloadData();
     EXPECT_EQ(wrapper().recentlyModifiedTypes(), QStringList{"12345"});
@@ -213,13 +213,13 @@ TEST_F(SmartListsTest, ReadersAndSettersOfOtherUsers)
     EXPECT_EQ(code, FacadeResult::NoSuchUser);
     EXPECT_FALSE(wrapper().getStoredSmartTypesForUserName("../escape"));
     EXPECT_FALSE(wrapper().saveSeparteSmartDetailsForUser("a/b"));
-    EXPECT_EQ(wrapper().setrecentlyAddedRecordes({{"1", at(5)}}, "nobody"), FacadeResult::NoSuchUser);
+    EXPECT_EQ(wrapper().setrecentlyAddedRecordes({{"1", listTimeAt(5)}}, "nobody"), FacadeResult::NoSuchUser);
 
     const QString user = wrapper().getDefaultUser();
-    EXPECT_EQ(wrapper().setrecentlyAddedRecordes({{"1", at(5)}}, user), FacadeResult::Success);
+    EXPECT_EQ(wrapper().setrecentlyAddedRecordes({{"1", listTimeAt(5)}}, user), FacadeResult::Success);
     EXPECT_EQ(storedUsers().first().toMap().value(kRecentAddedTypeInformation).toMap().keys(), QStringList{"1"});
 
-    ASSERT_TRUE(SmartListFile::write(user, {{kRecentViewedTypeInformation, QVariantMap{{"7", at(7)}}}}));
+    ASSERT_TRUE(SmartListFile::write(user, {{kRecentViewedTypeInformation, QVariantMap{{"7", listTimeAt(7)}}}}));
     const auto viewed = wrapper().recentlyViewedRecordesforUser(user, &code);
     EXPECT_EQ(code, FacadeResult::Success);
     ASSERT_TRUE(viewed);

@@ -17,16 +17,16 @@ using dbimage::Item;
 using dbimage::Record;
 using dbimage::Type;
 
-const char* const kLoginUID = "00000000000000B2";
+const char* const kDictionaryLoginUID = "00000000000000B2";
 const QStringList kLoginLabels{"User", "Password", "URL", "Email", "PIN", "Note 6", "Note 7", "Note 8", "Note 9"};
 
-Item login()
+Item dictionaryLogin()
 {
     std::vector<std::string> labels;
     for (const QString& label : kLoginLabels)
         labels.push_back(label.toStdString());
     Item item = Type("Login", labels);
-    item.uid = uidBytes(kLoginUID);
+    item.uid = uidBytes(kDictionaryLoginUID);
     item.fieldMask = 0x201;
     item.iconNumber = 7;
     item.timestamp = 1000.5;
@@ -37,7 +37,7 @@ Item login()
     return item;
 }
 
-Item record(std::uint32_t number, std::vector<std::string> strings, const char* typeUID = kLoginUID)
+Item dictionaryRecord(std::uint32_t number, std::vector<std::string> strings, const char* typeUID = kDictionaryLoginUID)
 {
     Item item = Record(number, std::move(strings));
     item.typeUID = uidBytes(typeUID);
@@ -79,8 +79,8 @@ protected:
 
 TEST_F(StoredItemDictionariesTest, NotesKeepCarriageReturnsInTheFileAndLineFeedsInDictionaries)
 {
-    writeDatabase({record(1, {"a", "", "", "", "", "", "", "", "", "", "one\rtwo"}),
-        record(2, {"b", "", "", "", "", "", "", "", "", "", "three\r\nfour"})});
+    writeDatabase({dictionaryRecord(1, {"a", "", "", "", "", "", "", "", "", "", "one\rtwo"}),
+        dictionaryRecord(2, {"b", "", "", "", "", "", "", "", "", "", "three\r\nfour"})});
     TessarinDataBaseWrapper& facade = start();
     const QVariantList items = Access::items(facade);
     EXPECT_EQ(items.at(0).toMap().value(kRecordNote).toString(), "one\ntwo");
@@ -97,7 +97,7 @@ TEST_F(StoredItemDictionariesTest, NotesKeepCarriageReturnsInTheFileAndLineFeeds
 TEST_F(StoredItemDictionariesTest, TypeAndCategoryDictionaries)
 {
     Item type = Type("Login", {"User", "", "Password", "", "", "", "", "", "", "stored label 10"});
-    type.uid = uidBytes(kLoginUID);
+    type.uid = uidBytes(kDictionaryLoginUID);
     type.fieldMask = 0x202;
     type.iconNumber = 7;
     type.timestamp = 12.5;
@@ -114,7 +114,7 @@ TEST_F(StoredItemDictionariesTest, TypeAndCategoryDictionaries)
     const QVariantMap common{{kItemTimestamp, 12.5}, {kItemIsSyncedWithCloud, 1u}, {kItemReserveFlagFirst, 2u},
         {kItemReserveFlagSecond, 3u}, {kItemReserveFlagThird, 4u}};
     QVariantMap expectedType = common;
-    expectedType.insert(kItemUID, kLoginUID);
+    expectedType.insert(kItemUID, kDictionaryLoginUID);
     expectedType.insert(kItemName, "Login");
     expectedType.insert(kItemIconID, 7);
     const QStringList labels{
@@ -131,7 +131,7 @@ TEST_F(StoredItemDictionariesTest, TypeAndCategoryDictionaries)
 
 TEST_F(StoredItemDictionariesTest, RecordDictionaries)
 {
-    Item stored = record(0x01020304, {"user", "secret", "", "", "", "", "", "", "", "2024-01-02 03:04:05 +0000", "n"});
+    Item stored = dictionaryRecord(0x01020304, {"user", "secret", "", "", "", "", "", "", "", "2024-01-02 03:04:05 +0000", "n"});
     stored.categoryUID = uidBytes("00000000000000A1");
     stored.palmUID = 77;
     stored.attributes = kDBAttrFavourite | kDBAttrEdited;
@@ -140,17 +140,17 @@ TEST_F(StoredItemDictionariesTest, RecordDictionaries)
     stored.viewCounter = 9;
     stored.timestamp = 55.25;
     stored.cloudSync = 1;
-    Item unfiled = record(2, {"loose"}, "0000000000000000");
+    Item unfiled = dictionaryRecord(2, {"loose"}, "0000000000000000");
     Item category = Category("Business");
     category.uid = uidBytes("00000000000000A1");
-    writeDatabase({category, login(), stored, unfiled});
+    writeDatabase({category, dictionaryLogin(), stored, unfiled});
     const QVariantList items = Access::items(start());
 
     const QVariantMap first = items.at(0).toMap();
     EXPECT_EQ(first.value(kItemUID).toString(), "0000000000000004");
     EXPECT_EQ(first.value(kRecordUniqueID), QVariant(0x01020304u));
     EXPECT_EQ(first.value(kRecordPalmUID), QVariant(77u));
-    EXPECT_EQ(first.value(kRecordTypeUID).toString(), kLoginUID);
+    EXPECT_EQ(first.value(kRecordTypeUID).toString(), kDictionaryLoginUID);
     EXPECT_EQ(first.value(kRecordType).toString(), "Login");
     EXPECT_EQ(first.value(kRecordCategory).toString(), "Business");
     EXPECT_EQ(first.value(fieldKey(1)).toString(), "secret");
@@ -180,7 +180,7 @@ TEST_F(StoredItemDictionariesTest, OwnLabelsOfARecord)
     std::vector<std::string> empty(13);
     empty[0] = "ten empty labels";
     empty.resize(23);
-    writeDatabase({record(1, strings, "0000000000000000"), record(2, empty, "0000000000000000")});
+    writeDatabase({dictionaryRecord(1, strings, "0000000000000000"), dictionaryRecord(2, empty, "0000000000000000")});
     const QVariantList items = Access::items(start());
 
     const QVariantMap fields = items.at(0).toMap().value(kRecordCustomFields).toMap();
@@ -192,17 +192,17 @@ TEST_F(StoredItemDictionariesTest, OwnLabelsOfARecord)
 
 TEST_F(StoredItemDictionariesTest, LabelsEqualToTheTypesAreStoredEmpty)
 {
-    writeDatabase({login()});
+    writeDatabase({dictionaryLogin()});
     TessarinDataBaseWrapper& facade = start();
 
-    QVariantMap own = recordDictionary({"one"}, {}, kLoginUID);
+    QVariantMap own = recordDictionary({"one"}, {}, kDictionaryLoginUID);
     own.insert(kRecordCustomFields, loginFields(1, "PIN"));
     DBRecord* item = Access::createNewDBRecord(facade, own, nullptr);
     ASSERT_NE(item, nullptr);
     EXPECT_EQ(labelBlock(item), QByteArray("\0PIN\0\0\0\0\0\0\0\0\0", 13));
     EXPECT_EQ(Access::readRecord(facade, item).value(kRecordCustomFields).toMap(), loginFields(1, "PIN", 0));
 
-    QVariantMap same = recordDictionary({"two"}, {}, kLoginUID);
+    QVariantMap same = recordDictionary({"two"}, {}, kDictionaryLoginUID);
     same.insert(kRecordCustomFields, loginFields());
     item = Access::createNewDBRecord(facade, same, nullptr);
     ASSERT_NE(item, nullptr);
@@ -212,17 +212,17 @@ TEST_F(StoredItemDictionariesTest, LabelsEqualToTheTypesAreStoredEmpty)
 
 TEST_F(StoredItemDictionariesTest, TheFieldMaskComesFromCustomFieldsElseFromTheType)
 {
-    writeDatabase({login()});
+    writeDatabase({dictionaryLogin()});
     TessarinDataBaseWrapper& facade = start();
 
-    QVariantMap custom = recordDictionary({"masked"}, {}, kLoginUID);
+    QVariantMap custom = recordDictionary({"masked"}, {}, kDictionaryLoginUID);
     custom.insert(kRecordCustomFields, loginFields(-1, QString(), 0x002));
     DBRecord* item = Access::createNewDBRecord(facade, custom, nullptr);
     ASSERT_NE(item, nullptr);
     EXPECT_EQ(+item->record.fieldMask, 0x002);
     EXPECT_TRUE(labelBlock(item).isEmpty());
 
-    QVariantMap plain = recordDictionary({"plain"}, {}, kLoginUID);
+    QVariantMap plain = recordDictionary({"plain"}, {}, kDictionaryLoginUID);
     item = Access::createNewDBRecord(facade, plain, nullptr);
     ASSERT_NE(item, nullptr);
     EXPECT_EQ(+item->record.fieldMask, 0x201);
@@ -236,14 +236,14 @@ TEST_F(StoredItemDictionariesTest, TheFieldMaskComesFromCustomFieldsElseFromTheT
 TEST_F(StoredItemDictionariesTest, TheWriterHandsBackTheIdsItMade)
 {
     TessarinDataBaseWrapper& facade = start();
-    QVariantMap record = recordDictionary({"new"});
-    DBRecord* item = Access::createNewDBRecord(facade, record, nullptr);
+    QVariantMap dictionaryRecord = recordDictionary({"new"});
+    DBRecord* item = Access::createNewDBRecord(facade, dictionaryRecord, nullptr);
     ASSERT_NE(item, nullptr);
-    EXPECT_EQ(record.value(kItemUID).toString().size(), 16);
-    EXPECT_NE(record.value(kRecordUniqueID).toUInt(), 0u);
-    EXPECT_EQ(record.value(kRecordUniqueID).toUInt(), +item->recordNumber);
-    EXPECT_EQ(record.value(kRecordPalmUID).toUInt(), 0u);
-    EXPECT_EQ(record.value(kRecordViewedCounter).toUInt(), 0u);
+    EXPECT_EQ(dictionaryRecord.value(kItemUID).toString().size(), 16);
+    EXPECT_NE(dictionaryRecord.value(kRecordUniqueID).toUInt(), 0u);
+    EXPECT_EQ(dictionaryRecord.value(kRecordUniqueID).toUInt(), +item->recordNumber);
+    EXPECT_EQ(dictionaryRecord.value(kRecordPalmUID).toUInt(), 0u);
+    EXPECT_EQ(dictionaryRecord.value(kRecordViewedCounter).toUInt(), 0u);
     EXPECT_EQ(+item->attributes & kDBAttrEdited, kDBAttrEdited);
 
     // A record with nothing in it is not stored.
@@ -253,11 +253,11 @@ TEST_F(StoredItemDictionariesTest, TheWriterHandsBackTheIdsItMade)
 
 TEST_F(StoredItemDictionariesTest, ReplacingWithWhatWasReadStoresOnlyToRaiseTheCloudFlag)
 {
-    Item flagged = record(1, {"flagged"});
+    Item flagged = dictionaryRecord(1, {"flagged"});
     flagged.cloudSync = 1;
-    Item synced = record(2, {"synced"});
+    Item synced = dictionaryRecord(2, {"synced"});
     synced.cloudSync = 0;
-    writeDatabase({login(), flagged, synced});
+    writeDatabase({dictionaryLogin(), flagged, synced});
     TessarinDataBaseWrapper& facade = start();
     const QVariantList items = Access::items(facade);
 
@@ -273,7 +273,7 @@ TEST_F(StoredItemDictionariesTest, ReplacingWithWhatWasReadStoresOnlyToRaiseTheC
 
 TEST_F(StoredItemDictionariesTest, TheFavouriteMarkFollowsFlagsNotFavourite)
 {
-    writeDatabase({login(), record(1, {"one"})});
+    writeDatabase({dictionaryLogin(), dictionaryRecord(1, {"one"})});
     TessarinDataBaseWrapper& facade = start();
     QVariantMap changed = Access::items(facade).first().toMap();
     changed.insert(kRecordFavourite, 1);
@@ -325,33 +325,33 @@ class WriterCloudFlagTest : public StoredItemDictionariesTest, public ::testing:
 TEST_P(WriterCloudFlagTest, FollowsTheTable)
 {
     const FlagCase& c = GetParam();
-    Item synced = record(1, {"shared"});
+    Item synced = dictionaryRecord(1, {"shared"});
     synced.cloudSync = 0;
-    Item local = record(2, {"local"});
+    Item local = dictionaryRecord(2, {"local"});
     local.kind = kDBKindLocalOnlyRecord;
     local.attributes = kDBAttrLocalOnly;
     local.cloudSync = 0;
-    writeDatabase({login(), synced, local});
+    writeDatabase({dictionaryLogin(), synced, local});
     TessarinDataBaseWrapper& facade = start();
 
-    QVariantMap record;
+    QVariantMap dictionaryRecord;
     DBRecord* old = nullptr;
     if (c.oldKind >= 0) {
         const qsizetype index = c.oldKind == kDBKindRecord ? 0 : 1;
-        record = Access::items(facade).at(index).toMap();
-        record.insert(fieldKey(1), "changed");
+        dictionaryRecord = Access::items(facade).at(index).toMap();
+        dictionaryRecord.insert(fieldKey(1), "changed");
         old = Access::storedRecordAtIndex(facade, index);
         ASSERT_EQ(+old->kind, c.oldKind);
     } else {
-        record = recordDictionary({"new"});
+        dictionaryRecord = recordDictionary({"new"});
     }
-    record.insert(kRecordIsLocalOnly, c.localOnly ? 1 : 0);
+    dictionaryRecord.insert(kRecordIsLocalOnly, c.localOnly ? 1 : 0);
     if (c.withSyncedKey)
-        record.insert(kItemIsSyncedWithCloud, 0);
+        dictionaryRecord.insert(kItemIsSyncedWithCloud, 0);
     else
-        record.remove(kItemIsSyncedWithCloud);
+        dictionaryRecord.remove(kItemIsSyncedWithCloud);
 
-    DBRecord* item = Access::createNewDBRecord(facade, record, old);
+    DBRecord* item = Access::createNewDBRecord(facade, dictionaryRecord, old);
     ASSERT_NE(item, nullptr);
     EXPECT_EQ(+item->cloudSync, c.flag);
     EXPECT_EQ(+item->kind, c.kind);
@@ -383,11 +383,11 @@ TEST_P(WriterBadUIDTest, GetsANewUIDOfItsOwn)
     TessarinDataBaseWrapper& facade = start();
     QStringList given;
     for (const char* title : {"first", "second"}) {
-        QVariantMap record = recordDictionary({title});
-        record.insert(kItemUID, GetParam().uid);
-        DBRecord* item = Access::createNewDBRecord(facade, record, nullptr);
+        QVariantMap dictionaryRecord = recordDictionary({title});
+        dictionaryRecord.insert(kItemUID, GetParam().uid);
+        DBRecord* item = Access::createNewDBRecord(facade, dictionaryRecord, nullptr);
         ASSERT_NE(item, nullptr);
-        const QString uid = record.value(kItemUID).toString();
+        const QString uid = dictionaryRecord.value(kItemUID).toString();
         EXPECT_TRUE(StoredItemDictionaries::isUIDText(uid)) << qPrintable(uid);
         EXPECT_NE(uid, kUnfiledUIDText);
         EXPECT_EQ(StoredItemDictionaries::uidText(item->uid), uid);
@@ -410,11 +410,11 @@ TEST_F(StoredItemDictionariesTest, AUIDTextIsKeptInEitherCase)
 {
     TessarinDataBaseWrapper& facade = start();
     for (const QString& text : {QStringLiteral("0123456789ABCDEF"), QStringLiteral("0123456789abcdef")}) {
-        QVariantMap record = recordDictionary({text});
-        record.insert(kItemUID, text);
-        DBRecord* item = Access::createNewDBRecord(facade, record, nullptr);
+        QVariantMap dictionaryRecord = recordDictionary({text});
+        dictionaryRecord.insert(kItemUID, text);
+        DBRecord* item = Access::createNewDBRecord(facade, dictionaryRecord, nullptr);
         ASSERT_NE(item, nullptr);
-        EXPECT_EQ(record.value(kItemUID).toString(), text);
+        EXPECT_EQ(dictionaryRecord.value(kItemUID).toString(), text);
         EXPECT_EQ(StoredItemDictionaries::uidText(item->uid), QStringLiteral("0123456789ABCDEF"));
     }
 }
@@ -425,7 +425,7 @@ TEST_F(StoredItemDictionariesTest, TheDecipheredCopyOfARecordIsWipedOnceRead)
 {
     dbimage::Image image;
     image.password = "reading pass";
-    image.items = {login(), record(1, {"title", "the stored secret"})};
+    image.items = {dictionaryLogin(), dictionaryRecord(1, {"title", "the stored secret"})};
     writeDatabase(image);
     TessarinDataBaseWrapper& facade = start();
     ASSERT_TRUE(facade.decryptWrapperWithPassword("reading pass"));

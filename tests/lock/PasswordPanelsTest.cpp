@@ -20,14 +20,14 @@ namespace {
 
 // --- Typing a new password rates it at once, in both panels ---
 
-struct RatingCase {
+struct PanelRatingCase {
     const char* name;
     std::function<RevealablePasswordField*(QWidget&)> newPair;
     std::function<PasswordStrengthRow*(QWidget&)> row;
     bool typeInTwin;
 };
 
-class LiveRating : public ::testing::TestWithParam<RatingCase> { };
+class LiveRating : public ::testing::TestWithParam<PanelRatingCase> { };
 
 TEST_P(LiveRating, MeterAndLabelFollowEveryKeystroke)
 {
@@ -57,16 +57,16 @@ TEST_P(LiveRating, MeterAndLabelFollowEveryKeystroke)
 }
 
 INSTANTIATE_TEST_SUITE_P(Panels, LiveRating,
-    ::testing::Values(RatingCase{"FirstRunSecureField",
+    ::testing::Values(PanelRatingCase{"FirstRunSecureField",
                           [](QWidget& p) { return static_cast<StartupPasswordPanel&>(p).newPassword(); },
                           [](QWidget& p) { return static_cast<StartupPasswordPanel&>(p).strength(); }, false},
-        RatingCase{"FirstRunPlainTwin", [](QWidget& p) { return static_cast<StartupPasswordPanel&>(p).newPassword(); },
+        PanelRatingCase{"FirstRunPlainTwin", [](QWidget& p) { return static_cast<StartupPasswordPanel&>(p).newPassword(); },
             [](QWidget& p) { return static_cast<StartupPasswordPanel&>(p).strength(); }, true},
-        RatingCase{"ChangeSecureField", [](QWidget& p) { return static_cast<PasswordPanel&>(p).newPassword(); },
+        PanelRatingCase{"ChangeSecureField", [](QWidget& p) { return static_cast<PasswordPanel&>(p).newPassword(); },
             [](QWidget& p) { return static_cast<PasswordPanel&>(p).strength(); }, false},
-        RatingCase{"ChangePlainTwin", [](QWidget& p) { return static_cast<PasswordPanel&>(p).newPassword(); },
+        PanelRatingCase{"ChangePlainTwin", [](QWidget& p) { return static_cast<PasswordPanel&>(p).newPassword(); },
             [](QWidget& p) { return static_cast<PasswordPanel&>(p).strength(); }, true}),
-    [](const ::testing::TestParamInfo<RatingCase>& testCase) { return std::string(testCase.param.name); });
+    [](const ::testing::TestParamInfo<PanelRatingCase>& testCase) { return std::string(testCase.param.name); });
 
 // --- Every pair of both panels mirrors both ways, under its outlet names ---
 

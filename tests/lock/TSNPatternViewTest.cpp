@@ -12,7 +12,7 @@
 
 namespace {
 
-struct RecordingDelegate : PatternViewDelegate {
+struct PatternRecordingDelegate : PatternViewDelegate {
     void touchEndedWithString(const QString& pattern) override { reported.push_back(pattern); }
     std::vector<QString> reported;
 };
@@ -53,7 +53,7 @@ TEST_P(PatternViewPaths, ReportsTheJoinedDotsAndShowsTheirBarsAndArrows)
 {
     const PathCase& c = GetParam();
     TSNPatternView view;
-    RecordingDelegate delegate;
+    PatternRecordingDelegate delegate;
     view.setDelegate(&delegate);
     view.setMDisable(c.disabled);
 
@@ -89,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(Table, PatternViewPaths,
 TEST(PatternView, SmallMoveInsideADotReportsItAlone)
 {
     TSNPatternView view;
-    RecordingDelegate delegate;
+    PatternRecordingDelegate delegate;
     view.setDelegate(&delegate);
     const QPointF centre = centreOf(view, 5);
     GridMouse::press(view, centre);
@@ -102,7 +102,7 @@ TEST(PatternView, SmallMoveInsideADotReportsItAlone)
 TEST(PatternView, NextPressHidesEveryBarAndArrowAndRestsTheDots)
 {
     TSNPatternView view;
-    RecordingDelegate delegate;
+    PatternRecordingDelegate delegate;
     view.setDelegate(&delegate);
     drawPath(view, {7, 5, 3, 2});
     ASSERT_EQ(delegate.reported, std::vector<QString>{"7532"});
@@ -128,7 +128,7 @@ TEST(PatternView, NextPressHidesEveryBarAndArrowAndRestsTheDots)
 TEST(PatternView, DisabledGridIgnoresDragAndReleaseButAPressStillClears)
 {
     TSNPatternView view;
-    RecordingDelegate delegate;
+    PatternRecordingDelegate delegate;
     view.setDelegate(&delegate);
     drawPath(view, {4, 5});
     view.setMDisable(true);

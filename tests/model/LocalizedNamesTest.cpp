@@ -8,7 +8,7 @@
 namespace {
 
 // Translates a few keys of the main string table only, as a partial translation would.
-class GermanNames : public QTranslator {
+class GermanLocalizedNames : public QTranslator {
 public:
     QString translate(const char* context, const char* sourceText, const char* /*disambiguation*/ = nullptr,
         int /*n*/ = -1) const override
@@ -40,7 +40,7 @@ TEST(LocalizedNamesTest, KeysServeWithoutTranslation)
 
 TEST(LocalizedNamesTest, InstalledTranslationIsUsedAndMissingKeysFallBack)
 {
-    GermanNames german;
+    GermanLocalizedNames german;
     ASSERT_TRUE(QCoreApplication::installTranslator(&german));
     EXPECT_EQ(LocalizedNames::unfiled(), QStringLiteral("Nicht abgelegt"));
     EXPECT_EQ(LocalizedNames::fieldLabel(3), QStringLiteral("Feld 3"));

@@ -588,7 +588,7 @@ TEST_F(CTessarinDatabaseTest, DeleteAllDatabaseRecordsMarksOnlyLiveRecords)
 
 namespace {
 
-void putBE(Bytes& bytes, std::size_t offset, std::uint32_t value, int size)
+void putBEBytes(Bytes& bytes, std::size_t offset, std::uint32_t value, int size)
 {
     for (int i = 0; i < size; ++i)
         bytes[offset + i] = static_cast<std::uint8_t>(value >> (8 * (size - 1 - i)));
@@ -599,16 +599,16 @@ Bytes iconFile()
 {
     Bytes bytes(78 + 2 * 10 + 2, 0);
     std::memcpy(bytes.data(), "Icons", 5);
-    putBE(bytes, 32, 0x0001, 2);
-    putBE(bytes, 60, 0x72737263, 4); // 'rsrc'
-    putBE(bytes, 64, 0x54657373, 4); // 'Tess'
-    putBE(bytes, 76, 2, 2);
-    putBE(bytes, 78, 0x54626D70, 4); // 'Tbmp'
-    putBE(bytes, 82, 1000, 2);
-    putBE(bytes, 84, 100, 4);
-    putBE(bytes, 88, 0x74737472, 4); // 'tstr'
-    putBE(bytes, 92, 1001, 2);
-    putBE(bytes, 94, 104, 4);
+    putBEBytes(bytes, 32, 0x0001, 2);
+    putBEBytes(bytes, 60, 0x72737263, 4); // 'rsrc'
+    putBEBytes(bytes, 64, 0x54657373, 4); // 'Tess'
+    putBEBytes(bytes, 76, 2, 2);
+    putBEBytes(bytes, 78, 0x54626D70, 4); // 'Tbmp'
+    putBEBytes(bytes, 82, 1000, 2);
+    putBEBytes(bytes, 84, 100, 4);
+    putBEBytes(bytes, 88, 0x74737472, 4); // 'tstr'
+    putBEBytes(bytes, 92, 1001, 2);
+    putBEBytes(bytes, 94, 104, 4);
     bytes.insert(bytes.end(), {1, 2, 3, 4, 'a', 'b'});
     return bytes;
 }

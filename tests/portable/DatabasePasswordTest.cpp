@@ -23,7 +23,7 @@ using dbimage::Bytes;
 namespace {
 
 // Records with bodies of several lengths (20 and more, multiples of 8 and not), a type and a category.
-dbimage::Image sampleImage()
+dbimage::Image passwordSampleImage()
 {
     dbimage::Image image;
     dbimage::Item custom = dbimage::Record(3, {"with labels", "x"});
@@ -85,7 +85,7 @@ protected:
     void SetUp() override
     {
         DatabaseFolderFixture::SetUp();
-        writeDatabase(sampleImage());
+        writeDatabase(passwordSampleImage());
         m_plain = fileBodies(databaseBytes());
     }
 

@@ -580,7 +580,7 @@ TEST_F(DatabaseUpgradeTest, AnotherImageIsNeverUpgradedIntoThisDatabase)
 namespace {
 
 // A resource database holding one icon bitmap.
-Bytes iconFile()
+Bytes upgradeIconFile()
 {
     Bytes bytes(78, 0);
     const auto put = [&bytes](std::size_t at, std::uint32_t value, int size) {
@@ -641,7 +641,7 @@ TEST_F(OldFileImportTest, TheImportTakesTheAppInfoAndTheIconFileAndNoItem)
 {
     writeDatabase(currentImage({dbimage::Record(7, {"mine"})}));
     const Bytes old = writeOld(version5Image("Old Icons"));
-    ASSERT_TRUE(dbimage::WriteFileBytes(oldFolder() + "/Old Icons.pdb", iconFile()));
+    ASSERT_TRUE(dbimage::WriteFileBytes(oldFolder() + "/Old Icons.pdb", upgradeIconFile()));
 
     CTessarinDatabase& db = load();
     db.ResetDatabase();
@@ -677,7 +677,7 @@ TEST_F(OldFileImportTest, TheImportTakesTheAppInfoAndTheIconFileAndNoItem)
     EXPECT_STREQ(block.iconFileName, "Old Icons");
     EXPECT_EQ(Bytes(block.checkValue, block.checkValue + kDBCheckValueSize),
         Bytes(old.begin() + 2 + 44, old.begin() + 2 + 84));
-    EXPECT_EQ(dbimage::ReadFileBytes(path("Old Icons.pdb")), iconFile());
+    EXPECT_EQ(dbimage::ReadFileBytes(path("Old Icons.pdb")), upgradeIconFile());
 
     CTessarinDatabase& again = load();
     EXPECT_EQ(again.GetRecordCount(), 0);
@@ -734,7 +734,7 @@ TEST_P(UpgradeIconTest, CopiesOnlyAPlainlyNamedExistingFile)
     const IconCase& c = GetParam();
     const Bytes old = writeOld(version5Image(c.iconFileName));
     if (c.iconFileExists) {
-        ASSERT_TRUE(dbimage::WriteFileBytes(oldFolder() + "/" + c.iconFileName + ".pdb", iconFile()));
+        ASSERT_TRUE(dbimage::WriteFileBytes(oldFolder() + "/" + c.iconFileName + ".pdb", upgradeIconFile()));
         // An icon file of that name in the database's folder is replaced.
         ASSERT_TRUE(dbimage::WriteFileBytes(path(c.iconFileName + ".pdb"), Bytes{1, 2, 3}));
     }
@@ -742,7 +742,7 @@ TEST_P(UpgradeIconTest, CopiesOnlyAPlainlyNamedExistingFile)
     ASSERT_EQ(db.UpgradeAppInfo5To6(old.data(), old.size()), kDBNoErr);
     EXPECT_EQ(db.UpgradeIconDtabase(oldPath()), c.expected);
     if (c.iconFileExists) {
-        EXPECT_EQ(dbimage::ReadFileBytes(path(c.iconFileName + ".pdb")), iconFile());
+        EXPECT_EQ(dbimage::ReadFileBytes(path(c.iconFileName + ".pdb")), upgradeIconFile());
         ASSERT_NE(db.GetExternalIcons(), nullptr);
         EXPECT_EQ(db.GetExternalIcons()->GetCount(), 1u);
     }
@@ -764,7 +764,7 @@ INSTANTIATE_TEST_SUITE_P(Names, UpgradeIconTest,
 TEST_F(OldFileImportTest, UpgradeIconDtabaseWithoutTheDatabaseFolderIsNotFound)
 {
     const Bytes old = writeOld(version5Image("Icons"));
-    ASSERT_TRUE(dbimage::WriteFileBytes(oldFolder() + "/Icons.pdb", iconFile()));
+    ASSERT_TRUE(dbimage::WriteFileBytes(oldFolder() + "/Icons.pdb", upgradeIconFile()));
     CTessarinDatabase db(path("missing/") + kDBFileName);
     ASSERT_EQ(db.UpgradeAppInfo5To6(old.data(), old.size()), kDBNoErr);
     EXPECT_EQ(db.UpgradeIconDtabase(oldPath()), kDBFileNotFoundErr);

@@ -11,7 +11,7 @@ using Bytes = std::vector<std::uint8_t>;
 
 const std::string kPassKey = "aB3dE5gH7jK9mN1pQ2sT";
 
-Bytes sample(std::size_t length)
+Bytes sampleBytes(std::size_t length)
 {
     Bytes bytes(length);
     for (std::size_t i = 0; i < length; ++i)
@@ -41,7 +41,7 @@ class FileEncrypterTest : public ::testing::TestWithParam<CipherCase> { };
 TEST_P(FileEncrypterTest, EnciphersTheZeroFilledWholeAndDeciphersItWithTheFillKept)
 {
     const CipherCase c = GetParam();
-    const Bytes plain = sample(c.plain);
+    const Bytes plain = sampleBytes(c.plain);
     Bytes buffer = plain;
     const CTSNFileEncrypter encrypter(kPassKey);
     EXPECT_EQ(&encrypter.EncryptData(buffer), &buffer) << "works in place";
@@ -69,21 +69,21 @@ TEST(FileEncrypterEdgeTest, DecipheringKeepsWholeBlocksOnly)
     Bytes placeholder{' '};
     EXPECT_TRUE(encrypter.DecryptData(placeholder).empty());
 
-    Bytes enciphered = sample(16);
+    Bytes enciphered = sampleBytes(16);
     encrypter.EncryptData(enciphered);
     Bytes withTail = enciphered;
     withTail.push_back(0x41);
     withTail.push_back(0x42);
     encrypter.DecryptData(withTail);
-    EXPECT_EQ(withTail, sample(16));
+    EXPECT_EQ(withTail, sampleBytes(16));
 }
 
 TEST(FileEncrypterEdgeTest, AnotherKeyDoesNotDecipher)
 {
-    Bytes buffer = sample(24);
+    Bytes buffer = sampleBytes(24);
     CTSNFileEncrypter(kPassKey).EncryptData(buffer);
     CTSNFileEncrypter("aB3dE5gH7jK9mN1pQ2sU").DecryptData(buffer);
-    EXPECT_NE(buffer, sample(24));
+    EXPECT_NE(buffer, sampleBytes(24));
 }
 
 } // namespace

@@ -430,7 +430,7 @@ std::string with(const std::function<void(PalmBitmapBuilder&)>& change)
     return b.build();
 }
 
-std::string truncated(std::string bytes, std::size_t by)
+std::string truncatedBitmap(std::string bytes, std::size_t by)
 {
     bytes.resize(bytes.size() - by);
     return bytes;
@@ -456,7 +456,7 @@ std::vector<MalformedCase> malformedCases()
             PalmBitmapError::Malformed},
         {"ColourTableAndDirectColour", with([](auto& b) { b.extraFlags = 0x4400; }), PalmBitmapError::Malformed},
         {"ColourTableBeyondTheEnd",
-            truncated(with([](auto& b) {
+            truncatedBitmap(with([](auto& b) {
                 b.colorTable = std::vector<RGB>(3);
                 b.data.clear();
             }),
@@ -468,7 +468,7 @@ std::vector<MalformedCase> malformedCases()
              b.data = {0, 0, 0};
          }),
             PalmBitmapError::Malformed},
-        {"PixelsBeyondTheEnd", truncated(with([](auto&) {}), 1), PalmBitmapError::Malformed},
+        {"PixelsBeyondTheEnd", truncatedBitmap(with([](auto&) {}), 1), PalmBitmapError::Malformed},
         {"RowShorterThanItsPixels", with([](auto& b) { b.rowBytes = 3; }), PalmBitmapError::Malformed},
         {"NoPixels", with([](auto& b) { b.width = 0; }), PalmBitmapError::Malformed},
         {"OverFourMillionPixels", with([](auto& b) {
@@ -479,7 +479,7 @@ std::vector<MalformedCase> malformedCases()
             PalmBitmapError::NoMemory},
         {"SizeFieldBeyondTheEnd", sizeBeyond, PalmBitmapError::Malformed},
         {"SizeFieldBelowItself", sizeBelowItself, PalmBitmapError::Malformed},
-        {"SizeFieldMissing", truncated(with(compressed(PalmCompression::RunLength, {})), 2),
+        {"SizeFieldMissing", truncatedBitmap(with(compressed(PalmCompression::RunLength, {})), 2),
             PalmBitmapError::Malformed},
         {"ScanLineEndsEarly", with(compressed(PalmCompression::ScanLine, {0xF0, 1, 2, 3, 4, 0x80})),
             PalmBitmapError::Malformed},

@@ -36,7 +36,7 @@ std::string internationalBytes()
     return bytes;
 }
 
-RandomSource seededSource(std::uint32_t seed)
+RandomSource seededWordSource(std::uint32_t seed)
 {
     auto engine = std::make_shared<std::mt19937>(seed);
     return [engine](std::uint32_t& value) {
@@ -62,7 +62,7 @@ Word generate(std::uint16_t length, std::uint16_t flags, RandomStream& random)
 
 Word generate(std::uint16_t length, std::uint16_t flags, std::uint32_t seed)
 {
-    RandomStream random(seededSource(seed));
+    RandomStream random(seededWordSource(seed));
     return generate(length, flags, random);
 }
 

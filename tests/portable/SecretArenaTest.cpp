@@ -10,26 +10,26 @@
 
 namespace {
 
-bool allZero(const std::uint8_t* bytes, std::size_t size)
+bool allBytesZero(const std::uint8_t* bytes, std::size_t size)
 {
     return std::all_of(bytes, bytes + size, [](std::uint8_t b) { return b == 0; });
 }
 
-struct Block {
+struct ArenaBlock {
     std::uint8_t* bytes;
     std::size_t size;
     std::uint8_t fill;
 };
 
 // Cuts blocks of the sizes, fills each with its own byte and answers them.
-std::vector<Block> fillBlocks(SecretArena& arena, const std::vector<std::size_t>& sizes)
+std::vector<ArenaBlock> fillBlocks(SecretArena& arena, const std::vector<std::size_t>& sizes)
 {
-    std::vector<Block> blocks;
+    std::vector<ArenaBlock> blocks;
     for (std::size_t i = 0; i < sizes.size(); ++i) {
         std::uint8_t* bytes = arena.allocate(sizes[i]);
         EXPECT_NE(bytes, nullptr);
         EXPECT_EQ(reinterpret_cast<std::uintptr_t>(bytes) % alignof(std::max_align_t), 0u);
-        EXPECT_TRUE(allZero(bytes, sizes[i])) << "block " << i;
+        EXPECT_TRUE(allBytesZero(bytes, sizes[i])) << "block " << i;
         const auto fill = std::uint8_t(0x11 + i % 200);
         std::memset(bytes, fill, sizes[i]);
         blocks.push_back({bytes, sizes[i], fill});
@@ -37,9 +37,9 @@ std::vector<Block> fillBlocks(SecretArena& arena, const std::vector<std::size_t>
     return blocks;
 }
 
-void expectIntact(const std::vector<Block>& blocks)
+void expectIntact(const std::vector<ArenaBlock>& blocks)
 {
-    for (const Block& block : blocks) {
+    for (const ArenaBlock& block : blocks) {
         EXPECT_TRUE(std::all_of(block.bytes, block.bytes + block.size, [&](std::uint8_t b) { return b == block.fill; }))
             << "a block was overwritten by another";
     }
@@ -53,19 +53,19 @@ TEST(SecretArenaTest, BlocksAcrossManyChunksStayApartAndInPlace)
     // Small ones over several chunks, one larger than a chunk, one of megabytes (its own large block), and empty.
     std::vector<std::size_t> sizes(3000, 37);
     sizes.insert(sizes.end(), {SecretArena::kChunkSize + 1, 0, 3 * LargeBlock::kMinimumSize + 5, 1});
-    const std::vector<Block> blocks = fillBlocks(arena, sizes);
+    const std::vector<ArenaBlock> blocks = fillBlocks(arena, sizes);
     expectIntact(blocks);
     EXPECT_GE(arena.bytesInUse(), 3000u * 37 + SecretArena::kChunkSize + 3 * LargeBlock::kMinimumSize);
 
     // Another arena's blocks, taken over, outlive it.
-    std::vector<Block> adopted;
+    std::vector<ArenaBlock> adopted;
     {
         SecretArena other;
         adopted = fillBlocks(other, {100, 2 * SecretArena::kChunkSize, 5});
         arena.adopt(std::move(other));
         EXPECT_EQ(other.bytesInUse(), 0u);
     }
-    const std::vector<Block> later = fillBlocks(arena, std::vector<std::size_t>(500, 64));
+    const std::vector<ArenaBlock> later = fillBlocks(arena, std::vector<std::size_t>(500, 64));
     expectIntact(blocks);
     expectIntact(adopted);
     expectIntact(later);
@@ -95,7 +95,7 @@ TEST(SecretArenaTest, AWipedBlockHoldsNothingOfItsText)
     std::uint8_t* block = arena.allocate(64);
     std::memset(block, 'S', 64);
     SecretArena::wipeBlock(block, 64);
-    EXPECT_TRUE(allZero(block, 64));
+    EXPECT_TRUE(allBytesZero(block, 64));
 }
 
 TEST(LargeBlockTest, AKeptBlockComesBackZeroedToTheNextOfItsSize)
@@ -104,7 +104,7 @@ TEST(LargeBlockTest, AKeptBlockComesBackZeroedToTheNextOfItsSize)
     auto* block = static_cast<std::uint8_t*>(LargeBlock::allocate(LargeBlock::kMinimumSize + 100, &granted));
     ASSERT_NE(block, nullptr);
     EXPECT_GE(granted, LargeBlock::kMinimumSize + 100);
-    EXPECT_TRUE(allZero(block, granted));
+    EXPECT_TRUE(allBytesZero(block, granted));
     // Given back wiped, as its holders must.
     std::memset(block, 0, granted);
     LargeBlock::release(block, granted);
@@ -114,7 +114,7 @@ TEST(LargeBlockTest, AKeptBlockComesBackZeroedToTheNextOfItsSize)
     ASSERT_NE(reused, nullptr);
     EXPECT_EQ(reused, block);
     EXPECT_EQ(again, granted);
-    EXPECT_TRUE(allZero(reused, again));
+    EXPECT_TRUE(allBytesZero(reused, again));
     // Far smaller or larger requests do not take it: they would waste it or not fit.
     std::size_t larger = 0;
     void* other = LargeBlock::allocate(3 * granted, &larger);

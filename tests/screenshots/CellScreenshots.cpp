@@ -14,7 +14,7 @@
 
 namespace {
 
-const QColor kPanelGrey(239, 239, 239);
+const QColor kCellPanelGrey(239, 239, 239);
 
 // The stored record with this title, from the fixture's database.
 QVariantMap fixtureRecord(const QString& title)

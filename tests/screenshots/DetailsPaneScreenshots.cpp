@@ -15,7 +15,7 @@
 namespace {
 
 // The fixture's record with this title, showing its type's icon.
-QVariantMap fixtureRecord(const QString& title)
+QVariantMap paneFixtureRecord(const QString& title)
 {
     TessarinDataBaseWrapper& wrapper = TessarinDataBaseWrapper::SharedTessarinDataBaseWrapper();
     for (std::uint32_t index = 0; index < 16; ++index) {
@@ -42,7 +42,7 @@ QImage blankPane()
 // second row's value when asked.
 QImage cardOnScreen(bool masked, bool pointerOnValue = false)
 {
-    const QVariantMap record = fixtureRecord(QStringLiteral("Home insurance"));
+    const QVariantMap record = paneFixtureRecord(QStringLiteral("Home insurance"));
     TKDetailsView pane;
     pane.resize(480, 420);
     pane.setShouldMask(masked);
@@ -99,9 +99,9 @@ void registerDetailsPaneScreenshots(ScreenshotList& list)
     list.push_back(
         {QStringLiteral("DetailsPane"), QStringLiteral("copy-badge"), [] { return cardOnScreen(true, true); }});
     list.push_back({QStringLiteral("RecordPrint"), QStringLiteral("record"),
-        [] { return printedPage(fixtureRecord(QStringLiteral("Home insurance")), 0); }});
+        [] { return printedPage(paneFixtureRecord(QStringLiteral("Home insurance")), 0); }});
     list.push_back({QStringLiteral("RecordPrint"), QStringLiteral("long-notes-page1"),
-        [] { return printedPage(withLongNotes(fixtureRecord(QStringLiteral("Bank portal"))), 0); }});
+        [] { return printedPage(withLongNotes(paneFixtureRecord(QStringLiteral("Bank portal"))), 0); }});
     list.push_back({QStringLiteral("RecordPrint"), QStringLiteral("long-notes-page2"),
-        [] { return printedPage(withLongNotes(fixtureRecord(QStringLiteral("Bank portal"))), 1); }});
+        [] { return printedPage(withLongNotes(paneFixtureRecord(QStringLiteral("Bank portal"))), 1); }});
 }

@@ -15,7 +15,7 @@
 namespace {
 
 // A grid over the grey panel colour of the lock panels, with a margin.
-QImage onPanel(QWidget& grid)
+QImage onLockPanel(QWidget& grid)
 {
     grid.show();
     settleEvents(700);
@@ -38,7 +38,7 @@ QImage patternViewWithPath()
     for (int dot : path)
         GridMouse::drag(view, centre(dot));
     GridMouse::release(view, centre(9));
-    return onPanel(view);
+    return onLockPanel(view);
 }
 
 QImage lockScreenMidPath()
@@ -49,7 +49,7 @@ QImage lockScreenMidPath()
     for (int dot : {1, 5, 6})
         GridMouse::drag(screen, centre(dot));
     GridMouse::drag(screen, QPointF(200, 175));
-    return onPanel(screen);
+    return onLockPanel(screen);
 }
 
 QImage meterAt(float rating)

@@ -15,7 +15,7 @@
 
 namespace {
 
-QVariantMap storedRecord(const QString& title)
+QVariantMap editorStoredRecord(const QString& title)
 {
     TessarinDataBaseWrapper& facade = TessarinDataBaseWrapper::SharedTessarinDataBaseWrapper();
     for (std::uint32_t index = 0; index < std::uint32_t(facade.numberOfRecords()); ++index) {
@@ -50,7 +50,7 @@ QImage editorWindow(
 
 QVariantMap webLoginWithOwnLabels()
 {
-    QVariantMap record = storedRecord(QStringLiteral("Bank portal"));
+    QVariantMap record = editorStoredRecord(QStringLiteral("Bank portal"));
     QVariantMap fields;
     const QStringList labels{QStringLiteral("Site"), QStringLiteral("Login"), QStringLiteral("Password"),
         QStringLiteral("Address"), QStringLiteral("Recovery e-mail"), QStringLiteral("Card expiry date"),

@@ -15,7 +15,7 @@ namespace {
 
 enum class Opened { CategoryPopup, TypePopup, SortPopover };
 
-void settle()
+void settleFilters()
 {
     QElapsedTimer timer;
     timer.start();
@@ -39,7 +39,7 @@ QImage openFilter(Opened opened)
     controller.reloadTypes();
     controller.reloadCategories();
     controller.reloadRecordTable();
-    settle();
+    settleFilters();
     QWidget* open = nullptr;
     switch (opened) {
     case Opened::CategoryPopup:
@@ -55,7 +55,7 @@ QImage openFilter(Opened opened)
         open = window.sortPopover;
         break;
     }
-    settle();
+    settleFilters();
     QImage image = window.grab().toImage();
     {
         QPainter painter(&image);

@@ -12,7 +12,7 @@
 namespace {
 
 // The widget as it looks once laid out and shown.
-QImage grabShown(QWidget& widget)
+QImage grabOnce(QWidget& widget)
 {
     widget.show();
     QApplication::processEvents();
@@ -23,7 +23,7 @@ QImage alert(const QString& title, const QString& message, const QString& defaul
     const QString& otherButton)
 {
     AlertDialog dialog(title, message, defaultButton, alternateButton, otherButton);
-    const QImage image = grabShown(dialog);
+    const QImage image = grabOnce(dialog);
     dialog.hide();
     return image;
 }
@@ -87,7 +87,7 @@ void registerEventLogScreenshots(ScreenshotList& list)
                             when = when.addSecs(47 * 60 + 13);
                         }
                         QDialog* window = log.buildWindow();
-                        const QImage image = grabShown(*window);
+                        const QImage image = grabOnce(*window);
                         window->hide();
                         return image;
                     }});

@@ -17,7 +17,9 @@ std::vector<std::string> RunThisTestInChild(
     // The path is quoted for the shell below.
     if (std::strchr(self, '\''))
         return {};
-    const std::string command = flag + "=1 '" + self + "' --gtest_filter=" + filter + " 2>/dev/null";
+    // The child runs the one test named, whatever share of the tests this process was given.
+    const std::string command = "env -u GTEST_TOTAL_SHARDS -u GTEST_SHARD_INDEX " + flag + "=1 '" + self
+        + "' --gtest_filter=" + filter + " 2>/dev/null";
 
     FILE* child = popen(command.c_str(), "r");
     if (!child)

@@ -34,9 +34,9 @@ using namespace LockPanelKeys;
 
 namespace {
 
-const QString kTitle = QStringLiteral("Tessarin");
+const QString kLockPanelTitle = QStringLiteral("Tessarin");
 const QString kAppTitle = QStringLiteral("Tessarin Dadi");
-const QString kOK = QStringLiteral("OK");
+const QString kLockPanelOK = QStringLiteral("OK");
 
 constexpr int kAccountStatusBlocked = 3;
 constexpr int kAccountStatusToRegister = 7;
@@ -190,7 +190,7 @@ bool TKController::unlockDatabaseAfterPanel()
         return true;
     debugLog().writeObject(QStringLiteral("performInitialPasswordCheck : the database could not be unlocked"));
     TKRunAlertPanel(
-        kAppTitle, QStringLiteral("The database could not be opened with this password. Please try again."), kOK);
+        kAppTitle, QStringLiteral("The database could not be opened with this password. Please try again."), kLockPanelOK);
     return false;
 }
 
@@ -206,7 +206,7 @@ void TKController::displayLockPanel()
     const QString user = facade().getDefaultUser();
     FacadeResult code = FacadeResult::Success;
     if (!facade().isPasswordEnableForUser(user, &code)) {
-        TKRunAlertPanel(kTitle, QStringLiteral("You need to set password first."), kOK);
+        TKRunAlertPanel(kLockPanelTitle, QStringLiteral("You need to set password first."), kLockPanelOK);
         return;
     }
     closeRecordEditorWindow();
@@ -301,7 +301,7 @@ void TKController::loginOrUnlockWithPassword(const QString& password)
                     QStringLiteral("Your email has been blocked due to 10 incorrect password attempts. To verify your "
                                    "identity and unblock your account, send an email to ")
                         + AccountSupport::address(),
-                    kOK);
+                    kLockPanelOK);
                 terminate();
             });
             return;
@@ -312,7 +312,7 @@ void TKController::loginOrUnlockWithPassword(const QString& password)
                     QStringLiteral("In version 6.5, it is required to set a password for your database. This is "
                                    "necessary should you choose to enable cloud services, but more than that it is a "
                                    "security necessity for a sensitive database."),
-                    kOK);
+                    kLockPanelOK);
             });
         }
         return;
@@ -320,7 +320,7 @@ void TKController::loginOrUnlockWithPassword(const QString& password)
     wrapper.createCloudSyncUserWithEmailId(user);
     if (panel.password().size() < 2) {
         onMain([] {
-            TKRunAlertPanel(kAppTitle, QStringLiteral("The password you entered is incorrect. Please try again."), kOK);
+            TKRunAlertPanel(kAppTitle, QStringLiteral("The password you entered is incorrect. Please try again."), kLockPanelOK);
         });
         return;
     }
@@ -391,7 +391,7 @@ void TKController::wrongPasswordEntered()
         startWaitCountdown(outcome.waitSeconds);
     if (outcome.blocksAccount)
         panel.blockSignIn();
-    TKRunAlertPanel(outcome.alert.title, outcome.alert.message, kOK);
+    TKRunAlertPanel(outcome.alert.title, outcome.alert.message, kLockPanelOK);
     if (m_patternGrids.lock)
         m_patternGrids.lock->makeViewGreen();
     if (outcome.blocksAccount) {
@@ -399,7 +399,7 @@ void TKController::wrongPasswordEntered()
         return;
     }
     if (outcome.warning)
-        TKRunAlertPanel(outcome.warning->title, outcome.warning->message, kOK);
+        TKRunAlertPanel(outcome.warning->title, outcome.warning->message, kLockPanelOK);
     if (outcome.attemptsLabel)
         panel.showAttemptsLabel(*outcome.attemptsLabel);
 }
@@ -409,7 +409,7 @@ void TKController::lockAfterTenthFailure()
     TessarinDataBaseWrapper& wrapper = facade();
     (void)lockAccount(); // skipped by the cloud client without a connection; the lock-out goes on regardless
     const LockPanelRules::Alert blocked = LockPanelRules::accountBlockedAlert(AccountSupport::address());
-    TKRunAlertPanel(blocked.title, blocked.message, kOK);
+    TKRunAlertPanel(blocked.title, blocked.message, kLockPanelOK);
     if (store().objectForKey(kClearDataOnAccountLock).toInt() == 1) {
         FacadeResult code = FacadeResult::Success;
         const QString path = wrapper.databaseFilePathForUser(lockPanel().selectedUserTitle(), &code);
@@ -493,7 +493,7 @@ void TKController::touchIDTapped()
 
 void TKController::showAlertOnMainThread(const QString& text)
 {
-    onMainAndWait([&text] { TKRunAlertPanel(kAppTitle, text, kOK); });
+    onMainAndWait([&text] { TKRunAlertPanel(kAppTitle, text, kLockPanelOK); });
 }
 
 // --- The hint ---
@@ -504,7 +504,7 @@ void TKController::lockPanelHint()
     if (!defaults.objectForKey(kIsAppUpgraded).toBool()) {
         const QString hint = defaults.objectForKey(kHint).toString();
         TKRunAlertPanel(
-            QStringLiteral("The Hint"), hint.isEmpty() ? QStringLiteral("You have not set any hint") : hint, kOK);
+            QStringLiteral("The Hint"), hint.isEmpty() ? QStringLiteral("You have not set any hint") : hint, kLockPanelOK);
         return;
     }
     if (!defaults.objectForKey(kShouldEnableOfflineMode).toBool()) {
@@ -546,7 +546,7 @@ void TKController::emailHint()
     default:
         break;
     }
-    TKRunAlertPanel(QStringLiteral("The Hint"), message, kOK);
+    TKRunAlertPanel(QStringLiteral("The Hint"), message, kLockPanelOK);
     m_didAskHint = true;
 }
 

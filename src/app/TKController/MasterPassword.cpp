@@ -33,14 +33,14 @@ using namespace PasswordPanelKeys;
 
 namespace {
 
-QString tr(const char* text)
+QString trController(const char* text)
 {
     return QCoreApplication::translate("TKController", text);
 }
 
 void passwordAlert(const QString& message)
 {
-    TKRunAlertPanel(MasterPasswordRule::alertTitle(), message, tr("OK"));
+    TKRunAlertPanel(MasterPasswordRule::alertTitle(), message, trController("OK"));
 }
 
 // The line of the first-run panel that names the sync method; none for a method not chosen.
@@ -48,11 +48,11 @@ QString syncMethodName(int method)
 {
     switch (method) {
     case SyncMethod::kCloud:
-        return tr("Tessarin Cloud Services");
+        return trController("Tessarin Cloud Services");
     case SyncMethod::kWiFiOnly:
-        return tr("Keep Tessarin local and sync through Wi-Fi network");
+        return trController("Keep Tessarin local and sync through Wi-Fi network");
     case SyncMethod::kNone:
-        return tr("I don't need Tessarin Sync");
+        return trController("I don't need Tessarin Sync");
     default:
         return QString();
     }
@@ -143,7 +143,7 @@ bool TKController::isValidPassword(const QString& password, bool isStartUp)
 void TKController::prepareStartupPasswordPanel()
 {
     StartupPasswordPanel& panel = startupPasswordPanel();
-    panel.userLine()->setText(tr("User: %1").arg(facade().getDefaultUser()));
+    panel.userLine()->setText(trController("User: %1").arg(facade().getDefaultUser()));
     const QString method = syncMethodName(userCloudSyncStatus());
     if (!method.isEmpty())
         panel.syncMethodLine()->setText(method);
@@ -197,7 +197,7 @@ bool TKController::startupPasswordPanelOK()
 
     if (store().objectForKey(StartupKeys::kIsOptOut).toInt() != 1 && !registered) {
         setMPassword(previousPassword);
-        TKRunAlertPanel(tr("Tessarin Dadi"), tr("Please check your network settings and try again."), tr("OK"));
+        TKRunAlertPanel(trController("Tessarin Dadi"), trController("Please check your network settings and try again."), trController("OK"));
         return false;
     }
     if (facade().setPassword(newPassword, hint, true) != FacadeResult::Success) {
@@ -403,7 +403,7 @@ void TKController::didPressPatternSetPassword(bool fromFirstRunPanel)
     setVisibleWindow(kPatternWindowVisible);
     TSNPatternSetPasswordWindowController& window = patternSetPasswordWindow();
     window.setMIsStartUp(fromFirstRunPanel);
-    window.setWindowTitle(tr("Set Unlock Pattern"));
+    window.setWindowTitle(trController("Set Unlock Pattern"));
     window.configureUI();
     if (ModalSession::run(window) != ModalSession::kModalResponseStop)
         dismissSetPassword();

@@ -23,7 +23,7 @@
 
 namespace {
 
-const QString kTitle = QStringLiteral("Tessarin");
+const QString kToolTitle = QStringLiteral("Tessarin");
 const QString kLogoutTitle = QStringLiteral("Logout");
 const QString kFeedbackSubject = QStringLiteral("?subject=Tessarin%20Feedback");
 // Help menu tags of the user guide and feedback items.
@@ -72,7 +72,7 @@ int TKController::runResetWizard()
 
 void TKController::logout()
 {
-    if (TKRunAlertPanel(kTitle,
+    if (TKRunAlertPanel(kToolTitle,
             QStringLiteral("Are you sure you want to log out? This operation will completely delete all Tessarin "
                            "Dadi data on this system. Your records will remain on the cloud server."),
             QStringLiteral("Yes"), QStringLiteral("No"))
@@ -98,7 +98,7 @@ void TKController::logout()
     if (m_mainWindow != nullptr)
         m_mainWindow->setUpdatesEnabled(false);
     if (!failed.isEmpty()) {
-        TKRunAlertPanel(kTitle,
+        TKRunAlertPanel(kToolTitle,
             QStringLiteral("These files and folders could not be deleted:\n%1").arg(failed.join(QLatin1Char('\n'))),
             QStringLiteral("OK"));
     }
@@ -116,7 +116,7 @@ void TKController::terminateWithoutQuitWork()
 
 void TKController::installPluginToSafari()
 {
-    TKRunAlertPanel(kTitle,
+    TKRunAlertPanel(kToolTitle,
         QStringLiteral("The Tessarin plugin for Safari is not compatible with Mountain Lion at this time, therefore "
                        "it will not be installed."),
         QStringLiteral("OK"));

@@ -59,7 +59,7 @@ using namespace StartupKeys;
 namespace {
 
 const QString kAllCategories = QStringLiteral("All Categories");
-const QString kAllTypes = QStringLiteral("All Types");
+const QString kAllTypesEntry = QStringLiteral("All Types");
 const QString kMask = QStringLiteral("Mask");
 const QString kUnmask = QStringLiteral("Unmask");
 
@@ -191,7 +191,7 @@ void TKController::initTypesUIControl()
     const QString search = m_mainWindow->mSearchField->text();
     const QString category = selectedCategoryUID();
     fillLegacyPopup(
-        *m_mainWindow->mTypesPopup, kAllTypes, false, wrapper.types(),
+        *m_mainWindow->mTypesPopup, kAllTypesEntry, false, wrapper.types(),
         [&](const QVariantMap& type) {
             TKIndexSet records;
             (void)wrapper.itemsOfCategory(category, type.value(kItemUID).toString(), search, &records);

@@ -32,8 +32,8 @@
 
 namespace {
 
-const QString kMask = QStringLiteral("Mask");
-const QString kUnmask = QStringLiteral("Unmask");
+const QString kMaskTitle = QStringLiteral("Mask");
+const QString kUnmaskTitle = QStringLiteral("Unmask");
 const QString kShowDetails = QStringLiteral("Show Details");
 const QString kHideDetails = QStringLiteral("Hide Details");
 
@@ -180,7 +180,7 @@ void TKController::toggleInfoViewFromMenu()
 void TKController::applyMaskButtonState()
 {
     const bool masked = m_mainWindow->mUnmaskButton->isChecked();
-    m_mainWindow->mUnmaskButton->setToolTip(masked ? kUnmask : kMask);
+    m_mainWindow->mUnmaskButton->setToolTip(masked ? kUnmaskTitle : kMaskTitle);
     setShouldMask(masked);
     if (m_recordDetailsPane != nullptr)
         m_recordDetailsPane->setShouldMask(masked);
@@ -191,7 +191,7 @@ void TKController::unmask()
     if (m_mainWindow == nullptr)
         return;
     const bool masked = m_mainWindow->mUnmaskButton->isChecked();
-    m_mainWindow->maskMenuItemTagged401->setText(masked ? kUnmask : kMask);
+    m_mainWindow->maskMenuItemTagged401->setText(masked ? kUnmaskTitle : kMaskTitle);
     eventLog().addLogEvent(
         masked ? QStringLiteral("Mask Data") : QStringLiteral("Unmask Data"), QString(), QString(), QString());
     applyMaskButtonState();
@@ -202,8 +202,8 @@ void TKController::unmaskFromMenu()
     if (m_mainWindow == nullptr)
         return;
     QAction& item = *m_mainWindow->maskMenuItemTagged401;
-    const bool mask = item.text() == kMask;
-    item.setText(mask ? kUnmask : kMask);
+    const bool mask = item.text() == kMaskTitle;
+    item.setText(mask ? kUnmaskTitle : kMaskTitle);
     m_mainWindow->mUnmaskButton->setChecked(mask);
     // The views follow the button, as the button's own command makes them; nothing is logged from the menu.
     applyMaskButtonState();

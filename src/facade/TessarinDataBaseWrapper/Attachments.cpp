@@ -1,4 +1,5 @@
 #include "facade/AttachmentFiles.h"
+#include "facade/RecordBodyStrings.h"
 #include "facade/StoredItemDictionaries.h"
 #include "facade/StoredItemKeys.h"
 #include "facade/TessarinDataBaseWrapper.h"
@@ -29,11 +30,6 @@
 namespace {
 
 using StoredItemDictionaries::modificationDateNow;
-
-// Body strings of a record.
-constexpr int kDateString = 9;
-constexpr int kAttachmentNameString = 11;
-constexpr int kPasskeyString = 12;
 
 // Pass keys: lower case, upper case and digits, 20 characters.
 constexpr unsigned kPassKeyCharacters = 0x07;
@@ -67,12 +63,12 @@ std::optional<std::vector<std::uint8_t>> readWholeFile(const QString& path, std:
     return bytes;
 }
 
-void wipe(std::vector<std::uint8_t>& bytes)
+void wipeBytes(std::vector<std::uint8_t>& bytes)
 {
     OPENSSL_cleanse(bytes.data(), bytes.capacity());
 }
 
-void wipe(QByteArray& bytes)
+void wipeBytes(QByteArray& bytes)
 {
     if (!bytes.isEmpty())
         OPENSSL_cleanse(bytes.data(), std::size_t(bytes.size()));
@@ -347,14 +343,14 @@ bool TessarinDataBaseWrapper::addAttachment(const QString& path, std::uint32_t i
         return false;
     const std::optional<QString> passkey = getRandomPassKey();
     if (!passkey) {
-        wipe(*plain);
+        wipeBytes(*plain);
         return false;
     }
     std::vector<std::uint8_t>& enciphered = CTSNFileEncrypter(passkey->toStdString()).EncryptData(*plain);
     const QByteArray content = enciphered.empty()
         ? kEmptyAttachmentPlaceholder
         : QByteArray(reinterpret_cast<const char*>(enciphered.data()), qsizetype(enciphered.size()));
-    wipe(enciphered);
+    wipeBytes(enciphered);
     // The file first: when it cannot be written, the record keeps the attachment it had.
     if (!writeAttachmentFile(file, folder, content))
         return false;
@@ -459,9 +455,9 @@ bool TessarinDataBaseWrapper::downloadAttachmentof(std::uint32_t index, const QS
         return false;
     std::vector<std::uint8_t>& plain = CTSNFileEncrypter(passkey.toStdString()).DecryptData(*content);
     QByteArray bytes(reinterpret_cast<const char*>(plain.data()), qsizetype(plain.size()));
-    wipe(plain);
+    wipeBytes(plain);
     const bool written = AtomicFile::writeOwnerOnly(destination, bytes);
-    wipe(bytes);
+    wipeBytes(bytes);
     return written;
 }
 

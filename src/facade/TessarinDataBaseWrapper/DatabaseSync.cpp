@@ -1,9 +1,11 @@
 #include "facade/AttachmentFiles.h"
 #include "facade/FacadeLog.h"
+#include "facade/RecordBodyStrings.h"
 #include "facade/SmartListEntries.h"
 #include "facade/StoredItemKeys.h"
 #include "facade/TessarinDataBaseWrapper.h"
 
+#include "platform/LocalPath.h"
 #include "platform/SafePath.h"
 #include "portable/CTessarinDatabase.h"
 
@@ -16,16 +18,8 @@
 
 namespace {
 
-constexpr int kAttachmentNameString = 11;
-constexpr int kPasskeyString = 12;
-
 // The reference date of "visited_date": 1 January 2001, in seconds since 1970.
 constexpr qint64 kReferenceDateOffset = 978307200;
-
-std::string filePath(const QString& path)
-{
-    return QFile::encodeName(path).toStdString();
-}
 
 QVariantList withoutLast(QVariantList list, bool leaveOut)
 {
@@ -304,7 +298,7 @@ bool TessarinDataBaseWrapper::containsSamePasswordAs(const QString& path)
 {
     const Guard hold = lockFacade();
     std::uint8_t checkValue[kDBCheckValueSize]{};
-    if (hasPasswordDB(path) && CTessarinDatabase::ReadCrib(filePath(path), checkValue) != kDBNoErr)
+    if (hasPasswordDB(path) && CTessarinDatabase::ReadCrib(localFilePath(path), checkValue) != kDBNoErr)
         return false;
     return m_database && m_database->DoesCribMatch(checkValue);
 }
@@ -338,7 +332,7 @@ void TessarinDataBaseWrapper::copyContextFrom(const TessarinDataBaseWrapper& oth
 FacadeResult TessarinDataBaseWrapper::loadNewDB(const QString& path)
 {
     const Guard hold = lockFacade();
-    auto database = std::make_unique<CTessarinDatabase>(filePath(path));
+    auto database = std::make_unique<CTessarinDatabase>(localFilePath(path));
     const OSErr status = database->LoadDatabase(true);
     // The previous file object is saved and closed rather than left open and forgotten.
     closeDatabaseObject();

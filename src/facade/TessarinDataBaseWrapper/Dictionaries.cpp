@@ -1,5 +1,6 @@
 #include "facade/AttachmentFiles.h"
 #include "facade/FacadeLog.h"
+#include "facade/RecordBodyStrings.h"
 #include "facade/RecordReadContext.h"
 #include "facade/StoredItemDictionaries.h"
 #include "facade/StoredTypeItems.h"
@@ -26,10 +27,6 @@ using namespace StoredItemDictionaries;
 
 namespace {
 
-// Body strings of a record after the ten field values.
-constexpr int kNoteString = 10;
-constexpr int kAttachmentNameString = 11;
-constexpr int kPasskeyString = 12;
 // The fields of an older type item that carry labels and mask bits of their own.
 constexpr int kOlderTypeLabelledFields = 6;
 // A custom label block of ten empty labels: nothing of the record's own.

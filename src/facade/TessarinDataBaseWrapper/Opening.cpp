@@ -6,6 +6,7 @@
 #include "facade/SharedOutWork.h"
 #include "facade/StoredItemDictionaries.h"
 #include "facade/TessarinDataBaseWrapper.h"
+#include "platform/LocalPath.h"
 
 #include "model/TessarExtendedString.h"
 #include "portable/CTessarinDatabase.h"
@@ -29,11 +30,6 @@ const QString kSampleRecordsFile = QStringLiteral("Sample-2010.qrf/Sample-2010.q
 // The most-viewed list holds this many records.
 constexpr qsizetype kMostViewedCapacity = 10;
 
-std::string filePath(const QString& path)
-{
-    return QFile::encodeName(path).toStdString();
-}
-
 bool isNullMarker(const QVariant& value)
 {
     return !value.isValid() || value.typeId() == QMetaType::Nullptr;
@@ -56,13 +52,13 @@ void TessarinDataBaseWrapper::readDatabaseFromUser(const QString& user)
         facadeLog(QStringLiteral("readDatabaseFromUser : no database location"));
         return;
     }
-    if (CTessarinDatabase::DatabaseExists(filePath(path))) {
+    if (CTessarinDatabase::DatabaseExists(localFilePath(path))) {
         reloadDataFromDB(path);
         return;
     }
 
     facadeLog(QStringLiteral("Database Not exists"));
-    m_database = std::make_unique<CTessarinDatabase>(filePath(path));
+    m_database = std::make_unique<CTessarinDatabase>(localFilePath(path));
     if (const OSErr status = m_database->LoadDatabase(true); status != kDBNoErr) {
         facadeLog(QStringLiteral("readDatabaseFromUser : LoadDatabase Error : %1").arg(StatusCode(status)));
         return;
@@ -85,7 +81,7 @@ void TessarinDataBaseWrapper::reloadDataFromDB(const QString& path)
     // The lists belong to the file being replaced; a protected file shows none until it is unlocked.
     cleanUPDS();
     closeDatabaseObject();
-    m_database = std::make_unique<CTessarinDatabase>(filePath(path));
+    m_database = std::make_unique<CTessarinDatabase>(localFilePath(path));
     if (const OSErr status = m_database->LoadDatabase(true); status != kDBNoErr) {
         // What a failed load leaves in memory is not the file: nothing of it is shown, and the file object never
         // writes it back.

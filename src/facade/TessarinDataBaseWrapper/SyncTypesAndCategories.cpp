@@ -38,7 +38,7 @@ qsizetype positionOfUID(const QVariantList& list, const QString& uid)
     return -1;
 }
 
-bool nameTakenByAnother(const QVariantList& list, const QString& name, const QString& uid)
+bool nameTakenByAnotherEntry(const QVariantList& list, const QString& name, const QString& uid)
 {
     for (const QVariant& value : list) {
         const QVariantMap entry = value.toMap();
@@ -93,7 +93,7 @@ FacadeResult TessarinDataBaseWrapper::replaceCategoryWithDictionary(const QVaria
     if (uidOf(entry) != uid)
         return nameOf(entry) == name ? FacadeResult::AlreadyExists : FacadeResult::BadInput;
     // Two categories of one name could not be told apart in the lists.
-    if (nameTakenByAnother(m_categories, name, uid))
+    if (nameTakenByAnotherEntry(m_categories, name, uid))
         return FacadeResult::AlreadyExists;
     if (nameOf(entry) != name) {
         if (const FacadeResult code = replaceCatgoryInDBWithDictionary(category); code != FacadeResult::Success)
@@ -186,7 +186,7 @@ FacadeResult TessarinDataBaseWrapper::replaceTypeWithDictionary(const QVariantMa
     const QVariantMap entry = m_types.at(position).toMap();
     if (uidOf(entry) != uid)
         return nameOf(entry) == nameOf(type) ? FacadeResult::AlreadyExists : FacadeResult::BadInput;
-    if (nameTakenByAnother(m_types, nameOf(type), uid))
+    if (nameTakenByAnotherEntry(m_types, nameOf(type), uid))
         return FacadeResult::AlreadyExists;
     QVariantMap replacement = type;
     replacement.insert(kItemIsSyncedWithCloud, 0);

@@ -3,6 +3,7 @@
 #include "facade/TessarinDataBaseWrapper.h"
 #include "facade/UserPreferenceKeys.h"
 #include "model/CTessarString.h"
+#include "platform/LocalPath.h"
 
 #include "portable/CTessarinDatabase.h"
 #include "portable/MacRoman.h"
@@ -27,11 +28,6 @@ constexpr int kGeneratedPasswordBuffer = 100;
 // The five character-class bits of the generator's flags; with none of them set it makes the empty text.
 constexpr unsigned kCharacterClassBits =
     kRandomWordLowerCase | kRandomWordUpperCase | kRandomWordDigits | kRandomWordSymbols | kRandomWordInternational;
-
-std::string filePath(const QString& path)
-{
-    return QFile::encodeName(path).toStdString();
-}
 
 // Whether the file on disk holds the changes after a save. A step after the replacement (removing the old copy,
 // flushing the folder) may still fail; the save is then done all the same, and the failure only logged.
@@ -201,7 +197,7 @@ bool TessarinDataBaseWrapper::hasPasswordDB(const QString& path)
     }
     if (!QFileInfo::exists(path))
         return false;
-    return CTessarinDatabase::HasPasswordDB(filePath(path));
+    return CTessarinDatabase::HasPasswordDB(localFilePath(path));
 }
 
 bool TessarinDataBaseWrapper::doesPasswordMatch(const QString& path, const QString& password)
@@ -210,7 +206,7 @@ bool TessarinDataBaseWrapper::doesPasswordMatch(const QString& path, const QStri
     const CTessarString bytes(password); // wiped when it ends
     bool match = false;
     if (!path.isEmpty())
-        match = CTessarinDatabase::DoesPasswordMatch(filePath(path), bytes.cString());
+        match = CTessarinDatabase::DoesPasswordMatch(localFilePath(path), bytes.cString());
     else if (m_database)
         match = m_database->CheckPassword(bytes.cString(), false);
     facadeLog(QStringLiteral("doesPasswordMatch = %1").arg(match ? QStringLiteral("YES") : QStringLiteral("NO")));

@@ -53,7 +53,7 @@ constexpr std::uint16_t kDateString = 9;
 // The two attachment strings (name and pass key) the later versions hold before the labels: two zero bytes.
 constexpr std::size_t kAttachmentStringsSize = 2;
 
-double secondsSince1970()
+double upgradeSecondsSince1970()
 {
     using namespace std::chrono;
     return duration<double>(system_clock::now().time_since_epoch()).count();
@@ -89,7 +89,7 @@ UniqueHandle upgradedItem(const std::uint8_t* old, const OlderItemLayout& layout
     item->reserved = read16(old + layout.reserved);
     // Upgraded by a version that syncs with the cloud: every item goes up once.
     if (stamp) {
-        item->timestamp = secondsSince1970();
+        item->timestamp = upgradeSecondsSince1970();
         item->cloudSync = 1;
     }
     if (item->kind == kDBKindRecord) {
