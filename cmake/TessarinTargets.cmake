@@ -76,7 +76,8 @@ endfunction()
 # file defines for itself is undefined at its end.
 option(TD_UNITY_BUILD "Compile the files of each target in batches (unity build)" ON)
 set(CMAKE_UNITY_BUILD ${TD_UNITY_BUILD})
-set(CMAKE_UNITY_BUILD_BATCH_SIZE 16)
+set(TD_UNITY_BATCH_SIZE 16 CACHE STRING "Files per batch of a unity build")
+set(CMAKE_UNITY_BUILD_BATCH_SIZE ${TD_UNITY_BATCH_SIZE})
 
 # A target's moc step waits only for its own sources, not for the libraries it links: no library reads what another
 # library's moc writes, and otherwise each layer's compilation could start only after the layer below was archived,

@@ -20,6 +20,8 @@
 
 #include <openssl/crypto.h>
 
+#include <algorithm>
+
 namespace {
 
 using namespace SQRFFormat;
@@ -40,7 +42,8 @@ std::optional<QByteArray> readBoundedFile(const QString& path, qint64 limit)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    QByteArray bytes = file.read(limit + 1);
+    // Asked for no more than the file holds: a read of the whole limit would reserve it (up to a gigabyte) first.
+    QByteArray bytes = file.read(std::min(file.size(), limit) + 1);
     if (bytes.size() > limit || file.error() != QFileDevice::NoError)
         return std::nullopt;
     return bytes;
