@@ -17,19 +17,19 @@
 namespace {
 
 // Closes a descriptor when it goes.
-struct Descriptor {
+struct OwnedDescriptor {
     int fd;
-    explicit Descriptor(int descriptor)
+    explicit OwnedDescriptor(int descriptor)
         : fd(descriptor)
     {
     }
-    ~Descriptor()
+    ~OwnedDescriptor()
     {
         if (fd >= 0)
             (void)::close(fd);
     }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
+    OwnedDescriptor(const OwnedDescriptor&) = delete;
+    OwnedDescriptor& operator=(const OwnedDescriptor&) = delete;
 };
 
 bool isPresent(const QFileInfo& info)
@@ -67,13 +67,13 @@ namespace FileTree {
 
 bool copyFile(const QString& from, const QString& to)
 {
-    const Descriptor input(::open(QFile::encodeName(from).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+    const OwnedDescriptor input(::open(QFile::encodeName(from).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
     struct stat status { };
     if (input.fd < 0 || ::fstat(input.fd, &status) != 0 || !S_ISREG(status.st_mode))
         return false;
     const QByteArray target = QFile::encodeName(to);
     // Created here or not at all: never through a link, never over an existing entry.
-    const Descriptor output(::open(target.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
+    const OwnedDescriptor output(::open(target.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
         status.st_mode & (S_IRWXU | S_IRWXG | S_IRWXO)));
     if (output.fd < 0)
         return false;

@@ -51,11 +51,11 @@ std::string describe(const ImportEntry& entry)
     return out.str();
 }
 
-using Reader = std::function<const char*(const char*, const char*, const BLOWFISH_CTX*, ImportEntry*)>;
+using RecordReaderCall = std::function<const char*(const char*, const char*, const BLOWFISH_CTX*, ImportEntry*)>;
 
 // Reads every entry of the text.
 void expectEntries(
-    const std::string& text, const Reader& read, const BLOWFISH_CTX* cipher, const std::vector<Entry>& expected)
+    const std::string& text, const RecordReaderCall& read, const BLOWFISH_CTX* cipher, const std::vector<Entry>& expected)
 {
     const ExactText exact(text);
     ImportEntry entry;
@@ -122,7 +122,7 @@ TEST_P(QRFRoundTrip, ReaderGivesBackWhatTheWriterWrote)
     const std::string text = ReadWholeFile(path);
     const BLOWFISH_CTX key = KeyFor(c.password);
     const bool version4 = c.kind == kQRF4FileType;
-    expectEntries(text, version4 ? Reader(GetNextQRFRecordV4) : Reader(GetNextQRFRecordV3),
+    expectEntries(text, version4 ? RecordReaderCall(GetNextQRFRecordV4) : RecordReaderCall(GetNextQRFRecordV3),
         c.password.empty() ? nullptr : &key, fixtureEntries(version4, !c.password.empty()));
     WriteFuzzSeed("qrf_info", c.name, text);
 }
@@ -159,7 +159,7 @@ TEST(QRFRoundTripLong, LongNotesAndFieldsComeBackWhole)
 // Texts of the older versions, written here as those versions laid them out.
 struct VersionCase {
     const char* name;
-    Reader read;
+    RecordReaderCall read;
     std::string text;
     std::vector<Entry> entries;
 };
