@@ -1,0 +1,112 @@
+#include "Journeys.h"
+
+#include "support/ChildProcess.h"
+#include "support/TempHomeFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+// Each start runs the whole application in a process of its own on this test's throwaway home, as a person's
+// starts one after another would. Without a session bus, so without a keyring; run by
+// tests/platform/run_with_keyring.sh in its keyring mode, on that script's private bus with a new keyring.
+class JourneyTest : public TempHomeFixture {
+protected:
+    void SetUp() override
+    {
+        TempHomeFixture::SetUp();
+        m_hadBus = qEnvironmentVariableIsSet("DBUS_SESSION_BUS_ADDRESS");
+        m_bus = qgetenv("DBUS_SESSION_BUS_ADDRESS");
+        if (!withKeyring())
+            qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+    }
+
+    void TearDown() override
+    {
+        if (m_hadBus)
+            qputenv("DBUS_SESSION_BUS_ADDRESS", m_bus);
+        TempHomeFixture::TearDown();
+    }
+
+    static bool withKeyring() { return qgetenv("TD_SECRET_SERVICE_TEST") == "keyring"; }
+
+    // The starts, in order, each driven through its journey: each ends in the main window with the records the
+    // set-up installed (the same on every start) and only by the Quit at its end, with status 0.
+    void startEach(const std::vector<std::string>& journeys);
+
+private:
+    bool m_hadBus = false;
+    QByteArray m_bus;
+};
+
+std::string printed(const ChildRun& run)
+{
+    std::string text;
+    for (const std::string& line : run.lines)
+        text += line + '\n';
+    return text;
+}
+
+// The "RECORDS ..." lines of one start.
+std::vector<std::string> recordLines(const ChildRun& run)
+{
+    std::vector<std::string> lines;
+    std::copy_if(run.lines.begin(), run.lines.end(), std::back_inserter(lines),
+        [](const std::string& line) { return line.rfind("RECORDS ", 0) == 0; });
+    return lines;
+}
+
+void JourneyTest::startEach(const std::vector<std::string>& journeys)
+{
+    std::string firstRecords;
+    for (const std::string& journey : journeys) {
+        SCOPED_TRACE(journey);
+        const ChildRun run = RunThisBinary({{"TD_JOURNEY", journey}}, {}, 120, true);
+        ASSERT_EQ(run.status, 0) << printed(run);
+        ASSERT_NE(std::find(run.lines.begin(), run.lines.end(), "JOURNEY DONE"), run.lines.end()) << printed(run);
+        for (const std::string& records : recordLines(run)) {
+            if (firstRecords.empty())
+                firstRecords = records;
+            EXPECT_EQ(records, firstRecords);
+        }
+    }
+    EXPECT_NE(firstRecords, "") << "the main window was never shown";
+    EXPECT_EQ(firstRecords.find("stored 0 "), std::string::npos) << firstRecords;
+}
+
+struct RoadRow {
+    const char* name;
+    // The journeys of the starts, in order, on one home.
+    std::vector<std::string> starts;
+};
+
+class StartupRoadTest : public JourneyTest, public ::testing::WithParamInterface<RoadRow> { };
+
+TEST_P(StartupRoadTest, EveryStartEndsInTheMainWindowWithTheRecordsAndQuitsOnlyWhenAsked)
+{
+    startEach(GetParam().starts);
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, StartupRoadTest,
+    ::testing::Values(
+        RoadRow{"NoSynchronisationWithAPasswordThenWrongAndRightPasswordAndLock",
+            {"first start, no synchronisation, a password", "later start, wrong then right password, lock and unlock"}},
+        RoadRow{"WiFiSynchronisationWithoutAPassword", {"first start, Wi-Fi synchronisation, no password"}},
+        RoadRow{"CloudSynchronisationRefusedWithoutAService",
+            {"first start, cloud synchronisation refused, then none", "later start, password"}},
+        RoadRow{"SetUpClosedAtItsEndResumesOnTheNextStart",
+            {"first start, set-up window closed at its end", "later start, the set-up resumed",
+                "later start, password"}}),
+    [](const ::testing::TestParamInfo<RoadRow>& row) { return std::string(row.param.name); });
+
+TEST_F(JourneyTest, WithAKeyringTheSetUpAndTheLockPanelReachTheMainWindow)
+{
+    if (!withKeyring())
+        GTEST_SKIP() << "run by journey.with_keyring (tests/platform/run_with_keyring.sh keyring)";
+    startEach(
+        {"first start, no synchronisation, a password", "later start, wrong then right password, lock and unlock"});
+}
+
+} // namespace
