@@ -31,7 +31,9 @@ export HOME=$home XDG_DATA_HOME=$home/.local/share XDG_CONFIG_HOME=$home/.config
 export XDG_STATE_HOME=$home/.local/state XDG_RUNTIME_DIR=$home/runtime
 mkdir -p "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" "$XDG_STATE_HOME" "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
-unset DBUS_SESSION_BUS_ADDRESS
+# No session bus and no keyring: with the variable unset, a display would make the bus libraries start a bus of
+# their own, whose keyring then waits on a prompt nobody sees.
+export DBUS_SESSION_BUS_ADDRESS="unix:path=$home/no-session-bus"
 
 fail() {
     echo "FAIL: $*" >&2
@@ -39,7 +41,7 @@ fail() {
 }
 
 # The first start, its set-up done with this password.
-QT_QPA_PLATFORM=offscreen TD_JOURNEY="first start, no synchronisation, a password" "$journeys" >"$home/first.log" 2>&1 ||
+env -u DISPLAY QT_QPA_PLATFORM=offscreen TD_JOURNEY="first start, no synchronisation, a password" "$journeys" >"$home/first.log" 2>&1 ||
     { cat "$home/first.log" >&2; fail "the first start could not be prepared"; }
 
 # Waits up to $1 seconds for a visible window named "Tessarin Dadi" other than those in $2; prints its id.
