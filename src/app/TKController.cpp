@@ -24,6 +24,8 @@
 #include <QScreen>
 #include <QTimer>
 
+#include <utility>
+
 using namespace StartupKeys;
 
 namespace {
@@ -86,7 +88,9 @@ TKController::~TKController()
     for (const Scheduler::CallId id : m_scheduledCalls)
         Scheduler::instance().cancel(id);
     Scheduler::instance().cancel(m_clearClipBoardTimer);
-    delete m_mainWindow;
+    // Let go of the main window before it goes: its search field ends its editing while it is destroyed, and what
+    // that reaches must find no half-destroyed window.
+    delete std::exchange(m_mainWindow, nullptr);
     delete m_startupWizard;
     delete m_lockPanelWindow;
     delete m_legacyPanel;

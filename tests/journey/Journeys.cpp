@@ -2,6 +2,10 @@
 
 #include "app/MainWindow.h"
 #include "app/StartupWizardWindow.h"
+#include "editors/DetailsTextField.h"
+#include "editors/TSNDetailsFieldCellView.h"
+#include "editors/TSNDetailsHeaderCellView.h"
+#include "editors/TSNRecordDetailsViewController.h"
 #include "facade/TessarinDataBaseWrapper.h"
 #include "lock/LockPanel.h"
 #include "model/SettingsKeys.h"
@@ -10,6 +14,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
@@ -18,6 +23,8 @@
 #include <QTest>
 
 #include <map>
+#include <memory>
+#include <utility>
 
 using Journey::Step;
 
@@ -131,6 +138,124 @@ Step mainWindowShown()
         }};
 }
 
+// The record details view beside the list.
+TSNRecordDetailsViewController* detailsView()
+{
+    MainWindow* window = Journey::mainWindow();
+    return window ? window->findChild<TSNRecordDetailsViewController*>(QStringLiteral("recordDetailsView")) : nullptr;
+}
+
+bool mainWindowInFront()
+{
+    MainWindow* window = Journey::mainWindow();
+    return window != nullptr && window->isVisible() && QApplication::activeWindow() == window
+        && QApplication::activeModalWidget() == nullptr;
+}
+
+// The first row of the kind the details view shows (rows it replaced linger hidden until they are deleted).
+template <class Row> Row* shownRow()
+{
+    for (auto* row : detailsView()->findChildren<Row*>()) {
+        if (row->isVisible())
+            return row;
+    }
+    return nullptr;
+}
+
+// The editor open in a field of the details view, if any.
+QLineEdit* editedField()
+{
+    auto* focus = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    return focus != nullptr && detailsView()->isAncestorOf(focus) ? focus : nullptr;
+}
+
+// As a click into the field does (its editor opens when it takes the focus); a synthetic click on the offscreen
+// platform can land on the scroll area the rows lie in.
+void clickInto(DetailsTextField* field)
+{
+    field->setFocus(Qt::MouseFocusReason);
+}
+
+// Types into the field whose editor is open and ends its editing with Return, which hands the text to the record.
+Step typeIntoOpenField(const std::string& name, const QString& text)
+{
+    return {name, [] { return detailsView()->isAdding() && editedField() != nullptr; },
+        [text] {
+            QLineEdit* field = editedField();
+            QTest::keyClicks(field, text);
+            QTest::keyClick(field, Qt::Key_Return);
+        }};
+}
+
+qsizetype storedRecords()
+{
+    return TessarinDataBaseWrapper::SharedTessarinDataBaseWrapper().mItems().size();
+}
+
+// A new record through New Record (Ctrl+N): the type chosen `typeSteps` entries down the details view's type
+// pop-up, the title typed into the field that has the keyboard, then Save; done once the database holds it.
+std::vector<Step> addRecord(int typeSteps, const QString& title)
+{
+    auto before = std::make_shared<qsizetype>(0);
+    return {
+        {"new record " + title.toStdString(),
+            [] {
+                TSNRecordDetailsViewController* view = detailsView();
+                return mainWindowInFront() && view != nullptr && !view->isAdding();
+            },
+            [before] {
+                *before = storedRecords();
+                QTest::keyClick(Journey::mainWindow(), Qt::Key_N, Qt::ControlModifier);
+            }},
+        {"choose its type",
+            [] {
+                TSNRecordDetailsViewController* view = detailsView();
+                return view != nullptr && view->isAdding();
+            },
+            [typeSteps] {
+                auto* types = Journey::part<QComboBox>(detailsView(), QStringLiteral("typesPopupButton"));
+                for (int i = 0; i < typeSteps; ++i)
+                    QTest::keyClick(types, Qt::Key_Down);
+            }},
+        {"click into its title",
+            [] {
+                TSNRecordDetailsViewController* view = detailsView();
+                return view != nullptr && view->isAdding() && shownRow<TSNDetailsHeaderCellView>() != nullptr;
+            },
+            [] { clickInto(shownRow<TSNDetailsHeaderCellView>()->valueField()); }},
+        typeIntoOpenField("type its title", title),
+        {"click into its first detail",
+            [] {
+                TSNRecordDetailsViewController* view = detailsView();
+                return view != nullptr && view->isAdding() && editedField() == nullptr
+                    && shownRow<TSNDetailsFieldCellView>() != nullptr;
+            },
+            [] { clickInto(shownRow<TSNDetailsFieldCellView>()->valueField()); }},
+        typeIntoOpenField("type its detail", title + QStringLiteral(" detail")),
+        {"save it", [] { return detailsView()->isAdding() && editedField() == nullptr; },
+            [] { Journey::click(Journey::part<QPushButton>(detailsView(), QStringLiteral("saveButton"))); }},
+        {"record stored " + title.toStdString(),
+            [before] {
+                TSNRecordDetailsViewController* view = detailsView();
+                return view != nullptr && !view->isAdding() && storedRecords() == *before + 1;
+            },
+            [] { Journey::report("ADDED stored " + std::to_string(storedRecords())); }},
+    };
+}
+
+// Types the text into the search field; the list then shows the matching records, which are reported.
+std::vector<Step> search(const QString& text)
+{
+    return {{"search " + text.toStdString(), [] { return mainWindowInFront(); },
+                [text] { Journey::typeInto(Journey::mainWindow()->mSearchField, text); }},
+        {"search shown", [] { return mainWindowInFront(); },
+            [text] {
+                QAbstractItemModel* shown = Journey::mainWindow()->mColumnViewDescriptionTable->model();
+                Journey::report("FOUND " + text.toStdString() + " " + std::to_string(shown ? shown->rowCount() : -1));
+                Journey::typeInto(Journey::mainWindow()->mSearchField, QString());
+            }}};
+}
+
 // A menu command of the main window, by its text, through its keyboard shortcut.
 Step menuKeys(const char* name, QKeyCombination keys)
 {
@@ -175,6 +300,20 @@ const std::map<std::string, std::vector<Step> (*)()>& journeys()
         {"later start, the set-up resumed",
             [] {
                 return std::vector<Step>{unlock(journeyPassword()), finishSetup(), mainWindowShown(), quitWithKeys()};
+            }},
+        {"later start, three records added and searched",
+            [] {
+                std::vector<Step> steps{unlock(journeyPassword()), mainWindowShown()};
+                for (const auto& [typeSteps, title] :
+                    std::vector<std::pair<int, QString>>{{1, QStringLiteral("Harbour bank")},
+                        {2, QStringLiteral("Quay card")}, {3, QStringLiteral("Lighthouse note")}}) {
+                    const std::vector<Step> adding = addRecord(typeSteps, title);
+                    steps.insert(steps.end(), adding.begin(), adding.end());
+                }
+                const std::vector<Step> found = search(QStringLiteral("Quay"));
+                steps.insert(steps.end(), found.begin(), found.end());
+                steps.push_back(quitWithKeys());
+                return steps;
             }},
         {"later start, password",
             [] {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 
 namespace {
 
@@ -32,8 +33,11 @@ protected:
 
     static bool withKeyring() { return qgetenv("TD_SECRET_SERVICE_TEST") == "keyring"; }
 
-    // The starts, in order, each driven through its journey: each ends in the main window with the records the
-    // set-up installed (the same on every start) and only by the Quit at its end, with status 0.
+    // The starts, in order, each driven through its journey, each checked to have ended only by the Quit at its
+    // end, with status 0; what each reported.
+    std::vector<ChildRun> runStarts(const std::vector<std::string>& journeys);
+    // The same, each start also ending in the main window with the records the set-up installed, the same on every
+    // start.
     void startEach(const std::vector<std::string>& journeys);
 
 private:
@@ -58,14 +62,25 @@ std::vector<std::string> recordLines(const ChildRun& run)
     return lines;
 }
 
+std::vector<ChildRun> JourneyTest::runStarts(const std::vector<std::string>& journeys)
+{
+    std::vector<ChildRun> runs;
+    for (const std::string& journey : journeys) {
+        SCOPED_TRACE(journey);
+        runs.push_back(RunThisBinary({{"TD_JOURNEY", journey}}, {}, 120, true));
+        const ChildRun& run = runs.back();
+        EXPECT_EQ(run.status, 0) << printed(run);
+        EXPECT_NE(std::find(run.lines.begin(), run.lines.end(), "JOURNEY DONE"), run.lines.end()) << printed(run);
+        if (run.status != 0)
+            break;
+    }
+    return runs;
+}
+
 void JourneyTest::startEach(const std::vector<std::string>& journeys)
 {
     std::string firstRecords;
-    for (const std::string& journey : journeys) {
-        SCOPED_TRACE(journey);
-        const ChildRun run = RunThisBinary({{"TD_JOURNEY", journey}}, {}, 120, true);
-        ASSERT_EQ(run.status, 0) << printed(run);
-        ASSERT_NE(std::find(run.lines.begin(), run.lines.end(), "JOURNEY DONE"), run.lines.end()) << printed(run);
+    for (const ChildRun& run : runStarts(journeys)) {
         for (const std::string& records : recordLines(run)) {
             if (firstRecords.empty())
                 firstRecords = records;
@@ -100,6 +115,27 @@ INSTANTIATE_TEST_SUITE_P(Roads, StartupRoadTest,
             {"first start, set-up window closed at its end", "later start, the set-up resumed",
                 "later start, password"}}),
     [](const ::testing::TestParamInfo<RoadRow>& row) { return std::string(row.param.name); });
+
+TEST_F(JourneyTest, RecordsAddedInTheMainWindowAreFoundAndComeBackAfterARestart)
+{
+    const std::vector<ChildRun> runs = runStarts({"first start, no synchronisation, a password",
+        "later start, three records added and searched", "later start, password"});
+    ASSERT_EQ(runs.size(), 3u);
+    const std::vector<std::string> before = recordLines(runs[0]);
+    ASSERT_EQ(before.size(), 1u);
+    const int installed = std::stoi(before[0].substr(std::string("RECORDS stored ").size()));
+    std::vector<std::string> added;
+    std::copy_if(runs[1].lines.begin(), runs[1].lines.end(), std::back_inserter(added),
+        [](const std::string& line) { return line.rfind("ADDED ", 0) == 0; });
+    EXPECT_EQ(added,
+        (std::vector<std::string>{"ADDED stored " + std::to_string(installed + 1),
+            "ADDED stored " + std::to_string(installed + 2), "ADDED stored " + std::to_string(installed + 3)}));
+    EXPECT_NE(std::find(runs[1].lines.begin(), runs[1].lines.end(), "FOUND Quay 1"), runs[1].lines.end())
+        << printed(runs[1]);
+    const std::string after =
+        "RECORDS stored " + std::to_string(installed + 3) + " shown " + std::to_string(installed + 3);
+    EXPECT_EQ(recordLines(runs[2]), std::vector<std::string>{after}) << printed(runs[2]);
+}
 
 TEST_F(JourneyTest, WithAKeyringTheSetUpAndTheLockPanelReachTheMainWindow)
 {
