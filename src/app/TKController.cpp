@@ -385,7 +385,7 @@ MasterPasswordStep::State TKController::masterPasswordState()
     // whether the database has a password.
     if (!state.firstRunCompleted)
         state.oldDatabaseFile = checkForOldDBFile();
-    if (!state.firstRunCompleted || (state.databaseUpdated && state.shouldRunSetupWizard != false))
+    if (!state.firstRunCompleted || (state.databaseUpdated.has_value() && state.shouldRunSetupWizard != false))
         state.databaseHasPassword = facade().hasPasswordDB();
     return state;
 }

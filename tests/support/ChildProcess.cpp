@@ -1,5 +1,6 @@
 #include "ChildProcess.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -63,6 +64,23 @@ ChildRun RunThisBinary(const std::vector<std::pair<std::string, std::string>>& e
     for (std::string& text : argumentTexts)
         argv.push_back(text.data());
     argv.push_back(nullptr);
+    // This process's environment with the additions, made before fork(): the child runs what it is asked to run,
+    // whatever share of the tests this process was given.
+    std::vector<std::string> environmentTexts;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        const std::string text = *entry;
+        const std::string name = text.substr(0, text.find('='));
+        const bool replaced = std::any_of(environment.begin(), environment.end(),
+            [&name](const std::pair<std::string, std::string>& added) { return added.first == name; });
+        if (!replaced && name != "GTEST_TOTAL_SHARDS" && name != "GTEST_SHARD_INDEX")
+            environmentTexts.push_back(text);
+    }
+    for (const auto& [name, value] : environment)
+        environmentTexts.push_back(name + '=' + value);
+    std::vector<char*> envp;
+    for (std::string& text : environmentTexts)
+        envp.push_back(text.data());
+    envp.push_back(nullptr);
 
     const pid_t child = fork();
     if (child < 0) {
@@ -72,15 +90,13 @@ ChildRun RunThisBinary(const std::vector<std::pair<std::string, std::string>>& e
     }
     if (child == 0) {
         // Only calls that are safe after fork() in a process that may have threads, until exec.
-        for (const auto& [name, value] : environment)
-            setenv(name.c_str(), value.c_str(), 1);
         dup2(output[1], STDOUT_FILENO);
         if (!keepStandardError) {
             const int null = open("/dev/null", O_WRONLY);
             if (null >= 0)
                 dup2(null, STDERR_FILENO);
         }
-        execv(self, argv.data());
+        execve(self, argv.data(), envp.data());
         _exit(127);
     }
     close(output[1]);
