@@ -9,6 +9,7 @@
 #include "facade/TessarinDataBaseWrapper.h"
 #include "lock/LockPanel.h"
 #include "model/SettingsKeys.h"
+#include "support/PatternDrawing.h"
 
 #include <QAbstractItemModel>
 #include <QAction>
@@ -256,6 +257,59 @@ std::vector<Step> search(const QString& text)
             }}};
 }
 
+// The pattern the journeys draw: seven dots, 1-2-3-6-5-4-7.
+const std::vector<int> kJourneyPattern{1, 2, 3, 6, 5, 4, 7};
+
+// The window with that object name when it is on screen with nothing in front of it.
+QWidget* frontWindow(const QString& objectName)
+{
+    QWidget* window = Journey::shownWindow(objectName);
+    return window != nullptr && QApplication::activeModalWidget() == window ? window : nullptr;
+}
+
+// The pattern drawn on the set-pattern window's grid, then Continue (Confirm the second time).
+Step drawNewPattern(const char* name, const char* button)
+{
+    return {name,
+        [button] {
+            QWidget* window = frontWindow(QStringLiteral("PatternSetPasswordWindow"));
+            auto* next = Journey::part<QPushButton>(window, QStringLiteral("mContinueButton"));
+            return next != nullptr && next->text() == QString::fromLatin1(button);
+        },
+        [] {
+            QWidget* window = frontWindow(QStringLiteral("PatternSetPasswordWindow"));
+            drawOnGrid(*window->findChild<TSNPatternView*>(), kJourneyPattern);
+            Journey::click(Journey::part<QPushButton>(window, QStringLiteral("mContinueButton")));
+        }};
+}
+
+// The first-start password window's sample records box and "Set Pattern…", the pattern drawn and confirmed.
+std::vector<Step> firstStartPattern()
+{
+    return {{"open the pattern window", [] { return frontWindow(QStringLiteral("mStartupPasswordPanel")) != nullptr; },
+                [] {
+                    QWidget* panel = frontWindow(QStringLiteral("mStartupPasswordPanel"));
+                    // The sample records come with the password the pattern sets.
+                    Journey::click(Journey::part<QCheckBox>(panel, QStringLiteral("mSampleRecordsButton")));
+                    Journey::click(Journey::part<QPushButton>(panel, QStringLiteral("startupPatternButton")));
+                }},
+        drawNewPattern("draw the new pattern", "Continue"), drawNewPattern("draw it again", "Confirm")};
+}
+
+Step unlockWithPattern()
+{
+    return {"unlock with the pattern",
+        [] {
+            auto* panel = qobject_cast<LockPanel*>(frontWindow(QStringLiteral("mLockPanel")));
+            return panel != nullptr && !panel->isWaiting() && panel->patternView() != nullptr
+                && panel->patternView()->isVisible();
+        },
+        [] {
+            auto* panel = qobject_cast<LockPanel*>(Journey::shownWindow(QStringLiteral("mLockPanel")));
+            drawOnGrid(*panel->patternView(), kJourneyPattern);
+        }};
+}
+
 // A menu command of the main window, by its text, through its keyboard shortcut.
 Step menuKeys(const char* name, QKeyCombination keys)
 {
@@ -314,6 +368,18 @@ const std::map<std::string, std::vector<Step> (*)()>& journeys()
                 steps.insert(steps.end(), found.begin(), found.end());
                 steps.push_back(quitWithKeys());
                 return steps;
+            }},
+        {"first start, no synchronisation, a pattern",
+            [] {
+                std::vector<Step> steps{chooseSyncMethod(SyncMethod::kNone)};
+                const std::vector<Step> pattern = firstStartPattern();
+                steps.insert(steps.end(), pattern.begin(), pattern.end());
+                steps.insert(steps.end(), {finishSetup(), mainWindowShown(), quitWithKeys()});
+                return steps;
+            }},
+        {"later start, pattern",
+            [] {
+                return std::vector<Step>{unlockWithPattern(), mainWindowShown(), quitWithKeys()};
             }},
         {"later start, password",
             [] {

@@ -109,6 +109,8 @@ INSTANTIATE_TEST_SUITE_P(Roads, StartupRoadTest,
         RoadRow{"NoSynchronisationWithAPasswordThenWrongAndRightPasswordAndLock",
             {"first start, no synchronisation, a password", "later start, wrong then right password, lock and unlock"}},
         RoadRow{"WiFiSynchronisationWithoutAPassword", {"first start, Wi-Fi synchronisation, no password"}},
+        RoadRow{
+            "NoSynchronisationWithAPattern", {"first start, no synchronisation, a pattern", "later start, pattern"}},
         RoadRow{"CloudSynchronisationRefusedWithoutAService",
             {"first start, cloud synchronisation refused, then none", "later start, password"}},
         RoadRow{"SetUpClosedAtItsEndResumesOnTheNextStart",
