@@ -36,13 +36,31 @@ QString journeyPassword()
     return QString::fromLatin1(kJourneyPassword);
 }
 
-// The set-up window when it shows the page.
+// The window with that object name when it is on screen with nothing in front of it.
+QWidget* frontWindow(const QString& objectName)
+{
+    QWidget* window = Journey::shownWindow(objectName);
+    return window != nullptr && QApplication::activeModalWidget() == window ? window : nullptr;
+}
+
+// The main window on screen and active, no other window in front of it.
+bool mainWindowInFront()
+{
+    MainWindow* window = Journey::mainWindow();
+    return window != nullptr && window->isVisible() && QApplication::activeWindow() == window
+        && QApplication::activeModalWidget() == nullptr;
+}
+
+qsizetype storedRecords()
+{
+    return TessarinDataBaseWrapper::SharedTessarinDataBaseWrapper().mItems().size();
+}
+
+// The set-up window when it shows the page, with nothing (an alert) in front of it.
 StartupWizardWindow* setupWindowOn(StartupWizardWindow::Page page)
 {
-    auto* window = qobject_cast<StartupWizardWindow*>(Journey::shownWindow(QStringLiteral("startupWizardWindow")));
-    // Only while nothing (an alert) is in front of it.
-    return window != nullptr && window->page() == page && QApplication::activeModalWidget() == window ? window
-                                                                                                      : nullptr;
+    auto* window = qobject_cast<StartupWizardWindow*>(frontWindow(QStringLiteral("startupWizardWindow")));
+    return window != nullptr && window->page() == page ? window : nullptr;
 }
 
 Step chooseSyncMethod(int method)
@@ -61,7 +79,7 @@ Step chooseSyncMethod(int method)
 Step firstStartPassword(bool withPassword, bool sampleRecords)
 {
     return {withPassword ? "set master password" : "no master password now",
-        [] { return Journey::shownWindow(QStringLiteral("mStartupPasswordPanel")) != nullptr; },
+        [] { return frontWindow(QStringLiteral("mStartupPasswordPanel")) != nullptr; },
         [withPassword, sampleRecords] {
             QWidget* panel = Journey::shownWindow(QStringLiteral("mStartupPasswordPanel"));
             auto* confirm = Journey::part<QLineEdit>(panel, QStringLiteral("mStartupConfirmPasswordField"));
@@ -99,8 +117,8 @@ Step unlock(const QString& password)
 {
     return {"unlock",
         [] {
-            auto* panel = qobject_cast<LockPanel*>(Journey::shownWindow(QStringLiteral("mLockPanel")));
-            return panel != nullptr && !panel->isWaiting() && Journey::shownAlertMessage().isEmpty();
+            auto* panel = qobject_cast<LockPanel*>(frontWindow(QStringLiteral("mLockPanel")));
+            return panel != nullptr && !panel->isWaiting();
         },
         [password] {
             QWidget* panel = Journey::shownWindow(QStringLiteral("mLockPanel"));
@@ -121,22 +139,14 @@ Step answerAlert(const QString& containing)
         }};
 }
 
-// The main window on screen and active, no other window in front of it; its records are reported.
+// The main window in front; the records stored and those its list shows are reported.
 Step mainWindowShown()
 {
-    return {"main window shown",
-        [] {
-            MainWindow* window = Journey::mainWindow();
-            return window != nullptr && window->isVisible() && QApplication::activeWindow() == window
-                && QApplication::activeModalWidget() == nullptr;
-        },
-        [] {
-            MainWindow* window = Journey::mainWindow();
-            const qsizetype stored = TessarinDataBaseWrapper::SharedTessarinDataBaseWrapper().mItems().size();
-            QAbstractItemModel* shown = window->mColumnViewDescriptionTable->model();
-            Journey::report("RECORDS stored " + std::to_string(stored) + " shown "
-                + std::to_string(shown ? shown->rowCount() : -1));
-        }};
+    return {"main window shown", mainWindowInFront, [] {
+                QAbstractItemModel* shown = Journey::mainWindow()->mColumnViewDescriptionTable->model();
+                Journey::report("RECORDS stored " + std::to_string(storedRecords()) + " shown "
+                    + std::to_string(shown ? shown->rowCount() : -1));
+            }};
 }
 
 // The record details view beside the list.
@@ -144,13 +154,6 @@ TSNRecordDetailsViewController* detailsView()
 {
     MainWindow* window = Journey::mainWindow();
     return window ? window->findChild<TSNRecordDetailsViewController*>(QStringLiteral("recordDetailsView")) : nullptr;
-}
-
-bool mainWindowInFront()
-{
-    MainWindow* window = Journey::mainWindow();
-    return window != nullptr && window->isVisible() && QApplication::activeWindow() == window
-        && QApplication::activeModalWidget() == nullptr;
 }
 
 // The first row of the kind the details view shows (rows it replaced linger hidden until they are deleted).
@@ -186,11 +189,6 @@ Step typeIntoOpenField(const std::string& name, const QString& text)
             QTest::keyClicks(field, text);
             QTest::keyClick(field, Qt::Key_Return);
         }};
-}
-
-qsizetype storedRecords()
-{
-    return TessarinDataBaseWrapper::SharedTessarinDataBaseWrapper().mItems().size();
 }
 
 // A new record through New Record (Ctrl+N): the type chosen `typeSteps` entries down the details view's type
@@ -260,13 +258,6 @@ std::vector<Step> search(const QString& text)
 // The pattern the journeys draw: seven dots, 1-2-3-6-5-4-7.
 const std::vector<int> kJourneyPattern{1, 2, 3, 6, 5, 4, 7};
 
-// The window with that object name when it is on screen with nothing in front of it.
-QWidget* frontWindow(const QString& objectName)
-{
-    QWidget* window = Journey::shownWindow(objectName);
-    return window != nullptr && QApplication::activeModalWidget() == window ? window : nullptr;
-}
-
 // The pattern drawn on the set-pattern window's grid, then Continue (Confirm the second time).
 Step drawNewPattern(const char* name, const char* button)
 {
@@ -310,15 +301,10 @@ Step unlockWithPattern()
         }};
 }
 
-// A menu command of the main window, by its text, through its keyboard shortcut.
+// A command of the main window's menus through its keyboard shortcut.
 Step menuKeys(const char* name, QKeyCombination keys)
 {
-    return {std::string("keys for ") + name,
-        [] {
-            MainWindow* window = Journey::mainWindow();
-            return window != nullptr && window->isVisible() && QApplication::activeWindow() == window
-                && QApplication::activeModalWidget() == nullptr;
-        },
+    return {std::string("keys for ") + name, mainWindowInFront,
         [keys] { QTest::keyClick(Journey::mainWindow(), keys.key(), keys.keyboardModifiers()); }};
 }
 
