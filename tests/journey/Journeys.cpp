@@ -183,7 +183,7 @@ void clickInto(DetailsTextField* field)
 // Types into the field whose editor is open and ends its editing with Return, which hands the text to the record.
 Step typeIntoOpenField(const std::string& name, const QString& text)
 {
-    return {name, [] { return detailsView()->isAdding() && editedField() != nullptr; },
+    return {name, [] { return editedField() != nullptr; },
         [text] {
             QLineEdit* field = editedField();
             QTest::keyClicks(field, text);
@@ -242,7 +242,45 @@ std::vector<Step> addRecord(int typeSteps, const QString& title)
     };
 }
 
-// Types the text into the search field; the list then shows the matching records, which are reported.
+// Whether the details view is editing its record (its Save and Cancel bar is up).
+bool detailsEditing()
+{
+    QWidget* bar = Journey::part<QWidget>(detailsView(), QStringLiteral("detailsSaveCancelActionBar"));
+    return bar != nullptr && bar->isVisible();
+}
+
+// The record the list shows alone, chosen with a click; in the details view the text is appended to its title and
+// saved.
+std::vector<Step> editTheOneShown(const QString& appended)
+{
+    return {{"choose the record shown",
+                [] {
+                    QAbstractItemModel* shown = Journey::mainWindow()->mColumnViewDescriptionTable->model();
+                    return mainWindowInFront() && shown != nullptr && shown->rowCount() == 1;
+                },
+                [] {
+                    QListView* list = Journey::mainWindow()->mColumnViewDescriptionTable;
+                    const QRect row = list->visualRect(list->model()->index(0, 0));
+                    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, row.center());
+                }},
+        {"click into its title",
+            [] {
+                return mainWindowInFront() && !detailsView()->recordDictionary().isEmpty()
+                    && shownRow<TSNDetailsHeaderCellView>() != nullptr;
+            },
+            [] { clickInto(shownRow<TSNDetailsHeaderCellView>()->valueField()); }},
+        typeIntoOpenField("change its title", appended),
+        {"save the change", [] { return detailsEditing() && editedField() == nullptr; },
+            [] { Journey::click(Journey::part<QPushButton>(detailsView(), QStringLiteral("saveButton"))); }},
+        {"change stored", [] { return !detailsEditing(); },
+            [] {
+                Journey::report("EDITED "
+                    + detailsView()->recordDictionary().value(QStringLiteral("Field 1")).toString().toStdString());
+            }}};
+}
+
+// Types the text into the search field; the list then shows the matching records, which are reported; then the
+// search is cleared.
 std::vector<Step> search(const QString& text)
 {
     return {{"search " + text.toStdString(), [] { return mainWindowInFront(); },
@@ -251,8 +289,9 @@ std::vector<Step> search(const QString& text)
             [text] {
                 QAbstractItemModel* shown = Journey::mainWindow()->mColumnViewDescriptionTable->model();
                 Journey::report("FOUND " + text.toStdString() + " " + std::to_string(shown ? shown->rowCount() : -1));
-                Journey::typeInto(Journey::mainWindow()->mSearchField, QString());
-            }}};
+            }},
+        {"search cleared", [] { return mainWindowInFront(); },
+            [] { Journey::typeInto(Journey::mainWindow()->mSearchField, QString()); }}};
 }
 
 // The pattern the journeys draw: seven dots, 1-2-3-6-5-4-7.
@@ -341,7 +380,7 @@ const std::map<std::string, std::vector<Step> (*)()>& journeys()
             [] {
                 return std::vector<Step>{unlock(journeyPassword()), finishSetup(), mainWindowShown(), quitWithKeys()};
             }},
-        {"later start, three records added and searched",
+        {"later start, three records added, searched and one edited",
             [] {
                 std::vector<Step> steps{unlock(journeyPassword()), mainWindowShown()};
                 for (const auto& [typeSteps, title] :
@@ -351,7 +390,10 @@ const std::map<std::string, std::vector<Step> (*)()>& journeys()
                     steps.insert(steps.end(), adding.begin(), adding.end());
                 }
                 const std::vector<Step> found = search(QStringLiteral("Quay"));
-                steps.insert(steps.end(), found.begin(), found.end());
+                steps.insert(steps.end(), found.begin(), found.end() - 1);
+                const std::vector<Step> edited = editTheOneShown(QStringLiteral(" renewed"));
+                steps.insert(steps.end(), edited.begin(), edited.end());
+                steps.push_back(found.back());
                 steps.push_back(quitWithKeys());
                 return steps;
             }},

@@ -118,10 +118,10 @@ INSTANTIATE_TEST_SUITE_P(Roads, StartupRoadTest,
                 "later start, password"}}),
     [](const ::testing::TestParamInfo<RoadRow>& row) { return std::string(row.param.name); });
 
-TEST_F(JourneyTest, RecordsAddedInTheMainWindowAreFoundAndComeBackAfterARestart)
+TEST_F(JourneyTest, RecordsAddedAndEditedInTheMainWindowAreFoundAndComeBackAfterARestart)
 {
     const std::vector<ChildRun> runs = runStarts({"first start, no synchronisation, a password",
-        "later start, three records added and searched", "later start, password"});
+        "later start, three records added, searched and one edited", "later start, password"});
     ASSERT_EQ(runs.size(), 3u);
     const std::vector<std::string> before = recordLines(runs[0]);
     ASSERT_EQ(before.size(), 1u);
@@ -133,6 +133,8 @@ TEST_F(JourneyTest, RecordsAddedInTheMainWindowAreFoundAndComeBackAfterARestart)
         (std::vector<std::string>{"ADDED stored " + std::to_string(installed + 1),
             "ADDED stored " + std::to_string(installed + 2), "ADDED stored " + std::to_string(installed + 3)}));
     EXPECT_NE(std::find(runs[1].lines.begin(), runs[1].lines.end(), "FOUND Quay 1"), runs[1].lines.end())
+        << printed(runs[1]);
+    EXPECT_NE(std::find(runs[1].lines.begin(), runs[1].lines.end(), "EDITED Quay card renewed"), runs[1].lines.end())
         << printed(runs[1]);
     const std::string after =
         "RECORDS stored " + std::to_string(installed + 3) + " shown " + std::to_string(installed + 3);
