@@ -13,7 +13,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <memory>
 #include <unistd.h>
 
 namespace Journey {
