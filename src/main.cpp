@@ -1,66 +1,6 @@
-#include "app/ApplicationHooks.h"
-#include "app/DisplayCheck.h"
-#include "app/ExchangeInstallation.h"
-#include "app/TKController.h"
-#include "editors/TKDetailsWindowController.h"
-#include "model/DebugLogWriter.h"
-#include "model/PortableFolderPaths.h"
-#include "platform/SingleInstance.h"
-
-#include <QApplication>
-#include <QDir>
-#include <QTimer>
-
-#include <cstdio>
+#include "app/ApplicationRun.h"
 
 int main(int argc, char* argv[])
 {
-    const QString noDisplay = DisplayCheck::missingDisplayMessage(qEnvironmentVariable("QT_QPA_PLATFORM"),
-        qEnvironmentVariable("DISPLAY"), qEnvironmentVariable("WAYLAND_DISPLAY"));
-    if (!noDisplay.isEmpty()) {
-        std::fprintf(stderr, "%s\n", qPrintable(noDisplay));
-        return 1;
-    }
-    DisplayCheck::installFatalPlatformHandler();
-
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Tessarin Dadi"));
-    QApplication::setApplicationVersion(QStringLiteral(TD_VERSION));
-
-    // One instance per user: a launch that reaches the running one hands over its files or its record text and ends.
-    const std::optional<SingleInstance::Request> ownRequest =
-        SingleInstance::requestFromArguments(QCoreApplication::arguments(), QDir::currentPath());
-    SingleInstance instance;
-    if (instance.start(ownRequest) == SingleInstance::Role::Forwarded)
-        return 0;
-
-    // The record database file writes its diagnostic lines through the portable layer's sink.
-    DebugLogWriter::sharedWriter().installAsPortableSink();
-    // The portable file layer finds the desktop and temporary folders through the application's folder mapping.
-    installPortableFolderPaths();
-    // The event log, the alert panel and the notifications to other processes, before the facade is first used.
-    installApplicationHooks();
-    // The controller starts the application once the event loop runs, and every quit goes through it (the event
-    // log and the database are saved there).
-    TKController controller;
-    controller.installRecordEditorWindow(&TKDetailsWindowController::sharedDetailsController);
-    installExchange(controller);
-    const auto deliver = [&controller](const SingleInstance::Request& request) {
-        if (request.kind == SingleInstance::Request::Kind::AddRecord) {
-            controller.addNewRec({request.text});
-            return;
-        }
-        for (const QString& path : request.paths)
-            controller.applicationOpenFile(path);
-    };
-    // Answered after the acknowledgement has gone, so the other launch never waits for the import question.
-    QObject::connect(&instance, &SingleInstance::requestReceived, &controller,
-        [&controller, deliver](const SingleInstance::Request& request) {
-            QTimer::singleShot(0, &controller, [deliver, request] { deliver(request); });
-        });
-    controller.launch();
-    // This launch's own files arrive as early opens: during the start-up's password step they are held.
-    if (ownRequest)
-        QTimer::singleShot(0, &controller, [deliver, request = *ownRequest] { deliver(request); });
-    return QApplication::exec();
+    return runApplication(argc, argv);
 }

@@ -9,7 +9,9 @@ Road choose(const State& state)
             return Road::FirstPasswordAfterRun;
         if (state.shouldRunSetupWizard == false)
             return Road::LockPanel;
-        return Road::Nothing;
+        // The password was set up but the set-up never finished: an open database with a password must not be
+        // shown without it, and the set-up must end.
+        return Road::ResumeSetup;
     }
     if (state.oldDatabaseFile)
         return Road::OldDatabaseUpgrade;
@@ -20,6 +22,11 @@ Road choose(const State& state)
     if (state.userExistsOnCloudServer)
         return Road::CloudSignIn;
     return Road::FirstPassword;
+}
+
+bool resumesSetup(Road road, const State& state)
+{
+    return road == Road::ResumeSetup || (road == Road::ProtectedLockPanel && state.shouldRunSetupWizard != false);
 }
 
 } // namespace MasterPasswordStep

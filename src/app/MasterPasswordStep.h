@@ -6,13 +6,13 @@
 // wins. Kept apart from the controller so that the choice can be checked over every combination.
 namespace MasterPasswordStep {
 
-// 1 cloud sign-in or first password, final set-up page; 2 lock panel (or the cloud password change); 3 nothing;
-// 4 older database upgrade; 5 lock panel; 6 lock panel of an older edition's users; 7 cloud sign-in; 8 first
-// password and final set-up page.
+// 1 cloud sign-in or first password, final set-up page; 2 lock panel (or the cloud password change); 3 the set-up
+// resumed: the lock panel when the database has a password, then the final set-up page; 4 older database upgrade;
+// 5 lock panel; 6 lock panel of an older edition's users; 7 cloud sign-in; 8 first password and final set-up page.
 enum class Road {
     FirstPasswordAfterRun = 1,
     LockPanel,
-    Nothing,
+    ResumeSetup,
     OldDatabaseUpgrade,
     ProtectedLockPanel,
     OlderEditionLockPanel,
@@ -34,5 +34,10 @@ struct State {
 };
 
 Road choose(const State& state);
+
+// Whether the road ends with the final set-up page because an earlier set-up never reached its end (a set-up page
+// closed, or the application ended while it was up): the page runs again after the password step, so that "Tessarin
+// should run Setup Wizard" is NO only once a person has finished it.
+bool resumesSetup(Road road, const State& state);
 
 } // namespace MasterPasswordStep

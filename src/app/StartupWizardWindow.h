@@ -17,6 +17,11 @@ class StartupWizardWindow : public QDialog {
 public:
     enum class Page { SyncMethod, Final };
 
+    // The answer to cloud synchronisation chosen where no cloud service is configured.
+    static inline const QString kNoCloudServiceMessage =
+        QStringLiteral("No cloud service is configured, so cloud synchronisation cannot be set up yet. Please choose "
+                       "Wi-Fi synchronisation only or no synchronisation; you can change this later in the settings.");
+
     explicit StartupWizardWindow(QWidget* parent = nullptr);
 
     // Called with the chosen method (SyncMethod::…, kNotChosen when none) when the person goes on from the

@@ -24,6 +24,8 @@
 #include <QScreen>
 #include <QTimer>
 
+#include <utility>
+
 using namespace StartupKeys;
 
 namespace {
@@ -63,13 +65,10 @@ TKController::TKController(Services services)
     installOptionsWindow();
     installSyncMethodChange();
     registerObservers();
-    // Every quit goes through terminate(): closing the last window asks the controller.
+    // Every quit goes through terminate(), and only a person or the session asks for one: the start-up's dialogs
+    // close while no other window is shown yet, so "the last window closed" must never end the application.
     if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
         QGuiApplication::setQuitOnLastWindowClosed(false);
-        connect(app, &QGuiApplication::lastWindowClosed, this, [this] {
-            if (applicationShouldTerminateAfterLastWindowClosed())
-                terminate();
-        });
         connect(app, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
             if (state == Qt::ApplicationInactive) {
                 applicationWillResignActive();
@@ -89,7 +88,9 @@ TKController::~TKController()
     for (const Scheduler::CallId id : m_scheduledCalls)
         Scheduler::instance().cancel(id);
     Scheduler::instance().cancel(m_clearClipBoardTimer);
-    delete m_mainWindow;
+    // Let go of the main window before it goes: its search field ends its editing while it is destroyed, and what
+    // that reaches must find no half-destroyed window.
+    delete std::exchange(m_mainWindow, nullptr);
     delete m_startupWizard;
     delete m_lockPanelWindow;
     delete m_legacyPanel;
@@ -257,6 +258,9 @@ void TKController::applicationDidFinishLaunching()
             m_needToDoSynchOnExit = true;
             if (m_mainWindow) {
                 m_mainWindow->show();
+                // In front and taking the keyboard: the start-up's panels that were in front of it are gone.
+                m_mainWindow->raise();
+                m_mainWindow->activateWindow();
                 becomeWindowDelegate(m_mainWindow);
             }
             noteStep(QStringLiteral("mainWindowShown"));
@@ -377,11 +381,12 @@ MasterPasswordStep::State TKController::masterPasswordState()
     state.shouldRunSetupWizard = storedOptionalFlag(defaults, kShouldRunSetupWizard);
     state.olderEditionUsersImported = storedFlag(defaults, kOlderEditionUsersImported);
     state.userExistsOnCloudServer = m_userExists;
-    // Asked only where the order of the rows needs them, as the step itself does.
-    if (!state.firstRunCompleted) {
+    // Asked only where the order of the rows needs them, as the step itself does: the resumed set-up also asks
+    // whether the database has a password.
+    if (!state.firstRunCompleted)
         state.oldDatabaseFile = checkForOldDBFile();
+    if (!state.firstRunCompleted || (state.databaseUpdated.has_value() && state.shouldRunSetupWizard != false))
         state.databaseHasPassword = facade().hasPasswordDB();
-    }
     return state;
 }
 
@@ -389,7 +394,8 @@ void TKController::runMasterPasswordStep()
 {
     using MasterPasswordStep::Road;
     TKUserDefaults& defaults = store();
-    const Road road = MasterPasswordStep::choose(masterPasswordState());
+    const MasterPasswordStep::State state = masterPasswordState();
+    const Road road = MasterPasswordStep::choose(state);
     noteStep(QStringLiteral("masterPasswordCase%1").arg(static_cast<int>(road)));
     const auto lockPanelOrCloudChange = [this] {
         if (m_passwordChanged && m_userExists) {
@@ -420,8 +426,10 @@ void TKController::runMasterPasswordStep()
             performInitialPasswordCheck();
         }
         return;
-    case Road::Nothing:
-        return;
+    case Road::ResumeSetup:
+        if (state.databaseHasPassword)
+            lockPanelOrCloudChange();
+        break;
     case Road::OldDatabaseUpgrade:
         performOldDBUpgrade();
         defaults.setValue(false, kApplicationFirstRun);
@@ -447,6 +455,8 @@ void TKController::runMasterPasswordStep()
             runStartupWizardFinalPage();
         break;
     }
+    if (!m_terminating && MasterPasswordStep::resumesSetup(road, state))
+        runStartupWizardFinalPage();
     if (!m_terminating)
         centreMainWindow();
 }

@@ -178,7 +178,7 @@ public:
     void runStartupWizardSyncMethodPage();
     void runStartupWizardFinalPage();
     // The sync-method page's decision: false (the page stays) without a choice, or for cloud synchronisation
-    // without a connection; otherwise stores the choice and answers true.
+    // without a cloud service or without a connection; otherwise stores the choice and answers true.
     bool acceptSyncMethod(int method);
     // The final page's button.
     void finishStartupWizard();
@@ -569,6 +569,9 @@ public:
     virtual void saveAppDetail();
     virtual void performSyncingWithCloudServer();
     virtual void authenticateUser();
+    // Whether this build talks to a cloud service; until the cloud client is built it does not, and cloud
+    // synchronisation cannot be chosen.
+    virtual bool cloudServiceConfigured() const;
     virtual bool registerUserInServerForSyncMode2and3WithSyncMethod(
         int method, const QString& user, const QString& password);
     virtual int forgotPasswordMailHint() { return INT_MAX; }
@@ -1235,4 +1238,3 @@ private:
     // The archive's merge while its password panel is up.
     SQRFMerge* m_sqrfMerge = nullptr;
 };
-

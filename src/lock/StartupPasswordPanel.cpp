@@ -50,9 +50,8 @@ StartupPasswordPanel::StartupPasswordPanel(QWidget* parent)
     m_quit->setObjectName(QStringLiteral("startupQuitButton"));
     m_pattern->setObjectName(QStringLiteral("startupPatternButton"));
     m_pattern->setProperty("tag", kPatternButtonTag);
-    // Return in a field is the one OK; no button takes it as well.
-    for (QPushButton* button : {m_ok, m_quit, m_pattern})
-        button->setAutoDefault(false);
+    // Return is OK wherever the focus is (a field, the hint, a box), once; a focused button takes it itself.
+    m_ok->setDefault(true);
 
     auto* intro = new QLabel(tr("Choose the master password that protects your records. Write it down and keep it "
                                 "in a safe place: it cannot be recovered."),
@@ -84,8 +83,6 @@ StartupPasswordPanel::StartupPasswordPanel(QWidget* parent)
     connect(m_quit, &QPushButton::clicked, this, &StartupPasswordPanel::quitRequested);
     connect(m_pattern, &QPushButton::clicked, this, &StartupPasswordPanel::patternRequested);
     connect(m_new, &RevealablePasswordField::textChanged, m_strength, &PasswordStrengthRow::rate);
-    connect(m_new, &RevealablePasswordField::returnPressed, this, &StartupPasswordPanel::okRequested);
-    connect(m_confirm, &RevealablePasswordField::returnPressed, this, &StartupPasswordPanel::okRequested);
 }
 
 void StartupPasswordPanel::clearEntries()

@@ -85,6 +85,9 @@ public:
     std::optional<bool> mainWindowKey;
     int leftPaneSelectedRow() const override { return leftPaneRow; }
     bool isMainWindowKey() const override { return mainWindowKey.value_or(TKController::isMainWindowKey()); }
+    // The cloud roads are tested against a service as if one were configured, unless a test says otherwise.
+    bool cloudService = true;
+    bool cloudServiceConfigured() const override { return cloudService; }
     bool doesUserExistOnCloudServer() override { return cloudUserExists; }
     bool doesPasswordChangedOnTheCloudServer() override { return cloudPasswordChanged; }
     bool checkForOldDBFile() override

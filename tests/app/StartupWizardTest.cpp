@@ -14,6 +14,7 @@ const QString kNetworkMessage =
 struct ChoiceRow {
     const char* name;
     int method;
+    bool cloudService;
     bool online;
     bool finishes;
     const char* alert; // none when no alert is shown
@@ -21,14 +22,16 @@ struct ChoiceRow {
 
 class SyncMethodPageTest : public ControllerFixture, public ::testing::WithParamInterface<ChoiceRow> { };
 
-TEST_P(SyncMethodPageTest, OnlyCloudSynchronisationNeedsAConnection)
+TEST_P(SyncMethodPageTest, OnlyCloudSynchronisationNeedsAServiceAndAConnection)
 {
     const ChoiceRow& row = GetParam();
     useInstalledData();
     facade().createCloudSyncUserWithEmailId(facade().getDefaultUser());
     reachability.status =
         row.online ? ReachabilityMonitor::Status::Reachable : ReachabilityMonitor::Status::NotReachable;
-    StartupWizardWindow& window = makeController().startupWizardWindow();
+    RecordingController& controller = makeController();
+    controller.cloudService = row.cloudService;
+    StartupWizardWindow& window = controller.startupWizardWindow();
     window.showPage(StartupWizardWindow::Page::SyncMethod);
     window.show();
     window.selectSyncMethod(row.method);
@@ -49,12 +52,16 @@ TEST_P(SyncMethodPageTest, OnlyCloudSynchronisationNeedsAConnection)
 }
 
 INSTANTIATE_TEST_SUITE_P(Choices, SyncMethodPageTest,
-    ::testing::Values(ChoiceRow{"NoneOffline", SyncMethod::kNone, false, true, nullptr},
-        ChoiceRow{"WiFiOffline", SyncMethod::kWiFiOnly, false, true, nullptr},
-        ChoiceRow{"CloudOffline", SyncMethod::kCloud, false, false,
+    ::testing::Values(ChoiceRow{"NoneOffline", SyncMethod::kNone, true, false, true, nullptr},
+        ChoiceRow{"WiFiOffline", SyncMethod::kWiFiOnly, true, false, true, nullptr},
+        ChoiceRow{"CloudOffline", SyncMethod::kCloud, true, false, false,
             "We were unable to connect to the Internet.  Please check your network settings and try again."},
-        ChoiceRow{"CloudOnline", SyncMethod::kCloud, true, true, nullptr},
-        ChoiceRow{"NoChoice", SyncMethod::kNotChosen, true, false, "Please select any one of the sync method"}),
+        ChoiceRow{"CloudOnline", SyncMethod::kCloud, true, true, true, nullptr},
+        ChoiceRow{"CloudWithoutAService", SyncMethod::kCloud, false, true, false,
+            "No cloud service is configured, so cloud synchronisation cannot be set up yet. Please choose Wi-Fi "
+            "synchronisation only or no synchronisation; you can change this later in the settings."},
+        ChoiceRow{"NoneWithoutACloudService", SyncMethod::kNone, false, false, true, nullptr},
+        ChoiceRow{"NoChoice", SyncMethod::kNotChosen, true, true, false, "Please select any one of the sync method"}),
     [](const ::testing::TestParamInfo<ChoiceRow>& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(ControllerFixture, OfflineFirstStartFinishesWithoutSynchronisation)

@@ -1,12 +1,16 @@
 #include "ControllerFixture.h"
 
+#include "lock/StartupPasswordPanel.h"
 #include "widgets/ModalSession.h"
 #include "widgets/QtAlertPresenter.h"
 
+#include <QAction>
 #include <QFileInfo>
 #include <QWidget>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace StartupKeys;
 
@@ -177,39 +181,120 @@ TEST_F(ControllerFixture, SleepAndWakeChangeNothing)
     EXPECT_FALSE(controller.mSaveBackUpIsDone());
 }
 
-// --- Windows closing ---
+// --- Only a person or the session quits ---
 
-TEST_F(ControllerFixture, ClosingTheLockPanelQuitsAndAnotherPanelDoesNot)
+// One way a window can go away, or a quit can be asked for, with what is on screen before: each start-up window is
+// the only window then, as it is before the main window is first shown.
+struct QuitEntryRow {
+    const char* name;
+    std::function<void(RecordingController& controller, FakeSystemEvents& system)> act;
+    bool quits;
+};
+
+StartupWizardWindow& shownSetUpWindow(RecordingController& controller, StartupWizardWindow::Page page)
+{
+    StartupWizardWindow& window = controller.startupWizardWindow();
+    window.showPage(page, SyncMethod::kNone);
+    window.selectSyncMethod(SyncMethod::kNone);
+    window.show();
+    return window;
+}
+
+QAction* mainMenuCommand(RecordingController& controller, const QString& text)
+{
+    for (QAction* action : controller.mainWindow()->findChildren<QAction*>()) {
+        if (action->text() == text)
+            return action;
+    }
+    return nullptr;
+}
+
+class QuitEntryTest : public ControllerFixture, public ::testing::WithParamInterface<QuitEntryRow> { };
+
+TEST_P(QuitEntryTest, NothingQuitsBecauseAWindowClosedOnlyAQuitDoes)
 {
     useFixtureData();
     RecordingController& controller = makeController();
-    QWidget lockPanel;
-    QWidget otherPanel;
-    controller.setLockPanel(&lockPanel);
-    controller.becomeWindowDelegate(&otherPanel);
-    otherPanel.show();
-    otherPanel.close();
-    EXPECT_EQ(leaves, 0);
-    lockPanel.show();
-    lockPanel.close();
-    EXPECT_EQ(leaves, 1);
-    EXPECT_TRUE(controller.isTerminating());
+    controller.awakeFromNib();
+    controller.becomeWindowDelegate(controller.mainWindow());
+
+    GetParam().act(controller, systemEvents);
+    QApplication::processEvents();
+
+    EXPECT_EQ(leaves, GetParam().quits ? 1 : 0);
+    EXPECT_EQ(controller.isTerminating(), GetParam().quits);
+    // Nor does the application object end the event loop by itself.
+    QTimer::singleShot(0, [] { QCoreApplication::exit(7); });
+    EXPECT_EQ(QApplication::exec(), 7);
 }
 
-TEST_F(ControllerFixture, ClosingTheLastWindowQuitsThroughTheController)
-{
-    useFixtureData();
-    makeController();
-    leaveEventLoops = true;
-    QWidget window;
-    window.show();
-    QTimer::singleShot(0, &window, [&window] { window.close(); });
-    // Ends the loop should the quit never come; it goes with the window, so it never ends a later test's loops.
-    QTimer::singleShot(5000, &window, [] { QCoreApplication::exit(2); });
-    const int status = QApplication::exec();
-    EXPECT_EQ(status, 0);
-    EXPECT_EQ(leaves, 1);
-    EXPECT_EQ(countOfStep(QStringLiteral("stopServer")), 1);
-}
+INSTANTIATE_TEST_SUITE_P(Entries, QuitEntryTest,
+    ::testing::Values(
+        QuitEntryRow{"SetUpSyncMethodContinued",
+            [](RecordingController& controller, FakeSystemEvents&) {
+                shownSetUpWindow(controller, StartupWizardWindow::Page::SyncMethod).continueButton()->click();
+            },
+            false},
+        QuitEntryRow{"SetUpFinished",
+            [](RecordingController& controller, FakeSystemEvents&) {
+                shownSetUpWindow(controller, StartupWizardWindow::Page::Final).finishButton()->click();
+            },
+            false},
+        QuitEntryRow{"SetUpWindowClosed",
+            [](RecordingController& controller, FakeSystemEvents&) {
+                shownSetUpWindow(controller, StartupWizardWindow::Page::Final).close();
+            },
+            false},
+        QuitEntryRow{"FirstStartPasswordPanelDone",
+            [](RecordingController& controller, FakeSystemEvents&) {
+                controller.startupPasswordPanel().show();
+                controller.orderOutPasswordPanel();
+            },
+            false},
+        QuitEntryRow{"LockPanelAcceptedAfterTheRightPassword",
+            [](RecordingController& controller, FakeSystemEvents&) {
+                controller.lockPanel().show();
+                controller.lockPanel().accept();
+            },
+            false},
+        QuitEntryRow{"AlertAnswered",
+            [](RecordingController&, FakeSystemEvents&) {
+                AlertDialog alert(
+                    QStringLiteral("Tessarin"), QStringLiteral("Saved."), QStringLiteral("OK"), QString(), QString());
+                alert.show();
+                alert.findChild<QPushButton*>(QStringLiteral("defaultButton"))->click();
+            },
+            false},
+        QuitEntryRow{"AnotherWindowClosed",
+            [](RecordingController& controller, FakeSystemEvents&) {
+                QWidget other;
+                controller.becomeWindowDelegate(&other);
+                other.show();
+                other.close();
+            },
+            false},
+        QuitEntryRow{"LockPanelClosed",
+            [](RecordingController& controller, FakeSystemEvents&) {
+                controller.lockPanel().show();
+                controller.lockPanel().close();
+            },
+            true},
+        QuitEntryRow{"MainWindowClosed",
+            [](RecordingController& controller, FakeSystemEvents&) {
+                controller.mainWindow()->show();
+                controller.mainWindow()->close();
+            },
+            true},
+        QuitEntryRow{"QuitCommand",
+            [](RecordingController& controller, FakeSystemEvents&) {
+                controller.mainWindow()->show();
+                QAction* quit = mainMenuCommand(controller, QStringLiteral("Quit"));
+                ASSERT_NE(quit, nullptr);
+                quit->trigger();
+            },
+            true},
+        QuitEntryRow{"SessionEndsOrTerminateSignal",
+            [](RecordingController&, FakeSystemEvents& system) { system.powerOff(); }, true}),
+    [](const ::testing::TestParamInfo<QuitEntryRow>& row) { return std::string(row.param.name); });
 
 } // namespace

@@ -17,12 +17,14 @@ struct CaseRow {
     const char* name;
     Stored firstRun;
     Stored databaseUpdated;
-    Stored setupWizard; // Absent or No
+    Stored setupWizard;
     bool protectedDatabase;
     bool oldDatabaseFile;
     bool olderEditionMark;
     bool cloudUserExists;
     int expectedCase;
+    // The final set-up page comes again after the password step: an earlier set-up never reached its end.
+    bool resumesSetUp;
 };
 
 std::optional<QVariant> storedValue(Stored value)
@@ -64,32 +66,44 @@ TEST_P(MasterPasswordCaseTest, StoredStateChoosesTheCase)
     EXPECT_EQ(steps.filter(QStringLiteral("masterPasswordCase")),
         QStringList{QStringLiteral("masterPasswordCase%1").arg(row.expectedCase)});
     EXPECT_TRUE(controller.mAppDidFinishLaunching());
-    const bool lockPanel = row.expectedCase == 2 || row.expectedCase == 5 || row.expectedCase == 6;
+    const bool lockPanel = row.expectedCase == 2 || row.expectedCase == 5 || row.expectedCase == 6
+        || (row.expectedCase == 3 && row.protectedDatabase);
     EXPECT_EQ(countOfStep(QStringLiteral("performInitialPasswordCheck")), lockPanel ? 1 : 0);
     const bool cloudSignIn = row.expectedCase == 7 || (row.expectedCase == 1 && row.cloudUserExists);
     EXPECT_EQ(countOfStep(QStringLiteral("showInitialSetPasswordForCloudServer")), cloudSignIn ? 1 : 0);
     const bool firstPassword = row.expectedCase == 8 || (row.expectedCase == 1 && !row.cloudUserExists);
     EXPECT_EQ(countOfStep(QStringLiteral("passwordCheckForFirstRun")), firstPassword ? 1 : 0);
-    EXPECT_EQ(wizardPages, firstPassword ? QStringList{QStringLiteral("final")} : QStringList());
+    EXPECT_EQ(wizardPages, firstPassword || row.resumesSetUp ? QStringList{QStringLiteral("final")} : QStringList());
     EXPECT_EQ(countOfStep(QStringLiteral("performOldDBUpgrade")), row.expectedCase == 4 ? 1 : 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, MasterPasswordCaseTest,
     ::testing::Values(CaseRow{"CompletedWithoutDatabaseUpdated", Stored::No, Stored::Absent, Stored::No, true, false,
-                          false, false, 1},
+                          false, false, 1, false},
         CaseRow{"CompletedWithoutDatabaseUpdatedCloudUser", Stored::No, Stored::Absent, Stored::Absent, false, false,
-            false, true, 1},
-        CaseRow{"CompletedUpdatedWizardDone", Stored::No, Stored::Yes, Stored::No, true, false, false, false, 2},
-        CaseRow{"CompletedUpdatedNoWizardDone", Stored::No, Stored::No, Stored::No, true, false, false, false, 2},
-        CaseRow{"CompletedUpdatedWizardAbsent", Stored::No, Stored::Yes, Stored::Absent, true, false, false, false, 3},
-        CaseRow{"NotCompletedOldFile", Stored::Yes, Stored::Yes, Stored::No, true, true, true, true, 4},
-        CaseRow{"NotCompletedProtectedUpdatedNo", Stored::Yes, Stored::No, Stored::No, true, false, true, true, 5},
+            false, true, 1, false},
+        CaseRow{"CompletedUpdatedWizardDone", Stored::No, Stored::Yes, Stored::No, true, false, false, false, 2, false},
+        CaseRow{
+            "CompletedUpdatedNoWizardDone", Stored::No, Stored::No, Stored::No, true, false, false, false, 2, false},
+        CaseRow{"CompletedUpdatedWizardAbsent", Stored::No, Stored::Yes, Stored::Absent, true, false, false, false, 3,
+            true},
+        CaseRow{
+            "CompletedUpdatedWizardYesOpen", Stored::No, Stored::Yes, Stored::Yes, false, false, false, false, 3, true},
+        CaseRow{"NotCompletedOldFile", Stored::Yes, Stored::Yes, Stored::No, true, true, true, true, 4, false},
+        CaseRow{
+            "NotCompletedProtectedUpdatedNo", Stored::Yes, Stored::No, Stored::No, true, false, true, true, 5, false},
+        CaseRow{"NotCompletedProtectedUpdatedWizardAbsent", Stored::Yes, Stored::Yes, Stored::Absent, true, false,
+            false, false, 5, true},
         CaseRow{"NotCompletedProtectedNotUpdatedOlderMark", Stored::Yes, Stored::Absent, Stored::Absent, true, false,
-            true, true, 6},
-        CaseRow{"NotCompletedOpenOlderMark", Stored::Yes, Stored::Yes, Stored::Absent, false, false, true, false, 6},
-        CaseRow{"NotCompletedCloudUser", Stored::Yes, Stored::Absent, Stored::Absent, true, false, false, true, 7},
-        CaseRow{"NotCompletedNothing", Stored::Yes, Stored::Absent, Stored::Absent, false, false, false, false, 8},
-        CaseRow{"FirstRunAbsent", Stored::Absent, Stored::Absent, Stored::Absent, false, false, false, false, 8}),
+            true, true, 6, false},
+        CaseRow{
+            "NotCompletedOpenOlderMark", Stored::Yes, Stored::Yes, Stored::Absent, false, false, true, false, 6, false},
+        CaseRow{
+            "NotCompletedCloudUser", Stored::Yes, Stored::Absent, Stored::Absent, true, false, false, true, 7, false},
+        CaseRow{
+            "NotCompletedNothing", Stored::Yes, Stored::Absent, Stored::Absent, false, false, false, false, 8, false},
+        CaseRow{
+            "FirstRunAbsent", Stored::Absent, Stored::Absent, Stored::Absent, false, false, false, false, 8, false}),
     [](const ::testing::TestParamInfo<CaseRow>& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(ControllerFixture, OlderEditionCaseWritesItsKeysToTheFile)

@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -128,5 +129,45 @@ TEST(PasswordPanel, HidingTheOldPasswordFocusesTheNewOne)
     EXPECT_TRUE(panel.oldPassword()->isVisible());
     EXPECT_EQ(QApplication::focusWidget(), panel.oldPassword()->secureField());
 }
+
+// --- Return in the first-start panel is its OK, once, wherever the focus is ---
+
+struct ReturnCase {
+    const char* name;
+    std::function<QWidget*(StartupPasswordPanel&)> focused;
+};
+
+class StartupPanelReturn : public ::testing::TestWithParam<ReturnCase> { };
+
+TEST_P(StartupPanelReturn, ReturnAsksForOKOnce)
+{
+    StartupPasswordPanel panel;
+    panel.show();
+    QSignalSpy oks(&panel, &StartupPasswordPanel::okRequested);
+    QWidget* focused = GetParam().focused(panel);
+    focused->setFocus();
+    QTest::keyClick(focused, Qt::Key_Return);
+    EXPECT_EQ(oks.count(), 1);
+    QTest::keyClick(focused, Qt::Key_Enter);
+    EXPECT_EQ(oks.count(), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Focus, StartupPanelReturn,
+    ::testing::Values(
+        ReturnCase{"NewPassword", [](StartupPasswordPanel& p) -> QWidget* { return p.newPassword()->secureField(); }},
+        ReturnCase{"NewPasswordShown",
+            [](StartupPasswordPanel& p) -> QWidget* {
+                p.newPassword()->setRevealed(true);
+                return p.newPassword()->plainTwin();
+            }},
+        ReturnCase{
+            "ConfirmPassword", [](StartupPasswordPanel& p) -> QWidget* { return p.confirmPassword()->secureField(); }},
+        ReturnCase{"Hint", [](StartupPasswordPanel& p) -> QWidget* { return p.hintField(); }},
+        ReturnCase{"NoPasswordNowBox",
+            [](StartupPasswordPanel& p) -> QWidget* {
+                p.noPasswordBox()->setChecked(true);
+                return p.noPasswordBox();
+            }}),
+    [](const ::testing::TestParamInfo<ReturnCase>& testCase) { return std::string(testCase.param.name); });
 
 } // namespace

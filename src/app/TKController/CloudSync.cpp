@@ -82,6 +82,11 @@ void TKController::authenticateUser()
     noteStep(QStringLiteral("authenticateUser"));
 }
 
+bool TKController::cloudServiceConfigured() const
+{
+    return false;
+}
+
 bool TKController::registerUserInServerForSyncMode2and3WithSyncMethod(int, const QString&, const QString&)
 {
     return true;

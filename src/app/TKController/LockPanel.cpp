@@ -225,6 +225,9 @@ void TKController::displayLockPanel()
         return;
     }
     m_shouldLockInfoDisplay = false;
+    // The keyboard goes back to the main window the panel covered.
+    if (m_mainWindow)
+        m_mainWindow->activateWindow();
     updateTables();
     performSyncingWithCloudServer();
 }

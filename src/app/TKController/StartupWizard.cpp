@@ -43,6 +43,12 @@ bool TKController::acceptSyncMethod(int method)
             QStringLiteral("OK"));
         return false;
     }
+    if (method == SyncMethod::kCloud && !cloudServiceConfigured()) {
+        // Without a service the set-up could never finish with this choice: the person picks another.
+        TKRunAlertPanel(
+            QStringLiteral("Tessarin Dadi"), StartupWizardWindow::kNoCloudServiceMessage, QStringLiteral("OK"));
+        return false;
+    }
     // Only cloud synchronisation needs the internet; the other two finish offline.
     if (method == SyncMethod::kCloud && !isNetworkAvalable())
         return false;

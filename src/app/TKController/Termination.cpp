@@ -1,6 +1,7 @@
 // Quitting, windows closing, the system's power events and the smart-type split's least height.
 #include "app/TKController.h"
 
+#include "app/MainWindow.h"
 #include "app/SplitLimits.h"
 #include "app/StartupPreferenceKeys.h"
 #include "app/TKEventLoggerWindowController.h"
@@ -111,7 +112,11 @@ bool TKController::eventFilter(QObject* watched, QEvent* event)
 
 void TKController::windowWillClose(QWidget* window)
 {
-    if (window != nullptr && window == m_lockPanel.data())
+    if (window == nullptr)
+        return;
+    // Closing the lock panel is its Quit; closing the main window (its close box, Close in the menu) quits as
+    // closing an application's last window does. Every other window closes alone.
+    if (window == m_lockPanel.data() || (window == m_mainWindow && applicationShouldTerminateAfterLastWindowClosed()))
         terminate();
 }
 

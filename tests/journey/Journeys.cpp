@@ -1,0 +1,432 @@
+#include "Journeys.h"
+
+#include "app/MainWindow.h"
+#include "app/StartupWizardWindow.h"
+#include "editors/DetailsTextField.h"
+#include "editors/TSNDetailsFieldCellView.h"
+#include "editors/TSNDetailsHeaderCellView.h"
+#include "editors/TSNRecordDetailsViewController.h"
+#include "facade/TessarinDataBaseWrapper.h"
+#include "lock/LockPanel.h"
+#include "model/SettingsKeys.h"
+#include "support/PatternDrawing.h"
+
+#include <QAbstractItemModel>
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStackedWidget>
+#include <QTest>
+
+#include <map>
+#include <memory>
+#include <utility>
+
+using Journey::Step;
+
+namespace {
+
+QString journeyPassword()
+{
+    return QString::fromLatin1(kJourneyPassword);
+}
+
+// The window with that object name when it is on screen with nothing in front of it.
+QWidget* frontWindow(const QString& objectName)
+{
+    QWidget* window = Journey::shownWindow(objectName);
+    return window != nullptr && QApplication::activeModalWidget() == window ? window : nullptr;
+}
+
+// The main window on screen and active, no other window in front of it.
+bool mainWindowInFront()
+{
+    MainWindow* window = Journey::mainWindow();
+    return window != nullptr && window->isVisible() && QApplication::activeWindow() == window
+        && QApplication::activeModalWidget() == nullptr;
+}
+
+qsizetype storedRecords()
+{
+    return TessarinDataBaseWrapper::SharedTessarinDataBaseWrapper().mItems().size();
+}
+
+// The set-up window when it shows the page, with nothing (an alert) in front of it.
+StartupWizardWindow* setupWindowOn(StartupWizardWindow::Page page)
+{
+    auto* window = qobject_cast<StartupWizardWindow*>(frontWindow(QStringLiteral("startupWizardWindow")));
+    return window != nullptr && window->page() == page ? window : nullptr;
+}
+
+Step chooseSyncMethod(int method)
+{
+    return {"choose sync method " + std::to_string(method),
+        [] { return setupWindowOn(StartupWizardWindow::Page::SyncMethod) != nullptr; },
+        [method] {
+            QWidget* window = setupWindowOn(StartupWizardWindow::Page::SyncMethod);
+            Journey::click(Journey::part<QRadioButton>(window, QStringLiteral("syncMethod%1").arg(method)));
+            Journey::click(Journey::part<QPushButton>(window, QStringLiteral("continueButton")));
+        }};
+}
+
+// The first-start password window: the password typed twice (or the "not now" box ticked), the sample records
+// box as asked, then Return.
+Step firstStartPassword(bool withPassword, bool sampleRecords)
+{
+    return {withPassword ? "set master password" : "no master password now",
+        [] { return frontWindow(QStringLiteral("mStartupPasswordPanel")) != nullptr; },
+        [withPassword, sampleRecords] {
+            QWidget* panel = Journey::shownWindow(QStringLiteral("mStartupPasswordPanel"));
+            auto* confirm = Journey::part<QLineEdit>(panel, QStringLiteral("mStartupConfirmPasswordField"));
+            if (withPassword) {
+                Journey::typeInto(
+                    Journey::part<QLineEdit>(panel, QStringLiteral("mStartupNewPasswordField")), journeyPassword());
+                Journey::typeInto(confirm, journeyPassword());
+            } else {
+                Journey::click(Journey::part<QCheckBox>(panel, QStringLiteral("mStartupConfirmButton")));
+            }
+            auto* samples = Journey::part<QCheckBox>(panel, QStringLiteral("mSampleRecordsButton"));
+            if (samples->isChecked() != sampleRecords)
+                Journey::click(samples);
+            Journey::pressReturn(withPassword ? static_cast<QWidget*>(confirm) : samples);
+        }};
+}
+
+Step finishSetup()
+{
+    return {"finish set-up", [] { return setupWindowOn(StartupWizardWindow::Page::Final) != nullptr; },
+        [] {
+            Journey::click(Journey::part<QPushButton>(
+                setupWindowOn(StartupWizardWindow::Page::Final), QStringLiteral("finishButton")));
+        }};
+}
+
+// The set-up's last page closed with its close box, as a person who stops there would.
+Step closeSetupWindow()
+{
+    return {"close the set-up window", [] { return setupWindowOn(StartupWizardWindow::Page::Final) != nullptr; },
+        [] { setupWindowOn(StartupWizardWindow::Page::Final)->close(); }};
+}
+
+Step unlock(const QString& password)
+{
+    return {"unlock",
+        [] {
+            auto* panel = qobject_cast<LockPanel*>(frontWindow(QStringLiteral("mLockPanel")));
+            return panel != nullptr && !panel->isWaiting();
+        },
+        [password] {
+            QWidget* panel = Journey::shownWindow(QStringLiteral("mLockPanel"));
+            auto* field = Journey::part<QLineEdit>(panel, QStringLiteral("mPasswordField"));
+            Journey::typeInto(field, password);
+            Journey::pressReturn(field);
+        }};
+}
+
+// Answers the alert on screen whose message holds the text with its default button.
+Step answerAlert(const QString& containing)
+{
+    return {"answer alert: " + containing.toStdString(),
+        [containing] { return Journey::shownAlertMessage().contains(containing); },
+        [] {
+            Journey::click(Journey::part<QPushButton>(
+                Journey::shownWindow(QStringLiteral("alertPanel")), QStringLiteral("defaultButton")));
+        }};
+}
+
+// The main window in front; the records stored and those its list shows are reported.
+Step mainWindowShown()
+{
+    return {"main window shown", mainWindowInFront, [] {
+                QAbstractItemModel* shown = Journey::mainWindow()->mColumnViewDescriptionTable->model();
+                Journey::report("RECORDS stored " + std::to_string(storedRecords()) + " shown "
+                    + std::to_string(shown ? shown->rowCount() : -1));
+            }};
+}
+
+// The record details view beside the list.
+TSNRecordDetailsViewController* detailsView()
+{
+    MainWindow* window = Journey::mainWindow();
+    return window ? window->findChild<TSNRecordDetailsViewController*>(QStringLiteral("recordDetailsView")) : nullptr;
+}
+
+// The first row of the kind the details view shows (rows it replaced linger hidden until they are deleted).
+template <class Row> Row* shownRow()
+{
+    for (auto* row : detailsView()->findChildren<Row*>()) {
+        if (row->isVisible())
+            return row;
+    }
+    return nullptr;
+}
+
+// The editor open in a field of the details view, if any.
+QLineEdit* editedField()
+{
+    auto* focus = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    return focus != nullptr && detailsView()->isAncestorOf(focus) ? focus : nullptr;
+}
+
+// As a click into the field does (its editor opens when it takes the focus); a synthetic click on the offscreen
+// platform can land on the scroll area the rows lie in.
+void clickInto(DetailsTextField* field)
+{
+    field->setFocus(Qt::MouseFocusReason);
+}
+
+// Types into the field whose editor is open and ends its editing with Return, which hands the text to the record.
+Step typeIntoOpenField(const std::string& name, const QString& text)
+{
+    return {name, [] { return editedField() != nullptr; },
+        [text] {
+            QLineEdit* field = editedField();
+            QTest::keyClicks(field, text);
+            QTest::keyClick(field, Qt::Key_Return);
+        }};
+}
+
+// A new record through New Record (Ctrl+N): the type chosen `typeSteps` entries down the details view's type
+// pop-up, the title typed into the field that has the keyboard, then Save; done once the database holds it.
+std::vector<Step> addRecord(int typeSteps, const QString& title)
+{
+    auto before = std::make_shared<qsizetype>(0);
+    return {
+        {"new record " + title.toStdString(),
+            [] {
+                TSNRecordDetailsViewController* view = detailsView();
+                return mainWindowInFront() && view != nullptr && !view->isAdding();
+            },
+            [before] {
+                *before = storedRecords();
+                QTest::keyClick(Journey::mainWindow(), Qt::Key_N, Qt::ControlModifier);
+            }},
+        {"choose its type",
+            [] {
+                TSNRecordDetailsViewController* view = detailsView();
+                return view != nullptr && view->isAdding();
+            },
+            [typeSteps] {
+                auto* types = Journey::part<QComboBox>(detailsView(), QStringLiteral("typesPopupButton"));
+                for (int i = 0; i < typeSteps; ++i)
+                    QTest::keyClick(types, Qt::Key_Down);
+            }},
+        {"click into its title",
+            [] {
+                TSNRecordDetailsViewController* view = detailsView();
+                return view != nullptr && view->isAdding() && shownRow<TSNDetailsHeaderCellView>() != nullptr;
+            },
+            [] { clickInto(shownRow<TSNDetailsHeaderCellView>()->valueField()); }},
+        typeIntoOpenField("type its title", title),
+        {"click into its first detail",
+            [] {
+                TSNRecordDetailsViewController* view = detailsView();
+                return view != nullptr && view->isAdding() && editedField() == nullptr
+                    && shownRow<TSNDetailsFieldCellView>() != nullptr;
+            },
+            [] { clickInto(shownRow<TSNDetailsFieldCellView>()->valueField()); }},
+        typeIntoOpenField("type its detail", title + QStringLiteral(" detail")),
+        {"save it", [] { return detailsView()->isAdding() && editedField() == nullptr; },
+            [] { Journey::click(Journey::part<QPushButton>(detailsView(), QStringLiteral("saveButton"))); }},
+        {"record stored " + title.toStdString(),
+            [before] {
+                TSNRecordDetailsViewController* view = detailsView();
+                return view != nullptr && !view->isAdding() && storedRecords() == *before + 1;
+            },
+            [] { Journey::report("ADDED stored " + std::to_string(storedRecords())); }},
+    };
+}
+
+// Whether the details view is editing its record (its Save and Cancel bar is up).
+bool detailsEditing()
+{
+    QWidget* bar = Journey::part<QWidget>(detailsView(), QStringLiteral("detailsSaveCancelActionBar"));
+    return bar != nullptr && bar->isVisible();
+}
+
+// The record the list shows alone, chosen with a click; in the details view the text is appended to its title and
+// saved.
+std::vector<Step> editTheOneShown(const QString& appended)
+{
+    return {{"choose the record shown",
+                [] {
+                    QAbstractItemModel* shown = Journey::mainWindow()->mColumnViewDescriptionTable->model();
+                    return mainWindowInFront() && shown != nullptr && shown->rowCount() == 1;
+                },
+                [] {
+                    QListView* list = Journey::mainWindow()->mColumnViewDescriptionTable;
+                    const QRect row = list->visualRect(list->model()->index(0, 0));
+                    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, row.center());
+                }},
+        {"click into its title",
+            [] {
+                return mainWindowInFront() && !detailsView()->recordDictionary().isEmpty()
+                    && shownRow<TSNDetailsHeaderCellView>() != nullptr;
+            },
+            [] { clickInto(shownRow<TSNDetailsHeaderCellView>()->valueField()); }},
+        typeIntoOpenField("change its title", appended),
+        {"save the change", [] { return detailsEditing() && editedField() == nullptr; },
+            [] { Journey::click(Journey::part<QPushButton>(detailsView(), QStringLiteral("saveButton"))); }},
+        {"change stored", [] { return !detailsEditing(); },
+            [] {
+                Journey::report("EDITED "
+                    + detailsView()->recordDictionary().value(QStringLiteral("Field 1")).toString().toStdString());
+            }}};
+}
+
+// Types the text into the search field; the list then shows the matching records, which are reported; then the
+// search is cleared.
+std::vector<Step> search(const QString& text)
+{
+    return {{"search " + text.toStdString(), [] { return mainWindowInFront(); },
+                [text] { Journey::typeInto(Journey::mainWindow()->mSearchField, text); }},
+        {"search shown", [] { return mainWindowInFront(); },
+            [text] {
+                QAbstractItemModel* shown = Journey::mainWindow()->mColumnViewDescriptionTable->model();
+                Journey::report("FOUND " + text.toStdString() + " " + std::to_string(shown ? shown->rowCount() : -1));
+            }},
+        {"search cleared", [] { return mainWindowInFront(); },
+            [] { Journey::typeInto(Journey::mainWindow()->mSearchField, QString()); }}};
+}
+
+// The pattern the journeys draw: seven dots, 1-2-3-6-5-4-7.
+const std::vector<int> kJourneyPattern{1, 2, 3, 6, 5, 4, 7};
+
+// The pattern drawn on the set-pattern window's grid, then Continue (Confirm the second time).
+Step drawNewPattern(const char* name, const char* button)
+{
+    return {name,
+        [button] {
+            QWidget* window = frontWindow(QStringLiteral("PatternSetPasswordWindow"));
+            auto* next = Journey::part<QPushButton>(window, QStringLiteral("mContinueButton"));
+            return next != nullptr && next->text() == QString::fromLatin1(button);
+        },
+        [] {
+            QWidget* window = frontWindow(QStringLiteral("PatternSetPasswordWindow"));
+            drawOnGrid(*window->findChild<TSNPatternView*>(), kJourneyPattern);
+            Journey::click(Journey::part<QPushButton>(window, QStringLiteral("mContinueButton")));
+        }};
+}
+
+// The first-start password window's sample records box and "Set Pattern…", the pattern drawn and confirmed.
+std::vector<Step> firstStartPattern()
+{
+    return {{"open the pattern window", [] { return frontWindow(QStringLiteral("mStartupPasswordPanel")) != nullptr; },
+                [] {
+                    QWidget* panel = frontWindow(QStringLiteral("mStartupPasswordPanel"));
+                    // The sample records come with the password the pattern sets.
+                    Journey::click(Journey::part<QCheckBox>(panel, QStringLiteral("mSampleRecordsButton")));
+                    Journey::click(Journey::part<QPushButton>(panel, QStringLiteral("startupPatternButton")));
+                }},
+        drawNewPattern("draw the new pattern", "Continue"), drawNewPattern("draw it again", "Confirm")};
+}
+
+Step unlockWithPattern()
+{
+    return {"unlock with the pattern",
+        [] {
+            auto* panel = qobject_cast<LockPanel*>(frontWindow(QStringLiteral("mLockPanel")));
+            return panel != nullptr && !panel->isWaiting() && panel->patternView() != nullptr
+                && panel->patternView()->isVisible();
+        },
+        [] {
+            auto* panel = qobject_cast<LockPanel*>(Journey::shownWindow(QStringLiteral("mLockPanel")));
+            drawOnGrid(*panel->patternView(), kJourneyPattern);
+        }};
+}
+
+// A command of the main window's menus through its keyboard shortcut.
+Step menuKeys(const char* name, QKeyCombination keys)
+{
+    return {std::string("keys for ") + name, mainWindowInFront,
+        [keys] { QTest::keyClick(Journey::mainWindow(), keys.key(), keys.keyboardModifiers()); }};
+}
+
+Step quitWithKeys()
+{
+    return menuKeys("Quit", Qt::CTRL | Qt::Key_Q);
+}
+
+const std::map<std::string, std::vector<Step> (*)()>& journeys()
+{
+    static const std::map<std::string, std::vector<Step> (*)()> named{
+        {"first start, no synchronisation, a password",
+            [] {
+                return std::vector<Step>{chooseSyncMethod(SyncMethod::kNone), firstStartPassword(true, true),
+                    finishSetup(), mainWindowShown(), quitWithKeys()};
+            }},
+        {"first start, Wi-Fi synchronisation, no password",
+            [] {
+                return std::vector<Step>{chooseSyncMethod(SyncMethod::kWiFiOnly), firstStartPassword(false, true),
+                    finishSetup(), mainWindowShown(), quitWithKeys()};
+            }},
+        {"first start, cloud synchronisation refused, then none",
+            [] {
+                return std::vector<Step>{chooseSyncMethod(SyncMethod::kCloud),
+                    answerAlert(QStringLiteral("No cloud service is configured")), chooseSyncMethod(SyncMethod::kNone),
+                    firstStartPassword(true, true), finishSetup(), mainWindowShown(), quitWithKeys()};
+            }},
+        {"first start, set-up window closed at its end",
+            [] {
+                return std::vector<Step>{chooseSyncMethod(SyncMethod::kNone), firstStartPassword(true, true),
+                    closeSetupWindow(), mainWindowShown(), quitWithKeys()};
+            }},
+        {"later start, the set-up resumed",
+            [] {
+                return std::vector<Step>{unlock(journeyPassword()), finishSetup(), mainWindowShown(), quitWithKeys()};
+            }},
+        {"later start, three records added, searched and one edited",
+            [] {
+                std::vector<Step> steps{unlock(journeyPassword()), mainWindowShown()};
+                for (const auto& [typeSteps, title] :
+                    std::vector<std::pair<int, QString>>{{1, QStringLiteral("Harbour bank")},
+                        {2, QStringLiteral("Quay card")}, {3, QStringLiteral("Lighthouse note")}}) {
+                    const std::vector<Step> adding = addRecord(typeSteps, title);
+                    steps.insert(steps.end(), adding.begin(), adding.end());
+                }
+                const std::vector<Step> found = search(QStringLiteral("Quay"));
+                steps.insert(steps.end(), found.begin(), found.end() - 1);
+                const std::vector<Step> edited = editTheOneShown(QStringLiteral(" renewed"));
+                steps.insert(steps.end(), edited.begin(), edited.end());
+                steps.push_back(found.back());
+                steps.push_back(quitWithKeys());
+                return steps;
+            }},
+        {"first start, no synchronisation, a pattern",
+            [] {
+                std::vector<Step> steps{chooseSyncMethod(SyncMethod::kNone)};
+                const std::vector<Step> pattern = firstStartPattern();
+                steps.insert(steps.end(), pattern.begin(), pattern.end());
+                steps.insert(steps.end(), {finishSetup(), mainWindowShown(), quitWithKeys()});
+                return steps;
+            }},
+        {"later start, pattern",
+            [] {
+                return std::vector<Step>{unlockWithPattern(), mainWindowShown(), quitWithKeys()};
+            }},
+        {"later start, password",
+            [] {
+                return std::vector<Step>{unlock(journeyPassword()), mainWindowShown(), quitWithKeys()};
+            }},
+        {"later start, wrong then right password, lock and unlock",
+            [] {
+                return std::vector<Step>{unlock(QStringLiteral("not-the-password")), answerAlert(QString()),
+                    unlock(journeyPassword()), mainWindowShown(), menuKeys("Lock", Qt::CTRL | Qt::Key_L),
+                    unlock(journeyPassword()), mainWindowShown(), quitWithKeys()};
+            }},
+    };
+    return named;
+}
+
+} // namespace
+
+std::vector<Step> journeyNamed(const std::string& name)
+{
+    const auto found = journeys().find(name);
+    return found == journeys().end() ? std::vector<Step>{} : found->second();
+}

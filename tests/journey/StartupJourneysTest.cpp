@@ -1,0 +1,152 @@
+#include "Journeys.h"
+
+#include "support/ChildProcess.h"
+#include "support/TempHomeFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+namespace {
+
+// Each start runs the whole application in a process of its own on this test's throwaway home, as a person's
+// starts one after another would. Without a session bus, so without a keyring; run by
+// tests/platform/run_with_keyring.sh in its keyring mode, on that script's private bus with a new keyring.
+class JourneyTest : public TempHomeFixture {
+protected:
+    void SetUp() override
+    {
+        TempHomeFixture::SetUp();
+        m_hadBus = qEnvironmentVariableIsSet("DBUS_SESSION_BUS_ADDRESS");
+        m_bus = qgetenv("DBUS_SESSION_BUS_ADDRESS");
+        if (!withKeyring())
+            qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+    }
+
+    void TearDown() override
+    {
+        if (m_hadBus)
+            qputenv("DBUS_SESSION_BUS_ADDRESS", m_bus);
+        TempHomeFixture::TearDown();
+    }
+
+    static bool withKeyring() { return qgetenv("TD_SECRET_SERVICE_TEST") == "keyring"; }
+
+    // The starts, in order, each driven through its journey, each checked to have ended only by the Quit at its
+    // end, with status 0; what each reported.
+    std::vector<ChildRun> runStarts(const std::vector<std::string>& journeys);
+    // The same, each start also ending in the main window with the records the set-up installed, the same on every
+    // start.
+    void startEach(const std::vector<std::string>& journeys);
+
+private:
+    bool m_hadBus = false;
+    QByteArray m_bus;
+};
+
+std::string printed(const ChildRun& run)
+{
+    std::string text;
+    for (const std::string& line : run.lines)
+        text += line + '\n';
+    return text;
+}
+
+// The "RECORDS ..." lines of one start.
+std::vector<std::string> recordLines(const ChildRun& run)
+{
+    std::vector<std::string> lines;
+    std::copy_if(run.lines.begin(), run.lines.end(), std::back_inserter(lines),
+        [](const std::string& line) { return line.rfind("RECORDS ", 0) == 0; });
+    return lines;
+}
+
+std::vector<ChildRun> JourneyTest::runStarts(const std::vector<std::string>& journeys)
+{
+    std::vector<ChildRun> runs;
+    for (const std::string& journey : journeys) {
+        SCOPED_TRACE(journey);
+        runs.push_back(RunThisBinary({{"TD_JOURNEY", journey}}, {}, 120, true));
+        const ChildRun& run = runs.back();
+        EXPECT_EQ(run.status, 0) << printed(run);
+        EXPECT_NE(std::find(run.lines.begin(), run.lines.end(), "JOURNEY DONE"), run.lines.end()) << printed(run);
+        if (run.status != 0)
+            break;
+    }
+    return runs;
+}
+
+void JourneyTest::startEach(const std::vector<std::string>& journeys)
+{
+    std::string firstRecords;
+    for (const ChildRun& run : runStarts(journeys)) {
+        for (const std::string& records : recordLines(run)) {
+            if (firstRecords.empty())
+                firstRecords = records;
+            EXPECT_EQ(records, firstRecords);
+        }
+    }
+    EXPECT_NE(firstRecords, "") << "the main window was never shown";
+    EXPECT_EQ(firstRecords.find("stored 0 "), std::string::npos) << firstRecords;
+}
+
+struct RoadRow {
+    const char* name;
+    // The journeys of the starts, in order, on one home.
+    std::vector<std::string> starts;
+};
+
+class StartupRoadTest : public JourneyTest, public ::testing::WithParamInterface<RoadRow> { };
+
+TEST_P(StartupRoadTest, EveryStartEndsInTheMainWindowWithTheRecordsAndQuitsOnlyWhenAsked)
+{
+    startEach(GetParam().starts);
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, StartupRoadTest,
+    ::testing::Values(
+        RoadRow{"NoSynchronisationWithAPasswordThenWrongAndRightPasswordAndLock",
+            {"first start, no synchronisation, a password", "later start, wrong then right password, lock and unlock"}},
+        RoadRow{"WiFiSynchronisationWithoutAPassword", {"first start, Wi-Fi synchronisation, no password"}},
+        RoadRow{
+            "NoSynchronisationWithAPattern", {"first start, no synchronisation, a pattern", "later start, pattern"}},
+        RoadRow{"CloudSynchronisationRefusedWithoutAService",
+            {"first start, cloud synchronisation refused, then none", "later start, password"}},
+        RoadRow{"SetUpClosedAtItsEndResumesOnTheNextStart",
+            {"first start, set-up window closed at its end", "later start, the set-up resumed",
+                "later start, password"}}),
+    [](const ::testing::TestParamInfo<RoadRow>& row) { return std::string(row.param.name); });
+
+TEST_F(JourneyTest, RecordsAddedAndEditedInTheMainWindowAreFoundAndComeBackAfterARestart)
+{
+    const std::vector<ChildRun> runs = runStarts({"first start, no synchronisation, a password",
+        "later start, three records added, searched and one edited", "later start, password"});
+    ASSERT_EQ(runs.size(), 3u);
+    const std::vector<std::string> before = recordLines(runs[0]);
+    ASSERT_EQ(before.size(), 1u);
+    const int installed = std::stoi(before[0].substr(std::string("RECORDS stored ").size()));
+    std::vector<std::string> added;
+    std::copy_if(runs[1].lines.begin(), runs[1].lines.end(), std::back_inserter(added),
+        [](const std::string& line) { return line.rfind("ADDED ", 0) == 0; });
+    EXPECT_EQ(added,
+        (std::vector<std::string>{"ADDED stored " + std::to_string(installed + 1),
+            "ADDED stored " + std::to_string(installed + 2), "ADDED stored " + std::to_string(installed + 3)}));
+    EXPECT_NE(std::find(runs[1].lines.begin(), runs[1].lines.end(), "FOUND Quay 1"), runs[1].lines.end())
+        << printed(runs[1]);
+    EXPECT_NE(std::find(runs[1].lines.begin(), runs[1].lines.end(), "EDITED Quay card renewed"), runs[1].lines.end())
+        << printed(runs[1]);
+    const std::string after =
+        "RECORDS stored " + std::to_string(installed + 3) + " shown " + std::to_string(installed + 3);
+    EXPECT_EQ(recordLines(runs[2]), std::vector<std::string>{after}) << printed(runs[2]);
+}
+
+TEST_F(JourneyTest, WithAKeyringTheSetUpAndTheLockPanelReachTheMainWindow)
+{
+    if (!withKeyring())
+        GTEST_SKIP() << "run by journey.with_keyring (tests/platform/run_with_keyring.sh keyring)";
+    startEach(
+        {"first start, no synchronisation, a password", "later start, wrong then right password, lock and unlock"});
+}
+
+} // namespace
