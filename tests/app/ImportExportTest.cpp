@@ -13,6 +13,7 @@
 #include "platform/Paths.h"
 #include "platform/ZipArchive.h"
 #include "support/FakeFilePanels.h"
+#include "support/NextSecond.h"
 #include "widgets/ModalSession.h"
 #include "widgets/TSNRecordListCellView.h"
 
@@ -447,6 +448,9 @@ protected:
 TEST_F(SQRFImportFixture, AnArchiveOfTheSignedInAccountOffersOverwriteTicked)
 {
     const QString path = archive(QStringLiteral("account-1"));
+    // The import stamps what it writes with the current whole second; records stored earlier in that second count
+    // as newer and would be kept.
+    waitForTheNextWholeSecond();
     script["importSQRFPasswordPanel"] = {readOverwriteBox()};
     importChosen(kImportQRFMenuItemTag, path);
     EXPECT_TRUE(overwriteShown);

@@ -11,12 +11,12 @@
 #include "model/LocalizedNames.h"
 #include "model/SettingsKeys.h"
 #include "platform/Paths.h"
+#include "support/NextSecond.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -212,9 +212,7 @@ TEST_F(SQRFRoundTripTest, AnArchiveOfTheSameAccountOverwritesTheRecordsItCameFro
         FacadeResult::Success);
     // The import stamps what it writes with the current whole second: a change made earlier in that same second
     // counts as newer and is kept, so the import starts in the next second.
-    const qint64 changedIn = QDateTime::currentSecsSinceEpoch();
-    while (QDateTime::currentSecsSinceEpoch() == changedIn)
-        QThread::msleep(20);
+    waitForTheNextWholeSecond();
 
     SQRFImporter importer(&facade());
     SQRFImporterSource source(importer);
