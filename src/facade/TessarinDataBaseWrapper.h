@@ -884,8 +884,8 @@ public:
     QString pathToAttachment();
     // "Files" beside the file this object has open, not created; null when none is open.
     QString dbSyncAttachmentFolderPath() const;
-    // Copies the enciphered files into "Files" inside the folder: the whole attachment folder for no set, else the
-    // file of every listed record that has one.
+    // Copies the enciphered files into "Files" inside the folder, each under its record's file name: the file of
+    // every listed record that has an attachment (every record for no set), as it holds it now.
     void copyAttachmentsForRecords(const TKIndexSet* indexes, const QString& folder);
     // Deletes the current user's attachment folder with everything in it.
     void deleteAllAttachments();

@@ -375,7 +375,7 @@ TEST_F(AttachmentsTest, QuestionsCopiesAndCleanUpOfTheFolder)
     EXPECT_FALSE(wrapper().anyRecordHasAtachementinIndexes(&static_cast<const TKIndexSet&>(indexSet({0, 2, 9}))));
     EXPECT_TRUE(wrapper().anyRecordHasAtachementinIndexes(&static_cast<const TKIndexSet&>(indexSet({9, 1}))));
 
-    // With a set, only listed records with a file; without, the whole folder.
+    // With a set, only listed records with a file; without, every record's file, and no stray one.
     const QString withSet = homePath(QStringLiteral("export1"));
     const TKIndexSet listed = indexSet({0, 1});
     wrapper().copyAttachmentsForRecords(&listed, withSet);
@@ -384,7 +384,8 @@ TEST_F(AttachmentsTest, QuestionsCopiesAndCleanUpOfTheFolder)
     writeFile(QDir(folder()).filePath(QStringLiteral("stray.tfa")), "left over");
     const QString whole = homePath(QStringLiteral("export2"));
     wrapper().copyAttachmentsForRecords(nullptr, whole);
-    EXPECT_EQ(QDir(whole + QStringLiteral("/Files")).entryList(QDir::Files).size(), 2);
+    EXPECT_EQ(
+        QDir(whole + QStringLiteral("/Files")).entryList(QDir::Files), QStringList{QFileInfo(fileOf(1)).fileName()});
 
     // Clean-up keeps only the files of listed attachments; a link is removed, never what it points to.
     const QString outside = homePath(QStringLiteral("outside/precious.txt"));

@@ -469,14 +469,18 @@ void TessarinDataBaseWrapper::copyAttachmentsForRecords(const TKIndexSet* indexe
     const QString destination = QDir(folder).filePath(AttachmentFiles::kFolderName);
     if (source.isEmpty() || folder.isEmpty())
         return;
-    if (!indexes) {
-        createDirectoryRecursivelyAtPath(folder);
-        (void)FileTree::copyRecursively(source, destination);
-        return;
+    // Without a set, every record's: the file each holds under its key now, never a stray or waiting one, so the
+    // copy matches the records written beside it even before they are saved.
+    QList<std::uint32_t> listed;
+    if (indexes) {
+        listed = indexes->indeces();
+    } else {
+        for (qsizetype i = 0; i < m_items.size(); ++i)
+            listed.append(std::uint32_t(i));
     }
     createDirectoryRecursivelyAtPath(destination);
-    for (const std::uint32_t index : indexes->indeces()) {
-        if (qsizetype(index) >= m_items.size())
+    for (const std::uint32_t index : std::as_const(listed)) {
+        if (qsizetype(index) >= m_items.size() || !itemHasAttachment(index))
             continue;
         const std::uint32_t id = m_items.value(qsizetype(index), kRecordUniqueID).toUInt();
         const QString file = attachmentFileOf(id, attachmentPaassKey(index));
