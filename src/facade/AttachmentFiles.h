@@ -4,6 +4,7 @@
 #include <QVariant>
 
 #include <cstdint>
+#include <optional>
 
 // Where a record's enciphered attachment file lies: the folder "Files" beside the database file holds one file per
 // record, named by the record number in lower-case hexadecimal without leading zeros and the extension "tfa".
@@ -21,6 +22,21 @@ inline QString fileName(std::uint32_t recordNumber)
 {
     return fileName(QString::number(recordNumber, 16));
 }
+
+// A new attachment file waits beside the record's file, under a hidden name bound to the record and to a mark of
+// its pass key, until a save has stored the record naming that key: ".<id>.tfa.td-new.<mark>". The mark is the start
+// of a hash of the key, so the name tells which key the file was enciphered under without telling the key.
+QString keyMark(const QString& passkey);
+QString pendingFileName(std::uint32_t recordNumber, const QString& passkey);
+struct PendingName {
+    std::uint32_t recordNumber = 0;
+    QString keyMark;
+};
+// The record number and key mark a pending file's name holds; none for any other name.
+std::optional<PendingName> parsePendingFileName(const QString& name);
+
+// The record number a record's file name "<id>.tfa" holds; none for any other name.
+std::optional<std::uint32_t> recordNumberOfFileName(const QString& name);
 
 // The record list's "Attachment" of a record whose strings name an attachment: its name, and with a pass key also
 // the key and the size text of its file (a missing file counts as empty); invalid for an empty name.

@@ -17,6 +17,7 @@
 #include <QHash>
 #include <QList>
 #include <QMetaObject>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -835,8 +836,11 @@ public:
     // A record may carry one attached file, kept enciphered under a pass key of its own in the current user's
     // attachment folder ("Files" beside the database file, AttachmentFiles.h); the file's name and the pass key are
     // strings of the stored record, and the record list shows them under "Attachment". Records are named by item
-    // index. Nothing here saves the database file: the callers do. Files are written whole (a failed write leaves
-    // the file before it), and copies and deletions never follow a link nor leave their folder.
+    // index. Nothing here saves the database file: the callers do. A change of attachment is all-or-nothing across
+    // that save (AttachmentCommits.cpp): a new file waits under a name of its own until the save has stored the
+    // record naming it, and a removed attachment's file goes only after that save, so a crash at any moment leaves
+    // each record with its old attachment or its new one, whole. Copies and deletions never follow a link nor leave
+    // their folder.
     //
     // Whether the record at the index names an attached file; false for an index past the list.
     bool itemHasAttachment(std::uint32_t index) const;
@@ -853,12 +857,12 @@ public:
     // nothing, when the source cannot be read, no pass key could be made or the file could not be written.
     bool addAttachment(const QString& path, std::uint32_t index);
     // Gives the record (a new one) a copy of the enciphered file of the record whose "RecordUniqueID" is the info's
-    // "DUPRecID", under the same pass key, with the info's name and key. False when the copy failed (the strings are
-    // set all the same) or there is no such record at the index.
+    // "DUPRecID", under the same pass key, with the info's name and key. False, changing nothing, when the copy
+    // failed or there is no such record at the index.
     bool dupAttachmentFromDict(const QVariantMap& info, std::uint32_t index);
-    // Deletes the record's attachment file, empties its strings (after setting "Field 10" to now, when it had an
-    // attachment), marks it "attachment removed" (also when it had none) and drops the list's "Attachment". False for
-    // an index past the list.
+    // Empties the record's attachment strings (after setting "Field 10" to now, when it had an attachment), marks it
+    // "attachment removed" (also when it had none) and drops the list's "Attachment"; its file goes once the change
+    // is saved. False for an index past the list.
     bool removeAttachment(std::uint32_t index);
     // Installs a downloaded enciphered attachment ("downLoadedAttachmentPath", with "AttacmentName" and "Passkey") on
     // the record with the dictionary's "RecordUniqueID", or without one at its "recordIndex". False, changing nothing,
@@ -866,7 +870,7 @@ public:
     bool addAttachmentDataFromDictionary(const QVariantMap& download);
     // Writes the record's attached file, deciphered (with the zero fill of its last block), to the destination, whole
     // and readable by its owner alone. False, writing nothing, when the record has no attachment, no pass key or no
-    // file, or the destination could not be written.
+    // file, the file is not whole blocks (cut short), or the destination could not be written.
     bool downloadAttachmentof(std::uint32_t index, const QString& destination);
     // A new pass key: 20 characters from a-z, A-Z and 0-9; none when the random source failed.
     static std::optional<QString> getRandomPassKey();
@@ -880,15 +884,17 @@ public:
     QString pathToAttachment();
     // "Files" beside the file this object has open, not created; null when none is open.
     QString dbSyncAttachmentFolderPath() const;
-    // Copies the enciphered files into "Files" inside the folder: the whole attachment folder for no set, else the
-    // file of every listed record that has one.
+    // Copies the enciphered files into "Files" inside the folder, each under its record's file name: the file of
+    // every listed record that has an attachment (every record for no set), as it holds it now.
     void copyAttachmentsForRecords(const TKIndexSet* indexes, const QString& folder);
     // Deletes the current user's attachment folder with everything in it.
     void deleteAllAttachments();
     // Deletes everything inside the folder, which stays; false at the first entry that cannot be deleted.
     static bool deleteDirectoryContents(const QString& folder);
-    // Deletes every entry of the attachment folder that is not the file of a record whose list entry has
-    // "Attachment"; nothing when no record has one.
+    // Brings the attachment folder in line with the saved records: a waiting new file whose record was saved naming
+    // its key takes the record's file name, then every entry that is not the file of a record with an attachment
+    // goes (links themselves, never what they point to). Nothing while changes wait to be saved, or when the
+    // folder is not the one beside the open file. Runs when a user's database is opened.
     void cleanupAttachmentFolder();
     // Always true. (Published name: "Attacment" is "attachment".)
     static bool isAttacmentNeedSaving() { return true; }
@@ -1293,6 +1299,27 @@ private:
     // A record dictionary asking to attach a new file keeps the attachment strings of the stored record it replaces,
     // so the record has its old attachment until the new file is in place (and keeps it when that fails).
     void keepAttachmentUntilReplaced(const DBRecord* old, QVariantMap& record) const;
+    // --- Attachment files across saves (AttachmentCommits.cpp) ---
+    // Writes a record's new enciphered attachment file under its waiting name (AttachmentFiles::pendingFileName),
+    // flushed to disk with its folder, and notes the record for the next save. False, leaving nothing, on failure.
+    bool writePendingAttachment(std::uint32_t recordNumber, const QString& passkey, const QByteArray& content);
+    // The file that holds the record's attachment under the key now: its waiting new file when there is one, else
+    // the record's file.
+    QString attachmentFileOf(std::uint32_t recordNumber, const QString& passkey);
+    // Notes that the record's attachment file is to follow its strings once they are saved.
+    void noteAttachmentChange(std::uint32_t recordNumber);
+    // After a save: each noted record's waiting file takes its file name, and the files of removed attachments go.
+    void settleAttachmentFiles();
+    // The pass key the saved record with the number holds for its attachment (empty for a keyless one); none when
+    // no live record with the number has an attachment.
+    std::optional<QString> savedAttachmentKey(std::uint32_t recordNumber) const;
+    // Whether the folder beside the open file is the current user's attachment folder, the file is open and every
+    // change is saved: only then may files follow the saved records.
+    bool attachmentFilesMayFollowSavedRecords();
+    // What a start does in the database's own folder: removes the temporaries a killed write left there, and once the
+    // records can be read, lines the attachment folder up with them.
+    void removeLeftoverTemporaries(const QString& databasePath);
+    void tidyAttachmentsOnceReadable();
     // --- Custom icons (CustomIcons.cpp) ---
     // The custom icon's file loaded and entered in the registry; none when there is no such file.
     std::optional<QImage> loadCustomIcon(int number);
@@ -1303,6 +1330,8 @@ private:
     // Stores the edited record over `old` (the item at the index), logs "Modify Record", puts the dictionary in the
     // list and saves: Success, or NoNewItem when the save failed. `stored` tells whether the writer stored anything.
     [[nodiscard]] FacadeResult storeEditedRecord(DBRecord* old, QVariantMap& record, std::uint32_t index, bool* stored);
+    // The same without the save; whether the writer stored anything.
+    bool storeEditedRecordUnsaved(DBRecord* old, QVariantMap& record, std::uint32_t index);
     // Who removes a record: the editors (cloud-sync flag 1, stamped ahead of now or now, "Delete Record" logged) or
     // the side that removed it (flag 0, time stamp kept, nothing logged).
     enum class RecordRemoval { Edit, EditStampedNow, FromPeer };
@@ -1357,6 +1386,10 @@ private:
     // The window opened by closeDatabaseFile, until reOpenDatabaseFile.
     std::unique_ptr<ClosedDatabaseFile> m_closedFile;
     mutable std::condition_variable_any m_windowReopened;
+    // Records whose attachment file waits for a save to follow their strings.
+    QSet<std::uint32_t> m_unsettledAttachments;
+    // The user's database was opened but not yet read (protected): its attachment folder is tidied once it is.
+    bool m_tidyAttachmentsWhenReadable = false;
     // Whether this instance installed itself as the store's cloud user hook, and watches reachability.
     bool m_isCloudSyncUserHook = false;
     QMetaObject::Connection m_reachabilityConnection;

@@ -5,8 +5,9 @@
 
 #include <functional>
 
-// Replaces a file whole: the bytes go to a temporary file in the same folder, which is flushed to disk and then
-// renamed over the original; the folder is flushed after. A failed write leaves the previous file as it was. A
+// Replaces a file whole: the bytes go to a temporary file in the same folder (named by OwnTemporaries, so a start
+// after a crash can remove it), which is flushed to disk and then renamed over the original; the folder is flushed
+// after. Every step goes through the file layer's steps, so its test seam sees them. A failed write leaves the previous file as it was. A
 // path that is a symbolic link is written at the link's target, and the link stays.
 namespace AtomicFile {
 

@@ -1,5 +1,7 @@
 #include "portable/DatabaseFile.h"
 
+#include "portable/OwnTemporaries.h"
+
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -314,8 +316,7 @@ OSErr CreateTempFile(const std::string& databasePath, DBFileHandle* temp)
 {
     const std::string folder = DBFileFolderOf(databasePath);
     for (int number = 0; number < kMaxTempFileNumber; ++number) {
-        char name[32];
-        std::snprintf(name, sizeof name, "temp.%d", number);
+        const std::string name = OwnTemporaries::databaseSaveName(DBFileNameOf(databasePath), number);
         const OSErr status = DBFileCreate(folder + "/" + name, temp);
         if (status != kFileDuplicateErr)
             return status;

@@ -96,7 +96,7 @@ OSErr DBFileRename(const std::string& from, const std::string& to);
 OSErr DBFileRemove(const std::string& path);
 OSErr DBFileSyncFolder(const std::string& folder);
 
-// Creates and opens the first of "temp.0", "temp.1" ... that does not exist yet, in the database file's folder.
+// Creates and opens the first free own save temporary (OwnTemporaries::databaseSaveName, 0, 1, ...) beside the file.
 OSErr CreateTempFile(const std::string& databasePath, DBFileHandle* temp);
 
 // Puts the temporary file's contents at the database file's path in one atomic step: the two files are exchanged

@@ -335,6 +335,8 @@ TEST_F(FacadeExchangeTest, ImportedAttachmentIsCopiedFromFilesUnderItsNewID)
     const QString plain = homePath(QStringLiteral("note.txt"));
     ASSERT_TRUE(writeAll(plain, QByteArray("attached words")));
     ASSERT_TRUE(facade().addAttachment(plain, 0));
+    // The new file takes the record's file name with the save.
+    ASSERT_EQ(facade().saveToDataBase(), FacadeResult::Success);
     const QString file = backupFile(QStringLiteral("with-attachment"));
     const QString oldFile = facade().completePathToAttachment(0);
     const QByteArray enciphered = readAll(oldFile);

@@ -3,12 +3,14 @@
 #include "facade/AttachmentFiles.h"
 #include "model/TSNRecord.h"
 #include "portable/CTSNFileEncrypter.h"
+#include "portable/DatabaseFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <cerrno>
 #include <vector>
 
 namespace {
@@ -20,6 +22,7 @@ class AttachmentsTest : public RecordsFixture {
 protected:
     void TearDown() override
     {
+        DBFileSetFaultHookForTesting({});
         TessarinDataBaseWrapper::setPassKeySourceForTesting(nullptr);
         RecordsFixture::TearDown();
     }
@@ -148,6 +151,61 @@ TEST_F(AttachmentsTest, AddReplaceAndRemoveThroughTheRecordOperations)
     EXPECT_TRUE(folderEntries().isEmpty());
     reopen();
     expectNoAttachment(index);
+}
+
+// Until a save stores the record naming the new key, the new file waits beside the old one, hidden; the record
+// reads its new attachment meanwhile. A save that fails leaves the file in use as it was, and a start drops what
+// waited.
+TEST_F(AttachmentsTest, ANewFileTakesTheRecordsPlaceOnlyWithTheSave)
+{
+    addWithFile(QStringLiteral("Scan"), source(QStringLiteral("scan.txt"), kThirteenBytes));
+    const QByteArray saved = readFile(fileOf(0));
+    const QString destination = homePath(QStringLiteral("out/scan.txt"));
+    QDir().mkpath(QFileInfo(destination).path());
+    const auto hiddenEntries = [this] {
+        return QDir(folder()).entryList(QDir::Files | QDir::Hidden | QDir::System).filter(QStringLiteral(".td-new."));
+    };
+
+    ASSERT_TRUE(wrapper().addAttachment(source(QStringLiteral("other.pdf"), kOtherContent), 0));
+    EXPECT_EQ(readFile(fileOf(0)), saved) << "the file in use stays until the save";
+    EXPECT_EQ(hiddenEntries().size(), 1);
+    ASSERT_TRUE(wrapper().downloadAttachmentof(0, destination));
+    EXPECT_EQ(readFile(destination).left(kOtherContent.size()), kOtherContent);
+
+    DBFileSetFaultHookForTesting([](DBFileStep step, const std::string& path) {
+        return step == DBFileStep::Write && path.find(".td-temp.") != std::string::npos ? ENOSPC : 0;
+    });
+    EXPECT_EQ(wrapper().saveToDataBase(), FacadeResult::NoNewItem);
+    EXPECT_EQ(readFile(fileOf(0)), saved);
+    EXPECT_EQ(hiddenEntries().size(), 1);
+    // The save on closing fails as well, so the file keeps the old record.
+    reopen();
+    DBFileSetFaultHookForTesting({});
+    expectAttachment(0, QStringLiteral("scan.txt"), kThirteenBytes);
+    EXPECT_TRUE(hiddenEntries().isEmpty()) << "the start drops the file no saved record names";
+
+    ASSERT_TRUE(wrapper().addAttachment(source(QStringLiteral("other.pdf"), kOtherContent), 0));
+    ASSERT_EQ(wrapper().saveToDataBase(), FacadeResult::Success);
+    expectAttachment(0, QStringLiteral("other.pdf"), kOtherContent);
+    EXPECT_TRUE(hiddenEntries().isEmpty());
+    EXPECT_EQ(folderEntries(), QStringList{QFileInfo(fileOf(0)).fileName()});
+}
+
+// A file that is not whole cipher blocks was cut short: extracting it is an error, and nothing is written.
+TEST_F(AttachmentsTest, AFileCutShortIsAnErrorNotAnAttachment)
+{
+    addWithFile(QStringLiteral("Scan"), source(QStringLiteral("scan.txt"), kOtherContent));
+    const QString destination = homePath(QStringLiteral("out/scan.txt"));
+    QDir().mkpath(QFileInfo(destination).path());
+    for (const qsizetype length : {qsizetype(0), qsizetype(13), qsizetype(31)}) {
+        SCOPED_TRACE(length);
+        QFile file(fileOf(0));
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.resize(length));
+        file.close();
+        EXPECT_FALSE(wrapper().downloadAttachmentof(0, destination));
+        EXPECT_FALSE(QFileInfo::exists(destination));
+    }
 }
 
 TEST_F(AttachmentsTest, RemovedRecordsTakeTheirFilesAlong)
@@ -290,6 +348,7 @@ TEST_F(AttachmentsTest, ADownloadFindsItsRecordByIdAfterTheListChanged)
     const QVariantMap download{{kDownLoadedAttachmentPath, downloaded}, {kRecordIndex, 1}, {kRecordUniqueID, targetID},
         {kAttachmentName, QStringLiteral("cloud.txt")}, {kAttachmentPasskey, key}};
     ASSERT_TRUE(wrapper().addAttachmentDataFromDictionary(download));
+    ASSERT_EQ(wrapper().saveToDataBase(), FacadeResult::Success);
     expectAttachment(0, QStringLiteral("cloud.txt"), kOtherContent);
     EXPECT_EQ(item(0).value(fieldKey(0)).toString(), QStringLiteral("Target"));
 
@@ -316,7 +375,7 @@ TEST_F(AttachmentsTest, QuestionsCopiesAndCleanUpOfTheFolder)
     EXPECT_FALSE(wrapper().anyRecordHasAtachementinIndexes(&static_cast<const TKIndexSet&>(indexSet({0, 2, 9}))));
     EXPECT_TRUE(wrapper().anyRecordHasAtachementinIndexes(&static_cast<const TKIndexSet&>(indexSet({9, 1}))));
 
-    // With a set, only listed records with a file; without, the whole folder.
+    // With a set, only listed records with a file; without, every record's file, and no stray one.
     const QString withSet = homePath(QStringLiteral("export1"));
     const TKIndexSet listed = indexSet({0, 1});
     wrapper().copyAttachmentsForRecords(&listed, withSet);
@@ -325,7 +384,8 @@ TEST_F(AttachmentsTest, QuestionsCopiesAndCleanUpOfTheFolder)
     writeFile(QDir(folder()).filePath(QStringLiteral("stray.tfa")), "left over");
     const QString whole = homePath(QStringLiteral("export2"));
     wrapper().copyAttachmentsForRecords(nullptr, whole);
-    EXPECT_EQ(QDir(whole + QStringLiteral("/Files")).entryList(QDir::Files).size(), 2);
+    EXPECT_EQ(
+        QDir(whole + QStringLiteral("/Files")).entryList(QDir::Files), QStringList{QFileInfo(fileOf(1)).fileName()});
 
     // Clean-up keeps only the files of listed attachments; a link is removed, never what it points to.
     const QString outside = homePath(QStringLiteral("outside/precious.txt"));
@@ -335,11 +395,16 @@ TEST_F(AttachmentsTest, QuestionsCopiesAndCleanUpOfTheFolder)
     EXPECT_EQ(folderEntries(), QStringList{QFileInfo(fileOf(1)).fileName()});
     EXPECT_EQ(readFile(outside), QByteArray("keep me"));
 
-    // Without any attachment the clean-up leaves the folder alone.
+    // Nothing moves while a change waits to be saved; once saved, a removed attachment's file goes, and without any
+    // attachment left every stray file goes too.
     ASSERT_TRUE(wrapper().removeAttachment(1));
     writeFile(QDir(folder()).filePath(QStringLiteral("stray.tfa")), "left over");
     wrapper().cleanupAttachmentFolder();
+    EXPECT_EQ(folderEntries().size(), 2);
+    ASSERT_EQ(wrapper().saveToDataBase(), FacadeResult::Success);
     EXPECT_EQ(folderEntries(), QStringList{"stray.tfa"});
+    wrapper().cleanupAttachmentFolder();
+    EXPECT_TRUE(folderEntries().isEmpty());
 }
 
 TEST_F(AttachmentsTest, DeletingFollowsNoLinkOutOfTheFolder)
@@ -351,6 +416,7 @@ TEST_F(AttachmentsTest, DeletingFollowsNoLinkOutOfTheFolder)
     ASSERT_TRUE(QFile::remove(fileOf(0)));
     ASSERT_TRUE(QFile::link(outside, fileOf(0)));
     ASSERT_TRUE(wrapper().removeAttachment(0));
+    ASSERT_EQ(wrapper().saveToDataBase(), FacadeResult::Success);
     EXPECT_FALSE(QFileInfo(fileOf(0)).isSymLink());
     EXPECT_EQ(readFile(outside), QByteArray("keep me"));
 

@@ -213,6 +213,9 @@ TEST_P(SyncRecordAttachmentTest, TheLocalAttachmentStaysOnlyWhenThePeerSaysItHas
         change.insert(kRecordHasAttachment, GetParam().hasAttachment);
     ASSERT_EQ(wrapper().replaceRecordWithDictionary(change), FacadeResult::Success);
 
+    // A dropped attachment's file goes with the save that drops it.
+    EXPECT_TRUE(QFileInfo::exists(file));
+    ASSERT_EQ(wrapper().saveToDataBase(), FacadeResult::Success);
     EXPECT_EQ(QFileInfo::exists(file), GetParam().kept);
     EXPECT_EQ(wrapper().itemHasAttachment(0), GetParam().kept);
     const QVariantMap listed = item(0).value(kKeyAttachment).toMap();

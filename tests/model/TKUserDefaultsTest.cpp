@@ -3,6 +3,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/Paths.h"
 #include "platform/PropertyList.h"
+#include "portable/OwnTemporaries.h"
 
 #include "support/EncodedDocuments.h"
 #include "support/TempHomeFixture.h"
@@ -110,6 +111,26 @@ TEST_F(TKUserDefaultsTest, ValuesAreReadBackAtOnceAndReachTheNextStartOnlyThroug
     TKUserDefaults nextStart(fixedDisk());
     EXPECT_EQ(nextStart.valueForKey("Default User"), QVariant(QStringLiteral("Zoë")));
     EXPECT_EQ(nextStart.valueForKey("Count"), QVariant(qlonglong(3)));
+}
+
+// A write killed before its rename left its temporary beside the store file; the next start removes it, and
+// nothing else.
+TEST_F(TKUserDefaultsTest, AStartRemovesTheTemporariesAKilledWriteLeft)
+{
+    const QDir folder(Paths::preferenceStoreFolder());
+    ASSERT_TRUE(QDir().mkpath(folder.path()));
+    const QString leftover = folder.filePath(
+        QString::fromStdString(OwnTemporaries::replacementPrefix(storeFile().section('/', -1).toStdString()))
+        + QStringLiteral("Ab12Cd"));
+    const QString foreign = folder.filePath(QStringLiteral("notes.plist.Ab12Cd"));
+    for (const QString& path : {leftover, foreign}) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("half a store");
+    }
+    TKUserDefaults store(fixedDisk());
+    EXPECT_FALSE(QFileInfo::exists(leftover));
+    EXPECT_TRUE(QFileInfo::exists(foreign));
 }
 
 TEST_F(TKUserDefaultsTest, NoValueRemovesWithSetValueAndChangesNothingWithSetObject)

@@ -18,6 +18,8 @@
 #include <string_view>
 #include <vector>
 
+#include <unistd.h>
+
 using dbimage::Bytes;
 
 namespace {
@@ -358,6 +360,37 @@ TEST_F(DatabasePasswordTest, ChangingThePasswordReEnciphersDeletedItemsToo)
     auto db = open(dbPath());
     EXPECT_FALSE(db->CheckPassword("first", false));
     EXPECT_TRUE(db->CheckPassword("second", false));
+}
+
+// The save of a new password zeroes the replaced contents before it removes them, so no block of the file under the
+// old password lingers; a save that changes no password leaves that work out.
+TEST_F(DatabasePasswordTest, TheContentsUnderAReplacedPasswordAreZeroedBeforeRemoval)
+{
+    protect("first");
+    for (const bool changePassword : {true, false}) {
+        SCOPED_TRACE(changePassword);
+        const std::string witness = path("witness");
+        ::unlink(witness.c_str());
+        // Just before the save removes its temporary (then the old contents), a second name keeps its bytes in view.
+        DBFileSetFaultHookForTesting([&witness](DBFileStep step, const std::string& file) {
+            if (step == DBFileStep::Remove) {
+                EXPECT_EQ(::link(file.c_str(), witness.c_str()), 0);
+            }
+            return 0;
+        });
+        auto db = open(dbPath());
+        ASSERT_TRUE(db->CheckPassword(changePassword ? "first" : "second", true));
+        if (changePassword) {
+            ASSERT_TRUE(db->SetPassword("second"));
+        } else {
+            db->SetAppInfoModified();
+        }
+        ASSERT_EQ(db->Save(), kDBNoErr);
+        DBFileSetFaultHookForTesting({});
+        const Bytes left = dbimage::ReadFileBytes(witness);
+        ASSERT_FALSE(left.empty());
+        EXPECT_EQ(std::count(left.begin(), left.end(), 0) == std::ptrdiff_t(left.size()), changePassword);
+    }
 }
 
 TEST_F(DatabasePasswordTest, SetPasswordWithoutTheCurrentKeyChangesNothing)

@@ -1,4 +1,5 @@
 #include "portable/CTessarinDatabase.h"
+#include "portable/OwnTemporaries.h"
 
 #include "DatabaseFolderFixture.h"
 
@@ -118,7 +119,9 @@ TEST_F(DatabaseSaveTest, SavedFileHoldsTheImageAndNothingIsLeftBehind)
 TEST_F(DatabaseSaveTest, ExistingTempFileIsSkippedAndKept)
 {
     writeDatabase(threeRecords());
-    ASSERT_TRUE(dbimage::WriteFileBytes(path("temp.0"), Bytes{'k', 'e', 'e', 'p'}));
+    const std::string first = OwnTemporaries::databaseSaveName(kDBFileName, 0);
+    const std::string second = OwnTemporaries::databaseSaveName(kDBFileName, 1);
+    ASSERT_TRUE(dbimage::WriteFileBytes(path(first), Bytes{'k', 'e', 'e', 'p'}));
     CTessarinDatabase db(dbPath());
     ASSERT_EQ(db.LoadDatabase(true), kDBNoErr);
     ASSERT_NE(editFirstLetter(db, items(db)[0], 'A'), nullptr);
@@ -131,9 +134,9 @@ TEST_F(DatabaseSaveTest, ExistingTempFileIsSkippedAndKept)
         if (step == DBFileStep::Create)
             created.push_back(DBFileNameOf(file));
     }
-    EXPECT_EQ(created, (std::vector<std::string>{"temp.0", "temp.1"}));
-    EXPECT_EQ(entries(), (std::set<std::string>{kDBFileName, "temp.0"}));
-    EXPECT_EQ(dbimage::ReadFileBytes(path("temp.0")), (Bytes{'k', 'e', 'e', 'p'}));
+    EXPECT_EQ(created, (std::vector<std::string>{first, second}));
+    EXPECT_EQ(entries(), (std::set<std::string>{kDBFileName, first}));
+    EXPECT_EQ(dbimage::ReadFileBytes(path(first)), (Bytes{'k', 'e', 'e', 'p'}));
 }
 
 TEST_F(DatabaseSaveTest, PurgeDropsDeletedItemsFromTheFileAndTheTable)

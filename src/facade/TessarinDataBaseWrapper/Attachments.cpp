@@ -19,7 +19,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSet>
 
 #include <openssl/crypto.h>
 
@@ -74,23 +73,13 @@ void wipeBytes(QByteArray& bytes)
         OPENSSL_cleanse(bytes.data(), std::size_t(bytes.size()));
 }
 
-// Deletes one entry of the folder: a file, a folder with everything in it, or a link (never what it points to).
-// Whether nothing is left there.
-bool removeEntry(const QString& path)
+// Whether enciphered bytes read from an attachment file can be what was written: whole cipher blocks, or the
+// placeholder of an empty file. A file cut short would decipher to bytes that were never attached.
+bool isWholeAttachment(const std::vector<std::uint8_t>& content)
 {
-    const QFileInfo entry(path);
-    if (!entry.exists() && !entry.isSymLink())
-        return true;
-    return SafePath::isSafeName(entry.fileName()) && FileTree::removeRecursively(path);
-}
-
-// Replaces the attachment file whole. A link in its place is deleted first, so the write never lands outside the
-// folder.
-bool writeAttachmentFile(const QString& file, const QString& folder, const QByteArray& data)
-{
-    if (file.isEmpty() || (QFileInfo(file).isSymLink() && !removeEntry(file)))
-        return false;
-    return SafePath::isStrictlyInside(file, folder) && AtomicFile::write(file, data);
+    const bool placeholder = content.size() == std::size_t(kEmptyAttachmentPlaceholder.size())
+        && std::memcmp(content.data(), kEmptyAttachmentPlaceholder.constData(), content.size()) == 0;
+    return placeholder || (!content.empty() && content.size() % kBlowfishBlockSize == 0);
 }
 
 } // namespace
@@ -284,8 +273,9 @@ QVariant TessarinDataBaseWrapper::storedAttachmentInfo(std::uint32_t index)
     DBRecord* item = storedRecordAtIndex(qsizetype(index));
     if (!item)
         return QVariant();
-    return AttachmentFiles::attachmentInfo(
-        storedString(item, kAttachmentNameString), storedString(item, kPasskeyString), completePathToAttachment(index));
+    const QString passkey = storedString(item, kPasskeyString);
+    return AttachmentFiles::attachmentInfo(storedString(item, kAttachmentNameString), passkey,
+        attachmentFileOf(m_items.value(qsizetype(index), kRecordUniqueID).toUInt(), passkey));
 }
 
 void TessarinDataBaseWrapper::settleListAttachment(std::uint32_t index)
@@ -333,9 +323,7 @@ bool TessarinDataBaseWrapper::addAttachment(const QString& path, std::uint32_t i
 {
     const Guard hold = lockFacade();
     DBRecord* item = storedRecordAtIndex(qsizetype(index));
-    const QString folder = pathToAttachment();
-    const QString file = completePathToAttachment(index);
-    if (!item || !writableDatabase() || file.isEmpty())
+    if (!item || !writableDatabase() || completePathToAttachment(index).isEmpty())
         return false;
 
     std::optional<std::vector<std::uint8_t>> plain = readWholeFile(path, kBlowfishBlockSize);
@@ -351,8 +339,8 @@ bool TessarinDataBaseWrapper::addAttachment(const QString& path, std::uint32_t i
         ? kEmptyAttachmentPlaceholder
         : QByteArray(reinterpret_cast<const char*>(enciphered.data()), qsizetype(enciphered.size()));
     wipeBytes(enciphered);
-    // The file first: when it cannot be written, the record keeps the attachment it had.
-    if (!writeAttachmentFile(file, folder, content))
+    // The file first, beside the one in use: when it cannot be written, the record keeps the attachment it had.
+    if (!writePendingAttachment(m_items.value(qsizetype(index), kRecordUniqueID).toUInt(), *passkey, content))
         return false;
 
     item = takeAttachment(index, item, QFileInfo(path).fileName(), *passkey);
@@ -364,25 +352,29 @@ bool TessarinDataBaseWrapper::dupAttachmentFromDict(const QVariantMap& info, std
 {
     const Guard hold = lockFacade();
     DBRecord* item = storedRecordAtIndex(qsizetype(index));
-    const QString folder = pathToAttachment();
-    const QString source =
-        completePathToAttachmentsWithRecordUID(QString::number(info.value(kDuplicateAttachment).toUInt(), 16));
-    const QString file = completePathToAttachment(index);
-    if (!item || !writableDatabase() || file.isEmpty())
+    const QString passkey = info.value(kAttachmentPasskey).toString();
+    const QString source = attachmentFileOf(info.value(kDuplicateAttachment).toUInt(), passkey);
+    if (!item || !writableDatabase() || completePathToAttachment(index).isEmpty())
         return false;
 
-    // The new record takes the source's enciphered file as it is, with its key.
+    // The new record takes the source's enciphered file as it is, with its key; without a copy it takes nothing, so
+    // it never names a file it does not have.
+    std::optional<std::vector<std::uint8_t>> content =
+        source.isEmpty() || QFileInfo(source).isSymLink() ? std::nullopt : readWholeFile(source, 0);
+    if (!content)
+        return false;
+    const QByteArray bytes(reinterpret_cast<const char*>(content->data()), qsizetype(content->size()));
+    if (!writePendingAttachment(m_items.value(qsizetype(index), kRecordUniqueID).toUInt(), passkey, bytes))
+        return false;
     item = setAttributeBits(item, kDBAttrAttachmentAdded);
-    (void)removeEntry(file);
     item = clearAttachmentStrings(index, item);
     item = setAttributeBits(item, kDBAttrAttachmentAdded);
     item = insertString(info.value(kAttachmentName).toString(), item, kAttachmentNameString);
-    item = insertString(info.value(kAttachmentPasskey).toString(), item, kPasskeyString);
-    const bool copied = !source.isEmpty() && SafePath::copyInside(source, folder, file, folder);
+    item = insertString(passkey, item, kPasskeyString);
     QVariantMap attachment{{kAttachmentName, info.value(kAttachmentName)},
         {kAttachmentPasskey, info.value(kAttachmentPasskey)}, {kAttachmentSize, info.value(kAttachmentSize)}};
     setListAttachment(index, attachment);
-    return updateRecordModificationTime(index, item) != nullptr && copied;
+    return updateRecordModificationTime(index, item) != nullptr;
 }
 
 bool TessarinDataBaseWrapper::removeAttachment(std::uint32_t index)
@@ -391,9 +383,8 @@ bool TessarinDataBaseWrapper::removeAttachment(std::uint32_t index)
     DBRecord* item = storedRecordAtIndex(qsizetype(index));
     if (!item || !writableDatabase())
         return false;
-    const QString file = completePathToAttachment(index);
-    if (!file.isEmpty())
-        (void)removeEntry(file);
+    // The file goes after the save that empties the strings (settleAttachmentFiles).
+    noteAttachmentChange(m_items.value(qsizetype(index), kRecordUniqueID).toUInt());
     return clearAttachmentStrings(index, item) != nullptr;
 }
 
@@ -418,18 +409,17 @@ bool TessarinDataBaseWrapper::addAttachmentDataFromDictionary(const QVariantMap&
         return false;
     const auto position = std::uint32_t(index);
     DBRecord* item = storedRecordAtIndex(index);
-    const QString folder = pathToAttachment();
-    const QString file = completePathToAttachment(position);
-    if (!item || !writableDatabase() || file.isEmpty())
+    if (!item || !writableDatabase() || completePathToAttachment(position).isEmpty())
         return false;
 
-    // The downloaded file is enciphered already; it is read whole and put in place in one step.
+    // The downloaded file is enciphered already; it waits beside the one in use until the record naming it is saved.
     std::optional<std::vector<std::uint8_t>> content =
         readWholeFile(download.value(kDownLoadedAttachmentPath).toString(), 0);
     if (!content)
         return false;
     const QByteArray bytes(reinterpret_cast<const char*>(content->data()), qsizetype(content->size()));
-    if (!writeAttachmentFile(file, folder, bytes))
+    if (!writePendingAttachment(
+            m_items.value(index, kRecordUniqueID).toUInt(), download.value(kAttachmentPasskey).toString(), bytes))
         return false;
 
     item = takeAttachment(
@@ -450,9 +440,14 @@ bool TessarinDataBaseWrapper::downloadAttachmentof(std::uint32_t index, const QS
     const QString passkey = storedString(item, kPasskeyString);
     if (passkey.isEmpty())
         return false;
-    std::optional<std::vector<std::uint8_t>> content = readWholeFile(completePathToAttachment(index), 0);
+    const QString file = attachmentFileOf(m_items.value(qsizetype(index), kRecordUniqueID).toUInt(), passkey);
+    std::optional<std::vector<std::uint8_t>> content = file.isEmpty() ? std::nullopt : readWholeFile(file, 0);
     if (!content)
         return false;
+    if (!isWholeAttachment(*content)) {
+        wipeBytes(*content);
+        return false;
+    }
     std::vector<std::uint8_t>& plain = CTSNFileEncrypter(passkey.toStdString()).DecryptData(*content);
     QByteArray bytes(reinterpret_cast<const char*>(plain.data()), qsizetype(plain.size()));
     wipeBytes(plain);
@@ -470,17 +465,24 @@ void TessarinDataBaseWrapper::copyAttachmentsForRecords(const TKIndexSet* indexe
     const QString destination = QDir(folder).filePath(AttachmentFiles::kFolderName);
     if (source.isEmpty() || folder.isEmpty())
         return;
-    if (!indexes) {
-        createDirectoryRecursivelyAtPath(folder);
-        (void)FileTree::copyRecursively(source, destination);
-        return;
+    // Without a set, every record's: the file each holds under its key now, never a stray or waiting one, so the
+    // copy matches the records written beside it even before they are saved.
+    QList<std::uint32_t> listed;
+    if (indexes) {
+        listed = indexes->indeces();
+    } else {
+        for (qsizetype i = 0; i < m_items.size(); ++i)
+            listed.append(std::uint32_t(i));
     }
     createDirectoryRecursivelyAtPath(destination);
-    for (const std::uint32_t index : indexes->indeces()) {
-        const QString file = completePathToAttachment(index);
+    for (const std::uint32_t index : std::as_const(listed)) {
+        if (qsizetype(index) >= m_items.size() || !itemHasAttachment(index))
+            continue;
+        const std::uint32_t id = m_items.value(qsizetype(index), kRecordUniqueID).toUInt();
+        const QString file = attachmentFileOf(id, attachmentPaassKey(index));
         // A record without a file is passed over.
         if (!file.isEmpty() && QFileInfo(file).isFile())
-            (void)FileTree::copyRecursively(file, QDir(destination).filePath(QFileInfo(file).fileName()));
+            (void)FileTree::copyRecursively(file, QDir(destination).filePath(AttachmentFiles::fileName(id)));
     }
 }
 
@@ -504,27 +506,6 @@ bool TessarinDataBaseWrapper::deleteDirectoryContents(const QString& folder)
             return false;
     }
     return true;
-}
-
-void TessarinDataBaseWrapper::cleanupAttachmentFolder()
-{
-    const Guard hold = lockFacade();
-    QSet<QString> kept;
-    for (qsizetype i = 0; i < m_items.size(); ++i) {
-        if (m_items.value(i, kKeyAttachment).isValid())
-            kept.insert(AttachmentFiles::fileName(m_items.value(i, kRecordUniqueID).toUInt()));
-    }
-    if (kept.isEmpty())
-        return;
-    const QString folder = pathToAttachment();
-    if (folder.isEmpty())
-        return;
-    const QDir dir(folder);
-    const QStringList entries = dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    for (const QString& entry : entries) {
-        if (!kept.contains(entry))
-            (void)removeEntry(dir.filePath(entry));
-    }
 }
 
 // --- What a record dictionary asks for ---

@@ -52,8 +52,13 @@ void TessarinDataBaseWrapper::readDatabaseFromUser(const QString& user)
         facadeLog(QStringLiteral("readDatabaseFromUser : no database location"));
         return;
     }
+    // Before anything is written: what a killed write left beside the file goes, and once the records can be read
+    // the attachment folder follows them.
+    removeLeftoverTemporaries(path);
     if (CTessarinDatabase::DatabaseExists(localFilePath(path))) {
         reloadDataFromDB(path);
+        m_tidyAttachmentsWhenReadable = true;
+        tidyAttachmentsOnceReadable();
         return;
     }
 
@@ -356,13 +361,15 @@ void TessarinDataBaseWrapper::cleanUpAll()
 void TessarinDataBaseWrapper::closeDatabaseObject()
 {
     endClosedWindow();
-    if (!m_database)
-        return;
+    m_tidyAttachmentsWhenReadable = false;
     // The destructor would save too, but could not tell anyone that the save failed.
-    if (m_database->IsFileOpen()) {
+    if (m_database && m_database->IsFileOpen()) {
         if (const OSErr status = m_database->Save(); status != kDBNoErr)
             facadeLog(QStringLiteral("closing the database : Save Error : %1").arg(StatusCode(status)));
+        settleAttachmentFiles();
     }
+    // Files still waiting for a save of this database are settled at its next start.
+    m_unsettledAttachments.clear();
     m_database.reset();
 }
 

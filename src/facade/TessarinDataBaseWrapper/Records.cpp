@@ -109,19 +109,24 @@ DBRecord* TessarinDataBaseWrapper::replaceRecord(DBRecord* oldRecord, QVariantMa
     return createNewDBRecord(record, oldRecord);
 }
 
-FacadeResult TessarinDataBaseWrapper::storeEditedRecord(
-    DBRecord* old, QVariantMap& record, std::uint32_t index, bool* stored)
+bool TessarinDataBaseWrapper::storeEditedRecordUnsaved(DBRecord* old, QVariantMap& record, std::uint32_t index)
 {
     // Taken before the store, which may release the old item.
     const std::uint16_t oldMask = old->record.fieldMask;
     DBRecord* replacement = replaceRecord(old, record);
-    *stored = replacement != nullptr;
     if (!replacement)
-        return FacadeResult::Success;
+        return false;
     ShellHooks::addLogEvent(kModifyRecordEvent,
         eventDescription(m_items.value(index, fieldKey(0)), oldMask | replacement->record.fieldMask));
     m_items.replace(index, record);
-    return saveToDataBase();
+    return true;
+}
+
+FacadeResult TessarinDataBaseWrapper::storeEditedRecord(
+    DBRecord* old, QVariantMap& record, std::uint32_t index, bool* stored)
+{
+    *stored = storeEditedRecordUnsaved(old, record, index);
+    return *stored ? saveToDataBase() : FacadeResult::Success;
 }
 
 FacadeResult TessarinDataBaseWrapper::replaceItem(QVariantMap& record, std::uint32_t index, bool syncToCloud)
@@ -131,15 +136,14 @@ FacadeResult TessarinDataBaseWrapper::replaceItem(QVariantMap& record, std::uint
     if (!old)
         return FacadeResult::BadInput;
     keepAttachmentUntilReplaced(old, record);
-    bool stored = false;
-    FacadeResult result = storeEditedRecord(old, record, index, &stored);
+    bool stored = storeEditedRecordUnsaved(old, record, index);
     // Asked for also when nothing else changed, so that a new file is never dropped for want of another edit.
     if (applyAttachmentRequest(record, index, false)) {
         record = m_items.dictionary(qsizetype(index));
-        if (const FacadeResult saved = saveToDataBase(); saved != FacadeResult::Success)
-            result = saved;
         stored = true;
     }
+    // One save for the fields and the attachment: a crash leaves the record as it was or as it is now.
+    const FacadeResult result = stored ? saveToDataBase() : FacadeResult::Success;
     if (stored && syncToCloud)
         CloudHooks::uploadDataToTheCloud(*this);
     addRecentlyModifiedRecord(recordIDText(record));
@@ -170,7 +174,8 @@ FacadeResult TessarinDataBaseWrapper::removeRecordAt(std::uint32_t index, bool s
 {
     if (qsizetype(index) >= m_items.size() || !storedRecordAtIndex(qsizetype(index)))
         return FacadeResult::BadInput;
-    // The attachment file goes with the record; the stored item then lives elsewhere, so it is looked up again.
+    // The attachment file goes with the record once the removal is saved; the stored item then lives elsewhere, so
+    // it is looked up again.
     (void)removeAttachment(index);
     DBRecord* item = storedRecordAtIndex(qsizetype(index));
     if (CTessarinDatabase* database = writableDatabase(); item && database)

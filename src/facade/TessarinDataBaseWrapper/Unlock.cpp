@@ -45,8 +45,10 @@ bool TessarinDataBaseWrapper::decryptWrapperWithPassword(const QString& password
         return false;
     const CTessarString bytes(password); // wiped when it ends
     const bool match = m_database->CheckPassword(bytes.cString(), true);
-    if (match)
+    if (match) {
         reloadData();
+        tidyAttachmentsOnceReadable();
+    }
     return match;
 }
 
@@ -73,6 +75,7 @@ FacadeResult TessarinDataBaseWrapper::storePassword(const QString& password)
             return FacadeResult::NoNewItem;
     }
     change.commit();
+    settleAttachmentFiles();
     postDistributedNotification(kDefaultUserChangedNotification);
     return FacadeResult::Success;
 }
@@ -91,6 +94,7 @@ FacadeResult TessarinDataBaseWrapper::saveToDataBase()
             if (!isSaved(status, *m_database))
                 return FacadeResult::NoNewItem;
         }
+        settleAttachmentFiles();
     }
     postDistributedNotification(kDatabaseModifiedNotification);
     return FacadeResult::Success;
@@ -99,10 +103,12 @@ FacadeResult TessarinDataBaseWrapper::saveToDataBase()
 bool TessarinDataBaseWrapper::saveOpenFile(const char* step)
 {
     const OSErr status = m_database->Save();
-    if (status == kDBNoErr)
-        return true;
-    facadeLog(QStringLiteral("%1 : Save Error : %2").arg(QLatin1String(step)).arg(StatusCode(status)));
-    return isSaved(status, *m_database);
+    if (status != kDBNoErr)
+        facadeLog(QStringLiteral("%1 : Save Error : %2").arg(QLatin1String(step)).arg(StatusCode(status)));
+    if (!isSaved(status, *m_database))
+        return false;
+    settleAttachmentFiles();
+    return true;
 }
 
 FacadeResult TessarinDataBaseWrapper::closeOpenFile(bool* closed)

@@ -6,6 +6,7 @@
 #include "platform/PropertyList.h"
 #include "platform/RemovableVolume.h"
 #include "platform/SystemDefaults.h"
+#include "portable/OwnTemporaries.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -22,6 +23,8 @@ const QString kRemovableFolderName = QStringLiteral("Tessarin");
 const QString kBlackBerryPreferenceFile = QStringLiteral("org.tessarin.TessarinDadiBlackBerry.plist");
 
 std::atomic<TKUserDefaults*> gStoreForTesting{nullptr};
+// Temporaries left in the store's folder are zeroed before removal up to this size.
+constexpr std::size_t kPreferenceLeftoverWipeLimit = std::size_t(16) * 1024 * 1024;
 
 QString storeFileName()
 {
@@ -82,6 +85,8 @@ TKUserDefaults::TKUserDefaults(const StartupProbes& probes)
         removable ? QDir(applicationFolder).filePath(kRemovableFolderName) : Paths::preferenceStoreFolder();
     if (!QDir().mkpath(folder))
         qWarning("preference store: cannot create %s", qPrintable(folder));
+    // Before anything is written there: what a killed write of the store or a smart-list file left goes.
+    (void)OwnTemporaries::removeIn(QFile::encodeName(folder).toStdString(), kPreferenceLeftoverWipeLimit);
     m_preferencePath = QDir(folder).filePath(storeFileName());
     load(!removable);
 }

@@ -1,6 +1,9 @@
 #include "portable/CTessarinDatabase.h"
 
+#include "portable/OwnTemporaries.h"
+
 #include <cstring>
+#include <limits>
 #include <utility>
 
 OSErr CTessarinDatabase::SaveDatabase()
@@ -69,7 +72,10 @@ OSErr CTessarinDatabase::writeNewImage(UniqueHandle* newImage, bool* replaced)
 
     *newImage = std::move(image);
     *replaced = true;
-    // `temp` now holds the old contents (or, after a plain rename, nothing under its name any more).
+    // `temp` now holds the old contents (or, after a plain rename, nothing under its name any more). Under a
+    // password just replaced they are zeroed before they go: a leaked old password must open no copy.
+    if (m_encryptionChanged)
+        (void)OwnTemporaries::wipeFile(temp.path, std::numeric_limits<std::size_t>::max());
     status = DBFileClose(&temp);
     const OSErr removed = DBFileRemove(temp.path);
     if (status == kDBNoErr)
