@@ -1,11 +1,13 @@
 #include "Journeys.h"
 
+#include "app/ImportExportPanels.h"
 #include "app/MainWindow.h"
 #include "app/StartupWizardWindow.h"
 #include "editors/DetailsTextField.h"
 #include "editors/TSNDetailsFieldCellView.h"
 #include "editors/TSNDetailsHeaderCellView.h"
 #include "editors/TSNRecordDetailsViewController.h"
+#include "facade/StoredItemKeys.h"
 #include "facade/TessarinDataBaseWrapper.h"
 #include "lock/LockPanel.h"
 #include "model/SettingsKeys.h"
@@ -16,13 +18,17 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QListView>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
 #include <QTest>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <utility>
@@ -352,6 +358,152 @@ Step quitWithKeys()
     return menuKeys("Quit", Qt::CTRL | Qt::Key_Q);
 }
 
+// --- Export and import through the File menu ---
+
+// One exchange format: its commands and panels, and where its file lies in the folder the test names in
+// TD_JOURNEY_FILES (outside the home, so a fresh home can import it).
+struct ExchangeFormat {
+    const char* name;
+    const char* exportCommand;
+    // The name typed into the save panel, and the file then chosen in the open panel.
+    const char* savedAs;
+    const char* importedFrom;
+    const char* importCommand;
+    // The password panel of the import and its field; none for a plain format.
+    const char* importPasswordPanel;
+    const char* importPasswordField;
+    const char* importedItemsPanel;
+};
+
+const ExchangeFormat kExchangeFormats[] = {
+    {"qRF", "qRF File…", "records.zip", "records.zip", "qRF File…", "mqrfImportPasswordPanel",
+        "mqrfImportPasswordField", "mImportedItemsPanel"},
+    {"CSV", "CSV File…", "records.csv", "records.csv", "CSV File…", nullptr, nullptr, "mImportedItemsPanel"},
+    {"sQRF", "sQRF File…", "records", "records.sqrf.zip", "qRF File…", "importSQRFPasswordPanel", "txtSqrfPassword",
+        "mImportedSQRFItemsPanel"},
+};
+
+const ExchangeFormat& exchangeFormat(const char* name)
+{
+    return *std::find_if(std::begin(kExchangeFormats), std::end(kExchangeFormats),
+        [name](const ExchangeFormat& format) { return std::string(format.name) == name; });
+}
+
+QString exchangeFile(const char* name)
+{
+    return QDir(qEnvironmentVariable("TD_JOURNEY_FILES")).filePath(QString::fromUtf8(name));
+}
+
+// The command of the File menu's submenu, chosen as a person opening the menus would (each menu told it is about to
+// show, so its items are brought up to date first).
+Step fileMenuCommand(const char* submenu, const char* command)
+{
+    return {std::string("File > ") + submenu + " > " + command, mainWindowInFront, [submenu, command] {
+                QMenu* file = Journey::mainWindow()->fileMenu;
+                Q_EMIT file->aboutToShow();
+                for (QAction* entry : file->actions()) {
+                    if (entry->menu() == nullptr || entry->text() != QString::fromUtf8(submenu))
+                        continue;
+                    Q_EMIT entry->menu()->aboutToShow();
+                    for (QAction* item : entry->menu()->actions()) {
+                        if (item->text() == QString::fromUtf8(command)) {
+                            Journey::report(std::string("COMMAND ") + (item->isEnabled() ? "enabled" : "disabled"));
+                            item->trigger();
+                        }
+                    }
+                }
+            }};
+}
+
+// With nothing left in front of it, the main window clicked on as a person would to take it to the front: on the
+// offscreen platform no window is made active when the last panel over it closes.
+Step backToMainWindow()
+{
+    return {"back to the main window",
+        [] {
+            MainWindow* window = Journey::mainWindow();
+            return window != nullptr && window->isVisible() && QApplication::activeModalWidget() == nullptr;
+        },
+        [] { Journey::mainWindow()->activateWindow(); }};
+}
+
+// The open or save panel on screen: the path typed into its name field, then Return.
+Step answerFilePanel(const QString& path)
+{
+    return {"file panel: " + path.toStdString(),
+        [] { return qobject_cast<QFileDialog*>(QApplication::activeModalWidget()) != nullptr; },
+        [path] {
+            auto* field = Journey::part<QLineEdit>(QApplication::activeModalWidget(), QStringLiteral("fileNameEdit"));
+            Journey::typeInto(field, path);
+            Journey::pressReturn(field);
+        }};
+}
+
+// The panel in front: the password typed into each of its fields named, then its OK.
+Step answerPasswordPanel(const char* panelName, std::vector<const char*> fields)
+{
+    return {std::string("password panel ") + panelName,
+        [panelName] { return frontWindow(QString::fromLatin1(panelName)) != nullptr; },
+        [panelName, fields] {
+            QWidget* panel = frontWindow(QString::fromLatin1(panelName));
+            for (const char* field : fields)
+                Journey::typeInto(Journey::part<QLineEdit>(panel, QString::fromLatin1(field)), journeyPassword());
+            Journey::click(qobject_cast<ExchangePanel*>(panel)->okButton());
+        }};
+}
+
+// Each stored record, one line each in title order: its title and its next two fields.
+Step reportRecords()
+{
+    return {"records reported", mainWindowInFront, [] {
+                std::vector<std::string> lines;
+                for (const QVariant& entry : TessarinDataBaseWrapper::SharedTessarinDataBaseWrapper().mItems()) {
+                    const QVariantMap record = entry.toMap();
+                    lines.push_back("RECORD " + record.value(fieldKey(0)).toString().toStdString() + " | "
+                        + record.value(fieldKey(1)).toString().toStdString() + " | "
+                        + record.value(fieldKey(2)).toString().toStdString());
+                }
+                std::sort(lines.begin(), lines.end());
+                for (const std::string& line : lines)
+                    Journey::report(line);
+            }};
+}
+
+// A first start with the sample records; they are reported and exported in the format through the File menu.
+std::vector<Step> exportJourney(const char* formatName)
+{
+    const ExchangeFormat& format = exchangeFormat(formatName);
+    std::vector<Step> steps{chooseSyncMethod(SyncMethod::kNone), firstStartPassword(true, true), finishSetup(),
+        mainWindowShown(), reportRecords(), fileMenuCommand("Export", format.exportCommand),
+        answerFilePanel(exchangeFile(format.savedAs))};
+    if (format.importPasswordPanel != nullptr) {
+        steps.push_back(answerPasswordPanel(
+            "mqrfExportPasswordPanel", {"mqrfExportNewPasswordField", "mqrfExportConfirmPasswordField"}));
+    }
+    steps.insert(steps.end(),
+        {answerAlert(QStringLiteral("Export completed successfully.")), backToMainWindow(), quitWithKeys()});
+    return steps;
+}
+
+// A first start without sample records; the file exported before is imported through the File menu, what the
+// database then holds reported.
+std::vector<Step> importJourney(const char* formatName)
+{
+    const ExchangeFormat& format = exchangeFormat(formatName);
+    std::vector<Step> steps{chooseSyncMethod(SyncMethod::kNone), firstStartPassword(true, false), finishSetup(),
+        mainWindowShown(), fileMenuCommand("Import", format.importCommand),
+        answerFilePanel(exchangeFile(format.importedFrom))};
+    if (format.importPasswordPanel != nullptr)
+        steps.push_back(answerPasswordPanel(format.importPasswordPanel, {format.importPasswordField}));
+    const char* imported = format.importedItemsPanel;
+    steps.push_back({"imported items shown", [imported] { return frontWindow(QString::fromLatin1(imported)); },
+        [imported] {
+            Journey::click(qobject_cast<ExchangePanel*>(frontWindow(QString::fromLatin1(imported)))->okButton());
+        }});
+    steps.insert(steps.end(), {backToMainWindow(), mainWindowShown(), reportRecords(), quitWithKeys()});
+    return steps;
+}
+
 const std::map<std::string, std::vector<Step> (*)()>& journeys()
 {
     static const std::map<std::string, std::vector<Step> (*)()> named{
@@ -419,6 +571,12 @@ const std::map<std::string, std::vector<Step> (*)()>& journeys()
                     unlock(journeyPassword()), mainWindowShown(), menuKeys("Lock", Qt::CTRL | Qt::Key_L),
                     unlock(journeyPassword()), mainWindowShown(), quitWithKeys()};
             }},
+        {"first start, records exported as qRF", [] { return exportJourney("qRF"); }},
+        {"first start, records exported as CSV", [] { return exportJourney("CSV"); }},
+        {"first start, records exported as sQRF", [] { return exportJourney("sQRF"); }},
+        {"first start, records imported from qRF", [] { return importJourney("qRF"); }},
+        {"first start, records imported from CSV", [] { return importJourney("CSV"); }},
+        {"first start, records imported from sQRF", [] { return importJourney("sQRF"); }},
     };
     return named;
 }
