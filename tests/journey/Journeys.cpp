@@ -11,6 +11,7 @@
 #include "facade/TessarinDataBaseWrapper.h"
 #include "lock/LockPanel.h"
 #include "model/SettingsKeys.h"
+#include "model/TSNUID.h"
 #include "support/PatternDrawing.h"
 
 #include <QAbstractItemModel>
@@ -504,6 +505,55 @@ std::vector<Step> importJourney(const char* formatName)
     return steps;
 }
 
+// --- A second user ---
+
+const QString kSecondUserTitle = QStringLiteral("Second user's locker");
+const QString kSecondUserPassword = QStringLiteral("Second-Harbour-9");
+
+// Through the facade, as the users editor is not reachable from the windows: a second user with a master password of
+// its own, whose database holds one record (a copy of the first user's first record, retitled); the first user stays
+// the current one.
+Step addSecondUserThroughTheFacade()
+{
+    return {"second user added", mainWindowInFront, [] {
+                TessarinDataBaseWrapper& facade = TessarinDataBaseWrapper::SharedTessarinDataBaseWrapper();
+                const QString first = facade.getCurrentUser();
+                QVariantMap record = facade.mItems().value(0).toMap();
+                record.insert(kItemUID, TSNUID::uniqueUID());
+                record.insert(fieldKey(0), kSecondUserTitle);
+                const QStringList before = facade.getUsers();
+                const bool added = facade.addUser(QStringLiteral("Second")) == FacadeResult::Success;
+                QString second;
+                for (const QString& user : facade.getUsers()) {
+                    if (!before.contains(user))
+                        second = user;
+                }
+                const bool made = added && facade.setCurrentUser(second) == FacadeResult::Success
+                    && facade.setPassword(kSecondUserPassword, QString(), false) == FacadeResult::Success
+                    && facade.addRecordWithDictionary(record) == FacadeResult::Success
+                    && facade.setCurrentUser(first) == FacadeResult::Success;
+                Journey::report(std::string("SECOND USER ") + (made ? "made" : "not made"));
+            }};
+}
+
+// The start-up's choice of user (an alert with a pop-up of the users): the user other than the one the pop-up offers first, then OK.
+Step chooseTheOtherUser()
+{
+    return {"choose the other user",
+        [] {
+            return Journey::part<QComboBox>(Journey::shownWindow(QStringLiteral("alertPanel")),
+                       QStringLiteral("accessoryPopUp"))
+                != nullptr;
+        },
+        [] {
+            QWidget* alert = Journey::shownWindow(QStringLiteral("alertPanel"));
+            auto* users = Journey::part<QComboBox>(alert, QStringLiteral("accessoryPopUp"));
+            users->setCurrentIndex(users->currentIndex() == 0 ? 1 : 0);
+            Journey::report("CHOSEN " + users->currentText().toStdString());
+            Journey::click(Journey::part<QPushButton>(alert, QStringLiteral("defaultButton")));
+        }};
+}
+
 const std::map<std::string, std::vector<Step> (*)()>& journeys()
 {
     static const std::map<std::string, std::vector<Step> (*)()> named{
@@ -577,6 +627,16 @@ const std::map<std::string, std::vector<Step> (*)()>& journeys()
         {"first start, records imported from qRF", [] { return importJourney("qRF"); }},
         {"first start, records imported from CSV", [] { return importJourney("CSV"); }},
         {"first start, records imported from sQRF", [] { return importJourney("sQRF"); }},
+        {"later start, a second user added",
+            [] {
+                return std::vector<Step>{unlock(journeyPassword()), mainWindowShown(), addSecondUserThroughTheFacade(),
+                    quitWithKeys()};
+            }},
+        {"later start, the second user chosen",
+            [] {
+                return std::vector<Step>{chooseTheOtherUser(), unlock(journeyPassword()), answerAlert(QString()),
+                    unlock(kSecondUserPassword), mainWindowShown(), reportRecords(), quitWithKeys()};
+            }},
     };
     return named;
 }

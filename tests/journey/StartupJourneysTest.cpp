@@ -179,6 +179,20 @@ TEST_P(ExchangeJourneyTest, RecordsExportedFromTheMenuAreImportedIntoAFreshUser)
 INSTANTIATE_TEST_SUITE_P(Formats, ExchangeJourneyTest, ::testing::Values("qRF", "CSV", "sQRF"),
     [](const ::testing::TestParamInfo<const char*>& row) { return std::string(row.param); });
 
+// A later start where a second user exists asks which user to open; the one chosen opens in the main window with its
+// own records.
+TEST_F(JourneyTest, ASecondUserChosenAtStartOpensWithItsRecords)
+{
+    const std::vector<ChildRun> runs = runStarts({"first start, no synchronisation, a password",
+        "later start, a second user added", "later start, the second user chosen"});
+    ASSERT_EQ(runs.size(), 3u);
+    EXPECT_NE(std::find(runs[1].lines.begin(), runs[1].lines.end(), "SECOND USER made"), runs[1].lines.end())
+        << printed(runs[1]);
+    EXPECT_EQ(reportedRecords(runs[2]),
+        std::vector<std::string>{"RECORD Second user's locker | member | sample-password"})
+        << printed(runs[2]);
+}
+
 TEST_F(JourneyTest, WithAKeyringTheSetUpAndTheLockPanelReachTheMainWindow)
 {
     if (!withKeyring())
