@@ -470,13 +470,20 @@ Step reportRecords()
             }};
 }
 
-// A first start with the sample records; they are reported and exported in the format through the File menu.
+// A first start with the sample records and two records of other types added; they are reported and exported in
+// the format through the File menu.
 std::vector<Step> exportJourney(const char* formatName)
 {
     const ExchangeFormat& format = exchangeFormat(formatName);
-    std::vector<Step> steps{chooseSyncMethod(SyncMethod::kNone), firstStartPassword(true, true), finishSetup(),
-        mainWindowShown(), reportRecords(), fileMenuCommand("Export", format.exportCommand),
-        answerFilePanel(exchangeFile(format.savedAs))};
+    std::vector<Step> steps{
+        chooseSyncMethod(SyncMethod::kNone), firstStartPassword(true, true), finishSetup(), mainWindowShown()};
+    for (const auto& [typeSteps, title] : std::vector<std::pair<int, QString>>{
+             {1, QStringLiteral("Harbour bank")}, {3, QStringLiteral("Lighthouse note")}}) {
+        const std::vector<Step> adding = addRecord(typeSteps, title);
+        steps.insert(steps.end(), adding.begin(), adding.end());
+    }
+    steps.insert(steps.end(),
+        {reportRecords(), fileMenuCommand("Export", format.exportCommand), answerFilePanel(exchangeFile(format.savedAs))});
     if (format.importPasswordPanel != nullptr) {
         steps.push_back(answerPasswordPanel(
             "mqrfExportPasswordPanel", {"mqrfExportNewPasswordField", "mqrfExportConfirmPasswordField"}));
