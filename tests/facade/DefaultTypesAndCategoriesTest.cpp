@@ -2,9 +2,11 @@
 
 #include "facade/DefaultSet.h"
 #include "model/LocalizedNames.h"
+#include "model/TSNType.h"
 #include "platform/PropertyList.h"
 
 #include <QCoreApplication>
+#include <QStringList>
 #include <QTranslator>
 
 namespace {
@@ -191,4 +193,45 @@ TEST_F(TypeCategoryFixture, FullLookUpsIncludeDeletedEntriesAndCompareNamesExact
     EXPECT_EQ(wrapper().getFullTypeForName(QStringLiteral("Voice Mail"))->value(kItemUID).toString(),
         QStringLiteral("0000000000000011"));
     EXPECT_FALSE(wrapper().getFullTypeForUID(kUnknownUID));
+}
+
+namespace {
+
+// The warnings logged while it lives.
+class LoggedWarnings {
+public:
+    LoggedWarnings() { s_previous = qInstallMessageHandler(&LoggedWarnings::note); }
+    ~LoggedWarnings() { qInstallMessageHandler(s_previous); }
+    LoggedWarnings(const LoggedWarnings&) = delete;
+    LoggedWarnings& operator=(const LoggedWarnings&) = delete;
+
+    static inline QStringList s_seen;
+
+private:
+    static void note(QtMsgType type, const QMessageLogContext&, const QString& message)
+    {
+        if (type == QtWarningMsg)
+            s_seen << message;
+    }
+    static inline QtMessageHandler s_previous = nullptr;
+};
+
+} // namespace
+
+// The full Unfiled type is built in code, never read from an item: it must still carry a time stamp, or every type
+// object built from it (the exports of Unfiled records) logs a missing one.
+TEST_F(TypeCategoryFixture, FullUnfiledTypeCarriesTheSharedUnfiledTimeStamp)
+{
+    const std::optional<QVariantMap> unfiled = wrapper().getFullTypeForUID(kUnfiledUIDText);
+    ASSERT_TRUE(unfiled);
+    EXPECT_EQ(unfiled->value(kItemTimestamp).toDouble(), TSNType::UnfiledType()->mTimeStamp());
+    LoggedWarnings::s_seen.clear();
+    std::shared_ptr<TSNType> type;
+    {
+        const LoggedWarnings warnings;
+        type = TSNType::createTypeFromDefaultDictionary(*unfiled);
+    }
+    EXPECT_EQ(LoggedWarnings::s_seen, QStringList{});
+    EXPECT_EQ(type->mTimeStamp(), TSNType::UnfiledType()->mTimeStamp());
+    EXPECT_EQ(type->mTypeUID(), kUnfiledUIDText);
 }

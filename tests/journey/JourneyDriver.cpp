@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QMessageBox>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -33,9 +34,15 @@ QString windowList()
 {
     QStringList shown;
     for (QWidget* window : QApplication::topLevelWidgets()) {
-        if (window->isVisible())
-            shown << QStringLiteral("%1(%2)").arg(window->metaObject()->className(), window->objectName());
+        if (!window->isVisible())
+            continue;
+        shown << QStringLiteral("%1(%2)").arg(window->metaObject()->className(), window->objectName());
+        if (auto* box = qobject_cast<QMessageBox*>(window))
+            shown << QStringLiteral("saying \"%1\"").arg(box->text());
     }
+    const auto name = [](const QWidget* window) { return window ? window->objectName() : QStringLiteral("none"); };
+    shown << QStringLiteral("- active: %1, modal: %2")
+                 .arg(name(QApplication::activeWindow()), name(QApplication::activeModalWidget()));
     return shown.join(QLatin1Char(' '));
 }
 

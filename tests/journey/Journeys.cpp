@@ -1,14 +1,17 @@
 #include "Journeys.h"
 
+#include "app/ImportExportPanels.h"
 #include "app/MainWindow.h"
 #include "app/StartupWizardWindow.h"
 #include "editors/DetailsTextField.h"
 #include "editors/TSNDetailsFieldCellView.h"
 #include "editors/TSNDetailsHeaderCellView.h"
 #include "editors/TSNRecordDetailsViewController.h"
+#include "facade/StoredItemKeys.h"
 #include "facade/TessarinDataBaseWrapper.h"
 #include "lock/LockPanel.h"
 #include "model/SettingsKeys.h"
+#include "model/TSNUID.h"
 #include "support/PatternDrawing.h"
 
 #include <QAbstractItemModel>
@@ -16,13 +19,17 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QListView>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
 #include <QTest>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <utility>
@@ -352,6 +359,208 @@ Step quitWithKeys()
     return menuKeys("Quit", Qt::CTRL | Qt::Key_Q);
 }
 
+// --- Export and import through the File menu ---
+
+// One exchange format: its commands and panels, and where its file lies in the folder the test names in
+// TD_JOURNEY_FILES (outside the home, so a fresh home can import it).
+struct ExchangeFormat {
+    const char* name;
+    const char* exportCommand;
+    // The name typed into the save panel, and the file then chosen in the open panel.
+    const char* savedAs;
+    const char* importedFrom;
+    const char* importCommand;
+    // The password panel of the import and its field; none for a plain format.
+    const char* importPasswordPanel;
+    const char* importPasswordField;
+    const char* importedItemsPanel;
+};
+
+const ExchangeFormat kExchangeFormats[] = {
+    {"qRF", "qRF File…", "records.zip", "records.zip", "qRF File…", "mqrfImportPasswordPanel",
+        "mqrfImportPasswordField", "mImportedItemsPanel"},
+    {"CSV", "CSV File…", "records.csv", "records.csv", "CSV File…", nullptr, nullptr, "mImportedItemsPanel"},
+    {"sQRF", "sQRF File…", "records", "records.sqrf.zip", "qRF File…", "importSQRFPasswordPanel", "txtSqrfPassword",
+        "mImportedSQRFItemsPanel"},
+};
+
+const ExchangeFormat& exchangeFormat(const char* name)
+{
+    return *std::find_if(std::begin(kExchangeFormats), std::end(kExchangeFormats),
+        [name](const ExchangeFormat& format) { return std::string(format.name) == name; });
+}
+
+QString exchangeFile(const char* name)
+{
+    return QDir(qEnvironmentVariable("TD_JOURNEY_FILES")).filePath(QString::fromUtf8(name));
+}
+
+// The command of the File menu's submenu, chosen as a person opening the menus would (each menu told it is about to
+// show, so its items are brought up to date first).
+Step fileMenuCommand(const char* submenu, const char* command)
+{
+    return {std::string("File > ") + submenu + " > " + command, mainWindowInFront, [submenu, command] {
+                QMenu* file = Journey::mainWindow()->fileMenu;
+                Q_EMIT file->aboutToShow();
+                for (QAction* entry : file->actions()) {
+                    if (entry->menu() == nullptr || entry->text() != QString::fromUtf8(submenu))
+                        continue;
+                    Q_EMIT entry->menu()->aboutToShow();
+                    for (QAction* item : entry->menu()->actions()) {
+                        if (item->text() == QString::fromUtf8(command)) {
+                            Journey::report(std::string("COMMAND ") + (item->isEnabled() ? "enabled" : "disabled"));
+                            item->trigger();
+                        }
+                    }
+                }
+            }};
+}
+
+// With nothing left in front of it, the main window clicked on as a person would to take it to the front: on the
+// offscreen platform no window is made active when the last panel over it closes.
+Step backToMainWindow()
+{
+    return {"back to the main window",
+        [] {
+            MainWindow* window = Journey::mainWindow();
+            return window != nullptr && window->isVisible() && QApplication::activeModalWidget() == nullptr;
+        },
+        [] { Journey::mainWindow()->activateWindow(); }};
+}
+
+// The open or save panel on screen: the path typed into its name field, then Return.
+Step answerFilePanel(const QString& path)
+{
+    return {"file panel: " + path.toStdString(),
+        [] { return qobject_cast<QFileDialog*>(QApplication::activeModalWidget()) != nullptr; },
+        [path] {
+            auto* field = Journey::part<QLineEdit>(QApplication::activeModalWidget(), QStringLiteral("fileNameEdit"));
+            Journey::typeInto(field, path);
+            Journey::pressReturn(field);
+        }};
+}
+
+// The panel in front: the password typed into each of its fields named, then its OK.
+Step answerPasswordPanel(const char* panelName, std::vector<const char*> fields)
+{
+    return {std::string("password panel ") + panelName,
+        [panelName] { return frontWindow(QString::fromLatin1(panelName)) != nullptr; },
+        [panelName, fields] {
+            QWidget* panel = frontWindow(QString::fromLatin1(panelName));
+            for (const char* field : fields)
+                Journey::typeInto(Journey::part<QLineEdit>(panel, QString::fromLatin1(field)), journeyPassword());
+            Journey::click(qobject_cast<ExchangePanel*>(panel)->okButton());
+        }};
+}
+
+// Each stored record, one line each in title order: its title and its next two fields.
+Step reportRecords()
+{
+    return {"records reported", mainWindowInFront, [] {
+                std::vector<std::string> lines;
+                for (const QVariant& entry : TessarinDataBaseWrapper::SharedTessarinDataBaseWrapper().mItems()) {
+                    const QVariantMap record = entry.toMap();
+                    lines.push_back("RECORD " + record.value(fieldKey(0)).toString().toStdString() + " | "
+                        + record.value(fieldKey(1)).toString().toStdString() + " | "
+                        + record.value(fieldKey(2)).toString().toStdString());
+                }
+                std::sort(lines.begin(), lines.end());
+                for (const std::string& line : lines)
+                    Journey::report(line);
+            }};
+}
+
+// A first start with the sample records and two records of other types added; they are reported and exported in
+// the format through the File menu.
+std::vector<Step> exportJourney(const char* formatName)
+{
+    const ExchangeFormat& format = exchangeFormat(formatName);
+    std::vector<Step> steps{
+        chooseSyncMethod(SyncMethod::kNone), firstStartPassword(true, true), finishSetup(), mainWindowShown()};
+    for (const auto& [typeSteps, title] : std::vector<std::pair<int, QString>>{
+             {1, QStringLiteral("Harbour bank")}, {3, QStringLiteral("Lighthouse note")}}) {
+        const std::vector<Step> adding = addRecord(typeSteps, title);
+        steps.insert(steps.end(), adding.begin(), adding.end());
+    }
+    steps.insert(steps.end(),
+        {reportRecords(), fileMenuCommand("Export", format.exportCommand), answerFilePanel(exchangeFile(format.savedAs))});
+    if (format.importPasswordPanel != nullptr) {
+        steps.push_back(answerPasswordPanel(
+            "mqrfExportPasswordPanel", {"mqrfExportNewPasswordField", "mqrfExportConfirmPasswordField"}));
+    }
+    steps.insert(steps.end(),
+        {answerAlert(QStringLiteral("Export completed successfully.")), backToMainWindow(), quitWithKeys()});
+    return steps;
+}
+
+// A first start without sample records; the file exported before is imported through the File menu, what the
+// database then holds reported.
+std::vector<Step> importJourney(const char* formatName)
+{
+    const ExchangeFormat& format = exchangeFormat(formatName);
+    std::vector<Step> steps{chooseSyncMethod(SyncMethod::kNone), firstStartPassword(true, false), finishSetup(),
+        mainWindowShown(), fileMenuCommand("Import", format.importCommand),
+        answerFilePanel(exchangeFile(format.importedFrom))};
+    if (format.importPasswordPanel != nullptr)
+        steps.push_back(answerPasswordPanel(format.importPasswordPanel, {format.importPasswordField}));
+    const char* imported = format.importedItemsPanel;
+    steps.push_back({"imported items shown", [imported] { return frontWindow(QString::fromLatin1(imported)); },
+        [imported] {
+            Journey::click(qobject_cast<ExchangePanel*>(frontWindow(QString::fromLatin1(imported)))->okButton());
+        }});
+    steps.insert(steps.end(), {backToMainWindow(), mainWindowShown(), reportRecords(), quitWithKeys()});
+    return steps;
+}
+
+// --- A second user ---
+
+const QString kSecondUserTitle = QStringLiteral("Second user's locker");
+const QString kSecondUserPassword = QStringLiteral("Second-Harbour-9");
+
+// Through the facade, as the users editor is not reachable from the windows: a second user with a master password of
+// its own, whose database holds one record (a copy of the first user's first record, retitled); the first user stays
+// the current one.
+Step addSecondUserThroughTheFacade()
+{
+    return {"second user added", mainWindowInFront, [] {
+                TessarinDataBaseWrapper& facade = TessarinDataBaseWrapper::SharedTessarinDataBaseWrapper();
+                const QString first = facade.getCurrentUser();
+                QVariantMap record = facade.mItems().value(0).toMap();
+                record.insert(kItemUID, TSNUID::uniqueUID());
+                record.insert(fieldKey(0), kSecondUserTitle);
+                const QStringList before = facade.getUsers();
+                const bool added = facade.addUser(QStringLiteral("Second")) == FacadeResult::Success;
+                QString second;
+                for (const QString& user : facade.getUsers()) {
+                    if (!before.contains(user))
+                        second = user;
+                }
+                const bool made = added && facade.setCurrentUser(second) == FacadeResult::Success
+                    && facade.setPassword(kSecondUserPassword, QString(), false) == FacadeResult::Success
+                    && facade.addRecordWithDictionary(record) == FacadeResult::Success
+                    && facade.setCurrentUser(first) == FacadeResult::Success;
+                Journey::report(std::string("SECOND USER ") + (made ? "made" : "not made"));
+            }};
+}
+
+// The start-up's choice of user (an alert with a pop-up of the users): the user other than the one the pop-up offers first, then OK.
+Step chooseTheOtherUser()
+{
+    return {"choose the other user",
+        [] {
+            return Journey::part<QComboBox>(Journey::shownWindow(QStringLiteral("alertPanel")),
+                       QStringLiteral("accessoryPopUp"))
+                != nullptr;
+        },
+        [] {
+            QWidget* alert = Journey::shownWindow(QStringLiteral("alertPanel"));
+            auto* users = Journey::part<QComboBox>(alert, QStringLiteral("accessoryPopUp"));
+            users->setCurrentIndex(users->currentIndex() == 0 ? 1 : 0);
+            Journey::report("CHOSEN " + users->currentText().toStdString());
+            Journey::click(Journey::part<QPushButton>(alert, QStringLiteral("defaultButton")));
+        }};
+}
+
 const std::map<std::string, std::vector<Step> (*)()>& journeys()
 {
     static const std::map<std::string, std::vector<Step> (*)()> named{
@@ -418,6 +627,22 @@ const std::map<std::string, std::vector<Step> (*)()>& journeys()
                 return std::vector<Step>{unlock(QStringLiteral("not-the-password")), answerAlert(QString()),
                     unlock(journeyPassword()), mainWindowShown(), menuKeys("Lock", Qt::CTRL | Qt::Key_L),
                     unlock(journeyPassword()), mainWindowShown(), quitWithKeys()};
+            }},
+        {"first start, records exported as qRF", [] { return exportJourney("qRF"); }},
+        {"first start, records exported as CSV", [] { return exportJourney("CSV"); }},
+        {"first start, records exported as sQRF", [] { return exportJourney("sQRF"); }},
+        {"first start, records imported from qRF", [] { return importJourney("qRF"); }},
+        {"first start, records imported from CSV", [] { return importJourney("CSV"); }},
+        {"first start, records imported from sQRF", [] { return importJourney("sQRF"); }},
+        {"later start, a second user added",
+            [] {
+                return std::vector<Step>{unlock(journeyPassword()), mainWindowShown(), addSecondUserThroughTheFacade(),
+                    quitWithKeys()};
+            }},
+        {"later start, the second user chosen",
+            [] {
+                return std::vector<Step>{chooseTheOtherUser(), unlock(journeyPassword()), answerAlert(QString()),
+                    unlock(kSecondUserPassword), mainWindowShown(), reportRecords(), quitWithKeys()};
             }},
     };
     return named;

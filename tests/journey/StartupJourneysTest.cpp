@@ -3,6 +3,9 @@
 #include "support/ChildProcess.h"
 #include "support/TempHomeFixture.h"
 
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -139,6 +142,55 @@ TEST_F(JourneyTest, RecordsAddedAndEditedInTheMainWindowAreFoundAndComeBackAfter
     const std::string after =
         "RECORDS stored " + std::to_string(installed + 3) + " shown " + std::to_string(installed + 3);
     EXPECT_EQ(recordLines(runs[2]), std::vector<std::string>{after}) << printed(runs[2]);
+}
+
+// The "RECORD ..." lines of one start.
+std::vector<std::string> reportedRecords(const ChildRun& run)
+{
+    std::vector<std::string> lines;
+    std::copy_if(run.lines.begin(), run.lines.end(), std::back_inserter(lines),
+        [](const std::string& line) { return line.rfind("RECORD ", 0) == 0; });
+    return lines;
+}
+
+class ExchangeJourneyTest : public JourneyTest, public ::testing::WithParamInterface<const char*> { };
+
+// The records exported from one user's running application come back, imported through the menu, in a new user's.
+TEST_P(ExchangeJourneyTest, RecordsExportedFromTheMenuAreImportedIntoAFreshUser)
+{
+    QTemporaryDir files;
+    ASSERT_TRUE(files.isValid());
+    qputenv("TD_JOURNEY_FILES", QFile::encodeName(files.path()));
+    const std::string format = GetParam();
+    const std::vector<ChildRun> exported = runStarts({"first start, records exported as " + format});
+    qunsetenv("TD_JOURNEY_FILES");
+    ASSERT_EQ(exported.size(), 1u);
+    const std::vector<std::string> before = reportedRecords(exported[0]);
+    ASSERT_FALSE(before.empty()) << printed(exported[0]);
+
+    emptyHome();
+    qputenv("TD_JOURNEY_FILES", QFile::encodeName(files.path()));
+    const std::vector<ChildRun> imported = runStarts({"first start, records imported from " + format});
+    qunsetenv("TD_JOURNEY_FILES");
+    ASSERT_EQ(imported.size(), 1u);
+    EXPECT_EQ(reportedRecords(imported[0]), before) << printed(imported[0]);
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, ExchangeJourneyTest, ::testing::Values("qRF", "CSV", "sQRF"),
+    [](const ::testing::TestParamInfo<const char*>& row) { return std::string(row.param); });
+
+// A later start where a second user exists asks which user to open; the one chosen opens in the main window with its
+// own records.
+TEST_F(JourneyTest, ASecondUserChosenAtStartOpensWithItsRecords)
+{
+    const std::vector<ChildRun> runs = runStarts({"first start, no synchronisation, a password",
+        "later start, a second user added", "later start, the second user chosen"});
+    ASSERT_EQ(runs.size(), 3u);
+    EXPECT_NE(std::find(runs[1].lines.begin(), runs[1].lines.end(), "SECOND USER made"), runs[1].lines.end())
+        << printed(runs[1]);
+    EXPECT_EQ(reportedRecords(runs[2]),
+        std::vector<std::string>{"RECORD Second user's locker | member | sample-password"})
+        << printed(runs[2]);
 }
 
 TEST_F(JourneyTest, WithAKeyringTheSetUpAndTheLockPanelReachTheMainWindow)

@@ -1,6 +1,7 @@
 #include "support/TempHomeFixture.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 namespace {
 
@@ -30,6 +31,21 @@ void TempHomeFixture::SetUp()
         ASSERT_TRUE(QDir().mkpath(path));
         qputenv(folder.variable, QFile::encodeName(path));
     }
+    QFile::setPermissions(homePath(QStringLiteral("runtime")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+void TempHomeFixture::emptyHome()
+{
+    QDir home(m_dir.path());
+    for (const QString& entry : home.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+        const QFileInfo info(home.filePath(entry));
+        if (info.isDir() && !info.isSymLink())
+            ASSERT_TRUE(QDir(info.filePath()).removeRecursively()) << info.filePath().toStdString();
+        else
+            ASSERT_TRUE(home.remove(entry)) << info.filePath().toStdString();
+    }
+    for (const Folder& folder : kFolders)
+        ASSERT_TRUE(QDir().mkpath(homePath(QString::fromLatin1(folder.relative))));
     QFile::setPermissions(homePath(QStringLiteral("runtime")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 

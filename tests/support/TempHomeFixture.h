@@ -19,6 +19,8 @@ protected:
     QString home() const;
     // A path below the temporary home.
     QString homePath(const QString& relative) const;
+    // Empties the home, its folders made again empty, as a new user's would be.
+    void emptyHome();
 
 private:
     QTemporaryDir m_dir;

@@ -4,6 +4,7 @@
 #include "facade/StoredItemKeys.h"
 #include "facade/TypeCategoryKeys.h"
 #include "model/LocalizedNames.h"
+#include "model/TSNType.h"
 #include "portable/CTessarinDatabase.h"
 
 #include <utility>
@@ -113,6 +114,9 @@ std::optional<QVariantMap> TessarinDataBaseWrapper::getFullTypeForUID(const QStr
         QVariantMap unfiled;
         if (propertiesForType(uid, &unfiled) != FacadeResult::Success)
             return std::nullopt;
+        // Never stored, so it has no time stamp of its own: it carries the one of the shared Unfiled type object,
+        // as a stored type carries its item's, so a type object built from it (exports) is complete.
+        unfiled.insert(kItemTimestamp, TSNType::UnfiledType()->mTimeStamp());
         return unfiled;
     }
     return firstWith(dbTypesFromDB(), kItemUID, uid);
