@@ -1,6 +1,7 @@
 #include "Journeys.h"
 
 #include "support/ChildProcess.h"
+#include "support/KeyringLock.h"
 #include "support/TempHomeFixture.h"
 
 #include <QFile>
@@ -197,6 +198,16 @@ TEST_F(JourneyTest, WithAKeyringTheSetUpAndTheLockPanelReachTheMainWindow)
 {
     if (!withKeyring())
         GTEST_SKIP() << "run by journey.with_keyring (tests/platform/run_with_keyring.sh keyring)";
+    startEach(
+        {"first start, no synchronisation, a password", "later start, wrong then right password, lock and unlock"});
+}
+
+TEST_F(JourneyTest, WithALockedKeyringTheSetUpAndTheLockPanelReachTheMainWindow)
+{
+    if (!withKeyring())
+        GTEST_SKIP() << "run by journey.with_locked_keyring (tests/platform/run_with_keyring.sh keyring)";
+    // As after a sign-in that did not unlock the keyring: anything that unlocks it prompts, and nobody answers.
+    ASSERT_TRUE(lockDefaultKeyring());
     startEach(
         {"first start, no synchronisation, a password", "later start, wrong then right password, lock and unlock"});
 }
