@@ -122,6 +122,8 @@ TEST_F(DetailsPaneFixture, HoveringAValueShowsTheBadgeAndMouseUpCopiesTheRealVal
 
     QTest::mouseClick(&card, Qt::LeftButton, {}, onValue);
     EXPECT_EQ(m_pasteboard->text, QStringLiteral("s3cret"));
+    EXPECT_TRUE(m_pasteboard->marked);
+    EXPECT_TRUE(m_pasteboard->holdsClearableOwnString());
 
     // Leaving the value takes the badge away; a click elsewhere copies nothing.
     QTest::mouseMove(&card, QPoint(5, card.height() - 5));
