@@ -1,5 +1,6 @@
 #include "Journeys.h"
 
+#include "platform/SingleInstance.h"
 #include "support/ChildProcess.h"
 #include "support/KeyringLock.h"
 #include "support/TempHomeFixture.h"
@@ -192,6 +193,17 @@ TEST_F(JourneyTest, ASecondUserChosenAtStartOpensWithItsRecords)
     EXPECT_EQ(reportedRecords(runs[2]),
         std::vector<std::string>{"RECORD Second user's locker | member | sample-password"})
         << printed(runs[2]);
+}
+
+TEST_F(JourneyTest, ALaunchWhoseFilesTheRunningInstanceRefusesSaysSoAndFails)
+{
+    const std::vector<ChildRun> runs = runStarts(
+        {"first start, no synchronisation, a password", "later start, password, a second launch with too many files"});
+    ASSERT_EQ(runs.size(), 2u);
+    const std::vector<std::string>& lines = runs[1].lines;
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "HANDOVER status 1 exited"), lines.end()) << printed(runs[1]);
+    const std::string said = "HANDOVER said " + SingleInstance::refusalMessage().toStdString();
+    EXPECT_NE(std::find(lines.begin(), lines.end(), said), lines.end()) << printed(runs[1]);
 }
 
 TEST_F(JourneyTest, WithAKeyringTheSetUpAndTheLockPanelReachTheMainWindow)
