@@ -1,11 +1,43 @@
 #include "cloud/CloudNetworkThread.h"
 
+#include <QCoreApplication>
+#include <QMutex>
 #include <QNetworkAccessManager>
+
+namespace {
+
+QMutex& networkThreadLock()
+{
+    static QMutex lock;
+    return lock;
+}
+
+CloudNetworkThread*& networkThreadInstance()
+{
+    static CloudNetworkThread* instance = nullptr;
+    return instance;
+}
+
+// The thread ends with the application object, before the libraries' own clean-up at exit: a thread still running
+// then would keep the TLS library's per-thread state past its end.
+void stopNetworkThread()
+{
+    QMutexLocker locker(&networkThreadLock());
+    delete networkThreadInstance();
+    networkThreadInstance() = nullptr;
+}
+
+} // namespace
 
 CloudNetworkThread& CloudNetworkThread::shared()
 {
-    static CloudNetworkThread thread;
-    return thread;
+    QMutexLocker locker(&networkThreadLock());
+    if (networkThreadInstance() == nullptr) {
+        networkThreadInstance() = new CloudNetworkThread;
+        if (QCoreApplication::instance() != nullptr)
+            qAddPostRoutine(stopNetworkThread);
+    }
+    return *networkThreadInstance();
 }
 
 CloudNetworkThread::CloudNetworkThread()

@@ -12,7 +12,7 @@
 // manager of its own, so requests share no connection state.
 class CloudNetworkThread {
 public:
-    // The process's network thread, started on first use.
+    // The process's network thread, started on first use and stopped with the application object.
     static CloudNetworkThread& shared();
 
     CloudNetworkThread();
