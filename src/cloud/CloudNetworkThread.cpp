@@ -41,22 +41,15 @@ CloudNetworkThread& CloudNetworkThread::shared()
 }
 
 CloudNetworkThread::CloudNetworkThread()
-    : m_context(std::make_unique<QObject>())
+    : m_worker(QStringLiteral("cloud network"))
 {
-    m_thread.setObjectName(QStringLiteral("cloud network"));
-    m_context->moveToThread(&m_thread);
-    m_thread.start();
 }
 
-CloudNetworkThread::~CloudNetworkThread()
-{
-    m_thread.quit();
-    m_thread.wait();
-}
+CloudNetworkThread::~CloudNetworkThread() = default;
 
 void CloudNetworkThread::send(const CloudRequest& request, std::function<void(const CloudResponse&)> finished)
 {
-    QMetaObject::invokeMethod(m_context.get(), [context = m_context.get(), request, finished] {
+    m_worker.post([context = m_worker.context(), request, finished] {
         auto* manager = new QNetworkAccessManager(context);
         CloudTransfer::start(
             *manager, request, [](int) {},

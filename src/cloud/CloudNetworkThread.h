@@ -1,8 +1,7 @@
 #pragma once
 
 #include "cloud/CloudTransfer.h"
-
-#include <QThread>
+#include "cloud/CloudWorkerThread.h"
 
 #include <functional>
 #include <memory>
@@ -24,6 +23,5 @@ public:
     void send(const CloudRequest& request, std::function<void(const CloudResponse&)> finished);
 
 private:
-    QThread m_thread;
-    std::unique_ptr<QObject> m_context; // lives on m_thread
+    CloudWorkerThread m_worker;
 };

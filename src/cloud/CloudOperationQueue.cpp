@@ -6,28 +6,19 @@
 #include <QNetworkAccessManager>
 
 CloudOperationQueue::CloudOperationQueue()
-    : m_context(std::make_unique<QObject>())
+    : m_worker(QStringLiteral("cloud queue"))
 {
-    m_thread.setObjectName(QStringLiteral("cloud queue"));
-    m_context->moveToThread(&m_thread);
-    m_thread.start();
-    QMetaObject::invokeMethod(
-        m_context.get(), [this] { m_manager = new QNetworkAccessManager(m_context.get()); },
-        Qt::BlockingQueuedConnection);
+    m_worker.postAndWait([this] { m_manager = new QNetworkAccessManager(m_worker.context()); });
 }
 
 CloudOperationQueue::~CloudOperationQueue()
 {
     cancelAllOperations();
-    QMetaObject::invokeMethod(
-        m_context.get(),
-        [this] {
-            delete m_manager; // aborts what is still in flight; the finished handlers see the cancellation
-            m_manager = nullptr;
-        },
-        Qt::BlockingQueuedConnection);
-    m_thread.quit();
-    m_thread.wait();
+    // Deleting the manager aborts what is still in flight; the finished handlers see the cancellation.
+    m_worker.postAndWait([this] {
+        delete m_manager;
+        m_manager = nullptr;
+    });
 }
 
 void CloudOperationQueue::addOperation(std::shared_ptr<TSNServerCommunicator> operation)
@@ -38,7 +29,7 @@ void CloudOperationQueue::addOperation(std::shared_ptr<TSNServerCommunicator> op
         QMutexLocker locker(&m_lock);
         m_queued.push_back(std::move(operation));
     }
-    QMetaObject::invokeMethod(m_context.get(), [this] { startNext(); });
+    m_worker.post([this] { startNext(); });
 }
 
 void CloudOperationQueue::cancelAllOperations()
@@ -52,7 +43,7 @@ void CloudOperationQueue::cancelAllOperations()
         m_running->setDelegate(nullptr);
         m_running->cancel();
         std::weak_ptr<TSNServerCommunicator> running = m_running;
-        QMetaObject::invokeMethod(m_context.get(), [running] {
+        m_worker.post([running] {
             if (auto operation = running.lock())
                 operation->abortOnWorker();
         });
@@ -97,5 +88,5 @@ void CloudOperationQueue::operationFinished()
         m_running.reset();
     }
     // The next one starts from the event loop, not from inside the finished one's handlers.
-    QMetaObject::invokeMethod(m_context.get(), [this] { startNext(); }, Qt::QueuedConnection);
+    m_worker.post([this] { startNext(); });
 }

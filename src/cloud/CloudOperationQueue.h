@@ -1,7 +1,8 @@
 #pragma once
 
+#include "cloud/CloudWorkerThread.h"
+
 #include <QMutex>
-#include <QThread>
 
 #include <deque>
 #include <memory>
@@ -34,9 +35,8 @@ private:
     void startNext(); // worker thread
     void operationFinished(); // worker thread
 
-    QThread m_thread;
-    std::unique_ptr<QObject> m_context; // lives on m_thread
-    QNetworkAccessManager* m_manager = nullptr; // made and destroyed on m_thread
+    CloudWorkerThread m_worker;
+    QNetworkAccessManager* m_manager = nullptr; // made and destroyed on the worker
     mutable QMutex m_lock;
     std::deque<std::shared_ptr<TSNServerCommunicator>> m_queued;
     std::shared_ptr<TSNServerCommunicator> m_running;

@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QHash>
+#include <QEventLoop>
 #include <QHostAddress>
 #include <QJsonDocument>
 #include <QMutex>
@@ -12,6 +13,8 @@
 #include <QSslSocket>
 #include <QThread>
 #include <QUrlQuery>
+
+#include <semaphore>
 
 #include <openssl/bio.h>
 #include <openssl/evp.h>
@@ -378,10 +381,10 @@ QString StandInHttpsServer::Request::credential(const QString& field) const
 }
 
 struct StandInHttpsServer::State {
-    QThread thread;
-    std::unique_ptr<QObject> context = std::make_unique<QObject>(); // lives on `thread`
-    QSslServer* server = nullptr; // lives on `thread`
+    std::unique_ptr<QThread> thread;
+    std::binary_semaphore listening{0};
     mutable QMutex mutex;
+    quint16 port = 0;
     Reply reply;
     QHash<QString, Handler> handlers;
     QList<Request> log;
@@ -426,7 +429,8 @@ struct StandInHttpsServer::State {
     }
 };
 
-StandInHttpsServer::StandInHttpsServer(const TestCertificates& certificates, TestCertificates::Leaf leaf)
+StandInHttpsServer::StandInHttpsServer(
+    const TestCertificates& certificates, TestCertificates::Leaf leaf, quint16 listenPort)
     : m_state(std::make_shared<State>())
 {
     QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
@@ -450,35 +454,39 @@ StandInHttpsServer::StandInHttpsServer(const TestCertificates& certificates, Tes
     }
     configuration.setPeerVerifyMode(QSslSocket::VerifyNone);
 
+    // The server lives and dies on its thread; everything the test reads goes through the state's lock.
     State* state = m_state.get();
-    state->thread.setObjectName(QStringLiteral("stand-in https"));
-    state->context->moveToThread(&state->thread);
-    state->thread.start();
-    quint16 port = 0;
-    QMetaObject::invokeMethod(
-        state->context.get(),
-        [state, configuration, &port] {
-            state->server = new QSslServer;
-            state->server->setSslConfiguration(configuration);
-            QObject::connect(state->server, &QTcpServer::pendingConnectionAvailable, state->server, [state] {
-                while (QTcpSocket* socket = state->server->nextPendingConnection())
-                    state->accept(static_cast<QSslSocket*>(socket));
-            });
-            if (state->server->listen(QHostAddress::LocalHost, 0))
-                port = state->server->serverPort();
-        },
-        Qt::BlockingQueuedConnection);
-    m_port = port;
+    state->thread.reset(QThread::create([state, configuration, listenPort] {
+        QSslServer server;
+        server.setSslConfiguration(configuration);
+        QObject::connect(&server, &QTcpServer::pendingConnectionAvailable, &server, [state, &server] {
+            while (QTcpSocket* socket = server.nextPendingConnection())
+                state->accept(static_cast<QSslSocket*>(socket));
+        });
+        const bool listening = server.listen(QHostAddress::LocalHost, listenPort);
+        {
+            QMutexLocker locker(&state->mutex);
+            state->port = listening ? server.serverPort() : 0;
+        }
+        state->listening.release();
+        if (listening) {
+            QEventLoop loop;
+            loop.exec(); // until the thread is told to quit
+        }
+    }));
+    state->thread->setObjectName(QStringLiteral("stand-in https"));
+    state->thread->start();
+    state->listening.acquire();
+    QMutexLocker locker(&state->mutex);
+    m_port = state->port;
 }
 
 StandInHttpsServer::~StandInHttpsServer()
 {
-    State* state = m_state.get();
-    QMetaObject::invokeMethod(
-        state->context.get(), [state] { delete state->server; },
-        Qt::BlockingQueuedConnection);
-    state->thread.quit();
-    state->thread.wait();
+    m_state->thread->quit();
+    m_state->thread->wait();
+    // The thread's last changes are seen through its lock (the wait itself is invisible to thread checkers).
+    QMutexLocker locker(&m_state->mutex);
 }
 
 void StandInHttpsServer::setReply(const Reply& reply)

@@ -84,7 +84,9 @@ public:
     };
     using Handler = std::function<Reply(const Request&)>;
 
-    explicit StandInHttpsServer(const TestCertificates& certificates, TestCertificates::Leaf leaf = TestCertificates::Leaf::Trusted);
+    // Listens on the port given, or on a free one (0).
+    explicit StandInHttpsServer(const TestCertificates& certificates,
+        TestCertificates::Leaf leaf = TestCertificates::Leaf::Trusted, quint16 port = 0);
     ~StandInHttpsServer();
     StandInHttpsServer(const StandInHttpsServer&) = delete;
     StandInHttpsServer& operator=(const StandInHttpsServer&) = delete;
@@ -97,6 +99,7 @@ public:
     QUrl url(const QString& path = QStringLiteral("/version.json")) const;
     // "https://127.0.0.1:<port>/personal/webclient/sync/".
     QString baseAddress() const;
+    // The port listened on; 0 when listening failed.
     quint16 port() const { return m_port; }
     // Requests read so far.
     int requests() const;

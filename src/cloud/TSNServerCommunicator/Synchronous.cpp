@@ -6,9 +6,10 @@
 #include "platform/CloudSettings.h"
 
 #include <QLoggingCategory>
-#include <QSemaphore>
 
+#include <chrono>
 #include <memory>
+#include <semaphore>
 
 namespace {
 
@@ -19,7 +20,7 @@ constexpr int kSynchronousWaitMarginMs = 5000;
 
 // What the caller and the network thread share; the caller may stop waiting, and then the answer is dropped.
 struct SynchronousWait {
-    QSemaphore done;
+    std::binary_semaphore done{0};
     QMutex lock;
     bool abandoned = false;
 };
@@ -70,9 +71,9 @@ std::optional<QByteArray> TSNServerCommunicator::sendSynchronousRequest()
         m_isSynchronousRequest.store(false);
         wait->done.release();
     });
-    if (!wait->done.tryAcquire(1, request->timeoutMs + kSynchronousWaitMarginMs)) {
+    if (!wait->done.try_acquire_for(std::chrono::milliseconds(request->timeoutMs + kSynchronousWaitMarginMs))) {
         QMutexLocker locker(&wait->lock);
-        if (!wait->done.tryAcquire(1)) {
+        if (!wait->done.try_acquire()) {
             wait->abandoned = true;
             return std::nullopt;
         }
