@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QHash>
+#include <QDateTime>
 #include <QEventLoop>
 #include <QHostAddress>
 #include <QJsonDocument>
@@ -196,6 +197,9 @@ std::unique_ptr<TestCertificates> TestCertificates::load(const QString& folder)
                 return nullptr;
         }
     }
+    // Certificates live for a day: older state is made anew.
+    if (loaded->server.expiryDate() <= QDateTime::currentDateTimeUtc())
+        return nullptr;
     return loaded;
 }
 

@@ -33,7 +33,8 @@ struct TestCertificates {
     static TestCertificates make();
     // Writes the authority's PEM to the path; false when it could not be written.
     bool writeAuthority(const QString& path) const;
-    // Keeps all of it as PEM files in a folder and reads it back (the stand-in tool's state); false/none on failure.
+    // Keeps all of it as PEM files in a folder and reads it back (the stand-in tool's state); false/none on failure,
+    // and none once the server certificate has expired.
     bool save(const QString& folder) const;
     static std::unique_ptr<TestCertificates> load(const QString& folder);
 };
