@@ -1,4 +1,5 @@
 #include "CloudFixture.h"
+#include "GoldenBodies.h"
 
 #include <QCoreApplication>
 
@@ -97,5 +98,33 @@ INSTANTIATE_TEST_SUITE_P(EntryPoints, RequestShapeTest,
         ShapeCase{"SynchronousGet", Entry::SynchronousGet, "GET", 1300, {}, false},
         ShapeCase{"NonTessarUrl", Entry::NonTessarUrl, "GET", 1300, {}, false}),
     [](const ::testing::TestParamInfo<ShapeCase>& testCase) { return std::string(testCase.param.name); });
+
+} // namespace
+
+namespace {
+
+class WireBodyTest : public CloudFixture {};
+
+// What goes over the wire is the golden text, its length counted in bytes; a POST without attributes has no body.
+TEST_F(WireBodyTest, BodiesGoOutAsTheGoldenTextsWithTheirLengthInBytes)
+{
+    server->setReply({200, R"({"auth":1})"});
+    for (const GoldenBody& golden : goldenBodies()) {
+        SCOPED_TRACE(golden.name);
+        server->clearLog();
+        auto op = operation(QStringLiteral("saveUser.php"));
+        op->setAttributes(golden.value.toMap());
+        ASSERT_TRUE(op->sendSynchronousRequest().has_value());
+        const auto log = server->log();
+        ASSERT_EQ(log.size(), 1);
+        EXPECT_EQ(log.front().body, golden.text);
+        EXPECT_EQ(log.front().header("Content-Length"), QByteArray::number(golden.text.size()));
+    }
+    server->clearLog();
+    runQueued(operation(QStringLiteral("closeSession.php")));
+    ASSERT_EQ(server->requests(), 1);
+    EXPECT_TRUE(server->log().front().body.isEmpty());
+    EXPECT_EQ(server->log().front().header("Content-Length"), "0");
+}
 
 } // namespace
