@@ -4,6 +4,8 @@
 
 #include "FuzzSupport.h"
 
+#include "cloud/CredentialCipher.h"
+#include "cloud/GoldenBodies.h"
 #include "platform/PropertyList.h"
 #include "support/DatabaseImageBuilder.h"
 #include "support/PalmBitmapBuilder.h"
@@ -178,6 +180,19 @@ void writeSmallSeeds(Corpus& corpus)
     }
 }
 
+// The golden request bodies of the cloud tests as answers, and credential fields enciphered under the fuzz key.
+void writeCloudSeeds(Corpus& corpus)
+{
+    const CredentialCipher cipher = *CredentialCipher::withKey(QString::fromLatin1(fuzz::kCloudCredentialKey));
+    for (const GoldenBody& golden : goldenBodies()) {
+        corpus.add("cloud_answer", golden.name, golden.text.toStdString());
+        corpus.add("cloud_credential", golden.name,
+            cipher.encipher(QString::fromUtf8(golden.text)).toStdString());
+    }
+    corpus.add("cloud_answer", "auth-text", std::string(R"({"auth":"7x","status":1})"));
+    corpus.add("cloud_credential", "empty", std::string());
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -192,5 +207,6 @@ int main(int argc, char** argv)
     writeBitmapSeeds(corpus);
     writePropertyListSeeds(corpus);
     writeSmallSeeds(corpus);
+    writeCloudSeeds(corpus);
     return 0;
 }
