@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The real executable on a real X display. First start on an empty home: the set-up window and the alert its Continue
 # gives without a choice must be painted on the screen. Then, on a home whose set-up is done (made by a journey of
-# journey_tests), the lock panel, the alert of a wrong password and the main window after the right one must be
-# painted, the main window must stay and the process still run 5 s later; Ctrl+Q then ends it with status 0.
+# journey_tests), the lock panel, the alert of a wrong password and the main window after the right one (typed
+# straight after the alert) must be painted, the main window must stay and the process still run 5 s later; Ctrl+Q
+# then ends it with status 0.
 # "Painted" is read from the screen itself: Xvfb keeps its framebuffer in a file (-fbdir), and a window mapped but
 # never drawn is one colour there (screen_area_colours counts them).
 # Usage: real_executable_smoke.sh <tessarin-dadi> <journey_tests> <screen_area_colours>
@@ -146,6 +147,16 @@ start_application
 lock_panel=$(wait_for_window 60 "Tessarin Dadi") || fail "the lock panel never mapped"
 expect_painted "$lock_panel" "the lock panel"
 xdotool windowfocus --sync "$lock_panel"
+# A wrong password first: its alert, and after it the keyboard is back in the field, the wrong text selected.
+xdotool type --delay 20 "Not-$password"
+keep_screen
+xdotool key Return
+alert=$(wait_for_window 30 "Tessarin") || fail "a wrong password showed no alert"
+expect_painted "$alert" "the alert of a wrong password"
+xdotool windowfocus --sync "$alert"
+xdotool key Return
+wait_for_unmap "$alert" "the alert of a wrong password"
+xdotool windowfocus --sync "$lock_panel"
 xdotool type --delay 20 "$password"
 keep_screen
 xdotool key Return
@@ -168,5 +179,6 @@ kill -0 "$app_pid" 2>/dev/null && fail "Ctrl+Q did not end the application"
 wait "$app_pid" || status=$?
 app_pid=""
 [[ $status -eq 0 ]] || fail "the application ended with status $status"
-echo "PASS: the set-up window and its alert, the lock panel and the main window were painted; the main window stayed," \
-    "Ctrl+Q ended the application with status 0"
+echo "PASS: the set-up window and its alert, the lock panel, its alert of a wrong password and the main window were" \
+    "painted; the right password typed after the alert unlocked, the main window stayed, Ctrl+Q ended the" \
+    "application with status 0"
