@@ -4,8 +4,8 @@
 # journey_tests), the lock panel, the alert of a wrong password and the main window after the right one (typed
 # straight after the alert) must be painted, the main window must stay and the process still run 5 s later; Ctrl+Q
 # then ends it with status 0.
-# "Painted" is read from the screen itself: Xvfb keeps its framebuffer in a file (-fbdir), and a window mapped but
-# never drawn is one colour there (screen_area_colours counts them).
+# "Painted" is read from the screen itself: Xvfb keeps its framebuffer in a file (-fbdir), where a window mapped but
+# never drawn is one colour or keeps what lay under it (screen_area_colours counts colours and fingerprints areas).
 # Usage: real_executable_smoke.sh <tessarin-dadi> <journey_tests> <screen_area_colours>
 # Skips (77) only when xvfb-run is missing; anything else missing fails.
 set -euo pipefail
