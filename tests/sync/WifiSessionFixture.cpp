@@ -29,15 +29,39 @@ void WifiSessionFixture::TearDown()
     TempHomeFixture::TearDown();
 }
 
+void WifiSessionFixture::useFreshDelegate()
+{
+    auto fresh = std::make_unique<FakeSyncDelegate>();
+    fresh->answers = delegate->answers;
+    server->setDelegate(fresh.get());
+    delegate = std::move(fresh);
+}
+
 void WifiSessionFixture::useSettings(const SyncSettings& newSettings)
 {
     settings = newSettings;
     server = std::make_unique<TWServer>(settings);
     server->setDelegate(delegate.get());
+    server->setHandheldCloseRequest([this] { ++handheldCloseRequests; });
+}
+
+void WifiSessionFixture::openUpload(wifipeer::Script& script, wifipeer::Kind kind, const QByteArray& version)
+{
+    if (kind == wifipeer::Kind::IPhone)
+        script.expect("ReceiveDesktopVersion").send("OK");
+    script.expect("Tessarinv8.3.2db9").send(version);
+    script.expect("SendiPhoneDatabase").send("OK").expect("OK");
+}
+
+void WifiSessionFixture::openSession(wifipeer::Script& script, wifipeer::Kind kind, const QByteArray& version,
+    const QList<wifipeer::PeerFile>& deviceFiles)
+{
+    openUpload(script, kind, version);
+    script.sendFiles(kind, deviceFiles);
 }
 
 WifiSessionFixture::Outcome WifiSessionFixture::runSession(
-    wifipeer::Kind kind, const wifipeer::Script& script, bool keepOpen)
+    wifipeer::Kind kind, const wifipeer::Script& script, const std::function<void()>& afterSession)
 {
     wifipeer::LoopbackListener listener;
     wifipeer::ScriptedWifiPeer peer(listener.port(), script);
@@ -58,8 +82,9 @@ WifiSessionFixture::Outcome WifiSessionFixture::runSession(
     EXPECT_TRUE(thread->wait(5'000)) << "the session did not end";
     // The reports handed to the main thread before the session ended.
     QCoreApplication::sendPostedEvents();
-    if (!keepOpen)
-        server->closeConnection();
+    if (afterSession)
+        afterSession();
+    server->closeConnection();
     peer.finish();
     outcome.received = peer.received();
     outcome.failures = peer.failures();

@@ -9,6 +9,8 @@
 #include <QList>
 #include <QStringList>
 
+#include <atomic>
+#include <functional>
 #include <memory>
 #include <ostream>
 
@@ -36,9 +38,20 @@ protected:
         QStringList failures; // the peer's expect steps that did not get their bytes
         QList<QByteArray> sent; // the peer's texts
     };
-    // Runs one session over a fresh connection. The connection is closed afterwards unless keepOpen.
-    Outcome runSession(wifipeer::Kind kind, const wifipeer::Script& script, bool keepOpen = false);
+    // Runs one session over a fresh connection; then `afterSession` runs (on the main thread, while the peer is
+    // still there), and the connection is closed.
+    Outcome runSession(wifipeer::Kind kind, const wifipeer::Script& script,
+        const std::function<void()>& afterSession = {});
 
+    // The opening every session shares: the version exchange answered with `version`, then the upload of the
+    // device's files into the command loop, up to the mode command.
+    static void openSession(wifipeer::Script& script, wifipeer::Kind kind, const QByteArray& version = "8.3.2",
+        const QList<wifipeer::PeerFile>& deviceFiles = {{"TessarinDataBase.db", "device database", {}}});
+    // The same up to the command loop of the upload, without any file.
+    static void openUpload(wifipeer::Script& script, wifipeer::Kind kind, const QByteArray& version = "8.3.2");
+
+    // A fresh delegate (no calls recorded) for the next session.
+    void useFreshDelegate();
     // Makes the server anew with these settings.
     void useSettings(const SyncSettings& settings);
 
@@ -56,4 +69,6 @@ protected:
     SyncSettings settings;
     std::unique_ptr<FakeSyncDelegate> delegate;
     std::unique_ptr<TWServer> server;
+    // How often the server asked the handheld server to close its connection.
+    std::atomic<int> handheldCloseRequests{0};
 };
