@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QStringList>
 
+#include <functional>
 #include <mutex>
 
 // The application's side of a Wi-Fi sync session for the sync tests: answers from its table, records every call
@@ -24,6 +25,8 @@ public:
         QStringList customIcons;
     };
     Answers answers;
+    // Runs after each call made on the main thread is recorded, with the call's name (a test acts at that point).
+    std::function<void(const QString& call)> onMainCall;
 
     FakeSyncDelegate()
     {
@@ -98,8 +101,13 @@ public:
 private:
     void record(const QString& call)
     {
-        std::lock_guard lock(m_mutex);
-        (isMainThread() ? m_mainCalls : m_sessionCalls) << call;
+        const bool onMain = isMainThread();
+        {
+            std::lock_guard lock(m_mutex);
+            (onMain ? m_mainCalls : m_sessionCalls) << call;
+        }
+        if (onMain && onMainCall)
+            onMainCall(call);
     }
     template <typename Answer> Answer record(const QString& call, Answer answer)
     {

@@ -162,4 +162,37 @@ TEST_F(WifiFaultTest, StopServerWithASilentPeerAnswersWithinItsBound)
     EXPECT_EQ(handheldCloseRequests, 1);
 }
 
+TEST_F(WifiFaultTest, StopServerDuringASessionCutsItsWaitShort)
+{
+    // The step time-out is long; the exit cannot wait for it.
+    SyncSettings patient = settings;
+    patient.stepTimeout = std::chrono::seconds(20);
+    useSettings(patient);
+    delegate->answers.syncMode = 1;
+    delegate->answers.backupDocument = false;
+    qint64 stopMilliseconds = -1;
+    // "SyncFailed" reaches the main thread while the session waits for the peer's answer, which never comes.
+    delegate->onMainCall = [this, &stopMilliseconds](const QString& call) {
+        if (call != QLatin1String("SyncFailed"))
+            return;
+        QElapsedTimer elapsed;
+        elapsed.start();
+        server->stopServer();
+        stopMilliseconds = elapsed.elapsed();
+    };
+    Script script;
+    openSession(script, Kind::IPhone);
+    script.expect("SyncModeIphoneOverides").send("OK").expect("SyncFailed").stall();
+    QElapsedTimer session;
+    session.start();
+    const Outcome outcome = runSession(Kind::IPhone, script);
+    EXPECT_LT(session.elapsed(), 5000);
+    EXPECT_EQ(outcome.end, TWServer::SessionEnd::Broken);
+    EXPECT_EQ(outcome.failures, QStringList());
+    EXPECT_GE(stopMilliseconds, 0);
+    EXPECT_LT(stopMilliseconds, 3 * settings.exitExchangeTimeout.count() + 500);
+    EXPECT_EQ(delegate->sessionCalls().count("connectionClosed"), 1);
+    EXPECT_EQ(delegate->sessionCalls().count("setForSyncCanelled"), 0);
+}
+
 } // namespace
