@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_REQUIRE(WifiSyncTexts::versionStringToInt(QString::fromLatin1(text)) >= 0);
     const qint64 fileSize = WifiSyncTexts::sizeOfText(text);
     FUZZ_REQUIRE(fileSize >= 0);
-    FUZZ_REQUIRE(WifiSyncTexts::sizeOfText(WifiSyncTexts::textOfSize(fileSize)) == fileSize);
+    FUZZ_REQUIRE(WifiSyncTexts::sizeOfText(WifiSyncTexts::itoa(fileSize)) == fileSize);
     if (!text.isEmpty() && (text[0] < '0' || text[0] > '9'))
         FUZZ_REQUIRE(fileSize == 0);
     const QString name = WifiSyncTexts::receivedFileName(text);

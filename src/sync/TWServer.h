@@ -80,7 +80,7 @@ private:
     };
 
     // Wire.cpp
-    void sendText(const QByteArray& text);
+    void sendData(const QByteArray& text);
     QByteArray readText(qsizetype maxBytes);
     QByteArray readChunkInFull(qsizetype bytes);
     void peerWentAway();

@@ -4,6 +4,8 @@
 #include <QTcpSocket>
 #include <QThread>
 
+#include <limits>
+
 #include <sys/socket.h>
 
 namespace {

@@ -39,7 +39,7 @@ qint64 sizeOfText(const QByteArray& text)
     return value;
 }
 
-QByteArray textOfSize(qint64 size)
+QByteArray itoa(qint64 size)
 {
     return QByteArray::number(size);
 }

@@ -54,7 +54,7 @@ PeerCapabilities capabilitiesOfVersion(int version);
 qint64 sizeOfText(const QByteArray& text);
 
 // The decimal text of a size as sent before a file body (no sign, no terminator).
-QByteArray textOfSize(qint64 size);
+QByteArray itoa(qint64 size);
 
 // The name under which a received file is written in its folder: the last path component of the name text (read
 // as ISO Latin-1). Empty (the file is skipped, its body still read) for "", ".", "..", a name holding NUL, one

@@ -112,21 +112,28 @@ TEST_F(WifiIconAnswerTest, AWrongAnswerForTheDesktopsIconsClosesAndFailsOnTheSes
     EXPECT_EQ(delegate->mainCalls(), QStringList({"connectionReceived"}));
 }
 
-TEST_F(WifiIconAnswerTest, EmptyHintsAreNotHandedOn)
+TEST_F(WifiIconAnswerTest, TheHintComesOnlyWithAFirstSyncAndEmptyHintsAreNotHandedOn)
 {
     delegate->answers.syncMode = 1;
-    delegate->answers.isVirginSync = true;
-    const std::pair<QByteArray, QStringList> rows[] = {
-        {"\r      \r", {}},
-        {"a hint", {"setHint a hint"}},
+    struct Row {
+        bool firstSync;
+        QByteArray hint;
+        QStringList handedOn;
     };
-    for (const auto& [hint, expected] : rows) {
+    const Row rows[] = {
+        {true, "\r      \r", {}},
+        {true, "a hint", {"setHint a hint"}},
+        {false, {}, {}},
+    };
+    for (const auto& [firstSync, hint, expected] : rows) {
         useFreshDelegate();
+        delegate->answers.isVirginSync = firstSync;
         Script script;
         openSession(script, Kind::IPhone);
         script.expect("SyncModeIphoneOverides").send("OK").expect("OK").sendFiles(Kind::IPhone, {});
         script.expect("SyncFinalize").send("SyncSuccess").expect("SendiPhoneCustomIcons").sendFiles(Kind::IPhone, {});
-        script.expect("StartPasswordHintSync").send("OK").expect("SendPasswordHint").send(hint);
+        if (firstSync)
+            script.expect("StartPasswordHintSync").send("OK").expect("SendPasswordHint").send(hint);
         script.expect("EndConnection").send("OK");
         const Outcome outcome = runSession(Kind::IPhone, script);
         EXPECT_EQ(outcome.end, TWServer::SessionEnd::Closed);
@@ -135,6 +142,7 @@ TEST_F(WifiIconAnswerTest, EmptyHintsAreNotHandedOn)
     }
     // A peer that closes instead of answering gives an empty hint: nothing is handed on, and the session breaks.
     useFreshDelegate();
+    delegate->answers.isVirginSync = true;
     Script closing;
     openSession(closing, Kind::IPhone);
     closing.expect("SyncModeIphoneOverides").send("OK").expect("OK").sendFiles(Kind::IPhone, {});

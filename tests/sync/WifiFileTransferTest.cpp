@@ -17,6 +17,8 @@ using wifipeer::Kind;
 using wifipeer::PeerFile;
 using wifipeer::Script;
 
+class WifiIPhoneDownloadTest : public WifiSessionFixture {};
+
 class WifiFileTransferTest
     : public WifiSessionFixture
     , public ::testing::WithParamInterface<Kind> {
@@ -74,6 +76,23 @@ TEST_P(WifiFileTransferTest, SendsEveryExistingFileAndSkipsMissingOnes)
     EXPECT_EQ(outcome.failures, QStringList());
     EXPECT_EQ(outcome.received, script.expectedBytes());
     EXPECT_EQ(delegate->mainCalls(), QStringList({"connectionReceived", "SyncHasSuccessfullyCompleted"}));
+}
+
+TEST_F(WifiIPhoneDownloadTest, WithoutDesktopAttachmentsTheSecondListIsEndOfFilesAlone)
+{
+    const PeerFile database{"TessarinDataBase.db", "merged", {}};
+    delegate->answers.syncMode = 0;
+    delegate->answers.filesToSend = {writeHomeFile("outbox/" + database.name, database.body)};
+    Script script;
+    openSession(script, Kind::IPhone);
+    script.expect("SyncModeDesktopOverides").send("OK").expect("SyncFinalize");
+    script.send("SendDesktopDatabase").expect("OK").send("OK").receiveFiles(Kind::IPhone, {database});
+    script.receiveFiles(Kind::IPhone, {}).expect("OK").send("SyncSuccess");
+    script.send("SendDesktopCustomIcons").receiveFiles(Kind::IPhone, {}).expect("EndConnection").send("OK");
+    const Outcome outcome = runSession(Kind::IPhone, script);
+    EXPECT_EQ(outcome.end, TWServer::SessionEnd::Closed);
+    EXPECT_EQ(outcome.failures, QStringList());
+    EXPECT_EQ(outcome.received, script.expectedBytes());
 }
 
 INSTANTIATE_TEST_SUITE_P(BothKinds, WifiFileTransferTest, ::testing::Values(Kind::IPhone, Kind::Android));

@@ -61,8 +61,8 @@ TEST(WifiSyncTextsTest, SizeTextsGiveTheirLeadingDigitsAndSaturate)
     };
     for (const auto& [text, size] : rows)
         EXPECT_EQ(WifiSyncTexts::sizeOfText(text), size) << text.constData();
-    EXPECT_EQ(WifiSyncTexts::textOfSize(4097), "4097");
-    EXPECT_EQ(WifiSyncTexts::textOfSize(0), "0");
+    EXPECT_EQ(WifiSyncTexts::itoa(4097), "4097");
+    EXPECT_EQ(WifiSyncTexts::itoa(0), "0");
 }
 
 TEST(WifiSyncTextsTest, ReceivedNamesKeepTheirLastComponentOrAreSkipped)

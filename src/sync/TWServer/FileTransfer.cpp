@@ -23,7 +23,7 @@ bool TWServer::receiveFileList(const QString& folder)
         const QByteArray command = readText(200);
         if (peerCancelled(command))
             return false;
-        sendText(WifiSyncTexts::kOK);
+        sendData(WifiSyncTexts::kOK);
         if (command == WifiSyncTexts::kFileSend) {
             unknownInARow = 0;
             receiveFileToPath(folder);
@@ -40,7 +40,7 @@ bool TWServer::recieveiPhoneFilesToPath(const QString& folder)
     if (isAndroidSync()) {
         // The Android edition's answer to the icon request, not interpreted.
         readText(3);
-        sendText(WifiSyncTexts::kOK);
+        sendData(WifiSyncTexts::kOK);
     }
     return receiveFileList(folder);
 }
@@ -48,9 +48,9 @@ bool TWServer::recieveiPhoneFilesToPath(const QString& folder)
 void TWServer::receiveFileToPath(const QString& folder)
 {
     const QByteArray nameText = readText(1024);
-    sendText(WifiSyncTexts::kOK);
+    sendData(WifiSyncTexts::kOK);
     const QByteArray sizeText = readText(32);
-    sendText(WifiSyncTexts::kOK);
+    sendData(WifiSyncTexts::kOK);
     // The size is known before the file is made, so a refused size leaves nothing behind.
     const qint64 size = WifiSyncTexts::sizeOfText(sizeText);
     if (size > m_settings.maxReceivedFileBytes)
@@ -61,13 +61,13 @@ void TWServer::receiveFileToPath(const QString& folder)
         if (!file.write(readChunkInFull(bytes)))
             throw SessionBroken{false, true};
         if (!isAndroidSync())
-            sendText(WifiSyncTexts::kOK);
+            sendData(WifiSyncTexts::kOK);
         left -= bytes;
     }
     if (!file.commit())
         throw SessionBroken{false, true};
     if (isAndroidSync())
-        sendText(WifiSyncTexts::kOK);
+        sendData(WifiSyncTexts::kOK);
 }
 
 void TWServer::sendFiles(const QStringList& paths)
@@ -78,7 +78,7 @@ void TWServer::sendFiles(const QStringList& paths)
             if (m_cancelCurrentTransfer)
                 return;
         }
-        sendText(WifiSyncTexts::kEndOfFiles);
+        sendData(WifiSyncTexts::kEndOfFiles);
         peerCancelled(readText(200));
     } catch (const SessionBroken& broken) {
         // A file list ends its session itself.
@@ -99,13 +99,13 @@ void TWServer::sendOneFile(const QString& path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return;
-    sendText(WifiSyncTexts::kFileSend);
+    sendData(WifiSyncTexts::kFileSend);
     if (peerCancelled(readText(200)))
         return;
-    sendText(info.fileName().toUtf8());
+    sendData(info.fileName().toUtf8());
     readText(2);
     const qint64 size = file.size();
-    sendText(WifiSyncTexts::textOfSize(size));
+    sendData(WifiSyncTexts::itoa(size));
     readText(2);
     // Exactly the announced bytes follow; a file that shrank meanwhile cannot keep that promise.
     for (qint64 left = size; left > 0;) {
@@ -113,7 +113,7 @@ void TWServer::sendOneFile(const QString& path)
         const QByteArray chunk = file.read(bytes);
         if (chunk.size() != bytes)
             throw SessionBroken{false, true};
-        sendText(chunk);
+        sendData(chunk);
         if (!isAndroidSync())
             readText(32);
         left -= bytes;

@@ -12,7 +12,7 @@ void TWServer::performIconSync(int mode)
         if (mode == 1)
             d->removeDesktopCustomIcons();
         if (mode != 0 && (!isAndroidSync() || m_isCustomIconSynced)) {
-            sendText(WifiSyncTexts::kSendiPhoneCustomIcons);
+            sendData(WifiSyncTexts::kSendiPhoneCustomIcons);
             if (!recieveiPhoneFilesToPath(d->pathToiPhoneIcons()))
                 return;
         }
@@ -38,9 +38,9 @@ void TWServer::endWithIconFailure()
 
 void TWServer::performHintSync()
 {
-    sendText(WifiSyncTexts::kStartPasswordHintSync);
+    sendData(WifiSyncTexts::kStartPasswordHintSync);
     readText(2);
-    sendText(WifiSyncTexts::kSendPasswordHint);
+    sendData(WifiSyncTexts::kSendPasswordHint);
     const QByteArray hint = readText(200);
     if (!WifiSyncTexts::isEmptyHint(hint))
         delegate()->setHint(QString::fromUtf8(hint));

@@ -11,15 +11,15 @@ void TWServer::performDesktopOveridesiPhone()
         sendFailureReport(result, false);
         return;
     }
-    sendText(WifiSyncTexts::kSyncFinalize);
+    sendData(WifiSyncTexts::kSyncFinalize);
     if (isAndroidSync()) {
         readText(200);
-        sendText(WifiSyncTexts::kOK);
+        sendData(WifiSyncTexts::kOK);
     }
     sendFilesToiPhone();
     if (m_cancelCurrentTransfer)
         return;
-    sendText(WifiSyncTexts::kOK);
+    sendData(WifiSyncTexts::kOK);
     const QByteArray answer = readText(200);
     if (answer == WifiSyncTexts::kSyncSuccess) {
         d->finalizeTheSync();
@@ -41,7 +41,7 @@ void TWServer::performiPhoneOveridesDesktop()
         return;
     }
     if (!isAndroidSync() || m_isAttachments) {
-        sendText(WifiSyncTexts::kOK);
+        sendData(WifiSyncTexts::kOK);
         if (!receiveFileList(d->getPathToStoreiPhoneAttachments()))
             return;
     }
@@ -51,7 +51,7 @@ void TWServer::performiPhoneOveridesDesktop()
         return;
     }
     d->finalizeTheSync();
-    sendText(WifiSyncTexts::kSyncFinalize);
+    sendData(WifiSyncTexts::kSyncFinalize);
     const QByteArray answer = readText(200);
     if (answer == WifiSyncTexts::kSyncSuccess) {
         performIconSync(1);
@@ -82,11 +82,11 @@ void TWServer::performSynchronization()
         return;
     }
     sendProcessSuccess();
-    sendText(WifiSyncTexts::kOK);
+    sendData(WifiSyncTexts::kOK);
     sendFilesToiPhone();
     if (m_cancelCurrentTransfer)
         return;
-    sendText(WifiSyncTexts::kOK);
+    sendData(WifiSyncTexts::kOK);
     const QByteArray answer = readText(12);
     if (answer == WifiSyncTexts::kSyncFinalize) {
         if (m_cancelCurrentTransfer)
@@ -107,33 +107,33 @@ void TWServer::sendFailureReport(int resultCode, bool twoWayForm)
     SyncServerDelegate* d = delegate();
     if (twoWayForm) {
         sendProcessFailure();
-        sendText(d->errorString(resultCode));
+        sendData(d->errorString(resultCode));
         readText(2);
         return;
     }
-    sendText(WifiSyncTexts::kSyncFailed);
+    sendData(WifiSyncTexts::kSyncFailed);
     readText(2);
-    sendText(d->errorString(resultCode));
+    sendData(d->errorString(resultCode));
     readText(2);
     onMainDelegate(&SyncServerDelegate::SyncFailed);
 }
 
 void TWServer::sendProcessSuccess()
 {
-    sendText(WifiSyncTexts::kSyncFinalize);
+    sendData(WifiSyncTexts::kSyncFinalize);
     readText(2);
 }
 
 void TWServer::sendProcessFailure()
 {
-    sendText(WifiSyncTexts::kSyncFailed);
+    sendData(WifiSyncTexts::kSyncFailed);
     onMainDelegate(&SyncServerDelegate::SyncFailed);
     readText(2);
 }
 
 bool TWServer::receiveNewAndModifiedAttachments(const QString& folder)
 {
-    sendText(WifiSyncTexts::kSendNewAndModifiedAttachments);
+    sendData(WifiSyncTexts::kSendNewAndModifiedAttachments);
     if (!receiveFileList(folder))
         return false;
     readText(2);
@@ -145,7 +145,7 @@ void TWServer::sendFilesToiPhone()
     const QStringList files = delegate()->getFileNamesToSend();
     if (readText(200) != WifiSyncTexts::kSendDesktopDatabase)
         return;
-    sendText(WifiSyncTexts::kOK);
+    sendData(WifiSyncTexts::kOK);
     readText(2);
     sendFiles(files.mid(0, 1));
     if (m_cancelCurrentTransfer || isAndroidSync())

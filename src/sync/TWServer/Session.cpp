@@ -97,14 +97,14 @@ TWServer::SessionEnd TWServer::runSessionSteps()
 
 void TWServer::sendDesktopAppVersion()
 {
-    sendText(WifiSyncTexts::kReceiveDesktopVersion);
+    sendData(WifiSyncTexts::kReceiveDesktopVersion);
     readText(2);
     sendApplicationVersion();
 }
 
 void TWServer::sendApplicationVersion()
 {
-    sendText(WifiSyncTexts::kDesktopVersion);
+    sendData(WifiSyncTexts::kDesktopVersion);
     const QByteArray answer = readText(21);
     m_isNewRemoteVersion = false;
     m_isCustomIconSynced = false;
@@ -125,9 +125,9 @@ void TWServer::sendApplicationVersion()
 
 bool TWServer::requestDatabase()
 {
-    sendText(WifiSyncTexts::kSendiPhoneDatabase);
+    sendData(WifiSyncTexts::kSendiPhoneDatabase);
     readText(2);
-    sendText(WifiSyncTexts::kOK);
+    sendData(WifiSyncTexts::kOK);
     SyncServerDelegate* d = delegate();
     const QString folder = d->getPathToStoreiPhoneDocs();
     d->cleanUpiPhonesDBDirectory();
@@ -145,7 +145,7 @@ void TWServer::doSynchronization()
     }
     static const char* const modeTexts[] = {WifiSyncTexts::kSyncModeDesktopOverides,
         WifiSyncTexts::kSyncModeIphoneOverides, WifiSyncTexts::kSyncModeSynchronization};
-    sendText(modeTexts[mode]);
+    sendData(modeTexts[mode]);
     const QByteArray answer = readText(2);
     m_cancelCurrentTransfer = false;
     d->setMIsAndroidSync(isAndroidSync());
@@ -158,7 +158,7 @@ void TWServer::doSynchronization()
         else
             performSynchronization();
     }
-    sendText(WifiSyncTexts::kEndConnection);
+    sendData(WifiSyncTexts::kEndConnection);
     readText(2);
 }
 

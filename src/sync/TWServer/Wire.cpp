@@ -5,7 +5,7 @@
 
 #include <chrono>
 
-void TWServer::sendText(const QByteArray& text)
+void TWServer::sendData(const QByteArray& text)
 {
     SyncChannel* channel = m_channel.get();
     if (!channel)
