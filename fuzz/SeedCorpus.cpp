@@ -157,6 +157,9 @@ void writeSmallSeeds(Corpus& corpus)
     corpus.add("base64_hex", "base64", std::string("aGVsbG8gd29ybGQ=\nAAEC/w=="));
     corpus.add("base64_hex", "hex", std::string("00ff7A-e1 b"));
     corpus.add("text_cipher", "plain", std::string("secret text"));
+    corpus.add("wifi_texts", "version", std::string("8.3.2"));
+    corpus.add("wifi_texts", "size", std::string("4097"));
+    corpus.add("wifi_texts", "name", std::string("../../Files/1f.tfa"));
 
     // Enciphered text as the record bodies of a protected file hold it.
     dbimage::Bytes enciphered{'s', 'e', 'c', 'r', 'e', 't', ' ', 't', 'e', 'x', 't', 0, 0, 0, 0, 0};
