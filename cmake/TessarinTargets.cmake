@@ -25,6 +25,19 @@ if(TD_SANITIZE)
     target_link_options(td_build_settings INTERFACE ${_td_sanitize})
 endif()
 
+# ThreadSanitizer, for the test executables whose code runs on several threads (scripts/test builds cloud_tests this
+# way). It cannot be combined with AddressSanitizer. Qt itself is not built with it: tests/support/tsan.supp lists the
+# reports from inside Qt that are not ours to mend, each with its reason.
+option(TD_SANITIZE_THREAD "Build with ThreadSanitizer" OFF)
+if(TD_SANITIZE_THREAD)
+    if(TD_SANITIZE)
+        message(FATAL_ERROR "TD_SANITIZE_THREAD and TD_SANITIZE cannot be combined")
+    endif()
+    set(_td_tsan -fsanitize=thread -fno-omit-frame-pointer)
+    target_compile_options(td_build_settings INTERFACE ${_td_tsan})
+    target_link_options(td_build_settings INTERFACE ${_td_tsan})
+endif()
+
 # Debug builds carry line tables only (-g1): enough for the sanitizers' and a debugger's stack traces with files and
 # lines, at a fifth less compile time and far smaller objects to link than full -g. TD_FULL_DEBUG_INFO brings back
 # variables and types for a debugging session.

@@ -14,6 +14,8 @@ namespace fuzz {
 
 inline constexpr char kPassword[] = "fuzz password";
 inline constexpr char kWrongPassword[] = "not the password";
+// The credential key of the cloud targets and their seeds (16 printable characters).
+inline constexpr char kCloudCredentialKey[] = "Fuzz cloud key!!";
 
 // A fresh folder under the temporary folder, made on the first call and removed when the process ends.
 const std::string& PrivateFolder();

@@ -4,6 +4,8 @@
 
 #include "FuzzSupport.h"
 
+#include "cloud/CredentialCipher.h"
+#include "cloud/GoldenBodies.h"
 #include "platform/PropertyList.h"
 #include "support/DatabaseImageBuilder.h"
 #include "support/PalmBitmapBuilder.h"
@@ -155,6 +157,9 @@ void writeSmallSeeds(Corpus& corpus)
     corpus.add("base64_hex", "base64", std::string("aGVsbG8gd29ybGQ=\nAAEC/w=="));
     corpus.add("base64_hex", "hex", std::string("00ff7A-e1 b"));
     corpus.add("text_cipher", "plain", std::string("secret text"));
+    corpus.add("wifi_texts", "version", std::string("8.3.2"));
+    corpus.add("wifi_texts", "size", std::string("4097"));
+    corpus.add("wifi_texts", "name", std::string("../../Files/1f.tfa"));
 
     // Enciphered text as the record bodies of a protected file hold it.
     dbimage::Bytes enciphered{'s', 'e', 'c', 'r', 'e', 't', ' ', 't', 'e', 'x', 't', 0, 0, 0, 0, 0};
@@ -178,6 +183,19 @@ void writeSmallSeeds(Corpus& corpus)
     }
 }
 
+// The golden request bodies of the cloud tests as answers, and credential fields enciphered under the fuzz key.
+void writeCloudSeeds(Corpus& corpus)
+{
+    const CredentialCipher cipher = *CredentialCipher::withKey(QString::fromLatin1(fuzz::kCloudCredentialKey));
+    for (const GoldenBody& golden : goldenBodies()) {
+        corpus.add("cloud_answer", golden.name, golden.text.toStdString());
+        corpus.add("cloud_credential", golden.name,
+            cipher.encipher(QString::fromUtf8(golden.text)).toStdString());
+    }
+    corpus.add("cloud_answer", "auth-text", std::string(R"({"auth":"7x","status":1})"));
+    corpus.add("cloud_credential", "empty", std::string());
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -192,5 +210,6 @@ int main(int argc, char** argv)
     writeBitmapSeeds(corpus);
     writePropertyListSeeds(corpus);
     writeSmallSeeds(corpus);
+    writeCloudSeeds(corpus);
     return 0;
 }

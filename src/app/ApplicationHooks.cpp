@@ -6,6 +6,7 @@
 #include "facade/ShellHooks.h"
 #include "lock/TSNPasswordGeneratorViewController.h"
 #include "widgets/QtAlertPresenter.h"
+#include "widgets/STToast.h"
 
 namespace {
 
@@ -29,4 +30,11 @@ void installApplicationHooks()
     static SharedGeneratorPopover generator;
     GeneratorPopover::slot().install(&generator);
     installCategoryEditWindow();
+    static ToastCloudNotices cloudNotices;
+    CloudNotices::install(&cloudNotices);
+}
+
+void ToastCloudNotices::showToast(const QString& message)
+{
+    STToast::show(message);
 }

@@ -1,10 +1,11 @@
 #pragma once
 
+#include "cloud/CloudAnswerSink.h"
 #include "facade/DistributedNotificationPoster.h"
 #include "platform/DistributedNotifier.h"
 
 // Installs the application's side of the interfaces through which lower layers reach it: the event log, the alert
-// panel and the notifications to other processes; and the editors' category edit sheet behind the shell's later
+// panel, the notifications to other processes and the cloud client's short messages; and the editors' category edit sheet behind the shell's later
 // commands. Called once at start-up, before the database facade is first used, so no event of the run is lost.
 void installApplicationHooks();
 
@@ -21,4 +22,10 @@ public:
 
 private:
     DistributedNotifier m_notifier;
+};
+
+// The cloud client's short messages, shown in the shared toast (from any thread).
+class ToastCloudNotices : public CloudNotices {
+public:
+    void showToast(const QString& message) override;
 };

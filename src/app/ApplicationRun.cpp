@@ -13,10 +13,13 @@
 #include <QDir>
 #include <QTimer>
 
+#include <csignal>
 #include <cstdio>
 
 int runApplication(int argc, char* argv[])
 {
+    // A write to a sync peer that has gone away must fail as an error of that write, not end the process.
+    std::signal(SIGPIPE, SIG_IGN);
     const QString noDisplay = DisplayCheck::missingDisplayMessage(qEnvironmentVariable("QT_QPA_PLATFORM"),
         qEnvironmentVariable("DISPLAY"), qEnvironmentVariable("WAYLAND_DISPLAY"));
     if (!noDisplay.isEmpty()) {

@@ -265,6 +265,12 @@ void LockPanel::clearPassword()
     m_fields->clear();
 }
 
+void LockPanel::focusPasswordField()
+{
+    if (!isPatternHalfSelected() && m_fields->isEnabled())
+        m_fields->selectAllAndFocus();
+}
+
 void LockPanel::showAttemptsLabel(const QString& text)
 {
     m_attemptsLabel->setText(text);
@@ -305,6 +311,7 @@ void LockPanel::showSecondsLeft(int secondsLeft)
     }
     m_waiting = false;
     setInputEnabled(true);
+    focusPasswordField();
 }
 
 void LockPanel::blockSignIn()

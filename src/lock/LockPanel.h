@@ -30,7 +30,8 @@ class TSNPatternViewController;
 // Entry points of the unlock flow:
 // - initializePasswordPanel(user), selectedUserTitle(), setUserPopupEnabled(): the user pop-up.
 // - lockPanelPattern(method), isPatternHalfSelected(): which way of giving the password is shown.
-// - password(), setPasswordText(), clearPassword(): the pair of fields (a drawn pattern is written into both).
+// - password(), setPasswordText(), clearPassword(), focusPasswordField(): the pair of fields (a drawn pattern is
+//   written into both).
 // - showAttemptsLabel(text), hideAttemptsLabel().
 // - beginWait(), showSecondsLeft(n), isWaiting(): the wait after a failure; blockSignIn() after the last one.
 // - setTouchIDButtonShown(): the biometric button and the sign-in button's two frames.
@@ -61,6 +62,9 @@ public:
     QString password() const;
     void setPasswordText(const QString& text);
     void clearPassword();
+    // With the keyboard half shown and input on: the shown field takes the keyboard with its text selected, so that
+    // the next try replaces a refused one. Otherwise nothing.
+    void focusPasswordField();
     RevealablePasswordField* passwordFields() const { return m_fields; }
 
     void showAttemptsLabel(const QString& text);
@@ -69,8 +73,8 @@ public:
     // The wait after a failure: the sign-in and biometric buttons, both fields and the grid take no input until it
     // ends. The button keeps its title until the first second is counted.
     void beginWait();
-    // One step of the countdown: above 0 the button reads "Wait n" (starting the wait if need be); 0 ends the wait
-    // and the button reads "SIGN IN" again.
+    // One step of the countdown: above 0 the button reads "Wait n" (starting the wait if need be); 0 ends the wait,
+    // the button reads "SIGN IN" again and the field takes the keyboard (focusPasswordField()).
     void showSecondsLeft(int secondsLeft);
     bool isWaiting() const { return m_waiting; }
     // After the last allowed failure: the sign-in button stays disabled.

@@ -9,6 +9,7 @@
 #include "support/PrivateSessionBus.h"
 #include "support/TempHomeFixture.h"
 #include "widgets/QtAlertPresenter.h"
+#include "widgets/STToast.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -21,6 +22,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -93,6 +95,19 @@ TEST_F(ApplicationHooksTest, DefaultUserChangedReachesAListenerOnTheSessionBus)
     ASSERT_EQ(m_fixture->wrapper().storePassword("new master password"), FacadeResult::Success);
     waitFor([&] { return received.contains(kDefaultUserChangedNotification); });
     EXPECT_TRUE(received.contains(kDefaultUserChangedNotification)) << received.join(", ").toStdString();
+}
+
+TEST_F(ApplicationHooksTest, TheCloudClientsMessagesShowInTheToastFromAnyThread)
+{
+    ToastCloudNotices notices;
+    std::thread worker([&notices] { notices.showToast(QStringLiteral("Failed to process the request please try again.")); });
+    worker.join();
+    STToast& toast = STToast::sharedObject();
+    waitFor([&toast] { return toast.textField() != nullptr && toast.window()->isVisible(); });
+    ASSERT_NE(toast.textField(), nullptr);
+    EXPECT_EQ(toast.textField()->text(), QStringLiteral("Failed to process the request please try again."));
+    EXPECT_EQ(toast.lastDisplayThread(), QThread::currentThread());
+    toast.dismiss();
 }
 
 TEST_F(ApplicationHooksTest, WithoutABusPostingDoesNothing)

@@ -155,6 +155,15 @@ TEST_P(FailureTableTest, EachFailureStoresItsCountAndBringsItsOutcome)
         EXPECT_FALSE(steps.contains(QStringLiteral("saveToDataBase")));
     }
     EXPECT_EQ(QFile::exists(databaseFile), !(blocked && row.clearData == 1));
+    // The keyboard is where the next try is given (once any wait is over): the grid of the pattern half, or the
+    // field with the refused text selected, so that typing replaces it.
+    if (!blocked && row.pattern) {
+        EXPECT_EQ(panel().focusWidget(), panel().patternView());
+    }
+    if (!blocked && !row.pattern) {
+        EXPECT_EQ(panel().focusWidget(), field());
+        EXPECT_EQ(field()->selectedText(), QStringLiteral("wrong"));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Failures, FailureTableTest,

@@ -1,10 +1,21 @@
 #include "support/StandInHttpsServer.h"
 
+#include "portable/Blowfish.h"
+
 #include <QFile>
+#include <QHash>
+#include <QDateTime>
+#include <QEventLoop>
 #include <QHostAddress>
+#include <QJsonDocument>
+#include <QMutex>
 #include <QSslConfiguration>
 #include <QSslServer>
 #include <QSslSocket>
+#include <QThread>
+#include <QUrlQuery>
+
+#include <semaphore>
 
 #include <openssl/bio.h>
 #include <openssl/evp.h>
@@ -34,13 +45,13 @@ void addExtension(X509* certificate, X509* issuer, int nid, const char* value)
     }
 }
 
-Certificate newCertificate(EVP_PKEY* key, const char* commonName, long serial)
+Certificate newCertificate(EVP_PKEY* key, const char* commonName, long serial, long validFrom, long validUntil)
 {
     Certificate certificate(X509_new(), &X509_free);
     X509_set_version(certificate.get(), 2);
     ASN1_INTEGER_set(X509_get_serialNumber(certificate.get()), serial);
-    X509_gmtime_adj(X509_getm_notBefore(certificate.get()), -3600);
-    X509_gmtime_adj(X509_getm_notAfter(certificate.get()), 24 * 3600);
+    X509_gmtime_adj(X509_getm_notBefore(certificate.get()), validFrom);
+    X509_gmtime_adj(X509_getm_notAfter(certificate.get()), validUntil);
     X509_set_pubkey(certificate.get(), key);
     X509_NAME* name = X509_get_subject_name(certificate.get());
     X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>(commonName), -1, -1, 0);
@@ -69,31 +80,61 @@ QByteArray keyPem(EVP_PKEY* key)
     return pem;
 }
 
+Certificate newAuthority(EVP_PKEY* key, const char* commonName)
+{
+    Certificate authority = newCertificate(key, commonName, 1, -3600, 24 * 3600);
+    X509_set_issuer_name(authority.get(), X509_get_subject_name(authority.get()));
+    addExtension(authority.get(), authority.get(), NID_basic_constraints, "critical,CA:TRUE");
+    addExtension(authority.get(), authority.get(), NID_key_usage, "critical,keyCertSign,cRLSign");
+    addExtension(authority.get(), authority.get(), NID_subject_key_identifier, "hash");
+    X509_sign(authority.get(), key, EVP_sha256());
+    return authority;
+}
+
+struct StandInLeaf {
+    QSslCertificate certificate;
+    QSslKey key;
+};
+
+StandInLeaf newLeaf(X509* authority, EVP_PKEY* authorityKey, const char* commonName, const char* names, long serial,
+    long validFrom, long validUntil)
+{
+    const Key key = newKey();
+    const Certificate leaf = newCertificate(key.get(), commonName, serial, validFrom, validUntil);
+    X509_set_issuer_name(leaf.get(), X509_get_subject_name(authority));
+    addExtension(leaf.get(), authority, NID_basic_constraints, "CA:FALSE");
+    addExtension(leaf.get(), authority, NID_subject_alt_name, names);
+    addExtension(leaf.get(), authority, NID_ext_key_usage, "serverAuth");
+    addExtension(leaf.get(), authority, NID_authority_key_identifier, "keyid");
+    X509_sign(leaf.get(), authorityKey, EVP_sha256());
+    return {QSslCertificate(certificatePem(leaf.get()), QSsl::Pem), QSslKey(keyPem(key.get()), QSsl::Ec, QSsl::Pem)};
+}
+
 } // namespace
 
 TestCertificates TestCertificates::make()
 {
     const Key authorityKey = newKey();
-    const Certificate authority = newCertificate(authorityKey.get(), "Stand-in test authority", 1);
-    X509_set_issuer_name(authority.get(), X509_get_subject_name(authority.get()));
-    addExtension(authority.get(), authority.get(), NID_basic_constraints, "critical,CA:TRUE");
-    addExtension(authority.get(), authority.get(), NID_key_usage, "critical,keyCertSign,cRLSign");
-    addExtension(authority.get(), authority.get(), NID_subject_key_identifier, "hash");
-    X509_sign(authority.get(), authorityKey.get(), EVP_sha256());
-
-    const Key serverKey = newKey();
-    const Certificate server = newCertificate(serverKey.get(), "127.0.0.1", 2);
-    X509_set_issuer_name(server.get(), X509_get_subject_name(authority.get()));
-    addExtension(server.get(), authority.get(), NID_basic_constraints, "CA:FALSE");
-    addExtension(server.get(), authority.get(), NID_subject_alt_name, "IP:127.0.0.1,DNS:localhost");
-    addExtension(server.get(), authority.get(), NID_ext_key_usage, "serverAuth");
-    addExtension(server.get(), authority.get(), NID_authority_key_identifier, "keyid");
-    X509_sign(server.get(), authorityKey.get(), EVP_sha256());
+    const Certificate authority = newAuthority(authorityKey.get(), "Stand-in test authority");
+    const Key strangerKey = newKey();
+    const Certificate stranger = newAuthority(strangerKey.get(), "Stand-in authority nobody trusts");
+    const char* const localNames = "IP:127.0.0.1,DNS:localhost";
 
     TestCertificates made;
     made.authority = QSslCertificate(certificatePem(authority.get()), QSsl::Pem);
-    made.server = QSslCertificate(certificatePem(server.get()), QSsl::Pem);
-    made.serverKey = QSslKey(keyPem(serverKey.get()), QSsl::Ec, QSsl::Pem);
+    StandInLeaf leaf = newLeaf(authority.get(), authorityKey.get(), "127.0.0.1", localNames, 2, -3600, 24 * 3600);
+    made.server = leaf.certificate;
+    made.serverKey = leaf.key;
+    leaf = newLeaf(authority.get(), authorityKey.get(), "other.invalid", "DNS:other.invalid", 3, -3600, 24 * 3600);
+    made.otherHost = leaf.certificate;
+    made.otherHostKey = leaf.key;
+    leaf = newLeaf(authority.get(), authorityKey.get(), "127.0.0.1", localNames, 4, -3 * 24 * 3600, -24 * 3600);
+    made.expired = leaf.certificate;
+    made.expiredKey = leaf.key;
+    made.untrustedAuthority = QSslCertificate(certificatePem(stranger.get()), QSsl::Pem);
+    leaf = newLeaf(stranger.get(), strangerKey.get(), "127.0.0.1", localNames, 5, -3600, 24 * 3600);
+    made.untrusted = leaf.certificate;
+    made.untrustedKey = leaf.key;
     return made;
 }
 
@@ -103,42 +144,396 @@ bool TestCertificates::writeAuthority(const QString& path) const
     return file.open(QIODevice::WriteOnly) && file.write(authority.toPem()) > 0;
 }
 
-StandInHttpsServer::StandInHttpsServer(const TestCertificates& certificates)
-    : m_server(std::make_unique<QSslServer>())
+
+namespace {
+
+struct StandInPemFile {
+    const char* name;
+    QSslCertificate TestCertificates::*certificate;
+    QSslKey TestCertificates::*key;
+};
+
+const StandInPemFile kStandInPemFiles[] = {
+    {"authority.pem", &TestCertificates::authority, nullptr},
+    {"server.pem", &TestCertificates::server, &TestCertificates::serverKey},
+    {"other-host.pem", &TestCertificates::otherHost, &TestCertificates::otherHostKey},
+    {"expired.pem", &TestCertificates::expired, &TestCertificates::expiredKey},
+    {"untrusted-authority.pem", &TestCertificates::untrustedAuthority, nullptr},
+    {"untrusted.pem", &TestCertificates::untrusted, &TestCertificates::untrustedKey},
+};
+
+} // namespace
+
+bool TestCertificates::save(const QString& folder) const
 {
-    QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
-    configuration.setLocalCertificateChain({certificates.server, certificates.authority});
-    configuration.setPrivateKey(certificates.serverKey);
-    configuration.setPeerVerifyMode(QSslSocket::VerifyNone);
-    m_server->setSslConfiguration(configuration);
-    QObject::connect(m_server.get(), &QTcpServer::pendingConnectionAvailable, m_server.get(), [this] {
-        while (QTcpSocket* socket = m_server->nextPendingConnection()) {
-            QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-            auto request = std::make_shared<QByteArray>();
-            auto answered = std::make_shared<bool>(false);
-            QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket, request, answered] {
-                request->append(socket->readAll());
-                if (*answered || !request->contains("\r\n\r\n"))
-                    return;
-                *answered = true;
-                ++m_requests;
-                if (m_reply.silent)
-                    return;
-                QByteArray head = "HTTP/1.1 " + QByteArray::number(m_reply.status) + " Status\r\n"
-                    + "Content-Type: application/json\r\nConnection: close\r\n";
-                if (m_reply.withLength)
-                    head += "Content-Length: " + QByteArray::number(m_reply.body.size()) + "\r\n";
-                socket->write(head + "\r\n" + m_reply.body);
-                socket->disconnectFromHost();
-            });
-        }
-    });
-    m_server->listen(QHostAddress::LocalHost, 0);
+    for (const StandInPemFile& entry : kStandInPemFiles) {
+        QFile file(folder + QLatin1Char('/') + QLatin1String(entry.name));
+        if (!file.open(QIODevice::WriteOnly))
+            return false;
+        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        QByteArray pem = (this->*entry.certificate).toPem();
+        if (entry.key != nullptr)
+            pem += (this->*entry.key).toPem();
+        if (file.write(pem) != pem.size())
+            return false;
+    }
+    return true;
 }
 
-StandInHttpsServer::~StandInHttpsServer() = default;
+std::unique_ptr<TestCertificates> TestCertificates::load(const QString& folder)
+{
+    auto loaded = std::make_unique<TestCertificates>();
+    for (const StandInPemFile& entry : kStandInPemFiles) {
+        QFile file(folder + QLatin1Char('/') + QLatin1String(entry.name));
+        if (!file.open(QIODevice::ReadOnly))
+            return nullptr;
+        const QByteArray pem = file.read(64 * 1024);
+        (*loaded).*entry.certificate = QSslCertificate(pem, QSsl::Pem);
+        if ((*loaded.*entry.certificate).isNull())
+            return nullptr;
+        if (entry.key != nullptr) {
+            (*loaded).*entry.key = QSslKey(pem, QSsl::Ec, QSsl::Pem);
+            if ((*loaded.*entry.key).isNull())
+                return nullptr;
+        }
+    }
+    // Certificates live for a day: older state is made anew.
+    if (loaded->server.expiryDate() <= QDateTime::currentDateTimeUtc())
+        return nullptr;
+    return loaded;
+}
+
+// --- The server ---
+
+namespace {
+
+using StandInHeader = StandInHttpsServer::Header;
+
+QByteArray standInReasonPhrase(int status)
+{
+    switch (status) {
+    case 200:
+        return "OK";
+    case 401:
+        return "Unauthorized";
+    case 413:
+        return "Content Too Large";
+    case 431:
+        return "Request Header Fields Too Large";
+    case 500:
+        return "Internal Server Error";
+    default:
+        return "Status";
+    }
+}
+
+// One connection's bytes until a whole request is in. Answers false (and says why) when the request breaks a limit
+// or is not HTTP/1.1 as this reader takes it.
+struct StandInRequestReader {
+    QByteArray buffer;
+    qsizetype headEnd = -1;
+    qsizetype bodyLength = 0;
+    int refusal = 0; // an HTTP status to answer with, 0 while the request is fine
+
+    // True once a whole request is in the buffer (or it was refused).
+    bool feed(const QByteArray& bytes)
+    {
+        buffer += bytes;
+        if (headEnd < 0) {
+            headEnd = buffer.indexOf("\r\n\r\n");
+            if (headEnd < 0) {
+                if (buffer.size() > StandInHttpsServer::kMaxHeadBytes)
+                    refusal = 431;
+                return refusal != 0;
+            }
+            if (headEnd > StandInHttpsServer::kMaxHeadBytes) {
+                refusal = 431;
+                return true;
+            }
+            if (!readHead())
+                return true;
+        }
+        return buffer.size() >= headEnd + 4 + bodyLength;
+    }
+
+    bool readHead()
+    {
+        const QList<QByteArray> lines = buffer.left(headEnd).split('\n');
+        if (lines.size() - 1 > StandInHttpsServer::kMaxHeaders) {
+            refusal = 431;
+            return false;
+        }
+        for (qsizetype i = 1; i < lines.size(); ++i) {
+            const QByteArray line = lines[i].trimmed();
+            const qsizetype colon = line.indexOf(':');
+            if (colon <= 0) {
+                refusal = 400;
+                return false;
+            }
+            const QByteArray name = line.left(colon).trimmed().toLower();
+            if (name == "transfer-encoding") {
+                refusal = 411; // only bodies of a stated length are read
+                return false;
+            }
+            if (name == "content-length") {
+                bool ok = false;
+                bodyLength = line.mid(colon + 1).trimmed().toLongLong(&ok);
+                if (!ok || bodyLength < 0) {
+                    refusal = 400;
+                    return false;
+                }
+                if (bodyLength > StandInHttpsServer::kMaxBodyBytes) {
+                    refusal = 413;
+                    return false;
+                }
+            }
+        }
+        return true;
+    }
+
+    StandInHttpsServer::Request request() const
+    {
+        StandInHttpsServer::Request parsed;
+        const QList<QByteArray> lines = buffer.left(headEnd).split('\n');
+        const QList<QByteArray> first = lines.value(0).trimmed().split(' ');
+        parsed.method = first.value(0);
+        const QByteArray target = first.value(1);
+        const qsizetype mark = target.indexOf('?');
+        parsed.path = mark < 0 ? target : target.left(mark);
+        if (mark >= 0) {
+            const QUrlQuery query(QString::fromUtf8(target.mid(mark + 1)));
+            parsed.query = query.queryItems(QUrl::FullyDecoded);
+        }
+        for (qsizetype i = 1; i < lines.size(); ++i) {
+            const QByteArray line = lines[i].trimmed();
+            const qsizetype colon = line.indexOf(':');
+            parsed.headers.append({line.left(colon).trimmed(), line.mid(colon + 1).trimmed()});
+        }
+        parsed.body = buffer.mid(headEnd + 4, bodyLength);
+        if (!parsed.body.isEmpty())
+            parsed.json = QJsonDocument::fromJson(parsed.body).toVariant();
+        return parsed;
+    }
+};
+
+QByteArray standInAnswerBytes(const StandInHttpsServer::Reply& reply)
+{
+    QByteArray head;
+    if (reply.fault == StandInHttpsServer::Fault::GarbageStatusLine)
+        head = "HTXP/one point one ??? garbage\r\n";
+    else
+        head = "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + standInReasonPhrase(reply.status) + "\r\n";
+    for (const StandInHeader& header : reply.headers)
+        head += header.first + ": " + header.second + "\r\n";
+    head += "Content-Type: application/json\r\nConnection: close\r\n";
+    if (reply.withLength)
+        head += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
+    head += "\r\n";
+    if (reply.fault == StandInHttpsServer::Fault::CloseMidBody)
+        return head + reply.body.left(reply.body.size() / 2);
+    return head + reply.body;
+}
+
+} // namespace
+
+QString StandInHttpsServer::Request::script() const
+{
+    const qsizetype slash = path.lastIndexOf('/');
+    return QString::fromUtf8(path.mid(slash + 1));
+}
+
+QByteArray StandInHttpsServer::Request::header(const QByteArray& name) const
+{
+    for (const Header& entry : headers) {
+        if (entry.first.compare(name, Qt::CaseInsensitive) == 0)
+            return entry.second;
+    }
+    return {};
+}
+
+bool StandInHttpsServer::Request::hasHeader(const QByteArray& name) const
+{
+    for (const Header& entry : headers) {
+        if (entry.first.compare(name, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+QList<QByteArray> StandInHttpsServer::Request::headerNames() const
+{
+    QList<QByteArray> names;
+    for (const Header& entry : headers)
+        names.append(entry.first);
+    return names;
+}
+
+QString StandInHttpsServer::Request::credential(const QString& field) const
+{
+    QByteArray bytes = QByteArray::fromBase64(json.toMap().value(field).toString().toLatin1());
+    const QByteArray key = kCredentialKey.toLatin1();
+    BLOWFISH_CTX schedule;
+    Blowfish_Init(&schedule, reinterpret_cast<const std::uint8_t*>(key.constData()), std::size_t(key.size()));
+    bytes.truncate(bytes.size() - bytes.size() % 8);
+    for (qsizetype offset = 0; offset < bytes.size(); offset += 8) {
+        auto* block = reinterpret_cast<std::uint8_t*>(bytes.data() + offset);
+        BlowfishDecryptToBuffer(&schedule, block, block, 8);
+    }
+    Blowfish_Clear(&schedule);
+    const qsizetype end = bytes.indexOf('\0');
+    return QString::fromUtf8(end < 0 ? bytes : bytes.left(end));
+}
+
+struct StandInHttpsServer::State {
+    std::unique_ptr<QThread> thread;
+    std::binary_semaphore listening{0};
+    mutable QMutex mutex;
+    quint16 port = 0;
+    Reply reply;
+    QHash<QString, Handler> handlers;
+    QList<Request> log;
+
+    Reply answerFor(const Request& request)
+    {
+        Handler handler;
+        {
+            QMutexLocker locker(&mutex);
+            log.append(request);
+            handler = handlers.value(request.script());
+            if (!handler)
+                return reply;
+        }
+        return handler(request);
+    }
+
+    void accept(QSslSocket* socket)
+    {
+        QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        auto reader = std::make_shared<StandInRequestReader>();
+        QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket, reader] {
+            if (reader->headEnd == -2)
+                return; // answered already
+            if (!reader->feed(socket->readAll()))
+                return;
+            Reply answer;
+            if (reader->refusal != 0) {
+                answer.status = reader->refusal;
+            } else {
+                answer = answerFor(reader->request());
+                if (answer.silent) {
+                    reader->headEnd = -2;
+                    return;
+                }
+            }
+            reader->headEnd = -2;
+            reader->buffer.clear();
+            socket->write(standInAnswerBytes(answer));
+            socket->disconnectFromHost();
+        });
+    }
+};
+
+StandInHttpsServer::StandInHttpsServer(
+    const TestCertificates& certificates, TestCertificates::Leaf leaf, quint16 listenPort)
+    : m_state(std::make_shared<State>())
+{
+    QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+    switch (leaf) {
+    case TestCertificates::Leaf::Trusted:
+        configuration.setLocalCertificateChain({certificates.server, certificates.authority});
+        configuration.setPrivateKey(certificates.serverKey);
+        break;
+    case TestCertificates::Leaf::OtherHost:
+        configuration.setLocalCertificateChain({certificates.otherHost, certificates.authority});
+        configuration.setPrivateKey(certificates.otherHostKey);
+        break;
+    case TestCertificates::Leaf::Expired:
+        configuration.setLocalCertificateChain({certificates.expired, certificates.authority});
+        configuration.setPrivateKey(certificates.expiredKey);
+        break;
+    case TestCertificates::Leaf::UntrustedAuthority:
+        configuration.setLocalCertificateChain({certificates.untrusted, certificates.untrustedAuthority});
+        configuration.setPrivateKey(certificates.untrustedKey);
+        break;
+    }
+    configuration.setPeerVerifyMode(QSslSocket::VerifyNone);
+
+    // The server lives and dies on its thread; everything the test reads goes through the state's lock.
+    State* state = m_state.get();
+    state->thread.reset(QThread::create([state, configuration, listenPort] {
+        QSslServer server;
+        server.setSslConfiguration(configuration);
+        QObject::connect(&server, &QTcpServer::pendingConnectionAvailable, &server, [state, &server] {
+            while (QTcpSocket* socket = server.nextPendingConnection())
+                state->accept(static_cast<QSslSocket*>(socket));
+        });
+        const bool listening = server.listen(QHostAddress::LocalHost, listenPort);
+        {
+            QMutexLocker locker(&state->mutex);
+            state->port = listening ? server.serverPort() : 0;
+        }
+        state->listening.release();
+        if (listening) {
+            QEventLoop loop;
+            loop.exec(); // until the thread is told to quit
+        }
+    }));
+    state->thread->setObjectName(QStringLiteral("stand-in https"));
+    state->thread->start();
+    state->listening.acquire();
+    QMutexLocker locker(&state->mutex);
+    m_port = state->port;
+}
+
+StandInHttpsServer::~StandInHttpsServer()
+{
+    m_state->thread->quit();
+    m_state->thread->wait();
+    // The thread's last changes are seen through its lock (the wait itself is invisible to thread checkers).
+    QMutexLocker locker(&m_state->mutex);
+}
+
+void StandInHttpsServer::setReply(const Reply& reply)
+{
+    QMutexLocker locker(&m_state->mutex);
+    m_state->reply = reply;
+}
+
+void StandInHttpsServer::setScript(const QString& script, const Reply& reply)
+{
+    setHandler(script, [reply](const Request&) { return reply; });
+}
+
+void StandInHttpsServer::setHandler(const QString& script, Handler handler)
+{
+    QMutexLocker locker(&m_state->mutex);
+    m_state->handlers.insert(script, std::move(handler));
+}
 
 QUrl StandInHttpsServer::url(const QString& path) const
 {
-    return QUrl(QStringLiteral("https://127.0.0.1:%1%2").arg(m_server->serverPort()).arg(path));
+    return QUrl(QStringLiteral("https://127.0.0.1:%1%2").arg(m_port).arg(path));
+}
+
+QString StandInHttpsServer::baseAddress() const
+{
+    return url(kServicePath).toString();
+}
+
+int StandInHttpsServer::requests() const
+{
+    QMutexLocker locker(&m_state->mutex);
+    return int(m_state->log.size());
+}
+
+QList<StandInHttpsServer::Request> StandInHttpsServer::log() const
+{
+    QMutexLocker locker(&m_state->mutex);
+    return m_state->log;
+}
+
+void StandInHttpsServer::clearLog()
+{
+    QMutexLocker locker(&m_state->mutex);
+    m_state->log.clear();
 }

@@ -393,6 +393,9 @@ void TKController::wrongPasswordEntered()
     TKRunAlertPanel(outcome.alert.title, outcome.alert.message, kLockPanelOK);
     if (m_patternGrids.lock)
         m_patternGrids.lock->makeViewGreen();
+    // The grid is hidden while the keyboard half is shown: the keyboard goes back to the field, or what the person
+    // types next is lost.
+    panel.focusPasswordField();
     if (outcome.blocksAccount) {
         lockAfterTenthFailure();
         return;

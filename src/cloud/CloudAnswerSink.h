@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QString>
+
+class TSNServerCommunicator;
+
+// Why a cloud request failed: the network layer's code and its description (never a body or a credential).
+struct CloudError {
+    int code = 0;
+    QString description;
+};
+
+// Who hears what the cloud service answered. The request manager is one, installed as the shared sink (it renews
+// the session and files the account state an answer carries), and it is normally each operation's delegate too.
+// Queued operations call it on the queue's worker thread; a synchronous request's communicationError comes on the
+// network thread while the caller waits, so an implementation only posts from there and never waits for the caller.
+class CloudAnswerSink {
+public:
+    virtual ~CloudAnswerSink() = default;
+
+    // The service asked for a new sign-in (HTTP 401, or "auth" 6).
+    virtual void sessionExpired() = 0;
+    // Records the account state a queued answer carries; `emailId` empty means the default user.
+    virtual void saveTheReturnValues(const TSNServerCommunicator& operation, const QString& emailId) = 0;
+    // "auth" 8: the password was changed on the service.
+    virtual void passwordChangedOnServer() = 0;
+    // The request got no answer.
+    virtual void communicationError(const CloudError& error) = 0;
+
+    // The shared sink (the request manager); none until installed, and answers are then not filed.
+    static CloudAnswerSink* shared();
+    // Installs one (not owned; none uninstalls) and answers the one it replaces.
+    static CloudAnswerSink* installShared(CloudAnswerSink* sink);
+};
+
+// The short messages of the cloud client, shown by the application (a toast); none until installed.
+class CloudNotices {
+public:
+    virtual ~CloudNotices() = default;
+    // Called from any thread.
+    virtual void showToast(const QString& message) = 0;
+
+    static CloudNotices* installed();
+    static CloudNotices* install(CloudNotices* notices);
+};

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QByteArray>
+#include <QVariant>
+
+// The JSON of cloud request bodies and answers.
+namespace CloudJson {
+
+// Compact JSON text (no white space between tokens) in UTF-8: in texts only the quotation mark, the backslash and
+// the control characters are escaped (\b \t \n \f \r, else \u and four lower-case hexadecimal digits), every other
+// character is written as it is; booleans are true and false, other numbers their decimal text, a null or invalid
+// value null. Map keys come in the map's order. A value of another type is written as its text.
+QByteArray write(const QVariant& value);
+
+// An answer read as UTF-8 JSON: the parsed value (a map for an object, a list for an array), or an invalid value
+// when the bytes are not JSON.
+QVariant read(const QByteArray& bytes);
+
+// The "auth" code of an answer: the value formatted as text and read as an integer, as far as it reads as one
+// ("7x" is 7, "x7" and an absent key are 0; beyond the integer range it stops at the limit).
+int authCode(const QVariant& answer);
+
+} // namespace CloudJson

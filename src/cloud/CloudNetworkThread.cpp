@@ -1,0 +1,61 @@
+#include "cloud/CloudNetworkThread.h"
+
+#include <QCoreApplication>
+#include <QMutex>
+#include <QNetworkAccessManager>
+
+namespace {
+
+QMutex& networkThreadLock()
+{
+    static QMutex lock;
+    return lock;
+}
+
+CloudNetworkThread*& networkThreadInstance()
+{
+    static CloudNetworkThread* instance = nullptr;
+    return instance;
+}
+
+// The thread ends with the application object, before the libraries' own clean-up at exit: a thread still running
+// then would keep the TLS library's per-thread state past its end.
+void stopNetworkThread()
+{
+    QMutexLocker locker(&networkThreadLock());
+    delete networkThreadInstance();
+    networkThreadInstance() = nullptr;
+}
+
+} // namespace
+
+CloudNetworkThread& CloudNetworkThread::shared()
+{
+    QMutexLocker locker(&networkThreadLock());
+    if (networkThreadInstance() == nullptr) {
+        networkThreadInstance() = new CloudNetworkThread;
+        if (QCoreApplication::instance() != nullptr)
+            qAddPostRoutine(stopNetworkThread);
+    }
+    return *networkThreadInstance();
+}
+
+CloudNetworkThread::CloudNetworkThread()
+    : m_worker(QStringLiteral("cloud network"))
+{
+}
+
+CloudNetworkThread::~CloudNetworkThread() = default;
+
+void CloudNetworkThread::send(const CloudRequest& request, std::function<void(const CloudResponse&)> finished)
+{
+    m_worker.post([context = m_worker.context(), request, finished] {
+        auto* manager = new QNetworkAccessManager(context);
+        CloudTransfer::start(
+            *manager, request, [](int) {},
+            [manager, finished](const CloudResponse& response) {
+                manager->deleteLater();
+                finished(response);
+            });
+    });
+}

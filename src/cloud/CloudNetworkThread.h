@@ -1,0 +1,27 @@
+#pragma once
+
+#include "cloud/CloudTransfer.h"
+#include "cloud/CloudWorkerThread.h"
+
+#include <functional>
+#include <memory>
+
+// The thread synchronous cloud requests run on, apart from every caller (the GUI thread, the queue's worker, any
+// other), so a caller that blocks while it waits never holds up the answer it waits for. Each request gets a network
+// manager of its own, so requests share no connection state.
+class CloudNetworkThread {
+public:
+    // The process's network thread, started on first use and stopped with the application object.
+    static CloudNetworkThread& shared();
+
+    CloudNetworkThread();
+    ~CloudNetworkThread();
+    CloudNetworkThread(const CloudNetworkThread&) = delete;
+    CloudNetworkThread& operator=(const CloudNetworkThread&) = delete;
+
+    // Sends the request from the network thread; `finished` runs there once, when it ended.
+    void send(const CloudRequest& request, std::function<void(const CloudResponse&)> finished);
+
+private:
+    CloudWorkerThread m_worker;
+};

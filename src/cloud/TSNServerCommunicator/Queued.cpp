@@ -1,0 +1,98 @@
+#include "cloud/TSNServerCommunicator.h"
+
+#include "cloud/CloudJson.h"
+#include "platform/CloudSettings.h"
+
+#include <QLoggingCategory>
+#include <QNetworkReply>
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcCloudQueued, "tessarin.cloud.queued")
+
+// Answer codes that route a queued answer.
+constexpr int kQueuedAuthSessionExpired = 6;
+constexpr int kQueuedAuthPasswordChanged = 8;
+constexpr int kQueuedHttpUnauthorized = 401;
+
+} // namespace
+
+void TSNServerCommunicator::main(QNetworkAccessManager& manager, std::function<void()> finished)
+{
+    if (m_waitingTime == 0)
+        m_waitingTime = 60;
+    // A synchronous request in flight sends nothing of its own here.
+    if (m_cancelled.load() || m_isSynchronousRequest.load()) {
+        m_finished.store(true);
+        finished();
+        return;
+    }
+    const CloudSettings settings = CloudSettings::current();
+    const std::optional<CloudRequest> request = buildRequest(settings, false);
+    if (!request) {
+        // No script: nothing to send. Not configured: nothing may leave the machine, and the delegate hears so.
+        if (!m_scriptName.isEmpty()) {
+            if (CloudAnswerSink* delegate = m_delegate.load())
+                delegate->communicationError({0, QStringLiteral("No cloud service is configured.")});
+        }
+        m_finished.store(true);
+        finished();
+        return;
+    }
+    m_reply = CloudTransfer::start(
+        manager, *request,
+        [this](int status) {
+            if (status == kQueuedHttpUnauthorized && !m_cancelled.load()) {
+                if (CloudAnswerSink* sink = CloudAnswerSink::shared())
+                    sink->sessionExpired();
+            }
+        },
+        [this, finished](const CloudResponse& response) {
+            m_reply = nullptr;
+            if (!m_cancelled.load())
+                handleQueuedAnswer(response);
+            m_finished.store(true);
+            finished();
+        });
+}
+
+void TSNServerCommunicator::handleQueuedAnswer(const CloudResponse& response)
+{
+    if (!response.answered) {
+        qCInfo(lcCloudQueued, "queued request failed (network error %d)", response.error.code);
+        if (CloudAnswerSink* delegate = m_delegate.load())
+            delegate->communicationError(response.error);
+        if (CloudNotices* notices = CloudNotices::installed())
+            notices->showToast(kFailureMessage);
+        return;
+    }
+    if (response.body.isEmpty())
+        return;
+    storeAnswer(response.body);
+    if (CloudAnswerSink* sink = CloudAnswerSink::shared())
+        sink->saveTheReturnValues(*this, QString());
+    switch (CloudJson::authCode(result())) {
+    case kQueuedAuthSessionExpired:
+        if (CloudAnswerSink* sink = CloudAnswerSink::shared())
+            sink->sessionExpired();
+        return;
+    case kQueuedAuthPasswordChanged:
+        if (CloudAnswerSink* delegate = m_delegate.load())
+            delegate->passwordChangedOnServer();
+        return;
+    default:
+        if (m_doneSelector && m_delegate.load() != nullptr)
+            m_doneSelector(*this);
+    }
+}
+
+void TSNServerCommunicator::cancel()
+{
+    m_cancelled.store(true);
+}
+
+void TSNServerCommunicator::abortOnWorker()
+{
+    if (m_reply != nullptr)
+        m_reply->abort();
+}

@@ -1,0 +1,3 @@
+#include "sync/SyncChannel.h"
+
+SyncChannel::~SyncChannel() = default;

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QtGlobal>
+
+#include <chrono>
+
+// Ports, time-outs and limits of the Wi-Fi synchronisation with the handheld editions. The defaults are the
+// protocol's; tests shorten the time-outs so that a silent peer ends a session in a moment.
+struct SyncSettings {
+    // UDP discovery, and the fixed TCP listeners of the iPhone and Android editions.
+    quint16 discoveryPort = 4998;
+    quint16 iPhonePort = 6674;
+    quint16 androidPort = 5698;
+
+    // Every send and receive of a session; a receive that waits longer has failed.
+    std::chrono::milliseconds stepTimeout{120'000};
+    // The closing exchange at application exit ("EndConnection" and its answer).
+    std::chrono::milliseconds exitExchangeTimeout{5'000};
+
+    // The largest file a peer may send; a larger size ends the session before anything is written.
+    qint64 maxReceivedFileBytes = qint64{1} << 30;
+    // Texts in a row that a command loop does not know; more end the session, so a chattering peer cannot hold
+    // the one session slot.
+    int maxUnknownTextsInARow = 100;
+};

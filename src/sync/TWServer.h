@@ -1,0 +1,138 @@
+#pragma once
+
+#include "sync/SyncChannel.h"
+#include "sync/SyncSettings.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+class SyncServerDelegate;
+
+// The Wi-Fi sync server's session with the iPhone and Android editions: the version exchange, the device
+// database's upload, the three mode flows with their file transfers, custom icons and the password hint, and the
+// close. A session runs on the thread that hands it an accepted connection, one session at a time; it reports to
+// its delegate (SyncServerDelegate). Every send and receive is bounded by the step time-out of its settings; a
+// failed one ends the session as broken (the connection closed, the delegate told `connectionClosed`).
+//
+// Members by concern: TWServer/Session.cpp (a session from start to close, application exit), ModeFlows.cpp (the
+// three modes and the database download), IconsAndHint.cpp, FileTransfer.cpp (file lists both ways), Wire.cpp
+// (one send or receive, the broken connection).
+class TWServer {
+public:
+    enum PeerKind : int { kIPhone = 0, kAndroid = 1, kBlackBerry = 2, kWindowsPhone = 3 };
+    enum class SessionEnd {
+        Closed, // "EndConnection" answered; the connection stays open until closeConnection or exit
+        Cancelled, // the peer stopped the upload of its database
+        Broken, // a send or receive failed, or the session closed the connection itself
+    };
+
+    explicit TWServer(const SyncSettings& settings = SyncSettings{});
+    ~TWServer();
+    TWServer(const TWServer&) = delete;
+    TWServer& operator=(const TWServer&) = delete;
+
+    static TWServer& sharedServer();
+
+    void setDelegate(SyncServerDelegate* delegate);
+    SyncServerDelegate* delegate() const;
+    const SyncSettings& settings() const { return m_settings; }
+
+    // What the handheld (BlackBerry and Windows Phone) server installs to have its connection closed when a peer
+    // of this server went away; it carries the close out on its own thread. None: nothing.
+    void setHandheldCloseRequest(std::function<void()> request);
+
+    // Serves one accepted connection on the calling thread (a QThread) and answers when the session is over: the
+    // delegate is told `connectionReceived` on the main thread (waited for), then the session runs.
+    SessionEnd runIPhoneSession(qintptr descriptor);
+    SessionEnd runAndroidSession(qintptr descriptor);
+    // The same over any channel.
+    SessionEnd runSession(PeerKind kind, std::unique_ptr<SyncChannel> channel);
+
+    int syncingWithDevice() const { return m_currentSyncDevice; }
+    void setCurrentSyncingDevice(int kind) { m_currentSyncDevice = kind; }
+    bool isAndroidSync() const { return m_currentSyncDevice == kAndroid; }
+    bool isNewRemoteVersion() const { return m_isNewRemoteVersion; }
+    bool isCustomIconSynced() const { return m_isCustomIconSynced; }
+    bool isAttachment() const { return m_isAttachments; }
+    bool isCancelCurrentTransfer() const { return m_cancelCurrentTransfer; }
+
+    // Closes the session's connection. On another thread while a session runs, the session's wait is cut short
+    // and the session closes it itself.
+    void closeConnection();
+    // Application exit: a running session is cut short; a connection left open by the last session gets
+    // "EndConnection" and the exit time-out to answer; then it is closed, and so is the handheld server's
+    // connection. Answers within three exit time-outs at most.
+    void stopServer();
+
+private:
+    // A session ends early: a failed send or receive, or a step that closed the connection itself. The failure
+    // travels as an exception only inside the session and is caught where the session started.
+    struct SessionBroken {
+        bool reported = false; // the delegate has been told already (no `connectionClosed` follows)
+        bool localFault = false; // a file of this side failed, not the connection
+    };
+
+    // Wire.cpp
+    void sendData(const QByteArray& text);
+    QByteArray readText(qsizetype maxBytes);
+    QByteArray readChunkInFull(qsizetype bytes);
+    void peerWentAway();
+    void onMainDelegate(void (SyncServerDelegate::*report)());
+
+    // Session.cpp
+    SessionEnd runSessionSteps();
+    void sendDesktopAppVersion();
+    void sendApplicationVersion();
+    bool requestDatabase();
+    void doSynchronization();
+    void senCloseCommand();
+    void requestHandheldClose();
+
+    // ModeFlows.cpp
+    void performDesktopOveridesiPhone();
+    void performiPhoneOveridesDesktop();
+    void performSynchronization();
+    void sendFailureReport(int resultCode, bool twoWayForm);
+    void sendProcessSuccess();
+    void sendProcessFailure();
+    bool receiveNewAndModifiedAttachments(const QString& folder);
+    void sendFilesToiPhone();
+    void sendAttachmentsToAndroid();
+
+    // IconsAndHint.cpp
+    void performIconSync(int mode);
+    void performHintSync();
+    [[noreturn]] void endWithIconFailure();
+
+    // FileTransfer.cpp
+    bool receiveFileList(const QString& folder);
+    bool recieveiPhoneFilesToPath(const QString& folder);
+    void receiveFileToPath(const QString& folder);
+    void sendFiles(const QStringList& paths);
+    void sendOneFile(const QString& path);
+    bool peerCancelled(const QByteArray& answer);
+
+    const SyncSettings m_settings;
+    std::atomic<SyncServerDelegate*> m_delegate{nullptr};
+
+    // One session at a time.
+    std::timed_mutex m_sessionSlot;
+    // Guards the channel's replacement and closing against other threads; the session thread uses it unlocked.
+    mutable std::mutex m_channelMutex;
+    std::unique_ptr<SyncChannel> m_channel;
+    std::atomic<std::thread::id> m_sessionThread{};
+    std::function<void()> m_handheldCloseRequest;
+
+    std::atomic<int> m_currentSyncDevice{kIPhone};
+    std::atomic<bool> m_isNewRemoteVersion{false};
+    std::atomic<bool> m_isCustomIconSynced{false};
+    std::atomic<bool> m_isAttachments{false};
+    std::atomic<bool> m_cancelCurrentTransfer{false};
+};

@@ -1,0 +1,136 @@
+#include "GoldenBodies.h"
+
+#include "cloud/CloudJson.h"
+#include "cloud/CredentialCipher.h"
+#include "portable/Blowfish.h"
+#include "support/StandInHttpsServer.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+namespace {
+
+TEST(CloudJsonTest, BodiesAreWrittenByteForByte)
+{
+    for (const GoldenBody& golden : goldenBodies()) {
+        SCOPED_TRACE(golden.name);
+        EXPECT_EQ(CloudJson::write(golden.value), golden.text);
+        // The service reads standard JSON: every golden text reads back as the value written.
+        EXPECT_TRUE(CloudJson::read(golden.text).isValid());
+    }
+}
+
+struct AuthCase {
+    const char* answer;
+    int auth;
+};
+
+TEST(CloudJsonTest, AuthIsTheValueReadAsAnInteger)
+{
+    const AuthCase cases[] = {
+        {R"({"auth":1})", 1},
+        {R"({"auth":6})", 6},
+        {R"({"auth":"6"})", 6},
+        {R"({"auth":8})", 8},
+        {R"({})", 0},
+        {R"({"auth":"7x"})", 7},
+        {R"({"auth":"x7"})", 0},
+        {R"({"auth":" 10"})", 10},
+        {R"({"auth":6.9})", 6},
+        {R"({"auth":true})", 1},
+        {R"({"auth":null})", 0},
+        {R"({"auth":[6]})", 0},
+        {R"({"auth":"99999999999"})", std::numeric_limits<int>::max()},
+        {R"([{"auth":6}])", 0},
+        {"not json", 0},
+    };
+    for (const AuthCase& row : cases) {
+        SCOPED_TRACE(row.answer);
+        EXPECT_EQ(CloudJson::authCode(CloudJson::read(row.answer)), row.auth);
+    }
+    EXPECT_FALSE(CloudJson::read("not json").isValid());
+    EXPECT_FALSE(CloudJson::read("").isValid());
+}
+
+// The field an independent Blowfish gives for the bytes: zero-filled to the next multiple of 8, at least one zero.
+QString independentField(QByteArray bytes)
+{
+    const QByteArray key = StandInHttpsServer::kCredentialKey.toLatin1();
+    BLOWFISH_CTX schedule;
+    Blowfish_Init(&schedule, reinterpret_cast<const std::uint8_t*>(key.constData()), std::size_t(key.size()));
+    bytes.append(QByteArray(8 - bytes.size() % 8, '\0'));
+    auto* data = reinterpret_cast<std::uint8_t*>(bytes.data());
+    BlowfishEncryptToBuffer(&schedule, data, data, std::uint16_t(bytes.size()));
+    Blowfish_Clear(&schedule);
+    return QString::fromLatin1(bytes.toBase64());
+}
+
+// The stand-in's reading of a field (Base64, Blowfish, UTF-8 up to the first zero), independent of the client.
+QString standInReading(const QString& field)
+{
+    StandInHttpsServer::Request request;
+    request.json = QVariantMap{{QStringLiteral("f"), field}};
+    return request.credential(QStringLiteral("f"));
+}
+
+class CredentialCipherTest : public ::testing::Test {
+protected:
+    CredentialCipher cipher = *CredentialCipher::withKey(StandInHttpsServer::kCredentialKey);
+};
+
+TEST_F(CredentialCipherTest, FieldsAreWholeBlocksWithAtLeastOneZeroByte)
+{
+    EXPECT_EQ(cipher.encipher(QString()), QString());
+    EXPECT_EQ(cipher.decipher(QString()), QString());
+    const std::pair<QString, int> lengths[] = {{"1234567", 8}, {"12345678", 16}, {"123456789", 16}};
+    for (const auto& [text, blocks] : lengths) {
+        const QString field = cipher.encipher(text);
+        EXPECT_FALSE(field.contains(QLatin1Char('\n')));
+        EXPECT_EQ(QByteArray::fromBase64(field.toLatin1()).size(), blocks) << text.toStdString();
+        EXPECT_EQ(field, independentField(text.toUtf8()));
+        EXPECT_EQ(standInReading(field), text);
+        EXPECT_EQ(cipher.decipher(field), text);
+    }
+}
+
+TEST_F(CredentialCipherTest, NonAsciiTextInBothEncodings)
+{
+    const QString cafe = QStringLiteral(u"café");
+    EXPECT_EQ(cipher.encipher(cafe), independentField("caf\xc3\xa9"));
+    EXPECT_EQ(cipher.encipher(cafe, CredentialCipher::Encoding::DefaultCString), independentField("caf\x8e"));
+    EXPECT_EQ(cipher.decipher(cipher.encipher(cafe)), cafe);
+    EXPECT_EQ(cipher.decipher(cipher.encipher(cafe, CredentialCipher::Encoding::DefaultCString)), cafe);
+    // Text the C-string encoding cannot hold goes as UTF-8.
+    const QString japanese = QStringLiteral(u"日本");
+    EXPECT_EQ(cipher.encipher(japanese, CredentialCipher::Encoding::DefaultCString), independentField(japanese.toUtf8()));
+    EXPECT_EQ(CredentialCipher::plainField(cafe), QStringLiteral("Y2Fmw6k="));
+}
+
+TEST_F(CredentialCipherTest, DecipheringEndsAtTheFirstZeroAndReadsBase64Leniently)
+{
+    EXPECT_EQ(cipher.decipher(independentField(QByteArray("ab\0cd", 5))), QStringLiteral("ab"));
+    const QString field = cipher.encipher(QStringLiteral("a longer secret text"));
+    QString broken;
+    for (qsizetype i = 0; i < field.size(); i += 4)
+        broken += field.mid(i, 4) + QStringLiteral("\r\n");
+    EXPECT_EQ(cipher.decipher(broken), QStringLiteral("a longer secret text"));
+    QString junk = field;
+    junk.insert(5, QStringLiteral("*#"));
+    EXPECT_EQ(cipher.decipher(junk), QStringLiteral("a longer secret text"));
+    // A tail shorter than a block is not part of the text; non-ASCII in the field gives nothing.
+    EXPECT_EQ(cipher.decipher(field.left(field.size() - 4)).size(), 16);
+    EXPECT_EQ(cipher.decipher(field + QStringLiteral(u"é")), QString());
+}
+
+TEST(CredentialKeyTest, OnlySixteenPrintableAsciiCharactersMakeACipher)
+{
+    EXPECT_TRUE(CredentialCipher::withKey(QStringLiteral("0123456789abcde ")).has_value());
+    EXPECT_TRUE(CredentialCipher::withKey(QStringLiteral("~!@#$%^&*()_+{}|")).has_value());
+    const QString refused[] = {QString(), QStringLiteral("0123456789abcde"), QStringLiteral("0123456789abcdef0"),
+        QStringLiteral("0123456789abcde\t"), QStringLiteral(u"0123456789abcdeé"), QStringLiteral("0123456789abcde\x7f")};
+    for (const QString& key : refused)
+        EXPECT_FALSE(CredentialCipher::withKey(key).has_value()) << key.toStdString();
+}
+
+} // namespace

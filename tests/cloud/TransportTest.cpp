@@ -1,0 +1,263 @@
+#include "CloudFixture.h"
+
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kToast = QStringLiteral("toast:") + TSNServerCommunicator::kFailureMessage;
+const QString kError = QStringLiteral("communicationError");
+
+class OfflineGateTest : public CloudFixture, public ::testing::WithParamInterface<std::pair<const char*, bool>> {};
+
+TEST_P(OfflineGateTest, OfflineModeLetsOnlyFiveScriptsOut)
+{
+    const auto& [script, goes] = GetParam();
+    store->setValue(true, TSNServerCommunicator::kOfflineModeKey);
+    server->setReply({200, R"({"auth":1})"});
+    auto op = operation(QString::fromLatin1(script));
+    EXPECT_EQ(op->sendSynchronousRequest().has_value(), goes);
+    EXPECT_EQ(server->requests(), goes ? 1 : 0);
+    EXPECT_EQ(op->result().isValid(), goes);
+    EXPECT_EQ(sink.events(), QStringList());
+
+    // Without offline mode every script goes.
+    store->setValue(false, TSNServerCommunicator::kOfflineModeKey);
+    EXPECT_TRUE(operation(QString::fromLatin1(script))->sendSynchronousRequest().has_value());
+}
+
+INSTANTIATE_TEST_SUITE_P(Scripts, OfflineGateTest,
+    ::testing::Values(std::pair{"login.php?lastUpdatedTimestamp=0&passwordChanged=0&appver=6.2", true},
+        std::pair{"mailPwdHint.php", true}, std::pair{"sendRecords.php?x=1", true},
+        std::pair{"saveSyncMethod.php", true}, std::pair{"saveFavouriteRecord.php?lastUpdatedTimestamp=1", true},
+        std::pair{"mailPwdHint.phpx", false}, std::pair{"mailPwdHint.php?x=1", false},
+        std::pair{"checkUser.php?lastUpdatedTimestamp=0", false}, std::pair{"xlogin.php", false}));
+
+class SessionTokenTest : public CloudFixture {
+protected:
+    QByteArray tokenSentBy(const std::shared_ptr<TSNServerCommunicator>& op, bool queued)
+    {
+        server->clearLog();
+        if (queued)
+            runQueued(op);
+        else
+            EXPECT_TRUE(op->sendSynchronousRequest().has_value());
+        const auto log = server->log();
+        return log.isEmpty() ? QByteArray("(nothing sent)") : log.front().header("sesstkn");
+    }
+};
+
+TEST_F(SessionTokenTest, OnlyASynchronousAnswerSetsItAndOnlySynchronousPostsSendIt)
+{
+    server->setReply({200, R"({"auth":1})"});
+    EXPECT_EQ(tokenSentBy(operation("login.php"), false), QByteArray());
+
+    StandInHttpsServer::Reply withToken{200, R"({"auth":1})"};
+    withToken.headers = {{"sesstkn", "queued-token"}};
+    server->setReply(withToken);
+    EXPECT_EQ(tokenSentBy(operation("saveSyncDiff.php"), true), QByteArray());
+    EXPECT_EQ(CloudSessionToken::current(), QByteArray());
+
+    withToken.headers = {{"sesstkn", "token-1"}};
+    server->setReply(withToken);
+    EXPECT_EQ(tokenSentBy(operation("login.php"), false), QByteArray());
+    server->setReply({200, R"({"auth":1})"});
+    EXPECT_EQ(tokenSentBy(operation("checkUser.php"), false), "token-1");
+    EXPECT_EQ(tokenSentBy(operation("backupList.php", TSNServerCommunicator::kRequestGet), false), QByteArray());
+    EXPECT_EQ(tokenSentBy(operation("saveSyncDiff.php"), true), QByteArray());
+    // A new one replaces it.
+    withToken.headers = {{"sesstkn", "token-2"}};
+    server->setReply(withToken);
+    EXPECT_EQ(tokenSentBy(operation("login.php"), false), "token-1");
+    EXPECT_EQ(tokenSentBy(operation("login.php"), false), "token-2");
+}
+
+TEST_F(SessionTokenTest, ThePreferenceFileNeverHoldsItAndAFreshProcessHasNone)
+{
+    // A store an older version wrote with a token in it.
+    store->setValue(QStringLiteral("stale-token"), TSNServerCommunicator::kSessionTokenKey);
+    ASSERT_TRUE(store->synchronize());
+    StandInHttpsServer::Reply withToken{200, R"({"auth":1})"};
+    withToken.headers = {{"sesstkn", "secret-token"}};
+    server->setReply(withToken);
+    EXPECT_EQ(tokenSentBy(operation("login.php"), false), QByteArray());
+    EXPECT_EQ(store->valueForKey(TSNServerCommunicator::kStatusCodeKey).toInt(), 200);
+    ASSERT_TRUE(store->synchronize());
+    QFile file(store->preferncePath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray saved = file.readAll();
+    EXPECT_FALSE(saved.contains("secret-token"));
+    EXPECT_FALSE(saved.contains("stale-token"));
+    EXPECT_FALSE(saved.contains("sesstkn"));
+    EXPECT_TRUE(saved.contains("statuscode"));
+
+    // A fresh process: the store read from its file, no token in memory.
+    CloudSessionToken::set({});
+    TKUserDefaults::StartupProbes probes;
+    probes.isOnRemovableVolume = [](const QString&) { return false; };
+    auto fresh = std::make_unique<TKUserDefaults>(probes);
+    TKUserDefaults::setStandardUserDefaultsForTesting(fresh.get());
+    server->setReply({200, R"({"auth":1})"});
+    EXPECT_EQ(tokenSentBy(operation("login.php"), false), QByteArray());
+    TKUserDefaults::setStandardUserDefaultsForTesting(store.get());
+}
+
+struct TrustCase {
+    const char* name;
+    TestCertificates::Leaf leaf;
+    bool trustAuthority;
+    bool passes;
+};
+
+class TlsTest : public CloudFixture, public ::testing::WithParamInterface<TrustCase> {
+protected:
+    void arrange()
+    {
+        startServer(GetParam().leaf);
+        if (!GetParam().trustAuthority) {
+            settings.certificateAuthorityFile.clear();
+            applySettings();
+        }
+        server->setReply({200, R"({"auth":1})"});
+    }
+};
+
+TEST_P(TlsTest, QueuedRequestsPassOnlyWithAServerTheSettingsTrust)
+{
+    arrange();
+    runQueued(operation("login.php"));
+    const QStringList expected = GetParam().passes ? QStringList{"saveTheReturnValues", "done"} : QStringList{kError, kToast};
+    EXPECT_EQ(sink.events(), expected);
+    EXPECT_EQ(server->requests(), GetParam().passes ? 1 : 0);
+}
+
+TEST_P(TlsTest, SynchronousRequestsPassOnlyWithAServerTheSettingsTrust)
+{
+    arrange();
+    auto op = operation("login.php");
+    EXPECT_EQ(op->sendSynchronousRequest().has_value(), GetParam().passes);
+    const QStringList expected = GetParam().passes ? QStringList{} : QStringList{kError};
+    EXPECT_EQ(sink.events(), expected);
+    EXPECT_EQ(op->result().isValid(), GetParam().passes);
+    EXPECT_EQ(server->requests(), GetParam().passes ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, TlsTest,
+    ::testing::Values(TrustCase{"TrustedAuthority", TestCertificates::Leaf::Trusted, true, true},
+        TrustCase{"UnknownAuthority", TestCertificates::Leaf::Trusted, false, false},
+        TrustCase{"WrongHost", TestCertificates::Leaf::OtherHost, true, false},
+        TrustCase{"Expired", TestCertificates::Leaf::Expired, true, false},
+        TrustCase{"UntrustedChain", TestCertificates::Leaf::UntrustedAuthority, true, false}),
+    [](const ::testing::TestParamInfo<TrustCase>& testCase) { return std::string(testCase.param.name); });
+
+class NotConfiguredTest : public CloudFixture, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(NotConfiguredTest, NothingLeavesTheMachine)
+{
+    const QString setting = QString::fromLatin1(GetParam());
+    if (setting == QLatin1String("bad key"))
+        settings.credentialKey.clear(); // what the installation gives for a key it refuses
+    else
+        settings.baseAddress = CloudSettings::baseAddressFrom(QString(setting).replace("PORT", QString::number(server->port())));
+    applySettings();
+    server->setReply({200, R"({"auth":1})"});
+    auto op = operation("login.php");
+    EXPECT_FALSE(op->sendSynchronousRequest().has_value());
+    EXPECT_EQ(sink.events(), QStringList());
+    runQueued(operation("login.php"));
+    EXPECT_EQ(sink.events(), QStringList{kError});
+    EXPECT_EQ(server->requests(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, NotConfiguredTest,
+    ::testing::Values("http://127.0.0.1:PORT", "", "https://127.0.0.1:PORT/other/path/", "bad key"));
+
+struct FaultCase {
+    const char* name;
+    StandInHttpsServer::Reply reply;
+};
+
+class TransportFaultTest : public CloudFixture, public ::testing::WithParamInterface<FaultCase> {};
+
+TEST_P(TransportFaultTest, ABrokenAnswerTakesTheFailurePathWithinTheTimeLimit)
+{
+    settings.queuedTimeoutMs = settings.synchronousPostTimeoutMs = settings.synchronousGetTimeoutMs = 600;
+    applySettings();
+    server->setReply(GetParam().reply);
+    QElapsedTimer waited;
+    waited.start();
+    auto queued = operation("login.php");
+    runQueued(queued);
+    EXPECT_EQ(sink.events(), (QStringList{kError, kToast}));
+    EXPECT_FALSE(queued->result().isValid());
+    EXPECT_TRUE(queued->readData().isEmpty());
+
+    auto synchronous = operation("login.php");
+    EXPECT_FALSE(synchronous->sendSynchronousRequest().has_value());
+    EXPECT_EQ(sink.events(), (QStringList{kError, kToast, kError}));
+    EXPECT_FALSE(synchronous->result().isValid());
+    EXPECT_TRUE(synchronous->readData().isEmpty());
+    EXPECT_LT(waited.elapsed(), 2 * (settings.queuedTimeoutMs + 1000));
+}
+
+StandInHttpsServer::Reply faultAnswer(StandInHttpsServer::Fault fault, const QByteArray& body = R"({"auth":1})")
+{
+    StandInHttpsServer::Reply reply;
+    reply.body = body;
+    reply.fault = fault;
+    return reply;
+}
+
+StandInHttpsServer::Reply stalledAnswer()
+{
+    StandInHttpsServer::Reply reply;
+    reply.silent = true;
+    return reply;
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, TransportFaultTest,
+    ::testing::Values(FaultCase{"CloseMidBody", faultAnswer(StandInHttpsServer::Fault::CloseMidBody,
+                                                    R"({"auth":1,"pad":")" + QByteArray(4000, 'x') + R"("})")},
+        FaultCase{"StallPastTheTimeLimit", stalledAnswer()},
+        FaultCase{"GarbageStatusLine", faultAnswer(StandInHttpsServer::Fault::GarbageStatusLine)},
+        FaultCase{"TenMebibytesAgainstACapOfOne", {200, QByteArray(10 * 1024 * 1024, ' ') + R"({"auth":1})"}},
+        FaultCase{"TenMebibytesWithoutLength",
+            {200, QByteArray(10 * 1024 * 1024, ' ') + R"({"auth":1})", false}}),
+    [](const ::testing::TestParamInfo<FaultCase>& testCase) { return std::string(testCase.param.name); });
+
+class CancelTest : public CloudFixture {};
+
+TEST_F(CancelTest, CancellingAStalledQueuedOperationEndsItAtOnceWithoutCallbacks)
+{
+    settings.queuedTimeoutMs = 30000;
+    applySettings();
+    server->setReply(stalledAnswer());
+    queue = std::make_unique<CloudOperationQueue>();
+    auto stalled = operation("getSyncDiff.php", TSNServerCommunicator::kRequestGet);
+    auto waiting = operation("saveSyncDiff.php");
+    queue->addOperation(stalled);
+    queue->addOperation(waiting);
+    const QDeadlineTimer limit(5000);
+    while (server->requests() == 0 && !limit.hasExpired())
+        QThread::msleep(5);
+    ASSERT_EQ(server->requests(), 1);
+    EXPECT_EQ(queue->numberOfCurrentlyRunningOperation(), 2);
+
+    QElapsedTimer waited;
+    waited.start();
+    queue->cancelAllOperations();
+    EXPECT_TRUE(queue->waitUntilAllOperationsAreFinished(500));
+    EXPECT_LT(waited.elapsed(), 500);
+    EXPECT_TRUE(stalled->isFinishedOperation());
+    EXPECT_TRUE(stalled->isCancelled());
+    EXPECT_EQ(stalled->delegate(), nullptr);
+    EXPECT_EQ(waiting->delegate(), nullptr);
+    EXPECT_EQ(server->requests(), 1);
+    EXPECT_EQ(sink.events(), QStringList());
+}
+
+} // namespace
