@@ -134,6 +134,18 @@ TEST_F(DetailsPaneFixture, HoveringAValueShowsTheBadgeAndMouseUpCopiesTheRealVal
     pane.hide();
 }
 
+TEST_F(DetailsPaneFixture, ARowButtonWithATitleCopiesItAsOurOwnCopy)
+{
+    TKImageView button;
+    button.setTitle(QStringLiteral("s3cret"));
+    button.resize(20, 20);
+    button.show();
+    QTest::mouseClick(&button, Qt::LeftButton, {}, QPoint(10, 10));
+    EXPECT_EQ(m_pasteboard->text, QStringLiteral("s3cret"));
+    EXPECT_TRUE(m_pasteboard->marked);
+    EXPECT_TRUE(m_pasteboard->holdsClearableOwnString());
+}
+
 TEST_F(DetailsPaneFixture, AttachmentRowHasNoBadgeAndItsButtonPostsTheExtractRequest)
 {
     TKDetailsView pane;
