@@ -36,8 +36,16 @@ int runApplication(int argc, char* argv[])
     const std::optional<SingleInstance::Request> ownRequest =
         SingleInstance::requestFromArguments(QCoreApplication::arguments(), QDir::currentPath());
     SingleInstance instance;
-    if (instance.start(ownRequest) == SingleInstance::Role::Forwarded)
+    switch (instance.start(ownRequest)) {
+    case SingleInstance::Role::Forwarded:
         return 0;
+    case SingleInstance::Role::Refused:
+        std::fprintf(stderr, "%s\n", qPrintable(SingleInstance::refusalMessage()));
+        return 1;
+    case SingleInstance::Role::Primary:
+    case SingleInstance::Role::Failed:
+        break;
+    }
 
     // The record database file writes its diagnostic lines through the portable layer's sink.
     DebugLogWriter::sharedWriter().installAsPortableSink();

@@ -253,7 +253,8 @@ void TKController::applicationDidFinishLaunching()
         },
         [this] { applySavedFilters(); },
         [this] { restoreSplitViewLayouts(); },
-        [this] { m_lastPasteBoardChangeCount = Pasteboard::generalPasteboard().changeCount() - 1; },
+        // What the clipboard holds at start-up is another program's: the watch looks only at later changes.
+        [this] { m_lastPasteBoardChangeCount = Pasteboard::generalPasteboard().changeCount(); },
         [this] {
             m_needToDoSynchOnExit = true;
             if (m_mainWindow) {

@@ -9,6 +9,7 @@
 #include "lock/SettingsScreenHooks.h"
 #include "model/TKIndexSet.h"
 #include "platform/SystemDefaults.h"
+#include "widgets/Pasteboard.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -58,7 +59,6 @@ class TKControllerPasswordWindows;
 class SyncMethodCloud;
 class TSNPatternSetPasswordWindowController;
 class NotificationCenter;
-class Pasteboard;
 class QDialog;
 class QWidget;
 class ListViewTableModel;
@@ -774,8 +774,8 @@ private:
     void changeSelectedRecords(const std::function<void(QVariantMap&)>& change);
     // The records to cut or copy: the selected rows in row order (list view), else the one selected record.
     std::optional<TKIndexSet> recordsToCopy();
-    // Puts the records on the pasteboard as qRF text; false when the export gave none.
-    bool putRecordsOnPasteboard(const TKIndexSet& items);
+    // Puts the records on the pasteboard as qRF text, as our own copy of that kind; false when the export gave none.
+    bool putRecordsOnPasteboard(const TKIndexSet& items, Pasteboard::OwnCopy kind);
     // After a cut or delete in the list view the row above the first selected one is selected, or row 0 when that
     // was the top row (none when the list is empty): the row to select (-1 for none) and the selecting itself.
     int rowAboveFirstSelectedListRow() const;

@@ -334,7 +334,7 @@ void TKDetailsView::mouseReleaseEvent(QMouseEvent* event)
     if (event->button() != Qt::LeftButton)
         return QWidget::mouseReleaseEvent(event);
     if (!m_headerTitle.isEmpty())
-        Pasteboard::generalPasteboard().setString(m_headerTitle);
+        Pasteboard::generalPasteboard().putOwnString(m_headerTitle);
     if (!isTextHyperLink()) {
         m_changeCopyRectColor = false;
         update();

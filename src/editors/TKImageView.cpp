@@ -57,7 +57,7 @@ void TKImageView::mouseReleaseEvent(QMouseEvent* event)
     update();
     if (rect().contains(event->position().toPoint())) {
         if (!m_title.isEmpty())
-            Pasteboard::generalPasteboard().setString(m_title);
+            Pasteboard::generalPasteboard().putOwnString(m_title);
         if (auto* card = qobject_cast<TKTextTable*>(parentWidget()))
             card->extractAttachment(this);
     }

@@ -302,7 +302,7 @@ void TKTextTable::mouseReleaseEvent(QMouseEvent* event)
         const int slot = m_currentArea->slot;
         const QString text = slot == kNotesSlot ? m_slots[kNotesSlot].value : m_slots[size_t(slot)].copyText;
         if (!text.isEmpty())
-            Pasteboard::generalPasteboard().setString(text);
+            Pasteboard::generalPasteboard().putOwnString(text);
     }
     redrawAround();
 }

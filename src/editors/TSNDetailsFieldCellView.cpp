@@ -134,7 +134,7 @@ void TSNDetailsFieldCellView::copyOptionSelected()
     Pasteboard& pasteboard = Pasteboard::generalPasteboard();
     pasteboard.clearContents();
     if (!m_value.isEmpty())
-        pasteboard.setString(m_value);
+        pasteboard.putOwnString(m_value);
     STToast::show(tr("Copied to clipboard"));
 }
 

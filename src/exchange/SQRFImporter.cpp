@@ -147,6 +147,7 @@ bool SQRFImporter::readFileWithPath(const QString& path)
 {
     closeArchive();
     m_sqrfPath = path;
+    m_openFailure = QStringLiteral("The file could not be opened.");
     const QString temporaryFolder = Paths::temporaryFolder();
     if (!QDir().mkpath(temporaryFolder)) {
         logSQRFImportFailure(QStringLiteral("the temporary folder could not be made"));
@@ -163,6 +164,7 @@ bool SQRFImporter::readFileWithPath(const QString& path)
     if (const ZipArchive::Result result = ZipArchive::unzipIntoNewFolder(path, unpackedFolder(), {}, &error);
         result != ZipArchive::Result::Ok) {
         logSQRFImportFailure(QStringLiteral("the archive could not be unpacked: %1").arg(ZipArchive::describe(result)));
+        m_openFailure = ZipArchive::importRefusal(result);
         m_unpackRoot.reset();
         return false;
     }
@@ -170,10 +172,15 @@ bool SQRFImporter::readFileWithPath(const QString& path)
         readBoundedFile(QDir(unpackedFolder()).filePath(kDataFileName), kMaxDataFileBytes);
     if (!data) {
         logSQRFImportFailure(QStringLiteral("the archive holds no readable data file"));
+    } else {
+        splitDataFile(*data);
+    }
+    if (m_header.isEmpty()) {
+        m_openFailure = QStringLiteral("The file cannot be imported: it holds no readable export.");
         return false;
     }
-    splitDataFile(*data);
-    return !m_header.isEmpty();
+    m_openFailure.clear();
+    return true;
 }
 
 bool SQRFImporter::readDataFileBytes(const QByteArray& data)

@@ -38,6 +38,9 @@ public:
     // readFileWithPath: forgets the last archive (its folder, rows and key), unpacks this one and splits its data file.
     // False when it could not be unpacked or holds no readable data file; there is then no header and no row.
     bool readFileWithPath(const QString& path);
+    // Why the last readFileWithPath failed, in a sentence for the person (no password is worth asking for then);
+    // empty after a success.
+    const QString& openFailure() const { return m_openFailure; }
     // The same for the bytes of a data file alone (no archive: no attachments, no icons).
     bool readDataFileBytes(const QByteArray& data);
     // Forgets the archive: removes the unpacked folder and every deciphered copy, drops the rows and the key.
@@ -105,6 +108,7 @@ private:
 
     TessarinDataBaseWrapper* m_facade;
     QString m_sqrfPath;
+    QString m_openFailure;
     std::unique_ptr<QTemporaryDir> m_unpackRoot;
     QStringList m_downloadFolders;
     QStringList m_header;

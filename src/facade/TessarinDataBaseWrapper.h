@@ -574,6 +574,10 @@ public:
     // in the debug log says why); a stored text that is not Base64 reads as no copy.
     void savePasswordToKeychain(const QString& password);
     void removePasswordToKeychain();
+    // What every password set and unlock does with the keychain copy. The copy exists only for biometric
+    // unlocking, and any program of the session can read the keyring: it is kept (replaced when it differs) only
+    // while biometric unlocking can be used, and otherwise removed, a copy left by an earlier version included.
+    void keepKeychainCopy(const QString& password);
     // Every user's keychain copy, of users listed or long gone (the logout leaves none behind).
     void removeEveryPasswordFromKeychain();
     std::optional<QString> getPasswordFromKeychain();

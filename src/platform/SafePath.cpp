@@ -31,8 +31,10 @@ void setFaultForTesting(std::function<bool(const QString& path)> fails)
 
 bool isSafeName(const QString& name)
 {
+    // A leading ":" makes Qt read the name as a resource path (QDir::filePath hands it back alone), so joined to a
+    // folder it would name a file in the working folder instead.
     return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")
-        && !name.contains(QLatin1Char('/')) && !name.contains(QChar(u'\0'));
+        && !name.startsWith(QLatin1Char(':')) && !name.contains(QLatin1Char('/')) && !name.contains(QChar(u'\0'));
 }
 
 QString resolvedPath(const QString& path)

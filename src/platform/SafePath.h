@@ -9,7 +9,8 @@
 // path about to be written, moved or deleted stays inside the folder it belongs to.
 namespace SafePath {
 
-// A name usable as a single component: not empty, not "." or "..", and without "/" or NUL.
+// A name usable as a single component: not empty, not "." or "..", not starting with ":" (Qt's resource prefix),
+// and without "/" or NUL.
 bool isSafeName(const QString& name);
 
 // The absolute, cleaned form of a path with every symbolic link of its existing part resolved; the part that does

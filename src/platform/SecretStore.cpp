@@ -1,5 +1,6 @@
 #include "platform/SecretStore.h"
 
+#include "platform/SecretServiceCall.h"
 #include "platform/SecretServiceItems.h"
 
 #include <libsecret/secret.h>
@@ -7,6 +8,8 @@
 #include <QByteArray>
 
 #include <atomic>
+#include <memory>
+#include <optional>
 #include <string.h>
 
 namespace {
@@ -31,68 +34,192 @@ const SecretSchema kPasswordSchema = {
     nullptr,
 };
 
+using SecretServiceParts::ObjectList;
+using SecretServiceParts::Ref;
+
+struct SecretStoreTableRelease {
+    void operator()(GHashTable* table) const { g_hash_table_unref(table); }
+};
+using SecretStoreAttributes = std::unique_ptr<GHashTable, SecretStoreTableRelease>;
+
+// The attributes that find the items of a service (of one account, when given). The texts stay the caller's.
+SecretStoreAttributes secretStoreAttributes(const QByteArray& service, const QByteArray* account)
+{
+    SecretStoreAttributes table(g_hash_table_new(g_str_hash, g_str_equal));
+    g_hash_table_insert(table.get(), const_cast<char*>("service"), const_cast<char*>(service.constData()));
+    if (account)
+        g_hash_table_insert(table.get(), const_cast<char*>("account"), const_cast<char*>(account->constData()));
+    return table;
+}
+
+// A locked keyring is never unlocked for these calls: the prompt would stop the application until somebody
+// answers it, at every start. The keyring counts as unreachable instead.
+const QString kSecretStoreLockedReason =
+    QStringLiteral("the keyring is locked (it is unlocked only for an import of its items)");
+
+// The items matching the attributes, locked ones included (never unlocked); none with the reason.
+std::optional<ObjectList> secretStoreSearch(SecretServiceCall& call, SecretService* service, GHashTable* attributes,
+    SecretSearchFlags flags, QString* reason)
+{
+    const SecretServiceCall::Result found =
+        call.await([&](GCancellable* cancellable, GAsyncReadyCallback done, gpointer data) {
+            secret_service_search(service, &kPasswordSchema, attributes, flags, cancellable, done, data);
+        });
+    if (!found) {
+        SecretServiceParts::refuse(reason, SecretServiceCall::timeoutReason());
+        return std::nullopt;
+    }
+    GError* error = nullptr;
+    ObjectList items(secret_service_search_finish(service, found.get(), &error));
+    if (SecretServiceParts::takeError(error, reason))
+        return std::nullopt;
+    return items;
+}
+
+// Deletes every matching item; refused whole, before anything goes, when one of them is locked.
+bool secretStoreRemoveMatching(GHashTable* attributes, QString* reason)
+{
+    SecretServiceCall call(SecretStores::callLimit());
+    const Ref<SecretService> service = SecretServiceParts::openService(call, SECRET_SERVICE_NONE, reason);
+    if (!service)
+        return false;
+    const std::optional<ObjectList> items = secretStoreSearch(call, service.get(), attributes, SECRET_SEARCH_ALL, reason);
+    if (!items)
+        return false;
+    for (GList* entry = items->get(); entry; entry = entry->next) {
+        if (secret_item_get_locked(SECRET_ITEM(entry->data)))
+            return SecretServiceParts::refuse(reason, kSecretStoreLockedReason);
+    }
+    for (GList* entry = items->get(); entry; entry = entry->next) {
+        SecretItem* item = SECRET_ITEM(entry->data);
+        const SecretServiceCall::Result deleted =
+            call.await([item](GCancellable* cancellable, GAsyncReadyCallback done, gpointer data) {
+                secret_item_delete(item, cancellable, done, data);
+            });
+        if (!deleted)
+            return SecretServiceParts::refuse(reason, SecretServiceCall::timeoutReason());
+        GError* error = nullptr;
+        secret_item_delete_finish(item, deleted.get(), &error);
+        if (SecretServiceParts::takeError(error, reason))
+            return false;
+    }
+    return true;
+}
+
 class SecretServiceStore : public SecretStore {
 public:
     bool storeSecret(const QString& service, const QString& account, const QString& secret, QString* reason) override
     {
+        SecretServiceCall call(SecretStores::callLimit());
+        const Ref<SecretService> secretService =
+            SecretServiceParts::openService(call, SECRET_SERVICE_OPEN_SESSION, reason);
+        if (!secretService)
+            return false;
+        const Ref<SecretCollection> collection = defaultCollection(call, secretService.get(), reason);
+        if (!collection)
+            return false;
+        if (secret_collection_get_locked(collection.get()))
+            return SecretServiceParts::refuse(reason, kSecretStoreLockedReason);
+
         const QByteArray serviceText = service.toUtf8();
         const QByteArray accountText = account.toUtf8();
         const QByteArray label = serviceText + " " + accountText;
+        const SecretStoreAttributes attributes = secretStoreAttributes(serviceText, &accountText);
         QByteArray secretText = secret.toUtf8();
-        GError* error = nullptr;
-        const gboolean stored = secret_password_store_sync(&kPasswordSchema, SECRET_COLLECTION_DEFAULT,
-            label.constData(), secretText.constData(), nullptr, &error, "service", serviceText.constData(), "account",
-            accountText.constData(), nullptr);
+        // libsecret keeps its copy in memory it wipes when freed.
+        SecretValue* value = secret_value_new(secretText.constData(), secretText.size(), "text/plain");
         explicit_bzero(secretText.data(), static_cast<std::size_t>(secretText.size()));
-        if (takeSecretServiceError(error, reason))
+        const char* path = g_dbus_proxy_get_object_path(G_DBUS_PROXY(collection.get()));
+        const SecretServiceCall::Result stored =
+            call.await([&](GCancellable* cancellable, GAsyncReadyCallback done, gpointer data) {
+                secret_service_store(secretService.get(), &kPasswordSchema, attributes.get(), path, label.constData(),
+                    value, cancellable, done, data);
+            });
+        secret_value_unref(value);
+        if (!stored)
+            return SecretServiceParts::refuse(reason, SecretServiceCall::timeoutReason());
+        GError* error = nullptr;
+        const gboolean kept = secret_service_store_finish(secretService.get(), stored.get(), &error);
+        if (SecretServiceParts::takeError(error, reason))
             return false;
-        if (!stored && reason)
-            *reason = QStringLiteral("the secret service kept nothing");
-        return stored;
+        if (!kept)
+            return SecretServiceParts::refuse(reason, QStringLiteral("the secret service kept nothing"));
+        return true;
     }
 
     std::optional<QString> lookupSecret(const QString& service, const QString& account, QString* reason) override
     {
+        SecretServiceCall call(SecretStores::callLimit());
+        const Ref<SecretService> secretService =
+            SecretServiceParts::openService(call, SECRET_SERVICE_OPEN_SESSION, reason);
+        if (!secretService)
+            return std::nullopt;
         const QByteArray serviceText = service.toUtf8();
         const QByteArray accountText = account.toUtf8();
-        GError* error = nullptr;
-        gchar* found = secret_password_lookup_sync(&kPasswordSchema, nullptr, &error, "service",
-            serviceText.constData(), "account", accountText.constData(), nullptr);
-        if (takeSecretServiceError(error, reason)) {
-            if (found)
-                secret_password_free(found);
+        const SecretStoreAttributes attributes = secretStoreAttributes(serviceText, &accountText);
+        // An unlocked match comes first; secrets are read for unlocked items only.
+        const std::optional<ObjectList> items =
+            secretStoreSearch(call, secretService.get(), attributes.get(), SECRET_SEARCH_LOAD_SECRETS, reason);
+        if (!items || !items->get())
+            return std::nullopt;
+        SecretItem* item = SECRET_ITEM(items->get()->data);
+        if (secret_item_get_locked(item)) {
+            SecretServiceParts::refuse(reason, kSecretStoreLockedReason);
             return std::nullopt;
         }
-        if (!found)
+        SecretValue* value = secret_item_get_secret(item);
+        if (!value) {
+            SecretServiceParts::refuse(reason, QStringLiteral("the item's secret could not be read"));
             return std::nullopt;
-        const QString text = QString::fromUtf8(found);
-        secret_password_free(found); // wipes the returned copy
-        return text;
+        }
+        const gchar* text = secret_value_get_text(value);
+        const std::optional<QString> found =
+            text ? std::optional<QString>(QString::fromUtf8(text)) : std::optional<QString>();
+        secret_value_unref(value); // wipes libsecret's copy
+        if (!found)
+            SecretServiceParts::refuse(reason, QStringLiteral("the item's secret is not text"));
+        return found;
     }
 
     bool removeSecret(const QString& service, const QString& account, QString* reason) override
     {
         const QByteArray serviceText = service.toUtf8();
         const QByteArray accountText = account.toUtf8();
-        GError* error = nullptr;
-        // False without an error means there was no item, which is what was asked for.
-        secret_password_clear_sync(&kPasswordSchema, nullptr, &error, "service", serviceText.constData(), "account",
-            accountText.constData(), nullptr);
-        return !takeSecretServiceError(error, reason);
+        return secretStoreRemoveMatching(secretStoreAttributes(serviceText, &accountText).get(), reason);
     }
 
     bool removeServiceSecrets(const QString& service, QString* reason) override
     {
+        // Matching on the service alone finds the items of every account.
         const QByteArray serviceText = service.toUtf8();
-        GError* error = nullptr;
-        // Matching on the service alone clears the items of every account.
-        secret_password_clear_sync(&kPasswordSchema, nullptr, &error, "service", serviceText.constData(), nullptr);
-        return !takeSecretServiceError(error, reason);
+        return secretStoreRemoveMatching(secretStoreAttributes(serviceText, nullptr).get(), reason);
     }
 
     std::optional<std::vector<SecretStoreItem>> readAllItems(QString* reason) override
     {
         return readAllSecretServiceItems(reason);
+    }
+
+private:
+    // The collection new items go to; none (with the reason) when there is none.
+    static Ref<SecretCollection> defaultCollection(SecretServiceCall& call, SecretService* service, QString* reason)
+    {
+        const SecretServiceCall::Result found =
+            call.await([service](GCancellable* cancellable, GAsyncReadyCallback done, gpointer data) {
+                secret_collection_for_alias(
+                    service, SECRET_COLLECTION_DEFAULT, SECRET_COLLECTION_NONE, cancellable, done, data);
+            });
+        if (!found) {
+            SecretServiceParts::refuse(reason, SecretServiceCall::timeoutReason());
+            return {};
+        }
+        GError* error = nullptr;
+        Ref<SecretCollection> collection(secret_collection_for_alias_finish(found.get(), &error));
+        if (SecretServiceParts::takeError(error, reason))
+            return {};
+        if (!collection)
+            SecretServiceParts::refuse(reason, QStringLiteral("the keyring has no default collection"));
+        return collection;
     }
 };
 

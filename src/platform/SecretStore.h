@@ -5,6 +5,7 @@
 #include <QMap>
 #include <QString>
 
+#include <chrono>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -69,6 +70,16 @@ public:
 };
 
 namespace SecretStores {
+
+// How long a store, look-up or removal of the Secret Service may take in all (the service is started on demand,
+// which takes a moment), and how long the person-initiated read of every item may (it may wait for the person to
+// unlock a keyring). Past them the call is cancelled and answers as an unreachable store.
+inline constexpr std::chrono::milliseconds kCallLimit{10000};
+inline constexpr std::chrono::milliseconds kReadAllLimit{180000};
+// Tests: replaces both limits (none: the defaults).
+void setCallLimitForTesting(std::optional<std::chrono::milliseconds> limit);
+std::chrono::milliseconds callLimit();
+std::chrono::milliseconds readAllLimit();
 
 // Bounds of readAllItems: a longer secret is not read, and a store with more items is refused whole.
 inline constexpr qsizetype kMaxSecretBytes = 64 * 1024;

@@ -22,6 +22,14 @@ const QString kAddRecordOption = QStringLiteral("--add-record");
 
 } // namespace
 
+QString SingleInstance::refusalMessage()
+{
+    return QStringLiteral("Tessarin Dadi is running already and did not take what this launch handed it "
+                          "(at most %1 files at once, and a record text under %2 KiB).")
+        .arg(kMaxPaths)
+        .arg(kMaxFrameBytes / 1024);
+}
+
 QString SingleInstance::defaultSocketPath()
 {
     QString base = qEnvironmentVariable("XDG_RUNTIME_DIR");
@@ -43,7 +51,11 @@ std::optional<SingleInstance::Request> SingleInstance::requestFromArguments(
         }
         if (argument.startsWith(QLatin1Char('-')))
             continue; // options of Qt itself
-        request.paths.append(QDir::cleanPath(QDir(workingFolder).absoluteFilePath(argument)));
+        // Joined by hand: QDir takes a name starting with ":" for a resource path and would leave it alone.
+        const QString path = argument.startsWith(QLatin1Char('/'))
+            ? argument
+            : QDir(workingFolder).absolutePath() + QLatin1Char('/') + argument;
+        request.paths.append(QDir::cleanPath(path));
     }
     if (request.paths.isEmpty())
         return std::nullopt;
@@ -84,7 +96,8 @@ std::optional<SingleInstance::Request> SingleInstance::decodePayload(const QByte
         if (paths.size() > kMaxPaths)
             return std::nullopt;
         for (const QString& path : paths) {
-            if (path.isEmpty() || !QDir::isAbsolutePath(path))
+            // Only "/" starts an absolute path here (QDir would also take ":x", Qt's resource prefix).
+            if (!path.startsWith(QLatin1Char('/')))
                 return std::nullopt;
         }
         request.paths = paths;
@@ -121,9 +134,15 @@ SingleInstance::Role SingleInstance::start(const std::optional<Request>& request
         const QByteArray frame = encode(request.value_or(Request{}));
         probe.write(frame);
         probe.waitForBytesWritten(kAcknowledgeWaitMs);
-        probe.waitForReadyRead(kAcknowledgeWaitMs);
+        // The running instance answers only a request it took; a dropped one (too many files, too long a text)
+        // closes the connection without a word.
+        QByteArray answer;
+        while (answer.isEmpty() && probe.waitForReadyRead(kAcknowledgeWaitMs))
+            answer = probe.read(1);
+        if (answer.isEmpty())
+            answer = probe.read(1); // arrived together with the close
         probe.abort();
-        return Role::Forwarded;
+        return answer == QByteArray(1, kAcknowledgement) ? Role::Forwarded : Role::Refused;
     }
     return listen() ? Role::Primary : Role::Failed;
 }

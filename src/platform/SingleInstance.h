@@ -17,8 +17,8 @@ class QLocalSocket;
 //
 // A message is one frame: a 4-byte big-endian length, then one byte of kind, then the text (UTF-8) or the absolute
 // paths separated by NUL. The instance answers one acknowledgement byte once the request is delivered, then closes
-// the connection. A frame over kMaxFrameBytes, with more than kMaxPaths paths, a relative path, text that is not
-// UTF-8 or an unknown kind is dropped with its connection.
+// the connection. A frame over kMaxFrameBytes, with more than kMaxPaths paths, a path not starting with "/", text
+// that is not UTF-8 or an unknown kind is dropped with its connection, unacknowledged.
 class SingleInstance : public QObject {
     Q_OBJECT
 
@@ -35,6 +35,7 @@ public:
 
     enum class Role {
         Forwarded, // another instance took the request: this launch is done (exit status 0)
+        Refused, // another instance runs but did not take the request: this launch ends with an error
         Primary, // this is the running instance now
         Failed, // neither reached another instance nor could listen (the launch runs on alone)
     };
@@ -43,6 +44,9 @@ public:
     static constexpr qsizetype kMaxPaths = 100;
     static constexpr int kAcknowledgeWaitMs = 5000;
     static constexpr char kAcknowledgement = 0x06;
+
+    // What a launch whose request was Refused tells the person (on standard error).
+    static QString refusalMessage();
 
     // "$XDG_RUNTIME_DIR/org.tessarin.TessarinDadi/instance" (the cache folder stands in without a runtime folder).
     static QString defaultSocketPath();
@@ -58,8 +62,8 @@ public:
     explicit SingleInstance(QString socketPath = defaultSocketPath(), QObject* parent = nullptr);
     ~SingleInstance() override;
 
-    // Hands the request (if any) to a running instance, waiting for its acknowledgement; otherwise listens.
-    // Blocks for at most kAcknowledgeWaitMs.
+    // Hands the request (if any) to a running instance, waiting for its acknowledgement (Refused without one);
+    // otherwise listens. Blocks for a few times kAcknowledgeWaitMs at most.
     Role start(const std::optional<Request>& request);
 
     bool isListening() const;

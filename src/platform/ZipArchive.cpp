@@ -31,13 +31,18 @@ QString describe(Result result)
     case Result::DamagedEntry:
         return QStringLiteral("an entry of the archive is damaged");
     case Result::TooManyEntries:
-        return QStringLiteral("the archive holds too many entries");
+        return QStringLiteral("the archive holds more entries than an export can (%1)").arg(Limits().maxEntries);
     case Result::EntryTooLarge:
-        return QStringLiteral("an entry of the archive is too large");
     case Result::TotalTooLarge:
-        return QStringLiteral("the archive unpacks to too many bytes");
+        return QStringLiteral("the archive unpacks to more than an export can hold (%1 MiB)")
+            .arg(kExportArchiveBytes >> 20);
     }
     return QStringLiteral("unknown result");
+}
+
+QString importRefusal(Result result)
+{
+    return QStringLiteral("The file cannot be imported: %1.").arg(describe(result));
 }
 
 void setFaultInjectorForTesting(FaultInjector injector)

@@ -30,7 +30,8 @@ enum class Result {
     // Unpacking: the archive is missing, truncated or not a zip archive at all.
     NotAnArchive,
     // Unpacking: an entry's name or kind is refused (see isSafeEntryName; links, enciphered entries, unknown
-    // compression methods, an entry that clashes with an earlier one).
+    // compression methods, an entry that clashes with an earlier one); zipping: a name in the folder would be refused
+    // by the unpack.
     RefusedEntry,
     // Unpacking: an entry's data is damaged (check value or length differs from its header, broken compressed data).
     DamagedEntry,
@@ -40,14 +41,21 @@ enum class Result {
     TotalTooLarge,
 };
 
-// Plain English for logs; never holds an entry's contents.
+// Plain English for logs and for the person; never holds an entry's contents. The limits' texts name the default
+// limits.
 QString describe(Result result);
+// The sentence an import shows when the archive it was given does not unpack.
+QString importRefusal(Result result);
+
+// What an archive made by an export can hold unpacked: its data file (at most 512 MiB) with room for attachments
+// and icons. Archives come from outside, and a small one can inflate a thousandfold.
+inline constexpr qint64 kExportArchiveBytes = qint64(600) << 20;
 
 // Bounds of one unpack.
 struct Limits {
     qint64 maxEntries = 100000;
-    qint64 maxEntryBytes = qint64(1) << 30; // 1 GiB
-    qint64 maxTotalBytes = qint64(4) << 30; // 4 GiB
+    qint64 maxEntryBytes = kExportArchiveBytes;
+    qint64 maxTotalBytes = kExportArchiveBytes;
 };
 
 // The name of the placeholder entry an empty folder is stored as.
@@ -64,9 +72,10 @@ Result unzipIntoNewFolder(
     const QString& archivePath, const QString& folder, const Limits& limits = {}, QString* error = nullptr);
 
 // Whether an entry name, as the archive stores it, may be unpacked: refuses an empty name, an absolute one, a
-// backslash, a drive prefix ("C:"), a control character (NUL included), an empty, "." or ".." component, and a
-// name longer than 4,096 bytes (the system's path limit). A
-// final "/" marks a folder entry and is allowed. Names not valid as UTF-8 are read as Mac OS Roman.
+// backslash, a drive prefix ("C:"), a control character (NUL included), an empty, "." or ".." component, a component
+// starting with ":" (Qt's resource prefix), and a name longer than 4,096 bytes (the system's path limit). A final
+// "/" marks a folder entry and is allowed. Names not valid as UTF-8 are read as Mac OS Roman. Zipping refuses a
+// file or folder whose name this refuses, so an archive of ours always unpacks.
 bool isSafeEntryName(const QByteArray& rawName);
 
 // Test seam: while installed, a zip whose archive path the predicate accepts fails just before the temporary file

@@ -54,6 +54,11 @@ public:
             struct stat info { };
             if (::fstatat(folderFd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0)
                 return fail(Result::SourceUnreadable, m_error, QStringLiteral("cannot read an entry to zip"));
+            // A name the unpack would refuse makes an archive nobody can open: refused here already.
+            if ((S_ISDIR(info.st_mode) || S_ISREG(info.st_mode))
+                && !ZipArchive::isSafeEntryName(QByteArray::fromStdString(prefix + name)))
+                return fail(
+                    Result::RefusedEntry, m_error, QStringLiteral("a name in the folder cannot go into an archive"));
             if (S_ISDIR(info.st_mode)) {
                 Descriptor inner(::openat(folderFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
                 if (inner.get() < 0)

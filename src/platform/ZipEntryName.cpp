@@ -1,5 +1,6 @@
 #include "platform/ZipEntryName.h"
 
+#include "platform/SafePath.h"
 #include "platform/ZipArchive.h"
 #include "portable/MacRoman.h"
 
@@ -54,8 +55,9 @@ QStringList safeComponents(const QByteArray& rawName)
         name.chop(1);
     const QStringList components = name.split(QLatin1Char('/'));
     for (const QString& component : components) {
-        // An empty component ("a//b", or "/" alone) would name the folder above it.
-        if (component.isEmpty() || component == QLatin1String(".") || component == QLatin1String(".."))
+        // An empty component ("a//b", or "/" alone) would name the folder above it; one starting with ":" is read by
+        // Qt as a resource path.
+        if (!SafePath::isSafeName(component))
             return {};
     }
     return components;

@@ -2,7 +2,9 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QMessageAuthenticationCode>
 #include <QMimeData>
+#include <QRandomGenerator>
 
 #include <atomic>
 
@@ -23,6 +25,46 @@ Pasteboard& Pasteboard::generalPasteboard()
 void Pasteboard::setGeneralPasteboardForTesting(Pasteboard* pasteboard)
 {
     gGeneralForTesting.store(pasteboard);
+}
+
+QByteArray Pasteboard::ownHashOf(const QString& text)
+{
+    // Keyed with bytes of this process alone, so the hash of a short password cannot be looked up.
+    static const QByteArray key = [] {
+        QByteArray bytes(32, '\0');
+        QRandomGenerator::system()->fillRange(reinterpret_cast<quint32*>(bytes.data()), bytes.size() / 4);
+        return bytes;
+    }();
+    return QMessageAuthenticationCode::hash(text.toUtf8(), key, QCryptographicHash::Sha256);
+}
+
+void Pasteboard::putOwnString(const QString& text, OwnCopy kind)
+{
+    // Known before the text arrives: a watcher told of the change already sees it as ours.
+    m_ownHash = ownHashOf(text);
+    m_ownKind = kind;
+    setMarkedString(text);
+}
+
+void Pasteboard::adoptString()
+{
+    m_ownHash = ownHashOf(string());
+    m_ownKind = OwnCopy::Clearable;
+}
+
+bool Pasteboard::holdsOwnString() const
+{
+    return !m_ownHash.isEmpty() && hasString() && ownHashOf(string()) == m_ownHash;
+}
+
+bool Pasteboard::holdsClearableOwnString() const
+{
+    return m_ownKind == OwnCopy::Clearable && holdsOwnString();
+}
+
+void Pasteboard::releaseKeptString()
+{
+    m_ownKind = OwnCopy::Clearable;
 }
 
 ClipboardPasteboard::ClipboardPasteboard()
@@ -48,6 +90,14 @@ QString ClipboardPasteboard::string() const
 void ClipboardPasteboard::setString(const QString& text)
 {
     QGuiApplication::clipboard()->setText(text, QClipboard::Clipboard);
+}
+
+void ClipboardPasteboard::setMarkedString(const QString& text)
+{
+    auto* data = new QMimeData();
+    data->setText(text);
+    data->setData(QString::fromLatin1(kPasswordManagerHint), QByteArrayLiteral("secret"));
+    QGuiApplication::clipboard()->setMimeData(data, QClipboard::Clipboard);
 }
 
 void ClipboardPasteboard::claim()

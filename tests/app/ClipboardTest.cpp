@@ -75,7 +75,7 @@ TEST_F(ClipboardFixture, CopyingAgainMovesTheClearing)
     EXPECT_TRUE(cleared());
 }
 
-TEST_F(ClipboardFixture, AnotherProgramsCopyWhileInactiveCancelsUntilTheApplicationIsActiveAgain)
+TEST_F(ClipboardFixture, AnotherProgramsCopyWhileInactiveCancelsAndStaysWhenTheApplicationIsActiveAgain)
 {
     pasteboard.setString(QStringLiteral("ours"));
     tick();
@@ -85,20 +85,34 @@ TEST_F(ClipboardFixture, AnotherProgramsCopyWhileInactiveCancelsUntilTheApplicat
     EXPECT_FALSE(controller->hasPendingClipboardClearing());
     clock.advance(5 * kMinute);
     EXPECT_EQ(pasteboard.string(), QStringLiteral("theirs"));
+    // Back in the application, their text is still theirs.
     ApplicationActivity::setActiveForTesting(true);
+    tick();
+    EXPECT_FALSE(controller->hasPendingClipboardClearing());
+    clock.advance(2 * kMinute);
+    controller->clearClipBoardAction();
+    EXPECT_EQ(pasteboard.string(), QStringLiteral("theirs"));
+}
+
+TEST_F(ClipboardFixture, OurCopyStillThereIsClearedAlthoughTheApplicationWentToTheBackground)
+{
+    // Copied, then straight to another program to paste it before the watch's next tick.
+    pasteboard.putOwnString(QStringLiteral("password"));
+    ApplicationActivity::setActiveForTesting(false);
     tick();
     EXPECT_TRUE(controller->hasPendingClipboardClearing());
     clock.advance(2 * kMinute);
     EXPECT_TRUE(cleared());
 }
 
-TEST_F(ClipboardFixture, AnImageArmsTheClearingButStays)
+TEST_F(ClipboardFixture, AnImageIsNeitherArmedNorTouched)
 {
     pasteboard.imageCopied();
     tick();
-    EXPECT_TRUE(controller->hasPendingClipboardClearing());
+    EXPECT_FALSE(controller->hasPendingClipboardClearing());
     const std::int32_t count = pasteboard.changeCount();
     clock.advance(2 * kMinute);
+    controller->clearClipBoardAction();
     EXPECT_FALSE(pasteboard.hasString());
     EXPECT_EQ(pasteboard.changeCount(), count);
 }

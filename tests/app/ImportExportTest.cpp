@@ -14,6 +14,7 @@
 #include "platform/ZipArchive.h"
 #include "support/FakeFilePanels.h"
 #include "support/NextSecond.h"
+#include "support/ZipArchiveBuilder.h"
 #include "widgets/ModalSession.h"
 #include "widgets/TSNRecordListCellView.h"
 
@@ -316,12 +317,62 @@ TEST_F(ImportExportFixture, AnotherFileUnderTheQRFTagIsIgnoredWithoutAPanel)
     EXPECT_FALSE(shown.contains(QStringLiteral("mImportedItemsPanel")));
 }
 
-TEST_F(ImportExportFixture, AFailedImportSaysSoInsteadOfAPanel)
+// An archive that does not unpack (not an archive, more than an export can hold, no export inside) is refused with
+// its reason before any password is asked, and leaves nothing behind.
+struct RefusedArchiveCase {
+    const char* name;
+    const char* fileName;
+    std::function<bool(const QString& path)> write;
+    QString message;
+};
+
+void PrintTo(const RefusedArchiveCase& testCase, std::ostream* out)
 {
-    importChosen(kImportQRFMenuItemTag, written(QStringLiteral("broken.zip"), "not a zip archive"));
-    EXPECT_EQ(messages(), QStringList{"The file could not be imported."});
-    EXPECT_FALSE(shown.contains(QStringLiteral("mImportedItemsPanel")));
+    *out << testCase.name;
 }
+
+bool writeNotAnArchive(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write("not a zip archive") > 0;
+}
+
+// One entry whose header says it inflates past what an export can hold (a small archive can inflate a thousandfold).
+bool writeArchiveBomb(const QString& path)
+{
+    ziptest::Entry bomb = ziptest::file("data.sqrf", QByteArray(1000, 'z'));
+    bomb.declaredSize = ZipArchive::kExportArchiveBytes + 1;
+    return ziptest::writeArchive(path, {bomb});
+}
+
+class RefusedArchiveTest : public ImportExportFixture, public ::testing::WithParamInterface<RefusedArchiveCase> { };
+
+TEST_P(RefusedArchiveTest, SaysWhyBeforeAnyPasswordIsAsked)
+{
+    const QString path = file(QString::fromLatin1(GetParam().fileName));
+    ASSERT_TRUE(GetParam().write(path));
+    importChosen(kImportQRFMenuItemTag, path);
+    EXPECT_EQ(messages(), QStringList{GetParam().message});
+    for (const char* panel : {"importSQRFPasswordPanel", "mqrfImportPasswordPanel", "mImportedItemsPanel",
+             "mImportedSQRFItemsPanel"})
+        EXPECT_FALSE(shown.contains(QString::fromLatin1(panel))) << panel;
+    EXPECT_EQ(facade().numberOfRecords(), 6);
+    EXPECT_TRUE(QDir(Paths::temporaryFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Archives, RefusedArchiveTest,
+    ::testing::Values(RefusedArchiveCase{"ZippedQRFNotAnArchive", "broken.zip", writeNotAnArchive,
+                          ZipArchive::importRefusal(ZipArchive::Result::NotAnArchive)},
+        RefusedArchiveCase{"ZippedQRFPastTheLimit", "bomb.zip", writeArchiveBomb,
+            ZipArchive::importRefusal(ZipArchive::Result::EntryTooLarge)},
+        RefusedArchiveCase{"SQRFNotAnArchive", "broken.sqrf.zip", writeNotAnArchive,
+            ZipArchive::importRefusal(ZipArchive::Result::NotAnArchive)},
+        RefusedArchiveCase{"SQRFPastTheLimit", "bomb.sqrf.zip", writeArchiveBomb,
+            ZipArchive::importRefusal(ZipArchive::Result::EntryTooLarge)},
+        RefusedArchiveCase{"SQRFWithoutAnExport", "empty.sqrf.zip",
+            [](const QString& path) { return ziptest::writeArchive(path, {ziptest::file("other.txt", "hello")}); },
+            QStringLiteral("The file cannot be imported: it holds no readable export.")}),
+    [](const ::testing::TestParamInfo<RefusedArchiveCase>& testCase) { return std::string(testCase.param.name); });
 
 struct TextImportCase {
     const char* name;

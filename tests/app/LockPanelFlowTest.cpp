@@ -426,6 +426,18 @@ TEST_F(LockFlowFixture, AStaleKeychainCopyIsReplacedByTheTypedPasswordThatUnlock
     EXPECT_EQ(facade().getPasswordFromKeychain(), std::optional<QString>(QStringLiteral("new")));
 }
 
+TEST_F(LockFlowFixture, WithoutBiometricUnlockingAnUnlockRemovesTheKeychainCopy)
+{
+    RecordingController& controller = prepare(QStringLiteral("new"));
+    biometrics.setPolicyEvaluable(false);
+    // Left by an earlier version, which copied the password into the keyring on every unlock.
+    facade().savePasswordToKeychain(QStringLiteral("new"));
+    lockPanelAnswer = QStringLiteral("new");
+    controller.performInitialPasswordCheck();
+    EXPECT_EQ(facade().mItems().size(), GuiFixture::recordTitles().size());
+    EXPECT_EQ(facade().getPasswordFromKeychain(), std::nullopt);
+}
+
 // --- Auto-lock ---
 
 struct AutoLockRow {

@@ -193,7 +193,8 @@ TEST_F(ControllerFixture, PasswordStepWindowAndHeldFileComeInOrderThenTheDelayed
     EXPECT_FALSE(controller.mSaveBackUpIsDone());
     EXPECT_TRUE(controller.mNeedToDoSynchOnExit());
     EXPECT_TRUE(controller.mShouldCreateDatabase());
-    EXPECT_EQ(controller.mLastPasteBoardChangeCount(), pasteboard.count - 1);
+    // What the clipboard held at start-up is another program's, never cleared.
+    EXPECT_EQ(controller.mLastPasteBoardChangeCount(), pasteboard.count);
 
     EXPECT_EQ(countOfStep(QStringLiteral("startListner")), 0);
     // The next turn.

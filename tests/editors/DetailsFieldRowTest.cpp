@@ -89,6 +89,9 @@ TEST_F(DetailsFieldRowTest, CopyPutsTheTrueValueOfAMaskedRowOnThePasteboard)
     showActive(m_window);
     QTest::mouseClick(m_row->valueCopyButton(), Qt::LeftButton);
     EXPECT_EQ(m_pasteboard->text, std::optional<QString>(QStringLiteral("abc")));
+    // As our own copy: marked for clipboard managers, and the clearing's to take.
+    EXPECT_TRUE(m_pasteboard->marked);
+    EXPECT_TRUE(m_pasteboard->holdsClearableOwnString());
     EXPECT_EQ(lastToast(), QStringLiteral("Copied to clipboard"));
 }
 

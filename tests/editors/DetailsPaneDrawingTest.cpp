@@ -122,6 +122,8 @@ TEST_F(DetailsPaneFixture, HoveringAValueShowsTheBadgeAndMouseUpCopiesTheRealVal
 
     QTest::mouseClick(&card, Qt::LeftButton, {}, onValue);
     EXPECT_EQ(m_pasteboard->text, QStringLiteral("s3cret"));
+    EXPECT_TRUE(m_pasteboard->marked);
+    EXPECT_TRUE(m_pasteboard->holdsClearableOwnString());
 
     // Leaving the value takes the badge away; a click elsewhere copies nothing.
     QTest::mouseMove(&card, QPoint(5, card.height() - 5));
@@ -130,6 +132,18 @@ TEST_F(DetailsPaneFixture, HoveringAValueShowsTheBadgeAndMouseUpCopiesTheRealVal
     QTest::mouseClick(&card, Qt::LeftButton, {}, QPoint(5, card.height() - 5));
     EXPECT_FALSE(m_pasteboard->text.has_value());
     pane.hide();
+}
+
+TEST_F(DetailsPaneFixture, ARowButtonWithATitleCopiesItAsOurOwnCopy)
+{
+    TKImageView button;
+    button.setTitle(QStringLiteral("s3cret"));
+    button.resize(20, 20);
+    button.show();
+    QTest::mouseClick(&button, Qt::LeftButton, {}, QPoint(10, 10));
+    EXPECT_EQ(m_pasteboard->text, QStringLiteral("s3cret"));
+    EXPECT_TRUE(m_pasteboard->marked);
+    EXPECT_TRUE(m_pasteboard->holdsClearableOwnString());
 }
 
 TEST_F(DetailsPaneFixture, AttachmentRowHasNoBadgeAndItsButtonPostsTheExtractRequest)

@@ -354,6 +354,8 @@ TEST_P(HeaderTitleTest, SingleClickOpensOnlyWebTitles)
     }
     // Mouse up copies the title.
     EXPECT_EQ(m_pasteboard->text, text(c.title));
+    EXPECT_TRUE(m_pasteboard->marked);
+    EXPECT_TRUE(m_pasteboard->holdsClearableOwnString());
     pane.hide();
 }
 

@@ -303,6 +303,24 @@ INSTANTIATE_TEST_SUITE_P(Archives, SQRFHostileArchive,
                 EXPECT_EQ(QFileInfo(importer.downloadAttachment({{"aid", "1f"}, {"n", ".."}, {"k", "key"}})).fileName(),
                     QStringLiteral("Attachment"));
             }},
+        HostileCase{"attachment_name_taken_for_a_resource",
+            [](DataFileBuilder& b) {
+                b.row("R",
+                    recordRow("a",
+                        {{"hasAttach", "1"}, {"attach", QJsonObject{{"aid", "1f"}, {"n", ":notes.txt"}, {"k", "key"}}}}));
+            },
+            {ziptest::file("Files/1f.tfa", enciphered("secret", "key"))}, true, true, 0, 0, 1, 0,
+            [](SQRFImporter& importer) {
+                // QDir takes ":notes.txt" for a resource path: joined to the private folder it would name a file
+                // in the working folder.
+                const QString copy =
+                    importer.downloadAttachment(importer.records().first().toMap().value("attach").toMap());
+                EXPECT_EQ(QFileInfo(copy).fileName(), QStringLiteral("Attachment"));
+                EXPECT_TRUE(copy.startsWith(Paths::temporaryFolder() + "/"));
+                EXPECT_FALSE(QFileInfo::exists(QDir::current().filePath(QStringLiteral("./:notes.txt"))));
+                EXPECT_FALSE(importer.copyNewAttachmentFrom("1f.tfa", ":y.tfa"));
+                EXPECT_FALSE(importer.decryptAndSaveIcon("1", ":10001.png"));
+            }},
         HostileCase{"icon_entry_climbing_out", nullptr, {ziptest::file("Icons/../x", "AAAA")}, true, false, 0, 0, 0, 0,
             [](SQRFImporter& importer) { EXPECT_FALSE(importer.decryptAndSaveIcon("../x", "10001.png")); }},
         HostileCase{"uid_not_hex",

@@ -6,6 +6,7 @@
 #include "platform/AlertPresenter.h"
 #include "platform/Biometrics.h"
 #include "portable/DatabaseFile.h"
+#include "support/FakeBiometrics.h"
 #include "support/FakeSecretStore.h"
 
 #include <QCoreApplication>
@@ -123,7 +124,8 @@ TEST_F(PasswordsTest, SettersStoreThePasswordAndThenTheRest)
         // The first form drops the stored hint, the second the older plain one; neither stores the hint handed in.
         EXPECT_EQ(currentEntry().contains(kUserPasswordHintDictionaryKey), c.withHintDictionary);
         EXPECT_EQ(store().valueForKey(kHint).isValid(), !c.withHintDictionary);
-        EXPECT_EQ(facade.getPasswordFromKeychain(), std::optional<QString>(c.password));
+        // No biometric unlocking here, so no keychain copy (KeychainCopyTest has both sides).
+        EXPECT_EQ(facade.getPasswordFromKeychain(), std::nullopt);
         EXPECT_EQ(m_controller.passwords, QStringList{c.password});
         EXPECT_EQ(m_alerts.shown, c.alert.isEmpty() ? QStringList() : QStringList{c.alert});
     }
@@ -272,6 +274,52 @@ TEST_F(PasswordsTest, TheSyncPasswordIsSetReadAndClearedFromManyThreads)
     TessarinDataBaseWrapper::clearSyncPassword();
     EXPECT_EQ(TessarinDataBaseWrapper::passwordForSync(), std::nullopt);
 }
+
+// The keychain copy is there for biometric unlocking alone: every password set keeps it only while biometric
+// unlocking can be used, and otherwise removes it, one left by an earlier version included.
+struct KeychainCopyCase {
+    const char* name;
+    std::function<void(TessarinDataBaseWrapper&, const QString& password)> set;
+};
+
+void PrintTo(const KeychainCopyCase& testCase, std::ostream* out)
+{
+    *out << testCase.name;
+}
+
+class KeychainCopyTest : public PasswordsTest, public ::testing::WithParamInterface<KeychainCopyCase> { };
+
+TEST_P(KeychainCopyTest, IsKeptOnlyWhileBiometricUnlockingCanBeUsed)
+{
+    TessarinDataBaseWrapper& facade = start();
+    FakeBiometrics biometrics;
+    biometrics.setPolicyEvaluable(true);
+    GetParam().set(facade, QStringLiteral("first-1"));
+    EXPECT_EQ(facade.getPasswordFromKeychain(), std::optional<QString>(QStringLiteral("first-1")));
+
+    biometrics.setPolicyEvaluable(false, QStringLiteral("no sensor"));
+    GetParam().set(facade, QStringLiteral("second-2"));
+    EXPECT_TRUE(m_secrets.items.empty());
+    // A copy an earlier version left goes at the next password set.
+    facade.savePasswordToKeychain(QStringLiteral("earlier version's copy"));
+    GetParam().set(facade, QStringLiteral("third-3"));
+    EXPECT_TRUE(m_secrets.items.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Setters, KeychainCopyTest,
+    ::testing::Values(KeychainCopyCase{"KeepKeychainCopy",
+                          [](TessarinDataBaseWrapper& facade, const QString& password) {
+                              facade.keepKeychainCopy(password);
+                          }},
+        KeychainCopyCase{"SetPasswordWithAHintText",
+            [](TessarinDataBaseWrapper& facade, const QString& password) {
+                ASSERT_EQ(facade.setPassword(password, QString(), false), FacadeResult::Success);
+            }},
+        KeychainCopyCase{"SetPasswordWithAHintDictionary",
+            [](TessarinDataBaseWrapper& facade, const QString& password) {
+                ASSERT_EQ(facade.setPassword(password, QVariantMap{{kUserPasswordHint, "h"}}), FacadeResult::Success);
+            }}),
+    [](const ::testing::TestParamInfo<KeychainCopyCase>& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(PasswordsTest, TheKeychainCopyGoesToTheSecretStoreEnciphered)
 {

@@ -12,6 +12,7 @@
 #include "lock/LockPanel.h"
 #include "model/SettingsKeys.h"
 #include "model/TSNUID.h"
+#include "platform/SingleInstance.h"
 #include "support/PatternDrawing.h"
 
 #include <QAbstractItemModel>
@@ -20,10 +21,12 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
@@ -153,6 +156,35 @@ Step mainWindowShown()
                 QAbstractItemModel* shown = Journey::mainWindow()->mColumnViewDescriptionTable->model();
                 Journey::report("RECORDS stored " + std::to_string(storedRecords()) + " shown "
                     + std::to_string(shown ? shown->rowCount() : -1));
+            }};
+}
+
+// A second launch of the application hands the running one more files than it takes: it reports how the launch
+// ended and each line it wrote on standard error.
+Step secondLaunchWithTooManyFiles()
+{
+    return {"a second launch with too many files", [] { return true; }, [] {
+                QStringList files;
+                for (qsizetype i = 0; i <= SingleInstance::kMaxPaths; ++i)
+                    files << QStringLiteral("/tmp/handed-over-%1.qrf").arg(i);
+                QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+                environment.remove(QStringLiteral("TD_JOURNEY"));
+                environment.insert(QStringLiteral("TD_JOURNEY_PLAIN_LAUNCH"), QStringLiteral("1"));
+                QProcess second;
+                second.setProcessEnvironment(environment);
+                second.start(QCoreApplication::applicationFilePath(), files);
+                // This instance has to answer while the second one runs.
+                QElapsedTimer waited;
+                waited.start();
+                while (!second.waitForFinished(10) && second.state() != QProcess::NotRunning
+                    && waited.elapsed() < 90000)
+                    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+                Journey::report("HANDOVER status " + std::to_string(second.exitCode()) + " "
+                    + (second.exitStatus() == QProcess::NormalExit ? "exited" : "crashed"));
+                const QStringList said =
+                    QString::fromLocal8Bit(second.readAllStandardError()).split(u'\n', Qt::SkipEmptyParts);
+                for (const QString& line : said)
+                    Journey::report("HANDOVER said " + line.toStdString());
             }};
 }
 
@@ -621,6 +653,11 @@ const std::map<std::string, std::vector<Step> (*)()>& journeys()
         {"later start, password",
             [] {
                 return std::vector<Step>{unlock(journeyPassword()), mainWindowShown(), quitWithKeys()};
+            }},
+        {"later start, password, a second launch with too many files",
+            [] {
+                return std::vector<Step>{
+                    unlock(journeyPassword()), mainWindowShown(), secondLaunchWithTooManyFiles(), quitWithKeys()};
             }},
         {"later start, wrong then right password, lock and unlock",
             [] {

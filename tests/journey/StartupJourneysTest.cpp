@@ -1,6 +1,8 @@
 #include "Journeys.h"
 
+#include "platform/SingleInstance.h"
 #include "support/ChildProcess.h"
+#include "support/KeyringLock.h"
 #include "support/TempHomeFixture.h"
 
 #include <QFile>
@@ -193,10 +195,31 @@ TEST_F(JourneyTest, ASecondUserChosenAtStartOpensWithItsRecords)
         << printed(runs[2]);
 }
 
+TEST_F(JourneyTest, ALaunchWhoseFilesTheRunningInstanceRefusesSaysSoAndFails)
+{
+    const std::vector<ChildRun> runs = runStarts(
+        {"first start, no synchronisation, a password", "later start, password, a second launch with too many files"});
+    ASSERT_EQ(runs.size(), 2u);
+    const std::vector<std::string>& lines = runs[1].lines;
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "HANDOVER status 1 exited"), lines.end()) << printed(runs[1]);
+    const std::string said = "HANDOVER said " + SingleInstance::refusalMessage().toStdString();
+    EXPECT_NE(std::find(lines.begin(), lines.end(), said), lines.end()) << printed(runs[1]);
+}
+
 TEST_F(JourneyTest, WithAKeyringTheSetUpAndTheLockPanelReachTheMainWindow)
 {
     if (!withKeyring())
         GTEST_SKIP() << "run by journey.with_keyring (tests/platform/run_with_keyring.sh keyring)";
+    startEach(
+        {"first start, no synchronisation, a password", "later start, wrong then right password, lock and unlock"});
+}
+
+TEST_F(JourneyTest, WithALockedKeyringTheSetUpAndTheLockPanelReachTheMainWindow)
+{
+    if (!withKeyring())
+        GTEST_SKIP() << "run by journey.with_locked_keyring (tests/platform/run_with_keyring.sh keyring)";
+    // As after a sign-in that did not unlock the keyring: anything that unlocks it prompts, and nobody answers.
+    ASSERT_TRUE(lockDefaultKeyring());
     startEach(
         {"first start, no synchronisation, a password", "later start, wrong then right password, lock and unlock"});
 }

@@ -124,6 +124,26 @@ TEST_F(SingleInstanceTest, OversizedAndMalformedFramesAreDroppedAndTheNextMessag
     EXPECT_EQ(received.at(0), next);
 }
 
+TEST_F(SingleInstanceTest, ALaunchWhoseRequestTheRunningInstanceDropsIsToldSo)
+{
+    SingleInstance first(socketPath);
+    ASSERT_EQ(first.start(std::nullopt), SingleInstance::Role::Primary);
+    QList<Request> received;
+    QObject::connect(&first, &SingleInstance::requestReceived, [&](const Request& request) { received << request; });
+
+    QStringList tooMany;
+    for (int i = 0; i <= SingleInstance::kMaxPaths; ++i)
+        tooMany << QStringLiteral("/tmp/%1.qrf").arg(i);
+    EXPECT_EQ(launch(Request{Request::Kind::OpenFiles, tooMany, {}}), SingleInstance::Role::Refused);
+    const QString longest(SingleInstance::kMaxFrameBytes - 1, QLatin1Char('x'));
+    EXPECT_EQ(launch(Request{Request::Kind::AddRecord, {}, longest + QLatin1Char('x')}), SingleInstance::Role::Refused);
+    EXPECT_TRUE(received.isEmpty());
+    // The largest request that fits is still taken.
+    EXPECT_EQ(launch(Request{Request::Kind::AddRecord, {}, longest}), SingleInstance::Role::Forwarded);
+    EXPECT_EQ(received.size(), 1);
+    EXPECT_TRUE(SingleInstance::refusalMessage().contains(QString::number(SingleInstance::kMaxPaths)));
+}
+
 TEST_F(SingleInstanceTest, ALaunchFindingOnlyAStaleSocketBecomesTheInstance)
 {
     ASSERT_TRUE(QDir().mkpath(QFileInfo(socketPath).absolutePath()));

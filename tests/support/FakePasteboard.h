@@ -20,6 +20,12 @@ public:
         changeTo(newText);
     }
     void claim() override { changeTo(std::nullopt); }
+    void setMarkedString(const QString& newText) override
+    {
+        ++writes;
+        changeTo(newText);
+        marked = true;
+    }
 
     void otherProgramCopied(const QString& newText) { changeTo(newText); }
     void imageCopied() { changeTo(std::nullopt); }
@@ -28,11 +34,14 @@ public:
     std::int32_t count = 7;
     // How often the application itself put text there.
     int writes = 0;
+    // Whether the text there carries the password-manager hint (put by putOwnString).
+    bool marked = false;
 
 private:
     void changeTo(const std::optional<QString>& newText)
     {
         text = newText;
+        marked = false;
         ++count;
         Q_EMIT changed();
     }

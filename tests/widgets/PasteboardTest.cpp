@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QImage>
+#include <QMimeData>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -45,6 +46,38 @@ TEST(PasteboardTest, AnImageIsNoText)
     QApplication::clipboard()->setImage(image);
     EXPECT_FALSE(pasteboard.hasString());
     EXPECT_TRUE(pasteboard.string().isEmpty());
+}
+
+TEST(PasteboardTest, OurOwnCopyIsMarkedAndToldFromAnotherProgramsByItsText)
+{
+    ClipboardPasteboard pasteboard;
+    pasteboard.putOwnString(QStringLiteral("s3cret"));
+    const QMimeData* data = QApplication::clipboard()->mimeData();
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->text(), QStringLiteral("s3cret"));
+    EXPECT_EQ(data->data(QString::fromLatin1(Pasteboard::kPasswordManagerHint)), QByteArray("secret"));
+    EXPECT_TRUE(pasteboard.holdsClearableOwnString());
+
+    // Another program's copy, even of the same length, is not ours; the same text again is.
+    QApplication::clipboard()->setText(QStringLiteral("s3creT"));
+    EXPECT_FALSE(pasteboard.holdsOwnString());
+    QApplication::clipboard()->setText(QStringLiteral("s3cret"));
+    EXPECT_TRUE(pasteboard.holdsOwnString());
+
+    // Records that were cut are ours but kept, until released after their paste.
+    pasteboard.putOwnString(QStringLiteral("records"), Pasteboard::OwnCopy::KeptUntilPasted);
+    EXPECT_TRUE(pasteboard.holdsOwnString());
+    EXPECT_FALSE(pasteboard.holdsClearableOwnString());
+    pasteboard.releaseKeptString();
+    EXPECT_TRUE(pasteboard.holdsClearableOwnString());
+
+    // Text copied by one of our text fields becomes ours when adopted.
+    QApplication::clipboard()->setText(QStringLiteral("typed"));
+    EXPECT_FALSE(pasteboard.holdsOwnString());
+    pasteboard.adoptString();
+    EXPECT_TRUE(pasteboard.holdsClearableOwnString());
+    QApplication::clipboard()->clear();
+    EXPECT_FALSE(pasteboard.holdsOwnString());
 }
 
 } // namespace

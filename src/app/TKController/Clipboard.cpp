@@ -1,5 +1,7 @@
-// The clipboard watch: text that reaches the clipboard while the application is active is cleared a chosen number
-// of minutes later, when the settings ask for it; the Clear Clipboard command and the quit clear it at once.
+// The clipboard watch: our own copies (put there by a command, or copied by one of our text fields while the
+// application is active) are cleared a chosen number of minutes later, when the settings ask for it; the Clear
+// Clipboard command and the quit clear them at once. Only our copy is ever cleared, told by its text (a keyed hash),
+// never another program's, and never records that were cut and not yet pasted.
 #include "app/TKController.h"
 
 #include "model/SettingsKeys.h"
@@ -20,21 +22,25 @@ constexpr qlonglong kLongestClearingMinutes = 7 * 24 * 60;
 
 void TKController::checkClipBoard()
 {
-    const Pasteboard& pasteboard = Pasteboard::generalPasteboard();
+    Pasteboard& pasteboard = Pasteboard::generalPasteboard();
     const std::int32_t count = pasteboard.changeCount();
     if (count <= m_lastPasteBoardChangeCount)
         return;
-    // No text at all (an image) counts as something to clear: the clearing itself leaves it alone.
-    const bool emptyText = pasteboard.hasString() && pasteboard.string().isEmpty();
-    if (ApplicationActivity::isActive() && !emptyText) {
-        m_lastPasteBoardChangeCount = count;
+    // Each change is looked at once: text another program copied while we were in the background never becomes
+    // ours when the application is active again.
+    m_lastPasteBoardChangeCount = count;
+    // Text that is not our own copy but arrived while the application is active was copied by one of our text
+    // fields.
+    if (!pasteboard.holdsOwnString() && ApplicationActivity::isActive() && pasteboard.hasString()
+        && !pasteboard.string().isEmpty())
+        pasteboard.adoptString();
+    if (pasteboard.holdsClearableOwnString()) {
         installClearClipBoardTimer(false);
         if (m_menuValidator != nullptr)
             m_menuValidator->validateAll();
         return;
     }
-    // Another program's copy (or our own clearing): nothing of ours to clear. The same change is looked at again
-    // on the next tick, so it is taken once the application is active again.
+    // Another program's copy, an image, our own clearing, or records cut and not yet pasted: nothing to clear.
     Scheduler::instance().cancel(m_clearClipBoardTimer);
     m_clearClipBoardTimer = 0;
 }
@@ -63,8 +69,8 @@ void TKController::clearClipBoard()
 {
     noteStep(QStringLiteral("clearClipBoard"));
     Pasteboard& pasteboard = Pasteboard::generalPasteboard();
-    // Only text is cleared; an image stays.
-    if (pasteboard.hasString()) {
+    // Only our own copy is cleared: another program's text or image stays, and so do records cut and not pasted.
+    if (pasteboard.holdsClearableOwnString()) {
         pasteboard.claim();
         pasteboard.setString(QString(""));
     }

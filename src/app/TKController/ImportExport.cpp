@@ -217,8 +217,12 @@ TKController::ImportOutcome TKController::importZippedQRFFile(const QString& pat
     if (!work.isValid())
         return ImportOutcome::Failed;
     const QString folder = work.filePath(QFileInfo(path).completeBaseName());
-    if (ZipArchive::unzipIntoNewFolder(path, folder) != ZipArchive::Result::Ok)
-        return ImportOutcome::Failed;
+    if (const ZipArchive::Result result = ZipArchive::unzipIntoNewFolder(path, folder);
+        result != ZipArchive::Result::Ok) {
+        // Said before any password is asked: no password makes the archive importable.
+        TKRunAlertPanel(kTitle, ZipArchive::importRefusal(result), kOK);
+        return ImportOutcome::Ignored;
+    }
     return importQRFFile(folder, false);
 }
 
@@ -229,6 +233,12 @@ TKController::ImportOutcome TKController::importSQRFFile(const QString& path)
     SQRFImporterSource source(reader);
     SQRFMerge merge(facade(), source);
     const bool sameAccount = merge.sqrfCheckIfSameUser(path);
+    if (!reader.openFailure().isEmpty()) {
+        // Said before any password is asked: no password makes the archive importable.
+        TKRunAlertPanel(kTitle, reader.openFailure(), kOK);
+        reader.closeArchive();
+        return ImportOutcome::Ignored;
+    }
     panels.btnOverwrite->setVisible(sameAccount);
     panels.btnOverwrite->setChecked(sameAccount);
     m_selectedFileName = path;

@@ -263,9 +263,8 @@ void TKController::loginOrUnlockWithPassword(const QString& password)
     const bool hasPassword = wrapper.isPasswordEnableForUser(user, &code);
 
     if (!defaults.objectForKey(kIsAppUpgraded).toBool() && wrapper.validatePasswordForUser(user, password, &code)) {
-        // The first unlock of an installation carried over from the older generation upgrades its account.
-        if (!wrapper.isPasswordAvailableInKeychain())
-            wrapper.savePasswordToKeychain(password);
+        // The first unlock of an installation carried over from the older generation upgrades its account (the
+        // keychain copy follows once the password is accepted).
         if (savedCloudAccountStatus() == kAccountStatusToRegister) {
             saveUserSynchronouslyWithUsername(user, password);
             const int method = defaults.getSyncObjectForKey(kUserSelectedSync).toInt();
@@ -345,11 +344,8 @@ void TKController::correctPasswordEntered(const QString& password)
     TKUserDefaults& defaults = store();
     TessarinDataBaseWrapper::savePasswordForSync(password);
     // A copy that differs from the password just verified is stale (the file was replaced or its password changed
-    // elsewhere): it is replaced, so biometric unlocking opens this file again.
-    QString copy = wrapper.getPasswordFromKeychain().value_or(QString());
-    if (copy != password)
-        wrapper.savePasswordToKeychain(password);
-    copy.fill(QChar(0));
+    // elsewhere): it is replaced, so biometric unlocking opens this file again; without biometric unlocking it goes.
+    wrapper.keepKeychainCopy(password);
     setMPassword(password);
     if (defaults.objectForKey(kPlaySoundOnLockAndUnlock).toInt() == 1)
         SoundPlayer::shared().play(SoundPlayer::kLockSoundName);

@@ -353,9 +353,8 @@ bool TKController::changePasswordLocally(TessarinDataBaseWrapper& wrapper)
         if (result == FacadeResult::Success)
             eventLog().addLogEvent(kSetPasswordEvent, QString(), QString(), QString());
     } else {
+        // The facade keeps or removes the keychain copy with the password.
         result = wrapper.setPassword(newPassword, QString(), false);
-        if (result == FacadeResult::Success)
-            wrapper.savePasswordToKeychain(newPassword);
     }
     if (result != FacadeResult::Success) {
         passwordAlert(MasterPasswordRule::notStoredMessage());

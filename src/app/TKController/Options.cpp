@@ -75,7 +75,7 @@ void TKController::optionsDidChange()
     updateTables();
     initTableColumnSorting();
     // Only our own copy is cleared; another program's text is left alone.
-    if (Pasteboard::generalPasteboard().changeCount() == m_lastPasteBoardChangeCount)
+    if (Pasteboard::generalPasteboard().holdsClearableOwnString())
         installClearClipBoardTimer(false);
 }
 

@@ -171,14 +171,14 @@ std::optional<TKIndexSet> TKController::recordsToCopy()
     return items;
 }
 
-bool TKController::putRecordsOnPasteboard(const TKIndexSet& items)
+bool TKController::putRecordsOnPasteboard(const TKIndexSet& items, Pasteboard::OwnCopy kind)
 {
     QString text;
     if (qrfExchange().exportQRFRecords(items, &text, QRFPasteboardExchange::kPlainText)
             != QRFPasteboardExchange::kSuccess
         || text.isEmpty())
         return false;
-    Pasteboard::generalPasteboard().setString(text);
+    Pasteboard::generalPasteboard().putOwnString(text, kind);
     return true;
 }
 
@@ -210,7 +210,7 @@ void TKController::copy()
         return;
     Pasteboard::generalPasteboard().claim();
     if (const std::optional<TKIndexSet> items = recordsToCopy())
-        (void)putRecordsOnPasteboard(*items); // without an export the pasteboard stays empty
+        (void)putRecordsOnPasteboard(*items, Pasteboard::OwnCopy::Clearable); // without an export it stays empty
 }
 
 void TKController::cut()
@@ -230,8 +230,8 @@ void TKController::cut()
     }
     const int rowToSelect = rowAboveFirstSelectedListRow();
     if (items.count() > 0) {
-        // Records leave only once they are safely on the pasteboard.
-        if (putRecordsOnPasteboard(items)) {
+        // Records leave only once they are safely on the pasteboard, where no clearing takes them until pasted.
+        if (putRecordsOnPasteboard(items, Pasteboard::OwnCopy::KeptUntilPasted)) {
             (void)facade().removeItemAtIndexes(items); // a failed save keeps the change for the next one
         } else {
             STToast::show(QStringLiteral("The records could not be put on the clipboard; nothing was cut."));
@@ -249,13 +249,18 @@ void TKController::paste()
     }
     if (!isMainWindowKey())
         return;
-    const Pasteboard& pasteboard = Pasteboard::generalPasteboard();
+    Pasteboard& pasteboard = Pasteboard::generalPasteboard();
     if (!pasteboard.hasString())
         return;
     const QString text = pasteboard.string();
     // Only qRF text is handed to the importer; anything else is left alone.
-    if (text.startsWith(QRFPasteboardExchange::kHeader))
-        (void)qrfExchange().importQRFRecordsFromClipBoarrd(text); // a refusal is not shown
+    if (text.startsWith(QRFPasteboardExchange::kHeader)
+        && qrfExchange().importQRFRecordsFromClipBoarrd(text) == QRFPasteboardExchange::kSuccess // a refusal is not shown
+        && pasteboard.holdsOwnString()) {
+        // Records we cut are back in the database: their copy may be cleared like any other now.
+        pasteboard.releaseKeptString();
+        installClearClipBoardTimer(false);
+    }
     refreshAfterImport();
 }
 
@@ -287,7 +292,7 @@ void TKController::copyFieldValue(int tag)
     else if (tag == MenuItemTags::kCopyNotesMenuItemTag)
         text = record->value(kRecordNote).toString();
     if (text)
-        pasteboard.setString(*text);
+        pasteboard.putOwnString(*text);
 }
 
 void TKController::clearClipBoardAction()

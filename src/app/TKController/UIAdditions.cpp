@@ -870,7 +870,7 @@ bool TKController::validateMenuItem(QAction& item)
     if (action == A::kChangeView)
         return tag != view;
     if (action == A::kClearClipBoard)
-        return Pasteboard::generalPasteboard().changeCount() == m_lastPasteBoardChangeCount;
+        return Pasteboard::generalPasteboard().holdsClearableOwnString();
     if (tag == MenuItemTags::kMaskAllMenuItemTag) {
         item.setText(TSNUtility::universallyMasked() ? QStringLiteral("Unmask") : QStringLiteral("Mask"));
         return true;

@@ -111,7 +111,7 @@ FacadeResult TessarinDataBaseWrapper::changeMasterPassword(
             showPasswordSetAlert();
     }
     entry.insert(kAutoLock, !password.isEmpty());
-    savePasswordToKeychain(password);
+    keepKeychainCopy(password);
     ShellHooks::setMPassword(password);
     savePreference();
     return FacadeResult::Success;
@@ -324,6 +324,19 @@ void TessarinDataBaseWrapper::savePasswordToKeychain(const QString& password)
             kKeychainService, user, QString::fromLatin1(enciphered.toBase64()), &reason))
         facadeLog(QStringLiteral("savePasswordToKeychain : no keychain copy (%1)").arg(reason));
     wipe(enciphered);
+}
+
+void TessarinDataBaseWrapper::keepKeychainCopy(const QString& password)
+{
+    if (!Biometrics::canEvaluatePolicy()) {
+        removePasswordToKeychain();
+        return;
+    }
+    std::optional<QString> copy = getPasswordFromKeychain();
+    if (copy != password)
+        savePasswordToKeychain(password);
+    if (copy)
+        wipe(*copy);
 }
 
 void TessarinDataBaseWrapper::removePasswordToKeychain()
