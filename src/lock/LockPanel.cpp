@@ -265,6 +265,12 @@ void LockPanel::clearPassword()
     m_fields->clear();
 }
 
+void LockPanel::done(int result)
+{
+    clearPassword();
+    QDialog::done(result);
+}
+
 void LockPanel::showAttemptsLabel(const QString& text)
 {
     m_attemptsLabel->setText(text);

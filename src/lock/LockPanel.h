@@ -60,8 +60,12 @@ public:
 
     QString password() const;
     void setPasswordText(const QString& text);
+    // Empties both fields, overwriting what only they held.
     void clearPassword();
     RevealablePasswordField* passwordFields() const { return m_fields; }
+
+    // Accepting (the right password) or quitting leaves no password in the fields.
+    void done(int result) override;
 
     void showAttemptsLabel(const QString& text);
     void hideAttemptsLabel();
