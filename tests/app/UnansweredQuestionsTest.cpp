@@ -4,6 +4,7 @@
 #include "LaterCommandFakes.h"
 
 #include "app/RecordListModel.h"
+#include "app/TKResetDatabaseWindowController.h"
 #include "editors/EditorScreenSupport.h"
 #include "editors/TKCategoryEditWindowController.h"
 #include "editors/TKCategoryTableView.h"
@@ -217,6 +218,17 @@ const DestructiveQuestion kAttachmentRow{"DeleteAttachment",
         return cell.attachmentDictionary().isEmpty();
     }};
 
+// The reset wizard's erase of the current user: Continue erases.
+const DestructiveQuestion kResetWizardErase{"ResetWizardErase",
+    fixedText(QStringLiteral("This will erase the data for this user.")), [](RecordingController&, const QString&) {
+        TKResetDatabaseWindowController wizard(TessarinDataBaseWrapper::SharedTessarinDataBaseWrapper());
+        wizard.configureUI();
+        wizard.chooseArchiveOrErase(TKResetDatabaseWindowController::kEraseRow);
+        wizard.chooseUsers(TKResetDatabaseWindowController::kCurrentUserRow);
+        wizard.mNextButton->click();
+        return false; // the checks of every row look at the database file
+    }};
+
 std::string endWayName(EndWay way)
 {
     switch (way) {
@@ -232,7 +244,8 @@ std::string endWayName(EndWay way)
 
 std::vector<DestructiveQuestion> destructiveQuestions()
 {
-    return {kLogout, kOpenedFile, kDeleteRecord, kDeleteTicked, kEditorDeletion, kSheetCategory, kAttachmentRow};
+    return {kLogout, kOpenedFile, kDeleteRecord, kDeleteTicked, kEditorDeletion, kSheetCategory, kAttachmentRow,
+        kResetWizardErase};
 }
 
 INSTANTIATE_TEST_SUITE_P(Questions, UnansweredQuestionsTest,
