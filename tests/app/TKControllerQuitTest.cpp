@@ -172,7 +172,7 @@ TEST_F(ControllerFixture, PowerOffDuringAModalAlertEndsItThenQuitsOnce)
 
 // --- A failed save at quit is said, and the person chooses ---
 
-enum class SaveFailureAnswer { RetrySucceeds, QuitWithoutSaving, Cancel, Unanswered, PowerOff };
+enum class SaveFailureAnswer { RetrySucceeds, QuitWithoutSaving, Cancel, Unanswered, PowerOff, PowerOffWhileAsked };
 
 struct QuitSaveFailureRow {
     const char* name;
@@ -208,8 +208,12 @@ TEST_P(QuitSaveFailureTest, TellsThePersonAndQuitsOnlyAsChosen)
     const QByteArray before = fileBytes();
     ASSERT_FALSE(before.isEmpty());
     alerts.whileShown = [&](const FakeAlertPresenter::Alert& alert) {
-        if (alert.message == TKController::kQuitSaveFailedMessage && row.answer == SaveFailureAnswer::RetrySucceeds)
+        if (alert.message != TKController::kQuitSaveFailedMessage)
+            return;
+        if (row.answer == SaveFailureAnswer::RetrySucceeds)
             failing = false;
+        if (row.answer == SaveFailureAnswer::PowerOffWhileAsked)
+            systemEvents.powerOff();
     };
     switch (row.answer) {
     case SaveFailureAnswer::RetrySucceeds: alerts.answerNext(kAlertDefaultReturn); break;
@@ -217,6 +221,7 @@ TEST_P(QuitSaveFailureTest, TellsThePersonAndQuitsOnlyAsChosen)
     case SaveFailureAnswer::Cancel: alerts.answerNext(kAlertAlternateReturn); break;
     case SaveFailureAnswer::Unanswered: alerts.answerNext(kAlertAbortedReturn); break;
     case SaveFailureAnswer::PowerOff: break;
+    case SaveFailureAnswer::PowerOffWhileAsked: alerts.answerNext(kAlertAbortedReturn); break;
     }
 
     if (row.answer == SaveFailureAnswer::PowerOff)
@@ -230,7 +235,9 @@ TEST_P(QuitSaveFailureTest, TellsThePersonAndQuitsOnlyAsChosen)
     EXPECT_EQ(leaves, row.quits ? 1 : 0);
     EXPECT_EQ(controller.isTerminating(), row.quits);
     EXPECT_EQ(countOfStep(QStringLiteral("saveToDataBase")), row.answer == SaveFailureAnswer::RetrySucceeds ? 2 : 1);
-    if (row.answer == SaveFailureAnswer::PowerOff) {
+    const bool poweredOff =
+        row.answer == SaveFailureAnswer::PowerOff || row.answer == SaveFailureAnswer::PowerOffWhileAsked;
+    if (poweredOff) {
         bool logged = false;
         for (const QVariant& entry : eventLog->logArrary())
             logged = logged
@@ -254,7 +261,8 @@ INSTANTIATE_TEST_SUITE_P(Answers, QuitSaveFailureTest,
         QuitSaveFailureRow{"QuitWithoutSaving", SaveFailureAnswer::QuitWithoutSaving, true, false},
         QuitSaveFailureRow{"Cancel", SaveFailureAnswer::Cancel, false, false},
         QuitSaveFailureRow{"Unanswered", SaveFailureAnswer::Unanswered, false, false},
-        QuitSaveFailureRow{"PowerOff", SaveFailureAnswer::PowerOff, true, false}),
+        QuitSaveFailureRow{"PowerOff", SaveFailureAnswer::PowerOff, true, false},
+        QuitSaveFailureRow{"PowerOffWhileAsked", SaveFailureAnswer::PowerOffWhileAsked, true, false}),
     [](const ::testing::TestParamInfo<QuitSaveFailureRow>& row) { return std::string(row.param.name); });
 
 TEST_F(ControllerFixture, SleepAndAWakeWithNothingDueChangeNothing)

@@ -103,16 +103,19 @@ bool TKController::saveDatabaseAtQuit()
         if (facade().saveToDataBase() == FacadeResult::Success)
             return true;
         debugLog().writeObject(QStringLiteral("Quit: the database could not be saved"));
-        // The machine is going down: nobody can answer, so the quit goes on and the event log keeps the fact.
+        int answer = kAlertOtherReturn;
+        if (!m_poweringOff)
+            answer = TKRunAlertPanel(QStringLiteral("Tessarin Dadi"), kQuitSaveFailedMessage, QStringLiteral("Retry"),
+                QStringLiteral("Cancel"), QStringLiteral("Quit Without Saving"));
+        // The machine is going down (also when it began to while the question was up): nobody can answer, so the
+        // quit goes on and the event log keeps the fact.
         if (m_poweringOff) {
             eventLog().addLogEvent(QStringLiteral("Quit"),
                 QStringLiteral("The database could not be saved before the computer powered off."), QString(),
                 QString());
             return true;
         }
-        const int answer = TKRunAlertPanel(QStringLiteral("Tessarin Dadi"), kQuitSaveFailedMessage,
-            QStringLiteral("Retry"), QStringLiteral("Cancel"), QStringLiteral("Quit Without Saving"));
-        if (m_poweringOff || answer == kAlertOtherReturn)
+        if (answer == kAlertOtherReturn)
             return true;
         if (answer != kAlertDefaultReturn)
             return false; // Cancel, Escape or closing: the application runs on with the changes in memory
