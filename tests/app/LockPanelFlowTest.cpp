@@ -545,6 +545,7 @@ TEST_P(LockedWindowsTest, EveryWindowIsHiddenAndThePaneEmptyUntilTheUnlockBrings
         EXPECT_FALSE(eventLogWindow.isVisible());
         EXPECT_LT(controller.recordDetailsView()->recordIndex(), 0);
         EXPECT_TRUE(controller.recordDetailsView()->recordDictionary().isEmpty());
+        EXPECT_EQ(controller.recordListModel()->rowCount(), 0);
         panel->setPasswordText(kFlowPassword);
         Q_EMIT panel->signInRequested();
     });
@@ -558,6 +559,7 @@ TEST_P(LockedWindowsTest, EveryWindowIsHiddenAndThePaneEmptyUntilTheUnlockBrings
     EXPECT_TRUE(controller.mainWindow()->isVisible());
     EXPECT_TRUE(eventLogWindow.isVisible());
     EXPECT_EQ(controller.recordDetailsView()->recordIndex(), shown);
+    EXPECT_GT(controller.recordListModel()->rowCount(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, LockedWindowsTest,
