@@ -19,13 +19,13 @@ const QString kWipedPassword = QStringLiteral("Correct-Horse-7");
 const QString kNewPassword = QStringLiteral("Blue-Kettle-4");
 
 // Types the text as a person does, so that the field's undo history holds it too.
-void typeInto(QLineEdit* field, const QString& text)
+void typeWipedPasswordInto(QLineEdit* field, const QString& text)
 {
     field->setFocus();
     QTest::keyClicks(field, text);
 }
 
-QList<QLineEdit*> pairFields(const RevealablePasswordField* pair)
+QList<QLineEdit*> wipedPairFields(const RevealablePasswordField* pair)
 {
     return {pair->secureField(), pair->plainTwin()};
 }
@@ -65,21 +65,21 @@ INSTANTIATE_TEST_SUITE_P(Panels, PasswordFieldsWipedTest,
                           [](RecordingController& controller, ControllerFixture& fixture) {
                               auto& test = static_cast<PasswordFieldsWipedTest&>(fixture);
                               test.soon([&controller] {
-                                  typeInto(controller.lockPanel().passwordFields()->secureField(), kWipedPassword);
+                                  typeWipedPasswordInto(controller.lockPanel().passwordFields()->secureField(), kWipedPassword);
                                   controller.lockPanelOK();
                               });
                               EXPECT_TRUE(controller.showLockPanel(TessarinDataBaseWrapper::SharedTessarinDataBaseWrapper().getDefaultUser()));
-                              return pairFields(controller.lockPanel().passwordFields());
+                              return wipedPairFields(controller.lockPanel().passwordFields());
                           }},
         PasswordPanelRow{"LockPanelQuit",
             [](RecordingController& controller, ControllerFixture& fixture) {
                 auto& test = static_cast<PasswordFieldsWipedTest&>(fixture);
                 test.soon([&controller] {
-                    typeInto(controller.lockPanel().passwordFields()->secureField(), QStringLiteral("half-typed"));
+                    typeWipedPasswordInto(controller.lockPanel().passwordFields()->secureField(), QStringLiteral("half-typed"));
                     controller.lockPanelQuit();
                 });
                 EXPECT_FALSE(controller.showLockPanel(TessarinDataBaseWrapper::SharedTessarinDataBaseWrapper().getDefaultUser()));
-                return pairFields(controller.lockPanel().passwordFields());
+                return wipedPairFields(controller.lockPanel().passwordFields());
             }},
         PasswordPanelRow{"PasswordChanged",
             [](RecordingController& controller, ControllerFixture& fixture) {
@@ -87,26 +87,26 @@ INSTANTIATE_TEST_SUITE_P(Panels, PasswordFieldsWipedTest,
                 EXPECT_TRUE(TessarinDataBaseWrapper::SharedTessarinDataBaseWrapper().decryptWrapperWithPassword(kWipedPassword));
                 test.soon([&controller] {
                     PasswordPanel& panel = controller.passwordPanel();
-                    typeInto(panel.oldPassword()->secureField(), kWipedPassword);
-                    typeInto(panel.newPassword()->secureField(), kNewPassword);
-                    typeInto(panel.confirmPassword()->secureField(), kNewPassword);
+                    typeWipedPasswordInto(panel.oldPassword()->secureField(), kWipedPassword);
+                    typeWipedPasswordInto(panel.newPassword()->secureField(), kNewPassword);
+                    typeWipedPasswordInto(panel.confirmPassword()->secureField(), kNewPassword);
                     panel.okButton()->click();
                 });
                 controller.setPassword();
                 EXPECT_TRUE(TessarinDataBaseWrapper::SharedTessarinDataBaseWrapper().validatePasswordForUser(
                     TessarinDataBaseWrapper::SharedTessarinDataBaseWrapper().getDefaultUser(), kNewPassword, nullptr));
                 PasswordPanel& panel = controller.passwordPanel();
-                return pairFields(panel.oldPassword()) + pairFields(panel.newPassword())
-                    + pairFields(panel.confirmPassword());
+                return wipedPairFields(panel.oldPassword()) + wipedPairFields(panel.newPassword())
+                    + wipedPairFields(panel.confirmPassword());
             }},
         PasswordPanelRow{"FirstRunPanelOrderedOut",
             [](RecordingController& controller, ControllerFixture&) {
                 StartupPasswordPanel& panel = controller.startupPasswordPanel();
                 panel.show();
-                typeInto(panel.newPassword()->secureField(), kNewPassword);
-                typeInto(panel.confirmPassword()->secureField(), kNewPassword);
+                typeWipedPasswordInto(panel.newPassword()->secureField(), kNewPassword);
+                typeWipedPasswordInto(panel.confirmPassword()->secureField(), kNewPassword);
                 controller.orderOutPasswordPanel();
-                return pairFields(panel.newPassword()) + pairFields(panel.confirmPassword());
+                return wipedPairFields(panel.newPassword()) + wipedPairFields(panel.confirmPassword());
             }}),
     [](const ::testing::TestParamInfo<PasswordPanelRow>& row) { return std::string(row.param.name); });
 

@@ -148,13 +148,13 @@ TEST_P(UnansweredQuestionsTest, NothingIsDeletedResetOrImported)
 }
 
 // A question whose text does not depend on the path.
-std::function<QString(const QString&)> fixedText(const QString& text)
+std::function<QString(const QString&)> questionTextOf(const QString& text)
 {
     return [text](const QString&) { return text; };
 }
 
 const DestructiveQuestion kLogout{"Logout",
-    fixedText(QStringLiteral("Are you sure you want to log out? This operation will completely delete all Tessarin "
+    questionTextOf(QStringLiteral("Are you sure you want to log out? This operation will completely delete all Tessarin "
                              "Dadi data on this system. Your records will remain on the cloud server.")),
     [](RecordingController& controller, const QString&) {
         controller.resetTessarin(QStringLiteral("Logout"));
@@ -169,7 +169,7 @@ const DestructiveQuestion kOpenedFile{"OpenedFileImport",
     }};
 
 const DestructiveQuestion kDeleteRecord{"DeleteSelectedRecord",
-    fixedText(QStringLiteral("Are you really sure you want to delete the selected record(s)?")),
+    questionTextOf(QStringLiteral("Are you really sure you want to delete the selected record(s)?")),
     [](RecordingController& controller, const QString&) {
         controller.mainWindow()->mColumnViewDescriptionTable->selectionModel()->setCurrentIndex(
             controller.recordListModel()->index(0), QItemSelectionModel::ClearAndSelect);
@@ -179,13 +179,13 @@ const DestructiveQuestion kDeleteRecord{"DeleteSelectedRecord",
 
 // The type and category screens' question, its answer standing for their deletion.
 const DestructiveQuestion kEditorDeletion{"EditorScreenDeletion",
-    fixedText(QStringLiteral("Delete the category \"Business\"?")), [](RecordingController&, const QString&) {
+    questionTextOf(QStringLiteral("Delete the category \"Business\"?")), [](RecordingController&, const QString&) {
         return confirmEditorDeletion(QStringLiteral("Delete the category \"Business\"?"));
     }};
 
 // The ticked records' Delete of the action bar.
 const DestructiveQuestion kDeleteTicked{"DeleteTickedRecords",
-    fixedText(QStringLiteral("Are you really sure you want delete the selected record(s)?")),
+    questionTextOf(QStringLiteral("Are you really sure you want delete the selected record(s)?")),
     [](RecordingController& controller, const QString&) {
         controller.setEditingRecordsList(true);
         TSNRecordListCellView cell;
@@ -197,7 +197,7 @@ const DestructiveQuestion kDeleteTicked{"DeleteTickedRecords",
 
 // The categories and types sheet: deleting a category (its records move to Unfiled).
 const DestructiveQuestion kSheetCategory{"SheetDeleteCategory",
-    fixedText(QStringLiteral("Deleting a category will cause all entries")), [](RecordingController&, const QString&) {
+    questionTextOf(QStringLiteral("Deleting a category will cause all entries")), [](RecordingController&, const QString&) {
         TKCategoryEditWindowController sheet(&TessarinDataBaseWrapper::SharedTessarinDataBaseWrapper());
         sheet.chooseListForSender(QString(), TKCategoryEditWindowController::kEditCategoriesTag);
         sheet.reloadData();
@@ -211,7 +211,7 @@ const DestructiveQuestion kSheetCategory{"SheetDeleteCategory",
 
 // The details view's attachment row: Delete drops the attachment.
 const DestructiveQuestion kAttachmentRow{"DeleteAttachment",
-    fixedText(QStringLiteral("Are you sure you want to delete attachment?")), [](RecordingController&, const QString&) {
+    questionTextOf(QStringLiteral("Are you sure you want to delete attachment?")), [](RecordingController&, const QString&) {
         TSNAttachmentsCellView cell;
         cell.setAttachmentDictionary(QVariantMap{{TSNAttachmentsCellView::kNameKey, QStringLiteral("deed.pdf")}});
         cell.deleteAttachment();
@@ -220,7 +220,7 @@ const DestructiveQuestion kAttachmentRow{"DeleteAttachment",
 
 // The reset wizard's erase of the current user: Continue erases.
 const DestructiveQuestion kResetWizardErase{"ResetWizardErase",
-    fixedText(QStringLiteral("This will erase the data for this user.")), [](RecordingController&, const QString&) {
+    questionTextOf(QStringLiteral("This will erase the data for this user.")), [](RecordingController&, const QString&) {
         TKResetDatabaseWindowController wizard(TessarinDataBaseWrapper::SharedTessarinDataBaseWrapper());
         wizard.configureUI();
         wizard.chooseArchiveOrErase(TKResetDatabaseWindowController::kEraseRow);
