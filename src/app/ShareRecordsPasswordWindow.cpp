@@ -1,5 +1,7 @@
 #include "app/ShareRecordsPasswordWindow.h"
 
+#include "widgets/SecretFieldWipe.h"
+
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -44,6 +46,6 @@ ShareRecordsPasswordWindow::ShareRecordsPasswordWindow(QWidget* parent)
 void ShareRecordsPasswordWindow::clearEntries()
 {
     m_filename->clear();
-    m_password->clear();
+    wipeSecretField(*m_password);
     m_filename->setFocus();
 }

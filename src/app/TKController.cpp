@@ -273,10 +273,7 @@ void TKController::applicationDidFinishLaunching()
             m_appDidFinishLaunching = true;
         },
         [this] {
-            if (!m_importFileName.isEmpty()) {
-                const QString path = std::exchange(m_importFileName, QString());
-                importFile(path);
-            }
+            importHeldFile();
             if (!m_aeNewItemDetails.isEmpty())
                 openNewDialogWithDict(std::exchange(m_aeNewItemDetails, QVariantList()));
         },

@@ -186,7 +186,8 @@ public:
     StartupWizardWindow& startupWizardWindow();
 
     // --- Quitting and system events (TKController/Termination.cpp) ---
-    // Quits: the quit's work once, then every event loop is left. Further calls do nothing.
+    // Quits: the quit's work once, then every event loop is left. Further calls do nothing, unless the person
+    // cancelled the quit after its save failed.
     void terminate();
     void quitApp() { terminate(); }
     // The settings screen's Account pane quits through here.
@@ -194,6 +195,12 @@ public:
     void applicationShouldTerminate();
     void clearAppOnExit();
     void applicationWillTerminate();
+    // Saves the database at quit; after a failure asks Retry / Quit Without Saving / Cancel (on power-off the
+    // failure goes to the logs and the quit goes on). False when the person cancelled the quit.
+    bool saveDatabaseAtQuit();
+    static inline const QString kQuitSaveFailedMessage =
+        QStringLiteral("Your records could not be saved. Retry the save, quit without saving (the changes since the "
+                       "last save are lost), or cancel and keep working?");
     bool applicationShouldTerminateAfterLastWindowClosed();
     void windowWillClose(QWidget* window);
     void systmWillPowerOff(const QString& notificationName);
@@ -228,6 +235,15 @@ public:
     virtual bool showLockPanel(const QString& userName);
     // Locks the running application (lock command, auto-lock).
     void displayLockPanel();
+    // While locked no window shows records (TKController/LockedWindows.cpp): every shown window but the lock
+    // panel is hidden and the details pane emptied (a pending edit stays, in its hidden window); the unlock shows
+    // the same windows and the record again.
+    struct WindowsHiddenForLock {
+        QList<QPointer<QWidget>> windows;
+        std::int64_t shownRecord = -1;
+    };
+    WindowsHiddenForLock hideRecordWindowsForLock();
+    void restoreRecordWindowsAfterUnlock(const WindowsHiddenForLock& hidden);
     void lockPanelOK();
     void verifyPatternLockPassword(const QString& pattern, TSNPatternViewController& sender) override;
     void loginOrUnlockWithPassword(const QString& password);
@@ -590,6 +606,8 @@ public:
     // Editors, import and export.
     virtual void clearTmpFiles();
     virtual void importFile(const QString& path);
+    // Imports the file an open request left waiting (start-up or the lock), if any.
+    void importHeldFile();
     virtual void openNewDialogWithDict(const QVariantList& details);
     virtual void doBackup();
 
@@ -721,6 +739,10 @@ private:
     bool m_shouldLockInfoDisplay = false;
     bool m_sortAscending = true;
     bool m_terminating = false;
+    // A failed save at quit was answered with Cancel: terminate() leaves the application running.
+    bool m_quitCancelled = false;
+    // The system is powering off (or sent SIGTERM): no question can be answered any more.
+    bool m_poweringOff = false;
     bool m_isAppUpgraded = false;
     bool m_olderEditionUsersImported = false;
     bool m_userExists = false;

@@ -271,6 +271,12 @@ void LockPanel::focusPasswordField()
         m_fields->selectAllAndFocus();
 }
 
+void LockPanel::done(int result)
+{
+    clearPassword();
+    QDialog::done(result);
+}
+
 void LockPanel::showAttemptsLabel(const QString& text)
 {
     m_attemptsLabel->setText(text);

@@ -61,11 +61,15 @@ public:
 
     QString password() const;
     void setPasswordText(const QString& text);
+    // Empties both fields, overwriting what only they held.
     void clearPassword();
     // With the keyboard half shown and input on: the shown field takes the keyboard with its text selected, so that
     // the next try replaces a refused one. Otherwise nothing.
     void focusPasswordField();
     RevealablePasswordField* passwordFields() const { return m_fields; }
+
+    // Accepting (the right password) or quitting leaves no password in the fields.
+    void done(int result) override;
 
     void showAttemptsLabel(const QString& text);
     void hideAttemptsLabel();

@@ -1,5 +1,7 @@
 #include "platform/AlertPresenter.h"
 
+#include "platform/QuitState.h"
+
 #include <atomic>
 #include <cstdio>
 
@@ -29,20 +31,32 @@ int writeToStandardError(const QString& title, const QString& message)
     return kAlertDefaultReturn;
 }
 
+// A quit may begin while the alert is up (its loop is ended by it): the answer is then no button's either.
+int alertAnswerUnlessQuitting(int answer)
+{
+    return QuitState::hasBegun() ? kAlertAbortedReturn : answer;
+}
+
 } // namespace
 
 int TKRunAlertPanel(const QString& title, const QString& message, const QString& defaultButton,
     const QString& alternateButton, const QString& otherButton)
 {
+    if (QuitState::hasBegun())
+        return kAlertAbortedReturn;
     if (AlertPresenter* presenter = gPresenter.load())
-        return presenter->runAlert(title, message, defaultButton, alternateButton, otherButton);
+        return alertAnswerUnlessQuitting(
+            presenter->runAlert(title, message, defaultButton, alternateButton, otherButton));
     return writeToStandardError(title, message);
 }
 
 int TKRunAlertPanelWithAccessory(const QString& title, const QString& message, const QString& defaultButton,
     const QString& alternateButton, const QString& otherButton, AlertAccessory& accessory)
 {
+    if (QuitState::hasBegun())
+        return kAlertAbortedReturn;
     if (AlertPresenter* presenter = gPresenter.load())
-        return presenter->runAlertWithAccessory(title, message, defaultButton, alternateButton, otherButton, accessory);
+        return alertAnswerUnlessQuitting(presenter->runAlertWithAccessory(
+            title, message, defaultButton, alternateButton, otherButton, accessory));
     return writeToStandardError(title, message);
 }

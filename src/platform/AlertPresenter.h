@@ -11,6 +11,9 @@
 inline constexpr int kAlertDefaultReturn = 1;
 inline constexpr int kAlertAlternateReturn = 0;
 inline constexpr int kAlertOtherReturn = -1;
+// An alert that ended without a press (Escape, its close button, a quit that ended its modal loop) answers this:
+// its cancel, never a button's work.
+inline constexpr int kAlertAbortedReturn = -1001;
 
 // A control shown under an alert's message: a pop-up of choices, or a password field. The presenter leaves the
 // person's choice in it when the alert ends.
@@ -44,7 +47,8 @@ public:
 AlertPresenter* setAlertPresenter(AlertPresenter* presenter);
 AlertPresenter* alertPresenter();
 
-// Shows an alert through the installed presenter and answers the pressed button's code.
+// Shows an alert through the installed presenter and answers the pressed button's code; once a quit has begun
+// (QuitState) it shows nothing and answers kAlertAbortedReturn, also for an alert that was up when the quit began.
 int TKRunAlertPanel(const QString& title, const QString& message, const QString& defaultButton,
     const QString& alternateButton = {}, const QString& otherButton = {});
 

@@ -6,20 +6,17 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
+#include <ctime>
 #include <limits>
 #include <vector>
 
 namespace {
 
-class SteadyClock : public SchedulerClock {
+// The boot-time clock: monotonic like the steady clock, but it goes on counting while the machine is suspended,
+// so a delay (the auto-lock's above all) covers the time the person was away.
+class SchedulerBootClock : public SchedulerClock {
 public:
-    std::int64_t nowMs() const override
-    {
-        return std::chrono::duration_cast<std::chrono::milliseconds>(
-            std::chrono::steady_clock::now().time_since_epoch())
-            .count();
-    }
+    std::int64_t nowMs() const override { return Scheduler::bootTimeMs(); }
 };
 
 std::atomic<Scheduler*> gTestInstance{nullptr};
@@ -49,14 +46,29 @@ Scheduler::Scheduler(const SchedulerClock* clock)
     : m_clock(clock)
     , m_timer(new QTimer(this))
 {
-    static const SteadyClock steady;
+    static const SchedulerBootClock bootClock;
     if (!m_clock)
-        m_clock = &steady;
+        m_clock = &bootClock;
     m_timer->setSingleShot(true);
     connect(m_timer, &QTimer::timeout, this, &Scheduler::runDue);
 }
 
 Scheduler::~Scheduler() = default;
+
+std::int64_t Scheduler::bootTimeMs()
+{
+    timespec now{};
+    if (::clock_gettime(CLOCK_BOOTTIME, &now) != 0)
+        ::clock_gettime(CLOCK_MONOTONIC, &now);
+    return std::int64_t{now.tv_sec} * 1000 + now.tv_nsec / 1'000'000;
+}
+
+void Scheduler::clockMayHaveJumped()
+{
+    // The timer counts on the monotonic clock, which stood still while the machine slept: what came due during the
+    // sleep runs now rather than after the time that was left before it.
+    runDue();
+}
 
 std::int64_t Scheduler::now() const
 {

@@ -28,12 +28,13 @@ public:
     enum class Mode { Default, Modal };
     using CallId = std::uint64_t;
 
-    // The scheduler of the application, on the main thread and the steady clock, or the one installed for a test.
+    // The scheduler of the application, on the main thread and the boot-time clock (which counts a suspend), or the
+    // one installed for a test.
     static Scheduler& instance();
     // Tests: makes instance() answer this scheduler until called again with none. Not owned.
     static void setInstanceForTesting(Scheduler* scheduler);
 
-    // A scheduler on the clock (not owned), or on the steady clock.
+    // A scheduler on the clock (not owned), or on the boot-time clock.
     explicit Scheduler(const SchedulerClock* clock = nullptr);
     ~Scheduler() override;
 
@@ -54,6 +55,11 @@ public:
     // Runs every call due by the clock that its mode allows now. The timer calls it; tests on a fake clock call it
     // after moving the clock.
     void runDue();
+    // After a wake from sleep: runs at once what came due while the machine slept.
+    void clockMayHaveJumped();
+
+    // Milliseconds since boot, suspended time included (CLOCK_BOOTTIME).
+    static std::int64_t bootTimeMs();
 
 private:
     struct Entry {

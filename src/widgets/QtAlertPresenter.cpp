@@ -2,6 +2,7 @@
 
 #include "platform/MainThread.h"
 #include "widgets/ModalSession.h"
+#include "widgets/SecretFieldWipe.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -52,7 +53,6 @@ AlertDialog::AlertDialog(const QString& title, const QString& message, const QSt
     buttons->addStretch(1);
     if (!alternateButton.isEmpty()) {
         buttons->addWidget(addButton(alternateButton, kAlertAlternateReturn, QStringLiteral("alternateButton")));
-        m_closeAnswer = kAlertAlternateReturn;
     }
     // A panel always has its default button; "OK" when the caller gave no title.
     QPushButton* defaultPush = addButton(defaultButton.isEmpty() ? QStringLiteral("OK") : defaultButton,
@@ -115,13 +115,16 @@ void AlertDialog::takeAccessoryValue(AlertAccessory& accessory) const
 {
     if (m_popUp != nullptr)
         accessory.selectedIndex = m_popUp->currentIndex();
-    if (m_field != nullptr)
+    if (m_field != nullptr) {
         accessory.text = m_field->text();
+        // The typed password lives on in the accessory only.
+        wipeSecretField(*m_field);
+    }
 }
 
 void AlertDialog::reject()
 {
-    m_answer = m_closeAnswer;
+    m_answer = kAlertAbortedReturn;
     QDialog::reject();
 }
 
@@ -134,7 +137,7 @@ QtAlertPresenter& QtAlertPresenter::shared()
 int QtAlertPresenter::runAlert(const QString& title, const QString& message, const QString& defaultButton,
     const QString& alternateButton, const QString& otherButton)
 {
-    int answer = kAlertDefaultReturn;
+    int answer = kAlertAbortedReturn;
     onMainAndWait([&] {
         AlertDialog dialog(title, message, defaultButton, alternateButton, otherButton);
         ModalSession::run(dialog);
@@ -146,7 +149,7 @@ int QtAlertPresenter::runAlert(const QString& title, const QString& message, con
 int QtAlertPresenter::runAlertWithAccessory(const QString& title, const QString& message, const QString& defaultButton,
     const QString& alternateButton, const QString& otherButton, AlertAccessory& accessory)
 {
-    int answer = kAlertDefaultReturn;
+    int answer = kAlertAbortedReturn;
     onMainAndWait([&] {
         AlertDialog dialog(title, message, defaultButton, alternateButton, otherButton, &accessory);
         ModalSession::run(dialog);

@@ -11,7 +11,8 @@ class QPushButton;
 
 // The alert panel: a bold title, the message and up to three buttons (other on the left; alternate, then the
 // default on the right). Every text is shown as plain text, never as rich text, since messages carry record and
-// user names. Escape and closing answer the alternate button when there is one, otherwise the default. An
+// user names. Only a press answers a button's code: Escape, the close button and a quit that ends the modal loop
+// answer kAlertAbortedReturn, so no way out of a question runs its default or alternate work. An
 // accessory (a 200 x 24 pop-up "accessoryPopUp" or password field "accessoryField") sits under the message.
 class AlertDialog : public QDialog {
     Q_OBJECT
@@ -34,8 +35,7 @@ private:
 
     QComboBox* m_popUp = nullptr;
     QLineEdit* m_field = nullptr;
-    int m_answer = kAlertDefaultReturn;
-    int m_closeAnswer = kAlertDefaultReturn;
+    int m_answer = kAlertAbortedReturn;
 };
 
 // Runs alerts as modal AlertDialogs on the main thread; a call from another thread waits there for the answer.

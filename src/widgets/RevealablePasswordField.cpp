@@ -1,5 +1,7 @@
 #include "widgets/RevealablePasswordField.h"
 
+#include "widgets/SecretFieldWipe.h"
+
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -66,9 +68,7 @@ void RevealablePasswordField::setText(const QString& text)
 
 void RevealablePasswordField::clear()
 {
-    // setText, not clear(): it also drops the undo history, from which the plain twin would give the text back.
-    m_secure->setText(QString());
-    m_twin->setText(QString());
+    wipeSecretFields(*m_secure, *m_twin);
 }
 
 QLineEdit* RevealablePasswordField::shownField() const

@@ -27,7 +27,7 @@ public:
     // The text of the pair (both fields hold it).
     QString text() const;
     void setText(const QString& text);
-    // Empties both fields and forgets their undo history.
+    // Empties both fields and forgets their undo history, overwriting the text where only they held it.
     void clear();
     // Selects the text of the field shown and gives it the focus.
     void selectAllAndFocus();

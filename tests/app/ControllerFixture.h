@@ -10,6 +10,7 @@
 #include "model/DebugLogWriter.h"
 #include "model/TKUserDefaults.h"
 #include "platform/NotificationCenter.h"
+#include "platform/QuitState.h"
 #include "support/FakeAlertPresenter.h"
 #include "support/FakeClock.h"
 #include "support/FakePasteboard.h"
@@ -104,6 +105,7 @@ protected:
     void SetUp() override
     {
         TempHomeFixture::SetUp();
+        QuitState::resetForTesting();
         ReachabilityMonitor::setSharedForTesting(&reachability);
         debugLog = std::make_unique<DebugLogWriter>(homePath("DebugLog.txt"));
         TKEventLoggerWindowController::Options options;
@@ -121,6 +123,8 @@ protected:
         m_controller.reset();
         data.reset();
         ReachabilityMonitor::setSharedForTesting(nullptr);
+        // A quit a test ran ends with it.
+        QuitState::resetForTesting();
         TempHomeFixture::TearDown();
     }
 
@@ -196,6 +200,8 @@ protected:
     // A test may ask for a subclass that records more.
     template <class Controller = RecordingController> Controller& makeController()
     {
+        // A new controller stands for a new run of the application: an earlier run's quit is over.
+        QuitState::resetForTesting();
         TKController::Services services;
         services.debugLog = debugLog.get();
         services.eventLog = eventLog.get();

@@ -1,16 +1,24 @@
 #include "ControllerFixture.h"
 
 #include "app/LockPanelPreferenceKeys.h"
+#include "app/MenuItemTags.h"
+#include "app/RecordListModel.h"
+#include "app/TSNLeftPaneCellView.h"
+#include "editors/TSNRecordDetailsViewController.h"
 #include "lock/LockPanelRules.h"
 #include "lock/TSNPatternView.h"
 #include "support/FakeBiometrics.h"
 #include "support/FakeSoundPlayer.h"
 #include "support/PatternDrawing.h"
+#include "widgets/MenuValidator.h"
 #include "widgets/ModalSession.h"
 #include "widgets/RevealablePasswordField.h"
 
+#include <QAction>
 #include <QFile>
+#include <QItemSelectionModel>
 #include <QLineEdit>
+#include <QListView>
 #include <QPointer>
 #include <QPushButton>
 #include <QToolButton>
@@ -342,16 +350,23 @@ TEST_F(LockFlowFixture, ADrawnPatternFillsBothFieldsAndUnlocks)
     prepare(QStringLiteral("123654"));
     QString secure;
     QString plain;
-    QObject::connect(&panel(), &QDialog::finished, [&] {
-        secure = field()->text();
-        plain = panel().findChild<QLineEdit*>(QStringLiteral("mPasswordBgTextfield"))->text();
+    // What the fields held while the pattern signed in; they are emptied as the panel ends.
+    QObject::connect(field(), &QLineEdit::textChanged, [&](const QString& text) {
+        if (!text.isEmpty())
+            secure = text;
     });
+    QObject::connect(panel().findChild<QLineEdit*>(QStringLiteral("mPasswordBgTextfield")), &QLineEdit::textChanged,
+        [&](const QString& text) {
+            if (!text.isEmpty())
+                plain = text;
+        });
     EXPECT_TRUE(runPanel([&] {
         m_controller->lockPanelPattern(true);
         drawOnGrid(*panel().patternView(), {1, 2, 3, 6, 5, 4});
     }));
     EXPECT_EQ(secure, QStringLiteral("123654"));
     EXPECT_EQ(plain, QStringLiteral("123654"));
+    EXPECT_TRUE(field()->text().isEmpty());
     EXPECT_TRUE(store().objectForKey(kPasswordSetUsingPattern).toBool());
     EXPECT_EQ(m_controller->mPassword(), QStringLiteral("123654"));
 }
@@ -492,6 +507,107 @@ TEST_F(LockFlowFixture, ResigningTwiceKeepsOnlyTheSecondAndBecomingActiveCancels
     QApplication::processEvents();
     EXPECT_EQ(eventNames().count(QStringLiteral("Lock Application")), 1);
 }
+
+TEST_F(LockFlowFixture, AWakePastTheAutoLockTimeLocksAtOnceAndAnEarlierWakeWaitsForTheRest)
+{
+    RecordingController& controller = prepare();
+    ASSERT_TRUE(facade().decryptWrapperWithPassword(kFlowPassword));
+    ASSERT_EQ(facade().setAutoLock(true, 5), FacadeResult::Success);
+    controller.applicationWillResignActive();
+    lockPanelAnswer = kFlowPassword;
+    // Asleep for three minutes: the clock moved but no timer fired meanwhile.
+    clock.clock.set(clock.clock.nowMs() + 3 * 60000);
+    systemEvents.wake();
+    QApplication::processEvents();
+    EXPECT_FALSE(eventNames().contains(QStringLiteral("Lock Application")));
+    EXPECT_TRUE(controller.hasPendingAutoLock());
+    // Asleep again, past the limit: the wake locks at once.
+    clock.clock.set(clock.clock.nowMs() + 60 * 60000);
+    systemEvents.wake();
+    QApplication::processEvents();
+    EXPECT_EQ(eventNames().count(QStringLiteral("Lock Application")), 1);
+}
+
+// --- Nothing of the records shows while locked ---
+
+struct LockWayRow {
+    const char* name;
+    std::function<void(RecordingController& controller, FakeClockScheduler& clock)> lock;
+};
+
+class LockedWindowsTest : public ControllerFixture, public ::testing::WithParamInterface<LockWayRow> { };
+
+TEST_P(LockedWindowsTest, EveryWindowIsHiddenAndThePaneEmptyUntilTheUnlockBringsThemBack)
+{
+    useFixtureData(kFlowPassword);
+    chooseSyncMethod(SyncMethod::kNone);
+    ASSERT_TRUE(facade().decryptWrapperWithPassword(kFlowPassword));
+    RecordingController& controller = makeShownController();
+    ASSERT_EQ(facade().setAutoLock(true, 5), FacadeResult::Success);
+    ASSERT_NE(controller.recordDetailsView(), nullptr);
+    controller.mainWindow()->mColumnViewDescriptionTable->selectionModel()->setCurrentIndex(
+        controller.recordListModel()->index(0), QItemSelectionModel::ClearAndSelect);
+    QApplication::processEvents();
+    const std::int64_t shown = controller.recordDetailsView()->recordIndex();
+    ASSERT_GE(shown, 0);
+    QWidget eventLogWindow;
+    eventLogWindow.show();
+
+    lockPanelAnswer.reset();
+    bool looked = false;
+    onModalWindow = nullptr;
+    QTimer whileLocked;
+    QObject::connect(&whileLocked, &QTimer::timeout, [&] {
+        auto* panel = qobject_cast<LockPanel*>(QApplication::activeModalWidget());
+        if (panel == nullptr || !panel->isVisible() || looked)
+            return;
+        looked = true;
+        EXPECT_FALSE(controller.mainWindow()->isVisible());
+        EXPECT_FALSE(eventLogWindow.isVisible());
+        EXPECT_LT(controller.recordDetailsView()->recordIndex(), 0);
+        EXPECT_TRUE(controller.recordDetailsView()->recordDictionary().isEmpty());
+        EXPECT_EQ(controller.recordListModel()->rowCount(), 0);
+        panel->setPasswordText(kFlowPassword);
+        Q_EMIT panel->signInRequested();
+    });
+    whileLocked.start(5);
+
+    GetParam().lock(controller, clock);
+    QApplication::processEvents();
+
+    EXPECT_TRUE(looked);
+    EXPECT_EQ(leaves, 0);
+    EXPECT_TRUE(controller.mainWindow()->isVisible());
+    EXPECT_TRUE(eventLogWindow.isVisible());
+    EXPECT_EQ(controller.recordDetailsView()->recordIndex(), shown);
+    EXPECT_GT(controller.recordListModel()->rowCount(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, LockedWindowsTest,
+    ::testing::Values(LockWayRow{"LockCommand",
+                          [](RecordingController& controller, FakeClockScheduler&) {
+                              for (QAction* action : controller.mainWindow()->findChildren<QAction*>())
+                                  if (MenuValidator::action(*action) == MenuActions::kLock) {
+                                      action->trigger();
+                                      return;
+                                  }
+                              ADD_FAILURE() << "no Lock command";
+                          }},
+        LockWayRow{"ToolbarButton",
+            [](RecordingController& controller, FakeClockScheduler&) {
+                controller.mainWindow()->mToolbarLockButton->click();
+            }},
+        LockWayRow{"LeftPaneLockRow",
+            [](RecordingController& controller, FakeClockScheduler&) {
+                controller.showScreenForType(TSNLeftPaneCellView::kLockRow);
+            }},
+        LockWayRow{"AutoLock",
+            [](RecordingController& controller, FakeClockScheduler& clock) {
+                controller.applicationWillResignActive();
+                clock.advance(5 * 60000);
+                QApplication::processEvents();
+            }}),
+    [](const ::testing::TestParamInfo<LockWayRow>& row) { return std::string(row.param.name); });
 
 // --- Biometrics ---
 

@@ -201,3 +201,29 @@ TEST_F(OpenedFilesTest, ARequestBeforeStartUpEndsIsOpenedAfterTheWindowShows)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(OpenedFilesTest, AFileHandedOverWhileLockedWaitsForTheUnlock)
+{
+    RecordingController& controller = startUnlocked();
+    ASSERT_EQ(facade().setAutoLock(true, 5), FacadeResult::Success);
+    lockPanelAnswer.reset();
+    bool handedOver = false;
+    soon([&] {
+        controller.applicationOpenFile(homePath(QStringLiteral("while-locked.qrf")));
+        EXPECT_TRUE(imports.qrfImports.isEmpty());
+        EXPECT_FALSE(steps.contains(QStringLiteral("importFile")));
+        handedOver = true;
+        lockPanelAnswer = kOpenedPassword;
+    });
+    controller.displayLockPanel();
+
+    ASSERT_TRUE(handedOver);
+    EXPECT_EQ(leaves, 0);
+    EXPECT_EQ(imports.qrfImports, QStringList{homePath(QStringLiteral("while-locked.qrf"))});
+    EXPECT_EQ(countOfStep(QStringLiteral("importFile")), 1);
+    EXPECT_TRUE(controller.mimportFileName().isEmpty());
+}
+
+} // namespace

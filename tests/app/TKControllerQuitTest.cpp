@@ -1,15 +1,19 @@
 #include "ControllerFixture.h"
 
 #include "lock/StartupPasswordPanel.h"
+#include "facade/StoredItemKeys.h"
+#include "portable/DatabaseFile.h"
 #include "widgets/ModalSession.h"
 #include "widgets/QtAlertPresenter.h"
 
 #include <QAction>
+#include <QFile>
 #include <QFileInfo>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <functional>
 
 using namespace StartupKeys;
@@ -166,12 +170,108 @@ TEST_F(ControllerFixture, PowerOffDuringAModalAlertEndsItThenQuitsOnce)
     EXPECT_EQ(countOfStep(QStringLiteral("saveToDataBase")), 1);
 }
 
-TEST_F(ControllerFixture, SleepAndWakeChangeNothing)
+// --- A failed save at quit is said, and the person chooses ---
+
+enum class SaveFailureAnswer { RetrySucceeds, QuitWithoutSaving, Cancel, Unanswered, PowerOff, PowerOffWhileAsked };
+
+struct QuitSaveFailureRow {
+    const char* name;
+    SaveFailureAnswer answer;
+    bool quits;
+    bool saved;
+};
+
+class QuitSaveFailureTest : public ControllerFixture, public ::testing::WithParamInterface<QuitSaveFailureRow> { };
+
+TEST_P(QuitSaveFailureTest, TellsThePersonAndQuitsOnlyAsChosen)
+{
+    const QuitSaveFailureRow& row = GetParam();
+    useFixtureData(QStringLiteral("Correct-Horse-7"));
+    chooseSyncMethod(SyncMethod::kNone);
+    RecordingController& controller = makeController();
+    start();
+    ASSERT_TRUE(controller.mAppDidFinishLaunching());
+    bool failing = true;
+    DBFileSetFaultHookForTesting([&failing](DBFileStep step, const std::string&) {
+        return failing && step == DBFileStep::Write ? EIO : 0;
+    });
+    QVariantMap record = data->storedRecord(GuiFixture::recordTitles().first());
+    record.remove(kRecordUniqueID);
+    record.insert(QStringLiteral("Field 1"), QStringLiteral("Kept in memory"));
+    (void)facade().addNewItem(record); // refused by the file: the record stays in memory
+    FacadeResult code = FacadeResult::Success;
+    const QString databasePath = facade().databaseFilePathForUser(facade().getDefaultUser(), &code);
+    const auto fileBytes = [&databasePath] {
+        QFile file(databasePath);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QByteArray before = fileBytes();
+    ASSERT_FALSE(before.isEmpty());
+    alerts.whileShown = [&](const FakeAlertPresenter::Alert& alert) {
+        if (alert.message != TKController::kQuitSaveFailedMessage)
+            return;
+        if (row.answer == SaveFailureAnswer::RetrySucceeds)
+            failing = false;
+        if (row.answer == SaveFailureAnswer::PowerOffWhileAsked)
+            systemEvents.powerOff();
+    };
+    switch (row.answer) {
+    case SaveFailureAnswer::RetrySucceeds: alerts.answerNext(kAlertDefaultReturn); break;
+    case SaveFailureAnswer::QuitWithoutSaving: alerts.answerNext(kAlertOtherReturn); break;
+    case SaveFailureAnswer::Cancel: alerts.answerNext(kAlertAlternateReturn); break;
+    case SaveFailureAnswer::Unanswered: alerts.answerNext(kAlertAbortedReturn); break;
+    case SaveFailureAnswer::PowerOff: break;
+    case SaveFailureAnswer::PowerOffWhileAsked: alerts.answerNext(kAlertAbortedReturn); break;
+    }
+
+    if (row.answer == SaveFailureAnswer::PowerOff)
+        systemEvents.powerOff();
+    else
+        controller.terminate();
+    DBFileSetFaultHookForTesting({});
+
+    const QStringList shown = messages();
+    EXPECT_EQ(shown.count(TKController::kQuitSaveFailedMessage), row.answer == SaveFailureAnswer::PowerOff ? 0 : 1);
+    EXPECT_EQ(leaves, row.quits ? 1 : 0);
+    EXPECT_EQ(controller.isTerminating(), row.quits);
+    EXPECT_EQ(countOfStep(QStringLiteral("saveToDataBase")), row.answer == SaveFailureAnswer::RetrySucceeds ? 2 : 1);
+    const bool poweredOff =
+        row.answer == SaveFailureAnswer::PowerOff || row.answer == SaveFailureAnswer::PowerOffWhileAsked;
+    if (poweredOff) {
+        bool logged = false;
+        for (const QVariant& entry : eventLog->logArrary())
+            logged = logged
+                || entry.toMap().value(QStringLiteral("Description")).toString().contains(QStringLiteral("not be saved"));
+        EXPECT_TRUE(logged);
+    }
+    // The file holds the record only when a save went through.
+    EXPECT_EQ(fileBytes() != before, row.saved);
+    if (!row.quits) {
+        // The application runs on with its changes; the next quit saves them.
+        EXPECT_FALSE(controller.mSaveBackUpIsDone());
+        controller.terminate();
+        EXPECT_EQ(leaves, 1);
+        EXPECT_EQ(countOfStep(QStringLiteral("saveToDataBase")), 2);
+        EXPECT_NE(fileBytes(), before);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, QuitSaveFailureTest,
+    ::testing::Values(QuitSaveFailureRow{"RetrySucceeds", SaveFailureAnswer::RetrySucceeds, true, true},
+        QuitSaveFailureRow{"QuitWithoutSaving", SaveFailureAnswer::QuitWithoutSaving, true, false},
+        QuitSaveFailureRow{"Cancel", SaveFailureAnswer::Cancel, false, false},
+        QuitSaveFailureRow{"Unanswered", SaveFailureAnswer::Unanswered, false, false},
+        QuitSaveFailureRow{"PowerOff", SaveFailureAnswer::PowerOff, true, false},
+        QuitSaveFailureRow{"PowerOffWhileAsked", SaveFailureAnswer::PowerOffWhileAsked, true, false}),
+    [](const ::testing::TestParamInfo<QuitSaveFailureRow>& row) { return std::string(row.param.name); });
+
+TEST_F(ControllerFixture, SleepAndAWakeWithNothingDueChangeNothing)
 {
     useFixtureData(QStringLiteral("Correct-Horse-7"));
     chooseSyncMethod(SyncMethod::kNone);
     RecordingController& controller = makeController();
     start();
+    clock.advance(0); // what start-up left due now runs, as the next turn of the event loop would
     const QStringList before = steps;
     systemEvents.sleep();
     systemEvents.wake();

@@ -379,6 +379,18 @@ Step unlockWithPattern()
         }};
 }
 
+// While locked nothing of the records is on screen: the lock panel is in front and the main window is hidden (the
+// journey gets stuck otherwise).
+Step lockedShowsNoRecords()
+{
+    return {"locked with the main window hidden",
+        [] {
+            return frontWindow(QStringLiteral("mLockPanel")) != nullptr && Journey::mainWindow() != nullptr
+                && !Journey::mainWindow()->isVisible();
+        },
+        [] {}};
+}
+
 // A command of the main window's menus through its keyboard shortcut.
 Step menuKeys(const char* name, QKeyCombination keys)
 {
@@ -663,7 +675,7 @@ const std::map<std::string, std::vector<Step> (*)()>& journeys()
             [] {
                 return std::vector<Step>{unlock(QStringLiteral("not-the-password")), answerAlert(QString()),
                     unlock(journeyPassword()), mainWindowShown(), menuKeys("Lock", Qt::CTRL | Qt::Key_L),
-                    unlock(journeyPassword()), mainWindowShown(), quitWithKeys()};
+                    lockedShowsNoRecords(), unlock(journeyPassword()), mainWindowShown(), quitWithKeys()};
             }},
         {"first start, records exported as qRF", [] { return exportJourney("qRF"); }},
         {"first start, records exported as CSV", [] { return exportJourney("CSV"); }},

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <ctime>
 #include <thread>
 
 namespace {
@@ -70,3 +71,25 @@ TEST(Scheduler, CallsAddedFromAnotherThreadRunOnTheMainThreadByTheRealClock)
 }
 
 } // namespace
+
+// The auto-lock's delay must count a suspend: the default clock is the boot-time clock, which does, and a wake runs
+// at once what came due while asleep.
+TEST(Scheduler, TheDefaultClockCountsSuspendAndAWakeRunsWhatCameDue)
+{
+    timespec before{};
+    ASSERT_EQ(::clock_gettime(CLOCK_BOOTTIME, &before), 0);
+    const std::int64_t reading = Scheduler::bootTimeMs();
+    timespec after{};
+    ASSERT_EQ(::clock_gettime(CLOCK_BOOTTIME, &after), 0);
+    EXPECT_GE(reading, std::int64_t{before.tv_sec} * 1000 + before.tv_nsec / 1'000'000);
+    EXPECT_LE(reading, std::int64_t{after.tv_sec} * 1000 + after.tv_nsec / 1'000'000);
+
+    FakeClock clock;
+    Scheduler scheduler(&clock);
+    int fired = 0;
+    scheduler.callAfter(60000, [&] { ++fired; }, Scheduler::Mode::Modal);
+    clock.set(clock.nowMs() + 120000); // asleep: no timer ran
+    EXPECT_EQ(fired, 0);
+    scheduler.clockMayHaveJumped();
+    EXPECT_EQ(fired, 1);
+}

@@ -7,6 +7,7 @@
 #include <QVariant>
 
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <optional>
 
@@ -41,6 +42,9 @@ public:
         m_accessoryValues.push_back(value);
     }
 
+    // Runs while each alert is "up", before its answer is taken (not under the presenter's lock).
+    std::function<void(const Alert& alert)> whileShown;
+
     QList<Alert> alerts() const
     {
         const std::lock_guard<std::mutex> hold(m_lock);
@@ -50,8 +54,11 @@ public:
     int runAlert(const QString& title, const QString& message, const QString& defaultButton,
         const QString& alternateButton, const QString& otherButton) override
     {
+        const Alert alert{title, message, defaultButton, alternateButton, otherButton, std::nullopt};
+        if (whileShown)
+            whileShown(alert);
         const std::lock_guard<std::mutex> hold(m_lock);
-        return record({title, message, defaultButton, alternateButton, otherButton, std::nullopt});
+        return record(alert);
     }
 
     int runAlertWithAccessory(const QString& title, const QString& message, const QString& defaultButton,

@@ -1,6 +1,8 @@
 #include "widgets/QtAlertPresenter.h"
 
+#include "platform/QuitState.h"
 #include "support/FakeClock.h"
+#include "widgets/ModalSession.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -16,6 +18,7 @@
 #include <atomic>
 #include <functional>
 #include <thread>
+#include <tuple>
 
 namespace {
 
@@ -124,14 +127,69 @@ TEST_F(QtAlertPresenterTest, ACallFromAWorkerThreadGetsTheAnswer)
     EXPECT_EQ(shown.message, "Replace the records?");
 }
 
-TEST_F(QtAlertPresenterTest, EscapeAnswersTheAlternateButtonOrTheDefault)
+// --- A question ended without a press answers aborted, whatever its buttons ---
+
+struct UnansweredEnd {
+    const char* name;
+    std::function<void(AlertDialog& dialog)> end;
+};
+
+class UnansweredAlertTest : public QtAlertPresenterTest,
+                            public ::testing::WithParamInterface<std::tuple<UnansweredEnd, int>> { };
+
+TEST_P(UnansweredAlertTest, AnswersAbortedNeverADefaultOrAlternateButton)
 {
-    AlertDialog two("t", "m", "OK", "Cancel", {});
-    two.reject();
-    EXPECT_EQ(two.answer(), kAlertAlternateReturn);
-    AlertDialog one("t", "m", "OK", {}, {});
-    one.reject();
-    EXPECT_EQ(one.answer(), kAlertDefaultReturn);
+    const auto& [way, buttonCount] = GetParam();
+    const QString alternate = buttonCount >= 2 ? QStringLiteral("Yes") : QString();
+    const QString other = buttonCount >= 3 ? QStringLiteral("Other") : QString();
+    const std::function<void(AlertDialog&)> end = way.end;
+    bool ended = false;
+    std::function<void()> endWhenShown = [&] {
+        AlertDialog* dialog = shownAlert();
+        if (dialog == nullptr) {
+            QTimer::singleShot(0, endWhenShown);
+            return;
+        }
+        ended = true;
+        end(*dialog);
+    };
+    QTimer::singleShot(0, endWhenShown);
+
+    const int answer = TKRunAlertPanel("Tessarin", "Delete everything?", "No", alternate, other);
+
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(answer, kAlertAbortedReturn);
+    // The application's own loop runs again afterwards (a quit leaves the loops until exec() starts anew).
+    QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+    EXPECT_EQ(QApplication::exec(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, UnansweredAlertTest,
+    ::testing::Combine(::testing::Values(UnansweredEnd{"Escape",
+                                             [](AlertDialog& dialog) { QTest::keyClick(&dialog, Qt::Key_Escape); }},
+                           UnansweredEnd{"CloseButton", [](AlertDialog& dialog) { dialog.close(); }},
+                           UnansweredEnd{"SessionAborted", [](AlertDialog&) { ModalSession::abortModal(); }},
+                           UnansweredEnd{"ApplicationQuit", [](AlertDialog&) { QCoreApplication::exit(0); }}),
+        ::testing::Values(1, 2, 3)),
+    [](const ::testing::TestParamInfo<std::tuple<UnansweredEnd, int>>& testCase) {
+        return std::string(std::get<0>(testCase.param).name) + "_" + std::to_string(std::get<1>(testCase.param)) + "Buttons";
+    });
+
+TEST_F(QtAlertPresenterTest, NoAlertIsShownOnceAQuitHasBegun)
+{
+    QuitState::markBegun();
+    bool shown = false;
+    QTimer::singleShot(0, [&shown] {
+        if (AlertDialog* dialog = shownAlert()) {
+            shown = true;
+            dialog->findChild<QPushButton*>("defaultButton")->click();
+        }
+    });
+    const int answer = TKRunAlertPanel("Tessarin", "Import the file?", "Yes", "No");
+    QuitState::resetForTesting();
+    QApplication::processEvents();
+    EXPECT_EQ(answer, kAlertAbortedReturn);
+    EXPECT_FALSE(shown);
 }
 
 } // namespace

@@ -21,6 +21,7 @@
 #include "platform/ZipArchive.h"
 #include "widgets/FilePanels.h"
 #include "widgets/ModalSession.h"
+#include "widgets/SecretFieldWipe.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -246,7 +247,7 @@ TKController::ImportOutcome TKController::importSQRFFile(const QString& path)
     m_sqrfMerge = &merge;
     const int response = ModalSession::run(*panels.importSQRFPasswordPanel);
     m_sqrfMerge = nullptr;
-    panels.txtSqrfPassword->clear();
+    wipeSecretField(*panels.txtSqrfPassword);
     if (response != ModalSession::kModalResponseStop) {
         reader.closeArchive();
         return ImportOutcome::Cancelled;
@@ -295,7 +296,7 @@ TKController::ImportOutcome TKController::importQRFFile(const QString& path, boo
         clearAndFocus(panels.mqrfImportPasswordField);
         const int response = ModalSession::run(*panels.mqrfImportPasswordPanel);
         password = panels.mqrfImportPasswordField->text();
-        panels.mqrfImportPasswordField->clear();
+        wipeSecretField(*panels.mqrfImportPasswordField);
         if (response != ModalSession::kModalResponseStop)
             return ImportOutcome::Cancelled;
     }
@@ -497,8 +498,8 @@ TKController::ExportAnswer TKController::runExportPasswordSheet(
     clearAndFocus(panels.mqrfExportNewPasswordField, panels.mqrfExportConfirmPasswordField);
     const int response = ModalSession::run(*panels.mqrfExportPasswordPanel);
     const QString password = panels.mqrfExportNewPasswordField->text();
-    panels.mqrfExportNewPasswordField->clear();
-    panels.mqrfExportConfirmPasswordField->clear();
+    wipeSecretField(*panels.mqrfExportNewPasswordField);
+    wipeSecretField(*panels.mqrfExportConfirmPasswordField);
     if (response != ModalSession::kModalResponseStop)
         return {response, FacadeExchange::kFailed};
 

@@ -124,6 +124,8 @@ bool TKController::showLockPanel(const QString& userName)
     lockPanelPattern(store().objectForKey(kPasswordSetUsingPattern).toBool());
 
     const int response = ModalSession::run(panel);
+    // However the panel ended, no password stays in its fields.
+    panel.clearPassword();
     // A wait still counting belongs to this showing of the panel only.
     stopWaitCountdown();
     panel.showSecondsLeft(0);
@@ -215,20 +217,25 @@ void TKController::displayLockPanel()
     panel.setUserPopupEnabled(false);
     m_shouldLockInfoDisplay = true;
     updateTables();
+    const WindowsHiddenForLock hidden = hideRecordWindowsForLock();
     panel.initializePasswordPanel(user);
     eventLog().addLogEvent(QStringLiteral("Lock Application"), QString(), QString(), QString());
     m_numberOfAttempts = facade().numberofAttemptsLeft(user, &code);
 
-    if (!showLockPanel(user)) {
+    while (!showLockPanel(user)) {
         m_needToDoSynchOnExit = false;
         terminate();
-        return;
+        if (m_terminating)
+            return;
+        // The quit was cancelled after its save failed: the application stays locked.
     }
     m_shouldLockInfoDisplay = false;
+    restoreRecordWindowsAfterUnlock(hidden);
     // The keyboard goes back to the main window the panel covered.
     if (m_mainWindow)
         m_mainWindow->activateWindow();
     updateTables();
+    importHeldFile();
     performSyncingWithCloudServer();
 }
 

@@ -253,6 +253,7 @@ void TKController::setStringForNEwPassword(const QString& newPassword, const QSt
 void TKController::orderOutPasswordPanel()
 {
     startupPasswordPanel().hide();
+    startupPasswordPanel().clearEntries();
 }
 
 void TKController::showNewPassword(bool on)
@@ -283,6 +284,8 @@ void TKController::setPassword()
 {
     preparePasswordPanel();
     (void)ModalSession::run(passwordPanel());
+    // Set, changed or cancelled: no password stays in the panel.
+    passwordPanel().clearPasswords();
 }
 
 void TKController::passwordPanelOK()

@@ -18,6 +18,7 @@
 #include <QFileInfo>
 
 #include <thread>
+#include <utility>
 
 namespace {
 
@@ -37,13 +38,20 @@ bool TKController::applicationOpenFile(const QString& path)
         QStringLiteral("No"));
     if (answer != kAlertDefaultReturn)
         return true;
-    if (m_appDidFinishLaunching)
+    // Nothing is imported into a locked database: the file waits for the end of start-up or for the unlock.
+    if (m_appDidFinishLaunching && !m_shouldLockInfoDisplay)
         importFile(path);
     else
         m_importFileName = path;
     // The cloud client queues its own download after a pause; it returns at once.
     std::thread([] { CloudHooks::downloadSyncData(); }).detach();
     return true;
+}
+
+void TKController::importHeldFile()
+{
+    if (!m_importFileName.isEmpty())
+        importFile(std::exchange(m_importFileName, QString()));
 }
 
 void TKController::importFile(const QString& path)

@@ -405,6 +405,7 @@ void TKController::emailRecords()
     ShareRecordsPasswordWindow& window = shareRecordsPasswordWindow();
     window.clearEntries();
     (void)ModalSession::run(window); // its buttons do the work
+    window.clearEntries(); // the file is written: its password leaves the window
 }
 
 void TKController::shareRecordsCancelButtonAction()

@@ -18,6 +18,7 @@
 #include "portable/RandomNumber.h"
 #include "widgets/Bundle.h"
 #include "widgets/ModalSession.h"
+#include "widgets/SecretFieldWipe.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -148,7 +149,7 @@ void TKController::performOldDBUpgrade()
         panel.passwordField()->clear();
         const int response = ModalSession::run(panel);
         const QString password = panel.passwordField()->text();
-        panel.passwordField()->clear();
+        wipeSecretField(*panel.passwordField());
         if (response != ModalSession::kModalResponseStop) {
             if (!deleteNewDatabaseAfterCancelledTakeover())
                 debugLog().writeObject(QStringLiteral("Takeover cancelled: the new database was kept"));

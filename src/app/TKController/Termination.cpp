@@ -8,7 +8,10 @@
 #include "facade/TessarinDataBaseWrapper.h"
 #include "model/DebugLogWriter.h"
 #include "model/TKUserDefaults.h"
+#include "platform/AlertPresenter.h"
 #include "platform/NotificationCenter.h"
+#include "platform/QuitState.h"
+#include "platform/Scheduler.h"
 #include "platform/SystemEvents.h"
 #include "widgets/ModalSession.h"
 #include "widgets/SplitViewLayout.h"
@@ -16,6 +19,8 @@
 #include <QEvent>
 #include <QSplitter>
 #include <QWidget>
+
+#include <utility>
 
 using namespace StartupKeys;
 
@@ -26,11 +31,17 @@ void TKController::terminate()
     m_terminating = true;
     applicationShouldTerminate();
     applicationWillTerminate();
+    if (std::exchange(m_quitCancelled, false)) {
+        m_terminating = false;
+        return;
+    }
     // The controller also hears the notification, as every observer does; the work above runs once regardless.
     NotificationCenter& center =
         m_services.notificationCenter ? *m_services.notificationCenter : NotificationCenter::defaultCenter();
     center.post(kWillTerminateNotification);
     SystemEvents::shared().releaseShutdownDelay();
+    // From here on the modal loops end and return into the code that ran them: no question answers a button.
+    QuitState::markBegun();
     m_services.leaveProcess(0);
 }
 
@@ -70,9 +81,10 @@ void TKController::applicationWillTerminate()
     (void)wrapper.setRecentSearchArray(recentSearches()); // without a current user there is nothing to keep
     clearTmpFiles();
     if (!m_saveBackUpIsDone) {
-        noteStep(QStringLiteral("saveToDataBase"));
-        if (wrapper.saveToDataBase() != FacadeResult::Success)
-            debugLog().writeObject(QStringLiteral("Quit: the database could not be saved"));
+        if (!saveDatabaseAtQuit()) {
+            m_quitCancelled = true;
+            return;
+        }
         doBackup();
         m_saveBackUpIsDone = true;
         noteStep(QStringLiteral("saveLog"));
@@ -82,6 +94,32 @@ void TKController::applicationWillTerminate()
     (void)store().synchronize();
     stopServer();
     m_shouldTerminateImmediately = true;
+}
+
+bool TKController::saveDatabaseAtQuit()
+{
+    for (;;) {
+        noteStep(QStringLiteral("saveToDataBase"));
+        if (facade().saveToDataBase() == FacadeResult::Success)
+            return true;
+        debugLog().writeObject(QStringLiteral("Quit: the database could not be saved"));
+        int answer = kAlertOtherReturn;
+        if (!m_poweringOff)
+            answer = TKRunAlertPanel(QStringLiteral("Tessarin Dadi"), kQuitSaveFailedMessage, QStringLiteral("Retry"),
+                QStringLiteral("Cancel"), QStringLiteral("Quit Without Saving"));
+        // The machine is going down (also when it began to while the question was up): nobody can answer, so the
+        // quit goes on and the event log keeps the fact.
+        if (m_poweringOff) {
+            eventLog().addLogEvent(QStringLiteral("Quit"),
+                QStringLiteral("The database could not be saved before the computer powered off."), QString(),
+                QString());
+            return true;
+        }
+        if (answer == kAlertOtherReturn)
+            return true;
+        if (answer != kAlertDefaultReturn)
+            return false; // Cancel, Escape or closing: the application runs on with the changes in memory
+    }
 }
 
 bool TKController::applicationShouldTerminateAfterLastWindowClosed()
@@ -124,13 +162,18 @@ void TKController::systmWillPowerOff(const QString& notificationName)
 {
     if (notificationName != kWillPowerOffNotification)
         return;
+    m_poweringOff = true;
     ModalSession::abortModal();
     terminate();
 }
 
 void TKController::systmeWillGoSleep() { }
 
-void TKController::systmeDidWakeUp() { }
+void TKController::systmeDidWakeUp()
+{
+    // An auto-lock that came due while the machine slept locks now.
+    Scheduler::instance().clockMayHaveJumped();
+}
 
 void TKController::windowDidResize(bool withNotification)
 {
