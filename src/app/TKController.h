@@ -480,8 +480,11 @@ private:
     // Applies the change to every ticked record, stamps and stores it, then tells the outcome.
     void moveTickedRecords(const std::function<void(QVariantMap& record)>& change);
     void connectRecordChanges();
-    // The error alert of a record change the database did not take.
-    void reportFailedChange();
+    // The error alert of a record change the database did not take, saying why: a record too long to store, or a
+    // change not saved.
+    void reportFailedChange(FacadeResult result = FacadeResult::NoNewItem);
+    // The same for the first result of several that is not Success; nothing when all are. Whether one failed.
+    bool reportFirstFailedChange(const QList<FacadeResult>& results);
     // The dashboard list after its records changed: computed afresh, else `removed` taken out of it.
     void refreshDashboardItems(const TKIndexSet& removed);
     void reloadRecordRow(std::uint32_t itemIndex);
@@ -1179,7 +1182,8 @@ private:
 public:
     // What became of an import: it ran (the panel follows), failed (an alert says so), was cancelled at its
     // password panel, or the file was not one the command imports.
-    enum class ImportOutcome { Imported, Failed, Cancelled, Ignored };
+    // NotSaved: the import was taken into memory but the database could not be saved.
+    enum class ImportOutcome { Imported, Failed, Cancelled, Ignored, NotSaved };
     // The export sheet's modal response (stop after OK, abort after Cancel) and the export's result (0 success).
     struct ExportAnswer {
         int response;
