@@ -63,6 +63,8 @@ protected:
     {
         ControllerFixture::SetUp();
         useFixtureData();
+        // A toast an earlier test asked for takes its text on the main thread's next turn: that turn comes first.
+        QApplication::processEvents();
         if (QLabel* text = STToast::sharedObject().textField())
             text->clear();
         controller = &makeShownController<HandOverController>();
@@ -391,21 +393,28 @@ struct FailureCase {
     bool newRecord;
 };
 
-class RecordStoreFailureTest : public RecordSaveFixture, public ::testing::WithParamInterface<FailureCase> { };
+class RecordStoreFailureTest : public RecordSaveFixture, public ::testing::WithParamInterface<FailureCase> {
+protected:
+    // A new record, or an edit of the one shown, titled "Boat insurance" with the policy in Field 2.
+    void typeBoatInsurance(const QString& policy)
+    {
+        if (GetParam().newRecord) {
+            controller->addNewRecord();
+            ASSERT_TRUE(view->isAdding());
+        } else {
+            view->setIsEditing(true);
+        }
+        QVariantMap record = view->recordDictionary();
+        record.insert(fieldKey(0), QStringLiteral("Boat insurance"));
+        record.insert(fieldKey(1), policy);
+        view->setRecordDictionaryProperty(record);
+    }
+};
 
 TEST_P(RecordStoreFailureTest, AlertsKeepsTheEditAndASecondSaveStoresOnce)
 {
     show(QStringLiteral("Car insurance"));
-    if (GetParam().newRecord) {
-        controller->addNewRecord();
-        ASSERT_TRUE(view->isAdding());
-    } else {
-        view->setIsEditing(true);
-    }
-    QVariantMap record = view->recordDictionary();
-    record.insert(fieldKey(0), QStringLiteral("Boat insurance"));
-    record.insert(fieldKey(1), QStringLiteral("Policy 5"));
-    view->setRecordDictionaryProperty(record);
+    typeBoatInsurance(QStringLiteral("Policy 5"));
     attachFile();
     const qsizetype records = facade().mItems().size();
 
@@ -440,16 +449,7 @@ TEST_P(RecordStoreFailureTest, ATooLongRecordIsRefusedWithTheReasonAndKeptForEdi
 {
     const std::uint32_t item = show(QStringLiteral("Car insurance"));
     const QVariantMap storedBefore = recordAt(item);
-    if (GetParam().newRecord) {
-        controller->addNewRecord();
-        ASSERT_TRUE(view->isAdding());
-    } else {
-        view->setIsEditing(true);
-    }
-    QVariantMap record = view->recordDictionary();
-    record.insert(fieldKey(0), QStringLiteral("Boat insurance"));
-    record.insert(fieldKey(1), QString(70000, QLatin1Char('p')));
-    view->setRecordDictionaryProperty(record);
+    typeBoatInsurance(QString(70000, QLatin1Char('p')));
     const qsizetype records = facade().mItems().size();
 
     view->save();
@@ -463,7 +463,7 @@ TEST_P(RecordStoreFailureTest, ATooLongRecordIsRefusedWithTheReasonAndKeptForEdi
     EXPECT_EQ(facade().mItems().size(), records);
     EXPECT_EQ(recordAt(item), storedBefore);
 
-    record = view->recordDictionary();
+    QVariantMap record = view->recordDictionary();
     record.insert(fieldKey(1), QStringLiteral("Policy 5"));
     view->setRecordDictionaryProperty(record);
     view->save();
