@@ -377,9 +377,8 @@ void TKDetailsView::openRecordEditor()
                    "text. It was not changed."),
                 tr("OK"));
         } else if (result != FacadeResult::Success) {
-            TKRunAlertPanel(
-                QStringLiteral("Tessarin"), tr("The change could not be saved to the database; please try again."),
-                tr("OK"));
+            TKRunAlertPanel(QStringLiteral("Tessarin"),
+                tr("The change could not be saved to the database; please try again."), tr("OK"));
         }
     }
     if (QWidget* top = window())

@@ -1307,8 +1307,7 @@ private:
     // Carries out what the record dictionary's "Attachment" asks for on the record at the index (attach, copy,
     // remove); `adding` for a new record. Whether it asked for anything; `failed`, when given, whether the step
     // asked for could not be carried out.
-    bool applyAttachmentRequest(
-        const QVariantMap& request, std::uint32_t index, bool adding, bool* failed = nullptr);
+    bool applyAttachmentRequest(const QVariantMap& request, std::uint32_t index, bool adding, bool* failed = nullptr);
     // A record dictionary asking to attach a new file keeps the attachment strings of the stored record it replaces,
     // so the record has its old attachment until the new file is in place (and keeps it when that fails).
     void keepAttachmentUntilReplaced(const DBRecord* old, QVariantMap& record) const;

@@ -334,7 +334,6 @@ TEST_F(AttachmentsFixture, ExtractSavesTheFirstSelectedRecordsAttachmentAndLeave
 
 enum class ClearedAt { StartUp, Logout, Quit };
 
-
 class ClearedCopiesTest : public AttachmentsFixture, public ::testing::WithParamInterface<ClearedAt> { };
 
 TEST_P(ClearedCopiesTest, NoCopyOutlivesTheSession)

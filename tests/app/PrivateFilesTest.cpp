@@ -124,8 +124,8 @@ INSTANTIATE_TEST_SUITE_P(Writers, PrivateWriterTest,
                           }},
         PrivateWriter{"preferenceStoreWithTheHint",
             [](PrivateWriterTest& f) {
-                EXPECT_EQ(f.wrapper().seHint(QStringLiteral("my hint"), f.wrapper().getDefaultUser()),
-                    FacadeResult::Success);
+                EXPECT_EQ(
+                    f.wrapper().seHint(QStringLiteral("my hint"), f.wrapper().getDefaultUser()), FacadeResult::Success);
                 return f.preferences().preferncePath();
             }},
         PrivateWriter{"systemPreferences",
@@ -135,8 +135,8 @@ INSTANTIATE_TEST_SUITE_P(Writers, PrivateWriterTest,
             }},
         PrivateWriter{"eventLog",
             [](PrivateWriterTest& f) {
-                f.events().addLogEvent(QStringLiteral("Modify Record"), QStringLiteral("Car insurance"), QString(),
-                    QString());
+                f.events().addLogEvent(
+                    QStringLiteral("Modify Record"), QStringLiteral("Car insurance"), QString(), QString());
                 EXPECT_TRUE(f.events().saveLog());
                 return Paths::documentsFolder() + QStringLiteral("/Tessarin/TessarinLogFile.plist");
             }},
@@ -154,10 +154,8 @@ INSTANTIATE_TEST_SUITE_P(Writers, PrivateWriterTest,
                 EXPECT_EQ(f.wrapper().saveSmartTypes(), FacadeResult::Success);
                 return SmartListFile::path(f.wrapper().getDefaultUser());
             }},
-        PrivateWriter{"attachment",
-            [](PrivateWriterTest& f) {
-                return f.wrapper().completePathToAttachment(f.attached());
-            }},
+        PrivateWriter{
+            "attachment", [](PrivateWriterTest& f) { return f.wrapper().completePathToAttachment(f.attached()); }},
         PrivateWriter{"attachmentClearCopy",
             [](PrivateWriterTest& f) {
                 const std::uint32_t item = f.attached();

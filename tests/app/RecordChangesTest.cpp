@@ -358,8 +358,8 @@ TEST_P(StoreRoadTest, TellsThePersonWhenTheDatabaseDidNotTakeTheRecord)
 INSTANTIATE_TEST_SUITE_P(Roads, StoreRoadTest,
     ::testing::Values(StoreRoad{"StarOfARow",
                           [](RecordChangesFixture& f) {
-                              f.controller->saveFavoriteRecordChangesForIndex(
-                                  f.rowOf(QStringLiteral("Car insurance")), true, f.record(QStringLiteral("Car insurance")));
+                              f.controller->saveFavoriteRecordChangesForIndex(f.rowOf(QStringLiteral("Car insurance")),
+                                  true, f.record(QStringLiteral("Car insurance")));
                           }},
         StoreRoad{"DuplicateOfTheSelectedRecord",
             [](RecordChangesFixture& f) {
@@ -372,8 +372,8 @@ INSTANTIATE_TEST_SUITE_P(Roads, StoreRoadTest,
                 f.controller->duplicateItem();
             }},
         StoreRoad{"AddInTheOlderEditor", [](RecordChangesFixture& f) { f.controller->addItemsToDetail(); }},
-        StoreRoad{"AddInTheOlderEditorTooLong", [](RecordChangesFixture& f) { f.controller->addItemsToDetail(); },
-            true},
+        StoreRoad{
+            "AddInTheOlderEditorTooLong", [](RecordChangesFixture& f) { f.controller->addItemsToDetail(); }, true},
         StoreRoad{"FieldLabelsSheet",
             [](RecordChangesFixture& f) {
                 static_cast<StoreRoadTest&>(f).selectTitle(QStringLiteral("Car insurance"));

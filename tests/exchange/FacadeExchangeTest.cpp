@@ -233,16 +233,17 @@ TEST_P(PlainRoundTripTest, KeepsWhiteSpaceAroundValues)
 }
 
 INSTANTIATE_TEST_SUITE_P(Writers, PlainRoundTripTest,
-    ::testing::Values(
-        PlainRoundTrip{"pasteboardText",
-            [](FacadeExchange& exchange, TessarinDataBaseWrapper&, const QString&) {
-                QString text;
-                return exchange.exportQRFRecords(positions({0}), &text, FacadeExchange::kPasteboardText)
-                        == FacadeExchange::kSuccess
-                    ? text
-                    : QString();
-            },
-            [](FacadeExchange& exchange, const QString& text) { return exchange.importQRFRecordsFromClipBoarrd(text); }},
+    ::testing::Values(PlainRoundTrip{"pasteboardText",
+                          [](FacadeExchange& exchange, TessarinDataBaseWrapper&, const QString&) {
+                              QString text;
+                              return exchange.exportQRFRecords(positions({0}), &text, FacadeExchange::kPasteboardText)
+                                      == FacadeExchange::kSuccess
+                                  ? text
+                                  : QString();
+                          },
+                          [](FacadeExchange& exchange, const QString& text) {
+                              return exchange.importQRFRecordsFromClipBoarrd(text);
+                          }},
         PlainRoundTrip{"csvFile",
             [](FacadeExchange& exchange, TessarinDataBaseWrapper&, const QString& folder) {
                 QDir().mkpath(folder);

@@ -113,7 +113,8 @@ TEST_F(SQRFMergeTest, AFailedClosingSaveIsToldApartFromTheSummary)
 {
     m_archive.recordRows = {recordRow(recordUID(1), QStringLiteral("Alpha"))};
     SQRFMerge merge(facade(), m_archive);
-    DBFileSetFaultHookForTesting([](DBFileStep step, const std::string&) { return step == DBFileStep::Write ? EIO : 0; });
+    DBFileSetFaultHookForTesting(
+        [](DBFileStep step, const std::string&) { return step == DBFileStep::Write ? EIO : 0; });
     const QVariantMap failed = merge.importSQRFFile(homePath(QStringLiteral("Holiday.sqrf.zip")), false);
     DBFileSetFaultHookForTesting({});
     EXPECT_FALSE(merge.lastImportSaved());

@@ -429,8 +429,7 @@ void TKController::duplicateItem()
         olderEditor().orderFrontDetailsWindowWithInfo(copy, OlderRecordEditor::kOperationDuplicate);
     const FacadeResult added = edited ? facade().addNewItem(edited->record) : FacadeResult::Success;
     if (edited && added == FacadeResult::Success) {
-        eventLog().addLogEvent(
-            QStringLiteral("Duplicate Record"), loggedTitle(edited->record), QString(), QString());
+        eventLog().addLogEvent(QStringLiteral("Duplicate Record"), loggedTitle(edited->record), QString(), QString());
     }
     updateTables();
     if (added != FacadeResult::Success)

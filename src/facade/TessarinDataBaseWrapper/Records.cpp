@@ -158,7 +158,8 @@ FacadeResult TessarinDataBaseWrapper::storeEditedRecord(
     return FacadeResult::Success;
 }
 
-void TessarinDataBaseWrapper::restoreEditedRecord(std::uint32_t index, UniqueHandle saved, const QVariantMap& dictionary)
+void TessarinDataBaseWrapper::restoreEditedRecord(
+    std::uint32_t index, UniqueHandle saved, const QVariantMap& dictionary)
 {
     DBRecord* current = storedRecordAtIndex(qsizetype(index));
     DBRecord* restored = current ? m_database->RestoreRecord(current, std::move(saved)) : nullptr;
