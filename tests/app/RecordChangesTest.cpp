@@ -328,6 +328,13 @@ class StoreRoadTest : public RecordChangesFixture, public ::testing::WithParamIn
 public:
     void selectTitle(const QString& title) { selectRow(rowOf(title)); }
     void copyText(const QString& text) { pasteboard.setString(text); }
+    // Drops the record on the type in the tree, as a drag does.
+    void dropOnType(const QString& title, const QString& typeUID)
+    {
+        QVariantMap type;
+        ASSERT_EQ(facade().propertiesForType(typeUID, &type), FacadeResult::Success);
+        EXPECT_FALSE(controller->outlineAcceptDrop(itemIndexOf(title), type));
+    }
     ScriptedOlderEditor editor;
 };
 
@@ -390,6 +397,10 @@ INSTANTIATE_TEST_SUITE_P(Roads, StoreRoadTest,
                 QAction item;
                 MenuValidator::setTag(item, 1);
                 f.controller->contextCategoryMenuChanged(item);
+            }},
+        StoreRoad{"DropOnATypeOfTheTree",
+            [](RecordChangesFixture& f) {
+                static_cast<StoreRoadTest&>(f).dropOnType(QStringLiteral("Car insurance"), GuiFixture::kWebLoginsUID);
             }},
         StoreRoad{"PasteOfCopiedRecords",
             [](RecordChangesFixture& f) {
