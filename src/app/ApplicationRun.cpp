@@ -7,6 +7,7 @@
 #include "editors/TKDetailsWindowController.h"
 #include "model/DebugLogWriter.h"
 #include "model/PortableFolderPaths.h"
+#include "platform/PrivateFiles.h"
 #include "platform/SingleInstance.h"
 
 #include <QApplication>
@@ -27,6 +28,8 @@ int runApplication(int argc, char* argv[])
         return 1;
     }
     DisplayCheck::installFatalPlatformHandler();
+    // Before anything is written: every file the application makes is its owner's alone.
+    PrivateFiles::applyAtStart();
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tessarin Dadi"));

@@ -496,8 +496,11 @@ private:
     // Applies the change to every ticked record, stamps and stores it, then tells the outcome.
     void moveTickedRecords(const std::function<void(QVariantMap& record)>& change);
     void connectRecordChanges();
-    // The error alert of a record change the database did not take.
-    void reportFailedChange();
+    // The error alert of a record change the database did not take, saying why: a record too long to store, or a
+    // change not saved.
+    void reportFailedChange(FacadeResult result = FacadeResult::NoNewItem);
+    // The same for the first result of several that is not Success; nothing when all are. Whether one failed.
+    bool reportFirstFailedChange(const QList<FacadeResult>& results);
     // The dashboard list after its records changed: computed afresh, else `removed` taken out of it.
     void refreshDashboardItems(const TKIndexSet& removed);
     void reloadRecordRow(std::uint32_t itemIndex);
@@ -1123,16 +1126,14 @@ private:
     // --- Record attachments (TKController/Attachments.cpp): the attachment menu with "Open With" and "Save As",
     //     the extract command, and the private folder of clear copies ---
 public:
-    // The folder of clear attachment copies: ".tmp" beside the default user's database (null without one).
+    // The one folder of clear attachment copies: "Attachment Copies" in the temporary folder under the cache.
     QString temporaryCopiesFolder() const;
-    // A new path in that folder, without extension, that no copy uses yet; the folder is made (0700; a link or file
-    // in its place is removed first). Null when the folder cannot be made.
-    QString tempfilePath();
-    // Reserves a new clear copy for an attachment of that name: the file made exclusively, mode 0600, with the
-    // name's extension. Null on failure.
-    QString reserveTemporaryCopy(const QString& attachmentName);
-    // The stored attachment of the record at the item index, deciphered into a new clear copy; null when the record
-    // has none or it could not be written (nothing is left behind).
+    // Where the clear copy of the record's attachment goes: a folder of its own named by the record and the
+    // attachment's key, the attachment's name (when it is one plain file name). Null when the record has none.
+    QString attachmentCopyPath(std::int64_t recordIndex);
+    // The stored attachment of the record at the item index as a clear copy: the one made earlier when it is still
+    // there, else a new one (0600, its folders 0700; a link or file in their place removed first); null when the
+    // record has none or it could not be written (nothing is left behind).
     QString temporaryCopyOfAttachment(std::int64_t recordIndex);
     // The extension of an attachment name, without the dot: taken from its last path component only when that is
     // one safe name; empty otherwise.
@@ -1164,7 +1165,6 @@ private:
 
     std::unique_ptr<QWidget> m_extractAccessoryView;
     QComboBox* m_extractOpenWithPopup = nullptr;
-    std::uint64_t m_temporaryCopyCount = 0;
 
     // --- Tool commands (TKController/ToolCommands.cpp): logout or the reset wizard, quitting, the browser
     //     plug-in, the user guide and feedback ---
@@ -1201,7 +1201,8 @@ private:
 public:
     // What became of an import: it ran (the panel follows), failed (an alert says so), was cancelled at its
     // password panel, or the file was not one the command imports.
-    enum class ImportOutcome { Imported, Failed, Cancelled, Ignored };
+    // NotSaved: the import was taken into memory but the database could not be saved.
+    enum class ImportOutcome { Imported, Failed, Cancelled, Ignored, NotSaved };
     // The export sheet's modal response (stop after OK, abort after Cancel) and the export's result (0 success).
     struct ExportAnswer {
         int response;

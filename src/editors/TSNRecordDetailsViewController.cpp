@@ -868,10 +868,12 @@ void TSNRecordDetailsViewController::makeLocal()
     toggle();
     // A new record has nothing stored yet: its flags go in when it is added. A store that fails takes the toggle
     // back, so the button never shows a state the database does not hold.
-    if (m_recordIndex >= 0
-        && saveRecordDictionary(m_recordDictionary, m_recordIndex, true, true) != FacadeResult::Success) {
-        toggle();
-        reportStoreFailure();
+    if (m_recordIndex >= 0) {
+        if (const FacadeResult result = saveRecordDictionary(m_recordDictionary, m_recordIndex, true, true);
+            result != FacadeResult::Success) {
+            toggle();
+            reportStoreFailure(result);
+        }
     }
     reloadMakeLocalButtonTitle();
     m_host.reloadCategories();

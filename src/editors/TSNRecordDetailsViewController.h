@@ -211,7 +211,8 @@ private:
     // Seconds since 1970, with their fraction, on the wall clock.
     double currentSeconds() const;
     void refuseEmptyRecord();
-    void reportStoreFailure();
+    // Tells why the database did not take the record: too long for one stored record, or not saved.
+    void reportStoreFailure(FacadeResult result);
     void undoFavouriteToggle(bool wasUnsaved);
     // Changes the record's own descriptor of the key (a record without "CustomFields" keeps no change).
     void changeCustomField(const QString& key, const std::function<void(QVariantMap& descriptor)>& change);

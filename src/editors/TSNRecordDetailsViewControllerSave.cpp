@@ -59,8 +59,15 @@ void TSNRecordDetailsViewController::refuseEmptyRecord()
     TKRunAlertPanel(tr("Tessarin"), tr("You cannot create an empty record."), tr("OK"));
 }
 
-void TSNRecordDetailsViewController::reportStoreFailure()
+void TSNRecordDetailsViewController::reportStoreFailure(FacadeResult result)
 {
+    if (result == FacadeResult::TooLarge) {
+        TKRunAlertPanel(tr("Tessarin"),
+            tr("The record is too long to be saved: its fields and notes together can hold at most 64 KB of text. "
+               "Your changes are kept; please shorten them."),
+            tr("OK"));
+        return;
+    }
     TKRunAlertPanel(
         tr("Tessarin"), tr("The record could not be saved. Your changes are kept; please try again."), tr("OK"));
 }
@@ -160,7 +167,7 @@ void TSNRecordDetailsViewController::save()
         m_recordUnsaved = true;
         setBarShown(true);
         m_host.updateSaveRecordItem();
-        reportStoreFailure();
+        reportStoreFailure(result);
         return;
     }
     m_recordDisplayContents = prepareValidContentsFrom(m_recordDictionary);
@@ -225,9 +232,10 @@ void TSNRecordDetailsViewController::saveFavoriteChanges()
     }
     // Other pending edits go in with the mark. A chosen file is not part of the dictionary yet: it stays pending
     // for Save, so the star never drops it.
-    if (saveFavoriteFlagChangesOfRecordDictionary(m_recordDictionary, m_recordIndex, true) != FacadeResult::Success) {
+    if (const FacadeResult result = saveFavoriteFlagChangesOfRecordDictionary(m_recordDictionary, m_recordIndex, true);
+        result != FacadeResult::Success) {
         undoFavouriteToggle(wasUnsaved);
-        reportStoreFailure();
+        reportStoreFailure(result);
         return;
     }
     m_recordUnsaved = m_attachmentDictionary.has_value();

@@ -1,6 +1,7 @@
 #include "exchange/FieldWriters.h"
 
 #include "exchange/QRFFormat.h"
+#include "exchange/TextTokenizer.h"
 
 #include <openssl/crypto.h>
 
@@ -11,8 +12,12 @@
 
 namespace {
 
+// Readers skip white space before a value, and some after it, so a value that begins or ends with any is quoted
+// to come back whole.
 bool needsQuotes(std::string_view text)
 {
+    if (!text.empty() && (IsWhiteSp(text.front()) || IsWhiteSp(text.back())))
+        return true;
     return text.find_first_of(",\"\r") != std::string_view::npos;
 }
 

@@ -25,8 +25,9 @@ void EncodeHexDigits(char* destination, const std::uint8_t* bytes, std::size_t l
 inline constexpr std::size_t kNoFieldSizeLimit = std::numeric_limits<std::size_t>::max();
 
 // Formats one plain value into `out` (replacing what it held): in double quotes when it holds a comma, a double
-// quote or a CR, each double quote doubled, every LF left out. With a size, the result plus a terminating zero
-// never exceeds it: a longer value is cut so that the closing quote still fits (a doubled quote is never split).
+// quote or a CR, or begins or ends with white space, each double quote doubled, every LF left out. With a size, the
+// result plus a terminating zero never exceeds it: a longer value is cut so that the closing quote still fits (a
+// doubled quote is never split).
 void FormatCSVField(std::string_view source, std::string& out, std::size_t size = kNoFieldSizeLimit);
 
 // Appends one value: with a cipher, the value's bytes and 1 to 8 zero bytes (to the next multiple of 8 above its

@@ -36,7 +36,8 @@ struct Layout {
     bool hasAttachment;
     bool hasMaskLabelsCategory; // after the fields (and attachment)
     std::size_t labels;
-    bool trims; // names, labels and fields lose trailing white space; deciphered notes lose LF
+    bool trims; // names, labels and fields lose trailing white space (plain ones unless quoted); deciphered notes
+                // lose LF
 };
 
 constexpr Layout kVersion1{kTessarinqRFHeader, 7, false, 6, false, false, 0, false};
@@ -72,14 +73,23 @@ const char* readNumber16(const char* position, const char* end, std::uint16_t* n
     return position;
 }
 
-// Reads up to `count` text values into the list, stopping at the end of the line.
+// Whether the plain value at the position is written in double quotes.
+bool qrfValueIsQuoted(const char* position, const char* end)
+{
+    position = SkipWhiteSp(position, end, false);
+    return !IsEndOfText(position, end) && *position == '"';
+}
+
+// Reads up to `count` text values into the list, stopping at the end of the line. A plain value in quotes keeps
+// its trailing white space even where values are trimmed: the writer quoted it to keep it.
 const char* readTexts(const char* position, const char* end, const BLOWFISH_CTX* cipher, std::size_t count, bool trims,
     std::vector<std::string>& texts)
 {
     for (std::size_t i = 0; i < count && !IsEndOfLine(position, end); ++i) {
         texts.emplace_back();
+        const bool kept = !cipher && qrfValueIsQuoted(position, end);
         position = readText(position, end, cipher, texts.back());
-        if (trims)
+        if (trims && !kept)
             trimwhitespace(texts.back());
     }
     return position;

@@ -39,7 +39,8 @@ const char* GetNextQRFRecord(const char* position, const char* end, const BLOWFI
 // labels, the category and the notes (given as fields 1 to 6, three empty fields, an empty date and the notes).
 const char* GetNextQRFRecordV2(const char* position, const char* end, const BLOWFISH_CTX* cipher, ImportEntry* entry);
 // Version 3.0: types a name, 10 labels and a mask; records 10 fields, the mask, 10 custom labels, the category and
-// the notes. Names, labels and fields lose trailing white space; deciphered notes lose their LF bytes.
+// the notes. Names, labels and fields lose trailing white space (a plain value in quotes keeps it); deciphered notes
+// lose their LF bytes.
 const char* GetNextQRFRecordV3(const char* position, const char* end, const BLOWFISH_CTX* cipher, ImportEntry* entry);
 // Version 4.0: as 3.0 without trimming, with the three attachment values after the fields.
 const char* GetNextQRFRecordV4(const char* position, const char* end, const BLOWFISH_CTX* cipher, ImportEntry* entry);

@@ -111,6 +111,7 @@ bool SQRFMerge::checkSQRFPassword(const QString& password)
 
 QVariantMap SQRFMerge::importSQRFFile(const QString& /*path*/, bool isOverWrite)
 {
+    m_lastImportSaved = false;
     m_archive.importSQRFFile();
     Run run;
     run.overwrite = isOverWrite;
@@ -136,8 +137,10 @@ QVariantMap SQRFMerge::importSQRFFile(const QString& /*path*/, bool isOverWrite)
     m_recordsByUID.reset();
     mergeRecords(run);
     m_facade.setOmittedRecordIDArray(run.omittedRecordIDs);
-    // The changes stay in memory for the next save; the summary still says what the database took.
-    if (m_facade.saveToDataBase() != FacadeResult::Success)
+    // The changes stay in memory for the next save; the summary still says what the database took, and the caller
+    // learns from lastImportSaved that it is not on disk yet.
+    m_lastImportSaved = m_facade.saveToDataBase() == FacadeResult::Success;
+    if (!m_lastImportSaved)
         SQRFFormat::logLine("importSQRFFile", QStringLiteral("the database could not be saved after the import"));
     m_recordsByUID.reset();
     return run.tally.summary();

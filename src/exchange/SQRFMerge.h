@@ -35,6 +35,8 @@ public:
     bool checkSQRFPassword(const QString& password);
     // Imports the archive read last and saves the database; the summary's twenty keys. The path is not read again.
     QVariantMap importSQRFFile(const QString& path, bool isOverWrite);
+    // Whether the last import's closing save succeeded: when it did not, what the summary counts is only in memory.
+    bool lastImportSaved() const { return m_lastImportSaved; }
 
     // The number under which the archive's custom icon may be stored without replacing one: the number itself
     // when it is a custom icon number (10001 and up) without a file, else the first free number from 10001.
@@ -64,4 +66,5 @@ private:
     TessarinDataBaseWrapper& m_facade;
     SQRFArchiveSource& m_archive;
     std::optional<QHash<QString, QVariantMap>> m_recordsByUID;
+    bool m_lastImportSaved = false;
 };

@@ -24,6 +24,9 @@ std::ostream& operator<<(std::ostream& out, FacadeResult result)
     case FacadeResult::OlderThanStored:
         name = "OlderThanStored";
         break;
+    case FacadeResult::TooLarge:
+        name = "TooLarge";
+        break;
     case FacadeResult::CategoryCreated:
         name = "CategoryCreated";
         break;

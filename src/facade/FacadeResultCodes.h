@@ -16,6 +16,8 @@ enum class FacadeResult : int {
     NoNewItem = 7,
     // Older than the stored copy.
     OlderThanStored = 11,
+    // The record would not fit in one stored item (its texts over 64 KiB together): nothing was stored.
+    TooLarge = 12,
     // findOrAddCategory only: no category bore the name, and one was created.
     CategoryCreated = -1,
 };

@@ -37,6 +37,7 @@ class CTessarinDatabase;
 class RandomStream;
 class TKIndexSet;
 struct DBRecord;
+class UniqueHandle;
 namespace StoredTypeItems {
 struct Replacement;
 }
@@ -706,21 +707,26 @@ public:
     // --- Records: add, replace, remove (Records.cpp) ---
     // A record's item index is its place in the record list, which follows the file's table order: a new record
     // takes the last index, a replaced one keeps its index, and a removal moves every later record down by one.
-    // Each change is saved at once; a save that fails answers NoNewItem (the change then stays in memory and in the
-    // list, for the next save to write). Changes and removals go to the event log with the record's "Field 1" as it
-    // was, or a placeholder when that field is shown masked.
+    // Each change is saved at once; a save that fails answers NoNewItem. An added or removed record then stays so
+    // in memory and in the list, for the next save to write; an edited one (replaceItem, replaceFavoriteRecordItem)
+    // goes back to what the file holds, so an edit the person cancels after the failure is never written later.
+    // Changes and removals go to the event log with the record's "Field 1" as it was, or a placeholder when that
+    // field is shown masked. A record whose texts would not fit in one stored item (64 KiB) answers TooLarge.
     //
     // Stores a copy of the record dictionary as a new record with fresh ids ("UID", "RecordUniqueID", "PalmUID")
     // and view counter 0, enters it in the recently added list and asks the cloud service to upload. Success; BadInput
-    // when nothing was stored (no readable database, or a record without any text); NoNewItem when the save failed.
+    // when nothing was stored (no readable database, or a record without any text); TooLarge; NoNewItem when the
+    // save failed.
     [[nodiscard]] FacadeResult addNewItem(const QVariantMap& record);
     // Stores the edited record over the one at the index; the list then holds `record`, into which the ids of the
     // stored record are written. With `syncToCloud` the cloud service is asked to upload. Success (also when the record
-    // did not change and nothing was stored); BadInput for an index without a record; NoNewItem when the save failed.
+    // did not change and nothing was stored); BadInput for an index without a record or a record the writer refused;
+    // TooLarge; NoNewItem when the save failed. Nothing is stored, uploaded or logged unless it answers Success.
     [[nodiscard]] FacadeResult replaceItem(QVariantMap& record, std::uint32_t index, bool syncToCloud = true);
     // Flips the favourite mark of the record at the index. `record` is the list's dictionary with the new
     // "favourite"; it gets "FLAGS" and the ids, and its favourite state is sent to the cloud service. Success; BadInput
-    // for an index without a record; NoNewItem when the save failed.
+    // for an index without a record (the state is still sent once); TooLarge; NoNewItem when the save failed (the
+    // state is not sent then).
     [[nodiscard]] FacadeResult replaceFavoriteRecordItem(QVariantMap& record, std::uint32_t index);
     // Removes the records at the indexes (each once, whatever order and repeats the set has), saves once and asks
     // the cloud service to upload once. Success; BadInput when an index had no record (the others are removed);
@@ -1169,8 +1175,13 @@ private:
         // The merge engine's write-back: as the editors, but a merged record over a deleted item comes back.
         static RecordWriting writeBack() { return {.reviveDeleted = true}; }
     };
-    DBRecord* createNewDBRecord(
-        QVariantMap& record, DBRecord* oldRecord, const RecordWriting& writing = RecordWriting::editor());
+    // Why the writer stored nothing: the item would not change (no fault), the texts would not fit in one item, or
+    // anything else it refused.
+    enum class WriteRefusal { None, Unchanged, TooLarge, Refused };
+    DBRecord* createNewDBRecord(QVariantMap& record, DBRecord* oldRecord,
+        const RecordWriting& writing = RecordWriting::editor(), WriteRefusal* refusal = nullptr);
+    // What a caller answers for a refusal: Success for an unchanged record, TooLarge, else BadInput.
+    static FacadeResult refusalResult(WriteRefusal refusal);
     // The writer of records from peers; logs the record's UID (nothing of its values).
     DBRecord* createNewDBRecordFromDictionary(QVariantMap& record, DBRecord* oldRecord);
     // The same as a new record, and in place of a stored one (none when `oldRecord` is none).
@@ -1298,8 +1309,9 @@ private:
     // The list entry's "Attachment" made to match the stored record again after an attachment step.
     void settleListAttachment(std::uint32_t index);
     // Carries out what the record dictionary's "Attachment" asks for on the record at the index (attach, copy,
-    // remove); `adding` for a new record. Whether it asked for anything.
-    bool applyAttachmentRequest(const QVariantMap& request, std::uint32_t index, bool adding);
+    // remove); `adding` for a new record. Whether it asked for anything; `failed`, when given, whether the step
+    // asked for could not be carried out.
+    bool applyAttachmentRequest(const QVariantMap& request, std::uint32_t index, bool adding, bool* failed = nullptr);
     // A record dictionary asking to attach a new file keeps the attachment strings of the stored record it replaces,
     // so the record has its old attachment until the new file is in place (and keeps it when that fails).
     void keepAttachmentUntilReplaced(const DBRecord* old, QVariantMap& record) const;
@@ -1331,11 +1343,14 @@ private:
     bool writeCustomIcon(const QString& folder, int number, const QImage& icon);
 
     // --- Records, queries and smart lists ---
-    // Stores the edited record over `old` (the item at the index), logs "Modify Record", puts the dictionary in the
-    // list and saves: Success, or NoNewItem when the save failed. `stored` tells whether the writer stored anything.
-    [[nodiscard]] FacadeResult storeEditedRecord(DBRecord* old, QVariantMap& record, std::uint32_t index, bool* stored);
-    // The same without the save; whether the writer stored anything.
-    bool storeEditedRecordUnsaved(DBRecord* old, QVariantMap& record, std::uint32_t index);
+    // Stores the edited record over `old` (the item at the index), carries out its "Attachment" when asked to,
+    // puts the dictionary in the list and saves, then logs "Modify Record". Success (also when nothing changed:
+    // `stored` false); TooLarge or BadInput, storing nothing, when the writer refused the record; NoNewItem when the
+    // save failed, after which the stored item and the list are again as they were, so no later save writes it.
+    [[nodiscard]] FacadeResult storeEditedRecord(
+        DBRecord* old, QVariantMap& record, std::uint32_t index, bool withAttachment, bool* stored);
+    // Puts the saved copy of the record at the index back, in the file object and in the list.
+    void restoreEditedRecord(std::uint32_t index, UniqueHandle saved, const QVariantMap& dictionary);
     // Who removes a record: the editors (cloud-sync flag 1, stamped ahead of now or now, "Delete Record" logged) or
     // the side that removed it (flag 0, time stamp kept, nothing logged).
     enum class RecordRemoval { Edit, EditStampedNow, FromPeer };

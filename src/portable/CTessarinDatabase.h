@@ -187,8 +187,15 @@ public:
     // object takes `newItem` in every case. Answers the stored item (body enciphered when the file has a password),
     // or null, releasing `newItem`, when `stored` is not in the table, the replacement differs from it only in the
     // random tail, a new item has nothing but empty strings, the table is full, or the file is protected and its
-    // key is not held (no password was accepted).
-    DBRecord* StoreRecord(DBRecord* stored, UniqueHandle newItem, bool markEdited);
+    // key is not held (no password was accepted). `unchanged`, when given, tells the one refusal that is no fault:
+    // the replacement equals the stored item.
+    DBRecord* StoreRecord(DBRecord* stored, UniqueHandle newItem, bool markEdited, bool* unchanged = nullptr);
+    // A byte copy of an item of the table as it is held (body enciphered when the file has a password), to put back
+    // with RestoreRecord when a change cannot be saved; null when the item is not in the table or memory ran out.
+    UniqueHandle CopyStoredRecord(const DBRecord* item) const;
+    // Puts such a copy in the table in place of `current` (the item now at the copied item's position); answers the
+    // restored item, or null, releasing the copy, when `current` is not in the table.
+    DBRecord* RestoreRecord(DBRecord* current, UniqueHandle copy);
     // Releases the own block of an item that is not in the table; false (nothing done) for anything else.
     bool DeleteSingleRecord(DBRecord* item);
     // Sets a record's type UID with the type's icon number and field mask (icon 24 and mask 0 when no live type

@@ -269,12 +269,12 @@ OSErr DBFileClose(DBFileHandle* file)
     return ::close(fd) == 0 ? kFileNoErr : lastError();
 }
 
-OSErr DBFileCopyPermissions(const DBFileHandle& from, const DBFileHandle& to)
+OSErr DBFileCopyPermissions(const DBFileHandle& from, const DBFileHandle& to, unsigned kept)
 {
     struct stat info { };
     if (::fstat(from.fd, &info) != 0)
         return lastError();
-    if (::fchmod(to.fd, info.st_mode & 07777) != 0)
+    if (::fchmod(to.fd, info.st_mode & kept & 07777) != 0)
         return lastError();
     // Only a privileged process may give the file away; for anyone else the owner is already the same.
     if (::fchown(to.fd, info.st_uid, info.st_gid) != 0 && errno != EPERM)

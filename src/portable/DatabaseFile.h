@@ -88,8 +88,9 @@ OSErr DBFileWriteAt(const DBFileHandle& file, std::size_t offset, const void* bu
 OSErr DBFileSync(const DBFileHandle& file);
 // Closes the file (a closed handle is fine) and marks the handle closed whatever the outcome.
 OSErr DBFileClose(DBFileHandle* file);
-// Gives `to` the permission bits (and, where allowed, the owner) of `from`, so a replacement keeps them.
-OSErr DBFileCopyPermissions(const DBFileHandle& from, const DBFileHandle& to);
+// Gives `to` the permission bits of `from` that `kept` allows (and, where allowed, the owner), so a replacement
+// keeps them.
+OSErr DBFileCopyPermissions(const DBFileHandle& from, const DBFileHandle& to, unsigned kept = 07777);
 // Renames `from` over `to` in one atomic step (the same file system).
 OSErr DBFileRename(const std::string& from, const std::string& to);
 // Removes a file; 0 also when there is none.

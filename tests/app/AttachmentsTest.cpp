@@ -4,6 +4,7 @@
 #include "app/RecordListModel.h"
 #include "platform/AtomicFile.h"
 #include "platform/Paths.h"
+#include "platform/SafePath.h"
 #include "support/DesktopEntryTree.h"
 #include "support/FakeApplicationRegistry.h"
 #include "support/FakeFileChooser.h"
@@ -96,31 +97,39 @@ protected:
 
 // --- The folder and its copies.
 
-TEST_F(AttachmentsFixture, CopiesLiveInAPrivateFolderBesideTheDatabaseEachMadeOnceForItsOwner)
+TEST_F(AttachmentsFixture, CopiesLiveInOnePrivateFolderUnderTheCacheOnePerAttachmentReused)
 {
-    FacadeResult code = FacadeResult::Success;
-    const QString database = facade().databaseFilePathForUser(facade().getDefaultUser(), &code);
-    EXPECT_EQ(copiesFolder(), QFileInfo(database).absolutePath() + QStringLiteral("/.tmp"));
+    EXPECT_EQ(copiesFolder(), Paths::temporaryFolder() + QStringLiteral("/Attachment Copies"));
+    EXPECT_TRUE(SafePath::isStrictlyInside(copiesFolder(), Paths::cacheHome()));
 
     const QString first = controller().temporaryCopyOfAttachment(recordIndex);
-    const QString second = controller().temporaryCopyOfAttachment(recordIndex);
     ASSERT_FALSE(first.isEmpty());
-    ASSERT_FALSE(second.isEmpty());
-    // Made in one tick, they still differ.
-    EXPECT_NE(first, second);
-    for (const QString& copy : {first, second}) {
-        EXPECT_EQ(QFileInfo(copy).absolutePath(), copiesFolder());
-        EXPECT_TRUE(copy.endsWith(QStringLiteral(".pdf")));
-        EXPECT_TRUE(QFileInfo(copy).fileName().startsWith(QStringLiteral("temp-")));
-        EXPECT_EQ(modeOf(copy), 0600);
-        EXPECT_EQ(contentOf(copy).left(kContent.size()), kContent);
-    }
+    EXPECT_TRUE(SafePath::isStrictlyInside(first, copiesFolder()));
+    EXPECT_EQ(QFileInfo(first).fileName(), facade().attachmentName(recordIndex));
+    EXPECT_EQ(modeOf(first), 0600);
+    EXPECT_EQ(modeOf(QFileInfo(first).absolutePath()), 0700);
     EXPECT_EQ(modeOf(copiesFolder()), 0700);
+    EXPECT_EQ(contentOf(first).left(kContent.size()), kContent);
 
-    // A name reserved for an attachment without extension has no trailing dot.
-    const QString bare = controller().reserveTemporaryCopy(QStringLiteral("noext"));
-    EXPECT_FALSE(bare.endsWith(QLatin1Char('.')));
-    EXPECT_EQ(QFileInfo(bare).suffix(), QString());
+    // Asked again, the same copy serves; it is not written again.
+    {
+        QFile marked(first);
+        ASSERT_TRUE(marked.open(QIODevice::Append));
+        marked.write("seen");
+    }
+    EXPECT_EQ(controller().temporaryCopyOfAttachment(recordIndex), first);
+    EXPECT_TRUE(contentOf(first).endsWith("seen"));
+    EXPECT_EQ(QDir(copiesFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size(), 1);
+
+    // A new file for the record is a new attachment: its copy is made afresh, beside the old one's.
+    const QString other = homePath(QStringLiteral("other.pdf"));
+    DesktopEntryTree::write(other, QStringLiteral("other content"));
+    ASSERT_TRUE(facade().addAttachment(other, recordIndex));
+    ASSERT_EQ(facade().saveToDataBase(), FacadeResult::Success);
+    const QString second = controller().temporaryCopyOfAttachment(recordIndex);
+    ASSERT_FALSE(second.isEmpty());
+    EXPECT_NE(second, first);
+    EXPECT_EQ(contentOf(second).left(13), QByteArrayLiteral("other content"));
 
     // A record without attachment gives none.
     EXPECT_EQ(controller().temporaryCopyOfAttachment(itemIndexOf(QStringLiteral("Mail account"))), QString());
@@ -130,17 +139,29 @@ TEST_F(AttachmentsFixture, ALinkOrFileInTheFoldersPlaceIsRemovedNotFollowed)
 {
     const QString elsewhere = homePath(QStringLiteral("elsewhere"));
     ASSERT_TRUE(QDir().mkpath(elsewhere));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(copiesFolder()).absolutePath()));
     ASSERT_TRUE(QFile::link(elsewhere, copiesFolder()));
-    ASSERT_FALSE(controller().tempfilePath().isEmpty());
+    ASSERT_FALSE(controller().temporaryCopyOfAttachment(recordIndex).isEmpty());
     EXPECT_FALSE(QFileInfo(copiesFolder()).isSymLink());
     EXPECT_TRUE(QFileInfo(copiesFolder()).isDir());
     EXPECT_TRUE(QDir(elsewhere).isEmpty());
     // What the link pointed to keeps its own mode.
     EXPECT_NE(modeOf(elsewhere), 0700);
 
+    // A link where the copy goes is removed, not written through.
+    const QString copy = controller().attachmentCopyPath(recordIndex);
+    controller().clearTmpFiles();
+    const QString target = homePath(QStringLiteral("target.pdf"));
+    DesktopEntryTree::write(target, QStringLiteral("keep"));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(copy).absolutePath()));
+    ASSERT_TRUE(QFile::link(target, copy));
+    EXPECT_EQ(controller().temporaryCopyOfAttachment(recordIndex), copy);
+    EXPECT_FALSE(QFileInfo(copy).isSymLink());
+    EXPECT_EQ(contentOf(target), QByteArrayLiteral("keep"));
+
     controller().clearTmpFiles();
     DesktopEntryTree::write(copiesFolder(), QStringLiteral("a file"));
-    ASSERT_FALSE(controller().tempfilePath().isEmpty());
+    ASSERT_FALSE(controller().temporaryCopyOfAttachment(recordIndex).isEmpty());
     EXPECT_TRUE(QFileInfo(copiesFolder()).isDir());
 }
 

@@ -12,6 +12,7 @@
 #include "lock/MasterPasswordRule.h"
 #include "platform/Paths.h"
 #include "platform/ZipArchive.h"
+#include "portable/DatabaseFile.h"
 #include "support/FakeFilePanels.h"
 #include "support/NextSecond.h"
 #include "support/ZipArchiveBuilder.h"
@@ -27,6 +28,7 @@
 #include <QListWidget>
 #include <QTableWidget>
 
+#include <cerrno>
 #include <deque>
 #include <map>
 
@@ -530,6 +532,23 @@ TEST_F(SQRFImportFixture, AnArchiveOfAnotherAccountOrNoneMergesWithoutTheBox)
         EXPECT_EQ(facade().numberOfRecords(), before * 2);
         QFile::remove(path);
     }
+}
+
+// A merge the database took but could not save is told as such, never shown as a summary of success.
+TEST_F(SQRFImportFixture, AFailedClosingSaveSaysSoInPlaceOfTheSummary)
+{
+    const QString path = archive(QString());
+    script["importSQRFPasswordPanel"] = {typeAndOK(QStringLiteral("txtSqrfPassword"), kExportPassword)};
+    DBFileSetFaultHookForTesting([](DBFileStep step, const std::string& file) {
+        return step == DBFileStep::Write && file.find(".td-temp.") != std::string::npos ? EIO : 0;
+    });
+    importChosen(kImportQRFMenuItemTag, path);
+    DBFileSetFaultHookForTesting({});
+    EXPECT_EQ(messages(),
+        QStringList{"The imported items could not be saved to the database. They stay in the list and are saved with "
+                    "the next change that can be saved."});
+    QApplication::processEvents();
+    EXPECT_FALSE(shown.contains(QStringLiteral("mImportedSQRFItemsPanel")));
 }
 
 TEST_F(SQRFImportFixture, AWrongPasswordKeepsThePanelAndCancelClosesTheArchive)

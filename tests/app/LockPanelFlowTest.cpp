@@ -15,7 +15,9 @@
 #include "widgets/RevealablePasswordField.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QListView>
@@ -404,6 +406,24 @@ TEST_F(LockFlowFixture, LockingAndUnlockingLogsTheLockAndStartsASyncPass)
     EXPECT_EQ(sounds.played.size(), 2); // locking and the right password
     EXPECT_FALSE(controller.shouldLockInfoDisplay());
     EXPECT_EQ(countOfStep(QStringLiteral("performSyncingWithCloudServer")), 1);
+}
+
+TEST_F(LockFlowFixture, LockingRemovesTheClearAttachmentCopies)
+{
+    RecordingController& controller = prepare();
+    ASSERT_TRUE(facade().decryptWrapperWithPassword(kFlowPassword));
+    const QString copy = controller.temporaryCopiesFolder() + QStringLiteral("/1a-0123456789abcdef/scan.pdf");
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(copy).absolutePath()));
+    {
+        QFile file(copy);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("clear attachment");
+    }
+    lockPanelAnswer = kFlowPassword;
+    controller.displayLockPanel();
+    EXPECT_TRUE(eventNames().contains(QStringLiteral("Lock Application")));
+    EXPECT_FALSE(QFileInfo::exists(copy));
+    EXPECT_FALSE(QFileInfo::exists(controller.temporaryCopiesFolder()));
 }
 
 TEST_F(LockFlowFixture, QuitOnALaterLockPanelQuitsWithoutTheExitSynchronisation)

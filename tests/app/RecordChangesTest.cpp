@@ -1,8 +1,11 @@
 // The record changes of the main window: the roads of the details pane, the star of a row and the action bar's
 // commands on the ticked records, with what the person is told when the database does not take a change.
 #include "ControllerFixture.h"
+#include "LaterCommandFakes.h"
 
 #include "app/MainWindow.h"
+#include "app/OlderRecordEditor.h"
+#include "app/QRFPasteboardExchange.h"
 #include "app/RecordChangeHooks.h"
 #include "app/RecordDetailsPane.h"
 #include "app/RecordFileExport.h"
@@ -11,9 +14,11 @@
 #include "editors/TSNMoveRecordsWindowController.h"
 #include "facade/StoredItemKeys.h"
 #include "portable/DatabaseFile.h"
+#include "widgets/MenuValidator.h"
 #include "widgets/Popover.h"
 #include "widgets/TSNRecordListCellView.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
@@ -125,9 +130,7 @@ public:
     RecordingController* controller = nullptr;
 };
 
-const QString kFailureMessage = QStringLiteral(
-    "The change could not be saved to the database. Records changed in memory are saved with the next change; "
-    "please try again.");
+const QString kFailureMessage = QStringLiteral("The change could not be saved to the database; please try again.");
 
 // --- Duplicate, move ---
 
@@ -285,6 +288,130 @@ TEST_F(RecordChangesFixture, FailedSingleRoadsSayTheyFailed)
     EXPECT_EQ(
         messages(), (QStringList{"Are you really sure you want delete the selected record(s)?", kFailureMessage}));
 }
+
+// Every road of the main window that stores a record tells the person when the database did not take it: a
+// failed save, or a record too long to store.
+class ScriptedOlderEditor : public InstalledFake<OlderRecordEditor> {
+public:
+    ScriptedOlderEditor()
+        : InstalledFake(LaterCommands::olderRecordEditor())
+    {
+    }
+    std::optional<Edited> orderFrontDetailsWindowWithInfo(const QVariantMap& info, int) override
+    {
+        QVariantMap edited = info;
+        edited.insert(fieldKey(0), QStringLiteral("Edited login"));
+        edited.insert(fieldKey(1), longText ? QString(70000, QLatin1Char('w')) : QStringLiteral("user"));
+        return Edited{OlderRecordEditor::kOperationOK, edited};
+    }
+    std::optional<QVariantMap> runCustomSettingsPanelForWindow(QWidget*, const QVariantMap& labels) override
+    {
+        QVariantMap changed = labels;
+        changed.insert(fieldKey(1), QVariantMap{{kFieldName, QStringLiteral("Renamed")}, {kFieldMask, 0}});
+        return changed;
+    }
+    bool longText = false;
+};
+
+class RefusingPaste : public QRFPasteboardExchange {
+public:
+    int importQRFRecordsFromClipBoarrd(const QString&) override { return kRefused; }
+};
+
+struct StoreRoad {
+    const char* name;
+    std::function<void(RecordChangesFixture&)> run;
+    bool tooLong = false;
+};
+
+class StoreRoadTest : public RecordChangesFixture, public ::testing::WithParamInterface<StoreRoad> {
+public:
+    void selectTitle(const QString& title) { selectRow(rowOf(title)); }
+    void copyText(const QString& text) { pasteboard.setString(text); }
+    // Drops the record on the type in the tree, as a drag does.
+    void dropOnType(const QString& title, const QString& typeUID)
+    {
+        QVariantMap type;
+        ASSERT_EQ(facade().propertiesForType(typeUID, &type), FacadeResult::Success);
+        EXPECT_FALSE(controller->outlineAcceptDrop(itemIndexOf(title), type));
+    }
+    ScriptedOlderEditor editor;
+};
+
+const QString kTooLongMessage = QStringLiteral(
+    "The record is too long to be saved: its fields and notes together can hold at most 64 KB of text. It was not "
+    "changed.");
+const QString kPasteRefusedMessage =
+    QStringLiteral("The copied records could not be added to the database; please try again.");
+
+TEST_P(StoreRoadTest, TellsThePersonWhenTheDatabaseDidNotTakeTheRecord)
+{
+    const qsizetype records = facade().mItems().size();
+    editor.longText = GetParam().tooLong;
+    if (!GetParam().tooLong)
+        failSaves();
+    GetParam().run(*this);
+    DBFileSetFaultHookForTesting({});
+    QString expected = GetParam().tooLong ? kTooLongMessage : kFailureMessage;
+    if (QString::fromLatin1(GetParam().name) == QStringLiteral("PasteOfCopiedRecords"))
+        expected = kPasteRefusedMessage;
+    ASSERT_EQ(messages().size(), 1) << messages().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(messages().first(), expected);
+    if (GetParam().tooLong) {
+        EXPECT_EQ(facade().mItems().size(), records);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, StoreRoadTest,
+    ::testing::Values(StoreRoad{"StarOfARow",
+                          [](RecordChangesFixture& f) {
+                              f.controller->saveFavoriteRecordChangesForIndex(f.rowOf(QStringLiteral("Car insurance")),
+                                  true, f.record(QStringLiteral("Car insurance")));
+                          }},
+        StoreRoad{"DuplicateOfTheSelectedRecord",
+            [](RecordChangesFixture& f) {
+                static_cast<StoreRoadTest&>(f).selectTitle(QStringLiteral("Car insurance"));
+                f.controller->duplicateRecord();
+            }},
+        StoreRoad{"DuplicateInTheOlderEditor",
+            [](RecordChangesFixture& f) {
+                static_cast<StoreRoadTest&>(f).selectTitle(QStringLiteral("Car insurance"));
+                f.controller->duplicateItem();
+            }},
+        StoreRoad{"AddInTheOlderEditor", [](RecordChangesFixture& f) { f.controller->addItemsToDetail(); }},
+        StoreRoad{
+            "AddInTheOlderEditorTooLong", [](RecordChangesFixture& f) { f.controller->addItemsToDetail(); }, true},
+        StoreRoad{"FieldLabelsSheet",
+            [](RecordChangesFixture& f) {
+                static_cast<StoreRoadTest&>(f).selectTitle(QStringLiteral("Car insurance"));
+                f.controller->displayFieldCustomizePanel();
+            }},
+        StoreRoad{"RecordHandedOverByAnotherLaunch",
+            [](RecordChangesFixture& f) { f.controller->openNewDialogWithDict({QStringLiteral("https://example")}); }},
+        StoreRoad{"RecordHandedOverByAnotherLaunchTooLong",
+            [](RecordChangesFixture& f) { f.controller->openNewDialogWithDict({QStringLiteral("https://example")}); },
+            true},
+        StoreRoad{"CategoryOfTheContextMenu",
+            [](RecordChangesFixture& f) {
+                static_cast<StoreRoadTest&>(f).selectTitle(QStringLiteral("Car insurance"));
+                QAction item;
+                MenuValidator::setTag(item, 1);
+                f.controller->contextCategoryMenuChanged(item);
+            }},
+        StoreRoad{"DropOnATypeOfTheTree",
+            [](RecordChangesFixture& f) {
+                static_cast<StoreRoadTest&>(f).dropOnType(QStringLiteral("Car insurance"), GuiFixture::kWebLoginsUID);
+            }},
+        StoreRoad{"PasteOfCopiedRecords",
+            [](RecordChangesFixture& f) {
+                RefusingPaste exchange;
+                f.controller->setQRFPasteboardExchange(&exchange);
+                f.controller->mainWindowKey = true;
+                static_cast<StoreRoadTest&>(f).copyText(QRFPasteboardExchange::kHeader + QStringLiteral("\n"));
+                f.controller->paste();
+                f.controller->setQRFPasteboardExchange(nullptr);
+            }}),
+    [](const ::testing::TestParamInfo<StoreRoad>& testCase) { return std::string(testCase.param.name); });
 
 // --- Commands without ticks, the popover and the share sheet ---
 

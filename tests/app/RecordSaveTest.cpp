@@ -63,6 +63,8 @@ protected:
     {
         ControllerFixture::SetUp();
         useFixtureData();
+        // A toast an earlier test asked for takes its text on the main thread's next turn: that turn comes first.
+        QApplication::processEvents();
         if (QLabel* text = STToast::sharedObject().textField())
             text->clear();
         controller = &makeShownController<HandOverController>();
@@ -391,21 +393,28 @@ struct FailureCase {
     bool newRecord;
 };
 
-class RecordStoreFailureTest : public RecordSaveFixture, public ::testing::WithParamInterface<FailureCase> { };
+class RecordStoreFailureTest : public RecordSaveFixture, public ::testing::WithParamInterface<FailureCase> {
+protected:
+    // A new record, or an edit of the one shown, titled "Boat insurance" with the policy in Field 2.
+    void typeBoatInsurance(const QString& policy)
+    {
+        if (GetParam().newRecord) {
+            controller->addNewRecord();
+            ASSERT_TRUE(view->isAdding());
+        } else {
+            view->setIsEditing(true);
+        }
+        QVariantMap record = view->recordDictionary();
+        record.insert(fieldKey(0), QStringLiteral("Boat insurance"));
+        record.insert(fieldKey(1), policy);
+        view->setRecordDictionaryProperty(record);
+    }
+};
 
 TEST_P(RecordStoreFailureTest, AlertsKeepsTheEditAndASecondSaveStoresOnce)
 {
     show(QStringLiteral("Car insurance"));
-    if (GetParam().newRecord) {
-        controller->addNewRecord();
-        ASSERT_TRUE(view->isAdding());
-    } else {
-        view->setIsEditing(true);
-    }
-    QVariantMap record = view->recordDictionary();
-    record.insert(fieldKey(0), QStringLiteral("Boat insurance"));
-    record.insert(fieldKey(1), QStringLiteral("Policy 5"));
-    view->setRecordDictionaryProperty(record);
+    typeBoatInsurance(QStringLiteral("Policy 5"));
     attachFile();
     const qsizetype records = facade().mItems().size();
 
@@ -435,9 +444,64 @@ INSTANTIATE_TEST_SUITE_P(Modes, RecordStoreFailureTest,
     ::testing::Values(FailureCase{"ShownRecord", false}, FailureCase{"NewRecord", true}),
     [](const ::testing::TestParamInfo<FailureCase>& testCase) { return std::string(testCase.param.name); });
 
+// A record too long for the database is refused as such: the view says why, claims no save and keeps the edit.
+TEST_P(RecordStoreFailureTest, ATooLongRecordIsRefusedWithTheReasonAndKeptForEditing)
+{
+    const std::uint32_t item = show(QStringLiteral("Car insurance"));
+    const QVariantMap storedBefore = recordAt(item);
+    typeBoatInsurance(QString(70000, QLatin1Char('p')));
+    const qsizetype records = facade().mItems().size();
+
+    view->save();
+    ASSERT_EQ(alerts.alerts().size(), 1);
+    EXPECT_TRUE(messages().first().startsWith(QStringLiteral("The record is too long to be saved")))
+        << messages().first().toStdString();
+    EXPECT_EQ(toast(), QString());
+    EXPECT_TRUE(view->canSaveDocument());
+    EXPECT_TRUE(view->recordUnsaved());
+    EXPECT_EQ(view->recordDictionary().value(fieldKey(1)).toString().size(), 70000);
+    EXPECT_EQ(facade().mItems().size(), records);
+    EXPECT_EQ(recordAt(item), storedBefore);
+
+    QVariantMap record = view->recordDictionary();
+    record.insert(fieldKey(1), QStringLiteral("Policy 5"));
+    view->setRecordDictionaryProperty(record);
+    view->save();
+    EXPECT_EQ(toast(), kSaved);
+    EXPECT_EQ(recordAt(itemIndexOf(QStringLiteral("Boat insurance"))).value(fieldKey(1)), QStringLiteral("Policy 5"));
+}
+
+// After a failed save the person cancels: the database holds the record as it was, and the next save of anything
+// does not write the cancelled edit.
+TEST_F(RecordSaveFixture, CancelAfterAFailedSaveLeavesTheStoredRecordAsItWas)
+{
+    const std::uint32_t item = show(QStringLiteral("Car insurance"));
+    const QVariantMap before = recordAt(item);
+    view->setIsEditing(true);
+    QVariantMap edited = view->recordDictionary();
+    edited.insert(fieldKey(1), QStringLiteral("Cancelled policy"));
+    view->setRecordDictionaryProperty(edited);
+    failSaves();
+    view->save();
+    ASSERT_EQ(alerts.alerts().size(), 1);
+    DBFileSetFaultHookForTesting({});
+    view->cancel();
+    EXPECT_EQ(recordAt(item), before);
+
+    show(QStringLiteral("Travel cover"));
+    view->setIsEditing(true);
+    QVariantMap other = view->recordDictionary();
+    other.insert(fieldKey(2), QStringLiteral("saved later"));
+    view->setRecordDictionaryProperty(other);
+    view->save();
+    EXPECT_EQ(toast(), kSaved);
+    EXPECT_EQ(recordAt(item), before);
+}
+
 TEST_F(RecordSaveFixture, FailedImmediateStoresTakeTheirToggleBack)
 {
-    show(QStringLiteral("Car insurance"));
+    const std::uint32_t item = show(QStringLiteral("Car insurance"));
+    const QVariantMap before = recordAt(item);
     failSaves();
 
     view->setRecordAsFavorite();
@@ -453,6 +517,13 @@ TEST_F(RecordSaveFixture, FailedImmediateStoresTakeTheirToggleBack)
 
     EXPECT_EQ(alerts.alerts().size(), 2);
     EXPECT_EQ(toast(), QString());
+    // Neither mark stays in the database for a later save to write.
+    DBFileSetFaultHookForTesting({});
+    EXPECT_EQ(recordAt(item), before);
+    show(QStringLiteral("Travel cover"));
+    view->setRecordAsFavorite();
+    view->saveFavoriteChanges();
+    EXPECT_EQ(recordAt(item), before);
 }
 
 } // namespace

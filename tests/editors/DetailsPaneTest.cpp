@@ -6,6 +6,8 @@
 #include "editors/TKDetailsViewDelegate.h"
 #include "editors/TKImageView.h"
 #include "facade/StoredItemKeys.h"
+#include "portable/DatabaseFile.h"
+#include "support/FakeAlertPresenter.h"
 
 #include <QContextMenuEvent>
 #include <QFontMetricsF>
@@ -13,6 +15,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
 
 #include <functional>
 #include <vector>
@@ -478,6 +482,41 @@ TEST_F(DetailsPaneFixture, DoubleClickEditsTheRecordAtTheItemIndex)
     QTest::mouseDClick(&pane, Qt::LeftButton, {}, QPoint(250, 300));
     EXPECT_EQ(editor.shown.size(), 3);
     EXPECT_EQ(delegate.updates, 3);
+}
+
+// An edit the database does not take (too long, or not saved) is told, and the stored record stays as it was.
+TEST_F(DetailsPaneFixture, AnEditTheDatabaseDoesNotTakeIsToldAndTheRecordStays)
+{
+    FakeAlertPresenter alerts;
+    ScriptedEditor editor;
+    DetailsRecordEditor::slot().install(&editor);
+    CountingDelegate delegate;
+    TKDetailsView pane;
+    pane.resize(500, 400);
+    pane.setDelegate(&delegate);
+    const QVariantMap before = storedRecord(QStringLiteral("Mail account"));
+    pane.setItemIndex(1);
+    pane.setHeaderTitle(before.value(fieldKey(0)).toString());
+    pane.setDetailInfo(before);
+
+    QVariantMap tooLong = before;
+    tooLong.insert(fieldKey(1), QString(70000, QLatin1Char('a')));
+    editor.outcome = {2, tooLong};
+    QTest::mouseDClick(&pane, Qt::LeftButton, {}, QPoint(250, 300));
+    QVariantMap unsaved = before;
+    unsaved.insert(fieldKey(1), QStringLiteral("anna@example.net"));
+    editor.outcome = {2, unsaved};
+    DBFileSetFaultHookForTesting(
+        [](DBFileStep step, const std::string&) { return step == DBFileStep::Write ? EIO : 0; });
+    QTest::mouseDClick(&pane, Qt::LeftButton, {}, QPoint(250, 300));
+    DBFileSetFaultHookForTesting({});
+
+    ASSERT_EQ(alerts.alerts().size(), 2);
+    EXPECT_TRUE(alerts.alerts().at(0).message.startsWith(QStringLiteral("The record is too long to be saved")));
+    EXPECT_EQ(alerts.alerts().at(1).message,
+        QStringLiteral("The change could not be saved to the database; please try again."));
+    EXPECT_EQ(storedRecord(QStringLiteral("Mail account")), before);
+    DetailsRecordEditor::slot().install(nullptr);
 }
 
 TEST_F(DetailsPaneFixture, ContextMenuComesFromTheDelegateWhileARecordIsShown)

@@ -191,6 +191,87 @@ TEST_F(FacadeExchangeTest, CopiedRecordsPasteUnderTheirTypesAndCategoriesWithAcc
     EXPECT_EQ(storedRecordCount(), 3);
 }
 
+// Values that begin or end with white space come back whole through every writer of plain values and its reader.
+struct PlainRoundTrip {
+    const char* name;
+    // Writes the records of the facade; answers the file or text its reader takes, empty on failure.
+    QString (*write)(FacadeExchange& exchange, TessarinDataBaseWrapper& facade, const QString& folder);
+    int (*read)(FacadeExchange& exchange, const QString& written);
+};
+
+class PlainRoundTripTest : public FacadeExchangeTest, public ::testing::WithParamInterface<PlainRoundTrip> { };
+
+// The first qRF file below the folder.
+QString firstQRFFileIn(const QString& folder)
+{
+    QDirIterator it(folder, {QStringLiteral("*.qrf")}, QDir::Files, QDirIterator::Subdirectories);
+    return it.hasNext() ? it.next() : QString();
+}
+
+TEST_P(PlainRoundTripTest, KeepsWhiteSpaceAroundValues)
+{
+    startEmpty();
+    const QStringList values{QStringLiteral(" pass word"), QStringLiteral("x "), QStringLiteral("\tx"),
+        QStringLiteral("  both  "), QStringLiteral("in side")};
+    QVariantMap record{{kRecordTypeUID, kUnfiledUIDText}, {kRecordCategoryUID, kUnfiledUIDText},
+        {fieldKey(0), QStringLiteral("Spaced")}, {kRecordNote, QStringLiteral(" note ")}};
+    for (int i = 0; i < values.size(); ++i)
+        record.insert(fieldKey(i + 1), values.at(i));
+    ASSERT_EQ(facade().addNewItem(record), FacadeResult::Success);
+
+    FacadeExchange exporter = exchange();
+    const QString written = GetParam().write(exporter, facade(), homePath(QStringLiteral("written")));
+    ASSERT_FALSE(written.isEmpty());
+    startEmpty();
+    FacadeExchange importer = exchange();
+    ASSERT_EQ(GetParam().read(importer, written), FacadeExchange::kSuccess);
+    ASSERT_EQ(facade().mItems().size(), 1);
+    const QVariantMap read = facade().mItems().first().toMap();
+    for (int i = 0; i < values.size(); ++i)
+        EXPECT_EQ(read.value(fieldKey(i + 1)).toString(), values.at(i)) << "Field " << i + 2;
+    EXPECT_EQ(read.value(kRecordNote).toString(), QStringLiteral(" note "));
+}
+
+INSTANTIATE_TEST_SUITE_P(Writers, PlainRoundTripTest,
+    ::testing::Values(PlainRoundTrip{"pasteboardText",
+                          [](FacadeExchange& exchange, TessarinDataBaseWrapper&, const QString&) {
+                              QString text;
+                              return exchange.exportQRFRecords(positions({0}), &text, FacadeExchange::kPasteboardText)
+                                      == FacadeExchange::kSuccess
+                                  ? text
+                                  : QString();
+                          },
+                          [](FacadeExchange& exchange, const QString& text) {
+                              return exchange.importQRFRecordsFromClipBoarrd(text);
+                          }},
+        PlainRoundTrip{"csvFile",
+            [](FacadeExchange& exchange, TessarinDataBaseWrapper&, const QString& folder) {
+                QDir().mkpath(folder);
+                const QString path = folder + QStringLiteral("/records.csv");
+                return exchange.exportAsCSVFile(nullptr, true, path) == FacadeExchange::kSuccess ? path : QString();
+            },
+            [](FacadeExchange& exchange, const QString& path) { return exchange.importCSVFile(path, nullptr); }},
+        PlainRoundTrip{"qrfFileWithoutPassword",
+            [](FacadeExchange& exchange, TessarinDataBaseWrapper&, const QString& folder) {
+                QDir().mkpath(folder);
+                const QString archive = folder + QStringLiteral("/records.qrf");
+                if (exchange.exportAsQRFFile(nullptr, true, archive, QString(), 0) != FacadeExchange::kSuccess)
+                    return QString();
+                const QString unpacked = folder + QStringLiteral("/unpacked");
+                return ZipArchive::unzipIntoNewFolder(archive, unpacked) == ZipArchive::Result::Ok
+                    ? firstQRFFileIn(unpacked)
+                    : QString();
+            },
+            [](FacadeExchange& exchange, const QString& path) { return exchange.importQRFFile(path, QString()); }},
+        PlainRoundTrip{"backupOfADatabaseWithoutPassword",
+            [](FacadeExchange& exchange, TessarinDataBaseWrapper&, const QString& folder) {
+                QDir().mkpath(folder);
+                const QString path = folder + QStringLiteral("/backup.qrf");
+                return exchange.doBackupTotmpDir(path) ? path : QString();
+            },
+            [](FacadeExchange& exchange, const QString& path) { return exchange.importQRFFile(path, QString()); }}),
+    [](const ::testing::TestParamInfo<PlainRoundTrip>& testCase) { return std::string(testCase.param.name); });
+
 TEST_F(FacadeExchangeTest, PastedVersion4TextImportsNothing)
 {
     QString text;

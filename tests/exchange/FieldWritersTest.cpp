@@ -53,6 +53,11 @@ const CsvCase kCsvCases[] = {
     {"lone_line_feed_dropped_unquoted", "line1\nline2", "line1line2"},
     {"crlf_keeps_cr_quoted", "a\r\nb", "\"a\rb\""},
     {"utf8_passes_through", "caf\xC3\xA9", "caf\xC3\xA9"},
+    {"leading_space", " pass word", "\" pass word\""},
+    {"trailing_space", "x ", "\"x \""},
+    {"leading_tab", "\tx", "\"\tx\""},
+    {"only_spaces", "  ", "\"  \""},
+    {"inner_space_unquoted", "pass word", "pass word"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Values, FormatCSVFieldTable, ::testing::ValuesIn(kCsvCases),

@@ -192,6 +192,9 @@ const VersionCase kReaderVersions[] = {
         {{true, 1, 0, concat({"Name", "Label"}, blanks(9)), {}, "", {}},
             {false, 1, 0, concat(concat({"a", "b"}, blanks(7)), {"January 05,2020", "notes  "}), blanks(10), "Home",
                 {}}}},
+    {"version3_keeps_trailing_blanks_in_quotes", GetNextQRFRecordV3,
+        "Tessarin qRF File -v3.0\r\nF\r\nF,1,\"a  \",\" b\t\",c ,,,,,,,,0,,,,,,,,,,,Home,notes\r\n",
+        {{false, 1, 0, concat(concat({"a  ", " b\t", "c"}, blanks(7)), {"notes"}), blanks(10), "Home", {}}}},
     {"version4_keeps_trailing_blanks", GetNextQRFRecordV4,
         "Tessarin qRF File -v4.0\rF\rT,1,Name  ," + std::string(10, ',')
             + "0,\r"

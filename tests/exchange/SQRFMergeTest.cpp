@@ -7,12 +7,15 @@
 #include "facade/AttachmentFiles.h"
 #include "facade/StoredItemKeys.h"
 #include "platform/Paths.h"
+#include "portable/DatabaseFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
 #include <QTemporaryDir>
+
+#include <cerrno>
 
 #include <gtest/gtest.h>
 
@@ -102,6 +105,24 @@ TEST_F(SQRFMergeTest, MergingTwiceAddsRecordsTwiceAndCategoriesAndTypesOnce)
     }
     EXPECT_EQ(facade().omittedRecordIDArray().value_or(QVariantList{QStringLiteral("unset")}), QVariantList());
     expectNoCopiesLeft();
+}
+
+// The summary counts what the database took; whether that reached the file the merge says apart, so a failed
+// closing save never passes for success.
+TEST_F(SQRFMergeTest, AFailedClosingSaveIsToldApartFromTheSummary)
+{
+    m_archive.recordRows = {recordRow(recordUID(1), QStringLiteral("Alpha"))};
+    SQRFMerge merge(facade(), m_archive);
+    DBFileSetFaultHookForTesting(
+        [](DBFileStep step, const std::string&) { return step == DBFileStep::Write ? EIO : 0; });
+    const QVariantMap failed = merge.importSQRFFile(homePath(QStringLiteral("Holiday.sqrf.zip")), false);
+    DBFileSetFaultHookForTesting({});
+    EXPECT_FALSE(merge.lastImportSaved());
+    EXPECT_EQ(failed.value(Keys::kRecordsAdded), QStringLiteral("1"));
+
+    m_archive.recordRows = {recordRow(recordUID(2), QStringLiteral("Beta"))};
+    merge.importSQRFFile(homePath(QStringLiteral("Holiday.sqrf.zip")), false);
+    EXPECT_TRUE(merge.lastImportSaved());
 }
 
 TEST_F(SQRFMergeTest, OverwriteUpdatesKnownRecordsInPlaceAndAddsTheOthersUnderTheirUIDs)

@@ -294,7 +294,8 @@ TEST_F(AttachmentsTest, ExtractingWritesTheDecipheredFileForItsOwnerAlone)
 }
 
 // A source that cannot be read, or no pass key, changes nothing: the old attachment, strings, flags and list entry
-// stay, and the list shows no stale request.
+// stay, and the list shows no stale request. The edit that asked for it is refused as a whole, so the person learns
+// that the file was not attached.
 TEST_F(AttachmentsTest, AFailedAttachLeavesTheRecordAsItWas)
 {
     const struct {
@@ -319,7 +320,7 @@ TEST_F(AttachmentsTest, AFailedAttachLeavesTheRecordAsItWas)
         EXPECT_FALSE(wrapper().addAttachment(path, 0));
         QVariantMap edited = item(0);
         edited.insert(kKeyAttachment, QVariantMap{{kAttachmentPath, path}});
-        EXPECT_EQ(wrapper().replaceItem(edited, 0), FacadeResult::Success);
+        EXPECT_EQ(wrapper().replaceItem(edited, 0), FacadeResult::BadInput);
         TessarinDataBaseWrapper::setPassKeySourceForTesting(nullptr);
 
         expectAttachment(0, QStringLiteral("scan.txt"), kThirteenBytes);

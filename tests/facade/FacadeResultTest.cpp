@@ -22,6 +22,7 @@ const ResultCase kResultCases[] = {
     {FacadeResult::BadInput, 3, "BadInput (3)"},
     {FacadeResult::NoNewItem, 7, "NoNewItem (7)"},
     {FacadeResult::OlderThanStored, 11, "OlderThanStored (11)"},
+    {FacadeResult::TooLarge, 12, "TooLarge (12)"},
     {FacadeResult::CategoryCreated, -1, "CategoryCreated (-1)"},
     {FacadeResult{42}, 42, "unknown (42)"},
 };

@@ -5,7 +5,10 @@
 #include "portable/DatabaseFile.h"
 #include "portable/RandomNumber.h"
 
+#include <QFile>
+
 #include <cerrno>
+#include <functional>
 
 using RecordsTest = RecordsFixture;
 
@@ -239,7 +242,8 @@ TEST_F(RecordsTest, MaskedFirstFieldIsNotLogged)
         EXPECT_NE(event.description, "hunter2");
 }
 
-// A change whose save fails is reported, and stays in memory for the next save.
+// A change whose save fails is reported. Added and removed records stay so in memory for the next save; an edit
+// goes back to what the file holds (below).
 TEST_F(RecordsTest, FailedSaveIsReported)
 {
     add("Alpha");
@@ -262,6 +266,120 @@ TEST_F(RecordsTest, FailedSaveIsReported)
     ASSERT_EQ(wrapper().saveToDataBase(), FacadeResult::Success);
     reopen();
     EXPECT_EQ(titles(), QStringList{"Gamma"});
+}
+
+// An edit whose save fails is taken back in memory too, on every road that stores over a record: the person may
+// cancel it afterwards, and no later save may then write it.
+TEST_F(RecordsTest, AnEditWhoseSaveFailsIsTakenBack)
+{
+    add("Alpha");
+    add("Beta");
+    reopen();
+    const QVariantMap original = item(0);
+    const QString attachable = homePath(QStringLiteral("notes.txt"));
+    {
+        QFile file(attachable);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("attached");
+    }
+    // Each case fails the database's save, or also the attachment file written before it.
+    struct EditCase {
+        const char* name;
+        std::function<FacadeResult(TessarinDataBaseWrapper&, QVariantMap&)> store;
+        bool failEveryWrite = false;
+        FacadeResult expected = FacadeResult::NoNewItem;
+    };
+    const auto attach = [&attachable](TessarinDataBaseWrapper& facade, QVariantMap& record) {
+        record.insert(fieldKey(1), QStringLiteral("changed with the file"));
+        record.insert(kKeyAttachment, QVariantMap{{kAttachmentPath, attachable}});
+        return facade.replaceItem(record, 0);
+    };
+    const EditCase cases[] = {
+        {"fields",
+            [](TessarinDataBaseWrapper& facade, QVariantMap& record) {
+                record.insert(fieldKey(1), QStringLiteral("cancelled password"));
+                return facade.replaceItem(record, 0);
+            }},
+        {"make local",
+            [](TessarinDataBaseWrapper& facade, QVariantMap& record) {
+                record.insert(kRecordIsLocalOnly, 1);
+                return facade.replaceItem(record, 0);
+            }},
+        {"attachment", attach},
+        {"attachment file not written", attach, true, FacadeResult::BadInput},
+        {"star",
+            [](TessarinDataBaseWrapper& facade, QVariantMap& record) {
+                record.insert(kRecordFavourite, 1);
+                record.insert(fieldKey(2), QStringLiteral("typed before the star"));
+                return facade.replaceFavoriteRecordItem(record, 0);
+            }},
+    };
+    const std::uint8_t attributes = Access::storedRecordAtIndex(wrapper(), 0)->attributes;
+    for (const EditCase& edit : cases) {
+        SCOPED_TRACE(edit.name);
+        const int uploads = m_recordCloud.uploads;
+        const qsizetype logged = events().size();
+        DBFileSetFaultHookForTesting([&edit](DBFileStep step, const std::string& path) {
+            const bool databaseSave = path.find(".td-temp.") != std::string::npos;
+            return step == DBFileStep::Write && (databaseSave || edit.failEveryWrite) ? EIO : 0;
+        });
+        QVariantMap record = item(0);
+        EXPECT_EQ(edit.store(wrapper(), record), edit.expected);
+        DBFileSetFaultHookForTesting({});
+        EXPECT_EQ(item(0), original);
+        const DBRecord* stored = Access::storedRecordAtIndex(wrapper(), 0);
+        ASSERT_NE(stored, nullptr);
+        EXPECT_EQ(stored->attributes, attributes);
+        EXPECT_EQ(stored->kind, kDBKindRecord);
+        EXPECT_EQ(m_recordCloud.uploads, uploads);
+        EXPECT_EQ(events().size(), logged) << "nothing happened to log";
+
+        // The next change that is saved writes only itself.
+        QVariantMap other = item(1);
+        other.insert(fieldKey(1), QString::fromLatin1(edit.name));
+        ASSERT_EQ(wrapper().replaceItem(other, 1), FacadeResult::Success);
+        reopen();
+        EXPECT_EQ(item(0), original);
+        EXPECT_FALSE(wrapper().itemHasAttachment(0));
+    }
+}
+
+// A record whose texts would not fit in one stored item is refused as such, storing nothing; one that fits is
+// stored.
+TEST_F(RecordsTest, ARecordTooLargeForOneItemIsRefused)
+{
+    add("Alpha");
+    reopen();
+    const QVariantMap original = item(0);
+    const QString tooLong(70000, QLatin1Char('x'));
+    QVariantMap spread = original;
+    for (int i = 1; i < 9; ++i)
+        spread.insert(fieldKey(i), QString(9000, QLatin1Char('y')));
+    QVariantMap longNote = original;
+    longNote.insert(kRecordNote, tooLong);
+    QVariantMap favourite = spread;
+    favourite.insert(kRecordFavourite, 1);
+
+    const int uploads = m_recordCloud.uploads;
+    const qsizetype logged = events().size();
+    QVariantMap added = recordDictionary("Big", kUnfiledUIDText, kUnfiledUIDText);
+    added.insert(fieldKey(1), tooLong);
+    EXPECT_EQ(wrapper().addNewItem(added), FacadeResult::TooLarge);
+    EXPECT_EQ(wrapper().replaceItem(longNote, 0), FacadeResult::TooLarge);
+    EXPECT_EQ(wrapper().replaceItem(spread, 0), FacadeResult::TooLarge);
+    EXPECT_EQ(wrapper().replaceFavoriteRecordItem(favourite, 0), FacadeResult::TooLarge);
+    EXPECT_EQ(titles(), QStringList{"Alpha"});
+    EXPECT_EQ(item(0), original);
+    EXPECT_EQ(m_recordCloud.uploads, uploads);
+    EXPECT_EQ(events().size(), logged);
+    reopen();
+    EXPECT_EQ(item(0), original);
+
+    QVariantMap fits = original;
+    fits.insert(kRecordNote, QString(60000, QLatin1Char('z')));
+    EXPECT_EQ(wrapper().replaceItem(fits, 0), FacadeResult::Success);
+    reopen();
+    EXPECT_EQ(item(0).value(kRecordNote).toString().size(), 60000);
 }
 
 TEST_F(RecordsTest, RecordsByIndex)

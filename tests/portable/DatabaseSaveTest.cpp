@@ -110,8 +110,9 @@ TEST_F(DatabaseSaveTest, SavedFileHoldsTheImageAndNothingIsLeftBehind)
     EXPECT_EQ(db.CalcFileSize(false), Build(image).size());
     EXPECT_FALSE(db.HasDBChanged());
     EXPECT_EQ(BodyString(items(db)[2], 0), "Charlie");
-    // The replacement keeps the database file's permissions, and reached the disk before and after the swap.
-    EXPECT_EQ(std::filesystem::status(dbPath()).permissions(), std::filesystem::perms(0640));
+    // The replacement is its owner's alone, whatever the file allowed others, and reached the disk before and
+    // after the swap.
+    EXPECT_EQ(std::filesystem::status(dbPath()).permissions(), std::filesystem::perms(0600));
     EXPECT_EQ(recorder.count(DBFileStep::Sync), 1);
     EXPECT_EQ(recorder.count(DBFileStep::SyncFolder), 1);
 }

@@ -1,11 +1,13 @@
-// The attachment commands: the attachment menu with "Open With" and "Save As", the extract command, and the folder
-// of clear copies beside the user's database. A clear copy is made only on request, readable by its owner alone,
-// and removed as soon as it is not needed (saved elsewhere, panel cancelled) or at the latest at exit, logout and
-// the next start.
+// The attachment commands: the attachment menu with "Open With" and "Save As", the extract command, and the one
+// private folder of clear copies under the cache. A clear copy is made only on request, readable by its owner alone,
+// one per attachment and reused while it lasts, and removed as soon as it is not needed (saved elsewhere, panel
+// cancelled) or at the latest at lock, logout, quit and the next start.
 #include "app/TKController.h"
 
 #include "app/MainWindow.h"
 #include "app/RecordDetailsPane.h"
+#include "facade/AttachmentFiles.h"
+#include "facade/StoredItemKeys.h"
 #include "facade/TessarinDataBaseWrapper.h"
 #include "model/TKIndexSet.h"
 #include "model/TKUserDefaults.h"
@@ -28,8 +30,6 @@
 #include <QLabel>
 #include <QMenu>
 
-#include <chrono>
-
 namespace {
 
 constexpr QFileDevice::Permissions kOwnerOnlyFolder =
@@ -37,15 +37,6 @@ constexpr QFileDevice::Permissions kOwnerOnlyFolder =
 constexpr QFileDevice::Permissions kOwnerOnlyFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 // Attachments are below 1 MiB; a stored one may carry the fill of its last cipher block.
 constexpr qint64 kMaxCopyBytes = 2 * 1024 * 1024;
-// Tries at a free name before reserving a copy gives up.
-constexpr int kReserveAttempts = 64;
-
-// Sixtieths of a second since the system started, as temporary names have always been numbered.
-qint64 tickCount()
-{
-    const auto sinceStart = std::chrono::steady_clock::now().time_since_epoch();
-    return static_cast<qint64>(std::chrono::duration_cast<std::chrono::milliseconds>(sinceStart).count() * 60 / 1000);
-}
 
 // The folder, made private: a link or file in its place is removed (never followed), a missing one is made 0700
 // with its parents, an existing one is set to 0700.
@@ -61,13 +52,13 @@ bool makePrivateFolder(const QString& folder)
     return QDir().mkdir(folder, kOwnerOnlyFolder) && !QFileInfo(folder).isSymLink();
 }
 
-// Whether a copy in the folder already uses the base name (with or without an extension).
-bool baseNameTaken(const QString& folder, const QString& baseName)
+// Removes a clear copy and the folder of its attachment, which then holds nothing.
+void removeAttachmentCopy(const QString& copy, const QString& copiesFolder)
 {
-    return !QDir(folder)
-                .entryList({baseName, baseName + QStringLiteral(".*")},
-                    QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)
-                .isEmpty();
+    QFile::remove(copy);
+    const QString folder = QFileInfo(copy).absolutePath();
+    if (SafePath::isStrictlyInside(folder, copiesFolder))
+        (void)QDir().rmdir(folder); // fails, harmlessly, while something else is in it
 }
 
 struct OpenWithEntry {
@@ -100,59 +91,55 @@ QList<OpenWithEntry> openWithEntries(const QString& path)
 
 QString TKController::temporaryCopiesFolder() const
 {
-    TessarinDataBaseWrapper& wrapper = facade();
-    const QString user = wrapper.getDefaultUser();
-    if (user.isEmpty())
-        return {};
-    FacadeResult code = FacadeResult::Success;
-    const QString database = wrapper.databaseFilePathForUser(user, &code);
-    if (database.isEmpty())
-        return {};
-    return QFileInfo(database).absolutePath() + QStringLiteral("/.tmp");
+    return QDir(Paths::temporaryFolder()).filePath(QStringLiteral("Attachment Copies"));
 }
 
-QString TKController::tempfilePath()
-{
-    const QString folder = temporaryCopiesFolder();
-    if (folder.isEmpty() || !makePrivateFolder(folder))
-        return {};
-    const QString tickName = QStringLiteral("%1-%2").arg(QStringLiteral("temp")).arg(tickCount());
-    QString baseName = tickName;
-    // Two requests within one tick get different names.
-    while (baseName.isEmpty() || baseNameTaken(folder, baseName))
-        baseName = QStringLiteral("%1-%2").arg(tickName).arg(++m_temporaryCopyCount);
-    return folder + QLatin1Char('/') + baseName;
-}
-
-QString TKController::reserveTemporaryCopy(const QString& attachmentName)
-{
-    const QString extension = attachmentExtension(attachmentName);
-    for (int attempt = 0; attempt < kReserveAttempts; ++attempt) {
-        const QString base = tempfilePath();
-        if (base.isEmpty())
-            return {};
-        const QString path = extension.isEmpty() ? base : base + QLatin1Char('.') + extension;
-        QFile file(path);
-        // Made here and now, so no other file (or link) can stand in for it.
-        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly, kOwnerOnlyFile))
-            return path;
-    }
-    return {};
-}
-
-QString TKController::temporaryCopyOfAttachment(std::int64_t recordIndex)
+QString TKController::attachmentCopyPath(std::int64_t recordIndex)
 {
     if (recordIndex < 0)
         return {};
     TessarinDataBaseWrapper& wrapper = facade();
     const auto index = static_cast<std::uint32_t>(recordIndex);
     const QString name = wrapper.attachmentName(index);
-    if (name.isEmpty())
+    QVariantMap record;
+    if (name.isEmpty() || wrapper.propertiesofItem(index, &record) != FacadeResult::Success)
         return {};
-    const QString path = reserveTemporaryCopy(name);
+    // The folder names the record and the attachment's key, which changes with every new file: a copy found
+    // there is of the attachment as it is stored now.
+    const QString id = QString::number(record.value(kRecordUniqueID).toUInt(), 16);
+    const QString folder =
+        QDir(temporaryCopiesFolder())
+            .filePath(id + QLatin1Char('-') + AttachmentFiles::keyMark(wrapper.attachmentPaassKey(index)));
+    // The stored name when it is one plain file name, so the program that opens the copy shows it.
+    QString fileName = name.section(QLatin1Char('/'), -1);
+    if (!SafePath::isSafeName(fileName) || fileName.startsWith(QLatin1Char('.'))
+        || fileName.startsWith(QLatin1Char(':'))) {
+        const QString extension = attachmentExtension(name);
+        fileName = extension.isEmpty() ? QStringLiteral("attachment") : QStringLiteral("attachment.") + extension;
+    }
+    return QDir(folder).filePath(fileName);
+}
+
+QString TKController::temporaryCopyOfAttachment(std::int64_t recordIndex)
+{
+    const QString path = attachmentCopyPath(recordIndex);
     if (path.isEmpty())
         return {};
-    if (!wrapper.downloadAttachmentof(index, path)) {
+    const QFileInfo existing(path);
+    // One copy per attachment: made once, then reused until the folder is cleared.
+    if (existing.isFile() && !existing.isSymLink())
+        return path;
+    if (!makePrivateFolder(temporaryCopiesFolder()) || !makePrivateFolder(existing.absolutePath()))
+        return {};
+    // Whatever stands in the copy's place (a link, a folder) goes; it is never followed.
+    if (existing.exists() || existing.isSymLink())
+        FileTree::removeRecursively(path);
+    QFile file(path);
+    // Made here and now, so no other file (or link) can stand in for it.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, kOwnerOnlyFile))
+        return {};
+    file.close();
+    if (!facade().downloadAttachmentof(static_cast<std::uint32_t>(recordIndex), path)) {
         QFile::remove(path);
         return {};
     }
@@ -321,7 +308,7 @@ void TKController::openPanelDidEndForExtarctAttachment(const QString& chosenPath
     const bool ownCopy = !folder.isEmpty() && SafePath::isStrictlyInside(sourcePath, folder);
     if (chosenPath.isEmpty()) {
         if (ownCopy)
-            QFile::remove(sourcePath);
+            removeAttachmentCopy(sourcePath, folder);
         return;
     }
     QFile source(sourcePath);
@@ -339,7 +326,7 @@ void TKController::openPanelDidEndForExtarctAttachment(const QString& chosenPath
         return;
     }
     if (ownCopy)
-        QFile::remove(sourcePath);
+        removeAttachmentCopy(sourcePath, folder);
     Workspace::sharedWorkspace().revealFile(chosenPath);
     store().setValue(QFileInfo(chosenPath).absolutePath(), kLastAttachmentSaveFolder);
 }

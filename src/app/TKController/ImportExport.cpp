@@ -46,6 +46,9 @@ const QString kNo = QStringLiteral("No");
 
 const QString kWrongImportPassword = QStringLiteral("That is not the correct password for this import file.");
 const QString kImportFailed = QStringLiteral("The file could not be imported.");
+const QString kImportNotSaved = QStringLiteral(
+    "The imported items could not be saved to the database. They stay in the list and are saved with the next "
+    "change that can be saved.");
 const QString kRestoreFailed = QStringLiteral("The database could not be restored. Nothing was changed.");
 const QString kExportFailed = QStringLiteral("The export could not be completed.");
 const QString kExportSucceeded = QStringLiteral("Export completed successfully.");
@@ -186,6 +189,8 @@ void TKController::importPanelDidEnd(int returnCode, const QString& path, int ta
 
     if (outcome == ImportOutcome::Failed) {
         TKRunAlertPanel(kTitle, m_isRestore ? kRestoreFailed : kImportFailed, kOK);
+    } else if (outcome == ImportOutcome::NotSaved) {
+        TKRunAlertPanel(kTitle, kImportNotSaved, kOK);
     } else if (outcome == ImportOutcome::Imported && !m_isRestore) {
         // After the current event, so the menu and panel that led here are gone first.
         const QPointer<TKController> self(this);
@@ -255,7 +260,7 @@ TKController::ImportOutcome TKController::importSQRFFile(const QString& path)
     // A hidden box is never ticked.
     m_importedSQRFItems = merge.importSQRFFile(path, isShownAndTicked(panels.btnOverwrite));
     reader.closeArchive();
-    return ImportOutcome::Imported;
+    return merge.lastImportSaved() ? ImportOutcome::Imported : ImportOutcome::NotSaved;
 }
 
 void TKController::sqrfPasswordOK()

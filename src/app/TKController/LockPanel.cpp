@@ -212,6 +212,8 @@ void TKController::displayLockPanel()
         return;
     }
     closeRecordEditorWindow();
+    // No clear copy of an attachment outlasts the unlocked session.
+    clearTmpFiles();
     if (store().objectForKey(kPlaySoundOnLockAndUnlock).toInt() == 1)
         SoundPlayer::shared().play(SoundPlayer::kLockSoundName);
     panel.setUserPopupEnabled(false);

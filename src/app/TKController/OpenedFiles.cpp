@@ -136,9 +136,11 @@ void TKController::openNewDialogWithDict(const QVariantList& details)
             || edited->operation == OlderRecordEditor::kOperationDuplicate)) {
         const QVariantMap& saved = edited->record;
         const FacadeResult added = facade().addNewItem(saved);
-        // A record the facade kept (also when only its save failed, which the facade reports) is logged.
-        if (added != FacadeResult::BadInput)
+        // A record the facade kept (also when only its save failed) is logged; a refused one is not.
+        if (added == FacadeResult::Success || added == FacadeResult::NoNewItem)
             eventLog().addLogEvent(kAddRecordEvent, saved.value(fieldKey(0)).toString(), QString(), QString());
+        if (added != FacadeResult::Success)
+            reportFailedChange(added);
     }
     updateTables();
 }

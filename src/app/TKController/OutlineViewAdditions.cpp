@@ -126,8 +126,8 @@ bool TKController::outlineAcceptDrop(std::uint32_t item, const QVariantMap& type
     record.insert(kRecordTypeUID, typeUID);
     record.insert(kItemIconID, type.value(kItemIconID));
     record.remove(kRecordCustomFields);
-    if (wrapper.replaceItem(record, item) != FacadeResult::Success) {
-        reportFailedChange();
+    if (const FacadeResult result = wrapper.replaceItem(record, item); result != FacadeResult::Success) {
+        reportFailedChange(result);
         return false;
     }
     if (m_mainWindow != nullptr)

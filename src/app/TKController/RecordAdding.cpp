@@ -79,8 +79,8 @@ void TKController::duplicateRecord()
     if (!selected || source < 0)
         return;
     const QVariantMap copy = duplicateOf(*selected);
-    if (facade().addNewItem(copy) != FacadeResult::Success) {
-        reportFailedChange();
+    if (const FacadeResult result = facade().addNewItem(copy); result != FacadeResult::Success) {
+        reportFailedChange(result);
         updateTables();
         return;
     }

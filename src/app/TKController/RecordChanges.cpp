@@ -95,12 +95,27 @@ QString TKController::loggedTitle(const QVariantMap& record)
                                                                      : record.value(fieldKey(0)).toString();
 }
 
-void TKController::reportFailedChange()
+void TKController::reportFailedChange(FacadeResult result)
 {
-    TKRunAlertPanel(appTitle(),
-        tr("The change could not be saved to the database. Records changed in memory are saved with the next "
-           "change; please try again."),
-        okTitle());
+    if (result == FacadeResult::TooLarge) {
+        TKRunAlertPanel(appTitle(),
+            tr("The record is too long to be saved: its fields and notes together can hold at most 64 KB of text. "
+               "It was not changed."),
+            okTitle());
+        return;
+    }
+    TKRunAlertPanel(appTitle(), tr("The change could not be saved to the database; please try again."), okTitle());
+}
+
+bool TKController::reportFirstFailedChange(const QList<FacadeResult>& results)
+{
+    for (const FacadeResult result : results) {
+        if (result != FacadeResult::Success) {
+            reportFailedChange(result);
+            return true;
+        }
+    }
+    return false;
 }
 
 void TKController::reloadRecordRow(std::uint32_t itemIndex)
@@ -212,8 +227,11 @@ void TKController::saveFavoriteRecordChangesForIndex(int row, bool favorite, con
     applyChangeStamp(changed);
     removeVolatileKeys(changed);
     changed.insert(kRecordFavourite, favorite ? 1 : 0);
-    if (saveFavoriteRecordDictionary(changed, item, true) != FacadeResult::Success) {
-        reportFailedChange();
+    if (const FacadeResult result = saveFavoriteRecordDictionary(changed, item, true);
+        result != FacadeResult::Success) {
+        // The row shows the mark the database holds again.
+        reloadRecordRow(item);
+        reportFailedChange(result);
         return;
     }
     if (m_mainWindow == nullptr || m_recordDetailsPane == nullptr)
@@ -236,16 +254,18 @@ void TKController::duplicateRecords()
     for (const std::uint32_t item : m_selectedRecords.keys())
         ticked.append(qlonglong(item));
     const QVariantList records = recordsFromIndicies(ticked);
-    bool failed = records.size() != ticked.size();
-    for (const QVariant& record : records) {
-        if (facade().addNewItem(duplicateOf(record.toMap())) != FacadeResult::Success)
-            failed = true;
-    }
+    QList<FacadeResult> results;
+    if (records.size() != ticked.size())
+        results.append(FacadeResult::BadInput);
+    for (const QVariant& record : records)
+        results.append(facade().addNewItem(duplicateOf(record.toMap())));
+    const bool failed = std::any_of(
+        results.cbegin(), results.cend(), [](FacadeResult result) { return result != FacadeResult::Success; });
     if (failed) {
         // The ticks stay, so the person sees which records the command was for.
         updateTables();
         validateUIControls();
-        reportFailedChange();
+        reportFirstFailedChange(results);
         return;
     }
     // The rows lose their check boxes; the action bar stays where it is.
@@ -318,24 +338,21 @@ void TKController::moveTickedRecords(const std::function<void(QVariantMap& recor
 {
     TessarinDataBaseWrapper& wrapper = facade();
     const QList<std::uint32_t> ticked = m_selectedRecords.keys();
-    bool failed = false;
+    QList<FacadeResult> results;
     for (const std::uint32_t item : ticked) {
         QVariantMap record;
         if (wrapper.propertiesofItem(item, &record) != FacadeResult::Success) {
-            failed = true;
+            results.append(FacadeResult::BadInput);
             continue;
         }
         change(record);
         applyChangeStamp(record);
-        if (wrapper.replaceItem(record, item) != FacadeResult::Success)
-            failed = true;
+        results.append(wrapper.replaceItem(record, item));
     }
     updateTables();
     validateUIControls();
-    if (failed) {
-        reportFailedChange();
+    if (reportFirstFailedChange(results))
         return;
-    }
     TKRunAlertPanel(appTitle(), tr("Moved %1 records").arg(ticked.size()), okTitle());
     clearTicks();
 }
@@ -356,13 +373,13 @@ void TKController::deleteSlectedRecords()
     for (const std::uint32_t item : m_selectedRecords.keys())
         removed.addIndex(item);
     // Whatever was removed is gone from the list, so the window is refreshed either way.
-    const bool failed = facade().removeItemAtIndexes(removed) != FacadeResult::Success;
+    const FacadeResult result = facade().removeItemAtIndexes(removed);
     // The dashboard's item indexes have shifted.
     refreshDashboardItems(removed);
     setEditingRecordsList(false);
     updateTables();
-    if (failed)
-        reportFailedChange();
+    if (result != FacadeResult::Success)
+        reportFailedChange(result);
     schedule(kValidateAfterDeleteMs, [this] { validateUIControls(); });
 }
 

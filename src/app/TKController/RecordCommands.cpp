@@ -254,14 +254,18 @@ void TKController::paste()
         return;
     const QString text = pasteboard.string();
     // Only qRF text is handed to the importer; anything else is left alone.
-    if (text.startsWith(QRFPasteboardExchange::kHeader)
-        && qrfExchange().importQRFRecordsFromClipBoarrd(text) == QRFPasteboardExchange::kSuccess // a refusal is not shown
-        && pasteboard.holdsOwnString()) {
+    const bool isRecordText = text.startsWith(QRFPasteboardExchange::kHeader);
+    const bool refused
+        = isRecordText && qrfExchange().importQRFRecordsFromClipBoarrd(text) != QRFPasteboardExchange::kSuccess;
+    if (isRecordText && !refused && pasteboard.holdsOwnString()) {
         // Records we cut are back in the database: their copy may be cleared like any other now.
         pasteboard.releaseKeptString();
         installClearClipBoardTimer(false);
     }
     refreshAfterImport();
+    if (refused)
+        TKRunAlertPanel(QStringLiteral("Tessarin Dadi"),
+            tr("The copied records could not be added to the database; please try again."), QStringLiteral("OK"));
 }
 
 void TKController::refreshAfterImport()
@@ -429,11 +433,13 @@ void TKController::duplicateItem()
     const QVariantMap copy = duplicateOf(*selected);
     const std::optional<OlderRecordEditor::Edited> edited =
         olderEditor().orderFrontDetailsWindowWithInfo(copy, OlderRecordEditor::kOperationDuplicate);
-    if (edited && facade().addNewItem(edited->record) == FacadeResult::Success) {
-        eventLog().addLogEvent(
-            QStringLiteral("Duplicate Record"), loggedTitle(edited->record), QString(), QString());
+    const FacadeResult added = edited ? facade().addNewItem(edited->record) : FacadeResult::Success;
+    if (edited && added == FacadeResult::Success) {
+        eventLog().addLogEvent(QStringLiteral("Duplicate Record"), loggedTitle(edited->record), QString(), QString());
     }
     updateTables();
+    if (added != FacadeResult::Success)
+        reportFailedChange(added);
 }
 
 void TKController::deleteSelected()
@@ -526,14 +532,15 @@ void TKController::addItemsToDetail()
         {kRecordType, typeTitle}, {kRecordTypeUID, typeUID}};
     const std::optional<OlderRecordEditor::Edited> edited =
         olderEditor().orderFrontDetailsWindowWithInfo(info, OlderRecordEditor::kOperationNew);
-    if (edited
+    const bool saving = edited
         && (edited->operation == OlderRecordEditor::kOperationOK
-            || edited->operation == OlderRecordEditor::kOperationDuplicate)
-        && wrapper.addNewItem(edited->record) == FacadeResult::Success) {
-        eventLog().addLogEvent(
-            QStringLiteral("Add Record"), loggedTitle(edited->record), QString(), QString());
-    }
+            || edited->operation == OlderRecordEditor::kOperationDuplicate);
+    const FacadeResult added = saving ? wrapper.addNewItem(edited->record) : FacadeResult::Success;
+    if (saving && added == FacadeResult::Success)
+        eventLog().addLogEvent(QStringLiteral("Add Record"), loggedTitle(edited->record), QString(), QString());
     updateTables();
+    if (added != FacadeResult::Success)
+        reportFailedChange(added);
 }
 
 void TKController::displayFieldCustomizePanel()
@@ -563,7 +570,11 @@ void TKController::displayFieldCustomizePanel()
             record.remove(kRecordCustomFields);
         else
             record.insert(kRecordCustomFields, fieldLabelsOf(*labels));
-        (void)wrapper.replaceItem(record, std::uint32_t(item)); // a failed save keeps the change for the next one
+        const FacadeResult result = wrapper.replaceItem(record, std::uint32_t(item));
+        updateTables();
+        if (result != FacadeResult::Success)
+            reportFailedChange(result);
+        return;
     }
     updateTables();
 }

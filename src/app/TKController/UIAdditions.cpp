@@ -760,14 +760,15 @@ QList<std::uint32_t> TKController::contextualMenuTargets()
 void TKController::changeSelectedRecords(const std::function<void(QVariantMap&)>& change)
 {
     TessarinDataBaseWrapper& wrapper = facade();
+    QList<FacadeResult> results;
     for (const std::uint32_t item : contextualMenuTargets()) {
         QVariantMap record;
         if (wrapper.propertiesofItem(item, &record) != FacadeResult::Success)
             continue;
         change(record);
-        // A failed save is kept in memory for the next one; nothing more to tell here.
-        (void)wrapper.replaceItem(record, item);
+        results.append(wrapper.replaceItem(record, item));
     }
+    reportFirstFailedChange(results);
 }
 
 void TKController::contextTypeMenuChanged(const QAction& item)

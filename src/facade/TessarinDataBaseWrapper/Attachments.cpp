@@ -523,20 +523,26 @@ void TessarinDataBaseWrapper::keepAttachmentUntilReplaced(const DBRecord* old, Q
     record.insert(kKeyAttachment, attachment);
 }
 
-bool TessarinDataBaseWrapper::applyAttachmentRequest(const QVariantMap& request, std::uint32_t index, bool adding)
+bool TessarinDataBaseWrapper::applyAttachmentRequest(
+    const QVariantMap& request, std::uint32_t index, bool adding, bool* failed)
 {
+    if (failed)
+        *failed = false;
     if (!request.contains(kKeyAttachment))
         return false;
     const QVariantMap attachment = request.value(kKeyAttachment).toMap();
+    bool done = false;
     if (attachment.contains(kAttachmentName) && attachment.value(kAttachmentName).toString().isEmpty()) {
-        (void)removeAttachment(index);
+        done = removeAttachment(index);
     } else if (adding && attachment.contains(kDuplicateAttachment)) {
-        (void)dupAttachmentFromDict(attachment, index);
+        done = dupAttachmentFromDict(attachment, index);
     } else if (!attachment.value(kAttachmentPath).toString().isEmpty()) {
-        (void)addAttachment(attachment.value(kAttachmentPath).toString(), index);
+        done = addAttachment(attachment.value(kAttachmentPath).toString(), index);
     } else {
         return false;
     }
+    if (failed)
+        *failed = !done;
     // Whatever the step did, the list shows what the stored record holds, never the request itself.
     settleListAttachment(index);
     return true;

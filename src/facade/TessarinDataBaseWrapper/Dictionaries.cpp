@@ -444,10 +444,27 @@ DBRecord* TessarinDataBaseWrapper::createNewDBRecordFromDictionary(QVariantMap& 
     return createNewDBRecord(record, oldRecord, RecordWriting::synchronised());
 }
 
+FacadeResult TessarinDataBaseWrapper::refusalResult(WriteRefusal refusal)
+{
+    switch (refusal) {
+    case WriteRefusal::None:
+    case WriteRefusal::Unchanged:
+        return FacadeResult::Success;
+    case WriteRefusal::TooLarge:
+        return FacadeResult::TooLarge;
+    case WriteRefusal::Refused:
+        break;
+    }
+    return FacadeResult::BadInput;
+}
+
 DBRecord* TessarinDataBaseWrapper::createNewDBRecord(
-    QVariantMap& record, DBRecord* oldRecord, const RecordWriting& writing)
+    QVariantMap& record, DBRecord* oldRecord, const RecordWriting& writing, WriteRefusal* refusal)
 {
     const Guard hold = lockFacade();
+    WriteRefusal ignored = WriteRefusal::None;
+    WriteRefusal& why = refusal ? *refusal : ignored;
+    why = WriteRefusal::Refused;
     CTessarinDatabase* database = writableDatabase();
     if (!database)
         return nullptr;
@@ -508,6 +525,8 @@ DBRecord* TessarinDataBaseWrapper::createNewDBRecord(
         uidFromText(record.value(kRecordCategoryUID).toString(), item.record.categoryUID);
     }
 
+    // The strings and labels are refused only when they would make the body longer than an item can hold.
+    why = WriteRefusal::TooLarge;
     for (int i = 0; i < kFieldCount; ++i) {
         if (!storeString(block.get(), i, record.value(fieldKey(i)).toString()))
             return nullptr;
@@ -554,6 +573,7 @@ DBRecord* TessarinDataBaseWrapper::createNewDBRecord(
         mask = getMaskValueFromDict(*type);
     }
 
+    why = WriteRefusal::Refused;
     {
         const LockedHandle header(block.get());
         DBRecord& item = *header.as<DBRecord>();
@@ -579,5 +599,8 @@ DBRecord* TessarinDataBaseWrapper::createNewDBRecord(
     // A record that becomes local-only leaves its synchronised self behind as deleted.
     if (oldRecord && oldRecord->kind == kDBKindRecord && localOnly)
         oldRecord->attributes |= kDBAttrDeleted;
-    return database->StoreRecord(oldRecord, std::move(block), true);
+    bool unchanged = false;
+    DBRecord* stored = database->StoreRecord(oldRecord, std::move(block), true, &unchanged);
+    why = stored ? WriteRefusal::None : unchanged ? WriteRefusal::Unchanged : WriteRefusal::Refused;
+    return stored;
 }

@@ -75,9 +75,10 @@ FacadeResult TessarinDataBaseWrapper::addNewItem(const QVariantMap& record)
     copy.remove(kRecordUniqueID);
     copy.remove(kItemUID);
 
-    DBRecord* item = createNewRecord(copy);
+    WriteRefusal refusal = WriteRefusal::None;
+    DBRecord* item = createNewDBRecord(copy, nullptr, RecordWriting::editor(), &refusal);
     if (!item)
-        return FacadeResult::BadInput;
+        return refusal == WriteRefusal::TooLarge ? FacadeResult::TooLarge : FacadeResult::BadInput;
     const std::uint16_t position = m_database->GetRecordIndex(item);
     m_latestRecordPosition = position;
     m_properties.latestRecordUniqueID = copy.value(kRecordUniqueID);
@@ -109,24 +110,65 @@ DBRecord* TessarinDataBaseWrapper::replaceRecord(DBRecord* oldRecord, QVariantMa
     return createNewDBRecord(record, oldRecord);
 }
 
-bool TessarinDataBaseWrapper::storeEditedRecordUnsaved(DBRecord* old, QVariantMap& record, std::uint32_t index)
+FacadeResult TessarinDataBaseWrapper::storeEditedRecord(
+    DBRecord* old, QVariantMap& record, std::uint32_t index, bool withAttachment, bool* stored)
 {
+    *stored = false;
+    // Kept to put back when the save fails: a change that never reached the file must not reach it with a later
+    // save, after the person has cancelled it.
+    UniqueHandle saved = m_database->CopyStoredRecord(old);
+    if (!saved)
+        return FacadeResult::BadInput;
+    const QVariantMap before = m_items.dictionary(qsizetype(index));
+    if (withAttachment)
+        keepAttachmentUntilReplaced(old, record);
     // Taken before the store, which may release the old item.
     const std::uint16_t oldMask = old->record.fieldMask;
-    DBRecord* replacement = replaceRecord(old, record);
-    if (!replacement)
-        return false;
-    ShellHooks::addLogEvent(kModifyRecordEvent,
-        eventDescription(m_items.value(index, fieldKey(0)), oldMask | replacement->record.fieldMask));
-    m_items.replace(index, record);
-    return true;
+    WriteRefusal refusal = WriteRefusal::None;
+    DBRecord* replacement = createNewDBRecord(record, old, RecordWriting::editor(), &refusal);
+    if (!replacement && refusal != WriteRefusal::Unchanged)
+        return refusalResult(refusal);
+    const std::uint16_t mask = replacement ? std::uint16_t(oldMask | replacement->record.fieldMask) : oldMask;
+    if (replacement) {
+        m_items.replace(index, record);
+        *stored = true;
+    }
+    // Asked for also when nothing else changed, so that a new file is never dropped for want of another edit.
+    bool attachmentFailed = false;
+    if (withAttachment && applyAttachmentRequest(record, index, false, &attachmentFailed)) {
+        record = m_items.dictionary(qsizetype(index));
+        *stored = true;
+    }
+    // A file that could not be attached fails the whole edit, which the person then still holds.
+    if (attachmentFailed) {
+        restoreEditedRecord(index, std::move(saved), before);
+        *stored = false;
+        return FacadeResult::BadInput;
+    }
+    if (!*stored)
+        return FacadeResult::Success;
+    // One save for the fields and the attachment: a crash leaves the record as it was or as it is now.
+    if (const FacadeResult result = saveToDataBase(); result != FacadeResult::Success) {
+        restoreEditedRecord(index, std::move(saved), before);
+        *stored = false;
+        return result;
+    }
+    if (replacement)
+        ShellHooks::addLogEvent(kModifyRecordEvent, eventDescription(before.value(fieldKey(0)), mask));
+    return FacadeResult::Success;
 }
 
-FacadeResult TessarinDataBaseWrapper::storeEditedRecord(
-    DBRecord* old, QVariantMap& record, std::uint32_t index, bool* stored)
+void TessarinDataBaseWrapper::restoreEditedRecord(
+    std::uint32_t index, UniqueHandle saved, const QVariantMap& dictionary)
 {
-    *stored = storeEditedRecordUnsaved(old, record, index);
-    return *stored ? saveToDataBase() : FacadeResult::Success;
+    DBRecord* current = storedRecordAtIndex(qsizetype(index));
+    DBRecord* restored = current ? m_database->RestoreRecord(current, std::move(saved)) : nullptr;
+    if (!restored) {
+        // Not expected: the save changes nothing in memory when it fails. The file is read again instead.
+        discardUnsavedChanges();
+        return;
+    }
+    listStoredRecord(qsizetype(index), restored, dictionary, ListPlacement::Replace);
 }
 
 FacadeResult TessarinDataBaseWrapper::replaceItem(QVariantMap& record, std::uint32_t index, bool syncToCloud)
@@ -135,15 +177,10 @@ FacadeResult TessarinDataBaseWrapper::replaceItem(QVariantMap& record, std::uint
     DBRecord* old = storedRecordAtIndex(qsizetype(index));
     if (!old)
         return FacadeResult::BadInput;
-    keepAttachmentUntilReplaced(old, record);
-    bool stored = storeEditedRecordUnsaved(old, record, index);
-    // Asked for also when nothing else changed, so that a new file is never dropped for want of another edit.
-    if (applyAttachmentRequest(record, index, false)) {
-        record = m_items.dictionary(qsizetype(index));
-        stored = true;
-    }
-    // One save for the fields and the attachment: a crash leaves the record as it was or as it is now.
-    const FacadeResult result = stored ? saveToDataBase() : FacadeResult::Success;
+    bool stored = false;
+    const FacadeResult result = storeEditedRecord(old, record, index, true, &stored);
+    if (result != FacadeResult::Success)
+        return result;
     if (stored && syncToCloud)
         CloudHooks::uploadDataToTheCloud(*this);
     addRecentlyModifiedRecord(recordIDText(record));
@@ -161,7 +198,10 @@ FacadeResult TessarinDataBaseWrapper::replaceFavoriteRecordItem(QVariantMap& rec
     // The stored item itself changes only when its replacement is stored.
     record.insert(kRecordFlags, unsigned(std::uint8_t(old->attributes ^ kDBAttrFavourite)));
     bool stored = false;
-    const FacadeResult result = storeEditedRecord(old, record, index, &stored);
+    const FacadeResult result = storeEditedRecord(old, record, index, false, &stored);
+    // A mark that was refused or not saved is not here either, so the cloud service is not told of it.
+    if (result != FacadeResult::Success)
+        return result;
     CloudHooks::synchFavoriteRecord(record);
     addRecentlyModifiedRecord(recordIDText(record));
     CloudHooks::synchFavoriteRecord(record);

@@ -6,6 +6,14 @@
 #include <limits>
 #include <utility>
 
+namespace {
+
+// The database holds record titles (in clear text without a master password): whatever the file allowed others
+// before, its replacement is its owner's alone.
+constexpr unsigned kDatabaseFileModes = 0600;
+
+} // namespace
+
 OSErr CTessarinDatabase::SaveDatabase()
 {
     if (!NeedsSaving())
@@ -55,7 +63,7 @@ OSErr CTessarinDatabase::writeNewImage(UniqueHandle* newImage, bool* replaced)
     OSErr status = CreateTempFile(m_file.path, &temp);
     if (status != kDBNoErr)
         return status;
-    status = DBFileCopyPermissions(m_file, temp);
+    status = DBFileCopyPermissions(m_file, temp, kDatabaseFileModes);
     if (status == kDBNoErr)
         status = DBFileWriteAt(temp, 0, bytes, size);
     // On disk before it replaces anything, so that no crash can leave a database file with missing bytes.

@@ -109,8 +109,10 @@ std::uint32_t CTessarinDatabase::NewRecordNumber(std::unordered_set<std::uint32_
     return number;
 }
 
-DBRecord* CTessarinDatabase::StoreRecord(DBRecord* stored, UniqueHandle newItem, bool markEdited)
+DBRecord* CTessarinDatabase::StoreRecord(DBRecord* stored, UniqueHandle newItem, bool markEdited, bool* unchanged)
 {
+    if (unchanged)
+        *unchanged = false;
     // Every refusal below returns with `newItem` still held, which releases it.
     const std::size_t size = GetHandleSize(newItem.get());
     // A block that cannot hold a header, a body of at least the random tail, or whose body is too long for the
@@ -133,14 +135,17 @@ DBRecord* CTessarinDatabase::StoreRecord(DBRecord* stored, UniqueHandle newItem,
         const std::uint16_t position = GetRecordIndex(stored);
         if (position == kDBNoPosition)
             return nullptr;
-        bool unchanged = false;
+        bool same = false;
         {
             // Only the random tails may differ for the replacement to count as unchanged.
             const LockedRecord plain(*this, stored);
-            unchanged = DBRecordSize(stored) == size && std::memcmp(stored, item, size - kDBRandomTailSize) == 0;
+            same = DBRecordSize(stored) == size && std::memcmp(stored, item, size - kDBRandomTailSize) == 0;
         }
-        if (unchanged)
+        if (same) {
+            if (unchanged)
+                *unchanged = true;
             return nullptr;
+        }
         replaceTableEntry(position, item);
     } else {
         if (item->bodyLength == kDBEmptyBodySize || appendTableEntry(item) != kDBNoErr)
@@ -151,6 +156,32 @@ DBRecord* CTessarinDatabase::StoreRecord(DBRecord* stored, UniqueHandle newItem,
     if (markEdited)
         item->attributes |= kDBAttrEdited;
     UnlockRecord(item);
+    return item;
+}
+
+UniqueHandle CTessarinDatabase::CopyStoredRecord(const DBRecord* item) const
+{
+    if (!item || GetRecordIndex(item) == kDBNoPosition)
+        return UniqueHandle();
+    const std::size_t size = DBRecordSize(item);
+    UniqueHandle copy(NewHandle(size));
+    if (!copy)
+        return copy;
+    const LockedHandle locked(copy.get());
+    std::memcpy(locked.as<DBRecord>(), item, size);
+    return copy;
+}
+
+DBRecord* CTessarinDatabase::RestoreRecord(DBRecord* current, UniqueHandle copy)
+{
+    const std::uint16_t position = GetRecordIndex(current);
+    if (!copy || position == kDBNoPosition)
+        return nullptr;
+    // The copy is held as the table holds its items (enciphered), so it goes in as it is, locked for as long as
+    // it lives like every item of its own block.
+    auto* item = static_cast<DBRecord*>(MemHandleLock(copy.get()));
+    static_cast<void>(copy.release());
+    replaceTableEntry(position, item);
     return item;
 }
 
