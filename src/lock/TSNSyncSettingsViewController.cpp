@@ -95,7 +95,10 @@ TSNSyncSettingsViewController::TSNSyncSettingsViewController(QWidget* parent)
     NotificationCenter::defaultCenter().observe(
         SettingsKeys::kSynchCompletedNotification, this, [this](const QVariant&) { synchCompelted(); });
     connect(m_syncModeMatrix, &SyncModeMatrix::syncDefaultChanged, this, [this](int tag) { syncDefaultChanged(tag); });
-    connect(m_autoBackupCheckmark, &QCheckBox::clicked, this, [this] { didChangeAutoBackupCheckState(); });
+    connect(m_autoBackupCheckmark, &QCheckBox::clicked, this, [this] {
+        (void)SettingsScreenHooks::refuseMailedBackupWhileUnavailable(*m_autoBackupCheckmark);
+        didChangeAutoBackupCheckState();
+    });
     connect(m_okButton, &QPushButton::clicked, this, [this] { ok(); });
     connect(m_cancelButton, &QPushButton::clicked, this, [this] { cancel(); });
 

@@ -856,4 +856,50 @@ TEST_F(OptionsWindowTest, SyncModeAnswersZeroWhileNothingIsStoredAndStoresNothin
     EXPECT_EQ(TKOptionsWindowController::syncMode(), 1);
 }
 
+// --- The mailed backup while no mail relay is installed ---
+
+// Each box that turns the mailed backup on says plainly that it is not available yet and stays off.
+struct UnavailableBackupBox {
+    const char* name;
+    bool optionsWindow; // else the settings screen's Sync pane
+};
+
+class MailedBackupUnavailableTest : public OptionsWindowTest,
+                                    public ::testing::WithParamInterface<UnavailableBackupBox> { };
+
+TEST_P(MailedBackupUnavailableTest, TickingTheBoxSaysSoAndLeavesItOff)
+{
+    hooks->mailsBackups = false;
+    ASSERT_EQ(facade().setAutoBackup(false, 7), FacadeResult::Success);
+    std::unique_ptr<TSNSyncSettingsViewController> pane;
+    QCheckBox* box = nullptr;
+    QWidget* days = nullptr;
+    if (GetParam().optionsWindow) {
+        box = make().mAutoBackupCheckmark();
+        days = window->mBackupDaysField();
+    } else {
+        pane = std::make_unique<TSNSyncSettingsViewController>();
+        box = pane->mAutoBackupCheckmark();
+        days = pane->mBackupDaysField();
+    }
+    box->click();
+    settle();
+    EXPECT_FALSE(box->isChecked());
+    EXPECT_FALSE(days->isVisibleTo(days->window()));
+    ASSERT_EQ(alerts->alerts().size(), 1);
+    EXPECT_EQ(alerts->alerts().first().message, QStringLiteral("Mailed backups are not available yet."));
+    EXPECT_FALSE(facade().autoBackupEnabled());
+
+    // With a relay the same press turns it on and says nothing.
+    hooks->mailsBackups = true;
+    box->click();
+    settle();
+    EXPECT_TRUE(box->isChecked());
+    EXPECT_EQ(alerts->alerts().size(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Boxes, MailedBackupUnavailableTest,
+    ::testing::Values(UnavailableBackupBox{"options_window", true}, UnavailableBackupBox{"sync_pane", false}),
+    [](const ::testing::TestParamInfo<UnavailableBackupBox>& testCase) { return std::string(testCase.param.name); });
+
 } // namespace
