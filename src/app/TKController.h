@@ -879,6 +879,8 @@ private:
 public:
     void print();
     void printRecord();
+    // File › Page Setup…: the paper, orientation and margins both print commands use from then on.
+    void runPageLayout();
     void printOperationDidRun(bool printed);
     bool printDialogOn() const { return m_printDialogOn; }
 
