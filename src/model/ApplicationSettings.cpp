@@ -60,7 +60,7 @@ void storeMissingValues(TKUserDefaults& store)
 {
     bool stored = false;
     for (const ApplicationSettingDefault& setting : kApplicationSettingDefaults) {
-        if (!store.objectForKey(setting.key).isValid()) {
+        if (setting.key != SettingsKeys::kRunOnStartUp && !store.objectForKey(setting.key).isValid()) {
             store.setValue(setting.value, setting.key);
             stored = true;
         }

@@ -23,7 +23,8 @@ inline bool isOn(const TKUserDefaults& store, const QString& key)
 }
 // Stores every key's first-run value.
 void storeFirstRunValues(TKUserDefaults& store);
-// Stores the first-run value of every key that has none stored yet; stored values stay.
+// Stores the first-run value of every key that has none stored yet; stored values stay. "RunOnStartUp" is left
+// alone: its presence says the first-run defaults have run, and they still have to.
 void storeMissingValues(TKUserDefaults& store);
 
 } // namespace ApplicationSettings
