@@ -7,6 +7,7 @@
 #include "lock/TSNPasswordGeneratorViewController.h"
 #include "widgets/QtAlertPresenter.h"
 #include "widgets/STToast.h"
+#include "widgets/SoundEffectPlayer.h"
 
 namespace {
 
@@ -25,6 +26,7 @@ void installApplicationHooks()
 {
     ShellHooks::setEventLogHook(&TKEventLoggerWindowController::sharedEventLoggerWindowController());
     setAlertPresenter(&QtAlertPresenter::shared());
+    SoundEffectPlayer::installShared();
     static SessionBusPoster poster;
     setDistributedNotificationPoster(&poster);
     static SharedGeneratorPopover generator;

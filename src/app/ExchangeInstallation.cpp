@@ -46,6 +46,7 @@ public:
         if (m_mail != nullptr)
             m_mail->sendMailWithAttachment(path);
     }
+    bool canSendMail() const override { return m_mail != nullptr && m_mail->canSendMail(); }
     bool doBackupTotmpDir(const QString& folder) override
     {
         return FacadeExchange().doBackupTotmpDir(QDir(folder).filePath(QStringLiteral("backup.qrf")));

@@ -15,6 +15,8 @@ namespace ListViewColumns {
 
 // The list view's columns "0" .. "14": icon, type, category, "Field 1" .. "Field 10", notes, attachment.
 inline constexpr int kColumnCount = 15;
+inline constexpr int kNotesColumn = 13;
+inline constexpr int kAttachmentColumn = 14;
 // Columns "0" .. "13" keep their widths in the user entry; the attachment column keeps the window's.
 inline constexpr int kStoredWidthCount = 14;
 inline constexpr double kDefaultWidth = 70;

@@ -55,7 +55,7 @@ QList<Entry> fileEntries()
         notBuilt(kInstallToRemoveableMediaMenuTag, QStringLiteral("Install to Removable Media…")),
         notBuilt(kInstallPluginToSafariMenuTag, QStringLiteral("Install Browser Plug-in…")),
         separator(),
-        notBuilt(kPageSetupMenuItemTag, QStringLiteral("Page Setup…")),
+        {kPageSetupMenuItemTag, QStringLiteral("Page Setup…"), A::kPageSetup, false, {}},
         {kPrintMenuItemTag, QStringLiteral("Print…"), A::kPrint, false, QKeySequence(Qt::CTRL | Qt::Key_P)},
         separator(),
         {kResetTessarinMenuItemTag, QStringLiteral("Reset Tessarin…"), A::kReset, false, {}},

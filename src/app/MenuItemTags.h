@@ -90,6 +90,7 @@ inline const QString kExportSelectedFile = QStringLiteral("exportSelectedFile:")
 inline const QString kShareRecords = QStringLiteral("shareRecordsFileMenuOption:");
 inline const QString kPrintRecord = QStringLiteral("printRecord:");
 inline const QString kPrint = QStringLiteral("print:");
+inline const QString kPageSetup = QStringLiteral("runPageLayout:");
 inline const QString kChangeView = QStringLiteral("changeView:");
 inline const QString kSaveRecord = QStringLiteral("saveRecord");
 inline const QString kContextType = QStringLiteral("contextTypeMenuChanged:");

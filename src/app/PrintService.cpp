@@ -1,5 +1,6 @@
 #include "app/PrintService.h"
 
+#include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrinter>
 
@@ -13,6 +14,7 @@ public:
     void print(QWidget* window, Render render, Done done) override
     {
         auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
+        applyPageLayout(*printer);
         auto* dialog = new QPrintDialog(printer.get(), window);
         dialog->setAttribute(Qt::WA_DeleteOnClose);
         dialog->setWindowModality(Qt::WindowModal);
@@ -29,6 +31,25 @@ public:
 std::atomic<PrintService*> g_installed{nullptr};
 
 } // namespace
+
+bool PrintService::runPageSetup(QWidget* window)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    applyPageLayout(printer);
+    QPageSetupDialog dialog(&printer, window);
+    dialog.setWindowModality(Qt::WindowModal);
+    // Only exec() hands the panel's choices to the printer.
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    setPageLayout(printer.pageLayout());
+    return true;
+}
+
+void PrintService::applyPageLayout(QPrinter& printer) const
+{
+    if (m_pageLayout)
+        printer.setPageLayout(*m_pageLayout);
+}
 
 PrintService& PrintService::sharedService()
 {

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QPageLayout>
+
 #include <functional>
+#include <optional>
 
 class QPrinter;
 class QWidget;
@@ -16,9 +19,21 @@ public:
 
     virtual ~PrintService() = default;
     virtual void print(QWidget* window, Render render, Done done) = 0;
+    // Runs the page set-up panel modally over the window; its OK keeps the chosen paper, orientation and margins for
+    // every later print. Answers whether a layout was chosen.
+    virtual bool runPageSetup(QWidget* window);
+
+    // The layout chosen in the page set-up panel; none before one was chosen (the printer's own stands).
+    std::optional<QPageLayout> pageLayout() const { return m_pageLayout; }
+    void setPageLayout(const QPageLayout& layout) { m_pageLayout = layout; }
+    // Gives the printer the chosen layout, if any.
+    void applyPageLayout(QPrinter& printer) const;
 
     // The installed service, or the one with the print panel.
     static PrintService& sharedService();
     // Tests: makes sharedService answer this one until called again with null.
     static void setSharedServiceForTesting(PrintService* service);
+
+private:
+    std::optional<QPageLayout> m_pageLayout;
 };

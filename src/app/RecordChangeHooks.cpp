@@ -15,6 +15,7 @@ public:
         (void)ModalSession::run(window); // Move has called the handler by the time the run ends
     }
     void beginShareRecordsSheet(QWidget&) override { }
+    bool sharesRecords() const override { return false; }
     std::optional<TKIndexSet> computeFeedBackData(int) override { return std::nullopt; }
 };
 

@@ -17,6 +17,7 @@ public:
         return false;
     }
     void sendMailWithAttachment(const QString&) override { }
+    bool canSendMail() const override { return false; }
 };
 
 HookSlot<RecordFileExport>& exportSlot()

@@ -22,6 +22,8 @@ public:
     // Opens the mail program with the file attached and returns once the mail panel has returned; the file may be
     // removed afterwards.
     virtual void sendMailWithAttachment(const QString& path) = 0;
+    // Whether sendMailWithAttachment reaches a mail program; without one, mailing records is not offered.
+    virtual bool canSendMail() const { return true; }
 
     // Installs the implementation (not owned; none returns to the built-in one) and answers the one it replaces.
     static RecordFileExport* install(RecordFileExport* implementation);

@@ -5,6 +5,7 @@
 #include "facade/StoredItemKeys.h"
 #include "facade/TessarinDataBaseWrapper.h"
 #include "model/LocalizedNames.h"
+#include "widgets/Bundle.h"
 #include "widgets/RecordListRowLayout.h"
 #include "widgets/TSNRecordListCellView.h"
 
@@ -191,6 +192,11 @@ QVariant ListViewTableModel::data(const QModelIndex& index, int role) const
     const int column = index.column();
     if (role == Qt::DecorationRole && column == 0 && record.contains(kItemIconID))
         return facade.getSmallImageFromIconIndex(record.value(kItemIconID).toInt());
+    // The attachment column shows the paper clip for a record with a file; the header says what it means.
+    if (role == Qt::DecorationRole && column == ListViewColumns::kAttachmentColumn && record.contains(kKeyAttachment))
+        return Bundle::imageNamed(QStringLiteral("PaperClip"));
+    if (role == Qt::ToolTipRole && column == ListViewColumns::kAttachmentColumn && record.contains(kKeyAttachment))
+        return record.value(kKeyAttachment).toMap().value(kAttachmentName).toString();
     if (role != Qt::DisplayRole)
         return {};
     if (column == 1)
@@ -215,6 +221,14 @@ QVariant ListViewTableModel::headerData(int section, Qt::Orientation orientation
         return {};
     if (role == Qt::UserRole)
         return ListViewColumns::identifier(section);
+    if (role == Qt::DecorationRole && section == 0)
+        return Bundle::imageNamed(QStringLiteral("16x16_Encrypt"));
+    if (role == Qt::DecorationRole && section == ListViewColumns::kAttachmentColumn)
+        return Bundle::imageNamed(QStringLiteral("PaperClip"));
+    if (role == Qt::TextAlignmentRole && section == 0)
+        return QVariant::fromValue(Qt::Alignment(Qt::AlignRight | Qt::AlignVCenter));
+    if (role == Qt::ToolTipRole && section == ListViewColumns::kAttachmentColumn)
+        return QStringLiteral("Attachment");
     if (role != Qt::DisplayRole)
         return {};
     if (section == 1)

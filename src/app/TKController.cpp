@@ -10,6 +10,7 @@
 #include "app/TKEventLoggerWindowController.h"
 #include "facade/TessarinDataBaseWrapper.h"
 #include "lock/LockPanel.h"
+#include "model/ApplicationSettings.h"
 #include "model/DebugLogWriter.h"
 #include "model/SettingsKeys.h"
 #include "model/TKUserDefaults.h"
@@ -361,10 +362,8 @@ void TKController::prepareEveryStart(bool olderEdition, bool& userExists, bool& 
         defaults.setValue(false, kTipOfTheDay);
         defaults.setValue(true, kTypesToolBarItemPresence);
     }
-    if (!defaults.objectForKey(kClearFiltersOnExit).isValid())
-        defaults.setValue(1, kClearFiltersOnExit);
-    if (!defaults.objectForKey(kPlaySoundOnLockAndUnlock).isValid())
-        defaults.setValue(1, kPlaySoundOnLockAndUnlock);
+    // What quit, lock and the clipboard watch read is what the settings windows show for a key never stored.
+    ApplicationSettings::storeMissingValues(defaults);
     userExists = doesUserExistOnCloudServer();
     passwordChanged = !m_upgradeNeeded && doesPasswordChangedOnTheCloudServer();
 }

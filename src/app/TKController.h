@@ -94,9 +94,9 @@ struct State;
 // active), quitting and system events (TKController/Termination.cpp), the first-run set-up window
 // (TKController/StartupWizard.cpp), the lock panel's flow (TKController/LockPanel.cpp), opened files and the
 // add-record request (TKController/OpenedFiles.cpp), the start-up prompts (TKController/StartupPrompts.cpp), the
-// update check (TKController/UpdateCheck.cpp), and the members of subsystems not built yet, whose bodies do nothing
-// visible until their issues fill them: TKController/CloudSync.cpp, IPhoneSync.cpp and StartupStubs.cpp (main window,
-// clipboard watch, editors, export).
+// update check (TKController/UpdateCheck.cpp), and the members whose subsystems are not built yet:
+// TKController/CloudSync.cpp and IPhoneSync.cpp (cloud and device sync; nothing is sent, and what a person can press
+// says it is not available yet) and StartupStubs.cpp (calls whose work is done elsewhere, and the quit's backup).
 //
 // Every quit goes through terminate(): it runs the quit's work once and then leaves every event loop. Start-up runs
 // as a list of steps that stops as soon as the controller is terminating, so a quit from inside it (the lock
@@ -879,6 +879,8 @@ private:
 public:
     void print();
     void printRecord();
+    // File › Page Setup…: the paper, orientation and margins both print commands use from then on.
+    void runPageLayout();
     void printOperationDidRun(bool printed);
     bool printDialogOn() const { return m_printDialogOn; }
 

@@ -304,7 +304,10 @@ int SQRFImporter::entryCount(const QString& folderName) const
     const QDir folder(QDir(unpackedFolder()).filePath(folderName));
     if (!folder.exists())
         return 0;
-    return int(folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot).size());
+    // The archive keeps an empty folder by an empty placeholder entry in it: that is no attachment or icon.
+    QStringList entries = folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    entries.removeAll(QString::fromLatin1(ZipArchive::kEmptyFolderPlaceholder));
+    return int(entries.size());
 }
 
 int SQRFImporter::getAttachmentCount() const

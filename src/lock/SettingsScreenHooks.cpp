@@ -1,6 +1,10 @@
 #include "lock/SettingsScreenHooks.h"
 
 #include "facade/HookSlot.h"
+#include "platform/AlertPresenter.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
 
 namespace SettingsScreenHooks {
 
@@ -10,6 +14,7 @@ HookSlot<Controller> g_controller;
 HookSlot<SyncNavigation> g_syncNavigation;
 HookSlot<CustomIconUpload> g_customIconUpload;
 HookSlot<SyncSettingsPane> g_syncSettingsPane;
+HookSlot<MailedBackup> g_mailedBackup;
 
 } // namespace
 
@@ -26,6 +31,11 @@ SyncNavigation* setSyncNavigation(SyncNavigation* hook)
 CustomIconUpload* setCustomIconUpload(CustomIconUpload* hook)
 {
     return g_customIconUpload.install(hook);
+}
+
+MailedBackup* setMailedBackup(MailedBackup* hook)
+{
+    return g_mailedBackup.install(hook);
 }
 
 SyncSettingsPane* setSyncSettingsPane(SyncSettingsPane* hook)
@@ -55,6 +65,23 @@ void uploadCustomIconToServer()
 {
     if (CustomIconUpload* hook = g_customIconUpload.get())
         hook->uploadCustomIconToServer();
+}
+
+bool canMailBackups()
+{
+    MailedBackup* hook = g_mailedBackup.get();
+    return hook != nullptr && hook->canMailBackups();
+}
+
+bool refuseMailedBackupWhileUnavailable(QCheckBox& box)
+{
+    if (!box.isChecked() || canMailBackups())
+        return false;
+    box.setChecked(false);
+    TKRunAlertPanel(QCoreApplication::translate("SettingsScreenHooks", "Tessarin"),
+        QCoreApplication::translate("SettingsScreenHooks", "Mailed backups are not available yet."),
+        QCoreApplication::translate("SettingsScreenHooks", "OK"));
+    return true;
 }
 
 SyncSettingsPane* sharedOptionsWindowController()

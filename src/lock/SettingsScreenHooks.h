@@ -1,5 +1,6 @@
 #pragma once
 
+class QCheckBox;
 class QWidget;
 
 // What the settings screen and its panes ask of higher layers: the application controller, the cloud client and
@@ -30,6 +31,13 @@ public:
     virtual void uploadCustomIconToServer() = 0;
 };
 
+// The mail relay that sends the automatic backup by mail.
+class MailedBackup {
+public:
+    virtual ~MailedBackup() = default;
+    virtual bool canMailBackups() = 0;
+};
+
 // The shared sync settings pane, shown in the settings screen's box.
 class SyncSettingsPane {
 public:
@@ -44,6 +52,7 @@ public:
 Controller* setController(Controller* hook);
 SyncNavigation* setSyncNavigation(SyncNavigation* hook);
 CustomIconUpload* setCustomIconUpload(CustomIconUpload* hook);
+MailedBackup* setMailedBackup(MailedBackup* hook);
 // The sync pane's shared instance (sharedOptionsWindowController), made by the sync settings subsystem on first use.
 SyncSettingsPane* setSyncSettingsPane(SyncSettingsPane* hook);
 
@@ -51,6 +60,11 @@ void setPassword();
 void quitApplication();
 void selectSyncSettings();
 void uploadCustomIconToServer();
+// False until a mail relay installs itself.
+bool canMailBackups();
+// Turning the mailed backup's box on while no backup can be mailed says so and turns it off again. Answers
+// whether the box was refused.
+bool refuseMailedBackupWhileUnavailable(QCheckBox& box);
 // None until the sync settings subsystem installs its pane.
 SyncSettingsPane* sharedOptionsWindowController();
 

@@ -9,6 +9,7 @@
 #include "lock/ShowColumnMatrix.h"
 #include "lock/SyncMethodChoice.h"
 #include "lock/SyncModeSetting.h"
+#include "model/ApplicationSettings.h"
 #include "model/SettingsKeys.h"
 #include "model/TKUserDefaults.h"
 #include "platform/AlertPresenter.h"
@@ -48,20 +49,6 @@ TKUserDefaults& store()
 TessarinDataBaseWrapper& facade()
 {
     return TessarinDataBaseWrapper::SharedTessarinDataBaseWrapper();
-}
-
-// The keys the window reads only when all of them are stored (with at least one of the two clipboard boxes).
-const QString* const kRequiredApplicationKeys[] = {&SettingsKeys::kRunOnStartUp, &SettingsKeys::kClearClipBoard,
-    &SettingsKeys::kClearClipBoardTime, &SettingsKeys::kClearFiltersOnExit, &SettingsKeys::kPlaySoundOnLockAndUnlock};
-
-int storedInt(const QString& key)
-{
-    return store().objectForKey(key).toInt();
-}
-
-bool isStored(const QString& key)
-{
-    return store().objectForKey(key).isValid();
 }
 
 class HeaderOpener : public OptionsPanelOpener {
@@ -179,20 +166,19 @@ void TKOptionsWindowController::orderFrontOptionsPanel(QObject* sender)
 
 void TKOptionsWindowController::fillApplicationSettings()
 {
-    for (const QString* key : kRequiredApplicationKeys)
-        if (!isStored(*key))
-            return;
-    if (!isStored(SettingsKeys::kClearClipBoardAtExit) && !isStored(SettingsKeys::kClearClipBoardAfterTime))
-        return;
-    m_clearClipBoardButton->setChecked(storedInt(SettingsKeys::kClearClipBoard) != 0);
+    // Every control shows what is stored (or the first-run value), even when some keys were never stored: OK stores
+    // them all, so a control left as built would switch a stored setting off.
+    const TKUserDefaults& defaults = store();
+    const auto isOn = [&defaults](const QString& key) { return ApplicationSettings::isOn(defaults, key); };
+    m_clearClipBoardButton->setChecked(isOn(SettingsKeys::kClearClipBoard));
     clearClipBoardMatrixAction(m_clearClipBoardButton);
-    m_runOnStartupButton->setChecked(storedInt(SettingsKeys::kRunOnStartUp) != 0);
-    m_clearAfterTimeStepper->setValue(storedInt(SettingsKeys::kClearClipBoardTime));
+    m_runOnStartupButton->setChecked(isOn(SettingsKeys::kRunOnStartUp));
+    m_clearAfterTimeStepper->setValue(ApplicationSettings::value(defaults, SettingsKeys::kClearClipBoardTime));
     clearClipBoardMatrixAction(m_clearAfterTimeStepper);
-    m_atExitCheckBox->setChecked(storedInt(SettingsKeys::kClearClipBoardAtExit) != 0);
-    m_afterTimeCheckBox->setChecked(storedInt(SettingsKeys::kClearClipBoardAfterTime) != 0);
-    m_clearFiltersOnExitButton->setChecked(storedInt(SettingsKeys::kClearFiltersOnExit) != 0);
-    m_playSoundOnLock->setChecked(storedInt(SettingsKeys::kPlaySoundOnLockAndUnlock) != 0);
+    m_atExitCheckBox->setChecked(isOn(SettingsKeys::kClearClipBoardAtExit));
+    m_afterTimeCheckBox->setChecked(isOn(SettingsKeys::kClearClipBoardAfterTime));
+    m_clearFiltersOnExitButton->setChecked(isOn(SettingsKeys::kClearFiltersOnExit));
+    m_playSoundOnLock->setChecked(isOn(SettingsKeys::kPlaySoundOnLockAndUnlock));
 }
 
 void TKOptionsWindowController::initUserPreferences()

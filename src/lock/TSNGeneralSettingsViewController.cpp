@@ -6,6 +6,7 @@
 #include "lock/SettingsPaneLook.h"
 #include "lock/SettingsScreenHooks.h"
 #include "lock/SharedFontPanel.h"
+#include "model/ApplicationSettings.h"
 #include "model/SettingsKeys.h"
 #include "model/TKUserDefaults.h"
 #include "platform/AlertPresenter.h"
@@ -59,6 +60,11 @@ TessarinDataBaseWrapper& generalFacade()
 
 void setBoxFromKey(QCheckBox& box, const QString& key)
 {
+    // The settings the Options window shows too come from the one source both read.
+    if (ApplicationSettings::keys().contains(key)) {
+        box.setChecked(ApplicationSettings::isOn(generalStore(), key));
+        return;
+    }
     const QVariant value = generalStore().objectForKey(key);
     if (value.isValid())
         box.setChecked(value.toInt() != 0);
@@ -303,11 +309,7 @@ void TSNGeneralSettingsViewController::loadDefaultPreferences()
     TKUserDefaults& defaults = generalStore();
     if (defaults.objectForKey(SettingsKeys::kRunOnStartUp).isValid())
         return;
-    defaults.setValue(0, SettingsKeys::kRunOnStartUp);
-    defaults.setValue(1, SettingsKeys::kPlaySoundOnLockAndUnlock);
-    defaults.setValue(1, SettingsKeys::kClearClipBoardAtExit);
-    defaults.setValue(1, SettingsKeys::kClearFiltersOnExit);
-    defaults.synchronize();
+    ApplicationSettings::storeFirstRunValues(defaults);
     TessarinDataBaseWrapper& wrapper = generalFacade();
     (void)wrapper.setAutoLock(true, kDefaultLockTime);
     (void)wrapper.setAutoFill(true);

@@ -6,6 +6,7 @@
 #include "lock/SyncMethodChoice.h"
 #include "lock/SyncModeSetting.h"
 #include "model/DebugLogWriter.h"
+#include "model/ApplicationSettings.h"
 #include "model/SettingsKeys.h"
 #include "model/TKUserDefaults.h"
 #include "platform/AlertPresenter.h"
@@ -94,7 +95,10 @@ TSNSyncSettingsViewController::TSNSyncSettingsViewController(QWidget* parent)
     NotificationCenter::defaultCenter().observe(
         SettingsKeys::kSynchCompletedNotification, this, [this](const QVariant&) { synchCompelted(); });
     connect(m_syncModeMatrix, &SyncModeMatrix::syncDefaultChanged, this, [this](int tag) { syncDefaultChanged(tag); });
-    connect(m_autoBackupCheckmark, &QCheckBox::clicked, this, [this] { didChangeAutoBackupCheckState(); });
+    connect(m_autoBackupCheckmark, &QCheckBox::clicked, this, [this] {
+        (void)SettingsScreenHooks::refuseMailedBackupWhileUnavailable(*m_autoBackupCheckmark);
+        didChangeAutoBackupCheckState();
+    });
     connect(m_okButton, &QPushButton::clicked, this, [this] { ok(); });
     connect(m_cancelButton, &QPushButton::clicked, this, [this] { cancel(); });
 
@@ -387,7 +391,7 @@ void TSNSyncSettingsViewController::fillExitChoices()
     // OK stores these boxes again: they show what is stored, so confirming the pane changes nothing it did not show.
     const TKUserDefaults& store = TKUserDefaults::standardUserDefaults();
     const auto fill = [&store](
-                          QCheckBox& box, const QString& key) { box.setChecked(store.objectForKey(key).toInt() != 0); };
+                          QCheckBox& box, const QString& key) { box.setChecked(ApplicationSettings::isOn(store, key)); };
     fill(*m_atExitCheckBox, SettingsKeys::kClearClipBoardAtExit);
     fill(*m_afterTimeCheckBox, SettingsKeys::kClearClipBoardAfterTime);
     fill(*m_clearFiltersOnExitButton, SettingsKeys::kClearFiltersOnExit);

@@ -2,8 +2,9 @@
 
 #include <QString>
 
-// Short interface sounds by name (the lock sound). No sound library is linked, so the built-in player plays
-// nothing; tests install one that records what was asked (tests/support/FakeSoundPlayer.h).
+// Short interface sounds by name (the lock sound). The built-in player here plays nothing; the application installs
+// the one that plays (widgets/SoundEffectPlayer.h), and tests install one that records what was asked
+// (tests/support/FakeSoundPlayer.h).
 class SoundPlayer {
 public:
     // The sound of locking and of a correct password.

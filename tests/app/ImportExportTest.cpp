@@ -4,6 +4,7 @@
 #include "ControllerFixture.h"
 
 #include "app/ImportExportPanels.h"
+#include "app/MainWindow.h"
 #include "app/MenuItemTags.h"
 #include "exchange/FacadeExchange.h"
 #include "exchange/SQRFImportSummary.h"
@@ -19,6 +20,7 @@
 #include "widgets/ModalSession.h"
 #include "widgets/TSNRecordListCellView.h"
 
+#include <QAbstractButton>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QDir>
@@ -31,6 +33,9 @@
 #include <cerrno>
 #include <deque>
 #include <map>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -860,5 +865,69 @@ TEST_F(ExportFixture, AQRFExportWithMarkedRecordsTakesOnlyThose)
     importChosen(kImportQRFMenuItemTag, path);
     EXPECT_EQ(importedNames, QStringList{title});
 }
+
+// No export reports success when it would write no record: every export command, in each view with nothing ticked
+// and with an empty database, says there is nothing to export before any file panel and writes no file.
+enum class NothingToExport { ListViewNothingTicked, TreeViewNothingTicked, ColumnViewEmptyDatabase };
+
+struct EmptyExportCase {
+    std::string name;
+    int tag; // 0: the record contextual menu's qRF export
+    NothingToExport state;
+};
+
+class EmptyExportTest : public ExportFixture, public ::testing::WithParamInterface<EmptyExportCase> { };
+
+TEST_P(EmptyExportTest, SaysThereIsNothingToExport)
+{
+    const EmptyExportCase& c = GetParam();
+    MainWindow& window = *controller->mainWindow();
+    QString expected = QStringLiteral("There is nothing to export: no record is ticked. Tick the records to export first.");
+    switch (c.state) {
+    case NothingToExport::ListViewNothingTicked:
+        window.mViewsSelectionControl->button(MainWindow::kListView)->click();
+        break;
+    case NothingToExport::TreeViewNothingTicked:
+        window.mViewsSelectionControl->button(MainWindow::kTreeView)->click();
+        break;
+    case NothingToExport::ColumnViewEmptyDatabase:
+        window.mViewsSelectionControl->button(MainWindow::kColumnView)->click();
+        facade().removeAllRecordsFromDB();
+        ASSERT_EQ(facade().numberOfRecords(), 0);
+        expected = QStringLiteral("There is nothing to export: the database holds no records.");
+        break;
+    }
+    const QString path = file(QStringLiteral("empty.export"));
+    panels.answerNext(path);
+    script["mqrfExportPasswordPanel"] = {typeAndOK(QStringLiteral("mqrfExportNewPasswordField"), kExportPassword)};
+    if (c.tag == 0)
+        controller->exportItemsToQRF();
+    else
+        controller->exportSelectedFile(c.tag);
+    EXPECT_EQ(messages(), QStringList{expected});
+    EXPECT_TRUE(panels.requests.isEmpty());
+    EXPECT_FALSE(shown.contains(QStringLiteral("mqrfExportPasswordPanel")));
+    EXPECT_FALSE(QFileInfo::exists(path));
+}
+
+std::vector<EmptyExportCase> emptyExportCases()
+{
+    const std::pair<const char*, int> commands[] = {
+        {"qrf", kExportQRFTag}, {"qrf_without_attachments", 1071}, {"csv", kExportCSVTag}, {"sqrf", 1073},
+        {"context_qrf", 0}};
+    const std::pair<const char*, NothingToExport> states[] = {
+        {"list_view_nothing_ticked", NothingToExport::ListViewNothingTicked},
+        {"tree_view_nothing_ticked", NothingToExport::TreeViewNothingTicked},
+        {"column_view_empty_database", NothingToExport::ColumnViewEmptyDatabase}};
+    std::vector<EmptyExportCase> cases;
+    for (const auto& [command, tag] : commands) {
+        for (const auto& [state, value] : states)
+            cases.push_back({std::string(command) + "_" + state, tag, value});
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, EmptyExportTest, ::testing::ValuesIn(emptyExportCases()),
+    [](const ::testing::TestParamInfo<EmptyExportCase>& testCase) { return testCase.param.name; });
 
 } // namespace

@@ -13,7 +13,9 @@
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QListView>
+#include <QPageSetupDialog>
 #include <QProcess>
+#include <QRadioButton>
 #include <QStandardItemModel>
 #include <QTableView>
 
@@ -487,6 +489,61 @@ TEST_F(PrintCommandsTest, TickedRecordsPrintInListOrderWithTheFooter)
 }
 
 // --- Both print items are off while a print runs ---
+
+// File › Page Setup… opens the page set-up panel over the window; its OK sets the layout of every later print, its
+// Cancel keeps the one before, and the print commands wait while it is open.
+class PageSetupTest : public MenusFixture {
+protected:
+    void SetUp() override
+    {
+        MenusFixture::SetUp();
+        printer = std::make_unique<PdfPrintService>(homePath(QStringLiteral("layout.pdf")));
+    }
+    void TearDown() override
+    {
+        printer.reset();
+        MenusFixture::TearDown();
+    }
+    // Triggers the item; once its panel is up, chooses the orientation and ends the panel with OK or Cancel.
+    void chooseThrough(QAction& item, const char* orientation, bool ok)
+    {
+        bool answered = false;
+        soon([&] {
+            auto* panel = window->findChild<QPageSetupDialog*>();
+            ASSERT_NE(panel, nullptr);
+            EXPECT_TRUE(panel->isVisible());
+            EXPECT_TRUE(controller->printDialogOn());
+            EXPECT_FALSE(controller->validateMenuItem(tagged(MenuItemTags::kPrintMenuItemTag)));
+            auto* button = panel->findChild<QRadioButton*>(QString::fromLatin1(orientation));
+            ASSERT_NE(button, nullptr);
+            button->click();
+            answered = true;
+            if (ok)
+                panel->accept();
+            else
+                panel->reject();
+        });
+        item.trigger();
+        EXPECT_TRUE(answered);
+        EXPECT_FALSE(controller->printDialogOn());
+    }
+    std::unique_ptr<PdfPrintService> printer;
+};
+
+TEST_F(PageSetupTest, TheChosenLayoutIsUsedByLaterPrintsAndCancelKeepsIt)
+{
+    showList();
+    QAction& item = tagged(MenuItemTags::kPageSetupMenuItemTag);
+    EXPECT_TRUE(controller->validateMenuItem(item));
+    chooseThrough(item, "landscape", true);
+    controller->print();
+    ASSERT_EQ(printer->requests, 1);
+    EXPECT_EQ(printer->printedLayout.orientation(), QPageLayout::Landscape);
+
+    chooseThrough(item, "portrait", false);
+    controller->print();
+    EXPECT_EQ(printer->printedLayout.orientation(), QPageLayout::Landscape);
+}
 
 // Keeps the print operation open, as the print panel does, until the test ends it.
 class HeldPrintService : public PrintService {

@@ -32,6 +32,7 @@
 
 #include <cerrno>
 #include <functional>
+#include <string>
 
 namespace {
 
@@ -55,6 +56,8 @@ struct FakeHooks : RecordChangeHooks {
             moveWindow(list, chosen);
     }
     void beginShareRecordsSheet(QWidget&) override { ++shareSheets; }
+    bool sharesRecords() const override { return shares; }
+    bool shares = true;
     std::optional<TKIndexSet> computeFeedBackData(int type) override
     {
         return feedback ? feedback(type) : std::nullopt;
@@ -627,6 +630,8 @@ struct FakeExport : RecordFileExport {
         mailed = path;
         existedWhileMailing = QFile::exists(path);
     }
+    bool canSendMail() const override { return mails; }
+    bool mails = true;
     RecordFileExport* previous = nullptr;
 };
 
@@ -754,5 +759,47 @@ TEST_F(MailExportFixture, CancelExportsNothing)
     EXPECT_TRUE(window.passwordField()->text().isEmpty());
     EXPECT_TRUE(controller->isRecordsInEditState());
 }
+
+// --- Commands whose subsystem is not installed ---
+
+// Each button a person can press whose subsystem is missing says so plainly, with records ticked, and neither
+// opens a window nor writes a file.
+struct UnavailableCommandCase {
+    const char* name;
+    bool share; // else the Email button
+    const char* message;
+};
+
+class UnavailableCommandTest : public MailExportFixture, public ::testing::WithParamInterface<UnavailableCommandCase> {
+};
+
+TEST_P(UnavailableCommandTest, SaysSoAndOpensAndWritesNothing)
+{
+    FakeExport exporter;
+    exporter.mails = false;
+    hooks.shares = false;
+    tick({QStringLiteral("Car insurance")});
+    MainWindow& window = *controller->mainWindow();
+    bool windowOpened = false;
+    soon([&] {
+        ShareRecordsPasswordWindow& passwordWindow = controller->shareRecordsPasswordWindow();
+        windowOpened = passwordWindow.isVisible();
+        if (windowOpened)
+            passwordWindow.cancelButton()->click();
+    });
+    (GetParam().share ? window.shareRecordsButton : window.emailRecordsButton)->click();
+    EXPECT_EQ(messages(), QStringList{QString::fromUtf8(GetParam().message)});
+    EXPECT_FALSE(windowOpened);
+    EXPECT_EQ(hooks.shareSheets, 0);
+    EXPECT_TRUE(exporter.exportedPath.isEmpty());
+    EXPECT_TRUE(exporter.mailed.isEmpty());
+    EXPECT_TRUE(filesLeft().isEmpty());
+    EXPECT_TRUE(controller->isRecordsInEditState());
+}
+
+INSTANTIATE_TEST_SUITE_P(Buttons, UnavailableCommandTest,
+    ::testing::Values(UnavailableCommandCase{"share", true, "Sharing records is not available yet."},
+        UnavailableCommandCase{"email", false, "Mailing records is not available yet."}),
+    [](const ::testing::TestParamInfo<UnavailableCommandCase>& testCase) { return std::string(testCase.param.name); });
 
 } // namespace

@@ -9,12 +9,14 @@
 #include "app/ValidatedViewToolbarItem.h"
 #include "facade/StoredItemKeys.h"
 #include "model/LocalizedNames.h"
+#include "widgets/Bundle.h"
 #include "widgets/TKTableView.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QDialog>
 #include <QHeaderView>
+#include <QImage>
 #include <QLineEdit>
 #include <QMenu>
 #include <QSplitter>
@@ -291,6 +293,37 @@ TEST_F(ViewCommandsFixture, ChangingTheTypeGivesTheListItsLabelsAndMask)
     popup.setCurrentIndex(0);
     controller->changeType();
     EXPECT_EQ(model.headerData(3, Qt::Horizontal).toString(), LocalizedNames::fieldLabel(1));
+}
+
+// The list's icon and attachment columns are headed by their images; a record with a file shows the paper clip (its
+// name as the tip) in the attachment column, one without shows nothing there.
+TEST_F(ViewCommandsFixture, TheListHeadsItsImageColumnsAndMarksRecordsWithAFile)
+{
+    const QString title = GuiFixture::recordTitles().first();
+    QVariantMap record = data->storedRecord(title);
+    record.insert(kKeyAttachment, QVariantMap{{kAttachmentName, QStringLiteral("scan.pdf")}});
+    ASSERT_EQ(facade().replaceItem(record, itemIndexOf(title), false), FacadeResult::Success);
+    showList();
+    controller->reloadRecordTable();
+    const QAbstractItemModel& model = *window->mListViewTypesTable->model();
+    const QImage clip = Bundle::imageNamed(QStringLiteral("PaperClip"));
+    ASSERT_FALSE(clip.isNull());
+    EXPECT_EQ(model.headerData(14, Qt::Horizontal, Qt::DecorationRole).value<QImage>(), clip);
+    EXPECT_EQ(model.headerData(0, Qt::Horizontal, Qt::DecorationRole).value<QImage>(),
+        Bundle::imageNamed(QStringLiteral("16x16_Encrypt")));
+    EXPECT_FALSE(Bundle::imageNamed(QStringLiteral("16x16_Encrypt")).isNull());
+    int withFile = 0;
+    for (int row = 0; row < model.rowCount(); ++row) {
+        const bool isTheRecord = model.index(row, 3).data().toString() == title;
+        const QVariant cell = model.index(row, 14).data(Qt::DecorationRole);
+        EXPECT_EQ(cell.isValid(), isTheRecord) << row;
+        if (isTheRecord) {
+            ++withFile;
+            EXPECT_EQ(cell.value<QImage>(), clip);
+            EXPECT_EQ(model.index(row, 14).data(Qt::ToolTipRole).toString(), QStringLiteral("scan.pdf"));
+        }
+    }
+    EXPECT_EQ(withFile, 1);
 }
 
 TEST_F(ViewCommandsFixture, TheSearchRecountsThePopUps)

@@ -332,7 +332,7 @@ INSTANTIATE_TEST_SUITE_P(Archives, SQRFHostileArchive,
                 b.row("R", recordRow("good"));
             },
             {}, true, true, 1, 0, 1, 3, nullptr},
-        HostileCase{"no_data_file", nullptr, {ziptest::file("Files/.DS_Store", "")}, false, true, 0, 0, 0, 0,
+        HostileCase{"no_data_file", nullptr, {ziptest::file("Files/1f.tfa", "x")}, false, true, 0, 0, 0, 0,
             [](SQRFImporter& importer) { EXPECT_EQ(importer.getAttachmentCount(), 1); }},
         HostileCase{"malformed_lines",
             [](DataFileBuilder& b) {
@@ -371,5 +371,40 @@ INSTANTIATE_TEST_SUITE_P(Archives, SQRFHostileArchive,
                 EXPECT_FALSE(importer.decryptAndSaveIcon("10001", "../10001.png"));
             }}),
     [](const ::testing::TestParamInfo<HostileCase>& testCase) { return std::string(testCase.param.name); });
+
+// An empty folder travels as one empty placeholder entry: the summary counts only real attachments and icons.
+struct PlaceholderCase {
+    const char* name;
+    std::vector<ziptest::Entry> entries;
+    int attachments;
+    int icons;
+};
+
+class SQRFPlaceholders : public SQRFReader, public ::testing::WithParamInterface<PlaceholderCase> { };
+
+TEST_P(SQRFPlaceholders, AreNeitherAttachmentsNorIcons)
+{
+    const PlaceholderCase& c = GetParam();
+    DataFileBuilder builder(kPassword, kReaderKey);
+    std::vector<ziptest::Entry> entries = c.entries;
+    entries.push_back(ziptest::file("data.sqrf", builder.bytes()));
+    const QString archive = homePath(QStringLiteral("Placeholders.sqrf.zip"));
+    ASSERT_TRUE(ziptest::writeArchive(archive, entries));
+    SQRFImporter importer(&wrapper());
+    ASSERT_TRUE(importer.readFileWithPath(archive));
+    EXPECT_EQ(importer.getAttachmentCount(), c.attachments);
+    EXPECT_EQ(importer.getIconCount(), c.icons);
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, SQRFPlaceholders,
+    ::testing::Values(
+        PlaceholderCase{"both_empty", {ziptest::file("Files/.DS_Store", ""), ziptest::file("Icons/.DS_Store", "")}, 0,
+            0},
+        PlaceholderCase{"one_of_each_beside_a_placeholder",
+            {ziptest::file("Files/.DS_Store", ""), ziptest::file("Files/1f.tfa", "x"),
+                ziptest::file("Icons/.DS_Store", ""), ziptest::file("Icons/10001", "x")},
+            1, 1},
+        PlaceholderCase{"no_folders", {}, 0, 0}),
+    [](const ::testing::TestParamInfo<PlaceholderCase>& testCase) { return std::string(testCase.param.name); });
 
 } // namespace

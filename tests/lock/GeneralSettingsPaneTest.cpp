@@ -85,6 +85,9 @@ TEST_F(SettingsPaneFixture, FirstRunDefaultsFillAFreshStoreOnce)
     EXPECT_EQ(store().objectForKey(SettingsKeys::kPlaySoundOnLockAndUnlock), QVariant(1));
     EXPECT_EQ(store().objectForKey(SettingsKeys::kClearClipBoardAtExit), QVariant(1));
     EXPECT_EQ(store().objectForKey(SettingsKeys::kClearFiltersOnExit), QVariant(1));
+    // The clipboard clearing the Options window shows is stored too, so both windows start from the same values.
+    EXPECT_EQ(store().objectForKey(SettingsKeys::kClearClipBoard), QVariant(1));
+    EXPECT_EQ(store().objectForKey(SettingsKeys::kClearClipBoardTime), QVariant(1));
     std::int32_t minutes = 0;
     EXPECT_TRUE(facade().autoLockEnabledWithInactiveTime(&minutes, nullptr));
     EXPECT_EQ(minutes, 10);

@@ -6,10 +6,13 @@
 #include "facade/DistributedNotificationPoster.h"
 #include "facade/ShellHooks.h"
 #include "facade/UserPreferenceKeys.h"
+#include "model/ApplicationSettings.h"
 #include "lock/OptionsWindowHost.h"
 #include "lock/ShowColumnMatrix.h"
 #include "lock/SyncMethodChoice.h"
 #include "lock/SyncModeSetting.h"
+#include "lock/TSNGeneralSettingsViewController.h"
+#include "lock/TSNSyncSettingsViewController.h"
 #include "platform/LoginItems.h"
 #include "platform/NotificationCenter.h"
 #include "widgets/ModalSession.h"
@@ -31,7 +34,10 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -648,31 +654,103 @@ TEST_F(OptionsWindowTest, TheStepperTitlesTheAfterTimeBoxWithTwoDigits)
     EXPECT_EQ(window->afterTimeCheckBox()->text(), "After     42 Minutes");
 }
 
-TEST_F(OptionsWindowTest, OpeningShowsStoredApplicationSettingsOnlyWhenTheyAreComplete)
+// --- The settings the Options window and the Settings screen both show ---
+
+// Each setting, stored as 0 or 1 or not at all, shows the same in the Options window, the General pane and the Sync
+// pane (a setting never stored shows its first-run value), and OK in the Options window stores what it showed.
+struct SharedSettingCase {
+    std::string name;
+    const QString* key;
+    const char* optionsControl;
+    const char* generalControl; // none: the General pane does not show it
+    const char* syncControl; // none: the Sync pane does not show it
+    std::optional<int> stored; // none: never stored
+};
+
+class SharedSettingTest : public OptionsWindowTest, public ::testing::WithParamInterface<SharedSettingCase> { };
+
+TEST_P(SharedSettingTest, EveryWindowShowsTheStoredValueAndOkKeepsIt)
 {
-    store().setValue(1, SettingsKeys::kRunOnStartUp);
-    store().setValue(1, SettingsKeys::kClearClipBoard);
-    store().setValue(7, SettingsKeys::kClearClipBoardTime);
-    store().setValue(1, SettingsKeys::kClearFiltersOnExit);
-    store().setValue(1, SettingsKeys::kClearClipBoardAfterTime);
-    // The sound is missing: the controls keep what they show.
+    const SharedSettingCase& c = GetParam();
+    store().removeObjectForKey(*c.key);
+    if (c.stored)
+        store().setValue(*c.stored, *c.key);
+    const int expected = c.stored.value_or(ApplicationSettings::firstRunValue(*c.key));
+    // A box shows on or off; the stepper shows the minutes.
+    const auto shown = [](QWidget* root, const char* name) {
+        QWidget* control = root->findChild<QWidget*>(QString::fromLatin1(name));
+        EXPECT_NE(control, nullptr) << name;
+        if (auto* box = qobject_cast<QCheckBox*>(control))
+            return box->isChecked() ? 1 : 0;
+        if (auto* stepper = qobject_cast<QSpinBox*>(control))
+            return stepper->value();
+        return -1;
+    };
+
+    if (c.generalControl != nullptr) {
+        TSNGeneralSettingsViewController general;
+        EXPECT_EQ(shown(&general, c.generalControl), expected) << "General pane";
+    }
+    if (c.syncControl != nullptr) {
+        TSNSyncSettingsViewController sync;
+        sync.show();
+        settle();
+        EXPECT_EQ(shown(&sync, c.syncControl), expected) << "Sync pane";
+    }
     make();
-    openAndRun(window.get(), [this] {
-        EXPECT_FALSE(window->mRunOnStartupButton()->isChecked());
-        EXPECT_FALSE(window->mClearClipBoardBox()->isVisibleTo(window->mSecurityView()));
-        window->cancel();
+    openAndRun(window.get(), [&] {
+        EXPECT_EQ(shown(window.get(), c.optionsControl), expected) << "Options window";
+        window->okButton()->click();
     });
-    store().setValue(0, SettingsKeys::kPlaySoundOnLockAndUnlock);
-    openAndRun(window.get(), [this] {
-        EXPECT_TRUE(window->mRunOnStartupButton()->isChecked());
-        EXPECT_TRUE(window->mClearClipBoardButton()->isChecked());
-        EXPECT_TRUE(window->mClearClipBoardBox()->isVisibleTo(window->mSecurityView()));
-        EXPECT_EQ(window->mClearAfterTimeStepper()->value(), 7);
-        EXPECT_EQ(window->afterTimeCheckBox()->text(), "After     07 Minutes");
-        EXPECT_TRUE(window->afterTimeCheckBox()->isChecked());
-        EXPECT_FALSE(window->mPlaySoundOnLock()->isChecked());
-        window->cancel();
-    });
+    LoginItems::waitForPendingSwitches();
+    settle();
+    EXPECT_EQ(store().objectForKey(*c.key), QVariant(expected));
+}
+
+std::vector<SharedSettingCase> sharedSettingCases()
+{
+    struct Row {
+        const char* name;
+        const QString* key;
+        const char* options;
+        const char* general;
+        const char* sync;
+        std::vector<int> values;
+    };
+    const Row rows[] = {
+        {"run_on_start_up", &SettingsKeys::kRunOnStartUp, "mRunOnStartupButton", "startupCheckButton", nullptr, {0, 1}},
+        {"play_sound", &SettingsKeys::kPlaySoundOnLockAndUnlock, "mPlaySoundOnLock", "lockUnlockCheckButton",
+            "mPlaySoundOnLock", {0, 1}},
+        {"clear_clipboard", &SettingsKeys::kClearClipBoard, "mClearClipBoardButton", nullptr, nullptr, {0, 1}},
+        {"clear_clipboard_time", &SettingsKeys::kClearClipBoardTime, "mClearAfterTimeStepper", nullptr, nullptr,
+            {7, 60}},
+        {"clear_clipboard_at_exit", &SettingsKeys::kClearClipBoardAtExit, "atExitCheckBox",
+            "clearClipboardCheckButton", "atExitCheckBox", {0, 1}},
+        {"clear_clipboard_after_time", &SettingsKeys::kClearClipBoardAfterTime, "afterTimeCheckBox", nullptr,
+            "afterTimeCheckBox", {0, 1}},
+        {"clear_filters_on_exit", &SettingsKeys::kClearFiltersOnExit, "mClearFiltersOnExitButton",
+            "clearFilterCheckButton", "mClearFiltersOnExitButton", {0, 1}},
+    };
+    std::vector<SharedSettingCase> cases;
+    for (const Row& row : rows) {
+        cases.push_back({std::string(row.name) + "_never_stored", row.key, row.options, row.general, row.sync, {}});
+        for (const int value : row.values)
+            cases.push_back({std::string(row.name) + "_stored_" + std::to_string(value), row.key, row.options,
+                row.general, row.sync, value});
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, SharedSettingTest, ::testing::ValuesIn(sharedSettingCases()),
+    [](const ::testing::TestParamInfo<SharedSettingCase>& testCase) { return testCase.param.name; });
+
+TEST_F(OptionsWindowTest, EverySharedSettingIsInTheTable)
+{
+    QStringList inTable;
+    for (const SharedSettingCase& c : sharedSettingCases())
+        inTable << *c.key;
+    inTable.removeDuplicates();
+    EXPECT_EQ(inTable, ApplicationSettings::keys());
 }
 
 TEST_F(OptionsWindowTest, AutoLockControlsShowOnlyForAPassword)
@@ -777,5 +855,51 @@ TEST_F(OptionsWindowTest, SyncModeAnswersZeroWhileNothingIsStoredAndStoresNothin
     store().setValue(1, SettingsKeys::kSelectedSyncMode);
     EXPECT_EQ(TKOptionsWindowController::syncMode(), 1);
 }
+
+// --- The mailed backup while no mail relay is installed ---
+
+// Each box that turns the mailed backup on says plainly that it is not available yet and stays off.
+struct UnavailableBackupBox {
+    const char* name;
+    bool optionsWindow; // else the settings screen's Sync pane
+};
+
+class MailedBackupUnavailableTest : public OptionsWindowTest,
+                                    public ::testing::WithParamInterface<UnavailableBackupBox> { };
+
+TEST_P(MailedBackupUnavailableTest, TickingTheBoxSaysSoAndLeavesItOff)
+{
+    hooks->mailsBackups = false;
+    ASSERT_EQ(facade().setAutoBackup(false, 7), FacadeResult::Success);
+    std::unique_ptr<TSNSyncSettingsViewController> pane;
+    QCheckBox* box = nullptr;
+    QWidget* days = nullptr;
+    if (GetParam().optionsWindow) {
+        box = make().mAutoBackupCheckmark();
+        days = window->mBackupDaysField();
+    } else {
+        pane = std::make_unique<TSNSyncSettingsViewController>();
+        box = pane->mAutoBackupCheckmark();
+        days = pane->mBackupDaysField();
+    }
+    box->click();
+    settle();
+    EXPECT_FALSE(box->isChecked());
+    EXPECT_FALSE(days->isVisibleTo(days->window()));
+    ASSERT_EQ(alerts->alerts().size(), 1);
+    EXPECT_EQ(alerts->alerts().first().message, QStringLiteral("Mailed backups are not available yet."));
+    EXPECT_FALSE(facade().autoBackupEnabled());
+
+    // With a relay the same press turns it on and says nothing.
+    hooks->mailsBackups = true;
+    box->click();
+    settle();
+    EXPECT_TRUE(box->isChecked());
+    EXPECT_EQ(alerts->alerts().size(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Boxes, MailedBackupUnavailableTest,
+    ::testing::Values(UnavailableBackupBox{"options_window", true}, UnavailableBackupBox{"sync_pane", false}),
+    [](const ::testing::TestParamInfo<UnavailableBackupBox>& testCase) { return std::string(testCase.param.name); });
 
 } // namespace

@@ -19,28 +19,33 @@
 // Records what the settings panes ask of the higher layers.
 struct RecordingSettingsHooks : SettingsScreenHooks::Controller,
                                 SettingsScreenHooks::SyncNavigation,
-                                SettingsScreenHooks::CustomIconUpload {
+                                SettingsScreenHooks::CustomIconUpload,
+                                SettingsScreenHooks::MailedBackup {
     RecordingSettingsHooks()
     {
         SettingsScreenHooks::setController(this);
         SettingsScreenHooks::setSyncNavigation(this);
         SettingsScreenHooks::setCustomIconUpload(this);
+        SettingsScreenHooks::setMailedBackup(this);
     }
     ~RecordingSettingsHooks() override
     {
         SettingsScreenHooks::setController(nullptr);
         SettingsScreenHooks::setSyncNavigation(nullptr);
         SettingsScreenHooks::setCustomIconUpload(nullptr);
+        SettingsScreenHooks::setMailedBackup(nullptr);
     }
     void setPassword() override { ++passwordPanels; }
     void quitApplication() override { ++quits; }
     void selectSyncSettings() override { ++syncSettingsShown; }
     void uploadCustomIconToServer() override { ++iconUploads; }
+    bool canMailBackups() override { return mailsBackups; }
 
     int passwordPanels = 0;
     int quits = 0;
     int syncSettingsShown = 0;
     int iconUploads = 0;
+    bool mailsBackups = true;
 };
 
 // A temporary HOME with the GUI fixture's store and facade, fake alerts, biometrics (not available unless a test

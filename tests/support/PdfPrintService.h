@@ -23,12 +23,15 @@ public:
         QPrinter printer(QPrinter::HighResolution);
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(m_path);
+        applyPageLayout(printer);
+        printedLayout = printer.pageLayout();
         const bool printed = render && render(printer);
         if (done)
             done(printed);
     }
 
     int requests = 0;
+    QPageLayout printedLayout; // the layout of the last print
 
 private:
     QString m_path;

@@ -52,6 +52,9 @@ const QString kImportNotSaved = QStringLiteral(
 const QString kRestoreFailed = QStringLiteral("The database could not be restored. Nothing was changed.");
 const QString kExportFailed = QStringLiteral("The export could not be completed.");
 const QString kExportSucceeded = QStringLiteral("Export completed successfully.");
+const QString kNothingTicked =
+    QStringLiteral("There is nothing to export: no record is ticked. Tick the records to export first.");
+const QString kNothingStored = QStringLiteral("There is nothing to export: the database holds no records.");
 const QString kRestoreQuestion = QStringLiteral("This operation will destroy the current contents of the database and "
                                                 "restore the selected database.\n Are you sure you want to do this?");
 const QString kWalletInstructions = QStringLiteral(
@@ -408,6 +411,23 @@ void TKController::checkRecordIDForExport()
 
 void TKController::exportSelectedFile(int tag)
 {
+    if (tag != kExportSQRFTag && tag != kExportQRFTag && tag != kExportQRFWithoutAttachmentsTag
+        && tag != kExportCSVTag)
+        return;
+    // Outside the column view only ticked records are exported: a file of headers alone is no export, so it is not
+    // written and nothing claims it was.
+    const bool wholeDatabase = m_mainWindow != nullptr
+        && m_mainWindow->mViewsSelectionControl->checkedId() == MainWindow::kColumnView && m_selectedRecords.isEmpty();
+    const int scope = wholeDatabase ? kExportScopeAll : kExportScopeMarked;
+    if (scope == kExportScopeMarked && m_selectedRecords.isEmpty()) {
+        TKRunAlertPanel(kTitle, kNothingTicked, kOK);
+        return;
+    }
+    if (scope == kExportScopeAll && facade().numberOfRecords() == 0) {
+        TKRunAlertPanel(kTitle, kNothingStored, kOK);
+        return;
+    }
+
     ImportExportPanels& panels = importExportPanels();
     QCheckBox* box = panels.mExportAttachments;
     QWidget* accessory = panels.mOpenPanelAccesoryView;
@@ -441,9 +461,6 @@ void TKController::exportSelectedFile(int tag)
     if (!path)
         return;
 
-    const bool wholeDatabase = m_mainWindow != nullptr && m_mainWindow->mViewsSelectionControl->checkedId() == 0
-        && m_selectedRecords.isEmpty();
-    const int scope = wholeDatabase ? kExportScopeAll : kExportScopeMarked;
     int result = FacadeExchange::kFailed;
     if (tag == kExportCSVTag) {
         FacadeExchange exchange(facade());

@@ -105,6 +105,17 @@ QVariantList TKController::recordsForPrinting()
     return records;
 }
 
+void TKController::runPageLayout()
+{
+    noteStep(QStringLiteral("runPageLayout"));
+    if (m_mainWindow == nullptr)
+        return;
+    // Like the print panel, the page set-up panel holds back the print commands until it ends.
+    m_printDialogOn = true;
+    (void)PrintService::sharedService().runPageSetup(m_mainWindow);
+    m_printDialogOn = false;
+}
+
 void TKController::printRecord()
 {
     noteStep(QStringLiteral("printRecord"));

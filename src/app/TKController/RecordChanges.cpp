@@ -387,6 +387,10 @@ void TKController::deleteSlectedRecords()
 
 void TKController::shareRecords()
 {
+    if (!RecordChangeHooks::shared().sharesRecords()) {
+        TKRunAlertPanel(appTitle(), tr("Sharing records is not available yet."), okTitle());
+        return;
+    }
     if (m_selectedRecords.isEmpty()) {
         TKRunAlertPanel(appTitle(), tr("No records selected, please select records to share."), okTitle());
         return;
@@ -415,6 +419,11 @@ QString TKController::mailExportFolder()
 
 void TKController::emailRecords()
 {
+    // Without a mail program the file would be written and thrown away unsent.
+    if (!RecordFileExport::shared().canSendMail()) {
+        TKRunAlertPanel(appTitle(), tr("Mailing records is not available yet."), okTitle());
+        return;
+    }
     if (m_selectedRecords.isEmpty()) {
         TKRunAlertPanel(appTitle(), tr("No records selected, please select records to email."), okTitle());
         return;

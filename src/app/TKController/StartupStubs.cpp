@@ -1,5 +1,7 @@
-// The members of subsystems not built yet that start-up and quit call, by the names those subsystems publish.
-// Each does nothing visible until its issue fills it; each reports its name to the step observer (tests).
+// Members that start-up, quit and notifications call by their published names, with nothing left to do here: the
+// record models offer their own drag types, the toolbar is built with the window, Qt repaints the details pane
+// itself, and the card's attachment notification shows no menu. Beside them the quit's local backup. Each reports
+// its name to the step observer (tests).
 #include "app/TKController.h"
 #include "exchange/FacadeExchange.h"
 
@@ -30,7 +32,7 @@ void TKController::catgoiesUpdated()
     noteStep(QStringLiteral("catgoiesUpdated"));
 }
 
-// --- Editors, import and export (their own issues). ---
+// --- The local backup at quit. ---
 
 void TKController::doBackup()
 {

@@ -857,7 +857,7 @@ bool TKController::validateMenuItem(QAction& item)
             return selectedListRows() > 0;
         return oneRecordRow();
     }
-    if (action == A::kPrint)
+    if (action == A::kPrint || action == A::kPageSetup)
         return !m_printDialogOn;
     if (action == A::kPrintRecord) {
         if (m_printDialogOn || leftPaneSelectedRow() != 0)
@@ -918,6 +918,7 @@ void TKController::performMenuAction(QAction& item)
         {A::kFind, [this] { focusSearchField(); }},
         {A::kWebLogin, [this] { webLogin(); }},
         {A::kPrint, [this] { print(); }},
+        {A::kPageSetup, [this] { runPageLayout(); }},
         {A::kImportSelectedFile, [this, &item] { importSelectedFile(MenuValidator::tag(item)); }},
         {A::kExportSelectedFile, [this, &item] { exportSelectedFile(MenuValidator::tag(item)); }},
         {A::kExportItems, [this] { exportItemsToQRF(); }},

@@ -3,6 +3,7 @@
 #include "lock/TKOptionsWindowController.h"
 
 #include "lock/SettingsPaneLook.h"
+#include "lock/SettingsScreenHooks.h"
 #include "lock/ShowColumnMatrix.h"
 #include "lock/SyncMethodChoice.h"
 #include "lock/SyncModeSetting.h"
@@ -193,7 +194,10 @@ QWidget* TKOptionsWindowController::buildUserDataView()
     column->addStretch();
 
     connect(m_autoBackupCheckmark, &QCheckBox::clicked, this,
-        [this] { didChangeAutoBackupCheckState(m_autoBackupCheckmark); });
+        [this] {
+            (void)SettingsScreenHooks::refuseMailedBackupWhileUnavailable(*m_autoBackupCheckmark);
+            didChangeAutoBackupCheckState(m_autoBackupCheckmark);
+        });
     connect(m_syncDefaultMatrix, &SyncModeMatrix::syncDefaultChanged, this, [this] { resetSyncSetting(); });
     return view;
 }
