@@ -25,11 +25,6 @@ void TKController::addExtractAttachmentMenu(const QVariant&)
     noteStep(QStringLiteral("addExtractAttachmentMenu"));
 }
 
-void TKController::catgoiesUpdated()
-{
-    noteStep(QStringLiteral("catgoiesUpdated"));
-}
-
 // --- Editors, import and export (their own issues). ---
 
 void TKController::doBackup()
