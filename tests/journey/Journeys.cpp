@@ -23,6 +23,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
@@ -537,6 +538,36 @@ std::vector<Step> exportJourney(const char* formatName)
     return steps;
 }
 
+// File > Back Up… chosen from the menu; the backup is saved where the qRF export goes, so that the qRF import reads
+// it back; what the database holds is reported first.
+std::vector<Step> backupJourney()
+{
+    std::vector<Step> steps{chooseSyncMethod(SyncMethod::kNone), firstStartPassword(true, true), finishSetup(),
+        mainWindowShown(), reportRecords(),
+        {"File > Back Up…", mainWindowInFront,
+            [] {
+                QMenu* file = Journey::mainWindow()->fileMenu;
+                Q_EMIT file->aboutToShow();
+                for (QAction* item : file->actions()) {
+                    if (item->text() == QStringLiteral("Back Up…")) {
+                        Journey::report(std::string("COMMAND ") + (item->isEnabled() ? "enabled" : "disabled"));
+                        item->trigger();
+                    }
+                }
+            }},
+        answerFilePanel(exchangeFile("records.zip")),
+        answerPasswordPanel(
+            "mqrfExportPasswordPanel", {"mqrfExportNewPasswordField", "mqrfExportConfirmPasswordField"}),
+        backToMainWindow(),
+        {"backup written", mainWindowInFront,
+            [] {
+                Journey::report(std::string("BACKUP ")
+                    + (QFileInfo::exists(exchangeFile("records.zip")) ? "written" : "missing"));
+            }},
+        quitWithKeys()};
+    return steps;
+}
+
 // A first start without sample records; the file exported before is imported through the File menu, what the
 // database then holds reported.
 std::vector<Step> importJourney(const char* formatName)
@@ -683,6 +714,7 @@ const std::map<std::string, std::vector<Step> (*)()>& journeys()
         {"first start, records imported from qRF", [] { return importJourney("qRF"); }},
         {"first start, records imported from CSV", [] { return importJourney("CSV"); }},
         {"first start, records imported from sQRF", [] { return importJourney("sQRF"); }},
+        {"first start, records backed up", [] { return backupJourney(); }},
         {"later start, a second user added",
             [] {
                 return std::vector<Step>{unlock(journeyPassword()), mainWindowShown(), addSecondUserThroughTheFacade(),
