@@ -592,7 +592,7 @@ std::vector<Step> importJourney(const char* formatName)
 const QString kSecondUserTitle = QStringLiteral("Second user's locker");
 const QString kSecondUserPassword = QStringLiteral("Second-Harbour-9");
 
-// Through the facade, as the users editor is not reachable from the windows: a second user with a master password of
+// Through the facade, as the users editor names users only: a second user with a master password of
 // its own, whose database holds one record (a copy of the first user's first record, retitled); the first user stays
 // the current one.
 Step addSecondUserThroughTheFacade()
@@ -616,6 +616,33 @@ Step addSecondUserThroughTheFacade()
                     && facade.setCurrentUser(first) == FacadeResult::Success;
                 Journey::report(std::string("SECOND USER ") + (made ? "made" : "not made"));
             }};
+}
+
+// Edit > Edit Users chosen from the menu; in the users editor a user is added with its add button and the editor
+// closed with Done. The number of users before and after is reported.
+std::vector<Step> addUserThroughTheUsersEditor()
+{
+    const auto users = [] { return TessarinDataBaseWrapper::SharedTessarinDataBaseWrapper().getUsers().size(); };
+    const auto editor = [] { return frontWindow(QStringLiteral("TKCategoryEditWindowController")); };
+    return {{"Edit > Edit Users", mainWindowInFront,
+                [users] {
+                    Journey::report("USERS before " + std::to_string(users()));
+                    QMenu* edit = Journey::mainWindow()->editMenu;
+                    Q_EMIT edit->aboutToShow();
+                    for (QAction* item : edit->actions()) {
+                        if (item->text() == QStringLiteral("Edit Users")) {
+                            Journey::report(std::string("COMMAND ") + (item->isEnabled() ? "enabled" : "disabled"));
+                            item->trigger();
+                        }
+                    }
+                }},
+        {"add a user", [editor] { return editor() != nullptr; },
+            [editor] { Journey::click(Journey::part<QPushButton>(editor(), QStringLiteral("addButton"))); }},
+        {"close the users editor", [editor] { return editor() != nullptr; },
+            [editor] { Journey::click(Journey::part<QPushButton>(editor(), QStringLiteral("doneButton"))); }},
+        backToMainWindow(),
+        {"users counted", mainWindowInFront,
+            [users] { Journey::report("USERS after " + std::to_string(users())); }}};
 }
 
 // The start-up's choice of user (an alert with a pop-up of the users): the user other than the one the pop-up offers first, then OK.
@@ -719,6 +746,14 @@ const std::map<std::string, std::vector<Step> (*)()>& journeys()
             [] {
                 return std::vector<Step>{unlock(journeyPassword()), mainWindowShown(), addSecondUserThroughTheFacade(),
                     quitWithKeys()};
+            }},
+        {"later start, a user added in the users editor",
+            [] {
+                std::vector<Step> steps{unlock(journeyPassword()), mainWindowShown()};
+                const std::vector<Step> adding = addUserThroughTheUsersEditor();
+                steps.insert(steps.end(), adding.begin(), adding.end());
+                steps.push_back(quitWithKeys());
+                return steps;
             }},
         {"later start, the second user chosen",
             [] {

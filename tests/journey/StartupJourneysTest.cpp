@@ -218,6 +218,27 @@ TEST_F(JourneyTest, ASecondUserChosenAtStartOpensWithItsRecords)
         << printed(runs[2]);
 }
 
+// Edit > Edit Users opens the users editor from the running application, and a user added there is stored.
+TEST_F(JourneyTest, AUserIsAddedThroughTheUsersEditorOfTheEditMenu)
+{
+    const std::vector<ChildRun> runs =
+        runStarts({"first start, no synchronisation, a password", "later start, a user added in the users editor"});
+    ASSERT_EQ(runs.size(), 2u);
+    const std::vector<std::string>& lines = runs[1].lines;
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "COMMAND enabled"), lines.end()) << printed(runs[1]);
+    std::string before;
+    std::string after;
+    for (const std::string& line : lines) {
+        if (line.rfind("USERS before ", 0) == 0)
+            before = line.substr(13);
+        if (line.rfind("USERS after ", 0) == 0)
+            after = line.substr(12);
+    }
+    ASSERT_FALSE(before.empty()) << printed(runs[1]);
+    ASSERT_FALSE(after.empty()) << printed(runs[1]);
+    EXPECT_EQ(std::stoi(after), std::stoi(before) + 1) << printed(runs[1]);
+}
+
 TEST_F(JourneyTest, ALaunchWhoseFilesTheRunningInstanceRefusesSaysSoAndFails)
 {
     const std::vector<ChildRun> runs = runStarts(
