@@ -41,7 +41,7 @@ QList<Entry> fileEntries()
         {kExportMenuItemTag, QStringLiteral("Export"), QString(), false, {}, &exportEntries},
         {kDeDupeMenuItemTag, QStringLiteral("Remove Duplicates…"), A::kDeDupe, false, {}},
         separator(),
-        notBuilt(kBackupMenuItemTag, QStringLiteral("Back Up…")),
+        {kBackupMenuItemTag, QStringLiteral("Back Up…"), A::kBackup, false, {}},
         {kRestoreMenuItemTag, QStringLiteral("Restore…"), A::kImportSelectedFile, false, {}},
         notBuilt(kDatasyncMenuItemTag, QStringLiteral("File Sync…")),
         notBuilt(kSyncMenuItemTag, QStringLiteral("Sync")),
@@ -105,7 +105,9 @@ QList<Entry> editEntries()
     }
     entries.append(Entry{kCopyNotesMenuItemTag, QStringLiteral("Copy Notes"), A::kCopyFieldValue, true, {}});
     entries.append(separator());
-    entries.append(Entry{218, QStringLiteral("Find"), A::kFind, false, QKeySequence(Qt::CTRL | Qt::Key_F)});
+    entries.append(Entry{kFindMenuItemTag, QStringLiteral("Find"), A::kFind, false, QKeySequence(Qt::CTRL | Qt::Key_F)});
+    entries.append(separator());
+    entries.append(Entry{kEditUsersMenuItemTag, QStringLiteral("Edit Users"), A::kEditUsers, false, {}});
     return entries;
 }
 
@@ -117,8 +119,8 @@ QList<Entry> itemEntries()
         {302, QStringLiteral("Delete Record…"), A::kDelete, false, QKeySequence(Qt::CTRL | Qt::Key_Backspace)},
         {303, QStringLiteral("Duplicate Record"), A::kDuplicate, false, QKeySequence(Qt::CTRL | Qt::Key_D)},
         {304, QStringLiteral("Customize Fields…"), A::kCustomizeFields, false, {}},
-        {305, QStringLiteral("AutoFill"), A::kWebLogin, true, {}},
-        {306, QStringLiteral("Print Record…"), A::kPrintRecord, true, {}},
+        {305, QStringLiteral("AutoFill"), A::kWebLogin, false, {}},
+        {306, QStringLiteral("Print Record…"), A::kPrintRecord, false, {}},
         {307, QStringLiteral("Add Attachment…"), A::kAttachment, true, {}},
     };
 }
@@ -130,6 +132,8 @@ QList<Entry> viewEntries()
         {0, QStringLiteral("Column View"), A::kChangeView, false, QKeySequence(Qt::CTRL | Qt::Key_1)},
         {1, QStringLiteral("List View"), A::kChangeView, false, QKeySequence(Qt::CTRL | Qt::Key_2)},
         {2, QStringLiteral("Tree View"), A::kChangeView, false, QKeySequence(Qt::CTRL | Qt::Key_3)},
+        separator(),
+        {0, QStringLiteral("Event Log"), A::kEventLogger, false, {}},
         separator(),
     };
 }

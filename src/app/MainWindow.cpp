@@ -458,6 +458,9 @@ void MainWindow::buildMenus()
     fileMenu = addMenu(QStringLiteral("File"), "mFileMenu", MainMenus::fileEntries());
     editMenu = addMenu(QStringLiteral("Edit"), "mEditMenu", MainMenus::editEntries());
     itemMenu = addMenu(QStringLiteral("Item"), "mItemMenu", MainMenus::itemEntries());
+    // Delete is the key a Linux desktop deletes with; a text field that has focus keeps it for its own text.
+    if (QAction* deleteRecord = MainMenus::itemWithTag(*itemMenu, MenuItemTags::kDeleteRecordMenuItemTag))
+        deleteRecord->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Backspace), QKeySequence(Qt::Key_Delete)});
     viewMenu = addMenu(QStringLiteral("View"), "viewMenu", MainMenus::viewEntries());
     showDetailsMenuItemTagged400 = viewMenu->addAction(QStringLiteral("Hide Details"));
     MenuValidator::setTag(*showDetailsMenuItemTagged400, kShowDetailsMenuItemTag);

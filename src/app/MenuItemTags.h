@@ -58,6 +58,11 @@ inline constexpr int kAboutUsMenuItemTag = 600;
 inline constexpr int kCheckForUpdatesMenuItemTag = 601;
 inline constexpr int kShowHelpMenuItemTag = 602;
 inline constexpr int kSendFeedbackMenuItemTag = 603;
+// The Item menu's delete item.
+inline constexpr int kDeleteRecordMenuItemTag = 302;
+// The Edit menu's users editor and search items.
+inline constexpr int kEditUsersMenuItemTag = 218;
+inline constexpr int kFindMenuItemTag = 219;
 // The record contextual menu: 700 .. 713 in order.
 inline constexpr int kContextEditTag = 700;
 inline constexpr int kContextTypeTag = 701;
@@ -109,6 +114,9 @@ inline const QString kMaskAll = QStringLiteral("universalMaskAction:");
 inline const QString kAbout = QStringLiteral("orderFrontStandardAboutPanel:");
 inline const QString kShowHelp = QStringLiteral("showHelp:");
 inline const QString kSendFeedback = QStringLiteral("sendFeedback:");
+inline const QString kEditUsers = QStringLiteral("displayEditUsersPanel:");
+inline const QString kEventLogger = QStringLiteral("eventLogger:");
+inline const QString kBackup = QStringLiteral("backup:");
 // Built by their own subsystems, which set these items' actions.
 inline const QString kNewRecord = QStringLiteral("addNewRecord:");
 inline const QString kCheckForUpdates = QStringLiteral("checkForUpdates:");

@@ -1174,6 +1174,9 @@ public:
     // The reset item's command: titled "Logout" (cloud users) it deletes every local data file and quits; any
     // other title runs the reset wizard, and quits without the quit-time work when the wizard did a reset.
     void resetTessarin(const QString& senderTitle);
+    // File › Back Up… (TKController/Backup.cpp): all records into a zip file the user names, enciphered with a
+    // password asked for then; a failed write is told.
+    void backup();
     void exitTessarin() { terminate(); }
     // The plug-in cannot be installed: says so.
     void installPluginToSafari();

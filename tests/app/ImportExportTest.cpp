@@ -24,6 +24,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -681,6 +682,85 @@ TEST_F(ExportFixture, TheSavePanelsAttachmentsBoxFollowsTheTag)
     EXPECT_TRUE(alerts.alerts().isEmpty());
     EXPECT_TRUE(QDir(homePath("files")).entryList(QDir::Files).size() == 1); // the attachment's source
 }
+
+// --- File › Back Up… ---
+
+struct BackupCase {
+    const char* name;
+    bool folderInTheWay; // a folder already stands at the chosen path: not ours to replace
+    bool confirmed;      // the password sheet's OK, else its Cancel
+    bool written;
+};
+
+class BackupTest : public ExportFixture, public ::testing::WithParamInterface<BackupCase> {
+protected:
+    // The names of the files at the path, with those inside the zip archives there.
+    QStringList namesWritten(const QString& path)
+    {
+        QStringList names;
+        QStringList archives;
+        if (QFileInfo(path).isFile())
+            archives << path;
+        for (QDirIterator it(path, QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
+            const QFileInfo found = it.nextFileInfo();
+            names << found.fileName();
+            if (found.suffix() == QStringLiteral("zip"))
+                archives << found.filePath();
+        }
+        for (const QString& archive : archives) {
+            const QString unpacked = file(QStringLiteral("unpacked%1").arg(names.size()));
+            EXPECT_EQ(ZipArchive::unzipIntoNewFolder(archive, unpacked), ZipArchive::Result::Ok);
+            for (QDirIterator it(unpacked, QDir::Files, QDirIterator::Subdirectories); it.hasNext();)
+                names << it.nextFileInfo().fileName();
+        }
+        return names;
+    }
+};
+
+TEST_P(BackupTest, WritesEveryRecordWithTheAttachmentsOrSaysItCouldNot)
+{
+    const BackupCase& testCase = GetParam();
+    attachToARecord();
+    const QString path = file(QStringLiteral("backup.zip"));
+    if (testCase.folderInTheWay) {
+        ASSERT_TRUE(QDir().mkpath(path));
+    }
+    panels.answerNext(path);
+    BoxState box;
+    panels.whileShown = [&box](QWidget* accessory) {
+        const auto* attachments = accessory->findChild<QCheckBox*>(QStringLiteral("mExportAttachments"));
+        box = {true, attachments->isHidden(), attachments->isEnabled(), attachments->isChecked()};
+    };
+    if (testCase.confirmed) {
+        script["mqrfExportPasswordPanel"] = {[](ExchangePanel& panel) {
+            panel.findChild<QLineEdit*>(QStringLiteral("mqrfExportNewPasswordField"))->setText(kExportPassword);
+            panel.findChild<QLineEdit*>(QStringLiteral("mqrfExportConfirmPasswordField"))->setText(kExportPassword);
+            panel.okButton()->click();
+        }};
+    }
+    controller->backup();
+    settle();
+    ASSERT_EQ(panels.requests.size(), 1);
+    EXPECT_EQ(panels.requests.first().extensions, QStringList{"zip"});
+    EXPECT_FALSE(box.hidden);
+    EXPECT_TRUE(box.ticked);
+    const QStringList names = namesWritten(path);
+    // The records, and the attachment's file under its record's name.
+    EXPECT_EQ(names.contains(QStringLiteral("backup.qrf")), testCase.written) << names.join(u',').toStdString();
+    EXPECT_EQ(!names.filter(QStringLiteral(".tfa")).isEmpty(), testCase.written) << names.join(u',').toStdString();
+    const bool told = testCase.confirmed && !testCase.written;
+    if (told) {
+        ASSERT_EQ(alerts.alerts().size(), 1);
+        EXPECT_EQ(alerts.alerts().first().message, QStringLiteral("The backup could not be completed."));
+    } else {
+        EXPECT_TRUE(alerts.alerts().isEmpty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, BackupTest,
+    ::testing::Values(BackupCase{"Confirmed", false, true, true}, BackupCase{"SheetCancelled", false, false, false},
+        BackupCase{"FolderInTheWay", true, true, false}),
+    [](const ::testing::TestParamInfo<BackupCase>& testCase) { return std::string(testCase.param.name); });
 
 struct SheetCase {
     const char* name;

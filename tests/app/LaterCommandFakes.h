@@ -2,6 +2,8 @@
 
 #include "app/LaterCommands.h"
 
+#include <QList>
+#include <QPair>
 #include <QStringList>
 
 #include <functional>
@@ -22,6 +24,20 @@ public:
 private:
     HookSlot<Interface>& m_slot;
     Interface* m_previous = nullptr;
+};
+
+// The category edit window as the editors install it: records the modes asked for.
+class FakeCategoryEditWindow : public InstalledFake<CategoryEditWindow> {
+public:
+    FakeCategoryEditWindow()
+        : InstalledFake(LaterCommands::categoryEditWindow())
+    {
+    }
+    void displayCategoryEditWindow(const QString& senderTitle, int senderTag) override
+    {
+        asked << qMakePair(senderTitle, senderTag);
+    }
+    QList<QPair<QString, int>> asked;
 };
 
 // Records the imports asked for; a CSV import reads one record into the array.

@@ -44,7 +44,13 @@ public:
         return *controller->mItemContextualMenu()->actions().first();
     }
     QAction& tagged(int tag) { return *window->menuItemWithTag(tag); }
-    bool valid(const QString& action) { return controller->validateMenuItem(contextual(action)); }
+    // What a person sees: the item's state after the menus are validated, removed commands included.
+    bool valid(const QString& action) { return enabled(contextual(action)); }
+    bool enabled(QAction& item)
+    {
+        controller->menuValidator().validateAll();
+        return item.isEnabled();
+    }
 
     void selectColumnRecord(const QString& title)
     {
@@ -75,5 +81,8 @@ public:
 
     FakeQRFExchange exchange;
     FakeOlderEditor editor;
+    using ControllerFixture::center;
+    using ControllerFixture::facade;
+    using ControllerFixture::itemIndexOf;
     using ControllerFixture::pasteboard;
 };

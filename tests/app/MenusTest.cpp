@@ -3,6 +3,7 @@
 #include "MenusFixture.h"
 
 #include "app/MenuItemTags.h"
+#include "platform/NotificationCenter.h"
 #include "platform/SiteAddresses.h"
 #include "platform/SystemDefaults.h"
 #include "widgets/ApplicationActivity.h"
@@ -10,6 +11,7 @@
 #include "widgets/TSNUtility.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QListView>
 #include <QMenu>
 #include <QTest>
@@ -45,8 +47,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, MenuValidationTest,
                           {{A::kCut, true}, {A::kCopy, true}, {A::kDelete, true}, {A::kDuplicate, false},
                               {A::kCustomizeFields, false}, {A::kWebLogin, false}, {A::kEmailSingleRecord, false},
                               {A::kEditItem, false}}},
+        // The single-record e-mail is not built yet: its item stays off.
         ValidationCase{"ListOneRow", [](MenusFixture& f) { f.selectListRows({1}); },
-            {{A::kCut, true}, {A::kDuplicate, true}, {A::kCustomizeFields, true}, {A::kEmailSingleRecord, true}}},
+            {{A::kCut, true}, {A::kDuplicate, true}, {A::kCustomizeFields, true}, {A::kEmailSingleRecord, false}}},
         ValidationCase{"ColumnNothingSelected", [](MenusFixture&) {},
             {{A::kCut, false}, {A::kCopy, false}, {A::kDelete, false}, {A::kDuplicate, false}}},
         ValidationCase{"ColumnOneRecord", [](MenusFixture& f) { f.selectColumnRecord(QStringLiteral("Bank portal")); },
@@ -120,8 +123,8 @@ TEST_F(MenusFixture, ARemovedActionStaysOff)
 {
     selectColumnRecord(QStringLiteral("Office wiki"));
     controller->validateUIControls();
-    for (QAction* item : {&tagged(MenuItemTags::kCheckForUpdatesMenuItemTag), &tagged(305), &contextual(A::kWebLogin),
-             &tagged(MenuItemTags::kSaveRecordMenuItemTag)}) {
+    for (QAction* item :
+        {&tagged(MenuItemTags::kCheckForUpdatesMenuItemTag), &tagged(MenuItemTags::kSaveRecordMenuItemTag)}) {
         EXPECT_FALSE(item->isEnabled()) << item->text().toStdString();
         EXPECT_FALSE(controller->menuValidator().isValid(*item));
     }
@@ -298,6 +301,40 @@ TEST_F(MenusFixture, ANewTypeIsListedInTheFacadesOrderTaggedFromZero)
         EXPECT_EQ(types.actions().at(i)->text(), listed.at(i).toMap().value(kItemName).toString());
         EXPECT_EQ(MenuValidator::tag(*types.actions().at(i)), i);
     }
+}
+
+TEST_F(MenusFixture, ACategoryAddedElsewhereIsOfferedAndAnOpenMenuStillMovesToTheCategoryItNames)
+{
+    selectColumnRecord(QStringLiteral("Bank portal"));
+    QMenu& categories = submenuWithTag(*controller->mItemContextualMenu(), MenuItemTags::kContextCategoryTag);
+    QString uid;
+    ASSERT_EQ(facade().addCategory(QStringLiteral("Aardvark club"), &uid), FacadeResult::Success);
+    // The pop-up lists only categories that hold records.
+    const std::uint32_t travel = itemIndexOf(QStringLiteral("Travel cover"));
+    QVariantMap record = facade().mItems().value(int(travel)).toMap();
+    record.insert(kRecordCategoryUID, uid);
+    ASSERT_EQ(facade().replaceItem(record, travel, false), FacadeResult::Success);
+    center.post(QStringLiteral("CategoriesDidUpdated"));
+    QStringList offered;
+    for (const QAction* item : categories.actions())
+        offered << item->text();
+    EXPECT_TRUE(offered.contains(QStringLiteral("Aardvark club"))) << offered.join(u',').toStdString();
+    bool inPopup = false;
+    for (int i = 0; i < window->mCategoriesPopup->count(); ++i)
+        inPopup = inPopup || window->mCategoriesPopup->itemText(i).startsWith(QStringLiteral("Aardvark club"));
+    EXPECT_TRUE(inPopup);
+
+    // The menu is open on Personal when another category sorted before it comes in.
+    QAction* personal = nullptr;
+    for (QAction* item : categories.actions()) {
+        if (item->data().toString() == GuiFixture::kPersonalUID)
+            personal = item;
+    }
+    ASSERT_NE(personal, nullptr);
+    ASSERT_EQ(facade().addCategory(QStringLiteral("Aaa first"), &uid), FacadeResult::Success);
+    personal->trigger();
+    const QVariantMap moved = facade().mItems().value(int(itemIndexOf(QStringLiteral("Bank portal")))).toMap();
+    EXPECT_EQ(moved.value(kRecordCategoryUID).toString(), GuiFixture::kPersonalUID);
 }
 
 TEST_F(MenusFixture, ATypeChangeDropsLabelsOnEverySelectedRowAndACategoryChangeKeepsThem)

@@ -588,7 +588,7 @@ protected:
     void expectItems(bool enabled)
     {
         for (QAction* item : printItems()) {
-            EXPECT_EQ(controller->validateMenuItem(*item), enabled) << item->text().toStdString();
+            EXPECT_EQ(this->enabled(*item), enabled) << item->text().toStdString();
         }
     }
 };

@@ -7,15 +7,20 @@
 #include "app/RecordListModel.h"
 #include "facade/StoredItemKeys.h"
 #include "model/LocalizedNames.h"
+#include "platform/AlertPresenter.h"
 #include "platform/SystemDefaults.h"
 
 #include <QComboBox>
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QListView>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 
 namespace {
@@ -108,6 +113,32 @@ INSTANTIATE_TEST_SUITE_P(Preferences, NewRecordTest,
 
 // --- Duplicate ---
 
+// A new record is edited in the records view, whichever screen of the left pane was shown.
+struct ShownScreenCase {
+    const char* name;
+    std::function<void(TKController&)> show;
+    int row;
+};
+
+class NewRecordFromAScreenTest : public RecordAddingFixture, public ::testing::WithParamInterface<ShownScreenCase> { };
+
+TEST_P(NewRecordFromAScreenTest, ReturnsToTheRecordsViewFirst)
+{
+    GetParam().show(*controller);
+    controller->leftPaneRow = GetParam().row;
+    QStackedWidget& box = *controller->mainWindow()->contentBox;
+    ASSERT_NE(box.currentWidget(), controller->mainWindow()->recordsView);
+    controller->addNewRecord();
+    EXPECT_EQ(box.currentWidget(), controller->mainWindow()->recordsView);
+    EXPECT_TRUE(pane.started.has_value());
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, NewRecordFromAScreenTest,
+    ::testing::Values(ShownScreenCase{"Settings", [](TKController& c) { c.displayOptionsPanel(); }, 4},
+        ShownScreenCase{"Categories", [](TKController& c) { c.displayEditCategoryPanel(); }, 5},
+        ShownScreenCase{"Types", [](TKController& c) { c.displayEditTypesPanel(); }, 6}),
+    [](const ::testing::TestParamInfo<ShownScreenCase>& testCase) { return std::string(testCase.param.name); });
+
 TEST_F(RecordAddingFixture, DuplicatingBankGivesBankCopySelectedAndNotInEditMode)
 {
     const std::uint32_t bank = itemIndexOf(QStringLiteral("Bank portal"));
@@ -147,6 +178,65 @@ TEST_F(RecordAddingFixture, DuplicateWithoutASelectionAddsNothing)
     controller->duplicateRecord();
     EXPECT_EQ(facade().mItems().size(), before);
     EXPECT_TRUE(pane.editModes.isEmpty());
+}
+
+// --- The column view's record buttons and the delete keys ---
+
+struct RecordControlCase {
+    const char* name;
+    std::function<void(MainWindow&)> press;
+    int addedRecords;
+    QList<int> editModes;
+};
+
+class ColumnRecordControlTest : public RecordAddingFixture, public ::testing::WithParamInterface<RecordControlCase> { };
+
+TEST_P(ColumnRecordControlTest, ActsOnTheSelectedRecord)
+{
+    MainWindow& window = *controller->mainWindow();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QListView& list = *window.mColumnViewDescriptionTable;
+    const int row = int(controller->itemsForDiscriptionTable(true)->indeces().indexOf(
+        itemIndexOf(QStringLiteral("Office wiki"))));
+    list.setFocus();
+    list.selectionModel()->setCurrentIndex(controller->recordListModel()->index(row), QItemSelectionModel::ClearAndSelect);
+    const qsizetype before = facade().mItems().size();
+    alerts.answerNext(kAlertAlternateReturn); // "Yes" to the deletion question
+    GetParam().press(window);
+    EXPECT_EQ(facade().mItems().size(), before + GetParam().addedRecords);
+    EXPECT_EQ(pane.editModes, GetParam().editModes);
+    EXPECT_EQ(alerts.alerts().size(), GetParam().addedRecords < 0 ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Controls, ColumnRecordControlTest,
+    ::testing::Values(RecordControlCase{"EditButton", [](MainWindow& w) { w.mEditButton->click(); }, 0, {0}},
+        RecordControlCase{"DuplicateButton", [](MainWindow& w) { w.mColumnDuplicateButton->click(); }, 1, {0}},
+        RecordControlCase{"DeleteButton", [](MainWindow& w) { w.mDeleteButton->click(); }, -1, {}},
+        RecordControlCase{"DeleteKey",
+            [](MainWindow& w) { QTest::keyClick(w.mColumnViewDescriptionTable, Qt::Key_Delete); }, -1, {}},
+        RecordControlCase{"CtrlBackspace",
+            [](MainWindow& w) {
+                QTest::keyClick(w.mColumnViewDescriptionTable, Qt::Key_Backspace, Qt::ControlModifier);
+            },
+            -1, {}}),
+    [](const ::testing::TestParamInfo<RecordControlCase>& testCase) { return std::string(testCase.param.name); });
+
+TEST_F(RecordAddingFixture, TheDeleteKeyInTheSearchFieldEditsTheTextOnly)
+{
+    MainWindow& window = *controller->mainWindow();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QListView& list = *window.mColumnViewDescriptionTable;
+    list.selectionModel()->setCurrentIndex(controller->recordListModel()->index(0), QItemSelectionModel::ClearAndSelect);
+    window.mSearchField->setFocus();
+    window.mSearchField->setText(QStringLiteral("ab"));
+    window.mSearchField->setCursorPosition(0);
+    const qsizetype before = facade().mItems().size();
+    QTest::keyClick(window.mSearchField, Qt::Key_Delete);
+    EXPECT_EQ(window.mSearchField->text(), QStringLiteral("b"));
+    EXPECT_EQ(facade().mItems().size(), before);
+    EXPECT_TRUE(alerts.alerts().isEmpty());
 }
 
 // --- Rows and index conversions ---

@@ -399,6 +399,8 @@ INSTANTIATE_TEST_SUITE_P(Roads, StoreRoadTest,
                 static_cast<StoreRoadTest&>(f).selectTitle(QStringLiteral("Car insurance"));
                 QAction item;
                 MenuValidator::setTag(item, 1);
+                item.setData(
+                    TessarinDataBaseWrapper::SharedTessarinDataBaseWrapper().categories().value(1).toMap().value(kItemUID));
                 f.controller->contextCategoryMenuChanged(item);
             }},
         StoreRoad{"DropOnATypeOfTheTree",

@@ -396,20 +396,6 @@ TEST_F(ViewCommandsFixture, TheEventLogWindowIsShown)
     EXPECT_TRUE(shown);
 }
 
-// The category edit window as the editors install it: records the modes asked for.
-class FakeCategoryEditWindow : public InstalledFake<CategoryEditWindow> {
-public:
-    FakeCategoryEditWindow()
-        : InstalledFake(LaterCommands::categoryEditWindow())
-    {
-    }
-    void displayCategoryEditWindow(const QString& senderTitle, int senderTag) override
-    {
-        asked << qMakePair(senderTitle, senderTag);
-    }
-    QList<QPair<QString, int>> asked;
-};
-
 TEST_F(ViewCommandsFixture, TheUsersEditorRunsOnlyOnceInstalled)
 {
     const qsizetype passwordPanels = countOfStep(QStringLiteral("initializePasswordPanel"));

@@ -23,6 +23,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
@@ -537,6 +538,36 @@ std::vector<Step> exportJourney(const char* formatName)
     return steps;
 }
 
+// File > Back Up… chosen from the menu; the backup is saved where the qRF export goes, so that the qRF import reads
+// it back; what the database holds is reported first.
+std::vector<Step> backupJourney()
+{
+    std::vector<Step> steps{chooseSyncMethod(SyncMethod::kNone), firstStartPassword(true, true), finishSetup(),
+        mainWindowShown(), reportRecords(),
+        {"File > Back Up…", mainWindowInFront,
+            [] {
+                QMenu* file = Journey::mainWindow()->fileMenu;
+                Q_EMIT file->aboutToShow();
+                for (QAction* item : file->actions()) {
+                    if (item->text() == QStringLiteral("Back Up…")) {
+                        Journey::report(std::string("COMMAND ") + (item->isEnabled() ? "enabled" : "disabled"));
+                        item->trigger();
+                    }
+                }
+            }},
+        answerFilePanel(exchangeFile("records.zip")),
+        answerPasswordPanel(
+            "mqrfExportPasswordPanel", {"mqrfExportNewPasswordField", "mqrfExportConfirmPasswordField"}),
+        backToMainWindow(),
+        {"backup written", mainWindowInFront,
+            [] {
+                Journey::report(std::string("BACKUP ")
+                    + (QFileInfo::exists(exchangeFile("records.zip")) ? "written" : "missing"));
+            }},
+        quitWithKeys()};
+    return steps;
+}
+
 // A first start without sample records; the file exported before is imported through the File menu, what the
 // database then holds reported.
 std::vector<Step> importJourney(const char* formatName)
@@ -561,7 +592,7 @@ std::vector<Step> importJourney(const char* formatName)
 const QString kSecondUserTitle = QStringLiteral("Second user's locker");
 const QString kSecondUserPassword = QStringLiteral("Second-Harbour-9");
 
-// Through the facade, as the users editor is not reachable from the windows: a second user with a master password of
+// Through the facade, as the users editor names users only: a second user with a master password of
 // its own, whose database holds one record (a copy of the first user's first record, retitled); the first user stays
 // the current one.
 Step addSecondUserThroughTheFacade()
@@ -585,6 +616,33 @@ Step addSecondUserThroughTheFacade()
                     && facade.setCurrentUser(first) == FacadeResult::Success;
                 Journey::report(std::string("SECOND USER ") + (made ? "made" : "not made"));
             }};
+}
+
+// Edit > Edit Users chosen from the menu; in the users editor a user is added with its add button and the editor
+// closed with Done. The number of users before and after is reported.
+std::vector<Step> addUserThroughTheUsersEditor()
+{
+    const auto users = [] { return TessarinDataBaseWrapper::SharedTessarinDataBaseWrapper().getUsers().size(); };
+    const auto editor = [] { return frontWindow(QStringLiteral("TKCategoryEditWindowController")); };
+    return {{"Edit > Edit Users", mainWindowInFront,
+                [users] {
+                    Journey::report("USERS before " + std::to_string(users()));
+                    QMenu* edit = Journey::mainWindow()->editMenu;
+                    Q_EMIT edit->aboutToShow();
+                    for (QAction* item : edit->actions()) {
+                        if (item->text() == QStringLiteral("Edit Users")) {
+                            Journey::report(std::string("COMMAND ") + (item->isEnabled() ? "enabled" : "disabled"));
+                            item->trigger();
+                        }
+                    }
+                }},
+        {"add a user", [editor] { return editor() != nullptr; },
+            [editor] { Journey::click(Journey::part<QPushButton>(editor(), QStringLiteral("addButton"))); }},
+        {"close the users editor", [editor] { return editor() != nullptr; },
+            [editor] { Journey::click(Journey::part<QPushButton>(editor(), QStringLiteral("doneButton"))); }},
+        backToMainWindow(),
+        {"users counted", mainWindowInFront,
+            [users] { Journey::report("USERS after " + std::to_string(users())); }}};
 }
 
 // The start-up's choice of user (an alert with a pop-up of the users): the user other than the one the pop-up offers first, then OK.
@@ -683,10 +741,19 @@ const std::map<std::string, std::vector<Step> (*)()>& journeys()
         {"first start, records imported from qRF", [] { return importJourney("qRF"); }},
         {"first start, records imported from CSV", [] { return importJourney("CSV"); }},
         {"first start, records imported from sQRF", [] { return importJourney("sQRF"); }},
+        {"first start, records backed up", [] { return backupJourney(); }},
         {"later start, a second user added",
             [] {
                 return std::vector<Step>{unlock(journeyPassword()), mainWindowShown(), addSecondUserThroughTheFacade(),
                     quitWithKeys()};
+            }},
+        {"later start, a user added in the users editor",
+            [] {
+                std::vector<Step> steps{unlock(journeyPassword()), mainWindowShown()};
+                const std::vector<Step> adding = addUserThroughTheUsersEditor();
+                steps.insert(steps.end(), adding.begin(), adding.end());
+                steps.push_back(quitWithKeys());
+                return steps;
             }},
         {"later start, the second user chosen",
             [] {

@@ -181,6 +181,29 @@ TEST_P(ExchangeJourneyTest, RecordsExportedFromTheMenuAreImportedIntoAFreshUser)
 INSTANTIATE_TEST_SUITE_P(Formats, ExchangeJourneyTest, ::testing::Values("qRF", "CSV", "sQRF"),
     [](const ::testing::TestParamInfo<const char*>& row) { return std::string(row.param); });
 
+// The records backed up with File > Back Up… come back through the qRF import in a new user's application.
+TEST_F(JourneyTest, RecordsBackedUpFromTheMenuComeBackThroughTheImport)
+{
+    QTemporaryDir files;
+    ASSERT_TRUE(files.isValid());
+    qputenv("TD_JOURNEY_FILES", QFile::encodeName(files.path()));
+    const std::vector<ChildRun> backedUp = runStarts({"first start, records backed up"});
+    qunsetenv("TD_JOURNEY_FILES");
+    ASSERT_EQ(backedUp.size(), 1u);
+    const std::vector<std::string>& lines = backedUp[0].lines;
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "COMMAND enabled"), lines.end()) << printed(backedUp[0]);
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "BACKUP written"), lines.end()) << printed(backedUp[0]);
+    const std::vector<std::string> before = reportedRecords(backedUp[0]);
+    ASSERT_FALSE(before.empty()) << printed(backedUp[0]);
+
+    emptyHome();
+    qputenv("TD_JOURNEY_FILES", QFile::encodeName(files.path()));
+    const std::vector<ChildRun> imported = runStarts({"first start, records imported from qRF"});
+    qunsetenv("TD_JOURNEY_FILES");
+    ASSERT_EQ(imported.size(), 1u);
+    EXPECT_EQ(reportedRecords(imported[0]), before) << printed(imported[0]);
+}
+
 // A later start where a second user exists asks which user to open; the one chosen opens in the main window with its
 // own records.
 TEST_F(JourneyTest, ASecondUserChosenAtStartOpensWithItsRecords)
@@ -193,6 +216,27 @@ TEST_F(JourneyTest, ASecondUserChosenAtStartOpensWithItsRecords)
     EXPECT_EQ(reportedRecords(runs[2]),
         std::vector<std::string>{"RECORD Second user's locker | member | sample-password"})
         << printed(runs[2]);
+}
+
+// Edit > Edit Users opens the users editor from the running application, and a user added there is stored.
+TEST_F(JourneyTest, AUserIsAddedThroughTheUsersEditorOfTheEditMenu)
+{
+    const std::vector<ChildRun> runs =
+        runStarts({"first start, no synchronisation, a password", "later start, a user added in the users editor"});
+    ASSERT_EQ(runs.size(), 2u);
+    const std::vector<std::string>& lines = runs[1].lines;
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "COMMAND enabled"), lines.end()) << printed(runs[1]);
+    std::string before;
+    std::string after;
+    for (const std::string& line : lines) {
+        if (line.rfind("USERS before ", 0) == 0)
+            before = line.substr(13);
+        if (line.rfind("USERS after ", 0) == 0)
+            after = line.substr(12);
+    }
+    ASSERT_FALSE(before.empty()) << printed(runs[1]);
+    ASSERT_FALSE(after.empty()) << printed(runs[1]);
+    EXPECT_EQ(std::stoi(after), std::stoi(before) + 1) << printed(runs[1]);
 }
 
 TEST_F(JourneyTest, ALaunchWhoseFilesTheRunningInstanceRefusesSaysSoAndFails)

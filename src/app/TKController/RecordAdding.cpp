@@ -8,6 +8,7 @@
 #include "app/RecordDetailsPane.h"
 #include "app/RecordListModel.h"
 #include "app/TKEventLoggerWindowController.h"
+#include "app/TSNLeftPaneCellView.h"
 #include "facade/StoredItemKeys.h"
 #include "facade/TessarinDataBaseWrapper.h"
 #include "model/LocalizedNames.h"
@@ -35,7 +36,9 @@ std::optional<std::uint32_t> itemIndexOf(const QVariant& value)
 
 void TKController::addNewRecord()
 {
-    // The left pane shows only the records view until its own issue fills it, so there is no other row to leave.
+    // The new record is edited in the records view, whatever screen the left pane shows.
+    if (leftPaneSelectedRow() != TSNLeftPaneCellView::kRecordsRow)
+        showScreenForType(TSNLeftPaneCellView::kRecordsRow);
     TessarinDataBaseWrapper& wrapper = facade();
     QString categoryUID = SystemDefaults::stringForKey(kRecentCreatedRecordCategory);
     QString categoryName = LocalizedNames::unfiled();

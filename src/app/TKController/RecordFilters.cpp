@@ -128,6 +128,13 @@ void TKController::loadCategories()
     }
 }
 
+void TKController::catgoiesUpdated()
+{
+    noteStep(QStringLiteral("catgoiesUpdated"));
+    loadCategories();
+    initContextualCategorySubMenu();
+}
+
 void TKController::loadTypes()
 {
     const QVariantList entries = getFilteredTypes(true);

@@ -27,11 +27,6 @@ void TKController::addExtractAttachmentMenu(const QVariant&)
     noteStep(QStringLiteral("addExtractAttachmentMenu"));
 }
 
-void TKController::catgoiesUpdated()
-{
-    noteStep(QStringLiteral("catgoiesUpdated"));
-}
-
 // --- The local backup at quit. ---
 
 void TKController::doBackup()

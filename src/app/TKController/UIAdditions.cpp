@@ -130,6 +130,13 @@ void TKController::connectMainWindow()
             changeType();
     });
     connect(window.selectRecordsButton, &QPushButton::clicked, this, [this] { selectRecordsAction(); });
+    // The column view's record buttons: the selected record's title opens for editing, a copy, or the deletion.
+    connect(window.mEditButton, &QPushButton::clicked, this, [this] {
+        if (m_recordDetailsPane != nullptr && isItemNotSelected())
+            m_recordDetailsPane->setEditModeForDetailCell(0);
+    });
+    connect(window.mColumnDuplicateButton, &QPushButton::clicked, this, [this] { duplicateRecord(); });
+    connect(window.mDeleteButton, &QPushButton::clicked, this, [this] { deleteSelected(); });
     connect(window.selectAllButton, &QPushButton::clicked, this, [this] { selectAllRecords(); });
     connect(window.recordsDashboardCloseButton, &QAbstractButton::clicked, this, [this] { closeDashboardView(); });
     setSmartTypeSplitView(window.mSmartTypeSplitView);
@@ -371,6 +378,9 @@ void TKController::updateTables()
             });
         }
     }
+    // Every change of the types or categories ends here, so the contextual submenus never offer a stale list.
+    initContextualTypeSubMenu();
+    initContextualCategorySubMenu();
     if (noRecords)
         return;
     onMainAndWait([this] { reloadSort(); });
@@ -562,12 +572,23 @@ QList<ContextualEntry> contextualEntries()
         {QStringLiteral("Export/Email qRF"), A::kExportItems, QStringLiteral("qrf_16x16"), false},
         {QStringLiteral("Email Only This Record"), A::kEmailSingleRecord, QStringLiteral("qrf_16x16"), true},
         {QStringLiteral("Share Securely"), A::kShareRecords, QString(), true},
-        {QStringLiteral("Print..."), A::kPrintRecord, QStringLiteral("print_16"), true},
-        {QStringLiteral("AutoFill"), A::kWebLogin, QStringLiteral("16x16_Globe"), true},
+        {QStringLiteral("Print..."), A::kPrintRecord, QStringLiteral("print_16"), false},
+        {QStringLiteral("AutoFill"), A::kWebLogin, QStringLiteral("16x16_Globe"), false},
     };
 }
 
 const QString kCopyTitle = QStringLiteral("%1 %2");
+
+// The entry a contextual submenu item stands for, found by its UID: positions shift when the list changes.
+QVariantMap contextualChoice(const QVariantList& entries, const QAction& item)
+{
+    const QString uid = item.data().toString();
+    for (const QVariant& entry : entries) {
+        if (!uid.isEmpty() && entry.toMap().value(kItemUID).toString() == uid)
+            return entry.toMap();
+    }
+    return {};
+}
 
 } // namespace
 
@@ -679,9 +700,15 @@ void TKController::createItemContextualMenu()
 
 void TKController::fillContextualSubMenu(QMenu& menu, const QVariantList& entries, const QString& action)
 {
-    menu.clear();
+    // The item being chosen may be what rebuilds the menu: the old items go once its signal has returned.
+    for (QAction* old : menu.actions()) {
+        menu.removeAction(old);
+        old->deleteLater();
+    }
     for (int i = 0; i < entries.size(); ++i) {
-        QAction* item = menu.addAction(entries.at(i).toMap().value(kItemName).toString());
+        const QVariantMap entry = entries.at(i).toMap();
+        QAction* item = menu.addAction(entry.value(kItemName).toString());
+        item->setData(entry.value(kItemUID));
         item->setCheckable(true);
         MenuValidator::setTag(*item, i);
         MenuValidator::setAction(*item, action);
@@ -774,7 +801,7 @@ void TKController::changeSelectedRecords(const std::function<void(QVariantMap&)>
 void TKController::contextTypeMenuChanged(const QAction& item)
 {
     TessarinDataBaseWrapper& wrapper = facade();
-    const QVariantMap chosen = wrapper.types().value(MenuValidator::tag(item)).toMap();
+    const QVariantMap chosen = contextualChoice(wrapper.types(), item);
     if (chosen.isEmpty())
         return;
     QVariantMap type;
@@ -792,7 +819,7 @@ void TKController::contextTypeMenuChanged(const QAction& item)
 
 void TKController::contextCategoryMenuChanged(const QAction& item)
 {
-    const QVariantMap chosen = facade().categories().value(MenuValidator::tag(item)).toMap();
+    const QVariantMap chosen = contextualChoice(facade().categories(), item);
     if (chosen.isEmpty())
         return;
     changeSelectedRecords([&](QVariantMap& record) {
@@ -923,6 +950,9 @@ void TKController::performMenuAction(QAction& item)
         {A::kExportSelectedFile, [this, &item] { exportSelectedFile(MenuValidator::tag(item)); }},
         {A::kExportItems, [this] { exportItemsToQRF(); }},
         {A::kPrintRecord, [this] { printRecord(); }},
+        {A::kEventLogger, [this] { eventLogger(); }},
+        {A::kBackup, [this] { backup(); }},
+        {A::kEditUsers, [this, &item] { displayEditUsersPanel(item.text(), MenuValidator::tag(item)); }},
         {A::kAbout,
             [this] {
                 initAboutBoxsetting();
