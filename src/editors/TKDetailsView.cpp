@@ -4,6 +4,7 @@
 #include "editors/DetailsPaneGeometry.h"
 #include "editors/DetailsRecordEditor.h"
 #include "editors/DetailsWindowHost.h"
+#include "editors/FailedChangeMessage.h"
 #include "editors/RecordCardLayout.h"
 #include "editors/TKDetailsViewDelegate.h"
 #include "editors/TKTextTable.h"
@@ -371,15 +372,8 @@ void TKDetailsView::openRecordEditor()
     } else if (outcome.record) {
         QVariantMap edited = *outcome.record;
         // A record the facade refuses or cannot save stays as it was, and the person is told.
-        if (const FacadeResult result = facade().replaceItem(edited, index); result == FacadeResult::TooLarge) {
-            TKRunAlertPanel(QStringLiteral("Tessarin"),
-                tr("The record is too long to be saved: its fields and notes together can hold at most 64 KB of "
-                   "text. It was not changed."),
-                tr("OK"));
-        } else if (result != FacadeResult::Success) {
-            TKRunAlertPanel(QStringLiteral("Tessarin"),
-                tr("The change could not be saved to the database; please try again."), tr("OK"));
-        }
+        if (const FacadeResult result = facade().replaceItem(edited, index); result != FacadeResult::Success)
+            TKRunAlertPanel(QStringLiteral("Tessarin"), failedChangeMessage(result), tr("OK"));
     }
     if (QWidget* top = window())
         top->update();

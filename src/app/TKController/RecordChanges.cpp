@@ -10,6 +10,7 @@
 #include "app/RecordFileExport.h"
 #include "app/RecordListModel.h"
 #include "app/ShareRecordsPasswordWindow.h"
+#include "editors/FailedChangeMessage.h"
 #include "facade/StoredItemKeys.h"
 #include "facade/TessarinDataBaseWrapper.h"
 #include "model/DebugLogWriter.h"
@@ -97,14 +98,7 @@ QString TKController::loggedTitle(const QVariantMap& record)
 
 void TKController::reportFailedChange(FacadeResult result)
 {
-    if (result == FacadeResult::TooLarge) {
-        TKRunAlertPanel(appTitle(),
-            tr("The record is too long to be saved: its fields and notes together can hold at most 64 KB of text. "
-               "It was not changed."),
-            okTitle());
-        return;
-    }
-    TKRunAlertPanel(appTitle(), tr("The change could not be saved to the database; please try again."), okTitle());
+    TKRunAlertPanel(appTitle(), failedChangeMessage(result), okTitle());
 }
 
 bool TKController::reportFirstFailedChange(const QList<FacadeResult>& results)
