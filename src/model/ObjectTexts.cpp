@@ -1,5 +1,8 @@
 #include "model/ObjectTexts.h"
 
+#include <QDate>
+#include <QRegularExpression>
+
 #include <QDateTime>
 
 namespace ObjectTexts {
@@ -39,6 +42,23 @@ std::optional<qint64> numberOrNone(const QVariantMap& dictionary, const QString&
 double systemTimestamp()
 {
     return static_cast<double>(QDateTime::currentMSecsSinceEpoch()) / 1000.0;
+}
+
+QString isoDateFromLongDate(const QString& value)
+{
+    static const QRegularExpression pattern(QStringLiteral("^([A-Za-z]+) (\\d{1,2}), (\\d{4})$"));
+    static const QStringList months = {QStringLiteral("january"), QStringLiteral("february"), QStringLiteral("march"),
+        QStringLiteral("april"), QStringLiteral("may"), QStringLiteral("june"), QStringLiteral("july"),
+        QStringLiteral("august"), QStringLiteral("september"), QStringLiteral("october"), QStringLiteral("november"),
+        QStringLiteral("december")};
+    const QRegularExpressionMatch match = pattern.match(value);
+    if (!match.hasMatch())
+        return value;
+    const int month = static_cast<int>(months.indexOf(match.captured(1).toLower())) + 1;
+    const QDate date(match.captured(3).toInt(), month, match.captured(2).toInt());
+    if (month == 0 || !date.isValid())
+        return value;
+    return date.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00:00 +0000");
 }
 
 } // namespace ObjectTexts

@@ -16,5 +16,8 @@ QString textOrNull(const QVariantMap& dictionary, const QString& key);
 std::optional<qint64> numberOrNone(const QVariantMap& dictionary, const QString& key);
 // The system clock, seconds since 1970.
 double systemTimestamp();
+// "March 05, 2014" (the full English month name, whatever the locale: the desktop writes dates so) as
+// "2014-03-05 00:00:00 +0000"; any other text unchanged.
+QString isoDateFromLongDate(const QString& value);
 
 } // namespace ObjectTexts

@@ -1,12 +1,11 @@
 #include "model/TSNRecord.h"
 
 #include "model/AttachmentPathHook.h"
+#include "model/MobileDatabaseClock.h"
 #include "model/ObjectTexts.h"
 #include "model/TSNUID.h"
 
-#include <QDate>
 #include <QFile>
-#include <QRegularExpression>
 
 #include <cmath>
 #include <mutex>
@@ -48,24 +47,6 @@ std::uint32_t nextRecordId(double now)
     return id;
 }
 
-// "March 05, 2014" (full English month name) as "2014-03-05 00:00:00 +0000"; any other text unchanged.
-QString normalisedDateValue(const QString& value)
-{
-    static const QRegularExpression pattern(QStringLiteral("^([A-Za-z]+) (\\d{1,2}), (\\d{4})$"));
-    static const QStringList months = {QStringLiteral("january"), QStringLiteral("february"), QStringLiteral("march"),
-        QStringLiteral("april"), QStringLiteral("may"), QStringLiteral("june"), QStringLiteral("july"),
-        QStringLiteral("august"), QStringLiteral("september"), QStringLiteral("october"), QStringLiteral("november"),
-        QStringLiteral("december")};
-    const QRegularExpressionMatch match = pattern.match(value);
-    if (!match.hasMatch())
-        return value;
-    const int month = static_cast<int>(months.indexOf(match.captured(1).toLower())) + 1;
-    const QDate date(match.captured(3).toInt(), month, match.captured(2).toInt());
-    if (month == 0 || !date.isValid())
-        return value;
-    return date.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00:00 +0000");
-}
-
 bool sameCustomType(const std::shared_ptr<TSNType>& a, const std::shared_ptr<TSNType>& b)
 {
     if (!a || !b)
@@ -100,7 +81,7 @@ TSNRecord::TSNRecord()
 std::shared_ptr<TSNRecord> TSNRecord::createRecord()
 {
     auto record = std::make_shared<TSNRecord>();
-    const double now = systemTimestamp();
+    const double now = currentTimestamp();
     record->m_uid = TSNUID::giveMeNewUID();
     record->m_duid = nextRecordId(now);
     record->m_palmUID = 0;
@@ -129,7 +110,7 @@ std::shared_ptr<TSNRecord> TSNRecord::recordFromInfo(const QVariantMap& info)
         record->m_palmUID = numberOrNone(info, QStringLiteral("PalmUID"));
     for (int i = 1; i <= kValueCount; ++i)
         record->setValue(i, textOrNull(info, fieldKeys().at(i - 1)));
-    record->m_values[9] = normalisedDateValue(record->m_values[9]);
+    record->m_values[9] = isoDateFromLongDate(record->m_values[9]);
     if (info.contains(QStringLiteral("Attachment"))) {
         const QVariantMap attachment = info.value(QStringLiteral("Attachment")).toMap();
         record->m_attachmentName = textOrNull(attachment, QStringLiteral("AttacmentName"));

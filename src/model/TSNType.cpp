@@ -45,7 +45,7 @@ std::shared_ptr<TSNType> TSNType::createType()
     type->m_name = QStringLiteral("");
     type->m_iconID = 0;
     type->m_mask = 0;
-    type->m_timeStamp = systemTimestamp();
+    type->m_timeStamp = currentTimestamp();
     return type;
 }
 
