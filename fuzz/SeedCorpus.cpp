@@ -8,6 +8,7 @@
 #include "cloud/GoldenBodies.h"
 #include "platform/PropertyList.h"
 #include "support/DatabaseImageBuilder.h"
+#include "support/MobileDbBuilder.h"
 #include "support/PalmBitmapBuilder.h"
 #include "support/ResourceFileBuilder.h"
 
@@ -196,6 +197,46 @@ void writeCloudSeeds(Corpus& corpus)
     corpus.add("cloud_credential", "empty", std::string());
 }
 
+// Phone files, plain and protected with the fuzz password, in both layouts; the first byte picks the edition.
+void writeMobileDbSeeds(Corpus& corpus, const fs::path& scratch)
+{
+    for (const bool android : {false, true}) {
+        for (const bool isProtected : {false, true}) {
+            MobileDbBuilder builder;
+            builder.android = android;
+            builder.localTable = android;
+            builder.version = isProtected ? 13 : 12;
+            if (isProtected)
+                builder.password = QString::fromLatin1(fuzz::kPassword);
+            builder.categories.push_back({QStringLiteral("A1A1A1A1A1A1A1A1"), QStringLiteral("Home"), 1});
+            builder.types.push_back({QStringLiteral("B2B2B2B2B2B2B2B2"), QStringLiteral("Card"), 3, 5, {}, 2});
+            MobileDbBuilder::Record record;
+            record.uid = QStringLiteral("C3C3C3C3C3C3C3C3");
+            record.duid = 7;
+            record.categoryUid = QStringLiteral("A1A1A1A1A1A1A1A1");
+            record.typeUid = QStringLiteral("B2B2B2B2B2B2B2B2");
+            record.values[0] = QStringLiteral("me");
+            record.customised = true;
+            record.customTypeUid = QStringLiteral("D4D4D4D4D4D4D4D4");
+            builder.records.push_back(record);
+            builder.extraSql << QStringLiteral("INSERT INTO EDITEDRECORDSTABLE VALUES ('C3C3C3C3C3C3C3C3', 7)");
+            const fs::path file = scratch / "mobile.db";
+            if (!builder.write(QString::fromStdString(file.string())))
+                continue;
+            std::FILE* in = std::fopen(file.c_str(), "rb");
+            if (!in)
+                continue;
+            std::string bytes(1, char(android ? 1 : 0));
+            char buffer[4096];
+            for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, in)) > 0;)
+                bytes.append(buffer, n);
+            std::fclose(in);
+            corpus.add("mobile_db", std::string(android ? "android" : "iphone") + (isProtected ? "-protected" : "-plain"),
+                bytes);
+        }
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -211,5 +252,6 @@ int main(int argc, char** argv)
     writePropertyListSeeds(corpus);
     writeSmallSeeds(corpus);
     writeCloudSeeds(corpus);
+    writeMobileDbSeeds(corpus, fs::path(fuzz::PrivateFolder()));
     return 0;
 }
