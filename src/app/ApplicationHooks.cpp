@@ -5,6 +5,7 @@
 #include "editors/DetailsRowSupport.h"
 #include "facade/ShellHooks.h"
 #include "lock/TSNPasswordGeneratorViewController.h"
+#include "sync/TSNDataBase.h"
 #include "widgets/QtAlertPresenter.h"
 #include "widgets/STToast.h"
 #include "widgets/SoundEffectPlayer.h"
@@ -34,6 +35,8 @@ void installApplicationHooks()
     installCategoryEditWindow();
     static ToastCloudNotices cloudNotices;
     CloudNotices::install(&cloudNotices);
+    // Record, type and category objects take "now" from the mobile database's clock.
+    TSNDataBase::installClock();
 }
 
 void ToastCloudNotices::showToast(const QString& message)

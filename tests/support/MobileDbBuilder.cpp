@@ -187,3 +187,12 @@ std::vector<QStringList> MobileDbBuilder::read(const QString& path, const QStrin
     sqlite3_close(db);
     return rows;
 }
+
+bool MobileDbBuilder::execute(const QString& path, const QString& sql)
+{
+    sqlite3* db = nullptr;
+    const bool opened = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK;
+    const bool ran = opened && builderRun(db, sql);
+    sqlite3_close(db);
+    return ran;
+}

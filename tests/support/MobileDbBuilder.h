@@ -75,4 +75,6 @@ struct MobileDbBuilder {
 
     // The rows a query gives on the file, each column as text (NULL a null text); empty when it cannot run.
     static std::vector<QStringList> read(const QString& path, const QString& sql);
+    // Runs one statement on the file as a phone's own connection would (triggers live); false when it fails.
+    static bool execute(const QString& path, const QString& sql);
 };

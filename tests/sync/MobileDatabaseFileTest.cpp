@@ -346,4 +346,7 @@ TEST_F(MobileDatabaseFileTest, ReceivedTriggersAndViewsNeverRun)
     }
     EXPECT_EQ(rows(QStringLiteral("select VIEWCOUNTER from RECORDSTABLE where DUID = 1001")).at(0).at(0), "9");
     EXPECT_TRUE(rows(QStringLiteral("select * from CANARY")).empty());
+    // The planted trigger is live for any other connection.
+    ASSERT_TRUE(MobileDbBuilder::execute(path(), QStringLiteral("UPDATE RECORDSTABLE SET FLAGS = 1 WHERE DUID = 1001")));
+    EXPECT_EQ(rows(QStringLiteral("select what from CANARY")), (std::vector<QStringList>{{QStringLiteral("update")}}));
 }
