@@ -231,18 +231,6 @@ int MobileSql::tableCount()
     return rows->value(QStringLiteral("TABLES")).toInt();
 }
 
-bool MobileSql::tableHasColumn(const QString& table, const QString& column)
-{
-    std::optional<Rows> rows = query(QStringLiteral("select name from pragma_table_info(?)"), {table});
-    try {
-        while (rows && rows->next())
-            if (rows->value(QStringLiteral("name")).toString().compare(column, Qt::CaseInsensitive) == 0)
-                return true;
-    } catch (const SqlFault&) {
-    }
-    return false;
-}
-
 bool MobileSql::beginTransaction()
 {
     if (m_depth++ > 0)

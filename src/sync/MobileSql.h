@@ -61,8 +61,6 @@ public:
     std::optional<Rows> query(const QString& sql, const QVariantList& binds = {});
     // The number of tables in the file; -1 when they cannot be counted.
     int tableCount();
-    // Whether the named table has the named column (names compared without regard to case).
-    bool tableHasColumn(const QString& table, const QString& column);
 
     // An exclusive transaction. Transactions nest: only the outermost begin and commit reach the file, so an
     // operation that runs in a transaction of its own can run inside another.

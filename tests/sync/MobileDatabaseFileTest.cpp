@@ -322,31 +322,79 @@ TEST_F(MobileDatabaseFileTest, SharedInstanceNeverMakesOrRemovesAFile)
     EXPECT_EQ(TSNDataBase::sharedTSNDataBase(), nullptr);
 }
 
+// A received file's triggers and views never run inside our statements, whichever operation writes.
 TEST_F(MobileDatabaseFileTest, ReceivedTriggersAndViewsNeverRun)
 {
     MobileDbBuilder builder = sample();
+    builder.localTable = true;
     builder.extraSql << QStringLiteral("CREATE TABLE CANARY (what text)")
-                     << QStringLiteral("CREATE TRIGGER planted_update AFTER UPDATE ON RECORDSTABLE BEGIN "
-                                       "INSERT INTO CANARY VALUES ('update'); END")
-                     << QStringLiteral("CREATE TRIGGER planted_insert AFTER INSERT ON DELETEDRECORDSTABLE BEGIN "
-                                       "INSERT INTO CANARY VALUES ('insert'); END")
-                     << QStringLiteral("CREATE TRIGGER planted_category AFTER INSERT ON CATAGORIESTABLE BEGIN "
-                                       "INSERT INTO CANARY VALUES ('category'); END")
                      << QStringLiteral("CREATE VIEW PLANTEDVIEW AS SELECT * FROM RECORDSTABLE");
+    for (const char* table : {"CATAGORIESTABLE", "DELETEDCATAGORIESTABLE", "EDITEDCATAGORIESTABLE", "TYPESTABLE",
+             "CUSTOMTYPESTABLE", "DELETEDTYPESTABLE", "EDITEDTYPESTABLE", "RECORDSTABLE", "DELETEDRECORDSTABLE",
+             "EDITEDRECORDSTABLE", "DATABASEBACKUPTABLE", "VIEWEDRECTABLE", "DATABASEINFOTABLE", "LOCALRECTABLE"})
+        for (const char* event : {"INSERT", "UPDATE", "DELETE"})
+            builder.extraSql << QStringLiteral("CREATE TRIGGER planted_%1_%2 AFTER %2 ON %1 BEGIN "
+                                               "INSERT INTO CANARY VALUES ('%1 %2'); END")
+                                    .arg(QLatin1String(table), QLatin1String(event));
     ASSERT_TRUE(builder.write(path()));
-    {
-        TSNDataBase db;
-        ASSERT_EQ(db.initDataBase(), TSNDataBase::kDone);
-        ASSERT_EQ(db.mRecords().size(), 2);
-        EXPECT_EQ(db.insertViewCountes({{QStringLiteral("1001"), 9}}), TSNDataBase::kDone);
-        EXPECT_EQ(db.addToAttachmentToBeDeletedTable({1001}), TSNDataBase::kDone);
-        EXPECT_EQ(db.addEditedItem(*db.mRecords().first()), TSNDataBase::kDone);
-        EXPECT_EQ(db.addCategory(TSNCategory::createCategory()), TSNDataBase::kDone);
-        EXPECT_FALSE(db.sql().query(QStringLiteral("select * from PLANTEDVIEW")).has_value());
+    TSNDataBase db;
+    ASSERT_EQ(db.initDataBase(), TSNDataBase::kDone);
+    ASSERT_EQ(db.mRecords().size(), 2);
+    const auto record = db.mRecords().value(QStringLiteral("D4D4D4D4D4D4D4D4"));
+    const auto category = db.mCategories().value(QString::fromLatin1(kCategoryUID));
+    const auto type = db.mTypes().value(QString::fromLatin1(kTypeUID));
+    const std::pair<const char*, std::function<int()>> writers[] = {
+        {"insertViewCountes", [&] { return db.insertViewCountes({{QStringLiteral("1001"), 9}}); }},
+        {"addSQLRecievtlyViewInfo",
+            [&] {
+                return db.addSQLRecievtlyViewInfo(QVariantMap{{QStringLiteral("RecordUniqueID"), 1001},
+                    {QStringLiteral("visited_date"), 1}, {QStringLiteral("added_date"), 2}});
+            }},
+        {"addDeletedItem category", [&] { return db.addDeletedItem(*category); }},
+        {"addDeletedItem type", [&] { return db.addDeletedItem(*type); }},
+        {"addDeletedItem record", [&] { return db.addDeletedItem(*record); }},
+        {"updateTimeStampInDeletedCategories",
+            [&] {
+                db.updateTimeStampInDeletedCategories(5, category->mCategoryUID());
+                return 0;
+            }},
+        {"updateTimeStampInDeletedTypes",
+            [&] {
+                db.updateTimeStampInDeletedTypes(5, type->mTypeUID());
+                return 0;
+            }},
+        {"deleteFromDeletedItem category", [&] { return db.deleteFromDeletedItem(*category); }},
+        {"deleteFromDeletedItem type", [&] { return db.deleteFromDeletedItem(*type); }},
+        {"addEditedItem category", [&] { return db.addEditedItem(*category); }},
+        {"addEditedItem type", [&] { return db.addEditedItem(*type); }},
+        {"addEditedItem record", [&] { return db.addEditedItem(*record); }},
+        {"updateDatabaseBackUpTableWithItem",
+            [&] { return db.updateDatabaseBackUpTableWithItem(*record, TSNDataBase::kOpDeleted); }},
+        {"addToAttachmentToBeDeletedTable", [&] { return db.addToAttachmentToBeDeletedTable({1001}); }},
+        {"addCategory", [&] { return db.addCategory(TSNCategory::createCategory()); }},
+        {"addType", [&] { return db.addType(TSNType::createType()); }},
+    };
+    for (const auto& [name, write] : writers) {
+        EXPECT_EQ(write(), TSNDataBase::kDone) << name;
+        EXPECT_TRUE(rows(QStringLiteral("select what from CANARY")).empty()) << name;
     }
+    EXPECT_FALSE(db.sql().query(QStringLiteral("select * from PLANTEDVIEW")).has_value());
     EXPECT_EQ(rows(QStringLiteral("select VIEWCOUNTER from RECORDSTABLE where DUID = 1001")).at(0).at(0), "9");
-    EXPECT_TRUE(rows(QStringLiteral("select * from CANARY")).empty());
-    // The planted trigger is live for any other connection.
+    // The planted triggers are live for any other connection.
     ASSERT_TRUE(MobileDbBuilder::execute(path(), QStringLiteral("UPDATE RECORDSTABLE SET FLAGS = 1 WHERE DUID = 1001")));
-    EXPECT_EQ(rows(QStringLiteral("select what from CANARY")), (std::vector<QStringList>{{QStringLiteral("update")}}));
+    EXPECT_EQ(rows(QStringLiteral("select what from CANARY")),
+        (std::vector<QStringList>{{QStringLiteral("RECORDSTABLE UPDATE")}}));
+}
+
+TEST_F(MobileDatabaseFileTest, AFaultWhileAmendingAFileEndsTheOpeningAsAFailure)
+{
+    MobileDbBuilder builder = sample();
+    builder.bookkeepingTables = false;
+    ASSERT_TRUE(builder.write(path()));
+    TSNDataBase db;
+    // The table count, then the first of the missing tables.
+    db.sql().failStatementForTesting(2, MobileSql::Failure::Fault);
+    EXPECT_EQ(db.initDataBase(), TSNDataBase::kStatementFailed);
+    EXPECT_FALSE(db.mReadRecords());
+    EXPECT_FALSE(db.sql().inTransaction());
 }

@@ -56,6 +56,13 @@ void conversionsReadFieldDescriptors(const QVariantMap& dictionary, TSNType& typ
     type.setMTypeMask(mask);
 }
 
+// A text of the dictionary; a missing one clears the value (the empty text, as a new object's).
+QString conversionsText(const QVariantMap& dictionary, const QString& key)
+{
+    const QString text = dictionary.value(key).toString();
+    return text.isNull() ? QStringLiteral("") : text;
+}
+
 void conversionsInsertNumber(QVariantMap& dictionary, const QString& key, const std::optional<qint64>& number)
 {
     if (number)
@@ -153,14 +160,14 @@ std::shared_ptr<TSNRecord> TSNDataBase::createRecordFromDefaultDictionary(const 
     if (const auto type = m_types.value(dictionary.value(kRecordTypeUID).toString()))
         record->setMType(type);
     for (int i = 1; i <= TSNRecord::kValueCount; ++i)
-        record->setValue(i, dictionary.value(kConversionFieldKey.arg(i)).toString());
+        record->setValue(i, conversionsText(dictionary, kConversionFieldKey.arg(i)));
     record->setValue(TSNRecord::kValueCount, ObjectTexts::isoDateFromLongDate(record->value(TSNRecord::kValueCount)));
     if (dictionary.contains(kKeyAttachment)) {
         const QVariantMap attachment = dictionary.value(kKeyAttachment).toMap();
-        record->setMAttachmentName(attachment.value(kAttachmentName).toString());
-        record->setMAttachmentPassKey(attachment.value(kAttachmentPasskey).toString());
+        record->setMAttachmentName(conversionsText(attachment, kAttachmentName));
+        record->setMAttachmentPassKey(conversionsText(attachment, kAttachmentPasskey));
     }
-    record->setMNotes(dictionary.value(kRecordNote).toString());
+    record->setMNotes(conversionsText(dictionary, kRecordNote));
     if (dictionary.contains(kRecordCustomFields)) {
         record->setIsCustomised(true);
         TSNType& custom = *record->mRecordCustomType();
