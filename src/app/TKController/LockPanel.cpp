@@ -169,6 +169,7 @@ void TKController::performInitialPasswordCheck()
     } while (!unlockDatabaseAfterPanel());
 
     if (user != defaultUser) {
+        keepSearchText();
         if (facade().setCurrentUser(user) != FacadeResult::Success)
             debugLog().writeObject(QStringLiteral("performInitialPasswordCheck : the user could not be made current"));
         else
@@ -217,6 +218,7 @@ void TKController::displayLockPanel()
     if (store().objectForKey(kPlaySoundOnLockAndUnlock).toInt() == 1)
         SoundPlayer::shared().play(SoundPlayer::kLockSoundName);
     panel.setUserPopupEnabled(false);
+    keepSearchText();
     m_shouldLockInfoDisplay = true;
     updateTables();
     const WindowsHiddenForLock hidden = hideRecordWindowsForLock();

@@ -111,9 +111,6 @@ void TKController::connectMainWindow()
     window.setFocusSearchFieldHandler([this] { focusSearchField(); });
     window.mainToolbar->setPreferenceStore(&store());
     window.mainToolbar->applyStoredDisplayMode();
-    connect(window.mSearchField, &QLineEdit::textChanged, this, [this](const QString& text) {
-        (void)facade().setSelectedSearchText(text); // without a current user there is nothing to keep
-    });
     connect(window.maskMenuItem, &QAction::triggered, this, [this] { universalMaskAction(); });
     connectViewCommands();
     connect(window.mCategoriesPopup, &QComboBox::activated, this, [this](int index) {
@@ -347,14 +344,28 @@ void TKController::updateTableColumnWIthID(const QString&, const QString&) { }
 void TKController::updateTables()
 {
     noteStep(QStringLiteral("updateTables"));
+    const ListRefresh refresh(*this);
     if (TSNLeftPaneViewController* pane = leftPaneViewController())
         pane->loadAccountData();
     if (m_mainWindow == nullptr)
         return;
-    TessarinDataBaseWrapper& wrapper = facade();
-    TKIndexSet all;
-    (void)wrapper.itemsOfCategorySearchString(QString(), QString(), &all);
-    const bool noRecords = all.count() == 0;
+    reloadRecordViews();
+    // Every change of the types or categories ends here, so the contextual submenus never offer a stale list.
+    initContextualTypeSubMenu();
+    initContextualCategorySubMenu();
+    if (facade().numberOfRecords() == 0)
+        return;
+    onMainAndWait([this] { reloadSort(); });
+    onMainAndWait([this] { reloadTypes(); });
+    onMainAndWait([this] { reloadCategories(); });
+}
+
+void TKController::reloadRecordViews()
+{
+    if (m_mainWindow == nullptr)
+        return;
+    const ListRefresh refresh(*this);
+    const bool noRecords = facade().numberOfRecords() == 0;
     // Even with no records left the list and the details pane must stop showing the last one.
     const std::optional<TKIndexSet> shown = noRecords ? std::nullopt : itemsForDiscriptionTable(true);
     if ((!shown || shown->count() == 0) && m_recordDetailsPane != nullptr)
@@ -378,14 +389,6 @@ void TKController::updateTables()
             });
         }
     }
-    // Every change of the types or categories ends here, so the contextual submenus never offer a stale list.
-    initContextualTypeSubMenu();
-    initContextualCategorySubMenu();
-    if (noRecords)
-        return;
-    onMainAndWait([this] { reloadSort(); });
-    onMainAndWait([this] { reloadTypes(); });
-    onMainAndWait([this] { reloadCategories(); });
 }
 
 // --- Start-up steps of the main window ---
