@@ -119,10 +119,7 @@ public:
     {
         if (!m_facade->decryptWrapperWithPassword(QString::fromStdString(bench::kBenchPassword)))
             return false;
-        m_controller->initCategoryUIControl();
-        m_controller->initTypesUIControl();
-        m_controller->updateTables();
-        m_controller->refreshDetailView();
+        m_controller->showUnlockedDatabase();
         paint();
         return true;
     }

@@ -236,6 +236,9 @@ public:
     // Start-up: runs the panel, then unlocks the database with the verified password and fills the window; quits
     // when the panel is quit.
     virtual void performInitialPasswordCheck();
+    // What follows an accepted password: the filters, the list and the details pane filled for the unlocked records,
+    // and the memory the unlock's temporary work freed handed back.
+    void showUnlockedDatabase();
     // Runs the panel modally for the user; false when it was quit.
     virtual bool showLockPanel(const QString& userName);
     // Locks the running application (lock command, auto-lock).
@@ -778,6 +781,9 @@ private:
     const TKIndexSet* listInUse() const;
     // The list and the details pane of the page shown, reloaded for the records and filters as they are now.
     void reloadRecordViews();
+    // The details pane never shows a record the list does not: after the list's reload the record it shows keeps
+    // its row selected, or the pane is cleared when the list no longer has it.
+    void keepDetailsOnListedRecord();
     // What the shown list and the pop-ups' counts were computed for.
     struct ListChoice {
         QString search;

@@ -17,6 +17,7 @@
 #include "model/TKUserDefaults.h"
 #include "platform/AlertPresenter.h"
 #include "platform/Biometrics.h"
+#include "platform/FreedMemory.h"
 #include "platform/MainThread.h"
 #include "platform/ReachabilityMonitor.h"
 #include "platform/Scheduler.h"
@@ -175,11 +176,17 @@ void TKController::performInitialPasswordCheck()
         else
             postDistributedNotification(kDefaultUserChangedNotification);
     }
+    showUnlockedDatabase();
+    lockPanel().initializePasswordPanel(facade().getDefaultUser());
+}
+
+void TKController::showUnlockedDatabase()
+{
     initCategoryUIControl();
     initTypesUIControl();
     updateTables();
     refreshDetailView();
-    lockPanel().initializePasswordPanel(facade().getDefaultUser());
+    FreedMemory::giveBack();
 }
 
 bool TKController::unlockDatabaseAfterPanel()
@@ -239,6 +246,7 @@ void TKController::displayLockPanel()
     if (m_mainWindow)
         m_mainWindow->activateWindow();
     updateTables();
+    FreedMemory::giveBack();
     importHeldFile();
     performSyncingWithCloudServer();
 }

@@ -376,19 +376,43 @@ void TKController::reloadRecordViews()
     } else if (page == MainWindow::pageIdentifier(MainWindow::kTreeView)) {
         reloadTreeView();
     } else {
-        QListView& list = *m_mainWindow->mColumnViewDescriptionTable;
-        const QModelIndex selected = list.currentIndex();
-        const int row = list.selectionModel()->hasSelection() ? selected.row() : -1;
         m_recordListModel->reload();
-        if (row >= 0) {
-            QTimer::singleShot(0, this, [this, row] {
-                QListView& table = *m_mainWindow->mColumnViewDescriptionTable;
-                const QModelIndex again = m_recordListModel->index(row);
-                if (again.isValid())
-                    table.selectionModel()->select(again, QItemSelectionModel::ClearAndSelect);
-            });
-        }
+        keepDetailsOnListedRecord();
     }
+}
+
+void TKController::keepDetailsOnListedRecord()
+{
+    // While locked the list shows nothing; the lock empties the pane and gives it back itself.
+    if (m_recordDetailsPane == nullptr || m_recordListModel == nullptr || m_shouldLockInfoDisplay)
+        return;
+    const std::int64_t shownItem = m_recordDetailsPane->recordIndex();
+    if (shownItem < 0)
+        return;
+    // Found again by its id: a removal may have moved it to another item index.
+    TessarinDataBaseWrapper& wrapper = facade();
+    bool isNumber = false;
+    const uint id = m_recordDetailsPane->recordUniqueID().toUInt(&isNumber);
+    const std::uint32_t item = isNumber ? wrapper.seacrchIndexFroRecordWithDuid(id) : std::uint32_t(shownItem);
+    const TKIndexSet* list = listInUse();
+    const qsizetype row = list != nullptr && item != TessarinDataBaseWrapper::kNoRecordIndex
+        ? list->indeces().indexOf(item)
+        : -1;
+    QItemSelectionModel& selection = *m_mainWindow->mColumnViewDescriptionTable->selectionModel();
+    if (row < 0 || row >= m_recordListModel->rowCount()) {
+        selection.clearSelection();
+        m_recordDetailsPane->setRecordDictionary(QVariantMap(), -1);
+        return;
+    }
+    QVariantMap moved;
+    if (std::int64_t(item) != shownItem && wrapper.propertiesofItem(item, &moved) == FacadeResult::Success)
+        m_recordDetailsPane->setRecordDictionary(moved, item);
+    // The same record keeps its row wherever the reload put it; it was viewed already, so no view is counted.
+    {
+        const QSignalBlocker quiet(selection);
+        selection.setCurrentIndex(m_recordListModel->index(int(row)), QItemSelectionModel::ClearAndSelect);
+    }
+    m_mainWindow->mColumnViewDescriptionTable->viewport()->update();
 }
 
 // --- Start-up steps of the main window ---
@@ -496,8 +520,10 @@ void TKController::setSearchFieldText(const QString& text)
 void TKController::reloadRecordTable()
 {
     noteStep(QStringLiteral("reloadRecordTable"));
-    if (m_recordListModel != nullptr)
-        m_recordListModel->reload();
+    if (m_recordListModel == nullptr)
+        return;
+    m_recordListModel->reload();
+    keepDetailsOnListedRecord();
 }
 
 // --- Hooks of the issues still to come: each only reports its name. ---
