@@ -23,4 +23,7 @@ public:
     virtual void setEditModeForDetailCell(int row) { (void)row; }
     // The item index of the record shown; -1 for none or a new record.
     virtual std::int64_t recordIndex() const { return -1; }
+    // The "RecordUniqueID" of the record shown, by which it is found again after removals move the item indexes;
+    // invalid for none (the item index then stands for it).
+    virtual QVariant recordUniqueID() const { return {}; }
 };

@@ -164,8 +164,9 @@ ListViewTableModel::ListViewTableModel(TKController& controller, QObject* parent
 void ListViewTableModel::reload()
 {
     beginResetModel();
-    int selected = -1;
-    m_records = m_controller.itemsForSelectedCategoryAndType(true, &selected);
+    m_items = m_controller.listViewItems();
+    m_cachedRow = -1;
+    m_cachedRecord.clear();
     // The field columns take the labels of the type the list view shows.
     m_fieldTitles.clear();
     for (int column = kFirstFieldColumn; column < kFirstFieldColumn + kFieldCount; ++column)
@@ -175,7 +176,19 @@ void ListViewTableModel::reload()
 
 int ListViewTableModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : int(m_records.size());
+    return parent.isValid() ? 0 : m_items.count();
+}
+
+const QVariantMap& ListViewTableModel::recordAt(int row) const
+{
+    if (row != m_cachedRow) {
+        m_cachedRecord.clear();
+        // An index the facade no longer has leaves the row empty.
+        (void)TessarinDataBaseWrapper::SharedTessarinDataBaseWrapper().propertiesofItem(
+            m_items.indexAtIndex(row), &m_cachedRecord);
+        m_cachedRow = row;
+    }
+    return m_cachedRecord;
 }
 
 int ListViewTableModel::columnCount(const QModelIndex& parent) const
@@ -185,9 +198,9 @@ int ListViewTableModel::columnCount(const QModelIndex& parent) const
 
 QVariant ListViewTableModel::data(const QModelIndex& index, int role) const
 {
-    if (!index.isValid() || index.row() >= m_records.size())
+    if (!index.isValid() || index.row() >= m_items.count())
         return {};
-    const QVariantMap record = m_records.at(index.row()).toMap();
+    const QVariantMap record = recordAt(index.row());
     TessarinDataBaseWrapper& facade = TessarinDataBaseWrapper::SharedTessarinDataBaseWrapper();
     const int column = index.column();
     if (role == Qt::DecorationRole && column == 0 && record.contains(kItemIconID))

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/TKIndexSet.h"
 #include "widgets/TSNTableRowView.h"
 
 #include <QAbstractListModel>
@@ -86,7 +87,12 @@ public:
 
 private:
     static constexpr int kFirstFieldColumn = 3;
+    // The row's record dictionary, made when a cell of the row is drawn; the last one made is kept, as a row's
+    // cells are drawn one after another.
+    const QVariantMap& recordAt(int row) const;
     TKController& m_controller;
-    QVariantList m_records;
+    TKIndexSet m_items;
+    mutable int m_cachedRow = -1;
+    mutable QVariantMap m_cachedRecord;
     QStringList m_fieldTitles;
 };

@@ -3,6 +3,7 @@
 #include "app/ScreenFactory.h"
 #include "editors/RecordDetailsHost.h"
 #include "facade/PreferenceArchive.h"
+#include "facade/RecordFilterCounts.h"
 #include "facade/ShellHooks.h"
 #include "lock/LockPanelTabView.h"
 #include "lock/PatternDelegates.h"
@@ -194,6 +195,10 @@ public:
     void quitApplication() override { terminate(); }
     void applicationShouldTerminate();
     void clearAppOnExit();
+    // Stores the search field's text as the current user's search text. The field keeps it meanwhile: it is written
+    // at the save points (quit, lock, switching users), never at each keystroke.
+    void keepSearchText();
+    bool m_searchTextUnsaved = false; // typed since it was last kept
     void applicationWillTerminate();
     // Saves the database at quit; after a failure asks Retry / Quit Without Saving / Cancel (on power-off the
     // failure goes to the logs and the quit goes on). False when the person cancelled the quit.
@@ -231,6 +236,9 @@ public:
     // Start-up: runs the panel, then unlocks the database with the verified password and fills the window; quits
     // when the panel is quit.
     virtual void performInitialPasswordCheck();
+    // What follows an accepted password: the filters, the list and the details pane filled for the unlocked records,
+    // and the memory the unlock's temporary work freed handed back.
+    void showUnlockedDatabase();
     // Runs the panel modally for the user; false when it was quit.
     virtual bool showLockPanel(const QString& userName);
     // Locks the running application (lock command, auto-lock).
@@ -395,6 +403,9 @@ public:
     std::optional<TKIndexSet> itemsForDiscriptionTable(bool recreate);
     QVariantList allTypesWithRecreateFlag(bool recreate);
     QVariantList itemsForSelectedCategoryAndType(bool recreate, int* selectedItemIndex);
+    // The records the list view shows, in its order; the one of its current row (none past the list's end).
+    TKIndexSet listViewItems();
+    std::optional<std::uint32_t> listViewCurrentItem();
     QVariantList getLocalRecordsArray();
     QVariantList getFavoriteRecordsArrayFromIndices(const TKIndexSet& indexes);
     int numberOfRowsInTableView();
@@ -768,6 +779,47 @@ private:
     QString searchText() const;
     int storedSortType() const;
     const TKIndexSet* listInUse() const;
+    // The list and the details pane of the page shown, reloaded for the records and filters as they are now.
+    void reloadRecordViews();
+    // The details pane never shows a record the list does not: after the list's reload the record it shows keeps
+    // its row selected, or the pane is cleared when the list no longer has it.
+    void keepDetailsOnListedRecord();
+    // What the shown list and the pop-ups' counts were computed for.
+    struct ListChoice {
+        QString search;
+        QString category;
+        QString type;
+        bool favourites = false;
+        bool localOnly = false;
+        int sort = 0;
+        bool ascending = true;
+        bool operator==(const ListChoice&) const = default;
+    };
+    ListChoice listChoice(const QString& category, const QString& type) const;
+    // The pop-ups' counts for the filters as they are now: computed once within a refresh.
+    const RecordFilterCounts& filterCountsNow();
+    // Within one refresh of the window (a keystroke, a change of the records) the shown list and the pop-ups'
+    // counts are each computed once for a choice of filters; outside one, every call computes them afresh.
+    class ListRefresh {
+    public:
+        explicit ListRefresh(TKController& controller)
+            : m_controller(controller)
+        {
+            if (m_controller.m_listRefreshDepth++ == 0) {
+                m_controller.m_currentListChoice.reset();
+                m_controller.m_filterCounts.reset();
+            }
+        }
+        ~ListRefresh() { --m_controller.m_listRefreshDepth; }
+        ListRefresh(const ListRefresh&) = delete;
+        ListRefresh& operator=(const ListRefresh&) = delete;
+
+    private:
+        TKController& m_controller;
+    };
+    int m_listRefreshDepth = 0;
+    std::optional<ListChoice> m_currentListChoice;
+    std::optional<std::pair<ListChoice, RecordFilterCounts>> m_filterCounts;
     QString m_filteredCategoryID;
     QString m_filteredTypeID;
     int m_recordSortType = 0;

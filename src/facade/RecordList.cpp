@@ -660,6 +660,7 @@ bool RecordList::matches(qsizetype index, const RecordQuery& query) const
 
 QHash<QString, int> RecordList::matchCountsByType(const RecordQuery& query) const
 {
+    notePass();
     QHash<QString, int> counts;
     // Compact records counted by their UID bytes; each key keeps the bytes of one record to make the text from.
     QHash<std::uint64_t, std::pair<const std::uint8_t*, int>> compactCounts;
@@ -676,6 +677,48 @@ QHash<QString, int> RecordList::matchCountsByType(const RecordQuery& query) cons
     }
     for (const auto& count : std::as_const(compactCounts))
         counts[uidText(count.first)] += count.second;
+    return counts;
+}
+
+RecordFilterCounts RecordList::filterCounts(const RecordQuery& search, const RecordQuery& typeSide,
+    const RecordQuery& favourite, const RecordQuery& categorySide) const
+{
+    notePass();
+    RecordFilterCounts counts;
+    // Compact records counted by their UID bytes; each key keeps the bytes of one record to make the text from.
+    QHash<std::uint64_t, std::pair<const std::uint8_t*, int>> compactCategories;
+    QHash<std::uint64_t, std::pair<const std::uint8_t*, int>> compactTypes;
+    const auto countCompact = [](auto& table, const std::uint8_t* uid) {
+        auto& count = table[uidKey(uid)];
+        count.first = uid;
+        ++count.second;
+    };
+    for (qsizetype index = 0; index < size(); ++index) {
+        if (!matches(index, search))
+            continue;
+        const Entry& entry = m_entries[std::size_t(index)];
+        const bool held = entry.extras && entry.extras->dictionary;
+        if (matches(index, typeSide)) {
+            ++counts.typeRecords;
+            if (held)
+                ++counts.categories[entry.extras->dictionary->value(kRecordCategoryUID).toString()];
+            else
+                countCompact(compactCategories, entry.record.categoryUID);
+            if (matches(index, favourite))
+                ++counts.favouriteTypeRecords;
+        }
+        if (matches(index, categorySide)) {
+            ++counts.categoryRecords;
+            if (held)
+                ++counts.types[entry.extras->dictionary->value(kRecordTypeUID).toString()];
+            else
+                countCompact(compactTypes, entry.record.typeUID);
+        }
+    }
+    for (const auto& count : std::as_const(compactCategories))
+        counts.categories[uidText(count.first)] += count.second;
+    for (const auto& count : std::as_const(compactTypes))
+        counts.types[uidText(count.first)] += count.second;
     return counts;
 }
 

@@ -8,6 +8,7 @@
 // search filter and the sort columns, so a query reads the list without allocating for each record. Not locked: the
 // facade's lock guards it. Internal to the facade.
 
+#include "facade/RecordFilterCounts.h"
 #include "facade/RecordSortColumns.h"
 #include "facade/RecordTexts.h"
 #include "facade/StoredItemKeys.h"
@@ -162,9 +163,18 @@ public:
     // How many records the query matches, per "TypeUID" text, in one pass that makes each type's UID text once rather
     // than once per record.
     QHash<QString, int> matchCountsByType(const RecordQuery& query) const;
+    // The filter counts in one pass: the search selects the records counted at all (its other filters play no
+    // part); a record then counts on the categories' side when `typeSide` matches it (with an empty search), on the
+    // favourites when `favourite` does too, and on the types' side when `categorySide` does.
+    RecordFilterCounts filterCounts(const RecordQuery& search, const RecordQuery& typeSide,
+        const RecordQuery& favourite, const RecordQuery& categorySide) const;
     // The record's sort entry for the column.
     RecordSortColumns::SortEntry sortEntry(
         qsizetype index, int column, const RecordSortColumns::Lookups& lookups) const;
+
+    // Every query over the whole list notes itself here, so a test can tell how many passes an action makes.
+    void notePass() const { ++m_passes; }
+    std::uint64_t passes() const { return m_passes; }
 
     // Texts held, for benchmarks.
     std::size_t textBytes() const { return m_arena.bytesInUse(); }
@@ -199,4 +209,5 @@ private:
     // Record id -> index of the first record with it; true only while m_recordIDsValid.
     mutable QHash<std::uint32_t, qsizetype> m_recordIDs;
     mutable bool m_recordIDsValid = true;
+    mutable std::uint64_t m_passes = 0;
 };

@@ -955,6 +955,16 @@ public:
     // The number of records of each type ("TypeUID") among those itemsOfCategory finds for any category and type,
     // counted in one pass; types without such records are absent.
     QHash<QString, int> itemCountsByType(const QString& searchString) const;
+    // The counts of the main window's filter pop-ups in one pass over the records the search text matches: the
+    // chosen type (empty: any) in each category, under the local-only rule, and the favourites among them; each type
+    // in the chosen category (empty: any) under the local-only rule or, with favouritesOnly, each type among the
+    // favourites of any category without that rule.
+    RecordFilterCounts filterCounts(
+        const QString& categoryUID, const QString& typeUID, bool favouritesOnly, const QString& searchString) const;
+    // How many of the items are local-only records; looks at those items only.
+    int localOnlyCount(const TKIndexSet& items) const;
+    // How many queries have walked the whole record list so far, for tests and benchmarks.
+    std::uint64_t recordListPasses() const;
     // Records of the category of any type, in list order; no local-only rule.
     [[nodiscard]] FacadeResult itemsOfCategorySearchString(
         const QString& categoryUID, const QString& searchString, TKIndexSet* itemsIndexes) const;

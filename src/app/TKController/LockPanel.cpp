@@ -17,6 +17,7 @@
 #include "model/TKUserDefaults.h"
 #include "platform/AlertPresenter.h"
 #include "platform/Biometrics.h"
+#include "platform/FreedMemory.h"
 #include "platform/MainThread.h"
 #include "platform/ReachabilityMonitor.h"
 #include "platform/Scheduler.h"
@@ -169,16 +170,23 @@ void TKController::performInitialPasswordCheck()
     } while (!unlockDatabaseAfterPanel());
 
     if (user != defaultUser) {
+        keepSearchText();
         if (facade().setCurrentUser(user) != FacadeResult::Success)
             debugLog().writeObject(QStringLiteral("performInitialPasswordCheck : the user could not be made current"));
         else
             postDistributedNotification(kDefaultUserChangedNotification);
     }
+    showUnlockedDatabase();
+    lockPanel().initializePasswordPanel(facade().getDefaultUser());
+}
+
+void TKController::showUnlockedDatabase()
+{
     initCategoryUIControl();
     initTypesUIControl();
     updateTables();
     refreshDetailView();
-    lockPanel().initializePasswordPanel(facade().getDefaultUser());
+    FreedMemory::giveBack();
 }
 
 bool TKController::unlockDatabaseAfterPanel()
@@ -217,6 +225,7 @@ void TKController::displayLockPanel()
     if (store().objectForKey(kPlaySoundOnLockAndUnlock).toInt() == 1)
         SoundPlayer::shared().play(SoundPlayer::kLockSoundName);
     panel.setUserPopupEnabled(false);
+    keepSearchText();
     m_shouldLockInfoDisplay = true;
     updateTables();
     const WindowsHiddenForLock hidden = hideRecordWindowsForLock();
@@ -237,6 +246,7 @@ void TKController::displayLockPanel()
     if (m_mainWindow)
         m_mainWindow->activateWindow();
     updateTables();
+    FreedMemory::giveBack();
     importHeldFile();
     performSyncingWithCloudServer();
 }

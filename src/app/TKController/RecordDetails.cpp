@@ -5,6 +5,7 @@
 #include "app/MainWindow.h"
 #include "app/RecordDetailsPane.h"
 #include "editors/TSNRecordDetailsViewController.h"
+#include "facade/StoredItemKeys.h"
 
 #include <QLayout>
 
@@ -32,6 +33,10 @@ public:
     void showNewRecordModeFrom(const QVariantMap& record) override { m_view.showNewRecordModeFrom(record); }
     void setEditModeForDetailCell(int row) override { m_view.setEditModeForDetailCell(row); }
     std::int64_t recordIndex() const override { return m_view.recordIndex(); }
+    QVariant recordUniqueID() const override
+    {
+        return m_view.recordIndex() < 0 ? QVariant() : m_view.recordDictionary().value(kRecordUniqueID);
+    }
 
 private:
     TSNRecordDetailsViewController& m_view;

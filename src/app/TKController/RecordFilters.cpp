@@ -23,12 +23,6 @@ constexpr int kPopupIconSize = 24;
 constexpr int kLastSortType = 6;
 const QString kAllTypesIcon = QStringLiteral("24_folder");
 
-int countOf(FacadeResult code, const TKIndexSet& items)
-{
-    // A failed query counts nothing, as the list then shows nothing.
-    return code == FacadeResult::Success ? items.count() : 0;
-}
-
 QString entryTitle(const QVariantMap& entry)
 {
     return QStringLiteral("%1 (%2)").arg(entry.value(kItemName).toString()).arg(entry.value(kItemCount).toInt());
@@ -53,34 +47,44 @@ QString TKController::searchText() const
     return m_mainWindow != nullptr ? m_mainWindow->mSearchField->text() : QString();
 }
 
+TKController::ListChoice TKController::listChoice(const QString& category, const QString& type) const
+{
+    return ListChoice{searchText(), category, type, m_showOnlyFavoriteRecords, facade().isLocalOnlySelected(),
+        m_recordSortType, m_sortAscending};
+}
+
+const RecordFilterCounts& TKController::filterCountsNow()
+{
+    const ListChoice choice = listChoice(m_filteredCategoryID, m_filteredTypeID);
+    if (m_listRefreshDepth == 0 || !m_filterCounts || m_filterCounts->first != choice) {
+        m_filterCounts.emplace(choice,
+            facade().filterCounts(m_filteredCategoryID, m_filteredTypeID, m_showOnlyFavoriteRecords, choice.search));
+    }
+    return m_filterCounts->second;
+}
+
 QVariantList TKController::getFilteredCategores(bool rebuild)
 {
     if (!rebuild && m_categoriesList)
         return *m_categoriesList;
     TessarinDataBaseWrapper& wrapper = facade();
-    const QString search = searchText();
+    const RecordFilterCounts& counts = filterCountsNow();
     QVariantList entries;
-
-    TKIndexSet everyCategory;
-    const int allCount =
-        countOf(wrapper.itemsOfCategory(QString(), m_filteredTypeID, search, &everyCategory), everyCategory);
-    entries.append(QVariantMap{{kItemName, QStringLiteral("All Categories")}, {kItemCount, allCount}});
-
+    entries.append(QVariantMap{{kItemName, QStringLiteral("All Categories")}, {kItemCount, counts.typeRecords}});
     for (const QVariant& value : wrapper.categories()) {
         QVariantMap category = value.toMap(); // a copy: the count never reaches the facade's dictionary
-        TKIndexSet items;
-        const int count = countOf(
-            wrapper.itemsOfCategory(category.value(kItemUID).toString(), m_filteredTypeID, search, &items), items);
+        const int count = counts.categories.value(category.value(kItemUID).toString());
         if (count <= 0)
             continue;
         category.insert(kItemCount, count);
         entries.append(category);
     }
-
+    // Local Only counts the records the list shows.
+    const std::optional<TKIndexSet> shown = itemsForDiscriptionTable(true);
+    entries.append(QVariantMap{{kItemName, tr("Local Only")}, {kItemUID, kLocalOnlyUID},
+        {kItemCount, shown ? wrapper.localOnlyCount(*shown) : 0}});
     entries.append(QVariantMap{
-        {kItemName, tr("Local Only")}, {kItemUID, kLocalOnlyUID}, {kItemCount, int(getLocalRecordsArray().size())}});
-    entries.append(QVariantMap{{kItemName, tr("Favorites")}, {kItemUID, kFavoriteUID},
-        {kItemCount, int(getFavoriteRecordsArrayFromIndices(everyCategory).size())}});
+        {kItemName, tr("Favorites")}, {kItemUID, kFavoriteUID}, {kItemCount, counts.favouriteTypeRecords}});
     m_categoriesList = entries;
     return entries;
 }
@@ -89,22 +93,15 @@ QVariantList TKController::getFilteredTypes(bool rebuild)
 {
     if (!rebuild && m_typesList)
         return *m_typesList;
-    TessarinDataBaseWrapper& wrapper = facade();
-    const QString search = searchText();
-    // With only favourites shown the category plays no part in the counts.
-    const auto count = [&](const QString& typeUID) {
-        TKIndexSet items;
-        const FacadeResult code = m_showOnlyFavoriteRecords
-            ? wrapper.favoriteItemsType(typeUID, search, &items)
-            : wrapper.itemsOfCategory(m_filteredCategoryID, typeUID, search, &items);
-        return countOf(code, items);
-    };
+    const RecordFilterCounts& counts = filterCountsNow();
     QVariantList entries;
     entries.append(QVariantMap{
-        {kItemName, QStringLiteral("All Types")}, {kItemIconID, kAllTypesIcon}, {kItemCount, count(QString())}});
-    for (const QVariant& value : wrapper.allTypesForCategory(m_filteredCategoryID, search)) {
+        {kItemName, QStringLiteral("All Types")}, {kItemIconID, kAllTypesIcon}, {kItemCount, counts.categoryRecords}});
+    // Every type in display order; those without a record counted are left out.
+    for (const QVariant& value : facade().allTypesWithSearchString(QString())) {
         const QVariantMap type = value.toMap();
-        const int records = count(type.value(kItemUID).toString());
+        const QString uid = type.value(kItemUID).toString();
+        const int records = uid.isEmpty() ? 0 : counts.types.value(uid);
         if (records <= 0)
             continue;
         entries.append(QVariantMap{{kItemName, type.value(kItemName)}, {kItemUID, type.value(kItemUID)},

@@ -125,11 +125,8 @@ std::optional<QVariantMap> TKController::itemPropertiesForTableViewSelectedRow(s
     case MainWindow::kListView: {
         if (selectedRows(*m_mainWindow->mListViewTypesTable).size() != 1)
             return std::nullopt;
-        int selected = -1;
-        (void)itemsForSelectedCategoryAndType(false, &selected);
         // The row's item comes from the list as it is now; a row past its end names no record.
-        if (selected >= 0)
-            item = std::uint32_t(selected);
+        item = listViewCurrentItem();
         break;
     }
     case MainWindow::kTreeView:

@@ -92,6 +92,8 @@ QString TKController::input(const QString& message, const QString&)
         return QString();
     }
     const QString chosen = users.value(popUp.selectedIndex);
+    if (!chosen.isEmpty() && chosen != defaultUser)
+        keepSearchText();
     if (!chosen.isEmpty() && chosen != defaultUser && wrapper.setCurrentUser(chosen) != FacadeResult::Success)
         debugLog().writeObject(QStringLiteral("User choice: the chosen user could not be made current"));
     return QString();

@@ -81,9 +81,10 @@ std::optional<TKIndexSet> TKController::itemsForDiscriptionTable(bool recreate)
         return m_dashboardItems;
     if (!recreate && m_currentList)
         return m_currentList;
-    m_currentList.reset();
-    if (m_mainWindow == nullptr || m_mainWindow->typesPopupButton->currentIndex() < 0)
+    if (m_mainWindow == nullptr || m_mainWindow->typesPopupButton->currentIndex() < 0) {
+        m_currentList.reset();
         return std::nullopt;
+    }
     QString category;
     QString type;
     if (m_mainWindow->typesPopupButton->currentIndex() == 0) {
@@ -93,7 +94,12 @@ std::optional<TKIndexSet> TKController::itemsForDiscriptionTable(bool recreate)
         category = m_filteredCategoryID;
         type = m_filteredTypeID;
     }
-    const QString search = m_mainWindow->mSearchField->text();
+    const ListChoice choice = listChoice(category, type);
+    if (m_listRefreshDepth > 0 && m_currentList && m_currentListChoice == choice)
+        return m_currentList;
+    m_currentList.reset();
+    m_currentListChoice = choice;
+    const QString& search = choice.search;
     TessarinDataBaseWrapper& wrapper = facade();
     TKIndexSet list;
     if (m_recordSortType == ListViewColumns::kSortMostViewed) {
@@ -123,24 +129,37 @@ QVariantList TKController::allTypesWithRecreateFlag(bool recreate)
     return *m_allTypes;
 }
 
+TKIndexSet TKController::listViewItems()
+{
+    // The list view shows the records of the filters and search in its own sort order.
+    if (m_shouldLockInfoDisplay || !m_shouldCreateDatabase)
+        return TKIndexSet();
+    return sortedItemsForListView().value_or(TKIndexSet());
+}
+
+std::optional<std::uint32_t> TKController::listViewCurrentItem()
+{
+    if (m_mainWindow == nullptr)
+        return std::nullopt;
+    const int row = m_mainWindow->mListViewTypesTable->currentIndex().row();
+    const std::optional<TKIndexSet> items = sortedItemsForListView();
+    if (row < 0 || !items || row >= items->count())
+        return std::nullopt;
+    return items->indexAtIndex(row);
+}
+
 QVariantList TKController::itemsForSelectedCategoryAndType(bool recreate, int* selectedItemIndex)
 {
     if (recreate || !m_listViewRecords) {
-        // The list view shows the records of the filters and search in its own sort order.
         QVariantList records;
-        const std::optional<TKIndexSet> items = sortedItemsForListView();
-        if (items && items->count() > 0 && !m_shouldLockInfoDisplay && m_shouldCreateDatabase)
-            (void)facade().objectsAtIndexes(&*items, &records); // none for an index the facade no longer has
+        const TKIndexSet items = listViewItems();
+        if (items.count() > 0)
+            (void)facade().objectsAtIndexes(&items, &records); // none for an index the facade no longer has
         m_listViewRecords = records;
     }
     if (selectedItemIndex != nullptr) {
-        *selectedItemIndex = -1;
-        if (m_mainWindow != nullptr) {
-            const int row = m_mainWindow->mListViewTypesTable->currentIndex().row();
-            const std::optional<TKIndexSet> items = sortedItemsForListView();
-            if (row >= 0 && items && row < items->count())
-                *selectedItemIndex = int(items->indexAtIndex(row));
-        }
+        const std::optional<std::uint32_t> item = listViewCurrentItem();
+        *selectedItemIndex = item ? int(*item) : -1;
     }
     return *m_listViewRecords;
 }

@@ -54,8 +54,16 @@ void TKController::applicationShouldTerminate()
     saveTableColumnWidthToPreference();
     saveSplitViewLayouts();
     saveViewSelectorState();
+    keepSearchText();
     clearAppOnExit();
     debugLog().writeFile();
+}
+
+void TKController::keepSearchText()
+{
+    if (m_mainWindow == nullptr || !std::exchange(m_searchTextUnsaved, false))
+        return;
+    (void)facade().setSelectedSearchText(searchText()); // without a current user there is nothing to keep
 }
 
 void TKController::clearAppOnExit()

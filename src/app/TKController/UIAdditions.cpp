@@ -111,9 +111,6 @@ void TKController::connectMainWindow()
     window.setFocusSearchFieldHandler([this] { focusSearchField(); });
     window.mainToolbar->setPreferenceStore(&store());
     window.mainToolbar->applyStoredDisplayMode();
-    connect(window.mSearchField, &QLineEdit::textChanged, this, [this](const QString& text) {
-        (void)facade().setSelectedSearchText(text); // without a current user there is nothing to keep
-    });
     connect(window.maskMenuItem, &QAction::triggered, this, [this] { universalMaskAction(); });
     connectViewCommands();
     connect(window.mCategoriesPopup, &QComboBox::activated, this, [this](int index) {
@@ -347,14 +344,28 @@ void TKController::updateTableColumnWIthID(const QString&, const QString&) { }
 void TKController::updateTables()
 {
     noteStep(QStringLiteral("updateTables"));
+    const ListRefresh refresh(*this);
     if (TSNLeftPaneViewController* pane = leftPaneViewController())
         pane->loadAccountData();
     if (m_mainWindow == nullptr)
         return;
-    TessarinDataBaseWrapper& wrapper = facade();
-    TKIndexSet all;
-    (void)wrapper.itemsOfCategorySearchString(QString(), QString(), &all);
-    const bool noRecords = all.count() == 0;
+    reloadRecordViews();
+    // Every change of the types or categories ends here, so the contextual submenus never offer a stale list.
+    initContextualTypeSubMenu();
+    initContextualCategorySubMenu();
+    if (facade().numberOfRecords() == 0)
+        return;
+    onMainAndWait([this] { reloadSort(); });
+    onMainAndWait([this] { reloadTypes(); });
+    onMainAndWait([this] { reloadCategories(); });
+}
+
+void TKController::reloadRecordViews()
+{
+    if (m_mainWindow == nullptr)
+        return;
+    const ListRefresh refresh(*this);
+    const bool noRecords = facade().numberOfRecords() == 0;
     // Even with no records left the list and the details pane must stop showing the last one.
     const std::optional<TKIndexSet> shown = noRecords ? std::nullopt : itemsForDiscriptionTable(true);
     if ((!shown || shown->count() == 0) && m_recordDetailsPane != nullptr)
@@ -365,27 +376,43 @@ void TKController::updateTables()
     } else if (page == MainWindow::pageIdentifier(MainWindow::kTreeView)) {
         reloadTreeView();
     } else {
-        QListView& list = *m_mainWindow->mColumnViewDescriptionTable;
-        const QModelIndex selected = list.currentIndex();
-        const int row = list.selectionModel()->hasSelection() ? selected.row() : -1;
         m_recordListModel->reload();
-        if (row >= 0) {
-            QTimer::singleShot(0, this, [this, row] {
-                QListView& table = *m_mainWindow->mColumnViewDescriptionTable;
-                const QModelIndex again = m_recordListModel->index(row);
-                if (again.isValid())
-                    table.selectionModel()->select(again, QItemSelectionModel::ClearAndSelect);
-            });
-        }
+        keepDetailsOnListedRecord();
     }
-    // Every change of the types or categories ends here, so the contextual submenus never offer a stale list.
-    initContextualTypeSubMenu();
-    initContextualCategorySubMenu();
-    if (noRecords)
+}
+
+void TKController::keepDetailsOnListedRecord()
+{
+    // While locked the list shows nothing; the lock empties the pane and gives it back itself.
+    if (m_recordDetailsPane == nullptr || m_recordListModel == nullptr || m_shouldLockInfoDisplay)
         return;
-    onMainAndWait([this] { reloadSort(); });
-    onMainAndWait([this] { reloadTypes(); });
-    onMainAndWait([this] { reloadCategories(); });
+    const std::int64_t shownItem = m_recordDetailsPane->recordIndex();
+    if (shownItem < 0)
+        return;
+    // Found again by its id: a removal may have moved it to another item index.
+    TessarinDataBaseWrapper& wrapper = facade();
+    bool isNumber = false;
+    const uint id = m_recordDetailsPane->recordUniqueID().toUInt(&isNumber);
+    const std::uint32_t item = isNumber ? wrapper.seacrchIndexFroRecordWithDuid(id) : std::uint32_t(shownItem);
+    const TKIndexSet* list = listInUse();
+    const qsizetype row = list != nullptr && item != TessarinDataBaseWrapper::kNoRecordIndex
+        ? list->indeces().indexOf(item)
+        : -1;
+    QItemSelectionModel& selection = *m_mainWindow->mColumnViewDescriptionTable->selectionModel();
+    if (row < 0 || row >= m_recordListModel->rowCount()) {
+        selection.clearSelection();
+        m_recordDetailsPane->setRecordDictionary(QVariantMap(), -1);
+        return;
+    }
+    QVariantMap moved;
+    if (std::int64_t(item) != shownItem && wrapper.propertiesofItem(item, &moved) == FacadeResult::Success)
+        m_recordDetailsPane->setRecordDictionary(moved, item);
+    // The same record keeps its row wherever the reload put it; it was viewed already, so no view is counted.
+    {
+        const QSignalBlocker quiet(selection);
+        selection.setCurrentIndex(m_recordListModel->index(int(row)), QItemSelectionModel::ClearAndSelect);
+    }
+    m_mainWindow->mColumnViewDescriptionTable->viewport()->update();
 }
 
 // --- Start-up steps of the main window ---
@@ -493,8 +520,10 @@ void TKController::setSearchFieldText(const QString& text)
 void TKController::reloadRecordTable()
 {
     noteStep(QStringLiteral("reloadRecordTable"));
-    if (m_recordListModel != nullptr)
-        m_recordListModel->reload();
+    if (m_recordListModel == nullptr)
+        return;
+    m_recordListModel->reload();
+    keepDetailsOnListedRecord();
 }
 
 // --- Hooks of the issues still to come: each only reports its name. ---

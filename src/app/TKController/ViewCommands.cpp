@@ -69,7 +69,10 @@ void TKController::connectViewCommands()
     for (QAbstractButton* toggle :
         {window.mColumnToggleInfoButton, window.mListToggleInfoButton, window.mTreeToggleInfoButton})
         connect(toggle, &QAbstractButton::clicked, this, [this](bool on) { toggleInfoView(on); });
-    connect(window.mSearchField, &QLineEdit::textChanged, this, [this] { performSearch(); });
+    connect(window.mSearchField, &QLineEdit::textChanged, this, [this] {
+        m_searchTextUnsaved = true;
+        performSearch();
+    });
     // The view commands validate the menus while the window may still be hidden, when no item may be chosen;
     // once it is shown, their shortcuts work again.
     window.installEventFilter(new ShowWatcher([this] { menuValidator().validateAll(); }, this));
@@ -224,9 +227,11 @@ void TKController::changeType()
 
 void TKController::performSearch()
 {
+    // One pass for the list and one for the pop-ups' counts: the refresh shares them between the steps.
+    const ListRefresh refresh(*this);
     reloadCategories();
     reloadTypes();
-    updateTables();
+    reloadRecordViews();
     validateUIControls();
 }
 

@@ -17,6 +17,7 @@ namespace {
 
 TKIndexSet matchingItems(const RecordList& items, const RecordQuery& query)
 {
+    items.notePass();
     TKIndexSet found;
     for (qsizetype index = 0; index < items.size(); ++index) {
         if (items.matches(index, query))
@@ -81,6 +82,37 @@ QHash<QString, int> TessarinDataBaseWrapper::itemCountsByType(const QString& sea
     return m_items.matchCountsByType(query);
 }
 
+RecordFilterCounts TessarinDataBaseWrapper::filterCounts(
+    const QString& categoryUID, const QString& typeUID, bool favouritesOnly, const QString& searchString) const
+{
+    const Guard hold = lockFacade();
+    const bool localOnly = m_properties.isLocalOnlySelected;
+    const RecordQuery search(QString(), QString(), false, false, searchString);
+    const RecordQuery typeSide(QString(), typeUID, false, localOnly, QString());
+    const RecordQuery favourite(QString(), QString(), true, false, QString());
+    const RecordQuery categorySide = favouritesOnly ? RecordQuery(QString(), QString(), true, false, QString())
+                                                    : RecordQuery(categoryUID, QString(), false, localOnly, QString());
+    return m_items.filterCounts(search, typeSide, favourite, categorySide);
+}
+
+int TessarinDataBaseWrapper::localOnlyCount(const TKIndexSet& items) const
+{
+    const Guard hold = lockFacade();
+    const RecordQuery localOnly(QString(), QString(), false, true, QString());
+    int count = 0;
+    for (const std::uint32_t index : items.indeces()) {
+        if (qsizetype(index) < m_items.size() && m_items.matches(qsizetype(index), localOnly))
+            ++count;
+    }
+    return count;
+}
+
+std::uint64_t TessarinDataBaseWrapper::recordListPasses() const
+{
+    const Guard hold = lockFacade();
+    return m_items.passes();
+}
+
 FacadeResult TessarinDataBaseWrapper::itemsOfCategorySearchString(
     const QString& categoryUID, const QString& searchString, TKIndexSet* itemsIndexes) const
 {
@@ -112,6 +144,7 @@ FacadeResult TessarinDataBaseWrapper::itemsOfCategorySearchStringInUIDs(const QS
     const QString& searchString, const QStringList& recordIDs, TKIndexSet* itemsIndexes, bool onlyFavoriteRecords) const
 {
     const Guard hold = lockFacade();
+    m_items.notePass();
     const QSet<QString> wanted(recordIDs.begin(), recordIDs.end());
     // "favourite" here counts when it is anything but 0.
     const RecordQuery query(categoryUID, QString(), false, false, searchString);
@@ -174,6 +207,7 @@ void TessarinDataBaseWrapper::sortedItems(const QString& categoryUID, const QStr
 
     const RecordSortColumns::Lookups lookups = sortLookups(*this, column, recentListOfColumn(column), true);
     const RecordQuery query(categoryUID, typeUID, favouritesOnly, m_properties.isLocalOnlySelected, searchString);
+    m_items.notePass();
     std::vector<RecordSortColumns::SortEntry> entries;
     entries.reserve(std::size_t(m_items.size()));
     for (qsizetype index = 0; index < m_items.size(); ++index) {

@@ -70,6 +70,7 @@ QVariantList TessarinDataBaseWrapper::typesForEditing(bool leaveOutUnfiled) cons
     const Guard hold = lockFacade();
     // Counted as the record list shows the records: only the local-only ones while those are selected.
     QHash<QString, int> counts;
+    m_items.notePass();
     for (qsizetype index = 0; index < m_items.size(); ++index) {
         if (m_properties.isLocalOnlySelected && !m_items.value(index, kRecordIsLocalOnly).toBool())
             continue;
@@ -157,6 +158,7 @@ QVariantList TessarinDataBaseWrapper::allTypesForCategory(const QString& categor
     QVariantList found;
     // As in the record queries, a null or empty UID takes every category.
     const RecordQuery query(categoryUID, QString(), false, false, searchString);
+    m_items.notePass();
     for (qsizetype index = 0; index < m_items.size(); ++index) {
         if (!m_items.matches(index, query))
             continue;

@@ -1,0 +1,168 @@
+// The details pane never shows a record the list does not: over every road that changes the list, the record shown
+// is one of the list's, with its row selected, or the pane is empty.
+#include "ControllerFixture.h"
+
+#include "app/MainWindow.h"
+#include "app/RecordListModel.h"
+#include "editors/TSNRecordDetailsViewController.h"
+#include "facade/StoredItemKeys.h"
+#include "platform/AlertPresenter.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListView>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+const QString kShownTitle = QStringLiteral("Mail account"); // Web Logins, Personal; neither favourite nor local
+
+class DetailsFollowListFixture : public ControllerFixture {
+protected:
+    void SetUp() override
+    {
+        ControllerFixture::SetUp();
+        useFixtureData();
+        controller = &makeShownController();
+        window = controller->mainWindow();
+    }
+
+    QListView& list() { return *window->mColumnViewDescriptionTable; }
+
+    // The row of the list that shows the record with the title; -1 when it shows none.
+    int rowOf(const QString& title)
+    {
+        RecordListModel& model = *controller->recordListModel();
+        for (int row = 0; row < model.rowCount(); ++row) {
+            if (model.index(row).data(RecordListModel::RecordRole).toMap().value(fieldKey(0)).toString() == title)
+                return row;
+        }
+        return -1;
+    }
+
+    void selectRecord(const QString& title)
+    {
+        const int row = rowOf(title);
+        ASSERT_GE(row, 0);
+        list().selectionModel()->setCurrentIndex(
+            controller->recordListModel()->index(row), QItemSelectionModel::ClearAndSelect);
+        QApplication::processEvents();
+        ASSERT_EQ(shownTitle(), title);
+    }
+
+    QString shownTitle() const
+    {
+        const TSNRecordDetailsViewController& view = *controller->recordDetailsView();
+        return view.recordIndex() < 0 ? QString() : view.recordDictionary().value(fieldKey(0)).toString();
+    }
+
+    static void choose(QComboBox& popup, const QString& prefix)
+    {
+        for (int i = 0; i < popup.count(); ++i) {
+            if (popup.itemText(i).startsWith(prefix + QStringLiteral(" ("))) {
+                popup.setCurrentIndex(i);
+                Q_EMIT popup.activated(i);
+                return;
+            }
+        }
+        ADD_FAILURE() << "no entry " << prefix.toStdString();
+    }
+
+    QVariantMap newRecord(const QString& title, const QString& categoryUID)
+    {
+        QVariantMap record{{kRecordTypeUID, GuiFixture::kWebLoginsUID}, {kRecordCategoryUID, categoryUID}};
+        for (int i = 0; i < kFieldCount; ++i)
+            record.insert(fieldKey(i), QString());
+        record.insert(fieldKey(0), title);
+        return record;
+    }
+
+    RecordingController* controller = nullptr;
+    MainWindow* window = nullptr;
+};
+
+class DetailsFollowList;
+
+struct ListRoad {
+    const char* name;
+    std::function<void(DetailsFollowList&)> take;
+    const char* shownAfter; // the record the pane shows afterwards; empty: none
+};
+
+class DetailsFollowList : public DetailsFollowListFixture, public ::testing::WithParamInterface<ListRoad> {
+public:
+    // The roads reach the fixture's helpers through these.
+    void typeSearch(const QString& text) { QTest::keyClicks(window->mSearchField, text); }
+    void chooseCategory(const QString& prefix) { choose(*window->mCategoriesPopup, prefix); }
+    void chooseType(const QString& prefix) { choose(*window->typesPopupButton, prefix); }
+    void add(const QString& title, const QString& categoryUID)
+    {
+        ASSERT_EQ(controller->addRecordForm(newRecord(title, categoryUID)), FacadeResult::Success);
+    }
+    void removeRecord(const QString& title)
+    {
+        alerts.answerNext(kAlertAlternateReturn); // "Yes"
+        selectRecord(title);
+        controller->deleteSelected();
+    }
+    void importRecords(const QString& title)
+    {
+        // An import stores the records, then refreshes the window.
+        ASSERT_EQ(facade().addNewItem(newRecord(title, GuiFixture::kBusinessUID)), FacadeResult::Success);
+        controller->updateTables();
+    }
+    void removeRecordBefore(const QString& title)
+    {
+        // Removes a record stored before the one shown, so the shown one moves to another item index.
+        ASSERT_EQ(facade().removeItemAtIndex(itemIndexOf(title)), FacadeResult::Success);
+        controller->updateTables();
+    }
+};
+
+TEST_P(DetailsFollowList, ThePaneShowsOnlyARecordTheListShowsWithItsRowSelected)
+{
+    selectRecord(kShownTitle);
+    GetParam().take(*this);
+    QApplication::processEvents();
+
+    const QString expected = QString::fromUtf8(GetParam().shownAfter);
+    EXPECT_EQ(shownTitle(), expected);
+    const QModelIndexList selected = list().selectionModel()->selectedRows();
+    if (expected.isEmpty()) {
+        EXPECT_TRUE(selected.isEmpty());
+        return;
+    }
+    ASSERT_EQ(selected.size(), 1);
+    EXPECT_EQ(selected.first().row(), rowOf(expected));
+    EXPECT_EQ(controller->recordDetailsView()->recordIndex(), std::int64_t(itemIndexOf(expected)));
+}
+
+using D = DetailsFollowList;
+
+INSTANTIATE_TEST_SUITE_P(Roads, DetailsFollowList,
+    ::testing::Values(ListRoad{"SearchHidingIt", [](D& road) { road.typeSearch(QStringLiteral("insurance")); }, ""},
+        ListRoad{"SearchKeepingIt", [](D& road) { road.typeSearch(QStringLiteral("mail")); }, "Mail account"},
+        ListRoad{"CategoryHidingIt", [](D& road) { road.chooseCategory(QStringLiteral("Business")); }, ""},
+        ListRoad{"CategoryKeepingIt", [](D& road) { road.chooseCategory(QStringLiteral("Personal")); }, "Mail account"},
+        ListRoad{"TypeHidingIt", [](D& road) { road.chooseType(QStringLiteral("Insurance")); }, ""},
+        ListRoad{"Favorites", [](D& road) { road.chooseCategory(QStringLiteral("Favorites")); }, ""},
+        ListRoad{"LocalOnly", [](D& road) { road.chooseCategory(QStringLiteral("Local Only")); }, ""},
+        ListRoad{"AddListed", [](D& road) { road.add(QStringLiteral("Aardvark login"), GuiFixture::kPersonalUID); },
+            "Aardvark login"},
+        ListRoad{"AddAfterASearch",
+            [](D& road) {
+                road.typeSearch(QStringLiteral("a"));
+                road.add(QStringLiteral("Zebra account"), GuiFixture::kPersonalUID);
+            },
+            "Zebra account"},
+        ListRoad{"DeleteIt", [](D& road) { road.removeRecord(kShownTitle); }, ""},
+        ListRoad{"DeleteAnEarlierRecord", [](D& road) { road.removeRecordBefore(QStringLiteral("Bank portal")); },
+            "Mail account"},
+        ListRoad{"Import", [](D& road) { road.importRecords(QStringLiteral("Imported login")); }, "Mail account"}),
+    [](const ::testing::TestParamInfo<ListRoad>& testCase) { return std::string(testCase.param.name); });
+
+} // namespace
