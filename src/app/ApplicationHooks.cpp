@@ -5,9 +5,12 @@
 #include "editors/DetailsRowSupport.h"
 #include "facade/ShellHooks.h"
 #include "lock/TSNPasswordGeneratorViewController.h"
+#include "lock/TSNSyncSettingsViewController.h"
 #include "widgets/QtAlertPresenter.h"
 #include "widgets/STToast.h"
 #include "widgets/SoundEffectPlayer.h"
+
+#include <QApplication>
 
 namespace {
 
@@ -39,4 +42,11 @@ void installApplicationHooks()
 void ToastCloudNotices::showToast(const QString& message)
 {
     STToast::show(message);
+}
+
+void ToastCloudNotices::refreshSyncSettings()
+{
+    // The shared pane is a widget: it is made and asked on the main thread only.
+    QMetaObject::invokeMethod(
+        qApp, [] { TSNSyncSettingsViewController::sharedOptionsWindowController().refresh(); }, Qt::QueuedConnection);
 }
