@@ -2,12 +2,12 @@
 
 #include "app/MainWindow.h"
 #include "app/MasterPasswordStep.h"
-#include "app/NetworkCheck.h"
 #include "app/RecordDetailsPane.h"
 #include "app/StartupPreferenceKeys.h"
 #include "app/StartupPromptPanels.h"
 #include "app/StartupWizardWindow.h"
 #include "app/TKEventLoggerWindowController.h"
+#include "cloud/TSNRequestManager.h"
 #include "facade/TessarinDataBaseWrapper.h"
 #include "lock/LockPanel.h"
 #include "model/ApplicationSettings.h"
@@ -326,7 +326,7 @@ void TKController::markUpgradeFromSyncMethodlessDatabase()
     if (!storedFlag(defaults, kDatabaseUpdated) || defaults.getSyncObjectForKey(kSyncMethod).isValid())
         return;
     // Without a connection only this marking waits for a start that has one; the start goes on.
-    if (!isNetworkAvalable())
+    if (!TSNRequestManager::isNetworkAvalable())
         return;
     m_upgradeNeeded = true;
     defaults.setValue(true, kUpgradeNeeded);

@@ -3,8 +3,8 @@
 // answer would store it, and a move to cloud synchronisation is refused.
 #include "app/TKController.h"
 
-#include "app/NetworkCheck.h"
 #include "app/StartupPreferenceKeys.h"
+#include "cloud/TSNRequestManager.h"
 #include "lock/SyncMethodCloud.h"
 #include "lock/TSNSyncSettingsViewController.h"
 #include "model/TKUserDefaults.h"
@@ -24,7 +24,7 @@ public:
     {
     }
 
-    bool isNetworkAvalable() override { return ::isNetworkAvalable(); }
+    bool isNetworkAvalable() override { return TSNRequestManager::isNetworkAvalable(); }
     int userCloudSyncStatus() override { return m_controller.userCloudSyncStatus(); }
     bool updateSyncMethodOnServer(int method, const QString& user, const QString& password) override
     {
