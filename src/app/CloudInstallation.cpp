@@ -6,6 +6,7 @@
 #include "facade/CloudHooks.h"
 #include "facade/TessarinDataBaseWrapper.h"
 
+#include <QCoreApplication>
 #include <QLoggingCategory>
 #include <QMutex>
 
@@ -77,6 +78,13 @@ void installCloud(TKController&)
     static RequestManagerCloudHooks hooks(manager);
     installedCloudHooks() = &hooks;
     CloudHooks::setCloudServiceHooks(&hooks);
+    // The manager ends with the application object; nothing may reach it through these afterwards. Post routines run
+    // in the reverse order of their adding, so this runs before the manager's own.
+    qAddPostRoutine([] {
+        CloudHooks::setCloudServiceHooks(nullptr);
+        CloudAnswerSink::installShared(nullptr);
+        CloudLocalUsers::install(nullptr);
+    });
 }
 
 QStringList recordedCloudHookCalls()
