@@ -20,7 +20,7 @@ inline const QString kUpgradeNeeded = QStringLiteral("upgradeNeededFrom6_2to6_5"
 using CloudKeys::kCloudPasswordChanged;
 inline const QString kIsOptOut = QStringLiteral("isOptOut");
 using CloudKeys::kReceivedStatus;
-inline const QString kResetPassword = QStringLiteral("resetPassword");
+using CloudKeys::kResetPassword;
 inline const QString kUserSelectedSync = QStringLiteral("UserSelectedSync");
 inline const QString kTipOfTheDay = QStringLiteral("Tip of the day");
 inline const QString kTypesToolBarItemPresence = QStringLiteral("Types ToolBar Item Presence");

@@ -28,6 +28,8 @@ inline const QString kBool2Factor = QStringLiteral("bool2Factor");
 inline const QString kInt2FactorUid = QStringLiteral("int2FactorUid");
 // The number of records other accounts shared with the user.
 inline const QString kIntReceivedRecords = QStringLiteral("intReceivedRecords");
+// The checkUser answer's request to set a new password.
+inline const QString kResetPassword = QStringLiteral("resetPassword");
 // The HTTP status of the last synchronous answer; 429 and 403 mean a temporary block.
 inline const QString kStatusCode = QStringLiteral("statuscode");
 // The old place of the session token; emptied whenever a status is stored (the token lives in memory only).
