@@ -15,6 +15,7 @@
 #include "model/SettingsKeys.h"
 #include "model/TKUserDefaults.h"
 #include "platform/AlertPresenter.h"
+#include "platform/CloudSettings.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Scheduler.h"
 #include "platform/SystemEvents.h"
@@ -325,8 +326,9 @@ void TKController::markUpgradeFromSyncMethodlessDatabase()
     TKUserDefaults& defaults = store();
     if (!storedFlag(defaults, kDatabaseUpdated) || defaults.getSyncObjectForKey(kSyncMethod).isValid())
         return;
-    // Without a connection only this marking waits for a start that has one; the start goes on.
-    if (!TSNRequestManager::isNetworkAvalable())
+    // Without a connection only this marking waits for a start that has one; the start goes on. A local-only
+    // installation has no service to wait for: it is marked at once, and nobody is told of a service nobody asked for.
+    if (CloudSettings::current().isConfigured() && !TSNRequestManager::isNetworkAvalable())
         return;
     m_upgradeNeeded = true;
     defaults.setValue(true, kUpgradeNeeded);

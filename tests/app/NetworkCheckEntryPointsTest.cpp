@@ -12,7 +12,9 @@
 namespace {
 
 // Every command that asks for the network before it asks anything of the cloud service, under each state of the
-// network: only a configured service with a connection passes, and otherwise the person is told why.
+// network: only a configured service with a connection passes, and otherwise the person is told why. Two steps that
+// need no service where there is none treat such an installation as local-only and go on without an alert: the
+// start-up's upgrade marking, which nobody asked for, and the settings' change between the local sync methods.
 enum class CheckEntry { SyncMethodPage, UpgradeMarking, SyncMethodChange, PatternWindow };
 enum class NetworkState { Reachable, Unreachable, NotConfigured };
 
@@ -68,9 +70,11 @@ TEST_P(NetworkCheckEntryPointsTest, OnlyAConfiguredReachableServicePasses)
     if (row.state == NetworkState::NotConfigured)
         CloudSettings::setForTesting(CloudSettings());
     const bool passed = runEntry(row.entry);
-    EXPECT_EQ(passed, row.state == NetworkState::Reachable);
+    const bool localOnly = row.state == NetworkState::NotConfigured
+        && (row.entry == CheckEntry::UpgradeMarking || row.entry == CheckEntry::SyncMethodChange);
+    EXPECT_EQ(passed, row.state == NetworkState::Reachable || localOnly);
     const QList<FakeAlertPresenter::Alert> shown = alerts.alerts();
-    if (row.state == NetworkState::Reachable) {
+    if (row.state == NetworkState::Reachable || localOnly) {
         EXPECT_TRUE(shown.isEmpty());
         return;
     }
