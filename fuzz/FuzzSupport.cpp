@@ -41,6 +41,14 @@ std::string PathFor(const std::string& name)
     return PrivateFolder() + "/" + name;
 }
 
+void UsePrivateHome()
+{
+    const std::string home = PathFor("home");
+    setenv("HOME", home.c_str(), 1);
+    for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"})
+        setenv(name, (home + "/" + name).c_str(), 1);
+}
+
 void WriteFile(const std::string& path, const std::uint8_t* data, std::size_t size)
 {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);

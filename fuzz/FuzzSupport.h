@@ -22,6 +22,10 @@ const std::string& PrivateFolder();
 // A path in the private folder.
 std::string PathFor(const std::string& name);
 
+// Points HOME and the XDG folders into the private folder, so whatever a target reaches beyond its input (the
+// preference store, the facade's folders) stays there. Call before anything reads them.
+void UsePrivateHome();
+
 // Writes the bytes to the file, replacing it; aborts when that fails (the target would test nothing).
 void WriteFile(const std::string& path, const std::uint8_t* data, std::size_t size);
 void WriteFile(const std::string& path, const dbimage::Bytes& bytes);

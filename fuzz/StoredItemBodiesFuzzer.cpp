@@ -87,10 +87,7 @@ void readBodyStrings(const std::uint8_t* data, std::size_t size)
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     // Whatever the facade reaches beyond the database file stays in the private folder.
-    const std::string home = fuzz::PathFor("home");
-    setenv("HOME", home.c_str(), 1);
-    for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"})
-        setenv(name, (home + "/" + name).c_str(), 1);
+    fuzz::UsePrivateHome();
     static QCoreApplication application(*argc, *argv);
     return 0;
 }

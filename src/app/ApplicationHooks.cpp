@@ -5,10 +5,13 @@
 #include "editors/DetailsRowSupport.h"
 #include "facade/ShellHooks.h"
 #include "lock/TSNPasswordGeneratorViewController.h"
+#include "lock/TSNSyncSettingsViewController.h"
 #include "sync/TSNDataBase.h"
 #include "widgets/QtAlertPresenter.h"
 #include "widgets/STToast.h"
 #include "widgets/SoundEffectPlayer.h"
+
+#include <QApplication>
 
 namespace {
 
@@ -42,4 +45,11 @@ void installApplicationHooks()
 void ToastCloudNotices::showToast(const QString& message)
 {
     STToast::show(message);
+}
+
+void ToastCloudNotices::refreshSyncSettings()
+{
+    // The shared pane is a widget: it is made and asked on the main thread only.
+    QMetaObject::invokeMethod(
+        qApp, [] { TSNSyncSettingsViewController::sharedOptionsWindowController().refresh(); }, Qt::QueuedConnection);
 }

@@ -24,8 +24,10 @@ private:
     DistributedNotifier m_notifier;
 };
 
-// The cloud client's short messages, shown in the shared toast (from any thread).
+// The cloud client's short messages, shown in the shared toast, and the sync settings pane's refresh, on the main
+// thread (both from any thread).
 class ToastCloudNotices : public CloudNotices {
 public:
     void showToast(const QString& message) override;
+    void refreshSyncSettings() override;
 };

@@ -2,6 +2,7 @@
 
 #include "app/ApplicationHooks.h"
 #include "app/DisplayCheck.h"
+#include "app/CloudInstallation.h"
 #include "app/ExchangeInstallation.h"
 #include "app/TKController.h"
 #include "editors/TKDetailsWindowController.h"
@@ -61,6 +62,7 @@ int runApplication(int argc, char* argv[])
     TKController controller;
     controller.installRecordEditorWindow(&TKDetailsWindowController::sharedDetailsController);
     installExchange(controller);
+    installCloud(controller);
     const auto deliver = [&controller](const SingleInstance::Request& request) {
         if (request.kind == SingleInstance::Request::Kind::AddRecord) {
             controller.addNewRec({request.text});

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cloud/CloudPreferenceKeys.h"
 #include "model/SettingsKeys.h"
 
 #include <QString>
@@ -10,8 +11,7 @@ namespace LockPanelKeys {
 
 // 1: the tenth failure in a row deletes the current user's record database file (the General pane's choice).
 using SettingsKeys::kClearDataOnAccountLock;
-inline const QString& kShouldEnableOfflineMode = SettingsKeys::kOfflineModeEnabled;
-// The cloud service's last HTTP status; 429 and 403 mean a temporary block.
-inline const QString kStatusCode = QStringLiteral("statuscode");
+using CloudKeys::kShouldEnableOfflineMode;
+using CloudKeys::kStatusCode;
 
 } // namespace LockPanelKeys

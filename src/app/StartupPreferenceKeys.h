@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cloud/CloudPreferenceKeys.h"
 #include "facade/UserPreferenceKeys.h"
 #include "model/SettingsKeys.h"
 
@@ -16,10 +17,10 @@ inline const QString kOlderEditionUsersImported = QStringLiteral("isOlderEdition
 inline const QString kOlderDataFolderMoved = QStringLiteral("isOlderDataFolderMoved");
 inline const QString kDidDatabaseLocationChanged = QStringLiteral("didDatabaseLocationChanged");
 inline const QString kUpgradeNeeded = QStringLiteral("upgradeNeededFrom6_2to6_5");
-inline const QString kCloudPasswordChanged = QStringLiteral("kCloudPasswordChanged");
+using CloudKeys::kCloudPasswordChanged;
 inline const QString kIsOptOut = QStringLiteral("isOptOut");
-inline const QString kReceivedStatus = QStringLiteral("receivedStatus");
-inline const QString kResetPassword = QStringLiteral("resetPassword");
+using CloudKeys::kReceivedStatus;
+using CloudKeys::kResetPassword;
 inline const QString kUserSelectedSync = QStringLiteral("UserSelectedSync");
 inline const QString kTipOfTheDay = QStringLiteral("Tip of the day");
 inline const QString kTypesToolBarItemPresence = QStringLiteral("Types ToolBar Item Presence");

@@ -2,12 +2,12 @@
 
 #include "app/MainWindow.h"
 #include "app/MasterPasswordStep.h"
-#include "app/NetworkCheck.h"
 #include "app/RecordDetailsPane.h"
 #include "app/StartupPreferenceKeys.h"
 #include "app/StartupPromptPanels.h"
 #include "app/StartupWizardWindow.h"
 #include "app/TKEventLoggerWindowController.h"
+#include "cloud/TSNRequestManager.h"
 #include "facade/TessarinDataBaseWrapper.h"
 #include "lock/LockPanel.h"
 #include "model/ApplicationSettings.h"
@@ -15,6 +15,7 @@
 #include "model/SettingsKeys.h"
 #include "model/TKUserDefaults.h"
 #include "platform/AlertPresenter.h"
+#include "platform/CloudSettings.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Scheduler.h"
 #include "platform/SystemEvents.h"
@@ -325,8 +326,9 @@ void TKController::markUpgradeFromSyncMethodlessDatabase()
     TKUserDefaults& defaults = store();
     if (!storedFlag(defaults, kDatabaseUpdated) || defaults.getSyncObjectForKey(kSyncMethod).isValid())
         return;
-    // Without a connection only this marking waits for a start that has one; the start goes on.
-    if (!isNetworkAvalable())
+    // Without a connection only this marking waits for a start that has one; the start goes on. A local-only
+    // installation has no service to wait for: it is marked at once, and nobody is told of a service nobody asked for.
+    if (CloudSettings::current().isConfigured() && !TSNRequestManager::isNetworkAvalable())
         return;
     m_upgradeNeeded = true;
     defaults.setValue(true, kUpgradeNeeded);

@@ -33,12 +33,14 @@ public:
     static CloudAnswerSink* installShared(CloudAnswerSink* sink);
 };
 
-// The short messages of the cloud client, shown by the application (a toast); none until installed.
+// What the cloud client shows: its short messages (a toast) and the sync settings pane's state after an answer
+// changed the account's method; none until installed. Called from any thread.
 class CloudNotices {
 public:
     virtual ~CloudNotices() = default;
-    // Called from any thread.
     virtual void showToast(const QString& message) = 0;
+    // Asks the sync settings pane to show the stored settings again, on the main thread.
+    virtual void refreshSyncSettings() = 0;
 
     static CloudNotices* installed();
     static CloudNotices* install(CloudNotices* notices);

@@ -156,11 +156,11 @@ QVariant read(const QByteArray& bytes)
     return document.toVariant();
 }
 
-int authCode(const QVariant& answer)
+int integerValue(const QVariant& answer, const QString& key)
 {
     if (answer.typeId() != QMetaType::QVariantMap)
         return 0;
-    const QVariant code = answer.toMap().value(QStringLiteral("auth"));
+    const QVariant code = answer.toMap().value(key);
     switch (code.typeId()) {
     case QMetaType::Bool:
         return code.toBool() ? 1 : 0;
@@ -174,6 +174,11 @@ int authCode(const QVariant& answer)
     default:
         return 0;
     }
+}
+
+int authCode(const QVariant& answer)
+{
+    return integerValue(answer, QStringLiteral("auth"));
 }
 
 } // namespace CloudJson

@@ -19,5 +19,7 @@ QVariant read(const QByteArray& bytes);
 // The "auth" code of an answer: the value formatted as text and read as an integer, as far as it reads as one
 // ("7x" is 7, "x7" and an absent key are 0; beyond the integer range it stops at the limit).
 int authCode(const QVariant& answer);
+// The same reading of any key of an answer.
+int integerValue(const QVariant& answer, const QString& key);
 
 } // namespace CloudJson

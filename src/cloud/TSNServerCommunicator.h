@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cloud/CloudAnswerSink.h"
+#include "cloud/CloudPreferenceKeys.h"
 #include "cloud/CloudTransfer.h"
 
 #include <QByteArray>
@@ -28,10 +29,9 @@ public:
     // The message shown when a queued request got no answer.
     static inline const QString kFailureMessage = QStringLiteral("Failed to process the request please try again.");
     // The preference store's keys the operation reads and writes.
-    static inline const QString kOfflineModeKey = QStringLiteral("ShouldEnableOfflineMode");
-    static inline const QString kStatusCodeKey = QStringLiteral("statuscode");
-    // The old place of the session token, emptied whenever a status is stored (the token lives in memory only).
-    static inline const QString kSessionTokenKey = QStringLiteral("sesstkn");
+    static inline const QString& kOfflineModeKey = CloudKeys::kShouldEnableOfflineMode;
+    static inline const QString& kStatusCodeKey = CloudKeys::kStatusCode;
+    static inline const QString& kSessionTokenKey = CloudKeys::kSessionToken;
 
     // Called with the operation when a queued answer is in (unless "auth" 6 or 8, or the answer was empty).
     using DoneSelector = std::function<void(TSNServerCommunicator&)>;
@@ -39,6 +39,7 @@ public:
     using Completion = std::function<void(const QVariant&)>;
 
     TSNServerCommunicator() = default;
+    virtual ~TSNServerCommunicator() = default;
     TSNServerCommunicator(const TSNServerCommunicator&) = delete;
     TSNServerCommunicator& operator=(const TSNServerCommunicator&) = delete;
 
@@ -71,6 +72,9 @@ public:
     // The raw bytes of the answer.
     QByteArray readData() const;
     bool isFinishedOperation() const { return m_finished.load(); }
+    // Keeps the bytes as the answer and parses them, as the network side does with a body (also for answers that
+    // came another way, such as a recorded one).
+    void storeAnswer(const QByteArray& bytes);
     bool isCancelled() const { return m_cancelled.load(); }
 
     // --- Synchronous sending, on the caller's thread ---
@@ -92,6 +96,12 @@ public:
     static QString getCFNetworkVersion();
     static QString getDarwinVersion();
 
+protected:
+    // Where a filed answer goes when "auth" is neither 6 nor 8: the done selector (with a delegate). Worker thread.
+    virtual void routeAnswer();
+    // A queued request got no answer: the delegate hears it and the short failure message is shown. Worker thread.
+    virtual void reportFailure(const CloudError& error);
+
 private:
     friend class CloudOperationQueue;
 
@@ -101,7 +111,6 @@ private:
     void cancel();
     void abortOnWorker();
     void handleQueuedAnswer(const CloudResponse& response);
-    void storeAnswer(const QByteArray& bytes);
 
     QString m_scriptName;
     int m_requestType = kRequestGet;

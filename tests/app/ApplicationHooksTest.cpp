@@ -3,6 +3,9 @@
 
 #include "facade/ShellHooks.h"
 #include "facade/UserPreferenceKeys.h"
+#include "lock/SyncModeSetting.h"
+#include "lock/TSNSyncSettingsViewController.h"
+#include "model/SettingsKeys.h"
 #include "model/TKUserDefaults.h"
 #include "support/FakeClock.h"
 #include "support/GuiFixture.h"
@@ -108,6 +111,21 @@ TEST_F(ApplicationHooksTest, TheCloudClientsMessagesShowInTheToastFromAnyThread)
     EXPECT_EQ(toast.textField()->text(), QStringLiteral("Failed to process the request please try again."));
     EXPECT_EQ(toast.lastDisplayThread(), QThread::currentThread());
     toast.dismiss();
+}
+
+TEST_F(ApplicationHooksTest, ASyncSettingsRefreshAskedFromAWorkerRunsOnTheMainThread)
+{
+    TKUserDefaults& store = TKUserDefaults::standardUserDefaults();
+    store.setValue(2, SettingsKeys::kSelectedSyncMode);
+    TSNSyncSettingsViewController& pane = TSNSyncSettingsViewController::sharedOptionsWindowController();
+    pane.refresh();
+    waitFor([&pane] { return pane.mSyncModeMatrix()->selectedTag() == 2; });
+    store.setValue(1, SettingsKeys::kSelectedSyncMode);
+    ToastCloudNotices notices;
+    std::thread worker([&notices] { notices.refreshSyncSettings(); });
+    worker.join();
+    waitFor([&pane] { return pane.mSyncModeMatrix()->selectedTag() == 1; });
+    EXPECT_EQ(pane.mSyncModeMatrix()->selectedTag(), 1);
 }
 
 TEST_F(ApplicationHooksTest, WithoutABusPostingDoesNothing)

@@ -9,6 +9,7 @@
 #include "lock/LockPanel.h"
 #include "model/DebugLogWriter.h"
 #include "model/TKUserDefaults.h"
+#include "platform/CloudSettings.h"
 #include "platform/NotificationCenter.h"
 #include "platform/QuitState.h"
 #include "support/FakeAlertPresenter.h"
@@ -107,6 +108,11 @@ protected:
         TempHomeFixture::SetUp();
         QuitState::resetForTesting();
         ReachabilityMonitor::setSharedForTesting(&reachability);
+        // A configured service that nothing here reaches: the network check then goes by the fake reachability.
+        CloudSettings configured;
+        configured.baseAddress = QStringLiteral("https://127.0.0.1:9/personal/webclient/sync/");
+        configured.credentialKey = CloudSettings::kDefaultCredentialKey;
+        CloudSettings::setForTesting(configured);
         debugLog = std::make_unique<DebugLogWriter>(homePath("DebugLog.txt"));
         TKEventLoggerWindowController::Options options;
         options.logFilePath = homePath("Documents/Tessarin/TessarinLogFile.plist");
@@ -123,6 +129,7 @@ protected:
         m_controller.reset();
         data.reset();
         ReachabilityMonitor::setSharedForTesting(nullptr);
+        CloudSettings::setForTesting(std::nullopt);
         // A quit a test ran ends with it.
         QuitState::resetForTesting();
         TempHomeFixture::TearDown();

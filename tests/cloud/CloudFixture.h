@@ -27,6 +27,7 @@ public:
     void passwordChangedOnServer() override { note(QStringLiteral("passwordChangedOnServer")); }
     void communicationError(const CloudError&) override { note(QStringLiteral("communicationError")); }
     void showToast(const QString& message) override { note(QStringLiteral("toast:") + message); }
+    void refreshSyncSettings() override { note(QStringLiteral("refreshSyncSettings")); }
     void note(const QString& event)
     {
         QMutexLocker locker(&m_lock);

@@ -2,6 +2,7 @@
 
 #include "portable/Blowfish.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QHash>
 #include <QDateTime>
@@ -15,6 +16,7 @@
 #include <QThread>
 #include <QUrlQuery>
 
+#include <algorithm>
 #include <semaphore>
 
 #include <openssl/bio.h>
@@ -382,6 +384,20 @@ QString StandInHttpsServer::Request::credential(const QString& field) const
     Blowfish_Clear(&schedule);
     const qsizetype end = bytes.indexOf('\0');
     return QString::fromUtf8(end < 0 ? bytes : bytes.left(end));
+}
+
+bool StandInHttpsServer::Request::loginIntegrityMatches(const QString& keptRid1, const QString& keptRid2,
+    const QString& userName, const QString& shortVersion, const QString& serial) const
+{
+    // Each kept text reversed by code point and lower-cased, as the service composes it.
+    const auto reversed = [](const QString& text) {
+        QList<uint> points = text.toUcs4();
+        std::reverse(points.begin(), points.end());
+        return QString::fromUcs4(reinterpret_cast<const char32_t*>(points.constData()), points.size()).toLower();
+    };
+    const QByteArray sent = QByteArray::fromBase64(json.toMap().value(QStringLiteral("rid1")).toString().toLatin1());
+    const QByteArray composed = (reversed(keptRid1) + reversed(userName) + shortVersion + serial + keptRid2).toUtf8();
+    return !sent.isEmpty() && sent == QCryptographicHash::hash(composed, QCryptographicHash::Md5).toHex();
 }
 
 struct StandInHttpsServer::State {

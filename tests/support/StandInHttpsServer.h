@@ -82,6 +82,10 @@ public:
         QList<QByteArray> headerNames() const;
         // A field of the JSON body deciphered with kCredentialKey (Base64, Blowfish ECB, text up to the first zero).
         QString credential(const QString& field) const;
+        // Whether the body's "rid1" is the sign-in's check value: the MD5 hex digest of the kept rid1 and the user
+        // name, each reversed and lower-cased, the short version, the device serial and the kept rid2.
+        bool loginIntegrityMatches(const QString& keptRid1, const QString& keptRid2, const QString& userName,
+            const QString& shortVersion, const QString& serial) const;
     };
     using Handler = std::function<Reply(const Request&)>;
 

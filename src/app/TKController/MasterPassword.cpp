@@ -2,10 +2,10 @@
 #include "app/TKController.h"
 #include "app/TKController/PasswordWindows.h"
 
-#include "app/NetworkCheck.h"
 #include "app/PasswordPanelKeys.h"
 #include "app/StartupPreferenceKeys.h"
 #include "app/TKEventLoggerWindowController.h"
+#include "cloud/TSNRequestManager.h"
 #include "facade/ExchangeHooks.h"
 #include "facade/PasswordTexts.h"
 #include "facade/TessarinDataBaseWrapper.h"
@@ -464,7 +464,7 @@ bool PatternWindowDelegate::registerUserInServerForSyncMode2and3WithSyncMethod(
 
 bool PatternWindowDelegate::isNetworkAvalable()
 {
-    return ::isNetworkAvalable();
+    return TSNRequestManager::isNetworkAvalable();
 }
 
 void PatternWindowDelegate::showProgressWindowWithWindow(QWidget* window)

@@ -37,7 +37,6 @@ using namespace StartupKeys;
 namespace {
 
 const QString kUserSelectionDone = QStringLiteral("userSelectionDone");
-const QString kReceivedRecords = QStringLiteral("intReceivedRecords");
 constexpr std::uint32_t kTipSlots = 15;
 // Tags of the recent-searches menu.
 constexpr int kRecentsTitleTag = 1000;
@@ -391,7 +390,7 @@ void TKController::showRecordsReceivedAlert()
 {
     if (isMainThread())
         noteStep(QStringLiteral("showRecordsReceivedAlert"));
-    if (store().objectForKey(kReceivedRecords).toInt() == 0)
+    if (store().objectForKey(CloudKeys::kIntReceivedRecords).toInt() == 0)
         return;
     if (!isMainThread()) {
         onMain([controller = QPointer<TKController>(this)] {
@@ -400,7 +399,7 @@ void TKController::showRecordsReceivedAlert()
         });
         return;
     }
-    store().setValue(0, kReceivedRecords);
+    store().setValue(0, CloudKeys::kIntReceivedRecords);
     if (!store().synchronize())
         debugLog().writeObject(QStringLiteral("Shared records: the preferences could not be written"));
     if (userCloudSyncStatus() != SyncMethod::kCloud) {

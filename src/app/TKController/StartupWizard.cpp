@@ -2,9 +2,9 @@
 #include "app/TKController.h"
 
 #include "app/MainWindow.h"
-#include "app/NetworkCheck.h"
 #include "app/StartupPreferenceKeys.h"
 #include "app/StartupWizardWindow.h"
+#include "cloud/TSNRequestManager.h"
 #include "lock/TSNGeneralSettingsViewController.h"
 #include "model/TKUserDefaults.h"
 #include "platform/AlertPresenter.h"
@@ -50,7 +50,7 @@ bool TKController::acceptSyncMethod(int method)
         return false;
     }
     // Only cloud synchronisation needs the internet; the other two finish offline.
-    if (method == SyncMethod::kCloud && !isNetworkAvalable())
+    if (method == SyncMethod::kCloud && !TSNRequestManager::isNetworkAvalable())
         return false;
     TKUserDefaults& defaults = store();
     defaults.setSyncValue(method, kSyncMethod);

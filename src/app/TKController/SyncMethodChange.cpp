@@ -3,11 +3,12 @@
 // answer would store it, and a move to cloud synchronisation is refused.
 #include "app/TKController.h"
 
-#include "app/NetworkCheck.h"
 #include "app/StartupPreferenceKeys.h"
+#include "cloud/TSNRequestManager.h"
 #include "lock/SyncMethodCloud.h"
 #include "lock/TSNSyncSettingsViewController.h"
 #include "model/TKUserDefaults.h"
+#include "platform/CloudSettings.h"
 
 namespace {
 
@@ -24,7 +25,12 @@ public:
     {
     }
 
-    bool isNetworkAvalable() override { return ::isNetworkAvalable(); }
+    // A local-only installation moves between Wi-Fi and no synchronisation without a service (nothing is sent, and
+    // the move to the cloud is refused by updateSyncMethodOnServer); with a service the change needs a connection.
+    bool isNetworkAvalable() override
+    {
+        return !CloudSettings::current().isConfigured() || TSNRequestManager::isNetworkAvalable();
+    }
     int userCloudSyncStatus() override { return m_controller.userCloudSyncStatus(); }
     bool updateSyncMethodOnServer(int method, const QString& user, const QString& password) override
     {

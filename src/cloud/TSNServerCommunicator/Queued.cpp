@@ -60,10 +60,7 @@ void TSNServerCommunicator::handleQueuedAnswer(const CloudResponse& response)
 {
     if (!response.answered) {
         qCInfo(lcCloudQueued, "queued request failed (network error %d)", response.error.code);
-        if (CloudAnswerSink* delegate = m_delegate.load())
-            delegate->communicationError(response.error);
-        if (CloudNotices* notices = CloudNotices::installed())
-            notices->showToast(kFailureMessage);
+        reportFailure(response.error);
         return;
     }
     if (response.body.isEmpty())
@@ -81,9 +78,22 @@ void TSNServerCommunicator::handleQueuedAnswer(const CloudResponse& response)
             delegate->passwordChangedOnServer();
         return;
     default:
-        if (m_doneSelector && m_delegate.load() != nullptr)
-            m_doneSelector(*this);
+        routeAnswer();
     }
+}
+
+void TSNServerCommunicator::routeAnswer()
+{
+    if (m_doneSelector && m_delegate.load() != nullptr)
+        m_doneSelector(*this);
+}
+
+void TSNServerCommunicator::reportFailure(const CloudError& error)
+{
+    if (CloudAnswerSink* delegate = m_delegate.load())
+        delegate->communicationError(error);
+    if (CloudNotices* notices = CloudNotices::installed())
+        notices->showToast(kFailureMessage);
 }
 
 void TSNServerCommunicator::cancel()

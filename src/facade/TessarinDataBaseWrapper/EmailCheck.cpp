@@ -1,34 +1,8 @@
 #include "facade/TessarinDataBaseWrapper.h"
 
-namespace {
+#include "model/EmailAddressCheck.h"
 
-// Characters that an address typed by the user may not hold.
-const QString kRefusedCharacters = QStringLiteral("!#$%^&*()=+{}[]|\\;:'/?>,<");
-
-bool isAsciiLetter(QChar c)
-{
-    return (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) || (c >= QLatin1Char('a') && c <= QLatin1Char('z'));
-}
-
-} // namespace
-
-// A syntax check only: one "@", no refused characters, no ".." and no "." at the end, and a "." after the "@"
-// (before the last character) that is followed by a letter.
 bool TessarinDataBaseWrapper::checkForEmailValidity(const QString& text)
 {
-    for (const QChar c : text) {
-        if (kRefusedCharacters.contains(c))
-            return false;
-    }
-    if (text.count(QLatin1Char('@')) != 1)
-        return false;
-    if (text.contains(QLatin1String("..")) || text.endsWith(QLatin1Char('.')))
-        return false;
-    if (text.startsWith(QLatin1Char('@')) || text.endsWith(QLatin1Char('@')))
-        return false;
-    const qsizetype at = text.indexOf(QLatin1Char('@'));
-    const qsizetype dot = text.indexOf(QLatin1Char('.'), at + 1);
-    if (dot < 0 || dot >= text.size() - 1)
-        return false;
-    return isAsciiLetter(text.at(dot + 1));
+    return EmailAddressCheck::checkForEmailValidity(text);
 }

@@ -1,0 +1,93 @@
+#include "app/CloudInstallation.h"
+
+#include "cloud/CloudAnswerSink.h"
+#include "cloud/CloudSession.h"
+#include "cloud/TSNRequestManager.h"
+#include "facade/CloudHooks.h"
+#include "facade/TessarinDataBaseWrapper.h"
+
+#include <QCoreApplication>
+#include <QLoggingCategory>
+#include <QMutex>
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcCloudInstallation, "tessarin.cloud.installation")
+
+// The facade's calls into the cloud client.
+class RequestManagerCloudHooks final : public CloudServiceHooks {
+public:
+    explicit RequestManagerCloudHooks(TSNRequestManager& manager)
+        : m_manager(manager)
+    {
+    }
+
+    void uploadDataToTheCloud(TessarinDataBaseWrapper&) override { record(QStringLiteral("uploadDataToTheCloud")); }
+    void synchFavoriteRecord(const QVariantMap&) override { record(QStringLiteral("synchFavoriteRecord")); }
+    void uploadCustomIconToTheCloudPathFromPath(const QString&, int) override
+    {
+        record(QStringLiteral("uploadCustomIconToTheCloudPathFromPath"));
+    }
+    void downloadSyncData() override { record(QStringLiteral("downloadSyncData")); }
+    // Inside a facade operation: what the manager holds, at once.
+    std::int64_t getLastSyncTime() override { return m_manager.lastKnownSyncTime(); }
+
+    QStringList calls() const
+    {
+        QMutexLocker locker(&m_lock);
+        return m_calls;
+    }
+
+private:
+    void record(const QString& member)
+    {
+        qCDebug(lcCloudInstallation, "%s is not served yet", qPrintable(member));
+        QMutexLocker locker(&m_lock);
+        m_calls.append(member);
+    }
+
+    TSNRequestManager& m_manager;
+    mutable QMutex m_lock;
+    QStringList m_calls;
+};
+
+// The shared facade's public members, each taking the facade's lock.
+class FacadeCloudLocalUsers final : public CloudLocalUsers {
+public:
+    QString defaultUser() override { return TessarinDataBaseWrapper::SharedTessarinDataBaseWrapper().getDefaultUser(); }
+    void changeDefaultUser(const QString& newName) override
+    {
+        TessarinDataBaseWrapper::SharedTessarinDataBaseWrapper().changeDefaultUser(newName);
+    }
+};
+
+RequestManagerCloudHooks*& installedCloudHooks()
+{
+    static RequestManagerCloudHooks* hooks = nullptr;
+    return hooks;
+}
+
+} // namespace
+
+void installCloud(TKController&)
+{
+    static FacadeCloudLocalUsers users;
+    CloudLocalUsers::install(&users);
+    TSNRequestManager& manager = TSNRequestManager::sharedRequestManager();
+    CloudAnswerSink::installShared(&manager);
+    static RequestManagerCloudHooks hooks(manager);
+    installedCloudHooks() = &hooks;
+    CloudHooks::setCloudServiceHooks(&hooks);
+    // The manager ends with the application object; nothing may reach it through these afterwards. Post routines run
+    // in the reverse order of their adding, so this runs before the manager's own.
+    qAddPostRoutine([] {
+        CloudHooks::setCloudServiceHooks(nullptr);
+        CloudAnswerSink::installShared(nullptr);
+        CloudLocalUsers::install(nullptr);
+    });
+}
+
+QStringList recordedCloudHookCalls()
+{
+    return installedCloudHooks() != nullptr ? installedCloudHooks()->calls() : QStringList();
+}

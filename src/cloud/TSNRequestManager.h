@@ -1,0 +1,181 @@
+#pragma once
+
+#include "cloud/CloudAnswerSink.h"
+#include "cloud/CloudScripts.h"
+
+#include <QMutex>
+#include <QString>
+#include <QVariantMap>
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+class CloudLocalUsers;
+class CloudOperationQueue;
+class TSNServerCommunicator;
+
+// The one object through which the application talks to the cloud service: its serial queue of request operations,
+// the filing of the account values an answer carries, the per-user synchronisation time stamps, the network check
+// and the reports ("kCloudSyncStatusChanges") that tell the interface what happened. It is the shared answer sink
+// and the delegate of the operations it queues. Files in TSNRequestManager/: Instance.cpp (the shared instance and
+// the queue), Reports.cpp, TimeStamps.cpp, Filing.cpp, Network.cpp, Session.cpp, Integrity.cpp, DeviceFields.cpp,
+// Updates.cpp.
+class TSNRequestManager final : public CloudAnswerSink {
+public:
+    // Notifications on the default centre (no object but the report's dictionary).
+    static inline const QString kCloudSyncStatusChanges = QStringLiteral("kCloudSyncStatusChanges");
+    static inline const QString kCloundSyncInProgress = QStringLiteral("TSNCloundSyncInProgress");
+    static inline const QString kPasswordChangedNotification = QStringLiteral("TSNPasswordChanged");
+    // The report's keys.
+    static inline const QString kIsSuccessfully = QStringLiteral("kIsSuccessfully");
+    static inline const QString kOperationType = QStringLiteral("kOperationType");
+
+    // The report types ("kOperationType").
+    static constexpr int kOperationLogin = 1;
+    static constexpr int kOperationSignUp = 2;
+    static constexpr int kOperationDownload = 3;
+    static constexpr int kOperationUpload = 4;
+    static constexpr int kOperationAttachments = 5;
+    static constexpr int kOperationPasswordChange = 7;
+    static constexpr int kOperationPasswordChangedElsewhere = 8;
+    static constexpr int kOperationAccountAnswer = 9;
+    static constexpr int kOperationIconsDownloaded = 10;
+    static constexpr int kOperationIconsUploaded = 11;
+    static constexpr int kOperationTransportFailed = 13;
+    static constexpr int kOperationSessionClosed = 14;
+
+    // Account status codes ("auth").
+    static constexpr int kAuthActive = 1;
+    static constexpr int kAuthWrongCredentials = 2;
+    static constexpr int kAuthRefused = 3;
+    static constexpr int kAuthSessionExpired = 6;
+    static constexpr int kAuthNoSuchUser = 7;
+    static constexpr int kAuthPasswordChangedElsewhere = 8;
+    static constexpr int kAuthActivationPending = 10;
+
+    // Synchronisation methods.
+    static constexpr int kSyncMethodCloud = 1;
+    static constexpr int kSyncMethodWifi = 2;
+    static constexpr int kSyncMethodNone = 3;
+
+    // The alert of the network check.
+    static inline const QString kNetworkAlertTitle = QStringLiteral("Tessarin Dadi");
+    static inline const QString kNoConnectionMessage =
+        QStringLiteral("We were unable to connect to the Internet.  Please check your network settings and try again.");
+    static inline const QString kNotConfiguredMessage =
+        QStringLiteral("Cloud services are not configured for this installation.");
+    static inline const QString kNetworkAlertButton = QStringLiteral("OK");
+
+    // The user information key that turns offline mode on when the service answers 8.
+    static inline const QString kEnableOffline = QStringLiteral("EnableOffline");
+    // The system defaults' keys of the kept integrity values.
+    static inline const QString kRid1 = QStringLiteral("rid1");
+    static inline const QString kRid2 = QStringLiteral("rid2");
+
+    // A manager with its own queue; `users` not owned (none: the installed CloudLocalUsers).
+    explicit TSNRequestManager(CloudLocalUsers* users = nullptr);
+    ~TSNRequestManager() override;
+    TSNRequestManager(const TSNRequestManager&) = delete;
+    TSNRequestManager& operator=(const TSNRequestManager&) = delete;
+
+    // The process's manager, made on first use (its queue stops with the application object).
+    static TSNRequestManager& sharedRequestManager();
+    // Tests: makes sharedRequestManager answer this one until called again with none. Not owned.
+    static void setSharedForTesting(TSNRequestManager* manager);
+
+    // --- The queue (Instance.cpp) ---
+    // Posts "TSNCloundSyncInProgress", then queues the operation (none: nothing happens).
+    void addOperationToOperationQueue(std::shared_ptr<TSNServerCommunicator> operation);
+    // Queues without the notification.
+    void addBackgoundOperationToOperationQueue(std::shared_ptr<TSNServerCommunicator> operation);
+    // Operations waiting and running.
+    int numberOfCurrentlyRunningOperation() const;
+    // Waits until the queue is empty; false when the limit passed first.
+    bool waitUntilAllOperationsAreFinished(int limitMs) const;
+    // Clears every operation's delegate and cancels it, then asks for the service session to be closed.
+    void cancelAllOperations();
+
+    // --- Reports (Reports.cpp) ---
+    // Posts "kCloudSyncStatusChanges" with the dictionary, on the calling thread.
+    void postNotificationNameWithDictionary(const QVariantMap& info);
+    // The same with {"kIsSuccessfully": value, "kOperationType": type}.
+    void postStatus(int isSuccessfully, int operationType);
+
+    // --- Time stamps (TimeStamps.cpp), of the user in use ---
+    std::int64_t getLastSyncTime();
+    void setLastSyncTime();
+    std::int64_t getPasswordTimeStamp();
+    void setPasswordTimeStamp();
+    // The last download answer's "timeStamp" and the last "passwordTime", as texts. Any thread.
+    QString lastUpdatedTimestamp() const;
+    void setLastUpdatedTimestamp(const QString& value);
+    QString passwordTimeStamp() const;
+    void setPasswordTimeStamp(const QString& value);
+    // The last sync time as getLastSyncTime last read or setLastSyncTime stored it; never blocks.
+    std::int64_t lastKnownSyncTime() const { return m_lastKnownSyncTime.load(); }
+    bool doesRequireCloudSync() const { return m_doesRequireCloudSync.load(); }
+    void setDoesRequireCloudSync(bool value) { m_doesRequireCloudSync.store(value); }
+    // The query values of the next request: last sync time, password time, "kCloudPasswordChanged", version.
+    CloudScripts::QueryValues queryValues();
+
+    // --- Filing (Filing.cpp) ---
+    // Files the account values of the operation's answer for the user (empty: the default user).
+    void saveTheReturnValues(const TSNServerCommunicator& operation, const QString& emailId) override;
+
+    // --- The network (Network.cpp) ---
+    // A configured service and a connection; without them every request answers as without a connection.
+    static bool isNetworkReachable();
+    // The same, but without one the person is told why in an alert.
+    static bool isNetworkAvalable();
+    // The default user synchronises with the cloud (method 1) and the account is active (code 1).
+    bool shouldPerformCloudSync();
+
+    // --- The service session (Session.cpp) ---
+    // Queues "closeSession.php" (not offline, not without a connection); its answer reports type 14.
+    void closeCurrentUserSession();
+    void sessionExpired() override;
+    void passwordChangedOnServer() override;
+    void communicationError(const CloudError& error) override;
+
+    // --- Integrity values (Integrity.cpp) ---
+    // The text's characters in reverse order, lower-cased.
+    static QString reverseString(const QString& text);
+    // The synchronous login's "rid1": the MD5 hex digest of reverseString(kept rid1), reverseString(user name), the
+    // short version, the device serial and the kept rid2, concatenated.
+    static QString loginRid1(const QString& keptRid1, const QString& userName, const QString& shortVersion,
+        const QString& serial, const QString& keptRid2);
+    // The checkUser values: a fresh random rid1 of 32 letters and digits and rid2 the time in seconds, both kept raw
+    // in the system defaults; answered as the body's plain-Base64 fields {"rid1", "rid2"}.
+    static QVariantMap freshCheckUserIntegrity(std::int64_t nowSeconds);
+    // The login's fields {"rid1", "rid2"} from the kept values, the user and this installation.
+    static QVariantMap loginIntegrity(const QString& userName, std::int64_t nowSeconds);
+
+    // --- Device fields (DeviceFields.cpp) ---
+    // "signinPlatform"/"signupPlatform" ("MC"), "…Version" (the short version), "deviceName" and "deviceCode",
+    // enciphered with the credential key; none when the service is not configured.
+    static QVariantMap deviceFields(bool signUp);
+    // "strDeviceUid", "strDeviceName", "strDeviceModel", "strDeviceOsVer", "strDeviceOs", plain Base64.
+    static QVariantMap deviceDescription();
+
+    // --- The update document (Updates.cpp) ---
+    // The parsed update document; none without an address, a connection or a JSON object.
+    std::optional<QVariantMap> checkForUpdates();
+
+private:
+    // The users given, else the installed ones; none: no default user, nothing renamed.
+    CloudLocalUsers* users() const;
+    void fileNewEmailId(const QVariantMap& answer);
+    void fileSyncMethod(const QVariantMap& answer);
+    void fileAccountIdentifiers(const QVariantMap& answer);
+    void fileStatusCode(const TSNServerCommunicator& operation, int code, const QString& user);
+
+    std::unique_ptr<CloudOperationQueue> m_queue;
+    CloudLocalUsers* m_users;
+    mutable QMutex m_stampLock; // the two texts below, written by the worker, read anywhere
+    QString m_lastUpdatedTimestamp;
+    QString m_passwordTimeStamp;
+    std::atomic<bool> m_doesRequireCloudSync{false};
+    std::atomic<std::int64_t> m_lastKnownSyncTime{0};
+};

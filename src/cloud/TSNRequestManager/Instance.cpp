@@ -1,0 +1,99 @@
+#include "cloud/TSNRequestManager.h"
+
+#include "cloud/CloudOperationQueue.h"
+#include "cloud/TSNServerCommunicator.h"
+#include "cloud/CloudSession.h"
+#include "platform/NotificationCenter.h"
+
+#include <QCoreApplication>
+#include <QMutex>
+
+namespace {
+
+QMutex& requestManagerLock()
+{
+    static QMutex lock;
+    return lock;
+}
+
+TSNRequestManager*& requestManagerInstance()
+{
+    static TSNRequestManager* instance = nullptr;
+    return instance;
+}
+
+std::atomic<TSNRequestManager*>& requestManagerForTesting()
+{
+    static std::atomic<TSNRequestManager*> manager{nullptr};
+    return manager;
+}
+
+// The queue's thread ends with the application object, before the libraries' own clean-up at exit.
+void stopRequestManager()
+{
+    QMutexLocker locker(&requestManagerLock());
+    delete requestManagerInstance();
+    requestManagerInstance() = nullptr;
+}
+
+} // namespace
+
+TSNRequestManager::TSNRequestManager(CloudLocalUsers* users)
+    : m_queue(std::make_unique<CloudOperationQueue>())
+    , m_users(users)
+{
+}
+
+TSNRequestManager::~TSNRequestManager() = default;
+
+TSNRequestManager& TSNRequestManager::sharedRequestManager()
+{
+    if (TSNRequestManager* manager = requestManagerForTesting().load())
+        return *manager;
+    QMutexLocker locker(&requestManagerLock());
+    if (requestManagerInstance() == nullptr) {
+        requestManagerInstance() = new TSNRequestManager;
+        if (QCoreApplication::instance() != nullptr)
+            qAddPostRoutine(stopRequestManager);
+    }
+    return *requestManagerInstance();
+}
+
+void TSNRequestManager::setSharedForTesting(TSNRequestManager* manager)
+{
+    requestManagerForTesting().store(manager);
+}
+
+CloudLocalUsers* TSNRequestManager::users() const
+{
+    return m_users != nullptr ? m_users : CloudLocalUsers::installed();
+}
+
+void TSNRequestManager::addOperationToOperationQueue(std::shared_ptr<TSNServerCommunicator> operation)
+{
+    if (!operation)
+        return;
+    NotificationCenter::defaultCenter().post(kCloundSyncInProgress);
+    m_queue->addOperation(std::move(operation));
+}
+
+void TSNRequestManager::addBackgoundOperationToOperationQueue(std::shared_ptr<TSNServerCommunicator> operation)
+{
+    m_queue->addOperation(std::move(operation));
+}
+
+int TSNRequestManager::numberOfCurrentlyRunningOperation() const
+{
+    return m_queue->numberOfCurrentlyRunningOperation();
+}
+
+bool TSNRequestManager::waitUntilAllOperationsAreFinished(int limitMs) const
+{
+    return m_queue->waitUntilAllOperationsAreFinished(limitMs);
+}
+
+void TSNRequestManager::cancelAllOperations()
+{
+    m_queue->cancelAllOperations();
+    closeCurrentUserSession();
+}

@@ -1,0 +1,13 @@
+#include "cloud/TSNRequestManager.h"
+
+#include "platform/NotificationCenter.h"
+
+void TSNRequestManager::postNotificationNameWithDictionary(const QVariantMap& info)
+{
+    NotificationCenter::defaultCenter().post(kCloudSyncStatusChanges, info);
+}
+
+void TSNRequestManager::postStatus(int isSuccessfully, int operationType)
+{
+    postNotificationNameWithDictionary({{kIsSuccessfully, isSuccessfully}, {kOperationType, operationType}});
+}

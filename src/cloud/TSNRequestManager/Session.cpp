@@ -1,0 +1,47 @@
+#include "cloud/TSNRequestManager.h"
+
+#include "cloud/CloudJson.h"
+#include "cloud/CloudPreferenceKeys.h"
+#include "cloud/TSNServerCommunicator.h"
+#include "model/TKUserDefaults.h"
+
+#include <QLoggingCategory>
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcCloudSession, "tessarin.cloud.session")
+
+} // namespace
+
+void TSNRequestManager::closeCurrentUserSession()
+{
+    // The service session belongs to the online account only.
+    if (TKUserDefaults::standardUserDefaults().valueForKey(CloudKeys::kShouldEnableOfflineMode).toBool()
+        || !isNetworkReachable())
+        return;
+    auto operation = std::make_shared<TSNServerCommunicator>();
+    operation->setScriptName(CloudScripts::address(CloudScripts::Script::CloseSession, queryValues()));
+    operation->setRequestType(TSNServerCommunicator::kRequestGet);
+    operation->setDelegate(this);
+    operation->setDoneSelector([this](TSNServerCommunicator& finished) {
+        postStatus(CloudJson::integerValue(finished.result(), QStringLiteral("sessionEnd")), kOperationSessionClosed);
+    });
+    addOperationToOperationQueue(std::move(operation));
+}
+
+void TSNRequestManager::sessionExpired()
+{
+    // The renewal of the service session comes with the sign-in requests.
+    qCInfo(lcCloudSession, "the service session expired");
+}
+
+void TSNRequestManager::passwordChangedOnServer()
+{
+    postStatus(0, kOperationPasswordChangedElsewhere);
+}
+
+void TSNRequestManager::communicationError(const CloudError& error)
+{
+    qCInfo(lcCloudSession, "a queued request failed (network error %d)", error.code);
+    postStatus(0, kOperationTransportFailed);
+}

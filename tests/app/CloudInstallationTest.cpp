@@ -1,0 +1,47 @@
+#include "ControllerFixture.h"
+
+#include "app/CloudInstallation.h"
+#include "cloud/CloudAnswerSink.h"
+#include "cloud/CloudPreferenceKeys.h"
+#include "cloud/CloudSession.h"
+#include "cloud/TSNRequestManager.h"
+#include "facade/CloudHooks.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class CloudInstallationTest : public ControllerFixture {
+protected:
+    void TearDown() override
+    {
+        CloudHooks::setCloudServiceHooks(nullptr);
+        CloudAnswerSink::installShared(nullptr);
+        CloudLocalUsers::install(nullptr);
+        ControllerFixture::TearDown();
+    }
+};
+
+TEST_F(CloudInstallationTest, TheRequestManagerFilesAnswersAndTellsTheFacadeTheLastSyncTime)
+{
+    useFixtureData();
+    const QString user = facade().getDefaultUser();
+    facade().createCloudSyncUserWithEmailId(user);
+    store().setSyncValue(qint64(1700000077), CloudKeys::kLastUpdatedTimestamp, user);
+    installCloud(makeController());
+    TSNRequestManager& manager = TSNRequestManager::sharedRequestManager();
+    EXPECT_EQ(CloudAnswerSink::shared(), &manager);
+    ASSERT_NE(CloudLocalUsers::installed(), nullptr);
+    EXPECT_EQ(CloudLocalUsers::installed()->defaultUser(), user);
+
+    // The facade's question is answered from what the manager last read, without reading the store itself.
+    EXPECT_EQ(manager.getLastSyncTime(), 1700000077);
+    EXPECT_EQ(CloudHooks::getLastSyncTime(), 1700000077);
+
+    CloudHooks::downloadSyncData();
+    CloudHooks::synchFavoriteRecord({{"RecordUniqueID", 7}, {"favourite", 1}});
+    const QStringList calls = recordedCloudHookCalls();
+    EXPECT_EQ(calls.mid(calls.size() - 2), (QStringList{"downloadSyncData", "synchFavoriteRecord"}));
+}
+
+} // namespace
