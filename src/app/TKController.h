@@ -925,6 +925,8 @@ public:
     void installTypesScreen();
     // Reloads the type editor when it was made (its counts follow the main window's filters).
     void reloadTypesScreen();
+    // Either editor changed the types or categories: the filter pop-ups, record views and menus follow.
+    void typesOrCategoriesEdited();
     // --- end of the record-type editor screen ---
 
     // --- The options window (TKController/OptionsWindow.cpp) ---
