@@ -237,6 +237,7 @@ void TKController::initSubviews()
     const bool on = window.mUnmaskButton->isChecked();
     window.maskMenuItemTagged401->setText(on ? kUnmask : kMask);
     window.mUnmaskButton->setToolTip(on ? kUnmask : kMask);
+    window.mUnmaskButton->setText(on ? kUnmask : kMask);
     setShouldMask(on);
     updateTableColumnWidth();
     const QVariant showInfo = defaults.objectForKey(kShowInfoMode);
@@ -970,6 +971,11 @@ void TKController::validateUIControls()
     if (m_mainWindow == nullptr)
         return;
     m_mainWindow->mColumnDuplicateButton->setEnabled(isItemNotSelected());
+    // Edit and Delete act on the chosen records: an empty list or no choice leaves them nothing to act on.
+    const QItemSelectionModel* chosen = m_mainWindow->mColumnViewDescriptionTable->selectionModel();
+    const qsizetype chosenRows = chosen == nullptr ? 0 : chosen->selectedRows().size();
+    m_mainWindow->mEditButton->setEnabled(chosenRows == 1);
+    m_mainWindow->mDeleteButton->setEnabled(chosenRows > 0);
     updateEditMenu();
     updateSaveRecordItem();
     menuValidator().validateAll();
