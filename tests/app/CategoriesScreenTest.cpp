@@ -213,10 +213,11 @@ TEST_P(ListChangeRefreshTest, EndsInTheRefreshCycle)
 }
 
 INSTANTIATE_TEST_SUITE_P(Editors, ListChangeRefreshTest,
-    ::testing::Values(
-        ListChangeCase{"AddCategory",
-            [](CategoriesScreenTest& fixture) { categoriesScreenSaveCategory(fixture, QString(), QStringLiteral("Travel")); },
-            false, QString(), QString()}, // the filter pop-ups list only entries that hold records
+    ::testing::Values(ListChangeCase{"AddCategory",
+                          [](CategoriesScreenTest& fixture) {
+                              categoriesScreenSaveCategory(fixture, QString(), QStringLiteral("Travel"));
+                          },
+                          false, QString(), QString()}, // the filter pop-ups list only entries that hold records
         ListChangeCase{"RenameCategory",
             [](CategoriesScreenTest& fixture) {
                 categoriesScreenSaveCategory(fixture, GuiFixture::kBusinessUID, QStringLiteral("Work"));
@@ -231,8 +232,8 @@ INSTANTIATE_TEST_SUITE_P(Editors, ListChangeRefreshTest,
             },
             false, QString(), QStringLiteral("Business")},
         ListChangeCase{"AddType",
-            [](CategoriesScreenTest& fixture) { categoriesScreenSaveType(fixture, QString(), QStringLiteral("Bank")); }, true,
-            QString(), QString()},
+            [](CategoriesScreenTest& fixture) { categoriesScreenSaveType(fixture, QString(), QStringLiteral("Bank")); },
+            true, QString(), QString()},
         ListChangeCase{"RenameType",
             [](CategoriesScreenTest& fixture) {
                 categoriesScreenSaveType(fixture, GuiFixture::kInsuranceUID, QStringLiteral("Cover"));

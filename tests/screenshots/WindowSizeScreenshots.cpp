@@ -47,9 +47,8 @@ void registerWindowSizeScreenshots(ScreenshotList& list)
                                 size, [](TKController&, MainWindow& window) { windowSizeSelectRow(window, 1); });
                         }});
         list.push_back({view, QStringLiteral("new-record"), [size] {
-                            return windowSizeShot(size, [](TKController& controller, MainWindow&) {
-                                controller.addNewRecord();
-                            });
+                            return windowSizeShot(
+                                size, [](TKController& controller, MainWindow&) { controller.addNewRecord(); });
                         }});
         list.push_back({view, QStringLiteral("list-view-type-chosen"), [size] {
                             return windowSizeShot(size, [](TKController& controller, MainWindow& window) {
@@ -65,14 +64,12 @@ void registerWindowSizeScreenshots(ScreenshotList& list)
                             });
                         }});
         list.push_back({view, QStringLiteral("settings"), [size] {
-                            return windowSizeShot(size, [](TKController& controller, MainWindow&) {
-                                controller.showSettingsViewController();
-                            });
+                            return windowSizeShot(size,
+                                [](TKController& controller, MainWindow&) { controller.showSettingsViewController(); });
                         }});
         list.push_back({view, QStringLiteral("types-editor"), [size] {
-                            return windowSizeShot(size, [](TKController& controller, MainWindow&) {
-                                controller.showTypesViewController();
-                            });
+                            return windowSizeShot(size,
+                                [](TKController& controller, MainWindow&) { controller.showTypesViewController(); });
                         }});
     }
 }
