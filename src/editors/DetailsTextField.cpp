@@ -113,6 +113,7 @@ void DetailsTextField::setFieldLook(bool fieldLook)
 void DetailsTextField::paintEvent(QPaintEvent* event)
 {
     if (m_fieldLook) {
+        // Its own painter ends before the text's begins: a widget takes one painter at a time.
         QPainter painter(this);
         QStyleOptionFrame frame;
         frame.initFrom(this);
