@@ -1010,7 +1010,8 @@ public:
     void rearrangeTableColumns();
     // The name of the type chosen in the list view's type pop-up ("All Types" for its first item).
     QString listViewTypeName() const;
-    // The list view's title of the column: the chosen type's label of the field, else the general one.
+    // The list view's title of the column: the label of the field in the type chosen for the columns, or in the
+    // one type the record filter shows; else the general one.
     QString listViewColumnTitle(int column) const;
 
     // View commands (the sender's state or title is read from the window's controls).

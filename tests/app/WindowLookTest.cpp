@@ -4,6 +4,7 @@
 
 #include "app/StartupPreferenceKeys.h"
 
+#include <QComboBox>
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
@@ -114,5 +115,46 @@ TEST_F(WindowLookEmptyTest, AnEmptyDatabaseOffersNoEditOrDelete)
     EXPECT_FALSE(shown.mainWindow()->mEditButton->isEnabled());
     EXPECT_FALSE(shown.mainWindow()->mDeleteButton->isEnabled());
 }
+
+// The list's field columns are headed by the labels of the type whose records it shows, whichever pop-up chose it.
+struct ListHeadingCase {
+    const char* name;
+    bool columnsPopup; // the toolbar's pop-up that chooses the columns' type, else the record filter's
+};
+
+class ListHeadingTest : public WindowLookTest, public ::testing::WithParamInterface<ListHeadingCase> { };
+
+TEST_P(ListHeadingTest, FieldColumnsShowTheChosenTypesLabels)
+{
+    controller->initTypesUIControl();
+    showList();
+    QComboBox& popup = GetParam().columnsPopup ? *window->mTypesPopup : *window->typesPopupButton;
+    const int webLogins = popup.findText(QStringLiteral("Web Logins"), Qt::MatchStartsWith);
+    ASSERT_GE(webLogins, 0);
+    popup.setCurrentIndex(webLogins);
+    Q_EMIT popup.activated(webLogins);
+    QApplication::processEvents();
+
+    QVariantMap type;
+    ASSERT_EQ(facade().propertiesForType(GuiFixture::kWebLoginsUID, &type), FacadeResult::Success);
+    const QAbstractItemModel& model = *window->mListViewTypesTable->model();
+    for (int field = 1; field <= 3; ++field) {
+        SCOPED_TRACE(field);
+        const QString label = type.value(fieldKey(field)).toMap().value(kFieldName).toString();
+        ASSERT_FALSE(label.isEmpty());
+        // Column 3 holds "Field 1".
+        EXPECT_EQ(model.headerData(3 + field, Qt::Horizontal).toString(), label);
+    }
+    // The record filter lets only that type's records through.
+    if (!GetParam().columnsPopup) {
+        ASSERT_GT(model.rowCount(), 0);
+        for (int row = 0; row < model.rowCount(); ++row)
+            EXPECT_EQ(model.index(row, 1).data().toString(), QStringLiteral("Web Logins")) << row;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(PopUps, ListHeadingTest,
+    ::testing::Values(ListHeadingCase{"ColumnsPopUp", true}, ListHeadingCase{"RecordFilter", false}),
+    [](const ::testing::TestParamInfo<ListHeadingCase>& testCase) { return std::string(testCase.param.name); });
 
 } // namespace

@@ -496,6 +496,10 @@ void TKController::reloadRecordTable()
     noteStep(QStringLiteral("reloadRecordTable"));
     if (m_recordListModel != nullptr)
         m_recordListModel->reload();
+    // A filter chosen while the list view is shown must reach its rows and its field headings too.
+    if (m_listViewModel != nullptr && m_mainWindow != nullptr
+        && m_mainWindow->currentPageIdentifier() == MainWindow::pageIdentifier(MainWindow::kListView))
+        m_listViewModel->reload();
 }
 
 // --- Hooks of the issues still to come: each only reports its name. ---
