@@ -977,6 +977,8 @@ public:
     void installTypesScreen();
     // Reloads the type editor when it was made (its counts follow the main window's filters).
     void reloadTypesScreen();
+    // Either editor changed the types or categories: the filter pop-ups, record views and menus follow.
+    void typesOrCategoriesEdited();
     // --- end of the record-type editor screen ---
 
     // --- The options window (TKController/OptionsWindow.cpp) ---
@@ -1060,7 +1062,8 @@ public:
     void rearrangeTableColumns();
     // The name of the type chosen in the list view's type pop-up ("All Types" for its first item).
     QString listViewTypeName() const;
-    // The list view's title of the column: the chosen type's label of the field, else the general one.
+    // The list view's title of the column: the label of the field in the type chosen for the columns, or in the
+    // one type the record filter shows; else the general one.
     QString listViewColumnTitle(int column) const;
 
     // View commands (the sender's state or title is read from the window's controls).

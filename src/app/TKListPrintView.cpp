@@ -8,6 +8,7 @@
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QTableView>
+#include <QTextLayout>
 
 #include <cmath>
 
@@ -17,14 +18,62 @@ const QString kNotesColumn = QStringLiteral("13");
 const QString kDateColumn = QStringLiteral("12");
 const QString kAttachmentColumn = QStringLiteral("14");
 
-constexpr int kTextFlags = Qt::AlignLeft | Qt::AlignTop | Qt::TextWrapAnywhere;
+// Room under the headings for the rule that ends them.
+constexpr int kListPrintHeadingRuleGap = 4;
 
 QString columnIdentifier(const QAbstractItemModel& model, int column)
 {
     return model.headerData(column, Qt::Horizontal, Qt::UserRole).toString();
 }
 
+// Lays the text out in lines of the width, breaking between words where it can; line ends in the text (notes hold
+// them) start new lines. Answers the height taken.
+qreal layOutListPrintText(QTextLayout& layout, int width)
+{
+    QTextOption option(Qt::AlignLeft | Qt::AlignTop);
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    qreal y = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(std::max(width, 1));
+        line.setPosition(QPointF(0, y));
+        y += line.height();
+    }
+    layout.endLayout();
+    return y;
+}
+
+QString listPrintLayoutText(QString text)
+{
+    text.replace(QStringLiteral("\r\n"), QString(QChar::LineSeparator));
+    text.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    text.replace(QLatin1Char('\r'), QChar::LineSeparator);
+    return text;
+}
+
 } // namespace
+
+QStringList TKListPrintView::wrappedLines(const QFont& font, const QString& text, int width)
+{
+    QTextLayout layout(listPrintLayoutText(text), font);
+    layOutListPrintText(layout, width);
+    QStringList lines;
+    for (int index = 0; index < layout.lineCount(); ++index) {
+        const QTextLine line = layout.lineAt(index);
+        QString part = layout.text().mid(line.textStart(), line.textLength());
+        while (!part.isEmpty() && (part.back().isSpace() || part.back() == QChar::LineSeparator))
+            part.chop(1);
+        lines.append(part);
+    }
+    return lines;
+}
+
+int TKListPrintView::wrappedHeight(const QFont& font, const QString& text, int width)
+{
+    QTextLayout layout(listPrintLayoutText(text), font);
+    return int(std::ceil(layOutListPrintText(layout, width)));
+}
 
 TKListPrintView::TKListPrintView(const QRect& frame, QWidget* parent)
     : QWidget(parent)
@@ -49,8 +98,12 @@ void TKListPrintView::setStringsFromTableView(const QTableView& table, const QFo
     if (font.pixelSize() <= 0)
         font.setPixelSize(QFontInfo(listFont).pixelSize());
     m_font = font;
+    m_headingFont = font;
+    m_headingFont.setBold(true);
     mStringArray.clear();
     mColumnWidths.clear();
+    m_headings.clear();
+    m_headingHeight = 0;
     const QAbstractItemModel* model = table.model();
     const int rows = model == nullptr ? 0 : model->rowCount();
     mRowHeights = QList<int>(rows, 0);
@@ -71,10 +124,12 @@ void TKListPrintView::setStringsFromTableView(const QTableView& table, const QFo
         columns.removeLast();
 
     const QFontMetrics metrics(font);
+    const QFontMetrics headingMetrics(m_headingFont);
     const int lineHeight = metrics.height();
     for (const int column : columns) {
         const QString identifier = columnIdentifier(*model, column);
         const int tableWidth = table.columnWidth(column);
+        const QString heading = model->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
         QStringList texts;
         int width = 0;
         for (int row = 0; row < rows; ++row) {
@@ -88,8 +143,7 @@ void TKListPrintView::setStringsFromTableView(const QTableView& table, const QFo
                     printWidth = identifier == kNotesColumn ? kNotesPrintWidth
                         : identifier == kDateColumn         ? kDatePrintWidth
                                                             : tableWidth;
-                    candidate =
-                        metrics.boundingRect(QRect(0, 0, printWidth, kWrapHeightLimit), kTextFlags, text).height();
+                    candidate = std::min(wrappedHeight(font, text, printWidth), kWrapHeightLimit);
                 } else {
                     printWidth = kTextPadding + oneLine;
                 }
@@ -99,14 +153,20 @@ void TKListPrintView::setStringsFromTableView(const QTableView& table, const QFo
                 candidate = lineHeight;
             mRowHeights[row] = std::max(mRowHeights[row], candidate);
         }
+        // A column with nothing to print keeps no room, not even for its heading.
+        if (width > 0)
+            width = std::max(width, kTextPadding + headingMetrics.horizontalAdvance(heading));
         mStringArray.append(texts);
         mColumnWidths.append(width);
+        m_headings.append(heading);
     }
+    if (!columns.isEmpty())
+        m_headingHeight = headingMetrics.height() + kListPrintHeadingRuleGap;
 
     int totalWidth = 0;
     for (const int width : mColumnWidths)
         totalWidth += width == 0 ? 0 : width + kColumnGap;
-    int totalHeight = 0;
+    int totalHeight = m_headingHeight;
     for (const int height : mRowHeights)
         totalHeight += height;
     resize(std::max(totalWidth, mPaperSize.width()), std::max(totalHeight, mPaperSize.height()));
@@ -115,18 +175,33 @@ void TKListPrintView::setStringsFromTableView(const QTableView& table, const QFo
 void TKListPrintView::drawRows(QPainter& painter, int first, int end) const
 {
     painter.save();
-    painter.setFont(m_font);
     painter.setPen(Qt::black);
     int x = kLeftInset;
     for (qsizetype column = 0; column < mStringArray.size(); ++column) {
         const int width = mColumnWidths[column];
-        int y = 0;
+        if (width > 0) {
+            painter.setFont(m_headingFont);
+            painter.drawText(QRect(x, 0, width, m_headingHeight - kListPrintHeadingRuleGap),
+                Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, m_headings.value(column));
+        }
+        int y = m_headingHeight;
         for (int row = first; row < end && row < mRowHeights.size(); ++row) {
-            if (width > 0)
-                painter.drawText(QRect(x, y, width, mRowHeights[row]), kTextFlags, mStringArray[column].value(row));
+            const QString text = mStringArray[column].value(row);
+            if (width > 0 && !text.isEmpty()) {
+                QTextLayout layout(listPrintLayoutText(text), m_font);
+                layOutListPrintText(layout, width);
+                painter.save();
+                painter.setClipRect(QRect(x, y, width, mRowHeights[row]));
+                layout.draw(&painter, QPointF(x, y));
+                painter.restore();
+            }
             y += mRowHeights[row];
         }
         x += width == 0 ? 0 : width + kColumnGap;
+    }
+    if (m_headingHeight > 0) {
+        const int ruleY = m_headingHeight - kListPrintHeadingRuleGap / 2;
+        painter.drawLine(kLeftInset, ruleY, std::max(kLeftInset, x - kColumnGap), ruleY);
     }
     painter.restore();
 }
@@ -134,11 +209,12 @@ void TKListPrintView::drawRows(QPainter& painter, int first, int end) const
 QList<int> TKListPrintView::pageFirstRows(int pageHeight) const
 {
     QList<int> firsts{0};
-    int used = 0;
+    // The headings stand on every page.
+    int used = m_headingHeight;
     for (int row = 0; row < mRowHeights.size(); ++row) {
-        if (used > 0 && used + mRowHeights[row] > pageHeight) {
+        if (used > m_headingHeight && used + mRowHeights[row] > pageHeight) {
             firsts.append(row);
-            used = 0;
+            used = m_headingHeight;
         }
         used += mRowHeights[row];
     }

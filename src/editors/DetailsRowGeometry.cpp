@@ -27,9 +27,10 @@ ActionBarLayout actionBarLayout(const ActionBarInput& input)
 
 int labelWidth(bool editMode, int textWidth, int labelX, int actionBarX)
 {
+    const int whole = std::max(0, textWidth) + 10;
     if (editMode)
-        return std::max(0, actionBarX - 5 - labelX);
-    return std::max(0, textWidth) + 10;
+        return std::max(whole, actionBarX - 5 - labelX);
+    return whole;
 }
 
 int titleWrapWidth(int iconX, int iconWidth, int favoriteX)

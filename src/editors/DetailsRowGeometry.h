@@ -33,7 +33,7 @@ struct ActionBarLayout {
 ActionBarLayout actionBarLayout(const ActionBarInput& input);
 
 // The label of a field row: as wide as its text plus 10 outside edit mode; in edit mode it reaches to 5 before the
-// action bar (never narrower than nothing).
+// action bar, and is never narrower than its text plus 10 (a narrow row must not cut "Security Question").
 int labelWidth(bool editMode, int textWidth, int labelX, int actionBarX);
 
 // --- The header row's title.

@@ -3,11 +3,24 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPlainTextEdit>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTextBlock>
 #include <QTextCursor>
 
 #include <algorithm>
+
+namespace {
+
+// Where an entry field's text begins: its frame and the edit's own two pixels.
+int detailsFieldInset(const QWidget& field)
+{
+    return field.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, &field) + 2;
+}
+
+} // namespace
 
 DetailsTextField::DetailsTextField(QWidget* parent)
     : TSNTextField(parent)
@@ -82,6 +95,37 @@ void DetailsTextField::setSelectedRange(QPair<int, int> range)
     }
 }
 
+void DetailsTextField::setFieldLook(bool fieldLook)
+{
+    if (fieldLook == m_fieldLook)
+        return;
+    m_fieldLook = fieldLook;
+    // The text stands inside the frame as an entry field's does.
+    const int inset = fieldLook ? detailsFieldInset(*this) : 0;
+    setContentsMargins(inset, 0, inset, 0);
+    if (m_line)
+        m_line->setFrame(fieldLook);
+    if (m_text)
+        m_text->setFrameShape(fieldLook ? QFrame::StyledPanel : QFrame::NoFrame);
+    update();
+}
+
+void DetailsTextField::paintEvent(QPaintEvent* event)
+{
+    if (m_fieldLook) {
+        // Its own painter ends before the text's begins: a widget takes one painter at a time.
+        QPainter painter(this);
+        QStyleOptionFrame frame;
+        frame.initFrom(this);
+        frame.rect = rect();
+        frame.lineWidth = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &frame, this);
+        frame.midLineWidth = 0;
+        frame.state |= QStyle::State_Sunken;
+        style()->drawPrimitive(QStyle::PE_PanelLineEdit, &frame, &painter, this);
+    }
+    TSNTextField::paintEvent(event);
+}
+
 void DetailsTextField::focusInEvent(QFocusEvent* event)
 {
     // The delegate hears first: a masked row shows its true value before the editor copies it.
@@ -106,7 +150,7 @@ void DetailsTextField::openEditor()
     if (m_multiLine) {
         if (!m_text) {
             m_text = new QPlainTextEdit(this);
-            m_text->setFrameShape(QFrame::NoFrame);
+            m_text->setFrameShape(m_fieldLook ? QFrame::StyledPanel : QFrame::NoFrame);
             m_text->setTabChangesFocus(true);
             m_text->installEventFilter(this);
             connect(m_text, &QPlainTextEdit::textChanged, this, &DetailsTextField::editorTextChanged);
@@ -117,7 +161,7 @@ void DetailsTextField::openEditor()
     } else {
         if (!m_line) {
             m_line = new QLineEdit(this);
-            m_line->setFrame(false);
+            m_line->setFrame(m_fieldLook);
             m_line->installEventFilter(this);
             connect(m_line, &QLineEdit::textChanged, this, &DetailsTextField::editorTextChanged);
             // Return lets go of the focus, which ends the editing; nothing else takes the focus.

@@ -20,6 +20,10 @@ public:
 
     void setMultiLine(bool multiLine) { m_multiLine = multiLine; }
     bool isMultiLine() const { return m_multiLine; }
+    // Drawn as an entry field (the style's frame and base colour, the text inset) while a record is edited, so a
+    // person sees where to type before clicking; the editor keeps the look while open.
+    void setFieldLook(bool fieldLook);
+    bool hasFieldLook() const { return m_fieldLook; }
 
     // Shows the text (with web addresses found and drawn, not opened, when asked); while the editor is open it
     // takes the text too.
@@ -44,6 +48,7 @@ Q_SIGNALS:
 
 protected:
     void focusInEvent(QFocusEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
@@ -53,6 +58,7 @@ private:
     void editorTextChanged();
 
     bool m_multiLine = false;
+    bool m_fieldLook = false;
     bool m_typed = false;
     bool m_settingText = false;
     bool m_closing = false;

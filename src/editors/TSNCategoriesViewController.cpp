@@ -243,6 +243,7 @@ void TSNCategoriesViewController::saveButtonTapped()
         if (facade().replaceCategory(typed, uid) == FacadeResult::NoNewItem)
             showEditorAlert(kChangeNotSavedMessage);
         updateDataAndReload();
+        Q_EMIT categoriesChanged();
         return;
     }
     QString newUID;
@@ -258,6 +259,7 @@ void TSNCategoriesViewController::saveButtonTapped()
         updateDataAndReload();
         m_isAdding = false;
         updateBottomView();
+        Q_EMIT categoriesChanged();
         return;
     default:
         return;
@@ -289,6 +291,7 @@ void TSNCategoriesViewController::deleteButtonTapped()
         return;
     forgetDeletedRecentChoice(SystemDefaults::kRecentCreatedRecordCategory, uid);
     updateDataAndReload();
+    Q_EMIT categoriesChanged();
 }
 
 void TSNCategoriesViewController::searchCategories()

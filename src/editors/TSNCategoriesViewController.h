@@ -50,6 +50,11 @@ public:
     // Selects the list row as a click does (-1 clears the selection).
     void selectRow(int row);
 
+Q_SIGNALS:
+    // A category was added, renamed or deleted (also when only memory holds the change): the owner refreshes the
+    // record views, whose category names and filters may now be stale.
+    void categoriesChanged();
+
 private:
     TessarinDataBaseWrapper& facade() const;
     void configureUI();

@@ -89,6 +89,7 @@ void TSNDetailsFieldCellView::setValue(const QString& value, const QString& labe
 void TSNDetailsFieldCellView::setIsInEditMode(bool editMode)
 {
     m_isInEditMode = editMode;
+    m_valueField->setFieldLook(editMode);
     layoutRow();
 }
 

@@ -120,6 +120,7 @@ void TSNDetailsHeaderCellView::setFavoriteSelected(bool selected)
 void TSNDetailsHeaderCellView::setIsInEditMode(bool editMode)
 {
     m_isInEditMode = editMode;
+    m_valueField->setFieldLook(editMode);
     setFramesForTextField();
 }
 

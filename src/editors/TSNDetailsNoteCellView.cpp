@@ -54,6 +54,12 @@ TSNDetailsNoteCellView::TSNDetailsNoteCellView(QWidget* parent)
     DetailsRowSupport::observeFontChanges(this, [this] { fontSetUp(); });
 }
 
+void TSNDetailsNoteCellView::setIsInEditMode(bool editMode)
+{
+    m_isInEditMode = editMode;
+    m_notesField->setFieldLook(editMode);
+}
+
 void TSNDetailsNoteCellView::setContentString(const QString& text)
 {
     m_placeholder->setHidden(!text.isEmpty());

@@ -37,7 +37,7 @@ public:
     explicit TSNDetailsNoteCellView(QWidget* parent = nullptr);
 
     void setDelegate(TSNDetailsNoteCellViewDelegate* delegate) { m_delegate = delegate; }
-    void setIsInEditMode(bool editMode) { m_isInEditMode = editMode; }
+    void setIsInEditMode(bool editMode);
     bool isInEditMode() const { return m_isInEditMode; }
     void setContentString(const QString& text);
     void setKey(const QString& key) { m_key = key; }

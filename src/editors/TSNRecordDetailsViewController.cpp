@@ -328,8 +328,9 @@ void TSNRecordDetailsViewController::reloadData()
     m_previousTextField = nullptr;
     // Without a record the pane is blank: empty pop-ups and a make-local button would offer nothing to act on.
     const bool hasRecord = !m_recordDictionary.isEmpty() || m_isAdding;
-    for (QWidget* control : std::initializer_list<QWidget*>{m_categoriesPopup, m_typesPopup, m_makeLocalButton})
+    for (QWidget* control : std::initializer_list<QWidget*>{m_categoriesPopup, m_typesPopup})
         control->setVisible(hasRecord);
+    m_makeLocalButton->setVisible(makeLocalOffered());
     const int count = numberOfRowsInTableView();
     for (int row = 0; row < count; ++row) {
         QWidget* view = loadDetailItemFor(contentOfRow(row), row);
@@ -897,6 +898,18 @@ void TSNRecordDetailsViewController::reloadMakeLocalButtonTitle()
     m_makeLocalButton->setProperty("imageName", image);
     const QImage picture = Bundle::imageNamed(image);
     m_makeLocalButton->setIcon(picture.isNull() ? QIcon() : QIcon(QPixmap::fromImage(picture)));
+    m_makeLocalButton->setVisible(makeLocalOffered());
+}
+
+bool TSNRecordDetailsViewController::makeLocalOffered() const
+{
+    if (m_recordDictionary.isEmpty() && !m_isAdding)
+        return false;
+    // Keeping a record off the synchronisation means nothing to a user who synchronises nowhere; a record made
+    // local earlier still offers its way back.
+    const int method = TKUserDefaults::standardUserDefaults().getSyncObjectForKey(SettingsKeys::kSyncMethod).toInt();
+    return method == SyncMethod::kCloud || method == SyncMethod::kWiFiOnly
+        || m_recordDictionary.value(kRecordIsLocalOnly).toBool();
 }
 
 // --- The icon ---

@@ -102,6 +102,9 @@ public:
     void typeChanged();
     void makeLocal();
     void reloadMakeLocalButtonTitle();
+    // The make-local button is offered for a record shown while the user synchronises (cloud or Wi-Fi), and for a
+    // record already local whatever the setting.
+    bool makeLocalOffered() const;
     void displayIconSelectionPanel();
     QStringList typeIDs() const { return m_typeIDs; }
     QStringList categoryIDs() const { return m_categoryIDs; }

@@ -435,6 +435,7 @@ void TSNTypesViewController::saveButtonTapped()
         } else if (result == FacadeResult::Success || reportFailedSave(int(result))) {
             m_isAddingType = false;
             reloadDataAndUpdateUI();
+            Q_EMIT typesChanged();
         }
         return;
     }
@@ -445,8 +446,10 @@ void TSNTypesViewController::saveButtonTapped()
         showEditorAlert(kExistingTypeMessage);
     else if (result == FacadeResult::BadInput)
         showEditorAlert(kTypeNotChangedMessage);
-    else if (result == FacadeResult::Success || reportFailedSave(int(result)))
+    else if (result == FacadeResult::Success || reportFailedSave(int(result))) {
         reloadDataAndUpdateUI();
+        Q_EMIT typesChanged();
+    }
 }
 
 void TSNTypesViewController::cancelButtonTapped()
@@ -475,6 +478,7 @@ void TSNTypesViewController::deleteButtonTapped()
     // The records now belong to Unfiled; a new record must not start with the type that is gone.
     forgetDeletedRecentChoice(SystemDefaults::kRecentCreatedRecordType, uid);
     reloadDataAndUpdateUI();
+    Q_EMIT typesChanged();
 }
 
 void TSNTypesViewController::searchFieldTextChanged(const QString& text)

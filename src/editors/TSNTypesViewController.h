@@ -97,6 +97,9 @@ public:
 Q_SIGNALS:
     // The person agreed to quit so a custom icon file can be removed; the owner quits the normal way.
     void quitRequested();
+    // A type was added, changed or deleted (also when only memory holds the change): the owner refreshes what
+    // shows types.
+    void typesChanged();
 
 private:
     TessarinDataBaseWrapper& facade() const;

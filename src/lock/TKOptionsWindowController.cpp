@@ -3,6 +3,7 @@
 #include "facade/ShellHooks.h"
 #include "facade/TessarinDataBaseWrapper.h"
 #include "lock/LoginItemSwitch.h"
+#include "lock/MinuteCountText.h"
 #include "lock/OptionsWindowHost.h"
 #include "lock/SettingsLocations.h"
 #include "lock/SettingsPaneLook.h"
@@ -100,7 +101,7 @@ QStringList TKOptionsWindowController::toolbarIdentifiers(bool launchedFromRemov
 
 QString TKOptionsWindowController::afterTimeTitle(int minutes)
 {
-    return tr("After     %1 Minutes").arg(minutes, 2, 10, QLatin1Char('0'));
+    return tr("After %1").arg(MinuteCountText::count(minutes));
 }
 
 QString TKOptionsWindowController::fontDescription(const QFont& font)

@@ -3,6 +3,7 @@
 #include "facade/TessarinDataBaseWrapper.h"
 #include "facade/UserPreferenceKeys.h"
 #include "lock/LoginItemSwitch.h"
+#include "lock/MinuteCountText.h"
 #include "lock/SettingsPaneLook.h"
 #include "lock/SettingsScreenHooks.h"
 #include "lock/SharedFontPanel.h"
@@ -25,6 +26,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -86,6 +88,17 @@ public:
         setFixedWidth(20);
     }
 };
+
+// The width at which the line edit shows the whole text: the text, its margins, the frame and the edit's own inset.
+int generalPaneWholeTextWidth(const QLineEdit& field, const QString& text)
+{
+    constexpr int kLineEditInset = 2; // each side, inside the frame
+    const QMargins textMargins = field.textMargins();
+    const QMargins contents = field.contentsMargins();
+    const int frame = field.hasFrame() ? field.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, &field) : 0;
+    return field.fontMetrics().horizontalAdvance(text) + textMargins.left() + textMargins.right() + contents.left()
+        + contents.right() + 2 * (frame + kLineEditInset) + 1;
+}
 
 QWidget* section(QWidget* parent, const QString& name)
 {
@@ -149,14 +162,15 @@ void TSNGeneralSettingsViewController::buildUI()
         named<QCheckBox>(m_securitySettingView, QStringLiteral("clearFilterCheckButton"), tr("Clear filters on exit"));
     m_clearDataOnAccountLockButton = named<QCheckBox>(m_securitySettingView,
         QStringLiteral("clearDataOnAccountLockButton"), tr("Clear local data when the account is locked"));
+    // Read as one sentence: "Auto-lock after [5] minutes of inactivity".
     m_autolockCheckButton =
-        named<QCheckBox>(m_securitySettingView, QStringLiteral("autolockCheckButton"), tr("Auto-lock"));
-    m_autolockLabel =
-        named<QLabel>(m_securitySettingView, QStringLiteral("autolockLabel"), tr("after minutes of inactivity"));
+        named<QCheckBox>(m_securitySettingView, QStringLiteral("autolockCheckButton"), tr("Auto-lock after"));
+    m_autolockLabel = named<QLabel>(m_securitySettingView, QStringLiteral("autolockLabel"));
     m_autolockValueLabel = new QLineEdit(m_securitySettingView);
     m_autolockValueLabel->setObjectName(QStringLiteral("autolockValueLabel"));
     m_autolockValueLabel->setFixedWidth(50);
     m_autolockValueLabel->setAlignment(Qt::AlignRight);
+    MinuteCountText::followField(*m_autolockValueLabel, *m_autolockLabel);
     auto* autolockRow = new QHBoxLayout;
     autolockRow->addWidget(m_autolockCheckButton);
     autolockRow->addWidget(m_autolockValueLabel);
@@ -373,7 +387,11 @@ void TSNGeneralSettingsViewController::loadPasswordGeneratorSettings()
 
 void TSNGeneralSettingsViewController::loadFontSettings()
 {
-    m_selectedFontTextField->setText(fontDescription(generalStore().fontForApp().family(), generalStore().fontSizeForApp()));
+    const QString description = fontDescription(generalStore().fontForApp().family(), generalStore().fontSizeForApp());
+    m_selectedFontTextField->setText(description);
+    // The whole name from its start: a field narrower than the text would show only its tail ("rif , 14").
+    m_selectedFontTextField->setCursorPosition(0);
+    m_selectedFontTextField->setMinimumWidth(generalPaneWholeTextWidth(*m_selectedFontTextField, description));
 }
 
 QString TSNGeneralSettingsViewController::fontDescription(const QString& name, double size)

@@ -80,6 +80,7 @@ public:
     QCheckBox* clearDataOnAccountLockButton() const { return m_clearDataOnAccountLockButton; }
     QCheckBox* autolockCheckButton() const { return m_autolockCheckButton; }
     QLineEdit* autolockValueLabel() const { return m_autolockValueLabel; }
+    QLabel* autolockLabel() const { return m_autolockLabel; }
     QCheckBox* autoFillCheckButton() const { return m_autoFillCheckButton; }
     QCheckBox* autoSubmitCheckButton() const { return m_autoSubmitCheckButton; }
     QCheckBox* inlcudeLowercaseCheckButton() const { return m_generatorBoxes[0]; }

@@ -3,6 +3,29 @@
 #include "widgets/TypeSelect.h"
 
 #include <QHeaderView>
+#include <QStyledItemDelegate>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Draws a cell's picture at a size that fits its row.
+class TKTableViewFittedIconDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        // Sizes are asked for with no row yet; the row's height is known when it is painted.
+        if ((option->features & QStyleOptionViewItem::HasDecoration) && option->rect.height() > 0)
+            option->decorationSize = TKTableView::fittedDecorationSize(option->decorationSize, option->rect.height());
+    }
+};
+
+} // namespace
 
 TKTableView::TKTableView(QWidget* parent)
     : QTableView(parent)
@@ -16,6 +39,16 @@ TKTableView::TKTableView(QWidget* parent)
             return header->count() > 0 && identifierOfColumn(header->logicalIndex(0)) == kDescriptionIdentifier;
         });
     watchHeader();
+    setItemDelegate(new TKTableViewFittedIconDelegate(this));
+}
+
+QSize TKTableView::fittedDecorationSize(const QSize& decoration, int rowHeight)
+{
+    const int room = rowHeight - 2;
+    if (room <= 0 || decoration.height() <= room)
+        return decoration;
+    // Only the height is bounded: a wide picture keeps its proportions at the row's height.
+    return QSize(std::max(1, int(std::lround(double(decoration.width()) * room / decoration.height()))), room);
 }
 
 void TKTableView::setModel(QAbstractItemModel* model)

@@ -54,6 +54,10 @@ public:
     QColor rowColor() const { return m_rowColor; }
     void setRowColor(const QColor& color) { m_rowColor = color; }
 
+    // A cell's picture is drawn inside its row: one taller than the row less a pixel above and below is scaled down,
+    // keeping its proportions (rows follow the font, icons are 24 points).
+    static QSize fittedDecorationSize(const QSize& decoration, int rowHeight);
+
 private:
     void watchHeader();
     void mirrorColumns();

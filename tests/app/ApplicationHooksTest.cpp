@@ -102,10 +102,12 @@ TEST_F(ApplicationHooksTest, DefaultUserChangedReachesAListenerOnTheSessionBus)
 
 TEST_F(ApplicationHooksTest, TheCloudClientsMessagesShowInTheToastFromAnyThread)
 {
+    // A toast an earlier test left on screen must not stand in for this one.
+    STToast& toast = STToast::sharedObject();
+    toast.dismiss();
     ToastCloudNotices notices;
     std::thread worker([&notices] { notices.showToast(QStringLiteral("Failed to process the request please try again.")); });
     worker.join();
-    STToast& toast = STToast::sharedObject();
     waitFor([&toast] { return toast.textField() != nullptr && toast.window()->isVisible(); });
     ASSERT_NE(toast.textField(), nullptr);
     EXPECT_EQ(toast.textField()->text(), QStringLiteral("Failed to process the request please try again."));

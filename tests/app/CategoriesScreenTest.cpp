@@ -13,10 +13,12 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QStackedWidget>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 
@@ -141,3 +143,111 @@ INSTANTIATE_TEST_SUITE_P(Editors, LastUsedDeletionTest,
             },
             GuiFixture::kBusinessUID, kUnfiledUIDText}),
     [](const ::testing::TestParamInfo<DeletionCase>& testCase) { return std::string(testCase.param.name); });
+
+namespace {
+
+// Every change either editor makes to the types or categories ends in the main window's refresh cycle, so its
+// filter pop-ups, record views and menus never show a list that is gone.
+struct ListChangeCase {
+    const char* name;
+    // Shows the editor and makes the change through its controls ("Yes" answered to a question).
+    std::function<void(CategoriesScreenTest&)> change;
+    bool typesPopup; // which filter pop-up shows the change
+    QString shown; // a name the pop-up now lists ("" for none)
+    QString gone; // a name it no longer lists ("" for none)
+};
+
+class ListChangeRefreshTest : public CategoriesScreenTest, public ::testing::WithParamInterface<ListChangeCase> {
+public:
+    QStringList popupTexts(bool types) const
+    {
+        const QComboBox& popup =
+            types ? *controller->mainWindow()->typesPopupButton : *controller->mainWindow()->mCategoriesPopup;
+        QStringList texts;
+        for (int i = 0; i < popup.count(); ++i)
+            texts << popup.itemText(i);
+        return texts;
+    }
+    static bool listsName(const QStringList& texts, const QString& name)
+    {
+        return std::any_of(texts.begin(), texts.end(), [&name](const QString& text) { return text.startsWith(name); });
+    }
+};
+
+void categoriesScreenSaveCategory(CategoriesScreenTest& fixture, const QString& uid, const QString& name)
+{
+    TSNCategoriesViewController* editor = fixture.shownEditor();
+    ASSERT_NE(editor, nullptr);
+    editor->selectRow(uid.isEmpty() ? 0 : fixture.rowOf(*editor, uid));
+    auto* field = editor->findChild<QLineEdit*>(QStringLiteral("categoryNameField"));
+    ASSERT_NE(field, nullptr);
+    field->setText(name);
+    editor->saveButtonTapped();
+}
+
+void categoriesScreenSaveType(CategoriesScreenTest& fixture, const QString& uid, const QString& name)
+{
+    TSNTypesViewController* editor = fixture.shownTypesEditor();
+    ASSERT_NE(editor, nullptr);
+    const int row = uid.isEmpty() ? 0 : addRowListRowOf(editor->typesArray(), kItemUID, uid);
+    editor->typesListTableView()->setCurrentIndex(editor->typesListTableView()->model()->index(row, 0));
+    editor->headerTextField()->setText(name);
+    editor->saveButtonTapped();
+}
+
+TEST_P(ListChangeRefreshTest, EndsInTheRefreshCycle)
+{
+    alerts.answerNext(kAlertAlternateReturn);
+    const qsizetype refreshesBefore = countOfStep(QStringLiteral("updateTables"));
+    GetParam().change(*this);
+    QApplication::processEvents();
+
+    EXPECT_GT(countOfStep(QStringLiteral("updateTables")), refreshesBefore);
+    const QStringList texts = popupTexts(GetParam().typesPopup);
+    if (!GetParam().shown.isEmpty()) {
+        EXPECT_TRUE(listsName(texts, GetParam().shown)) << texts.join(QLatin1Char('|')).toStdString();
+    }
+    if (!GetParam().gone.isEmpty()) {
+        EXPECT_FALSE(listsName(texts, GetParam().gone)) << texts.join(QLatin1Char('|')).toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Editors, ListChangeRefreshTest,
+    ::testing::Values(ListChangeCase{"AddCategory",
+                          [](CategoriesScreenTest& fixture) {
+                              categoriesScreenSaveCategory(fixture, QString(), QStringLiteral("Travel"));
+                          },
+                          false, QString(), QString()}, // the filter pop-ups list only entries that hold records
+        ListChangeCase{"RenameCategory",
+            [](CategoriesScreenTest& fixture) {
+                categoriesScreenSaveCategory(fixture, GuiFixture::kBusinessUID, QStringLiteral("Work"));
+            },
+            false, QStringLiteral("Work"), QStringLiteral("Business")},
+        ListChangeCase{"DeleteCategory",
+            [](CategoriesScreenTest& fixture) {
+                TSNCategoriesViewController* editor = fixture.shownEditor();
+                ASSERT_NE(editor, nullptr);
+                editor->selectRow(fixture.rowOf(*editor, GuiFixture::kBusinessUID));
+                editor->deleteButtonTapped();
+            },
+            false, QString(), QStringLiteral("Business")},
+        ListChangeCase{"AddType",
+            [](CategoriesScreenTest& fixture) { categoriesScreenSaveType(fixture, QString(), QStringLiteral("Bank")); },
+            true, QString(), QString()},
+        ListChangeCase{"RenameType",
+            [](CategoriesScreenTest& fixture) {
+                categoriesScreenSaveType(fixture, GuiFixture::kInsuranceUID, QStringLiteral("Cover"));
+            },
+            true, QStringLiteral("Cover"), QStringLiteral("Insurance")},
+        ListChangeCase{"DeleteType",
+            [](CategoriesScreenTest& fixture) {
+                TSNTypesViewController* editor = fixture.shownTypesEditor();
+                ASSERT_NE(editor, nullptr);
+                const int row = addRowListRowOf(editor->typesArray(), kItemUID, GuiFixture::kInsuranceUID);
+                editor->typesListTableView()->setCurrentIndex(editor->typesListTableView()->model()->index(row, 0));
+                editor->deleteButtonTapped();
+            },
+            true, QString(), QStringLiteral("Insurance")}),
+    [](const ::testing::TestParamInfo<ListChangeCase>& testCase) { return std::string(testCase.param.name); });
+
+} // namespace

@@ -239,7 +239,9 @@ TEST_F(MasterPasswordTest, TheFirstRunPanelRunsUntilItsOKSetsThePassword)
     });
     controller.passwordCheckForFirstRun();
     EXPECT_EQ(attempts, 2);
-    EXPECT_EQ(userLine, QStringLiteral("User: %1").arg(facade().getDefaultUser()));
+    // The first run's own user is named by no one: no "User: Stand alone" line.
+    ASSERT_EQ(facade().getDefaultUser(), QStringLiteral("Stand alone"));
+    EXPECT_EQ(userLine, QString());
     EXPECT_EQ(methodLine, QStringLiteral("Keep Tessarin local and sync through Wi-Fi network"));
     EXPECT_TRUE(passwordIs(QStringLiteral("Blue-Kettle-4")));
     EXPECT_FALSE(controller.startupPasswordPanel().isVisible());

@@ -8,6 +8,7 @@
 #include "app/TSNPrintController.h"
 #include "support/PdfPrintService.h"
 #include "widgets/PrintFooter.h"
+#include "widgets/TKTableView.h"
 #include "widgets/TSNRecordListCellView.h"
 
 #include <QFontMetrics>
@@ -15,7 +16,9 @@
 #include <QListView>
 #include <QPageSetupDialog>
 #include <QProcess>
+#include <QPainter>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QStandardItemModel>
 #include <QTableView>
 
@@ -92,10 +95,7 @@ TEST_F(ListPrintGridTest, ColumnsTakeTheirWidestTextWithLongNotesAndDatesWrapped
 
     // The first row is as high as its wrapped notes; the second is one line.
     ASSERT_EQ(view.rowHeights().size(), 2);
-    const int wrappedNotes = metrics
-                                 .boundingRect(QRect(0, 0, TKListPrintView::kNotesPrintWidth, 1000),
-                                     Qt::AlignLeft | Qt::TextWrapAnywhere, kLongNotes)
-                                 .height();
+    const int wrappedNotes = TKListPrintView::wrappedHeight(font, kLongNotes, TKListPrintView::kNotesPrintWidth);
     EXPECT_GE(wrappedNotes, 2 * metrics.height());
     EXPECT_EQ(view.rowHeights()[0], wrappedNotes);
     EXPECT_EQ(view.rowHeights()[1], metrics.height());
@@ -104,8 +104,93 @@ TEST_F(ListPrintGridTest, ColumnsTakeTheirWidestTextWithLongNotesAndDatesWrapped
     const int expectedWidth =
         view.columnWidths()[0] + 6 + TKListPrintView::kDatePrintWidth + 6 + TKListPrintView::kNotesPrintWidth + 6;
     EXPECT_EQ(view.width(), expectedWidth);
-    EXPECT_EQ(view.height(), wrappedNotes + metrics.height());
+    // The headings' row stands above the rows.
+    EXPECT_GT(view.headingHeight(), metrics.height());
+    EXPECT_EQ(view.height(), view.headingHeight() + wrappedNotes + metrics.height());
 }
+
+TEST_F(ListPrintGridTest, HeadingsAreTheListsAndWidenTheirColumnOnlyWhenItPrints)
+{
+    const QStringList headings{QStringLiteral("Icon"), QStringLiteral("Title"),
+        QStringLiteral("A heading far wider than anything below it"), QStringLiteral("Date Modified"),
+        QStringLiteral("Notes"), QStringLiteral("Attachment")};
+    for (int column = 0; column < headings.size(); ++column)
+        model.setHeaderData(column, Qt::Horizontal, headings[column], Qt::DisplayRole);
+    model.setData(model.index(0, 2), QStringLiteral("x"));
+    TKListPrintView view;
+    view.setStringsFromTableView(table, font);
+    QFont bold = font;
+    bold.setBold(true);
+
+    EXPECT_EQ(view.headings(), headings.mid(1, 4));
+    EXPECT_EQ(view.columnWidths()[1], TKListPrintView::kTextPadding + QFontMetrics(bold).horizontalAdvance(headings[2]));
+    // A column with no text keeps no room for its heading either.
+    model.setData(model.index(0, 2), QString());
+    view.setStringsFromTableView(table, font);
+    EXPECT_EQ(view.columnWidths()[1], 0);
+}
+
+TEST_F(ListPrintGridTest, HeadingsAreDrawnAboveTheRows)
+{
+    model.setHeaderData(1, Qt::Horizontal, QStringLiteral("Title"), Qt::DisplayRole);
+    TKListPrintView view;
+    view.setStringsFromTableView(table, font);
+    QImage page(view.size(), QImage::Format_RGB32);
+    page.fill(Qt::white);
+    {
+        QPainter painter(&page);
+        view.drawRows(painter, 0, 2);
+    }
+    // Ink in the headings' band over the first column, and the rule across the printed columns at its foot.
+    auto inkIn = [&page](const QRect& area) {
+        int dark = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                dark += qGray(page.pixel(x, y)) < 128 ? 1 : 0;
+        return dark;
+    };
+    const int headingText = view.headingHeight() - 4;
+    EXPECT_GT(inkIn(QRect(TKListPrintView::kLeftInset, 0, view.columnWidths()[0], headingText)), 0);
+    EXPECT_GT(inkIn(QRect(TKListPrintView::kLeftInset, headingText, view.width() - 20, 4)), view.width() / 2);
+}
+
+// Printed texts break between words; a word wider than its column is broken only because it must be.
+struct WrapCase {
+    const char* name;
+    QString text;
+    int widthInChars; // the width as so many "n"s
+    bool wholeWords;
+};
+
+class ListPrintWrapTest : public ::testing::TestWithParam<WrapCase> { };
+
+TEST_P(ListPrintWrapTest, LinesBreakBetweenWords)
+{
+    QFont font;
+    font.setPixelSize(13);
+    const int width = QFontMetrics(font).horizontalAdvance(QString(GetParam().widthInChars, QLatin1Char('n')));
+    const QStringList lines = TKListPrintView::wrappedLines(font, GetParam().text, width);
+    ASSERT_GT(lines.size(), 1);
+    for (const QString& line : lines)
+        EXPECT_LE(QFontMetrics(font).horizontalAdvance(line), width) << line.toStdString();
+    if (GetParam().wholeWords) {
+        EXPECT_EQ(lines.join(QLatin1Char(' ')), QString(GetParam().text).replace(QLatin1Char('\n'), QLatin1Char(' ')));
+        const QStringList words = QString(GetParam().text).split(QRegularExpression(QStringLiteral("\\s+")));
+        for (const QString& line : lines)
+            for (const QString& word : line.split(QLatin1Char(' ')))
+                EXPECT_TRUE(words.contains(word)) << word.toStdString();
+    } else {
+        EXPECT_EQ(lines.join(QString()), GetParam().text);
+    }
+    EXPECT_EQ(TKListPrintView::wrappedHeight(font, GetParam().text, width),
+        int(lines.size()) * TKListPrintView::wrappedHeight(font, QStringLiteral("n"), width));
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, ListPrintWrapTest,
+    ::testing::Values(WrapCase{"Words", QStringLiteral("Edited yesterday by the owner of the account"), 18, true},
+        WrapCase{"LineEnds", QStringLiteral("Edited\nyesterday"), 30, true},
+        WrapCase{"LongWord", QStringLiteral("Supercalifragilisticexpialidocious"), 10, false}),
+    [](const ::testing::TestParamInfo<WrapCase>& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(ListPrintGridTest, PaperSizeIsTheSmallestSizeAndHiddenColumnsAreNotPrinted)
 {
@@ -141,7 +226,8 @@ TEST(ListPrintPagesTest, PagesAreCutBetweenRows)
     TKListPrintView view;
     view.setStringsFromTableView(table, font);
     const int line = view.rowHeights().first();
-    EXPECT_EQ(view.pageFirstRows(line * 4 + line / 2), (QList<int>{0, 4, 8}));
+    // Each page holds the headings and then the rows.
+    EXPECT_EQ(view.pageFirstRows(view.headingHeight() + line * 4 + line / 2), (QList<int>{0, 4, 8}));
     EXPECT_EQ(view.pageFirstRows(line * 100), QList<int>{0});
     EXPECT_EQ(view.pageFirstRows(1), (QList<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9})); // one row each, never none
 }
@@ -179,10 +265,7 @@ protected:
 
     int wrappedHeight(const QString& text, int width) const
     {
-        return QFontMetrics(font)
-            .boundingRect(
-                QRect(0, 0, width, TKListPrintView::kWrapHeightLimit), Qt::AlignLeft | Qt::TextWrapAnywhere, text)
-            .height();
+        return TKListPrintView::wrappedHeight(font, text, width);
     }
 
     QFont font;
@@ -209,6 +292,9 @@ TEST_F(ListPrintOfTheWindowTest, ColumnsAndRowsTakeTheRoomOfWhatTheListShows)
 
     TKListPrintView view;
     const QFontMetrics metrics(font);
+    QFont boldFont = font;
+    boldFont.setBold(true);
+    const QFontMetrics bold(boldFont);
     const int rows = table.model()->rowCount();
     ASSERT_EQ(rows, 6);
     // In the window's order, the icon column first and the attachment column last: both left out.
@@ -233,10 +319,15 @@ TEST_F(ListPrintOfTheWindowTest, ColumnsAndRowsTakeTheRoomOfWhatTheListShows)
             EXPECT_EQ(view.stringArray()[index][row], shownText);
             widest = std::max(widest, metrics.horizontalAdvance(shownText));
         }
-        const int expected = column == 11 ? 0
+        const int measured = column == 11 ? 0
             : column == 12                ? TKListPrintView::kDatePrintWidth
             : column == 13                ? TKListPrintView::kNotesPrintWidth
                                           : TKListPrintView::kTextPadding + widest;
+        // A printed column is at least as wide as its heading.
+        const QString heading = table.model()->headerData(column, Qt::Horizontal).toString();
+        EXPECT_EQ(view.headings()[index], heading);
+        const int expected =
+            measured == 0 ? 0 : std::max(measured, TKListPrintView::kTextPadding + bold.horizontalAdvance(heading));
         EXPECT_EQ(view.columnWidths()[index], expected);
         expectedWidth += expected == 0 ? 0 : expected + TKListPrintView::kColumnGap;
     }
@@ -247,7 +338,7 @@ TEST_F(ListPrintOfTheWindowTest, ColumnsAndRowsTakeTheRoomOfWhatTheListShows)
     const int dateRow = rowOf(QStringLiteral("Car insurance"));
     EXPECT_GE(wrappedHeight(longNotes, TKListPrintView::kNotesPrintWidth), 2 * metrics.height());
     EXPECT_GE(wrappedHeight(longDate, TKListPrintView::kDatePrintWidth), 2 * metrics.height());
-    int expectedHeight = 0;
+    int expectedHeight = view.headingHeight();
     for (int row = 0; row < rows; ++row) {
         // Every note is wider than its 80-point column, so each row is at least one line of notes high.
         const QString note = table.model()->index(row, 13).data().toString();
@@ -363,8 +454,39 @@ TEST_F(PrintCommandsTest, ListPrintHasEveryRowOnceOverSeveralPagesWithTheFooterO
     const QStringList pages = pagesOf(text);
     ASSERT_GT(pages.size(), 1);
     const QString footer = pageFooterText(facade().getDefaultUser());
-    for (const QString& page : pages)
+    // The titles' heading as the list shows it stands on every page.
+    const QString heading = window->mListViewTypesTable->model()->headerData(3, Qt::Horizontal).toString();
+    ASSERT_FALSE(heading.isEmpty());
+    for (const QString& page : pages) {
         EXPECT_EQ(page.count(footer), 1) << page.toStdString();
+        EXPECT_GE(page.count(heading), 1) << page.toStdString();
+    }
+}
+
+TEST_F(PrintCommandsTest, ListPrintWrapsLongNotesBetweenWords)
+{
+    const QString note = QStringLiteral("Edited yesterday evening by the owner of this account after the bank "
+                                        "changed its address and telephone numbers");
+    const std::uint32_t item = itemIndexOf(QStringLiteral("Office wiki"));
+    QVariantMap record;
+    ASSERT_EQ(facade().propertiesofItem(item, &record), FacadeResult::Success);
+    record.insert(kRecordNote, note);
+    ASSERT_EQ(facade().replaceItem(record, item, false), FacadeResult::Success);
+    showList();
+    controller->reloadRecordTable();
+    QApplication::processEvents();
+    TKTableView& table = *window->mListViewTypesTable;
+    if (table.tableColumnIsHidden(13))
+        table.showTableColumn(13);
+    table.setColumnWidth(13, 80);
+    ASSERT_FALSE(table.isColumnHidden(13));
+    controller->print();
+    ASSERT_EQ(printer->requests, 1);
+    const QString text = pdfText(pdfPath);
+    for (const QString& word : note.split(QLatin1Char(' ')))
+        EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("\\b%1\\b").arg(word))))
+            << word.toStdString() << "\n"
+            << text.toStdString();
 }
 
 // The printed list shows masked fields as the list does: masked while masking is on, never the value.

@@ -44,7 +44,9 @@ TEST(DetailsRowGeometryTest, LabelIsItsTextPlusTenOrReachesFiveBeforeTheBarInEdi
 {
     EXPECT_EQ(labelWidth(false, 57, 10, 300), 67);
     EXPECT_EQ(labelWidth(true, 57, 10, 300), 285);
-    EXPECT_EQ(labelWidth(true, 57, 10, 12), 0);
+    // Never narrower than its text, however close the bar stands.
+    EXPECT_EQ(labelWidth(true, 57, 10, 12), 67);
+    EXPECT_EQ(labelWidth(true, 0, 10, 12), 10);
 }
 
 TEST(DetailsRowGeometryTest, TitleHeightIsThirtyBelow23AndTheTextHeightFromThere)

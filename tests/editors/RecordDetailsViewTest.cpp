@@ -486,8 +486,44 @@ INSTANTIATE_TEST_SUITE_P(SyncMethods, RecordDetailsMakeLocalTitleTest,
         SyncTitleCase{"Unknown", 7, "Cloud Sync"}),
     [](const ::testing::TestParamInfo<SyncTitleCase>& testCase) { return std::string(testCase.param.name); });
 
+// The button is offered where keeping a record off the synchronisation means something: a user who synchronises,
+// or a record already local (its way back).
+struct MakeLocalOfferCase {
+    const char* name;
+    QVariant syncMethod;
+    const char* record;
+    bool offered;
+};
+
+class RecordDetailsMakeLocalOfferTest : public RecordDetailsViewFixture,
+                                        public ::testing::WithParamInterface<MakeLocalOfferCase> { };
+
+TEST_P(RecordDetailsMakeLocalOfferTest, ShownOnlyWhereItMeansSomething)
+{
+    TKUserDefaults& store = m_fixture->store();
+    if (GetParam().syncMethod.isValid()) {
+        ASSERT_TRUE(store.addSyncUser(
+            m_fixture->wrapper().getDefaultUser(), {{SettingsKeys::kSyncMethod, GetParam().syncMethod}}));
+    }
+    // Nothing shown, nothing offered.
+    m_view->reloadData();
+    EXPECT_FALSE(m_view->makeLocalButton()->isVisible());
+    showRecordAt(indexOf(QString::fromUtf8(GetParam().record)));
+    EXPECT_EQ(m_view->makeLocalButton()->isVisible(), GetParam().offered);
+}
+
+INSTANTIATE_TEST_SUITE_P(SyncMethods, RecordDetailsMakeLocalOfferTest,
+    ::testing::Values(MakeLocalOfferCase{"Cloud", 1, "Mail account", true},
+        MakeLocalOfferCase{"WiFi", 2, "Mail account", true},
+        MakeLocalOfferCase{"StandAlone", 3, "Mail account", false},
+        MakeLocalOfferCase{"NoChoiceYet", QVariant(), "Mail account", false},
+        MakeLocalOfferCase{"StandAloneLocalRecord", 3, "Office wiki", true}),
+    [](const ::testing::TestParamInfo<MakeLocalOfferCase>& testCase) { return std::string(testCase.param.name); });
+
 TEST_F(RecordDetailsViewTest, MakeLocalTogglesBothMarksAndStoresAtOnce)
 {
+    ASSERT_TRUE(m_fixture->store().addSyncUser(
+        m_fixture->wrapper().getDefaultUser(), {{SettingsKeys::kSyncMethod, SyncMethod::kCloud}}));
     const std::uint32_t wiki = indexOf(QStringLiteral("Office wiki"));
     showRecordAt(wiki);
     ASSERT_TRUE(storedRecordAt(wiki).contains(kRecordFlags));
@@ -617,6 +653,81 @@ TEST_F(RecordDetailsViewTest, IconPanelQuitGoesThroughTheHost)
 {
     Q_EMIT m_view->iconSelectionPanel().quitRequested();
     EXPECT_EQ(m_host->count(QStringLiteral("quitApp")), 1);
+}
+
+
+// --- Every type's rows, as narrow as the main window leaves the pane ---
+
+// In both modes and for every type of the database, each field row shows the type's own label whole, and in edit
+// and new-record mode the values are drawn as fields.
+struct RowLookMode {
+    const char* name;
+    bool newRecord;
+};
+
+class RecordDetailsRowLookTest : public RecordDetailsViewFixture, public ::testing::WithParamInterface<RowLookMode> { };
+
+TEST_P(RecordDetailsRowLookTest, EveryTypeShowsItsLabelsWholeAndFieldsAsFields)
+{
+    m_window->resize(330, 900);
+    const QVariantList types = m_fixture->wrapper().types();
+    ASSERT_GE(types.size(), 5);
+    for (const QVariant& entry : types) {
+        const QString uid = entry.toMap().value(kItemUID).toString();
+        SCOPED_TRACE(entry.toMap().value(kItemName).toString().toStdString());
+        QVariantMap type;
+        ASSERT_EQ(m_fixture->wrapper().propertiesForType(uid, &type), FacadeResult::Success);
+        if (GetParam().newRecord) {
+            m_view->showNewRecordModeFrom({{kRecordCategoryUID, GuiFixture::kPersonalUID}, {kRecordTypeUID, uid}});
+        } else {
+            QVariantMap values;
+            for (int i = 0; i < kFieldCount - 1; ++i)
+                values.insert(fieldKey(i), QStringLiteral("value %1").arg(i));
+            m_view->setRecordDictionary(recordWith(uid, values), -1);
+        }
+        QApplication::processEvents();
+        int fieldRows = 0;
+        for (int row = 0; row < m_view->rowCount(); ++row) {
+            auto* field = qobject_cast<TSNDetailsFieldCellView*>(m_view->rowView(row));
+            if (field == nullptr)
+                continue;
+            ++fieldRows;
+            SCOPED_TRACE(field->key().toStdString());
+            DetailsTextField& label = *field->labelField();
+            const QString typeLabel = type.value(field->key()).toMap().value(kFieldName).toString();
+            EXPECT_EQ(label.stringValue(), typeLabel.isEmpty() ? field->key() : typeLabel);
+            EXPECT_GE(label.width(), label.sizeHint().width()) << label.stringValue().toStdString();
+            EXPECT_LE(label.geometry().right(), field->width()) << label.stringValue().toStdString();
+            EXPECT_EQ(field->valueField()->hasFieldLook(), GetParam().newRecord);
+        }
+        EXPECT_GE(fieldRows, 1);
+        if (HasFailure())
+            return;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, RecordDetailsRowLookTest,
+    ::testing::Values(RowLookMode{"Viewing", false}, RowLookMode{"NewRecord", true}),
+    [](const ::testing::TestParamInfo<RowLookMode>& testCase) { return std::string(testCase.param.name); });
+
+TEST_F(RecordDetailsViewTest, AFieldDrawnAsAFieldShowsTheEntryFrame)
+{
+    m_view->showNewRecordModeFrom(
+        {{kRecordCategoryUID, GuiFixture::kPersonalUID}, {kRecordTypeUID, GuiFixture::kWebLoginsUID}});
+    QApplication::processEvents();
+    TSNDetailsFieldCellView* row = fieldRow(fieldKey(1));
+    ASSERT_NE(row, nullptr);
+    DetailsTextField& value = *row->valueField();
+    ASSERT_TRUE(value.hasFieldLook());
+    // The frame makes the empty field's edges differ from its middle; without the look it is one colour.
+    auto edgeDiffers = [&value] {
+        const QImage picture = value.grab().toImage();
+        const QRgb middle = picture.pixel(picture.width() / 2, picture.height() / 2);
+        return picture.pixel(picture.width() / 2, 0) != middle || picture.pixel(0, picture.height() / 2) != middle;
+    };
+    EXPECT_TRUE(edgeDiffers());
+    value.setFieldLook(false);
+    EXPECT_FALSE(edgeDiffers());
 }
 
 } // namespace

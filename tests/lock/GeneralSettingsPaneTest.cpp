@@ -16,6 +16,7 @@
 #include <QFontDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QStyle>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
@@ -449,6 +450,22 @@ TEST_F(GeneralPaneTest, TheFontFieldCutsTheSize)
     open();
     EXPECT_TRUE(pane->selectedFontTextField()->text().endsWith(QStringLiteral(", 18")))
         << pane->selectedFontTextField()->text().toStdString();
+}
+
+TEST_F(GeneralPaneTest, TheFontFieldShowsTheWholeFamilyAndSizeFromTheStart)
+{
+    SystemDefaults::setValue(TKUserDefaults::kFontKey, QStringLiteral("DejaVu Sans Mono"));
+    SystemDefaults::setValue(TKUserDefaults::kFontSizeKey, 14.0);
+    open();
+    pane->resize(420, 640);
+    settle();
+    QLineEdit& field = *pane->selectedFontTextField();
+    const QString family = TKUserDefaults::standardUserDefaults().fontForApp().family();
+    EXPECT_EQ(field.text(), family + QStringLiteral(" , 14"));
+    EXPECT_EQ(field.cursorPosition(), 0);
+    const int frame = field.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, &field);
+    EXPECT_GE(field.width(), field.fontMetrics().horizontalAdvance(field.text()) + 2 * frame + 4)
+        << field.width();
 }
 
 TEST_F(GeneralPaneTest, ThePrivateSystemFontNameBecomesTheSystemFont)

@@ -29,6 +29,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStackedWidget>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -540,7 +541,10 @@ TEST_P(ToolbarTest, TagsAreIndexesOfTheItemsAndTheirPanes)
         window->mShowColumnsView(), window->mSyncWithCloudView()};
     const QStringList all = TKOptionsWindowController::toolbarIdentifiers(false);
     for (int index = 0; index < items.size(); ++index) {
-        EXPECT_EQ(items[index]->text(), expected[index]);
+        EXPECT_EQ(items[index]->objectName(), expected[index]);
+        // Read by a person: the backup pane is "Backup", never its stored name "DBackup".
+        EXPECT_EQ(items[index]->text(),
+            expected[index] == QStringLiteral("DBackup") ? QStringLiteral("Backup") : expected[index]);
         EXPECT_EQ(items[index]->data().toInt(), index);
         EXPECT_EQ(window->mToolBarViews().value(index), panes[all.indexOf(expected[index])]);
         EXPECT_EQ(window->mActiveContentView()->widget(index), window->mToolBarViews().value(index));
@@ -645,14 +649,53 @@ TEST_F(OptionsWindowTest, TheRecordTableHeaderOpensTheSharedWindow)
 
 // --- Controls ---
 
-TEST_F(OptionsWindowTest, TheStepperTitlesTheAfterTimeBoxWithTwoDigits)
+// Every count of minutes shown reads as a person writes it: "1 minute", "42 minutes".
+struct MinuteCountPlace {
+    const char* name;
+    // Sets the count as a person does there and answers the text as read, number and words together.
+    std::function<QString(TKOptionsWindowController& options, int minutes)> shown;
+};
+
+class MinuteCountTextTest : public OptionsWindowTest, public ::testing::WithParamInterface<MinuteCountPlace> { };
+
+TEST_P(MinuteCountTextTest, OneMinuteIsSingularAndOtherCountsPlural)
 {
     make();
-    window->mClearAfterTimeStepper()->setValue(5);
-    EXPECT_EQ(window->afterTimeCheckBox()->text(), "After     05 Minutes");
-    window->mClearAfterTimeStepper()->setValue(42);
-    EXPECT_EQ(window->afterTimeCheckBox()->text(), "After     42 Minutes");
+    EXPECT_EQ(GetParam().shown(*window, 1), QStringLiteral("1 minute"));
+    EXPECT_EQ(GetParam().shown(*window, 2), QStringLiteral("2 minutes"));
+    EXPECT_EQ(GetParam().shown(*window, 42), QStringLiteral("42 minutes"));
+    EXPECT_EQ(GetParam().shown(*window, 1), QStringLiteral("1 minute")); // and back
 }
+
+// The words after a number typed into the field, the number first.
+QString optionsTestMinuteCountTyped(QLineEdit& field, const QLabel& label, int minutes)
+{
+    field.clear();
+    QTest::keyClicks(&field, QString::number(minutes));
+    const QString words = label.text();
+    const QString suffix = QStringLiteral(" of inactivity");
+    EXPECT_TRUE(words.endsWith(suffix)) << words.toStdString();
+    return field.text() + QLatin1Char(' ') + words.chopped(suffix.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, MinuteCountTextTest,
+    ::testing::Values(MinuteCountPlace{"OptionsClearClipboardAfter",
+                          [](TKOptionsWindowController& options, int minutes) {
+                              options.mClearAfterTimeStepper()->setValue(minutes);
+                              const QString title = options.afterTimeCheckBox()->text();
+                              EXPECT_TRUE(title.startsWith(QStringLiteral("After "))) << title.toStdString();
+                              return title.mid(6);
+                          }},
+        MinuteCountPlace{"OptionsAutoLock",
+            [](TKOptionsWindowController& options, int minutes) {
+                return optionsTestMinuteCountTyped(*options.mAutoLockField(), *options.mAutolockLabel(), minutes);
+            }},
+        MinuteCountPlace{"SettingsAutoLock",
+            [](TKOptionsWindowController&, int minutes) {
+                TSNGeneralSettingsViewController pane;
+                return optionsTestMinuteCountTyped(*pane.autolockValueLabel(), *pane.autolockLabel(), minutes);
+            }}),
+    [](const ::testing::TestParamInfo<MinuteCountPlace>& testCase) { return std::string(testCase.param.name); });
 
 // --- The settings the Options window and the Settings screen both show ---
 

@@ -68,3 +68,4 @@ void registerPrintScreenshots(ScreenshotList& list);
 void registerCategoryEditSheetScreenshots(ScreenshotList& list);
 void registerCustomFieldsPanelScreenshots(ScreenshotList& list);
 void registerImportExportScreenshots(ScreenshotList& list);
+void registerWindowSizeScreenshots(ScreenshotList& list);

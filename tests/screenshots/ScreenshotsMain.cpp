@@ -98,6 +98,7 @@ int main(int argc, char** argv)
     registerCustomFieldsPanelScreenshots(list);
     registerRecordEditorWindowScreenshots(list);
     registerImportExportScreenshots(list);
+    registerWindowSizeScreenshots(list);
 
     int failures = 0;
     for (const Screenshot& shot : list) {

@@ -373,4 +373,62 @@ TEST(TSNTableRowView, SeparatorOnlyWithAColour)
     EXPECT_EQ(paintedRow(row, true).pixelColor(200, 1), QColor(202, 228, 255));
 }
 
+
+// --- Pictures in rows lower than the picture ---
+
+struct FittedIconCase {
+    const char* name;
+    QSize decoration;
+    int rowHeight;
+    QSize expected;
+};
+
+class TableFittedIconTest : public ::testing::TestWithParam<FittedIconCase> { };
+
+TEST_P(TableFittedIconTest, APictureTallerThanItsRowIsScaledIntoIt)
+{
+    EXPECT_EQ(TKTableView::fittedDecorationSize(GetParam().decoration, GetParam().rowHeight), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, TableFittedIconTest,
+    ::testing::Values(FittedIconCase{"IconInLowRow", QSize(24, 24), 20, QSize(18, 18)},
+        FittedIconCase{"IconFits", QSize(16, 16), 20, QSize(16, 16)},
+        FittedIconCase{"ExactFit", QSize(18, 18), 20, QSize(18, 18)},
+        FittedIconCase{"WideKeepsProportions", QSize(48, 24), 14, QSize(24, 12)},
+        FittedIconCase{"NoRowYet", QSize(24, 24), 0, QSize(24, 24)}),
+    [](const ::testing::TestParamInfo<FittedIconCase>& testCase) { return std::string(testCase.param.name); });
+
+TEST(TableFittedIconDrawingTest, TheWholeIconIsDrawnInsideItsRow)
+{
+    QStandardItemModel model(2, 2);
+    QImage icon(24, 24, QImage::Format_RGB32);
+    icon.fill(Qt::red);
+    for (int row = 0; row < 2; ++row) {
+        model.setData(model.index(row, 0), icon, Qt::DecorationRole);
+        model.setData(model.index(row, 1), QStringLiteral("text"));
+    }
+    TKTableView table;
+    table.setModel(&model);
+    table.verticalHeader()->setMinimumSectionSize(10);
+    table.verticalHeader()->setDefaultSectionSize(20);
+    table.resize(200, 120);
+    table.show();
+    QApplication::processEvents();
+    const QImage picture = table.viewport()->grab().toImage();
+    const QRect firstRow = table.visualRect(model.index(0, 0));
+    ASSERT_LT(firstRow.height(), 24); // lower than the picture
+    int top = picture.height();
+    int bottom = -1;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = firstRow.left(); x <= firstRow.right(); ++x)
+            if (picture.pixelColor(x, y) == QColor(Qt::red) && y < firstRow.bottom() + 1) {
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    // The red square lies wholly inside the first row, a pixel clear of its edges: nothing is cut off.
+    EXPECT_GT(top, firstRow.top());
+    EXPECT_LT(bottom, firstRow.bottom());
+    EXPECT_EQ(bottom - top + 1, firstRow.height() - 2);
+}
+
 } // namespace

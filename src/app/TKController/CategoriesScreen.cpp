@@ -19,7 +19,14 @@ void TKController::installCategoriesScreen()
     ScreenFactory::Callbacks callbacks;
     callbacks.refresh = [](QWidget& screen) { categoriesScreen(screen).reloadData(); };
     m_screenFactory.install(
-        ScreenFactory::Screen::Categories, [] { return new TSNCategoriesViewController(); }, std::move(callbacks));
+        ScreenFactory::Screen::Categories,
+        [this] {
+            auto* screen = new TSNCategoriesViewController();
+            connect(screen, &TSNCategoriesViewController::categoriesChanged, this,
+                [this] { typesOrCategoriesEdited(); });
+            return screen;
+        },
+        std::move(callbacks));
 }
 
 void TKController::reloadShownCategoriesScreen()

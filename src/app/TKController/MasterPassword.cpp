@@ -9,6 +9,7 @@
 #include "facade/ExchangeHooks.h"
 #include "facade/PasswordTexts.h"
 #include "facade/TessarinDataBaseWrapper.h"
+#include "facade/UserFolderNames.h"
 #include "lock/MasterPasswordRule.h"
 #include "lock/PasswordPanel.h"
 #include "lock/PasswordStrengthRow.h"
@@ -143,7 +144,12 @@ bool TKController::isValidPassword(const QString& password, bool isStartUp)
 void TKController::prepareStartupPasswordPanel()
 {
     StartupPasswordPanel& panel = startupPasswordPanel();
-    panel.userLine()->setText(trController("User: %1").arg(facade().getDefaultUser()));
+    // The name as the window title shows it; the first run's own user has no name a person gave it, so its line would
+    // only say "User: Stand alone" and is left out.
+    const QString user = TessarinDataBaseWrapper::userNameByRemovingStandaloneKeyFromString(facade().getDefaultUser());
+    const bool named = user != UserFolderNames::standAloneUserName();
+    panel.userLine()->setText(named ? trController("User: %1").arg(user) : QString());
+    panel.userLine()->setVisible(named);
     const QString method = syncMethodName(userCloudSyncStatus());
     if (!method.isEmpty())
         panel.syncMethodLine()->setText(method);

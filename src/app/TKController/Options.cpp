@@ -104,9 +104,13 @@ QString TKController::listViewColumnTitle(int column) const
 {
     const int field = column - 2;
     const int chosen = m_mainWindow != nullptr ? m_mainWindow->mTypesPopup->currentIndex() : 0;
-    if (chosen >= 1 && field >= 1 && field <= kFieldCount) {
+    if (field >= 1 && field <= kFieldCount) {
         TessarinDataBaseWrapper& wrapper = facade();
-        const QString uid = wrapper.typesForEditing(false).value(chosen - 1).toMap().value(kItemUID).toString();
+        // The type chosen for the list's columns; with all types there, the one type the record filter lets through
+        // (the rows are then all of that type), so the headings never say "Field 2" over a type's records.
+        const QString uid = chosen >= 1
+            ? wrapper.typesForEditing(false).value(chosen - 1).toMap().value(kItemUID).toString()
+            : m_filteredTypeID;
         QVariantMap type;
         if (!uid.isEmpty() && wrapper.propertiesForType(uid, &type) == FacadeResult::Success) {
             const QString label = type.value(fieldKey(field - 1)).toMap().value(kFieldName).toString();

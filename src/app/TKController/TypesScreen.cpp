@@ -11,6 +11,7 @@ void TKController::installTypesScreen()
         [this] {
             auto* screen = new TSNTypesViewController();
             connect(screen, &TSNTypesViewController::quitRequested, this, [this] { quitApp(); });
+            connect(screen, &TSNTypesViewController::typesChanged, this, [this] { typesOrCategoriesEdited(); });
             return screen;
         },
         callbacks);
@@ -20,4 +21,13 @@ void TKController::reloadTypesScreen()
 {
     if (auto* screen = qobject_cast<TSNTypesViewController*>(m_screenFactory.screen(ScreenFactory::Screen::Types)))
         screen->reloadData();
+}
+
+void TKController::typesOrCategoriesEdited()
+{
+    // The filter pop-ups first: with no records left the refresh cycle stops before it reaches them.
+    reloadTypes();
+    reloadCategories();
+    updateTables();
+    validateUIControls();
 }

@@ -234,6 +234,7 @@ void TKController::initSubviews()
     const bool on = window.mUnmaskButton->isChecked();
     window.maskMenuItemTagged401->setText(on ? kUnmask : kMask);
     window.mUnmaskButton->setToolTip(on ? kUnmask : kMask);
+    window.mUnmaskButton->setText(on ? kUnmask : kMask);
     setShouldMask(on);
     updateTableColumnWidth();
     const QVariant showInfo = defaults.objectForKey(kShowInfoMode);
@@ -523,6 +524,10 @@ void TKController::reloadRecordTable()
     if (m_recordListModel == nullptr)
         return;
     m_recordListModel->reload();
+    // A filter chosen while the list view is shown must reach its rows and its field headings too.
+    if (m_listViewModel != nullptr && m_mainWindow != nullptr
+        && m_mainWindow->currentPageIdentifier() == MainWindow::pageIdentifier(MainWindow::kListView))
+        m_listViewModel->reload();
     keepDetailsOnListedRecord();
 }
 
@@ -999,6 +1004,11 @@ void TKController::validateUIControls()
     if (m_mainWindow == nullptr)
         return;
     m_mainWindow->mColumnDuplicateButton->setEnabled(isItemNotSelected());
+    // Edit and Delete act on the chosen records: an empty list or no choice leaves them nothing to act on.
+    const QItemSelectionModel* chosen = m_mainWindow->mColumnViewDescriptionTable->selectionModel();
+    const qsizetype chosenRows = chosen == nullptr ? 0 : chosen->selectedRows().size();
+    m_mainWindow->mEditButton->setEnabled(chosenRows == 1);
+    m_mainWindow->mDeleteButton->setEnabled(chosenRows > 0);
     updateEditMenu();
     updateSaveRecordItem();
     menuValidator().validateAll();

@@ -183,6 +183,8 @@ void TKController::toggleInfoViewFromMenu()
 void TKController::applyMaskButtonState()
 {
     const bool masked = m_mainWindow->mUnmaskButton->isChecked();
+    // The button names what a press will do, as its tool tip and the menu item do.
+    m_mainWindow->mUnmaskButton->setText(masked ? kUnmaskTitle : kMaskTitle);
     m_mainWindow->mUnmaskButton->setToolTip(masked ? kUnmaskTitle : kMaskTitle);
     setShouldMask(masked);
     if (m_recordDetailsPane != nullptr)

@@ -2,6 +2,7 @@
 
 #include "lock/TKOptionsWindowController.h"
 
+#include "lock/MinuteCountText.h"
 #include "lock/SettingsPaneLook.h"
 #include "lock/SettingsScreenHooks.h"
 #include "lock/ShowColumnMatrix.h"
@@ -109,7 +110,8 @@ QWidget* TKOptionsWindowController::buildSecurityView()
 
     m_autoLock = named<QCheckBox>(view, QStringLiteral("mAutoLock"), tr("Auto-lock after"));
     m_autoLockField = numberField(view, QStringLiteral("mAutoLockField"));
-    m_autolockLabel = named<QLabel>(view, QStringLiteral("mAutolockLabel"), tr("minutes of inactivity"));
+    m_autolockLabel = named<QLabel>(view, QStringLiteral("mAutolockLabel"));
+    MinuteCountText::followField(*m_autoLockField, *m_autolockLabel);
     auto* lockRow = new QHBoxLayout;
     lockRow->addWidget(m_autoLock);
     lockRow->addWidget(m_autoLockField);
@@ -265,15 +267,16 @@ void TKOptionsWindowController::buildToolbar()
 {
     struct Item {
         QString identifier;
+        QString label; // what a person reads; the identifiers are stored names
         QStyle::StandardPixmap image;
         QWidget* view;
     };
     const Item items[] = {
-        {kSecurityToolbarItemIdentifier, QStyle::SP_MessageBoxWarning, m_securityView},
-        {kUserInfoToolbarItemIdentifier, QStyle::SP_DialogSaveButton, m_userDataView},
-        {kFormatToolbarItemIdentifier, QStyle::SP_FileDialogContentsView, m_formatView},
-        {kShowColumnsToolbarItemIdentifier, QStyle::SP_FileDialogDetailedView, m_showColumnsView},
-        {kSyncToolbarItemIdentifier, QStyle::SP_BrowserReload, mSyncWithCloudView()},
+        {kSecurityToolbarItemIdentifier, tr("Security"), QStyle::SP_MessageBoxWarning, m_securityView},
+        {kUserInfoToolbarItemIdentifier, tr("Backup"), QStyle::SP_DialogSaveButton, m_userDataView},
+        {kFormatToolbarItemIdentifier, tr("Format"), QStyle::SP_FileDialogContentsView, m_formatView},
+        {kShowColumnsToolbarItemIdentifier, tr("Show Columns"), QStyle::SP_FileDialogDetailedView, m_showColumnsView},
+        {kSyncToolbarItemIdentifier, tr("Account"), QStyle::SP_BrowserReload, mSyncWithCloudView()},
     };
     m_toolbarGroup = new QActionGroup(this);
     m_toolbarGroup->setExclusive(true);
@@ -282,7 +285,7 @@ void TKOptionsWindowController::buildToolbar()
             item.view->hide();
             continue;
         }
-        QAction* action = m_toolBar->addAction(style()->standardIcon(item.image), item.identifier);
+        QAction* action = m_toolBar->addAction(style()->standardIcon(item.image), item.label);
         action->setObjectName(item.identifier);
         action->setCheckable(true);
         // The tag is the index, which is also the pane's index in the view list and the stack.

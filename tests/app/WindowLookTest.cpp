@@ -1,0 +1,160 @@
+// What the main window's controls say and offer, as a person reads them: the mask button names the state a press
+// switches to, and the record commands under the list are offered only for a chosen record.
+#include "RecordViewsFixture.h"
+
+#include "app/StartupPreferenceKeys.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+class WindowLookTest : public RecordViewsFixture { };
+
+// Every way the masking changes leaves the button naming what its next press does.
+class MaskButtonTitleTest;
+
+struct MaskEntryCase {
+    const char* name;
+    std::function<void(MaskButtonTitleTest&)> change;
+    bool masked;
+};
+
+class MaskButtonTitleTest : public WindowLookTest, public ::testing::WithParamInterface<MaskEntryCase> {
+public:
+    void pressMaskButton() { window->mUnmaskButton->click(); }
+    void chooseMaskMenuItem() { window->maskMenuItemTagged401->trigger(); }
+    void startWithStoredMask(bool masked)
+    {
+        store().setValue(masked, StartupKeys::kMaskUnmask);
+        controller->initSubviews();
+    }
+};
+
+TEST_P(MaskButtonTitleTest, NamesTheStateItSwitchesTo)
+{
+    GetParam().change(*this);
+    QToolButton& button = *window->mUnmaskButton;
+    EXPECT_EQ(button.isChecked(), GetParam().masked);
+    const QString next = GetParam().masked ? QStringLiteral("Unmask") : QStringLiteral("Mask");
+    EXPECT_EQ(button.text(), next);
+    EXPECT_EQ(button.toolTip(), next);
+    EXPECT_EQ(window->maskMenuItemTagged401->text(), next);
+}
+
+INSTANTIATE_TEST_SUITE_P(EntryPoints, MaskButtonTitleTest,
+    ::testing::Values(
+        MaskEntryCase{"StartUnmasked", [](MaskButtonTitleTest& fixture) { fixture.startWithStoredMask(false); }, false},
+        MaskEntryCase{"StartMasked", [](MaskButtonTitleTest& fixture) { fixture.startWithStoredMask(true); }, true},
+        MaskEntryCase{"ButtonPressedOnce",
+            [](MaskButtonTitleTest& fixture) {
+                fixture.startWithStoredMask(false);
+                fixture.pressMaskButton();
+            },
+            true},
+        MaskEntryCase{"ButtonPressedTwice",
+            [](MaskButtonTitleTest& fixture) {
+                fixture.startWithStoredMask(false);
+                fixture.pressMaskButton();
+                fixture.pressMaskButton();
+            },
+            false},
+        MaskEntryCase{"MenuItemChosen",
+            [](MaskButtonTitleTest& fixture) {
+                fixture.startWithStoredMask(false);
+                fixture.chooseMaskMenuItem();
+            },
+            true},
+        MaskEntryCase{"MenuItemChosenWhileMasked",
+            [](MaskButtonTitleTest& fixture) {
+                fixture.startWithStoredMask(true);
+                fixture.chooseMaskMenuItem();
+            },
+            false}),
+    [](const ::testing::TestParamInfo<MaskEntryCase>& testCase) { return std::string(testCase.param.name); });
+
+// Edit and Delete under the column view act on the chosen record: with none chosen, or none to choose, they are off.
+TEST_F(WindowLookTest, EditAndDeleteAreOfferedOnlyForAChosenRecord)
+{
+    QListView& list = *window->mColumnViewDescriptionTable;
+    list.selectionModel()->clearSelection();
+    controller->validateUIControls();
+    EXPECT_FALSE(window->mEditButton->isEnabled());
+    EXPECT_FALSE(window->mDeleteButton->isEnabled());
+
+    list.setCurrentIndex(list.model()->index(0, 0));
+    QApplication::processEvents();
+    EXPECT_TRUE(window->mEditButton->isEnabled());
+    EXPECT_TRUE(window->mDeleteButton->isEnabled());
+
+    // The search hides every record: nothing is left to edit or delete.
+    window->mSearchField->setText(QStringLiteral("no record holds this"));
+    controller->performSearch();
+    QApplication::processEvents();
+    ASSERT_EQ(list.model()->rowCount(), 0);
+    EXPECT_FALSE(window->mEditButton->isEnabled());
+    EXPECT_FALSE(window->mDeleteButton->isEnabled());
+}
+
+class WindowLookEmptyTest : public ControllerFixture { };
+
+TEST_F(WindowLookEmptyTest, AnEmptyDatabaseOffersNoEditOrDelete)
+{
+    // A first start: the list is empty from the beginning.
+    useInstalledData();
+    RecordingController& shown = makeShownController();
+    QApplication::processEvents();
+    ASSERT_EQ(shown.mainWindow()->mColumnViewDescriptionTable->model()->rowCount(), 0);
+    EXPECT_FALSE(shown.mainWindow()->mEditButton->isEnabled());
+    EXPECT_FALSE(shown.mainWindow()->mDeleteButton->isEnabled());
+}
+
+// The list's field columns are headed by the labels of the type whose records it shows, whichever pop-up chose it.
+struct ListHeadingCase {
+    const char* name;
+    bool columnsPopup; // the toolbar's pop-up that chooses the columns' type, else the record filter's
+};
+
+class ListHeadingTest : public WindowLookTest, public ::testing::WithParamInterface<ListHeadingCase> { };
+
+TEST_P(ListHeadingTest, FieldColumnsShowTheChosenTypesLabels)
+{
+    controller->initTypesUIControl();
+    showList();
+    QComboBox& popup = GetParam().columnsPopup ? *window->mTypesPopup : *window->typesPopupButton;
+    const int webLogins = popup.findText(QStringLiteral("Web Logins"), Qt::MatchStartsWith);
+    ASSERT_GE(webLogins, 0);
+    popup.setCurrentIndex(webLogins);
+    Q_EMIT popup.activated(webLogins);
+    QApplication::processEvents();
+
+    QVariantMap type;
+    ASSERT_EQ(facade().propertiesForType(GuiFixture::kWebLoginsUID, &type), FacadeResult::Success);
+    const QAbstractItemModel& model = *window->mListViewTypesTable->model();
+    for (int field = 1; field <= 3; ++field) {
+        SCOPED_TRACE(field);
+        const QString label = type.value(fieldKey(field)).toMap().value(kFieldName).toString();
+        ASSERT_FALSE(label.isEmpty());
+        // Column 3 holds "Field 1".
+        EXPECT_EQ(model.headerData(3 + field, Qt::Horizontal).toString(), label);
+    }
+    // The record filter lets only that type's records through.
+    if (!GetParam().columnsPopup) {
+        ASSERT_GT(model.rowCount(), 0);
+        for (int row = 0; row < model.rowCount(); ++row)
+            EXPECT_EQ(model.index(row, 1).data().toString(), QStringLiteral("Web Logins")) << row;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(PopUps, ListHeadingTest,
+    ::testing::Values(ListHeadingCase{"ColumnsPopUp", true}, ListHeadingCase{"RecordFilter", false}),
+    [](const ::testing::TestParamInfo<ListHeadingCase>& testCase) { return std::string(testCase.param.name); });
+
+} // namespace
