@@ -127,7 +127,7 @@ void TKController::legacydbpasswordPanelOK()
         ModalSession::stopModal();
         return;
     }
-    TKRunAlertPanel(QStringLiteral("Tessarin"),
+    TKRunAlertPanel(kProductAlertTitle,
         QStringLiteral("The password you entered is incorrect. Please try again."), QStringLiteral("OK"));
     panel.passwordField()->selectAll();
     panel.passwordField()->setFocus();
