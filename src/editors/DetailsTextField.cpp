@@ -12,8 +12,16 @@
 DetailsTextField::DetailsTextField(QWidget* parent)
     : TSNTextField(parent)
 {
-    setFocusPolicy(Qt::StrongFocus);
     setSelectable(true);
+    keepTabStop();
+}
+
+void DetailsTextField::keepTabStop()
+{
+    // A label showing selectable text takes the focus from clicks only; the field is a Tab stop as every field is,
+    // except while its editor stands in its place.
+    if (!isEditing())
+        setFocusPolicy(Qt::StrongFocus);
 }
 
 void DetailsTextField::showText(const QString& text, bool detectAddresses, bool launchOnClick)
@@ -22,6 +30,7 @@ void DetailsTextField::showText(const QString& text, bool detectAddresses, bool 
         setStringValue(text, true, launchOnClick);
     else
         setStringValue(text);
+    keepTabStop();
     if (!editor() || !editor()->isVisible() || currentText() == text)
         return;
     m_settingText = true;
@@ -128,9 +137,10 @@ void DetailsTextField::openEditor()
         open = m_line;
     }
     m_settingText = false;
-    // While the editor is open it stands in the field's place in the tab chain.
-    setFocusPolicy(Qt::NoFocus);
+    // While the editor is open it stands in the field's place in the tab chain: placed right after the field while
+    // the field still takes focus (Qt places nothing after a widget that does not), then the field steps aside.
     QWidget::setTabOrder(this, open);
+    setFocusPolicy(Qt::NoFocus);
     open->setFont(font());
     open->setGeometry(rect());
     open->show();
@@ -144,9 +154,9 @@ void DetailsTextField::closeEditor()
     m_closing = true;
     const QString text = currentText();
     editor()->hide();
-    setFocusPolicy(Qt::StrongFocus);
     m_closing = false;
     setStringValue(text);
+    keepTabStop();
     const bool typed = m_typed;
     m_typed = false;
     Q_EMIT editingEnded(typed);

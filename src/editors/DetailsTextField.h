@@ -50,6 +50,7 @@ protected:
 private:
     void openEditor();
     void closeEditor();
+    void keepTabStop();
     void editorTextChanged();
 
     bool m_multiLine = false;
