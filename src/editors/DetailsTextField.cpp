@@ -12,16 +12,8 @@
 DetailsTextField::DetailsTextField(QWidget* parent)
     : TSNTextField(parent)
 {
+    setFocusPolicy(Qt::StrongFocus);
     setSelectable(true);
-    keepTabStop();
-}
-
-void DetailsTextField::keepTabStop()
-{
-    // A label showing selectable text takes the focus from clicks only; the field is a Tab stop as every field is,
-    // except while its editor stands in its place.
-    if (!isEditing())
-        setFocusPolicy(Qt::StrongFocus);
 }
 
 void DetailsTextField::showText(const QString& text, bool detectAddresses, bool launchOnClick)
@@ -30,7 +22,6 @@ void DetailsTextField::showText(const QString& text, bool detectAddresses, bool 
         setStringValue(text, true, launchOnClick);
     else
         setStringValue(text);
-    keepTabStop();
     if (!editor() || !editor()->isVisible() || currentText() == text)
         return;
     m_settingText = true;
@@ -137,10 +128,9 @@ void DetailsTextField::openEditor()
         open = m_line;
     }
     m_settingText = false;
-    // While the editor is open it stands in the field's place in the tab chain: placed right after the field while
-    // the field still takes focus (Qt places nothing after a widget that does not), then the field steps aside.
-    QWidget::setTabOrder(this, open);
+    // While the editor is open it stands in the field's place in the tab chain.
     setFocusPolicy(Qt::NoFocus);
+    QWidget::setTabOrder(this, open);
     open->setFont(font());
     open->setGeometry(rect());
     open->show();
@@ -154,9 +144,9 @@ void DetailsTextField::closeEditor()
     m_closing = true;
     const QString text = currentText();
     editor()->hide();
+    setFocusPolicy(Qt::StrongFocus);
     m_closing = false;
     setStringValue(text);
-    keepTabStop();
     const bool typed = m_typed;
     m_typed = false;
     Q_EMIT editingEnded(typed);
@@ -175,6 +165,8 @@ void DetailsTextField::editorTextChanged()
 
 bool DetailsTextField::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == editor() && event->type() == QEvent::KeyPress && moveFocusOnTab(*static_cast<QKeyEvent*>(event)))
+        return true;
     if (watched == editor() && event->type() == QEvent::FocusOut) {
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
         // Another window or a menu taking the keys for a moment leaves the editing open.
@@ -182,4 +174,26 @@ bool DetailsTextField::eventFilter(QObject* watched, QEvent* event)
             closeEditor();
     }
     return TSNTextField::eventFilter(watched, event);
+}
+
+bool DetailsTextField::moveFocusOnTab(const QKeyEvent& key)
+{
+    const bool tab = key.key() == Qt::Key_Tab || key.key() == Qt::Key_Backtab;
+    if (!tab || (key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
+        return false;
+    const bool forward = key.key() == Qt::Key_Tab && !(key.modifiers() & Qt::ShiftModifier);
+    // Tab in the editor goes on to the next field of the chain the rows were linked in, as a field editor's Tab
+    // went to the next key view: the fields take the focus from clicks, so Qt's own Tab would pass them by.
+    QWidget* open = editor();
+    for (QWidget* next = forward ? nextInFocusChain() : previousInFocusChain(); next != nullptr && next != this;
+         next = forward ? next->nextInFocusChain() : next->previousInFocusChain()) {
+        if (next == open || isAncestorOf(next) || !next->isVisible() || !next->isEnabled())
+            continue;
+        const bool field = qobject_cast<DetailsTextField*>(next) != nullptr;
+        if (field || (next->focusPolicy() & Qt::TabFocus) == Qt::TabFocus) {
+            next->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return true;
+        }
+    }
+    return false;
 }

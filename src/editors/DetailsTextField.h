@@ -5,6 +5,7 @@
 #include <QPair>
 #include <QPointer>
 
+class QKeyEvent;
 class QLineEdit;
 class QPlainTextEdit;
 
@@ -50,7 +51,8 @@ protected:
 private:
     void openEditor();
     void closeEditor();
-    void keepTabStop();
+    // Tab or Shift+Tab typed into the editor: the focus moves to the next (or previous) field; false for other keys.
+    bool moveFocusOnTab(const QKeyEvent& key);
     void editorTextChanged();
 
     bool m_multiLine = false;
