@@ -455,13 +455,13 @@ void MainWindow::buildMenus()
         MainMenus::addEntries(*menu, entries);
         return menu;
     };
-    fileMenu = addMenu(QStringLiteral("File"), "mFileMenu", MainMenus::fileEntries());
-    editMenu = addMenu(QStringLiteral("Edit"), "mEditMenu", MainMenus::editEntries());
-    itemMenu = addMenu(QStringLiteral("Item"), "mItemMenu", MainMenus::itemEntries());
+    fileMenu = addMenu(QStringLiteral("&File"), "mFileMenu", MainMenus::fileEntries());
+    editMenu = addMenu(QStringLiteral("&Edit"), "mEditMenu", MainMenus::editEntries());
+    itemMenu = addMenu(QStringLiteral("&Item"), "mItemMenu", MainMenus::itemEntries());
     // Delete is the key a Linux desktop deletes with; a text field that has focus keeps it for its own text.
     if (QAction* deleteRecord = MainMenus::itemWithTag(*itemMenu, MenuItemTags::kDeleteRecordMenuItemTag))
         deleteRecord->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Backspace), QKeySequence(Qt::Key_Delete)});
-    viewMenu = addMenu(QStringLiteral("View"), "viewMenu", MainMenus::viewEntries());
+    viewMenu = addMenu(QStringLiteral("&View"), "viewMenu", MainMenus::viewEntries());
     showDetailsMenuItemTagged400 = viewMenu->addAction(QStringLiteral("Hide Details"));
     MenuValidator::setTag(*showDetailsMenuItemTagged400, kShowDetailsMenuItemTag);
     MenuValidator::setAction(*showDetailsMenuItemTagged400, MenuActions::kToggleInfoViewFromMenu);
@@ -472,7 +472,7 @@ void MainWindow::buildMenus()
     maskMenuItem->setObjectName(QStringLiteral("_maskMenuItem"));
     MenuValidator::setTag(*maskMenuItem, MenuItemTags::kMaskAllMenuItemTag);
     MenuValidator::setAction(*maskMenuItem, MenuActions::kMaskAll);
-    helpMenu = addMenu(QStringLiteral("Help"), "mHelpMenu", MainMenus::helpEntries());
+    helpMenu = addMenu(QStringLiteral("&Help"), "mHelpMenu", MainMenus::helpEntries());
 }
 
 QList<QMenu*> MainWindow::mainMenus() const

@@ -1,4 +1,5 @@
 #include "app/StartupPromptPanels.h"
+#include "platform/AlertPresenter.h"
 
 #include <QCheckBox>
 #include <QFont>
@@ -38,7 +39,7 @@ LegacyPasswordPanel::LegacyPasswordPanel(QWidget* parent)
     , m_cancel(button(QStringLiteral("Cancel"), QStringLiteral("legacyPasswordCancelButton"), this))
 {
     setObjectName(QStringLiteral("mlegacyDBImportPasswordPanel"));
-    setWindowTitle(QStringLiteral("Tessarin"));
+    setWindowTitle(kProductAlertTitle);
     m_field->setObjectName(QStringLiteral("mlegacyDBPasswordField"));
     m_field->setEchoMode(QLineEdit::Password);
     m_field->setMinimumWidth(260);
@@ -67,7 +68,6 @@ LegacyPasswordPanel::LegacyPasswordPanel(QWidget* parent)
     layout->setSizeConstraint(QLayout::SetMinimumSize);
 
     connect(m_ok, &QPushButton::clicked, this, &LegacyPasswordPanel::okRequested);
-    connect(m_field, &QLineEdit::returnPressed, this, &LegacyPasswordPanel::okRequested);
     connect(m_cancel, &QPushButton::clicked, this, &LegacyPasswordPanel::cancelRequested);
 }
 

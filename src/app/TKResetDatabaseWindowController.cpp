@@ -16,7 +16,7 @@
 
 namespace {
 
-const QString kResetTitle = QStringLiteral("Tessarin");
+const QString kResetTitle = kProductAlertTitle;
 const QString kStepTag = QStringLiteral("tag");
 const QString kStepIdentifier = QStringLiteral("identifier");
 

@@ -209,6 +209,8 @@ void DetailsTextField::editorTextChanged()
 
 bool DetailsTextField::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == editor() && event->type() == QEvent::KeyPress && moveFocusOnTab(*static_cast<QKeyEvent*>(event)))
+        return true;
     if (watched == editor() && event->type() == QEvent::FocusOut) {
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
         // Another window or a menu taking the keys for a moment leaves the editing open.
@@ -216,4 +218,26 @@ bool DetailsTextField::eventFilter(QObject* watched, QEvent* event)
             closeEditor();
     }
     return TSNTextField::eventFilter(watched, event);
+}
+
+bool DetailsTextField::moveFocusOnTab(const QKeyEvent& key)
+{
+    const bool tab = key.key() == Qt::Key_Tab || key.key() == Qt::Key_Backtab;
+    if (!tab || (key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
+        return false;
+    const bool forward = key.key() == Qt::Key_Tab && !(key.modifiers() & Qt::ShiftModifier);
+    // Tab in the editor goes on to the next field of the chain the rows were linked in, as a field editor's Tab
+    // went to the next key view: the fields take the focus from clicks, so Qt's own Tab would pass them by.
+    QWidget* open = editor();
+    for (QWidget* next = forward ? nextInFocusChain() : previousInFocusChain(); next != nullptr && next != this;
+         next = forward ? next->nextInFocusChain() : next->previousInFocusChain()) {
+        if (next == open || isAncestorOf(next) || !next->isVisible() || !next->isEnabled())
+            continue;
+        const bool field = qobject_cast<DetailsTextField*>(next) != nullptr;
+        if (field || (next->focusPolicy() & Qt::TabFocus) == Qt::TabFocus) {
+            next->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return true;
+        }
+    }
+    return false;
 }

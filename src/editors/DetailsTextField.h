@@ -5,6 +5,7 @@
 #include <QPair>
 #include <QPointer>
 
+class QKeyEvent;
 class QLineEdit;
 class QPlainTextEdit;
 
@@ -55,6 +56,8 @@ protected:
 private:
     void openEditor();
     void closeEditor();
+    // Tab or Shift+Tab typed into the editor: the focus moves to the next (or previous) field; false for other keys.
+    bool moveFocusOnTab(const QKeyEvent& key);
     void editorTextChanged();
 
     bool m_multiLine = false;

@@ -82,7 +82,7 @@ constexpr int kWindowWidth = 340;
 constexpr int kWindowHeight = 380;
 constexpr int kSmallButtonWidth = 32;
 
-const QString kTitle = QStringLiteral("Tessarin");
+const QString kTitle = kProductAlertTitle;
 const QString kTagsInDataMessage =
     QStringLiteral("Due to security reasons, Tessarin Dadi does not support tags and scripts in data.");
 const QString kDeleteCategoryMessage = QStringLiteral("Deleting a category will cause all entries with that category "
@@ -141,9 +141,10 @@ TKCategoryEditWindowController::TKCategoryEditWindowController(TessarinDataBaseW
     m_editButton->setObjectName(QStringLiteral("mEditButton"));
     m_doneButton = new QPushButton(tr("Done"), this);
     m_doneButton->setObjectName(QStringLiteral("doneButton"));
-    // Return belongs to the table: it starts an in-place edit.
+    // Return on a chosen row belongs to the table: it starts an in-place edit. Elsewhere it is Done.
     for (QPushButton* button : {m_addButton, m_deleteButton, m_editButton, m_doneButton})
         button->setAutoDefault(false);
+    m_doneButton->setDefault(true);
 
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(4);

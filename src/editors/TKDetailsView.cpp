@@ -365,7 +365,7 @@ void TKDetailsView::openRecordEditor()
     } else if (outcome.result == DetailsRecordEditor::kResultDuplicated && outcome.record) {
         // Duplicate then OK: the copy is a new record and the one shown stays as stored.
         if (facade().addNewItem(*outcome.record) != FacadeResult::Success) {
-            TKRunAlertPanel(QStringLiteral("Tessarin"), tr("The copy could not be saved to the database."), tr("OK"));
+            TKRunAlertPanel(kProductAlertTitle, tr("The copy could not be saved to the database."), tr("OK"));
         } else if (DetailsWindowHost* host = DetailsWindowHost::slot().get()) {
             host->recordDuplicated(*outcome.record);
         }
@@ -373,7 +373,7 @@ void TKDetailsView::openRecordEditor()
         QVariantMap edited = *outcome.record;
         // A record the facade refuses or cannot save stays as it was, and the person is told.
         if (const FacadeResult result = facade().replaceItem(edited, index); result != FacadeResult::Success)
-            TKRunAlertPanel(QStringLiteral("Tessarin"), failedChangeMessage(result), tr("OK"));
+            TKRunAlertPanel(kProductAlertTitle, failedChangeMessage(result), tr("OK"));
     }
     if (QWidget* top = window())
         top->update();

@@ -548,7 +548,7 @@ void TKDetailsWindowController::doOK()
         return;
     m_fieldsPassed = true;
     if (!m_iconPanelRunning && m_notesView->toPlainText().size() > kNotesLimit)
-        TKRunAlertPanel(QStringLiteral("Tessarin"),
+        TKRunAlertPanel(kProductAlertTitle,
             tr("The Note Field was truncated to %1 characters.").arg(kNotesLimit), tr("OK"));
     ModalSession::stopModal();
 }
@@ -575,7 +575,7 @@ void TKDetailsWindowController::duplicateItem()
         if (!passesRecordTextChecks(copy))
             return;
         if (facade().addNewItem(copy) != FacadeResult::Success) {
-            TKRunAlertPanel(QStringLiteral("Tessarin"), tr("The copy could not be saved to the database."), tr("OK"));
+            TKRunAlertPanel(kProductAlertTitle, tr("The copy could not be saved to the database."), tr("OK"));
             return;
         }
         if (DetailsWindowHost* host = DetailsWindowHost::slot().get())

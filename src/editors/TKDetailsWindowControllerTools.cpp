@@ -242,7 +242,7 @@ void TKDetailsWindowController::attachdetachFile()
 {
     if (m_attachmentButtonRemoves) {
         const int answer = TKRunAlertPanel(
-            QStringLiteral("Tessarin"), tr("Are you sure you want to delete attachment?"), tr("No"), tr("Yes"));
+            kProductAlertTitle, tr("Are you sure you want to delete attachment?"), tr("No"), tr("Yes"));
         if (answer != kAlertAlternateReturn)
             return;
         m_chosenAttachmentPath.clear();
@@ -256,7 +256,7 @@ void TKDetailsWindowController::attachdetachFile()
         return;
     const QFileInfo file(chosen.first());
     if (file.exists() && file.size() >= TSNAttachmentsCellView::kSizeLimit) {
-        TKRunAlertPanel(QStringLiteral("Tessarin"), tr("The attachment size exceeds 1MB limit."), tr("OK"));
+        TKRunAlertPanel(kProductAlertTitle, tr("The attachment size exceeds 1MB limit."), tr("OK"));
         return;
     }
     m_chosenAttachmentPath = file.filePath();

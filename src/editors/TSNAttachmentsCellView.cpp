@@ -107,7 +107,7 @@ void TSNAttachmentsCellView::addAttachment()
     // A size that cannot be read counts as nothing.
     const qint64 size = info.exists() ? info.size() : 0;
     if (size >= kSizeLimit) {
-        TKRunAlertPanel(QStringLiteral("Tessarin"), tr("The attachment size exceeds 1MB limit."), tr("OK"));
+        TKRunAlertPanel(kProductAlertTitle, tr("The attachment size exceeds 1MB limit."), tr("OK"));
         return;
     }
     m_attachment.insert(kPathKey, path);
@@ -121,7 +121,7 @@ void TSNAttachmentsCellView::addAttachment()
 void TSNAttachmentsCellView::deleteAttachment()
 {
     const int answer = TKRunAlertPanel(
-        QStringLiteral("Tessarin"), tr("Are you sure you want to delete attachment?"), tr("No"), tr("Yes"));
+        kProductAlertTitle, tr("Are you sure you want to delete attachment?"), tr("No"), tr("Yes"));
     if (answer != kAlertAlternateReturn)
         return;
     m_attachment.clear();

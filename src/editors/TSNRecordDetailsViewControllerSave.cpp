@@ -56,20 +56,20 @@ double TSNRecordDetailsViewController::currentSeconds() const
 
 void TSNRecordDetailsViewController::refuseEmptyRecord()
 {
-    TKRunAlertPanel(tr("Tessarin"), tr("You cannot create an empty record."), tr("OK"));
+    TKRunAlertPanel(kProductAlertTitle, tr("You cannot create an empty record."), tr("OK"));
 }
 
 void TSNRecordDetailsViewController::reportStoreFailure(FacadeResult result)
 {
     if (result == FacadeResult::TooLarge) {
-        TKRunAlertPanel(tr("Tessarin"),
+        TKRunAlertPanel(kProductAlertTitle,
             tr("The record is too long to be saved: its fields and notes together can hold at most 64 KB of text. "
                "Your changes are kept; please shorten them."),
             tr("OK"));
         return;
     }
     TKRunAlertPanel(
-        tr("Tessarin"), tr("The record could not be saved. Your changes are kept; please try again."), tr("OK"));
+        kProductAlertTitle, tr("The record could not be saved. Your changes are kept; please try again."), tr("OK"));
 }
 
 FacadeResult TSNRecordDetailsViewController::saveRecordDictionary(

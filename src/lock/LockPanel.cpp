@@ -4,6 +4,7 @@
 #include "lock/TSNPatternView.h"
 #include "lock/TSNPatternViewController.h"
 #include "widgets/RevealablePasswordField.h"
+#include "widgets/TabPages.h"
 #include "widgets/TSNUtility.h"
 
 #include <QButtonGroup>
@@ -86,7 +87,7 @@ LockPanel::LockPanel(QWidget* parent)
     connect(m_userPopup, &QComboBox::currentTextChanged, this, &LockPanel::userChanged);
 
     m_tabs->setObjectName(QStringLiteral("mLockPanelTabView"));
-    m_tabs->tabBar()->hide(); // the switch chooses the tab
+    showTabPagesWithoutBar(*m_tabs); // the switch chooses the tab
     m_tabs->setDocumentMode(true);
     m_tabs->addTab(buildPasswordPage(), tr("Password"));
 
@@ -150,10 +151,6 @@ QWidget* LockPanel::buildPasswordPage()
     column->addWidget(m_fields);
     column->addWidget(m_fields->revealCheckBox());
     column->addStretch(1);
-    connect(m_fields, &RevealablePasswordField::returnPressed, this, [this] {
-        if (m_signIn->isEnabled())
-            Q_EMIT signInRequested();
-    });
     return page;
 }
 
@@ -185,6 +182,8 @@ QWidget* LockPanel::buildButtonBar()
     m_touchID->setAccessibleName(tr("Touch ID"));
     m_touchID->setGeometry(LockPanelRules::biometricButtonFrame());
     connect(m_signIn, &QPushButton::clicked, this, &LockPanel::signInRequested);
+    // Return signs in from the field, the Show box or the pattern, while signing in may be asked.
+    m_signIn->setDefault(true);
     connect(m_touchID, &QToolButton::clicked, this, &LockPanel::touchIDRequested);
     setTouchIDButtonShown(false);
     return bar;

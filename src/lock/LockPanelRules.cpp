@@ -1,4 +1,5 @@
 #include "lock/LockPanelRules.h"
+#include "platform/AlertPresenter.h"
 
 #include <QCoreApplication>
 
@@ -53,9 +54,9 @@ QString signInButtonTitle(int secondsLeft)
 Alert wrongPasswordAlert(bool patternHalfSelected)
 {
     if (patternHalfSelected)
-        return {tr("Tessarin"),
+        return {kProductAlertTitle,
             tr("Incorrect pattern. Please try again or use the keyboard to enter numeric equivalent of the pattern")};
-    return {tr("Tessarin"), tr("The password you entered is incorrect. Please try again.")};
+    return {kProductAlertTitle, tr("The password you entered is incorrect. Please try again.")};
 }
 
 FailedAttemptOutcome failedAttemptOutcome(int failures, bool patternHalfSelected)
@@ -70,7 +71,7 @@ FailedAttemptOutcome failedAttemptOutcome(int failures, bool patternHalfSelected
         return outcome;
     outcome.waitSeconds = waitSecondsAfterFailure(failures);
     if (failures == kPasswordWarningThreshold)
-        outcome.warning = Alert{tr("Tessarin"), tr("Only 5 attempts left !!!")};
+        outcome.warning = Alert{kProductAlertTitle, tr("Only 5 attempts left !!!")};
     outcome.attemptsLabel = attemptsLeftText(failures);
     return outcome;
 }

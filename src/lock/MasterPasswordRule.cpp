@@ -1,4 +1,5 @@
 #include "lock/MasterPasswordRule.h"
+#include "platform/AlertPresenter.h"
 
 #include <QCoreApplication>
 #include <QTextBoundaryFinder>
@@ -60,7 +61,7 @@ QString notStoredMessage()
 
 QString alertTitle()
 {
-    return trRule("Tessarin");
+    return kProductAlertTitle;
 }
 
 } // namespace MasterPasswordRule

@@ -43,16 +43,16 @@ PasswordPanel::PasswordPanel(QWidget* parent)
     m_ok->setObjectName(QStringLiteral("passwordOKButton"));
     m_cancel->setObjectName(QStringLiteral("passwordCancelButton"));
     m_pattern->setObjectName(QStringLiteral("passwordPatternButton"));
-    // Return in a field is the one OK; no button takes it as well.
+    // Return is OK wherever the focus is (a field, a box), once: OK is the default and no other button takes it.
     for (QPushButton* button : {m_ok, m_cancel, m_pattern})
         button->setAutoDefault(false);
+    m_ok->setDefault(true);
 
     const int tags[] = {kOldRevealTag, kNewRevealTag, kConfirmRevealTag};
     RevealablePasswordField* pairs[] = {m_old, m_new, m_confirm};
     for (int i = 0; i < 3; ++i) {
         pairs[i]->setRevealTag(tags[i]);
         pairs[i]->revealCheckBox()->setObjectName(QStringLiteral("showChangePwdPeek%1").arg(tags[i]));
-        connect(pairs[i], &RevealablePasswordField::returnPressed, this, &PasswordPanel::okRequested);
     }
 
     auto* grid = new QGridLayout;

@@ -78,7 +78,7 @@ bool refuseMailedBackupWhileUnavailable(QCheckBox& box)
     if (!box.isChecked() || canMailBackups())
         return false;
     box.setChecked(false);
-    TKRunAlertPanel(QCoreApplication::translate("SettingsScreenHooks", "Tessarin"),
+    TKRunAlertPanel(kProductAlertTitle,
         QCoreApplication::translate("SettingsScreenHooks", "Mailed backups are not available yet."),
         QCoreApplication::translate("SettingsScreenHooks", "OK"));
     return true;

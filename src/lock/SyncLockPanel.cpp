@@ -2,6 +2,7 @@
 
 #include "lock/TSNPatternView.h"
 #include "lock/TSNPatternViewController.h"
+#include "widgets/TabPages.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -35,7 +36,7 @@ SyncLockPanel::SyncLockPanel(QWidget* parent)
     intro->setWordWrap(true);
 
     m_tabs->setObjectName(QStringLiteral("mSyncLockPanelTabView"));
-    m_tabs->tabBar()->hide(); // the switch button chooses the tab
+    showTabPagesWithoutBar(*m_tabs); // the switch button chooses the tab
     m_tabs->setDocumentMode(true);
     auto* page = new QWidget;
     auto* pageColumn = new QVBoxLayout(page);
@@ -53,8 +54,10 @@ SyncLockPanel::SyncLockPanel(QWidget* parent)
     m_switch->setProperty("tag", kSwitchToPatternTag);
     m_ok->setObjectName(QStringLiteral("syncLockPanelOKButton"));
     m_quit->setObjectName(QStringLiteral("syncLockPanelQuitButton"));
+    // Return is OK wherever the focus is, once: OK is the default and no other button takes it.
     for (QPushButton* button : {m_switch, m_ok, m_quit})
         button->setAutoDefault(false);
+    m_ok->setDefault(true);
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(m_switch);
@@ -68,7 +71,6 @@ SyncLockPanel::SyncLockPanel(QWidget* parent)
     column->addLayout(buttons);
 
     connect(m_ok, &QPushButton::clicked, this, &SyncLockPanel::okRequested);
-    connect(m_password, &QLineEdit::returnPressed, this, &SyncLockPanel::okRequested);
     connect(m_quit, &QPushButton::clicked, this, &SyncLockPanel::quitRequested);
     connect(m_switch, &QPushButton::clicked, this, &SyncLockPanel::switchRequested);
     showTab(kKeyboardTab);

@@ -39,7 +39,7 @@ using SettingsPaneLook::typedNumber;
 
 namespace {
 
-const QString kAlertTitle = QStringLiteral("Tessarin");
+const QString kAlertTitle = kProductAlertTitle;
 const QString kEditSettingsEvent = QStringLiteral("Edit Settings");
 
 TKUserDefaults& store()

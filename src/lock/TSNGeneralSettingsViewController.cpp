@@ -504,7 +504,7 @@ void TSNGeneralSettingsViewController::passwordGeneratorSettingsAction(QObject* 
     if (fromBox && std::none_of(std::begin(m_generatorBoxes), std::end(m_generatorBoxes), [](const QCheckBox* each) {
             return each->isChecked();
         })) {
-        TKRunAlertPanel(tr("Tessarin"), tr("Please check at least one Password Generator option!"), tr("OK"));
+        TKRunAlertPanel(kProductAlertTitle, tr("Please check at least one Password Generator option!"), tr("OK"));
         (*box)->setChecked(true);
         return;
     }

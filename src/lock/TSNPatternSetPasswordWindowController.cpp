@@ -90,6 +90,8 @@ TSNPatternSetPasswordWindowController::TSNPatternSetPasswordWindowController(
     m_help->setProperty("tag", kHelpTag);
     for (QPushButton* button : {m_continue, m_retry, m_help, m_cancel})
         button->setAutoDefault(false);
+    // Return goes on, as the Continue (later Confirm) button does.
+    m_continue->setDefault(true);
 
     // The grid and the help pictures share one place of the pictures' size.
     m_stage->setFixedSize(kHelpPictureWidth, kHelpPictureHeight);

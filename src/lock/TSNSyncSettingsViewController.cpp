@@ -348,7 +348,7 @@ bool TSNSyncSettingsViewController::ok()
     bool isNumber = false;
     const int days = m_backupDaysField->text().trimmed().toInt(&isNumber);
     if (!isNumber || days < kFewestDays || days > kMostDays) {
-        TKRunAlertPanel(tr("Tessarin"), backupDaysMessage(), tr("OK"));
+        TKRunAlertPanel(kProductAlertTitle, backupDaysMessage(), tr("OK"));
         return false;
     }
     saveUserPreference();

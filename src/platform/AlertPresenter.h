@@ -7,6 +7,9 @@
 // one is installed (and in tools and tests that install none) the alert is written to standard error and answers
 // the default button.
 
+// The title of the application's alerts: the product's whole name, the same in every one.
+inline const QString kProductAlertTitle = QStringLiteral("Tessarin Dadi");
+
 // Button codes of an alert.
 inline constexpr int kAlertDefaultReturn = 1;
 inline constexpr int kAlertAlternateReturn = 0;

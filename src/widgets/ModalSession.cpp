@@ -1,6 +1,8 @@
 #include "widgets/ModalSession.h"
 
 #include "platform/Scheduler.h"
+#include "widgets/ReadingOrder.h"
+#include "widgets/WindowPlacement.h"
 
 #include <QDialog>
 #include <QEvent>
@@ -35,6 +37,9 @@ public:
         m_loop.exec(QEventLoop::DialogExec);
         return m_code;
     }
+
+    QWidget* window() const { return m_window; }
+    bool ended() const { return m_ended; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -77,12 +82,22 @@ int run(QWidget& window)
         });
     window.installEventFilter(&session);
 
+    // Placed before it joins the stack, so that the session it runs inside is its owner.
+    WindowPlacement::centreOverOwner(window);
     sessions().push_back(&session);
     Scheduler::instance().modalSessionBegan();
     // A sheet asks to block only its own window; everything else blocks the whole application.
     if (window.windowModality() == Qt::NonModal)
         window.setWindowModality(Qt::ApplicationModal);
     window.show();
+    // Laid out now: Tab follows what the window shows, and the keyboard starts in its first field unless the
+    // window chose one.
+    ReadingOrder::orderTabStops(window);
+    if (window.focusWidget() == nullptr) {
+        const QList<QWidget*> stops = ReadingOrder::tabStops(window);
+        if (!stops.isEmpty())
+            stops.first()->setFocus(Qt::TabFocusReason);
+    }
     window.raise();
     window.activateWindow();
 
@@ -114,6 +129,16 @@ void stopModalWithCode(int code)
 int depth()
 {
     return static_cast<int>(sessions().size());
+}
+
+QWidget* innermostWindow()
+{
+    return sessions().empty() ? nullptr : sessions().back()->window();
+}
+
+bool innermostHasEnded()
+{
+    return !sessions().empty() && sessions().back()->ended();
 }
 
 } // namespace ModalSession

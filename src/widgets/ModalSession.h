@@ -11,10 +11,10 @@ namespace ModalSession {
 inline constexpr int kModalResponseStop = -1000;
 inline constexpr int kModalResponseAbort = -1001;
 
-// Shows the window modally (application-modal unless it asked to be window-modal) and runs until this session ends;
-// answers the code it ended with. Closing the window
-// ends it with the abort response; a dialog's accept() with the stop response and its reject() with the abort
-// response. The window is hidden afterwards, not destroyed.
+// Shows the window modally (application-modal unless it asked to be window-modal), centred over the window it belongs
+// to (WindowPlacement) with Tab walking it in reading order (ReadingOrder), and runs until this session ends; answers
+// the code it ended with. Closing the window ends it with the abort response; a dialog's accept() with the stop
+// response and its reject() with the abort response. The window is hidden afterwards, not destroyed.
 int run(QWidget& window);
 
 void stopModal();
@@ -23,5 +23,10 @@ void stopModalWithCode(int code);
 
 // How many sessions run now.
 int depth();
+
+// The window of the innermost session; nullptr when none runs.
+QWidget* innermostWindow();
+// Whether the innermost session has been ended and only waits for its loop to return.
+bool innermostHasEnded();
 
 } // namespace ModalSession

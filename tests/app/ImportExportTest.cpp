@@ -193,7 +193,7 @@ TEST_P(OpenPanelTest, OffersTheTagsFileTypesAfterItsInstructions)
         alerts.answerNext(kAlertAlternateReturn);
         controller->importSelectedFile(testCase.tag);
         ASSERT_EQ(alerts.alerts().size(), 1);
-        EXPECT_EQ(alerts.alerts().first().title, QStringLiteral("Tessarin"));
+        EXPECT_EQ(alerts.alerts().first().title, QStringLiteral("Tessarin Dadi"));
         EXPECT_EQ(alerts.alerts().first().message, QString::fromUtf8(testCase.instructions));
         EXPECT_EQ(alerts.alerts().first().defaultButton, QStringLiteral("Yes"));
         EXPECT_EQ(alerts.alerts().first().alternateButton, QStringLiteral("No"));
@@ -431,7 +431,7 @@ TEST_F(ImportExportFixture, RestoreAnsweredNoLeavesTheDatabaseAsItWas)
     importChosen(kRestoreMenuItemTag, path);
     ASSERT_EQ(alerts.alerts().size(), 1);
     const FakeAlertPresenter::Alert question = alerts.alerts().first();
-    EXPECT_EQ(question.title, QStringLiteral("Tessarin"));
+    EXPECT_EQ(question.title, QStringLiteral("Tessarin Dadi"));
     EXPECT_EQ(question.message, kRestoreQuestion);
     EXPECT_EQ(question.defaultButton, QStringLiteral("No"));
     EXPECT_EQ(question.otherButton, QStringLiteral("Yes"));
@@ -792,7 +792,7 @@ TEST_P(ExportSheetTest, RefusesMismatchedAndWeakPasswords)
         EXPECT_TRUE(QFileInfo::exists(path));
     } else {
         ASSERT_EQ(alerts.alerts().size(), 1);
-        EXPECT_EQ(alerts.alerts().first().title, QStringLiteral("Tessarin"));
+        EXPECT_EQ(alerts.alerts().first().title, QStringLiteral("Tessarin Dadi"));
         EXPECT_EQ(alerts.alerts().first().message, QString::fromUtf8(testCase.message));
         // The sheet stayed until the scripted Cancel.
         EXPECT_EQ(answer.response, ModalSession::kModalResponseAbort);

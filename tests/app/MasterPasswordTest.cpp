@@ -137,7 +137,7 @@ TEST_F(MasterPasswordTest, FirstRunMismatchShowsItsMessageAndSetsNothing)
     fill(panel, QStringLiteral("Blue-Kettle-4"), QStringLiteral("Blue-Kettle-5"));
     EXPECT_FALSE(m_controller->startupPasswordPanelOK());
     EXPECT_EQ(alertMessages(), QStringList{QStringLiteral("Your new password doesn't match the confirm password.")});
-    EXPECT_EQ(alerts.alerts().front().title, QStringLiteral("Tessarin"));
+    EXPECT_EQ(alerts.alerts().front().title, QStringLiteral("Tessarin Dadi"));
     EXPECT_FALSE(hasPassword());
     EXPECT_FALSE(store().objectForKey(kDatabaseUpdated).isValid());
 }
@@ -302,7 +302,7 @@ TEST_P(ChangeRefusal, KeepsThePasswordAndItsKind)
     panel.hintField()->setText(QStringLiteral("hint"));
     m_controller->passwordPanelOK();
     EXPECT_EQ(alertMessages(), QStringList{QString::fromUtf8(row.message)});
-    EXPECT_EQ(alerts.alerts().front().title, QStringLiteral("Tessarin"));
+    EXPECT_EQ(alerts.alerts().front().title, QStringLiteral("Tessarin Dadi"));
     EXPECT_TRUE(passwordIs(kOldPassword));
     EXPECT_EQ(store().objectForKey(kPasswordSetUsingPattern), QVariant(true));
     EXPECT_EQ(panel.newPassword()->text(), QString::fromUtf8(row.newPassword)); // the entries stay for a fix

@@ -181,6 +181,25 @@ TEST_F(MenusFixture, CtrlXCutsTheSelectedRecord)
     EXPECT_EQ(facade().mItems().size(), records - 1);
 }
 
+// Alt with a menu's underlined letter opens that menu wherever the focus is, the search field included, and
+// types nothing there.
+TEST_F(MenusFixture, AltWithItsLetterOpensEachTopLevelMenu)
+{
+    const QList<QPair<QMenu*, Qt::Key>> menus{{window->fileMenu, Qt::Key_F}, {window->editMenu, Qt::Key_E},
+        {window->itemMenu, Qt::Key_I}, {window->viewMenu, Qt::Key_V}, {window->helpMenu, Qt::Key_H}};
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    for (const auto& [menu, letter] : menus) {
+        SCOPED_TRACE(menu->objectName().toStdString());
+        window->mSearchField->setFocus();
+        QTest::keyClick(window->mSearchField, letter, Qt::AltModifier);
+        EXPECT_TRUE(menu->isVisible()) << "Alt+letter does not open the menu";
+        EXPECT_TRUE(window->mSearchField->text().isEmpty()) << "the letter was typed into the search field";
+        menu->close();
+        window->activateWindow();
+    }
+}
+
 // --- The Edit menu's copy items ---
 
 TEST_F(MenusFixture, CopyItemsFollowTheSelectedRecord)

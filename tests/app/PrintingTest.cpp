@@ -530,7 +530,7 @@ TEST_F(PrintCommandsTest, ListPrintOutsideListViewOnlyExplains)
     controller->print();
     EXPECT_EQ(printer->requests, 0);
     ASSERT_EQ(alerts.alerts().size(), 1);
-    EXPECT_EQ(alerts.alerts().first().title, QStringLiteral("Tessarin"));
+    EXPECT_EQ(alerts.alerts().first().title, QStringLiteral("Tessarin Dadi"));
     EXPECT_EQ(alerts.alerts().first().message, QStringLiteral("Printing is available in \"List View\" "));
     EXPECT_FALSE(QFile::exists(pdfPath));
 }

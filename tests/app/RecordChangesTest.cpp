@@ -462,7 +462,7 @@ TEST_F(RecordChangesFixture, DeleteAsksFirstAndNoKeepsRecordsAndTicks)
     controller->deleteSlectedRecords();
     ASSERT_EQ(alerts.alerts().size(), 1);
     const FakeAlertPresenter::Alert question = alerts.alerts().first();
-    EXPECT_EQ(question.title, QStringLiteral("Tessarin"));
+    EXPECT_EQ(question.title, QStringLiteral("Tessarin Dadi"));
     EXPECT_EQ(question.message, QStringLiteral("Are you really sure you want delete the selected record(s)?"));
     EXPECT_EQ(question.defaultButton, QStringLiteral("No"));
     EXPECT_EQ(question.alternateButton, QStringLiteral("Yes"));
@@ -660,7 +660,7 @@ TEST_P(RefusedNameTest, AsksForANameAndWritesNoFile)
     tick({QStringLiteral("Car insurance")});
     mail(QString::fromUtf8(GetParam()));
     ASSERT_EQ(alerts.alerts().size(), 1);
-    EXPECT_EQ(alerts.alerts().first().title, QStringLiteral("Tessarin"));
+    EXPECT_EQ(alerts.alerts().first().title, QStringLiteral("Tessarin Dadi"));
     EXPECT_EQ(
         alerts.alerts().first().message, QStringLiteral("Please, enter a name for qRF file that is to be emailed"));
     EXPECT_TRUE(exporter.exportedPath.isEmpty());

@@ -191,7 +191,7 @@ TEST_P(RecordValidationTest, SaveNeedsATitleAndAFieldTheStarOnlyAnyField)
     } else {
         EXPECT_TRUE(controller->roads.isEmpty());
         ASSERT_EQ(messages().mid(alertsBefore), QStringList{kEmptyRecordMessage});
-        EXPECT_EQ(alerts.alerts().last().title, QStringLiteral("Tessarin"));
+        EXPECT_EQ(alerts.alerts().last().title, QStringLiteral("Tessarin Dadi"));
         EXPECT_EQ(toast(), QString());
         // Everything stays for the person to complete the record or cancel.
         EXPECT_TRUE(view->canSaveDocument());

@@ -127,7 +127,7 @@ TEST_P(ScreenForRowTest, ShowsTheScreenAndSelectsTheRowItShows)
     } else {
         ASSERT_EQ(shownAlerts.size(), 1);
         EXPECT_EQ(shownAlerts.first().message, c.alert);
-        EXPECT_EQ(shownAlerts.first().title, QStringLiteral("Tessarin"));
+        EXPECT_EQ(shownAlerts.first().title, QStringLiteral("Tessarin Dadi"));
     }
     EXPECT_EQ(shownScreen(), c.shown);
     EXPECT_EQ(pane->selectedRow(), c.selectedAfter);

@@ -160,7 +160,7 @@ TEST_F(LegacyTakeoverTest, AWrongPasswordKeepsThePanelAndTheRightOneImportsUnder
 
     EXPECT_TRUE(panelShown);
     ASSERT_EQ(alerts.alerts().size(), 1);
-    EXPECT_EQ(alerts.alerts().at(0).title, QStringLiteral("Tessarin"));
+    EXPECT_EQ(alerts.alerts().at(0).title, QStringLiteral("Tessarin Dadi"));
     EXPECT_EQ(
         alerts.alerts().at(0).message, QStringLiteral("The password you entered is incorrect. Please try again."));
     EXPECT_EQ(leaves, 0);

@@ -480,7 +480,7 @@ TEST_P(AddTypes, AddsANewTypeOnly)
     EXPECT_EQ(window->mTypesPopup->findText(added, Qt::MatchStartsWith) >= 0, testCase.added);
     ASSERT_EQ(alerts.alerts().size(), testCase.alert ? 1 : 0);
     if (testCase.alert) {
-        EXPECT_EQ(alerts.alerts().first().title, QStringLiteral("Tessarin"));
+        EXPECT_EQ(alerts.alerts().first().title, QStringLiteral("Tessarin Dadi"));
         EXPECT_EQ(alerts.alerts().first().message, QStringLiteral("Could not replace item."));
         EXPECT_EQ(alerts.alerts().first().defaultButton, QStringLiteral("OK"));
     }

@@ -99,7 +99,7 @@ TEST_P(AttachmentChosenFileTest, AcceptsBelowTheLimitWithItsSizeTextAndRefusesTh
     EXPECT_EQ(m_chooser.requests.first().title, QStringLiteral("Add"));
     if (row.sizeText == nullptr) {
         ASSERT_EQ(m_alerts.alerts().size(), 1);
-        EXPECT_EQ(m_alerts.alerts().first().title, QStringLiteral("Tessarin"));
+        EXPECT_EQ(m_alerts.alerts().first().title, QStringLiteral("Tessarin Dadi"));
         EXPECT_EQ(m_alerts.alerts().first().message, QStringLiteral("The attachment size exceeds 1MB limit."));
         EXPECT_EQ(m_alerts.alerts().first().defaultButton, QStringLiteral("OK"));
         EXPECT_TRUE(m_rowDelegate.modified.isEmpty());
@@ -221,7 +221,7 @@ TEST_F(AttachmentsRowFixture, DeleteAsksAndNoTheDefaultKeepsTheAttachment)
     clickAttachOrDelete();
     ASSERT_EQ(m_alerts.alerts().size(), 1);
     const FakeAlertPresenter::Alert asked = m_alerts.alerts().first();
-    EXPECT_EQ(asked.title, QStringLiteral("Tessarin"));
+    EXPECT_EQ(asked.title, QStringLiteral("Tessarin Dadi"));
     EXPECT_EQ(asked.message, QStringLiteral("Are you sure you want to delete attachment?"));
     EXPECT_EQ(asked.defaultButton, QStringLiteral("No"));
     EXPECT_EQ(asked.alternateButton, QStringLiteral("Yes"));

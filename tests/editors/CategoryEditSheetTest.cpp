@@ -430,7 +430,7 @@ INSTANTIATE_TEST_SUITE_P(Sheet, UserRenames,
         UserRenameCase{"Empty", "", "Missing: Email", "Please enter your email.", true, "kim@example.org"},
         UserRenameCase{"NoDomainDot", "x@y", "Error: Email", "Please enter valid email.", true, "kim@example.org"},
         UserRenameCase{"Markup", "<script>@a.b", "Error: Email", "Please enter valid email.", true, "kim@example.org"},
-        UserRenameCase{"Taken", "lee@example.org", "Tessarin", "User name already exists", false, "kim@example.org"},
+        UserRenameCase{"Taken", "lee@example.org", "Tessarin Dadi", "User name already exists", false, "kim@example.org"},
         UserRenameCase{"Unchanged", "kim@example.org", "", "", false, "kim@example.org"},
         UserRenameCase{"Valid", "kim.berg@example.org", "", "", false, "kim.berg@example.org"}),
     [](const ::testing::TestParamInfo<UserRenameCase>& testCase) { return std::string(testCase.param.name); });
@@ -494,7 +494,7 @@ TEST_P(SheetDeletes, AskFirstAndDeleteOnlyOnYes)
 
     ASSERT_EQ(alerts.alerts().size(), 1);
     const FakeAlertPresenter::Alert asked = alerts.alerts().first();
-    EXPECT_EQ(asked.title, QStringLiteral("Tessarin"));
+    EXPECT_EQ(asked.title, QStringLiteral("Tessarin Dadi"));
     EXPECT_EQ(asked.defaultButton, QString::fromUtf8(deletion.defaultButton));
     EXPECT_TRUE(asked.alternateButton == QStringLiteral("YES") || asked.alternateButton == QStringLiteral("NO"));
     EXPECT_NE(names(deletion.tag).contains(entry), deletion.deleted);
@@ -624,7 +624,7 @@ TEST_P(TypePanelAnswers, AreStoredOrRefused)
     ASSERT_EQ(panel.runs.size(), 1);
     EXPECT_EQ(panel.runs.first().type.has_value(), run.editExisting);
 
-    expectAlert(*run.alert == '\0' ? "" : "Tessarin", QString::fromUtf8(run.alert));
+    expectAlert(*run.alert == '\0' ? "" : "Tessarin Dadi", QString::fromUtf8(run.alert));
     if (*run.logged == '\0') {
         EXPECT_TRUE(log.events.isEmpty());
         EXPECT_EQ(typeNames(), before);

@@ -231,21 +231,52 @@ Step typeIntoOpenField(const std::string& name, const QString& text)
         }};
 }
 
+// New Record (Ctrl+N) with the details view showing a record; `before` keeps the count of stored records.
+Step newRecordStep(const std::shared_ptr<qsizetype>& before, const std::string& title)
+{
+    return {"new record " + title,
+        [] {
+            TSNRecordDetailsViewController* view = detailsView();
+            return mainWindowInFront() && view != nullptr && !view->isAdding();
+        },
+        [before] {
+            *before = storedRecords();
+            QTest::keyClick(Journey::mainWindow(), Qt::Key_N, Qt::ControlModifier);
+        }};
+}
+
+// The title field of the new record, once the details view shows it.
+Step clickIntoNewTitle()
+{
+    return {"click into its title",
+        [] {
+            TSNRecordDetailsViewController* view = detailsView();
+            return view != nullptr && view->isAdding() && shownRow<TSNDetailsHeaderCellView>() != nullptr;
+        },
+        [] { clickInto(shownRow<TSNDetailsHeaderCellView>()->valueField()); }};
+}
+
+// Save pressed once no field is being typed into (or at once, `whileTyping`); done once the database holds one
+// record more.
+std::vector<Step> saveNewRecord(const std::shared_ptr<qsizetype>& before, const std::string& title, bool whileTyping)
+{
+    return {{"save it", [whileTyping] { return detailsView()->isAdding() && (whileTyping || editedField() == nullptr); },
+                [] { Journey::click(Journey::part<QPushButton>(detailsView(), QStringLiteral("saveButton"))); }},
+        {"record stored " + title,
+            [before] {
+                TSNRecordDetailsViewController* view = detailsView();
+                return view != nullptr && !view->isAdding() && storedRecords() == *before + 1;
+            },
+            [] { Journey::report("ADDED stored " + std::to_string(storedRecords())); }}};
+}
+
 // A new record through New Record (Ctrl+N): the type chosen `typeSteps` entries down the details view's type
 // pop-up, the title typed into the field that has the keyboard, then Save; done once the database holds it.
 std::vector<Step> addRecord(int typeSteps, const QString& title)
 {
     auto before = std::make_shared<qsizetype>(0);
-    return {
-        {"new record " + title.toStdString(),
-            [] {
-                TSNRecordDetailsViewController* view = detailsView();
-                return mainWindowInFront() && view != nullptr && !view->isAdding();
-            },
-            [before] {
-                *before = storedRecords();
-                QTest::keyClick(Journey::mainWindow(), Qt::Key_N, Qt::ControlModifier);
-            }},
+    std::vector<Step> steps{
+        newRecordStep(before, title.toStdString()),
         {"choose its type",
             [] {
                 TSNRecordDetailsViewController* view = detailsView();
@@ -256,12 +287,7 @@ std::vector<Step> addRecord(int typeSteps, const QString& title)
                 for (int i = 0; i < typeSteps; ++i)
                     QTest::keyClick(types, Qt::Key_Down);
             }},
-        {"click into its title",
-            [] {
-                TSNRecordDetailsViewController* view = detailsView();
-                return view != nullptr && view->isAdding() && shownRow<TSNDetailsHeaderCellView>() != nullptr;
-            },
-            [] { clickInto(shownRow<TSNDetailsHeaderCellView>()->valueField()); }},
+        clickIntoNewTitle(),
         typeIntoOpenField("type its title", title),
         {"click into its first detail",
             [] {
@@ -271,15 +297,36 @@ std::vector<Step> addRecord(int typeSteps, const QString& title)
             },
             [] { clickInto(shownRow<TSNDetailsFieldCellView>()->valueField()); }},
         typeIntoOpenField("type its detail", title + QStringLiteral(" detail")),
-        {"save it", [] { return detailsView()->isAdding() && editedField() == nullptr; },
-            [] { Journey::click(Journey::part<QPushButton>(detailsView(), QStringLiteral("saveButton"))); }},
-        {"record stored " + title.toStdString(),
-            [before] {
-                TSNRecordDetailsViewController* view = detailsView();
-                return view != nullptr && !view->isAdding() && storedRecords() == *before + 1;
-            },
-            [] { Journey::report("ADDED stored " + std::to_string(storedRecords())); }},
     };
+    const std::vector<Step> saving = saveNewRecord(before, title.toStdString(), false);
+    steps.insert(steps.end(), saving.begin(), saving.end());
+    return steps;
+}
+
+// A new record typed from the keyboard alone: its title, Tab, its first detail, Tab, its second detail, then Save
+// with the keyboard still in that field. Each Tab must land in the next field's editor, the text typed before it
+// kept.
+std::vector<Step> addRecordWithTab(const QString& title, const QStringList& details)
+{
+    auto before = std::make_shared<qsizetype>(0);
+    std::vector<Step> steps{newRecordStep(before, title.toStdString()), clickIntoNewTitle()};
+    QStringList texts{title};
+    texts << details;
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        const QString text = texts.at(i);
+        const bool last = i + 1 == texts.size();
+        steps.push_back({"type " + text.toStdString() + (last ? "" : ", then Tab"),
+            [] { return editedField() != nullptr; },
+            [text, last] {
+                QLineEdit* field = editedField();
+                QTest::keyClicks(field, text);
+                if (!last)
+                    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            }});
+    }
+    const std::vector<Step> saving = saveNewRecord(before, title.toStdString(), true);
+    steps.insert(steps.end(), saving.begin(), saving.end());
+    return steps;
 }
 
 // Whether the details view is editing its record (its Save and Cancel bar is up).
@@ -706,6 +753,15 @@ const std::map<std::string, std::vector<Step> (*)()>& journeys()
                 steps.insert(steps.end(), edited.begin(), edited.end());
                 steps.push_back(found.back());
                 steps.push_back(quitWithKeys());
+                return steps;
+            }},
+        {"later start, a record typed with Tab",
+            [] {
+                std::vector<Step> steps{unlock(journeyPassword()), mainWindowShown()};
+                const std::vector<Step> adding = addRecordWithTab(
+                    QStringLiteral("Ferry pass"), {QStringLiteral("Pier 4"), QStringLiteral("Deck B")});
+                steps.insert(steps.end(), adding.begin(), adding.end());
+                steps.insert(steps.end(), {reportRecords(), quitWithKeys()});
                 return steps;
             }},
         {"first start, no synchronisation, a pattern",

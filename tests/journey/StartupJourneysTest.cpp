@@ -155,6 +155,17 @@ std::vector<std::string> reportedRecords(const ChildRun& run)
     return lines;
 }
 
+// Title, Tab, detail, Tab, detail: every text lands in its field and is stored.
+TEST_F(JourneyTest, ANewRecordIsTypedFieldByFieldWithTab)
+{
+    const std::vector<ChildRun> runs =
+        runStarts({"first start, no synchronisation, a password", "later start, a record typed with Tab"});
+    ASSERT_EQ(runs.size(), 2u);
+    const std::vector<std::string> records = reportedRecords(runs[1]);
+    EXPECT_NE(std::find(records.begin(), records.end(), "RECORD Ferry pass | Pier 4 | Deck B"), records.end())
+        << printed(runs[1]);
+}
+
 class ExchangeJourneyTest : public JourneyTest, public ::testing::WithParamInterface<const char*> { };
 
 // The records exported from one user's running application come back, imported through the menu, in a new user's.

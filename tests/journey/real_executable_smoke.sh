@@ -151,7 +151,7 @@ xdotool windowfocus --sync "$lock_panel"
 xdotool type --delay 20 "Not-$password"
 keep_screen
 xdotool key Return
-alert=$(wait_for_window 30 "Tessarin") || fail "a wrong password showed no alert"
+alert=$(wait_for_window 30 "Tessarin Dadi" "$lock_panel") || fail "a wrong password showed no alert"
 expect_painted "$alert" "the alert of a wrong password"
 xdotool windowfocus --sync "$alert"
 xdotool key Return

@@ -302,7 +302,7 @@ TEST_F(GeneralPaneTest, TheLastGeneratorOptionCannotBeTurnedOff)
     open();
     pane->includeNumbersCheckButton()->click();
     ASSERT_EQ(alerts->alerts().size(), 1);
-    EXPECT_EQ(alerts->alerts().first().title, QStringLiteral("Tessarin"));
+    EXPECT_EQ(alerts->alerts().first().title, QStringLiteral("Tessarin Dadi"));
     EXPECT_EQ(alerts->alerts().first().message, QStringLiteral("Please check at least one Password Generator option!"));
     EXPECT_TRUE(pane->includeNumbersCheckButton()->isChecked());
     EXPECT_EQ(facade().passwordGeneratorFlags(nullptr), 0x04);

@@ -39,7 +39,7 @@ TEST_P(FailureTable, MessageWaitWarningLabelAndLockOut)
     const auto& [expected, pattern] = GetParam();
     const FailedAttemptOutcome outcome = failedAttemptOutcome(expected.failures, pattern);
 
-    EXPECT_EQ(outcome.alert.title, "Tessarin");
+    EXPECT_EQ(outcome.alert.title, "Tessarin Dadi");
     EXPECT_EQ(outcome.alert.message, pattern ? kPatternWording : kKeyboardWording);
     EXPECT_EQ(outcome.waitSeconds, expected.waitSeconds);
     EXPECT_EQ(waitSecondsAfterFailure(expected.failures), expected.waitSeconds);

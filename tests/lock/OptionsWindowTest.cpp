@@ -186,7 +186,7 @@ TEST_P(OkRangeTest, OutOfRangeNumbersAreRefusedOnlyWhereTheyMatter)
 
     if (row.alert) {
         ASSERT_EQ(alerts->alerts().size(), 1);
-        EXPECT_EQ(alerts->alerts().first().title, "Tessarin");
+        EXPECT_EQ(alerts->alerts().first().title, "Tessarin Dadi");
         EXPECT_EQ(alerts->alerts().first().message, QString::fromUtf8(row.alert));
         EXPECT_EQ(alerts->alerts().first().defaultButton, "OK");
         EXPECT_EQ(applicationKeys(), before);
@@ -415,7 +415,7 @@ TEST_P(ColumnQuestionTest, AChangedCellAsksWhereTheColumnsGo)
 
     ASSERT_EQ(alerts->alerts().size(), 1);
     const FakeAlertPresenter::Alert question = alerts->alerts().first();
-    EXPECT_EQ(question.title, "Tessarin");
+    EXPECT_EQ(question.title, "Tessarin Dadi");
     EXPECT_EQ(question.message, "Do you want the current column settings to be applied to all Types?");
     EXPECT_EQ(question.defaultButton, "No");
     EXPECT_EQ(question.otherButton, "Yes");

@@ -174,7 +174,7 @@ TEST_F(SyncSettingsPaneTest, DaysOutsideOneToThreeSixtyFiveAreRefusedAndNothingI
         const QVariant atExit = store().objectForKey(SettingsKeys::kClearClipBoardAtExit);
         EXPECT_FALSE(pane->ok()) << days;
         ASSERT_FALSE(alerts->alerts().isEmpty());
-        EXPECT_EQ(alerts->alerts().last().title, "Tessarin");
+        EXPECT_EQ(alerts->alerts().last().title, "Tessarin Dadi");
         EXPECT_EQ(alerts->alerts().last().message, "Please enter an integer between 1 and 365");
         EXPECT_FALSE(facade().autoBackupEnabled()) << days;
         EXPECT_EQ(store().objectForKey(SettingsKeys::kClearClipBoardAtExit), atExit) << days;

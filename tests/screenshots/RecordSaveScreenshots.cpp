@@ -35,7 +35,7 @@ void registerMoveRecordsWindowScreenshots(ScreenshotList& list)
 void registerRecordSaveScreenshots(ScreenshotList& list)
 {
     list.push_back({"record-save", "empty-record-alert", [] {
-                        AlertDialog dialog(QStringLiteral("Tessarin"),
+                        AlertDialog dialog(QStringLiteral("Tessarin Dadi"),
                             QStringLiteral("You cannot create an empty record."), QStringLiteral("OK"), {}, {});
                         return grabShown(dialog);
                     }});

@@ -1,6 +1,7 @@
 #include "ScreenshotGrab.h"
 #include "ScreenshotRegistry.h"
 
+#include "app/AboutBox.h"
 #include "app/StartupPromptPanels.h"
 #include "app/TSNRemindersTableController.h"
 #include "facade/StoredItemKeys.h"
@@ -72,10 +73,17 @@ QImage updateAlert()
     return grabShown(alert);
 }
 
+QImage aboutBox()
+{
+    AboutBox box;
+    return grabShown(box);
+}
+
 } // namespace
 
 void registerStartupPromptScreenshots(ScreenshotList& list)
 {
+    list.push_back({"about-box", "shown", aboutBox});
     list.push_back({"startup-prompt", "user-choice", userChoice});
     list.push_back({"startup-prompt", "legacy-password", legacyPanel});
     list.push_back({"startup-prompt", "tip-of-the-day", tipPanel});

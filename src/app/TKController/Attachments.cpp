@@ -196,7 +196,7 @@ void TKController::launchfile(QAction* item)
     if (item == nullptr)
         return;
     if (!ApplicationRegistry::shared().launch(item->toolTip(), item->data().toString()))
-        TKRunAlertPanel(QStringLiteral("Tessarin"), tr("The application could not be started."), tr("OK"));
+        TKRunAlertPanel(kProductAlertTitle, tr("The application could not be started."), tr("OK"));
 }
 
 void TKController::saveAsAttachment(QAction* item)
@@ -226,7 +226,7 @@ void TKController::ExtractAttachment()
         return;
     const QString copy = temporaryCopyOfAttachment(index);
     if (copy.isEmpty()) {
-        TKRunAlertPanel(QStringLiteral("Tessarin"), tr("The attachment could not be read."), tr("OK"));
+        TKRunAlertPanel(kProductAlertTitle, tr("The attachment could not be read."), tr("OK"));
         return;
     }
     initializeOpenWithPopupForType(copy);
@@ -286,7 +286,7 @@ QString TKController::askAttachmentSavePath(const QString& title, const QString&
     const QString chosen = enteredInfo.dir().filePath(panelDelegate.userEnteredFilename(enteredInfo.fileName(), true));
     // The panel asked about the name as typed; a name that gained the extension is asked about here.
     if (chosen != entered && QFileInfo(chosen).exists()) {
-        const int answer = TKRunAlertPanel(QStringLiteral("Tessarin"),
+        const int answer = TKRunAlertPanel(kProductAlertTitle,
             tr("\"%1\" already exists. Do you want to replace it?").arg(QFileInfo(chosen).fileName()), tr("Cancel"),
             tr("Replace"));
         if (answer != kAlertAlternateReturn)
@@ -321,7 +321,7 @@ void TKController::openPanelDidEndForExtarctAttachment(const QString& chosenPath
     source.close();
     saved = saved && AtomicFile::write(chosenPath, content);
     if (!saved) {
-        TKRunAlertPanel(QStringLiteral("Tessarin"),
+        TKRunAlertPanel(kProductAlertTitle,
             tr("The attachment could not be saved as \"%1\".").arg(QFileInfo(chosenPath).fileName()), tr("OK"));
         return;
     }

@@ -24,6 +24,6 @@ void TKController::backup()
     const ExportAnswer answer = runPassDialogForExportForFile(*path, kExportScopeAll, FacadeExchange::kQRFArchiveInFolder);
     // A backup that was not written must not pass for one that was.
     if (answer.response == ModalSession::kModalResponseStop && answer.result != FacadeExchange::kSuccess)
-        TKRunAlertPanel(QStringLiteral("Tessarin"), QStringLiteral("The backup could not be completed."),
+        TKRunAlertPanel(kProductAlertTitle, QStringLiteral("The backup could not be completed."),
             QStringLiteral("OK"));
 }

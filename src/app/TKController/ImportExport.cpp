@@ -39,7 +39,7 @@ constexpr int kImport1PasswordTag = 1068;
 constexpr int kExportQRFWithoutAttachmentsTag = 1071;
 constexpr int kExportSQRFTag = 1073;
 
-const QString kTitle = QStringLiteral("Tessarin");
+const QString kTitle = kProductAlertTitle;
 const QString kOK = QStringLiteral("OK");
 const QString kYes = QStringLiteral("Yes");
 const QString kNo = QStringLiteral("No");

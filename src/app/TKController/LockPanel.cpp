@@ -35,7 +35,7 @@ using namespace LockPanelKeys;
 
 namespace {
 
-const QString kLockPanelTitle = QStringLiteral("Tessarin");
+const QString kLockPanelTitle = kProductAlertTitle;
 const QString kAppTitle = QStringLiteral("Tessarin Dadi");
 const QString kLockPanelOK = QStringLiteral("OK");
 

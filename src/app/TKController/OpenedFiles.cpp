@@ -33,7 +33,7 @@ QDateTime TKController::currentDateTime() const
 
 bool TKController::applicationOpenFile(const QString& path)
 {
-    const int answer = TKRunAlertPanel(QStringLiteral("Tessarin"),
+    const int answer = TKRunAlertPanel(kProductAlertTitle,
         QStringLiteral("%1 %2?").arg(QStringLiteral("Do you want to import the file"), path), QStringLiteral("Yes"),
         QStringLiteral("No"));
     if (answer != kAlertDefaultReturn)

@@ -60,7 +60,7 @@ void TKController::print()
     if (m_mainWindow == nullptr)
         return;
     if (shownViewTag() != MainWindow::kListView) {
-        TKRunAlertPanel(QStringLiteral("Tessarin"), QStringLiteral("Printing is available in \"List View\" "),
+        TKRunAlertPanel(kProductAlertTitle, QStringLiteral("Printing is available in \"List View\" "),
             QStringLiteral("OK"));
         return;
     }

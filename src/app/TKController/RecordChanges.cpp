@@ -359,7 +359,7 @@ void TKController::deleteSlectedRecords()
         TKRunAlertPanel(appTitle(), tr("No records selected, please select records to delete."), okTitle());
         return;
     }
-    const int answer = TKRunAlertPanel(QStringLiteral("Tessarin"),
+    const int answer = TKRunAlertPanel(kProductAlertTitle,
         tr("Are you really sure you want delete the selected record(s)?"), tr("No"), tr("Yes"));
     if (answer != kAlertAlternateReturn)
         return;
@@ -448,7 +448,7 @@ void TKController::shareRecordsOkButtonAction()
     window.passwordField()->clear();
     // The name becomes a file name: anything that would place the file elsewhere, or hide it, is refused.
     if (!isAcceptableFileName(name)) {
-        TKRunAlertPanel(tr("Tessarin"), tr("Please, enter a name for qRF file that is to be emailed"), okTitle());
+        TKRunAlertPanel(kProductAlertTitle, tr("Please, enter a name for qRF file that is to be emailed"), okTitle());
         return;
     }
     const auto exportFailed = [this](const QString& path, const QString& reason) {

@@ -404,7 +404,7 @@ void TKController::deDupe(bool fromMenu)
     if (duplicates.count() == 0) {
         if (fromMenu)
             TKRunAlertPanel(
-                QStringLiteral("Tessarin"), QStringLiteral("No duplicate item(s) found."), QStringLiteral("OK"));
+                kProductAlertTitle, QStringLiteral("No duplicate item(s) found."), QStringLiteral("OK"));
         downloadSyncData();
         return;
     }
@@ -450,7 +450,7 @@ void TKController::deleteSelected()
             QStringLiteral("No records selected, please select records to delete."), QStringLiteral("OK"));
         return;
     }
-    const int answer = TKRunAlertPanel(QStringLiteral("Tessarin"),
+    const int answer = TKRunAlertPanel(kProductAlertTitle,
         QStringLiteral("Are you really sure you want to delete the selected record(s)?"), QStringLiteral("No"),
         QStringLiteral("Yes"));
     int rowToSelect = -1;

@@ -128,7 +128,7 @@ void TKController::legacydbpasswordPanelOK()
         ModalSession::stopModal();
         return;
     }
-    TKRunAlertPanel(QStringLiteral("Tessarin"),
+    TKRunAlertPanel(kProductAlertTitle,
         QStringLiteral("The password you entered is incorrect. Please try again."), QStringLiteral("OK"));
     panel.passwordField()->selectAll();
     panel.passwordField()->setFocus();

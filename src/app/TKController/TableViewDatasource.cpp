@@ -38,7 +38,7 @@ constexpr int kFirstRowDelayMs = 1000;
 // The settings screen shows its sync pane this long after its list's row is selected.
 constexpr int kSyncPaneDelayMs = 100;
 constexpr int kSyncSettingsRow = 1;
-const QString kAlertTitle = QStringLiteral("Tessarin");
+const QString kAlertTitle = kProductAlertTitle;
 
 QString dashboardTitle(int feedbackType)
 {

@@ -23,7 +23,7 @@
 
 namespace {
 
-const QString kToolTitle = QStringLiteral("Tessarin");
+const QString kToolTitle = kProductAlertTitle;
 const QString kLogoutTitle = QStringLiteral("Logout");
 const QString kFeedbackSubject = QStringLiteral("?subject=Tessarin%20Feedback");
 // Help menu tags of the user guide and feedback items.

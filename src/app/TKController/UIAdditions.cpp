@@ -2,6 +2,7 @@
 // columns, the list view's sort descriptors and widths, the mask state and the refresh after every change.
 #include "app/TKController.h"
 
+#include "app/AboutBox.h"
 #include "app/ListViewColumns.h"
 #include "app/MainMenus.h"
 #include "app/MainWindow.h"
@@ -21,6 +22,7 @@
 #include "platform/NotificationCenter.h"
 #include "widgets/Bundle.h"
 #include "widgets/MenuValidator.h"
+#include "widgets/ModalSession.h"
 #include "widgets/Pasteboard.h"
 #include "widgets/SplitViewLayout.h"
 #include "widgets/TSNRecordListCellView.h"
@@ -144,29 +146,9 @@ void TKController::connectMainWindow()
 void TKController::initAboutBoxsetting()
 {
     noteStep(QStringLiteral("initAboutBoxsetting"));
-    if (m_aboutBoxWindow == nullptr) {
-        m_aboutBoxWindow = new QDialog(m_mainWindow);
-        m_aboutBoxWindow->setObjectName(QStringLiteral("mAboutBoxWindow"));
-        m_aboutBoxWindow->setWindowTitle(QStringLiteral("About Tessarin Dadi"));
-        auto* layout = new QVBoxLayout(m_aboutBoxWindow);
-        auto* name = new QLabel(QStringLiteral("Tessarin Dadi "));
-        name->setObjectName(QStringLiteral("mAppNameField"));
-        auto* version = new QLabel();
-        version->setObjectName(QStringLiteral("versionField"));
-        version->hide();
-        auto* build = new QLabel(QStringLiteral("Linux %1").arg(QCoreApplication::applicationVersion()));
-        build->setObjectName(QStringLiteral("buildDateField"));
-        for (QLabel* label : {name, version, build}) {
-            label->setAlignment(Qt::AlignCenter);
-            layout->addWidget(label);
-        }
-    }
-    if (m_mainWindow != nullptr) {
-        m_aboutBoxWindow->adjustSize();
-        QRect frame = m_aboutBoxWindow->frameGeometry();
-        frame.moveCenter(m_mainWindow->frameGeometry().center());
-        m_aboutBoxWindow->move(frame.topLeft());
-    }
+    // Centred over the main window each time it opens (ModalSession places it).
+    if (m_aboutBoxWindow == nullptr)
+        m_aboutBoxWindow = new AboutBox(m_mainWindow);
 }
 
 void TKController::initCategoryUIControl()
@@ -990,7 +972,7 @@ void TKController::performMenuAction(QAction& item)
         {A::kAbout,
             [this] {
                 initAboutBoxsetting();
-                m_aboutBoxWindow->show();
+                (void)ModalSession::run(*m_aboutBoxWindow);
             }},
     };
     const auto command = commands.find(action);

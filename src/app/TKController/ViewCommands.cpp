@@ -295,7 +295,7 @@ void TKController::addTypes()
         updateTables();
         initTypesUIControl();
     } else if (result == FacadeResult::AlreadyExists) {
-        TKRunAlertPanel(QStringLiteral("Tessarin"), QStringLiteral("Could not replace item."), QStringLiteral("OK"),
+        TKRunAlertPanel(kProductAlertTitle, QStringLiteral("Could not replace item."), QStringLiteral("OK"),
             QString(), QString());
     }
 }

@@ -52,7 +52,7 @@ QString translated(const char* text)
 void showPasswordSetAlert()
 {
     DeferredHookCalls::runOutsideFacadeLock(
-        [] { TKRunAlertPanel(translated("Tessarin"), translated("Password set successfully."), translated("OK")); });
+        [] { TKRunAlertPanel(kProductAlertTitle, translated("Password set successfully."), translated("OK")); });
 }
 
 // The alert of the second setter: queued on the main thread and shown later.
