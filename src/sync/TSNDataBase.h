@@ -8,12 +8,14 @@
 #include "sync/MobileSql.h"
 
 #include <QDateTime>
+#include <QList>
 #include <QMap>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
 #include <QVariantMap>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -94,9 +96,44 @@ public:
     // The SQL layer (for the item operations and for tests' failure seam).
     MobileSql& sql() { return m_sql; }
 
-    // Adding a category or type (row and map; logged as added unless from another database): 0, 1, or 3 for none.
+    // Categories and types. Each operation changes the row and the map together and records the change; the
+    // results are the codes above. Faults while a statement runs pass to the caller as SqlFault.
+    std::shared_ptr<TSNCategory> categoryWithUID(const QString& uid) const;
+    std::shared_ptr<TSNType> typeWithUID(const QString& uid) const;
+    // Whether another object of the map (the object itself skipped by identity, not by UID) has exactly this name.
+    bool dulicateCategoryFound(const TSNCategory& category) const;
+    bool dulicateTypeFound(const TSNType& type) const;
+    // Adding (row and map; logged as added unless from another database): 0, 1, or 3 for none. A UID with a row
+    // already keeps its row, yet the map takes the new object.
     int addCategory(const std::shared_ptr<TSNCategory>& category);
     int addType(const std::shared_ptr<TSNType>& type);
+    // Replacing the row of the object's UID; the map keeps its object. 2 when another object has the name (the
+    // passed object is then refilled from its row); once the content is loaded, recorded as edited.
+    int replaceCategory(const std::shared_ptr<TSNCategory>& category);
+    int replaceType(const std::shared_ptr<TSNType>& type);
+    // Refills the object from its row (unchanged without one): 0, or 3 for none.
+    int resetCategory(const std::shared_ptr<TSNCategory>& category);
+    int resetType(const std::shared_ptr<TSNType>& type);
+    // Removing: its records move to Unfiled, its row goes, it is recorded as deleted and leaves the map. 3 for none
+    // or Unfiled; 1 when a record could not be moved (its row then stays).
+    int removeCategory(const std::shared_ptr<TSNCategory>& category);
+    int removeType(const std::shared_ptr<TSNType>& type);
+
+    // Records. addRecord inserts row, own type row and map entry (a stored UID or unique number keeps its row, yet
+    // the map takes the object); replaceRecordForMobileDevice rewrites the row of the record's unique number, UID
+    // included, and leaves the map alone; removeRemoteRecordWhileSync deletes the phone's rows and forgets the
+    // object's attachment in memory only (the file, if any, is the desktop's). Logged as the change log says.
+    int addRecord(const std::shared_ptr<TSNRecord>& record);
+    int replaceRecordForMobileDevice(const std::shared_ptr<TSNRecord>& record);
+    int removeRemoteRecordWhileSync(const std::shared_ptr<TSNRecord>& record);
+    // The unique numbers of records flagged 0x04, then those of the edited table not listed yet (quint64 each).
+    QVariantList attachmentModifiedRecordDUIDs();
+    // The records of the category and type (none: any), sorted by value 1 without regard to case; with a non-empty
+    // text only those containing it.
+    QList<std::shared_ptr<TSNRecord>> recordsForCategory(
+        const TSNCategory* category, const TSNType* type, const QString& searchString) const;
+    // Whether values 1-9, value 10's display form or the notes contain the text, without regard to case.
+    bool containsString(const QString& text, const TSNRecord& record) const;
 
     // Change tracking. Faults while a statement runs pass to the caller as SqlFault.
     QString iPhoneUserName();
@@ -162,6 +199,24 @@ private:
     QVariantList readNumbers(const QString& sql);
     QVariantList readFullDeleted(const QString& table);
     QString viewedColumn(int index) const;
+    // A number the model may lack; a missing one stays unbound, so the statement fails as the SQL layer says.
+    static QVariant optionalNumber(const std::optional<qint64>& number)
+    {
+        return number ? QVariant(*number) : QVariant();
+    }
+    // A type's binds from the name to the last label, in the type tables' column order.
+    QVariantList typeColumnBinds(const TSNType& type) const;
+    // A record's binds from the Palm id to the time stamp, in the records table's column order.
+    QVariantList recordColumnBinds(const TSNRecord& record) const;
+    // Inserts a customised record's own type row: whether it was stored.
+    bool insertCustomType(const TSNRecord& record);
+    // The icon, mask and labels of a type row into the type (its UID, name and time stamp are the caller's).
+    void fillTypeColumns(TSNType& type, const MobileSql::Rows& row) const;
+    std::optional<MobileSql::Rows> itemRow(const QString& sql, const QString& uid);
+    // Moves the records the function picks (and moves in memory) to Unfiled, then deletes the item's row, in one
+    // transaction: the moves' result, or none when the row's delete failed.
+    std::optional<int> removeItemRows(const QString& uid, const std::function<bool(TSNRecord&)>& moveToUnfiled,
+        const QString& recordUpdate, const QString& rowDelete);
 
     MobileSql m_sql;
     QString m_path;
