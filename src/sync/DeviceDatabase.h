@@ -93,8 +93,8 @@ public:
     virtual int replaceRecordForMobileDevice(const std::shared_ptr<TSNRecord>& record) = 0; // both
     virtual QVariantList attachmentModifiedRecordDUIDs() = 0; // both
     virtual int removeRemoteRecordWhileSync(const std::shared_ptr<TSNRecord>& record) = 0; // mobile
-    // Dictionaries of the other database to model objects (marked as from it).
-    virtual std::shared_ptr<TSNCategory> createCategoryFromDefaultDictionary(const QVariantMap& dictionary) const = 0; // mobile
-    virtual std::shared_ptr<TSNType> createTypeFromDefaultDictionary(const QVariantMap& dictionary) const = 0; // mobile
-    virtual std::shared_ptr<TSNRecord> createRecordFromDefaultDictionary(const QVariantMap& dictionary) const = 0; // mobile
+    // Dictionaries of the other database to model objects (categories and types marked as from it); all mobile.
+    virtual std::shared_ptr<TSNCategory> createCategoryFromDefaultDictionary(const QVariantMap& dictionary) const = 0;
+    virtual std::shared_ptr<TSNType> createTypeFromDefaultDictionary(const QVariantMap& dictionary) const = 0;
+    virtual std::shared_ptr<TSNRecord> createRecordFromDefaultDictionary(const QVariantMap& dictionary) const = 0;
 };

@@ -13,8 +13,9 @@
 // A device database for the merge engine's tests: records every call with its arguments and answers from a table.
 // Items travel in the record by their identity across databases: a category or type by its UID text, a record by
 // its unique number (none for a missing item). Each operation takes its answers in order from `answers` under its
-// name; when none is left it answers 0, an empty text, list or dictionary, or false. The look-ups and the
-// dictionary conversions answer from `categories` and `types` and with the model's own factories.
+// name; when none is left it answers 0, an empty text, list or dictionary, or false. The look-ups answer from
+// `categories` and `types`, the dictionary conversions with the model's own factories (a record's category and type
+// from those maps, Unfiled when missing).
 class FakeDeviceDatabase : public DeviceDatabase {
 public:
     struct Call {
@@ -46,10 +47,7 @@ public:
 
     int currentVersion() override { return answer("currentVersion", {}).toInt(); }
     bool isPassworEnabled() override { return answer("isPassworEnabled", {}).toBool(); }
-    bool validatePassword(const QString& password) override
-    {
-        return answer("validatePassword", {password}).toBool();
-    }
+    bool validatePassword(const QString& password) override { return answer("validatePassword", {password}).toBool(); }
     int decryptUsingPassword(const QString& password) override
     {
         return answer("decryptUsingPassword", {password}).toInt();
@@ -182,7 +180,10 @@ public:
     {
         return answer("replaceRecordForMobileDevice", {record ? key(*record) : QVariant()}).toInt();
     }
-    QVariantList attachmentModifiedRecordDUIDs() override { return answer("attachmentModifiedRecordDUIDs", {}).toList(); }
+    QVariantList attachmentModifiedRecordDUIDs() override
+    {
+        return answer("attachmentModifiedRecordDUIDs", {}).toList();
+    }
     int removeRemoteRecordWhileSync(const std::shared_ptr<TSNRecord>& record) override
     {
         return answer("removeRemoteRecordWhileSync", {record ? key(*record) : QVariant()}).toInt();
@@ -205,7 +206,6 @@ public:
         made->setMCategory(category ? category : TSNCategory::UnfiledCategory());
         const auto type = types.value(dictionary.value(kRecordTypeUID).toString());
         made->setMType(type ? type : TSNType::UnfiledType());
-        made->setMIsFromServer(true);
         return made;
     }
 

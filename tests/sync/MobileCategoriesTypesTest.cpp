@@ -6,7 +6,10 @@ class MobileCategoriesTypesTest : public MobileDbFixture {
 protected:
     std::shared_ptr<TSNCategory> banking() const { return m_db->categoryWithUID(QString::fromLatin1(kCategoryUID)); }
     std::shared_ptr<TSNType> card() const { return m_db->typeWithUID(QString::fromLatin1(kTypeUID)); }
-    static std::vector<QStringList> log() { return rows(QStringLiteral("select UID, TABLETYPE, OPTYPE from DATABASEBACKUPTABLE")); }
+    static std::vector<QStringList> log()
+    {
+        return rows(QStringLiteral("select UID, TABLETYPE, OPTYPE from DATABASEBACKUPTABLE"));
+    }
 };
 
 TEST_F(MobileCategoriesTypesTest, AddingAStoredUIDKeepsTheRowAndTakesTheObject)
@@ -27,7 +30,8 @@ TEST_F(MobileCategoriesTypesTest, AddingAStoredUIDKeepsTheRowAndTakesTheObject)
         EXPECT_EQ(m_db->addType(type), TSNDataBase::kDone);
         EXPECT_EQ(rows(QStringLiteral("select NAME, DATESTAMP from CATAGORIESTABLE")),
             (std::vector<QStringList>{{QStringLiteral("Banking"), QStringLiteral("100.5")}}));
-        EXPECT_EQ(rows(QStringLiteral("select NAME from TYPESTABLE")), (std::vector<QStringList>{{QStringLiteral("Card")}}));
+        EXPECT_EQ(
+            rows(QStringLiteral("select NAME from TYPESTABLE")), (std::vector<QStringList>{{QStringLiteral("Card")}}));
         EXPECT_EQ(banking(), category);
         EXPECT_EQ(card(), type);
         if (fromServer)
@@ -135,7 +139,8 @@ TEST_F(MobileCategoriesTypesTest, RemovingACategoryMovesItsRecordsToUnfiled)
     EXPECT_TRUE(rows(QStringLiteral("select * from CATAGORIESTABLE")).empty());
     EXPECT_EQ(m_db->readAllDeletedCategoriesFromDB(), QStringList{QString::fromLatin1(kCategoryUID)});
     EXPECT_FALSE(banking());
-    EXPECT_EQ(log(), (std::vector<QStringList>{{QString::fromLatin1(kCategoryUID), QStringLiteral("2"), QStringLiteral("3")}}));
+    EXPECT_EQ(log(),
+        (std::vector<QStringList>{{QString::fromLatin1(kCategoryUID), QStringLiteral("2"), QStringLiteral("3")}}));
     EXPECT_FALSE(m_db->sql().inTransaction());
 }
 
@@ -146,7 +151,8 @@ TEST_F(MobileCategoriesTypesTest, ARecordThatCannotMoveKeepsTheTypeRowYetTheType
     // The change-log row, then the first record's move.
     m_db->sql().failStatementForTesting(2);
     EXPECT_EQ(m_db->removeType(type), TSNDataBase::kStatementFailed);
-    EXPECT_EQ(rows(QStringLiteral("select UID from TYPESTABLE")), (std::vector<QStringList>{{QString::fromLatin1(kTypeUID)}}));
+    EXPECT_EQ(rows(QStringLiteral("select UID from TYPESTABLE")),
+        (std::vector<QStringList>{{QString::fromLatin1(kTypeUID)}}));
     EXPECT_EQ(m_db->readAllDeletedTypesFromDB(), QStringList{QString::fromLatin1(kTypeUID)});
     EXPECT_FALSE(card());
     // The other record moved, in the file and in memory; the first moved in memory only.

@@ -347,7 +347,8 @@ TEST_F(MobileDatabaseFileTest, ReceivedTriggersAndViewsNeverRun)
         {"insertViewCountes",
             [&] {
                 const int result = db.insertViewCountes({{QStringLiteral("1001"), 9}});
-                EXPECT_EQ(rows(QStringLiteral("select VIEWCOUNTER from RECORDSTABLE where DUID = 1001")).at(0).at(0), "9");
+                EXPECT_EQ(
+                    rows(QStringLiteral("select VIEWCOUNTER from RECORDSTABLE where DUID = 1001")).at(0).at(0), "9");
                 return result;
             }},
         {"addSQLRecievtlyViewInfo",

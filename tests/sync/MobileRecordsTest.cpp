@@ -33,7 +33,10 @@ private:
 
 class MobileRecordsTest : public MobileDbFixture {
 protected:
-    std::shared_ptr<TSNRecord> record(const char* uid) const { return m_db->mRecords().value(QString::fromLatin1(uid)); }
+    std::shared_ptr<TSNRecord> record(const char* uid) const
+    {
+        return m_db->mRecords().value(QString::fromLatin1(uid));
+    }
     static std::vector<QStringList> recordRow(const QString& where)
     {
         return rows(QStringLiteral("select * from RECORDSTABLE where %1").arg(where));
@@ -118,8 +121,8 @@ TEST_F(MobileRecordsTest, ReplacingFindsTheRowByUniqueNumber)
     EXPECT_EQ(m_db->replaceRecordForMobileDevice(made), TSNDataBase::kDone);
     EXPECT_EQ(recordRow(QStringLiteral("DUID = 1001")),
         (std::vector<QStringList>{{QStringLiteral("4444444444444444"), QStringLiteral("1001"), QStringLiteral("9"),
-            kUnfiledUIDText, QString::fromLatin1(kTypeUID), "v1", "v2", "v3", "v4", "v5", "v6", "v7", "v8", "v9",
-            "v10", "n", "0", "", "2", "a", "k", "6", "42.5"}}));
+            kUnfiledUIDText, QString::fromLatin1(kTypeUID), "v1", "v2", "v3", "v4", "v5", "v6", "v7", "v8", "v9", "v10",
+            "n", "0", "", "2", "a", "k", "6", "42.5"}}));
     EXPECT_EQ(m_db->mRecords(), mapBefore);
     EXPECT_EQ(m_db->readAllEditedRecordsFromDB(), (QVariantList{qint64(1001)}));
 

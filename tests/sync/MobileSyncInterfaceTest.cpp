@@ -28,8 +28,7 @@ QVariantMap syncInKeyOrder(QVariantMap content)
         std::sort(items.begin(), items.end(), [](const QVariant& a, const QVariant& b) {
             const auto itemKey = [](const QVariant& item) {
                 const QVariantMap map = item.toMap();
-                return map.contains(kItemUID) ? map.value(kItemUID).toString()
-                                              : map.value(kRecordUniqueID).toString();
+                return map.contains(kItemUID) ? map.value(kItemUID).toString() : map.value(kRecordUniqueID).toString();
             };
             return itemKey(a) < itemKey(b);
         });
@@ -50,8 +49,8 @@ protected:
         builder.extraSql << QStringLiteral("INSERT INTO LOCALRECTABLE VALUES (1002, 1)")
                          << QStringLiteral("INSERT INTO VIEWEDRECTABLE VALUES (1001, 50, 40)")
                          << QStringLiteral("INSERT INTO DATABASEBACKUPTABLE VALUES ('1001', 1, 2, 5.0)");
-        for (const char* table : {"DELETEDCATAGORIESTABLE", "DELETEDTYPESTABLE", "EDITEDCATAGORIESTABLE",
-                 "EDITEDTYPESTABLE"})
+        for (const char* table :
+            {"DELETEDCATAGORIESTABLE", "DELETEDTYPESTABLE", "EDITEDCATAGORIESTABLE", "EDITEDTYPESTABLE"})
             builder.extraSql << QStringLiteral("INSERT INTO %1 (UID) VALUES ('X')").arg(QLatin1String(table));
         for (const char* table : {"DELETEDRECORDSTABLE", "EDITEDRECORDSTABLE"})
             builder.extraSql << QStringLiteral("INSERT INTO %1 (UID, DUID) VALUES ('X', 9)").arg(QLatin1String(table));
@@ -85,8 +84,8 @@ TEST_F(MobileSyncInterfaceTest, RewritingWithNothingEmptiesTheItemsAndKeepsLogAn
     EXPECT_EQ(m_db->typeWithUID(kUnfiledUIDText), TSNType::UnfiledType());
     EXPECT_EQ(m_db->mCategories().size(), 1);
     EXPECT_TRUE(m_db->mRecords().isEmpty());
-    const QVariantMap viewed{{QStringLiteral("RecordUniqueID"), QStringLiteral("1001")},
-        {kVisitedDate, qint64(50)}, {kAddedDate, qint64(40)}};
+    const QVariantMap viewed{{QStringLiteral("RecordUniqueID"), QStringLiteral("1001")}, {kVisitedDate, qint64(50)},
+        {kAddedDate, qint64(40)}};
     EXPECT_TRUE(SyncDictionaries::deepEqual(m_db->databaseContentCopy(),
         QVariantMap{{kSyncCategories, QVariantList()}, {kSyncTypes, QVariantList()}, {kSyncRecords, QVariantList()},
             {kViewdDetails, QVariantList{viewed}}}));
@@ -117,8 +116,8 @@ TEST_F(MobileSyncInterfaceTest, SnapshotRewriteSnapshotGivesTheSameContentWithou
             ASSERT_EQ(m_db->decryptUsingPassword(password), TSNDataBase::kDone);
         }
         ASSERT_TRUE(m_db->categoryWithUID(kUnfiledUIDText));
-        ASSERT_EQ(m_db->addSQLRecievtlyViewInfo(QVariantMap{{QStringLiteral("RecordUniqueID"), QStringLiteral("1002")},
-                      {kVisitedDate, 7}, {kAddedDate, 8}}),
+        ASSERT_EQ(m_db->addSQLRecievtlyViewInfo(QVariantMap{
+                      {QStringLiteral("RecordUniqueID"), QStringLiteral("1002")}, {kVisitedDate, 7}, {kAddedDate, 8}}),
             TSNDataBase::kDone);
         const QVariantMap before = m_db->databaseContentCopy();
         EXPECT_EQ(before.value(kSyncCategories).toList().size(), 1);
@@ -155,8 +154,8 @@ TEST_F(MobileSyncInterfaceTest, AFailingRecordKeepsWhatCameBeforeAndLeavesNoTran
         EXPECT_EQ(m_db->writeNewDatabase(content), TSNDataBase::kStatementFailed);
         EXPECT_EQ(count(QStringLiteral("CATAGORIESTABLE")), 1u);
         EXPECT_EQ(count(QStringLiteral("TYPESTABLE")), 1u);
-        EXPECT_EQ(rows(QStringLiteral("select DUID from RECORDSTABLE")),
-            (std::vector<QStringList>{{QStringLiteral("1")}}));
+        EXPECT_EQ(
+            rows(QStringLiteral("select DUID from RECORDSTABLE")), (std::vector<QStringList>{{QStringLiteral("1")}}));
         expectNoOpenTransaction();
     }
 }
@@ -182,8 +181,8 @@ TEST_F(MobileSyncInterfaceTest, DeletingByUIDSkipsUnknownOnesAndStopsAtTheFirstF
     open(sample());
     const auto before = rows(QStringLiteral("select * from CATAGORIESTABLE"));
     const int statements = m_db->sql().statementCount();
-    EXPECT_EQ(m_db->deleteCategoriesWithUIDS({QStringLiteral("9999999999999999"), QStringLiteral("x")}),
-        TSNDataBase::kDone);
+    EXPECT_EQ(
+        m_db->deleteCategoriesWithUIDS({QStringLiteral("9999999999999999"), QStringLiteral("x")}), TSNDataBase::kDone);
     EXPECT_EQ(m_db->deleteCategoriesWithUIDS({}), TSNDataBase::kDone);
     EXPECT_EQ(m_db->sql().statementCount(), statements);
     EXPECT_EQ(rows(QStringLiteral("select * from CATAGORIESTABLE")), before);
@@ -219,7 +218,8 @@ TEST_F(MobileSyncInterfaceTest, FaultsReachTheSessionAndNoTransactionStaysOpen)
         {"removeType", [&](TSNDataBase& db) { return db.removeType(type(db)); }},
         {"deleteCategoriesWithUIDS",
             [](TSNDataBase& db) { return db.deleteCategoriesWithUIDS({QString::fromLatin1(kCategoryUID)}); }},
-        {"deleteTypesWithUIDS", [](TSNDataBase& db) { return db.deleteTypesWithUIDS({QString::fromLatin1(kTypeUID)}); }},
+        {"deleteTypesWithUIDS",
+            [](TSNDataBase& db) { return db.deleteTypesWithUIDS({QString::fromLatin1(kTypeUID)}); }},
         {"addRecord", [](TSNDataBase& db) { return db.addRecord(TSNRecord::createRecord()); }},
         {"replaceRecordForMobileDevice", [&](TSNDataBase& db) { return db.replaceRecordForMobileDevice(second(db)); }},
         {"removeRemoteRecordWhileSync", [&](TSNDataBase& db) { return db.removeRemoteRecordWhileSync(second(db)); }},

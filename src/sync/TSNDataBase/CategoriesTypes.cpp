@@ -6,8 +6,7 @@ namespace {
 
 // Whether another object of the map has the name; the object itself is skipped by identity, so a new object for a
 // stored UID is compared with the stored one.
-template <class Map, class Item, class Name>
-bool itemsDuplicateName(const Map& map, const Item& item, Name name)
+template <class Map, class Item, class Name> bool itemsDuplicateName(const Map& map, const Item& item, Name name)
 {
     for (const auto& entry : map)
         if (entry.get() != &item && name(*entry) == name(item))
@@ -41,9 +40,9 @@ int TSNDataBase::addCategory(const std::shared_ptr<TSNCategory>& category)
 {
     if (!category)
         return kNoItem;
-    const bool stored = m_sql.update(
-        QStringLiteral("insert or ignore into CATAGORIESTABLE (UID, NAME,DATESTAMP) values (?, ?, ?)"),
-        {category->mCategoryUID(), encipheredText(category->mCategoryName()), category->timeStamp()});
+    const bool stored =
+        m_sql.update(QStringLiteral("insert or ignore into CATAGORIESTABLE (UID, NAME,DATESTAMP) values (?, ?, ?)"),
+            {category->mCategoryUID(), encipheredText(category->mCategoryName()), category->timeStamp()});
     if (stored)
         m_categories.insert(category->mCategoryUID(), category);
     if (!category->mIsFromServer())
@@ -82,8 +81,9 @@ int TSNDataBase::replaceCategory(const std::shared_ptr<TSNCategory>& category)
         std::optional<MobileSql::Transaction> transaction;
         if (m_readRecords)
             transaction.emplace(m_sql);
-        stored = m_sql.update(QStringLiteral("update or ignore CATAGORIESTABLE set NAME = ? , DATESTAMP = ? where UID = ?"),
-            {encipheredText(category->mCategoryName()), category->timeStamp(), category->mCategoryUID()});
+        stored =
+            m_sql.update(QStringLiteral("update or ignore CATAGORIESTABLE set NAME = ? , DATESTAMP = ? where UID = ?"),
+                {encipheredText(category->mCategoryName()), category->timeStamp(), category->mCategoryUID()});
     }
     if (!stored)
         return kStatementFailed;
@@ -105,10 +105,11 @@ int TSNDataBase::replaceType(const std::shared_ptr<TSNType>& type)
         std::optional<MobileSql::Transaction> transaction;
         if (m_readRecords)
             transaction.emplace(m_sql);
-        stored = m_sql.update(QStringLiteral("update or ignore TYPESTABLE set NAME = ?, ICONID = ?, MASK = ?, FIELD1 = ?, "
-                                             "FIELD2 = ?, FIELD3 = ?, FIELD4 = ?, FIELD5 = ?, FIELD6 = ?, FIELD7 = ?, "
-                                             "FIELD8 = ?, FIELD9 = ?, FIELD10 = ?, DATESTAMP = ? where UID = ?"),
-            binds);
+        stored =
+            m_sql.update(QStringLiteral("update or ignore TYPESTABLE set NAME = ?, ICONID = ?, MASK = ?, FIELD1 = ?, "
+                                        "FIELD2 = ?, FIELD3 = ?, FIELD4 = ?, FIELD5 = ?, FIELD6 = ?, FIELD7 = ?, "
+                                        "FIELD8 = ?, FIELD9 = ?, FIELD10 = ?, DATESTAMP = ? where UID = ?"),
+                binds);
     }
     if (!stored)
         return kStatementFailed;
@@ -152,8 +153,8 @@ int TSNDataBase::resetType(const std::shared_ptr<TSNType>& type)
     return kDone;
 }
 
-std::optional<int> TSNDataBase::removeItemRows(const QString& uid,
-    const std::function<bool(TSNRecord&)>& moveToUnfiled, const QString& recordUpdate, const QString& rowDelete)
+std::optional<int> TSNDataBase::removeItemRows(const QString& uid, const std::function<bool(TSNRecord&)>& moveToUnfiled,
+    const QString& recordUpdate, const QString& rowDelete)
 {
     // A failed statement is followed by a commit, never a rollback: what ran before it stays.
     const MobileSql::Transaction transaction(m_sql);
@@ -219,8 +220,8 @@ int TSNDataBase::removeType(const std::shared_ptr<TSNType>& type)
 
 QVariantList TSNDataBase::typeColumnBinds(const TSNType& type) const
 {
-    QVariantList binds{encipheredText(type.mTypeName()), optionalNumber(type.mTypeIconID()),
-        optionalNumber(type.mTypeMask())};
+    QVariantList binds{
+        encipheredText(type.mTypeName()), optionalNumber(type.mTypeIconID()), optionalNumber(type.mTypeMask())};
     for (int i = 1; i <= TSNType::kFieldCount; ++i)
         binds.append(encipheredText(type.field(i)));
     return binds;

@@ -158,9 +158,8 @@ QList<std::shared_ptr<TSNRecord>> TSNDataBase::recordsForCategory(
             continue;
         found.append(record);
     }
-    std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
-        return a->value(1).compare(b->value(1), Qt::CaseInsensitive) < 0;
-    });
+    std::stable_sort(found.begin(), found.end(),
+        [](const auto& a, const auto& b) { return a->value(1).compare(b->value(1), Qt::CaseInsensitive) < 0; });
     if (searching)
         found.removeIf([&](const auto& record) { return !containsString(searchString, *record); });
     return found;

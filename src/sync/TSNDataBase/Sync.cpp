@@ -5,8 +5,7 @@
 namespace {
 
 // Removes each listed item the map holds; the first result other than 0 ends the loop.
-template <class Find, class Remove>
-int syncDeleteListed(const QStringList& uids, Find find, Remove remove)
+template <class Find, class Remove> int syncDeleteListed(const QStringList& uids, Find find, Remove remove)
 {
     for (const QString& uid : uids) {
         const auto item = find(uid);
@@ -19,8 +18,7 @@ int syncDeleteListed(const QStringList& uids, Find find, Remove remove)
 }
 
 // Adds each element of the list as the item made from it; the first result other than 0 ends the loop.
-template <class Add>
-int syncAddEach(const QVariantList& entries, Add add)
+template <class Add> int syncAddEach(const QVariantList& entries, Add add)
 {
     for (const QVariant& entry : entries)
         if (const int result = add(entry.toMap()); result != TSNDataBase::kDone)
