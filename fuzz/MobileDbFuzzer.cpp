@@ -1,7 +1,8 @@
 // A phone's mobile database file as the Wi-Fi sync receives it: the first byte chooses the iPhone or Android
 // edition, the rest is the file, written into a fresh folder. It is opened, checked and, when its password is the
-// seeds' one, loaded, then every change-tracking reader runs. Only result codes and the SQL layer's faults may come
-// back; nothing but the file (and SQLite's journal beside it) may appear in the folder.
+// seeds' one, loaded, then every change-tracking reader runs, and its snapshot is written back into it and taken
+// again. Only result codes and the SQL layer's faults may come back, no transaction may stay open, and nothing but
+// the file (and SQLite's journal beside it) may appear in the folder.
 
 #include "FuzzSupport.h"
 
@@ -43,6 +44,15 @@ void exerciseMobileDb(const QString& path, bool android)
         db.readAllAndroidLocalRecordsFromDB();
         for (const auto& record : db.mRecords())
             db.dictionaryFromRecord(*record);
+    } catch (const SqlFault&) {
+    }
+    FUZZ_REQUIRE(!db.sql().inTransaction());
+    // The desktop-overrides mode: the content written back into the file, and read out again.
+    try {
+        const int rewritten = db.writeNewDatabase(db.databaseContentCopy());
+        FUZZ_REQUIRE(rewritten == 0 || rewritten == 1 || rewritten == 3);
+        FUZZ_REQUIRE(!db.sql().inTransaction());
+        db.databaseContentCopy();
     } catch (const SqlFault&) {
     }
     FUZZ_REQUIRE(!db.sql().inTransaction());

@@ -210,17 +210,22 @@ void TSNRecord::setIsCustomisedFromMAC(bool customised)
     }
 }
 
-void TSNRecord::deleteAttachmentAndSave()
+void TSNRecord::forgetAttachment()
 {
     m_attachmentName = QStringLiteral("");
     m_attachmentPassKey = QStringLiteral("");
+    m_flags = m_flags.value_or(0) | kAttachmentRemovedFlag;
+}
+
+void TSNRecord::deleteAttachmentAndSave()
+{
     // Without a record id there is no file name, and no file of another record may be taken for it.
     if (m_duid) {
         const QString path = attachmentPathForRecordId(QString::number(*m_duid, 16));
         if (!path.isEmpty())
             QFile::remove(path);
     }
-    m_flags = m_flags.value_or(0) | kAttachmentRemovedFlag;
+    forgetAttachment();
 }
 
 QString TSNRecord::value(int position) const

@@ -44,6 +44,9 @@ public:
     // Forgets the attachment, deletes its file (none without a record id) and sets "attachment removed" (0x08).
     // The caller stores the record.
     void deleteAttachmentAndSave();
+    // Forgets the attachment and sets "attachment removed" (0x08), touching no file: for a copy of a record whose
+    // file belongs to another database.
+    void forgetAttachment();
 
     // The values by position 1 .. 10; a position outside reads null and sets nothing.
     QString value(int position) const;

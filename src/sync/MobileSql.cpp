@@ -34,6 +34,7 @@ bool mobileSqlBindable(const QVariantList& binds)
 
 MobileSql::Rows::Rows(QSqlQuery query, bool faultAtFirstStep)
     : m_query(std::move(query))
+    , m_columns(m_query.record())
     , m_fault(faultAtFirstStep)
 {
 }
@@ -52,13 +53,13 @@ QVariant MobileSql::Rows::value(const QString& column) const
 {
     if (!m_active)
         return {};
-    const int index = m_query.record().indexOf(column);
+    const int index = m_columns.indexOf(column);
     return index < 0 ? QVariant() : m_query.value(index);
 }
 
 bool MobileSql::Rows::hasColumn(const QString& column) const
 {
-    return m_query.record().indexOf(column) >= 0;
+    return m_columns.indexOf(column) >= 0;
 }
 
 MobileSql::MobileSql()

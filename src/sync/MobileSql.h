@@ -2,6 +2,7 @@
 
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
@@ -39,6 +40,8 @@ public:
         friend class MobileSql;
         explicit Rows(QSqlQuery query, bool faultAtFirstStep);
         QSqlQuery m_query;
+        // The columns, taken once: the driver builds a new record description on every request.
+        QSqlRecord m_columns;
         bool m_fault = false;
         bool m_active = false;
     };

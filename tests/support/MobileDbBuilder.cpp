@@ -105,7 +105,8 @@ bool MobileDbBuilder::write(const QString& path) const
                                  "DATESTAMP long)");
     if (localTable)
         tables << QStringLiteral("LOCALRECTABLE (DUID integer UNIQUE, isLocal integer)");
-    bool ok = true;
+    // One transaction: a file of thousands of records (the benchmarks') would otherwise wait for the disk per row.
+    bool ok = builderRun(db, QStringLiteral("BEGIN"));
     for (qsizetype i = 0; i < tables.size() && i < tableLimit; ++i)
         ok = builderRun(db, QStringLiteral("CREATE TABLE ") + tables.at(i)) && ok;
 
@@ -159,6 +160,7 @@ bool MobileDbBuilder::write(const QString& path) const
     }
     for (const QString& statement : extraSql)
         ok = builderRun(db, statement) && ok;
+    ok = builderRun(db, QStringLiteral("COMMIT")) && ok;
     sqlite3_close(db);
     return ok;
 }

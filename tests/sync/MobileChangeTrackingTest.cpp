@@ -4,16 +4,7 @@
 
 class MobileChangeTrackingTest : public MobileDbFixture {
 protected:
-    void open(MobileDbBuilder builder)
-    {
-        ASSERT_TRUE(builder.write(path()));
-        m_db = std::make_unique<TSNDataBase>();
-        m_db->setIsAndroidDB(builder.android);
-        ASSERT_EQ(m_db->initDataBase(), TSNDataBase::kDone);
-    }
     std::shared_ptr<TSNRecord> record() const { return m_db->mRecords().value(QStringLiteral("D4D4D4D4D4D4D4D4")); }
-
-    std::unique_ptr<TSNDataBase> m_db;
 };
 
 TEST_F(MobileChangeTrackingTest, EditsAreRecordedOnceAndTheFirstLogRowStays)

@@ -344,7 +344,13 @@ TEST_F(MobileDatabaseFileTest, ReceivedTriggersAndViewsNeverRun)
     const auto category = db.mCategories().value(QString::fromLatin1(kCategoryUID));
     const auto type = db.mTypes().value(QString::fromLatin1(kTypeUID));
     const std::pair<const char*, std::function<int()>> writers[] = {
-        {"insertViewCountes", [&] { return db.insertViewCountes({{QStringLiteral("1001"), 9}}); }},
+        {"insertViewCountes",
+            [&] {
+                const int result = db.insertViewCountes({{QStringLiteral("1001"), 9}});
+                EXPECT_EQ(
+                    rows(QStringLiteral("select VIEWCOUNTER from RECORDSTABLE where DUID = 1001")).at(0).at(0), "9");
+                return result;
+            }},
         {"addSQLRecievtlyViewInfo",
             [&] {
                 return db.addSQLRecievtlyViewInfo(QVariantMap{{QStringLiteral("RecordUniqueID"), 1001},
@@ -373,13 +379,21 @@ TEST_F(MobileDatabaseFileTest, ReceivedTriggersAndViewsNeverRun)
         {"addToAttachmentToBeDeletedTable", [&] { return db.addToAttachmentToBeDeletedTable({1001}); }},
         {"addCategory", [&] { return db.addCategory(TSNCategory::createCategory()); }},
         {"addType", [&] { return db.addType(TSNType::createType()); }},
+        {"replaceCategory", [&] { return db.replaceCategory(category); }},
+        {"replaceType", [&] { return db.replaceType(type); }},
+        {"addRecord", [&] { return db.addRecord(TSNRecord::createRecord()); }},
+        {"replaceRecordForMobileDevice", [&] { return db.replaceRecordForMobileDevice(record); }},
+        {"removeRemoteRecordWhileSync",
+            [&] { return db.removeRemoteRecordWhileSync(db.mRecords().value(QStringLiteral("E5E5E5E5E5E5E5E5"))); }},
+        {"removeType", [&] { return db.removeType(type); }},
+        {"deleteCategoriesWithUIDS", [&] { return db.deleteCategoriesWithUIDS({category->mCategoryUID()}); }},
+        {"writeNewDatabase", [&] { return db.writeNewDatabase(db.databaseContentCopy()); }},
     };
     for (const auto& [name, write] : writers) {
         EXPECT_EQ(write(), TSNDataBase::kDone) << name;
         EXPECT_TRUE(rows(QStringLiteral("select what from CANARY")).empty()) << name;
     }
     EXPECT_FALSE(db.sql().query(QStringLiteral("select * from PLANTEDVIEW")).has_value());
-    EXPECT_EQ(rows(QStringLiteral("select VIEWCOUNTER from RECORDSTABLE where DUID = 1001")).at(0).at(0), "9");
     // The planted triggers are live for any other connection.
     ASSERT_TRUE(MobileDbBuilder::execute(path(), QStringLiteral("UPDATE RECORDSTABLE SET FLAGS = 1 WHERE DUID = 1001")));
     EXPECT_EQ(rows(QStringLiteral("select what from CANARY")),

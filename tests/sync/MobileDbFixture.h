@@ -79,4 +79,16 @@ protected:
     }
 
     static std::vector<QStringList> rows(const QString& sql) { return MobileDbBuilder::read(path(), sql); }
+
+    // Writes the file and opens it in m_db (the one before closed first), in the builder's layout.
+    void open(const MobileDbBuilder& builder)
+    {
+        m_db.reset();
+        ASSERT_TRUE(builder.write(path()));
+        m_db = std::make_unique<TSNDataBase>();
+        m_db->setIsAndroidDB(builder.android);
+        ASSERT_EQ(m_db->initDataBase(), TSNDataBase::kDone);
+    }
+
+    std::unique_ptr<TSNDataBase> m_db;
 };

@@ -2,17 +2,7 @@
 
 namespace {
 
-const QString kLoadingFieldColumn = QStringLiteral("FIELD%1");
 const QString kLoadingValueColumn = QStringLiteral("VALUE%1");
-
-// The labels, icon and mask of a type row into the type (its UID, name and time stamp are the caller's).
-void loadingFillTypeColumns(TSNType& type, const MobileSql::Rows& row, const TSNDataBase& db)
-{
-    type.setMTypeIconID(row.value(QStringLiteral("ICONID")).toLongLong());
-    type.setMTypeMask(row.value(QStringLiteral("MASK")).toLongLong());
-    for (int i = 1; i <= TSNType::kFieldCount; ++i)
-        type.setField(i, db.decipheredText(row.value(kLoadingFieldColumn.arg(i))));
-}
 
 } // namespace
 
@@ -58,7 +48,7 @@ int TSNDataBase::readTypes()
             auto type = std::make_shared<TSNType>();
             type->setMTypeName(decipheredText(rows->value(QStringLiteral("NAME"))));
             type->setMTypeUID(rows->value(QStringLiteral("UID")).toString());
-            loadingFillTypeColumns(*type, *rows, *this);
+            fillTypeColumns(*type, *rows);
             type->setTimeStamp(rows->value(QStringLiteral("DATESTAMP")).toDouble());
             m_types.insert(type->mTypeUID(), type);
         }
@@ -120,5 +110,14 @@ void TSNDataBase::readCustomType(TSNRecord& record)
         return;
     custom.setMTypeUID(rows->value(QStringLiteral("UID")).toString());
     custom.setMTypeName(decipheredText(rows->value(QStringLiteral("NAME"))));
-    loadingFillTypeColumns(custom, *rows, *this);
+    fillTypeColumns(custom, *rows);
+}
+
+void TSNDataBase::fillTypeColumns(TSNType& type, const MobileSql::Rows& row) const
+{
+    static const QString field = QStringLiteral("FIELD%1");
+    type.setMTypeIconID(row.value(QStringLiteral("ICONID")).toLongLong());
+    type.setMTypeMask(row.value(QStringLiteral("MASK")).toLongLong());
+    for (int i = 1; i <= TSNType::kFieldCount; ++i)
+        type.setField(i, decipheredText(row.value(field.arg(i))));
 }
