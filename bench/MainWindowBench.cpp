@@ -16,28 +16,21 @@
 #include "BenchDatabase.h"
 #include "BenchSupport.h"
 #include "FacadeBenchSupport.h"
-#include "app/MainWindow.h"
-#include "app/TKController.h"
-#include "facade/TessarinDataBaseWrapper.h"
+#include "ShownMainWindow.h"
 
 #include <QApplication>
-#include <QFile>
-#include <QKeyEvent>
-#include <QLineEdit>
-#include <QPixmap>
+#include <QString>
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <fstream>
-#include <map>
-#include <memory>
 #include <string>
 
 #include <malloc.h>
-#include <unistd.h>
 
 namespace {
+
+using ShownWindow = bench::ShownMainWindow;
 
 std::string benchFolder()
 {
@@ -45,122 +38,10 @@ std::string benchFolder()
     return folder;
 }
 
-// A protected database file of `records` records.
 const std::string& databaseFile(int records)
 {
-    static std::map<int, std::string> made;
-    std::string& path = made[records];
-    if (path.empty()) {
-        path = benchFolder() + "/" + std::to_string(records) + ".tdb";
-        bench::writeBenchDatabase(path, records, bench::kBenchPassword);
-    }
-    return path;
+    return bench::mainWindowDatabase(benchFolder(), records);
 }
-
-// Bytes resident in memory now.
-double residentBytes()
-{
-    std::ifstream statm("/proc/self/statm");
-    long pages = 0;
-    long resident = 0;
-    statm >> pages >> resident;
-    return double(resident) * double(sysconf(_SC_PAGESIZE));
-}
-
-// The installation under the bench's HOME with its controller and main window shown; the current user's database
-// file is the bench database of the size asked for.
-class ShownWindow {
-public:
-    ShownWindow()
-    {
-        m_facade = std::make_unique<TessarinDataBaseWrapper>();
-        TessarinDataBaseWrapper::setSharedTessarinDataBaseWrapperForTesting(m_facade.get());
-        m_facade->init();
-        FacadeResult code = FacadeResult::Success;
-        m_path = m_facade->databaseFilePathForUser(m_facade->getDefaultUser(), &code);
-        m_controller = std::make_unique<TKController>();
-        m_controller->awakeFromNib();
-        m_controller->setMShouldCreateDatabase(true);
-        m_controller->initTableColumnSorting();
-        m_controller->initSubviews();
-        window().resize(1000, 640);
-        window().show();
-        m_controller->updateTables();
-        paint();
-        malloc_trim(0);
-        m_emptyResident = residentBytes();
-    }
-
-    ~ShownWindow()
-    {
-        m_controller.reset();
-        TessarinDataBaseWrapper::setSharedTessarinDataBaseWrapperForTesting(nullptr);
-        m_facade.reset();
-    }
-
-    MainWindow& window() { return *m_controller->mainWindow(); }
-    TessarinDataBaseWrapper& facade() { return *m_facade; }
-
-    // Opens the bench database of `records` records, locked: the lists are empty and so is the window's.
-    void openLocked(int records)
-    {
-        if (m_openRecords != records) {
-            QFile::remove(m_path);
-            QFile::copy(QFile::decodeName(databaseFile(records).c_str()), m_path);
-            m_openRecords = records;
-        }
-        m_facade->reloadDataFromDB(m_path);
-        m_controller->updateTables();
-        paint();
-    }
-
-    // What follows the lock panel's accepted password, to the list painted; false when the database stays locked.
-    bool unlockAndPaint()
-    {
-        if (!m_facade->decryptWrapperWithPassword(QString::fromStdString(bench::kBenchPassword)))
-            return false;
-        m_controller->showUnlockedDatabase();
-        paint();
-        return true;
-    }
-
-    // One key typed into the search field, as a person types it, and the window painted again.
-    void type(Qt::Key key, const QString& text)
-    {
-        QLineEdit& field = *window().mSearchField;
-        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
-        QApplication::sendEvent(&field, &press);
-        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
-        QApplication::sendEvent(&field, &release);
-        paint();
-    }
-
-    void setSearchText(const QString& text)
-    {
-        window().mSearchField->setText(text);
-        paint();
-    }
-
-    int listedRows() const { return m_controller->numberOfRowsInTableView(); }
-    // Bytes resident with the window shown over the empty database, before any other was opened.
-    double emptyResident() const { return m_emptyResident; }
-
-private:
-    // Runs what the event loop holds, then paints the whole window once.
-    void settle() { QApplication::processEvents(); }
-    void paint()
-    {
-        settle();
-        const QPixmap painted = window().grab();
-        benchmark::DoNotOptimize(painted.cacheKey());
-    }
-
-    std::unique_ptr<TessarinDataBaseWrapper> m_facade;
-    std::unique_ptr<TKController> m_controller;
-    QString m_path;
-    int m_openRecords = 0;
-    double m_emptyResident = 0;
-};
 
 // Made on first use and let go of in main(), before the application object.
 ShownWindow* shownWindowMade = nullptr;
@@ -168,7 +49,7 @@ ShownWindow* shownWindowMade = nullptr;
 ShownWindow& shown()
 {
     if (shownWindowMade == nullptr)
-        shownWindowMade = new ShownWindow();
+        shownWindowMade = new ShownWindow(benchFolder());
     return *shownWindowMade;
 }
 
@@ -183,7 +64,7 @@ void BM_ResidentWithListShown(benchmark::State& state)
         if (!window.unlockAndPaint() || window.listedRows() != records)
             state.SkipWithError("unlock failed or records missing");
         state.SetIterationTime(bench::secondsSince(start));
-        perRecord = (residentBytes() - window.emptyResident()) / 1024.0 / records;
+        perRecord = (bench::residentBytes() - window.emptyResident()) / 1024.0 / records;
     }
     state.counters["KiB_per_record"] = perRecord;
 }

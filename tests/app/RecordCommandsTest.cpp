@@ -259,6 +259,27 @@ TEST_F(DedupeFixture, FindsTheLaterCopiesAndYesDeletesThem)
     EXPECT_TRUE(steps.contains(QStringLiteral("downloadSyncData")));
 }
 
+TEST_F(DedupeFixture, GroupsCopiesThatDifferOnlyInOuterBlanksAndKeepsNearCopies)
+{
+    // After the Bank copies: a Mail account copy whose field has outer blanks (a duplicate), one with a newline
+    // after its notes (not one), then a Bank portal copy whose title ends in blanks (a duplicate).
+    const QVariantMap mail = facade().mItems().value(int(itemIndexOf(QStringLiteral("Mail account")))).toMap();
+    QVariantMap blanks = mail;
+    blanks.insert(fieldKey(1), QStringLiteral(" \t") + mail.value(fieldKey(1)).toString() + QStringLiteral("\t "));
+    QVariantMap otherNotes = mail;
+    otherNotes.insert(kRecordNote, mail.value(kRecordNote).toString() + QStringLiteral("\n"));
+    QVariantMap bank = facade().mItems().value(int(itemIndexOf(QStringLiteral("Bank portal")))).toMap();
+    bank.insert(fieldKey(0), QStringLiteral("Bank portal  "));
+    for (const QVariantMap& record : {blanks, otherNotes, bank})
+        ASSERT_EQ(facade().addNewItem(record), FacadeResult::Success);
+    const std::uint32_t size = std::uint32_t(facade().mItems().size());
+    const TKIndexSet found = controller->deDupeIndexes();
+    EXPECT_EQ(found.indeces(), (QList<std::uint32_t>{duplicates.at(0), duplicates.at(1), size - 3, size - 1}));
+    runDedupe(false);
+    EXPECT_EQ(sheetText, QStringLiteral("4 duplicate item(s) found. Do you want to delete these item(s)?"));
+    EXPECT_EQ(sheetRows, 4);
+}
+
 TEST_F(DedupeFixture, NoDeletesNothing)
 {
     runDedupe(false);

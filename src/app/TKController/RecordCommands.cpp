@@ -23,6 +23,7 @@
 
 #include <QComboBox>
 #include <QDateTime>
+#include <QHash>
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QListView>
@@ -327,13 +328,41 @@ bool TKController::compareCustomRecords(const QVariantMap& first, const QVariant
     return true;
 }
 
+namespace {
+
+// The keys whose values make two records the same (the custom labels aside).
+const QStringList& dedupeComparedKeys()
+{
+    static const QStringList keys = [] {
+        QStringList made{kItemIconID, kRecordTypeUID, kRecordCategoryUID};
+        for (int i = 0; i < kFieldCount - 1; ++i)
+            made.append(fieldKey(i));
+        made << kRecordNote << kKeyAttachment;
+        return made;
+    }();
+    return keys;
+}
+
+// A hash equal for any two records itemsAreEqual() calls the same: the compared texts without their outer blanks,
+// and which compared keys are present. Values of other types count only by their presence.
+std::size_t dedupeRecordHash(const QVariantMap& record)
+{
+    std::size_t hash = record.contains(kRecordCustomFields) ? 1 : 0;
+    for (const QString& key : dedupeComparedKeys()) {
+        const auto found = record.constFind(key);
+        const bool present = found != record.constEnd();
+        hash = hash * 31 + (present ? 1 : 0);
+        if (present && found->typeId() == QMetaType::QString)
+            hash = qHashMulti(hash, trimmedBlanks(found->toString()));
+    }
+    return hash;
+}
+
+} // namespace
+
 bool TKController::itemsAreEqual(const QVariantMap& first, const QVariantMap& second)
 {
-    QStringList keys{kItemIconID, kRecordTypeUID, kRecordCategoryUID};
-    for (int i = 0; i < kFieldCount - 1; ++i)
-        keys.append(fieldKey(i));
-    keys << kRecordNote << kKeyAttachment;
-    for (const QString& key : keys) {
+    for (const QString& key : dedupeComparedKeys()) {
         if (!sameValue(first, second, key))
             return false;
     }
@@ -353,24 +382,20 @@ TKIndexSet TKController::deDupeIndexes()
     if (wrapper.itemsOfCategorySearchString(QString(), QString(), &listed) != FacadeResult::Success)
         return duplicates;
     const QVariantList records = wrapper.mItems();
-    QList<std::uint32_t> left = listed.indeces();
-    const auto recordAt = [&records](std::uint32_t item) { return records.value(int(item)).toMap(); };
-    // Of every group of equal records the first in list order stays; each later one is marked once.
-    while (!left.isEmpty()) {
-        const QVariantMap kept = recordAt(left.first());
-        QList<qsizetype> marked;
-        for (qsizetype j = left.size() - 1; j >= 1; --j) {
-            const QVariantMap other = recordAt(left.at(j));
-            if (itemsAreEqual(other, kept)) {
-                marked.append(j);
-                m_dedupeItemsNames.append(other.value(fieldKey(0)).toString());
-            }
+    // Of every group of equal records the first in list order stays; each later one is marked once. Records are
+    // compared only with the kept ones of equal hash, so the search stays linear in the number of records.
+    QHash<std::size_t, QList<QVariantMap>> keptByHash;
+    for (const std::uint32_t item : listed.indeces()) {
+        const QVariantMap record = records.value(int(item)).toMap();
+        QList<QVariantMap>& kept = keptByHash[dedupeRecordHash(record)];
+        const bool seen = std::any_of(
+            kept.cbegin(), kept.cend(), [&record](const QVariantMap& each) { return itemsAreEqual(record, each); });
+        if (!seen) {
+            kept.append(record);
+            continue;
         }
-        for (const qsizetype position : marked) {
-            duplicates.addIndex(left.at(position));
-            left.removeAt(position);
-        }
-        left.removeFirst();
+        duplicates.addIndex(item);
+        m_dedupeItemsNames.append(record.value(fieldKey(0)).toString());
     }
     std::sort(m_dedupeItemsNames.begin(), m_dedupeItemsNames.end());
     return duplicates.ascendingIndeces();
