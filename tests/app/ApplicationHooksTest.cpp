@@ -102,6 +102,8 @@ TEST_F(ApplicationHooksTest, DefaultUserChangedReachesAListenerOnTheSessionBus)
 
 TEST_F(ApplicationHooksTest, TheCloudClientsMessagesShowInTheToastFromAnyThread)
 {
+    // A toast an earlier test left up would pass for this one.
+    STToast::sharedObject().dismiss();
     ToastCloudNotices notices;
     std::thread worker([&notices] { notices.showToast(QStringLiteral("Failed to process the request please try again.")); });
     worker.join();
