@@ -59,6 +59,10 @@ public:
     {
         TessarinDataBaseWrapper::SharedTessarinDataBaseWrapper().changeDefaultUser(newName);
     }
+    bool validatePasswordForUser(const QString& user, const QString& password) override
+    {
+        return TessarinDataBaseWrapper::SharedTessarinDataBaseWrapper().validatePasswordForUser(user, password, nullptr);
+    }
 };
 
 RequestManagerCloudHooks*& installedCloudHooks()

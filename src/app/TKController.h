@@ -681,7 +681,8 @@ public:
     virtual bool updateSyncMethodOnServer(int method, const QString& user, const QString& password);
     virtual bool doesUserExistOnCloudServerForEmailID(const QString& user);
     virtual void userCloudStatus(bool showAlerts);
-    virtual bool canLoginWithUserName(const QString& user, const QString& password);
+    // NO with `noAnswer` set when the service gave no answer (nothing to count as a wrong password).
+    virtual bool canLoginWithUserName(const QString& user, const QString& password, bool* noAnswer = nullptr);
     virtual void changePasswordWhenCloudSyncIsEnabled();
     virtual void changePasswordInWhenCloudSyncIsDisabled();
     virtual bool changePasswordInWhenCloudSyncIsDisabled(const QVariantMap& change);

@@ -11,6 +11,8 @@ public:
     virtual QString defaultUser() = 0;
     // Renames the current user; the facade refuses names it cannot take.
     virtual void changeDefaultUser(const QString& newName) = 0;
+    // Whether the password opens the user's database (the sign-in check of offline mode); none installed: NO.
+    virtual bool validatePasswordForUser(const QString&, const QString&) { return false; }
 
     // The installed users, or none.
     static CloudLocalUsers* installed();

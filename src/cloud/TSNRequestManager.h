@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -20,7 +21,7 @@ class TSNServerCommunicator;
 // the filing of the account values an answer carries, the per-user synchronisation time stamps, the network check
 // and the reports ("kCloudSyncStatusChanges") that tell the interface what happened. It is the shared answer sink
 // and the delegate of the operations it queues. Files in TSNRequestManager/: Instance.cpp (the shared instance and
-// the queue), Reports.cpp, TimeStamps.cpp, Filing.cpp, Network.cpp, Session.cpp, Integrity.cpp, DeviceFields.cpp,
+// the queue), Reports.cpp, TimeStamps.cpp, Filing.cpp, Network.cpp, SignIn.cpp, Session.cpp, Integrity.cpp, DeviceFields.cpp,
 // Updates.cpp.
 class TSNRequestManager final : public CloudAnswerSink {
 public:
@@ -139,6 +140,34 @@ public:
     void passwordChangedOnServer() override;
     void communicationError(const CloudError& error) override;
 
+    // --- Sign-in and account check (SignIn.cpp) ---
+    // The login dictionary: "userName" and "password" enciphered with the credential key (the password in the
+    // default C-string encoding); a key is left out when its text is empty; none when not configured.
+    static QVariantMap loginDictionary(const QString& user, const QString& password);
+    // The login of the session's user in use and its cloud password.
+    static QVariantMap sessionLoginDictionary();
+    // Whether the user may proceed: YES for the codes 0 (or none), 1 and 10. In offline mode the local password
+    // check answers. When no answer came (no connection, transport failure, time-out) the answer is NO and
+    // `noAnswer` is set, so the caller does not take it for a wrong password.
+    bool canLoginWithUserName(const QString& user, const QString& password, bool* noAnswer = nullptr);
+    // Code 2: posts "TSNPasswordChanged" with {2, 1}.
+    void postCanLoginNotificationsForDonloadOperation(const TSNServerCommunicator& operation);
+    // The synchronous account check: stores "resetPassword" and files the answer for the user.
+    void saveUserCloudSyncStatusForEmailId(const QString& user);
+    // The queued account check; it continues into the queued login (userCloudStatus).
+    void updateUserCloudSyncStatusAsynchronouslyForEmailId(const QString& user);
+    void updateUserCloudSyncStatusAsynchronouslyForEmailId(const QString& user, bool enableOfflineMode);
+    void userCloudStatus(TSNServerCommunicator& finished);
+    // The queued login with the given login dictionary; its answer goes to authenticationDidFinish.
+    void authenticateUserWithDetails(const QVariantMap& login);
+    void authenticateUserWithDetails(const QVariantMap& login, bool enableOffline);
+    void authenticationDidFinish(TSNServerCommunicator& finished);
+    // Renews the service session: the queued account check of the user in use, then the login, then a download.
+    void authenticateUser();
+    // Starts the download of the synchronisation pass; until that pass is built it only counts the request.
+    void downloadSyncData();
+    int downloadRequests() const { return m_downloadRequests.load(); }
+
     // --- Integrity values (Integrity.cpp) ---
     // The text's characters in reverse order, lower-cased.
     static QString reverseString(const QString& text);
@@ -169,6 +198,13 @@ private:
     void fileNewEmailId(const QVariantMap& answer);
     void fileSyncMethod(const QVariantMap& answer);
     void fileAccountIdentifiers(const QVariantMap& answer);
+    // The account check's body without the integrity values.
+    static QVariantMap accountCheckBody(const QString& user);
+    void queueAccountCheck(const QString& user, std::optional<bool> enableOffline);
+    void queueLogin(const QVariantMap& login, std::optional<bool> enableOffline);
+    // Queues a POST of the script with the manager as delegate; "EnableOffline" in the user information when given.
+    void queueSignInRequest(CloudScripts::Script script, const QVariantMap& body, std::optional<bool> enableOffline,
+        std::function<void(TSNServerCommunicator&)> done);
     void fileStatusCode(const TSNServerCommunicator& operation, int code, const QString& user);
 
     std::unique_ptr<CloudOperationQueue> m_queue;
@@ -178,4 +214,5 @@ private:
     QString m_passwordTimeStamp;
     std::atomic<bool> m_doesRequireCloudSync{false};
     std::atomic<std::int64_t> m_lastKnownSyncTime{0};
+    std::atomic<int> m_downloadRequests{0};
 };

@@ -5,6 +5,7 @@
 #include "app/StartupWizardWindow.h"
 #include "app/TKController.h"
 #include "app/TKEventLoggerWindowController.h"
+#include "cloud/TSNRequestManager.h"
 #include "facade/TessarinDataBaseWrapper.h"
 #include "lock/LockPanel.h"
 #include "model/DebugLogWriter.h"
@@ -113,6 +114,9 @@ protected:
         configured.baseAddress = QStringLiteral("https://127.0.0.1:9/personal/webclient/sync/");
         configured.credentialKey = CloudSettings::kDefaultCredentialKey;
         CloudSettings::setForTesting(configured);
+        // A request manager of the test's own, so no queued request outlives it.
+        cloudManager = std::make_unique<TSNRequestManager>();
+        TSNRequestManager::setSharedForTesting(cloudManager.get());
         debugLog = std::make_unique<DebugLogWriter>(homePath("DebugLog.txt"));
         TKEventLoggerWindowController::Options options;
         options.logFilePath = homePath("Documents/Tessarin/TessarinLogFile.plist");
@@ -127,6 +131,8 @@ protected:
         m_soonContext.reset();
         m_answerer.stop();
         m_controller.reset();
+        TSNRequestManager::setSharedForTesting(nullptr);
+        cloudManager.reset();
         data.reset();
         ReachabilityMonitor::setSharedForTesting(nullptr);
         CloudSettings::setForTesting(std::nullopt);
@@ -256,6 +262,7 @@ protected:
     FakeClockScheduler clock;
     FakeAlertPresenter alerts;
     FakeReachabilityMonitor reachability;
+    std::unique_ptr<TSNRequestManager> cloudManager;
     FakeSystemEvents systemEvents;
     FakePasteboard pasteboard;
     NotificationCenter center;

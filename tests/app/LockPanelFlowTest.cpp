@@ -4,6 +4,7 @@
 #include "app/MenuItemTags.h"
 #include "app/RecordListModel.h"
 #include "app/TSNLeftPaneCellView.h"
+#include "cloud/TSNServerCommunicator.h"
 #include "editors/TSNRecordDetailsViewController.h"
 #include "lock/LockPanelRules.h"
 #include "lock/TSNPatternView.h"
@@ -718,6 +719,22 @@ TEST_F(LockFlowFixture, TheHintOfACarriedOverInstallationIsShownOrSaidToBeMissin
     EXPECT_EQ(alerts.alerts()[0].title, QStringLiteral("The Hint"));
     EXPECT_EQ(alerts.alerts()[0].message, QStringLiteral("my first cat"));
     EXPECT_EQ(alerts.alerts()[1].message, QStringLiteral("You have not set any hint"));
+}
+
+// --- The cloud sign-in of a user without a local password ---
+
+// The service never answered (nothing listens where the installation points): that says nothing about the password,
+// so the person is told and no attempt is counted.
+TEST_F(LockFlowFixture, ACloudSignInWithoutAnAnswerIsSaidSoAndCountsNothing)
+{
+    RecordingController& controller = prepare(QString());
+    controller.cloudUserExists = true;
+    const int before = storedCount();
+    give(QStringLiteral("Cloud-4826"));
+    EXPECT_EQ(alertMessages(), QStringList({TSNServerCommunicator::kFailureMessage}));
+    EXPECT_EQ(storedCount(), before);
+    EXPECT_FALSE(eventNames().contains(QStringLiteral("Failed login attempt")));
+    EXPECT_FALSE(eventNames().contains(QStringLiteral("Login")));
 }
 
 // --- No password or pattern reaches a log file ---

@@ -22,8 +22,17 @@ public:
         m_renames.append(newName);
         m_user = newName;
     }
+    bool validatePasswordForUser(const QString& user, const QString& password) override
+    {
+        QMutexLocker locker(&m_lock);
+        return user == m_user && !m_localPassword.isEmpty() && password == m_localPassword;
+    }
     QString selectedUserTitleInLoackPanel() override { return current(); }
-    QString cloudSyncPassword() override { return QString(); }
+    QString cloudSyncPassword() override
+    {
+        QMutexLocker locker(&m_lock);
+        return m_cloudPassword;
+    }
     QString mPassword() override { return QString(); }
     int visibleWindowCode() override { return 0; }
     QString getDefaultUser() override { return current(); }
@@ -37,6 +46,13 @@ public:
         QMutexLocker locker(&m_lock);
         return m_user;
     }
+    // The password the local check takes, and the cloud password of the session.
+    void setPasswords(const QString& local, const QString& cloud)
+    {
+        QMutexLocker locker(&m_lock);
+        m_localPassword = local;
+        m_cloudPassword = cloud;
+    }
     QStringList renames() const
     {
         QMutexLocker locker(&m_lock);
@@ -47,6 +63,8 @@ private:
     mutable QMutex m_lock;
     QString m_user = QStringLiteral("ann@example.com");
     QStringList m_renames;
+    QString m_localPassword;
+    QString m_cloudPassword;
 };
 
 // The cloud fixture with a request manager of its own as the shared manager and answer sink, fake users, fake

@@ -4,6 +4,7 @@
 #include "app/TKController.h"
 
 #include "app/StartupPreferenceKeys.h"
+#include "cloud/TSNRequestManager.h"
 #include "model/TKUserDefaults.h"
 
 QString TKController::getPasswordHint()
@@ -37,12 +38,13 @@ bool TKController::doesUserExistOnCloudServerForEmailID(const QString&)
 void TKController::userCloudStatus(bool)
 {
     noteStep(QStringLiteral("userCloudStatus"));
+    TSNRequestManager::sharedRequestManager().authenticateUserWithDetails(TSNRequestManager::sessionLoginDictionary());
 }
 
-bool TKController::canLoginWithUserName(const QString&, const QString&)
+bool TKController::canLoginWithUserName(const QString& user, const QString& password, bool* noAnswer)
 {
     noteStep(QStringLiteral("canLoginWithUserName"));
-    return false;
+    return TSNRequestManager::sharedRequestManager().canLoginWithUserName(user, password, noAnswer);
 }
 
 void TKController::changePasswordWhenCloudSyncIsEnabled()

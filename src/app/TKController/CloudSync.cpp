@@ -4,6 +4,7 @@
 #include "app/TKController.h"
 
 #include "app/StartupPreferenceKeys.h"
+#include "cloud/TSNRequestManager.h"
 #include "facade/TessarinDataBaseWrapper.h"
 #include "model/TKUserDefaults.h"
 
@@ -12,9 +13,10 @@ QString TKController::selectedUserTitleInLoackPanel()
     return facade().getDefaultUser();
 }
 
-void TKController::saveUserCloudSyncStatusForEmailId(const QString&)
+void TKController::saveUserCloudSyncStatusForEmailId(const QString& user)
 {
     noteStep(QStringLiteral("saveUserCloudSyncStatusForEmailId"));
+    TSNRequestManager::sharedRequestManager().saveUserCloudSyncStatusForEmailId(user);
 }
 
 bool TKController::doesUserExistOnCloudServer()
@@ -60,6 +62,7 @@ void TKController::resetInitialChangePwdFlag()
 void TKController::cancelAllOperations()
 {
     noteStep(QStringLiteral("cancelAllOperations"));
+    TSNRequestManager::sharedRequestManager().cancelAllOperations();
 }
 
 void TKController::syncAllrecordsWithCloud()
@@ -80,6 +83,7 @@ void TKController::performSyncingWithCloudServer()
 void TKController::authenticateUser()
 {
     noteStep(QStringLiteral("authenticateUser"));
+    TSNRequestManager::sharedRequestManager().authenticateUser();
 }
 
 bool TKController::cloudServiceConfigured() const

@@ -8,6 +8,7 @@
 #include "app/MainWindow.h"
 #include "app/StartupPreferenceKeys.h"
 #include "app/TKEventLoggerWindowController.h"
+#include "cloud/TSNServerCommunicator.h"
 #include "facade/DistributedNotificationPoster.h"
 #include "facade/TessarinDataBaseWrapper.h"
 #include "lock/LockPanel.h"
@@ -345,8 +346,13 @@ void TKController::loginOrUnlockWithPassword(const QString& password)
         });
         return;
     }
-    if (!canLoginWithUserName(user, password)) {
-        wrongPasswordEntered();
+    bool noAnswer = false;
+    if (!canLoginWithUserName(user, password, &noAnswer)) {
+        // No answer says nothing about the password: the person is told so and nothing is counted.
+        if (noAnswer)
+            showAlertOnMainThread(TSNServerCommunicator::kFailureMessage);
+        else
+            wrongPasswordEntered();
         return;
     }
     if (wrapper.setPassword(password, QString(), false) != FacadeResult::Success) {

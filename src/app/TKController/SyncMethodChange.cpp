@@ -85,14 +85,20 @@ bool TKController::deleteAccountWithEmailID(const QString& user, const QString&,
     return true;
 }
 
-void TKController::userCloudStatusWithOfflineChoice(bool)
+void TKController::userCloudStatusWithOfflineChoice(bool enableOffline)
 {
     noteStep(QStringLiteral("userCloudStatus"));
+    TSNRequestManager& manager = TSNRequestManager::sharedRequestManager();
+    if (enableOffline)
+        manager.authenticateUserWithDetails(TSNRequestManager::sessionLoginDictionary(), true);
+    else
+        manager.authenticateUserWithDetails(TSNRequestManager::sessionLoginDictionary());
 }
 
-void TKController::updateUserCloudSyncStatusAsynchronouslyForEmailId(const QString&, bool)
+void TKController::updateUserCloudSyncStatusAsynchronouslyForEmailId(const QString& user, bool enableOfflineMode)
 {
     noteStep(QStringLiteral("updateUserCloudSyncStatusAsynchronouslyForEmailId"));
+    TSNRequestManager::sharedRequestManager().updateUserCloudSyncStatusAsynchronouslyForEmailId(user, enableOfflineMode);
 }
 
 QString TKController::browserLoginUrl()

@@ -31,13 +31,18 @@ void TSNRequestManager::closeCurrentUserSession()
 
 void TSNRequestManager::sessionExpired()
 {
-    // The renewal of the service session comes with the sign-in requests.
     qCInfo(lcCloudSession, "the service session expired");
+    authenticateUser();
 }
 
 void TSNRequestManager::passwordChangedOnServer()
 {
+    // Everything waiting carries the old password: it goes, and the service session with it.
+    cancelAllOperations();
     postStatus(0, kOperationPasswordChangedElsewhere);
+    TKUserDefaults& store = TKUserDefaults::standardUserDefaults();
+    store.setValue(1, CloudKeys::kCloudPasswordChanged);
+    store.synchronize();
 }
 
 void TSNRequestManager::communicationError(const CloudError& error)
