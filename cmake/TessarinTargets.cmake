@@ -106,8 +106,12 @@ set(CMAKE_UNITY_BUILD_BATCH_SIZE ${TD_UNITY_BATCH_SIZE})
 # standard library for the portable core, Qt Core for the layers without widgets, Qt Widgets above them, GoogleTest
 # with Qt Widgets for the tests. None holds a header that tests a macro some users of it define and others do not
 # (QtTest reads QT_NETWORK_LIB). Only with unity builds: a build file by file still shows each file that forgets
-# an include.
+# an include. Only with GCC, whose rules for reusing a header these kinds were checked against (clang, for the
+# fuzzers, is stricter about macros that differ).
 option(TD_PRECOMPILED_HEADERS "Precompiled standard, Qt and GoogleTest headers (with TD_UNITY_BUILD)" ON)
+if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    set(TD_PRECOMPILED_HEADERS OFF)
+endif()
 set(TD_PCH_HEADERS_std
     <algorithm> <array> <atomic> <cstddef> <cstdint> <cstring> <functional> <limits> <map> <memory> <mutex>
     <optional> <string> <string_view> <utility> <vector>)
