@@ -81,6 +81,13 @@ function(td_add_library name)
     add_library(${name} STATIC ${ARG_SOURCES})
     target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}/src")
     target_link_libraries(${name} PUBLIC td_build_settings ${ARG_PUBLIC_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
+    if("Qt6::Widgets" IN_LIST ARG_PUBLIC_DEPS OR "Qt6::Widgets" IN_LIST ARG_PRIVATE_DEPS)
+        td_use_precompiled_headers(${name} widgets)
+    elseif("${ARG_PUBLIC_DEPS};${ARG_PRIVATE_DEPS}" MATCHES "Qt6::")
+        td_use_precompiled_headers(${name} core)
+    else()
+        td_use_precompiled_headers(${name} std)
+    endif()
 endfunction()
 
 # Each library and test executable compiles its files in batches, one translation unit per batch: headers are read
@@ -91,6 +98,58 @@ option(TD_UNITY_BUILD "Compile the files of each target in batches (unity build)
 set(CMAKE_UNITY_BUILD ${TD_UNITY_BUILD})
 set(TD_UNITY_BATCH_SIZE 16 CACHE STRING "Files per batch of a unity build")
 set(CMAKE_UNITY_BUILD_BATCH_SIZE ${TD_UNITY_BATCH_SIZE})
+
+# Precompiled headers: the standard library, Qt and GoogleTest headers that nearly every file includes are parsed
+# once per kind of target instead of once in every batch and moc file (some six seconds each with the sanitizers).
+# Each kind's header is built once, by a target of its own, and reused by every target of that kind, whose flags
+# agree with it (-Winvalid-pch makes any disagreement an error in Debug builds). The kinds follow the layers: the
+# standard library for the portable core, Qt Core for the layers without widgets, Qt Widgets above them, GoogleTest
+# with Qt Widgets for the tests. None holds a header that tests a macro some users of it define and others do not
+# (QtTest reads QT_NETWORK_LIB). Only with unity builds: a build file by file still shows each file that forgets
+# an include. Only with GCC, whose rules for reusing a header these kinds were checked against (clang, for the
+# fuzzers, is stricter about macros that differ).
+option(TD_PRECOMPILED_HEADERS "Precompiled standard, Qt and GoogleTest headers (with TD_UNITY_BUILD)" ON)
+if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    set(TD_PRECOMPILED_HEADERS OFF)
+endif()
+set(TD_PCH_HEADERS_std
+    <algorithm> <array> <atomic> <cstddef> <cstdint> <cstring> <functional> <limits> <map> <memory> <mutex>
+    <optional> <string> <string_view> <utility> <vector>)
+set(TD_PCH_HEADERS_core ${TD_PCH_HEADERS_std}
+    <QByteArray> <QCoreApplication> <QDateTime> <QDir> <QFile> <QFileInfo> <QList> <QObject> <QString>
+    <QStringList> <QTimer> <QVariant> <QVariantMap>)
+set(TD_PCH_HEADERS_widgets ${TD_PCH_HEADERS_core}
+    <QAction> <QApplication> <QCheckBox> <QComboBox> <QDialog> <QHBoxLayout> <QImage> <QLabel> <QLineEdit>
+    <QListView> <QMenu> <QPainter> <QPushButton> <QToolButton> <QVBoxLayout> <QWidget>)
+set(TD_PCH_HEADERS_tests ${TD_PCH_HEADERS_widgets} <QTemporaryDir> <gtest/gtest.h>)
+set(TD_PCH_LIBS_std "")
+set(TD_PCH_LIBS_core Qt6::Core)
+set(TD_PCH_LIBS_widgets Qt6::Widgets)
+set(TD_PCH_LIBS_tests Qt6::Widgets GTest::gtest)
+
+if(TD_UNITY_BUILD AND TD_PRECOMPILED_HEADERS)
+    # The libraries some of the targets link (GLib's) compile with -pthread, which defines _REENTRANT; a header built
+    # without it is refused by those targets, so every target compiles with it.
+    target_compile_options(td_build_settings INTERFACE -pthread)
+endif()
+
+# td_use_precompiled_headers(<target> std|core|widgets|tests): <target> compiles with that kind's header.
+function(td_use_precompiled_headers target kind)
+    if(NOT TD_UNITY_BUILD OR NOT TD_PRECOMPILED_HEADERS)
+        return()
+    endif()
+    set(_owner td_pch_${kind})
+    if(NOT TARGET ${_owner})
+        # Made at first use, when the packages its kind needs have been found.
+        set(_source "${CMAKE_BINARY_DIR}/${_owner}.cpp")
+        file(CONFIGURE OUTPUT "${_source}" CONTENT "// Carries the precompiled header of the ${kind} targets.\n")
+        add_library(${_owner} OBJECT "${_source}")
+        set_target_properties(${_owner} PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
+        target_link_libraries(${_owner} PRIVATE td_build_settings ${TD_PCH_LIBS_${kind}})
+        target_precompile_headers(${_owner} PRIVATE ${TD_PCH_HEADERS_${kind}})
+    endif()
+    target_precompile_headers(${target} REUSE_FROM ${_owner})
+endfunction()
 
 # A target's moc step waits only for its own sources, not for the libraries it links: no library reads what another
 # library's moc writes, and otherwise each layer's compilation could start only after the layer below was archived,
