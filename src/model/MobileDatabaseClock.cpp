@@ -1,7 +1,8 @@
 #include "model/MobileDatabaseClock.h"
 
+#include "model/ObjectTexts.h"
+
 #include <atomic>
-#include <chrono>
 
 namespace {
 
@@ -18,6 +19,6 @@ double currentTimestamp()
 {
     if (MobileDatabaseClock* clock = gClock.load())
         return clock->getCurrentTimestamp();
-    using namespace std::chrono;
-    return duration<double>(system_clock::now().time_since_epoch()).count();
+    // Milliseconds, as every other stamp the objects take from the system clock.
+    return ObjectTexts::systemTimestamp();
 }

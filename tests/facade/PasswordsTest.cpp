@@ -91,7 +91,7 @@ struct SetterCase {
 
 TEST_F(PasswordsTest, SettersStoreThePasswordAndThenTheRest)
 {
-    const QString set = "Tessarin | Password set successfully.";
+    const QString set = "Tessarin Dadi | Password set successfully.";
     const QString changed = "Tessarin Dadi | Password changed successfully.";
     const SetterCase cases[] = {
         {"device user in the password-change window", false, false, true, 3, "s3cret", set},
