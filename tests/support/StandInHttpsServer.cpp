@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <semaphore>
+#include <utility>
 
 #include <openssl/bio.h>
 #include <openssl/evp.h>
@@ -544,8 +545,14 @@ int StandInHttpsServer::requests() const
 
 QList<StandInHttpsServer::Request> StandInHttpsServer::log() const
 {
+    // A list of its own, made under the lock: a shared copy would let the test's detach read the server's block
+    // while the server thread, seeing it unshared, moves its requests into a larger one.
     QMutexLocker locker(&m_state->mutex);
-    return m_state->log;
+    QList<Request> copy;
+    copy.reserve(m_state->log.size());
+    for (const Request& request : std::as_const(m_state->log))
+        copy.append(request);
+    return copy;
 }
 
 void StandInHttpsServer::clearLog()
