@@ -33,8 +33,7 @@ inline const QString kTwoFactorComplete = QStringLiteral("2FAuthComplete");
 // YES once the device description went out with a sign-in.
 inline const QString kShouldSendDeviceInfo = QStringLiteral("ShouldSendDeviceInfo");
 // YES until the first run's set-up ends.
-// (The facade names the same preference kApplicationFirstRun; the cloud client does not reach the facade.)
-inline const QString kFirstRun = QStringLiteral("Tessarin First Run");
+inline const QString& kFirstRun = SettingsKeys::kApplicationFirstRun;
 // The checkUser answer's request to set a new password.
 inline const QString kResetPassword = QStringLiteral("resetPassword");
 // The HTTP status of the last synchronous answer; 429 and 403 mean a temporary block.

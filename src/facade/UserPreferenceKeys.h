@@ -78,7 +78,7 @@ inline const QString kDefaultSortKey = QStringLiteral("3");
 // --- Application preferences ---
 inline const QString kPasswordSetUsingPattern = QStringLiteral("PasswordSetUsingPattern");
 inline const QString kIsAppUpgraded = QStringLiteral("isAppUpgraded");
-inline const QString kApplicationFirstRun = QStringLiteral("Tessarin First Run");
+inline const QString& kApplicationFirstRun = SettingsKeys::kApplicationFirstRun;
 inline const QString kDatabaseUpdated = QStringLiteral("DatabaseUpdated");
 inline const QString kOldDBUsers = QStringLiteral("kOldDBUsers");
 // Whether the person allowed unlocking by fingerprint (the integer 1 when so).

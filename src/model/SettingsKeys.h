@@ -34,6 +34,9 @@ inline const QString kOfflineModeEnabled = QStringLiteral("ShouldEnableOfflineMo
 // The identifier the cloud service gave the signed-in account; sQRF archives carry it to tell their maker.
 inline const QString kUUID = QStringLiteral("uuid");
 
+// YES until the first run's set-up ends (the facade and the cloud client both read it).
+inline const QString kApplicationFirstRun = QStringLiteral("Tessarin First Run");
+
 // The current user's synchronisation method, a per-user cloud setting (SyncMethod below); the screens only read it.
 inline const QString kSyncMethod = QStringLiteral("syncMethod");
 
