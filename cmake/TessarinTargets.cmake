@@ -7,6 +7,10 @@ target_compile_options(td_build_settings INTERFACE
 # system includes and do not count. Other builds only report warnings: another compiler may find more.
 target_compile_options(td_build_settings INTERFACE "$<$<CONFIG:Debug>:-Werror>")
 target_compile_definitions(td_build_settings INTERFACE QT_NO_KEYWORDS)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    # clang's -Wconversion also reports sign conversions, which GCC's leaves out for C++: the same set under both.
+    target_compile_options(td_build_settings INTERFACE -Wno-sign-conversion)
+endif()
 
 # Release builds get the usual hardening: checked buffer functions, stack protector, position-independent
 # executable, read-only relocations bound at start.

@@ -190,7 +190,7 @@ public:
     // Quits: the quit's work once, then every event loop is left. Further calls do nothing, unless the person
     // cancelled the quit after its save failed.
     void terminate();
-    void quitApp() { terminate(); }
+    void quitApp() override { terminate(); }
     // The settings screen's Account pane quits through here.
     void quitApplication() override { terminate(); }
     void applicationShouldTerminate();
@@ -298,7 +298,7 @@ public:
     virtual void refreshButtonTittles();
     virtual void focusSearchField();
     virtual void reloadRecordTable();
-    virtual void updateTables();
+    void updateTables() override;
     virtual void saveTableColumnWidthToPreference();
     virtual void awakeFromNib_TableView();
     virtual void setSearchFieldText(const QString& text);
@@ -356,7 +356,7 @@ public:
     void loadCategories();
     void loadTypes();
     // Load, then select the entry of the current filter.
-    virtual void reloadCategories();
+    void reloadCategories() override;
     virtual void reloadTypes();
     // The choices of the category pop-up and the type pop-up (their current items).
     void changeCategory();
@@ -435,8 +435,8 @@ public:
     // The save road of the details view (TKController/RecordChanges.cpp): stores the record at the item index,
     // redraws its row and, with `reloadRecordsList`, validates the window's controls. Answers the database's code;
     // the caller tells the person of a failure.
-    virtual FacadeResult saveRecordDictionary(
-        QVariantMap record, std::uint32_t index, bool reloadRecordsList, bool syncToServer);
+    FacadeResult saveRecordDictionary(
+        QVariantMap record, std::uint32_t index, bool reloadRecordsList, bool syncToServer) override;
 
     // --- Adding records and changing records from the main window (TKController/RecordAdding.cpp,
     //     TKController/RecordChanges.cpp) ---
@@ -461,14 +461,14 @@ public:
     // The font panel offers face, size and collection.
     static constexpr int validModesForFontPanel() { return 7; }
     // The Save Record menu item follows the details view (the menus fill it).
-    virtual void updateSaveRecordItem();
+    void updateSaveRecordItem() override;
     // The favourite road: stores the favourite mark of the record at the item index and refreshes the counts.
     // Answers the database's code, as the add road does.
-    FacadeResult saveFavoriteRecordDictionary(QVariantMap record, std::uint32_t index, bool reloadRecordsList);
+    FacadeResult saveFavoriteRecordDictionary(QVariantMap record, std::uint32_t index, bool reloadRecordsList) override;
     // The add road of the details view: stores the new record and selects its row (row 0 when it is not listed).
-    FacadeResult addRecordForm(const QVariantMap& record);
+    FacadeResult addRecordForm(const QVariantMap& record) override;
     // After a save by the details view or a synchronisation: pop-ups and the list again, and "Record Saved!".
-    void relodDataAfterSave();
+    void relodDataAfterSave() override;
     void saveFavoriteRecordChangesForIndex(int row, bool favorite, const QVariantMap& record);
     // The action bar on the ticked records.
     void duplicateRecords();
@@ -1192,13 +1192,13 @@ public:
     // The stored attachment of the record at the item index as a clear copy: the one made earlier when it is still
     // there, else a new one (0600, its folders 0700; a link or file in their place removed first); null when the
     // record has none or it could not be written (nothing is left behind).
-    QString temporaryCopyOfAttachment(std::int64_t recordIndex);
+    QString temporaryCopyOfAttachment(std::int64_t recordIndex) override;
     // The extension of an attachment name, without the dot: taken from its last path component only when that is
     // one safe name; empty otherwise.
     static QString attachmentExtension(const QString& attachmentName);
     // "Open With" (the applications that can open the file, the default first) and "Save As", for the plain file.
     // The caller owns the menu.
-    QMenu* attachmentMenuForFile(const QString& path);
+    QMenu* attachmentMenuForFile(const QString& path) override;
     // An "Open With" item: opens its file (data) with its application (tool tip: the desktop file).
     void launchfile(QAction* item);
     // "Save As": asks where, then moves a clear copy there (a file chosen but not stored yet is copied).

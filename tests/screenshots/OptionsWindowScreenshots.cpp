@@ -44,5 +44,5 @@ void registerOptionsWindowScreenshots(ScreenshotList& list)
         {"account", TKOptionsWindowController::kSyncToolbarItemIdentifier},
     };
     for (const auto& [state, identifier] : panes)
-        list.push_back({"options-window", state, [identifier] { return optionsPane(identifier); }});
+        list.push_back({"options-window", state, [pane = identifier] { return optionsPane(pane); }});
 }
