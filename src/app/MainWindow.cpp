@@ -37,6 +37,9 @@
 
 namespace {
 
+// The details pane's width beside the records when the window opens, and beside the list view.
+constexpr int kMainWindowDetailsWidth = 470;
+
 template <typename T> T* named(T* widget, const char* name)
 {
     widget->setObjectName(QString::fromLatin1(name));
@@ -125,7 +128,7 @@ MainWindow::MainWindow(QWidget* parent)
     recordsSplitView->addWidget(mTabView);
     recordsSplitView->addWidget(mDetailsViewContainer);
     recordsSplitView->setStretchFactor(1, 1);
-    recordsSplitView->setSizes({330, 470});
+    recordsSplitView->setSizes({330, kMainWindowDetailsWidth});
 
     mColumnViewTypesTable = hiddenTable("mColumnViewTypesTable");
     mSmartTypesTable = hiddenTable("mSmartTypesTable");
@@ -507,6 +510,23 @@ void MainWindow::selectPage(const QString& identifier)
         if (mTabView->widget(i)->objectName() == identifier)
             mTabView->setCurrentIndex(i);
     }
+    fitRecordsSplitToPage();
+}
+
+void MainWindow::fitRecordsSplitToPage()
+{
+    const bool detailsShown = recordsSplitView->indexOf(mDetailsViewContainer) >= 0;
+    const bool listShown = mTabView->currentWidget() == mListView;
+    const int recordsLimit = int(SplitLimits::constrainMaxCoordinate(SplitLimits::Split::Records, 0));
+    mTabView->setMaximumWidth(detailsShown && !listShown ? recordsLimit : QWIDGETSIZE_MAX);
+    recordsSplitView->setStretchFactor(0, listShown ? 1 : 0);
+    if (!detailsShown)
+        return;
+    recordsSplitView->setStretchFactor(1, listShown ? 0 : 1);
+    const QList<int> sizes = recordsSplitView->sizes();
+    if (!listShown || sizes.size() != 2 || sizes[1] <= kMainWindowDetailsWidth)
+        return;
+    recordsSplitView->setSizes({sizes[0] + sizes[1] - kMainWindowDetailsWidth, kMainWindowDetailsWidth});
 }
 
 QString MainWindow::currentPageIdentifier() const

@@ -165,6 +165,10 @@ public:
     QList<QMenu*> mainMenus() const;
     // Shows the page with the identifier.
     void selectPage(const QString& identifier);
+    // Sizes the records split for the page shown and whether the details are beside it: the column and tree views
+    // keep their narrow records pane and give a wider window's room to the details; the list view's columns take
+    // that room and the details keep their usual width.
+    void fitRecordsSplitToPage();
     QString currentPageIdentifier() const;
 
     // Places the action bar and the list in the record list's frame: the bar shown (selection mode) or pushed out

@@ -129,6 +129,48 @@ TSNGeneralSettingsViewController::~TSNGeneralSettingsViewController()
     hideFontPanel();
 }
 
+QSize TSNGeneralSettingsViewController::minimumSizeHint() const
+{
+    const QSize laidOut = QWidget::minimumSizeHint();
+    const QMargins margins = m_columnsGrid->contentsMargins();
+    const int oneColumn = std::max({m_leftColumn->minimumSize().width(), m_rightColumn->minimumSize().width(),
+                              m_syncIconView->minimumSizeHint().width()})
+        + margins.left() + margins.right();
+    return {std::min(laidOut.width(), oneColumn), laidOut.height()};
+}
+
+void TSNGeneralSettingsViewController::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    arrangeColumns(width());
+}
+
+void TSNGeneralSettingsViewController::arrangeColumns(int width)
+{
+    const QMargins margins = m_columnsGrid->contentsMargins();
+    const int twoColumns = m_leftColumn->minimumSize().width() + m_columnsGrid->horizontalSpacing()
+        + m_rightColumn->minimumSize().width() + margins.left() + margins.right();
+    const bool oneColumn = width < twoColumns;
+    if (oneColumn == m_oneColumn)
+        return;
+    m_oneColumn = oneColumn;
+    m_columnsGrid->removeItem(m_rightColumn);
+    m_columnsGrid->removeWidget(m_syncIconView);
+    if (oneColumn) {
+        // Read from the top: the room left below goes under the last row, not between the sections.
+        m_columnsGrid->addLayout(m_rightColumn, 1, 0);
+        m_columnsGrid->addWidget(m_syncIconView, 2, 0, Qt::AlignTop);
+        m_columnsGrid->setRowStretch(0, 0);
+        m_columnsGrid->setRowStretch(2, 1);
+    } else {
+        m_columnsGrid->addLayout(m_rightColumn, 0, 1);
+        m_columnsGrid->addWidget(m_syncIconView, 1, 0, 1, 2);
+        m_columnsGrid->setRowStretch(2, 0);
+        m_columnsGrid->setRowStretch(0, 1);
+    }
+    updateGeometry();
+}
+
 void TSNGeneralSettingsViewController::buildUI()
 {
     SettingsPaneLook::paintWhite(*this);
@@ -257,27 +299,27 @@ void TSNGeneralSettingsViewController::buildUI()
 
     // The left column keeps its sections centred, so the Touch ID section, when shown, pushes the application
     // section up and the font section down while the right column stays as it is.
-    auto* leftColumn = new QVBoxLayout;
-    leftColumn->setSpacing(24);
-    leftColumn->addStretch();
-    leftColumn->addWidget(m_applicationSettingView);
-    leftColumn->addWidget(m_touchIDSettingView);
-    leftColumn->addWidget(m_fontView);
-    leftColumn->addStretch();
-    auto* rightColumn = new QVBoxLayout;
-    rightColumn->setSpacing(24);
-    rightColumn->addWidget(m_securitySettingView);
-    rightColumn->addWidget(webLoginView);
-    rightColumn->addWidget(generatorView);
-    rightColumn->addStretch();
-    auto* grid = new QGridLayout(this);
-    grid->setContentsMargins(24, 20, 24, 16);
-    grid->setHorizontalSpacing(32);
-    grid->setVerticalSpacing(16);
-    grid->addLayout(leftColumn, 0, 0);
-    grid->addLayout(rightColumn, 0, 1);
-    grid->addWidget(m_syncIconView, 1, 0, 1, 2);
-    grid->setRowStretch(0, 1);
+    m_leftColumn = new QVBoxLayout;
+    m_leftColumn->setSpacing(24);
+    m_leftColumn->addStretch();
+    m_leftColumn->addWidget(m_applicationSettingView);
+    m_leftColumn->addWidget(m_touchIDSettingView);
+    m_leftColumn->addWidget(m_fontView);
+    m_leftColumn->addStretch();
+    m_rightColumn = new QVBoxLayout;
+    m_rightColumn->setSpacing(24);
+    m_rightColumn->addWidget(m_securitySettingView);
+    m_rightColumn->addWidget(webLoginView);
+    m_rightColumn->addWidget(generatorView);
+    m_rightColumn->addStretch();
+    m_columnsGrid = new QGridLayout(this);
+    m_columnsGrid->setContentsMargins(24, 20, 24, 16);
+    m_columnsGrid->setHorizontalSpacing(32);
+    m_columnsGrid->setVerticalSpacing(16);
+    m_columnsGrid->addLayout(m_leftColumn, 0, 0);
+    m_columnsGrid->addLayout(m_rightColumn, 0, 1);
+    m_columnsGrid->addWidget(m_syncIconView, 1, 0, 1, 2);
+    m_columnsGrid->setRowStretch(0, 1);
 
     connect(m_startupCheckButton, &QCheckBox::clicked, this, [this] { appSettingsAction(m_startupCheckButton); });
     connect(m_lockUnlockCheckButton, &QCheckBox::clicked, this, [this] { appSettingsAction(m_lockUnlockCheckButton); });

@@ -5,12 +5,14 @@
 
 class QAbstractButton;
 class QCheckBox;
+class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QSpinBox;
 class TessarinDataBaseWrapper;
 class TKUserDefaults;
+class QVBoxLayout;
 
 // The "General Settings" pane of the settings screen: start at login and the lock sound, fingerprint unlocking,
 // what is cleared at quit, clearing local data when the cloud account is locked, auto-lock, browser filling, the
@@ -20,7 +22,8 @@ class TKUserDefaults;
 //
 // The pane is two columns of sections (application, Touch ID, font; security, browser filling, generator) above the
 // synchronisation-icons row. The Touch ID section shows only where fingerprint unlocking exists; showing it moves the
-// application section up and the font section down, the other sections stay where they are.
+// application section up and the font section down, the other sections stay where they are. A pane narrower than the
+// two columns need puts the second column under the first, so the screen never widens the window it is shown in.
 class TSNGeneralSettingsViewController : public QWidget {
     Q_OBJECT
 
@@ -96,8 +99,16 @@ public:
     QLabel* lblSyncIconToCloud() const { return m_lblSyncIconToCloud; }
     QPushButton* btnSyncIcon() const { return m_btnSyncIcon; }
 
+    // As narrow as one column of sections: the columns are arranged to the width given.
+    QSize minimumSizeHint() const override;
+    bool showsOneColumn() const { return m_oneColumn; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     void buildUI();
+    void arrangeColumns(int width);
     void loadApplicationSettings();
     void loadSecuritySettings();
     void loadWebLoginSettings();
@@ -137,5 +148,9 @@ private:
     QWidget* m_syncIconView = nullptr;
     QLabel* m_lblSyncIconToCloud = nullptr;
     QPushButton* m_btnSyncIcon = nullptr;
+    QGridLayout* m_columnsGrid = nullptr;
+    QVBoxLayout* m_leftColumn = nullptr;
+    QVBoxLayout* m_rightColumn = nullptr;
+    bool m_oneColumn = false;
     QString m_executablePath;
 };

@@ -10,6 +10,7 @@
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
 #include <QListView>
+#include <QScrollArea>
 #include <QStandardItemModel>
 #include <QVBoxLayout>
 
@@ -67,7 +68,13 @@ TSNSettingsViewController::TSNSettingsViewController(QWidget* parent)
     separator->setFrameShape(QFrame::VLine);
     separator->setStyleSheet(QStringLiteral("color: #d9d9d9"));
     layout->addWidget(separator);
-    layout->addWidget(m_settingsHolderBox, 1);
+    // The panes scroll inside the screen rather than make the window larger than the person made it.
+    auto* scroller = new QScrollArea(this);
+    scroller->setObjectName(QStringLiteral("settingsScrollArea"));
+    scroller->setFrameShape(QFrame::NoFrame);
+    scroller->setWidgetResizable(true);
+    scroller->setWidget(m_settingsHolderBox);
+    layout->addWidget(scroller, 1);
 
     connect(m_settingsTableView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
         [this] { tableViewSelectionDidChange(); });

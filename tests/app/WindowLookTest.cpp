@@ -3,11 +3,14 @@
 #include "RecordViewsFixture.h"
 
 #include "app/StartupPreferenceKeys.h"
+#include "lock/TSNGeneralSettingsViewController.h"
 
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
+#include <QSplitter>
+#include <QStackedWidget>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -101,6 +104,88 @@ TEST_F(WindowLookTest, EditAndDeleteAreOfferedOnlyForAChosenRecord)
     ASSERT_EQ(list.model()->rowCount(), 0);
     EXPECT_FALSE(window->mEditButton->isEnabled());
     EXPECT_FALSE(window->mDeleteButton->isEnabled());
+}
+
+// No screen the left pane shows makes the window larger than the person made it.
+struct ScreenCase {
+    const char* name;
+    std::function<void(TKController&)> show;
+};
+
+class ScreenSizeTest : public WindowLookTest, public ::testing::WithParamInterface<ScreenCase> { };
+
+TEST_P(ScreenSizeTest, KeepsTheWindowsSize)
+{
+    const QSize size(1000, 640);
+    window->resize(size);
+    QApplication::processEvents();
+    GetParam().show(*controller);
+    for (int round = 0; round < 3; ++round)
+        QApplication::processEvents();
+    EXPECT_EQ(window->size(), size);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, ScreenSizeTest,
+    ::testing::Values(ScreenCase{"GeneralSettings", [](TKController& shown) { shown.showSettingsViewController(); }},
+        ScreenCase{"SyncSettings",
+            [](TKController& shown) {
+                shown.showSettingsViewController();
+                shown.selectSyncSettings();
+            }},
+        ScreenCase{"AccountSettings",
+            [](TKController& shown) {
+                shown.showSettingsViewController();
+                shown.screenFactory().selectSettingsAtIndex(2);
+            }},
+        ScreenCase{"Types", [](TKController& shown) { shown.showTypesViewController(); }},
+        ScreenCase{"Categories", [](TKController& shown) { shown.showCategoriesViewController(); }},
+        ScreenCase{"Dashboard", [](TKController& shown) { shown.showDashboardViewController(); }},
+        ScreenCase{"Backups", [](TKController& shown) { shown.showBackupViewController(); }},
+        ScreenCase{"Records", [](TKController& shown) { shown.showRecordsView(); }}),
+    [](const ::testing::TestParamInfo<ScreenCase>& testCase) { return std::string(testCase.param.name); });
+
+// The general settings put their second column under the first where the two do not fit side by side.
+TEST_F(WindowLookTest, GeneralSettingsTakeOneColumnWhenNarrow)
+{
+    for (const auto& [size, oneColumn] : {std::pair{QSize(1000, 640), true}, std::pair{QSize(1600, 1000), false}}) {
+        SCOPED_TRACE(size.width());
+        window->resize(size);
+        controller->showSettingsViewController();
+        QApplication::processEvents();
+        auto* general = window->findChild<TSNGeneralSettingsViewController*>();
+        ASSERT_NE(general, nullptr);
+        EXPECT_EQ(general->showsOneColumn(), oneColumn);
+        EXPECT_EQ(window->size(), size);
+    }
+}
+
+// The list view's columns use a wide window; the column view keeps its narrow records pane beside the details.
+TEST_F(WindowLookTest, TheListViewTakesAWideWindowsRoom)
+{
+    window->resize(1600, 1000);
+    QApplication::processEvents();
+    QSplitter& split = *window->recordsSplitView;
+    showList();
+    QApplication::processEvents();
+    ASSERT_EQ(split.sizes().size(), 2);
+    EXPECT_GT(split.sizes()[0], split.sizes()[1]);
+    EXPECT_EQ(split.sizes()[1], 470);
+
+    window->resize(1800, 1000);
+    QApplication::processEvents();
+    EXPECT_EQ(split.sizes()[1], 470) << "a wider window widens the list, not the details";
+
+    window->mViewsSelectionControl->button(MainWindow::kColumnView)->click();
+    QApplication::processEvents();
+    EXPECT_LE(window->mTabView->width(), 450);
+
+    showList();
+    controller->toggleInfoView(false);
+    QApplication::processEvents();
+    EXPECT_GT(window->mTabView->width(), 1400);
+    controller->toggleInfoView(true);
+    QApplication::processEvents();
+    EXPECT_GT(split.sizes()[0], split.sizes()[1]);
 }
 
 class WindowLookEmptyTest : public ControllerFixture { };

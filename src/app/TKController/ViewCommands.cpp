@@ -9,7 +9,6 @@
 #include "app/OlderRecordEditor.h"
 #include "app/RecordDetailsPane.h"
 #include "app/RecordListModel.h"
-#include "app/SplitLimits.h"
 #include "app/TKEventLoggerWindowController.h"
 #include "app/TSNLeftPaneCellView.h"
 #include "facade/TessarinDataBaseWrapper.h"
@@ -150,17 +149,17 @@ void TKController::toggleInfoView(bool show)
     QSplitter& split = *window.recordsSplitView;
     const bool shown = split.indexOf(&details) >= 0;
     if (show && !shown) {
-        window.mTabView->setMaximumWidth(int(SplitLimits::constrainMaxCoordinate(SplitLimits::Split::Records, 0)));
         split.addWidget(&details);
         details.show();
         if (!m_detailsSplitterSizes.isEmpty())
             split.setSizes(m_detailsSplitterSizes);
+        window.fitRecordsSplitToPage();
     } else if (!show && shown) {
         m_detailsSplitterSizes = split.sizes();
         // The container stays alive (and keeps the details view) for the next show; the records take its room.
         details.hide();
         details.setParent(&window);
-        window.mTabView->setMaximumWidth(QWIDGETSIZE_MAX);
+        window.fitRecordsSplitToPage();
     }
     for (QAbstractButton* toggle :
         {window.mColumnToggleInfoButton, window.mListToggleInfoButton, window.mTreeToggleInfoButton})
