@@ -140,8 +140,12 @@ bool TSNBlackBerryXMLParser::readPlist(const QVariantMap& content, const QString
         ? Paths::deviceWorkingFolder() + QLatin1Char('/') + HandheldXml::kBBDataBaseName
         : path;
     const QByteArray document = documentForContent(content);
-    QString reason = QStringLiteral("a value holds a character the file cannot carry");
-    if (!document.isEmpty() && QDir().mkpath(QFileInfo(target).path()) && AtomicFile::write(target, document, &reason))
+    QString reason;
+    if (document.isEmpty())
+        reason = QStringLiteral("a value holds a character the file cannot carry");
+    else if (!QDir().mkpath(QFileInfo(target).path()))
+        reason = QStringLiteral("cannot make the folder");
+    else if (AtomicFile::write(target, document, &reason))
         return true;
     m_error = QStringLiteral("Could not write document %1: %2").arg(target, reason);
     qWarning().noquote() << m_error;
