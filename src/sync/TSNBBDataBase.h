@@ -67,7 +67,9 @@ public:
     QString iPhoneUserName() override;
     QString iPhoneUserID() override;
     const QVariantMap& passwordInfo() const { return mPasswordInfo; }
+    // The parser of the last read or write, held until the next one replaces it.
     const TSNBlackBerryXMLParser* xmlParser() const { return m_xmlParser.get(); }
+    void setXmlParser(std::unique_ptr<TSNBlackBerryXMLParser> parser) { m_xmlParser = std::move(parser); }
 
     // --- Content for the merge ---
     // The content with a new record list of the records whose "isDeleted" is present and false; the category and
