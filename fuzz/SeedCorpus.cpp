@@ -11,6 +11,7 @@
 #include "support/MobileDbBuilder.h"
 #include "support/PalmBitmapBuilder.h"
 #include "support/ResourceFileBuilder.h"
+#include "support/XmlDbBuilder.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -237,6 +238,42 @@ void writeMobileDbSeeds(Corpus& corpus, const fs::path& scratch)
     }
 }
 
+// Handheld XML sync files, plain and protected with the fuzz password, with flags, labels of a record's own and an
+// attachment.
+void writeHandheldXmlSeeds(Corpus& corpus)
+{
+    for (const bool isProtected : {false, true}) {
+        XmlDbBuilder file;
+        file.userMailId = QStringLiteral("Stand alone");
+        if (isProtected)
+            file.password = QString::fromLatin1(fuzz::kPassword);
+        std::array<QString, 10> labels;
+        for (std::size_t i = 0; i < labels.size(); ++i)
+            labels[i] = QStringLiteral("Label %1").arg(i + 1);
+        file.items.push_back(XmlDbBuilder::category(QStringLiteral("A1A1A1A1A1A1A1A1"), QStringLiteral("Home"), QStringLiteral("1.5")));
+        file.items.push_back(XmlDbBuilder::with(
+            XmlDbBuilder::type(QStringLiteral("B2B2B2B2B2B2B2B2"), QStringLiteral("Card"), 3, 513, labels),
+            QStringLiteral("isModified"), QStringLiteral("1")));
+        XmlDbBuilder::Record record;
+        record.categoryUid = QStringLiteral("A1A1A1A1A1A1A1A1");
+        record.typeUid = QStringLiteral("B2B2B2B2B2B2B2B2");
+        record.values[0] = QStringLiteral("me");
+        record.values[9] = QStringLiteral("2012-05-06 01:45:00 PM +0200");
+        record.duid = QStringLiteral("0000000000000042");
+        record.attachmentName = QStringLiteral("2a.tfa");
+        record.attachmentKey = QStringLiteral("key");
+        file.items.push_back(XmlDbBuilder::record(record));
+        record.hasCustomFields = QStringLiteral("1");
+        record.customTypeUid = QStringLiteral("C3C3C3C3C3C3C3C3");
+        record.duid = QStringLiteral("0000000000000043");
+        file.items.push_back(XmlDbBuilder::with(XmlDbBuilder::record(record), QStringLiteral("isDeleted"), QStringLiteral("Y")));
+        file.items.push_back(XmlDbBuilder::customType(QStringLiteral("C3C3C3C3C3C3C3C3"), QStringLiteral("Own"), 9, 2, labels));
+        const QByteArray xml = file.xml();
+        corpus.add("handheld_xml", isProtected ? "protected" : "plain",
+            reinterpret_cast<const std::uint8_t*>(xml.constData()), std::size_t(xml.size()));
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -253,5 +290,6 @@ int main(int argc, char** argv)
     writeSmallSeeds(corpus);
     writeCloudSeeds(corpus);
     writeMobileDbSeeds(corpus, fs::path(fuzz::PrivateFolder()));
+    writeHandheldXmlSeeds(corpus);
     return 0;
 }

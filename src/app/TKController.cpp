@@ -66,6 +66,7 @@ TKController::TKController(Services services)
     installCategoriesScreen();
     installOptionsWindow();
     installSyncMethodChange();
+    installSyncUiHooks();
     registerObservers();
     // Every quit goes through terminate(), and only a person or the session asks for one: the start-up's dialogs
     // close while no other window is shown yet, so "the last window closed" must never end the application.
@@ -87,6 +88,7 @@ TKController::~TKController()
     SettingsScreenHooks::setSyncNavigation(nullptr);
     removeOptionsWindow();
     uninstallSyncMethodChange();
+    uninstallSyncUiHooks();
     for (const Scheduler::CallId id : m_scheduledCalls)
         Scheduler::instance().cancel(id);
     Scheduler::instance().cancel(m_clearClipBoardTimer);

@@ -10,6 +10,7 @@
 #include "lock/SettingsScreenHooks.h"
 #include "model/TKIndexSet.h"
 #include "platform/SystemDefaults.h"
+#include "sync/SyncUiHooks.h"
 #include "widgets/Pasteboard.h"
 
 #include <QDateTime>
@@ -107,6 +108,7 @@ class TKController : public QObject,
                      public PatternVerifier,
                      public SettingsScreenHooks::Controller,
                      public SettingsScreenHooks::SyncNavigation,
+                     public SyncUiHooks,
                      public RecordDetailsHost {
     Q_OBJECT
 
@@ -162,7 +164,8 @@ public:
     // --- ControllerHook (any thread; answers at once) ---
     int visibleWindow() override { return m_visibleWindow.load(); }
     void setMPassword(const QString& password) override;
-    QString mPassword() const;
+    // Also what a device synchronisation asks for (SyncUiHooks, any thread).
+    QString mPassword() const override;
 
     // --- Start-up ---
     void awakeFromNib();
@@ -664,7 +667,7 @@ public:
     TSNPatternSetPasswordWindowController& patternSetPasswordWindow();
     // The sync lock panel, from any thread: answers the stop response after OK (the password is then in the
     // facade's sync-password slot) or the abort response after Quit.
-    int showSyncPasswordPanelForNewUser();
+    int showSyncPasswordPanelForNewUser() override;
     void syncLockPanelOK();
     void syncLockPanelQuit();
     void syncLockPanelPattern();
@@ -709,6 +712,10 @@ public:
     // destructor uninstalls it.
     void installSyncMethodChange();
     void uninstallSyncMethodChange();
+    // Installs the controller as what a device synchronisation asks of it (TKController/IPhoneSync.cpp); the
+    // destructor uninstalls it.
+    void installSyncUiHooks();
+    void uninstallSyncUiHooks();
 
 private:
     SyncMethodCloud* m_syncMethodCloud = nullptr; // owned

@@ -49,23 +49,6 @@ void WriteNumber(std::string& out, unsigned long number, bool comma)
         out.push_back(kComma);
 }
 
-void EncodeHexDigits(char* destination, const std::uint8_t* bytes, std::size_t length)
-{
-    for (std::size_t i = 0; i < length; ++i) {
-        destination[2 * i] = sHexString[bytes[i] >> 4];
-        destination[2 * i + 1] = sHexString[bytes[i] & 0x0F];
-    }
-}
-
-void WriteHexBytes(std::string& out, const std::uint8_t* bytes, std::size_t length, bool comma)
-{
-    const std::size_t start = out.size();
-    out.resize(start + 2 * length);
-    EncodeHexDigits(out.data() + start, bytes, length);
-    if (comma)
-        out.push_back(kComma);
-}
-
 namespace {
 
 // FormatCSVField's rule, appending.

@@ -4,6 +4,7 @@
 // comma-separated rule (FormatCSVField); enciphered ones are Blowfish blocks written as upper-case hexadecimal.
 
 #include "portable/Blowfish.h"
+#include "portable/HexBytes.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -17,10 +18,7 @@ void WriteChar(std::string& out, char c);
 void WriteBool(std::string& out, bool flag, bool comma);
 // The number in decimal, then a comma when asked.
 void WriteNumber(std::string& out, unsigned long number, bool comma);
-// Each byte as two upper-case digits, high nibble first, then a comma when asked.
-void WriteHexBytes(std::string& out, const std::uint8_t* bytes, std::size_t length, bool comma);
-// The 2 * length digits of the bytes at `destination`.
-void EncodeHexDigits(char* destination, const std::uint8_t* bytes, std::size_t length);
+// WriteHexBytes and EncodeHexDigits live in portable/HexBytes.h.
 
 inline constexpr std::size_t kNoFieldSizeLimit = std::numeric_limits<std::size_t>::max();
 

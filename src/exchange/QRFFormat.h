@@ -21,7 +21,6 @@ inline constexpr char kComma = ',';
 inline constexpr char kTrueString[] = "T";
 inline constexpr char kFalseString[] = "F";
 inline constexpr char kVerticalTab = '\v'; // stands for a line break inside values written from record objects
-inline constexpr char sHexString[] = "0123456789ABCDEF";
 
 // Characters of the password line a reader looks at after its "T" and comma.
 inline constexpr std::size_t kQRFCheckLineLimit = 200;

@@ -20,15 +20,6 @@ bool stopsAt(const char* position, const char* end, std::string_view stop)
         && std::memcmp(position, stop.data(), stop.size()) == 0;
 }
 
-int hexDigitValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 bool isTrimmed(char c)
 {
     return c == '\t' || c == '\n' || c == '\r' || c == ' ';
@@ -176,20 +167,6 @@ const char* ReadNumber(const char* position, const char* end, int* number)
     int parsed = 0;
     const std::from_chars_result result = std::from_chars(digits, last, parsed);
     *number = result.ec == std::errc() ? parsed : 0;
-    return position;
-}
-
-const char* ReadHexBytes(const char* position, const char* end, std::string& bytes)
-{
-    bytes.clear();
-    position = SkipWhiteSp(position, end, false);
-    while (!IsEndOfText(position, end) && hexDigitValue(*position) >= 0) {
-        const int high = hexDigitValue(*position++);
-        if (IsEndOfText(position, end) || hexDigitValue(*position) < 0)
-            break;
-        const int low = hexDigitValue(*position++);
-        bytes.push_back(static_cast<char>(high << 4 | low));
-    }
     return position;
 }
 

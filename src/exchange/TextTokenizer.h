@@ -5,6 +5,8 @@
 // reader's text was a zero-terminated block). Values go into growing strings, so no value or line is ever cut
 // except where a caller asks for a limit. The texts are bytes: nothing decodes or checks an encoding.
 
+#include "portable/HexBytes.h"
+
 #include <cstddef>
 #include <limits>
 #include <string>
@@ -62,9 +64,7 @@ const char* ReadBool(const char* position, const char* end, bool* flag);
 // One value read with GetNextField, as a decimal integer after optional white space and sign; 0 for text that is no
 // number and for a number outside `int`.
 const char* ReadNumber(const char* position, const char* end, int* number);
-// White space skipped, then pairs of upper-case hexadecimal digits decoded into `bytes` (replacing what it held) up
-// to the first other character; a single digit left over is dropped.
-const char* ReadHexBytes(const char* position, const char* end, std::string& bytes);
+// ReadHexBytes, which the readers use for enciphered values, lives in portable/HexBytes.h.
 
 // A text that may hold a secret, wiped when it goes.
 struct WipedText {

@@ -252,25 +252,83 @@ bool readSeparator(std::string_view& text, char separator)
     return true;
 }
 
+// A date and time as the record date format or the handheld file's 12-hour form writes them.
+struct RecordDateParts {
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+    char zoneSign = '+';
+    int zone = 0; // hhmm
+};
+
+// The whole text in the record date format, or with `twelveHour` in the form "yyyy-MM-dd hh:mm:ss AM +hhmm" (hours
+// 01 to 12, "AM" or "PM" in any letter case; the hours come back as 00 to 23). Only real calendar dates and times.
+bool readRecordDateParts(std::string_view rest, bool twelveHour, RecordDateParts* parts)
+{
+    RecordDateParts p;
+    bool read = readFixedDigits(rest, 4, &p.year) && readSeparator(rest, '-') && readFixedDigits(rest, 2, &p.month)
+        && readSeparator(rest, '-') && readFixedDigits(rest, 2, &p.day) && readSeparator(rest, ' ')
+        && readFixedDigits(rest, 2, &p.hour) && readSeparator(rest, ':') && readFixedDigits(rest, 2, &p.minute)
+        && readSeparator(rest, ':') && readFixedDigits(rest, 2, &p.second) && readSeparator(rest, ' ');
+    if (read && twelveHour) {
+        const bool morning = startsWithNoCase(rest, "AM");
+        read = (morning || startsWithNoCase(rest, "PM")) && p.hour >= 1 && p.hour <= 12;
+        if (read) {
+            rest.remove_prefix(2);
+            p.hour = p.hour % 12 + (morning ? 0 : 12);
+            read = readSeparator(rest, ' ');
+        }
+    }
+    read = read && !rest.empty() && (rest.front() == '+' || rest.front() == '-');
+    if (read) {
+        p.zoneSign = rest.front();
+        rest.remove_prefix(1);
+        read = readFixedDigits(rest, 4, &p.zone) && rest.empty();
+    }
+    if (!read || p.year < 1 || p.month < 1 || p.month > 12 || p.day < 1 || p.day > daysInMonth(p.year, p.month)
+        || p.hour > 23 || p.minute > 59 || p.second > 60 || p.zone / 100 > 23 || p.zone % 100 > 59)
+        return false;
+    *parts = p;
+    return true;
+}
+
+std::string formatRecordDateParts(const RecordDateParts& p, bool twelveHour)
+{
+    char text[40];
+    if (twelveHour) {
+        const int hour = p.hour % 12 == 0 ? 12 : p.hour % 12;
+        std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d %s %c%04d", p.year, p.month, p.day, hour,
+            p.minute, p.second, p.hour < 12 ? "AM" : "PM", p.zoneSign, p.zone);
+    } else {
+        std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d %c%04d", p.year, p.month, p.day, p.hour,
+            p.minute, p.second, p.zoneSign, p.zone);
+    }
+    return text;
+}
+
 } // namespace
 
 bool ParseRecordDate(const char* text, MediumStyleDate* date)
 {
-    if (!text)
+    RecordDateParts parts;
+    if (!text || !readRecordDateParts(text, false, &parts))
         return false;
-    std::string_view rest(text);
-    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, zone = 0;
-    const bool read = readFixedDigits(rest, 4, &year) && readSeparator(rest, '-') && readFixedDigits(rest, 2, &month)
-        && readSeparator(rest, '-') && readFixedDigits(rest, 2, &day) && readSeparator(rest, ' ')
-        && readFixedDigits(rest, 2, &hour) && readSeparator(rest, ':') && readFixedDigits(rest, 2, &minute)
-        && readSeparator(rest, ':') && readFixedDigits(rest, 2, &second) && readSeparator(rest, ' ') && !rest.empty()
-        && (rest.front() == '+' || rest.front() == '-') && (rest.remove_prefix(1), true)
-        && readFixedDigits(rest, 4, &zone) && rest.empty();
-    if (!read || year < 1 || month < 1 || month > 12 || day < 1 || day > daysInMonth(year, month) || hour > 23
-        || minute > 59 || second > 60 || zone / 100 > 23 || zone % 100 > 59)
-        return false;
-    *date = MediumStyleDate{year, month, day};
+    *date = MediumStyleDate{parts.year, parts.month, parts.day};
     return true;
+}
+
+std::string HandheldDateFromRecordDate(const char* text)
+{
+    RecordDateParts parts;
+    if (!text || !readRecordDateParts(text, false, &parts))
+        return {};
+    return formatRecordDateParts(parts, true);
+}
+
+std::string RecordDateFromHandheldDate(const char* text)
+{
+    RecordDateParts parts;
+    if (!text || !(readRecordDateParts(text, true, &parts) || readRecordDateParts(text, false, &parts)))
+        return {};
+    return formatRecordDateParts(parts, false);
 }
 
 const char* EnglishMonthName(int month)

@@ -42,5 +42,12 @@ int ResolveTwoDigitYear(int twoDigitYear, int currentYear);
 // checked but not applied, so the date stays the one the person saw). False for any other text.
 bool ParseRecordDate(const char* text, MediumStyleDate* date);
 
+// The handheld sync file's modification dates: the record date format with the hours 01 to 12 and "AM" or "PM"
+// before the offset ("2012-05-06 01:45:00 PM +0200"). Neither depends on the locale.
+// The 12-hour form of a text in the record date format; the empty text for any other text.
+std::string HandheldDateFromRecordDate(const char* text);
+// The record date form of a text in the 12-hour form or in the record date format; the empty text for any other.
+std::string RecordDateFromHandheldDate(const char* text);
+
 // The English name of the month (1-12), "January" .. "December"; null for any other number.
 const char* EnglishMonthName(int month);

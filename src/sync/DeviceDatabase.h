@@ -86,7 +86,8 @@ public:
     virtual int addType(const std::shared_ptr<TSNType>& type) = 0; // both
     virtual int replaceType(const std::shared_ptr<TSNType>& type) = 0; // both
     virtual int removeType(const std::shared_ptr<TSNType>& type) = 0; // both
-    // Removes each listed item the database holds (others skipped); the first result other than 0 ends the loop.
+    // Removes each listed item the database holds (others skipped). The mobile database stops at the first result
+    // other than 0; the handheld file tries every item and answers the last removal's result.
     virtual int deleteCategoriesWithUIDS(const QStringList& uids) = 0; // both
     virtual int deleteTypesWithUIDS(const QStringList& uids) = 0; // both
     virtual int addRecord(const std::shared_ptr<TSNRecord>& record) = 0; // both

@@ -174,10 +174,11 @@ public:
     QVariantList readAllAndroidLocalRecordsFromDB() override;
     int addToAttachmentToBeDeletedTable(const QVariantList& uniqueNumbers) override;
 
-    // Conversions between the model objects and the sync content's dictionaries.
-    QVariantMap dictionaryFromCategory(const TSNCategory& category) const;
-    QVariantMap dictionaryFromType(const TSNType& type) const;
-    QVariantMap dictionaryFromRecord(const TSNRecord& record) const;
+    // Conversions between the model objects and the sync content's dictionaries (the first three need no file, and
+    // the handheld database converts with them too).
+    static QVariantMap dictionaryFromCategory(const TSNCategory& category);
+    static QVariantMap dictionaryFromType(const TSNType& type);
+    static QVariantMap dictionaryFromRecord(const TSNRecord& record);
     std::shared_ptr<TSNCategory> createCategoryFromDefaultDictionary(const QVariantMap& dictionary) const override;
     std::shared_ptr<TSNType> createTypeFromDefaultDictionary(const QVariantMap& dictionary) const override;
     std::shared_ptr<TSNRecord> createRecordFromDefaultDictionary(const QVariantMap& dictionary) const override;

@@ -4,7 +4,10 @@
 #include "lock/SyncLockPanel.h"
 #include "lock/SyncProgressPanel.h"
 #include "lock/TSNPatternView.h"
+#include "platform/Paths.h"
 #include "support/PatternDrawing.h"
+#include "support/XmlDbBuilder.h"
+#include "sync/TSNBBDataBase.h"
 #include "widgets/ModalSession.h"
 
 #include <QLineEdit>
@@ -40,14 +43,17 @@ protected:
 
     SyncLockPanel& panel() { return m_controller->syncLockPanel(); }
 
-    // A synchroniser's thread asks; `answer` runs on the main thread once the panel is up. Afterwards the progress
-    // panel comes back: the test notes whether the answer reaches the thread while it is up, and takes it down.
-    int askFromWorker(const std::function<void()>& answer)
+    // A synchroniser's thread asks (by default the controller directly); `answer` runs on the main thread once the
+    // panel is up. Afterwards the progress panel comes back: the test notes whether the answer reaches the thread
+    // while it is up, and takes it down.
+    int askFromWorker(const std::function<void()>& answer, std::function<int()> ask = {})
     {
+        if (!ask)
+            ask = [this] { return m_controller->showSyncPasswordPanelForNewUser(); };
         std::atomic<bool> answered{false};
         int response = 0;
         std::thread worker([&] {
-            response = m_controller->showSyncPasswordPanelForNewUser();
+            response = ask();
             answered = true;
         });
         bool panelAnswered = false;
@@ -101,6 +107,33 @@ TEST_F(SyncPasswordPanelTest, OKAnswersTheStopResponseWithTheTypedPassword)
     EXPECT_TRUE(steps.contains(QStringLiteral("updateSyncProgressStatus")));
     EXPECT_TRUE(steps.contains(QStringLiteral("updateUI")));
     EXPECT_EQ(ModalSession::depth(), 0);
+}
+
+TEST_F(SyncPasswordPanelTest, AHandheldFileOfAnotherUserIsCheckedThroughTheInstalledController)
+{
+    ASSERT_EQ(SyncUi::installed(), static_cast<SyncUiHooks*>(m_controller.get()));
+    m_controller->setMPassword(QStringLiteral("master"));
+    EXPECT_EQ(SyncUi::mPassword(), QStringLiteral("master"));
+
+    XmlDbBuilder file;
+    file.userMailId = QStringLiteral("Someone else");
+    file.password = QStringLiteral("Other-Side-9");
+    file.items.push_back(XmlDbBuilder::category(QStringLiteral("C1"), QStringLiteral("Enciphered")));
+    ASSERT_TRUE(file.write(TSNBBDataBase::databasePath()));
+    TSNBBDataBase db;
+    int opened = -1;
+    askFromWorker(
+        [this] {
+            QTest::keyClicks(panel().passwordField(), QStringLiteral("Other-Side-9"));
+            panel().okButton()->click();
+        },
+        [&] {
+            opened = db.initDataBaseWithPath(TSNBBDataBase::databasePath());
+            return opened;
+        });
+    ASSERT_EQ(opened, TSNBBDataBase::kDone);
+    EXPECT_TRUE(db.isSyncPassworValid());
+    EXPECT_EQ(db.categories().value(0).toMap().value(QStringLiteral("Name")).toString(), QStringLiteral("Enciphered"));
 }
 
 TEST_F(SyncPasswordPanelTest, QuitAnswersTheAbortResponseAndKeepsNoPassword)

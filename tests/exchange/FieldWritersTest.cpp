@@ -129,9 +129,7 @@ TEST(SimpleWriters, AppendWhatTheyAreGiven)
     WriteBool(out, false, false);
     WriteNumber(out, 4294967295ul, true);
     WriteNumber(out, 0, false);
-    const std::uint8_t bytes[] = {0x00, 0x9F, 0xA0, 0xFF};
-    WriteHexBytes(out, bytes, sizeof bytes, true);
-    EXPECT_EQ(out, "ab|T,F4294967295,0009FA0FF,");
+    EXPECT_EQ(out, "ab|T,F4294967295,0");
 }
 
 // The check values pin the check text and the key bytes: a change to either makes every existing file unreadable.

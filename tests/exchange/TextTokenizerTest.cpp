@@ -39,10 +39,6 @@ Scanner passwordField(std::string stop)
 {
     return [stop](const char* p, const char* e, std::string& v) { return GetNextField1Password(p, e, v, stop); };
 }
-Scanner hexBytes()
-{
-    return [](const char* p, const char* e, std::string& v) { return ReadHexBytes(p, e, v); };
-}
 Scanner number()
 {
     return [](const char* p, const char* e, std::string& v) {
@@ -109,10 +105,6 @@ const ScanCase kScanCases[] = {
     {"password_field_tab_consumed", passwordField("#"), " a b\tc", "a b", "c"},
     {"password_field_line_end_kept", passwordField("#"), "ab\r\nc", "ab", "\r\nc"},
     {"password_field_stop_kept", passwordField("#"), "ab#c", "ab", "#c"},
-    {"hex_pairs", hexBytes(), "  4142,", "AB", ","},
-    {"hex_lower_case_yields_nothing", hexBytes(), "4a42", "", "a42"},
-    {"hex_single_digit_dropped", hexBytes(), "414", "A", ""},
-    {"hex_stops_at_other_character", hexBytes(), "41G42", "A", "G42"},
     {"number", number(), "42,x", "42", "x"},
     {"negative_number", number(), " -7", "-7", ""},
     {"plus_sign", number(), "+5", "5", ""},

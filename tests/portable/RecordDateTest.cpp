@@ -169,3 +169,48 @@ TEST_F(RecordDateTest, TwoDigitYearsUseTheEightyTwentyWindow)
     EXPECT_EQ(date.month, 3);
     EXPECT_EQ(date.day, 5);
 }
+
+namespace {
+
+// The handheld file's 12-hour form and the record date format, both ways. "" stands for "not a date of either form".
+struct HandheldDateCase {
+    const char* recordDate; // the 24-hour form
+    const char* handheldDate; // its 12-hour form
+};
+
+const HandheldDateCase kHandheldDateCases[] = {
+    {"2012-05-06 13:45:00 +0200", "2012-05-06 01:45:00 PM +0200"},
+    {"2012-05-06 00:30:00 -0530", "2012-05-06 12:30:00 AM -0530"},
+    {"2012-05-06 12:00:00 +0000", "2012-05-06 12:00:00 PM +0000"},
+    {"2012-05-06 11:59:59 +0100", "2012-05-06 11:59:59 AM +0100"},
+    {"2012-12-31 23:59:59 +1400", "2012-12-31 11:59:59 PM +1400"},
+};
+
+TEST(HandheldDate, TheTwoFormsConvertIntoEachOtherKeepingTheOffset)
+{
+    for (const HandheldDateCase& c : kHandheldDateCases) {
+        EXPECT_EQ(HandheldDateFromRecordDate(c.recordDate), c.handheldDate) << c.recordDate;
+        EXPECT_EQ(RecordDateFromHandheldDate(c.handheldDate), c.recordDate) << c.handheldDate;
+        // A file may hold either form.
+        EXPECT_EQ(RecordDateFromHandheldDate(c.recordDate), c.recordDate) << c.recordDate;
+    }
+    EXPECT_EQ(RecordDateFromHandheldDate("2012-05-06 01:45:00 pm +0200"), "2012-05-06 13:45:00 +0200");
+}
+
+TEST(HandheldDate, AnythingElseGivesTheEmptyText)
+{
+    const char* const notDates[] = {"", "yesterday", "2012-05-06 13:45:00", "2012-05-06 13:45:00 +0200 ",
+        "2012-5-06 13:45:00 +0200", "2012-02-30 10:00:00 +0200", "2012-05-06 24:00:00 +0200",
+        "2012-05-06 13:45:00 PM +0200", "2012-05-06 00:45:00 AM +0200", "2012-05-06 01:45:00 XM +0200",
+        "2012-05-06 01:45:00 PM+0200", "2012-05-06 10:00:00 +2460", "March 05,2004"};
+    for (const char* text : notDates) {
+        EXPECT_EQ(RecordDateFromHandheldDate(text), "") << text;
+        // The 12-hour form is written only from the record date format.
+        EXPECT_EQ(HandheldDateFromRecordDate(text), "") << text;
+    }
+    EXPECT_EQ(HandheldDateFromRecordDate("2012-05-06 01:45:00 PM +0200"), "");
+    EXPECT_EQ(RecordDateFromHandheldDate(nullptr), "");
+    EXPECT_EQ(HandheldDateFromRecordDate(nullptr), "");
+}
+
+} // namespace

@@ -1,7 +1,7 @@
 #include "support/MobileDbBuilder.h"
 
-#include "portable/Blowfish.h"
 #include "portable/DatabaseCheckText.h"
+#include "support/BlockCipherText.h"
 
 #include <QFile>
 
@@ -57,15 +57,7 @@ QByteArray MobileDbBuilder::stored(const QString& text) const
         return QByteArray("", 0);
     if (password.isEmpty())
         return utf8;
-    QByteArray padded(static_cast<qsizetype>((utf8.size() / 8 + 1) * 8), '\0');
-    std::copy(utf8.begin(), utf8.end(), padded.begin());
-    BLOWFISH_CTX key{};
-    const QByteArray keyBytes = password.toLatin1();
-    Blowfish_Init(&key, reinterpret_cast<const std::uint8_t*>(keyBytes.constData()), std::size_t(keyBytes.size()));
-    auto* data = reinterpret_cast<std::uint8_t*>(padded.data());
-    BlowfishEncryptToBuffer(&key, data, data, static_cast<std::uint16_t>(padded.size()));
-    Blowfish_Clear(&key);
-    return padded;
+    return blockEncipheredText(password, utf8);
 }
 
 bool MobileDbBuilder::write(const QString& path) const

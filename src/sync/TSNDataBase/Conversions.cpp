@@ -71,13 +71,13 @@ void conversionsInsertNumber(QVariantMap& dictionary, const QString& key, const 
 
 } // namespace
 
-QVariantMap TSNDataBase::dictionaryFromCategory(const TSNCategory& category) const
+QVariantMap TSNDataBase::dictionaryFromCategory(const TSNCategory& category)
 {
     return {{kItemUID, category.mCategoryUID()}, {kItemName, category.mCategoryName()},
         {kItemTimestamp, category.timeStamp()}};
 }
 
-QVariantMap TSNDataBase::dictionaryFromType(const TSNType& type) const
+QVariantMap TSNDataBase::dictionaryFromType(const TSNType& type)
 {
     QVariantMap dictionary{{kItemUID, type.mTypeUID()}, {kItemName, type.mTypeName()},
         {kItemTimestamp, type.timeStamp()}};
@@ -86,7 +86,7 @@ QVariantMap TSNDataBase::dictionaryFromType(const TSNType& type) const
     return dictionary;
 }
 
-QVariantMap TSNDataBase::dictionaryFromRecord(const TSNRecord& record) const
+QVariantMap TSNDataBase::dictionaryFromRecord(const TSNRecord& record)
 {
     QVariantMap dictionary;
     if (record.mDUID())

@@ -1,7 +1,7 @@
 #include "sync/TSNDataBase.h"
 
 #include "platform/Paths.h"
-#include "portable/DatabaseCheckText.h"
+#include "sync/DeviceCheckText.h"
 
 #include <QDebug>
 #include <QDir>
@@ -19,13 +19,6 @@ TSNDataBase* gSharedMobileDb = nullptr;
 QString mobileDbFilePath()
 {
     return Paths::deviceWorkingFolder() + QLatin1Char('/') + TSNDataBase::kDataBaseName;
-}
-
-// The check text the crib must decipher to, as text (the 39 characters before the terminating zero).
-QString mobileDbCheckText()
-{
-    const DatabaseCheckTextBytes bytes = DatabaseCheckText();
-    return QString::fromLatin1(reinterpret_cast<const char*>(bytes.data()));
 }
 
 class MobileDbSystemClock : public MobileDatabaseClock {
@@ -161,7 +154,7 @@ bool TSNDataBase::validatePassword(const QString& password)
     if (!crib || crib->toByteArray().isEmpty())
         return false;
     const BlowfishWrapper candidate(password);
-    return candidate.decryptString(crib->toByteArray()) == mobileDbCheckText();
+    return candidate.decryptString(crib->toByteArray()) == deviceCheckText();
 }
 
 int TSNDataBase::decryptUsingPassword(const QString& password)

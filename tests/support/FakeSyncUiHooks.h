@@ -1,0 +1,25 @@
+#pragma once
+
+#include "facade/TessarinDataBaseWrapper.h"
+#include "sync/SyncUiHooks.h"
+
+#include <QString>
+
+// The controller's side of a device synchronisation for tests: a fixed master password, and a sync-password panel
+// that answers at once with a scripted response, keeping the scripted password as the panel's OK does.
+class FakeSyncUiHooks : public SyncUiHooks {
+public:
+    QString masterPassword;
+    int panelResponse = 0; // the stop response: OK
+    QString typedPassword;
+    int panelShown = 0;
+
+    QString mPassword() const override { return masterPassword; }
+    int showSyncPasswordPanelForNewUser() override
+    {
+        ++panelShown;
+        if (panelResponse != kPanelCancelled)
+            TessarinDataBaseWrapper::savePasswordForSync(typedPassword);
+        return panelResponse;
+    }
+};
