@@ -254,23 +254,65 @@ bool readSeparator(std::string_view& text, char separator)
 
 } // namespace
 
-bool ParseRecordDate(const char* text, MediumStyleDate* date)
+namespace {
+
+// A text in the record date format, its fields as written.
+struct RecordDateFields {
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+    int zoneMinutes = 0; // east of UTC
+};
+
+bool readRecordDateFields(const char* text, RecordDateFields* fields)
 {
     if (!text)
         return false;
     std::string_view rest(text);
     int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, zone = 0;
+    bool west = false;
     const bool read = readFixedDigits(rest, 4, &year) && readSeparator(rest, '-') && readFixedDigits(rest, 2, &month)
         && readSeparator(rest, '-') && readFixedDigits(rest, 2, &day) && readSeparator(rest, ' ')
         && readFixedDigits(rest, 2, &hour) && readSeparator(rest, ':') && readFixedDigits(rest, 2, &minute)
         && readSeparator(rest, ':') && readFixedDigits(rest, 2, &second) && readSeparator(rest, ' ') && !rest.empty()
-        && (rest.front() == '+' || rest.front() == '-') && (rest.remove_prefix(1), true)
+        && (rest.front() == '+' || rest.front() == '-') && (west = rest.front() == '-', rest.remove_prefix(1), true)
         && readFixedDigits(rest, 4, &zone) && rest.empty();
     if (!read || year < 1 || month < 1 || month > 12 || day < 1 || day > daysInMonth(year, month) || hour > 23
         || minute > 59 || second > 60 || zone / 100 > 23 || zone % 100 > 59)
         return false;
-    *date = MediumStyleDate{year, month, day};
+    const int zoneMinutes = (zone / 100) * 60 + zone % 100;
+    *fields = RecordDateFields{year, month, day, hour, minute, second, west ? -zoneMinutes : zoneMinutes};
     return true;
+}
+
+// Days from 1970-01-01 to the date of the proleptic Gregorian calendar.
+std::int64_t recordDateDaysFromCivil(std::int64_t year, int month, int day)
+{
+    year -= month <= 2 ? 1 : 0;
+    const std::int64_t era = (year >= 0 ? year : year - 399) / 400;
+    const std::int64_t yearOfEra = year - era * 400;
+    const std::int64_t dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+    const std::int64_t dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    return era * 146097 + dayOfEra - 719468;
+}
+
+} // namespace
+
+bool ParseRecordDate(const char* text, MediumStyleDate* date)
+{
+    RecordDateFields fields;
+    if (!readRecordDateFields(text, &fields))
+        return false;
+    *date = MediumStyleDate{fields.year, fields.month, fields.day};
+    return true;
+}
+
+std::optional<std::int64_t> RecordDateSeconds(const char* text)
+{
+    RecordDateFields fields;
+    if (!readRecordDateFields(text, &fields))
+        return std::nullopt;
+    const std::int64_t days = recordDateDaysFromCivil(fields.year, fields.month, fields.day);
+    return days * 86400 + fields.hour * 3600 + fields.minute * 60 + fields.second
+        - std::int64_t(fields.zoneMinutes) * 60;
 }
 
 const char* EnglishMonthName(int month)
