@@ -66,8 +66,9 @@ QVariantMap mergeFuzzRecord(MergeFuzzBytes& bytes)
     if (keys & 0x4)
         record.insert(kRecordFlags, (keys & 0x400) ? mergeFuzzNumber(bytes, 64) : QVariant(int(bytes.next() % 64)));
     if (keys & 0x8) {
-        record.insert(kKeyAttachment, (keys & 0x800) ? QVariant(QStringLiteral("not a dictionary"))
-                                                     : QVariant(QVariantMap{{kAttachmentName, QStringLiteral("a")}}));
+        record.insert(kKeyAttachment,
+            (keys & 0x800) ? QVariant(QStringLiteral("not a dictionary"))
+                           : QVariant(QVariantMap{{kAttachmentName, QStringLiteral("a")}}));
     }
     if (keys & 0x10)
         record.insert(kRecordPalmUID, mergeFuzzNumber(bytes, 4));
@@ -103,7 +104,7 @@ public:
     QVariantList results;
     QVariantList readAllDeletedRecordsFromDB() override { return deleted; }
     QVariantList readAllIncludingDelRecordsFromDB() override { return all; }
-    void replaceRecordWithDictionary(const QVariantMap&) override {}
+    void replaceRecordWithDictionary(const QVariantMap&) override { }
     void setMSyncResultsArray(const QVariantList& array) override { results = array; }
 };
 

@@ -67,7 +67,10 @@ protected:
         FacadeResult code = FacadeResult::Success;
         return wrapper().databaseFilePathForUser(wrapper().getCurrentUser(), &code);
     }
-    QString otherFile(const QString& name = QStringLiteral("other.tdb")) { return homePath(QStringLiteral("other/") + name); }
+    QString otherFile(const QString& name = QStringLiteral("other.tdb"))
+    {
+        return homePath(QStringLiteral("other/") + name);
+    }
 
     static QVariantMap recordNamed(const QString& title)
     {
@@ -148,7 +151,6 @@ private:
     std::unique_ptr<TessarinDataBaseWrapper> m_wrapper;
 };
 
-
 // --- Passwords ---
 
 struct SessionPasswordCase {
@@ -165,7 +167,7 @@ void PrintTo(const SessionPasswordCase& row, std::ostream* os)
     *os << row.name;
 }
 
-class FileSessionPasswordTest : public FileSessionTest, public ::testing::WithParamInterface<SessionPasswordCase> {};
+class FileSessionPasswordTest : public FileSessionTest, public ::testing::WithParamInterface<SessionPasswordCase> { };
 
 TEST_P(FileSessionPasswordTest, OpensTheOtherFileOnlyWithItsPassword)
 {
@@ -221,7 +223,7 @@ void PrintTo(const SessionModeCase& row, std::ostream* os)
     *os << "mode " << row.mode << " rule " << row.rule;
 }
 
-class FileSessionModeTest : public FileSessionTest, public ::testing::WithParamInterface<SessionModeCase> {};
+class FileSessionModeTest : public FileSessionTest, public ::testing::WithParamInterface<SessionModeCase> { };
 
 // The shared record "Bank" was changed on both sides, later on the current one; each side has a record of its own.
 TEST_P(FileSessionModeTest, WritesTheSideTheModeNamesWithTheCopyTheRuleKeeps)
@@ -309,7 +311,7 @@ void PrintTo(const SessionWriteFault& row, std::ostream* os)
     *os << row.name;
 }
 
-class FileSessionWriteFaultTest : public FileSessionTest, public ::testing::WithParamInterface<SessionWriteFault> {};
+class FileSessionWriteFaultTest : public FileSessionTest, public ::testing::WithParamInterface<SessionWriteFault> { };
 
 // Every write of a session: a failure ends it as failed and leaves that file as it was; in the two-way mode the
 // current file is written only after the other one.

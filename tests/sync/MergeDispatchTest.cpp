@@ -13,7 +13,7 @@ QVariantMap dispatchContent(const QVariantList& records, const QVariantList& det
         {kViewdDetails, details}};
 }
 
-QVariantMap viewed(const QVariant& id)
+QVariantMap dispatchViewed(const QVariant& id)
 {
     return {{kRecordUniqueID, id}, {kVisitedDate, 1}, {kAddedDate, 2}};
 }
@@ -41,7 +41,7 @@ void PrintTo(const DispatchRuleCase& row, std::ostream* os)
     *os << "mode " << row.mode << " rule " << row.rule;
 }
 
-class MergeDispatchRuleTest : public ::testing::TestWithParam<DispatchRuleCase> {};
+class MergeDispatchRuleTest : public ::testing::TestWithParam<DispatchRuleCase> { };
 
 // "Current Wins" keeps the current database's copy whichever way content flows.
 TEST_P(MergeDispatchRuleTest, TheRuleNamesTheSameSideInEveryMode)
@@ -63,8 +63,9 @@ INSTANTIATE_TEST_SUITE_P(Modes, MergeDispatchRuleTest,
 TEST(MergeDispatchTest, TheTwoWayModeWritesBothSides)
 {
     DispatchEngine made;
-    QVariantMap current = dispatchContent({R(1, "c"), R(2, "c")}, {viewed(QStringLiteral("1")), viewed(7)});
-    QVariantMap remote = dispatchContent({R(2, "c"), R(3, "r")}, {viewed(1), viewed(9)});
+    QVariantMap current =
+        dispatchContent({R(1, "c"), R(2, "c")}, {dispatchViewed(QStringLiteral("1")), dispatchViewed(7)});
+    QVariantMap remote = dispatchContent({R(2, "c"), R(3, "r")}, {dispatchViewed(1), dispatchViewed(9)});
     remote.insert(kSyncCategories, QVariantList{QVariantMap{{kItemUID, QStringLiteral("C2")}}});
     remote.insert(kSyncTypes, QVariantList{QVariantMap{{kItemUID, QStringLiteral("T2")}}});
 
@@ -76,17 +77,18 @@ TEST(MergeDispatchTest, TheTwoWayModeWritesBothSides)
     EXPECT_EQ(mergeSummary(remote.value(kSyncRecords).toList()), QStringLiteral("1c 2c 3r"));
     // Viewed details by their id as text: "1" and 1 are the same record.
     EXPECT_EQ(current.value(kViewdDetails).toList(),
-        (QVariantList{viewed(QStringLiteral("1")), viewed(7), viewed(9)}));
-    EXPECT_EQ(remote.value(kViewdDetails).toList(), (QVariantList{viewed(1), viewed(9), viewed(7)}));
+        (QVariantList{dispatchViewed(QStringLiteral("1")), dispatchViewed(7), dispatchViewed(9)}));
+    EXPECT_EQ(
+        remote.value(kViewdDetails).toList(), (QVariantList{dispatchViewed(1), dispatchViewed(9), dispatchViewed(7)}));
     EXPECT_EQ(made.side->results, (QVariantList{QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("0")}));
 
     // The handheld merge leaves viewed details alone.
     DispatchEngine handheld;
-    QVariantMap handheldCurrent = dispatchContent({R(1, "c")}, {viewed(7)});
-    QVariantMap handheldRemote = dispatchContent({}, {viewed(9)});
+    QVariantMap handheldCurrent = dispatchContent({R(1, "c")}, {dispatchViewed(7)});
+    QVariantMap handheldRemote = dispatchContent({}, {dispatchViewed(9)});
     EXPECT_EQ(handheld.engine.syncDictionaryForBB(handheldCurrent, handheldRemote, 2, 2), 0);
-    EXPECT_EQ(handheldCurrent.value(kViewdDetails).toList(), QVariantList{viewed(7)});
-    EXPECT_EQ(handheldRemote.value(kViewdDetails).toList(), QVariantList{viewed(9)});
+    EXPECT_EQ(handheldCurrent.value(kViewdDetails).toList(), QVariantList{dispatchViewed(7)});
+    EXPECT_EQ(handheldRemote.value(kViewdDetails).toList(), QVariantList{dispatchViewed(9)});
 }
 
 TEST(MergeDispatchTest, CountsWhatHappenedToTheCurrentDatabase)

@@ -44,14 +44,13 @@ std::vector<TwoWayCase> iPhoneCases()
         {"new current record", I, {R(1, "c")}, {}, 2, {}, {}, {}, {}, {}, "1c", "1c", "add 1c"},
         {"new current record with attachment", I, {R(1, "c").attached()}, {}, 2, {}, {}, {}, {}, {}, "1c/d", "1c/d",
             "add 1c/d", "dest:1"},
-        {"current record deleted remotely", I, {R(1, "c").attached(), R(2, "c")}, {R(2, "c")}, 2, {}, {1}, {}, {},
-            {}, "2c", "2c", "replace 2c", "delSrc:1", "0,1,0", "1c@5000"},
+        {"current record deleted remotely", I, {R(1, "c").attached(), R(2, "c")}, {R(2, "c")}, 2, {}, {1}, {}, {}, {},
+            "2c", "2c", "replace 2c", "delSrc:1", "0,1,0", "1c@5000"},
         // Phase 2, steps 1 to 4.
         {"identical on both sides", I, {R(1, "c")}, {R(1, "c")}, 2, {}, {}, {}, {}, {}, "1c", "1c", "replace 1c"},
-        {"new remote record", I, {}, {R(2, "r").attached()}, 2, {}, {}, {}, {}, {}, "2r/d", "", "", "src:2",
-            "1,0,0"},
-        {"local-only here and earlier, remote plain", I, {}, {R(2, "r").at(200)}, 2, {}, {},
-            {R(2, "l").flags(0x10)}, {}, {}, "2r", "2r", "", "", "1,0,0"},
+        {"new remote record", I, {}, {R(2, "r").attached()}, 2, {}, {}, {}, {}, {}, "2r/d", "", "", "src:2", "1,0,0"},
+        {"local-only here and earlier, remote plain", I, {}, {R(2, "r").at(200)}, 2, {}, {}, {R(2, "l").flags(0x10)},
+            {}, {}, "2r", "2r", "", "", "1,0,0"},
         {"local-only here and earlier, remote local-only", I, {}, {R(2, "r").at(200).flags(0x10)}, 2, {}, {},
             {R(2, "l").flags(0x10)}, {}, {}, "", "", ""},
         {"local-only here and earlier, remote marked deleted", I, {}, {R(2, "r").at(200).flags(0x02)}, 2, {}, {},
@@ -62,55 +61,55 @@ std::vector<TwoWayCase> iPhoneCases()
             {R(2, "l").at(200).flags(0x10)}, {}, {}, "", "", ""},
         {"deleted here, gone from the store, remote plain", I, {}, {R(3, "r").attached()}, 2, {3}, {}, {}, {}, {}, "",
             "", "remove 3r", "delRemote:3"},
-        {"deleted here, gone from the store, remote local-only", I, {}, {R(3, "r").flags(0x10)}, 2, {3}, {}, {}, {},
+        {"deleted here, gone from the store, remote local-only", I, {}, {R(3, "r").flags(0x10)}, 2, {3}, {}, {}, {}, {},
+            "", "", ""},
+        {"deleted here, gone from the store, remote marked deleted", I, {}, {R(3, "r").flags(0x02)}, 2, {3}, {}, {}, {},
             {}, "", "", ""},
-        {"deleted here, gone from the store, remote marked deleted", I, {}, {R(3, "r").flags(0x02)}, 2, {3}, {}, {},
-            {}, {}, "", "", ""},
         {"deleted here before the remote edit", I, {}, {R(3, "r").at(200).attached()}, 2, {3}, {},
             {R(3, "x").flags(0x02)}, {}, {}, "3r/d", "", "", "src:3"},
-        {"deleted here after the remote edit", I, {}, {R(3, "r")}, 2, {3}, {}, {R(3, "x").at(200).flags(0x02)}, {},
-            {}, "", "", "remove 3r"},
+        {"deleted here after the remote edit", I, {}, {R(3, "r")}, 2, {3}, {}, {R(3, "x").at(200).flags(0x02)}, {}, {},
+            "", "", "remove 3r"},
         {"deleted here after the remote edit, remote local-only", I, {}, {R(3, "r").flags(0x10)}, 2, {3}, {},
             {R(3, "x").at(200).flags(0x02)}, {}, {}, "", "", ""},
         // Step 5: "Current Wins", the PalmUID on neither, the remote, the current, both sides.
         {"current wins", I, {R(4, "c").attached()}, {R(4, "r").at(200).attached()}, 0, {}, {}, {}, {}, {}, "4c/d",
             "4c/d", "", "dest:4 delRemote:4"},
-        {"current wins, remote PalmUID", I, {R(4, "c")}, {R(4, "r").palm(9)}, 0, {}, {}, {}, {}, {}, "4c/p9",
-            "4c/p9", ""},
-        {"current wins, current PalmUID", I, {R(4, "c").palm(8)}, {R(4, "r")}, 0, {}, {}, {}, {}, {}, "4c/p8",
-            "4c/p8", ""},
+        {"current wins, remote PalmUID", I, {R(4, "c")}, {R(4, "r").palm(9)}, 0, {}, {}, {}, {}, {}, "4c/p9", "4c/p9",
+            ""},
+        {"current wins, current PalmUID", I, {R(4, "c").palm(8)}, {R(4, "r")}, 0, {}, {}, {}, {}, {}, "4c/p8", "4c/p8",
+            ""},
         {"current wins, both PalmUIDs", I, {R(4, "c").palm(8)}, {R(4, "r").palm(9)}, 0, {}, {}, {}, {}, {}, "4c/p9",
             "4c/p9", ""},
         // Step 6: "Remote Wins".
         {"remote wins", I, {R(4, "c").at(200).attached().counter(5)}, {R(4, "r").attached()}, 1, {}, {}, {}, {}, {},
             "4r/v5/d", "4r/v5/d", "", "src:4", "0,0,1"},
-        {"remote wins, attachment changed on the device", I, {R(4, "c").attached()}, {R(4, "r").attached()}, 1, {},
-            {}, {}, {}, {4}, "4r/d", "4r/d", "", "src:4 delSrc:4", "0,0,1"},
+        {"remote wins, attachment changed on the device", I, {R(4, "c").attached()}, {R(4, "r").attached()}, 1, {}, {},
+            {}, {}, {4}, "4r/d", "4r/d", "", "src:4 delSrc:4", "0,0,1"},
         {"remote wins, remote PalmUID", I, {R(4, "c")}, {R(4, "r").palm(9)}, 1, {}, {}, {}, {}, {}, "4r/p9", "4r/p9",
             "", "", "0,0,1"},
-        {"remote wins, current PalmUID", I, {R(4, "c").palm(8)}, {R(4, "r")}, 1, {}, {}, {}, {}, {}, "4r/p8",
-            "4r/p8", "", "", "0,0,1"},
+        {"remote wins, current PalmUID", I, {R(4, "c").palm(8)}, {R(4, "r")}, 1, {}, {}, {}, {}, {}, "4r/p8", "4r/p8",
+            "", "", "0,0,1"},
         {"remote wins, both PalmUIDs", I, {R(4, "c").palm(8)}, {R(4, "r").palm(9)}, 1, {}, {}, {}, {}, {}, "4r/p8",
             "4r/p8", "", "", "0,0,1"},
         // Step 7: "Latest Wins".
-        {"latest wins, remote local-only", I, {R(4, "c"), R(5, "c")}, {R(4, "r").flags(0x10), R(5, "c")}, 2, {}, {},
-            {}, {}, {}, "5c", "5c", "replace 5c", "", "0,0,1", "4r/f16@5000"},
-        {"latest wins, remote later", I, {R(4, "c").attached()}, {R(4, "r").at(200)}, 2, {}, {}, {}, {}, {}, "4r",
-            "4r", "", "", "0,0,1"},
+        {"latest wins, remote local-only", I, {R(4, "c"), R(5, "c")}, {R(4, "r").flags(0x10), R(5, "c")}, 2, {}, {}, {},
+            {}, {}, "5c", "5c", "replace 5c", "", "0,0,1", "4r/f16@5000"},
+        {"latest wins, remote later", I, {R(4, "c").attached()}, {R(4, "r").at(200)}, 2, {}, {}, {}, {}, {}, "4r", "4r",
+            "", "", "0,0,1"},
         {"latest wins, remote later, remote PalmUID", I, {R(4, "c")}, {R(4, "r").at(200).palm(9)}, 2, {}, {}, {}, {},
             {}, "4r/p9", "4r/p9", "", "", "0,0,1"},
-        {"latest wins, remote later, current PalmUID", I, {R(4, "c").palm(8)}, {R(4, "r").at(200)}, 2, {}, {}, {},
-            {}, {}, "4r/p8", "4r/p8", "", "", "0,0,1"},
-        {"latest wins, remote later, both PalmUIDs", I, {R(4, "c").palm(8)}, {R(4, "r").at(200).palm(9)}, 2, {}, {},
-            {}, {}, {}, "4r/p9", "4r/p9", "", "", "0,0,1"},
+        {"latest wins, remote later, current PalmUID", I, {R(4, "c").palm(8)}, {R(4, "r").at(200)}, 2, {}, {}, {}, {},
+            {}, "4r/p8", "4r/p8", "", "", "0,0,1"},
+        {"latest wins, remote later, both PalmUIDs", I, {R(4, "c").palm(8)}, {R(4, "r").at(200).palm(9)}, 2, {}, {}, {},
+            {}, {}, "4r/p9", "4r/p9", "", "", "0,0,1"},
         {"latest wins, remote earlier", I, {R(4, "c").at(200).attached()}, {R(4, "r").attached()}, 2, {}, {}, {}, {},
             {}, "4c/d", "4c/d", "replace 4c/d", "dest:4 delRemote:4"},
-        {"latest wins, remote earlier, remote PalmUID", I, {R(4, "c").at(200)}, {R(4, "r").palm(9)}, 2, {}, {}, {},
-            {}, {}, "4c/p9", "4c/p9", "replace 4c"},
-        {"latest wins, remote earlier, current PalmUID", I, {R(4, "c").at(200).palm(8)}, {R(4, "r")}, 2, {}, {}, {},
-            {}, {}, "4c/p8", "4c/p8", "replace 4c/p8"},
-        {"latest wins, remote earlier, both PalmUIDs", I, {R(4, "c").at(200).palm(8)}, {R(4, "r").palm(9)}, 2, {},
-            {}, {}, {}, {}, "4c/p9", "4c/p9", "replace 4c/p8"},
+        {"latest wins, remote earlier, remote PalmUID", I, {R(4, "c").at(200)}, {R(4, "r").palm(9)}, 2, {}, {}, {}, {},
+            {}, "4c/p9", "4c/p9", "replace 4c"},
+        {"latest wins, remote earlier, current PalmUID", I, {R(4, "c").at(200).palm(8)}, {R(4, "r")}, 2, {}, {}, {}, {},
+            {}, "4c/p8", "4c/p8", "replace 4c/p8"},
+        {"latest wins, remote earlier, both PalmUIDs", I, {R(4, "c").at(200).palm(8)}, {R(4, "r").palm(9)}, 2, {}, {},
+            {}, {}, {}, "4c/p9", "4c/p9", "replace 4c/p8"},
         {"latest wins, equal", I, {R(4, "c")}, {R(4, "r").attached()}, 2, {}, {}, {}, {}, {}, "4c", "4r/d", ""},
         {"latest wins, equal, remote PalmUID", I, {R(4, "c")}, {R(4, "r").palm(9)}, 2, {}, {}, {}, {}, {}, "4c",
             "4r/p9", ""},
@@ -145,34 +144,35 @@ std::vector<TwoWayCase> androidAndHandheldCases()
             {R(3, "x").flags(0x06)}, {}, {}, "3r/f4", "", ""},
         {"android deleted here, equal stamps, other flags", A, {}, {R(3, "r").flags(8)}, 2, {3}, {},
             {R(3, "x").flags(0x04)}, {}, {}, "3r/f8", "", ""},
-        {"android phone-only record", A, {R(4, "c").flags(0x20)}, {R(4, "r")}, 2, {}, {}, {}, {4}, {}, "", "", "",
-            "", "0,0,1"},
+        {"android phone-only record", A, {R(4, "c").flags(0x20)}, {R(4, "r")}, 2, {}, {}, {}, {4}, {}, "", "", "", "",
+            "0,0,1"},
         {"android remote later", A, {R(4, "c").flags(0x24).palm(8)}, {R(4, "r").at(200).flags(1).palm(9)}, 2, {}, {},
             {}, {}, {}, "4r/p8/f36", "4r/p9/f1", "", "", "0,0,1"},
-        {"android remote earlier", A, {R(4, "c").at(200).flags(0x20).palm(8)}, {R(4, "r").palm(9)}, 2, {}, {}, {},
-            {}, {}, "4c/p8/f32", "4c/p9/f1", "replace 4c/p8/f1"},
+        {"android remote earlier", A, {R(4, "c").at(200).flags(0x20).palm(8)}, {R(4, "r").palm(9)}, 2, {}, {}, {}, {},
+            {}, "4c/p8/f32", "4c/p9/f1", "replace 4c/p8/f1"},
         // Handheld: what differs from the iPhone merge.
         {"handheld new current record", H, {R(1, "c")}, {}, 2, {}, {}, {}, {}, {}, "1c", "1c", "add 1c"},
         {"handheld current record deleted remotely", H, {R(1, "c")}, {}, 2, {}, {1}, {}, {}, {}, "", "", "", "",
             "0,1,0"},
         {"handheld new remote record", H, {}, {R(2, "r")}, 2, {}, {}, {}, {}, {}, "2r", "2r", "", "", "1,0,0"},
-        {"handheld local-only here and earlier", H, {}, {R(2, "r").at(200)}, 2, {}, {}, {R(2, "l").flags(0x10)}, {},
-            {}, "2r", "2r", "", "", "1,0,0"},
+        {"handheld local-only here and earlier", H, {}, {R(2, "r").at(200)}, 2, {}, {}, {R(2, "l").flags(0x10)}, {}, {},
+            "2r", "2r", "", "", "1,0,0"},
         {"handheld local-only here and not earlier, remote local-only", H, {}, {R(2, "r").flags(0x10).attached()}, 2,
             {}, {}, {R(2, "l").at(200).flags(0x10)}, {}, {}, "", "", "remove 2r/f16", "delRemote:2"},
-        {"handheld remote local-only", H, {R(4, "c")}, {R(4, "r").flags(0x10)}, 2, {}, {}, {}, {}, {}, "", "", "",
-            "", "0,0,1"},
+        {"handheld remote local-only", H, {R(4, "c")}, {R(4, "r").flags(0x10)}, 2, {}, {}, {}, {}, {}, "", "", "", "",
+            "0,0,1"},
     };
 }
 
-class TwoWayRecordMergeTest : public ::testing::TestWithParam<TwoWayCase> {};
+class TwoWayRecordMergeTest : public ::testing::TestWithParam<TwoWayCase> { };
 
 TEST_P(TwoWayRecordMergeTest, LeavesTheListsDeviceAndCountsAsDecided)
 {
     const TwoWayCase& row = GetParam();
     FakeDeviceDatabase device;
     device.answers.insert(QStringLiteral("readAllDeletedRecordsFromDB"), QVariantList{QVariant(row.deletedRemote)});
-    device.answers.insert(QStringLiteral("attachmentModifiedRecordDUIDs"), QVariantList{QVariant(row.attachmentModified)});
+    device.answers.insert(
+        QStringLiteral("attachmentModifiedRecordDUIDs"), QVariantList{QVariant(row.attachmentModified)});
     device.answers.insert(QStringLiteral("readAllAndroidLocalRecordsFromDB"), QVariantList{QVariant(row.androidLocal)});
     auto side = std::make_shared<FakeCurrentSide>();
     side->deleted = row.deletedCurrent;
@@ -251,10 +251,10 @@ void PrintTo(const OneWayCase& row, std::ostream* os)
     *os << row.name;
 }
 
-const QString kLater = QStringLiteral("2026-01-02 10:00:00 +0000");
-const QString kEarlier = QStringLiteral("2026-01-02 09:00:00 +0000");
-// 08:00 in UTC: earlier than kEarlier, though its clock reads later.
-const QString kEarlierByOffset = QStringLiteral("2026-01-02 10:00:00 +0200");
+const QString kOneWayLater = QStringLiteral("2026-01-02 10:00:00 +0000");
+const QString kOneWayEarlier = QStringLiteral("2026-01-02 09:00:00 +0000");
+// 08:00 in UTC: earlier than kOneWayEarlier, though its clock reads later.
+const QString kOneWayEarlierByOffset = QStringLiteral("2026-01-02 10:00:00 +0200");
 
 std::vector<OneWayCase> oneWayCases()
 {
@@ -268,21 +268,23 @@ std::vector<OneWayCase> oneWayCases()
             "delSrc:5"},
         {"matched, source wins, attachment on the source only", {R(5, "t")}, {R(5, "s").attached()}, 1, "5s/d",
             "src:5"},
-        {"latest wins, source date later", {R(5, "t").date(kEarlier)}, {R(5, "s").date(kLater)}, 2, "5s", ""},
-        {"latest wins, source date earlier", {R(5, "t").date(kLater)}, {R(5, "s").date(kEarlier)}, 2, "5t", ""},
-        {"latest wins, source earlier by its offset", {R(5, "t").date(kEarlier)}, {R(5, "s").date(kEarlierByOffset)},
-            2, "5t", ""},
-        {"latest wins, source date empty", {R(5, "t").date(kEarlier)}, {R(5, "s").date(QString())}, 2, "5t", ""},
-        {"latest wins, target date empty", {R(5, "t").date(QString())}, {R(5, "s").date(kLater)}, 2, "5t", ""},
-        {"latest wins, source date not a date", {R(5, "t").date(kEarlier)}, {R(5, "s").date(QStringLiteral("yesterday"))},
-            2, "5t", ""},
-        {"latest wins, later with attachments on both sides", {R(5, "t").date(kEarlier).attached()},
-            {R(5, "s").date(kLater).attached()}, 2, "5s/d", "src:5 delSrc:5"},
-        {"target wins, later date", {R(5, "t").date(kEarlier)}, {R(5, "s").date(kLater)}, 0, "5t", ""},
+        {"latest wins, source date later", {R(5, "t").date(kOneWayEarlier)}, {R(5, "s").date(kOneWayLater)}, 2, "5s",
+            ""},
+        {"latest wins, source date earlier", {R(5, "t").date(kOneWayLater)}, {R(5, "s").date(kOneWayEarlier)}, 2, "5t",
+            ""},
+        {"latest wins, source earlier by its offset", {R(5, "t").date(kOneWayEarlier)},
+            {R(5, "s").date(kOneWayEarlierByOffset)}, 2, "5t", ""},
+        {"latest wins, source date empty", {R(5, "t").date(kOneWayEarlier)}, {R(5, "s").date(QString())}, 2, "5t", ""},
+        {"latest wins, target date empty", {R(5, "t").date(QString())}, {R(5, "s").date(kOneWayLater)}, 2, "5t", ""},
+        {"latest wins, source date not a date", {R(5, "t").date(kOneWayEarlier)},
+            {R(5, "s").date(QStringLiteral("yesterday"))}, 2, "5t", ""},
+        {"latest wins, later with attachments on both sides", {R(5, "t").date(kOneWayEarlier).attached()},
+            {R(5, "s").date(kOneWayLater).attached()}, 2, "5s/d", "src:5 delSrc:5"},
+        {"target wins, later date", {R(5, "t").date(kOneWayEarlier)}, {R(5, "s").date(kOneWayLater)}, 0, "5t", ""},
     };
 }
 
-class OneWayRecordMergeTest : public ::testing::TestWithParam<OneWayCase> {};
+class OneWayRecordMergeTest : public ::testing::TestWithParam<OneWayCase> { };
 
 TEST_P(OneWayRecordMergeTest, TakesTheSourceRecordWhereTheRuleSays)
 {

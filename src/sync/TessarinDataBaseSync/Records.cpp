@@ -556,7 +556,7 @@ int TessarinDataBaseSync::compareRecordsWithTimeStamp(
     current.erase(std::remove(current.begin(), current.end(), nullptr), current.end());
 
     if (side)
-        side->setMSyncResultsArray(QVariantList{QString::number(added), QString::number(deleted),
-            QString::number(modified)});
+        side->setMSyncResultsArray(
+            QVariantList{QString::number(added), QString::number(deleted), QString::number(modified)});
     return 0;
 }

@@ -100,8 +100,7 @@ int TessarinDataBaseSync::syncdataBase(const QVariantMap& entry)
     {
         // Held from the first snapshot to the last write: an edit made meanwhile on another thread would otherwise be
         // written over by the merged snapshot. Nothing below waits for another thread.
-        const TessarinDataBaseWrapper::ClosedDatabaseFile held(
-            current, TessarinDataBaseWrapper::FileInScope::KeptOpen);
+        const TessarinDataBaseWrapper::ClosedDatabaseFile held(current, TessarinDataBaseWrapper::FileInScope::KeptOpen);
         result = runFileSession(entry, current);
     }
     m_remoteDataBase.reset();
@@ -306,6 +305,6 @@ int TessarinDataBaseSync::compareTypesForBBWhileSync(QVariantList&, QVariantList
     return 0;
 }
 
-void TessarinDataBaseSync::deleteDeletedCategories() {}
+void TessarinDataBaseSync::deleteDeletedCategories() { }
 
-void TessarinDataBaseSync::deleteDeletedTypes() {}
+void TessarinDataBaseSync::deleteDeletedTypes() { }
