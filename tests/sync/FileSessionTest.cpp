@@ -273,6 +273,9 @@ TEST_F(FileSessionTest, ARecordOnlyInTheOtherFileStaysThereWithEitherMerge)
         EXPECT_EQ(engine.syncdataBase(entry(otherFile(name), 2, 2)), 0);
         EXPECT_TRUE(otherTitles(otherFile(name)).contains(QStringLiteral("There ") + name));
         EXPECT_TRUE(titles(wrapper()).contains(QStringLiteral("There ") + name));
+        // One record added to the current database, none deleted or replaced.
+        EXPECT_EQ(wrapper().mSyncResultsArray(),
+            (QVariantList{QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("0")}));
     }
 }
 
