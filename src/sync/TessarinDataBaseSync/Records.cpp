@@ -7,6 +7,7 @@
 
 #include <QHash>
 #include <QSet>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <optional>
@@ -118,6 +119,9 @@ QVariantList syncRecordsToList(const SyncRecordList& records)
 // where a scan of the list would make the merges quadratic. Removed entries leave a null in the list until the
 // merge compacts it.
 struct TessarinDataBaseSync::RecordIndex {
+    // Nearly every id is held once: its position is kept without an allocation of its own.
+    using Positions = QVarLengthArray<std::size_t, 1>;
+
     explicit RecordIndex(const SyncRecordList& list)
     {
         for (std::size_t i = 0; i < list.size(); ++i)
@@ -135,7 +139,7 @@ struct TessarinDataBaseSync::RecordIndex {
     void forget(const SyncRecord& record, std::size_t position)
     {
         const auto id = recordMergeId(*record);
-        std::vector<std::size_t>& positions = id ? byId[*id] : withoutId;
+        Positions& positions = id ? byId[*id] : withoutId;
         positions.erase(std::remove(positions.begin(), positions.end(), position), positions.end());
     }
 
@@ -155,7 +159,7 @@ struct TessarinDataBaseSync::RecordIndex {
     bool contains(const SyncRecordList& list, const QVariantMap& record) const
     {
         const auto id = recordMergeId(record);
-        const std::vector<std::size_t>* positions = &withoutId;
+        const Positions* positions = &withoutId;
         if (id) {
             const auto found = byId.constFind(*id);
             if (found == byId.cend())
@@ -167,8 +171,8 @@ struct TessarinDataBaseSync::RecordIndex {
         });
     }
 
-    QHash<qint64, std::vector<std::size_t>> byId;
-    std::vector<std::size_t> withoutId;
+    QHash<qint64, Positions> byId;
+    Positions withoutId;
 };
 
 // What a two-way merge reads of both sides before it starts.
@@ -273,7 +277,7 @@ int TessarinDataBaseSync::compareRecords(SyncRecordList& target, const SyncRecor
                 target[*matched] = record;
                 index.note(record, *matched);
                 // A record noted again goes to the end of its id's positions; the first stays the first.
-                std::vector<std::size_t>& positions = index.byId[*recordMergeId(*record)];
+                RecordIndex::Positions& positions = index.byId[*recordMergeId(*record)];
                 std::sort(positions.begin(), positions.end());
             }
         }
@@ -378,7 +382,7 @@ int TessarinDataBaseSync::compareRecordsWithTimeStamp(
         current[position] = record;
         index.note(record, position);
         if (const auto id = recordMergeId(*record)) {
-            std::vector<std::size_t>& positions = index.byId[*id];
+            RecordIndex::Positions& positions = index.byId[*id];
             std::sort(positions.begin(), positions.end());
         }
     };
