@@ -252,6 +252,9 @@ TEST_P(FileSessionModeTest, WritesTheSideTheModeNamesWithTheCopyTheRuleKeeps)
 INSTANTIATE_TEST_SUITE_P(Modes, FileSessionModeTest,
     ::testing::Values(SessionModeCase{0, 0, false, true, "Bank C,Here", "Bank C,Here,There"},
         SessionModeCase{0, 1, false, true, "Bank C,Here", "Bank R,Here,There"},
+        // One-way "Latest Wins" reads the records' modification date texts, which neither copy has.
+        SessionModeCase{0, 2, false, true, "Bank C,Here", "Bank R,Here,There"},
+        SessionModeCase{1, 2, true, false, "Bank C,Here,There", "Bank R,There"},
         SessionModeCase{1, 0, true, false, "Bank C,Here,There", "Bank R,There"},
         // Merging a user into the default user's.
         SessionModeCase{1, 1, true, false, "Bank R,Here,There", "Bank R,There"},
