@@ -58,7 +58,9 @@ TEST_P(MergeDispatchRuleTest, TheRuleNamesTheSameSideInEveryMode)
 INSTANTIATE_TEST_SUITE_P(Modes, MergeDispatchRuleTest,
     ::testing::Values(DispatchRuleCase{0, 0, "4c", "4c"}, DispatchRuleCase{0, 1, "4c", "4r"},
         DispatchRuleCase{1, 0, "4c", "4r"}, DispatchRuleCase{1, 1, "4r", "4r"}, DispatchRuleCase{2, 0, "4c", "4c"},
-        DispatchRuleCase{2, 1, "4r", "4r"}, DispatchRuleCase{2, 2, "4r", "4r"}));
+        DispatchRuleCase{2, 1, "4r", "4r"}, DispatchRuleCase{2, 2, "4r", "4r"},
+        // An unknown mode merges both ways.
+        DispatchRuleCase{7, 2, "4r", "4r"}));
 
 TEST(MergeDispatchTest, TheTwoWayModeWritesBothSides)
 {

@@ -134,7 +134,10 @@ int TessarinDataBaseSync::runFileSession(const QVariantMap& entry, TessarinDataB
     if (!m_remoteDataBase->isOpenDatabaseReadable())
         return kSyncCannotOpenOrWrite;
 
-    const int mode = entry.value(kSessionModeState).toInt();
+    int mode = entry.value(kSessionModeState).toInt();
+    // A mode no one knows merges both ways, as a device session does, rather than merging without writing.
+    if (mode < kModeCurrentToRemote || mode > kModeSynchronize)
+        mode = kModeSynchronize;
     const int rule = entry.value(kSessionConflictState).toInt();
     if (mode == kModeSynchronize) {
         deleteDeletedCategories();
@@ -187,6 +190,8 @@ int TessarinDataBaseSync::syncDictionaryForBB(QVariantMap& current, QVariantMap&
 
 int TessarinDataBaseSync::dispatch(Variant variant, QVariantMap& current, QVariantMap& remote, int mode, int rule)
 {
+    if (mode < kModeCurrentToRemote || mode > kModeSynchronize)
+        mode = kModeSynchronize;
     QVariantList currentCategories = current.value(kSyncCategories).toList();
     QVariantList remoteCategories = remote.value(kSyncCategories).toList();
     QVariantList currentTypes = current.value(kSyncTypes).toList();
