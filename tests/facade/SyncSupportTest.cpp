@@ -1,6 +1,8 @@
+#include "DatabaseFacadeFixture.h"
 #include "RecordsFixture.h"
 
 #include "portable/CTessarinDatabase.h"
+#include "portable/TessarinDatabaseFormat.h"
 
 #include <QDir>
 #include <QFile>
@@ -103,4 +105,35 @@ TEST_F(SyncSupportTest, OnlyTheCurrentDatabaseAnnouncesANewPassword)
     EXPECT_EQ(posted(QStringLiteral("DefaultUserChanged")), before);
     ASSERT_EQ(wrapper().storePassword(QStringLiteral("master")), FacadeResult::Success);
     EXPECT_EQ(posted(QStringLiteral("DefaultUserChanged")), before + 1);
+}
+
+namespace {
+
+class SyncSupportFileTest : public DatabaseFacadeFixture {
+protected:
+    static dbimage::Item syncSupportRecord(std::uint32_t number, const std::string& title, double stamp, bool deleted)
+    {
+        dbimage::Item item = dbimage::Record(number, {title});
+        item.uid[6] = deleted ? 1 : 0;
+        item.uid[7] = static_cast<std::uint8_t>(number);
+        item.timestamp = stamp;
+        item.attributes = deleted ? kDBAttrDeleted : 0;
+        return item;
+    }
+};
+
+} // namespace
+
+// A deleted record whose id the record list holds takes that entry's place only when it is the later of the two.
+TEST_F(SyncSupportFileTest, ADeletedRecordReplacesTheListedOneOnlyWhenLater)
+{
+    writeDatabase({syncSupportRecord(5, "five", 100, false), syncSupportRecord(6, "six", 300, false),
+        syncSupportRecord(5, "five deleted later", 200, true), syncSupportRecord(6, "six deleted earlier", 200, true),
+        syncSupportRecord(7, "seven deleted", 50, true)});
+    start();
+    QStringList titles;
+    for (const QVariant& record : wrapper().readAllIncludingDelRecordsFromDB())
+        titles.append(record.toMap().value(fieldKey(0)).toString());
+    EXPECT_EQ(titles,
+        (QStringList{QStringLiteral("five deleted later"), QStringLiteral("six"), QStringLiteral("seven deleted")}));
 }
