@@ -8,6 +8,14 @@
 // records, beside the floor of storing those records with the record writer into an empty database and saving once. The
 // write-back should take at most 3 times the floor: it marks every record deleted, matches each snapshot record
 // by its id (through an index, not a walk of the table per record) and stores it over its item, then saves once.
+//
+// And the merge engine's record merges on the snapshots of databases of 10,000 and 40,000 records a side: 90 per
+// cent of the records the same on both sides, 5 per cent changed (the remote copies later) and 5 per cent new on
+// each side, 1 per cent of the records deleted on the current side; the two-way merge (as a file session with
+// another ".xml" file, no device) and the one-way merge into the current records. Beside them the floor: both
+// record lists indexed by id and one pass of deep comparisons of the records with the same id. Each merge should
+// take at most 3 times its floor, and the larger merge at most 4.5 times the smaller one's time. They run for a few
+// seconds each: a single run of the larger merge mostly measures the allocator taking fresh pages from the system.
 
 #include "BenchDatabase.h"
 #include "BenchSupport.h"
@@ -15,8 +23,11 @@
 #include "facade/FacadeTestAccess.h"
 #include "facade/StoredItemKeys.h"
 #include "facade/TessarinDataBaseWrapper.h"
+#include "sync/SyncDictionaries.h"
+#include "sync/TessarinDataBaseSync.h"
 
 #include <QFile>
+#include <QHash>
 #include <QString>
 #include <QVariantList>
 #include <QVariantMap>
@@ -232,9 +243,138 @@ void BM_WriteBack(benchmark::State& state)
 BENCHMARK(BM_WriteBackFloor)->Arg(kWriteBackRecords)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteBack)->Arg(kWriteBackRecords)->Unit(benchmark::kMillisecond);
 
+// --- The record merges ---
+
+// The current database as the merges ask it: the deleted ids, every record, nothing applied.
+class MergeBenchSide : public SyncCurrentSide {
+public:
+    QVariantList deleted;
+    QVariantList all;
+    QVariantList readAllDeletedRecordsFromDB() override { return deleted; }
+    QVariantList readAllIncludingDelRecordsFromDB() override { return all; }
+    void replaceRecordWithDictionary(const QVariantMap&) override { }
+    void setMSyncResultsArray(const QVariantList&) override { }
+};
+
+// The two snapshots of a merge of `records` records a side, made from the bench database.
+struct MergeBench {
+    QVariantMap current;
+    QVariantMap remote;
+    std::shared_ptr<MergeBenchSide> side = std::make_shared<MergeBenchSide>();
+
+    explicit MergeBench(int records)
+    {
+        const QVariantList items = downloadBench(records).facade->mItems();
+        const qsizetype shared = items.size() * 90 / 100;
+        const qsizetype changed = items.size() * 5 / 100;
+        QVariantList currentRecords;
+        QVariantList remoteRecords;
+        for (qsizetype i = 0; i < items.size(); ++i) {
+            const QVariantMap record = items.at(i).toMap();
+            currentRecords.append(record);
+            if (i < shared) {
+                remoteRecords.append(record);
+            } else if (i < shared + changed) {
+                QVariantMap edited = record;
+                edited.insert(fieldKey(1), QStringLiteral("changed on the other side %1").arg(i));
+                edited.insert(kItemTimestamp, record.value(kItemTimestamp).toDouble() + 60);
+                remoteRecords.append(edited);
+            } else {
+                // New on the remote side: the record under an id the current side never had.
+                QVariantMap added = record;
+                const uint id = record.value(kRecordUniqueID).toUInt() + 100000000u;
+                added.insert(kRecordUniqueID, id);
+                remoteRecords.append(added);
+                if (side->deleted.size() < items.size() / 100)
+                    side->deleted.append(id);
+            }
+        }
+        current = {{kSyncRecords, currentRecords}};
+        remote = {{kSyncRecords, remoteRecords}};
+        side->all = currentRecords;
+    }
+};
+
+std::map<int, std::unique_ptr<MergeBench>>& mergeBenches()
+{
+    static std::map<int, std::unique_ptr<MergeBench>> made;
+    return made;
+}
+
+MergeBench& mergeBench(int records)
+{
+    auto& entry = mergeBenches()[records];
+    if (!entry)
+        entry = std::make_unique<MergeBench>(records);
+    return *entry;
+}
+
+void runMerge(benchmark::State& state, int mode)
+{
+    MergeBench& bench = mergeBench(int(state.range(0)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        QVariantMap current = bench.current;
+        QVariantMap remote = bench.remote;
+        TessarinDataBaseSync engine;
+        engine.setCurrentSideForTesting(bench.side);
+        state.ResumeTiming();
+        (void)engine.syncDictionaryForIPhone(current, remote, mode, TessarinDataBaseSync::kLatestWins);
+        benchmark::DoNotOptimize(current);
+        state.PauseTiming();
+        current.clear();
+        remote.clear();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void BM_TwoWayMerge(benchmark::State& state)
+{
+    runMerge(state, TessarinDataBaseSync::kModeSynchronize);
+}
+BENCHMARK(BM_TwoWayMerge)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+
+void BM_OneWayMerge(benchmark::State& state)
+{
+    runMerge(state, TessarinDataBaseSync::kModeRemoteToCurrent);
+}
+BENCHMARK(BM_OneWayMerge)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+
+// The floor: both lists indexed by id, then each remote record compared with the current one of its id.
+void BM_MergeFloor(benchmark::State& state)
+{
+    MergeBench& bench = mergeBench(int(state.range(0)));
+    const QVariantList currentRecords = bench.current.value(kSyncRecords).toList();
+    const QVariantList remoteRecords = bench.remote.value(kSyncRecords).toList();
+    for (auto _ : state) {
+        QHash<qint64, qsizetype> currentIds;
+        QHash<qint64, qsizetype> remoteIds;
+        currentIds.reserve(currentRecords.size());
+        remoteIds.reserve(remoteRecords.size());
+        for (qsizetype i = 0; i < currentRecords.size(); ++i)
+            currentIds.insert(currentRecords.at(i).toMap().value(kRecordUniqueID).toLongLong(), i);
+        for (qsizetype i = 0; i < remoteRecords.size(); ++i)
+            remoteIds.insert(remoteRecords.at(i).toMap().value(kRecordUniqueID).toLongLong(), i);
+        int equal = 0;
+        for (const QVariant& record : remoteRecords) {
+            const auto found = currentIds.constFind(record.toMap().value(kRecordUniqueID).toLongLong());
+            if (found != currentIds.cend() && SyncDictionaries::deepEqual(record, currentRecords.at(*found)))
+                ++equal;
+        }
+        benchmark::DoNotOptimize(equal);
+        benchmark::DoNotOptimize(remoteIds);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_MergeFloor)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    return bench::runFacadeBenchmarks(argc, argv, benchFolder(), [] { benches().clear(); });
+    return bench::runFacadeBenchmarks(argc, argv, benchFolder(), [] {
+        mergeBenches().clear();
+        benches().clear();
+    });
 }

@@ -376,9 +376,15 @@ public:
     // it is closed. Until then only the constructing thread may use the facade, and it must not wait for any
     // thread that may call the facade, the main thread above all (see the class note). A scope made while the file
     // is closed already (nested) leaves the reopening to the one that closed it.
+    //
+    // With FileInScope::KeptOpen the file stays open and usable: the scope only holds the facade for its thread, so
+    // that nothing another thread changes between a merge's snapshot and its write-back is written over. Nothing is
+    // saved or reloaded when it ends; reopen() just ends the hold. A scope that closes the file inside it keeps the
+    // hold when it reopens.
+    enum class FileInScope { Closed, KeptOpen };
     class ClosedDatabaseFile {
     public:
-        explicit ClosedDatabaseFile(TessarinDataBaseWrapper& facade);
+        explicit ClosedDatabaseFile(TessarinDataBaseWrapper& facade, FileInScope file = FileInScope::Closed);
         ~ClosedDatabaseFile();
         ClosedDatabaseFile(const ClosedDatabaseFile&) = delete;
         ClosedDatabaseFile& operator=(const ClosedDatabaseFile&) = delete;
@@ -393,6 +399,8 @@ public:
         TessarinDataBaseWrapper& m_facade;
         FacadeResult m_closeResult = FacadeResult::Success;
         bool m_reopenOnExit = false;
+        // KeptOpen: this scope started the hold and ends it.
+        bool m_endHoldOnExit = false;
     };
     // The same window as a pair of calls, for callers that cannot keep a scope. Nothing reopens the file when the
     // second call is never made, so prefer ClosedDatabaseFile. Closing twice closes once.
@@ -804,7 +812,16 @@ public:
     // preference file for the current user), the file loaded and its lists filled unless it is protected. A protected
     // file is opened with decryptWrapperWithPassword, or with copyContextFrom and reloadData when it shares this
     // process's password.
+    // A private instance announces nothing to other processes: its file is not the current user's.
     static std::unique_ptr<TessarinDataBaseWrapper> initWithFilePath(const QString& path);
+    // Whether the open file was loaded and, when protected, unlocked (SyncSupport.cpp).
+    bool isOpenDatabaseReadable() const;
+    // Every record the open database holds (SyncSupport.cpp): a copy of the record list (local-only records
+    // included), then each deleted record in table order as a record dictionary. A deleted record whose id the list
+    // holds already takes that entry's place only when its "timestamp" is strictly later; otherwise it is left out.
+    QVariantList readAllIncludingDelRecordsFromDB();
+    // The first dictionary of the list whose "RecordUniqueID" has the id's integer value; none when no entry has.
+    static std::optional<QVariantMap> getRecordForRemoteRecordID(const QVariant& id, const QVariantList& list);
     // Replaces this database's records by the snapshot's and replaces or adds its categories and types, stores its
     // viewed details and saves; during a handheld synchronisation the deleted items are purged. With a null location
     // the lists are read again (the merge engine passes the file's path for a private instance it reloads itself).
@@ -1412,6 +1429,10 @@ private:
 
     // The thread that closed the database file, until it is open again.
     std::optional<std::thread::id> m_windowOwner;
+    // The window is a KeptOpen hold: reopening a file closed inside it does not end it.
+    bool m_windowKeptOpen = false;
+    // Made by initWithFilePath over another file than the current user's.
+    bool m_isPrivateInstance = false;
     // The window opened by closeDatabaseFile, until reOpenDatabaseFile.
     std::unique_ptr<ClosedDatabaseFile> m_closedFile;
     mutable std::condition_variable_any m_windowReopened;

@@ -304,6 +304,17 @@ std::string formatRecordDateParts(const RecordDateParts& p, bool twelveHour)
     return text;
 }
 
+// Days from 1970-01-01 to the date of the proleptic Gregorian calendar.
+std::int64_t recordDateDaysFromCivil(std::int64_t year, int month, int day)
+{
+    year -= month <= 2 ? 1 : 0;
+    const std::int64_t era = (year >= 0 ? year : year - 399) / 400;
+    const std::int64_t yearOfEra = year - era * 400;
+    const std::int64_t dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+    const std::int64_t dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    return era * 146097 + dayOfEra - 719468;
+}
+
 } // namespace
 
 bool ParseRecordDate(const char* text, MediumStyleDate* date)
@@ -313,6 +324,17 @@ bool ParseRecordDate(const char* text, MediumStyleDate* date)
         return false;
     *date = MediumStyleDate{parts.year, parts.month, parts.day};
     return true;
+}
+
+std::optional<std::int64_t> RecordDateSeconds(const char* text)
+{
+    RecordDateParts parts;
+    if (!text || !readRecordDateParts(text, false, &parts))
+        return std::nullopt;
+    const std::int64_t zoneSeconds = (std::int64_t(parts.zone / 100) * 60 + parts.zone % 100) * 60;
+    const std::int64_t days = recordDateDaysFromCivil(parts.year, parts.month, parts.day);
+    return days * 86400 + parts.hour * 3600 + parts.minute * 60 + parts.second
+        - (parts.zoneSign == '-' ? -zoneSeconds : zoneSeconds);
 }
 
 std::string HandheldDateFromRecordDate(const char* text)

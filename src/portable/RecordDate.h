@@ -8,6 +8,7 @@
 // current year: with 2025 as the current year, 45 is 1945 and 44 is 2044. Any other number of digits is taken as
 // the year itself.
 
+#include <cstdint>
 #include <ctime>
 #include <optional>
 #include <string>
@@ -41,6 +42,9 @@ int ResolveTwoDigitYear(int twoDigitYear, int currentYear);
 // Reads a text in the record date format, the whole of it, and fills the calendar date as written (the offset is
 // checked but not applied, so the date stays the one the person saw). False for any other text.
 bool ParseRecordDate(const char* text, MediumStyleDate* date);
+// The moment a text in the record date format stands for, in seconds since 1970 (its offset applied); none for any
+// other text.
+std::optional<std::int64_t> RecordDateSeconds(const char* text);
 
 // The handheld sync file's modification dates: the record date format with the hours 01 to 12 and "AM" or "PM"
 // before the offset ("2012-05-06 01:45:00 PM +0200"). Neither depends on the locale.

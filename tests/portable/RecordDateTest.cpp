@@ -214,3 +214,13 @@ TEST(HandheldDate, AnythingElseGivesTheEmptyText)
 }
 
 } // namespace
+TEST(RecordDateSecondsTest, AFullRecordDateIsAMomentWithItsOffsetApplied)
+{
+    EXPECT_EQ(RecordDateSeconds("1970-01-01 00:00:00 +0000"), std::int64_t(0));
+    EXPECT_EQ(RecordDateSeconds("2026-01-02 10:00:00 +0200"), RecordDateSeconds("2026-01-02 08:00:00 +0000"));
+    EXPECT_EQ(RecordDateSeconds("2024-02-29 23:59:59 -0130"), std::int64_t(1709256599));
+    EXPECT_EQ(RecordDateSeconds("1969-12-31 23:59:59 +0000"), std::int64_t(-1));
+    for (const char* text :
+        std::initializer_list<const char*>{"", "yesterday", "2026-02-30 10:00:00 +0000", "2026-01-02 10:00:00", nullptr})
+        EXPECT_FALSE(RecordDateSeconds(text)) << (text ? text : "null");
+}

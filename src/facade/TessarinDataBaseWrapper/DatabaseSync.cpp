@@ -124,6 +124,7 @@ std::unique_ptr<TessarinDataBaseWrapper> TessarinDataBaseWrapper::initWithFilePa
     // A bare instance: no users, no preference dictionary, empty lists. Its current user comes from the preference
     // file when first asked for.
     auto wrapper = std::make_unique<TessarinDataBaseWrapper>();
+    wrapper->m_isPrivateInstance = true;
     wrapper->reloadDataFromDB(path);
     return wrapper;
 }

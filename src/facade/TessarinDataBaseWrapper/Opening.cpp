@@ -378,6 +378,7 @@ void TessarinDataBaseWrapper::endClosedWindow()
     if (!m_windowOwner)
         return;
     m_windowOwner.reset();
+    m_windowKeptOpen = false;
     m_windowReopened.notify_all();
 }
 

@@ -76,7 +76,9 @@ FacadeResult TessarinDataBaseWrapper::storePassword(const QString& password)
     }
     change.commit();
     settleAttachmentFiles();
-    postDistributedNotification(kDefaultUserChangedNotification);
+    // Other processes show the current user's database; a private instance's file is not it.
+    if (!m_isPrivateInstance)
+        postDistributedNotification(kDefaultUserChangedNotification);
     return FacadeResult::Success;
 }
 
@@ -129,7 +131,8 @@ FacadeResult TessarinDataBaseWrapper::reopenClosedFile(const std::optional<QStri
 {
     // The thread that reopens need not be the one that closed, so this one does not wait for the window to end.
     const Guard hold(*this, Guard::Window::Ignore);
-    endClosedWindow();
+    if (!m_windowKeptOpen)
+        endClosedWindow();
     if (!m_database)
         return FacadeResult::NoNewItem;
     if (const OSErr status = m_database->ReopenFile(); status != kDBNoErr) {
@@ -149,15 +152,28 @@ FacadeResult TessarinDataBaseWrapper::reopenClosedFile(const std::optional<QStri
     return FacadeResult::Success;
 }
 
-TessarinDataBaseWrapper::ClosedDatabaseFile::ClosedDatabaseFile(TessarinDataBaseWrapper& facade)
+TessarinDataBaseWrapper::ClosedDatabaseFile::ClosedDatabaseFile(TessarinDataBaseWrapper& facade, FileInScope file)
     : m_facade(facade)
 {
     const Guard hold = m_facade.lockFacade();
-    m_closeResult = m_facade.closeOpenFile(&m_reopenOnExit);
+    if (file == FileInScope::Closed) {
+        m_closeResult = m_facade.closeOpenFile(&m_reopenOnExit);
+        return;
+    }
+    // Held already by this thread (the lock above waited for any other): the outer scope ends it.
+    if (m_facade.m_windowOwner)
+        return;
+    m_facade.m_windowOwner = std::this_thread::get_id();
+    m_facade.m_windowKeptOpen = true;
+    m_endHoldOnExit = true;
 }
 
 TessarinDataBaseWrapper::ClosedDatabaseFile::~ClosedDatabaseFile()
 {
+    if (m_endHoldOnExit) {
+        (void)reopen();
+        return;
+    }
     if (!m_reopenOnExit)
         return;
     // Left open, the window would hold every other thread for good; nothing may escape a destructor either.
@@ -171,6 +187,14 @@ TessarinDataBaseWrapper::ClosedDatabaseFile::~ClosedDatabaseFile()
 
 FacadeResult TessarinDataBaseWrapper::ClosedDatabaseFile::reopen(const std::optional<QString>& password)
 {
+    if (m_endHoldOnExit) {
+        m_endHoldOnExit = false;
+        const Guard hold(m_facade, Guard::Window::Ignore);
+        // Ended meanwhile (the database was closed) and perhaps taken by another thread: not this scope's to end.
+        if (m_facade.m_windowKeptOpen && m_facade.m_windowOwner == std::this_thread::get_id())
+            m_facade.endClosedWindow();
+        return FacadeResult::Success;
+    }
     m_reopenOnExit = false;
     return m_facade.reopenClosedFile(password);
 }

@@ -1,0 +1,192 @@
+#pragma once
+
+#include "sync/DeviceDatabase.h"
+
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+#include <QVariantMap>
+
+#include <functional>
+#include <limits>
+#include <memory>
+#include <vector>
+
+class TessarinDataBaseWrapper;
+
+// A record of a merge: the lists a merge builds share their records, so a change made to one afterwards ("PalmUID",
+// "RecordViewedCounter", "FLAGS", the attachment mark) shows in every list that holds it. Sync content dictionaries
+// become handles when a merge starts and dictionaries again when it ends.
+using SyncRecord = std::shared_ptr<QVariantMap>;
+using SyncRecordList = std::vector<SyncRecord>;
+SyncRecordList syncRecordsFrom(const QVariantList& records);
+QVariantList syncRecordsToList(const SyncRecordList& records);
+
+// What the record merges ask of the current database besides its snapshot. The engine answers it from its current
+// facade; tests put their own in its place.
+class SyncCurrentSide {
+public:
+    virtual ~SyncCurrentSide() = default;
+    // The ids of the records deleted in the current database.
+    virtual QVariantList readAllDeletedRecordsFromDB() = 0;
+    // Every record, local-only and deleted ones included (TessarinDataBaseWrapper::readAllIncludingDelRecordsFromDB).
+    virtual QVariantList readAllIncludingDelRecordsFromDB() = 0;
+    // Rewrites the stored record with the dictionary's id from it.
+    virtual void replaceRecordWithDictionary(const QVariantMap& record) = 0;
+    // The numbers of records added, deleted and modified, for the results sheet.
+    virtual void setMSyncResultsArray(const QVariantList& results) = 0;
+};
+
+// The merge engine: reconciles the database open on the desktop (the current database) with one other database (the
+// remote one): another record database file in a file session, or a device's database. A session picks a mode (which
+// way content flows) and a conflict rule (whose copy wins when both sides changed an item). The engine works on
+// sync content dictionaries, never on a database file directly, and runs on its caller's thread.
+//
+// Its members are split over TessarinDataBaseSync/: Sessions.cpp (the fields, the file session, the merge dispatch
+// and the progress reports) and Records.cpp (the record merges).
+class TessarinDataBaseSync {
+public:
+    // Modes.
+    static constexpr int kModeCurrentToRemote = 0;
+    static constexpr int kModeRemoteToCurrent = 1;
+    static constexpr int kModeSynchronize = 2;
+    // Conflict rules.
+    static constexpr int kCurrentWins = 0;
+    static constexpr int kRemoteWins = 1;
+    static constexpr int kLatestWins = 2;
+    // Result codes of a session.
+    static constexpr int kSyncSuccess = 0;
+    static constexpr int kSyncOtherDesktopUser = 2;
+    static constexpr int kSyncPasswordMismatch = 4;
+    static constexpr int kSyncCannotOpenOrWrite = 8;
+    static constexpr int kSyncPasswordCheckFailed = 9;
+    static constexpr int kSyncReplacedDesktopUser = 10;
+    // The position findMatchingRecord answers when nothing matches.
+    static constexpr qint64 kNotFound = std::numeric_limits<qint64>::max();
+
+    using ProgressReporter = std::function<void(const QVariantMap& report)>;
+    using Clock = std::function<double()>; // seconds since 1970
+
+    // Every field cleared.
+    TessarinDataBaseSync();
+    ~TessarinDataBaseSync();
+    TessarinDataBaseSync(const TessarinDataBaseSync&) = delete;
+    TessarinDataBaseSync& operator=(const TessarinDataBaseSync&) = delete;
+
+    // --- File session (Sessions.cpp) ---
+    // Merges the current user's database with the file of a sync file entry ("SyncFile", "ModeState",
+    // "ConflictState", "RemoteDBPass"): a result code. The current facade is held for this thread from the first
+    // snapshot to the last write, so nothing another thread changes meanwhile is written over. 4 when the other file
+    // has a password that none given opens; 8, writing nothing, when the other file is missing, not a database or
+    // cannot be loaded; 8 when a write fails (in mode 2 a failed write of the other file leaves the current one
+    // unwritten). Neither file changes on 4 or on an 8 before the writes.
+    int syncdataBase(const QVariantMap& entry);
+
+    // --- Merge dispatch (Sessions.cpp) ---
+    // Merge the current and the remote content (both changed in place) in the mode under the rule: 0.
+    int syncDictionaryForIPhone(QVariantMap& current, QVariantMap& remote, int mode, int rule);
+    int syncDictionaryForAndroid(QVariantMap& current, QVariantMap& remote, int mode, int rule);
+    int syncDictionaryForBB(QVariantMap& current, QVariantMap& remote, int mode, int rule);
+
+    // --- Record merges (Records.cpp) ---
+    // One-way: the source's records into the target list, changed in place. 0.
+    int compareRecords(SyncRecordList& target, const SyncRecordList& source, int rule);
+    // Two-way: the current list (changed in place) with the remote list; `result` receives the remote side's new
+    // record list. 0. The device, when there is one, is changed directly.
+    int compareRecordsWithTimeStampForIPhoneWhileSync(
+        SyncRecordList& current, const SyncRecordList& remote, int rule, SyncRecordList& result);
+    int compareRecordsWithTimeStampForAndroidWhileSync(
+        SyncRecordList& current, const SyncRecordList& remote, int rule, SyncRecordList& result);
+    int compareRecordsWithTimeStampForBBWhileSync(
+        SyncRecordList& current, const SyncRecordList& remote, int rule, SyncRecordList& result);
+    // The position in `other` of the first record whose "RecordUniqueID" equals that of list[index] as a number
+    // (records without one skipped); kNotFound when none.
+    static qint64 findMatchingRecord(const QVariantList& list, qsizetype index, const QVariantList& other);
+    // Marks the record's attachment as its own: "DUPRecID" := its "RecordUniqueID" in a copy of "Attachment".
+    static void duplicaeAttachment(QVariantMap& record);
+
+    // --- Categories and types, deletions, attachment files: named here, done by their own changes ---
+    int compareRecordHolders(QVariantList& target, const QVariantList& source, int rule);
+    int compareCategoriesForIPhoneWhileSync(QVariantList& current, QVariantList& remote);
+    int compareCategoriesForBBWhileSync(QVariantList& current, QVariantList& remote);
+    int compareTypesForIPhoneWhileSync(QVariantList& current, QVariantList& remote);
+    int compareTypesForBBWhileSync(QVariantList& current, QVariantList& remote);
+    void deleteDeletedCategories();
+    void deleteDeletedTypes();
+
+    // --- Progress (Sessions.cpp) ---
+    // One step: reports 100 × steps done ÷ steps expected per cent (at most 99.5; 0 when none are expected) with a
+    // copy of the user info under "PercentageCompleted", then counts the step.
+    void calProgressIndicator();
+
+    // --- Accessors ---
+    bool mIsBlackBerrySync() const { return m_isBlackBerrySync; }
+    void setMIsBlackBerrySync(bool flag) { m_isBlackBerrySync = flag; }
+    bool mPasswordMatched() const { return m_passwordMatched; }
+    void setMPasswordMatched(bool flag) { m_passwordMatched = flag; }
+    // The callback plays the selector sent to the target; a report is made only with a target.
+    void setMProgressReporter(ProgressReporter reporter) { m_progressReporter = std::move(reporter); }
+    const void* mProgressReporterTarget() const { return m_progressReporterTarget; }
+    void setMProgressReporterTarget(const void* target) { m_progressReporterTarget = target; }
+    QVariantMap mProgressReporterUserInfo() const { return m_progressReporterUserInfo; }
+    void setMProgressReporterUserInfo(const QVariantMap& info) { m_progressReporterUserInfo = info; }
+
+    // The current database: the shared facade unless set (not owned).
+    void setCurrentDataBase(TessarinDataBaseWrapper* facade);
+    // The device of a device session (not owned): an iPhone or Android database, or a handheld's.
+    void setRemoteiPhoneDataBase(DeviceDatabase* database) { m_remoteiPhoneDataBase = database; }
+    void setRemoteBlackBerryDataBase(DeviceDatabase* database) { m_remoteBlackBerryDataBase = database; }
+    void setMIsiPhoneSync(bool flag) { m_isiPhoneSync = flag; }
+
+    // The attachment id lists of the last merge.
+    const QVariantList& requiredAttachmentInSrc() const { return m_requiredAttachmentInSrc; }
+    const QVariantList& attachmentsToBeDeletedInSrc() const { return m_attachmentsToBeDeletedInSrc; }
+    const QVariantList& requiredAttachmentInDest() const { return m_requiredAttachmentInDest; }
+    const QVariantList& attachmentsToBeDeletedInRemote() const { return m_attachmentsToBeDeletedInRemote; }
+
+    // Tests: the current side the record merges use in place of the facade's; the clock giving "now"; a call made
+    // in a file session between the snapshots and the write-back.
+    void setCurrentSideForTesting(std::shared_ptr<SyncCurrentSide> side) { m_currentSide = std::move(side); }
+    void setClockForTesting(Clock clock) { m_clock = std::move(clock); }
+    void setBeforeWriteBackForTesting(std::function<void()> hook) { m_beforeWriteBack = std::move(hook); }
+
+private:
+    enum class Variant { IPhone, Android, Handheld };
+    struct MergeLists;
+    struct RecordIndex;
+
+    int dispatch(Variant variant, QVariantMap& current, QVariantMap& remote, int mode, int rule);
+    int compareRecordsWithTimeStamp(
+        Variant variant, SyncRecordList& current, const SyncRecordList& remote, int rule, SyncRecordList& result);
+    int runFileSession(const QVariantMap& entry, TessarinDataBaseWrapper& current);
+    MergeLists gatherMergeLists(Variant variant);
+    SyncCurrentSide* currentSide();
+    DeviceDatabase* device() const;
+    double now() const;
+    void clearAttachmentLists();
+    // The device operations on a record; nothing without a device.
+    void deviceAdd(Variant variant, const QVariantMap& record);
+    void deviceReplace(Variant variant, const QVariantMap& record);
+    void deviceRemove(Variant variant, const QVariantMap& record);
+
+    TessarinDataBaseWrapper* m_currentDataBase = nullptr;
+    std::unique_ptr<TessarinDataBaseWrapper> m_remoteDataBase;
+    ProgressReporter m_progressReporter;
+    const void* m_progressReporterTarget = nullptr;
+    QVariantMap m_progressReporterUserInfo;
+    qint32 m_progress = 0;
+    double m_noofRecordsProcessed = 0;
+    bool m_passwordMatched = false;
+    DeviceDatabase* m_remoteiPhoneDataBase = nullptr;
+    bool m_isiPhoneSync = false;
+    QVariantList m_requiredAttachmentInSrc;
+    QVariantList m_attachmentsToBeDeletedInSrc;
+    QVariantList m_requiredAttachmentInDest;
+    QVariantList m_attachmentsToBeDeletedInRemote;
+    bool m_isBlackBerrySync = false;
+    DeviceDatabase* m_remoteBlackBerryDataBase = nullptr;
+
+    std::shared_ptr<SyncCurrentSide> m_currentSide;
+    Clock m_clock;
+    std::function<void()> m_beforeWriteBack;
+};

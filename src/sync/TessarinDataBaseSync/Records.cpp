@@ -1,0 +1,566 @@
+#include "sync/TessarinDataBaseSync.h"
+
+#include "facade/StoredItemKeys.h"
+#include "facade/TessarinDataBaseWrapper.h"
+#include "portable/RecordDate.h"
+#include "sync/SyncDictionaries.h"
+
+#include <QHash>
+#include <QSet>
+#include <QVarLengthArray>
+
+#include <algorithm>
+#include <optional>
+
+namespace {
+
+// "FLAGS" bits.
+constexpr quint32 kRecordMergeLocalOnly = 0x10;
+constexpr quint32 kRecordMergeDeleted = 0x02;
+constexpr quint32 kRecordMergeFavourite = 0x20;
+// The Android edition's favourite mark.
+constexpr quint32 kRecordMergeAndroidFavourite = 1;
+
+// A record's id as a number; none when it has no "RecordUniqueID" or one that is no whole number.
+std::optional<qint64> recordMergeId(const QVariantMap& record)
+{
+    const auto found = record.constFind(kRecordUniqueID);
+    if (found == record.cend())
+        return std::nullopt;
+    bool isNumber = false;
+    const double real = found->toDouble(&isNumber);
+    if (!isNumber || real != real)
+        return std::nullopt;
+    const qint64 whole = found->toLongLong(&isNumber);
+    if (!isNumber || double(whole) != real)
+        return std::nullopt;
+    return whole;
+}
+
+quint32 recordMergeFlags(const QVariantMap& record)
+{
+    return record.value(kRecordFlags).toUInt();
+}
+
+double recordMergeStamp(const QVariantMap& record)
+{
+    return record.value(kItemTimestamp).toDouble();
+}
+
+bool recordMergeHasAttachment(const QVariantMap& record)
+{
+    return record.contains(kKeyAttachment);
+}
+
+QSet<qint64> recordMergeIdSet(const QVariantList& ids)
+{
+    QSet<qint64> set;
+    for (const QVariant& value : ids)
+        if (const auto id = recordMergeId(QVariantMap{{kRecordUniqueID, value}}))
+            set.insert(*id);
+    return set;
+}
+
+QVariant recordMergeIdValue(const QVariantMap& record)
+{
+    return record.value(kRecordUniqueID);
+}
+
+// Whether the first "Field 10" date is later than the second; a text that is no date is never later.
+bool recordMergeFieldDateLater(const QVariantMap& first, const QVariantMap& second)
+{
+    const QByteArray firstText = first.value(fieldKey(9)).toString().toUtf8();
+    const QByteArray secondText = second.value(fieldKey(9)).toString().toUtf8();
+    const auto firstSeconds = RecordDateSeconds(firstText.constData());
+    const auto secondSeconds = RecordDateSeconds(secondText.constData());
+    return firstSeconds && secondSeconds && *firstSeconds > *secondSeconds;
+}
+
+SyncRecord recordMergeCopy(const QVariantMap& record)
+{
+    return std::make_shared<QVariantMap>(record);
+}
+
+SyncRecord recordMergeCopyWithFlags(const QVariantMap& record, quint32 flags)
+{
+    SyncRecord copy = recordMergeCopy(record);
+    copy->insert(kRecordFlags, flags);
+    return copy;
+}
+
+// The Android edition's "FLAGS" for a desktop record.
+quint32 recordMergeAndroidFlags(const QVariantMap& record)
+{
+    return (recordMergeFlags(record) & kRecordMergeFavourite) ? kRecordMergeAndroidFavourite : 0;
+}
+
+} // namespace
+
+SyncRecordList syncRecordsFrom(const QVariantList& records)
+{
+    SyncRecordList handles;
+    handles.reserve(std::size_t(records.size()));
+    for (const QVariant& record : records)
+        handles.push_back(std::make_shared<QVariantMap>(record.toMap()));
+    return handles;
+}
+
+QVariantList syncRecordsToList(const SyncRecordList& records)
+{
+    QVariantList list;
+    list.reserve(qsizetype(records.size()));
+    for (const SyncRecord& record : records)
+        if (record)
+            list.append(*record);
+    return list;
+}
+
+// A record list's positions by id, kept as the list changes, so that matching and "contains" take one look-up
+// where a scan of the list would make the merges quadratic. Removed entries leave a null in the list until the
+// merge compacts it.
+struct TessarinDataBaseSync::RecordIndex {
+    // Nearly every id is held once: its position is kept without an allocation of its own.
+    using Positions = QVarLengthArray<std::size_t, 1>;
+
+    explicit RecordIndex(const SyncRecordList& list)
+    {
+        for (std::size_t i = 0; i < list.size(); ++i)
+            note(list[i], i);
+    }
+
+    void note(const SyncRecord& record, std::size_t position)
+    {
+        if (const auto id = recordMergeId(*record))
+            byId[*id].push_back(position);
+        else
+            withoutId.push_back(position);
+    }
+
+    void forget(const SyncRecord& record, std::size_t position)
+    {
+        const auto id = recordMergeId(*record);
+        Positions& positions = id ? byId[*id] : withoutId;
+        positions.erase(std::remove(positions.begin(), positions.end(), position), positions.end());
+    }
+
+    // The first position of a record with the record's id.
+    std::optional<std::size_t> match(const QVariantMap& record) const
+    {
+        const auto id = recordMergeId(record);
+        if (!id)
+            return std::nullopt;
+        const auto found = byId.constFind(*id);
+        if (found == byId.cend() || found->empty())
+            return std::nullopt;
+        return found->front();
+    }
+
+    // Whether the list holds a record equal to this one in every key and value.
+    bool contains(const SyncRecordList& list, const QVariantMap& record) const
+    {
+        const auto id = recordMergeId(record);
+        const Positions* positions = &withoutId;
+        if (id) {
+            const auto found = byId.constFind(*id);
+            if (found == byId.cend())
+                return false;
+            positions = &*found;
+        }
+        return std::any_of(positions->begin(), positions->end(), [&](std::size_t position) {
+            return SyncDictionaries::deepEqual(QVariant(*list[position]), QVariant(record));
+        });
+    }
+
+    QHash<qint64, Positions> byId;
+    Positions withoutId;
+};
+
+// What a two-way merge reads of both sides before it starts.
+struct TessarinDataBaseSync::MergeLists {
+    QSet<qint64> deletedCurrent; // Dc
+    QSet<qint64> deletedRemote; // Dr
+    QSet<qint64> attachmentModified; // Am
+    QSet<qint64> androidLocal; // Lr
+    QHash<qint64, QVariantMap> allCurrent; // ALL, the first record of each id
+};
+
+DeviceDatabase* TessarinDataBaseSync::device() const
+{
+    return m_isBlackBerrySync ? m_remoteBlackBerryDataBase : m_remoteiPhoneDataBase;
+}
+
+TessarinDataBaseSync::MergeLists TessarinDataBaseSync::gatherMergeLists(Variant variant)
+{
+    MergeLists lists;
+    if (SyncCurrentSide* side = currentSide()) {
+        lists.deletedCurrent = recordMergeIdSet(side->readAllDeletedRecordsFromDB());
+        for (const QVariant& value : side->readAllIncludingDelRecordsFromDB()) {
+            const QVariantMap record = value.toMap();
+            const auto id = recordMergeId(record);
+            if (id && !lists.allCurrent.contains(*id))
+                lists.allCurrent.insert(*id, record);
+        }
+    }
+    if (DeviceDatabase* remote = device()) {
+        lists.deletedRemote = recordMergeIdSet(remote->readAllDeletedRecordsFromDB());
+        lists.attachmentModified = recordMergeIdSet(remote->attachmentModifiedRecordDUIDs());
+        if (variant == Variant::Android)
+            lists.androidLocal = recordMergeIdSet(remote->readAllAndroidLocalRecordsFromDB());
+    } else if (m_remoteDataBase) {
+        lists.deletedRemote = recordMergeIdSet(m_remoteDataBase->readAllDeletedRecordsFromDB());
+    }
+    return lists;
+}
+
+void TessarinDataBaseSync::deviceAdd(Variant, const QVariantMap& record)
+{
+    if (DeviceDatabase* remote = device())
+        (void)remote->addRecord(remote->createRecordFromDefaultDictionary(record));
+}
+
+void TessarinDataBaseSync::deviceReplace(Variant, const QVariantMap& record)
+{
+    if (DeviceDatabase* remote = device())
+        (void)remote->replaceRecordForMobileDevice(remote->createRecordFromDefaultDictionary(record));
+}
+
+void TessarinDataBaseSync::deviceRemove(Variant, const QVariantMap& record)
+{
+    if (DeviceDatabase* remote = device())
+        (void)remote->removeRemoteRecordWhileSync(remote->createRecordFromDefaultDictionary(record));
+}
+
+void TessarinDataBaseSync::duplicaeAttachment(QVariantMap& record)
+{
+    QVariantMap attachment = record.value(kKeyAttachment).toMap();
+    attachment.insert(kDuplicateAttachment, record.value(kRecordUniqueID));
+    record.insert(kKeyAttachment, attachment);
+}
+
+qint64 TessarinDataBaseSync::findMatchingRecord(const QVariantList& list, qsizetype index, const QVariantList& other)
+{
+    if (index < 0 || index >= list.size())
+        return kNotFound;
+    const auto wanted = recordMergeId(list.at(index).toMap());
+    if (!wanted)
+        return kNotFound;
+    for (qsizetype i = 0; i < other.size(); ++i)
+        if (recordMergeId(other.at(i).toMap()) == wanted)
+            return i;
+    return kNotFound;
+}
+
+// --- One-way merge ---
+
+int TessarinDataBaseSync::compareRecords(SyncRecordList& target, const SyncRecordList& source, int rule)
+{
+    RecordIndex index(target);
+    for (const SyncRecord& record : source) {
+        if (index.contains(target, *record))
+            continue;
+        const std::optional<std::size_t> matched = index.match(*record);
+        const bool take = !matched || rule == kRemoteWins
+            || (rule == kLatestWins && recordMergeFieldDateLater(*record, *target[*matched]));
+        if (take) {
+            if (recordMergeHasAttachment(*record)) {
+                duplicaeAttachment(*record);
+                m_requiredAttachmentInSrc.append(recordMergeIdValue(*record));
+            }
+            if (!matched) {
+                target.push_back(record);
+                index.note(record, target.size() - 1);
+            } else {
+                const SyncRecord& replaced = target[*matched];
+                if (recordMergeHasAttachment(*replaced))
+                    m_attachmentsToBeDeletedInSrc.append(recordMergeIdValue(*replaced));
+                index.forget(replaced, *matched);
+                target[*matched] = record;
+                index.note(record, *matched);
+                // A record noted again goes to the end of its id's positions; the first stays the first.
+                RecordIndex::Positions& positions = index.byId[*recordMergeId(*record)];
+                std::sort(positions.begin(), positions.end());
+            }
+        }
+        calProgressIndicator();
+    }
+    return 0;
+}
+
+// --- Two-way merges ---
+
+int TessarinDataBaseSync::compareRecordsWithTimeStampForIPhoneWhileSync(
+    SyncRecordList& current, const SyncRecordList& remote, int rule, SyncRecordList& result)
+{
+    return compareRecordsWithTimeStamp(Variant::IPhone, current, remote, rule, result);
+}
+
+int TessarinDataBaseSync::compareRecordsWithTimeStampForAndroidWhileSync(
+    SyncRecordList& current, const SyncRecordList& remote, int rule, SyncRecordList& result)
+{
+    return compareRecordsWithTimeStamp(Variant::Android, current, remote, rule, result);
+}
+
+int TessarinDataBaseSync::compareRecordsWithTimeStampForBBWhileSync(
+    SyncRecordList& current, const SyncRecordList& remote, int rule, SyncRecordList& result)
+{
+    return compareRecordsWithTimeStamp(Variant::Handheld, current, remote, rule, result);
+}
+
+int TessarinDataBaseSync::compareRecordsWithTimeStamp(
+    Variant variant, SyncRecordList& current, const SyncRecordList& remote, int rule, SyncRecordList& result)
+{
+    const MergeLists lists = gatherMergeLists(variant);
+    SyncCurrentSide* side = currentSide();
+    const bool android = variant == Variant::Android;
+    const bool handheld = variant == Variant::Handheld;
+    // The other side of a file session is rewritten from the result list: what stays there must be in it.
+    const bool fileSession = !m_isiPhoneSync;
+    int added = 0;
+    int deleted = 0;
+    int modified = 0;
+    const auto applyNow = [&](const QVariantMap& record) {
+        if (!side)
+            return;
+        QVariantMap copy = record;
+        copy.insert(kItemTimestamp, now());
+        side->replaceRecordWithDictionary(copy);
+    };
+    const auto mark = [](const SyncRecord& record) {
+        if (recordMergeHasAttachment(*record))
+            duplicaeAttachment(*record);
+    };
+
+    // Phase 1: the current records the remote side does not hold.
+    {
+        const RecordIndex remoteIndex(remote);
+        std::vector<bool> leaving(current.size(), false);
+        for (std::size_t i = 0; i < current.size(); ++i) {
+            const SyncRecord& record = current[i];
+            if (remoteIndex.match(*record))
+                continue;
+            const auto id = recordMergeId(*record);
+            if (!id || !lists.deletedRemote.contains(*id)) {
+                if (recordMergeHasAttachment(*record)) {
+                    duplicaeAttachment(*record);
+                    m_requiredAttachmentInDest.append(recordMergeIdValue(*record));
+                }
+                const SyncRecord sent =
+                    android ? recordMergeCopyWithFlags(*record, recordMergeAndroidFlags(*record)) : record;
+                result.push_back(sent);
+                deviceAdd(variant, *sent);
+                continue;
+            }
+            if (recordMergeHasAttachment(*record))
+                m_attachmentsToBeDeletedInSrc.append(recordMergeIdValue(*record));
+            leaving[i] = true;
+            if (!android && !handheld)
+                applyNow(*record);
+        }
+        SyncRecordList kept;
+        kept.reserve(current.size());
+        for (std::size_t i = 0; i < current.size(); ++i) {
+            if (leaving[i])
+                ++deleted;
+            else
+                kept.push_back(current[i]);
+        }
+        current.swap(kept);
+    }
+
+    // Phase 2: the remote records.
+    RecordIndex index(current);
+    const auto appendToCurrent = [&](const SyncRecord& record) {
+        current.push_back(record);
+        index.note(record, current.size() - 1);
+    };
+    const auto leaveCurrent = [&](std::size_t position) {
+        index.forget(current[position], position);
+        current[position] = nullptr;
+    };
+    const auto replaceCurrent = [&](std::size_t position, const SyncRecord& record) {
+        index.forget(current[position], position);
+        current[position] = record;
+        index.note(record, position);
+        if (const auto id = recordMergeId(*record)) {
+            RecordIndex::Positions& positions = index.byId[*id];
+            std::sort(positions.begin(), positions.end());
+        }
+    };
+    const auto isLocal = [&](const QVariantMap& record) {
+        if (!android)
+            return (recordMergeFlags(record) & kRecordMergeLocalOnly) != 0;
+        const auto id = recordMergeId(record);
+        return id && lists.androidLocal.contains(*id);
+    };
+    const auto removeFromRemote = [&](const SyncRecord& record) {
+        if (recordMergeHasAttachment(*record))
+            m_attachmentsToBeDeletedInRemote.append(recordMergeIdValue(*record));
+        deviceRemove(variant, *record);
+    };
+
+    for (const SyncRecord& record : remote) {
+        if (index.contains(current, *record)) {
+            mark(record);
+            result.push_back(record);
+            deviceReplace(variant, *record);
+            continue;
+        }
+        const std::optional<std::size_t> matched = index.match(*record);
+        const auto id = recordMergeId(*record);
+        const quint32 flags = recordMergeFlags(*record);
+        SyncRecord take;
+        if (!matched && !(id && lists.deletedCurrent.contains(*id))) {
+            const auto found = id ? lists.allCurrent.constFind(*id) : lists.allCurrent.cend();
+            const bool hasOwn = found != lists.allCurrent.cend();
+            if (!hasOwn) {
+                if (android) {
+                    take = recordMergeCopyWithFlags(*record, flags == 0 ? 1u : 0x21u);
+                } else {
+                    take = record;
+                    if (handheld || fileSession)
+                        result.push_back(record);
+                }
+            } else if (recordMergeStamp(*found) < recordMergeStamp(*record)) {
+                if (android)
+                    record->insert(kRecordFlags, recordMergeAndroidFlags(*record));
+                if (!(recordMergeFlags(*record) & (kRecordMergeLocalOnly | kRecordMergeDeleted))) {
+                    take = record;
+                    mark(record);
+                    result.push_back(record);
+                }
+            } else if (handheld || !(flags & kRecordMergeLocalOnly)) {
+                removeFromRemote(record);
+            }
+        } else if (!matched) {
+            const auto found = lists.allCurrent.constFind(*id);
+            const bool local = isLocal(*record);
+            const bool flagged = (flags & kRecordMergeDeleted) != 0;
+            const bool restores = found != lists.allCurrent.cend()
+                && (recordMergeStamp(*found) < recordMergeStamp(*record)
+                    || (android && recordMergeStamp(*found) == recordMergeStamp(*record)));
+            if (found == lists.allCurrent.cend()) {
+                if (!local && !flagged)
+                    removeFromRemote(record);
+            } else if (restores) {
+                if (!local && !flagged) {
+                    if (recordMergeHasAttachment(*record)) {
+                        duplicaeAttachment(*record);
+                        m_requiredAttachmentInSrc.append(recordMergeIdValue(*record));
+                    }
+                    SyncRecord restored = record;
+                    if (android) {
+                        const quint32 own = recordMergeFlags(*found);
+                        quint32 restoredFlags = flags;
+                        if (flags == 1)
+                            restoredFlags = (own & ~kRecordMergeDeleted) | kRecordMergeFavourite;
+                        else if (own & kRecordMergeFavourite)
+                            restoredFlags = own & ~(kRecordMergeDeleted | kRecordMergeFavourite);
+                        else if (own & kRecordMergeDeleted)
+                            restoredFlags = own & ~kRecordMergeDeleted;
+                        restored = recordMergeCopyWithFlags(*record, restoredFlags);
+                    }
+                    appendToCurrent(restored);
+                    if (fileSession)
+                        result.push_back(record);
+                }
+            } else if (!local) {
+                removeFromRemote(record);
+            }
+        } else {
+            const SyncRecord currentRecord = current[*matched];
+            const auto androidTake = [&]() {
+                quint32 taken = recordMergeFlags(*currentRecord);
+                taken = flags != 0 ? (taken | kRecordMergeFavourite) : (taken & ~kRecordMergeFavourite);
+                return recordMergeCopyWithFlags(*record, taken);
+            };
+            if (rule == kCurrentWins) {
+                if (recordMergeHasAttachment(*record))
+                    m_attachmentsToBeDeletedInRemote.append(recordMergeIdValue(*record));
+                if (recordMergeHasAttachment(*currentRecord)) {
+                    duplicaeAttachment(*currentRecord);
+                    m_requiredAttachmentInDest.append(recordMergeIdValue(*currentRecord));
+                }
+                result.push_back(currentRecord);
+                if (record->contains(kRecordPalmUID))
+                    currentRecord->insert(kRecordPalmUID, record->value(kRecordPalmUID));
+            } else if (rule == kRemoteWins) {
+                take = record;
+                mark(record);
+                result.push_back(record);
+                if (currentRecord->contains(kRecordPalmUID))
+                    record->insert(kRecordPalmUID, currentRecord->value(kRecordPalmUID));
+            } else if (isLocal(*record)) {
+                take = android ? androidTake() : record;
+            } else {
+                // The remote PalmUID as it came: the taken record may be this very record.
+                const std::optional<QVariant> remotePalm = record->contains(kRecordPalmUID)
+                    ? std::optional<QVariant>(record->value(kRecordPalmUID))
+                    : std::nullopt;
+                const double remoteStamp = recordMergeStamp(*record);
+                const double currentStamp = recordMergeStamp(*currentRecord);
+                if (remoteStamp > currentStamp) {
+                    take = android ? androidTake() : record;
+                    mark(record);
+                    result.push_back(record);
+                } else if (remoteStamp < currentStamp) {
+                    if (recordMergeHasAttachment(*record))
+                        m_attachmentsToBeDeletedInRemote.append(recordMergeIdValue(*record));
+                    if (recordMergeHasAttachment(*currentRecord)) {
+                        duplicaeAttachment(*currentRecord);
+                        m_requiredAttachmentInDest.append(recordMergeIdValue(*currentRecord));
+                    }
+                    const SyncRecord sent = android
+                        ? recordMergeCopyWithFlags(*currentRecord, recordMergeAndroidFlags(*currentRecord))
+                        : currentRecord;
+                    result.push_back(sent);
+                    deviceReplace(variant, *sent);
+                } else {
+                    mark(record);
+                    result.push_back(record);
+                }
+                if (take && currentRecord->contains(kRecordPalmUID))
+                    take->insert(kRecordPalmUID, currentRecord->value(kRecordPalmUID));
+                if (remotePalm && !result.empty())
+                    result.back()->insert(kRecordPalmUID, *remotePalm);
+            }
+        }
+
+        if (take) {
+            if (recordMergeHasAttachment(*take)) {
+                duplicaeAttachment(*take);
+                m_requiredAttachmentInSrc.append(recordMergeIdValue(*take));
+            }
+            const bool local = isLocal(*take);
+            if (!matched) {
+                if (!local) {
+                    appendToCurrent(take);
+                    ++added;
+                }
+            } else {
+                const SyncRecord currentRecord = current[*matched];
+                if (recordMergeHasAttachment(*currentRecord)) {
+                    const auto currentId = recordMergeId(*currentRecord);
+                    if (fileSession || (currentId && lists.attachmentModified.contains(*currentId)))
+                        m_attachmentsToBeDeletedInSrc.append(recordMergeIdValue(*currentRecord));
+                }
+                if (currentRecord->contains(kRecordViewedCounter))
+                    take->insert(kRecordViewedCounter, currentRecord->value(kRecordViewedCounter));
+                if (local) {
+                    if (!android && !handheld)
+                        applyNow(*take);
+                    leaveCurrent(*matched);
+                } else {
+                    replaceCurrent(*matched, take);
+                }
+                ++modified;
+            }
+        }
+        calProgressIndicator();
+    }
+    current.erase(std::remove(current.begin(), current.end(), nullptr), current.end());
+
+    if (side)
+        side->setMSyncResultsArray(
+            QVariantList{QString::number(added), QString::number(deleted), QString::number(modified)});
+    return 0;
+}

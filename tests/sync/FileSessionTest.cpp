@@ -1,0 +1,406 @@
+#include "MergeCases.h"
+
+#include "facade/DistributedNotificationPoster.h"
+#include "facade/TessarinDataBaseWrapper.h"
+#include "model/TKUserDefaults.h"
+#include "portable/DatabaseFile.h"
+#include "support/TempHomeFixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <future>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+namespace {
+
+class SessionRecordingPoster : public DistributedNotificationPoster {
+public:
+    void postDistributedNotification(const QString& name) override
+    {
+        const std::lock_guard<std::mutex> hold(lock);
+        posted.append(name);
+    }
+    std::mutex lock;
+    QStringList posted;
+};
+
+// The current user's database on a temporary home, installed as the shared facade, and another database file made
+// from a copy of it, so both hold the same records under the same ids.
+class FileSessionTest : public TempHomeFixture {
+protected:
+    void SetUp() override
+    {
+        TempHomeFixture::SetUp();
+        TKUserDefaults::StartupProbes probes;
+        probes.isOnRemovableVolume = [](const QString&) { return false; };
+        m_store = std::make_unique<TKUserDefaults>(probes);
+        TKUserDefaults::setStandardUserDefaultsForTesting(m_store.get());
+        setDistributedNotificationPoster(&m_poster);
+        m_wrapper = std::make_unique<TessarinDataBaseWrapper>();
+        m_wrapper->init();
+        TessarinDataBaseWrapper::setSharedTessarinDataBaseWrapperForTesting(m_wrapper.get());
+    }
+    void TearDown() override
+    {
+        DBFileSetFaultHookForTesting({});
+        TessarinDataBaseWrapper::setSharedTessarinDataBaseWrapperForTesting(nullptr);
+        setDistributedNotificationPoster(nullptr);
+        m_wrapper.reset();
+        TKUserDefaults::setStandardUserDefaultsForTesting(nullptr);
+        m_store.reset();
+        TempHomeFixture::TearDown();
+    }
+
+    TessarinDataBaseWrapper& wrapper() { return *m_wrapper; }
+    QString currentFile()
+    {
+        FacadeResult code = FacadeResult::Success;
+        return wrapper().databaseFilePathForUser(wrapper().getCurrentUser(), &code);
+    }
+    QString otherFile(const QString& name = QStringLiteral("other.tdb"))
+    {
+        return homePath(QStringLiteral("other/") + name);
+    }
+
+    static QVariantMap recordNamed(const QString& title)
+    {
+        QVariantMap record{{kRecordTypeUID, kUnfiledUIDText}, {kRecordCategoryUID, kUnfiledUIDText}};
+        for (int i = 0; i < 10; ++i)
+            record.insert(fieldKey(i), i == 0 ? title : QString());
+        return record;
+    }
+    static void add(TessarinDataBaseWrapper& facade, const QString& title)
+    {
+        ASSERT_EQ(facade.addNewItem(recordNamed(title)), FacadeResult::Success);
+    }
+    // Gives the record titled `title` the title `changed` and the time stamp.
+    static void retitle(TessarinDataBaseWrapper& facade, const QString& title, const QString& changed, double stamp)
+    {
+        const QVariantList records = facade.mItems();
+        for (qsizetype i = 0; i < records.size(); ++i) {
+            QVariantMap record = records.at(i).toMap();
+            if (record.value(fieldKey(0)).toString() != title)
+                continue;
+            record.insert(fieldKey(0), changed);
+            record.insert(kItemTimestamp, stamp);
+            ASSERT_EQ(facade.replaceItem(record, std::uint32_t(i), false), FacadeResult::Success);
+            return;
+        }
+        FAIL() << "no record " << title.toStdString();
+    }
+    static QStringList titles(TessarinDataBaseWrapper& facade)
+    {
+        QStringList values;
+        for (const QVariant& record : facade.mItems())
+            values.append(record.toMap().value(fieldKey(0)).toString());
+        values.sort();
+        return values;
+    }
+    QStringList otherTitles(const QString& path, const QString& password = QString())
+    {
+        auto other = TessarinDataBaseWrapper::initWithFilePath(path);
+        if (!password.isEmpty()) {
+            EXPECT_TRUE(other->decryptWrapperWithPassword(password));
+        }
+        return titles(*other);
+    }
+    static QByteArray bytes(const QString& path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    // The other file as a copy of the current one (same records, same ids), then protected when asked.
+    void copyToOther(const QString& path, const QString& password = QString())
+    {
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+        ASSERT_TRUE(QFile::copy(currentFile(), path));
+        if (password.isEmpty())
+            return;
+        auto other = TessarinDataBaseWrapper::initWithFilePath(path);
+        if (other->isDBEncrypted()) {
+            other->copyContextFrom(wrapper());
+            other->reloadData();
+        }
+        ASSERT_EQ(other->storePassword(password), FacadeResult::Success);
+    }
+
+    static QVariantMap entry(const QString& path, int mode, int rule, std::optional<QString> password = std::nullopt)
+    {
+        QVariantMap session{{QStringLiteral("SyncFile"), path}, {QStringLiteral("ModeState"), mode},
+            {QStringLiteral("ConflictState"), rule}};
+        if (password)
+            session.insert(QStringLiteral("RemoteDBPass"), *password);
+        return session;
+    }
+
+    SessionRecordingPoster m_poster;
+
+private:
+    std::unique_ptr<TKUserDefaults> m_store;
+    std::unique_ptr<TessarinDataBaseWrapper> m_wrapper;
+};
+
+// --- Passwords ---
+
+struct SessionPasswordCase {
+    const char* name;
+    const char* currentPassword; // "" none
+    const char* otherPassword; // "" none
+    bool passwordMatched;
+    std::optional<QString> remotePassword;
+    int result;
+};
+
+void PrintTo(const SessionPasswordCase& row, std::ostream* os)
+{
+    *os << row.name;
+}
+
+class FileSessionPasswordTest : public FileSessionTest, public ::testing::WithParamInterface<SessionPasswordCase> { };
+
+TEST_P(FileSessionPasswordTest, OpensTheOtherFileOnlyWithItsPassword)
+{
+    const SessionPasswordCase& row = GetParam();
+    add(wrapper(), QStringLiteral("Bank"));
+    if (*row.currentPassword) {
+        ASSERT_EQ(wrapper().storePassword(QString::fromUtf8(row.currentPassword)), FacadeResult::Success);
+    }
+    copyToOther(otherFile(), QString::fromUtf8(row.otherPassword));
+    add(wrapper(), QStringLiteral("Mail"));
+    const QByteArray currentBefore = bytes(currentFile());
+    const QByteArray otherBefore = bytes(otherFile());
+
+    TessarinDataBaseSync engine;
+    engine.setMPasswordMatched(row.passwordMatched);
+    EXPECT_EQ(engine.syncdataBase(entry(otherFile(), 2, 2, row.remotePassword)), row.result);
+    if (row.result != 0) {
+        EXPECT_EQ(bytes(currentFile()), currentBefore);
+        EXPECT_EQ(bytes(otherFile()), otherBefore);
+        return;
+    }
+    const QString otherPassword = *row.otherPassword ? QString::fromUtf8(row.otherPassword) : QString();
+    EXPECT_EQ(otherTitles(otherFile(), otherPassword), (QStringList{QStringLiteral("Bank"), QStringLiteral("Mail")}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Passwords, FileSessionPasswordTest,
+    ::testing::Values(SessionPasswordCase{"plain", "", "", false, std::nullopt, 0},
+        SessionPasswordCase{"same password", "master", "master", true, std::nullopt, 0},
+        SessionPasswordCase{"other password given", "master", "other", false, QStringLiteral("other"), 0},
+        SessionPasswordCase{"other password, none given", "master", "other", false, std::nullopt, 4},
+        SessionPasswordCase{"other password, wrong one", "master", "other", false, QStringLiteral("nope"), 4},
+        SessionPasswordCase{"other password, empty one", "", "other", false, QString(""), 4},
+        SessionPasswordCase{"said to match but does not", "master", "other", true, std::nullopt, 4}),
+    [](const ::testing::TestParamInfo<SessionPasswordCase>& testCase) {
+        QString name = QString::fromUtf8(testCase.param.name);
+        name.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]")), QStringLiteral("_"));
+        return name.toStdString();
+    });
+
+// --- Modes and rules ---
+
+struct SessionModeCase {
+    int mode;
+    int rule;
+    bool currentChanges;
+    bool otherChanges;
+    const char* currentTitles;
+    const char* otherTitles;
+};
+
+void PrintTo(const SessionModeCase& row, std::ostream* os)
+{
+    *os << "mode " << row.mode << " rule " << row.rule;
+}
+
+class FileSessionModeTest : public FileSessionTest, public ::testing::WithParamInterface<SessionModeCase> { };
+
+// The shared record "Bank" was changed on both sides, later on the current one; each side has a record of its own.
+TEST_P(FileSessionModeTest, WritesTheSideTheModeNamesWithTheCopyTheRuleKeeps)
+{
+    const SessionModeCase& row = GetParam();
+    add(wrapper(), QStringLiteral("Bank"));
+    copyToOther(otherFile());
+    {
+        auto other = TessarinDataBaseWrapper::initWithFilePath(otherFile());
+        add(*other, QStringLiteral("There"));
+        retitle(*other, QStringLiteral("Bank"), QStringLiteral("Bank R"), 1.9e9);
+    }
+    add(wrapper(), QStringLiteral("Here"));
+    retitle(wrapper(), QStringLiteral("Bank"), QStringLiteral("Bank C"), 2.0e9);
+    const QByteArray currentBefore = bytes(currentFile());
+    const QByteArray otherBefore = bytes(otherFile());
+
+    TessarinDataBaseSync engine;
+    EXPECT_EQ(engine.syncdataBase(entry(otherFile(), row.mode, row.rule)), 0);
+    EXPECT_EQ(bytes(currentFile()) != currentBefore, row.currentChanges);
+    EXPECT_EQ(bytes(otherFile()) != otherBefore, row.otherChanges);
+    EXPECT_EQ(titles(wrapper()).join(QLatin1Char(',')), QString::fromUtf8(row.currentTitles));
+    EXPECT_EQ(otherTitles(otherFile()).join(QLatin1Char(',')), QString::fromUtf8(row.otherTitles));
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, FileSessionModeTest,
+    ::testing::Values(SessionModeCase{0, 0, false, true, "Bank C,Here", "Bank C,Here,There"},
+        SessionModeCase{0, 1, false, true, "Bank C,Here", "Bank R,Here,There"},
+        // One-way "Latest Wins" reads the records' modification date texts, which neither copy has.
+        SessionModeCase{0, 2, false, true, "Bank C,Here", "Bank R,Here,There"},
+        SessionModeCase{1, 2, true, false, "Bank C,Here,There", "Bank R,There"},
+        SessionModeCase{1, 0, true, false, "Bank C,Here,There", "Bank R,There"},
+        // Merging a user into the default user's.
+        SessionModeCase{1, 1, true, false, "Bank R,Here,There", "Bank R,There"},
+        SessionModeCase{2, 0, true, true, "Bank C,Here,There", "Bank C,Here,There"},
+        SessionModeCase{2, 1, true, true, "Bank R,Here,There", "Bank R,Here,There"},
+        SessionModeCase{2, 2, true, true, "Bank C,Here,There", "Bank C,Here,There"}));
+
+TEST_F(FileSessionTest, ARecordOnlyInTheOtherFileStaysThereWithEitherMerge)
+{
+    add(wrapper(), QStringLiteral("Bank"));
+    for (const QString& name : {QStringLiteral("other.XML"), QStringLiteral("other.tdb")}) {
+        SCOPED_TRACE(name.toStdString());
+        copyToOther(otherFile(name));
+        {
+            auto other = TessarinDataBaseWrapper::initWithFilePath(otherFile(name));
+            add(*other, QStringLiteral("There ") + name);
+        }
+        TessarinDataBaseSync engine;
+        EXPECT_EQ(engine.syncdataBase(entry(otherFile(name), 2, 2)), 0);
+        EXPECT_TRUE(otherTitles(otherFile(name)).contains(QStringLiteral("There ") + name));
+        EXPECT_TRUE(titles(wrapper()).contains(QStringLiteral("There ") + name));
+        // One record added to the current database, none deleted or replaced.
+        EXPECT_EQ(wrapper().mSyncResultsArray(),
+            (QVariantList{QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("0")}));
+    }
+}
+
+// --- Failures ---
+
+TEST_F(FileSessionTest, AnOtherFileThatIsNoDatabaseIsNeverMergedOrWritten)
+{
+    add(wrapper(), QStringLiteral("Bank"));
+    const QByteArray currentBefore = bytes(currentFile());
+    ASSERT_TRUE(QDir().mkpath(homePath(QStringLiteral("other"))));
+    QFile garbage(otherFile(QStringLiteral("garbage.tdb")));
+    ASSERT_TRUE(garbage.open(QIODevice::WriteOnly));
+    garbage.write("not a database file at all");
+    garbage.close();
+    for (const QString& path : {otherFile(QStringLiteral("missing.tdb")), otherFile(QStringLiteral("garbage.tdb")),
+             homePath(QStringLiteral("other")), QString()}) {
+        for (int mode : {0, 1, 2}) {
+            TessarinDataBaseSync engine;
+            EXPECT_EQ(engine.syncdataBase(entry(path, mode, 2)), TessarinDataBaseSync::kSyncCannotOpenOrWrite)
+                << path.toStdString() << " mode " << mode;
+        }
+    }
+    EXPECT_EQ(bytes(currentFile()), currentBefore);
+    EXPECT_EQ(bytes(otherFile(QStringLiteral("garbage.tdb"))), QByteArray("not a database file at all"));
+    EXPECT_FALSE(QFileInfo::exists(otherFile(QStringLiteral("missing.tdb"))));
+}
+
+struct SessionWriteFault {
+    const char* name;
+    int mode;
+    bool failOther; // else the current file's write fails
+};
+
+void PrintTo(const SessionWriteFault& row, std::ostream* os)
+{
+    *os << row.name;
+}
+
+class FileSessionWriteFaultTest : public FileSessionTest, public ::testing::WithParamInterface<SessionWriteFault> { };
+
+// Every write of a session: a failure ends it as failed and leaves that file as it was; in the two-way mode the
+// current file is written only after the other one.
+TEST_P(FileSessionWriteFaultTest, AFailedWriteFailsTheSessionAndLeavesTheFile)
+{
+    const SessionWriteFault& row = GetParam();
+    add(wrapper(), QStringLiteral("Bank"));
+    copyToOther(otherFile());
+    {
+        auto other = TessarinDataBaseWrapper::initWithFilePath(otherFile());
+        add(*other, QStringLiteral("There"));
+    }
+    add(wrapper(), QStringLiteral("Here"));
+    const QByteArray currentBefore = bytes(currentFile());
+    const QByteArray otherBefore = bytes(otherFile());
+    const std::string failing = QFileInfo(row.failOther ? otherFile() : currentFile()).absolutePath().toStdString();
+    DBFileSetFaultHookForTesting([failing](DBFileStep step, const std::string& path) {
+        const bool writes = step == DBFileStep::Create || step == DBFileStep::Write;
+        return writes && path.rfind(failing, 0) == 0 ? EIO : 0;
+    });
+
+    TessarinDataBaseSync engine;
+    EXPECT_EQ(engine.syncdataBase(entry(otherFile(), row.mode, 2)), TessarinDataBaseSync::kSyncCannotOpenOrWrite);
+    DBFileSetFaultHookForTesting({});
+    EXPECT_EQ(bytes(currentFile()), currentBefore);
+    // Only the two-way mode writes the other file before the current one.
+    EXPECT_EQ(bytes(otherFile()) == otherBefore, row.mode != 2 || row.failOther);
+}
+
+INSTANTIATE_TEST_SUITE_P(Writes, FileSessionWriteFaultTest,
+    ::testing::Values(SessionWriteFault{"mode 0, the other file", 0, true},
+        SessionWriteFault{"mode 1, the current file", 1, false}, SessionWriteFault{"mode 2, the other file", 2, true},
+        SessionWriteFault{"mode 2, the current file", 2, false}));
+
+TEST_F(FileSessionTest, StoringTheOtherFilesPasswordAgainAnnouncesNothing)
+{
+    add(wrapper(), QStringLiteral("Bank"));
+    copyToOther(otherFile(), QStringLiteral("other"));
+    {
+        const std::lock_guard<std::mutex> hold(m_poster.lock);
+        m_poster.posted.clear();
+    }
+    TessarinDataBaseSync engine;
+    EXPECT_EQ(engine.syncdataBase(entry(otherFile(), 1, 1, QStringLiteral("other"))), 0);
+    const std::lock_guard<std::mutex> hold(m_poster.lock);
+    EXPECT_FALSE(m_poster.posted.contains(QStringLiteral("DefaultUserChanged")));
+}
+
+// --- Lost updates ---
+
+TEST_F(FileSessionTest, AnEditMadeDuringTheSessionIsNotWrittenOver)
+{
+    QVariantList records;
+    for (int i = 1; i <= 2000; ++i) {
+        QVariantMap record = recordNamed(QStringLiteral("record %1").arg(i));
+        record.insert(kRecordUniqueID, i);
+        record.insert(kItemTimestamp, 1000.0 + i);
+        records.append(record);
+    }
+    ASSERT_EQ(wrapper().writeNewDatabase(QVariantMap{{kSyncRecords, records}}, QString()), FacadeResult::Success);
+    ASSERT_EQ(wrapper().mItems().size(), 2000);
+    copyToOther(otherFile());
+
+    std::future<FacadeResult> writer;
+    TessarinDataBaseSync engine;
+    engine.setBeforeWriteBackForTesting([&] {
+        std::atomic<bool> started{false};
+        writer = std::async(std::launch::async, [&] {
+            started = true;
+            return wrapper().addNewItem(recordNamed(QStringLiteral("Late")));
+        });
+        while (!started)
+            std::this_thread::yield();
+        // The writer must be kept waiting by the session, not have finished while it was paused.
+        EXPECT_EQ(writer.wait_for(std::chrono::milliseconds(50)), std::future_status::timeout);
+    });
+    EXPECT_EQ(engine.syncdataBase(entry(otherFile(), 2, 2)), 0);
+    ASSERT_TRUE(writer.valid());
+    EXPECT_EQ(writer.get(), FacadeResult::Success);
+    EXPECT_TRUE(titles(wrapper()).contains(QStringLiteral("Late")));
+    wrapper().reloadData();
+    EXPECT_TRUE(titles(wrapper()).contains(QStringLiteral("Late")));
+    EXPECT_EQ(wrapper().mItems().size(), 2001);
+}
+
+} // namespace
