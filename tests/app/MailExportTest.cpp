@@ -237,6 +237,18 @@ TEST_F(MailedExportFixture, AnEmptyNameIsRefusedAndTheSheetStays)
     EXPECT_TRUE(mailFolders().isEmpty());
 }
 
+// The first command selects row 1 whatever is chosen; with nothing chosen nothing is exported.
+TEST_F(MailedExportFixture, RowOneWithNothingChosenExportsNothing)
+{
+    qrfPanelOK();
+    controller->mailSelectedFile();
+    settle();
+    EXPECT_EQ(messages(), QStringList{"No records selected, please select records to email."});
+    EXPECT_FALSE(shown.contains(QStringLiteral("mqrfExportPasswordPanel")));
+    EXPECT_TRUE(mailFolders().isEmpty());
+    EXPECT_TRUE(relay.mails.isEmpty());
+}
+
 // Row 0 exports every record, row 1 the chosen ones, each as a folder export holding the file that is mailed.
 TEST_F(MailedExportFixture, TheChosenRowGivesTheExportsScope)
 {

@@ -98,6 +98,11 @@ void TKController::runQRFEmailPanel()
     if (ModalSession::run(panel) != ModalSession::kModalResponseStop)
         return;
     const int row = panel.mqRFEmailOptionMatrix()->checkedId();
+    // A file of no records is no export: nothing is written or mailed.
+    if (row != 0 && m_selectedRecords.isEmpty()) {
+        TKRunAlertPanel(kProductAlertTitle, tr("No records selected, please select records to email."), kMailExportOK);
+        return;
+    }
     mailExport(panel.mqRFFileNameField()->text(), QStringLiteral("zip"),
         row == 0 ? kExportScopeAll : kExportScopeMarked, true);
 }
