@@ -5,6 +5,8 @@
 #include "cloud/RelayReplyScanner.h"
 
 #include <QFile>
+#include <QLoggingCategory>
+#include <QMutex>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -229,6 +231,39 @@ TEST_F(MailRelayTest, MessagesInARowAllArriveInOrderEachReported)
     ASSERT_EQ(log.size(), 3);
     for (int i = 0; i < 3; ++i)
         EXPECT_TRUE(log.at(i).body.contains("\r\r\nSubject " + QByteArray::number(i) + "\n"));
+}
+
+// Lines come from the stand-in's thread too.
+QMutex g_relayLogLock;
+QStringList g_relayLogLines;
+
+void recordRelayLogLine(QtMsgType, const QMessageLogContext&, const QString& line)
+{
+    QMutexLocker locker(&g_relayLogLock);
+    g_relayLogLines << line;
+}
+
+// Every category's debug output on: neither the address, the text nor the file's bytes reach it.
+TEST_F(MailRelayTest, NothingOfAMessageIsLogged)
+{
+    const QString file = writeFile(QStringLiteral("records.qrf"), "file-bytes-7f3a");
+    server->setScript(HPost::kRelayScript, relayReply(relayPage(kInvalid, 10)));
+    {
+        QMutexLocker locker(&g_relayLogLock);
+        g_relayLogLines.clear();
+    }
+    QLoggingCategory::setFilterRules(QStringLiteral("*.debug=true"));
+    const QtMessageHandler previous = qInstallMessageHandler(recordRelayLogLine);
+    poster.sendMailFrom(QStringLiteral("me@example.com"), QStringLiteral("secret.friend@example.com"),
+        QStringLiteral("Subject"), QStringLiteral("private words"), file);
+    const bool answered = QTest::qWaitFor([this] { return !delegate.outcomes.isEmpty(); }, 8000);
+    qInstallMessageHandler(previous);
+    QLoggingCategory::setFilterRules(QString());
+    ASSERT_TRUE(answered);
+    QMutexLocker locker(&g_relayLogLock);
+    const QString logged = g_relayLogLines.join(u'\n');
+    for (const char* secret : {"secret.friend", "private words", "file-bytes-7f3a", "me@example.com"})
+        EXPECT_FALSE(logged.contains(QLatin1String(secret))) << secret;
 }
 
 // The scanner alone: however the reply is cut, the outcome is that of the whole reply.
