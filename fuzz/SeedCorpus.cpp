@@ -196,6 +196,12 @@ void writeCloudSeeds(Corpus& corpus)
     }
     corpus.add("cloud_answer", "auth-text", std::string(R"({"auth":"7x","status":1})"));
     corpus.add("cloud_credential", "empty", std::string());
+    // Relay replies: two bytes of piece lengths, then a page with the markers where pieces may cut them.
+    const std::string page = "<html><body>" + std::string(2030, 'x') + "Your message has been sent"
+        + std::string(60, 'y') + "Email address is invalid" + "</body></html>";
+    corpus.add("relay_reply", "sent-at-2048", std::string("\x07\xff") + page);
+    corpus.add("relay_reply", "gibberish",
+        std::string("\x27\x28") + "<p>Email address is invalid</p><p>You have submitted a gibberish word</p>");
 }
 
 // Phone files, plain and protected with the fuzz password, in both layouts; the first byte picks the edition.

@@ -1,14 +1,20 @@
 #include "app/CloudInstallation.h"
 
+#include "app/LaterCommands.h"
+
 #include "cloud/CloudAnswerSink.h"
 #include "cloud/CloudSession.h"
+#include "cloud/HPost.h"
 #include "cloud/TSNRequestManager.h"
 #include "facade/CloudHooks.h"
 #include "facade/TessarinDataBaseWrapper.h"
+#include "lock/SettingsScreenHooks.h"
+#include "platform/CloudSettings.h"
 
 #include <QCoreApplication>
 #include <QLoggingCategory>
 #include <QMutex>
+#include <QQueue>
 
 namespace {
 
@@ -65,6 +71,41 @@ public:
     }
 };
 
+// The mail relay behind the form poster: each message's outcome goes to its own caller, in the order given.
+class PosterMailRelay final : public MailRelay, public HPostDelegate, public SettingsScreenHooks::MailedBackup {
+public:
+    PosterMailRelay() { m_poster.setDelegate(this); }
+
+    void sendMail(const QString& from, const QString& to, const QString& subject, const QString& comments,
+        const QString& attachment, std::function<void(bool sent)> finished) override
+    {
+        m_finished.enqueue(std::move(finished));
+        m_poster.sendMailFrom(from, to, subject, comments, attachment);
+    }
+    bool isConfigured() const override { return CloudSettings::current().isConfigured(); }
+    bool canMailBackups() override { return isConfigured(); }
+
+    void postMasterMailSendingSucceded() override { finishNext(true); }
+    void postMasterMailSendingFailed(int errorCode) override
+    {
+        qCDebug(lcCloudInstallation, "A mail was not sent (%d)", errorCode);
+        finishNext(false);
+    }
+
+private:
+    void finishNext(bool sent)
+    {
+        if (m_finished.isEmpty())
+            return;
+        const std::function<void(bool)> finished = m_finished.dequeue();
+        if (finished)
+            finished(sent);
+    }
+
+    HPost m_poster;
+    QQueue<std::function<void(bool)>> m_finished;
+};
+
 RequestManagerCloudHooks*& installedCloudHooks()
 {
     static RequestManagerCloudHooks* hooks = nullptr;
@@ -82,6 +123,21 @@ void installCloud(TKController&)
     static RequestManagerCloudHooks hooks(manager);
     installedCloudHooks() = &hooks;
     CloudHooks::setCloudServiceHooks(&hooks);
+    // One relay for the run; its network objects must go before the application object does.
+    static PosterMailRelay* relay = nullptr;
+    if (relay == nullptr) {
+        relay = new PosterMailRelay;
+        qAddPostRoutine([] {
+            if (LaterCommands::mailRelay().get() == relay)
+                LaterCommands::mailRelay().install(nullptr);
+            if (SettingsScreenHooks::MailedBackup* was = SettingsScreenHooks::setMailedBackup(nullptr); was != relay)
+                (void)SettingsScreenHooks::setMailedBackup(was);
+            delete relay;
+            relay = nullptr;
+        });
+    }
+    LaterCommands::mailRelay().install(relay);
+    (void)SettingsScreenHooks::setMailedBackup(relay);
     // The manager ends with the application object; nothing may reach it through these afterwards. Post routines run
     // in the reverse order of their adding, so this runs before the manager's own.
     qAddPostRoutine([] {

@@ -40,19 +40,23 @@ public:
             *error = QCoreApplication::translate("RecordFileExport", "The records could not be exported.");
         return false;
     }
-    // Mail belongs to the mail relay; the built-in implementation stands until one is installed in its place.
+    // The controller's mail panel, which hands the file to the mail relay.
     void sendMailWithAttachment(const QString& path) override
     {
-        if (m_mail != nullptr)
-            m_mail->sendMailWithAttachment(path);
+        if (m_controller != nullptr)
+            m_controller->sendMailWithAttachment(path);
     }
-    bool canSendMail() const override { return m_mail != nullptr && m_mail->canSendMail(); }
+    bool canSendMail() const override
+    {
+        const MailRelay* relay = LaterCommands::mailRelay().get();
+        return m_controller != nullptr && relay != nullptr && relay->isConfigured();
+    }
     bool doBackupTotmpDir(const QString& folder) override
     {
         return FacadeExchange().doBackupTotmpDir(QDir(folder).filePath(QStringLiteral("backup.qrf")));
     }
 
-    RecordFileExport* m_mail = nullptr;
+    TKController* m_controller = nullptr;
 };
 
 // Opened files go through the controller's import, with its password panel.
@@ -84,7 +88,8 @@ void installExchange(TKController& controller)
 {
     static ExchangeBridge bridge;
     ExchangeHooks::setQRFImportHook(&bridge);
-    bridge.m_mail = RecordFileExport::install(&bridge);
+    bridge.m_controller = &controller;
+    (void)RecordFileExport::install(&bridge);
     LaterCommands::backupExport().install(&bridge);
     controller.setQRFPasteboardExchange(&bridge);
     // One controller per run.

@@ -1,5 +1,7 @@
 #include "app/ImportExportPanels.h"
 
+#include "app/MailPanels.h"
+
 #include "exchange/SQRFImportSummary.h"
 
 #include <QCheckBox>
@@ -159,19 +161,19 @@ ImportExportPanels::ImportExportPanels(QWidget* parent)
     mqRFEmailAttachment = new QCheckBox(tr("Attach attachments"));
     mqRFEmailAttachment->setObjectName(QStringLiteral("mqRFEmailAttachment"));
     mqRFEmailAttachment->hide();
+    mqRFEmailPanel = new QRFEmailPanel(parent, mqRFEmailAttachment);
 }
 
 ImportExportPanels::~ImportExportPanels()
 {
-    // The panels go with their parent when they have one; these two have none while no panel borrows them.
+    // The panels go with their parent when they have one; the accessory view has none while no panel borrows it.
     if (m_ownsPanels) {
         for (QDialog* panel : std::initializer_list<QDialog*>{importSQRFPasswordPanel, mqrfImportPasswordPanel,
-                 mqrfExportPasswordPanel, mImportedItemsPanel, mImportedSQRFItemsPanel})
+                 mqrfExportPasswordPanel, mImportedItemsPanel, mImportedSQRFItemsPanel, mqRFEmailPanel})
             delete panel;
     }
     if (mOpenPanelAccesoryView->parent() == nullptr)
         delete mOpenPanelAccesoryView;
-    delete mqRFEmailAttachment;
 }
 
 void ImportExportPanels::fillImportedItems(const QStringList& names)

@@ -9,6 +9,7 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
+class QRFEmailPanel;
 class QTableWidget;
 
 // A panel of the import and export commands: a message, the controls between, and OK and Cancel (or one Close
@@ -70,7 +71,8 @@ public:
     // The save panel's accessory view and its attachments box. Without a parent; the save panel borrows it.
     QWidget* mOpenPanelAccesoryView;
     QCheckBox* mExportAttachments;
-    // The mailed export's attachments box, which its sheet will show; until then it is never shown.
+    // The qRF mail panel (src/app/MailPanels) and its attachments box, which it holds.
+    QRFEmailPanel* mqRFEmailPanel;
     QCheckBox* mqRFEmailAttachment;
 
     // Fills the imported-items panel with the names, its label counting them, and scrolls to the top.

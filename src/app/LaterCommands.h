@@ -38,8 +38,11 @@ class MailRelay {
 public:
     virtual ~MailRelay() = default;
     // Sends the mail with the file attached; `finished` runs on the main thread once the relay has reported.
+    // The message, file included, is taken in before the call returns.
     virtual void sendMail(const QString& from, const QString& to, const QString& subject, const QString& comments,
         const QString& attachment, std::function<void(bool sent)> finished) = 0;
+    // Whether a message can go at all (the service it goes through is configured).
+    virtual bool isConfigured() const { return true; }
 };
 
 // The cloud client's commands about records other accounts shared with the user.

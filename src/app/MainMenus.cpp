@@ -47,7 +47,7 @@ QList<Entry> fileEntries()
         notBuilt(kSyncMenuItemTag, QStringLiteral("Sync")),
         notBuilt(kCloudSyncMenuItemTag, QStringLiteral("Cloud Sync")),
         separator(),
-        notBuilt(kEmailMenuItemTag, QStringLiteral("Email Records…")),
+        {kEmailMenuItemTag, QStringLiteral("Email Records…"), A::kEmailRecords, false, {}},
         separator(kShareSecurelySeparatorTag),
         notBuilt(kShareRecordsMenuItemTag, QStringLiteral("Share Securely…")),
         notBuilt(kRecordsReceivedMenuItemTag, QStringLiteral("Records Received…")),

@@ -89,6 +89,7 @@ inline const QString kEditItem = QStringLiteral("editItemDoubleAction:");
 inline const QString kAttachment = QStringLiteral("attachmentAction:");
 inline const QString kWebLogin = QStringLiteral("webLogin:");
 inline const QString kEmailSingleRecord = QStringLiteral("emailTheSelectedItemToQRF:");
+inline const QString kEmailRecords = QStringLiteral("emailSelectedFileMenuOption:");
 inline const QString kExportItems = QStringLiteral("exportItemsToQRF:");
 inline const QString kImportSelectedFile = QStringLiteral("importSelectedFile:");
 inline const QString kExportSelectedFile = QStringLiteral("exportSelectedFile:");

@@ -5,7 +5,7 @@
 #include <QString>
 
 // What the main window asks of import and export for the records it mails: writing records into a qRF file and
-// handing a file to the mail program. Import and export installs the implementation; until then every export
+// handing a file to the mail panel. Import and export installs the implementation; until then every export
 // fails with a message saying why, and no mail is composed.
 class RecordFileExport {
 public:
@@ -19,10 +19,10 @@ public:
     // record value or the password).
     virtual bool exportAsQRFFile(const TKIndexSet& items, bool allRecords, const QString& path, const QString& password,
         int kind, QString* error) = 0;
-    // Opens the mail program with the file attached and returns once the mail panel has returned; the file may be
-    // removed afterwards.
+    // Opens the mail panel for the file and returns once it has closed; a mail sent from it was taken in whole by the
+    // mail relay, so the file may be removed afterwards.
     virtual void sendMailWithAttachment(const QString& path) = 0;
-    // Whether sendMailWithAttachment reaches a mail program; without one, mailing records is not offered.
+    // Whether sendMailWithAttachment reaches a configured mail relay; without one, mailing records is not offered.
     virtual bool canSendMail() const { return true; }
 
     // Installs the implementation (not owned; none returns to the built-in one) and answers the one it replaces.

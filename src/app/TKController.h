@@ -35,6 +35,8 @@
 
 class BackupExport;
 class ImportExportPanels;
+class QRFEmailPanel;
+class SingleRecordEmailPanel;
 class SQRFMerge;
 class DebugLogWriter;
 class LegacyPasswordPanel;
@@ -490,8 +492,6 @@ public:
     void shareRecordsOkButtonAction();
     void shareRecordsCancelButtonAction();
     ShareRecordsPasswordWindow& shareRecordsPasswordWindow();
-    // Where a mailed qRF file is written ("~/Library/tmp/Tessarin Dadi", kept private to the user).
-    static QString mailExportFolder();
 
 private:
     // The keys a record loses before it is stored back (ids and flags the facade sets itself).
@@ -1175,7 +1175,9 @@ private:
     bool deleteNewDatabaseAfterCancelledTakeover();
     void rememberSearch(const QString& text);
     void showSearchMenu();
-    void runAutoBackupMail(MailRelay& relay, BackupExport& exporter);
+    // Writes the backup into a fresh private folder and mails it; a backup that is not sent puts the date of the
+    // last one back and is logged, so the next start tries again.
+    void runAutoBackupMail(MailRelay& relay, BackupExport& exporter, const QVariant& lastBackup);
 
     QVariantList m_importedItems;
     std::function<QDateTime()> m_wallClock;
@@ -1280,6 +1282,8 @@ public:
     static constexpr int kExportScopeAll = 0;
     static constexpr int kExportScopeMarked = 1;
     static constexpr int kExportScopeListed = 2;
+    // The records selected in the shown view (the record the record item is named after).
+    static constexpr int kExportScopeSelected = 3;
 
     // The import and restore menu command by the sender's tag, and the open panel's completion (code 1: OK).
     void importSelectedFile(int tag);
@@ -1328,4 +1332,42 @@ private:
     bool m_isqRFEmail = false;
     // The archive's merge while its password panel is up.
     SQRFMerge* m_sqrfMerge = nullptr;
+
+public:
+    // --- Mailed exports (TKController/MailExport.cpp) ---
+    // The qRF mail panel: opened with row 1 (mailSelectedFile), or prepared for the records chosen in the list
+    // (emailSelectedFile, File menu item 116); its choice and buttons.
+    void mailSelectedFile();
+    void emailSelectedFileMenuOption();
+    void emailSelectedFile();
+    void qRFEmailSelectionChange();
+    void qRFEmailOKPressed();
+    void qRFEmailCancelPressed();
+    // Mails a qRF export of the selected record, named after its first field (the record item).
+    void emailTheSelectedItemToQRF();
+    // Offers to mail a file an export has just written; the file stays where it is.
+    void askForSendingMailWithAttachment(const QString& path);
+    // The mail panel for a file, run modally; its buttons.
+    void sendMailWithAttachment(const QString& path);
+    void sendSingleRecordSendPressed();
+    void sendSingleRecordCancelPressed();
+    void removeSingleRecordEmailPanel();
+    // Opens the share sheet for the record in the details view.
+    void shareRecordButtonTapped();
+    SingleRecordEmailPanel& singleRecordEmailPanel();
+    QRFEmailPanel& qRFEmailPanel();
+    // Whether mail can go (a relay is installed and the cloud service configured); otherwise says so.
+    bool canMailExports();
+    // Removes a mail folder once nothing from it is on its way.
+    void releaseMailFolder(const QString& folder);
+
+private:
+    void runQRFEmailPanel();
+    // Exports into a fresh mail folder and opens the mail panel for the file written; the folder goes afterwards
+    // unless its mail is on its way.
+    void mailExport(const QString& name, const QString& extension, int scope, bool newPasswordSheet);
+
+    SingleRecordEmailPanel* m_singleRecordEmailPanel = nullptr;
+    QString m_mailAttachmentPath;
+    QStringList m_mailFoldersInFlight;
 };

@@ -658,6 +658,10 @@ public:
     // Whether the interval since "NextAutoBackUpDate" has passed (an absent date counts as due); when due the date
     // becomes now, in memory (the next save writes it). False, changing nothing, without an entry.
     bool shouldSendBackupData();
+    // "NextAutoBackUpDate" as stored (none without an entry or a date), and putting it back after a backup that
+    // shouldSendBackupData counted as sent could not be sent (none removes it: the next start finds it due).
+    QVariant autoBackupDate() const;
+    void putBackAutoBackupDate(const QVariant& date);
 
     // --- Locations and database paths ---
     // The user's record database file; creates the location and the user's folder when missing. A null text with

@@ -1,11 +1,15 @@
 #include "ControllerFixture.h"
 
 #include "app/CloudInstallation.h"
+#include "app/LaterCommands.h"
 #include "cloud/CloudAnswerSink.h"
 #include "cloud/CloudPreferenceKeys.h"
 #include "cloud/CloudSession.h"
 #include "cloud/TSNRequestManager.h"
 #include "facade/CloudHooks.h"
+#include "lock/SettingsScreenHooks.h"
+
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -15,6 +19,8 @@ class CloudInstallationTest : public ControllerFixture {
 protected:
     void TearDown() override
     {
+        LaterCommands::mailRelay().install(nullptr);
+        (void)SettingsScreenHooks::setMailedBackup(nullptr);
         CloudHooks::setCloudServiceHooks(nullptr);
         CloudAnswerSink::installShared(nullptr);
         CloudLocalUsers::install(nullptr);
@@ -42,6 +48,30 @@ TEST_F(CloudInstallationTest, TheRequestManagerFilesAnswersAndTellsTheFacadeTheL
     CloudHooks::synchFavoriteRecord({{"RecordUniqueID", 7}, {"favourite", 1}});
     const QStringList calls = recordedCloudHookCalls();
     EXPECT_EQ(calls.mid(calls.size() - 2), (QStringList{"downloadSyncData", "synchFavoriteRecord"}));
+}
+
+// The mail relay goes through the form poster while a service is configured; each mail's outcome reaches its own
+// caller, and the options' mailed backup is offered only then.
+TEST_F(CloudInstallationTest, TheMailRelayFollowsTheServiceSettings)
+{
+    useFixtureData();
+    installCloud(makeController());
+    MailRelay* relay = LaterCommands::mailRelay().get();
+    ASSERT_NE(relay, nullptr);
+    EXPECT_TRUE(relay->isConfigured());
+    EXPECT_TRUE(SettingsScreenHooks::canMailBackups());
+
+    CloudSettings::setForTesting(CloudSettings());
+    EXPECT_FALSE(relay->isConfigured());
+    EXPECT_FALSE(SettingsScreenHooks::canMailBackups());
+    QList<int> outcomes;
+    for (int i = 0; i < 2; ++i) {
+        relay->sendMail(QStringLiteral("me@example.com"), QStringLiteral("you@example.com"), QStringLiteral("S"),
+            QStringLiteral("T"), QString(), [&outcomes, i](bool sent) { outcomes << (sent ? 100 + i : i); });
+    }
+    EXPECT_TRUE(outcomes.isEmpty()) << "reported before the call returned";
+    EXPECT_TRUE(QTest::qWaitFor([&outcomes] { return outcomes.size() == 2; }, 2000));
+    EXPECT_EQ(outcomes, (QList<int>{0, 1}));
 }
 
 } // namespace

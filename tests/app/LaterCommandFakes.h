@@ -113,6 +113,8 @@ public:
         mails << QStringList{from, to, subject, comments, attachment};
         pending = std::move(finished);
     }
+    bool isConfigured() const override { return configured; }
+    bool configured = true;
     QList<QStringList> mails;
     std::function<void(bool)> pending;
 };

@@ -138,7 +138,11 @@ INSTANTIATE_TEST_SUITE_P(States, MenuTableTest,
         EnabledCase{"DeleteRecord_NoneSelected", nothingSelected, byTag(T::kDeleteRecordMenuItemTag), false},
         EnabledCase{"DeleteRecord_TreeRecord", treeRecordRow, byTag(T::kDeleteRecordMenuItemTag), true},
         EnabledCase{"DuplicateRecord_ListRows", threeListRows, byTag(303), false},
-        EnabledCase{"DuplicateRecord_OneRecord", oneOtherRecord, byTag(303), true}),
+        EnabledCase{"DuplicateRecord_OneRecord", oneOtherRecord, byTag(303), true},
+        EnabledCase{"EmailRecords_NoneSelected", nothingSelected, byTag(T::kEmailMenuItemTag), true},
+        EnabledCase{"EmailRecords_Locked", locked, byTag(T::kEmailMenuItemTag), false},
+        EnabledCase{"ContextEmailOne_OneRecord", oneOtherRecord, inContext(A::kEmailSingleRecord), true},
+        EnabledCase{"ContextEmailOne_ListRows", threeListRows, inContext(A::kEmailSingleRecord), false}),
     [](const ::testing::TestParamInfo<EnabledCase>& testCase) { return std::string(testCase.param.name); });
 
 // --- Choosing an item reaches its command ---
@@ -174,7 +178,9 @@ INSTANTIATE_TEST_SUITE_P(Items, MenuItemReachTest,
         ReachCase{"ContextPrint", twoTicked, inContext(A::kPrintRecord), "printRecord"},
         ReachCase{"BackUp", nothingSelected, byTag(T::kBackupMenuItemTag), "backup"},
         ReachCase{"EditCategories", nothingSelected, byTag(T::kEditCategoriesMenuItemTag), "displayEditCategoryPanel"},
-        ReachCase{"EditTypes", nothingSelected, byTag(T::kEditTypesMenuItemTag), "displayEditTypesPanel"}),
+        ReachCase{"EditTypes", nothingSelected, byTag(T::kEditTypesMenuItemTag), "displayEditTypesPanel"},
+        ReachCase{"EmailRecords", nothingSelected, byTag(T::kEmailMenuItemTag), "emailSelectedFile"},
+        ReachCase{"ContextEmailOne", oneOtherRecord, inContext(A::kEmailSingleRecord), "emailTheSelectedItemToQRF"}),
     [](const ::testing::TestParamInfo<ReachCase>& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(MenusFixture, EditUsersOpensTheUsersEditorAndFindKeepsItsOwnTag)

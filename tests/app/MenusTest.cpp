@@ -48,9 +48,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, MenuValidationTest,
                           {{A::kCut, true}, {A::kCopy, true}, {A::kDelete, true}, {A::kDuplicate, false},
                               {A::kCustomizeFields, false}, {A::kWebLogin, false}, {A::kEmailSingleRecord, false},
                               {A::kEditItem, false}}},
-        // The single-record e-mail is not built yet: its item stays off.
+        // One row: the single-record e-mail may run.
         ValidationCase{"ListOneRow", [](MenusFixture& f) { f.selectListRows({1}); },
-            {{A::kCut, true}, {A::kDuplicate, true}, {A::kCustomizeFields, true}, {A::kEmailSingleRecord, false}}},
+            {{A::kCut, true}, {A::kDuplicate, true}, {A::kCustomizeFields, true}, {A::kEmailSingleRecord, true}}},
         ValidationCase{"ColumnNothingSelected", [](MenusFixture&) {},
             {{A::kCut, false}, {A::kCopy, false}, {A::kDelete, false}, {A::kDuplicate, false}}},
         ValidationCase{"ColumnOneRecord", [](MenusFixture& f) { f.selectColumnRecord(QStringLiteral("Bank portal")); },

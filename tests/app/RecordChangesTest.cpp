@@ -3,6 +3,7 @@
 #include "ControllerFixture.h"
 #include "LaterCommandFakes.h"
 
+#include "app/MailExportFiles.h"
 #include "app/MainWindow.h"
 #include "app/OlderRecordEditor.h"
 #include "app/QRFPasteboardExchange.h"
@@ -13,6 +14,7 @@
 #include "app/ShareRecordsPasswordWindow.h"
 #include "editors/TSNMoveRecordsWindowController.h"
 #include "facade/StoredItemKeys.h"
+#include "platform/Paths.h"
 #include "portable/DatabaseFile.h"
 #include "widgets/MenuValidator.h"
 #include "widgets/Popover.h"
@@ -646,9 +648,14 @@ public:
         window.passwordField()->setText(password);
         window.okButton()->click();
     }
+    // The mail folders left in the temporary folder, and the files in them.
     QStringList filesLeft() const
     {
-        return QDir(TKController::mailExportFolder()).entryList(QDir::Files | QDir::Hidden | QDir::System);
+        const QDir temporary(Paths::temporaryFolder());
+        QStringList left;
+        for (const QString& name : temporary.entryList({MailExportFiles::kExportPrefix + u'*'}, QDir::Dirs))
+            left << name << QDir(temporary.filePath(name)).entryList(QDir::Files | QDir::Hidden | QDir::System);
+        return left;
     }
 };
 
@@ -706,17 +713,12 @@ TEST_F(MailExportFixture, TheTickedRecordsAreMailedInAPrivateFileRemovedAfterwar
 {
     FakeExport exporter;
     tick({QStringLiteral("Car insurance"), QStringLiteral("Bank portal")});
-    // A file left from an earlier run under the same name is replaced, never appended to.
-    ASSERT_TRUE(QDir().mkpath(TKController::mailExportFolder()));
-    const QString path = QDir(TKController::mailExportFolder()).filePath(QStringLiteral("my records.qrf"));
-    {
-        QFile stale(path);
-        ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
-        stale.write("old");
-    }
     mail(QStringLiteral("my records"));
 
-    EXPECT_EQ(exporter.exportedPath, path);
+    // A folder of the mail's own, apart from the folder every device sync empties.
+    const QString path = exporter.exportedPath;
+    EXPECT_EQ(QFileInfo(path).fileName(), QStringLiteral("my records.qrf"));
+    EXPECT_TRUE(MailExportFiles::isMailFolder(QFileInfo(path).absolutePath()));
     EXPECT_EQ(exporter.password, QStringLiteral("s3cret"));
     EXPECT_EQ(exporter.items.indeces(),
         (QList<std::uint32_t>{
@@ -727,6 +729,7 @@ TEST_F(MailExportFixture, TheTickedRecordsAreMailedInAPrivateFileRemovedAfterwar
     EXPECT_EQ(exporter.mailed, path);
     EXPECT_TRUE(exporter.existedWhileMailing);
     EXPECT_FALSE(QFile::exists(path));
+    EXPECT_TRUE(filesLeft().isEmpty());
     EXPECT_TRUE(alerts.alerts().isEmpty());
     EXPECT_FALSE(controller->isRecordsInEditState());
     EXPECT_TRUE(controller->shareRecordsPasswordWindow().passwordField()->text().isEmpty());
@@ -746,7 +749,8 @@ TEST_F(MailExportFixture, TheEmailButtonRunsTheWindowUntilItsOK)
     });
     controller->mainWindow()->emailRecordsButton->click();
     EXPECT_FALSE(controller->shareRecordsPasswordWindow().isVisible());
-    EXPECT_EQ(exporter.mailed, QDir(TKController::mailExportFolder()).filePath(QStringLiteral("records.qrf")));
+    EXPECT_EQ(QFileInfo(exporter.mailed).fileName(), QStringLiteral("records.qrf"));
+    EXPECT_TRUE(filesLeft().isEmpty());
 }
 
 TEST_F(MailExportFixture, CancelExportsNothing)
@@ -801,7 +805,7 @@ TEST_P(UnavailableCommandTest, SaysSoAndOpensAndWritesNothing)
 
 INSTANTIATE_TEST_SUITE_P(Buttons, UnavailableCommandTest,
     ::testing::Values(UnavailableCommandCase{"share", true, "Sharing records is not available yet."},
-        UnavailableCommandCase{"email", false, "Mailing records is not available yet."}),
+        UnavailableCommandCase{"email", false, "Cloud services are not configured for this installation."}),
     [](const ::testing::TestParamInfo<UnavailableCommandCase>& testCase) { return std::string(testCase.param.name); });
 
 } // namespace

@@ -399,7 +399,7 @@ TEST_F(AutoBackupTest, ADueBackupIsWrittenPrivatelyMailedAndRemovedOnceTheRelayR
     EXPECT_EQ(QFileInfo(folder).permissions() & 0x0077, QFileDevice::Permissions());
     EXPECT_EQ(QFileInfo(backupFile).permissions() & 0x0177, QFileDevice::Permissions());
     ASSERT_TRUE(relay.pending);
-    relay.pending(false);
+    relay.pending(true);
     EXPECT_FALSE(QFileInfo::exists(folder)) << "the folder and its attachment files stay after mailing";
     EXPECT_TRUE(backupRecordedAsSent(*data));
 
@@ -408,7 +408,7 @@ TEST_F(AutoBackupTest, ADueBackupIsWrittenPrivatelyMailedAndRemovedOnceTheRelayR
     ASSERT_EQ(relay.mails.size(), 2);
     EXPECT_EQ(exporter.folders.size(), 2);
     EXPECT_NE(exporter.folders.at(1), folder);
-    relay.pending(true);
+    relay.pending(false);
     EXPECT_TRUE(mailFolders().isEmpty());
 
     // Off: nothing more is sent.

@@ -1,15 +1,18 @@
 // The panels of the import and export commands: the three password panels, the save panel with its attachments box,
-// and the two imported-items panels filled.
+// and the two imported-items panels filled; the mailed exports' two panels.
 #include "ScreenshotGrab.h"
 #include "ScreenshotRegistry.h"
 
 #include "app/ImportExportPanels.h"
+#include "app/MailPanels.h"
 #include "widgets/FilePanels.h"
 
 #include <QCheckBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 
 namespace {
 
@@ -84,6 +87,28 @@ QImage savePanel()
     return image;
 }
 
+// The qRF mail panel as the File menu's item opens it, without and with records chosen in the list.
+QImage qrfMailPanel(qsizetype chosen)
+{
+    return panelShot([chosen](ImportExportPanels& panels) {
+        panels.mqRFEmailPanel->prepareForChosenRecords(chosen);
+        panels.mqRFEmailPanel->mqRFFileNameField()->setText(QStringLiteral("Tessarin Export"));
+        return panels.mqRFEmailPanel;
+    });
+}
+
+// The mail panel filled for an exported file.
+QImage mailPanel()
+{
+    SingleRecordEmailPanel panel(nullptr);
+    panel.toField()->setText(QStringLiteral("friend@example.com"));
+    panel.fromField()->setText(QStringLiteral("ben@example.com"));
+    panel.subjectField()->setText(QStringLiteral("Tessarin Export"));
+    panel.messageView()->setPlainText(QStringLiteral("The records we talked about."));
+    panel.attachmentLabel()->setText(QStringLiteral("Car insurance.qrf"));
+    return grabShown(panel);
+}
+
 } // namespace
 
 void registerImportExportScreenshots(ScreenshotList& list)
@@ -94,4 +119,7 @@ void registerImportExportScreenshots(ScreenshotList& list)
     list.push_back({QStringLiteral("ImportExport"), QStringLiteral("save-panel-accessory"), savePanel});
     list.push_back({QStringLiteral("ImportExport"), QStringLiteral("imported-items"), importedItems});
     list.push_back({QStringLiteral("ImportExport"), QStringLiteral("sqrf-summary"), sqrfSummary});
+    list.push_back({QStringLiteral("MailExport"), QStringLiteral("qrf-mail-panel-none-chosen"), [] { return qrfMailPanel(0); }});
+    list.push_back({QStringLiteral("MailExport"), QStringLiteral("qrf-mail-panel-three-chosen"), [] { return qrfMailPanel(3); }});
+    list.push_back({QStringLiteral("MailExport"), QStringLiteral("mail-panel"), mailPanel});
 }

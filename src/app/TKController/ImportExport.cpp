@@ -4,6 +4,7 @@
 #include "app/TKController.h"
 
 #include "app/ImportExportPanels.h"
+#include "app/MailPanels.h"
 #include "app/MainWindow.h"
 #include "app/MenuItemTags.h"
 #include "exchange/ExchangeCodes.h"
@@ -119,6 +120,9 @@ ImportExportPanels& TKController::importExportPanels()
             [this] { qrfExportpasswordPanelCancel(); });
         connect(panels.mImportedItemsPanel, &ExchangePanel::okClicked, this, [this] { importingFinished(); });
         connect(panels.mImportedSQRFItemsPanel, &ExchangePanel::okClicked, this, [this] { importingSQRFFinished(); });
+        connect(panels.mqRFEmailPanel, &QRFEmailPanel::selectionChanged, this, [this] { qRFEmailSelectionChange(); });
+        connect(panels.mqRFEmailPanel, &QRFEmailPanel::okClicked, this, [this] { qRFEmailOKPressed(); });
+        connect(panels.mqRFEmailPanel, &QRFEmailPanel::cancelClicked, this, [this] { qRFEmailCancelPressed(); });
     }
     return *m_importExportPanels;
 }
@@ -534,8 +538,8 @@ TKController::ExportAnswer TKController::runExportPasswordSheet(
         for (const QVariantMap& record : std::as_const(m_selectedRecords))
             records << record;
         result = exchange.exportAsQRFFileForSeletcedRecords(records, false, path, password, kind);
-    } else if (scope == kExportScopeListed) {
-        const TKIndexSet listed = indexSetForExporting(true);
+    } else if (scope == kExportScopeListed || scope == kExportScopeSelected) {
+        const TKIndexSet listed = indexSetForExporting(scope == kExportScopeListed);
         result = exchange.exportAsQRFFile(&listed, false, path, password, kind);
     } else {
         result = exchange.exportAsQRFFile(nullptr, true, path, password, kind);

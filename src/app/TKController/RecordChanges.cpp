@@ -4,19 +4,19 @@
 // failures included.
 #include "app/TKController.h"
 
+#include "app/MailExportFiles.h"
 #include "app/MainWindow.h"
 #include "app/RecordChangeHooks.h"
 #include "app/RecordDetailsPane.h"
 #include "app/RecordFileExport.h"
 #include "app/RecordListModel.h"
 #include "app/ShareRecordsPasswordWindow.h"
+#include "cloud/TSNRequestManager.h"
 #include "editors/FailedChangeMessage.h"
 #include "facade/StoredItemKeys.h"
 #include "facade/TessarinDataBaseWrapper.h"
 #include "model/DebugLogWriter.h"
 #include "platform/AlertPresenter.h"
-#include "platform/Paths.h"
-#include "platform/SafePath.h"
 #include "portable/RecordDate.h"
 #include "widgets/ModalSession.h"
 #include "widgets/Popover.h"
@@ -46,13 +46,6 @@ QString appTitle()
 QString okTitle()
 {
     return QCoreApplication::translate("TKController", "OK");
-}
-
-// A name the mailed file may carry: one plain path component that is not hidden.
-bool isAcceptableFileName(const QString& name)
-{
-    return !name.isEmpty() && !name.startsWith(QLatin1Char('.')) && !name.contains(QLatin1Char('/'))
-        && !name.contains(QChar(0)) && SafePath::isSafeName(name);
 }
 
 // The item indexes of a list after the records at `removed` have left the record list: those gone, every later
@@ -406,16 +399,11 @@ ShareRecordsPasswordWindow& TKController::shareRecordsPasswordWindow()
     return *m_shareRecordsPasswordWindow;
 }
 
-QString TKController::mailExportFolder()
-{
-    return Paths::deviceWorkingFolder();
-}
-
 void TKController::emailRecords()
 {
-    // Without a mail program the file would be written and thrown away unsent.
+    // Without the mail relay the file would be written and thrown away unsent.
     if (!RecordFileExport::shared().canSendMail()) {
-        TKRunAlertPanel(appTitle(), tr("Mailing records is not available yet."), okTitle());
+        TKRunAlertPanel(TSNRequestManager::kNetworkAlertTitle, TSNRequestManager::kNotConfiguredMessage, okTitle());
         return;
     }
     if (m_selectedRecords.isEmpty()) {
@@ -447,7 +435,7 @@ void TKController::shareRecordsOkButtonAction()
     const QString password = window.passwordField()->text();
     window.passwordField()->clear();
     // The name becomes a file name: anything that would place the file elsewhere, or hide it, is refused.
-    if (!isAcceptableFileName(name)) {
+    if (!MailExportFiles::isAcceptableFileName(name)) {
         TKRunAlertPanel(kProductAlertTitle, tr("Please, enter a name for qRF file that is to be emailed"), okTitle());
         return;
     }
@@ -457,19 +445,17 @@ void TKController::shareRecordsOkButtonAction()
         debugLog().writeObject(QStringLiteral("Mail export: ") + reason);
         TKRunAlertPanel(tr("Export Error"), tr("Could not Export File"), okTitle());
     };
-    // The file may hold records in clear, so only the user can reach the folder and the file.
-    const QString folder = mailExportFolder();
-    if (!QDir().mkpath(folder)
-        || !QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner)) {
+    // The file may hold records in clear, so only the user can reach the folder and the file; the folder is this
+    // mail's own, apart from anything a device sync empties.
+    const QString folder = MailExportFiles::makeFolder();
+    if (folder.isEmpty()) {
         exportFailed(QString(), QStringLiteral("the folder could not be made private"));
         return;
     }
     const QString path = QDir(folder).filePath(name + QStringLiteral(".qrf"));
-    // One left by an earlier run is ours; a link or folder of that name is not followed (the new file is made
-    // exclusively).
-    QFile::remove(path);
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+        MailExportFiles::removeFolder(folder);
         exportFailed(QString(), QStringLiteral("the file could not be created"));
         return;
     }
@@ -481,10 +467,11 @@ void TKController::shareRecordsOkButtonAction()
     if (!RecordFileExport::shared().exportAsQRFFile(
             ticked, false, path, password, RecordFileExport::kSingleQRFFile, &error)) {
         exportFailed(path, error);
+        MailExportFiles::removeFolder(folder);
         return;
     }
     RecordFileExport::shared().sendMailWithAttachment(path);
-    QFile::remove(path);
+    releaseMailFolder(folder);
     setEditingRecordsList(false);
 }
 

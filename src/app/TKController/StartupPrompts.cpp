@@ -4,6 +4,7 @@
 #include "app/TKController.h"
 
 #include "app/LaterCommands.h"
+#include "app/MailExportFiles.h"
 #include "app/MainWindow.h"
 #include "app/StartupPreferenceKeys.h"
 #include "app/StartupPromptPanels.h"
@@ -14,7 +15,6 @@
 #include "platform/AlertPresenter.h"
 #include "platform/MainThread.h"
 #include "platform/Paths.h"
-#include "platform/SafePath.h"
 #include "portable/RandomNumber.h"
 #include "widgets/Bundle.h"
 #include "widgets/ModalSession.h"
@@ -29,7 +29,6 @@
 #include <QMenu>
 #include <QPointer>
 #include <QStyle>
-#include <QTemporaryDir>
 #include <QTextEdit>
 
 using namespace StartupKeys;
@@ -351,37 +350,45 @@ void TKController::checkForAutoBackup()
     BackupExport* exporter = LaterCommands::backupExport().get();
     MailRelay* relay = LaterCommands::mailRelay().get();
     // Asking whether a backup is due records one as sent, so nothing is asked until it can be sent.
-    if (exporter == nullptr || relay == nullptr)
+    if (exporter == nullptr || relay == nullptr || !relay->isConfigured())
         return;
+    const QVariant lastBackup = wrapper.autoBackupDate();
     if (!wrapper.shouldSendBackupData())
         return;
-    runAutoBackupMail(*relay, *exporter);
+    runAutoBackupMail(*relay, *exporter, lastBackup);
 }
 
-void TKController::runAutoBackupMail(MailRelay& relay, BackupExport& exporter)
+void TKController::runAutoBackupMail(MailRelay& relay, BackupExport& exporter, const QVariant& lastBackup)
 {
+    // A backup that does not go out is not one: the next start finds it due again.
+    const QPointer<TKController> self(this);
+    const auto notSent = [self, lastBackup](const QString& reason) {
+        if (!self)
+            return;
+        self->debugLog().writeObject(QStringLiteral("Automatic backup: ") + reason);
+        self->facade().putBackAutoBackupDate(lastBackup);
+        self->eventLog().addLogEvent(QStringLiteral("Automatic Backup Not Sent"), QString(), QString(), QString());
+    };
     // Each mailing gets a fresh private folder: the backup and its attachment files are written there and go with it.
-    const QString temporary = Paths::temporaryFolder();
-    const bool hasTemporary = QDir().mkpath(temporary);
-    QTemporaryDir made(QDir(temporary).filePath(QStringLiteral("backup-mail-XXXXXX")));
-    if (!hasTemporary || !made.isValid()) {
-        debugLog().writeObject(QStringLiteral("Automatic backup: the temporary folder could not be made"));
+    const QString folder = MailExportFiles::makeFolder(MailExportFiles::kBackupPrefix);
+    if (folder.isEmpty()) {
+        notSent(QStringLiteral("the temporary folder could not be made"));
         return;
     }
-    made.setAutoRemove(false);
-    const QString folder = made.path();
-    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    const auto removeFolder = [folder, temporary] { (void)SafePath::removeRecursivelyInside(folder, temporary); };
     const QString file = folder + QStringLiteral("/backup.qrf");
     if (!exporter.doBackupTotmpDir(folder) || !QFileInfo::exists(file)) {
-        removeFolder();
-        debugLog().writeObject(QStringLiteral("Automatic backup: the backup could not be written"));
+        MailExportFiles::removeFolder(folder);
+        notSent(QStringLiteral("the backup could not be written"));
         return;
     }
     QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
     const QString user = facade().getDefaultUser();
     relay.sendMail(user, user, QStringLiteral("Tessarin backup"), QStringLiteral(" "), file,
-        [removeFolder](bool) { removeFolder(); });
+        [folder, notSent](bool sent) {
+            MailExportFiles::removeFolder(folder);
+            if (!sent)
+                notSent(QStringLiteral("the mail could not be sent"));
+        });
 }
 
 // --- Records other accounts shared with the user ---

@@ -1,6 +1,7 @@
 // Quitting, windows closing, the system's power events and the smart-type split's least height.
 #include "app/TKController.h"
 
+#include "app/MailExportFiles.h"
 #include "app/MainWindow.h"
 #include "app/SplitLimits.h"
 #include "app/StartupPreferenceKeys.h"
@@ -88,6 +89,8 @@ void TKController::applicationWillTerminate()
     TessarinDataBaseWrapper& wrapper = facade();
     (void)wrapper.setRecentSearchArray(recentSearches()); // without a current user there is nothing to keep
     clearTmpFiles();
+    // Mails still on their way were taken in whole by the relay; their files go now.
+    MailExportFiles::removeAll();
     if (!m_saveBackUpIsDone) {
         if (!saveDatabaseAtQuit()) {
             m_quitCancelled = true;

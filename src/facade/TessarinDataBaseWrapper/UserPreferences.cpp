@@ -393,3 +393,23 @@ bool TessarinDataBaseWrapper::shouldSendBackupData()
     entry->insert(kLastAutoBackUpDate, now);
     return true;
 }
+
+QVariant TessarinDataBaseWrapper::autoBackupDate() const
+{
+    const Guard hold = lockFacade();
+    const QVariantMap* entry = currentUserEntry();
+    return entry ? entry->value(kLastAutoBackUpDate) : QVariant();
+}
+
+void TessarinDataBaseWrapper::putBackAutoBackupDate(const QVariant& date)
+{
+    const Guard hold = lockFacade();
+    QVariantMap* entry = currentUserEntry();
+    if (!entry)
+        return;
+    if (date.isValid())
+        entry->insert(kLastAutoBackUpDate, date);
+    else
+        entry->remove(kLastAutoBackUpDate);
+    savePreference();
+}

@@ -1,0 +1,280 @@
+// The mailed exports: the qRF mail panel (all or the chosen records as a qRF file), the record item's mail of the
+// selected record, the offer after an export, and the mail panel that hands a file to the mail relay. Each export
+// is written into a fresh private folder of its own, which goes once the relay has answered (or the mail was given
+// up); the relay builds the whole message before it returns, so nothing it sends can change afterwards.
+#include "app/TKController.h"
+
+#include "app/ImportExportPanels.h"
+#include "app/LaterCommands.h"
+#include "app/MailExportFiles.h"
+#include "app/MailPanels.h"
+#include "app/MainWindow.h"
+#include "app/RecordChangeHooks.h"
+#include "app/TKEventLoggerWindowController.h"
+#include "cloud/TSNRequestManager.h"
+#include "exchange/FacadeExchange.h"
+#include "facade/StoredItemKeys.h"
+#include "facade/TessarinDataBaseWrapper.h"
+#include "platform/AlertPresenter.h"
+#include "widgets/ModalSession.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace {
+
+const QString kMailExportSubject = QStringLiteral("Tessarin Export");
+const QString kMailExportOK = QStringLiteral("OK");
+
+// The file an export at the path wrote: the file of the same name inside, when the export made a folder there.
+QString mailExportWrittenFile(const QString& path)
+{
+    const QString inner = QDir(path).filePath(QFileInfo(path).fileName());
+    return QFileInfo(inner).isFile() ? inner : path;
+}
+
+} // namespace
+
+// --- Readiness ---
+
+bool TKController::canMailExports()
+{
+    const MailRelay* relay = LaterCommands::mailRelay().get();
+    if (relay != nullptr && relay->isConfigured())
+        return true;
+    TKRunAlertPanel(TSNRequestManager::kNetworkAlertTitle, TSNRequestManager::kNotConfiguredMessage,
+        TSNRequestManager::kNetworkAlertButton);
+    return false;
+}
+
+void TKController::releaseMailFolder(const QString& folder)
+{
+    if (!m_mailFoldersInFlight.contains(folder))
+        MailExportFiles::removeFolder(folder);
+}
+
+// --- The qRF mail panel ---
+
+QRFEmailPanel& TKController::qRFEmailPanel()
+{
+    return *importExportPanels().mqRFEmailPanel;
+}
+
+void TKController::mailSelectedFile()
+{
+    if (!canMailExports())
+        return;
+    qRFEmailPanel().row(1)->setChecked(true);
+    runQRFEmailPanel();
+}
+
+void TKController::emailSelectedFileMenuOption()
+{
+    emailSelectedFile();
+}
+
+void TKController::emailSelectedFile()
+{
+    noteStep(QStringLiteral("emailSelectedFile"));
+    if (!canMailExports())
+        return;
+    qRFEmailPanel().prepareForChosenRecords(m_selectedRecords.size());
+    runQRFEmailPanel();
+}
+
+void TKController::runQRFEmailPanel()
+{
+    QRFEmailPanel& panel = qRFEmailPanel();
+    qRFEmailSelectionChange();
+    panel.mqRFFileNameField()->setText(kMailExportSubject);
+    if (ModalSession::run(panel) != ModalSession::kModalResponseStop)
+        return;
+    const int row = panel.mqRFEmailOptionMatrix()->checkedId();
+    // A file of no records is no export: nothing is written or mailed.
+    if (row != 0 && m_selectedRecords.isEmpty()) {
+        TKRunAlertPanel(kProductAlertTitle, tr("No records selected, please select records to email."), kMailExportOK);
+        return;
+    }
+    mailExport(panel.mqRFFileNameField()->text(), QStringLiteral("zip"),
+        row == 0 ? kExportScopeAll : kExportScopeMarked, true);
+}
+
+void TKController::qRFEmailSelectionChange()
+{
+    // Mailed exports never carry attachments: the box is never offered.
+    QCheckBox* box = qRFEmailPanel().mqRFEmailAttachment();
+    box->setEnabled(false);
+    box->setHidden(true);
+    box->setChecked(false);
+}
+
+void TKController::qRFEmailOKPressed()
+{
+    if (qRFEmailPanel().mqRFFileNameField()->text().isEmpty()) {
+        TKRunAlertPanel(kProductAlertTitle, tr("Please, enter a name for qRF file that is to be emailed"),
+            kMailExportOK);
+        return;
+    }
+    ModalSession::stopModal();
+}
+
+void TKController::qRFEmailCancelPressed()
+{
+    if (qRFEmailPanel().isVisible())
+        ModalSession::abortModal();
+}
+
+// --- The selected record ---
+
+void TKController::emailTheSelectedItemToQRF()
+{
+    noteStep(QStringLiteral("emailTheSelectedItemToQRF"));
+    const std::optional<QVariantMap> record = itemPropertiesForTableViewSelectedRow(nullptr);
+    if (!record || !canMailExports())
+        return;
+    importExportPanels().mExportAttachments->setHidden(true);
+    mailExport(record->value(fieldKey(0)).toString(), QStringLiteral("qrf"), kExportScopeSelected, false);
+}
+
+void TKController::mailExport(const QString& name, const QString& extension, int scope, bool newPasswordSheet)
+{
+    const QString folder = MailExportFiles::makeFolder();
+    if (folder.isEmpty()) {
+        TKRunAlertPanel(tr("Export Error"), tr("Could not Export File"), kMailExportOK);
+        return;
+    }
+    const QString path =
+        QDir(folder).filePath(MailExportFiles::safeFileName(name) + QLatin1Char('.') + extension);
+    ExportAnswer answer{ModalSession::kModalResponseAbort, FacadeExchange::kFailed};
+    if (newPasswordSheet) {
+        m_isqRFEmail = true;
+        answer = runNewPassDialogForExportForFile(path, scope, FacadeExchange::kQRFArchiveInFolder);
+        // This sheet takes no kind from the boxes, so the mark would otherwise reach the next export.
+        m_isqRFEmail = false;
+    } else {
+        answer = runPassDialogForExportForFile(path, scope, FacadeExchange::kQRFArchiveToo);
+    }
+    if (answer.response == ModalSession::kModalResponseStop) {
+        if (answer.result == FacadeExchange::kSuccess)
+            sendMailWithAttachment(mailExportWrittenFile(path));
+        else
+            TKRunAlertPanel(tr("Export Error"), tr("Could not Export File"), kMailExportOK);
+    }
+    releaseMailFolder(folder);
+}
+
+// --- The offer after an export ---
+
+void TKController::askForSendingMailWithAttachment(const QString& path)
+{
+    const MailRelay* relay = LaterCommands::mailRelay().get();
+    if (relay == nullptr || !relay->isConfigured())
+        return; // nothing to offer
+    const int answer =
+        TKRunAlertPanel(tr("Send Mail"), tr("Do you want to mail the exported file ?"), tr("No"), tr("Yes"));
+    if (answer != kAlertAlternateReturn)
+        return;
+    sendMailWithAttachment(path);
+    eventLog().addLogEvent(QStringLiteral("Email Record"), QString(), QString(), QString());
+}
+
+// --- The mail panel ---
+
+SingleRecordEmailPanel& TKController::singleRecordEmailPanel()
+{
+    if (m_singleRecordEmailPanel == nullptr) {
+        m_singleRecordEmailPanel = new SingleRecordEmailPanel(m_mainWindow);
+        connect(m_singleRecordEmailPanel, &SingleRecordEmailPanel::sendClicked, this,
+            [this] { sendSingleRecordSendPressed(); });
+        connect(m_singleRecordEmailPanel, &SingleRecordEmailPanel::cancelClicked, this,
+            [this] { sendSingleRecordCancelPressed(); });
+    }
+    return *m_singleRecordEmailPanel;
+}
+
+void TKController::sendMailWithAttachment(const QString& path)
+{
+    SingleRecordEmailPanel& panel = singleRecordEmailPanel();
+    m_mailAttachmentPath = path;
+    panel.toField()->clear();
+    panel.fromField()->setText(facade().getDefaultUser());
+    panel.subjectField()->setText(kMailExportSubject);
+    panel.messageView()->clear();
+    panel.attachmentLabel()->setText(QFileInfo(path).fileName());
+    panel.toField()->setFocus();
+    (void)ModalSession::run(panel);
+    m_mailAttachmentPath.clear();
+}
+
+void TKController::sendSingleRecordSendPressed()
+{
+    SingleRecordEmailPanel& panel = singleRecordEmailPanel();
+    const QString from = facade().getDefaultUser();
+    panel.fromField()->setText(from);
+    const QString to = panel.toField()->text().trimmed();
+    if (to.isEmpty()) {
+        TKRunAlertPanel(tr("Missing: Email"), tr("Please enter 'To:' email."), kMailExportOK);
+        return;
+    }
+    if (!TessarinDataBaseWrapper::checkForEmailValidity(to)) {
+        TKRunAlertPanel(tr("Error: Email"), tr("Please enter valid email."), kMailExportOK);
+        return;
+    }
+    MailRelay* relay = LaterCommands::mailRelay().get();
+    if (relay == nullptr) {
+        removeSingleRecordEmailPanel();
+        (void)canMailExports();
+        return;
+    }
+    const QString path = m_mailAttachmentPath;
+    const QString folder = MailExportFiles::mailFolderOf(path);
+    const bool ownFolder = !folder.isEmpty();
+    if (ownFolder)
+        m_mailFoldersInFlight.append(folder);
+    removeSingleRecordEmailPanel();
+    const QPointer<TKController> self(this);
+    relay->sendMail(from, to, panel.subjectField()->text(), panel.messageView()->toPlainText(), path,
+        [self, folder, ownFolder](bool sent) {
+            if (ownFolder) {
+                if (self)
+                    self->m_mailFoldersInFlight.removeOne(folder);
+                MailExportFiles::removeFolder(folder);
+            }
+            if (!sent) {
+                TKRunAlertPanel(kProductAlertTitle, tr("The mail could not be sent. Please try again later."),
+                    kMailExportOK);
+            }
+        });
+}
+
+void TKController::sendSingleRecordCancelPressed()
+{
+    removeSingleRecordEmailPanel();
+}
+
+void TKController::removeSingleRecordEmailPanel()
+{
+    SingleRecordEmailPanel& panel = singleRecordEmailPanel();
+    if (panel.isVisible())
+        ModalSession::stopModal();
+    panel.hide();
+}
+
+void TKController::shareRecordButtonTapped()
+{
+    if (!RecordChangeHooks::shared().sharesRecords()) {
+        TKRunAlertPanel(kProductAlertTitle, tr("Sharing records is not available yet."), kMailExportOK);
+        return;
+    }
+    m_shareMultiRecords = false;
+    if (m_mainWindow != nullptr)
+        RecordChangeHooks::shared().beginShareRecordsSheet(*m_mainWindow);
+}
