@@ -23,10 +23,6 @@ Q_LOGGING_CATEGORY(lcCloudInstallation, "tessarin.cloud.installation")
 // The facade's calls into the cloud client.
 class RequestManagerCloudHooks final : public CloudServiceHooks {
 public:
-    explicit RequestManagerCloudHooks(TSNRequestManager& manager)
-        : m_manager(manager)
-    {
-    }
 
     void uploadDataToTheCloud(TessarinDataBaseWrapper&) override { record(QStringLiteral("uploadDataToTheCloud")); }
     void synchFavoriteRecord(const QVariantMap&) override { record(QStringLiteral("synchFavoriteRecord")); }
@@ -35,8 +31,12 @@ public:
         record(QStringLiteral("uploadCustomIconToTheCloudPathFromPath"));
     }
     void downloadSyncData() override { record(QStringLiteral("downloadSyncData")); }
-    // Inside a facade operation: what the manager holds, at once.
-    std::int64_t getLastSyncTime() override { return m_manager.lastKnownSyncTime(); }
+    // Inside a facade operation: what the manager holds, at once. The manager is asked for each time (tests install
+    // the cloud more than once, each with a manager of its own).
+    std::int64_t getLastSyncTime() override
+    {
+        return TSNRequestManager::sharedRequestManager().lastKnownSyncTime();
+    }
 
     QStringList calls() const
     {
@@ -52,7 +52,6 @@ private:
         m_calls.append(member);
     }
 
-    TSNRequestManager& m_manager;
     mutable QMutex m_lock;
     QStringList m_calls;
 };
@@ -120,7 +119,7 @@ void installCloud(TKController&)
     CloudLocalUsers::install(&users);
     TSNRequestManager& manager = TSNRequestManager::sharedRequestManager();
     CloudAnswerSink::installShared(&manager);
-    static RequestManagerCloudHooks hooks(manager);
+    static RequestManagerCloudHooks hooks;
     installedCloudHooks() = &hooks;
     CloudHooks::setCloudServiceHooks(&hooks);
     // One relay for the run; its network objects must go before the application object does.

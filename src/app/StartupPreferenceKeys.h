@@ -16,7 +16,7 @@ inline const QString kOlderEditionUsersImported = QStringLiteral("isOlderEdition
 // Set by the facade when it moved an older version's data folder into the current default location.
 inline const QString kOlderDataFolderMoved = QStringLiteral("isOlderDataFolderMoved");
 inline const QString kDidDatabaseLocationChanged = QStringLiteral("didDatabaseLocationChanged");
-inline const QString kUpgradeNeeded = QStringLiteral("upgradeNeededFrom6_2to6_5");
+using CloudKeys::kUpgradeNeeded;
 using CloudKeys::kCloudPasswordChanged;
 inline const QString kIsOptOut = QStringLiteral("isOptOut");
 using CloudKeys::kReceivedStatus;

@@ -586,7 +586,8 @@ public:
     virtual void startWindowsDiscoveryAndListner();
     virtual void stopServer();
     virtual void runDatabaseSync(bool atStartup);
-    // Cloud synchronisation (TKController/CloudSync.cpp): answers as for a local-only installation.
+    // Cloud synchronisation (TKController/CloudSync.cpp): the request manager's account members; the rest answer as
+    // for a local-only installation.
     virtual QString selectedUserTitleInLoackPanel();
     virtual void saveUserCloudSyncStatusForEmailId(const QString& user);
     virtual bool doesUserExistOnCloudServer();
@@ -607,11 +608,12 @@ public:
     virtual bool cloudServiceConfigured() const;
     virtual bool registerUserInServerForSyncMode2and3WithSyncMethod(
         int method, const QString& user, const QString& password);
-    virtual int forgotPasswordMailHint() { return INT_MAX; }
-    virtual int lockAccount() { return INT_MAX; }
+    // The request manager's account mails: their "status", the largest integer without a connection.
+    virtual int forgotPasswordMailHint();
+    virtual int lockAccount();
     // The cloud calls of unlocking: the stored account status (3 blocked, 7 to be registered), the sign-in check,
     // the upgrade of an older installation's account and the refreshes after the panel.
-    virtual int savedCloudAccountStatus() { return 0; }
+    virtual int savedCloudAccountStatus();
     // (canLoginWithUserName, saveUserSynchronouslyWithUsername, updateSyncMethodOnServer and userCloudStatus are
     // with the password panels' cloud calls below.)
     virtual void upgradeExistingUser();
@@ -678,7 +680,7 @@ public:
     SyncProgressPanel& syncProgressPanel();
     int mSyncStaus() const { return m_syncStatus.load(); }
     void setMSyncStaus(int status) { m_syncStatus.store(status); }
-    // Cloud members (TKController/CloudPassword.cpp): answer as for a local-only installation.
+    // Cloud members (TKController/CloudPassword.cpp), through the request manager; the hint deciphered.
     virtual QString getPasswordHint();
     virtual bool saveUserSynchronouslyWithUsername(const QString& user, const QString& password);
     virtual bool updateSyncMethodOnServer(int method, const QString& user, const QString& password);
@@ -697,10 +699,10 @@ public:
     virtual void updateUI();
 
     // --- The sync settings pane and the sync-method change (TKController/SyncMethodChange.cpp) ---
-    // The cloud calls the settings screens' method change makes, until the cloud client is built: updating the
-    // method to Wi-Fi or none (2 or 3) and deleting the account stores that method, as the service's answer would,
-    // and succeeds; a move to cloud synchronisation (1) is refused; the sign-in variants, the offline update and the
-    // web client's addresses do nothing or are empty.
+    // The cloud calls the settings screens' method change makes, through the request manager. Without a
+    // configured service, updating the method to Wi-Fi or none (2 or 3) and deleting the account store that method,
+    // as the service's answer would, and succeed; a move to cloud synchronisation (1) is refused. The web client's
+    // addresses are empty.
     virtual bool deleteAccountWithEmailID(const QString& user, const QString& password, int syncMethod);
     virtual void userCloudStatusWithOfflineChoice(bool enableOffline);
     virtual void updateUserCloudSyncStatusAsynchronouslyForEmailId(const QString& user, bool enableOfflineMode);

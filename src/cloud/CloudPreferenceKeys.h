@@ -40,6 +40,10 @@ inline const QString kResetPassword = QStringLiteral("resetPassword");
 inline const QString kStatusCode = QStringLiteral("statuscode");
 // The old place of the session token; emptied whenever a status is stored (the token lives in memory only).
 inline const QString kSessionToken = QStringLiteral("sesstkn");
+// The plain hint of older versions (the facade's "Hint"), sent with the sign-up, the password changes and the upgrade.
+inline const QString kHint = QStringLiteral("Hint");
+// YES until the service took the application details after an upgrade from an earlier version.
+inline const QString kUpgradeNeeded = QStringLiteral("upgradeNeededFrom6_2to6_5");
 
 // --- Per-user values in "CloudSyncUsersList" ---
 inline const QString& kLastUpdatedTimestamp = TKUserDefaults::kLastUpdatedTimestamp;

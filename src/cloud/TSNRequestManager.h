@@ -22,7 +22,7 @@ class TSNServerCommunicator;
 // and the reports ("kCloudSyncStatusChanges") that tell the interface what happened. It is the shared answer sink
 // and the delegate of the operations it queues. Files in TSNRequestManager/: Instance.cpp (the shared instance and
 // the queue), Reports.cpp, TimeStamps.cpp, Filing.cpp, Network.cpp, SignIn.cpp, Session.cpp, Integrity.cpp, DeviceFields.cpp,
-// Updates.cpp.
+// Updates.cpp, SignUp.cpp, Passwords.cpp, AccountMail.cpp.
 class TSNRequestManager final : public CloudAnswerSink {
 public:
     // Notifications on the default centre (no object but the report's dictionary).
@@ -168,6 +168,55 @@ public:
     void downloadSyncData();
     int downloadRequests() const { return m_downloadRequests.load(); }
 
+    // --- Sign-up, sync method and leaving (SignUp.cpp) ---
+    // The synchronous sign-up ("saveUser.php"): YES when the service saved the account. An empty user is the
+    // default user, an empty password the session's cloud password. NO without a connection or an answer.
+    bool saveUserSynchronouslyWithUsername(const QString& user, const QString& password);
+    // The queued sign-up with the given body; its answer goes to userAddedSuccessfully (report type 2).
+    void saveUser(const QVariantMap& body);
+    void userAddedSuccessfully(TSNServerCommunicator& finished);
+    // Stores the method on the service for the user; YES when saved ("save" 1 or 5). The answer's "syncMethod"
+    // becomes the user's method through the filing.
+    bool updateSyncMethodOnServer(int method, const QString& user, const QString& password);
+    // Leaves cloud synchronisation for the method: the service deletes the account's records; YES when "deleted" 1.
+    bool deleteAccountWithEmailID(const QString& user, const QString& password, int syncMethod);
+
+    // --- Password changes (Passwords.cpp) ---
+    // The three go through the password request operation and set "kCloudPasswordChanged" to 1 first. When they
+    // send nothing (no connection, synchronisation not allowed, an account status other than 1) they post the
+    // failure report their transport failure posts, {0, 9} for the sign-in and {0, 7} for the changes, so a
+    // window waiting for the answer is told. Each answers whether its request was queued.
+    bool logiWithNewPassword(const QVariantMap& login);
+    bool updatePasswordToServer(const QVariantMap& change);
+    bool changePasswordInWhenCloudSyncIsDisabled(const QVariantMap& change);
+    // Reports {1, 7} when the answer's code and "save" are both 1, else {0, 7}.
+    void passwordChangedSuccessfully(TSNServerCommunicator& finished);
+    // The stored account status code of the user in use is 1, 7 or 10.
+    bool canUserChangePassword();
+    // The stored account status code ("UserSubscriptionStatus") of the user in use; 0 when none.
+    int userCloudSyncSubscriptionStatus();
+    // A password change as the panels hand it over ("currentPassword", "newPassword", "userName", "syncMethod" in
+    // plain text), each value present enciphered with the credential key; none when not configured.
+    static QVariantMap encipheredPasswordChange(const QVariantMap& change);
+
+    // --- Account mail, upgrade and application details (AccountMail.cpp) ---
+    // The hint as the service keeps it (enciphered, Base64), or "" when the answer has none or none came. Sent
+    // without asking for a connection first.
+    QString getPasswordHint();
+    // The answer's "status" of the three mails (0 when none came); the largest integer without a connection.
+    int forgotPasswordMailHint();
+    int resendActivationLink();
+    int lockAccount();
+    // Sends the stored "uuid" and the stored "Hint" (removed from the store once the service answered status 1);
+    // the answer's "status", 0 when none came, -1 without a connection.
+    int upgradeExistingUser();
+    // {"userName", "password", "appInfo", "appDetails"} enciphered, and the method in use as "syncMethod".
+    static QVariantMap getAppDetail();
+    // Queues "saveAppDetails.php" with the method in the query; its answer goes to appDetailsAreSaved.
+    void saveAppDetail();
+    // "save" 1 or 5 clears "upgradeNeededFrom6_2to6_5".
+    void appDetailsAreSaved(TSNServerCommunicator& finished);
+
     // --- Integrity values (Integrity.cpp) ---
     // The text's characters in reverse order, lower-cased.
     static QString reverseString(const QString& text);
@@ -206,6 +255,15 @@ private:
     void queueSignInRequest(CloudScripts::Script script, const QVariantMap& body, std::optional<bool> enableOffline,
         std::function<void(TSNServerCommunicator&)> done);
     void fileStatusCode(const TSNServerCommunicator& operation, int code, const QString& user);
+    // Sends the request synchronously and files its answer for the user (empty: the default user); the answer as
+    // a map (empty when it is not an object), or none when no answer came.
+    std::optional<QVariantMap> sendAccountRequest(
+        CloudScripts::Script script, const QVariantMap& body, const QString& user, const CloudScripts::QueryValues& values);
+    // The account mail's request: {"userName": the default user} to the script; its "status", 0 when no answer came.
+    int sendAccountMail(CloudScripts::Script script);
+    // Queues the password request operation for the script with the done selector (none: its own handlers).
+    void queuePasswordRequest(
+        CloudScripts::Script script, const QVariantMap& body, std::function<void(TSNServerCommunicator&)> done);
 
     std::unique_ptr<CloudOperationQueue> m_queue;
     CloudLocalUsers* m_users;

@@ -39,6 +39,12 @@ struct RecordingImporter : QRFImportHook {
 
 class MasterPasswordTest : public ControllerFixture {
 protected:
+    // A local-only installation: with a service, a first run registers the account there (CloudAccountTest).
+    void SetUp() override
+    {
+        ControllerFixture::SetUp();
+        CloudSettings::setForTesting(CloudSettings());
+    }
     void TearDown() override
     {
         ExchangeHooks::setQRFImportHook(nullptr);

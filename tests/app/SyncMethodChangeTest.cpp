@@ -27,8 +27,8 @@ protected:
     QString user;
 };
 
-// Until the cloud client exists: a local user moves between Wi-Fi and no sync, and nobody moves to the cloud.
-struct InterimCase {
+// Without a configured service a local user moves between Wi-Fi and no sync, and nobody moves to the cloud.
+struct LocalOnlyCase {
     std::string name;
     bool deleteAccount; // deleteAccountWithEmailID, else updateSyncMethodOnServer
     int method;
@@ -36,11 +36,12 @@ struct InterimCase {
     int storedAfter;
 };
 
-class SyncMethodInterimAnswerTest : public SyncMethodChangeTest, public ::testing::WithParamInterface<InterimCase> { };
+class SyncMethodLocalOnlyTest : public SyncMethodChangeTest, public ::testing::WithParamInterface<LocalOnlyCase> { };
 
-TEST_P(SyncMethodInterimAnswerTest, StoresALocalMethodAndRefusesTheCloud)
+TEST_P(SyncMethodLocalOnlyTest, StoresALocalMethodAndRefusesTheCloud)
 {
-    const InterimCase& call = GetParam();
+    CloudSettings::setForTesting(CloudSettings());
+    const LocalOnlyCase& call = GetParam();
     makeController();
     SyncMethodCloud& cloud = syncMethodCloud();
     const bool answer = call.deleteAccount ? cloud.deleteAccountWithEmailID(user, "pass", call.method)
@@ -50,12 +51,22 @@ TEST_P(SyncMethodInterimAnswerTest, StoresALocalMethodAndRefusesTheCloud)
     EXPECT_EQ(cloud.userCloudSyncStatus(), call.storedAfter);
 }
 
-INSTANTIATE_TEST_SUITE_P(Calls, SyncMethodInterimAnswerTest,
-    ::testing::Values(InterimCase{"update_to_wifi", false, 2, true, 2},
-        InterimCase{"update_to_none", false, 3, true, 3}, InterimCase{"update_to_cloud", false, 1, false, 1},
-        InterimCase{"update_to_unknown", false, 0, false, 1}, InterimCase{"leave_cloud_for_wifi", true, 2, true, 2},
-        InterimCase{"leave_cloud_for_none", true, 3, true, 3}, InterimCase{"delete_for_cloud", true, 1, false, 1}),
-    [](const ::testing::TestParamInfo<InterimCase>& testCase) { return testCase.param.name; });
+INSTANTIATE_TEST_SUITE_P(Calls, SyncMethodLocalOnlyTest,
+    ::testing::Values(LocalOnlyCase{"update_to_wifi", false, 2, true, 2},
+        LocalOnlyCase{"update_to_none", false, 3, true, 3}, LocalOnlyCase{"update_to_cloud", false, 1, false, 1},
+        LocalOnlyCase{"update_to_unknown", false, 0, false, 1}, LocalOnlyCase{"leave_cloud_for_wifi", true, 2, true, 2},
+        LocalOnlyCase{"leave_cloud_for_none", true, 3, true, 3}, LocalOnlyCase{"delete_for_cloud", true, 1, false, 1}),
+    [](const ::testing::TestParamInfo<LocalOnlyCase>& testCase) { return testCase.param.name; });
+
+// With a service that does not answer, nothing is stored and the change is refused.
+TEST_F(SyncMethodChangeTest, WithAServiceThatDoesNotAnswerTheMethodStays)
+{
+    makeController();
+    SyncMethodCloud& cloud = syncMethodCloud();
+    EXPECT_FALSE(cloud.updateSyncMethodOnServer(SyncMethod::kWiFiOnly, user, "pass"));
+    EXPECT_FALSE(cloud.deleteAccountWithEmailID(user, "pass", SyncMethod::kNone));
+    EXPECT_EQ(storedMethod(), SyncMethod::kCloud);
+}
 
 TEST_F(SyncMethodChangeTest, TheControllerAnswersTheNetworkCheckAndLeavesTheAddressesEmpty)
 {

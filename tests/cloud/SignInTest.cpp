@@ -1,63 +1,40 @@
-#include "RequestManagerFixture.h"
-#include "StandInAccounts.h"
+#include "AccountFixture.h"
 
 #include "cloud/CloudJson.h"
 #include "cloud/CloudPreferenceKeys.h"
 #include "cloud/TSNDeviceInfo.h"
 #include "platform/SystemDefaults.h"
+#include "support/CapturedLog.h"
 
 #include <QCoreApplication>
-#include <QLoggingCategory>
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace {
 
-const QString kSignInPassword = QStringLiteral("Password 1");
-
-class SignInTest : public RequestManagerFixture {
+class SignInTest : public AccountFixture {
 protected:
-    void SetUp() override
-    {
-        RequestManagerFixture::SetUp();
-        accounts = std::make_unique<StandInAccounts>(*server);
-        accounts->add(kUser, {kSignInPassword, 1, 1});
-        users.setPasswords(QStringLiteral("local pass"), kSignInPassword);
-    }
-    void TearDown() override
-    {
-        accounts.reset();
-        RequestManagerFixture::TearDown();
-    }
-
-    QStringList scripts() const
-    {
-        QStringList names;
-        for (const auto& request : server->log())
-            names.append(request.script());
-        return names;
-    }
     int passwordChangedPosts() const { return int(postNames().count(TSNRequestManager::kPasswordChangedNotification)); }
     void setOffline(bool on) { store->setValue(on, CloudKeys::kShouldEnableOfflineMode); }
-
-    std::unique_ptr<StandInAccounts> accounts;
 };
 
 TEST_F(SignInTest, TheStandInAccountStoreDecidesTheSignInAndIssuesAToken)
 {
     bool noAnswer = true;
-    EXPECT_TRUE(manager->canLoginWithUserName(kUser, kSignInPassword, &noAnswer));
+    EXPECT_TRUE(manager->canLoginWithUserName(kUser, kAccountPassword, &noAnswer));
     EXPECT_FALSE(noAnswer);
     EXPECT_EQ(accounts->tokens().size(), 1);
     const StandInHttpsServer::Request request = server->log().last();
     EXPECT_EQ(request.credential("userName"), kUser);
-    EXPECT_EQ(request.credential("password"), kSignInPassword);
+    EXPECT_EQ(request.credential("password"), kAccountPassword);
     EXPECT_EQ(request.query.value(0).first, QStringLiteral("lastUpdatedTimestamp"));
 
     EXPECT_FALSE(manager->canLoginWithUserName(kUser, QStringLiteral("wrong"), &noAnswer));
     EXPECT_FALSE(noAnswer);
     EXPECT_TRUE(store->valueForKey(CloudKeys::kInCorrectAuth).toBool());
-    EXPECT_FALSE(manager->canLoginWithUserName(QStringLiteral("nobody@example.com"), kSignInPassword, &noAnswer));
+    EXPECT_FALSE(manager->canLoginWithUserName(QStringLiteral("nobody@example.com"), kAccountPassword, &noAnswer));
     EXPECT_FALSE(noAnswer);
 }
 
@@ -72,7 +49,7 @@ TEST_P(SignInCodeTest, OnlyNoCodeActiveAndActivationPendingProceed)
 {
     server->setScript(QStringLiteral("login.php"), {200, GetParam().answer});
     bool noAnswer = true;
-    EXPECT_EQ(manager->canLoginWithUserName(kUser, kSignInPassword, &noAnswer), GetParam().proceeds);
+    EXPECT_EQ(manager->canLoginWithUserName(kUser, kAccountPassword, &noAnswer), GetParam().proceeds);
     EXPECT_FALSE(noAnswer) << "an answer came";
     const bool wrongCredentials = CloudJson::authCode(CloudJson::read(GetParam().answer)) == 2;
     EXPECT_EQ(passwordChangedPosts(), wrongCredentials ? 1 : 0);
@@ -92,10 +69,10 @@ TEST_F(SignInTest, WrongCredentialsOnTheFirstRunPostNoPasswordChange)
 {
     store->setValue(true, CloudKeys::kFirstRun);
     server->setScript(QStringLiteral("login.php"), {200, R"({"auth":2})"});
-    EXPECT_FALSE(manager->canLoginWithUserName(kUser, kSignInPassword));
+    EXPECT_FALSE(manager->canLoginWithUserName(kUser, kAccountPassword));
     EXPECT_EQ(passwordChangedPosts(), 0);
     store->setValue(false, CloudKeys::kFirstRun);
-    EXPECT_FALSE(manager->canLoginWithUserName(kUser, kSignInPassword));
+    EXPECT_FALSE(manager->canLoginWithUserName(kUser, kAccountPassword));
     ASSERT_EQ(passwordChangedPosts(), 1);
 }
 
@@ -126,7 +103,7 @@ TEST_P(SignInNoAnswerTest, NoAnswerIsRefusedAndSaidSo)
         break;
     }
     bool noAnswer = false;
-    EXPECT_FALSE(manager->canLoginWithUserName(kUser, kSignInPassword, &noAnswer));
+    EXPECT_FALSE(manager->canLoginWithUserName(kUser, kAccountPassword, &noAnswer));
     EXPECT_TRUE(noAnswer);
     EXPECT_EQ(passwordChangedPosts(), 0);
     EXPECT_FALSE(store->valueForKey(CloudKeys::kInCorrectAuth).toBool());
@@ -140,7 +117,7 @@ TEST_F(SignInTest, OfflineModeChecksThePasswordLocallyAndSendsNothing)
 {
     setOffline(true);
     EXPECT_TRUE(manager->canLoginWithUserName(kUser, QStringLiteral("local pass")));
-    EXPECT_FALSE(manager->canLoginWithUserName(kUser, kSignInPassword));
+    EXPECT_FALSE(manager->canLoginWithUserName(kUser, kAccountPassword));
     manager->saveUserCloudSyncStatusForEmailId(kUser);
     manager->updateUserCloudSyncStatusAsynchronouslyForEmailId(kUser);
     manager->updateUserCloudSyncStatusAsynchronouslyForEmailId(kUser, true);
@@ -167,7 +144,7 @@ TEST_P(TwoFactorTest, TheSecondFactorIsAskedOnlyWhenAllFourHold)
     store->setValue(GetParam().completed, CloudKeys::kTwoFactorComplete);
     store->setSyncValue(GetParam().method, CloudKeys::kSyncMethod, kUser);
     store->setValue(GetParam().firstRun, CloudKeys::kFirstRun);
-    (void)manager->canLoginWithUserName(kUser, kSignInPassword);
+    (void)manager->canLoginWithUserName(kUser, kAccountPassword);
     EXPECT_EQ(server->log().last().json.toMap().value("int2Factor").toInt(), GetParam().sent);
 }
 
@@ -179,8 +156,8 @@ INSTANTIATE_TEST_SUITE_P(Conditions, TwoFactorTest,
 
 TEST_F(SignInTest, TheDeviceDescriptionGoesWithTheFirstSignInOnly)
 {
-    ASSERT_TRUE(manager->canLoginWithUserName(kUser, kSignInPassword));
-    ASSERT_TRUE(manager->canLoginWithUserName(kUser, kSignInPassword));
+    ASSERT_TRUE(manager->canLoginWithUserName(kUser, kAccountPassword));
+    ASSERT_TRUE(manager->canLoginWithUserName(kUser, kAccountPassword));
     const QList<StandInHttpsServer::Request> log = server->log();
     ASSERT_EQ(log.size(), 2);
     EXPECT_TRUE(log[0].json.toMap().contains("strDeviceUid"));
@@ -202,7 +179,7 @@ TEST_F(SignInTest, TheSynchronousAccountCheckKeepsItsIntegrityValuesAndTheLoginM
     EXPECT_EQ(QByteArray::fromBase64(check.json.toMap().value("rid1").toString().toLatin1()), keptRid1.toLatin1());
     EXPECT_TRUE(check.query.contains({QStringLiteral("appver"), QCoreApplication::applicationVersion()}));
 
-    ASSERT_TRUE(manager->canLoginWithUserName(kUser, kSignInPassword));
+    ASSERT_TRUE(manager->canLoginWithUserName(kUser, kAccountPassword));
     EXPECT_TRUE(server->log().last().loginIntegrityMatches(keptRid1, keptRid2, kUser,
         QCoreApplication::applicationVersion(), TSNDeviceInfo::sharedInstance().serialNumber()));
 }
@@ -216,7 +193,7 @@ TEST_F(SignInTest, TheQueuedAccountCheckContinuesIntoTheQueuedLoginCarryingTheOf
     EXPECT_FALSE(log[0].json.toMap().contains("rid1"));
     EXPECT_FALSE(log[0].json.toMap().contains("rid2"));
     EXPECT_FALSE(log[0].query.contains({QStringLiteral("appver"), QCoreApplication::applicationVersion()}));
-    EXPECT_EQ(log[1].credential("password"), kSignInPassword);
+    EXPECT_EQ(log[1].credential("password"), kAccountPassword);
     EXPECT_EQ(manager->downloadRequests(), 1);
     EXPECT_TRUE(reports().contains({1, TSNRequestManager::kOperationLogin}));
     EXPECT_TRUE(store->valueForKey(CloudKeys::kShouldEnableOfflineMode).toBool()) << "turned on after the answer";
@@ -297,42 +274,39 @@ TEST_F(SignInTest, APasswordChangedElsewhereCancelsWhatWaitsAndAsksForTheNewPass
     EXPECT_EQ(store->valueForKey(CloudKeys::kCloudPasswordChanged).toInt(), 1);
 }
 
-// Every message the cloud client logs while a test runs, from any thread.
-QMutex& signInLogLock()
+// The password goes out in the default C-string encoding: Mac OS Roman when every character fits, else UTF-8.
+TEST_F(SignInTest, ANonAsciiPasswordSignsInInTheEncodingTheClientSends)
 {
-    static QMutex lock;
-    return lock;
-}
-QStringList& signInLogLines()
-{
-    static QStringList lines;
-    return lines;
-}
-void signInLogCollector(QtMsgType, const QMessageLogContext&, const QString& message)
-{
-    QMutexLocker locker(&signInLogLock());
-    signInLogLines().append(message);
+    const struct {
+        QString password;
+        QByteArray bytes;
+    } cases[] = {{QStringLiteral("P\u00e4ssw\u00f6rd \u20ac"), QByteArray("P\x8assw\x9ard \xdb")},
+        {QStringLiteral("\u5bc6\u7801 \u00fc"), QStringLiteral("\u5bc6\u7801 \u00fc").toUtf8()}};
+    for (const auto& row : cases) {
+        accounts->add(kUser, {row.password, 1, 1, {}});
+        bool noAnswer = true;
+        EXPECT_TRUE(manager->canLoginWithUserName(kUser, row.password, &noAnswer)) << row.password.toStdString();
+        EXPECT_FALSE(noAnswer);
+        EXPECT_EQ(server->log().last().credentialBytes("password"), row.bytes);
+        EXPECT_EQ(server->log().last().credentialBytes("userName"), kUser.toUtf8());
+    }
 }
 
 TEST_F(SignInTest, NoLogLineCarriesTheAccountItsPasswordTheKeyOrTheToken)
 {
-    QLoggingCategory::setFilterRules(QStringLiteral("tessarin.cloud.*=true"));
-    const QtMessageHandler previous = qInstallMessageHandler(signInLogCollector);
+    std::optional<CapturedLog> log(std::in_place, QStringLiteral("tessarin.cloud.*=true"));
     manager->saveUserCloudSyncStatusForEmailId(kUser);
-    (void)manager->canLoginWithUserName(kUser, kSignInPassword);
+    (void)manager->canLoginWithUserName(kUser, kAccountPassword);
     (void)manager->canLoginWithUserName(kUser, QStringLiteral("Wrong-7315"));
     manager->authenticateUser();
     waitForQueue();
     server->setScript(QStringLiteral("login.php"), {200, {}, true, true});
-    (void)manager->canLoginWithUserName(kUser, kSignInPassword);
-    qInstallMessageHandler(previous);
-    QLoggingCategory::setFilterRules(QString());
-    QMutexLocker locker(&signInLogLock());
-    const QString all = signInLogLines().join(QLatin1Char('\n'));
-    signInLogLines().clear();
+    (void)manager->canLoginWithUserName(kUser, kAccountPassword);
+    const QString all = log->text();
+    log.reset();
     EXPECT_FALSE(all.isEmpty());
-    QStringList secrets = {kUser, kSignInPassword, QStringLiteral("Wrong-7315"), StandInHttpsServer::kCredentialKey,
-        QStringLiteral("userName"), TSNRequestManager::loginDictionary(kUser, kSignInPassword).value("password").toString()};
+    QStringList secrets = {kUser, kAccountPassword, QStringLiteral("Wrong-7315"), StandInHttpsServer::kCredentialKey,
+        QStringLiteral("userName"), TSNRequestManager::loginDictionary(kUser, kAccountPassword).value("password").toString()};
     secrets.append(accounts->tokens());
     for (const QString& secret : secrets)
         EXPECT_FALSE(all.contains(secret)) << secret.toStdString();
@@ -348,7 +322,7 @@ TEST_F(SignInTest, NothingGoesOutWithoutAConfiguredServiceOrAConnection)
             CloudSettings::setForTesting(CloudSettings());
         }
         bool noAnswer = false;
-        EXPECT_FALSE(manager->canLoginWithUserName(kUser, kSignInPassword, &noAnswer));
+        EXPECT_FALSE(manager->canLoginWithUserName(kUser, kAccountPassword, &noAnswer));
         EXPECT_TRUE(noAnswer);
         manager->saveUserCloudSyncStatusForEmailId(kUser);
         manager->updateUserCloudSyncStatusAsynchronouslyForEmailId(kUser);

@@ -1,6 +1,7 @@
 #include "support/StandInHttpsServer.h"
 
 #include "portable/Blowfish.h"
+#include "portable/MacRoman.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -13,6 +14,7 @@
 #include <QSslConfiguration>
 #include <QSslServer>
 #include <QSslSocket>
+#include <QStringDecoder>
 #include <QThread>
 #include <QUrlQuery>
 
@@ -371,7 +373,7 @@ QList<QByteArray> StandInHttpsServer::Request::headerNames() const
     return names;
 }
 
-QString StandInHttpsServer::Request::credential(const QString& field) const
+QByteArray StandInHttpsServer::Request::credentialBytes(const QString& field) const
 {
     QByteArray bytes = QByteArray::fromBase64(json.toMap().value(field).toString().toLatin1());
     const QByteArray key = kCredentialKey.toLatin1();
@@ -384,7 +386,20 @@ QString StandInHttpsServer::Request::credential(const QString& field) const
     }
     Blowfish_Clear(&schedule);
     const qsizetype end = bytes.indexOf('\0');
-    return QString::fromUtf8(end < 0 ? bytes : bytes.left(end));
+    return end < 0 ? bytes : bytes.left(end);
+}
+
+QString StandInHttpsServer::Request::credential(const QString& field) const
+{
+    // The client sends passwords in the default C-string encoding (Mac OS Roman where every character fits, else
+    // UTF-8) and everything else in UTF-8: bytes that are not UTF-8 read as Mac OS Roman, as the client reads them.
+    const QByteArray bytes = credentialBytes(field);
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8(bytes);
+    if (!utf8.hasError())
+        return text;
+    const std::u16string roman = MacRoman::decode(std::string_view(bytes.constData(), std::size_t(bytes.size())));
+    return QString::fromStdU16String(roman);
 }
 
 bool StandInHttpsServer::Request::loginIntegrityMatches(const QString& keptRid1, const QString& keptRid2,

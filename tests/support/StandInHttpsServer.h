@@ -80,7 +80,9 @@ public:
         QByteArray header(const QByteArray& name) const;
         bool hasHeader(const QByteArray& name) const;
         QList<QByteArray> headerNames() const;
-        // A field of the JSON body deciphered with kCredentialKey (Base64, Blowfish ECB, text up to the first zero).
+        // A field of the JSON body deciphered with kCredentialKey (Base64, Blowfish ECB, bytes up to the first zero)
+        // as bytes, and as text: UTF-8, or Mac OS Roman where the bytes are not UTF-8.
+        QByteArray credentialBytes(const QString& field) const;
         QString credential(const QString& field) const;
         // Whether the body's "rid1" is the sign-in's check value: the MD5 hex digest of the kept rid1 and the user
         // name, each reversed and lower-cased, the short version, the device serial and the kept rid2.

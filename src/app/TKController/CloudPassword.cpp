@@ -1,33 +1,31 @@
-// The cloud members the master-password panels call. The cloud client is built by its own issue; until then they
-// answer as for a local-only installation: no account, registration and updates to Wi-Fi or no synchronisation
-// succeed without sending anything, no hint is kept on a service, and a password change is carried out locally.
+// The cloud members the master-password panels call: the request manager's sign-up, sign-in, hint and password
+// requests. Where no cloud service is configured they answer as for a local-only installation: registration
+// succeeds without sending anything and no hint is kept on a service; the panels' password change is carried out
+// locally until the cloud password panels are built. (The sync method's update lives with the method change, in
+// SyncMethodChange.cpp.)
 #include "app/TKController.h"
 
 #include "app/StartupPreferenceKeys.h"
+#include "cloud/CredentialCipher.h"
 #include "cloud/TSNRequestManager.h"
 #include "model/TKUserDefaults.h"
+#include "platform/CloudSettings.h"
 
 QString TKController::getPasswordHint()
 {
-    // The cloud client answers the hint of the account, already deciphered; without one there is none.
-    return QString();
+    // The service keeps the hint enciphered; without a service or an answer there is none.
+    const QString field = TSNRequestManager::sharedRequestManager().getPasswordHint();
+    const std::optional<CredentialCipher> cipher = CredentialCipher::withKey(CloudSettings::current().credentialKey);
+    return field.isEmpty() || !cipher ? QString() : cipher->decipher(field);
 }
 
-bool TKController::saveUserSynchronouslyWithUsername(const QString&, const QString&)
+bool TKController::saveUserSynchronouslyWithUsername(const QString& user, const QString& password)
 {
     noteStep(QStringLiteral("saveUserSynchronouslyWithUsername"));
-    return true;
-}
-
-bool TKController::updateSyncMethodOnServer(int method, const QString& user, const QString&)
-{
-    noteStep(QStringLiteral("updateSyncMethodOnServer"));
-    // Wi-Fi and no synchronisation need no account: the method is stored as the service's answer would store it.
-    // Cloud synchronisation needs the service.
-    if (method != SyncMethod::kWiFiOnly && method != SyncMethod::kNone)
-        return false;
-    store().setSyncValue(method, StartupKeys::kSyncMethod, user);
-    return true;
+    // A local-only installation registers nowhere.
+    if (!CloudSettings::current().isConfigured())
+        return true;
+    return TSNRequestManager::sharedRequestManager().saveUserSynchronouslyWithUsername(user, password);
 }
 
 bool TKController::doesUserExistOnCloudServerForEmailID(const QString&)
@@ -57,16 +55,18 @@ void TKController::changePasswordInWhenCloudSyncIsDisabled()
     (void)changePasswordLocally(facade());
 }
 
-bool TKController::changePasswordInWhenCloudSyncIsDisabled(const QVariantMap&)
+bool TKController::changePasswordInWhenCloudSyncIsDisabled(const QVariantMap& change)
 {
     noteStep(QStringLiteral("changePasswordInWhenCloudSyncIsDisabled"));
-    return false;
+    TSNRequestManager& manager = TSNRequestManager::sharedRequestManager();
+    return manager.changePasswordInWhenCloudSyncIsDisabled(TSNRequestManager::encipheredPasswordChange(change));
 }
 
-bool TKController::updatePasswordToServer(const QVariantMap&)
+bool TKController::updatePasswordToServer(const QVariantMap& change)
 {
     noteStep(QStringLiteral("updatePasswordToServer"));
-    return false;
+    TSNRequestManager& manager = TSNRequestManager::sharedRequestManager();
+    return manager.updatePasswordToServer(TSNRequestManager::encipheredPasswordChange(change));
 }
 
 void TKController::showProgressWindowWithWindow(QWidget*)

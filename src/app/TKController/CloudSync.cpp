@@ -1,6 +1,7 @@
-// The cloud members that start-up calls. The cloud client is built by its own issue; until then they answer as for
-// a local-only installation: no cloud account, the password not changed on the service, registration needed
-// nowhere (success, nothing sent), account and hint requests as without a connection.
+// The cloud members that start-up and the lock panel call. The account check, the application details, the upgrade
+// of an older installation's account, the account mails and the stored account status go to the request manager;
+// the members of subsystems not built yet answer as for a local-only installation: no cloud account, the password
+// not changed on the service, registration needed nowhere (success, nothing sent).
 #include "app/TKController.h"
 
 #include "app/StartupPreferenceKeys.h"
@@ -73,6 +74,7 @@ void TKController::syncAllrecordsWithCloud()
 void TKController::saveAppDetail()
 {
     noteStep(QStringLiteral("saveAppDetail"));
+    TSNRequestManager::sharedRequestManager().saveAppDetail();
 }
 
 void TKController::performSyncingWithCloudServer()
@@ -119,6 +121,22 @@ void TKController::upgradeSetiingForCloudServices(int)
 void TKController::upgradeExistingUser()
 {
     noteStep(QStringLiteral("upgradeExistingUser"));
+    (void)TSNRequestManager::sharedRequestManager().upgradeExistingUser(); // its status changes nothing here
+}
+
+int TKController::forgotPasswordMailHint()
+{
+    return TSNRequestManager::sharedRequestManager().forgotPasswordMailHint();
+}
+
+int TKController::lockAccount()
+{
+    return TSNRequestManager::sharedRequestManager().lockAccount();
+}
+
+int TKController::savedCloudAccountStatus()
+{
+    return TSNRequestManager::sharedRequestManager().userCloudSyncSubscriptionStatus();
 }
 
 void TKController::ChangeTheSyncUI_IfCompleted()

@@ -1,6 +1,6 @@
-// The controller's side of the settings screens' sync-method change. The cloud client is built by its own issue;
-// until then a local user can move between Wi-Fi and no synchronisation: the method is stored as the service's
-// answer would store it, and a move to cloud synchronisation is refused.
+// The controller's side of the settings screens' sync-method change, through the request manager. Where no cloud
+// service is configured a local user still moves between Wi-Fi and no synchronisation: the method is stored as the
+// service's answer would store it, and a move to cloud synchronisation is refused.
 #include "app/TKController.h"
 
 #include "app/StartupPreferenceKeys.h"
@@ -15,6 +15,16 @@ namespace {
 bool isLocalMethod(int method)
 {
     return method == SyncMethod::kWiFiOnly || method == SyncMethod::kNone;
+}
+
+// A local-only installation's method change: Wi-Fi and no synchronisation need no account, the cloud needs the
+// service.
+bool syncMethodChangeLocally(TKUserDefaults& store, int method, const QString& user)
+{
+    if (!isLocalMethod(method))
+        return false;
+    store.setSyncValue(method, StartupKeys::kSyncMethod, user);
+    return true;
 }
 
 // Hands the screens' calls to the controller.
@@ -76,13 +86,20 @@ void TKController::uninstallSyncMethodChange()
     m_syncMethodCloud = nullptr;
 }
 
-bool TKController::deleteAccountWithEmailID(const QString& user, const QString&, int syncMethod)
+bool TKController::updateSyncMethodOnServer(int method, const QString& user, const QString& password)
+{
+    noteStep(QStringLiteral("updateSyncMethodOnServer"));
+    if (!CloudSettings::current().isConfigured())
+        return syncMethodChangeLocally(store(), method, user);
+    return TSNRequestManager::sharedRequestManager().updateSyncMethodOnServer(method, user, password);
+}
+
+bool TKController::deleteAccountWithEmailID(const QString& user, const QString& password, int syncMethod)
 {
     noteStep(QStringLiteral("deleteAccountWithEmailID"));
-    if (!isLocalMethod(syncMethod))
-        return false;
-    store().setSyncValue(syncMethod, StartupKeys::kSyncMethod, user);
-    return true;
+    if (!CloudSettings::current().isConfigured())
+        return syncMethodChangeLocally(store(), syncMethod, user);
+    return TSNRequestManager::sharedRequestManager().deleteAccountWithEmailID(user, password, syncMethod);
 }
 
 void TKController::userCloudStatusWithOfflineChoice(bool enableOffline)

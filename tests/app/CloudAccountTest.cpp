@@ -1,0 +1,336 @@
+// The controller's cloud account calls reach the stand-in service through the request manager.
+#include "ControllerFixture.h"
+
+#include "app/CloudInstallation.h"
+#include "cloud/CloudAnswerSink.h"
+#include "cloud/CloudSession.h"
+#include "facade/CloudHooks.h"
+#include "cloud/CloudPreferenceKeys.h"
+#include "cloud/TSNRequestManager.h"
+#include "lock/PasswordPanel.h"
+#include "lock/StartupPasswordPanel.h"
+#include "lock/SyncMethodCloud.h"
+#include "model/SettingsKeys.h"
+#include "support/CapturedLog.h"
+#include "support/StandInAccounts.h"
+#include "support/StandInHttpsServer.h"
+#include "widgets/RevealablePasswordField.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QLineEdit>
+#include <QFileInfo>
+#include <QJsonDocument>
+
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace {
+
+const QString kCloudAccountPassword = QStringLiteral("Cloud pass 1");
+
+class CloudAccountTest : public ControllerFixture {
+protected:
+    static void SetUpTestSuite() { s_certificates = TestCertificates::make(); }
+    static void TearDownTestSuite() { s_certificates.reset(); }
+
+    void SetUp() override
+    {
+        ControllerFixture::SetUp();
+        useFixtureData();
+        user = data->wrapper().getDefaultUser();
+        data->store().setSyncValue(SyncMethod::kCloud, SettingsKeys::kSyncMethod, user);
+        data->store().setSyncValue(SyncMethod::kCloud, SettingsKeys::kSyncMethod, user);
+        server = std::make_unique<StandInHttpsServer>(*s_certificates);
+        accounts = std::make_unique<StandInAccounts>(*server);
+        accounts->add(user, {kCloudAccountPassword, 1, 1, {}});
+        const QString authority = homePath(QStringLiteral("ca.pem"));
+        ASSERT_TRUE(s_certificates->writeAuthority(authority));
+        CloudSettings settings;
+        settings.baseAddress = server->baseAddress();
+        settings.credentialKey = StandInHttpsServer::kCredentialKey;
+        settings.certificateAuthorityFile = authority;
+        settings.queuedTimeoutMs = 1500;
+        settings.synchronousPostTimeoutMs = 1500;
+        settings.synchronousGetTimeoutMs = 1500;
+        CloudSettings::setForTesting(settings);
+    }
+    void TearDown() override
+    {
+        EXPECT_TRUE(cloudManager->waitUntilAllOperationsAreFinished(8000));
+        CloudHooks::setCloudServiceHooks(nullptr);
+        CloudAnswerSink::installShared(nullptr);
+        CloudLocalUsers::install(nullptr);
+        accounts.reset();
+        server.reset();
+        ControllerFixture::TearDown();
+    }
+
+    // A controller with the cloud installed as the application installs it.
+    RecordingController& cloudController()
+    {
+        RecordingController& controller = makeController();
+        installCloud(controller);
+        return controller;
+    }
+
+    int storedMethod() { return data->store().getSyncObjectForKey(SettingsKeys::kSyncMethod, user).toInt(); }
+    QStringList scripts() const
+    {
+        QStringList names;
+        for (const auto& request : server->log())
+            names.append(request.script());
+        return names;
+    }
+
+    static inline std::optional<TestCertificates> s_certificates;
+    std::unique_ptr<StandInHttpsServer> server;
+    std::unique_ptr<StandInAccounts> accounts;
+    QString user;
+};
+
+TEST_F(CloudAccountTest, TheSettingsScreensMethodChangeIsStoredThroughTheServicesAnswer)
+{
+    cloudController();
+    SyncMethodCloud& cloud = syncMethodCloud();
+    EXPECT_TRUE(cloud.updateSyncMethodOnServer(SyncMethod::kWiFiOnly, user, kCloudAccountPassword));
+    EXPECT_EQ(storedMethod(), SyncMethod::kWiFiOnly);
+    EXPECT_TRUE(cloud.updateSyncMethodOnServer(SyncMethod::kCloud, user, kCloudAccountPassword));
+    EXPECT_EQ(storedMethod(), SyncMethod::kCloud);
+    EXPECT_TRUE(cloud.deleteAccountWithEmailID(user, kCloudAccountPassword, SyncMethod::kNone));
+    EXPECT_EQ(storedMethod(), SyncMethod::kNone);
+    EXPECT_EQ(accounts->account(user).syncMethod, SyncMethod::kNone);
+    EXPECT_FALSE(cloud.updateSyncMethodOnServer(SyncMethod::kWiFiOnly, user, QStringLiteral("wrong")));
+    EXPECT_EQ(storedMethod(), SyncMethod::kNone);
+    EXPECT_EQ(scripts(), QStringList({"saveSyncMethod.php", "saveSyncMethod.php", "deleteAllRecords.php",
+                             "saveSyncMethod.php"}));
+}
+
+TEST_F(CloudAccountTest, TheControllersSignUpRegistersTheAccount)
+{
+    RecordingController& controller = cloudController();
+    const QString newUser = QStringLiteral("new@example.com");
+    EXPECT_TRUE(controller.saveUserSynchronouslyWithUsername(newUser, QStringLiteral("New pass 3")));
+    EXPECT_EQ(accounts->account(newUser).password, QStringLiteral("New pass 3"));
+    EXPECT_FALSE(controller.saveUserSynchronouslyWithUsername(newUser, QStringLiteral("New pass 3")))
+        << "an account that exists is not registered again";
+    // Without a service the installation registers nowhere and says yes.
+    CloudSettings::setForTesting(CloudSettings());
+    EXPECT_TRUE(controller.saveUserSynchronouslyWithUsername(newUser, QStringLiteral("New pass 3")));
+    EXPECT_EQ(server->requests(), 2);
+}
+
+// A first run of a Wi-Fi user with a service registers the account there and stores the method through the answer.
+TEST_F(CloudAccountTest, AFirstRunRegistersTheAccountAndItsMethod)
+{
+    accounts = std::make_unique<StandInAccounts>(*server); // no account yet
+    useInstalledData();
+    chooseSyncMethod(SyncMethod::kWiFiOnly);
+    setStored(kDatabaseUpdated, std::nullopt);
+    RecordingController& controller = cloudController();
+    const QString firstUser = facade().getDefaultUser();
+    controller.prepareStartupPasswordPanel();
+    StartupPasswordPanel& panel = controller.startupPasswordPanel();
+    panel.newPassword()->setText(QStringLiteral("Blue-Kettle-4"));
+    panel.confirmPassword()->setText(QStringLiteral("Blue-Kettle-4"));
+    panel.hintField()->setText(QStringLiteral("kitchen"));
+    EXPECT_TRUE(controller.startupPasswordPanelOK());
+    EXPECT_EQ(scripts(), QStringList({"saveUser.php", "saveSyncMethod.php"}));
+    ASSERT_TRUE(accounts->has(firstUser));
+    EXPECT_EQ(accounts->account(firstUser).password, QStringLiteral("Blue-Kettle-4"));
+    EXPECT_EQ(accounts->account(firstUser).hint, QStringLiteral("kitchen"));
+    EXPECT_EQ(accounts->account(firstUser).syncMethod, SyncMethod::kWiFiOnly);
+    EXPECT_TRUE(facade().validatePasswordForUser(firstUser, QStringLiteral("Blue-Kettle-4"), nullptr));
+
+    // A service that does not answer registers nobody: the password is not set.
+    server.reset();
+    useInstalledData();
+    chooseSyncMethod(SyncMethod::kNone);
+    setStored(kDatabaseUpdated, std::nullopt);
+    RecordingController& again = cloudController();
+    again.prepareStartupPasswordPanel();
+    again.startupPasswordPanel().newPassword()->setText(QStringLiteral("Blue-Kettle-5"));
+    again.startupPasswordPanel().confirmPassword()->setText(QStringLiteral("Blue-Kettle-5"));
+    EXPECT_FALSE(again.startupPasswordPanelOK());
+    EXPECT_EQ(messages().last(), QStringLiteral("Please check your network settings and try again."));
+    EXPECT_FALSE(facade().validatePasswordForUser(facade().getDefaultUser(), QStringLiteral("Blue-Kettle-5"), nullptr));
+}
+
+TEST_F(CloudAccountTest, APatternChangeOfACloudUserReachesTheAccountAndIsReported)
+{
+    RecordingController& controller = cloudController();
+    data->store().setSyncValue(1, CloudKeys::kUserSubscriptionStatus, user);
+    accounts->setSignedIn(user);
+    data->store().setValue(0, CloudKeys::kCloudPasswordChanged);
+    // The pattern window hands the change over in plain text; it goes out enciphered.
+    EXPECT_TRUE(controller.updatePasswordToServer(
+        {{QStringLiteral("currentPassword"), kCloudAccountPassword}, {QStringLiteral("newPassword"), QStringLiteral("1235")}}));
+    ASSERT_TRUE(cloudManager->waitUntilAllOperationsAreFinished(8000));
+    EXPECT_EQ(accounts->account(user).password, QStringLiteral("1235"));
+    EXPECT_EQ(data->store().objectForKey(CloudKeys::kCloudPasswordChanged).toInt(), 1);
+    EXPECT_NE(server->log().last().body.indexOf("currentPassword"), -1);
+    EXPECT_EQ(server->log().last().body.indexOf(kCloudAccountPassword.toUtf8()), -1);
+
+    // A Wi-Fi user whose account waits for its activation sends nothing.
+    data->store().setSyncValue(10, CloudKeys::kUserSubscriptionStatus, user);
+    EXPECT_FALSE(controller.changePasswordInWhenCloudSyncIsDisabled({{QStringLiteral("userName"), user},
+        {QStringLiteral("syncMethod"), QStringLiteral("2")}, {QStringLiteral("currentPassword"), QStringLiteral("1235")},
+        {QStringLiteral("newPassword"), QStringLiteral("4568")}}));
+    EXPECT_EQ(server->requests(), 1);
+}
+
+TEST_F(CloudAccountTest, ThePasswordPanelShowsTheAccountsHintDeciphered)
+{
+    accounts->add(user, {kCloudAccountPassword, 1, 1, QStringLiteral("green gate")});
+    RecordingController& controller = cloudController();
+    controller.preparePasswordPanel();
+    EXPECT_EQ(controller.passwordPanel().hintField()->text(), QStringLiteral("green gate"));
+    CloudSettings::setForTesting(CloudSettings());
+    controller.preparePasswordPanel();
+    EXPECT_EQ(controller.passwordPanel().hintField()->text(), QString()) << "no service, no hint";
+}
+
+TEST_F(CloudAccountTest, TheMailedHintTellsWhatTheServiceDid)
+{
+    RecordingController& controller = cloudController();
+    alerts.answerNext(kAlertDefaultReturn);
+    controller.emailHint();
+    accounts->add(user, {kCloudAccountPassword, 1, 1, QStringLiteral("green gate")});
+    alerts.answerNext(kAlertDefaultReturn);
+    controller.emailHint();
+    const QStringList shown = messages();
+    ASSERT_EQ(shown.size(), 4);
+    EXPECT_EQ(shown[1], QStringLiteral("Hint is Empty"));
+    EXPECT_EQ(shown[3], QStringLiteral("Mail with Password Hint has been sent to your ID"));
+}
+
+TEST_F(CloudAccountTest, TheAccountStatusUpgradeAndDetailsGoThroughTheController)
+{
+    RecordingController& controller = cloudController();
+    EXPECT_EQ(controller.savedCloudAccountStatus(), 0);
+    data->store().setSyncValue(7, CloudKeys::kUserSubscriptionStatus, user);
+    EXPECT_EQ(controller.savedCloudAccountStatus(), 7);
+    data->store().setValue(QStringLiteral("red roof"), CloudKeys::kHint);
+    controller.upgradeExistingUser();
+    EXPECT_FALSE(data->store().objectForKey(CloudKeys::kHint).isValid());
+    data->store().setValue(true, CloudKeys::kUpgradeNeeded);
+    controller.saveAppDetail();
+    ASSERT_TRUE(cloudManager->waitUntilAllOperationsAreFinished(8000));
+    EXPECT_FALSE(data->store().objectForKey(CloudKeys::kUpgradeNeeded).toBool());
+    EXPECT_EQ(controller.lockAccount(), 1);
+    EXPECT_EQ(accounts->account(user).status, 3);
+    EXPECT_EQ(scripts(), QStringList({"updateUpgradeUser.php", "saveAppDetails.php", "blockAccount.php"}));
+}
+
+// --- No log holds a secret ---
+
+// The controller's cloud account members, each called as its callers call it.
+struct ControllerCloudCall {
+    const char* name;
+    std::function<void(RecordingController&, const QString& user, const QString& password)> call;
+};
+
+class CloudAccountLogTest : public CloudAccountTest, public ::testing::WithParamInterface<ControllerCloudCall> {
+protected:
+    QByteArray grown(const QString& path, qint64 from) const
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        file.seek(from);
+        return file.readAll();
+    }
+};
+
+// Answered, refused and cut off halfway: the debug log, the event log and the console get neither the account, a
+// password, the credential key, a session token nor a request body.
+TEST_P(CloudAccountLogTest, NoLogHoldsTheAccountASecretOrABody)
+{
+    RecordingController& controller = cloudController();
+    data->store().setSyncValue(1, CloudKeys::kUserSubscriptionStatus, user);
+    data->store().setValue(QStringLiteral("hint 6630"), CloudKeys::kHint);
+    accounts->setSignedIn(user);
+    const QString debugPath = homePath("DebugLog.txt");
+    const qint64 debugBefore = QFileInfo(debugPath).size();
+    const qsizetype eventsBefore = eventLog->logArrary().size();
+    std::optional<CapturedLog> log(std::in_place, QStringLiteral("tessarin.*=true"));
+    GetParam().call(controller, user, kCloudAccountPassword);
+    EXPECT_TRUE(cloudManager->waitUntilAllOperationsAreFinished(8000));
+    GetParam().call(controller, user, QStringLiteral("Wrong-8812"));
+    EXPECT_TRUE(cloudManager->waitUntilAllOperationsAreFinished(8000));
+    for (const QString& script : QStringList({"login.php", "checkUser.php", "saveUser.php", "saveSyncMethod.php",
+             "deleteAllRecords.php", "savePassword.php", "savePasswordOffline.php", "getPwdHint.php", "mailPwdHint.php",
+             "blockAccount.php", "updateUpgradeUser.php", "saveAppDetails.php", "closeSession.php"}))
+        server->setScript(script, {200, R"({"auth":1,"save":"1","status":1,"padding":"........"})", true, false, {},
+                                      StandInHttpsServer::Fault::CloseMidBody});
+    GetParam().call(controller, user, kCloudAccountPassword);
+    EXPECT_TRUE(cloudManager->waitUntilAllOperationsAreFinished(8000));
+    QString written = log->text();
+    log.reset();
+    EXPECT_GT(server->requests(), 0);
+
+    written += QString::fromUtf8(grown(debugPath, debugBefore));
+    const QVariantList events = eventLog->logArrary();
+    for (qsizetype i = eventsBefore; i < events.size(); ++i)
+        written += QString::fromUtf8(QJsonDocument::fromVariant(events[i]).toJson());
+    QStringList forbidden = {user, kCloudAccountPassword, QStringLiteral("Wrong-8812"), QStringLiteral("New-3390"),
+        QStringLiteral("hint 6630"), StandInHttpsServer::kCredentialKey};
+    for (const StandInHttpsServer::Request& request : server->log()) {
+        if (!request.body.isEmpty())
+            forbidden.append(QString::fromUtf8(request.body));
+        const QByteArray token = request.header("sesstkn");
+        if (!token.isEmpty())
+            forbidden.append(QString::fromLatin1(token));
+        for (const QVariant& value : request.json.toMap()) {
+            if (value.typeId() == QMetaType::QString && value.toString().size() >= 8)
+                forbidden.append(value.toString());
+        }
+    }
+    for (const QString& secret : forbidden)
+        EXPECT_FALSE(written.contains(secret)) << GetParam().name << ": " << secret.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryCall, CloudAccountLogTest,
+    ::testing::Values(
+        ControllerCloudCall {"canLoginWithUserName",
+            [](RecordingController& c, const QString& u, const QString& p) { (void)c.canLoginWithUserName(u, p); }},
+        ControllerCloudCall {"saveUserCloudSyncStatusForEmailId",
+            [](RecordingController& c, const QString& u, const QString&) { c.saveUserCloudSyncStatusForEmailId(u); }},
+        ControllerCloudCall {"updateUserCloudSyncStatusAsynchronouslyForEmailId",
+            [](RecordingController& c, const QString& u, const QString&) {
+                c.updateUserCloudSyncStatusAsynchronouslyForEmailId(u, false);
+            }},
+        ControllerCloudCall {"authenticateUser",
+            [](RecordingController& c, const QString&, const QString&) { c.authenticateUser(); }},
+        ControllerCloudCall {"cancelAllOperations",
+            [](RecordingController& c, const QString&, const QString&) { c.cancelAllOperations(); }},
+        ControllerCloudCall {"saveUserSynchronouslyWithUsername",
+            [](RecordingController& c, const QString& u, const QString& p) {
+                (void)c.saveUserSynchronouslyWithUsername(QStringLiteral("new-") + u, p);
+            }},
+        ControllerCloudCall {"updateSyncMethodOnServer",
+            [](RecordingController& c, const QString& u, const QString& p) { (void)c.updateSyncMethodOnServer(2, u, p); }},
+        ControllerCloudCall {"deleteAccountWithEmailID",
+            [](RecordingController& c, const QString& u, const QString& p) { (void)c.deleteAccountWithEmailID(u, p, 3); }},
+        ControllerCloudCall {"updatePasswordToServer",
+            [](RecordingController& c, const QString&, const QString& p) {
+                (void)c.updatePasswordToServer({{"currentPassword", p}, {"newPassword", "New-3390"}});
+            }},
+        ControllerCloudCall {"changePasswordInWhenCloudSyncIsDisabled",
+            [](RecordingController& c, const QString& u, const QString& p) {
+                (void)c.changePasswordInWhenCloudSyncIsDisabled(
+                    {{"userName", u}, {"syncMethod", "2"}, {"currentPassword", p}, {"newPassword", "New-3390"}});
+            }},
+        ControllerCloudCall {"getPasswordHint",
+            [](RecordingController& c, const QString&, const QString&) { (void)c.getPasswordHint(); }},
+        ControllerCloudCall {"forgotPasswordMailHint",
+            [](RecordingController& c, const QString&, const QString&) { (void)c.forgotPasswordMailHint(); }},
+        ControllerCloudCall {"lockAccount", [](RecordingController& c, const QString&, const QString&) { (void)c.lockAccount(); }},
+        ControllerCloudCall {"upgradeExistingUser",
+            [](RecordingController& c, const QString&, const QString&) { c.upgradeExistingUser(); }},
+        ControllerCloudCall {"saveAppDetail", [](RecordingController& c, const QString&, const QString&) { c.saveAppDetail(); }}),
+    [](const ::testing::TestParamInfo<ControllerCloudCall>& testCase) { return std::string(testCase.param.name); });
+
+} // namespace
