@@ -45,6 +45,8 @@ bool isServiceEntryName(const QByteArray& rawName);
 struct Applied {
     // The archive was there and unpacked under the rule; false also when there was no archive.
     bool unpacked = false;
+    // An archive was there and was refused.
+    bool refused = false;
     int installed = 0;
 };
 
@@ -60,6 +62,9 @@ bool saveAttachemntToSendToServer(
 // removes the download folder.
 Applied applyDownloadedAttachments(TessarinDataBaseWrapper& facade, const QString& masterPassword,
     const ZipArchive::Limits& limits = attachmentDownloadLimits());
+// Its two steps: the unpack (installed stays 0), and, after an unpack, the installation and the folder's removal.
+Applied unpackDownloadedAttachments(const ZipArchive::Limits& limits = attachmentDownloadLimits());
+int installDownloadedAttachments(TessarinDataBaseWrapper& facade, const QString& masterPassword);
 // Installs one row of the downloaded definition from the folder: [id, pass key, name, ...]; false when it is
 // malformed, its record is not held, or its file is missing or empty.
 bool updateRecordWithAttachment(

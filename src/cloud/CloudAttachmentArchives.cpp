@@ -97,22 +97,38 @@ bool updateRecordWithAttachment(
     return installed;
 }
 
-Applied applyDownloadedAttachments(
-    TessarinDataBaseWrapper& facade, const QString& masterPassword, const ZipArchive::Limits& limits)
+Applied unpackDownloadedAttachments(const ZipArchive::Limits& limits)
 {
     Applied applied;
     const QString folder = CloudWorkFolders::attachmentDownlodingPath();
-    applied.unpacked = CloudArchiveFiles::unpackFresh(CloudWorkFolders::archivePath(folder), folder, limits);
-    if (!applied.unpacked)
-        return applied;
+    const QString archive = CloudWorkFolders::archivePath(folder);
+    const bool present = QFileInfo::exists(archive) || QFileInfo(archive).isSymLink();
+    applied.unpacked = CloudArchiveFiles::unpackFresh(archive, folder, limits);
+    applied.refused = present && !applied.unpacked;
+    return applied;
+}
+
+int installDownloadedAttachments(TessarinDataBaseWrapper& facade, const QString& masterPassword)
+{
+    const QString folder = CloudWorkFolders::attachmentDownlodingPath();
+    int installed = 0;
     for (const QVariant& row : CloudArchiveFiles::definitionRows(folder, kAttachmentDefinitionBytes)) {
         if (updateRecordWithAttachment(facade, row, folder, masterPassword))
-            ++applied.installed;
+            ++installed;
     }
     // The downloaded files wait beside the database until a save stores the records naming them.
-    if (applied.installed > 0 && facade.saveToDataBase() != FacadeResult::Success)
+    if (installed > 0 && facade.saveToDataBase() != FacadeResult::Success)
         qCWarning(lcCloudAttachmentArchives, "the downloaded attachments could not be saved");
     FileTree::removeRecursively(folder);
+    return installed;
+}
+
+Applied applyDownloadedAttachments(
+    TessarinDataBaseWrapper& facade, const QString& masterPassword, const ZipArchive::Limits& limits)
+{
+    Applied applied = unpackDownloadedAttachments(limits);
+    if (applied.unpacked)
+        applied.installed = installDownloadedAttachments(facade, masterPassword);
     return applied;
 }
 

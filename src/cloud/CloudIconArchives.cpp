@@ -105,7 +105,10 @@ Applied applyDownloadedIcons(TessarinDataBaseWrapper& facade, const ZipArchive::
     const QString folder = CloudWorkFolders::customIconsDownloadPath();
     if (folder.isEmpty())
         return applied;
-    applied.unpacked = CloudArchiveFiles::unpackFresh(CloudWorkFolders::archivePath(folder), folder, limits);
+    const QString archive = CloudWorkFolders::archivePath(folder);
+    const bool present = QFileInfo::exists(archive) || QFileInfo(archive).isSymLink();
+    applied.unpacked = CloudArchiveFiles::unpackFresh(archive, folder, limits);
+    applied.refused = present && !applied.unpacked;
     if (applied.unpacked) {
         for (const QVariant& row : CloudArchiveFiles::definitionRows(folder, kIconDefinitionBytes)) {
             const QVariantList cells = row.toList();
