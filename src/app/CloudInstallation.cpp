@@ -1,6 +1,7 @@
 #include "app/CloudInstallation.h"
 
 #include "cloud/CloudAnswerSink.h"
+#include "cloud/CloudArchives.h"
 #include "cloud/CloudSession.h"
 #include "cloud/TSNRequestManager.h"
 #include "facade/CloudHooks.h"
@@ -10,6 +11,8 @@
 #include <QLoggingCategory>
 #include <QMutex>
 
+#include <atomic>
+
 namespace {
 
 Q_LOGGING_CATEGORY(lcCloudInstallation, "tessarin.cloud.installation")
@@ -17,20 +20,21 @@ Q_LOGGING_CATEGORY(lcCloudInstallation, "tessarin.cloud.installation")
 // The facade's calls into the cloud client.
 class RequestManagerCloudHooks final : public CloudServiceHooks {
 public:
-    explicit RequestManagerCloudHooks(TSNRequestManager& manager)
-        : m_manager(manager)
-    {
-    }
+    // The hooks outlive a test's manager: each installation names the manager in use.
+    void setManager(TSNRequestManager& manager) { m_manager.store(&manager); }
 
     void uploadDataToTheCloud(TessarinDataBaseWrapper&) override { record(QStringLiteral("uploadDataToTheCloud")); }
     void synchFavoriteRecord(const QVariantMap&) override { record(QStringLiteral("synchFavoriteRecord")); }
-    void uploadCustomIconToTheCloudPathFromPath(const QString&, int) override
+    // Runs once the facade's lock is released, so the facade may be asked where the icons wait.
+    void uploadCustomIconToTheCloudPathFromPath(const QString& iconsFolder, int iconID) override
     {
-        record(QStringLiteral("uploadCustomIconToTheCloudPathFromPath"));
+        CloudArchives::copyIconForUpload(iconsFolder, iconID,
+            TessarinDataBaseWrapper::SharedTessarinDataBaseWrapper().pathToCustomCloudSyncIconFolder());
+        m_manager.load()->uploadCustomIconToServer();
     }
     void downloadSyncData() override { record(QStringLiteral("downloadSyncData")); }
     // Inside a facade operation: what the manager holds, at once.
-    std::int64_t getLastSyncTime() override { return m_manager.lastKnownSyncTime(); }
+    std::int64_t getLastSyncTime() override { return m_manager.load()->lastKnownSyncTime(); }
 
     QStringList calls() const
     {
@@ -46,7 +50,7 @@ private:
         m_calls.append(member);
     }
 
-    TSNRequestManager& m_manager;
+    std::atomic<TSNRequestManager*> m_manager{nullptr};
     mutable QMutex m_lock;
     QStringList m_calls;
 };
@@ -79,7 +83,8 @@ void installCloud(TKController&)
     CloudLocalUsers::install(&users);
     TSNRequestManager& manager = TSNRequestManager::sharedRequestManager();
     CloudAnswerSink::installShared(&manager);
-    static RequestManagerCloudHooks hooks(manager);
+    static RequestManagerCloudHooks hooks;
+    hooks.setManager(manager);
     installedCloudHooks() = &hooks;
     CloudHooks::setCloudServiceHooks(&hooks);
     // The manager ends with the application object; nothing may reach it through these afterwards. Post routines run

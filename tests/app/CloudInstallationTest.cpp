@@ -7,6 +7,11 @@
 #include "cloud/TSNRequestManager.h"
 #include "facade/CloudHooks.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -42,6 +47,32 @@ TEST_F(CloudInstallationTest, TheRequestManagerFilesAnswersAndTellsTheFacadeTheL
     CloudHooks::synchFavoriteRecord({{"RecordUniqueID", 7}, {"favourite", 1}});
     const QStringList calls = recordedCloudHookCalls();
     EXPECT_EQ(calls.mid(calls.size() - 2), (QStringList{"downloadSyncData", "synchFavoriteRecord"}));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CloudInstallationTest, AnIconTheUserAddsIsCopiedForUploadAndItsUploadAskedFor)
+{
+    useFixtureData();
+    installCloud(makeController());
+    TSNRequestManager& manager = TSNRequestManager::sharedRequestManager();
+    const int asked = manager.customIconUploadRequests();
+    QImage picture(20, 10, QImage::Format_ARGB32);
+    picture.fill(Qt::green);
+    const QString path = homePath("picture.png");
+    ASSERT_TRUE(picture.save(path, "PNG"));
+
+    facade().addCustomIconsFromImages({path});
+    const QString waiting = QDir(facade().pathToCustomCloudSyncIconFolder()).filePath("10001.png");
+    ASSERT_TRUE(QFileInfo::exists(waiting));
+    QFile copy(waiting);
+    QFile icon(QDir(facade().pathToCustomIconFolder()).filePath("10001.png"));
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly) && icon.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copy.readAll(), icon.readAll());
+    EXPECT_EQ(manager.customIconUploadRequests(), asked + 1);
+    EXPECT_FALSE(recordedCloudHookCalls().contains("uploadCustomIconToTheCloudPathFromPath"));
 }
 
 } // namespace
