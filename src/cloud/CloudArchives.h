@@ -80,6 +80,9 @@ int copyAllCustomIconToCustomSyncIconFolder(const QString& iconsFolder, const QS
 // n a decimal number other than 0) with a definition row; with none, an archive without "definition.json". Answers
 // whether the archive was made.
 bool updateTheCustomIconFolderPath(const QString& syncFolder);
+// Stores a downloaded icon under its number through the facade, which decodes it within its size limits and keeps
+// an icon it holds already; answers whether it was stored.
+bool updateCustomIcon(TessarinDataBaseWrapper& facade, quint32 iconID, const QByteArray& imageData);
 // Unpacks the downloaded icon archive, stores each listed icon through the facade (which decodes it within its size
 // limits), and removes the icon download work folder with the archive.
 Applied applyDownloadedIcons(

@@ -99,6 +99,13 @@ bool updateTheCustomIconFolderPath(const QString& syncFolder)
     return CloudArchiveFiles::zipWithDefinition(folder, CloudWorkFolders::archivePath(folder), kIconColumns, rows);
 }
 
+bool updateCustomIcon(TessarinDataBaseWrapper& facade, quint32 iconID, const QByteArray& imageData)
+{
+    if (iconID < quint32(TessarinDataBaseWrapper::kFirstCustomIcon) || iconID > kIconArchivesLargestNumber)
+        return false;
+    return facade.addCustomIconsFromImage(imageData, int(iconID));
+}
+
 Applied applyDownloadedIcons(TessarinDataBaseWrapper& facade, const ZipArchive::Limits& limits)
 {
     Applied applied;
@@ -116,12 +123,11 @@ Applied applyDownloadedIcons(TessarinDataBaseWrapper& facade, const ZipArchive::
                 continue;
             const std::optional<quint32> number
                 = ArchiveNameChecks::decimalEntryNumber(CloudCells::readPlain(cells[0].toString()));
-            if (!number || *number < quint32(TessarinDataBaseWrapper::kFirstCustomIcon)
-                || *number > kIconArchivesLargestNumber)
+            if (!number)
                 continue;
             const std::optional<QByteArray> data = CloudArchiveFiles::readRegularFile(
                 QDir(folder).filePath(QString::number(*number)), std::min(limits.maxEntryBytes, kMaxIconBytes));
-            if (data && facade.addCustomIconsFromImage(*data, int(*number)))
+            if (data && updateCustomIcon(facade, *number, *data))
                 ++applied.installed;
         }
     }

@@ -4,6 +4,8 @@
 #include "cloud/CloudPreferenceKeys.h"
 #include "cloud/CloudWorkFolders.h"
 #include "cloud/TSNArchiveTransfer.h"
+#include "facade/TessarinDataBaseWrapper.h"
+#include "support/ZipArchiveBuilder.h"
 
 #include <QDir>
 #include <QFile>
@@ -55,6 +57,12 @@ protected:
         archives = std::make_unique<StandInArchives>(*server);
         store->setSyncValue(TSNRequestManager::kSyncMethodCloud, CloudKeys::kSyncMethod);
         store->setSyncValue(TSNRequestManager::kAuthActive, CloudKeys::kUserSubscriptionStatus);
+    }
+
+    void TearDown() override
+    {
+        TessarinDataBaseWrapper::setSharedTessarinDataBaseWrapperForTesting(nullptr);
+        RequestManagerFixture::TearDown();
     }
 
     // Runs the transfer with the manager as delegate; "done" noted when its done selector ran.
@@ -242,7 +250,7 @@ TEST_F(ArchiveTransferTest, TheManagerQueuesNothingOfflineUnconfiguredOrNotSynch
     EXPECT_TRUE(QFileInfo::exists(archive));
 }
 
-TEST_F(ArchiveTransferTest, ARefusedDownloadReportsFailureAndAnEmptyOneNothing)
+TEST_F(ArchiveTransferTest, ARefusedDownloadReportsFailureAndLeavesNoFolder)
 {
     archives->serve(Kind::Attachments, "not a zip archive");
     manager->downloadRecordAttachment();
@@ -250,6 +258,34 @@ TEST_F(ArchiveTransferTest, ARefusedDownloadReportsFailureAndAnEmptyOneNothing)
     EXPECT_TRUE(reports().contains(QPair<int, int>(0, TSNRequestManager::kOperationAttachments)));
     EXPECT_FALSE(QFileInfo::exists(CloudWorkFolders::archivePath(CloudWorkFolders::attachmentDownlodingPath())));
     EXPECT_FALSE(QFileInfo::exists(CloudWorkFolders::attachmentDownlodingPath()));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ArchiveTransferTest, ADownloadWithNothingToInstallStillReportsTheAttachmentsDone)
+{
+    // A facade without a database: it holds no record.
+    TessarinDataBaseWrapper facade;
+    TessarinDataBaseWrapper::setSharedTessarinDataBaseWrapperForTesting(&facade);
+    const QString archive = QDir(home()).filePath("served.zip");
+    const std::vector<std::vector<ziptest::Entry>> served = {
+        {ziptest::file("7", "enciphered")},
+        {ziptest::file("7", "enciphered"),
+            ziptest::file("definition.json",
+                R"({"def":[],"data":[["Nw==","a2V5","bmFtZQ=="],["Nw==","a2V5"]]})")},
+    };
+    for (const auto& entries : served) {
+        ASSERT_TRUE(ziptest::writeArchive(archive, entries));
+        QFile file(archive);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        archives->serve(Kind::Attachments, file.readAll());
+        manager->downloadRecordAttachment();
+        waitForQueue();
+        EXPECT_FALSE(QFileInfo::exists(CloudWorkFolders::attachmentDownlodingPath()));
+    }
+    EXPECT_EQ(reports().count(QPair<int, int>(1, TSNRequestManager::kOperationAttachments)), 2);
 }
 
 } // namespace
