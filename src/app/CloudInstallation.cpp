@@ -3,6 +3,7 @@
 #include "app/LaterCommands.h"
 
 #include "cloud/CloudAnswerSink.h"
+#include "cloud/CloudArchives.h"
 #include "cloud/CloudSession.h"
 #include "cloud/HPost.h"
 #include "cloud/TSNRequestManager.h"
@@ -26,9 +27,12 @@ public:
 
     void uploadDataToTheCloud(TessarinDataBaseWrapper&) override { record(QStringLiteral("uploadDataToTheCloud")); }
     void synchFavoriteRecord(const QVariantMap&) override { record(QStringLiteral("synchFavoriteRecord")); }
-    void uploadCustomIconToTheCloudPathFromPath(const QString&, int) override
+    // Runs once the facade's lock is released, so the facade may be asked where the icons wait.
+    void uploadCustomIconToTheCloudPathFromPath(const QString& iconsFolder, int iconID) override
     {
-        record(QStringLiteral("uploadCustomIconToTheCloudPathFromPath"));
+        CloudArchives::copyIconForUpload(iconsFolder, iconID,
+            TessarinDataBaseWrapper::SharedTessarinDataBaseWrapper().pathToCustomCloudSyncIconFolder());
+        TSNRequestManager::sharedRequestManager().uploadCustomIconToServer();
     }
     void downloadSyncData() override { record(QStringLiteral("downloadSyncData")); }
     // Inside a facade operation: what the manager holds, at once. The manager is asked for each time (tests install

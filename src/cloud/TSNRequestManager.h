@@ -22,7 +22,7 @@ class TSNServerCommunicator;
 // and the reports ("kCloudSyncStatusChanges") that tell the interface what happened. It is the shared answer sink
 // and the delegate of the operations it queues. Files in TSNRequestManager/: Instance.cpp (the shared instance and
 // the queue), Reports.cpp, TimeStamps.cpp, Filing.cpp, Network.cpp, SignIn.cpp, Session.cpp, Integrity.cpp, DeviceFields.cpp,
-// Updates.cpp, SignUp.cpp, Passwords.cpp, AccountMail.cpp.
+// Updates.cpp, SignUp.cpp, Passwords.cpp, AccountMail.cpp, Attachments.cpp.
 class TSNRequestManager final : public CloudAnswerSink {
 public:
     // Notifications on the default centre (no object but the report's dictionary).
@@ -241,6 +241,21 @@ public:
     // The parsed update document; none without an address, a connection or a JSON object.
     std::optional<QVariantMap> checkForUpdates();
 
+    // --- Attachments (Attachments.cpp) ---
+    // Queues the attachment download (online and synchronising only); its answer goes to attachmentDownloaded.
+    void downloadRecordAttachment();
+    // Installs the downloaded archive's attachments through the shared facade, then reports {1, 5}; {0, 5} when the
+    // archive was refused.
+    void attachmentDownloaded();
+    // Queues the upload of the attachment archive when there is one (online and synchronising only), else goes on
+    // with the custom-icon upload.
+    void sendAttachments();
+    // After the attachment upload: the custom-icon upload, the report {1, 5}, and the archive deleted.
+    void attachmentUploaded();
+    // Starts the custom-icon upload; until the synchronisation pass is built it only counts the request.
+    void uploadCustomIconToServer();
+    int customIconUploadRequests() const { return m_customIconUploadRequests.load(); }
+
 private:
     // The users given, else the installed ones; none: no default user, nothing renamed.
     CloudLocalUsers* users() const;
@@ -273,4 +288,5 @@ private:
     std::atomic<bool> m_doesRequireCloudSync{false};
     std::atomic<std::int64_t> m_lastKnownSyncTime{0};
     std::atomic<int> m_downloadRequests{0};
+    std::atomic<int> m_customIconUploadRequests{0};
 };

@@ -97,6 +97,13 @@ public:
     static QString getDarwinVersion();
 
 protected:
+    // The request the queue sends: buildRequest's by default.
+    virtual std::optional<CloudRequest> queuedRequest(const CloudSettings& settings) const
+    {
+        return buildRequest(settings, false);
+    }
+    // How a queued request ended (answered or not, never cancelled). Worker thread.
+    virtual void handleQueuedAnswer(const CloudResponse& response);
     // Where a filed answer goes when "auth" is neither 6 nor 8: the done selector (with a delegate). Worker thread.
     virtual void routeAnswer();
     // A queued request got no answer: the delegate hears it and the short failure message is shown. Worker thread.
@@ -110,7 +117,6 @@ private:
     void main(QNetworkAccessManager& manager, std::function<void()> finished);
     void cancel();
     void abortOnWorker();
-    void handleQueuedAnswer(const CloudResponse& response);
 
     QString m_scriptName;
     int m_requestType = kRequestGet;

@@ -7,8 +7,6 @@
 #include <QJsonDocument>
 #include <QJsonParseError>
 
-#include <cmath>
-
 namespace SQRFRowChecks {
 
 namespace {
@@ -104,59 +102,6 @@ std::optional<QVariantMap> checkedCustomType(const QVariant& value)
 bool isItemUID(const QVariant& value)
 {
     return isHexText(value, 16, 16, false);
-}
-
-bool isAttachmentID(const QVariant& value)
-{
-    return isHexText(value, 1, 8, true);
-}
-
-bool isIconName(const QString& name)
-{
-    if (name.isEmpty() || name.size() > 9)
-        return false;
-    for (const QChar c : name)
-        if (c < u'0' || c > u'9')
-            return false;
-    return true;
-}
-
-std::optional<qint64> integerValue(const QVariant& value, qint64 minimum, qint64 maximum)
-{
-    qint64 number = 0;
-    switch (value.typeId()) {
-    case QMetaType::Double: {
-        const double given = value.toDouble();
-        // Beyond 2^53 a double no longer tells neighbouring integers apart.
-        if (!std::isfinite(given) || std::trunc(given) != given || std::abs(given) > 9007199254740992.0)
-            return std::nullopt;
-        number = qint64(given);
-        break;
-    }
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-        number = value.toLongLong();
-        break;
-    case QMetaType::QString: {
-        const QString text = value.toString();
-        const qsizetype start = text.startsWith(u'-') ? 1 : 0;
-        if (text.size() == start || text.size() > 19)
-            return std::nullopt;
-        for (qsizetype i = start; i < text.size(); ++i)
-            if (text[i] < u'0' || text[i] > u'9')
-                return std::nullopt;
-        bool ok = false;
-        number = text.toLongLong(&ok, 10);
-        if (!ok)
-            return std::nullopt;
-        break;
-    }
-    default:
-        return std::nullopt;
-    }
-    if (number < minimum || number > maximum)
-        return std::nullopt;
-    return number;
 }
 
 QString attachmentFileName(const QString& name)

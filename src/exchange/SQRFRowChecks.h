@@ -4,6 +4,8 @@
 // and numbers, and the names of the archive's files. Everything here is outside input; a value that fails its check
 // is dropped (or, for a UID, refuses its row), never repaired into something else.
 
+#include "model/ArchiveNameChecks.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QVariant>
@@ -15,14 +17,10 @@ namespace SQRFRowChecks {
 
 // Item UIDs: exactly 16 hexadecimal digits (either case, as other installations write them).
 bool isItemUID(const QVariant& value);
-// The name of an attachment file in "Files" without its extension: 1 to 8 lower-case hexadecimal digits.
-bool isAttachmentID(const QVariant& value);
-// The name of an icon in "Icons": 1 to 9 decimal digits.
-bool isIconName(const QString& name);
-
-// A whole number in [minimum, maximum]: a JSON number without a fraction, or a text of decimal digits with an
-// optional leading "-". Anything else (fractions, booleans, objects, out of range) gives none.
-std::optional<qint64> integerValue(const QVariant& value, qint64 minimum, qint64 maximum);
+// The names and numbers every archive reader checks alike.
+using ArchiveNameChecks::integerValue;
+using ArchiveNameChecks::isAttachmentID;
+using ArchiveNameChecks::isIconName;
 
 // The name a deciphered attachment copy is written under: `name` when it is one safe path component, else its last
 // component when that is one, else "Attachment".

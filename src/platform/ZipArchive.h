@@ -56,6 +56,9 @@ struct Limits {
     qint64 maxEntries = 100000;
     qint64 maxEntryBytes = kExportArchiveBytes;
     qint64 maxTotalBytes = kExportArchiveBytes;
+    // A rule of the caller's on top of isSafeEntryName, given each entry's name as the archive stores it (a folder
+    // entry with its final "/"); an entry it refuses refuses the whole archive. Empty: every safe name.
+    std::function<bool(const QByteArray& rawName)> acceptName;
 };
 
 // The name of the placeholder entry an empty folder is stored as.

@@ -76,7 +76,7 @@ private:
         const QByteArray rawName(
             m_name.data(), static_cast<qsizetype>(std::min<uLong>(info.size_filename, m_name.size() - 1)));
         const QStringList components = ZipEntryName::safeComponents(rawName);
-        if (components.isEmpty())
+        if (components.isEmpty() || (m_limits.acceptName && !m_limits.acceptName(rawName)))
             return fail(Result::RefusedEntry, m_error, QStringLiteral("an entry name is refused"));
         if (info.flag & kEncipheredFlag)
             return fail(Result::RefusedEntry, m_error, QStringLiteral("an entry is enciphered"));

@@ -11,6 +11,11 @@
 
 #include <QTest>
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -72,6 +77,32 @@ TEST_F(CloudInstallationTest, TheMailRelayFollowsTheServiceSettings)
     EXPECT_TRUE(outcomes.isEmpty()) << "reported before the call returned";
     EXPECT_TRUE(QTest::qWaitFor([&outcomes] { return outcomes.size() == 2; }, 2000));
     EXPECT_EQ(outcomes, (QList<int>{0, 1}));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CloudInstallationTest, AnIconTheUserAddsIsCopiedForUploadAndItsUploadAskedFor)
+{
+    useFixtureData();
+    installCloud(makeController());
+    TSNRequestManager& manager = TSNRequestManager::sharedRequestManager();
+    const int asked = manager.customIconUploadRequests();
+    QImage picture(20, 10, QImage::Format_ARGB32);
+    picture.fill(Qt::green);
+    const QString path = homePath("picture.png");
+    ASSERT_TRUE(picture.save(path, "PNG"));
+
+    facade().addCustomIconsFromImages({path});
+    const QString waiting = QDir(facade().pathToCustomCloudSyncIconFolder()).filePath("10001.png");
+    ASSERT_TRUE(QFileInfo::exists(waiting));
+    QFile copy(waiting);
+    QFile icon(QDir(facade().pathToCustomIconFolder()).filePath("10001.png"));
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly) && icon.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copy.readAll(), icon.readAll());
+    EXPECT_EQ(manager.customIconUploadRequests(), asked + 1);
+    EXPECT_FALSE(recordedCloudHookCalls().contains("uploadCustomIconToTheCloudPathFromPath"));
 }
 
 } // namespace

@@ -93,12 +93,12 @@ QStringList entryNames(const QString& archivePath)
     return names;
 }
 
-void saveFuzzSeed(const QString& archivePath, const std::string& name)
+void saveFuzzSeed(const QString& archivePath, const std::string& name, const QString& corpus)
 {
     const char* root = std::getenv("TD_FUZZ_SEEDS");
     if (!root || !*root)
         return;
-    const QString folder = QDir(QFile::decodeName(root)).filePath(QStringLiteral("unzip"));
+    const QString folder = QDir(QFile::decodeName(root)).filePath(corpus);
     QDir().mkpath(folder);
     const QString seed = QDir(folder).filePath(QString::fromStdString(name));
     QFile::remove(seed);

@@ -35,7 +35,8 @@ bool writeArchive(const QString& path, const std::vector<Entry>& entries);
 // The entry names of an archive in stored order (empty when it cannot be read).
 QStringList entryNames(const QString& archivePath);
 
-// Copies the archive as seed `name` of fuzz_unzip when TD_FUZZ_SEEDS names a folder: <folder>/unzip/<name>.
-void saveFuzzSeed(const QString& archivePath, const std::string& name);
+// Copies the archive as seed `name` of a fuzz target's corpus (fuzz_unzip's by default) when TD_FUZZ_SEEDS names a
+// folder: <folder>/<corpus>/<name>.
+void saveFuzzSeed(const QString& archivePath, const std::string& name, const QString& corpus = QStringLiteral("unzip"));
 
 } // namespace ziptest

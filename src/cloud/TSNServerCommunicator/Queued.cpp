@@ -28,7 +28,7 @@ void TSNServerCommunicator::main(QNetworkAccessManager& manager, std::function<v
         return;
     }
     const CloudSettings settings = CloudSettings::current();
-    const std::optional<CloudRequest> request = buildRequest(settings, false);
+    const std::optional<CloudRequest> request = queuedRequest(settings);
     if (!request) {
         // No script: nothing to send. Not configured: nothing may leave the machine, and the delegate hears so.
         if (!m_scriptName.isEmpty()) {
