@@ -233,7 +233,7 @@ TEST_F(ArchiveTransferTest, TheManagerQueuesNothingOfflineUnconfiguredOrNotSynch
     file.close();
     const std::function<void()> states[] = {
         [this] { reachability.status = ReachabilityMonitor::Status::NotReachable; },
-        [this] { CloudSettings::setForTesting(CloudSettings()); },
+        [] { CloudSettings::setForTesting(CloudSettings()); },
         [this] { store->setSyncValue(TSNRequestManager::kSyncMethodWifi, CloudKeys::kSyncMethod); },
     };
     for (const auto& state : states) {
