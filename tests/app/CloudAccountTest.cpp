@@ -213,6 +213,7 @@ TEST_F(CloudAccountTest, TheAccountStatusUpgradeAndDetailsGoThroughTheController
     data->store().setSyncValue(7, CloudKeys::kUserSubscriptionStatus, user);
     EXPECT_EQ(controller.savedCloudAccountStatus(), 7);
     data->store().setValue(QStringLiteral("red roof"), CloudKeys::kHint);
+    accounts->setSignedIn(user);
     controller.upgradeExistingUser();
     EXPECT_FALSE(data->store().objectForKey(CloudKeys::kHint).isValid());
     data->store().setValue(true, CloudKeys::kUpgradeNeeded);

@@ -157,10 +157,11 @@ TEST_F(PasswordChangeTest, AWrongCurrentPasswordIsAFailedChange)
 TEST_F(PasswordChangeTest, TheSignInWithTheNewPasswordIsReportedAsAnAccountAnswer)
 {
     accounts->add(kUser, {kNewPassword, 1, 1, {}});
+    const qsizetype tokensBefore = accounts->tokens().size();
     ASSERT_TRUE(manager->logiWithNewPassword(TSNRequestManager::loginDictionary(kUser, kNewPassword)));
     waitForQueue();
     EXPECT_EQ(reports(), (QList<QPair<int, int>> {{1, TSNRequestManager::kOperationAccountAnswer}}));
-    EXPECT_EQ(accounts->tokens().size(), 1);
+    EXPECT_EQ(accounts->tokens().size(), tokensBefore + 1);
 }
 
 struct ChangeAnswerCase {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cloud/CloudSessionToken.h"
 #include "cloud/CredentialCipher.h"
 #include "support/StandInHttpsServer.h"
 
@@ -20,6 +21,9 @@
 //   method stored and answered with "save" "1" or "deleted" 1.
 // - "savePassword.php" (the signed-in account) and "savePasswordOffline.php" (the account named): the current
 //   password checked, the new one stored, "save" "1" and the code; a wrong current password answers 2.
+// - The scripts of a session ("savePassword.php", "updateUpgradeUser.php", "saveAppDetails.php") answer 401, as the
+//   service does when a session has ended, to a request presenting a "sesstkn" this store never issued (queued
+//   requests carry none).
 // - "getPwdHint.php": the hint enciphered, none without one; "mailPwdHint.php": 0 no name, 1 sent, 2 no such account,
 //   3 no hint; "resendActivationMail.php": 1 resent (code 10), 3 already active, 4 otherwise; "blockAccount.php": the
 //   account's code becomes 3; "updateUpgradeUser.php": the hint sent is kept, status 1; "saveAppDetails.php":
@@ -81,11 +85,12 @@ public:
         QMutexLocker locker(&m_state->lock);
         m_state->newAccountStatus = status;
     }
-    // The account the service counts as signed in (a login does this too).
+    // As a login would: the account the service counts as signed in, and the client holding the token issued for it.
     void setSignedIn(const QString& email)
     {
         QMutexLocker locker(&m_state->lock);
         m_state->signedIn = email;
+        CloudSessionToken::set(m_state->issueToken());
     }
     // The session tokens issued so far.
     QStringList tokens() const
@@ -106,6 +111,12 @@ private:
         QString signedIn;
         int newAccountStatus = 1;
 
+        QByteArray issueToken()
+        {
+            const QByteArray token = "tok" + QByteArray::number(tokens.size() + 1);
+            tokens.append(QString::fromLatin1(token));
+            return token;
+        }
         static Reply json(const QJsonObject& object, QList<StandInHttpsServer::Header> headers = {})
         {
             return {200, QJsonDocument(object).toJson(QJsonDocument::Compact), true, false, headers};
@@ -134,8 +145,7 @@ private:
             const Account* account = checked(request, &refusal);
             if (account == nullptr)
                 return json({{"auth", refusal}});
-            const QByteArray token = "tok" + QByteArray::number(tokens.size() + 1);
-            tokens.append(QString::fromLatin1(token));
+            const QByteArray token = issueToken();
             signedIn = field(request, "userName");
             return json({{"auth", account->status}, {"syncMethod", account->syncMethod}}, {{"sesstkn", token}});
         }
@@ -187,8 +197,16 @@ private:
                 account->hint = field(request, "pwdHint");
             return json({{"auth", account->status}, {"save", "1"}, {"passwordTime", "1700000100"}});
         }
+        // A session script's request presents no token or one a login issued.
+        bool inSession(const Request& request) const
+        {
+            return !request.hasHeader("sesstkn") || tokens.contains(QString::fromLatin1(request.header("sesstkn")));
+        }
+        static Reply sessionEnded() { return {401, QByteArray()}; }
         Reply savePassword(const Request& request)
         {
+            if (!inSession(request))
+                return sessionEnded();
             const auto found = accounts.find(signedIn);
             return changePassword(found == accounts.end() ? nullptr : &*found, request);
         }
@@ -232,12 +250,17 @@ private:
         }
         Reply updateUpgradeUser(const Request& request)
         {
+            if (!inSession(request))
+                return sessionEnded();
             const auto found = accounts.find(signedIn);
             if (found != accounts.end() && request.json.toMap().contains(QStringLiteral("strPwdHint")))
                 found->hint = field(request, "strPwdHint");
             return json({{"status", 1}});
         }
-        Reply saveAppDetails(const Request&) { return json({{"save", "1"}}); }
+        Reply saveAppDetails(const Request& request)
+        {
+            return inSession(request) ? json({{"save", "1"}}) : sessionEnded();
+        }
     };
     std::shared_ptr<State> m_state;
 };
