@@ -53,8 +53,14 @@ QVariant MobileSql::Rows::value(const QString& column) const
 {
     if (!m_active)
         return {};
-    const int index = m_columns.indexOf(column);
-    return index < 0 ? QVariant() : m_query.value(index);
+    return value(m_columns.indexOf(column));
+}
+
+QVariant MobileSql::Rows::value(int column) const
+{
+    if (!m_active || column < 0)
+        return {};
+    return m_query.value(column);
 }
 
 bool MobileSql::Rows::hasColumn(const QString& column) const
@@ -122,6 +128,7 @@ bool MobileSql::harden()
 
 void MobileSql::close()
 {
+    m_preparedUpdates.clear();
     QSqlDatabase db = mobileSqlConnection(m_name);
     if (db.isOpen())
         db.close();
@@ -155,14 +162,20 @@ void MobileSql::noteError(const QSqlError& error)
     m_lastErrorMessage = error.isValid() ? error.text() : QString();
 }
 
+bool MobileSql::bindsMatch(const QString& sql, const QVariantList& binds)
+{
+    if (mobileSqlParameterCount(sql) == binds.size() && mobileSqlBindable(binds))
+        return true;
+    m_lastErrorCode = SQLITE_RANGE;
+    m_lastErrorMessage = QStringLiteral("the values do not match the statement's parameters");
+    return false;
+}
+
 bool MobileSql::prepare(QSqlQuery& query, const QString& sql, const QVariantList& binds)
 {
     query.setForwardOnly(true);
-    if (mobileSqlParameterCount(sql) != binds.size() || !mobileSqlBindable(binds)) {
-        m_lastErrorCode = SQLITE_RANGE;
-        m_lastErrorMessage = QStringLiteral("the values do not match the statement's parameters");
+    if (!bindsMatch(sql, binds))
         return false;
-    }
     if (!query.prepare(sql)) {
         noteError(query.lastError());
         return false;
@@ -170,6 +183,23 @@ bool MobileSql::prepare(QSqlQuery& query, const QString& sql, const QVariantList
     for (qsizetype i = 0; i < binds.size(); ++i)
         query.bindValue(static_cast<int>(i), binds.at(i));
     return true;
+}
+
+QSqlQuery* MobileSql::preparedUpdate(const QString& sql, const QVariantList& binds)
+{
+    auto found = m_preparedUpdates.find(sql);
+    if (found == m_preparedUpdates.end()) {
+        QSqlQuery query(mobileSqlConnection(m_name));
+        if (!prepare(query, sql, binds))
+            return nullptr;
+        found = m_preparedUpdates.insert(sql, std::move(query));
+    } else if (!bindsMatch(sql, binds)) {
+        return nullptr;
+    } else {
+        for (qsizetype i = 0; i < binds.size(); ++i)
+            found->bindValue(static_cast<int>(i), binds.at(i));
+    }
+    return &*found;
 }
 
 bool MobileSql::update(const QString& sql, const QVariantList& binds)
@@ -180,18 +210,21 @@ bool MobileSql::update(const QString& sql, const QVariantList& binds)
         m_lastErrorMessage = QStringLiteral("the statement was refused");
         return false;
     }
-    QSqlQuery query(mobileSqlConnection(m_name));
-    if (!prepare(query, sql, binds))
+    QSqlQuery* query = preparedUpdate(sql, binds);
+    if (!query)
         return false;
     if (injected == Failure::Fault) {
         m_lastErrorCode = SQLITE_IOERR;
         m_lastErrorMessage = QStringLiteral("the statement failed while it ran");
         throw SqlFault(m_lastErrorMessage.toStdString());
     }
-    if (!query.exec()) {
-        noteError(query.lastError());
+    const bool ran = query->exec();
+    if (!ran)
+        noteError(query->lastError());
+    // Reset at once, so the kept statement holds no read of the file between runs.
+    query->finish();
+    if (!ran)
         throw SqlFault(m_lastErrorMessage.toStdString());
-    }
     m_lastErrorCode = 0;
     m_lastErrorMessage.clear();
     return true;

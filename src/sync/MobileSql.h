@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -35,6 +36,11 @@ public:
         // The named column of the current row; invalid when the row has no such column.
         QVariant value(const QString& column) const;
         bool hasColumn(const QString& column) const;
+        // The index of the named column (-1 none), for readers of many rows: looking a name up costs a pass over
+        // the columns.
+        int columnIndex(const QString& column) const { return m_columns.indexOf(column); }
+        // The column at the index of the current row; invalid when the row has no such column.
+        QVariant value(int column) const;
 
     private:
         friend class MobileSql;
@@ -100,11 +106,17 @@ public:
 private:
     // Counts the statement and answers whether the seam fails it (and how).
     std::optional<Failure> countStatement();
+    // Whether the binds fill the statement's parameters with valid values; notes the error when not.
+    bool bindsMatch(const QString& sql, const QVariantList& binds);
     bool prepare(QSqlQuery& query, const QString& sql, const QVariantList& binds);
+    // The prepared statement of an update's text, made on first use and kept while the connection is open: a
+    // rewrite runs the same inserts for thousands of rows, and preparing costs more than running them.
+    QSqlQuery* preparedUpdate(const QString& sql, const QVariantList& binds);
     void noteError(const QSqlError& error);
     bool harden();
 
     QString m_name;
+    QHash<QString, QSqlQuery> m_preparedUpdates;
     int m_depth = 0;
     int m_lastErrorCode = 0;
     QString m_lastErrorMessage;
