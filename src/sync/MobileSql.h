@@ -11,6 +11,9 @@
 #include <optional>
 #include <stdexcept>
 
+struct sqlite3;
+struct sqlite3_stmt;
+
 // A fault while a statement runs (a damaged file, a full disk). Readers of the mobile database catch it and answer
 // a failure; the sync session catches what the item operations let through. It never leaves src/sync.
 class SqlFault : public std::runtime_error {
@@ -109,14 +112,19 @@ private:
     // Whether the binds fill the statement's parameters with valid values; notes the error when not.
     bool bindsMatch(const QString& sql, const QVariantList& binds);
     bool prepare(QSqlQuery& query, const QString& sql, const QVariantList& binds);
-    // The prepared statement of an update's text, made on first use and kept while the connection is open: a
-    // rewrite runs the same inserts for thousands of rows, and preparing costs more than running them.
-    QSqlQuery* preparedUpdate(const QString& sql, const QVariantList& binds);
+    // The prepared statement of an update's text with the binds bound, made on first use and kept while the
+    // connection is open: a rewrite runs the same inserts for thousands of rows, and preparing (or binding through
+    // QSqlQuery) costs more than running them. None when it cannot be prepared or bound.
+    sqlite3_stmt* preparedUpdate(const QString& sql, const QVariantList& binds);
+    void noteConnectionError(int code);
+    void finalizeUpdates();
     void noteError(const QSqlError& error);
     bool harden();
 
     QString m_name;
-    QHash<QString, QSqlQuery> m_preparedUpdates;
+    // The open connection's handle (the driver's), and the kept update statements on it.
+    sqlite3* m_connection = nullptr;
+    QHash<QString, sqlite3_stmt*> m_preparedUpdates;
     int m_depth = 0;
     int m_lastErrorCode = 0;
     QString m_lastErrorMessage;
