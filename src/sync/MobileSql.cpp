@@ -53,8 +53,14 @@ QVariant MobileSql::Rows::value(const QString& column) const
 {
     if (!m_active)
         return {};
-    const int index = m_columns.indexOf(column);
-    return index < 0 ? QVariant() : m_query.value(index);
+    return value(m_columns.indexOf(column));
+}
+
+QVariant MobileSql::Rows::value(int column) const
+{
+    if (!m_active || column < 0)
+        return {};
+    return m_query.value(column);
 }
 
 bool MobileSql::Rows::hasColumn(const QString& column) const
@@ -101,6 +107,7 @@ bool MobileSql::harden()
     sqlite3* connection = *static_cast<sqlite3* const*>(handle.constData());
     if (!connection)
         return false;
+    m_connection = connection;
     struct Setting {
         int option;
         int value;
@@ -122,6 +129,8 @@ bool MobileSql::harden()
 
 void MobileSql::close()
 {
+    finalizeUpdates();
+    m_connection = nullptr;
     QSqlDatabase db = mobileSqlConnection(m_name);
     if (db.isOpen())
         db.close();
@@ -155,14 +164,20 @@ void MobileSql::noteError(const QSqlError& error)
     m_lastErrorMessage = error.isValid() ? error.text() : QString();
 }
 
+bool MobileSql::bindsMatch(const QString& sql, const QVariantList& binds)
+{
+    if (mobileSqlParameterCount(sql) == binds.size() && mobileSqlBindable(binds))
+        return true;
+    m_lastErrorCode = SQLITE_RANGE;
+    m_lastErrorMessage = QStringLiteral("the values do not match the statement's parameters");
+    return false;
+}
+
 bool MobileSql::prepare(QSqlQuery& query, const QString& sql, const QVariantList& binds)
 {
     query.setForwardOnly(true);
-    if (mobileSqlParameterCount(sql) != binds.size() || !mobileSqlBindable(binds)) {
-        m_lastErrorCode = SQLITE_RANGE;
-        m_lastErrorMessage = QStringLiteral("the values do not match the statement's parameters");
+    if (!bindsMatch(sql, binds))
         return false;
-    }
     if (!query.prepare(sql)) {
         noteError(query.lastError());
         return false;
@@ -172,26 +187,97 @@ bool MobileSql::prepare(QSqlQuery& query, const QString& sql, const QVariantList
     return true;
 }
 
+void MobileSql::finalizeUpdates()
+{
+    for (sqlite3_stmt* statement : std::as_const(m_preparedUpdates))
+        sqlite3_finalize(statement);
+    m_preparedUpdates.clear();
+}
+
+void MobileSql::noteConnectionError(int code)
+{
+    m_lastErrorCode = code != SQLITE_OK ? code : SQLITE_ERROR;
+    m_lastErrorMessage = QString::fromUtf8(sqlite3_errmsg(m_connection));
+}
+
+sqlite3_stmt* MobileSql::preparedUpdate(const QString& sql, const QVariantList& binds)
+{
+    if (!bindsMatch(sql, binds))
+        return nullptr;
+    sqlite3_stmt*& statement = m_preparedUpdates[sql];
+    if (!statement) {
+        const void* rest = nullptr;
+        const int prepared = sqlite3_prepare16_v2(m_connection, sql.utf16(), int(sql.size() * 2), &statement, &rest);
+        // One statement a text, as the driver allows.
+        const bool single = prepared == SQLITE_OK && statement && rest
+            && sql.sliced(static_cast<const char16_t*>(rest) - reinterpret_cast<const char16_t*>(sql.utf16()))
+                   .trimmed()
+                   .isEmpty();
+        if (!single) {
+            noteConnectionError(prepared);
+            sqlite3_finalize(statement);
+            m_preparedUpdates.remove(sql);
+            return nullptr;
+        }
+    }
+    // The values are bound as the QtSql driver binds them, so a row stored here reads back as one stored by it.
+    for (qsizetype i = 0; i < binds.size(); ++i) {
+        const QVariant& value = binds.at(i);
+        const int at = int(i + 1);
+        int bound = SQLITE_OK;
+        const int type = value.userType();
+        if (value.isNull() || (type == QMetaType::QString && value.toString().isNull())
+            || (type == QMetaType::QByteArray && value.toByteArray().isNull())) {
+            bound = sqlite3_bind_null(statement, at);
+        } else if (type == QMetaType::QByteArray) {
+            const QByteArray bytes = value.toByteArray();
+            bound = sqlite3_bind_blob(statement, at, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
+        } else if (type == QMetaType::Int || type == QMetaType::Bool) {
+            bound = sqlite3_bind_int(statement, at, value.toInt());
+        } else if (type == QMetaType::Double) {
+            bound = sqlite3_bind_double(statement, at, value.toDouble());
+        } else if (type == QMetaType::UInt || type == QMetaType::LongLong) {
+            bound = sqlite3_bind_int64(statement, at, value.toLongLong());
+        } else {
+            const QString text = value.toString();
+            bound = sqlite3_bind_text16(statement, at, text.utf16(), int(text.size() * 2), SQLITE_TRANSIENT);
+        }
+        if (bound != SQLITE_OK) {
+            noteConnectionError(bound);
+            sqlite3_clear_bindings(statement);
+            return nullptr;
+        }
+    }
+    return statement;
+}
+
 bool MobileSql::update(const QString& sql, const QVariantList& binds)
 {
     const std::optional<Failure> injected = countStatement();
-    if (injected == Failure::Refused || !isOpen()) {
+    if (injected == Failure::Refused || !m_connection || !isOpen()) {
         m_lastErrorCode = SQLITE_ERROR;
         m_lastErrorMessage = QStringLiteral("the statement was refused");
         return false;
     }
-    QSqlQuery query(mobileSqlConnection(m_name));
-    if (!prepare(query, sql, binds))
+    sqlite3_stmt* statement = preparedUpdate(sql, binds);
+    if (!statement)
         return false;
     if (injected == Failure::Fault) {
+        sqlite3_clear_bindings(statement);
         m_lastErrorCode = SQLITE_IOERR;
         m_lastErrorMessage = QStringLiteral("the statement failed while it ran");
         throw SqlFault(m_lastErrorMessage.toStdString());
     }
-    if (!query.exec()) {
-        noteError(query.lastError());
+    int stepped = sqlite3_step(statement);
+    while (stepped == SQLITE_ROW)
+        stepped = sqlite3_step(statement);
+    if (stepped != SQLITE_DONE)
+        noteConnectionError(stepped);
+    // Reset at once, so the kept statement holds no read of the file, and no bound text, between runs.
+    sqlite3_reset(statement);
+    sqlite3_clear_bindings(statement);
+    if (stepped != SQLITE_DONE)
         throw SqlFault(m_lastErrorMessage.toStdString());
-    }
     m_lastErrorCode = 0;
     m_lastErrorMessage.clear();
     return true;

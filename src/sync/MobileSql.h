@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -9,6 +10,9 @@
 
 #include <optional>
 #include <stdexcept>
+
+struct sqlite3;
+struct sqlite3_stmt;
 
 // A fault while a statement runs (a damaged file, a full disk). Readers of the mobile database catch it and answer
 // a failure; the sync session catches what the item operations let through. It never leaves src/sync.
@@ -35,6 +39,11 @@ public:
         // The named column of the current row; invalid when the row has no such column.
         QVariant value(const QString& column) const;
         bool hasColumn(const QString& column) const;
+        // The index of the named column (-1 none), for readers of many rows: looking a name up costs a pass over
+        // the columns.
+        int columnIndex(const QString& column) const { return m_columns.indexOf(column); }
+        // The column at the index of the current row; invalid when the row has no such column.
+        QVariant value(int column) const;
 
     private:
         friend class MobileSql;
@@ -100,11 +109,22 @@ public:
 private:
     // Counts the statement and answers whether the seam fails it (and how).
     std::optional<Failure> countStatement();
+    // Whether the binds fill the statement's parameters with valid values; notes the error when not.
+    bool bindsMatch(const QString& sql, const QVariantList& binds);
     bool prepare(QSqlQuery& query, const QString& sql, const QVariantList& binds);
+    // The prepared statement of an update's text with the binds bound, made on first use and kept while the
+    // connection is open: a rewrite runs the same inserts for thousands of rows, and preparing (or binding through
+    // QSqlQuery) costs more than running them. None when it cannot be prepared or bound.
+    sqlite3_stmt* preparedUpdate(const QString& sql, const QVariantList& binds);
+    void noteConnectionError(int code);
+    void finalizeUpdates();
     void noteError(const QSqlError& error);
     bool harden();
 
     QString m_name;
+    // The open connection's handle (the driver's), and the kept update statements on it.
+    sqlite3* m_connection = nullptr;
+    QHash<QString, sqlite3_stmt*> m_preparedUpdates;
     int m_depth = 0;
     int m_lastErrorCode = 0;
     QString m_lastErrorMessage;

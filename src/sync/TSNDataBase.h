@@ -203,7 +203,7 @@ private:
     int readCategories();
     int readTypes();
     int readRecords();
-    void readCustomType(TSNRecord& record);
+    int readCustomTypes();
     int addBookkeepingRow(const QString& sql, const QVariantList& binds);
     int logChange(const QVariant& key, int tableType, int opType);
     QStringList readTexts(const QString& sql);

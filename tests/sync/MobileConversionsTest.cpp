@@ -120,6 +120,30 @@ TEST_F(MobileConversionsTest, LongDatesBecomeTheStoredFormInAnyLocale)
     }
 }
 
+TEST_F(MobileConversionsTest, StoredDatesAreWrittenOutInFullWithTheirZone)
+{
+    const std::pair<QString, QString> cases[] = {
+        {QStringLiteral("2004-3-5 1:2:3 +0100"), QStringLiteral("2004-03-05 01:02:03 +0100")},
+        {QStringLiteral("2004-03-05 23:59:59 -0930"), QStringLiteral("2004-03-05 23:59:59 -0930")},
+        {QStringLiteral("2004-02-30 00:00:00 +0000"), QStringLiteral("2004-02-30 00:00:00 +0000")},
+        {QStringLiteral("2004-03-05 24:00:00 +0000"), QStringLiteral("2004-03-05 24:00:00 +0000")},
+        {QStringLiteral("2004-003-05 00:00:00 +0000"), QStringLiteral("2004-003-05 00:00:00 +0000")},
+        {QStringLiteral("2004-03-05 00:00:00"), QStringLiteral("2004-03-05 00:00:00")},
+        {QStringLiteral("2004-03-05 00:00:00 0100"), QStringLiteral("2004-03-05 00:00:00 0100")},
+        {QStringLiteral("2004-03-05 00:00:00 +01000"), QStringLiteral("2004-03-05 00:00:00 +01000")},
+        {QStringLiteral(" 2004-3-5 1:2:3 +0100"), QStringLiteral(" 2004-3-5 1:2:3 +0100")},
+        {QStringLiteral("March 05, 2004"), QStringLiteral("March 05, 2004")},
+        {QString(), QString()},
+    };
+    const auto record = m_db.mRecords().value(QStringLiteral("D4D4D4D4D4D4D4D4"));
+    ASSERT_TRUE(record);
+    for (const auto& [stored, written] : cases) {
+        SCOPED_TRACE(stored.toStdString());
+        record->setValue(10, stored);
+        EXPECT_EQ(m_db.dictionaryFromRecord(*record).value(QStringLiteral("Field 10")).toString(), written);
+    }
+}
+
 TEST_F(MobileConversionsTest, MissingKeysKeepTheFactoryValues)
 {
     ConversionsFixedClock clock;

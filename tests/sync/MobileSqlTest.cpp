@@ -2,6 +2,9 @@
 #include "support/TempHomeFixture.h"
 #include "sync/MobileSql.h"
 
+#include <QSqlDatabase>
+#include <QSqlQuery>
+
 class MobileSqlTest : public TempHomeFixture {
 protected:
     void SetUp() override
@@ -45,6 +48,66 @@ TEST_F(MobileSqlTest, BindsMustMatchAndColumnsAreFoundWhateverTheirCase)
     EXPECT_FALSE(rows->value(QStringLiteral("missing")).isValid());
     EXPECT_FALSE(rows->next());
     EXPECT_EQ(m_sql.tableCount(), 1);
+}
+
+// Updates run on kept statements of their own; every kind of value must be stored as the Qt driver, which the
+// queries read through, stores it.
+TEST_F(MobileSqlTest, UpdatesStoreEveryKindOfValueAsTheDriverDoes)
+{
+    const std::pair<const char*, QVariant> cases[] = {
+        {"null text", QString()},
+        {"empty text", QStringLiteral("")},
+        {"text", QStringLiteral("Gr\u00fc\u00dfe")},
+        {"null bytes", QByteArray()},
+        {"empty bytes", QByteArray("", 0)},
+        {"bytes", QByteArray("\x01\x00\xff", 3)},
+        {"true", true},
+        {"int", -7},
+        {"long", qint64(1) << 40},
+        {"unsigned", 4000000000u},
+        {"double", 1.25},
+        {"unsigned long", quint64(5)},
+    };
+    ASSERT_TRUE(m_sql.update(QStringLiteral("create table V (Kind text, Way text, X)")));
+    {
+        QSqlDatabase driver =
+            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("MobileSqlTestDriver"));
+        driver.setDatabaseName(file());
+        ASSERT_TRUE(driver.open());
+        for (const auto& [kind, value] : cases) {
+            ASSERT_TRUE(m_sql.update(
+                QStringLiteral("insert into V values (?, 'kept', ?)"), {QString::fromLatin1(kind), value}));
+            QSqlQuery query(driver);
+            ASSERT_TRUE(query.prepare(QStringLiteral("insert into V values (?, 'driver', ?)")));
+            query.addBindValue(QString::fromLatin1(kind));
+            query.addBindValue(value);
+            ASSERT_TRUE(query.exec()) << kind;
+        }
+        driver.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("MobileSqlTestDriver"));
+    for (const auto& [kind, value] : cases) {
+        SCOPED_TRACE(kind);
+        const QString stored = QStringLiteral("select typeof(X), quote(X) from V where Kind = '%1' and Way = '%2'");
+        const auto kept = otherConnection(stored.arg(QLatin1String(kind), QStringLiteral("kept")));
+        EXPECT_EQ(kept, otherConnection(stored.arg(QLatin1String(kind), QStringLiteral("driver"))));
+        EXPECT_EQ(kept.size(), 1u);
+    }
+}
+
+TEST_F(MobileSqlTest, OneStatementATextAndKeptStatementsEndWithTheConnection)
+{
+    EXPECT_FALSE(m_sql.update(QStringLiteral("insert into T values ('a', 1); insert into T values ('b', 2)")));
+    EXPECT_NE(m_sql.lastErrorCode(), 0);
+    EXPECT_TRUE(otherConnection(QStringLiteral("select Name from T")).empty());
+    const QString insert = QStringLiteral("insert into T values (?, ?)");
+    ASSERT_TRUE(m_sql.update(insert, {QStringLiteral("before"), 1}));
+    m_sql.close();
+    EXPECT_FALSE(m_sql.update(insert, {QStringLiteral("closed"), 2}));
+    ASSERT_TRUE(m_sql.open(file()));
+    ASSERT_TRUE(m_sql.update(insert, {QStringLiteral("after"), 3}));
+    EXPECT_EQ(otherConnection(QStringLiteral("select Name from T order by Amount")),
+        (std::vector<QStringList>{{QStringLiteral("before")}, {QStringLiteral("after")}}));
 }
 
 TEST_F(MobileSqlTest, AFaultWhileRunningThrowsAndTheTransactionIsStillCommitted)

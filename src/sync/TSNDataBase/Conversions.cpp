@@ -5,33 +5,93 @@
 
 #include <QDate>
 #include <QDebug>
-#include <QRegularExpression>
 #include <QTime>
+
+#include <array>
+#include <optional>
+#include <utility>
 
 namespace {
 
 const QString kConversionViewCounter = QStringLiteral("View Counter");
-const QString kConversionFieldKey = QStringLiteral("Field %1");
+
+// "Field 1" to "Field 10", made once: a snapshot names ten fields for every record.
+const QString& conversionsFieldKey(int number)
+{
+    static const std::array<QString, 10> keys = [] {
+        std::array<QString, 10> made;
+        for (std::size_t i = 0; i < made.size(); ++i)
+            made[i] = QStringLiteral("Field %1").arg(i + 1);
+        return made;
+    }();
+    return keys[std::size_t(number - 1)];
+}
 
 void conversionsNoTimestamp()
 {
     qWarning().noquote() << "there is an error : No timestamp found \n";
 }
 
-// Value 10 in the mobile database's date form "%Y-%m-%d %H:%M:%S %z" is written out again in that form with its
-// own zone; anything else is copied.
+// The digits of `text` from `at` on, `count` of them (ASCII only): the number, or -1.
+int conversionsDigits(const QString& text, qsizetype at, qsizetype count)
+{
+    int number = 0;
+    for (qsizetype i = at; i < at + count; ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (c < u'0' || c > u'9')
+            return -1;
+        number = number * 10 + (c - u'0');
+    }
+    return number;
+}
+
+// A field of one or two digits at `at` ending at `separator` (none: the text's end): the number and the place after
+// the separator; none when the text has no such field. Read by hand: this runs for every record of a snapshot.
+std::optional<std::pair<int, qsizetype>> conversionsField(const QString& text, qsizetype at, char16_t separator)
+{
+    for (qsizetype length = 1; length <= 2; ++length) {
+        const qsizetype end = at + length;
+        if (end > text.size() || conversionsDigits(text, end - 1, 1) < 0)
+            return std::nullopt;
+        if (end < text.size() && text.at(end).unicode() == separator)
+            return std::make_pair(conversionsDigits(text, at, length), end + 1);
+    }
+    return std::nullopt;
+}
+
+QString conversionsTwoDigits(int number)
+{
+    return QString::number(number).rightJustified(2, QLatin1Char('0'));
+}
+
+// Value 10 in the mobile database's date form "%Y-%m-%d %H:%M:%S %z" (one or two digits a field, four for the year
+// and the zone's) is written out again in that form with its own zone; anything else is copied.
 QString conversionsDateValue(const QString& value)
 {
-    static const QRegularExpression pattern(
-        QStringLiteral("^(\\d{4})-(\\d{1,2})-(\\d{1,2}) (\\d{1,2}):(\\d{1,2}):(\\d{1,2}) ([+-]\\d{4})$"));
-    const QRegularExpressionMatch match = pattern.match(value);
-    if (!match.hasMatch())
+    if (value.size() < 19 || conversionsDigits(value, 0, 4) < 0 || value.at(4) != QLatin1Char('-'))
         return value;
-    const QDate date(match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3).toInt());
-    const QTime time(match.captured(4).toInt(), match.captured(5).toInt(), match.captured(6).toInt());
+    std::array<int, 5> fields{};
+    qsizetype at = 5;
+    const char16_t separators[] = {u'-', u' ', u':', u':', u' '};
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        const auto field = conversionsField(value, at, separators[i]);
+        if (!field)
+            return value;
+        fields[i] = field->first;
+        at = field->second;
+    }
+    const QChar sign = at < value.size() ? value.at(at) : QChar();
+    if (value.size() != at + 5 || (sign != QLatin1Char('+') && sign != QLatin1Char('-'))
+        || conversionsDigits(value, at + 1, 4) < 0)
+        return value;
+    const QDate date(conversionsDigits(value, 0, 4), fields[0], fields[1]);
+    const QTime time(fields[2], fields[3], fields[4]);
     if (!date.isValid() || !time.isValid())
         return value;
-    return date.toString(QStringLiteral("yyyy-MM-dd ")) + time.toString(QStringLiteral("HH:mm:ss ")) + match.captured(7);
+    return value.left(4) + QLatin1Char('-') + conversionsTwoDigits(fields[0]) + QLatin1Char('-')
+        + conversionsTwoDigits(fields[1]) + QLatin1Char(' ') + conversionsTwoDigits(fields[2]) + QLatin1Char(':')
+        + conversionsTwoDigits(fields[3]) + QLatin1Char(':') + conversionsTwoDigits(fields[4]) + QLatin1Char(' ')
+        + value.mid(at);
 }
 
 // The ten field descriptors of a type's labels and mask.
@@ -39,7 +99,7 @@ void conversionsAddFieldDescriptors(QVariantMap& dictionary, const TSNType& type
 {
     const qint64 mask = type.mTypeMask().value_or(0);
     for (int i = 1; i <= TSNType::kFieldCount; ++i)
-        dictionary.insert(kConversionFieldKey.arg(i),
+        dictionary.insert(conversionsFieldKey(i),
             QVariantMap{{kFieldName, type.field(i)},
                 {kFieldMask, (mask & (qint64(1) << (i - 1))) != 0}});
 }
@@ -48,7 +108,7 @@ void conversionsReadFieldDescriptors(const QVariantMap& dictionary, TSNType& typ
 {
     qint64 mask = 0;
     for (int i = 1; i <= TSNType::kFieldCount; ++i) {
-        const QVariantMap field = dictionary.value(kConversionFieldKey.arg(i)).toMap();
+        const QVariantMap field = dictionary.value(conversionsFieldKey(i)).toMap();
         type.setField(i, field.value(kFieldName).toString());
         if (field.value(kFieldMask).toBool())
             mask |= qint64(1) << (i - 1);
@@ -103,8 +163,8 @@ QVariantMap TSNDataBase::dictionaryFromRecord(const TSNRecord& record)
     conversionsInsertNumber(dictionary, kConversionViewCounter, record.mViewCounter());
     conversionsInsertNumber(dictionary, kRecordFlags, record.mFlags());
     for (int i = 1; i < TSNRecord::kValueCount; ++i)
-        dictionary.insert(kConversionFieldKey.arg(i), record.value(i));
-    dictionary.insert(kConversionFieldKey.arg(TSNRecord::kValueCount),
+        dictionary.insert(conversionsFieldKey(i), record.value(i));
+    dictionary.insert(conversionsFieldKey(TSNRecord::kValueCount),
         conversionsDateValue(record.value(TSNRecord::kValueCount)));
     dictionary.insert(kRecordNote, record.mNotes());
     if (!record.mAttachmentName().isEmpty() || !record.mAttachmentPassKey().isEmpty())
@@ -160,7 +220,7 @@ std::shared_ptr<TSNRecord> TSNDataBase::createRecordFromDefaultDictionary(const 
     if (const auto type = m_types.value(dictionary.value(kRecordTypeUID).toString()))
         record->setMType(type);
     for (int i = 1; i <= TSNRecord::kValueCount; ++i)
-        record->setValue(i, conversionsText(dictionary, kConversionFieldKey.arg(i)));
+        record->setValue(i, conversionsText(dictionary, conversionsFieldKey(i)));
     record->setValue(TSNRecord::kValueCount, ObjectTexts::isoDateFromLongDate(record->value(TSNRecord::kValueCount)));
     if (dictionary.contains(kKeyAttachment)) {
         const QVariantMap attachment = dictionary.value(kKeyAttachment).toMap();

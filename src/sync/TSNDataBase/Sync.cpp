@@ -53,6 +53,7 @@ QVariantMap TSNDataBase::databaseContentCopy()
         if (type != TSNType::UnfiledType())
             types.append(dictionaryFromType(*type));
     QVariantList records;
+    records.reserve(m_records.size());
     for (const auto& record : std::as_const(m_records))
         records.append(dictionaryFromRecord(*record));
     return {{kSyncCategories, categories}, {kSyncTypes, types}, {kSyncRecords, records},
