@@ -61,6 +61,8 @@ public:
     // The same over any channel.
     SessionEnd runSession(PeerKind kind, std::unique_ptr<SyncChannel> channel);
 
+    // A session has its connection (from before `connectionReceived` until it is over).
+    bool isSessionRunning() const { return m_sessionThread.load() != std::thread::id{}; }
     int syncingWithDevice() const { return m_currentSyncDevice; }
     void setCurrentSyncingDevice(int kind) { m_currentSyncDevice = kind; }
     bool isAndroidSync() const { return m_currentSyncDevice == kAndroid; }
@@ -177,6 +179,7 @@ private:
     ListenerPorts m_ports;
     std::function<void()> m_handheldListenerStop;
     std::atomic<int> m_servingKind{-1}; // the kind whose session runs, -1 none
+    std::atomic<bool> m_listenersStopping{false};
 
     std::atomic<int> m_currentSyncDevice{kIPhone};
     std::atomic<bool> m_isNewRemoteVersion{false};

@@ -123,13 +123,27 @@ TEST_F(WifiListenersTest, DiscoveryAnswersRequestsAndIgnoresOthers)
     server->startAndroidListener();
     ASSERT_NE(server->listenerPorts().discovery, 0);
 
-    const QByteArray reply = askDiscovery("AndroidSyncRequest|<port>");
-    ASSERT_EQ(reply.size(), 100);
-    EXPECT_TRUE(reply.startsWith(QHostInfo::localHostName().toUtf8() + "$#"));
-    // Nothing to a request it cannot answer; the next one is answered.
-    EXPECT_TRUE(askDiscovery("AndroidSyncRequest").isEmpty());
-    EXPECT_TRUE(askDiscovery("Hello|<port>").isEmpty());
-    EXPECT_EQ(askDiscovery("AndroidSyncRequest|<port>"), reply);
+    QUdpSocket asker;
+    ASSERT_TRUE(asker.bind(QHostAddress::LocalHost, 0));
+    const QByteArray port = QByteArray::number(asker.localPort());
+    // Requests it cannot answer, then one it answers, twice: the responder takes them in order, so exactly two
+    // replies mean the others got none (no waiting for silence).
+    for (const QByteArray& request : QList<QByteArray>{"AndroidSyncRequest", "AndroidSyncRequest|70000", "Hello|" + port,
+             "AndroidSyncRequest|" + port, "xx AndroidSyncRequest|" + port}) {
+        asker.writeDatagram(request, QHostAddress::LocalHost, server->listenerPorts().discovery);
+    }
+    QList<QByteArray> replies;
+    QDeadlineTimer limit(5000);
+    while (replies.size() < 2 && !limit.hasExpired()) {
+        if (asker.hasPendingDatagrams() || asker.waitForReadyRead(int(limit.remainingTime())))
+            replies.append(asker.receiveDatagram().data());
+    }
+    ASSERT_EQ(replies.size(), 2);
+    EXPECT_FALSE(asker.hasPendingDatagrams());
+    for (const QByteArray& reply : replies) {
+        ASSERT_EQ(reply.size(), 100);
+        EXPECT_TRUE(reply.startsWith(QHostInfo::localHostName().toUtf8() + "$#"));
+    }
 }
 
 TEST_F(WifiListenersTest, SecondDiscoveryStartKeepsTheOneResponder)
@@ -261,6 +275,23 @@ TEST_F(WifiListenersTest, SessionHoldsOtherKindsBackAndServesTheNextOfItsKind)
     ASSERT_TRUE(listenersTestPumpUntil([&] { return delegate->mainCalls().count("connectionReceived") == 2; }));
     second.finish();
     EXPECT_TRUE(second.failures().isEmpty()) << second.failures().join('\n').toStdString();
+}
+
+TEST_F(WifiListenersTest, StoppingDuringASessionEndsItAndRefusesNewOnes)
+{
+    server->startListeners();
+    const TWServer::ListenerPorts ports = server->listenerPorts();
+    wifipeer::Script stalling;
+    stalling.expect("ReceiveDesktopVersion").stall();
+    wifipeer::ScriptedWifiPeer peer(ports.iPhoneAnnounced, stalling);
+    // The session is waiting for the main thread (its delegate's call) while the main thread stops the listeners.
+    ASSERT_TRUE(listenersTestPumpUntil([&] { return server->isSessionRunning(); }));
+    server->stopListeners();
+    peer.finish();
+    EXPECT_EQ(server->listenerPorts().iPhoneAnnounced, 0);
+    QTcpSocket late;
+    late.connectToHost(QHostAddress::LocalHost, ports.iPhoneAnnounced);
+    EXPECT_FALSE(late.waitForConnected(1000));
 }
 
 TEST_F(WifiListenersTest, AndroidSessionWithdrawsTheAnnouncement)

@@ -1,7 +1,9 @@
 #include "sync/TWServer/ListenerThreads.h"
 
+#include "platform/MainThread.h"
 #include "sync/DiscoveryReply.h"
 
+#include <QCoreApplication>
 #include <QNetworkDatagram>
 #include <QTcpServer>
 #include <QUdpSocket>
@@ -28,6 +30,16 @@ private:
 
 } // namespace
 
+void stopListenerThread(QThread& thread)
+{
+    // A session on that thread may be waiting for the main thread (its delegate's calls there); the main thread
+    // serves them meanwhile instead of waiting for it blindly.
+    while (!thread.wait(QDeadlineTimer(20))) {
+        if (isMainThread())
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+}
+
 TcpListenerThread::TcpListenerThread(QHostAddress address, QList<quint16> ports, int backlog,
     const char* failureLabel, std::function<void(qintptr)> serve)
     : m_address(std::move(address))
@@ -52,7 +64,7 @@ std::vector<quint16> TcpListenerThread::startListening()
 void TcpListenerThread::stop()
 {
     quit();
-    wait();
+    stopListenerThread(*this);
 }
 
 void TcpListenerThread::run()
@@ -92,7 +104,7 @@ quint16 DiscoveryThread::startListening()
 void DiscoveryThread::stop()
 {
     quit();
-    wait();
+    stopListenerThread(*this);
 }
 
 void DiscoveryThread::run()

@@ -35,6 +35,9 @@ private:
     QSemaphore m_ready;
 };
 
+// Waits for the thread to end after its `quit`.
+void stopListenerThread(QThread& thread);
+
 class DiscoveryThread final : public QThread {
 public:
     // `answer` turns one request datagram into its reply and port; an empty reply is no reply.

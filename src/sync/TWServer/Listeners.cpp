@@ -25,6 +25,7 @@ constexpr char kListenersServiceTxt[] = "Tessarinv6db9";
 void TWServer::startListeners()
 {
     std::lock_guard lock(m_listenerMutex);
+    m_listenersStopping = false;
     if (!m_iPhoneListeners) {
         m_iPhoneListeners = std::make_unique<TcpListenerThread>(m_settings.listenAddress,
             QList<quint16>{m_settings.iPhonePort, 0}, kListenersWifiBacklog, "createServerSocket",
@@ -144,6 +145,9 @@ void TWServer::closeiPhone_BlackBerry_Windows_Listener()
 
 void TWServer::stopListeners()
 {
+    // No new session starts, and a running one is cut short, so the threads end at once.
+    m_listenersStopping = true;
+    closeConnection();
     std::unique_ptr<TcpListenerThread> iPhone;
     std::unique_ptr<TcpListenerThread> android;
     {
@@ -169,8 +173,9 @@ TWServer::ListenerPorts TWServer::listenerPorts() const
 void TWServer::serveConnection(PeerKind kind, qintptr descriptor)
 {
     int none = -1;
-    if (!m_servingKind.compare_exchange_strong(none, kind)) {
-        // One session at a time: another kind's session runs (the same kind's waits in the backlog meanwhile).
+    if (m_listenersStopping || !m_servingKind.compare_exchange_strong(none, kind)) {
+        // One session at a time: another kind's session runs (the same kind's waits in the backlog meanwhile), or
+        // the listeners are stopping.
         ::close(int(descriptor));
         return;
     }
