@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <optional>
 
 namespace {
@@ -36,6 +38,19 @@ QByteArray listenersTestHundredBytesEndingInMarker()
     return request;
 }
 
+// Writes a seed of fuzz_discovery when TD_FUZZ_SEEDS names a folder: a length byte, the host name, the datagram.
+void listenersTestWriteSeed(int index, const QByteArray& hostName, const QByteArray& request)
+{
+    const QByteArray root = qgetenv("TD_FUZZ_SEEDS");
+    if (root.isEmpty())
+        return;
+    const std::filesystem::path folder = std::filesystem::path(root.toStdString()) / "discovery";
+    std::filesystem::create_directories(folder);
+    std::ofstream out(folder / ("request-" + std::to_string(index)), std::ios::binary | std::ios::trunc);
+    const QByteArray seed = char(hostName.size()) + hostName + request;
+    out.write(seed.constData(), seed.size());
+}
+
 TEST(DiscoveryReplyTest, AnswersOnlyRequestsWithMarkerAndUsablePort)
 {
     const QList<DiscoveryCase> cases = {
@@ -52,6 +67,7 @@ TEST(DiscoveryReplyTest, AnswersOnlyRequestsWithMarkerAndUsablePort)
     };
     for (const DiscoveryCase& c : cases) {
         SCOPED_TRACE(c.what);
+        listenersTestWriteSeed(int(&c - cases.data()), "desk", c.request);
         quint16 port = 0;
         const QByteArray reply = DiscoveryReply::androidReply(c.request, QStringLiteral("desk"), port);
         if (!c.port) {
@@ -308,6 +324,25 @@ TEST_F(WifiListenersTest, AndroidSessionWithdrawsTheAnnouncement)
     server->closeConnection();
     peer.finish();
     EXPECT_TRUE(peer.failures().isEmpty());
+}
+
+// The protocol's own ports, on loopback: run alone (tests/sync/CMakeLists.txt, under a resource lock), skipped
+// in the shared runs where another test binary may hold them.
+TEST_F(WifiListenersTest, ListenersTakeTheProtocolsPorts)
+{
+    if (qEnvironmentVariable("TD_FIXED_PORTS_TEST") != QLatin1String("1"))
+        GTEST_SKIP() << "runs only as sync.fixed_ports";
+    SyncSettings protocol;
+    protocol.listenAddress = QHostAddress::LocalHost;
+    useSettings(protocol);
+    server->startListeners();
+    server->startAndroidListener();
+    const TWServer::ListenerPorts ports = server->listenerPorts();
+    EXPECT_EQ(ports.iPhoneFixed, 6674);
+    EXPECT_EQ(ports.androidFixed, 5698);
+    EXPECT_EQ(ports.discovery, 4998);
+    EXPECT_NE(ports.iPhoneAnnounced, 0);
+    EXPECT_NE(ports.androidSecond, 0);
 }
 
 } // namespace
