@@ -584,6 +584,15 @@ public:
     virtual void startListner();
     virtual void startBlackBerryListner();
     virtual void startWindowsDiscoveryAndListner();
+    // The starts of one kind's listeners or discovery; each leaves a running one alone.
+    virtual void startiPhoneListner();
+    virtual void startAndroidListener();
+    virtual void startBBListener();
+    virtual void startWINListener();
+    // Every kind's, after a session that saw the peer go away.
+    virtual void startAllListener();
+    // The kinds the last session (`TWServer::syncingWithDevice`) did not serve, after its panel closed.
+    virtual void startTheOtherDeviceListener();
     virtual void stopServer();
     virtual void runDatabaseSync(bool atStartup);
     // Cloud synchronisation (TKController/CloudSync.cpp): the request manager's account members; the rest answer as
@@ -708,7 +717,7 @@ public:
     virtual void updateUserCloudSyncStatusAsynchronouslyForEmailId(const QString& user, bool enableOfflineMode);
     virtual QString browserLoginUrl();
     virtual QString webClientSyncPageUrl();
-    // Device synchronisation follows a new method (nothing to do until it is built).
+    // Device synchronisation follows a new method: a listener or discovery that is not running is started again.
     virtual void updateWifiSyncStatus();
     // Installs the controller's side of the settings screens' method change and the shared sync pane; the
     // destructor uninstalls it.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHostAddress>
 #include <QtGlobal>
 
 #include <chrono>
@@ -7,7 +8,9 @@
 // Ports, time-outs and limits of the Wi-Fi synchronisation with the handheld editions. The defaults are the
 // protocol's; tests shorten the time-outs so that a silent peer ends a session in a moment.
 struct SyncSettings {
-    // UDP discovery, and the fixed TCP listeners of the iPhone and Android editions.
+    // Where the listeners and the discovery listen: every IPv4 interface (tests: 127.0.0.1).
+    QHostAddress listenAddress{QHostAddress::AnyIPv4};
+    // UDP discovery, and the fixed TCP listeners of the iPhone and Android editions (0: a port the system chooses).
     quint16 discoveryPort = 4998;
     quint16 iPhonePort = 6674;
     quint16 androidPort = 5698;

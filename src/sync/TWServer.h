@@ -14,6 +14,8 @@
 #include <thread>
 
 class SyncServerDelegate;
+class TcpListenerThread;
+class DiscoveryThread;
 
 // The Wi-Fi sync server's session with the iPhone and Android editions: the version exchange, the device
 // database's upload, the three mode flows with their file transfers, custom icons and the password hint, and the
@@ -23,7 +25,7 @@ class SyncServerDelegate;
 //
 // Members by concern: TWServer/Session.cpp (a session from start to close, application exit), ModeFlows.cpp (the
 // three modes and the database download), IconsAndHint.cpp, FileTransfer.cpp (file lists both ways), Wire.cpp
-// (one send or receive, the broken connection).
+// (one send or receive, the broken connection), Listeners.cpp (the listeners, discovery and announcement).
 class TWServer {
 public:
     enum PeerKind : int { kIPhone = 0, kAndroid = 1, kBlackBerry = 2, kWindowsPhone = 3 };
@@ -38,7 +40,11 @@ public:
     TWServer(const TWServer&) = delete;
     TWServer& operator=(const TWServer&) = delete;
 
+    // The installed server, or the one on the protocol's ports.
     static TWServer& sharedServer();
+    // Installs the server (not owned; it must stay alive while installed) and answers the one it replaces. None
+    // returns to the one on the protocol's ports.
+    static TWServer* installShared(TWServer* server);
 
     void setDelegate(SyncServerDelegate* delegate);
     SyncServerDelegate* delegate() const;
@@ -55,6 +61,8 @@ public:
     // The same over any channel.
     SessionEnd runSession(PeerKind kind, std::unique_ptr<SyncChannel> channel);
 
+    // A session has its connection (from before `connectionReceived` until it is over).
+    bool isSessionRunning() const { return m_sessionThread.load() != std::thread::id{}; }
     int syncingWithDevice() const { return m_currentSyncDevice; }
     void setCurrentSyncingDevice(int kind) { m_currentSyncDevice = kind; }
     bool isAndroidSync() const { return m_currentSyncDevice == kAndroid; }
@@ -70,6 +78,35 @@ public:
     // "EndConnection" and the exit time-out to answer; then it is closed, and so is the handheld server's
     // connection. Answers within three exit time-outs at most.
     void stopServer();
+
+    // The listeners (Listeners.cpp), on the address and ports of the settings. Each set has a thread of its own
+    // on which an accepted connection's session runs; one session at a time across every kind: a connection of
+    // another kind during a session is closed at once, one of the same kind waits in its listener's backlog.
+    // Starts the iPhone listeners (fixed and announced, the announced one published), the Android listeners and
+    // the Android discovery; a set already running is left alone.
+    void startListeners();
+    // Publishes the announced iPhone listener again; withdraws it.
+    void startiPhoneNetService();
+    void stopiPhoneNetService();
+    // Starts the Android discovery; nothing while it runs.
+    void startAndroidListener();
+    void stopAndroidListner();
+    // What a session of one kind withdraws from the others.
+    void closeAndroid_BlackBerry_Windows_Listener();
+    void closeiPhone_BlackBerry_Windows_Listener();
+    // Application exit: every listener thread ends (after the session it runs).
+    void stopListeners();
+    // What the handheld server installs to have its listeners stopped when a session of this server starts.
+    void setHandheldListenerStop(std::function<void()> stop);
+
+    struct ListenerPorts {
+        quint16 iPhoneFixed = 0; // 0: not open
+        quint16 iPhoneAnnounced = 0;
+        quint16 androidFixed = 0;
+        quint16 androidSecond = 0;
+        quint16 discovery = 0; // 0: discovery not running
+    };
+    ListenerPorts listenerPorts() const;
 
 private:
     // A session ends early: a failed send or receive, or a step that closed the connection itself. The failure
@@ -129,6 +166,20 @@ private:
     std::unique_ptr<SyncChannel> m_channel;
     std::atomic<std::thread::id> m_sessionThread{};
     std::function<void()> m_handheldCloseRequest;
+
+    // Listeners.cpp
+    void serveConnection(PeerKind kind, qintptr descriptor);
+    void reportPublication(int outcome, int errorCode);
+    void stopHandheldListeners();
+
+    mutable std::mutex m_listenerMutex; // the threads and ports below; never held while a thread is stopped
+    std::unique_ptr<TcpListenerThread> m_iPhoneListeners;
+    std::unique_ptr<TcpListenerThread> m_androidListeners;
+    std::unique_ptr<DiscoveryThread> m_discovery;
+    ListenerPorts m_ports;
+    std::function<void()> m_handheldListenerStop;
+    std::atomic<int> m_servingKind{-1}; // the kind whose session runs, -1 none
+    std::atomic<bool> m_listenersStopping{false};
 
     std::atomic<int> m_currentSyncDevice{kIPhone};
     std::atomic<bool> m_isNewRemoteVersion{false};

@@ -18,9 +18,11 @@
 #include "support/FakePasteboard.h"
 #include "support/FakeReachabilityMonitor.h"
 #include "support/FakeSecretStore.h"
+#include "support/FakeServicePublisher.h"
 #include "support/FakeSystemEvents.h"
 #include "support/GuiFixture.h"
 #include "support/TempHomeFixture.h"
+#include "sync/TWServer.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -124,6 +126,13 @@ protected:
         QObject::connect(&m_answerer, &QTimer::timeout, [this] { answerModalWindows(); });
         m_answerer.start(10);
         m_soonContext = std::make_unique<QObject>();
+        // The sync listeners of start-up on loopback at ports the system chooses.
+        SyncSettings loopback;
+        loopback.listenAddress = QHostAddress::LocalHost;
+        loopback.iPhonePort = loopback.androidPort = loopback.discoveryPort = 0;
+        loopback.exitExchangeTimeout = std::chrono::milliseconds(300);
+        wifiServer = std::make_unique<TWServer>(loopback);
+        TWServer::installShared(wifiServer.get());
     }
 
     void TearDown() override
@@ -131,6 +140,8 @@ protected:
         m_soonContext.reset();
         m_answerer.stop();
         m_controller.reset();
+        TWServer::installShared(nullptr);
+        wifiServer.reset();
         TSNRequestManager::setSharedForTesting(nullptr);
         cloudManager.reset();
         data.reset();
@@ -277,6 +288,8 @@ protected:
     int leaves = 0;
     bool leaveEventLoops = false;
     FakeSecretStore secrets;
+    FakeServicePublisher servicePublisher;
+    std::unique_ptr<TWServer> wifiServer;
     // Whenever the lock panel runs modally, this password is typed and signed in with; none leaves it to the test.
     std::optional<QString> lockPanelAnswer;
     // Called with any other modal window that is up (the start-up prompts' panels and sheets), to answer it.

@@ -1,7 +1,10 @@
-// Device synchronisation's members that start-up and quit call. Built by the device-synchronisation issue; until
-// then they do nothing visible (no listener is started, nothing is synchronised). What a synchronisation asks of the
-// controller (the master password, the sync-password panel) is installed with the controller.
+// Device synchronisation's members that start-up, quit and the sync method's change call: the Wi-Fi listeners,
+// their discovery and announcement. The handheld server's starts are not built yet and only note their step. What
+// a synchronisation asks of the controller (the master password, the sync-password panel) is installed with the
+// controller.
 #include "app/TKController.h"
+
+#include "sync/TWServer.h"
 
 void TKController::installSyncUiHooks()
 {
@@ -23,10 +26,15 @@ void TKController::awakeFromNib_iPhoneSync()
 void TKController::startListner()
 {
     noteStep(QStringLiteral("startListner"));
+    TWServer& server = TWServer::sharedServer();
+    server.startListeners();
+    server.startiPhoneNetService();
+    server.startAndroidListener();
 }
 
 void TKController::startBlackBerryListner()
 {
+    // The handheld server is not built yet: nothing listens for those devices.
     noteStep(QStringLiteral("startBlackBerryListner"));
 }
 
@@ -35,9 +43,79 @@ void TKController::startWindowsDiscoveryAndListner()
     noteStep(QStringLiteral("startWindowsDiscoveryAndListner"));
 }
 
+void TKController::startiPhoneListner()
+{
+    noteStep(QStringLiteral("startiPhoneListner"));
+    TWServer::sharedServer().startiPhoneNetService();
+}
+
+void TKController::startAndroidListener()
+{
+    noteStep(QStringLiteral("startAndroidListener"));
+    TWServer::sharedServer().startAndroidListener();
+}
+
+void TKController::startBBListener()
+{
+    noteStep(QStringLiteral("startBBListener"));
+}
+
+void TKController::startWINListener()
+{
+    noteStep(QStringLiteral("startWINListener"));
+}
+
+void TKController::startAllListener()
+{
+    startiPhoneListner();
+    startAndroidListener();
+    startBBListener();
+    startWINListener();
+}
+
+void TKController::startTheOtherDeviceListener()
+{
+    switch (TWServer::sharedServer().syncingWithDevice()) {
+    case TWServer::kIPhone:
+        startBBListener();
+        startAndroidListener();
+        startWINListener();
+        break;
+    case TWServer::kAndroid:
+        startBBListener();
+        startiPhoneListner();
+        startWINListener();
+        break;
+    case TWServer::kBlackBerry:
+        startiPhoneListner();
+        startAndroidListener();
+        startWINListener();
+        break;
+    case TWServer::kWindowsPhone:
+        startiPhoneListner();
+        startAndroidListener();
+        startBBListener();
+        break;
+    default:
+        break;
+    }
+}
+
+void TKController::updateWifiSyncStatus()
+{
+    noteStep(QStringLiteral("updateWifiSyncStatus"));
+    // A discovery that could not bind at launch (its port was taken) gets another try.
+    TWServer& server = TWServer::sharedServer();
+    server.startListeners();
+    server.startAndroidListener();
+}
+
 void TKController::stopServer()
 {
     noteStep(QStringLiteral("stopServer"));
+    TWServer& server = TWServer::sharedServer();
+    server.stopServer();
+    server.stopListeners();
 }
 
 void TKController::runDatabaseSync(bool atStartup)

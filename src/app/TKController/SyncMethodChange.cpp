@@ -128,4 +128,3 @@ QString TKController::webClientSyncPageUrl()
     return QString();
 }
 
-void TKController::updateWifiSyncStatus() { }

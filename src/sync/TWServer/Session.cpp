@@ -3,9 +3,11 @@
 #include "platform/MainThread.h"
 #include "portable/DebugLogSink.h"
 #include "sync/SyncServerDelegate.h"
+#include "sync/TWServer/ListenerThreads.h"
 #include "sync/TcpSyncChannel.h"
 #include "sync/WifiSyncTexts.h"
 
+#include <atomic>
 #include <string>
 
 TWServer::TWServer(const SyncSettings& settings)
@@ -15,14 +17,28 @@ TWServer::TWServer(const SyncSettings& settings)
 
 TWServer::~TWServer()
 {
+    stopListeners();
     std::lock_guard lock(m_channelMutex);
     m_channel.reset();
 }
 
+namespace {
+
+std::atomic<TWServer*> gInstalledWifiServer{nullptr};
+
+} // namespace
+
 TWServer& TWServer::sharedServer()
 {
+    if (TWServer* installed = gInstalledWifiServer.load())
+        return *installed;
     static TWServer server;
     return server;
+}
+
+TWServer* TWServer::installShared(TWServer* server)
+{
+    return gInstalledWifiServer.exchange(server);
 }
 
 void TWServer::setDelegate(SyncServerDelegate* delegate)

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QHostAddress>
+#include <QList>
+#include <QSemaphore>
+#include <QThread>
+
+#include <atomic>
+#include <functional>
+#include <vector>
+
+// A thread with its own event loop that keeps TCP listeners or a datagram socket open. A TCP listener's accepted
+// connection is handed to `serve` on this thread at once; a session run there holds the other connections in the
+// listeners' backlogs until it returns. Private to TWServer.
+class TcpListenerThread final : public QThread {
+public:
+    TcpListenerThread(QHostAddress address, QList<quint16> ports, int backlog, const char* failureLabel,
+        std::function<void(qintptr)> serve);
+
+    // Starts the thread and waits until its listeners are open (or failed); answers the bound ports in the order
+    // asked, 0 for a listener that could not be opened.
+    std::vector<quint16> startListening();
+    void stop();
+
+protected:
+    void run() override;
+
+private:
+    const QHostAddress m_address;
+    const QList<quint16> m_ports;
+    const int m_backlog;
+    const char* const m_failureLabel;
+    const std::function<void(qintptr)> m_serve;
+    std::vector<std::atomic<quint16>> m_bound;
+    QSemaphore m_ready;
+};
+
+// Waits for the thread to end after its `quit`.
+void stopListenerThread(QThread& thread);
+
+class DiscoveryThread final : public QThread {
+public:
+    // `answer` turns one request datagram into its reply and port; an empty reply is no reply.
+    DiscoveryThread(QHostAddress address, quint16 port,
+        std::function<QByteArray(const QByteArray& request, quint16& replyPort)> answer);
+
+    // Starts and waits until the socket is bound; answers the bound port, 0 when it could not be bound (the
+    // thread has ended then).
+    quint16 startListening();
+    void stop();
+
+protected:
+    void run() override;
+
+private:
+    const QHostAddress m_address;
+    const quint16 m_port;
+    const std::function<QByteArray(const QByteArray&, quint16&)> m_answer;
+    std::atomic<quint16> m_bound{0};
+    QSemaphore m_ready;
+};
