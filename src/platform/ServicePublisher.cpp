@@ -14,8 +14,10 @@ ServicePublisher& ServicePublisher::shared()
 {
     if (ServicePublisher* installed = gInstalledServicePublisher.load())
         return *installed;
-    static AvahiServicePublisher avahi;
-    return avahi;
+    // Lives as long as the process: the shared sync server withdraws its announcement when it is destroyed at exit,
+    // which may come after this function's statics are gone.
+    static AvahiServicePublisher* const avahi = new AvahiServicePublisher;
+    return *avahi;
 }
 
 ServicePublisher* ServicePublisher::install(ServicePublisher* publisher)
