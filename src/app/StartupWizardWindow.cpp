@@ -7,8 +7,9 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QStackedWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -70,12 +71,10 @@ StartupWizardWindow::StartupWizardWindow(QWidget* parent)
     setObjectName(QStringLiteral("startupWizardWindow"));
     setWindowTitle(tr("Set up Tessarin Dadi"));
     setMinimumWidth(480);
-    m_pages = new QStackedWidget(this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(24, 20, 24, 20);
-    layout->addWidget(m_pages);
 
-    auto* syncPage = new QWidget(m_pages);
+    auto* syncPage = new QWidget(this);
     syncPage->setObjectName(QStringLiteral("syncMethodPage"));
     auto* syncLayout = new QVBoxLayout(syncPage);
     syncLayout->setContentsMargins(0, 0, 0, 0);
@@ -99,9 +98,10 @@ StartupWizardWindow::StartupWizardWindow(QWidget* parent)
     m_continue->setDefault(true);
     syncButtons->addWidget(m_continue);
     syncLayout->addLayout(syncButtons);
-    m_pages->addWidget(syncPage);
+    layout->addWidget(syncPage);
+    m_syncPage = syncPage;
 
-    auto* finalPage = new QWidget(m_pages);
+    auto* finalPage = new QWidget(this);
     finalPage->setObjectName(QStringLiteral("finalPage"));
     auto* finalLayout = new QVBoxLayout(finalPage);
     finalLayout->setContentsMargins(0, 0, 0, 0);
@@ -117,7 +117,12 @@ StartupWizardWindow::StartupWizardWindow(QWidget* parent)
     m_finish->setObjectName(QStringLiteral("finishButton"));
     finalButtons->addWidget(m_finish);
     finalLayout->addLayout(finalButtons);
-    m_pages->addWidget(finalPage);
+    layout->addWidget(finalPage);
+    m_finalPage = finalPage;
+    // One width for both pages; only the page shown takes height, so the window fits it with no empty band (a
+    // stack of pages would keep the height of the tallest).
+    setMinimumWidth(std::max(minimumWidth(), sizeHint().width()));
+    finalPage->hide();
 
     connect(m_continue, &QPushButton::clicked, this, &StartupWizardWindow::goOn);
     connect(m_finish, &QPushButton::clicked, this, [this] {
@@ -130,7 +135,8 @@ StartupWizardWindow::StartupWizardWindow(QWidget* parent)
 void StartupWizardWindow::showPage(Page page, int method)
 {
     m_page = page;
-    m_pages->setCurrentIndex(page == Page::SyncMethod ? 0 : 1);
+    m_syncPage->setVisible(page == Page::SyncMethod);
+    m_finalPage->setVisible(page == Page::Final);
     m_continue->setDefault(page == Page::SyncMethod);
     m_finish->setDefault(page == Page::Final);
     if (page == Page::Final) {
@@ -140,7 +146,12 @@ void StartupWizardWindow::showPage(Page page, int method)
         m_finalTitle->setText(tr(text->finalTitle));
         m_finalText->setText(tr(text->finalText));
     }
-    adjustSize();
+    // Its remembered sizes (and the window's minimum from them) still count the page left.
+    layout()->invalidate();
+    layout()->activate();
+    // Its height for the window's one width: adjustSize() would wrap the texts at the narrower width they ask for.
+    const int width = std::max(minimumWidth(), sizeHint().width());
+    resize(width, layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(width) : sizeHint().height());
 }
 
 int StartupWizardWindow::selectedSyncMethod() const

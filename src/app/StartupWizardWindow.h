@@ -7,7 +7,6 @@
 class QButtonGroup;
 class QLabel;
 class QPushButton;
-class QStackedWidget;
 
 // The first-run set-up window: a page that asks how the person wants to synchronise, and a final page for the
 // chosen way whose button ends the set-up. Each page runs on its own; what a choice means is the controller's.
@@ -45,7 +44,8 @@ private:
     void goOn();
 
     Page m_page = Page::SyncMethod;
-    QStackedWidget* m_pages = nullptr;
+    QWidget* m_syncPage = nullptr;
+    QWidget* m_finalPage = nullptr;
     QButtonGroup* m_methods = nullptr;
     QLabel* m_finalTitle = nullptr;
     QLabel* m_finalText = nullptr;

@@ -108,10 +108,10 @@ LockPanel::LockPanel(QWidget* parent)
     top->addWidget(title);
     top->addWidget(m_userPopup);
     top->addWidget(buildSwitch());
-    top->addWidget(m_tabs, 1);
+    top->addWidget(m_tabs);
     top->addWidget(m_attemptsLabel);
     top->addWidget(buildFooter());
-    column->addLayout(top, 1);
+    column->addLayout(top);
     column->addWidget(buildButtonBar());
 
     lockPanelPattern(UnlockMethod::Keyboard);
@@ -142,7 +142,6 @@ QWidget* LockPanel::buildPasswordPage()
     auto* page = new QWidget;
     auto* column = new QVBoxLayout(page);
     column->setContentsMargins(0, 10, 0, 10);
-    column->addStretch(1);
     column->addWidget(new QLabel(tr("Master password"), page));
     m_fields->setParent(page);
     m_fields->setPlaceholderText(tr("Password"));
@@ -150,7 +149,6 @@ QWidget* LockPanel::buildPasswordPage()
     m_fields->revealCheckBox()->setText(tr("Show password"));
     column->addWidget(m_fields);
     column->addWidget(m_fields->revealCheckBox());
-    column->addStretch(1);
     return page;
 }
 
@@ -222,6 +220,16 @@ void LockPanel::addPatternTab(TSNPatternViewController& controller)
         lockPanelPattern(UnlockMethod::Pattern);
 }
 
+void LockPanel::fitToShownPage()
+{
+    // The tab widget would keep the height of its tallest page; the panel is as tall as the page it shows, so the
+    // short password page leaves no empty band above and below it.
+    if (QWidget* page = m_tabs->currentWidget())
+        m_tabs->setFixedHeight(page->sizeHint().height());
+    layout()->activate();
+    setFixedHeight(sizeHint().height());
+}
+
 TSNPatternView* LockPanel::patternView() const
 {
     return m_patternView;
@@ -235,11 +243,13 @@ void LockPanel::lockPanelPattern(UnlockMethod method)
     if (pattern) {
         if (m_tabs->count() > kPatternTab)
             m_tabs->setCurrentIndex(kPatternTab);
+        fitToShownPage();
         if (m_patternView)
             m_patternView->setFocus(Qt::OtherFocusReason);
         return;
     }
     m_tabs->setCurrentIndex(kKeyboardTab);
+    fitToShownPage();
     m_fields->clear();
     m_fields->selectAllAndFocus();
 }

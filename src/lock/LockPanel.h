@@ -101,6 +101,7 @@ private:
     QWidget* buildPasswordPage();
     QWidget* buildButtonBar();
     QWidget* buildFooter();
+    void fitToShownPage();
     void setInputEnabled(bool enabled);
 
     QComboBox* m_userPopup;

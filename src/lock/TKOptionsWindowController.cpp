@@ -17,6 +17,7 @@
 #include "platform/LoginItems.h"
 #include "platform/NotificationCenter.h"
 #include "widgets/ModalSession.h"
+#include "widgets/ReadingOrder.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -410,4 +411,20 @@ void TKOptionsWindowController::setActiveView(QWidget* view, bool animate)
     m_toolBar->setGeometry(0, 0, width, kHeightAbovePane);
     m_activeContentView->setGeometry(0, kHeightAbovePane, width, paneSize.height());
     m_buttonBar->setGeometry(0, height - kHeightBelowPane, width, kHeightBelowPane);
+    if (isVisible())
+        followShownPane(*view);
+}
+
+void TKOptionsWindowController::followShownPane(QWidget& view)
+{
+    // Tab walks what the window shows now, in reading order; the keyboard goes into the new pane unless it is
+    // still on something shown (the OK button, or the pane shown again after it changed its height).
+    ReadingOrder::orderTabStops(*this);
+    const QWidget* focused = focusWidget();
+    if (focused != nullptr && focused->isVisible()
+        && (view.isAncestorOf(focused) || m_buttonBar->isAncestorOf(focused)))
+        return;
+    const QList<QWidget*> stops = ReadingOrder::tabStops(view);
+    if (!stops.isEmpty())
+        stops.first()->setFocus(Qt::TabFocusReason);
 }

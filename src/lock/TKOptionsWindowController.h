@@ -151,6 +151,7 @@ private:
     QWidget* buildShowColumnsView();
     void buildToolbar();
     void buildAccountPane();
+    void followShownPane(QWidget& view);
     void awakeFromNib();
     void showAccountAgainIfSelected();
     void fillApplicationSettings();

@@ -1,8 +1,13 @@
 #include "ControllerFixture.h"
 
+#include <QApplication>
+#include <QPushButton>
 #include <QRadioButton>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
 
 using namespace StartupKeys;
 
@@ -93,6 +98,53 @@ TEST_F(ControllerFixture, FinalPageOfCloudSynchronisationStartsTheSignIn)
     EXPECT_EQ(store().objectForKey(kIsAppUpgraded), QVariant(true));
     EXPECT_EQ(store().objectForKey(kShouldRunSetupWizard), QVariant(false));
     EXPECT_FALSE(window.isVisible());
+}
+
+// Each page the window shows fits it: nothing cut off, no empty band above the button, one width for all pages,
+// also when the window goes from one page to another as the set-up does.
+TEST(StartupWizardWindowLayout, EveryPageFitsTheWindow)
+{
+    struct Shown {
+        StartupWizardWindow::Page page;
+        int method;
+    };
+    const Shown pages[] = {{StartupWizardWindow::Page::SyncMethod, SyncMethod::kNotChosen},
+        {StartupWizardWindow::Page::Final, SyncMethod::kCloud}, {StartupWizardWindow::Page::Final, SyncMethod::kNone},
+        {StartupWizardWindow::Page::Final, SyncMethod::kWiFiOnly},
+        {StartupWizardWindow::Page::SyncMethod, SyncMethod::kNotChosen}};
+    constexpr int kLargestGapAboveTheButton = 40;
+
+    StartupWizardWindow window;
+    int width = -1;
+    for (const Shown& shown : pages) {
+        window.showPage(shown.page, shown.method);
+        window.show();
+        QApplication::processEvents();
+        const std::string where = shown.page == StartupWizardWindow::Page::SyncMethod
+            ? std::string("sync-method page")
+            : "final page of method " + std::to_string(shown.method);
+        if (width < 0)
+            width = window.width();
+        EXPECT_EQ(window.width(), width) << where;
+
+        QPushButton* button = shown.page == StartupWizardWindow::Page::SyncMethod ? window.continueButton()
+                                                                                   : window.finishButton();
+        ASSERT_TRUE(button->isVisible()) << where;
+        const QRect buttonFrame(button->mapTo(&window, QPoint(0, 0)), button->size());
+        EXPECT_TRUE(window.rect().contains(buttonFrame)) << where << ": the button is cut off";
+        int lowestText = 0;
+        for (QWidget* text : button->parentWidget()->findChildren<QWidget*>()) {
+            if (!text->isVisible() || (!text->inherits("QLabel") && !text->inherits("QRadioButton")))
+                continue;
+            const QRect frame(text->mapTo(&window, QPoint(0, 0)), text->size());
+            EXPECT_TRUE(window.rect().contains(frame)) << where << ": a text is cut off";
+            if (text->hasHeightForWidth()) {
+                EXPECT_GE(text->height(), text->heightForWidth(text->width())) << where << ": a text is clipped";
+            }
+            lowestText = std::max(lowestText, frame.bottom());
+        }
+        EXPECT_LE(buttonFrame.top() - lowestText, kLargestGapAboveTheButton) << where << ": an empty band";
+    }
 }
 
 } // namespace

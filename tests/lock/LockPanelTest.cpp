@@ -112,6 +112,57 @@ TEST_F(LockPanelTest, SwitchHalvesChooseTheTabAndTheKeyboardEmptiesTheFields)
     EXPECT_TRUE(child<QLineEdit>("mPasswordField")->hasFocus());
 }
 
+// The panel is compact: down its middle no gap between what it shows is larger than a button bar's margin, and
+// everything it shows stands centred across it, on either half of the switch and with the attempts label up.
+struct CompactLayoutCase {
+    const char* name;
+    bool pattern;
+    bool attemptsLabel;
+};
+
+class LockPanelCompactLayout : public LockPanelTest, public ::testing::WithParamInterface<CompactLayoutCase> { };
+
+TEST_P(LockPanelCompactLayout, LeavesNoEmptyBandAndIsCentred)
+{
+    constexpr int kLargestGap = 48;
+    if (GetParam().pattern)
+        QTest::mouseClick(child<QPushButton>("_lockPnlPatternSegmentButton"), Qt::LeftButton);
+    if (GetParam().attemptsLabel)
+        panel.showAttemptsLabel(LockPanelRules::attemptsLeftText(5));
+    QApplication::processEvents();
+
+    // The switch and the Hint and Quit row are read as the rows holding them.
+    std::vector<QWidget*> column{child<QWidget>("titleLabel"), child<QWidget>("mUserPopupButton"),
+        child<QWidget>("_lockPnlTextSegmentButton")->parentWidget()};
+    if (GetParam().pattern) {
+        column.push_back(panel.patternView());
+    } else {
+        column.push_back(child<QWidget>("mPasswordField"));
+        column.push_back(child<QWidget>("showPasswordCheckBox"));
+    }
+    if (GetParam().attemptsLabel)
+        column.push_back(child<QWidget>("mAttemptsLabel"));
+    column.push_back(child<QWidget>("mLockPanelHintButton")->parentWidget());
+    column.push_back(child<QWidget>("mLackPanelOKButton"));
+
+    int bottom = 0;
+    for (QWidget* widget : column) {
+        ASSERT_NE(widget, nullptr);
+        ASSERT_TRUE(widget->isVisible()) << widget->objectName().toStdString();
+        const QRect frame(widget->mapTo(&panel, QPoint(0, 0)), widget->size());
+        EXPECT_LE(frame.top() - bottom, kLargestGap) << "an empty band above " << widget->objectName().toStdString();
+        EXPECT_NEAR(frame.center().x(), panel.width() / 2, 1)
+            << widget->objectName().toStdString() << " is not centred";
+        bottom = frame.bottom();
+    }
+    EXPECT_LE(panel.height() - bottom, kLargestGap) << "an empty band at the bottom";
+}
+
+INSTANTIATE_TEST_SUITE_P(LockPanel, LockPanelCompactLayout,
+    ::testing::Values(CompactLayoutCase{"Keyboard", false, false}, CompactLayoutCase{"Pattern", true, false},
+        CompactLayoutCase{"KeyboardWithAttempts", false, true}, CompactLayoutCase{"PatternWithAttempts", true, true}),
+    [](const ::testing::TestParamInfo<CompactLayoutCase>& testCase) { return std::string(testCase.param.name); });
+
 TEST_F(LockPanelTest, PatternWrittenIntoTheFieldsFillsBoth)
 {
     panel.setPasswordText(QStringLiteral("1236"));

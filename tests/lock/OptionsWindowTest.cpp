@@ -16,9 +16,12 @@
 #include "platform/LoginItems.h"
 #include "platform/NotificationCenter.h"
 #include "widgets/ModalSession.h"
+#include "widgets/ReadingOrder.h"
 
 #include <QAbstractButton>
+#include <QButtonGroup>
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
 #include <QDir>
@@ -27,6 +30,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QTest>
@@ -34,6 +38,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -509,6 +514,74 @@ TEST_F(OptionsWindowTest, SwitchingPanesSizesTheWindowToThePaneAndKeepsItsTop)
     settle();
     EXPECT_EQ(window->height(), 354 + 129);
     EXPECT_EQ(window->geometry().top(), top);
+}
+
+QStringList optionsWidgetNames(const QList<QWidget*>& widgets)
+{
+    QStringList names;
+    for (const QWidget* widget : widgets)
+        names << (widget->objectName().isEmpty() ? QString::fromLatin1(widget->metaObject()->className())
+                                                 : widget->objectName());
+    return names;
+}
+
+// Whichever pane the toolbar shows while the window runs, Tab walks that pane and the buttons in reading order,
+// and the keyboard is in the pane, not in one hidden with the pane left.
+TEST_F(OptionsWindowTest, TabFollowsReadingOrderAfterEveryPaneChange)
+{
+    make();
+    openAndRun(nullptr, [this] {
+        QList<QAction*> items = window->toolbarItems();
+        // The account pane again after its method changed what it shows.
+        items << items.last();
+        for (qsizetype index = 0; index < items.size(); ++index) {
+            if (index == items.size() - 1) {
+                setSyncMethod(SyncMethod::kWiFiOnly);
+                window->accountPane().layoutForStoredMethod();
+            } else {
+                items.at(index)->trigger();
+            }
+            QApplication::processEvents();
+            const std::string pane = items.at(index)->text().toStdString();
+            // Of a set of radio buttons with one checked, Tab stops at the checked one (arrows choose among them).
+            QList<QWidget*> expected = ReadingOrder::tabStops(*window);
+            expected.removeIf([](QWidget* widget) {
+                const auto* radio = qobject_cast<QRadioButton*>(widget);
+                if (radio == nullptr || radio->isChecked())
+                    return false;
+                if (radio->group() != nullptr) {
+                    return radio->group()->exclusive() && radio->group()->checkedButton() != nullptr;
+                }
+                if (!radio->autoExclusive())
+                    return false;
+                const QList<QRadioButton*> set =
+                    radio->parentWidget()->findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly);
+                return std::any_of(set.begin(), set.end(),
+                    [](const QRadioButton* other) { return other->autoExclusive() && other->isChecked(); });
+            });
+            ASSERT_FALSE(expected.isEmpty()) << pane;
+            QWidget* start = QApplication::focusWidget();
+            ASSERT_NE(start, nullptr) << pane;
+            EXPECT_TRUE(start->isVisible()) << pane << ": the keyboard is in a hidden widget";
+            EXPECT_TRUE(window->mActiveContentView()->currentWidget()->isAncestorOf(start)
+                || window->findChild<QWidget*>(QStringLiteral("buttonBar"))->isAncestorOf(start))
+                << pane << ": the keyboard is neither in the pane shown nor on its buttons";
+            // Once round from where the keyboard is, as a person pressing Tab meets them.
+            QList<QWidget*> walked;
+            for (qsizetype step = 0; step < expected.size(); ++step) {
+                walked << QApplication::focusWidget();
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            }
+            EXPECT_EQ(QApplication::focusWidget(), start) << pane << ": Tab does not come round";
+            const qsizetype first = walked.indexOf(expected.first());
+            ASSERT_GE(first, 0) << pane;
+            std::rotate(walked.begin(), walked.begin() + first, walked.end());
+            EXPECT_EQ(optionsWidgetNames(walked).join(QStringLiteral(" -> ")).toStdString(),
+                optionsWidgetNames(expected).join(QStringLiteral(" -> ")).toStdString())
+                << pane << ": Tab does not follow reading order";
+        }
+        window->cancel();
+    });
 }
 
 struct ToolbarRow {
