@@ -156,8 +156,13 @@ struct ReachCase {
 
 class MenuItemReachTest : public MenusFixture, public ::testing::WithParamInterface<ReachCase> {
 protected:
+    MenuItemReachTest() { mailRelay.configured = false; }
+
     FakeFilePanels panels; // every save panel is cancelled
     FakeCategoryEditWindow usersEditor;
+    // Whatever relay an earlier test left installed, the mail commands stop at the not-configured alert instead of
+    // opening their panel and waiting for a person.
+    FakeMailRelay mailRelay;
 };
 
 TEST_P(MenuItemReachTest, ChoosingTheItemRunsItsCommand)
