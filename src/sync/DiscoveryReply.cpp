@@ -48,4 +48,26 @@ QByteArray androidReply(const QByteArray& request, const QString& hostName, quin
     return paddedReply(hostName.toUtf8(), kAndroidMarker);
 }
 
+QByteArray blackBerryReply(const QByteArray& request, const QString& hostName, const QString& userName, quint16& port)
+{
+    if (!request.contains(kBlackBerryRequest))
+        return {};
+    const std::optional<quint16> answerPort = replyPort(request);
+    if (!answerPort)
+        return {};
+    port = *answerPort;
+    const QByteArray host = cutOnCharacter(hostName.toUtf8(), kDatagramBytes - 1 - qsizetype(sizeof kBlackBerryMarker - 1));
+    const QByteArray text = host + kBlackBerryMarker + userName.toUtf8();
+    QByteArray reply = cutOnCharacter(text, kDatagramBytes - 1);
+    reply.append(kDatagramBytes - reply.size(), '\0');
+    return reply;
+}
+
+QByteArray windowsReply(const QByteArray& request, const QString& hostName)
+{
+    if (!request.contains(kWindowsRequest))
+        return {};
+    return paddedReply(hostName.toUtf8(), {});
+}
+
 } // namespace DiscoveryReply

@@ -24,6 +24,9 @@ public:
     virtual Result send(const QByteArray& text, std::chrono::milliseconds timeout) = 0;
     // Receives between 1 and maxBytes bytes into `text` (empty unless the result is Done).
     virtual Result receive(qsizetype maxBytes, std::chrono::milliseconds timeout, QByteArray& text) = 0;
+    // Receives exactly `bytes` bytes into `text` within one time-out for all of them, however the peer splits
+    // them: Done, or the result of the receive that failed (TimedOut once the time-out is spent).
+    Result receiveExactly(qsizetype bytes, std::chrono::milliseconds timeout, QByteArray& text);
     // Closes the connection; later sends and receives fail.
     virtual void close() = 0;
 

@@ -14,6 +14,14 @@ struct SyncSettings {
     quint16 discoveryPort = 4998;
     quint16 iPhonePort = 6674;
     quint16 androidPort = 5698;
+    // The legacy handhelds: BlackBerry discovery (UDP) and sync (TCP), Windows Phone discovery on its multicast
+    // group (the answer goes to the group at that port) and sync (TCP). A group that is not a multicast address
+    // (tests: 127.0.0.1) is answered without being joined.
+    quint16 blackBerryDiscoveryPort = 4999;
+    quint16 blackBerryPort = 6676;
+    quint16 windowsDiscoveryPort = 4789;
+    quint16 windowsPort = 6677;
+    QHostAddress windowsGroup{QStringLiteral("239.0.0.222")};
 
     // Every send and receive of a session; a receive that waits longer has failed.
     std::chrono::milliseconds stepTimeout{120'000};

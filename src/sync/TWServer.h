@@ -99,6 +99,11 @@ public:
     // What the handheld server installs to have its listeners stopped when a session of this server starts.
     void setHandheldListenerStop(std::function<void()> stop);
 
+    // One session at a time across this server and the handheld server: claims the slot for a session of the
+    // kind; false while another session holds it or the listeners are stopping. The claimant releases it.
+    bool claimSessionSlot(PeerKind kind);
+    void releaseSessionSlot();
+
     struct ListenerPorts {
         quint16 iPhoneFixed = 0; // 0: not open
         quint16 iPhoneAnnounced = 0;

@@ -86,11 +86,12 @@ void TcpListenerThread::run()
     exec();
 }
 
-DiscoveryThread::DiscoveryThread(
-    QHostAddress address, quint16 port, std::function<QByteArray(const QByteArray&, quint16&)> answer)
+DiscoveryThread::DiscoveryThread(QHostAddress address, quint16 port,
+    std::function<QByteArray(const QByteArray&, quint16&)> answer, QHostAddress replyAddress)
     : m_address(std::move(address))
     , m_port(port)
     , m_answer(std::move(answer))
+    , m_replyAddress(std::move(replyAddress))
 {
 }
 
@@ -110,8 +111,12 @@ void DiscoveryThread::stop()
 void DiscoveryThread::run()
 {
     QUdpSocket socket;
-    if (!socket.bind(m_address, m_port)) {
+    const bool group = m_replyAddress.isMulticast();
+    const QUdpSocket::BindMode mode =
+        group ? QUdpSocket::ShareAddress | QUdpSocket::ReuseAddressHint : QUdpSocket::DefaultForPlatform;
+    if (!socket.bind(m_address, m_port, mode) || (group && !socket.joinMulticastGroup(m_replyAddress))) {
         // No retry: the next start tries again.
+        std::fprintf(stderr, "discovery on port %u: %s\n", unsigned(m_port), qPrintable(socket.errorString()));
         m_ready.release();
         return;
     }
@@ -123,7 +128,8 @@ void DiscoveryThread::run()
             quint16 replyPort = 0;
             const QByteArray reply = m_answer(request.data(), replyPort);
             if (!reply.isEmpty())
-                socket.writeDatagram(reply, request.senderAddress(), replyPort);
+                socket.writeDatagram(
+                    reply, m_replyAddress.isNull() ? request.senderAddress() : m_replyAddress, replyPort);
         }
     });
     m_ready.release();

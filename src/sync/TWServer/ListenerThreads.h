@@ -11,7 +11,7 @@
 
 // A thread with its own event loop that keeps TCP listeners or a datagram socket open. A TCP listener's accepted
 // connection is handed to `serve` on this thread at once; a session run there holds the other connections in the
-// listeners' backlogs until it returns. Private to TWServer.
+// listeners' backlogs until it returns. Used by the two sync servers (TWServer, TSNBlackBerryServer).
 class TcpListenerThread final : public QThread {
 public:
     TcpListenerThread(QHostAddress address, QList<quint16> ports, int backlog, const char* failureLabel,
@@ -40,9 +40,12 @@ void stopListenerThread(QThread& thread);
 
 class DiscoveryThread final : public QThread {
 public:
-    // `answer` turns one request datagram into its reply and port; an empty reply is no reply.
+    // `answer` turns one request datagram into its reply and port; an empty reply is no reply. The reply goes to
+    // the request's sender, or to `replyAddress` when one is given; a multicast `replyAddress` is also the group
+    // the socket joins (on any interface, the address shared with other listeners of the group).
     DiscoveryThread(QHostAddress address, quint16 port,
-        std::function<QByteArray(const QByteArray& request, quint16& replyPort)> answer);
+        std::function<QByteArray(const QByteArray& request, quint16& replyPort)> answer,
+        QHostAddress replyAddress = {});
 
     // Starts and waits until the socket is bound; answers the bound port, 0 when it could not be bound (the
     // thread has ended then).
@@ -56,6 +59,7 @@ private:
     const QHostAddress m_address;
     const quint16 m_port;
     const std::function<QByteArray(const QByteArray&, quint16&)> m_answer;
+    const QHostAddress m_replyAddress;
     std::atomic<quint16> m_bound{0};
     QSemaphore m_ready;
 };

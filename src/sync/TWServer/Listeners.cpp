@@ -170,10 +170,20 @@ TWServer::ListenerPorts TWServer::listenerPorts() const
     return m_ports;
 }
 
-void TWServer::serveConnection(PeerKind kind, qintptr descriptor)
+bool TWServer::claimSessionSlot(PeerKind kind)
 {
     int none = -1;
-    if (m_listenersStopping || !m_servingKind.compare_exchange_strong(none, kind)) {
+    return !m_listenersStopping && m_servingKind.compare_exchange_strong(none, kind);
+}
+
+void TWServer::releaseSessionSlot()
+{
+    m_servingKind = -1;
+}
+
+void TWServer::serveConnection(PeerKind kind, qintptr descriptor)
+{
+    if (!claimSessionSlot(kind)) {
         // One session at a time: another kind's session runs (the same kind's waits in the backlog meanwhile), or
         // the listeners are stopping.
         ::close(int(descriptor));
@@ -187,5 +197,5 @@ void TWServer::serveConnection(PeerKind kind, qintptr descriptor)
         runIPhoneSession(descriptor);
     else
         runAndroidSession(descriptor);
-    m_servingKind = -1;
+    releaseSessionSlot();
 }

@@ -3,8 +3,6 @@
 #include "platform/MainThread.h"
 #include "sync/SyncServerDelegate.h"
 
-#include <chrono>
-
 void TWServer::sendData(const QByteArray& text)
 {
     SyncChannel* channel = m_channel.get();
@@ -41,22 +39,10 @@ QByteArray TWServer::readText(qsizetype maxBytes)
 QByteArray TWServer::readChunkInFull(qsizetype bytes)
 {
     SyncChannel* channel = m_channel.get();
-    if (!channel)
-        throw SessionBroken{};
     // The whole chunk within one step time-out: a peer that stalls or trickles ends the session.
-    const auto deadline = std::chrono::steady_clock::now() + m_settings.stepTimeout;
     QByteArray chunk;
-    chunk.reserve(bytes);
-    while (chunk.size() < bytes) {
-        const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0)
-            throw SessionBroken{};
-        QByteArray piece;
-        if (channel->receive(bytes - chunk.size(), left, piece) != SyncChannel::Result::Done)
-            throw SessionBroken{};
-        chunk.append(piece);
-    }
+    if (!channel || channel->receiveExactly(bytes, m_settings.stepTimeout, chunk) != SyncChannel::Result::Done)
+        throw SessionBroken{};
     return chunk;
 }
 
