@@ -2,6 +2,8 @@
 // 127.0.0.1 at ports the system chooses.
 #include "WifiSessionFixture.h"
 
+#include "ListenerWaits.h"
+
 #include "portable/DebugLogSink.h"
 #include "support/FakeAlertPresenter.h"
 #include "support/FakeServicePublisher.h"
@@ -121,15 +123,6 @@ protected:
         return asker.receiveDatagram().data();
     }
 
-    // Whether a connection to the port is closed by the desktop at once, without a byte.
-    static bool closedAtOnce(quint16 port)
-    {
-        QTcpSocket socket;
-        socket.connectToHost(QHostAddress::LocalHost, port);
-        if (!socket.waitForConnected(1000))
-            return false;
-        return socket.waitForDisconnected(2000) && socket.readAll().isEmpty();
-    }
 
     FakeServicePublisher publisher;
 };
@@ -250,19 +243,6 @@ TEST_F(WifiListenersTest, FixedPortTakenLeavesTheAnnouncedListenerServing)
     EXPECT_EQ(publisher.published().front().port, ports.iPhoneAnnounced);
 }
 
-// Serves the main thread's queue until the condition holds; false after the limit.
-bool listenersTestPumpUntil(const std::function<bool()>& done)
-{
-    QDeadlineTimer limit(5000);
-    while (!done()) {
-        if (limit.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(1);
-    }
-    return true;
-}
-
 TEST_F(WifiListenersTest, SessionHoldsOtherKindsBackAndServesTheNextOfItsKind)
 {
     server->startListeners();
@@ -273,14 +253,14 @@ TEST_F(WifiListenersTest, SessionHoldsOtherKindsBackAndServesTheNextOfItsKind)
     wifipeer::Script stalling;
     stalling.expect("ReceiveDesktopVersion").stall();
     wifipeer::ScriptedWifiPeer first(ports.iPhoneFixed, stalling);
-    ASSERT_TRUE(listenersTestPumpUntil([&] { return delegate->mainCalls().contains("connectionReceived"); }));
+    ASSERT_TRUE(listenerwaits::pumpUntil([&] { return delegate->mainCalls().contains("connectionReceived"); }));
 
     // The same kind waits in the backlog; the other kind is turned away at once.
     wifipeer::Script next;
     next.expect("ReceiveDesktopVersion").drop();
     wifipeer::ScriptedWifiPeer second(ports.iPhoneFixed, next);
-    EXPECT_TRUE(closedAtOnce(ports.androidFixed));
-    EXPECT_TRUE(closedAtOnce(ports.androidSecond));
+    EXPECT_TRUE(listenerwaits::closedAtOnce(ports.androidFixed));
+    EXPECT_TRUE(listenerwaits::closedAtOnce(ports.androidSecond));
     // An iPhone session withdraws the Android discovery, not the announcement.
     EXPECT_EQ(server->listenerPorts().discovery, 0);
     EXPECT_EQ(publisher.unpublishCount(), unpublishedBefore);
@@ -288,7 +268,7 @@ TEST_F(WifiListenersTest, SessionHoldsOtherKindsBackAndServesTheNextOfItsKind)
     server->closeConnection();
     first.finish();
     EXPECT_EQ(first.received(), QByteArray("ReceiveDesktopVersion"));
-    ASSERT_TRUE(listenersTestPumpUntil([&] { return delegate->mainCalls().count("connectionReceived") == 2; }));
+    ASSERT_TRUE(listenerwaits::pumpUntil([&] { return delegate->mainCalls().count("connectionReceived") == 2; }));
     second.finish();
     EXPECT_TRUE(second.failures().isEmpty()) << second.failures().join('\n').toStdString();
 }
@@ -301,7 +281,7 @@ TEST_F(WifiListenersTest, StoppingDuringASessionEndsItAndRefusesNewOnes)
     stalling.expect("ReceiveDesktopVersion").stall();
     wifipeer::ScriptedWifiPeer peer(ports.iPhoneAnnounced, stalling);
     // The session is waiting for the main thread (its delegate's call) while the main thread stops the listeners.
-    ASSERT_TRUE(listenersTestPumpUntil([&] { return server->isSessionRunning(); }));
+    ASSERT_TRUE(listenerwaits::pumpUntil([&] { return server->isSessionRunning(); }));
     server->stopListeners();
     peer.finish();
     EXPECT_EQ(server->listenerPorts().iPhoneAnnounced, 0);
@@ -318,8 +298,8 @@ TEST_F(WifiListenersTest, AndroidSessionWithdrawsTheAnnouncement)
     wifipeer::Script stalling;
     stalling.expect("Tessarinv8.3.2db9").stall();
     wifipeer::ScriptedWifiPeer peer(ports.androidSecond, stalling);
-    ASSERT_TRUE(listenersTestPumpUntil([&] { return delegate->mainCalls().contains("connectionReceived"); }));
-    EXPECT_TRUE(closedAtOnce(ports.iPhoneAnnounced));
+    ASSERT_TRUE(listenerwaits::pumpUntil([&] { return delegate->mainCalls().contains("connectionReceived"); }));
+    EXPECT_TRUE(listenerwaits::closedAtOnce(ports.iPhoneAnnounced));
     EXPECT_EQ(publisher.unpublishCount(), unpublishedBefore + 1);
     server->closeConnection();
     peer.finish();
