@@ -77,7 +77,8 @@ public:
     bool isSessionRunning() const { return m_sessionThread.load() != std::thread::id{}; }
 
     // Closes the handheld connection (on another thread while a sync runs: its wait is cut short and the sync
-    // closes it), the BlackBerry TCP server, the BlackBerry discovery and the Windows Phone TCP server.
+    // closes it), the BlackBerry TCP server, the BlackBerry discovery and the Windows Phone TCP server. The server
+    // whose sync failed serves on, and so does the BlackBerry discovery after a BlackBerry's failed sync.
     void closeConnection();
 
     // Listeners.cpp. Each start is a no-op while what it starts runs, and reopens what a stop or a failed sync

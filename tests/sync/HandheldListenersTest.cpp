@@ -144,8 +144,9 @@ TEST_F(HandheldListenersTest, EveryStartIsANoOpWhileItsListenerServes)
         EXPECT_EQ(port, 0);
 }
 
-// A broken sync closes the server it ran on; the next start opens it again and it serves.
-TEST_F(HandheldListenersTest, AfterABrokenSyncAStartReopensTheServer)
+// A failed sync closes the other kinds' listeners; its own server serves the next device at once, and after a
+// BlackBerry's the BlackBerry discovery answers again. A server closed from elsewhere opens again with a start.
+TEST_F(HandheldListenersTest, AfterABrokenSyncItsServerServesTheNextDevice)
 {
     for (const auto kind : {handheldpeer::Device::BlackBerry, handheldpeer::Device::WindowsPhone}) {
         SCOPED_TRACE(kindNumber(kind));
@@ -155,24 +156,45 @@ TEST_F(HandheldListenersTest, AfterABrokenSyncAStartReopensTheServer)
             const TSNBlackBerryServer::ListenerPorts ports = server->listenerPorts();
             return blackBerry ? ports.blackBerry : ports.windows;
         };
-        start();
-        ASSERT_NE(portOf(), 0);
+        server->createServerSocket();
+        server->startTCPServer();
+        server->startWindowsServer();
+        const quint16 port = portOf();
+        ASSERT_NE(port, 0);
         handheldpeer::Script dropping;
         dropping.expect(handheldpeer::kDesktopVersion).drop();
         const int closedBefore = int(delegate->sessionCalls().count("connectionClosed"));
-        handheldpeer::ScriptedHandheldPeer peer(portOf(), dropping);
+        handheldpeer::ScriptedHandheldPeer peer(port, dropping);
         ASSERT_TRUE(listenerwaits::pumpUntil(
-            [&] { return delegate->sessionCalls().count("connectionClosed") > closedBefore && portOf() == 0; }));
+            [&] { return delegate->sessionCalls().count("connectionClosed") > closedBefore; }));
         peer.finish();
+        ASSERT_TRUE(listenerwaits::pumpUntil([&] { return !server->isSessionRunning(); }));
+        const TSNBlackBerryServer::ListenerPorts after = server->listenerPorts();
+        EXPECT_EQ(portOf(), port);
+        EXPECT_EQ(after.blackBerry != 0, blackBerry);
+        EXPECT_EQ(after.windows != 0, !blackBerry);
+        ASSERT_TRUE(listenerwaits::pumpUntil([&] { return (server->listenerPorts().blackBerryDiscovery != 0) == blackBerry; }));
 
-        start();
-        ASSERT_NE(portOf(), 0);
-        const int receivedBefore = int(delegate->mainCalls().count("connectionReceived"));
-        handheldpeer::ScriptedHandheldPeer next(portOf(), stallingDevice());
+        // The next device of the kind is served on the same server.
+        int receivedBefore = int(delegate->mainCalls().count("connectionReceived"));
+        handheldpeer::ScriptedHandheldPeer next(port, stallingDevice());
         ASSERT_TRUE(listenerwaits::pumpUntil(
             [&] { return delegate->mainCalls().count("connectionReceived") > receivedBefore; }));
         server->closeConnection();
         next.finish();
+        ASSERT_TRUE(listenerwaits::pumpUntil([&] { return !server->isSessionRunning(); }));
+
+        // Closed from here (the Wi-Fi server's broken pipe does that), a start opens it again.
+        server->closeConnection();
+        ASSERT_EQ(portOf(), 0);
+        start();
+        ASSERT_NE(portOf(), 0);
+        receivedBefore = int(delegate->mainCalls().count("connectionReceived"));
+        handheldpeer::ScriptedHandheldPeer reopened(portOf(), stallingDevice());
+        ASSERT_TRUE(listenerwaits::pumpUntil(
+            [&] { return delegate->mainCalls().count("connectionReceived") > receivedBefore; }));
+        server->closeConnection();
+        reopened.finish();
         ASSERT_TRUE(listenerwaits::pumpUntil([&] { return !server->isSessionRunning(); }));
     }
 }
@@ -229,6 +251,36 @@ TEST_F(HandheldListenersTest, WifiSessionStopsTheHandheldDiscoveryAndTurnsHandhe
     EXPECT_TRUE(listenerwaits::closedAtOnce(ports.blackBerry));
     wifi->closeConnection();
     iPhone.finish();
+}
+
+// The Windows Phone discovery on its group and port, inside tests/sync/run_in_netns.sh (loopback with a multicast
+// route, nothing leaves the namespace): a request sent to the group is answered on the group.
+TEST_F(HandheldListenersTest, WindowsRequestOnTheGroupIsAnsweredOnTheGroup)
+{
+    if (qEnvironmentVariable("TD_NETNS_TEST") != QLatin1String("1"))
+        GTEST_SKIP() << "runs only inside tests/sync/run_in_netns.sh";
+    const SyncSettings protocol;
+    server = std::make_unique<TSNBlackBerryServer>(protocol);
+    server->setWifiServer(wifi.get());
+    server->setDiscoveryNames({}, [] { return QStringLiteral("desk"); });
+    server->createWindowsServerSocketForDiscovery();
+    ASSERT_EQ(server->listenerPorts().windowsDiscovery, 4789);
+
+    QUdpSocket member;
+    ASSERT_TRUE(member.bind(QHostAddress::AnyIPv4, 4789, QUdpSocket::ShareAddress | QUdpSocket::ReuseAddressHint));
+    ASSERT_TRUE(member.joinMulticastGroup(protocol.windowsGroup));
+    member.writeDatagram("WindowsPhone7Sync", protocol.windowsGroup, 4789);
+    QByteArray reply;
+    QDeadlineTimer limit(3000);
+    // The group also carries the request itself.
+    while (reply.isEmpty() && !limit.hasExpired() && member.waitForReadyRead(int(limit.remainingTime()))) {
+        while (member.hasPendingDatagrams()) {
+            const QByteArray datagram = member.receiveDatagram().data();
+            if (datagram != "WindowsPhone7Sync")
+                reply = datagram;
+        }
+    }
+    EXPECT_EQ(reply, "desk" + QByteArray(96, '\0'));
 }
 
 // The protocol's own ports, on loopback: run alone (tests/sync/CMakeLists.txt, under a resource lock), skipped

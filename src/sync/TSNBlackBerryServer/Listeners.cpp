@@ -15,20 +15,17 @@ namespace {
 // The handheld servers keep a few connections waiting while a sync runs.
 constexpr int kHandheldServerBacklog = 5;
 
-// Takes a listener thread out of its slot to be stopped by the caller. On the thread's own thread (a sync ending
-// on it closes its own server) the thread is only told to end once the sync returns, and stays in the slot until
-// the next start replaces it.
-template <typename Thread> std::unique_ptr<Thread> handheldTakeForStop(std::unique_ptr<Thread>& slot)
+// Takes a listener thread out of its slot to be stopped by the caller, its port cleared. A sync ending on the
+// server's own thread leaves that server serving: the next device is taken as soon as the sync returns.
+template <typename Thread> std::unique_ptr<Thread> handheldTakeForStop(std::unique_ptr<Thread>& slot, quint16& port)
 {
-    if (slot && QThread::currentThread() == slot.get()) {
-        slot->quit();
+    if (slot && QThread::currentThread() == slot.get())
         return nullptr;
-    }
+    port = 0;
     return std::move(slot);
 }
 
-// Whether a start finds the listener serving: a thread that runs and still has its port (a stop on its own thread
-// or a failed bind leaves none).
+// Whether a start finds the listener serving: a thread that runs and has its port (a failed bind leaves none).
 template <typename Thread> bool handheldListenerServes(const std::unique_ptr<Thread>& slot, quint16 port)
 {
     return slot && port != 0 && slot->isRunning();
@@ -44,9 +41,8 @@ quint16 handheldStartListening(TcpListenerThread& thread)
     return thread.startListening()[0];
 }
 
-// Starts the listener that `make` builds into the slot, unless one serves there; a listener that ended (stopped,
-// or closed by a sync on its own thread) is waited for first, without the lock, since that sync may still stop
-// listeners itself.
+// Starts the listener that `make` builds into the slot, unless one serves there; one that could not bind is waited
+// for first, without the lock.
 template <typename Thread, typename Make>
 void handheldStartListener(std::mutex& mutex, std::unique_ptr<Thread>& slot, quint16& port, const Make& make)
 {
@@ -159,8 +155,7 @@ void TSNBlackBerryServer::stopBBListener()
     std::unique_ptr<DiscoveryThread> discovery;
     {
         std::lock_guard lock(m_listenerMutex);
-        discovery = handheldTakeForStop(m_blackBerryDiscovery);
-        m_ports.blackBerryDiscovery = 0;
+        discovery = handheldTakeForStop(m_blackBerryDiscovery, m_ports.blackBerryDiscovery);
     }
     if (discovery)
         discovery->stop();
@@ -171,8 +166,7 @@ void TSNBlackBerryServer::stopWindowsListener()
     std::unique_ptr<TcpListenerThread> server;
     {
         std::lock_guard lock(m_listenerMutex);
-        server = handheldTakeForStop(m_windowsServer);
-        m_ports.windows = 0;
+        server = handheldTakeForStop(m_windowsServer, m_ports.windows);
     }
     if (server)
         server->stop();
@@ -183,8 +177,7 @@ void TSNBlackBerryServer::stopBlackBerryServer()
     std::unique_ptr<TcpListenerThread> server;
     {
         std::lock_guard lock(m_listenerMutex);
-        server = handheldTakeForStop(m_blackBerryServer);
-        m_ports.blackBerry = 0;
+        server = handheldTakeForStop(m_blackBerryServer, m_ports.blackBerry);
     }
     if (server)
         server->stop();
@@ -198,8 +191,7 @@ void TSNBlackBerryServer::stopListeners()
     std::unique_ptr<DiscoveryThread> windowsDiscovery;
     {
         std::lock_guard lock(m_listenerMutex);
-        windowsDiscovery = handheldTakeForStop(m_windowsDiscovery);
-        m_ports.windowsDiscovery = 0;
+        windowsDiscovery = handheldTakeForStop(m_windowsDiscovery, m_ports.windowsDiscovery);
     }
     if (windowsDiscovery)
         windowsDiscovery->stop();
@@ -239,6 +231,10 @@ void TSNBlackBerryServer::serveConnection(int kind, qintptr descriptor)
         closeiPhone_Android_Windows_Listener();
     else
         closeiPhone_Android_BB_Listener();
-    runSession(kind, std::make_unique<TcpSyncChannel>(descriptor));
+    const SyncEnd end = runSession(kind, std::make_unique<TcpSyncChannel>(descriptor));
     wifi.releaseSessionSlot();
+    // A failed sync closed the BlackBerry discovery with the other listeners; this server serves on, so the
+    // devices can find it again.
+    if (end == SyncEnd::Broken && kind == TWServer::kBlackBerry && !m_listenersStopping)
+        createServerSocket();
 }

@@ -170,24 +170,28 @@ TSNBlackBerryServer::SyncEnd TSNBlackBerryServer::runSession(int kind, std::uniq
     }
     SyncEnd end = SyncEnd::Broken;
     SyncServerDelegate* d = delegate();
-    if (d) {
-        wifiServer().setCurrentSyncingDevice(kind);
-        onMainAndWait([d] { d->connectionReceived(); });
-        try {
-            requestDatabase();
-            doSynchronization();
-            end = SyncEnd::Finished;
-        } catch (const SyncBroken&) {
-            if (kind == TWServer::kWindowsPhone)
-                d->setForSyncCanelled();
-        }
+    if (!d) {
+        // Nobody to sync with: the connection goes, the listeners stay.
+        closeSessionChannel();
+        m_sessionKind = -1;
+        m_sessionThread = std::thread::id{};
+        return end;
+    }
+    wifiServer().setCurrentSyncingDevice(kind);
+    onMainAndWait([d] { d->connectionReceived(); });
+    try {
+        requestDatabase();
+        doSynchronization();
+        end = SyncEnd::Finished;
+    } catch (const SyncBroken&) {
+        if (kind == TWServer::kWindowsPhone)
+            d->setForSyncCanelled();
     }
     // A finished sync's connection is closed too: the device ends its side after the last answer.
     closeSessionChannel();
     if (end == SyncEnd::Broken) {
         closeConnection();
-        if (d)
-            d->connectionClosed();
+        d->connectionClosed();
     }
     m_sessionKind = -1;
     m_sessionThread = std::thread::id{};
