@@ -22,6 +22,7 @@
 #include "support/FakeSystemEvents.h"
 #include "support/GuiFixture.h"
 #include "support/TempHomeFixture.h"
+#include "sync/TSNBlackBerryServer.h"
 #include "sync/TWServer.h"
 
 #include <QApplication>
@@ -133,6 +134,11 @@ protected:
         loopback.exitExchangeTimeout = std::chrono::milliseconds(300);
         wifiServer = std::make_unique<TWServer>(loopback);
         TWServer::installShared(wifiServer.get());
+        loopback.blackBerryDiscoveryPort = loopback.blackBerryPort = 0;
+        loopback.windowsDiscoveryPort = loopback.windowsPort = 0;
+        loopback.windowsGroup = QHostAddress::LocalHost;
+        handheldServer = std::make_unique<TSNBlackBerryServer>(loopback);
+        TSNBlackBerryServer::installShared(handheldServer.get());
     }
 
     void TearDown() override
@@ -140,6 +146,8 @@ protected:
         m_soonContext.reset();
         m_answerer.stop();
         m_controller.reset();
+        TSNBlackBerryServer::installShared(nullptr);
+        handheldServer.reset();
         TWServer::installShared(nullptr);
         wifiServer.reset();
         TSNRequestManager::setSharedForTesting(nullptr);
@@ -290,6 +298,7 @@ protected:
     FakeSecretStore secrets;
     FakeServicePublisher servicePublisher;
     std::unique_ptr<TWServer> wifiServer;
+    std::unique_ptr<TSNBlackBerryServer> handheldServer;
     // Whenever the lock panel runs modally, this password is typed and signed in with; none leaves it to the test.
     std::optional<QString> lockPanelAnswer;
     // Called with any other modal window that is up (the start-up prompts' panels and sheets), to answer it.

@@ -1,10 +1,23 @@
 // Device synchronisation's members that start-up, quit and the sync method's change call: the Wi-Fi listeners,
-// their discovery and announcement. The handheld server's starts are not built yet and only note their step. What
-// a synchronisation asks of the controller (the master password, the sync-password panel) is installed with the
+// their discovery and announcement, and the handheld server's discovery responders and sync servers. What a
+// synchronisation asks of the controller (the master password, the sync-password panel) is installed with the
 // controller.
 #include "app/TKController.h"
 
+#include "sync/TSNBlackBerryServer.h"
 #include "sync/TWServer.h"
+
+namespace {
+
+// The handheld server, sharing the Wi-Fi server's session slot and having its listeners stopped by a Wi-Fi session.
+TSNBlackBerryServer& iPhoneSyncHandheldServer()
+{
+    TSNBlackBerryServer& server = TSNBlackBerryServer::sharedServer();
+    server.setWifiServer(&TWServer::sharedServer());
+    return server;
+}
+
+} // namespace
 
 void TKController::installSyncUiHooks()
 {
@@ -34,13 +47,18 @@ void TKController::startListner()
 
 void TKController::startBlackBerryListner()
 {
-    // The handheld server is not built yet: nothing listens for those devices.
     noteStep(QStringLiteral("startBlackBerryListner"));
+    TSNBlackBerryServer& server = iPhoneSyncHandheldServer();
+    server.createServerSocket();
+    server.startTCPServer();
 }
 
 void TKController::startWindowsDiscoveryAndListner()
 {
     noteStep(QStringLiteral("startWindowsDiscoveryAndListner"));
+    TSNBlackBerryServer& server = iPhoneSyncHandheldServer();
+    server.createWindowsServerSocketForDiscovery();
+    server.startWindowsServer();
 }
 
 void TKController::startiPhoneListner()
@@ -58,11 +76,16 @@ void TKController::startAndroidListener()
 void TKController::startBBListener()
 {
     noteStep(QStringLiteral("startBBListener"));
+    // The sync server too: a failed handheld sync closed it, and nothing else opens it again.
+    TSNBlackBerryServer& server = iPhoneSyncHandheldServer();
+    server.createServerSocket();
+    server.startTCPServer();
 }
 
 void TKController::startWINListener()
 {
     noteStep(QStringLiteral("startWINListener"));
+    iPhoneSyncHandheldServer().startWindowsServer();
 }
 
 void TKController::startAllListener()
@@ -116,6 +139,7 @@ void TKController::stopServer()
     TWServer& server = TWServer::sharedServer();
     server.stopServer();
     server.stopListeners();
+    TSNBlackBerryServer::sharedServer().stopListeners();
 }
 
 void TKController::runDatabaseSync(bool atStartup)
