@@ -5,10 +5,10 @@
 // one of its folders under a name that is one safe component.
 
 #include "FuzzSupport.h"
+#include "SilentSyncDelegate.h"
 
 #include "platform/SafePath.h"
 #include "sync/MemorySyncChannel.h"
-#include "sync/SyncServerDelegate.h"
 #include "sync/TWServer.h"
 #include "sync/WifiSyncTexts.h"
 
@@ -32,24 +32,12 @@ void writeSessionFuzzFile(const QString& path, const QByteArray& bytes)
 }
 
 // The desktop's side, answering at once from fixed folders below the private folder.
-class SessionFuzzDelegate final : public SyncServerDelegate {
+class SessionFuzzDelegate final : public SilentSyncDelegate {
 public:
-    int mode = 2;
-    int mergeResult = 0;
     bool virgin = false;
 
-    void connectionReceived() override {}
-    void connectionClosed() override {}
-    int syncMode() override { return mode; }
-    int doSync() override { return mergeResult; }
-    bool finalizeTheSync() override { return true; }
-    bool backupDocument() override { return true; }
     QByteArray errorString(int resultCode) override { return WifiSyncTexts::failureCodeText(resultCode); }
-    void SyncFailed() override {}
-    void SyncHasCancelled() override {}
-    void SyncHasSuccessfullyCompleted() override {}
     QString getPathToStoreiPhoneDocs() override { return sessionFuzzFolder("work"); }
-    bool cleanUpiPhonesDBDirectory() override { return true; }
     QString getPathToStoreiPhoneAttachments() override { return sessionFuzzFolder("work/Files"); }
     QStringList getFileNamesToSend() override
     {
@@ -61,16 +49,9 @@ public:
         return databaseOnly ? getFileNamesToSend().mid(0, 1) : getFileNamesToSend().mid(1);
     }
     QString pathToiPhoneIcons() override { return sessionFuzzFolder("icons"); }
-    void removeDesktopCustomIcons() override {}
     QStringList customIconsToiPhone() override { return {sessionFuzzFolder("outbox/3.png")}; }
     QStringList customIconsForSync() override { return customIconsToiPhone(); }
     bool isVirginSync() override { return virgin; }
-    void setHint(const QString&) override {}
-    void setMIsAndroidSync(bool) override {}
-    void setMIsBlackBerrySync(bool) override {}
-    void setForSyncCanelled() override {}
-    void showOlderVersionMessage() override {}
-    void showDifferentUserMessage() override {}
 };
 
 bool prepareSessionFolders()
