@@ -108,6 +108,19 @@ TEST_F(HandheldSessionTest, NoBackupEndsTheOverrideBeforeTheMerge)
     EXPECT_EQ(outcome.end, TSNBlackBerryServer::SyncEnd::Broken);
 }
 
+TEST_F(HandheldSessionTest, ANewerDeviceTakesThePanelAwayAndTheSyncGoesOn)
+{
+    useFreshDelegate(2, 9);
+    HandheldScript script;
+    handheldpeer::opening(script, "device database", "DesktopVersionIsOlder").expect("00000001");
+    const Outcome outcome = runSession(HandheldDevice::BlackBerry, script);
+    EXPECT_TRUE(outcome.failures.isEmpty()) << outcome.failures.join('\n').toStdString();
+    EXPECT_EQ(outcome.received, script.expectedBytes());
+    const QStringList calls = delegate->sessionCalls();
+    EXPECT_LT(calls.indexOf("connectionClosed"), calls.indexOf("doSync"));
+    EXPECT_NE(calls.indexOf("connectionClosed"), -1);
+}
+
 TEST_F(HandheldSessionTest, DeviceSizesDecideWhatIsWritten)
 {
     struct Row {

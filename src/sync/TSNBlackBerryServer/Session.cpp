@@ -46,6 +46,8 @@ TSNBlackBerryServer& TSNBlackBerryServer::sharedServer()
 {
     if (TSNBlackBerryServer* installed = gInstalledHandheldServer.load())
         return *installed;
+    // The Wi-Fi server is made first, so it is destroyed after this one, which withdraws its hooks from it.
+    TWServer::sharedServer();
     static TSNBlackBerryServer server;
     return server;
 }
