@@ -637,7 +637,8 @@ std::map<QString, QByteArray> unpackedFiles(const QString& archive, const QStrin
 }
 
 // The exports that read the record list (all records, positions) write the same bytes as the export of the same
-// records handed over as dictionaries; a favourite record with a note and one with an attachment among them. The
+// records handed over as dictionaries; a favourite record with a note, a customised one and one with an attachment
+// among them. The
 // sQRF data file is enciphered under a fresh random key each time: its entries and their sizes agree.
 TEST_F(FacadeExchangeTest, ExportsFromTheRecordListWriteTheBytesOfTheDictionaryExport)
 {
@@ -648,6 +649,13 @@ TEST_F(FacadeExchangeTest, ExportsFromTheRecordListWriteTheBytesOfTheDictionaryE
     changed.insert(kRecordNote, QStringLiteral("a note\nover two lines"));
     changed.insert(kRecordFavourite, 1);
     ASSERT_EQ(facade().replaceItem(changed, 2), FacadeResult::Success);
+    QVariantMap customised = facade().mItems().at(3).toMap();
+    customised.insert(kRecordCustomFields,
+        QVariantMap{{fieldKey(0), QVariantMap{{QStringLiteral("Field_Name"), QStringLiteral("Login")}}},
+            {fieldKey(1),
+                QVariantMap{{QStringLiteral("Field_Name"), QStringLiteral("PIN")}, {QStringLiteral("Mask"), true}}}});
+    ASSERT_EQ(facade().replaceItem(customised, 3), FacadeResult::Success);
+    ASSERT_TRUE(facade().mItems().at(3).toMap().contains(kRecordCustomFields));
     ASSERT_GE(facade().mItems().size(), 4);
     const QVariantList items = facade().mItems();
     const TKIndexSet selection = positions({1, 2, 3});
