@@ -99,7 +99,8 @@ protected:
     QAbstractItemView& showViewWithARecord(int view)
     {
         window->mViewsSelectionControl->button(view)->click();
-        QAbstractItemView* list = view == MainWindow::kListView ? static_cast<QAbstractItemView*>(window->mListViewTypesTable)
+        QAbstractItemView* list = view == MainWindow::kListView
+            ? static_cast<QAbstractItemView*>(window->mListViewTypesTable)
             : view == MainWindow::kTreeView ? static_cast<QAbstractItemView*>(window->mTreeViewOutlineView)
                                             : static_cast<QAbstractItemView*>(window->mColumnViewDescriptionTable);
         QModelIndex first = list->model()->index(0, 0);
@@ -108,8 +109,7 @@ protected:
             first = list->model()->index(0, 0, first);
         }
         EXPECT_TRUE(first.isValid());
-        list->selectionModel()->setCurrentIndex(
-            first, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        list->selectionModel()->setCurrentIndex(first, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         QApplication::processEvents();
         return *list;
     }
@@ -138,7 +138,8 @@ protected:
     {
         QStringList names;
         for (const QWidget* stop : stops)
-            names << tabStopName(stop) + QStringLiteral(" [") + QString::fromLatin1(tabRegionName(regionOf(stop))) + u']';
+            names << tabStopName(stop) + QStringLiteral(" [") + QString::fromLatin1(tabRegionName(regionOf(stop)))
+                    + u']';
         return names.join(QStringLiteral(" -> "));
     }
 
@@ -153,7 +154,6 @@ protected:
         }
         return regions;
     }
-
 };
 
 TEST_P(MainWindowTabOrderTest, TabGoesFromTheSearchFieldThroughTheWindowInReadingOrder)
@@ -177,8 +177,8 @@ TEST_P(MainWindowTabOrderTest, TabGoesFromTheSearchFieldThroughTheWindowInReadin
     // Each region once, in reading order; the header's controls lie between the left pane and the list.
     QList<TabRegion> regions = regionsPassed(forward);
     regions.removeAll(TabRegion::Header);
-    const QList<TabRegion> expected{TabRegion::Search, TabRegion::LeftPane, TabRegion::RecordList,
-        TabRegion::Details, TabRegion::Toolbar};
+    const QList<TabRegion> expected{
+        TabRegion::Search, TabRegion::LeftPane, TabRegion::RecordList, TabRegion::Details, TabRegion::Toolbar};
     EXPECT_EQ(regions, expected) << shown;
 
     // Shift+Tab walks the same ring the other way.
