@@ -84,4 +84,10 @@ bool isAcceptableFileName(const QString& name)
     return !name.isEmpty() && safeFileName(name) == name;
 }
 
+QString writtenFile(const QString& exportPath)
+{
+    const QString inner = QDir(exportPath).filePath(QFileInfo(exportPath).fileName());
+    return QFileInfo(inner).isFile() ? inner : exportPath;
+}
+
 } // namespace MailExportFiles

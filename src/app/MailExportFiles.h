@@ -24,6 +24,8 @@ QString mailFolderOf(const QString& path);
 void removeFolder(const QString& folder);
 // Removes every one of them (at quit).
 void removeAll();
+// The file an export to the path wrote: the file of the same name inside, when the export made a folder there.
+QString writtenFile(const QString& exportPath);
 
 // The name a wanted file name gives: without "/", NUL and control characters, without leading dots (or a leading
 // ":"), at most 100 characters; the default name when nothing is left.

@@ -9,6 +9,7 @@
 #include "widgets/Bundle.h"
 #include "widgets/MenuValidator.h"
 #include "widgets/Popover.h"
+#include "widgets/ReadingOrder.h"
 #include "widgets/TKTableView.h"
 #include "widgets/TSNTableHeaderView.h"
 #include "widgets/TypeSelect.h"
@@ -547,6 +548,16 @@ void MainWindow::placeRecordsActionBar(bool shown)
     mColumnViewDescriptionTable->setGeometry(frames.list);
     recordsActionBar->setGeometry(frames.bar);
     recordsActionBar->raise();
+    // A bar pushed out of sight is no Tab stop.
+    for (QAbstractButton* button : recordsActionBar->findChildren<QAbstractButton*>())
+        button->setFocusPolicy(shown ? Qt::StrongFocus : Qt::NoFocus);
+}
+
+bool MainWindow::focusNextPrevChild(bool next)
+{
+    // Buttons are enabled, bars slid in and fields made as the selection changes: Tab reads the window as it is now.
+    ReadingOrder::orderTabStops(*this);
+    return TKWindow::focusNextPrevChild(next);
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)

@@ -1316,6 +1316,8 @@ public:
     // The export menu command by the sender's tag; the record menu's qRF export.
     void exportSelectedFile(int tag);
     void exportItemsToQRF();
+    // The export command of the tag; the path it wrote when the export succeeded.
+    std::optional<QString> runExportCommand(int tag);
     void exportSelectionChange();
     virtual void checkRecordIDForExport();
     ExportAnswer runPassDialogForExportForFile(const QString& path, int scope, int kind);

@@ -140,28 +140,34 @@ int FacadeExchange::exportAsCSVFile(const TKIndexSet* selection, bool allRecords
 int FacadeExchange::exportAsQRFFile(
     const TKIndexSet* selection, bool allRecords, const QString& path, const QString& password, int kind)
 {
-    QVariantList records;
-    if (allRecords)
-        records = m_facade.mItems();
-    else if (!selection || m_facade.objectsAtIndexes(selection, &records) != FacadeResult::Success)
+    if (!allRecords && !selection)
         return kFailed;
-    return exportRecordObjects(records, path, password, kind);
+    // Read from the record list itself: no dictionary is made for each record on its way out.
+    const std::optional<TSNRecordList> records =
+        facaderecords::recordObjects(m_facade, allRecords ? nullptr : selection);
+    return records ? exportRecords(*records, path, password, kind) : kFailed;
 }
 
 int FacadeExchange::exportAsQRFFileForSeletcedRecords(
     const QVariantList& records, bool allRecords, const QString& path, const QString& password, int kind)
 {
-    return exportRecordObjects(allRecords ? m_facade.mItems() : records, path, password, kind);
+    if (allRecords)
+        return exportAsQRFFile(nullptr, true, path, password, kind);
+    return exportRecordObjects(records, path, password, kind);
 }
 
 int FacadeExchange::exportRecordObjects(
     const QVariantList& dictionaries, const QString& path, const QString& password, int kind)
 {
+    return exportRecords(facaderecords::recordObjects(m_facade, dictionaries), path, password, kind);
+}
+
+int FacadeExchange::exportRecords(const TSNRecordList& records, const QString& path, const QString& password, int kind)
+{
     const QFileInfo chosen(path);
     // A folder already there is not ours to remove.
     if (chosen.isDir() && !chosen.isSymLink())
         return kFailed;
-    const TSNRecordList records = facaderecords::recordObjects(m_facade, dictionaries);
 
     if (kind == kSQRFArchive) {
         const QString target = chosen.absoluteDir().filePath(chosen.completeBaseName() + QStringLiteral(".sqrf.zip"));

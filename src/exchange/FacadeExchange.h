@@ -7,11 +7,15 @@
 #include "facade/TessarinDataBaseWrapper.h"
 #include "model/TKIndexSet.h"
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
 
 #include <functional>
+#include <memory>
+
+class TSNRecord;
 
 class FacadeExchange {
 public:
@@ -74,6 +78,8 @@ public:
 
 private:
     int exportRecordObjects(const QVariantList& records, const QString& path, const QString& password, int kind);
+    int exportRecords(
+        const QList<std::shared_ptr<TSNRecord>>& records, const QString& path, const QString& password, int kind);
     int importFile(const QString& path, int kind, const QString& password, QStringList* names);
 
     TessarinDataBaseWrapper& m_facade;

@@ -4,39 +4,79 @@
 
 #include <QHash>
 
-namespace facaderecords {
+namespace {
 
-QList<std::shared_ptr<TSNRecord>> recordObjects(TessarinDataBaseWrapper& facade, const QVariantList& dictionaries)
-{
-    QHash<QString, std::shared_ptr<TSNType>> types;
-    QHash<QString, std::shared_ptr<TSNCategory>> categories;
-    QList<std::shared_ptr<TSNRecord>> records;
-    for (const QVariant& item : dictionaries) {
-        const QVariantMap dictionary = item.toMap();
-        std::shared_ptr<TSNRecord> record = TSNRecord::recordFromInfo(dictionary);
-        const QString typeUID = dictionary.value(kRecordTypeUID).toString();
-        const QString categoryUID = dictionary.value(kRecordCategoryUID).toString();
-        std::shared_ptr<TSNType>& type = types[typeUID];
+// Gives records their type and category objects, each made once from the facade's full type or category.
+class RecordObjectsLinker {
+public:
+    explicit RecordObjectsLinker(TessarinDataBaseWrapper& facade)
+        : m_facade(facade)
+    {
+    }
+
+    std::shared_ptr<TSNRecord> linked(
+        std::shared_ptr<TSNRecord> record, const QString& typeUID, const QString& categoryUID)
+    {
+        std::shared_ptr<TSNType>& type = m_types[typeUID];
         if (!type) {
-            type = TSNType::createTypeFromDefaultDictionary(facade.getFullTypeForUID(typeUID).value_or(QVariantMap{}));
+            type =
+                TSNType::createTypeFromDefaultDictionary(m_facade.getFullTypeForUID(typeUID).value_or(QVariantMap{}));
             type->setMTypeUID(typeUID);
         }
-        std::shared_ptr<TSNCategory>& category = categories[categoryUID];
+        std::shared_ptr<TSNCategory>& category = m_categories[categoryUID];
         if (!category) {
             category = TSNCategory::createCategoryFromDefaultDictionary(
-                facade.getFullCategoryForUID(categoryUID).value_or(QVariantMap{}));
+                m_facade.getFullCategoryForUID(categoryUID).value_or(QVariantMap{}));
             category->setMCategoryUID(categoryUID);
         }
         record->setMType(type);
         record->setMCategory(category);
-        records.append(record);
+        return record;
     }
+
+private:
+    TessarinDataBaseWrapper& m_facade;
+    QHash<QString, std::shared_ptr<TSNType>> m_types;
+    QHash<QString, std::shared_ptr<TSNCategory>> m_categories;
+};
+
+} // namespace
+
+namespace facaderecords {
+
+QList<std::shared_ptr<TSNRecord>> recordObjects(TessarinDataBaseWrapper& facade, const QVariantList& dictionaries)
+{
+    RecordObjectsLinker linker(facade);
+    QList<std::shared_ptr<TSNRecord>> records;
+    records.reserve(dictionaries.size());
+    for (const QVariant& item : dictionaries) {
+        const QVariantMap dictionary = item.toMap();
+        records.append(linker.linked(TSNRecord::recordFromInfo(dictionary), dictionary.value(kRecordTypeUID).toString(),
+            dictionary.value(kRecordCategoryUID).toString()));
+    }
+    return records;
+}
+
+std::optional<QList<std::shared_ptr<TSNRecord>>> recordObjects(
+    TessarinDataBaseWrapper& facade, const TKIndexSet* positions)
+{
+    RecordObjectsLinker linker(facade);
+    QList<std::shared_ptr<TSNRecord>> records;
+    records.reserve(positions ? positions->count() : facade.numberOfRecords());
+    const FacadeResult read =
+        facade.visitRecordValues(positions, [&](const TessarinDataBaseWrapper::RecordValues& valueOf) {
+            records.append(linker.linked(TSNRecord::recordFromValues(valueOf),
+                valueOf(kRecordTypeUID).value_or(QVariant()).toString(),
+                valueOf(kRecordCategoryUID).value_or(QVariant()).toString()));
+        });
+    if (read != FacadeResult::Success)
+        return std::nullopt;
     return records;
 }
 
 QList<std::shared_ptr<TSNRecord>> recordObjects(TessarinDataBaseWrapper& facade)
 {
-    return recordObjects(facade, facade.mItems());
+    return recordObjects(facade, nullptr).value_or(QList<std::shared_ptr<TSNRecord>>());
 }
 
 } // namespace facaderecords

@@ -10,12 +10,17 @@
 #include <QVariantList>
 
 #include <memory>
+#include <optional>
 
 namespace facaderecords {
 
 // The given record dictionaries (a selection, or records changed on their way out) as record objects; each type and
 // category object is made once.
 QList<std::shared_ptr<TSNRecord>> recordObjects(TessarinDataBaseWrapper& facade, const QVariantList& dictionaries);
+// The records at the positions (every record without any), read from the facade's list with no dictionary made;
+// none for a position past the list.
+std::optional<QList<std::shared_ptr<TSNRecord>>> recordObjects(
+    TessarinDataBaseWrapper& facade, const TKIndexSet* positions);
 // Every record of the facade's list.
 QList<std::shared_ptr<TSNRecord>> recordObjects(TessarinDataBaseWrapper& facade);
 

@@ -576,6 +576,24 @@ QVariant RecordList::value(qsizetype index, const QString& key) const
     return compactValue(entry, m_names, keyNumber(key));
 }
 
+std::optional<QVariant> RecordList::storedValue(qsizetype index, const QString& key) const
+{
+    const Entry& entry = m_entries[std::size_t(index)];
+    if (entry.extras && entry.extras->dictionary) {
+        const auto found = entry.extras->dictionary->constFind(key);
+        return found == entry.extras->dictionary->constEnd() ? std::nullopt : std::optional<QVariant>(*found);
+    }
+    // The keys dictionaryOf puts in: every record key but custom fields the record lacks, and an attachment only
+    // when it has one.
+    const int number = keyNumber(key);
+    if (number == kNoKey)
+        return std::nullopt;
+    QVariant found = compactValue(entry, m_names, number);
+    if ((number == kKeyCustomFields || number == kKeyAttachmentEntry) && !found.isValid())
+        return std::nullopt;
+    return found;
+}
+
 void RecordList::setViewCounter(qsizetype index, unsigned counter)
 {
     Entry& entry = m_entries[std::size_t(index)];

@@ -147,6 +147,8 @@ public:
     // The dictionary of an entry whose names are numbered in `names`.
     static QVariantMap dictionaryOf(const Entry& entry, const RecordNames& names);
     QVariant value(qsizetype index, const QString& key) const;
+    // The value under a key as the record's dictionary holds it: none for a key the dictionary does not have.
+    std::optional<QVariant> storedValue(qsizetype index, const QString& key) const;
     // "RecordUniqueID" as the decimal text the smart lists use as the record's key.
     QString idText(qsizetype index) const { return QString::number(value(index, kRecordUniqueID).toUInt()); }
     // Sets "RecordViewedCounter".

@@ -754,6 +754,12 @@ public:
     // The record dictionaries at the indexes, in the set's order: Success; BadInput (and an empty list) for no set or
     // an index past the list.
     [[nodiscard]] FacadeResult objectsAtIndexes(const TKIndexSet* indexes, QVariantList* items) const;
+    // The values of the records at the indexes (every record without a set), in order, each record's looked up one
+    // key at a time as its dictionary holds them, with no dictionary made; under the facade's lock. Success; BadInput
+    // (and no record visited) for an index past the list.
+    using RecordValues = std::function<std::optional<QVariant>(const QString& key)>;
+    [[nodiscard]] FacadeResult visitRecordValues(
+        const TKIndexSet* indexes, const std::function<void(const RecordValues& valueOf)>& visit) const;
     // Tests: how long after a removal with cloud synchronisation the download starts (1000 ms).
     static void setCloudDownloadDelayForTesting(int milliseconds);
 

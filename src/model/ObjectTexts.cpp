@@ -24,9 +24,14 @@ QString trimmedOfSpacesAndTabs(const QString& text)
 QString textOrNull(const QVariantMap& dictionary, const QString& key)
 {
     const auto found = dictionary.constFind(key);
-    if (found == dictionary.constEnd())
+    return textOrNull(found == dictionary.constEnd() ? std::nullopt : std::optional<QVariant>(*found));
+}
+
+QString textOrNull(const std::optional<QVariant>& value)
+{
+    if (!value)
         return QString();
-    QString text = found->toString();
+    QString text = value->toString();
     // A present value keeps being a text even when it is empty.
     return text.isNull() ? QStringLiteral("") : text;
 }
@@ -34,9 +39,14 @@ QString textOrNull(const QVariantMap& dictionary, const QString& key)
 std::optional<qint64> numberOrNone(const QVariantMap& dictionary, const QString& key)
 {
     const auto found = dictionary.constFind(key);
-    if (found == dictionary.constEnd())
+    return numberOrNone(found == dictionary.constEnd() ? std::nullopt : std::optional<QVariant>(*found));
+}
+
+std::optional<qint64> numberOrNone(const std::optional<QVariant>& value)
+{
+    if (!value)
         return std::nullopt;
-    return found->toLongLong();
+    return value->toLongLong();
 }
 
 double systemTimestamp()

@@ -12,8 +12,11 @@ namespace ObjectTexts {
 QString trimmedOfSpacesAndTabs(const QString& text);
 // The dictionary's value as text, null when the key is missing.
 QString textOrNull(const QVariantMap& dictionary, const QString& key);
+// A stored value as text, null when there is none.
+QString textOrNull(const std::optional<QVariant>& value);
 // The dictionary's value as a whole number, none when the key is missing.
 std::optional<qint64> numberOrNone(const QVariantMap& dictionary, const QString& key);
+std::optional<qint64> numberOrNone(const std::optional<QVariant>& value);
 // The system clock, seconds since 1970.
 double systemTimestamp();
 // "March 05, 2014" (the full English month name, whatever the locale: the desktop writes dates so) as

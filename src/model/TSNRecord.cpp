@@ -97,29 +97,37 @@ std::shared_ptr<TSNRecord> TSNRecord::createRecord()
 
 std::shared_ptr<TSNRecord> TSNRecord::recordFromInfo(const QVariantMap& info)
 {
+    return recordFromValues([&info](const QString& key) {
+        const auto found = info.constFind(key);
+        return found == info.constEnd() ? std::nullopt : std::optional<QVariant>(*found);
+    });
+}
+
+std::shared_ptr<TSNRecord> TSNRecord::recordFromValues(const ValueLookup& valueOf)
+{
     auto record = std::make_shared<TSNRecord>();
-    if (info.contains(QStringLiteral("timestamp")))
-        record->m_timeStamp = info.value(QStringLiteral("timestamp")).toDouble();
-    if (info.contains(QStringLiteral("View Counter")))
-        record->m_viewCounter = numberOrNone(info, QStringLiteral("View Counter"));
-    if (info.contains(QStringLiteral("RecordUniqueID")))
-        record->m_duid = info.value(QStringLiteral("RecordUniqueID")).toUInt();
-    if (info.contains(QStringLiteral("UID")))
-        record->m_uid = textOrNull(info, QStringLiteral("UID"));
-    if (info.contains(QStringLiteral("PalmUID")))
-        record->m_palmUID = numberOrNone(info, QStringLiteral("PalmUID"));
+    if (const auto timestamp = valueOf(QStringLiteral("timestamp")))
+        record->m_timeStamp = timestamp->toDouble();
+    if (const auto counter = valueOf(QStringLiteral("View Counter")))
+        record->m_viewCounter = numberOrNone(counter);
+    if (const auto duid = valueOf(QStringLiteral("RecordUniqueID")))
+        record->m_duid = duid->toUInt();
+    if (const auto uid = valueOf(QStringLiteral("UID")))
+        record->m_uid = textOrNull(uid);
+    if (const auto palmUID = valueOf(QStringLiteral("PalmUID")))
+        record->m_palmUID = numberOrNone(palmUID);
     for (int i = 1; i <= kValueCount; ++i)
-        record->setValue(i, textOrNull(info, fieldKeys().at(i - 1)));
+        record->setValue(i, textOrNull(valueOf(fieldKeys().at(i - 1))));
     record->m_values[9] = isoDateFromLongDate(record->m_values[9]);
-    if (info.contains(QStringLiteral("Attachment"))) {
-        const QVariantMap attachment = info.value(QStringLiteral("Attachment")).toMap();
+    if (const auto attachmentValue = valueOf(QStringLiteral("Attachment"))) {
+        const QVariantMap attachment = attachmentValue->toMap();
         record->m_attachmentName = textOrNull(attachment, QStringLiteral("AttacmentName"));
         record->m_attachmentPassKey = textOrNull(attachment, QStringLiteral("Passkey"));
     }
-    record->m_notes = textOrNull(info, QStringLiteral("NoteColumn"));
-    if (info.contains(QStringLiteral("CustomFields"))) {
+    record->m_notes = textOrNull(valueOf(QStringLiteral("NoteColumn")));
+    if (const auto customValue = valueOf(QStringLiteral("CustomFields"))) {
         record->setIsCustomised(true);
-        const QVariantMap custom = info.value(QStringLiteral("CustomFields")).toMap();
+        const QVariantMap custom = customValue->toMap();
         qint64 mask = 0;
         for (int i = 1; i <= kValueCount; ++i) {
             const QVariantMap field = custom.value(fieldKeys().at(i - 1)).toMap();
@@ -128,10 +136,10 @@ std::shared_ptr<TSNRecord> TSNRecord::recordFromInfo(const QVariantMap& info)
                 mask |= qint64(1) << (i - 1);
         }
         record->m_customType->setMTypeMask(mask);
-        record->m_customType->setMTypeIconID(numberOrNone(info, QStringLiteral("IconID")));
+        record->m_customType->setMTypeIconID(numberOrNone(valueOf(QStringLiteral("IconID"))));
     }
-    if (info.contains(QStringLiteral("FLAGS")))
-        record->m_flags = numberOrNone(info, QStringLiteral("FLAGS"));
+    if (const auto flags = valueOf(QStringLiteral("FLAGS")))
+        record->m_flags = numberOrNone(flags);
     record->m_favorite = (record->m_flags && (*record->m_flags & kFavouriteFlag)) ? 1 : 0;
     return record;
 }

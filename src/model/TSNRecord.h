@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -28,6 +29,10 @@ public:
     static std::shared_ptr<TSNRecord> createRecord();
     // From a record dictionary; the caller sets the type and category.
     static std::shared_ptr<TSNRecord> recordFromInfo(const QVariantMap& info);
+    // The value a record has under a dictionary key, none when it has no such key.
+    using ValueLookup = std::function<std::optional<QVariant>(const QString& key)>;
+    // The same from a record's values read one key at a time, with no dictionary made.
+    static std::shared_ptr<TSNRecord> recordFromValues(const ValueLookup& valueOf);
     // A new record with the record's values (" Copy" after value 1), notes, attachment, own labels, flags, counter
     // and favourite.
     static std::shared_ptr<TSNRecord> duplicateRecord(const TSNRecord& record);

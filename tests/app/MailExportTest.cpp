@@ -7,12 +7,14 @@
 #include "app/MailExportFiles.h"
 #include "app/MailPanels.h"
 #include "app/MainWindow.h"
+#include "app/MenuItemTags.h"
 #include "app/RecordFileExport.h"
 #include "app/ShareRecordsPasswordWindow.h"
 #include "exchange/FacadeExchange.h"
 #include "facade/StoredItemKeys.h"
 #include "platform/Paths.h"
 #include "platform/SafePath.h"
+#include "support/FakeFilePanels.h"
 #include "widgets/ModalSession.h"
 #include "widgets/TSNRecordListCellView.h"
 
@@ -356,6 +358,68 @@ TEST_F(MailedExportFixture, TheMailGoesFromTheDefaultUserAndTheOfferLogsIt)
     relay.pending(true);
     EXPECT_TRUE(QFileInfo::exists(file));
 }
+
+// --- The offer after an export ---
+
+enum class OfferAnswer { Yes, No };
+
+struct ExportOfferCase {
+    const char* name;
+    bool recordItem; // the record menu's "Export/Email qRF", else File > Export > qRF
+    bool relayConfigured;
+    OfferAnswer answer;
+    bool offered;
+    bool mailed;
+};
+
+class ExportOfferTest : public MailedExportFixture, public ::testing::WithParamInterface<ExportOfferCase> {
+protected:
+    FakeFilePanels panels;
+};
+
+// The record menu's export mails what it wrote when the person says so; the File menu's export offers nothing.
+// Either way the person's export stays where they put it.
+TEST_P(ExportOfferTest, TheRecordItemsExportOffersToMailTheFileItWrote)
+{
+    const ExportOfferCase& c = GetParam();
+    relay.configured = c.relayConfigured;
+    const QString chosen = homePath(QStringLiteral("records.zip"));
+    panels.answerNext(chosen);
+    confirmExport();
+    sendMailTo(kRecipient);
+    alerts.answerNext(kAlertDefaultReturn); // "Export completed successfully."
+    alerts.answerNext(c.answer == OfferAnswer::Yes ? kAlertAlternateReturn : kAlertDefaultReturn);
+    if (c.recordItem)
+        controller->exportItemsToQRF();
+    else
+        controller->exportSelectedFile(MenuItemTags::kExportQRFTag);
+    settle();
+
+    const QString written = MailExportFiles::writtenFile(chosen);
+    ASSERT_TRUE(QFileInfo(written).isFile());
+    QStringList expected{QStringLiteral("Export completed successfully.")};
+    if (c.offered)
+        expected << QStringLiteral("Do you want to mail the exported file ?");
+    EXPECT_EQ(messages(), expected);
+    EXPECT_EQ(shown.contains(QStringLiteral("mSingleRecordEmailPanel")), c.mailed);
+    EXPECT_EQ(eventLogged(QStringLiteral("Email Record")), c.mailed);
+    ASSERT_EQ(relay.mails.size(), c.mailed ? 1 : 0);
+    if (c.mailed) {
+        EXPECT_EQ(relay.mails.first().at(1), kRecipient);
+        EXPECT_EQ(relay.mails.first().at(4), written);
+        EXPECT_EQ(controller->singleRecordEmailPanel().attachmentLabel()->text(), QFileInfo(written).fileName());
+        relay.pending(true);
+    }
+    EXPECT_TRUE(QFileInfo(written).isFile());
+    EXPECT_TRUE(mailFolders().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Offers, ExportOfferTest,
+    ::testing::Values(ExportOfferCase{"RecordItem_Yes", true, true, OfferAnswer::Yes, true, true},
+        ExportOfferCase{"RecordItem_No", true, true, OfferAnswer::No, true, false},
+        ExportOfferCase{"RecordItem_NoRelay", true, false, OfferAnswer::Yes, false, false},
+        ExportOfferCase{"FileMenu", false, true, OfferAnswer::Yes, false, false}),
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 // --- Every entry point: through the relay, nothing left behind ---
 

@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -621,6 +622,81 @@ INSTANTIATE_TEST_SUITE_P(Doors, ExportedRecordsTest,
             },
             {}}),
     [](const ::testing::TestParamInfo<ExportedRecords>& testCase) { return std::string(testCase.param.name); });
+
+// Every file an archive unpacks to, by its path inside, with its bytes.
+std::map<QString, QByteArray> unpackedFiles(const QString& archive, const QString& into)
+{
+    std::map<QString, QByteArray> files;
+    EXPECT_EQ(ZipArchive::unzipIntoNewFolder(archive, into), ZipArchive::Result::Ok) << archive.toStdString();
+    QDirIterator it(into, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        files[QDir(into).relativeFilePath(path)] = readAll(path);
+    }
+    return files;
+}
+
+// The exports that read the record list (all records, positions) write the same bytes as the export of the same
+// records handed over as dictionaries; a favourite record with a note, a customised one and one with an attachment
+// among them. The
+// sQRF data file is enciphered under a fresh random key each time: its entries and their sizes agree.
+TEST_F(FacadeExchangeTest, ExportsFromTheRecordListWriteTheBytesOfTheDictionaryExport)
+{
+    const QString plain = homePath(QStringLiteral("note.txt"));
+    ASSERT_TRUE(writeAll(plain, QByteArray("attached words")));
+    ASSERT_TRUE(facade().addAttachment(plain, 1));
+    QVariantMap changed = facade().mItems().at(2).toMap();
+    changed.insert(kRecordNote, QStringLiteral("a note\nover two lines"));
+    changed.insert(kRecordFavourite, 1);
+    ASSERT_EQ(facade().replaceItem(changed, 2), FacadeResult::Success);
+    QVariantMap customised = facade().mItems().at(3).toMap();
+    customised.insert(kRecordCustomFields,
+        QVariantMap{{fieldKey(0), QVariantMap{{QStringLiteral("Field_Name"), QStringLiteral("Login")}}},
+            {fieldKey(1),
+                QVariantMap{{QStringLiteral("Field_Name"), QStringLiteral("PIN")}, {QStringLiteral("Mask"), true}}}});
+    ASSERT_EQ(facade().replaceItem(customised, 3), FacadeResult::Success);
+    ASSERT_TRUE(facade().mItems().at(3).toMap().contains(kRecordCustomFields));
+    ASSERT_GE(facade().mItems().size(), 4);
+    const QVariantList items = facade().mItems();
+    const TKIndexSet selection = positions({1, 2, 3});
+    const QVariantList chosen{items.at(1), items.at(2), items.at(3)};
+    for (const int kind : {FacadeExchange::kQRFArchive, FacadeExchange::kQRFArchiveToo, FacadeExchange::kSQRFArchive}) {
+        SCOPED_TRACE(kind);
+        const QString tag = QString::number(kind);
+        // Each export under the same name in a folder of its own, so the names inside agree.
+        const auto exported = [&](const QString& name, const std::function<int(const QString&)>& exportTo) {
+            const QDir folder(homePath(name + tag));
+            EXPECT_TRUE(folder.mkpath(QStringLiteral(".")));
+            const QString path = folder.filePath(QStringLiteral("export.zip"));
+            EXPECT_EQ(exportTo(path), FacadeExchange::kSuccess) << name.toStdString();
+            const QString archive = kind == 3 ? folder.filePath(QStringLiteral("export.sqrf.zip")) : path;
+            return unpackedFiles(archive, homePath(QStringLiteral("unpacked/") + name + tag));
+        };
+        const auto all = exported(QStringLiteral("all"), [&](const QString& path) {
+            return exchange().exportAsQRFFile(nullptr, true, path, QStringLiteral("pw"), kind);
+        });
+        const auto allGiven = exported(QStringLiteral("allGiven"), [&](const QString& path) {
+            return exchange().exportAsQRFFileForSeletcedRecords(items, false, path, QStringLiteral("pw"), kind);
+        });
+        const auto sameFiles = [kind](const std::map<QString, QByteArray>& made,
+                                   const std::map<QString, QByteArray>& wanted) {
+            if (kind != FacadeExchange::kSQRFArchive)
+                return made == wanted;
+            return std::equal(made.begin(), made.end(), wanted.begin(), wanted.end(),
+                [](const auto& a, const auto& b) { return a.first == b.first && a.second.size() == b.second.size(); });
+        };
+        EXPECT_FALSE(all.empty());
+        EXPECT_TRUE(sameFiles(all, allGiven));
+        const auto atPositions = exported(QStringLiteral("positions"), [&](const QString& path) {
+            return exchange().exportAsQRFFile(&selection, false, path, QStringLiteral("pw"), kind);
+        });
+        const auto given = exported(QStringLiteral("given"), [&](const QString& path) {
+            return exchange().exportAsQRFFileForSeletcedRecords(chosen, false, path, QStringLiteral("pw"), kind);
+        });
+        EXPECT_FALSE(atPositions.empty());
+        EXPECT_TRUE(sameFiles(atPositions, given));
+    }
+}
 
 TEST_F(FacadeExchangeTest, ExportLeavesAFolderItDidNotMakeAndFailuresAnswerFailure)
 {

@@ -4,6 +4,7 @@
 #include "app/TKController.h"
 
 #include "app/ImportExportPanels.h"
+#include "app/MailExportFiles.h"
 #include "app/MailPanels.h"
 #include "app/MainWindow.h"
 #include "app/MenuItemTags.h"
@@ -395,7 +396,9 @@ void TKController::importingSQRFFinished()
 
 void TKController::exportItemsToQRF()
 {
-    exportSelectedFile(kExportQRFTag);
+    // The item exports and mails: once the export is written, the offer to mail it (none without a relay).
+    if (const std::optional<QString> written = runExportCommand(kExportQRFTag))
+        askForSendingMailWithAttachment(MailExportFiles::writtenFile(*written));
 }
 
 void TKController::exportSelectionChange()
@@ -415,9 +418,14 @@ void TKController::checkRecordIDForExport()
 
 void TKController::exportSelectedFile(int tag)
 {
+    (void)runExportCommand(tag);
+}
+
+std::optional<QString> TKController::runExportCommand(int tag)
+{
     if (tag != kExportSQRFTag && tag != kExportQRFTag && tag != kExportQRFWithoutAttachmentsTag
         && tag != kExportCSVTag)
-        return;
+        return std::nullopt;
     // Outside the column view only ticked records are exported: a file of headers alone is no export, so it is not
     // written and nothing claims it was.
     const bool wholeDatabase = m_mainWindow != nullptr
@@ -425,11 +433,11 @@ void TKController::exportSelectedFile(int tag)
     const int scope = wholeDatabase ? kExportScopeAll : kExportScopeMarked;
     if (scope == kExportScopeMarked && m_selectedRecords.isEmpty()) {
         TKRunAlertPanel(kTitle, kNothingTicked, kOK);
-        return;
+        return std::nullopt;
     }
     if (scope == kExportScopeAll && facade().numberOfRecords() == 0) {
         TKRunAlertPanel(kTitle, kNothingStored, kOK);
-        return;
+        return std::nullopt;
     }
 
     ImportExportPanels& panels = importExportPanels();
@@ -459,11 +467,11 @@ void TKController::exportSelectedFile(int tag)
         box->setEnabled(false);
         break;
     default:
-        return;
+        return std::nullopt;
     }
     const std::optional<QString> path = FilePanels::shared().chooseFileToSave(m_mainWindow, extension, accessory);
     if (!path)
-        return;
+        return std::nullopt;
 
     int result = FacadeExchange::kFailed;
     if (tag == kExportCSVTag) {
@@ -483,13 +491,15 @@ void TKController::exportSelectedFile(int tag)
                                               : FacadeExchange::kQRFArchive;
         const ExportAnswer answer = runPassDialogForExportForFile(*path, scope, kind);
         if (answer.response != ModalSession::kModalResponseStop)
-            return;
+            return std::nullopt;
         result = answer.result;
     }
-    if (result == FacadeExchange::kSuccess)
-        showAlertOnMainThread(kExportSucceeded);
-    else
+    if (result != FacadeExchange::kSuccess) {
         TKRunAlertPanel(kTitle, kExportFailed, kOK);
+        return std::nullopt;
+    }
+    showAlertOnMainThread(kExportSucceeded);
+    return *path;
 }
 
 int TKController::adjustedExportKind(int kind)

@@ -34,13 +34,6 @@ namespace {
 const QString kMailExportSubject = QStringLiteral("Tessarin Export");
 const QString kMailExportOK = QStringLiteral("OK");
 
-// The file an export at the path wrote: the file of the same name inside, when the export made a folder there.
-QString mailExportWrittenFile(const QString& path)
-{
-    const QString inner = QDir(path).filePath(QFileInfo(path).fileName());
-    return QFileInfo(inner).isFile() ? inner : path;
-}
-
 } // namespace
 
 // --- Readiness ---
@@ -164,7 +157,7 @@ void TKController::mailExport(const QString& name, const QString& extension, int
     }
     if (answer.response == ModalSession::kModalResponseStop) {
         if (answer.result == FacadeExchange::kSuccess)
-            sendMailWithAttachment(mailExportWrittenFile(path));
+            sendMailWithAttachment(MailExportFiles::writtenFile(path));
         else
             TKRunAlertPanel(tr("Export Error"), tr("Could not Export File"), kMailExportOK);
     }

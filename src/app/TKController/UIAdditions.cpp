@@ -24,6 +24,7 @@
 #include "widgets/MenuValidator.h"
 #include "widgets/ModalSession.h"
 #include "widgets/Pasteboard.h"
+#include "widgets/ReadingOrder.h"
 #include "widgets/SplitViewLayout.h"
 #include "widgets/TSNRecordListCellView.h"
 #include "widgets/TSNUtility.h"
@@ -478,6 +479,10 @@ void TKController::correctTabNextKeyViews()
     MainWindow& window = *m_mainWindow;
     QWidget::setTabOrder(window.mColumnViewTypesTable, window.mColumnViewDescriptionTable);
     QWidget::setTabOrder(window.mColumnViewDescriptionTable, window.mSmartTypesTable);
+    // Beyond that loop Tab reads the window: the toolbar to the search field, then the left pane, the header, the
+    // record list of the view shown and the record's details, and round again. Fields the details view makes later
+    // join the chain at its end, after the details already there.
+    ReadingOrder::orderTabStops(window);
 }
 
 void TKController::focusSearchField()

@@ -132,9 +132,9 @@ void TKController::changeView(int tag)
     }
     if (tag == MainWindow::kTreeView)
         reloadTreeView();
-    // The layout owns the tab view's size: the column view is not made taller on every switch.
-    if (tag == MainWindow::kColumnView)
-        correctTabNextKeyViews();
+    // The layout owns the tab view's size: the column view is not made taller on every switch. Tab follows the
+    // page now shown, whichever it is.
+    correctTabNextKeyViews();
     validateUIControls();
     validateToolbarItems();
 }

@@ -321,3 +321,25 @@ FacadeResult TessarinDataBaseWrapper::objectsAtIndexes(const TKIndexSet* indexes
         *items = found;
     return complete ? FacadeResult::Success : FacadeResult::BadInput;
 }
+
+FacadeResult TessarinDataBaseWrapper::visitRecordValues(
+    const TKIndexSet* indexes, const std::function<void(const RecordValues& valueOf)>& visit) const
+{
+    const Guard hold = lockFacade();
+    const qsizetype count = m_items.size();
+    if (indexes && !std::all_of(indexes->indeces().begin(), indexes->indeces().end(), [count](std::uint32_t index) {
+            return qsizetype(index) < count;
+        }))
+        return FacadeResult::BadInput;
+    const auto visitAt = [this, &visit](qsizetype index) {
+        visit([this, index](const QString& key) { return m_items.storedValue(index, key); });
+    };
+    if (indexes) {
+        for (const std::uint32_t index : indexes->indeces())
+            visitAt(qsizetype(index));
+    } else {
+        for (qsizetype index = 0; index < count; ++index)
+            visitAt(index);
+    }
+    return FacadeResult::Success;
+}
