@@ -452,6 +452,15 @@ public:
     std::optional<QVariantList> omittedRecordIDArray() const;
     void setOmittedRecordIDArray(const std::optional<QVariantList>& recordIDs);
 
+    // --- Items flagged for cloud upload (CloudRows.cpp) ---
+    // The categories, types and records whose cloud-sync flag is 1, deleted ones too, in table order, as the upload
+    // reads them: the list dictionaries plus "IsDeleted" ("1" or "0"); a type adds its "Mask", a record its own
+    // "Mask" and, when the record list holds it with an attachment, "Attachment". A local-only record is read once
+    // as a deletion: its flag is cleared in memory (the next save writes it). A record numbered 0 gets a number.
+    QVariantList readAllNonSyncCategoriesFromDB();
+    QVariantList readAllNonSyncTypesFromDB();
+    QVariantList readAllNonSyncRecordsFromDB();
+
     // --- Users and the user list ---
     void User_Preference_Management_Init();
     void User_Preference_Management_Dealloc();
@@ -1244,6 +1253,10 @@ private:
     [[nodiscard]] FacadeResult removeStoredEntry(
         const QString& uid, std::uint8_t kind, std::optional<double> syncedTimestamp = std::nullopt);
     // The dictionary of a stored category / type as the list readers build it; the lists stay as they are.
+    // One item flagged for upload as readAllNonSync… reads it.
+    QVariantMap readNonSyncedCatgoryrecord(DBRecord* item);
+    QVariantMap readNonSyncedTypeRecord(DBRecord* item);
+    QVariantMap readNonSyncedRecord(DBRecord* item);
     QVariantMap storedCategoryDictionary(DBRecord* item);
     QVariantMap storedTypeDictionary(DBRecord* item);
     // UID texts of the items of the kind whose attribute flags share a bit with the mask, in table order.
