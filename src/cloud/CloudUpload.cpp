@@ -29,6 +29,49 @@ QStringList cloudUploadOmittedIDs(const TessarinDataBaseWrapper& facade)
     return ids;
 }
 
+// The acknowledgement statuses.
+constexpr int kCloudUploadDeletedThere = 7;
+
+bool cloudUploadAccepted(int status)
+{
+    return status == 1 || status == 2 || status == 5 || status == 6;
+}
+
+// The status of a row as an integer; a text that is no integer reads as none.
+std::optional<int> cloudUploadStatus(const QJsonValue& value)
+{
+    if (value.isDouble())
+        return value.toInt();
+    bool ok = false;
+    const int status = value.toString().trimmed().toInt(&ok);
+    return ok ? std::optional<int>(status) : std::nullopt;
+}
+
+std::optional<std::uint32_t> cloudUploadRecordID(const QJsonValue& value)
+{
+    if (value.isDouble()) {
+        const double number = value.toDouble();
+        if (number >= 0 && number <= 4294967295.0)
+            return std::uint32_t(number);
+        return std::nullopt;
+    }
+    bool ok = false;
+    const std::uint32_t id = value.toString().trimmed().toUInt(&ok);
+    return ok ? std::optional<std::uint32_t>(id) : std::nullopt;
+}
+
+// Calls `apply(identifier, status)` for each two-value row of the member.
+template <typename Apply> void cloudUploadEachRow(const QJsonObject& answer, const char* member, Apply apply)
+{
+    for (const QJsonValue& row : answer.value(QLatin1String(member)).toArray()) {
+        const QJsonArray values = row.toArray();
+        if (values.size() < 2)
+            continue;
+        if (const std::optional<int> status = cloudUploadStatus(values.at(1)))
+            apply(values.at(0), *status);
+    }
+}
+
 } // namespace
 
 std::optional<CloudUpload::Body> CloudUpload::buildBody(TessarinDataBaseWrapper& facade, const QString& masterPassword)
@@ -78,4 +121,30 @@ std::optional<CloudUpload::Body> CloudUpload::buildBody(TessarinDataBaseWrapper&
         QJsonObject{{QStringLiteral("data"), typeRows},
             {QStringLiteral("def"), cloudUploadColumns(CloudRows::typeColumns())}});
     return body;
+}
+
+void CloudUpload::clearCloudSyncFlagFromData(TessarinDataBaseWrapper& facade, const QJsonObject& answer)
+{
+    cloudUploadEachRow(answer, "types", [&](const QJsonValue& id, int status) {
+        if (cloudUploadAccepted(status))
+            (void)facade.clearCloudSyncFlagForType(id.toString());
+        else if (status == kCloudUploadDeletedThere)
+            facade.deletedTypeByUid(id.toString());
+    });
+    cloudUploadEachRow(answer, "categories", [&](const QJsonValue& id, int status) {
+        if (cloudUploadAccepted(status))
+            (void)facade.clearCloudSyncFlagForCategory(id.toString());
+        else if (status == kCloudUploadDeletedThere)
+            facade.deletedCategoryByUid(id.toString());
+    });
+    cloudUploadEachRow(answer, "records", [&](const QJsonValue& value, int status) {
+        const std::optional<std::uint32_t> id = cloudUploadRecordID(value);
+        if (!id)
+            return;
+        if (cloudUploadAccepted(status))
+            (void)facade.clearCloudSyncFlagForRecord(*id);
+        else if (status == kCloudUploadDeletedThere)
+            facade.deletedRecordByUid(*id);
+    });
+    (void)facade.saveToDataBase();
 }

@@ -23,4 +23,9 @@ struct Body {
 // results; none when nothing is flagged.
 std::optional<Body> buildBody(TessarinDataBaseWrapper& facade, const QString& masterPassword);
 
+// The "saveSyncDiff.php" answer: each [identifier, status] row of "types", "categories" and "records" (a missing or
+// null member is skipped; a UID as bare text, a record id as a number or decimal text). Status 1, 2, 5 or 6 clears
+// the item's flag, 7 deletes the item here, anything else leaves it flagged. The database is saved once after.
+void clearCloudSyncFlagFromData(TessarinDataBaseWrapper& facade, const QJsonObject& answer);
+
 } // namespace CloudUpload

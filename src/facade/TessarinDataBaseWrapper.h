@@ -460,6 +460,17 @@ public:
     QVariantList readAllNonSyncCategoriesFromDB();
     QVariantList readAllNonSyncTypesFromDB();
     QVariantList readAllNonSyncRecordsFromDB();
+    // The service's acknowledgement of one item: its cloud-sync flag is cleared (deleted items too; records of the
+    // normal kind only). Success, or BadInput when no such item is stored. An item stored again since the last
+    // upload read it keeps its flag (Success all the same): that change has not reached the service yet.
+    FacadeResult clearCloudSyncFlagForType(const QString& uid);
+    FacadeResult clearCloudSyncFlagForCategory(const QString& uid);
+    FacadeResult clearCloudSyncFlagForRecord(std::uint32_t recordID);
+    // The service deleted the item: it goes here as a removal from synchronisation does (flag 0, no upload). The
+    // category leaves the category list as well; nothing is saved (the caller saves once).
+    void deletedTypeByUid(const QString& uid);
+    void deletedCategoryByUid(const QString& uid);
+    void deletedRecordByUid(std::uint32_t recordID);
 
     // --- Users and the user list ---
     void User_Preference_Management_Init();
@@ -1443,6 +1454,10 @@ private:
         bool isLocalOnlySelected = false;
         std::optional<QVariantList> omittedRecordIDArray;
     } m_properties;
+    // What the last upload read of each item flagged for it (CloudRows.cpp), by kind and UID or record id: a hash of
+    // the stored item, so that an acknowledgement clears only a flag whose change it carried.
+    QHash<QString, std::size_t> m_cloudReadItems;
+    FacadeResult clearCloudSyncFlagOf(DBRecord* item, const QString& key);
 
     // The thread that closed the database file, until it is open again.
     std::optional<std::thread::id> m_windowOwner;
