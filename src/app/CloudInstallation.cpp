@@ -5,6 +5,7 @@
 #include "cloud/CloudAnswerSink.h"
 #include "cloud/CloudArchives.h"
 #include "cloud/CloudSession.h"
+#include "cloud/CloudUpload.h"
 #include "cloud/HPost.h"
 #include "cloud/TSNRequestManager.h"
 #include "facade/CloudHooks.h"
@@ -25,8 +26,17 @@ Q_LOGGING_CATEGORY(lcCloudInstallation, "tessarin.cloud.installation")
 class RequestManagerCloudHooks final : public CloudServiceHooks {
 public:
 
-    void uploadDataToTheCloud(TessarinDataBaseWrapper&) override { record(QStringLiteral("uploadDataToTheCloud")); }
-    void synchFavoriteRecord(const QVariantMap&) override { record(QStringLiteral("synchFavoriteRecord")); }
+    // Runs on the caller's thread once the facade's lock is released; the request goes on the manager's queue.
+    void uploadDataToTheCloud(TessarinDataBaseWrapper& wrapper) override
+    {
+        CloudUpload::uploadDataToTheCloud(wrapper, CloudSession::current().mPassword(),
+            [](const QVariantMap& body) { TSNRequestManager::sharedRequestManager().uploadSyncDataToServer(body); });
+    }
+    void synchFavoriteRecord(const QVariantMap& record) override
+    {
+        if (const std::optional<QVariantMap> body = CloudUpload::favouriteBody(record))
+            TSNRequestManager::sharedRequestManager().saveFavouriteRecord(*body);
+    }
     // Runs once the facade's lock is released, so the facade may be asked where the icons wait.
     void uploadCustomIconToTheCloudPathFromPath(const QString& iconsFolder, int iconID) override
     {

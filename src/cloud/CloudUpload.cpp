@@ -1,5 +1,7 @@
 #include "cloud/CloudUpload.h"
 
+#include "cloud/CloudArchives.h"
+#include "cloud/CloudCells.h"
 #include "cloud/CloudRows.h"
 #include "facade/StoredItemKeys.h"
 #include "facade/TessarinDataBaseWrapper.h"
@@ -147,4 +149,22 @@ void CloudUpload::clearCloudSyncFlagFromData(TessarinDataBaseWrapper& facade, co
             facade.deletedRecordByUid(*id);
     });
     (void)facade.saveToDataBase();
+}
+
+void CloudUpload::uploadDataToTheCloud(TessarinDataBaseWrapper& facade, const QString& masterPassword,
+    const std::function<void(const QVariantMap&)>& send)
+{
+    const std::optional<Body> body = buildBody(facade, masterPassword);
+    if (!body)
+        return;
+    CloudArchives::saveAttachemntToSendToServer(facade, body->attachments, masterPassword);
+    send(body->json.toVariantMap());
+}
+
+std::optional<QVariantMap> CloudUpload::favouriteBody(const QVariantMap& record)
+{
+    if (!record.contains(kRecordUniqueID))
+        return std::nullopt;
+    return QVariantMap{{QStringLiteral("recordId"), CloudCells::number(record.value(kRecordUniqueID).toLongLong())},
+        {QStringLiteral("favourite"), CloudCells::number(record.value(kRecordFavourite).toLongLong())}};
 }

@@ -180,3 +180,16 @@ TEST(CloudRowsRecordTest, AttachmentWithoutPassKeyIsNotSent)
 }
 
 } // namespace
+
+namespace {
+
+TEST(CloudFavouriteTest, RecordIdAndMarkTravelAsPlainBase64)
+{
+    const auto body = CloudUpload::favouriteBody({{kRecordUniqueID, 42}, {kRecordFavourite, 1}});
+    ASSERT_TRUE(body);
+    EXPECT_EQ(body->value(QStringLiteral("recordId")).toString(), QStringLiteral("NDI="));
+    EXPECT_EQ(body->value(QStringLiteral("favourite")).toString(), QStringLiteral("MQ=="));
+    EXPECT_FALSE(CloudUpload::favouriteBody({{kRecordFavourite, 1}}));
+}
+
+} // namespace
