@@ -26,12 +26,9 @@ Q_LOGGING_CATEGORY(lcCloudInstallation, "tessarin.cloud.installation")
 class RequestManagerCloudHooks final : public CloudServiceHooks {
 public:
 
-    // Runs on the caller's thread once the facade's lock is released; the request goes on the manager's queue.
-    void uploadDataToTheCloud(TessarinDataBaseWrapper& wrapper) override
-    {
-        CloudUpload::uploadDataToTheCloud(wrapper, CloudSession::current().mPassword(),
-            [](const QVariantMap& body) { TSNRequestManager::sharedRequestManager().uploadSyncDataToServer(body); });
-    }
+    // Recorded until the synchronisation pass takes the facade's snapshot from a thread that may hold it
+    // (CloudUpload::uploadDataToTheCloud is ready for it).
+    void uploadDataToTheCloud(TessarinDataBaseWrapper&) override { record(QStringLiteral("uploadDataToTheCloud")); }
     void synchFavoriteRecord(const QVariantMap& record) override
     {
         if (const std::optional<QVariantMap> body = CloudUpload::favouriteBody(record))

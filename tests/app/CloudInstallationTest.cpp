@@ -51,11 +51,9 @@ TEST_F(CloudInstallationTest, TheRequestManagerFilesAnswersAndTellsTheFacadeTheL
 
     CloudHooks::downloadSyncData();
     CloudHooks::synchFavoriteRecord({{"RecordUniqueID", 7}, {"favourite", 1}});
-    CloudHooks::uploadDataToTheCloud(facade());
     const QStringList calls = recordedCloudHookCalls();
     EXPECT_EQ(calls.last(), "downloadSyncData");
     EXPECT_FALSE(calls.contains("synchFavoriteRecord"));
-    EXPECT_FALSE(calls.contains("uploadDataToTheCloud"));
 }
 
 // The mail relay goes through the form poster while a service is configured; each mail's outcome reaches its own
