@@ -5,6 +5,7 @@
 #include "cloud/CloudAnswerSink.h"
 #include "cloud/CloudArchives.h"
 #include "cloud/CloudSession.h"
+#include "cloud/CloudUpload.h"
 #include "cloud/HPost.h"
 #include "cloud/TSNRequestManager.h"
 #include "facade/CloudHooks.h"
@@ -25,8 +26,14 @@ Q_LOGGING_CATEGORY(lcCloudInstallation, "tessarin.cloud.installation")
 class RequestManagerCloudHooks final : public CloudServiceHooks {
 public:
 
+    // Recorded until the synchronisation pass takes the facade's snapshot from a thread that may hold it
+    // (CloudUpload::uploadDataToTheCloud is ready for it).
     void uploadDataToTheCloud(TessarinDataBaseWrapper&) override { record(QStringLiteral("uploadDataToTheCloud")); }
-    void synchFavoriteRecord(const QVariantMap&) override { record(QStringLiteral("synchFavoriteRecord")); }
+    void synchFavoriteRecord(const QVariantMap& record) override
+    {
+        if (const std::optional<QVariantMap> body = CloudUpload::favouriteBody(record))
+            TSNRequestManager::sharedRequestManager().saveFavouriteRecord(*body);
+    }
     // Runs once the facade's lock is released, so the facade may be asked where the icons wait.
     void uploadCustomIconToTheCloudPathFromPath(const QString& iconsFolder, int iconID) override
     {
