@@ -26,9 +26,19 @@ Q_LOGGING_CATEGORY(lcCloudInstallation, "tessarin.cloud.installation")
 class RequestManagerCloudHooks final : public CloudServiceHooks {
 public:
 
-    // Recorded until the synchronisation pass takes the facade's snapshot from a thread that may hold it
-    // (CloudUpload::uploadDataToTheCloud is ready for it).
-    void uploadDataToTheCloud(TessarinDataBaseWrapper&) override { record(QStringLiteral("uploadDataToTheCloud")); }
+    // Runs on the thread of the change once the facade's lock is released; the request itself goes on the
+    // manager's queue. Nothing is read while the manager would drop the body, so the items stay flagged (and a
+    // local-only record keeps its one deletion) until an upload can go; a private instance on another file (file
+    // synchronisation) never uploads its items to the user's account.
+    void uploadDataToTheCloud(TessarinDataBaseWrapper& wrapper) override
+    {
+        TSNRequestManager& manager = TSNRequestManager::sharedRequestManager();
+        if (&wrapper != &TessarinDataBaseWrapper::SharedTessarinDataBaseWrapper() || !manager.isNetworkReachable()
+            || !manager.shouldPerformCloudSync())
+            return;
+        CloudUpload::uploadDataToTheCloud(wrapper, CloudSession::current().mPassword(),
+            [&manager](const QVariantMap& body) { manager.uploadSyncDataToServer(body); });
+    }
     void synchFavoriteRecord(const QVariantMap& record) override
     {
         if (const std::optional<QVariantMap> body = CloudUpload::favouriteBody(record))

@@ -78,9 +78,11 @@ template <typename Apply> void cloudUploadEachRow(const QJsonObject& answer, con
 
 std::optional<CloudUpload::Body> CloudUpload::buildBody(TessarinDataBaseWrapper& facade, const QString& masterPassword)
 {
-    const std::lock_guard<std::mutex> oneBuild(cloudUploadBuildLock());
+    // The facade first: a thread that holds it (a merge) may start a build of its own, which must not wait for a
+    // build that waits for the facade.
     const TessarinDataBaseWrapper::ClosedDatabaseFile snapshot(
         facade, TessarinDataBaseWrapper::FileInScope::KeptOpen);
+    const std::lock_guard<std::mutex> oneBuild(cloudUploadBuildLock());
 
     QJsonArray categoryRows;
     for (const QVariant& category : facade.readAllNonSyncCategoriesFromDB())
@@ -154,6 +156,13 @@ void CloudUpload::clearCloudSyncFlagFromData(TessarinDataBaseWrapper& facade, co
 void CloudUpload::uploadDataToTheCloud(TessarinDataBaseWrapper& facade, const QString& masterPassword,
     const std::function<void(const QVariantMap&)>& send)
 {
+    // Cells enciphered under a key that does not open the database would reach the service in the clear (no
+    // password: no key) or unreadable by the other devices; the items stay flagged for an upload with the key.
+    if (facade.hasPasswordDB() && !facade.doesPasswordMatch(QString(), masterPassword)) {
+        DebugLogWriter::sharedWriter().writeObject(
+            QStringLiteral("uploadDataToTheCloud : the master password in use does not open the database"));
+        return;
+    }
     const std::optional<Body> body = buildBody(facade, masterPassword);
     if (!body)
         return;

@@ -138,6 +138,20 @@ TEST_F(CloudUploadTest, OmittedRecordIdentifiersTravelEmptyOnceAndAreDropped)
     EXPECT_FALSE(facade().omittedRecordIDArray().has_value());
 }
 
+// A key that does not open the database would send the values in the clear (none) or unreadable elsewhere: nothing
+// is read or sent, and the items stay flagged.
+TEST_F(CloudUploadTest, UploadGoesOnlyUnderTheKeyThatOpensTheDatabase)
+{
+    int sent = 0;
+    const auto send = [&sent](const QVariantMap&) { ++sent; };
+    CloudUpload::uploadDataToTheCloud(facade(), QString(), send);
+    CloudUpload::uploadDataToTheCloud(facade(), QStringLiteral("Archive pass 2"), send);
+    EXPECT_EQ(sent, 0);
+    EXPECT_EQ(facade().readAllNonSyncRecordsFromDB().size(), 5);
+    CloudUpload::uploadDataToTheCloud(facade(), kPassword, send);
+    EXPECT_EQ(sent, 1);
+}
+
 TEST(CloudRowsRecordTest, NilZeroAndOmittedUIDsTravelEmpty)
 {
     QVariantMap record{{kRecordUniqueID, 7}, {kRecordCategoryUID, kUnfiledUIDText},
