@@ -47,8 +47,12 @@ QString CloudCells::readPlain(const QString& cell)
 
 QString CloudCells::readEnciphered(const QString& cell, const QString& masterPassword)
 {
-    const BlowfishWrapper wrapper(masterPassword);
-    return wrapper.decryptString(NSDataAdditions::dataWithBase64EncodedString(cell));
+    return readEnciphered(cell, BlowfishWrapper(masterPassword));
+}
+
+QString CloudCells::readEnciphered(const QString& cell, const BlowfishWrapper& key)
+{
+    return key.decryptString(NSDataAdditions::dataWithBase64EncodedString(cell));
 }
 
 long long CloudCells::readNumber(const QString& cell)

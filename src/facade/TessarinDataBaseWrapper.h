@@ -471,6 +471,8 @@ public:
     void deletedTypeByUid(const QString& uid);
     void deletedCategoryByUid(const QString& uid);
     void deletedRecordByUid(std::uint32_t recordID);
+    // The first entry of the type list whose "UID" is exactly the text; none when no entry has it.
+    std::optional<QVariantMap> searchForTypesWithUid(const QString& uid) const;
 
     // --- Users and the user list ---
     void User_Preference_Management_Init();
@@ -1263,11 +1265,11 @@ private:
     // reaches deleted items too and leaves the flag 0 and that time stamp.
     [[nodiscard]] FacadeResult removeStoredEntry(
         const QString& uid, std::uint8_t kind, std::optional<double> syncedTimestamp = std::nullopt);
-    // The dictionary of a stored category / type as the list readers build it; the lists stay as they are.
     // One item flagged for upload as readAllNonSync… reads it.
     QVariantMap readNonSyncedCatgoryrecord(DBRecord* item);
     QVariantMap readNonSyncedTypeRecord(DBRecord* item);
     QVariantMap readNonSyncedRecord(DBRecord* item);
+    // The dictionary of a stored category / type as the list readers build it; the lists stay as they are.
     QVariantMap storedCategoryDictionary(DBRecord* item);
     QVariantMap storedTypeDictionary(DBRecord* item);
     // UID texts of the items of the kind whose attribute flags share a bit with the mask, in table order.

@@ -103,3 +103,21 @@ TEST_F(CloudRowsTest, RecordNumberedZeroGetsANumberInTheReadAndTheStore)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(CloudRowsTest, TypeSearchMatchesTheUIDTextExactly)
+{
+    const QVariantList types = wrapper().types();
+    ASSERT_FALSE(types.isEmpty());
+    const QString uid = types.first().toMap().value(kItemUID).toString();
+    const std::optional<QVariantMap> found = wrapper().searchForTypesWithUid(uid);
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->value(kItemName), types.first().toMap().value(kItemName));
+    EXPECT_TRUE(found->contains(fieldKey(0))) << "the whole list entry";
+    EXPECT_FALSE(wrapper().searchForTypesWithUid(uid.toLower() == uid ? uid + QLatin1Char('0') : uid.toLower()));
+    EXPECT_FALSE(wrapper().searchForTypesWithUid(QString()));
+    EXPECT_FALSE(wrapper().searchForTypesWithUid(QStringLiteral("00000000000000FF")));
+}
+
+} // namespace

@@ -207,3 +207,10 @@ void TessarinDataBaseWrapper::deletedRecordByUid(std::uint32_t recordID)
 {
     (void)removeRecordWithDictionary(QVariantMap{{kRecordUniqueID, recordID}, {kItemUID, QString()}});
 }
+
+std::optional<QVariantMap> TessarinDataBaseWrapper::searchForTypesWithUid(const QString& uid) const
+{
+    const Guard hold = lockFacade();
+    const qsizetype position = cloudRowsListPosition(m_types, uid);
+    return position == -1 ? std::nullopt : std::optional<QVariantMap>(m_types.at(position).toMap());
+}
