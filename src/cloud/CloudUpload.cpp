@@ -8,6 +8,7 @@
 #include "model/DebugLogWriter.h"
 
 #include <mutex>
+#include <utility>
 
 namespace {
 
@@ -17,6 +18,29 @@ std::mutex& cloudUploadBuildLock()
     static std::mutex lock;
     return lock;
 }
+
+std::function<void(bool)>& cloudUploadBuildWatcher()
+{
+    static std::function<void(bool)> watcher;
+    return watcher;
+}
+
+// Tells the watcher of the tests that a build runs, for as long as it lives.
+class CloudUploadWatchedBuild {
+public:
+    CloudUploadWatchedBuild()
+    {
+        if (cloudUploadBuildWatcher())
+            cloudUploadBuildWatcher()(true);
+    }
+    ~CloudUploadWatchedBuild()
+    {
+        if (cloudUploadBuildWatcher())
+            cloudUploadBuildWatcher()(false);
+    }
+    CloudUploadWatchedBuild(const CloudUploadWatchedBuild&) = delete;
+    CloudUploadWatchedBuild& operator=(const CloudUploadWatchedBuild&) = delete;
+};
 
 QJsonArray cloudUploadColumns(const QStringList& names)
 {
@@ -74,16 +98,27 @@ template <typename Apply> void cloudUploadEachRow(const QJsonObject& answer, con
     }
 }
 
-} // namespace
+// One build at a time, on one snapshot of the facade, for as long as it lives. The facade is held first: a thread
+// that holds it already (a merge) may start a build of its own, which must not wait for a build that waits for the
+// facade.
+class CloudUploadBuildSection {
+public:
+    explicit CloudUploadBuildSection(TessarinDataBaseWrapper& facade)
+        : m_snapshot(facade, TessarinDataBaseWrapper::FileInScope::KeptOpen)
+        , m_oneBuild(cloudUploadBuildLock())
+    {
+    }
 
-std::optional<CloudUpload::Body> CloudUpload::buildBody(TessarinDataBaseWrapper& facade, const QString& masterPassword)
+private:
+    const TessarinDataBaseWrapper::ClosedDatabaseFile m_snapshot;
+    const std::lock_guard<std::mutex> m_oneBuild;
+    const CloudUploadWatchedBuild m_watched;
+};
+
+// The body, inside a build section.
+std::optional<CloudUpload::Body> cloudUploadBuild(TessarinDataBaseWrapper& facade, const QString& masterPassword)
 {
-    // The facade first: a thread that holds it (a merge) may start a build of its own, which must not wait for a
-    // build that waits for the facade.
-    const TessarinDataBaseWrapper::ClosedDatabaseFile snapshot(
-        facade, TessarinDataBaseWrapper::FileInScope::KeptOpen);
-    const std::lock_guard<std::mutex> oneBuild(cloudUploadBuildLock());
-
+    using CloudUpload::Body;
     QJsonArray categoryRows;
     for (const QVariant& category : facade.readAllNonSyncCategoriesFromDB())
         if (const auto row = CloudRows::categoryRow(category.toMap(), masterPassword))
@@ -127,6 +162,14 @@ std::optional<CloudUpload::Body> CloudUpload::buildBody(TessarinDataBaseWrapper&
     return body;
 }
 
+} // namespace
+
+std::optional<CloudUpload::Body> CloudUpload::buildBody(TessarinDataBaseWrapper& facade, const QString& masterPassword)
+{
+    const CloudUploadBuildSection section(facade);
+    return cloudUploadBuild(facade, masterPassword);
+}
+
 void CloudUpload::clearCloudSyncFlagFromData(TessarinDataBaseWrapper& facade, const QJsonObject& answer)
 {
     cloudUploadEachRow(answer, "types", [&](const QJsonValue& id, int status) {
@@ -163,11 +206,21 @@ void CloudUpload::uploadDataToTheCloud(TessarinDataBaseWrapper& facade, const QS
             QStringLiteral("uploadDataToTheCloud : the master password in use does not open the database"));
         return;
     }
-    const std::optional<Body> body = buildBody(facade, masterPassword);
-    if (!body)
-        return;
-    CloudArchives::saveAttachemntToSendToServer(facade, body->attachments, masterPassword);
+    std::optional<Body> body;
+    {
+        // The attachment archive belongs to the build: two builds would rebuild the same archive at once.
+        const CloudUploadBuildSection section(facade);
+        body = cloudUploadBuild(facade, masterPassword);
+        if (!body)
+            return;
+        CloudArchives::saveAttachemntToSendToServer(facade, body->attachments, masterPassword);
+    }
     send(body->json.toVariantMap());
+}
+
+void CloudUpload::setBuildWatcherForTesting(std::function<void(bool started)> watcher)
+{
+    cloudUploadBuildWatcher() = std::move(watcher);
 }
 
 std::optional<QVariantMap> CloudUpload::favouriteBody(const QVariantMap& record)

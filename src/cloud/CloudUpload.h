@@ -24,6 +24,10 @@ struct Body {
 // results; none when nothing is flagged.
 std::optional<Body> buildBody(TessarinDataBaseWrapper& facade, const QString& masterPassword);
 
+// Tests: called on the building thread as a build starts (true) and as it ends (false), inside the section that
+// lets one build run at a time. Install it before any thread builds; none removes it.
+void setBuildWatcherForTesting(std::function<void(bool started)> watcher);
+
 // The whole upload: builds the body, then (when there is one) the attachment archive, and hands the body to `send`,
 // which queues it and returns at once.
 void uploadDataToTheCloud(TessarinDataBaseWrapper& facade, const QString& masterPassword,

@@ -461,8 +461,9 @@ public:
     QVariantList readAllNonSyncTypesFromDB();
     QVariantList readAllNonSyncRecordsFromDB();
     // The service's acknowledgement of one item: its cloud-sync flag is cleared (deleted items too; records of the
-    // normal kind only). Success, or BadInput when no such item is stored. An item stored again since the last
-    // upload read it keeps its flag (Success all the same): that change has not reached the service yet.
+    // normal kind only). Success, or BadInput when no such item is stored. An item that no upload read since its
+    // last change, or stored again since the last upload read it, keeps its flag (Success all the same): that
+    // change has not reached the service yet.
     FacadeResult clearCloudSyncFlagForType(const QString& uid);
     FacadeResult clearCloudSyncFlagForCategory(const QString& uid);
     FacadeResult clearCloudSyncFlagForRecord(std::uint32_t recordID);

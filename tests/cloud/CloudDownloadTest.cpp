@@ -1,4 +1,5 @@
 #include "CloudArchiveFixture.h"
+#include "SyncRowBuilder.h"
 
 #include "cloud/CloudCells.h"
 #include "cloud/CloudDownload.h"
@@ -12,86 +13,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-const QString kDownloadPassword = QStringLiteral("Archive pass 1");
-const QString kDownloadRecordUID = QStringLiteral("00000000000A0001");
-
-QJsonArray downloadSecrets(const QStringList& texts, const QString& password = kDownloadPassword)
-{
-    QJsonArray cells;
-    for (const QString& text : texts)
-        cells.append(CloudCells::enciphered(text, password));
-    return cells;
-}
-
-// The rows as the service sends them; every value a Base64 text.
-QJsonArray categoryRow(const QString& name, const QString& uid, double time = 100, bool deleted = false)
-{
-    return {CloudCells::enciphered(name, kDownloadPassword), CloudCells::plain(uid), CloudCells::timeStamp(time),
-        CloudCells::flag(deleted)};
-}
-
-QJsonArray typeRow(const QString& uid, const QString& name, const QString& mask = QStringLiteral("0"),
-    bool deleted = false)
-{
-    QJsonArray row{CloudCells::plain(uid), CloudCells::enciphered(name, kDownloadPassword), CloudCells::number(7),
-        CloudCells::plain(mask)};
-    for (const QJsonValue& cell : downloadSecrets({"Name", "Number", "Label 3", "", "", "", "", "", "", "Date Mod"}))
-        row.append(cell);
-    row.append(CloudCells::timeStamp(100));
-    row.append(CloudCells::flag(deleted));
-    return row;
-}
-
-struct RecordRowValues {
-    quint32 id = 901;
-    QString title = QStringLiteral("Downloaded");
-    double time = 200;
-    bool deleted = false;
-    QString typeUID = GuiFixture::kWebLoginsUID;
-    QString ownLabels = QStringLiteral("0");
-    // The favourite column; none: a row of 19 values.
-    std::optional<QString> favourite = QStringLiteral("0");
-};
-
-QJsonArray recordRow(const RecordRowValues& v = {})
-{
-    QJsonArray row{CloudCells::plain(kDownloadRecordUID), CloudCells::number(v.id),
-        CloudCells::plain(GuiFixture::kBusinessUID), CloudCells::plain(v.typeUID)};
-    for (const QJsonValue& cell : downloadSecrets({v.title, "user", "secret", "", "", "", "", "", "", ""}))
-        row.append(cell);
-    row.append(CloudCells::enciphered(QStringLiteral("notes"), kDownloadPassword));
-    row.append(CloudCells::flag(false));
-    row.append(CloudCells::plain(v.ownLabels));
-    row.append(CloudCells::timeStamp(v.time));
-    row.append(CloudCells::flag(v.deleted));
-    if (v.favourite)
-        row.append(CloudCells::plain(*v.favourite));
-    return row;
-}
-
-QJsonArray fieldRow(const QString& icon, const QString& mask, int labels = kFieldCount)
-{
-    QJsonArray row{CloudCells::plain(icon), CloudCells::plain(mask)};
-    for (int i = 0; i < labels; ++i)
-        row.append(CloudCells::enciphered(QStringLiteral("Own %1").arg(i + 1), kDownloadPassword));
-    return row;
-}
-
-QJsonArray rowsOf(std::initializer_list<QJsonArray> rows)
-{
-    QJsonArray all;
-    for (const QJsonArray& row : rows)
-        all.append(row);
-    return all;
-}
-
-QJsonObject download(const QJsonArray& types, const QJsonArray& categories, const QJsonArray& records,
-    const QJsonArray& fields)
-{
-    return {{"types", QJsonObject{{"data", types}}}, {"categories", QJsonObject{{"data", categories}}},
-        {"records", QJsonObject{{"data", records}, {"fieldArray", fields}}}};
-}
 
 QString labelOf(const QVariantMap& item, int field)
 {
@@ -107,8 +28,8 @@ bool maskOf(const QVariantMap& item, int field)
 
 TEST(CloudDownloadConversionTest, CategoryRowsReadTheNameFirst)
 {
-    const BlowfishWrapper key(kDownloadPassword);
-    const auto category = CloudDownload::createCategoryFromArray(categoryRow("Travel", "0000000000000077", 12.9, true), key);
+    const BlowfishWrapper key(syncrows::kDownloadPassword);
+    const auto category = CloudDownload::createCategoryFromArray(syncrows::categoryRow("Travel", "0000000000000077", 12.9, true), key);
     ASSERT_TRUE(category);
     EXPECT_EQ(category->value(kItemName).toString(), QStringLiteral("Travel"));
     EXPECT_EQ(category->value(kItemUID).toString(), QStringLiteral("0000000000000077"));
@@ -119,8 +40,8 @@ TEST(CloudDownloadConversionTest, CategoryRowsReadTheNameFirst)
 
 TEST(CloudDownloadConversionTest, TypeMaskBitsMaskTheirFields)
 {
-    const BlowfishWrapper key(kDownloadPassword);
-    const auto type = CloudDownload::createTypeFromArray(typeRow("0000000000000078", "Cards", "5"), key);
+    const BlowfishWrapper key(syncrows::kDownloadPassword);
+    const auto type = CloudDownload::createTypeFromArray(syncrows::typeRow("0000000000000078", "Cards", "5"), key);
     ASSERT_TRUE(type);
     EXPECT_EQ(type->value(kFieldMask).toString(), QStringLiteral("5"));
     for (int i = 0; i < kFieldCount; ++i)
@@ -130,7 +51,7 @@ TEST(CloudDownloadConversionTest, TypeMaskBitsMaskTheirFields)
     EXPECT_EQ(type->value(kItemIconID).toInt(), 7);
     EXPECT_EQ(type->value(kItemCloudIsDeleted).toInt(), 0);
 
-    QJsonArray noIcon = typeRow("0000000000000078", "Cards");
+    QJsonArray noIcon = syncrows::typeRow("0000000000000078", "Cards");
     noIcon[2] = CloudCells::plain(QStringLiteral("seven"));
     EXPECT_FALSE(CloudDownload::createTypeFromArray(noIcon, key)->contains(kItemIconID)) << "no number, no icon";
 }
@@ -138,7 +59,7 @@ TEST(CloudDownloadConversionTest, TypeMaskBitsMaskTheirFields)
 // The favourite column and the record's own labels and icon, each from one row.
 struct RecordConversionCase {
     const char* name;
-    RecordRowValues values;
+    syncrows::RecordRowValues values;
     QJsonArray fields;
     bool localTypeKnown;
     std::optional<int> favourite; // none: no "favourite" key
@@ -152,10 +73,10 @@ class CloudRecordConversionTest : public ::testing::TestWithParam<RecordConversi
 TEST_P(CloudRecordConversionTest, RowBecomesTheRecordDictionary)
 {
     const RecordConversionCase& c = GetParam();
-    const BlowfishWrapper key(kDownloadPassword);
+    const BlowfishWrapper key(syncrows::kDownloadPassword);
     const std::optional<QVariantMap> localType =
         c.localTypeKnown ? std::optional<QVariantMap>(QVariantMap{{kItemIconID, 12}}) : std::nullopt;
-    const auto record = CloudDownload::createRecordFromArray(recordRow(c.values), c.fields, localType, key);
+    const auto record = CloudDownload::createRecordFromArray(syncrows::recordRow(c.values), c.fields, localType, key);
     ASSERT_TRUE(record);
     EXPECT_EQ(record->value(kRecordUniqueID).toUInt(), c.values.id);
     EXPECT_EQ(record->value(fieldKey(0)).toString(), c.values.title);
@@ -170,16 +91,16 @@ TEST_P(CloudRecordConversionTest, RowBecomesTheRecordDictionary)
     EXPECT_EQ(record->value(kItemIconID), c.icon);
 }
 
-RecordRowValues favouriteValues(std::optional<QString> favourite)
+syncrows::RecordRowValues favouriteValues(std::optional<QString> favourite)
 {
-    RecordRowValues values;
+    syncrows::RecordRowValues values;
     values.favourite = std::move(favourite);
     return values;
 }
 
-RecordRowValues ownLabelValues()
+syncrows::RecordRowValues ownLabelValues()
 {
-    RecordRowValues values;
+    syncrows::RecordRowValues values;
     values.ownLabels = QStringLiteral("1");
     return values;
 }
@@ -191,18 +112,18 @@ INSTANTIATE_TEST_SUITE_P(Rows, CloudRecordConversionTest,
         RecordConversionCase{"favouriteOne", favouriteValues("1"), {}, true, 1, true, false, 12},
         RecordConversionCase{"favouriteOther", favouriteValues("x"), {}, true, std::nullopt, false, false, 12},
         RecordConversionCase{"ownLabelsMarkedButNoRow", ownLabelValues(), {}, true, 0, false, false, 12},
-        RecordConversionCase{"ownIconZeroKeepsTheTypes", ownLabelValues(), fieldRow("0", "0"), true, 0, false, true, 12},
-        RecordConversionCase{"ownIconReplacesIt", ownLabelValues(), fieldRow("10005", "0"), true, 0, false, true,
+        RecordConversionCase{"ownIconZeroKeepsTheTypes", ownLabelValues(), syncrows::fieldRow("0", "0"), true, 0, false, true, 12},
+        RecordConversionCase{"ownIconReplacesIt", ownLabelValues(), syncrows::fieldRow("10005", "0"), true, 0, false, true,
             QStringLiteral("10005")},
         RecordConversionCase{"unknownTypeGivesNoIcon", {}, {}, false, 0, false, false, QVariant()},
-        RecordConversionCase{"labelsWithoutTheMarkAreNotTaken", {}, fieldRow("10005", "3"), true, 0, false, false, 12}),
+        RecordConversionCase{"labelsWithoutTheMarkAreNotTaken", {}, syncrows::fieldRow("10005", "3"), true, 0, false, false, 12}),
     [](const ::testing::TestParamInfo<RecordConversionCase>& info) { return std::string(info.param.name); });
 
 TEST(CloudDownloadConversionTest, OwnLabelsTakeTheirMaskAndAShortRowEndsEmpty)
 {
-    const BlowfishWrapper key(kDownloadPassword);
+    const BlowfishWrapper key(syncrows::kDownloadPassword);
     const auto record =
-        CloudDownload::createRecordFromArray(recordRow(ownLabelValues()), fieldRow("0", "6", 9), std::nullopt, key);
+        CloudDownload::createRecordFromArray(syncrows::recordRow(ownLabelValues()), syncrows::fieldRow("0", "6", 9), std::nullopt, key);
     ASSERT_TRUE(record);
     const QVariantMap labels = record->value(kRecordCustomFields).toMap();
     EXPECT_EQ(labelOf(labels, 0), QStringLiteral("Own 1"));
@@ -211,24 +132,24 @@ TEST(CloudDownloadConversionTest, OwnLabelsTakeTheirMaskAndAShortRowEndsEmpty)
     for (int i = 0; i < kFieldCount; ++i)
         EXPECT_EQ(maskOf(labels, i), i == 1 || i == 2) << i;
     // Ten values are not more than ten: no labels of its own.
-    EXPECT_FALSE(CloudDownload::createRecordFromArray(recordRow(ownLabelValues()), fieldRow("0", "6", 8),
+    EXPECT_FALSE(CloudDownload::createRecordFromArray(syncrows::recordRow(ownLabelValues()), syncrows::fieldRow("0", "6", 8),
         std::nullopt, key)->contains(kRecordCustomFields));
 }
 
 TEST(CloudDownloadConversionTest, ShortRowsAndRowsWithoutARecordIdAreSkipped)
 {
-    const BlowfishWrapper key(kDownloadPassword);
-    QJsonArray category = categoryRow("Travel", "0000000000000077");
+    const BlowfishWrapper key(syncrows::kDownloadPassword);
+    QJsonArray category = syncrows::categoryRow("Travel", "0000000000000077");
     category.removeLast();
     EXPECT_FALSE(CloudDownload::createCategoryFromArray(category, key));
-    QJsonArray type = typeRow("0000000000000078", "Cards");
+    QJsonArray type = syncrows::typeRow("0000000000000078", "Cards");
     type.removeLast();
     EXPECT_FALSE(CloudDownload::createTypeFromArray(type, key));
-    QJsonArray record = recordRow(favouriteValues(std::nullopt));
+    QJsonArray record = syncrows::recordRow(favouriteValues(std::nullopt));
     record.removeLast();
     EXPECT_FALSE(CloudDownload::createRecordFromArray(record, {}, std::nullopt, key));
     for (const char* id : {"0", "-4", "4294967296", "12x", ""}) {
-        QJsonArray badID = recordRow();
+        QJsonArray badID = syncrows::recordRow();
         badID[1] = CloudCells::plain(QString::fromLatin1(id));
         EXPECT_FALSE(CloudDownload::createRecordFromArray(badID, {}, std::nullopt, key)) << id;
     }
@@ -236,8 +157,8 @@ TEST(CloudDownloadConversionTest, ShortRowsAndRowsWithoutARecordIdAreSkipped)
 
 TEST(CloudDownloadConversionTest, CellsThatAreNotBase64TextReadAsEmpty)
 {
-    const BlowfishWrapper key(kDownloadPassword);
-    QJsonArray category = categoryRow("Travel", "0000000000000077");
+    const BlowfishWrapper key(syncrows::kDownloadPassword);
+    QJsonArray category = syncrows::categoryRow("Travel", "0000000000000077");
     category[0] = QStringLiteral("!!!!");
     category[1] = 77;
     category[2] = QJsonValue::Null;
@@ -288,21 +209,21 @@ protected:
 
 TEST_F(CloudDownloadTest, AnOlderRecordLeavesTheStoredOneAndAnEqualOneRewritesIt)
 {
-    RecordRowValues values;
+    syncrows::RecordRowValues values;
     values.time = 200;
-    EXPECT_EQ(apply(download({}, {}, rowsOf({recordRow(values)}), {})).applied, 1);
+    EXPECT_EQ(apply(syncrows::download({}, {}, syncrows::rowsOf({syncrows::recordRow(values)}), {})).applied, 1);
     ASSERT_TRUE(listedRecord(901));
     EXPECT_FALSE(recordFlagged(901)) << "what came from the service is not sent back";
 
     values.time = 100;
     values.title = QStringLiteral("Older");
-    const CloudDownload::Applied older = apply(download({}, {}, rowsOf({recordRow(values)}), {}));
+    const CloudDownload::Applied older = apply(syncrows::download({}, {}, syncrows::rowsOf({syncrows::recordRow(values)}), {}));
     EXPECT_EQ(older.refused, 1);
     EXPECT_EQ(listedRecord(901)->value(fieldKey(0)).toString(), QStringLiteral("Downloaded"));
 
     values.time = 200;
     values.title = QStringLiteral("Same time");
-    EXPECT_EQ(apply(download({}, {}, rowsOf({recordRow(values)}), {})).applied, 1);
+    EXPECT_EQ(apply(syncrows::download({}, {}, syncrows::rowsOf({syncrows::recordRow(values)}), {})).applied, 1);
     EXPECT_EQ(listedRecord(901)->value(fieldKey(0)).toString(), QStringLiteral("Same time"));
     EXPECT_FALSE(recordFlagged(901));
 }
@@ -314,11 +235,11 @@ TEST_F(CloudDownloadTest, DeletedItemsGoThoughChangedHere)
     record.insert(fieldKey(1), QStringLiteral("changed here"));
     ASSERT_EQ(facade().replaceItem(record, 1), FacadeResult::Success);
     ASSERT_TRUE(recordFlagged(id));
-    RecordRowValues gone;
+    syncrows::RecordRowValues gone;
     gone.id = id;
     gone.deleted = true;
-    const CloudDownload::Applied applied = apply(download(rowsOf({typeRow(GuiFixture::kInsuranceUID, "x", "0", true)}),
-        rowsOf({categoryRow("x", GuiFixture::kPersonalUID, 100, true)}), rowsOf({recordRow(gone)}), {}));
+    const CloudDownload::Applied applied = apply(syncrows::download(syncrows::rowsOf({syncrows::typeRow(GuiFixture::kInsuranceUID, "x", "0", true)}),
+        syncrows::rowsOf({syncrows::categoryRow("x", GuiFixture::kPersonalUID, 100, true)}), syncrows::rowsOf({syncrows::recordRow(gone)}), {}));
     EXPECT_EQ(applied.applied, 3);
     EXPECT_FALSE(listedRecord(id));
     EXPECT_FALSE(recordFlagged(id));
@@ -329,12 +250,12 @@ TEST_F(CloudDownloadTest, DeletedItemsGoThoughChangedHere)
 TEST_F(CloudDownloadTest, TheUnfiledCategoryComesBackAndATakenNameIsNotAdded)
 {
     const QString takenName = facade().types().value(0).toMap().value(kItemName).toString();
-    apply(download(rowsOf({typeRow("0000000000000078", takenName)}),
-        rowsOf({categoryRow("Unfiled", kUnfiledUIDText, 100, true)}), {}, {}));
+    apply(syncrows::download(syncrows::rowsOf({syncrows::typeRow("0000000000000078", takenName)}),
+        syncrows::rowsOf({syncrows::categoryRow("Unfiled", kUnfiledUIDText, 100, true)}), {}, {}));
     EXPECT_TRUE(listsUID(facade().categories(), kUnfiledUIDText));
     EXPECT_FALSE(listsUID(facade().types(), QStringLiteral("0000000000000078")));
 
-    apply(download(rowsOf({typeRow("0000000000000078", "Cards", "5")}), rowsOf({categoryRow("Travel", "0000000000000077")}),
+    apply(syncrows::download(syncrows::rowsOf({syncrows::typeRow("0000000000000078", "Cards", "5")}), syncrows::rowsOf({syncrows::categoryRow("Travel", "0000000000000077")}),
         {}, {}));
     ASSERT_TRUE(listsUID(facade().types(), QStringLiteral("0000000000000078")));
     EXPECT_TRUE(listsUID(facade().categories(), QStringLiteral("0000000000000077")));
@@ -348,12 +269,12 @@ TEST_F(CloudDownloadTest, TheUnfiledCategoryComesBackAndATakenNameIsNotAdded)
 // With "fieldArray" empty or shorter than "data", the records are applied all the same, without labels of their own.
 TEST_F(CloudDownloadTest, RecordsWithoutTheirCustomFieldRowAreAppliedWithoutOwnLabels)
 {
-    RecordRowValues first = ownLabelValues();
-    RecordRowValues second = ownLabelValues();
+    syncrows::RecordRowValues first = ownLabelValues();
+    syncrows::RecordRowValues second = ownLabelValues();
     second.id = 902;
-    for (const QJsonArray& fields : {QJsonArray(), rowsOf({fieldRow("10005", "1")})}) {
+    for (const QJsonArray& fields : {QJsonArray(), syncrows::rowsOf({syncrows::fieldRow("10005", "1")})}) {
         const CloudDownload::Applied applied =
-            apply(download({}, {}, rowsOf({recordRow(first), recordRow(second)}), fields));
+            apply(syncrows::download({}, {}, syncrows::rowsOf({syncrows::recordRow(first), syncrows::recordRow(second)}), fields));
         EXPECT_EQ(applied.applied, 2);
         ASSERT_TRUE(listedRecord(901) && listedRecord(902));
     }
@@ -397,38 +318,38 @@ QJsonArray cut(QJsonArray row, qsizetype size)
 
 std::vector<HostileDownload> hostileDownloads()
 {
-    const QJsonArray record = recordRow();
+    const QJsonArray record = syncrows::recordRow();
     const QJsonArray unknownRecord = [] {
-        RecordRowValues gone;
+        syncrows::RecordRowValues gone;
         gone.id = 77777;
         gone.deleted = true;
-        return recordRow(gone);
+        return syncrows::recordRow(gone);
     }();
     return {
         {"membersOfTheWrongKind", QJsonObject{{"types", 1}, {"categories", "x"}, {"records", QJsonArray{1, 2}}}},
         {"sectionsOfTheWrongKind",
             QJsonObject{{"types", QJsonObject{{"data", "x"}}}, {"categories", QJsonObject{{"data", QJsonObject()}}},
                 {"records", QJsonObject{{"data", QJsonValue::Null}, {"fieldArray", QJsonArray{record}}}}}},
-        {"rowsThatAreNoArrays", download(QJsonArray{1, "x"}, QJsonArray{QJsonValue::Null}, QJsonArray{QJsonObject()},
+        {"rowsThatAreNoArrays", syncrows::download(QJsonArray{1, "x"}, QJsonArray{QJsonValue::Null}, QJsonArray{QJsonObject()},
                                     QJsonArray{"x"})},
-        {"rowsOneValueShort", download(rowsOf({cut(typeRow("0000000000000078", "Cards"), 15)}),
-                                  rowsOf({cut(categoryRow("Travel", "0000000000000077"), 3)}),
-                                  rowsOf({cut(record, 18), QJsonArray()}), {})},
+        {"rowsOneValueShort", syncrows::download(syncrows::rowsOf({cut(syncrows::typeRow("0000000000000078", "Cards"), 15)}),
+                                  syncrows::rowsOf({cut(syncrows::categoryRow("Travel", "0000000000000077"), 3)}),
+                                  syncrows::rowsOf({cut(record, 18), QJsonArray()}), {})},
         {"uidsThatAreNoItemUIDs",
-            download(rowsOf({typeRow("zz", "Cards"), typeRow("", "Cards2")}),
-                rowsOf({categoryRow("Travel", "0000000000000077x"), categoryRow("Travel 2", "!!")}),
-                rowsOf({withCell(record, 0, CloudCells::plain("not a uid")), withCell(record, 0, 5)}), {})},
+            syncrows::download(syncrows::rowsOf({syncrows::typeRow("zz", "Cards"), syncrows::typeRow("", "Cards2")}),
+                syncrows::rowsOf({syncrows::categoryRow("Travel", "0000000000000077x"), syncrows::categoryRow("Travel 2", "!!")}),
+                syncrows::rowsOf({withCell(record, 0, CloudCells::plain("not a uid")), withCell(record, 0, 5)}), {})},
         {"recordIdsThatAreNoIds",
-            download({}, {},
-                rowsOf({withCell(record, 1, CloudCells::plain("x")), withCell(record, 1, CloudCells::plain("0")),
+            syncrows::download({}, {},
+                syncrows::rowsOf({withCell(record, 1, CloudCells::plain("x")), withCell(record, 1, CloudCells::plain("0")),
                     withCell(record, 1, QJsonValue::Null), withCell(record, 1, CloudCells::plain("99999999999"))}),
                 {})},
         {"unknownItemsDeleted",
-            download(rowsOf({typeRow("00000000000000F1", "Gone", "0", true)}),
-                rowsOf({categoryRow("Gone", "00000000000000F2", 100, true)}), rowsOf({unknownRecord}), {})},
+            syncrows::download(syncrows::rowsOf({syncrows::typeRow("00000000000000F1", "Gone", "0", true)}),
+                syncrows::rowsOf({syncrows::categoryRow("Gone", "00000000000000F2", 100, true)}), syncrows::rowsOf({unknownRecord}), {})},
         {"namelessItems",
-            download(rowsOf({withCell(typeRow("0000000000000078", "Cards"), 1, "")}),
-                rowsOf({withCell(categoryRow("Travel", "0000000000000077"), 0, "@@@")}), {}, {})},
+            syncrows::download(syncrows::rowsOf({withCell(syncrows::typeRow("0000000000000078", "Cards"), 1, "")}),
+                syncrows::rowsOf({withCell(syncrows::categoryRow("Travel", "0000000000000077"), 0, "@@@")}), {}, {})},
     };
 }
 

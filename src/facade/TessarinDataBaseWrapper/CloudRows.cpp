@@ -142,8 +142,10 @@ QVariantList TessarinDataBaseWrapper::readAllNonSyncRecordsFromDB()
 FacadeResult TessarinDataBaseWrapper::clearCloudSyncFlagOf(DBRecord* item, const QString& key)
 {
     const auto read = m_cloudReadItems.constFind(key);
-    // Stored again since the upload read it: the change the service saw is not the item's last one.
-    if (read != m_cloudReadItems.constEnd() && *read != cloudRowsItemHash(item))
+    // Stored again since the upload read it: the change the service saw is not the item's last one. Not read since
+    // an earlier acknowledgement cleared it (two uploads carried the same change): a change made after that one has
+    // reached no upload yet.
+    if (read == m_cloudReadItems.constEnd() || *read != cloudRowsItemHash(item))
         return FacadeResult::Success;
     m_cloudReadItems.remove(key);
     if (DBRecord* changeable = m_database->MakeRecordChangeable(item))
