@@ -486,6 +486,27 @@ INSTANTIATE_TEST_SUITE_P(EveryCaller, UploadEntryPointTest,
             true, GuiFixture::kInsuranceUID, true}),
     [](const ::testing::TestParamInfo<UploadEntryPoint>& info) { return std::string(info.param.name); });
 
+// A favourite mark set through the facade goes on its own, its two values plain Base64.
+TEST_F(CloudAccountTest, AFavouriteMarkGoesAsPlainBase64)
+{
+    cloudController();
+    TessarinDataBaseWrapper& facade = data->wrapper();
+    server->setScript(QStringLiteral("saveFavouriteRecord.php"), {200, R"({"auth":1})"});
+    QVariantMap record = uploadWiringFirstRecord(facade);
+    record.insert(kRecordFavourite, 1);
+    ASSERT_EQ(facade.replaceFavoriteRecordItem(record, 0), FacadeResult::Success);
+    ASSERT_TRUE(cloudManager->waitUntilAllOperationsAreFinished(8000));
+    // The flip sends its state on each of its two ways out.
+    ASSERT_FALSE(server->log().isEmpty());
+    for (const StandInHttpsServer::Request& request : server->log()) {
+        EXPECT_EQ(request.script(), QStringLiteral("saveFavouriteRecord.php"));
+        const QVariantMap sent = request.json.toMap();
+        EXPECT_EQ(sent.value(QStringLiteral("recordId")).toString(),
+            QString::fromLatin1(recordIDText(record).toUtf8().toBase64()));
+        EXPECT_EQ(sent.value(QStringLiteral("favourite")).toString(), QStringLiteral("MQ=="));
+    }
+}
+
 // Without cloud synchronisation nothing is read or sent: the change stays flagged for a later upload.
 TEST_F(CloudAccountTest, WithoutCloudSynchronisationAChangeStaysFlagged)
 {

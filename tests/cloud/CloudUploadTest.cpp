@@ -152,6 +152,24 @@ TEST_F(CloudUploadTest, UploadGoesOnlyUnderTheKeyThatOpensTheDatabase)
     EXPECT_EQ(sent, 1);
 }
 
+TEST_F(CloudUploadTest, NothingFlaggedSendsNothingButEmptiesTheOmittedIdsAndLeavesTheArchive)
+{
+    for (const QVariant& type : facade().readAllNonSyncTypesFromDB())
+        (void)facade().clearCloudSyncFlagForType(type.toMap().value(kItemUID).toString());
+    for (const QVariant& category : facade().readAllNonSyncCategoriesFromDB())
+        (void)facade().clearCloudSyncFlagForCategory(category.toMap().value(kItemUID).toString());
+    for (const QVariant& record : facade().readAllNonSyncRecordsFromDB())
+        (void)facade().clearCloudSyncFlagForRecord(record.toMap().value(kRecordUniqueID).toUInt());
+    facade().setOmittedRecordIDArray(QVariantList{QStringLiteral("00000000000000AA")});
+    const QString archive = CloudWorkFolders::archivePath(CloudWorkFolders::attachmentuploadingPath());
+    ASSERT_TRUE(writeFile(archive, "an earlier archive"));
+    int sent = 0;
+    CloudUpload::uploadDataToTheCloud(facade(), kPassword, [&sent](const QVariantMap&) { ++sent; });
+    EXPECT_EQ(sent, 0);
+    EXPECT_FALSE(facade().omittedRecordIDArray().has_value());
+    EXPECT_EQ(readFile(archive), QByteArray("an earlier archive"));
+}
+
 TEST(CloudRowsRecordTest, NilZeroAndOmittedUIDsTravelEmpty)
 {
     QVariantMap record{{kRecordUniqueID, 7}, {kRecordCategoryUID, kUnfiledUIDText},
