@@ -72,7 +72,8 @@ void downloadCount(CloudDownload::Applied& applied, FacadeResult result)
 
 // Types and categories alike: each row converted, then removed when deleted, else added (or replacing its UID's).
 template <typename Convert, typename Remove, typename Add>
-void downloadApplyItems(const QJsonArray& rows, Convert convert, Remove remove, Add add, CloudDownload::Applied& applied)
+void downloadApplyItems(
+    const QJsonArray& rows, Convert convert, Remove remove, Add add, CloudDownload::Applied& applied)
 {
     for (const QJsonValue& value : rows) {
         const std::optional<QVariantMap> item = convert(value.toArray());
@@ -92,8 +93,8 @@ void downloadApplyRecords(TessarinDataBaseWrapper& facade, const QJsonArray& row
         const QJsonArray row = rows.at(i).toArray();
         // Without its custom-field row a record has no labels of its own.
         const QJsonArray fields = i < fieldRows.size() ? fieldRows.at(i).toArray() : QJsonArray();
-        const std::optional<QVariantMap> record = CloudDownload::createRecordFromArray(
-            row, fields, facade.searchForTypesWithUid(downloadPlain(row, 3)), key);
+        const std::optional<QVariantMap> record =
+            CloudDownload::createRecordFromArray(row, fields, facade.searchForTypesWithUid(downloadPlain(row, 3)), key);
         if (!record) {
             ++applied.refused;
             continue;
@@ -165,8 +166,8 @@ std::optional<QVariantMap> CloudDownload::createRecordFromArray(const QJsonArray
         if (downloadNumber(icon).value_or(0) != 0)
             record.insert(kItemIconID, icon);
         record.insert(kRecordCustomFields,
-            downloadFieldEntries(fields, kDownloadFieldsFirstLabel, downloadNumber(downloadPlain(fields, 1)).value_or(0),
-                key, QVariantMap()));
+            downloadFieldEntries(fields, kDownloadFieldsFirstLabel,
+                downloadNumber(downloadPlain(fields, 1)).value_or(0), key, QVariantMap()));
     }
     return record;
 }

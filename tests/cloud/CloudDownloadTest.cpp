@@ -29,7 +29,8 @@ bool maskOf(const QVariantMap& item, int field)
 TEST(CloudDownloadConversionTest, CategoryRowsReadTheNameFirst)
 {
     const BlowfishWrapper key(syncrows::kDownloadPassword);
-    const auto category = CloudDownload::createCategoryFromArray(syncrows::categoryRow("Travel", "0000000000000077", 12.9, true), key);
+    const auto category =
+        CloudDownload::createCategoryFromArray(syncrows::categoryRow("Travel", "0000000000000077", 12.9, true), key);
     ASSERT_TRUE(category);
     EXPECT_EQ(category->value(kItemName).toString(), QStringLiteral("Travel"));
     EXPECT_EQ(category->value(kItemUID).toString(), QStringLiteral("0000000000000077"));
@@ -112,18 +113,20 @@ INSTANTIATE_TEST_SUITE_P(Rows, CloudRecordConversionTest,
         RecordConversionCase{"favouriteOne", favouriteValues("1"), {}, true, 1, true, false, 12},
         RecordConversionCase{"favouriteOther", favouriteValues("x"), {}, true, std::nullopt, false, false, 12},
         RecordConversionCase{"ownLabelsMarkedButNoRow", ownLabelValues(), {}, true, 0, false, false, 12},
-        RecordConversionCase{"ownIconZeroKeepsTheTypes", ownLabelValues(), syncrows::fieldRow("0", "0"), true, 0, false, true, 12},
-        RecordConversionCase{"ownIconReplacesIt", ownLabelValues(), syncrows::fieldRow("10005", "0"), true, 0, false, true,
-            QStringLiteral("10005")},
+        RecordConversionCase{
+            "ownIconZeroKeepsTheTypes", ownLabelValues(), syncrows::fieldRow("0", "0"), true, 0, false, true, 12},
+        RecordConversionCase{"ownIconReplacesIt", ownLabelValues(), syncrows::fieldRow("10005", "0"), true, 0, false,
+            true, QStringLiteral("10005")},
         RecordConversionCase{"unknownTypeGivesNoIcon", {}, {}, false, 0, false, false, QVariant()},
-        RecordConversionCase{"labelsWithoutTheMarkAreNotTaken", {}, syncrows::fieldRow("10005", "3"), true, 0, false, false, 12}),
+        RecordConversionCase{
+            "labelsWithoutTheMarkAreNotTaken", {}, syncrows::fieldRow("10005", "3"), true, 0, false, false, 12}),
     [](const ::testing::TestParamInfo<RecordConversionCase>& info) { return std::string(info.param.name); });
 
 TEST(CloudDownloadConversionTest, OwnLabelsTakeTheirMaskAndAShortRowEndsEmpty)
 {
     const BlowfishWrapper key(syncrows::kDownloadPassword);
-    const auto record =
-        CloudDownload::createRecordFromArray(syncrows::recordRow(ownLabelValues()), syncrows::fieldRow("0", "6", 9), std::nullopt, key);
+    const auto record = CloudDownload::createRecordFromArray(
+        syncrows::recordRow(ownLabelValues()), syncrows::fieldRow("0", "6", 9), std::nullopt, key);
     ASSERT_TRUE(record);
     const QVariantMap labels = record->value(kRecordCustomFields).toMap();
     EXPECT_EQ(labelOf(labels, 0), QStringLiteral("Own 1"));
@@ -132,8 +135,9 @@ TEST(CloudDownloadConversionTest, OwnLabelsTakeTheirMaskAndAShortRowEndsEmpty)
     for (int i = 0; i < kFieldCount; ++i)
         EXPECT_EQ(maskOf(labels, i), i == 1 || i == 2) << i;
     // Ten values are not more than ten: no labels of its own.
-    EXPECT_FALSE(CloudDownload::createRecordFromArray(syncrows::recordRow(ownLabelValues()), syncrows::fieldRow("0", "6", 8),
-        std::nullopt, key)->contains(kRecordCustomFields));
+    EXPECT_FALSE(CloudDownload::createRecordFromArray(
+        syncrows::recordRow(ownLabelValues()), syncrows::fieldRow("0", "6", 8), std::nullopt, key)
+                     ->contains(kRecordCustomFields));
 }
 
 TEST(CloudDownloadConversionTest, ShortRowsAndRowsWithoutARecordIdAreSkipped)
@@ -172,8 +176,8 @@ TEST(CloudDownloadConversionTest, CellsThatAreNotBase64TextReadAsEmpty)
 TEST(CloudDownloadConversionTest, WithoutAMasterPasswordSecretCellsArePlainBase64)
 {
     const BlowfishWrapper none;
-    const QJsonArray row{CloudCells::plain(QStringLiteral("Trävel")), CloudCells::plain(QStringLiteral("0000000000000077")),
-        CloudCells::timeStamp(1), CloudCells::flag(false)};
+    const QJsonArray row{CloudCells::plain(QStringLiteral("Trävel")),
+        CloudCells::plain(QStringLiteral("0000000000000077")), CloudCells::timeStamp(1), CloudCells::flag(false)};
     EXPECT_EQ(CloudDownload::createCategoryFromArray(row, none)->value(kItemName).toString(), QStringLiteral("Trävel"));
     EXPECT_EQ(CloudCells::enciphered(QStringLiteral("Trävel"), QString()), CloudCells::plain(QStringLiteral("Trävel")));
 }
@@ -182,7 +186,10 @@ TEST(CloudDownloadConversionTest, WithoutAMasterPasswordSecretCellsArePlainBase6
 
 class CloudDownloadTest : public CloudArchiveFixture {
 protected:
-    CloudDownload::Applied apply(const QJsonObject& answer) { return CloudDownload::applyDownload(facade(), answer, kPassword); }
+    CloudDownload::Applied apply(const QJsonObject& answer)
+    {
+        return CloudDownload::applyDownload(facade(), answer, kPassword);
+    }
 
     std::optional<QVariantMap> listedRecord(quint32 id)
     {
@@ -217,7 +224,8 @@ TEST_F(CloudDownloadTest, AnOlderRecordLeavesTheStoredOneAndAnEqualOneRewritesIt
 
     values.time = 100;
     values.title = QStringLiteral("Older");
-    const CloudDownload::Applied older = apply(syncrows::download({}, {}, syncrows::rowsOf({syncrows::recordRow(values)}), {}));
+    const CloudDownload::Applied older =
+        apply(syncrows::download({}, {}, syncrows::rowsOf({syncrows::recordRow(values)}), {}));
     EXPECT_EQ(older.refused, 1);
     EXPECT_EQ(listedRecord(901)->value(fieldKey(0)).toString(), QStringLiteral("Downloaded"));
 
@@ -238,8 +246,10 @@ TEST_F(CloudDownloadTest, DeletedItemsGoThoughChangedHere)
     syncrows::RecordRowValues gone;
     gone.id = id;
     gone.deleted = true;
-    const CloudDownload::Applied applied = apply(syncrows::download(syncrows::rowsOf({syncrows::typeRow(GuiFixture::kInsuranceUID, "x", "0", true)}),
-        syncrows::rowsOf({syncrows::categoryRow("x", GuiFixture::kPersonalUID, 100, true)}), syncrows::rowsOf({syncrows::recordRow(gone)}), {}));
+    const CloudDownload::Applied applied =
+        apply(syncrows::download(syncrows::rowsOf({syncrows::typeRow(GuiFixture::kInsuranceUID, "x", "0", true)}),
+            syncrows::rowsOf({syncrows::categoryRow("x", GuiFixture::kPersonalUID, 100, true)}),
+            syncrows::rowsOf({syncrows::recordRow(gone)}), {}));
     EXPECT_EQ(applied.applied, 3);
     EXPECT_FALSE(listedRecord(id));
     EXPECT_FALSE(recordFlagged(id));
@@ -255,13 +265,14 @@ TEST_F(CloudDownloadTest, TheUnfiledCategoryComesBackAndATakenNameIsNotAdded)
     EXPECT_TRUE(listsUID(facade().categories(), kUnfiledUIDText));
     EXPECT_FALSE(listsUID(facade().types(), QStringLiteral("0000000000000078")));
 
-    apply(syncrows::download(syncrows::rowsOf({syncrows::typeRow("0000000000000078", "Cards", "5")}), syncrows::rowsOf({syncrows::categoryRow("Travel", "0000000000000077")}),
-        {}, {}));
+    apply(syncrows::download(syncrows::rowsOf({syncrows::typeRow("0000000000000078", "Cards", "5")}),
+        syncrows::rowsOf({syncrows::categoryRow("Travel", "0000000000000077")}), {}, {}));
     ASSERT_TRUE(listsUID(facade().types(), QStringLiteral("0000000000000078")));
     EXPECT_TRUE(listsUID(facade().categories(), QStringLiteral("0000000000000077")));
     EXPECT_FALSE(listsUID(facade().readAllNonSyncTypesFromDB(), QStringLiteral("0000000000000078")));
     EXPECT_FALSE(listsUID(facade().readAllNonSyncCategoriesFromDB(), QStringLiteral("0000000000000077")));
-    const QVariantMap cards = facade().searchForTypesWithUid(QStringLiteral("0000000000000078")).value_or(QVariantMap());
+    const QVariantMap cards =
+        facade().searchForTypesWithUid(QStringLiteral("0000000000000078")).value_or(QVariantMap());
     EXPECT_EQ(cards.value(kItemName).toString(), QStringLiteral("Cards"));
     EXPECT_TRUE(maskOf(cards, 2));
 }
@@ -273,8 +284,8 @@ TEST_F(CloudDownloadTest, RecordsWithoutTheirCustomFieldRowAreAppliedWithoutOwnL
     syncrows::RecordRowValues second = ownLabelValues();
     second.id = 902;
     for (const QJsonArray& fields : {QJsonArray(), syncrows::rowsOf({syncrows::fieldRow("10005", "1")})}) {
-        const CloudDownload::Applied applied =
-            apply(syncrows::download({}, {}, syncrows::rowsOf({syncrows::recordRow(first), syncrows::recordRow(second)}), fields));
+        const CloudDownload::Applied applied = apply(syncrows::download(
+            {}, {}, syncrows::rowsOf({syncrows::recordRow(first), syncrows::recordRow(second)}), fields));
         EXPECT_EQ(applied.applied, 2);
         ASSERT_TRUE(listedRecord(901) && listedRecord(902));
     }
@@ -330,23 +341,28 @@ std::vector<HostileDownload> hostileDownloads()
         {"sectionsOfTheWrongKind",
             QJsonObject{{"types", QJsonObject{{"data", "x"}}}, {"categories", QJsonObject{{"data", QJsonObject()}}},
                 {"records", QJsonObject{{"data", QJsonValue::Null}, {"fieldArray", QJsonArray{record}}}}}},
-        {"rowsThatAreNoArrays", syncrows::download(QJsonArray{1, "x"}, QJsonArray{QJsonValue::Null}, QJsonArray{QJsonObject()},
-                                    QJsonArray{"x"})},
-        {"rowsOneValueShort", syncrows::download(syncrows::rowsOf({cut(syncrows::typeRow("0000000000000078", "Cards"), 15)}),
-                                  syncrows::rowsOf({cut(syncrows::categoryRow("Travel", "0000000000000077"), 3)}),
-                                  syncrows::rowsOf({cut(record, 18), QJsonArray()}), {})},
+        {"rowsThatAreNoArrays",
+            syncrows::download(
+                QJsonArray{1, "x"}, QJsonArray{QJsonValue::Null}, QJsonArray{QJsonObject()}, QJsonArray{"x"})},
+        {"rowsOneValueShort",
+            syncrows::download(syncrows::rowsOf({cut(syncrows::typeRow("0000000000000078", "Cards"), 15)}),
+                syncrows::rowsOf({cut(syncrows::categoryRow("Travel", "0000000000000077"), 3)}),
+                syncrows::rowsOf({cut(record, 18), QJsonArray()}), {})},
         {"uidsThatAreNoItemUIDs",
             syncrows::download(syncrows::rowsOf({syncrows::typeRow("zz", "Cards"), syncrows::typeRow("", "Cards2")}),
-                syncrows::rowsOf({syncrows::categoryRow("Travel", "0000000000000077x"), syncrows::categoryRow("Travel 2", "!!")}),
+                syncrows::rowsOf(
+                    {syncrows::categoryRow("Travel", "0000000000000077x"), syncrows::categoryRow("Travel 2", "!!")}),
                 syncrows::rowsOf({withCell(record, 0, CloudCells::plain("not a uid")), withCell(record, 0, 5)}), {})},
         {"recordIdsThatAreNoIds",
             syncrows::download({}, {},
-                syncrows::rowsOf({withCell(record, 1, CloudCells::plain("x")), withCell(record, 1, CloudCells::plain("0")),
-                    withCell(record, 1, QJsonValue::Null), withCell(record, 1, CloudCells::plain("99999999999"))}),
+                syncrows::rowsOf(
+                    {withCell(record, 1, CloudCells::plain("x")), withCell(record, 1, CloudCells::plain("0")),
+                        withCell(record, 1, QJsonValue::Null), withCell(record, 1, CloudCells::plain("99999999999"))}),
                 {})},
         {"unknownItemsDeleted",
             syncrows::download(syncrows::rowsOf({syncrows::typeRow("00000000000000F1", "Gone", "0", true)}),
-                syncrows::rowsOf({syncrows::categoryRow("Gone", "00000000000000F2", 100, true)}), syncrows::rowsOf({unknownRecord}), {})},
+                syncrows::rowsOf({syncrows::categoryRow("Gone", "00000000000000F2", 100, true)}),
+                syncrows::rowsOf({unknownRecord}), {})},
         {"namelessItems",
             syncrows::download(syncrows::rowsOf({withCell(syncrows::typeRow("0000000000000078", "Cards"), 1, "")}),
                 syncrows::rowsOf({withCell(syncrows::categoryRow("Travel", "0000000000000077"), 0, "@@@")}), {}, {})},

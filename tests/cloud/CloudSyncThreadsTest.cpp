@@ -97,14 +97,12 @@ TEST_F(CloudSyncThreadsTest, UploadsADownloadAndEditsAtOnceLoseNoEdit)
         ++builds;
         const int now = ++building;
         int most = mostAtOnce.load();
-        while (now > most && !mostAtOnce.compare_exchange_weak(most, now)) {
-        }
+        while (now > most && !mostAtOnce.compare_exchange_weak(most, now)) { }
     });
     SyncThreadsLedger ledger;
     const auto acceptEveryRecord = [this, &ledger](const QVariantMap& body) {
         QJsonArray accepted;
-        const QJsonArray rows =
-            QJsonObject::fromVariantMap(body).value("records").toObject().value("data").toArray();
+        const QJsonArray rows = QJsonObject::fromVariantMap(body).value("records").toObject().value("data").toArray();
         for (const QJsonValue& row : rows) {
             const quint32 id = CloudCells::readPlain(row.toArray().at(1).toString()).toUInt();
             ledger.sent(id, CloudCells::readEnciphered(row.toArray().at(5).toString(), kPassword));
@@ -127,8 +125,8 @@ TEST_F(CloudSyncThreadsTest, UploadsADownloadAndEditsAtOnceLoseNoEdit)
             downloaded.id = 7000 + quint32(round % 3);
             downloaded.time = 200 + round;
             downloaded.title = QStringLiteral("Downloaded %1").arg(round);
-            CloudDownload::applyDownload(
-                facade(), syncrows::download({}, {}, syncrows::rowsOf({syncrows::recordRow(downloaded)}), {}), kPassword);
+            CloudDownload::applyDownload(facade(),
+                syncrows::download({}, {}, syncrows::rowsOf({syncrows::recordRow(downloaded)}), {}), kPassword);
         }
         ledger.finished();
     });

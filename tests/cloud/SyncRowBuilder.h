@@ -33,8 +33,8 @@ inline QJsonArray categoryRow(const QString& name, const QString& uid, double ti
         CloudCells::flag(deleted)};
 }
 
-inline QJsonArray typeRow(const QString& uid, const QString& name, const QString& mask = QStringLiteral("0"),
-    bool deleted = false)
+inline QJsonArray typeRow(
+    const QString& uid, const QString& name, const QString& mask = QStringLiteral("0"), bool deleted = false)
 {
     QJsonArray row{CloudCells::plain(uid), CloudCells::enciphered(name, kDownloadPassword), CloudCells::number(7),
         CloudCells::plain(mask)};
@@ -88,8 +88,8 @@ inline QJsonArray rowsOf(std::initializer_list<QJsonArray> rows)
     return all;
 }
 
-inline QJsonObject download(const QJsonArray& types, const QJsonArray& categories, const QJsonArray& records,
-    const QJsonArray& fields)
+inline QJsonObject download(
+    const QJsonArray& types, const QJsonArray& categories, const QJsonArray& records, const QJsonArray& fields)
 {
     return {{"types", QJsonObject{{"data", types}}}, {"categories", QJsonObject{{"data", categories}}},
         {"records", QJsonObject{{"data", records}, {"fieldArray", fields}}}};
