@@ -8,6 +8,7 @@
 #include "cloud/CloudRows.h"
 #include "cloud/CredentialCipher.h"
 #include "facade/StoredItemKeys.h"
+#include "model/BlowfishWrapper.h"
 #include "cloud/GoldenBodies.h"
 #include "platform/PropertyList.h"
 #include "support/DatabaseImageBuilder.h"
@@ -216,6 +217,7 @@ void writeCloudSeeds(Corpus& corpus)
 void writeSyncSeeds(Corpus& corpus)
 {
     const QString password = QString::fromLatin1(fuzz::kPassword);
+    const BlowfishWrapper key(password);
     QVariantMap labels;
     for (int i = 0; i < kFieldCount; ++i)
         labels.insert(fieldKey(i), QVariantMap{{kFieldName, QStringLiteral("Label %1").arg(i + 1)}, {kFieldMask, i == 2}});
@@ -232,11 +234,11 @@ void writeSyncSeeds(Corpus& corpus)
         {kItemIconID, 10005}, {kFieldMask, 6}, {kRecordCustomFields, labels}, {kItemCloudIsDeleted, QStringLiteral("0")}};
     for (int i = 0; i < kFieldCount; ++i)
         record.insert(fieldKey(i), QStringLiteral("value %1").arg(i + 1));
-    const auto own = CloudRows::recordRows(record, password, {});
+    const auto own = CloudRows::recordRows(record, key, {});
     record.remove(kRecordCustomFields);
     record.insert(kRecordUniqueID, 902);
-    auto plainRecord = CloudRows::recordRows(record, password, {});
-    const auto typeRow = CloudRows::typeRow(type, password);
+    auto plainRecord = CloudRows::recordRows(record, key, {});
+    const auto typeRow = CloudRows::typeRow(type, key);
     if (!own || !plainRecord || !typeRow)
         fuzz::Fail("the seed rows could not be written");
     plainRecord->row.removeLast();

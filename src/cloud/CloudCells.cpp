@@ -19,8 +19,12 @@ QString CloudCells::plain(const QString& text)
 
 QString CloudCells::enciphered(const QString& text, const QString& masterPassword)
 {
-    const BlowfishWrapper wrapper(masterPassword);
-    return NSDataAdditions::base64Encoding(wrapper.encryptString(text));
+    return enciphered(text, BlowfishWrapper(masterPassword));
+}
+
+QString CloudCells::enciphered(const QString& text, const BlowfishWrapper& key)
+{
+    return NSDataAdditions::base64Encoding(key.encryptString(text));
 }
 
 QString CloudCells::number(long long value)

@@ -12,6 +12,8 @@ namespace CloudCells {
 
 QString plain(const QString& text);
 QString enciphered(const QString& text, const QString& masterPassword);
+// The same under a wrapper keyed once for many cells.
+QString enciphered(const QString& text, const BlowfishWrapper& key);
 QString number(long long value);
 // Seconds since 1970 truncated toward zero; a value that is not a finite number, or lies beyond the 64-bit range,
 // is written as "0".

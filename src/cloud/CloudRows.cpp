@@ -2,6 +2,7 @@
 
 #include "cloud/CloudCells.h"
 #include "facade/StoredItemKeys.h"
+#include "model/BlowfishWrapper.h"
 #include "model/DebugLogWriter.h"
 
 namespace {
@@ -40,10 +41,10 @@ QStringList cloudRowsFieldKeys()
 }
 
 // The ten labels of a type dictionary or of "CustomFields", enciphered.
-void cloudRowsAppendLabels(QJsonArray& row, const QVariantMap& fields, const QString& masterPassword)
+void cloudRowsAppendLabels(QJsonArray& row, const QVariantMap& fields, const BlowfishWrapper& key)
 {
     for (int i = 0; i < kFieldCount; ++i)
-        row.append(CloudCells::enciphered(fields.value(fieldKey(i)).toMap().value(kFieldName).toString(), masterPassword));
+        row.append(CloudCells::enciphered(fields.value(fieldKey(i)).toMap().value(kFieldName).toString(), key));
 }
 
 bool cloudRowsSendsUID(const QString& uid, const QStringList& omitted)
@@ -86,31 +87,31 @@ const QStringList& CloudRows::customFieldColumns()
     return columns;
 }
 
-std::optional<QJsonArray> CloudRows::categoryRow(const QVariantMap& category, const QString& masterPassword)
+std::optional<QJsonArray> CloudRows::categoryRow(const QVariantMap& category, const BlowfishWrapper& key)
 {
     if (!cloudRowsHasAll(category, {kItemUID, kItemName}, "category"))
         return std::nullopt;
     return QJsonArray{CloudCells::plain(category.value(kItemUID).toString()),
-        CloudCells::enciphered(category.value(kItemName).toString(), masterPassword),
+        CloudCells::enciphered(category.value(kItemName).toString(), key),
         CloudCells::timeStamp(category.value(kItemTimestamp).toDouble()), cloudRowsDeletedFlag(category)};
 }
 
-std::optional<QJsonArray> CloudRows::typeRow(const QVariantMap& type, const QString& masterPassword)
+std::optional<QJsonArray> CloudRows::typeRow(const QVariantMap& type, const BlowfishWrapper& key)
 {
     if (!cloudRowsHasAll(type, QStringList{kItemUID, kItemName, kItemIconID, kFieldMask} + cloudRowsFieldKeys(), "type"))
         return std::nullopt;
     QJsonArray row{CloudCells::plain(type.value(kItemUID).toString()),
-        CloudCells::enciphered(type.value(kItemName).toString(), masterPassword),
+        CloudCells::enciphered(type.value(kItemName).toString(), key),
         CloudCells::number(type.value(kItemIconID).toLongLong()),
         CloudCells::number(type.value(kFieldMask).toLongLong())};
-    cloudRowsAppendLabels(row, type, masterPassword);
+    cloudRowsAppendLabels(row, type, key);
     row.append(CloudCells::timeStamp(type.value(kItemTimestamp).toDouble()));
     row.append(cloudRowsDeletedFlag(type));
     return row;
 }
 
 std::optional<CloudRows::RecordRows> CloudRows::recordRows(
-    const QVariantMap& record, const QString& masterPassword, const QStringList& omittedRecordIDs)
+    const QVariantMap& record, const BlowfishWrapper& key, const QStringList& omittedRecordIDs)
 {
     const QStringList required =
         QStringList{kRecordUniqueID, kRecordCategoryUID, kRecordTypeUID, kRecordNote} + cloudRowsFieldKeys();
@@ -126,8 +127,8 @@ std::optional<CloudRows::RecordRows> CloudRows::recordRows(
     rows.row.append(CloudCells::plain(record.value(kRecordCategoryUID).toString()));
     rows.row.append(CloudCells::plain(record.value(kRecordTypeUID).toString()));
     for (int i = 0; i < kFieldCount; ++i)
-        rows.row.append(CloudCells::enciphered(record.value(fieldKey(i)).toString(), masterPassword));
-    rows.row.append(CloudCells::enciphered(record.value(kRecordNote).toString(), masterPassword));
+        rows.row.append(CloudCells::enciphered(record.value(fieldKey(i)).toString(), key));
+    rows.row.append(CloudCells::enciphered(record.value(kRecordNote).toString(), key));
     rows.sendsAttachment = record.value(kKeyAttachment).toMap().contains(kAttachmentPasskey);
     rows.row.append(CloudCells::flag(rows.sendsAttachment));
     rows.row.append(CloudCells::flag(hasOwnLabels));
@@ -138,7 +139,7 @@ std::optional<CloudRows::RecordRows> CloudRows::recordRows(
     if (hasOwnLabels) {
         rows.customFieldRow.append(CloudCells::number(record.value(kItemIconID).toLongLong()));
         rows.customFieldRow.append(CloudCells::number(record.value(kFieldMask).toLongLong()));
-        cloudRowsAppendLabels(rows.customFieldRow, ownLabels, masterPassword);
+        cloudRowsAppendLabels(rows.customFieldRow, ownLabels, key);
     }
     return rows;
 }

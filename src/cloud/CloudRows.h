@@ -7,8 +7,11 @@
 
 #include <optional>
 
+class BlowfishWrapper;
+
 // The rows the cloud service exchanges for categories, types and records: JSON arrays of CloudCells, one per item,
-// in a fixed column order. Upload rows are built from the facade's non-synced dictionaries; a dictionary that lacks
+// in a fixed column order, their secret cells under one key (a wrapper keyed once with the master password for a
+// whole upload). Upload rows are built from the facade's non-synced dictionaries; a dictionary that lacks
 // a value a row needs gives no row (the item stays flagged), with a debug-log line naming its UID.
 namespace CloudRows {
 
@@ -19,9 +22,9 @@ const QStringList& recordColumns();
 const QStringList& customFieldColumns();
 
 // [UID, NAME, fldtimeStamp, flddeleteFlag].
-std::optional<QJsonArray> categoryRow(const QVariantMap& category, const QString& masterPassword);
+std::optional<QJsonArray> categoryRow(const QVariantMap& category, const BlowfishWrapper& key);
 // [UID, NAME, ICONID, MASK, FIELD1..FIELD10, fldtimeStamp, flddeleteFlag].
-std::optional<QJsonArray> typeRow(const QVariantMap& type, const QString& masterPassword);
+std::optional<QJsonArray> typeRow(const QVariantMap& type, const BlowfishWrapper& key);
 
 struct RecordRows {
     QJsonArray row;
@@ -32,6 +35,6 @@ struct RecordRows {
 };
 // The record's "UID" travels only when it is a real one: not the nil UID, not "0", not an omitted identifier.
 std::optional<RecordRows> recordRows(
-    const QVariantMap& record, const QString& masterPassword, const QStringList& omittedRecordIDs);
+    const QVariantMap& record, const BlowfishWrapper& key, const QStringList& omittedRecordIDs);
 
 } // namespace CloudRows

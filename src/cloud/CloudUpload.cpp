@@ -5,6 +5,7 @@
 #include "cloud/CloudRows.h"
 #include "facade/StoredItemKeys.h"
 #include "facade/TessarinDataBaseWrapper.h"
+#include "model/BlowfishWrapper.h"
 #include "model/DebugLogWriter.h"
 
 #include <mutex>
@@ -119,13 +120,15 @@ private:
 std::optional<CloudUpload::Body> cloudUploadBuild(TessarinDataBaseWrapper& facade, const QString& masterPassword)
 {
     using CloudUpload::Body;
+    // One key schedule for the whole body, not one per cell.
+    const BlowfishWrapper key(masterPassword);
     QJsonArray categoryRows;
     for (const QVariant& category : facade.readAllNonSyncCategoriesFromDB())
-        if (const auto row = CloudRows::categoryRow(category.toMap(), masterPassword))
+        if (const auto row = CloudRows::categoryRow(category.toMap(), key))
             categoryRows.append(*row);
     QJsonArray typeRows;
     for (const QVariant& type : facade.readAllNonSyncTypesFromDB())
-        if (const auto row = CloudRows::typeRow(type.toMap(), masterPassword))
+        if (const auto row = CloudRows::typeRow(type.toMap(), key))
             typeRows.append(*row);
 
     const QVariantList records = facade.readAllNonSyncRecordsFromDB();
@@ -136,7 +139,7 @@ std::optional<CloudUpload::Body> cloudUploadBuild(TessarinDataBaseWrapper& facad
     QJsonArray fieldRows;
     for (const QVariant& entry : records) {
         const QVariantMap record = entry.toMap();
-        const auto rows = CloudRows::recordRows(record, masterPassword, omitted);
+        const auto rows = CloudRows::recordRows(record, key, omitted);
         if (!rows)
             continue;
         recordRows.append(rows->row);

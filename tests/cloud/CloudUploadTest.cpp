@@ -184,12 +184,12 @@ TEST(CloudRowsRecordTest, NilZeroAndOmittedUIDsTravelEmpty)
                                                              QStringLiteral("00000000000000BB")}};
     for (const auto& c : cases) {
         record.insert(kItemUID, c.uid);
-        const auto rows = CloudRows::recordRows(record, QString(), {QStringLiteral("00000000000000AA")});
+        const auto rows = CloudRows::recordRows(record, BlowfishWrapper(), {QStringLiteral("00000000000000AA")});
         ASSERT_TRUE(rows);
         EXPECT_EQ(uploadPlainCell(rows->row[0]), c.sent) << c.uid.toStdString();
     }
     record.remove(kRecordNote);
-    EXPECT_FALSE(CloudRows::recordRows(record, QString(), {}));
+    EXPECT_FALSE(CloudRows::recordRows(record, BlowfishWrapper(), {}));
 }
 
 TEST(CloudRowsRecordTest, AttachmentWithoutPassKeyIsNotSent)
@@ -199,13 +199,13 @@ TEST(CloudRowsRecordTest, AttachmentWithoutPassKeyIsNotSent)
     for (int i = 0; i < kFieldCount; ++i)
         record.insert(fieldKey(i), QString());
     record.insert(kKeyAttachment, QVariantMap{{kAttachmentName, QStringLiteral("a.pdf")}});
-    auto rows = CloudRows::recordRows(record, QString(), {});
+    auto rows = CloudRows::recordRows(record, BlowfishWrapper(), {});
     ASSERT_TRUE(rows);
     EXPECT_FALSE(rows->sendsAttachment);
     EXPECT_EQ(uploadPlainCell(rows->row[15]), QStringLiteral("0"));
     record.insert(kKeyAttachment,
         QVariantMap{{kAttachmentName, QStringLiteral("a.pdf")}, {kAttachmentPasskey, QStringLiteral("k")}});
-    rows = CloudRows::recordRows(record, QString(), {});
+    rows = CloudRows::recordRows(record, BlowfishWrapper(), {});
     ASSERT_TRUE(rows);
     EXPECT_TRUE(rows->sendsAttachment);
     EXPECT_EQ(uploadPlainCell(rows->row[15]), QStringLiteral("1"));
