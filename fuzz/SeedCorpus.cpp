@@ -4,7 +4,11 @@
 
 #include "FuzzSupport.h"
 
+#include "cloud/CloudCells.h"
+#include "cloud/CloudRows.h"
 #include "cloud/CredentialCipher.h"
+#include "facade/StoredItemKeys.h"
+#include "model/BlowfishWrapper.h"
 #include "cloud/GoldenBodies.h"
 #include "platform/PropertyList.h"
 #include "support/DatabaseImageBuilder.h"
@@ -15,6 +19,9 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QVariantList>
 #include <QVariantMap>
 
@@ -204,6 +211,56 @@ void writeCloudSeeds(Corpus& corpus)
         std::string("\x27\x28") + "<p>Email address is invalid</p><p>You have submitted a gibberish word</p>");
 }
 
+// Synchronisation answers under the fuzz password: a download with a type, two categories (one deleted) and two
+// records (one of 19 values, one with labels of its own), its rows made by the upload's row writers; and upload
+// acknowledgements with every status, identifiers as numbers and as text, and a null member.
+void writeSyncSeeds(Corpus& corpus)
+{
+    const QString password = QString::fromLatin1(fuzz::kPassword);
+    const BlowfishWrapper key(password);
+    QVariantMap labels;
+    for (int i = 0; i < kFieldCount; ++i)
+        labels.insert(fieldKey(i), QVariantMap{{kFieldName, QStringLiteral("Label %1").arg(i + 1)}, {kFieldMask, i == 2}});
+    QVariantMap type = labels;
+    type.insert(kItemUID, QStringLiteral("0000000000000012"));
+    type.insert(kItemName, QStringLiteral("Web logins"));
+    type.insert(kItemIconID, 3);
+    type.insert(kFieldMask, 4);
+    type.insert(kItemTimestamp, 1700000000.0);
+    type.insert(kItemCloudIsDeleted, QStringLiteral("0"));
+    QVariantMap record{{kItemUID, QStringLiteral("00000000000A0001")}, {kRecordUniqueID, 901},
+        {kRecordCategoryUID, QStringLiteral("0000000000000033")}, {kRecordTypeUID, QStringLiteral("0000000000000012")},
+        {kRecordNote, QStringLiteral("notes\nmore")}, {kItemTimestamp, 1700000001.0}, {kRecordFavourite, 1},
+        {kItemIconID, 10005}, {kFieldMask, 6}, {kRecordCustomFields, labels}, {kItemCloudIsDeleted, QStringLiteral("0")}};
+    for (int i = 0; i < kFieldCount; ++i)
+        record.insert(fieldKey(i), QStringLiteral("value %1").arg(i + 1));
+    const auto own = CloudRows::recordRows(record, key, {});
+    record.remove(kRecordCustomFields);
+    record.insert(kRecordUniqueID, 902);
+    auto plainRecord = CloudRows::recordRows(record, key, {});
+    const auto typeRow = CloudRows::typeRow(type, key);
+    if (!own || !plainRecord || !typeRow)
+        fuzz::Fail("the seed rows could not be written");
+    plainRecord->row.removeLast();
+    const auto categoryRow = [&password](const char* name, const char* uid, bool deleted) {
+        return QJsonArray{CloudCells::enciphered(QString::fromLatin1(name), password),
+            CloudCells::plain(QString::fromLatin1(uid)), CloudCells::timeStamp(1700000002.0), CloudCells::flag(deleted)};
+    };
+    const QJsonObject download{{"auth", 1}, {"timeStamp", "1700000100"},
+        {"types", QJsonObject{{"def", QJsonArray::fromStringList(CloudRows::typeColumns())}, {"data", QJsonArray{*typeRow}}}},
+        {"categories", QJsonObject{{"data", QJsonArray{categoryRow("Travel", "0000000000000077", false),
+                                               categoryRow("Business", "0000000000000033", true)}}}},
+        {"records", QJsonObject{{"data", QJsonArray{own->row, plainRecord->row}},
+                        {"fieldArray", QJsonArray{own->customFieldRow, QJsonArray()}}}}};
+    corpus.add("sync_download", "download", QJsonDocument(download).toJson(QJsonDocument::Compact).toStdString());
+    corpus.add("sync_download", "empty", std::string(R"({"auth":1,"types":null,"records":{"data":[],"fieldArray":[]}})"));
+    corpus.add("sync_ack", "statuses",
+        std::string(R"({"auth":1,"types":[["0000000000000012",1],["000000000000000B",7]],)"
+                    R"("categories":[["0000000000000033",2],["0000000000000034","7"]],)"
+                    R"("records":[[901,5],["902",6],[903,3],[904,"x"],[905,7]]})"));
+    corpus.add("sync_ack", "null-types", std::string(R"({"types":null,"records":[[123,7]],"categories":[]})"));
+}
+
 // Phone files, plain and protected with the fuzz password, in both layouts; the first byte picks the edition.
 void writeMobileDbSeeds(Corpus& corpus, const fs::path& scratch)
 {
@@ -295,6 +352,7 @@ int main(int argc, char** argv)
     writePropertyListSeeds(corpus);
     writeSmallSeeds(corpus);
     writeCloudSeeds(corpus);
+    writeSyncSeeds(corpus);
     writeMobileDbSeeds(corpus, fs::path(fuzz::PrivateFolder()));
     writeHandheldXmlSeeds(corpus);
     return 0;

@@ -5,6 +5,7 @@
 #include "cloud/CloudAnswerSink.h"
 #include "cloud/CloudArchives.h"
 #include "cloud/CloudSession.h"
+#include "cloud/CloudUpload.h"
 #include "cloud/HPost.h"
 #include "cloud/TSNRequestManager.h"
 #include "facade/CloudHooks.h"
@@ -25,8 +26,24 @@ Q_LOGGING_CATEGORY(lcCloudInstallation, "tessarin.cloud.installation")
 class RequestManagerCloudHooks final : public CloudServiceHooks {
 public:
 
-    void uploadDataToTheCloud(TessarinDataBaseWrapper&) override { record(QStringLiteral("uploadDataToTheCloud")); }
-    void synchFavoriteRecord(const QVariantMap&) override { record(QStringLiteral("synchFavoriteRecord")); }
+    // Runs on the thread of the change once the facade's lock is released; the request itself goes on the
+    // manager's queue. Nothing is read while the manager would drop the body, so the items stay flagged (and a
+    // local-only record keeps its one deletion) until an upload can go; a private instance on another file (file
+    // synchronisation) never uploads its items to the user's account.
+    void uploadDataToTheCloud(TessarinDataBaseWrapper& wrapper) override
+    {
+        TSNRequestManager& manager = TSNRequestManager::sharedRequestManager();
+        if (&wrapper != &TessarinDataBaseWrapper::SharedTessarinDataBaseWrapper() || !manager.isNetworkReachable()
+            || !manager.shouldPerformCloudSync())
+            return;
+        CloudUpload::uploadDataToTheCloud(wrapper, CloudSession::current().mPassword(),
+            [&manager](const QVariantMap& body) { manager.uploadSyncDataToServer(body); });
+    }
+    void synchFavoriteRecord(const QVariantMap& record) override
+    {
+        if (const std::optional<QVariantMap> body = CloudUpload::favouriteBody(record))
+            TSNRequestManager::sharedRequestManager().saveFavouriteRecord(*body);
+    }
     // Runs once the facade's lock is released, so the facade may be asked where the icons wait.
     void uploadCustomIconToTheCloudPathFromPath(const QString& iconsFolder, int iconID) override
     {

@@ -19,8 +19,12 @@ QString CloudCells::plain(const QString& text)
 
 QString CloudCells::enciphered(const QString& text, const QString& masterPassword)
 {
-    const BlowfishWrapper wrapper(masterPassword);
-    return NSDataAdditions::base64Encoding(wrapper.encryptString(text));
+    return enciphered(text, BlowfishWrapper(masterPassword));
+}
+
+QString CloudCells::enciphered(const QString& text, const BlowfishWrapper& key)
+{
+    return NSDataAdditions::base64Encoding(key.encryptString(text));
 }
 
 QString CloudCells::number(long long value)
@@ -47,8 +51,12 @@ QString CloudCells::readPlain(const QString& cell)
 
 QString CloudCells::readEnciphered(const QString& cell, const QString& masterPassword)
 {
-    const BlowfishWrapper wrapper(masterPassword);
-    return wrapper.decryptString(NSDataAdditions::dataWithBase64EncodedString(cell));
+    return readEnciphered(cell, BlowfishWrapper(masterPassword));
+}
+
+QString CloudCells::readEnciphered(const QString& cell, const BlowfishWrapper& key)
+{
+    return key.decryptString(NSDataAdditions::dataWithBase64EncodedString(cell));
 }
 
 long long CloudCells::readNumber(const QString& cell)

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class BlowfishWrapper;
+
 // The cells of the synchronisation rows: every cell is a Base64 text. Plain cells carry the text's UTF-8 bytes;
 // secret cells the text enciphered under the signed-in user's master password (an empty text gives the empty cell,
 // and without a master password the text's own bytes); numbers and time stamps their decimal text, flags "1" or "0",
@@ -10,6 +12,8 @@ namespace CloudCells {
 
 QString plain(const QString& text);
 QString enciphered(const QString& text, const QString& masterPassword);
+// The same under a wrapper keyed once for many cells.
+QString enciphered(const QString& text, const BlowfishWrapper& key);
 QString number(long long value);
 // Seconds since 1970 truncated toward zero; a value that is not a finite number, or lies beyond the 64-bit range,
 // is written as "0".
@@ -18,6 +22,8 @@ QString flag(bool value);
 
 QString readPlain(const QString& cell);
 QString readEnciphered(const QString& cell, const QString& masterPassword);
+// The same under a wrapper keyed once for many cells.
+QString readEnciphered(const QString& cell, const BlowfishWrapper& key);
 long long readNumber(const QString& cell);
 double readTimeStamp(const QString& cell);
 // "1" is true, anything else false.

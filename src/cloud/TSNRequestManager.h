@@ -241,6 +241,15 @@ public:
     // The parsed update document; none without an address, a connection or a JSON object.
     std::optional<QVariantMap> checkForUpdates();
 
+    // --- Upload of local changes (SyncUpload.cpp) ---
+    // Queues POST "saveSyncDiff.php" with the body (online and synchronising only; else the body is dropped and the
+    // items stay flagged) and returns at once; the answer goes to dataUploadDidFinish.
+    void uploadSyncDataToServer(const QVariantMap& body);
+    // Sends the attachment archive, applies the acknowledgement to the shared facade and reports {1, 4}.
+    void dataUploadDidFinish(const TSNServerCommunicator& finished);
+    // Queues POST "saveFavouriteRecord.php" with {"recordId", "favourite"} when online.
+    void saveFavouriteRecord(const QVariantMap& favourite);
+
     // --- Attachments (Attachments.cpp) ---
     // Queues the attachment download (online and synchronising only); its answer goes to attachmentDownloaded.
     void downloadRecordAttachment();

@@ -14,6 +14,8 @@ inline const QString kItemIsSyncedWithCloud = QStringLiteral("isSyncedWithCloud"
 inline const QString kItemReserveFlagFirst = QStringLiteral("ReserveFlagFirst");
 inline const QString kItemReserveFlagSecond = QStringLiteral("ReserveFlagSecond");
 inline const QString kItemReserveFlagThird = QStringLiteral("ReserveFlagThird");
+// The cloud rows' word on a deleted item: "1" or "0" (the lists' own deleted mark is "ISDELETED").
+inline const QString kItemCloudIsDeleted = QStringLiteral("IsDeleted");
 
 // --- Records ---
 inline const QString kRecordUniqueID = QStringLiteral("RecordUniqueID");

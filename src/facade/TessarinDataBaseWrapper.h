@@ -452,6 +452,29 @@ public:
     std::optional<QVariantList> omittedRecordIDArray() const;
     void setOmittedRecordIDArray(const std::optional<QVariantList>& recordIDs);
 
+    // --- Items flagged for cloud upload (CloudRows.cpp) ---
+    // The categories, types and records whose cloud-sync flag is 1, deleted ones too, in table order, as the upload
+    // reads them: the list dictionaries plus "IsDeleted" ("1" or "0"); a type adds its "Mask", a record its own
+    // "Mask" and, when the record list holds it with an attachment, "Attachment". A local-only record is read once
+    // as a deletion: its flag is cleared in memory (the next save writes it). A record numbered 0 gets a number.
+    QVariantList readAllNonSyncCategoriesFromDB();
+    QVariantList readAllNonSyncTypesFromDB();
+    QVariantList readAllNonSyncRecordsFromDB();
+    // The service's acknowledgement of one item: its cloud-sync flag is cleared (deleted items too; records of the
+    // normal kind only). Success, or BadInput when no such item is stored. An item that no upload read since its
+    // last change, or stored again since the last upload read it, keeps its flag (Success all the same): that
+    // change has not reached the service yet.
+    FacadeResult clearCloudSyncFlagForType(const QString& uid);
+    FacadeResult clearCloudSyncFlagForCategory(const QString& uid);
+    FacadeResult clearCloudSyncFlagForRecord(std::uint32_t recordID);
+    // The service deleted the item: it goes here as a removal from synchronisation does (flag 0, no upload). The
+    // category leaves the category list as well; nothing is saved (the caller saves once).
+    void deletedTypeByUid(const QString& uid);
+    void deletedCategoryByUid(const QString& uid);
+    void deletedRecordByUid(std::uint32_t recordID);
+    // The first entry of the type list whose "UID" is exactly the text; none when no entry has it.
+    std::optional<QVariantMap> searchForTypesWithUid(const QString& uid) const;
+
     // --- Users and the user list ---
     void User_Preference_Management_Init();
     void User_Preference_Management_Dealloc();
@@ -1249,6 +1272,10 @@ private:
     // reaches deleted items too and leaves the flag 0 and that time stamp.
     [[nodiscard]] FacadeResult removeStoredEntry(
         const QString& uid, std::uint8_t kind, std::optional<double> syncedTimestamp = std::nullopt);
+    // One item flagged for upload as readAllNonSync… reads it.
+    QVariantMap readNonSyncedCatgoryrecord(DBRecord* item);
+    QVariantMap readNonSyncedTypeRecord(DBRecord* item);
+    QVariantMap readNonSyncedRecord(DBRecord* item);
     // The dictionary of a stored category / type as the list readers build it; the lists stay as they are.
     QVariantMap storedCategoryDictionary(DBRecord* item);
     QVariantMap storedTypeDictionary(DBRecord* item);
@@ -1436,6 +1463,10 @@ private:
         bool isLocalOnlySelected = false;
         std::optional<QVariantList> omittedRecordIDArray;
     } m_properties;
+    // What the last upload read of each item flagged for it (CloudRows.cpp), by kind and UID or record id: a hash of
+    // the stored item, so that an acknowledgement clears only a flag whose change it carried.
+    QHash<QString, std::size_t> m_cloudReadItems;
+    FacadeResult clearCloudSyncFlagOf(DBRecord* item, const QString& key);
 
     // The thread that closed the database file, until it is open again.
     std::optional<std::thread::id> m_windowOwner;

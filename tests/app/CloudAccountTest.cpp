@@ -7,6 +7,8 @@
 #include "facade/CloudHooks.h"
 #include "cloud/CloudPreferenceKeys.h"
 #include "cloud/TSNRequestManager.h"
+#include "facade/StoredItemKeys.h"
+#include "model/TKIndexSet.h"
 #include "lock/PasswordPanel.h"
 #include "lock/StartupPasswordPanel.h"
 #include "lock/SyncMethodCloud.h"
@@ -21,7 +23,9 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 
 #include <functional>
 #include <optional>
@@ -333,5 +337,191 @@ INSTANTIATE_TEST_SUITE_P(EveryCall, CloudAccountLogTest,
             [](RecordingController& c, const QString&, const QString&) { c.upgradeExistingUser(); }},
         ControllerCloudCall {"saveAppDetail", [](RecordingController& c, const QString&, const QString&) { c.saveAppDetail(); }}),
     [](const ::testing::TestParamInfo<ControllerCloudCall>& testCase) { return std::string(testCase.param.name); });
+
+} // namespace
+
+namespace {
+
+// --- Local changes reach the service ---
+
+QString uploadWiringPlain(const QVariant& cell)
+{
+    return QString::fromUtf8(QByteArray::fromBase64(cell.toString().toLatin1()));
+}
+
+// A change made through one of the facade's entry points, and the row the body must carry for it: a type row by
+// UID, or a record row by title (VALUE1), with its deleted flag.
+struct UploadEntryPoint {
+    const char* name;
+    std::function<void(TessarinDataBaseWrapper&)> change;
+    bool typeRow;
+    QString key;
+    bool deleted;
+};
+
+class UploadEntryPointTest : public CloudAccountTest, public ::testing::WithParamInterface<UploadEntryPoint> {
+protected:
+    // What is flagged now is taken as known to the service, so the body holds only what the change flags.
+    void settleEveryFlag()
+    {
+        TessarinDataBaseWrapper& facade = data->wrapper();
+        for (const QVariant& type : facade.readAllNonSyncTypesFromDB())
+            (void)facade.clearCloudSyncFlagForType(type.toMap().value(kItemUID).toString());
+        for (const QVariant& category : facade.readAllNonSyncCategoriesFromDB())
+            (void)facade.clearCloudSyncFlagForCategory(category.toMap().value(kItemUID).toString());
+        for (const QVariant& record : facade.readAllNonSyncRecordsFromDB())
+            (void)facade.clearCloudSyncFlagForRecord(record.toMap().value(kRecordUniqueID).toUInt());
+    }
+    bool nothingFlagged()
+    {
+        TessarinDataBaseWrapper& facade = data->wrapper();
+        return facade.readAllNonSyncTypesFromDB().isEmpty() && facade.readAllNonSyncCategoriesFromDB().isEmpty()
+            && facade.readAllNonSyncRecordsFromDB().isEmpty();
+    }
+    static QVariantList rowsOf(const QVariantMap& body, const char* section)
+    {
+        return body.value(QLatin1String(section)).toMap().value(QStringLiteral("data")).toList();
+    }
+    // The service: every row of the body accepted (status 1), as "saveSyncDiff.php" answers.
+    static StandInHttpsServer::Reply acceptEveryRow(const StandInHttpsServer::Request& request)
+    {
+        const QVariantMap body = request.json.toMap();
+        QJsonObject answer{{QStringLiteral("auth"), 1}};
+        QJsonArray types;
+        for (const QVariant& row : rowsOf(body, "types"))
+            types.append(QJsonArray{uploadWiringPlain(row.toList().value(0)), 1});
+        QJsonArray categories;
+        for (const QVariant& row : rowsOf(body, "categories"))
+            categories.append(QJsonArray{uploadWiringPlain(row.toList().value(0)), 1});
+        QJsonArray records;
+        for (const QVariant& row : rowsOf(body, "records"))
+            records.append(QJsonArray{uploadWiringPlain(row.toList().value(1)).toDouble(), 1});
+        answer.insert(QStringLiteral("types"), types);
+        answer.insert(QStringLiteral("categories"), categories);
+        answer.insert(QStringLiteral("records"), records);
+        return {200, QJsonDocument(answer).toJson(QJsonDocument::Compact)};
+    }
+};
+
+// Each entry point that stores a local change hands it to the installed cloud hooks: one "saveSyncDiff.php" goes
+// out with the item's row, and the service's acceptance settles every flag it carried.
+TEST_P(UploadEntryPointTest, TheChangeGoesUpAndTheAnswerSettlesIt)
+{
+    const UploadEntryPoint& entry = GetParam();
+    cloudController();
+    TessarinDataBaseWrapper& facade = data->wrapper();
+    data->store().setSyncValue(1, CloudKeys::kUserSubscriptionStatus, user);
+    settleEveryFlag();
+    ASSERT_TRUE(nothingFlagged());
+    server->setHandler(QStringLiteral("saveSyncDiff.php"), acceptEveryRow);
+
+    entry.change(facade);
+    ASSERT_TRUE(cloudManager->waitUntilAllOperationsAreFinished(8000));
+    ASSERT_EQ(scripts().count(QStringLiteral("saveSyncDiff.php")), 1) << entry.name;
+    QVariantMap body;
+    for (const StandInHttpsServer::Request& request : server->log())
+        if (request.script() == QStringLiteral("saveSyncDiff.php"))
+            body = request.json.toMap();
+    bool found = false;
+    for (const QVariant& row : rowsOf(body, entry.typeRow ? "types" : "records")) {
+        const QVariantList cells = row.toList();
+        if (uploadWiringPlain(cells.value(entry.typeRow ? 0 : 4)) != entry.key)
+            continue;
+        found = true;
+        EXPECT_EQ(uploadWiringPlain(cells.value(entry.typeRow ? 15 : 18)), entry.deleted ? "1" : "0") << entry.name;
+    }
+    EXPECT_TRUE(found) << entry.name;
+    EXPECT_TRUE(nothingFlagged()) << entry.name << ": the answer settles what the body carried";
+}
+
+// The first record of the fixture, as the list holds it.
+QVariantMap uploadWiringFirstRecord(TessarinDataBaseWrapper& facade)
+{
+    return facade.mItems().value(0).toMap();
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryCaller, UploadEntryPointTest,
+    ::testing::Values(
+        UploadEntryPoint{"addNewItem",
+            [](TessarinDataBaseWrapper& f) {
+                QVariantMap record = uploadWiringFirstRecord(f);
+                record.remove(kItemUID);
+                record.remove(kRecordUniqueID);
+                record.insert(fieldKey(0), QStringLiteral("Brand new"));
+                ASSERT_EQ(f.addNewItem(record), FacadeResult::Success);
+            },
+            false, QStringLiteral("Brand new"), false},
+        UploadEntryPoint{"replaceItem",
+            [](TessarinDataBaseWrapper& f) {
+                QVariantMap record = uploadWiringFirstRecord(f);
+                record.insert(fieldKey(0), QStringLiteral("Renamed"));
+                ASSERT_EQ(f.replaceItem(record, 0), FacadeResult::Success);
+            },
+            false, QStringLiteral("Renamed"), false},
+        UploadEntryPoint{"removeItemAtIndex",
+            [](TessarinDataBaseWrapper& f) { ASSERT_EQ(f.removeItemAtIndex(0), FacadeResult::Success); }, false,
+            GuiFixture::recordTitles().value(0), true},
+        UploadEntryPoint{"removeItemAtIndexes",
+            [](TessarinDataBaseWrapper& f) {
+                TKIndexSet one;
+                one.addIndex(0);
+                ASSERT_EQ(f.removeItemAtIndexes(one), FacadeResult::Success);
+            },
+            false, GuiFixture::recordTitles().value(0), true},
+        UploadEntryPoint{"removeItemAtIndexFromDatabase",
+            [](TessarinDataBaseWrapper& f) { ASSERT_EQ(f.removeItemAtIndexFromDatabase(0), FacadeResult::Success); },
+            false, GuiFixture::recordTitles().value(0), true},
+        UploadEntryPoint{"replaceType",
+            [](TessarinDataBaseWrapper& f) {
+                // A label: a renamed type waits for the next upload.
+                QVariantMap type = f.getFullTypeForUID(GuiFixture::kInsuranceUID).value_or(QVariantMap());
+                type.insert(fieldKey(1), QVariantMap{{kFieldName, QStringLiteral("Policy number")}, {kFieldMask, false}});
+                ASSERT_EQ(f.replaceType(type, GuiFixture::kInsuranceUID), FacadeResult::Success);
+            },
+            true, GuiFixture::kInsuranceUID, false},
+        UploadEntryPoint{"removeTypeFromID",
+            [](TessarinDataBaseWrapper& f) {
+                ASSERT_EQ(f.removeTypeFromID(GuiFixture::kInsuranceUID), FacadeResult::Success);
+            },
+            true, GuiFixture::kInsuranceUID, true}),
+    [](const ::testing::TestParamInfo<UploadEntryPoint>& info) { return std::string(info.param.name); });
+
+// A favourite mark set through the facade goes on its own, its two values plain Base64.
+TEST_F(CloudAccountTest, AFavouriteMarkGoesAsPlainBase64)
+{
+    cloudController();
+    TessarinDataBaseWrapper& facade = data->wrapper();
+    server->setScript(QStringLiteral("saveFavouriteRecord.php"), {200, R"({"auth":1})"});
+    QVariantMap record = uploadWiringFirstRecord(facade);
+    record.insert(kRecordFavourite, 1);
+    ASSERT_EQ(facade.replaceFavoriteRecordItem(record, 0), FacadeResult::Success);
+    ASSERT_TRUE(cloudManager->waitUntilAllOperationsAreFinished(8000));
+    // The flip sends its state on each of its two ways out.
+    ASSERT_FALSE(server->log().isEmpty());
+    for (const StandInHttpsServer::Request& request : server->log()) {
+        EXPECT_EQ(request.script(), QStringLiteral("saveFavouriteRecord.php"));
+        const QVariantMap sent = request.json.toMap();
+        EXPECT_EQ(sent.value(QStringLiteral("recordId")).toString(),
+            QString::fromLatin1(recordIDText(record).toUtf8().toBase64()));
+        EXPECT_EQ(sent.value(QStringLiteral("favourite")).toString(), QStringLiteral("MQ=="));
+    }
+}
+
+// Without cloud synchronisation nothing is read or sent: the change stays flagged for a later upload.
+TEST_F(CloudAccountTest, WithoutCloudSynchronisationAChangeStaysFlagged)
+{
+    cloudController();
+    data->store().setSyncValue(10, CloudKeys::kUserSubscriptionStatus, user);
+    TessarinDataBaseWrapper& facade = data->wrapper();
+    QVariantMap record = uploadWiringFirstRecord(facade);
+    record.insert(fieldKey(0), QStringLiteral("Renamed"));
+    ASSERT_EQ(facade.replaceItem(record, 0), FacadeResult::Success);
+    ASSERT_TRUE(cloudManager->waitUntilAllOperationsAreFinished(8000));
+    EXPECT_EQ(server->requests(), 0);
+    bool flagged = false;
+    for (const QVariant& entry : facade.readAllNonSyncRecordsFromDB())
+        flagged = flagged || entry.toMap().value(fieldKey(0)).toString() == QStringLiteral("Renamed");
+    EXPECT_TRUE(flagged);
+}
 
 } // namespace

@@ -52,7 +52,8 @@ TEST_F(CloudInstallationTest, TheRequestManagerFilesAnswersAndTellsTheFacadeTheL
     CloudHooks::downloadSyncData();
     CloudHooks::synchFavoriteRecord({{"RecordUniqueID", 7}, {"favourite", 1}});
     const QStringList calls = recordedCloudHookCalls();
-    EXPECT_EQ(calls.mid(calls.size() - 2), (QStringList{"downloadSyncData", "synchFavoriteRecord"}));
+    EXPECT_EQ(calls.last(), "downloadSyncData");
+    EXPECT_FALSE(calls.contains("synchFavoriteRecord"));
 }
 
 // The mail relay goes through the form poster while a service is configured; each mail's outcome reaches its own

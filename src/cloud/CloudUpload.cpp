@@ -1,0 +1,235 @@
+#include "cloud/CloudUpload.h"
+
+#include "cloud/CloudArchives.h"
+#include "cloud/CloudCells.h"
+#include "cloud/CloudRows.h"
+#include "facade/StoredItemKeys.h"
+#include "facade/TessarinDataBaseWrapper.h"
+#include "model/BlowfishWrapper.h"
+#include "model/DebugLogWriter.h"
+
+#include <mutex>
+#include <utility>
+
+namespace {
+
+// Two builds reading and flagging the same items at once would interleave; one runs at a time.
+std::mutex& cloudUploadBuildLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
+std::function<void(bool)>& cloudUploadBuildWatcher()
+{
+    static std::function<void(bool)> watcher;
+    return watcher;
+}
+
+// Tells the watcher of the tests that a build runs, for as long as it lives.
+class CloudUploadWatchedBuild {
+public:
+    CloudUploadWatchedBuild()
+    {
+        if (cloudUploadBuildWatcher())
+            cloudUploadBuildWatcher()(true);
+    }
+    ~CloudUploadWatchedBuild()
+    {
+        if (cloudUploadBuildWatcher())
+            cloudUploadBuildWatcher()(false);
+    }
+    CloudUploadWatchedBuild(const CloudUploadWatchedBuild&) = delete;
+    CloudUploadWatchedBuild& operator=(const CloudUploadWatchedBuild&) = delete;
+};
+
+QJsonArray cloudUploadColumns(const QStringList& names)
+{
+    return QJsonArray::fromStringList(names);
+}
+
+QStringList cloudUploadOmittedIDs(const TessarinDataBaseWrapper& facade)
+{
+    QStringList ids;
+    for (const QVariant& id : facade.omittedRecordIDArray().value_or(QVariantList()))
+        ids.append(id.toString());
+    return ids;
+}
+
+// The acknowledgement statuses.
+constexpr int kCloudUploadDeletedThere = 7;
+
+bool cloudUploadAccepted(int status)
+{
+    return status == 1 || status == 2 || status == 5 || status == 6;
+}
+
+// The status of a row as an integer; a text that is no integer reads as none.
+std::optional<int> cloudUploadStatus(const QJsonValue& value)
+{
+    if (value.isDouble())
+        return value.toInt();
+    bool ok = false;
+    const int status = value.toString().trimmed().toInt(&ok);
+    return ok ? std::optional<int>(status) : std::nullopt;
+}
+
+std::optional<std::uint32_t> cloudUploadRecordID(const QJsonValue& value)
+{
+    if (value.isDouble()) {
+        const double number = value.toDouble();
+        if (number >= 0 && number <= 4294967295.0)
+            return std::uint32_t(number);
+        return std::nullopt;
+    }
+    bool ok = false;
+    const std::uint32_t id = value.toString().trimmed().toUInt(&ok);
+    return ok ? std::optional<std::uint32_t>(id) : std::nullopt;
+}
+
+// Calls `apply(identifier, status)` for each two-value row of the member.
+template <typename Apply> void cloudUploadEachRow(const QJsonObject& answer, const char* member, Apply apply)
+{
+    for (const QJsonValue& row : answer.value(QLatin1String(member)).toArray()) {
+        const QJsonArray values = row.toArray();
+        if (values.size() < 2)
+            continue;
+        if (const std::optional<int> status = cloudUploadStatus(values.at(1)))
+            apply(values.at(0), *status);
+    }
+}
+
+// One build at a time, on one snapshot of the facade, for as long as it lives. The facade is held first: a thread
+// that holds it already (a merge) may start a build of its own, which must not wait for a build that waits for the
+// facade.
+class CloudUploadBuildSection {
+public:
+    explicit CloudUploadBuildSection(TessarinDataBaseWrapper& facade)
+        : m_snapshot(facade, TessarinDataBaseWrapper::FileInScope::KeptOpen)
+        , m_oneBuild(cloudUploadBuildLock())
+    {
+    }
+
+private:
+    const TessarinDataBaseWrapper::ClosedDatabaseFile m_snapshot;
+    const std::lock_guard<std::mutex> m_oneBuild;
+    const CloudUploadWatchedBuild m_watched;
+};
+
+// The body, inside a build section.
+std::optional<CloudUpload::Body> cloudUploadBuild(TessarinDataBaseWrapper& facade, const QString& masterPassword)
+{
+    using CloudUpload::Body;
+    // One key schedule for the whole body, not one per cell.
+    const BlowfishWrapper key(masterPassword);
+    QJsonArray categoryRows;
+    for (const QVariant& category : facade.readAllNonSyncCategoriesFromDB())
+        if (const auto row = CloudRows::categoryRow(category.toMap(), key))
+            categoryRows.append(*row);
+    QJsonArray typeRows;
+    for (const QVariant& type : facade.readAllNonSyncTypesFromDB())
+        if (const auto row = CloudRows::typeRow(type.toMap(), key))
+            typeRows.append(*row);
+
+    const QVariantList records = facade.readAllNonSyncRecordsFromDB();
+    DebugLogWriter::sharedWriter().writeObject(QStringLiteral("uploadDataToTheCloud : %1").arg(records.size()));
+    const QStringList omitted = cloudUploadOmittedIDs(facade);
+    Body body;
+    QJsonArray recordRows;
+    QJsonArray fieldRows;
+    for (const QVariant& entry : records) {
+        const QVariantMap record = entry.toMap();
+        const auto rows = CloudRows::recordRows(record, key, omitted);
+        if (!rows)
+            continue;
+        recordRows.append(rows->row);
+        fieldRows.append(rows->customFieldRow);
+        if (rows->sendsAttachment)
+            body.attachments.append(record);
+    }
+    facade.setOmittedRecordIDArray(std::nullopt);
+    if (categoryRows.isEmpty() && typeRows.isEmpty() && recordRows.isEmpty())
+        return std::nullopt;
+
+    body.json.insert(QStringLiteral("records"),
+        QJsonObject{{QStringLiteral("def"), cloudUploadColumns(CloudRows::recordColumns())},
+            {QStringLiteral("data"), recordRows},
+            {QStringLiteral("fieldArrayDefArray"), cloudUploadColumns(CloudRows::customFieldColumns())},
+            {QStringLiteral("fieldArray"), fieldRows}});
+    body.json.insert(QStringLiteral("categories"),
+        QJsonObject{{QStringLiteral("data"), categoryRows},
+            {QStringLiteral("def"), cloudUploadColumns(CloudRows::categoryColumns())}});
+    body.json.insert(QStringLiteral("types"),
+        QJsonObject{{QStringLiteral("data"), typeRows},
+            {QStringLiteral("def"), cloudUploadColumns(CloudRows::typeColumns())}});
+    return body;
+}
+
+} // namespace
+
+std::optional<CloudUpload::Body> CloudUpload::buildBody(TessarinDataBaseWrapper& facade, const QString& masterPassword)
+{
+    const CloudUploadBuildSection section(facade);
+    return cloudUploadBuild(facade, masterPassword);
+}
+
+void CloudUpload::clearCloudSyncFlagFromData(TessarinDataBaseWrapper& facade, const QJsonObject& answer)
+{
+    cloudUploadEachRow(answer, "types", [&](const QJsonValue& id, int status) {
+        if (cloudUploadAccepted(status))
+            (void)facade.clearCloudSyncFlagForType(id.toString());
+        else if (status == kCloudUploadDeletedThere)
+            facade.deletedTypeByUid(id.toString());
+    });
+    cloudUploadEachRow(answer, "categories", [&](const QJsonValue& id, int status) {
+        if (cloudUploadAccepted(status))
+            (void)facade.clearCloudSyncFlagForCategory(id.toString());
+        else if (status == kCloudUploadDeletedThere)
+            facade.deletedCategoryByUid(id.toString());
+    });
+    cloudUploadEachRow(answer, "records", [&](const QJsonValue& value, int status) {
+        const std::optional<std::uint32_t> id = cloudUploadRecordID(value);
+        if (!id)
+            return;
+        if (cloudUploadAccepted(status))
+            (void)facade.clearCloudSyncFlagForRecord(*id);
+        else if (status == kCloudUploadDeletedThere)
+            facade.deletedRecordByUid(*id);
+    });
+    (void)facade.saveToDataBase();
+}
+
+void CloudUpload::uploadDataToTheCloud(TessarinDataBaseWrapper& facade, const QString& masterPassword,
+    const std::function<void(const QVariantMap&)>& send)
+{
+    // Cells enciphered under a key that does not open the database would reach the service in the clear (no
+    // password: no key) or unreadable by the other devices; the items stay flagged for an upload with the key.
+    if (facade.hasPasswordDB() && !facade.doesPasswordMatch(QString(), masterPassword)) {
+        DebugLogWriter::sharedWriter().writeObject(
+            QStringLiteral("uploadDataToTheCloud : the master password in use does not open the database"));
+        return;
+    }
+    std::optional<Body> body;
+    {
+        // The attachment archive belongs to the build: two builds would rebuild the same archive at once.
+        const CloudUploadBuildSection section(facade);
+        body = cloudUploadBuild(facade, masterPassword);
+        if (!body)
+            return;
+        CloudArchives::saveAttachemntToSendToServer(facade, body->attachments, masterPassword);
+    }
+    send(body->json.toVariantMap());
+}
+
+void CloudUpload::setBuildWatcherForTesting(std::function<void(bool started)> watcher)
+{
+    cloudUploadBuildWatcher() = std::move(watcher);
+}
+
+std::optional<QVariantMap> CloudUpload::favouriteBody(const QVariantMap& record)
+{
+    if (!record.contains(kRecordUniqueID))
+        return std::nullopt;
+    return QVariantMap{{QStringLiteral("recordId"), CloudCells::number(record.value(kRecordUniqueID).toLongLong())},
+        {QStringLiteral("favourite"), CloudCells::number(record.value(kRecordFavourite).toLongLong())}};
+}

@@ -1,0 +1,43 @@
+#include "cloud/TSNRequestManager.h"
+
+#include "cloud/CloudScripts.h"
+#include "cloud/CloudUpload.h"
+#include "facade/TessarinDataBaseWrapper.h"
+#include "model/DebugLogWriter.h"
+
+#include <QJsonObject>
+
+void TSNRequestManager::uploadSyncDataToServer(const QVariantMap& body)
+{
+    if (!isNetworkReachable() || !shouldPerformCloudSync())
+        return;
+    DebugLogWriter::sharedWriter().writeObject(QStringLiteral("uploadSyncDataToServer : %1")
+            .arg(body.value(QStringLiteral("records")).toMap().value(QStringLiteral("data")).toList().size()));
+    auto operation = std::make_shared<TSNServerCommunicator>();
+    operation->setScriptName(CloudScripts::address(CloudScripts::Script::SaveSyncDiff, queryValues()));
+    operation->setRequestType(TSNServerCommunicator::kRequestPost);
+    operation->setAttributes(body);
+    operation->setDelegate(this);
+    operation->setDoneSelector([this](TSNServerCommunicator& finished) { dataUploadDidFinish(finished); });
+    addOperationToOperationQueue(std::move(operation));
+}
+
+void TSNRequestManager::dataUploadDidFinish(const TSNServerCommunicator& finished)
+{
+    sendAttachments();
+    CloudUpload::clearCloudSyncFlagFromData(TessarinDataBaseWrapper::SharedTessarinDataBaseWrapper(),
+        QJsonObject::fromVariantMap(finished.result().toMap()));
+    postStatus(1, kOperationUpload);
+}
+
+void TSNRequestManager::saveFavouriteRecord(const QVariantMap& favourite)
+{
+    if (!isNetworkReachable())
+        return;
+    auto operation = std::make_shared<TSNServerCommunicator>();
+    operation->setScriptName(CloudScripts::address(CloudScripts::Script::SaveFavouriteRecord, queryValues()));
+    operation->setRequestType(TSNServerCommunicator::kRequestPost);
+    operation->setAttributes(favourite);
+    operation->setDelegate(this);
+    addOperationToOperationQueue(std::move(operation));
+}
