@@ -43,7 +43,8 @@ public:
 // sync content dictionaries, never on a database file directly, and runs on its caller's thread.
 //
 // Its members are split over TessarinDataBaseSync/: Sessions.cpp (the fields, the file session, the merge dispatch
-// and the progress reports) and Records.cpp (the record merges).
+// and the progress reports), Records.cpp (the record merges), Categories.cpp (categories, types and their
+// deletions) and Attachments.cpp (attachment files and the Android flag conversions).
 class TessarinDataBaseSync {
 public:
     // Modes.
@@ -105,14 +106,60 @@ public:
     // Marks the record's attachment as its own: "DUPRecID" := its "RecordUniqueID" in a copy of "Attachment".
     static void duplicaeAttachment(QVariantMap& record);
 
-    // --- Categories and types, deletions, attachment files: named here, done by their own changes ---
+    // --- Categories and types (Categories.cpp) ---
+    // One-way: the source's items the target lacks are appended; one the target holds under the same "UID" is
+    // replaced only under "Remote Wins". The target is changed in place. 0.
     int compareRecordHolders(QVariantList& target, const QVariantList& source, int rule);
+    // The position in `other` of the first item whose "UID" equals that of list[index] (items without one skipped);
+    // kNotFound when none.
+    static qint64 findMatching(const QVariantList& list, qsizetype index, const QVariantList& other);
+    // Two-way: the later copy of an item wins on both sides; items only one side has go to the other. The device,
+    // when there is one, is changed item by item; the current list is changed in place, and so is the remote list
+    // (which the dispatch then replaces by the current one). 0.
     int compareCategoriesForIPhoneWhileSync(QVariantList& current, QVariantList& remote);
     int compareCategoriesForBBWhileSync(QVariantList& current, QVariantList& remote);
     int compareTypesForIPhoneWhileSync(QVariantList& current, QVariantList& remote);
     int compareTypesForBBWhileSync(QVariantList& current, QVariantList& remote);
+    // Whether the two items' "UID" texts differ.
+    static bool compareCategory(const QVariantMap& first, const QVariantMap& second);
+    static bool compareType(const QVariantMap& first, const QVariantMap& second);
+    // Deletions travel before a two-way merge takes its snapshots: with their times for a phone that announced the
+    // newer protocol in this session (checkForDeleted...), otherwise as lists, each side deleting what the other
+    // deleted.
     void deleteDeletedCategories();
     void deleteDeletedTypes();
+    void checkForDeletedCategories();
+    void checkForDeletedTypes();
+    // Whether the phone of this session announced the newer protocol version (its sync server says so while the
+    // session runs). Set by whoever starts the session; false otherwise.
+    void setMIsNewRemoteVersion(bool flag) { m_isNewRemoteVersion = flag; }
+
+    // --- Attachment files (Attachments.cpp) ---
+    // Files are named by record id ("%x.tfa") and moved only inside their folders: the desktop's ("Files" beside
+    // the current facade's open file) and the device staging folder.
+    // Two-way device exchange after the merge: the desktop loses what the device deleted (a file the device replaces
+    // only once the device's file has come), takes the device's files, and the staging folder is left holding exactly
+    // the files the device is to receive. False when a file could not be taken into the desktop folder or the
+    // staging folder could not be emptied; the session then fails.
+    [[nodiscard]] bool exchnageAttachments();
+    // Device mode 0: the staging folder becomes a copy of the desktop folder. False, nothing copied, when an entry
+    // of the staging folder cannot be removed (those removed before it stay removed), or when the copy fails.
+    [[nodiscard]] bool copyDesktopAttachmentsiPhoneTo();
+    // Device mode 1: the desktop folder becomes a copy of the staging folder, built beside it and exchanged in
+    // only when complete. False, the desktop folder as it was, otherwise.
+    [[nodiscard]] bool copyiPhoneAttachmentsToDesktop();
+    // The ids of the current snapshot's records that have an attachment.
+    QVariantList recordsContainingAttachments();
+    // Copies of the content whose records carry the other side's "FLAGS": for an Android database 1 for a
+    // favourite (0x20) and 0 otherwise; for the desktop 0x21 for an Android record with any flag and 0x01 otherwise.
+    static QVariantMap convertedAndroidDBRecordsFromMacDetails(const QVariantMap& content);
+    static QVariantMap convertedMacDBRecordsFromAndroidDetails(const QVariantMap& content);
+    // The device staging folder ("Files" beside the device database file).
+    static QString deviceStagingFolder();
+    // A file session's moves between the desktop folder and the other file's "Files" folder, deletions first; a
+    // missing source is skipped and an existing target kept. Results are not consulted: the other copy of an
+    // attachment is still there.
+    void moveFileSessionAttachments(int mode, const QString& desktop, const QString& other);
 
     // --- Progress (Sessions.cpp) ---
     // One step: reports 100 × steps done ÷ steps expected per cent (at most 99.5; 0 when none are expected) with a
@@ -149,15 +196,30 @@ public:
     void setCurrentSideForTesting(std::shared_ptr<SyncCurrentSide> side) { m_currentSide = std::move(side); }
     void setClockForTesting(Clock clock) { m_clock = std::move(clock); }
     void setBeforeWriteBackForTesting(std::function<void()> hook) { m_beforeWriteBack = std::move(hook); }
+    // Tests: the four attachment id lists, as a merge would leave them.
+    void setAttachmentListsForTesting(const QVariantList& requiredInSrc, const QVariantList& deletedInSrc,
+        const QVariantList& requiredInDest, const QVariantList& deletedInRemote)
+    {
+        m_requiredAttachmentInSrc = requiredInSrc;
+        m_attachmentsToBeDeletedInSrc = deletedInSrc;
+        m_requiredAttachmentInDest = requiredInDest;
+        m_attachmentsToBeDeletedInRemote = deletedInRemote;
+    }
 
 private:
     enum class Variant { IPhone, Android, Handheld };
+    enum class HolderKind { Category, Type };
     struct MergeLists;
     struct RecordIndex;
 
     int dispatch(Variant variant, QVariantMap& current, QVariantMap& remote, int mode, int rule);
     int compareRecordsWithTimeStamp(
         Variant variant, SyncRecordList& current, const SyncRecordList& remote, int rule, SyncRecordList& result);
+    int compareHolders(HolderKind kind, bool handheld, QVariantList& current, QVariantList& remote);
+    bool usesTimeStampDeletions() const;
+    void deleteDeletedHolders(HolderKind kind);
+    void checkForDeletedHolders(HolderKind kind);
+    QString desktopAttachmentFolder() const;
     int runFileSession(const QVariantMap& entry, TessarinDataBaseWrapper& current);
     MergeLists gatherMergeLists(Variant variant);
     SyncCurrentSide* currentSide();
@@ -185,6 +247,7 @@ private:
     QVariantList m_attachmentsToBeDeletedInRemote;
     bool m_isBlackBerrySync = false;
     DeviceDatabase* m_remoteBlackBerryDataBase = nullptr;
+    bool m_isNewRemoteVersion = false;
 
     std::shared_ptr<SyncCurrentSide> m_currentSide;
     Clock m_clock;
