@@ -10,6 +10,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class TessarinDataBaseWrapper;
@@ -44,7 +45,8 @@ public:
 //
 // Its members are split over TessarinDataBaseSync/: Sessions.cpp (the fields, the file session, the merge dispatch
 // and the progress reports), Records.cpp (the record merges), Categories.cpp (categories, types and their
-// deletions) and Attachments.cpp (attachment files and the Android flag conversions).
+// deletions), Attachments.cpp (attachment files and the Android flag conversions) and DeviceSessions.cpp (device
+// sessions, backup and restore).
 class TessarinDataBaseSync {
 public:
     // Modes.
@@ -82,6 +84,60 @@ public:
     // cannot be loaded; 8 when a write fails (in mode 2 a failed write of the other file leaves the current one
     // unwritten). Neither file changes on 4 or on an 8 before the writes.
     int syncdataBase(const QVariantMap& entry);
+
+    // --- Device sessions (DeviceSessions.cpp) ---
+    // One device session against the database a device sent, lying in the device working folder: the mobile
+    // database of an iPhone or Android edition, or a handheld's sync file. The caller (the device-sync driver, on the
+    // sync server's session thread) passes the user's mode and "Latest Wins", and for a phone first tells
+    // setMIsNewRemoteVersion what the phone announced in this session. The session checks the device's owner,
+    // registers the device's user, checks the sync password on both sides, backs the desktop database up, and then
+    // overwrites one side (modes 0 and 1) or merges both (mode 2). Every check that can fail, the backup included,
+    // runs before anything is written. A result code (0, 2, 8, 9, or for a handheld 10); on success (a handheld: 0
+    // or 10) the device's user name is written to `outNewUserName` when given. The sync password is cleared at the
+    // end; a user the session created is deleted again when it fails.
+    int syncwithIphoneDatabase(int mode, int rule, QString* outNewUserName);
+    int syncwithAndroidDatabase(int mode, int rule, QString* outNewUserName);
+    int syncWithBlackBerryDatabase(int mode, int rule, QString* outNewUserName);
+    // Copies the session's desktop database file and attachment folder to the sync backup place, replacing an
+    // earlier session's backup. True only when the whole backup (and before it the save of an open database) is
+    // done; mISBackupDone is set then.
+    [[nodiscard]] bool backUpDatabase();
+    // Puts the backup back after a session that failed or was cancelled once the merge began; nothing without a
+    // backup. A session that created the desktop user only deletes that user again. Otherwise copies of the backup
+    // are prepared beside the user's file and folder and exchanged in (the open database through the facade), so a
+    // failure leaves the present file and folder and keeps the backup (logged). Whether it was put back.
+    bool reStoreDatabase();
+    // Whether the session created the desktop user (its first synchronisation).
+    bool isVirginSync() const { return m_status == kDeviceUserCreated; }
+    // Runs the controller's sync-password panel: false only when it was abandoned. The panel leaves the typed
+    // password as the facade's sync password.
+    static bool showPasswordPanel();
+    // The sync backup file (the attachment folder "Files" lies beside it).
+    static QString syncBackUpFilePath();
+    bool mISBackupDone() const { return m_isBackupDone; }
+    int mStatus() const { return m_status; }
+    // What the handheld server moves after a handheld session: the attachment files the desktop takes from the
+    // handheld, those the handheld receives, and the desktop folder they come from or go to.
+    struct HandheldAttachmentTransfer {
+        QVariantList requiredAttachmentInSrc;
+        QVariantList requiredAttachmentInDest;
+        QString sourcePath;
+    };
+    const HandheldAttachmentTransfer& handheldAttachmentTransfer() const { return m_handheldTransfer; }
+    // Tests: a call made with the session's device database right before its content is deciphered and right
+    // before it is written, where a test arms the database's own fault seams.
+    enum class DeviceStep { BeforeDecrypt, BeforeWrite };
+    void setDeviceHookForTesting(std::function<void(DeviceDatabase&, DeviceStep)> hook)
+    {
+        m_deviceHook = std::move(hook);
+    }
+    // Tests: every copy of the backup and the restore whose target the predicate accepts fails (none: no fault).
+    static void setDeviceCopyFaultForTesting(std::function<bool(const QString& target)> fails);
+    // The outcomes of registering the device's user (the facade's DeviceUserResult).
+    static constexpr int kDeviceUserExisted = 0;
+    static constexpr int kDeviceUserCreated = 1;
+    static constexpr int kDeviceUserRenamedCurrent = 2;
+    static constexpr int kDeviceUserRefused = 3;
 
     // --- Merge dispatch (Sessions.cpp) ---
     // Merge the current and the remote content (both changed in place) in the mode under the rule: 0.
@@ -226,6 +282,19 @@ private:
     DeviceDatabase* device() const;
     double now() const;
     void clearAttachmentLists();
+    // DeviceSessions.cpp
+    TessarinDataBaseWrapper& beginDeviceSession();
+    int runPhoneSession(bool android, int mode, int rule, QString* outNewUserName);
+    int phoneSessionSteps(bool android, int mode, int rule);
+    int handheldSessionSteps(int mode, int rule);
+    int registerDeviceUser(const QString& user, int& mode);
+    // Mode 2: deletions of categories and types travel first, and the current facade reads its lists again.
+    void propagateDeletions(int mode, TessarinDataBaseWrapper& current);
+    int checkPasswordsAndBackUp(DeviceDatabase& remote);
+    void finishDeviceSession(bool succeeded, QString* outNewUserName);
+    void releaseDeviceSession();
+    bool restoreFilesOf(const QString& file, const QString& folder, bool openDatabase);
+    void deviceStep(DeviceDatabase& device, DeviceStep step);
     // The device operations on a record; nothing without a device.
     void deviceAdd(Variant variant, const QVariantMap& record);
     void deviceReplace(Variant variant, const QVariantMap& record);
@@ -248,6 +317,20 @@ private:
     bool m_isBlackBerrySync = false;
     DeviceDatabase* m_remoteBlackBerryDataBase = nullptr;
     bool m_isNewRemoteVersion = false;
+    // Device sessions.
+    int m_status = kDeviceUserExisted;
+    QString m_iPhoneUserName;
+    bool m_currentUserisiPhoneUser = false;
+    bool m_isBackupDone = false;
+    bool m_keepBackUp = false;
+    std::optional<QString> m_passToRestore;
+    QString m_targetPath;
+    QString m_backedUpFile;
+    QString m_backedUpFolder;
+    std::unique_ptr<TessarinDataBaseWrapper> m_ownedCurrentDataBase;
+    std::unique_ptr<DeviceDatabase> m_ownedDevice;
+    HandheldAttachmentTransfer m_handheldTransfer;
+    std::function<void(DeviceDatabase&, DeviceStep)> m_deviceHook;
 
     std::shared_ptr<SyncCurrentSide> m_currentSide;
     Clock m_clock;

@@ -30,17 +30,6 @@ protected:
         return homePath(QStringLiteral("other/") + name);
     }
 
-    static QVariantMap recordNamed(const QString& title)
-    {
-        QVariantMap record{{kRecordTypeUID, kUnfiledUIDText}, {kRecordCategoryUID, kUnfiledUIDText}};
-        for (int i = 0; i < 10; ++i)
-            record.insert(fieldKey(i), i == 0 ? title : QString());
-        return record;
-    }
-    static void add(TessarinDataBaseWrapper& facade, const QString& title)
-    {
-        ASSERT_EQ(facade.addNewItem(recordNamed(title)), FacadeResult::Success);
-    }
     // Gives the record titled `title` the title `changed` and the time stamp.
     static void retitle(TessarinDataBaseWrapper& facade, const QString& title, const QString& changed, double stamp)
     {
@@ -55,14 +44,6 @@ protected:
             return;
         }
         FAIL() << "no record " << title.toStdString();
-    }
-    static QStringList titles(TessarinDataBaseWrapper& facade)
-    {
-        QStringList values;
-        for (const QVariant& record : facade.mItems())
-            values.append(record.toMap().value(fieldKey(0)).toString());
-        values.sort();
-        return values;
     }
     QStringList otherTitles(const QString& path, const QString& password = QString())
     {

@@ -1,12 +1,16 @@
 #pragma once
 
 #include "facade/DistributedNotificationPoster.h"
+#include "facade/StoredItemKeys.h"
 #include "facade/TessarinDataBaseWrapper.h"
 #include "model/TKUserDefaults.h"
 #include "portable/DatabaseFile.h"
 #include "support/TempHomeFixture.h"
 
 #include <QStringList>
+#include <QVariantMap>
+
+#include <gtest/gtest.h>
 
 #include <memory>
 #include <mutex>
@@ -55,6 +59,28 @@ protected:
     {
         FacadeResult code = FacadeResult::Success;
         return wrapper().databaseFilePathForUser(wrapper().getCurrentUser(), &code);
+    }
+
+    // A record of the Unfiled type and category with the title as its first value.
+    static QVariantMap recordNamed(const QString& title)
+    {
+        QVariantMap record{{kRecordTypeUID, kUnfiledUIDText}, {kRecordCategoryUID, kUnfiledUIDText}};
+        for (int i = 0; i < 10; ++i)
+            record.insert(fieldKey(i), i == 0 ? title : QString());
+        return record;
+    }
+    static void add(TessarinDataBaseWrapper& facade, const QString& title)
+    {
+        ASSERT_EQ(facade.addNewItem(recordNamed(title)), FacadeResult::Success);
+    }
+    // The titles of the facade's records, sorted.
+    static QStringList titles(TessarinDataBaseWrapper& facade)
+    {
+        QStringList values;
+        for (const QVariant& record : facade.mItems())
+            values.append(record.toMap().value(fieldKey(0)).toString());
+        values.sort();
+        return values;
     }
 
     SessionRecordingPoster m_poster;

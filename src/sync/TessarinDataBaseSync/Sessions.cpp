@@ -62,7 +62,10 @@ qsizetype sessionItemCount(const QVariantMap& content)
 } // namespace
 
 TessarinDataBaseSync::TessarinDataBaseSync() = default;
-TessarinDataBaseSync::~TessarinDataBaseSync() = default;
+TessarinDataBaseSync::~TessarinDataBaseSync()
+{
+    releaseDeviceSession();
+}
 
 void TessarinDataBaseSync::setCurrentDataBase(TessarinDataBaseWrapper* facade)
 {
