@@ -521,18 +521,29 @@ TEST_F(DeviceSessionTest, TwoSessionsInARowEachBackUpAfresh)
     EXPECT_EQ(titles(wrapper()), kDeviceBoth);
 }
 
-TEST_F(DeviceSessionTest, ABackupThatFailsEndsTheSessionBeforeAnythingIsWritten)
+class DeviceBackUpFailureTest : public DeviceSessionTest, public ::testing::WithParamInterface<int> { };
+
+TEST_P(DeviceBackUpFailureTest, ABackupThatFailsEndsTheSessionBeforeAnythingIsWritten)
 {
-    ASSERT_TRUE(phone().write(TSNDataBase::databasePath()));
+    const int kind = GetParam();
+    if (kind == kDeviceKindHandheld) {
+        ASSERT_TRUE(handheld(user()).write(TSNBBDataBase::databasePath()));
+    } else {
+        ASSERT_TRUE(phone(kind == kDeviceKindAndroid).write(TSNDataBase::databasePath()));
+    }
     const QString before = tree();
     TessarinDataBaseSync::setDeviceCopyFaultForTesting(
         [](const QString& target) { return target.endsWith(QStringLiteral("TessarinBackupFile.tdb")); });
     TessarinDataBaseSync engine;
-    EXPECT_EQ(run(engine, kDeviceKindPhone, 2), TessarinDataBaseSync::kSyncCannotOpenOrWrite);
+    EXPECT_EQ(run(engine, kind, 2), TessarinDataBaseSync::kSyncCannotOpenOrWrite);
     EXPECT_FALSE(engine.mISBackupDone());
     EXPECT_FALSE(engine.reStoreDatabase());
     EXPECT_EQ(tree(), before);
-    EXPECT_EQ(phoneTitles(), kDevicePhone);
+    EXPECT_EQ(kind == kDeviceKindHandheld ? handheldTitles() : phoneTitles(),
+        kind == kDeviceKindHandheld ? kDeviceHandheld : kDevicePhone);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, DeviceBackUpFailureTest, ::testing::Values(kDeviceKindPhone, kDeviceKindAndroid, kDeviceKindHandheld));
 
 } // namespace
