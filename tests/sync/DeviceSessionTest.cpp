@@ -429,7 +429,7 @@ TEST_P(DeviceCurrentWriteTest, AFailedDesktopWriteGivesEight)
     if (row.kind == kDeviceKindHandheld) {
         ASSERT_TRUE(handheld(user()).write(TSNBBDataBase::databasePath()));
     } else {
-        ASSERT_TRUE(phone().write(TSNDataBase::databasePath()));
+        ASSERT_TRUE(phone(row.kind == kDeviceKindAndroid).write(TSNDataBase::databasePath()));
     }
     // The desktop's file fails to be written once the backup has been copied.
     auto armed = std::make_shared<std::atomic<bool>>(false);
@@ -437,18 +437,29 @@ TEST_P(DeviceCurrentWriteTest, AFailedDesktopWriteGivesEight)
         armed->store(true);
         return false;
     });
-    DBFileSetFaultHookForTesting([armed](DBFileStep step, const std::string&) {
-        return armed->load() && (step == DBFileStep::Write || step == DBFileStep::Create) ? EIO : 0;
+    // Only the desktop's folder: the device's own file is written as usual.
+    const std::string desktopFolder = SafePath::resolvedPath(QFileInfo(currentFile()).path()).toStdString() + "/";
+    DBFileSetFaultHookForTesting([armed, desktopFolder](DBFileStep step, const std::string& path) {
+        const bool desktop =
+            SafePath::resolvedPath(QString::fromStdString(path)).toStdString().rfind(desktopFolder, 0) == 0;
+        return armed->load() && desktop && (step == DBFileStep::Write || step == DBFileStep::Create) ? EIO : 0;
     });
     TessarinDataBaseSync engine;
     EXPECT_EQ(run(engine, row.kind, row.mode), TessarinDataBaseSync::kSyncCannotOpenOrWrite);
     DBFileSetFaultHookForTesting({});
     EXPECT_TRUE(engine.mISBackupDone());
+    // The device side was written before the desktop failed.
+    if (row.kind == kDeviceKindHandheld && row.mode != 1) {
+        EXPECT_TRUE(handheldTitles().contains(QStringLiteral("Bank")));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Writes, DeviceCurrentWriteTest,
     ::testing::Values(DeviceCurrentWriteCase{"iPhone mode 1", kDeviceKindPhone, 1},
         DeviceCurrentWriteCase{"iPhone mode 2", kDeviceKindPhone, 2},
+        DeviceCurrentWriteCase{"Android mode 1", kDeviceKindAndroid, 1},
+        DeviceCurrentWriteCase{"Android mode 2", kDeviceKindAndroid, 2},
+        DeviceCurrentWriteCase{"handheld mode 0", kDeviceKindHandheld, 0},
         DeviceCurrentWriteCase{"handheld mode 1", kDeviceKindHandheld, 1},
         DeviceCurrentWriteCase{"handheld mode 2", kDeviceKindHandheld, 2}));
 
