@@ -32,4 +32,16 @@ int showSyncPasswordPanelForNewUser()
     return hooks ? hooks->showSyncPasswordPanelForNewUser() : SyncUiHooks::kPanelCancelled;
 }
 
+void showOlderVersionMessage()
+{
+    if (SyncUiHooks* hooks = g_syncUiHooks.get())
+        hooks->showOlderVersionMessage();
+}
+
+void showDifferentUserMessage()
+{
+    if (SyncUiHooks* hooks = g_syncUiHooks.get())
+        hooks->showDifferentUserMessage();
+}
+
 } // namespace SyncUi

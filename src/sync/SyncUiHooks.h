@@ -2,9 +2,9 @@
 
 #include <QString>
 
-// What a device synchronisation asks of the application controller while it reads a handheld's file: the signed-in
-// user's master password, and the sync-password panel. The controller installs itself at start-up; until then
-// the password is empty and the panel answers as cancelled.
+// What a device synchronisation asks of the application controller: the signed-in user's master password, the
+// sync-password panel, and the messages of a refused device database. The controller installs itself at start-up; until
+// then the password is empty and the panel answers as cancelled.
 class SyncUiHooks {
 public:
     // The panel's answer when the person cancelled it (the abort response of a modal session).
@@ -16,6 +16,11 @@ public:
     // Shows the sync-password panel and waits for the answer (any thread); the typed password is then the facade's
     // kept sync password. kPanelCancelled when the person cancelled.
     virtual int showSyncPasswordPanelForNewUser() = 0;
+    // The messages of a refused device database: an older edition's file, a device of another desktop user. Called
+    // from the session's thread, they answer at once; the controller shows them on the main thread. Nothing is
+    // shown until the controller answers them.
+    virtual void showOlderVersionMessage() { }
+    virtual void showDifferentUserMessage() { }
 };
 
 namespace SyncUi {
@@ -26,5 +31,7 @@ SyncUiHooks* installed();
 
 QString mPassword();
 int showSyncPasswordPanelForNewUser();
+void showOlderVersionMessage();
+void showDifferentUserMessage();
 
 } // namespace SyncUi

@@ -10,6 +10,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class TessarinDataBaseWrapper;
@@ -43,7 +44,9 @@ public:
 // sync content dictionaries, never on a database file directly, and runs on its caller's thread.
 //
 // Its members are split over TessarinDataBaseSync/: Sessions.cpp (the fields, the file session, the merge dispatch
-// and the progress reports) and Records.cpp (the record merges).
+// and the progress reports), Records.cpp (the record merges), Categories.cpp (categories, types and their
+// deletions), Attachments.cpp (attachment files and the Android flag conversions) and DeviceSessions.cpp (device
+// sessions, backup and restore).
 class TessarinDataBaseSync {
 public:
     // Modes.
@@ -82,6 +85,60 @@ public:
     // unwritten). Neither file changes on 4 or on an 8 before the writes.
     int syncdataBase(const QVariantMap& entry);
 
+    // --- Device sessions (DeviceSessions.cpp) ---
+    // One device session against the database a device sent, lying in the device working folder: the mobile
+    // database of an iPhone or Android edition, or a handheld's sync file. The caller (the device-sync driver, on the
+    // sync server's session thread) passes the user's mode and "Latest Wins", and for a phone first tells
+    // setMIsNewRemoteVersion what the phone announced in this session. The session checks the device's owner,
+    // registers the device's user, checks the sync password on both sides, backs the desktop database up, and then
+    // overwrites one side (modes 0 and 1) or merges both (mode 2). Every check that can fail, the backup included,
+    // runs before anything is written. A result code (0, 2, 8, 9, or for a handheld 10); on success (a handheld: 0
+    // or 10) the device's user name is written to `outNewUserName` when given. The sync password is cleared at the
+    // end; a user the session created is deleted again when it fails.
+    int syncwithIphoneDatabase(int mode, int rule, QString* outNewUserName);
+    int syncwithAndroidDatabase(int mode, int rule, QString* outNewUserName);
+    int syncWithBlackBerryDatabase(int mode, int rule, QString* outNewUserName);
+    // Copies the session's desktop database file and attachment folder to the sync backup place, replacing an
+    // earlier session's backup. True only when the whole backup (and before it the save of an open database) is
+    // done; mISBackupDone is set then.
+    [[nodiscard]] bool backUpDatabase();
+    // Puts the backup back after a session that failed or was cancelled once the merge began; nothing without a
+    // backup. A session that created the desktop user only deletes that user again. Otherwise copies of the backup
+    // are prepared beside the user's file and folder and exchanged in (the open database through the facade), so a
+    // failure leaves the present file and folder and keeps the backup (logged). Whether it was put back.
+    bool reStoreDatabase();
+    // Whether the session created the desktop user (its first synchronisation).
+    bool isVirginSync() const { return m_status == kDeviceUserCreated; }
+    // Runs the controller's sync-password panel: false only when it was abandoned. The panel leaves the typed
+    // password as the facade's sync password.
+    static bool showPasswordPanel();
+    // The sync backup file (the attachment folder "Files" lies beside it).
+    static QString syncBackUpFilePath();
+    bool mISBackupDone() const { return m_isBackupDone; }
+    int mStatus() const { return m_status; }
+    // What the handheld server moves after a handheld session: the attachment files the desktop takes from the
+    // handheld, those the handheld receives, and the desktop folder they come from or go to.
+    struct HandheldAttachmentTransfer {
+        QVariantList requiredAttachmentInSrc;
+        QVariantList requiredAttachmentInDest;
+        QString sourcePath;
+    };
+    const HandheldAttachmentTransfer& handheldAttachmentTransfer() const { return m_handheldTransfer; }
+    // Tests: a call made with the session's device database right before its content is deciphered and right
+    // before it is written, where a test arms the database's own fault seams.
+    enum class DeviceStep { BeforeDecrypt, BeforeWrite };
+    void setDeviceHookForTesting(std::function<void(DeviceDatabase&, DeviceStep)> hook)
+    {
+        m_deviceHook = std::move(hook);
+    }
+    // Tests: every copy of the backup and the restore whose target the predicate accepts fails (none: no fault).
+    static void setDeviceCopyFaultForTesting(std::function<bool(const QString& target)> fails);
+    // The outcomes of registering the device's user (the facade's DeviceUserResult).
+    static constexpr int kDeviceUserExisted = 0;
+    static constexpr int kDeviceUserCreated = 1;
+    static constexpr int kDeviceUserRenamedCurrent = 2;
+    static constexpr int kDeviceUserRefused = 3;
+
     // --- Merge dispatch (Sessions.cpp) ---
     // Merge the current and the remote content (both changed in place) in the mode under the rule: 0.
     int syncDictionaryForIPhone(QVariantMap& current, QVariantMap& remote, int mode, int rule);
@@ -105,14 +162,60 @@ public:
     // Marks the record's attachment as its own: "DUPRecID" := its "RecordUniqueID" in a copy of "Attachment".
     static void duplicaeAttachment(QVariantMap& record);
 
-    // --- Categories and types, deletions, attachment files: named here, done by their own changes ---
+    // --- Categories and types (Categories.cpp) ---
+    // One-way: the source's items the target lacks are appended; one the target holds under the same "UID" is
+    // replaced only under "Remote Wins". The target is changed in place. 0.
     int compareRecordHolders(QVariantList& target, const QVariantList& source, int rule);
+    // The position in `other` of the first item whose "UID" equals that of list[index] (items without one skipped);
+    // kNotFound when none.
+    static qint64 findMatching(const QVariantList& list, qsizetype index, const QVariantList& other);
+    // Two-way: the later copy of an item wins on both sides; items only one side has go to the other. The device,
+    // when there is one, is changed item by item; the current list is changed in place, and so is the remote list
+    // (which the dispatch then replaces by the current one). 0.
     int compareCategoriesForIPhoneWhileSync(QVariantList& current, QVariantList& remote);
     int compareCategoriesForBBWhileSync(QVariantList& current, QVariantList& remote);
     int compareTypesForIPhoneWhileSync(QVariantList& current, QVariantList& remote);
     int compareTypesForBBWhileSync(QVariantList& current, QVariantList& remote);
+    // Whether the two items' "UID" texts differ.
+    static bool compareCategory(const QVariantMap& first, const QVariantMap& second);
+    static bool compareType(const QVariantMap& first, const QVariantMap& second);
+    // Deletions travel before a two-way merge takes its snapshots: with their times for a phone that announced the
+    // newer protocol in this session (checkForDeleted...), otherwise as lists, each side deleting what the other
+    // deleted.
     void deleteDeletedCategories();
     void deleteDeletedTypes();
+    void checkForDeletedCategories();
+    void checkForDeletedTypes();
+    // Whether the phone of this session announced the newer protocol version (its sync server says so while the
+    // session runs). Set by whoever starts the session; false otherwise.
+    void setMIsNewRemoteVersion(bool flag) { m_isNewRemoteVersion = flag; }
+
+    // --- Attachment files (Attachments.cpp) ---
+    // Files are named by record id ("%x.tfa") and moved only inside their folders: the desktop's ("Files" beside
+    // the current facade's open file) and the device staging folder.
+    // Two-way device exchange after the merge: the desktop loses what the device deleted (a file the device replaces
+    // only once the device's file has come), takes the device's files, and the staging folder is left holding exactly
+    // the files the device is to receive. False when a file could not be taken into the desktop folder or the
+    // staging folder could not be emptied; the session then fails.
+    [[nodiscard]] bool exchnageAttachments();
+    // Device mode 0: the staging folder becomes a copy of the desktop folder. False, nothing copied, when an entry
+    // of the staging folder cannot be removed (those removed before it stay removed), or when the copy fails.
+    [[nodiscard]] bool copyDesktopAttachmentsiPhoneTo();
+    // Device mode 1: the desktop folder becomes a copy of the staging folder, built beside it and exchanged in
+    // only when complete. False, the desktop folder as it was, otherwise.
+    [[nodiscard]] bool copyiPhoneAttachmentsToDesktop();
+    // The ids of the current snapshot's records that have an attachment.
+    QVariantList recordsContainingAttachments();
+    // Copies of the content whose records carry the other side's "FLAGS": for an Android database 1 for a
+    // favourite (0x20) and 0 otherwise; for the desktop 0x21 for an Android record with any flag and 0x01 otherwise.
+    static QVariantMap convertedAndroidDBRecordsFromMacDetails(const QVariantMap& content);
+    static QVariantMap convertedMacDBRecordsFromAndroidDetails(const QVariantMap& content);
+    // The device staging folder ("Files" beside the device database file).
+    static QString deviceStagingFolder();
+    // A file session's moves between the desktop folder and the other file's "Files" folder, deletions first; a
+    // missing source is skipped and an existing target kept. Results are not consulted: the other copy of an
+    // attachment is still there.
+    void moveFileSessionAttachments(int mode, const QString& desktop, const QString& other);
 
     // --- Progress (Sessions.cpp) ---
     // One step: reports 100 × steps done ÷ steps expected per cent (at most 99.5; 0 when none are expected) with a
@@ -149,21 +252,49 @@ public:
     void setCurrentSideForTesting(std::shared_ptr<SyncCurrentSide> side) { m_currentSide = std::move(side); }
     void setClockForTesting(Clock clock) { m_clock = std::move(clock); }
     void setBeforeWriteBackForTesting(std::function<void()> hook) { m_beforeWriteBack = std::move(hook); }
+    // Tests: the four attachment id lists, as a merge would leave them.
+    void setAttachmentListsForTesting(const QVariantList& requiredInSrc, const QVariantList& deletedInSrc,
+        const QVariantList& requiredInDest, const QVariantList& deletedInRemote)
+    {
+        m_requiredAttachmentInSrc = requiredInSrc;
+        m_attachmentsToBeDeletedInSrc = deletedInSrc;
+        m_requiredAttachmentInDest = requiredInDest;
+        m_attachmentsToBeDeletedInRemote = deletedInRemote;
+    }
 
 private:
     enum class Variant { IPhone, Android, Handheld };
+    enum class HolderKind { Category, Type };
     struct MergeLists;
     struct RecordIndex;
 
     int dispatch(Variant variant, QVariantMap& current, QVariantMap& remote, int mode, int rule);
     int compareRecordsWithTimeStamp(
         Variant variant, SyncRecordList& current, const SyncRecordList& remote, int rule, SyncRecordList& result);
+    int compareHolders(HolderKind kind, bool handheld, QVariantList& current, QVariantList& remote);
+    bool usesTimeStampDeletions() const;
+    void deleteDeletedHolders(HolderKind kind);
+    void checkForDeletedHolders(HolderKind kind);
+    QString desktopAttachmentFolder() const;
     int runFileSession(const QVariantMap& entry, TessarinDataBaseWrapper& current);
     MergeLists gatherMergeLists(Variant variant);
     SyncCurrentSide* currentSide();
     DeviceDatabase* device() const;
     double now() const;
     void clearAttachmentLists();
+    // DeviceSessions.cpp
+    TessarinDataBaseWrapper& beginDeviceSession();
+    int runPhoneSession(bool android, int mode, int rule, QString* outNewUserName);
+    int phoneSessionSteps(bool android, int mode, int rule);
+    int handheldSessionSteps(int mode, int rule);
+    int registerDeviceUser(const QString& user, int& mode);
+    // Mode 2: deletions of categories and types travel first, and the current facade reads its lists again.
+    void propagateDeletions(int mode, TessarinDataBaseWrapper& current);
+    int checkPasswordsAndBackUp(DeviceDatabase& remote);
+    void finishDeviceSession(bool succeeded, QString* outNewUserName);
+    void releaseDeviceSession();
+    bool restoreFilesOf(const QString& file, const QString& folder, bool openDatabase);
+    void deviceStep(DeviceDatabase& device, DeviceStep step);
     // The device operations on a record; nothing without a device.
     void deviceAdd(Variant variant, const QVariantMap& record);
     void deviceReplace(Variant variant, const QVariantMap& record);
@@ -185,6 +316,21 @@ private:
     QVariantList m_attachmentsToBeDeletedInRemote;
     bool m_isBlackBerrySync = false;
     DeviceDatabase* m_remoteBlackBerryDataBase = nullptr;
+    bool m_isNewRemoteVersion = false;
+    // Device sessions.
+    int m_status = kDeviceUserExisted;
+    QString m_iPhoneUserName;
+    bool m_currentUserisiPhoneUser = false;
+    bool m_isBackupDone = false;
+    bool m_keepBackUp = false;
+    std::optional<QString> m_passToRestore;
+    QString m_targetPath;
+    QString m_backedUpFile;
+    QString m_backedUpFolder;
+    std::unique_ptr<TessarinDataBaseWrapper> m_ownedCurrentDataBase;
+    std::unique_ptr<DeviceDatabase> m_ownedDevice;
+    HandheldAttachmentTransfer m_handheldTransfer;
+    std::function<void(DeviceDatabase&, DeviceStep)> m_deviceHook;
 
     std::shared_ptr<SyncCurrentSide> m_currentSide;
     Clock m_clock;

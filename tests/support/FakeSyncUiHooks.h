@@ -13,6 +13,8 @@ public:
     int panelResponse = 0; // the stop response: OK
     QString typedPassword;
     int panelShown = 0;
+    int olderVersionShown = 0;
+    int differentUserShown = 0;
 
     QString mPassword() const override { return masterPassword; }
     int showSyncPasswordPanelForNewUser() override
@@ -22,4 +24,6 @@ public:
             TessarinDataBaseWrapper::savePasswordForSync(typedPassword);
         return panelResponse;
     }
+    void showOlderVersionMessage() override { ++olderVersionShown; }
+    void showDifferentUserMessage() override { ++differentUserShown; }
 };

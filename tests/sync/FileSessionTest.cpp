@@ -1,10 +1,8 @@
 #include "MergeCases.h"
+#include "SyncFacadeFixture.h"
 
-#include "facade/DistributedNotificationPoster.h"
 #include "facade/TessarinDataBaseWrapper.h"
-#include "model/TKUserDefaults.h"
 #include "portable/DatabaseFile.h"
-#include "support/TempHomeFixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -23,66 +21,15 @@
 
 namespace {
 
-class SessionRecordingPoster : public DistributedNotificationPoster {
-public:
-    void postDistributedNotification(const QString& name) override
-    {
-        const std::lock_guard<std::mutex> hold(lock);
-        posted.append(name);
-    }
-    std::mutex lock;
-    QStringList posted;
-};
-
-// The current user's database on a temporary home, installed as the shared facade, and another database file made
-// from a copy of it, so both hold the same records under the same ids.
-class FileSessionTest : public TempHomeFixture {
+// The current user's database installed as the shared facade, and another database file made from a copy of it,
+// so both hold the same records under the same ids.
+class FileSessionTest : public SyncFacadeFixture {
 protected:
-    void SetUp() override
-    {
-        TempHomeFixture::SetUp();
-        TKUserDefaults::StartupProbes probes;
-        probes.isOnRemovableVolume = [](const QString&) { return false; };
-        m_store = std::make_unique<TKUserDefaults>(probes);
-        TKUserDefaults::setStandardUserDefaultsForTesting(m_store.get());
-        setDistributedNotificationPoster(&m_poster);
-        m_wrapper = std::make_unique<TessarinDataBaseWrapper>();
-        m_wrapper->init();
-        TessarinDataBaseWrapper::setSharedTessarinDataBaseWrapperForTesting(m_wrapper.get());
-    }
-    void TearDown() override
-    {
-        DBFileSetFaultHookForTesting({});
-        TessarinDataBaseWrapper::setSharedTessarinDataBaseWrapperForTesting(nullptr);
-        setDistributedNotificationPoster(nullptr);
-        m_wrapper.reset();
-        TKUserDefaults::setStandardUserDefaultsForTesting(nullptr);
-        m_store.reset();
-        TempHomeFixture::TearDown();
-    }
-
-    TessarinDataBaseWrapper& wrapper() { return *m_wrapper; }
-    QString currentFile()
-    {
-        FacadeResult code = FacadeResult::Success;
-        return wrapper().databaseFilePathForUser(wrapper().getCurrentUser(), &code);
-    }
     QString otherFile(const QString& name = QStringLiteral("other.tdb"))
     {
         return homePath(QStringLiteral("other/") + name);
     }
 
-    static QVariantMap recordNamed(const QString& title)
-    {
-        QVariantMap record{{kRecordTypeUID, kUnfiledUIDText}, {kRecordCategoryUID, kUnfiledUIDText}};
-        for (int i = 0; i < 10; ++i)
-            record.insert(fieldKey(i), i == 0 ? title : QString());
-        return record;
-    }
-    static void add(TessarinDataBaseWrapper& facade, const QString& title)
-    {
-        ASSERT_EQ(facade.addNewItem(recordNamed(title)), FacadeResult::Success);
-    }
     // Gives the record titled `title` the title `changed` and the time stamp.
     static void retitle(TessarinDataBaseWrapper& facade, const QString& title, const QString& changed, double stamp)
     {
@@ -97,14 +44,6 @@ protected:
             return;
         }
         FAIL() << "no record " << title.toStdString();
-    }
-    static QStringList titles(TessarinDataBaseWrapper& facade)
-    {
-        QStringList values;
-        for (const QVariant& record : facade.mItems())
-            values.append(record.toMap().value(fieldKey(0)).toString());
-        values.sort();
-        return values;
     }
     QStringList otherTitles(const QString& path, const QString& password = QString())
     {
@@ -143,12 +82,6 @@ protected:
             session.insert(QStringLiteral("RemoteDBPass"), *password);
         return session;
     }
-
-    SessionRecordingPoster m_poster;
-
-private:
-    std::unique_ptr<TKUserDefaults> m_store;
-    std::unique_ptr<TessarinDataBaseWrapper> m_wrapper;
 };
 
 // --- Passwords ---

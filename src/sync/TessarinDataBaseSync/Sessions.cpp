@@ -1,9 +1,11 @@
 #include "sync/TessarinDataBaseSync.h"
 
+#include "facade/AttachmentFiles.h"
 #include "facade/StoredItemKeys.h"
 #include "facade/TessarinDataBaseWrapper.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFileInfo>
 #include <QSet>
 
@@ -60,7 +62,10 @@ qsizetype sessionItemCount(const QVariantMap& content)
 } // namespace
 
 TessarinDataBaseSync::TessarinDataBaseSync() = default;
-TessarinDataBaseSync::~TessarinDataBaseSync() = default;
+TessarinDataBaseSync::~TessarinDataBaseSync()
+{
+    releaseDeviceSession();
+}
 
 void TessarinDataBaseSync::setCurrentDataBase(TessarinDataBaseWrapper* facade)
 {
@@ -156,6 +161,8 @@ int TessarinDataBaseSync::runFileSession(const QVariantMap& entry, TessarinDataB
         (void)syncDictionaryForBB(currentContent, remoteContent, mode, rule);
     if (m_beforeWriteBack)
         m_beforeWriteBack();
+    moveFileSessionAttachments(
+        mode, current.dbSyncAttachmentFolderPath(), QFileInfo(path).dir().filePath(AttachmentFiles::kFolderName));
 
     // A failed write ends the session as failed; the current database is written only after the other file was.
     if (mode == kModeCurrentToRemote || mode == kModeSynchronize) {
@@ -282,34 +289,3 @@ void TessarinDataBaseSync::calProgressIndicator()
     }
     m_noofRecordsProcessed += 1;
 }
-
-// --- Categories, types, deletions: their merges come with their own change ---
-
-int TessarinDataBaseSync::compareRecordHolders(QVariantList&, const QVariantList&, int)
-{
-    return 0;
-}
-
-int TessarinDataBaseSync::compareCategoriesForIPhoneWhileSync(QVariantList&, QVariantList&)
-{
-    return 0;
-}
-
-int TessarinDataBaseSync::compareCategoriesForBBWhileSync(QVariantList&, QVariantList&)
-{
-    return 0;
-}
-
-int TessarinDataBaseSync::compareTypesForIPhoneWhileSync(QVariantList&, QVariantList&)
-{
-    return 0;
-}
-
-int TessarinDataBaseSync::compareTypesForBBWhileSync(QVariantList&, QVariantList&)
-{
-    return 0;
-}
-
-void TessarinDataBaseSync::deleteDeletedCategories() { }
-
-void TessarinDataBaseSync::deleteDeletedTypes() { }

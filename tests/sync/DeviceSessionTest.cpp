@@ -1,0 +1,560 @@
+#include "SyncFacadeFixture.h"
+
+#include "platform/AtomicFile.h"
+#include "platform/Paths.h"
+#include "platform/SafePath.h"
+#include "support/FakeSyncUiHooks.h"
+#include "support/MobileDbBuilder.h"
+#include "support/XmlDbBuilder.h"
+#include "sync/MobileSql.h"
+#include "sync/TSNBBDataBase.h"
+#include "sync/TSNDataBase.h"
+#include "sync/TessarinDataBaseSync.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cerrno>
+#include <memory>
+
+namespace {
+
+constexpr int kDeviceKindPhone = 0;
+constexpr int kDeviceKindAndroid = 1;
+constexpr int kDeviceKindHandheld = 2;
+
+// Every entry below the folder, a file with a hash of its bytes: "Files/1.tfa=3f2a..." one a line, sorted.
+QString deviceTree(const QString& folder)
+{
+    QStringList lines;
+    QDirIterator it(
+        folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QString line = QDir(folder).relativeFilePath(path);
+        if (it.fileInfo().isFile()) {
+            QFile file(path);
+            EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+            line += QLatin1Char('=')
+                + QString::fromLatin1(QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256).toHex());
+        }
+        lines.append(line);
+    }
+    lines.sort();
+    return lines.join(QLatin1Char('\n'));
+}
+
+// The folders below the home, for "nothing created or deleted anywhere".
+QStringList deviceFolders(const QString& home)
+{
+    QStringList folders;
+    QDirIterator it(home, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        folders.append(it.next());
+    folders.sort();
+    return folders;
+}
+
+MobileDbBuilder::Record devicePhoneRecord(qint64 duid, const char* title, double stamp)
+{
+    MobileDbBuilder::Record record;
+    record.uid = QStringLiteral("D%1").arg(duid, 15, 16, QLatin1Char('0')).toUpper();
+    record.duid = duid;
+    record.values[0] = QString::fromLatin1(title);
+    record.stamp = stamp;
+    return record;
+}
+
+XmlDbBuilder::Record deviceHandheldRecord(const char* duid, const char* title)
+{
+    XmlDbBuilder::Record record;
+    record.duid = QString::fromLatin1(duid);
+    record.values[0] = QString::fromLatin1(title);
+    record.stamp = QStringLiteral("100");
+    return record;
+}
+
+class DeviceSessionTest : public SyncFacadeFixture {
+protected:
+    void SetUp() override
+    {
+        SyncFacadeFixture::SetUp();
+        SyncUi::install(&m_hooks);
+        TessarinDataBaseWrapper::clearSyncPassword();
+        // Phones belong to a device user, the default one.
+        ASSERT_EQ(wrapper().addiPhoneUser(QStringLiteral("Alice"), QStringLiteral("device")),
+            TessarinDataBaseWrapper::DeviceUserResult::Added);
+        ASSERT_EQ(wrapper().setCurrentUser(QStringLiteral("Alice")), FacadeResult::Success);
+        add(wrapper(), QStringLiteral("Bank"));
+        ASSERT_EQ(wrapper().saveToDataBase(), FacadeResult::Success);
+        ASSERT_TRUE(QDir().mkpath(wrapper().dbSyncAttachmentFolderPath()));
+    }
+    void TearDown() override
+    {
+        TessarinDataBaseSync::setDeviceCopyFaultForTesting({});
+        AtomicFile::setFaultInjectorForTesting({});
+        SyncUi::install(nullptr);
+        TessarinDataBaseWrapper::clearSyncPassword();
+        SyncFacadeFixture::TearDown();
+    }
+
+    QString user() { return wrapper().getDefaultUser(); }
+    QString folderOf(const QString& name)
+    {
+        FacadeResult code = FacadeResult::Success;
+        return QFileInfo(wrapper().databaseFilePathForUser(name, &code)).path();
+    }
+    QString tree() { return deviceTree(QFileInfo(currentFile()).path()); }
+    // A file in the desktop's attachment folder.
+    void attachmentFile(const QString& name)
+    {
+        const QString folder = wrapper().dbSyncAttachmentFolderPath();
+        ASSERT_TRUE(QDir().mkpath(folder));
+        QFile file(QDir(folder).filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("attached");
+    }
+
+    // A phone of the default user holding one record of its own.
+    MobileDbBuilder phone(bool android = false)
+    {
+        MobileDbBuilder file;
+        file.android = android;
+        file.localTable = android;
+        file.userId = user();
+        file.userName = user();
+        file.records.push_back(devicePhoneRecord(0x51, "Phone", 200));
+        return file;
+    }
+    XmlDbBuilder handheld(const QString& mailId)
+    {
+        XmlDbBuilder file;
+        file.userMailId = mailId;
+        file.items.push_back(XmlDbBuilder::record(deviceHandheldRecord("0000000000000061", "Handheld")));
+        return file;
+    }
+    // The titles of the phone file the session left.
+    static QStringList phoneTitles()
+    {
+        TSNDataBase db;
+        EXPECT_EQ(db.initDataBase(TSNDataBase::databasePath()), 0);
+        QStringList values;
+        for (const QVariant& record : db.databaseContentCopy().value(kSyncRecords).toList())
+            values.append(record.toMap().value(fieldKey(0)).toString());
+        values.sort();
+        return values;
+    }
+    static QStringList handheldTitles()
+    {
+        TSNBBDataBase db;
+        EXPECT_EQ(db.initDataBaseWithPath(TSNBBDataBase::databasePath()), 0);
+        QStringList values;
+        for (const QVariant& record : db.databaseContentCopy().value(kSyncRecords).toList())
+            values.append(record.toMap().value(fieldKey(0)).toString());
+        values.sort();
+        return values;
+    }
+    static int run(TessarinDataBaseSync& engine, int kind, int mode, QString* name = nullptr)
+    {
+        if (kind == kDeviceKindHandheld) {
+            engine.setMIsBlackBerrySync(true);
+            return engine.syncWithBlackBerryDatabase(mode, TessarinDataBaseSync::kLatestWins, name);
+        }
+        if (kind == kDeviceKindAndroid)
+            return engine.syncwithAndroidDatabase(mode, TessarinDataBaseSync::kLatestWins, name);
+        return engine.syncwithIphoneDatabase(mode, TessarinDataBaseSync::kLatestWins, name);
+    }
+
+    FakeSyncUiHooks m_hooks;
+};
+
+// --- Modes for each kind of device ---
+
+struct DeviceModeCase {
+    const char* name;
+    int kind;
+    int mode;
+    QStringList desktopAfter;
+    QStringList deviceAfter;
+    int result;
+    bool resultsSheet;
+};
+
+void PrintTo(const DeviceModeCase& row, std::ostream* os)
+{
+    *os << row.name;
+}
+
+class DeviceModeTest : public DeviceSessionTest, public ::testing::WithParamInterface<DeviceModeCase> { };
+
+TEST_P(DeviceModeTest, OverwritesOneSideOrMergesBoth)
+{
+    const DeviceModeCase& row = GetParam();
+    if (row.kind == kDeviceKindHandheld) {
+        ASSERT_TRUE(handheld(user()).write(TSNBBDataBase::databasePath()));
+    } else {
+        ASSERT_TRUE(phone(row.kind == kDeviceKindAndroid).write(TSNDataBase::databasePath()));
+    }
+    TessarinDataBaseSync engine;
+    QString name = QStringLiteral("unchanged");
+    EXPECT_EQ(run(engine, row.kind, row.mode, &name), row.result);
+    EXPECT_EQ(name, user());
+    EXPECT_FALSE(TessarinDataBaseWrapper::passwordForSync());
+    EXPECT_EQ(titles(wrapper()), row.desktopAfter);
+    EXPECT_EQ(row.kind == kDeviceKindHandheld ? handheldTitles() : phoneTitles(), row.deviceAfter);
+    EXPECT_EQ(wrapper().mShouldDisplaySyncResult(), row.resultsSheet);
+}
+
+const QStringList kDeviceBank{QStringLiteral("Bank")};
+const QStringList kDevicePhone{QStringLiteral("Phone")};
+const QStringList kDeviceBoth{QStringLiteral("Bank"), QStringLiteral("Phone")};
+const QStringList kDeviceHandheld{QStringLiteral("Handheld")};
+const QStringList kDeviceBankHandheld{QStringLiteral("Bank"), QStringLiteral("Handheld")};
+
+INSTANTIATE_TEST_SUITE_P(Modes, DeviceModeTest,
+    ::testing::Values(DeviceModeCase{"iPhone mode 0", kDeviceKindPhone, 0, kDeviceBank, kDeviceBank, 0, false},
+        DeviceModeCase{"iPhone mode 1", kDeviceKindPhone, 1, kDevicePhone, kDevicePhone, 0, false},
+        DeviceModeCase{"iPhone mode 2", kDeviceKindPhone, 2, kDeviceBoth, kDeviceBoth, 0, true},
+        DeviceModeCase{"Android mode 0", kDeviceKindAndroid, 0, kDeviceBank, kDeviceBank, 0, false},
+        DeviceModeCase{"Android mode 1", kDeviceKindAndroid, 1, kDevicePhone, kDevicePhone, 0, false},
+        DeviceModeCase{"Android mode 2", kDeviceKindAndroid, 2, kDeviceBoth, kDeviceBoth, 0, true},
+        DeviceModeCase{"handheld mode 0", kDeviceKindHandheld, 0, kDeviceBank, kDeviceBank, 0, false},
+        DeviceModeCase{"handheld mode 1: 10", kDeviceKindHandheld, 1, kDeviceHandheld, kDeviceHandheld, 10, false},
+        DeviceModeCase{"handheld mode 2", kDeviceKindHandheld, 2, kDeviceBankHandheld, kDeviceBankHandheld, 0, true}));
+
+// --- Refusals before anything is written ---
+
+TEST_F(DeviceSessionTest, APhoneOfAnotherSpellingOfTheUserIsRefusedUntouched)
+{
+    MobileDbBuilder file = phone();
+    file.userId = user().toUpper() == user() ? user().toLower() : user().toUpper();
+    ASSERT_TRUE(file.write(TSNDataBase::databasePath()));
+    const QString before = tree();
+    TessarinDataBaseSync engine;
+    QString name = QStringLiteral("unchanged");
+    EXPECT_EQ(run(engine, kDeviceKindPhone, 2, &name), TessarinDataBaseSync::kSyncOtherDesktopUser);
+    EXPECT_EQ(m_hooks.differentUserShown, 1);
+    EXPECT_EQ(name, QStringLiteral("unchanged"));
+    EXPECT_EQ(tree(), before);
+    EXPECT_FALSE(engine.mISBackupDone());
+    EXPECT_EQ(phoneTitles(), kDevicePhone);
+}
+
+TEST_F(DeviceSessionTest, AnOlderPhoneFileIsRefusedWithItsMessage)
+{
+    MobileDbBuilder file = phone();
+    file.version = 8;
+    ASSERT_TRUE(file.write(TSNDataBase::databasePath()));
+    const QString before = tree();
+    TessarinDataBaseSync engine;
+    EXPECT_EQ(run(engine, kDeviceKindPhone, 2), TessarinDataBaseSync::kSyncCannotOpenOrWrite);
+    EXPECT_EQ(m_hooks.olderVersionShown, 1);
+    EXPECT_EQ(tree(), before);
+}
+
+struct DevicePasswordCase {
+    const char* name;
+    const char* desktopPassword;
+    const char* phonePassword;
+    const char* masterPassword;
+};
+
+void PrintTo(const DevicePasswordCase& row, std::ostream* os)
+{
+    *os << row.name;
+}
+
+class DevicePasswordTest : public DeviceSessionTest, public ::testing::WithParamInterface<DevicePasswordCase> { };
+
+TEST_P(DevicePasswordTest, AFailedCheckGivesNineAndWritesNothing)
+{
+    const DevicePasswordCase& row = GetParam();
+    if (*row.desktopPassword) {
+        ASSERT_EQ(wrapper().storePassword(QString::fromLatin1(row.desktopPassword)), FacadeResult::Success);
+    }
+    m_hooks.masterPassword = QString::fromLatin1(row.masterPassword);
+    MobileDbBuilder file = phone();
+    file.password = QString::fromLatin1(row.phonePassword);
+    ASSERT_TRUE(file.write(TSNDataBase::databasePath()));
+    const QString before = tree();
+    TessarinDataBaseSync engine;
+    EXPECT_EQ(run(engine, kDeviceKindPhone, 2), TessarinDataBaseSync::kSyncPasswordCheckFailed);
+    EXPECT_EQ(tree(), before);
+    EXPECT_FALSE(engine.mISBackupDone());
+    EXPECT_FALSE(TessarinDataBaseWrapper::passwordForSync());
+}
+
+INSTANTIATE_TEST_SUITE_P(Passwords, DevicePasswordTest,
+    ::testing::Values(DevicePasswordCase{"phone protected, desktop not", "", "pw", "pw"},
+        DevicePasswordCase{"desktop protected, phone not", "pw", "", "pw"},
+        DevicePasswordCase{"wrong master password", "pw", "pw", "other"}));
+
+TEST_F(DeviceSessionTest, APhoneFileReadOnlyInPartIsRefusedBeforeTheBackup)
+{
+    ASSERT_EQ(wrapper().storePassword(QStringLiteral("pw")), FacadeResult::Success);
+    m_hooks.masterPassword = QStringLiteral("pw");
+    MobileDbBuilder file = phone();
+    file.password = QStringLiteral("pw");
+    ASSERT_TRUE(file.write(TSNDataBase::databasePath()));
+    const QString before = tree();
+    TessarinDataBaseSync engine;
+    engine.setDeviceHookForTesting([](DeviceDatabase& device, TessarinDataBaseSync::DeviceStep step) {
+        // The check text, the categories, then the types fault.
+        if (step == TessarinDataBaseSync::DeviceStep::BeforeDecrypt)
+            static_cast<TSNDataBase&>(device).sql().failStatementForTesting(3, MobileSql::Failure::Fault);
+    });
+    EXPECT_EQ(run(engine, kDeviceKindPhone, 1), TessarinDataBaseSync::kSyncCannotOpenOrWrite);
+    EXPECT_EQ(tree(), before);
+    EXPECT_FALSE(engine.mISBackupDone());
+}
+
+// --- A handheld's own user ---
+
+TEST_F(DeviceSessionTest, AFirstSyncCreatesTheUserInModeOneWithTheDevicesPassword)
+{
+    XmlDbBuilder file = handheld(QStringLiteral("Bob"));
+    file.password = QStringLiteral("bobpw");
+    m_hooks.typedPassword = QStringLiteral("bobpw");
+    ASSERT_TRUE(file.write(TSNBBDataBase::databasePath()));
+    TessarinDataBaseSync engine;
+    QString name;
+    EXPECT_EQ(run(engine, kDeviceKindHandheld, 2, &name), TessarinDataBaseSync::kSyncSuccess);
+    EXPECT_EQ(name, QStringLiteral("Bob"));
+    EXPECT_TRUE(engine.isVirginSync());
+    EXPECT_FALSE(wrapper().mShouldDisplaySyncResult());
+    EXPECT_TRUE(wrapper().getUsers().contains(QStringLiteral("Bob")));
+    FacadeResult code = FacadeResult::Success;
+    const QString bobFile = wrapper().databaseFilePathForUser(QStringLiteral("Bob"), &code);
+    EXPECT_TRUE(wrapper().doesPasswordMatch(bobFile, QStringLiteral("bobpw")));
+    auto bob = TessarinDataBaseWrapper::initWithFilePath(bobFile);
+    ASSERT_TRUE(bob->decryptWrapperWithPassword(QStringLiteral("bobpw")));
+    EXPECT_EQ(titles(*bob), kDeviceHandheld);
+    // The default user's database is not touched.
+    EXPECT_EQ(titles(wrapper()), kDeviceBank);
+}
+
+TEST_F(DeviceSessionTest, ACancelledPanelInAFirstSyncLeavesNoUserBehind)
+{
+    m_hooks.panelResponse = SyncUiHooks::kPanelCancelled;
+    ASSERT_TRUE(handheld(QStringLiteral("Bob")).write(TSNBBDataBase::databasePath()));
+    const QStringList folders = deviceFolders(home());
+    TessarinDataBaseSync engine;
+    EXPECT_EQ(run(engine, kDeviceKindHandheld, 2), TessarinDataBaseSync::kSyncPasswordCheckFailed);
+    EXPECT_FALSE(wrapper().getUsers().contains(QStringLiteral("Bob")));
+    EXPECT_EQ(deviceFolders(home()), folders);
+}
+
+TEST_F(DeviceSessionTest, AFirstSyncThatFailsDeletesTheUserItCreated)
+{
+    ASSERT_TRUE(handheld(QStringLiteral("Bob")).write(TSNBBDataBase::databasePath()));
+    const QStringList folders = deviceFolders(home());
+    // Bob's database cannot be written.
+    DBFileSetFaultHookForTesting([](DBFileStep step, const std::string& path) {
+        return path.find("/Bob/") != std::string::npos && (step == DBFileStep::Write || step == DBFileStep::Create)
+            ? EIO
+            : 0;
+    });
+    TessarinDataBaseSync engine;
+    QString name = QStringLiteral("unchanged");
+    EXPECT_EQ(run(engine, kDeviceKindHandheld, 2, &name), TessarinDataBaseSync::kSyncCannotOpenOrWrite);
+    DBFileSetFaultHookForTesting({});
+    EXPECT_EQ(name, QStringLiteral("unchanged"));
+    EXPECT_FALSE(wrapper().getUsers().contains(QStringLiteral("Bob")));
+    EXPECT_EQ(deviceFolders(home()), folders);
+}
+
+class DeviceUserNameTest : public DeviceSessionTest, public ::testing::WithParamInterface<QString> { };
+
+TEST_P(DeviceUserNameTest, ANameThatCannotBeAFolderIsRefusedWithoutTouchingAnyFolder)
+{
+    ASSERT_TRUE(handheld(GetParam()).write(TSNBBDataBase::databasePath()));
+    const QStringList folders = deviceFolders(home());
+    const QStringList users = wrapper().getUsers();
+    TessarinDataBaseSync engine;
+    EXPECT_EQ(run(engine, kDeviceKindHandheld, 2), TessarinDataBaseSync::kSyncCannotOpenOrWrite);
+    EXPECT_EQ(deviceFolders(home()), folders);
+    EXPECT_EQ(wrapper().getUsers(), users);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, DeviceUserNameTest,
+    ::testing::Values(
+        QStringLiteral("../x"), QString(), QStringLiteral("."), QStringLiteral("a/b"), QString(300, QLatin1Char('n'))));
+
+// --- Writes that fail ---
+
+TEST_F(DeviceSessionTest, AFailedPhoneWriteGivesEight)
+{
+    ASSERT_TRUE(phone().write(TSNDataBase::databasePath()));
+    TessarinDataBaseSync engine;
+    engine.setDeviceHookForTesting([](DeviceDatabase& device, TessarinDataBaseSync::DeviceStep step) {
+        if (step == TessarinDataBaseSync::DeviceStep::BeforeWrite)
+            static_cast<TSNDataBase&>(device).sql().failStatementForTesting(1);
+    });
+    EXPECT_EQ(run(engine, kDeviceKindPhone, 0), TessarinDataBaseSync::kSyncCannotOpenOrWrite);
+}
+
+TEST_F(DeviceSessionTest, AFailedHandheldWriteGivesEightAndLeavesTheDesktopUnwritten)
+{
+    ASSERT_TRUE(handheld(user()).write(TSNBBDataBase::databasePath()));
+    const QString before = tree();
+    const QString target = SafePath::resolvedPath(TSNBBDataBase::databasePath());
+    AtomicFile::setFaultInjectorForTesting(
+        [target](const QString& path) { return SafePath::resolvedPath(path) == target; });
+    TessarinDataBaseSync engine;
+    EXPECT_EQ(run(engine, kDeviceKindHandheld, 2), TessarinDataBaseSync::kSyncCannotOpenOrWrite);
+    EXPECT_EQ(titles(wrapper()), kDeviceBank);
+    // Only the backup's save may have touched the folder; the merge was not written.
+    EXPECT_TRUE(engine.reStoreDatabase());
+    EXPECT_EQ(tree(), before);
+}
+
+struct DeviceCurrentWriteCase {
+    const char* name;
+    int kind;
+    int mode;
+};
+
+class DeviceCurrentWriteTest : public DeviceSessionTest,
+                               public ::testing::WithParamInterface<DeviceCurrentWriteCase> { };
+
+TEST_P(DeviceCurrentWriteTest, AFailedDesktopWriteGivesEight)
+{
+    const DeviceCurrentWriteCase& row = GetParam();
+    if (row.kind == kDeviceKindHandheld) {
+        ASSERT_TRUE(handheld(user()).write(TSNBBDataBase::databasePath()));
+    } else {
+        ASSERT_TRUE(phone(row.kind == kDeviceKindAndroid).write(TSNDataBase::databasePath()));
+    }
+    // The desktop's file fails to be written once the backup has been copied.
+    auto armed = std::make_shared<std::atomic<bool>>(false);
+    TessarinDataBaseSync::setDeviceCopyFaultForTesting([armed](const QString&) {
+        armed->store(true);
+        return false;
+    });
+    // Only the desktop's folder: the device's own file is written as usual.
+    const std::string desktopFolder = SafePath::resolvedPath(QFileInfo(currentFile()).path()).toStdString() + "/";
+    DBFileSetFaultHookForTesting([armed, desktopFolder](DBFileStep step, const std::string& path) {
+        const bool desktop =
+            SafePath::resolvedPath(QString::fromStdString(path)).toStdString().rfind(desktopFolder, 0) == 0;
+        return armed->load() && desktop && (step == DBFileStep::Write || step == DBFileStep::Create) ? EIO : 0;
+    });
+    TessarinDataBaseSync engine;
+    EXPECT_EQ(run(engine, row.kind, row.mode), TessarinDataBaseSync::kSyncCannotOpenOrWrite);
+    DBFileSetFaultHookForTesting({});
+    EXPECT_TRUE(engine.mISBackupDone());
+    // The device side was written before the desktop failed.
+    if (row.kind == kDeviceKindHandheld && row.mode != 1) {
+        EXPECT_TRUE(handheldTitles().contains(QStringLiteral("Bank")));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Writes, DeviceCurrentWriteTest,
+    ::testing::Values(DeviceCurrentWriteCase{"iPhone mode 1", kDeviceKindPhone, 1},
+        DeviceCurrentWriteCase{"iPhone mode 2", kDeviceKindPhone, 2},
+        DeviceCurrentWriteCase{"Android mode 1", kDeviceKindAndroid, 1},
+        DeviceCurrentWriteCase{"Android mode 2", kDeviceKindAndroid, 2},
+        DeviceCurrentWriteCase{"handheld mode 0", kDeviceKindHandheld, 0},
+        DeviceCurrentWriteCase{"handheld mode 1", kDeviceKindHandheld, 1},
+        DeviceCurrentWriteCase{"handheld mode 2", kDeviceKindHandheld, 2}));
+
+// --- Backup and restore ---
+
+TEST_F(DeviceSessionTest, ARestoreAfterAMergeBringsTheDatabaseBackAsItWas)
+{
+    attachmentFile(QStringLiteral("ff.tfa"));
+    ASSERT_TRUE(phone().write(TSNDataBase::databasePath()));
+    const QString before = tree();
+    TessarinDataBaseSync engine;
+    ASSERT_EQ(run(engine, kDeviceKindPhone, 2), 0);
+    ASSERT_EQ(titles(wrapper()), kDeviceBoth);
+    EXPECT_TRUE(engine.reStoreDatabase());
+    EXPECT_EQ(tree(), before);
+    EXPECT_EQ(titles(wrapper()), kDeviceBank);
+}
+
+TEST_F(DeviceSessionTest, ARestoreOfAnotherHandheldUserPutsItsOwnFilesBack)
+{
+    ASSERT_TRUE(handheld(QStringLiteral("Bob")).write(TSNBBDataBase::databasePath()));
+    {
+        TessarinDataBaseSync first;
+        ASSERT_EQ(run(first, kDeviceKindHandheld, 2), 0);
+    }
+    const QString bobFolder = folderOf(QStringLiteral("Bob"));
+    ASSERT_TRUE(QDir().mkpath(QDir(bobFolder).filePath(QStringLiteral("Files"))));
+    const QString bobBefore = deviceTree(bobFolder);
+    const QString defaultBefore = tree();
+    XmlDbBuilder second = handheld(QStringLiteral("Bob"));
+    second.items.push_back(XmlDbBuilder::record(deviceHandheldRecord("0000000000000062", "More")));
+    ASSERT_TRUE(second.write(TSNBBDataBase::databasePath()));
+    TessarinDataBaseSync engine;
+    ASSERT_EQ(run(engine, kDeviceKindHandheld, 2), 0);
+    ASSERT_NE(deviceTree(bobFolder), bobBefore);
+    EXPECT_TRUE(engine.reStoreDatabase());
+    EXPECT_EQ(deviceTree(bobFolder), bobBefore);
+    EXPECT_EQ(tree(), defaultBefore);
+}
+
+TEST_F(DeviceSessionTest, ACopyFailureDuringTheRestoreLeavesThePresentFileAndKeepsTheBackup)
+{
+    ASSERT_TRUE(phone().write(TSNDataBase::databasePath()));
+    {
+        TessarinDataBaseSync engine;
+        ASSERT_EQ(run(engine, kDeviceKindPhone, 2), 0);
+        const QString merged = tree();
+        TessarinDataBaseSync::setDeviceCopyFaultForTesting(
+            [](const QString& target) { return target.endsWith(QStringLiteral(".restore")); });
+        EXPECT_FALSE(engine.reStoreDatabase());
+        EXPECT_EQ(tree(), merged);
+        EXPECT_EQ(titles(wrapper()), kDeviceBoth);
+    }
+    EXPECT_TRUE(QFileInfo::exists(TessarinDataBaseSync::syncBackUpFilePath()));
+}
+
+TEST_F(DeviceSessionTest, TwoSessionsInARowEachBackUpAfresh)
+{
+    ASSERT_TRUE(phone().write(TSNDataBase::databasePath()));
+    TessarinDataBaseSync first;
+    ASSERT_EQ(run(first, kDeviceKindPhone, 2), 0);
+    const QString afterFirst = tree();
+    MobileDbBuilder file = phone();
+    file.records.push_back(devicePhoneRecord(0x52, "Second", 300));
+    ASSERT_TRUE(file.write(TSNDataBase::databasePath()));
+    TessarinDataBaseSync second;
+    ASSERT_EQ(run(second, kDeviceKindPhone, 2), 0);
+    EXPECT_TRUE(second.reStoreDatabase());
+    EXPECT_EQ(tree(), afterFirst);
+    EXPECT_EQ(titles(wrapper()), kDeviceBoth);
+}
+
+class DeviceBackUpFailureTest : public DeviceSessionTest, public ::testing::WithParamInterface<int> { };
+
+TEST_P(DeviceBackUpFailureTest, ABackupThatFailsEndsTheSessionBeforeAnythingIsWritten)
+{
+    const int kind = GetParam();
+    if (kind == kDeviceKindHandheld) {
+        ASSERT_TRUE(handheld(user()).write(TSNBBDataBase::databasePath()));
+    } else {
+        ASSERT_TRUE(phone(kind == kDeviceKindAndroid).write(TSNDataBase::databasePath()));
+    }
+    const QString before = tree();
+    TessarinDataBaseSync::setDeviceCopyFaultForTesting(
+        [](const QString& target) { return target.endsWith(QStringLiteral("TessarinBackupFile.tdb")); });
+    TessarinDataBaseSync engine;
+    EXPECT_EQ(run(engine, kind, 2), TessarinDataBaseSync::kSyncCannotOpenOrWrite);
+    EXPECT_FALSE(engine.mISBackupDone());
+    EXPECT_FALSE(engine.reStoreDatabase());
+    EXPECT_EQ(tree(), before);
+    EXPECT_EQ(kind == kDeviceKindHandheld ? handheldTitles() : phoneTitles(),
+        kind == kDeviceKindHandheld ? kDeviceHandheld : kDevicePhone);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, DeviceBackUpFailureTest, ::testing::Values(kDeviceKindPhone, kDeviceKindAndroid, kDeviceKindHandheld));
+
+} // namespace
