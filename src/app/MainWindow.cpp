@@ -2,6 +2,7 @@
 
 #include "app/MainMenus.h"
 #include "app/MenuItemTags.h"
+#include "app/RecordBrowser.h"
 #include "app/SplitLimits.h"
 #include "app/TKToolBarCustomView.h"
 #include "app/TSNCustomToolBar.h"
@@ -171,6 +172,7 @@ MainWindow::MainWindow(QWidget* parent)
 
     buildMenus();
     resize(1000, 640);
+    connectFilterBar();
 }
 
 QWidget* MainWindow::buildHeader()
@@ -554,4 +556,119 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
     if (watched == recordsListPanel && event->type() == QEvent::Resize)
         placeRecordsActionBar(m_actionBarShown);
     return TKWindow::eventFilter(watched, event);
+}
+
+// --- The header as the record browser sees it ---
+
+void MainWindow::connectFilterBar()
+{
+    // Each action is looked up when it happens, so the browser may install its actions after the window is built.
+    connect(typesPopupButton, &QComboBox::activated, this, [this] {
+        if (m_filterBarActions.typeChosen)
+            m_filterBarActions.typeChosen();
+    });
+    connect(sortButton, &QToolButton::clicked, this, [this] {
+        if (m_filterBarActions.sortClicked)
+            m_filterBarActions.sortClicked();
+    });
+    connect(sortMatrix, &QButtonGroup::idClicked, this, [this] {
+        if (m_filterBarActions.sortChosen)
+            m_filterBarActions.sortChosen();
+    });
+    connect(sortPopover, &Popover::didClose, this, [this] {
+        if (m_filterBarActions.sortClosed)
+            m_filterBarActions.sortClosed();
+    });
+    connect(sortOrderButton, &QToolButton::toggled, this, [this](bool ascending) {
+        if (m_filterBarActions.sortOrderToggled)
+            m_filterBarActions.sortOrderToggled(ascending);
+    });
+}
+
+void MainWindow::setFilterBarActions(const Actions& actions)
+{
+    m_filterBarActions = actions;
+}
+
+QString MainWindow::searchText() const
+{
+    return mSearchField->text();
+}
+
+void MainWindow::setSearchTextQuietly(const QString& text)
+{
+    const QSignalBlocker quiet(mSearchField);
+    mSearchField->setText(text);
+}
+
+void MainWindow::showCategoryEntries(const QStringList& titles)
+{
+    const QSignalBlocker quiet(mCategoriesPopup);
+    mCategoriesPopup->clear();
+    for (const QString& title : titles) {
+        mCategoriesPopup->addItem(title);
+        mCategoriesPopup->setItemData(mCategoriesPopup->count() - 1, true, RecordBrowser::kFilterEntryRole);
+    }
+}
+
+int MainWindow::chosenCategoryEntry() const
+{
+    return mCategoriesPopup->currentIndex();
+}
+
+void MainWindow::chooseCategoryEntryQuietly(int entry)
+{
+    const QSignalBlocker quiet(mCategoriesPopup);
+    mCategoriesPopup->setCurrentIndex(entry);
+}
+
+void MainWindow::showTypeEntries(const QList<TypeEntry>& entries, int iconSize)
+{
+    const QSignalBlocker quiet(typesPopupButton);
+    typesPopupButton->clear();
+    typesPopupButton->setIconSize(QSize(iconSize, iconSize));
+    for (const TypeEntry& entry : entries)
+        typesPopupButton->addItem(QIcon(entry.icon), entry.title);
+}
+
+int MainWindow::chosenTypeEntry() const
+{
+    return typesPopupButton->currentIndex();
+}
+
+void MainWindow::chooseTypeEntryQuietly(int entry)
+{
+    const QSignalBlocker quiet(typesPopupButton);
+    typesPopupButton->setCurrentIndex(entry);
+}
+
+void MainWindow::setFilterPopupsEnabled(bool enabled)
+{
+    typesPopupButton->setEnabled(enabled);
+    mCategoriesPopup->setEnabled(enabled);
+}
+
+int MainWindow::chosenSortType() const
+{
+    return sortMatrix->checkedId();
+}
+
+void MainWindow::openSortChoice(int sortType)
+{
+    if (sortMatrix->checkedId() != sortType)
+        sortMatrix->button(sortType)->setChecked(true);
+    sortButton->setChecked(true);
+    sortPopover->showRelativeTo(*sortButton, Popover::kBottomEdge);
+}
+
+void MainWindow::closeSortChoice()
+{
+    sortButton->setChecked(false);
+    if (sortPopover->isVisible())
+        sortPopover->hide();
+}
+
+void MainWindow::showSortOrder(bool ascending)
+{
+    sortOrderButton->setChecked(ascending);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/RecordBrowser/FilterBar.h"
 #include "app/TKWindow.h"
 #include "widgets/TKTableView.h"
 
@@ -40,7 +41,7 @@ class TSNLeftPaneViewController;
 // Above them sits the toolbar (mainToolbar) with the transparent part through which the window is dragged.
 //
 // The window only lays its parts out; the controller fills them and answers their actions.
-class MainWindow : public TKWindow {
+class MainWindow : public TKWindow, public FilterBar {
     Q_OBJECT
 
 public:
@@ -184,6 +185,22 @@ public:
     static ActionBarFrames actionBarFrames(const QSize& panel, int listTop, int barHeight, bool shown);
     bool isRecordsActionBarShown() const { return m_actionBarShown; }
 
+    // The header as the record browser sees it.
+    void setFilterBarActions(const Actions& actions) override;
+    QString searchText() const override;
+    void setSearchTextQuietly(const QString& text) override;
+    void showCategoryEntries(const QStringList& titles) override;
+    int chosenCategoryEntry() const override;
+    void chooseCategoryEntryQuietly(int entry) override;
+    void showTypeEntries(const QList<TypeEntry>& entries, int iconSize) override;
+    int chosenTypeEntry() const override;
+    void chooseTypeEntryQuietly(int entry) override;
+    void setFilterPopupsEnabled(bool enabled) override;
+    int chosenSortType() const override;
+    void openSortChoice(int sortType) override;
+    void closeSortChoice() override;
+    void showSortOrder(bool ascending) override;
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -198,5 +215,8 @@ private:
     QWidget* buildTreeView();
     void buildMenus();
 
+    void connectFilterBar();
+
     bool m_actionBarShown = false;
+    Actions m_filterBarActions;
 };

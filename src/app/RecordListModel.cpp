@@ -167,11 +167,22 @@ void ListViewTableModel::reload()
     m_items = m_controller.listViewItems();
     m_cachedRow = -1;
     m_cachedRecord.clear();
+    fillFieldTitles();
+    endResetModel();
+}
+
+void ListViewTableModel::fillFieldTitles()
+{
     // The field columns take the labels of the type the list view shows.
     m_fieldTitles.clear();
     for (int column = kFirstFieldColumn; column < kFirstFieldColumn + kFieldCount; ++column)
         m_fieldTitles.append(m_controller.listViewColumnTitle(column));
-    endResetModel();
+}
+
+void ListViewTableModel::reloadFieldTitles()
+{
+    fillFieldTitles();
+    Q_EMIT headerDataChanged(Qt::Horizontal, kFirstFieldColumn, kFirstFieldColumn + kFieldCount - 1);
 }
 
 int ListViewTableModel::rowCount(const QModelIndex& parent) const

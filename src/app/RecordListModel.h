@@ -79,6 +79,8 @@ public:
     explicit ListViewTableModel(TKController& controller, QObject* parent = nullptr);
 
     void reload();
+    // The field columns' labels again, for a type chosen while the rows wait for the view to be shown.
+    void reloadFieldTitles();
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -90,6 +92,7 @@ private:
     // The row's record dictionary, made when a cell of the row is drawn; the last one made is kept, as a row's
     // cells are drawn one after another.
     const QVariantMap& recordAt(int row) const;
+    void fillFieldTitles();
     TKController& m_controller;
     TKIndexSet m_items;
     mutable int m_cachedRow = -1;

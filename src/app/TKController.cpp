@@ -3,6 +3,7 @@
 #include "app/MainWindow.h"
 #include "app/MasterPasswordStep.h"
 #include "app/RecordDetailsPane.h"
+#include "app/RecordListModel.h"
 #include "app/StartupPreferenceKeys.h"
 #include "app/StartupPromptPanels.h"
 #include "app/StartupWizardWindow.h"
@@ -68,6 +69,15 @@ TKController::TKController(Services services)
     installSyncMethodChange();
     installSyncUiHooks();
     registerObservers();
+    connect(m_browser, &RecordBrowser::stepTaken, this, [this](const QString& name) { noteStep(name); });
+    connect(m_browser, &RecordBrowser::listChanged, this, [this] { reloadRecordTable(); });
+    connect(m_browser, &RecordBrowser::typeChosen, this, [this] {
+        showBrowserTypeInToolbar();
+        listViewColumnsVisiblityChanged();
+        if (m_listViewModel != nullptr)
+            m_listViewModel->reloadFieldTitles();
+        reloadTypesScreen();
+    });
     // Every quit goes through terminate(), and only a person or the session asks for one: the start-up's dialogs
     // close while no other window is shown yet, so "the last window closed" must never end the application.
     if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
@@ -181,7 +191,7 @@ void TKController::awakeFromNib()
     installRecordDetailsView();
     awakeFromNib_iPhoneSync();
     awakeFromNib_TableView();
-    m_sortAscending = true;
+    m_browser->setSortAscending(true);
 }
 
 void TKController::applicationWillFinishLaunching()

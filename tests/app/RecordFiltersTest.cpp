@@ -6,6 +6,7 @@
 #include "widgets/Popover.h"
 #include "app/RecordListModel.h"
 #include "facade/StoredItemKeys.h"
+#include "model/LocalizedNames.h"
 #include "widgets/Bundle.h"
 
 #include <QAbstractButton>
@@ -210,6 +211,72 @@ TEST_F(RecordFiltersFixture, TypeChoiceFiltersRecountsCategoriesAndIsStored)
     EXPECT_TRUE(controller->selectedTypeUID().isEmpty());
     EXPECT_TRUE(facade().selectedType(&code).isEmpty());
 }
+
+// The toolbar's type pop-up (which names the list view's columns) and the header's type pop-up are two doors to one
+// choice: whichever is used, the list shows that type's records, both pop-ups show it and the columns carry its
+// labels; "All Types" in either brings back every record and the general labels.
+struct TypePopupDoor {
+    const char* name;
+    QComboBox* MainWindow::*popup;
+};
+
+class TypePopupDoors : public RecordFiltersFixture, public ::testing::WithParamInterface<TypePopupDoor> {
+protected:
+    void SetUp() override
+    {
+        RecordFiltersFixture::SetUp();
+        controller->initTypesUIControl(); // as the launch fills the toolbar
+    }
+
+    // Picks the entry whose title starts with the text (the toolbar's "All Types" carries no count).
+    static void chooseStarting(QComboBox& popup, const QString& prefix)
+    {
+        for (int i = 0; i < popup.count(); ++i) {
+            if (popup.itemText(i).startsWith(prefix)) {
+                popup.setCurrentIndex(i);
+                Q_EMIT popup.activated(i);
+                return;
+            }
+        }
+        ADD_FAILURE() << "no item " << prefix.toStdString() << " in " << titles(popup).join('|').toStdString();
+    }
+
+    QString columnTitle(int column) const
+    {
+        return window->mListViewTypesTable->model()->headerData(column, Qt::Horizontal).toString();
+    }
+};
+
+TEST_P(TypePopupDoors, OneTypeFiltersTheRowsAndNamesTheColumns)
+{
+    QComboBox& door = *(window->*GetParam().popup);
+    const QString insurance = facade().typeNameWithUID(GuiFixture::kInsuranceUID);
+    QVariantMap type;
+    ASSERT_EQ(facade().propertiesForType(GuiFixture::kInsuranceUID, &type), FacadeResult::Success);
+    const QString firstLabel = type.value(fieldKey(0)).toMap().value(kFieldName).toString();
+    ASSERT_FALSE(firstLabel.isEmpty());
+
+    chooseStarting(door, insurance);
+    EXPECT_EQ(titlesShown(), (QStringList{"Car insurance", "Home insurance", "Travel cover"}));
+    EXPECT_EQ(controller->selectedTypeUID(), GuiFixture::kInsuranceUID);
+    EXPECT_TRUE(window->typesPopupButton->currentText().startsWith(insurance)) << window->typesPopupButton->currentText().toStdString();
+    EXPECT_TRUE(window->mTypesPopup->currentText().startsWith(insurance)) << window->mTypesPopup->currentText().toStdString();
+    EXPECT_EQ(columnTitle(3), firstLabel);
+    FacadeResult code = FacadeResult::Success;
+    EXPECT_EQ(facade().selectedType(&code), GuiFixture::kInsuranceUID);
+
+    chooseStarting(door, QStringLiteral("All Types"));
+    EXPECT_EQ(titlesShown().size(), 6);
+    EXPECT_TRUE(controller->selectedTypeUID().isEmpty());
+    EXPECT_EQ(window->typesPopupButton->currentIndex(), 0);
+    EXPECT_EQ(window->mTypesPopup->currentIndex(), 0);
+    EXPECT_EQ(columnTitle(3), LocalizedNames::fieldLabel(1));
+}
+
+INSTANTIATE_TEST_SUITE_P(Doors, TypePopupDoors,
+    ::testing::Values(
+        TypePopupDoor{"Toolbar", &MainWindow::mTypesPopup}, TypePopupDoor{"Header", &MainWindow::typesPopupButton}),
+    [](const ::testing::TestParamInfo<TypePopupDoor>& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(RecordFiltersFixture, ACategoryThatDropsOutStaysTheFilterWithTheFirstItemShown)
 {

@@ -64,7 +64,7 @@ std::optional<std::uint32_t> TKController::selectedTreeRecord() const
 std::optional<std::uint32_t> TKController::selectedColumnRecord()
 {
     // The record list is only filled while the type pop-up has a choice.
-    if (m_mainWindow->typesPopupButton->currentIndex() < 0)
+    if (m_browser->chosenTypeEntry() < 0)
         return std::nullopt;
     const QList<int> rows = selectedRows(*m_mainWindow->mColumnViewDescriptionTable);
     if (rows.isEmpty())
@@ -107,7 +107,7 @@ std::optional<TKIndexSet> TKController::sortedItemsForListView()
     }
     TKIndexSet items;
     // A failed query (an unknown column) lists nothing.
-    if (facade().itemsOfCategory(m_filteredCategoryID, m_filteredTypeID, searchText(), column, ascending, &items)
+    if (facade().itemsOfCategory(selectedCategoryUID(), selectedTypeUID(), searchText(), column, ascending, &items)
         != FacadeResult::Success)
         return TKIndexSet();
     return items;
@@ -205,7 +205,7 @@ TKIndexSet TKController::indexSetForExporting(bool allRecords)
     }
     case MainWindow::kTreeView:
         if (allRecords)
-            (void)facade().itemsOfCategory(m_filteredCategoryID, m_filteredTypeID, searchText(), &items); // none
+            (void)facade().itemsOfCategory(selectedCategoryUID(), selectedTypeUID(), searchText(), &items); // none
         else if (const auto item = selectedTreeRecord())
             items.addIndex(*item);
         break;

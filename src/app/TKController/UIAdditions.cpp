@@ -139,7 +139,7 @@ void TKController::connectMainWindow()
     connect(window.selectAllButton, &QPushButton::clicked, this, [this] { selectAllRecords(); });
     connect(window.recordsDashboardCloseButton, &QAbstractButton::clicked, this, [this] { closeDashboardView(); });
     setSmartTypeSplitView(window.mSmartTypeSplitView);
-    connectRecordFilters();
+    m_browser->setFilterBar(&window);
     connectRecordChanges();
 }
 
@@ -184,6 +184,35 @@ void TKController::initTypesUIControl()
             return records.count();
         },
         QStringLiteral("Edit Types"));
+    showBrowserTypeInToolbar();
+}
+
+void TKController::showBrowserTypeInToolbar()
+{
+    if (m_mainWindow == nullptr)
+        return;
+    QComboBox& popup = *m_mainWindow->mTypesPopup;
+    // The entries after "All Types" carry their position in the facade's types; the last entry edits them.
+    const QVariantList types = facade().types();
+    const QString shown = m_browser->shownTypeUID();
+    int entry = 0;
+    for (int i = 1; !shown.isEmpty() && i < popup.count() - 1; ++i) {
+        if (types.value(popup.itemData(i).toInt()).toMap().value(kItemUID).toString() == shown) {
+            entry = i;
+            break;
+        }
+    }
+    const QSignalBlocker quiet(popup);
+    popup.setCurrentIndex(entry);
+}
+
+QString TKController::toolbarTypeUID() const
+{
+    if (m_mainWindow == nullptr)
+        return QString();
+    const QComboBox& popup = *m_mainWindow->mTypesPopup;
+    const int position = popup.itemData(popup.currentIndex()).toInt();
+    return position >= 0 ? facade().types().value(position).toMap().value(kItemUID).toString() : QString();
 }
 
 void TKController::initWindowTitle()
@@ -327,7 +356,7 @@ void TKController::updateTableColumnWIthID(const QString&, const QString&) { }
 void TKController::updateTables()
 {
     noteStep(QStringLiteral("updateTables"));
-    const ListRefresh refresh(*this);
+    const ListRefresh refresh(*m_browser);
     if (TSNLeftPaneViewController* pane = leftPaneViewController())
         pane->loadAccountData();
     if (m_mainWindow == nullptr)
@@ -347,7 +376,7 @@ void TKController::reloadRecordViews()
 {
     if (m_mainWindow == nullptr)
         return;
-    const ListRefresh refresh(*this);
+    const ListRefresh refresh(*m_browser);
     const bool noRecords = facade().numberOfRecords() == 0;
     // Even with no records left the list and the details pane must stop showing the last one.
     const std::optional<TKIndexSet> shown = noRecords ? std::nullopt : itemsForDiscriptionTable(true);
@@ -417,9 +446,9 @@ void TKController::applySavedFilters()
     const QString category = wrapper.selectedCategory(&code);
     const QString type = wrapper.selectedType(&code);
     if (category.size() > 3)
-        m_filteredCategoryID = category;
+        setFilteredCategoryID(category);
     if (type.size() > 3)
-        m_filteredTypeID = type;
+        setFilteredTypeID(type);
     initSubviews();
     catgoiesUpdated();
     if (m_mainWindow != nullptr) {

@@ -215,6 +215,10 @@ void TKController::unmaskFromMenu()
 
 void TKController::changeType()
 {
+    // One chosen type filters the rows and names the columns: the browser filters by the toolbar's type (all
+    // types when none of its records is listed) and the toolbar then shows what the list shows.
+    if (m_mainWindow != nullptr)
+        m_browser->chooseType(toolbarTypeUID());
     updateTables();
     validateUIControls();
     (void)itemPropertiesForTableViewSelectedRow(nullptr);
@@ -226,14 +230,31 @@ void TKController::changeType()
         m_listViewModel->reload();
 }
 
+void TKController::updateTypesPopup()
+{
+    m_browser->takeTypeChoiceFromPopup();
+    reloadCategories();
+    m_browser->storeTypeChoice();
+    // Both editors count the records of the chosen type.
+    reloadShownCategoriesScreen();
+    reloadTypesScreen();
+}
+
 void TKController::performSearch()
 {
     // One pass for the list and one for the pop-ups' counts: the refresh shares them between the steps.
-    const ListRefresh refresh(*this);
+    const ListRefresh refresh(*m_browser);
     reloadCategories();
     reloadTypes();
     reloadRecordViews();
     validateUIControls();
+}
+
+void TKController::catgoiesUpdated()
+{
+    noteStep(QStringLiteral("catgoiesUpdated"));
+    loadCategories();
+    initContextualCategorySubMenu();
 }
 
 void TKController::categoriesUpdated()

@@ -1,35 +1,30 @@
 // The filters and the sort of the record list: the entries of the category and type pop-ups with the number of
 // records behind each, the choices made in them, kept in the user's preferences, and the sort popover.
-#include "app/TKController.h"
+#include "app/RecordBrowser.h"
 
-#include "app/MainWindow.h"
+#include "app/RecordBrowser/FilterBar.h"
 #include "facade/StoredItemKeys.h"
 #include "facade/TessarinDataBaseWrapper.h"
 #include "facade/TypeCategoryKeys.h"
 #include "widgets/Bundle.h"
-#include "widgets/Popover.h"
 
-#include <QAbstractButton>
-#include <QButtonGroup>
-#include <QComboBox>
 #include <QIcon>
-#include <QLineEdit>
 #include <QPixmap>
-#include <QToolButton>
+
+#include <algorithm>
 
 namespace {
 
-constexpr int kPopupIconSize = 24;
-constexpr int kLastSortType = 6;
-const QString kAllTypesIcon = QStringLiteral("24_folder");
+constexpr int kFilterPopupIconSize = 24;
+const QString kFilterAllTypesIcon = QStringLiteral("24_folder");
 
-QString entryTitle(const QVariantMap& entry)
+QString filterEntryTitle(const QVariantMap& entry)
 {
     return QStringLiteral("%1 (%2)").arg(entry.value(kItemName).toString()).arg(entry.value(kItemCount).toInt());
 }
 
 // The position of the entry with the UID; none when no entry has it (or no UID is given).
-std::optional<int> entryWithUID(const QVariantList& entries, const QString& uid)
+std::optional<int> filterEntryWithUID(const QVariantList& entries, const QString& uid)
 {
     if (uid.isEmpty())
         return std::nullopt;
@@ -42,18 +37,35 @@ std::optional<int> entryWithUID(const QVariantList& entries, const QString& uid)
 
 } // namespace
 
-QString TKController::searchText() const
+RecordBrowser::RecordBrowser(QObject* parent)
+    : QObject(parent)
 {
-    return m_mainWindow != nullptr ? m_mainWindow->mSearchField->text() : QString();
 }
 
-TKController::ListChoice TKController::listChoice(const QString& category, const QString& type) const
+TessarinDataBaseWrapper& RecordBrowser::facade() const
+{
+    return TessarinDataBaseWrapper::SharedTessarinDataBaseWrapper();
+}
+
+void RecordBrowser::setFilterBar(FilterBar* bar)
+{
+    m_filterBar = bar;
+    if (m_filterBar != nullptr)
+        connectFilterBar();
+}
+
+QString RecordBrowser::searchText() const
+{
+    return m_filterBar != nullptr ? m_filterBar->searchText() : QString();
+}
+
+RecordBrowser::ListChoice RecordBrowser::listChoice(const QString& category, const QString& type) const
 {
     return ListChoice{searchText(), category, type, m_showOnlyFavoriteRecords, facade().isLocalOnlySelected(),
         m_recordSortType, m_sortAscending};
 }
 
-const RecordFilterCounts& TKController::filterCountsNow()
+const RecordFilterCounts& RecordBrowser::filterCountsNow()
 {
     const ListChoice choice = listChoice(m_filteredCategoryID, m_filteredTypeID);
     if (m_listRefreshDepth == 0 || !m_filterCounts || m_filterCounts->first != choice) {
@@ -63,7 +75,7 @@ const RecordFilterCounts& TKController::filterCountsNow()
     return m_filterCounts->second;
 }
 
-QVariantList TKController::getFilteredCategores(bool rebuild)
+QVariantList RecordBrowser::getFilteredCategores(bool rebuild)
 {
     if (!rebuild && m_categoriesList)
         return *m_categoriesList;
@@ -89,14 +101,14 @@ QVariantList TKController::getFilteredCategores(bool rebuild)
     return entries;
 }
 
-QVariantList TKController::getFilteredTypes(bool rebuild)
+QVariantList RecordBrowser::getFilteredTypes(bool rebuild)
 {
     if (!rebuild && m_typesList)
         return *m_typesList;
     const RecordFilterCounts& counts = filterCountsNow();
     QVariantList entries;
-    entries.append(QVariantMap{
-        {kItemName, QStringLiteral("All Types")}, {kItemIconID, kAllTypesIcon}, {kItemCount, counts.categoryRecords}});
+    entries.append(QVariantMap{{kItemName, QStringLiteral("All Types")}, {kItemIconID, kFilterAllTypesIcon},
+        {kItemCount, counts.categoryRecords}});
     // Every type in display order; those without a record counted are left out.
     for (const QVariant& value : facade().allTypesWithSearchString(QString())) {
         const QVariantMap type = value.toMap();
@@ -111,88 +123,75 @@ QVariantList TKController::getFilteredTypes(bool rebuild)
     return entries;
 }
 
-void TKController::loadCategories()
+void RecordBrowser::loadCategories()
 {
     const QVariantList entries = getFilteredCategores(true);
-    if (m_mainWindow == nullptr)
-        return;
-    QComboBox& popup = *m_mainWindow->mCategoriesPopup;
-    const QSignalBlocker quiet(popup);
-    popup.clear();
-    for (const QVariant& entry : entries) {
-        popup.addItem(entryTitle(entry.toMap()));
-        popup.setItemData(popup.count() - 1, true, kFilterEntryRole);
+    if (m_filterBar != nullptr) {
+        QStringList titles;
+        for (const QVariant& entry : entries)
+            titles.append(filterEntryTitle(entry.toMap()));
+        m_filterBar->showCategoryEntries(titles);
     }
+    Q_EMIT entriesChanged();
 }
 
-void TKController::catgoiesUpdated()
-{
-    noteStep(QStringLiteral("catgoiesUpdated"));
-    loadCategories();
-    initContextualCategorySubMenu();
-}
-
-void TKController::loadTypes()
+void RecordBrowser::loadTypes()
 {
     const QVariantList entries = getFilteredTypes(true);
-    if (m_mainWindow == nullptr)
-        return;
-    TessarinDataBaseWrapper& wrapper = facade();
-    QComboBox& popup = *m_mainWindow->typesPopupButton;
-    const QSignalBlocker quiet(popup);
-    popup.clear();
-    popup.setIconSize(QSize(kPopupIconSize, kPopupIconSize));
-    for (const QVariant& value : entries) {
-        const QVariantMap entry = value.toMap();
-        const QImage image = entry.contains(kItemUID)
-            ? wrapper.getSmallImageFromIconIndex(entry.value(kItemIconID).toInt())
-            : Bundle::imageNamed(entry.value(kItemIconID).toString());
-        QPixmap icon = QPixmap::fromImage(image);
-        if (!icon.isNull())
-            icon = icon.scaled(kPopupIconSize, kPopupIconSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-        popup.addItem(QIcon(icon), entryTitle(entry));
+    if (m_filterBar != nullptr) {
+        TessarinDataBaseWrapper& wrapper = facade();
+        QList<FilterBar::TypeEntry> shown;
+        for (const QVariant& value : entries) {
+            const QVariantMap entry = value.toMap();
+            const QImage image = entry.contains(kItemUID)
+                ? wrapper.getSmallImageFromIconIndex(entry.value(kItemIconID).toInt())
+                : Bundle::imageNamed(entry.value(kItemIconID).toString());
+            QPixmap icon = QPixmap::fromImage(image);
+            if (!icon.isNull()) {
+                icon = icon.scaled(
+                    kFilterPopupIconSize, kFilterPopupIconSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+            }
+            shown.append(FilterBar::TypeEntry{icon, filterEntryTitle(entry)});
+        }
+        m_filterBar->showTypeEntries(shown, kFilterPopupIconSize);
     }
+    Q_EMIT entriesChanged();
 }
 
-void TKController::reloadCategories()
+void RecordBrowser::reloadCategories()
 {
-    noteStep(QStringLiteral("reloadCategories"));
+    Q_EMIT stepTaken(QStringLiteral("reloadCategories"));
     loadCategories();
     FacadeResult code = FacadeResult::Success;
     m_showOnlyFavoriteRecords = facade().isFavoriteCategory(&code);
-    if (m_mainWindow == nullptr)
+    if (m_filterBar == nullptr)
         return;
-    QComboBox& popup = *m_mainWindow->mCategoriesPopup;
     const QVariantList entries = *m_categoriesList;
     int selected = 0;
     if (m_showOnlyFavoriteRecords)
         selected = int(entries.size()) - 1;
     else if (!m_filteredCategoryID.isEmpty())
-        selected = entryWithUID(entries, m_filteredCategoryID).value_or(0); // a category gone from the pop-up
+        selected = filterEntryWithUID(entries, m_filteredCategoryID).value_or(0); // a category gone from the pop-up
     else if (facade().isLocalOnlySelected())
         selected = int(entries.size()) - 2;
-    const QSignalBlocker quiet(popup);
-    popup.setCurrentIndex(selected);
+    m_filterBar->chooseCategoryEntryQuietly(selected);
 }
 
-void TKController::reloadTypes()
+void RecordBrowser::reloadTypes()
 {
-    noteStep(QStringLiteral("reloadTypes"));
+    Q_EMIT stepTaken(QStringLiteral("reloadTypes"));
     loadTypes();
-    if (m_mainWindow == nullptr)
-        return;
-    QComboBox& popup = *m_mainWindow->typesPopupButton;
-    const QSignalBlocker quiet(popup);
-    popup.setCurrentIndex(entryWithUID(*m_typesList, m_filteredTypeID).value_or(0));
+    if (m_filterBar != nullptr)
+        m_filterBar->chooseTypeEntryQuietly(filterEntryWithUID(*m_typesList, m_filteredTypeID).value_or(0));
 }
 
-void TKController::changeCategory()
+void RecordBrowser::changeCategory()
 {
     const QVariantList entries = getFilteredCategores(false);
     m_showOnlyFavoriteRecords = false;
     TessarinDataBaseWrapper& wrapper = facade();
     wrapper.setIsLocalOnlySelected(false);
-    const int index = m_mainWindow != nullptr ? m_mainWindow->mCategoriesPopup->currentIndex() : -1;
+    const int index = m_filterBar != nullptr ? m_filterBar->chosenCategoryEntry() : -1;
     if (index >= 0 && index < entries.size())
         m_filteredCategoryID = entries.at(index).toMap().value(kItemUID).toString();
     if (m_filteredCategoryID == kLocalOnlyUID) {
@@ -206,37 +205,47 @@ void TKController::changeCategory()
     (void)wrapper.setSelectedCategory(m_filteredCategoryID.isEmpty() ? QString() : m_filteredCategoryID);
     (void)wrapper.setFavoriteCategory(m_showOnlyFavoriteRecords);
     reloadTypes();
-    reloadRecordTable();
+    Q_EMIT listChanged();
 }
 
-void TKController::takeTypeChoiceFromPopup()
+void RecordBrowser::takeTypeChoiceFromPopup()
 {
     const QVariantList entries = getFilteredTypes(false);
-    const int index = m_mainWindow != nullptr ? m_mainWindow->typesPopupButton->currentIndex() : -1;
+    const int index = m_filterBar != nullptr ? m_filterBar->chosenTypeEntry() : -1;
     if (index >= 0 && index < entries.size())
         m_filteredTypeID = entries.at(index).toMap().value(kItemUID).toString();
 }
 
-void TKController::didChangeTypesPopup()
+void RecordBrowser::storeTypeChoice()
+{
+    (void)facade().setSelectedType(m_filteredTypeID.isEmpty() ? QString() : m_filteredTypeID); // as for categories
+}
+
+void RecordBrowser::didChangeTypesPopup()
 {
     takeTypeChoiceFromPopup();
     reloadCategories();
-    reloadRecordTable();
-    (void)facade().setSelectedType(m_filteredTypeID.isEmpty() ? QString() : m_filteredTypeID); // as above
-    reloadTypesScreen();
+    storeTypeChoice();
+    // Whatever names the columns follows the choice before the list is drawn under them.
+    Q_EMIT typeChosen();
+    Q_EMIT listChanged();
 }
 
-void TKController::updateTypesPopup()
+void RecordBrowser::chooseType(const QString& uid)
 {
-    takeTypeChoiceFromPopup();
+    // The type pop-up offers only types with records under the other filters; any other type shows as all types,
+    // which is then the filter, so the list and both pop-ups agree.
+    const std::optional<int> entry = filterEntryWithUID(getFilteredTypes(false), uid);
+    m_filteredTypeID = entry ? uid : QString();
+    if (m_filterBar != nullptr)
+        m_filterBar->chooseTypeEntryQuietly(entry.value_or(0));
     reloadCategories();
-    (void)facade().setSelectedType(m_filteredTypeID.isEmpty() ? QString() : m_filteredTypeID); // as above
-    // Both editors count the records of the chosen type.
-    reloadShownCategoriesScreen();
-    reloadTypesScreen();
+    storeTypeChoice();
+    Q_EMIT typeChosen();
+    Q_EMIT listChanged();
 }
 
-int TKController::storedSortType() const
+int RecordBrowser::storedSortType() const
 {
     FacadeResult code = FacadeResult::Success;
     bool isNumber = false;
@@ -245,58 +254,54 @@ int TKController::storedSortType() const
     return isNumber && stored >= 0 && stored <= kLastSortType ? stored : 0;
 }
 
-void TKController::reloadSort()
+void RecordBrowser::reloadSort()
 {
-    noteStep(QStringLiteral("reloadSort"));
+    Q_EMIT stepTaken(QStringLiteral("reloadSort"));
     m_recordSortType = storedSortType();
 }
 
-void TKController::sortRecords()
+void RecordBrowser::sortRecords()
 {
-    if (m_mainWindow == nullptr)
+    if (m_filterBar == nullptr)
         return;
     const int stored = storedSortType();
-    QButtonGroup& matrix = *m_mainWindow->sortMatrix;
-    if (matrix.checkedId() != stored) {
+    if (m_filterBar->chosenSortType() != stored)
         m_recordSortType = stored;
-        matrix.button(stored)->setChecked(true);
-    }
-    m_mainWindow->sortButton->setChecked(true);
-    m_mainWindow->sortPopover->showRelativeTo(*m_mainWindow->sortButton, Popover::kBottomEdge);
+    m_filterBar->openSortChoice(stored);
 }
 
-void TKController::sortTypeSelected()
+void RecordBrowser::sortTypeSelected()
 {
-    if (m_mainWindow == nullptr)
+    if (m_filterBar == nullptr)
         return;
-    m_mainWindow->sortButton->setChecked(false);
-    m_mainWindow->sortPopover->hide();
-    m_recordSortType = std::max(0, m_mainWindow->sortMatrix->checkedId());
-    reloadRecordTable();
+    m_filterBar->closeSortChoice();
+    m_recordSortType = std::max(0, m_filterBar->chosenSortType());
+    Q_EMIT listChanged();
     (void)facade().setSelectedSort(QString::number(m_recordSortType)); // as for the filters
 }
 
-void TKController::sortOrder()
+void RecordBrowser::sortOrder()
 {
-    reloadRecordTable();
+    Q_EMIT listChanged();
 }
 
-void TKController::popoverDidClose()
+void RecordBrowser::popoverDidClose()
 {
-    if (m_mainWindow != nullptr)
-        m_mainWindow->sortButton->setChecked(false);
+    if (m_filterBar != nullptr)
+        m_filterBar->closeSortChoice();
 }
 
-void TKController::connectRecordFilters()
+void RecordBrowser::connectFilterBar()
 {
-    MainWindow& window = *m_mainWindow;
-    connect(window.typesPopupButton, &QComboBox::activated, this, [this] { didChangeTypesPopup(); });
-    connect(window.sortButton, &QToolButton::clicked, this, [this] { sortRecords(); });
-    connect(window.sortMatrix, &QButtonGroup::idClicked, this, [this] { sortTypeSelected(); });
-    connect(window.sortPopover, &Popover::didClose, this, [this] { popoverDidClose(); });
-    window.sortOrderButton->setChecked(m_sortAscending);
-    connect(window.sortOrderButton, &QToolButton::toggled, this, [this](bool ascending) {
+    FilterBar::Actions actions;
+    actions.typeChosen = [this] { didChangeTypesPopup(); };
+    actions.sortClicked = [this] { sortRecords(); };
+    actions.sortChosen = [this] { sortTypeSelected(); };
+    actions.sortClosed = [this] { popoverDidClose(); };
+    actions.sortOrderToggled = [this](bool ascending) {
         m_sortAscending = ascending;
         sortOrder();
-    });
+    };
+    m_filterBar->setFilterBarActions(actions);
+    m_filterBar->showSortOrder(m_sortAscending);
 }
