@@ -563,6 +563,10 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 void MainWindow::connectFilterBar()
 {
     // Each action is looked up when it happens, so the browser may install its actions after the window is built.
+    connect(mSearchField, &QLineEdit::textChanged, this, [this] {
+        if (m_filterBarActions.searchEdited)
+            m_filterBarActions.searchEdited();
+    });
     connect(typesPopupButton, &QComboBox::activated, this, [this] {
         if (m_filterBarActions.typeChosen)
             m_filterBarActions.typeChosen();
@@ -599,6 +603,12 @@ void MainWindow::setSearchTextQuietly(const QString& text)
 {
     const QSignalBlocker quiet(mSearchField);
     mSearchField->setText(text);
+}
+
+void MainWindow::focusSearchText()
+{
+    mSearchField->setFocus(Qt::ShortcutFocusReason);
+    mSearchField->selectAll();
 }
 
 void MainWindow::showCategoryEntries(const QStringList& titles)

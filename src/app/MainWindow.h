@@ -189,6 +189,7 @@ public:
     void setFilterBarActions(const Actions& actions) override;
     QString searchText() const override;
     void setSearchTextQuietly(const QString& text) override;
+    void focusSearchText() override;
     void showCategoryEntries(const QStringList& titles) override;
     int chosenCategoryEntry() const override;
     void chooseCategoryEntryQuietly(int entry) override;

@@ -139,6 +139,8 @@ public:
     };
 
 Q_SIGNALS:
+    // The search text was edited by a person.
+    void searchEdited();
     // The list's records or order may have changed: its views reload.
     void listChanged();
     // The pop-ups' entries were rebuilt.

@@ -186,8 +186,10 @@ TKEventLoggerWindowController& TKController::eventLog() const
 
 void TKController::awakeFromNib()
 {
-    if (m_mainWindow == nullptr)
+    if (m_mainWindow == nullptr) {
         m_mainWindow = new MainWindow();
+        m_browser->setFilterBar(m_mainWindow);
+    }
     installRecordDetailsView();
     awakeFromNib_iPhoneSync();
     awakeFromNib_TableView();

@@ -12,6 +12,7 @@ class FilterBar {
 public:
     // The header's actions the browser answers.
     struct Actions {
+        std::function<void()> searchEdited;
         std::function<void()> typeChosen;
         std::function<void()> sortClicked;
         std::function<void()> sortChosen;
@@ -29,6 +30,8 @@ public:
     virtual QString searchText() const = 0;
     // Sets the text without announcing it as typed.
     virtual void setSearchTextQuietly(const QString& text) = 0;
+    // Focuses the search text, selected, ready to be typed over.
+    virtual void focusSearchText() = 0;
     // The category pop-up: its entries (each marked as a filter entry), the one chosen (-1 for none).
     virtual void showCategoryEntries(const QStringList& titles) = 0;
     virtual int chosenCategoryEntry() const = 0;

@@ -294,6 +294,7 @@ void RecordBrowser::popoverDidClose()
 void RecordBrowser::connectFilterBar()
 {
     FilterBar::Actions actions;
+    actions.searchEdited = [this] { Q_EMIT searchEdited(); };
     actions.typeChosen = [this] { didChangeTypesPopup(); };
     actions.sortClicked = [this] { sortRecords(); };
     actions.sortChosen = [this] { sortTypeSelected(); };

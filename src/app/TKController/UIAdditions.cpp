@@ -6,6 +6,7 @@
 #include "app/ListViewColumns.h"
 #include "app/MainMenus.h"
 #include "app/MainWindow.h"
+#include "app/RecordBrowser/FilterBar.h"
 #include "app/MenuItemTags.h"
 #include "app/QRFPasteboardExchange.h"
 #include "app/RecordDetailsPane.h"
@@ -139,7 +140,6 @@ void TKController::connectMainWindow()
     connect(window.selectAllButton, &QPushButton::clicked, this, [this] { selectAllRecords(); });
     connect(window.recordsDashboardCloseButton, &QAbstractButton::clicked, this, [this] { closeDashboardView(); });
     setSmartTypeSplitView(window.mSmartTypeSplitView);
-    m_browser->setFilterBar(&window);
     connectRecordChanges();
 }
 
@@ -512,21 +512,17 @@ void TKController::correctTabNextKeyViews()
 void TKController::focusSearchField()
 {
     noteStep(QStringLiteral("focusSearchField"));
-    if (m_mainWindow == nullptr)
-        return;
     // Focused with its text selected, ready to be typed over; the recent searches' menu stays closed (this runs at
     // every start).
-    m_mainWindow->mSearchField->setFocus(Qt::ShortcutFocusReason);
-    m_mainWindow->mSearchField->selectAll();
+    if (FilterBar* bar = m_browser->filterBar())
+        bar->focusSearchText();
 }
 
 void TKController::setSearchFieldText(const QString& text)
 {
     noteStep(QStringLiteral("setSearchFieldText"));
-    if (m_mainWindow != nullptr) {
-        const QSignalBlocker quiet(m_mainWindow->mSearchField);
-        m_mainWindow->mSearchField->setText(text);
-    }
+    if (FilterBar* bar = m_browser->filterBar())
+        bar->setSearchTextQuietly(text);
 }
 
 void TKController::reloadRecordTable()

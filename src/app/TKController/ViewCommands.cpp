@@ -68,7 +68,7 @@ void TKController::connectViewCommands()
     for (QAbstractButton* toggle :
         {window.mColumnToggleInfoButton, window.mListToggleInfoButton, window.mTreeToggleInfoButton})
         connect(toggle, &QAbstractButton::clicked, this, [this](bool on) { toggleInfoView(on); });
-    connect(window.mSearchField, &QLineEdit::textChanged, this, [this] {
+    connect(m_browser, &RecordBrowser::searchEdited, this, [this] {
         m_searchTextUnsaved = true;
         performSearch();
     });
