@@ -3,6 +3,7 @@
 #include "app/MainMenus.h"
 #include "app/MenuItemTags.h"
 #include "app/RecordBrowser.h"
+#include "app/RecordListModel.h"
 #include "app/SplitLimits.h"
 #include "app/TKToolBarCustomView.h"
 #include "app/TSNCustomToolBar.h"
@@ -15,6 +16,7 @@
 #include "widgets/TypeSelect.h"
 
 #include <QAction>
+#include <QItemSelectionModel>
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QEvent>
@@ -35,6 +37,8 @@
 #include <QToolButton>
 #include <QTreeView>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -681,4 +685,55 @@ void MainWindow::closeSortChoice()
 void MainWindow::showSortOrder(bool ascending)
 {
     sortOrderButton->setChecked(ascending);
+}
+
+// --- The record views as the record browser sees them ---
+
+int MainWindow::shownRecordView() const
+{
+    const QString page = currentPageIdentifier();
+    for (const int tag : {kColumnView, kListView, kTreeView}) {
+        if (page == pageIdentifier(tag))
+            return tag;
+    }
+    return kNoRecordView;
+}
+
+QList<int> MainWindow::selectedRecordRows(int view) const
+{
+    QList<int> rows;
+    const QAbstractItemView* shown = view == kListView ? static_cast<QAbstractItemView*>(mListViewTypesTable)
+                                                       : static_cast<QAbstractItemView*>(mColumnViewDescriptionTable);
+    if (shown->selectionModel() == nullptr)
+        return rows;
+    for (const QModelIndex& index : shown->selectionModel()->selectedRows())
+        rows.append(index.row());
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+int MainWindow::currentListRow() const
+{
+    return mListViewTypesTable->currentIndex().row();
+}
+
+bool MainWindow::treeHasSelection() const
+{
+    const QItemSelectionModel* selection = mTreeViewOutlineView->selectionModel();
+    return selection != nullptr && selection->hasSelection();
+}
+
+std::optional<std::uint32_t> MainWindow::selectedTreeItem() const
+{
+    if (!treeHasSelection())
+        return std::nullopt;
+    const QModelIndex row = mTreeViewOutlineView->selectionModel()->selectedRows().value(0);
+    // Level 0 rows are headings; record rows sit under them and carry their item index.
+    if (!row.parent().isValid())
+        return std::nullopt;
+    bool isNumber = false;
+    const qlonglong item = row.data(RecordListModel::ItemIndexRole).toLongLong(&isNumber);
+    if (!isNumber || item < 0)
+        return std::nullopt;
+    return std::uint32_t(item);
 }

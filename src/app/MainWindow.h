@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/RecordBrowser/FilterBar.h"
+#include "app/RecordBrowser/RecordViews.h"
 #include "app/TKWindow.h"
 #include "widgets/TKTableView.h"
 
@@ -41,12 +42,12 @@ class TSNLeftPaneViewController;
 // Above them sits the toolbar (mainToolbar) with the transparent part through which the window is dragged.
 //
 // The window only lays its parts out; the controller fills them and answers their actions.
-class MainWindow : public TKWindow, public FilterBar {
+class MainWindow : public TKWindow, public FilterBar, public RecordViews {
     Q_OBJECT
 
 public:
     // The view selector's tags and the page identifiers they show.
-    enum ViewTag { kColumnView = 0, kListView = 1, kTreeView = 2 };
+    using ViewTag = RecordViews::View;
     static constexpr int kShowDetailsMenuItemTag = 400;
     static constexpr int kMaskMenuItemTag = 401;
     static constexpr int kListColumnCount = 15;
@@ -201,6 +202,13 @@ public:
     void openSortChoice(int sortType) override;
     void closeSortChoice() override;
     void showSortOrder(bool ascending) override;
+
+    // The record views as the record browser sees them.
+    int shownRecordView() const override;
+    QList<int> selectedRecordRows(int view) const override;
+    int currentListRow() const override;
+    bool treeHasSelection() const override;
+    std::optional<std::uint32_t> selectedTreeItem() const override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "facade/PreferenceArchive.h"
 #include "facade/RecordFilterCounts.h"
 #include "model/TKIndexSet.h"
 
@@ -13,6 +14,7 @@
 #include <utility>
 
 class FilterBar;
+class RecordViews;
 class TessarinDataBaseWrapper;
 
 // The record list's state and its answers: the category and type chosen, favourites or local only, the search
@@ -103,6 +105,38 @@ public:
     QMap<std::uint32_t, QVariantMap>& tickedRecords() { return m_selectedRecords; }
     const QMap<std::uint32_t, QVariantMap>& tickedRecords() const { return m_selectedRecords; }
 
+    // --- The selection (RecordBrowser/SelectionQueries.cpp) ---
+    // Tree view rows: level 0 headings; level 1 record rows carrying their item index.
+    static inline const QString kWebLoginUID = QStringLiteral("0000000000000012");
+    // The window's record views; none leaves nothing selected.
+    void setRecordViews(RecordViews* views);
+    // The record view shown (RecordViews::View).
+    int shownViewTag() const;
+    // The selected record rows of the column view (through the list it shows) and the tree view.
+    std::optional<std::uint32_t> selectedColumnRecord();
+    std::optional<std::uint32_t> selectedTreeRecord() const;
+    // Whether exactly one record is selected in the view shown (the name is historical); a heading of the tree
+    // counts, and so does any view other than the three.
+    bool isItemNotSelected();
+    // The list table's sort descriptors, primary first.
+    QList<SortDescriptor> listSortDescriptors() const { return m_listSortDescriptors; }
+    void setListSortDescriptors(const QList<SortDescriptor>& descriptors) { m_listSortDescriptors = descriptors; }
+    // The types of the records the search finds, kept until asked again with `recreate`.
+    QVariantList allTypesWithRecreateFlag(bool recreate);
+    // The records of the filters and search in the list view's order (its first sort descriptor; none without
+    // one), in title order for the other views.
+    std::optional<TKIndexSet> sortedItemsForListView();
+    // The record of the list view's current row (none past the list's end).
+    std::optional<std::uint32_t> listViewCurrentItem();
+    // The selected record and its item index (-1 for none).
+    std::optional<QVariantMap> itemPropertiesForTableViewSelectedRow(std::int64_t* itemIndex);
+    // The selected record's "TypeUID" and item index; empty text and -1 without one.
+    QString typeUIDForTableViewSelectedRow(std::int64_t* itemIndex);
+    // The records an export takes: all of the view, or the selected ones in row order.
+    TKIndexSet indexSetForExporting(bool allRecords);
+    bool validateWebLogin();
+    bool validateEmailSingleRecord();
+
     // What the shown list and the pop-ups' counts were computed for.
     struct ListChoice {
         QString search;
@@ -153,8 +187,12 @@ Q_SIGNALS:
 private:
     TessarinDataBaseWrapper& facade() const;
     void connectFilterBar();
+    QList<int> selectedRowsOfView(int view) const;
 
     FilterBar* m_filterBar = nullptr;
+    RecordViews* m_recordViews = nullptr;
+    QList<SortDescriptor> m_listSortDescriptors;
+    std::optional<QVariantList> m_allTypes;
     QString m_filteredCategoryID;
     QString m_filteredTypeID;
     int m_recordSortType = 0;

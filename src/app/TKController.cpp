@@ -189,6 +189,7 @@ void TKController::awakeFromNib()
     if (m_mainWindow == nullptr) {
         m_mainWindow = new MainWindow();
         m_browser->setFilterBar(m_mainWindow);
+        m_browser->setRecordViews(m_mainWindow);
     }
     installRecordDetailsView();
     awakeFromNib_iPhoneSync();

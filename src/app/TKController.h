@@ -340,7 +340,7 @@ public:
     void initSubviews();
     SortDescriptor initTableColumnSortingkey(const QString& key) const { return SortDescriptor{key, true}; }
     // The list table's sort descriptors, primary first.
-    QList<SortDescriptor> listSortDescriptors() const { return m_listSortDescriptors; }
+    QList<SortDescriptor> listSortDescriptors() const { return m_browser->listSortDescriptors(); }
     void setListSortDescriptors(const QList<SortDescriptor>& descriptors);
     void updateTableColumnWidth();
     bool shouldMask() const { return m_shouldMask; }
@@ -365,24 +365,21 @@ public:
     void updateTypesPopup();
     virtual void reloadSort() { m_browser->reloadSort(); }
     void sortRecords() { m_browser->sortRecords(); }
-    // --- Selection queries of the record views (TKController/SelectionQueries.cpp) ---
-    // Tree view rows: level 0 headings; level 1 record rows carrying their item index in
-    // RecordListModel::ItemIndexRole.
-    static inline const QString kWebLoginUID = QStringLiteral("0000000000000012");
-    // Whether exactly one record is selected in the view shown (the name is historical); a heading of the tree
-    // counts, and so does any view other than the three.
-    bool isItemNotSelected();
-    // The records of the filters and search in the list view's order (its first sort descriptor; none without
-    // one), in title order for the other views.
-    std::optional<TKIndexSet> sortedItemsForListView();
-    // The selected record and its item index (-1 for none).
-    std::optional<QVariantMap> itemPropertiesForTableViewSelectedRow(std::int64_t* itemIndex);
-    // The selected record's "TypeUID" and item index; empty text and -1 without one.
-    QString typeUIDForTableViewSelectedRow(std::int64_t* itemIndex);
-    // The records an export takes: all of the view, or the selected ones in row order.
-    TKIndexSet indexSetForExporting(bool allRecords);
-    bool validateWebLogin();
-    bool validateEmailSingleRecord();
+    // --- Selection queries of the record views (RecordBrowser/SelectionQueries.cpp), forwarded ---
+    static inline const QString kWebLoginUID = RecordBrowser::kWebLoginUID;
+    bool isItemNotSelected() { return m_browser->isItemNotSelected(); }
+    std::optional<TKIndexSet> sortedItemsForListView() { return m_browser->sortedItemsForListView(); }
+    std::optional<QVariantMap> itemPropertiesForTableViewSelectedRow(std::int64_t* itemIndex)
+    {
+        return m_browser->itemPropertiesForTableViewSelectedRow(itemIndex);
+    }
+    QString typeUIDForTableViewSelectedRow(std::int64_t* itemIndex)
+    {
+        return m_browser->typeUIDForTableViewSelectedRow(itemIndex);
+    }
+    TKIndexSet indexSetForExporting(bool allRecords) { return m_browser->indexSetForExporting(allRecords); }
+    bool validateWebLogin() { return m_browser->validateWebLogin(); }
+    bool validateEmailSingleRecord() { return m_browser->validateEmailSingleRecord(); }
     // The Edit Categories and Edit Types panels, the view switch and the details pane (TKController/ViewCommands.cpp).
     virtual void displayEditCategoryPanel();
     virtual void displayEditTypesPanel();
@@ -394,11 +391,11 @@ public:
     {
         return m_browser->itemsForDiscriptionTable(recreate);
     }
-    QVariantList allTypesWithRecreateFlag(bool recreate);
+    QVariantList allTypesWithRecreateFlag(bool recreate) { return m_browser->allTypesWithRecreateFlag(recreate); }
     QVariantList itemsForSelectedCategoryAndType(bool recreate, int* selectedItemIndex);
     // The records the list view shows, in its order; the one of its current row (none past the list's end).
     TKIndexSet listViewItems();
-    std::optional<std::uint32_t> listViewCurrentItem();
+    std::optional<std::uint32_t> listViewCurrentItem() { return m_browser->listViewCurrentItem(); }
     QVariantList getLocalRecordsArray();
     QVariantList getFavoriteRecordsArrayFromIndices(const TKIndexSet& indexes);
     int numberOfRowsInTableView();
@@ -780,10 +777,9 @@ private:
     void showBrowserTypeInToolbar();
     // The UID of the toolbar type pop-up's entry; none for "All Types".
     QString toolbarTypeUID() const;
-    int shownViewTag() const;
-    // The selected record rows of the column view (through the list it shows) and the tree view.
-    std::optional<std::uint32_t> selectedColumnRecord();
-    std::optional<std::uint32_t> selectedTreeRecord() const;
+    int shownViewTag() const { return m_browser->shownViewTag(); }
+    std::optional<std::uint32_t> selectedColumnRecord() { return m_browser->selectedColumnRecord(); }
+    std::optional<std::uint32_t> selectedTreeRecord() const { return m_browser->selectedTreeRecord(); }
     QString searchText() const { return m_browser->searchText(); }
     const TKIndexSet* listInUse() const { return m_browser->listInUse(); }
     // The list and the details pane of the page shown, reloaded for the records and filters as they are now.
@@ -801,9 +797,7 @@ private:
     bool m_isRecordsInEditState = false;
     bool m_animateSelectionMode = false;
     qreal m_requiredCellHeight = 0;
-    std::optional<QVariantList> m_allTypes;
     std::optional<QVariantList> m_listViewRecords;
-    QList<SortDescriptor> m_listSortDescriptors;
     RecordDetailsPane* m_recordDetailsPane = nullptr;
     RecordListModel* m_recordListModel = nullptr;
     RecordListDelegate* m_recordListDelegate = nullptr;

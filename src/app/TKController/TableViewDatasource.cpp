@@ -75,31 +75,12 @@ void TKController::awakeFromNib_TableView()
     handleWindowAccessoryView();
 }
 
-QVariantList TKController::allTypesWithRecreateFlag(bool recreate)
-{
-    if (recreate || !m_allTypes) {
-        m_allTypes = facade().allTypesForCategory(QString(), searchText());
-    }
-    return *m_allTypes;
-}
-
 TKIndexSet TKController::listViewItems()
 {
     // The list view shows the records of the filters and search in its own sort order.
     if (m_shouldLockInfoDisplay || !m_shouldCreateDatabase)
         return TKIndexSet();
     return sortedItemsForListView().value_or(TKIndexSet());
-}
-
-std::optional<std::uint32_t> TKController::listViewCurrentItem()
-{
-    if (m_mainWindow == nullptr)
-        return std::nullopt;
-    const int row = m_mainWindow->mListViewTypesTable->currentIndex().row();
-    const std::optional<TKIndexSet> items = sortedItemsForListView();
-    if (row < 0 || !items || row >= items->count())
-        return std::nullopt;
-    return items->indexAtIndex(row);
 }
 
 QVariantList TKController::itemsForSelectedCategoryAndType(bool recreate, int* selectedItemIndex)

@@ -103,11 +103,11 @@ void TKController::connectMainWindow()
     connect(window.mListViewTypesTable->horizontalHeader(), &QHeaderView::sortIndicatorChanged, this,
         [this](int column, Qt::SortOrder order) {
             // A click on a header makes that column's descriptor the primary one, in the order shown.
-            QList<SortDescriptor> descriptors = m_listSortDescriptors;
+            QList<SortDescriptor> descriptors = m_browser->listSortDescriptors();
             const QString key = ListViewColumns::identifier(column);
             descriptors.removeIf([&key](const SortDescriptor& d) { return d.key == key; });
             descriptors.prepend(SortDescriptor{key, order == Qt::AscendingOrder});
-            m_listSortDescriptors = descriptors;
+            m_browser->setListSortDescriptors(descriptors);
             m_mainWindow->mListViewTypesTable->setSortDescriptors(descriptors);
         });
     // Ctrl+F in the window, and the toolbar's display mode as the user last chose it.
@@ -271,7 +271,7 @@ void TKController::initTableColumnSorting()
 
 void TKController::setListSortDescriptors(const QList<SortDescriptor>& descriptors)
 {
-    m_listSortDescriptors = descriptors;
+    m_browser->setListSortDescriptors(descriptors);
     if (m_mainWindow == nullptr)
         return;
     m_mainWindow->mListViewTypesTable->setSortDescriptors(descriptors);
@@ -310,8 +310,8 @@ void TKController::saveTableColumnWidthToPreference()
     TessarinDataBaseWrapper& wrapper = facade();
     // Without a current user there is nowhere to keep them.
     (void)wrapper.setColumnWidthDetails(widths);
-    if (!m_listSortDescriptors.isEmpty())
-        (void)wrapper.setSortDescriptor(m_listSortDescriptors.first());
+    if (const QList<SortDescriptor> descriptors = m_browser->listSortDescriptors(); !descriptors.isEmpty())
+        (void)wrapper.setSortDescriptor(descriptors.first());
 }
 
 void TKController::setShouldMask(bool flag)
