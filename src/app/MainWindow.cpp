@@ -723,6 +723,11 @@ bool MainWindow::treeHasSelection() const
     return selection != nullptr && selection->hasSelection();
 }
 
+bool MainWindow::smartTypesHaveSelection() const
+{
+    return mSmartTypesTable->selectionModel() != nullptr && mSmartTypesTable->selectionModel()->hasSelection();
+}
+
 std::optional<std::uint32_t> MainWindow::selectedTreeItem() const
 {
     if (!treeHasSelection())

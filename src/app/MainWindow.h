@@ -208,6 +208,7 @@ public:
     QList<int> selectedRecordRows(int view) const override;
     int currentListRow() const override;
     bool treeHasSelection() const override;
+    bool smartTypesHaveSelection() const override;
     std::optional<std::uint32_t> selectedTreeItem() const override;
 
 protected:

@@ -10,6 +10,7 @@
 #include <QVariant>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -92,6 +93,14 @@ public:
     // The records the list shows in its order: the dashboard's while that is shown; none while the type pop-up
     // has no choice.
     std::optional<TKIndexSet> itemsForDiscriptionTable(bool recreate);
+    // Whether the list may show records at all (not while locked or before the database is made); without one it
+    // shows none.
+    void setListMayShow(std::function<bool()> mayShow) { m_listMayShow = std::move(mayShow); }
+    // The rows of the record list: none while it may not show records or neither the type pop-up nor the smart
+    // types table has a choice; the dashboard's list while that is shown. An empty list says listShowsNothing().
+    int numberOfRowsInTableView();
+    // The record of a row (empty past the list, or for an index the facade does not know).
+    QVariantMap recordForRow(int row) const;
     // The list shown as last computed (the dashboard's while shown); none before the first.
     const TKIndexSet* listInUse() const;
     std::optional<std::uint32_t> itemIndexForRow(int row) const;
@@ -177,6 +186,8 @@ Q_SIGNALS:
     void searchEdited();
     // The list's records or order may have changed: its views reload.
     void listChanged();
+    // The list has no row, so nothing it shows may stay in the details.
+    void listShowsNothing();
     // The pop-ups' entries were rebuilt.
     void entriesChanged();
     // The type filter was chosen in a pop-up and stored.
@@ -191,6 +202,7 @@ private:
 
     FilterBar* m_filterBar = nullptr;
     RecordViews* m_recordViews = nullptr;
+    std::function<bool()> m_listMayShow;
     QList<SortDescriptor> m_listSortDescriptors;
     std::optional<QVariantList> m_allTypes;
     QString m_filteredCategoryID;

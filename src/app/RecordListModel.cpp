@@ -1,6 +1,6 @@
 #include "app/RecordListModel.h"
 
-#include "app/ListViewColumns.h"
+#include "app/RecordBrowser/ListViewColumns.h"
 #include "app/TKController.h"
 #include "facade/StoredItemKeys.h"
 #include "facade/TessarinDataBaseWrapper.h"
@@ -15,48 +15,6 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QResizeEvent>
-
-RecordListModel::RecordListModel(TKController& controller, QObject* parent)
-    : QAbstractListModel(parent)
-    , m_controller(controller)
-{
-}
-
-void RecordListModel::reload()
-{
-    beginResetModel();
-    m_rows = m_controller.numberOfRowsInTableView();
-    endResetModel();
-}
-
-void RecordListModel::reloadRow(int row)
-{
-    if (row >= 0 && row < m_rows)
-        Q_EMIT dataChanged(index(row), index(row));
-}
-
-int RecordListModel::rowCount(const QModelIndex& parent) const
-{
-    return parent.isValid() ? 0 : m_rows;
-}
-
-QVariant RecordListModel::data(const QModelIndex& index, int role) const
-{
-    if (!index.isValid())
-        return {};
-    switch (role) {
-    case ItemIndexRole: {
-        const auto item = m_controller.itemIndexForRow(index.row());
-        return item ? QVariant(qint64(*item)) : QVariant(qint64(-1));
-    }
-    case RecordRole:
-        return m_controller.recordForRow(index.row());
-    case Qt::DisplayRole:
-        return m_controller.recordForRow(index.row()).value(fieldKey(0));
-    default:
-        return {};
-    }
-}
 
 RecordListDelegate::RecordListDelegate(TKController& controller, QObject* parent)
     : QStyledItemDelegate(parent)

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "app/RecordBrowser/RecordListModel.h"
 #include "model/TKIndexSet.h"
 #include "widgets/TSNTableRowView.h"
 
-#include <QAbstractListModel>
 #include <QAbstractTableModel>
 #include <QStringList>
 #include <QStyledItemDelegate>
@@ -13,32 +13,6 @@
 
 class TKController;
 class TSNRecordListCellView;
-
-// The main record list: one row per entry of the controller's current list (or dashboard list). The row count is
-// taken once per reload; each row fetches only its own record dictionary when drawn.
-class RecordListModel : public QAbstractListModel {
-    Q_OBJECT
-
-public:
-    enum Role {
-        RecordRole = Qt::UserRole + 1, // the record dictionary (QVariantMap), empty past the list
-        ItemIndexRole, // the record's item index, or -1 past the list
-    };
-
-    explicit RecordListModel(TKController& controller, QObject* parent = nullptr);
-
-    // Asks the controller for the rows again (which runs the query once).
-    void reload();
-    // Draws the row again from its stored record.
-    void reloadRow(int row);
-
-    int rowCount(const QModelIndex& parent = {}) const override;
-    QVariant data(const QModelIndex& index, int role) const override;
-
-private:
-    TKController& m_controller;
-    int m_rows = 0;
-};
 
 // Paints each row of the record list through one record-list row used as a template, and turns clicks on a row's
 // check box (in selection mode) and favourite star into the controller's row calls.

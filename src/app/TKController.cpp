@@ -71,6 +71,12 @@ TKController::TKController(Services services)
     registerObservers();
     connect(m_browser, &RecordBrowser::stepTaken, this, [this](const QString& name) { noteStep(name); });
     connect(m_browser, &RecordBrowser::listChanged, this, [this] { reloadRecordTable(); });
+    connect(m_browser, &RecordBrowser::listShowsNothing, this, [this] {
+        if (m_recordDetailsPane != nullptr) {
+            m_recordDetailsPane->setRecordDictionary(QVariantMap(), -1);
+            m_recordDetailsPane->reloadDetailsTable();
+        }
+    });
     connect(m_browser, &RecordBrowser::typeChosen, this, [this] {
         showBrowserTypeInToolbar();
         listViewColumnsVisiblityChanged();
@@ -190,6 +196,7 @@ void TKController::awakeFromNib()
         m_mainWindow = new MainWindow();
         m_browser->setFilterBar(m_mainWindow);
         m_browser->setRecordViews(m_mainWindow);
+        m_browser->setListMayShow([this] { return !m_shouldLockInfoDisplay && m_shouldCreateDatabase; });
     }
     installRecordDetailsView();
     awakeFromNib_iPhoneSync();

@@ -398,9 +398,9 @@ public:
     std::optional<std::uint32_t> listViewCurrentItem() { return m_browser->listViewCurrentItem(); }
     QVariantList getLocalRecordsArray();
     QVariantList getFavoriteRecordsArrayFromIndices(const TKIndexSet& indexes);
-    int numberOfRowsInTableView();
+    int numberOfRowsInTableView() { return m_browser->numberOfRowsInTableView(); }
     std::optional<std::uint32_t> itemIndexForRow(int row) const { return m_browser->itemIndexForRow(row); }
-    QVariantMap recordForRow(int row) const;
+    QVariantMap recordForRow(int row) const { return m_browser->recordForRow(row); }
     qreal requiredCellHeight() const { return m_requiredCellHeight; }
     void tableViewSelectionDidChange();
     void selectRecordsAction();

@@ -2,7 +2,7 @@
 // the user's colour and font, and the clipboard clearing follows the new minutes for our own copy only.
 #include "RecordViewsFixture.h"
 
-#include "app/ListViewColumns.h"
+#include "app/RecordBrowser/ListViewColumns.h"
 #include "model/SettingsKeys.h"
 #include "widgets/ApplicationActivity.h"
 #include "widgets/TKTableView.h"

@@ -2,7 +2,7 @@
 // the query, the rows, selecting a record, selection mode, dashboard lists, the mask switch and the refresh.
 #include "ControllerFixture.h"
 
-#include "app/ListViewColumns.h"
+#include "app/RecordBrowser/ListViewColumns.h"
 #include "app/MainWindow.h"
 #include "app/RecordDetailsPane.h"
 #include "app/RecordListModel.h"

@@ -2,8 +2,9 @@
 // refresh, or the dashboard's list while that is shown.
 #include "app/RecordBrowser.h"
 
-#include "app/ListViewColumns.h"
+#include "app/RecordBrowser/ListViewColumns.h"
 #include "app/RecordBrowser/FilterBar.h"
+#include "app/RecordBrowser/RecordViews.h"
 #include "facade/TessarinDataBaseWrapper.h"
 
 std::optional<TKIndexSet> RecordBrowser::itemsForDiscriptionTable(bool recreate)
@@ -60,6 +61,29 @@ int RecordBrowser::chosenTypeEntry() const
 QString RecordBrowser::shownTypeUID() const
 {
     return chosenTypeEntry() > 0 ? m_filteredTypeID : QString();
+}
+
+int RecordBrowser::numberOfRowsInTableView()
+{
+    if (!m_listMayShow || !m_listMayShow() || m_filterBar == nullptr)
+        return 0;
+    if (chosenTypeEntry() < 0 && (m_recordViews == nullptr || !m_recordViews->smartTypesHaveSelection()))
+        return 0;
+    if (m_dashboardItems)
+        return m_dashboardItems->count();
+    const std::optional<TKIndexSet> list = itemsForDiscriptionTable(true);
+    const int rows = list ? list->count() : 0;
+    if (rows == 0)
+        Q_EMIT listShowsNothing();
+    return rows;
+}
+
+QVariantMap RecordBrowser::recordForRow(int row) const
+{
+    QVariantMap record;
+    if (const auto item = itemIndexForRow(row))
+        (void)facade().propertiesofItem(*item, &record); // an index the facade does not know leaves the row empty
+    return record;
 }
 
 const TKIndexSet* RecordBrowser::listInUse() const

@@ -22,5 +22,7 @@ public:
     // Whether anything is selected in the tree (a heading counts), and the item index of its selected record row
     // (none for a heading or nothing).
     virtual bool treeHasSelection() const = 0;
+    // Whether a row of the smart types table is selected.
+    virtual bool smartTypesHaveSelection() const = 0;
     virtual std::optional<std::uint32_t> selectedTreeItem() const = 0;
 };

@@ -2,7 +2,7 @@
 // view shows the columns of its type in identifier order, and the clipboard clearing follows the new minutes.
 #include "app/TKController.h"
 
-#include "app/ListViewColumns.h"
+#include "app/RecordBrowser/ListViewColumns.h"
 #include "app/MainWindow.h"
 #include "facade/StoredItemKeys.h"
 #include "facade/TessarinDataBaseWrapper.h"

@@ -3,7 +3,7 @@
 // its rows, and the sync button's spin.
 #include "app/TKController.h"
 
-#include "app/ListViewColumns.h"
+#include "app/RecordBrowser/ListViewColumns.h"
 #include "app/MainWindow.h"
 #include "app/RecordDetailsPane.h"
 #include "app/RecordListModel.h"
@@ -124,32 +124,6 @@ QVariantList TKController::getFavoriteRecordsArrayFromIndices(const TKIndexSet& 
             favourites.append(record);
     }
     return favourites;
-}
-
-int TKController::numberOfRowsInTableView()
-{
-    if (m_shouldLockInfoDisplay || !m_shouldCreateDatabase || m_mainWindow == nullptr)
-        return 0;
-    if (m_browser->chosenTypeEntry() < 0
-        && !m_mainWindow->mSmartTypesTable->selectionModel()->hasSelection())
-        return 0;
-    if (m_dashboardItems)
-        return m_dashboardItems->count();
-    const std::optional<TKIndexSet> list = itemsForDiscriptionTable(true);
-    const int rows = list ? list->count() : 0;
-    if (rows == 0 && m_recordDetailsPane != nullptr) {
-        m_recordDetailsPane->setRecordDictionary(QVariantMap(), -1);
-        m_recordDetailsPane->reloadDetailsTable();
-    }
-    return rows;
-}
-
-QVariantMap TKController::recordForRow(int row) const
-{
-    QVariantMap record;
-    if (const auto item = itemIndexForRow(row))
-        (void)facade().propertiesofItem(*item, &record); // an index the facade does not know leaves the row empty
-    return record;
 }
 
 void TKController::tableViewSelectionDidChange()

@@ -3,7 +3,7 @@
 #include "app/TKController.h"
 
 #include "app/AboutBox.h"
-#include "app/ListViewColumns.h"
+#include "app/RecordBrowser/ListViewColumns.h"
 #include "app/MainMenus.h"
 #include "app/MainWindow.h"
 #include "app/RecordBrowser/FilterBar.h"
@@ -90,7 +90,7 @@ void fillLegacyPopup(QComboBox& popup, const QString& allTitle, bool countOnAll,
 void TKController::connectMainWindow()
 {
     MainWindow& window = *m_mainWindow;
-    m_recordListModel = new RecordListModel(*this, this);
+    m_recordListModel = new RecordListModel(*m_browser, this);
     m_recordListDelegate = new RecordListDelegate(*this, this);
     window.mColumnViewDescriptionTable->setModel(m_recordListModel);
     window.mColumnViewDescriptionTable->setItemDelegate(m_recordListDelegate);
