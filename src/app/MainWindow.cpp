@@ -562,6 +562,16 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
     return TKWindow::eventFilter(watched, event);
 }
 
+MainWindow::~MainWindow()
+{
+    // The header's parts are destroyed after this window has stopped being one (the search field loses its focus
+    // on the way and says its editing ended): nothing may reach the window's actions from then on.
+    for (const QObject* part : std::initializer_list<const QObject*>{
+             mSearchField, mCategoriesPopup, mTypesPopup, typesPopupButton, sortButton, sortMatrix, sortPopover,
+             sortOrderButton})
+        disconnect(part, nullptr, this, nullptr);
+}
+
 // --- The header as the record browser sees it ---
 
 void MainWindow::connectFilterBar()
@@ -570,6 +580,18 @@ void MainWindow::connectFilterBar()
     connect(mSearchField, &QLineEdit::textChanged, this, [this] {
         if (m_filterBarActions.searchEdited)
             m_filterBarActions.searchEdited();
+    });
+    connect(mSearchField, &QLineEdit::editingFinished, this, [this] {
+        if (m_filterBarActions.searchEditingFinished)
+            m_filterBarActions.searchEditingFinished();
+    });
+    connect(mCategoriesPopup, &QComboBox::activated, this, [this](int entry) {
+        if (m_filterBarActions.categoryEntryActivated)
+            m_filterBarActions.categoryEntryActivated(entry);
+    });
+    connect(mTypesPopup, &QComboBox::activated, this, [this](int entry) {
+        if (m_filterBarActions.toolbarTypeEntryActivated)
+            m_filterBarActions.toolbarTypeEntryActivated(entry);
     });
     connect(typesPopupButton, &QComboBox::activated, this, [this] {
         if (m_filterBarActions.typeChosen)
@@ -685,6 +707,81 @@ void MainWindow::closeSortChoice()
 void MainWindow::showSortOrder(bool ascending)
 {
     sortOrderButton->setChecked(ascending);
+}
+
+QComboBox* MainWindow::popupWidget(Popup popup) const
+{
+    return popup == Popup::Categories ? mCategoriesPopup : mTypesPopup;
+}
+
+void MainWindow::fillPopup(Popup popup, const QList<std::pair<QString, QVariant>>& items)
+{
+    QComboBox& shown = *popupWidget(popup);
+    const QSignalBlocker quiet(shown);
+    shown.clear();
+    for (const auto& [title, data] : items)
+        shown.addItem(title, data);
+}
+
+int MainWindow::popupEntry(Popup popup) const
+{
+    return popupWidget(popup)->currentIndex();
+}
+
+int MainWindow::popupEntryCount(Popup popup) const
+{
+    return popupWidget(popup)->count();
+}
+
+QString MainWindow::popupEntryText(Popup popup, int entry) const
+{
+    return popupWidget(popup)->itemText(entry);
+}
+
+QVariant MainWindow::popupEntryData(Popup popup, int entry, int role) const
+{
+    return popupWidget(popup)->itemData(entry, role);
+}
+
+void MainWindow::choosePopupEntry(Popup popup, int entry)
+{
+    popupWidget(popup)->setCurrentIndex(entry);
+}
+
+void MainWindow::choosePopupEntryQuietly(Popup popup, int entry)
+{
+    const QSignalBlocker quiet(popupWidget(popup));
+    popupWidget(popup)->setCurrentIndex(entry);
+}
+
+int MainWindow::findPopupEntry(Popup popup, const QString& title) const
+{
+    return popupWidget(popup)->findText(title);
+}
+
+bool MainWindow::isPopup(Popup popup, const QObject* object) const
+{
+    return object != nullptr && object == popupWidget(popup);
+}
+
+void MainWindow::setPopupEnabled(Popup popup, bool enabled)
+{
+    popupWidget(popup)->setEnabled(enabled);
+}
+
+QAction* MainWindow::addSearchMenuButton(const QIcon& icon)
+{
+    return mSearchField->addAction(icon, QLineEdit::LeadingPosition);
+}
+
+QPoint MainWindow::searchMenuPosition() const
+{
+    return mSearchField->mapToGlobal(QPoint(0, mSearchField->height()));
+}
+
+QWidget* MainWindow::searchMenuOwner()
+{
+    return mSearchField;
 }
 
 // --- The record views as the record browser sees them ---

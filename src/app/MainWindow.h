@@ -57,6 +57,7 @@ public:
     static QStringList sortTypeTitles();
 
     explicit MainWindow(QWidget* parent = nullptr);
+    ~MainWindow() override;
 
     // Splitters.
     QSplitter* mMainSplitView;
@@ -202,6 +203,19 @@ public:
     void openSortChoice(int sortType) override;
     void closeSortChoice() override;
     void showSortOrder(bool ascending) override;
+    void fillPopup(Popup popup, const QList<std::pair<QString, QVariant>>& items) override;
+    int popupEntry(Popup popup) const override;
+    int popupEntryCount(Popup popup) const override;
+    QString popupEntryText(Popup popup, int entry) const override;
+    QVariant popupEntryData(Popup popup, int entry, int role = Qt::UserRole) const override;
+    void choosePopupEntry(Popup popup, int entry) override;
+    void choosePopupEntryQuietly(Popup popup, int entry) override;
+    int findPopupEntry(Popup popup, const QString& title) const override;
+    bool isPopup(Popup popup, const QObject* object) const override;
+    void setPopupEnabled(Popup popup, bool enabled) override;
+    QAction* addSearchMenuButton(const QIcon& icon) override;
+    QPoint searchMenuPosition() const override;
+    QWidget* searchMenuOwner() override;
 
     // The record views as the record browser sees them.
     int shownRecordView() const override;
@@ -226,6 +240,7 @@ private:
     void buildMenus();
 
     void connectFilterBar();
+    QComboBox* popupWidget(Popup popup) const;
 
     bool m_actionBarShown = false;
     Actions m_filterBarActions;

@@ -182,8 +182,12 @@ public:
     };
 
 Q_SIGNALS:
-    // The search text was edited by a person.
+    // The search text was edited by a person, or its editing ended.
     void searchEdited();
+    void searchEditingFinished();
+    // An older item of the category pop-up or of the toolbar's type pop-up was chosen by a person.
+    void categoryEntryActivated(int entry);
+    void toolbarTypeEntryActivated(int entry);
     // The list's records or order may have changed: its views reload.
     void listChanged();
     // The list has no row, so nothing it shows may stay in the details.

@@ -777,6 +777,8 @@ private:
     void showBrowserTypeInToolbar();
     // The UID of the toolbar type pop-up's entry; none for "All Types".
     QString toolbarTypeUID() const;
+    // The toolbar type pop-up's entry (0, "All Types", before the window is made).
+    int toolbarTypeEntry() const;
     int shownViewTag() const { return m_browser->shownViewTag(); }
     std::optional<std::uint32_t> selectedColumnRecord() { return m_browser->selectedColumnRecord(); }
     std::optional<std::uint32_t> selectedTreeRecord() const { return m_browser->selectedTreeRecord(); }

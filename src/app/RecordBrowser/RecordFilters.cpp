@@ -295,6 +295,9 @@ void RecordBrowser::connectFilterBar()
 {
     FilterBar::Actions actions;
     actions.searchEdited = [this] { Q_EMIT searchEdited(); };
+    actions.searchEditingFinished = [this] { Q_EMIT searchEditingFinished(); };
+    actions.categoryEntryActivated = [this](int entry) { Q_EMIT categoryEntryActivated(entry); };
+    actions.toolbarTypeEntryActivated = [this](int entry) { Q_EMIT toolbarTypeEntryActivated(entry); };
     actions.typeChosen = [this] { didChangeTypesPopup(); };
     actions.sortClicked = [this] { sortRecords(); };
     actions.sortChosen = [this] { sortTypeSelected(); };

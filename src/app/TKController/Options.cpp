@@ -2,6 +2,8 @@
 // view shows the columns of its type in identifier order, and the clipboard clearing follows the new minutes.
 #include "app/TKController.h"
 
+#include "app/RecordBrowser/FilterBar.h"
+
 #include "app/RecordBrowser/ListViewColumns.h"
 #include "app/MainWindow.h"
 #include "facade/StoredItemKeys.h"
@@ -94,7 +96,7 @@ void TKController::updateFontForTable(QAbstractItemView& table)
 
 QString TKController::listViewTypeName() const
 {
-    const int chosen = m_mainWindow != nullptr ? m_mainWindow->mTypesPopup->currentIndex() : 0;
+    const int chosen = toolbarTypeEntry();
     if (chosen <= 0)
         return kAllTypes;
     return facade().typesForEditing(false).value(chosen - 1).toMap().value(kItemName).toString();
@@ -103,7 +105,7 @@ QString TKController::listViewTypeName() const
 QString TKController::listViewColumnTitle(int column) const
 {
     const int field = column - 2;
-    const int chosen = m_mainWindow != nullptr ? m_mainWindow->mTypesPopup->currentIndex() : 0;
+    const int chosen = toolbarTypeEntry();
     if (field >= 1 && field <= kFieldCount) {
         TessarinDataBaseWrapper& wrapper = facade();
         // The type chosen for the list's columns; with all types there, the one type the record filter lets through

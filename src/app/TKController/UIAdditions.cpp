@@ -67,22 +67,21 @@ const QString kMask = QStringLiteral("Mask");
 const QString kUnmask = QStringLiteral("Unmask");
 
 // A legacy pop-up's items: the "All" item (tag -1), one per entry counted by `count`, and the edit item last.
-void fillLegacyPopup(QComboBox& popup, const QString& allTitle, bool countOnAll, const QVariantList& entries,
-    const std::function<int(const QVariantMap&)>& count, const QString& editTitle)
+void fillLegacyPopup(FilterBar& bar, FilterBar::Popup popup, const QString& allTitle, bool countOnAll,
+    const QVariantList& entries, const std::function<int(const QVariantMap&)>& count, const QString& editTitle)
 {
-    const QSignalBlocker quiet(popup);
-    popup.clear();
-    popup.addItem(allTitle, -1);
+    QList<std::pair<QString, QVariant>> items{{allTitle, -1}};
     int total = 0;
     for (int i = 0; i < entries.size(); ++i) {
         const QVariantMap entry = entries.at(i).toMap();
         const int records = count(entry);
         total += records;
-        popup.addItem(ListViewColumns::countedTitle(entry.value(kItemName).toString(), records), i);
+        items.append({ListViewColumns::countedTitle(entry.value(kItemName).toString(), records), i});
     }
     if (countOnAll)
-        popup.setItemText(0, ListViewColumns::countedTitle(allTitle, total));
-    popup.addItem(editTitle);
+        items.first().first = ListViewColumns::countedTitle(allTitle, total);
+    items.append({editTitle, QVariant()});
+    bar.fillPopup(popup, items);
 }
 
 } // namespace
@@ -116,15 +115,15 @@ void TKController::connectMainWindow()
     window.mainToolbar->applyStoredDisplayMode();
     connect(window.maskMenuItem, &QAction::triggered, this, [this] { universalMaskAction(); });
     connectViewCommands();
-    connect(window.mCategoriesPopup, &QComboBox::activated, this, [this](int index) {
-        QComboBox& popup = *m_mainWindow->mCategoriesPopup;
-        if (popup.itemData(index, kFilterEntryRole).toBool())
+    connect(m_browser, &RecordBrowser::categoryEntryActivated, this, [this](int index) {
+        const FilterBar& bar = *m_browser->filterBar();
+        if (bar.popupEntryData(FilterBar::Popup::Categories, index, kFilterEntryRole).toBool())
             changeCategory();
-        else if (index == popup.count() - 1)
+        else if (index == bar.popupEntryCount(FilterBar::Popup::Categories) - 1)
             displayEditCategoryPanel();
     });
-    connect(window.mTypesPopup, &QComboBox::activated, this, [this](int index) {
-        if (index == m_mainWindow->mTypesPopup->count() - 1)
+    connect(m_browser, &RecordBrowser::toolbarTypeEntryActivated, this, [this](int index) {
+        if (index == m_browser->filterBar()->popupEntryCount(FilterBar::Popup::ToolbarTypes) - 1)
             displayEditTypesPanel();
         else
             changeType();
@@ -154,12 +153,13 @@ void TKController::initAboutBoxsetting()
 void TKController::initCategoryUIControl()
 {
     noteStep(QStringLiteral("initCategoryUIControl"));
-    if (m_mainWindow == nullptr)
+    FilterBar* bar = m_browser->filterBar();
+    if (bar == nullptr)
         return;
     TessarinDataBaseWrapper& wrapper = facade();
-    const QString search = m_mainWindow->mSearchField->text();
+    const QString search = searchText();
     fillLegacyPopup(
-        *m_mainWindow->mCategoriesPopup, kAllCategories, true, wrapper.categories(),
+        *bar, FilterBar::Popup::Categories, kAllCategories, true, wrapper.categories(),
         [&](const QVariantMap& category) {
             TKIndexSet records;
             (void)wrapper.itemsOfCategory(category.value(kItemUID).toString(), QString(), search, &records);
@@ -171,13 +171,14 @@ void TKController::initCategoryUIControl()
 void TKController::initTypesUIControl()
 {
     noteStep(QStringLiteral("initTypesUIControl"));
-    if (m_mainWindow == nullptr)
+    FilterBar* bar = m_browser->filterBar();
+    if (bar == nullptr)
         return;
     TessarinDataBaseWrapper& wrapper = facade();
-    const QString search = m_mainWindow->mSearchField->text();
+    const QString search = searchText();
     const QString category = selectedCategoryUID();
     fillLegacyPopup(
-        *m_mainWindow->mTypesPopup, kAllTypesEntry, false, wrapper.types(),
+        *bar, FilterBar::Popup::ToolbarTypes, kAllTypesEntry, false, wrapper.types(),
         [&](const QVariantMap& type) {
             TKIndexSet records;
             (void)wrapper.itemsOfCategory(category, type.value(kItemUID).toString(), search, &records);
@@ -189,29 +190,36 @@ void TKController::initTypesUIControl()
 
 void TKController::showBrowserTypeInToolbar()
 {
-    if (m_mainWindow == nullptr)
+    FilterBar* bar = m_browser->filterBar();
+    if (bar == nullptr)
         return;
-    QComboBox& popup = *m_mainWindow->mTypesPopup;
+    constexpr FilterBar::Popup popup = FilterBar::Popup::ToolbarTypes;
     // The entries after "All Types" carry their position in the facade's types; the last entry edits them.
     const QVariantList types = facade().types();
     const QString shown = m_browser->shownTypeUID();
     int entry = 0;
-    for (int i = 1; !shown.isEmpty() && i < popup.count() - 1; ++i) {
-        if (types.value(popup.itemData(i).toInt()).toMap().value(kItemUID).toString() == shown) {
+    for (int i = 1; !shown.isEmpty() && i < bar->popupEntryCount(popup) - 1; ++i) {
+        if (types.value(bar->popupEntryData(popup, i).toInt()).toMap().value(kItemUID).toString() == shown) {
             entry = i;
             break;
         }
     }
-    const QSignalBlocker quiet(popup);
-    popup.setCurrentIndex(entry);
+    bar->choosePopupEntryQuietly(popup, entry);
+}
+
+int TKController::toolbarTypeEntry() const
+{
+    const FilterBar* bar = m_browser->filterBar();
+    return bar != nullptr ? bar->popupEntry(FilterBar::Popup::ToolbarTypes) : 0;
 }
 
 QString TKController::toolbarTypeUID() const
 {
-    if (m_mainWindow == nullptr)
+    const FilterBar* bar = m_browser->filterBar();
+    if (bar == nullptr)
         return QString();
-    const QComboBox& popup = *m_mainWindow->mTypesPopup;
-    const int position = popup.itemData(popup.currentIndex()).toInt();
+    constexpr FilterBar::Popup popup = FilterBar::Popup::ToolbarTypes;
+    const int position = bar->popupEntryData(popup, bar->popupEntry(popup)).toInt();
     return position >= 0 ? facade().types().value(position).toMap().value(kItemUID).toString() : QString();
 }
 
@@ -323,20 +331,22 @@ void TKController::setShouldMask(bool flag)
 
 void TKController::selectedPopCategoryWithTitle(const QString& title)
 {
-    if (m_mainWindow == nullptr)
+    FilterBar* bar = m_browser->filterBar();
+    if (bar == nullptr)
         return;
-    const int index = m_mainWindow->mCategoriesPopup->findText(title);
+    const int index = bar->findPopupEntry(FilterBar::Popup::Categories, title);
     if (index >= 1)
-        m_mainWindow->mCategoriesPopup->setCurrentIndex(index);
+        bar->choosePopupEntry(FilterBar::Popup::Categories, index);
 }
 
 void TKController::selectedPopTypeWithTitle(const QString& title)
 {
-    if (m_mainWindow == nullptr)
+    FilterBar* bar = m_browser->filterBar();
+    if (bar == nullptr)
         return;
-    const int index = m_mainWindow->mTypesPopup->findText(title);
+    const int index = bar->findPopupEntry(FilterBar::Popup::ToolbarTypes, title);
     if (index >= 1)
-        m_mainWindow->mTypesPopup->setCurrentIndex(index);
+        bar->choosePopupEntry(FilterBar::Popup::ToolbarTypes, index);
 }
 
 void TKController::updateUsers()
@@ -451,10 +461,9 @@ void TKController::applySavedFilters()
         setFilteredTypeID(type);
     initSubviews();
     catgoiesUpdated();
-    if (m_mainWindow != nullptr) {
-        // The saved type is a UID, not a position: with a saved type the filter itself carries it.
-        m_mainWindow->typesPopupButton->setCurrentIndex(0);
-    }
+    // The saved type is a UID, not a position: with a saved type the filter itself carries it.
+    if (FilterBar* bar = m_browser->filterBar())
+        bar->chooseTypeEntryQuietly(0);
     reloadCategories();
     reloadTypes();
 }
