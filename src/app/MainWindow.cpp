@@ -184,12 +184,12 @@ QWidget* MainWindow::buildHeader()
     auto* header = named(new QWidget(), "headerView");
     auto* layout = new QHBoxLayout(header);
     layout->setContentsMargins(8, 6, 8, 6);
-    typesPopupButton = named(new QComboBox(), "_typesPopupButton");
-    typesPopupButton->addItem(QStringLiteral("All Types"));
+    m_typesPopup = named(new QComboBox(), "_typesPopupButton");
+    m_typesPopup->addItem(QStringLiteral("All Types"));
     // The filter pop-ups' titles carry counts; they widen with them rather than cut them off.
-    typesPopupButton->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    typesPopupButton->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
-    layout->addWidget(typesPopupButton);
+    m_typesPopup->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    m_typesPopup->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
+    layout->addWidget(m_typesPopup);
     const auto box = [layout](const char* name) {
         auto* result = named(new QWidget(), name);
         auto* boxLayout = new QHBoxLayout(result);
@@ -200,16 +200,16 @@ QWidget* MainWindow::buildHeader()
     mColumnsViewLabelsBox = box("mColumnsViewLabelsBox");
     mTreeViewLabelsBox = box("mTreeViewLabelsBox");
     mListViewLabelsBox = box("mListViewLabelsBox");
-    sortButton = named(new QToolButton(), "_sortButton");
-    sortButton->setText(QStringLiteral("Sort"));
-    sortButton->setCheckable(true);
-    sortOrderButton = named(new QToolButton(), "_sortOrderButton");
-    sortOrderButton->setCheckable(true);
-    sortOrderButton->setChecked(true);
-    sortOrderButton->setText(QString(QChar(0x2191)));
-    sortOrderButton->setToolTip(QStringLiteral("Sort Order"));
-    mColumnsViewLabelsBox->layout()->addWidget(sortButton);
-    mColumnsViewLabelsBox->layout()->addWidget(sortOrderButton);
+    m_sortPopupButton = named(new QToolButton(), "_sortButton");
+    m_sortPopupButton->setText(QStringLiteral("Sort"));
+    m_sortPopupButton->setCheckable(true);
+    m_sortOrderToggle = named(new QToolButton(), "_sortOrderButton");
+    m_sortOrderToggle->setCheckable(true);
+    m_sortOrderToggle->setChecked(true);
+    m_sortOrderToggle->setText(QString(QChar(0x2191)));
+    m_sortOrderToggle->setToolTip(QStringLiteral("Sort Order"));
+    mColumnsViewLabelsBox->layout()->addWidget(m_sortPopupButton);
+    mColumnsViewLabelsBox->layout()->addWidget(m_sortOrderToggle);
     buildSortPopover();
     layout->addStretch(1);
     mUnmaskButton = named(new QToolButton(), "mUnmaskButton");
@@ -231,15 +231,15 @@ void MainWindow::buildToolbarViews()
         return result;
     };
     mToolbarCategoriesView = view("mToolbarCategoriesView");
-    mCategoriesPopup = named(new QComboBox(), "mCategoriesPopup");
-    mCategoriesPopup->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    mToolbarCategoriesView->layout()->addWidget(mCategoriesPopup);
+    m_categoriesPopup = named(new QComboBox(), "mCategoriesPopup");
+    m_categoriesPopup->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    mToolbarCategoriesView->layout()->addWidget(m_categoriesPopup);
 
     // The type pop-up chooses the list view's columns.
     mToolbarTypesView = view("mToolbarTypesView");
-    mTypesPopup = named(new QComboBox(), "mTypesPopup");
-    mTypesPopup->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    mToolbarTypesView->layout()->addWidget(mTypesPopup);
+    m_toolbarTypesPopup = named(new QComboBox(), "mTypesPopup");
+    m_toolbarTypesPopup->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    mToolbarTypesView->layout()->addWidget(m_toolbarTypesPopup);
     mToolbarTypesViewDummy = view("mToolbarTypesViewDummy");
 
     mToolbarSelectionView = view("mToolbarSelectionView");
@@ -272,11 +272,11 @@ void MainWindow::buildToolbarViews()
     mLockView->layout()->addWidget(mToolbarLockButton);
 
     mToolbarSearchView = view("mToolbarSearchView");
-    mSearchField = named(new QLineEdit(), "mSearchField");
-    mSearchField->setPlaceholderText(QStringLiteral("Search"));
-    mSearchField->setClearButtonEnabled(true);
-    mSearchField->setMinimumWidth(180);
-    mToolbarSearchView->layout()->addWidget(mSearchField);
+    m_searchField = named(new QLineEdit(), "mSearchField");
+    m_searchField->setPlaceholderText(QStringLiteral("Search"));
+    m_searchField->setClearButtonEnabled(true);
+    m_searchField->setMinimumWidth(180);
+    mToolbarSearchView->layout()->addWidget(m_searchField);
 
     syncButton = named(new QToolButton(), "_syncButton");
     syncButton->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
@@ -296,16 +296,16 @@ void MainWindow::buildSortPopover()
     auto* layout = new QVBoxLayout(sortPopover);
     layout->setContentsMargins(12, 8, 12, 8);
     layout->setSpacing(4);
-    sortMatrix = new QButtonGroup(sortPopover);
-    sortMatrix->setObjectName(QStringLiteral("_sortMatrix"));
+    m_sortChoices = new QButtonGroup(sortPopover);
+    m_sortChoices->setObjectName(QStringLiteral("_sortMatrix"));
     const QStringList titles = sortTypeTitles();
     for (int row = 0; row < titles.size(); ++row) {
         auto* cell = new QRadioButton(titles.at(row));
         cell->setObjectName(QStringLiteral("sortRow%1").arg(row));
-        sortMatrix->addButton(cell, row);
+        m_sortChoices->addButton(cell, row);
         layout->addWidget(cell);
     }
-    sortMatrix->button(0)->setChecked(true);
+    m_sortChoices->button(0)->setChecked(true);
 }
 
 void MainWindow::buildMoveRecordsPopover()
@@ -567,8 +567,8 @@ MainWindow::~MainWindow()
     // The header's parts are destroyed after this window has stopped being one (the search field loses its focus
     // on the way and says its editing ended): nothing may reach the window's actions from then on.
     for (const QObject* part : std::initializer_list<const QObject*>{
-             mSearchField, mCategoriesPopup, mTypesPopup, typesPopupButton, sortButton, sortMatrix, sortPopover,
-             sortOrderButton})
+             m_searchField, m_categoriesPopup, m_toolbarTypesPopup, m_typesPopup, m_sortPopupButton, m_sortChoices, sortPopover,
+             m_sortOrderToggle})
         disconnect(part, nullptr, this, nullptr);
 }
 
@@ -577,31 +577,31 @@ MainWindow::~MainWindow()
 void MainWindow::connectFilterBar()
 {
     // Each action is looked up when it happens, so the browser may install its actions after the window is built.
-    connect(mSearchField, &QLineEdit::textChanged, this, [this] {
+    connect(m_searchField, &QLineEdit::textChanged, this, [this] {
         if (m_filterBarActions.searchEdited)
             m_filterBarActions.searchEdited();
     });
-    connect(mSearchField, &QLineEdit::editingFinished, this, [this] {
+    connect(m_searchField, &QLineEdit::editingFinished, this, [this] {
         if (m_filterBarActions.searchEditingFinished)
             m_filterBarActions.searchEditingFinished();
     });
-    connect(mCategoriesPopup, &QComboBox::activated, this, [this](int entry) {
+    connect(m_categoriesPopup, &QComboBox::activated, this, [this](int entry) {
         if (m_filterBarActions.categoryEntryActivated)
             m_filterBarActions.categoryEntryActivated(entry);
     });
-    connect(mTypesPopup, &QComboBox::activated, this, [this](int entry) {
+    connect(m_toolbarTypesPopup, &QComboBox::activated, this, [this](int entry) {
         if (m_filterBarActions.toolbarTypeEntryActivated)
             m_filterBarActions.toolbarTypeEntryActivated(entry);
     });
-    connect(typesPopupButton, &QComboBox::activated, this, [this] {
+    connect(m_typesPopup, &QComboBox::activated, this, [this] {
         if (m_filterBarActions.typeChosen)
             m_filterBarActions.typeChosen();
     });
-    connect(sortButton, &QToolButton::clicked, this, [this] {
+    connect(m_sortPopupButton, &QToolButton::clicked, this, [this] {
         if (m_filterBarActions.sortClicked)
             m_filterBarActions.sortClicked();
     });
-    connect(sortMatrix, &QButtonGroup::idClicked, this, [this] {
+    connect(m_sortChoices, &QButtonGroup::idClicked, this, [this] {
         if (m_filterBarActions.sortChosen)
             m_filterBarActions.sortChosen();
     });
@@ -609,7 +609,7 @@ void MainWindow::connectFilterBar()
         if (m_filterBarActions.sortClosed)
             m_filterBarActions.sortClosed();
     });
-    connect(sortOrderButton, &QToolButton::toggled, this, [this](bool ascending) {
+    connect(m_sortOrderToggle, &QToolButton::toggled, this, [this](bool ascending) {
         if (m_filterBarActions.sortOrderToggled)
             m_filterBarActions.sortOrderToggled(ascending);
     });
@@ -622,96 +622,96 @@ void MainWindow::setFilterBarActions(const Actions& actions)
 
 QString MainWindow::searchText() const
 {
-    return mSearchField->text();
+    return m_searchField->text();
 }
 
 void MainWindow::setSearchTextQuietly(const QString& text)
 {
-    const QSignalBlocker quiet(mSearchField);
-    mSearchField->setText(text);
+    const QSignalBlocker quiet(m_searchField);
+    m_searchField->setText(text);
 }
 
 void MainWindow::focusSearchText()
 {
-    mSearchField->setFocus(Qt::ShortcutFocusReason);
-    mSearchField->selectAll();
+    m_searchField->setFocus(Qt::ShortcutFocusReason);
+    m_searchField->selectAll();
 }
 
 void MainWindow::showCategoryEntries(const QStringList& titles)
 {
-    const QSignalBlocker quiet(mCategoriesPopup);
-    mCategoriesPopup->clear();
+    const QSignalBlocker quiet(m_categoriesPopup);
+    m_categoriesPopup->clear();
     for (const QString& title : titles) {
-        mCategoriesPopup->addItem(title);
-        mCategoriesPopup->setItemData(mCategoriesPopup->count() - 1, true, RecordBrowser::kFilterEntryRole);
+        m_categoriesPopup->addItem(title);
+        m_categoriesPopup->setItemData(m_categoriesPopup->count() - 1, true, RecordBrowser::kFilterEntryRole);
     }
 }
 
 int MainWindow::chosenCategoryEntry() const
 {
-    return mCategoriesPopup->currentIndex();
+    return m_categoriesPopup->currentIndex();
 }
 
 void MainWindow::chooseCategoryEntryQuietly(int entry)
 {
-    const QSignalBlocker quiet(mCategoriesPopup);
-    mCategoriesPopup->setCurrentIndex(entry);
+    const QSignalBlocker quiet(m_categoriesPopup);
+    m_categoriesPopup->setCurrentIndex(entry);
 }
 
 void MainWindow::showTypeEntries(const QList<TypeEntry>& entries, int iconSize)
 {
-    const QSignalBlocker quiet(typesPopupButton);
-    typesPopupButton->clear();
-    typesPopupButton->setIconSize(QSize(iconSize, iconSize));
+    const QSignalBlocker quiet(m_typesPopup);
+    m_typesPopup->clear();
+    m_typesPopup->setIconSize(QSize(iconSize, iconSize));
     for (const TypeEntry& entry : entries)
-        typesPopupButton->addItem(QIcon(entry.icon), entry.title);
+        m_typesPopup->addItem(QIcon(entry.icon), entry.title);
 }
 
 int MainWindow::chosenTypeEntry() const
 {
-    return typesPopupButton->currentIndex();
+    return m_typesPopup->currentIndex();
 }
 
 void MainWindow::chooseTypeEntryQuietly(int entry)
 {
-    const QSignalBlocker quiet(typesPopupButton);
-    typesPopupButton->setCurrentIndex(entry);
+    const QSignalBlocker quiet(m_typesPopup);
+    m_typesPopup->setCurrentIndex(entry);
 }
 
 void MainWindow::setFilterPopupsEnabled(bool enabled)
 {
-    typesPopupButton->setEnabled(enabled);
-    mCategoriesPopup->setEnabled(enabled);
+    m_typesPopup->setEnabled(enabled);
+    m_categoriesPopup->setEnabled(enabled);
 }
 
 int MainWindow::chosenSortType() const
 {
-    return sortMatrix->checkedId();
+    return m_sortChoices->checkedId();
 }
 
 void MainWindow::openSortChoice(int sortType)
 {
-    if (sortMatrix->checkedId() != sortType)
-        sortMatrix->button(sortType)->setChecked(true);
-    sortButton->setChecked(true);
-    sortPopover->showRelativeTo(*sortButton, Popover::kBottomEdge);
+    if (m_sortChoices->checkedId() != sortType)
+        m_sortChoices->button(sortType)->setChecked(true);
+    m_sortPopupButton->setChecked(true);
+    sortPopover->showRelativeTo(*m_sortPopupButton, Popover::kBottomEdge);
 }
 
 void MainWindow::closeSortChoice()
 {
-    sortButton->setChecked(false);
+    m_sortPopupButton->setChecked(false);
     if (sortPopover->isVisible())
         sortPopover->hide();
 }
 
 void MainWindow::showSortOrder(bool ascending)
 {
-    sortOrderButton->setChecked(ascending);
+    m_sortOrderToggle->setChecked(ascending);
 }
 
 QComboBox* MainWindow::popupWidget(Popup popup) const
 {
-    return popup == Popup::Categories ? mCategoriesPopup : mTypesPopup;
+    return popup == Popup::Categories ? m_categoriesPopup : m_toolbarTypesPopup;
 }
 
 void MainWindow::fillPopup(Popup popup, const QList<std::pair<QString, QVariant>>& items)
@@ -771,17 +771,17 @@ void MainWindow::setPopupEnabled(Popup popup, bool enabled)
 
 QAction* MainWindow::addSearchMenuButton(const QIcon& icon)
 {
-    return mSearchField->addAction(icon, QLineEdit::LeadingPosition);
+    return m_searchField->addAction(icon, QLineEdit::LeadingPosition);
 }
 
 QPoint MainWindow::searchMenuPosition() const
 {
-    return mSearchField->mapToGlobal(QPoint(0, mSearchField->height()));
+    return m_searchField->mapToGlobal(QPoint(0, m_searchField->height()));
 }
 
 QWidget* MainWindow::searchMenuOwner()
 {
-    return mSearchField;
+    return m_searchField;
 }
 
 // --- The record views as the record browser sees them ---

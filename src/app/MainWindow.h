@@ -73,17 +73,20 @@ public:
     QWidget* recordsView;
     // Header.
     QButtonGroup* mViewsSelectionControl;
-    QComboBox* typesPopupButton; // _typesPopupButton
-    QComboBox* mCategoriesPopup;
-    QComboBox* mTypesPopup;
-    QLineEdit* mSearchField;
     QToolButton* mUnmaskButton;
-    // The sort button opens _sortPopover, whose _sortMatrix holds one radio button per sort type (ids 0 .. 6); the
-    // sort-order button is checked while the list runs in ascending order.
-    QToolButton* sortButton; // _sortButton
-    QToolButton* sortOrderButton; // _sortOrderButton
     Popover* sortPopover; // _sortPopover
-    QButtonGroup* sortMatrix; // _sortMatrix
+    // The header's filter parts belong to the record browser, which reaches them through FilterBar; they are shown
+    // here for the tests and the screenshots that press them. Their objectNames are the controller's names for them.
+    // The header's type pop-up, the category pop-up, the toolbar's type pop-up and the search field.
+    QComboBox* typesPopup() const { return m_typesPopup; }
+    QComboBox* categoriesPopup() const { return m_categoriesPopup; }
+    QComboBox* toolbarTypesPopup() const { return m_toolbarTypesPopup; }
+    QLineEdit* searchField() const { return m_searchField; }
+    // The sort button opens sortPopover, whose choices hold one radio button per sort type (ids 0 .. 6); the
+    // sort-order toggle is checked while the list runs in ascending order.
+    QToolButton* sortPopupButton() const { return m_sortPopupButton; }
+    QToolButton* sortOrderToggle() const { return m_sortOrderToggle; }
+    QButtonGroup* sortChoices() const { return m_sortChoices; }
     // Dashboard banner.
     QWidget* recordsDashboardView; // _recordsDashboardView
     QLabel* recordsDashboardTextField; // _recordsDashboardTextField
@@ -244,4 +247,11 @@ private:
 
     bool m_actionBarShown = false;
     Actions m_filterBarActions;
+    QComboBox* m_typesPopup = nullptr;
+    QComboBox* m_categoriesPopup = nullptr;
+    QComboBox* m_toolbarTypesPopup = nullptr;
+    QLineEdit* m_searchField = nullptr;
+    QToolButton* m_sortPopupButton = nullptr;
+    QToolButton* m_sortOrderToggle = nullptr;
+    QButtonGroup* m_sortChoices = nullptr;
 };

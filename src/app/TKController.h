@@ -443,7 +443,7 @@ public:
     // index that names no record of the open database is skipped.
     QVariantList recordsFromIndicies(const QVariantList& indexes);
     TKIndexSet indexSetFromIndicies(const QVariantList& indexes);
-    // The position of mTypesPopup's selected item (-1 for none).
+    // The position of the toolbar type pop-up's selected item (-1 for none).
     int selectedTypeFromPopup() const;
     // The positions of the filter pop-ups before they last opened (popupType).
     std::int32_t mPreviousType() const { return m_previousType; }
@@ -949,7 +949,8 @@ public:
     // chosen in the list view's type pop-up; both links are made in the constructor and undone when it ends.
     void installOptionsWindow();
     void removeOptionsWindow();
-    // The name of the type chosen in mTypesPopup; empty while it shows all types (or before the window is made).
+    // The name of the type chosen in the toolbar's type pop-up; empty while it shows all types (or before the window
+    // is made).
     QString selectedListTypeName() const;
     // --- end of the options window ---
 
