@@ -68,6 +68,9 @@ public:
     // Load, then select the entry of the current filter.
     void reloadCategories();
     void reloadTypes();
+    // The search text as it is now: both pop-ups' entries are rebuilt and the list's views reload, sharing one pass
+    // for the list and one for the counts (searchPerformed() asks for the views within that refresh).
+    void performSearch();
     // The category pop-up's current entry becomes the filter, is stored, and the list follows.
     void changeCategory();
     // The type pop-up's current entry becomes the filter.
@@ -190,6 +193,8 @@ Q_SIGNALS:
     void toolbarTypeEntryActivated(int entry);
     // The list's records or order may have changed: its views reload.
     void listChanged();
+    // The search's entries are rebuilt: the list's views (and what depends on them) are shown for it now.
+    void searchPerformed();
     // The list has no row, so nothing it shows may stay in the details.
     void listShowsNothing();
     // The pop-ups' entries were rebuilt.

@@ -71,6 +71,10 @@ TKController::TKController(Services services)
     registerObservers();
     connect(m_browser, &RecordBrowser::stepTaken, this, [this](const QString& name) { noteStep(name); });
     connect(m_browser, &RecordBrowser::listChanged, this, [this] { reloadRecordTable(); });
+    connect(m_browser, &RecordBrowser::searchPerformed, this, [this] {
+        reloadRecordViews();
+        validateUIControls();
+    });
     connect(m_browser, &RecordBrowser::listShowsNothing, this, [this] {
         if (m_recordDetailsPane != nullptr) {
             m_recordDetailsPane->setRecordDictionary(QVariantMap(), -1);

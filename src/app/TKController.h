@@ -1035,7 +1035,7 @@ public:
     void unmask();
     void unmaskFromMenu();
     void changeType();
-    void performSearch();
+    void performSearch() { m_browser->performSearch(); }
     void categoriesUpdated();
     void displayOptionsPanel();
     void displayUserAccount();

@@ -185,6 +185,14 @@ void RecordBrowser::reloadTypes()
         m_filterBar->chooseTypeEntryQuietly(filterEntryWithUID(*m_typesList, m_filteredTypeID).value_or(0));
 }
 
+void RecordBrowser::performSearch()
+{
+    const ListRefresh refresh(*this);
+    reloadCategories();
+    reloadTypes();
+    Q_EMIT searchPerformed();
+}
+
 void RecordBrowser::changeCategory()
 {
     const QVariantList entries = getFilteredCategores(false);

@@ -240,15 +240,6 @@ void TKController::updateTypesPopup()
     reloadTypesScreen();
 }
 
-void TKController::performSearch()
-{
-    // One pass for the list and one for the pop-ups' counts: the refresh shares them between the steps.
-    const ListRefresh refresh(*m_browser);
-    reloadCategories();
-    reloadTypes();
-    reloadRecordViews();
-    validateUIControls();
-}
 
 void TKController::catgoiesUpdated()
 {
