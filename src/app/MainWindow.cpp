@@ -16,13 +16,13 @@
 #include "widgets/TypeSelect.h"
 
 #include <QAction>
-#include <QItemSelectionModel>
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QIcon>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -566,9 +566,8 @@ MainWindow::~MainWindow()
 {
     // The header's parts are destroyed after this window has stopped being one (the search field loses its focus
     // on the way and says its editing ended): nothing may reach the window's actions from then on.
-    for (const QObject* part : std::initializer_list<const QObject*>{
-             m_searchField, m_categoriesPopup, m_toolbarTypesPopup, m_typesPopup, m_sortPopupButton, m_sortChoices, sortPopover,
-             m_sortOrderToggle})
+    for (const QObject* part : std::initializer_list<const QObject*>{m_searchField, m_categoriesPopup,
+             m_toolbarTypesPopup, m_typesPopup, m_sortPopupButton, m_sortChoices, sortPopover, m_sortOrderToggle})
         disconnect(part, nullptr, this, nullptr);
 }
 

@@ -259,8 +259,10 @@ TEST_P(TypePopupDoors, OneTypeFiltersTheRowsAndNamesTheColumns)
     chooseStarting(door, insurance);
     EXPECT_EQ(titlesShown(), (QStringList{"Car insurance", "Home insurance", "Travel cover"}));
     EXPECT_EQ(controller->selectedTypeUID(), GuiFixture::kInsuranceUID);
-    EXPECT_TRUE(window->typesPopup()->currentText().startsWith(insurance)) << window->typesPopup()->currentText().toStdString();
-    EXPECT_TRUE(window->toolbarTypesPopup()->currentText().startsWith(insurance)) << window->toolbarTypesPopup()->currentText().toStdString();
+    EXPECT_TRUE(window->typesPopup()->currentText().startsWith(insurance))
+        << window->typesPopup()->currentText().toStdString();
+    EXPECT_TRUE(window->toolbarTypesPopup()->currentText().startsWith(insurance))
+        << window->toolbarTypesPopup()->currentText().toStdString();
     EXPECT_EQ(columnTitle(3), firstLabel);
     FacadeResult code = FacadeResult::Success;
     EXPECT_EQ(facade().selectedType(&code), GuiFixture::kInsuranceUID);

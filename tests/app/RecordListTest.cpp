@@ -2,8 +2,8 @@
 // the query, the rows, selecting a record, selection mode, dashboard lists, the mask switch and the refresh.
 #include "ControllerFixture.h"
 
-#include "app/RecordBrowser/ListViewColumns.h"
 #include "app/MainWindow.h"
+#include "app/RecordBrowser/ListViewColumns.h"
 #include "app/RecordDetailsPane.h"
 #include "app/RecordListModel.h"
 #include "facade/ShellHooks.h"

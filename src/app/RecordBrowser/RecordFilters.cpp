@@ -95,8 +95,8 @@ QVariantList RecordBrowser::getFilteredCategores(bool rebuild)
     const std::optional<TKIndexSet> shown = itemsForDiscriptionTable(true);
     entries.append(QVariantMap{{kItemName, tr("Local Only")}, {kItemUID, kLocalOnlyUID},
         {kItemCount, shown ? wrapper.localOnlyCount(*shown) : 0}});
-    entries.append(QVariantMap{
-        {kItemName, tr("Favorites")}, {kItemUID, kFavoriteUID}, {kItemCount, counts.favouriteTypeRecords}});
+    entries.append(
+        QVariantMap{{kItemName, tr("Favorites")}, {kItemUID, kFavoriteUID}, {kItemCount, counts.favouriteTypeRecords}});
     m_categoriesList = entries;
     return entries;
 }

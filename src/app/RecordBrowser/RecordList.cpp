@@ -2,8 +2,8 @@
 // refresh, or the dashboard's list while that is shown.
 #include "app/RecordBrowser.h"
 
-#include "app/RecordBrowser/ListViewColumns.h"
 #include "app/RecordBrowser/FilterBar.h"
+#include "app/RecordBrowser/ListViewColumns.h"
 #include "app/RecordBrowser/RecordViews.h"
 #include "facade/TessarinDataBaseWrapper.h"
 

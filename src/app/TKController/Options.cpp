@@ -4,8 +4,8 @@
 
 #include "app/RecordBrowser/FilterBar.h"
 
-#include "app/RecordBrowser/ListViewColumns.h"
 #include "app/MainWindow.h"
+#include "app/RecordBrowser/ListViewColumns.h"
 #include "facade/StoredItemKeys.h"
 #include "facade/TessarinDataBaseWrapper.h"
 #include "model/LocalizedNames.h"

@@ -3,8 +3,8 @@
 // its rows, and the sync button's spin.
 #include "app/TKController.h"
 
-#include "app/RecordBrowser/ListViewColumns.h"
 #include "app/MainWindow.h"
+#include "app/RecordBrowser/ListViewColumns.h"
 #include "app/RecordDetailsPane.h"
 #include "app/RecordListModel.h"
 #include "app/StartupPreferenceKeys.h"
