@@ -98,7 +98,7 @@ bool ShownMainWindow::unlockAndPaint()
 
 void ShownMainWindow::type(Qt::Key key, const QString& text)
 {
-    QLineEdit& field = *window().mSearchField;
+    QLineEdit& field = *window().searchField();
     QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
     QApplication::sendEvent(&field, &press);
     QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
@@ -108,7 +108,7 @@ void ShownMainWindow::type(Qt::Key key, const QString& text)
 
 void ShownMainWindow::setSearchText(const QString& text)
 {
-    window().mSearchField->setText(text);
+    window().searchField()->setText(text);
     paint();
 }
 

@@ -2,6 +2,8 @@
 
 #include "app/MainMenus.h"
 #include "app/MenuItemTags.h"
+#include "app/RecordBrowser.h"
+#include "app/RecordListModel.h"
 #include "app/SplitLimits.h"
 #include "app/TKToolBarCustomView.h"
 #include "app/TSNCustomToolBar.h"
@@ -21,6 +23,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QIcon>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -35,6 +38,8 @@
 #include <QToolButton>
 #include <QTreeView>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -172,6 +177,7 @@ MainWindow::MainWindow(QWidget* parent)
 
     buildMenus();
     resize(1000, 640);
+    connectFilterBar();
 }
 
 QWidget* MainWindow::buildHeader()
@@ -179,12 +185,12 @@ QWidget* MainWindow::buildHeader()
     auto* header = named(new QWidget(), "headerView");
     auto* layout = new QHBoxLayout(header);
     layout->setContentsMargins(8, 6, 8, 6);
-    typesPopupButton = named(new QComboBox(), "_typesPopupButton");
-    typesPopupButton->addItem(QStringLiteral("All Types"));
+    m_typesPopup = named(new QComboBox(), "_typesPopupButton");
+    m_typesPopup->addItem(QStringLiteral("All Types"));
     // The filter pop-ups' titles carry counts; they widen with them rather than cut them off.
-    typesPopupButton->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    typesPopupButton->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
-    layout->addWidget(typesPopupButton);
+    m_typesPopup->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    m_typesPopup->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
+    layout->addWidget(m_typesPopup);
     const auto box = [layout](const char* name) {
         auto* result = named(new QWidget(), name);
         auto* boxLayout = new QHBoxLayout(result);
@@ -195,16 +201,16 @@ QWidget* MainWindow::buildHeader()
     mColumnsViewLabelsBox = box("mColumnsViewLabelsBox");
     mTreeViewLabelsBox = box("mTreeViewLabelsBox");
     mListViewLabelsBox = box("mListViewLabelsBox");
-    sortButton = named(new QToolButton(), "_sortButton");
-    sortButton->setText(QStringLiteral("Sort"));
-    sortButton->setCheckable(true);
-    sortOrderButton = named(new QToolButton(), "_sortOrderButton");
-    sortOrderButton->setCheckable(true);
-    sortOrderButton->setChecked(true);
-    sortOrderButton->setText(QString(QChar(0x2191)));
-    sortOrderButton->setToolTip(QStringLiteral("Sort Order"));
-    mColumnsViewLabelsBox->layout()->addWidget(sortButton);
-    mColumnsViewLabelsBox->layout()->addWidget(sortOrderButton);
+    m_sortPopupButton = named(new QToolButton(), "_sortButton");
+    m_sortPopupButton->setText(QStringLiteral("Sort"));
+    m_sortPopupButton->setCheckable(true);
+    m_sortOrderToggle = named(new QToolButton(), "_sortOrderButton");
+    m_sortOrderToggle->setCheckable(true);
+    m_sortOrderToggle->setChecked(true);
+    m_sortOrderToggle->setText(QString(QChar(0x2191)));
+    m_sortOrderToggle->setToolTip(QStringLiteral("Sort Order"));
+    mColumnsViewLabelsBox->layout()->addWidget(m_sortPopupButton);
+    mColumnsViewLabelsBox->layout()->addWidget(m_sortOrderToggle);
     buildSortPopover();
     layout->addStretch(1);
     mUnmaskButton = named(new QToolButton(), "mUnmaskButton");
@@ -226,15 +232,15 @@ void MainWindow::buildToolbarViews()
         return result;
     };
     mToolbarCategoriesView = view("mToolbarCategoriesView");
-    mCategoriesPopup = named(new QComboBox(), "mCategoriesPopup");
-    mCategoriesPopup->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    mToolbarCategoriesView->layout()->addWidget(mCategoriesPopup);
+    m_categoriesPopup = named(new QComboBox(), "mCategoriesPopup");
+    m_categoriesPopup->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    mToolbarCategoriesView->layout()->addWidget(m_categoriesPopup);
 
     // The type pop-up chooses the list view's columns.
     mToolbarTypesView = view("mToolbarTypesView");
-    mTypesPopup = named(new QComboBox(), "mTypesPopup");
-    mTypesPopup->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    mToolbarTypesView->layout()->addWidget(mTypesPopup);
+    m_toolbarTypesPopup = named(new QComboBox(), "mTypesPopup");
+    m_toolbarTypesPopup->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    mToolbarTypesView->layout()->addWidget(m_toolbarTypesPopup);
     mToolbarTypesViewDummy = view("mToolbarTypesViewDummy");
 
     mToolbarSelectionView = view("mToolbarSelectionView");
@@ -267,11 +273,11 @@ void MainWindow::buildToolbarViews()
     mLockView->layout()->addWidget(mToolbarLockButton);
 
     mToolbarSearchView = view("mToolbarSearchView");
-    mSearchField = named(new QLineEdit(), "mSearchField");
-    mSearchField->setPlaceholderText(QStringLiteral("Search"));
-    mSearchField->setClearButtonEnabled(true);
-    mSearchField->setMinimumWidth(180);
-    mToolbarSearchView->layout()->addWidget(mSearchField);
+    m_searchField = named(new QLineEdit(), "mSearchField");
+    m_searchField->setPlaceholderText(QStringLiteral("Search"));
+    m_searchField->setClearButtonEnabled(true);
+    m_searchField->setMinimumWidth(180);
+    mToolbarSearchView->layout()->addWidget(m_searchField);
 
     syncButton = named(new QToolButton(), "_syncButton");
     syncButton->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
@@ -291,16 +297,16 @@ void MainWindow::buildSortPopover()
     auto* layout = new QVBoxLayout(sortPopover);
     layout->setContentsMargins(12, 8, 12, 8);
     layout->setSpacing(4);
-    sortMatrix = new QButtonGroup(sortPopover);
-    sortMatrix->setObjectName(QStringLiteral("_sortMatrix"));
+    m_sortChoices = new QButtonGroup(sortPopover);
+    m_sortChoices->setObjectName(QStringLiteral("_sortMatrix"));
     const QStringList titles = sortTypeTitles();
     for (int row = 0; row < titles.size(); ++row) {
         auto* cell = new QRadioButton(titles.at(row));
         cell->setObjectName(QStringLiteral("sortRow%1").arg(row));
-        sortMatrix->addButton(cell, row);
+        m_sortChoices->addButton(cell, row);
         layout->addWidget(cell);
     }
-    sortMatrix->button(0)->setChecked(true);
+    m_sortChoices->button(0)->setChecked(true);
 }
 
 void MainWindow::buildMoveRecordsPopover()
@@ -565,4 +571,281 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
     if (watched == recordsListPanel && event->type() == QEvent::Resize)
         placeRecordsActionBar(m_actionBarShown);
     return TKWindow::eventFilter(watched, event);
+}
+
+MainWindow::~MainWindow()
+{
+    // The header's parts are destroyed after this window has stopped being one (the search field loses its focus
+    // on the way and says its editing ended): nothing may reach the window's actions from then on.
+    for (const QObject* part : std::initializer_list<const QObject*>{m_searchField, m_categoriesPopup,
+             m_toolbarTypesPopup, m_typesPopup, m_sortPopupButton, m_sortChoices, sortPopover, m_sortOrderToggle})
+        disconnect(part, nullptr, this, nullptr);
+}
+
+// --- The header as the record browser sees it ---
+
+void MainWindow::connectFilterBar()
+{
+    // Each action is looked up when it happens, so the browser may install its actions after the window is built.
+    connect(m_searchField, &QLineEdit::textChanged, this, [this] {
+        if (m_filterBarActions.searchEdited)
+            m_filterBarActions.searchEdited();
+    });
+    connect(m_searchField, &QLineEdit::editingFinished, this, [this] {
+        if (m_filterBarActions.searchEditingFinished)
+            m_filterBarActions.searchEditingFinished();
+    });
+    connect(m_categoriesPopup, &QComboBox::activated, this, [this](int entry) {
+        if (m_filterBarActions.categoryEntryActivated)
+            m_filterBarActions.categoryEntryActivated(entry);
+    });
+    connect(m_toolbarTypesPopup, &QComboBox::activated, this, [this](int entry) {
+        if (m_filterBarActions.toolbarTypeEntryActivated)
+            m_filterBarActions.toolbarTypeEntryActivated(entry);
+    });
+    connect(m_typesPopup, &QComboBox::activated, this, [this] {
+        if (m_filterBarActions.typeChosen)
+            m_filterBarActions.typeChosen();
+    });
+    connect(m_sortPopupButton, &QToolButton::clicked, this, [this] {
+        if (m_filterBarActions.sortClicked)
+            m_filterBarActions.sortClicked();
+    });
+    connect(m_sortChoices, &QButtonGroup::idClicked, this, [this] {
+        if (m_filterBarActions.sortChosen)
+            m_filterBarActions.sortChosen();
+    });
+    connect(sortPopover, &Popover::didClose, this, [this] {
+        if (m_filterBarActions.sortClosed)
+            m_filterBarActions.sortClosed();
+    });
+    connect(m_sortOrderToggle, &QToolButton::toggled, this, [this](bool ascending) {
+        if (m_filterBarActions.sortOrderToggled)
+            m_filterBarActions.sortOrderToggled(ascending);
+    });
+}
+
+void MainWindow::setFilterBarActions(const Actions& actions)
+{
+    m_filterBarActions = actions;
+}
+
+QString MainWindow::searchText() const
+{
+    return m_searchField->text();
+}
+
+void MainWindow::setSearchTextQuietly(const QString& text)
+{
+    const QSignalBlocker quiet(m_searchField);
+    m_searchField->setText(text);
+}
+
+void MainWindow::focusSearchText()
+{
+    m_searchField->setFocus(Qt::ShortcutFocusReason);
+    m_searchField->selectAll();
+}
+
+void MainWindow::showCategoryEntries(const QStringList& titles)
+{
+    const QSignalBlocker quiet(m_categoriesPopup);
+    m_categoriesPopup->clear();
+    for (const QString& title : titles) {
+        m_categoriesPopup->addItem(title);
+        m_categoriesPopup->setItemData(m_categoriesPopup->count() - 1, true, RecordBrowser::kFilterEntryRole);
+    }
+}
+
+int MainWindow::chosenCategoryEntry() const
+{
+    return m_categoriesPopup->currentIndex();
+}
+
+void MainWindow::chooseCategoryEntryQuietly(int entry)
+{
+    const QSignalBlocker quiet(m_categoriesPopup);
+    m_categoriesPopup->setCurrentIndex(entry);
+}
+
+void MainWindow::showTypeEntries(const QList<TypeEntry>& entries, int iconSize)
+{
+    const QSignalBlocker quiet(m_typesPopup);
+    m_typesPopup->clear();
+    m_typesPopup->setIconSize(QSize(iconSize, iconSize));
+    for (const TypeEntry& entry : entries)
+        m_typesPopup->addItem(QIcon(entry.icon), entry.title);
+}
+
+int MainWindow::chosenTypeEntry() const
+{
+    return m_typesPopup->currentIndex();
+}
+
+void MainWindow::chooseTypeEntryQuietly(int entry)
+{
+    const QSignalBlocker quiet(m_typesPopup);
+    m_typesPopup->setCurrentIndex(entry);
+}
+
+void MainWindow::setFilterPopupsEnabled(bool enabled)
+{
+    m_typesPopup->setEnabled(enabled);
+    m_categoriesPopup->setEnabled(enabled);
+}
+
+int MainWindow::chosenSortType() const
+{
+    return m_sortChoices->checkedId();
+}
+
+void MainWindow::openSortChoice(int sortType)
+{
+    if (m_sortChoices->checkedId() != sortType)
+        m_sortChoices->button(sortType)->setChecked(true);
+    m_sortPopupButton->setChecked(true);
+    sortPopover->showRelativeTo(*m_sortPopupButton, Popover::kBottomEdge);
+}
+
+void MainWindow::closeSortChoice()
+{
+    m_sortPopupButton->setChecked(false);
+    if (sortPopover->isVisible())
+        sortPopover->hide();
+}
+
+void MainWindow::showSortOrder(bool ascending)
+{
+    m_sortOrderToggle->setChecked(ascending);
+}
+
+QComboBox* MainWindow::popupWidget(Popup popup) const
+{
+    return popup == Popup::Categories ? m_categoriesPopup : m_toolbarTypesPopup;
+}
+
+void MainWindow::fillPopup(Popup popup, const QList<std::pair<QString, QVariant>>& items)
+{
+    QComboBox& shown = *popupWidget(popup);
+    const QSignalBlocker quiet(shown);
+    shown.clear();
+    for (const auto& [title, data] : items)
+        shown.addItem(title, data);
+}
+
+int MainWindow::popupEntry(Popup popup) const
+{
+    return popupWidget(popup)->currentIndex();
+}
+
+int MainWindow::popupEntryCount(Popup popup) const
+{
+    return popupWidget(popup)->count();
+}
+
+QString MainWindow::popupEntryText(Popup popup, int entry) const
+{
+    return popupWidget(popup)->itemText(entry);
+}
+
+QVariant MainWindow::popupEntryData(Popup popup, int entry, int role) const
+{
+    return popupWidget(popup)->itemData(entry, role);
+}
+
+void MainWindow::choosePopupEntry(Popup popup, int entry)
+{
+    popupWidget(popup)->setCurrentIndex(entry);
+}
+
+void MainWindow::choosePopupEntryQuietly(Popup popup, int entry)
+{
+    const QSignalBlocker quiet(popupWidget(popup));
+    popupWidget(popup)->setCurrentIndex(entry);
+}
+
+int MainWindow::findPopupEntry(Popup popup, const QString& title) const
+{
+    return popupWidget(popup)->findText(title);
+}
+
+bool MainWindow::isPopup(Popup popup, const QObject* object) const
+{
+    return object != nullptr && object == popupWidget(popup);
+}
+
+void MainWindow::setPopupEnabled(Popup popup, bool enabled)
+{
+    popupWidget(popup)->setEnabled(enabled);
+}
+
+QAction* MainWindow::addSearchMenuButton(const QIcon& icon)
+{
+    return m_searchField->addAction(icon, QLineEdit::LeadingPosition);
+}
+
+QPoint MainWindow::searchMenuPosition() const
+{
+    return m_searchField->mapToGlobal(QPoint(0, m_searchField->height()));
+}
+
+QWidget* MainWindow::searchMenuOwner()
+{
+    return m_searchField;
+}
+
+// --- The record views as the record browser sees them ---
+
+int MainWindow::shownRecordView() const
+{
+    const QString page = currentPageIdentifier();
+    for (const int tag : {kColumnView, kListView, kTreeView}) {
+        if (page == pageIdentifier(tag))
+            return tag;
+    }
+    return kNoRecordView;
+}
+
+QList<int> MainWindow::selectedRecordRows(int view) const
+{
+    QList<int> rows;
+    const QAbstractItemView* shown = view == kListView ? static_cast<QAbstractItemView*>(mListViewTypesTable)
+                                                       : static_cast<QAbstractItemView*>(mColumnViewDescriptionTable);
+    if (shown->selectionModel() == nullptr)
+        return rows;
+    for (const QModelIndex& index : shown->selectionModel()->selectedRows())
+        rows.append(index.row());
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+int MainWindow::currentListRow() const
+{
+    return mListViewTypesTable->currentIndex().row();
+}
+
+bool MainWindow::treeHasSelection() const
+{
+    const QItemSelectionModel* selection = mTreeViewOutlineView->selectionModel();
+    return selection != nullptr && selection->hasSelection();
+}
+
+bool MainWindow::smartTypesHaveSelection() const
+{
+    return mSmartTypesTable->selectionModel() != nullptr && mSmartTypesTable->selectionModel()->hasSelection();
+}
+
+std::optional<std::uint32_t> MainWindow::selectedTreeItem() const
+{
+    if (!treeHasSelection())
+        return std::nullopt;
+    const QModelIndex row = mTreeViewOutlineView->selectionModel()->selectedRows().value(0);
+    // Level 0 rows are headings; record rows sit under them and carry their item index.
+    if (!row.parent().isValid())
+        return std::nullopt;
+    bool isNumber = false;
+    const qlonglong item = row.data(RecordListModel::ItemIndexRole).toLongLong(&isNumber);
+    if (!isNumber || item < 0)
+        return std::nullopt;
+    return std::uint32_t(item);
 }

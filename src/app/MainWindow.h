@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/RecordBrowser/FilterBar.h"
+#include "app/RecordBrowser/RecordViews.h"
 #include "app/TKWindow.h"
 #include "widgets/TKTableView.h"
 
@@ -40,12 +42,12 @@ class TSNLeftPaneViewController;
 // Above them sits the toolbar (mainToolbar) with the transparent part through which the window is dragged.
 //
 // The window only lays its parts out; the controller fills them and answers their actions.
-class MainWindow : public TKWindow {
+class MainWindow : public TKWindow, public FilterBar, public RecordViews {
     Q_OBJECT
 
 public:
     // The view selector's tags and the page identifiers they show.
-    enum ViewTag { kColumnView = 0, kListView = 1, kTreeView = 2 };
+    using ViewTag = RecordViews::View;
     static constexpr int kShowDetailsMenuItemTag = 400;
     static constexpr int kMaskMenuItemTag = 401;
     static constexpr int kListColumnCount = 15;
@@ -55,6 +57,7 @@ public:
     static QStringList sortTypeTitles();
 
     explicit MainWindow(QWidget* parent = nullptr);
+    ~MainWindow() override;
 
     // Splitters.
     QSplitter* mMainSplitView;
@@ -70,17 +73,20 @@ public:
     QWidget* recordsView;
     // Header.
     QButtonGroup* mViewsSelectionControl;
-    QComboBox* typesPopupButton; // _typesPopupButton
-    QComboBox* mCategoriesPopup;
-    QComboBox* mTypesPopup;
-    QLineEdit* mSearchField;
     QToolButton* mUnmaskButton;
-    // The sort button opens _sortPopover, whose _sortMatrix holds one radio button per sort type (ids 0 .. 6); the
-    // sort-order button is checked while the list runs in ascending order.
-    QToolButton* sortButton; // _sortButton
-    QToolButton* sortOrderButton; // _sortOrderButton
     Popover* sortPopover; // _sortPopover
-    QButtonGroup* sortMatrix; // _sortMatrix
+    // The header's filter parts belong to the record browser, which reaches them through FilterBar; they are shown
+    // here for the tests and the screenshots that press them. Their objectNames are the controller's names for them.
+    // The header's type pop-up, the category pop-up, the toolbar's type pop-up and the search field.
+    QComboBox* typesPopup() const { return m_typesPopup; }
+    QComboBox* categoriesPopup() const { return m_categoriesPopup; }
+    QComboBox* toolbarTypesPopup() const { return m_toolbarTypesPopup; }
+    QLineEdit* searchField() const { return m_searchField; }
+    // The sort button opens sortPopover, whose choices hold one radio button per sort type (ids 0 .. 6); the
+    // sort-order toggle is checked while the list runs in ascending order.
+    QToolButton* sortPopupButton() const { return m_sortPopupButton; }
+    QToolButton* sortOrderToggle() const { return m_sortOrderToggle; }
+    QButtonGroup* sortChoices() const { return m_sortChoices; }
     // Dashboard banner.
     QWidget* recordsDashboardView; // _recordsDashboardView
     QLabel* recordsDashboardTextField; // _recordsDashboardTextField
@@ -184,6 +190,44 @@ public:
     static ActionBarFrames actionBarFrames(const QSize& panel, int listTop, int barHeight, bool shown);
     bool isRecordsActionBarShown() const { return m_actionBarShown; }
 
+    // The header as the record browser sees it.
+    void setFilterBarActions(const Actions& actions) override;
+    QString searchText() const override;
+    void setSearchTextQuietly(const QString& text) override;
+    void focusSearchText() override;
+    void showCategoryEntries(const QStringList& titles) override;
+    int chosenCategoryEntry() const override;
+    void chooseCategoryEntryQuietly(int entry) override;
+    void showTypeEntries(const QList<TypeEntry>& entries, int iconSize) override;
+    int chosenTypeEntry() const override;
+    void chooseTypeEntryQuietly(int entry) override;
+    void setFilterPopupsEnabled(bool enabled) override;
+    int chosenSortType() const override;
+    void openSortChoice(int sortType) override;
+    void closeSortChoice() override;
+    void showSortOrder(bool ascending) override;
+    void fillPopup(Popup popup, const QList<std::pair<QString, QVariant>>& items) override;
+    int popupEntry(Popup popup) const override;
+    int popupEntryCount(Popup popup) const override;
+    QString popupEntryText(Popup popup, int entry) const override;
+    QVariant popupEntryData(Popup popup, int entry, int role = Qt::UserRole) const override;
+    void choosePopupEntry(Popup popup, int entry) override;
+    void choosePopupEntryQuietly(Popup popup, int entry) override;
+    int findPopupEntry(Popup popup, const QString& title) const override;
+    bool isPopup(Popup popup, const QObject* object) const override;
+    void setPopupEnabled(Popup popup, bool enabled) override;
+    QAction* addSearchMenuButton(const QIcon& icon) override;
+    QPoint searchMenuPosition() const override;
+    QWidget* searchMenuOwner() override;
+
+    // The record views as the record browser sees them.
+    int shownRecordView() const override;
+    QList<int> selectedRecordRows(int view) const override;
+    int currentListRow() const override;
+    bool treeHasSelection() const override;
+    bool smartTypesHaveSelection() const override;
+    std::optional<std::uint32_t> selectedTreeItem() const override;
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     bool focusNextPrevChild(bool next) override;
@@ -199,5 +243,16 @@ private:
     QWidget* buildTreeView();
     void buildMenus();
 
+    void connectFilterBar();
+    QComboBox* popupWidget(Popup popup) const;
+
     bool m_actionBarShown = false;
+    Actions m_filterBarActions;
+    QComboBox* m_typesPopup = nullptr;
+    QComboBox* m_categoriesPopup = nullptr;
+    QComboBox* m_toolbarTypesPopup = nullptr;
+    QLineEdit* m_searchField = nullptr;
+    QToolButton* m_sortPopupButton = nullptr;
+    QToolButton* m_sortOrderToggle = nullptr;
+    QButtonGroup* m_sortChoices = nullptr;
 };

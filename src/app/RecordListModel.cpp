@@ -1,6 +1,6 @@
 #include "app/RecordListModel.h"
 
-#include "app/ListViewColumns.h"
+#include "app/RecordBrowser/ListViewColumns.h"
 #include "app/TKController.h"
 #include "facade/StoredItemKeys.h"
 #include "facade/TessarinDataBaseWrapper.h"
@@ -15,48 +15,6 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QResizeEvent>
-
-RecordListModel::RecordListModel(TKController& controller, QObject* parent)
-    : QAbstractListModel(parent)
-    , m_controller(controller)
-{
-}
-
-void RecordListModel::reload()
-{
-    beginResetModel();
-    m_rows = m_controller.numberOfRowsInTableView();
-    endResetModel();
-}
-
-void RecordListModel::reloadRow(int row)
-{
-    if (row >= 0 && row < m_rows)
-        Q_EMIT dataChanged(index(row), index(row));
-}
-
-int RecordListModel::rowCount(const QModelIndex& parent) const
-{
-    return parent.isValid() ? 0 : m_rows;
-}
-
-QVariant RecordListModel::data(const QModelIndex& index, int role) const
-{
-    if (!index.isValid())
-        return {};
-    switch (role) {
-    case ItemIndexRole: {
-        const auto item = m_controller.itemIndexForRow(index.row());
-        return item ? QVariant(qint64(*item)) : QVariant(qint64(-1));
-    }
-    case RecordRole:
-        return m_controller.recordForRow(index.row());
-    case Qt::DisplayRole:
-        return m_controller.recordForRow(index.row()).value(fieldKey(0));
-    default:
-        return {};
-    }
-}
 
 RecordListDelegate::RecordListDelegate(TKController& controller, QObject* parent)
     : QStyledItemDelegate(parent)
@@ -167,11 +125,22 @@ void ListViewTableModel::reload()
     m_items = m_controller.listViewItems();
     m_cachedRow = -1;
     m_cachedRecord.clear();
+    fillFieldTitles();
+    endResetModel();
+}
+
+void ListViewTableModel::fillFieldTitles()
+{
     // The field columns take the labels of the type the list view shows.
     m_fieldTitles.clear();
     for (int column = kFirstFieldColumn; column < kFirstFieldColumn + kFieldCount; ++column)
         m_fieldTitles.append(m_controller.listViewColumnTitle(column));
-    endResetModel();
+}
+
+void ListViewTableModel::reloadFieldTitles()
+{
+    fillFieldTitles();
+    Q_EMIT headerDataChanged(Qt::Horizontal, kFirstFieldColumn, kFirstFieldColumn + kFieldCount - 1);
 }
 
 int ListViewTableModel::rowCount(const QModelIndex& parent) const

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "app/RecordBrowser/RecordListModel.h"
 #include "model/TKIndexSet.h"
 #include "widgets/TSNTableRowView.h"
 
-#include <QAbstractListModel>
 #include <QAbstractTableModel>
 #include <QStringList>
 #include <QStyledItemDelegate>
@@ -13,32 +13,6 @@
 
 class TKController;
 class TSNRecordListCellView;
-
-// The main record list: one row per entry of the controller's current list (or dashboard list). The row count is
-// taken once per reload; each row fetches only its own record dictionary when drawn.
-class RecordListModel : public QAbstractListModel {
-    Q_OBJECT
-
-public:
-    enum Role {
-        RecordRole = Qt::UserRole + 1, // the record dictionary (QVariantMap), empty past the list
-        ItemIndexRole, // the record's item index, or -1 past the list
-    };
-
-    explicit RecordListModel(TKController& controller, QObject* parent = nullptr);
-
-    // Asks the controller for the rows again (which runs the query once).
-    void reload();
-    // Draws the row again from its stored record.
-    void reloadRow(int row);
-
-    int rowCount(const QModelIndex& parent = {}) const override;
-    QVariant data(const QModelIndex& index, int role) const override;
-
-private:
-    TKController& m_controller;
-    int m_rows = 0;
-};
 
 // Paints each row of the record list through one record-list row used as a template, and turns clicks on a row's
 // check box (in selection mode) and favourite star into the controller's row calls.
@@ -79,6 +53,8 @@ public:
     explicit ListViewTableModel(TKController& controller, QObject* parent = nullptr);
 
     void reload();
+    // The field columns' labels again, for a type chosen while the rows wait for the view to be shown.
+    void reloadFieldTitles();
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -90,6 +66,7 @@ private:
     // The row's record dictionary, made when a cell of the row is drawn; the last one made is kept, as a row's
     // cells are drawn one after another.
     const QVariantMap& recordAt(int row) const;
+    void fillFieldTitles();
     TKController& m_controller;
     TKIndexSet m_items;
     mutable int m_cachedRow = -1;

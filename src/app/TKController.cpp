@@ -3,6 +3,7 @@
 #include "app/MainWindow.h"
 #include "app/MasterPasswordStep.h"
 #include "app/RecordDetailsPane.h"
+#include "app/RecordListModel.h"
 #include "app/StartupPreferenceKeys.h"
 #include "app/StartupPromptPanels.h"
 #include "app/StartupWizardWindow.h"
@@ -68,6 +69,25 @@ TKController::TKController(Services services)
     installSyncMethodChange();
     installSyncUiHooks();
     registerObservers();
+    connect(m_browser, &RecordBrowser::stepTaken, this, [this](const QString& name) { noteStep(name); });
+    connect(m_browser, &RecordBrowser::listChanged, this, [this] { reloadRecordTable(); });
+    connect(m_browser, &RecordBrowser::searchPerformed, this, [this] {
+        reloadRecordViews();
+        validateUIControls();
+    });
+    connect(m_browser, &RecordBrowser::listShowsNothing, this, [this] {
+        if (m_recordDetailsPane != nullptr) {
+            m_recordDetailsPane->setRecordDictionary(QVariantMap(), -1);
+            m_recordDetailsPane->reloadDetailsTable();
+        }
+    });
+    connect(m_browser, &RecordBrowser::typeChosen, this, [this] {
+        showBrowserTypeInToolbar();
+        listViewColumnsVisiblityChanged();
+        if (m_listViewModel != nullptr)
+            m_listViewModel->reloadFieldTitles();
+        reloadTypesScreen();
+    });
     // Every quit goes through terminate(), and only a person or the session asks for one: the start-up's dialogs
     // close while no other window is shown yet, so "the last window closed" must never end the application.
     if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
@@ -176,12 +196,16 @@ TKEventLoggerWindowController& TKController::eventLog() const
 
 void TKController::awakeFromNib()
 {
-    if (m_mainWindow == nullptr)
+    if (m_mainWindow == nullptr) {
         m_mainWindow = new MainWindow();
+        m_browser->setFilterBar(m_mainWindow);
+        m_browser->setRecordViews(m_mainWindow);
+        m_browser->setListMayShow([this] { return !m_shouldLockInfoDisplay && m_shouldCreateDatabase; });
+    }
     installRecordDetailsView();
     awakeFromNib_iPhoneSync();
     awakeFromNib_TableView();
-    m_sortAscending = true;
+    m_browser->setSortAscending(true);
 }
 
 void TKController::applicationWillFinishLaunching()

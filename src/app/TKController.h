@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/RecordBrowser.h"
 #include "app/ScreenFactory.h"
 #include "editors/RecordDetailsHost.h"
 #include "facade/PreferenceArchive.h"
@@ -148,8 +149,8 @@ public:
     std::int32_t mLastPasteBoardChangeCount() const { return m_lastPasteBoardChangeCount; }
     bool shouldLockInfoDisplay() const { return m_shouldLockInfoDisplay; }
     void setShouldLockInfoDisplay(bool flag) { m_shouldLockInfoDisplay = flag; }
-    bool isSortInAsscendingOrder() const { return m_sortAscending; }
-    void setIsSortInAsscendingOrder(bool flag) { m_sortAscending = flag; }
+    bool isSortInAsscendingOrder() const { return m_browser->sortAscending(); }
+    void setIsSortInAsscendingOrder(bool flag) { m_browser->setSortAscending(flag); }
     QString mimportFileName() const { return m_importFileName; }
     void setMimportFileName(const QString& path) { m_importFileName = path; }
     QVariantList mAENewItemDetails() const { return m_aeNewItemDetails; }
@@ -317,14 +318,16 @@ public:
     virtual void catgoiesUpdated();
     // --- Main window and the record list (TKController/UIAdditions.cpp, TKController/TableViewDatasource.cpp) ---
     // Filter and sort state of the record list; the filter pop-ups set it.
-    QString selectedCategoryUID() const { return m_filteredCategoryID; }
-    QString selectedTypeUID() const { return m_filteredTypeID; }
-    void setFilteredCategoryID(const QString& uid) { m_filteredCategoryID = uid; }
-    void setFilteredTypeID(const QString& uid) { m_filteredTypeID = uid; }
-    int recordSortType() const { return m_recordSortType; }
-    void setRecordSortType(int sortType) { m_recordSortType = sortType; }
-    bool isShowOnlyFavoriteRecords() const { return m_showOnlyFavoriteRecords; }
-    void setIsShowOnlyFavoriteRecords(bool flag) { m_showOnlyFavoriteRecords = flag; }
+    // The record list's state lives in its browser; these forward to it.
+    RecordBrowser& recordBrowser() const { return *m_browser; }
+    QString selectedCategoryUID() const { return m_browser->filteredCategoryID(); }
+    QString selectedTypeUID() const { return m_browser->filteredTypeID(); }
+    void setFilteredCategoryID(const QString& uid) { m_browser->setFilteredCategoryID(uid); }
+    void setFilteredTypeID(const QString& uid) { m_browser->setFilteredTypeID(uid); }
+    int recordSortType() const { return m_browser->recordSortType(); }
+    void setRecordSortType(int sortType) { m_browser->setRecordSortType(sortType); }
+    bool isShowOnlyFavoriteRecords() const { return m_browser->showOnlyFavoriteRecords(); }
+    void setIsShowOnlyFavoriteRecords(bool flag) { m_browser->setShowOnlyFavoriteRecords(flag); }
     void setMShouldCreateDatabase(bool flag) { m_shouldCreateDatabase = flag; }
     // The record details pane (the editors install it; none: the pane stays empty).
     void setRecordDetailsPane(RecordDetailsPane* pane) { m_recordDetailsPane = pane; }
@@ -337,7 +340,7 @@ public:
     void initSubviews();
     SortDescriptor initTableColumnSortingkey(const QString& key) const { return SortDescriptor{key, true}; }
     // The list table's sort descriptors, primary first.
-    QList<SortDescriptor> listSortDescriptors() const { return m_listSortDescriptors; }
+    QList<SortDescriptor> listSortDescriptors() const { return m_browser->listSortDescriptors(); }
     void setListSortDescriptors(const QList<SortDescriptor>& descriptors);
     void updateTableColumnWidth();
     bool shouldMask() const { return m_shouldMask; }
@@ -348,56 +351,35 @@ public:
     void userChanged(const QVariant& sender);
     void updateTableColumnsWithSelectedItem(const QString& identifier);
     void updateTableColumnWIthID(const QString& identifier, const QString& key);
-    // --- Record list filters and sort (TKController/RecordFilters.cpp) ---
-    // The category pop-up's "Local Only" and "Favorites" entries carry these UIDs; neither is a stored category,
-    // so choosing one clears the category filter. "favourite" is the record key of the favourite mark.
-    static inline const QString kLocalOnlyUID = QStringLiteral("0000000000000100");
-    static inline const QString kFavoriteUID = QStringLiteral("favourite");
-    // The entries of the pop-ups ({"Name", "UID", "ItemCount"}; type entries also "IconID"), in pop-up order,
-    // rebuilt when asked or when there are none yet.
-    QVariantList getFilteredCategores(bool rebuild);
-    QVariantList getFilteredTypes(bool rebuild);
-    // Rebuild the entries and replace the pop-up's items with them, "Name (count)".
-    void loadCategories();
-    void loadTypes();
-    // Load, then select the entry of the current filter.
-    void reloadCategories() override;
-    virtual void reloadTypes();
-    // The choices of the category pop-up and the type pop-up (their current items).
-    void changeCategory();
-    void didChangeTypesPopup();
+    // --- Record list filters and sort (RecordBrowser/RecordFilters.cpp), forwarded ---
+    static inline const QString kLocalOnlyUID = RecordBrowser::kLocalOnlyUID;
+    static inline const QString kFavoriteUID = RecordBrowser::kFavoriteUID;
+    static constexpr int kFilterEntryRole = RecordBrowser::kFilterEntryRole;
+    QVariantList getFilteredCategores(bool rebuild) { return m_browser->getFilteredCategores(rebuild); }
+    void loadCategories() { m_browser->loadCategories(); }
+    void loadTypes() { m_browser->loadTypes(); }
+    void reloadCategories() override { m_browser->reloadCategories(); }
+    virtual void reloadTypes() { m_browser->reloadTypes(); }
+    void changeCategory() { m_browser->changeCategory(); }
     // Re-reads the type choice after a synchronisation changed the types.
     void updateTypesPopup();
-    // The stored sort choice ("0" .. "6") becomes the sort type; 0 when none is stored.
-    virtual void reloadSort();
-    // The sort button: opens the sort popover under it, showing the stored choice.
-    void sortRecords();
-    // The sort matrix: applies and stores the row chosen.
-    void sortTypeSelected();
-    // The sort-order button: the list in the button's order.
-    void sortOrder();
-    bool popoverShouldClose() const { return true; }
-    void popoverDidClose();
-    // Marks the category pop-up's items that are filter entries (the legacy items carry none).
-    static constexpr int kFilterEntryRole = Qt::UserRole + 1;
-    // --- Selection queries of the record views (TKController/SelectionQueries.cpp) ---
-    // Tree view rows: level 0 headings; level 1 record rows carrying their item index in
-    // RecordListModel::ItemIndexRole.
-    static inline const QString kWebLoginUID = QStringLiteral("0000000000000012");
-    // Whether exactly one record is selected in the view shown (the name is historical); a heading of the tree
-    // counts, and so does any view other than the three.
-    bool isItemNotSelected();
-    // The records of the filters and search in the list view's order (its first sort descriptor; none without
-    // one), in title order for the other views.
-    std::optional<TKIndexSet> sortedItemsForListView();
-    // The selected record and its item index (-1 for none).
-    std::optional<QVariantMap> itemPropertiesForTableViewSelectedRow(std::int64_t* itemIndex);
-    // The selected record's "TypeUID" and item index; empty text and -1 without one.
-    QString typeUIDForTableViewSelectedRow(std::int64_t* itemIndex);
-    // The records an export takes: all of the view, or the selected ones in row order.
-    TKIndexSet indexSetForExporting(bool allRecords);
-    bool validateWebLogin();
-    bool validateEmailSingleRecord();
+    virtual void reloadSort() { m_browser->reloadSort(); }
+    void sortRecords() { m_browser->sortRecords(); }
+    // --- Selection queries of the record views (RecordBrowser/SelectionQueries.cpp), forwarded ---
+    static inline const QString kWebLoginUID = RecordBrowser::kWebLoginUID;
+    bool isItemNotSelected() { return m_browser->isItemNotSelected(); }
+    std::optional<TKIndexSet> sortedItemsForListView() { return m_browser->sortedItemsForListView(); }
+    std::optional<QVariantMap> itemPropertiesForTableViewSelectedRow(std::int64_t* itemIndex)
+    {
+        return m_browser->itemPropertiesForTableViewSelectedRow(itemIndex);
+    }
+    QString typeUIDForTableViewSelectedRow(std::int64_t* itemIndex)
+    {
+        return m_browser->typeUIDForTableViewSelectedRow(itemIndex);
+    }
+    TKIndexSet indexSetForExporting(bool allRecords) { return m_browser->indexSetForExporting(allRecords); }
+    bool validateWebLogin() { return m_browser->validateWebLogin(); }
+    bool validateEmailSingleRecord() { return m_browser->validateEmailSingleRecord(); }
     // The Edit Categories and Edit Types panels, the view switch and the details pane (TKController/ViewCommands.cpp).
     virtual void displayEditCategoryPanel();
     virtual void displayEditTypesPanel();
@@ -405,17 +387,20 @@ public:
     virtual void changeView(int tag);
     virtual void toggleInfoView(bool show);
     // The record list (TableViewDatasource).
-    std::optional<TKIndexSet> itemsForDiscriptionTable(bool recreate);
-    QVariantList allTypesWithRecreateFlag(bool recreate);
+    std::optional<TKIndexSet> itemsForDiscriptionTable(bool recreate)
+    {
+        return m_browser->itemsForDiscriptionTable(recreate);
+    }
+    QVariantList allTypesWithRecreateFlag(bool recreate) { return m_browser->allTypesWithRecreateFlag(recreate); }
     QVariantList itemsForSelectedCategoryAndType(bool recreate, int* selectedItemIndex);
     // The records the list view shows, in its order; the one of its current row (none past the list's end).
     TKIndexSet listViewItems();
-    std::optional<std::uint32_t> listViewCurrentItem();
+    std::optional<std::uint32_t> listViewCurrentItem() { return m_browser->listViewCurrentItem(); }
     QVariantList getLocalRecordsArray();
     QVariantList getFavoriteRecordsArrayFromIndices(const TKIndexSet& indexes);
-    int numberOfRowsInTableView();
-    std::optional<std::uint32_t> itemIndexForRow(int row) const;
-    QVariantMap recordForRow(int row) const;
+    int numberOfRowsInTableView() { return m_browser->numberOfRowsInTableView(); }
+    std::optional<std::uint32_t> itemIndexForRow(int row) const { return m_browser->itemIndexForRow(row); }
+    QVariantMap recordForRow(int row) const { return m_browser->recordForRow(row); }
     qreal requiredCellHeight() const { return m_requiredCellHeight; }
     void tableViewSelectionDidChange();
     void selectRecordsAction();
@@ -432,7 +417,7 @@ public:
     void showDashboardItems(const TKIndexSet& items, int feedbackType);
     void closeDashboardItems();
     void closeDashboardView() { closeDashboardItems(); }
-    const std::optional<TKIndexSet>& dashboardItems() const { return m_dashboardItems; }
+    const std::optional<TKIndexSet>& dashboardItems() const { return m_browser->dashboardItems(); }
     int currentFeedbackType() const { return m_currentFeedbackType; }
     void universalMaskAction();
     void updateUniversalMask();
@@ -458,7 +443,7 @@ public:
     // index that names no record of the open database is skipped.
     QVariantList recordsFromIndicies(const QVariantList& indexes);
     TKIndexSet indexSetFromIndicies(const QVariantList& indexes);
-    // The position of mTypesPopup's selected item (-1 for none).
+    // The position of the toolbar type pop-up's selected item (-1 for none).
     int selectedTypeFromPopup() const;
     // The positions of the filter pop-ups before they last opened (popupType).
     std::int32_t mPreviousType() const { return m_previousType; }
@@ -770,7 +755,6 @@ private:
     bool m_shouldCreateDatabase = false;
     bool m_upgradeNeeded = false;
     bool m_shouldLockInfoDisplay = false;
-    bool m_sortAscending = true;
     bool m_terminating = false;
     // A failed save at quit was answered with Cancel: terminate() leaves the application running.
     bool m_quitCancelled = false;
@@ -789,73 +773,33 @@ private:
     QString m_password;
     // Main window and the record list.
     void connectMainWindow();
-    void connectRecordFilters();
-    void takeTypeChoiceFromPopup();
-    int shownViewTag() const;
-    // The selected record rows of the column view (through the list it shows) and the tree view.
-    std::optional<std::uint32_t> selectedColumnRecord();
-    std::optional<std::uint32_t> selectedTreeRecord() const;
-    QString searchText() const;
-    int storedSortType() const;
-    const TKIndexSet* listInUse() const;
+    // The toolbar's type pop-up (which also names the list view's columns) shows the type the list is filtered by.
+    void showBrowserTypeInToolbar();
+    // The UID of the toolbar type pop-up's entry; none for "All Types".
+    QString toolbarTypeUID() const;
+    // The toolbar type pop-up's entry (0, "All Types", before the window is made).
+    int toolbarTypeEntry() const;
+    int shownViewTag() const { return m_browser->shownViewTag(); }
+    std::optional<std::uint32_t> selectedColumnRecord() { return m_browser->selectedColumnRecord(); }
+    std::optional<std::uint32_t> selectedTreeRecord() const { return m_browser->selectedTreeRecord(); }
+    QString searchText() const { return m_browser->searchText(); }
+    const TKIndexSet* listInUse() const { return m_browser->listInUse(); }
     // The list and the details pane of the page shown, reloaded for the records and filters as they are now.
     void reloadRecordViews();
     // The details pane never shows a record the list does not: after the list's reload the record it shows keeps
     // its row selected, or the pane is cleared when the list no longer has it.
     void keepDetailsOnListedRecord();
-    // What the shown list and the pop-ups' counts were computed for.
-    struct ListChoice {
-        QString search;
-        QString category;
-        QString type;
-        bool favourites = false;
-        bool localOnly = false;
-        int sort = 0;
-        bool ascending = true;
-        bool operator==(const ListChoice&) const = default;
-    };
-    ListChoice listChoice(const QString& category, const QString& type) const;
-    // The pop-ups' counts for the filters as they are now: computed once within a refresh.
-    const RecordFilterCounts& filterCountsNow();
-    // Within one refresh of the window (a keystroke, a change of the records) the shown list and the pop-ups'
-    // counts are each computed once for a choice of filters; outside one, every call computes them afresh.
-    class ListRefresh {
-    public:
-        explicit ListRefresh(TKController& controller)
-            : m_controller(controller)
-        {
-            if (m_controller.m_listRefreshDepth++ == 0) {
-                m_controller.m_currentListChoice.reset();
-                m_controller.m_filterCounts.reset();
-            }
-        }
-        ~ListRefresh() { --m_controller.m_listRefreshDepth; }
-        ListRefresh(const ListRefresh&) = delete;
-        ListRefresh& operator=(const ListRefresh&) = delete;
-
-    private:
-        TKController& m_controller;
-    };
-    int m_listRefreshDepth = 0;
-    std::optional<ListChoice> m_currentListChoice;
-    std::optional<std::pair<ListChoice, RecordFilterCounts>> m_filterCounts;
-    QString m_filteredCategoryID;
-    QString m_filteredTypeID;
-    int m_recordSortType = 0;
-    bool m_showOnlyFavoriteRecords = false;
+    // The record list's state, and the parts of it other files of the controller still change in place.
+    RecordBrowser* m_browser = new RecordBrowser(this);
+    using ListRefresh = RecordBrowser::ListRefresh;
+    std::optional<TKIndexSet>& m_dashboardItems = m_browser->dashboardItemsForChange();
+    QMap<std::uint32_t, QVariantMap>& m_selectedRecords = m_browser->tickedRecords();
     bool m_shouldMask = false;
-    std::optional<TKIndexSet> m_currentList;
-    std::optional<TKIndexSet> m_dashboardItems;
     int m_currentFeedbackType = 0;
-    QMap<std::uint32_t, QVariantMap> m_selectedRecords;
     bool m_isRecordsInEditState = false;
     bool m_animateSelectionMode = false;
     qreal m_requiredCellHeight = 0;
-    std::optional<QVariantList> m_allTypes;
-    std::optional<QVariantList> m_categoriesList;
-    std::optional<QVariantList> m_typesList;
     std::optional<QVariantList> m_listViewRecords;
-    QList<SortDescriptor> m_listSortDescriptors;
     RecordDetailsPane* m_recordDetailsPane = nullptr;
     RecordListModel* m_recordListModel = nullptr;
     RecordListDelegate* m_recordListDelegate = nullptr;
@@ -1005,7 +949,8 @@ public:
     // chosen in the list view's type pop-up; both links are made in the constructor and undone when it ends.
     void installOptionsWindow();
     void removeOptionsWindow();
-    // The name of the type chosen in mTypesPopup; empty while it shows all types (or before the window is made).
+    // The name of the type chosen in the toolbar's type pop-up; empty while it shows all types (or before the window
+    // is made).
     QString selectedListTypeName() const;
     // --- end of the options window ---
 
@@ -1090,7 +1035,7 @@ public:
     void unmask();
     void unmaskFromMenu();
     void changeType();
-    void performSearch();
+    void performSearch() { m_browser->performSearch(); }
     void categoriesUpdated();
     void displayOptionsPanel();
     void displayUserAccount();

@@ -89,7 +89,7 @@ TEST_F(CategoriesScreenTest, CountsFollowTheTypeFilterWhileShown)
     TSNCategoriesViewController* editor = shownEditor();
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(countOf(*editor, GuiFixture::kBusinessUID), QStringLiteral("3"));
-    QComboBox& types = *controller->mainWindow()->typesPopupButton;
+    QComboBox& types = *controller->mainWindow()->typesPopup();
     const int insurance = types.findText(QStringLiteral("Insurance"), Qt::MatchContains);
     ASSERT_GE(insurance, 0);
     types.setCurrentIndex(insurance);
@@ -162,7 +162,7 @@ public:
     QStringList popupTexts(bool types) const
     {
         const QComboBox& popup =
-            types ? *controller->mainWindow()->typesPopupButton : *controller->mainWindow()->mCategoriesPopup;
+            types ? *controller->mainWindow()->typesPopup() : *controller->mainWindow()->categoriesPopup();
         QStringList texts;
         for (int i = 0; i < popup.count(); ++i)
             texts << popup.itemText(i);

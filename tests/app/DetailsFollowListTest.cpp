@@ -96,9 +96,9 @@ struct ListRoad {
 class DetailsFollowList : public DetailsFollowListFixture, public ::testing::WithParamInterface<ListRoad> {
 public:
     // The roads reach the fixture's helpers through these.
-    void typeSearch(const QString& text) { QTest::keyClicks(window->mSearchField, text); }
-    void chooseCategory(const QString& prefix) { choose(*window->mCategoriesPopup, prefix); }
-    void chooseType(const QString& prefix) { choose(*window->typesPopupButton, prefix); }
+    void typeSearch(const QString& text) { QTest::keyClicks(window->searchField(), text); }
+    void chooseCategory(const QString& prefix) { choose(*window->categoriesPopup(), prefix); }
+    void chooseType(const QString& prefix) { choose(*window->typesPopup(), prefix); }
     void add(const QString& title, const QString& categoryUID)
     {
         ASSERT_EQ(controller->addRecordForm(newRecord(title, categoryUID)), FacadeResult::Success);

@@ -130,7 +130,7 @@ TEST_F(OpenedFilesTest, TheRequestStartsAWebLoginInTheChosenCategory)
             business = i;
     }
     ASSERT_GE(business, 0);
-    controller.mainWindow()->mCategoriesPopup->setCurrentIndex(business);
+    controller.mainWindow()->categoriesPopup()->setCurrentIndex(business);
     const QString text = QStringLiteral("https://example.org/login?a=\"b\"\nsecond line");
 
     controller.addNewRec({text, QStringLiteral("ignored")});

@@ -2,7 +2,7 @@
 // the user's colour and font, and the clipboard clearing follows the new minutes for our own copy only.
 #include "RecordViewsFixture.h"
 
-#include "app/ListViewColumns.h"
+#include "app/RecordBrowser/ListViewColumns.h"
 #include "model/SettingsKeys.h"
 #include "widgets/ApplicationActivity.h"
 #include "widgets/TKTableView.h"
@@ -48,7 +48,7 @@ public:
     // Chooses the type in the list view's type pop-up (its items carry counts).
     void chooseType(const QString& name)
     {
-        QComboBox& popup = *window->mTypesPopup;
+        QComboBox& popup = *window->toolbarTypesPopup();
         const int index = name.isEmpty() ? 0 : popup.findText(name, Qt::MatchStartsWith);
         ASSERT_GE(index, 0) << name.toStdString();
         popup.setCurrentIndex(index);

@@ -18,7 +18,7 @@ TEST_F(ControllerFixture, TheTableHeaderOpensTheOptionsWindowForTheTypeChosenInT
     EXPECT_EQ(TSNTableHeaderView::optionsPanel().get(), &TKOptionsWindowController::tableHeaderOpener());
 
     // The list view's pop-up as it is filled: all types first.
-    QComboBox& types = *controller.mainWindow()->mTypesPopup;
+    QComboBox& types = *controller.mainWindow()->toolbarTypesPopup();
     types.clear();
     types.addItems({QStringLiteral("All Types"), QStringLiteral("Insurance"), QStringLiteral("Web Logins")});
     types.setCurrentIndex(0);

@@ -229,12 +229,12 @@ TEST_F(RecordAddingFixture, TheDeleteKeyInTheSearchFieldEditsTheTextOnly)
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     QListView& list = *window.mColumnViewDescriptionTable;
     list.selectionModel()->setCurrentIndex(controller->recordListModel()->index(0), QItemSelectionModel::ClearAndSelect);
-    window.mSearchField->setFocus();
-    window.mSearchField->setText(QStringLiteral("ab"));
-    window.mSearchField->setCursorPosition(0);
+    window.searchField()->setFocus();
+    window.searchField()->setText(QStringLiteral("ab"));
+    window.searchField()->setCursorPosition(0);
     const qsizetype before = facade().mItems().size();
-    QTest::keyClick(window.mSearchField, Qt::Key_Delete);
-    EXPECT_EQ(window.mSearchField->text(), QStringLiteral("b"));
+    QTest::keyClick(window.searchField(), Qt::Key_Delete);
+    EXPECT_EQ(window.searchField()->text(), QStringLiteral("b"));
     EXPECT_EQ(facade().mItems().size(), before);
     EXPECT_TRUE(alerts.alerts().isEmpty());
 }
@@ -250,7 +250,7 @@ TEST_F(RecordAddingFixture, TheRowOfARecordIsItsPlaceInTheListAndZeroWhenNotList
         controller->listIndexForRecord(travel), list->indeces().indexOf(itemIndexOf(QStringLiteral("Travel cover"))));
     EXPECT_GT(controller->listIndexForRecord(travel), 0);
 
-    controller->mainWindow()->mSearchField->setText(QStringLiteral("insurance"));
+    controller->mainWindow()->searchField()->setText(QStringLiteral("insurance"));
     EXPECT_EQ(controller->listIndexForRecord(travel), 0);
     EXPECT_EQ(controller->listIndexForRecord(QVariant(99999u)), 0);
     EXPECT_EQ(controller->listIndexForRecord(QVariant()), 0);
@@ -272,7 +272,7 @@ TEST_F(RecordAddingFixture, IndexConversionsKeepOrderSkipWhatNamesNoRecordAndNee
     EXPECT_EQ(controller->indexSetFromIndicies({}).count(), 0);
 
     // A search that matches nothing empties the current list; every array then gives nothing.
-    controller->mainWindow()->mSearchField->setText(QStringLiteral("no record has this"));
+    controller->mainWindow()->searchField()->setText(QStringLiteral("no record has this"));
     (void)controller->itemsForDiscriptionTable(true);
     EXPECT_TRUE(controller->recordsFromIndicies(asked).isEmpty());
     EXPECT_EQ(controller->indexSetFromIndicies(asked).count(), 0);
@@ -281,19 +281,19 @@ TEST_F(RecordAddingFixture, IndexConversionsKeepOrderSkipWhatNamesNoRecordAndNee
 TEST_F(RecordAddingFixture, OpeningALegacyPopupNotesWhereItStood)
 {
     MainWindow& window = *controller->mainWindow();
-    window.mTypesPopup->addItems({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
-    window.mTypesPopup->setCurrentIndex(2);
-    const int category = window.mCategoriesPopup->count() - 1;
-    window.mCategoriesPopup->setCurrentIndex(category);
+    window.toolbarTypesPopup()->addItems({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
+    window.toolbarTypesPopup()->setCurrentIndex(2);
+    const int category = window.categoriesPopup()->count() - 1;
+    window.categoriesPopup()->setCurrentIndex(category);
 
     center.post(QStringLiteral("NSPopUpButtonWillPopUpNotification"),
-        QVariant::fromValue(static_cast<QObject*>(window.mTypesPopup)));
+        QVariant::fromValue(static_cast<QObject*>(window.toolbarTypesPopup())));
     EXPECT_EQ(controller->mPreviousType(), 2);
     EXPECT_EQ(controller->mPreviousCategory(), 0);
     center.post(QStringLiteral("NSPopUpButtonWillPopUpNotification"),
-        QVariant::fromValue(static_cast<QObject*>(window.mCategoriesPopup)));
+        QVariant::fromValue(static_cast<QObject*>(window.categoriesPopup())));
     EXPECT_EQ(controller->mPreviousCategory(), category);
-    EXPECT_EQ(window.mTypesPopup->currentIndex(), 2);
+    EXPECT_EQ(window.toolbarTypesPopup()->currentIndex(), 2);
     EXPECT_EQ(controller->selectedTypeFromPopup(), 2);
 }
 

@@ -540,7 +540,7 @@ TEST_F(RecordChangesFixture, TheStarOfTheSelectedRowIsStoredAndShownInTheDetails
 TEST_F(RecordChangesFixture, UnstarringUnderTheFavoritesFilterDropsTheRow)
 {
     MainWindow& window = *controller->mainWindow();
-    window.mCategoriesPopup->setCurrentIndex(window.mCategoriesPopup->count() - 1); // Favorites
+    window.categoriesPopup()->setCurrentIndex(window.categoriesPopup()->count() - 1); // Favorites
     controller->changeCategory();
     ASSERT_EQ(titlesShown(), QStringList{"Bank portal"});
     TSNRecordListCellView cell;
@@ -574,7 +574,7 @@ TEST_F(RecordChangesFixture, ANewRecordIsSelectedOrRowZeroWhenTheFiltersHideIt)
         QStringLiteral("Zebra insurance"));
     EXPECT_GT(list.currentIndex().row(), 0);
 
-    controller->mainWindow()->mSearchField->setText(QStringLiteral("insurance"));
+    controller->mainWindow()->searchField()->setText(QStringLiteral("insurance"));
     controller->reloadRecordTable();
     QVariantMap hidden = record(QStringLiteral("Bank portal"));
     hidden.insert(fieldKey(0), QStringLiteral("Zulu portal"));

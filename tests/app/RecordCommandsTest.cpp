@@ -98,11 +98,11 @@ TEST_F(CommandsFixture, WithTheSearchFieldFocusedCtrlCCopiesItsText)
 {
     selectColumnRecord(QStringLiteral("Bank portal"));
     ASSERT_TRUE(QTest::qWaitForWindowActive(window));
-    window->mSearchField->setFocus();
-    window->mSearchField->setText(QStringLiteral("needle"));
-    window->mSearchField->selectAll();
+    window->searchField()->setFocus();
+    window->searchField()->setText(QStringLiteral("needle"));
+    window->searchField()->selectAll();
     QApplication::clipboard()->clear();
-    QTest::keyClick(window->mSearchField, Qt::Key_C, Qt::ControlModifier);
+    QTest::keyClick(window->searchField(), Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("needle"));
     EXPECT_TRUE(exchange.exports.isEmpty());
     // The Copy command itself acts on the text as well.

@@ -44,7 +44,7 @@ protected:
     // Filters the list down to nothing.
     void emptyTheList()
     {
-        window->mSearchField->setText(QStringLiteral("no record holds this"));
+        window->searchField()->setText(QStringLiteral("no record holds this"));
         controller->reloadRecordTable();
         QApplication::processEvents();
         ASSERT_EQ(controller->recordListModel()->rowCount(), 0);

@@ -6,6 +6,7 @@
 #include "widgets/Popover.h"
 #include "app/RecordListModel.h"
 #include "facade/StoredItemKeys.h"
+#include "model/LocalizedNames.h"
 #include "widgets/Bundle.h"
 
 #include <QAbstractButton>
@@ -91,31 +92,31 @@ protected:
 
 TEST_F(RecordFiltersFixture, EntriesCountTheRecordsOfTheOtherFilterAndTheSearch)
 {
-    EXPECT_EQ(titles(*window->mCategoriesPopup),
+    EXPECT_EQ(titles(*window->categoriesPopup()),
         (QStringList{"All Categories (6)", "Business (3)", "Personal (3)", "Local Only (1)", "Favorites (1)"}));
-    EXPECT_EQ(titles(*window->typesPopupButton), (QStringList{"All Types (6)", "Insurance (3)", "Web Logins (3)"}));
+    EXPECT_EQ(titles(*window->typesPopup()), (QStringList{"All Types (6)", "Insurance (3)", "Web Logins (3)"}));
 
     // A type chosen: categories without a record of it drop out; Local Only counts the list now shown.
-    choose(*window->typesPopupButton, QStringLiteral("Insurance"));
-    EXPECT_EQ(titles(*window->mCategoriesPopup),
+    choose(*window->typesPopup(), QStringLiteral("Insurance"));
+    EXPECT_EQ(titles(*window->categoriesPopup()),
         (QStringList{"All Categories (3)", "Business (1)", "Personal (2)", "Local Only (0)", "Favorites (0)"}));
-    choose(*window->typesPopupButton, QStringLiteral("Web Logins"));
-    EXPECT_EQ(titles(*window->mCategoriesPopup),
+    choose(*window->typesPopup(), QStringLiteral("Web Logins"));
+    EXPECT_EQ(titles(*window->categoriesPopup()),
         (QStringList{"All Categories (3)", "Business (2)", "Personal (1)", "Local Only (1)", "Favorites (1)"}));
-    choose(*window->mCategoriesPopup, kPersonal);
+    choose(*window->categoriesPopup(), kPersonal);
     controller->reloadCategories();
-    EXPECT_EQ(window->mCategoriesPopup->itemText(3), QStringLiteral("Local Only (0)"))
+    EXPECT_EQ(window->categoriesPopup()->itemText(3), QStringLiteral("Local Only (0)"))
         << "the local-only record is a Business one";
 
     // The search text: nothing matching in Business, so it is missing; the last two stay at 0.
-    choose(*window->mCategoriesPopup, QStringLiteral("All Categories"));
-    choose(*window->typesPopupButton, QStringLiteral("All Types"));
-    window->mSearchField->setText(QStringLiteral("insurance"));
+    choose(*window->categoriesPopup(), QStringLiteral("All Categories"));
+    choose(*window->typesPopup(), QStringLiteral("All Types"));
+    window->searchField()->setText(QStringLiteral("insurance"));
     controller->reloadCategories();
     controller->reloadTypes();
-    EXPECT_EQ(titles(*window->mCategoriesPopup),
+    EXPECT_EQ(titles(*window->categoriesPopup()),
         (QStringList{"All Categories (2)", "Personal (2)", "Local Only (0)", "Favorites (0)"}));
-    EXPECT_EQ(titles(*window->typesPopupButton), (QStringList{"All Types (2)", "Insurance (2)"}));
+    EXPECT_EQ(titles(*window->typesPopup()), (QStringList{"All Types (2)", "Insurance (2)"}));
 }
 
 TEST_F(RecordFiltersFixture, WithFavoritesOnTypeCountsIgnoreTheCategory)
@@ -124,12 +125,12 @@ TEST_F(RecordFiltersFixture, WithFavoritesOnTypeCountsIgnoreTheCategory)
     controller->setFilteredCategoryID(GuiFixture::kPersonalUID);
     controller->setIsShowOnlyFavoriteRecords(true);
     controller->loadTypes();
-    EXPECT_EQ(titles(*window->typesPopupButton), (QStringList{"All Types (1)", "Web Logins (1)"}));
+    EXPECT_EQ(titles(*window->typesPopup()), (QStringList{"All Types (1)", "Web Logins (1)"}));
 }
 
 TEST_F(RecordFiltersFixture, TypeItemsCarryIconsOfTwentyFour)
 {
-    QComboBox& popup = *window->typesPopupButton;
+    QComboBox& popup = *window->typesPopup();
     ASSERT_EQ(popup.count(), 3);
     EXPECT_EQ(popup.iconSize(), QSize(24, 24));
     for (int i = 0; i < popup.count(); ++i)
@@ -167,12 +168,12 @@ class CategoryChoiceTest : public RecordFiltersFixture, public ::testing::WithPa
 TEST_P(CategoryChoiceTest, SetsTheFilterStateStoresItAndListsItsRows)
 {
     // Start from the opposite state, so every flag has to be set or cleared by the choice.
-    choose(*window->mCategoriesPopup, GetParam().favourites ? kBusiness : QStringLiteral("Favorites"));
+    choose(*window->categoriesPopup(), GetParam().favourites ? kBusiness : QStringLiteral("Favorites"));
     if (!GetParam().localOnly)
         facade().setIsLocalOnlySelected(true);
     controller->reloadCategories();
 
-    choose(*window->mCategoriesPopup, QString::fromLatin1(GetParam().entry));
+    choose(*window->categoriesPopup(), QString::fromLatin1(GetParam().entry));
     EXPECT_EQ(controller->selectedCategoryUID(), GetParam().categoryUID);
     EXPECT_EQ(facade().isLocalOnlySelected(), GetParam().localOnly);
     EXPECT_EQ(controller->isShowOnlyFavoriteRecords(), GetParam().favourites);
@@ -183,7 +184,7 @@ TEST_P(CategoryChoiceTest, SetsTheFilterStateStoresItAndListsItsRows)
 
     // The pop-up shows the choice after the next refresh too.
     controller->reloadCategories();
-    EXPECT_TRUE(window->mCategoriesPopup->currentText().startsWith(QString::fromLatin1(GetParam().entry)));
+    EXPECT_TRUE(window->categoriesPopup()->currentText().startsWith(QString::fromLatin1(GetParam().entry)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Entries, CategoryChoiceTest,
@@ -197,26 +198,94 @@ INSTANTIATE_TEST_SUITE_P(Entries, CategoryChoiceTest,
 
 TEST_F(RecordFiltersFixture, TypeChoiceFiltersRecountsCategoriesAndIsStored)
 {
-    choose(*window->mCategoriesPopup, kBusiness);
-    choose(*window->typesPopupButton, QStringLiteral("Insurance"));
+    choose(*window->categoriesPopup(), kBusiness);
+    choose(*window->typesPopup(), QStringLiteral("Insurance"));
     EXPECT_EQ(controller->selectedTypeUID(), GuiFixture::kInsuranceUID);
     FacadeResult code = FacadeResult::Success;
     EXPECT_EQ(facade().selectedType(&code), GuiFixture::kInsuranceUID);
     EXPECT_EQ(titlesShown(), QStringList{"Travel cover"});
-    EXPECT_EQ(window->mCategoriesPopup->currentText(), QStringLiteral("Business (1)"));
+    EXPECT_EQ(window->categoriesPopup()->currentText(), QStringLiteral("Business (1)"));
 
     // Back to every type: the stored type is removed.
-    choose(*window->typesPopupButton, QStringLiteral("All Types"));
+    choose(*window->typesPopup(), QStringLiteral("All Types"));
     EXPECT_TRUE(controller->selectedTypeUID().isEmpty());
     EXPECT_TRUE(facade().selectedType(&code).isEmpty());
 }
 
+// The toolbar's type pop-up (which names the list view's columns) and the header's type pop-up are two doors to one
+// choice: whichever is used, the list shows that type's records, both pop-ups show it and the columns carry its
+// labels; "All Types" in either brings back every record and the general labels.
+struct TypePopupDoor {
+    const char* name;
+    QComboBox* (MainWindow::*popup)() const;
+};
+
+class TypePopupDoors : public RecordFiltersFixture, public ::testing::WithParamInterface<TypePopupDoor> {
+protected:
+    void SetUp() override
+    {
+        RecordFiltersFixture::SetUp();
+        controller->initTypesUIControl(); // as the launch fills the toolbar
+    }
+
+    // Picks the entry whose title starts with the text (the toolbar's "All Types" carries no count).
+    static void chooseStarting(QComboBox& popup, const QString& prefix)
+    {
+        for (int i = 0; i < popup.count(); ++i) {
+            if (popup.itemText(i).startsWith(prefix)) {
+                popup.setCurrentIndex(i);
+                Q_EMIT popup.activated(i);
+                return;
+            }
+        }
+        ADD_FAILURE() << "no item " << prefix.toStdString() << " in " << titles(popup).join('|').toStdString();
+    }
+
+    QString columnTitle(int column) const
+    {
+        return window->mListViewTypesTable->model()->headerData(column, Qt::Horizontal).toString();
+    }
+};
+
+TEST_P(TypePopupDoors, OneTypeFiltersTheRowsAndNamesTheColumns)
+{
+    QComboBox& door = *(window->*GetParam().popup)();
+    const QString insurance = facade().typeNameWithUID(GuiFixture::kInsuranceUID);
+    QVariantMap type;
+    ASSERT_EQ(facade().propertiesForType(GuiFixture::kInsuranceUID, &type), FacadeResult::Success);
+    const QString firstLabel = type.value(fieldKey(0)).toMap().value(kFieldName).toString();
+    ASSERT_FALSE(firstLabel.isEmpty());
+
+    chooseStarting(door, insurance);
+    EXPECT_EQ(titlesShown(), (QStringList{"Car insurance", "Home insurance", "Travel cover"}));
+    EXPECT_EQ(controller->selectedTypeUID(), GuiFixture::kInsuranceUID);
+    EXPECT_TRUE(window->typesPopup()->currentText().startsWith(insurance))
+        << window->typesPopup()->currentText().toStdString();
+    EXPECT_TRUE(window->toolbarTypesPopup()->currentText().startsWith(insurance))
+        << window->toolbarTypesPopup()->currentText().toStdString();
+    EXPECT_EQ(columnTitle(3), firstLabel);
+    FacadeResult code = FacadeResult::Success;
+    EXPECT_EQ(facade().selectedType(&code), GuiFixture::kInsuranceUID);
+
+    chooseStarting(door, QStringLiteral("All Types"));
+    EXPECT_EQ(titlesShown().size(), 6);
+    EXPECT_TRUE(controller->selectedTypeUID().isEmpty());
+    EXPECT_EQ(window->typesPopup()->currentIndex(), 0);
+    EXPECT_EQ(window->toolbarTypesPopup()->currentIndex(), 0);
+    EXPECT_EQ(columnTitle(3), LocalizedNames::fieldLabel(1));
+}
+
+INSTANTIATE_TEST_SUITE_P(Doors, TypePopupDoors,
+    ::testing::Values(
+        TypePopupDoor{"Toolbar", &MainWindow::toolbarTypesPopup}, TypePopupDoor{"Header", &MainWindow::typesPopup}),
+    [](const ::testing::TestParamInfo<TypePopupDoor>& testCase) { return std::string(testCase.param.name); });
+
 TEST_F(RecordFiltersFixture, ACategoryThatDropsOutStaysTheFilterWithTheFirstItemShown)
 {
-    choose(*window->mCategoriesPopup, kPersonal);
-    window->mSearchField->setText(QStringLiteral("Bank"));
+    choose(*window->categoriesPopup(), kPersonal);
+    window->searchField()->setText(QStringLiteral("Bank"));
     controller->reloadCategories();
-    EXPECT_EQ(window->mCategoriesPopup->currentIndex(), 0);
+    EXPECT_EQ(window->categoriesPopup()->currentIndex(), 0);
     EXPECT_EQ(controller->selectedCategoryUID(), GuiFixture::kPersonalUID);
 }
 
@@ -224,11 +293,11 @@ TEST_F(RecordFiltersFixture, ACategoryThatDropsOutStaysTheFilterWithTheFirstItem
 
 TEST_F(RecordFiltersFixture, ANewControllerBringsBackCategoryTypeAndSort)
 {
-    choose(*window->mCategoriesPopup, kPersonal);
-    choose(*window->typesPopupButton, QStringLiteral("Insurance"));
+    choose(*window->categoriesPopup(), kPersonal);
+    choose(*window->typesPopup(), QStringLiteral("Insurance"));
     controller->sortRecords();
-    window->sortMatrix->button(4)->click();
-    window->sortOrderButton->click();
+    window->sortChoices()->button(4)->click();
+    window->sortOrderToggle()->click();
     ASSERT_FALSE(controller->isSortInAsscendingOrder());
 
     RecordingController& again = restartWithSavedFilters();
@@ -236,20 +305,20 @@ TEST_F(RecordFiltersFixture, ANewControllerBringsBackCategoryTypeAndSort)
     MainWindow& shown = *again.mainWindow();
     EXPECT_EQ(again.selectedCategoryUID(), GuiFixture::kPersonalUID);
     EXPECT_EQ(again.selectedTypeUID(), GuiFixture::kInsuranceUID);
-    EXPECT_EQ(shown.typesPopupButton->currentText(), QStringLiteral("Insurance (2)"));
-    EXPECT_EQ(shown.mCategoriesPopup->currentText(), QStringLiteral("Personal (2)"));
+    EXPECT_EQ(shown.typesPopup()->currentText(), QStringLiteral("Insurance (2)"));
+    EXPECT_EQ(shown.categoriesPopup()->currentText(), QStringLiteral("Personal (2)"));
     EXPECT_EQ(again.recordSortType(), 4);
     EXPECT_TRUE(again.isSortInAsscendingOrder());
-    EXPECT_TRUE(shown.sortOrderButton->isChecked());
+    EXPECT_TRUE(shown.sortOrderToggle()->isChecked());
 }
 
 TEST_F(RecordFiltersFixture, ANewControllerBringsBackFavorites)
 {
-    choose(*window->mCategoriesPopup, QStringLiteral("Favorites"));
+    choose(*window->categoriesPopup(), QStringLiteral("Favorites"));
     RecordingController& again = restartWithSavedFilters();
     EXPECT_TRUE(again.isShowOnlyFavoriteRecords());
     EXPECT_TRUE(again.selectedCategoryUID().isEmpty());
-    EXPECT_EQ(again.mainWindow()->mCategoriesPopup->currentText(), QStringLiteral("Favorites (1)"));
+    EXPECT_EQ(again.mainWindow()->categoriesPopup()->currentText(), QStringLiteral("Favorites (1)"));
 }
 
 // --- Sort ---
@@ -259,17 +328,17 @@ TEST_F(RecordFiltersFixture, SortPopoverShowsTheStoredChoiceAndAppliesANewOne)
     ASSERT_EQ(facade().setSelectedSort(QStringLiteral("4")), FacadeResult::Success);
     controller->sortRecords();
     EXPECT_TRUE(window->sortPopover->isVisible());
-    EXPECT_TRUE(window->sortButton->isChecked());
-    EXPECT_EQ(window->sortMatrix->checkedId(), 4);
+    EXPECT_TRUE(window->sortPopupButton()->isChecked());
+    EXPECT_EQ(window->sortChoices()->checkedId(), 4);
     EXPECT_EQ(controller->recordSortType(), 4);
-    const QPoint below = window->sortButton->mapToGlobal(QPoint(0, window->sortButton->height()));
+    const QPoint below = window->sortPopupButton()->mapToGlobal(QPoint(0, window->sortPopupButton()->height()));
     // Under the button (the offscreen platform may add its window frame of a couple of pixels).
     EXPECT_NEAR(window->sortPopover->geometry().top(), below.y(), 2);
-    EXPECT_NEAR(window->sortPopover->geometry().left(), window->sortButton->mapToGlobal(QPoint(0, 0)).x(), 2);
+    EXPECT_NEAR(window->sortPopover->geometry().left(), window->sortPopupButton()->mapToGlobal(QPoint(0, 0)).x(), 2);
 
-    window->sortMatrix->button(2)->click();
+    window->sortChoices()->button(2)->click();
     EXPECT_FALSE(window->sortPopover->isVisible());
-    EXPECT_FALSE(window->sortButton->isChecked());
+    EXPECT_FALSE(window->sortPopupButton()->isChecked());
     EXPECT_EQ(controller->recordSortType(), 2);
     FacadeResult code = FacadeResult::Success;
     EXPECT_EQ(facade().selectedSort(&code), QStringLiteral("2"));
@@ -277,7 +346,7 @@ TEST_F(RecordFiltersFixture, SortPopoverShowsTheStoredChoiceAndAppliesANewOne)
     // Closed without a choice: the button is released.
     controller->sortRecords();
     window->sortPopover->hide();
-    EXPECT_FALSE(window->sortButton->isChecked());
+    EXPECT_FALSE(window->sortPopupButton()->isChecked());
 }
 
 TEST_F(RecordFiltersFixture, ReloadSortReadsTheStoredChoiceAndTakesTitleForAnythingElse)
@@ -301,7 +370,7 @@ TEST_F(RecordFiltersFixture, SortOrderButtonReversesTheList)
         return model.index(0).data(RecordListModel::RecordRole).toMap().value(fieldKey(0)).toString();
     };
     EXPECT_EQ(first(), QStringLiteral("Bank portal"));
-    window->sortOrderButton->click();
+    window->sortOrderToggle()->click();
     EXPECT_EQ(first(), QStringLiteral("Travel cover"));
 }
 

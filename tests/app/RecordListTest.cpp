@@ -2,8 +2,8 @@
 // the query, the rows, selecting a record, selection mode, dashboard lists, the mask switch and the refresh.
 #include "ControllerFixture.h"
 
-#include "app/ListViewColumns.h"
 #include "app/MainWindow.h"
+#include "app/RecordBrowser/ListViewColumns.h"
 #include "app/RecordDetailsPane.h"
 #include "app/RecordListModel.h"
 #include "facade/ShellHooks.h"
@@ -119,37 +119,37 @@ const QStringList kTitleOrder{QStringLiteral("Bank portal"), QStringLiteral("Car
 
 TEST_F(RecordListFixture, LegacyPopUpsCountTheRecordsTheirFiltersAndTheSearchLeave)
 {
-    QStringList categories = popupTitles(*window->mCategoriesPopup);
+    QStringList categories = popupTitles(*window->categoriesPopup());
     EXPECT_EQ(categories.first(), QStringLiteral("All Categories (6)"));
     EXPECT_TRUE(categories.contains(QStringLiteral("Business (3)")));
     EXPECT_TRUE(categories.contains(QStringLiteral("Personal (3)")));
     EXPECT_EQ(categories.last(), QStringLiteral("Edit Categories"));
-    EXPECT_EQ(window->mCategoriesPopup->itemData(0).toInt(), -1);
+    EXPECT_EQ(window->categoriesPopup()->itemData(0).toInt(), -1);
 
-    window->mSearchField->setText(QStringLiteral("insurance"));
+    window->searchField()->setText(QStringLiteral("insurance"));
     controller->initCategoryUIControl();
-    categories = popupTitles(*window->mCategoriesPopup);
+    categories = popupTitles(*window->categoriesPopup());
     EXPECT_EQ(categories.first(), QStringLiteral("All Categories (2)"));
     EXPECT_TRUE(categories.contains(QStringLiteral("Personal (2)")));
     EXPECT_TRUE(categories.contains(QStringLiteral("Business")));
 
     // Type counts follow the category filter; category counts ignore the type filter.
-    window->mSearchField->clear();
+    window->searchField()->clear();
     controller->setFilteredCategoryID(GuiFixture::kBusinessUID);
     controller->setFilteredTypeID(GuiFixture::kInsuranceUID);
     controller->initTypesUIControl();
     controller->initCategoryUIControl();
-    const QStringList types = popupTitles(*window->mTypesPopup);
+    const QStringList types = popupTitles(*window->toolbarTypesPopup());
     EXPECT_EQ(types.first(), QStringLiteral("All Types"));
     EXPECT_TRUE(types.contains(QStringLiteral("Web Logins (2)")));
     EXPECT_TRUE(types.contains(QStringLiteral("Insurance (1)")));
     EXPECT_EQ(types.last(), QStringLiteral("Edit Types"));
-    EXPECT_TRUE(popupTitles(*window->mCategoriesPopup).contains(QStringLiteral("Business (3)")));
+    EXPECT_TRUE(popupTitles(*window->categoriesPopup()).contains(QStringLiteral("Business (3)")));
 
     // Nothing counted: the first item carries no count.
-    window->mSearchField->setText(QStringLiteral("no record holds this"));
+    window->searchField()->setText(QStringLiteral("no record holds this"));
     controller->initCategoryUIControl();
-    EXPECT_EQ(window->mCategoriesPopup->itemText(0), QStringLiteral("All Categories"));
+    EXPECT_EQ(window->categoriesPopup()->itemText(0), QStringLiteral("All Categories"));
 }
 
 TEST_F(ControllerFixture, LegacyCategoryPopUpOfADatabaseWithoutCategoriesHoldsOnlyAllAndEdit)
@@ -160,8 +160,8 @@ TEST_F(ControllerFixture, LegacyCategoryPopUpOfADatabaseWithoutCategoriesHoldsOn
     ASSERT_TRUE(facade().categories().isEmpty());
     made.initCategoryUIControl();
     QStringList titles;
-    for (int i = 0; i < made.mainWindow()->mCategoriesPopup->count(); ++i)
-        titles << made.mainWindow()->mCategoriesPopup->itemText(i);
+    for (int i = 0; i < made.mainWindow()->categoriesPopup()->count(); ++i)
+        titles << made.mainWindow()->categoriesPopup()->itemText(i);
     EXPECT_EQ(titles, (QStringList{QStringLiteral("All Categories"), QStringLiteral("Edit Categories")}));
 }
 
@@ -237,9 +237,9 @@ TEST_P(QueryTest, PopUpsChooseTheFilters)
 {
     controller->setFilteredCategoryID(GuiFixture::kBusinessUID);
     controller->setFilteredTypeID(GuiFixture::kInsuranceUID);
-    window->typesPopupButton->addItem(QStringLiteral("Insurance"));
-    window->typesPopupButton->setCurrentIndex(GetParam().typePopupIndex);
-    window->mCategoriesPopup->setCurrentIndex(GetParam().categoryPopupIndex);
+    window->typesPopup()->addItem(QStringLiteral("Insurance"));
+    window->typesPopup()->setCurrentIndex(GetParam().typePopupIndex);
+    window->categoriesPopup()->setCurrentIndex(GetParam().categoryPopupIndex);
     EXPECT_EQ(titlesShown(), GetParam().expected);
 }
 
@@ -361,7 +361,7 @@ TEST_F(RecordListFixture, SelectionModeTicksRowsAndSelectAllTicksEveryOne)
     EXPECT_TRUE(controller->selectedRecords().isEmpty());
     EXPECT_EQ(window->selectAllButton->text(), QStringLiteral("Select All"));
 
-    window->mSearchField->setText(QStringLiteral("no record holds this"));
+    window->searchField()->setText(QStringLiteral("no record holds this"));
     controller->refreshSelectAllButton();
     EXPECT_EQ(window->selectAllButton->text(), QStringLiteral("Deselect All"));
 }
@@ -391,15 +391,15 @@ TEST_F(RecordListFixture, DashboardListReplacesTheQueryUntilClosed)
     weak.addIndex(itemIndexOf(QStringLiteral("Travel cover")));
     controller->showDashboardItems(weak, 1);
     EXPECT_EQ(controller->recordListModel()->rowCount(), 2);
-    EXPECT_FALSE(window->typesPopupButton->isEnabled());
-    EXPECT_FALSE(window->mCategoriesPopup->isEnabled());
+    EXPECT_FALSE(window->typesPopup()->isEnabled());
+    EXPECT_FALSE(window->categoriesPopup()->isEnabled());
     EXPECT_TRUE(window->recordsDashboardView->isVisible());
     EXPECT_EQ(window->recordsDashboardTextField->text(), QStringLiteral("Weak Passwords"));
 
     QTest::mouseClick(static_cast<QWidget*>(window->recordsDashboardCloseButton), Qt::LeftButton);
     EXPECT_EQ(controller->recordListModel()->rowCount(), 6);
-    EXPECT_TRUE(window->typesPopupButton->isEnabled());
-    EXPECT_TRUE(window->mCategoriesPopup->isEnabled());
+    EXPECT_TRUE(window->typesPopup()->isEnabled());
+    EXPECT_TRUE(window->categoriesPopup()->isEnabled());
     EXPECT_FALSE(window->recordsDashboardView->isVisible());
 }
 

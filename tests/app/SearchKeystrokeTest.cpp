@@ -36,7 +36,7 @@ protected:
     // The passes over the records one key typed into the search field makes.
     std::uint64_t passesOfKeystroke(RecordingController& controller, Qt::Key key)
     {
-        QLineEdit& field = *controller.mainWindow()->mSearchField;
+        QLineEdit& field = *controller.mainWindow()->searchField();
         const std::uint64_t before = facade().recordListPasses();
         QTest::keyClick(&field, key);
         return facade().recordListPasses() - before;
@@ -71,16 +71,16 @@ TEST_P(SearchKeystrokePasses, OneKeystrokeWalksTheRecordsOnceForTheListAndOnceFo
     RecordingController& controller = showWindow(row.extraCategoriesAndTypes);
     MainWindow& window = *controller.mainWindow();
     if (*row.category != '\0')
-        choosePopupEntry(*window.mCategoriesPopup, QString::fromUtf8(row.category));
+        choosePopupEntry(*window.categoriesPopup(), QString::fromUtf8(row.category));
     if (*row.type != '\0')
-        choosePopupEntry(*window.typesPopupButton, QString::fromUtf8(row.type));
-    window.mSearchField->setText(QString::fromUtf8(row.typedBefore));
+        choosePopupEntry(*window.typesPopup(), QString::fromUtf8(row.type));
+    window.searchField()->setText(QString::fromUtf8(row.typedBefore));
 
     EXPECT_EQ(passesOfKeystroke(controller, Qt::Key_E), 2u);
     // The list and the pop-ups show the search's result.
     const QString search = QString::fromUtf8(row.typedBefore) + QStringLiteral("e");
-    EXPECT_EQ(window.mSearchField->text(), search);
-    EXPECT_TRUE(window.mCategoriesPopup->itemText(0).startsWith(QStringLiteral("All Categories (")));
+    EXPECT_EQ(window.searchField()->text(), search);
+    EXPECT_TRUE(window.categoriesPopup()->itemText(0).startsWith(QStringLiteral("All Categories (")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Filters, SearchKeystrokePasses,
@@ -105,7 +105,7 @@ TEST_P(SearchTextSavePoints, TheTypedTextIsStoredAtTheSavePointAndNotBefore)
     setStored(SettingsKeys::kClearFiltersOnExit, QVariant(0));
     FacadeResult code = FacadeResult::Success;
     ASSERT_EQ(facade().setSelectedSearchText(QStringLiteral("old")), FacadeResult::Success);
-    QTest::keyClicks(controller.mainWindow()->mSearchField, QStringLiteral("bank"));
+    QTest::keyClicks(controller.mainWindow()->searchField(), QStringLiteral("bank"));
     EXPECT_EQ(facade().selectedSearchText(&code), QStringLiteral("old"));
 
     GetParam().reach(controller);

@@ -64,8 +64,8 @@ struct Arrange {
         t.select(*t.window->mListViewTypesTable, {t.window->mListViewTypesTable->model()->index(5, 0)});
         // The search narrows the list to three records; the table has not been reloaded yet (the search's own
         // refresh has not run).
-        const QSignalBlocker quiet(t.window->mSearchField);
-        t.window->mSearchField->setText(QStringLiteral("insurance"));
+        const QSignalBlocker quiet(t.window->searchField());
+        t.window->searchField()->setText(QStringLiteral("insurance"));
     }
     static void treeHeading(SelectionFixture& f)
     {

@@ -297,7 +297,7 @@ TEST_F(ControllerFixture, EachSearchMovesToTheFrontOfAtMostTwentyRecentSearches)
     useFixtureData();
     RecordingController& controller = makeShownController();
     controller.setupResentSearchHistory();
-    QLineEdit* field = controller.mainWindow()->mSearchField;
+    QLineEdit* field = controller.mainWindow()->searchField();
     const auto search = [field](const QString& text) {
         field->setText(text);
         Q_EMIT field->editingFinished();

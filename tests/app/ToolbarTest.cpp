@@ -72,8 +72,8 @@ TEST_F(ToolbarFixture, ItemsStandInDefaultOrderWrappingTheWindowsViews)
             EXPECT_TRUE(shown.view()->isVisibleTo(window));
         }
     }
-    EXPECT_TRUE(window->mSearchField->isVisibleTo(window));
-    EXPECT_TRUE(window->mCategoriesPopup->isVisibleTo(window));
+    EXPECT_TRUE(window->searchField()->isVisibleTo(window));
+    EXPECT_TRUE(window->categoriesPopup()->isVisibleTo(window));
     // The sync button turns with the spin.
     EXPECT_EQ(controller->syncButtonSpin().button(), window->syncButton);
 }
@@ -89,7 +89,7 @@ class TypesItemPerMode : public ToolbarFixture, public ::testing::WithParamInter
 TEST_P(TypesItemPerMode, ShowsItsViewAndLabelOnlyInTheListView)
 {
     const ModeCase& testCase = GetParam();
-    window->mTypesPopup->setEnabled(false);
+    window->toolbarTypesPopup()->setEnabled(false);
     controller->changeView(testCase.tag == MainWindow::kListView ? MainWindow::kTreeView : MainWindow::kListView);
     controller->changeView(testCase.tag);
     ValidatedViewToolbarItem& types = item(kToolbarType);
@@ -99,12 +99,12 @@ TEST_P(TypesItemPerMode, ShowsItsViewAndLabelOnlyInTheListView)
     EXPECT_EQ(types.label(), testCase.typesShown ? QStringLiteral("Types") : QString());
     EXPECT_EQ(types.itemToolTip(), testCase.typesShown ? QStringLiteral("Types") : QString());
     if (testCase.typesShown) {
-        EXPECT_TRUE(window->mTypesPopup->isEnabled());
+        EXPECT_TRUE(window->toolbarTypesPopup()->isEnabled());
     }
     // Every item stays usable, the search field above all.
     for (const QString& identifier : kAllItems)
         EXPECT_TRUE(item(identifier).isEnabled()) << identifier.toStdString();
-    EXPECT_TRUE(window->mSearchField->isEnabled());
+    EXPECT_TRUE(window->searchField()->isEnabled());
 }
 
 INSTANTIATE_TEST_SUITE_P(Toolbar, TypesItemPerMode,

@@ -76,7 +76,7 @@ public:
 
     void search(const QString& text)
     {
-        window->mSearchField->setText(text);
+        window->searchField()->setText(text);
         controller->reloadTreeView();
     }
 

@@ -152,7 +152,7 @@ TEST_F(ViewCommandsFixture, ARowPastTheNewEndSelectsNothing)
     selectListRow(5);
     window->mViewsSelectionControl->button(MainWindow::kColumnView)->click();
     // The search leaves two records.
-    window->mSearchField->setText(QStringLiteral("insurance"));
+    window->searchField()->setText(QStringLiteral("insurance"));
     showList();
     ASSERT_EQ(window->mListViewTypesTable->model()->rowCount(), 2);
     EXPECT_EQ(selectedListRow(), -1);
@@ -274,7 +274,7 @@ TEST_F(ViewCommandsFixture, ChangingTheTypeGivesTheListItsLabelsAndMask)
     const QString insurance = facade().typeNameWithUID(GuiFixture::kInsuranceUID);
     ASSERT_EQ(facade().setShowColumnsInListView(0x400 | 0x001 | 0x002, insurance), FacadeResult::Success);
     showList();
-    QComboBox& popup = *window->mTypesPopup;
+    QComboBox& popup = *window->toolbarTypesPopup();
     popup.setCurrentIndex(popup.findText(insurance, Qt::MatchStartsWith));
     controller->changeType();
     QVariantMap type;
@@ -329,11 +329,11 @@ TEST_F(ViewCommandsFixture, TheListHeadsItsImageColumnsAndMarksRecordsWithAFile)
 TEST_F(ViewCommandsFixture, TheSearchRecountsThePopUps)
 {
     const auto personal = [this] {
-        QComboBox& popup = *window->mCategoriesPopup;
+        QComboBox& popup = *window->categoriesPopup();
         return popup.itemText(popup.findText(QStringLiteral("Personal"), Qt::MatchStartsWith));
     };
     EXPECT_EQ(personal(), QStringLiteral("Personal (3)"));
-    window->mSearchField->setText(QStringLiteral("insurance"));
+    window->searchField()->setText(QStringLiteral("insurance"));
     EXPECT_EQ(personal(), QStringLiteral("Personal (2)"));
     EXPECT_EQ(controller->recordListModel()->rowCount(), 2);
 }
@@ -477,7 +477,7 @@ TEST_P(AddTypes, AddsANewTypeOnly)
     EXPECT_EQ(facade().types().size(), types + (testCase.added ? 1 : 0));
     const QString added = QStringLiteral("Passports");
     EXPECT_EQ(titles(contextualTypeMenu().actions()).contains(added), testCase.added);
-    EXPECT_EQ(window->mTypesPopup->findText(added, Qt::MatchStartsWith) >= 0, testCase.added);
+    EXPECT_EQ(window->toolbarTypesPopup()->findText(added, Qt::MatchStartsWith) >= 0, testCase.added);
     ASSERT_EQ(alerts.alerts().size(), testCase.alert ? 1 : 0);
     if (testCase.alert) {
         EXPECT_EQ(alerts.alerts().first().title, QStringLiteral("Tessarin Dadi"));

@@ -22,7 +22,7 @@ public:
     void SetUp() override
     {
         RecordViewsFixture::SetUp();
-        window->mSearchField->setText(QStringLiteral("bank"));
+        window->searchField()->setText(QStringLiteral("bank"));
         other = new QLineEdit(window->mDetailsViewContainer);
         window->mDetailsViewContainer->layout()->addWidget(other);
         other->show();
@@ -40,20 +40,20 @@ TEST_F(SearchKeyFixture, CtrlFFocusesTheSearchFieldWithItsTextSelected)
 {
     const qsizetype before = countOfStep(QStringLiteral("focusSearchField"));
     QTest::keyClick(other, Qt::Key_F, Qt::ControlModifier);
-    EXPECT_TRUE(window->mSearchField->hasFocus());
-    EXPECT_EQ(window->mSearchField->selectedText(), QStringLiteral("bank"));
+    EXPECT_TRUE(window->searchField()->hasFocus());
+    EXPECT_EQ(window->searchField()->selectedText(), QStringLiteral("bank"));
     EXPECT_EQ(countOfStep(QStringLiteral("focusSearchField")), before + 1);
     // No menu of recent searches pops up.
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
     EXPECT_EQ(other->text(), QStringLiteral("note"));
-    EXPECT_EQ(window->mSearchField->text(), QStringLiteral("bank"));
+    EXPECT_EQ(window->searchField()->text(), QStringLiteral("bank"));
 }
 
 TEST_F(SearchKeyFixture, CtrlFFromTheRecordListToo)
 {
     window->mColumnViewDescriptionTable->setFocus();
     QTest::keyClick(window->mColumnViewDescriptionTable, Qt::Key_F, Qt::ControlModifier);
-    EXPECT_TRUE(window->mSearchField->hasFocus());
+    EXPECT_TRUE(window->searchField()->hasFocus());
 }
 
 struct OtherKeyCase {

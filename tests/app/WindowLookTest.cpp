@@ -98,7 +98,7 @@ TEST_F(WindowLookTest, EditAndDeleteAreOfferedOnlyForAChosenRecord)
     EXPECT_TRUE(window->mDeleteButton->isEnabled());
 
     // The search hides every record: nothing is left to edit or delete.
-    window->mSearchField->setText(QStringLiteral("no record holds this"));
+    window->searchField()->setText(QStringLiteral("no record holds this"));
     controller->performSearch();
     QApplication::processEvents();
     ASSERT_EQ(list.model()->rowCount(), 0);
@@ -213,7 +213,7 @@ TEST_P(ListHeadingTest, FieldColumnsShowTheChosenTypesLabels)
 {
     controller->initTypesUIControl();
     showList();
-    QComboBox& popup = GetParam().columnsPopup ? *window->mTypesPopup : *window->typesPopupButton;
+    QComboBox& popup = GetParam().columnsPopup ? *window->toolbarTypesPopup() : *window->typesPopup();
     const int webLogins = popup.findText(QStringLiteral("Web Logins"), Qt::MatchStartsWith);
     ASSERT_GE(webLogins, 0);
     popup.setCurrentIndex(webLogins);

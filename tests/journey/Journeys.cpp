@@ -371,14 +371,14 @@ std::vector<Step> editTheOneShown(const QString& appended)
 std::vector<Step> search(const QString& text)
 {
     return {{"search " + text.toStdString(), [] { return mainWindowInFront(); },
-                [text] { Journey::typeInto(Journey::mainWindow()->mSearchField, text); }},
+                [text] { Journey::typeInto(Journey::mainWindow()->searchField(), text); }},
         {"search shown", [] { return mainWindowInFront(); },
             [text] {
                 QAbstractItemModel* shown = Journey::mainWindow()->mColumnViewDescriptionTable->model();
                 Journey::report("FOUND " + text.toStdString() + " " + std::to_string(shown ? shown->rowCount() : -1));
             }},
         {"search cleared", [] { return mainWindowInFront(); },
-            [] { Journey::typeInto(Journey::mainWindow()->mSearchField, QString()); }}};
+            [] { Journey::typeInto(Journey::mainWindow()->searchField(), QString()); }}};
 }
 
 // The pattern the journeys draw: seven dots, 1-2-3-6-5-4-7.

@@ -43,12 +43,12 @@ QImage openFilter(Opened opened)
     QWidget* open = nullptr;
     switch (opened) {
     case Opened::CategoryPopup:
-        window.mCategoriesPopup->showPopup();
-        open = window.mCategoriesPopup->view()->window();
+        window.categoriesPopup()->showPopup();
+        open = window.categoriesPopup()->view()->window();
         break;
     case Opened::TypePopup:
-        window.typesPopupButton->showPopup();
-        open = window.typesPopupButton->view()->window();
+        window.typesPopup()->showPopup();
+        open = window.typesPopup()->view()->window();
         break;
     case Opened::SortPopover:
         controller.sortRecords();

@@ -54,7 +54,7 @@ void registerWindowSizeScreenshots(ScreenshotList& list)
                             return windowSizeShot(size, [](TKController& controller, MainWindow& window) {
                                 window.mViewsSelectionControl->button(MainWindow::kListView)->click();
                                 // As a person chooses it in the toolbar's type pop-up.
-                                QComboBox& types = *window.mTypesPopup;
+                                QComboBox& types = *window.toolbarTypesPopup();
                                 const int webLogins = types.findText(QStringLiteral("Web Logins"), Qt::MatchStartsWith);
                                 if (webLogins >= 0) {
                                     types.setCurrentIndex(webLogins);

@@ -3,6 +3,8 @@
 // held and replayed at its end.
 #include "app/TKController.h"
 
+#include "app/RecordBrowser/FilterBar.h"
+
 #include "app/LaterCommands.h"
 #include "app/MainWindow.h"
 #include "app/TKEventLoggerWindowController.h"
@@ -99,9 +101,9 @@ QVariantMap TKController::newWebLoginRecordWithText(const QString& text)
 {
     QString category;
     QString categoryUID;
-    if (m_mainWindow != nullptr) {
+    if (const FilterBar* bar = m_browser->filterBar()) {
         const QVariantList entries = getFilteredCategores(false);
-        const int index = m_mainWindow->mCategoriesPopup->currentIndex();
+        const int index = bar->chosenCategoryEntry();
         if (index >= 0 && index < entries.size()) {
             const QVariantMap entry = entries.at(index).toMap();
             category = entry.value(kItemName).toString();

@@ -2,8 +2,10 @@
 // view shows the columns of its type in identifier order, and the clipboard clearing follows the new minutes.
 #include "app/TKController.h"
 
-#include "app/ListViewColumns.h"
+#include "app/RecordBrowser/FilterBar.h"
+
 #include "app/MainWindow.h"
+#include "app/RecordBrowser/ListViewColumns.h"
 #include "facade/StoredItemKeys.h"
 #include "facade/TessarinDataBaseWrapper.h"
 #include "model/LocalizedNames.h"
@@ -94,7 +96,7 @@ void TKController::updateFontForTable(QAbstractItemView& table)
 
 QString TKController::listViewTypeName() const
 {
-    const int chosen = m_mainWindow != nullptr ? m_mainWindow->mTypesPopup->currentIndex() : 0;
+    const int chosen = toolbarTypeEntry();
     if (chosen <= 0)
         return kAllTypes;
     return facade().typesForEditing(false).value(chosen - 1).toMap().value(kItemName).toString();
@@ -103,14 +105,14 @@ QString TKController::listViewTypeName() const
 QString TKController::listViewColumnTitle(int column) const
 {
     const int field = column - 2;
-    const int chosen = m_mainWindow != nullptr ? m_mainWindow->mTypesPopup->currentIndex() : 0;
+    const int chosen = toolbarTypeEntry();
     if (field >= 1 && field <= kFieldCount) {
         TessarinDataBaseWrapper& wrapper = facade();
         // The type chosen for the list's columns; with all types there, the one type the record filter lets through
         // (the rows are then all of that type), so the headings never say "Field 2" over a type's records.
         const QString uid = chosen >= 1
             ? wrapper.typesForEditing(false).value(chosen - 1).toMap().value(kItemUID).toString()
-            : m_filteredTypeID;
+            : selectedTypeUID();
         QVariantMap type;
         if (!uid.isEmpty() && wrapper.propertiesForType(uid, &type) == FacadeResult::Success) {
             const QString label = type.value(fieldKey(field - 1)).toMap().value(kFieldName).toString();

@@ -1,5 +1,7 @@
 #include "app/TKController.h"
 
+#include "app/RecordBrowser/FilterBar.h"
+
 #include "app/MainWindow.h"
 #include "lock/OptionsWindowHost.h"
 #include "lock/TKOptionsWindowController.h"
@@ -57,7 +59,9 @@ void TKController::removeOptionsWindow()
 QString TKController::selectedListTypeName() const
 {
     // Item 0 of the pop-up is "All Types".
-    if (!m_mainWindow || !m_mainWindow->mTypesPopup || m_mainWindow->mTypesPopup->currentIndex() <= 0)
+    const FilterBar* bar = m_browser->filterBar();
+    constexpr FilterBar::Popup popup = FilterBar::Popup::ToolbarTypes;
+    if (bar == nullptr || bar->popupEntry(popup) <= 0)
         return QString();
-    return m_mainWindow->mTypesPopup->currentText();
+    return bar->popupEntryText(popup, bar->popupEntry(popup));
 }

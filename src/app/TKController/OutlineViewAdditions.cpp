@@ -63,7 +63,7 @@ QVariantList TKController::outlineRootTypes()
     m_outlineRecordLists.clear();
     if (m_shouldLockInfoDisplay || !m_shouldCreateDatabase)
         return {};
-    return facade().allTypesForCategory(m_filteredCategoryID, searchText());
+    return facade().allTypesForCategory(selectedCategoryUID(), searchText());
 }
 
 TKIndexSet TKController::itemsForOutlineViewType(const QString& typeUID, bool recreate)
@@ -75,7 +75,7 @@ TKIndexSet TKController::itemsForOutlineViewType(const QString& typeUID, bool re
     TKIndexSet list;
     if (!m_shouldLockInfoDisplay && m_shouldCreateDatabase) {
         // A failed query lists no records under the type.
-        (void)facade().itemsOfCategory(m_filteredCategoryID, typeUID, searchText(), kTitleColumn, true, &list);
+        (void)facade().itemsOfCategory(selectedCategoryUID(), typeUID, searchText(), kTitleColumn, true, &list);
     }
     m_outlineRecordLists.insert(typeUID, list);
     return list;
@@ -84,7 +84,7 @@ TKIndexSet TKController::itemsForOutlineViewType(const QString& typeUID, bool re
 int TKController::outlineBadgeCount(const QString& typeUID)
 {
     TKIndexSet items;
-    (void)facade().itemsOfCategory(m_filteredCategoryID, typeUID, searchText(), &items); // none: no badge
+    (void)facade().itemsOfCategory(selectedCategoryUID(), typeUID, searchText(), &items); // none: no badge
     return items.count();
 }
 

@@ -3,6 +3,8 @@
 // filter pop-ups.
 #include "app/TKController.h"
 
+#include "app/RecordBrowser/FilterBar.h"
+
 #include "app/MainWindow.h"
 #include "app/RecordChangeHooks.h"
 #include "app/RecordDetailsPane.h"
@@ -156,18 +158,20 @@ void TKController::forEachListedRecord(
 void TKController::popupType(const QVariant& popUp)
 {
     noteStep(QStringLiteral("popupType"));
-    if (m_mainWindow == nullptr)
+    const FilterBar* bar = m_browser->filterBar();
+    if (bar == nullptr)
         return;
     const QObject* opening = popUp.value<QObject*>();
-    if (opening == m_mainWindow->mTypesPopup)
-        m_previousType = m_mainWindow->mTypesPopup->currentIndex();
-    else if (opening == m_mainWindow->mCategoriesPopup)
-        m_previousCategory = m_mainWindow->mCategoriesPopup->currentIndex();
+    if (bar->isPopup(FilterBar::Popup::ToolbarTypes, opening))
+        m_previousType = bar->popupEntry(FilterBar::Popup::ToolbarTypes);
+    else if (bar->isPopup(FilterBar::Popup::Categories, opening))
+        m_previousCategory = bar->popupEntry(FilterBar::Popup::Categories);
 }
 
 int TKController::selectedTypeFromPopup() const
 {
-    return m_mainWindow != nullptr ? m_mainWindow->mTypesPopup->currentIndex() : -1;
+    const FilterBar* bar = m_browser->filterBar();
+    return bar != nullptr ? bar->popupEntry(FilterBar::Popup::ToolbarTypes) : -1;
 }
 
 void TKController::refreshButtonTittles()

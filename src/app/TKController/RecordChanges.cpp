@@ -158,7 +158,7 @@ FacadeResult TKController::saveFavoriteRecordDictionary(QVariantMap record, std:
     // The Favorites entry counts the marks.
     reloadCategories();
     reloadTypes();
-    if (m_showOnlyFavoriteRecords)
+    if (isShowOnlyFavoriteRecords())
         reloadRecordTable();
     return result;
 }

@@ -3,6 +3,8 @@
 // and a record's own field labels.
 #include "app/TKController.h"
 
+#include "app/RecordBrowser/FilterBar.h"
+
 #include "app/DedupeSheet.h"
 #include "app/MainWindow.h"
 #include "app/MenuItemTags.h"
@@ -544,14 +546,15 @@ void TKController::addItemsToDetail()
     QString categoryUID;
     QString categoryTitle;
     QString typeTitle;
-    if (m_mainWindow != nullptr) {
-        const QComboBox& categories = *m_mainWindow->mCategoriesPopup;
+    if (const FilterBar* bar = m_browser->filterBar()) {
+        constexpr FilterBar::Popup categories = FilterBar::Popup::Categories;
+        constexpr FilterBar::Popup types = FilterBar::Popup::ToolbarTypes;
         bool isTag = false;
-        const int tag = categories.currentData().toInt(&isTag);
+        const int tag = bar->popupEntryData(categories, bar->popupEntry(categories)).toInt(&isTag);
         if (isTag && tag >= 0)
             categoryUID = wrapper.categories().value(tag).toMap().value(kItemUID).toString();
-        categoryTitle = categories.currentText();
-        typeTitle = m_mainWindow->mTypesPopup->currentText();
+        categoryTitle = bar->popupEntryText(categories, bar->popupEntry(categories));
+        typeTitle = bar->popupEntryText(types, bar->popupEntry(types));
     }
     const QVariantMap info{{kRecordCategory, categoryTitle}, {kRecordCategoryUID, categoryUID},
         {kRecordType, typeTitle}, {kRecordTypeUID, typeUID}};

@@ -3,6 +3,8 @@
 // field's recent searches, the mailed automatic backup and the prompt about records shared with the user.
 #include "app/TKController.h"
 
+#include "app/RecordBrowser/FilterBar.h"
+
 #include "app/LaterCommands.h"
 #include "app/MailExportFiles.h"
 #include "app/MainWindow.h"
@@ -261,18 +263,18 @@ void TKController::showExpiredReminders()
 void TKController::setupResentSearchHistory()
 {
     noteStep(QStringLiteral("setupResentSearchHistory"));
-    if (m_mainWindow == nullptr || m_searchMenu != nullptr)
+    FilterBar* bar = m_browser->filterBar();
+    if (bar == nullptr || m_searchMenu != nullptr)
         return;
-    QLineEdit* field = m_mainWindow->mSearchField;
-    m_searchMenu = new QMenu(QStringLiteral("Search Menu"), field);
+    QWidget* owner = bar->searchMenuOwner();
+    m_searchMenu = new QMenu(QStringLiteral("Search Menu"), owner);
     m_searchMenu->setObjectName(QStringLiteral("searchMenu"));
     // The magnifier at the field's start opens the menu of recent searches.
-    QAction* magnifier =
-        field->addAction(field->style()->standardIcon(QStyle::SP_FileDialogContentsView), QLineEdit::LeadingPosition);
+    QAction* magnifier = bar->addSearchMenuButton(owner->style()->standardIcon(QStyle::SP_FileDialogContentsView));
     magnifier->setObjectName(QStringLiteral("searchMenuButton"));
     magnifier->setToolTip(QStringLiteral("Recent Searches"));
     connect(magnifier, &QAction::triggered, this, &TKController::showSearchMenu);
-    connect(field, &QLineEdit::editingFinished, this, &TKController::controlTextDidEndEditing);
+    connect(m_browser, &RecordBrowser::searchEditingFinished, this, &TKController::controlTextDidEndEditing);
     connect(m_searchMenu, &QMenu::aboutToShow, this, [this] {
         m_searchMenu->clear();
         QAction* title = taggedAction(*m_searchMenu, QStringLiteral("Recent Searches"), kRecentsTitleTag);
@@ -295,16 +297,15 @@ void TKController::setupResentSearchHistory()
 
 void TKController::showSearchMenu()
 {
-    if (m_searchMenu == nullptr || m_mainWindow == nullptr)
+    if (m_searchMenu == nullptr || m_browser->filterBar() == nullptr)
         return;
-    QLineEdit* field = m_mainWindow->mSearchField;
-    m_searchMenu->popup(field->mapToGlobal(QPoint(0, field->height())));
+    m_searchMenu->popup(m_browser->filterBar()->searchMenuPosition());
 }
 
 void TKController::controlTextDidEndEditing()
 {
-    if (m_mainWindow != nullptr)
-        rememberSearch(m_mainWindow->mSearchField->text());
+    if (m_browser->filterBar() != nullptr)
+        rememberSearch(searchText());
 }
 
 void TKController::rememberSearch(const QString& text)

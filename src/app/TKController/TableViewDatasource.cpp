@@ -3,8 +3,8 @@
 // its rows, and the sync button's spin.
 #include "app/TKController.h"
 
-#include "app/ListViewColumns.h"
 #include "app/MainWindow.h"
+#include "app/RecordBrowser/ListViewColumns.h"
 #include "app/RecordDetailsPane.h"
 #include "app/RecordListModel.h"
 #include "app/StartupPreferenceKeys.h"
@@ -75,77 +75,12 @@ void TKController::awakeFromNib_TableView()
     handleWindowAccessoryView();
 }
 
-std::optional<TKIndexSet> TKController::itemsForDiscriptionTable(bool recreate)
-{
-    if (m_dashboardItems)
-        return m_dashboardItems;
-    if (!recreate && m_currentList)
-        return m_currentList;
-    if (m_mainWindow == nullptr || m_mainWindow->typesPopupButton->currentIndex() < 0) {
-        m_currentList.reset();
-        return std::nullopt;
-    }
-    QString category;
-    QString type;
-    if (m_mainWindow->typesPopupButton->currentIndex() == 0) {
-        if (m_mainWindow->mCategoriesPopup->currentIndex() > 0)
-            category = m_filteredCategoryID;
-    } else {
-        category = m_filteredCategoryID;
-        type = m_filteredTypeID;
-    }
-    const ListChoice choice = listChoice(category, type);
-    if (m_listRefreshDepth > 0 && m_currentList && m_currentListChoice == choice)
-        return m_currentList;
-    m_currentList.reset();
-    m_currentListChoice = choice;
-    const QString& search = choice.search;
-    TessarinDataBaseWrapper& wrapper = facade();
-    TKIndexSet list;
-    if (m_recordSortType == ListViewColumns::kSortMostViewed) {
-        const QList<std::uint32_t> items = m_showOnlyFavoriteRecords
-            ? wrapper.mostViewedFavoriteRecordsIndeciesFor(search, category, type, m_sortAscending)
-            : wrapper.mostViewedAllRecordsIndeciesFor(search, category, type, m_sortAscending);
-        for (const std::uint32_t item : items)
-            list.addIndex(item);
-    } else {
-        const int column = ListViewColumns::facadeSortColumn(m_recordSortType);
-        // A failed query leaves the list empty, which is what the list then shows.
-        if (m_showOnlyFavoriteRecords)
-            (void)wrapper.favoriteItemsOfCategory(category, type, search, column, m_sortAscending, &list);
-        else
-            (void)wrapper.itemsOfCategory(category, type, search, column, m_sortAscending, &list);
-    }
-    m_currentList = list;
-    return m_currentList;
-}
-
-QVariantList TKController::allTypesWithRecreateFlag(bool recreate)
-{
-    if (recreate || !m_allTypes) {
-        const QString search = m_mainWindow ? m_mainWindow->mSearchField->text() : QString();
-        m_allTypes = facade().allTypesForCategory(QString(), search);
-    }
-    return *m_allTypes;
-}
-
 TKIndexSet TKController::listViewItems()
 {
     // The list view shows the records of the filters and search in its own sort order.
     if (m_shouldLockInfoDisplay || !m_shouldCreateDatabase)
         return TKIndexSet();
     return sortedItemsForListView().value_or(TKIndexSet());
-}
-
-std::optional<std::uint32_t> TKController::listViewCurrentItem()
-{
-    if (m_mainWindow == nullptr)
-        return std::nullopt;
-    const int row = m_mainWindow->mListViewTypesTable->currentIndex().row();
-    const std::optional<TKIndexSet> items = sortedItemsForListView();
-    if (row < 0 || !items || row >= items->count())
-        return std::nullopt;
-    return items->indexAtIndex(row);
 }
 
 QVariantList TKController::itemsForSelectedCategoryAndType(bool recreate, int* selectedItemIndex)
@@ -189,47 +124,6 @@ QVariantList TKController::getFavoriteRecordsArrayFromIndices(const TKIndexSet& 
             favourites.append(record);
     }
     return favourites;
-}
-
-const TKIndexSet* TKController::listInUse() const
-{
-    if (m_dashboardItems)
-        return &*m_dashboardItems;
-    return m_currentList ? &*m_currentList : nullptr;
-}
-
-int TKController::numberOfRowsInTableView()
-{
-    if (m_shouldLockInfoDisplay || !m_shouldCreateDatabase || m_mainWindow == nullptr)
-        return 0;
-    if (m_mainWindow->typesPopupButton->currentIndex() < 0
-        && !m_mainWindow->mSmartTypesTable->selectionModel()->hasSelection())
-        return 0;
-    if (m_dashboardItems)
-        return m_dashboardItems->count();
-    const std::optional<TKIndexSet> list = itemsForDiscriptionTable(true);
-    const int rows = list ? list->count() : 0;
-    if (rows == 0 && m_recordDetailsPane != nullptr) {
-        m_recordDetailsPane->setRecordDictionary(QVariantMap(), -1);
-        m_recordDetailsPane->reloadDetailsTable();
-    }
-    return rows;
-}
-
-std::optional<std::uint32_t> TKController::itemIndexForRow(int row) const
-{
-    const TKIndexSet* list = listInUse();
-    if (list == nullptr || row < 0 || row >= list->count())
-        return std::nullopt;
-    return list->indexAtIndex(row);
-}
-
-QVariantMap TKController::recordForRow(int row) const
-{
-    QVariantMap record;
-    if (const auto item = itemIndexForRow(row))
-        (void)facade().propertiesofItem(*item, &record); // an index the facade does not know leaves the row empty
-    return record;
 }
 
 void TKController::tableViewSelectionDidChange()
@@ -334,27 +228,19 @@ void TKController::refreshSelectAllButton()
 void TKController::showDashboardItems(const TKIndexSet& items, int feedbackType)
 {
     m_currentFeedbackType = feedbackType;
-    m_dashboardItems = items;
-    reloadRecordTable();
+    m_browser->showDashboardItems(items);
     if (m_mainWindow == nullptr)
         return;
-    m_mainWindow->typesPopupButton->setEnabled(false);
-    m_mainWindow->mCategoriesPopup->setEnabled(false);
     m_mainWindow->recordsDashboardView->show();
     m_mainWindow->recordsDashboardTextField->setText(dashboardTitle(feedbackType));
 }
 
 void TKController::closeDashboardItems()
 {
-    if (m_dashboardItems) {
-        m_dashboardItems.reset();
+    if (m_browser->closeDashboardItems())
         updateTables();
-    }
-    if (m_mainWindow == nullptr)
-        return;
-    m_mainWindow->recordsDashboardView->hide();
-    m_mainWindow->typesPopupButton->setEnabled(true);
-    m_mainWindow->mCategoriesPopup->setEnabled(true);
+    if (m_mainWindow != nullptr)
+        m_mainWindow->recordsDashboardView->hide();
 }
 
 void TKController::universalMaskAction()

@@ -3,6 +3,8 @@
 // views, and the user may take the item out of the toolbar); the context menu in place of a customisation sheet.
 #include "app/TKController.h"
 
+#include "app/RecordBrowser/FilterBar.h"
+
 #include "app/MainToolbarItems.h"
 #include "app/MainWindow.h"
 #include "app/StartupPreferenceKeys.h"
@@ -116,7 +118,7 @@ void TKController::removeTypesToolbarItem(bool remove)
     } else {
         resetTypesLabel(true);
         item->setView(m_mainWindow->mToolbarTypesView);
-        m_mainWindow->mTypesPopup->setEnabled(true);
+        m_browser->filterBar()->setPopupEnabled(FilterBar::Popup::ToolbarTypes, true);
     }
 }
 

@@ -3,9 +3,10 @@
 #include "app/TKController.h"
 
 #include "app/AboutBox.h"
-#include "app/ListViewColumns.h"
+#include "app/RecordBrowser/ListViewColumns.h"
 #include "app/MainMenus.h"
 #include "app/MainWindow.h"
+#include "app/RecordBrowser/FilterBar.h"
 #include "app/MenuItemTags.h"
 #include "app/QRFPasteboardExchange.h"
 #include "app/RecordDetailsPane.h"
@@ -67,22 +68,21 @@ const QString kMask = QStringLiteral("Mask");
 const QString kUnmask = QStringLiteral("Unmask");
 
 // A legacy pop-up's items: the "All" item (tag -1), one per entry counted by `count`, and the edit item last.
-void fillLegacyPopup(QComboBox& popup, const QString& allTitle, bool countOnAll, const QVariantList& entries,
-    const std::function<int(const QVariantMap&)>& count, const QString& editTitle)
+void fillLegacyPopup(FilterBar& bar, FilterBar::Popup popup, const QString& allTitle, bool countOnAll,
+    const QVariantList& entries, const std::function<int(const QVariantMap&)>& count, const QString& editTitle)
 {
-    const QSignalBlocker quiet(popup);
-    popup.clear();
-    popup.addItem(allTitle, -1);
+    QList<std::pair<QString, QVariant>> items{{allTitle, -1}};
     int total = 0;
     for (int i = 0; i < entries.size(); ++i) {
         const QVariantMap entry = entries.at(i).toMap();
         const int records = count(entry);
         total += records;
-        popup.addItem(ListViewColumns::countedTitle(entry.value(kItemName).toString(), records), i);
+        items.append({ListViewColumns::countedTitle(entry.value(kItemName).toString(), records), i});
     }
     if (countOnAll)
-        popup.setItemText(0, ListViewColumns::countedTitle(allTitle, total));
-    popup.addItem(editTitle);
+        items.first().first = ListViewColumns::countedTitle(allTitle, total);
+    items.append({editTitle, QVariant()});
+    bar.fillPopup(popup, items);
 }
 
 } // namespace
@@ -90,7 +90,7 @@ void fillLegacyPopup(QComboBox& popup, const QString& allTitle, bool countOnAll,
 void TKController::connectMainWindow()
 {
     MainWindow& window = *m_mainWindow;
-    m_recordListModel = new RecordListModel(*this, this);
+    m_recordListModel = new RecordListModel(*m_browser, this);
     m_recordListDelegate = new RecordListDelegate(*this, this);
     window.mColumnViewDescriptionTable->setModel(m_recordListModel);
     window.mColumnViewDescriptionTable->setItemDelegate(m_recordListDelegate);
@@ -103,11 +103,11 @@ void TKController::connectMainWindow()
     connect(window.mListViewTypesTable->horizontalHeader(), &QHeaderView::sortIndicatorChanged, this,
         [this](int column, Qt::SortOrder order) {
             // A click on a header makes that column's descriptor the primary one, in the order shown.
-            QList<SortDescriptor> descriptors = m_listSortDescriptors;
+            QList<SortDescriptor> descriptors = m_browser->listSortDescriptors();
             const QString key = ListViewColumns::identifier(column);
             descriptors.removeIf([&key](const SortDescriptor& d) { return d.key == key; });
             descriptors.prepend(SortDescriptor{key, order == Qt::AscendingOrder});
-            m_listSortDescriptors = descriptors;
+            m_browser->setListSortDescriptors(descriptors);
             m_mainWindow->mListViewTypesTable->setSortDescriptors(descriptors);
         });
     // Ctrl+F in the window, and the toolbar's display mode as the user last chose it.
@@ -116,15 +116,15 @@ void TKController::connectMainWindow()
     window.mainToolbar->applyStoredDisplayMode();
     connect(window.maskMenuItem, &QAction::triggered, this, [this] { universalMaskAction(); });
     connectViewCommands();
-    connect(window.mCategoriesPopup, &QComboBox::activated, this, [this](int index) {
-        QComboBox& popup = *m_mainWindow->mCategoriesPopup;
-        if (popup.itemData(index, kFilterEntryRole).toBool())
+    connect(m_browser, &RecordBrowser::categoryEntryActivated, this, [this](int index) {
+        const FilterBar& bar = *m_browser->filterBar();
+        if (bar.popupEntryData(FilterBar::Popup::Categories, index, kFilterEntryRole).toBool())
             changeCategory();
-        else if (index == popup.count() - 1)
+        else if (index == bar.popupEntryCount(FilterBar::Popup::Categories) - 1)
             displayEditCategoryPanel();
     });
-    connect(window.mTypesPopup, &QComboBox::activated, this, [this](int index) {
-        if (index == m_mainWindow->mTypesPopup->count() - 1)
+    connect(m_browser, &RecordBrowser::toolbarTypeEntryActivated, this, [this](int index) {
+        if (index == m_browser->filterBar()->popupEntryCount(FilterBar::Popup::ToolbarTypes) - 1)
             displayEditTypesPanel();
         else
             changeType();
@@ -140,7 +140,6 @@ void TKController::connectMainWindow()
     connect(window.selectAllButton, &QPushButton::clicked, this, [this] { selectAllRecords(); });
     connect(window.recordsDashboardCloseButton, &QAbstractButton::clicked, this, [this] { closeDashboardView(); });
     setSmartTypeSplitView(window.mSmartTypeSplitView);
-    connectRecordFilters();
     connectRecordChanges();
 }
 
@@ -155,12 +154,13 @@ void TKController::initAboutBoxsetting()
 void TKController::initCategoryUIControl()
 {
     noteStep(QStringLiteral("initCategoryUIControl"));
-    if (m_mainWindow == nullptr)
+    FilterBar* bar = m_browser->filterBar();
+    if (bar == nullptr)
         return;
     TessarinDataBaseWrapper& wrapper = facade();
-    const QString search = m_mainWindow->mSearchField->text();
+    const QString search = searchText();
     fillLegacyPopup(
-        *m_mainWindow->mCategoriesPopup, kAllCategories, true, wrapper.categories(),
+        *bar, FilterBar::Popup::Categories, kAllCategories, true, wrapper.categories(),
         [&](const QVariantMap& category) {
             TKIndexSet records;
             (void)wrapper.itemsOfCategory(category.value(kItemUID).toString(), QString(), search, &records);
@@ -172,19 +172,56 @@ void TKController::initCategoryUIControl()
 void TKController::initTypesUIControl()
 {
     noteStep(QStringLiteral("initTypesUIControl"));
-    if (m_mainWindow == nullptr)
+    FilterBar* bar = m_browser->filterBar();
+    if (bar == nullptr)
         return;
     TessarinDataBaseWrapper& wrapper = facade();
-    const QString search = m_mainWindow->mSearchField->text();
+    const QString search = searchText();
     const QString category = selectedCategoryUID();
     fillLegacyPopup(
-        *m_mainWindow->mTypesPopup, kAllTypesEntry, false, wrapper.types(),
+        *bar, FilterBar::Popup::ToolbarTypes, kAllTypesEntry, false, wrapper.types(),
         [&](const QVariantMap& type) {
             TKIndexSet records;
             (void)wrapper.itemsOfCategory(category, type.value(kItemUID).toString(), search, &records);
             return records.count();
         },
         QStringLiteral("Edit Types"));
+    showBrowserTypeInToolbar();
+}
+
+void TKController::showBrowserTypeInToolbar()
+{
+    FilterBar* bar = m_browser->filterBar();
+    if (bar == nullptr)
+        return;
+    constexpr FilterBar::Popup popup = FilterBar::Popup::ToolbarTypes;
+    // The entries after "All Types" carry their position in the facade's types; the last entry edits them.
+    const QVariantList types = facade().types();
+    const QString shown = m_browser->shownTypeUID();
+    int entry = 0;
+    for (int i = 1; !shown.isEmpty() && i < bar->popupEntryCount(popup) - 1; ++i) {
+        if (types.value(bar->popupEntryData(popup, i).toInt()).toMap().value(kItemUID).toString() == shown) {
+            entry = i;
+            break;
+        }
+    }
+    bar->choosePopupEntryQuietly(popup, entry);
+}
+
+int TKController::toolbarTypeEntry() const
+{
+    const FilterBar* bar = m_browser->filterBar();
+    return bar != nullptr ? bar->popupEntry(FilterBar::Popup::ToolbarTypes) : 0;
+}
+
+QString TKController::toolbarTypeUID() const
+{
+    const FilterBar* bar = m_browser->filterBar();
+    if (bar == nullptr)
+        return QString();
+    constexpr FilterBar::Popup popup = FilterBar::Popup::ToolbarTypes;
+    const int position = bar->popupEntryData(popup, bar->popupEntry(popup)).toInt();
+    return position >= 0 ? facade().types().value(position).toMap().value(kItemUID).toString() : QString();
 }
 
 void TKController::initWindowTitle()
@@ -243,7 +280,7 @@ void TKController::initTableColumnSorting()
 
 void TKController::setListSortDescriptors(const QList<SortDescriptor>& descriptors)
 {
-    m_listSortDescriptors = descriptors;
+    m_browser->setListSortDescriptors(descriptors);
     if (m_mainWindow == nullptr)
         return;
     m_mainWindow->mListViewTypesTable->setSortDescriptors(descriptors);
@@ -282,8 +319,8 @@ void TKController::saveTableColumnWidthToPreference()
     TessarinDataBaseWrapper& wrapper = facade();
     // Without a current user there is nowhere to keep them.
     (void)wrapper.setColumnWidthDetails(widths);
-    if (!m_listSortDescriptors.isEmpty())
-        (void)wrapper.setSortDescriptor(m_listSortDescriptors.first());
+    if (const QList<SortDescriptor> descriptors = m_browser->listSortDescriptors(); !descriptors.isEmpty())
+        (void)wrapper.setSortDescriptor(descriptors.first());
 }
 
 void TKController::setShouldMask(bool flag)
@@ -295,20 +332,22 @@ void TKController::setShouldMask(bool flag)
 
 void TKController::selectedPopCategoryWithTitle(const QString& title)
 {
-    if (m_mainWindow == nullptr)
+    FilterBar* bar = m_browser->filterBar();
+    if (bar == nullptr)
         return;
-    const int index = m_mainWindow->mCategoriesPopup->findText(title);
+    const int index = bar->findPopupEntry(FilterBar::Popup::Categories, title);
     if (index >= 1)
-        m_mainWindow->mCategoriesPopup->setCurrentIndex(index);
+        bar->choosePopupEntry(FilterBar::Popup::Categories, index);
 }
 
 void TKController::selectedPopTypeWithTitle(const QString& title)
 {
-    if (m_mainWindow == nullptr)
+    FilterBar* bar = m_browser->filterBar();
+    if (bar == nullptr)
         return;
-    const int index = m_mainWindow->mTypesPopup->findText(title);
+    const int index = bar->findPopupEntry(FilterBar::Popup::ToolbarTypes, title);
     if (index >= 1)
-        m_mainWindow->mTypesPopup->setCurrentIndex(index);
+        bar->choosePopupEntry(FilterBar::Popup::ToolbarTypes, index);
 }
 
 void TKController::updateUsers()
@@ -328,7 +367,7 @@ void TKController::updateTableColumnWIthID(const QString&, const QString&) { }
 void TKController::updateTables()
 {
     noteStep(QStringLiteral("updateTables"));
-    const ListRefresh refresh(*this);
+    const ListRefresh refresh(*m_browser);
     if (TSNLeftPaneViewController* pane = leftPaneViewController())
         pane->loadAccountData();
     if (m_mainWindow == nullptr)
@@ -348,7 +387,7 @@ void TKController::reloadRecordViews()
 {
     if (m_mainWindow == nullptr)
         return;
-    const ListRefresh refresh(*this);
+    const ListRefresh refresh(*m_browser);
     const bool noRecords = facade().numberOfRecords() == 0;
     // Even with no records left the list and the details pane must stop showing the last one.
     const std::optional<TKIndexSet> shown = noRecords ? std::nullopt : itemsForDiscriptionTable(true);
@@ -418,15 +457,14 @@ void TKController::applySavedFilters()
     const QString category = wrapper.selectedCategory(&code);
     const QString type = wrapper.selectedType(&code);
     if (category.size() > 3)
-        m_filteredCategoryID = category;
+        setFilteredCategoryID(category);
     if (type.size() > 3)
-        m_filteredTypeID = type;
+        setFilteredTypeID(type);
     initSubviews();
     catgoiesUpdated();
-    if (m_mainWindow != nullptr) {
-        // The saved type is a UID, not a position: with a saved type the filter itself carries it.
-        m_mainWindow->typesPopupButton->setCurrentIndex(0);
-    }
+    // The saved type is a UID, not a position: with a saved type the filter itself carries it.
+    if (FilterBar* bar = m_browser->filterBar())
+        bar->chooseTypeEntryQuietly(0);
     reloadCategories();
     reloadTypes();
 }
@@ -488,21 +526,17 @@ void TKController::correctTabNextKeyViews()
 void TKController::focusSearchField()
 {
     noteStep(QStringLiteral("focusSearchField"));
-    if (m_mainWindow == nullptr)
-        return;
     // Focused with its text selected, ready to be typed over; the recent searches' menu stays closed (this runs at
     // every start).
-    m_mainWindow->mSearchField->setFocus(Qt::ShortcutFocusReason);
-    m_mainWindow->mSearchField->selectAll();
+    if (FilterBar* bar = m_browser->filterBar())
+        bar->focusSearchText();
 }
 
 void TKController::setSearchFieldText(const QString& text)
 {
     noteStep(QStringLiteral("setSearchFieldText"));
-    if (m_mainWindow != nullptr) {
-        const QSignalBlocker quiet(m_mainWindow->mSearchField);
-        m_mainWindow->mSearchField->setText(text);
-    }
+    if (FilterBar* bar = m_browser->filterBar())
+        bar->setSearchTextQuietly(text);
 }
 
 void TKController::reloadRecordTable()

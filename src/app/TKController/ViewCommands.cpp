@@ -68,7 +68,7 @@ void TKController::connectViewCommands()
     for (QAbstractButton* toggle :
         {window.mColumnToggleInfoButton, window.mListToggleInfoButton, window.mTreeToggleInfoButton})
         connect(toggle, &QAbstractButton::clicked, this, [this](bool on) { toggleInfoView(on); });
-    connect(window.mSearchField, &QLineEdit::textChanged, this, [this] {
+    connect(m_browser, &RecordBrowser::searchEdited, this, [this] {
         m_searchTextUnsaved = true;
         performSearch();
     });
@@ -215,6 +215,10 @@ void TKController::unmaskFromMenu()
 
 void TKController::changeType()
 {
+    // One chosen type filters the rows and names the columns: the browser filters by the toolbar's type (all
+    // types when none of its records is listed) and the toolbar then shows what the list shows.
+    if (m_mainWindow != nullptr)
+        m_browser->chooseType(toolbarTypeUID());
     updateTables();
     validateUIControls();
     (void)itemPropertiesForTableViewSelectedRow(nullptr);
@@ -226,14 +230,22 @@ void TKController::changeType()
         m_listViewModel->reload();
 }
 
-void TKController::performSearch()
+void TKController::updateTypesPopup()
 {
-    // One pass for the list and one for the pop-ups' counts: the refresh shares them between the steps.
-    const ListRefresh refresh(*this);
+    m_browser->takeTypeChoiceFromPopup();
     reloadCategories();
-    reloadTypes();
-    reloadRecordViews();
-    validateUIControls();
+    m_browser->storeTypeChoice();
+    // Both editors count the records of the chosen type.
+    reloadShownCategoriesScreen();
+    reloadTypesScreen();
+}
+
+
+void TKController::catgoiesUpdated()
+{
+    noteStep(QStringLiteral("catgoiesUpdated"));
+    loadCategories();
+    initContextualCategorySubMenu();
 }
 
 void TKController::categoriesUpdated()

@@ -1,72 +1,39 @@
 // The questions the main window's commands ask about the selection: is one record selected, which one (item index
 // and dictionary), its type, which records an export takes and in which order the list view lists its records.
 // The answer depends on the record view shown.
-#include "app/TKController.h"
+#include "app/RecordBrowser.h"
 
-#include "app/MainWindow.h"
-#include "app/RecordListModel.h"
+#include "app/RecordBrowser/RecordViews.h"
 #include "facade/StoredItemKeys.h"
 #include "facade/TessarinDataBaseWrapper.h"
 
-#include <QComboBox>
-#include <QItemSelectionModel>
-#include <QLineEdit>
-#include <QListView>
-#include <QTableView>
-#include <QTreeView>
-
-#include <algorithm>
-
-namespace {
-
-// The rows selected in a view, lowest first.
-QList<int> selectedRows(const QAbstractItemView& view)
+void RecordBrowser::setRecordViews(RecordViews* views)
 {
-    QList<int> rows;
-    if (view.selectionModel() == nullptr)
-        return rows;
-    for (const QModelIndex& index : view.selectionModel()->selectedRows())
-        rows.append(index.row());
-    std::sort(rows.begin(), rows.end());
-    return rows;
+    m_recordViews = views;
 }
 
-} // namespace
-
-int TKController::shownViewTag() const
+int RecordBrowser::shownViewTag() const
 {
-    if (m_mainWindow == nullptr)
-        return -1;
-    const QString page = m_mainWindow->currentPageIdentifier();
-    for (const int tag : {MainWindow::kColumnView, MainWindow::kListView, MainWindow::kTreeView}) {
-        if (page == MainWindow::pageIdentifier(tag))
-            return tag;
-    }
-    return -1;
+    return m_recordViews != nullptr ? m_recordViews->shownRecordView() : RecordViews::kNoRecordView;
 }
 
-std::optional<std::uint32_t> TKController::selectedTreeRecord() const
+QList<int> RecordBrowser::selectedRowsOfView(int view) const
 {
-    const QTreeView& outline = *m_mainWindow->mTreeViewOutlineView;
-    if (outline.selectionModel() == nullptr || !outline.selectionModel()->hasSelection())
-        return std::nullopt;
-    const QModelIndex row = outline.selectionModel()->selectedRows().value(0);
+    return m_recordViews != nullptr ? m_recordViews->selectedRecordRows(view) : QList<int>();
+}
+
+std::optional<std::uint32_t> RecordBrowser::selectedTreeRecord() const
+{
     // Level 0 rows are headings; record rows sit under them and carry their item index.
-    if (!row.parent().isValid())
-        return std::nullopt;
-    bool isNumber = false;
-    const qlonglong item = row.data(RecordListModel::ItemIndexRole).toLongLong(&isNumber);
-    if (!isNumber || item < 0)
-        return std::nullopt;
-    return std::uint32_t(item);
+    return m_recordViews != nullptr ? m_recordViews->selectedTreeItem() : std::nullopt;
 }
 
-std::optional<std::uint32_t> TKController::selectedColumnRecord()
+std::optional<std::uint32_t> RecordBrowser::selectedColumnRecord()
 {
     // The record list is only filled while the type pop-up has a choice.
-    if (m_mainWindow->typesPopupButton->currentIndex() < 0)
+    if (chosenTypeEntry() < 0)
         return std::nullopt;
-    const QList<int> rows = selectedRows(*m_mainWindow->mColumnViewDescriptionTable);
+    const QList<int> rows = selectedRowsOfView(RecordViews::kColumnView);
     if (rows.isEmpty())
         return std::nullopt;
     // The row is a position in the list the table shows (the dashboard's list while that is shown), never in
@@ -77,29 +44,34 @@ std::optional<std::uint32_t> TKController::selectedColumnRecord()
     return shown->indexAtIndex(rows.first());
 }
 
-bool TKController::isItemNotSelected()
+bool RecordBrowser::isItemNotSelected()
 {
     switch (shownViewTag()) {
-    case MainWindow::kColumnView:
-        return !selectedRows(*m_mainWindow->mColumnViewDescriptionTable).isEmpty();
-    case MainWindow::kListView:
-        return selectedRows(*m_mainWindow->mListViewTypesTable).size() == 1;
-    case MainWindow::kTreeView: {
-        const QItemSelectionModel* selection = m_mainWindow->mTreeViewOutlineView->selectionModel();
-        return selection != nullptr && selection->hasSelection();
-    }
+    case RecordViews::kColumnView:
+        return !selectedRowsOfView(RecordViews::kColumnView).isEmpty();
+    case RecordViews::kListView:
+        return selectedRowsOfView(RecordViews::kListView).size() == 1;
+    case RecordViews::kTreeView:
+        return m_recordViews->treeHasSelection();
     default:
         return true;
     }
 }
 
-std::optional<TKIndexSet> TKController::sortedItemsForListView()
+QVariantList RecordBrowser::allTypesWithRecreateFlag(bool recreate)
 {
-    if (m_mainWindow == nullptr)
+    if (recreate || !m_allTypes)
+        m_allTypes = facade().allTypesForCategory(QString(), searchText());
+    return *m_allTypes;
+}
+
+std::optional<TKIndexSet> RecordBrowser::sortedItemsForListView()
+{
+    if (m_recordViews == nullptr)
         return std::nullopt;
     int column = 3; // "Field 1"
     bool ascending = true;
-    if (shownViewTag() == MainWindow::kListView) {
+    if (shownViewTag() == RecordViews::kListView) {
         if (m_listSortDescriptors.isEmpty())
             return std::nullopt;
         column = m_listSortDescriptors.first().key.toInt();
@@ -113,23 +85,34 @@ std::optional<TKIndexSet> TKController::sortedItemsForListView()
     return items;
 }
 
-std::optional<QVariantMap> TKController::itemPropertiesForTableViewSelectedRow(std::int64_t* itemIndex)
+std::optional<std::uint32_t> RecordBrowser::listViewCurrentItem()
+{
+    if (m_recordViews == nullptr)
+        return std::nullopt;
+    const int row = m_recordViews->currentListRow();
+    const std::optional<TKIndexSet> items = sortedItemsForListView();
+    if (row < 0 || !items || row >= items->count())
+        return std::nullopt;
+    return items->indexAtIndex(row);
+}
+
+std::optional<QVariantMap> RecordBrowser::itemPropertiesForTableViewSelectedRow(std::int64_t* itemIndex)
 {
     if (itemIndex != nullptr)
         *itemIndex = -1;
     std::optional<std::uint32_t> item;
     switch (shownViewTag()) {
-    case MainWindow::kColumnView:
+    case RecordViews::kColumnView:
         item = selectedColumnRecord();
         break;
-    case MainWindow::kListView: {
-        if (selectedRows(*m_mainWindow->mListViewTypesTable).size() != 1)
+    case RecordViews::kListView: {
+        if (selectedRowsOfView(RecordViews::kListView).size() != 1)
             return std::nullopt;
         // The row's item comes from the list as it is now; a row past its end names no record.
         item = listViewCurrentItem();
         break;
     }
-    case MainWindow::kTreeView:
+    case RecordViews::kTreeView:
         item = selectedTreeRecord();
         break;
     default:
@@ -145,25 +128,25 @@ std::optional<QVariantMap> TKController::itemPropertiesForTableViewSelectedRow(s
     return record;
 }
 
-QString TKController::typeUIDForTableViewSelectedRow(std::int64_t* itemIndex)
+QString RecordBrowser::typeUIDForTableViewSelectedRow(std::int64_t* itemIndex)
 {
     if (itemIndex != nullptr)
         *itemIndex = -1;
     std::optional<std::uint32_t> item;
     switch (shownViewTag()) {
-    case MainWindow::kColumnView:
+    case RecordViews::kColumnView:
         if (allTypesWithRecreateFlag(false).isEmpty())
             return QString();
         item = selectedColumnRecord();
         break;
-    case MainWindow::kListView: {
-        const QList<int> rows = selectedRows(*m_mainWindow->mListViewTypesTable);
+    case RecordViews::kListView: {
+        const QList<int> rows = selectedRowsOfView(RecordViews::kListView);
         const std::optional<TKIndexSet> sorted = sortedItemsForListView();
         if (!rows.isEmpty() && sorted && rows.first() < sorted->count())
             item = sorted->indexAtIndex(rows.first());
         break;
     }
-    case MainWindow::kTreeView:
+    case RecordViews::kTreeView:
         item = selectedTreeRecord();
         break;
     default:
@@ -179,11 +162,11 @@ QString TKController::typeUIDForTableViewSelectedRow(std::int64_t* itemIndex)
     return record.value(kRecordTypeUID).toString();
 }
 
-TKIndexSet TKController::indexSetForExporting(bool allRecords)
+TKIndexSet RecordBrowser::indexSetForExporting(bool allRecords)
 {
     TKIndexSet items;
     switch (shownViewTag()) {
-    case MainWindow::kColumnView:
+    case RecordViews::kColumnView:
         if (allRecords) {
             if (const std::optional<TKIndexSet> sorted = sortedItemsForListView())
                 items = *sorted;
@@ -191,19 +174,19 @@ TKIndexSet TKController::indexSetForExporting(bool allRecords)
             items.addIndex(*item);
         }
         break;
-    case MainWindow::kListView: {
+    case RecordViews::kListView: {
         const std::optional<TKIndexSet> sorted = sortedItemsForListView();
         if (!sorted || sorted->count() == 0)
             break;
         if (allRecords)
             return *sorted;
-        for (const int row : selectedRows(*m_mainWindow->mListViewTypesTable)) {
+        for (const int row : selectedRowsOfView(RecordViews::kListView)) {
             if (row < sorted->count())
                 items.addIndex(sorted->indexAtIndex(row));
         }
         break;
     }
-    case MainWindow::kTreeView:
+    case RecordViews::kTreeView:
         if (allRecords)
             (void)facade().itemsOfCategory(m_filteredCategoryID, m_filteredTypeID, searchText(), &items); // none
         else if (const auto item = selectedTreeRecord())
@@ -215,18 +198,18 @@ TKIndexSet TKController::indexSetForExporting(bool allRecords)
     return items;
 }
 
-bool TKController::validateWebLogin()
+bool RecordBrowser::validateWebLogin()
 {
-    if (shownViewTag() == MainWindow::kListView && selectedRows(*m_mainWindow->mListViewTypesTable).size() != 1)
+    if (shownViewTag() == RecordViews::kListView && selectedRowsOfView(RecordViews::kListView).size() != 1)
         return false;
     return typeUIDForTableViewSelectedRow(nullptr) == kWebLoginUID;
 }
 
-bool TKController::validateEmailSingleRecord()
+bool RecordBrowser::validateEmailSingleRecord()
 {
-    if (m_mainWindow == nullptr)
+    if (m_recordViews == nullptr)
         return false;
-    if (shownViewTag() == MainWindow::kListView)
-        return selectedRows(*m_mainWindow->mListViewTypesTable).size() == 1;
-    return !selectedRows(*m_mainWindow->mColumnViewDescriptionTable).isEmpty();
+    if (shownViewTag() == RecordViews::kListView)
+        return selectedRowsOfView(RecordViews::kListView).size() == 1;
+    return !selectedRowsOfView(RecordViews::kColumnView).isEmpty();
 }

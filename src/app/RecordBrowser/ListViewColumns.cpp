@@ -1,4 +1,4 @@
-#include "app/ListViewColumns.h"
+#include "app/RecordBrowser/ListViewColumns.h"
 
 namespace ListViewColumns {
 
