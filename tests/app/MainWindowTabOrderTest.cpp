@@ -80,7 +80,7 @@ protected:
     TabRegion regionOf(const QWidget* widget) const
     {
         const auto within = [widget](const QWidget* area) { return area == widget || area->isAncestorOf(widget); };
-        if (widget == window->mSearchField)
+        if (widget == window->searchField())
             return TabRegion::Search;
         if (within(window->mainToolbar))
             return TabRegion::Toolbar;
@@ -120,13 +120,13 @@ protected:
     {
         QList<QWidget*> visited;
         closed = false;
-        window->mSearchField->setFocus(Qt::OtherFocusReason);
+        window->searchField()->setFocus(Qt::OtherFocusReason);
         QWidget* current = window->focusWidget();
         for (int step = 0; step < 200 && current != nullptr; ++step) {
             visited << current;
             QTest::keyClick(current, key);
             QWidget* next = window->focusWidget();
-            closed = next == window->mSearchField;
+            closed = next == window->searchField();
             if (next == current || closed || visited.contains(next))
                 break;
             current = next;
@@ -161,7 +161,7 @@ TEST_P(MainWindowTabOrderTest, TabGoesFromTheSearchFieldThroughTheWindowInReadin
     QAbstractItemView& list = showViewWithARecord(GetParam().view);
     QApplication::setActiveWindow(window);
 
-    ASSERT_TRUE(window->mSearchField->isVisible() && tabStopInSight(*window->mSearchField));
+    ASSERT_TRUE(window->searchField()->isVisible() && tabStopInSight(*window->searchField()));
     bool closed = false;
     const QList<QWidget*> forward = ring(Qt::Key_Tab, closed);
     const std::string shown = describe(forward).toStdString();
