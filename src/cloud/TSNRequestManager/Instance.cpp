@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QMutex>
+#include <QThreadPool>
 
 namespace {
 
@@ -41,7 +42,9 @@ void stopRequestManager()
 TSNRequestManager::TSNRequestManager(CloudLocalUsers* users)
     : m_queue(std::make_unique<CloudOperationQueue>())
     , m_users(users)
+    , m_sharedRecordsUploads(std::make_unique<QThreadPool>())
 {
+    m_sharedRecordsUploads->setMaxThreadCount(1);
 }
 
 TSNRequestManager::~TSNRequestManager() = default;
