@@ -2,8 +2,11 @@
 
 #include "cloud/CloudAnswerSink.h"
 #include "cloud/CloudScripts.h"
+#include "cloud/TSNServerCommunicator.h"
 
+#include <QList>
 #include <QMutex>
+#include <QPair>
 #include <QString>
 #include <QVariantMap>
 
@@ -23,7 +26,8 @@ class TSNServerCommunicator;
 // and the reports ("kCloudSyncStatusChanges") that tell the interface what happened. It is the shared answer sink
 // and the delegate of the operations it queues. Files in TSNRequestManager/: Instance.cpp (the shared instance and
 // the queue), Reports.cpp, TimeStamps.cpp, Filing.cpp, Network.cpp, SignIn.cpp, Session.cpp, Integrity.cpp, DeviceFields.cpp,
-// Updates.cpp, SignUp.cpp, Passwords.cpp, AccountMail.cpp, Attachments.cpp, SyncUpload.cpp, TwoFactor.cpp, Sharing.cpp.
+// Updates.cpp, SignUp.cpp, Passwords.cpp, AccountMail.cpp, Attachments.cpp, SyncUpload.cpp, TwoFactor.cpp, Sharing.cpp,
+// Backups.cpp.
 class TSNRequestManager final : public CloudAnswerSink {
 public:
     // Notifications on the default centre (no object but the report's dictionary).
@@ -294,6 +298,32 @@ public:
     void setSharedRecordsClockForTesting(std::function<std::int64_t()> clock);
     bool waitForSharedRecordsUploads(int limitMs);
 
+    // --- Dashboard and cloud backups (Backups.cpp) ---
+    // Each body starts with "userName" (the default user under the credential key); month texts, "refresh", "lock"
+    // and "fileId" travel as plain Base64, "pwd" and "pwdQrf" under the credential key in the default C-string
+    // encoding. Without a connection (or a service) nothing is sent and the object answers are none, the statuses 0.
+    //
+    // The whole answer of "dashboardRecords.php" for the months ("yyyy-MM") when its "intStatus" is 1; else none.
+    std::optional<QVariantMap> fetchDashboardDetailsFromDate(const QString& fromMonth, const QString& toMonth);
+    // The answer's "bkupList" when its "intStatus" is 1; else none (a list answered 0 is none, not empty).
+    std::optional<QVariantList> fetchListOfBackups();
+    // Queues the same request without "TSNCloundSyncInProgress"; the completion runs on the queue's thread with the
+    // answer, only when one came. Without a connection nothing is queued and the completion never runs.
+    void fetchListOfBackupsAsyncWithCompletion(TSNServerCommunicator::Completion completion);
+    // The done selector of that request: the operation's completion, when it has one, with its answer.
+    void backupFetchFinished(TSNServerCommunicator& finished);
+    // Makes the current cloud data the locked master backup: the answer's "bkupList" when "intStatus" is 1.
+    std::optional<QVariantList> markCurrentDBToBeMaster();
+    // Locks ("1") or unlocks ("0") the backup: its "intStatus", -1 when the answer has none.
+    int lockUnlockBackupWithFileID(const QString& fileID, const QString& locking);
+    // The whole answer ("intStatus", "qrf" the file in Base64, "qrfver") for the backup under the file password;
+    // none when no answer came.
+    std::optional<QVariantMap> downloadQRFForFileID(const QString& fileID, const QString& filePassword);
+    // Restores the backup on the service: its "intStatus", -1 when the answer has none.
+    int restoreBackupWithFileID(const QString& fileID);
+    // The serial queue of the asynchronous operations.
+    const CloudOperationQueue& operationQueue() const { return *m_queue; }
+
 private:
     // The users given, else the installed ones; none: no default user, nothing renamed.
     CloudLocalUsers* users() const;
@@ -318,6 +348,8 @@ private:
     void queuePasswordRequest(
         CloudScripts::Script script, const QVariantMap& body, std::function<void(TSNServerCommunicator&)> done);
 
+    // A backup request's body: {"userName"} and the fields in order; none when no credential key is configured.
+    std::optional<QVariantMap> backupBody(const QList<QPair<QString, QString>>& plainFields) const;
     // A synchronous request of the script with the manager as delegate (no body: an empty POST); the answer as a
     // map (empty when it is not an object), or none when no answer came. Not filed.
     std::optional<QVariantMap> sendUnfiledRequest(
