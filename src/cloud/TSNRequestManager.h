@@ -18,7 +18,7 @@
 
 class CloudLocalUsers;
 class CloudOperationQueue;
-class QThreadPool;
+class CloudWorkerThread;
 class TSNServerCommunicator;
 
 // The one object through which the application talks to the cloud service: its serial queue of request operations,
@@ -294,9 +294,10 @@ public:
     int receiveRecordDelete(const QVariant& referenceID);
     // Imports the package into the shared facade, then uploads it on a thread of its own.
     void sharedRecordsDataGotDownloaded(const QVariantMap& package, const QString& password);
-    // Tests: how received ids read the clock (none: the real one), and a wait for the uploads started so far.
+    // Tests: how received ids read the clock (none: the real one). Waits until the uploads started so far ran (also
+    // done when the manager goes).
     void setSharedRecordsClockForTesting(std::function<std::int64_t()> clock);
-    bool waitForSharedRecordsUploads(int limitMs);
+    void waitForSharedRecordsUploads();
 
     // --- Dashboard and cloud backups (Backups.cpp) ---
     // Each body starts with "userName" (the default user under the credential key); month texts, "refresh", "lock"
@@ -365,5 +366,6 @@ private:
     std::atomic<int> m_downloadRequests{0};
     std::atomic<int> m_customIconUploadRequests{0};
     std::function<std::int64_t()> m_sharedRecordsClock; // set by tests before any import
-    std::unique_ptr<QThreadPool> m_sharedRecordsUploads; // one thread, its uploads awaited when the manager goes
+    QMutex m_sharedRecordsLock; // the upload thread, made on the first import
+    std::unique_ptr<CloudWorkerThread> m_sharedRecordsUploads;
 };

@@ -205,7 +205,7 @@ protected:
     }
     void TearDown() override
     {
-        EXPECT_TRUE(manager->waitForSharedRecordsUploads(8000));
+        manager->waitForSharedRecordsUploads();
         CloudHooks::setCloudServiceHooks(nullptr);
         data.reset();
         TKUserDefaults::setStandardUserDefaultsForTesting(store.get());
@@ -230,7 +230,7 @@ TEST_F(SharingImportTest, AnImportedPackageIsEmptyTextThenUploadedAndDeleted)
     EXPECT_EQ(outcome, QString());
     EXPECT_EQ(recordsTitled(QStringLiteral("Dinghy")), 1);
     EXPECT_EQ(recordsTitled(QStringLiteral("Yacht")), 1);
-    ASSERT_TRUE(manager->waitForSharedRecordsUploads(8000));
+    manager->waitForSharedRecordsUploads();
     EXPECT_EQ(uploads.uploads.load(), 1);
     EXPECT_EQ(lastRequest().credential("strTmpPwd"), kSharingPassword);
 

@@ -1,13 +1,13 @@
 #include "cloud/TSNRequestManager.h"
 
 #include "cloud/CloudOperationQueue.h"
+#include "cloud/CloudWorkerThread.h"
 #include "cloud/TSNServerCommunicator.h"
 #include "cloud/CloudSession.h"
 #include "platform/NotificationCenter.h"
 
 #include <QCoreApplication>
 #include <QMutex>
-#include <QThreadPool>
 
 namespace {
 
@@ -42,12 +42,14 @@ void stopRequestManager()
 TSNRequestManager::TSNRequestManager(CloudLocalUsers* users)
     : m_queue(std::make_unique<CloudOperationQueue>())
     , m_users(users)
-    , m_sharedRecordsUploads(std::make_unique<QThreadPool>())
 {
-    m_sharedRecordsUploads->setMaxThreadCount(1);
 }
 
-TSNRequestManager::~TSNRequestManager() = default;
+TSNRequestManager::~TSNRequestManager()
+{
+    // An import's upload uses the facade, which outlives the manager only for as long as this waits.
+    waitForSharedRecordsUploads();
+}
 
 TSNRequestManager& TSNRequestManager::sharedRequestManager()
 {

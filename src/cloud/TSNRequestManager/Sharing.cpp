@@ -1,6 +1,7 @@
 #include "cloud/TSNRequestManager.h"
 
 #include "cloud/CloudJson.h"
+#include "cloud/CloudWorkerThread.h"
 #include "cloud/CredentialCipher.h"
 #include "cloud/SharedRecords.h"
 #include "cloud/TSNServerCommunicator.h"
@@ -8,7 +9,6 @@
 #include "facade/TessarinDataBaseWrapper.h"
 #include "platform/CloudSettings.h"
 
-#include <QThreadPool>
 
 #include <cmath>
 
@@ -114,7 +114,10 @@ void TSNRequestManager::sharedRecordsDataGotDownloaded(const QVariantMap& packag
         = m_sharedRecordsClock ? m_sharedRecordsClock : SharedRecords::AbsoluteClock(SharedRecords::absoluteSecondsNow);
     (void)SharedRecords::importPackage(facade, package, password, clock);
     // The imported records reach the account's own cloud data too, built off the caller's thread.
-    m_sharedRecordsUploads->start([&facade] { CloudHooks::uploadDataToTheCloud(facade); });
+    QMutexLocker locker(&m_sharedRecordsLock);
+    if (!m_sharedRecordsUploads)
+        m_sharedRecordsUploads = std::make_unique<CloudWorkerThread>(QStringLiteral("Shared records upload"));
+    m_sharedRecordsUploads->post([&facade] { CloudHooks::uploadDataToTheCloud(facade); });
 }
 
 void TSNRequestManager::setSharedRecordsClockForTesting(std::function<std::int64_t()> clock)
@@ -122,7 +125,14 @@ void TSNRequestManager::setSharedRecordsClockForTesting(std::function<std::int64
     m_sharedRecordsClock = std::move(clock);
 }
 
-bool TSNRequestManager::waitForSharedRecordsUploads(int limitMs)
+void TSNRequestManager::waitForSharedRecordsUploads()
 {
-    return m_sharedRecordsUploads->waitForDone(limitMs);
+    CloudWorkerThread* uploads = nullptr;
+    {
+        QMutexLocker locker(&m_sharedRecordsLock);
+        uploads = m_sharedRecordsUploads.get();
+    }
+    // The thread runs its tasks in order: once an empty one has run, every upload before it has.
+    if (uploads != nullptr)
+        uploads->postAndWait([] {});
 }
