@@ -6,10 +6,14 @@
 
 #include "cloud/CloudCells.h"
 #include "cloud/CloudRows.h"
+#include "cloud/CloudJson.h"
 #include "cloud/CredentialCipher.h"
 #include "facade/StoredItemKeys.h"
 #include "model/BlowfishWrapper.h"
 #include "cloud/GoldenBodies.h"
+#include "cloud/SharedRecords.h"
+#include "platform/CloudSettings.h"
+#include "support/SharedPackages.h"
 #include "platform/PropertyList.h"
 #include "support/DatabaseImageBuilder.h"
 #include "support/MobileDbBuilder.h"
@@ -261,6 +265,33 @@ void writeSyncSeeds(Corpus& corpus)
     corpus.add("sync_ack", "null-types", std::string(R"({"types":null,"records":[[123,7]],"categories":[]})"));
 }
 
+// The golden shared-records packages: as received under the fuzz password (also with null types), and their
+// summary answer under the fuzz credential key.
+void writeSharedRecordsSeeds(Corpus& corpus)
+{
+    CloudSettings settings;
+    settings.credentialKey = QString::fromLatin1(fuzz::kCloudCredentialKey);
+    CloudSettings::setForTesting(settings);
+    const QVariantMap payload = *SharedRecords::getJSONDataForRecords(SharedPackages::goldenRecords(),
+        QStringLiteral("bob@example.com"), QString::fromLatin1(fuzz::kPassword), true);
+    QVariantMap received = SharedPackages::received(payload);
+    corpus.add("shared_records", "golden", CloudJson::write(received).toStdString());
+    received.insert(QStringLiteral("arrEncTypes"), QVariant::fromValue(nullptr));
+    corpus.add("shared_records", "null-types", CloudJson::write(received).toStdString());
+    const CredentialCipher cipher = *CredentialCipher::withKey(settings.credentialKey);
+    const QVariantMap entry{{QStringLiteral("intNumRecords"), payload.value(QStringLiteral("intNumRecords"))},
+        {QStringLiteral("intReferenceId"), qint64(9007199254740993LL)},
+        {QStringLiteral("strReceivedTime"), QStringLiteral("2026-12-01 10:00:00")},
+        {QStringLiteral("strSenderEmail"), cipher.encipher(QStringLiteral("ann@example.com"))},
+        {QStringLiteral("strRecordsTitle"), payload.value(QStringLiteral("strRecordsTitle"))}};
+    corpus.add("record_summary", "golden",
+        CloudJson::write(QVariantMap{{QStringLiteral("intStatus"), 1},
+                             {QStringLiteral("arrReceivedRecords"), QVariantList{entry, entry}}})
+            .toStdString());
+    corpus.add("record_summary", "status-0", std::string(R"({"intStatus":0,"arrReceivedRecords":[{}]})"));
+    CloudSettings::setForTesting(std::nullopt);
+}
+
 // Phone files, plain and protected with the fuzz password, in both layouts; the first byte picks the edition.
 void writeMobileDbSeeds(Corpus& corpus, const fs::path& scratch)
 {
@@ -353,6 +384,7 @@ int main(int argc, char** argv)
     writeSmallSeeds(corpus);
     writeCloudSeeds(corpus);
     writeSyncSeeds(corpus);
+    writeSharedRecordsSeeds(corpus);
     writeMobileDbSeeds(corpus, fs::path(fuzz::PrivateFolder()));
     writeHandheldXmlSeeds(corpus);
     return 0;

@@ -51,6 +51,18 @@ const QHash<Script, ScriptFormat>& scriptsTable()
         {Script::SaveCustomIcon,
             {QStringLiteral("saveCustomIcon.php"), kScriptsPost,
                 {QueryKey::LastUpdatedTimestamp, QueryKey::PasswordChanged, QueryKey::PlatformId}}},
+        {Script::TwoFactor, {QStringLiteral("2factor.php"), kScriptsPost, {}}},
+        {Script::TwoFactorRecreate, {QStringLiteral("2factor_recreate.php"), kScriptsPost, {}}},
+        {Script::SendRecords, {QStringLiteral("sendRecords.php"), kScriptsPost, kScriptsSyncQuery}},
+        {Script::ReceiveRecordSummary, {QStringLiteral("receiveRecordSummary.php"), kScriptsPost, kScriptsSyncQuery}},
+        {Script::ReceiveRecordDetails, {QStringLiteral("receiveRecordDetails.php"), kScriptsPost, kScriptsSyncQuery}},
+        {Script::ReceiveRecordDelete, {QStringLiteral("receiveRecordDelete.php"), kScriptsPost, kScriptsSyncQuery}},
+        {Script::DashboardRecords, {QStringLiteral("dashboardRecords.php"), kScriptsPost, {}}},
+        {Script::BackupList, {QStringLiteral("backupList.php"), kScriptsPost, {}}},
+        {Script::BackupRecords, {QStringLiteral("backupRecords.php"), kScriptsPost, {}}},
+        {Script::BackupLock, {QStringLiteral("backupLock.php"), kScriptsPost, {}}},
+        {Script::BackupDownload, {QStringLiteral("backupDownload.php"), kScriptsPost, {}}},
+        {Script::BackupRestore, {QStringLiteral("backupRestore.php"), kScriptsPost, {}}},
     };
     return table;
 }
@@ -103,7 +115,7 @@ const ScriptFormat& CloudScripts::format(Script script)
 QList<Script> CloudScripts::allScripts()
 {
     QList<Script> scripts;
-    for (int index = int(Script::Login); index <= int(Script::SaveCustomIcon); ++index)
+    for (int index = int(Script::Login); index <= int(Script::BackupRestore); ++index)
         scripts.append(Script(index));
     return scripts;
 }

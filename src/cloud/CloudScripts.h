@@ -34,6 +34,18 @@ enum class Script {
     SaveAttachment,
     GetCustomIcon,
     SaveCustomIcon,
+    TwoFactor,
+    TwoFactorRecreate,
+    SendRecords,
+    ReceiveRecordSummary,
+    ReceiveRecordDetails,
+    ReceiveRecordDelete,
+    DashboardRecords,
+    BackupList,
+    BackupRecords,
+    BackupLock,
+    BackupDownload,
+    BackupRestore,
 };
 
 enum class QueryKey { LastUpdatedTimestamp, PasswordTime, PasswordChanged, Appver, SyncMethod, PlatformId };

@@ -2,8 +2,11 @@
 
 #include "cloud/CloudAnswerSink.h"
 #include "cloud/CloudScripts.h"
+#include "cloud/TSNServerCommunicator.h"
 
+#include <QList>
 #include <QMutex>
+#include <QPair>
 #include <QString>
 #include <QVariantMap>
 
@@ -15,6 +18,7 @@
 
 class CloudLocalUsers;
 class CloudOperationQueue;
+class CloudWorkerThread;
 class TSNServerCommunicator;
 
 // The one object through which the application talks to the cloud service: its serial queue of request operations,
@@ -22,7 +26,8 @@ class TSNServerCommunicator;
 // and the reports ("kCloudSyncStatusChanges") that tell the interface what happened. It is the shared answer sink
 // and the delegate of the operations it queues. Files in TSNRequestManager/: Instance.cpp (the shared instance and
 // the queue), Reports.cpp, TimeStamps.cpp, Filing.cpp, Network.cpp, SignIn.cpp, Session.cpp, Integrity.cpp, DeviceFields.cpp,
-// Updates.cpp, SignUp.cpp, Passwords.cpp, AccountMail.cpp, Attachments.cpp.
+// Updates.cpp, SignUp.cpp, Passwords.cpp, AccountMail.cpp, Attachments.cpp, SyncUpload.cpp, TwoFactor.cpp, Sharing.cpp,
+// Backups.cpp.
 class TSNRequestManager final : public CloudAnswerSink {
 public:
     // Notifications on the default centre (no object but the report's dictionary).
@@ -265,6 +270,61 @@ public:
     void uploadCustomIconToServer();
     int customIconUploadRequests() const { return m_customIconUploadRequests.load(); }
 
+    // --- The two-factor code (TwoFactor.cpp) ---
+    // Checks the code against the stored "int2FactorUid": the answer's "intStatus", stored under "2FAuthComplete"
+    // when it is not 0; 0 when no answer came; -1 without a connection.
+    int validate2FactorCode(const QString& code);
+    // Asks for a new code for the stored "uuid": the answer's "strErrorMsg" as text (a non-null "int2FactorUid" in
+    // the answer is stored); none without a connection.
+    std::optional<QString> recreate2FactorCode();
+
+    // --- Record sharing (Sharing.cpp) ---
+    // Sends the shared-records payload: its "intStatus"; -1 when the answer has none (or none came); 0 without a
+    // connection.
+    int shareRecordsSecurely(const QVariantMap& body);
+    // The packages waiting for this account, each {"intNumRecords", "intReferenceId", "strReceivedTime" as sent,
+    // "strSenderEmail" and "strRecordsTitle" deciphered, "decryptedArrayOfTitles"}: empty for status 0 or no answer;
+    // none without a connection.
+    std::optional<QVariantList> receivedRecordsSummary();
+    // Fetches the package (the id read as a 64-bit integer) and imports it into the shared facade: the empty text
+    // once imported; the service's "strErrorMsg" when it refused (a wrong password); none when nothing was imported
+    // and no message came (no connection, no answer, a refusal without a message), which is never success.
+    std::optional<QString> receiveRecordDetailsForReferenceID(const QVariant& referenceID, const QString& password);
+    // Deletes the package on the service: its "intStatus" (0 when none came, and without a connection).
+    int receiveRecordDelete(const QVariant& referenceID);
+    // Imports the package into the shared facade, then uploads it on a thread of its own.
+    void sharedRecordsDataGotDownloaded(const QVariantMap& package, const QString& password);
+    // Tests: how received ids read the clock (none: the real one). Waits until the uploads started so far ran (also
+    // done when the manager goes).
+    void setSharedRecordsClockForTesting(std::function<std::int64_t()> clock);
+    void waitForSharedRecordsUploads();
+
+    // --- Dashboard and cloud backups (Backups.cpp) ---
+    // Each body starts with "userName" (the default user under the credential key); month texts, "refresh", "lock"
+    // and "fileId" travel as plain Base64, "pwd" and "pwdQrf" under the credential key in the default C-string
+    // encoding. Without a connection (or a service) nothing is sent and the object answers are none, the statuses 0.
+    //
+    // The whole answer of "dashboardRecords.php" for the months ("yyyy-MM") when its "intStatus" is 1; else none.
+    std::optional<QVariantMap> fetchDashboardDetailsFromDate(const QString& fromMonth, const QString& toMonth);
+    // The answer's "bkupList" when its "intStatus" is 1; else none (a list answered 0 is none, not empty).
+    std::optional<QVariantList> fetchListOfBackups();
+    // Queues the same request without "TSNCloundSyncInProgress"; the completion runs on the queue's thread with the
+    // answer, only when one came. Without a connection nothing is queued and the completion never runs.
+    void fetchListOfBackupsAsyncWithCompletion(TSNServerCommunicator::Completion completion);
+    // The done selector of that request: the operation's completion, when it has one, with its answer.
+    void backupFetchFinished(TSNServerCommunicator& finished);
+    // Makes the current cloud data the locked master backup: the answer's "bkupList" when "intStatus" is 1.
+    std::optional<QVariantList> markCurrentDBToBeMaster();
+    // Locks ("1") or unlocks ("0") the backup: its "intStatus", -1 when the answer has none.
+    int lockUnlockBackupWithFileID(const QString& fileID, const QString& locking);
+    // The whole answer ("intStatus", "qrf" the file in Base64, "qrfver") for the backup under the file password;
+    // none when no answer came.
+    std::optional<QVariantMap> downloadQRFForFileID(const QString& fileID, const QString& filePassword);
+    // Restores the backup on the service: its "intStatus", -1 when the answer has none.
+    int restoreBackupWithFileID(const QString& fileID);
+    // The serial queue of the asynchronous operations.
+    const CloudOperationQueue& operationQueue() const { return *m_queue; }
+
 private:
     // The users given, else the installed ones; none: no default user, nothing renamed.
     CloudLocalUsers* users() const;
@@ -289,6 +349,13 @@ private:
     void queuePasswordRequest(
         CloudScripts::Script script, const QVariantMap& body, std::function<void(TSNServerCommunicator&)> done);
 
+    // A backup request's body: {"userName"} and the fields in order; none when no credential key is configured.
+    std::optional<QVariantMap> backupBody(const QList<QPair<QString, QString>>& plainFields) const;
+    // A synchronous request of the script with the manager as delegate (no body: an empty POST); the answer as a
+    // map (empty when it is not an object), or none when no answer came. Not filed.
+    std::optional<QVariantMap> sendUnfiledRequest(
+        CloudScripts::Script script, const std::optional<QVariantMap>& body, const CloudScripts::QueryValues& values);
+
     std::unique_ptr<CloudOperationQueue> m_queue;
     CloudLocalUsers* m_users;
     mutable QMutex m_stampLock; // the two texts below, written by the worker, read anywhere
@@ -298,4 +365,7 @@ private:
     std::atomic<std::int64_t> m_lastKnownSyncTime{0};
     std::atomic<int> m_downloadRequests{0};
     std::atomic<int> m_customIconUploadRequests{0};
+    std::function<std::int64_t()> m_sharedRecordsClock; // set by tests before any import
+    QMutex m_sharedRecordsLock; // the upload thread, made on the first import
+    std::unique_ptr<CloudWorkerThread> m_sharedRecordsUploads;
 };

@@ -317,6 +317,10 @@ public:
     // The types, or the categories, whose texts match the search text.
     QVariantList allTypesWithSearchString(const QString& searchString) const;
     QVariantList allCategoriesWithSearchString(const QString& searchString) const;
+    // The first entry of the type list whose "Name" is exactly the name (letter case included); none when none is.
+    std::optional<QVariantMap> typeWithName(const QString& name) const;
+    // The "UID" of the first category whose "Name" is exactly the name; a null text when none is.
+    QString categoryUIDWithName(const QString& name) const;
     // The display order of categories and types: < 0, 0 or > 0 as a's "Name" sorts before, with or after b's,
     // ignoring letter case.
     static int sortCategoryOrTypesArray(const QVariantMap& a, const QVariantMap& b, void* context = nullptr);

@@ -23,6 +23,11 @@ QString unfiled()
     return localizedString(QT_TRANSLATE_NOOP("TessarinDataBaseWrapper", "Unfiled"));
 }
 
+QString shared()
+{
+    return localizedString(QT_TRANSLATE_NOOP("TessarinDataBaseWrapper", "Shared"));
+}
+
 QString webLogins()
 {
     return localizedString(QT_TRANSLATE_NOOP("TessarinDataBaseWrapper", "Web Logins"));

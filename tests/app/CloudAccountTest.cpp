@@ -2,10 +2,12 @@
 #include "ControllerFixture.h"
 
 #include "app/CloudInstallation.h"
+#include "app/ReceivedRecordsOutline.h"
 #include "cloud/CloudAnswerSink.h"
 #include "cloud/CloudSession.h"
 #include "facade/CloudHooks.h"
 #include "cloud/CloudPreferenceKeys.h"
+#include "cloud/SharedRecords.h"
 #include "cloud/TSNRequestManager.h"
 #include "facade/StoredItemKeys.h"
 #include "model/TKIndexSet.h"
@@ -16,6 +18,7 @@
 #include "support/CapturedLog.h"
 #include "support/StandInAccounts.h"
 #include "support/StandInHttpsServer.h"
+#include "support/StandInSharing.h"
 #include "widgets/RevealablePasswordField.h"
 
 #include <gtest/gtest.h>
@@ -94,6 +97,31 @@ protected:
     std::unique_ptr<StandInAccounts> accounts;
     QString user;
 };
+
+TEST_F(CloudAccountTest, ReceivedSummariesShowTheirSenderAndTitlesInTheOutline)
+{
+    StandInSharing sharing(*server);
+    sharing.setSignedIn(QStringLiteral("sender@example.com"));
+    const QVariantList records{QVariantMap{{QStringLiteral("Field 1"), QStringLiteral("Router")}},
+        QVariantMap{{QStringLiteral("Field 1"), QStringLiteral("Bank")}}};
+    const std::optional<QVariantMap> payload
+        = SharedRecords::getJSONDataForRecords(records, QStringLiteral("bob@example.com"), QStringLiteral("pw-1"), false);
+    ASSERT_TRUE(payload);
+    ASSERT_EQ(cloudManager->shareRecordsSecurely(*payload), 1);
+    sharing.setSignedIn(QStringLiteral("bob@example.com"));
+
+    const std::optional<QVariantList> summaries = cloudManager->receivedRecordsSummary();
+    ASSERT_TRUE(summaries);
+    ReceivedRecordsOutline outline;
+    outline.setSummaries(*summaries);
+    const QAbstractItemModel& model = *outline.model();
+    ASSERT_EQ(model.rowCount(), 1);
+    const QModelIndex sender = model.index(0, 0);
+    EXPECT_EQ(sender.data().toString(), QStringLiteral("sender@example.com shared 2 records with you"));
+    ASSERT_EQ(model.rowCount(sender), 2);
+    EXPECT_EQ(model.index(0, 0, sender).data().toString(), QStringLiteral("Router"));
+    EXPECT_EQ(model.index(1, 0, sender).data().toString(), QStringLiteral("Bank"));
+}
 
 TEST_F(CloudAccountTest, TheSettingsScreensMethodChangeIsStoredThroughTheServicesAnswer)
 {

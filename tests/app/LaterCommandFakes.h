@@ -126,12 +126,12 @@ public:
     {
     }
     void recordsRecievedFileMenuOption() override { ++windowsOpened; }
-    QVariantList receiveRecordDetailsForReferenceID(const QString& referenceID, const QString& password) override
+    std::optional<QString> receiveRecordDetailsForReferenceID(const QString& referenceID, const QString& password) override
     {
         asked << QStringList{referenceID, password};
         return answer;
     }
     int windowsOpened = 0;
     QList<QStringList> asked;
-    QVariantList answer;
+    std::optional<QString> answer;
 };

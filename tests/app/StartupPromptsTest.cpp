@@ -502,7 +502,7 @@ struct ReferenceCase {
     const char* name;
     int button;
     QString password;
-    QVariantList serviceAnswer;
+    std::optional<QString> serviceAnswer;
     int expected;
 };
 
@@ -534,9 +534,11 @@ INSTANTIATE_TEST_SUITE_P(Answers, ReferencePasswordTest,
     ::testing::Values(ReferenceCase{"Cancel", kAlertAlternateReturn, QStringLiteral("abc"), {}, -1},
         ReferenceCase{"Empty", kAlertDefaultReturn, QString(), {}, 2},
         ReferenceCase{"TooShort", kAlertDefaultReturn, QStringLiteral("ab"), {}, 3},
-        ReferenceCase{"NothingReturned", kAlertDefaultReturn, QStringLiteral("abc"), {}, 1},
-        ReferenceCase{"RecordsReturned", kAlertDefaultReturn, QStringLiteral("abc"),
-            {QVariantMap{{QStringLiteral("Field 1"), QStringLiteral("shared")}}}, 0}),
+        ReferenceCase{"Imported", kAlertDefaultReturn, QStringLiteral("abc"), QString(), 1},
+        ReferenceCase{"RefusedWithAMessage", kAlertDefaultReturn, QStringLiteral("abc"),
+            QStringLiteral("The password is not correct."), 0},
+        // No connection or no answer: nothing was imported, so the package must not be taken for imported.
+        ReferenceCase{"NoAnswer", kAlertDefaultReturn, QStringLiteral("abc"), std::nullopt, 0}),
     [](const ::testing::TestParamInfo<ReferenceCase>& testCase) { return std::string(testCase.param.name); });
 
 } // namespace

@@ -37,7 +37,8 @@ bool interfaceSend(StandInHttpsServer& server, CloudScripts::Script script, cons
 TEST_F(CloudInterfaceTest, EveryScriptGoesOutWithItsMethodAndQueryAndOnlySomeWhileOffline)
 {
     // The scripts offline mode lets out, by name.
-    const QStringList offlineScripts = {"login.php", "saveSyncMethod.php", "saveFavouriteRecord.php", "mailPwdHint.php"};
+    const QStringList offlineScripts
+        = {"login.php", "saveSyncMethod.php", "saveFavouriteRecord.php", "mailPwdHint.php", "sendRecords.php"};
     CloudScripts::QueryValues values;
     values.lastUpdatedTimestamp = 1700000000;
     values.passwordTime = 1600000000;

@@ -138,3 +138,17 @@ TEST(TypeCategoryWebLoginTest, WebLoginIsRecognisedByTheTypeName)
     EXPECT_FALSE(TessarinDataBaseWrapper::isWebLogin(QVariantMap{{kRecordType, QStringLiteral("web logins")}}));
     EXPECT_FALSE(TessarinDataBaseWrapper::isWebLogin(QVariantMap()));
 }
+
+TEST_F(TypeCategoryFixture, NamesFindTheFirstExactMatchOnly)
+{
+    const auto type = wrapper().typeWithName(QStringLiteral("Web Logins"));
+    ASSERT_TRUE(type);
+    EXPECT_EQ(type->value(kItemUID).toString(), kWebLoginsUID);
+    EXPECT_EQ(wrapper().categoryUIDWithName(QStringLiteral("Personal")), kPersonalUID);
+    EXPECT_EQ(wrapper().categoryUIDWithName(QStringLiteral("Unfiled")), kUnfiledUIDText);
+    // Letter case, spaces and the empty name all miss.
+    for (const QString& name : {QStringLiteral("web logins"), QStringLiteral("Web Logins "), QString()})
+        EXPECT_FALSE(wrapper().typeWithName(name)) << name.toStdString();
+    for (const QString& name : {QStringLiteral("personal"), QStringLiteral("Nowhere"), QString()})
+        EXPECT_TRUE(wrapper().categoryUIDWithName(name).isNull()) << name.toStdString();
+}

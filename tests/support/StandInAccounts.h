@@ -41,12 +41,8 @@ public:
     explicit StandInAccounts(StandInHttpsServer& server)
         : m_state(std::make_shared<State>())
     {
-        const std::shared_ptr<State> state = m_state;
-        const auto route = [&server, state](const char* script, Reply (State::*answer)(const Request&)) {
-            server.setHandler(QString::fromLatin1(script), [state, answer](const Request& request) {
-                QMutexLocker locker(&state->lock);
-                return (state.get()->*answer)(request);
-            });
+        const auto route = [&server, this](const char* script, Reply (State::*answer)(const Request&)) {
+            server.setStateHandler(script, m_state, answer);
         };
         route("login.php", &State::login);
         route("checkUser.php", &State::checkUser);

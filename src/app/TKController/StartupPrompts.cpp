@@ -438,9 +438,10 @@ int TKController::getDetailsoFRecordsReferenceID(const QString& referenceID)
         return 2;
     if (field.text.size() < kReferencePasswordMinimum)
         return 3;
-    QVariantList records;
+    std::optional<QString> outcome;
     if (SharedRecordsCommands* commands = LaterCommands::sharedRecordsCommands().get())
-        records = commands->receiveRecordDetailsForReferenceID(referenceID, field.text);
+        outcome = commands->receiveRecordDetailsForReferenceID(referenceID, field.text);
     field.text.fill(QChar(0));
-    return records.isEmpty() ? 1 : 0;
+    // Only an explicit empty text means imported: the caller deletes the package on the service after that.
+    return outcome && outcome->isEmpty() ? 1 : 0;
 }

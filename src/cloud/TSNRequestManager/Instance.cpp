@@ -1,6 +1,7 @@
 #include "cloud/TSNRequestManager.h"
 
 #include "cloud/CloudOperationQueue.h"
+#include "cloud/CloudWorkerThread.h"
 #include "cloud/TSNServerCommunicator.h"
 #include "cloud/CloudSession.h"
 #include "platform/NotificationCenter.h"
@@ -44,7 +45,11 @@ TSNRequestManager::TSNRequestManager(CloudLocalUsers* users)
 {
 }
 
-TSNRequestManager::~TSNRequestManager() = default;
+TSNRequestManager::~TSNRequestManager()
+{
+    // An import's upload uses the facade, which outlives the manager only for as long as this waits.
+    waitForSharedRecordsUploads();
+}
 
 TSNRequestManager& TSNRequestManager::sharedRequestManager()
 {

@@ -31,6 +31,17 @@ QString nameWithUID(const QVariantList& list, const QString& uid)
     return list.isEmpty() ? QString() : list.last().toMap().value(kItemName).toString();
 }
 
+// The first entry whose "Name" is exactly the name; -1 when none is.
+qsizetype lookupsPositionOfName(const QVariantList& list, const QString& name)
+{
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        const QVariant value = list.at(i).toMap().value(kItemName);
+        if (value.isValid() && value.toString() == name)
+            return i;
+    }
+    return -1;
+}
+
 QVariantList matchingSearch(const QVariantList& list, const QString& searchString)
 {
     QVariantList found;
@@ -187,4 +198,18 @@ QVariantList TessarinDataBaseWrapper::allCategoriesWithSearchString(const QStrin
 bool TessarinDataBaseWrapper::isWebLogin(const QVariantMap& record)
 {
     return record.value(kRecordType).toString() == LocalizedNames::webLogins();
+}
+
+std::optional<QVariantMap> TessarinDataBaseWrapper::typeWithName(const QString& name) const
+{
+    const Guard hold = lockFacade();
+    const qsizetype position = lookupsPositionOfName(m_types, name);
+    return position == -1 ? std::nullopt : std::optional<QVariantMap>(m_types.at(position).toMap());
+}
+
+QString TessarinDataBaseWrapper::categoryUIDWithName(const QString& name) const
+{
+    const Guard hold = lockFacade();
+    const qsizetype position = lookupsPositionOfName(m_categories, name);
+    return position == -1 ? QString() : m_categories.at(position).toMap().value(kItemUID).toString();
 }

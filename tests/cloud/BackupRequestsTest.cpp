@@ -1,0 +1,222 @@
+#include "AccountFixture.h"
+
+#include "portable/MacRoman.h"
+#include "support/StandInBackups.h"
+
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+namespace {
+
+// A user name and passwords whose UTF-8 and Mac OS Roman bytes differ.
+const QString kBackupUser = QStringLiteral("änn@example.com");
+const QString kBackupCloudPassword = QStringLiteral("Pässwört-é");
+const QString kBackupFilePassword = QStringLiteral("Dätei-ü 1");
+
+QByteArray backupRomanBytes(const QString& text)
+{
+    const std::optional<std::string> bytes = MacRoman::encode(text.toStdU16String());
+    return bytes ? QByteArray::fromStdString(*bytes) : QByteArray();
+}
+
+class BackupRequestsTest : public AccountFixture {
+protected:
+    void SetUp() override
+    {
+        AccountFixture::SetUp();
+        users.changeDefaultUser(kBackupUser);
+        users.setPasswords(QStringLiteral("local pass"), kBackupCloudPassword);
+        backups = std::make_unique<StandInBackups>(*server, kBackupUser, kBackupCloudPassword);
+        backups->setRows(QStringLiteral("rows now"));
+        backups->addBackup(QStringLiteral("F1"), QStringLiteral("rows of F1"));
+    }
+    void TearDown() override
+    {
+        backups.reset();
+        AccountFixture::TearDown();
+    }
+    QString plainField(const char* field) const
+    {
+        return QString::fromUtf8(
+            QByteArray::fromBase64(lastRequest().json.toMap().value(QString::fromLatin1(field)).toString().toLatin1()));
+    }
+
+    std::unique_ptr<StandInBackups> backups;
+};
+
+struct BackupFieldsCase {
+    const char* name;
+    std::function<void(TSNRequestManager&)> call;
+    QString script;
+    QList<QPair<QString, QString>> plain; // the plain fields besides "userName"
+};
+
+class BackupFieldsTest : public BackupRequestsTest, public ::testing::WithParamInterface<BackupFieldsCase> { };
+
+TEST_P(BackupFieldsTest, EveryBodyCarriesTheUserInUtf8AndItsPlainFields)
+{
+    GetParam().call(*manager);
+    const StandInHttpsServer::Request request = lastRequest();
+    EXPECT_EQ(request.script(), GetParam().script);
+    EXPECT_EQ(request.method, "POST");
+    EXPECT_TRUE(request.query.isEmpty());
+    EXPECT_EQ(request.credentialBytes(QStringLiteral("userName")), kBackupUser.toUtf8());
+    QStringList keys{QStringLiteral("userName")};
+    for (const auto& [key, value] : GetParam().plain) {
+        keys.append(key);
+        EXPECT_EQ(plainField(key.toLatin1().constData()), value) << key.toStdString();
+    }
+    keys.sort();
+    EXPECT_EQ(request.json.toMap().keys(), keys);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryRequest, BackupFieldsTest,
+    ::testing::Values(
+        BackupFieldsCase{"Dashboard",
+            [](TSNRequestManager& m) { (void)m.fetchDashboardDetailsFromDate("2026-12", "2025-12"); },
+            "dashboardRecords.php", {{"dateFrom", "2026-12"}, {"dateTo", "2025-12"}, {"refresh", "1"}}},
+        BackupFieldsCase{"List", [](TSNRequestManager& m) { (void)m.fetchListOfBackups(); }, "backupList.php", {}},
+        BackupFieldsCase{"Master", [](TSNRequestManager& m) { (void)m.markCurrentDBToBeMaster(); }, "backupRecords.php",
+            {{"lock", "1"}}},
+        BackupFieldsCase{"Lock", [](TSNRequestManager& m) { (void)m.lockUnlockBackupWithFileID("F1", "1"); },
+            "backupLock.php", {{"fileId", "F1"}, {"lock", "1"}}},
+        BackupFieldsCase{"Unlock", [](TSNRequestManager& m) { (void)m.lockUnlockBackupWithFileID("F1", "0"); },
+            "backupLock.php", {{"fileId", "F1"}, {"lock", "0"}}},
+        BackupFieldsCase{"Restore", [](TSNRequestManager& m) { (void)m.restoreBackupWithFileID("F1"); },
+            "backupRestore.php", {{"fileId", "F1"}}}),
+    [](const ::testing::TestParamInfo<BackupFieldsCase>& info) { return std::string(info.param.name); });
+
+TEST_F(BackupRequestsTest, TheDownloadSendsBothPasswordsInTheDefaultEncoding)
+{
+    const std::optional<QVariantMap> answer = manager->downloadQRFForFileID("F1", kBackupFilePassword);
+    ASSERT_TRUE(answer);
+    const StandInHttpsServer::Request request = lastRequest();
+    EXPECT_EQ(request.credentialBytes("pwd"), backupRomanBytes(kBackupCloudPassword));
+    EXPECT_EQ(request.credentialBytes("pwdQrf"), backupRomanBytes(kBackupFilePassword));
+    EXPECT_NE(backupRomanBytes(kBackupCloudPassword), kBackupCloudPassword.toUtf8());
+    EXPECT_EQ(request.credentialBytes("userName"), kBackupUser.toUtf8());
+    EXPECT_EQ(plainField("fileId"), QStringLiteral("F1"));
+    EXPECT_EQ(answer->value("intStatus").toInt(), 1);
+    EXPECT_EQ(QString::fromUtf8(QByteArray::fromBase64(answer->value("qrf").toString().toLatin1())),
+        QStringLiteral("rows of F1 under ") + kBackupFilePassword);
+    EXPECT_EQ(answer->value("qrfver").toString(), QStringLiteral("2"));
+
+    // A refusal is handed over whole; no answer is none.
+    users.setPasswords(QStringLiteral("local pass"), QStringLiteral("Wrong-1"));
+    EXPECT_EQ(manager->downloadQRFForFileID("F1", kBackupFilePassword), (QVariantMap{{"intStatus", 0}}));
+    cutOff(QStringLiteral("backupDownload.php"));
+    EXPECT_EQ(manager->downloadQRFForFileID("F1", kBackupFilePassword), std::nullopt);
+}
+
+TEST_F(BackupRequestsTest, TheStoreFollowsMasterLockAndRestore)
+{
+    const std::optional<QVariantList> list = manager->markCurrentDBToBeMaster();
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->size(), 2);
+    EXPECT_EQ(backups->backups(), (QStringList{"F1:0", "M2:1"}));
+    EXPECT_EQ(manager->lockUnlockBackupWithFileID("F1", "1"), 1);
+    EXPECT_EQ(manager->lockUnlockBackupWithFileID("M2", "0"), 1);
+    EXPECT_EQ(backups->backups(), (QStringList{"F1:1", "M2:0"}));
+    EXPECT_EQ(manager->lockUnlockBackupWithFileID("nope", "1"), 0);
+    EXPECT_EQ(manager->restoreBackupWithFileID("F1"), 1);
+    EXPECT_EQ(backups->rows(), QStringLiteral("rows of F1"));
+    const std::optional<QVariantList> listed = manager->fetchListOfBackups();
+    ASSERT_TRUE(listed);
+    EXPECT_EQ(listed->at(1).toMap().value("fid").toString(), QStringLiteral("M2"));
+    const std::optional<QVariantMap> dashboard = manager->fetchDashboardDetailsFromDate("2026-12", "2025-12");
+    ASSERT_TRUE(dashboard);
+    EXPECT_EQ(dashboard->value("from").toString(), QStringLiteral("2026-12"));
+}
+
+struct BackupStatusCase {
+    const char* name;
+    QByteArray answer; // empty: the answer is cut off
+    int status; // what the status requests answer
+    bool objects; // whether the object requests answer one
+};
+
+class BackupStatusTest : public BackupRequestsTest, public ::testing::WithParamInterface<BackupStatusCase> { };
+
+TEST_P(BackupStatusTest, TheStatusDecidesEveryAnswer)
+{
+    for (const char* script :
+        {"dashboardRecords.php", "backupList.php", "backupRecords.php", "backupLock.php", "backupRestore.php"}) {
+        if (GetParam().answer.isEmpty())
+            cutOff(QString::fromLatin1(script));
+        else
+            server->setScript(QString::fromLatin1(script), {200, GetParam().answer});
+    }
+    EXPECT_EQ(manager->lockUnlockBackupWithFileID("F1", "1"), GetParam().status);
+    EXPECT_EQ(manager->restoreBackupWithFileID("F1"), GetParam().status);
+    EXPECT_EQ(manager->fetchDashboardDetailsFromDate("2026-12", "2025-12").has_value(), GetParam().objects);
+    // A list answered with any status but 1 is none, never an empty list.
+    const std::optional<QVariantList> list = manager->fetchListOfBackups();
+    EXPECT_EQ(list.has_value(), GetParam().objects);
+    EXPECT_EQ(manager->markCurrentDBToBeMaster().has_value(), GetParam().objects);
+    if (list) {
+        EXPECT_EQ(*list, (QVariantList{QVariantMap{{"fid", "X"}}}));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, BackupStatusTest,
+    ::testing::Values(BackupStatusCase{"One", R"({"intStatus":1,"bkupList":[{"fid":"X"}]})", 1, true},
+        BackupStatusCase{"Zero", R"({"intStatus":0,"bkupList":[{"fid":"X"}]})", 0, false},
+        BackupStatusCase{"Null", R"({"intStatus":null,"bkupList":[{"fid":"X"}]})", -1, false},
+        BackupStatusCase{"Absent", R"({"bkupList":[{"fid":"X"}]})", -1, false},
+        BackupStatusCase{"NoAnswer", QByteArray(), -1, false}),
+    [](const ::testing::TestParamInfo<BackupStatusCase>& info) { return std::string(info.param.name); });
+
+// What the asynchronous fetch's completion saw.
+struct BackupCompletions {
+    QMutex lock;
+    int calls = 0;
+    QVariant result;
+    QThread* thread = nullptr;
+};
+
+TEST_F(BackupRequestsTest, TheAsynchronousFetchRunsItsCompletionOnTheQueueWithoutTheSyncNotice)
+{
+    auto seen = std::make_shared<BackupCompletions>();
+    manager->fetchListOfBackupsAsyncWithCompletion([seen](const QVariant& result) {
+        QMutexLocker locker(&seen->lock);
+        ++seen->calls;
+        seen->result = result;
+        seen->thread = QThread::currentThread();
+    });
+    waitForQueue();
+    QMutexLocker locker(&seen->lock);
+    EXPECT_EQ(seen->calls, 1);
+    EXPECT_NE(seen->thread, QThread::currentThread());
+    EXPECT_EQ(seen->result.toMap().value("bkupList").toList().size(), 1);
+    EXPECT_FALSE(postNames().contains(TSNRequestManager::kCloundSyncInProgress));
+    EXPECT_EQ(lastRequest().credentialBytes("userName"), kBackupUser.toUtf8());
+}
+
+TEST_F(BackupRequestsTest, TheAsynchronousFetchNeverCallsItsCompletionOfflineOrWithoutAnAnswer)
+{
+    auto seen = std::make_shared<BackupCompletions>();
+    const auto completion = [seen](const QVariant&) {
+        QMutexLocker locker(&seen->lock);
+        ++seen->calls;
+    };
+    reachability.change(ReachabilityMonitor::Status::NotReachable);
+    manager->fetchListOfBackupsAsyncWithCompletion(completion);
+    EXPECT_EQ(manager->numberOfCurrentlyRunningOperation(), 0);
+    waitForQueue();
+    EXPECT_EQ(server->requests(), 0);
+
+    reachability.change(ReachabilityMonitor::Status::Reachable);
+    cutOff(QStringLiteral("backupList.php"));
+    manager->fetchListOfBackupsAsyncWithCompletion(completion);
+    waitForQueue();
+    EXPECT_EQ(server->requests(), 1);
+    EXPECT_EQ(reports(), (QList<QPair<int, int>>{{0, TSNRequestManager::kOperationTransportFailed}}));
+    QMutexLocker locker(&seen->lock);
+    EXPECT_EQ(seen->calls, 0);
+}
+
+} // namespace
