@@ -22,7 +22,8 @@
 // download of the same rows (the body's rows as "getSyncDiff.php" sends them, a minute newer, without the save that
 // follows). Beside each the floor: enciphering and Base64-coding the same values under one key (deciphering and
 // Base64-decoding them for the download). Each should take at most 3 times its floor, and the larger database at
-// most 4.5 times the smaller one's time.
+// most 4.5 times the smaller one's time. Each runs once untimed first: that run pays for the heap's fresh pages, a
+// cost a program that has run a while does not pay again.
 
 #include "BenchDatabase.h"
 #include "BenchSupport.h"
@@ -510,6 +511,8 @@ CloudRowsBench& cloudRowsBench(int records)
 void BM_CloudUploadBody(benchmark::State& state)
 {
     CloudRowsBench& bench = cloudRowsBench(int(state.range(0)));
+    // One build before the timed ones: the first pays for the heap's fresh pages, which a running program has.
+    benchmark::DoNotOptimize(CloudUpload::buildBody(*bench.facade, bench.password));
     for (auto _ : state) {
         std::optional<CloudUpload::Body> body = CloudUpload::buildBody(*bench.facade, bench.password);
         if (!body) {
@@ -523,7 +526,7 @@ void BM_CloudUploadBody(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_CloudUploadBody)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CloudUploadBody)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
 
 // The floor: every value of the body enciphered (when its column is) and Base64-coded under one key.
 void BM_CloudUploadFloor(benchmark::State& state)
@@ -542,11 +545,14 @@ void BM_CloudUploadFloor(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_CloudUploadFloor)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CloudUploadFloor)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
 
 void BM_CloudDownloadRows(benchmark::State& state)
 {
     CloudRowsBench& bench = cloudRowsBench(int(state.range(0)));
+    // One download before the timed ones, as for the upload body.
+    (void)CloudDownload::applyDownload(*bench.facade, bench.download, bench.password);
+    bench.restore();
     for (auto _ : state) {
         const CloudDownload::Applied applied =
             CloudDownload::applyDownload(*bench.facade, bench.download, bench.password);
@@ -560,7 +566,7 @@ void BM_CloudDownloadRows(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_CloudDownloadRows)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CloudDownloadRows)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
 
 // The floor: every cell of the same rows Base64-decoded and (when its column is enciphered) deciphered under one key.
 void BM_CloudDownloadRowsFloor(benchmark::State& state)
@@ -581,7 +587,7 @@ void BM_CloudDownloadRowsFloor(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_CloudDownloadRowsFloor)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CloudDownloadRowsFloor)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
 
 } // namespace
 
