@@ -16,18 +16,34 @@
 // record lists indexed by id and one pass of deep comparisons of the records with the same id. Each merge should
 // take at most 3 times its floor, and the larger merge at most 4.5 times the smaller one's time. They run for a few
 // seconds each: a single run of the larger merge mostly measures the allocator taking fresh pages from the system.
+//
+// And the cloud rows on protected databases of 10,000 and 40,000 records, every item flagged for upload: building
+// the upload body (the "saveSyncDiff.php" rows of every category, type and record), and converting and applying a
+// download of the same rows (the body's rows as "getSyncDiff.php" sends them, a minute newer, without the save that
+// follows). Beside each the floor: enciphering and Base64-coding the same values under one key (deciphering and
+// Base64-decoding them for the download). Each should take at most 3 times its floor, and the larger database at
+// most 4.5 times the smaller one's time. Each runs once untimed first: that run pays for the heap's fresh pages, a
+// cost a program that has run a while does not pay again.
 
 #include "BenchDatabase.h"
 #include "BenchSupport.h"
 #include "FacadeBenchSupport.h"
+#include "cloud/CloudCells.h"
+#include "cloud/CloudDownload.h"
+#include "cloud/CloudUpload.h"
 #include "facade/FacadeTestAccess.h"
 #include "facade/StoredItemKeys.h"
 #include "facade/TessarinDataBaseWrapper.h"
+#include "model/BlowfishWrapper.h"
+#include "model/NSDataAdditions.h"
+#include "portable/CTessarinDatabase.h"
 #include "sync/SyncDictionaries.h"
 #include "sync/TessarinDataBaseSync.h"
 
 #include <QFile>
 #include <QHash>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QString>
 #include <QVariantList>
 #include <QVariantMap>
@@ -40,6 +56,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -369,6 +386,209 @@ void BM_MergeFloor(benchmark::State& state)
 }
 BENCHMARK(BM_MergeFloor)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
 
+// --- The cloud rows ---
+
+// A protected database of `records` records with every item flagged for upload, the copy of its file, the body its
+// upload builds, the download of the same rows, and the values of both as the floors code them.
+struct CloudRowsBench {
+    std::string path;
+    std::string pristine;
+    QString password = QString::fromStdString(bench::kBenchPassword);
+    std::unique_ptr<TessarinDataBaseWrapper> facade = std::make_unique<TessarinDataBaseWrapper>();
+    QJsonObject download;
+    // Every cell of the body as the text it codes, and whether it is enciphered.
+    std::vector<std::pair<QString, bool>> values;
+    // The same cells as the body carries them.
+    std::vector<std::pair<QString, bool>> cells;
+
+    explicit CloudRowsBench(int records)
+    {
+        path = benchFolder() + "/cloud-" + std::to_string(records) + ".tdb";
+        pristine = path + ".pristine";
+        bench::writeBenchDatabase(path, records, bench::kBenchPassword);
+        open();
+        if (facade->withOpenDatabase([](CTessarinDatabase& database) { return database.setCloudSyncFlag(); })
+            != std::optional<OSErr>(DatabaseStatus::NoError))
+            fail("the items could not be flagged");
+        std::filesystem::copy_file(path, pristine, std::filesystem::copy_options::overwrite_existing);
+        const std::optional<CloudUpload::Body> body = CloudUpload::buildBody(*facade, password);
+        if (!body || body->json.value("records").toObject().value("data").toArray().size() != records)
+            fail("the upload body does not hold every record");
+        readCells(body->json);
+        download = downloadOf(body->json);
+    }
+
+    static void fail(const char* why)
+    {
+        std::fprintf(stderr, "%s\n", why);
+        std::exit(1);
+    }
+
+    void open()
+    {
+        facade->reloadDataFromDB(QFile::decodeName(path.c_str()));
+        if (!facade->decryptWrapperWithPassword(password))
+            fail("the bench database did not unlock");
+    }
+
+    // Closes the database, puts the file back as it was flagged and opens it again.
+    void restore()
+    {
+        facade->cleanUpAll();
+        std::filesystem::copy_file(pristine, path, std::filesystem::copy_options::overwrite_existing);
+        open();
+    }
+
+    static bool isSecretColumn(const QString& name)
+    {
+        return name == QLatin1String("NAME") || name == QLatin1String("NOTES")
+            || name.startsWith(QLatin1String("FIELD")) || name.startsWith(QLatin1String("VALUE"));
+    }
+
+    void readSection(const QJsonObject& section, const char* rowsMember, const char* columnsMember)
+    {
+        const QJsonArray columns = section.value(QLatin1String(columnsMember)).toArray();
+        const BlowfishWrapper key(password);
+        for (const QJsonValue& row : section.value(QLatin1String(rowsMember)).toArray()) {
+            const QJsonArray rowCells = row.toArray();
+            for (qsizetype i = 0; i < rowCells.size(); ++i) {
+                const bool secret = isSecretColumn(columns.at(i).toString());
+                const QString cell = rowCells.at(i).toString();
+                cells.emplace_back(cell, secret);
+                values.emplace_back(
+                    secret ? CloudCells::readEnciphered(cell, key) : CloudCells::readPlain(cell), secret);
+            }
+        }
+    }
+
+    void readCells(const QJsonObject& body)
+    {
+        readSection(body.value("categories").toObject(), "data", "def");
+        readSection(body.value("types").toObject(), "data", "def");
+        readSection(body.value("records").toObject(), "data", "def");
+        readSection(body.value("records").toObject(), "fieldArray", "fieldArrayDefArray");
+    }
+
+    // The body's rows as the service sends them back: a category row name first, every row a minute newer.
+    static QJsonObject downloadOf(const QJsonObject& body)
+    {
+        const auto newer = [](QJsonArray rows, qsizetype timeColumn) {
+            for (qsizetype i = 0; i < rows.size(); ++i) {
+                QJsonArray row = rows.at(i).toArray();
+                row[timeColumn] = CloudCells::timeStamp(CloudCells::readTimeStamp(row.at(timeColumn).toString()) + 60);
+                rows[i] = row;
+            }
+            return rows;
+        };
+        QJsonArray categories;
+        for (const QJsonValue& value : body.value("categories").toObject().value("data").toArray()) {
+            const QJsonArray row = value.toArray();
+            categories.append(QJsonArray{row.at(1), row.at(0), row.at(2), row.at(3)});
+        }
+        const QJsonObject records = body.value("records").toObject();
+        return {{"types", QJsonObject{{"data", newer(body.value("types").toObject().value("data").toArray(), 14)}}},
+            {"categories", QJsonObject{{"data", newer(categories, 2)}}},
+            {"records",
+                QJsonObject{{"data", newer(records.value("data").toArray(), 17)},
+                    {"fieldArray", records.value("fieldArray")}}}};
+    }
+};
+
+std::map<int, std::unique_ptr<CloudRowsBench>>& cloudRowsBenches()
+{
+    static std::map<int, std::unique_ptr<CloudRowsBench>> made;
+    return made;
+}
+
+CloudRowsBench& cloudRowsBench(int records)
+{
+    auto& entry = cloudRowsBenches()[records];
+    if (!entry)
+        entry = std::make_unique<CloudRowsBench>(records);
+    return *entry;
+}
+
+void BM_CloudUploadBody(benchmark::State& state)
+{
+    CloudRowsBench& bench = cloudRowsBench(int(state.range(0)));
+    // One build before the timed ones: the first pays for the heap's fresh pages, which a running program has.
+    benchmark::DoNotOptimize(CloudUpload::buildBody(*bench.facade, bench.password));
+    for (auto _ : state) {
+        std::optional<CloudUpload::Body> body = CloudUpload::buildBody(*bench.facade, bench.password);
+        if (!body) {
+            state.SkipWithError("no upload body");
+            break;
+        }
+        benchmark::DoNotOptimize(body);
+        state.PauseTiming();
+        body.reset();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_CloudUploadBody)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+
+// The floor: every value of the body enciphered (when its column is) and Base64-coded under one key.
+void BM_CloudUploadFloor(benchmark::State& state)
+{
+    CloudRowsBench& bench = cloudRowsBench(int(state.range(0)));
+    const BlowfishWrapper key(bench.password);
+    for (auto _ : state) {
+        std::vector<QString> coded;
+        coded.reserve(bench.values.size());
+        for (const auto& [text, secret] : bench.values)
+            coded.push_back(NSDataAdditions::base64Encoding(secret ? key.encryptString(text) : text.toUtf8()));
+        benchmark::DoNotOptimize(coded);
+        state.PauseTiming();
+        coded = {};
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_CloudUploadFloor)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+
+void BM_CloudDownloadRows(benchmark::State& state)
+{
+    CloudRowsBench& bench = cloudRowsBench(int(state.range(0)));
+    // One download before the timed ones, as for the upload body.
+    (void)CloudDownload::applyDownload(*bench.facade, bench.download, bench.password);
+    bench.restore();
+    for (auto _ : state) {
+        const CloudDownload::Applied applied =
+            CloudDownload::applyDownload(*bench.facade, bench.download, bench.password);
+        if (applied.refused != 0 || applied.applied < state.range(0)) {
+            state.SkipWithError("a row was not applied");
+            break;
+        }
+        state.PauseTiming();
+        bench.restore();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_CloudDownloadRows)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+
+// The floor: every cell of the same rows Base64-decoded and (when its column is enciphered) deciphered under one key.
+void BM_CloudDownloadRowsFloor(benchmark::State& state)
+{
+    CloudRowsBench& bench = cloudRowsBench(int(state.range(0)));
+    const BlowfishWrapper key(bench.password);
+    for (auto _ : state) {
+        std::vector<QString> read;
+        read.reserve(bench.cells.size());
+        for (const auto& [cell, secret] : bench.cells) {
+            const QByteArray bytes = NSDataAdditions::dataWithBase64EncodedString(cell);
+            read.push_back(secret ? key.decryptString(bytes) : QString::fromUtf8(bytes));
+        }
+        benchmark::DoNotOptimize(read);
+        state.PauseTiming();
+        read = {};
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_CloudDownloadRowsFloor)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -376,5 +596,6 @@ int main(int argc, char** argv)
     return bench::runFacadeBenchmarks(argc, argv, benchFolder(), [] {
         mergeBenches().clear();
         benches().clear();
+        cloudRowsBenches().clear();
     });
 }

@@ -1279,7 +1279,7 @@ private:
     // One item flagged for upload as readAllNonSync… reads it.
     QVariantMap readNonSyncedCatgoryrecord(DBRecord* item);
     QVariantMap readNonSyncedTypeRecord(DBRecord* item);
-    QVariantMap readNonSyncedRecord(DBRecord* item);
+    QVariantMap readNonSyncedRecord(DBRecord* item, RecordReadContext& context);
     // The dictionary of a stored category / type as the list readers build it; the lists stay as they are.
     QVariantMap storedCategoryDictionary(DBRecord* item);
     QVariantMap storedTypeDictionary(DBRecord* item);

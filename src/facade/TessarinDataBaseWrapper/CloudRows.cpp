@@ -1,6 +1,7 @@
 #include "facade/TessarinDataBaseWrapper.h"
 
 #include "facade/FacadeLog.h"
+#include "facade/RecordReadContext.h"
 #include "facade/StoredItemKeys.h"
 #include "facade/StoredItemDictionaries.h"
 #include "portable/CTessarinDatabase.h"
@@ -62,11 +63,11 @@ QVariantMap TessarinDataBaseWrapper::readNonSyncedTypeRecord(DBRecord* item)
     return dictionary;
 }
 
-QVariantMap TessarinDataBaseWrapper::readNonSyncedRecord(DBRecord* item)
+QVariantMap TessarinDataBaseWrapper::readNonSyncedRecord(DBRecord* item, RecordReadContext& context)
 {
     // The read gives a record numbered 0 its number in a changed copy: the flags below go to that copy.
     item = giveRecordNumber(item);
-    QVariantMap dictionary = readRecord(item);
+    QVariantMap dictionary = readRecord(item, context);
     if (dictionary.isEmpty())
         return dictionary;
     dictionary.insert(kFieldMask, unsigned(item->record.fieldMask));
@@ -120,10 +121,12 @@ QVariantList TessarinDataBaseWrapper::readAllNonSyncRecordsFromDB()
     QVariantList records;
     if (!m_database || !isReadable())
         return records;
+    // The type and category lists looked up once for the whole walk, not once per record.
+    RecordReadContext context(m_categories, m_types, QString());
     DBRecord* item = nullptr;
     for (std::uint16_t cursor = 0; m_database->GetNonSyncedNextRecordInTypeAndCategory(&cursor, nullptr, nullptr, &item);
          ++cursor) {
-        QVariantMap dictionary = readNonSyncedRecord(item);
+        QVariantMap dictionary = readNonSyncedRecord(item, context);
         if (dictionary.isEmpty())
             continue;
         const std::uint32_t index = seacrchIndexFroRecordWithDuid(dictionary.value(kRecordUniqueID).toUInt());
