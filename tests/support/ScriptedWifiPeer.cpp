@@ -104,6 +104,12 @@ Script& Script::receiveFile(Kind kind, const PeerFile& file)
     return *this;
 }
 
+Script& Script::receiveAnyFile(Kind kind, const QByteArray& name)
+{
+    m_steps.append(Step{Step::Op::ReceiveAny, name, kind});
+    return *this;
+}
+
 Script& Script::receiveFiles(Kind kind, const QList<PeerFile>& files, const QByteArray& endAnswer)
 {
     for (const PeerFile& file : files)
@@ -272,6 +278,18 @@ void ScriptedWifiPeer::run()
             }
             break;
         }
+        case Script::Step::Op::ReceiveAny: {
+            QByteArray body;
+            if (!receiveAnyFile(step, body)) {
+                std::lock_guard lock(m_mutex);
+                m_failures << QStringLiteral("step %1: no file \"%2\"").arg(index).arg(QString::fromLatin1(step.text));
+                return;
+            }
+            lastWasSend = step.kind == Kind::Android;
+            std::lock_guard lock(m_mutex);
+            m_files << body;
+            break;
+        }
         case Script::Step::Op::Stall:
             readUntilClosed();
             return;
@@ -283,4 +301,53 @@ void ScriptedWifiPeer::run()
     readUntilClosed();
 }
 
+bool ScriptedWifiPeer::sendText(const QByteArray& text)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_sent << text;
+    }
+    return ::send(m_descriptor, text.constData(), static_cast<size_t>(text.size()), MSG_NOSIGNAL) == text.size();
+}
+
+bool ScriptedWifiPeer::receiveAnyFile(const Script::Step& step, QByteArray& body)
+{
+    QByteArray text;
+    if (!readExactly(8, text) || text != "FileSend" || !sendText("OK"))
+        return false;
+    if (!readExactly(step.text.size(), text) || text != step.text || !sendText("OK"))
+        return false;
+    // The size text comes alone: the desktop waits for its answer.
+    if (!waitReadable(m_descriptor, m_readLimit))
+        return false;
+    char sizeBuffer[32];
+    const ssize_t got = ::recv(m_descriptor, sizeBuffer, sizeof sizeBuffer, 0);
+    if (got <= 0)
+        return false;
+    {
+        std::lock_guard lock(m_mutex);
+        m_received.append(sizeBuffer, got);
+    }
+    bool ok = false;
+    const qsizetype size = QByteArray(sizeBuffer, got).toLongLong(&ok);
+    if (!ok || size < 0 || !sendText("OK"))
+        return false;
+    body.clear();
+    while (body.size() < size) {
+        if (!readExactly(qMin(size - body.size(), kPeerChunkBytes), text))
+            return false;
+        body += text;
+        if (step.kind == Kind::IPhone && !sendText("OK"))
+            return false;
+    }
+    return step.kind == Kind::IPhone || sendText("OK");
+}
+
+QList<QByteArray> ScriptedWifiPeer::receivedFiles() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_files;
+}
+
 } // namespace wifipeer
+

@@ -46,13 +46,17 @@ public:
     Script& receiveFiles(Kind kind, const QList<PeerFile>& files, const QByteArray& endAnswer = "OK");
     // One file of such a list, without the "EndOfFiles".
     Script& receiveFile(Kind kind, const PeerFile& file);
+    // One file of such a list whose name is known and whose size and body are not (a merged database); the body
+    // is kept (ScriptedWifiPeer::receivedFiles).
+    Script& receiveAnyFile(Kind kind, const QByteArray& name);
 
     // Every byte the script expects from the desktop, in order.
     QByteArray expectedBytes() const;
 
     struct Step {
-        enum class Op { Expect, Send, Stall, Drop } op;
+        enum class Op { Expect, Send, Stall, Drop, ReceiveAny } op;
         QByteArray text;
+        Kind kind = Kind::IPhone; // ReceiveAny
     };
     const QList<Step>& steps() const { return m_steps; }
 
@@ -97,10 +101,14 @@ public:
     QByteArray received() const;
     QList<QByteArray> sentTexts() const;
     QStringList failures() const;
+    // The bodies of the receiveAnyFile steps, in order.
+    QList<QByteArray> receivedFiles() const;
 
 private:
     void run();
     bool readExactly(qsizetype bytes, QByteArray& text);
+    bool sendText(const QByteArray& text);
+    bool receiveAnyFile(const Script::Step& step, QByteArray& body);
     void readUntilClosed();
     void waitUntilDesktopTookIn();
 
@@ -112,6 +120,7 @@ private:
     QByteArray m_received;
     QList<QByteArray> m_sent;
     QStringList m_failures;
+    QList<QByteArray> m_files;
     std::thread m_thread;
 };
 
