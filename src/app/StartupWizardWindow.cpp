@@ -91,7 +91,8 @@ StartupWizardWindow::StartupWizardWindow(QWidget* parent)
         syncLayout->addWidget(explanation);
     }
     // Shown once a device finished its first sync: the user name is put into this template once.
-    m_userNameLabel = textLabel(QString(), syncPage);
+    m_userNameLabel = new QLabel(syncPage);
+    m_userNameLabel->setTextFormat(Qt::PlainText);
     m_userNameLabel->setObjectName(QStringLiteral("mUserNameLabel"));
     m_userNameLabel->setProperty("template", tr("Your device is synchronised with the user \"%1\"."));
     m_userNameLabel->hide();
@@ -183,6 +184,7 @@ void StartupWizardWindow::deviceSyncCompleted(const QString& userName)
     // Substituted into the template, never into the label's text: a name holding "%1" or "%s" stays as it is.
     m_userNameLabel->setText(m_userNameLabel->property("template").toString().arg(userName));
     m_userNameLabel->show();
+    showPage(m_page); // the page grows by the line
     m_continue->setEnabled(true);
     m_isSyncingComplete = true;
 }
