@@ -245,6 +245,56 @@ TEST_F(DeviceSyncDriverTest, APeerDroppingAfterTheMergeGetsTheDesktopBack)
     EXPECT_EQ(controller.syncResultsSheet(), nullptr);
 }
 
+// Failure and cancel after the merge began are logged once, also when the connection closes after them; before
+// the merge nothing is put back.
+TEST_F(DeviceSyncDriverTest, EachEndingIsLoggedOnceAndClosesThePanel)
+{
+    struct Row {
+        const char* name;
+        int status;
+        void (TKController::*ending)();
+        QStringList events;
+    };
+    const QList<Row> rows = {
+        {"failed after the merge", 2, &TKController::SyncFailed, {"Sync Failed"}},
+        {"cancelled after the merge", 4, &TKController::SyncHasCancelled, {"Sync Cancelled"}},
+        {"failed before the merge", 1, &TKController::SyncFailed, {"Sync Failed"}},
+        {"closed after the merge", 2, &TKController::connectionClosed, {"Sync Failed"}},
+        {"closed before the merge", 1, &TKController::connectionClosed, {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        RecordingController& controller = makeSyncController();
+        const qsizetype logged = syncEvents().size();
+        controller.connectionReceived(); // the question is answered with Allow
+        controller.setMSyncStaus(row.status);
+        (controller.*row.ending)();
+        controller.connectionClosed();
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(syncEvents().mid(logged), row.events);
+        EXPECT_FALSE(controller.syncProgressPanel().isVisible());
+        EXPECT_EQ(controller.mSyncStaus(), 5);
+    }
+}
+
+TEST_F(DeviceSyncDriverTest, AfterABrokenPipeTheClosingPanelRestartsEveryKind)
+{
+    RecordingController& controller = makeSyncController();
+    wifiServer->setCurrentSyncingDevice(TWServer::kIPhone);
+    for (const bool broken : {true, false, true}) {
+        SCOPED_TRACE(broken);
+        steps.clear();
+        if (broken)
+            controller.setForSyncCanelled();
+        controller.dismissSyncProgress();
+        EXPECT_EQ(indexOfStep(QStringLiteral("startiPhoneListner")) >= 0, broken);
+        EXPECT_GE(indexOfStep(QStringLiteral("startAndroidListener")), 0);
+        EXPECT_GE(indexOfStep(QStringLiteral("startBBListener")), 0);
+        EXPECT_GE(indexOfStep(QStringLiteral("startWINListener")), 0);
+    }
+}
+
 TEST_F(DeviceSyncDriverTest, TheFirstSyncNamesTheUserLiterallyInTheSetUpWindow)
 {
     RecordingController& controller = makeController();

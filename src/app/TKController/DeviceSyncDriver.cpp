@@ -130,7 +130,7 @@ void TKController::connectionReceived()
         state.syncController = std::make_shared<TessarinDataBaseSync>();
     }
     state.succeeded = false;
-    state.rolledBack = false;
+    state.settled = false;
     state.refused = false;
     // Without a master password anyone on the network who knows the user name could read or replace the database.
     if (!facade().hasPasswordDB())
@@ -266,7 +266,7 @@ bool TKController::rollBackDeviceSync()
 {
     DeviceSyncState& state = deviceSync();
     // Only a merge that began made a backup; a sync is put back once, and never after it reported success.
-    if (mSyncStaus() < kDeviceSyncComparing || state.succeeded || state.rolledBack.exchange(true))
+    if (mSyncStaus() < kDeviceSyncComparing || state.succeeded || state.settled.exchange(true))
         return false;
     const std::shared_ptr<TessarinDataBaseSync> engine = deviceSyncController(state);
     if (!engine)
@@ -336,6 +336,7 @@ void TKController::dismissSyncProgress()
     DeviceSyncState& state = deviceSync();
     setMSyncStaus(kDeviceSyncFinishing);
     state.isReading = false;
+    state.settled = true;
     dismissSyncProgresssss();
     SyncModeSetting::resetSyncSetting(store());
     if (state.socketPipeIsBroken.exchange(false))

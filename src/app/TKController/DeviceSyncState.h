@@ -23,9 +23,10 @@ struct DeviceSyncState {
     std::atomic<bool> isBlackBerrySync{false};
     // The person refused the connection of a device to an unprotected database.
     std::atomic<bool> refused{false};
-    // The sync of this connection reported success, or was rolled back already.
+    // The sync of this connection reported success; its ending was dealt with (rolled back, or the panel closed),
+    // so a later report of the same sync restores nothing.
     std::atomic<bool> succeeded{false};
-    std::atomic<bool> rolledBack{false};
+    std::atomic<bool> settled{false};
 
     // The pauses that keep a status text on screen; none: a real sleep.
     std::function<void(int ms)> pause;
