@@ -295,6 +295,44 @@ TEST_F(DeviceSyncDriverTest, AfterABrokenPipeTheClosingPanelRestartsEveryKind)
     }
 }
 
+TEST_F(DeviceSyncDriverTest, FileListsTakeAttachmentsByExactSuffixAndIconsInAnyCase)
+{
+    RecordingController& controller = makeSyncController();
+    ASSERT_TRUE(controller.cleanUpiPhonesDBDirectory());
+    const QString staging = controller.getPathToStoreiPhoneAttachments();
+    const QString icons = controller.pathToiPhoneIcons();
+    const auto write = [](const QString& path) {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("x");
+    };
+    for (const char* name : {"a.tfa", "b.TFA", "c.txt", "inner/d.tfa"})
+        write(QDir(staging).filePath(QString::fromLatin1(name)));
+    for (const char* name : {"x.png", "y.PNG", "z.jpg"})
+        write(QDir(icons).filePath(QString::fromLatin1(name)));
+    const auto names = [](QStringList paths, const QString& below) {
+        for (QString& path : paths)
+            path = QDir(below).relativeFilePath(path);
+        paths.sort();
+        return paths;
+    };
+
+    const QStringList all = controller.getFileNamesToSend();
+    ASSERT_FALSE(all.isEmpty());
+    EXPECT_EQ(all.front(), TSNDataBase::databasePath());
+    EXPECT_EQ(names(all.mid(1), staging), QStringList({"a.tfa", "inner/d.tfa"}));
+    EXPECT_EQ(controller.getandroidFileNamesToSend(true), QStringList({TSNDataBase::databasePath()}));
+    EXPECT_EQ(names(controller.getandroidFileNamesToSend(false), staging), QStringList({"a.tfa", "inner/d.tfa"}));
+    EXPECT_EQ(names(controller.customIconsToiPhone(), icons), QStringList({"x.png", "y.PNG"}));
+    EXPECT_EQ(controller.customIconsForSync(), controller.customIconsToiPhone());
+    controller.removeDesktopCustomIcons();
+    EXPECT_EQ(QDir(icons).entryList(QDir::Files), QStringList({"z.jpg"}));
+    // A new sync empties the working folder and makes the staging folder again.
+    ASSERT_TRUE(controller.cleanUpiPhonesDBDirectory());
+    EXPECT_TRUE(QDir(staging).isEmpty());
+}
+
 TEST_F(DeviceSyncDriverTest, TheFirstSyncNamesTheUserLiterallyInTheSetUpWindow)
 {
     RecordingController& controller = makeController();
