@@ -369,6 +369,38 @@ TEST_F(DeviceSyncDriverTest, EachStatusHasItsTextAndOthersNone)
     }
 }
 
+// The panel comes up with a connection and shows the status each second of the (fake) clock until it closes.
+TEST_F(DeviceSyncDriverTest, TheProgressPanelShowsTheStatusEachSecond)
+{
+    RecordingController& controller = makeSyncController();
+    QStringList shown;
+    onModalWindow = [&](QWidget* window) {
+        if (window != &controller.syncProgressPanel() || !shown.isEmpty())
+            return;
+        controller.syncProgressPanel().statusLabel()->setText(QStringLiteral("-"));
+        for (const int status : {1, 2, 9, 6}) {
+            controller.setMSyncStaus(status);
+            clock.advance(999);
+            QCoreApplication::processEvents();
+            const QString before = controller.syncProgressPanel().statusLabel()->text();
+            clock.advance(1);
+            QCoreApplication::processEvents();
+            shown << before + QStringLiteral(" -> ") + controller.syncProgressPanel().statusLabel()->text();
+            controller.syncProgressPanel().statusLabel()->setText(QStringLiteral("-"));
+        }
+        controller.dismissSyncProgress();
+    };
+    controller.connectionReceived(); // the question is answered with Allow
+    QElapsedTimer waited;
+    waited.start();
+    while (shown.isEmpty() && waited.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    onModalWindow = nullptr;
+    EXPECT_EQ(shown,
+        QStringList({"- -> Getting data from handheld", "- -> Comparing data with desktop", "- -> ", "- -> Sync cancelling..."}));
+    EXPECT_FALSE(controller.syncProgressPanel().isVisible());
+}
+
 TEST_F(DeviceSyncDriverTest, AOneWaySyncPutsTheModeBackToTwoWay)
 {
     const QList<std::pair<std::optional<QVariant>, int>> rows = {{0, 1}, {1, 1}, {2, 0}};
