@@ -8,7 +8,10 @@
 #include "model/SettingsKeys.h"
 #include "platform/Paths.h"
 #include "support/MobileDbBuilder.h"
+#include "support/ScriptedHandheldPeer.h"
 #include "support/ScriptedWifiPeer.h"
+#include "support/XmlDbBuilder.h"
+#include "sync/TcpSyncChannel.h"
 #include "sync/TSNDataBase.h"
 
 #include <QCryptographicHash>
@@ -97,19 +100,25 @@ protected:
         EXPECT_GE(descriptor, 0);
         peer.watchDesktopSide(descriptor);
         TWServer* server = wifiServer.get();
-        std::unique_ptr<QThread> thread(QThread::create([server, descriptor] { server->runIPhoneSession(descriptor); }));
+        runOnSessionThread([server, descriptor] { server->runIPhoneSession(descriptor); });
+        server->closeConnection();
+        peer.finish();
+        return {peer.receivedFiles(), peer.failures()};
+    }
+
+    // Runs a server's session on a thread of its own while the main thread serves the driver, then lets the
+    // reports handed to the main thread and the panel's session end.
+    static void runOnSessionThread(std::function<void()> session)
+    {
+        std::unique_ptr<QThread> thread(QThread::create(std::move(session)));
         QEventLoop loop;
         QObject::connect(thread.get(), &QThread::finished, &loop, &QEventLoop::quit);
         QTimer::singleShot(30'000, &loop, &QEventLoop::quit);
         thread->start();
         loop.exec();
         EXPECT_TRUE(thread->wait(5'000)) << "the session did not end";
-        // The reports handed to the main thread, and the panel's session ending.
         for (int turn = 0; turn < 20; ++turn)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        server->closeConnection();
-        peer.finish();
-        return {peer.receivedFiles(), peer.failures()};
     }
 
     QStringList recordTitles()
@@ -243,6 +252,43 @@ TEST_F(DeviceSyncDriverTest, APeerDroppingAfterTheMergeGetsTheDesktopBack)
     EXPECT_EQ(syncEvents(), QStringList({"Sync Failed"}));
     EXPECT_FALSE(controller.syncProgressPanel().isVisible());
     EXPECT_EQ(controller.syncResultsSheet(), nullptr);
+}
+
+TEST_F(DeviceSyncDriverTest, ATwoWayHandheldSyncSendsBackTheMerge)
+{
+    RecordingController& controller = makeSyncController();
+    alerts.answerNext(kAlertDefaultReturn); // Allow the unprotected database's sync
+    XmlDbBuilder device;
+    device.userMailId = facade().getDefaultUser();
+    XmlDbBuilder::Record record;
+    record.duid = QStringLiteral("0000000000000061");
+    record.values[0] = QStringLiteral("Handheld");
+    record.stamp = QStringLiteral("100");
+    device.items.push_back(XmlDbBuilder::record(record));
+    Script s;
+    handheldpeer::opening(s, device.xml());
+    s.expect("00000000");
+    s.receiveAnyHandheldFile(false);
+    handheldpeer::attachments(s, handheldpeer::Device::BlackBerry, {}, {});
+
+    wifipeer::LoopbackListener listener;
+    handheldpeer::ScriptedHandheldPeer peer(listener.port(), s);
+    const int descriptor = listener.accept();
+    ASSERT_GE(descriptor, 0);
+    peer.watchDesktopSide(descriptor);
+    TSNBlackBerryServer* server = handheldServer.get();
+    runOnSessionThread([server, descriptor] {
+        server->runSession(TWServer::kBlackBerry, std::make_unique<TcpSyncChannel>(descriptor));
+    });
+    peer.finish();
+
+    EXPECT_EQ(peer.failures(), QStringList());
+    EXPECT_TRUE(recordTitles().contains(QStringLiteral("Handheld")));
+    const QList<QByteArray> files = peer.receivedFiles();
+    ASSERT_EQ(files.size(), 1);
+    EXPECT_TRUE(files.front().contains("0000000000000061")) << "the merged file holds the device's record";
+    EXPECT_EQ(syncEvents(), QStringList({"Sync Completed"}));
+    EXPECT_FALSE(controller.syncProgressPanel().isVisible());
 }
 
 // Failure and cancel after the merge began are logged once, also when the connection closes after them; before
