@@ -90,6 +90,13 @@ StartupWizardWindow::StartupWizardWindow(QWidget* parent)
         explanation->setContentsMargins(24, 0, 0, 8);
         syncLayout->addWidget(explanation);
     }
+    // Shown once a device finished its first sync: the user name is put into this template once.
+    m_userNameLabel = new QLabel(syncPage);
+    m_userNameLabel->setTextFormat(Qt::PlainText);
+    m_userNameLabel->setObjectName(QStringLiteral("mUserNameLabel"));
+    m_userNameLabel->setProperty("template", tr("Your device is synchronised with the user \"%1\"."));
+    m_userNameLabel->hide();
+    syncLayout->addWidget(m_userNameLabel);
     syncLayout->addStretch(1);
     auto* syncButtons = new QHBoxLayout();
     syncButtons->addStretch(1);
@@ -170,4 +177,14 @@ void StartupWizardWindow::goOn()
 {
     if (!acceptSyncMethod || acceptSyncMethod(selectedSyncMethod()))
         accept();
+}
+
+void StartupWizardWindow::deviceSyncCompleted(const QString& userName)
+{
+    // Substituted into the template, never into the label's text: a name holding "%1" or "%s" stays as it is.
+    m_userNameLabel->setText(m_userNameLabel->property("template").toString().arg(userName));
+    m_userNameLabel->show();
+    showPage(m_page); // the page grows by the line
+    m_continue->setEnabled(true);
+    m_isSyncingComplete = true;
 }

@@ -37,6 +37,11 @@ public:
     int selectedSyncMethod() const;
     void selectSyncMethod(int method);
 
+    // A device sync finished while the set-up runs: the page names the synced user and may be left.
+    void deviceSyncCompleted(const QString& userName);
+    bool mIsSyncingComplete() const { return m_isSyncingComplete; }
+    QLabel* userNameLabel() const { return m_userNameLabel; }
+
     QPushButton* continueButton() const { return m_continue; }
     QPushButton* finishButton() const { return m_finish; }
 
@@ -50,5 +55,7 @@ private:
     QLabel* m_finalTitle = nullptr;
     QLabel* m_finalText = nullptr;
     QPushButton* m_continue = nullptr;
+    QLabel* m_userNameLabel = nullptr;
+    bool m_isSyncingComplete = false;
     QPushButton* m_finish = nullptr;
 };

@@ -7,6 +7,7 @@
 #include "app/StartupPreferenceKeys.h"
 #include "app/StartupPromptPanels.h"
 #include "app/StartupWizardWindow.h"
+#include "app/TKController/DeviceSyncState.h"
 #include "app/TKEventLoggerWindowController.h"
 #include "cloud/TSNRequestManager.h"
 #include "facade/TessarinDataBaseWrapper.h"
@@ -57,6 +58,7 @@ TKController::TKController()
 TKController::TKController(Services services)
     : m_services(std::move(services))
 {
+    m_deviceSync = std::make_unique<DeviceSyncState>();
     if (!m_services.leaveProcess)
         m_services.leaveProcess = [](int status) { QCoreApplication::exit(status); };
     ShellHooks::setControllerHook(this);

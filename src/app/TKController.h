@@ -11,6 +11,7 @@
 #include "lock/SettingsScreenHooks.h"
 #include "model/TKIndexSet.h"
 #include "platform/SystemDefaults.h"
+#include "sync/SyncServerDelegate.h"
 #include "sync/SyncUiHooks.h"
 #include "widgets/Pasteboard.h"
 
@@ -61,6 +62,8 @@ class StartupPasswordPanel;
 class SyncLockPanel;
 class SyncProgressPanel;
 class TKControllerPasswordWindows;
+struct DeviceSyncState;
+class TSNSyncResultsWindowController;
 class SyncMethodCloud;
 class TSNPatternSetPasswordWindowController;
 class NotificationCenter;
@@ -100,7 +103,7 @@ struct State;
 // (TKController/StartupWizard.cpp), the lock panel's flow (TKController/LockPanel.cpp), opened files and the
 // add-record request (TKController/OpenedFiles.cpp), the start-up prompts (TKController/StartupPrompts.cpp), the
 // update check (TKController/UpdateCheck.cpp), and the members whose subsystems are not built yet:
-// TKController/CloudSync.cpp and IPhoneSync.cpp (cloud and device sync; nothing is sent, and what a person can press
+// TKController/CloudSync.cpp (cloud sync; nothing is sent, and what a person can press
 // says it is not available yet) and StartupStubs.cpp (calls whose work is done elsewhere, and the quit's backup).
 //
 // Every quit goes through terminate(): it runs the quit's work once and then leaves every event loop. Start-up runs
@@ -112,6 +115,7 @@ class TKController : public QObject,
                      public SettingsScreenHooks::Controller,
                      public SettingsScreenHooks::SyncNavigation,
                      public SyncUiHooks,
+                     public SyncServerDelegate,
                      public RecordDetailsHost {
     Q_OBJECT
 
@@ -691,6 +695,46 @@ public:
     // Device synchronisation (TKController/IPhoneSync.cpp).
     virtual void updateSyncProgressStatus(int status);
     virtual void updateUI();
+    // The progress panel's text for a sync status; empty for an unknown one.
+    static QString syncStatusText(int status);
+
+    // --- The device sync servers' delegate (TKController/DeviceSyncDriver.cpp, DeviceSyncFiles.cpp). The threads
+    //     are those SyncServerDelegate names. ---
+    void connectionReceived() override;
+    void connectionClosed() override;
+    int syncMode() override;
+    int doSync() override;
+    bool finalizeTheSync() override;
+    bool backupDocument() override { return true; }
+    QByteArray errorString(int resultCode) override;
+    void SyncFailed() override;
+    void SyncHasCancelled() override;
+    void SyncHasSuccessfullyCompleted() override;
+    QString getPathToStoreiPhoneDocs() override;
+    bool cleanUpiPhonesDBDirectory() override;
+    QString getPathToStoreiPhoneAttachments() override;
+    QStringList getFileNamesToSend() override;
+    QStringList getandroidFileNamesToSend(bool databaseOnly) override;
+    QString pathToiPhoneIcons() override;
+    void removeDesktopCustomIcons() override;
+    QStringList customIconsToiPhone() override;
+    QStringList customIconsForSync() override;
+    bool isVirginSync() override;
+    void setHint(const QString& hint) override;
+    void setMIsAndroidSync(bool isAndroid) override;
+    void setMIsBlackBerrySync(bool isBlackBerry) override;
+    void setForSyncCanelled() override;
+    // Also what the merge engine asks for (SyncUiHooks): shown on the main thread, not waited for.
+    void showOlderVersionMessage() override;
+    void showDifferentUserMessage() override;
+    // Main thread: closes the progress panel, defaults the sync mode and restarts the listeners.
+    void dismissSyncProgress();
+    // After a one-way sync the mode goes back to two-way.
+    void resetSynchToDefault();
+    // The desktop user the device maps to, once a merge named it.
+    QString mSyncUserName() const;
+    // Tests: the pauses that keep each status text on screen (none: a real sleep on the session thread).
+    void setSyncPauseForTesting(std::function<void(int ms)> pause);
 
     // --- The sync settings pane and the sync-method change (TKController/SyncMethodChange.cpp) ---
     // The cloud calls the settings screens' method change makes, through the request manager. Without a
@@ -718,6 +762,27 @@ private:
     TKControllerPasswordWindows& passwordWindows();
     TKControllerPasswordWindows* m_passwordWindows = nullptr; // a child: deleted with the controller
     std::atomic<int> m_syncStatus{0};
+    std::unique_ptr<DeviceSyncState> m_deviceSync;
+    DeviceSyncState& deviceSync() const { return *m_deviceSync; }
+    // The sync's ending that the merge began and did not finish: the pre-sync state comes back (once per sync);
+    // whether it did.
+    bool rollBackDeviceSync();
+    // SyncFailed and SyncHasCancelled: logged, rolled back, the panel closed.
+    void endFailedDeviceSync(const QString& description);
+    // The results sheet of a two-way sync (TKController/SyncResults.cpp).
+    void showSyncResults();
+    QPointer<TSNSyncResultsWindowController> m_syncResultsSheet;
+
+public:
+    // The results sheet while it is shown (tests, screenshots).
+    TSNSyncResultsWindowController* syncResultsSheet() const;
+
+private:
+    // The peer's address and kind for the connection question; whether a person allowed the sync.
+    bool allowUnprotectedDeviceSync();
+    void pauseDeviceSync(int ms);
+    // Runs the work on the main thread later, unless the controller has gone by then.
+    void onControllerThread(std::function<void()> work);
 
 public:
 protected:
@@ -754,7 +819,7 @@ private:
     bool m_needToDoSynchOnExit = false;
     bool m_shouldCreateDatabase = false;
     bool m_upgradeNeeded = false;
-    bool m_shouldLockInfoDisplay = false;
+    std::atomic<bool> m_shouldLockInfoDisplay{false}; // read by a device sync's session thread
     bool m_terminating = false;
     // A failed save at quit was answered with Cancel: terminate() leaves the application running.
     bool m_quitCancelled = false;

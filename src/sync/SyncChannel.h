@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QString>
 
 #include <chrono>
 
@@ -34,4 +35,6 @@ public:
     virtual void interrupt() = 0;
     // The thread that used the channel is done with it; another thread may use it next.
     virtual void releaseThread() {}
+    // Thread-safe: the peer's address as text; empty when there is none (a channel in memory).
+    virtual QString peerAddress() const { return {}; }
 };

@@ -80,6 +80,8 @@ public:
     // closes it), the BlackBerry TCP server, the BlackBerry discovery and the Windows Phone TCP server. The server
     // whose sync failed serves on, and so does the BlackBerry discovery after a BlackBerry's failed sync.
     void closeConnection();
+    // The address of the connected peer as text; empty without a connection.
+    QString peerAddress() const;
 
     // Listeners.cpp. Each start is a no-op while what it starts runs, and reopens what a stop or a failed sync
     // closed. A connection arriving while a sync of another kind runs (Wi-Fi included) is closed at once; one of

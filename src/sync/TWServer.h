@@ -74,6 +74,8 @@ public:
     // Closes the session's connection. On another thread while a session runs, the session's wait is cut short
     // and the session closes it itself.
     void closeConnection();
+    // The address of the connected peer as text; empty without a connection.
+    QString peerAddress() const;
     // Application exit: a running session is cut short; a connection left open by the last session gets
     // "EndConnection" and the exit time-out to answer; then it is closed, and so is the handheld server's
     // connection. Answers within three exit time-outs at most.

@@ -26,6 +26,7 @@ TcpSyncChannel::TcpSyncChannel(qintptr descriptor)
         return;
     }
     m_descriptor = descriptor;
+    m_peerAddress = m_socket->peerAddress().toString();
     // Every text waits for its answer: held back for coalescing, each would cost a delayed acknowledgement.
     m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
 }

@@ -23,6 +23,7 @@ public:
     void close() override;
     void interrupt() override;
     void releaseThread() override;
+    QString peerAddress() const override { return m_peerAddress; }
 
 private:
     void takeOverThread();
@@ -31,4 +32,5 @@ private:
     std::atomic<qintptr> m_descriptor{-1};
     std::atomic<bool> m_interrupted{false};
     bool m_peerClosed = false;
+    QString m_peerAddress; // taken when the connection is
 };

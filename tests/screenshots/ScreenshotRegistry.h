@@ -38,6 +38,7 @@ void registerTextFieldScreenshots(ScreenshotList& list);
 void registerImageAndTextCellScreenshots(ScreenshotList& list);
 void registerSettingsRowScreenshots(ScreenshotList& list);
 void registerPasswordPanelScreenshots(ScreenshotList& list);
+void registerDeviceSyncScreenshots(ScreenshotList& list);
 void registerButtonScreenshots(ScreenshotList& list);
 void registerGreyButtonScreenshots(ScreenshotList& list);
 void registerPopupButtonScreenshots(ScreenshotList& list);

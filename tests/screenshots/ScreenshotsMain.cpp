@@ -68,6 +68,7 @@ int main(int argc, char** argv)
     registerImageAndTextCellScreenshots(list);
     registerSettingsRowScreenshots(list);
     registerPasswordPanelScreenshots(list);
+    registerDeviceSyncScreenshots(list);
     registerButtonScreenshots(list);
     registerGreyButtonScreenshots(list);
     registerPopupButtonScreenshots(list);

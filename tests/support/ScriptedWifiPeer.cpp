@@ -104,6 +104,19 @@ Script& Script::receiveFile(Kind kind, const PeerFile& file)
     return *this;
 }
 
+Script& Script::receiveAnyFile(Kind kind, const QByteArray& name)
+{
+    m_steps.append(Step{Step::Op::ReceiveAny, name, kind});
+    return *this;
+}
+
+Script& Script::receiveAnyHandheldFile(bool windowsPhone)
+{
+    // The kind says the framing's piece answers: Android's "no answer per piece" stands for a BlackBerry.
+    m_steps.append(Step{Step::Op::ReceiveAnyHandheld, {}, windowsPhone ? Kind::IPhone : Kind::Android});
+    return *this;
+}
+
 Script& Script::receiveFiles(Kind kind, const QList<PeerFile>& files, const QByteArray& endAnswer)
 {
     for (const PeerFile& file : files)
@@ -272,6 +285,20 @@ void ScriptedWifiPeer::run()
             }
             break;
         }
+        case Script::Step::Op::ReceiveAny:
+        case Script::Step::Op::ReceiveAnyHandheld: {
+            QByteArray body;
+            const bool handheld = step.op == Script::Step::Op::ReceiveAnyHandheld;
+            if (!(handheld ? receiveAnyHandheldFile(step, body) : receiveAnyFile(step, body))) {
+                std::lock_guard lock(m_mutex);
+                m_failures << QStringLiteral("step %1: no file \"%2\"").arg(index).arg(QString::fromLatin1(step.text));
+                return;
+            }
+            lastWasSend = handheld || step.kind == Kind::Android;
+            std::lock_guard lock(m_mutex);
+            m_files << body;
+            break;
+        }
         case Script::Step::Op::Stall:
             readUntilClosed();
             return;
@@ -283,4 +310,73 @@ void ScriptedWifiPeer::run()
     readUntilClosed();
 }
 
+bool ScriptedWifiPeer::sendText(const QByteArray& text)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_sent << text;
+    }
+    return ::send(m_descriptor, text.constData(), static_cast<size_t>(text.size()), MSG_NOSIGNAL) == text.size();
+}
+
+bool ScriptedWifiPeer::readPieces(qsizetype size, const QByteArray& pieceAnswer, QByteArray& body)
+{
+    body.clear();
+    QByteArray piece;
+    while (body.size() < size) {
+        if (!readExactly(qMin(size - body.size(), kPeerChunkBytes), piece))
+            return false;
+        body += piece;
+        if (!pieceAnswer.isEmpty() && !sendText(pieceAnswer))
+            return false;
+    }
+    return true;
+}
+
+bool ScriptedWifiPeer::receiveAnyFile(const Script::Step& step, QByteArray& body)
+{
+    QByteArray text;
+    if (!readExactly(8, text) || text != "FileSend" || !sendText("OK"))
+        return false;
+    if (!readExactly(step.text.size(), text) || text != step.text || !sendText("OK"))
+        return false;
+    // The size text comes alone: the desktop waits for its answer.
+    if (!waitReadable(m_descriptor, m_readLimit))
+        return false;
+    char sizeBuffer[32];
+    const ssize_t got = ::recv(m_descriptor, sizeBuffer, sizeof sizeBuffer, 0);
+    if (got <= 0)
+        return false;
+    {
+        std::lock_guard lock(m_mutex);
+        m_received.append(sizeBuffer, got);
+    }
+    bool ok = false;
+    const qsizetype size = QByteArray(sizeBuffer, got).toLongLong(&ok);
+    if (!ok || size < 0 || !sendText("OK"))
+        return false;
+    if (!readPieces(size, step.kind == Kind::IPhone ? "OK" : "", body))
+        return false;
+    return step.kind == Kind::IPhone || sendText("OK");
+}
+
+bool ScriptedWifiPeer::receiveAnyHandheldFile(const Script::Step& step, QByteArray& body)
+{
+    QByteArray text;
+    if (!readExactly(10, text))
+        return false;
+    bool ok = false;
+    const qsizetype size = QByteArray(text.constData()).toLongLong(&ok);
+    if (!ok || size < 0 || !sendText("ok"))
+        return false;
+    return readPieces(size, step.kind == Kind::IPhone ? "ok" : "", body) && sendText("ok");
+}
+
+QList<QByteArray> ScriptedWifiPeer::receivedFiles() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_files;
+}
+
 } // namespace wifipeer
+

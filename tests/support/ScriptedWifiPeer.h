@@ -46,13 +46,20 @@ public:
     Script& receiveFiles(Kind kind, const QList<PeerFile>& files, const QByteArray& endAnswer = "OK");
     // One file of such a list, without the "EndOfFiles".
     Script& receiveFile(Kind kind, const PeerFile& file);
+    // One file of such a list whose name is known and whose size and body are not (a merged database); the body
+    // is kept (ScriptedWifiPeer::receivedFiles).
+    Script& receiveAnyFile(Kind kind, const QByteArray& name);
+    // The same in the handheld framing: a 10-byte size field answered "ok", the body in 4,096-byte pieces (each
+    // answered "ok" by a Windows Phone), then "ok".
+    Script& receiveAnyHandheldFile(bool windowsPhone);
 
     // Every byte the script expects from the desktop, in order.
     QByteArray expectedBytes() const;
 
     struct Step {
-        enum class Op { Expect, Send, Stall, Drop } op;
+        enum class Op { Expect, Send, Stall, Drop, ReceiveAny, ReceiveAnyHandheld } op;
         QByteArray text;
+        Kind kind = Kind::IPhone; // ReceiveAny
     };
     const QList<Step>& steps() const { return m_steps; }
 
@@ -97,10 +104,17 @@ public:
     QByteArray received() const;
     QList<QByteArray> sentTexts() const;
     QStringList failures() const;
+    // The bodies of the receiveAnyFile steps, in order.
+    QList<QByteArray> receivedFiles() const;
 
 private:
     void run();
     bool readExactly(qsizetype bytes, QByteArray& text);
+    bool sendText(const QByteArray& text);
+    bool receiveAnyFile(const Script::Step& step, QByteArray& body);
+    bool receiveAnyHandheldFile(const Script::Step& step, QByteArray& body);
+    // Reads a body of the size in pieces, answering each with the text (none when empty).
+    bool readPieces(qsizetype size, const QByteArray& pieceAnswer, QByteArray& body);
     void readUntilClosed();
     void waitUntilDesktopTookIn();
 
@@ -112,6 +126,7 @@ private:
     QByteArray m_received;
     QList<QByteArray> m_sent;
     QStringList m_failures;
+    QList<QByteArray> m_files;
     std::thread m_thread;
 };
 

@@ -3,9 +3,14 @@
 // synchronisation asks of the controller (the master password, the sync-password panel) is installed with the
 // controller.
 #include "app/TKController.h"
+#include "app/TKController/DeviceSyncState.h"
 
+#include "lock/SyncProgressPanel.h"
+#include "platform/MainThread.h"
 #include "sync/TSNBlackBerryServer.h"
 #include "sync/TWServer.h"
+
+#include <QLabel>
 
 namespace {
 
@@ -29,11 +34,22 @@ void TKController::uninstallSyncUiHooks()
     // Only its own installation: a later controller (tests make several) may have replaced it.
     if (SyncUi::installed() == this)
         SyncUi::install(nullptr);
+    TWServer& wifi = TWServer::sharedServer();
+    if (wifi.delegate() == this)
+        wifi.setDelegate(nullptr);
+    TSNBlackBerryServer& handheld = TSNBlackBerryServer::sharedServer();
+    if (handheld.delegate() == this)
+        handheld.setDelegate(nullptr);
 }
 
 void TKController::awakeFromNib_iPhoneSync()
 {
     noteStep(QStringLiteral("awakeFromNib_iPhoneSync"));
+    deviceSync().isReading = false;
+    deviceSync().socketPipeIsBroken = false;
+    // The servers accept devices only with a delegate; until now they closed every connection.
+    TWServer::sharedServer().setDelegate(this);
+    iPhoneSyncHandheldServer().setDelegate(this);
 }
 
 void TKController::startListner()
@@ -147,12 +163,21 @@ void TKController::runDatabaseSync(bool atStartup)
     noteStep(atStartup ? QStringLiteral("runDatabaseSyncAtStartup") : QStringLiteral("runDatabaseSyncAtExit"));
 }
 
-void TKController::updateSyncProgressStatus(int)
+void TKController::onControllerThread(std::function<void()> work)
+{
+    // Queued to the controller, so work still waiting when it goes is dropped with it.
+    QMetaObject::invokeMethod(this, std::move(work), Qt::QueuedConnection);
+}
+
+void TKController::updateSyncProgressStatus(int status)
 {
     noteStep(QStringLiteral("updateSyncProgressStatus"));
+    const QString text = syncStatusText(status);
+    onControllerThread([this, text] { syncProgressPanel().statusLabel()->setText(text); });
 }
 
 void TKController::updateUI()
 {
     noteStep(QStringLiteral("updateUI"));
+    onControllerThread([this] { relodDataAfterSave(); });
 }

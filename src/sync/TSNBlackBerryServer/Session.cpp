@@ -208,6 +208,12 @@ void TSNBlackBerryServer::closeSessionChannel()
     m_channel.reset();
 }
 
+QString TSNBlackBerryServer::peerAddress() const
+{
+    std::lock_guard lock(m_channelMutex);
+    return m_channel ? m_channel->peerAddress() : QString();
+}
+
 void TSNBlackBerryServer::closeConnection()
 {
     {

@@ -80,8 +80,9 @@ TWServer::SessionEnd TWServer::runSession(PeerKind kind, std::unique_ptr<SyncCha
     }
     SessionEnd end = SessionEnd::Broken;
     if (SyncServerDelegate* d = delegate()) {
-        onMainAndWait([d] { d->connectionReceived(); });
+        // Set first: the delegate names the kind of device in what it asks.
         m_currentSyncDevice = kind;
+        onMainAndWait([d] { d->connectionReceived(); });
         try {
             end = runSessionSteps();
         } catch (const SessionBroken& broken) {
@@ -176,6 +177,12 @@ void TWServer::doSynchronization()
     }
     sendData(WifiSyncTexts::kEndConnection);
     readText(2);
+}
+
+QString TWServer::peerAddress() const
+{
+    std::lock_guard lock(m_channelMutex);
+    return m_channel ? m_channel->peerAddress() : QString();
 }
 
 void TWServer::closeConnection()

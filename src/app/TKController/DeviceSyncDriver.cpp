@@ -1,0 +1,384 @@
+// The controller as the device sync servers' delegate: the progress panel of a connection, whether a sync may run
+// and in which mode, the merge for the peer's kind, and the ending: success, or failure and cancel that put the
+// pre-sync desktop back once the merge began. The servers call in on their session thread or on the main thread
+// (SyncServerDelegate); every window is touched on the main thread.
+#include "app/TKController.h"
+#include "app/TKController/DeviceSyncState.h"
+
+#include "app/StartupPreferenceKeys.h"
+#include "app/StartupWizardWindow.h"
+#include "app/TKEventLoggerWindowController.h"
+#include "facade/TessarinDataBaseWrapper.h"
+#include "lock/SyncModeSetting.h"
+#include "model/SettingsKeys.h"
+#include "model/TKUserDefaults.h"
+#include "platform/AlertPresenter.h"
+#include "platform/MainThread.h"
+#include "platform/NotificationCenter.h"
+#include "platform/Paths.h"
+#include "portable/DebugLogSink.h"
+#include "sync/TSNBlackBerryServer.h"
+#include "sync/TWServer.h"
+#include "sync/TessarinDataBaseSync.h"
+#include "sync/WifiSyncTexts.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+
+#include <chrono>
+#include <exception>
+#include <string>
+#include <thread>
+
+namespace {
+
+// The statuses the progress panel shows.
+constexpr int kDeviceSyncStarting = 0;
+constexpr int kDeviceSyncReceiving = 1;
+constexpr int kDeviceSyncComparing = 2;
+constexpr int kDeviceSyncWritingDesktop = 3;
+constexpr int kDeviceSyncWritingDevice = 4;
+constexpr int kDeviceSyncFinishing = 5;
+constexpr int kDeviceSyncCancelling = 6;
+// The results the driver gives itself: the sync may not run (method, lock panel, refused), the merge failed.
+constexpr int kDeviceSyncNotAllowed = 7;
+constexpr int kDeviceSyncMergeFailed = 8;
+constexpr int kDeviceSyncTwoWay = 2;
+constexpr int kDeviceSyncStatusPauseMs = 1000;
+
+QString deviceSyncText(const char* text)
+{
+    return QCoreApplication::translate("IPhoneSync", text);
+}
+
+QString deviceSyncKindName(int kind)
+{
+    switch (kind) {
+    case TWServer::kIPhone:
+        return QStringLiteral("iPhone");
+    case TWServer::kAndroid:
+        return QStringLiteral("Android");
+    case TWServer::kBlackBerry:
+        return QStringLiteral("BlackBerry");
+    case TWServer::kWindowsPhone:
+        return QStringLiteral("Windows Phone");
+    default:
+        return QString();
+    }
+}
+
+std::shared_ptr<TessarinDataBaseSync> deviceSyncController(DeviceSyncState& state)
+{
+    std::lock_guard lock(state.mutex);
+    return state.syncController;
+}
+
+bool deviceSyncIsHandheld(int kind)
+{
+    return kind == TWServer::kBlackBerry || kind == TWServer::kWindowsPhone;
+}
+
+} // namespace
+
+QString TKController::syncStatusText(int status)
+{
+    switch (status) {
+    case kDeviceSyncStarting:
+        return deviceSyncText("Starting Sync...");
+    case kDeviceSyncReceiving:
+        return deviceSyncText("Getting data from handheld");
+    case kDeviceSyncComparing:
+        return deviceSyncText("Comparing data with desktop");
+    case kDeviceSyncWritingDesktop:
+        return deviceSyncText("Writing updated data to desktop");
+    case kDeviceSyncWritingDevice:
+        return deviceSyncText("Writing updated data to handheld");
+    case kDeviceSyncFinishing:
+        return deviceSyncText("Finishing...");
+    case kDeviceSyncCancelling:
+        return deviceSyncText("Sync cancelling...");
+    default:
+        return QString();
+    }
+}
+
+void TKController::setSyncPauseForTesting(std::function<void(int ms)> pause)
+{
+    deviceSync().pause = std::move(pause);
+}
+
+void TKController::pauseDeviceSync(int ms)
+{
+    if (deviceSync().pause)
+        deviceSync().pause(ms);
+    else
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+QString TKController::mSyncUserName() const
+{
+    std::lock_guard lock(deviceSync().mutex);
+    return deviceSync().syncUserName;
+}
+
+void TKController::connectionReceived()
+{
+    DeviceSyncState& state = deviceSync();
+    {
+        std::lock_guard lock(state.mutex);
+        state.syncController = std::make_shared<TessarinDataBaseSync>();
+    }
+    state.succeeded = false;
+    state.settled = false;
+    state.refused = false;
+    // Without a master password anyone on the network who knows the user name could read or replace the database.
+    if (!facade().hasPasswordDB())
+        state.refused = !allowUnprotectedDeviceSync();
+    if (!state.isReading.exchange(true)) {
+        setMSyncStaus(kDeviceSyncReceiving);
+        // Queued: the server waits for this answer, and the panel runs its own modal loop. A sync that ended before
+        // the panel came up leaves it down.
+        onControllerThread([this] {
+            if (deviceSync().isReading)
+                displaySyncProgresssss();
+        });
+    }
+}
+
+bool TKController::allowUnprotectedDeviceSync()
+{
+    const int kind = TWServer::sharedServer().syncingWithDevice();
+    const QString address =
+        deviceSyncIsHandheld(kind) ? TSNBlackBerryServer::sharedServer().peerAddress() : TWServer::sharedServer().peerAddress();
+    const QString question = deviceSyncText("Allow the %1 device at %2 to synchronise with this computer?")
+                                 .arg(deviceSyncKindName(kind), address);
+    return TKRunAlertPanel(kProductAlertTitle, question, deviceSyncText("Allow"), deviceSyncText("Refuse"))
+        == kAlertDefaultReturn;
+}
+
+void TKController::connectionClosed()
+{
+    // Queued behind any report the server posted before it, so a sync that reported success is not undone.
+    onControllerThread([this] {
+        if (rollBackDeviceSync())
+            eventLog().addLogEvent(QStringLiteral("Sync"), QStringLiteral("Sync Failed"), QString(), QString());
+        dismissSyncProgress();
+    });
+}
+
+int TKController::syncMode()
+{
+    return SyncModeSetting::syncMode(store());
+}
+
+int TKController::doSync()
+{
+    DeviceSyncState& state = deviceSync();
+    const int method = userCloudSyncStatus();
+    if (method == SyncMethod::kCloud || method == SyncMethod::kNone) {
+        onMainAndWait([] {
+            TKRunAlertPanel(deviceSyncText("Tessarin Dadi"),
+                deviceSyncText("Your Wi-fi Sync is disabled. Please choose Wi-fi sync option from the preferenece to "
+                               "perform Wi-fi sync."),
+                deviceSyncText("OK"));
+        });
+        return kDeviceSyncNotAllowed;
+    }
+    const int mode = syncMode();
+    if (m_shouldLockInfoDisplay || state.refused)
+        return kDeviceSyncNotAllowed;
+    const std::shared_ptr<TessarinDataBaseSync> engine = deviceSyncController(state);
+    if (!engine)
+        return kDeviceSyncMergeFailed;
+    setMSyncStaus(kDeviceSyncComparing);
+    // The kind the server serves decides the merge: the Wi-Fi server tells the flags only in its two-way flow.
+    TWServer& wifi = TWServer::sharedServer();
+    const int kind = wifi.syncingWithDevice();
+    const bool handheld = deviceSyncIsHandheld(kind);
+    state.isBlackBerrySync = handheld;
+    state.isAndroidSync = kind == TWServer::kAndroid;
+    engine->setMIsBlackBerrySync(handheld);
+    QString userName;
+    int result = kDeviceSyncMergeFailed;
+    try {
+        if (handheld) {
+            result = engine->syncWithBlackBerryDatabase(mode, TessarinDataBaseSync::kLatestWins, &userName);
+        } else {
+            engine->setMIsNewRemoteVersion(wifi.isNewRemoteVersion());
+            result = kind == TWServer::kAndroid
+                ? engine->syncwithAndroidDatabase(mode, TessarinDataBaseSync::kLatestWins, &userName)
+                : engine->syncwithIphoneDatabase(mode, TessarinDataBaseSync::kLatestWins, &userName);
+        }
+    } catch (const std::exception& error) {
+        WriteDebugLog(std::string("Device sync: the merge failed: ") + error.what());
+        result = kDeviceSyncMergeFailed;
+    }
+    if (!userName.isEmpty()) {
+        std::lock_guard lock(state.mutex);
+        state.syncUserName = userName;
+    }
+    if (!store().objectForKey(SettingsKeys::kSelectedSyncMode).isValid())
+        store().setValue(kDeviceSyncTwoWay, SettingsKeys::kSelectedSyncMode);
+    if (handheld) {
+        // What the handheld server moves next; it sends the result text to the device itself.
+        const TessarinDataBaseSync::HandheldAttachmentTransfer& transfer = engine->handheldAttachmentTransfer();
+        TSNBlackBerryServer& server = TSNBlackBerryServer::sharedServer();
+        server.setRequiredAttachmentInSrc(transfer.requiredAttachmentInSrc);
+        server.setRequiredAttachmentInDest(transfer.requiredAttachmentInDest);
+        if (!transfer.sourcePath.isEmpty())
+            server.setSourcePath(transfer.sourcePath);
+    }
+    return result;
+}
+
+bool TKController::finalizeTheSync()
+{
+    DeviceSyncState& state = deviceSync();
+    const bool handheld = state.isBlackBerrySync;
+    if (handheld)
+        facade().reloadData();
+    setMSyncStaus(kDeviceSyncWritingDevice);
+    pauseDeviceSync(kDeviceSyncStatusPauseMs);
+    const QVariant wizard = store().objectForKey(StartupKeys::kShouldRunSetupWizard);
+    if (!wizard.isValid() || wizard.toBool()) {
+        const QString userName = mSyncUserName();
+        onControllerThread([this, userName] {
+            if (m_startupWizard)
+                m_startupWizard->deviceSyncCompleted(userName);
+        });
+    }
+    setMSyncStaus(kDeviceSyncWritingDesktop);
+    pauseDeviceSync(kDeviceSyncStatusPauseMs);
+    setMSyncStaus(kDeviceSyncFinishing);
+    pauseDeviceSync(kDeviceSyncStatusPauseMs);
+    if (!handheld)
+        QFile::remove(Paths::deviceWorkingFolder() + QStringLiteral("/TessarinDataBase.db"));
+    return true;
+}
+
+QByteArray TKController::errorString(int resultCode)
+{
+    return WifiSyncTexts::failureCodeText(resultCode);
+}
+
+bool TKController::rollBackDeviceSync()
+{
+    DeviceSyncState& state = deviceSync();
+    // Only a merge that began made a backup; a sync is put back once, and never after it reported success.
+    if (mSyncStaus() < kDeviceSyncComparing || state.succeeded || state.settled.exchange(true))
+        return false;
+    const std::shared_ptr<TessarinDataBaseSync> engine = deviceSyncController(state);
+    if (!engine)
+        return false;
+    setMSyncStaus(kDeviceSyncCancelling);
+    if (!engine->reStoreDatabase())
+        WriteDebugLog("Device sync: the desktop database could not be put back");
+    return true;
+}
+
+void TKController::endFailedDeviceSync(const QString& description)
+{
+    eventLog().addLogEvent(QStringLiteral("Sync"), description, QString(), QString());
+    rollBackDeviceSync();
+    dismissSyncProgress();
+    DeviceSyncState& state = deviceSync();
+    std::lock_guard lock(state.mutex);
+    state.syncController.reset();
+}
+
+void TKController::SyncFailed()
+{
+    // The icon exchange reports from the session thread.
+    if (!isMainThread()) {
+        onControllerThread([this] { SyncFailed(); });
+        return;
+    }
+    endFailedDeviceSync(QStringLiteral("Sync Failed"));
+}
+
+void TKController::SyncHasCancelled()
+{
+    endFailedDeviceSync(QStringLiteral("Sync Cancelled"));
+}
+
+void TKController::SyncHasSuccessfullyCompleted()
+{
+    DeviceSyncState& state = deviceSync();
+    state.succeeded = true;
+    eventLog().addLogEvent(QStringLiteral("Sync"), QStringLiteral("Sync Completed"), QString(), QString());
+    dismissSyncProgress();
+    {
+        std::lock_guard lock(state.mutex);
+        state.syncController.reset();
+    }
+    QDir(Paths::deviceWorkingFolder()).removeRecursively();
+    if (facade().mShouldDisplaySyncResult())
+        showSyncResults();
+    resetSynchToDefault();
+    onControllerThread([this] { relodDataAfterSave(); });
+}
+
+void TKController::resetSynchToDefault()
+{
+    const int mode = syncMode();
+    if (mode != 0 && mode != 1)
+        return;
+    store().setValue(kDeviceSyncTwoWay, SettingsKeys::kSelectedSyncMode);
+    store().synchronize();
+    NotificationCenter& center =
+        m_services.notificationCenter ? *m_services.notificationCenter : NotificationCenter::defaultCenter();
+    center.post(SettingsKeys::kSynchCompletedNotification);
+}
+
+void TKController::dismissSyncProgress()
+{
+    DeviceSyncState& state = deviceSync();
+    setMSyncStaus(kDeviceSyncFinishing);
+    state.isReading = false;
+    state.settled = true;
+    dismissSyncProgresssss();
+    SyncModeSetting::resetSyncSetting(store());
+    if (state.socketPipeIsBroken.exchange(false))
+        startAllListener();
+    else
+        startTheOtherDeviceListener();
+}
+
+void TKController::setForSyncCanelled()
+{
+    deviceSync().socketPipeIsBroken = true;
+}
+
+void TKController::setMIsAndroidSync(bool isAndroid)
+{
+    deviceSync().isAndroidSync = isAndroid;
+}
+
+void TKController::setMIsBlackBerrySync(bool isBlackBerry)
+{
+    deviceSync().isBlackBerrySync = isBlackBerry;
+}
+
+bool TKController::isVirginSync()
+{
+    std::lock_guard lock(deviceSync().mutex);
+    return deviceSync().syncController && deviceSync().syncController->isVirginSync();
+}
+
+void TKController::showOlderVersionMessage()
+{
+    onMain([] {
+        TKRunAlertPanel(deviceSyncText("Tessarin"),
+            deviceSyncText("In order to sync with this version, you need to update the handheld version to 6.2 or later."),
+            deviceSyncText("OK"));
+    });
+}
+
+void TKController::showDifferentUserMessage()
+{
+    onMain([] {
+        TKRunAlertPanel(
+            deviceSyncText("Tessarin"), deviceSyncText("Please login with same user to sync."), deviceSyncText("OK"));
+    });
+}

@@ -1,0 +1,501 @@
+// The controller as the device sync servers' delegate: whole iPhone sessions over loopback through the Wi-Fi
+// server, the driver and the real merge (the desktop's data, the file sent back, the results sheet, the event log),
+// the refusals, the rollback of a sync that broke after the merge, and the panel's texts.
+#include "ControllerFixture.h"
+
+#include "app/TSNSyncResultsWindowController.h"
+#include "lock/SyncProgressPanel.h"
+#include "model/SettingsKeys.h"
+#include "platform/Paths.h"
+#include "support/MobileDbBuilder.h"
+#include "support/ScriptedHandheldPeer.h"
+#include "support/ScriptedWifiPeer.h"
+#include "support/XmlDbBuilder.h"
+#include "sync/TcpSyncChannel.h"
+#include "sync/TSNDataBase.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using wifipeer::Kind;
+using wifipeer::PeerFile;
+using wifipeer::Script;
+
+constexpr int kDeviceRefused = 7;
+
+class DeviceSyncDriverTest : public ControllerFixture {
+protected:
+    void SetUp() override
+    {
+        ControllerFixture::SetUp();
+        useFixtureData();
+        // Phones sync with a device user, the default one.
+        ASSERT_EQ(facade().addiPhoneUser(QStringLiteral("Alice"), QStringLiteral("device")),
+            TessarinDataBaseWrapper::DeviceUserResult::Added);
+        ASSERT_EQ(facade().setCurrentUser(QStringLiteral("Alice")), FacadeResult::Success);
+        chooseSyncMethod(SyncMethod::kWiFiOnly);
+        setStored(SettingsKeys::kSelectedSyncMode, 2);
+    }
+
+    RecordingController& makeSyncController()
+    {
+        RecordingController& made = makeAwakeController();
+        made.setSyncPauseForTesting([](int) {});
+        return made;
+    }
+
+    // The phone's file: the default user's, holding one record of its own.
+    QByteArray phoneFile()
+    {
+        MobileDbBuilder file;
+        file.userId = facade().getDefaultUser();
+        file.userName = facade().getDefaultUser();
+        MobileDbBuilder::Record record;
+        record.uid = QStringLiteral("D000000000000051");
+        record.duid = 0x51;
+        record.values[0] = QStringLiteral("Phone");
+        record.stamp = 200;
+        file.records.push_back(record);
+        const QString path = m_files.filePath(QStringLiteral("phone.db"));
+        EXPECT_TRUE(file.write(path));
+        QFile written(path);
+        EXPECT_TRUE(written.open(QIODevice::ReadOnly));
+        return written.readAll();
+    }
+
+    // The session's opening up to the two-way mode's merge.
+    Script openTwoWay()
+    {
+        Script s;
+        s.expect("ReceiveDesktopVersion").send("OK");
+        s.expect("Tessarinv8.3.2db9").send("8.3.2");
+        s.expect("SendiPhoneDatabase").send("OK").expect("OK");
+        s.sendFiles(Kind::IPhone, {PeerFile{"TessarinDataBase.db", phoneFile(), {}}});
+        s.expect("SyncModeSynchronization").send("OK");
+        s.expect("SendNewAndModifiedAttachments").sendFiles(Kind::IPhone, {}).send("OK");
+        return s;
+    }
+
+    // Runs one iPhone session on a thread of its own while the main thread serves the driver; answers the files
+    // the peer received and what went wrong on its side.
+    struct PeerOutcome {
+        QList<QByteArray> files;
+        QStringList failures;
+    };
+    PeerOutcome runIPhoneSession(const Script& script)
+    {
+        wifipeer::LoopbackListener listener;
+        wifipeer::ScriptedWifiPeer peer(listener.port(), script);
+        const int descriptor = listener.accept();
+        EXPECT_GE(descriptor, 0);
+        peer.watchDesktopSide(descriptor);
+        TWServer* server = wifiServer.get();
+        runOnSessionThread([server, descriptor] { server->runIPhoneSession(descriptor); });
+        server->closeConnection();
+        peer.finish();
+        return {peer.receivedFiles(), peer.failures()};
+    }
+
+    // Runs a server's session on a thread of its own while the main thread serves the driver, then lets the
+    // reports handed to the main thread and the panel's session end.
+    static void runOnSessionThread(std::function<void()> session)
+    {
+        std::unique_ptr<QThread> thread(QThread::create(std::move(session)));
+        QEventLoop loop;
+        QObject::connect(thread.get(), &QThread::finished, &loop, &QEventLoop::quit);
+        QTimer::singleShot(30'000, &loop, &QEventLoop::quit);
+        thread->start();
+        loop.exec();
+        EXPECT_TRUE(thread->wait(5'000)) << "the session did not end";
+        for (int turn = 0; turn < 20; ++turn)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+
+    QStringList recordTitles()
+    {
+        QStringList titles;
+        for (const QVariant& item : facade().mItems())
+            titles << item.toMap().value(QStringLiteral("Field 1")).toString();
+        titles.sort();
+        return titles;
+    }
+
+    QByteArray databaseHash()
+    {
+        FacadeResult code = FacadeResult::Success;
+        QFile file(facade().databaseFilePathForUser(facade().getDefaultUser(), &code));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
+    }
+
+    QStringList syncEvents()
+    {
+        QStringList events;
+        for (const QVariant& entry : eventLog->logArrary()) {
+            const QVariantMap map = entry.toMap();
+            if (map.value(TKEventLoggerWindowController::kEvent).toString() == QLatin1String("Sync"))
+                events << map.value(TKEventLoggerWindowController::kDescription).toString();
+        }
+        return events;
+    }
+
+    QTemporaryDir m_files;
+};
+
+TEST_F(DeviceSyncDriverTest, ATwoWayPhoneSyncMergesBothSidesAndShowsItsResults)
+{
+    RecordingController& controller = makeSyncController();
+    alerts.answerNext(kAlertDefaultReturn); // Allow the unprotected database's sync
+    Script s = openTwoWay();
+    s.expect("SyncFinalize").send("OK").expect("OK");
+    s.send("SendDesktopDatabase").expect("OK").send("OK");
+    s.receiveAnyFile(Kind::IPhone, "TessarinDataBase.db").expect("EndOfFiles").send("OK");
+    s.expect("EndOfFiles").send("OK"); // no attachments on the desktop
+    s.expect("OK").send("SyncFinalize");
+    s.expect("SendiPhoneCustomIcons").sendFiles(Kind::IPhone, {});
+    s.send("SendDesktopCustomIcons").expect("EndOfFiles").send("OK");
+    s.expect("EndConnection").send("OK");
+
+    const PeerOutcome outcome = runIPhoneSession(s);
+
+    EXPECT_EQ(outcome.failures, QStringList());
+    ASSERT_EQ(messages().size(), 1);
+    EXPECT_EQ(messages().front(), "Allow the iPhone device at 127.0.0.1 to synchronise with this computer?");
+    EXPECT_TRUE(recordTitles().contains(QStringLiteral("Phone")));
+    // The file sent back opens to the merge.
+    ASSERT_EQ(outcome.files.size(), 1);
+    const QString returned = m_files.filePath(QStringLiteral("returned.db"));
+    QFile file(returned);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(outcome.files.front());
+    file.close();
+    EXPECT_FALSE(MobileDbBuilder::read(returned, QStringLiteral("SELECT * FROM sqlite_master")).empty());
+    TSNSyncResultsWindowController* sheet = controller.syncResultsSheet();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_TRUE(sheet->isVisible());
+    EXPECT_EQ(QStringList({sheet->mAddedRecordsLabel->text(), sheet->mDeletedRecordsLabel->text(),
+                  sheet->mModifiedRecordsLabel->text()}),
+        QStringList({"1", "0", "0"}));
+    EXPECT_EQ(syncEvents(), QStringList({"Sync Completed"}));
+    EXPECT_EQ(store().objectForKey(SettingsKeys::kSelectedSyncMode).toInt(), 2);
+    EXPECT_FALSE(QFileInfo::exists(Paths::deviceWorkingFolder()));
+    EXPECT_FALSE(controller.syncProgressPanel().isVisible());
+    // The other kinds listen again.
+    EXPECT_GE(indexOfStep(QStringLiteral("startAndroidListener")), 0);
+    EXPECT_GE(indexOfStep(QStringLiteral("startBBListener")), 0);
+    EXPECT_GE(indexOfStep(QStringLiteral("startWINListener")), 0);
+    EXPECT_LT(indexOfStep(QStringLiteral("startiPhoneListner")), 0);
+}
+
+TEST_F(DeviceSyncDriverTest, ASyncThatMayNotRunAnswersSevenAndLeavesTheDesktop)
+{
+    struct Row {
+        const char* name;
+        int method;
+        bool lockPanel;
+        int questionAnswer; // the answer to the unprotected database's question
+        QStringList alerts;
+    };
+    const QString disabled = QStringLiteral("Your Wi-fi Sync is disabled. Please choose Wi-fi sync option from the "
+                                            "preferenece to perform Wi-fi sync.");
+    const QString question = QStringLiteral("Allow the iPhone device at 127.0.0.1 to synchronise with this computer?");
+    const QList<Row> rows = {
+        {"cloud sync", SyncMethod::kCloud, false, kAlertDefaultReturn, {question, disabled}},
+        {"no sync", SyncMethod::kNone, false, kAlertDefaultReturn, {question, disabled}},
+        {"lock panel up", SyncMethod::kWiFiOnly, true, kAlertDefaultReturn, {question}},
+        {"refused", SyncMethod::kWiFiOnly, false, kAlertAlternateReturn, {question}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const qsizetype shown = messages().size();
+        RecordingController& controller = makeSyncController();
+        chooseSyncMethod(row.method);
+        controller.setShouldLockInfoDisplay(row.lockPanel);
+        const QByteArray before = databaseHash();
+        alerts.answerNext(row.questionAnswer);
+        Script s = openTwoWay();
+        s.expect("SyncFailed").send("OK").expect("00000005").send("OK");
+        s.expect("EndConnection").send("OK");
+
+        const PeerOutcome outcome = runIPhoneSession(s);
+
+        EXPECT_EQ(outcome.failures, QStringList());
+        EXPECT_EQ(messages().mid(shown), row.alerts);
+        EXPECT_EQ(databaseHash(), before);
+        EXPECT_FALSE(recordTitles().contains(QStringLiteral("Phone")));
+        EXPECT_EQ(controller.errorString(kDeviceRefused), QByteArray("00000005"));
+    }
+}
+
+TEST_F(DeviceSyncDriverTest, APeerDroppingAfterTheMergeGetsTheDesktopBack)
+{
+    RecordingController& controller = makeSyncController();
+    const QByteArray before = databaseHash();
+    Script s = openTwoWay();
+    s.expect("SyncFinalize").drop();
+
+    const PeerOutcome outcome = runIPhoneSession(s);
+
+    EXPECT_EQ(outcome.failures, QStringList());
+    EXPECT_EQ(databaseHash(), before);
+    EXPECT_FALSE(recordTitles().contains(QStringLiteral("Phone")));
+    EXPECT_EQ(syncEvents(), QStringList({"Sync Failed"}));
+    EXPECT_FALSE(controller.syncProgressPanel().isVisible());
+    EXPECT_EQ(controller.syncResultsSheet(), nullptr);
+}
+
+TEST_F(DeviceSyncDriverTest, ATwoWayHandheldSyncSendsBackTheMerge)
+{
+    RecordingController& controller = makeSyncController();
+    alerts.answerNext(kAlertDefaultReturn); // Allow the unprotected database's sync
+    XmlDbBuilder device;
+    device.userMailId = facade().getDefaultUser();
+    XmlDbBuilder::Record record;
+    record.duid = QStringLiteral("0000000000000061");
+    record.values[0] = QStringLiteral("Handheld");
+    record.stamp = QStringLiteral("100");
+    device.items.push_back(XmlDbBuilder::record(record));
+    Script s;
+    handheldpeer::opening(s, device.xml());
+    s.expect("00000000");
+    s.receiveAnyHandheldFile(false);
+    handheldpeer::attachments(s, handheldpeer::Device::BlackBerry, {}, {});
+
+    wifipeer::LoopbackListener listener;
+    handheldpeer::ScriptedHandheldPeer peer(listener.port(), s);
+    const int descriptor = listener.accept();
+    ASSERT_GE(descriptor, 0);
+    peer.watchDesktopSide(descriptor);
+    TSNBlackBerryServer* server = handheldServer.get();
+    runOnSessionThread([server, descriptor] {
+        server->runSession(TWServer::kBlackBerry, std::make_unique<TcpSyncChannel>(descriptor));
+    });
+    peer.finish();
+
+    EXPECT_EQ(peer.failures(), QStringList());
+    EXPECT_TRUE(recordTitles().contains(QStringLiteral("Handheld")));
+    const QList<QByteArray> files = peer.receivedFiles();
+    ASSERT_EQ(files.size(), 1);
+    EXPECT_TRUE(files.front().contains("0000000000000061")) << "the merged file holds the device's record";
+    EXPECT_EQ(syncEvents(), QStringList({"Sync Completed"}));
+    EXPECT_FALSE(controller.syncProgressPanel().isVisible());
+}
+
+// Failure and cancel after the merge began are logged once, also when the connection closes after them; before
+// the merge nothing is put back.
+TEST_F(DeviceSyncDriverTest, EachEndingIsLoggedOnceAndClosesThePanel)
+{
+    struct Row {
+        const char* name;
+        int status;
+        void (TKController::*ending)();
+        QStringList events;
+    };
+    const QList<Row> rows = {
+        {"failed after the merge", 2, &TKController::SyncFailed, {"Sync Failed"}},
+        {"cancelled after the merge", 4, &TKController::SyncHasCancelled, {"Sync Cancelled"}},
+        {"failed before the merge", 1, &TKController::SyncFailed, {"Sync Failed"}},
+        {"closed after the merge", 2, &TKController::connectionClosed, {"Sync Failed"}},
+        {"closed before the merge", 1, &TKController::connectionClosed, {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        RecordingController& controller = makeSyncController();
+        const qsizetype logged = syncEvents().size();
+        controller.connectionReceived(); // the question is answered with Allow
+        controller.setMSyncStaus(row.status);
+        (controller.*row.ending)();
+        controller.connectionClosed();
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(syncEvents().mid(logged), row.events);
+        EXPECT_FALSE(controller.syncProgressPanel().isVisible());
+        EXPECT_EQ(controller.mSyncStaus(), 5);
+    }
+}
+
+TEST_F(DeviceSyncDriverTest, AfterABrokenPipeTheClosingPanelRestartsEveryKind)
+{
+    RecordingController& controller = makeSyncController();
+    wifiServer->setCurrentSyncingDevice(TWServer::kIPhone);
+    for (const bool broken : {true, false, true}) {
+        SCOPED_TRACE(broken);
+        steps.clear();
+        if (broken)
+            controller.setForSyncCanelled();
+        controller.dismissSyncProgress();
+        EXPECT_EQ(indexOfStep(QStringLiteral("startiPhoneListner")) >= 0, broken);
+        EXPECT_GE(indexOfStep(QStringLiteral("startAndroidListener")), 0);
+        EXPECT_GE(indexOfStep(QStringLiteral("startBBListener")), 0);
+        EXPECT_GE(indexOfStep(QStringLiteral("startWINListener")), 0);
+    }
+}
+
+TEST_F(DeviceSyncDriverTest, FileListsTakeAttachmentsByExactSuffixAndIconsInAnyCase)
+{
+    RecordingController& controller = makeSyncController();
+    ASSERT_TRUE(controller.cleanUpiPhonesDBDirectory());
+    const QString staging = controller.getPathToStoreiPhoneAttachments();
+    const QString icons = controller.pathToiPhoneIcons();
+    const auto write = [](const QString& path) {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("x");
+    };
+    for (const char* name : {"a.tfa", "b.TFA", "c.txt", "inner/d.tfa"})
+        write(QDir(staging).filePath(QString::fromLatin1(name)));
+    for (const char* name : {"x.png", "y.PNG", "z.jpg"})
+        write(QDir(icons).filePath(QString::fromLatin1(name)));
+    const auto names = [](QStringList paths, const QString& below) {
+        for (QString& path : paths)
+            path = QDir(below).relativeFilePath(path);
+        paths.sort();
+        return paths;
+    };
+
+    const QStringList all = controller.getFileNamesToSend();
+    ASSERT_FALSE(all.isEmpty());
+    EXPECT_EQ(all.front(), TSNDataBase::databasePath());
+    EXPECT_EQ(names(all.mid(1), staging), QStringList({"a.tfa", "inner/d.tfa"}));
+    EXPECT_EQ(controller.getandroidFileNamesToSend(true), QStringList({TSNDataBase::databasePath()}));
+    EXPECT_EQ(names(controller.getandroidFileNamesToSend(false), staging), QStringList({"a.tfa", "inner/d.tfa"}));
+    EXPECT_EQ(names(controller.customIconsToiPhone(), icons), QStringList({"x.png", "y.PNG"}));
+    EXPECT_EQ(controller.customIconsForSync(), controller.customIconsToiPhone());
+    controller.removeDesktopCustomIcons();
+    EXPECT_EQ(QDir(icons).entryList(QDir::Files), QStringList({"z.jpg"}));
+    // A new sync empties the working folder and makes the staging folder again.
+    ASSERT_TRUE(controller.cleanUpiPhonesDBDirectory());
+    EXPECT_TRUE(QDir(staging).isEmpty());
+}
+
+TEST_F(DeviceSyncDriverTest, TheFirstSyncNamesTheUserLiterallyInTheSetUpWindow)
+{
+    RecordingController& controller = makeController();
+    StartupWizardWindow& wizard = controller.startupWizardWindow();
+    for (int run = 0; run < 2; ++run) {
+        wizard.deviceSyncCompleted(QStringLiteral("%1%@%s%n"));
+        EXPECT_TRUE(wizard.userNameLabel()->text().contains(QStringLiteral("\"%1%@%s%n\"")))
+            << wizard.userNameLabel()->text().toStdString();
+    }
+    EXPECT_TRUE(wizard.mIsSyncingComplete());
+    EXPECT_TRUE(wizard.continueButton()->isEnabled());
+}
+
+TEST_F(DeviceSyncDriverTest, EachStatusHasItsTextAndOthersNone)
+{
+    const QList<std::pair<int, QString>> rows = {
+        {0, "Starting Sync..."},
+        {1, "Getting data from handheld"},
+        {2, "Comparing data with desktop"},
+        {3, "Writing updated data to desktop"},
+        {4, "Writing updated data to handheld"},
+        {5, "Finishing..."},
+        {6, "Sync cancelling..."},
+        {9, ""},
+        {-1, ""},
+    };
+    RecordingController& controller = makeController();
+    for (const auto& [status, text] : rows) {
+        SCOPED_TRACE(status);
+        EXPECT_EQ(TKController::syncStatusText(status), text);
+        controller.updateSyncProgressStatus(status);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(controller.syncProgressPanel().statusLabel()->text(), text);
+    }
+}
+
+// The panel comes up with a connection and shows the status each second of the (fake) clock until it closes.
+TEST_F(DeviceSyncDriverTest, TheProgressPanelShowsTheStatusEachSecond)
+{
+    RecordingController& controller = makeSyncController();
+    QStringList shown;
+    onModalWindow = [&](QWidget* window) {
+        if (window != &controller.syncProgressPanel() || !shown.isEmpty())
+            return;
+        controller.syncProgressPanel().statusLabel()->setText(QStringLiteral("-"));
+        for (const int status : {1, 2, 9, 6}) {
+            controller.setMSyncStaus(status);
+            clock.advance(999);
+            QCoreApplication::processEvents();
+            const QString before = controller.syncProgressPanel().statusLabel()->text();
+            clock.advance(1);
+            QCoreApplication::processEvents();
+            shown << before + QStringLiteral(" -> ") + controller.syncProgressPanel().statusLabel()->text();
+            controller.syncProgressPanel().statusLabel()->setText(QStringLiteral("-"));
+        }
+        controller.dismissSyncProgress();
+    };
+    controller.connectionReceived(); // the question is answered with Allow
+    QElapsedTimer waited;
+    waited.start();
+    while (shown.isEmpty() && waited.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    onModalWindow = nullptr;
+    EXPECT_EQ(shown,
+        QStringList({"- -> Getting data from handheld", "- -> Comparing data with desktop", "- -> ", "- -> Sync cancelling..."}));
+    EXPECT_FALSE(controller.syncProgressPanel().isVisible());
+}
+
+TEST_F(DeviceSyncDriverTest, AOneWaySyncPutsTheModeBackToTwoWay)
+{
+    const QList<std::pair<std::optional<QVariant>, int>> rows = {{0, 1}, {1, 1}, {2, 0}};
+    RecordingController& controller = makeController();
+    for (const auto& [mode, posts] : rows) {
+        SCOPED_TRACE(mode->toInt());
+        setStored(SettingsKeys::kSelectedSyncMode, mode);
+        int posted = 0;
+        QObject context;
+        center.observe(SettingsKeys::kSynchCompletedNotification, &context, [&posted](const QVariant&) { ++posted; });
+        controller.resetSynchToDefault();
+        EXPECT_EQ(store().objectForKey(SettingsKeys::kSelectedSyncMode).toInt(), 2);
+        EXPECT_EQ(posted, posts);
+    }
+    // An absent mode reads as desktop-overrides-device.
+    setStored(SettingsKeys::kSelectedSyncMode, std::nullopt);
+    EXPECT_EQ(controller.syncMode(), 0);
+}
+
+TEST(SyncResultsSheetTest, ShowsTheNumbersSetAndKeepsItsOwnOtherwise)
+{
+    TSNSyncResultsWindowController sheet;
+    const QString made = sheet.mAddedRecordsLabel->text();
+    sheet.updateLabels();
+    EXPECT_EQ(sheet.mAddedRecordsLabel->text(), made);
+    EXPECT_EQ(sheet.mDeletedRecordsLabel->text(), made);
+    sheet.setMNumberOfRecordsAdded(QStringLiteral("1"));
+    sheet.setMNumberOfRecordsDeleted(QStringLiteral("0"));
+    sheet.setMNumberOfRecordsModified(QStringLiteral("12"));
+    sheet.updateLabels();
+    EXPECT_EQ(sheet.mAddedRecordsLabel->text(), "1");
+    EXPECT_EQ(sheet.mDeletedRecordsLabel->text(), "0");
+    EXPECT_EQ(sheet.mModifiedRecordsLabel->text(), "12");
+}
+
+TEST(SyncResultsSheetTest, RestoreClosesLikeDoneAndAsksTheDelegateWhenThereIsOne)
+{
+    for (const bool withDelegate : {false, true}) {
+        SCOPED_TRACE(withDelegate);
+        TSNSyncResultsWindowController sheet;
+        int asked = 0;
+        if (withDelegate)
+            sheet.restore = [&asked](int tag) { asked = tag; };
+        sheet.open();
+        sheet.restoreButton->click();
+        EXPECT_FALSE(sheet.isVisible());
+        EXPECT_EQ(sheet.result(), QDialog::Accepted);
+        EXPECT_EQ(asked, withDelegate ? TSNSyncResultsWindowController::kRestoreTag : 0);
+    }
+}
+
+} // namespace
