@@ -41,10 +41,17 @@ void stopRequestManager()
 TSNRequestManager::TSNRequestManager(CloudLocalUsers* users)
     : m_queue(std::make_unique<CloudOperationQueue>())
     , m_users(users)
+    , m_self(std::make_shared<std::atomic<TSNRequestManager*>>(this))
+    , m_passThreads(std::make_unique<QThreadPool>())
 {
 }
 
-TSNRequestManager::~TSNRequestManager() = default;
+TSNRequestManager::~TSNRequestManager()
+{
+    m_self->store(nullptr);
+    // A sign-in or a build under way ends within its time limit; the queue it may add to still runs.
+    m_passThreads->waitForDone();
+}
 
 TSNRequestManager& TSNRequestManager::sharedRequestManager()
 {
