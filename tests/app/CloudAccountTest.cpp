@@ -361,6 +361,30 @@ struct UploadEntryPoint {
 
 class UploadEntryPointTest : public CloudAccountTest, public ::testing::WithParamInterface<UploadEntryPoint> {
 protected:
+    // The upload signs in first, with the session's cloud password: the account's here.
+    class AccountSession final : public CloudSession {
+    public:
+        QString selectedUserTitleInLoackPanel() override
+        {
+            return CloudLocalUsers::installed() != nullptr ? CloudLocalUsers::installed()->defaultUser() : QString();
+        }
+        QString cloudSyncPassword() override { return kCloudAccountPassword; }
+        QString mPassword() override { return QString(); }
+        int visibleWindowCode() override { return 0; }
+    };
+
+    void SetUp() override
+    {
+        CloudAccountTest::SetUp();
+        CloudSession::install(&m_session);
+    }
+    void TearDown() override
+    {
+        EXPECT_TRUE(cloudManager->waitUntilPassThreadsAreFinished(8000));
+        CloudAccountTest::TearDown();
+        CloudSession::install(nullptr);
+    }
+
     // What is flagged now is taken as known to the service, so the body holds only what the change flags.
     void settleEveryFlag()
     {
@@ -401,6 +425,9 @@ protected:
         answer.insert(QStringLiteral("records"), records);
         return {200, QJsonDocument(answer).toJson(QJsonDocument::Compact)};
     }
+
+private:
+    AccountSession m_session;
 };
 
 // Each entry point that stores a local change hands it to the installed cloud hooks: one "saveSyncDiff.php" goes
@@ -416,6 +443,8 @@ TEST_P(UploadEntryPointTest, TheChangeGoesUpAndTheAnswerSettlesIt)
     server->setHandler(QStringLiteral("saveSyncDiff.php"), acceptEveryRow);
 
     entry.change(facade);
+    // The sign-in before the upload runs off the caller's thread, then queues the upload.
+    ASSERT_TRUE(cloudManager->waitUntilPassThreadsAreFinished(8000));
     ASSERT_TRUE(cloudManager->waitUntilAllOperationsAreFinished(8000));
     ASSERT_EQ(scripts().count(QStringLiteral("saveSyncDiff.php")), 1) << entry.name;
     QVariantMap body;
