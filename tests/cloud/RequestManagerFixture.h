@@ -130,6 +130,16 @@ protected:
         }
         return found;
     }
+    // The dictionaries of the "kCloudSyncStatusChanges" posts, in order.
+    QVariantList postedInfo() const
+    {
+        QVariantList found;
+        QMutexLocker locker(&m_postsLock);
+        for (const auto& post : m_posts)
+            if (post.first == TSNRequestManager::kCloudSyncStatusChanges)
+                found.append(post.second);
+        return found;
+    }
     QStringList postNames() const
     {
         QStringList names;

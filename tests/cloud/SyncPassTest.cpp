@@ -14,6 +14,8 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QJsonDocument>
+#include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -317,5 +319,77 @@ TEST_P(SyncPassFailedDownloadTest, LeavesTheLastSyncTimeSoTheNextPassAsksAgain)
 
 INSTANTIATE_TEST_SUITE_P(Transfers, SyncPassFailedDownloadTest, ::testing::ValuesIn(kFailedDownloads),
     [](const ::testing::TestParamInfo<FailedDownloadCase>& info) { return std::string(info.param.name); });
+
+} // namespace
+
+namespace {
+
+// --- The upload's answer ---
+
+TEST_F(SyncPassTest, AnUploadAnsweredWithAnEmptyBodyLeavesTheAttachmentArchiveAndSettlesNothing)
+{
+    editRecord(0, QStringLiteral("edited"), writtenFile(QStringLiteral("scan.txt"), "thirteen bytes"));
+    const qsizetype flagged = facade().readAllNonSyncRecordsFromDB().size();
+    server->setScript(QStringLiteral("saveSyncDiff.php"), {200, QByteArray()});
+    runPass();
+    EXPECT_TRUE(scripts().contains("saveSyncDiff.php"));
+    EXPECT_FALSE(scripts().contains("saveAttachment.php"));
+    EXPECT_TRUE(QFileInfo::exists(CloudWorkFolders::archivePath(CloudWorkFolders::attachmentuploadingPath())));
+    EXPECT_FALSE(reports().contains(Report(1, 4)));
+    EXPECT_EQ(facade().readAllNonSyncRecordsFromDB().size(), flagged);
+    EXPECT_GT(flagged, 0);
+}
+
+// The sign-in waits on a thread of its own: the GUI thread's event loop runs on while it stalls.
+TEST_F(SyncPassTest, AnUploadFromTheGuiThreadLeavesItsEventLoopRunningDuringAStalledSignIn)
+{
+    Reply stall;
+    stall.silent = true;
+    server->setScript(QStringLiteral("login.php"), stall);
+    bool fired = false;
+    QTimer::singleShot(50, [&fired] { fired = true; });
+    manager->uploadSyncDataToServer({{"records", QVariantMap{{"data", QVariantList{}}}}});
+    EXPECT_TRUE(QTest::qWaitFor([&fired] { return fired; }, 1000));
+    EXPECT_FALSE(manager->waitUntilPassThreadsAreFinished(0)) << "the sign-in still waits";
+    ASSERT_TRUE(manager->waitUntilPassThreadsAreFinished(8000));
+    waitForQueue();
+    EXPECT_FALSE(scripts().contains("saveSyncDiff.php"));
+}
+
+// --- Favourites and record identifiers ---
+
+TEST_F(SyncPassTest, AFavouriteGoesWheneverReachableAndItsAnswerIsPostedUnchanged)
+{
+    server->setScript(QStringLiteral("saveFavouriteRecord.php"), {200, R"({"status":"1","recordId":"NQ=="})"});
+    const QVariantMap favourite{{"recordId", "NQ=="}, {"favourite", "MQ=="}};
+    prefs().setSyncValue(TSNRequestManager::kSyncMethodWifi, CloudKeys::kSyncMethod);
+    manager->saveFavouriteRecord(favourite);
+    reachability.status = ReachabilityMonitor::Status::NotReachable;
+    manager->saveFavouriteRecord(favourite);
+    waitForQueue();
+    EXPECT_EQ(scripts(), QStringList{"saveFavouriteRecord.php"});
+    EXPECT_EQ(server->log().value(0).json.toMap(), favourite);
+    bool posted = false;
+    for (const QVariant& info : postedInfo())
+        posted = posted || info.toMap() == QVariantMap{{"status", "1"}, {"recordId", "NQ=="}};
+    EXPECT_TRUE(posted);
+}
+
+TEST_F(SyncPassTest, RecordIdsForExportComeFromTheServiceOnlyWhileSynchronising)
+{
+    runPass();
+    server->clearLog();
+    const QVariantMap ids = manager->getRecordIdsForExport();
+    EXPECT_EQ(scripts(), QStringList{"getRecordIds.php"});
+    EXPECT_EQ(ids.value("data").toList().size(), rows->records().size());
+    EXPECT_FALSE(ids.value("data").toList().isEmpty());
+
+    prefs().setSyncValue(TSNRequestManager::kSyncMethodWifi, CloudKeys::kSyncMethod);
+    EXPECT_TRUE(manager->getRecordIdsForExport().isEmpty());
+    prefs().setSyncValue(TSNRequestManager::kSyncMethodCloud, CloudKeys::kSyncMethod);
+    reachability.status = ReachabilityMonitor::Status::NotReachable;
+    EXPECT_TRUE(manager->getRecordIdsForExport().isEmpty());
+    EXPECT_EQ(server->requests(), 1);
+}
 
 } // namespace
