@@ -4,7 +4,6 @@
 #include "cloud/CloudScripts.h"
 
 #include <QMutex>
-#include <QThreadPool>
 #include <QString>
 #include <QVariantMap>
 
@@ -15,6 +14,7 @@
 #include <optional>
 
 class CloudLocalUsers;
+class CloudTaskThreads;
 class CloudOperationQueue;
 class TSNServerCommunicator;
 
@@ -194,7 +194,7 @@ public:
     // and when no answer came. Blocks the calling thread for at most the request's time limit.
     QVariantMap getRecordIdsForExport();
     // Waits until no sign-in before an upload and no upload build of a pass runs; false when the limit passed first.
-    bool waitUntilPassThreadsAreFinished(int limitMs) const { return m_passThreads->waitForDone(limitMs); }
+    bool waitUntilPassThreadsAreFinished(int limitMs) const;
 
     // --- Sign-up, sync method and leaving (SignUp.cpp) ---
     // The synchronous sign-up ("saveUser.php"): YES when the service saved the account. An empty user is the
@@ -340,5 +340,5 @@ private:
     // Cleared as the manager goes, so a delayed download started before never reaches it.
     std::shared_ptr<std::atomic<TSNRequestManager*>> m_self;
     // The sign-ins before uploads and the uploads' builds; waited for before the queue stops.
-    std::unique_ptr<QThreadPool> m_passThreads;
+    std::unique_ptr<CloudTaskThreads> m_passThreads;
 };

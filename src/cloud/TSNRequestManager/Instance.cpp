@@ -3,6 +3,7 @@
 #include "cloud/CloudOperationQueue.h"
 #include "cloud/TSNServerCommunicator.h"
 #include "cloud/CloudSession.h"
+#include "cloud/CloudTaskThreads.h"
 #include "platform/NotificationCenter.h"
 
 #include <QCoreApplication>
@@ -42,7 +43,7 @@ TSNRequestManager::TSNRequestManager(CloudLocalUsers* users)
     : m_queue(std::make_unique<CloudOperationQueue>())
     , m_users(users)
     , m_self(std::make_shared<std::atomic<TSNRequestManager*>>(this))
-    , m_passThreads(std::make_unique<QThreadPool>())
+    , m_passThreads(std::make_unique<CloudTaskThreads>())
 {
 }
 
@@ -50,7 +51,12 @@ TSNRequestManager::~TSNRequestManager()
 {
     m_self->store(nullptr);
     // A sign-in or a build under way ends within its time limit; the queue it may add to still runs.
-    m_passThreads->waitForDone();
+    (void)m_passThreads->waitForDone(-1);
+}
+
+bool TSNRequestManager::waitUntilPassThreadsAreFinished(int limitMs) const
+{
+    return m_passThreads->waitForDone(limitMs);
 }
 
 TSNRequestManager& TSNRequestManager::sharedRequestManager()

@@ -6,6 +6,7 @@
 #include "cloud/CloudJson.h"
 #include "cloud/CloudPreferenceKeys.h"
 #include "cloud/CloudSession.h"
+#include "cloud/CloudTaskThreads.h"
 #include "cloud/CloudUpload.h"
 #include "cloud/CloudWorkFolders.h"
 #include "cloud/TSNArchiveTransfer.h"

@@ -2,6 +2,7 @@
 
 #include "cloud/CloudScripts.h"
 #include "cloud/CloudSession.h"
+#include "cloud/CloudTaskThreads.h"
 #include "cloud/CloudUpload.h"
 #include "facade/TessarinDataBaseWrapper.h"
 #include "model/DebugLogWriter.h"
