@@ -23,7 +23,7 @@ namespace {
 Q_LOGGING_CATEGORY(lcCloudInstallation, "tessarin.cloud.installation")
 
 // The facade's calls into the cloud client.
-class RequestManagerCloudHooks final : public CloudServiceHooks {
+class RequestManagerCloudHooks final : public CloudServiceHooks, public SettingsScreenHooks::CustomIconUpload {
 public:
 
     // Runs on the thread of the change once the facade's lock is released; the request itself goes on the
@@ -51,30 +51,16 @@ public:
             TessarinDataBaseWrapper::SharedTessarinDataBaseWrapper().pathToCustomCloudSyncIconFolder());
         TSNRequestManager::sharedRequestManager().uploadCustomIconToServer();
     }
-    void downloadSyncData() override { record(QStringLiteral("downloadSyncData")); }
+    // Returns at once: the manager queues the download after its pause.
+    void downloadSyncData() override { TSNRequestManager::sharedRequestManager().downloadSyncData(); }
+    // The settings' "Custom Icons": the icons were copied for upload; the request goes on the manager's queue.
+    void uploadCustomIconToServer() override { TSNRequestManager::sharedRequestManager().uploadCustomIconToServer(); }
     // Inside a facade operation: what the manager holds, at once. The manager is asked for each time (tests install
     // the cloud more than once, each with a manager of its own).
     std::int64_t getLastSyncTime() override
     {
         return TSNRequestManager::sharedRequestManager().lastKnownSyncTime();
     }
-
-    QStringList calls() const
-    {
-        QMutexLocker locker(&m_lock);
-        return m_calls;
-    }
-
-private:
-    void record(const QString& member)
-    {
-        qCDebug(lcCloudInstallation, "%s is not served yet", qPrintable(member));
-        QMutexLocker locker(&m_lock);
-        m_calls.append(member);
-    }
-
-    mutable QMutex m_lock;
-    QStringList m_calls;
 };
 
 // The shared facade's public members, each taking the facade's lock.
@@ -143,6 +129,7 @@ void installCloud(TKController&)
     static RequestManagerCloudHooks hooks;
     installedCloudHooks() = &hooks;
     CloudHooks::setCloudServiceHooks(&hooks);
+    (void)SettingsScreenHooks::setCustomIconUpload(&hooks);
     // One relay for the run; its network objects must go before the application object does.
     static PosterMailRelay* relay = nullptr;
     if (relay == nullptr) {
@@ -162,12 +149,11 @@ void installCloud(TKController&)
     // in the reverse order of their adding, so this runs before the manager's own.
     qAddPostRoutine([] {
         CloudHooks::setCloudServiceHooks(nullptr);
+        if (SettingsScreenHooks::CustomIconUpload* was = SettingsScreenHooks::setCustomIconUpload(nullptr);
+            was != installedCloudHooks())
+            (void)SettingsScreenHooks::setCustomIconUpload(was);
         CloudAnswerSink::installShared(nullptr);
         CloudLocalUsers::install(nullptr);
     });
 }
 
-QStringList recordedCloudHookCalls()
-{
-    return installedCloudHooks() != nullptr ? installedCloudHooks()->calls() : QStringList();
-}

@@ -17,6 +17,7 @@
 #include <optional>
 
 class CloudLocalUsers;
+class CloudTaskThreads;
 class CloudOperationQueue;
 class CloudWorkerThread;
 class TSNServerCommunicator;
@@ -26,8 +27,8 @@ class TSNServerCommunicator;
 // and the reports ("kCloudSyncStatusChanges") that tell the interface what happened. It is the shared answer sink
 // and the delegate of the operations it queues. Files in TSNRequestManager/: Instance.cpp (the shared instance and
 // the queue), Reports.cpp, TimeStamps.cpp, Filing.cpp, Network.cpp, SignIn.cpp, Session.cpp, Integrity.cpp, DeviceFields.cpp,
-// Updates.cpp, SignUp.cpp, Passwords.cpp, AccountMail.cpp, Attachments.cpp, SyncUpload.cpp, TwoFactor.cpp, Sharing.cpp,
-// Backups.cpp.
+// Updates.cpp, SignUp.cpp, Passwords.cpp, AccountMail.cpp, Attachments.cpp, SyncUpload.cpp, Sync.cpp (the
+// synchronisation pass), TwoFactor.cpp, Sharing.cpp, Backups.cpp.
 class TSNRequestManager final : public CloudAnswerSink {
 public:
     // Notifications on the default centre (no object but the report's dictionary).
@@ -111,7 +112,9 @@ public:
 
     // --- Time stamps (TimeStamps.cpp), of the user in use ---
     std::int64_t getLastSyncTime();
+    // Stores the last download answer's "timeStamp", or the one given; a value below 1 stores nothing.
     void setLastSyncTime();
+    void setLastSyncTime(const QString& timeStamp);
     std::int64_t getPasswordTimeStamp();
     void setPasswordTimeStamp();
     // The last download answer's "timeStamp" and the last "passwordTime", as texts. Any thread.
@@ -169,9 +172,33 @@ public:
     void authenticationDidFinish(TSNServerCommunicator& finished);
     // Renews the service session: the queued account check of the user in use, then the login, then a download.
     void authenticateUser();
-    // Starts the download of the synchronisation pass; until that pass is built it only counts the request.
+    // --- The synchronisation pass (Sync.cpp) ---
+    // Returns at once; 0.3 s later on the scheduler's clock queues "getSyncDiff.php" (online and synchronising
+    // only), whose answer goes to dataDownloadDidFinish. Every call is counted.
     void downloadSyncData();
     int downloadRequests() const { return m_downloadRequests.load(); }
+    // Applies the download answer and starts the pass's following steps; reports {code, 3}.
+    void dataDownloadDidFinish(const TSNServerCommunicator& finished);
+    // Queues the custom-icon download (online and synchronising only); its answer goes to customIconDownloaded.
+    void getCustomIcon();
+    // Installs the downloaded icons through the shared facade; {1, 10}, or {0, 10} when the archive was refused.
+    // Answers whether nothing was refused.
+    bool customIconDownloaded();
+    // Rebuilds the icon upload archive from the icons waiting for upload, then saveCustomIcon. Every call is counted.
+    void uploadCustomIconToServer();
+    int customIconUploadRequests() const { return m_customIconUploadRequests.load(); }
+    // Queues the icon upload when there is an archive (online and synchronising only); else the pass's last sync
+    // time is stored, once its attachment and icon downloads were applied.
+    void saveCustomIcon();
+    // Removes the accepted icons' waiting copies, reports {1, 11} and stores the pass's last sync time as above.
+    void customIconUploaded(const TSNServerCommunicator& finished);
+    // The answer of "saveFavouriteRecord.php", posted unchanged as the report's dictionary.
+    void savedFavouriteRecordSuccessfully(const TSNServerCommunicator& finished);
+    // The service's record identifiers (the answer's "records"); empty offline, unconfigured or not synchronising,
+    // and when no answer came. Blocks the calling thread for at most the request's time limit.
+    QVariantMap getRecordIdsForExport();
+    // Waits until no sign-in before an upload and no upload build of a pass runs; false when the limit passed first.
+    bool waitUntilPassThreadsAreFinished(int limitMs) const;
 
     // --- Sign-up, sync method and leaving (SignUp.cpp) ---
     // The synchronous sign-up ("saveUser.php"): YES when the service saved the account. An empty user is the
@@ -247,28 +274,27 @@ public:
     std::optional<QVariantMap> checkForUpdates();
 
     // --- Upload of local changes (SyncUpload.cpp) ---
-    // Queues POST "saveSyncDiff.php" with the body (online and synchronising only; else the body is dropped and the
-    // items stay flagged) and returns at once; the answer goes to dataUploadDidFinish.
+    // Returns at once (online and synchronising only; else the body is dropped and the items stay flagged): a worker
+    // signs the default user in synchronously with the session's cloud password and, when that is answered YES,
+    // queues POST "saveSyncDiff.php" with the body; the answer goes to dataUploadDidFinish.
     void uploadSyncDataToServer(const QVariantMap& body);
     // Sends the attachment archive, applies the acknowledgement to the shared facade and reports {1, 4}.
     void dataUploadDidFinish(const TSNServerCommunicator& finished);
-    // Queues POST "saveFavouriteRecord.php" with {"recordId", "favourite"} when online.
+    // Queues POST "saveFavouriteRecord.php" with {"recordId", "favourite"} when online, whatever the method; the
+    // answer goes to savedFavouriteRecordSuccessfully.
     void saveFavouriteRecord(const QVariantMap& favourite);
 
     // --- Attachments (Attachments.cpp) ---
     // Queues the attachment download (online and synchronising only); its answer goes to attachmentDownloaded.
     void downloadRecordAttachment();
     // Installs the downloaded archive's attachments through the shared facade, then reports {1, 5}; {0, 5} when the
-    // archive was refused.
-    void attachmentDownloaded();
+    // archive was refused. Answers whether nothing was refused.
+    bool attachmentDownloaded();
     // Queues the upload of the attachment archive when there is one (online and synchronising only), else goes on
     // with the custom-icon upload.
     void sendAttachments();
     // After the attachment upload: the custom-icon upload, the report {1, 5}, and the archive deleted.
     void attachmentUploaded();
-    // Starts the custom-icon upload; until the synchronisation pass is built it only counts the request.
-    void uploadCustomIconToServer();
-    int customIconUploadRequests() const { return m_customIconUploadRequests.load(); }
 
     // --- The two-factor code (TwoFactor.cpp) ---
     // Checks the code against the stored "int2FactorUid": the answer's "intStatus", stored under "2FAuthComplete"
@@ -326,6 +352,16 @@ public:
     const CloudOperationQueue& operationQueue() const { return *m_queue; }
 
 private:
+    struct SyncPass;
+    // Queues POST "saveSyncDiff.php" with the body, after the sign-in.
+    void queueSyncUpload(const QVariantMap& body);
+    // The pass the last applied download began; none before one.
+    std::shared_ptr<SyncPass> currentPass() const;
+    // Queues the pass's attachment and icon downloads and, behind them, the check that they were applied.
+    void queuePassDownloads(const std::shared_ptr<SyncPass>& pass);
+    // Stores the pass's "timeStamp" as the last sync time once its downloads were applied (at once, or when the
+    // check behind them runs); never when one of them failed.
+    void storePassTimeWhenDownloaded(const std::shared_ptr<SyncPass>& pass);
     // The users given, else the installed ones; none: no default user, nothing renamed.
     CloudLocalUsers* users() const;
     void fileNewEmailId(const QVariantMap& answer);
@@ -368,4 +404,10 @@ private:
     std::function<std::int64_t()> m_sharedRecordsClock; // set by tests before any import
     QMutex m_sharedRecordsLock; // the upload thread, made on the first import
     std::unique_ptr<CloudWorkerThread> m_sharedRecordsUploads;
+    mutable QMutex m_passLock;
+    std::shared_ptr<SyncPass> m_pass;
+    // Cleared as the manager goes, so a delayed download started before never reaches it.
+    std::shared_ptr<std::atomic<TSNRequestManager*>> m_self;
+    // The sign-ins before uploads and the uploads' builds; waited for before the queue stops.
+    std::unique_ptr<CloudTaskThreads> m_passThreads;
 };

@@ -12,6 +12,7 @@
 #include "facade/StoredItemKeys.h"
 #include "model/TKIndexSet.h"
 #include "lock/PasswordPanel.h"
+#include "lock/SettingsScreenHooks.h"
 #include "lock/StartupPasswordPanel.h"
 #include "lock/SyncMethodCloud.h"
 #include "model/SettingsKeys.h"
@@ -23,7 +24,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
+#include <QImage>
+#include <QTest>
 #include <QLineEdit>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -389,6 +393,30 @@ struct UploadEntryPoint {
 
 class UploadEntryPointTest : public CloudAccountTest, public ::testing::WithParamInterface<UploadEntryPoint> {
 protected:
+    // The upload signs in first, with the session's cloud password: the account's here.
+    class AccountSession final : public CloudSession {
+    public:
+        QString selectedUserTitleInLoackPanel() override
+        {
+            return CloudLocalUsers::installed() != nullptr ? CloudLocalUsers::installed()->defaultUser() : QString();
+        }
+        QString cloudSyncPassword() override { return kCloudAccountPassword; }
+        QString mPassword() override { return QString(); }
+        int visibleWindowCode() override { return 0; }
+    };
+
+    void SetUp() override
+    {
+        CloudAccountTest::SetUp();
+        CloudSession::install(&m_session);
+    }
+    void TearDown() override
+    {
+        EXPECT_TRUE(cloudManager->waitUntilPassThreadsAreFinished(8000));
+        CloudAccountTest::TearDown();
+        CloudSession::install(nullptr);
+    }
+
     // What is flagged now is taken as known to the service, so the body holds only what the change flags.
     void settleEveryFlag()
     {
@@ -429,6 +457,9 @@ protected:
         answer.insert(QStringLiteral("records"), records);
         return {200, QJsonDocument(answer).toJson(QJsonDocument::Compact)};
     }
+
+private:
+    AccountSession m_session;
 };
 
 // Each entry point that stores a local change hands it to the installed cloud hooks: one "saveSyncDiff.php" goes
@@ -444,6 +475,8 @@ TEST_P(UploadEntryPointTest, TheChangeGoesUpAndTheAnswerSettlesIt)
     server->setHandler(QStringLiteral("saveSyncDiff.php"), acceptEveryRow);
 
     entry.change(facade);
+    // The sign-in before the upload runs off the caller's thread, then queues the upload.
+    ASSERT_TRUE(cloudManager->waitUntilPassThreadsAreFinished(8000));
     ASSERT_TRUE(cloudManager->waitUntilAllOperationsAreFinished(8000));
     ASSERT_EQ(scripts().count(QStringLiteral("saveSyncDiff.php")), 1) << entry.name;
     QVariantMap body;
@@ -551,5 +584,74 @@ TEST_F(CloudAccountTest, WithoutCloudSynchronisationAChangeStaysFlagged)
         flagged = flagged || entry.toMap().value(fieldKey(0)).toString() == QStringLiteral("Renamed");
     EXPECT_TRUE(flagged);
 }
+
+} // namespace
+
+namespace {
+
+// Every caller that starts a synchronisation request: the call returns at once, the request goes out afterwards from
+// the cloud client's own threads (the download after its pause on the fake clock).
+struct PassEntryPoint {
+    const char* name;
+    const char* script;
+    std::function<void(RecordingController&, TessarinDataBaseWrapper&, const QString& home)> start;
+};
+
+class PassEntryPointTest : public CloudAccountTest, public ::testing::WithParamInterface<PassEntryPoint> { };
+
+TEST_P(PassEntryPointTest, EachCallerStartsItsRequestFromTheCloudClientsThreads)
+{
+    const PassEntryPoint& entry = GetParam();
+    RecordingController& controller = cloudController();
+    data->store().setSyncValue(1, CloudKeys::kUserSubscriptionStatus, user);
+    // The pass stops at its download: this is about who starts it.
+    server->setScript(QStringLiteral("getSyncDiff.php"), {200, R"({"auth":0})"});
+    server->setScript(QStringLiteral("getRecordIds.php"), {200, R"({"records":{"data":[]}})"});
+    server->setScript(QStringLiteral("saveCustomIcon.php"), {200, R"({"icon":[]})"});
+    TessarinDataBaseWrapper::setCloudDownloadDelayForTesting(0);
+    entry.start(controller, data->wrapper(), home());
+    const QString script = QString::fromLatin1(entry.script);
+    if (script != QLatin1String("getRecordIds.php"))
+        EXPECT_FALSE(scripts().contains(script)) << entry.name << ": sent before the call returned";
+    EXPECT_TRUE(QTest::qWaitFor(
+        [this, &script] {
+            clock.advance(300);
+            return scripts().contains(script);
+        },
+        5000))
+        << entry.name;
+    EXPECT_TRUE(cloudManager->waitUntilAllOperationsAreFinished(8000));
+    TessarinDataBaseWrapper::setCloudDownloadDelayForTesting(1000);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryCaller, PassEntryPointTest,
+    ::testing::Values(
+        PassEntryPoint{"record_command", "getSyncDiff.php",
+            [](RecordingController& c, TessarinDataBaseWrapper&, const QString&) { c.deDupe(false); }},
+        PassEntryPoint{"category_change", "getSyncDiff.php",
+            [](RecordingController&, TessarinDataBaseWrapper& f, const QString&) {
+                QString uid;
+                ASSERT_EQ(f.addCategory(QStringLiteral("Travel"), &uid), FacadeResult::Success);
+            }},
+        PassEntryPoint{"removal", "getSyncDiff.php",
+            [](RecordingController&, TessarinDataBaseWrapper& f, const QString&) {
+                ASSERT_EQ(f.removeItemAtIndex(0), FacadeResult::Success);
+            }},
+        PassEntryPoint{"opened_file", "getSyncDiff.php",
+            [](RecordingController& c, TessarinDataBaseWrapper&, const QString& home) {
+                (void)c.applicationOpenFile(QDir(home).filePath(QStringLiteral("records.qrf")));
+            }},
+        PassEntryPoint{"custom_icons", "saveCustomIcon.php",
+            [](RecordingController&, TessarinDataBaseWrapper& f, const QString&) {
+                const QString folder = f.pathToCustomCloudSyncIconFolder();
+                ASSERT_TRUE(QDir().mkpath(folder));
+                QImage icon(48, 48, QImage::Format_ARGB32);
+                icon.fill(Qt::red);
+                ASSERT_TRUE(icon.save(QDir(folder).filePath(QStringLiteral("10001.png")), "PNG"));
+                SettingsScreenHooks::uploadCustomIconToServer();
+            }},
+        PassEntryPoint{"sqrf_export", "getRecordIds.php",
+            [](RecordingController& c, TessarinDataBaseWrapper&, const QString&) { c.checkRecordIDForExport(); }}),
+    [](const ::testing::TestParamInfo<PassEntryPoint>& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -49,11 +49,10 @@ TEST_F(CloudInstallationTest, TheRequestManagerFilesAnswersAndTellsTheFacadeTheL
     EXPECT_EQ(manager.getLastSyncTime(), 1700000077);
     EXPECT_EQ(CloudHooks::getLastSyncTime(), 1700000077);
 
+    // The download goes to the manager, which returns at once.
+    const int downloads = manager.downloadRequests();
     CloudHooks::downloadSyncData();
-    CloudHooks::synchFavoriteRecord({{"RecordUniqueID", 7}, {"favourite", 1}});
-    const QStringList calls = recordedCloudHookCalls();
-    EXPECT_EQ(calls.last(), "downloadSyncData");
-    EXPECT_FALSE(calls.contains("synchFavoriteRecord"));
+    EXPECT_EQ(manager.downloadRequests(), downloads + 1);
 }
 
 // The mail relay goes through the form poster while a service is configured; each mail's outcome reaches its own
@@ -103,7 +102,6 @@ TEST_F(CloudInstallationTest, AnIconTheUserAddsIsCopiedForUploadAndItsUploadAske
     ASSERT_TRUE(copy.open(QIODevice::ReadOnly) && icon.open(QIODevice::ReadOnly));
     EXPECT_EQ(copy.readAll(), icon.readAll());
     EXPECT_EQ(manager.customIconUploadRequests(), asked + 1);
-    EXPECT_FALSE(recordedCloudHookCalls().contains("uploadCustomIconToTheCloudPathFromPath"));
 }
 
 } // namespace

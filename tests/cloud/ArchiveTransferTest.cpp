@@ -205,6 +205,9 @@ INSTANTIATE_TEST_SUITE_P(Ends, ArchiveTransferEndTest,
 
 TEST_F(ArchiveTransferTest, TheManagerSendsTheAttachmentArchiveThenStartsTheIconUpload)
 {
+    // The icon step asks the facade where the icons wait; one without a database has none.
+    TessarinDataBaseWrapper facade;
+    TessarinDataBaseWrapper::setSharedTessarinDataBaseWrapperForTesting(&facade);
     const QString archive = CloudWorkFolders::archivePath(CloudWorkFolders::attachmentuploadingPath());
     // Without an archive it goes straight on to the icons.
     manager->sendAttachments();

@@ -33,7 +33,11 @@ public:
         QMutexLocker locker(&m_lock);
         return m_cloudPassword;
     }
-    QString mPassword() override { return QString(); }
+    QString mPassword() override
+    {
+        QMutexLocker locker(&m_lock);
+        return m_masterPassword;
+    }
     int visibleWindowCode() override { return 0; }
     QString getDefaultUser() override { return current(); }
     void createCloudSyncUserWithEmailId(const QString& user) override
@@ -53,6 +57,12 @@ public:
         m_localPassword = local;
         m_cloudPassword = cloud;
     }
+    // The master password in use (none by default).
+    void setMasterPassword(const QString& password)
+    {
+        QMutexLocker locker(&m_lock);
+        m_masterPassword = password;
+    }
     QStringList renames() const
     {
         QMutexLocker locker(&m_lock);
@@ -65,6 +75,7 @@ private:
     QStringList m_renames;
     QString m_localPassword;
     QString m_cloudPassword;
+    QString m_masterPassword;
 };
 
 // The cloud fixture with a request manager of its own as the shared manager and answer sink, fake users, fake
@@ -117,6 +128,16 @@ protected:
             found.append({info.value(TSNRequestManager::kIsSuccessfully).toInt(),
                 info.value(TSNRequestManager::kOperationType).toInt()});
         }
+        return found;
+    }
+    // The dictionaries of the "kCloudSyncStatusChanges" posts, in order.
+    QVariantList postedInfo() const
+    {
+        QVariantList found;
+        QMutexLocker locker(&m_postsLock);
+        for (const auto& post : m_posts)
+            if (post.first == TSNRequestManager::kCloudSyncStatusChanges)
+                found.append(post.second);
         return found;
     }
     QStringList postNames() const

@@ -8,6 +8,7 @@
 #include "app/MailPanels.h"
 #include "app/MainWindow.h"
 #include "app/MenuItemTags.h"
+#include "cloud/TSNRequestManager.h"
 #include "exchange/ExchangeCodes.h"
 #include "exchange/FacadeExchange.h"
 #include "exchange/KeychainImport.h"
@@ -411,9 +412,10 @@ void TKController::exportSelectionChange()
 
 void TKController::checkRecordIDForExport()
 {
-    // The record identifiers come from the cloud service, which this installation has no account with yet: the
-    // records keep their UIDs.
+    // The service's UIDs for the records, so that the exported file names them as the account does; offline or
+    // without cloud synchronisation nothing is asked and the records keep their UIDs.
     noteStep(QStringLiteral("checkRecordIDForExport"));
+    facade().replaceRecordID(TSNRequestManager::sharedRequestManager().getRecordIdsForExport());
 }
 
 void TKController::exportSelectedFile(int tag)

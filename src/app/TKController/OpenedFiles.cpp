@@ -19,7 +19,6 @@
 #include <QComboBox>
 #include <QFileInfo>
 
-#include <thread>
 #include <utility>
 
 namespace {
@@ -45,8 +44,8 @@ bool TKController::applicationOpenFile(const QString& path)
         importFile(path);
     else
         m_importFileName = path;
-    // The cloud client queues its own download after a pause; it returns at once.
-    std::thread([] { CloudHooks::downloadSyncData(); }).detach();
+    // The cloud client queues its own download after a pause and returns at once, so nothing outlives the facade.
+    CloudHooks::downloadSyncData();
     return true;
 }
 

@@ -13,6 +13,7 @@
 #include "app/QRFPasteboardExchange.h"
 #include "app/RecordDetailsPane.h"
 #include "app/TKEventLoggerWindowController.h"
+#include "facade/CloudHooks.h"
 #include "facade/RecordSortColumns.h"
 #include "facade/StoredItemKeys.h"
 #include "facade/TessarinDataBaseWrapper.h"
@@ -142,6 +143,8 @@ void TKController::setOlderRecordEditor(OlderRecordEditor* editor)
 void TKController::downloadSyncData()
 {
     noteStep(QStringLiteral("downloadSyncData"));
+    // Returns at once: the cloud client queues the download after its pause.
+    CloudHooks::downloadSyncData();
 }
 
 std::optional<TKIndexSet> TKController::computeFeedBackData(int)

@@ -20,7 +20,7 @@ void TSNRequestManager::downloadRecordAttachment()
     addOperationToOperationQueue(std::move(operation));
 }
 
-void TSNRequestManager::attachmentDownloaded()
+bool TSNRequestManager::attachmentDownloaded()
 {
     const CloudArchives::Applied applied = CloudArchives::unpackDownloadedAttachments();
     if (applied.unpacked) {
@@ -28,6 +28,7 @@ void TSNRequestManager::attachmentDownloaded()
             TessarinDataBaseWrapper::SharedTessarinDataBaseWrapper(), CloudSession::current().mPassword());
     }
     postStatus(applied.refused ? 0 : 1, kOperationAttachments);
+    return !applied.refused;
 }
 
 void TSNRequestManager::sendAttachments()
@@ -51,9 +52,4 @@ void TSNRequestManager::attachmentUploaded()
     uploadCustomIconToServer();
     postStatus(1, kOperationAttachments);
     QFile::remove(CloudWorkFolders::archivePath(CloudWorkFolders::attachmentuploadingPath()));
-}
-
-void TSNRequestManager::uploadCustomIconToServer()
-{
-    m_customIconUploadRequests.fetch_add(1);
 }

@@ -4,6 +4,7 @@
 #include "cloud/CloudWorkerThread.h"
 #include "cloud/TSNServerCommunicator.h"
 #include "cloud/CloudSession.h"
+#include "cloud/CloudTaskThreads.h"
 #include "platform/NotificationCenter.h"
 
 #include <QCoreApplication>
@@ -42,13 +43,23 @@ void stopRequestManager()
 TSNRequestManager::TSNRequestManager(CloudLocalUsers* users)
     : m_queue(std::make_unique<CloudOperationQueue>())
     , m_users(users)
+    , m_self(std::make_shared<std::atomic<TSNRequestManager*>>(this))
+    , m_passThreads(std::make_unique<CloudTaskThreads>())
 {
 }
 
 TSNRequestManager::~TSNRequestManager()
 {
+    m_self->store(nullptr);
     // An import's upload uses the facade, which outlives the manager only for as long as this waits.
     waitForSharedRecordsUploads();
+    // A sign-in or a build under way ends within its time limit; the queue it may add to still runs.
+    (void)m_passThreads->waitForDone(-1);
+}
+
+bool TSNRequestManager::waitUntilPassThreadsAreFinished(int limitMs) const
+{
+    return m_passThreads->waitForDone(limitMs);
 }
 
 TSNRequestManager& TSNRequestManager::sharedRequestManager()

@@ -232,10 +232,3 @@ void TSNRequestManager::authenticateUser()
     CloudSession& session = CloudSession::current();
     updateUserCloudSyncStatusAsynchronouslyForEmailId(session.selectedUserTitleInLoackPanel());
 }
-
-void TSNRequestManager::downloadSyncData()
-{
-    // The synchronisation pass is not built yet; the request is counted so its callers can be followed.
-    qCInfo(lcCloudSignIn, "a download was asked for");
-    m_downloadRequests.fetch_add(1);
-}

@@ -1,6 +1,8 @@
 #include "cloud/TSNRequestManager.h"
 
 #include "cloud/CloudScripts.h"
+#include "cloud/CloudSession.h"
+#include "cloud/CloudTaskThreads.h"
 #include "cloud/CloudUpload.h"
 #include "facade/TessarinDataBaseWrapper.h"
 #include "model/DebugLogWriter.h"
@@ -13,6 +15,19 @@ void TSNRequestManager::uploadSyncDataToServer(const QVariantMap& body)
         return;
     DebugLogWriter::sharedWriter().writeObject(QStringLiteral("uploadSyncDataToServer : %1")
             .arg(body.value(QStringLiteral("records")).toMap().value(QStringLiteral("data")).toList().size()));
+    // The body may have been built on the GUI thread after an edit; the sign-in waits for its answer elsewhere.
+    m_passThreads->start([this, body] {
+        CloudLocalUsers* localUsers = users();
+        const QString user = localUsers != nullptr ? localUsers->defaultUser() : QString();
+        // The account's password: the one typed in the cloud sign-in panel while it shows, else the master password.
+        if (!canLoginWithUserName(user, CloudSession::current().cloudSyncPassword()))
+            return;
+        queueSyncUpload(body);
+    });
+}
+
+void TSNRequestManager::queueSyncUpload(const QVariantMap& body)
+{
     auto operation = std::make_shared<TSNServerCommunicator>();
     operation->setScriptName(CloudScripts::address(CloudScripts::Script::SaveSyncDiff, queryValues()));
     operation->setRequestType(TSNServerCommunicator::kRequestPost);
@@ -39,5 +54,6 @@ void TSNRequestManager::saveFavouriteRecord(const QVariantMap& favourite)
     operation->setRequestType(TSNServerCommunicator::kRequestPost);
     operation->setAttributes(favourite);
     operation->setDelegate(this);
+    operation->setDoneSelector([this](TSNServerCommunicator& finished) { savedFavouriteRecordSuccessfully(finished); });
     addOperationToOperationQueue(std::move(operation));
 }

@@ -69,7 +69,12 @@ std::int64_t TSNRequestManager::getPasswordTimeStamp()
 
 void TSNRequestManager::setLastSyncTime()
 {
-    const std::int64_t value = timeStampsIntegerOf(lastUpdatedTimestamp());
+    setLastSyncTime(lastUpdatedTimestamp());
+}
+
+void TSNRequestManager::setLastSyncTime(const QString& timeStamp)
+{
+    const std::int64_t value = timeStampsIntegerOf(timeStamp);
     if (value < 1)
         return;
     TKUserDefaults::standardUserDefaults().setSyncValue(qint64(value), CloudKeys::kLastUpdatedTimestamp);
