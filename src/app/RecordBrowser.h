@@ -4,6 +4,8 @@
 #include "facade/RecordFilterCounts.h"
 #include "model/TKIndexSet.h"
 
+#include <QHash>
+#include <QImage>
 #include <QMap>
 #include <QObject>
 #include <QString>
@@ -116,6 +118,9 @@ public:
     // The ticked records by item index, with the dictionaries they were ticked with.
     QMap<std::uint32_t, QVariantMap>& tickedRecords() { return m_selectedRecords; }
     const QMap<std::uint32_t, QVariantMap>& tickedRecords() const { return m_selectedRecords; }
+    bool isItemTicked(std::uint32_t itemIndex) const { return m_selectedRecords.contains(itemIndex); }
+    // Whether the list may show records now.
+    bool listMayShow() const { return m_listMayShow && m_listMayShow(); }
 
     // --- The selection (RecordBrowser/SelectionQueries.cpp) ---
     // Tree view rows: level 0 headings; level 1 record rows carrying their item index.
@@ -138,6 +143,8 @@ public:
     // The records of the filters and search in the list view's order (its first sort descriptor; none without
     // one), in title order for the other views.
     std::optional<TKIndexSet> sortedItemsForListView();
+    // The records the list view shows, in its order; none while the list may not show records.
+    TKIndexSet listViewItems();
     // The record of the list view's current row (none past the list's end).
     std::optional<std::uint32_t> listViewCurrentItem();
     // The selected record and its item index (-1 for none).
@@ -148,6 +155,18 @@ public:
     TKIndexSet indexSetForExporting(bool allRecords);
     bool validateWebLogin();
     bool validateEmailSingleRecord();
+
+    // --- The tree's rows (RecordBrowser/OutlineRows.cpp) ---
+    // The types at the top of the tree: those of the records under the category filter and search text; none
+    // while the list may not show records.
+    QVariantList outlineRootTypes();
+    // A type's record list in title order; kept until asked with `recreate`.
+    TKIndexSet itemsForOutlineViewType(const QString& typeUID, bool recreate);
+    // A type row's badge: its records under the category filter and search text.
+    int outlineBadgeCount(const QString& typeUID) const;
+    // A record row's dictionary (empty for an index the facade does not know) and an icon as the tree draws it.
+    QVariantMap outlineRecord(std::uint32_t item) const;
+    QImage outlineIcon(int iconID) const;
 
     // What the shown list and the pop-ups' counts were computed for.
     struct ListChoice {
@@ -225,6 +244,7 @@ private:
     std::optional<TKIndexSet> m_currentList;
     std::optional<TKIndexSet> m_dashboardItems;
     QMap<std::uint32_t, QVariantMap> m_selectedRecords;
+    QHash<QString, TKIndexSet> m_outlineRecordLists;
     std::optional<QVariantList> m_categoriesList;
     std::optional<QVariantList> m_typesList;
 };

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "app/RecordBrowser.h"
+#include "app/RecordBrowser/RecordRowHost.h"
+#include "app/RecordBrowser/TreeOutlineHost.h"
 #include "app/ScreenFactory.h"
 #include "editors/RecordDetailsHost.h"
 #include "facade/PreferenceArchive.h"
@@ -112,7 +114,9 @@ class TKController : public QObject,
                      public SettingsScreenHooks::Controller,
                      public SettingsScreenHooks::SyncNavigation,
                      public SyncUiHooks,
-                     public RecordDetailsHost {
+                     public RecordDetailsHost,
+                     public RecordRowHost,
+                     public TreeOutlineHost {
     Q_OBJECT
 
 public:
@@ -343,7 +347,7 @@ public:
     QList<SortDescriptor> listSortDescriptors() const { return m_browser->listSortDescriptors(); }
     void setListSortDescriptors(const QList<SortDescriptor>& descriptors);
     void updateTableColumnWidth();
-    bool shouldMask() const { return m_shouldMask; }
+    bool shouldMask() const override { return m_shouldMask; }
     void setShouldMask(bool flag);
     void selectedPopCategoryWithTitle(const QString& title);
     void selectedPopTypeWithTitle(const QString& title);
@@ -393,26 +397,24 @@ public:
     }
     QVariantList allTypesWithRecreateFlag(bool recreate) { return m_browser->allTypesWithRecreateFlag(recreate); }
     QVariantList itemsForSelectedCategoryAndType(bool recreate, int* selectedItemIndex);
-    // The records the list view shows, in its order; the one of its current row (none past the list's end).
-    TKIndexSet listViewItems();
+    // The record of the list view's current row (none past the list's end).
     std::optional<std::uint32_t> listViewCurrentItem() { return m_browser->listViewCurrentItem(); }
     QVariantList getLocalRecordsArray();
     QVariantList getFavoriteRecordsArrayFromIndices(const TKIndexSet& indexes);
     int numberOfRowsInTableView() { return m_browser->numberOfRowsInTableView(); }
     std::optional<std::uint32_t> itemIndexForRow(int row) const { return m_browser->itemIndexForRow(row); }
     QVariantMap recordForRow(int row) const { return m_browser->recordForRow(row); }
-    qreal requiredCellHeight() const { return m_requiredCellHeight; }
+    qreal requiredCellHeight() const override { return m_requiredCellHeight; }
     void tableViewSelectionDidChange();
     void selectRecordsAction();
     void selectAllRecords();
     void setEditingRecordsList(bool editing);
     void refreshSelectAllButton();
-    void recordListCellView(TSNRecordListCellView* row, bool didSelect);
+    void recordListCellView(TSNRecordListCellView* row, bool didSelect) override;
     // The star of a row: stores the record's new favourite mark (TKController/RecordChanges.cpp).
-    virtual void recordListCellViewDidToggleFavorite(TSNRecordListCellView* row);
-    bool isRecordsInEditState() const { return m_isRecordsInEditState; }
+    void recordListCellViewDidToggleFavorite(TSNRecordListCellView* row) override;
+    bool isRecordsInEditState() const override { return m_isRecordsInEditState; }
     bool animateSelectionMode() const { return m_animateSelectionMode; }
-    bool isItemTicked(std::uint32_t itemIndex) const { return m_selectedRecords.contains(itemIndex); }
     const QMap<std::uint32_t, QVariantMap>& selectedRecords() const { return m_selectedRecords; }
     void showDashboardItems(const TKIndexSet& items, int feedbackType);
     void closeDashboardItems();
@@ -962,22 +964,13 @@ public:
     void animateSyncButton(bool animate);
     SyncButtonSpin& syncButtonSpin();
 
-    // The tree view: the model over the controller's answers below (none before the window is set up).
+    // The tree view: the model over the browser's rows (none before the window is set up).
     TreeOutlineModel* treeOutlineModel() const { return m_treeOutlineModel; }
-    // The types at the top of the tree: those of the records under the category filter and search text; none
-    // while the lock hides the data or before start-up made the database.
-    QVariantList outlineRootTypes();
-    // A type's record list in title order; kept until asked with `recreate`.
-    TKIndexSet itemsForOutlineViewType(const QString& typeUID, bool recreate);
-    // A type row's badge: its records under the category filter and search text.
-    int outlineBadgeCount(const QString& typeUID);
     // Rows show no text, icon or badge while the device-sync panel is up.
-    bool outlineHidesValues();
-    QVariantMap outlineRecord(std::uint32_t item);
-    QImage outlineIcon(int iconID);
+    bool outlineHidesValues() override;
     // A record dropped onto a type takes the type and its icon and loses its own field labels; false (nothing
     // changed) for an item index that names no stored record or a drop on no type.
-    bool outlineAcceptDrop(std::uint32_t item, const QVariantMap& type);
+    bool outlineAcceptDrop(std::uint32_t item, const QVariantMap& type) override;
     void outlineViewSelectionDidChange();
     // The contextual menu of a right click in the tree: none for a type row or an empty place; for a record the
     // record's menu with its type and category ticked, the record selected.
@@ -1004,7 +997,6 @@ private:
     int m_selectedRow = 0;
     bool m_puttingBackLeftPaneSelection = false;
     TreeOutlineModel* m_treeOutlineModel = nullptr;
-    QHash<QString, TKIndexSet> m_outlineRecordLists;
     QVariantList m_receivedRecordSummaries;
     ReceivedRecordsOutline* m_receivedOutline = nullptr;
     // ===== end of left pane, screens and the tree view =====
@@ -1028,7 +1020,7 @@ public:
     QString listViewTypeName() const;
     // The list view's title of the column: the label of the field in the type chosen for the columns, or in the
     // one type the record filter shows; else the general one.
-    QString listViewColumnTitle(int column) const;
+    QString listViewColumnTitle(int column) const override;
 
     // View commands (the sender's state or title is read from the window's controls).
     void toggleInfoViewFromMenu();

@@ -3,8 +3,8 @@
 #include "ControllerFixture.h"
 
 #include "app/MainWindow.h"
+#include "app/RecordBrowser/RecordListModel.h"
 #include "app/RecordDetailsPane.h"
-#include "app/RecordListModel.h"
 #include "facade/StoredItemKeys.h"
 #include "model/LocalizedNames.h"
 #include "platform/AlertPresenter.h"

@@ -3,11 +3,11 @@
 #include "ControllerFixture.h"
 
 #include "app/MainWindow.h"
-#include "widgets/Popover.h"
-#include "app/RecordListModel.h"
+#include "app/RecordBrowser/RecordListModel.h"
 #include "facade/StoredItemKeys.h"
 #include "model/LocalizedNames.h"
 #include "widgets/Bundle.h"
+#include "widgets/Popover.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>

@@ -4,8 +4,8 @@
 
 #include "app/MainWindow.h"
 #include "app/RecordBrowser/ListViewColumns.h"
+#include "app/RecordBrowser/RecordListModel.h"
 #include "app/RecordDetailsPane.h"
-#include "app/RecordListModel.h"
 #include "facade/ShellHooks.h"
 #include "facade/StoredItemKeys.h"
 #include "widgets/TSNUtility.h"

@@ -6,8 +6,8 @@
 #include "app/MainWindow.h"
 #include "app/MenuItemTags.h"
 #include "app/ReceivedRecordsOutline.h"
-#include "app/RecordListModel.h"
-#include "app/TreeOutlineModel.h"
+#include "app/RecordBrowser/RecordListModel.h"
+#include "app/RecordBrowser/TreeOutlineModel.h"
 #include "facade/StoredItemKeys.h"
 #include "widgets/ImageAndTextCell.h"
 

@@ -3,7 +3,7 @@
 #include "app/DedupeSheet.h"
 #include "app/MainWindow.h"
 #include "app/MenuItemTags.h"
-#include "app/RecordListModel.h"
+#include "app/RecordBrowser/RecordListModel.h"
 #include "app/TKController.h"
 #include "widgets/MenuValidator.h"
 

@@ -65,7 +65,7 @@ QString RecordBrowser::shownTypeUID() const
 
 int RecordBrowser::numberOfRowsInTableView()
 {
-    if (!m_listMayShow || !m_listMayShow() || m_filterBar == nullptr)
+    if (!listMayShow() || m_filterBar == nullptr)
         return 0;
     if (chosenTypeEntry() < 0 && (m_recordViews == nullptr || !m_recordViews->smartTypesHaveSelection()))
         return 0;

@@ -6,9 +6,9 @@
 #include "app/RecordBrowser/FilterBar.h"
 
 #include "app/MainWindow.h"
+#include "app/RecordBrowser/RecordListModel.h"
 #include "app/RecordChangeHooks.h"
 #include "app/RecordDetailsPane.h"
-#include "app/RecordListModel.h"
 #include "app/TKEventLoggerWindowController.h"
 #include "app/TSNLeftPaneCellView.h"
 #include "facade/StoredItemKeys.h"

@@ -6,10 +6,10 @@
 
 #include "app/MailExportFiles.h"
 #include "app/MainWindow.h"
+#include "app/RecordBrowser/RecordListModel.h"
 #include "app/RecordChangeHooks.h"
 #include "app/RecordDetailsPane.h"
 #include "app/RecordFileExport.h"
-#include "app/RecordListModel.h"
 #include "app/ShareRecordsPasswordWindow.h"
 #include "cloud/TSNRequestManager.h"
 #include "editors/FailedChangeMessage.h"

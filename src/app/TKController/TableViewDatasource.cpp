@@ -5,8 +5,8 @@
 
 #include "app/MainWindow.h"
 #include "app/RecordBrowser/ListViewColumns.h"
+#include "app/RecordBrowser/RecordListModel.h"
 #include "app/RecordDetailsPane.h"
-#include "app/RecordListModel.h"
 #include "app/StartupPreferenceKeys.h"
 #include "app/SyncButtonSpin.h"
 #include "app/TKEventLoggerWindowController.h"
@@ -75,19 +75,11 @@ void TKController::awakeFromNib_TableView()
     handleWindowAccessoryView();
 }
 
-TKIndexSet TKController::listViewItems()
-{
-    // The list view shows the records of the filters and search in its own sort order.
-    if (m_shouldLockInfoDisplay || !m_shouldCreateDatabase)
-        return TKIndexSet();
-    return sortedItemsForListView().value_or(TKIndexSet());
-}
-
 QVariantList TKController::itemsForSelectedCategoryAndType(bool recreate, int* selectedItemIndex)
 {
     if (recreate || !m_listViewRecords) {
         QVariantList records;
-        const TKIndexSet items = listViewItems();
+        const TKIndexSet items = m_browser->listViewItems();
         if (items.count() > 0)
             (void)facade().objectsAtIndexes(&items, &records); // none for an index the facade no longer has
         m_listViewRecords = records;

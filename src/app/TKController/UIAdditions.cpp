@@ -3,14 +3,16 @@
 #include "app/TKController.h"
 
 #include "app/AboutBox.h"
-#include "app/RecordBrowser/ListViewColumns.h"
 #include "app/MainMenus.h"
 #include "app/MainWindow.h"
-#include "app/RecordBrowser/FilterBar.h"
 #include "app/MenuItemTags.h"
 #include "app/QRFPasteboardExchange.h"
+#include "app/RecordBrowser/FilterBar.h"
+#include "app/RecordBrowser/ListViewColumns.h"
+#include "app/RecordBrowser/ListViewTableModel.h"
+#include "app/RecordBrowser/RecordListDelegate.h"
+#include "app/RecordBrowser/RecordListModel.h"
 #include "app/RecordDetailsPane.h"
-#include "app/RecordListModel.h"
 #include "app/StartupPreferenceKeys.h"
 #include "app/TSNCustomToolBar.h"
 #include "app/TSNLeftPaneViewController.h"
@@ -91,12 +93,12 @@ void TKController::connectMainWindow()
 {
     MainWindow& window = *m_mainWindow;
     m_recordListModel = new RecordListModel(*m_browser, this);
-    m_recordListDelegate = new RecordListDelegate(*this, this);
+    m_recordListDelegate = new RecordListDelegate(*m_browser, *this, this);
     window.mColumnViewDescriptionTable->setModel(m_recordListModel);
     window.mColumnViewDescriptionTable->setItemDelegate(m_recordListDelegate);
     connect(window.mColumnViewDescriptionTable->selectionModel(), &QItemSelectionModel::selectionChanged, this,
         [this] { tableViewSelectionDidChange(); });
-    m_listViewModel = new ListViewTableModel(*this, this);
+    m_listViewModel = new ListViewTableModel(*m_browser, *this, this);
     window.mListViewTypesTable->setModel(m_listViewModel);
     // Until the user's own widths are restored the icon column is only as wide as its 24-pixel icon.
     window.mListViewTypesTable->setColumnWidth(0, 32);
