@@ -104,6 +104,15 @@ public:
     // The rows of the record list: none while it may not show records or neither the type pop-up nor the smart
     // types table has a choice; the dashboard's list while that is shown. An empty list says listShowsNothing().
     int numberOfRowsInTableView();
+    // The dictionaries of the records the list view shows, kept until asked with `recreate`; the list view's current
+    // record (-1 for none) into `selectedItemIndex` when given.
+    QVariantList itemsForSelectedCategoryAndType(bool recreate, int* selectedItemIndex);
+    // The local-only records of the list, and the favourites among the indexes.
+    QVariantList getLocalRecordsArray();
+    QVariantList getFavoriteRecordsArrayFromIndices(const TKIndexSet& indexes);
+    // The sort popover's choice and both pop-ups' entries again, for the records as they are now (none without
+    // records).
+    void reloadSortAndEntries();
     // The record of a row (empty past the list, or for an index the facade does not know).
     QVariantMap recordForRow(int row) const;
     // The list shown as last computed (the dashboard's while shown); none before the first.
@@ -119,6 +128,16 @@ public:
     QMap<std::uint32_t, QVariantMap>& tickedRecords() { return m_selectedRecords; }
     const QMap<std::uint32_t, QVariantMap>& tickedRecords() const { return m_selectedRecords; }
     bool isItemTicked(std::uint32_t itemIndex) const { return m_selectedRecords.contains(itemIndex); }
+    // --- Ticking records (RecordBrowser/TickedRecords.cpp) ---
+    // While records are being ticked the rows show their check boxes.
+    bool isRecordsInEditState() const { return m_isRecordsInEditState; }
+    void setRecordsInEditState(bool editing) { m_isRecordsInEditState = editing; }
+    // Ticks or unticks the record of a row, kept with the dictionary the row shows; false for a row past the list.
+    bool tickRow(int row, const QVariantMap& record, bool ticked);
+    // Ticks every record of the list, or none when all of them are ticked already.
+    void toggleAllTicked();
+    // Whether the ticked records are as many as the list shows.
+    bool allRecordsTicked();
     // Whether the list may show records now.
     bool listMayShow() const { return m_listMayShow && m_listMayShow(); }
 
@@ -244,6 +263,8 @@ private:
     std::optional<TKIndexSet> m_currentList;
     std::optional<TKIndexSet> m_dashboardItems;
     QMap<std::uint32_t, QVariantMap> m_selectedRecords;
+    bool m_isRecordsInEditState = false;
+    std::optional<QVariantList> m_listViewRecords;
     QHash<QString, TKIndexSet> m_outlineRecordLists;
     std::optional<QVariantList> m_categoriesList;
     std::optional<QVariantList> m_typesList;

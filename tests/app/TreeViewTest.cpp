@@ -99,7 +99,7 @@ class TreeBadgeTest : public TreeFixture, public ::testing::WithParamInterface<B
 TEST_P(TreeBadgeTest, TypesInNameOrderWithTheirRecordsCountedUnderTheFilters)
 {
     const BadgeCase& c = GetParam();
-    controller->setFilteredCategoryID(c.category);
+    controller->recordBrowser().setFilteredCategoryID(c.category);
     search(c.search);
     EXPECT_EQ(rows(), c.types);
     QList<int> badges;

@@ -31,7 +31,7 @@ struct ShownWindow {
         controller.initCategoryUIControl();
         controller.initTypesUIControl();
         controller.initSubviews();
-        controller.reloadTypes();
+        controller.recordBrowser().reloadTypes();
         controller.reloadCategories();
         window().show();
         controller.reloadRecordTable();

@@ -39,7 +39,7 @@ std::unique_ptr<TKController> shownController()
     MainWindow& window = *controller->mainWindow();
     window.resize(1000, 420);
     window.show();
-    controller->reloadTypes();
+    controller->recordBrowser().reloadTypes();
     controller->reloadCategories();
     controller->reloadRecordTable();
     controller->createItemContextualMenu();

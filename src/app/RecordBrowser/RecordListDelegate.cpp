@@ -41,7 +41,7 @@ TSNRecordListCellView& RecordListDelegate::prepare(const QRect& row, const QMode
         cell.setRecordDictionary(record, index.row());
     cell.setRecordIndex(index.row());
     const bool ticked = item >= 0 && m_browser.isItemTicked(std::uint32_t(item));
-    cell.setIsInSelectionMode(m_host.isRecordsInEditState(), ticked, false);
+    cell.setIsInSelectionMode(m_browser.isRecordsInEditState(), ticked, false);
     cell.setBackgroundStyle(selected);
     return cell;
 }
@@ -92,7 +92,7 @@ bool RecordListDelegate::editorEvent(
     if (mouse->button() != Qt::LeftButton || item < 0)
         return false;
     const QPoint at = mouse->position().toPoint();
-    const bool onCheckBox = m_host.isRecordsInEditState() && checkBoxArea(option.rect).contains(at);
+    const bool onCheckBox = m_browser.isRecordsInEditState() && checkBoxArea(option.rect).contains(at);
     const bool onStar = !onCheckBox && favoriteArea(option.rect, index).contains(at);
     if (!onCheckBox && !onStar)
         return false;

@@ -5,15 +5,13 @@
 
 class TSNRecordListCellView;
 
-// What the record list's row painter and the list view's table need that only the controller knows: whether
-// records are being ticked, the rows' height, the mask switch and the column labels; and what a click on a row's
+// What the record list's row painter and the list view's table need that only the controller knows: the rows'
+// height, the mask switch and the column labels; and what a click on a row's
 // check box or star does. The controller implements it; the models never see it.
 class RecordRowHost {
 public:
     virtual ~RecordRowHost() = default;
 
-    // Rows show their check boxes while records are being ticked.
-    virtual bool isRecordsInEditState() const = 0;
     virtual qreal requiredCellHeight() const = 0;
     // The values a record's mask hides show as stars while this is on.
     virtual bool shouldMask() const = 0;

@@ -71,7 +71,7 @@ void TKController::connectViewCommands()
         connect(toggle, &QAbstractButton::clicked, this, [this](bool on) { toggleInfoView(on); });
     connect(m_browser, &RecordBrowser::searchEdited, this, [this] {
         m_searchTextUnsaved = true;
-        performSearch();
+        m_browser->performSearch();
     });
     // The view commands validate the menus while the window may still be hidden, when no item may be chosen;
     // once it is shown, their shortcuts work again.
@@ -222,7 +222,7 @@ void TKController::changeType()
         m_browser->chooseType(toolbarTypeUID());
     updateTables();
     validateUIControls();
-    (void)itemPropertiesForTableViewSelectedRow(nullptr);
+    (void)m_browser->itemPropertiesForTableViewSelectedRow(nullptr);
     updateTableColumnsWithSelectedItem(QString());
     listViewColumnsVisiblityChanged();
     initTableColumnSorting();
@@ -245,14 +245,14 @@ void TKController::updateTypesPopup()
 void TKController::catgoiesUpdated()
 {
     noteStep(QStringLiteral("catgoiesUpdated"));
-    loadCategories();
+    m_browser->loadCategories();
     initContextualCategorySubMenu();
 }
 
 void TKController::categoriesUpdated()
 {
     updateTables();
-    loadTypes();
+    m_browser->loadTypes();
 }
 
 void TKController::showPanelScreen(void (TKController::*show)(), int row)
