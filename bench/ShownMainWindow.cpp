@@ -114,7 +114,7 @@ void ShownMainWindow::setSearchText(const QString& text)
 
 int ShownMainWindow::listedRows() const
 {
-    return m_controller->numberOfRowsInTableView();
+    return m_controller->recordBrowser().numberOfRowsInTableView();
 }
 
 void ShownMainWindow::paint()

@@ -3,7 +3,7 @@
 #include "app/MainMenus.h"
 #include "app/MenuItemTags.h"
 #include "app/RecordBrowser.h"
-#include "app/RecordListModel.h"
+#include "app/RecordBrowser/RecordListModel.h"
 #include "app/SplitLimits.h"
 #include "app/TKToolBarCustomView.h"
 #include "app/TSNCustomToolBar.h"

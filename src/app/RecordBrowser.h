@@ -4,6 +4,8 @@
 #include "facade/RecordFilterCounts.h"
 #include "model/TKIndexSet.h"
 
+#include <QHash>
+#include <QImage>
 #include <QMap>
 #include <QObject>
 #include <QString>
@@ -102,6 +104,15 @@ public:
     // The rows of the record list: none while it may not show records or neither the type pop-up nor the smart
     // types table has a choice; the dashboard's list while that is shown. An empty list says listShowsNothing().
     int numberOfRowsInTableView();
+    // The dictionaries of the records the list view shows, kept until asked with `recreate`; the list view's current
+    // record (-1 for none) into `selectedItemIndex` when given.
+    QVariantList itemsForSelectedCategoryAndType(bool recreate, int* selectedItemIndex);
+    // The local-only records of the list, and the favourites among the indexes.
+    QVariantList getLocalRecordsArray();
+    QVariantList getFavoriteRecordsArrayFromIndices(const TKIndexSet& indexes);
+    // The sort popover's choice and both pop-ups' entries again, for the records as they are now (none without
+    // records).
+    void reloadSortAndEntries();
     // The record of a row (empty past the list, or for an index the facade does not know).
     QVariantMap recordForRow(int row) const;
     // The list shown as last computed (the dashboard's while shown); none before the first.
@@ -116,6 +127,19 @@ public:
     // The ticked records by item index, with the dictionaries they were ticked with.
     QMap<std::uint32_t, QVariantMap>& tickedRecords() { return m_selectedRecords; }
     const QMap<std::uint32_t, QVariantMap>& tickedRecords() const { return m_selectedRecords; }
+    bool isItemTicked(std::uint32_t itemIndex) const { return m_selectedRecords.contains(itemIndex); }
+    // --- Ticking records (RecordBrowser/TickedRecords.cpp) ---
+    // While records are being ticked the rows show their check boxes.
+    bool isRecordsInEditState() const { return m_isRecordsInEditState; }
+    void setRecordsInEditState(bool editing) { m_isRecordsInEditState = editing; }
+    // Ticks or unticks the record of a row, kept with the dictionary the row shows; false for a row past the list.
+    bool tickRow(int row, const QVariantMap& record, bool ticked);
+    // Ticks every record of the list, or none when all of them are ticked already.
+    void toggleAllTicked();
+    // Whether the ticked records are as many as the list shows.
+    bool allRecordsTicked();
+    // Whether the list may show records now.
+    bool listMayShow() const { return m_listMayShow && m_listMayShow(); }
 
     // --- The selection (RecordBrowser/SelectionQueries.cpp) ---
     // Tree view rows: level 0 headings; level 1 record rows carrying their item index.
@@ -138,6 +162,8 @@ public:
     // The records of the filters and search in the list view's order (its first sort descriptor; none without
     // one), in title order for the other views.
     std::optional<TKIndexSet> sortedItemsForListView();
+    // The records the list view shows, in its order; none while the list may not show records.
+    TKIndexSet listViewItems();
     // The record of the list view's current row (none past the list's end).
     std::optional<std::uint32_t> listViewCurrentItem();
     // The selected record and its item index (-1 for none).
@@ -148,6 +174,18 @@ public:
     TKIndexSet indexSetForExporting(bool allRecords);
     bool validateWebLogin();
     bool validateEmailSingleRecord();
+
+    // --- The tree's rows (RecordBrowser/OutlineRows.cpp) ---
+    // The types at the top of the tree: those of the records under the category filter and search text; none
+    // while the list may not show records.
+    QVariantList outlineRootTypes();
+    // A type's record list in title order; kept until asked with `recreate`.
+    TKIndexSet itemsForOutlineViewType(const QString& typeUID, bool recreate);
+    // A type row's badge: its records under the category filter and search text.
+    int outlineBadgeCount(const QString& typeUID) const;
+    // A record row's dictionary (empty for an index the facade does not know) and an icon as the tree draws it.
+    QVariantMap outlineRecord(std::uint32_t item) const;
+    QImage outlineIcon(int iconID) const;
 
     // What the shown list and the pop-ups' counts were computed for.
     struct ListChoice {
@@ -225,6 +263,9 @@ private:
     std::optional<TKIndexSet> m_currentList;
     std::optional<TKIndexSet> m_dashboardItems;
     QMap<std::uint32_t, QVariantMap> m_selectedRecords;
+    bool m_isRecordsInEditState = false;
+    std::optional<QVariantList> m_listViewRecords;
+    QHash<QString, TKIndexSet> m_outlineRecordLists;
     std::optional<QVariantList> m_categoriesList;
     std::optional<QVariantList> m_typesList;
 };

@@ -2,8 +2,9 @@
 
 #include "app/MainWindow.h"
 #include "app/MasterPasswordStep.h"
+#include "app/RecordBrowser/ListViewTableModel.h"
+#include "app/RecordBrowser/RecordListModel.h"
 #include "app/RecordDetailsPane.h"
-#include "app/RecordListModel.h"
 #include "app/StartupPreferenceKeys.h"
 #include "app/StartupPromptPanels.h"
 #include "app/StartupWizardWindow.h"

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "app/RecordBrowser.h"
+#include "app/RecordBrowser/RecordRowHost.h"
+#include "app/RecordBrowser/TreeOutlineHost.h"
 #include "app/ScreenFactory.h"
 #include "editors/RecordDetailsHost.h"
 #include "facade/PreferenceArchive.h"
@@ -116,7 +118,9 @@ class TKController : public QObject,
                      public SettingsScreenHooks::SyncNavigation,
                      public SyncUiHooks,
                      public SyncServerDelegate,
-                     public RecordDetailsHost {
+                     public RecordDetailsHost,
+                     public RecordRowHost,
+                     public TreeOutlineHost {
     Q_OBJECT
 
 public:
@@ -321,17 +325,8 @@ public:
     virtual void addExtractAttachmentMenu(const QVariant& object);
     virtual void catgoiesUpdated();
     // --- Main window and the record list (TKController/UIAdditions.cpp, TKController/TableViewDatasource.cpp) ---
-    // Filter and sort state of the record list; the filter pop-ups set it.
-    // The record list's state lives in its browser; these forward to it.
+    // The record list's state and answers: filters, sort, rows, selection and ticked records.
     RecordBrowser& recordBrowser() const { return *m_browser; }
-    QString selectedCategoryUID() const { return m_browser->filteredCategoryID(); }
-    QString selectedTypeUID() const { return m_browser->filteredTypeID(); }
-    void setFilteredCategoryID(const QString& uid) { m_browser->setFilteredCategoryID(uid); }
-    void setFilteredTypeID(const QString& uid) { m_browser->setFilteredTypeID(uid); }
-    int recordSortType() const { return m_browser->recordSortType(); }
-    void setRecordSortType(int sortType) { m_browser->setRecordSortType(sortType); }
-    bool isShowOnlyFavoriteRecords() const { return m_browser->showOnlyFavoriteRecords(); }
-    void setIsShowOnlyFavoriteRecords(bool flag) { m_browser->setShowOnlyFavoriteRecords(flag); }
     void setMShouldCreateDatabase(bool flag) { m_shouldCreateDatabase = flag; }
     // The record details pane (the editors install it; none: the pane stays empty).
     void setRecordDetailsPane(RecordDetailsPane* pane) { m_recordDetailsPane = pane; }
@@ -343,11 +338,10 @@ public:
     void initWindowTitle();
     void initSubviews();
     SortDescriptor initTableColumnSortingkey(const QString& key) const { return SortDescriptor{key, true}; }
-    // The list table's sort descriptors, primary first.
-    QList<SortDescriptor> listSortDescriptors() const { return m_browser->listSortDescriptors(); }
+    // Sets the list table's sort descriptors, primary first, and shows the primary one in the header.
     void setListSortDescriptors(const QList<SortDescriptor>& descriptors);
     void updateTableColumnWidth();
-    bool shouldMask() const { return m_shouldMask; }
+    bool shouldMask() const override { return m_shouldMask; }
     void setShouldMask(bool flag);
     void selectedPopCategoryWithTitle(const QString& title);
     void selectedPopTypeWithTitle(const QString& title);
@@ -355,35 +349,15 @@ public:
     void userChanged(const QVariant& sender);
     void updateTableColumnsWithSelectedItem(const QString& identifier);
     void updateTableColumnWIthID(const QString& identifier, const QString& key);
-    // --- Record list filters and sort (RecordBrowser/RecordFilters.cpp), forwarded ---
+    // --- Record list filters and sort (RecordBrowser/RecordFilters.cpp) ---
     static inline const QString kLocalOnlyUID = RecordBrowser::kLocalOnlyUID;
     static inline const QString kFavoriteUID = RecordBrowser::kFavoriteUID;
     static constexpr int kFilterEntryRole = RecordBrowser::kFilterEntryRole;
-    QVariantList getFilteredCategores(bool rebuild) { return m_browser->getFilteredCategores(rebuild); }
-    void loadCategories() { m_browser->loadCategories(); }
-    void loadTypes() { m_browser->loadTypes(); }
     void reloadCategories() override { m_browser->reloadCategories(); }
-    virtual void reloadTypes() { m_browser->reloadTypes(); }
-    void changeCategory() { m_browser->changeCategory(); }
     // Re-reads the type choice after a synchronisation changed the types.
     void updateTypesPopup();
-    virtual void reloadSort() { m_browser->reloadSort(); }
-    void sortRecords() { m_browser->sortRecords(); }
-    // --- Selection queries of the record views (RecordBrowser/SelectionQueries.cpp), forwarded ---
+    // --- Selection queries of the record views (RecordBrowser/SelectionQueries.cpp) ---
     static inline const QString kWebLoginUID = RecordBrowser::kWebLoginUID;
-    bool isItemNotSelected() { return m_browser->isItemNotSelected(); }
-    std::optional<TKIndexSet> sortedItemsForListView() { return m_browser->sortedItemsForListView(); }
-    std::optional<QVariantMap> itemPropertiesForTableViewSelectedRow(std::int64_t* itemIndex)
-    {
-        return m_browser->itemPropertiesForTableViewSelectedRow(itemIndex);
-    }
-    QString typeUIDForTableViewSelectedRow(std::int64_t* itemIndex)
-    {
-        return m_browser->typeUIDForTableViewSelectedRow(itemIndex);
-    }
-    TKIndexSet indexSetForExporting(bool allRecords) { return m_browser->indexSetForExporting(allRecords); }
-    bool validateWebLogin() { return m_browser->validateWebLogin(); }
-    bool validateEmailSingleRecord() { return m_browser->validateEmailSingleRecord(); }
     // The Edit Categories and Edit Types panels, the view switch and the details pane (TKController/ViewCommands.cpp).
     virtual void displayEditCategoryPanel();
     virtual void displayEditTypesPanel();
@@ -391,37 +365,19 @@ public:
     virtual void changeView(int tag);
     virtual void toggleInfoView(bool show);
     // The record list (TableViewDatasource).
-    std::optional<TKIndexSet> itemsForDiscriptionTable(bool recreate)
-    {
-        return m_browser->itemsForDiscriptionTable(recreate);
-    }
-    QVariantList allTypesWithRecreateFlag(bool recreate) { return m_browser->allTypesWithRecreateFlag(recreate); }
-    QVariantList itemsForSelectedCategoryAndType(bool recreate, int* selectedItemIndex);
-    // The records the list view shows, in its order; the one of its current row (none past the list's end).
-    TKIndexSet listViewItems();
-    std::optional<std::uint32_t> listViewCurrentItem() { return m_browser->listViewCurrentItem(); }
-    QVariantList getLocalRecordsArray();
-    QVariantList getFavoriteRecordsArrayFromIndices(const TKIndexSet& indexes);
-    int numberOfRowsInTableView() { return m_browser->numberOfRowsInTableView(); }
-    std::optional<std::uint32_t> itemIndexForRow(int row) const { return m_browser->itemIndexForRow(row); }
-    QVariantMap recordForRow(int row) const { return m_browser->recordForRow(row); }
-    qreal requiredCellHeight() const { return m_requiredCellHeight; }
+    qreal requiredCellHeight() const override { return m_requiredCellHeight; }
     void tableViewSelectionDidChange();
     void selectRecordsAction();
     void selectAllRecords();
     void setEditingRecordsList(bool editing);
     void refreshSelectAllButton();
-    void recordListCellView(TSNRecordListCellView* row, bool didSelect);
+    void recordListCellView(TSNRecordListCellView* row, bool didSelect) override;
     // The star of a row: stores the record's new favourite mark (TKController/RecordChanges.cpp).
-    virtual void recordListCellViewDidToggleFavorite(TSNRecordListCellView* row);
-    bool isRecordsInEditState() const { return m_isRecordsInEditState; }
+    void recordListCellViewDidToggleFavorite(TSNRecordListCellView* row) override;
     bool animateSelectionMode() const { return m_animateSelectionMode; }
-    bool isItemTicked(std::uint32_t itemIndex) const { return m_selectedRecords.contains(itemIndex); }
-    const QMap<std::uint32_t, QVariantMap>& selectedRecords() const { return m_selectedRecords; }
     void showDashboardItems(const TKIndexSet& items, int feedbackType);
     void closeDashboardItems();
     void closeDashboardView() { closeDashboardItems(); }
-    const std::optional<TKIndexSet>& dashboardItems() const { return m_browser->dashboardItems(); }
     int currentFeedbackType() const { return m_currentFeedbackType; }
     void universalMaskAction();
     void updateUniversalMask();
@@ -844,11 +800,6 @@ private:
     QString toolbarTypeUID() const;
     // The toolbar type pop-up's entry (0, "All Types", before the window is made).
     int toolbarTypeEntry() const;
-    int shownViewTag() const { return m_browser->shownViewTag(); }
-    std::optional<std::uint32_t> selectedColumnRecord() { return m_browser->selectedColumnRecord(); }
-    std::optional<std::uint32_t> selectedTreeRecord() const { return m_browser->selectedTreeRecord(); }
-    QString searchText() const { return m_browser->searchText(); }
-    const TKIndexSet* listInUse() const { return m_browser->listInUse(); }
     // The list and the details pane of the page shown, reloaded for the records and filters as they are now.
     void reloadRecordViews();
     // The details pane never shows a record the list does not: after the list's reload the record it shows keeps
@@ -857,14 +808,11 @@ private:
     // The record list's state, and the parts of it other files of the controller still change in place.
     RecordBrowser* m_browser = new RecordBrowser(this);
     using ListRefresh = RecordBrowser::ListRefresh;
-    std::optional<TKIndexSet>& m_dashboardItems = m_browser->dashboardItemsForChange();
     QMap<std::uint32_t, QVariantMap>& m_selectedRecords = m_browser->tickedRecords();
     bool m_shouldMask = false;
     int m_currentFeedbackType = 0;
-    bool m_isRecordsInEditState = false;
     bool m_animateSelectionMode = false;
     qreal m_requiredCellHeight = 0;
-    std::optional<QVariantList> m_listViewRecords;
     RecordDetailsPane* m_recordDetailsPane = nullptr;
     RecordListModel* m_recordListModel = nullptr;
     RecordListDelegate* m_recordListDelegate = nullptr;
@@ -1027,22 +975,13 @@ public:
     void animateSyncButton(bool animate);
     SyncButtonSpin& syncButtonSpin();
 
-    // The tree view: the model over the controller's answers below (none before the window is set up).
+    // The tree view: the model over the browser's rows (none before the window is set up).
     TreeOutlineModel* treeOutlineModel() const { return m_treeOutlineModel; }
-    // The types at the top of the tree: those of the records under the category filter and search text; none
-    // while the lock hides the data or before start-up made the database.
-    QVariantList outlineRootTypes();
-    // A type's record list in title order; kept until asked with `recreate`.
-    TKIndexSet itemsForOutlineViewType(const QString& typeUID, bool recreate);
-    // A type row's badge: its records under the category filter and search text.
-    int outlineBadgeCount(const QString& typeUID);
     // Rows show no text, icon or badge while the device-sync panel is up.
-    bool outlineHidesValues();
-    QVariantMap outlineRecord(std::uint32_t item);
-    QImage outlineIcon(int iconID);
+    bool outlineHidesValues() override;
     // A record dropped onto a type takes the type and its icon and loses its own field labels; false (nothing
     // changed) for an item index that names no stored record or a drop on no type.
-    bool outlineAcceptDrop(std::uint32_t item, const QVariantMap& type);
+    bool outlineAcceptDrop(std::uint32_t item, const QVariantMap& type) override;
     void outlineViewSelectionDidChange();
     // The contextual menu of a right click in the tree: none for a type row or an empty place; for a record the
     // record's menu with its type and category ticked, the record selected.
@@ -1069,7 +1008,6 @@ private:
     int m_selectedRow = 0;
     bool m_puttingBackLeftPaneSelection = false;
     TreeOutlineModel* m_treeOutlineModel = nullptr;
-    QHash<QString, TKIndexSet> m_outlineRecordLists;
     QVariantList m_receivedRecordSummaries;
     ReceivedRecordsOutline* m_receivedOutline = nullptr;
     // ===== end of left pane, screens and the tree view =====
@@ -1093,14 +1031,13 @@ public:
     QString listViewTypeName() const;
     // The list view's title of the column: the label of the field in the type chosen for the columns, or in the
     // one type the record filter shows; else the general one.
-    QString listViewColumnTitle(int column) const;
+    QString listViewColumnTitle(int column) const override;
 
     // View commands (the sender's state or title is read from the window's controls).
     void toggleInfoViewFromMenu();
     void unmask();
     void unmaskFromMenu();
     void changeType();
-    void performSearch() { m_browser->performSearch(); }
     void categoriesUpdated();
     void displayOptionsPanel();
     void displayUserAccount();

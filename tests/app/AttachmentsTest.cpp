@@ -1,7 +1,7 @@
 #include "ControllerFixture.h"
 
+#include "app/RecordBrowser/RecordListModel.h"
 #include "app/RecordDetailsPane.h"
-#include "app/RecordListModel.h"
 #include "platform/AtomicFile.h"
 #include "platform/Paths.h"
 #include "platform/SafePath.h"

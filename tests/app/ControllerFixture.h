@@ -206,7 +206,7 @@ protected:
         made.initSubviews();
         made.mainWindow()->resize(1000, 640);
         made.mainWindow()->show();
-        made.reloadTypes();
+        made.recordBrowser().reloadTypes();
         made.reloadCategories();
         made.reloadRecordTable();
         return made;

@@ -3,7 +3,7 @@
 #include "ControllerFixture.h"
 
 #include "app/MainWindow.h"
-#include "app/RecordListModel.h"
+#include "app/RecordBrowser/RecordListModel.h"
 #include "editors/TSNRecordDetailsViewController.h"
 #include "facade/StoredItemKeys.h"
 #include "platform/AlertPresenter.h"

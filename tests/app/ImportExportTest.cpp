@@ -607,16 +607,16 @@ protected:
     // Ticks the record's row in selection mode, as its check box does.
     void tick(const QString& title)
     {
-        if (!controller->isRecordsInEditState())
+        if (!controller->recordBrowser().isRecordsInEditState())
             controller->setEditingRecordsList(true);
         QVariantMap record;
         ASSERT_EQ(facade().propertiesofItem(itemIndexOf(title), &record), FacadeResult::Success);
-        const std::optional<TKIndexSet> list = controller->itemsForDiscriptionTable(false);
+        const std::optional<TKIndexSet> list = controller->recordBrowser().itemsForDiscriptionTable(false);
         ASSERT_TRUE(list.has_value());
         TSNRecordListCellView cell;
         cell.setRecordDictionary(record, int(list->indeces().indexOf(itemIndexOf(title))));
         controller->recordListCellView(&cell, true);
-        ASSERT_EQ(controller->selectedRecords().size(), 1);
+        ASSERT_EQ(controller->recordBrowser().tickedRecords().size(), 1);
     }
     // Gives the first record an attachment file.
     void attachToARecord()

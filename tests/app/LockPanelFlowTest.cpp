@@ -2,7 +2,7 @@
 
 #include "app/LockPanelPreferenceKeys.h"
 #include "app/MenuItemTags.h"
-#include "app/RecordListModel.h"
+#include "app/RecordBrowser/RecordListModel.h"
 #include "app/TSNLeftPaneCellView.h"
 #include "cloud/TSNServerCommunicator.h"
 #include "editors/TSNRecordDetailsViewController.h"

@@ -129,9 +129,9 @@ protected:
 
     void tick(const QStringList& titles)
     {
-        if (!controller->isRecordsInEditState())
+        if (!controller->recordBrowser().isRecordsInEditState())
             controller->setEditingRecordsList(true);
-        const TKIndexSet listed = *controller->itemsForDiscriptionTable(false);
+        const TKIndexSet listed = *controller->recordBrowser().itemsForDiscriptionTable(false);
         for (const QString& title : titles) {
             QVariantMap record;
             ASSERT_EQ(facade().propertiesofItem(itemIndexOf(title), &record), FacadeResult::Success);
@@ -142,7 +142,7 @@ protected:
     }
     void selectRecord(const QString& title)
     {
-        const TKIndexSet listed = *controller->itemsForDiscriptionTable(false);
+        const TKIndexSet listed = *controller->recordBrowser().itemsForDiscriptionTable(false);
         const int row = int(listed.indeces().indexOf(itemIndexOf(title)));
         controller->mainWindow()->mColumnViewDescriptionTable->selectionModel()->setCurrentIndex(
             controller->recordListModel()->index(row), QItemSelectionModel::ClearAndSelect);

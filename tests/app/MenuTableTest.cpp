@@ -70,7 +70,7 @@ void threeListRows(MenusFixture& f)
 void twoTicked(MenusFixture& f)
 {
     f.controller->setEditingRecordsList(true);
-    const TKIndexSet shown = *f.controller->itemsForDiscriptionTable(false);
+    const TKIndexSet shown = *f.controller->recordBrowser().itemsForDiscriptionTable(false);
     for (const QString& title : {QStringLiteral("Bank portal"), QStringLiteral("Office wiki")}) {
         QVariantMap record;
         ASSERT_EQ(f.facade().propertiesofItem(f.itemIndexOf(title), &record), FacadeResult::Success);
@@ -78,7 +78,7 @@ void twoTicked(MenusFixture& f)
         cell.setRecordDictionary(record, int(shown.indeces().indexOf(f.itemIndexOf(title))));
         f.controller->recordListCellView(&cell, true);
     }
-    ASSERT_EQ(f.controller->selectedRecords().size(), 2);
+    ASSERT_EQ(f.controller->recordBrowser().tickedRecords().size(), 2);
 }
 void locked(MenusFixture& f)
 {

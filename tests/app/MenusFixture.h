@@ -54,7 +54,7 @@ public:
 
     void selectColumnRecord(const QString& title)
     {
-        const TKIndexSet shown = *controller->itemsForDiscriptionTable(false);
+        const TKIndexSet shown = *controller->recordBrowser().itemsForDiscriptionTable(false);
         const int row = int(shown.indeces().indexOf(itemIndexOf(title)));
         select(*window->mColumnViewDescriptionTable, {controller->recordListModel()->index(row)});
     }

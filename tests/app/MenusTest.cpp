@@ -368,7 +368,7 @@ TEST_F(MenusFixture, ATypeChangeDropsLabelsOnEverySelectedRowAndACategoryChangeK
         ASSERT_EQ(facade().replaceItem(record, item, false), FacadeResult::Success);
     }
     showList();
-    const TKIndexSet listOrder = *controller->sortedItemsForListView();
+    const TKIndexSet listOrder = *controller->recordBrowser().sortedItemsForListView();
     QList<int> rows;
     for (int row = 0; row < listOrder.count(); ++row) {
         const QString title =

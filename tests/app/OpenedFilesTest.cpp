@@ -123,7 +123,7 @@ TEST_F(OpenedFilesTest, FilesOpenedDuringTheLockStepWaitAndOnlyTheLastIsImported
 TEST_F(OpenedFilesTest, TheRequestStartsAWebLoginInTheChosenCategory)
 {
     RecordingController& controller = startUnlocked();
-    const QVariantList entries = controller.getFilteredCategores(false);
+    const QVariantList entries = controller.recordBrowser().getFilteredCategores(false);
     int business = -1;
     for (int i = 0; i < entries.size(); ++i) {
         if (entries.at(i).toMap().value(kItemUID).toString() == GuiFixture::kBusinessUID)

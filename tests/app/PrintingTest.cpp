@@ -540,7 +540,7 @@ TEST_F(PrintCommandsTest, RecordPrintShowsMarkupInAValueAsTyped)
     const QString typed = QStringLiteral("<b>&\"bold\"</b> <img src=\"http://127.0.0.1:9/a.png\">");
     setField(QStringLiteral("Mail account"), 1, typed);
     controller->reloadRecordTable();
-    const TKIndexSet shown = *controller->itemsForDiscriptionTable(false);
+    const TKIndexSet shown = *controller->recordBrowser().itemsForDiscriptionTable(false);
     const int row = int(shown.indeces().indexOf(itemIndexOf(QStringLiteral("Mail account"))));
     select(*window->mColumnViewDescriptionTable, {controller->recordListModel()->index(row)});
     QApplication::processEvents();
@@ -570,7 +570,7 @@ TEST_F(PrintCommandsTest, TickedRecordsPrintInListOrderWithTheFooter)
     controller->setEditingRecordsList(true);
     QStringList ticked{titles[3], titles[0], titles[1]};
     for (const QString& title : ticked) {
-        const std::optional<TKIndexSet> list = controller->itemsForDiscriptionTable(false);
+        const std::optional<TKIndexSet> list = controller->recordBrowser().itemsForDiscriptionTable(false);
         ASSERT_TRUE(list.has_value());
         TSNRecordListCellView cell;
         QVariantMap record;
@@ -593,7 +593,7 @@ TEST_F(PrintCommandsTest, TickedRecordsPrintInListOrderWithTheFooter)
         }
     }
     // List order: the order of the rows shown.
-    const std::optional<TKIndexSet> list = controller->itemsForDiscriptionTable(false);
+    const std::optional<TKIndexSet> list = controller->recordBrowser().itemsForDiscriptionTable(false);
     ASSERT_TRUE(list.has_value());
     QStringList listOrder;
     for (const std::uint32_t item : list->indeces()) {

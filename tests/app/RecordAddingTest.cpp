@@ -3,8 +3,8 @@
 #include "ControllerFixture.h"
 
 #include "app/MainWindow.h"
+#include "app/RecordBrowser/RecordListModel.h"
 #include "app/RecordDetailsPane.h"
-#include "app/RecordListModel.h"
 #include "facade/StoredItemKeys.h"
 #include "model/LocalizedNames.h"
 #include "platform/AlertPresenter.h"
@@ -147,7 +147,7 @@ TEST_F(RecordAddingFixture, DuplicatingBankGivesBankCopySelectedAndNotInEditMode
     ASSERT_EQ(facade().replaceItem(renamed, bank, false), FacadeResult::Success);
     controller->reloadRecordTable();
     QListView& list = *controller->mainWindow()->mColumnViewDescriptionTable;
-    const int bankRow = int(controller->itemsForDiscriptionTable(true)->indeces().indexOf(bank));
+    const int bankRow = int(controller->recordBrowser().itemsForDiscriptionTable(true)->indeces().indexOf(bank));
     list.selectionModel()->setCurrentIndex(
         controller->recordListModel()->index(bankRow), QItemSelectionModel::ClearAndSelect);
     const int before = int(facade().mItems().size());
@@ -197,7 +197,7 @@ TEST_P(ColumnRecordControlTest, ActsOnTheSelectedRecord)
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     QListView& list = *window.mColumnViewDescriptionTable;
-    const int row = int(controller->itemsForDiscriptionTable(true)->indeces().indexOf(
+    const int row = int(controller->recordBrowser().itemsForDiscriptionTable(true)->indeces().indexOf(
         itemIndexOf(QStringLiteral("Office wiki"))));
     list.setFocus();
     list.selectionModel()->setCurrentIndex(controller->recordListModel()->index(row), QItemSelectionModel::ClearAndSelect);
@@ -244,7 +244,7 @@ TEST_F(RecordAddingFixture, TheDeleteKeyInTheSearchFieldEditsTheTextOnly)
 TEST_F(RecordAddingFixture, TheRowOfARecordIsItsPlaceInTheListAndZeroWhenNotListed)
 {
     const QVariant travel = recordAt(itemIndexOf(QStringLiteral("Travel cover"))).value(kRecordUniqueID);
-    const std::optional<TKIndexSet> list = controller->itemsForDiscriptionTable(true);
+    const std::optional<TKIndexSet> list = controller->recordBrowser().itemsForDiscriptionTable(true);
     ASSERT_TRUE(list);
     EXPECT_EQ(
         controller->listIndexForRecord(travel), list->indeces().indexOf(itemIndexOf(QStringLiteral("Travel cover"))));
@@ -273,7 +273,7 @@ TEST_F(RecordAddingFixture, IndexConversionsKeepOrderSkipWhatNamesNoRecordAndNee
 
     // A search that matches nothing empties the current list; every array then gives nothing.
     controller->mainWindow()->searchField()->setText(QStringLiteral("no record has this"));
-    (void)controller->itemsForDiscriptionTable(true);
+    (void)controller->recordBrowser().itemsForDiscriptionTable(true);
     EXPECT_TRUE(controller->recordsFromIndicies(asked).isEmpty());
     EXPECT_EQ(controller->indexSetFromIndicies(asked).count(), 0);
 }

@@ -7,10 +7,10 @@
 #include "app/MainWindow.h"
 #include "app/OlderRecordEditor.h"
 #include "app/QRFPasteboardExchange.h"
+#include "app/RecordBrowser/RecordListModel.h"
 #include "app/RecordChangeHooks.h"
 #include "app/RecordDetailsPane.h"
 #include "app/RecordFileExport.h"
-#include "app/RecordListModel.h"
 #include "app/ShareRecordsPasswordWindow.h"
 #include "editors/TSNMoveRecordsWindowController.h"
 #include "facade/StoredItemKeys.h"
@@ -93,14 +93,14 @@ public:
 
     int rowOf(const QString& title)
     {
-        const std::optional<TKIndexSet> list = controller->itemsForDiscriptionTable(false);
+        const std::optional<TKIndexSet> list = controller->recordBrowser().itemsForDiscriptionTable(false);
         return list ? int(list->indeces().indexOf(itemIndexOf(title))) : -1;
     }
 
     // Ticks the rows of the records in selection mode, as their check boxes do.
     void tick(const QStringList& titles)
     {
-        if (!controller->isRecordsInEditState())
+        if (!controller->recordBrowser().isRecordsInEditState())
             controller->setEditingRecordsList(true);
         for (const QString& title : titles) {
             TSNRecordListCellView cell;
@@ -151,8 +151,8 @@ TEST_F(RecordChangesFixture, DuplicatingTwoTickedRecordsAddsTwoCopiesAndClearsTh
     EXPECT_EQ(alerts.alerts().first().title, QString());
     EXPECT_EQ(alerts.alerts().first().message, QStringLiteral("Duplicated 2 records"));
     EXPECT_EQ(alerts.alerts().first().defaultButton, QStringLiteral("OK"));
-    EXPECT_TRUE(controller->selectedRecords().isEmpty());
-    EXPECT_FALSE(controller->isRecordsInEditState());
+    EXPECT_TRUE(controller->recordBrowser().tickedRecords().isEmpty());
+    EXPECT_FALSE(controller->recordBrowser().isRecordsInEditState());
 }
 
 TEST_F(RecordChangesFixture, MovingToACategorySetsItAndStampsTheChange)
@@ -177,7 +177,7 @@ TEST_F(RecordChangesFixture, MovingToACategorySetsItAndStampsTheChange)
     EXPECT_FALSE(after.value(fieldKey(9)).toString().isEmpty());
     EXPECT_EQ(messages(), QStringList{"Moved 2 records"});
     EXPECT_EQ(alerts.alerts().first().title, QStringLiteral("Tessarin Dadi"));
-    EXPECT_TRUE(controller->selectedRecords().isEmpty());
+    EXPECT_TRUE(controller->recordBrowser().tickedRecords().isEmpty());
 }
 
 TEST_F(RecordChangesFixture, MovingToATypeTakesItsIconAndItsDefinitionsOfTheLabelledFields)
@@ -251,7 +251,7 @@ TEST_F(RecordChangesFixture, CancellingTheMoveWindowChangesNothing)
     controller->moveRecordsToCategory(); // the window answers nothing
     EXPECT_EQ(record(QStringLiteral("Car insurance")), before);
     EXPECT_TRUE(alerts.alerts().isEmpty());
-    EXPECT_EQ(controller->selectedRecords().size(), 1);
+    EXPECT_EQ(controller->recordBrowser().tickedRecords().size(), 1);
 }
 
 // A change the database does not take is reported; duplicate and move then claim no success and keep the ticks.
@@ -268,7 +268,7 @@ TEST_P(FailedChangeTest, ShowsTheErrorAndNoSuccessAndKeepsTheTicks)
     failSaves();
     GetParam().command(*this);
     EXPECT_EQ(messages(), QStringList{kFailureMessage});
-    EXPECT_EQ(controller->selectedRecords().size(), 2);
+    EXPECT_EQ(controller->recordBrowser().tickedRecords().size(), 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, FailedChangeTest,
@@ -469,16 +469,16 @@ TEST_F(RecordChangesFixture, DeleteAsksFirstAndNoKeepsRecordsAndTicks)
     EXPECT_EQ(question.defaultButton, QStringLiteral("No"));
     EXPECT_EQ(question.alternateButton, QStringLiteral("Yes"));
     EXPECT_EQ(facade().mItems().size(), GuiFixture::recordTitles().size());
-    EXPECT_EQ(controller->selectedRecords().size(), 2);
-    EXPECT_TRUE(controller->isRecordsInEditState());
+    EXPECT_EQ(controller->recordBrowser().tickedRecords().size(), 2);
+    EXPECT_TRUE(controller->recordBrowser().isRecordsInEditState());
 
     alerts.answerNext(kAlertAlternateReturn); // Yes
     controller->deleteSlectedRecords();
     EXPECT_EQ(facade().mItems().size(), GuiFixture::recordTitles().size() - 2);
     EXPECT_FALSE(titlesShown().contains(QStringLiteral("Car insurance")));
     EXPECT_FALSE(titlesShown().contains(QStringLiteral("Mail account")));
-    EXPECT_FALSE(controller->isRecordsInEditState());
-    EXPECT_TRUE(controller->selectedRecords().isEmpty());
+    EXPECT_FALSE(controller->recordBrowser().isRecordsInEditState());
+    EXPECT_TRUE(controller->recordBrowser().tickedRecords().isEmpty());
 }
 
 TEST_F(RecordChangesFixture, DeletingUnderADashboardListRecomputesItBeforeTheRefresh)
@@ -541,7 +541,7 @@ TEST_F(RecordChangesFixture, UnstarringUnderTheFavoritesFilterDropsTheRow)
 {
     MainWindow& window = *controller->mainWindow();
     window.categoriesPopup()->setCurrentIndex(window.categoriesPopup()->count() - 1); // Favorites
-    controller->changeCategory();
+    controller->recordBrowser().changeCategory();
     ASSERT_EQ(titlesShown(), QStringList{"Bank portal"});
     TSNRecordListCellView cell;
     cell.setRecordDictionary(record(QStringLiteral("Bank portal")), 0);
@@ -672,7 +672,7 @@ TEST_P(RefusedNameTest, AsksForANameAndWritesNoFile)
         alerts.alerts().first().message, QStringLiteral("Please, enter a name for qRF file that is to be emailed"));
     EXPECT_TRUE(exporter.exportedPath.isEmpty());
     EXPECT_TRUE(filesLeft().isEmpty());
-    EXPECT_TRUE(controller->isRecordsInEditState());
+    EXPECT_TRUE(controller->recordBrowser().isRecordsInEditState());
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, RefusedNameTest, ::testing::Values("", "a/b", "../x", ".x", ".", ".."));
@@ -693,8 +693,8 @@ TEST_F(MailExportFixture, WithoutAnExporterTheExportFailsAndLeavesNoFile)
     EXPECT_EQ(alerts.alerts().first().title, QStringLiteral("Export Error"));
     EXPECT_EQ(alerts.alerts().first().message, QStringLiteral("Could not Export File"));
     EXPECT_TRUE(filesLeft().isEmpty());
-    EXPECT_TRUE(controller->isRecordsInEditState());
-    EXPECT_EQ(controller->selectedRecords().size(), 1);
+    EXPECT_TRUE(controller->recordBrowser().isRecordsInEditState());
+    EXPECT_EQ(controller->recordBrowser().tickedRecords().size(), 1);
 }
 
 TEST_F(MailExportFixture, AFailedExportLeavesNoFile)
@@ -731,7 +731,7 @@ TEST_F(MailExportFixture, TheTickedRecordsAreMailedInAPrivateFileRemovedAfterwar
     EXPECT_FALSE(QFile::exists(path));
     EXPECT_TRUE(filesLeft().isEmpty());
     EXPECT_TRUE(alerts.alerts().isEmpty());
-    EXPECT_FALSE(controller->isRecordsInEditState());
+    EXPECT_FALSE(controller->recordBrowser().isRecordsInEditState());
     EXPECT_TRUE(controller->shareRecordsPasswordWindow().passwordField()->text().isEmpty());
 }
 
@@ -763,7 +763,7 @@ TEST_F(MailExportFixture, CancelExportsNothing)
     window.cancelButton()->click();
     EXPECT_TRUE(exporter.exportedPath.isEmpty());
     EXPECT_TRUE(window.passwordField()->text().isEmpty());
-    EXPECT_TRUE(controller->isRecordsInEditState());
+    EXPECT_TRUE(controller->recordBrowser().isRecordsInEditState());
 }
 
 // --- Commands whose subsystem is not installed ---
@@ -800,7 +800,7 @@ TEST_P(UnavailableCommandTest, SaysSoAndOpensAndWritesNothing)
     EXPECT_TRUE(exporter.exportedPath.isEmpty());
     EXPECT_TRUE(exporter.mailed.isEmpty());
     EXPECT_TRUE(filesLeft().isEmpty());
-    EXPECT_TRUE(controller->isRecordsInEditState());
+    EXPECT_TRUE(controller->recordBrowser().isRecordsInEditState());
 }
 
 INSTANTIATE_TEST_SUITE_P(Buttons, UnavailableCommandTest,

@@ -22,7 +22,7 @@ using CommandsFixture = MenusFixture;
 TEST_F(CommandsFixture, CopyOfThreeListRowsExportsTheirRecordsInRowOrderOnce)
 {
     selectListRows({4, 0, 2});
-    const TKIndexSet sorted = *controller->sortedItemsForListView();
+    const TKIndexSet sorted = *controller->recordBrowser().sortedItemsForListView();
     controller->copy();
     ASSERT_EQ(exchange.exports.size(), 1);
     EXPECT_EQ(exchange.exports.first().indeces(),
@@ -69,7 +69,7 @@ TEST_F(CommandsFixture, ACutWhoseExportFailsDeletesNothing)
 TEST_F(CommandsFixture, ACutFromTheTopRowDeletesAfterTheExportAndSelectsRowZero)
 {
     selectListRows({0, 1});
-    const TKIndexSet sorted = *controller->sortedItemsForListView();
+    const TKIndexSet sorted = *controller->recordBrowser().sortedItemsForListView();
     const QStringList cut{titleAt(sorted.indexAtIndex(0)), titleAt(sorted.indexAtIndex(1))};
     controller->cut();
     ASSERT_EQ(exchange.exports.size(), 1);

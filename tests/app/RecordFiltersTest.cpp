@@ -3,11 +3,11 @@
 #include "ControllerFixture.h"
 
 #include "app/MainWindow.h"
-#include "widgets/Popover.h"
-#include "app/RecordListModel.h"
+#include "app/RecordBrowser/RecordListModel.h"
 #include "facade/StoredItemKeys.h"
 #include "model/LocalizedNames.h"
 #include "widgets/Bundle.h"
+#include "widgets/Popover.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -113,7 +113,7 @@ TEST_F(RecordFiltersFixture, EntriesCountTheRecordsOfTheOtherFilterAndTheSearch)
     choose(*window->typesPopup(), QStringLiteral("All Types"));
     window->searchField()->setText(QStringLiteral("insurance"));
     controller->reloadCategories();
-    controller->reloadTypes();
+    controller->recordBrowser().reloadTypes();
     EXPECT_EQ(titles(*window->categoriesPopup()),
         (QStringList{"All Categories (2)", "Personal (2)", "Local Only (0)", "Favorites (0)"}));
     EXPECT_EQ(titles(*window->typesPopup()), (QStringList{"All Types (2)", "Insurance (2)"}));
@@ -122,9 +122,9 @@ TEST_F(RecordFiltersFixture, EntriesCountTheRecordsOfTheOtherFilterAndTheSearch)
 TEST_F(RecordFiltersFixture, WithFavoritesOnTypeCountsIgnoreTheCategory)
 {
     // Personal holds no favourite; the one favourite (a Business web login) still counts.
-    controller->setFilteredCategoryID(GuiFixture::kPersonalUID);
-    controller->setIsShowOnlyFavoriteRecords(true);
-    controller->loadTypes();
+    controller->recordBrowser().setFilteredCategoryID(GuiFixture::kPersonalUID);
+    controller->recordBrowser().setShowOnlyFavoriteRecords(true);
+    controller->recordBrowser().loadTypes();
     EXPECT_EQ(titles(*window->typesPopup()), (QStringList{"All Types (1)", "Web Logins (1)"}));
 }
 
@@ -140,10 +140,10 @@ TEST_F(RecordFiltersFixture, TypeItemsCarryIconsOfTwentyFour)
 
 TEST_F(RecordFiltersFixture, EntriesAreKeptUntilRebuiltAndFacadeCategoriesAreNotChanged)
 {
-    const QVariantList first = controller->getFilteredCategores(false);
-    controller->setFilteredTypeID(GuiFixture::kInsuranceUID);
-    EXPECT_EQ(controller->getFilteredCategores(false), first);
-    EXPECT_NE(controller->getFilteredCategores(true), first);
+    const QVariantList first = controller->recordBrowser().getFilteredCategores(false);
+    controller->recordBrowser().setFilteredTypeID(GuiFixture::kInsuranceUID);
+    EXPECT_EQ(controller->recordBrowser().getFilteredCategores(false), first);
+    EXPECT_NE(controller->recordBrowser().getFilteredCategores(true), first);
     for (const QVariant& category : facade().categories())
         EXPECT_FALSE(category.toMap().contains(QStringLiteral("ItemCount")));
     const QVariantMap all = first.first().toMap();
@@ -174,9 +174,9 @@ TEST_P(CategoryChoiceTest, SetsTheFilterStateStoresItAndListsItsRows)
     controller->reloadCategories();
 
     choose(*window->categoriesPopup(), QString::fromLatin1(GetParam().entry));
-    EXPECT_EQ(controller->selectedCategoryUID(), GetParam().categoryUID);
+    EXPECT_EQ(controller->recordBrowser().filteredCategoryID(), GetParam().categoryUID);
     EXPECT_EQ(facade().isLocalOnlySelected(), GetParam().localOnly);
-    EXPECT_EQ(controller->isShowOnlyFavoriteRecords(), GetParam().favourites);
+    EXPECT_EQ(controller->recordBrowser().showOnlyFavoriteRecords(), GetParam().favourites);
     FacadeResult code = FacadeResult::Success;
     EXPECT_EQ(facade().isFavoriteCategory(&code), GetParam().favourites);
     EXPECT_EQ(facade().selectedCategory(&code), GetParam().categoryUID.isEmpty() ? QString() : GetParam().categoryUID);
@@ -200,7 +200,7 @@ TEST_F(RecordFiltersFixture, TypeChoiceFiltersRecountsCategoriesAndIsStored)
 {
     choose(*window->categoriesPopup(), kBusiness);
     choose(*window->typesPopup(), QStringLiteral("Insurance"));
-    EXPECT_EQ(controller->selectedTypeUID(), GuiFixture::kInsuranceUID);
+    EXPECT_EQ(controller->recordBrowser().filteredTypeID(), GuiFixture::kInsuranceUID);
     FacadeResult code = FacadeResult::Success;
     EXPECT_EQ(facade().selectedType(&code), GuiFixture::kInsuranceUID);
     EXPECT_EQ(titlesShown(), QStringList{"Travel cover"});
@@ -208,7 +208,7 @@ TEST_F(RecordFiltersFixture, TypeChoiceFiltersRecountsCategoriesAndIsStored)
 
     // Back to every type: the stored type is removed.
     choose(*window->typesPopup(), QStringLiteral("All Types"));
-    EXPECT_TRUE(controller->selectedTypeUID().isEmpty());
+    EXPECT_TRUE(controller->recordBrowser().filteredTypeID().isEmpty());
     EXPECT_TRUE(facade().selectedType(&code).isEmpty());
 }
 
@@ -258,7 +258,7 @@ TEST_P(TypePopupDoors, OneTypeFiltersTheRowsAndNamesTheColumns)
 
     chooseStarting(door, insurance);
     EXPECT_EQ(titlesShown(), (QStringList{"Car insurance", "Home insurance", "Travel cover"}));
-    EXPECT_EQ(controller->selectedTypeUID(), GuiFixture::kInsuranceUID);
+    EXPECT_EQ(controller->recordBrowser().filteredTypeID(), GuiFixture::kInsuranceUID);
     EXPECT_TRUE(window->typesPopup()->currentText().startsWith(insurance))
         << window->typesPopup()->currentText().toStdString();
     EXPECT_TRUE(window->toolbarTypesPopup()->currentText().startsWith(insurance))
@@ -269,7 +269,7 @@ TEST_P(TypePopupDoors, OneTypeFiltersTheRowsAndNamesTheColumns)
 
     chooseStarting(door, QStringLiteral("All Types"));
     EXPECT_EQ(titlesShown().size(), 6);
-    EXPECT_TRUE(controller->selectedTypeUID().isEmpty());
+    EXPECT_TRUE(controller->recordBrowser().filteredTypeID().isEmpty());
     EXPECT_EQ(window->typesPopup()->currentIndex(), 0);
     EXPECT_EQ(window->toolbarTypesPopup()->currentIndex(), 0);
     EXPECT_EQ(columnTitle(3), LocalizedNames::fieldLabel(1));
@@ -286,7 +286,7 @@ TEST_F(RecordFiltersFixture, ACategoryThatDropsOutStaysTheFilterWithTheFirstItem
     window->searchField()->setText(QStringLiteral("Bank"));
     controller->reloadCategories();
     EXPECT_EQ(window->categoriesPopup()->currentIndex(), 0);
-    EXPECT_EQ(controller->selectedCategoryUID(), GuiFixture::kPersonalUID);
+    EXPECT_EQ(controller->recordBrowser().filteredCategoryID(), GuiFixture::kPersonalUID);
 }
 
 // --- Kept over a restart ---
@@ -295,19 +295,19 @@ TEST_F(RecordFiltersFixture, ANewControllerBringsBackCategoryTypeAndSort)
 {
     choose(*window->categoriesPopup(), kPersonal);
     choose(*window->typesPopup(), QStringLiteral("Insurance"));
-    controller->sortRecords();
+    controller->recordBrowser().sortRecords();
     window->sortChoices()->button(4)->click();
     window->sortOrderToggle()->click();
     ASSERT_FALSE(controller->isSortInAsscendingOrder());
 
     RecordingController& again = restartWithSavedFilters();
-    again.reloadSort();
+    again.recordBrowser().reloadSort();
     MainWindow& shown = *again.mainWindow();
-    EXPECT_EQ(again.selectedCategoryUID(), GuiFixture::kPersonalUID);
-    EXPECT_EQ(again.selectedTypeUID(), GuiFixture::kInsuranceUID);
+    EXPECT_EQ(again.recordBrowser().filteredCategoryID(), GuiFixture::kPersonalUID);
+    EXPECT_EQ(again.recordBrowser().filteredTypeID(), GuiFixture::kInsuranceUID);
     EXPECT_EQ(shown.typesPopup()->currentText(), QStringLiteral("Insurance (2)"));
     EXPECT_EQ(shown.categoriesPopup()->currentText(), QStringLiteral("Personal (2)"));
-    EXPECT_EQ(again.recordSortType(), 4);
+    EXPECT_EQ(again.recordBrowser().recordSortType(), 4);
     EXPECT_TRUE(again.isSortInAsscendingOrder());
     EXPECT_TRUE(shown.sortOrderToggle()->isChecked());
 }
@@ -316,8 +316,8 @@ TEST_F(RecordFiltersFixture, ANewControllerBringsBackFavorites)
 {
     choose(*window->categoriesPopup(), QStringLiteral("Favorites"));
     RecordingController& again = restartWithSavedFilters();
-    EXPECT_TRUE(again.isShowOnlyFavoriteRecords());
-    EXPECT_TRUE(again.selectedCategoryUID().isEmpty());
+    EXPECT_TRUE(again.recordBrowser().showOnlyFavoriteRecords());
+    EXPECT_TRUE(again.recordBrowser().filteredCategoryID().isEmpty());
     EXPECT_EQ(again.mainWindow()->categoriesPopup()->currentText(), QStringLiteral("Favorites (1)"));
 }
 
@@ -326,11 +326,11 @@ TEST_F(RecordFiltersFixture, ANewControllerBringsBackFavorites)
 TEST_F(RecordFiltersFixture, SortPopoverShowsTheStoredChoiceAndAppliesANewOne)
 {
     ASSERT_EQ(facade().setSelectedSort(QStringLiteral("4")), FacadeResult::Success);
-    controller->sortRecords();
+    controller->recordBrowser().sortRecords();
     EXPECT_TRUE(window->sortPopover->isVisible());
     EXPECT_TRUE(window->sortPopupButton()->isChecked());
     EXPECT_EQ(window->sortChoices()->checkedId(), 4);
-    EXPECT_EQ(controller->recordSortType(), 4);
+    EXPECT_EQ(controller->recordBrowser().recordSortType(), 4);
     const QPoint below = window->sortPopupButton()->mapToGlobal(QPoint(0, window->sortPopupButton()->height()));
     // Under the button (the offscreen platform may add its window frame of a couple of pixels).
     EXPECT_NEAR(window->sortPopover->geometry().top(), below.y(), 2);
@@ -339,12 +339,12 @@ TEST_F(RecordFiltersFixture, SortPopoverShowsTheStoredChoiceAndAppliesANewOne)
     window->sortChoices()->button(2)->click();
     EXPECT_FALSE(window->sortPopover->isVisible());
     EXPECT_FALSE(window->sortPopupButton()->isChecked());
-    EXPECT_EQ(controller->recordSortType(), 2);
+    EXPECT_EQ(controller->recordBrowser().recordSortType(), 2);
     FacadeResult code = FacadeResult::Success;
     EXPECT_EQ(facade().selectedSort(&code), QStringLiteral("2"));
 
     // Closed without a choice: the button is released.
-    controller->sortRecords();
+    controller->recordBrowser().sortRecords();
     window->sortPopover->hide();
     EXPECT_FALSE(window->sortPopupButton()->isChecked());
 }
@@ -354,15 +354,15 @@ TEST_F(RecordFiltersFixture, ReloadSortReadsTheStoredChoiceAndTakesTitleForAnyth
     const std::pair<const char*, int> stored[] = {{"6", 6}, {"0", 0}, {"9", 0}, {"-1", 0}, {"x", 0}};
     for (const auto& [text, sortType] : stored) {
         ASSERT_EQ(facade().setSelectedSort(QString::fromLatin1(text)), FacadeResult::Success);
-        controller->setRecordSortType(3);
-        controller->reloadSort();
-        EXPECT_EQ(controller->recordSortType(), sortType) << text;
+        controller->recordBrowser().setRecordSortType(3);
+        controller->recordBrowser().reloadSort();
+        EXPECT_EQ(controller->recordBrowser().recordSortType(), sortType) << text;
     }
 }
 
 TEST_F(RecordFiltersFixture, SortOrderButtonReversesTheList)
 {
-    controller->setRecordSortType(0);
+    controller->recordBrowser().setRecordSortType(0);
     controller->reloadRecordTable();
     RecordListModel& model = *controller->recordListModel();
     const auto first = [&] {

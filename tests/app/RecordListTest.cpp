@@ -4,8 +4,8 @@
 
 #include "app/MainWindow.h"
 #include "app/RecordBrowser/ListViewColumns.h"
+#include "app/RecordBrowser/RecordListModel.h"
 #include "app/RecordDetailsPane.h"
-#include "app/RecordListModel.h"
 #include "facade/ShellHooks.h"
 #include "facade/StoredItemKeys.h"
 #include "widgets/TSNUtility.h"
@@ -135,8 +135,8 @@ TEST_F(RecordListFixture, LegacyPopUpsCountTheRecordsTheirFiltersAndTheSearchLea
 
     // Type counts follow the category filter; category counts ignore the type filter.
     window->searchField()->clear();
-    controller->setFilteredCategoryID(GuiFixture::kBusinessUID);
-    controller->setFilteredTypeID(GuiFixture::kInsuranceUID);
+    controller->recordBrowser().setFilteredCategoryID(GuiFixture::kBusinessUID);
+    controller->recordBrowser().setFilteredTypeID(GuiFixture::kInsuranceUID);
     controller->initTypesUIControl();
     controller->initCategoryUIControl();
     const QStringList types = popupTitles(*window->toolbarTypesPopup());
@@ -180,9 +180,9 @@ TEST_P(SortDescriptorTest, StoredKeyLeadsThenEveryOtherColumn)
     ASSERT_EQ(facade().setSortDescriptor(SortDescriptor{QString::fromLatin1(GetParam().storedKey), false}),
         FacadeResult::Success);
     controller->initTableColumnSorting();
-    EXPECT_EQ(keysOf(controller->listSortDescriptors()), GetParam().expected);
-    EXPECT_FALSE(controller->listSortDescriptors().first().ascending);
-    EXPECT_TRUE(controller->listSortDescriptors().last().ascending);
+    EXPECT_EQ(keysOf(controller->recordBrowser().listSortDescriptors()), GetParam().expected);
+    EXPECT_FALSE(controller->recordBrowser().listSortDescriptors().first().ascending);
+    EXPECT_TRUE(controller->recordBrowser().listSortDescriptors().last().ascending);
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, SortDescriptorTest,
@@ -235,8 +235,8 @@ class QueryTest : public RecordListFixture, public ::testing::WithParamInterface
 
 TEST_P(QueryTest, PopUpsChooseTheFilters)
 {
-    controller->setFilteredCategoryID(GuiFixture::kBusinessUID);
-    controller->setFilteredTypeID(GuiFixture::kInsuranceUID);
+    controller->recordBrowser().setFilteredCategoryID(GuiFixture::kBusinessUID);
+    controller->recordBrowser().setFilteredTypeID(GuiFixture::kInsuranceUID);
     window->typesPopup()->addItem(QStringLiteral("Insurance"));
     window->typesPopup()->setCurrentIndex(GetParam().typePopupIndex);
     window->categoriesPopup()->setCurrentIndex(GetParam().categoryPopupIndex);
@@ -272,34 +272,34 @@ TEST_F(RecordListFixture, SortTypesOrderTheRowsShown)
                    : QStringLiteral("2020-01-0%1 10:00:00 +0000").arg(item + 1));
         ASSERT_EQ(facade().replaceItem(changed, item, false), FacadeResult::Success);
     }
-    controller->setRecordSortType(4);
+    controller->recordBrowser().setRecordSortType(4);
     EXPECT_EQ(titlesShown().first(), QStringLiteral("Car insurance"));
 
     // Most viewed first; with only favourites shown, only favourites.
     const std::uint32_t travel = itemIndexOf(QStringLiteral("Travel cover"));
     facade().addMostViewedRecord(std::int32_t(travel), true);
     facade().addMostViewedRecord(std::int32_t(travel), true);
-    controller->setRecordSortType(ListViewColumns::kSortMostViewed);
+    controller->recordBrowser().setRecordSortType(ListViewColumns::kSortMostViewed);
     const QStringList mostViewed = titlesShown();
     EXPECT_EQ(mostViewed.size(), 6);
     EXPECT_EQ(mostViewed.first(), QStringLiteral("Travel cover"));
-    controller->setIsShowOnlyFavoriteRecords(true);
+    controller->recordBrowser().setShowOnlyFavoriteRecords(true);
     EXPECT_EQ(titlesShown(), QStringList{QStringLiteral("Bank portal")});
 }
 
 TEST_F(RecordListFixture, NoRowsWhileLockedOrBeforeStartUpAllowsThemAndNoneBeyondTheList)
 {
-    EXPECT_EQ(controller->numberOfRowsInTableView(), 6);
+    EXPECT_EQ(controller->recordBrowser().numberOfRowsInTableView(), 6);
     controller->setShouldLockInfoDisplay(true);
-    EXPECT_EQ(controller->numberOfRowsInTableView(), 0);
+    EXPECT_EQ(controller->recordBrowser().numberOfRowsInTableView(), 0);
     controller->setShouldLockInfoDisplay(false);
     controller->setMShouldCreateDatabase(false);
-    EXPECT_EQ(controller->numberOfRowsInTableView(), 0);
+    EXPECT_EQ(controller->recordBrowser().numberOfRowsInTableView(), 0);
     controller->setMShouldCreateDatabase(true);
-    EXPECT_EQ(controller->numberOfRowsInTableView(), 6);
-    EXPECT_FALSE(controller->itemIndexForRow(6));
-    EXPECT_TRUE(controller->recordForRow(6).isEmpty());
-    EXPECT_TRUE(controller->recordForRow(-1).isEmpty());
+    EXPECT_EQ(controller->recordBrowser().numberOfRowsInTableView(), 6);
+    EXPECT_FALSE(controller->recordBrowser().itemIndexForRow(6));
+    EXPECT_TRUE(controller->recordBrowser().recordForRow(6).isEmpty());
+    EXPECT_TRUE(controller->recordBrowser().recordForRow(-1).isEmpty());
 }
 
 // --- Selecting a record ---
@@ -348,17 +348,18 @@ TEST_F(RecordListFixture, SelectingARowTwiceRecordsTwoViewsAndChangesNothingElse
 TEST_F(RecordListFixture, SelectionModeTicksRowsAndSelectAllTicksEveryOne)
 {
     QTest::mouseClick(window->selectRecordsButton, Qt::LeftButton);
-    ASSERT_TRUE(controller->isRecordsInEditState());
+    ASSERT_TRUE(controller->recordBrowser().isRecordsInEditState());
     clickRow(1, QPoint(10, 20));
-    EXPECT_EQ(controller->selectedRecords().keys(), QList<std::uint32_t>{*controller->itemIndexForRow(1)});
+    EXPECT_EQ(controller->recordBrowser().tickedRecords().keys(),
+        QList<std::uint32_t>{*controller->recordBrowser().itemIndexForRow(1)});
     EXPECT_EQ(window->selectAllButton->text(), QStringLiteral("Select All"));
     EXPECT_FALSE(window->mColumnViewDescriptionTable->selectionModel()->hasSelection());
 
     QTest::mouseClick(window->selectAllButton, Qt::LeftButton);
-    EXPECT_EQ(controller->selectedRecords().size(), 6);
+    EXPECT_EQ(controller->recordBrowser().tickedRecords().size(), 6);
     EXPECT_EQ(window->selectAllButton->text(), QStringLiteral("Deselect All"));
     QTest::mouseClick(window->selectAllButton, Qt::LeftButton);
-    EXPECT_TRUE(controller->selectedRecords().isEmpty());
+    EXPECT_TRUE(controller->recordBrowser().tickedRecords().isEmpty());
     EXPECT_EQ(window->selectAllButton->text(), QStringLiteral("Select All"));
 
     window->searchField()->setText(QStringLiteral("no record holds this"));

@@ -4,7 +4,7 @@
 
 #include "app/MainWindow.h"
 #include "app/MenuItemTags.h"
-#include "app/RecordListModel.h"
+#include "app/RecordBrowser/RecordListModel.h"
 #include "editors/TSNRecordDetailsViewController.h"
 #include "facade/StoredItemKeys.h"
 #include "platform/SystemDefaults.h"

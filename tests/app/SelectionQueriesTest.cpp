@@ -3,7 +3,7 @@
 #include "RecordViewsFixture.h"
 
 #include "app/MainWindow.h"
-#include "app/RecordListModel.h"
+#include "app/RecordBrowser/RecordListModel.h"
 #include "facade/StoredItemKeys.h"
 
 #include <QAbstractButton>
@@ -45,7 +45,7 @@ struct Arrange {
             "Bank portal", "Mail account", "Office wiki", "Car insurance", "Home insurance", "Travel cover"};
         for (int i = 0; i < titles.size(); ++i)
             t.setField(titles.at(i), 9, QStringLiteral("2020-01-0%1 10:00:00 +0000").arg(i + 1));
-        t.controller->setRecordSortType(4);
+        t.controller->recordBrowser().setRecordSortType(4);
         t.controller->reloadRecordTable();
         t.select(*t.window->mColumnViewDescriptionTable, {t.controller->recordListModel()->index(2)});
     }
@@ -84,11 +84,11 @@ struct Arrange {
 TEST_P(SelectionQueryTest, AnswersForTheViewShown)
 {
     GetParam().arrange(*this);
-    EXPECT_EQ(controller->isItemNotSelected(), GetParam().single);
+    EXPECT_EQ(controller->recordBrowser().isItemNotSelected(), GetParam().single);
     std::int64_t item = -2;
-    const std::optional<QVariantMap> record = controller->itemPropertiesForTableViewSelectedRow(&item);
+    const std::optional<QVariantMap> record = controller->recordBrowser().itemPropertiesForTableViewSelectedRow(&item);
     std::int64_t typeItem = -2;
-    const QString type = controller->typeUIDForTableViewSelectedRow(&typeItem);
+    const QString type = controller->recordBrowser().typeUIDForTableViewSelectedRow(&typeItem);
     if (GetParam().record.isEmpty()) {
         EXPECT_FALSE(record);
         EXPECT_EQ(item, -1);
@@ -99,7 +99,7 @@ TEST_P(SelectionQueryTest, AnswersForTheViewShown)
         EXPECT_EQ(typeItem, item);
         EXPECT_EQ(type, record->value(kRecordTypeUID).toString());
     }
-    EXPECT_EQ(titlesOf(controller->indexSetForExporting(false)), GetParam().selectedExport);
+    EXPECT_EQ(titlesOf(controller->recordBrowser().indexSetForExporting(false)), GetParam().selectedExport);
 }
 
 INSTANTIATE_TEST_SUITE_P(Views, SelectionQueryTest,
@@ -120,14 +120,15 @@ TEST_F(SelectionFixture, ListViewExportsItsRowsInOrderAndSortsByItsFirstDescript
         QStringList titles;
         QAbstractItemModel& model = *window->mListViewTypesTable->model();
         for (int row = 0; row < model.rowCount(); ++row)
-            titles << controller->itemsForSelectedCategoryAndType(false, nullptr)
+            titles << controller->recordBrowser()
+                          .itemsForSelectedCategoryAndType(false, nullptr)
                           .value(row)
                           .toMap()
                           .value(fieldKey(0))
                           .toString();
         return titles;
     };
-    EXPECT_EQ(titlesOf(controller->indexSetForExporting(true)), shownTitles());
+    EXPECT_EQ(titlesOf(controller->recordBrowser().indexSetForExporting(true)), shownTitles());
 
     const QStringList fifth{"c", "f", "a", "e", "b", "d"};
     const QStringList titles{
@@ -135,33 +136,33 @@ TEST_F(SelectionFixture, ListViewExportsItsRowsInOrderAndSortsByItsFirstDescript
     for (int i = 0; i < titles.size(); ++i)
         setField(titles.at(i), 4, fifth.at(i));
     controller->setListSortDescriptors({SortDescriptor{QStringLiteral("7"), false}});
-    const std::optional<TKIndexSet> sorted = controller->sortedItemsForListView();
+    const std::optional<TKIndexSet> sorted = controller->recordBrowser().sortedItemsForListView();
     ASSERT_TRUE(sorted);
     EXPECT_EQ(titlesOf(*sorted),
         (QStringList{"Mail account", "Car insurance", "Travel cover", "Bank portal", "Home insurance", "Office wiki"}));
     controller->changeView(MainWindow::kListView);
-    EXPECT_EQ(titlesOf(controller->indexSetForExporting(true)), shownTitles());
+    EXPECT_EQ(titlesOf(controller->recordBrowser().indexSetForExporting(true)), shownTitles());
 
     controller->setListSortDescriptors({});
-    EXPECT_FALSE(controller->sortedItemsForListView());
+    EXPECT_FALSE(controller->recordBrowser().sortedItemsForListView());
 }
 
 TEST_F(SelectionFixture, WebLoginTestNeedsOneWebLoginRow)
 {
-    EXPECT_EQ(controller->typeUIDForTableViewSelectedRow(nullptr), QString());
-    EXPECT_FALSE(controller->validateWebLogin());
-    EXPECT_FALSE(controller->validateEmailSingleRecord());
+    EXPECT_EQ(controller->recordBrowser().typeUIDForTableViewSelectedRow(nullptr), QString());
+    EXPECT_FALSE(controller->recordBrowser().validateWebLogin());
+    EXPECT_FALSE(controller->recordBrowser().validateEmailSingleRecord());
 
     showList();
     QAbstractItemModel& model = *window->mListViewTypesTable->model();
     select(*window->mListViewTypesTable, {model.index(0, 0)}); // Bank portal, a web login
-    EXPECT_TRUE(controller->validateWebLogin());
-    EXPECT_TRUE(controller->validateEmailSingleRecord());
+    EXPECT_TRUE(controller->recordBrowser().validateWebLogin());
+    EXPECT_TRUE(controller->recordBrowser().validateEmailSingleRecord());
     select(*window->mListViewTypesTable, {model.index(1, 0)}); // Car insurance
-    EXPECT_FALSE(controller->validateWebLogin());
+    EXPECT_FALSE(controller->recordBrowser().validateWebLogin());
     select(*window->mListViewTypesTable, {model.index(0, 0), model.index(2, 0)});
-    EXPECT_FALSE(controller->validateWebLogin());
-    EXPECT_FALSE(controller->validateEmailSingleRecord());
+    EXPECT_FALSE(controller->recordBrowser().validateWebLogin());
+    EXPECT_FALSE(controller->recordBrowser().validateEmailSingleRecord());
 }
 
 } // namespace

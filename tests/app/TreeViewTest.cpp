@@ -6,8 +6,8 @@
 #include "app/MainWindow.h"
 #include "app/MenuItemTags.h"
 #include "app/ReceivedRecordsOutline.h"
-#include "app/RecordListModel.h"
-#include "app/TreeOutlineModel.h"
+#include "app/RecordBrowser/RecordListModel.h"
+#include "app/RecordBrowser/TreeOutlineModel.h"
 #include "facade/StoredItemKeys.h"
 #include "widgets/ImageAndTextCell.h"
 
@@ -99,7 +99,7 @@ class TreeBadgeTest : public TreeFixture, public ::testing::WithParamInterface<B
 TEST_P(TreeBadgeTest, TypesInNameOrderWithTheirRecordsCountedUnderTheFilters)
 {
     const BadgeCase& c = GetParam();
-    controller->setFilteredCategoryID(c.category);
+    controller->recordBrowser().setFilteredCategoryID(c.category);
     search(c.search);
     EXPECT_EQ(rows(), c.types);
     QList<int> badges;

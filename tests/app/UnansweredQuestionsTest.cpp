@@ -3,7 +3,7 @@
 #include "ControllerFixture.h"
 #include "LaterCommandFakes.h"
 
-#include "app/RecordListModel.h"
+#include "app/RecordBrowser/RecordListModel.h"
 #include "app/TKResetDatabaseWindowController.h"
 #include "editors/EditorScreenSupport.h"
 #include "editors/TKCategoryEditWindowController.h"

@@ -255,7 +255,7 @@ TEST_F(ViewCommandsFixture, MaskFromTheMenuMasksTheViewsWithoutLogging)
     EXPECT_EQ(pane.maskCalls, QList<bool>{true});
     EXPECT_EQ(events().size(), logged);
     // The list shows the masked field of the record with its own labels hidden.
-    const int row = int(controller->itemsForSelectedCategoryAndType(false, nullptr).size());
+    const int row = int(controller->recordBrowser().itemsForSelectedCategoryAndType(false, nullptr).size());
     bool masked = false;
     for (int r = 0; r < row; ++r)
         masked |= window->mListViewTypesTable->model()->index(r, 5).data().toString() == QStringLiteral("******");

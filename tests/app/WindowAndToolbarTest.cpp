@@ -87,7 +87,7 @@ INSTANTIATE_TEST_SUITE_P(TKWindow, KeysNotTaken,
 TEST_F(RecordViewsFixture, ListViewTableFollowsTheSortDescriptors)
 {
     TKTableView& table = *window->mListViewTypesTable;
-    EXPECT_EQ(table.sortDescriptors(), controller->listSortDescriptors());
+    EXPECT_EQ(table.sortDescriptors(), controller->recordBrowser().listSortDescriptors());
     ASSERT_FALSE(table.sortDescriptors().isEmpty());
     EXPECT_EQ(table.identifierOfColumn(table.searchColumn()), table.sortDescriptors().first().key);
     // A click on another column's header makes it the searched one.

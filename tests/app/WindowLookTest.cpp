@@ -99,7 +99,7 @@ TEST_F(WindowLookTest, EditAndDeleteAreOfferedOnlyForAChosenRecord)
 
     // The search hides every record: nothing is left to edit or delete.
     window->searchField()->setText(QStringLiteral("no record holds this"));
-    controller->performSearch();
+    controller->recordBrowser().performSearch();
     QApplication::processEvents();
     ASSERT_EQ(list.model()->rowCount(), 0);
     EXPECT_FALSE(window->mEditButton->isEnabled());

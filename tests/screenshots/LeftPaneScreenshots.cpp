@@ -3,10 +3,10 @@
 
 #include "app/MainWindow.h"
 #include "app/ReceivedRecordsOutline.h"
+#include "app/RecordBrowser/TreeOutlineModel.h"
 #include "app/StartupPreferenceKeys.h"
 #include "app/TKController.h"
 #include "app/TSNLeftPaneViewController.h"
-#include "app/TreeOutlineModel.h"
 #include "facade/TessarinDataBaseWrapper.h"
 #include "model/TKUserDefaults.h"
 
@@ -31,7 +31,7 @@ struct ShownWindow {
         controller.initCategoryUIControl();
         controller.initTypesUIControl();
         controller.initSubviews();
-        controller.reloadTypes();
+        controller.recordBrowser().reloadTypes();
         controller.reloadCategories();
         window().show();
         controller.reloadRecordTable();

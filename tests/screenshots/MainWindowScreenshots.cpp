@@ -42,7 +42,7 @@ enum class WindowState {
 int rowOf(TKController& controller, const QString& title)
 {
     for (int row = 0; row < 16; ++row) {
-        if (controller.recordForRow(row).value(fieldKey(0)).toString() == title)
+        if (controller.recordBrowser().recordForRow(row).value(fieldKey(0)).toString() == title)
             return row;
     }
     return -1;
@@ -65,7 +65,7 @@ QImage mainWindow(WindowState state)
     controller.initCategoryUIControl();
     controller.initTypesUIControl();
     controller.initSubviews();
-    controller.reloadTypes();
+    controller.recordBrowser().reloadTypes();
     controller.reloadCategories();
     MainWindow& window = *controller.mainWindow();
     window.show();
@@ -90,7 +90,7 @@ QImage mainWindow(WindowState state)
         for (const QString& title : {QStringLiteral("Mail account"), QStringLiteral("Travel cover")}) {
             TSNRecordListCellView cell;
             const int row = rowOf(controller, title);
-            cell.setRecordDictionary(controller.recordForRow(row), row);
+            cell.setRecordDictionary(controller.recordBrowser().recordForRow(row), row);
             controller.recordListCellView(&cell, true);
         }
         break;

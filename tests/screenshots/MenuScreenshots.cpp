@@ -3,7 +3,7 @@
 #include "app/DedupeSheet.h"
 #include "app/MainWindow.h"
 #include "app/MenuItemTags.h"
-#include "app/RecordListModel.h"
+#include "app/RecordBrowser/RecordListModel.h"
 #include "app/TKController.h"
 #include "widgets/MenuValidator.h"
 
@@ -39,7 +39,7 @@ std::unique_ptr<TKController> shownController()
     MainWindow& window = *controller->mainWindow();
     window.resize(1000, 420);
     window.show();
-    controller->reloadTypes();
+    controller->recordBrowser().reloadTypes();
     controller->reloadCategories();
     controller->reloadRecordTable();
     controller->createItemContextualMenu();

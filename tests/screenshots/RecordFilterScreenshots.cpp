@@ -36,7 +36,7 @@ QImage openFilter(Opened opened)
     MainWindow& window = *controller.mainWindow();
     window.resize(1000, 420);
     window.show();
-    controller.reloadTypes();
+    controller.recordBrowser().reloadTypes();
     controller.reloadCategories();
     controller.reloadRecordTable();
     settleFilters();
@@ -51,7 +51,7 @@ QImage openFilter(Opened opened)
         open = window.typesPopup()->view()->window();
         break;
     case Opened::SortPopover:
-        controller.sortRecords();
+        controller.recordBrowser().sortRecords();
         open = window.sortPopover;
         break;
     }

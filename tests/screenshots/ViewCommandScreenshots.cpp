@@ -27,7 +27,7 @@ std::unique_ptr<TKController> shownController()
     controller->setMShouldCreateDatabase(true);
     controller->initTypesUIControl();
     controller->initSubviews();
-    controller->reloadTypes();
+    controller->recordBrowser().reloadTypes();
     controller->reloadCategories();
     MainWindow& window = *controller->mainWindow();
     window.resize(1000, 560);

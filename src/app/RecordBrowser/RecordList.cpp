@@ -5,6 +5,7 @@
 #include "app/RecordBrowser/FilterBar.h"
 #include "app/RecordBrowser/ListViewColumns.h"
 #include "app/RecordBrowser/RecordViews.h"
+#include "facade/StoredItemKeys.h"
 #include "facade/TessarinDataBaseWrapper.h"
 
 std::optional<TKIndexSet> RecordBrowser::itemsForDiscriptionTable(bool recreate)
@@ -65,7 +66,7 @@ QString RecordBrowser::shownTypeUID() const
 
 int RecordBrowser::numberOfRowsInTableView()
 {
-    if (!m_listMayShow || !m_listMayShow() || m_filterBar == nullptr)
+    if (!listMayShow() || m_filterBar == nullptr)
         return 0;
     if (chosenTypeEntry() < 0 && (m_recordViews == nullptr || !m_recordViews->smartTypesHaveSelection()))
         return 0;
@@ -116,4 +117,56 @@ bool RecordBrowser::closeDashboardItems()
     if (m_filterBar != nullptr)
         m_filterBar->setFilterPopupsEnabled(true);
     return shown;
+}
+
+QVariantList RecordBrowser::itemsForSelectedCategoryAndType(bool recreate, int* selectedItemIndex)
+{
+    if (recreate || !m_listViewRecords) {
+        QVariantList records;
+        const TKIndexSet items = listViewItems();
+        if (items.count() > 0)
+            (void)facade().objectsAtIndexes(&items, &records); // none for an index the facade no longer has
+        m_listViewRecords = records;
+    }
+    if (selectedItemIndex != nullptr) {
+        const std::optional<std::uint32_t> item = listViewCurrentItem();
+        *selectedItemIndex = item ? int(*item) : -1;
+    }
+    return *m_listViewRecords;
+}
+
+QVariantList RecordBrowser::getLocalRecordsArray()
+{
+    QVariantList local;
+    const std::optional<TKIndexSet> items = itemsForDiscriptionTable(true);
+    if (!items)
+        return local;
+    QVariantList records;
+    (void)facade().objectsAtIndexes(&*items, &records); // none: nothing is local
+    for (const QVariant& record : records) {
+        if (record.toMap().value(kRecordIsLocalOnly).toBool())
+            local.append(record);
+    }
+    return local;
+}
+
+QVariantList RecordBrowser::getFavoriteRecordsArrayFromIndices(const TKIndexSet& indexes)
+{
+    QVariantList favourites;
+    QVariantList records;
+    (void)facade().objectsAtIndexes(&indexes, &records); // none: nothing is a favourite
+    for (const QVariant& record : records) {
+        if (record.toMap().value(kRecordFavourite).toInt() == 1)
+            favourites.append(record);
+    }
+    return favourites;
+}
+
+void RecordBrowser::reloadSortAndEntries()
+{
+    if (facade().numberOfRecords() == 0)
+        return;
+    reloadSort();
+    reloadTypes();
+    reloadCategories();
 }

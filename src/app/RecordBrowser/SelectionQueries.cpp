@@ -85,6 +85,14 @@ std::optional<TKIndexSet> RecordBrowser::sortedItemsForListView()
     return items;
 }
 
+TKIndexSet RecordBrowser::listViewItems()
+{
+    // The list view shows the records of the filters and search in its own sort order.
+    if (!listMayShow())
+        return TKIndexSet();
+    return sortedItemsForListView().value_or(TKIndexSet());
+}
+
 std::optional<std::uint32_t> RecordBrowser::listViewCurrentItem()
 {
     if (m_recordViews == nullptr)

@@ -217,7 +217,7 @@ void TKController::saveAsAttachment(QAction* item)
 
 void TKController::ExtractAttachment()
 {
-    const TKIndexSet selected = indexSetForExporting(false);
+    const TKIndexSet selected = m_browser->indexSetForExporting(false);
     if (selected.count() == 0)
         return;
     const std::uint32_t index = selected.firstIndex();

@@ -194,7 +194,7 @@ void TKController::importPanelDidEnd(int returnCode, const QString& path, int ta
         }
     }
     refreshAfterImport();
-    (void)itemPropertiesForTableViewSelectedRow(nullptr);
+    (void)m_browser->itemPropertiesForTableViewSelectedRow(nullptr);
 
     if (outcome == ImportOutcome::Failed) {
         TKRunAlertPanel(kTitle, m_isRestore ? kRestoreFailed : kImportFailed, kOK);
@@ -551,7 +551,7 @@ TKController::ExportAnswer TKController::runExportPasswordSheet(
             records << record;
         result = exchange.exportAsQRFFileForSeletcedRecords(records, false, path, password, kind);
     } else if (scope == kExportScopeListed || scope == kExportScopeSelected) {
-        const TKIndexSet listed = indexSetForExporting(scope == kExportScopeListed);
+        const TKIndexSet listed = m_browser->indexSetForExporting(scope == kExportScopeListed);
         result = exchange.exportAsQRFFile(&listed, false, path, password, kind);
     } else {
         result = exchange.exportAsQRFFile(nullptr, true, path, password, kind);

@@ -130,7 +130,7 @@ void TKController::qRFEmailCancelPressed()
 void TKController::emailTheSelectedItemToQRF()
 {
     noteStep(QStringLiteral("emailTheSelectedItemToQRF"));
-    const std::optional<QVariantMap> record = itemPropertiesForTableViewSelectedRow(nullptr);
+    const std::optional<QVariantMap> record = m_browser->itemPropertiesForTableViewSelectedRow(nullptr);
     if (!record || !canMailExports())
         return;
     importExportPanels().mExportAttachments->setHidden(true);

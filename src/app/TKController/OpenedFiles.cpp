@@ -101,7 +101,7 @@ QVariantMap TKController::newWebLoginRecordWithText(const QString& text)
     QString category;
     QString categoryUID;
     if (const FilterBar* bar = m_browser->filterBar()) {
-        const QVariantList entries = getFilteredCategores(false);
+        const QVariantList entries = m_browser->getFilteredCategores(false);
         const int index = bar->chosenCategoryEntry();
         if (index >= 0 && index < entries.size()) {
             const QVariantMap entry = entries.at(index).toMap();

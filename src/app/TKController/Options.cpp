@@ -112,7 +112,7 @@ QString TKController::listViewColumnTitle(int column) const
         // (the rows are then all of that type), so the headings never say "Field 2" over a type's records.
         const QString uid = chosen >= 1
             ? wrapper.typesForEditing(false).value(chosen - 1).toMap().value(kItemUID).toString()
-            : selectedTypeUID();
+            : m_browser->filteredTypeID();
         QVariantMap type;
         if (!uid.isEmpty() && wrapper.propertiesForType(uid, &type) == FacadeResult::Success) {
             const QString label = type.value(fieldKey(field - 1)).toMap().value(kFieldName).toString();

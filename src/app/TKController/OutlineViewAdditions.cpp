@@ -4,8 +4,8 @@
 
 #include "app/MainWindow.h"
 #include "app/ReceivedRecordsOutline.h"
+#include "app/RecordBrowser/TreeOutlineModel.h"
 #include "app/TKEventLoggerWindowController.h"
-#include "app/TreeOutlineModel.h"
 #include "facade/StoredItemKeys.h"
 #include "facade/TessarinDataBaseWrapper.h"
 #include "lock/SyncProgressPanel.h"
@@ -16,18 +16,10 @@
 #include <QTableView>
 #include <QTreeView>
 
-namespace {
-
-// The column of "Field 1": the tree lists a type's records by title.
-constexpr int kTitleColumn = 3;
-constexpr int kTreeIconSide = 16;
-
-} // namespace
-
 void TKController::connectTreeView()
 {
     QTreeView& tree = *m_mainWindow->mTreeViewOutlineView;
-    m_treeOutlineModel = new TreeOutlineModel(*this, this);
+    m_treeOutlineModel = new TreeOutlineModel(*m_browser, *this, this);
     tree.setModel(m_treeOutlineModel);
     tree.setItemDelegate(new ImageAndTextCell(&tree));
     tree.setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -58,57 +50,9 @@ void TKController::reloadTreeView()
         tree.reset();
 }
 
-QVariantList TKController::outlineRootTypes()
-{
-    m_outlineRecordLists.clear();
-    if (m_shouldLockInfoDisplay || !m_shouldCreateDatabase)
-        return {};
-    return facade().allTypesForCategory(selectedCategoryUID(), searchText());
-}
-
-TKIndexSet TKController::itemsForOutlineViewType(const QString& typeUID, bool recreate)
-{
-    if (!recreate) {
-        if (const auto kept = m_outlineRecordLists.constFind(typeUID); kept != m_outlineRecordLists.cend())
-            return *kept;
-    }
-    TKIndexSet list;
-    if (!m_shouldLockInfoDisplay && m_shouldCreateDatabase) {
-        // A failed query lists no records under the type.
-        (void)facade().itemsOfCategory(selectedCategoryUID(), typeUID, searchText(), kTitleColumn, true, &list);
-    }
-    m_outlineRecordLists.insert(typeUID, list);
-    return list;
-}
-
-int TKController::outlineBadgeCount(const QString& typeUID)
-{
-    TKIndexSet items;
-    (void)facade().itemsOfCategory(selectedCategoryUID(), typeUID, searchText(), &items); // none: no badge
-    return items.count();
-}
-
 bool TKController::outlineHidesValues()
 {
     return syncProgressPanel().isVisible();
-}
-
-QVariantMap TKController::outlineRecord(std::uint32_t item)
-{
-    QVariantMap record;
-    (void)facade().propertiesofItem(item, &record); // an index the facade no longer has leaves the row empty
-    return record;
-}
-
-QImage TKController::outlineIcon(int iconID)
-{
-    const QImage image = facade().getSmallImageFromIconIndex(iconID);
-    if (image.isNull())
-        return image;
-    // The tree's rows are one line high: its icons are drawn 16 pixels square.
-    QImage small = image.scaled(kTreeIconSide, kTreeIconSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    small.setDevicePixelRatio(1);
-    return small;
 }
 
 bool TKController::outlineAcceptDrop(std::uint32_t item, const QVariantMap& type)

@@ -59,7 +59,7 @@ void TKController::print()
     noteStep(QStringLiteral("print"));
     if (m_mainWindow == nullptr)
         return;
-    if (shownViewTag() != MainWindow::kListView) {
+    if (m_browser->shownViewTag() != MainWindow::kListView) {
         TKRunAlertPanel(kProductAlertTitle, QStringLiteral("Printing is available in \"List View\" "),
             QStringLiteral("OK"));
         return;
@@ -82,11 +82,11 @@ void TKController::print()
 QVariantList TKController::recordsForPrinting()
 {
     QVariantList records;
-    if (m_isRecordsInEditState && !m_selectedRecords.isEmpty()) {
+    if (m_browser->isRecordsInEditState() && !m_selectedRecords.isEmpty()) {
         // Ticked records in the list's order; ticked ones the filters now hide follow in item order.
         QSet<std::uint32_t> taken;
         for (int row = 0;; ++row) {
-            const std::optional<std::uint32_t> item = itemIndexForRow(row);
+            const std::optional<std::uint32_t> item = m_browser->itemIndexForRow(row);
             if (!item)
                 break;
             if (m_selectedRecords.contains(*item) && !taken.contains(*item)) {
@@ -100,7 +100,7 @@ QVariantList TKController::recordsForPrinting()
         return records;
     }
     std::int64_t itemIndex = -1;
-    if (const std::optional<QVariantMap> record = itemPropertiesForTableViewSelectedRow(&itemIndex))
+    if (const std::optional<QVariantMap> record = m_browser->itemPropertiesForTableViewSelectedRow(&itemIndex))
         records.append(*record);
     return records;
 }

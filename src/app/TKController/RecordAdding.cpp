@@ -6,9 +6,9 @@
 #include "app/RecordBrowser/FilterBar.h"
 
 #include "app/MainWindow.h"
+#include "app/RecordBrowser/RecordListModel.h"
 #include "app/RecordChangeHooks.h"
 #include "app/RecordDetailsPane.h"
-#include "app/RecordListModel.h"
 #include "app/TKEventLoggerWindowController.h"
 #include "app/TSNLeftPaneCellView.h"
 #include "facade/StoredItemKeys.h"
@@ -80,7 +80,7 @@ void TKController::addNewRecord()
 void TKController::duplicateRecord()
 {
     std::int64_t source = -1;
-    const std::optional<QVariantMap> selected = itemPropertiesForTableViewSelectedRow(&source);
+    const std::optional<QVariantMap> selected = m_browser->itemPropertiesForTableViewSelectedRow(&source);
     if (!selected || source < 0)
         return;
     const QVariantMap copy = duplicateOf(*selected);
@@ -90,7 +90,7 @@ void TKController::duplicateRecord()
         return;
     }
     eventLog().addLogEvent(QStringLiteral("Duplicate Record"), loggedTitle(copy), QString(), QString());
-    if (m_dashboardItems)
+    if (m_browser->dashboardItems())
         refreshDashboardItems(TKIndexSet());
     updateTables();
     selectRecordRow(listIndexForRecord(facade().latestRecordUniqueID()));
@@ -115,7 +115,7 @@ QVariantMap TKController::duplicateOf(const QVariantMap& record)
 
 std::int32_t TKController::listIndexForRecord(const QVariant& recordUniqueID)
 {
-    const std::optional<TKIndexSet> list = itemsForDiscriptionTable(true);
+    const std::optional<TKIndexSet> list = m_browser->itemsForDiscriptionTable(true);
     bool isNumber = false;
     const uint id = recordUniqueID.toUInt(&isNumber);
     if (!list || !isNumber)
@@ -143,7 +143,7 @@ TKIndexSet TKController::indexSetFromIndicies(const QVariantList& indexes)
 void TKController::forEachListedRecord(
     const QVariantList& indexes, const std::function<void(std::uint32_t item, const QVariantMap& record)>& visit)
 {
-    const std::optional<TKIndexSet> list = itemsForDiscriptionTable(false);
+    const std::optional<TKIndexSet> list = m_browser->itemsForDiscriptionTable(false);
     if (!list || list->count() == 0)
         return;
     TessarinDataBaseWrapper& wrapper = facade();

@@ -6,10 +6,10 @@
 
 #include "app/MailExportFiles.h"
 #include "app/MainWindow.h"
+#include "app/RecordBrowser/RecordListModel.h"
 #include "app/RecordChangeHooks.h"
 #include "app/RecordDetailsPane.h"
 #include "app/RecordFileExport.h"
-#include "app/RecordListModel.h"
 #include "app/ShareRecordsPasswordWindow.h"
 #include "cloud/TSNRequestManager.h"
 #include "editors/FailedChangeMessage.h"
@@ -107,7 +107,7 @@ bool TKController::reportFirstFailedChange(const QList<FacadeResult>& results)
 
 void TKController::reloadRecordRow(std::uint32_t itemIndex)
 {
-    const TKIndexSet* list = listInUse();
+    const TKIndexSet* list = m_browser->listInUse();
     if (list == nullptr || m_recordListModel == nullptr)
         return;
     const qsizetype row = list->indeces().indexOf(itemIndex);
@@ -117,12 +117,13 @@ void TKController::reloadRecordRow(std::uint32_t itemIndex)
 
 void TKController::refreshDashboardItems(const TKIndexSet& removed)
 {
-    if (!m_dashboardItems)
+    std::optional<TKIndexSet>& dashboard = m_browser->dashboardItemsForChange();
+    if (!dashboard)
         return;
     if (std::optional<TKIndexSet> computed = RecordChangeHooks::shared().computeFeedBackData(m_currentFeedbackType))
-        m_dashboardItems = std::move(*computed);
+        dashboard = std::move(*computed);
     else
-        m_dashboardItems = indexesAfterRemoval(*m_dashboardItems, removed);
+        dashboard = indexesAfterRemoval(*dashboard, removed);
 }
 
 void TKController::clearTicks()
@@ -157,8 +158,8 @@ FacadeResult TKController::saveFavoriteRecordDictionary(QVariantMap record, std:
         validateUIControls();
     // The Favorites entry counts the marks.
     reloadCategories();
-    reloadTypes();
-    if (isShowOnlyFavoriteRecords())
+    m_browser->reloadTypes();
+    if (m_browser->showOnlyFavoriteRecords())
         reloadRecordTable();
     return result;
 }
@@ -188,7 +189,7 @@ FacadeResult TKController::addRecordForm(const QVariantMap& record)
 
 void TKController::relodDataAfterSave()
 {
-    reloadTypes();
+    m_browser->reloadTypes();
     reloadCategories();
     reloadRecordTable();
 }
@@ -256,7 +257,7 @@ void TKController::duplicateRecords()
         return;
     }
     // The rows lose their check boxes; the action bar stays where it is.
-    m_isRecordsInEditState = false;
+    m_browser->setRecordsInEditState(false);
     updateTables();
     validateUIControls();
     TKRunAlertPanel(QString(), tr("Duplicated %1 records").arg(ticked.size()), okTitle());

@@ -157,10 +157,10 @@ std::optional<TKIndexSet> TKController::computeFeedBackData(int)
 
 std::optional<TKIndexSet> TKController::recordsToCopy()
 {
-    if (shownViewTag() == MainWindow::kListView) {
+    if (m_browser->shownViewTag() == MainWindow::kListView) {
         const QList<int> rows = selectedRowsOf(*m_mainWindow->mListViewTypesTable);
         if (rows.size() > 1) {
-            const std::optional<TKIndexSet> sorted = sortedItemsForListView();
+            const std::optional<TKIndexSet> sorted = m_browser->sortedItemsForListView();
             TKIndexSet items;
             for (const int row : rows) {
                 if (sorted && row < sorted->count())
@@ -170,7 +170,7 @@ std::optional<TKIndexSet> TKController::recordsToCopy()
         }
     }
     std::int64_t item = -1;
-    if (!itemPropertiesForTableViewSelectedRow(&item) || item < 0)
+    if (!m_browser->itemPropertiesForTableViewSelectedRow(&item) || item < 0)
         return std::nullopt;
     TKIndexSet items;
     items.addIndex(std::uint32_t(item));
@@ -229,8 +229,9 @@ void TKController::cut()
         return;
     Pasteboard::generalPasteboard().claim();
     TKIndexSet items;
-    if (shownViewTag() == MainWindow::kListView && selectedRowsOf(*m_mainWindow->mListViewTypesTable).size() > 1) {
-        items = indexSetForExporting(false).ascendingIndeces();
+    if (m_browser->shownViewTag() == MainWindow::kListView
+        && selectedRowsOf(*m_mainWindow->mListViewTypesTable).size() > 1) {
+        items = m_browser->indexSetForExporting(false).ascendingIndeces();
     } else if (const std::optional<TKIndexSet> one = recordsToCopy()) {
         items = *one;
     }
@@ -289,7 +290,7 @@ void TKController::copyFieldValue(int tag)
 {
     Pasteboard& pasteboard = Pasteboard::generalPasteboard();
     pasteboard.claim();
-    const std::optional<QVariantMap> record = itemPropertiesForTableViewSelectedRow(nullptr);
+    const std::optional<QVariantMap> record = m_browser->itemPropertiesForTableViewSelectedRow(nullptr);
     if (!record)
         return;
     std::optional<QString> text;
@@ -316,7 +317,7 @@ void TKController::selectAll()
         sendToTextInput(*input, &QLineEdit::selectAll, &QTextEdit::selectAll, &QPlainTextEdit::selectAll);
         return;
     }
-    if (shownViewTag() == MainWindow::kListView)
+    if (m_browser->shownViewTag() == MainWindow::kListView)
         m_mainWindow->mListViewTypesTable->selectAll();
 }
 
@@ -457,7 +458,7 @@ void TKController::deDupe(bool fromMenu)
 
 void TKController::duplicateItem()
 {
-    const std::optional<QVariantMap> selected = itemPropertiesForTableViewSelectedRow(nullptr);
+    const std::optional<QVariantMap> selected = m_browser->itemPropertiesForTableViewSelectedRow(nullptr);
     if (!selected)
         return;
     const QVariantMap copy = duplicateOf(*selected);
@@ -474,7 +475,7 @@ void TKController::duplicateItem()
 
 void TKController::deleteSelected()
 {
-    const int view = shownViewTag();
+    const int view = m_browser->shownViewTag();
     if (view == MainWindow::kColumnView && selectedRowsOf(*m_mainWindow->mColumnViewDescriptionTable).isEmpty()) {
         TKRunAlertPanel(QStringLiteral("Tessarin Dadi"),
             QStringLiteral("No records selected, please select records to delete."), QStringLiteral("OK"));
@@ -487,38 +488,39 @@ void TKController::deleteSelected()
     if (answer == kAlertAlternateReturn) {
         TessarinDataBaseWrapper& wrapper = facade();
         if (view == MainWindow::kListView) {
-            const std::optional<TKIndexSet> sorted = sortedItemsForListView();
+            const std::optional<TKIndexSet> sorted = m_browser->sortedItemsForListView();
             if (sorted && sorted->count() > 0) {
-                const TKIndexSet items = indexSetForExporting(false).ascendingIndeces();
+                const TKIndexSet items = m_browser->indexSetForExporting(false).ascendingIndeces();
                 rowToSelect = rowAboveFirstSelectedListRow();
                 (void)wrapper.removeItemAtIndexes(items); // a failed save keeps the change for the next one
             }
         } else if (view == MainWindow::kTreeView) {
-            if (const std::optional<std::uint32_t> item = selectedTreeRecord()) {
+            if (const std::optional<std::uint32_t> item = m_browser->selectedTreeRecord()) {
                 TKIndexSet items;
                 items.addIndex(*item);
                 (void)wrapper.removeItemAtIndexes(items);
             }
         } else if (view == MainWindow::kColumnView) {
             const int row = selectedRowsOf(*m_mainWindow->mColumnViewDescriptionTable).first();
-            if (m_dashboardItems) {
-                if (row < m_dashboardItems->count()) {
-                    const std::uint32_t item = m_dashboardItems->indexAtIndex(row);
+            std::optional<TKIndexSet>& dashboard = m_browser->dashboardItemsForChange();
+            if (dashboard) {
+                if (row < dashboard->count()) {
+                    const std::uint32_t item = dashboard->indexAtIndex(row);
                     TKIndexSet items;
                     items.addIndex(item);
                     (void)wrapper.removeItemAtIndexes(items);
                     if (std::optional<TKIndexSet> again = computeFeedBackData(m_currentFeedbackType)) {
-                        m_dashboardItems = *again;
+                        dashboard = *again;
                     } else {
                         // Without a new list the tile keeps its records, later ones moved down by the removal.
-                        m_dashboardItems->removeIndexAtIndex(row);
-                        for (std::uint32_t& entry : m_dashboardItems->indeces()) {
+                        dashboard->removeIndexAtIndex(row);
+                        for (std::uint32_t& entry : dashboard->indeces()) {
                             if (entry > item)
                                 --entry;
                         }
                     }
                 }
-            } else if (const std::optional<std::uint32_t> item = selectedColumnRecord()) {
+            } else if (const std::optional<std::uint32_t> item = m_browser->selectedColumnRecord()) {
                 // The record is found again by its id; one that is not stored (-1) deletes nothing.
                 QVariantMap record;
                 if (wrapper.propertiesofItem(*item, &record) == FacadeResult::Success) {
@@ -535,7 +537,7 @@ void TKController::deleteSelected()
         selectListRow(rowToSelect);
     validateUIControls();
     std::int64_t item = -1;
-    const std::optional<QVariantMap> record = itemPropertiesForTableViewSelectedRow(&item);
+    const std::optional<QVariantMap> record = m_browser->itemPropertiesForTableViewSelectedRow(&item);
     if (m_recordDetailsPane != nullptr)
         m_recordDetailsPane->setRecordDictionary(record.value_or(QVariantMap()), item);
 }
@@ -543,7 +545,7 @@ void TKController::deleteSelected()
 void TKController::addItemsToDetail()
 {
     TessarinDataBaseWrapper& wrapper = facade();
-    QString typeUID = selectedTypeUID();
+    QString typeUID = m_browser->filteredTypeID();
     if (typeUID.isEmpty())
         typeUID = kWebLoginUID;
     QString categoryUID;
@@ -579,11 +581,11 @@ void TKController::displayFieldCustomizePanel()
     TessarinDataBaseWrapper& wrapper = facade();
     std::int64_t item = -1;
     QVariantMap selectedType;
-    (void)wrapper.propertiesForType(typeUIDForTableViewSelectedRow(&item), &selectedType); // none: no labels
+    (void)wrapper.propertiesForType(m_browser->typeUIDForTableViewSelectedRow(&item), &selectedType); // none: no labels
     OlderRecordEditor& editor = olderEditor();
     editor.setCustomizing(true);
     editor.setShouldHideControls(true);
-    const std::optional<QVariantMap> selected = itemPropertiesForTableViewSelectedRow(&item);
+    const std::optional<QVariantMap> selected = m_browser->itemPropertiesForTableViewSelectedRow(&item);
     if (!selected || item < 0) {
         updateTables();
         return;

@@ -305,7 +305,7 @@ void TKController::showSearchMenu()
 void TKController::controlTextDidEndEditing()
 {
     if (m_browser->filterBar() != nullptr)
-        rememberSearch(searchText());
+        rememberSearch(m_browser->searchText());
 }
 
 void TKController::rememberSearch(const QString& text)

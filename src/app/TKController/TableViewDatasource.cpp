@@ -5,8 +5,8 @@
 
 #include "app/MainWindow.h"
 #include "app/RecordBrowser/ListViewColumns.h"
+#include "app/RecordBrowser/RecordListModel.h"
 #include "app/RecordDetailsPane.h"
-#include "app/RecordListModel.h"
 #include "app/StartupPreferenceKeys.h"
 #include "app/SyncButtonSpin.h"
 #include "app/TKEventLoggerWindowController.h"
@@ -75,57 +75,6 @@ void TKController::awakeFromNib_TableView()
     handleWindowAccessoryView();
 }
 
-TKIndexSet TKController::listViewItems()
-{
-    // The list view shows the records of the filters and search in its own sort order.
-    if (m_shouldLockInfoDisplay || !m_shouldCreateDatabase)
-        return TKIndexSet();
-    return sortedItemsForListView().value_or(TKIndexSet());
-}
-
-QVariantList TKController::itemsForSelectedCategoryAndType(bool recreate, int* selectedItemIndex)
-{
-    if (recreate || !m_listViewRecords) {
-        QVariantList records;
-        const TKIndexSet items = listViewItems();
-        if (items.count() > 0)
-            (void)facade().objectsAtIndexes(&items, &records); // none for an index the facade no longer has
-        m_listViewRecords = records;
-    }
-    if (selectedItemIndex != nullptr) {
-        const std::optional<std::uint32_t> item = listViewCurrentItem();
-        *selectedItemIndex = item ? int(*item) : -1;
-    }
-    return *m_listViewRecords;
-}
-
-QVariantList TKController::getLocalRecordsArray()
-{
-    QVariantList local;
-    const std::optional<TKIndexSet> items = itemsForDiscriptionTable(true);
-    if (!items)
-        return local;
-    QVariantList records;
-    (void)facade().objectsAtIndexes(&*items, &records); // none: nothing is local
-    for (const QVariant& record : records) {
-        if (record.toMap().value(kRecordIsLocalOnly).toBool())
-            local.append(record);
-    }
-    return local;
-}
-
-QVariantList TKController::getFavoriteRecordsArrayFromIndices(const TKIndexSet& indexes)
-{
-    QVariantList favourites;
-    QVariantList records;
-    (void)facade().objectsAtIndexes(&indexes, &records); // none: nothing is a favourite
-    for (const QVariant& record : records) {
-        if (record.toMap().value(kRecordFavourite).toInt() == 1)
-            favourites.append(record);
-    }
-    return favourites;
-}
-
 void TKController::tableViewSelectionDidChange()
 {
     if (m_mainWindow == nullptr)
@@ -144,7 +93,7 @@ void TKController::tableViewSelectionDidChange()
         return;
     }
     TessarinDataBaseWrapper& wrapper = facade();
-    const QVariantMap shown = recordForRow(rows.first().row());
+    const QVariantMap shown = m_browser->recordForRow(rows.first().row());
     if (!shown.isEmpty()) {
         const std::uint32_t item = wrapper.seacrchIndexFroRecordWithDuid(shown.value(kRecordUniqueID).toUInt());
         if (item != TessarinDataBaseWrapper::kNoRecordIndex) {
@@ -165,7 +114,7 @@ void TKController::tableViewSelectionDidChange()
 void TKController::selectRecordsAction()
 {
     m_animateSelectionMode = true;
-    setEditingRecordsList(!m_isRecordsInEditState);
+    setEditingRecordsList(!m_browser->isRecordsInEditState());
     refreshSelectAllButton();
     schedule(kSelectionAnimationMs, [this] { m_animateSelectionMode = false; });
 }
@@ -173,7 +122,7 @@ void TKController::selectRecordsAction()
 void TKController::setEditingRecordsList(bool editing)
 {
     m_screenFactory.hideFontPanel();
-    m_isRecordsInEditState = editing;
+    m_browser->setRecordsInEditState(editing);
     m_selectedRecords.clear();
     if (m_mainWindow == nullptr)
         return;
@@ -184,13 +133,8 @@ void TKController::setEditingRecordsList(bool editing)
 
 void TKController::recordListCellView(TSNRecordListCellView* row, bool didSelect)
 {
-    const auto item = itemIndexForRow(int(row->recordIndex()));
-    if (!item)
+    if (!m_browser->tickRow(int(row->recordIndex()), row->recordDictionary(), didSelect))
         return;
-    if (didSelect)
-        m_selectedRecords.insert(*item, row->recordDictionary());
-    else
-        m_selectedRecords.remove(*item);
     refreshSelectAllButton();
     if (m_mainWindow != nullptr)
         m_mainWindow->mColumnViewDescriptionTable->viewport()->update();
@@ -198,29 +142,16 @@ void TKController::recordListCellView(TSNRecordListCellView* row, bool didSelect
 
 void TKController::selectAllRecords()
 {
-    const std::optional<TKIndexSet> list = itemsForDiscriptionTable(true);
-    const int count = list ? list->count() : 0;
-    if (m_selectedRecords.size() == count) {
-        m_selectedRecords.clear();
-    } else {
-        for (int i = 0; i < count; ++i) {
-            QVariantMap record;
-            const std::uint32_t item = list->indexAtIndex(i);
-            (void)facade().propertiesofItem(item, &record); // a record gone meanwhile is ticked without details
-            m_selectedRecords.insert(item, record);
-        }
-    }
+    m_browser->toggleAllTicked();
     refreshSelectAllButton();
     reloadRecordTable();
 }
 
 void TKController::refreshSelectAllButton()
 {
-    const std::optional<TKIndexSet> list = itemsForDiscriptionTable(true);
-    const int count = list ? list->count() : 0;
     if (m_mainWindow != nullptr) {
         m_mainWindow->selectAllButton->setText(
-            m_selectedRecords.size() == count ? QStringLiteral("Deselect All") : QStringLiteral("Select All"));
+            m_browser->allRecordsTicked() ? QStringLiteral("Deselect All") : QStringLiteral("Select All"));
         m_mainWindow->selectAllButton->update();
     }
 }

@@ -64,7 +64,7 @@ void TKController::keepSearchText()
 {
     if (m_mainWindow == nullptr || !std::exchange(m_searchTextUnsaved, false))
         return;
-    (void)facade().setSelectedSearchText(searchText()); // without a current user there is nothing to keep
+    (void)facade().setSelectedSearchText(m_browser->searchText()); // without a current user there is nothing to keep
 }
 
 void TKController::clearAppOnExit()

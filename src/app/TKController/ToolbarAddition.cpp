@@ -141,7 +141,7 @@ void TKController::setTypesToolbarItemPresent(bool present)
         toolbarWillAddItem(kToolbarType);
         toolbar.insertAction(toolbarItem(kToolbarViewsType), item);
         // Back in the toolbar, it shows what the view mode shown asks for.
-        removeTypesToolbarItem(shownViewTag() != MainWindow::kListView);
+        removeTypesToolbarItem(m_browser->shownViewTag() != MainWindow::kListView);
     } else {
         toolbar.removeAction(item);
         toolbarDidRemoveItem(kToolbarType);

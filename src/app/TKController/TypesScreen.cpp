@@ -26,7 +26,7 @@ void TKController::reloadTypesScreen()
 void TKController::typesOrCategoriesEdited()
 {
     // The filter pop-ups first: with no records left the refresh cycle stops before it reaches them.
-    reloadTypes();
+    m_browser->reloadTypes();
     reloadCategories();
     updateTables();
     validateUIControls();

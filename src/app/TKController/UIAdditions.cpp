@@ -3,14 +3,16 @@
 #include "app/TKController.h"
 
 #include "app/AboutBox.h"
-#include "app/RecordBrowser/ListViewColumns.h"
 #include "app/MainMenus.h"
 #include "app/MainWindow.h"
-#include "app/RecordBrowser/FilterBar.h"
 #include "app/MenuItemTags.h"
 #include "app/QRFPasteboardExchange.h"
+#include "app/RecordBrowser/FilterBar.h"
+#include "app/RecordBrowser/ListViewColumns.h"
+#include "app/RecordBrowser/ListViewTableModel.h"
+#include "app/RecordBrowser/RecordListDelegate.h"
+#include "app/RecordBrowser/RecordListModel.h"
 #include "app/RecordDetailsPane.h"
-#include "app/RecordListModel.h"
 #include "app/StartupPreferenceKeys.h"
 #include "app/TSNCustomToolBar.h"
 #include "app/TSNLeftPaneViewController.h"
@@ -91,12 +93,12 @@ void TKController::connectMainWindow()
 {
     MainWindow& window = *m_mainWindow;
     m_recordListModel = new RecordListModel(*m_browser, this);
-    m_recordListDelegate = new RecordListDelegate(*this, this);
+    m_recordListDelegate = new RecordListDelegate(*m_browser, *this, this);
     window.mColumnViewDescriptionTable->setModel(m_recordListModel);
     window.mColumnViewDescriptionTable->setItemDelegate(m_recordListDelegate);
     connect(window.mColumnViewDescriptionTable->selectionModel(), &QItemSelectionModel::selectionChanged, this,
         [this] { tableViewSelectionDidChange(); });
-    m_listViewModel = new ListViewTableModel(*this, this);
+    m_listViewModel = new ListViewTableModel(*m_browser, *this, this);
     window.mListViewTypesTable->setModel(m_listViewModel);
     // Until the user's own widths are restored the icon column is only as wide as its 24-pixel icon.
     window.mListViewTypesTable->setColumnWidth(0, 32);
@@ -119,7 +121,7 @@ void TKController::connectMainWindow()
     connect(m_browser, &RecordBrowser::categoryEntryActivated, this, [this](int index) {
         const FilterBar& bar = *m_browser->filterBar();
         if (bar.popupEntryData(FilterBar::Popup::Categories, index, kFilterEntryRole).toBool())
-            changeCategory();
+            m_browser->changeCategory();
         else if (index == bar.popupEntryCount(FilterBar::Popup::Categories) - 1)
             displayEditCategoryPanel();
     });
@@ -132,7 +134,7 @@ void TKController::connectMainWindow()
     connect(window.selectRecordsButton, &QPushButton::clicked, this, [this] { selectRecordsAction(); });
     // The column view's record buttons: the selected record's title opens for editing, a copy, or the deletion.
     connect(window.mEditButton, &QPushButton::clicked, this, [this] {
-        if (m_recordDetailsPane != nullptr && isItemNotSelected())
+        if (m_recordDetailsPane != nullptr && m_browser->isItemNotSelected())
             m_recordDetailsPane->setEditModeForDetailCell(0);
     });
     connect(window.mColumnDuplicateButton, &QPushButton::clicked, this, [this] { duplicateRecord(); });
@@ -158,7 +160,7 @@ void TKController::initCategoryUIControl()
     if (bar == nullptr)
         return;
     TessarinDataBaseWrapper& wrapper = facade();
-    const QString search = searchText();
+    const QString search = m_browser->searchText();
     fillLegacyPopup(
         *bar, FilterBar::Popup::Categories, kAllCategories, true, wrapper.categories(),
         [&](const QVariantMap& category) {
@@ -176,8 +178,8 @@ void TKController::initTypesUIControl()
     if (bar == nullptr)
         return;
     TessarinDataBaseWrapper& wrapper = facade();
-    const QString search = searchText();
-    const QString category = selectedCategoryUID();
+    const QString search = m_browser->searchText();
+    const QString category = m_browser->filteredCategoryID();
     fillLegacyPopup(
         *bar, FilterBar::Popup::ToolbarTypes, kAllTypesEntry, false, wrapper.types(),
         [&](const QVariantMap& type) {
@@ -376,11 +378,7 @@ void TKController::updateTables()
     // Every change of the types or categories ends here, so the contextual submenus never offer a stale list.
     initContextualTypeSubMenu();
     initContextualCategorySubMenu();
-    if (facade().numberOfRecords() == 0)
-        return;
-    onMainAndWait([this] { reloadSort(); });
-    onMainAndWait([this] { reloadTypes(); });
-    onMainAndWait([this] { reloadCategories(); });
+    onMainAndWait([this] { m_browser->reloadSortAndEntries(); });
 }
 
 void TKController::reloadRecordViews()
@@ -390,7 +388,7 @@ void TKController::reloadRecordViews()
     const ListRefresh refresh(*m_browser);
     const bool noRecords = facade().numberOfRecords() == 0;
     // Even with no records left the list and the details pane must stop showing the last one.
-    const std::optional<TKIndexSet> shown = noRecords ? std::nullopt : itemsForDiscriptionTable(true);
+    const std::optional<TKIndexSet> shown = noRecords ? std::nullopt : m_browser->itemsForDiscriptionTable(true);
     if ((!shown || shown->count() == 0) && m_recordDetailsPane != nullptr)
         m_recordDetailsPane->setRecordDictionary(QVariantMap(), -1);
     const QString page = m_mainWindow->currentPageIdentifier();
@@ -417,7 +415,7 @@ void TKController::keepDetailsOnListedRecord()
     bool isNumber = false;
     const uint id = m_recordDetailsPane->recordUniqueID().toUInt(&isNumber);
     const std::uint32_t item = isNumber ? wrapper.seacrchIndexFroRecordWithDuid(id) : std::uint32_t(shownItem);
-    const TKIndexSet* list = listInUse();
+    const TKIndexSet* list = m_browser->listInUse();
     const qsizetype row = list != nullptr && item != TessarinDataBaseWrapper::kNoRecordIndex
         ? list->indeces().indexOf(item)
         : -1;
@@ -457,16 +455,16 @@ void TKController::applySavedFilters()
     const QString category = wrapper.selectedCategory(&code);
     const QString type = wrapper.selectedType(&code);
     if (category.size() > 3)
-        setFilteredCategoryID(category);
+        m_browser->setFilteredCategoryID(category);
     if (type.size() > 3)
-        setFilteredTypeID(type);
+        m_browser->setFilteredTypeID(type);
     initSubviews();
     catgoiesUpdated();
     // The saved type is a UID, not a position: with a saved type the filter itself carries it.
     if (FilterBar* bar = m_browser->filterBar())
         bar->chooseTypeEntryQuietly(0);
     reloadCategories();
-    reloadTypes();
+    m_browser->reloadTypes();
 }
 
 namespace {
@@ -746,7 +744,7 @@ void TKController::createItemContextualMenu()
                  m_mainWindow->mColumnViewDescriptionTable, m_mainWindow->mListViewTypesTable}) {
             view->setContextMenuPolicy(Qt::CustomContextMenu);
             connect(view, &QWidget::customContextMenuRequested, this, [this, view](const QPoint& point) {
-                if (itemPropertiesForTableViewSelectedRow(nullptr) || isItemNotSelected())
+                if (m_browser->itemPropertiesForTableViewSelectedRow(nullptr) || m_browser->isItemNotSelected())
                     extendMenuForEvent()->popup(view->viewport()->mapToGlobal(point));
             });
         }
@@ -808,7 +806,7 @@ QMenu* TKController::extendMenuForEvent()
 {
     if (m_itemContextualMenu == nullptr)
         createItemContextualMenu();
-    if (const std::optional<QVariantMap> record = itemPropertiesForTableViewSelectedRow(nullptr)) {
+    if (const std::optional<QVariantMap> record = m_browser->itemPropertiesForTableViewSelectedRow(nullptr)) {
         TessarinDataBaseWrapper& wrapper = facade();
         tickContextualItem(*m_contextualTypeMenu, m_priviousContextualType,
             wrapper.typeNameWithUID(record->value(kRecordTypeUID).toString()));
@@ -821,8 +819,8 @@ QMenu* TKController::extendMenuForEvent()
 QList<std::uint32_t> TKController::contextualMenuTargets()
 {
     QList<std::uint32_t> targets;
-    if (shownViewTag() == MainWindow::kListView) {
-        const std::optional<TKIndexSet> sorted = sortedItemsForListView();
+    if (m_browser->shownViewTag() == MainWindow::kListView) {
+        const std::optional<TKIndexSet> sorted = m_browser->sortedItemsForListView();
         QList<int> rows;
         for (const QModelIndex& row : m_mainWindow->mListViewTypesTable->selectionModel()->selectedRows())
             rows.append(row.row());
@@ -833,7 +831,7 @@ QList<std::uint32_t> TKController::contextualMenuTargets()
         }
     } else {
         std::int64_t item = -1;
-        if (itemPropertiesForTableViewSelectedRow(&item) && item >= 0)
+        if (m_browser->itemPropertiesForTableViewSelectedRow(&item) && item >= 0)
             targets.append(std::uint32_t(item));
     }
     return targets;
@@ -908,19 +906,20 @@ bool TKController::validateMenuItem(QAction& item)
         return false;
     const QString action = MenuValidator::action(item);
     const int tag = MenuValidator::tag(item);
-    const int view = shownViewTag();
+    const int view = m_browser->shownViewTag();
     const auto selectedListRows = [this] {
         const QItemSelectionModel* selection = m_mainWindow->mListViewTypesTable->selectionModel();
         return selection == nullptr ? 0 : int(selection->selectedRows().size());
     };
     const auto oneRecordRow = [&] {
-        return view == MainWindow::kTreeView ? isItemNotSelected() && selectedTreeRecord().has_value()
-                                             : isItemNotSelected();
+        return view == MainWindow::kTreeView
+            ? m_browser->isItemNotSelected() && m_browser->selectedTreeRecord().has_value()
+            : m_browser->isItemNotSelected();
     };
     if (action == A::kCut || action == A::kCopy) {
         if (focusedTextInput() != nullptr)
             return true;
-        return view == MainWindow::kListView ? selectedListRows() > 0 : isItemNotSelected();
+        return view == MainWindow::kListView ? selectedListRows() > 0 : m_browser->isItemNotSelected();
     }
     if (action == A::kPaste) {
         if (focusedTextInput() != nullptr)
@@ -931,9 +930,9 @@ bool TKController::validateMenuItem(QAction& item)
     if (action == A::kCustomizeFields)
         return oneRecordRow();
     if (action == A::kWebLogin)
-        return validateWebLogin();
+        return m_browser->validateWebLogin();
     if (action == A::kEmailSingleRecord)
-        return validateEmailSingleRecord();
+        return m_browser->validateEmailSingleRecord();
     if (action == A::kDelete) {
         if (view == MainWindow::kListView)
             return selectedListRows() > 0;
@@ -944,7 +943,7 @@ bool TKController::validateMenuItem(QAction& item)
     if (action == A::kPrintRecord) {
         if (m_printDialogOn || leftPaneSelectedRow() != 0)
             return false;
-        return isItemNotSelected() || (m_isRecordsInEditState && !m_selectedRecords.isEmpty());
+        return m_browser->isItemNotSelected() || (m_browser->isRecordsInEditState() && !m_selectedRecords.isEmpty());
     }
     if (action == A::kDuplicate || action == A::kEditItem || action == A::kAttachment)
         return oneRecordRow();
@@ -1026,7 +1025,7 @@ void TKController::validateUIControls()
     noteStep(QStringLiteral("validateUIControls"));
     if (m_mainWindow == nullptr)
         return;
-    m_mainWindow->mColumnDuplicateButton->setEnabled(isItemNotSelected());
+    m_mainWindow->mColumnDuplicateButton->setEnabled(m_browser->isItemNotSelected());
     // Edit and Delete act on the chosen records: an empty list or no choice leaves them nothing to act on.
     const QItemSelectionModel* chosen = m_mainWindow->mColumnViewDescriptionTable->selectionModel();
     const qsizetype chosenRows = chosen == nullptr ? 0 : chosen->selectedRows().size();
@@ -1042,7 +1041,7 @@ void TKController::updateEditMenu()
     if (m_mainWindow == nullptr)
         return;
     TessarinDataBaseWrapper& wrapper = facade();
-    m_editMenuRecord = itemPropertiesForTableViewSelectedRow(nullptr);
+    m_editMenuRecord = m_browser->itemPropertiesForTableViewSelectedRow(nullptr);
     const std::optional<QVariantMap>& record = m_editMenuRecord;
     if (QAction* category = m_mainWindow->menuItemWithTag(MenuItemTags::kCopyCategoryMenuItemTag)) {
         MenuValidator::setActionRemoved(*category, !record);

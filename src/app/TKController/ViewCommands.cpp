@@ -7,8 +7,9 @@
 #include "app/MainWindow.h"
 #include "app/MenuItemTags.h"
 #include "app/OlderRecordEditor.h"
+#include "app/RecordBrowser/ListViewTableModel.h"
+#include "app/RecordBrowser/RecordListModel.h"
 #include "app/RecordDetailsPane.h"
-#include "app/RecordListModel.h"
 #include "app/TKEventLoggerWindowController.h"
 #include "app/TSNLeftPaneCellView.h"
 #include "facade/TessarinDataBaseWrapper.h"
@@ -70,7 +71,7 @@ void TKController::connectViewCommands()
         connect(toggle, &QAbstractButton::clicked, this, [this](bool on) { toggleInfoView(on); });
     connect(m_browser, &RecordBrowser::searchEdited, this, [this] {
         m_searchTextUnsaved = true;
-        performSearch();
+        m_browser->performSearch();
     });
     // The view commands validate the menus while the window may still be hidden, when no item may be chosen;
     // once it is shown, their shortcuts work again.
@@ -221,7 +222,7 @@ void TKController::changeType()
         m_browser->chooseType(toolbarTypeUID());
     updateTables();
     validateUIControls();
-    (void)itemPropertiesForTableViewSelectedRow(nullptr);
+    (void)m_browser->itemPropertiesForTableViewSelectedRow(nullptr);
     updateTableColumnsWithSelectedItem(QString());
     listViewColumnsVisiblityChanged();
     initTableColumnSorting();
@@ -244,14 +245,14 @@ void TKController::updateTypesPopup()
 void TKController::catgoiesUpdated()
 {
     noteStep(QStringLiteral("catgoiesUpdated"));
-    loadCategories();
+    m_browser->loadCategories();
     initContextualCategorySubMenu();
 }
 
 void TKController::categoriesUpdated()
 {
     updateTables();
-    loadTypes();
+    m_browser->loadTypes();
 }
 
 void TKController::showPanelScreen(void (TKController::*show)(), int row)

@@ -1,7 +1,8 @@
-#include "app/TreeOutlineModel.h"
+#include "app/RecordBrowser/TreeOutlineModel.h"
 
-#include "app/RecordListModel.h"
-#include "app/TKController.h"
+#include "app/RecordBrowser.h"
+#include "app/RecordBrowser/RecordListModel.h"
+#include "app/RecordBrowser/TreeOutlineHost.h"
 #include "facade/StoredItemKeys.h"
 #include "widgets/ImageAndTextCell.h"
 
@@ -11,20 +12,21 @@
 namespace {
 
 // Type rows have the id 0; a record row has its type's row + 1.
-constexpr quintptr kTypeRowId = 0;
+constexpr quintptr kTreeOutlineTypeRowId = 0;
 
 } // namespace
 
-TreeOutlineModel::TreeOutlineModel(TKController& controller, QObject* parent)
+TreeOutlineModel::TreeOutlineModel(RecordBrowser& browser, TreeOutlineHost& host, QObject* parent)
     : QAbstractItemModel(parent)
-    , m_controller(controller)
+    , m_browser(browser)
+    , m_host(host)
 {
 }
 
 void TreeOutlineModel::reload()
 {
     beginResetModel();
-    m_types = m_controller.outlineRootTypes();
+    m_types = m_browser.outlineRootTypes();
     m_records.assign(std::size_t(m_types.size()), std::nullopt);
     endResetModel();
 }
@@ -34,7 +36,7 @@ const std::vector<std::uint32_t>& TreeOutlineModel::recordsOf(int typeRow) const
     std::optional<std::vector<std::uint32_t>>& records = m_records.at(std::size_t(typeRow));
     if (!records) {
         const TKIndexSet list =
-            m_controller.itemsForOutlineViewType(m_types.at(typeRow).toMap().value(kItemUID).toString(), true);
+            m_browser.itemsForOutlineViewType(m_types.at(typeRow).toMap().value(kItemUID).toString(), true);
         records.emplace();
         for (int i = 0; i < list.count(); ++i)
             records->push_back(list.indexAtIndex(i));
@@ -49,7 +51,7 @@ QVariantMap TreeOutlineModel::typeAt(const QModelIndex& index) const
 
 std::optional<std::uint32_t> TreeOutlineModel::itemIndexAt(const QModelIndex& index) const
 {
-    if (!index.isValid() || index.internalId() == kTypeRowId)
+    if (!index.isValid() || index.internalId() == kTreeOutlineTypeRowId)
         return std::nullopt;
     const std::vector<std::uint32_t>& records = recordsOf(int(index.internalId() - 1));
     if (index.row() >= int(records.size()))
@@ -62,7 +64,7 @@ QModelIndex TreeOutlineModel::index(int row, int column, const QModelIndex& pare
     if (row < 0 || column != 0)
         return {};
     if (!parent.isValid())
-        return row < m_types.size() ? createIndex(row, 0, kTypeRowId) : QModelIndex();
+        return row < m_types.size() ? createIndex(row, 0, kTreeOutlineTypeRowId) : QModelIndex();
     if (!isTypeRow(parent) || row >= int(recordsOf(parent.row()).size()))
         return {};
     return createIndex(row, 0, quintptr(parent.row()) + 1);
@@ -70,9 +72,9 @@ QModelIndex TreeOutlineModel::index(int row, int column, const QModelIndex& pare
 
 QModelIndex TreeOutlineModel::parent(const QModelIndex& child) const
 {
-    if (!child.isValid() || child.internalId() == kTypeRowId)
+    if (!child.isValid() || child.internalId() == kTreeOutlineTypeRowId)
         return {};
-    return createIndex(int(child.internalId() - 1), 0, kTypeRowId);
+    return createIndex(int(child.internalId() - 1), 0, kTreeOutlineTypeRowId);
 }
 
 int TreeOutlineModel::rowCount(const QModelIndex& parent) const
@@ -101,15 +103,15 @@ QVariant TreeOutlineModel::data(const QModelIndex& index, int role) const
         const QVariantMap type = typeAt(index);
         if (role == kTypeRole)
             return type;
-        if (m_controller.outlineHidesValues())
+        if (m_host.outlineHidesValues())
             return {};
         switch (role) {
         case Qt::DisplayRole:
             return type.value(kItemName);
         case Qt::DecorationRole:
-            return m_controller.outlineIcon(type.value(kItemIconID).toInt());
+            return m_browser.outlineIcon(type.value(kItemIconID).toInt());
         case ImageAndTextCell::kCountRole:
-            return m_controller.outlineBadgeCount(type.value(kItemUID).toString());
+            return m_browser.outlineBadgeCount(type.value(kItemUID).toString());
         default:
             return {};
         }
@@ -119,15 +121,15 @@ QVariant TreeOutlineModel::data(const QModelIndex& index, int role) const
         return {};
     if (role == RecordListModel::ItemIndexRole)
         return qlonglong(*item);
-    if (m_controller.outlineHidesValues())
+    if (m_host.outlineHidesValues())
         return {};
     switch (role) {
     case Qt::DisplayRole:
-        return m_controller.outlineRecord(*item).value(fieldKey(0));
+        return m_browser.outlineRecord(*item).value(fieldKey(0));
     case Qt::DecorationRole: {
         // A record without an icon of its own shows its type's.
         const QVariant typeIcon = typeAt(index.parent()).value(kItemIconID);
-        return m_controller.outlineIcon(m_controller.outlineRecord(*item).value(kItemIconID, typeIcon).toInt());
+        return m_browser.outlineIcon(m_browser.outlineRecord(*item).value(kItemIconID, typeIcon).toInt());
     }
     case ImageAndTextCell::kCountRole:
         return 0;
@@ -184,7 +186,7 @@ bool TreeOutlineModel::dropMimeData(
     if (!isNumber || item > UINT32_MAX)
         return false;
     const QVariantMap type = typeAt(parent);
-    if (!m_controller.outlineAcceptDrop(std::uint32_t(item), type))
+    if (!m_host.outlineAcceptDrop(std::uint32_t(item), type))
         return false;
     m_dragMark.clear();
     return true;

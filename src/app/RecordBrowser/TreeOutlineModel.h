@@ -8,12 +8,13 @@
 #include <optional>
 #include <vector>
 
-class TKController;
+class RecordBrowser;
+class TreeOutlineHost;
 
-// The main window's tree: record types at the top level, each type's records under it. The controller answers the
-// rows (its tree members in TKController/OutlineViewAdditions.cpp); the model keeps what one reload read, so the
-// view's many questions run each query once. Type rows carry their count badge (ImageAndTextCell::kCountRole),
-// record rows their item index (RecordListModel::ItemIndexRole).
+// The main window's tree: record types at the top level, each type's records under it. The browser answers the
+// rows (RecordBrowser/OutlineRows.cpp), the host whether they may show anything and what a drop does; the model keeps
+// what one reload read, so the view's many questions run each query once. Type rows carry their count badge
+// (ImageAndTextCell::kCountRole), record rows their item index (RecordListModel::ItemIndexRole).
 //
 // A record row can be dragged onto a type row. The drag carries the item index under "TKRecordPboardType" with a
 // mark of the drag it belongs to; a drop is taken only with the mark of the latest drag started in this tree.
@@ -26,7 +27,7 @@ public:
     // The type dictionary of a type row.
     static constexpr int kTypeRole = Qt::UserRole + 60;
 
-    explicit TreeOutlineModel(TKController& controller, QObject* parent = nullptr);
+    TreeOutlineModel(RecordBrowser& browser, TreeOutlineHost& host, QObject* parent = nullptr);
 
     // Reads the types again; each type's records are read again when next counted.
     void reload();
@@ -57,7 +58,8 @@ public:
 private:
     const std::vector<std::uint32_t>& recordsOf(int typeRow) const;
 
-    TKController& m_controller;
+    RecordBrowser& m_browser;
+    TreeOutlineHost& m_host;
     QVariantList m_types;
     mutable std::vector<std::optional<std::vector<std::uint32_t>>> m_records;
     mutable QByteArray m_dragMark;
