@@ -4,19 +4,64 @@
 #include "Journeys.h"
 
 #include "app/ApplicationRun.h"
+#include "sync/SyncSettings.h"
+#include "sync/TSNBlackBerryServer.h"
+#include "sync/TWServer.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
 
+namespace {
+
+// The application started here listens for devices on loopback at ports the system chooses: never on every
+// interface, and never on the protocol's ports, which the sync tests' fixed-port run and the real executable's
+// journeys hold.
+class LoopbackSyncServers {
+public:
+    LoopbackSyncServers()
+        : m_wifi(loopbackSettings())
+        , m_handheld(loopbackSettings())
+    {
+        TWServer::installShared(&m_wifi);
+        TSNBlackBerryServer::installShared(&m_handheld);
+    }
+    ~LoopbackSyncServers()
+    {
+        TSNBlackBerryServer::installShared(nullptr);
+        TWServer::installShared(nullptr);
+    }
+    LoopbackSyncServers(const LoopbackSyncServers&) = delete;
+    LoopbackSyncServers& operator=(const LoopbackSyncServers&) = delete;
+
+private:
+    static SyncSettings loopbackSettings()
+    {
+        SyncSettings settings;
+        settings.listenAddress = QHostAddress::LocalHost;
+        settings.discoveryPort = settings.iPhonePort = settings.androidPort = 0;
+        settings.blackBerryDiscoveryPort = settings.blackBerryPort = 0;
+        settings.windowsDiscoveryPort = settings.windowsPort = 0;
+        settings.windowsGroup = QHostAddress::LocalHost;
+        return settings;
+    }
+
+    TWServer m_wifi; // made first, so destroyed after the handheld server that withdraws its hooks from it
+    TSNBlackBerryServer m_handheld;
+};
+
+} // namespace
+
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     // A launch as a person's second start would be: the arguments as given, no driver.
-    if (std::getenv("TD_JOURNEY_PLAIN_LAUNCH"))
+    if (std::getenv("TD_JOURNEY_PLAIN_LAUNCH")) {
+        const LoopbackSyncServers servers;
         return runApplication(argc, argv);
+    }
     if (const char* name = std::getenv("TD_JOURNEY")) {
         std::vector<Journey::Step> steps = journeyNamed(name);
         if (steps.empty()) {
@@ -24,6 +69,7 @@ int main(int argc, char** argv)
             return 2;
         }
         Journey::installDriver(std::move(steps));
+        const LoopbackSyncServers servers;
         char* applicationArguments[] = {argv[0], nullptr};
         return runApplication(1, applicationArguments);
     }
