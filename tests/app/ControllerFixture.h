@@ -13,6 +13,7 @@
 #include "platform/CloudSettings.h"
 #include "platform/NotificationCenter.h"
 #include "platform/QuitState.h"
+#include "support/LoopbackSyncSettings.h"
 #include "support/FakeAlertPresenter.h"
 #include "support/FakeClock.h"
 #include "support/FakePasteboard.h"
@@ -128,15 +129,10 @@ protected:
         m_answerer.start(10);
         m_soonContext = std::make_unique<QObject>();
         // The sync listeners of start-up on loopback at ports the system chooses.
-        SyncSettings loopback;
-        loopback.listenAddress = QHostAddress::LocalHost;
-        loopback.iPhonePort = loopback.androidPort = loopback.discoveryPort = 0;
+        SyncSettings loopback = loopbackSyncSettings();
         loopback.exitExchangeTimeout = std::chrono::milliseconds(300);
         wifiServer = std::make_unique<TWServer>(loopback);
         TWServer::installShared(wifiServer.get());
-        loopback.blackBerryDiscoveryPort = loopback.blackBerryPort = 0;
-        loopback.windowsDiscoveryPort = loopback.windowsPort = 0;
-        loopback.windowsGroup = QHostAddress::LocalHost;
         handheldServer = std::make_unique<TSNBlackBerryServer>(loopback);
         TSNBlackBerryServer::installShared(handheldServer.get());
     }

@@ -4,7 +4,7 @@
 #include "Journeys.h"
 
 #include "app/ApplicationRun.h"
-#include "sync/SyncSettings.h"
+#include "support/LoopbackSyncSettings.h"
 #include "sync/TSNBlackBerryServer.h"
 #include "sync/TWServer.h"
 
@@ -21,8 +21,8 @@ namespace {
 class LoopbackSyncServers {
 public:
     LoopbackSyncServers()
-        : m_wifi(loopbackSettings())
-        , m_handheld(loopbackSettings())
+        : m_wifi(loopbackSyncSettings())
+        , m_handheld(loopbackSyncSettings())
     {
         TWServer::installShared(&m_wifi);
         TSNBlackBerryServer::installShared(&m_handheld);
@@ -36,17 +36,6 @@ public:
     LoopbackSyncServers& operator=(const LoopbackSyncServers&) = delete;
 
 private:
-    static SyncSettings loopbackSettings()
-    {
-        SyncSettings settings;
-        settings.listenAddress = QHostAddress::LocalHost;
-        settings.discoveryPort = settings.iPhonePort = settings.androidPort = 0;
-        settings.blackBerryDiscoveryPort = settings.blackBerryPort = 0;
-        settings.windowsDiscoveryPort = settings.windowsPort = 0;
-        settings.windowsGroup = QHostAddress::LocalHost;
-        return settings;
-    }
-
     TWServer m_wifi; // made first, so destroyed after the handheld server that withdraws its hooks from it
     TSNBlackBerryServer m_handheld;
 };
