@@ -27,6 +27,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QThread>
 #include <QTimer>
 
 #include <utility>
@@ -106,6 +107,7 @@ TKController::TKController(Services services)
 
 TKController::~TKController()
 {
+    endCloudSyncWork();
     ShellHooks::setControllerHook(nullptr);
     SettingsScreenHooks::setController(nullptr);
     SettingsScreenHooks::setSyncNavigation(nullptr);

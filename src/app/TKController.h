@@ -15,6 +15,7 @@
 #include "platform/SystemDefaults.h"
 #include "sync/SyncServerDelegate.h"
 #include "sync/SyncUiHooks.h"
+#include "widgets/CloudActivitySheet.h"
 #include "widgets/Pasteboard.h"
 
 #include <QDateTime>
@@ -78,6 +79,8 @@ class QFont;
 class QWidgetAction;
 class ReceivedRecordsOutline;
 class SyncButtonSpin;
+class QLocale;
+class QThread;
 class TreeOutlineModel;
 class TSNLeftPaneViewController;
 class RecordDetailsPane;
@@ -550,15 +553,31 @@ public:
     virtual void showInitialCloudSyncChangePassword(int reason);
     virtual int userCloudSyncStatus();
     bool shouldDisplayHideButton();
+    // The indicators hidden (YES), or back towards idle (NO); applied on the main thread after this turn.
     virtual void hideSyncButton(bool hide);
     void resetInitialChangePwdFlag();
     virtual void cancelAllOperations();
     virtual void syncAllrecordsWithCloud();
     virtual void saveAppDetail();
+    // One synchronisation pass: its sign-in and account check run on a worker thread, one pass at a time, while
+    // this thread stays free; its alerts and the activation dialog come back here. Without a service, nothing.
     virtual void performSyncingWithCloudServer();
+    // The Cloud Sync command: without a configured service it says so; otherwise one pass.
+    void startSyncingWithCloudServer();
+    // Whether a pass has not finished yet (its worker or what it handed back here).
+    bool isCloudSyncPassRunning() const { return m_cloudSyncPassRunning; }
+    // The alert of an account whose e-mail address is not confirmed yet, and what its buttons do; `then` runs
+    // afterwards on this thread (also after the resend's answer).
+    void showActivationDialog(std::function<void()> then = {});
+    static inline const QString kActivationPendingMessage =
+        QStringLiteral("You will receive an email with an activation link, to validate your Tessarin Dadi account. "
+                       "Please activate your account, before you start using Tessarin Dadi.  If you have already "
+                       "activated your account, hit Ok to Refresh.");
+    static inline const QString kResendActivationButton = QStringLiteral("Resend Activation Link");
+    static inline const QString kChangeEmailButton = QStringLiteral("Change Email and Resend Activation Link");
     virtual void authenticateUser();
-    // Whether this build talks to a cloud service; until the cloud client is built it does not, and cloud
-    // synchronisation cannot be chosen.
+    // Whether a cloud service is configured for this installation; without one cloud synchronisation cannot be
+    // chosen and no pass runs.
     virtual bool cloudServiceConfigured() const;
     virtual bool registerUserInServerForSyncMode2and3WithSyncMethod(
         int method, const QString& user, const QString& password);
@@ -571,9 +590,20 @@ public:
     // (canLoginWithUserName, saveUserSynchronouslyWithUsername, updateSyncMethodOnServer and userCloudStatus are
     // with the password panels' cloud calls below.)
     virtual void upgradeExistingUser();
+    // The indicators idle once the request queue is empty: for a cloud user the sync button still and the last-sync
+    // text refreshed; otherwise the button hidden.
     virtual void ChangeTheSyncUI_IfCompleted();
     virtual void syncStatusChanged();
+    // A request was queued: the indicators run (cloud synchronisation only). Any thread.
     virtual void SyncIsInProgress();
+    // The idle check 2 s later on the scheduler's clock; userAuthenticated(false) asks for it from any thread.
+    void syncComplete();
+    void userAuthenticated(bool authenticated);
+    // "Last Sync:" and a line break, then the last sync time in the current locale (nothing when never).
+    QString formattedStringUsingDate();
+    static QString formattedStringUsingDate(std::int64_t lastSyncTime, const QLocale& locale);
+    // The operations waiting or running in the request manager's queue.
+    virtual int queuedCloudOperations();
     virtual void userPasswordChanged();
     virtual void upgradeSetiingForCloudServices(int method);
     // Editors, import and export.
@@ -646,8 +676,14 @@ public:
     virtual void changePasswordInWhenCloudSyncIsDisabled();
     virtual bool changePasswordInWhenCloudSyncIsDisabled(const QVariantMap& change);
     virtual bool updatePasswordToServer(const QVariantMap& change);
+    // The activity sheet on the window, or, with none, on the password window the visible-window code names (none
+    // for 0 and 4: nothing is shown). Either from any thread; the work is done on the main thread.
     virtual void showProgressWindowWithWindow(QWidget* window);
     virtual void dismissProgressWindow();
+    // The password windows by visible-window code, recorded by each window when it is made.
+    void setPasswordWindowForCode(int code, QWidget* window);
+    QWidget* passwordWindowForCode(int code) const;
+    CloudActivitySheet* activitySheet() const { return m_activitySheet.data(); }
     // Device synchronisation (TKController/IPhoneSync.cpp).
     virtual void updateSyncProgressStatus(int status);
     virtual void updateUI();
@@ -790,6 +826,22 @@ private:
     QString m_importFileName;
     QVariantList m_aeNewItemDetails;
     std::atomic<int> m_visibleWindow{ShellHooks::kVisibleWindowNone};
+    // The cloud synchronisation pass and its indicators (TKController/CloudSync.cpp, CloudSyncIndicators.cpp).
+    // Runs the blocking work on the pass's worker thread, then `then` here; one at a time.
+    void runBlockingCloudStep(std::function<void()> blocking, std::function<void()> then);
+    // The controller's end: waits for the worker and lets go of the activity sheet.
+    void endCloudSyncWork();
+    void finishCloudSyncPass();
+    void showIndicatorsRunning();
+    void showIndicatorsHidden();
+    // Items 130 and 135 follow the sync method.
+    void showCloudMenuItems();
+    std::unique_ptr<QThread> m_cloudStepThread;
+    bool m_cloudSyncPassRunning = false;
+    QPointer<CloudActivitySheet> m_activitySheet;
+    // Raised by every show and dismissal, so a show handed to the main thread does not outlive a later dismissal.
+    std::atomic<std::uint64_t> m_activitySheetTurn{0};
+    QMap<int, QPointer<QWidget>> m_passwordWindowsByCode;
     mutable std::mutex m_passwordLock;
     QString m_password;
     // Main window and the record list.

@@ -10,6 +10,12 @@
 #include "cloud/TSNRequestManager.h"
 #include "model/TKUserDefaults.h"
 #include "platform/CloudSettings.h"
+#include "widgets/CloudActivitySheet.h"
+
+#include <QThread>
+
+#include <algorithm>
+#include <iterator>
 
 QString TKController::getPasswordHint()
 {
@@ -69,12 +75,55 @@ bool TKController::updatePasswordToServer(const QVariantMap& change)
     return manager.updatePasswordToServer(TSNRequestManager::encipheredPasswordChange(change));
 }
 
-void TKController::showProgressWindowWithWindow(QWidget*)
+// The activity sheet. The request it stands for usually blocks this thread right after the call, so the sheet is
+// shown at once when asked here; from another thread the showing is handed here, and a dismissal asked after it
+// cancels a showing that has not happened yet, so the sheet never stays up after its request.
+
+void TKController::showProgressWindowWithWindow(QWidget* window)
 {
     noteStep(QStringLiteral("showProgressWindowWithWindow"));
+    const std::uint64_t turn = ++m_activitySheetTurn;
+    const QPointer<QWidget> asked(window);
+    const auto show = [this, turn, asked, named = window == nullptr] {
+        if (turn != m_activitySheetTurn.load())
+            return;
+        QWidget* parent = named ? passwordWindowForCode(visibleWindow()) : asked.data();
+        if (parent == nullptr)
+            return;
+        if (m_activitySheet == nullptr)
+            m_activitySheet = new CloudActivitySheet();
+        m_activitySheet->showOn(parent);
+    };
+    if (QThread::currentThread() == thread())
+        show();
+    else
+        onControllerThread(show);
 }
 
 void TKController::dismissProgressWindow()
 {
     noteStep(QStringLiteral("dismissProgressWindow"));
+    ++m_activitySheetTurn;
+    const auto dismiss = [this] {
+        if (m_activitySheet != nullptr)
+            m_activitySheet->dismiss();
+    };
+    if (QThread::currentThread() == thread())
+        dismiss();
+    else
+        onControllerThread(dismiss);
+}
+
+void TKController::setPasswordWindowForCode(int code, QWidget* window)
+{
+    m_passwordWindowsByCode.insert(code, window);
+}
+
+QWidget* TKController::passwordWindowForCode(int code) const
+{
+    // The set-pattern window (4) and no window (0) take no sheet.
+    static constexpr int kSheetParentCodes[] = {1, 2, 3, 5};
+    if (std::find(std::begin(kSheetParentCodes), std::end(kSheetParentCodes), code) == std::end(kSheetParentCodes))
+        return nullptr;
+    return m_passwordWindowsByCode.value(code).data();
 }

@@ -9,6 +9,8 @@
 #include "facade/TessarinDataBaseWrapper.h"
 #include "model/TKUserDefaults.h"
 
+#include <QThread>
+
 QString TKController::selectedUserTitleInLoackPanel()
 {
     return facade().getDefaultUser();
@@ -50,11 +52,6 @@ bool TKController::shouldDisplayHideButton()
     return userCloudSyncStatus() == SyncMethod::kCloud;
 }
 
-void TKController::hideSyncButton(bool)
-{
-    noteStep(QStringLiteral("hideSyncButton"));
-}
-
 void TKController::resetInitialChangePwdFlag()
 {
     store().setValue(0, StartupKeys::kResetPassword);
@@ -77,20 +74,10 @@ void TKController::saveAppDetail()
     TSNRequestManager::sharedRequestManager().saveAppDetail();
 }
 
-void TKController::performSyncingWithCloudServer()
-{
-    noteStep(QStringLiteral("performSyncingWithCloudServer"));
-}
-
 void TKController::authenticateUser()
 {
     noteStep(QStringLiteral("authenticateUser"));
     TSNRequestManager::sharedRequestManager().authenticateUser();
-}
-
-bool TKController::cloudServiceConfigured() const
-{
-    return false;
 }
 
 bool TKController::registerUserInServerForSyncMode2and3WithSyncMethod(int, const QString&, const QString&)
@@ -101,11 +88,6 @@ bool TKController::registerUserInServerForSyncMode2and3WithSyncMethod(int, const
 void TKController::syncStatusChanged()
 {
     noteStep(QStringLiteral("syncStatusChanged"));
-}
-
-void TKController::SyncIsInProgress()
-{
-    noteStep(QStringLiteral("SyncIsInProgress"));
 }
 
 void TKController::userPasswordChanged()
@@ -139,7 +121,20 @@ int TKController::savedCloudAccountStatus()
     return TSNRequestManager::sharedRequestManager().userCloudSyncSubscriptionStatus();
 }
 
-void TKController::ChangeTheSyncUI_IfCompleted()
+void TKController::performSyncingWithCloudServer()
 {
-    noteStep(QStringLiteral("ChangeTheSyncUI_IfCompleted"));
+    noteStep(QStringLiteral("performSyncingWithCloudServer"));
+}
+
+bool TKController::cloudServiceConfigured() const
+{
+    return false;
+}
+
+void TKController::endCloudSyncWork()
+{
+    if (m_cloudStepThread)
+        m_cloudStepThread->wait();
+    m_cloudStepThread.reset();
+    delete m_activitySheet.data();
 }

@@ -102,6 +102,7 @@ PasswordPanel& TKController::passwordPanel()
     if (!windows.change) {
         windows.change = std::make_unique<PasswordPanel>();
         PasswordPanel* panel = windows.change.get();
+        setPasswordWindowForCode(ShellHooks::kVisibleWindowPasswordChange, panel);
         connect(panel, &PasswordPanel::okRequested, this, &TKController::passwordPanelOK);
         connect(panel, &PasswordPanel::cancelRequested, this, &TKController::passwordPanelCancel);
         connect(panel, &PasswordPanel::patternRequested, this, [this] { didPressPatternSetPassword(false); });

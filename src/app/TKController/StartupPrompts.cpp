@@ -10,6 +10,7 @@
 #include "app/MainWindow.h"
 #include "app/StartupPreferenceKeys.h"
 #include "app/StartupPromptPanels.h"
+#include "app/TKEventLoggerWindowController.h"
 #include "app/TSNRemindersTableController.h"
 #include "facade/TessarinDataBaseWrapper.h"
 #include "model/DebugLogWriter.h"

@@ -688,15 +688,7 @@ void TKController::setIconToMenuItems()
     }
     if (QAction* reset = window.menuItemWithTag(MenuItemTags::kResetTessarinMenuItemTag))
         reset->setVisible(true);
-    QAction* cloudSync = window.menuItemWithTag(MenuItemTags::kCloudSyncMenuItemTag);
-    if (cloudSync != nullptr)
-        cloudSync->setVisible(false);
-    if (userCloudSyncStatus() == SyncMethod::kCloud) {
-        if (QAction* reset = window.menuItemWithTag(MenuItemTags::kResetTessarinMenuItemTag))
-            reset->setText(QStringLiteral("Logout"));
-        if (cloudSync != nullptr)
-            cloudSync->setVisible(true);
-    }
+    showCloudMenuItems();
     // Without a document to ask, there is no update check to offer.
     if (QAction* update = window.menuItemWithTag(MenuItemTags::kCheckForUpdatesMenuItemTag)) {
         const bool available = hasUpdateDocumentAddress();
