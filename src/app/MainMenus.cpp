@@ -45,7 +45,7 @@ QList<Entry> fileEntries()
         {kRestoreMenuItemTag, QStringLiteral("Restore…"), A::kImportSelectedFile, false, {}},
         notBuilt(kDatasyncMenuItemTag, QStringLiteral("File Sync…")),
         notBuilt(kSyncMenuItemTag, QStringLiteral("Sync")),
-        notBuilt(kCloudSyncMenuItemTag, QStringLiteral("Cloud Sync")),
+        {kCloudSyncMenuItemTag, QStringLiteral("Cloud Sync"), A::kStartSyncingWithCloudServer, false, {}},
         separator(),
         {kEmailMenuItemTag, QStringLiteral("Email Records…"), A::kEmailRecords, false, {}},
         separator(kShareSecurelySeparatorTag),

@@ -118,6 +118,7 @@ inline const QString kSendFeedback = QStringLiteral("sendFeedback:");
 inline const QString kEditUsers = QStringLiteral("displayEditUsersPanel:");
 inline const QString kEventLogger = QStringLiteral("eventLogger:");
 inline const QString kBackup = QStringLiteral("backup:");
+inline const QString kStartSyncingWithCloudServer = QStringLiteral("startSyncingWithCloudServer:");
 // Built by their own subsystems, which set these items' actions.
 inline const QString kNewRecord = QStringLiteral("addNewRecord:");
 inline const QString kCheckForUpdates = QStringLiteral("checkForUpdates:");

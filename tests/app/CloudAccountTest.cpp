@@ -1,5 +1,5 @@
 // The controller's cloud account calls reach the stand-in service through the request manager.
-#include "ControllerFixture.h"
+#include "StandInServiceFixture.h"
 
 #include "app/CloudInstallation.h"
 #include "app/ReceivedRecordsOutline.h"
@@ -42,41 +42,16 @@ namespace {
 
 const QString kCloudAccountPassword = QStringLiteral("Cloud pass 1");
 
-class CloudAccountTest : public ControllerFixture {
+class CloudAccountTest : public StandInServiceFixture {
 protected:
-    static void SetUpTestSuite() { s_certificates = TestCertificates::make(); }
-    static void TearDownTestSuite() { s_certificates.reset(); }
-
     void SetUp() override
     {
-        ControllerFixture::SetUp();
+        StandInServiceFixture::SetUp();
         useFixtureData();
         user = data->wrapper().getDefaultUser();
         data->store().setSyncValue(SyncMethod::kCloud, SettingsKeys::kSyncMethod, user);
         data->store().setSyncValue(SyncMethod::kCloud, SettingsKeys::kSyncMethod, user);
-        server = std::make_unique<StandInHttpsServer>(*s_certificates);
-        accounts = std::make_unique<StandInAccounts>(*server);
-        accounts->add(user, {kCloudAccountPassword, 1, 1, {}});
-        const QString authority = homePath(QStringLiteral("ca.pem"));
-        ASSERT_TRUE(s_certificates->writeAuthority(authority));
-        CloudSettings settings;
-        settings.baseAddress = server->baseAddress();
-        settings.credentialKey = StandInHttpsServer::kCredentialKey;
-        settings.certificateAuthorityFile = authority;
-        settings.queuedTimeoutMs = 1500;
-        settings.synchronousPostTimeoutMs = 1500;
-        settings.synchronousGetTimeoutMs = 1500;
-        CloudSettings::setForTesting(settings);
-    }
-    void TearDown() override
-    {
-        EXPECT_TRUE(cloudManager->waitUntilAllOperationsAreFinished(8000));
-        CloudHooks::setCloudServiceHooks(nullptr);
-        CloudAnswerSink::installShared(nullptr);
-        CloudLocalUsers::install(nullptr);
-        accounts.reset();
-        server.reset();
-        ControllerFixture::TearDown();
+        startService(user, {kCloudAccountPassword, 1, 1, {}});
     }
 
     // A controller with the cloud installed as the application installs it.
@@ -88,17 +63,7 @@ protected:
     }
 
     int storedMethod() { return data->store().getSyncObjectForKey(SettingsKeys::kSyncMethod, user).toInt(); }
-    QStringList scripts() const
-    {
-        QStringList names;
-        for (const auto& request : server->log())
-            names.append(request.script());
-        return names;
-    }
 
-    static inline std::optional<TestCertificates> s_certificates;
-    std::unique_ptr<StandInHttpsServer> server;
-    std::unique_ptr<StandInAccounts> accounts;
     QString user;
 };
 

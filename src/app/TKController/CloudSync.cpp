@@ -8,8 +8,15 @@
 #include "cloud/TSNRequestManager.h"
 #include "facade/TessarinDataBaseWrapper.h"
 #include "model/TKUserDefaults.h"
+#include "platform/AlertPresenter.h"
+#include "platform/CloudSettings.h"
+#include "platform/SiteAddresses.h"
+#include "widgets/Workspace.h"
 
 #include <QThread>
+#include <QUrl>
+
+#include <memory>
 
 QString TKController::selectedUserTitleInLoackPanel()
 {
@@ -121,14 +128,165 @@ int TKController::savedCloudAccountStatus()
     return TSNRequestManager::sharedRequestManager().userCloudSyncSubscriptionStatus();
 }
 
-void TKController::performSyncingWithCloudServer()
+// --- The synchronisation pass ---
+//
+// The sign-in and the account check block until the service answers or their time limit passes, so they run on a
+// worker thread; what a person sees (alerts, the activation dialog, the indicators) comes back to this thread, which
+// stays free meanwhile. One pass runs at a time: a pass asked for while one runs is not started.
+
+namespace {
+
+const QString kCloudPassOfflineTitle = QStringLiteral("Tessarin");
+const QString kCloudPassOfflineMessage =
+    QStringLiteral("You must be connected to the Internet for Cloud Sync - please check your network connection.");
+const QString kCloudPassChangeEmailPath = QStringLiteral("/personal/webclient/changeEmail.php");
+const QString kCloudPassNoWebSiteMessage =
+    QStringLiteral("The cloud service's web site is not configured for this installation.");
+
+// What the resend's answer tells the person; nothing for a status the service does not explain.
+QString cloudPassResendMessage(int status)
 {
-    noteStep(QStringLiteral("performSyncingWithCloudServer"));
+    switch (status) {
+    case 1:
+        return QStringLiteral("Your Tessarin activation mail has been resent to your email.Please activate your account "
+                              "before you start using Tessarin");
+    case 3:
+        return QStringLiteral("Account already activated");
+    case 4:
+        return QStringLiteral("There was an error while trying to send the activation mail. Please try again later");
+    default:
+        return QString();
+    }
 }
+
+} // namespace
 
 bool TKController::cloudServiceConfigured() const
 {
-    return false;
+    return CloudSettings::current().isConfigured();
+}
+
+void TKController::startSyncingWithCloudServer()
+{
+    noteStep(QStringLiteral("startSyncingWithCloudServer"));
+    if (!cloudServiceConfigured()) {
+        TKRunAlertPanel(TSNRequestManager::kNetworkAlertTitle, TSNRequestManager::kNotConfiguredMessage,
+            TSNRequestManager::kNetworkAlertButton);
+        return;
+    }
+    performSyncingWithCloudServer();
+}
+
+void TKController::performSyncingWithCloudServer()
+{
+    noteStep(QStringLiteral("performSyncingWithCloudServer"));
+    if (!cloudServiceConfigured() || m_cloudSyncPassRunning || m_terminating)
+        return;
+    TSNRequestManager& manager = TSNRequestManager::sharedRequestManager();
+    if (!TSNRequestManager::isNetworkReachable()) {
+        if (manager.shouldPerformCloudSync())
+            TKRunAlertPanel(kCloudPassOfflineTitle, kCloudPassOfflineMessage, QStringLiteral("OK"));
+        return;
+    }
+    if (manager.doesRequireCloudSync()) {
+        if (userCloudSyncStatus() == SyncMethod::kCloud)
+            syncAllrecordsWithCloud();
+        manager.setDoesRequireCloudSync(false);
+    }
+
+    struct Outcome {
+        bool signedIn = false;
+        bool downloads = false;
+        int accountStatus = 0;
+    };
+    const auto outcome = std::make_shared<Outcome>();
+    const QString user = facade().getDefaultUser();
+    const QString password = mPassword();
+    m_cloudSyncPassRunning = true;
+    runBlockingCloudStep(
+        [&manager, user, password, outcome] {
+            outcome->signedIn = manager.canLoginWithUserName(user, password);
+            if (!outcome->signedIn)
+                return;
+            outcome->accountStatus = manager.userCloudSyncSubscriptionStatus();
+            outcome->downloads = manager.shouldPerformCloudSync();
+            if (outcome->downloads)
+                manager.saveUserCloudSyncStatusForEmailId(user);
+        },
+        [this, outcome] {
+            // A refused or unanswered sign-in ends the pass; its answer was reported by the sign-in itself.
+            if (!outcome->signedIn) {
+                finishCloudSyncPass();
+                return;
+            }
+            const auto lastSteps = [this] {
+                onControllerThread([this] {
+                    showRecordsReceivedAlert();
+                    finishCloudSyncPass();
+                });
+            };
+            if (outcome->downloads) {
+                downloadSyncData();
+                lastSteps();
+                return;
+            }
+            const auto renew = [this, lastSteps] {
+                authenticateUser();
+                lastSteps();
+            };
+            if (outcome->accountStatus == TSNRequestManager::kAuthActivationPending)
+                showActivationDialog(renew);
+            else
+                renew();
+        });
+}
+
+void TKController::showActivationDialog(std::function<void()> then)
+{
+    noteStep(QStringLiteral("showActivationDialog"));
+    const int answer = TKRunAlertPanel(kProductAlertTitle, kActivationPendingMessage, QStringLiteral("OK"),
+        kResendActivationButton, kChangeEmailButton);
+    if (answer == kAlertAlternateReturn) {
+        TSNRequestManager& manager = TSNRequestManager::sharedRequestManager();
+        const auto status = std::make_shared<int>(0);
+        runBlockingCloudStep([&manager, status] { *status = manager.resendActivationLink(); },
+            [status, then = std::move(then)] {
+                const QString message = cloudPassResendMessage(*status);
+                if (!message.isEmpty())
+                    TKRunAlertPanel(kProductAlertTitle, message, QStringLiteral("OK"));
+                if (then)
+                    then();
+            });
+        return;
+    }
+    if (answer == kAlertOtherReturn) {
+        const QString site = SiteAddresses::cloudWebSiteAddress();
+        if (site.isEmpty())
+            TKRunAlertPanel(kProductAlertTitle, kCloudPassNoWebSiteMessage, QStringLiteral("OK"));
+        else
+            Workspace::sharedWorkspace().openURL(QUrl(site + kCloudPassChangeEmailPath));
+    }
+    if (then)
+        then();
+}
+
+void TKController::runBlockingCloudStep(std::function<void()> blocking, std::function<void()> then)
+{
+    // The step before has handed its work back already; only its thread may still be ending.
+    if (m_cloudStepThread)
+        m_cloudStepThread->wait();
+    m_cloudStepThread.reset(QThread::create([this, blocking = std::move(blocking), then = std::move(then)]() mutable {
+        blocking();
+        // Dropped with the controller should it go first (it waits for this thread before it does).
+        QMetaObject::invokeMethod(this, std::move(then), Qt::QueuedConnection);
+    }));
+    m_cloudStepThread->setObjectName(QStringLiteral("Cloud sync pass"));
+    m_cloudStepThread->start();
+}
+
+void TKController::finishCloudSyncPass()
+{
+    m_cloudSyncPassRunning = false;
 }
 
 void TKController::endCloudSyncWork()

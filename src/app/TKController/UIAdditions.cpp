@@ -1000,6 +1000,7 @@ void TKController::performMenuAction(QAction& item)
         {A::kEmailSingleRecord, [this] { emailTheSelectedItemToQRF(); }},
         {A::kEventLogger, [this] { eventLogger(); }},
         {A::kBackup, [this] { backup(); }},
+        {A::kStartSyncingWithCloudServer, [this] { startSyncingWithCloudServer(); }},
         {A::kEditUsers, [this, &item] { displayEditUsersPanel(item.text(), MenuValidator::tag(item)); }},
         {A::kAbout,
             [this] {

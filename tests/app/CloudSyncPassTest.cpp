@@ -1,0 +1,335 @@
+// One synchronisation pass against the stand-in service: what it sends, in which order, and what the person sees.
+#include "StandInServiceFixture.h"
+
+#include "app/MenuItemTags.h"
+#include "cloud/CloudPreferenceKeys.h"
+#include "model/SettingsKeys.h"
+#include "platform/SiteAddresses.h"
+#include "platform/SystemDefaults.h"
+#include "support/FakeWorkspace.h"
+
+#include <QAction>
+#include <QElapsedTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace {
+
+const QString kPassPassword = QStringLiteral("Cloud pass 1");
+
+// A controller whose full resync the test counts, with the installation's own answer to whether a cloud service is
+// configured.
+class CloudPassController : public RecordingController {
+public:
+    using RecordingController::RecordingController;
+    int fullResyncs = 0;
+    void syncAllrecordsWithCloud() override { ++fullResyncs; }
+    bool cloudServiceConfigured() const override { return TKController::cloudServiceConfigured(); }
+};
+
+class CloudSyncPassTest : public StandInServiceFixture {
+protected:
+    void SetUp() override
+    {
+        StandInServiceFixture::SetUp();
+        useFixtureData(kPassPassword);
+        data->restart();
+        ASSERT_TRUE(facade().decryptWrapperWithPassword(kPassPassword));
+        lockPanelAnswer.reset();
+        user = facade().getDefaultUser();
+        startService(user, {kPassPassword, 1, 1, {}});
+    }
+    void TearDown() override
+    {
+        if (m_controller)
+            EXPECT_TRUE(passEnds());
+        StandInServiceFixture::TearDown();
+    }
+
+    // The stored method and account status of the user, and a shown window as after an unlocked start.
+    CloudPassController& controller(int method = SyncMethod::kCloud, int status = 1)
+    {
+        chooseSyncMethod(method);
+        store().setSyncValue(status, CloudKeys::kUserSubscriptionStatus);
+        CloudPassController& made = makeShownController<CloudPassController>();
+        made.createLockPanelTabView();
+        made.initializePasswordPanel();
+        installCloud(made);
+        made.setMPassword(kPassPassword);
+        return made;
+    }
+
+    // Turns the event loop until the pass is over (its worker and what it handed back).
+    bool passEnds(int limitMs = 8000)
+    {
+        QElapsedTimer waited;
+        waited.start();
+        while (m_controller->isCloudSyncPassRunning() && waited.elapsed() < limitMs)
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+        QApplication::processEvents();
+        return !m_controller->isCloudSyncPassRunning();
+    }
+
+    QString user;
+};
+
+TEST_F(CloudSyncPassTest, OfflineOnlyAUserWhoWouldSynchroniseIsTold)
+{
+    struct Row {
+        int method;
+        int status;
+        bool told;
+    };
+    CloudPassController& pass = controller();
+    reachability.change(ReachabilityMonitor::Status::NotReachable);
+    for (const Row row : {Row{1, 1, true}, Row{1, 10, false}, Row{2, 1, false}, Row{3, 100, false}}) {
+        SCOPED_TRACE(row.method * 1000 + row.status);
+        store().setSyncValue(row.method, SettingsKeys::kSyncMethod);
+        store().setSyncValue(row.status, CloudKeys::kUserSubscriptionStatus);
+        const qsizetype before = alerts.alerts().size();
+        pass.performSyncingWithCloudServer();
+        EXPECT_FALSE(pass.isCloudSyncPassRunning());
+        ASSERT_EQ(alerts.alerts().size(), before + (row.told ? 1 : 0));
+        if (row.told) {
+            EXPECT_EQ(alerts.alerts().last().title, QStringLiteral("Tessarin"));
+            EXPECT_EQ(alerts.alerts().last().message,
+                QStringLiteral("You must be connected to the Internet for Cloud Sync - please check your network "
+                               "connection."));
+            EXPECT_EQ(alerts.alerts().last().defaultButton, QStringLiteral("OK"));
+        }
+    }
+    EXPECT_TRUE(server->log().isEmpty());
+}
+
+TEST_F(CloudSyncPassTest, AFullResyncTheServiceAskedForFlagsOnlyForCloudUsersAndIsConsumed)
+{
+    for (const int method : {SyncMethod::kCloud, SyncMethod::kWiFiOnly}) {
+        SCOPED_TRACE(method);
+        // The service keeps the same method (a change to cloud would ask for a full resync of its own).
+        accounts->add(user, {kPassPassword, 1, method, {}});
+        CloudPassController& pass = controller(method);
+        cloudManager->setDoesRequireCloudSync(true);
+        pass.performSyncingWithCloudServer();
+        EXPECT_EQ(pass.fullResyncs, method == SyncMethod::kCloud ? 1 : 0);
+        EXPECT_FALSE(cloudManager->doesRequireCloudSync());
+        ASSERT_TRUE(passEnds());
+    }
+}
+
+TEST_F(CloudSyncPassTest, ARefusedSignInEndsThePass)
+{
+    accounts->add(user, {QStringLiteral("another password"), 1, 1, {}});
+    store().setValue(1, CloudKeys::kIntReceivedRecords);
+    CloudPassController& pass = controller();
+    pass.performSyncingWithCloudServer();
+    ASSERT_TRUE(passEnds());
+    EXPECT_EQ(scripts(), QStringList{QStringLiteral("login.php")});
+    for (const char* step : {"downloadSyncData", "authenticateUser", "showRecordsReceivedAlert", "showActivationDialog"})
+        EXPECT_EQ(countOfStep(QString::fromLatin1(step)), 0) << step;
+    EXPECT_TRUE(alerts.alerts().isEmpty());
+}
+
+TEST_F(CloudSyncPassTest, WhileTheSignInStallsThisThreadRunsItsTimersAndThePassEndsUnanswered)
+{
+    settings.synchronousPostTimeoutMs = 700;
+    CloudSettings::setForTesting(settings);
+    StandInHttpsServer::Reply stall;
+    stall.silent = true;
+    server->setScript(QStringLiteral("login.php"), stall);
+    store().setValue(1, CloudKeys::kIntReceivedRecords);
+    CloudPassController& pass = controller();
+
+    bool firedDuringPass = false;
+    QTimer::singleShot(50, [&] { firedDuringPass = pass.isCloudSyncPassRunning(); });
+    QElapsedTimer took;
+    took.start();
+    pass.performSyncingWithCloudServer();
+    EXPECT_LT(took.elapsed(), 500); // back at once: the sign-in waits on the worker
+    EXPECT_TRUE(pass.isCloudSyncPassRunning());
+    // A second pass asked for meanwhile is not started.
+    pass.performSyncingWithCloudServer();
+    ASSERT_TRUE(passEnds());
+    EXPECT_TRUE(firedDuringPass);
+    EXPECT_EQ(scripts(), QStringList{QStringLiteral("login.php")});
+    EXPECT_EQ(countOfStep(QStringLiteral("showRecordsReceivedAlert")), 0);
+    EXPECT_EQ(countOfStep(QStringLiteral("downloadSyncData")), 0);
+}
+
+TEST_F(CloudSyncPassTest, AnActiveAccountIsCheckedAndItsChangesDownloaded)
+{
+    CloudPassController& pass = controller();
+    pass.performSyncingWithCloudServer();
+    ASSERT_TRUE(passEnds());
+    EXPECT_EQ(scripts(), (QStringList{QStringLiteral("login.php"), QStringLiteral("checkUser.php")}));
+    EXPECT_EQ(cloudManager->downloadRequests(), 1);
+    const qsizetype download = indexOfStep(QStringLiteral("downloadSyncData"));
+    ASSERT_GE(download, 0);
+    EXPECT_GT(indexOfStep(QStringLiteral("showRecordsReceivedAlert")), download);
+    EXPECT_EQ(countOfStep(QStringLiteral("authenticateUser")), 0);
+    EXPECT_EQ(countOfStep(QStringLiteral("showActivationDialog")), 0);
+}
+
+TEST_F(CloudSyncPassTest, AWifiUsersAccountIsRenewedWithoutADownload)
+{
+    accounts->add(user, {kPassPassword, 1, 2, {}});
+    CloudPassController& pass = controller(SyncMethod::kWiFiOnly);
+    pass.performSyncingWithCloudServer();
+    ASSERT_TRUE(passEnds());
+    EXPECT_EQ(scripts().value(0), QStringLiteral("login.php"));
+    EXPECT_FALSE(scripts().contains(QStringLiteral("getSyncDiff.php")));
+    EXPECT_EQ(cloudManager->downloadRequests(), 0);
+    EXPECT_EQ(countOfStep(QStringLiteral("authenticateUser")), 1);
+    EXPECT_EQ(countOfStep(QStringLiteral("showActivationDialog")), 0);
+    EXPECT_GT(indexOfStep(QStringLiteral("showRecordsReceivedAlert")), indexOfStep(QStringLiteral("authenticateUser")));
+}
+
+// --- The activation dialog of an account whose address is not confirmed ---
+
+struct PassActivationCase {
+    const char* name;
+    int button;
+    std::optional<int> resendStatus; // the service's answer to the resend
+    const char* message; // what the person is told afterwards; none: nothing
+    bool opensChangeEmail;
+};
+
+class ActivationDialogTest : public CloudSyncPassTest, public ::testing::WithParamInterface<PassActivationCase> {};
+
+TEST_P(ActivationDialogTest, TheButtonsAnswerThenTheAccountIsRenewed)
+{
+    const PassActivationCase row = GetParam();
+    FakeWorkspace workspace;
+    SystemDefaults::setValue(QLatin1String(SiteAddresses::kCloudWebSiteKey), QStringLiteral("https://web.example/"));
+    accounts->add(user, {kPassPassword, 10, 1, {}});
+    if (row.resendStatus) {
+        const int status = *row.resendStatus;
+        server->setHandler(QStringLiteral("resendActivationMail.php"), [status](const StandInHttpsServer::Request&) {
+            return StandInHttpsServer::Reply{200, "{\"status\":" + QByteArray::number(status) + "}"};
+        });
+    }
+    alerts.answerNext(row.button);
+    CloudPassController& pass = controller();
+    pass.performSyncingWithCloudServer();
+    ASSERT_TRUE(passEnds());
+
+    ASSERT_GE(alerts.alerts().size(), 1);
+    const FakeAlertPresenter::Alert dialog = alerts.alerts().first();
+    EXPECT_EQ(dialog.title, QStringLiteral("Tessarin Dadi"));
+    EXPECT_EQ(dialog.message, TKController::kActivationPendingMessage);
+    EXPECT_EQ(dialog.defaultButton, QStringLiteral("OK"));
+    EXPECT_EQ(dialog.alternateButton, QStringLiteral("Resend Activation Link"));
+    EXPECT_EQ(dialog.otherButton, QStringLiteral("Change Email and Resend Activation Link"));
+    QStringList after = messages().mid(1);
+    EXPECT_EQ(after, row.message ? QStringList{QString::fromUtf8(row.message)} : QStringList{});
+    EXPECT_EQ(scripts().contains(QStringLiteral("resendActivationMail.php")), row.resendStatus.has_value());
+    EXPECT_EQ(workspace.opened,
+        row.opensChangeEmail ? QList<QUrl>{QUrl(QStringLiteral("https://web.example/personal/webclient/changeEmail.php"))}
+                             : QList<QUrl>{});
+    // No check-user request or download for an account that is not active; the account is renewed after the
+    // dialog in every case.
+    EXPECT_FALSE(scripts().contains(QStringLiteral("getSyncDiff.php")));
+    EXPECT_EQ(countOfStep(QStringLiteral("authenticateUser")), 1);
+    EXPECT_GT(indexOfStep(QStringLiteral("authenticateUser")), indexOfStep(QStringLiteral("showActivationDialog")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Buttons, ActivationDialogTest,
+    ::testing::Values(PassActivationCase{"ok", kAlertDefaultReturn, std::nullopt, nullptr, false},
+        PassActivationCase{"resent", kAlertAlternateReturn, 1,
+            "Your Tessarin activation mail has been resent to your email.Please activate your account before you "
+            "start using Tessarin",
+            false},
+        PassActivationCase{"already_active", kAlertAlternateReturn, 3, "Account already activated", false},
+        PassActivationCase{"not_sent", kAlertAlternateReturn, 4,
+            "There was an error while trying to send the activation mail. Please try again later", false},
+        PassActivationCase{"unexplained", kAlertAlternateReturn, 9, nullptr, false},
+        PassActivationCase{"change_email", kAlertOtherReturn, std::nullopt, nullptr, true},
+        PassActivationCase{"closed", kAlertAbortedReturn, std::nullopt, nullptr, false}),
+    [](const ::testing::TestParamInfo<PassActivationCase>& info) { return std::string(info.param.name); });
+
+TEST_F(CloudSyncPassTest, ChangeEmailWithoutTheServicesWebSiteSaysSoAndOpensNothing)
+{
+    FakeWorkspace workspace;
+    CloudPassController& pass = controller();
+    alerts.answerNext(kAlertOtherReturn);
+    pass.showActivationDialog();
+    EXPECT_TRUE(workspace.opened.isEmpty());
+    ASSERT_EQ(messages().size(), 2);
+    EXPECT_EQ(messages().at(1), QStringLiteral("The cloud service's web site is not configured for this installation."));
+}
+
+// --- Every way into a pass, with and without a configured service ---
+
+struct PassEntryCase {
+    const char* name;
+    bool configured;
+    // Enters; the set-up window answers whether the choice was taken.
+    std::optional<bool> (*enter)(CloudPassController&);
+    bool passReachesService;
+    QString alert; // what the person is told; empty: nothing
+};
+
+class PassEntryTest : public CloudSyncPassTest, public ::testing::WithParamInterface<PassEntryCase> {};
+
+TEST_P(PassEntryTest, APassRunsOnlyWithAConfiguredService)
+{
+    const PassEntryCase& row = GetParam();
+    CloudPassController& pass = controller();
+    if (!row.configured)
+        CloudSettings::setForTesting(CloudSettings{});
+    lockPanelAnswer = kPassPassword;
+    const std::optional<bool> accepted = row.enter(pass);
+    ASSERT_TRUE(passEnds());
+    if (accepted)
+        EXPECT_EQ(*accepted, row.configured);
+    EXPECT_EQ(scripts().contains(QStringLiteral("login.php")), row.passReachesService);
+    if (!row.configured)
+        EXPECT_TRUE(server->log().isEmpty());
+    EXPECT_EQ(messages(), row.alert.isEmpty() ? QStringList{} : QStringList{row.alert});
+}
+
+std::optional<bool> enterAtStartup(CloudPassController& pass)
+{
+    pass.doOtherUnfinshedTasksAftreLaunch();
+    return std::nullopt;
+}
+
+std::optional<bool> enterByUnlocking(CloudPassController& pass)
+{
+    pass.displayLockPanel();
+    return std::nullopt;
+}
+
+std::optional<bool> enterByTheCloudSyncItem(CloudPassController& pass)
+{
+    // As after start-up: the menus are connected and checked.
+    pass.setIconToMenuItems();
+    QAction* item = pass.mainWindow()->menuItemWithTag(MenuItemTags::kCloudSyncMenuItemTag);
+    EXPECT_NE(item, nullptr);
+    if (item != nullptr)
+        item->trigger();
+    return std::nullopt;
+}
+
+std::optional<bool> enterBySetupWindow(CloudPassController& pass)
+{
+    return pass.acceptSyncMethod(SyncMethod::kCloud);
+}
+
+INSTANTIATE_TEST_SUITE_P(Entries, PassEntryTest,
+    ::testing::Values(PassEntryCase{"startup", true, &enterAtStartup, true, {}},
+        PassEntryCase{"startup_not_configured", false, &enterAtStartup, false, {}},
+        PassEntryCase{"unlock", true, &enterByUnlocking, true, {}},
+        PassEntryCase{"unlock_not_configured", false, &enterByUnlocking, false, {}},
+        PassEntryCase{"cloud_sync_item", true, &enterByTheCloudSyncItem, true, {}},
+        PassEntryCase{"cloud_sync_item_not_configured", false, &enterByTheCloudSyncItem, false,
+            TSNRequestManager::kNotConfiguredMessage},
+        PassEntryCase{"setup_window", true, &enterBySetupWindow, false, {}},
+        PassEntryCase{"setup_window_not_configured", false, &enterBySetupWindow, false,
+            StartupWizardWindow::kNoCloudServiceMessage}),
+    [](const ::testing::TestParamInfo<PassEntryCase>& info) { return std::string(info.param.name); });
+
+} // namespace

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "ControllerFixture.h"
+
+#include "app/CloudInstallation.h"
+#include "cloud/CloudAnswerSink.h"
+#include "cloud/CloudSession.h"
+#include "facade/CloudHooks.h"
+#include "support/StandInAccounts.h"
+#include "support/StandInHttpsServer.h"
+
+#include <memory>
+#include <optional>
+
+// The controller fixture with the stand-in cloud service on 127.0.0.1 as the installation's service (time limits of
+// 1.5 s). TearDown waits for the queued requests and removes what installCloud installed.
+class StandInServiceFixture : public ControllerFixture {
+protected:
+    static void SetUpTestSuite() { s_certificates = TestCertificates::make(); }
+    static void TearDownTestSuite() { s_certificates.reset(); }
+
+    // Starts the service with the one account.
+    void startService(const QString& email, const StandInAccounts::Account& account)
+    {
+        server = std::make_unique<StandInHttpsServer>(*s_certificates);
+        accounts = std::make_unique<StandInAccounts>(*server);
+        accounts->add(email, account);
+        const QString authority = homePath(QStringLiteral("ca.pem"));
+        ASSERT_TRUE(s_certificates->writeAuthority(authority));
+        settings.baseAddress = server->baseAddress();
+        settings.credentialKey = StandInHttpsServer::kCredentialKey;
+        settings.certificateAuthorityFile = authority;
+        settings.queuedTimeoutMs = 1500;
+        settings.synchronousPostTimeoutMs = 1500;
+        settings.synchronousGetTimeoutMs = 1500;
+        CloudSettings::setForTesting(settings);
+    }
+
+    void TearDown() override
+    {
+        EXPECT_TRUE(cloudManager->waitUntilAllOperationsAreFinished(8000));
+        CloudHooks::setCloudServiceHooks(nullptr);
+        CloudAnswerSink::installShared(nullptr);
+        CloudLocalUsers::install(nullptr);
+        accounts.reset();
+        server.reset();
+        ControllerFixture::TearDown();
+    }
+
+    // The scripts the service was sent, in order.
+    QStringList scripts() const
+    {
+        QStringList names;
+        for (const auto& request : server->log())
+            names.append(request.script());
+        return names;
+    }
+
+    static inline std::optional<TestCertificates> s_certificates;
+    std::unique_ptr<StandInHttpsServer> server;
+    std::unique_ptr<StandInAccounts> accounts;
+    CloudSettings settings;
+};
