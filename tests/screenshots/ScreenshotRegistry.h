@@ -39,6 +39,7 @@ void registerImageAndTextCellScreenshots(ScreenshotList& list);
 void registerSettingsRowScreenshots(ScreenshotList& list);
 void registerPasswordPanelScreenshots(ScreenshotList& list);
 void registerDeviceSyncScreenshots(ScreenshotList& list);
+void registerCloudSyncScreenshots(ScreenshotList& list);
 void registerButtonScreenshots(ScreenshotList& list);
 void registerGreyButtonScreenshots(ScreenshotList& list);
 void registerPopupButtonScreenshots(ScreenshotList& list);

@@ -69,6 +69,7 @@ int main(int argc, char** argv)
     registerSettingsRowScreenshots(list);
     registerPasswordPanelScreenshots(list);
     registerDeviceSyncScreenshots(list);
+    registerCloudSyncScreenshots(list);
     registerButtonScreenshots(list);
     registerGreyButtonScreenshots(list);
     registerPopupButtonScreenshots(list);
