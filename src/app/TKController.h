@@ -107,9 +107,9 @@ struct State;
 // active), quitting and system events (TKController/Termination.cpp), the first-run set-up window
 // (TKController/StartupWizard.cpp), the lock panel's flow (TKController/LockPanel.cpp), opened files and the
 // add-record request (TKController/OpenedFiles.cpp), the start-up prompts (TKController/StartupPrompts.cpp), the
-// update check (TKController/UpdateCheck.cpp), and the members whose subsystems are not built yet:
-// TKController/CloudSync.cpp (cloud sync; nothing is sent, and what a person can press
-// says it is not available yet) and StartupStubs.cpp (calls whose work is done elsewhere, and the quit's backup).
+// update check (TKController/UpdateCheck.cpp), the cloud synchronisation pass and its indicators
+// (TKController/CloudSync.cpp, CloudSyncIndicators.cpp), and StartupStubs.cpp (calls whose work is done elsewhere,
+// and the quit's backup).
 //
 // Every quit goes through terminate(): it runs the quit's work once and then leaves every event loop. Start-up runs
 // as a list of steps that stops as soon as the controller is terminating, so a quit from inside it (the lock

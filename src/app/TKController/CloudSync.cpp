@@ -1,7 +1,7 @@
-// The cloud members that start-up and the lock panel call. The account check, the application details, the upgrade
-// of an older installation's account, the account mails and the stored account status go to the request manager;
-// the members of subsystems not built yet answer as for a local-only installation: no cloud account, the password
-// not changed on the service, registration needed nowhere (success, nothing sent).
+// The cloud members that start-up and the lock panel call, and the synchronisation pass. The account check, the
+// application details, the upgrade of an older installation's account, the account mails and the stored account
+// status go to the request manager; the members of subsystems not built yet answer as for a local-only installation:
+// no cloud account, the password not changed on the service, registration needed nowhere (success, nothing sent).
 #include "app/TKController.h"
 
 #include "app/StartupPreferenceKeys.h"
