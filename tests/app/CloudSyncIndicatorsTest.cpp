@@ -199,7 +199,8 @@ TEST(CloudSyncLastSyncText, NeverSynchronisedIsTheLabelAloneAndATimeIsInTheLocal
     const std::int64_t at = QDateTime(QDate(2026, 12, 14), QTime(20, 48)).toSecsSinceEpoch();
     EXPECT_EQ(TKController::formattedStringUsingDate(at, QLocale(QLocale::English, QLocale::UnitedKingdom)),
         QStringLiteral("Last Sync:\n14 Dec 2026 20:48"));
-    const QString american = TKController::formattedStringUsingDate(at, QLocale(QLocale::English, QLocale::UnitedStates));
+    const QString american =
+        TKController::formattedStringUsingDate(at, QLocale(QLocale::English, QLocale::UnitedStates));
     EXPECT_TRUE(american.startsWith(QStringLiteral("Last Sync:\nDec 14, 2026 8:48"))) << american.toStdString();
     EXPECT_TRUE(american.endsWith(QStringLiteral("PM"))) << american.toStdString();
     const QString german = TKController::formattedStringUsingDate(at, QLocale(QLocale::German, QLocale::Germany));
@@ -213,7 +214,7 @@ struct SheetParentRow {
     bool shown;
 };
 
-class ActivitySheetParentTest : public ControllerFixture, public ::testing::WithParamInterface<SheetParentRow> {};
+class ActivitySheetParentTest : public ControllerFixture, public ::testing::WithParamInterface<SheetParentRow> { };
 
 TEST_P(ActivitySheetParentTest, TheVisibleWindowCodeNamesTheSheetsWindow)
 {

@@ -128,7 +128,8 @@ TEST_F(CloudSyncPassTest, ARefusedSignInEndsThePass)
     pass.performSyncingWithCloudServer();
     ASSERT_TRUE(passEnds());
     EXPECT_EQ(scripts(), QStringList{QStringLiteral("login.php")});
-    for (const char* step : {"downloadSyncData", "authenticateUser", "showRecordsReceivedAlert", "showActivationDialog"})
+    for (const char* step :
+        {"downloadSyncData", "authenticateUser", "showRecordsReceivedAlert", "showActivationDialog"})
         EXPECT_EQ(countOfStep(QString::fromLatin1(step)), 0) << step;
     EXPECT_TRUE(alerts.alerts().isEmpty());
 }
@@ -197,7 +198,7 @@ struct PassActivationCase {
     bool opensChangeEmail;
 };
 
-class ActivationDialogTest : public CloudSyncPassTest, public ::testing::WithParamInterface<PassActivationCase> {};
+class ActivationDialogTest : public CloudSyncPassTest, public ::testing::WithParamInterface<PassActivationCase> { };
 
 TEST_P(ActivationDialogTest, TheButtonsAnswerThenTheAccountIsRenewed)
 {
@@ -227,8 +228,9 @@ TEST_P(ActivationDialogTest, TheButtonsAnswerThenTheAccountIsRenewed)
     EXPECT_EQ(after, row.message ? QStringList{QString::fromUtf8(row.message)} : QStringList{});
     EXPECT_EQ(scripts().contains(QStringLiteral("resendActivationMail.php")), row.resendStatus.has_value());
     EXPECT_EQ(workspace.opened,
-        row.opensChangeEmail ? QList<QUrl>{QUrl(QStringLiteral("https://web.example/personal/webclient/changeEmail.php"))}
-                             : QList<QUrl>{});
+        row.opensChangeEmail
+            ? QList<QUrl>{QUrl(QStringLiteral("https://web.example/personal/webclient/changeEmail.php"))}
+            : QList<QUrl>{});
     // No check-user request or download for an account that is not active; the account is renewed after the
     // dialog in every case.
     EXPECT_FALSE(scripts().contains(QStringLiteral("getSyncDiff.php")));
@@ -258,7 +260,8 @@ TEST_F(CloudSyncPassTest, ChangeEmailWithoutTheServicesWebSiteSaysSoAndOpensNoth
     pass.showActivationDialog();
     EXPECT_TRUE(workspace.opened.isEmpty());
     ASSERT_EQ(messages().size(), 2);
-    EXPECT_EQ(messages().at(1), QStringLiteral("The cloud service's web site is not configured for this installation."));
+    EXPECT_EQ(
+        messages().at(1), QStringLiteral("The cloud service's web site is not configured for this installation."));
 }
 
 // --- Every way into a pass, with and without a configured service ---
@@ -272,7 +275,7 @@ struct PassEntryCase {
     QString alert; // what the person is told; empty: nothing
 };
 
-class PassEntryTest : public CloudSyncPassTest, public ::testing::WithParamInterface<PassEntryCase> {};
+class PassEntryTest : public CloudSyncPassTest, public ::testing::WithParamInterface<PassEntryCase> { };
 
 TEST_P(PassEntryTest, APassRunsOnlyWithAConfiguredService)
 {

@@ -26,7 +26,8 @@ QImage cloudSyncIndicators(bool running)
     TKUserDefaults& store = TKUserDefaults::standardUserDefaults();
     store.setSyncValue(SyncMethod::kCloud, StartupKeys::kSyncMethod);
     store.setSyncValue(1, CloudKeys::kUserSubscriptionStatus);
-    store.setSyncValue(QDateTime(QDate(2026, 12, 14), QTime(20, 48)).toSecsSinceEpoch(), CloudKeys::kLastUpdatedTimestamp);
+    store.setSyncValue(
+        QDateTime(QDate(2026, 12, 14), QTime(20, 48)).toSecsSinceEpoch(), CloudKeys::kLastUpdatedTimestamp);
     const std::unique_ptr<TKController> controller = shownController();
     installCloud(*controller);
     controller->setupToolbarForWindow();
@@ -52,7 +53,8 @@ QImage activitySheet()
     QPainter painter(&picture);
     painter.drawImage(QPoint((picture.width() - sheetPicture.width()) / 2, 0), sheetPicture);
     painter.setPen(QColor(150, 150, 150));
-    painter.drawRect(QRect(QPoint((picture.width() - sheetPicture.width()) / 2, 0), sheetPicture.size()).adjusted(0, 0, -1, -1));
+    painter.drawRect(
+        QRect(QPoint((picture.width() - sheetPicture.width()) / 2, 0), sheetPicture.size()).adjusted(0, 0, -1, -1));
     painter.end();
     sheet->dismiss();
     return picture;

@@ -148,8 +148,9 @@ QString cloudPassResendMessage(int status)
 {
     switch (status) {
     case 1:
-        return QStringLiteral("Your Tessarin activation mail has been resent to your email.Please activate your account "
-                              "before you start using Tessarin");
+        return QStringLiteral(
+            "Your Tessarin activation mail has been resent to your email.Please activate your account "
+            "before you start using Tessarin");
     case 3:
         return QStringLiteral("Account already activated");
     case 4:
