@@ -160,6 +160,21 @@ TEST_F(CloudSyncPassTest, WhileTheSignInStallsThisThreadRunsItsTimersAndThePassE
     EXPECT_EQ(countOfStep(QStringLiteral("downloadSyncData")), 0);
 }
 
+TEST_F(CloudSyncPassTest, AControllerEndingDuringASignInWaitsForItAndDropsWhatItHandsBack)
+{
+    settings.synchronousPostTimeoutMs = 500;
+    CloudSettings::setForTesting(settings);
+    StandInHttpsServer::Reply stall;
+    stall.silent = true;
+    server->setScript(QStringLiteral("login.php"), stall);
+    controller().performSyncingWithCloudServer();
+    ASSERT_TRUE(m_controller->isCloudSyncPassRunning());
+    const qsizetype stepsBefore = steps.size();
+    m_controller.reset();
+    QApplication::processEvents();
+    EXPECT_EQ(steps.size(), stepsBefore);
+}
+
 TEST_F(CloudSyncPassTest, AnActiveAccountIsCheckedAndItsChangesDownloaded)
 {
     CloudPassController& pass = controller();
