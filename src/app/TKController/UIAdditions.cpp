@@ -1008,6 +1008,8 @@ void TKController::performMenuAction(QAction& item)
         {A::kEmailSingleRecord, [this] { emailTheSelectedItemToQRF(); }},
         {A::kEventLogger, [this] { eventLogger(); }},
         {A::kBackup, [this] { backup(); }},
+        {A::kDatabaseSync, [this] { displayDatabaseSyncPanel(); }},
+        {A::kSyncDatabaseFiles, [this] { syncDatabaseFiles(); }},
         {A::kEditUsers, [this, &item] { displayEditUsersPanel(item.text(), MenuValidator::tag(item)); }},
         {A::kAbout,
             [this] {
