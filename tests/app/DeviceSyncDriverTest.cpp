@@ -11,14 +11,15 @@
 #include "support/ScriptedHandheldPeer.h"
 #include "support/ScriptedWifiPeer.h"
 #include "support/XmlDbBuilder.h"
-#include "sync/TcpSyncChannel.h"
 #include "sync/TSNDataBase.h"
+#include "sync/TcpSyncChannel.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QThread>
@@ -83,6 +84,21 @@ protected:
         s.sendFiles(Kind::IPhone, {PeerFile{"TessarinDataBase.db", phoneFile(), {}}});
         s.expect("SyncModeSynchronization").send("OK");
         s.expect("SendNewAndModifiedAttachments").sendFiles(Kind::IPhone, {}).send("OK");
+        return s;
+    }
+
+    // A whole two-way session: the merge, the file sent back, the icons, the end.
+    Script completeTwoWay()
+    {
+        Script s = openTwoWay();
+        s.expect("SyncFinalize").send("OK").expect("OK");
+        s.send("SendDesktopDatabase").expect("OK").send("OK");
+        s.receiveAnyFile(Kind::IPhone, "TessarinDataBase.db").expect("EndOfFiles").send("OK");
+        s.expect("EndOfFiles").send("OK"); // no attachments on the desktop
+        s.expect("OK").send("SyncFinalize");
+        s.expect("SendiPhoneCustomIcons").sendFiles(Kind::IPhone, {});
+        s.send("SendDesktopCustomIcons").expect("EndOfFiles").send("OK");
+        s.expect("EndConnection").send("OK");
         return s;
     }
 
@@ -156,17 +172,8 @@ TEST_F(DeviceSyncDriverTest, ATwoWayPhoneSyncMergesBothSidesAndShowsItsResults)
 {
     RecordingController& controller = makeSyncController();
     alerts.answerNext(kAlertDefaultReturn); // Allow the unprotected database's sync
-    Script s = openTwoWay();
-    s.expect("SyncFinalize").send("OK").expect("OK");
-    s.send("SendDesktopDatabase").expect("OK").send("OK");
-    s.receiveAnyFile(Kind::IPhone, "TessarinDataBase.db").expect("EndOfFiles").send("OK");
-    s.expect("EndOfFiles").send("OK"); // no attachments on the desktop
-    s.expect("OK").send("SyncFinalize");
-    s.expect("SendiPhoneCustomIcons").sendFiles(Kind::IPhone, {});
-    s.send("SendDesktopCustomIcons").expect("EndOfFiles").send("OK");
-    s.expect("EndConnection").send("OK");
 
-    const PeerOutcome outcome = runIPhoneSession(s);
+    const PeerOutcome outcome = runIPhoneSession(completeTwoWay());
 
     EXPECT_EQ(outcome.failures, QStringList());
     ASSERT_EQ(messages().size(), 1);
@@ -196,6 +203,33 @@ TEST_F(DeviceSyncDriverTest, ATwoWayPhoneSyncMergesBothSidesAndShowsItsResults)
     EXPECT_GE(indexOfStep(QStringLiteral("startWINListener")), 0);
     EXPECT_LT(indexOfStep(QStringLiteral("startiPhoneListner")), 0);
 }
+
+// The controller asks the sheet for no restore: Restore closes it as Done does, and the merge stays.
+class ResultsSheetButtonTest : public DeviceSyncDriverTest, public ::testing::WithParamInterface<bool> { };
+
+TEST_P(ResultsSheetButtonTest, ClosesTheSheetAndKeepsTheMerge)
+{
+    RecordingController& controller = makeSyncController();
+    alerts.answerNext(kAlertDefaultReturn); // Allow the unprotected database's sync
+    const PeerOutcome outcome = runIPhoneSession(completeTwoWay());
+    EXPECT_EQ(outcome.failures, QStringList());
+    QPointer<TSNSyncResultsWindowController> sheet = controller.syncResultsSheet();
+    ASSERT_FALSE(sheet.isNull());
+    const QByteArray merged = databaseHash();
+    const QStringList events = syncEvents();
+
+    (GetParam() ? sheet->restoreButton : sheet->doneButton)->click();
+    for (int turn = 0; turn < 5; ++turn)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+
+    EXPECT_TRUE(sheet.isNull() || !sheet->isVisible());
+    EXPECT_EQ(databaseHash(), merged);
+    EXPECT_TRUE(recordTitles().contains(QStringLiteral("Phone")));
+    EXPECT_EQ(syncEvents(), events);
+}
+
+INSTANTIATE_TEST_SUITE_P(Buttons, ResultsSheetButtonTest, ::testing::Bool(),
+    [](const ::testing::TestParamInfo<bool>& testCase) { return testCase.param ? "Restore" : "Done"; });
 
 TEST_F(DeviceSyncDriverTest, ASyncThatMayNotRunAnswersSevenAndLeavesTheDesktop)
 {
@@ -443,7 +477,8 @@ TEST_F(DeviceSyncDriverTest, TheProgressPanelShowsTheStatusEachSecond)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     onModalWindow = nullptr;
     EXPECT_EQ(shown,
-        QStringList({"- -> Getting data from handheld", "- -> Comparing data with desktop", "- -> ", "- -> Sync cancelling..."}));
+        QStringList({"- -> Getting data from handheld", "- -> Comparing data with desktop", "- -> ",
+            "- -> Sync cancelling..."}));
     EXPECT_FALSE(controller.syncProgressPanel().isVisible());
 }
 
