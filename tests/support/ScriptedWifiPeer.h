@@ -13,10 +13,10 @@
 // listener of the test and runs a script strictly lock-step. Loopback joins texts sent back to back, and the
 // protocol has places where the peer speaks twice in a row ("SyncSuccess", then "SendDesktopCustomIcons"), so a
 // text that follows another is sent only once the desktop's socket has taken the one before out of the kernel
-// (the test hands the peer the desktop's descriptor; the desktop's socket then holds exactly that text). The script is built of four steps: expect
-// (read exactly these bytes), send, stall (say nothing until the desktop closes) and drop (close); file lists are
-// spelt out into those steps by the builders below, per peer kind. Everything the peer received is kept, so a test
-// compares the exact bytes against what the script expected.
+// (the test hands the peer the desktop's descriptor; the desktop's socket then holds exactly that text). The script is
+// built of four steps: expect (read exactly these bytes), send, stall (say nothing until the desktop closes) and drop
+// (close); file lists are spelt out into those steps by the builders below, per peer kind. Everything the peer received
+// is kept, so a test compares the exact bytes against what the script expected.
 namespace wifipeer {
 
 enum class Kind { IPhone, Android };
@@ -83,6 +83,10 @@ private:
     int m_descriptor = -1;
     quint16 m_port = 0;
 };
+
+// The application's end of a connection that one of its own listeners (in this process) accepted on the port:
+// the descriptor whose local port it is and that has a peer. -1 when none shows within the limit.
+int acceptedDescriptorFor(quint16 listenerPort, std::chrono::milliseconds limit = std::chrono::seconds(5));
 
 class ScriptedWifiPeer {
 public:
