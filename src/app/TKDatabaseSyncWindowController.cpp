@@ -373,8 +373,15 @@ void TKDatabaseSyncWindowController::databaseSync(const QList<int>& rows, const 
     TessarinDataBaseSync engine;
     engine.setMProgressReporter([this](const QVariantMap& report) { progressReporter(report); });
     engine.setMProgressReporterTarget(this);
-    for (const int row : rows)
+    for (const int row : rows) {
+        // A sheet that is going (the application quits) starts no further file.
+        {
+            const std::lock_guard<std::mutex> hold(m_questionLock);
+            if (m_closing)
+                return;
+        }
         m_rows.setProgress(row, syncRow(engine, row, entries.value(row).toMap()));
+    }
 }
 
 QVariant TKDatabaseSyncWindowController::syncRow(TessarinDataBaseSync& engine, int row, QVariantMap entry)
