@@ -345,6 +345,7 @@ void ScriptedWifiPeer::run()
             ::shutdown(m_descriptor, SHUT_RDWR);
             return;
         }
+        ++m_stepsDone;
     }
     readUntilClosed();
 }

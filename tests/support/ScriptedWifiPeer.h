@@ -96,6 +96,9 @@ public:
     ScriptedWifiPeer(const ScriptedWifiPeer&) = delete;
     ScriptedWifiPeer& operator=(const ScriptedWifiPeer&) = delete;
 
+    // How many steps of the script are done so far (a stall or drop never counts); any thread.
+    int stepsDone() const { return m_stepsDone.load(); }
+
     // The desktop's end of the connection, watched (never read) before a text that follows another.
     void watchDesktopSide(int descriptor) { m_desktopDescriptor = descriptor; }
 
@@ -126,6 +129,7 @@ private:
     const std::chrono::milliseconds m_readLimit;
     int m_descriptor = -1;
     std::atomic<int> m_desktopDescriptor{-1};
+    std::atomic<int> m_stepsDone{0};
     mutable std::mutex m_mutex;
     QByteArray m_received;
     QList<QByteArray> m_sent;
