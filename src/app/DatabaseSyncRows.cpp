@@ -73,6 +73,23 @@ QString DatabaseSyncRows::failedText()
     return databaseSyncRowsText("Failed");
 }
 
+bool DatabaseSyncRows::runsAt(const QVariantMap& entry, bool atStartup)
+{
+    const QString path = entry.value(kSyncFile).toString();
+    bool isNumber = false;
+    const int when = entry.value(atStartup ? kStartUpState : kExitState).toInt(&isNumber);
+    return isNumber && when == 0 && entry.value(kSyncFileState).toBool() && !path.isEmpty() && QFileInfo::exists(path);
+}
+
+bool DatabaseSyncRows::anyRunsAt(const QVariantList& stored, bool atStartup)
+{
+    for (const QVariant& entry : stored) {
+        if (runsAt(entry.toMap(), atStartup))
+            return true;
+    }
+    return false;
+}
+
 void DatabaseSyncRows::load(const QVariantList& stored)
 {
     beginResetModel();

@@ -50,6 +50,10 @@ public:
 
     using QAbstractTableModel::QAbstractTableModel;
 
+    // Whether the entry's file runs at start-up (true) or at quit (false): it is there, enabled and marked for then.
+    static bool runsAt(const QVariantMap& entry, bool atStartup);
+    static bool anyRunsAt(const QVariantList& stored, bool atStartup);
+
     // The rows of the stored entries whose files exist, in order, each with a progress of 0.
     void load(const QVariantList& stored);
     // The rows as sync file entries, in order (never with a password).

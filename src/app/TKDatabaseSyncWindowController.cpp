@@ -352,8 +352,7 @@ void TKDatabaseSyncWindowController::runDatabaseSync(bool atStartup)
     // The rows of the loaded list: an entry whose file went has none, and the rows after it keep their own files.
     QList<int> rows;
     for (int row = 0; row < m_rows.count(); ++row) {
-        const DatabaseSyncRows::Row& shown = m_rows.row(row);
-        if (shown.enabled && (atStartup ? shown.startUp : shown.exit) == 0)
+        if (DatabaseSyncRows::runsAt(DatabaseSyncRows::entryOf(m_rows.row(row)), atStartup))
             rows.append(row);
     }
     if (rows.isEmpty())

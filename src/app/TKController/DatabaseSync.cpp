@@ -3,6 +3,7 @@
 #include "app/TKController.h"
 
 #include "app/TKDatabaseSyncWindowController.h"
+#include "facade/TessarinDataBaseWrapper.h"
 
 TKDatabaseSyncWindowController& TKController::sharedDatabaseSyncController()
 {
@@ -14,7 +15,10 @@ TKDatabaseSyncWindowController& TKController::sharedDatabaseSyncController()
 void TKController::runDatabaseSync(bool atStartup)
 {
     noteStep(atStartup ? QStringLiteral("runDatabaseSyncAtStartup") : QStringLiteral("runDatabaseSyncAtExit"));
-    sharedDatabaseSyncController().runDatabaseSync(atStartup);
+    // Most starts and quits have nothing to run: the sheet is made only when a file is marked.
+    FacadeResult code = FacadeResult::Success;
+    if (DatabaseSyncRows::anyRunsAt(facade().datasynchDetails(&code).value_or(QVariantList()), atStartup))
+        sharedDatabaseSyncController().runDatabaseSync(atStartup);
 }
 
 void TKController::displayDatabaseSyncPanel()
