@@ -119,6 +119,8 @@ inline const QString kEditUsers = QStringLiteral("displayEditUsersPanel:");
 inline const QString kEventLogger = QStringLiteral("eventLogger:");
 inline const QString kBackup = QStringLiteral("backup:");
 inline const QString kStartSyncingWithCloudServer = QStringLiteral("startSyncingWithCloudServer:");
+inline const QString kDatabaseSync = QStringLiteral("displayDatabaseSyncPanel:");
+inline const QString kSyncDatabaseFiles = QStringLiteral("syncDatabaseFiles:");
 // Built by their own subsystems, which set these items' actions.
 inline const QString kNewRecord = QStringLiteral("addNewRecord:");
 inline const QString kCheckForUpdates = QStringLiteral("checkForUpdates:");

@@ -9,6 +9,7 @@
 #include "app/StartupPromptPanels.h"
 #include "app/StartupWizardWindow.h"
 #include "app/TKController/DeviceSyncState.h"
+#include "app/TKDatabaseSyncWindowController.h"
 #include "app/TKEventLoggerWindowController.h"
 #include "cloud/TSNRequestManager.h"
 #include "facade/TessarinDataBaseWrapper.h"

@@ -67,6 +67,7 @@ class SyncProgressPanel;
 class TKControllerPasswordWindows;
 struct DeviceSyncState;
 class TSNSyncResultsWindowController;
+class TKDatabaseSyncWindowController;
 class SyncMethodCloud;
 class TSNPatternSetPasswordWindowController;
 class NotificationCenter;
@@ -542,7 +543,13 @@ public:
     // The kinds the last session (`TWServer::syncingWithDevice`) did not serve, after its panel closed.
     virtual void startTheOtherDeviceListener();
     virtual void stopServer();
+    // File-to-file synchronisation (TKController/DatabaseSync.cpp): the files marked for start-up (true) or quit
+    // (false) run while the sheet shows; File Sync… opens the sheet, Sync opens it and starts its Sync Now. The sheet
+    // is made on first use and lives as long as the controller.
     virtual void runDatabaseSync(bool atStartup);
+    void displayDatabaseSyncPanel();
+    void syncDatabaseFiles();
+    TKDatabaseSyncWindowController& sharedDatabaseSyncController();
     // Cloud synchronisation (TKController/CloudSync.cpp): the request manager's account members; the rest answer as
     // for a local-only installation.
     virtual QString selectedUserTitleInLoackPanel();
@@ -764,6 +771,8 @@ private:
     // The results sheet of a two-way sync (TKController/SyncResults.cpp).
     void showSyncResults();
     QPointer<TSNSyncResultsWindowController> m_syncResultsSheet;
+    std::unique_ptr<TKDatabaseSyncWindowController> m_databaseSyncController;
+    void refreshAfterDatabaseSync();
 
 public:
     // The results sheet while it is shown (tests, screenshots).

@@ -11,19 +11,23 @@
 #include "support/ScriptedHandheldPeer.h"
 #include "support/ScriptedWifiPeer.h"
 #include "support/XmlDbBuilder.h"
-#include "sync/TcpSyncChannel.h"
 #include "sync/TSNDataBase.h"
+#include "sync/TcpSyncChannel.h"
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QThread>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -54,16 +58,18 @@ protected:
         return made;
     }
 
-    // The phone's file: the default user's, holding one record of its own.
-    QByteArray phoneFile()
+    // The phone's file: the default user's, holding one record of its own ("Phone", or "Android phone" in the
+    // Android edition's layout).
+    QByteArray phoneFile(bool android = false)
     {
         MobileDbBuilder file;
+        file.android = android;
         file.userId = facade().getDefaultUser();
         file.userName = facade().getDefaultUser();
         MobileDbBuilder::Record record;
-        record.uid = QStringLiteral("D000000000000051");
-        record.duid = 0x51;
-        record.values[0] = QStringLiteral("Phone");
+        record.uid = android ? QStringLiteral("D000000000000052") : QStringLiteral("D000000000000051");
+        record.duid = android ? 0x52 : 0x51;
+        record.values[0] = android ? QStringLiteral("Android phone") : QStringLiteral("Phone");
         record.stamp = 200;
         file.records.push_back(record);
         const QString path = m_files.filePath(QStringLiteral("phone.db"));
@@ -86,6 +92,21 @@ protected:
         return s;
     }
 
+    // A whole two-way session: the merge, the file sent back, the icons, the end.
+    Script completeTwoWay()
+    {
+        Script s = openTwoWay();
+        s.expect("SyncFinalize").send("OK").expect("OK");
+        s.send("SendDesktopDatabase").expect("OK").send("OK");
+        s.receiveAnyFile(Kind::IPhone, "TessarinDataBase.db").expect("EndOfFiles").send("OK");
+        s.expect("EndOfFiles").send("OK"); // no attachments on the desktop
+        s.expect("OK").send("SyncFinalize");
+        s.expect("SendiPhoneCustomIcons").sendFiles(Kind::IPhone, {});
+        s.send("SendDesktopCustomIcons").expect("EndOfFiles").send("OK");
+        s.expect("EndConnection").send("OK");
+        return s;
+    }
+
     // Runs one iPhone session on a thread of its own while the main thread serves the driver; answers the files
     // the peer received and what went wrong on its side.
     struct PeerOutcome {
@@ -104,6 +125,86 @@ protected:
         server->closeConnection();
         peer.finish();
         return {peer.receivedFiles(), peer.failures()};
+    }
+
+    // What a two-way sync that added the device's one record leaves: the record on the desktop, a file sent back
+    // that opens, the results sheet's numbers, the event, the mode, no working folder, no panel.
+    void expectCompletedTwoWay(
+        RecordingController& controller, const PeerOutcome& outcome, const QString& kind, const QString& deviceRecord)
+    {
+        EXPECT_EQ(outcome.failures, QStringList());
+        ASSERT_EQ(messages().size(), 1);
+        EXPECT_EQ(messages().front(),
+            QStringLiteral("Allow the %1 device at 127.0.0.1 to synchronise with this computer?").arg(kind));
+        EXPECT_TRUE(recordTitles().contains(deviceRecord));
+        ASSERT_EQ(outcome.files.size(), 1);
+        const QString returned = m_files.filePath(QStringLiteral("returned.db"));
+        QFile file(returned);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(outcome.files.front());
+        file.close();
+        EXPECT_FALSE(MobileDbBuilder::read(returned, QStringLiteral("SELECT * FROM sqlite_master")).empty());
+        TSNSyncResultsWindowController* sheet = controller.syncResultsSheet();
+        ASSERT_NE(sheet, nullptr);
+        EXPECT_TRUE(sheet->isVisible());
+        EXPECT_EQ(QStringList({sheet->mAddedRecordsLabel->text(), sheet->mDeletedRecordsLabel->text(),
+                      sheet->mModifiedRecordsLabel->text()}),
+            QStringList({"1", "0", "0"}));
+        EXPECT_EQ(syncEvents(), QStringList({"Sync Completed"}));
+        EXPECT_EQ(store().objectForKey(SettingsKeys::kSelectedSyncMode).toInt(), 2);
+        EXPECT_FALSE(QFileInfo::exists(Paths::deviceWorkingFolder()));
+        EXPECT_FALSE(controller.syncProgressPanel().isVisible());
+    }
+
+    // A controller whose Wi-Fi listeners run, the next connection question answered Allow.
+    RecordingController& listeningController()
+    {
+        RecordingController& made = makeSyncController();
+        made.startListner();
+        alerts.answerNext(kAlertDefaultReturn); // Allow the unprotected database's sync
+        return made;
+    }
+
+    // The same through the application's own listeners: the peer connects to the port, the listener's thread runs
+    // the session, and the main thread serves the driver until the desktop has closed the connection.
+    PeerOutcome runThroughListener(quint16 port, const Script& script)
+    {
+        wifipeer::ScriptedWifiPeer peer(port, script);
+        peer.watchDesktopSide(wifipeer::acceptedDescriptorFor(port));
+        // The session holds the slot from before it asks the main thread for anything until its end.
+        EXPECT_TRUE(serveUntil([this] { return wifiServer->isSessionRunning(); }));
+        EXPECT_TRUE(serveUntil([this] { return !wifiServer->isSessionRunning(); }));
+        // A session that ended leaves its connection to the next one; the peer reads until it closes.
+        wifiServer->closeConnection();
+        peer.finish();
+        for (int turn = 0; turn < 20; ++turn)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        return {peer.receivedFiles(), peer.failures()};
+    }
+
+    // Serves the main thread's events until the condition holds; false after the limit.
+    static bool serveUntil(const std::function<bool()>& condition)
+    {
+        QElapsedTimer waited;
+        waited.start();
+        while (!condition()) {
+            if (waited.elapsed() > 30'000)
+                return false;
+            // The fixture's answering timer wakes this at least every 10 ms.
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        }
+        return true;
+    }
+
+    // Whether a new iPhone session is served at the announced listener: it hears the session's first text.
+    bool iPhoneListenerServes()
+    {
+        const quint16 port = wifiServer->listenerPorts().iPhoneAnnounced;
+        if (port == 0)
+            return false;
+        Script probe;
+        probe.expect("ReceiveDesktopVersion").drop();
+        return runThroughListener(port, probe).failures.isEmpty();
     }
 
     // Runs a server's session on a thread of its own while the main thread serves the driver, then lets the
@@ -156,46 +257,43 @@ TEST_F(DeviceSyncDriverTest, ATwoWayPhoneSyncMergesBothSidesAndShowsItsResults)
 {
     RecordingController& controller = makeSyncController();
     alerts.answerNext(kAlertDefaultReturn); // Allow the unprotected database's sync
-    Script s = openTwoWay();
-    s.expect("SyncFinalize").send("OK").expect("OK");
-    s.send("SendDesktopDatabase").expect("OK").send("OK");
-    s.receiveAnyFile(Kind::IPhone, "TessarinDataBase.db").expect("EndOfFiles").send("OK");
-    s.expect("EndOfFiles").send("OK"); // no attachments on the desktop
-    s.expect("OK").send("SyncFinalize");
-    s.expect("SendiPhoneCustomIcons").sendFiles(Kind::IPhone, {});
-    s.send("SendDesktopCustomIcons").expect("EndOfFiles").send("OK");
-    s.expect("EndConnection").send("OK");
 
-    const PeerOutcome outcome = runIPhoneSession(s);
+    const PeerOutcome outcome = runIPhoneSession(completeTwoWay());
 
-    EXPECT_EQ(outcome.failures, QStringList());
-    ASSERT_EQ(messages().size(), 1);
-    EXPECT_EQ(messages().front(), "Allow the iPhone device at 127.0.0.1 to synchronise with this computer?");
-    EXPECT_TRUE(recordTitles().contains(QStringLiteral("Phone")));
-    // The file sent back opens to the merge.
-    ASSERT_EQ(outcome.files.size(), 1);
-    const QString returned = m_files.filePath(QStringLiteral("returned.db"));
-    QFile file(returned);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(outcome.files.front());
-    file.close();
-    EXPECT_FALSE(MobileDbBuilder::read(returned, QStringLiteral("SELECT * FROM sqlite_master")).empty());
-    TSNSyncResultsWindowController* sheet = controller.syncResultsSheet();
-    ASSERT_NE(sheet, nullptr);
-    EXPECT_TRUE(sheet->isVisible());
-    EXPECT_EQ(QStringList({sheet->mAddedRecordsLabel->text(), sheet->mDeletedRecordsLabel->text(),
-                  sheet->mModifiedRecordsLabel->text()}),
-        QStringList({"1", "0", "0"}));
-    EXPECT_EQ(syncEvents(), QStringList({"Sync Completed"}));
-    EXPECT_EQ(store().objectForKey(SettingsKeys::kSelectedSyncMode).toInt(), 2);
-    EXPECT_FALSE(QFileInfo::exists(Paths::deviceWorkingFolder()));
-    EXPECT_FALSE(controller.syncProgressPanel().isVisible());
+    expectCompletedTwoWay(controller, outcome, QStringLiteral("iPhone"), QStringLiteral("Phone"));
     // The other kinds listen again.
     EXPECT_GE(indexOfStep(QStringLiteral("startAndroidListener")), 0);
     EXPECT_GE(indexOfStep(QStringLiteral("startBBListener")), 0);
     EXPECT_GE(indexOfStep(QStringLiteral("startWINListener")), 0);
     EXPECT_LT(indexOfStep(QStringLiteral("startiPhoneListner")), 0);
 }
+
+// The controller asks the sheet for no restore: Restore closes it as Done does, and the merge stays.
+class ResultsSheetButtonTest : public DeviceSyncDriverTest, public ::testing::WithParamInterface<bool> { };
+
+TEST_P(ResultsSheetButtonTest, ClosesTheSheetAndKeepsTheMerge)
+{
+    RecordingController& controller = makeSyncController();
+    alerts.answerNext(kAlertDefaultReturn); // Allow the unprotected database's sync
+    const PeerOutcome outcome = runIPhoneSession(completeTwoWay());
+    EXPECT_EQ(outcome.failures, QStringList());
+    QPointer<TSNSyncResultsWindowController> sheet = controller.syncResultsSheet();
+    ASSERT_FALSE(sheet.isNull());
+    const QByteArray merged = databaseHash();
+    const QStringList events = syncEvents();
+
+    (GetParam() ? sheet->restoreButton : sheet->doneButton)->click();
+    for (int turn = 0; turn < 5; ++turn)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+
+    EXPECT_TRUE(sheet.isNull() || !sheet->isVisible());
+    EXPECT_EQ(databaseHash(), merged);
+    EXPECT_TRUE(recordTitles().contains(QStringLiteral("Phone")));
+    EXPECT_EQ(syncEvents(), events);
+}
+
+INSTANTIATE_TEST_SUITE_P(Buttons, ResultsSheetButtonTest, ::testing::Bool(),
+    [](const ::testing::TestParamInfo<bool>& testCase) { return testCase.param ? "Restore" : "Done"; });
 
 TEST_F(DeviceSyncDriverTest, ASyncThatMayNotRunAnswersSevenAndLeavesTheDesktop)
 {
@@ -252,6 +350,88 @@ TEST_F(DeviceSyncDriverTest, APeerDroppingAfterTheMergeGetsTheDesktopBack)
     EXPECT_EQ(syncEvents(), QStringList({"Sync Failed"}));
     EXPECT_FALSE(controller.syncProgressPanel().isVisible());
     EXPECT_EQ(controller.syncResultsSheet(), nullptr);
+}
+
+// --- Whole sessions through the application's listeners ---
+
+TEST_F(DeviceSyncDriverTest, AnAndroidSyncThroughTheListenersMergesBothSides)
+{
+    RecordingController& controller = listeningController();
+    const quint16 port = wifiServer->listenerPorts().androidSecond;
+    ASSERT_NE(port, 0);
+    Script s;
+    s.expect("Tessarinv8.3.2db9").send("8.3.2");
+    s.expect("SendiPhoneDatabase").send("OK").expect("OK");
+    s.sendFiles(Kind::Android, {PeerFile{"TessarinDataBase.db", phoneFile(true), {}}});
+    s.expect("SyncModeSynchronization").send("OK");
+    s.expect("SendNewAndModifiedAttachments").sendFiles(Kind::Android, {}).send("OK");
+    s.expect("SyncFinalize").send("OK").expect("OK");
+    s.send("SendDesktopDatabase").expect("OK").send("OK");
+    s.receiveAnyFile(Kind::Android, "TessarinDataBase.db").expect("EndOfFiles").send("OK");
+    s.expect("OK").send("SyncFinalize");
+    s.expect("EndOfFiles").send("OK"); // no attachments on the desktop
+    s.expect("SendiPhoneCustomIcons").send("OK").expect("OK").sendFiles(Kind::Android, {});
+    s.send("SendDesktopCustomIcons").expect("EndOfFiles").send("OK");
+    s.expect("EndConnection").send("OK");
+
+    const PeerOutcome outcome = runThroughListener(port, s);
+
+    expectCompletedTwoWay(controller, outcome, QStringLiteral("Android"), QStringLiteral("Android phone"));
+    // The kinds the Android session withdrew listen again, the iPhone listener serving the next session.
+    EXPECT_GE(indexOfStep(QStringLiteral("startiPhoneListner")), 0);
+    EXPECT_GE(indexOfStep(QStringLiteral("startBBListener")), 0);
+    EXPECT_GE(indexOfStep(QStringLiteral("startWINListener")), 0);
+    EXPECT_TRUE(iPhoneListenerServes());
+}
+
+TEST_F(DeviceSyncDriverTest, ACancelOverTheWireAfterTheMergePutsTheDesktopBack)
+{
+    RecordingController& controller = listeningController();
+    const quint16 port = wifiServer->listenerPorts().iPhoneAnnounced;
+    ASSERT_NE(port, 0);
+    const QByteArray before = databaseHash();
+    Script s = openTwoWay();
+    s.expect("SyncFinalize").send("OK").expect("OK");
+    s.send("SendDesktopDatabase").expect("OK").send("OK");
+    s.receiveAnyFile(Kind::IPhone, "TessarinDataBase.db").expect("EndOfFiles").send("SyncHasToStop");
+    s.expect("EndConnection").send("OK");
+
+    const PeerOutcome outcome = runThroughListener(port, s);
+
+    EXPECT_EQ(outcome.failures, QStringList());
+    EXPECT_EQ(databaseHash(), before);
+    EXPECT_FALSE(recordTitles().contains(QStringLiteral("Phone")));
+    EXPECT_EQ(syncEvents(), QStringList({"Sync Cancelled"}));
+    EXPECT_FALSE(controller.syncProgressPanel().isVisible());
+    EXPECT_EQ(controller.syncResultsSheet(), nullptr);
+    EXPECT_TRUE(iPhoneListenerServes());
+}
+
+TEST_F(DeviceSyncDriverTest, APeerGoneWhileTheDesktopSendsRestartsEveryKindsListener)
+{
+    RecordingController& controller = listeningController();
+    controller.startBlackBerryListner();
+    controller.startWindowsDiscoveryAndListner();
+    const quint16 port = wifiServer->listenerPorts().iPhoneAnnounced;
+    ASSERT_NE(port, 0);
+    const QByteArray before = databaseHash();
+    Script s = openTwoWay();
+    s.expect("SyncFinalize").drop();
+    steps.clear();
+
+    const PeerOutcome outcome = runThroughListener(port, s);
+
+    EXPECT_EQ(outcome.failures, QStringList());
+    EXPECT_EQ(databaseHash(), before);
+    EXPECT_EQ(syncEvents(), QStringList({"Sync Failed"}));
+    EXPECT_FALSE(controller.syncProgressPanel().isVisible());
+    // The broken connection restarts every kind, the iPhone's own too.
+    for (const char* step : {"startiPhoneListner", "startAndroidListener", "startBBListener", "startWINListener"})
+        EXPECT_GE(indexOfStep(QString::fromLatin1(step)), 0) << step;
+    const TWServer::ListenerPorts ports = wifiServer->listenerPorts();
+    EXPECT_NE(ports.androidSecond, 0);
+    EXPECT_NE(ports.discovery, 0);
+    EXPECT_TRUE(iPhoneListenerServes());
 }
 
 TEST_F(DeviceSyncDriverTest, ATwoWayHandheldSyncSendsBackTheMerge)
@@ -443,7 +623,8 @@ TEST_F(DeviceSyncDriverTest, TheProgressPanelShowsTheStatusEachSecond)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     onModalWindow = nullptr;
     EXPECT_EQ(shown,
-        QStringList({"- -> Getting data from handheld", "- -> Comparing data with desktop", "- -> ", "- -> Sync cancelling..."}));
+        QStringList({"- -> Getting data from handheld", "- -> Comparing data with desktop", "- -> ",
+            "- -> Sync cancelling..."}));
     EXPECT_FALSE(controller.syncProgressPanel().isVisible());
 }
 

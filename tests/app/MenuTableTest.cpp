@@ -10,6 +10,7 @@
 #include "widgets/TSNRecordListCellView.h"
 
 #include <QAction>
+#include <QDialog>
 #include <QMenu>
 #include <QTest>
 
@@ -134,6 +135,10 @@ INSTANTIATE_TEST_SUITE_P(States, MenuTableTest,
         EnabledCase{"BackUp_NoneSelected", nothingSelected, byTag(T::kBackupMenuItemTag), true},
         EnabledCase{"BackUp_TreeRecord", treeRecordRow, byTag(T::kBackupMenuItemTag), true},
         EnabledCase{"BackUp_Locked", locked, byTag(T::kBackupMenuItemTag), false},
+        EnabledCase{"FileSync_TreeRecord", treeRecordRow, byTag(T::kDatasyncMenuItemTag), true},
+        EnabledCase{"FileSync_Locked", locked, byTag(T::kDatasyncMenuItemTag), false},
+        EnabledCase{"Sync_NoneSelected", nothingSelected, byTag(T::kSyncMenuItemTag), true},
+        EnabledCase{"Sync_Locked", locked, byTag(T::kSyncMenuItemTag), false},
         EnabledCase{"DeleteRecord_ListRows", threeListRows, byTag(T::kDeleteRecordMenuItemTag), true},
         EnabledCase{"DeleteRecord_NoneSelected", nothingSelected, byTag(T::kDeleteRecordMenuItemTag), false},
         EnabledCase{"DeleteRecord_TreeRecord", treeRecordRow, byTag(T::kDeleteRecordMenuItemTag), true},
@@ -156,7 +161,15 @@ struct ReachCase {
 
 class MenuItemReachTest : public MenusFixture, public ::testing::WithParamInterface<ReachCase> {
 protected:
-    MenuItemReachTest() { mailRelay.configured = false; }
+    MenuItemReachTest()
+    {
+        mailRelay.configured = false;
+        // A sheet that comes up modally (the file-sync sheet) is closed again at once.
+        onModalWindow = [](QWidget* window) {
+            if (auto* dialog = qobject_cast<QDialog*>(window))
+                dialog->reject();
+        };
+    }
 
     FakeFilePanels panels; // every save panel is cancelled
     FakeCategoryEditWindow usersEditor;
@@ -182,6 +195,8 @@ INSTANTIATE_TEST_SUITE_P(Items, MenuItemReachTest,
         ReachCase{"PrintRecord", oneOtherRecord, byTag(306), "printRecord"},
         ReachCase{"ContextPrint", twoTicked, inContext(A::kPrintRecord), "printRecord"},
         ReachCase{"BackUp", nothingSelected, byTag(T::kBackupMenuItemTag), "backup"},
+        ReachCase{"FileSync", nothingSelected, byTag(T::kDatasyncMenuItemTag), "displayDatabaseSyncPanel"},
+        ReachCase{"Sync", nothingSelected, byTag(T::kSyncMenuItemTag), "syncDatabaseFiles"},
         ReachCase{"EditCategories", nothingSelected, byTag(T::kEditCategoriesMenuItemTag), "displayEditCategoryPanel"},
         ReachCase{"EditTypes", nothingSelected, byTag(T::kEditTypesMenuItemTag), "displayEditTypesPanel"},
         ReachCase{"EmailRecords", nothingSelected, byTag(T::kEmailMenuItemTag), "emailSelectedFile"},

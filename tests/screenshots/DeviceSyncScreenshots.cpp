@@ -3,12 +3,17 @@
 
 #include "app/StartupWizardWindow.h"
 #include "app/TKController.h"
+#include "app/TKDatabaseSyncWindowController.h"
 #include "app/TSNSyncResultsWindowController.h"
+#include "facade/TessarinDataBaseWrapper.h"
 #include "lock/SyncProgressPanel.h"
 #include "widgets/QtAlertPresenter.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 
 namespace {
 
@@ -30,6 +35,41 @@ QImage syncResultsSheet(bool numbersSet)
     }
     sheet.updateLabels();
     return grabShown(sheet);
+}
+
+// The sheet with one row in each state a row's progress takes; `running` as while a run goes on.
+QImage fileSyncSheet(bool running)
+{
+    const QString folder = QDir::home().filePath(QStringLiteral("Documents/Synced"));
+    QDir().mkpath(folder);
+    const QList<QVariant> progress{0.0, 50.0, 99.9, QStringLiteral("Success"), QStringLiteral("Skipped"),
+        QStringLiteral("Invalid password"), QStringLiteral("Failed")};
+    const QStringList names{QStringLiteral("Laptop"), QStringLiteral("Office"), QStringLiteral("Backup stick"),
+        QStringLiteral("Family"), QStringLiteral("Old desktop"), QStringLiteral("Travel"), QStringLiteral("Archive")};
+    QVariantList entries;
+    for (int i = 0; i < names.size(); ++i) {
+        const QString path = QDir(folder).filePath(names.at(i) + QStringLiteral(".tdb"));
+        QFile file(path);
+        (void)file.open(QIODevice::WriteOnly);
+        entries.append(QVariantMap{{QStringLiteral("SyncFile"), path}, {QStringLiteral("SyncFileState"), i % 2 == 0},
+            {QStringLiteral("ModeState"), i % 3}, {QStringLiteral("ConflictState"), (i + 2) % 3},
+            {QStringLiteral("StartUpState"), i % 2}, {QStringLiteral("ExitState"), (i + 1) % 2}});
+    }
+    TKDatabaseSyncWindowController sheet(TessarinDataBaseWrapper::SharedTessarinDataBaseWrapper());
+    sheet.rows().load(entries);
+    for (int i = 0; i < progress.size(); ++i)
+        sheet.rows().setProgress(i, progress.at(i));
+    sheet.setSyncEnabled(!running);
+    return grabShown(sheet);
+}
+
+QImage fileSyncPasswordPanel()
+{
+    TKDatabaseSyncWindowController sheet(TessarinDataBaseWrapper::SharedTessarinDataBaseWrapper());
+    sheet.findChild<QLabel*>(QStringLiteral("mremoteFileLabel"))
+        ->setText(QStringLiteral("Travel.tdb has another password than this database. Enter its password:"));
+    sheet.mpasswordField->setText(QStringLiteral("secret"));
+    return grabShown(*sheet.mremoteFilePassPanel);
 }
 
 QImage wizardAfterDeviceSync()
@@ -60,4 +100,14 @@ void registerDeviceSyncScreenshots(ScreenshotList& list)
                         return grabShown(dialog);
                     }});
     list.push_back({"startup-wizard", "device-synced", [] { return wizardAfterDeviceSync(); }});
+    list.push_back({"file-sync-sheet", "each-progress", [] { return fileSyncSheet(false); }});
+    list.push_back({"file-sync-sheet", "running", [] { return fileSyncSheet(true); }});
+    list.push_back({"file-sync-sheet", "password-panel", [] { return fileSyncPasswordPanel(); }});
+    list.push_back({"file-sync-sheet", "unprotected-file-question", [] {
+                        AlertDialog dialog(QStringLiteral("Tessarin"),
+                            QStringLiteral("/home/anna/Documents/Synced/Travel.tdb has no password. Your records would "
+                                           "be stored there unencrypted. Synchronise anyway?"),
+                            QStringLiteral("Yes"), QStringLiteral("No"), {});
+                        return grabShown(dialog);
+                    }});
 }

@@ -1,10 +1,12 @@
 #include "support/ScriptedWifiPeer.h"
 
+#include <QDir>
+
 #include <arpa/inet.h>
 #include <cerrno>
+#include <linux/sockios.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
-#include <linux/sockios.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
@@ -134,6 +136,41 @@ QByteArray Script::expectedBytes() const
     return bytes;
 }
 
+namespace {
+
+// The local port of a connected TCP socket; 0 for anything else.
+quint16 connectedLocalPort(int descriptor)
+{
+    sockaddr_in local{};
+    sockaddr_in remote{};
+    socklen_t localSize = sizeof(local);
+    socklen_t remoteSize = sizeof(remote);
+    if (::getsockname(descriptor, reinterpret_cast<sockaddr*>(&local), &localSize) != 0 || local.sin_family != AF_INET)
+        return 0;
+    if (::getpeername(descriptor, reinterpret_cast<sockaddr*>(&remote), &remoteSize) != 0)
+        return 0;
+    return ntohs(local.sin_port);
+}
+
+} // namespace
+
+int acceptedDescriptorFor(quint16 listenerPort, std::chrono::milliseconds limit)
+{
+    const auto end = std::chrono::steady_clock::now() + limit;
+    do {
+        const QStringList open =
+            QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries);
+        for (const QString& entry : open) {
+            bool isNumber = false;
+            const int descriptor = entry.toInt(&isNumber);
+            if (isNumber && connectedLocalPort(descriptor) == listenerPort)
+                return descriptor;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    } while (std::chrono::steady_clock::now() < end);
+    return -1;
+}
+
 LoopbackListener::LoopbackListener()
 {
     m_descriptor = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -214,7 +251,8 @@ bool ScriptedWifiPeer::readExactly(qsizetype bytes, QByteArray& text)
         if (!waitReadable(m_descriptor, m_readLimit))
             return false;
         char buffer[kPeerChunkBytes];
-        const ssize_t got = ::recv(m_descriptor, buffer, static_cast<size_t>(qMin(bytes - text.size(), kPeerChunkBytes)), 0);
+        const ssize_t got =
+            ::recv(m_descriptor, buffer, static_cast<size_t>(qMin(bytes - text.size(), kPeerChunkBytes)), 0);
         if (got <= 0)
             return false;
         text.append(buffer, got);
@@ -227,8 +265,7 @@ bool ScriptedWifiPeer::readExactly(qsizetype bytes, QByteArray& text)
 void ScriptedWifiPeer::readUntilClosed()
 {
     QByteArray ignored;
-    while (readExactly(1, ignored)) {
-    }
+    while (readExactly(1, ignored)) { }
 }
 
 void ScriptedWifiPeer::waitUntilDesktopTookIn()
@@ -278,7 +315,9 @@ void ScriptedWifiPeer::run()
                 std::lock_guard lock(m_mutex);
                 m_sent << step.text;
             }
-            if (!step.text.isEmpty() && ::send(m_descriptor, step.text.constData(), static_cast<size_t>(step.text.size()), MSG_NOSIGNAL) != step.text.size()) {
+            if (!step.text.isEmpty()
+                && ::send(m_descriptor, step.text.constData(), static_cast<size_t>(step.text.size()), MSG_NOSIGNAL)
+                    != step.text.size()) {
                 std::lock_guard lock(m_mutex);
                 m_failures << QStringLiteral("step %1: could not send").arg(index);
                 return;
@@ -306,6 +345,7 @@ void ScriptedWifiPeer::run()
             ::shutdown(m_descriptor, SHUT_RDWR);
             return;
         }
+        ++m_stepsDone;
     }
     readUntilClosed();
 }
@@ -379,4 +419,3 @@ QList<QByteArray> ScriptedWifiPeer::receivedFiles() const
 }
 
 } // namespace wifipeer
-

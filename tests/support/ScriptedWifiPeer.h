@@ -13,10 +13,10 @@
 // listener of the test and runs a script strictly lock-step. Loopback joins texts sent back to back, and the
 // protocol has places where the peer speaks twice in a row ("SyncSuccess", then "SendDesktopCustomIcons"), so a
 // text that follows another is sent only once the desktop's socket has taken the one before out of the kernel
-// (the test hands the peer the desktop's descriptor; the desktop's socket then holds exactly that text). The script is built of four steps: expect
-// (read exactly these bytes), send, stall (say nothing until the desktop closes) and drop (close); file lists are
-// spelt out into those steps by the builders below, per peer kind. Everything the peer received is kept, so a test
-// compares the exact bytes against what the script expected.
+// (the test hands the peer the desktop's descriptor; the desktop's socket then holds exactly that text). The script is
+// built of four steps: expect (read exactly these bytes), send, stall (say nothing until the desktop closes) and drop
+// (close); file lists are spelt out into those steps by the builders below, per peer kind. Everything the peer received
+// is kept, so a test compares the exact bytes against what the script expected.
 namespace wifipeer {
 
 enum class Kind { IPhone, Android };
@@ -84,6 +84,10 @@ private:
     quint16 m_port = 0;
 };
 
+// The application's end of a connection that one of its own listeners (in this process) accepted on the port:
+// the descriptor whose local port it is and that has a peer. -1 when none shows within the limit.
+int acceptedDescriptorFor(quint16 listenerPort, std::chrono::milliseconds limit = std::chrono::seconds(5));
+
 class ScriptedWifiPeer {
 public:
     // Connects to the port and runs the script on a thread of its own. A receive waits at most `readLimit`.
@@ -91,6 +95,9 @@ public:
     ~ScriptedWifiPeer();
     ScriptedWifiPeer(const ScriptedWifiPeer&) = delete;
     ScriptedWifiPeer& operator=(const ScriptedWifiPeer&) = delete;
+
+    // How many steps of the script are done so far (a stall or drop never counts); any thread.
+    int stepsDone() const { return m_stepsDone.load(); }
 
     // The desktop's end of the connection, watched (never read) before a text that follows another.
     void watchDesktopSide(int descriptor) { m_desktopDescriptor = descriptor; }
@@ -122,6 +129,7 @@ private:
     const std::chrono::milliseconds m_readLimit;
     int m_descriptor = -1;
     std::atomic<int> m_desktopDescriptor{-1};
+    std::atomic<int> m_stepsDone{0};
     mutable std::mutex m_mutex;
     QByteArray m_received;
     QList<QByteArray> m_sent;

@@ -3,6 +3,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/Paths.h"
 #include "platform/SafePath.h"
+#include "support/CapturedLog.h"
 #include "support/FakeSyncUiHooks.h"
 #include "support/MobileDbBuilder.h"
 #include "support/XmlDbBuilder.h"
@@ -16,12 +17,14 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlDatabase>
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cerrno>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -227,6 +230,27 @@ INSTANTIATE_TEST_SUITE_P(Modes, DeviceModeTest,
         DeviceModeCase{"handheld mode 0", kDeviceKindHandheld, 0, kDeviceBank, kDeviceBank, 0, false},
         DeviceModeCase{"handheld mode 1: 10", kDeviceKindHandheld, 1, kDeviceHandheld, kDeviceHandheld, 10, false},
         DeviceModeCase{"handheld mode 2", kDeviceKindHandheld, 2, kDeviceBankHandheld, kDeviceBankHandheld, 0, true}));
+
+// The phone's database connection belongs to the thread the session runs on: it is let go there when the session
+// ends, so the merge object itself may go on another thread (the device-sync driver lets it go on the main one).
+TEST_F(DeviceSessionTest, APhoneSessionLetsItsConnectionGoOnItsOwnThread)
+{
+    for (const int kind : {kDeviceKindPhone, kDeviceKindAndroid}) {
+        SCOPED_TRACE(kind);
+        ASSERT_TRUE(phone(kind == kDeviceKindAndroid).write(TSNDataBase::databasePath()));
+        auto engine = std::make_unique<TessarinDataBaseSync>();
+        CapturedLog log(QStringLiteral("*.debug=false"));
+        int result = -1;
+        std::thread session([&engine, &result, kind] { result = run(*engine, kind, 2); });
+        session.join();
+        EXPECT_EQ(result, 0);
+        const QStringList open = QSqlDatabase::connectionNames().filter(QStringLiteral("TSNDataBase-"));
+        EXPECT_TRUE(open.isEmpty()) << open.join(QLatin1Char(' ')).toStdString();
+        engine.reset();
+        EXPECT_FALSE(log.text().contains(QStringLiteral("does not belong to the calling thread")))
+            << log.text().toStdString();
+    }
+}
 
 // --- Refusals before anything is written ---
 

@@ -12,10 +12,10 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QHostInfo>
-#include <QThread>
 #include <QNetworkDatagram>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QThread>
 #include <QUdpSocket>
 
 #include <gtest/gtest.h>
@@ -123,7 +123,6 @@ protected:
         return asker.receiveDatagram().data();
     }
 
-
     FakeServicePublisher publisher;
 };
 
@@ -137,8 +136,8 @@ TEST_F(WifiListenersTest, DiscoveryAnswersRequestsAndIgnoresOthers)
     const QByteArray port = QByteArray::number(asker.localPort());
     // Requests it cannot answer, then one it answers, twice: the responder takes them in order, so exactly two
     // replies mean the others got none (no waiting for silence).
-    for (const QByteArray& request : QList<QByteArray>{"AndroidSyncRequest", "AndroidSyncRequest|70000", "Hello|" + port,
-             "AndroidSyncRequest|" + port, "xx AndroidSyncRequest|" + port}) {
+    for (const QByteArray& request : QList<QByteArray>{"AndroidSyncRequest", "AndroidSyncRequest|70000",
+             "Hello|" + port, "AndroidSyncRequest|" + port, "xx AndroidSyncRequest|" + port}) {
         asker.writeDatagram(request, QHostAddress::LocalHost, server->listenerPorts().discovery);
     }
     QList<QByteArray> replies;
@@ -210,7 +209,8 @@ TEST_F(WifiListenersTest, PublicationOutcomesTellTheUserOnlyOfAFailure)
         SCOPED_TRACE(c.what);
         FakeAlertPresenter alerts;
         QStringList lines;
-        SetDebugLogSink([&lines](std::string_view line) { lines.append(QString::fromUtf8(line.data(), qsizetype(line.size()))); });
+        SetDebugLogSink(
+            [&lines](std::string_view line) { lines.append(QString::fromUtf8(line.data(), qsizetype(line.size()))); });
         publisher.outcome = {c.outcome, c.errorCode, QStringLiteral("desktop #2")};
         server->startiPhoneNetService();
         QCoreApplication::processEvents();
@@ -265,6 +265,8 @@ TEST_F(WifiListenersTest, SessionHoldsOtherKindsBackAndServesTheNextOfItsKind)
     EXPECT_EQ(server->listenerPorts().discovery, 0);
     EXPECT_EQ(publisher.unpublishCount(), unpublishedBefore);
 
+    // The session's first text has arrived before its connection closes.
+    ASSERT_TRUE(listenerwaits::pumpUntil([&] { return first.stepsDone() == 1; }));
     server->closeConnection();
     first.finish();
     EXPECT_EQ(first.received(), QByteArray("ReceiveDesktopVersion"));
@@ -301,6 +303,7 @@ TEST_F(WifiListenersTest, AndroidSessionWithdrawsTheAnnouncement)
     ASSERT_TRUE(listenerwaits::pumpUntil([&] { return delegate->mainCalls().contains("connectionReceived"); }));
     EXPECT_TRUE(listenerwaits::closedAtOnce(ports.iPhoneAnnounced));
     EXPECT_EQ(publisher.unpublishCount(), unpublishedBefore + 1);
+    ASSERT_TRUE(listenerwaits::pumpUntil([&] { return peer.stepsDone() == 1; }));
     server->closeConnection();
     peer.finish();
     EXPECT_TRUE(peer.failures().isEmpty());

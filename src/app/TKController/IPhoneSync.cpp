@@ -158,11 +158,6 @@ void TKController::stopServer()
     TSNBlackBerryServer::sharedServer().stopListeners();
 }
 
-void TKController::runDatabaseSync(bool atStartup)
-{
-    noteStep(atStartup ? QStringLiteral("runDatabaseSyncAtStartup") : QStringLiteral("runDatabaseSyncAtExit"));
-}
-
 void TKController::onControllerThread(std::function<void()> work)
 {
     // Queued to the controller, so work still waiting when it goes is dropped with it.

@@ -23,6 +23,9 @@ void TKController::showSyncResults()
         sheet->setMNumberOfRecordsModified(results.at(2).toString());
     }
     sheet->updateLabels();
+    // The controller offers the sheet no restore of its own: Restore closes it as Done does. Putting the desktop back
+    // is the rollback's work when a sync fails, never a choice after one that succeeded.
+    sheet->restore = nullptr;
     sheet->setWindowModality(Qt::WindowModal);
     m_syncResultsSheet = sheet;
     sheet->open();

@@ -1001,6 +1001,8 @@ void TKController::performMenuAction(QAction& item)
         {A::kEventLogger, [this] { eventLogger(); }},
         {A::kBackup, [this] { backup(); }},
         {A::kStartSyncingWithCloudServer, [this] { startSyncingWithCloudServer(); }},
+        {A::kDatabaseSync, [this] { displayDatabaseSyncPanel(); }},
+        {A::kSyncDatabaseFiles, [this] { syncDatabaseFiles(); }},
         {A::kEditUsers, [this, &item] { displayEditUsersPanel(item.text(), MenuValidator::tag(item)); }},
         {A::kAbout,
             [this] {

@@ -120,7 +120,9 @@ int TessarinDataBaseSync::runPhoneSession(bool android, int mode, int rule, QStr
         result = kSyncCannotOpenOrWrite;
     }
     finishDeviceSession(result == kSyncSuccess, outNewUserName);
-    m_remoteiPhoneDataBase->close();
+    // Its SQL connection belongs to this thread: it goes here, whichever thread lets the merge object go later.
+    m_remoteiPhoneDataBase = nullptr;
+    m_ownedDevice.reset();
     return result;
 }
 
