@@ -393,7 +393,7 @@ struct UploadEntryPoint {
 
 class UploadEntryPointTest : public CloudAccountTest, public ::testing::WithParamInterface<UploadEntryPoint> {
 protected:
-    // The upload signs in first, with the session's cloud password: the account's here.
+    // The upload signs in first, with the session's cloud password: the account's here, without a master password.
     class AccountSession final : public CloudSession {
     public:
         QString selectedUserTitleInLoackPanel() override
@@ -405,16 +405,18 @@ protected:
         int visibleWindowCode() override { return 0; }
     };
 
-    void SetUp() override
-    {
-        CloudAccountTest::SetUp();
-        CloudSession::install(&m_session);
-    }
     void TearDown() override
     {
         EXPECT_TRUE(cloudManager->waitUntilPassThreadsAreFinished(8000));
-        CloudAccountTest::TearDown();
         CloudSession::install(nullptr);
+        CloudAccountTest::TearDown();
+    }
+    // Installed over the one the controller installs.
+    RecordingController& cloudController()
+    {
+        RecordingController& controller = CloudAccountTest::cloudController();
+        CloudSession::install(&m_session);
+        return controller;
     }
 
     // What is flagged now is taken as known to the service, so the body holds only what the change flags.

@@ -1,7 +1,7 @@
 // The cloud members that start-up and the lock panel call. The account check, the application details, the upgrade
 // of an older installation's account, the account mails and the stored account status go to the request manager;
-// the members of subsystems not built yet answer as for a local-only installation: no cloud account, the password
-// not changed on the service, registration needed nowhere (success, nothing sent).
+// the members of subsystems not built yet answer as for a local-only installation: registration needed nowhere
+// (success, nothing sent). The stored account state is CloudState.cpp's.
 #include "app/TKController.h"
 
 #include "app/StartupPreferenceKeys.h"
@@ -9,25 +9,10 @@
 #include "facade/TessarinDataBaseWrapper.h"
 #include "model/TKUserDefaults.h"
 
-QString TKController::selectedUserTitleInLoackPanel()
-{
-    return facade().getDefaultUser();
-}
-
 void TKController::saveUserCloudSyncStatusForEmailId(const QString& user)
 {
     noteStep(QStringLiteral("saveUserCloudSyncStatusForEmailId"));
     TSNRequestManager::sharedRequestManager().saveUserCloudSyncStatusForEmailId(user);
-}
-
-bool TKController::doesUserExistOnCloudServer()
-{
-    return false;
-}
-
-bool TKController::doesPasswordChangedOnTheCloudServer()
-{
-    return false;
 }
 
 void TKController::showInitialSetPasswordForCloudServer()
@@ -40,24 +25,9 @@ void TKController::showInitialCloudSyncChangePassword(int)
     noteStep(QStringLiteral("showInitialCloudSyncChangePassword"));
 }
 
-int TKController::userCloudSyncStatus()
-{
-    return store().getSyncObjectForKey(StartupKeys::kSyncMethod).toInt();
-}
-
-bool TKController::shouldDisplayHideButton()
-{
-    return userCloudSyncStatus() == SyncMethod::kCloud;
-}
-
 void TKController::hideSyncButton(bool)
 {
     noteStep(QStringLiteral("hideSyncButton"));
-}
-
-void TKController::resetInitialChangePwdFlag()
-{
-    store().setValue(0, StartupKeys::kResetPassword);
 }
 
 void TKController::cancelAllOperations()
