@@ -595,8 +595,9 @@ public:
     void installCloudSession();
     void uninstallCloudSession();
 
-    // --- Registration (still CloudSync.cpp's stand-ins) ---
+    // --- Registration (TKController/CloudRegistration.cpp) ---
     virtual void syncAllrecordsWithCloud();
+    // Reports the method to the service with the activity sheet shown; YES when it saved it.
     virtual bool registerUserInServerForSyncMode2and3WithSyncMethod(
         int method, const QString& user, const QString& password);
     // The request manager's account mails: their "status", the largest integer without a connection.

@@ -208,8 +208,8 @@ public:
     void saveUser(const QVariantMap& body);
     void userAddedSuccessfully(TSNServerCommunicator& finished);
     // Stores the method on the service for the user; YES when saved ("save" 1 or 5). The answer's "syncMethod"
-    // becomes the user's method through the filing.
-    bool updateSyncMethodOnServer(int method, const QString& user, const QString& password);
+    // becomes the user's method through the filing. `noAnswer` is set when no answer came (no connection, transport).
+    bool updateSyncMethodOnServer(int method, const QString& user, const QString& password, bool* noAnswer = nullptr);
     // Leaves cloud synchronisation for the method: the service deletes the account's records; YES when "deleted" 1.
     bool deleteAccountWithEmailID(const QString& user, const QString& password, int syncMethod);
 

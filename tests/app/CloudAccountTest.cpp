@@ -27,6 +27,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QRegularExpression>
 #include <QTest>
 #include <QLineEdit>
 #include <QFileInfo>
@@ -144,6 +145,38 @@ TEST_F(CloudAccountTest, TheSettingsScreensMethodChangeIsStoredThroughTheService
                              "saveSyncMethod.php"}));
 }
 
+// The report of a sync method runs inside the activity sheet; the service's refusal is NO, and so is nothing else:
+// unanswered, it waits for the next unlock (where no service is configured nothing is sent at all).
+TEST_F(CloudAccountTest, TheSyncMethodReportAnswersWhatTheServiceSaid)
+{
+    RecordingController& controller = cloudController();
+    const auto report = [&](const QString& password) {
+        steps.clear();
+        const bool answer
+            = controller.registerUserInServerForSyncMode2and3WithSyncMethod(SyncMethod::kWiFiOnly, user, password);
+        EXPECT_EQ(steps.filter(QRegularExpression("ProgressWindow")),
+            QStringList({"showProgressWindowWithWindow", "dismissProgressWindow"}));
+        return answer;
+    };
+    EXPECT_TRUE(report(kCloudAccountPassword));
+    EXPECT_EQ(storedMethod(), SyncMethod::kWiFiOnly);
+    EXPECT_EQ(accounts->account(user).syncMethod, SyncMethod::kWiFiOnly);
+    EXPECT_FALSE(report(QStringLiteral("wrong")));
+    EXPECT_EQ(scripts(), QStringList({"saveSyncMethod.php", "saveSyncMethod.php"}));
+
+    // Unanswered: the service is gone.
+    accounts.reset();
+    server.reset();
+    EXPECT_TRUE(report(kCloudAccountPassword));
+    reachability.change(ReachabilityMonitor::Status::NotReachable);
+    EXPECT_TRUE(report(kCloudAccountPassword));
+
+    CloudSettings::setForTesting(CloudSettings());
+    steps.clear();
+    EXPECT_TRUE(controller.registerUserInServerForSyncMode2and3WithSyncMethod(SyncMethod::kNone, user, "any"));
+    EXPECT_TRUE(steps.filter(QRegularExpression("ProgressWindow")).isEmpty());
+}
+
 TEST_F(CloudAccountTest, TheControllersSignUpRegistersTheAccount)
 {
     RecordingController& controller = cloudController();
@@ -245,7 +278,8 @@ TEST_F(CloudAccountTest, TheMailedHintTellsWhatTheServiceDid)
 TEST_F(CloudAccountTest, TheAccountStatusUpgradeAndDetailsGoThroughTheController)
 {
     RecordingController& controller = cloudController();
-    EXPECT_EQ(controller.savedCloudAccountStatus(), 0);
+    // The user's new entry: the service has not answered for the account yet.
+    EXPECT_EQ(controller.savedCloudAccountStatus(), 100);
     data->store().setSyncValue(7, CloudKeys::kUserSubscriptionStatus, user);
     EXPECT_EQ(controller.savedCloudAccountStatus(), 7);
     data->store().setValue(QStringLiteral("red roof"), CloudKeys::kHint);
@@ -349,6 +383,10 @@ INSTANTIATE_TEST_SUITE_P(EveryCall, CloudAccountLogTest,
             }},
         ControllerCloudCall {"updateSyncMethodOnServer",
             [](RecordingController& c, const QString& u, const QString& p) { (void)c.updateSyncMethodOnServer(2, u, p); }},
+        ControllerCloudCall {"registerUserInServerForSyncMode2and3WithSyncMethod",
+            [](RecordingController& c, const QString& u, const QString& p) {
+                (void)c.registerUserInServerForSyncMode2and3WithSyncMethod(2, u, p);
+            }},
         ControllerCloudCall {"deleteAccountWithEmailID",
             [](RecordingController& c, const QString& u, const QString& p) { (void)c.deleteAccountWithEmailID(u, p, 3); }},
         ControllerCloudCall {"updatePasswordToServer",

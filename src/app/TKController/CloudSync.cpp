@@ -1,7 +1,7 @@
 // The cloud members that start-up and the lock panel call. The account check, the application details, the upgrade
 // of an older installation's account, the account mails and the stored account status go to the request manager;
-// the members of subsystems not built yet answer as for a local-only installation: registration needed nowhere
-// (success, nothing sent). The stored account state is CloudState.cpp's.
+// the members of subsystems not built yet do nothing visible. The stored account state is CloudState.cpp's, the
+// registration CloudRegistration.cpp's.
 #include "app/TKController.h"
 
 #include "app/StartupPreferenceKeys.h"
@@ -36,11 +36,6 @@ void TKController::cancelAllOperations()
     TSNRequestManager::sharedRequestManager().cancelAllOperations();
 }
 
-void TKController::syncAllrecordsWithCloud()
-{
-    noteStep(QStringLiteral("syncAllrecordsWithCloud"));
-}
-
 void TKController::saveAppDetail()
 {
     noteStep(QStringLiteral("saveAppDetail"));
@@ -61,11 +56,6 @@ void TKController::authenticateUser()
 bool TKController::cloudServiceConfigured() const
 {
     return false;
-}
-
-bool TKController::registerUserInServerForSyncMode2and3WithSyncMethod(int, const QString&, const QString&)
-{
-    return true;
 }
 
 void TKController::syncStatusChanged()
