@@ -363,6 +363,7 @@ public:
     // The Edit Categories and Edit Types panels, the view switch and the details pane (TKController/ViewCommands.cpp).
     virtual void displayEditCategoryPanel();
     virtual void displayEditTypesPanel();
+    // The user switch (TKController/UserSwitch.cpp): the sender's title (or text) names the user to switch to.
     virtual void logoutUser(const QVariant& sender);
     virtual void changeView(int tag);
     virtual void toggleInfoView(bool show);
@@ -595,9 +596,10 @@ public:
     void installCloudSession();
     void uninstallCloudSession();
 
-    // --- Registration (TKController/CloudRegistration.cpp) ---
+    // --- Registration and user switch (TKController/CloudRegistration.cpp, UserSwitch.cpp) ---
     virtual void syncAllrecordsWithCloud();
-    // Reports the method to the service with the activity sheet shown; YES when it saved it.
+    // Reports the method to the service with the activity sheet shown; YES when it saved it, and when nothing could
+    // be sent (no service configured, no answer): an unlock is never refused for an unanswered report.
     virtual bool registerUserInServerForSyncMode2and3WithSyncMethod(
         int method, const QString& user, const QString& password);
     // The request manager's account mails: their "status", the largest integer without a connection.
@@ -751,6 +753,12 @@ public:
 
 private:
     SyncMethodCloud* m_syncMethodCloud = nullptr; // owned
+    // The user switch's lock panel and what follows an accepted one (TKController/UserSwitch.cpp); answers whether
+    // the chosen user is current and unlocked.
+    bool switchToUserAfterLockPanel(const QString& chosen);
+    void showSwitchedUser();
+    // The list filters from the current user's stored category and type (none stored: everything).
+    void setFiltersFromStoredSelection();
     CloudPanelsState* m_cloudPanels = nullptr; // a child: deleted with the controller
     std::unique_ptr<CloudSession> m_cloudSession;
     TKControllerPasswordWindows& passwordWindows();
