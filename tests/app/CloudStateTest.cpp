@@ -5,6 +5,7 @@
 #include "cloud/CloudPreferenceKeys.h"
 #include "cloud/CloudSession.h"
 #include "cloud/CredentialCipher.h"
+#include "lock/SyncMethodCloud.h"
 #include "platform/SiteAddresses.h"
 #include "platform/SystemDefaults.h"
 
@@ -330,6 +331,8 @@ TEST_F(CloudStateTest, TheBrowserSignInAddressCarriesNoCredentials)
     EXPECT_EQ(cloud.browserLoginUrl(), QString());
     SystemDefaults::setValue(QLatin1String(SiteAddresses::kCloudWebSiteKey), QStringLiteral("https://web.example/"));
     EXPECT_EQ(cloud.browserLoginUrl(), QStringLiteral("https://web.example/personal/webclient/sync/authenticate.php"));
+    // The settings screens' web-account link asks the controller.
+    EXPECT_EQ(syncMethodCloud().browserLoginUrl(), cloud.browserLoginUrl());
     SystemDefaults::setValue(QLatin1String(SiteAddresses::kCloudWebSiteKey), QStringLiteral("http://web.example"));
     EXPECT_EQ(cloud.browserLoginUrl(), QString());
 }

@@ -29,12 +29,14 @@ public:
     // None: the real panel runs (answered by the fixture).
     std::optional<bool> panelAnswer;
     QString quitTitleWhileShown;
+    QString popupWhileShown;
     QString shownFor;
     bool showLockPanel(const QString& userName) override
     {
         shownFor = userName;
         if (auto* quit = lockPanel().findChild<QPushButton*>(QStringLiteral("mLockPanelQuitButton")))
             quitTitleWhileShown = quit->text();
+        popupWhileShown = lockPanel().selectedUserTitle();
         if (panelAnswer) {
             noteStep(QStringLiteral("showLockPanel"));
             return *panelAnswer;
@@ -106,6 +108,7 @@ protected:
         EXPECT_EQ(controller.lockPanel().findChild<QPushButton*>(QStringLiteral("mLockPanelQuitButton"))->text(),
             QStringLiteral("Quit"));
         EXPECT_EQ(controller.quitTitleWhileShown, QStringLiteral("Cancel"));
+        EXPECT_EQ(controller.lockPanel().selectedUserTitle(), user);
         EXPECT_TRUE(store().hasSyncUser(user));
         for (const char* step : {"clearTmpFiles", "cancelAllOperations", "showExpiredReminders", "hideSyncButton",
                  "upgradeSetiingForCloudServices", "authenticateUser"})
@@ -131,6 +134,7 @@ TEST_F(UserSwitchTest, AnUnlockedSwitchOpensTheUsersRecordsWithTheVerifiedPasswo
     controller.userChanged(QVariant(second));
     expectFinishedFor(controller, second);
     EXPECT_EQ(controller.shownFor, second);
+    EXPECT_EQ(controller.popupWhileShown, second);
     EXPECT_EQ(poster.posted, QStringList({kDefaultUserChangedNotification}));
     EXPECT_EQ(titles(), QStringList({kSecondUsersRecord}));
     EXPECT_EQ(controller.mPassword(), kSecondPassword);

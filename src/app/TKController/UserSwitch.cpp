@@ -58,8 +58,6 @@ void TKController::logoutUser(const QVariant& sender)
     if (wrapper.setRecentSearchArray(recentSearches()) != FacadeResult::Success)
         debugLog().writeObject(QStringLiteral("logoutUser : the recent searches were not kept"));
     cancelAllOperations();
-    initializePasswordPanel();
-    selectItemWithTitleInmUserPopupButton(chosen);
     saveTableColumnWidthToPreference();
     clearTmpFiles();
 
@@ -107,6 +105,9 @@ bool TKController::switchToUserAfterLockPanel(const QString& chosen)
         leavingPassword.fill(QChar(0));
         return false;
     }
+    // The lock panel's pop-up names the chosen user, now the current one.
+    initializePasswordPanel();
+    selectItemWithTitleInmUserPopupButton(chosen);
     userSwitchTitleQuitButton(lockPanel(), QStringLiteral("Cancel"));
     FacadeResult code = FacadeResult::Success;
     m_numberOfAttempts = wrapper.numberofAttemptsLeft(lockPanel().selectedUserTitle(), &code);
@@ -129,6 +130,7 @@ bool TKController::switchToUserAfterLockPanel(const QString& chosen)
         if (wrapper.setCurrentUser(leaving) != FacadeResult::Success || !userSwitchOpenCurrent(wrapper, leavingPassword))
             debugLog().writeObject(QStringLiteral("logoutUser : the previous user could not be opened again"));
         setMPassword(leavingPassword);
+        initializePasswordPanel();
     }
     leavingPassword.fill(QChar(0));
     return unlocked;
