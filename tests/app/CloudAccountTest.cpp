@@ -177,6 +177,50 @@ TEST_F(CloudAccountTest, TheSyncMethodReportAnswersWhatTheServiceSaid)
     EXPECT_TRUE(steps.filter(QRegularExpression("ProgressWindow")).isEmpty());
 }
 
+// The unlock of a user without a cloud account reports the method first: only the service's refusal keeps the panel
+// up (the failure count stays); unanswered or without a service, the person gets in.
+struct UnlockReportCase {
+    std::string name;
+    std::function<void(CloudAccountTest&)> prepare;
+    QString password;
+    bool unlocked;
+};
+
+class UnlockReportTest : public CloudAccountTest, public ::testing::WithParamInterface<UnlockReportCase> {
+public:
+    void dropService()
+    {
+        accounts.reset();
+        server.reset();
+    }
+    void goOffline() { reachability.change(ReachabilityMonitor::Status::NotReachable); }
+};
+
+TEST_P(UnlockReportTest, OnlyARefusalKeepsThePanelUp)
+{
+    const UnlockReportCase& unlock = GetParam();
+    RecordingController& controller = cloudController();
+    controller.initializePasswordPanel();
+    ASSERT_EQ(data->wrapper().setNumberofAttemptsLeft(5, user), FacadeResult::Success);
+    if (unlock.prepare)
+        unlock.prepare(*this);
+    controller.correctPasswordEntered(unlock.password);
+    FacadeResult code = FacadeResult::Success;
+    EXPECT_EQ(data->wrapper().numberofAttemptsLeft(user, &code), unlock.unlocked ? 0 : 5);
+    EXPECT_EQ(controller.lockPanel().result() == QDialog::Accepted, unlock.unlocked);
+}
+
+INSTANTIATE_TEST_SUITE_P(Services, UnlockReportTest,
+    ::testing::Values(UnlockReportCase{"saved", {}, kCloudAccountPassword, true},
+        UnlockReportCase{"refused", {}, QStringLiteral("wrong"), false},
+        UnlockReportCase{"unanswered", [](CloudAccountTest& t) { static_cast<UnlockReportTest&>(t).dropService(); },
+            kCloudAccountPassword, true},
+        UnlockReportCase{"offline", [](CloudAccountTest& t) { static_cast<UnlockReportTest&>(t).goOffline(); },
+            kCloudAccountPassword, true},
+        UnlockReportCase{"no_service", [](CloudAccountTest&) { CloudSettings::setForTesting(CloudSettings()); },
+            QStringLiteral("wrong"), true}),
+    [](const ::testing::TestParamInfo<UnlockReportCase>& testCase) { return testCase.param.name; });
+
 TEST_F(CloudAccountTest, TheControllersSignUpRegistersTheAccount)
 {
     RecordingController& controller = cloudController();
