@@ -151,10 +151,16 @@ TEST_F(UserSwitchTest, ACancelledSwitchFinishesForTheRemainingUser)
 {
     addSecondUser(kSecondPassword);
     SwitchController& controller = shownController();
-    controller.panelAnswer = false;
+    // The person presses the panel's Cancel.
+    lockPanelAnswer.reset();
+    soon([&controller] {
+        controller.lockPanel().findChild<QPushButton*>(QStringLiteral("mLockPanelQuitButton"))->click();
+    });
 
     controller.userChanged(QVariant(second));
     expectFinishedFor(controller, first);
+    EXPECT_FALSE(controller.isTerminating());
+    EXPECT_EQ(leaves, 0);
     EXPECT_TRUE(poster.posted.isEmpty());
     EXPECT_EQ(titles(), GuiFixture::recordTitles());
     EXPECT_EQ(controller.mPassword(), kFirstPassword);
