@@ -61,6 +61,10 @@ public:
     {
         return TSNRequestManager::sharedRequestManager().lastKnownSyncTime();
     }
+    void copyAllCustomIconToCustomSyncIconFolder(const QString& iconsFolder, const QString& syncFolder) override
+    {
+        (void)CloudArchives::copyAllCustomIconToCustomSyncIconFolder(iconsFolder, syncFolder);
+    }
 };
 
 // The shared facade's public members, each taking the facade's lock.

@@ -1,5 +1,8 @@
 #include "app/TKController.h"
 
+#include "app/CloudPanelsState.h"
+#include "cloud/CloudSession.h"
+
 #include "app/MainWindow.h"
 #include "app/MasterPasswordStep.h"
 #include "app/RecordBrowser/ListViewTableModel.h"
@@ -73,6 +76,8 @@ TKController::TKController(Services services)
     installOptionsWindow();
     installSyncMethodChange();
     installSyncUiHooks();
+    m_cloudPanels = new CloudPanelsState(this);
+    installCloudSession();
     registerObservers();
     connect(m_browser, &RecordBrowser::stepTaken, this, [this](const QString& name) { noteStep(name); });
     connect(m_browser, &RecordBrowser::listChanged, this, [this] { reloadRecordTable(); });
@@ -115,6 +120,7 @@ TKController::~TKController()
     removeOptionsWindow();
     uninstallSyncMethodChange();
     uninstallSyncUiHooks();
+    uninstallCloudSession();
     for (const Scheduler::CallId id : m_scheduledCalls)
         Scheduler::instance().cancel(id);
     Scheduler::instance().cancel(m_clearClipBoardTimer);

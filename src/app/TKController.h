@@ -69,6 +69,8 @@ struct DeviceSyncState;
 class TSNSyncResultsWindowController;
 class TKDatabaseSyncWindowController;
 class SyncMethodCloud;
+class CloudPanelsState;
+class CloudSession;
 class TSNPatternSetPasswordWindowController;
 class NotificationCenter;
 class QDialog;
@@ -365,6 +367,7 @@ public:
     // The Edit Categories and Edit Types panels, the view switch and the details pane (TKController/ViewCommands.cpp).
     virtual void displayEditCategoryPanel();
     virtual void displayEditTypesPanel();
+    // The user switch (TKController/UserSwitch.cpp): the sender's title (or text) names the user to switch to.
     virtual void logoutUser(const QVariant& sender);
     virtual void changeView(int tag);
     virtual void toggleInfoView(bool show);
@@ -552,19 +555,12 @@ public:
     TKDatabaseSyncWindowController& sharedDatabaseSyncController();
     // Cloud synchronisation (TKController/CloudSync.cpp): the request manager's account members; the rest answer as
     // for a local-only installation.
-    virtual QString selectedUserTitleInLoackPanel();
     virtual void saveUserCloudSyncStatusForEmailId(const QString& user);
-    virtual bool doesUserExistOnCloudServer();
-    virtual bool doesPasswordChangedOnTheCloudServer();
     virtual void showInitialSetPasswordForCloudServer();
     virtual void showInitialCloudSyncChangePassword(int reason);
-    virtual int userCloudSyncStatus();
-    bool shouldDisplayHideButton();
     // The indicators hidden (YES), or back towards idle (NO); applied on the main thread after this turn.
     virtual void hideSyncButton(bool hide);
-    void resetInitialChangePwdFlag();
     virtual void cancelAllOperations();
-    virtual void syncAllrecordsWithCloud();
     virtual void saveAppDetail();
     // One synchronisation pass: its sign-in and account check run on a worker thread, one pass at a time, while
     // this thread stays free; its alerts and the activation dialog come back here. Without a service, nothing.
@@ -586,6 +582,50 @@ public:
     // Whether a cloud service is configured for this installation; without one cloud synchronisation cannot be
     // chosen and no pass runs.
     virtual bool cloudServiceConfigured() const;
+
+    // --- Cloud account state (TKController/CloudState.cpp) ---
+    // The sync method ("syncMethod"; none is 0) and the account status code ("UserSubscriptionStatus"; none is 0)
+    // of the default user or the given one, as stored after the service's last answer.
+    virtual int userCloudSyncStatus();
+    int userCloudSyncStatusForEmailID(const QString& user);
+    int userCloudSyncSubscriptionStatus();
+    int userCloudSyncSubscriptionStatusForEmailID(const QString& user);
+    // Signed in: the account status code is 1 or 10.
+    virtual bool doesUserExistOnCloudServer();
+    virtual bool doesUserExistOnCloudServerForEmailID(const QString& user);
+    // Signed in, and the service said the password was changed elsewhere ("resetPassword" 1).
+    virtual bool doesPasswordChangedOnTheCloudServer();
+    void resetInitialChangePwdFlag();
+    // The sync method is cloud.
+    bool shouldDisplayHideButton();
+    // The user in use: the lock panel pop-up's choice while a cloud password panel (1 or 5) is shown, else the
+    // default user. The cloud password in use: the sign-in panel's field while it is shown (2), else the master
+    // password in memory. Any thread (other threads get the values the main thread saw last).
+    virtual QString selectedUserTitleInLoackPanel();
+    QString cloudSyncPassword();
+    // The credential dictionaries (CloudCredentials) for the given texts, for the user and cloud password in use,
+    // and the application details.
+    static QVariantMap getloginDictionaryWithUserName(const QString& user, const QString& password);
+    QVariantMap getCurrentEncryptedUserNamePasswordDictionary();
+    QVariantMap getAppDetail();
+    static int randomIntegerBetween(int a, int b);
+    static int randomInteger();
+    // The three user pop-ups and the two e-mail labels of the password windows.
+    void addItemsWithTitlesInmUserPopupButton(const QStringList& names);
+    void selectItemWithTitleInmUserPopupButton(const QString& name);
+    // The password windows' controls the cloud client reads (each panel attaches its own).
+    CloudPanelsState& cloudPanels() { return *m_cloudPanels; }
+    // The web client's sign-in address, without credentials.
+    virtual QString browserLoginUrl();
+    static QString stringWithPercentEscape(const QString& text);
+    // The controller answers the cloud client's CloudSession while it lives.
+    void installCloudSession();
+    void uninstallCloudSession();
+
+    // --- Registration and user switch (TKController/CloudRegistration.cpp, UserSwitch.cpp) ---
+    virtual void syncAllrecordsWithCloud();
+    // Reports the method to the service with the activity sheet shown; YES when it saved it, and when nothing could
+    // be sent (no service configured, no answer): an unlock is never refused for an unanswered report.
     virtual bool registerUserInServerForSyncMode2and3WithSyncMethod(
         int method, const QString& user, const QString& password);
     // The request manager's account mails: their "status", the largest integer without a connection.
@@ -675,7 +715,6 @@ public:
     virtual QString getPasswordHint();
     virtual bool saveUserSynchronouslyWithUsername(const QString& user, const QString& password);
     virtual bool updateSyncMethodOnServer(int method, const QString& user, const QString& password);
-    virtual bool doesUserExistOnCloudServerForEmailID(const QString& user);
     virtual void userCloudStatus(bool showAlerts);
     // NO with `noAnswer` set when the service gave no answer (nothing to count as a wrong password).
     virtual bool canLoginWithUserName(const QString& user, const QString& password, bool* noAnswer = nullptr);
@@ -739,11 +778,10 @@ public:
     // The cloud calls the settings screens' method change makes, through the request manager. Without a
     // configured service, updating the method to Wi-Fi or none (2 or 3) and deleting the account store that method,
     // as the service's answer would, and succeed; a move to cloud synchronisation (1) is refused. The web client's
-    // addresses are empty.
+    // sync page address is empty (its sign-in address is CloudState.cpp's).
     virtual bool deleteAccountWithEmailID(const QString& user, const QString& password, int syncMethod);
     virtual void userCloudStatusWithOfflineChoice(bool enableOffline);
     virtual void updateUserCloudSyncStatusAsynchronouslyForEmailId(const QString& user, bool enableOfflineMode);
-    virtual QString browserLoginUrl();
     virtual QString webClientSyncPageUrl();
     // Device synchronisation follows a new method: a listener or discovery that is not running is started again.
     virtual void updateWifiSyncStatus();
@@ -758,6 +796,14 @@ public:
 
 private:
     SyncMethodCloud* m_syncMethodCloud = nullptr; // owned
+    // The user switch's lock panel and what follows an accepted one (TKController/UserSwitch.cpp); answers whether
+    // the chosen user is current and unlocked.
+    bool switchToUserAfterLockPanel(const QString& chosen);
+    void showSwitchedUser();
+    // The list filters from the current user's stored category and type (none stored: everything).
+    void setFiltersFromStoredSelection();
+    CloudPanelsState* m_cloudPanels = nullptr; // a child: deleted with the controller
+    std::unique_ptr<CloudSession> m_cloudSession;
     TKControllerPasswordWindows& passwordWindows();
     TKControllerPasswordWindows* m_passwordWindows = nullptr; // a child: deleted with the controller
     std::atomic<int> m_syncStatus{0};

@@ -149,8 +149,8 @@ public:
     void communicationError(const CloudError& error) override;
 
     // --- Sign-in and account check (SignIn.cpp) ---
-    // The login dictionary: "userName" and "password" enciphered with the credential key (the password in the
-    // default C-string encoding); a key is left out when its text is empty; none when not configured.
+    // The login dictionary (CloudCredentials::loginDictionary): a null text leaves its key out, an empty one gives
+    // the empty field; none when not configured.
     static QVariantMap loginDictionary(const QString& user, const QString& password);
     // The login of the session's user in use and its cloud password.
     static QVariantMap sessionLoginDictionary();
@@ -208,8 +208,8 @@ public:
     void saveUser(const QVariantMap& body);
     void userAddedSuccessfully(TSNServerCommunicator& finished);
     // Stores the method on the service for the user; YES when saved ("save" 1 or 5). The answer's "syncMethod"
-    // becomes the user's method through the filing.
-    bool updateSyncMethodOnServer(int method, const QString& user, const QString& password);
+    // becomes the user's method through the filing. `noAnswer` is set when no answer came (no connection, transport).
+    bool updateSyncMethodOnServer(int method, const QString& user, const QString& password, bool* noAnswer = nullptr);
     // Leaves cloud synchronisation for the method: the service deletes the account's records; YES when "deleted" 1.
     bool deleteAccountWithEmailID(const QString& user, const QString& password, int syncMethod);
 
@@ -242,7 +242,7 @@ public:
     // Sends the stored "uuid" and the stored "Hint" (removed from the store once the service answered status 1);
     // the answer's "status", 0 when none came, -1 without a connection.
     int upgradeExistingUser();
-    // {"userName", "password", "appInfo", "appDetails"} enciphered, and the method in use as "syncMethod".
+    // CloudCredentials::appDetail for the session's user in use and cloud password, with the default user's method.
     static QVariantMap getAppDetail();
     // Queues "saveAppDetails.php" with the method in the query; its answer goes to appDetailsAreSaved.
     void saveAppDetail();

@@ -28,6 +28,12 @@ public:
     virtual void downloadSyncData() = 0;
     // The "Last Updated Timestamp" of the signed-in cloud user, in seconds; 0 when there is none.
     virtual std::int64_t getLastSyncTime() = 0;
+    // Copies every custom icon of the folder into the cloud-sync icon folder, so that all are uploaded again.
+    virtual void copyAllCustomIconToCustomSyncIconFolder(const QString& iconsFolder, const QString& syncFolder)
+    {
+        (void)iconsFolder;
+        (void)syncFolder;
+    }
 };
 
 namespace CloudHooks {
@@ -39,5 +45,6 @@ void synchFavoriteRecord(const QVariantMap& record);
 void uploadCustomIconToTheCloudPathFromPath(const QString& iconsFolder, int iconID);
 void downloadSyncData();
 std::int64_t getLastSyncTime();
+void copyAllCustomIconToCustomSyncIconFolder(const QString& iconsFolder, const QString& syncFolder);
 
 } // namespace CloudHooks

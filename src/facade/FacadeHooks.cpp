@@ -121,4 +121,12 @@ std::int64_t getLastSyncTime()
     return cloud ? cloud->getLastSyncTime() : 0;
 }
 
+void copyAllCustomIconToCustomSyncIconFolder(const QString& iconsFolder, const QString& syncFolder)
+{
+    runOutsideFacadeLock([iconsFolder, syncFolder] {
+        if (CloudServiceHooks* cloud = gCloud.get())
+            cloud->copyAllCustomIconToCustomSyncIconFolder(iconsFolder, syncFolder);
+    });
+}
+
 } // namespace CloudHooks

@@ -434,9 +434,16 @@ public:
     // The creation date of the open database file; an invalid date when none is open.
     QDateTime DatabaseCreateDate() const;
 
-    // --- Cloud users (the preference store's hook) ---
-    // Adds the user's "CloudSyncUsersList" entry when it has none, and then marks every stored item for upload.
+    // --- Cloud users (the preference store's hook; TessarinDataBaseWrapper/CloudUser.cpp) ---
+    // A user without a "CloudSyncUsersList" entry: every stored item is marked for upload (the file is saved), then
+    // the entry {"Last Updated Timestamp": 0, "UserSubscriptionStatus": 100} is added. A user with one, or no user
+    // (empty), changes nothing.
     void createCloudSyncUserWithEmailId(const QString& user) override;
+    // The same for the default user.
+    void createCloudSyncUser();
+    // Sends everything again at the next synchronisation: every stored item marked for upload (the file is saved),
+    // every custom icon copied for upload, and the default user's last sync time set to 0.
+    void syncAllrecordsWithCloud();
 
     // --- Properties set and read by other subsystems ---
     std::optional<QVariantList> mSyncResultsArray() const;
@@ -1101,6 +1108,8 @@ public:
     [[nodiscard]] FacadeResult setrecentlyAddedRecordes(const QVariantMap& list, const QString& user);
 
 private:
+    // Sets every stored item's cloud-sync flag and saves the file (failures are logged for the caller).
+    void markEveryItemForCloudSync(const QString& caller);
     friend struct TessarinDataBaseWrapperTestAccess;
     struct RecordReadContext;
 

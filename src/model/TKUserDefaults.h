@@ -94,6 +94,8 @@ public:
     // The setting from the first entry whose settings for the user are not empty, or none.
     QVariant getSyncObjectForKey(const QString& key, const QString& user);
     QVariant getSyncObjectForKey(const QString& key);
+    // Whether the list has an entry of the user.
+    bool hasSyncUser(const QString& user) const;
     // Adds {user: settings} when the user has no entry yet, and synchronizes; answers whether it was added.
     bool addSyncUser(const QString& user, const QVariantMap& settings);
     // Resets every entry of the user to settings holding only "Last Updated Timestamp" 0, and synchronizes.

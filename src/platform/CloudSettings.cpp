@@ -49,7 +49,26 @@ CloudSettings CloudSettings::installation()
     settings.networkLibraryVersion = SystemDefaults::stringForKey(kNetworkLibraryKey).trimmed();
     if (settings.networkLibraryVersion.isEmpty())
         settings.networkLibraryVersion = QString::fromLatin1(qVersion());
+    CheckNumberRule rule;
+    const auto storedNumber = [](const QString& key, qint32 fallback) {
+        bool ok = false;
+        const int number = SystemDefaults::value(key).toInt(&ok);
+        return ok ? number : fallback;
+    };
+    rule.low = storedNumber(kCheckNumberLowKey, rule.low);
+    rule.high = storedNumber(kCheckNumberHighKey, rule.high);
+    rule.divisor = storedNumber(kCheckNumberDivisorKey, rule.divisor);
+    if (rule.isAcceptable())
+        settings.checkNumberRule = rule;
     return settings;
+}
+
+bool CloudSettings::CheckNumberRule::isAcceptable() const
+{
+    if (low < 0 || high <= low || divisor < 1)
+        return false;
+    const qint64 firstMultiple = (qint64(low) + divisor - 1) / divisor * divisor;
+    return firstMultiple < high;
 }
 
 QString CloudSettings::baseAddressFrom(const QString& setting)

@@ -13,6 +13,9 @@ struct CloudSettings {
     static inline const QString kServiceAddressKey = QStringLiteral("CloudServiceAddress");
     static inline const QString kCredentialKeyKey = QStringLiteral("CloudCredentialKey");
     static inline const QString kNetworkLibraryKey = QStringLiteral("CloudNetworkLibraryVersion");
+    static inline const QString kCheckNumberLowKey = QStringLiteral("CloudCheckNumberLow");
+    static inline const QString kCheckNumberHighKey = QStringLiteral("CloudCheckNumberHigh");
+    static inline const QString kCheckNumberDivisorKey = QStringLiteral("CloudCheckNumberDivisor");
     // The certificate authorities trusted besides the system's are those of the update check's file
     // (SiteAddresses::kCertificateAuthorityFileKey).
 
@@ -36,6 +39,16 @@ struct CloudSettings {
     int synchronousGetTimeoutMs = 30000;
     // Answers longer than this fail as if the connection had broken.
     qsizetype answerCap = qsizetype(64) * 1024 * 1024;
+
+    // The application details' check number: drawn from [low, high) and moved up to a multiple of the divisor. The
+    // service checks the same rule. A rule whose range holds no multiple is not acceptable.
+    struct CheckNumberRule {
+        qint32 low = 100000000;
+        qint32 high = 999999999;
+        qint32 divisor = 7;
+        bool isAcceptable() const;
+    };
+    CheckNumberRule checkNumberRule;
 
     bool isConfigured() const { return !baseAddress.isEmpty() && !credentialKey.isEmpty(); }
 

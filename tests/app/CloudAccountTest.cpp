@@ -27,6 +27,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QRegularExpression>
 #include <QTest>
 #include <QLineEdit>
 #include <QFileInfo>
@@ -108,6 +109,82 @@ TEST_F(CloudAccountTest, TheSettingsScreensMethodChangeIsStoredThroughTheService
     EXPECT_EQ(scripts(), QStringList({"saveSyncMethod.php", "saveSyncMethod.php", "deleteAllRecords.php",
                              "saveSyncMethod.php"}));
 }
+
+// The report of a sync method runs inside the activity sheet; the service's refusal is NO, and so is nothing else:
+// unanswered, it waits for the next unlock (where no service is configured nothing is sent at all).
+TEST_F(CloudAccountTest, TheSyncMethodReportAnswersWhatTheServiceSaid)
+{
+    RecordingController& controller = cloudController();
+    const auto report = [&](const QString& password) {
+        steps.clear();
+        const bool answer
+            = controller.registerUserInServerForSyncMode2and3WithSyncMethod(SyncMethod::kWiFiOnly, user, password);
+        EXPECT_EQ(steps.filter(QRegularExpression("ProgressWindow")),
+            QStringList({"showProgressWindowWithWindow", "dismissProgressWindow"}));
+        return answer;
+    };
+    EXPECT_TRUE(report(kCloudAccountPassword));
+    EXPECT_EQ(storedMethod(), SyncMethod::kWiFiOnly);
+    EXPECT_EQ(accounts->account(user).syncMethod, SyncMethod::kWiFiOnly);
+    EXPECT_FALSE(report(QStringLiteral("wrong")));
+    EXPECT_EQ(scripts(), QStringList({"saveSyncMethod.php", "saveSyncMethod.php"}));
+
+    // Unanswered: the service is gone.
+    accounts.reset();
+    server.reset();
+    EXPECT_TRUE(report(kCloudAccountPassword));
+    reachability.change(ReachabilityMonitor::Status::NotReachable);
+    EXPECT_TRUE(report(kCloudAccountPassword));
+
+    CloudSettings::setForTesting(CloudSettings());
+    steps.clear();
+    EXPECT_TRUE(controller.registerUserInServerForSyncMode2and3WithSyncMethod(SyncMethod::kNone, user, "any"));
+    EXPECT_TRUE(steps.filter(QRegularExpression("ProgressWindow")).isEmpty());
+}
+
+// The unlock of a user without a cloud account reports the method first: only the service's refusal keeps the panel
+// up (the failure count stays); unanswered or without a service, the person gets in.
+struct UnlockReportCase {
+    std::string name;
+    std::function<void(CloudAccountTest&)> prepare;
+    QString password;
+    bool unlocked;
+};
+
+class UnlockReportTest : public CloudAccountTest, public ::testing::WithParamInterface<UnlockReportCase> {
+public:
+    void dropService()
+    {
+        accounts.reset();
+        server.reset();
+    }
+    void goOffline() { reachability.change(ReachabilityMonitor::Status::NotReachable); }
+};
+
+TEST_P(UnlockReportTest, OnlyARefusalKeepsThePanelUp)
+{
+    const UnlockReportCase& unlock = GetParam();
+    RecordingController& controller = cloudController();
+    controller.initializePasswordPanel();
+    ASSERT_EQ(data->wrapper().setNumberofAttemptsLeft(5, user), FacadeResult::Success);
+    if (unlock.prepare)
+        unlock.prepare(*this);
+    controller.correctPasswordEntered(unlock.password);
+    FacadeResult code = FacadeResult::Success;
+    EXPECT_EQ(data->wrapper().numberofAttemptsLeft(user, &code), unlock.unlocked ? 0 : 5);
+    EXPECT_EQ(controller.lockPanel().result() == QDialog::Accepted, unlock.unlocked);
+}
+
+INSTANTIATE_TEST_SUITE_P(Services, UnlockReportTest,
+    ::testing::Values(UnlockReportCase{"saved", {}, kCloudAccountPassword, true},
+        UnlockReportCase{"refused", {}, QStringLiteral("wrong"), false},
+        UnlockReportCase{"unanswered", [](CloudAccountTest& t) { static_cast<UnlockReportTest&>(t).dropService(); },
+            kCloudAccountPassword, true},
+        UnlockReportCase{"offline", [](CloudAccountTest& t) { static_cast<UnlockReportTest&>(t).goOffline(); },
+            kCloudAccountPassword, true},
+        UnlockReportCase{"no_service", [](CloudAccountTest&) { CloudSettings::setForTesting(CloudSettings()); },
+            QStringLiteral("wrong"), true}),
+    [](const ::testing::TestParamInfo<UnlockReportCase>& testCase) { return testCase.param.name; });
 
 TEST_F(CloudAccountTest, TheControllersSignUpRegistersTheAccount)
 {
@@ -210,7 +287,8 @@ TEST_F(CloudAccountTest, TheMailedHintTellsWhatTheServiceDid)
 TEST_F(CloudAccountTest, TheAccountStatusUpgradeAndDetailsGoThroughTheController)
 {
     RecordingController& controller = cloudController();
-    EXPECT_EQ(controller.savedCloudAccountStatus(), 0);
+    // The user's new entry: the service has not answered for the account yet.
+    EXPECT_EQ(controller.savedCloudAccountStatus(), 100);
     data->store().setSyncValue(7, CloudKeys::kUserSubscriptionStatus, user);
     EXPECT_EQ(controller.savedCloudAccountStatus(), 7);
     data->store().setValue(QStringLiteral("red roof"), CloudKeys::kHint);
@@ -314,6 +392,10 @@ INSTANTIATE_TEST_SUITE_P(EveryCall, CloudAccountLogTest,
             }},
         ControllerCloudCall {"updateSyncMethodOnServer",
             [](RecordingController& c, const QString& u, const QString& p) { (void)c.updateSyncMethodOnServer(2, u, p); }},
+        ControllerCloudCall {"registerUserInServerForSyncMode2and3WithSyncMethod",
+            [](RecordingController& c, const QString& u, const QString& p) {
+                (void)c.registerUserInServerForSyncMode2and3WithSyncMethod(2, u, p);
+            }},
         ControllerCloudCall {"deleteAccountWithEmailID",
             [](RecordingController& c, const QString& u, const QString& p) { (void)c.deleteAccountWithEmailID(u, p, 3); }},
         ControllerCloudCall {"updatePasswordToServer",
@@ -358,7 +440,7 @@ struct UploadEntryPoint {
 
 class UploadEntryPointTest : public CloudAccountTest, public ::testing::WithParamInterface<UploadEntryPoint> {
 protected:
-    // The upload signs in first, with the session's cloud password: the account's here.
+    // The upload signs in first, with the session's cloud password: the account's here, without a master password.
     class AccountSession final : public CloudSession {
     public:
         QString selectedUserTitleInLoackPanel() override
@@ -370,16 +452,18 @@ protected:
         int visibleWindowCode() override { return 0; }
     };
 
-    void SetUp() override
-    {
-        CloudAccountTest::SetUp();
-        CloudSession::install(&m_session);
-    }
     void TearDown() override
     {
         EXPECT_TRUE(cloudManager->waitUntilPassThreadsAreFinished(8000));
-        CloudAccountTest::TearDown();
         CloudSession::install(nullptr);
+        CloudAccountTest::TearDown();
+    }
+    // Installed over the one the controller installs.
+    RecordingController& cloudController()
+    {
+        RecordingController& controller = CloudAccountTest::cloudController();
+        CloudSession::install(&m_session);
+        return controller;
     }
 
     // What is flagged now is taken as known to the service, so the body holds only what the change flags.

@@ -40,6 +40,10 @@ public:
     void uploadCustomIconToTheCloudPathFromPath(const QString&, int) override { note("uploadCustomIcon"); }
     void downloadSyncData() override { note("downloadSyncData"); }
     std::int64_t getLastSyncTime() override { return 0; }
+    void copyAllCustomIconToCustomSyncIconFolder(const QString&, const QString&) override
+    {
+        note("copyAllCustomIconToCustomSyncIconFolder");
+    }
     void addLogEvent(const QString& event, const QString&, const QString&, const QString&) override
     {
         note("addLogEvent " + event);
@@ -205,6 +209,8 @@ TEST_F(HooksOutsideFacadeLockTest, EveryHookTheFacadeFiresRunsAfterItsLockIsRele
                 (void)f.setCurrentUser("<Standalone>Sam");
             },
             {"importQRFFile"}},
+        {"syncAllrecordsWithCloud", addTwoRecords, [](TessarinDataBaseWrapper& f) { f.syncAllrecordsWithCloud(); },
+            {"copyAllCustomIconToCustomSyncIconFolder"}},
     };
     for (const HookCase& c : cases) {
         SCOPED_TRACE(c.operation);

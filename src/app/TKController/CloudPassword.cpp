@@ -34,11 +34,6 @@ bool TKController::saveUserSynchronouslyWithUsername(const QString& user, const 
     return TSNRequestManager::sharedRequestManager().saveUserSynchronouslyWithUsername(user, password);
 }
 
-bool TKController::doesUserExistOnCloudServerForEmailID(const QString&)
-{
-    return false;
-}
-
 void TKController::userCloudStatus(bool)
 {
     noteStep(QStringLiteral("userCloudStatus"));

@@ -1,7 +1,7 @@
 // The cloud members that start-up and the lock panel call, and the synchronisation pass. The account check, the
 // application details, the upgrade of an older installation's account, the account mails and the stored account
-// status go to the request manager; the members of subsystems not built yet answer as for a local-only installation:
-// no cloud account, the password not changed on the service, registration needed nowhere (success, nothing sent).
+// status go to the request manager; the members of subsystems not built yet do nothing visible. The stored account
+// state is CloudState.cpp's, the registration CloudRegistration.cpp's.
 #include "app/TKController.h"
 
 #include "app/StartupPreferenceKeys.h"
@@ -18,25 +18,10 @@
 
 #include <memory>
 
-QString TKController::selectedUserTitleInLoackPanel()
-{
-    return facade().getDefaultUser();
-}
-
 void TKController::saveUserCloudSyncStatusForEmailId(const QString& user)
 {
     noteStep(QStringLiteral("saveUserCloudSyncStatusForEmailId"));
     TSNRequestManager::sharedRequestManager().saveUserCloudSyncStatusForEmailId(user);
-}
-
-bool TKController::doesUserExistOnCloudServer()
-{
-    return false;
-}
-
-bool TKController::doesPasswordChangedOnTheCloudServer()
-{
-    return false;
 }
 
 void TKController::showInitialSetPasswordForCloudServer()
@@ -49,30 +34,10 @@ void TKController::showInitialCloudSyncChangePassword(int)
     noteStep(QStringLiteral("showInitialCloudSyncChangePassword"));
 }
 
-int TKController::userCloudSyncStatus()
-{
-    return store().getSyncObjectForKey(StartupKeys::kSyncMethod).toInt();
-}
-
-bool TKController::shouldDisplayHideButton()
-{
-    return userCloudSyncStatus() == SyncMethod::kCloud;
-}
-
-void TKController::resetInitialChangePwdFlag()
-{
-    store().setValue(0, StartupKeys::kResetPassword);
-}
-
 void TKController::cancelAllOperations()
 {
     noteStep(QStringLiteral("cancelAllOperations"));
     TSNRequestManager::sharedRequestManager().cancelAllOperations();
-}
-
-void TKController::syncAllrecordsWithCloud()
-{
-    noteStep(QStringLiteral("syncAllrecordsWithCloud"));
 }
 
 void TKController::saveAppDetail()
@@ -85,11 +50,6 @@ void TKController::authenticateUser()
 {
     noteStep(QStringLiteral("authenticateUser"));
     TSNRequestManager::sharedRequestManager().authenticateUser();
-}
-
-bool TKController::registerUserInServerForSyncMode2and3WithSyncMethod(int, const QString&, const QString&)
-{
-    return true;
 }
 
 void TKController::syncStatusChanged()

@@ -4,6 +4,7 @@
 #include "app/TKController.h"
 
 #include "app/AccountSupport.h"
+#include "app/CloudPanelsState.h"
 #include "app/LockPanelPreferenceKeys.h"
 #include "app/MainWindow.h"
 #include "app/StartupPreferenceKeys.h"
@@ -26,6 +27,7 @@
 #include "widgets/ModalSession.h"
 #include "widgets/STToast.h"
 
+#include <QComboBox>
 #include <QFile>
 #include <QPointer>
 
@@ -56,6 +58,7 @@ LockPanel& TKController::lockPanel()
         connect(panel, &LockPanel::touchIDRequested, this, &TKController::touchIDTapped);
         connect(panel, &LockPanel::hintRequested, this, &TKController::lockPanelHint);
         connect(panel, &LockPanel::userChanged, this, [this](const QString&) { popupUserChange(); });
+        m_cloudPanels->attachPopup(CloudPanelsState::Popup::LockPanel, panel->findChild<QComboBox*>(QStringLiteral("mUserPopupButton")));
         // Closing the panel's window quits, as its Quit button does.
         setLockPanel(panel);
     }
@@ -75,6 +78,7 @@ void TKController::initializePasswordPanel()
 {
     noteStep(QStringLiteral("initializePasswordPanel"));
     lockPanel().initializePasswordPanel(facade().getDefaultUser());
+    (void)m_cloudPanels->lockPanelUser(); // the cloud client's threads see the new choice too
 }
 
 void TKController::lockPanelPattern(bool pattern)

@@ -118,11 +118,6 @@ void TKController::updateUserCloudSyncStatusAsynchronouslyForEmailId(const QStri
     TSNRequestManager::sharedRequestManager().updateUserCloudSyncStatusAsynchronouslyForEmailId(user, enableOfflineMode);
 }
 
-QString TKController::browserLoginUrl()
-{
-    return QString();
-}
-
 QString TKController::webClientSyncPageUrl()
 {
     return QString();

@@ -447,17 +447,21 @@ void TKController::selectViewMode(int mode)
         cell->setChecked(true);
 }
 
-void TKController::applySavedFilters()
+void TKController::setFiltersFromStoredSelection()
 {
-    noteStep(QStringLiteral("applySavedFilters"));
     FacadeResult code = FacadeResult::Success;
     TessarinDataBaseWrapper& wrapper = facade();
     const QString category = wrapper.selectedCategory(&code);
     const QString type = wrapper.selectedType(&code);
-    if (category.size() > 3)
-        m_browser->setFilteredCategoryID(category);
-    if (type.size() > 3)
-        m_browser->setFilteredTypeID(type);
+    // A stored UID (more than three characters) filters; anything else shows everything.
+    m_browser->setFilteredCategoryID(category.size() > 3 ? category : QString());
+    m_browser->setFilteredTypeID(type.size() > 3 ? type : QString());
+}
+
+void TKController::applySavedFilters()
+{
+    noteStep(QStringLiteral("applySavedFilters"));
+    setFiltersFromStoredSelection();
     initSubviews();
     catgoiesUpdated();
     // The saved type is a UID, not a position: with a saved type the filter itself carries it.
@@ -548,14 +552,6 @@ void TKController::reloadRecordTable()
         && m_mainWindow->currentPageIdentifier() == MainWindow::pageIdentifier(MainWindow::kListView))
         m_listViewModel->reload();
     keepDetailsOnListedRecord();
-}
-
-// --- Hooks of the issues still to come: each only reports its name. ---
-
-void TKController::logoutUser(const QVariant&)
-{
-    noteStep(QStringLiteral("logoutUser"));
-    clearTmpFiles();
 }
 
 // --- Menus and menu validation ---

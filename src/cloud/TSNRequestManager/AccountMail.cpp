@@ -1,5 +1,6 @@
 #include "cloud/TSNRequestManager.h"
 
+#include "cloud/CloudCredentials.h"
 #include "cloud/CloudJson.h"
 #include "cloud/CloudPreferenceKeys.h"
 #include "cloud/CloudSession.h"
@@ -8,14 +9,10 @@
 #include "model/TKUserDefaults.h"
 #include "platform/CloudSettings.h"
 
-#include <QRandomGenerator>
-
 #include <climits>
 
 namespace {
 
-// The version the application details name: the service knows accounts upgraded from it by this text.
-const QString kAccountMailAppInfo = QStringLiteral("6.2");
 const QString kAccountMailStatus = QStringLiteral("status");
 
 constexpr int kAccountMailSaved = 1;
@@ -83,15 +80,9 @@ int TSNRequestManager::upgradeExistingUser()
 
 QVariantMap TSNRequestManager::getAppDetail()
 {
-    const std::optional<CredentialCipher> cipher = CredentialCipher::withKey(CloudSettings::current().credentialKey);
-    if (!cipher)
-        return {};
-    QVariantMap details = sessionLoginDictionary();
-    details.insert(QStringLiteral("appInfo"), cipher->encipher(kAccountMailAppInfo));
-    details.insert(QStringLiteral("appDetails"), cipher->encipher(QString::number(QRandomGenerator::global()->generate())));
-    details.insert(QStringLiteral("syncMethod"),
+    CloudSession& session = CloudSession::current();
+    return CloudCredentials::appDetail(session.selectedUserTitleInLoackPanel(), session.cloudSyncPassword(),
         TKUserDefaults::standardUserDefaults().getSyncObjectForKey(CloudKeys::kSyncMethod).toInt());
-    return details;
 }
 
 void TSNRequestManager::saveAppDetail()

@@ -1,5 +1,6 @@
 #include "cloud/TSNRequestManager.h"
 
+#include "cloud/CloudCredentials.h"
 #include "cloud/CloudJson.h"
 #include "cloud/CloudPreferenceKeys.h"
 #include "cloud/CloudSession.h"
@@ -42,15 +43,7 @@ int signInTwoFactorValue()
 
 QVariantMap TSNRequestManager::loginDictionary(const QString& user, const QString& password)
 {
-    const std::optional<CredentialCipher> cipher = CredentialCipher::withKey(CloudSettings::current().credentialKey);
-    if (!cipher)
-        return {};
-    QVariantMap login;
-    if (!user.isEmpty())
-        login.insert(QStringLiteral("userName"), cipher->encipher(user));
-    if (!password.isEmpty())
-        login.insert(QStringLiteral("password"), cipher->encipher(password, CredentialCipher::Encoding::DefaultCString));
-    return login;
+    return CloudCredentials::loginDictionary(user, password);
 }
 
 QVariantMap TSNRequestManager::sessionLoginDictionary()

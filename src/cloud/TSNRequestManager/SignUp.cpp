@@ -100,8 +100,11 @@ void TSNRequestManager::userAddedSuccessfully(TSNServerCommunicator& finished)
     postStatus(report, kOperationSignUp);
 }
 
-bool TSNRequestManager::updateSyncMethodOnServer(int method, const QString& user, const QString& password)
+bool TSNRequestManager::updateSyncMethodOnServer(
+    int method, const QString& user, const QString& password, bool* noAnswer)
 {
+    if (noAnswer != nullptr)
+        *noAnswer = true;
     if (!isNetworkReachable())
         return false;
     CloudScripts::QueryValues values = queryValues();
@@ -110,6 +113,8 @@ bool TSNRequestManager::updateSyncMethodOnServer(int method, const QString& user
         = sendAccountRequest(CloudScripts::Script::SaveSyncMethod, loginDictionary(user, password), user, values);
     if (!answer)
         return false;
+    if (noAnswer != nullptr)
+        *noAnswer = false;
     const int saved = signUpSaveValue(*answer);
     return saved == kSignUpSaved || saved == kSignUpAlreadyThere;
 }

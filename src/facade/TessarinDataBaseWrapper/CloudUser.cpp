@@ -1,3 +1,4 @@
+#include "facade/CloudHooks.h"
 #include "facade/FacadeLog.h"
 #include "facade/TessarinDataBaseWrapper.h"
 
@@ -7,17 +8,52 @@
 
 // --- Cloud users ---
 
+namespace {
+
+// The status of an account the service has not answered for yet.
+constexpr int kCloudUserStatusNotYetKnown = 100;
+const QString kCloudUserSubscriptionStatus = QStringLiteral("UserSubscriptionStatus");
+
+} // namespace
+
 void TessarinDataBaseWrapper::createCloudSyncUserWithEmailId(const QString& user)
 {
     const Guard hold = lockFacade();
-    const QVariantMap settings{{TKUserDefaults::kLastUpdatedTimestamp, qlonglong(0)}};
-    if (!store().addSyncUser(user, settings))
+    if (user.isEmpty()) {
+        facadeLog(QStringLiteral("createCloudSyncUserWithEmailId : no user given"));
         return;
-    // A new cloud account starts empty: everything stored here is to be sent.
-    if (m_database && m_database->IsFileOpen()) {
-        if (const OSErr status = m_database->setCloudSyncFlag(); status != kDBNoErr)
-            facadeLog(QStringLiteral("createCloudSyncUserWithEmailId : Save Error : %1").arg(StatusCode(status)));
     }
+    if (store().hasSyncUser(user))
+        return;
+    // A new cloud account starts empty: everything stored here is to be sent. Marked before the entry is added, so
+    // an interrupted registration is done again rather than leaving the items unmarked.
+    markEveryItemForCloudSync(QStringLiteral("createCloudSyncUserWithEmailId"));
+    const QVariantMap settings{{TKUserDefaults::kLastUpdatedTimestamp, qlonglong(0)},
+        {kCloudUserSubscriptionStatus, kCloudUserStatusNotYetKnown}};
+    (void)store().addSyncUser(user, settings);
+}
+
+void TessarinDataBaseWrapper::createCloudSyncUser()
+{
+    const Guard hold = lockFacade();
+    createCloudSyncUserWithEmailId(getDefaultUser());
+}
+
+void TessarinDataBaseWrapper::syncAllrecordsWithCloud()
+{
+    const Guard hold = lockFacade();
+    markEveryItemForCloudSync(QStringLiteral("syncAllrecordsWithCloud"));
+    CloudHooks::copyAllCustomIconToCustomSyncIconFolder(pathToCustomIconFolder(), pathToCustomCloudSyncIconFolder());
+    // The next download asks for everything.
+    store().setSyncValue(qlonglong(0), TKUserDefaults::kLastUpdatedTimestamp, getDefaultUser());
+}
+
+void TessarinDataBaseWrapper::markEveryItemForCloudSync(const QString& caller)
+{
+    if (!m_database || !m_database->IsFileOpen())
+        return;
+    if (const OSErr status = m_database->setCloudSyncFlag(); status != kDBNoErr)
+        facadeLog(QStringLiteral("%1 : Save Error : %2").arg(caller, StatusCode(status)));
 }
 
 // --- Network reachability ---

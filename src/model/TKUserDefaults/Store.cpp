@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QtDebug>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -283,6 +284,13 @@ QVariant TKUserDefaults::getSyncObjectForKey(const QString& key)
 {
     CloudSyncUserHook* facade = hook();
     return facade ? getSyncObjectForKey(key, facade->getDefaultUser()) : QVariant();
+}
+
+bool TKUserDefaults::hasSyncUser(const QString& user) const
+{
+    std::lock_guard<std::recursive_mutex> hold(m_cloudListLock);
+    const QVariantList list = cloudSyncUsersList();
+    return std::any_of(list.cbegin(), list.cend(), [&user](const QVariant& entry) { return isEntryOf(entry, user); });
 }
 
 bool TKUserDefaults::addSyncUser(const QString& user, const QVariantMap& settings)

@@ -1,0 +1,150 @@
+// Switching the signed-in user: the lock panel asks for the chosen user's password, the user's records are opened
+// with the password the panel verified, and the user is registered and checked with the cloud service.
+#include "app/TKController.h"
+
+#include "app/MainWindow.h"
+#include "cloud/CloudPreferenceKeys.h"
+#include "facade/DistributedNotificationPoster.h"
+#include "facade/TessarinDataBaseWrapper.h"
+#include "facade/UserPreferenceKeys.h"
+#include "lock/LockPanel.h"
+#include "model/DebugLogWriter.h"
+#include "model/SettingsKeys.h"
+#include "model/TKUserDefaults.h"
+#include "platform/AlertPresenter.h"
+#include "platform/NotificationCenter.h"
+
+#include <QPushButton>
+
+namespace {
+
+// The status of an account the service has not answered for yet.
+constexpr int kUserSwitchStatusNotYetKnown = 100;
+
+// The user a sender names: its title (a menu item's text), or the text itself.
+QString userSwitchSenderTitle(const QVariant& sender)
+{
+    if (sender.canConvert<QObject*>()) {
+        if (const QObject* object = sender.value<QObject*>())
+            return object->property("text").toString();
+    }
+    return sender.toString();
+}
+
+// Unlocks the current user's records; a database without a master password is open already.
+bool userSwitchOpenCurrent(TessarinDataBaseWrapper& wrapper, const QString& password)
+{
+    FacadeResult code = FacadeResult::Success;
+    return !wrapper.isPasswordEnableForUser(wrapper.getDefaultUser(), &code)
+        || wrapper.decryptWrapperWithPassword(password);
+}
+
+void userSwitchTitleQuitButton(LockPanel& panel, const QString& title)
+{
+    if (auto* quit = panel.findChild<QPushButton*>(QStringLiteral("mLockPanelQuitButton")))
+        quit->setText(title);
+}
+
+} // namespace
+
+void TKController::logoutUser(const QVariant& sender)
+{
+    noteStep(QStringLiteral("logoutUser"));
+    const QString chosen = userSwitchSenderTitle(sender);
+    TessarinDataBaseWrapper& wrapper = facade();
+    if (m_mainWindow != nullptr)
+        m_mainWindow->hide();
+    wrapper.removePasswordToKeychain();
+    if (wrapper.setRecentSearchArray(recentSearches()) != FacadeResult::Success)
+        debugLog().writeObject(QStringLiteral("logoutUser : the recent searches were not kept"));
+    cancelAllOperations();
+    saveTableColumnWidthToPreference();
+    clearTmpFiles();
+
+    if (switchToUserAfterLockPanel(chosen))
+        showSwitchedUser();
+
+    // For the user now current, whether the switch happened or not.
+    initTableColumnSorting();
+    userSwitchTitleQuitButton(lockPanel(), QStringLiteral("Quit"));
+    NotificationCenter& center
+        = m_services.notificationCenter ? *m_services.notificationCenter : NotificationCenter::defaultCenter();
+    center.post(SettingsKeys::kTessarinPreferenceChangedNotification);
+    FacadeResult code = FacadeResult::Success;
+    setRecentSearches(wrapper.recentSearchHistory(&code).value_or(QVariantList()));
+    showExpiredReminders();
+
+    wrapper.createCloudSyncUser();
+    const QString user = wrapper.getDefaultUser();
+    if (wrapper.isPasswordEnableForUser(user, &code))
+        saveUserCloudSyncStatusForEmailId(user);
+    else
+        store().setSyncValue(kUserSwitchStatusNotYetKnown, CloudKeys::kUserSubscriptionStatus, user);
+    hideSyncButton(!shouldDisplayHideButton());
+    upgradeSetiingForCloudServices(1);
+    authenticateUser();
+    if (m_mainWindow != nullptr) {
+        m_mainWindow->show();
+        m_mainWindow->raise();
+    }
+}
+
+bool TKController::switchToUserAfterLockPanel(const QString& chosen)
+{
+    // A sender that names nobody leaves the current user as it is.
+    if (chosen.isEmpty())
+        return false;
+    TessarinDataBaseWrapper& wrapper = facade();
+    const QString leaving = wrapper.getDefaultUser();
+    // The lock panel checks the password of the current user, so the chosen user is made current for it; a
+    // cancelled panel gives the leaving user back, opened with the password it was opened with.
+    QString leavingPassword = mPassword();
+    const bool switching = chosen != leaving;
+    if (switching && wrapper.setCurrentUser(chosen) != FacadeResult::Success) {
+        debugLog().writeObject(QStringLiteral("logoutUser : the chosen user could not be made current"));
+        leavingPassword.fill(QChar(0));
+        return false;
+    }
+    // The lock panel's pop-up names the chosen user, now the current one.
+    initializePasswordPanel();
+    selectItemWithTitleInmUserPopupButton(chosen);
+    userSwitchTitleQuitButton(lockPanel(), QStringLiteral("Cancel"));
+    FacadeResult code = FacadeResult::Success;
+    m_numberOfAttempts = wrapper.numberofAttemptsLeft(lockPanel().selectedUserTitle(), &code);
+    bool unlocked = showLockPanel(wrapper.getDefaultUser());
+    if (unlocked) {
+        // The password the panel just verified, not a keychain copy, which may be missing or stale. A database
+        // without a master password is open already.
+        QString verified = mPassword();
+        unlocked = userSwitchOpenCurrent(wrapper, verified);
+        verified.fill(QChar(0));
+        if (!unlocked)
+            TKRunAlertPanel(QStringLiteral("Tessarin Dadi"),
+                QStringLiteral("The database could not be opened with this password. Please try again."),
+                QStringLiteral("OK"));
+    }
+    if (unlocked) {
+        if (switching)
+            postDistributedNotification(kDefaultUserChangedNotification);
+    } else if (switching) {
+        if (wrapper.setCurrentUser(leaving) != FacadeResult::Success || !userSwitchOpenCurrent(wrapper, leavingPassword))
+            debugLog().writeObject(QStringLiteral("logoutUser : the previous user could not be opened again"));
+        setMPassword(leavingPassword);
+        initializePasswordPanel();
+    }
+    leavingPassword.fill(QChar(0));
+    return unlocked;
+}
+
+void TKController::showSwitchedUser()
+{
+    showUnlockedDatabase();
+    setFiltersFromStoredSelection();
+    reloadCategories();
+    m_browser->reloadTypes();
+    reloadRecordTable();
+    selectItemWithTitleInmUserPopupButton(facade().getDefaultUser());
+    refreshDetailView();
+    validateUIControls();
+    initWindowTitle();
+}
