@@ -77,21 +77,19 @@ TSNQRFExporter::TSNQRFExporter() = default;
 
 TSNQRFExporter::~TSNQRFExporter()
 {
+    wipeText();
+}
+
+void TSNQRFExporter::wipeText()
+{
     // A plain export's text holds every value in clear.
     m_fileData.fill('\0');
+    m_fileData.clear();
 }
 
 bool TSNQRFExporter::exportRecordsWithPassword(
     const TSNRecordList& records, const QString& password, const QString& filePath, Destination destination)
 {
-    const BlowfishWrapper cipher(password);
-    m_fileData.fill('\0');
-    m_fileData.clear();
-    const int kind = checkForAttachmentInRecords(records);
-    m_isVersion4 = kind == kKindWithAttachments;
-    writeHeaderofType(kind, cipher);
-    writeRecords(records, cipher);
-
     const QString path = QDir::cleanPath(QFileInfo(Paths::expand(filePath)).absoluteFilePath());
     const QString name = workNameFor(path);
     if (name.isEmpty()) {
@@ -116,9 +114,18 @@ bool TSNQRFExporter::exportRecordsWithPassword(
         return false;
     }
     const QString qrfFile = work.filePath(name + QStringLiteral(".qrf"));
-    if (const OSErr status = WriteExportFile(qrfFile.toStdString(),
-            std::string_view(m_fileData.constData(), static_cast<std::size_t>(m_fileData.size())));
-        status != kFileNoErr) {
+    const BlowfishWrapper cipher(password);
+    const int kind = checkForAttachmentInRecords(records);
+    m_isVersion4 = kind == kKindWithAttachments;
+    // The text goes to the work file a piece at a time, never whole in memory.
+    const OSErr status = WriteWorkFileInPieces(qrfFile.toStdString(), [&](const ExportPieceWriter& write) {
+        wipeText();
+        m_fileData.reserve(kTextPieceBytes + kTextPieceBytes / 4);
+        writeHeaderofType(kind, cipher);
+        return writeRecordsInPieces(records, cipher, &write);
+    });
+    wipeText();
+    if (status != kFileNoErr) {
         logQRFExportFailure(QStringLiteral("the qRF file could not be written (%1)").arg(exportStatusName(status)));
         return false;
     }
@@ -183,6 +190,20 @@ void TSNQRFExporter::writeHeaderofType(int kind, const BlowfishWrapper& cipher)
 
 void TSNQRFExporter::writeRecords(const TSNRecordList& records, const BlowfishWrapper& cipher)
 {
+    (void)writeRecordsInPieces(records, cipher, nullptr);
+}
+
+OSErr TSNQRFExporter::writeRecordsInPieces(
+    const TSNRecordList& records, const BlowfishWrapper& cipher, const ExportPieceWriter* write)
+{
+    // Hands what the text holds to the writer and wipes it, keeping its room for the next piece.
+    const auto handOver = [this, write]() -> OSErr {
+        const OSErr status =
+            (*write)(std::string_view(m_fileData.constData(), static_cast<std::size_t>(m_fileData.size())));
+        m_fileData.fill('\0');
+        m_fileData.resize(0);
+        return status;
+    };
     const TSNType* current = nullptr;
     for (const std::shared_ptr<TSNRecord>& record : records) {
         const TSNType& type = ExportAddition::exportedTypeOf(*record);
@@ -191,5 +212,10 @@ void TSNQRFExporter::writeRecords(const TSNRecordList& records, const BlowfishWr
             ExportAddition::appendTypeLine(m_fileData, type, cipher);
         }
         ExportAddition::appendRecordLine(m_fileData, *record, cipher, m_isVersion4);
+        if (write && m_fileData.size() >= kTextPieceBytes) {
+            if (const OSErr status = handOver(); status != kFileNoErr)
+                return status;
+        }
     }
+    return write && !m_fileData.isEmpty() ? handOver() : kFileNoErr;
 }
