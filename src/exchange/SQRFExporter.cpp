@@ -160,7 +160,6 @@ void SQRFExporter::forgetKey()
 
 bool SQRFExporter::exportRecordsPassword(const TSNRecordList& records, const QString& password, const QString& path)
 {
-    m_fileData.clear();
     // Without a password the rows would be readable to anyone who opens the archive.
     if (password.isEmpty()) {
         logSQRFExportFailure(QStringLiteral("no password was given; nothing is written"));
@@ -172,11 +171,6 @@ bool SQRFExporter::exportRecordsPassword(const TSNRecordList& records, const QSt
         return false;
     }
     const bool wholeDatabase = records.size() == facade().numberOfRecords();
-    const bool written = writeDataFile(records, password, wholeDatabase);
-    if (!written) {
-        forgetKey();
-        return false;
-    }
 
     // Everything before the last step happens in a private folder that goes when this returns.
     const QString temporaryFolder = Paths::temporaryFolder();
@@ -198,9 +192,8 @@ bool SQRFExporter::exportRecordsPassword(const TSNRecordList& records, const QSt
     bool ready = QDir().mkdir(work.path());
     if (!ready)
         logSQRFExportFailure(QStringLiteral("Error creating main folder"));
-    else if (!(ready = writeWorkFile(work.filePath(kDataFileName), m_fileData)))
-        logSQRFExportFailure(QStringLiteral("the data file could not be written"));
-    else if (!(ready = QDir().mkdir(filesFolder)))
+    else if (!(ready = writeDataFileTo(work.filePath(kDataFileName), records, password, wholeDatabase))) {
+    } else if (!(ready = QDir().mkdir(filesFolder)))
         logSQRFExportFailure(QStringLiteral("Error creating Files folder"));
     else if (!(ready = copyAttachments(records, wholeDatabase, filesFolder))) {
     } else if (!(ready = QDir().mkdir(iconsFolder)))
@@ -222,6 +215,37 @@ bool SQRFExporter::exportRecordsPassword(const TSNRecordList& records, const QSt
         return false;
     }
     return true;
+}
+
+bool SQRFExporter::writeDataFileTo(
+    const QString& path, const TSNRecordList& records, const QString& password, bool wholeDatabase)
+{
+    bool made = false;
+    const OSErr status = WriteWorkFileInPieces(path.toStdString(), [&](const ExportPieceWriter& write) {
+        m_fileData.clear();
+        m_fileData.reserve(kDataPieceBytes + kDataPieceBytes / 4);
+        m_pieceWriter = &write;
+        m_pieceStatus = kFileNoErr;
+        made = writeDataFile(records, password, wholeDatabase);
+        handOverData(true);
+        m_pieceWriter = nullptr;
+        // A data file without its key or header is no data file: it goes with the work folder.
+        return made ? m_pieceStatus : kFileIOErr;
+    });
+    m_fileData.clear();
+    if (made && status != kFileNoErr)
+        logSQRFExportFailure(QStringLiteral("the data file could not be written (%1)").arg(statusName(status)));
+    return made && status == kFileNoErr;
+}
+
+void SQRFExporter::handOverData(bool last)
+{
+    if (m_pieceWriter == nullptr || m_fileData.isEmpty() || (!last && m_fileData.size() < kDataPieceBytes))
+        return;
+    if (m_pieceStatus == kFileNoErr)
+        m_pieceStatus =
+            (*m_pieceWriter)(std::string_view(m_fileData.constData(), static_cast<std::size_t>(m_fileData.size())));
+    m_fileData.resize(0);
 }
 
 bool SQRFExporter::writeDataFile(const TSNRecordList& records, const QString& password, bool wholeDatabase)
@@ -276,6 +300,7 @@ bool SQRFExporter::writeRow(void (*kind)(QByteArray&), const QJsonObject& row)
     SQRFEdition::writeComma(m_fileData);
     m_fileData.append(m_rowCipher.encryptUTF8(json).toBase64());
     SQRFEdition::writeNewLine(m_fileData);
+    handOverData(false);
     return true;
 }
 
