@@ -160,6 +160,18 @@ void SQRFExporter::forgetKey()
 
 bool SQRFExporter::exportRecordsPassword(const TSNRecordList& records, const QString& password, const QString& path)
 {
+    return exportRows(records, records.size() == facade().numberOfRecords(), batchesOf(records), password, path);
+}
+
+bool SQRFExporter::exportAllRecordBatchesPassword(
+    const RecordBatches& batches, const QString& password, const QString& path)
+{
+    return exportRows(TSNRecordList(), true, batches, password, path);
+}
+
+bool SQRFExporter::exportRows(const TSNRecordList& records, bool wholeDatabase, const RecordBatches& rows,
+    const QString& password, const QString& path)
+{
     // Without a password the rows would be readable to anyone who opens the archive.
     if (password.isEmpty()) {
         logSQRFExportFailure(QStringLiteral("no password was given; nothing is written"));
@@ -170,7 +182,6 @@ bool SQRFExporter::exportRecordsPassword(const TSNRecordList& records, const QSt
         logSQRFExportFailure(QStringLiteral("the destination names no file"));
         return false;
     }
-    const bool wholeDatabase = records.size() == facade().numberOfRecords();
 
     // Everything before the last step happens in a private folder that goes when this returns.
     const QString temporaryFolder = Paths::temporaryFolder();
@@ -192,7 +203,7 @@ bool SQRFExporter::exportRecordsPassword(const TSNRecordList& records, const QSt
     bool ready = QDir().mkdir(work.path());
     if (!ready)
         logSQRFExportFailure(QStringLiteral("Error creating main folder"));
-    else if (!(ready = writeDataFileTo(work.filePath(kDataFileName), records, password, wholeDatabase))) {
+    else if (!(ready = writeDataFileTo(work.filePath(kDataFileName), records, rows, password, wholeDatabase))) {
     } else if (!(ready = QDir().mkdir(filesFolder)))
         logSQRFExportFailure(QStringLiteral("Error creating Files folder"));
     else if (!(ready = copyAttachments(records, wholeDatabase, filesFolder))) {
@@ -217,8 +228,8 @@ bool SQRFExporter::exportRecordsPassword(const TSNRecordList& records, const QSt
     return true;
 }
 
-bool SQRFExporter::writeDataFileTo(
-    const QString& path, const TSNRecordList& records, const QString& password, bool wholeDatabase)
+bool SQRFExporter::writeDataFileTo(const QString& path, const TSNRecordList& records, const RecordBatches& rows,
+    const QString& password, bool wholeDatabase)
 {
     bool made = false;
     const OSErr status = WriteWorkFileInPieces(path.toStdString(), [&](const ExportPieceWriter& write) {
@@ -226,7 +237,7 @@ bool SQRFExporter::writeDataFileTo(
         m_fileData.reserve(kDataPieceBytes + kDataPieceBytes / 4);
         m_pieceWriter = &write;
         m_pieceStatus = kFileNoErr;
-        made = writeDataFile(records, password, wholeDatabase);
+        made = writeDataFile(records, rows, password, wholeDatabase);
         handOverData(true);
         m_pieceWriter = nullptr;
         // A data file without its key or header is no data file: it goes with the work folder.
@@ -248,7 +259,8 @@ void SQRFExporter::handOverData(bool last)
     m_fileData.resize(0);
 }
 
-bool SQRFExporter::writeDataFile(const TSNRecordList& records, const QString& password, bool wholeDatabase)
+bool SQRFExporter::writeDataFile(
+    const TSNRecordList& records, const RecordBatches& rows, const QString& password, bool wholeDatabase)
 {
     m_randomString = RandomString::randomAlphanumericStringWithLength(kRandomKeyLength);
     // A failed generator must not leave the rows under a key anyone could guess.
@@ -262,7 +274,10 @@ bool SQRFExporter::writeDataFile(const TSNRecordList& records, const QString& pa
     m_rowCipher.setPassword(m_randomString);
     writeCategoryRows(records, wholeDatabase);
     writeTypeRows(records, wholeDatabase);
-    writeRecordRows(records);
+    if (!rows([this](const TSNRecordList& batch) { writeRecordRows(batch); })) {
+        logSQRFExportFailure(QStringLiteral("the records could not be read"));
+        return false;
+    }
     return true;
 }
 

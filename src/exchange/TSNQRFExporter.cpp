@@ -87,8 +87,22 @@ void TSNQRFExporter::wipeText()
     m_fileData.clear();
 }
 
+bool TSNQRFExporter::exportRecordBatchesToPath(bool anyAttachment, const RecordBatches& batches, const QString& path,
+    const QString& password, Destination destination)
+{
+    TSNQRFExporter exporter;
+    return exporter.exportBatchesWithPassword(anyAttachment, batches, password, path, destination);
+}
+
 bool TSNQRFExporter::exportRecordsWithPassword(
     const TSNRecordList& records, const QString& password, const QString& filePath, Destination destination)
+{
+    const bool anyAttachment = checkForAttachmentInRecords(records) == kKindWithAttachments;
+    return exportBatchesWithPassword(anyAttachment, batchesOf(records), password, filePath, destination);
+}
+
+bool TSNQRFExporter::exportBatchesWithPassword(bool anyAttachment, const RecordBatches& batches,
+    const QString& password, const QString& filePath, Destination destination)
 {
     const QString path = QDir::cleanPath(QFileInfo(Paths::expand(filePath)).absoluteFilePath());
     const QString name = workNameFor(path);
@@ -115,16 +129,33 @@ bool TSNQRFExporter::exportRecordsWithPassword(
     }
     const QString qrfFile = work.filePath(name + QStringLiteral(".qrf"));
     const BlowfishWrapper cipher(password);
-    const int kind = checkForAttachmentInRecords(records);
-    m_isVersion4 = kind == kKindWithAttachments;
-    // The text goes to the work file a piece at a time, never whole in memory.
+    const int kind = anyAttachment ? kKindWithAttachments : kKindWithoutAttachments;
+    m_isVersion4 = anyAttachment;
+    // The text goes to the work file a piece at a time, never whole in memory; of the records only those with an
+    // attachment are kept past their batch, for their files.
+    TSNRecordList withAttachments;
+    bool read = true;
     const OSErr status = WriteWorkFileInPieces(qrfFile.toStdString(), [&](const ExportPieceWriter& write) {
         wipeText();
         m_fileData.reserve(kTextPieceBytes + kTextPieceBytes / 4);
         writeHeaderofType(kind, cipher);
-        return writeRecordsInPieces(records, cipher, &write);
+        m_lastTypeUID.reset();
+        OSErr written = kFileNoErr;
+        read = batches([&](const TSNRecordList& batch) {
+            if (written != kFileNoErr)
+                return;
+            written = writeRecordsInPieces(batch, cipher, &write);
+            for (const std::shared_ptr<TSNRecord>& record : batch)
+                if (m_isVersion4 && record->hasAttachment())
+                    withAttachments.append(record);
+        });
+        return read ? written : kFileIOErr;
     });
     wipeText();
+    if (!read) {
+        logQRFExportFailure(QStringLiteral("the records could not be read"));
+        return false;
+    }
     if (status != kFileNoErr) {
         logQRFExportFailure(QStringLiteral("the qRF file could not be written (%1)").arg(exportStatusName(status)));
         return false;
@@ -135,7 +166,7 @@ bool TSNQRFExporter::exportRecordsWithPassword(
             logQRFExportFailure(QStringLiteral("the attachment folder could not be made"));
             return false;
         }
-        copyAttachments(records, filesFolder);
+        copyAttachments(withAttachments, filesFolder);
     }
 
     const QString archive = privateFolder.filePath(name + QStringLiteral(".zip"));
@@ -190,6 +221,7 @@ void TSNQRFExporter::writeHeaderofType(int kind, const BlowfishWrapper& cipher)
 
 void TSNQRFExporter::writeRecords(const TSNRecordList& records, const BlowfishWrapper& cipher)
 {
+    m_lastTypeUID.reset();
     (void)writeRecordsInPieces(records, cipher, nullptr);
 }
 
@@ -204,11 +236,10 @@ OSErr TSNQRFExporter::writeRecordsInPieces(
         m_fileData.resize(0);
         return status;
     };
-    const TSNType* current = nullptr;
     for (const std::shared_ptr<TSNRecord>& record : records) {
         const TSNType& type = ExportAddition::exportedTypeOf(*record);
-        if (!current || type.mTypeUID() != current->mTypeUID()) {
-            current = &type;
+        if (!m_lastTypeUID || type.mTypeUID() != *m_lastTypeUID) {
+            m_lastTypeUID = type.mTypeUID();
             ExportAddition::appendTypeLine(m_fileData, type, cipher);
         }
         ExportAddition::appendRecordLine(m_fileData, *record, cipher, m_isVersion4);

@@ -11,6 +11,7 @@
 // it into place, so a failed export leaves whatever stood there as it was.
 
 #include "exchange/ExportFile.h"
+#include "exchange/RecordBatches.h"
 #include "model/BlowfishWrapper.h"
 #include "model/TSNRecord.h"
 
@@ -18,9 +19,9 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <memory>
-
-using TSNRecordList = QList<std::shared_ptr<TSNRecord>>;
+#include <optional>
 
 class TSNQRFExporter {
 public:
@@ -41,6 +42,11 @@ public:
     // path may begin with "~".
     static bool exportRecordsToPath(const TSNRecordList& records, const QString& path, const QString& password,
         Destination destination = Destination::Path);
+
+    // The same export with the records from the source, whose batches go once written; `anyAttachment` says
+    // whether a record of them has an attachment (the text's version depends on it).
+    static bool exportRecordBatchesToPath(bool anyAttachment, const RecordBatches& batches, const QString& path,
+        const QString& password, Destination destination = Destination::Path);
 
     TSNQRFExporter();
     ~TSNQRFExporter();
@@ -72,8 +78,12 @@ private:
     // ends it with its code.
     OSErr writeRecordsInPieces(
         const TSNRecordList& records, const BlowfishWrapper& cipher, const ExportPieceWriter* write);
+    bool exportBatchesWithPassword(bool anyAttachment, const RecordBatches& batches, const QString& password,
+        const QString& filePath, Destination destination);
     void wipeText();
 
     QByteArray m_fileData;
+    // The type of the last type line written.
+    std::optional<QString> m_lastTypeUID;
     bool m_isVersion4 = false;
 };
