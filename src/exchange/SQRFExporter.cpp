@@ -216,7 +216,8 @@ bool SQRFExporter::exportRows(const TSNRecordList& records, bool wholeDatabase, 
         return false;
 
     const QString archive = privateFolder.filePath(QStringLiteral("archive") + kArchiveSuffix);
-    if (const ZipArchive::Result zipped = ZipArchive::createZipFile(archive, work.path(), &error);
+    if (const ZipArchive::Result zipped =
+            ZipArchive::createZipFile(archive, work.path(), &error, ZipArchive::Compression::Fast);
         zipped != ZipArchive::Result::Ok) {
         logSQRFExportFailure(QStringLiteral("Zip not created: %1").arg(ZipArchive::describe(zipped)));
         return false;

@@ -170,7 +170,8 @@ bool TSNQRFExporter::exportBatchesWithPassword(bool anyAttachment, const RecordB
     }
 
     const QString archive = privateFolder.filePath(name + QStringLiteral(".zip"));
-    if (const ZipArchive::Result zipped = ZipArchive::createZipFile(archive, work.path());
+    if (const ZipArchive::Result zipped =
+            ZipArchive::createZipFile(archive, work.path(), nullptr, ZipArchive::Compression::Fast);
         zipped != ZipArchive::Result::Ok) {
         logQRFExportFailure(QStringLiteral("the archive could not be made: %1").arg(ZipArchive::describe(zipped)));
         return false;
