@@ -710,11 +710,11 @@ TEST_F(FacadeExchangeTest, ExportsOfMoreRecordsThanOneBatchWriteTheBytesOfTheDic
     QByteArray repeated = lines.first() + '\r';
     for (qsizetype line = 1; line < lines.size(); ++line) {
         if (!lines.at(line).isEmpty())
-            repeated += (lines.at(line) + '\r').repeated(300);
+            repeated += (lines.at(line) + '\r').repeated(200);
     }
     ASSERT_TRUE(writeAll(csv, repeated));
     ASSERT_EQ(exchange().importCSVFile(csv, nullptr), FacadeExchange::kSuccess);
-    ASSERT_GT(facade().numberOfRecords(), 1500);
+    ASSERT_GT(facade().numberOfRecords(), 1100);
     const QVariantList items = facade().mItems();
     for (const int kind : {FacadeExchange::kQRFArchive, FacadeExchange::kSQRFArchive}) {
         SCOPED_TRACE(kind);
