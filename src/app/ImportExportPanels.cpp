@@ -123,6 +123,8 @@ ImportExportPanels::ImportExportPanels(QWidget* parent)
     mImportedItemsTable = new QListWidget();
     mImportedItemsTable->setObjectName(QStringLiteral("mImportedItemsTable"));
     mImportedItemsTable->setMinimumSize(320, 200);
+    // One line of text each: laying out tens of thousands of names must not measure every one.
+    mImportedItemsTable->setUniformItemSizes(true);
     mImportedItemsPanel->body()->addWidget(mImportedItemsTable);
     mImportedItemsPanel->addButtons(tr("Close"), false);
     mImportedItemsPanel->setWindowModality(Qt::WindowModal);

@@ -80,20 +80,20 @@ const TSNType& exportedTypeOf(const TSNRecord& record)
     return *TSNType::UnfiledType();
 }
 
-QByteArray descriptionAsQRFusingContext(const TSNType& type, const BlowfishWrapper& cipher)
+namespace {
+
+// The descriptions are written straight into the text they belong to: no line of its own to copy and wipe.
+void appendTypeDescription(QByteArray& line, const TSNType& type, const BlowfishWrapper& cipher)
 {
-    QByteArray line;
     appendNumber(line, type.mTypeIconID().value_or(kIconOfTypeWithoutIcon));
     appendEncodedValue(line, type.mTypeName(), cipher);
     appendLabels(line, type, cipher);
     appendNumber(line, type.mTypeMask().value_or(0));
     line.append(kNewLine);
-    return line;
 }
 
-QByteArray descriptionAsQRFusingContext(const TSNRecord& record, const BlowfishWrapper& cipher, bool forVersion4)
+void appendRecordDescription(QByteArray& line, const TSNRecord& record, const BlowfishWrapper& cipher, bool forVersion4)
 {
-    QByteArray line;
     if (const std::optional<qint64> icon = customisedOrTypeValue(record, &TSNType::mTypeIconID))
         line.append(QByteArray::number(*icon));
     ExportAppenders::writeComma(line);
@@ -123,29 +123,36 @@ QByteArray descriptionAsQRFusingContext(const TSNRecord& record, const BlowfishW
     appendEncodedValue(line, category ? category->mCategoryName() : QString(), cipher);
     appendEncodedValue(line, notesWithVerticalTabs(record.mNotes()), cipher);
     line.append(kNewLine);
-    return line;
-}
-
-namespace {
-
-void appendLine(QByteArray& data, bool isType, QByteArray description)
-{
-    ExportAppenders::writeBool(data, isType);
-    ExportAppenders::writeComma(data);
-    ExportAppenders::appendBytes(data, description);
-    description.fill('\0');
 }
 
 } // namespace
 
+QByteArray descriptionAsQRFusingContext(const TSNType& type, const BlowfishWrapper& cipher)
+{
+    QByteArray line;
+    appendTypeDescription(line, type, cipher);
+    return line;
+}
+
+QByteArray descriptionAsQRFusingContext(const TSNRecord& record, const BlowfishWrapper& cipher, bool forVersion4)
+{
+    QByteArray line;
+    appendRecordDescription(line, record, cipher, forVersion4);
+    return line;
+}
+
 void appendTypeLine(QByteArray& data, const TSNType& type, const BlowfishWrapper& cipher)
 {
-    appendLine(data, true, descriptionAsQRFusingContext(type, cipher));
+    ExportAppenders::writeBool(data, true);
+    ExportAppenders::writeComma(data);
+    appendTypeDescription(data, type, cipher);
 }
 
 void appendRecordLine(QByteArray& data, const TSNRecord& record, const BlowfishWrapper& cipher, bool forVersion4)
 {
-    appendLine(data, false, descriptionAsQRFusingContext(record, cipher, forVersion4));
+    ExportAppenders::writeBool(data, false);
+    ExportAppenders::writeComma(data);
+    appendRecordDescription(data, record, cipher, forVersion4);
 }
 
 } // namespace ExportAddition

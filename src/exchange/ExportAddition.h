@@ -28,7 +28,7 @@ QByteArray descriptionAsQRFusingContext(const TSNType& type, const BlowfishWrapp
 // customised record's own icon, mask and labels stand in for its type's.
 QByteArray descriptionAsQRFusingContext(const TSNRecord& record, const BlowfishWrapper& cipher, bool forVersion4);
 
-// "T", a comma and the type's description; "F", a comma and the record's. The description's own copy is wiped.
+// "T", a comma and the type's description; "F", a comma and the record's, written straight into the data.
 void appendTypeLine(QByteArray& data, const TSNType& type, const BlowfishWrapper& cipher);
 void appendRecordLine(QByteArray& data, const TSNRecord& record, const BlowfishWrapper& cipher, bool forVersion4);
 

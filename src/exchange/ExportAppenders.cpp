@@ -3,21 +3,11 @@
 #include "exchange/FieldWriters.h"
 #include "exchange/QRFFormat.h"
 
-#include <algorithm>
-
 namespace ExportAppenders {
 
 void writeString(QByteArray& data, const QString& text)
 {
     data.append(text.toUtf8());
-}
-
-void appendBytes(QByteArray& data, QByteArrayView bytes)
-{
-    const qsizetype needed = data.size() + bytes.size();
-    if (needed > data.capacity())
-        data.reserve(std::max(needed, 2 * data.capacity()));
-    data.append(bytes);
 }
 
 void writeBool(QByteArray& data, bool flag)

@@ -10,9 +10,6 @@
 namespace ExportAppenders {
 
 void writeString(QByteArray& data, const QString& text);
-// Appends the bytes, doubling the room when it runs out: appending one line after another to a text of megabytes
-// must not copy the whole text each time.
-void appendBytes(QByteArray& data, QByteArrayView bytes);
 void writeBool(QByteArray& data, bool flag);
 void writeComma(QByteArray& data);
 // Each byte as two upper-case hexadecimal digits.

@@ -39,6 +39,18 @@ OSErr writeTempFileAndPlace(const std::string& destination, const FileFiller& fi
     return DBFileSyncFolder(DBFileFolderOf(destination));
 }
 
+// Hands `produce` a writer that appends each piece to the open file.
+OSErr fillInPieces(const DBFileHandle& file, const std::function<OSErr(const ExportPieceWriter& write)>& produce)
+{
+    std::size_t written = 0;
+    return produce([&](std::string_view piece) {
+        const OSErr status = DBFileWriteAt(file, written, piece.data(), piece.size());
+        if (status == kFileNoErr)
+            written += piece.size();
+        return status;
+    });
+}
+
 OSErr renameInto(const std::string& destination, const std::string& temp)
 {
     return DBFileRename(temp, destination);
@@ -81,17 +93,24 @@ OSErr WriteExportFileInPieces(
     // A link at the path is kept: its target gets the new contents.
     const std::string destination = DBFileResolvedPath(path);
     return writeTempFileAndPlace(
-        destination,
-        [&produce](const DBFileHandle& file) {
-            std::size_t written = 0;
-            return produce([&](std::string_view piece) {
-                const OSErr status = DBFileWriteAt(file, written, piece.data(), piece.size());
-                if (status == kFileNoErr)
-                    written += piece.size();
-                return status;
-            });
-        },
+        destination, [&produce](const DBFileHandle& file) { return fillInPieces(file, produce); },
         [&](const std::string& temp) { return renameInto(destination, temp); });
+}
+
+OSErr WriteWorkFileInPieces(
+    const std::string& path, const std::function<OSErr(const ExportPieceWriter& write)>& produce)
+{
+    DBFileHandle file;
+    OSErr status = DBFileCreate(path, &file);
+    if (status != kFileNoErr)
+        return status;
+    status = fillInPieces(file, produce);
+    const OSErr closed = DBFileClose(&file);
+    if (status == kFileNoErr)
+        status = closed;
+    if (status != kFileNoErr)
+        (void)DBFileRemove(path);
+    return status;
 }
 
 OSErr CopyExportFile(const std::string& source, const std::string& path)

@@ -73,6 +73,18 @@ QStringList copyImportedAttachments(const AttachmentMap& map, const QString& sou
     return failed;
 }
 
+// Where an sQRF export to the chosen path goes: its name with the archive's own ending.
+QString sqrfTargetFor(const QFileInfo& chosen)
+{
+    return chosen.absoluteDir().filePath(chosen.completeBaseName() + QStringLiteral(".sqrf.zip"));
+}
+
+// A folder already at an export's path is not ours to remove.
+bool exportPathIsAFolder(const QFileInfo& chosen)
+{
+    return chosen.isDir() && !chosen.isSymLink();
+}
+
 QString importedAttachmentFolder(const QString& importedFile)
 {
     return QFileInfo(importedFile).absoluteDir().filePath(AttachmentFiles::kFolderName);
@@ -143,9 +155,31 @@ int FacadeExchange::exportAsQRFFile(
     if (!allRecords && !selection)
         return kFailed;
     // Read from the record list itself: no dictionary is made for each record on its way out.
-    const std::optional<TSNRecordList> records =
-        facaderecords::recordObjects(m_facade, allRecords ? nullptr : selection);
-    return records ? exportRecords(*records, path, password, kind) : kFailed;
+    const TKIndexSet* positions = allRecords ? nullptr : selection;
+    // The records are written a batch of objects at a time, so memory stays that of one batch. An sQRF export of a
+    // selection needs the categories, types, attachments and icons its records use before their rows: its objects
+    // are made all at once.
+    const RecordBatches batches = [this, positions](const auto& each) {
+        return facaderecords::visitRecordObjects(m_facade, positions, kExportBatchRecords, each);
+    };
+    if (kind == kSQRFArchive && !allRecords) {
+        const std::optional<TSNRecordList> records = facaderecords::recordObjects(m_facade, positions);
+        return records ? exportRecords(*records, path, password, kind) : kFailed;
+    }
+    if (kind == kSQRFArchive) {
+        const QFileInfo chosen(path);
+        if (exportPathIsAFolder(chosen))
+            return kFailed;
+        return SQRFExporter(&m_facade).exportAllRecordBatchesPassword(batches, password, sqrfTargetFor(chosen))
+            ? kSuccess
+            : kFailed;
+    }
+    const std::optional<bool> anyAttachment = facaderecords::anyRecordHasAttachment(m_facade, positions);
+    if (!anyAttachment)
+        return kFailed;
+    return exportQRFArchive(path, kind, [&](const QString& target, TSNQRFExporter::Destination destination) {
+        return TSNQRFExporter::exportRecordBatchesToPath(*anyAttachment, batches, target, password, destination);
+    });
 }
 
 int FacadeExchange::exportAsQRFFileForSeletcedRecords(
@@ -164,17 +198,25 @@ int FacadeExchange::exportRecordObjects(
 
 int FacadeExchange::exportRecords(const TSNRecordList& records, const QString& path, const QString& password, int kind)
 {
-    const QFileInfo chosen(path);
-    // A folder already there is not ours to remove.
-    if (chosen.isDir() && !chosen.isSymLink())
-        return kFailed;
-
-    if (kind == kSQRFArchive) {
-        const QString target = chosen.absoluteDir().filePath(chosen.completeBaseName() + QStringLiteral(".sqrf.zip"));
-        return SQRFExporter(&m_facade).exportRecordsPassword(records, password, target) ? kSuccess : kFailed;
+    if (kind != kSQRFArchive) {
+        return exportQRFArchive(path, kind, [&](const QString& target, TSNQRFExporter::Destination destination) {
+            return TSNQRFExporter::exportRecordsToPath(records, target, password, destination);
+        });
     }
+    const QFileInfo chosen(path);
+    if (exportPathIsAFolder(chosen))
+        return kFailed;
+    return SQRFExporter(&m_facade).exportRecordsPassword(records, password, sqrfTargetFor(chosen)) ? kSuccess : kFailed;
+}
+
+int FacadeExchange::exportQRFArchive(const QString& path, int kind,
+    const std::function<bool(const QString& target, TSNQRFExporter::Destination destination)>& exportTo)
+{
+    const QFileInfo chosen(path);
+    if (exportPathIsAFolder(chosen))
+        return kFailed;
     if (kind != kQRFArchiveInFolder)
-        return TSNQRFExporter::exportRecordsToPath(records, path, password) ? kSuccess : kFailed;
+        return exportTo(path, TSNQRFExporter::Destination::Path) ? kSuccess : kFailed;
 
     // The folder takes the path's place, so a file there is set aside until the export is done.
     QString setAside;
@@ -193,8 +235,7 @@ int FacadeExchange::exportRecords(const TSNRecordList& records, const QString& p
     }
     bool exported = QDir().mkpath(path);
     if (exported) {
-        exported = TSNQRFExporter::exportRecordsToPath(records, QDir(path).filePath(chosen.fileName()), password,
-            TSNQRFExporter::Destination::InFolderMadeForExport);
+        exported = exportTo(QDir(path).filePath(chosen.fileName()), TSNQRFExporter::Destination::InFolderMadeForExport);
     }
     if (!exported) {
         const QFileInfo left(path);

@@ -4,6 +4,7 @@
 // positions in the record list, record dictionaries) into calls of the writers and readers on the open file object,
 // copy attachment files, and reload and save the facade after an import. Results are kSuccess or kFailed.
 
+#include "exchange/TSNQRFExporter.h"
 #include "facade/TessarinDataBaseWrapper.h"
 #include "model/TKIndexSet.h"
 
@@ -80,7 +81,14 @@ private:
     int exportRecordObjects(const QVariantList& records, const QString& path, const QString& password, int kind);
     int exportRecords(
         const QList<std::shared_ptr<TSNRecord>>& records, const QString& path, const QString& password, int kind);
+    // The qRF archive of the kind at the path, `exportTo` writing it at the target it is given; the folder made for
+    // kind kQRFArchiveInFolder, and a file set aside from its place, are dealt with here.
+    int exportQRFArchive(const QString& path, int kind,
+        const std::function<bool(const QString& target, TSNQRFExporter::Destination destination)>& exportTo);
     int importFile(const QString& path, int kind, const QString& password, QStringList* names);
+
+    // How many record objects a qRF export makes before writing them.
+    static constexpr qsizetype kExportBatchRecords = 1024;
 
     TessarinDataBaseWrapper& m_facade;
 };

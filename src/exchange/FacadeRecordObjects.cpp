@@ -4,6 +4,9 @@
 
 #include <QHash>
 
+#include <algorithm>
+#include <limits>
+
 namespace {
 
 // Gives records their type and category objects, each made once from the facade's full type or category.
@@ -57,21 +60,51 @@ QList<std::shared_ptr<TSNRecord>> recordObjects(TessarinDataBaseWrapper& facade,
     return records;
 }
 
+bool visitRecordObjects(TessarinDataBaseWrapper& facade, const TKIndexSet* positions, qsizetype batchSize,
+    const std::function<void(const QList<std::shared_ptr<TSNRecord>>& batch)>& each)
+{
+    RecordObjectsLinker linker(facade);
+    QList<std::shared_ptr<TSNRecord>> batch;
+    const qsizetype listed = positions ? positions->count() : facade.numberOfRecords();
+    batch.reserve(std::max<qsizetype>(1, std::min(batchSize, listed)));
+    const FacadeResult read =
+        facade.visitRecordValues(positions, [&](const TessarinDataBaseWrapper::RecordValues& valueOf) {
+            batch.append(linker.linked(TSNRecord::recordFromValues(valueOf),
+                valueOf(kRecordTypeUID).value_or(QVariant()).toString(),
+                valueOf(kRecordCategoryUID).value_or(QVariant()).toString()));
+            if (batch.size() >= batchSize) {
+                each(batch);
+                batch.clear();
+            }
+        });
+    if (read != FacadeResult::Success)
+        return false;
+    if (!batch.isEmpty())
+        each(batch);
+    return true;
+}
+
 std::optional<QList<std::shared_ptr<TSNRecord>>> recordObjects(
     TessarinDataBaseWrapper& facade, const TKIndexSet* positions)
 {
-    RecordObjectsLinker linker(facade);
     QList<std::shared_ptr<TSNRecord>> records;
-    records.reserve(positions ? positions->count() : facade.numberOfRecords());
+    const bool read = visitRecordObjects(facade, positions, std::numeric_limits<qsizetype>::max(),
+        [&records](const QList<std::shared_ptr<TSNRecord>>& batch) { records.append(batch); });
+    if (!read)
+        return std::nullopt;
+    return records;
+}
+
+std::optional<bool> anyRecordHasAttachment(TessarinDataBaseWrapper& facade, const TKIndexSet* positions)
+{
+    bool any = false;
     const FacadeResult read =
-        facade.visitRecordValues(positions, [&](const TessarinDataBaseWrapper::RecordValues& valueOf) {
-            records.append(linker.linked(TSNRecord::recordFromValues(valueOf),
-                valueOf(kRecordTypeUID).value_or(QVariant()).toString(),
-                valueOf(kRecordCategoryUID).value_or(QVariant()).toString()));
+        facade.visitRecordValues(positions, [&any](const TessarinDataBaseWrapper::RecordValues& valueOf) {
+            any = any || TSNRecord::valuesHaveAttachment(valueOf);
         });
     if (read != FacadeResult::Success)
         return std::nullopt;
-    return records;
+    return any;
 }
 
 QList<std::shared_ptr<TSNRecord>> recordObjects(TessarinDataBaseWrapper& facade)

@@ -9,6 +9,7 @@
 #include <QList>
 #include <QVariantList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -21,6 +22,12 @@ QList<std::shared_ptr<TSNRecord>> recordObjects(TessarinDataBaseWrapper& facade,
 // none for a position past the list.
 std::optional<QList<std::shared_ptr<TSNRecord>>> recordObjects(
     TessarinDataBaseWrapper& facade, const TKIndexSet* positions);
+// The same handed to `each` at most `batchSize` at a time, in order, under the facade's lock: the objects of one
+// batch go before the next is made. False, with nothing handed over, for a position past the list.
+bool visitRecordObjects(TessarinDataBaseWrapper& facade, const TKIndexSet* positions, qsizetype batchSize,
+    const std::function<void(const QList<std::shared_ptr<TSNRecord>>& batch)>& each);
+// Whether a record at the positions (any record without them) has an attachment; none for a position past the list.
+std::optional<bool> anyRecordHasAttachment(TessarinDataBaseWrapper& facade, const TKIndexSet* positions);
 // Every record of the facade's list.
 QList<std::shared_ptr<TSNRecord>> recordObjects(TessarinDataBaseWrapper& facade);
 

@@ -39,6 +39,11 @@ bool writeText(MemHandle block, std::size_t index, const std::string& text)
     return STReplaceString(block, kDBItemHeaderSize, static_cast<std::uint16_t>(index), text.c_str());
 }
 
+std::uint16_t importedTextIndex(std::size_t index)
+{
+    return static_cast<std::uint16_t>(index);
+}
+
 // Finds the live item of the name (through the import's table when there is one) or stores the new one `make`
 // builds. kDBMemFullErr when it cannot be built or stored.
 template <typename Make>
@@ -99,11 +104,18 @@ bool insertLabels(CTessarinDatabase& database, MemHandle block, const std::strin
         && database.InsertCustomFieldLabels(block, labels.data(), static_cast<std::uint16_t>(labels.size()));
 }
 
-std::string storedDate(const std::string& value)
+std::string storedDate(const std::string& value, ImportNames* names)
 {
     if (value.empty())
         return createTodaysDate();
-    return convertToLongFormatFromMediumtyle(value.c_str()).value_or(createTodaysDate());
+    if (names) {
+        if (const auto known = names->dates.find(value); known != names->dates.end())
+            return known->second;
+    }
+    std::string stored = convertToLongFormatFromMediumtyle(value.c_str()).value_or(createTodaysDate());
+    if (names)
+        names->dates.emplace(value, stored);
+    return stored;
 }
 
 // The icon and mask of the type, or those of no type when it cannot be read back; once per type and import.
@@ -224,16 +236,23 @@ OSErr AddRecord(CTessarinDatabase& database, const ImportEntry& entry, const std
     bool written = true;
     if (const std::string labels = labelBlock(entry.labels); !labels.empty())
         written = insertLabels(database, block.get(), labels);
-    for (std::size_t i = start; written && i + 2 < count; ++i)
-        written = writeText(block.get(), i - start, values[i]);
-    if (written && count > 2 && count - 2 >= start)
-        written = writeText(block.get(), count - 2 - start, storedDate(values[count - 2]));
-    if (written && count > start)
-        written = writeText(block.get(), count - 1 - start, values[count - 1]);
-    if (written && entry.attachment.size() == 3) {
-        written = writeText(block.get(), kAttachmentNameText, entry.attachment[0])
-            && writeText(block.get(), kAttachmentPassKeyText, entry.attachment[1]);
+    // The texts go in at once, in ascending order of their strings: the block grows once, not once a text.
+    std::vector<STReplacement> texts;
+    texts.reserve(kAttachmentPassKeyText + 1);
+    for (std::size_t i = start; i + 2 < count; ++i)
+        texts.push_back({importedTextIndex(i - start), values[i].c_str()});
+    std::string date;
+    if (count > 2 && count - 2 >= start) {
+        date = storedDate(values[count - 2], names);
+        texts.push_back({importedTextIndex(count - 2 - start), date.c_str()});
     }
+    if (count > start)
+        texts.push_back({importedTextIndex(count - 1 - start), values[count - 1].c_str()});
+    if (entry.attachment.size() == 3) {
+        texts.push_back({kAttachmentNameText, entry.attachment[0].c_str()});
+        texts.push_back({kAttachmentPassKeyText, entry.attachment[1].c_str()});
+    }
+    written = written && STReplaceStrings(block.get(), kDBItemHeaderSize, texts.data(), texts.size());
     if (!written)
         return kDBMemFullErr;
     // A record without a single text has nothing to import (the file takes no empty body): it is passed over, and

@@ -34,6 +34,8 @@ struct ImportNames {
     // The record numbers in use, filled when the first attached record needs one (a check against the whole table
     // for each would make an import quadratic).
     std::unordered_set<std::uint32_t> recordNumbers;
+    // The stored form of each date text met (converting one reads the system's time zone again each time).
+    std::unordered_map<std::string, std::string> dates;
 };
 
 // The type named by values[0]: Unfiled (nil UID, nothing made) for a missing or empty name or "Unfiled" in any

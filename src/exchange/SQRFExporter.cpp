@@ -160,7 +160,18 @@ void SQRFExporter::forgetKey()
 
 bool SQRFExporter::exportRecordsPassword(const TSNRecordList& records, const QString& password, const QString& path)
 {
-    m_fileData.clear();
+    return exportRows(records, records.size() == facade().numberOfRecords(), batchesOf(records), password, path);
+}
+
+bool SQRFExporter::exportAllRecordBatchesPassword(
+    const RecordBatches& batches, const QString& password, const QString& path)
+{
+    return exportRows(TSNRecordList(), true, batches, password, path);
+}
+
+bool SQRFExporter::exportRows(const TSNRecordList& records, bool wholeDatabase, const RecordBatches& rows,
+    const QString& password, const QString& path)
+{
     // Without a password the rows would be readable to anyone who opens the archive.
     if (password.isEmpty()) {
         logSQRFExportFailure(QStringLiteral("no password was given; nothing is written"));
@@ -169,12 +180,6 @@ bool SQRFExporter::exportRecordsPassword(const TSNRecordList& records, const QSt
     const QString destination = QDir::cleanPath(QFileInfo(Paths::expand(path)).absoluteFilePath());
     if (!SafePath::isSafeName(QFileInfo(destination).fileName())) {
         logSQRFExportFailure(QStringLiteral("the destination names no file"));
-        return false;
-    }
-    const bool wholeDatabase = records.size() == facade().numberOfRecords();
-    const bool written = writeDataFile(records, password, wholeDatabase);
-    if (!written) {
-        forgetKey();
         return false;
     }
 
@@ -198,9 +203,8 @@ bool SQRFExporter::exportRecordsPassword(const TSNRecordList& records, const QSt
     bool ready = QDir().mkdir(work.path());
     if (!ready)
         logSQRFExportFailure(QStringLiteral("Error creating main folder"));
-    else if (!(ready = writeWorkFile(work.filePath(kDataFileName), m_fileData)))
-        logSQRFExportFailure(QStringLiteral("the data file could not be written"));
-    else if (!(ready = QDir().mkdir(filesFolder)))
+    else if (!(ready = writeDataFileTo(work.filePath(kDataFileName), records, rows, password, wholeDatabase))) {
+    } else if (!(ready = QDir().mkdir(filesFolder)))
         logSQRFExportFailure(QStringLiteral("Error creating Files folder"));
     else if (!(ready = copyAttachments(records, wholeDatabase, filesFolder))) {
     } else if (!(ready = QDir().mkdir(iconsFolder)))
@@ -212,7 +216,8 @@ bool SQRFExporter::exportRecordsPassword(const TSNRecordList& records, const QSt
         return false;
 
     const QString archive = privateFolder.filePath(QStringLiteral("archive") + kArchiveSuffix);
-    if (const ZipArchive::Result zipped = ZipArchive::createZipFile(archive, work.path(), &error);
+    if (const ZipArchive::Result zipped =
+            ZipArchive::createZipFile(archive, work.path(), &error, ZipArchive::Compression::Fast);
         zipped != ZipArchive::Result::Ok) {
         logSQRFExportFailure(QStringLiteral("Zip not created: %1").arg(ZipArchive::describe(zipped)));
         return false;
@@ -224,7 +229,39 @@ bool SQRFExporter::exportRecordsPassword(const TSNRecordList& records, const QSt
     return true;
 }
 
-bool SQRFExporter::writeDataFile(const TSNRecordList& records, const QString& password, bool wholeDatabase)
+bool SQRFExporter::writeDataFileTo(const QString& path, const TSNRecordList& records, const RecordBatches& rows,
+    const QString& password, bool wholeDatabase)
+{
+    bool made = false;
+    const OSErr status = WriteWorkFileInPieces(path.toStdString(), [&](const ExportPieceWriter& write) {
+        m_fileData.clear();
+        m_fileData.reserve(kDataPieceBytes + kDataPieceBytes / 4);
+        m_pieceWriter = &write;
+        m_pieceStatus = kFileNoErr;
+        made = writeDataFile(records, rows, password, wholeDatabase);
+        handOverData(true);
+        m_pieceWriter = nullptr;
+        // A data file without its key or header is no data file: it goes with the work folder.
+        return made ? m_pieceStatus : kFileIOErr;
+    });
+    m_fileData.clear();
+    if (made && status != kFileNoErr)
+        logSQRFExportFailure(QStringLiteral("the data file could not be written (%1)").arg(statusName(status)));
+    return made && status == kFileNoErr;
+}
+
+void SQRFExporter::handOverData(bool last)
+{
+    if (m_pieceWriter == nullptr || m_fileData.isEmpty() || (!last && m_fileData.size() < kDataPieceBytes))
+        return;
+    if (m_pieceStatus == kFileNoErr)
+        m_pieceStatus =
+            (*m_pieceWriter)(std::string_view(m_fileData.constData(), static_cast<std::size_t>(m_fileData.size())));
+    m_fileData.resize(0);
+}
+
+bool SQRFExporter::writeDataFile(
+    const TSNRecordList& records, const RecordBatches& rows, const QString& password, bool wholeDatabase)
 {
     m_randomString = RandomString::randomAlphanumericStringWithLength(kRandomKeyLength);
     // A failed generator must not leave the rows under a key anyone could guess.
@@ -238,7 +275,10 @@ bool SQRFExporter::writeDataFile(const TSNRecordList& records, const QString& pa
     m_rowCipher.setPassword(m_randomString);
     writeCategoryRows(records, wholeDatabase);
     writeTypeRows(records, wholeDatabase);
-    writeRecordRows(records);
+    if (!rows([this](const TSNRecordList& batch) { writeRecordRows(batch); })) {
+        logSQRFExportFailure(QStringLiteral("the records could not be read"));
+        return false;
+    }
     return true;
 }
 
@@ -276,6 +316,7 @@ bool SQRFExporter::writeRow(void (*kind)(QByteArray&), const QJsonObject& row)
     SQRFEdition::writeComma(m_fileData);
     m_fileData.append(m_rowCipher.encryptUTF8(json).toBase64());
     SQRFEdition::writeNewLine(m_fileData);
+    handOverData(false);
     return true;
 }
 

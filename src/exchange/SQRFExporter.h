@@ -6,9 +6,12 @@
 // The rows and icons are enciphered under a fresh random key, which the header carries enciphered under the
 // password. Without a password, or when no random key could be drawn, nothing is written: either would leave the
 // rows readable to anyone. Everything is built in a fresh private folder (owner only) under the temporary folder,
-// removed after every export whatever its outcome; the destination is touched only by the last step, which copies
-// the archive beside it and renames it into place, so a failed export leaves a file already there as it was.
+// removed after every export whatever its outcome (the data file is written there a piece at a time); the destination
+// is touched only by the last step, which copies the archive beside it and renames it into place, so a failed export
+// leaves a file already there as it was.
 
+#include "exchange/ExportFile.h"
+#include "exchange/RecordBatches.h"
 #include "model/BlowfishWrapper.h"
 #include "model/TSNRecord.h"
 
@@ -20,8 +23,6 @@
 
 class QJsonObject;
 class TessarinDataBaseWrapper;
-
-using TSNRecordList = QList<std::shared_ptr<TSNRecord>>;
 
 class SQRFExporter {
 public:
@@ -36,14 +37,29 @@ public:
 
     // exportRecords:password:andPath:. Records without a usable UID get a new one on their object (not stored).
     bool exportRecordsPassword(const TSNRecordList& records, const QString& password, const QString& path);
-
-    // The data file of the last export (enciphered rows only; the random key never leaves the exporter).
-    const QByteArray& fileData() const { return m_fileData; }
+    // The same of every record of the facade's list, handed over by the source a batch at a time; each batch goes
+    // once its rows are written.
+    bool exportAllRecordBatchesPassword(const RecordBatches& batches, const QString& password, const QString& path);
 
 private:
+    // How much of the data file is gathered before it is handed to the file.
+    static constexpr qsizetype kDataPieceBytes = 1 << 20;
+
     TessarinDataBaseWrapper& facade() const;
-    // Header and rows into m_fileData; false when the random key or the header could not be made.
-    bool writeDataFile(const TSNRecordList& records, const QString& password, bool wholeDatabase);
+    // The export with `records` (what categories, types, attachments and icons a selection takes; unused for the
+    // whole database) and the records' rows from `rows`.
+    bool exportRows(const TSNRecordList& records, bool wholeDatabase, const RecordBatches& rows,
+        const QString& password, const QString& path);
+    // The data file at the path (a new file in the work folder), written a piece at a time; false (logged) when
+    // the random key or the header could not be made or a write failed.
+    bool writeDataFileTo(const QString& path, const TSNRecordList& records, const RecordBatches& rows,
+        const QString& password, bool wholeDatabase);
+    // Hands the gathered rows to the piece writer once they make a piece (`last`: whatever is left).
+    void handOverData(bool last);
+    // Header and rows into m_fileData; false when the random key or the header could not be made, or the records
+    // could not be read.
+    bool writeDataFile(
+        const TSNRecordList& records, const RecordBatches& rows, const QString& password, bool wholeDatabase);
     void writeHeader(const QString& password);
     void writeCategoryRows(const TSNRecordList& records, bool wholeDatabase);
     void writeTypeRows(const TSNRecordList& records, bool wholeDatabase);
@@ -55,7 +71,10 @@ private:
     void forgetKey();
 
     TessarinDataBaseWrapper* m_facade;
+    // The rows gathered for the next piece of the data file.
     QByteArray m_fileData;
+    const ExportPieceWriter* m_pieceWriter = nullptr;
+    OSErr m_pieceStatus = kFileNoErr;
     QString m_randomString;
     // Keyed with the random key while the rows are written.
     BlowfishWrapper m_rowCipher;

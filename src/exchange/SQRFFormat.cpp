@@ -10,6 +10,8 @@
 
 #include <openssl/crypto.h>
 
+#include <array>
+
 namespace SQRFFormat {
 
 QString headerText()
@@ -17,14 +19,35 @@ QString headerText()
     return QString::fromLatin1(kSQRFHeader) + QString::fromLatin1(kSQRFVersion);
 }
 
+namespace {
+
+// The key of a position: made once for positions 1 to 10, which every row asks for.
+QString sqrfPositionKey(char letter, int position)
+{
+    using Keys = std::array<QString, 11>;
+    const auto made = [](char first) {
+        Keys keys;
+        for (int each = 1; each < int(keys.size()); ++each)
+            keys[std::size_t(each)] = QLatin1Char(first) + QString::number(each);
+        return keys;
+    };
+    static const Keys labels = made('l');
+    static const Keys values = made('f');
+    if (position < 1 || position >= int(labels.size()))
+        return QLatin1Char(letter) + QString::number(position);
+    return (letter == 'l' ? labels : values)[std::size_t(position)];
+}
+
+} // namespace
+
 QString labelKey(int position)
 {
-    return QStringLiteral("l%1").arg(position);
+    return sqrfPositionKey('l', position);
 }
 
 QString valueKey(int position)
 {
-    return QStringLiteral("f%1").arg(position);
+    return sqrfPositionKey('f', position);
 }
 
 QString passwordCheck(const QString& password, const QString& randomKey)

@@ -77,21 +77,33 @@ TSNQRFExporter::TSNQRFExporter() = default;
 
 TSNQRFExporter::~TSNQRFExporter()
 {
+    wipeText();
+}
+
+void TSNQRFExporter::wipeText()
+{
     // A plain export's text holds every value in clear.
     m_fileData.fill('\0');
+    m_fileData.clear();
+}
+
+bool TSNQRFExporter::exportRecordBatchesToPath(bool anyAttachment, const RecordBatches& batches, const QString& path,
+    const QString& password, Destination destination)
+{
+    TSNQRFExporter exporter;
+    return exporter.exportBatchesWithPassword(anyAttachment, batches, password, path, destination);
 }
 
 bool TSNQRFExporter::exportRecordsWithPassword(
     const TSNRecordList& records, const QString& password, const QString& filePath, Destination destination)
 {
-    const BlowfishWrapper cipher(password);
-    m_fileData.fill('\0');
-    m_fileData.clear();
-    const int kind = checkForAttachmentInRecords(records);
-    m_isVersion4 = kind == kKindWithAttachments;
-    writeHeaderofType(kind, cipher);
-    writeRecords(records, cipher);
+    const bool anyAttachment = checkForAttachmentInRecords(records) == kKindWithAttachments;
+    return exportBatchesWithPassword(anyAttachment, batchesOf(records), password, filePath, destination);
+}
 
+bool TSNQRFExporter::exportBatchesWithPassword(bool anyAttachment, const RecordBatches& batches,
+    const QString& password, const QString& filePath, Destination destination)
+{
     const QString path = QDir::cleanPath(QFileInfo(Paths::expand(filePath)).absoluteFilePath());
     const QString name = workNameFor(path);
     if (name.isEmpty()) {
@@ -116,9 +128,35 @@ bool TSNQRFExporter::exportRecordsWithPassword(
         return false;
     }
     const QString qrfFile = work.filePath(name + QStringLiteral(".qrf"));
-    if (const OSErr status = WriteExportFile(qrfFile.toStdString(),
-            std::string_view(m_fileData.constData(), static_cast<std::size_t>(m_fileData.size())));
-        status != kFileNoErr) {
+    const BlowfishWrapper cipher(password);
+    const int kind = anyAttachment ? kKindWithAttachments : kKindWithoutAttachments;
+    m_isVersion4 = anyAttachment;
+    // The text goes to the work file a piece at a time, never whole in memory; of the records only those with an
+    // attachment are kept past their batch, for their files.
+    TSNRecordList withAttachments;
+    bool read = true;
+    const OSErr status = WriteWorkFileInPieces(qrfFile.toStdString(), [&](const ExportPieceWriter& write) {
+        wipeText();
+        m_fileData.reserve(kTextPieceBytes + kTextPieceBytes / 4);
+        writeHeaderofType(kind, cipher);
+        m_lastTypeUID.reset();
+        OSErr written = kFileNoErr;
+        read = batches([&](const TSNRecordList& batch) {
+            if (written != kFileNoErr)
+                return;
+            written = writeRecordsInPieces(batch, cipher, &write);
+            for (const std::shared_ptr<TSNRecord>& record : batch)
+                if (m_isVersion4 && record->hasAttachment())
+                    withAttachments.append(record);
+        });
+        return read ? written : kFileIOErr;
+    });
+    wipeText();
+    if (!read) {
+        logQRFExportFailure(QStringLiteral("the records could not be read"));
+        return false;
+    }
+    if (status != kFileNoErr) {
         logQRFExportFailure(QStringLiteral("the qRF file could not be written (%1)").arg(exportStatusName(status)));
         return false;
     }
@@ -128,11 +166,12 @@ bool TSNQRFExporter::exportRecordsWithPassword(
             logQRFExportFailure(QStringLiteral("the attachment folder could not be made"));
             return false;
         }
-        copyAttachments(records, filesFolder);
+        copyAttachments(withAttachments, filesFolder);
     }
 
     const QString archive = privateFolder.filePath(name + QStringLiteral(".zip"));
-    if (const ZipArchive::Result zipped = ZipArchive::createZipFile(archive, work.path());
+    if (const ZipArchive::Result zipped =
+            ZipArchive::createZipFile(archive, work.path(), nullptr, ZipArchive::Compression::Fast);
         zipped != ZipArchive::Result::Ok) {
         logQRFExportFailure(QStringLiteral("the archive could not be made: %1").arg(ZipArchive::describe(zipped)));
         return false;
@@ -183,13 +222,32 @@ void TSNQRFExporter::writeHeaderofType(int kind, const BlowfishWrapper& cipher)
 
 void TSNQRFExporter::writeRecords(const TSNRecordList& records, const BlowfishWrapper& cipher)
 {
-    const TSNType* current = nullptr;
+    m_lastTypeUID.reset();
+    (void)writeRecordsInPieces(records, cipher, nullptr);
+}
+
+OSErr TSNQRFExporter::writeRecordsInPieces(
+    const TSNRecordList& records, const BlowfishWrapper& cipher, const ExportPieceWriter* write)
+{
+    // Hands what the text holds to the writer and wipes it, keeping its room for the next piece.
+    const auto handOver = [this, write]() -> OSErr {
+        const OSErr status =
+            (*write)(std::string_view(m_fileData.constData(), static_cast<std::size_t>(m_fileData.size())));
+        m_fileData.fill('\0');
+        m_fileData.resize(0);
+        return status;
+    };
     for (const std::shared_ptr<TSNRecord>& record : records) {
         const TSNType& type = ExportAddition::exportedTypeOf(*record);
-        if (!current || type.mTypeUID() != current->mTypeUID()) {
-            current = &type;
+        if (!m_lastTypeUID || type.mTypeUID() != *m_lastTypeUID) {
+            m_lastTypeUID = type.mTypeUID();
             ExportAddition::appendTypeLine(m_fileData, type, cipher);
         }
         ExportAddition::appendRecordLine(m_fileData, *record, cipher, m_isVersion4);
+        if (write && m_fileData.size() >= kTextPieceBytes) {
+            if (const OSErr status = handOver(); status != kFileNoErr)
+                return status;
+        }
     }
+    return write && !m_fileData.isEmpty() ? handOver() : kFileNoErr;
 }

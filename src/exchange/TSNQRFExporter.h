@@ -5,10 +5,13 @@
 // into a zip archive at the chosen place.
 //
 // Everything is built in a fresh private folder (owner only) under the temporary folder, removed after every
-// export whatever its outcome: with an empty password the work files hold plain values and pass keys. The
+// export whatever its outcome: with an empty password the work files hold plain values and pass keys. The text is
+// written there a piece at a time, each piece wiped once it is written. The
 // destination is touched only by the last step, which copies the archive to a temporary file beside it and renames
 // it into place, so a failed export leaves whatever stood there as it was.
 
+#include "exchange/ExportFile.h"
+#include "exchange/RecordBatches.h"
 #include "model/BlowfishWrapper.h"
 #include "model/TSNRecord.h"
 
@@ -16,9 +19,9 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <memory>
-
-using TSNRecordList = QList<std::shared_ptr<TSNRecord>>;
+#include <optional>
 
 class TSNQRFExporter {
 public:
@@ -40,6 +43,11 @@ public:
     static bool exportRecordsToPath(const TSNRecordList& records, const QString& path, const QString& password,
         Destination destination = Destination::Path);
 
+    // The same export with the records from the source, whose batches go once written; `anyAttachment` says
+    // whether a record of them has an attachment (the text's version depends on it).
+    static bool exportRecordBatchesToPath(bool anyAttachment, const RecordBatches& batches, const QString& path,
+        const QString& password, Destination destination = Destination::Path);
+
     TSNQRFExporter();
     ~TSNQRFExporter();
     TSNQRFExporter(const TSNQRFExporter&) = delete;
@@ -59,10 +67,23 @@ public:
 
     bool isVersion4() const { return m_isVersion4; }
     void setIsVersion4(bool value) { m_isVersion4 = value; }
-    // The qRF text built so far.
+    // The qRF text built so far (by the two calls above; an export hands its text on piece by piece).
     const QByteArray& fileData() const { return m_fileData; }
 
 private:
+    // How much text an export gathers before handing it to the file.
+    static constexpr qsizetype kTextPieceBytes = 1 << 20;
+
+    // writeRecords, handing the text to `write` (when given) whenever it holds a piece; the writer's first failure
+    // ends it with its code.
+    OSErr writeRecordsInPieces(
+        const TSNRecordList& records, const BlowfishWrapper& cipher, const ExportPieceWriter* write);
+    bool exportBatchesWithPassword(bool anyAttachment, const RecordBatches& batches, const QString& password,
+        const QString& filePath, Destination destination);
+    void wipeText();
+
     QByteArray m_fileData;
+    // The type of the last type line written.
+    std::optional<QString> m_lastTypeUID;
     bool m_isVersion4 = false;
 };

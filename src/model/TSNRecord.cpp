@@ -121,7 +121,7 @@ std::shared_ptr<TSNRecord> TSNRecord::recordFromValues(const ValueLookup& valueO
     record->m_values[9] = isoDateFromLongDate(record->m_values[9]);
     if (const auto attachmentValue = valueOf(QStringLiteral("Attachment"))) {
         const QVariantMap attachment = attachmentValue->toMap();
-        record->m_attachmentName = textOrNull(attachment, QStringLiteral("AttacmentName"));
+        record->m_attachmentName = attachmentNameIn(attachment);
         record->m_attachmentPassKey = textOrNull(attachment, QStringLiteral("Passkey"));
     }
     record->m_notes = textOrNull(valueOf(QStringLiteral("NoteColumn")));
@@ -142,6 +142,17 @@ std::shared_ptr<TSNRecord> TSNRecord::recordFromValues(const ValueLookup& valueO
         record->m_flags = numberOrNone(flags);
     record->m_favorite = (record->m_flags && (*record->m_flags & kFavouriteFlag)) ? 1 : 0;
     return record;
+}
+
+QString TSNRecord::attachmentNameIn(const QVariantMap& attachment)
+{
+    return textOrNull(attachment, QStringLiteral("AttacmentName"));
+}
+
+bool TSNRecord::valuesHaveAttachment(const ValueLookup& valueOf)
+{
+    const auto attachmentValue = valueOf(QStringLiteral("Attachment"));
+    return attachmentValue && isAttachmentName(attachmentNameIn(attachmentValue->toMap()));
 }
 
 std::shared_ptr<TSNRecord> TSNRecord::duplicateRecord(const TSNRecord& record)

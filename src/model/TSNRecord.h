@@ -33,6 +33,8 @@ public:
     using ValueLookup = std::function<std::optional<QVariant>(const QString& key)>;
     // The same from a record's values read one key at a time, with no dictionary made.
     static std::shared_ptr<TSNRecord> recordFromValues(const ValueLookup& valueOf);
+    // Whether the record these values make has an attachment, without making it.
+    static bool valuesHaveAttachment(const ValueLookup& valueOf);
     // A new record with the record's values (" Copy" after value 1), notes, attachment, own labels, flags, counter
     // and favourite.
     static std::shared_ptr<TSNRecord> duplicateRecord(const TSNRecord& record);
@@ -45,7 +47,7 @@ public:
     // The same, but YES copies into the record's own type when it has one already.
     void setIsCustomisedFromMAC(bool customised);
     void releaseCustomtype() { m_customType.reset(); }
-    bool hasAttachment() const { return m_attachmentName != QStringLiteral(""); }
+    bool hasAttachment() const { return isAttachmentName(m_attachmentName); }
     // Forgets the attachment, deletes its file (none without a record id) and sets "attachment removed" (0x08).
     // The caller stores the record.
     void deleteAttachmentAndSave();
@@ -92,6 +94,9 @@ public:
     void setMIsLocalOnly(bool localOnly) { m_isLocalOnly = localOnly; }
 
 private:
+    static bool isAttachmentName(const QString& name) { return name != QStringLiteral(""); }
+    // The name an attachment dictionary gives the record's attachment.
+    static QString attachmentNameIn(const QVariantMap& attachment);
     // Copies the current type's name, icon, mask, labels and time stamp into the type (null copies without one).
     void copyTypeInto(TSNType& custom) const;
 

@@ -64,10 +64,15 @@ struct Limits {
 // The name of the placeholder entry an empty folder is stored as.
 inline constexpr char kEmptyFolderPlaceholder[] = ".DS_Store";
 
+// How hard zipping works: zlib's default level, or its fastest, which gives an archive of enciphered text (few
+// repeats to find) a few percent larger in well under half the time.
+enum class Compression { Default, Fast };
+
 // Zips the contents of `folder` (not the folder itself: its entries are the archive's top level) into
 // `archivePath`, replacing a file there (missing parent folders are made). When error is given it receives the reason
 // of a failure.
-Result createZipFile(const QString& archivePath, const QString& folder, QString* error = nullptr);
+Result createZipFile(const QString& archivePath, const QString& folder, QString* error = nullptr,
+    Compression compression = Compression::Default);
 
 // Unpacks the archive into `folder`, which the call makes (missing parent folders too); it must not exist. On any
 // failure the folder is removed again.

@@ -37,8 +37,9 @@ constexpr std::size_t kWriteChunk = 64 * 1024;
 
 class ArchiveWriter {
 public:
-    ArchiveWriter(zipFile zip, QString* error)
+    ArchiveWriter(zipFile zip, int level, QString* error)
         : m_zip(zip)
+        , m_level(level)
         , m_error(error)
     {
     }
@@ -131,8 +132,8 @@ private:
         fileInfo.external_fa = static_cast<uLong>(S_IFREG | 0644) << 16;
         const int zip64 = size >= 0xffffffffu ? 1 : 0;
         if (zipOpenNewFileInZip4_64(m_zip, entryName.c_str(), &fileInfo, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
-                Z_DEFAULT_COMPRESSION, 0, -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, nullptr, 0, kVersionMadeBy,
-                kUtf8NamesFlag, zip64)
+                m_level, 0, -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, nullptr, 0, kVersionMadeBy, kUtf8NamesFlag,
+                zip64)
             != ZIP_OK)
             return fail(Result::WriteFailed, m_error, QStringLiteral("cannot add an entry to the archive"));
         return Result::Ok;
@@ -174,15 +175,16 @@ private:
     }
 
     zipFile m_zip;
+    int m_level;
     QString* m_error;
 };
 
-Result writeArchive(const QString& temporaryPath, int rootFd, QString* error)
+Result writeArchive(const QString& temporaryPath, int rootFd, int level, QString* error)
 {
     zipFile zip = zipOpen64(QFile::encodeName(temporaryPath).constData(), APPEND_STATUS_CREATE);
     if (!zip)
         return fail(Result::WriteFailed, error, QStringLiteral("cannot create the archive"));
-    ArchiveWriter writer(zip, error);
+    ArchiveWriter writer(zip, level, error);
     int stored = 0;
     Result result = writer.storeFolder(rootFd, std::string(), &stored);
     if (result == Result::Ok && stored == 0) {
@@ -205,7 +207,7 @@ bool syncFile(const QString& path)
 
 namespace ZipArchive {
 
-Result createZipFile(const QString& archivePath, const QString& folder, QString* error)
+Result createZipFile(const QString& archivePath, const QString& folder, QString* error, Compression compression)
 {
     if (archivePath.isEmpty() || folder.isEmpty())
         return fail(Result::DestinationRefused, error, QStringLiteral("no archive or folder given"));
@@ -228,7 +230,8 @@ Result createZipFile(const QString& archivePath, const QString& folder, QString*
     temporary.close();
     const QString temporaryPath = temporary.fileName();
 
-    Result result = writeArchive(temporaryPath, root.get(), error);
+    const int level = compression == Compression::Fast ? Z_BEST_SPEED : Z_DEFAULT_COMPRESSION;
+    Result result = writeArchive(temporaryPath, root.get(), level, error);
     if (result == Result::Ok && !syncFile(temporaryPath))
         result = fail(Result::WriteFailed, error, QStringLiteral("cannot flush the archive to disk"));
     if (result == Result::Ok && ZipArchivePrivate::faultInjectedFor(archivePath))

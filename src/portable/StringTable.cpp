@@ -1,6 +1,10 @@
 #include "portable/StringTable.h"
 
+#include <openssl/crypto.h>
+
+#include <algorithm>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -89,6 +93,66 @@ bool STReplaceString(MemHandle block, std::uint16_t offset, std::uint16_t index,
     HUnlock(block);
     if (newLength < oldLength)
         MemHandleResize(block, newSize); // shrinking in place cannot fail for a live block
+    return true;
+}
+
+bool STReplaceStrings(MemHandle block, std::uint16_t offset, const STReplacement* replacements, std::size_t count)
+{
+    const char* base = static_cast<const char*>(MemHandleLock(block));
+    if (!base)
+        return false;
+    // The new table from the offset on, built beside the old one; it holds the texts, so it is wiped after use.
+    std::string rebuilt;
+    const auto finish = [block, &rebuilt](bool done) {
+        OPENSSL_cleanse(rebuilt.data(), rebuilt.size());
+        HUnlock(block);
+        return done;
+    };
+    const std::size_t size = GetHandleSize(block);
+    rebuilt.reserve(size - std::min<std::size_t>(size, offset) + 256);
+    std::size_t pos = offset;
+    std::uint32_t next = 0; // the index of the string at pos
+    for (std::size_t k = 0; k < count; ++k) {
+        const STReplacement& replacement = replacements[k];
+        if (replacement.index < next)
+            return finish(false);
+        const std::size_t from = pos;
+        for (; next < replacement.index; ++next) {
+            pos = skipString(base, pos, size);
+            if (!pos)
+                return finish(false);
+        }
+        const std::size_t oldEnd = skipString(base, pos, size);
+        if (!oldEnd)
+            return finish(false);
+        rebuilt.append(base + from, pos - from);
+        if (replacement.string)
+            rebuilt.append(replacement.string);
+        rebuilt.push_back('\0');
+        pos = oldEnd;
+        ++next;
+    }
+    if (pos < size)
+        rebuilt.append(base + pos, size - pos);
+    if (rebuilt.size() > kMaxStringTableSize && offset + rebuilt.size() > size)
+        return finish(false);
+    const std::size_t newSize = offset + rebuilt.size();
+    HUnlock(block);
+    // Grown (when it grows) before the copy, shrunk after it.
+    if (newSize > size && MemHandleResize(block, newSize) != kMemNoErr) {
+        OPENSSL_cleanse(rebuilt.data(), rebuilt.size());
+        return false;
+    }
+    char* target = static_cast<char*>(MemHandleLock(block));
+    if (!target) {
+        OPENSSL_cleanse(rebuilt.data(), rebuilt.size());
+        return false;
+    }
+    std::memcpy(target + offset, rebuilt.data(), rebuilt.size());
+    HUnlock(block);
+    if (newSize < size)
+        MemHandleResize(block, newSize); // shrinking in place cannot fail for a live block
+    OPENSSL_cleanse(rebuilt.data(), rebuilt.size());
     return true;
 }
 

@@ -34,6 +34,17 @@ void STAppendString(char** cursor, std::uint16_t* runningSize, const char* strin
 // On success the block is left unlocked, whatever its state on entry.
 bool STReplaceString(MemHandle block, std::uint16_t offset, std::uint16_t index, const char* newString);
 
+// One replacement of STReplaceStrings: string number `index` becomes `string` (null for an empty one).
+struct STReplacement {
+    std::uint16_t index;
+    const char* string;
+};
+
+// The `count` replacements, in ascending order of distinct indexes, made as STReplaceString would make them one
+// after the other, but with the block resized once. Returns false, leaving the table unchanged, on the same
+// failures (the size limit checked on the finished table) and when the indexes are not ascending.
+bool STReplaceStrings(MemHandle block, std::uint16_t offset, const STReplacement* replacements, std::size_t count);
+
 // The number of strings that start within the first `size` bytes, or 0xFFFF when the last of them runs past `size`.
 std::uint16_t STNumStrings(const char* table, std::uint16_t size);
 

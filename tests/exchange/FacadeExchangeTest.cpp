@@ -698,6 +698,52 @@ TEST_F(FacadeExchangeTest, ExportsFromTheRecordListWriteTheBytesOfTheDictionaryE
     }
 }
 
+// The exports read the record list a batch of records at a time: more records than one batch, each stored record
+// repeated so that runs of one type cross the batches' edges, still give the bytes of the export of the same records
+// handed over as dictionaries (a type line only where the type changes).
+TEST_F(FacadeExchangeTest, ExportsOfMoreRecordsThanOneBatchWriteTheBytesOfTheDictionaryExport)
+{
+    const QString csv = homePath(QStringLiteral("records.csv"));
+    ASSERT_EQ(exchange().exportAsCSVFile(nullptr, true, csv), FacadeExchange::kSuccess);
+    const QList<QByteArray> lines = readAll(csv).split('\r');
+    ASSERT_GE(lines.size(), 3);
+    QByteArray repeated = lines.first() + '\r';
+    for (qsizetype line = 1; line < lines.size(); ++line) {
+        if (!lines.at(line).isEmpty())
+            repeated += (lines.at(line) + '\r').repeated(200);
+    }
+    ASSERT_TRUE(writeAll(csv, repeated));
+    ASSERT_EQ(exchange().importCSVFile(csv, nullptr), FacadeExchange::kSuccess);
+    ASSERT_GT(facade().numberOfRecords(), 1100);
+    const QVariantList items = facade().mItems();
+    for (const int kind : {FacadeExchange::kQRFArchive, FacadeExchange::kSQRFArchive}) {
+        SCOPED_TRACE(kind);
+        const auto exported = [&](const QString& name, const std::function<int(const QString&)>& exportTo) {
+            const QDir folder(homePath(name + QString::number(kind)));
+            EXPECT_TRUE(folder.mkpath(QStringLiteral(".")));
+            const QString path = folder.filePath(QStringLiteral("export.zip"));
+            EXPECT_EQ(exportTo(path), FacadeExchange::kSuccess) << name.toStdString();
+            const QString archive =
+                kind == FacadeExchange::kSQRFArchive ? folder.filePath(QStringLiteral("export.sqrf.zip")) : path;
+            return unpackedFiles(archive, homePath(QStringLiteral("unpacked/") + name + QString::number(kind)));
+        };
+        const auto all = exported(QStringLiteral("all"), [&](const QString& path) {
+            return exchange().exportAsQRFFile(nullptr, true, path, QStringLiteral("pw"), kind);
+        });
+        const auto given = exported(QStringLiteral("given"), [&](const QString& path) {
+            return exchange().exportAsQRFFileForSeletcedRecords(items, false, path, QStringLiteral("pw"), kind);
+        });
+        ASSERT_FALSE(all.empty());
+        if (kind != FacadeExchange::kSQRFArchive) {
+            EXPECT_TRUE(all == given);
+            continue;
+        }
+        // Rows enciphered under a fresh random key each time: the same files of the same sizes.
+        EXPECT_TRUE(std::equal(all.begin(), all.end(), given.begin(), given.end(),
+            [](const auto& a, const auto& b) { return a.first == b.first && a.second.size() == b.second.size(); }));
+    }
+}
+
 TEST_F(FacadeExchangeTest, ExportLeavesAFolderItDidNotMakeAndFailuresAnswerFailure)
 {
     const QString folder = homePath(QStringLiteral("taken"));

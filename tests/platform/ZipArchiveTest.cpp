@@ -130,6 +130,22 @@ TEST_F(ZipArchiveTest, RoundTripGivesBackEveryFileAndFolderByteForByte)
     EXPECT_EQ(modeOf(path("unpacked/here")), 0700u);
 }
 
+TEST_F(ZipArchiveTest, TheFastestCompressionGivesBackTheSameFiles)
+{
+    makeSource();
+    QString error;
+    ASSERT_EQ(
+        ZipArchive::createZipFile(path("fast.zip"), path("source"), &error, ZipArchive::Compression::Fast), Result::Ok)
+        << qPrintable(error);
+    ASSERT_EQ(ZipArchive::unzipIntoNewFolder(path("fast.zip"), path("unpacked"), {}, &error), Result::Ok)
+        << qPrintable(error);
+    QMap<QString, QByteArray> expected = treeOf(path("source"));
+    expected.remove("link-to-secret");
+    expected.remove("link-to-folder");
+    expected["Icons/.DS_Store"] = QByteArray();
+    EXPECT_EQ(treeOf(path("unpacked")), expected);
+}
+
 TEST_F(ZipArchiveTest, AnEmptyFolderBecomesOnePlaceholderEntry)
 {
     ASSERT_TRUE(QDir().mkpath(path("empty")));

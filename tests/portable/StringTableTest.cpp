@@ -131,6 +131,56 @@ TEST(StringTable, ReplaceRefusesWhatItCannotDoAndChangesNothing)
     EXPECT_EQ(block.table(), before);
 }
 
+// Replacing several strings at once gives the table that replacing them one after the other gives.
+TEST(StringTable, ReplaceStringsGivesTheTableOfOneReplacementAfterAnother)
+{
+    struct Case {
+        const char* name;
+        std::vector<STReplacement> replacements;
+    };
+    const Strings start = {"alpha", "", "gamma", "delta", ""};
+    const Case cases[] = {
+        {"none", {}},
+        {"every string, growing and shrinking", {{0, "a"}, {1, "beta"}, {2, ""}, {3, "delta force"}, {4, nullptr}}},
+        {"the first and the last", {{0, "ALPHA and more"}, {4, "epsilon"}}},
+        {"strings between left alone", {{1, "b"}, {3, "d"}}},
+    };
+    for (std::uint16_t header : std::initializer_list<std::uint16_t>{0, 62}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + " behind a header of " + std::to_string(header));
+            TableBlock oneByOne(header, start);
+            for (const STReplacement& replacement : c.replacements)
+                ASSERT_TRUE(STReplaceString(oneByOne.handle(), header, replacement.index, replacement.string));
+            TableBlock atOnce(header, start);
+            EXPECT_TRUE(STReplaceStrings(atOnce.handle(), header, c.replacements.data(), c.replacements.size()));
+            EXPECT_EQ(atOnce.table(), oneByOne.table());
+        }
+    }
+}
+
+TEST(StringTable, ReplaceStringsRefusesWhatItCannotDoAndChangesNothing)
+{
+    TableBlock block(0, {std::string(65530, 'a'), "xy"});
+    const std::string before = block.table();
+    const std::vector<std::vector<STReplacement>> refused = {
+        {{1, "b"}, {0, "a"}}, // not ascending
+        {{1, "b"}, {1, "c"}}, // the same string twice
+        {{2, "three"}}, // no string 2 in the block
+        {{1, "wxyz"}}, // a table past 65,535 bytes
+    };
+    for (const std::vector<STReplacement>& replacements : refused)
+        EXPECT_FALSE(STReplaceStrings(block.handle(), 0, replacements.data(), replacements.size()));
+    MemSetAllocationFailure(true);
+    const STReplacement longer{1, "a much longer string"};
+    EXPECT_FALSE(STReplaceStrings(block.handle(), 0, &longer, 1));
+    MemSetAllocationFailure(false);
+    EXPECT_EQ(block.table(), before);
+    // Shrinking one string while growing another stays within the limit.
+    const std::string shorter(65520, 'a');
+    const std::vector<STReplacement> balanced = {{0, shorter.c_str()}, {1, "a longer text"}};
+    EXPECT_TRUE(STReplaceStrings(block.handle(), 0, balanced.data(), balanced.size()));
+}
+
 TEST(StringTable, Walkers)
 {
     std::string bytes = joined({"ab", "", "cde", ""});

@@ -35,6 +35,7 @@
 #include <QTextEdit>
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace {
 
@@ -350,15 +351,15 @@ const QStringList& dedupeComparedKeys()
 }
 
 // A hash equal for any two records itemsAreEqual() calls the same: the compared texts without their outer blanks,
-// and which compared keys are present. Values of other types count only by their presence.
-std::size_t dedupeRecordHash(const QVariantMap& record)
+// and which compared keys are present. Values of other types count only by their presence. Read from the record
+// list's stored values, so no dictionary is made for a record whose hash no other record shares.
+std::size_t dedupeRecordHash(const TessarinDataBaseWrapper::RecordValues& valueOf)
 {
-    std::size_t hash = record.contains(kRecordCustomFields) ? 1 : 0;
+    std::size_t hash = valueOf(kRecordCustomFields) ? 1 : 0;
     for (const QString& key : dedupeComparedKeys()) {
-        const auto found = record.constFind(key);
-        const bool present = found != record.constEnd();
-        hash = hash * 31 + (present ? 1 : 0);
-        if (present && found->typeId() == QMetaType::QString)
+        const std::optional<QVariant> found = valueOf(key);
+        hash = hash * 31 + (found ? 1 : 0);
+        if (found && found->typeId() == QMetaType::QString)
             hash = qHashMulti(hash, trimmedBlanks(found->toString()));
     }
     return hash;
@@ -387,21 +388,37 @@ TKIndexSet TKController::deDupeIndexes()
     TKIndexSet listed;
     if (wrapper.itemsOfCategorySearchString(QString(), QString(), &listed) != FacadeResult::Success)
         return duplicates;
-    const QVariantList records = wrapper.mItems();
+    std::vector<std::size_t> hashes;
+    hashes.reserve(std::size_t(listed.count()));
+    if (wrapper.visitRecordValues(&listed,
+            [&hashes](
+                const TessarinDataBaseWrapper::RecordValues& valueOf) { hashes.push_back(dedupeRecordHash(valueOf)); })
+        != FacadeResult::Success)
+        return duplicates;
+    // Dictionaries only of records whose hash another shares; a node map keeps each one where it was made.
+    std::unordered_map<std::uint32_t, QVariantMap> dictionaries;
+    const auto dictionaryAt = [&wrapper, &dictionaries](std::uint32_t item) -> const QVariantMap& {
+        auto [made, added] = dictionaries.try_emplace(item);
+        if (added)
+            (void)wrapper.propertiesofItem(item, &made->second);
+        return made->second;
+    };
     // Of every group of equal records the first in list order stays; each later one is marked once. Records are
     // compared only with the kept ones of equal hash, so the search stays linear in the number of records.
-    QHash<std::size_t, QList<QVariantMap>> keptByHash;
-    for (const std::uint32_t item : listed.indeces()) {
-        const QVariantMap record = records.value(int(item)).toMap();
-        QList<QVariantMap>& kept = keptByHash[dedupeRecordHash(record)];
-        const bool seen = std::any_of(
-            kept.cbegin(), kept.cend(), [&record](const QVariantMap& each) { return itemsAreEqual(record, each); });
+    QHash<std::size_t, QList<std::uint32_t>> keptByHash;
+    const QList<std::uint32_t>& items = listed.indeces();
+    for (qsizetype position = 0; position < items.size(); ++position) {
+        const std::uint32_t item = items.at(position);
+        QList<std::uint32_t>& kept = keptByHash[hashes[std::size_t(position)]];
+        const bool seen = std::any_of(kept.cbegin(), kept.cend(), [&dictionaryAt, item](std::uint32_t each) {
+            return itemsAreEqual(dictionaryAt(item), dictionaryAt(each));
+        });
         if (!seen) {
-            kept.append(record);
+            kept.append(item);
             continue;
         }
         duplicates.addIndex(item);
-        m_dedupeItemsNames.append(record.value(fieldKey(0)).toString());
+        m_dedupeItemsNames.append(dictionaryAt(item).value(fieldKey(0)).toString());
     }
     std::sort(m_dedupeItemsNames.begin(), m_dedupeItemsNames.end());
     return duplicates.ascendingIndeces();
@@ -441,9 +458,11 @@ void TKController::deDupe(bool fromMenu)
     }
     // The list may change while the sheet is up (a synchronisation): the duplicates are kept by id, not position.
     QList<std::uint32_t> recordIDs;
-    const QVariantList records = facade().mItems();
-    for (int i = 0; i < duplicates.count(); ++i)
-        recordIDs.append(records.value(int(duplicates.indexAtIndex(i))).toMap().value(kRecordUniqueID).toUInt());
+    for (int i = 0; i < duplicates.count(); ++i) {
+        QVariantMap record;
+        (void)facade().propertiesofItem(duplicates.indexAtIndex(i), &record);
+        recordIDs.append(record.value(kRecordUniqueID).toUInt());
+    }
     DedupeSheet& sheet = dedupeSheet();
     sheet.setDuplicates(duplicates.count(), m_dedupeItemsNames);
     if (ModalSession::run(sheet) == ModalSession::kModalResponseStop) {
