@@ -488,6 +488,9 @@ public:
     QVariantList readAllNonSyncCategoriesFromDB();
     QVariantList readAllNonSyncTypesFromDB();
     QVariantList readAllNonSyncRecordsFromDB();
+    // The same records handed to `visit` one at a time, under the facade's lock, so that a caller turning each into
+    // something else never holds all of them at once. `visit` must not wait for a thread that may call the facade.
+    void visitNonSyncRecords(const std::function<void(const QVariantMap& record)>& visit);
     // The service's acknowledgement of one item: its cloud-sync flag is cleared (deleted items too; records of the
     // normal kind only). Success, or BadInput when no such item is stored. An item that no upload read since its
     // last change, or stored again since the last upload read it, keeps its flag (Success all the same): that
