@@ -66,15 +66,9 @@ class DownloadLabelRows {
 public:
     QVariantMap labels(const QJsonArray& fields, const BlowfishWrapper& key)
     {
-        QString cells;
-        // Each cell with its length first, so that no two different rows make the same text.
-        for (const QJsonValue& cell : fields) {
-            const QString text = cell.toString();
-            cells += QString::number(text.size()) + QLatin1Char(':') + text;
-        }
-        auto found = m_converted.constFind(cells);
+        auto found = m_converted.constFind(fields);
         if (found == m_converted.cend())
-            found = m_converted.insert(cells, convert(fields, key));
+            found = m_converted.insert(fields, convert(fields, key));
         return *found;
     }
 
@@ -85,7 +79,7 @@ public:
     }
 
 private:
-    QHash<QString, QVariantMap> m_converted;
+    QHash<QJsonArray, QVariantMap> m_converted;
 };
 
 // createRecordFromArray, with the custom-field rows of one download converted once each when `labelRows` is given.
