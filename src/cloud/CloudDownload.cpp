@@ -5,7 +5,10 @@
 #include "facade/TessarinDataBaseWrapper.h"
 #include "model/BlowfishWrapper.h"
 
+#include <QHash>
+
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -57,83 +60,31 @@ QVariantMap downloadFieldEntries(
     return into;
 }
 
-QJsonArray downloadSectionRows(const QJsonObject& answer, const char* section, const char* member)
-{
-    return answer.value(QLatin1String(section)).toObject().value(QLatin1String(member)).toArray();
-}
-
-void downloadCount(CloudDownload::Applied& applied, FacadeResult result)
-{
-    if (result == FacadeResult::Success)
-        ++applied.applied;
-    else
-        ++applied.refused;
-}
-
-// Types and categories alike: each row converted, then removed when deleted, else added (or replacing its UID's).
-template <typename Convert, typename Remove, typename Add>
-void downloadApplyItems(
-    const QJsonArray& rows, Convert convert, Remove remove, Add add, CloudDownload::Applied& applied)
-{
-    for (const QJsonValue& value : rows) {
-        const std::optional<QVariantMap> item = convert(value.toArray());
-        if (!item) {
-            ++applied.refused;
-            continue;
-        }
-        downloadCount(applied, item->value(kItemCloudIsDeleted).toInt() != 0 ? remove(*item) : add(*item));
+// The labels of custom-field rows already converted in one download, by the row's cells: records of one type
+// usually carry the same row, which is then deciphered once and its dictionary shared.
+class DownloadLabelRows {
+public:
+    QVariantMap labels(const QJsonArray& fields, const BlowfishWrapper& key)
+    {
+        auto found = m_converted.constFind(fields);
+        if (found == m_converted.cend())
+            found = m_converted.insert(fields, convert(fields, key));
+        return *found;
     }
-}
 
-void downloadApplyRecords(TessarinDataBaseWrapper& facade, const QJsonArray& rows, const QJsonArray& fieldRows,
-    const BlowfishWrapper& key, CloudDownload::Applied& applied)
-{
-    for (qsizetype i = 0; i < rows.size(); ++i) {
-        // A value that is no array reads as the empty row, which is skipped.
-        const QJsonArray row = rows.at(i).toArray();
-        // Without its custom-field row a record has no labels of its own.
-        const QJsonArray fields = i < fieldRows.size() ? fieldRows.at(i).toArray() : QJsonArray();
-        const std::optional<QVariantMap> record =
-            CloudDownload::createRecordFromArray(row, fields, facade.searchForTypesWithUid(downloadPlain(row, 3)), key);
-        if (!record) {
-            ++applied.refused;
-            continue;
-        }
-        if (record->value(kItemCloudIsDeleted).toInt() != 0)
-            downloadCount(applied, facade.removeRecordWithDictionary(*record));
-        else if (facade.doesRecordExist(*record))
-            downloadCount(applied, facade.replaceRecordWithDictionary(*record));
-        else
-            downloadCount(applied, facade.addRecordWithDictionary(*record));
+    static QVariantMap convert(const QJsonArray& fields, const BlowfishWrapper& key)
+    {
+        return downloadFieldEntries(fields, kDownloadFieldsFirstLabel,
+            downloadNumber(downloadPlain(fields, 1)).value_or(0), key, QVariantMap());
     }
-}
 
-} // namespace
+private:
+    QHash<QJsonArray, QVariantMap> m_converted;
+};
 
-std::optional<QVariantMap> CloudDownload::createTypeFromArray(const QJsonArray& row, const BlowfishWrapper& key)
-{
-    if (row.size() < kDownloadTypeValues)
-        return std::nullopt;
-    const QString maskText = downloadPlain(row, 3);
-    QVariantMap type{{kItemUID, downloadPlain(row, 0)}, {kItemName, downloadSecret(row, 1, key)},
-        {kFieldMask, maskText}, {kItemTimestamp, CloudCells::readTimeStamp(downloadCell(row, 14))},
-        {kItemCloudIsDeleted, downloadFlagNumber(row, 15)}, {kItemIsSyncedWithCloud, 0}};
-    if (const std::optional<long long> icon = downloadNumber(downloadPlain(row, 2)))
-        type.insert(kItemIconID, *icon);
-    return downloadFieldEntries(row, 4, downloadNumber(maskText).value_or(0), key, type);
-}
-
-std::optional<QVariantMap> CloudDownload::createCategoryFromArray(const QJsonArray& row, const BlowfishWrapper& key)
-{
-    if (row.size() < kDownloadCategoryValues)
-        return std::nullopt;
-    return QVariantMap{{kItemUID, downloadPlain(row, 1)}, {kItemName, downloadSecret(row, 0, key)},
-        {kItemTimestamp, CloudCells::readTimeStamp(downloadCell(row, 2))},
-        {kItemCloudIsDeleted, downloadFlagNumber(row, 3)}, {kItemIsSyncedWithCloud, 0}};
-}
-
-std::optional<QVariantMap> CloudDownload::createRecordFromArray(const QJsonArray& row, const QJsonArray& fields,
-    const std::optional<QVariantMap>& localType, const BlowfishWrapper& key)
+// createRecordFromArray, with the custom-field rows of one download converted once each when `labelRows` is given.
+std::optional<QVariantMap> downloadRecord(const QJsonArray& row, const QJsonArray& fields,
+    const std::optional<QVariantMap>& localType, const BlowfishWrapper& key, DownloadLabelRows* labelRows)
 {
     if (row.size() < kDownloadRecordValues)
         return std::nullopt;
@@ -166,10 +117,92 @@ std::optional<QVariantMap> CloudDownload::createRecordFromArray(const QJsonArray
         if (downloadNumber(icon).value_or(0) != 0)
             record.insert(kItemIconID, icon);
         record.insert(kRecordCustomFields,
-            downloadFieldEntries(fields, kDownloadFieldsFirstLabel,
-                downloadNumber(downloadPlain(fields, 1)).value_or(0), key, QVariantMap()));
+            labelRows ? labelRows->labels(fields, key) : DownloadLabelRows::convert(fields, key));
     }
     return record;
+}
+
+QJsonArray downloadSectionRows(const QJsonObject& answer, const char* section, const char* member)
+{
+    return answer.value(QLatin1String(section)).toObject().value(QLatin1String(member)).toArray();
+}
+
+void downloadCount(CloudDownload::Applied& applied, FacadeResult result)
+{
+    if (result == FacadeResult::Success)
+        ++applied.applied;
+    else
+        ++applied.refused;
+}
+
+// Types and categories alike: each row converted, then removed when deleted, else added (or replacing its UID's).
+template <typename Convert, typename Remove, typename Add>
+void downloadApplyItems(
+    const QJsonArray& rows, Convert convert, Remove remove, Add add, CloudDownload::Applied& applied)
+{
+    for (const QJsonValue& value : rows) {
+        const std::optional<QVariantMap> item = convert(value.toArray());
+        if (!item) {
+            ++applied.refused;
+            continue;
+        }
+        downloadCount(applied, item->value(kItemCloudIsDeleted).toInt() != 0 ? remove(*item) : add(*item));
+    }
+}
+
+void downloadApplyRecords(TessarinDataBaseWrapper& facade, const QJsonArray& rows, const QJsonArray& fieldRows,
+    const BlowfishWrapper& key, CloudDownload::Applied& applied)
+{
+    DownloadLabelRows labelRows;
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        // A value that is no array reads as the empty row, which is skipped.
+        const QJsonArray row = rows.at(i).toArray();
+        // Without its custom-field row a record has no labels of its own.
+        const QJsonArray fields = i < fieldRows.size() ? fieldRows.at(i).toArray() : QJsonArray();
+        std::optional<QVariantMap> record =
+            downloadRecord(row, fields, facade.searchForTypesWithUid(downloadPlain(row, 3)), key, &labelRows);
+        if (!record) {
+            ++applied.refused;
+            continue;
+        }
+        // Handed over to the writers, which then store it without copying it first.
+        if (record->value(kItemCloudIsDeleted).toInt() != 0)
+            downloadCount(applied, facade.removeRecordWithDictionary(*record));
+        else if (facade.doesRecordExist(*record))
+            downloadCount(applied, facade.replaceRecordWithDictionary(std::move(*record)));
+        else
+            downloadCount(applied, facade.addRecordWithDictionary(std::move(*record)));
+    }
+}
+
+} // namespace
+
+std::optional<QVariantMap> CloudDownload::createTypeFromArray(const QJsonArray& row, const BlowfishWrapper& key)
+{
+    if (row.size() < kDownloadTypeValues)
+        return std::nullopt;
+    const QString maskText = downloadPlain(row, 3);
+    QVariantMap type{{kItemUID, downloadPlain(row, 0)}, {kItemName, downloadSecret(row, 1, key)},
+        {kFieldMask, maskText}, {kItemTimestamp, CloudCells::readTimeStamp(downloadCell(row, 14))},
+        {kItemCloudIsDeleted, downloadFlagNumber(row, 15)}, {kItemIsSyncedWithCloud, 0}};
+    if (const std::optional<long long> icon = downloadNumber(downloadPlain(row, 2)))
+        type.insert(kItemIconID, *icon);
+    return downloadFieldEntries(row, 4, downloadNumber(maskText).value_or(0), key, type);
+}
+
+std::optional<QVariantMap> CloudDownload::createCategoryFromArray(const QJsonArray& row, const BlowfishWrapper& key)
+{
+    if (row.size() < kDownloadCategoryValues)
+        return std::nullopt;
+    return QVariantMap{{kItemUID, downloadPlain(row, 1)}, {kItemName, downloadSecret(row, 0, key)},
+        {kItemTimestamp, CloudCells::readTimeStamp(downloadCell(row, 2))},
+        {kItemCloudIsDeleted, downloadFlagNumber(row, 3)}, {kItemIsSyncedWithCloud, 0}};
+}
+
+std::optional<QVariantMap> CloudDownload::createRecordFromArray(const QJsonArray& row, const QJsonArray& fields,
+    const std::optional<QVariantMap>& localType, const BlowfishWrapper& key)
+{
+    return downloadRecord(row, fields, localType, key, nullptr);
 }
 
 CloudDownload::Applied CloudDownload::applyDownload(
@@ -178,6 +211,8 @@ CloudDownload::Applied CloudDownload::applyDownload(
     const TessarinDataBaseWrapper::ClosedDatabaseFile hold(facade, TessarinDataBaseWrapper::FileInScope::KeptOpen);
     const BlowfishWrapper key(masterPassword);
     Applied applied;
+    // The types and categories reach the file together, in one save, and the records are read again at most once.
+    TessarinDataBaseWrapper::SyncBatch typesAndCategories(facade);
     downloadApplyItems(
         downloadSectionRows(answer, "types", "data"),
         [&key](const QJsonArray& row) { return createTypeFromArray(row, key); },
@@ -189,6 +224,7 @@ CloudDownload::Applied CloudDownload::applyDownload(
         [&facade](const QVariantMap& category) { return facade.removeCategoryWithDictionary(category); },
         [&facade](const QVariantMap& category) { return facade.addCategoryWithDictionary(category); }, applied);
     facade.addUnfiledCategoryOnLaunch();
+    applied.saved = typesAndCategories.end() == FacadeResult::Success;
     downloadApplyRecords(facade, downloadSectionRows(answer, "records", "data"),
         downloadSectionRows(answer, "records", "fieldArray"), key, applied);
     return applied;

@@ -33,6 +33,9 @@ std::optional<QVariantMap> createRecordFromArray(const QJsonArray& row, const QJ
 struct Applied {
     int applied = 0;
     int refused = 0;
+    // Whether the type and category changes reached the file: all of them, or (false) none, though they stand in
+    // the facade until its next save.
+    bool saved = true;
 };
 
 // Applies the answer to the facade, holding it for this thread throughout (no other thread sees half a download):
@@ -43,8 +46,9 @@ struct Applied {
 // 4. each row of "records"."data" with the row of "records"."fieldArray" at its position (none there: no labels of
 //    its own): removed when deleted, else replacing the stored record with its id (an older one is refused), else
 //    added.
-// Downloaded items enter with their cloud-sync flag cleared. The type and category appliers save as they go; the
-// records are not saved here: the caller saves once.
+// Downloaded items enter with their cloud-sync flag cleared. Steps 1 to 3 are one batch of the facade
+// (TessarinDataBaseWrapper::SyncBatch), saved once when step 3 is done; the records are not saved here: the caller
+// saves once.
 Applied applyDownload(TessarinDataBaseWrapper& facade, const QJsonObject& answer, const QString& masterPassword);
 
 } // namespace CloudDownload

@@ -32,11 +32,14 @@ QString cloudRowsDeletedFlag(const QVariantMap& item)
     return CloudCells::flag(item.value(kItemCloudIsDeleted).toInt() != 0);
 }
 
-QStringList cloudRowsFieldKeys()
+const QStringList& cloudRowsFieldKeys()
 {
-    QStringList keys;
-    for (int i = 0; i < kFieldCount; ++i)
-        keys.append(fieldKey(i));
+    static const QStringList keys = [] {
+        QStringList all;
+        for (int i = 0; i < kFieldCount; ++i)
+            all.append(fieldKey(i));
+        return all;
+    }();
     return keys;
 }
 
@@ -98,7 +101,8 @@ std::optional<QJsonArray> CloudRows::categoryRow(const QVariantMap& category, co
 
 std::optional<QJsonArray> CloudRows::typeRow(const QVariantMap& type, const BlowfishWrapper& key)
 {
-    if (!cloudRowsHasAll(type, QStringList{kItemUID, kItemName, kItemIconID, kFieldMask} + cloudRowsFieldKeys(), "type"))
+    static const QStringList required = QStringList{kItemUID, kItemName, kItemIconID, kFieldMask} + cloudRowsFieldKeys();
+    if (!cloudRowsHasAll(type, required, "type"))
         return std::nullopt;
     QJsonArray row{CloudCells::plain(type.value(kItemUID).toString()),
         CloudCells::enciphered(type.value(kItemName).toString(), key),
@@ -113,7 +117,7 @@ std::optional<QJsonArray> CloudRows::typeRow(const QVariantMap& type, const Blow
 std::optional<CloudRows::RecordRows> CloudRows::recordRows(
     const QVariantMap& record, const BlowfishWrapper& key, const QStringList& omittedRecordIDs)
 {
-    const QStringList required =
+    static const QStringList required =
         QStringList{kRecordUniqueID, kRecordCategoryUID, kRecordTypeUID, kRecordNote} + cloudRowsFieldKeys();
     const QVariantMap ownLabels = record.value(kRecordCustomFields).toMap();
     const bool hasOwnLabels = record.contains(kRecordCustomFields);

@@ -131,22 +131,24 @@ std::optional<CloudUpload::Body> cloudUploadBuild(TessarinDataBaseWrapper& facad
         if (const auto row = CloudRows::typeRow(type.toMap(), key))
             typeRows.append(*row);
 
-    const QVariantList records = facade.readAllNonSyncRecordsFromDB();
-    DebugLogWriter::sharedWriter().writeObject(QStringLiteral("uploadDataToTheCloud : %1").arg(records.size()));
     const QStringList omitted = cloudUploadOmittedIDs(facade);
     Body body;
     QJsonArray recordRows;
     QJsonArray fieldRows;
-    for (const QVariant& entry : records) {
-        const QVariantMap record = entry.toMap();
+    qsizetype records = 0;
+    // Each record turned into its rows as it is read: holding every record's dictionary until the rows are built
+    // would double what a large database's upload keeps in memory.
+    facade.visitNonSyncRecords([&](const QVariantMap& record) {
+        ++records;
         const auto rows = CloudRows::recordRows(record, key, omitted);
         if (!rows)
-            continue;
+            return;
         recordRows.append(rows->row);
         fieldRows.append(rows->customFieldRow);
         if (rows->sendsAttachment)
             body.attachments.append(record);
-    }
+    });
+    DebugLogWriter::sharedWriter().writeObject(QStringLiteral("uploadDataToTheCloud : %1").arg(records));
     facade.setOmittedRecordIDArray(std::nullopt);
     if (categoryRows.isEmpty() && typeRows.isEmpty() && recordRows.isEmpty())
         return std::nullopt;

@@ -422,6 +422,15 @@ bool RecordList::answersAs(const Entry& compact, const QVariantMap& dictionary) 
     return true;
 }
 
+bool RecordList::keepsAsDictionary(const QVariantMap& dictionary)
+{
+    for (auto it = dictionary.constBegin(); it != dictionary.constEnd(); ++it) {
+        if (keyNumber(it.key()) == kNoKey)
+            return true;
+    }
+    return false;
+}
+
 void RecordList::insert(qsizetype index, const QVariantMap& dictionary)
 {
     insertEntry(index, dictionaryEntry(dictionary));

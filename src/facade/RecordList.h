@@ -136,6 +136,9 @@ public:
     // else dropped for the dictionary.
     void insert(qsizetype index, Entry&& stored, const QVariantMap& dictionary);
     void replace(qsizetype index, Entry&& stored, const QVariantMap& dictionary);
+    // Whether insert and replace keep a record handed in as this dictionary as the dictionary whatever the file holds
+    // (it has a key no compact record shows), so that reading the stored record back for them would be wasted.
+    static bool keepsAsDictionary(const QVariantMap& dictionary);
     // Where the texts of records read back for the list go: they live and are wiped with the list's.
     SecretArena& textRoom() { return m_arena; }
     void removeAt(qsizetype index);

@@ -406,6 +406,30 @@ public:
         // KeptOpen: this scope started the hold and ends it.
         bool m_endHoldOnExit = false;
     };
+    // Type and category changes applied as one (SyncTypesAndCategories.cpp): while a batch is open, the appliers
+    // add…, replace… and remove…WithDictionary of types and categories neither save nor read the records again;
+    // ending the batch reads the records again once and saves once, each only when an applier would have, so the
+    // file gets all of the changes or none of them. The batch holds the facade for its thread as a
+    // FileInScope::KeptOpen scope does, so no other thread sees the changes before they are saved or makes one of
+    // its own meanwhile. Outside a batch each applier saves at once. A batch opened inside another leaves the work
+    // to the outer one.
+    class SyncBatch {
+    public:
+        explicit SyncBatch(TessarinDataBaseWrapper& facade);
+        // Ends the batch when end() was not called (the save's outcome then reaches no one).
+        ~SyncBatch();
+        SyncBatch(const SyncBatch&) = delete;
+        SyncBatch& operator=(const SyncBatch&) = delete;
+
+        // Ends the batch: Success, or NoNewItem when the save failed (the changes stay in memory, the file on disk
+        // as it was). Later calls do nothing and answer Success.
+        [[nodiscard]] FacadeResult end();
+
+    private:
+        TessarinDataBaseWrapper& m_facade;
+        const ClosedDatabaseFile m_hold;
+        bool m_open = true;
+    };
     // The same window as a pair of calls, for callers that cannot keep a scope. Nothing reopens the file when the
     // second call is never made, so prefer ClosedDatabaseFile. Closing twice closes once.
     [[nodiscard]] FacadeResult closeDatabaseFile();
@@ -471,6 +495,9 @@ public:
     QVariantList readAllNonSyncCategoriesFromDB();
     QVariantList readAllNonSyncTypesFromDB();
     QVariantList readAllNonSyncRecordsFromDB();
+    // The same records handed to `visit` one at a time, under the facade's lock, so that a caller turning each into
+    // something else never holds all of them at once. `visit` must not wait for a thread that may call the facade.
+    void visitNonSyncRecords(const std::function<void(const QVariantMap& record)>& visit);
     // The service's acknowledgement of one item: its cloud-sync flag is cleared (deleted items too; records of the
     // normal kind only). Success, or BadInput when no such item is stored. An item that no upload read since its
     // last change, or stored again since the last upload read it, keeps its flag (Success all the same): that
@@ -812,17 +839,18 @@ public:
     // finite as 0), its "isLocalOnly" is not followed, and it must carry its own "UID" (16 upper-case hexadecimal
     // digits): without one nothing is stored (BadInput). An "Attachment" asking to attach the file at "AttacmentPath"
     // is followed only for a file inside the temporary folder, where importers and synchronisation put deciphered
-    // copies; any other path is left out (the record is stored without it).
+    // copies; any other path is left out (the record is stored without it). The two writers take the dictionary by
+    // value: a caller done with it hands it over (std::move) and spares a copy of every record.
     //
     // Stores the dictionary as a new record at the end of the record list and carries out its "Attachment" (remove,
     // copy "DUPRecID"'s file, or attach). Success, or BadInput when nothing was stored.
-    [[nodiscard]] FacadeResult addRecordWithDictionary(const QVariantMap& record);
+    [[nodiscard]] FacadeResult addRecordWithDictionary(QVariantMap record);
     // Replaces the stored record with the dictionary's "RecordUniqueID": BadInput when none matches or the dictionary
     // has no id; OlderThanStored, changing nothing, when its "timestamp" is earlier than the stored one.
     // "hasAttachment" 1 without "Attachment" keeps the local attachment; 0 or absent removes it. A record deleted here
     // comes back as a new record (the answer is addRecordWithDictionary's); its deleted item stays deleted. Success
     // also when the record did not change.
-    [[nodiscard]] FacadeResult replaceRecordWithDictionary(const QVariantMap& record);
+    [[nodiscard]] FacadeResult replaceRecordWithDictionary(QVariantMap record);
     // Removes the listed record with the dictionary's "RecordUniqueID" as removeRecordAtIndex does: BadInput when no
     // stored record matches or it is not in the record list (its stored item then gets the cloud-sync flag 0).
     [[nodiscard]] FacadeResult removeRecordWithDictionary(const QVariantMap& record);
@@ -1480,6 +1508,15 @@ private:
     // the stored item, so that an acknowledgement clears only a flag whose change it carried.
     QHash<QString, std::size_t> m_cloudReadItems;
     FacadeResult clearCloudSyncFlagOf(DBRecord* item, const QString& key);
+
+    // Open SyncBatch scopes, and the work their end owes (SyncTypesAndCategories.cpp).
+    int m_syncBatchDepth = 0;
+    bool m_syncBatchSaveDue = false;
+    bool m_syncBatchReadDue = false;
+    // The save of a type or category applier: Success, or NoNewItem when it failed; put off while a batch is open.
+    FacadeResult saveSyncedChange();
+    // Its reading of the records again, put off the same way.
+    void readRecordsAfterSyncedChange();
 
     // The thread that closed the database file, until it is open again.
     std::optional<std::thread::id> m_windowOwner;

@@ -117,10 +117,16 @@ QVariantList TessarinDataBaseWrapper::readAllNonSyncTypesFromDB()
 
 QVariantList TessarinDataBaseWrapper::readAllNonSyncRecordsFromDB()
 {
-    const Guard hold = lockFacade();
     QVariantList records;
+    visitNonSyncRecords([&records](const QVariantMap& record) { records.append(record); });
+    return records;
+}
+
+void TessarinDataBaseWrapper::visitNonSyncRecords(const std::function<void(const QVariantMap& record)>& visit)
+{
+    const Guard hold = lockFacade();
     if (!m_database || !isReadable())
-        return records;
+        return;
     // The type and category lists looked up once for the whole walk, not once per record.
     RecordReadContext context(m_categories, m_types, QString());
     DBRecord* item = nullptr;
@@ -137,9 +143,8 @@ QVariantList TessarinDataBaseWrapper::readAllNonSyncRecordsFromDB()
                 attachment.insert(kAttachmentPasskey, passKey);
             dictionary.insert(kKeyAttachment, attachment);
         }
-        records.append(dictionary);
+        visit(dictionary);
     }
-    return records;
 }
 
 FacadeResult TessarinDataBaseWrapper::clearCloudSyncFlagOf(DBRecord* item, const QString& key)

@@ -19,8 +19,10 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <utility>
 
 using namespace StoredItemDictionaries;
@@ -106,12 +108,38 @@ QVariant attachmentEntry(const BodyStrings& strings, std::uint32_t recordNumber,
         name, strings.text(kPasskeyString), QDir(folder).filePath(AttachmentFiles::fileName(recordNumber)));
 }
 
-// Replaces body string `index` of a new item; false when memory ran out.
-bool storeString(MemHandle block, int index, const QString& text)
-{
-    const CTessarString bytes(text);
-    return STReplaceString(block, kDBItemHeaderSize, static_cast<std::uint16_t>(index), bytes.cString());
-}
+// The body strings of a new record item, each converted once (and wiped when the holder ends), and stored with the
+// block's room made once for all of them: stored one by one, each longer string would move the block again.
+class RecordBodyTexts {
+public:
+    void set(int index, const QString& text)
+    {
+        m_texts[std::size_t(index)].emplace(text);
+        m_bytes += std::strlen(m_texts[std::size_t(index)]->cString());
+    }
+    // Makes room for the strings and `extraBytes` more. Only a saving: when it fails, the stores grow the block.
+    void reserve(MemHandle block, std::size_t extraBytes) const
+    {
+        const std::size_t size = GetHandleSize(block);
+        // A block shrinks in place and keeps its room.
+        if (MemHandleResize(block, size + m_bytes + extraBytes) == kMemNoErr)
+            (void)MemHandleResize(block, size);
+    }
+    // Replaces each string set; false when the body could not hold them.
+    bool store(MemHandle block) const
+    {
+        for (std::size_t i = 0; i < m_texts.size(); ++i) {
+            if (m_texts[i]
+                && !STReplaceString(block, kDBItemHeaderSize, static_cast<std::uint16_t>(i), m_texts[i]->cString()))
+                return false;
+        }
+        return true;
+    }
+
+private:
+    std::array<std::optional<CTessarString>, kDBEmptyBodyStringCount> m_texts;
+    std::size_t m_bytes = 0;
+};
 
 } // namespace
 
@@ -306,7 +334,13 @@ TessarinDataBaseWrapper::RecordReadContext& TessarinDataBaseWrapper::listReadCon
 void TessarinDataBaseWrapper::listStoredRecord(
     qsizetype index, DBRecord* item, const QVariantMap& dictionary, ListPlacement placement)
 {
-    if (!m_database || !item) {
+    // A dictionary the list keeps as it is whatever the file holds (one from the cloud service or a peer) needs no
+    // reading back: that would decipher what was just enciphered, only to drop it. The item still gets its number,
+    // as a read would give it.
+    const bool readBack = m_database && item && !RecordList::keepsAsDictionary(dictionary);
+    if (!readBack) {
+        if (m_database && item)
+            (void)giveRecordNumber(item);
         if (placement == ListPlacement::Insert)
             m_items.insert(index, dictionary);
         else
@@ -525,22 +559,16 @@ DBRecord* TessarinDataBaseWrapper::createNewDBRecord(
         uidFromText(record.value(kRecordCategoryUID).toString(), item.record.categoryUID);
     }
 
-    // The strings and labels are refused only when they would make the body longer than an item can hold.
-    why = WriteRefusal::TooLarge;
-    for (int i = 0; i < kFieldCount; ++i) {
-        if (!storeString(block.get(), i, record.value(fieldKey(i)).toString()))
-            return nullptr;
-    }
-    if (!storeString(block.get(), kNoteString, noteForStorage(record.value(kRecordNote).toString())))
-        return nullptr;
+    RecordBodyTexts texts;
+    for (int i = 0; i < kFieldCount; ++i)
+        texts.set(i, record.value(fieldKey(i)).toString());
+    texts.set(kNoteString, noteForStorage(record.value(kRecordNote).toString()));
     if (takeAttachment) {
         const QVariantMap attachment = record.value(kKeyAttachment).toMap();
-        if (attachment.contains(kAttachmentName)
-            && !storeString(block.get(), kAttachmentNameString, attachment.value(kAttachmentName).toString()))
-            return nullptr;
-        if (attachment.contains(kAttachmentPasskey)
-            && !storeString(block.get(), kPasskeyString, attachment.value(kAttachmentPasskey).toString()))
-            return nullptr;
+        if (attachment.contains(kAttachmentName))
+            texts.set(kAttachmentNameString, attachment.value(kAttachmentName).toString());
+        if (attachment.contains(kAttachmentPasskey))
+            texts.set(kPasskeyString, attachment.value(kAttachmentPasskey).toString());
     }
 
     QVariantMap typeDictionary;
@@ -549,10 +577,10 @@ DBRecord* TessarinDataBaseWrapper::createNewDBRecord(
         ? &typeDictionary
         : nullptr;
     std::uint16_t mask = 0;
+    QByteArray labels;
     if (record.contains(kRecordCustomFields)) {
         // Only labels that differ from the type's are the record's own; the others stay empty.
         const QVariantMap custom = record.value(kRecordCustomFields).toMap();
-        QByteArray labels;
         for (int j = 0; j < kFieldCount; ++j) {
             const QVariantMap descriptor = custom.value(fieldKey(j)).toMap();
             const QString label = descriptor.value(kFieldName).toString();
@@ -562,15 +590,22 @@ DBRecord* TessarinDataBaseWrapper::createNewDBRecord(
             if (descriptor.value(kFieldMask).toInt() != 0)
                 mask |= std::uint16_t(1u << j);
         }
-        if (labels.size() > kEmptyLabelBlockSize) {
-            const std::size_t size = GetHandleSize(block.get());
-            if (labels.size() > qsizetype(kDBMaxBodySize)
-                || MemHandleResize(block.get(), size + std::size_t(labels.size())) != kMemNoErr
-                || !database->InsertCustomFieldLabels(block.get(), labels.constData(), std::uint16_t(labels.size())))
-                return nullptr;
-        }
     } else if (type) {
         mask = getMaskValueFromDict(*type);
+    }
+    const bool ownLabels = labels.size() > kEmptyLabelBlockSize;
+
+    // The strings and labels are refused only when they would make the body longer than an item can hold.
+    why = WriteRefusal::TooLarge;
+    texts.reserve(block.get(), ownLabels ? std::size_t(labels.size()) : 0);
+    if (!texts.store(block.get()))
+        return nullptr;
+    if (ownLabels) {
+        const std::size_t size = GetHandleSize(block.get());
+        if (labels.size() > qsizetype(kDBMaxBodySize)
+            || MemHandleResize(block.get(), size + std::size_t(labels.size())) != kMemNoErr
+            || !database->InsertCustomFieldLabels(block.get(), labels.constData(), std::uint16_t(labels.size())))
+            return nullptr;
     }
 
     why = WriteRefusal::Refused;

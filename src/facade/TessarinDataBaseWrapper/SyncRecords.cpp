@@ -136,10 +136,9 @@ DBRecord* TessarinDataBaseWrapper::markedKnownToPeer(DBRecord* item)
 
 // --- Adding and replacing ---
 
-FacadeResult TessarinDataBaseWrapper::addRecordWithDictionary(const QVariantMap& given)
+FacadeResult TessarinDataBaseWrapper::addRecordWithDictionary(QVariantMap record)
 {
     const Guard hold = lockFacade();
-    QVariantMap record = given;
     keepOnlyTemporaryAttachmentPath(record);
     DBRecord* item = createNewDBRecordFromDictionary(record, nullptr);
     if (!item)
@@ -150,19 +149,18 @@ FacadeResult TessarinDataBaseWrapper::addRecordWithDictionary(const QVariantMap&
     return FacadeResult::Success;
 }
 
-FacadeResult TessarinDataBaseWrapper::replaceRecordWithDictionary(const QVariantMap& given)
+FacadeResult TessarinDataBaseWrapper::replaceRecordWithDictionary(QVariantMap record)
 {
     const Guard hold = lockFacade();
-    DBRecord* stored = matchingRecord(given);
-    if (!stored || !StoredTypeItems::isStorableUID(given.value(kItemUID).toString()))
+    DBRecord* stored = matchingRecord(record);
+    if (!stored || !StoredTypeItems::isStorableUID(record.value(kItemUID).toString()))
         return FacadeResult::BadInput;
-    if (StoredTypeItems::finiteTimestamp(given.value(kItemTimestamp)) < stored->timestamp)
+    if (StoredTypeItems::finiteTimestamp(record.value(kItemTimestamp)) < stored->timestamp)
         return FacadeResult::OlderThanStored;
     stored = markedKnownToPeer(stored);
     if (!stored)
         return FacadeResult::BadInput;
 
-    QVariantMap record = given;
     keepOnlyTemporaryAttachmentPath(record);
     const qsizetype index = itemIndexOfStoredRecord(stored);
     // Asked before the write, which leaves the attachment strings empty unless the dictionary names them.
@@ -181,19 +179,23 @@ FacadeResult TessarinDataBaseWrapper::replaceRecordWithDictionary(const QVariant
         }
     }
 
-    QVariantMap written = record;
-    // A record deleted here stays deleted in the file whatever "FLAGS" the other side sent; the dictionary comes
-    // back as a new record below, and a live copy of both would show the record twice after the next load.
-    if (index < 0 && (stored->attributes & kDBAttrDeleted) && written.contains(kRecordFlags))
-        written.insert(kRecordFlags, written.value(kRecordFlags).toUInt() | kDBAttrDeleted);
-    DBRecord* item = createNewDBRecordFromDictionary(written, stored);
+    if (index < 0) {
+        // A record deleted here stays deleted in the file whatever "FLAGS" the other side sent; the dictionary comes
+        // back as a new record, and a live copy of both would show the record twice after the next load.
+        QVariantMap written = record;
+        if ((stored->attributes & kDBAttrDeleted) && written.contains(kRecordFlags))
+            written.insert(kRecordFlags, written.value(kRecordFlags).toUInt() | kDBAttrDeleted);
+        if (!createNewDBRecordFromDictionary(written, stored))
+            return FacadeResult::Success;
+        return addRecordWithDictionary(std::move(record));
+    }
+
+    // The dictionary is this call's own (taken by value), so the writer's additions change no caller's copy.
+    DBRecord* item = createNewDBRecordFromDictionary(record, stored);
     if (!item)
         return FacadeResult::Success;
-    if (index < 0)
-        return addRecordWithDictionary(record);
-
     const auto position = std::uint32_t(index);
-    listStoredRecord(index, item, written, ListPlacement::Replace);
+    listStoredRecord(index, item, record, ListPlacement::Replace);
     if (!keepsAttachment && hadAttachment)
         (void)removeAttachment(position);
     else

@@ -6,6 +6,8 @@
 #include "portable/CTessarinDatabase.h"
 #include "portable/ItemUID.h"
 
+#include <utility>
+
 using StoredItemDictionaries::uidFromText;
 using StoredItemDictionaries::uidText;
 using StoredTypeItems::insertBeforeUnfiled;
@@ -71,7 +73,7 @@ FacadeResult TessarinDataBaseWrapper::addCategoryWithDictionary(
     insertBeforeUnfiled(m_categories,
         QVariantMap{{kItemUID, uid}, {kItemName, name}, {kItemTimestamp, double(item->timestamp)},
             {kItemIsSyncedWithCloud, cloudSyncFlag}});
-    return saveToDataBase() == FacadeResult::Success ? FacadeResult::Success : FacadeResult::NoNewItem;
+    return saveSyncedChange();
 }
 
 FacadeResult TessarinDataBaseWrapper::replaceCategoryWithDictionary(const QVariantMap& category, qsizetype position)
@@ -104,7 +106,7 @@ FacadeResult TessarinDataBaseWrapper::replaceCategoryWithDictionary(const QVaria
         return FacadeResult::BadInput;
     m_categories[position] = QVariantMap{{kItemUID, uid}, {kItemName, name},
         {kItemTimestamp, double(stored->timestamp)}, {kItemIsSyncedWithCloud, unsigned(stored->cloudSync)}};
-    return saveToDataBase() == FacadeResult::Success ? FacadeResult::Success : FacadeResult::NoNewItem;
+    return saveSyncedChange();
 }
 
 FacadeResult TessarinDataBaseWrapper::replaceCatgoryInDBWithDictionary(const QVariantMap& category)
@@ -134,10 +136,10 @@ FacadeResult TessarinDataBaseWrapper::removeCategoryWithDictionary(const QVarian
         code = removeCategoryFromDBFromDictionary(category);
         if (code == FacadeResult::Success) {
             m_categories.removeAt(position);
-            reloadRecordsFromDB();
+            readRecordsAfterSyncedChange();
         }
     }
-    if (saveToDataBase() != FacadeResult::Success && code == FacadeResult::Success)
+    if (saveSyncedChange() != FacadeResult::Success && code == FacadeResult::Success)
         return FacadeResult::NoNewItem;
     return code;
 }
@@ -171,7 +173,7 @@ FacadeResult TessarinDataBaseWrapper::addTypeWithDictionary(const QVariantMap& t
     entry.insert(kItemTimestamp, double(item->timestamp));
     entry.insert(kItemIsSyncedWithCloud, 0);
     insertBeforeUnfiled(m_types, entry);
-    return saveToDataBase() == FacadeResult::Success ? FacadeResult::Success : FacadeResult::NoNewItem;
+    return saveSyncedChange();
 }
 
 FacadeResult TessarinDataBaseWrapper::replaceTypeWithDictionary(const QVariantMap& type)
@@ -198,8 +200,8 @@ FacadeResult TessarinDataBaseWrapper::replaceTypeWithDictionary(const QVariantMa
     m_types[position] = replacement;
     // Read after the list holds the new entry, so the records show the type's new name and labels.
     if (recordsChanged)
-        reloadRecordsFromDB();
-    return saveToDataBase() == FacadeResult::Success ? FacadeResult::Success : FacadeResult::NoNewItem;
+        readRecordsAfterSyncedChange();
+    return saveSyncedChange();
 }
 
 FacadeResult TessarinDataBaseWrapper::replaceTypeInDB(const QVariantMap& type)
@@ -230,8 +232,8 @@ FacadeResult TessarinDataBaseWrapper::removeTypeWithDictionary(const QVariantMap
     if (const FacadeResult code = removeTypeFromDBFromDictionary(type); code != FacadeResult::Success)
         return code;
     m_types.removeAt(position);
-    reloadRecordsFromDB();
-    return saveToDataBase() == FacadeResult::Success ? FacadeResult::Success : FacadeResult::NoNewItem;
+    readRecordsAfterSyncedChange();
+    return saveSyncedChange();
 }
 
 FacadeResult TessarinDataBaseWrapper::removeTypeFromDBFromDictionary(const QVariantMap& type)
@@ -240,4 +242,50 @@ FacadeResult TessarinDataBaseWrapper::removeTypeFromDBFromDictionary(const QVari
     if (!isUsable(type, false))
         return FacadeResult::BadInput;
     return removeStoredEntry(uidOf(type), kDBKindType, StoredTypeItems::finiteTimestamp(type.value(kItemTimestamp)));
+}
+
+// --- Batches ---
+
+TessarinDataBaseWrapper::SyncBatch::SyncBatch(TessarinDataBaseWrapper& facade)
+    : m_facade(facade)
+    , m_hold(facade, FileInScope::KeptOpen)
+{
+    const Guard hold = m_facade.lockFacade();
+    ++m_facade.m_syncBatchDepth;
+}
+
+TessarinDataBaseWrapper::SyncBatch::~SyncBatch()
+{
+    (void)end();
+}
+
+FacadeResult TessarinDataBaseWrapper::SyncBatch::end()
+{
+    const Guard hold = m_facade.lockFacade();
+    if (!m_open)
+        return FacadeResult::Success;
+    m_open = false;
+    if (--m_facade.m_syncBatchDepth > 0)
+        return FacadeResult::Success;
+    // In the order each applier keeps: the records are read after the lists hold their new entries, then saved.
+    if (std::exchange(m_facade.m_syncBatchReadDue, false))
+        m_facade.reloadRecordsFromDB();
+    return std::exchange(m_facade.m_syncBatchSaveDue, false) ? m_facade.saveSyncedChange() : FacadeResult::Success;
+}
+
+FacadeResult TessarinDataBaseWrapper::saveSyncedChange()
+{
+    if (m_syncBatchDepth > 0) {
+        m_syncBatchSaveDue = true;
+        return FacadeResult::Success;
+    }
+    return saveToDataBase() == FacadeResult::Success ? FacadeResult::Success : FacadeResult::NoNewItem;
+}
+
+void TessarinDataBaseWrapper::readRecordsAfterSyncedChange()
+{
+    if (m_syncBatchDepth > 0)
+        m_syncBatchReadDue = true;
+    else
+        reloadRecordsFromDB();
 }
