@@ -121,16 +121,6 @@ protected:
         found.sort();
         return found.join('\n').toStdString();
     }
-    // The index of the record whose "Field 1" is the title; -1 when none.
-    static qsizetype indexOfTitle(TessarinDataBaseWrapper& facade, const QString& title)
-    {
-        const QVariantList items = facade.mItems();
-        for (qsizetype i = 0; i < items.size(); ++i)
-            if (items[i].toMap().value(fieldKey(0)) == title)
-                return i;
-        return -1;
-    }
-
     std::unique_ptr<GuiFixture> guiB;
     std::unique_ptr<TSNRequestManager> managerB;
 

@@ -1,56 +1,14 @@
 // Two installations of one account synchronising through the stand-in service, each in a home of its own.
 #include "SyncRoundTripFixture.h"
 
-#include "cloud/CloudArchives.h"
-
-#include <QBuffer>
 #include <QImage>
-#include <QPainter>
 
 #include <gtest/gtest.h>
 
 namespace {
 
-constexpr int kRoundTripIcon = TessarinDataBaseWrapper::kFirstCustomIcon;
-const QString kAttachedTitle = QStringLiteral("Car insurance");
-
 class SyncRoundTripTest : public SyncRoundTripFixture {
 protected:
-    // A's record gets an attachment and A a custom icon that waits for upload, as the settings' "Custom Icons" and
-    // the record editor leave them.
-    void giveAAttachmentAndIcon()
-    {
-        const QString path = homePath(QStringLiteral("policy.bin"));
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        ASSERT_EQ(file.write(attachmentBytes()), attachmentBytes().size());
-        file.close();
-        const qsizetype index = indexOfTitle(facade(), kAttachedTitle);
-        ASSERT_GE(index, 0);
-        ASSERT_TRUE(facade().addAttachment(path, std::uint32_t(index)));
-        ASSERT_EQ(facade().saveToDataBase(), FacadeResult::Success);
-
-        QImage image(48, 48, QImage::Format_ARGB32);
-        image.fill(Qt::white);
-        QPainter painter(&image);
-        painter.fillRect(4, 8, 20, 30, QColor(200, 30, 90));
-        painter.fillRect(30, 2, 10, 40, QColor(10, 160, 220, 128));
-        painter.end();
-        QByteArray png;
-        QBuffer buffer(&png);
-        ASSERT_TRUE(buffer.open(QIODevice::WriteOnly) && image.save(&buffer, "PNG"));
-        ASSERT_TRUE(facade().addCustomIconsFromImage(png, kRoundTripIcon));
-        ASSERT_TRUE(CloudArchives::copyIconForUpload(
-            facade().iconsFolder(), kRoundTripIcon, facade().pathToCustomCloudSyncIconFolder()));
-    }
-    static QByteArray attachmentBytes()
-    {
-        QByteArray bytes;
-        // A whole number of cipher blocks: the deciphered copy carries the zero fill of the last block.
-        for (int i = 0; i < 5000; ++i)
-            bytes.append(char((i * 37 + 11) & 0xFF));
-        return bytes;
-    }
     // The deciphered attachment of the titled record; empty when it has none.
     QByteArray attachmentOf(TessarinDataBaseWrapper& side, const QString& title, const QString& name)
     {
@@ -63,7 +21,7 @@ protected:
     }
     static QImage iconOf(TessarinDataBaseWrapper& side)
     {
-        const std::optional<QImage> icon = side.getCustomIcon(kRoundTripIcon);
+        const std::optional<QImage> icon = side.getCustomIcon(kPassIcon);
         return icon ? icon->convertToFormat(QImage::Format_ARGB32) : QImage();
     }
 };
@@ -96,7 +54,7 @@ const QStringList kWholePass = kDownloadsAndUpload + QStringList{"saveAttachment
 TEST_F(SyncRoundTripTest, ASecondInstallationOfTheAccountReceivesEverythingAndEditsTravelBack)
 {
     useA();
-    giveAAttachmentAndIcon();
+    attachFileAndIcon();
     const QByteArray attachedOnA = attachmentOf(facade(), kAttachedTitle, QStringLiteral("a-attachment"));
     ASSERT_EQ(attachedOnA, attachmentBytes());
     archives->setIconAnswer(R"({"icon":[["10001",1]]})");
