@@ -30,13 +30,13 @@ protected:
 // (the attachment and icon downloads, the upload, the attachment upload); the icon upload after the icon download;
 // the sign-in, made on a thread of its own while the queue works, after the download and before the upload. Each
 // script at most once.
-void expectPassOrder(const QStringList& sent, const QStringList& queued, bool iconUpload)
+void expectRoundTripPassOrder(const QStringList& sent, const QStringList& queued, bool iconUpload)
 {
     const std::string shown = sent.join(' ').toStdString();
     QStringList inQueue = sent;
     inQueue.removeAll(QStringLiteral("login.php"));
     inQueue.removeAll(QStringLiteral("saveCustomIcon.php"));
-    EXPECT_EQ(inQueue, queued) << shown;
+    EXPECT_EQ(inQueue.join(QLatin1Char(' ')).toStdString(), queued.join(QLatin1Char(' ')).toStdString()) << shown;
     EXPECT_EQ(sent.count(QStringLiteral("saveCustomIcon.php")), iconUpload ? 1 : 0) << shown;
     if (iconUpload)
         EXPECT_GT(sent.indexOf(QStringLiteral("saveCustomIcon.php")), sent.indexOf(QStringLiteral("getCustomIcon.php")))
@@ -47,9 +47,9 @@ void expectPassOrder(const QStringList& sent, const QStringList& queued, bool ic
         EXPECT_LT(sent.indexOf(QStringLiteral("login.php")), sent.indexOf(QStringLiteral("saveSyncDiff.php"))) << shown;
 }
 
-const QStringList kDownloads = {"getSyncDiff.php", "getAttachment.php", "getCustomIcon.php"};
-const QStringList kDownloadsAndUpload = kDownloads + QStringList{"saveSyncDiff.php"};
-const QStringList kWholePass = kDownloadsAndUpload + QStringList{"saveAttachment.php"};
+const QStringList kRoundTripDownloads = {"getSyncDiff.php", "getAttachment.php", "getCustomIcon.php"};
+const QStringList kRoundTripDownloadsAndUpload = kRoundTripDownloads + QStringList{"saveSyncDiff.php"};
+const QStringList kRoundTripWholePass = kRoundTripDownloadsAndUpload + QStringList{"saveAttachment.php"};
 
 TEST_F(SyncRoundTripTest, ASecondInstallationOfTheAccountReceivesEverythingAndEditsTravelBack)
 {
@@ -58,11 +58,11 @@ TEST_F(SyncRoundTripTest, ASecondInstallationOfTheAccountReceivesEverythingAndEd
     const QByteArray attachedOnA = attachmentOf(facade(), kAttachedTitle, QStringLiteral("a-attachment"));
     ASSERT_EQ(attachedOnA, attachmentBytes());
     archives->setIconAnswer(R"({"icon":[["10001",1]]})");
-    expectPassOrder(passOf(*manager), kWholePass, true);
+    expectRoundTripPassOrder(passOf(*manager), kRoundTripWholePass, true);
     EXPECT_EQ(storedSyncTime(), StandInSyncRows::kFirstTime);
 
     useB();
-    expectPassOrder(passOf(*managerB), kDownloads, false);
+    expectRoundTripPassOrder(passOf(*managerB), kRoundTripDownloads, false);
     EXPECT_EQ(guiB->store().getSyncObjectForKey(CloudKeys::kLastUpdatedTimestamp, kUser).toLongLong(), rows->clock());
     EXPECT_EQ(recordsOf(guiB->wrapper()), recordsOf(gui->wrapper()));
     EXPECT_EQ(namesOf(guiB->wrapper().categories()), namesOf(gui->wrapper().categories()));
@@ -81,9 +81,9 @@ TEST_F(SyncRoundTripTest, ASecondInstallationOfTheAccountReceivesEverythingAndEd
     record.insert(kItemIsSyncedWithCloud, 1);
     record.insert(kItemTimestamp, record.value(kItemTimestamp).toDouble() + 60);
     ASSERT_EQ(guiB->wrapper().replaceItem(record, std::uint32_t(edited)), FacadeResult::Success);
-    expectPassOrder(passOf(*managerB), kDownloadsAndUpload, false);
+    expectRoundTripPassOrder(passOf(*managerB), kRoundTripDownloadsAndUpload, false);
     useA();
-    expectPassOrder(passOf(*manager), kDownloads, false);
+    expectRoundTripPassOrder(passOf(*manager), kRoundTripDownloads, false);
     const qsizetype arrived = indexOfTitle(facade(), title);
     ASSERT_GE(arrived, 0);
     EXPECT_EQ(facade().mItems().value(arrived).toMap().value(fieldKey(1)), QStringLiteral("changed on B"));
@@ -91,7 +91,7 @@ TEST_F(SyncRoundTripTest, ASecondInstallationOfTheAccountReceivesEverythingAndEd
 
     // A deletion on A removes B's copy, although B changed it since.
     ASSERT_EQ(facade().removeItemAtIndex(std::uint32_t(indexOfTitle(facade(), title))), FacadeResult::Success);
-    expectPassOrder(passOf(*manager), kDownloadsAndUpload, false);
+    expectRoundTripPassOrder(passOf(*manager), kRoundTripDownloadsAndUpload, false);
     useB();
     const qsizetype onB = indexOfTitle(guiB->wrapper(), title);
     ASSERT_GE(onB, 0);
