@@ -19,14 +19,6 @@ bool cloudTransferIsStatusError(QNetworkReply::NetworkError error)
         || (code >= 401 && code <= 499);
 }
 
-struct CloudTransferState {
-    QByteArray body;
-    bool statusSeen = false;
-    bool tooLarge = false;
-    bool timedOut = false;
-    bool done = false;
-};
-
 } // namespace
 
 QNetworkReply* CloudTransfer::start(QNetworkAccessManager& manager, const CloudRequest& request,
@@ -55,61 +47,80 @@ QNetworkReply* CloudTransfer::start(QNetworkAccessManager& manager, const CloudR
         networkRequest.setRawHeader(header.first, header.second);
 
     QNetworkReply* reply = request.post ? manager.post(networkRequest, request.body) : manager.get(networkRequest);
-    auto state = std::make_shared<CloudTransferState>();
-    const qsizetype cap = request.answerCap;
-
-    auto* deadline = new QTimer(reply);
+    auto* receiver = new CloudTransferReceiver(*reply, request.answerCap, std::move(onStatus), std::move(onFinished));
+    QObject::connect(reply, SIGNAL(metaDataChanged()), receiver, SLOT(metaDataChanged()));
+    QObject::connect(reply, SIGNAL(readyRead()), receiver, SLOT(readyRead()));
+    QObject::connect(reply, SIGNAL(finished()), receiver, SLOT(finished()));
+    auto* deadline = new QTimer(receiver);
     deadline->setSingleShot(true);
-    QObject::connect(deadline, &QTimer::timeout, reply, [reply, state] {
-        state->timedOut = true;
-        reply->abort();
-    });
+    QObject::connect(deadline, SIGNAL(timeout()), receiver, SLOT(deadlinePassed()));
     deadline->start(request.timeoutMs);
-
-    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, state, onStatus, cap] {
-        const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-        if (!state->statusSeen && status.isValid()) {
-            state->statusSeen = true;
-            if (reply->header(QNetworkRequest::ContentLengthHeader).toLongLong() > cap) {
-                state->tooLarge = true;
-                reply->abort();
-                return;
-            }
-            onStatus(status.toInt());
-        }
-    });
-    QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, state, cap] {
-        state->body += reply->read(cap + 1 - state->body.size());
-        if (state->body.size() > cap) {
-            state->tooLarge = true;
-            reply->abort();
-        }
-    });
-    QObject::connect(reply, &QNetworkReply::finished, reply, [reply, state, onFinished, cap] {
-        if (state->done)
-            return;
-        state->done = true;
-        CloudResponse response;
-        const QNetworkReply::NetworkError error = reply->error();
-        if (!state->tooLarge && (error == QNetworkReply::NoError || cloudTransferIsStatusError(error))) {
-            state->body += reply->read(cap + 1 - state->body.size());
-            state->tooLarge = state->body.size() > cap;
-        }
-        if (state->tooLarge) {
-            response.error = {int(QNetworkReply::UnknownContentError), QStringLiteral("The answer is too long.")};
-        } else if (state->timedOut) {
-            response.error = {int(QNetworkReply::TimeoutError), QStringLiteral("The request timed out.")};
-        } else if (error == QNetworkReply::NoError || cloudTransferIsStatusError(error)) {
-            response.answered = true;
-            response.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-            response.body = state->body;
-            response.sessionToken = reply->rawHeader("sesstkn");
-        } else {
-            response.error = {int(error), reply->errorString()};
-        }
-        state->body.clear();
-        reply->deleteLater();
-        onFinished(response);
-    });
     return reply;
+}
+
+CloudTransferReceiver::CloudTransferReceiver(QNetworkReply& reply, qsizetype cap,
+    std::function<void(int status)> onStatus, std::function<void(const CloudResponse&)> onFinished)
+    : QObject(&reply)
+    , m_reply(reply)
+    , m_cap(cap)
+    , m_onStatus(std::move(onStatus))
+    , m_onFinished(std::move(onFinished))
+{
+}
+
+void CloudTransferReceiver::deadlinePassed()
+{
+    m_timedOut = true;
+    m_reply.abort();
+}
+
+void CloudTransferReceiver::metaDataChanged()
+{
+    const QVariant status = m_reply.attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (m_statusSeen || !status.isValid())
+        return;
+    m_statusSeen = true;
+    if (m_reply.header(QNetworkRequest::ContentLengthHeader).toLongLong() > m_cap) {
+        m_tooLarge = true;
+        m_reply.abort();
+        return;
+    }
+    m_onStatus(status.toInt());
+}
+
+void CloudTransferReceiver::readyRead()
+{
+    m_body += m_reply.read(m_cap + 1 - m_body.size());
+    if (m_body.size() > m_cap) {
+        m_tooLarge = true;
+        m_reply.abort();
+    }
+}
+
+void CloudTransferReceiver::finished()
+{
+    if (m_done)
+        return;
+    m_done = true;
+    CloudResponse response;
+    const QNetworkReply::NetworkError error = m_reply.error();
+    if (!m_tooLarge && (error == QNetworkReply::NoError || cloudTransferIsStatusError(error))) {
+        m_body += m_reply.read(m_cap + 1 - m_body.size());
+        m_tooLarge = m_body.size() > m_cap;
+    }
+    if (m_tooLarge) {
+        response.error = {int(QNetworkReply::UnknownContentError), QStringLiteral("The answer is too long.")};
+    } else if (m_timedOut) {
+        response.error = {int(QNetworkReply::TimeoutError), QStringLiteral("The request timed out.")};
+    } else if (error == QNetworkReply::NoError || cloudTransferIsStatusError(error)) {
+        response.answered = true;
+        response.status = m_reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        response.body = m_body;
+        response.sessionToken = m_reply.rawHeader("sesstkn");
+    } else {
+        response.error = {int(error), m_reply.errorString()};
+    }
+    m_body.clear();
+    m_reply.deleteLater();
+    m_onFinished(response);
 }

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QObject>
 #include <QPair>
 #include <QUrl>
 
@@ -41,4 +42,34 @@ class CloudTransfer {
 public:
     static QNetworkReply* start(QNetworkAccessManager& manager, const CloudRequest& request,
         std::function<void(int status)> onStatus, std::function<void(const CloudResponse&)> onFinished);
+};
+
+// The receiver of one reply's signals, a child of the reply, on its thread; it holds the transfer's state and both
+// callbacks, so they end with the reply, on that thread. The reply's signals reach it by signature, so no connection
+// owns anything of ours: Qt may release a reply's connections on a thread of its own (the network manager's), and a
+// connection owning a functor would free it there, after the reply's thread last read it, in a way no thread checker
+// can see.
+class CloudTransferReceiver : public QObject {
+    Q_OBJECT
+
+public:
+    CloudTransferReceiver(QNetworkReply& reply, qsizetype cap, std::function<void(int status)> onStatus,
+        std::function<void(const CloudResponse&)> onFinished);
+
+public Q_SLOTS:
+    void metaDataChanged();
+    void readyRead();
+    void finished();
+    void deadlinePassed();
+
+private:
+    QNetworkReply& m_reply;
+    const qsizetype m_cap;
+    std::function<void(int status)> m_onStatus;
+    std::function<void(const CloudResponse&)> m_onFinished;
+    QByteArray m_body;
+    bool m_statusSeen = false;
+    bool m_tooLarge = false;
+    bool m_timedOut = false;
+    bool m_done = false;
 };

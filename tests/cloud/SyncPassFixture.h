@@ -4,12 +4,17 @@
 #include "StandInArchives.h"
 #include "StandInSyncRows.h"
 
+#include "cloud/CloudArchives.h"
 #include "cloud/CloudPreferenceKeys.h"
 #include "facade/TessarinDataBaseWrapper.h"
 #include "support/FakeClock.h"
 #include "support/GuiFixture.h"
 #include "support/StandInAccounts.h"
 
+#include <QBuffer>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
 #include <QStringList>
 
 #include <memory>
@@ -91,6 +96,53 @@ protected:
         return {};
     }
     qint64 storedSyncTime() { return prefs().getSyncObjectForKey(CloudKeys::kLastUpdatedTimestamp, kUser).toLongLong(); }
+
+    // The titled record gets an attachment and the installation a custom icon that waits for upload, as the record
+    // editor and the settings' "Custom Icons" leave them.
+    static constexpr int kPassIcon = TessarinDataBaseWrapper::kFirstCustomIcon;
+    static inline const QString kAttachedTitle = QStringLiteral("Car insurance");
+    void attachFileAndIcon()
+    {
+        const QString path = homePath(QStringLiteral("policy.bin"));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(attachmentBytes()), attachmentBytes().size());
+        file.close();
+        const qsizetype index = indexOfTitle(facade(), kAttachedTitle);
+        ASSERT_GE(index, 0);
+        ASSERT_TRUE(facade().addAttachment(path, std::uint32_t(index)));
+        ASSERT_EQ(facade().saveToDataBase(), FacadeResult::Success);
+
+        QImage image(48, 48, QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.fillRect(4, 8, 20, 30, QColor(200, 30, 90));
+        painter.fillRect(30, 2, 10, 40, QColor(10, 160, 220, 128));
+        painter.end();
+        QByteArray png;
+        QBuffer buffer(&png);
+        ASSERT_TRUE(buffer.open(QIODevice::WriteOnly) && image.save(&buffer, "PNG"));
+        ASSERT_TRUE(facade().addCustomIconsFromImage(png, kPassIcon));
+        ASSERT_TRUE(CloudArchives::copyIconForUpload(
+            facade().iconsFolder(), kPassIcon, facade().pathToCustomCloudSyncIconFolder()));
+    }
+    static QByteArray attachmentBytes()
+    {
+        QByteArray bytes;
+        // A whole number of cipher blocks: the deciphered copy carries the zero fill of the last block.
+        for (int i = 0; i < 5000; ++i)
+            bytes.append(char((i * 37 + 11) & 0xFF));
+        return bytes;
+    }
+    // The index of the record whose "Field 1" is the title; -1 when none.
+    static qsizetype indexOfTitle(TessarinDataBaseWrapper& facade, const QString& title)
+    {
+        const QVariantList items = facade.mItems();
+        for (qsizetype i = 0; i < items.size(); ++i)
+            if (items[i].toMap().value(QStringLiteral("Field 1")) == title)
+                return i;
+        return -1;
+    }
 
     FakeClockScheduler clock;
     std::unique_ptr<GuiFixture> gui;

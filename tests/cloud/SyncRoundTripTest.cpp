@@ -1,169 +1,111 @@
 // Two installations of one account synchronising through the stand-in service, each in a home of its own.
-#include "SyncPassFixture.h"
+#include "SyncRoundTripFixture.h"
 
-#include "facade/StoredItemKeys.h"
-
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
+#include <QImage>
 
 #include <gtest/gtest.h>
 
 namespace {
 
-// The environment of one installation's home.
-void roundTripUseHome(const QString& home)
-{
-    const std::pair<const char*, const char*> folders[] = {{"HOME", ""}, {"XDG_DATA_HOME", ".local/share"},
-        {"XDG_CONFIG_HOME", ".config"}, {"XDG_CACHE_HOME", ".cache"}, {"XDG_STATE_HOME", ".local/state"}};
-    for (const auto& [variable, relative] : folders) {
-        const QString path = QDir(home).filePath(QString::fromLatin1(relative));
-        QDir().mkpath(path);
-        qputenv(variable, QFile::encodeName(path));
+class SyncRoundTripTest : public SyncRoundTripFixture {
+protected:
+    // The deciphered attachment of the titled record; empty when it has none.
+    QByteArray attachmentOf(TessarinDataBaseWrapper& side, const QString& title, const QString& name)
+    {
+        const qsizetype index = indexOfTitle(side, title);
+        const QString destination = homePath(name);
+        if (index < 0 || !side.downloadAttachmentof(std::uint32_t(index), destination))
+            return {};
+        QFile file(destination);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
+    static QImage iconOf(TessarinDataBaseWrapper& side)
+    {
+        const std::optional<QImage> icon = side.getCustomIcon(kPassIcon);
+        return icon ? icon->convertToFormat(QImage::Format_ARGB32) : QImage();
+    }
+};
+
+// What one pass sent, as far as the order is fixed: the download first; the pass's queued steps in queue order
+// (the attachment and icon downloads, the upload, the attachment upload); the icon upload after the icon download;
+// the sign-in, made on a thread of its own while the queue works, after the download and before the upload. Each
+// script at most once.
+void expectRoundTripPassOrder(const QStringList& sent, const QStringList& queued, bool iconUpload)
+{
+    const std::string shown = sent.join(' ').toStdString();
+    QStringList inQueue = sent;
+    inQueue.removeAll(QStringLiteral("login.php"));
+    inQueue.removeAll(QStringLiteral("saveCustomIcon.php"));
+    EXPECT_EQ(inQueue.join(QLatin1Char(' ')).toStdString(), queued.join(QLatin1Char(' ')).toStdString()) << shown;
+    EXPECT_EQ(sent.count(QStringLiteral("saveCustomIcon.php")), iconUpload ? 1 : 0) << shown;
+    if (iconUpload)
+        EXPECT_GT(sent.indexOf(QStringLiteral("saveCustomIcon.php")), sent.indexOf(QStringLiteral("getCustomIcon.php")))
+            << shown;
+    const bool uploads = queued.contains(QStringLiteral("saveSyncDiff.php"));
+    EXPECT_EQ(sent.count(QStringLiteral("login.php")), uploads ? 1 : 0) << shown;
+    if (uploads)
+        EXPECT_LT(sent.indexOf(QStringLiteral("login.php")), sent.indexOf(QStringLiteral("saveSyncDiff.php"))) << shown;
 }
 
-class SyncRoundTripTest : public SyncPassFixture {
-protected:
-    void SetUp() override
-    {
-        SyncPassFixture::SetUp();
-        m_homeA = home();
-        ASSERT_TRUE(m_homeB.isValid());
-    }
-    void TearDown() override
-    {
-        useA();
-        managerB.reset();
-        if (guiB)
-            guiB->store().setCloudSyncUserHook(nullptr);
-        guiB.reset();
-        useA();
-        SyncPassFixture::TearDown();
-    }
-
-    void useA()
-    {
-        roundTripUseHome(m_homeA);
-        TKUserDefaults::setStandardUserDefaultsForTesting(&gui->store());
-        TessarinDataBaseWrapper::setSharedTessarinDataBaseWrapperForTesting(&gui->wrapper());
-        TSNRequestManager::setSharedForTesting(manager.get());
-        CloudAnswerSink::installShared(manager.get());
-    }
-    // B: an empty installation of the same user and master password, made on first use.
-    void useB()
-    {
-        roundTripUseHome(m_homeB.path());
-        if (!guiB) {
-            guiB = std::make_unique<GuiFixture>(GuiFixture::Options{kMasterPassword, true});
-            guiB->store().setCloudSyncUserHook(&users);
-            guiB->store().addSyncUser(kUser, {});
-            guiB->store().setSyncValue(TSNRequestManager::kSyncMethodCloud, CloudKeys::kSyncMethod);
-            guiB->store().setSyncValue(TSNRequestManager::kAuthActive, CloudKeys::kUserSubscriptionStatus);
-            managerB = std::make_unique<TSNRequestManager>(&users);
-        }
-        TKUserDefaults::setStandardUserDefaultsForTesting(&guiB->store());
-        TessarinDataBaseWrapper::setSharedTessarinDataBaseWrapperForTesting(&guiB->wrapper());
-        TSNRequestManager::setSharedForTesting(managerB.get());
-        CloudAnswerSink::installShared(managerB.get());
-    }
-    void passOf(TSNRequestManager& side)
-    {
-        side.downloadSyncData();
-        clock.advance(300);
-        for (int round = 0; round < 20; ++round) {
-            ASSERT_TRUE(side.waitUntilAllOperationsAreFinished(8000));
-            ASSERT_TRUE(side.waitUntilPassThreadsAreFinished(8000));
-            if (side.numberOfCurrentlyRunningOperation() == 0)
-                break;
-        }
-        clock.advance(200);
-    }
-    // Each record as "title|category|type|Field 2|favourite", sorted.
-    static QStringList recordsOf(TessarinDataBaseWrapper& facade)
-    {
-        QStringList found;
-        for (const QVariant& entry : facade.mItems()) {
-            const QVariantMap record = entry.toMap();
-            // A local-only record stays on its installation.
-            if (record.value(kRecordIsLocalOnly).toInt() != 0)
-                continue;
-            found.append(QStringList{record.value("Field 1").toString(), record.value("CategoryUID").toString(),
-                record.value("TypeUID").toString(), record.value("Field 2").toString(),
-                record.value("Favorite").toString()}
-                    .join('|'));
-        }
-        found.sort();
-        return found;
-    }
-    static QStringList namesOf(const QVariantList& items)
-    {
-        QStringList found;
-        for (const QVariant& item : items)
-            // The Unfiled type and category are every installation's own.
-            if (item.toMap().value(kItemUID).toString() != QStringLiteral("0000000000000000"))
-                found.append(item.toMap().value(kItemName).toString() + "|" + item.toMap().value(kItemUID).toString());
-        found.sort();
-        return found;
-    }
-
-    std::unique_ptr<GuiFixture> guiB;
-    std::unique_ptr<TSNRequestManager> managerB;
-
-private:
-    QString m_homeA;
-    QTemporaryDir m_homeB;
-};
+const QStringList kRoundTripDownloads = {"getSyncDiff.php", "getAttachment.php", "getCustomIcon.php"};
+const QStringList kRoundTripDownloadsAndUpload = kRoundTripDownloads + QStringList{"saveSyncDiff.php"};
+const QStringList kRoundTripWholePass = kRoundTripDownloadsAndUpload + QStringList{"saveAttachment.php"};
 
 TEST_F(SyncRoundTripTest, ASecondInstallationOfTheAccountReceivesEverythingAndEditsTravelBack)
 {
     useA();
-    passOf(*manager);
+    attachFileAndIcon();
+    const QByteArray attachedOnA = attachmentOf(facade(), kAttachedTitle, QStringLiteral("a-attachment"));
+    ASSERT_EQ(attachedOnA, attachmentBytes());
+    archives->setIconAnswer(R"({"icon":[["10001",1]]})");
+    expectRoundTripPassOrder(passOf(*manager), kRoundTripWholePass, true);
     EXPECT_EQ(storedSyncTime(), StandInSyncRows::kFirstTime);
+
     useB();
-    passOf(*managerB);
+    expectRoundTripPassOrder(passOf(*managerB), kRoundTripDownloads, false);
     EXPECT_EQ(guiB->store().getSyncObjectForKey(CloudKeys::kLastUpdatedTimestamp, kUser).toLongLong(), rows->clock());
     EXPECT_EQ(recordsOf(guiB->wrapper()), recordsOf(gui->wrapper()));
     EXPECT_EQ(namesOf(guiB->wrapper().categories()), namesOf(gui->wrapper().categories()));
     EXPECT_EQ(namesOf(guiB->wrapper().types()), namesOf(gui->wrapper().types()));
+    EXPECT_EQ(attachmentOf(guiB->wrapper(), kAttachedTitle, QStringLiteral("b-attachment")), attachedOnA);
+    const QImage iconOnB = iconOf(guiB->wrapper());
+    ASSERT_FALSE(iconOnB.isNull());
+    EXPECT_EQ(iconOnB, iconOf(gui->wrapper()));
 
     // An edit on B reaches A with the next passes.
-    QVariantMap record = guiB->wrapper().mItems().value(0).toMap();
-    const QString title = record.value("Field 1").toString();
-    record.insert("Field 2", QStringLiteral("changed on B"));
+    const qsizetype edited = indexOfTitle(guiB->wrapper(), GuiFixture::recordTitles().value(1));
+    ASSERT_GE(edited, 0);
+    QVariantMap record = guiB->wrapper().mItems().value(edited).toMap();
+    const QString title = record.value(fieldKey(0)).toString();
+    record.insert(fieldKey(1), QStringLiteral("changed on B"));
     record.insert(kItemIsSyncedWithCloud, 1);
     record.insert(kItemTimestamp, record.value(kItemTimestamp).toDouble() + 60);
-    ASSERT_EQ(guiB->wrapper().replaceItem(record, 0), FacadeResult::Success);
-    passOf(*managerB);
+    ASSERT_EQ(guiB->wrapper().replaceItem(record, std::uint32_t(edited)), FacadeResult::Success);
+    expectRoundTripPassOrder(passOf(*managerB), kRoundTripDownloadsAndUpload, false);
     useA();
-    passOf(*manager);
-    bool arrived = false;
-    for (const QVariant& entry : gui->wrapper().mItems())
-        arrived = arrived || (entry.toMap().value("Field 1") == title && entry.toMap().value("Field 2") == "changed on B");
-    EXPECT_TRUE(arrived);
+    expectRoundTripPassOrder(passOf(*manager), kRoundTripDownloads, false);
+    const qsizetype arrived = indexOfTitle(facade(), title);
+    ASSERT_GE(arrived, 0);
+    EXPECT_EQ(facade().mItems().value(arrived).toMap().value(fieldKey(1)), QStringLiteral("changed on B"));
+    EXPECT_EQ(recordsOf(guiB->wrapper()), recordsOf(gui->wrapper()));
 
     // A deletion on A removes B's copy, although B changed it since.
-    const auto indexOf = [&title](TessarinDataBaseWrapper& facade) {
-        const QVariantList items = facade.mItems();
-        for (qsizetype i = 0; i < items.size(); ++i)
-            if (items[i].toMap().value("Field 1") == title)
-                return i;
-        return qsizetype(-1);
-    };
-    ASSERT_GE(indexOf(gui->wrapper()), 0);
-    ASSERT_EQ(gui->wrapper().removeItemAtIndex(std::uint32_t(indexOf(gui->wrapper()))), FacadeResult::Success);
-    passOf(*manager);
+    ASSERT_EQ(facade().removeItemAtIndex(std::uint32_t(indexOfTitle(facade(), title))), FacadeResult::Success);
+    expectRoundTripPassOrder(passOf(*manager), kRoundTripDownloadsAndUpload, false);
     useB();
-    QVariantMap changed = guiB->wrapper().mItems().value(indexOf(guiB->wrapper())).toMap();
-    changed.insert("Field 2", QStringLiteral("changed again on B"));
+    const qsizetype onB = indexOfTitle(guiB->wrapper(), title);
+    ASSERT_GE(onB, 0);
+    QVariantMap changed = guiB->wrapper().mItems().value(onB).toMap();
+    changed.insert(fieldKey(1), QStringLiteral("changed again on B"));
     changed.insert(kItemIsSyncedWithCloud, 1);
-    ASSERT_EQ(guiB->wrapper().replaceItem(changed, std::uint32_t(indexOf(guiB->wrapper()))), FacadeResult::Success);
+    ASSERT_EQ(guiB->wrapper().replaceItem(changed, std::uint32_t(onB)), FacadeResult::Success);
     passOf(*managerB);
-    EXPECT_EQ(indexOf(guiB->wrapper()), -1);
+    EXPECT_EQ(indexOfTitle(guiB->wrapper(), title), -1);
     useA();
     passOf(*manager);
-    EXPECT_EQ(indexOf(gui->wrapper()), -1);
+    EXPECT_EQ(indexOfTitle(facade(), title), -1);
     EXPECT_EQ(recordsOf(guiB->wrapper()), recordsOf(gui->wrapper()));
+    EXPECT_EQ(attachmentOf(facade(), kAttachedTitle, QStringLiteral("a-attachment-after")), attachedOnA);
 }
 
 } // namespace

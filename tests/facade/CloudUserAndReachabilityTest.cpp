@@ -150,7 +150,7 @@ TEST_F(CloudUserAndReachabilityTest, TheSharedInstanceKeepsReachabilityNotificat
     EXPECT_EQ(m_monitor.starts, 1);
 
     m_monitor.change(ReachabilityMonitor::Status::NotReachable);
-    EXPECT_EQ(m_monitor.statusRequests, 1);
+    EXPECT_EQ(m_monitor.statusRequests.load(), 1);
 
     // An instance that never turned them on leaves them on when it goes.
     {
@@ -162,7 +162,7 @@ TEST_F(CloudUserAndReachabilityTest, TheSharedInstanceKeepsReachabilityNotificat
     EXPECT_FALSE(m_monitor.notifying);
     m_monitor.notifying = true;
     m_monitor.change(ReachabilityMonitor::Status::Reachable);
-    EXPECT_EQ(m_monitor.statusRequests, 1);
+    EXPECT_EQ(m_monitor.statusRequests.load(), 1);
 }
 
 } // namespace

@@ -254,7 +254,7 @@ TEST_P(ClosedDatabaseFileTest, LeavingTheScopeReopensTheFileAndLetsAWaitingThrea
         (void)facade.reOpenDatabaseFile(); // only to let the editor end; the test has failed already
     editor.join();
     reachability.join();
-    EXPECT_EQ(m_monitor.statusRequests, 1);
+    EXPECT_EQ(m_monitor.statusRequests.load(), 1);
 
     EXPECT_TRUE(Access::database(facade)->IsFileOpen());
     EXPECT_EQ(added, FacadeResult::Success);

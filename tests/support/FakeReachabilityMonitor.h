@@ -2,7 +2,10 @@
 
 #include "platform/ReachabilityMonitor.h"
 
-// A reachability monitor whose state the test sets, and which reports when told to.
+#include <atomic>
+
+// A reachability monitor whose state the test sets, and which reports when told to. The cloud client's threads ask
+// for the state at once (a pass's queue worker and upload thread), so the state and the count are atomic.
 class FakeReachabilityMonitor : public ReachabilityMonitor {
 public:
     bool startNotifier() override
@@ -29,8 +32,8 @@ public:
             Q_EMIT reachabilityChanged();
     }
 
-    Status status = Status::Reachable;
+    std::atomic<Status> status{Status::Reachable};
     bool notifying = false;
     int starts = 0;
-    mutable int statusRequests = 0;
+    mutable std::atomic<int> statusRequests{0};
 };

@@ -82,14 +82,11 @@ RecordCustomFields customFieldsFor(const QVariantMap* type, const QString* ownLa
         const bool same = descriptor == typeDescriptor && typeDescriptor.value(kFieldMask).typeId() == QMetaType::Bool;
         fields.insert(fieldKey(j), same ? typeField : QVariant(descriptor));
     }
-    bool equalsType = false;
-    if (type) {
-        QVariantMap typeFields = *type;
-        typeFields.remove(kItemName);
-        typeFields.remove(kItemUID);
-        typeFields.remove(kItemIconID);
-        equalsType = typeFields == fields;
-    }
+    // Only the ten descriptors count: a type entry may carry more (a type from the cloud service keeps its row's
+    // deleted mark, mask text and times), which would otherwise give each of its records a copy of its labels.
+    bool equalsType = type != nullptr;
+    for (int j = 0; equalsType && j < kFieldCount; ++j)
+        equalsType = fields.value(fieldKey(j)) == type->value(fieldKey(j));
     return {QVariant(fields), equalsType};
 }
 
