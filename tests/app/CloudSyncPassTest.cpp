@@ -74,6 +74,16 @@ protected:
         return !m_controller->isCloudSyncPassRunning();
     }
 
+    // The service takes the sign-in and never answers; the synchronous request gives up after `limitMs`.
+    void stallTheSignIn(int limitMs)
+    {
+        settings.synchronousPostTimeoutMs = limitMs;
+        CloudSettings::setForTesting(settings);
+        StandInHttpsServer::Reply stall;
+        stall.silent = true;
+        server->setScript(QStringLiteral("login.php"), stall);
+    }
+
     QString user;
 };
 
@@ -136,11 +146,7 @@ TEST_F(CloudSyncPassTest, ARefusedSignInEndsThePass)
 
 TEST_F(CloudSyncPassTest, WhileTheSignInStallsThisThreadRunsItsTimersAndThePassEndsUnanswered)
 {
-    settings.synchronousPostTimeoutMs = 700;
-    CloudSettings::setForTesting(settings);
-    StandInHttpsServer::Reply stall;
-    stall.silent = true;
-    server->setScript(QStringLiteral("login.php"), stall);
+    stallTheSignIn(700);
     store().setValue(1, CloudKeys::kIntReceivedRecords);
     CloudPassController& pass = controller();
 
@@ -162,11 +168,7 @@ TEST_F(CloudSyncPassTest, WhileTheSignInStallsThisThreadRunsItsTimersAndThePassE
 
 TEST_F(CloudSyncPassTest, AControllerEndingDuringASignInWaitsForItAndDropsWhatItHandsBack)
 {
-    settings.synchronousPostTimeoutMs = 500;
-    CloudSettings::setForTesting(settings);
-    StandInHttpsServer::Reply stall;
-    stall.silent = true;
-    server->setScript(QStringLiteral("login.php"), stall);
+    stallTheSignIn(500);
     controller().performSyncingWithCloudServer();
     ASSERT_TRUE(m_controller->isCloudSyncPassRunning());
     const qsizetype stepsBefore = steps.size();
