@@ -303,6 +303,8 @@ public:
     CloudSignInPanel& cloudSignInPanel();
     void initialize_InitialSetPwdPopUpButton();
     void initialSetPwdLockPanelPattern(QPushButton* sender);
+    // Another user chosen in the panel's pop-up: that user's failure count, with the attempts label it brings.
+    void initialSetPwdPopUpChange(const QString& user);
     // The sign-in attempt: a refusal is counted for the user, no answer is not.
     void initialSetPwdLockPanelOK();
     void initialSetPwdPanelCancel();

@@ -158,6 +158,20 @@ TEST_F(CloudSignInFlowTest, NeitherAShortPasswordNorAnUnansweredSignInIsCounted)
     EXPECT_EQ(storedCount(), 2);
 }
 
+TEST_F(CloudSignInFlowTest, ChoosingAnotherUserShowsThatUsersCount)
+{
+    prepare();
+    storeCount(6);
+    QComboBox* popup = panel().userPopup();
+    popup->addItem(QStringLiteral("other@example.com"));
+    popup->setCurrentText(QStringLiteral("other@example.com"));
+    EXPECT_TRUE(panel().attemptsLabel()->isHidden());
+    popup->setCurrentText(user);
+    EXPECT_FALSE(panel().attemptsLabel()->isHidden());
+    EXPECT_EQ(panel().attemptsLabel()->text(), QStringLiteral("4 attempts left"));
+    EXPECT_EQ(m_controller->mNumberOfAttempts(), 6);
+}
+
 // --- Accepted ---
 
 struct SignInAcceptedRow {

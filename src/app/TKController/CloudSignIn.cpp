@@ -59,6 +59,7 @@ CloudSignInPanel& TKController::cloudSignInPanel()
         connect(panel, &CloudSignInPanel::signInRequested, this, &TKController::initialSetPwdLockPanelOK);
         connect(panel, &CloudSignInPanel::quitRequested, this, &TKController::initialSetPwdLockPanelQuit);
         connect(panel, &CloudSignInPanel::entryKindRequested, this, &TKController::initialSetPwdLockPanelPattern);
+        connect(panel->userPopup(), &QComboBox::currentTextChanged, this, &TKController::initialSetPwdPopUpChange);
         m_cloudPanels->attachPopup(CloudPanelsState::Popup::SignIn, panel->userPopup());
         m_cloudPanels->attachEmailLabel(CloudPanelsState::EmailLabel::SignIn, panel->emailLabel());
         m_cloudPanels->attachSignInPasswordField(panel->passwordField()->secureField());
@@ -113,6 +114,17 @@ void TKController::initialize_InitialSetPwdPopUpButton()
     popup->clear();
     addItemsWithTitlesInmUserPopupButton(facade().getUsers());
     selectItemWithTitleInmUserPopupButton(facade().getDefaultUser());
+}
+
+void TKController::initialSetPwdPopUpChange(const QString& user)
+{
+    CloudSignInPanel& panel = cloudSignInPanel();
+    FacadeResult code = FacadeResult::Success;
+    m_numberOfAttempts = facade().numberofAttemptsLeft(user, &code);
+    if (LockPanelRules::showsAttemptsLabelOnOpen(m_numberOfAttempts))
+        panel.showAttemptsLabel(LockPanelRules::attemptsLeftText(LockPanelRules::cappedFailureCount(m_numberOfAttempts)));
+    else
+        panel.hideAttemptsLabel();
 }
 
 void TKController::initialSetPwdLockPanelPattern(QPushButton* sender)
