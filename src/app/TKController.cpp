@@ -16,6 +16,7 @@
 #include "app/TKEventLoggerWindowController.h"
 #include "cloud/TSNRequestManager.h"
 #include "facade/TessarinDataBaseWrapper.h"
+#include "lock/CloudSignInPanel.h"
 #include "lock/LockPanel.h"
 #include "model/ApplicationSettings.h"
 #include "model/DebugLogWriter.h"
@@ -129,6 +130,7 @@ TKController::~TKController()
     delete std::exchange(m_mainWindow, nullptr);
     delete m_startupWizard;
     delete m_lockPanelWindow;
+    delete m_cloudSignInPanel;
     delete m_legacyPanel;
     delete m_tipPanel;
 }

@@ -58,7 +58,9 @@ class TKDetailsWindowController;
 class QAction;
 class QMenu;
 class QRFPasteboardExchange;
+class CloudSignInPanel;
 class LockPanel;
+class QPushButton;
 class MainWindow;
 class PasswordPanel;
 class StartupPasswordPanel;
@@ -295,6 +297,26 @@ public:
     // The panel (made on first use) and the failure count of the user shown; tests and screenshots.
     LockPanel& lockPanel();
     std::int32_t mNumberOfAttempts() const { return m_numberOfAttempts; }
+    // --- Cloud sign-in panel (TKController/CloudSignIn.cpp): the cloud password of an account whose database has
+    //     no password on this computer becomes its master password. ---
+    // The panel (made on first use; visible-window code 2) and its entry kind switch (the sender: a segment button).
+    CloudSignInPanel& cloudSignInPanel();
+    void initialize_InitialSetPwdPopUpButton();
+    void initialSetPwdLockPanelPattern(QPushButton* sender);
+    // Another user chosen in the panel's pop-up: that user's failure count, with the attempts label it brings.
+    void initialSetPwdPopUpChange(const QString& user);
+    // The sign-in attempt: a refusal is counted for the user, no answer is not.
+    void initialSetPwdLockPanelOK();
+    void initialSetPwdPanelCancel();
+    void initialSetPwdLockPanelQuit();
+    void setPasswordForInitialLaunchWithPassword(const QString& password);
+    // Asks for the mailed code until the service accepts it (or the person quits).
+    void show2FactorAuthenticationDialog();
+    // One prompt: 1 accepted, 2 empty, 3 not six characters, 4 a new code asked for, other values refused.
+    int inputTwoFactorCode(const QString& prompt);
+    static inline const QString kTwoFactorPrompt = QStringLiteral(
+        "You have enabled 2 Factor Authentication. 6 Digit code has been sent to your Tessarin Dadi email ID. Please "
+        "enter your authorization code:");
     // Master password (TKController/MasterPassword.cpp, with the rest of the master password below).
     virtual void passwordCheckForFirstRun();
     // Main window, filters, menus and toolbar.
@@ -959,13 +981,18 @@ private:
     std::optional<QVariantMap> m_editMenuRecord;
 
     // Lock panel, unlocking and auto-lock.
-    void lockAfterTenthFailure();
-    void startWaitCountdown(int seconds);
+    // The tenth failure in a row on a panel asking for the user's password: the account blocked, the user's database
+    // file deleted when the settings ask for it, the application ended without saving or backing up.
+    void lockAfterTenthFailure(const QString& user, QDialog& panel);
+    // Counts the seconds down once a second (in the modal mode too), handing each value left to `showSecondsLeft`;
+    // 0 ends it.
+    void startWaitCountdown(int seconds, std::function<void(int)> showSecondsLeft);
     void stopWaitCountdown();
     // Unlocks the open database with the password the panel verified; false (after telling the person) when it
     // cannot be read with it.
     bool unlockDatabaseAfterPanel();
     LockPanel* m_lockPanelWindow = nullptr;
+    CloudSignInPanel* m_cloudSignInPanel = nullptr;
     LockPanelPatternGrids m_patternGrids;
     std::int32_t m_numberOfAttempts = 0;
     std::uint64_t m_attemptTimer = 0;

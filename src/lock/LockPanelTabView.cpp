@@ -1,5 +1,6 @@
 #include "lock/LockPanelTabView.h"
 
+#include "lock/CloudSignInPanel.h"
 #include "lock/LockPanel.h"
 #include "lock/TSNPatternView.h"
 #include "lock/TSNPatternViewController.h"
@@ -8,7 +9,8 @@
 #include <QTabWidget>
 
 LockPanelPatternGrids createLockPanelTabView(
-    LockPanel& lockPanel, QTabWidget* syncTabView, PatternVerifier* verifier, QObject* owner)
+    LockPanel& lockPanel, QTabWidget* syncTabView, PatternVerifier* verifier, QObject* owner,
+    CloudSignInPanel* signInPanel)
 {
     LockPanelPatternGrids grids;
     grids.lock = new TSNPatternViewController(owner);
@@ -18,5 +20,10 @@ LockPanelPatternGrids createLockPanelTabView(
     lockPanel.addPatternTab(*grids.lock);
     if (syncTabView)
         syncTabView->addTab(grids.sync->view(), QCoreApplication::translate("LockPanel", "Pattern"));
+    if (signInPanel) {
+        grids.signIn = new TSNPatternViewController(owner);
+        grids.signIn->setVerifier(verifier);
+        signInPanel->addPatternTab(*grids.signIn);
+    }
     return grids;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+class CloudSignInPanel;
 class LockPanel;
 class PatternVerifier;
 class QObject;
@@ -7,12 +8,15 @@ class QTabWidget;
 class TSNPatternViewController;
 
 // The grids of the panels that take the master password as a pattern, made once at start-up: the lock panel's
-// (its tab 1) and the sync lock panel's (a new tab of the tab view given, when that panel exists). Each controller
+// (its tab 1), the sync lock panel's (a new tab of the tab view given, when that panel exists) and the cloud sign-in
+// panel's (its tab 1, when that panel is given). Each controller
 // hands finished patterns to the verifier and belongs to the owner; each grid belongs to the tab view it is in.
 struct LockPanelPatternGrids {
     TSNPatternViewController* lock = nullptr;
     TSNPatternViewController* sync = nullptr;
+    TSNPatternViewController* signIn = nullptr;
 };
 
 LockPanelPatternGrids createLockPanelTabView(
-    LockPanel& lockPanel, QTabWidget* syncTabView, PatternVerifier* verifier, QObject* owner);
+    LockPanel& lockPanel, QTabWidget* syncTabView, PatternVerifier* verifier, QObject* owner,
+    CloudSignInPanel* signInPanel = nullptr);

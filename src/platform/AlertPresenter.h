@@ -21,11 +21,11 @@ inline constexpr int kAlertAbortedReturn = -1001;
 // A control shown under an alert's message: a pop-up of choices, or a password field. The presenter leaves the
 // person's choice in it when the alert ends.
 struct AlertAccessory {
-    enum class Kind { PopUp, SecureText };
+    enum class Kind { PopUp, SecureText, PlainText };
     Kind kind = Kind::PopUp;
     QStringList items; // PopUp: the choices, in order
     int selectedIndex = -1; // PopUp: the choice shown first, then the one made
-    QString text; // SecureText: the text typed
+    QString text; // SecureText, PlainText: the text typed
 };
 
 class AlertPresenter {

@@ -85,7 +85,8 @@ AlertDialog::AlertDialog(const QString& title, const QString& message, const QSt
         } else {
             m_field = new QLineEdit(this);
             m_field->setObjectName(QStringLiteral("accessoryField"));
-            m_field->setEchoMode(QLineEdit::Password);
+            if (accessory->kind == AlertAccessory::Kind::SecureText)
+                m_field->setEchoMode(QLineEdit::Password);
             m_field->setText(accessory->text);
             control = m_field;
         }

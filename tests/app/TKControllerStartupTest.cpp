@@ -2,6 +2,7 @@
 
 #include "app/MasterPasswordStep.h"
 #include "facade/ShellHooks.h"
+#include "lock/CloudSignInPanel.h"
 
 #include <gtest/gtest.h>
 
@@ -60,6 +61,11 @@ TEST_P(MasterPasswordCaseTest, StoredStateChoosesTheCase)
         controller.passwordSetWhenForced = QStringLiteral("Correct-Horse-7");
         lockPanelAnswer = QStringLiteral("Correct-Horse-7");
     }
+    // The sign-in panel is closed as a sign-in would close it (its flow is tested on its own).
+    onModalWindow = [](QWidget* window) {
+        if (auto* signIn = qobject_cast<CloudSignInPanel*>(window))
+            signIn->accept();
+    };
 
     start();
 

@@ -72,5 +72,12 @@ void registerCloudSyncScreenshots(ScreenshotList& list)
                             TKController::kChangeEmailButton);
                         return grabShown(dialog);
                     }});
+    list.push_back({"cloud-two-factor-prompt", "shown", [] {
+                        AlertAccessory field;
+                        field.kind = AlertAccessory::Kind::PlainText;
+                        AlertDialog dialog(TKController::kTwoFactorPrompt, QString(), QStringLiteral("OK"),
+                            QStringLiteral("Quit"), QStringLiteral("Resend Code"), &field);
+                        return grabShown(dialog);
+                    }});
     list.push_back({"cloud-activity-sheet", "over-change-password-panel", [] { return activitySheet(); }});
 }

@@ -1,11 +1,15 @@
 #include "ScreenshotGrab.h"
 #include "ScreenshotRegistry.h"
 
+#include "lock/CloudSignInPanel.h"
 #include "lock/LockPanel.h"
 #include "lock/LockPanelRules.h"
 #include "lock/LockPanelTabView.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
 
 namespace {
 
@@ -38,6 +42,33 @@ QImage lockPanel(PanelState state)
     return grabShown(panel);
 }
 
+enum class SignInState { Text, Pattern, WaitAfterFifthFailure };
+
+QImage cloudSignInPanel(SignInState state)
+{
+    QObject owner;
+    LockPanel lock;
+    CloudSignInPanel panel;
+    createLockPanelTabView(lock, nullptr, nullptr, &owner, &panel);
+    panel.userPopup()->addItem(QStringLiteral("anna@example.com"));
+    panel.emailLabel()->setText(QStringLiteral("Email: anna@example.com"));
+    panel.sampleRecordsButton()->setChecked(true);
+    switch (state) {
+    case SignInState::Text:
+        break;
+    case SignInState::Pattern:
+        panel.showEntryKind(true);
+        break;
+    case SignInState::WaitAfterFifthFailure: {
+        const auto outcome = LockPanelRules::failedAttemptOutcome(5, false);
+        panel.showAttemptsLabel(*outcome.attemptsLabel);
+        panel.showSecondsLeft(outcome.waitSeconds - 1);
+        break;
+    }
+    }
+    return grabShown(panel);
+}
+
 } // namespace
 
 void registerLockPanelScreenshots(ScreenshotList& list)
@@ -47,4 +78,8 @@ void registerLockPanelScreenshots(ScreenshotList& list)
     list.push_back(
         {"lock-panel", "wait-after-fifth-failure", [] { return lockPanel(PanelState::WaitAfterFifthFailure); }});
     list.push_back({"lock-panel", "touch-id", [] { return lockPanel(PanelState::WithTouchID); }});
+    list.push_back({"cloud-sign-in", "text", [] { return cloudSignInPanel(SignInState::Text); }});
+    list.push_back({"cloud-sign-in", "pattern", [] { return cloudSignInPanel(SignInState::Pattern); }});
+    list.push_back({"cloud-sign-in", "wait-after-fifth-failure",
+        [] { return cloudSignInPanel(SignInState::WaitAfterFifthFailure); }});
 }

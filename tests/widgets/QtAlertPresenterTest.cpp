@@ -236,6 +236,17 @@ TEST_F(QtAlertPresenterTest, ThePopUpAndThePasswordFieldLeaveTheChoiceInTheAcces
     });
     EXPECT_EQ(TKRunAlertPanelWithAccessory("Password", {}, "OK", "Cancel", {}, password), kAlertAlternateReturn);
     EXPECT_EQ(password.text, "abc");
+
+    AlertAccessory code;
+    code.kind = AlertAccessory::Kind::PlainText;
+    answerAccessoryWhenShown("defaultButton", [](AlertDialog& dialog) {
+        auto* field = dialog.findChild<QLineEdit*>("accessoryField");
+        ASSERT_NE(field, nullptr);
+        EXPECT_EQ(field->echoMode(), QLineEdit::Normal);
+        field->setText("123456");
+    });
+    EXPECT_EQ(TKRunAlertPanelWithAccessory("Code", {}, "OK", "Quit", "Resend Code", code), kAlertDefaultReturn);
+    EXPECT_EQ(code.text, "123456");
 }
 
 } // namespace

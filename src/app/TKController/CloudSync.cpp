@@ -24,11 +24,6 @@ void TKController::saveUserCloudSyncStatusForEmailId(const QString& user)
     TSNRequestManager::sharedRequestManager().saveUserCloudSyncStatusForEmailId(user);
 }
 
-void TKController::showInitialSetPasswordForCloudServer()
-{
-    noteStep(QStringLiteral("showInitialSetPasswordForCloudServer"));
-}
-
 void TKController::showInitialCloudSyncChangePassword(int)
 {
     noteStep(QStringLiteral("showInitialCloudSyncChangePassword"));

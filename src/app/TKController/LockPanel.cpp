@@ -12,6 +12,7 @@
 #include "cloud/TSNServerCommunicator.h"
 #include "facade/DistributedNotificationPoster.h"
 #include "facade/TessarinDataBaseWrapper.h"
+#include "lock/CloudSignInPanel.h"
 #include "lock/LockPanel.h"
 #include "lock/LockPanelRules.h"
 #include "lock/TSNPatternViewController.h"
@@ -25,6 +26,7 @@
 #include "platform/Scheduler.h"
 #include "platform/SoundPlayer.h"
 #include "widgets/ModalSession.h"
+#include "widgets/RevealablePasswordField.h"
 #include "widgets/STToast.h"
 
 #include <QComboBox>
@@ -71,7 +73,7 @@ void TKController::createLockPanelTabView()
     if (m_patternGrids.lock != nullptr)
         return;
     // The sync lock panel's grid is placed by that panel when it is built.
-    m_patternGrids = ::createLockPanelTabView(lockPanel(), nullptr, this, this);
+    m_patternGrids = ::createLockPanelTabView(lockPanel(), nullptr, this, this, &cloudSignInPanel());
 }
 
 void TKController::initializePasswordPanel()
@@ -266,6 +268,11 @@ void TKController::lockPanelOK()
 void TKController::verifyPatternLockPassword(const QString& pattern, TSNPatternViewController& sender)
 {
     noteStep(QStringLiteral("verifyPatternLockPassword"));
+    if (&sender == m_patternGrids.signIn) {
+        cloudSignInPanel().passwordField()->setText(pattern);
+        initialSetPwdLockPanelOK();
+        return;
+    }
     if (&sender != m_patternGrids.lock)
         return; // the sync lock panel's grid is answered by that panel
     lockPanel().setPasswordText(pattern);
@@ -415,8 +422,10 @@ void TKController::wrongPasswordEntered()
     const LockPanelRules::FailedAttemptOutcome outcome =
         LockPanelRules::failedAttemptOutcome(m_numberOfAttempts, pattern);
     // The wait starts before the alert, so input stays off and the countdown runs while the alert is up.
-    if (outcome.waitSeconds > 0)
-        startWaitCountdown(outcome.waitSeconds);
+    if (outcome.waitSeconds > 0) {
+        panel.beginWait();
+        startWaitCountdown(outcome.waitSeconds, [this](int secondsLeft) { lockPanel().showSecondsLeft(secondsLeft); });
+    }
     if (outcome.blocksAccount)
         panel.blockSignIn();
     TKRunAlertPanel(outcome.alert.title, outcome.alert.message, kLockPanelOK);
@@ -426,7 +435,7 @@ void TKController::wrongPasswordEntered()
     // types next is lost.
     panel.focusPasswordField();
     if (outcome.blocksAccount) {
-        lockAfterTenthFailure();
+        lockAfterTenthFailure(panel.selectedUserTitle(), panel);
         return;
     }
     if (outcome.warning)
@@ -435,7 +444,7 @@ void TKController::wrongPasswordEntered()
         panel.showAttemptsLabel(*outcome.attemptsLabel);
 }
 
-void TKController::lockAfterTenthFailure()
+void TKController::lockAfterTenthFailure(const QString& user, QDialog& panel)
 {
     TessarinDataBaseWrapper& wrapper = facade();
     (void)lockAccount(); // skipped by the cloud client without a connection; the lock-out goes on regardless
@@ -443,29 +452,33 @@ void TKController::lockAfterTenthFailure()
     TKRunAlertPanel(blocked.title, blocked.message, kLockPanelOK);
     if (store().objectForKey(kClearDataOnAccountLock).toInt() == 1) {
         FacadeResult code = FacadeResult::Success;
-        const QString path = wrapper.databaseFilePathForUser(lockPanel().selectedUserTitle(), &code);
-        if (code == FacadeResult::Success && !path.isEmpty() && QFile::exists(path) && !QFile::remove(path))
-            debugLog().writeObject(QStringLiteral("Account locked : the record database file could not be deleted"));
+        const QString path = wrapper.databaseFilePathForUser(user, &code);
+        if (code == FacadeResult::Success && !path.isEmpty() && QFile::exists(path)) {
+            // The next synchronisation of this user starts from the beginning.
+            store().setSyncValue(qlonglong(0), TKUserDefaults::kLastUpdatedTimestamp, user);
+            if (!QFile::remove(path))
+                debugLog().writeObject(QStringLiteral("Account locked : the record database file could not be deleted"));
+        }
     }
+    m_saveBackUpIsDone = true;
     m_shouldTerminateImmediately = true;
     if (m_mainWindow)
         m_mainWindow->setUpdatesEnabled(false);
     terminate();
     // The panel's session ends too, whoever left the event loops.
-    lockPanel().reject();
+    panel.reject();
 }
 
-void TKController::startWaitCountdown(int seconds)
+void TKController::startWaitCountdown(int seconds, std::function<void(int)> showSecondsLeft)
 {
     stopWaitCountdown();
     m_waitSecondsLeft = seconds;
-    lockPanel().beginWait();
     // Counted in the modal mode too, so that it runs while the panel and its alerts are up.
     m_attemptTimer = Scheduler::instance().callRepeating(
         1000,
-        [this] {
+        [this, showSecondsLeft = std::move(showSecondsLeft)] {
             m_waitSecondsLeft = std::max(m_waitSecondsLeft - 1, 0);
-            lockPanel().showSecondsLeft(m_waitSecondsLeft);
+            showSecondsLeft(m_waitSecondsLeft);
             if (m_waitSecondsLeft == 0)
                 stopWaitCountdown();
         },

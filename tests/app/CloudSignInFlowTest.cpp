@@ -1,0 +1,327 @@
+#include "StandInServiceFixture.h"
+
+#include "app/CloudPanelsState.h"
+#include "app/LockPanelPreferenceKeys.h"
+#include "app/PasswordPanelKeys.h"
+#include "app/StartupPreferenceKeys.h"
+#include "cloud/TSNServerCommunicator.h"
+#include "facade/UserPreferenceKeys.h"
+#include "lock/CloudSignInPanel.h"
+#include "lock/TSNPatternView.h"
+#include "support/PatternDrawing.h"
+#include "widgets/RevealablePasswordField.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+const QString kSignInCloudPassword = QStringLiteral("Cloud pass 1");
+const QString kSignInWrongAlert = QStringLiteral("The password you entered is incorrect. Please try again.");
+
+// An open database of a user whose cloud account exists on the stand-in service, and a controller with the cloud
+// installed and its password panels made.
+class CloudSignInFlowTest : public StandInServiceFixture {
+protected:
+    void SetUp() override
+    {
+        StandInServiceFixture::SetUp();
+        useFixtureData();
+        user = facade().getDefaultUser();
+        chooseSyncMethod(SyncMethod::kCloud);
+    }
+
+    RecordingController& prepare(const StandInAccounts::Account& account = {kSignInCloudPassword, 1, 1, {}})
+    {
+        startService(user, account);
+        RecordingController& controller = makeController();
+        installCloud(controller);
+        controller.createLockPanelTabView();
+        controller.initialize_InitialSetPwdPopUpButton();
+        return controller;
+    }
+
+    CloudSignInPanel& panel() { return m_controller->cloudSignInPanel(); }
+    void give(const QString& text)
+    {
+        panel().passwordField()->setText(text);
+        m_controller->initialSetPwdLockPanelOK();
+    }
+    int storedCount()
+    {
+        FacadeResult code = FacadeResult::Success;
+        return facade().numberofAttemptsLeft(user, &code);
+    }
+    void storeCount(int count) { ASSERT_EQ(facade().setNumberofAttemptsLeft(count, user), FacadeResult::Success); }
+
+    QString user;
+};
+
+// --- Refusals: the lock panel's table, counted for the user on the panel ---
+
+struct SignInFailureRow {
+    const char* name;
+    int failures; // the count after this refusal
+    int clearData;
+};
+
+class CloudSignInFailureTest : public CloudSignInFlowTest, public ::testing::WithParamInterface<SignInFailureRow> { };
+
+TEST_P(CloudSignInFailureTest, EachRefusalStoresItsCountAndBringsItsOutcome)
+{
+    const SignInFailureRow& row = GetParam();
+    RecordingController& controller = prepare();
+    setStored(LockPanelKeys::kClearDataOnAccountLock, QVariant(row.clearData));
+    FacadeResult code = FacadeResult::Success;
+    const QString databaseFile = facade().databaseFilePathForUser(user, &code);
+    ASSERT_TRUE(QFile::exists(databaseFile));
+    storeCount(row.failures - 1);
+
+    give(QStringLiteral("wrong password"));
+
+    EXPECT_EQ(storedCount(), row.failures);
+    const QStringList shown = messages();
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_EQ(shown.first(), kSignInWrongAlert);
+    EXPECT_EQ(shown.contains(QStringLiteral("Only 5 attempts left !!!")), row.failures == 5);
+    const int wait = row.failures >= 4 && row.failures <= 9 ? 5 * row.failures - 15 : 0;
+    EXPECT_EQ(panel().isWaiting(), wait > 0);
+    if (row.failures >= 4 && row.failures < 10)
+        EXPECT_EQ(panel().attemptsLabel()->text(), QStringLiteral("%1 attempts left").arg(10 - row.failures));
+    else
+        EXPECT_TRUE(panel().attemptsLabel()->isHidden());
+    if (wait > 0) {
+        EXPECT_FALSE(panel().passwordField()->isEnabled());
+        EXPECT_EQ(panel().signInButton()->text(), QStringLiteral("SIGN IN")); // until the first tick
+        for (int left = wait - 1; left > 0; --left) {
+            clock.advance(1000);
+            EXPECT_EQ(panel().signInButton()->text(), QStringLiteral("Wait %1").arg(left));
+        }
+        clock.advance(1000);
+        EXPECT_EQ(panel().signInButton()->text(), QStringLiteral("SIGN IN"));
+        EXPECT_TRUE(panel().signInButton()->isEnabled());
+        EXPECT_TRUE(panel().passwordField()->isEnabled());
+    }
+    const bool blocked = row.failures == 10;
+    EXPECT_EQ(scripts().contains(QStringLiteral("blockAccount.php")), blocked);
+    EXPECT_EQ(leaves, blocked ? 1 : 0);
+    EXPECT_EQ(controller.mShouldTerminateImmediately(), blocked);
+    if (blocked) {
+        EXPECT_EQ(alerts.alerts().last().title, QStringLiteral("Account Blocked"));
+        for (QWidget* control : {static_cast<QWidget*>(panel().signInButton()),
+                 static_cast<QWidget*>(panel().textSegmentButton()),
+                 static_cast<QWidget*>(panel().patternSegmentButton()),
+                 static_cast<QWidget*>(panel().passwordField())})
+            EXPECT_FALSE(control->isEnabled()) << control->objectName().toStdString();
+    }
+    EXPECT_EQ(QFile::exists(databaseFile), !(blocked && row.clearData == 1));
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, CloudSignInFailureTest,
+    ::testing::Values(SignInFailureRow{"First", 1, 1}, SignInFailureRow{"Third", 3, 1},
+        SignInFailureRow{"Fourth", 4, 1}, SignInFailureRow{"Fifth", 5, 1}, SignInFailureRow{"Sixth", 6, 1},
+        SignInFailureRow{"Ninth", 9, 1}, SignInFailureRow{"TenthKeepsTheFile", 10, 0},
+        SignInFailureRow{"TenthClearsTheFile", 10, 1}),
+    [](const ::testing::TestParamInfo<SignInFailureRow>& testCase) { return std::string(testCase.param.name); });
+
+TEST_F(CloudSignInFlowTest, NeitherAShortPasswordNorAnUnansweredSignInIsCounted)
+{
+    prepare();
+    storeCount(2);
+    give(QStringLiteral("x"));
+    EXPECT_EQ(messages(), QStringList{kSignInWrongAlert});
+    EXPECT_FALSE(scripts().contains(QStringLiteral("login.php")));
+    EXPECT_EQ(storedCount(), 2);
+
+    server.reset(); // nobody answers any more
+    give(QStringLiteral("wrong password"));
+    EXPECT_EQ(messages().last(), TSNServerCommunicator::kFailureMessage);
+    EXPECT_EQ(storedCount(), 2);
+    EXPECT_FALSE(panel().isWaiting());
+
+    reachability.change(ReachabilityMonitor::Status::NotReachable);
+    const qsizetype before = messages().size();
+    give(QStringLiteral("wrong password"));
+    EXPECT_EQ(messages().size(), before + 1); // the network check's own alert
+    EXPECT_EQ(storedCount(), 2);
+}
+
+TEST_F(CloudSignInFlowTest, ChoosingAnotherUserShowsThatUsersCount)
+{
+    prepare();
+    storeCount(6);
+    QComboBox* popup = panel().userPopup();
+    popup->addItem(QStringLiteral("other@example.com"));
+    popup->setCurrentText(QStringLiteral("other@example.com"));
+    EXPECT_TRUE(panel().attemptsLabel()->isHidden());
+    popup->setCurrentText(user);
+    EXPECT_FALSE(panel().attemptsLabel()->isHidden());
+    EXPECT_EQ(panel().attemptsLabel()->text(), QStringLiteral("4 attempts left"));
+    EXPECT_EQ(m_controller->mNumberOfAttempts(), 6);
+}
+
+// --- Accepted ---
+
+struct SignInAcceptedRow {
+    const char* name;
+    int status;
+    bool passwordSet;
+};
+
+class CloudSignInAcceptedTest : public CloudSignInFlowTest, public ::testing::WithParamInterface<SignInAcceptedRow> { };
+
+TEST_P(CloudSignInAcceptedTest, ASignedInAccountsPasswordBecomesTheMasterPassword)
+{
+    const SignInAcceptedRow& row = GetParam();
+    RecordingController& controller = prepare({kSignInCloudPassword, row.status, 1, {}});
+    storeCount(3);
+    setStored(kDatabaseUpdated, std::nullopt);
+
+    give(kSignInCloudPassword);
+
+    FacadeResult code = FacadeResult::Success;
+    EXPECT_EQ(facade().validatePasswordForUser(user, kSignInCloudPassword, &code), row.passwordSet);
+    EXPECT_EQ(store().objectForKey(kDatabaseUpdated).toBool(), row.passwordSet);
+    EXPECT_EQ(controller.mPassword(), kSignInCloudPassword);
+    if (row.passwordSet) {
+        EXPECT_TRUE(messages().isEmpty());
+        EXPECT_EQ(storedCount(), 0);
+        EXPECT_EQ(panel().result(), QDialog::Accepted);
+    } else {
+        EXPECT_EQ(messages(), QStringList{QStringLiteral("Your password doesn't match with the cloud server password.")});
+        EXPECT_EQ(storedCount(), 3);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, CloudSignInAcceptedTest,
+    ::testing::Values(SignInAcceptedRow{"Active", 1, true}, SignInAcceptedRow{"ActivationPending", 10, true},
+        SignInAcceptedRow{"NoAccountStatus", 0, false}),
+    [](const ::testing::TestParamInfo<SignInAcceptedRow>& testCase) { return std::string(testCase.param.name); });
+
+TEST_F(CloudSignInFlowTest, TheEntryKindIsRememberedAndADrawnPatternSignsInLikeText)
+{
+    const QString pattern = QStringLiteral("1236");
+    RecordingController& controller = prepare({pattern, 1, 1, {}});
+    controller.initialSetPwdLockPanelPattern(panel().patternSegmentButton());
+    EXPECT_EQ(store().objectForKey(PasswordPanelKeys::kLastSyncPasswordType).toInt(), 1);
+    onModalWindow = [this](QWidget* window) {
+        if (window == &panel()) {
+            EXPECT_TRUE(panel().isPatternShown());
+            drawOnGrid(*panel().tabView()->widget(CloudSignInPanel::kPatternTab)->findChild<TSNPatternView*>(),
+                {1, 2, 3, 6});
+        }
+    };
+    controller.showInitialSetPasswordForCloudServer();
+    FacadeResult code = FacadeResult::Success;
+    EXPECT_TRUE(facade().validatePasswordForUser(user, pattern, &code));
+
+    controller.initialSetPwdLockPanelPattern(panel().textSegmentButton());
+    EXPECT_EQ(store().objectForKey(PasswordPanelKeys::kLastSyncPasswordType).toInt(), 2);
+    onModalWindow = [this](QWidget* window) {
+        if (window == &panel()) {
+            EXPECT_FALSE(panel().isPatternShown());
+            panel().reject();
+        }
+    };
+    controller.showInitialSetPasswordForCloudServer();
+}
+
+// --- Reached from start-up ---
+
+struct SignInRoadRow {
+    const char* name;
+    bool firstRunDone;
+};
+
+class CloudSignInRoadTest : public CloudSignInFlowTest, public ::testing::WithParamInterface<SignInRoadRow> { };
+
+TEST_P(CloudSignInRoadTest, StartUpSignsInThroughThePanel)
+{
+    startService(user, {kSignInCloudPassword, 1, 1, {}});
+    setStored(kIsAppUpgraded, QVariant(true));
+    setStored(kApplicationFirstRun, QVariant(!GetParam().firstRunDone));
+    setStored(kDatabaseUpdated, std::nullopt);
+    setStored(StartupKeys::kShouldRunSetupWizard, std::nullopt);
+    RecordingController& controller = makeController();
+    installCloud(controller);
+    controller.cloudUserExists = true;
+    onModalWindow = [](QWidget* window) {
+        if (auto* shown = qobject_cast<CloudSignInPanel*>(window)) {
+            shown->passwordField()->setText(kSignInCloudPassword);
+            Q_EMIT shown->signInRequested();
+        }
+    };
+
+    start();
+
+    EXPECT_EQ(countOfStep(QStringLiteral("showInitialSetPasswordForCloudServer")), 1);
+    FacadeResult code = FacadeResult::Success;
+    EXPECT_TRUE(facade().validatePasswordForUser(user, kSignInCloudPassword, &code));
+    EXPECT_TRUE(store().objectForKey(kDatabaseUpdated).toBool());
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, CloudSignInRoadTest,
+    ::testing::Values(SignInRoadRow{"FirstPasswordAfterRun", true}, SignInRoadRow{"CloudSignIn", false}),
+    [](const ::testing::TestParamInfo<SignInRoadRow>& testCase) { return std::string(testCase.param.name); });
+
+// --- Two-factor code ---
+
+TEST_F(CloudSignInFlowTest, TheCodePromptAsksUntilTheServiceAcceptsACode)
+{
+    RecordingController& controller = prepare();
+    auto validations = std::make_shared<std::atomic<int>>(0);
+    server->setHandler(QStringLiteral("2factor.php"), [validations](const StandInHttpsServer::Request&) {
+        return StandInHttpsServer::Reply{200, ++*validations == 1 ? R"({"intStatus":5})" : R"({"intStatus":1})"};
+    });
+    server->setScript(QStringLiteral("2factor_recreate.php"), {200, R"({"strErrorMsg":"%@ %s %n"})"});
+    // Each prompt's button and field, then the error alert it brings.
+    for (const auto& [button, code] : std::vector<std::pair<int, QString>>{{kAlertDefaultReturn, QString()},
+             {kAlertDefaultReturn, QStringLiteral("12345")}, {kAlertDefaultReturn, QStringLiteral("123456")},
+             {kAlertOtherReturn, QString()}, {kAlertDefaultReturn, QStringLiteral("654321")}}) {
+        alerts.answerNext(button);
+        alerts.answerAccessoryNext(code);
+        if (code != QStringLiteral("654321"))
+            alerts.answerNext(kAlertDefaultReturn);
+    }
+
+    controller.show2FactorAuthenticationDialog();
+
+    QStringList titles;
+    for (const FakeAlertPresenter::Alert& alert : alerts.alerts())
+        titles << alert.title;
+    const QString prompt = alerts.alerts().first().title;
+    EXPECT_TRUE(prompt.startsWith(QStringLiteral("You have enabled 2 Factor Authentication.")));
+    EXPECT_EQ(alerts.alerts().first().otherButton, QStringLiteral("Resend Code"));
+    const QString error = QStringLiteral("Error!");
+    EXPECT_EQ(titles, (QStringList{prompt, error, prompt, error, prompt, error, prompt, error, prompt}));
+    EXPECT_EQ(messages(), (QStringList{QString(), QStringLiteral("Code cannot be empty"), QString(),
+                              QStringLiteral("Please enter a valid code"), QString(),
+                              QStringLiteral("Entered Activation Code is invalid, please enter the code which was sent in mail"),
+                              QString(), QStringLiteral("%@ %s %n"), QString()}));
+    EXPECT_EQ(validations->load(), 2);
+    EXPECT_EQ(leaves, 0);
+}
+
+TEST_F(CloudSignInFlowTest, QuitOnTheCodePromptEndsTheApplication)
+{
+    RecordingController& controller = prepare();
+    alerts.answerNext(kAlertAlternateReturn);
+    controller.show2FactorAuthenticationDialog();
+    EXPECT_EQ(alerts.alerts().size(), 1);
+    EXPECT_EQ(leaves, 1);
+    EXPECT_FALSE(scripts().contains(QStringLiteral("2factor.php")));
+}
+
+} // namespace
