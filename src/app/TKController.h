@@ -62,6 +62,8 @@ class LockPanel;
 class MainWindow;
 class CloudSyncChangePasswordPanel;
 class CloudSyncPasswordPanel;
+class CloudSyncChangePasswordPanel;
+class CloudSyncPasswordPanel;
 class PasswordPanel;
 class StartupPasswordPanel;
 class SyncLockPanel;
@@ -741,6 +743,22 @@ public:
     // A "kCloudSyncStatusChanges" report: a password change's (7) or a new password's sign-in (9) answer goes to
     // changePassword while a window waits for it.
     void passwordChangeReported(const QVariant& info);
+    // The cloud password panels (TKController/CloudPasswordPanels.cpp). While the application runs, the account's
+    // password changed elsewhere: the cloud password-change panel asks for the new one (once, however often asked).
+    virtual void cloudSyncSetPassword(int reason);
+    void changePwdOkPanelWhenAppIsRunning();
+    // Fills the pop-up of the cloud panel shown with the users, the default user selected.
+    void initializeCloudSyncPasswordChangePasswordPanel();
+    // At start-up: the old master password and the new cloud password, or with the forgot-password switch on, a
+    // database rebuilt from the account (the old file kept aside).
+    void ForgotPasssword();
+    void cloudSyncPasswordPanelOK();
+    void CloudServerPasswordlockPanelCancel();
+    void CloudServerPasswordlockPanelQuit();
+    bool verifyOldPwd(const QString& oldPassword, const QString& newPassword);
+    void initializeAndChangeTheLocalaDatabasePassword();
+    CloudSyncChangePasswordPanel& cloudSyncChangePasswordPanel();
+    CloudSyncPasswordPanel& cloudSyncPasswordPanel();
     // The activity sheet on the window, or, with none, on the password window the visible-window code names (none
     // for 0 and 4: nothing is shown). Either from any thread; the work is done on the main thread.
     virtual void showProgressWindowWithWindow(QWidget* window);
@@ -904,6 +922,8 @@ private:
     // Runs the blocking work on the pass's worker thread, then `then` here; one at a time.
     void runBlockingCloudStep(std::function<void()> blocking, std::function<void()> then);
     bool startPasswordChange();
+    void cloudPasswordChangeSucceeded();
+    QString m_cloudPasswordPanelUser; // the user the cloud password panel's request was sent for
     void setPasswordWithoutAnOldOne(int method);
     void firstRunRegistrationSucceeded();
     // The controller's end: waits for the worker and lets go of the activity sheet.

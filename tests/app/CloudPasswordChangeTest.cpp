@@ -7,19 +7,26 @@
 #include "cloud/CloudPreferenceKeys.h"
 #include "cloud/TSNRequestManager.h"
 #include "facade/UserPreferenceKeys.h"
+#include "lock/CloudSyncChangePasswordPanel.h"
+#include "lock/CloudSyncPasswordPanel.h"
 #include "lock/PasswordPanel.h"
 #include "lock/StartupPasswordPanel.h"
 #include "model/SettingsKeys.h"
 #include "platform/NotificationCenter.h"
 #include "widgets/RevealablePasswordField.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
 #include <string>
 
 namespace {
@@ -271,6 +278,131 @@ TEST_F(CloudPasswordChangeTest, SuccessWithNoWindowWaitingChangesNothing)
     controller.changePassword(1);
     EXPECT_TRUE(alerts.alerts().isEmpty());
     EXPECT_TRUE(passwordIs(kChangeOldPassword));
+}
+
+// --- The cloud password-change panel, while the application runs ---
+
+TEST_F(CloudPasswordChangeTest, TheCloudChangePanelOpensOnceRefusesByTheRuleAndSetsTheNewPassword)
+{
+    StandInAccounts::Account account = accounts->account(user);
+    account.password = kChangeNewPassword; // changed elsewhere
+    accounts->add(user, account);
+    RecordingController& controller = makeController();
+    installCloud(controller);
+    int opened = 0;
+    onModalWindow = [&](QWidget* window) {
+        auto* panel = qobject_cast<CloudSyncChangePasswordPanel*>(window);
+        if (panel == nullptr || controller.visibleWindow() != 0)
+            return;
+        if (++opened == 1) {
+            controller.cloudSyncSetPassword(2); // a second answer with the same code returns at once
+            EXPECT_EQ(QApplication::activeModalWidget(), panel);
+            panel->newPassword()->setText(QStringLiteral("aa"));
+            panel->findChild<QLineEdit*>(QStringLiteral("mCloudSyncChangePwdOldPwdField"))->setText(QStringLiteral("x"));
+            panel->okButton()->click();
+            EXPECT_EQ(alertMessages(), QStringList{QStringLiteral(
+                "Password must be atleast 2 characters and have atleast 2 unique characters.")});
+            EXPECT_TRUE(panel->newPassword()->text().isEmpty());
+            EXPECT_TRUE(panel->oldPassword()->text().isEmpty());
+            panel->newPassword()->setText(kChangeNewPassword);
+            panel->okButton()->click();
+        }
+    };
+    controller.cloudSyncSetPassword(2);
+    EXPECT_GE(opened, 1);
+    EXPECT_EQ(alerts.alerts().size(), 1);
+    EXPECT_TRUE(passwordIs(kChangeNewPassword));
+    EXPECT_FALSE(controller.shouldLockInfoDisplay());
+    EXPECT_EQ(controller.visibleWindow(), 0);
+    EXPECT_FALSE(controller.cloudSyncChangePasswordPanel().isVisible());
+}
+
+TEST_F(CloudPasswordChangeTest, ARefusedNewCloudPasswordKeepsThePanelWithItsMessage)
+{
+    RecordingController& controller = makeController();
+    installCloud(controller);
+    bool answeredOnce = false;
+    onModalWindow = [&](QWidget* window) {
+        auto* panel = qobject_cast<CloudSyncChangePasswordPanel*>(window);
+        if (panel == nullptr || std::exchange(answeredOnce, true))
+            return;
+        panel->newPassword()->setText(QStringLiteral("Not the account's 5"));
+        panel->okButton()->click();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !alerts.alerts().isEmpty(); }, 8000));
+        EXPECT_EQ(controller.visibleWindow(), PasswordPanelKeys::kCloudPasswordChangeVisible);
+        panel->reject();
+    };
+    controller.cloudSyncSetPassword(2);
+    EXPECT_EQ(alertMessages(),
+        QStringList{QStringLiteral("The new password you entered is not valid. Please try again.")});
+    EXPECT_TRUE(passwordIs(kChangeOldPassword));
+}
+
+// --- The cloud password panel at start-up ---
+
+TEST_F(CloudPasswordChangeTest, TheForgotElementFollowsTheSwitch)
+{
+    RecordingController& controller = makeController();
+    CloudSyncPasswordPanel& panel = controller.cloudSyncPasswordPanel();
+    for (const bool on : {true, false, true}) {
+        panel.forgotSwitch()->setChecked(on);
+        EXPECT_EQ(panel.forgotElementShown(), on);
+        EXPECT_EQ(panel.forgotElement()->property("tag").toInt(), 1);
+    }
+}
+
+TEST_F(CloudPasswordChangeTest, TheRightOldPasswordReKeysTheDatabase)
+{
+    StandInAccounts::Account account = accounts->account(user);
+    account.password = kChangeNewPassword;
+    accounts->add(user, account);
+    RecordingController& controller = makeController();
+    installCloud(controller);
+    const QString path = facade().databaseFilePathForUser(user, nullptr);
+    bool answeredOnce = false;
+    onModalWindow = [&](QWidget* window) {
+        auto* panel = qobject_cast<CloudSyncPasswordPanel*>(window);
+        if (panel == nullptr || std::exchange(answeredOnce, true))
+            return;
+        panel->oldPassword()->setText(kChangeOldPassword);
+        panel->newPassword()->setText(kChangeNewPassword);
+        panel->okButton()->click();
+    };
+    controller.showInitialCloudSyncChangePassword(5);
+    EXPECT_TRUE(alerts.alerts().isEmpty()) << alertMessages().join('|').toStdString();
+    EXPECT_EQ(controller.visibleWindow(), 0);
+    EXPECT_TRUE(passwordIs(kChangeNewPassword));
+    EXPECT_FALSE(passwordIs(kChangeOldPassword));
+    EXPECT_TRUE(QFileInfo::exists(path));
+}
+
+TEST_F(CloudPasswordChangeTest, AForgottenPasswordMovesOnlyTheChosenUsersFileAside)
+{
+    StandInAccounts::Account account = accounts->account(user);
+    account.password = kChangeNewPassword;
+    accounts->add(user, account);
+    RecordingController& controller = makeController();
+    installCloud(controller);
+    const QString path = facade().databaseFilePathForUser(user, nullptr);
+    data->store().setSyncValue(1700000000, CloudKeys::kLastUpdatedTimestamp, user);
+    bool answeredOnce = false;
+    onModalWindow = [&](QWidget* window) {
+        auto* panel = qobject_cast<CloudSyncPasswordPanel*>(window);
+        if (panel == nullptr || std::exchange(answeredOnce, true))
+            return;
+        panel->forgotSwitch()->setChecked(true);
+        panel->oldPassword()->setText(QStringLiteral("Not remembered"));
+        panel->newPassword()->setText(kChangeNewPassword);
+        panel->okButton()->click();
+    };
+    controller.showInitialCloudSyncChangePassword(5);
+    EXPECT_TRUE(alerts.alerts().isEmpty()) << alertMessages().join('|').toStdString();
+    EXPECT_EQ(data->store().getSyncObjectForKey(CloudKeys::kLastUpdatedTimestamp, user).toLongLong(), 0);
+    const QStringList aside = QFileInfo(path).dir().entryList({QFileInfo(path).fileName() + QStringLiteral(".*")});
+    ASSERT_EQ(aside.size(), 1);
+    // The old file keeps its records aside; the user's file is a new one under the new password.
+    EXPECT_GT(QFileInfo(QFileInfo(path).dir().filePath(aside.first())).size(), 0);
+    EXPECT_TRUE(passwordIs(kChangeNewPassword));
 }
 
 } // namespace

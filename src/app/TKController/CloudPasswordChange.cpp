@@ -201,6 +201,9 @@ void TKController::changePassword(int outcome)
     }
     const QString user = facade().getDefaultUser();
     switch (code) {
+    case PasswordPanelKeys::kCloudPasswordChangeVisible:
+        cloudPasswordChangeSucceeded();
+        break;
     case PasswordPanelKeys::kFirstRunVisible:
         firstRunRegistrationSucceeded();
         break;
@@ -223,6 +226,11 @@ void TKController::changePassword(int outcome)
         ModalSession::abortModal();
         break;
     }
+    case PasswordPanelKeys::kCloudPasswordVisible:
+        initializeAndChangeTheLocalaDatabasePassword();
+        setVisibleWindow(ShellHooks::kVisibleWindowNone);
+        ModalSession::stopModal();
+        return;
     default:
         return;
     }

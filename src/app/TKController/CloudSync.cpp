@@ -29,11 +29,6 @@ void TKController::showInitialSetPasswordForCloudServer()
     noteStep(QStringLiteral("showInitialSetPasswordForCloudServer"));
 }
 
-void TKController::showInitialCloudSyncChangePassword(int)
-{
-    noteStep(QStringLiteral("showInitialCloudSyncChangePassword"));
-}
-
 void TKController::cancelAllOperations()
 {
     noteStep(QStringLiteral("cancelAllOperations"));
