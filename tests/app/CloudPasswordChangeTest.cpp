@@ -271,6 +271,14 @@ TEST_F(CloudPasswordChangeTest, SuccessForTheFirstRunPanelSetsThePasswordAndMark
     EXPECT_EQ(controller.visibleWindow(), 0);
 }
 
+TEST_F(CloudPasswordChangeTest, SuccessForThePatternWindowWithoutAPatternSetsNoEmptyPassword)
+{
+    RecordingController& controller = makeController();
+    controller.setVisibleWindow(PasswordPanelKeys::kPatternWindowVisible);
+    controller.changePassword(1);
+    EXPECT_TRUE(passwordIs(kChangeOldPassword));
+}
+
 TEST_F(CloudPasswordChangeTest, SuccessWithNoWindowWaitingChangesNothing)
 {
     RecordingController& controller = makeController();

@@ -218,8 +218,10 @@ void TKController::changePassword(int outcome)
     }
     case ShellHooks::kVisibleWindowPatternPassword: {
         TSNPatternSetPasswordWindowController& window = patternSetPasswordWindow();
-        if (facade().setPassword(window.mNewPasswordString().value_or(QString()), QString(), window.mIsStartUp())
-            != FacadeResult::Success)
+        // No pattern drawn (the window was reset meanwhile): nothing to set, and never an empty password.
+        if (!window.mNewPasswordString())
+            return;
+        if (facade().setPassword(*window.mNewPasswordString(), QString(), window.mIsStartUp()) != FacadeResult::Success)
             passwordChangeAlert(MasterPasswordRule::alertTitle(), MasterPasswordRule::notStoredMessage());
         (void)facade().setPasswordTypePattern(true, user); // stores the flag only; cannot fail
         window.dismissModalWindow();
