@@ -16,8 +16,12 @@ inline const QString kLastSyncPasswordType = QStringLiteral("Last Sync Password 
 inline constexpr int kLastSyncTypePattern = 1;
 inline constexpr int kLastSyncTypeKeyboard = 2;
 
-// The value of visibleWindow while the set-pattern window is up.
+// The values of visibleWindow while a password window waits for the cloud account: the cloud password-change panel,
+// the first-run panel, the set-or-change panel, the set-pattern window, the cloud password panel at start-up.
+inline constexpr int kCloudPasswordChangeVisible = 1;
+inline constexpr int kFirstRunVisible = 2;
 inline constexpr int kPatternWindowVisible = 4;
+inline constexpr int kCloudPasswordVisible = 5;
 // The event logged when a password is set with a hint.
 inline const QString kSetPasswordEvent = QStringLiteral("Set Password");
 // The sample records a new database may start with (the import and export code reads them).

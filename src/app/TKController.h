@@ -62,6 +62,10 @@ class CloudSignInPanel;
 class LockPanel;
 class QPushButton;
 class MainWindow;
+class CloudSyncChangePasswordPanel;
+class CloudSyncPasswordPanel;
+class CloudSyncChangePasswordPanel;
+class CloudSyncPasswordPanel;
 class PasswordPanel;
 class StartupPasswordPanel;
 class SyncLockPanel;
@@ -703,7 +707,8 @@ public:
     void preparePasswordPanel();
     void passwordPanelOK();
     void passwordPanelCancel();
-    // Checks the set-or-change panel's entries and stores the new password; answers whether it was stored.
+    // Checks the set-or-change panel's entries and stores the new password; answers whether it was stored. The way
+    // of a first password, and of every change where no cloud service is configured (no account to keep in step).
     bool changePasswordLocally(TessarinDataBaseWrapper& wrapper);
     // What the facade receives with a new password from the set-or-change panel: none for an empty hint (the
     // password goes without one), else question 9999, the installation's hint answer text and the hint.
@@ -740,10 +745,42 @@ public:
     virtual void userCloudStatus(bool showAlerts);
     // NO with `noAnswer` set when the service gave no answer (nothing to count as a wrong password).
     virtual bool canLoginWithUserName(const QString& user, const QString& password, bool* noAnswer = nullptr);
+    // The set-or-change panel's OK for a cloud user and for a Wi-Fi or no-sync user (TKController/
+    // CloudPasswordChange.cpp): after the checks the account changes the password, and its answer sets it here.
     virtual void changePasswordWhenCloudSyncIsEnabled();
     virtual void changePasswordInWhenCloudSyncIsDisabled();
+    // The network check, the old password, the confirmation and the rule, in that order; each refusal alerts.
+    bool validateBeforeSendingPasswordChangeRequest();
+    // Sets the new master password (with a hint dictionary for a hint) and hands it to memory and the sync store.
+    void setPasswordFrom(const QString& oldPassword, const QString& newPassword, const QString& hint,
+        const QString& hintAnswer);
+    // The plain change and login dictionaries go out enciphered; the request runs on the request queue's worker.
     virtual bool changePasswordInWhenCloudSyncIsDisabled(const QVariantMap& change);
     virtual bool updatePasswordToServer(const QVariantMap& change);
+    virtual bool logiWithNewPassword(const QVariantMap& login);
+    // The answer for the password window of the visible-window code: non-zero success, 0 failure (the window then
+    // stays, with its code, and the code's message is shown). The activity sheet goes first either way.
+    void changePassword(int outcome);
+    static QString passwordChangeFailureMessage(int visibleWindowCode);
+    // A "kCloudSyncStatusChanges" report: a password change's (7) or a new password's sign-in (9) answer goes to
+    // changePassword while a window waits for it.
+    void passwordChangeReported(const QVariant& info);
+    // The cloud password panels (TKController/CloudPasswordPanels.cpp). While the application runs, the account's
+    // password changed elsewhere: the cloud password-change panel asks for the new one (once, however often asked).
+    virtual void cloudSyncSetPassword(int reason);
+    void changePwdOkPanelWhenAppIsRunning();
+    // Fills the pop-up of the cloud panel shown with the users, the default user selected.
+    void initializeCloudSyncPasswordChangePasswordPanel();
+    // At start-up: the old master password and the new cloud password, or with the forgot-password switch on, a
+    // database rebuilt from the account (the old file kept aside).
+    void ForgotPasssword();
+    void cloudSyncPasswordPanelOK();
+    void CloudServerPasswordlockPanelCancel();
+    void CloudServerPasswordlockPanelQuit();
+    bool verifyOldPwd(const QString& oldPassword, const QString& newPassword);
+    void initializeAndChangeTheLocalaDatabasePassword();
+    CloudSyncChangePasswordPanel& cloudSyncChangePasswordPanel();
+    CloudSyncPasswordPanel& cloudSyncPasswordPanel();
     // The activity sheet on the window, or, with none, on the password window the visible-window code names (none
     // for 0 and 4: nothing is shown). Either from any thread; the work is done on the main thread.
     virtual void showProgressWindowWithWindow(QWidget* window);
@@ -906,6 +943,11 @@ private:
     // The cloud synchronisation pass and its indicators (TKController/CloudSync.cpp, CloudSyncIndicators.cpp).
     // Runs the blocking work on the pass's worker thread, then `then` here; one at a time.
     void runBlockingCloudStep(std::function<void()> blocking, std::function<void()> then);
+    bool startPasswordChange();
+    void cloudPasswordChangeSucceeded();
+    QString m_cloudPasswordPanelUser; // the user the cloud password panel's request was sent for
+    void setPasswordWithoutAnOldOne(int method);
+    void firstRunRegistrationSucceeded();
     // The controller's end: waits for the worker and lets go of the activity sheet.
     void endCloudSyncWork();
     void finishCloudSyncPass();

@@ -2,6 +2,8 @@
 // the text, not the undo history that would type it back.
 #include "ControllerFixture.h"
 
+#include "platform/CloudSettings.h"
+
 #include "lock/PasswordPanel.h"
 #include "lock/StartupPasswordPanel.h"
 #include "widgets/RevealablePasswordField.h"
@@ -84,6 +86,8 @@ INSTANTIATE_TEST_SUITE_P(Panels, PasswordFieldsWipedTest,
         PasswordPanelRow{"PasswordChanged",
             [](RecordingController& controller, ControllerFixture& fixture) {
                 auto& test = static_cast<PasswordFieldsWipedTest&>(fixture);
+                // A local-only installation: the change is made here, with no account to answer it.
+                CloudSettings::setForTesting(CloudSettings());
                 EXPECT_TRUE(TessarinDataBaseWrapper::SharedTessarinDataBaseWrapper().decryptWrapperWithPassword(kWipedPassword));
                 test.soon([&controller] {
                     PasswordPanel& panel = controller.passwordPanel();

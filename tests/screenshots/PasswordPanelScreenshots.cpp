@@ -2,6 +2,8 @@
 #include "ScreenshotRegistry.h"
 
 #include "facade/TessarinDataBaseWrapper.h"
+#include "lock/CloudSyncChangePasswordPanel.h"
+#include "lock/CloudSyncPasswordPanel.h"
 #include "lock/PasswordPanel.h"
 #include "lock/StartupPasswordPanel.h"
 #include "lock/SyncLockPanel.h"
@@ -12,6 +14,8 @@
 #include "widgets/RevealablePasswordField.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
@@ -87,6 +91,25 @@ QImage syncLockPanel(int tab)
     return grabShown(panel);
 }
 
+QImage cloudChangePasswordPanel()
+{
+    CloudSyncChangePasswordPanel panel;
+    panel.userPopup()->addItem(QStringLiteral("anna@example.org"));
+    panel.newPassword()->setText(QStringLiteral("not shown"));
+    return grabShown(panel);
+}
+
+QImage cloudPasswordPanel(bool forgot)
+{
+    CloudSyncPasswordPanel panel;
+    panel.userPopup()->addItem(QStringLiteral("anna@example.org"));
+    panel.oldPassword()->setText(QStringLiteral("not shown"));
+    panel.newPassword()->setText(QStringLiteral("not shown"));
+    panel.forgotSwitch()->setChecked(forgot);
+    panel.forgotElement()->setVisible(forgot);
+    return grabShown(panel);
+}
+
 } // namespace
 
 void registerPasswordPanelScreenshots(ScreenshotList& list)
@@ -99,4 +122,7 @@ void registerPasswordPanelScreenshots(ScreenshotList& list)
     list.push_back({"set-pattern-window", "help-picture", [] { return patternWindow(PatternState::Help); }});
     list.push_back({"sync-lock-panel", "keyboard", [] { return syncLockPanel(SyncLockPanel::kKeyboardTab); }});
     list.push_back({"sync-lock-panel", "pattern", [] { return syncLockPanel(SyncLockPanel::kPatternTab); }});
+    list.push_back({"cloud-password-change-panel", "new-password", [] { return cloudChangePasswordPanel(); }});
+    list.push_back({"cloud-password-panel", "forgot-hidden", [] { return cloudPasswordPanel(false); }});
+    list.push_back({"cloud-password-panel", "forgot-shown", [] { return cloudPasswordPanel(true); }});
 }

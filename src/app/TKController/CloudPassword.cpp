@@ -1,7 +1,7 @@
 // The cloud members the master-password panels call: the request manager's sign-up, sign-in, hint and password
 // requests. Where no cloud service is configured they answer as for a local-only installation: registration
-// succeeds without sending anything and no hint is kept on a service; the panels' password change is carried out
-// locally until the cloud password panels are built. (The sync method's update lives with the method change, in
+// succeeds without sending anything and no hint is kept on a service. (The password change is CloudPasswordChange.cpp's;
+// the sync method's update lives with the method change, in
 // SyncMethodChange.cpp.)
 #include "app/TKController.h"
 
@@ -44,16 +44,6 @@ bool TKController::canLoginWithUserName(const QString& user, const QString& pass
 {
     noteStep(QStringLiteral("canLoginWithUserName"));
     return TSNRequestManager::sharedRequestManager().canLoginWithUserName(user, password, noAnswer);
-}
-
-void TKController::changePasswordWhenCloudSyncIsEnabled()
-{
-    (void)changePasswordLocally(facade());
-}
-
-void TKController::changePasswordInWhenCloudSyncIsDisabled()
-{
-    (void)changePasswordLocally(facade());
 }
 
 bool TKController::changePasswordInWhenCloudSyncIsDisabled(const QVariantMap& change)

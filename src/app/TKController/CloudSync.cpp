@@ -24,11 +24,6 @@ void TKController::saveUserCloudSyncStatusForEmailId(const QString& user)
     TSNRequestManager::sharedRequestManager().saveUserCloudSyncStatusForEmailId(user);
 }
 
-void TKController::showInitialCloudSyncChangePassword(int)
-{
-    noteStep(QStringLiteral("showInitialCloudSyncChangePassword"));
-}
-
 void TKController::cancelAllOperations()
 {
     noteStep(QStringLiteral("cancelAllOperations"));

@@ -10,6 +10,8 @@
 #include "facade/PasswordTexts.h"
 #include "facade/TessarinDataBaseWrapper.h"
 #include "facade/UserFolderNames.h"
+#include "lock/CloudSyncChangePasswordPanel.h"
+#include "lock/CloudSyncPasswordPanel.h"
 #include "lock/MasterPasswordRule.h"
 #include "lock/PasswordPanel.h"
 #include "lock/PasswordStrengthRow.h"

@@ -1,8 +1,8 @@
 #pragma once
 
 // The windows of the master-password and sync-password members of TKController, made on first use and deleted
-// with the controller (this holder is its child). Only TKController/MasterPassword.cpp and SyncPasswordPanel.cpp
-// include it.
+// with the controller (this holder is its child). Only TKController/MasterPassword.cpp, SyncPasswordPanel.cpp and
+// CloudPasswordPanels.cpp include it.
 
 #include "lock/PatternDelegates.h"
 #include "lock/PatternSetPasswordDelegate.h"
@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <memory>
 
+class CloudSyncChangePasswordPanel;
+class CloudSyncPasswordPanel;
 class PasswordPanel;
 class StartupPasswordPanel;
 class SyncLockPanel;
@@ -71,6 +73,8 @@ public:
     std::unique_ptr<TSNPatternSetPasswordWindowController> pattern;
     std::unique_ptr<SyncLockPanel> syncLock;
     std::unique_ptr<SyncProgressPanel> syncProgress;
+    std::unique_ptr<CloudSyncChangePasswordPanel> cloudChange;
+    std::unique_ptr<CloudSyncPasswordPanel> cloudPassword;
     TSNPatternViewController* syncGrid = nullptr; // a child of this holder
     PatternWindowDelegate patternDelegate;
     SyncGridVerifier syncVerifier;

@@ -1,0 +1,268 @@
+// The two cloud password panels: the one that asks for the new cloud password while the application runs, and the
+// one at start-up that re-keys the local database (or, when the old password is forgotten, rebuilds it from the
+// account with the old file kept aside).
+#include "app/TKController.h"
+#include "app/TKController/PasswordWindows.h"
+
+#include "app/PasswordPanelKeys.h"
+#include "app/StartupPreferenceKeys.h"
+#include "app/TKEventLoggerWindowController.h"
+#include "cloud/CloudPreferenceKeys.h"
+#include "cloud/TSNRequestManager.h"
+#include "facade/DistributedNotificationPoster.h"
+#include "facade/TessarinDataBaseWrapper.h"
+#include "facade/UserPreferenceKeys.h"
+#include "lock/CloudSyncChangePasswordPanel.h"
+#include "lock/CloudSyncPasswordPanel.h"
+#include "lock/MasterPasswordRule.h"
+#include "model/DebugLogWriter.h"
+#include "model/TKUserDefaults.h"
+#include "platform/AlertPresenter.h"
+#include "platform/SoundPlayer.h"
+#include "widgets/ModalSession.h"
+#include "widgets/RevealablePasswordField.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+
+namespace {
+
+void cloudPanelsAlert(const QString& title, const QString& message)
+{
+    TKRunAlertPanel(title, message, QStringLiteral("OK"));
+}
+
+// The user's old database file renamed in its folder with the time, so that its local-only and unsent records are
+// kept; false when it could not be moved.
+bool cloudPanelsMoveAside(const QString& path)
+{
+    if (!QFileInfo::exists(path))
+        return true;
+    const QString stamp = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
+    return QFile::rename(path, path + QStringLiteral(".") + stamp);
+}
+
+} // namespace
+
+CloudSyncChangePasswordPanel& TKController::cloudSyncChangePasswordPanel()
+{
+    auto& windows = passwordWindows();
+    if (!windows.cloudChange) {
+        windows.cloudChange = std::make_unique<CloudSyncChangePasswordPanel>();
+        CloudSyncChangePasswordPanel* panel = windows.cloudChange.get();
+        setPasswordWindowForCode(PasswordPanelKeys::kCloudPasswordChangeVisible, panel);
+        connect(panel, &CloudSyncChangePasswordPanel::okRequested, this,
+            &TKController::changePwdOkPanelWhenAppIsRunning);
+    }
+    return *windows.cloudChange;
+}
+
+CloudSyncPasswordPanel& TKController::cloudSyncPasswordPanel()
+{
+    auto& windows = passwordWindows();
+    if (!windows.cloudPassword) {
+        windows.cloudPassword = std::make_unique<CloudSyncPasswordPanel>();
+        CloudSyncPasswordPanel* panel = windows.cloudPassword.get();
+        setPasswordWindowForCode(PasswordPanelKeys::kCloudPasswordVisible, panel);
+        connect(panel, &CloudSyncPasswordPanel::okRequested, this, &TKController::cloudSyncPasswordPanelOK);
+        connect(panel, &CloudSyncPasswordPanel::cancelRequested, this,
+            &TKController::CloudServerPasswordlockPanelCancel);
+        connect(panel, &CloudSyncPasswordPanel::quitRequested, this, &TKController::CloudServerPasswordlockPanelQuit);
+        connect(panel, &CloudSyncPasswordPanel::forgotToggled, this, &TKController::ForgotPasssword);
+    }
+    return *windows.cloudPassword;
+}
+
+void TKController::initializeCloudSyncPasswordChangePasswordPanel()
+{
+    // Each panel has its own pop-up; the one of the panel about to be shown is filled.
+    QComboBox* popup = visibleWindow() == PasswordPanelKeys::kCloudPasswordVisible
+        ? cloudSyncPasswordPanel().userPopup()
+        : cloudSyncChangePasswordPanel().userPopup();
+    popup->clear();
+    popup->addItems(facade().getUsers());
+    popup->setCurrentText(facade().getDefaultUser());
+}
+
+// --- While the application runs ---
+
+void TKController::cloudSyncSetPassword(int)
+{
+    noteStep(QStringLiteral("cloudSyncSetPassword"));
+    CloudSyncChangePasswordPanel& panel = cloudSyncChangePasswordPanel();
+    if (panel.isVisible() || shouldLockInfoDisplay())
+        return;
+    setShouldLockInfoDisplay(true);
+    reloadRecordTable();
+    setVisibleWindow(ShellHooks::kVisibleWindowNone);
+    initializeCloudSyncPasswordChangePasswordPanel();
+    panel.clearPasswords();
+    panel.newPassword()->selectAllAndFocus();
+    (void)ModalSession::run(panel);
+    dismissProgressWindow();
+    panel.hide();
+}
+
+void TKController::changePwdOkPanelWhenAppIsRunning()
+{
+    CloudSyncChangePasswordPanel& panel = cloudSyncChangePasswordPanel();
+    const QString newPassword = panel.newPassword()->text();
+    if (!TSNRequestManager::isNetworkAvalable())
+        return;
+    if (!isValidPassword(newPassword, false)) {
+        cloudPanelsAlert(MasterPasswordRule::alertTitle(), MasterPasswordRule::refusalMessage());
+        panel.clearPasswords();
+        return;
+    }
+    setVisibleWindow(PasswordPanelKeys::kCloudPasswordChangeVisible);
+    // The sheet first: a request that cannot go out is answered at once, on this thread.
+    showProgressWindowWithWindow(&panel);
+    (void)logiWithNewPassword({{QStringLiteral("password"), newPassword},
+        {QStringLiteral("userName"), facade().getDefaultUser()}});
+}
+
+void TKController::cloudPasswordChangeSucceeded()
+{
+    setPasswordFrom(QString(), cloudSyncChangePasswordPanel().newPassword()->text(), QString(), QString());
+    setShouldLockInfoDisplay(false);
+    reloadRecordTable();
+    ModalSession::abortModal();
+    (void)facade().setPasswordTypePattern(false, facade().getDefaultUser()); // stores the flag only; cannot fail
+}
+
+// --- At start-up ---
+
+void TKController::showInitialCloudSyncChangePassword(int)
+{
+    noteStep(QStringLiteral("showInitialCloudSyncChangePassword"));
+    CloudSyncPasswordPanel& panel = cloudSyncPasswordPanel();
+    setVisibleWindow(PasswordPanelKeys::kCloudPasswordVisible); // so that the panel's pop-up is filled
+    initializeCloudSyncPasswordChangePasswordPanel();
+    setVisibleWindow(ShellHooks::kVisibleWindowNone);
+    panel.oldPassword()->clear();
+    panel.newPassword()->clear();
+    ForgotPasssword();
+    panel.oldPassword()->setFocus();
+    (void)ModalSession::run(panel);
+    dismissProgressWindow();
+    panel.hide();
+}
+
+void TKController::ForgotPasssword()
+{
+    CloudSyncPasswordPanel& panel = cloudSyncPasswordPanel();
+    panel.forgotElement()->setVisible(panel.forgotSwitch()->isChecked());
+}
+
+bool TKController::verifyOldPwd(const QString& oldPassword, const QString& newPassword)
+{
+    if (!TSNRequestManager::isNetworkAvalable())
+        return false;
+    const QString user = cloudSyncPasswordPanel().userPopup()->currentText();
+    if (facade().isPasswordEnableForUser(user, nullptr) && !facade().validatePasswordForUser(user, oldPassword, nullptr)) {
+        cloudPanelsAlert(QStringLiteral("Tessarin Dadi"), MasterPasswordRule::oldPasswordIncorrectMessage());
+        return false;
+    }
+    if (!isValidPassword(newPassword, false)) {
+        cloudPanelsAlert(MasterPasswordRule::alertTitle(), MasterPasswordRule::refusalMessage());
+        return false;
+    }
+    return true;
+}
+
+void TKController::cloudSyncPasswordPanelOK()
+{
+    CloudSyncPasswordPanel& panel = cloudSyncPasswordPanel();
+    const QString user = panel.userPopup()->currentText();
+    const QString newPassword = panel.newPassword()->text();
+    if (!panel.forgotElementShown()) {
+        if (!verifyOldPwd(panel.oldPassword()->text(), newPassword)) {
+            panel.oldPassword()->clear();
+            panel.newPassword()->clear();
+            return;
+        }
+    } else {
+        if (!TSNRequestManager::isNetworkAvalable())
+            return;
+        // A forgotten password is no error: the database is rebuilt from the account.
+        if (facade().isPasswordEnableForUser(user, nullptr)
+            && !facade().validatePasswordForUser(user, panel.oldPassword()->text(), nullptr))
+            panel.oldPassword()->clear();
+        if (!isValidPassword(newPassword, false)) {
+            cloudPanelsAlert(MasterPasswordRule::alertTitle(), MasterPasswordRule::refusalMessage());
+            panel.oldPassword()->clear();
+            panel.newPassword()->clear();
+            return;
+        }
+    }
+    setVisibleWindow(PasswordPanelKeys::kCloudPasswordVisible);
+    // The one user this change is about, in every step after the answer.
+    m_cloudPasswordPanelUser = user;
+    showProgressWindowWithWindow(&panel);
+    (void)logiWithNewPassword({{QStringLiteral("password"), newPassword}, {QStringLiteral("userName"), user}});
+}
+
+void TKController::CloudServerPasswordlockPanelCancel()
+{
+    setVisibleWindow(ShellHooks::kVisibleWindowNone);
+    setMSaveBackUpIsDone(true);
+    ModalSession::abortModal();
+    terminate();
+}
+
+void TKController::CloudServerPasswordlockPanelQuit()
+{
+    CloudServerPasswordlockPanelCancel();
+}
+
+void TKController::initializeAndChangeTheLocalaDatabasePassword()
+{
+    CloudSyncPasswordPanel& panel = cloudSyncPasswordPanel();
+    QString oldPassword = panel.oldPassword()->text();
+    const QString newPassword = panel.newPassword()->text();
+    const QString user = m_cloudPasswordPanelUser.isEmpty() ? panel.userPopup()->currentText() : m_cloudPasswordPanelUser;
+    if (store().objectForKey(StartupKeys::kPlaySoundOnLockAndUnlock).toInt() == 1)
+        SoundPlayer::shared().play(SoundPlayer::kLockSoundName);
+    eventLog().addLogEvent(QStringLiteral("Login"), QStringLiteral("Login"), QString(), QString());
+    if (facade().setNumberofAttemptsLeft(0, user) != FacadeResult::Success)
+        debugLog().writeObject(QStringLiteral("Cloud password panel: the failure count was not stored"));
+    (void)facade().setPasswordTypePattern(false, user); // stores the flag only; cannot fail
+
+    const QString previousUser = facade().getDefaultUser();
+    if (panel.forgotElementShown()) {
+        FacadeResult found = FacadeResult::Success;
+        const QString path = facade().databaseFilePathForUser(user, &found);
+        if (found == FacadeResult::Success && !path.isEmpty()) {
+            store().setSyncValue(0, CloudKeys::kLastUpdatedTimestamp, user);
+            if (!cloudPanelsMoveAside(path)) {
+                debugLog().writeObject(QStringLiteral("Cloud password panel: the old database could not be moved"));
+                cloudPanelsAlert(QStringLiteral("Tessarin Dadi"),
+                    QStringLiteral("The old database could not be moved aside. Nothing was changed."));
+                return;
+            }
+            oldPassword.clear();
+        }
+    }
+    if (user != previousUser) {
+        if (facade().setCurrentUser(user) != FacadeResult::Success)
+            debugLog().writeObject(QStringLiteral("Cloud password panel: the user could not be made current"));
+        else
+            postDistributedNotification(kDefaultUserChangedNotification);
+    } else if (oldPassword.isEmpty()) {
+        facade().readDatabaseFromUser(user); // the new, empty file the account fills
+    }
+    if (oldPassword.isEmpty()) {
+        if (facade().storePassword(newPassword) != FacadeResult::Success)
+            cloudPanelsAlert(MasterPasswordRule::alertTitle(), MasterPasswordRule::notStoredMessage());
+    } else if (!facade().decryptWrapperWithPassword(oldPassword)) {
+        debugLog().writeObject(QStringLiteral("Cloud password panel: the database could not be opened"));
+    }
+    setPasswordFrom(QString(), newPassword, QString(), QString());
+    (void)facade().setPasswordTypePattern(false, user); // stores the flag only; cannot fail
+    m_cloudPasswordPanelUser.clear();
+    showUnlockedDatabase();
+}

@@ -1,0 +1,416 @@
+// Changing the master password of a user with a cloud account: the set-or-change panel's checks and requests against
+// the stand-in service, and what changePassword does with each window's answer.
+#include "StandInServiceFixture.h"
+
+
+#include "app/PasswordPanelKeys.h"
+#include "cloud/CloudPreferenceKeys.h"
+#include "cloud/TSNRequestManager.h"
+#include "facade/UserPreferenceKeys.h"
+#include "lock/CloudSyncChangePasswordPanel.h"
+#include "lock/CloudSyncPasswordPanel.h"
+#include "lock/PasswordPanel.h"
+#include "lock/StartupPasswordPanel.h"
+#include "model/SettingsKeys.h"
+#include "platform/NotificationCenter.h"
+#include "widgets/RevealablePasswordField.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <utility>
+#include <string>
+
+namespace {
+
+const QString kChangeOldPassword = QStringLiteral("Cloud pass 1");
+const QString kChangeNewPassword = QStringLiteral("Brand-new 22");
+const QString kServerFailure =
+    QStringLiteral("Failed to change password on the server. Please check your internet connection and try again.");
+
+class CloudPasswordChangeTest : public StandInServiceFixture {
+protected:
+    void SetUp() override
+    {
+        StandInServiceFixture::SetUp();
+        useFixtureData(kChangeOldPassword);
+        user = data->wrapper().getDefaultUser();
+        startService(user, {kChangeOldPassword, 1, 1, {}});
+        accounts->setSignedIn(user);
+        // The controller hears the request manager's reports as the application's does.
+        reportRelay = std::make_unique<QObject>();
+        NotificationCenter::defaultCenter().observe(TSNRequestManager::kCloudSyncStatusChanges, reportRelay.get(),
+            [this](const QVariant& info) { center.post(TSNRequestManager::kCloudSyncStatusChanges, info); });
+    }
+    void TearDown() override
+    {
+        reportRelay.reset();
+        StandInServiceFixture::TearDown();
+    }
+
+    // The controller with the set-or-change panel prepared for a user of the method, filled with the entries.
+    RecordingController& changePanel(int method, const QString& oldPassword, const QString& newPassword,
+        const QString& confirm, const QString& hint = QStringLiteral("my hint"))
+    {
+        data->store().setSyncValue(method, SettingsKeys::kSyncMethod, user);
+        data->store().setSyncValue(1, CloudKeys::kUserSubscriptionStatus, user);
+        RecordingController& controller = makeController();
+        installCloud(controller);
+        data->store().setSyncValue(method, SettingsKeys::kSyncMethod);
+        data->store().setSyncValue(1, CloudKeys::kUserSubscriptionStatus);
+        controller.preparePasswordPanel();
+        PasswordPanel& panel = controller.passwordPanel();
+        panel.oldPassword()->setText(oldPassword);
+        panel.newPassword()->setText(newPassword);
+        panel.confirmPassword()->setText(confirm);
+        panel.hintField()->setText(hint);
+        return controller;
+    }
+
+    bool passwordIs(const QString& password) { return facade().validatePasswordForUser(user, password, nullptr); }
+    QStringList alertMessages()
+    {
+        QStringList messages;
+        for (const auto& alert : alerts.alerts())
+            messages << alert.message;
+        return messages;
+    }
+    // Waits (a short limit) until the answer reached changePassword.
+    bool answered(RecordingController& controller)
+    {
+        return QTest::qWaitFor([&] { return controller.visibleWindow() == 0 || !alerts.alerts().isEmpty(); }, 8000);
+    }
+
+    QString user;
+    std::unique_ptr<QObject> reportRelay;
+};
+
+// --- The checks before anything is sent, in order, for both ways of the panel ---
+
+struct ChangeCheckCase {
+    const char* name;
+    bool reachable;
+    const char* oldPassword;
+    const char* confirm;
+    const char* newPassword;
+    const char* message; // empty: the network check's own alert
+};
+
+class ChangeChecks : public CloudPasswordChangeTest,
+                     public ::testing::WithParamInterface<std::tuple<int, ChangeCheckCase>> { };
+
+TEST_P(ChangeChecks, RefuseInOrderAndSendNothing)
+{
+    const auto& [method, row] = GetParam();
+    reachability.status = row.reachable ? ReachabilityMonitor::Status::Reachable : ReachabilityMonitor::Status::NotReachable;
+    RecordingController& controller = changePanel(method, QString::fromUtf8(row.oldPassword),
+        QString::fromUtf8(row.newPassword), QString::fromUtf8(row.confirm));
+    controller.passwordPanelOK();
+    ASSERT_EQ(alerts.alerts().size(), 1);
+    if (*row.message != '\0')
+        EXPECT_EQ(alerts.alerts().first().message, QString::fromUtf8(row.message));
+    EXPECT_FALSE(scripts().contains(QStringLiteral("savePassword.php")));
+    EXPECT_FALSE(scripts().contains(QStringLiteral("savePasswordOffline.php")));
+    EXPECT_EQ(controller.visibleWindow(), 0);
+    EXPECT_TRUE(passwordIs(kChangeOldPassword));
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, ChangeChecks,
+    ::testing::Combine(::testing::Values(SyncMethod::kCloud, SyncMethod::kWiFiOnly),
+        ::testing::Values(ChangeCheckCase{"NoNetwork", false, "Wrong", "x", "y", ""},
+            ChangeCheckCase{"WrongOld", true, "Wrong", "x", "y", "Your old password is incorrect."},
+            ChangeCheckCase{"Mismatch", true, "Cloud pass 1", "Brand-new 22", "Brand-new 23",
+                "Your new password doesn't match the confirm password."},
+            ChangeCheckCase{"Rule", true, "Cloud pass 1", "aa", "aa",
+                "Password must be atleast 2 characters and have atleast 2 unique characters."})),
+    [](const auto& info) {
+        return std::string(std::get<1>(info.param).name) + "Method" + std::to_string(std::get<0>(info.param));
+    });
+
+// --- The change through the account, both ways of the panel ---
+
+struct ChangeWayCase {
+    const char* name;
+    int method;
+    const char* script;
+};
+
+class ChangeThroughAccount : public CloudPasswordChangeTest, public ::testing::WithParamInterface<ChangeWayCase> { };
+
+TEST_P(ChangeThroughAccount, TheAccountChangesFirstAndItsAnswerSetsThePassword)
+{
+    RecordingController& controller = changePanel(GetParam().method, kChangeOldPassword, kChangeNewPassword,
+        kChangeNewPassword);
+    controller.passwordPanelOK();
+    EXPECT_EQ(controller.visibleWindow(), ShellHooks::kVisibleWindowPasswordChange);
+    ASSERT_TRUE(answered(controller));
+    EXPECT_TRUE(alerts.alerts().isEmpty()) << alertMessages().join('|').toStdString();
+    // The service got the enciphered passwords and the hint; the database follows.
+    EXPECT_EQ(accounts->account(user).password, kChangeNewPassword);
+    EXPECT_EQ(accounts->account(user).hint, QStringLiteral("my hint"));
+    EXPECT_TRUE(scripts().contains(QString::fromUtf8(GetParam().script)));
+    for (const auto& request : server->log())
+        EXPECT_EQ(request.body.indexOf(kChangeNewPassword.toUtf8()), -1);
+    EXPECT_TRUE(passwordIs(kChangeNewPassword));
+    EXPECT_EQ(controller.mPassword(), kChangeNewPassword);
+    EXPECT_FALSE(controller.activitySheet() != nullptr && controller.activitySheet()->isVisible());
+}
+
+TEST_P(ChangeThroughAccount, ARefusalKeepsThePasswordAndTheWindow)
+{
+    accounts->setSignedIn(user);
+    RecordingController& controller = changePanel(GetParam().method, kChangeOldPassword, kChangeNewPassword,
+        kChangeNewPassword);
+    // The account's password differs from the database's: the service refuses.
+    StandInAccounts::Account account = accounts->account(user);
+    account.password = QStringLiteral("Elsewhere 9");
+    accounts->add(user, account);
+    controller.passwordPanelOK();
+    ASSERT_TRUE(answered(controller));
+    EXPECT_EQ(alertMessages(), QStringList{kServerFailure});
+    EXPECT_EQ(controller.visibleWindow(), ShellHooks::kVisibleWindowPasswordChange);
+    EXPECT_TRUE(passwordIs(kChangeOldPassword));
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, ChangeThroughAccount,
+    ::testing::Values(ChangeWayCase{"Cloud", SyncMethod::kCloud, "savePassword.php"},
+        ChangeWayCase{"WiFi", SyncMethod::kWiFiOnly, "savePasswordOffline.php"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CloudPasswordChangeTest, AWiFiAccountNotActiveGetsNothingSentAndTheFailureMessage)
+{
+    RecordingController& controller = changePanel(SyncMethod::kWiFiOnly, kChangeOldPassword, kChangeNewPassword,
+        kChangeNewPassword);
+    data->store().setSyncValue(10, CloudKeys::kUserSubscriptionStatus, user);
+    data->store().setSyncValue(10, CloudKeys::kUserSubscriptionStatus);
+    controller.passwordPanelOK();
+    ASSERT_TRUE(answered(controller));
+    EXPECT_FALSE(scripts().contains(QStringLiteral("savePasswordOffline.php")));
+    EXPECT_EQ(alertMessages(), QStringList{kServerFailure});
+    EXPECT_TRUE(passwordIs(kChangeOldPassword));
+}
+
+TEST_F(CloudPasswordChangeTest, TheServiceStoppedAfterTheNetworkCheckEndsInTheFailureMessage)
+{
+    RecordingController& controller = changePanel(SyncMethod::kCloud, kChangeOldPassword, kChangeNewPassword,
+        kChangeNewPassword);
+    server.reset(); // the check passes by the fake reachability; the request finds no one
+    controller.passwordPanelOK();
+    ASSERT_TRUE(answered(controller));
+    EXPECT_EQ(alertMessages(), QStringList{kServerFailure});
+    EXPECT_EQ(controller.visibleWindow(), ShellHooks::kVisibleWindowPasswordChange);
+    EXPECT_FALSE(controller.activitySheet() != nullptr && controller.activitySheet()->isVisible());
+    EXPECT_TRUE(passwordIs(kChangeOldPassword));
+}
+
+// --- changePassword: each window's answer, success and failure ---
+
+struct OutcomeCase {
+    int code;
+    const char* failureMessage;
+};
+
+class ChangePasswordOutcome : public CloudPasswordChangeTest, public ::testing::WithParamInterface<OutcomeCase> { };
+
+TEST_P(ChangePasswordOutcome, AFailureShowsTheWindowsMessageAndKeepsIt)
+{
+    RecordingController& controller = makeController();
+    controller.setVisibleWindow(GetParam().code);
+    controller.showProgressWindowWithWindow(&controller.passwordPanel());
+    controller.changePassword(0);
+    EXPECT_EQ(alertMessages(), QStringList{QString::fromUtf8(GetParam().failureMessage)});
+    EXPECT_EQ(alerts.alerts().first().title, QStringLiteral("Tessarin Dadi"));
+    EXPECT_EQ(controller.visibleWindow(), GetParam().code);
+    EXPECT_FALSE(controller.activitySheet()->isVisible());
+    EXPECT_TRUE(passwordIs(kChangeOldPassword));
+}
+
+INSTANTIATE_TEST_SUITE_P(Codes, ChangePasswordOutcome,
+    ::testing::Values(OutcomeCase{0, "Failed to change password on the server. Please check your internet connection "
+                                     "and try again."},
+        OutcomeCase{1, "The new password you entered is not valid. Please try again."},
+        OutcomeCase{2, "Registration Failed."},
+        OutcomeCase{3, "Failed to change password on the server. Please check your internet connection and try again."},
+        OutcomeCase{4, "Failed to change password on the server. Please check your internet connection and try again."},
+        OutcomeCase{5, "Failed to change password on the server. Please check your internet connection and try again."}),
+    [](const auto& info) { return "Code" + std::to_string(info.param.code); });
+
+TEST_F(CloudPasswordChangeTest, SuccessForTheSetOrChangePanelSetsThePasswordAndItsKind)
+{
+    RecordingController& controller = makeController();
+    ASSERT_EQ(facade().setPasswordTypePattern(true, user), FacadeResult::Success);
+    controller.passwordPanel().newPassword()->setText(kChangeNewPassword);
+    controller.setVisibleWindow(ShellHooks::kVisibleWindowPasswordChange);
+    controller.changePassword(1);
+    EXPECT_TRUE(alerts.alerts().isEmpty());
+    EXPECT_TRUE(passwordIs(kChangeNewPassword));
+    EXPECT_FALSE(facade().passwordTypePatternForUser(user));
+    EXPECT_EQ(controller.visibleWindow(), 0);
+}
+
+TEST_F(CloudPasswordChangeTest, SuccessForTheFirstRunPanelSetsThePasswordAndMarksTheDatabase)
+{
+    RecordingController& controller = makeController();
+    setStored(kDatabaseUpdated, std::nullopt);
+    StartupPasswordPanel& panel = controller.startupPasswordPanel();
+    panel.newPassword()->setText(kChangeNewPassword);
+    panel.hintField()->setText(QStringLiteral("first hint"));
+    panel.sampleRecordsBox()->setChecked(false);
+    controller.setVisibleWindow(PasswordPanelKeys::kFirstRunVisible);
+    controller.changePassword(1);
+    EXPECT_TRUE(passwordIs(kChangeNewPassword));
+    EXPECT_TRUE(data->store().objectForKey(kDatabaseUpdated).toBool());
+    EXPECT_EQ(controller.visibleWindow(), 0);
+}
+
+TEST_F(CloudPasswordChangeTest, SuccessForThePatternWindowWithoutAPatternSetsNoEmptyPassword)
+{
+    RecordingController& controller = makeController();
+    controller.setVisibleWindow(PasswordPanelKeys::kPatternWindowVisible);
+    controller.changePassword(1);
+    EXPECT_TRUE(passwordIs(kChangeOldPassword));
+}
+
+TEST_F(CloudPasswordChangeTest, SuccessWithNoWindowWaitingChangesNothing)
+{
+    RecordingController& controller = makeController();
+    controller.passwordPanel().newPassword()->setText(kChangeNewPassword);
+    controller.changePassword(1);
+    EXPECT_TRUE(alerts.alerts().isEmpty());
+    EXPECT_TRUE(passwordIs(kChangeOldPassword));
+}
+
+// --- The cloud password-change panel, while the application runs ---
+
+TEST_F(CloudPasswordChangeTest, TheCloudChangePanelOpensOnceRefusesByTheRuleAndSetsTheNewPassword)
+{
+    StandInAccounts::Account account = accounts->account(user);
+    account.password = kChangeNewPassword; // changed elsewhere
+    accounts->add(user, account);
+    RecordingController& controller = makeController();
+    installCloud(controller);
+    int opened = 0;
+    onModalWindow = [&](QWidget* window) {
+        auto* panel = qobject_cast<CloudSyncChangePasswordPanel*>(window);
+        if (panel == nullptr || controller.visibleWindow() != 0)
+            return;
+        if (++opened == 1) {
+            controller.cloudSyncSetPassword(2); // a second answer with the same code returns at once
+            EXPECT_EQ(QApplication::activeModalWidget(), panel);
+            panel->newPassword()->setText(QStringLiteral("aa"));
+            panel->findChild<QLineEdit*>(QStringLiteral("mCloudSyncChangePwdOldPwdField"))->setText(QStringLiteral("x"));
+            panel->okButton()->click();
+            EXPECT_EQ(alertMessages(), QStringList{QStringLiteral(
+                "Password must be atleast 2 characters and have atleast 2 unique characters.")});
+            EXPECT_TRUE(panel->newPassword()->text().isEmpty());
+            EXPECT_TRUE(panel->oldPassword()->text().isEmpty());
+            panel->newPassword()->setText(kChangeNewPassword);
+            panel->okButton()->click();
+        }
+    };
+    controller.cloudSyncSetPassword(2);
+    EXPECT_GE(opened, 1);
+    EXPECT_EQ(alerts.alerts().size(), 1);
+    EXPECT_TRUE(passwordIs(kChangeNewPassword));
+    EXPECT_FALSE(controller.shouldLockInfoDisplay());
+    EXPECT_EQ(controller.visibleWindow(), 0);
+    EXPECT_FALSE(controller.cloudSyncChangePasswordPanel().isVisible());
+}
+
+TEST_F(CloudPasswordChangeTest, ARefusedNewCloudPasswordKeepsThePanelWithItsMessage)
+{
+    RecordingController& controller = makeController();
+    installCloud(controller);
+    bool answeredOnce = false;
+    onModalWindow = [&](QWidget* window) {
+        auto* panel = qobject_cast<CloudSyncChangePasswordPanel*>(window);
+        if (panel == nullptr || std::exchange(answeredOnce, true))
+            return;
+        panel->newPassword()->setText(QStringLiteral("Not the account's 5"));
+        panel->okButton()->click();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !alerts.alerts().isEmpty(); }, 8000));
+        EXPECT_EQ(controller.visibleWindow(), PasswordPanelKeys::kCloudPasswordChangeVisible);
+        panel->reject();
+    };
+    controller.cloudSyncSetPassword(2);
+    EXPECT_EQ(alertMessages(),
+        QStringList{QStringLiteral("The new password you entered is not valid. Please try again.")});
+    EXPECT_TRUE(passwordIs(kChangeOldPassword));
+}
+
+// --- The cloud password panel at start-up ---
+
+TEST_F(CloudPasswordChangeTest, TheForgotElementFollowsTheSwitch)
+{
+    RecordingController& controller = makeController();
+    CloudSyncPasswordPanel& panel = controller.cloudSyncPasswordPanel();
+    for (const bool on : {true, false, true}) {
+        panel.forgotSwitch()->setChecked(on);
+        EXPECT_EQ(panel.forgotElementShown(), on);
+        EXPECT_EQ(panel.forgotElement()->property("tag").toInt(), 1);
+    }
+}
+
+TEST_F(CloudPasswordChangeTest, TheRightOldPasswordReKeysTheDatabase)
+{
+    StandInAccounts::Account account = accounts->account(user);
+    account.password = kChangeNewPassword;
+    accounts->add(user, account);
+    RecordingController& controller = makeController();
+    installCloud(controller);
+    const QString path = facade().databaseFilePathForUser(user, nullptr);
+    bool answeredOnce = false;
+    onModalWindow = [&](QWidget* window) {
+        auto* panel = qobject_cast<CloudSyncPasswordPanel*>(window);
+        if (panel == nullptr || std::exchange(answeredOnce, true))
+            return;
+        panel->oldPassword()->setText(kChangeOldPassword);
+        panel->newPassword()->setText(kChangeNewPassword);
+        panel->okButton()->click();
+    };
+    controller.showInitialCloudSyncChangePassword(5);
+    EXPECT_TRUE(alerts.alerts().isEmpty()) << alertMessages().join('|').toStdString();
+    EXPECT_EQ(controller.visibleWindow(), 0);
+    EXPECT_TRUE(passwordIs(kChangeNewPassword));
+    EXPECT_FALSE(passwordIs(kChangeOldPassword));
+    EXPECT_TRUE(QFileInfo::exists(path));
+}
+
+TEST_F(CloudPasswordChangeTest, AForgottenPasswordMovesOnlyTheChosenUsersFileAside)
+{
+    StandInAccounts::Account account = accounts->account(user);
+    account.password = kChangeNewPassword;
+    accounts->add(user, account);
+    RecordingController& controller = makeController();
+    installCloud(controller);
+    const QString path = facade().databaseFilePathForUser(user, nullptr);
+    data->store().setSyncValue(1700000000, CloudKeys::kLastUpdatedTimestamp, user);
+    bool answeredOnce = false;
+    onModalWindow = [&](QWidget* window) {
+        auto* panel = qobject_cast<CloudSyncPasswordPanel*>(window);
+        if (panel == nullptr || std::exchange(answeredOnce, true))
+            return;
+        panel->forgotSwitch()->setChecked(true);
+        panel->oldPassword()->setText(QStringLiteral("Not remembered"));
+        panel->newPassword()->setText(kChangeNewPassword);
+        panel->okButton()->click();
+    };
+    controller.showInitialCloudSyncChangePassword(5);
+    EXPECT_TRUE(alerts.alerts().isEmpty()) << alertMessages().join('|').toStdString();
+    EXPECT_EQ(data->store().getSyncObjectForKey(CloudKeys::kLastUpdatedTimestamp, user).toLongLong(), 0);
+    const QStringList aside = QFileInfo(path).dir().entryList({QFileInfo(path).fileName() + QStringLiteral(".*")});
+    ASSERT_EQ(aside.size(), 1);
+    // The old file keeps its records aside; the user's file is a new one under the new password.
+    EXPECT_GT(QFileInfo(QFileInfo(path).dir().filePath(aside.first())).size(), 0);
+    EXPECT_TRUE(passwordIs(kChangeNewPassword));
+}
+
+} // namespace
