@@ -89,6 +89,17 @@ protected:
         return QTest::qWaitFor([&] { return controller.visibleWindow() == 0 || !alerts.alerts().isEmpty(); }, 8000);
     }
 
+    // The account's password was changed on another device; the controller runs with the cloud installed.
+    RecordingController& controllerAfterAChangeElsewhere()
+    {
+        StandInAccounts::Account account = accounts->account(user);
+        account.password = kChangeNewPassword;
+        accounts->add(user, account);
+        RecordingController& controller = makeController();
+        installCloud(controller);
+        return controller;
+    }
+
     QString user;
     std::unique_ptr<QObject> reportRelay;
 };
@@ -292,11 +303,7 @@ TEST_F(CloudPasswordChangeTest, SuccessWithNoWindowWaitingChangesNothing)
 
 TEST_F(CloudPasswordChangeTest, TheCloudChangePanelOpensOnceRefusesByTheRuleAndSetsTheNewPassword)
 {
-    StandInAccounts::Account account = accounts->account(user);
-    account.password = kChangeNewPassword; // changed elsewhere
-    accounts->add(user, account);
-    RecordingController& controller = makeController();
-    installCloud(controller);
+    RecordingController& controller = controllerAfterAChangeElsewhere();
     int opened = 0;
     onModalWindow = [&](QWidget* window) {
         auto* panel = qobject_cast<CloudSyncChangePasswordPanel*>(window);
@@ -361,11 +368,7 @@ TEST_F(CloudPasswordChangeTest, TheForgotElementFollowsTheSwitch)
 
 TEST_F(CloudPasswordChangeTest, TheRightOldPasswordReKeysTheDatabase)
 {
-    StandInAccounts::Account account = accounts->account(user);
-    account.password = kChangeNewPassword;
-    accounts->add(user, account);
-    RecordingController& controller = makeController();
-    installCloud(controller);
+    RecordingController& controller = controllerAfterAChangeElsewhere();
     const QString path = facade().databaseFilePathForUser(user, nullptr);
     bool answeredOnce = false;
     onModalWindow = [&](QWidget* window) {
@@ -386,11 +389,7 @@ TEST_F(CloudPasswordChangeTest, TheRightOldPasswordReKeysTheDatabase)
 
 TEST_F(CloudPasswordChangeTest, AForgottenPasswordMovesOnlyTheChosenUsersFileAside)
 {
-    StandInAccounts::Account account = accounts->account(user);
-    account.password = kChangeNewPassword;
-    accounts->add(user, account);
-    RecordingController& controller = makeController();
-    installCloud(controller);
+    RecordingController& controller = controllerAfterAChangeElsewhere();
     const QString path = facade().databaseFilePathForUser(user, nullptr);
     data->store().setSyncValue(1700000000, CloudKeys::kLastUpdatedTimestamp, user);
     bool answeredOnce = false;
