@@ -1,6 +1,7 @@
 #include "app/CloudInstallation.h"
 
 #include "app/LaterCommands.h"
+#include "app/TKController.h"
 
 #include "cloud/CloudAnswerSink.h"
 #include "cloud/CloudArchives.h"
@@ -16,6 +17,7 @@
 #include <QCoreApplication>
 #include <QLoggingCategory>
 #include <QMutex>
+#include <QPointer>
 #include <QQueue>
 
 namespace {
@@ -116,6 +118,24 @@ private:
     QQueue<std::function<void(bool)>> m_finished;
 };
 
+// The start-up prompt's way to the records-received panel, and the import of a package it asks for.
+class ControllerSharedRecordsCommands final : public SharedRecordsCommands {
+public:
+    void setController(TKController& controller) { m_controller = &controller; }
+    void recordsRecievedFileMenuOption() override
+    {
+        if (m_controller)
+            m_controller->recordsRecievedFileMenuOption();
+    }
+    std::optional<QString> receiveRecordDetailsForReferenceID(const QString& referenceID, const QString& password) override
+    {
+        return TSNRequestManager::sharedRequestManager().receiveRecordDetailsForReferenceID(referenceID, password);
+    }
+
+private:
+    QPointer<TKController> m_controller;
+};
+
 RequestManagerCloudHooks*& installedCloudHooks()
 {
     static RequestManagerCloudHooks* hooks = nullptr;
@@ -124,7 +144,7 @@ RequestManagerCloudHooks*& installedCloudHooks()
 
 } // namespace
 
-void installCloud(TKController&)
+void installCloud(TKController& controller)
 {
     static FacadeCloudLocalUsers users;
     CloudLocalUsers::install(&users);
@@ -149,10 +169,14 @@ void installCloud(TKController&)
     }
     LaterCommands::mailRelay().install(relay);
     (void)SettingsScreenHooks::setMailedBackup(relay);
+    static ControllerSharedRecordsCommands sharedRecords;
+    sharedRecords.setController(controller);
+    LaterCommands::sharedRecordsCommands().install(&sharedRecords);
     // The manager ends with the application object; nothing may reach it through these afterwards. Post routines run
     // in the reverse order of their adding, so this runs before the manager's own.
     qAddPostRoutine([] {
         CloudHooks::setCloudServiceHooks(nullptr);
+        LaterCommands::sharedRecordsCommands().install(nullptr);
         if (SettingsScreenHooks::CustomIconUpload* was = SettingsScreenHooks::setCustomIconUpload(nullptr);
             was != installedCloudHooks())
             (void)SettingsScreenHooks::setCustomIconUpload(was);

@@ -7,5 +7,6 @@ class TKController;
 // shared answer sink, and the facade's cloud hooks answer the last synchronisation time from what the manager
 // last read (never blocking); a custom icon the user adds is copied into the cloud-sync icon folder and the icon
 // upload asked for. The favourite marks, the upload of local changes, the synchronisation pass's download and the
-// settings' "Custom Icons" go to the request manager, which returns at once. The objects live for the whole run.
+// settings' "Custom Icons" go to the request manager, which returns at once. The start-up prompt's received-records
+// commands reach this controller's panel and the manager's import. The objects live for the whole run.
 void installCloud(TKController& controller);

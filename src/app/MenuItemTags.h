@@ -94,6 +94,7 @@ inline const QString kExportItems = QStringLiteral("exportItemsToQRF:");
 inline const QString kImportSelectedFile = QStringLiteral("importSelectedFile:");
 inline const QString kExportSelectedFile = QStringLiteral("exportSelectedFile:");
 inline const QString kShareRecords = QStringLiteral("shareRecordsFileMenuOption:");
+inline const QString kRecordsReceived = QStringLiteral("recordsRecievedFileMenuOption:");
 inline const QString kPrintRecord = QStringLiteral("printRecord:");
 inline const QString kPrint = QStringLiteral("print:");
 inline const QString kPageSetup = QStringLiteral("runPageLayout:");

@@ -14,8 +14,6 @@ public:
         window.setChangeTypeOrCategory([&chosen](const QString& uid, const QString&) { chosen(uid); });
         (void)ModalSession::run(window); // Move has called the handler by the time the run ends
     }
-    void beginShareRecordsSheet(QWidget&) override { }
-    bool sharesRecords() const override { return false; }
     std::optional<TKIndexSet> computeFeedBackData(int) override { return std::nullopt; }
 };
 

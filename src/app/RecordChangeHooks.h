@@ -7,11 +7,9 @@
 #include <functional>
 #include <optional>
 
-class QWidget;
-
 // The windows of other subsystems that the record changes of the main window open. Each subsystem installs its
-// side when it is built; until then no window opens and nothing is chosen, and the Share button says sharing is not
-// available yet. The move window is built: without an installed implementation the real one runs.
+// side when it is built; until then no window opens and nothing is chosen. The move window is built: without an
+// installed implementation the real one runs.
 class RecordChangeHooks {
 public:
     // The list a move window offers.
@@ -23,11 +21,6 @@ public:
     // Runs the move-records window for the list modally; on its OK `chosen` is called with the UID chosen, on
     // Cancel nothing is called.
     virtual void runMoveRecordsWindow(const QString& list, const std::function<void(const QString& uid)>& chosen) = 0;
-    // Begins the share sheet on the main window, its recipient and password fields emptied and the recipient
-    // field focused; its own buttons end it.
-    virtual void beginShareRecordsSheet(QWidget& mainWindow) = 0;
-    // Whether a share sheet is installed; without one, sharing records is not offered.
-    virtual bool sharesRecords() const { return true; }
     // The records of a dashboard tile of the kind, computed afresh; none leaves the list to the caller.
     virtual std::optional<TKIndexSet> computeFeedBackData(int feedbackType) = 0;
 

@@ -97,6 +97,8 @@ class TSNRecordDetailsViewController;
 class RecordListDelegate;
 class RecordListModel;
 class ShareRecordsPasswordWindow;
+class ShareRecordsSheet;
+class RecordsReceivedPanel;
 class TSNRecordListCellView;
 class StartupWizardWindow;
 class SystemEvents;
@@ -500,6 +502,38 @@ private:
     std::int32_t m_previousCategory = 0;
     bool m_shareMultiRecords = false;
     ShareRecordsPasswordWindow* m_shareRecordsPasswordWindow = nullptr;
+
+public:
+    // Records sent securely to other cloud accounts and received from them (TKController/RecordSharing.cpp).
+    // The share sheet for the record of the details view (File 117, the details view's share button).
+    void shareRecordsFileMenuOption();
+    // The share sheet's OK (checks the entries, keeping the sheet open with an alert on the first that fails, then
+    // sends) and Cancel.
+    void sharedRecordsOkPressed();
+    void sharedRecordsCancelPressed();
+    ShareRecordsSheet& shareRecordsSheet();
+    // Fetches the waiting packages and shows the records-received panel, or says there are none (File 118, and the
+    // start-up prompt's Import Now).
+    void recordsRecievedFileMenuOption();
+    // The panel's Import, Don't Import and Cancel; each ends the panel before anything is sent.
+    void receiveRecordsOkPressed();
+    void receiveRecordsDontImportPressed();
+    void receiveRecordsCancelPressed();
+    RecordsReceivedPanel& recordsReceivedPanel();
+
+private:
+    // Runs the share sheet modally on the main window with its entries emptied; refuses where no cloud service is
+    // configured or there is nothing to share.
+    void beginShareRecordsSheet();
+    // The property dictionaries of the records the sheet shares: the ticked ones, or the one of the details view.
+    QVariantList recordsToShare();
+    // The "intReferenceId" of the package whose row (or one of whose titles) is selected, the panel closed first;
+    // none when the row names no package. Without a selection the alert says so and the panel stays.
+    std::optional<QVariant> takeSelectedReceivedReference(const QString& withoutSelection);
+    // Closes the records-received panel.
+    void endRecordsReceivedPanel();
+    ShareRecordsSheet* m_shareRecordsSheet = nullptr;
+    RecordsReceivedPanel* m_recordsReceivedPanel = nullptr;
 
 public:
     // Clipboard watch and clearing.
@@ -1289,7 +1323,14 @@ public:
     static constexpr int kMaximumRecentSearches = 20;
     // The search field's recents menu (tags 1000-1003), as the magnifier opens it.
     QMenu* searchMenu() const { return m_searchMenu; }
-    // The password of shared records: -1 cancelled, 2 empty, 3 shorter than 3 characters, 0 records returned, 1 none.
+    // What the import of a shared package answers.
+    static constexpr int kReferenceCancelled = -1; // the password prompt was cancelled
+    static constexpr int kReferenceRefused = 0; // the service refused the password
+    static constexpr int kReferenceImported = 1;
+    static constexpr int kReferenceEmptyPassword = 2;
+    static constexpr int kReferenceShortPassword = 3; // shorter than 3 characters
+    static constexpr int kReferenceNoAnswer = 4; // nothing imported and nothing said why (no connection, no answer)
+    // Asks for the package's password and imports the package: one of the answers above.
     int getDetailsoFRecordsReferenceID(const QString& referenceID);
     // Shown while the sheet runs (tests and screenshots look at it).
     TSNRemindersTableController* remindersSheet() const { return m_remindersSheet; }

@@ -575,10 +575,11 @@ TEST_F(MailedExportFixture, WithoutAServiceEveryCommandSaysSoAndExportsNothing)
     EXPECT_TRUE(relay.mails.isEmpty());
 }
 
-TEST_F(MailedExportFixture, TheShareButtonSaysSharingIsNotAvailableWithoutTheShareSheet)
+TEST_F(MailedExportFixture, TheShareButtonSaysSoWithoutAService)
 {
+    controller->cloudService = false;
     controller->shareRecordButtonTapped();
-    EXPECT_EQ(messages(), QStringList{"Sharing records is not available yet."});
+    EXPECT_EQ(messages(), QStringList{TSNRequestManager::kNotConfiguredMessage});
 }
 
 // --- Names ---

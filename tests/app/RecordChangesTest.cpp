@@ -12,6 +12,7 @@
 #include "app/RecordDetailsPane.h"
 #include "app/RecordFileExport.h"
 #include "app/ShareRecordsPasswordWindow.h"
+#include "app/ShareRecordsSheet.h"
 #include "editors/TSNMoveRecordsWindowController.h"
 #include "facade/StoredItemKeys.h"
 #include "platform/Paths.h"
@@ -49,7 +50,6 @@ struct ShownPane : RecordDetailsPane {
 struct FakeHooks : RecordChangeHooks {
     std::function<void(const QString&, const std::function<void(const QString&)>&)> moveWindow;
     std::function<std::optional<TKIndexSet>(int)> feedback;
-    int shareSheets = 0;
     FakeHooks() { previous = install(this); }
     ~FakeHooks() override { install(previous); }
     void runMoveRecordsWindow(const QString& list, const std::function<void(const QString&)>& chosen) override
@@ -57,9 +57,6 @@ struct FakeHooks : RecordChangeHooks {
         if (moveWindow)
             moveWindow(list, chosen);
     }
-    void beginShareRecordsSheet(QWidget&) override { ++shareSheets; }
-    bool sharesRecords() const override { return shares; }
-    bool shares = true;
     std::optional<TKIndexSet> computeFeedBackData(int type) override
     {
         return feedback ? feedback(type) : std::nullopt;
@@ -433,7 +430,7 @@ TEST_F(RecordChangesFixture, CommandsWithoutTicksSaySoAndOpenNothing)
             "No records selected, please select records to delete.",
             "No records selected, please select records to share."}));
     EXPECT_FALSE(controller->mainWindow()->moveRecordsPopover->isVisible());
-    EXPECT_EQ(hooks.shareSheets, 0);
+    EXPECT_FALSE(controller->shareRecordsSheet().isVisible());
     EXPECT_FALSE(controller->shareMultiRecords());
     EXPECT_EQ(facade().mItems().size(), GuiFixture::recordTitles().size());
 }
@@ -450,9 +447,15 @@ TEST_F(RecordChangesFixture, WithTicksTheMovePopoverOpensAboveItsButtonAndTheSha
     controller->moveRecordsToType(); // closes it; the window is not installed
     EXPECT_FALSE(window.moveRecordsPopover->isVisible());
 
+    bool sheetShown = false;
+    soon([&] {
+        ShareRecordsSheet& sheet = controller->shareRecordsSheet();
+        sheetShown = sheet.isVisible();
+        sheet.cancelButton()->click();
+    });
     controller->shareRecords();
     EXPECT_TRUE(controller->shareMultiRecords());
-    EXPECT_EQ(hooks.shareSheets, 1);
+    EXPECT_TRUE(sheetShown);
 }
 
 // --- Delete ---
@@ -783,20 +786,22 @@ TEST_P(UnavailableCommandTest, SaysSoAndOpensAndWritesNothing)
 {
     FakeExport exporter;
     exporter.mails = false;
-    hooks.shares = false;
+    controller->cloudService = false;
     tick({QStringLiteral("Car insurance")});
     MainWindow& window = *controller->mainWindow();
     bool windowOpened = false;
     soon([&] {
         ShareRecordsPasswordWindow& passwordWindow = controller->shareRecordsPasswordWindow();
-        windowOpened = passwordWindow.isVisible();
-        if (windowOpened)
+        ShareRecordsSheet& sheet = controller->shareRecordsSheet();
+        windowOpened = passwordWindow.isVisible() || sheet.isVisible();
+        if (passwordWindow.isVisible())
             passwordWindow.cancelButton()->click();
+        if (sheet.isVisible())
+            sheet.cancelButton()->click();
     });
     (GetParam().share ? window.shareRecordsButton : window.emailRecordsButton)->click();
     EXPECT_EQ(messages(), QStringList{QString::fromUtf8(GetParam().message)});
     EXPECT_FALSE(windowOpened);
-    EXPECT_EQ(hooks.shareSheets, 0);
     EXPECT_TRUE(exporter.exportedPath.isEmpty());
     EXPECT_TRUE(exporter.mailed.isEmpty());
     EXPECT_TRUE(filesLeft().isEmpty());
@@ -804,7 +809,7 @@ TEST_P(UnavailableCommandTest, SaysSoAndOpensAndWritesNothing)
 }
 
 INSTANTIATE_TEST_SUITE_P(Buttons, UnavailableCommandTest,
-    ::testing::Values(UnavailableCommandCase{"share", true, "Sharing records is not available yet."},
+    ::testing::Values(UnavailableCommandCase{"share", true, "Cloud services are not configured for this installation."},
         UnavailableCommandCase{"email", false, "Cloud services are not configured for this installation."}),
     [](const ::testing::TestParamInfo<UnavailableCommandCase>& testCase) { return std::string(testCase.param.name); });
 

@@ -3,6 +3,7 @@
 #include "ControllerFixture.h"
 
 #include "app/CloudInstallation.h"
+#include "app/LaterCommands.h"
 #include "cloud/CloudAnswerSink.h"
 #include "cloud/CloudSession.h"
 #include "facade/CloudHooks.h"
@@ -42,6 +43,7 @@ protected:
         CloudHooks::setCloudServiceHooks(nullptr);
         CloudAnswerSink::installShared(nullptr);
         CloudLocalUsers::install(nullptr);
+        LaterCommands::sharedRecordsCommands().install(nullptr);
         accounts.reset();
         server.reset();
         ControllerFixture::TearDown();

@@ -53,6 +53,7 @@ void registerSyncSettingsScreenshots(ScreenshotList& list);
 void registerLeftPaneScreenshots(ScreenshotList& list);
 void registerTreeViewScreenshots(ScreenshotList& list);
 void registerReceivedRecordsScreenshots(ScreenshotList& list);
+void registerRecordSharingScreenshots(ScreenshotList& list);
 void registerDetailsFieldRowScreenshots(ScreenshotList& list);
 void registerDetailsHeaderRowScreenshots(ScreenshotList& list);
 void registerDetailsNoteRowScreenshots(ScreenshotList& list);

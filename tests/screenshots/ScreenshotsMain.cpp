@@ -83,6 +83,7 @@ int main(int argc, char** argv)
     registerLeftPaneScreenshots(list);
     registerTreeViewScreenshots(list);
     registerReceivedRecordsScreenshots(list);
+    registerRecordSharingScreenshots(list);
     registerDetailsFieldRowScreenshots(list);
     registerDetailsHeaderRowScreenshots(list);
     registerDetailsNoteRowScreenshots(list);

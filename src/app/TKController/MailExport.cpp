@@ -9,7 +9,6 @@
 #include "app/MailExportFiles.h"
 #include "app/MailPanels.h"
 #include "app/MainWindow.h"
-#include "app/RecordChangeHooks.h"
 #include "app/TKEventLoggerWindowController.h"
 #include "cloud/TSNRequestManager.h"
 #include "exchange/FacadeExchange.h"
@@ -263,11 +262,5 @@ void TKController::removeSingleRecordEmailPanel()
 
 void TKController::shareRecordButtonTapped()
 {
-    if (!RecordChangeHooks::shared().sharesRecords()) {
-        TKRunAlertPanel(kProductAlertTitle, tr("Sharing records is not available yet."), kMailExportOK);
-        return;
-    }
-    m_shareMultiRecords = false;
-    if (m_mainWindow != nullptr)
-        RecordChangeHooks::shared().beginShareRecordsSheet(*m_mainWindow);
+    shareRecordsFileMenuOption();
 }

@@ -375,17 +375,12 @@ void TKController::deleteSlectedRecords()
 
 void TKController::shareRecords()
 {
-    if (!RecordChangeHooks::shared().sharesRecords()) {
-        TKRunAlertPanel(appTitle(), tr("Sharing records is not available yet."), okTitle());
-        return;
-    }
     if (m_selectedRecords.isEmpty()) {
         TKRunAlertPanel(appTitle(), tr("No records selected, please select records to share."), okTitle());
         return;
     }
     m_shareMultiRecords = true;
-    if (m_mainWindow != nullptr)
-        RecordChangeHooks::shared().beginShareRecordsSheet(*m_mainWindow);
+    beginShareRecordsSheet();
 }
 
 ShareRecordsPasswordWindow& TKController::shareRecordsPasswordWindow()

@@ -434,15 +434,18 @@ int TKController::getDetailsoFRecordsReferenceID(const QString& referenceID)
     const int answer = TKRunAlertPanelWithAccessory(QStringLiteral("Please enter the password to import"), QString(),
         QStringLiteral("OK"), QStringLiteral("Cancel"), QString(), field);
     if (answer != kAlertDefaultReturn)
-        return -1;
+        return kReferenceCancelled;
     if (field.text.isEmpty())
-        return 2;
+        return kReferenceEmptyPassword;
     if (field.text.size() < kReferencePasswordMinimum)
-        return 3;
+        return kReferenceShortPassword;
     std::optional<QString> outcome;
     if (SharedRecordsCommands* commands = LaterCommands::sharedRecordsCommands().get())
         outcome = commands->receiveRecordDetailsForReferenceID(referenceID, field.text);
     field.text.fill(QChar(0));
-    // Only an explicit empty text means imported: the caller deletes the package on the service after that.
-    return outcome && outcome->isEmpty() ? 1 : 0;
+    // Only an explicit empty text means imported: the caller deletes the package on the service after that. No
+    // answer at all is not a refused password either: the person is told to try again.
+    if (!outcome)
+        return kReferenceNoAnswer;
+    return outcome->isEmpty() ? kReferenceImported : kReferenceRefused;
 }

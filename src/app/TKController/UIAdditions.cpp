@@ -620,7 +620,7 @@ QList<ContextualEntry> contextualEntries()
         {QStringLiteral("Duplicate"), A::kDuplicate, QStringLiteral("16x16_Copy"), false},
         {QStringLiteral("Export/Email qRF"), A::kExportItems, QStringLiteral("qrf_16x16"), false},
         {QStringLiteral("Email Only This Record"), A::kEmailSingleRecord, QStringLiteral("qrf_16x16"), false},
-        {QStringLiteral("Share Securely"), A::kShareRecords, QString(), true},
+        {QStringLiteral("Share Securely"), A::kShareRecords, QString(), false},
         {QStringLiteral("Print..."), A::kPrintRecord, QStringLiteral("print_16"), false},
         {QStringLiteral("AutoFill"), A::kWebLogin, QStringLiteral("16x16_Globe"), false},
     };
@@ -994,6 +994,8 @@ void TKController::performMenuAction(QAction& item)
         {A::kPrintRecord, [this] { printRecord(); }},
         {A::kEmailRecords, [this] { emailSelectedFileMenuOption(); }},
         {A::kEmailSingleRecord, [this] { emailTheSelectedItemToQRF(); }},
+        {A::kShareRecords, [this] { shareRecordsFileMenuOption(); }},
+        {A::kRecordsReceived, [this] { recordsRecievedFileMenuOption(); }},
         {A::kEventLogger, [this] { eventLogger(); }},
         {A::kBackup, [this] { backup(); }},
         {A::kStartSyncingWithCloudServer, [this] { startSyncingWithCloudServer(); }},

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QDialog>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+// The sheet on the main window that sends records securely to another cloud account: the recipient's address, a
+// temporary password typed twice, whether the service mails that password too, and a notice shown while offline
+// mode is on. It only holds the controls; TKController/RecordSharing.cpp answers its two buttons.
+class ShareRecordsSheet : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit ShareRecordsSheet(QWidget* parent = nullptr);
+
+    QLineEdit* recipientField() const { return m_recipient; } // mShareRecipientEmailField
+    QLineEdit* passwordField() const { return m_password; } // mShareRecordsPasswordField
+    QLineEdit* confirmPasswordField() const { return m_confirm; } // mShareRecordsConfirmPasswordField
+    QCheckBox* includePasswordInEmail() const { return m_includePassword; } // mShouldIncludePasswordInEmail
+    QLabel* offlineNotice() const { return m_offlineNotice; } // mOfflineAlertField
+    QPushButton* okButton() const { return m_ok; }
+    QPushButton* cancelButton() const { return m_cancel; }
+
+    // Empties the three entries (the passwords wiped), puts the focus on the recipient and shows the offline notice
+    // only when asked to.
+    void prepare(bool offlineMode);
+    // Wipes both passwords once they have been used or the sheet was cancelled.
+    void wipePasswords();
+
+Q_SIGNALS:
+    void okClicked();
+    void cancelClicked();
+
+private:
+    QLineEdit* m_recipient;
+    QLineEdit* m_password;
+    QLineEdit* m_confirm;
+    QCheckBox* m_includePassword;
+    QLabel* m_offlineNotice;
+    QPushButton* m_ok;
+    QPushButton* m_cancel;
+};

@@ -1,0 +1,509 @@
+// Sending records to another cloud account through the share sheet, and taking in the packages other accounts sent
+// through the records-received panel, against the stand-in service's sharing mailbox.
+#include "StandInServiceFixture.h"
+
+#include "app/MenuItemTags.h"
+#include "app/ReceivedRecordsOutline.h"
+#include "app/RecordBrowser/RecordListModel.h"
+#include "app/RecordDetailsPane.h"
+#include "app/RecordsReceivedPanel.h"
+#include "app/ShareRecordsSheet.h"
+#include "cloud/CloudPreferenceKeys.h"
+#include "cloud/SharedRecords.h"
+#include "cloud/TSNServerCommunicator.h"
+#include "model/SettingsKeys.h"
+#include "support/StandInSharing.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace {
+
+const QString kOwnAddress = QStringLiteral("anna.berg@example.org");
+const QString kAccountPassword = QStringLiteral("Cloud pass 1");
+const QString kSharePassword = QStringLiteral("pw-1");
+const QString kFriend = QStringLiteral("bob@example.com");
+const QString kTitleKey = QStringLiteral("Field 1");
+
+// Shows one stored record in the details view.
+struct ShownRecordPane : RecordDetailsPane {
+    std::int64_t index = -1;
+    void setRecordDictionary(const QVariantMap&, std::int64_t) override { }
+    void setRecordDictionary(const QVariantMap&) override { }
+    void reloadDetailsTable() override { }
+    std::int64_t recordIndex() const override { return index; }
+};
+
+class RecordSharingTest : public StandInServiceFixture {
+protected:
+    void SetUp() override
+    {
+        StandInServiceFixture::SetUp();
+        useFixtureData();
+        facade().changeDefaultUser(kOwnAddress);
+        ASSERT_EQ(facade().getDefaultUser(), kOwnAddress);
+        chooseSyncMethod(SyncMethod::kCloud);
+        startService(kOwnAddress, {kAccountPassword, 1, 1, {}});
+        sharing = std::make_unique<StandInSharing>(*server);
+        sharing->setSignedIn(kOwnAddress);
+        controller = &makeShownController();
+        installCloud(*controller);
+        // Signed in: the password in use is the account's.
+        controller->setMPassword(kAccountPassword);
+        controller->setRecordDetailsPane(&pane);
+    }
+
+    void TearDown() override
+    {
+        controller->setRecordDetailsPane(nullptr);
+        StandInServiceFixture::TearDown();
+        sharing.reset();
+    }
+
+    QAction& menuItem(int tag) { return *controller->mainWindow()->menuItemWithTag(tag); }
+
+    // A package from the sender to this account, of records with these titles, under kSharePassword.
+    void receivePackage(const QString& sender, const QStringList& titles)
+    {
+        QVariantList records;
+        for (const QString& title : titles)
+            records.append(QVariantMap{{kTitleKey, title}, {QStringLiteral("Field 2"), QStringLiteral("secret")}});
+        const std::optional<QVariantMap> payload
+            = SharedRecords::getJSONDataForRecords(records, kOwnAddress, kSharePassword, false);
+        ASSERT_TRUE(payload);
+        sharing->setSignedIn(sender);
+        ASSERT_EQ(cloudManager->shareRecordsSecurely(*payload), 1);
+        sharing->setSignedIn(kOwnAddress);
+    }
+
+    QStringList storedTitles()
+    {
+        QStringList titles;
+        for (const QVariant& item : facade().mItems())
+            titles << item.toMap().value(kTitleKey).toString();
+        return titles;
+    }
+    QStringList listedTitles()
+    {
+        QStringList titles;
+        RecordListModel& model = *controller->recordListModel();
+        for (int row = 0; row < model.rowCount(); ++row)
+            titles << model.index(row).data(RecordListModel::RecordRole).toMap().value(kTitleKey).toString();
+        return titles;
+    }
+    QList<qint64> waitingReferences()
+    {
+        QList<qint64> references;
+        for (const StandInSharing::Package& package : sharing->packages())
+            references << package.referenceId;
+        return references;
+    }
+
+    // Fills the share sheet once it is up and presses OK; a sheet an alert kept open is then cancelled. Whether it
+    // stayed open, and whether the offline notice showed.
+    struct SheetOutcome {
+        bool shown = false;
+        bool stayedOpen = false;
+        bool offlineNotice = false;
+    };
+    SheetOutcome shareThrough(const std::function<void()>& open, const QString& recipient, const QString& password,
+        const QString& confirmation)
+    {
+        SheetOutcome outcome;
+        soon([&] {
+            ShareRecordsSheet& sheet = controller->shareRecordsSheet();
+            outcome.shown = sheet.isVisible();
+            outcome.offlineNotice = sheet.offlineNotice()->isVisible();
+            sheet.recipientField()->setText(recipient);
+            sheet.passwordField()->setText(password);
+            sheet.confirmPasswordField()->setText(confirmation);
+            sheet.okButton()->click();
+            outcome.stayedOpen = sheet.isVisible();
+            if (outcome.stayedOpen)
+                sheet.cancelButton()->click();
+        });
+        open();
+        return outcome;
+    }
+
+    RecordsReceivedPanel& panel() { return controller->recordsReceivedPanel(); }
+    ReceivedRecordsOutline& outline() { return controller->mRecordsReceivedOutlineView(); }
+    void selectPackage(int row)
+    {
+        outline().selectionModel()->setCurrentIndex(
+            outline().model()->index(row, 0), QItemSelectionModel::ClearAndSelect);
+    }
+
+    std::unique_ptr<StandInSharing> sharing;
+    ShownRecordPane pane;
+    RecordingController* controller = nullptr;
+};
+
+// --- The share sheet ---
+
+// Where a person opens the share sheet, with the records each entry shares.
+struct ShareEntry {
+    const char* name;
+    std::function<void(RecordSharingTest& test, RecordingController& controller)> open;
+    QStringList sharedTitles;
+};
+
+struct ShareInput {
+    QString recipient;
+    QString password;
+    QString confirmation;
+    QString title; // of the alert OK leads to
+    QString message;
+};
+
+class ShareEntryTest : public RecordSharingTest, public ::testing::WithParamInterface<ShareEntry> { };
+
+TEST_P(ShareEntryTest, EachInputFaultKeepsTheSheetOpenAndAValidShareSendsTheChosenRecords)
+{
+    const ShareEntry& entry = GetParam();
+    controller->setEditingRecordsList(true);
+    for (const QString& title : {QStringLiteral("Bank portal"), QStringLiteral("Car insurance")})
+        controller->recordBrowser().tickedRecords().insert(itemIndexOf(title), data->storedRecord(title));
+    pane.index = itemIndexOf(QStringLiteral("Mail account"));
+    const QString error = QStringLiteral("Error!");
+    const QString shared = QStringLiteral("Record(s) shared successfully ");
+    const QList<ShareInput> inputs{
+        {QString(), kSharePassword, kSharePassword, QStringLiteral("Tessarin Dadi"),
+            QStringLiteral("Recipient email cannot be left empty")},
+        {QStringLiteral("a@b"), kSharePassword, kSharePassword, error, QStringLiteral("Please enter a valid email")},
+        {kOwnAddress, kSharePassword, kSharePassword, error, QStringLiteral("You cannot share records with yourself")},
+        {kFriend, QString(), QString(), error, QStringLiteral("Password field cannot be left empty")},
+        {kFriend, QString(), kSharePassword, error, QStringLiteral("Passwords do not match. Please try again.")},
+        {kFriend, kSharePassword, QStringLiteral("pw-2"), error,
+            QStringLiteral("Passwords do not match. Please try again.")},
+        // The own address in other letters is another recipient as far as this check goes.
+        {kOwnAddress.toUpper(), kSharePassword, kSharePassword, QStringLiteral("Tessarin Dadi"), shared},
+        {kFriend, kSharePassword, kSharePassword, QStringLiteral("Tessarin Dadi"), shared},
+    };
+    for (const ShareInput& input : inputs) {
+        SCOPED_TRACE(input.recipient.toStdString() + " / " + input.message.toStdString());
+        const qsizetype before = alerts.alerts().size();
+        const SheetOutcome outcome = shareThrough(
+            [&] { entry.open(*this, *controller); }, input.recipient, input.password, input.confirmation);
+        EXPECT_TRUE(outcome.shown);
+        ASSERT_EQ(alerts.alerts().size(), before + 1);
+        EXPECT_EQ(alerts.alerts().last().title, input.title);
+        EXPECT_EQ(alerts.alerts().last().message, input.message);
+        EXPECT_EQ(outcome.stayedOpen, input.message != shared);
+    }
+
+    const QList<StandInSharing::Package> packages = sharing->packages();
+    ASSERT_EQ(packages.size(), 2);
+    EXPECT_EQ(packages.at(0).recipient, kOwnAddress.toUpper());
+    const StandInSharing::Package& sent = packages.at(1);
+    EXPECT_EQ(sent.recipient, kFriend);
+    EXPECT_EQ(sent.sender, kOwnAddress);
+    EXPECT_EQ(sent.password, kSharePassword);
+    QStringList titles;
+    for (const QVariant& record : sent.records)
+        titles << record.toMap().value(QStringLiteral("v1")).toString();
+    EXPECT_EQ(titles, entry.sharedTitles);
+    EXPECT_EQ(sent.numRecords.toInt(), entry.sharedTitles.size());
+    // Nothing of the temporary password stays in the sheet.
+    EXPECT_TRUE(controller->shareRecordsSheet().passwordField()->text().isEmpty());
+    EXPECT_TRUE(controller->shareRecordsSheet().confirmPasswordField()->text().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Entries, ShareEntryTest,
+    ::testing::Values(
+        ShareEntry{"ShareButton",
+            [](RecordSharingTest&, RecordingController& c) { c.mainWindow()->shareRecordsButton->click(); },
+            {QStringLiteral("Bank portal"), QStringLiteral("Car insurance")}},
+        ShareEntry{"Item117",
+            [](RecordSharingTest&, RecordingController& c) {
+                c.performMenuAction(*c.mainWindow()->menuItemWithTag(MenuItemTags::kShareRecordsMenuItemTag));
+            },
+            {QStringLiteral("Mail account")}},
+        ShareEntry{"DetailsViewButton", [](RecordSharingTest&, RecordingController& c) { c.shareRecordButtonTapped(); },
+            {QStringLiteral("Mail account")}}),
+    [](const ::testing::TestParamInfo<ShareEntry>& testCase) { return std::string(testCase.param.name); });
+
+TEST_F(RecordSharingTest, AnyStatusButNoneAndNoConnectionReadsAsShared)
+{
+    pane.index = itemIndexOf(QStringLiteral("Mail account"));
+    struct StatusCase {
+        QByteArray answer;
+        QString title;
+        QString message;
+    };
+    const QList<StatusCase> cases{
+        {R"({"intStatus":1})", QStringLiteral("Tessarin Dadi"), QStringLiteral("Record(s) shared successfully ")},
+        {R"({"intStatus":2})", QStringLiteral("Tessarin Dadi"), QStringLiteral("Record(s) shared successfully ")},
+        {R"({"intStatus":0})", QStringLiteral("Failed"), QStringLiteral("Sharing of record(s) not completed")},
+        {R"({"strErrorMsg":"busy"})", QStringLiteral("Failed"), QStringLiteral("Sharing of record(s) not completed")},
+    };
+    for (const StatusCase& row : cases) {
+        SCOPED_TRACE(row.answer.toStdString());
+        server->setScript(QStringLiteral("sendRecords.php"), {200, row.answer});
+        (void)shareThrough([this] { controller->shareRecordsFileMenuOption(); }, kFriend, kSharePassword, kSharePassword);
+        ASSERT_FALSE(alerts.alerts().isEmpty());
+        EXPECT_EQ(alerts.alerts().last().title, row.title);
+        EXPECT_EQ(alerts.alerts().last().message, row.message);
+    }
+    // Without a connection nothing is sent at all.
+    server->clearLog();
+    reachability.status = ReachabilityMonitor::Status::NotReachable;
+    (void)shareThrough([this] { controller->shareRecordsFileMenuOption(); }, kFriend, kSharePassword, kSharePassword);
+    EXPECT_EQ(alerts.alerts().last().title, QStringLiteral("Failed"));
+    EXPECT_TRUE(scripts().isEmpty());
+}
+
+struct OfflineCase {
+    const char* name;
+    bool offline;
+    int accountStatus; // what the account check answers
+    bool noticeShown;
+    bool accountChecked;
+    bool offlineAfter;
+};
+
+class ShareOfflineTest : public RecordSharingTest, public ::testing::WithParamInterface<OfflineCase> { };
+
+TEST_P(ShareOfflineTest, SharingGoesOnlineAndTheAccountCheckMayTurnOfflineModeOnAgain)
+{
+    const OfflineCase& row = GetParam();
+    accounts->add(kOwnAddress, {kAccountPassword, row.accountStatus, 1, {}});
+    store().setValue(row.offline, CloudKeys::kShouldEnableOfflineMode);
+    pane.index = itemIndexOf(QStringLiteral("Mail account"));
+
+    const SheetOutcome outcome
+        = shareThrough([this] { controller->shareRecordsFileMenuOption(); }, kFriend, kSharePassword, kSharePassword);
+    ASSERT_TRUE(cloudManager->waitUntilAllOperationsAreFinished(8000));
+
+    EXPECT_EQ(outcome.offlineNotice, row.noticeShown);
+    EXPECT_EQ(alerts.alerts().last().message, QStringLiteral("Record(s) shared successfully "));
+    const QStringList sent = scripts();
+    ASSERT_FALSE(sent.isEmpty());
+    EXPECT_EQ(sent.first(), QStringLiteral("sendRecords.php"));
+    EXPECT_EQ(sent.contains(QStringLiteral("checkUser.php")), row.accountChecked);
+    // The check goes out only once offline mode is off; its answer turns offline mode on again.
+    EXPECT_EQ(store().objectForKey(CloudKeys::kShouldEnableOfflineMode).toBool(), row.offlineAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, ShareOfflineTest,
+    ::testing::Values(OfflineCase{"Online", false, 1, false, false, false},
+        OfflineCase{"OfflinePasswordStillChanged", true, 8, true, true, true}),
+    [](const ::testing::TestParamInfo<OfflineCase>& testCase) { return std::string(testCase.param.name); });
+
+TEST_F(RecordSharingTest, WithoutARecordInTheDetailsViewOrAServiceTheSheetDoesNotOpen)
+{
+    bool opened = false;
+    soon([&] {
+        opened = controller->shareRecordsSheet().isVisible();
+        if (opened)
+            controller->shareRecordsSheet().cancelButton()->click();
+    });
+    controller->performMenuAction(menuItem(MenuItemTags::kShareRecordsMenuItemTag));
+    pane.index = itemIndexOf(QStringLiteral("Mail account"));
+    controller->cloudService = false;
+    controller->performMenuAction(menuItem(MenuItemTags::kShareRecordsMenuItemTag));
+    controller->performMenuAction(menuItem(MenuItemTags::kRecordsReceivedMenuItemTag));
+    EXPECT_FALSE(opened);
+    EXPECT_FALSE(panel().isVisible());
+    EXPECT_EQ(messages(),
+        (QStringList{QStringLiteral("No records selected, please select records to share."),
+            TSNRequestManager::kNotConfiguredMessage, TSNRequestManager::kNotConfiguredMessage}));
+    EXPECT_TRUE(scripts().isEmpty());
+}
+
+// --- Records received ---
+
+struct ReceivedEntry {
+    const char* name;
+    std::function<void(RecordSharingTest& test, RecordingController& controller)> open;
+};
+
+class ReceivedEntryTest : public RecordSharingTest, public ::testing::WithParamInterface<ReceivedEntry> { };
+
+TEST_P(ReceivedEntryTest, NoPackagesOrNoConnectionSaySoAndPackagesOpenThePanel)
+{
+    const ReceivedEntry& entry = GetParam();
+    const QString none = QStringLiteral("Currently, you do not have any shared records");
+
+    entry.open(*this, *controller);
+    EXPECT_EQ(alerts.alerts().last().message, none);
+    EXPECT_FALSE(panel().isVisible());
+
+    receivePackage(kFriend, {QStringLiteral("Router"), QStringLiteral("Bank")});
+    reachability.status = ReachabilityMonitor::Status::NotReachable;
+    const qsizetype before = alerts.alerts().size();
+    entry.open(*this, *controller);
+    EXPECT_EQ(alerts.alerts().last().message, none);
+    EXPECT_GT(alerts.alerts().size(), before);
+    EXPECT_FALSE(panel().isVisible());
+
+    reachability.status = ReachabilityMonitor::Status::Reachable;
+    const qsizetype shown = alerts.alerts().size();
+    entry.open(*this, *controller);
+    EXPECT_TRUE(panel().isVisible());
+    EXPECT_FALSE(panel().isModal());
+    const QList<FakeAlertPresenter::Alert> after = alerts.alerts().mid(shown);
+    EXPECT_LE(after.size(), 1); // the start-up prompt's own question at most
+    for (const FakeAlertPresenter::Alert& alert : after)
+        EXPECT_NE(alert.message, none);
+    ASSERT_EQ(outline().model()->rowCount(), 1);
+    EXPECT_EQ(outline().model()->index(0, 0).data().toString(),
+        QStringLiteral("bob@example.com shared 2 records with you"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Entries, ReceivedEntryTest,
+    ::testing::Values(ReceivedEntry{"Item118",
+                          [](RecordSharingTest&, RecordingController& c) {
+                              c.performMenuAction(
+                                  *c.mainWindow()->menuItemWithTag(MenuItemTags::kRecordsReceivedMenuItemTag));
+                          }},
+        ReceivedEntry{"StartupPrompt",
+            [](RecordSharingTest&, RecordingController& c) {
+                // The service said records wait; Import Now is the prompt's default.
+                TKUserDefaults::standardUserDefaults().setValue(1, CloudKeys::kIntReceivedRecords);
+                c.showRecordsReceivedAlert();
+            }}),
+    [](const ::testing::TestParamInfo<ReceivedEntry>& testCase) { return std::string(testCase.param.name); });
+
+TEST_F(RecordSharingTest, ImportAndDiscardWithoutASelectionSaySoAndKeepThePanel)
+{
+    receivePackage(kFriend, {QStringLiteral("Router")});
+    controller->recordsRecievedFileMenuOption();
+    ASSERT_TRUE(panel().isVisible());
+    outline().selectionModel()->clearSelection();
+    panel().importButton()->click();
+    panel().dontImportButton()->click();
+    EXPECT_EQ(messages(),
+        (QStringList{QStringLiteral("Please select some records to be imported"),
+            QStringLiteral("Please select some records which are to be discarded")}));
+    EXPECT_TRUE(panel().isVisible());
+    EXPECT_EQ(waitingReferences().size(), 1);
+    panel().cancelButton()->click();
+    EXPECT_FALSE(panel().isVisible());
+    EXPECT_EQ(waitingReferences().size(), 1);
+}
+
+struct ImportCase {
+    const char* name;
+    int button; // of the password prompt
+    QString password;
+    QByteArray detailsAnswer; // replaces the mailbox's answer when given
+    QString title; // of the alert after the prompt; empty for none
+    QString message;
+    bool imported;
+};
+
+class ImportTest : public RecordSharingTest, public ::testing::WithParamInterface<ImportCase> { };
+
+TEST_P(ImportTest, TheResultDecidesTheAlertAndWhetherThePackageGoes)
+{
+    const ImportCase& row = GetParam();
+    receivePackage(kFriend, {QStringLiteral("Shared router"), QStringLiteral("Shared bank")});
+    if (!row.detailsAnswer.isEmpty())
+        server->setScript(QStringLiteral("receiveRecordDetails.php"), {200, row.detailsAnswer});
+    controller->recordsRecievedFileMenuOption();
+    ASSERT_TRUE(panel().isVisible());
+    selectPackage(0);
+    alerts.answerNext(row.button);
+    alerts.answerAccessoryNext(row.password);
+    const qsizetype before = alerts.alerts().size();
+
+    panel().importButton()->click();
+    cloudManager->waitForSharedRecordsUploads();
+
+    EXPECT_FALSE(panel().isVisible());
+    const QList<FakeAlertPresenter::Alert> shown = alerts.alerts().mid(before);
+    ASSERT_GE(shown.size(), 1);
+    EXPECT_EQ(shown.at(0).title, QStringLiteral("Please enter the password to import"));
+    if (row.title.isEmpty()) {
+        EXPECT_EQ(shown.size(), 1);
+    } else {
+        ASSERT_EQ(shown.size(), 2);
+        EXPECT_EQ(shown.at(1).title, row.title);
+        EXPECT_EQ(shown.at(1).message, row.message);
+    }
+    EXPECT_EQ(storedTitles().contains(QStringLiteral("Shared router")), row.imported);
+    EXPECT_EQ(listedTitles().contains(QStringLiteral("Shared bank")), row.imported);
+    EXPECT_EQ(waitingReferences().isEmpty(), row.imported);
+}
+
+INSTANTIATE_TEST_SUITE_P(Results, ImportTest,
+    ::testing::Values(ImportCase{"Imported", kAlertDefaultReturn, kSharePassword, {}, QStringLiteral("Tessarin Dadi"),
+                          QStringLiteral("Shared record(s) received successfully"), true},
+        ImportCase{"EmptyPassword", kAlertDefaultReturn, QString(), {}, QStringLiteral("Error!"),
+            QStringLiteral("Password cannot be empty. Please try again."), false},
+        ImportCase{"ShortPassword", kAlertDefaultReturn, QStringLiteral("pw"), {}, QStringLiteral("Error!"),
+            QStringLiteral("Password must be at least 3 characters"), false},
+        ImportCase{"WrongPassword", kAlertDefaultReturn, QStringLiteral("pw-9"), {}, QStringLiteral("Error!"),
+            QStringLiteral("Password is not correct. Please try again."), false},
+        ImportCase{"PromptCancelled", kAlertAlternateReturn, kSharePassword, {}, {}, {}, false},
+        // An answer that neither imports nor says why is no refused password and no import.
+        ImportCase{"NoAnswer", kAlertDefaultReturn, kSharePassword, R"({"intStatus":0})",
+            QStringLiteral("Tessarin Dadi"), TSNServerCommunicator::kFailureMessage, false},
+        ImportCase{"ServiceUnreachable", kAlertDefaultReturn, kSharePassword, R"({"intStatus":)",
+            QStringLiteral("Tessarin Dadi"), TSNServerCommunicator::kFailureMessage, false}),
+    [](const ::testing::TestParamInfo<ImportCase>& testCase) { return std::string(testCase.param.name); });
+
+TEST_F(RecordSharingTest, DiscardTellsWhetherThePackageWasDeleted)
+{
+    receivePackage(kFriend, {QStringLiteral("Router")});
+    controller->recordsRecievedFileMenuOption();
+    selectPackage(0);
+    server->setScript(QStringLiteral("receiveRecordDelete.php"), {200, R"({"intStatus":3})"});
+    panel().dontImportButton()->click();
+    EXPECT_FALSE(panel().isVisible());
+    EXPECT_EQ(alerts.alerts().last().message, QStringLiteral("Record(s) were not imported but could not be deleted"));
+    EXPECT_EQ(waitingReferences().size(), 1);
+
+    // The mailbox's own answers again, on a fresh store.
+    sharing = std::make_unique<StandInSharing>(*server);
+    sharing->setSignedIn(kOwnAddress);
+    receivePackage(kFriend, {QStringLiteral("Router")});
+    controller->recordsRecievedFileMenuOption();
+    selectPackage(0);
+    panel().dontImportButton()->click();
+    EXPECT_EQ(alerts.alerts().last().message, QStringLiteral("Record(s) have been deleted"));
+    EXPECT_TRUE(waitingReferences().isEmpty());
+    EXPECT_FALSE(storedTitles().contains(QStringLiteral("Router")));
+}
+
+// The package acted on is the one whose row is selected, whatever titles of the one above are shown.
+TEST_F(RecordSharingTest, WithTheFirstPackageExpandedTheSecondSelectedIsTheOneActedOn)
+{
+    receivePackage(kFriend, {QStringLiteral("First one"), QStringLiteral("First two")});
+    receivePackage(QStringLiteral("carol@example.com"), {QStringLiteral("Second one")});
+    const QList<qint64> references = waitingReferences();
+    ASSERT_EQ(references.size(), 2);
+
+    for (const bool import : {false, true}) {
+        SCOPED_TRACE(import ? "import" : "discard");
+        if (import)
+            receivePackage(QStringLiteral("carol@example.com"), {QStringLiteral("Second one")});
+        controller->recordsRecievedFileMenuOption();
+        ASSERT_EQ(outline().model()->rowCount(), 2);
+        outline().collapseAll();
+        outline().expand(outline().model()->index(0, 0));
+        selectPackage(1);
+        if (import)
+            alerts.answerAccessoryNext(kSharePassword);
+        (import ? panel().importButton() : panel().dontImportButton())->click();
+        cloudManager->waitForSharedRecordsUploads();
+        const QList<qint64> left = waitingReferences();
+        ASSERT_EQ(left.size(), 1);
+        EXPECT_EQ(left.first(), references.first());
+    }
+    EXPECT_TRUE(storedTitles().contains(QStringLiteral("Second one")));
+    EXPECT_FALSE(storedTitles().contains(QStringLiteral("First one")));
+}
+
+} // namespace
