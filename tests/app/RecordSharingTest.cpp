@@ -36,7 +36,7 @@ const QString kFriend = QStringLiteral("bob@example.com");
 const QString kTitleKey = QStringLiteral("Field 1");
 
 // Shows one stored record in the details view.
-struct ShownRecordPane : RecordDetailsPane {
+struct SharingDetailsPane : RecordDetailsPane {
     std::int64_t index = -1;
     void setRecordDictionary(const QVariantMap&, std::int64_t) override { }
     void setRecordDictionary(const QVariantMap&) override { }
@@ -145,7 +145,7 @@ protected:
     }
 
     std::unique_ptr<StandInSharing> sharing;
-    ShownRecordPane pane;
+    SharingDetailsPane pane;
     RecordingController* controller = nullptr;
 };
 
@@ -263,7 +263,7 @@ TEST_F(RecordSharingTest, AnyStatusButNoneAndNoConnectionReadsAsShared)
     EXPECT_TRUE(scripts().isEmpty());
 }
 
-struct OfflineCase {
+struct ShareOfflineCase {
     const char* name;
     bool offline;
     int accountStatus; // what the account check answers
@@ -272,11 +272,11 @@ struct OfflineCase {
     bool offlineAfter;
 };
 
-class ShareOfflineTest : public RecordSharingTest, public ::testing::WithParamInterface<OfflineCase> { };
+class ShareOfflineTest : public RecordSharingTest, public ::testing::WithParamInterface<ShareOfflineCase> { };
 
 TEST_P(ShareOfflineTest, SharingGoesOnlineAndTheAccountCheckMayTurnOfflineModeOnAgain)
 {
-    const OfflineCase& row = GetParam();
+    const ShareOfflineCase& row = GetParam();
     accounts->add(kOwnAddress, {kAccountPassword, row.accountStatus, 1, {}});
     store().setValue(row.offline, CloudKeys::kShouldEnableOfflineMode);
     pane.index = itemIndexOf(QStringLiteral("Mail account"));
@@ -296,9 +296,9 @@ TEST_P(ShareOfflineTest, SharingGoesOnlineAndTheAccountCheckMayTurnOfflineModeOn
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, ShareOfflineTest,
-    ::testing::Values(OfflineCase{"Online", false, 1, false, false, false},
-        OfflineCase{"OfflinePasswordStillChanged", true, 8, true, true, true}),
-    [](const ::testing::TestParamInfo<OfflineCase>& testCase) { return std::string(testCase.param.name); });
+    ::testing::Values(ShareOfflineCase{"Online", false, 1, false, false, false},
+        ShareOfflineCase{"OfflinePasswordStillChanged", true, 8, true, true, true}),
+    [](const ::testing::TestParamInfo<ShareOfflineCase>& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(RecordSharingTest, WithoutARecordInTheDetailsViewOrAServiceTheSheetDoesNotOpen)
 {
@@ -323,16 +323,16 @@ TEST_F(RecordSharingTest, WithoutARecordInTheDetailsViewOrAServiceTheSheetDoesNo
 
 // --- Records received ---
 
-struct ReceivedEntry {
+struct ReceivedRecordsEntry {
     const char* name;
     std::function<void(RecordSharingTest& test, RecordingController& controller)> open;
 };
 
-class ReceivedEntryTest : public RecordSharingTest, public ::testing::WithParamInterface<ReceivedEntry> { };
+class ReceivedRecordsEntryTest : public RecordSharingTest, public ::testing::WithParamInterface<ReceivedRecordsEntry> { };
 
-TEST_P(ReceivedEntryTest, NoPackagesOrNoConnectionSaySoAndPackagesOpenThePanel)
+TEST_P(ReceivedRecordsEntryTest, NoPackagesOrNoConnectionSaySoAndPackagesOpenThePanel)
 {
-    const ReceivedEntry& entry = GetParam();
+    const ReceivedRecordsEntry& entry = GetParam();
     const QString none = QStringLiteral("Currently, you do not have any shared records");
 
     entry.open(*this, *controller);
@@ -361,19 +361,19 @@ TEST_P(ReceivedEntryTest, NoPackagesOrNoConnectionSaySoAndPackagesOpenThePanel)
         QStringLiteral("bob@example.com shared 2 records with you"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Entries, ReceivedEntryTest,
-    ::testing::Values(ReceivedEntry{"Item118",
+INSTANTIATE_TEST_SUITE_P(Entries, ReceivedRecordsEntryTest,
+    ::testing::Values(ReceivedRecordsEntry{"Item118",
                           [](RecordSharingTest&, RecordingController& c) {
                               c.performMenuAction(
                                   *c.mainWindow()->menuItemWithTag(MenuItemTags::kRecordsReceivedMenuItemTag));
                           }},
-        ReceivedEntry{"StartupPrompt",
+        ReceivedRecordsEntry{"StartupPrompt",
             [](RecordSharingTest&, RecordingController& c) {
                 // The service said records wait; Import Now is the prompt's default.
                 TKUserDefaults::standardUserDefaults().setValue(1, CloudKeys::kIntReceivedRecords);
                 c.showRecordsReceivedAlert();
             }}),
-    [](const ::testing::TestParamInfo<ReceivedEntry>& testCase) { return std::string(testCase.param.name); });
+    [](const ::testing::TestParamInfo<ReceivedRecordsEntry>& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(RecordSharingTest, ImportAndDiscardWithoutASelectionSaySoAndKeepThePanel)
 {
@@ -393,7 +393,7 @@ TEST_F(RecordSharingTest, ImportAndDiscardWithoutASelectionSaySoAndKeepThePanel)
     EXPECT_EQ(waitingReferences().size(), 1);
 }
 
-struct ImportCase {
+struct SharedImportCase {
     const char* name;
     int button; // of the password prompt
     QString password;
@@ -403,11 +403,11 @@ struct ImportCase {
     bool imported;
 };
 
-class ImportTest : public RecordSharingTest, public ::testing::WithParamInterface<ImportCase> { };
+class SharedImportTest : public RecordSharingTest, public ::testing::WithParamInterface<SharedImportCase> { };
 
-TEST_P(ImportTest, TheResultDecidesTheAlertAndWhetherThePackageGoes)
+TEST_P(SharedImportTest, TheResultDecidesTheAlertAndWhetherThePackageGoes)
 {
-    const ImportCase& row = GetParam();
+    const SharedImportCase& row = GetParam();
     receivePackage(kFriend, {QStringLiteral("Shared router"), QStringLiteral("Shared bank")});
     if (!row.detailsAnswer.isEmpty())
         server->setScript(QStringLiteral("receiveRecordDetails.php"), {200, row.detailsAnswer});
@@ -437,22 +437,22 @@ TEST_P(ImportTest, TheResultDecidesTheAlertAndWhetherThePackageGoes)
     EXPECT_EQ(waitingReferences().isEmpty(), row.imported);
 }
 
-INSTANTIATE_TEST_SUITE_P(Results, ImportTest,
-    ::testing::Values(ImportCase{"Imported", kAlertDefaultReturn, kSharePassword, {}, QStringLiteral("Tessarin Dadi"),
+INSTANTIATE_TEST_SUITE_P(Results, SharedImportTest,
+    ::testing::Values(SharedImportCase{"Imported", kAlertDefaultReturn, kSharePassword, {}, QStringLiteral("Tessarin Dadi"),
                           QStringLiteral("Shared record(s) received successfully"), true},
-        ImportCase{"EmptyPassword", kAlertDefaultReturn, QString(), {}, QStringLiteral("Error!"),
+        SharedImportCase{"EmptyPassword", kAlertDefaultReturn, QString(), {}, QStringLiteral("Error!"),
             QStringLiteral("Password cannot be empty. Please try again."), false},
-        ImportCase{"ShortPassword", kAlertDefaultReturn, QStringLiteral("pw"), {}, QStringLiteral("Error!"),
+        SharedImportCase{"ShortPassword", kAlertDefaultReturn, QStringLiteral("pw"), {}, QStringLiteral("Error!"),
             QStringLiteral("Password must be at least 3 characters"), false},
-        ImportCase{"WrongPassword", kAlertDefaultReturn, QStringLiteral("pw-9"), {}, QStringLiteral("Error!"),
+        SharedImportCase{"WrongPassword", kAlertDefaultReturn, QStringLiteral("pw-9"), {}, QStringLiteral("Error!"),
             QStringLiteral("Password is not correct. Please try again."), false},
-        ImportCase{"PromptCancelled", kAlertAlternateReturn, kSharePassword, {}, {}, {}, false},
+        SharedImportCase{"PromptCancelled", kAlertAlternateReturn, kSharePassword, {}, {}, {}, false},
         // An answer that neither imports nor says why is no refused password and no import.
-        ImportCase{"NoAnswer", kAlertDefaultReturn, kSharePassword, R"({"intStatus":0})",
+        SharedImportCase{"NoAnswer", kAlertDefaultReturn, kSharePassword, R"({"intStatus":0})",
             QStringLiteral("Tessarin Dadi"), TSNServerCommunicator::kFailureMessage, false},
-        ImportCase{"ServiceUnreachable", kAlertDefaultReturn, kSharePassword, R"({"intStatus":)",
+        SharedImportCase{"ServiceUnreachable", kAlertDefaultReturn, kSharePassword, R"({"intStatus":)",
             QStringLiteral("Tessarin Dadi"), TSNServerCommunicator::kFailureMessage, false}),
-    [](const ::testing::TestParamInfo<ImportCase>& testCase) { return std::string(testCase.param.name); });
+    [](const ::testing::TestParamInfo<SharedImportCase>& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(RecordSharingTest, DiscardTellsWhetherThePackageWasDeleted)
 {
