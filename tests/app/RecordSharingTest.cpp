@@ -13,12 +13,14 @@
 #include "cloud/TSNServerCommunicator.h"
 #include "model/SettingsKeys.h"
 #include "support/StandInSharing.h"
+#include "widgets/MenuValidator.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
@@ -230,6 +232,19 @@ INSTANTIATE_TEST_SUITE_P(Entries, ShareEntryTest,
             },
             {QStringLiteral("Mail account")}},
         ShareEntry{"DetailsViewButton", [](RecordSharingTest&, RecordingController& c) { c.shareRecordButtonTapped(); },
+            {QStringLiteral("Mail account")}},
+        ShareEntry{"ContextualItem",
+            [](RecordSharingTest&, RecordingController& c) {
+                if (c.mItemContextualMenu() == nullptr)
+                    c.createItemContextualMenu();
+                for (QAction* item : c.mItemContextualMenu()->actions()) {
+                    if (MenuValidator::tag(*item) == 711) { // "Share Securely"
+                        c.performMenuAction(*item);
+                        return;
+                    }
+                }
+                ADD_FAILURE() << "no contextual item 711";
+            },
             {QStringLiteral("Mail account")}}),
     [](const ::testing::TestParamInfo<ShareEntry>& testCase) { return std::string(testCase.param.name); });
 
