@@ -5,10 +5,14 @@
 #include "app/PasswordPanelKeys.h"
 #include "app/StartupPreferenceKeys.h"
 #include "cloud/TSNServerCommunicator.h"
+#include "facade/StoredItemKeys.h"
 #include "facade/UserPreferenceKeys.h"
 #include "lock/CloudSignInPanel.h"
+#include "lock/CloudSyncPasswordPanel.h"
 #include "lock/TSNPatternView.h"
+#include "support/GuiFixture.h"
 #include "support/PatternDrawing.h"
+#include "widgets/ModalSession.h"
 #include "widgets/RevealablePasswordField.h"
 
 #include <QComboBox>
@@ -20,8 +24,7 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <memory>
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -177,6 +180,7 @@ TEST_F(CloudSignInFlowTest, ChoosingAnotherUserShowsThatUsersCount)
 struct SignInAcceptedRow {
     const char* name;
     int status;
+    int method; // the account's sync method, which the sign-in's answer stores
     bool passwordSet;
 };
 
@@ -185,9 +189,19 @@ class CloudSignInAcceptedTest : public CloudSignInFlowTest, public ::testing::Wi
 TEST_P(CloudSignInAcceptedTest, ASignedInAccountsPasswordBecomesTheMasterPassword)
 {
     const SignInAcceptedRow& row = GetParam();
-    RecordingController& controller = prepare({kSignInCloudPassword, row.status, 1, {}});
+    chooseSyncMethod(row.method);
+    RecordingController& controller = prepare({kSignInCloudPassword, row.status, row.method, {}});
     storeCount(3);
     setStored(kDatabaseUpdated, std::nullopt);
+    // One built-in category gone: only the built-in set brings it back.
+    ASSERT_EQ(facade().removeCategory(GuiFixture::kBusinessUID), FacadeResult::Success);
+    const auto hasBusiness = [this] {
+        const QVariantList categories = facade().categories();
+        return std::any_of(categories.cbegin(), categories.cend(), [](const QVariant& category) {
+            return category.toMap().value(kItemName).toString() == QStringLiteral("Business");
+        });
+    };
+    ASSERT_FALSE(hasBusiness());
 
     give(kSignInCloudPassword);
 
@@ -195,6 +209,9 @@ TEST_P(CloudSignInAcceptedTest, ASignedInAccountsPasswordBecomesTheMasterPasswor
     EXPECT_EQ(facade().validatePasswordForUser(user, kSignInCloudPassword, &code), row.passwordSet);
     EXPECT_EQ(store().objectForKey(kDatabaseUpdated).toBool(), row.passwordSet);
     EXPECT_EQ(controller.mPassword(), kSignInCloudPassword);
+    // A cloud account brings its own types and categories; any other method starts from the built-in set.
+    const bool defaultsAdded = row.method != SyncMethod::kCloud;
+    EXPECT_EQ(hasBusiness(), defaultsAdded);
     if (row.passwordSet) {
         EXPECT_TRUE(messages().isEmpty());
         EXPECT_EQ(storedCount(), 0);
@@ -206,8 +223,11 @@ TEST_P(CloudSignInAcceptedTest, ASignedInAccountsPasswordBecomesTheMasterPasswor
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, CloudSignInAcceptedTest,
-    ::testing::Values(SignInAcceptedRow{"Active", 1, true}, SignInAcceptedRow{"ActivationPending", 10, true},
-        SignInAcceptedRow{"NoAccountStatus", 0, false}),
+    ::testing::Values(SignInAcceptedRow{"Active", 1, SyncMethod::kCloud, true},
+        SignInAcceptedRow{"ActivationPending", 10, SyncMethod::kCloud, true},
+        SignInAcceptedRow{"NoAccountStatus", 0, SyncMethod::kCloud, false},
+        SignInAcceptedRow{"ActiveWiFi", 1, SyncMethod::kWiFiOnly, true},
+        SignInAcceptedRow{"ActivationPendingNoSync", 10, SyncMethod::kNone, true}),
     [](const ::testing::TestParamInfo<SignInAcceptedRow>& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(CloudSignInFlowTest, TheEntryKindIsRememberedAndADrawnPatternSignsInLikeText)
@@ -278,14 +298,16 @@ INSTANTIATE_TEST_SUITE_P(Roads, CloudSignInRoadTest,
 
 // --- Two-factor code ---
 
-TEST_F(CloudSignInFlowTest, TheCodePromptAsksUntilTheServiceAcceptsACode)
+TEST_F(CloudSignInFlowTest, ASignInWithTwoFactorAsksForTheCodeUntilTheServiceAcceptsOne)
 {
     RecordingController& controller = prepare();
-    auto validations = std::make_shared<std::atomic<int>>(0);
-    server->setHandler(QStringLiteral("2factor.php"), [validations](const StandInHttpsServer::Request&) {
-        return StandInHttpsServer::Reply{200, ++*validations == 1 ? R"({"intStatus":5})" : R"({"intStatus":1})"};
-    });
-    server->setScript(QStringLiteral("2factor_recreate.php"), {200, R"({"strErrorMsg":"%@ %s %n"})"});
+    accounts->setTwoFactor(user, QStringLiteral("654321"), QStringLiteral("%@ %s %n"));
+    onModalWindow = [this](QWidget* window) {
+        if (window == &panel()) {
+            panel().passwordField()->setText(kSignInCloudPassword);
+            Q_EMIT panel().signInRequested();
+        }
+    };
     // Each prompt's button and field, then the error alert it brings.
     for (const auto& [button, code] : std::vector<std::pair<int, QString>>{{kAlertDefaultReturn, QString()},
              {kAlertDefaultReturn, QStringLiteral("12345")}, {kAlertDefaultReturn, QStringLiteral("123456")},
@@ -296,11 +318,14 @@ TEST_F(CloudSignInFlowTest, TheCodePromptAsksUntilTheServiceAcceptsACode)
             alerts.answerNext(kAlertDefaultReturn);
     }
 
-    controller.show2FactorAuthenticationDialog();
+    controller.showInitialSetPasswordForCloudServer();
 
+    FacadeResult result = FacadeResult::Success;
+    EXPECT_TRUE(facade().validatePasswordForUser(user, kSignInCloudPassword, &result));
     QStringList titles;
     for (const FakeAlertPresenter::Alert& alert : alerts.alerts())
         titles << alert.title;
+    ASSERT_FALSE(titles.isEmpty());
     const QString prompt = alerts.alerts().first().title;
     EXPECT_TRUE(prompt.startsWith(QStringLiteral("You have enabled 2 Factor Authentication.")));
     EXPECT_EQ(alerts.alerts().first().otherButton, QStringLiteral("Resend Code"));
@@ -310,8 +335,28 @@ TEST_F(CloudSignInFlowTest, TheCodePromptAsksUntilTheServiceAcceptsACode)
                               QStringLiteral("Please enter a valid code"), QString(),
                               QStringLiteral("Entered Activation Code is invalid, please enter the code which was sent in mail"),
                               QString(), QStringLiteral("%@ %s %n"), QString()}));
-    EXPECT_EQ(validations->load(), 2);
+    EXPECT_EQ(accounts->twoFactorCodes(), (QStringList{QStringLiteral("123456"), QStringLiteral("654321")}));
     EXPECT_EQ(leaves, 0);
+}
+
+// The sign-in makes the password anew: the start-up's other password panel does not open over it.
+TEST_F(CloudSignInFlowTest, NoCloudPasswordPanelOpensOverTheSignIn)
+{
+    RecordingController& controller = prepare();
+    int otherPanels = 0;
+    onModalWindow = [&](QWidget* window) {
+        if (window == &panel()) {
+            controller.showInitialCloudSyncChangePassword(5);
+            panel().reject();
+        } else if (auto* other = qobject_cast<QDialog*>(window)) {
+            ++otherPanels;
+            other->hide();
+            ModalSession::abortModal();
+        }
+    };
+    controller.showInitialSetPasswordForCloudServer();
+    EXPECT_EQ(otherPanels, 0);
+    EXPECT_FALSE(controller.cloudSyncPasswordPanel().isVisible());
 }
 
 TEST_F(CloudSignInFlowTest, QuitOnTheCodePromptEndsTheApplication)
