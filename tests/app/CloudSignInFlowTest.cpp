@@ -4,6 +4,7 @@
 #include "app/LockPanelPreferenceKeys.h"
 #include "app/PasswordPanelKeys.h"
 #include "app/StartupPreferenceKeys.h"
+#include "cloud/CloudPreferenceKeys.h"
 #include "cloud/TSNServerCommunicator.h"
 #include "facade/StoredItemKeys.h"
 #include "facade/UserPreferenceKeys.h"
@@ -179,7 +180,8 @@ TEST_F(CloudSignInFlowTest, ChoosingAnotherUserShowsThatUsersCount)
 
 struct SignInAcceptedRow {
     const char* name;
-    int status;
+    int storedStatus; // the account status code kept here before the sign-in
+    int status; // the code the sign-in answers (0: none, which keeps the stored one)
     int method; // the account's sync method, which the sign-in's answer stores
     bool passwordSet;
 };
@@ -192,6 +194,7 @@ TEST_P(CloudSignInAcceptedTest, ASignedInAccountsPasswordBecomesTheMasterPasswor
     chooseSyncMethod(row.method);
     RecordingController& controller = prepare({kSignInCloudPassword, row.status, row.method, {}});
     storeCount(3);
+    store().setSyncValue(row.storedStatus, CloudKeys::kUserSubscriptionStatus, user);
     setStored(kDatabaseUpdated, std::nullopt);
     // One built-in category gone: only the built-in set brings it back.
     ASSERT_EQ(facade().removeCategory(GuiFixture::kBusinessUID), FacadeResult::Success);
@@ -218,16 +221,18 @@ TEST_P(CloudSignInAcceptedTest, ASignedInAccountsPasswordBecomesTheMasterPasswor
         EXPECT_EQ(panel().result(), QDialog::Accepted);
     } else {
         EXPECT_EQ(messages(), QStringList{QStringLiteral("Your password doesn't match with the cloud server password.")});
+        EXPECT_EQ(panel().passwordField()->secureField()->selectedText(), kSignInCloudPassword);
         EXPECT_EQ(storedCount(), 3);
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, CloudSignInAcceptedTest,
-    ::testing::Values(SignInAcceptedRow{"Active", 1, SyncMethod::kCloud, true},
-        SignInAcceptedRow{"ActivationPending", 10, SyncMethod::kCloud, true},
-        SignInAcceptedRow{"NoAccountStatus", 0, SyncMethod::kCloud, false},
-        SignInAcceptedRow{"ActiveWiFi", 1, SyncMethod::kWiFiOnly, true},
-        SignInAcceptedRow{"ActivationPendingNoSync", 10, SyncMethod::kNone, true}),
+    ::testing::Values(SignInAcceptedRow{"Active", 100, 1, SyncMethod::kCloud, true},
+        SignInAcceptedRow{"ActivationPending", 100, 10, SyncMethod::kCloud, true},
+        SignInAcceptedRow{"NoAccountStatus", 100, 0, SyncMethod::kCloud, false},
+        SignInAcceptedRow{"NoSuchAccount", 7, 0, SyncMethod::kCloud, false},
+        SignInAcceptedRow{"ActiveWiFi", 100, 1, SyncMethod::kWiFiOnly, true},
+        SignInAcceptedRow{"ActivationPendingNoSync", 100, 10, SyncMethod::kNone, true}),
     [](const ::testing::TestParamInfo<SignInAcceptedRow>& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(CloudSignInFlowTest, TheEntryKindIsRememberedAndADrawnPatternSignsInLikeText)
