@@ -271,6 +271,41 @@ INSTANTIATE_TEST_SUITE_P(Ways, ChangeThroughAccount,
         ChangeWayCase{"WiFi", SyncMethod::kWiFiOnly, "savePasswordOffline.php"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// --- No password yet: the method is reported instead, and the password set only once the service saved it ---
+
+struct WithoutOldCase {
+    const char* name;
+    int method;
+    bool saved; // the service knows the account by the new password
+};
+
+class WithoutAnOldPassword : public CloudPasswordChangeTest, public ::testing::WithParamInterface<WithoutOldCase> { };
+
+TEST_P(WithoutAnOldPassword, ReportsTheMethodAndSetsThePasswordOnlyWhenSaved)
+{
+    const WithoutOldCase& row = GetParam();
+    ASSERT_EQ(facade().setPassword(QString(), QString(), false), FacadeResult::Success);
+    ASSERT_FALSE(facade().isPasswordEnableForUser(user, nullptr));
+    StandInAccounts::Account account = accounts->account(user);
+    account.password = row.saved ? kChangeNewPassword : QStringLiteral("Elsewhere 9");
+    accounts->add(user, account);
+    RecordingController& controller = changePanel(row.method, QString(), kChangeNewPassword, kChangeNewPassword);
+
+    controller.passwordPanelOK();
+
+    EXPECT_TRUE(scripts().contains(QStringLiteral("saveSyncMethod.php")));
+    EXPECT_FALSE(scripts().contains(QStringLiteral("savePassword.php")));
+    EXPECT_FALSE(scripts().contains(QStringLiteral("savePasswordOffline.php")));
+    EXPECT_EQ(facade().isPasswordEnableForUser(user, nullptr), row.saved);
+    EXPECT_EQ(passwordIs(kChangeNewPassword), row.saved);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, WithoutAnOldPassword,
+    ::testing::Values(WithoutOldCase{"CloudSaved", SyncMethod::kCloud, true},
+        WithoutOldCase{"CloudRefused", SyncMethod::kCloud, false}, WithoutOldCase{"WiFiSaved", SyncMethod::kWiFiOnly, true},
+        WithoutOldCase{"WiFiRefused", SyncMethod::kWiFiOnly, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(CloudPasswordChangeTest, AWiFiAccountNotActiveGetsNothingSentAndTheFailureMessage)
 {
     RecordingController& controller = changePanel(SyncMethod::kWiFiOnly, kChangeOldPassword, kChangeNewPassword,
