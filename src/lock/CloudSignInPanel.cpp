@@ -1,6 +1,7 @@
 #include "lock/CloudSignInPanel.h"
 
 #include "lock/LockPanelRules.h"
+#include "lock/SignInWait.h"
 #include "lock/TSNPatternView.h"
 #include "lock/TSNPatternViewController.h"
 #include "widgets/RevealablePasswordField.h"
@@ -46,6 +47,12 @@ CloudSignInPanel::CloudSignInPanel(QWidget* parent)
     , m_sampleRecords(new QCheckBox(tr("Add sample records"), this))
     , m_signIn(signInPanelButton(LockPanelRules::signInButtonTitle(0), QStringLiteral("mInitialSetPwdLockPanelOkButton"), this))
     , m_quit(signInPanelButton(tr("Quit"), QStringLiteral("initialSetPwdLockPanelQuitButton"), this))
+    , m_wait(std::make_unique<SignInWait>(
+          *m_signIn, [this](bool enabled) { setEntryEnabled(enabled); },
+          [this] {
+              if (!isPatternShown() && m_fields->isEnabled())
+                  m_fields->selectAllAndFocus();
+          }))
 {
     setObjectName(QStringLiteral("mInitialSetPwdLockPanel"));
     setWindowTitle(tr("Sign In"));
@@ -156,7 +163,7 @@ bool CloudSignInPanel::isPatternShown() const
 
 void CloudSignInPanel::resetControls()
 {
-    m_waiting = false;
+    m_wait->forget();
     m_blocked = false;
     m_signIn->setText(LockPanelRules::signInButtonTitle(0));
     setEntryEnabled(true);
@@ -187,22 +194,17 @@ void CloudSignInPanel::setEntryEnabled(bool enabled)
 
 void CloudSignInPanel::beginWait()
 {
-    m_waiting = true;
-    setEntryEnabled(false);
+    m_wait->begin();
 }
 
 void CloudSignInPanel::showSecondsLeft(int secondsLeft)
 {
-    m_signIn->setText(LockPanelRules::signInButtonTitle(secondsLeft));
-    if (secondsLeft > 0) {
-        if (!m_waiting)
-            beginWait();
-        return;
-    }
-    m_waiting = false;
-    setEntryEnabled(true);
-    if (!isPatternShown() && m_fields->isEnabled())
-        m_fields->selectAllAndFocus();
+    m_wait->showSecondsLeft(secondsLeft);
+}
+
+bool CloudSignInPanel::isWaiting() const
+{
+    return m_wait->isWaiting();
 }
 
 void CloudSignInPanel::blockSignIn()

@@ -2,6 +2,8 @@
 
 #include <QDialog>
 
+#include <memory>
+
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
@@ -9,6 +11,7 @@ class QLabel;
 class QPushButton;
 class QTabWidget;
 class RevealablePasswordField;
+class SignInWait;
 class TSNPatternViewController;
 
 // The cloud sign-in panel: the account's cloud password, typed (tab 0) or drawn on a grid (tab 1), becomes the
@@ -57,7 +60,7 @@ public:
     // The wait: the sign-in button and the password field are off until showSecondsLeft(0).
     void beginWait();
     void showSecondsLeft(int secondsLeft);
-    bool isWaiting() const { return m_waiting; }
+    bool isWaiting() const;
     // After the last failure: no control that signs in or switches stays enabled.
     void blockSignIn();
 
@@ -86,6 +89,6 @@ private:
     QCheckBox* m_sampleRecords;
     QPushButton* m_signIn;
     QPushButton* m_quit;
-    bool m_waiting = false;
+    std::unique_ptr<SignInWait> m_wait;
     bool m_blocked = false;
 };

@@ -1,6 +1,7 @@
 #include "lock/LockPanel.h"
 
 #include "lock/LockPanelRules.h"
+#include "lock/SignInWait.h"
 #include "lock/TSNPatternView.h"
 #include "lock/TSNPatternViewController.h"
 #include "widgets/RevealablePasswordField.h"
@@ -72,6 +73,8 @@ LockPanel::LockPanel(QWidget* parent)
     , m_touchID(new QToolButton(this))
     , m_hint(plainButton(tr("Hint"), QStringLiteral("mLockPanelHintButton"), this))
     , m_quit(plainButton(tr("Quit"), QStringLiteral("mLockPanelQuitButton"), this))
+    , m_wait(std::make_unique<SignInWait>(
+          *m_signIn, [this](bool enabled) { setInputEnabled(enabled); }, [this] { focusPasswordField(); }))
 {
     setObjectName(QStringLiteral("mLockPanel"));
     setWindowTitle(tr("Tessarin Dadi"));
@@ -215,7 +218,7 @@ void LockPanel::addPatternTab(TSNPatternViewController& controller)
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(m_patternView, 0, Qt::AlignCenter);
     m_tabs->insertTab(kPatternTab, page, tr("Pattern"));
-    m_patternView->setMDisable(m_waiting);
+    m_patternView->setMDisable(isWaiting());
     if (isPatternHalfSelected())
         lockPanelPattern(UnlockMethod::Pattern);
 }
@@ -312,21 +315,17 @@ void LockPanel::setInputEnabled(bool enabled)
 
 void LockPanel::beginWait()
 {
-    m_waiting = true;
-    setInputEnabled(false);
+    m_wait->begin();
 }
 
 void LockPanel::showSecondsLeft(int secondsLeft)
 {
-    m_signIn->setText(LockPanelRules::signInButtonTitle(secondsLeft));
-    if (secondsLeft > 0) {
-        if (!m_waiting)
-            beginWait();
-        return;
-    }
-    m_waiting = false;
-    setInputEnabled(true);
-    focusPasswordField();
+    m_wait->showSecondsLeft(secondsLeft);
+}
+
+bool LockPanel::isWaiting() const
+{
+    return m_wait->isWaiting();
 }
 
 void LockPanel::blockSignIn()

@@ -3,6 +3,8 @@
 #include <QDialog>
 #include <QPointer>
 
+#include <memory>
+
 class QAbstractButton;
 class QButtonGroup;
 class QComboBox;
@@ -12,6 +14,7 @@ class QPushButton;
 class QTabWidget;
 class QToolButton;
 class RevealablePasswordField;
+class SignInWait;
 class TSNPatternView;
 class TSNPatternViewController;
 
@@ -80,7 +83,7 @@ public:
     // One step of the countdown: above 0 the button reads "Wait n" (starting the wait if need be); 0 ends the wait,
     // the button reads "SIGN IN" again and the field takes the keyboard (focusPasswordField()).
     void showSecondsLeft(int secondsLeft);
-    bool isWaiting() const { return m_waiting; }
+    bool isWaiting() const;
     // After the last allowed failure: the sign-in button stays disabled.
     void blockSignIn();
 
@@ -116,6 +119,6 @@ private:
     QPushButton* m_hint;
     QPushButton* m_quit;
     QPointer<TSNPatternView> m_patternView;
-    bool m_waiting = false;
+    std::unique_ptr<SignInWait> m_wait;
     bool m_blocked = false;
 };

@@ -11,20 +11,26 @@
 #include "lock/CloudSyncPasswordPanel.h"
 #include "lock/PasswordPanel.h"
 #include "lock/StartupPasswordPanel.h"
+#include "lock/TSNPatternSetPasswordWindowController.h"
+#include "lock/TSNPatternViewController.h"
 #include "model/SettingsKeys.h"
 #include "platform/NotificationCenter.h"
+#include "widgets/ModalSession.h"
 #include "widgets/RevealablePasswordField.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <utility>
 #include <string>
@@ -35,6 +41,13 @@ const QString kChangeOldPassword = QStringLiteral("Cloud pass 1");
 const QString kChangeNewPassword = QStringLiteral("Brand-new 22");
 const QString kServerFailure =
     QStringLiteral("Failed to change password on the server. Please check your internet connection and try again.");
+
+// What the set-pattern window is given.
+struct PatternEntries {
+    const char* oldPassword; // typed
+    const char* newPattern;
+    const char* confirmPattern;
+};
 
 class CloudPasswordChangeTest : public StandInServiceFixture {
 protected:
@@ -56,9 +69,8 @@ protected:
         StandInServiceFixture::TearDown();
     }
 
-    // The controller with the set-or-change panel prepared for a user of the method, filled with the entries.
-    RecordingController& changePanel(int method, const QString& oldPassword, const QString& newPassword,
-        const QString& confirm, const QString& hint = QStringLiteral("my hint"))
+    // The controller with the cloud installed, for a signed-in user of the method.
+    RecordingController& accountController(int method)
     {
         data->store().setSyncValue(method, SettingsKeys::kSyncMethod, user);
         data->store().setSyncValue(1, CloudKeys::kUserSubscriptionStatus, user);
@@ -66,6 +78,14 @@ protected:
         installCloud(controller);
         data->store().setSyncValue(method, SettingsKeys::kSyncMethod);
         data->store().setSyncValue(1, CloudKeys::kUserSubscriptionStatus);
+        return controller;
+    }
+
+    // The controller with the set-or-change panel prepared for a user of the method, filled with the entries.
+    RecordingController& changePanel(int method, const QString& oldPassword, const QString& newPassword,
+        const QString& confirm, const QString& hint = QStringLiteral("my hint"))
+    {
+        RecordingController& controller = accountController(method);
         controller.preparePasswordPanel();
         PasswordPanel& panel = controller.passwordPanel();
         panel.oldPassword()->setText(oldPassword);
@@ -98,6 +118,61 @@ protected:
         RecordingController& controller = makeController();
         installCloud(controller);
         return controller;
+    }
+
+    // Runs the set-pattern window of a cloud user: the old password typed, the two patterns drawn, each with
+    // Continue. `whileUp` runs once the last Continue was handled and the window is still up (its answer may be
+    // pending); a window still up afterwards is cancelled.
+    RecordingController& runPatternWindow(const PatternEntries& entries,
+        const std::function<void(TSNPatternSetPasswordWindowController&)>& whileUp = {})
+    {
+        setStored(kDatabaseUpdated, QVariant(true));
+        RecordingController& controller = accountController(SyncMethod::kCloud);
+        runPatternWindow(controller, entries, whileUp);
+        return controller;
+    }
+    void runPatternWindow(RecordingController& controller, const PatternEntries& entries,
+        const std::function<void(TSNPatternSetPasswordWindowController&)>& whileUp)
+    {
+        bool drawn = false;
+        onModalWindow = [&](QWidget* window) {
+            auto* patternWindow = qobject_cast<TSNPatternSetPasswordWindowController*>(window);
+            if (patternWindow == nullptr || std::exchange(drawn, true))
+                return;
+            auto* next = patternWindow->findChild<QPushButton*>(QStringLiteral("mContinueButton"));
+            patternWindow->findChild<QLineEdit*>(QStringLiteral("mOldPasswordTextField"))
+                ->setText(QString::fromUtf8(entries.oldPassword));
+            next->click();
+            for (const char* pattern : {entries.newPattern, entries.confirmPattern}) {
+                patternWindow->patternViewController()->touchEndedWithString(QString::fromUtf8(pattern));
+                next->click();
+            }
+            if (whileUp && patternWindow->isVisible())
+                whileUp(*patternWindow);
+            if (patternWindow->isVisible())
+                patternWindow->findChild<QPushButton*>(QStringLiteral("mCancelButton"))->click();
+        };
+        controller.didPressPatternSetPassword(false);
+    }
+
+    // Runs the start-up cloud password panel and sends it once: the user chosen on it (empty: the one it shows), the
+    // forgot switch and both passwords.
+    void sendCloudPasswordPanel(RecordingController& controller, const QString& chosenUser, bool forgot,
+        const QString& oldPassword, const QString& newPassword)
+    {
+        bool sent = false;
+        onModalWindow = [&](QWidget* window) {
+            auto* panel = qobject_cast<CloudSyncPasswordPanel*>(window);
+            if (panel == nullptr || std::exchange(sent, true))
+                return;
+            if (!chosenUser.isEmpty())
+                panel->userPopup()->setCurrentText(chosenUser);
+            panel->forgotSwitch()->setChecked(forgot);
+            panel->oldPassword()->setText(oldPassword);
+            panel->newPassword()->setText(newPassword);
+            panel->okButton()->click();
+        };
+        controller.showInitialCloudSyncChangePassword(5);
     }
 
     QString user;
@@ -196,6 +271,41 @@ INSTANTIATE_TEST_SUITE_P(Ways, ChangeThroughAccount,
         ChangeWayCase{"WiFi", SyncMethod::kWiFiOnly, "savePasswordOffline.php"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// --- No password yet: the method is reported instead, and the password set only once the service saved it ---
+
+struct WithoutOldCase {
+    const char* name;
+    int method;
+    bool saved; // the service knows the account by the new password
+};
+
+class WithoutAnOldPassword : public CloudPasswordChangeTest, public ::testing::WithParamInterface<WithoutOldCase> { };
+
+TEST_P(WithoutAnOldPassword, ReportsTheMethodAndSetsThePasswordOnlyWhenSaved)
+{
+    const WithoutOldCase& row = GetParam();
+    ASSERT_EQ(facade().setPassword(QString(), QString(), false), FacadeResult::Success);
+    ASSERT_FALSE(facade().isPasswordEnableForUser(user, nullptr));
+    StandInAccounts::Account account = accounts->account(user);
+    account.password = row.saved ? kChangeNewPassword : QStringLiteral("Elsewhere 9");
+    accounts->add(user, account);
+    RecordingController& controller = changePanel(row.method, QString(), kChangeNewPassword, kChangeNewPassword);
+
+    controller.passwordPanelOK();
+
+    EXPECT_TRUE(scripts().contains(QStringLiteral("saveSyncMethod.php")));
+    EXPECT_FALSE(scripts().contains(QStringLiteral("savePassword.php")));
+    EXPECT_FALSE(scripts().contains(QStringLiteral("savePasswordOffline.php")));
+    EXPECT_EQ(facade().isPasswordEnableForUser(user, nullptr), row.saved);
+    EXPECT_EQ(passwordIs(kChangeNewPassword), row.saved);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, WithoutAnOldPassword,
+    ::testing::Values(WithoutOldCase{"CloudSaved", SyncMethod::kCloud, true},
+        WithoutOldCase{"CloudRefused", SyncMethod::kCloud, false}, WithoutOldCase{"WiFiSaved", SyncMethod::kWiFiOnly, true},
+        WithoutOldCase{"WiFiRefused", SyncMethod::kWiFiOnly, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(CloudPasswordChangeTest, AWiFiAccountNotActiveGetsNothingSentAndTheFailureMessage)
 {
     RecordingController& controller = changePanel(SyncMethod::kWiFiOnly, kChangeOldPassword, kChangeNewPassword,
@@ -209,18 +319,111 @@ TEST_F(CloudPasswordChangeTest, AWiFiAccountNotActiveGetsNothingSentAndTheFailur
     EXPECT_TRUE(passwordIs(kChangeOldPassword));
 }
 
-TEST_F(CloudPasswordChangeTest, TheServiceStoppedAfterTheNetworkCheckEndsInTheFailureMessage)
+// --- The service stopped after the network check, for each window that sends a change ---
+
+struct StoppedServiceCase {
+    int code;
+    const char* message;
+};
+
+class StoppedService : public CloudPasswordChangeTest, public ::testing::WithParamInterface<StoppedServiceCase> {
+protected:
+    // What the window showed once its failure had been told, while it was still up.
+    struct Seen {
+        bool windowUp = false;
+        bool sheetUp = true;
+        int code = 0;
+    };
+    Seen seenWhenTold(RecordingController& controller, QWidget& window)
+    {
+        Seen seen;
+        if (!QTest::qWaitFor([&] { return !alerts.alerts().isEmpty(); }, 8000))
+            return seen;
+        seen.windowUp = window.isVisible();
+        seen.sheetUp = controller.activitySheet() != nullptr && controller.activitySheet()->isVisible();
+        seen.code = controller.visibleWindow();
+        return seen;
+    }
+
+    // Sends the window's change with nobody answering, and looks at the window when the failure was told.
+    Seen sendWithTheServiceStopped(int code)
+    {
+        Seen seen;
+        switch (code) {
+        case PasswordPanelKeys::kCloudPasswordChangeVisible: {
+            RecordingController& controller = accountController(SyncMethod::kCloud);
+            bool sent = false;
+            onModalWindow = [&](QWidget* window) {
+                auto* panel = qobject_cast<CloudSyncChangePasswordPanel*>(window);
+                if (panel == nullptr || std::exchange(sent, true))
+                    return;
+                panel->newPassword()->setText(kChangeNewPassword);
+                server.reset();
+                panel->okButton()->click();
+                seen = seenWhenTold(controller, *panel);
+                panel->reject();
+            };
+            controller.cloudSyncSetPassword(2);
+            break;
+        }
+        case ShellHooks::kVisibleWindowPasswordChange: {
+            RecordingController& controller =
+                changePanel(SyncMethod::kCloud, kChangeOldPassword, kChangeNewPassword, kChangeNewPassword);
+            controller.passwordPanel().show();
+            server.reset();
+            controller.passwordPanelOK();
+            seen = seenWhenTold(controller, controller.passwordPanel());
+            break;
+        }
+        case PasswordPanelKeys::kPatternWindowVisible: {
+            setStored(kDatabaseUpdated, QVariant(true));
+            RecordingController& controller = accountController(SyncMethod::kCloud);
+            server.reset();
+            runPatternWindow(controller, {"Cloud pass 1", "14789", "14789"},
+                [&](TSNPatternSetPasswordWindowController& window) { seen = seenWhenTold(controller, window); });
+            break;
+        }
+        case PasswordPanelKeys::kCloudPasswordVisible: {
+            RecordingController& controller = controllerAfterAChangeElsewhere();
+            bool sent = false;
+            onModalWindow = [&](QWidget* window) {
+                auto* panel = qobject_cast<CloudSyncPasswordPanel*>(window);
+                if (panel == nullptr || std::exchange(sent, true))
+                    return;
+                panel->oldPassword()->setText(kChangeOldPassword);
+                panel->newPassword()->setText(kChangeNewPassword);
+                server.reset();
+                panel->okButton()->click();
+                seen = seenWhenTold(controller, *panel);
+                ModalSession::abortModal();
+            };
+            controller.showInitialCloudSyncChangePassword(5);
+            break;
+        }
+        default:
+            ADD_FAILURE() << "no window sends a change with the code " << code;
+        }
+        return seen;
+    }
+};
+
+TEST_P(StoppedService, DismissesTheSheetAndKeepsTheWindowWithTheCodesMessage)
 {
-    RecordingController& controller = changePanel(SyncMethod::kCloud, kChangeOldPassword, kChangeNewPassword,
-        kChangeNewPassword);
-    server.reset(); // the check passes by the fake reachability; the request finds no one
-    controller.passwordPanelOK();
-    ASSERT_TRUE(answered(controller));
-    EXPECT_EQ(alertMessages(), QStringList{kServerFailure});
-    EXPECT_EQ(controller.visibleWindow(), ShellHooks::kVisibleWindowPasswordChange);
-    EXPECT_FALSE(controller.activitySheet() != nullptr && controller.activitySheet()->isVisible());
+    const StoppedServiceCase& row = GetParam();
+    const Seen seen = sendWithTheServiceStopped(row.code);
+    EXPECT_EQ(alertMessages(), QStringList{QString::fromUtf8(row.message)});
+    EXPECT_TRUE(seen.windowUp);
+    EXPECT_FALSE(seen.sheetUp);
+    EXPECT_EQ(seen.code, row.code);
     EXPECT_TRUE(passwordIs(kChangeOldPassword));
 }
+
+INSTANTIATE_TEST_SUITE_P(Windows, StoppedService,
+    ::testing::Values(StoppedServiceCase{1, "The new password you entered is not valid. Please try again."},
+        StoppedServiceCase{3, "Failed to change password on the server. Please check your internet connection and try again."},
+        StoppedServiceCase{4, "Failed to change password on the server. Please check your internet connection and try again."},
+        StoppedServiceCase{5, "Failed to change password on the server. Please check your internet connection and try again."}),
+    [](const auto& info) { return "Code" + std::to_string(info.param.code); });
 
 // --- changePassword: each window's answer, success and failure ---
 
@@ -370,16 +573,7 @@ TEST_F(CloudPasswordChangeTest, TheRightOldPasswordReKeysTheDatabase)
 {
     RecordingController& controller = controllerAfterAChangeElsewhere();
     const QString path = facade().databaseFilePathForUser(user, nullptr);
-    bool answeredOnce = false;
-    onModalWindow = [&](QWidget* window) {
-        auto* panel = qobject_cast<CloudSyncPasswordPanel*>(window);
-        if (panel == nullptr || std::exchange(answeredOnce, true))
-            return;
-        panel->oldPassword()->setText(kChangeOldPassword);
-        panel->newPassword()->setText(kChangeNewPassword);
-        panel->okButton()->click();
-    };
-    controller.showInitialCloudSyncChangePassword(5);
+    sendCloudPasswordPanel(controller, QString(), false, kChangeOldPassword, kChangeNewPassword);
     EXPECT_TRUE(alerts.alerts().isEmpty()) << alertMessages().join('|').toStdString();
     EXPECT_EQ(controller.visibleWindow(), 0);
     EXPECT_TRUE(passwordIs(kChangeNewPassword));
@@ -392,17 +586,7 @@ TEST_F(CloudPasswordChangeTest, AForgottenPasswordMovesOnlyTheChosenUsersFileAsi
     RecordingController& controller = controllerAfterAChangeElsewhere();
     const QString path = facade().databaseFilePathForUser(user, nullptr);
     data->store().setSyncValue(1700000000, CloudKeys::kLastUpdatedTimestamp, user);
-    bool answeredOnce = false;
-    onModalWindow = [&](QWidget* window) {
-        auto* panel = qobject_cast<CloudSyncPasswordPanel*>(window);
-        if (panel == nullptr || std::exchange(answeredOnce, true))
-            return;
-        panel->forgotSwitch()->setChecked(true);
-        panel->oldPassword()->setText(QStringLiteral("Not remembered"));
-        panel->newPassword()->setText(kChangeNewPassword);
-        panel->okButton()->click();
-    };
-    controller.showInitialCloudSyncChangePassword(5);
+    sendCloudPasswordPanel(controller, QString(), true, QStringLiteral("Not remembered"), kChangeNewPassword);
     EXPECT_TRUE(alerts.alerts().isEmpty()) << alertMessages().join('|').toStdString();
     EXPECT_EQ(data->store().getSyncObjectForKey(CloudKeys::kLastUpdatedTimestamp, user).toLongLong(), 0);
     const QStringList aside = QFileInfo(path).dir().entryList({QFileInfo(path).fileName() + QStringLiteral(".*")});
@@ -410,6 +594,59 @@ TEST_F(CloudPasswordChangeTest, AForgottenPasswordMovesOnlyTheChosenUsersFileAsi
     // The old file keeps its records aside; the user's file is a new one under the new password.
     EXPECT_GT(QFileInfo(QFileInfo(path).dir().filePath(aside.first())).size(), 0);
     EXPECT_TRUE(passwordIs(kChangeNewPassword));
+}
+
+// Two users: the lock panel's pop-up shows the first, the cloud password panel's pop-up chooses the second, whose
+// password was changed on another device and is forgotten here.
+TEST_F(CloudPasswordChangeTest, AForgottenPasswordTouchesOnlyTheUserChosenOnThePanel)
+{
+    ASSERT_EQ(facade().addUser(QStringLiteral("Sam")), FacadeResult::Success);
+    QString second;
+    for (const QString& name : facade().getUsers()) {
+        if (name != user)
+            second = name;
+    }
+    ASSERT_FALSE(second.isEmpty());
+    ASSERT_EQ(facade().setCurrentUser(second), FacadeResult::Success);
+    ASSERT_EQ(facade().storePassword(QStringLiteral("Sam's old 7")), FacadeResult::Success);
+    ASSERT_EQ(facade().setCurrentUser(user), FacadeResult::Success);
+    ASSERT_TRUE(facade().decryptWrapperWithPassword(kChangeOldPassword));
+    accounts->add(second, {kChangeNewPassword, 1, 1, {}});
+    for (const QString& name : {user, second}) {
+        facade().createCloudSyncUserWithEmailId(name);
+        data->store().setSyncValue(1700000000, CloudKeys::kLastUpdatedTimestamp, name);
+        ASSERT_EQ(data->store().getSyncObjectForKey(CloudKeys::kLastUpdatedTimestamp, name).toLongLong(), 1700000000);
+    }
+    setStored(kDatabaseUpdated, std::nullopt);
+    const QString firstPath = facade().databaseFilePathForUser(user, nullptr);
+    const QString secondPath = facade().databaseFilePathForUser(second, nullptr);
+    const auto bytesOf = [](const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QByteArray firstBytes = bytesOf(firstPath);
+    ASSERT_FALSE(firstBytes.isEmpty());
+    const auto movedAside = [](const QString& path) {
+        return QFileInfo(path).dir().entryList({QFileInfo(path).fileName() + QStringLiteral(".*")});
+    };
+
+    RecordingController& controller = makeController();
+    installCloud(controller);
+    controller.initializePasswordPanel();
+    ASSERT_EQ(controller.selectedUserTitleInLoackPanel(), user);
+    sendCloudPasswordPanel(controller, second, true, QStringLiteral("Not remembered"), kChangeNewPassword);
+
+    EXPECT_TRUE(alerts.alerts().isEmpty()) << alertMessages().join('|').toStdString();
+    // The chosen user's old file is kept aside; its new file has the new password as its first one.
+    EXPECT_EQ(movedAside(secondPath).size(), 1);
+    EXPECT_EQ(data->store().getSyncObjectForKey(CloudKeys::kLastUpdatedTimestamp, second).toLongLong(), 0);
+    EXPECT_EQ(facade().getDefaultUser(), second);
+    EXPECT_TRUE(facade().validatePasswordForUser(second, kChangeNewPassword, nullptr));
+    EXPECT_TRUE(data->store().objectForKey(kDatabaseUpdated).toBool());
+    // The other user's file and sync time are as they were.
+    EXPECT_TRUE(movedAside(firstPath).isEmpty());
+    EXPECT_EQ(bytesOf(firstPath), firstBytes);
+    EXPECT_EQ(data->store().getSyncObjectForKey(CloudKeys::kLastUpdatedTimestamp, user).toLongLong(), 1700000000);
 }
 
 } // namespace

@@ -4,11 +4,16 @@
 #include "app/LockPanelPreferenceKeys.h"
 #include "app/PasswordPanelKeys.h"
 #include "app/StartupPreferenceKeys.h"
+#include "cloud/CloudPreferenceKeys.h"
 #include "cloud/TSNServerCommunicator.h"
+#include "facade/StoredItemKeys.h"
 #include "facade/UserPreferenceKeys.h"
 #include "lock/CloudSignInPanel.h"
+#include "lock/CloudSyncPasswordPanel.h"
 #include "lock/TSNPatternView.h"
+#include "support/GuiFixture.h"
 #include "support/PatternDrawing.h"
+#include "widgets/ModalSession.h"
 #include "widgets/RevealablePasswordField.h"
 
 #include <QComboBox>
@@ -20,8 +25,7 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <memory>
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -176,7 +180,9 @@ TEST_F(CloudSignInFlowTest, ChoosingAnotherUserShowsThatUsersCount)
 
 struct SignInAcceptedRow {
     const char* name;
-    int status;
+    int storedStatus; // the account status code kept here before the sign-in
+    int status; // the code the sign-in answers (0: none, which keeps the stored one)
+    int method; // the account's sync method, which the sign-in's answer stores
     bool passwordSet;
 };
 
@@ -185,9 +191,20 @@ class CloudSignInAcceptedTest : public CloudSignInFlowTest, public ::testing::Wi
 TEST_P(CloudSignInAcceptedTest, ASignedInAccountsPasswordBecomesTheMasterPassword)
 {
     const SignInAcceptedRow& row = GetParam();
-    RecordingController& controller = prepare({kSignInCloudPassword, row.status, 1, {}});
+    chooseSyncMethod(row.method);
+    RecordingController& controller = prepare({kSignInCloudPassword, row.status, row.method, {}});
     storeCount(3);
+    store().setSyncValue(row.storedStatus, CloudKeys::kUserSubscriptionStatus, user);
     setStored(kDatabaseUpdated, std::nullopt);
+    // One built-in category gone: only the built-in set brings it back.
+    ASSERT_EQ(facade().removeCategory(GuiFixture::kBusinessUID), FacadeResult::Success);
+    const auto hasBusiness = [this] {
+        const QVariantList categories = facade().categories();
+        return std::any_of(categories.cbegin(), categories.cend(), [](const QVariant& category) {
+            return category.toMap().value(kItemName).toString() == QStringLiteral("Business");
+        });
+    };
+    ASSERT_FALSE(hasBusiness());
 
     give(kSignInCloudPassword);
 
@@ -195,19 +212,27 @@ TEST_P(CloudSignInAcceptedTest, ASignedInAccountsPasswordBecomesTheMasterPasswor
     EXPECT_EQ(facade().validatePasswordForUser(user, kSignInCloudPassword, &code), row.passwordSet);
     EXPECT_EQ(store().objectForKey(kDatabaseUpdated).toBool(), row.passwordSet);
     EXPECT_EQ(controller.mPassword(), kSignInCloudPassword);
+    // A cloud account brings its own types and categories; any other method starts from the built-in set.
+    const bool defaultsAdded = row.method != SyncMethod::kCloud;
+    EXPECT_EQ(hasBusiness(), defaultsAdded);
     if (row.passwordSet) {
         EXPECT_TRUE(messages().isEmpty());
         EXPECT_EQ(storedCount(), 0);
         EXPECT_EQ(panel().result(), QDialog::Accepted);
     } else {
         EXPECT_EQ(messages(), QStringList{QStringLiteral("Your password doesn't match with the cloud server password.")});
+        EXPECT_EQ(panel().passwordField()->secureField()->selectedText(), kSignInCloudPassword);
         EXPECT_EQ(storedCount(), 3);
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, CloudSignInAcceptedTest,
-    ::testing::Values(SignInAcceptedRow{"Active", 1, true}, SignInAcceptedRow{"ActivationPending", 10, true},
-        SignInAcceptedRow{"NoAccountStatus", 0, false}),
+    ::testing::Values(SignInAcceptedRow{"Active", 100, 1, SyncMethod::kCloud, true},
+        SignInAcceptedRow{"ActivationPending", 100, 10, SyncMethod::kCloud, true},
+        SignInAcceptedRow{"NoAccountStatus", 100, 0, SyncMethod::kCloud, false},
+        SignInAcceptedRow{"NoSuchAccount", 7, 0, SyncMethod::kCloud, false},
+        SignInAcceptedRow{"ActiveWiFi", 100, 1, SyncMethod::kWiFiOnly, true},
+        SignInAcceptedRow{"ActivationPendingNoSync", 100, 10, SyncMethod::kNone, true}),
     [](const ::testing::TestParamInfo<SignInAcceptedRow>& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(CloudSignInFlowTest, TheEntryKindIsRememberedAndADrawnPatternSignsInLikeText)
@@ -278,14 +303,16 @@ INSTANTIATE_TEST_SUITE_P(Roads, CloudSignInRoadTest,
 
 // --- Two-factor code ---
 
-TEST_F(CloudSignInFlowTest, TheCodePromptAsksUntilTheServiceAcceptsACode)
+TEST_F(CloudSignInFlowTest, ASignInWithTwoFactorAsksForTheCodeUntilTheServiceAcceptsOne)
 {
     RecordingController& controller = prepare();
-    auto validations = std::make_shared<std::atomic<int>>(0);
-    server->setHandler(QStringLiteral("2factor.php"), [validations](const StandInHttpsServer::Request&) {
-        return StandInHttpsServer::Reply{200, ++*validations == 1 ? R"({"intStatus":5})" : R"({"intStatus":1})"};
-    });
-    server->setScript(QStringLiteral("2factor_recreate.php"), {200, R"({"strErrorMsg":"%@ %s %n"})"});
+    accounts->setTwoFactor(user, QStringLiteral("654321"), QStringLiteral("%@ %s %n"));
+    onModalWindow = [this](QWidget* window) {
+        if (window == &panel()) {
+            panel().passwordField()->setText(kSignInCloudPassword);
+            Q_EMIT panel().signInRequested();
+        }
+    };
     // Each prompt's button and field, then the error alert it brings.
     for (const auto& [button, code] : std::vector<std::pair<int, QString>>{{kAlertDefaultReturn, QString()},
              {kAlertDefaultReturn, QStringLiteral("12345")}, {kAlertDefaultReturn, QStringLiteral("123456")},
@@ -296,11 +323,14 @@ TEST_F(CloudSignInFlowTest, TheCodePromptAsksUntilTheServiceAcceptsACode)
             alerts.answerNext(kAlertDefaultReturn);
     }
 
-    controller.show2FactorAuthenticationDialog();
+    controller.showInitialSetPasswordForCloudServer();
 
+    FacadeResult result = FacadeResult::Success;
+    EXPECT_TRUE(facade().validatePasswordForUser(user, kSignInCloudPassword, &result));
     QStringList titles;
     for (const FakeAlertPresenter::Alert& alert : alerts.alerts())
         titles << alert.title;
+    ASSERT_FALSE(titles.isEmpty());
     const QString prompt = alerts.alerts().first().title;
     EXPECT_TRUE(prompt.startsWith(QStringLiteral("You have enabled 2 Factor Authentication.")));
     EXPECT_EQ(alerts.alerts().first().otherButton, QStringLiteral("Resend Code"));
@@ -310,8 +340,28 @@ TEST_F(CloudSignInFlowTest, TheCodePromptAsksUntilTheServiceAcceptsACode)
                               QStringLiteral("Please enter a valid code"), QString(),
                               QStringLiteral("Entered Activation Code is invalid, please enter the code which was sent in mail"),
                               QString(), QStringLiteral("%@ %s %n"), QString()}));
-    EXPECT_EQ(validations->load(), 2);
+    EXPECT_EQ(accounts->twoFactorCodes(), (QStringList{QStringLiteral("123456"), QStringLiteral("654321")}));
     EXPECT_EQ(leaves, 0);
+}
+
+// The sign-in makes the password anew: the start-up's other password panel does not open over it.
+TEST_F(CloudSignInFlowTest, NoCloudPasswordPanelOpensOverTheSignIn)
+{
+    RecordingController& controller = prepare();
+    int otherPanels = 0;
+    onModalWindow = [&](QWidget* window) {
+        if (window == &panel()) {
+            controller.showInitialCloudSyncChangePassword(5);
+            panel().reject();
+        } else if (auto* other = qobject_cast<QDialog*>(window)) {
+            ++otherPanels;
+            other->hide();
+            ModalSession::abortModal();
+        }
+    };
+    controller.showInitialSetPasswordForCloudServer();
+    EXPECT_EQ(otherPanels, 0);
+    EXPECT_FALSE(controller.cloudSyncPasswordPanel().isVisible());
 }
 
 TEST_F(CloudSignInFlowTest, QuitOnTheCodePromptEndsTheApplication)

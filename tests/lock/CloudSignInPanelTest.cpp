@@ -1,8 +1,6 @@
-#include "lock/CloudSignInPanel.h"
+#include "LockPanelsFixture.h"
 
-#include "lock/LockPanel.h"
 #include "lock/LockPanelRules.h"
-#include "lock/LockPanelTabView.h"
 #include "lock/TSNPatternView.h"
 #include "lock/TSNPatternViewController.h"
 #include "support/PatternDrawing.h"
@@ -24,24 +22,18 @@
 
 namespace {
 
-// The sign-in panel with its grid made beside the lock panel's, shown and active.
-class CloudSignInPanelTest : public ::testing::Test {
+// The sign-in panel shown and active.
+class CloudSignInPanelTest : public LockPanelsFixture {
 protected:
     void SetUp() override
     {
-        grids = createLockPanelTabView(lockPanel, nullptr, &verifier, &owner, &panel);
-        panel.show();
-        QApplication::setActiveWindow(&panel);
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&panel));
+        LockPanelsFixture::SetUp();
+        showActive(panel);
     }
 
-    template <typename T> T* child(const char* name) { return panel.findChild<T*>(QString::fromLatin1(name)); }
+    template <typename T> T* child(const char* name) { return namedChild<T>(panel, name); }
 
-    QObject owner;
-    RecordingVerifier verifier;
-    LockPanel lockPanel;
-    CloudSignInPanel panel;
-    LockPanelPatternGrids grids;
+    CloudSignInPanel& panel = signInPanel;
 };
 
 TEST_F(CloudSignInPanelTest, OutletsAreNamedChildren)

@@ -1,7 +1,6 @@
-#include "lock/LockPanel.h"
+#include "LockPanelsFixture.h"
 
 #include "lock/LockPanelRules.h"
-#include "lock/LockPanelTabView.h"
 #include "lock/TSNPatternView.h"
 #include "lock/TSNPatternViewController.h"
 #include "support/PatternDrawing.h"
@@ -27,25 +26,19 @@
 
 namespace {
 
-// A panel with both grids made, shown and active (so focus can be observed).
-class LockPanelTest : public ::testing::Test {
+// The lock panel shown and active.
+class LockPanelTest : public LockPanelsFixture {
 protected:
     void SetUp() override
     {
-        grids = createLockPanelTabView(panel, &syncTabs, &verifier, &owner);
+        LockPanelsFixture::SetUp();
         panel.initializePasswordPanel(QStringLiteral("Alice"));
-        panel.show();
-        QApplication::setActiveWindow(&panel);
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&panel));
+        showActive(panel);
     }
 
-    template <typename T> T* child(const char* name) { return panel.findChild<T*>(QString::fromLatin1(name)); }
+    template <typename T> T* child(const char* name) { return namedChild<T>(panel, name); }
 
-    QObject owner;
-    RecordingVerifier verifier;
-    QTabWidget syncTabs;
-    LockPanel panel;
-    LockPanelPatternGrids grids;
+    LockPanel& panel = lockPanel;
 };
 
 struct OutletCase {

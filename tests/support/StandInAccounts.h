@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <utility>
 
 // The account store of the stand-in service: accounts by e-mail with their password (read back with the test's
 // credential key), status code, sync method, hint and "uuid". The scripts it answers:
@@ -28,6 +29,9 @@
 //   3 no hint; "resendActivationMail.php": 1 resent (code 10), 3 already active, 4 otherwise; "blockAccount.php": the
 //   account's code becomes 3; "updateUpgradeUser.php": the hint sent is kept, status 1; "saveAppDetails.php":
 //   "save" "1".
+// - With setTwoFactor for an account: its logins also answer "int2Factor" 1, "bool2Factor" 1 and the uid of its code;
+//   "2factor.php" answers "intStatus" 1 for that uid with the code, else 5; "2factor_recreate.php" answers the
+//   signed-in account's message as "strErrorMsg" with the uid.
 // A test may script one answer per script instead. Any thread.
 class StandInAccounts {
 public:
@@ -39,7 +43,8 @@ public:
     };
 
     explicit StandInAccounts(StandInHttpsServer& server)
-        : m_state(std::make_shared<State>())
+        : m_server(server)
+        , m_state(std::make_shared<State>())
     {
         const auto route = [&server, this](const char* script, Reply (State::*answer)(const Request&)) {
             server.setStateHandler(script, m_state, answer);
@@ -88,6 +93,24 @@ public:
         m_state->signedIn = email;
         CloudSessionToken::set(m_state->issueToken());
     }
+    // The account signs in with a second factor, the code the service mailed; a resent code comes with the message.
+    // The two-factor scripts are the store's from the first call on.
+    void setTwoFactor(const QString& email, const QString& code, const QString& resendMessage)
+    {
+        {
+            QMutexLocker locker(&m_state->lock);
+            const qint64 uid = 7000 + m_state->twoFactors.size();
+            m_state->twoFactors.insert(email, {code, resendMessage, uid});
+        }
+        m_server.setStateHandler("2factor.php", m_state, &State::validateTwoFactor);
+        m_server.setStateHandler("2factor_recreate.php", m_state, &State::recreateTwoFactor);
+    }
+    // The codes "2factor.php" was sent, in order.
+    QStringList twoFactorCodes() const
+    {
+        QMutexLocker locker(&m_state->lock);
+        return m_state->twoFactorCodes;
+    }
     // The session tokens issued so far.
     QStringList tokens() const
     {
@@ -99,10 +122,18 @@ private:
     using Reply = StandInHttpsServer::Reply;
     using Request = StandInHttpsServer::Request;
 
+    struct TwoFactor {
+        QString code;
+        QString resendMessage;
+        qint64 uid = 0;
+    };
+
     // Every member runs under `lock`.
     struct State {
         QMutex lock;
         QMap<QString, Account> accounts;
+        QMap<QString, TwoFactor> twoFactors;
+        QStringList twoFactorCodes;
         QStringList tokens;
         QString signedIn;
         int newAccountStatus = 1;
@@ -143,7 +174,38 @@ private:
                 return json({{"auth", refusal}});
             const QByteArray token = issueToken();
             signedIn = field(request, "userName");
-            return json({{"auth", account->status}, {"syncMethod", account->syncMethod}}, {{"sesstkn", token}});
+            QJsonObject answer{{"auth", account->status}, {"syncMethod", account->syncMethod}};
+            const auto second = twoFactors.constFind(signedIn);
+            if (second != twoFactors.constEnd()) {
+                answer.insert(QStringLiteral("int2Factor"), 1);
+                answer.insert(QStringLiteral("bool2Factor"), 1);
+                answer.insert(QStringLiteral("int2FactorUid"), second->uid);
+            }
+            return json(answer, {{"sesstkn", token}});
+        }
+        // A plain field: Base64 of the UTF-8 text.
+        static QString plainField(const Request& request, const char* name)
+        {
+            const QString value = request.json.toMap().value(QString::fromLatin1(name)).toString();
+            return QString::fromUtf8(QByteArray::fromBase64(value.toLatin1()));
+        }
+        Reply validateTwoFactor(const Request& request)
+        {
+            const QString code = plainField(request, "int2FactorCode");
+            twoFactorCodes.append(code);
+            const qint64 uid = plainField(request, "int2FactorUid").toLongLong();
+            for (const TwoFactor& second : std::as_const(twoFactors)) {
+                if (second.uid == uid && second.code == code)
+                    return json({{"intStatus", 1}});
+            }
+            return json({{"intStatus", 5}});
+        }
+        Reply recreateTwoFactor(const Request&)
+        {
+            const auto second = twoFactors.constFind(signedIn);
+            if (second == twoFactors.constEnd())
+                return json({{"intStatus", 0}});
+            return json({{"strErrorMsg", second->resendMessage}, {"int2FactorUid", second->uid}});
         }
         Reply checkUser(const Request& request)
         {
@@ -258,5 +320,6 @@ private:
             return inSession(request) ? json({{"save", "1"}}) : sessionEnded();
         }
     };
+    StandInHttpsServer& m_server;
     std::shared_ptr<State> m_state;
 };

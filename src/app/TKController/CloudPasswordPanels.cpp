@@ -12,6 +12,7 @@
 #include "facade/DistributedNotificationPoster.h"
 #include "facade/TessarinDataBaseWrapper.h"
 #include "facade/UserPreferenceKeys.h"
+#include "lock/CloudSignInPanel.h"
 #include "lock/CloudSyncChangePasswordPanel.h"
 #include "lock/CloudSyncPasswordPanel.h"
 #include "lock/MasterPasswordRule.h"
@@ -139,6 +140,9 @@ void TKController::cloudPasswordChangeSucceeded()
 void TKController::showInitialCloudSyncChangePassword(int)
 {
     noteStep(QStringLiteral("showInitialCloudSyncChangePassword"));
+    // The sign-in makes the password anew: no second password window over it.
+    if (m_cloudSignInPanel != nullptr && m_cloudSignInPanel->isVisible())
+        return;
     CloudSyncPasswordPanel& panel = cloudSyncPasswordPanel();
     setVisibleWindow(PasswordPanelKeys::kCloudPasswordVisible); // so that the panel's pop-up is filled
     initializeCloudSyncPasswordChangePasswordPanel();
@@ -255,12 +259,11 @@ void TKController::initializeAndChangeTheLocalaDatabasePassword()
     } else if (oldPassword.isEmpty()) {
         facade().readDatabaseFromUser(user); // the new, empty file the account fills
     }
-    if (oldPassword.isEmpty()) {
-        if (facade().storePassword(newPassword) != FacadeResult::Success)
-            cloudPanelsAlert(MasterPasswordRule::alertTitle(), MasterPasswordRule::notStoredMessage());
-    } else if (!facade().decryptWrapperWithPassword(oldPassword)) {
+    // The user is current first, so that a first password goes to that user's new file.
+    if (oldPassword.isEmpty())
+        setPasswordForInitialLaunchWithPassword(newPassword);
+    else if (!facade().decryptWrapperWithPassword(oldPassword))
         debugLog().writeObject(QStringLiteral("Cloud password panel: the database could not be opened"));
-    }
     setPasswordFrom(QString(), newPassword, QString(), QString());
     (void)facade().setPasswordTypePattern(false, user); // stores the flag only; cannot fail
     m_cloudPasswordPanelUser.clear();
