@@ -13,8 +13,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <future>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -191,14 +194,21 @@ protected:
                 received.push_back({map.value(TSNRequestManager::kIsSuccessfully).toInt(),
                     map.value(TSNRequestManager::kOperationType).toInt()});
             });
+        // A std::thread and a future, whose hand-over ThreadSanitizer sees (it cannot see into Qt's event queue):
+        // the reports are read on this thread only after the worker said it posted them all.
         TSNRequestManager* poster = manager.get();
-        std::unique_ptr<QThread> worker(QThread::create([poster, reports] {
+        std::promise<void> posted;
+        std::future<void> allPosted = posted.get_future();
+        std::thread worker([poster, reports, &posted] {
             for (const ReceivedStatus& report : reports)
                 poster->postStatus(report.code, report.type);
-        }));
-        worker->start();
+            posted.set_value();
+        });
         // The worker never waits for the main thread: it ends while this thread handles nothing.
-        EXPECT_TRUE(worker->wait(5000));
+        const bool postedInTime = allPosted.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+        worker.join();
+        EXPECT_TRUE(postedInTime);
+        EXPECT_TRUE(received.empty()) << "handled on the posting thread";
         QElapsedTimer limit;
         limit.start();
         while (received.size() < reports.size() && limit.elapsed() < 5000)

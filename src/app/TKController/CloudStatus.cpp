@@ -5,8 +5,8 @@
 //
 // The reports are posted on request threads and observed with the controller as context, so these handlers run on
 // the main thread, queued. The posting thread never waits for them, and nothing here waits for a request thread:
-// no hand-over between the two can deadlock. What the original waited 0.4 s for is a delayed call on the main
-// thread's scheduler.
+// no hand-over between the two can deadlock. The 0.4-s pause before the cloud password-change panel is a delayed
+// call on the main thread's scheduler, not a wait.
 #include "app/TKController.h"
 
 #include "app/MainWindow.h"
