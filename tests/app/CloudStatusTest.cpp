@@ -10,6 +10,8 @@
 #include "editors/TSNRecordDetailsViewController.h"
 #include "facade/ShellHooks.h"
 #include "lock/CloudSyncChangePasswordPanel.h"
+#include "lock/SyncMethodChoice.h"
+#include "lock/TKOptionsWindowController.h"
 #include "model/SettingsKeys.h"
 #include "widgets/ModalSession.h"
 
@@ -202,6 +204,22 @@ TEST_F(CloudStatusTest, ARefusedPasswordAsksForTheChangedOneLaterThenSetsTheItem
     EXPECT_FALSE(menuItem(MenuItemTags::kCloudSyncMenuItemTag).isVisible());
     clock.advance(CloudStatusSteps::kAskForPasswordDelayMs);
     EXPECT_EQ(steps.count(QStringLiteral("cloudSyncSetPassword:1")), 1);
+}
+
+TEST_F(CloudStatusTest, TheInterfaceUpdateLaysOutTheOptionsWindowsAccountPaneForTheStoredMethod)
+{
+    useFixtureData();
+    chooseSyncMethod(SyncMethod::kWiFiOnly);
+    makeShownController();
+    SyncMethodChoice& pane = TKOptionsWindowController::sharedOptionsWindowController().accountPane();
+    // Only the Wi-Fi layout shows the Wi-Fi settings row.
+    for (const int method : {SyncMethod::kCloud, SyncMethod::kWiFiOnly, SyncMethod::kCloud}) {
+        SCOPED_TRACE(method);
+        store().setSyncValue(method, SettingsKeys::kSyncMethod);
+        postStatus(TSNRequestManager::kOperationLogin, TSNRequestManager::kAuthActive);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(pane.mSyncView()->isHidden(), method != SyncMethod::kWiFiOnly);
+    }
 }
 
 // --- The cloud password-change panel opens once ---
