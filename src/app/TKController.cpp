@@ -152,13 +152,12 @@ void TKController::registerObservers()
     center.observe(QStringLiteral("AddExtractAttachmentMenu"), this,
         [this](const QVariant& object) { addExtractAttachmentMenu(object); });
     connect(&system, &SystemEvents::willPowerOff, this, [this] { systmWillPowerOff(kWillPowerOffNotification); });
-    center.observe(QStringLiteral("kCloudSyncStatusChanges"), this, [this](const QVariant& info) {
-        syncStatusChanged();
-        passwordChangeReported(info);
-    });
+    center.observe(QStringLiteral("kCloudSyncStatusChanges"), this,
+        [this](const QVariant& info) { syncStatusChanged(info.toMap()); });
     center.observe(QStringLiteral("TSNCloundSyncInProgress"), this, [this](const QVariant&) { SyncIsInProgress(); });
     center.observe(QStringLiteral("CategoriesDidUpdated"), this, [this](const QVariant&) { catgoiesUpdated(); });
-    center.observe(QStringLiteral("TSNPasswordChanged"), this, [this](const QVariant&) { userPasswordChanged(); });
+    center.observe(QStringLiteral("TSNPasswordChanged"), this,
+        [this](const QVariant& info) { userPasswordChanged(info.toMap()); });
 }
 
 void TKController::launch()

@@ -78,6 +78,9 @@ class SyncMethodCloud;
 class CloudPanelsState;
 class CloudSession;
 class TSNPatternSetPasswordWindowController;
+namespace CloudStatusSteps {
+struct Action;
+}
 class NotificationCenter;
 class QDialog;
 class QWidget;
@@ -168,6 +171,7 @@ public:
     bool mNeedToDoSynchOnExit() const { return m_needToDoSynchOnExit; }
     bool mShouldCreateDatabase() const { return m_shouldCreateDatabase; }
     bool upgradeNeeded() const { return m_upgradeNeeded; }
+    void setUpgradeNeeded(bool flag) { m_upgradeNeeded = flag; }
     std::int32_t mLastPasteBoardChangeCount() const { return m_lastPasteBoardChangeCount; }
     bool shouldLockInfoDisplay() const { return m_shouldLockInfoDisplay; }
     void setShouldLockInfoDisplay(bool flag) { m_shouldLockInfoDisplay = flag; }
@@ -700,19 +704,31 @@ public:
     // The indicators idle once the request queue is empty: for a cloud user the sync button still and the last-sync
     // text refreshed; otherwise the button hidden.
     virtual void ChangeTheSyncUI_IfCompleted();
-    virtual void syncStatusChanged();
     // A request was queued: the indicators run (cloud synchronisation only). Any thread.
     virtual void SyncIsInProgress();
     // The idle check 2 s later on the scheduler's clock; userAuthenticated(false) asks for it from any thread.
     void syncComplete();
-    void userAuthenticated(bool authenticated);
+    virtual void userAuthenticated(bool authenticated);
     // "Last Sync:" and a line break, then the last sync time in the current locale (nothing when never).
     QString formattedStringUsingDate();
     static QString formattedStringUsingDate(std::int64_t lastSyncTime, const QLocale& locale);
     // The operations waiting or running in the request manager's queue.
     virtual int queuedCloudOperations();
-    virtual void userPasswordChanged();
-    virtual void upgradeSetiingForCloudServices(int method);
+    // The options window's account pane lays itself out for the stored sync method (when the window is made).
+    virtual void upgradeSetiingForCloudServices(int activeAccount);
+
+    // --- Reports of the cloud client (TKController/CloudStatus.cpp), on the main thread ---
+    // A request was answered ("kCloudSyncStatusChanges": "kOperationType", "kIsSuccessfully"): the steps of
+    // CloudStatusSteps for the user's sync method, then the account menu items and the idle check.
+    void syncStatusChanged(const QVariantMap& info);
+    // A sign-in was refused for wrong credentials ("TSNPasswordChanged"): the cloud password-change panel 0.4 s
+    // later, then the account menu items and the idle check.
+    void userPasswordChanged(const QVariantMap& info);
+    // The options window's account pane and the sync button, by the report.
+    void updateCloudSyncTheUIWithDictionary(const QVariantMap& info);
+    // After custom icons were uploaded: pop-ups, sub-menus, tables, users and title rebuilt, the chosen category and
+    // type kept by title; the editor window's icons renewed.
+    void updateUIAfterCloudSync();
     // Editors, import and export.
     virtual void clearTmpFiles();
     virtual void importFile(const QString& path);
@@ -923,6 +939,17 @@ private:
     void pauseDeviceSync(int ms);
     // Runs the work on the main thread later, unless the controller has gone by then.
     void onControllerThread(std::function<void()> work);
+    // The cloud reports' steps, in order; the report's dictionary for those that read it.
+    void runCloudStatusSteps(const std::vector<CloudStatusSteps::Action>& steps, const QVariantMap& info);
+    // After the service's changes arrived: the pop-ups rebuilt with their choices kept, the list reloaded, the
+    // details pane emptied when no row was selected.
+    void refreshAfterCloudDownload();
+    // The category and type pop-ups rebuilt, their choices kept; the record tables reloaded.
+    void rebuildFiltersKeepingChoice();
+    // The cloud password-change panel 0.4 s later, also while another window is modal (the panel refuses to open
+    // twice then); asks made while one waits are one ask.
+    void askForCloudPasswordSoon();
+    std::uint64_t m_cloudPasswordAsk = 0;
 
 public:
 protected:

@@ -34,6 +34,7 @@
 #include <QStackedWidget>
 #include <QToolBar>
 
+#include <atomic>
 #include <cmath>
 
 using SettingsPaneLook::typedNumber;
@@ -78,10 +79,22 @@ TKOptionsWindowController::TKOptionsWindowController(QWidget* parent)
 
 TKOptionsWindowController::~TKOptionsWindowController() = default;
 
+namespace {
+
+std::atomic<TKOptionsWindowController*> s_optionsWindowMadeShared{nullptr};
+
+} // namespace
+
 TKOptionsWindowController& TKOptionsWindowController::sharedOptionsWindowController()
 {
     static TKOptionsWindowController* const shared = new TKOptionsWindowController;
+    s_optionsWindowMadeShared.store(shared);
     return *shared;
+}
+
+TKOptionsWindowController* TKOptionsWindowController::existingSharedOptionsWindowController()
+{
+    return s_optionsWindowMadeShared.load();
 }
 
 OptionsPanelOpener& TKOptionsWindowController::tableHeaderOpener()

@@ -54,6 +54,8 @@ public:
     ~TKOptionsWindowController() override;
 
     static TKOptionsWindowController& sharedOptionsWindowController();
+    // The shared window when it has been made; none before (nothing is made by asking).
+    static TKOptionsWindowController* existingSharedOptionsWindowController();
     // The header's opener: brings the shared window to the front (making it on first use).
     static OptionsPanelOpener& tableHeaderOpener();
 

@@ -269,7 +269,9 @@ TEST_P(ObserverTest, NotificationReachesItsHandler)
     useFixtureData();
     makeController();
     center.post(QString::fromUtf8(GetParam().notification), QVariant(QStringLiteral("sender")));
-    EXPECT_EQ(steps, QStringList{QString::fromUtf8(GetParam().handler)});
+    // The handler comes first; the cloud reports' handlers go on with their own steps.
+    ASSERT_FALSE(steps.isEmpty());
+    EXPECT_EQ(steps.first(), QString::fromUtf8(GetParam().handler));
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, ObserverTest,

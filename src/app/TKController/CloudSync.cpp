@@ -42,21 +42,6 @@ void TKController::authenticateUser()
     TSNRequestManager::sharedRequestManager().authenticateUser();
 }
 
-void TKController::syncStatusChanged()
-{
-    noteStep(QStringLiteral("syncStatusChanged"));
-}
-
-void TKController::userPasswordChanged()
-{
-    noteStep(QStringLiteral("userPasswordChanged"));
-}
-
-void TKController::upgradeSetiingForCloudServices(int)
-{
-    noteStep(QStringLiteral("upgradeSetiingForCloudServices"));
-}
-
 void TKController::upgradeExistingUser()
 {
     noteStep(QStringLiteral("upgradeExistingUser"));
