@@ -14,7 +14,6 @@ public:
         window.setChangeTypeOrCategory([&chosen](const QString& uid, const QString&) { chosen(uid); });
         (void)ModalSession::run(window); // Move has called the handler by the time the run ends
     }
-    std::optional<TKIndexSet> computeFeedBackData(int) override { return std::nullopt; }
 };
 
 HookSlot<RecordChangeHooks>& slot()

@@ -1,11 +1,8 @@
 #pragma once
 
-#include "model/TKIndexSet.h"
-
 #include <QString>
 
 #include <functional>
-#include <optional>
 
 // The windows of other subsystems that the record changes of the main window open. Each subsystem installs its
 // side when it is built; until then no window opens and nothing is chosen. The move window is built: without an
@@ -21,8 +18,6 @@ public:
     // Runs the move-records window for the list modally; on its OK `chosen` is called with the UID chosen, on
     // Cancel nothing is called.
     virtual void runMoveRecordsWindow(const QString& list, const std::function<void(const QString& uid)>& chosen) = 0;
-    // The records of a dashboard tile of the kind, computed afresh; none leaves the list to the caller.
-    virtual std::optional<TKIndexSet> computeFeedBackData(int feedbackType) = 0;
 
     // Installs the implementation (not owned; none returns to doing nothing) and answers the one it replaces.
     static RecordChangeHooks* install(RecordChangeHooks* implementation);

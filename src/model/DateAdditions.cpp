@@ -1,6 +1,9 @@
 #include "model/DateAdditions.h"
 
 #include <QCoreApplication>
+#include <QLocale>
+#include <QStringList>
+#include <QTimeZone>
 
 #include <cmath>
 
@@ -17,6 +20,20 @@ QString translated(const char* key)
 {
     return QCoreApplication::translate(kTranslationContext, key);
 }
+
+// A locale and pattern made once, on first use; C++ makes a function-local static safely when several threads reach
+// it at once, and afterwards it is only read.
+struct DateAdditionsFormat {
+    QLocale locale;
+    QString pattern;
+
+    QString format(const QDateTime& date) const
+    {
+        if (!date.isValid())
+            return QString();
+        return locale.toString(date.toLocalTime(), pattern);
+    }
+};
 
 } // namespace
 
@@ -92,6 +109,49 @@ QString lastUpdatedSectionNameForDate(const QDateTime& date, const QDateTime& no
     if (days >= -60.0f && days <= -30.0f)
         return kSectionLastMonth;
     return kSectionOlder;
+}
+
+QDateTime dateByAddingMonths(const QDateTime& date, int months)
+{
+    if (!date.isValid())
+        return QDateTime();
+    return date.toLocalTime().addMonths(months);
+}
+
+QDateTime dateFromUTCString(const QString& text)
+{
+    // Date and time are read apart and joined in UTC, so a local daylight-saving gap cannot reject a valid text.
+    static const struct {
+        QLocale locale = QLocale::c();
+        QString datePattern = QStringLiteral("yyyy-MM-dd");
+        QString timePattern = QStringLiteral("H:m:s");
+    } reader;
+    const QStringList parts = text.split(QLatin1Char(' '));
+    if (parts.size() != 2)
+        return QDateTime();
+    const QDate day = reader.locale.toDate(parts.at(0), reader.datePattern);
+    const QTime time = reader.locale.toTime(parts.at(1), reader.timePattern);
+    if (!day.isValid() || !time.isValid())
+        return QDateTime();
+    return QDateTime(day, time, QTimeZone::utc());
+}
+
+QString monthDateYearPresentationString(const QDateTime& date)
+{
+    static const DateAdditionsFormat format{QLocale(), QStringLiteral("MMM dd, yyyy")};
+    return format.format(date);
+}
+
+QString yearMonthString(const QDateTime& date)
+{
+    static const DateAdditionsFormat format{QLocale::c(), QStringLiteral("yyyy-MM")};
+    return format.format(date);
+}
+
+QString monthYearPresentationString(const QDateTime& date)
+{
+    static const DateAdditionsFormat format{QLocale(), QStringLiteral("MMM-yyyy")};
+    return format.format(date);
 }
 
 } // namespace DateAdditions

@@ -35,4 +35,19 @@ QString formattedDate(const QDateTime& date);
 // exactly.
 QString lastUpdatedSectionNameForDate(const QDateTime& date, const QDateTime& now = QDateTime::currentDateTimeUtc());
 
+// The date moved by that many months (negative for earlier) in the user's calendar and time zone, keeping the time of
+// day; a day past the end of the target month falls on its last day.
+QDateTime dateByAddingMonths(const QDateTime& date, int months);
+
+// The moment "yyyy-MM-dd H:m:s" (hour, minute and second of one or two digits) names in UTC, as the cloud service
+// writes its dates; an invalid date for any other text.
+QDateTime dateFromUTCString(const QString& text);
+
+// "Jan 05, 2020", in the user's locale and time zone.
+QString monthDateYearPresentationString(const QDateTime& date);
+// "2020-01" in the user's time zone, always with ASCII digits: the cloud service's month keys.
+QString yearMonthString(const QDateTime& date);
+// "Jan-2020", in the user's locale and time zone.
+QString monthYearPresentationString(const QDateTime& date);
+
 } // namespace DateAdditions

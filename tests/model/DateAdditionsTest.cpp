@@ -1,9 +1,14 @@
 #include "model/DateAdditions.h"
 
 #include <QCoreApplication>
+#include <QLocale>
+#include <QThreadPool>
+#include <QTimeZone>
 #include <QTranslator>
 
 #include <gtest/gtest.h>
+
+#include <atomic>
 
 namespace {
 
@@ -94,6 +99,73 @@ TEST(DateAdditions, LastUpdatedSectionsAcrossTheDayBoundaries)
 
     EXPECT_EQ(lastUpdatedSectionNameForDate(QDateTime(), now), kSectionOlder);
     EXPECT_EQ(lastUpdatedSectionNameForDate(QDateTime::currentDateTimeUtc()), kSectionToday);
+}
+
+TEST(DateAdditions, AddingMonthsCarriesIntoTheYearAndFallsOnTheLastDay)
+{
+    const struct {
+        QDate from;
+        int months;
+        QDate expected;
+    } cases[] = {
+        {QDate(2021, 1, 31), 1, QDate(2021, 2, 28)},
+        {QDate(2024, 1, 31), 1, QDate(2024, 2, 29)},
+        {QDate(2024, 2, 29), -12, QDate(2023, 2, 28)},
+        {QDate(2020, 11, 15), 3, QDate(2021, 2, 15)},
+        {QDate(2021, 3, 31), -11, QDate(2020, 4, 30)},
+        {QDate(2021, 3, 15), 0, QDate(2021, 3, 15)},
+    };
+    for (const auto& c : cases) {
+        const QDateTime moved = dateByAddingMonths(localNoon(c.from.year(), c.from.month(), c.from.day()), c.months);
+        EXPECT_EQ(moved.toLocalTime().date(), c.expected) << c.from.toString(Qt::ISODate).toStdString() << c.months;
+        EXPECT_EQ(moved.toLocalTime().time(), QTime(12, 0));
+    }
+    EXPECT_FALSE(dateByAddingMonths(QDateTime(), 1).isValid());
+}
+
+TEST(DateAdditions, ServiceDatesReadInUtcWithOneOrTwoDigitTimes)
+{
+    const QDateTime expected(QDate(2020, 1, 5), QTime(8, 3, 9), QTimeZone::utc());
+    EXPECT_EQ(dateFromUTCString(QStringLiteral("2020-01-05 8:3:9")), expected);
+    EXPECT_EQ(dateFromUTCString(QStringLiteral("2020-01-05 08:03:09")), expected);
+    EXPECT_EQ(dateFromUTCString(QStringLiteral("2020-01-05 23:59:59")),
+        QDateTime(QDate(2020, 1, 5), QTime(23, 59, 59), QTimeZone::utc()));
+    for (const char* text : {"2020-01-05T8:3:9", "2020-01-05", "", "2020-01-05 8:3", "2020-13-05 8:3:9",
+             "2020-01-05 25:0:0", "2020-01-05  8:3:9", "2020-01-05 8:3:9 ", "yesterday at noon"})
+        EXPECT_FALSE(dateFromUTCString(QString::fromLatin1(text)).isValid()) << text;
+}
+
+TEST(DateAdditions, PresentationTextsAndMonthKeysInLocalTime)
+{
+    const QDateTime date = localNoon(2020, 1, 5);
+    const QString january = QLocale().monthName(1, QLocale::ShortFormat);
+    EXPECT_EQ(monthDateYearPresentationString(date), january + QStringLiteral(" 05, 2020"));
+    EXPECT_EQ(monthYearPresentationString(date), january + QStringLiteral("-2020"));
+    EXPECT_EQ(yearMonthString(date), QStringLiteral("2020-01"));
+    EXPECT_EQ(yearMonthString(localNoon(2021, 12, 31)), QStringLiteral("2021-12"));
+    // A moment given in UTC is shown on the user's calendar day.
+    EXPECT_EQ(yearMonthString(date.toUTC()), QStringLiteral("2020-01"));
+    EXPECT_TRUE(yearMonthString(QDateTime()).isEmpty());
+    EXPECT_TRUE(monthDateYearPresentationString(QDateTime()).isEmpty());
+}
+
+TEST(DateAdditions, FormatsAreSharedSafelyBetweenThreads)
+{
+    // Workers reach the shared formats together (the sanitizer build catches a race on their creation).
+    QThreadPool pool;
+    pool.setMaxThreadCount(4);
+    std::atomic<int> wrong{0};
+    for (int i = 0; i < 8; ++i)
+        pool.start([&wrong] {
+            for (int k = 0; k < 50; ++k) {
+                const QDateTime moved = dateByAddingMonths(localNoon(2020, 1, 15), k);
+                if (yearMonthString(moved) != moved.toLocalTime().date().toString(QStringLiteral("yyyy-MM"))
+                    || !dateFromUTCString(QStringLiteral("2020-01-05 8:3:9")).isValid())
+                    ++wrong;
+            }
+        });
+    ASSERT_TRUE(pool.waitForDone(30000));
+    EXPECT_EQ(wrong.load(), 0);
 }
 
 } // namespace

@@ -41,6 +41,7 @@ void registerPasswordPanelScreenshots(ScreenshotList& list);
 void registerDeviceSyncScreenshots(ScreenshotList& list);
 void registerCloudSyncScreenshots(ScreenshotList& list);
 void registerButtonScreenshots(ScreenshotList& list);
+void registerDashboardWidgetScreenshots(ScreenshotList& list);
 void registerGreyButtonScreenshots(ScreenshotList& list);
 void registerPopupButtonScreenshots(ScreenshotList& list);
 void registerPasswordGeneratorSheetScreenshots(ScreenshotList& list);

@@ -72,6 +72,7 @@ int main(int argc, char** argv)
     registerCloudSyncScreenshots(list);
     registerButtonScreenshots(list);
     registerGreyButtonScreenshots(list);
+    registerDashboardWidgetScreenshots(list);
     registerPopupButtonScreenshots(list);
     registerPasswordGeneratorSheetScreenshots(list);
     registerPasswordGeneratorPopoverScreenshots(list);
