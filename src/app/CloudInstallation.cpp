@@ -1,6 +1,9 @@
 #include "app/CloudInstallation.h"
 
 #include "app/LaterCommands.h"
+#include "app/ScreenFactory.h"
+#include "app/TKController.h"
+#include "app/TSNBackupViewController.h"
 
 #include "cloud/CloudAnswerSink.h"
 #include "cloud/CloudArchives.h"
@@ -122,9 +125,23 @@ RequestManagerCloudHooks*& installedCloudHooks()
     return hooks;
 }
 
+// The backups screen, made on the first visit and loaded again on each later one.
+void installCloudScreens(TKController& controller)
+{
+    controller.screenFactory().install(
+        ScreenFactory::Screen::Backups,
+        [&controller] {
+            auto* screen = new TSNBackupViewController(
+                {.performSyncingWithCloudServer = [&controller] { controller.performSyncingWithCloudServer(); }});
+            screen->awakeFromNib();
+            return screen;
+        },
+        {.refresh = [](QWidget& screen) { static_cast<TSNBackupViewController&>(screen).refreshData(); }});
+}
+
 } // namespace
 
-void installCloud(TKController&)
+void installCloud(TKController& controller)
 {
     static FacadeCloudLocalUsers users;
     CloudLocalUsers::install(&users);
@@ -148,6 +165,7 @@ void installCloud(TKController&)
         });
     }
     LaterCommands::mailRelay().install(relay);
+    installCloudScreens(controller);
     (void)SettingsScreenHooks::setMailedBackup(relay);
     // The manager ends with the application object; nothing may reach it through these afterwards. Post routines run
     // in the reverse order of their adding, so this runs before the manager's own.

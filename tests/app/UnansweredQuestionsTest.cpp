@@ -18,6 +18,7 @@
 #include <QDBusConnection>
 #include <QFile>
 #include <QItemSelectionModel>
+#include <QLabel>
 #include <QListView>
 #include <QTest>
 
