@@ -1,0 +1,104 @@
+#include "widgets/TSNDashboardGraphView.h"
+
+#include "model/DateAdditions.h"
+#include "widgets/DashboardDrawing.h"
+#include "widgets/TSNUtility.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+TSNDashboardGraphView::TSNDashboardGraphView(QWidget* parent, const QDateTime& createdAt)
+    : QWidget(parent)
+{
+    initializeValues(createdAt);
+}
+
+void TSNDashboardGraphView::initializeValues(const QDateTime& createdAt)
+{
+    m_markerFont = TSNUtility::fontFromBundle(QStringLiteral("opensans-regular-webfont"), 9).value_or(font());
+    m_markerColor = QColor::fromRgbF(0.5f, 0.5f, 0.5f);
+    m_gridColor = QColor(239, 239, 239);
+    m_graphLineColor = QColor(5, 123, 254);
+    m_graphFillColor = m_graphLineColor;
+    m_graphFillColor.setAlphaF(0.2f);
+    m_yUnit = DashboardDrawing::kGraphInitialUnit;
+    // Eight row labels until data arrive, nine after.
+    m_yMarkers = DashboardDrawing::graphValueLabels(m_yUnit).mid(0, DashboardDrawing::kGraphValueLabelCount - 1);
+    for (int month = -11; month <= 8; ++month) {
+        const QDateTime date = DateAdditions::dateByAddingMonths(createdAt, month);
+        m_xMarkers.append(DateAdditions::monthYearPresentationString(date));
+        m_xMarkerIDs.append(DateAdditions::yearMonthString(date));
+    }
+}
+
+void TSNDashboardGraphView::setGraphData(const std::optional<QVariantMap>& data)
+{
+    if (data != m_graphData) {
+        m_graphData = data;
+        m_yUnit = DashboardDrawing::graphValueUnit(data ? maxValueFrom(*data) : 0);
+    }
+    m_yMarkers = DashboardDrawing::graphValueLabels(m_yUnit);
+    update();
+}
+
+qint64 TSNDashboardGraphView::maxValueFrom(const QVariantMap& data)
+{
+    return DashboardDrawing::maxValueFrom(data);
+}
+
+void TSNDashboardGraphView::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    const QRectF bounds(rect());
+    drawGrid(painter, bounds);
+    drawGraphIn(painter, bounds);
+}
+
+void TSNDashboardGraphView::drawGrid(QPainter& painter, const QRectF& bounds) const
+{
+    const DashboardDrawing::GraphGrid grid = DashboardDrawing::graphGrid(bounds.size());
+    painter.save();
+    painter.translate(bounds.topLeft());
+    painter.setFont(m_markerFont);
+    painter.setPen(m_markerColor);
+    // A wider graph than there are labels for draws its further lines unlabelled.
+    for (qsizetype i = 0; i < grid.monthLabelRects.size() && i < m_xMarkers.size(); ++i)
+        painter.drawText(grid.monthLabelRects.at(i), Qt::AlignHCenter | Qt::AlignTop, m_xMarkers.at(i));
+    for (qsizetype i = 0; i < grid.valueLabelRects.size() && i < m_yMarkers.size(); ++i)
+        painter.drawText(grid.valueLabelRects.at(i), Qt::AlignHCenter | Qt::AlignTop, m_yMarkers.at(i));
+    painter.setPen(QPen(m_gridColor, 1));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawLines(grid.columnLines);
+    painter.drawLines(grid.rowLines);
+    painter.drawRect(grid.plot);
+    painter.restore();
+}
+
+void TSNDashboardGraphView::drawGraphIn(QPainter& painter, const QRectF& bounds) const
+{
+    if (!m_graphData || m_graphData->isEmpty())
+        return;
+    const DashboardDrawing::GraphGrid grid = DashboardDrawing::graphGrid(bounds.size());
+    const QList<QPointF> points
+        = DashboardDrawing::graphPoints(bounds.size(), m_xMarkerIDs, *m_graphData, m_yUnit);
+    const QPointF origin = grid.plot.bottomLeft();
+    QPainterPath line(origin);
+    QPainterPath dots;
+    QPainterPath rings;
+    for (const QPointF& point : points) {
+        line.lineTo(point);
+        dots.addEllipse(point, 6, 6);
+        rings.addEllipse(point, 4, 4);
+    }
+    line.lineTo(origin.x() + DashboardDrawing::kGraphColumnWidth * static_cast<double>(points.size()), origin.y());
+
+    painter.save();
+    painter.translate(bounds.topLeft());
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.strokePath(line, QPen(m_graphLineColor, 1));
+    line.closeSubpath();
+    painter.fillPath(line, m_graphFillColor);
+    painter.fillPath(dots, m_graphLineColor);
+    painter.strokePath(rings, QPen(Qt::white, 2.5));
+    painter.restore();
+}

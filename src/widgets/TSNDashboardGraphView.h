@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QColor>
+#include <QDateTime>
+#include <QFont>
+#include <QStringList>
+#include <QVariantMap>
+#include <QWidget>
+
+#include <optional>
+
+class QPainter;
+
+// The dashboard's records-per-month graph: a grid of month columns and value rows with their labels, and a line
+// through the months the data holds, filled beneath, with a dot on each month.
+class TSNDashboardGraphView : public QWidget {
+    Q_OBJECT
+
+public:
+    // The 20 months run from eleven before the month of `createdAt` to eight after it, and are not renewed later.
+    explicit TSNDashboardGraphView(QWidget* parent = nullptr, const QDateTime& createdAt = QDateTime::currentDateTime());
+
+    // Month "yyyy-MM" to a number of records (a number or a text). New data sets the value unit from its largest
+    // value; the same data again, or none after none, keeps it. The value labels are rebuilt in every case.
+    void setGraphData(const std::optional<QVariantMap>& data);
+    const std::optional<QVariantMap>& graphData() const { return m_graphData; }
+
+    // The largest value, 0 when none is above 0.
+    static qint64 maxValueFrom(const QVariantMap& data);
+
+    int yUnit() const { return m_yUnit; }
+    const QStringList& yMarkers() const { return m_yMarkers; }
+    // The month labels "MMM-yyyy" and their keys "yyyy-MM", left column first.
+    const QStringList& xMarkers() const { return m_xMarkers; }
+    const QStringList& xMarkerIDs() const { return m_xMarkerIDs; }
+
+    QColor gridColor() const { return m_gridColor; }
+    QColor graphLineColor() const { return m_graphLineColor; }
+    QColor graphFillColor() const { return m_graphFillColor; }
+
+    void drawGrid(QPainter& painter, const QRectF& bounds) const;
+    // Draws nothing without data or with empty data.
+    void drawGraphIn(QPainter& painter, const QRectF& bounds) const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void initializeValues(const QDateTime& createdAt);
+
+    QFont m_markerFont;
+    QColor m_markerColor;
+    QColor m_gridColor;
+    QColor m_graphLineColor;
+    QColor m_graphFillColor;
+    QStringList m_yMarkers;
+    QStringList m_xMarkers;
+    QStringList m_xMarkerIDs;
+    int m_yUnit = 0;
+    std::optional<QVariantMap> m_graphData;
+};

@@ -1,0 +1,130 @@
+#include "widgets/DashboardDrawing.h"
+#include "widgets/TSNDashboardGraphView.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+using namespace DashboardDrawing;
+
+TEST(DashboardGraphRules, UnitFollowsTheLargestValue)
+{
+    const struct {
+        qint64 largest;
+        int unit;
+    } cases[] = {{0, 10}, {60, 10}, {61, 20}, {120, 20}, {121, 25}, {150, 25}, {151, 50}, {300, 50}, {301, 100},
+        {100000, 100}};
+    for (const auto& c : cases)
+        EXPECT_EQ(graphValueUnit(c.largest), c.unit) << c.largest;
+    EXPECT_EQ(graphValueLabels(25),
+        QStringList({"25", "50", "75", "100", "125", "150", "175", "200", "225"}));
+}
+
+TEST(DashboardGraphRules, FiguresReadAsWholeNumbersAndTheLargestOverZero)
+{
+    EXPECT_EQ(maxValueFrom({{"2021-01", "12"}, {"2021-02", 40}, {"2021-03", QStringLiteral(" 7 ")}}), 40);
+    EXPECT_EQ(maxValueFrom({{"2021-01", "250"}, {"2021-02", 40.9}}), 250);
+    EXPECT_EQ(maxValueFrom({{"2021-01", -5}, {"2021-02", "none"}}), 0);
+    EXPECT_EQ(maxValueFrom({}), 0);
+    EXPECT_EQ(graphIntegerValue(QStringLiteral("12 records")), 12);
+    EXPECT_EQ(graphIntegerValue(QVariant()), 0);
+    EXPECT_EQ(graphIntegerValue(std::numeric_limits<double>::infinity()), 0);
+}
+
+TEST(DashboardGraphRules, GridHasWholeColumnsAndRowsFlippedToTheTop)
+{
+    const GraphGrid grid = graphGrid(QSizeF(305, 160));
+    EXPECT_EQ(grid.columns, 5);
+    EXPECT_EQ(grid.rows, 4);
+    // 275 wide and 140 high, its bottom 20 above the view's bottom.
+    EXPECT_EQ(grid.plot, QRectF(30, 0, 275, 140));
+    ASSERT_EQ(grid.columnLines.size(), 5);
+    EXPECT_EQ(grid.columnLines.front(), QLineF(85, 140, 85, 0));
+    EXPECT_EQ(grid.columnLines.back(), QLineF(305, 140, 305, 0));
+    ASSERT_EQ(grid.rowLines.size(), 4);
+    EXPECT_EQ(grid.rowLines.front(), QLineF(30, 105, 305, 105));
+    EXPECT_EQ(grid.rowLines.back(), QLineF(30, 0, 305, 0));
+    // Month labels from 3 below the view's bottom, 20 high; value labels 15 below their line, 20 high.
+    EXPECT_EQ(grid.monthLabelRects.front(), QRectF(60, 143, 50, 20));
+    EXPECT_EQ(grid.valueLabelRects.front(), QRectF(5, 100, 30, 20));
+
+    const GraphGrid tiny = graphGrid(QSizeF(20, 10));
+    EXPECT_EQ(tiny.columns, 0);
+    EXPECT_EQ(tiny.rows, 0);
+    EXPECT_TRUE(tiny.columnLines.isEmpty() && tiny.rowLines.isEmpty());
+}
+
+TEST(DashboardGraphRules, PointsTakeTheNextFreeColumnAtTheirValue)
+{
+    const QStringList months = {"2021-01", "2021-02", "2021-03", "2021-04", "2021-05", "2021-06"};
+    // Only the third and fifth months, and one the graph does not show.
+    const QVariantMap data = {{"2021-03", 20}, {"2021-05", "35"}, {"2019-01", 50}};
+    const QList<QPointF> points = graphPoints(QSizeF(400, 200), months, data, 10);
+    ASSERT_EQ(points.size(), 2);
+    EXPECT_EQ(points.at(0), QPointF(85, 200 - 20 - 70));
+    EXPECT_EQ(points.at(1), QPointF(140, 200 - 20 - 122.5));
+    EXPECT_TRUE(graphPoints(QSizeF(400, 200), months, {}, 10).isEmpty());
+}
+
+TEST(DashboardRingRules, EndAngleAndSweepFromTheTop)
+{
+    const struct {
+        double progress;
+        std::optional<int> end;
+        int sweep;
+    } cases[] = {
+        {0.25, 1, 89},
+        {0.5, 271, 179},
+        {1.0, 91, 359},
+        {0.75, 181, 269},
+        {3.0, 91, 359},
+        {0.0, std::nullopt, 0},
+        {-0.5, std::nullopt, 0},
+        {std::nan(""), std::nullopt, 0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ringEndAngle(c.progress), c.end) << c.progress;
+        if (c.end)
+            EXPECT_EQ(ringClockwiseSweep(*c.end), c.sweep) << c.progress;
+    }
+}
+
+TEST(DashboardRingRules, CircleIsTheLargestCentredSquareInsideTheInset)
+{
+    EXPECT_EQ(ringSquare(QSizeF(60, 40)), QRectF(12, 2, 36, 36));
+    EXPECT_EQ(ringSquare(QSizeF(40, 60)), QRectF(2, 12, 36, 36));
+    EXPECT_EQ(ringSquare(QSizeF(3, 3)).width(), 0);
+}
+
+TEST(TSNDashboardGraphView, MonthsAroundCreationAndLabelsFromTheData)
+{
+    TSNDashboardGraphView view(nullptr, QDateTime(QDate(2021, 3, 15), QTime(12, 0), Qt::LocalTime));
+    ASSERT_EQ(view.xMarkerIDs().size(), 20);
+    EXPECT_EQ(view.xMarkerIDs().front(), "2020-04");
+    EXPECT_EQ(view.xMarkerIDs().at(11), "2021-03");
+    EXPECT_EQ(view.xMarkerIDs().back(), "2021-11");
+    EXPECT_TRUE(view.xMarkers().front().endsWith("-2020")) << view.xMarkers().front().toStdString();
+    EXPECT_EQ(view.yUnit(), 100);
+    EXPECT_EQ(view.yMarkers(), QStringList({"100", "200", "300", "400", "500", "600", "700", "800"}));
+
+    // Nothing after nothing keeps the unit and gives the ninth label.
+    view.setGraphData(std::nullopt);
+    EXPECT_EQ(view.yUnit(), 100);
+    EXPECT_EQ(view.yMarkers().size(), 9);
+
+    const QVariantMap data = {{"2021-01", 130}, {"2021-02", "20"}};
+    view.setGraphData(data);
+    EXPECT_EQ(view.yUnit(), 25);
+    const QStringList labels = view.yMarkers();
+    view.setGraphData(data);
+    EXPECT_EQ(view.yUnit(), 25);
+    EXPECT_EQ(view.yMarkers(), labels);
+
+    view.setGraphData(QVariantMap());
+    EXPECT_EQ(view.yMarkers(), QStringList({"10", "20", "30", "40", "50", "60", "70", "80", "90"}));
+}
+
+} // namespace
