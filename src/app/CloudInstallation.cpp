@@ -4,6 +4,7 @@
 #include "app/ScreenFactory.h"
 #include "app/TKController.h"
 #include "app/TSNBackupViewController.h"
+#include "app/TSNDashboardViewController.h"
 
 #include "cloud/CloudAnswerSink.h"
 #include "cloud/CloudArchives.h"
@@ -125,9 +126,20 @@ RequestManagerCloudHooks*& installedCloudHooks()
     return hooks;
 }
 
-// The backups screen, made on the first visit and loaded again on each later one.
+// The dashboard and the backups screen, each made on its first visit and loaded again on each later one.
 void installCloudScreens(TKController& controller)
 {
+    controller.screenFactory().install(
+        ScreenFactory::Screen::Dashboard,
+        [&controller] {
+            auto* screen = new TSNDashboardViewController(
+                {.showScreenForType = [&controller](int row) { controller.showScreenForType(row); },
+                    .userCloudSyncStatus = [&controller] { return controller.userCloudSyncStatus(); },
+                    .now = {}});
+            screen->awakeFromNib();
+            return screen;
+        },
+        {.refresh = [](QWidget& screen) { static_cast<TSNDashboardViewController&>(screen).downloadValues(); }});
     controller.screenFactory().install(
         ScreenFactory::Screen::Backups,
         [&controller] {

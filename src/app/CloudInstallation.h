@@ -8,5 +8,5 @@ class TKController;
 // last read (never blocking); a custom icon the user adds is copied into the cloud-sync icon folder and the icon
 // upload asked for. The favourite marks, the upload of local changes, the synchronisation pass's download and the
 // settings' "Custom Icons" go to the request manager, which returns at once. The objects live for the whole run.
-// The controller's screen factory gets the cloud backups screen.
+// The controller's screen factory gets the dashboard and the cloud backups screen.
 void installCloud(TKController& controller);

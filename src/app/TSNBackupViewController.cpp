@@ -1,5 +1,7 @@
 #include "app/TSNBackupViewController.h"
 
+#include "app/ScreenRequests.h"
+
 #include "cloud/CloudBackupList.h"
 #include "cloud/CloudPreferenceKeys.h"
 #include "cloud/CloudSession.h"
@@ -15,11 +17,9 @@
 #include "widgets/FileChooser.h"
 #include "widgets/SecretFieldWipe.h"
 #include "widgets/TSNView.h"
+#include "widgets/WaitOverlay.h"
 #include "widgets/Workspace.h"
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
-#include <QEventLoop>
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -245,9 +245,7 @@ bool TSNBackupViewController::connectedOrSay(const QString& offlineText)
 {
     if (TSNRequestManager::isNetworkReachable())
         return true;
-    // Without a service the person is told that, whatever the connection.
-    const QString message
-        = CloudSettings::current().isConfigured() ? offlineText : TSNRequestManager::kNotConfiguredMessage;
+    const QString message = cloudUnavailableText(offlineText);
     // A worker never waits for the main thread, which may be waiting for the workers.
     if (isMainThread())
         backupScreenAlert(kAlertTitle, message);
@@ -264,27 +262,12 @@ bool TSNBackupViewController::confirmed(const QString& question)
 
 void TSNBackupViewController::showWait()
 {
-    if (m_waitOverlay == nullptr) {
-        m_waitOverlay = new QWidget(this);
-        m_waitOverlay->setObjectName(QStringLiteral("501"));
-        m_waitOverlay->setStyleSheet(QStringLiteral("background-color: rgba(0, 0, 0, 153);"));
-    }
-    m_waitOverlay->setGeometry(rect());
-    m_waitOverlay->raise();
-    m_waitOverlay->show();
-}
-
-void TSNBackupViewController::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-    if (m_waitOverlay != nullptr)
-        m_waitOverlay->setGeometry(rect());
+    displayWaitAnimation(*this);
 }
 
 void TSNBackupViewController::hideWait()
 {
-    delete m_waitOverlay;
-    m_waitOverlay = nullptr;
+    hideWaitAnimation(*this);
 }
 
 void TSNBackupViewController::downloadBackupData()
@@ -573,16 +556,5 @@ void TSNBackupViewController::restoreFinished(int status)
 
 bool TSNBackupViewController::waitForRequests(int limitMs)
 {
-    const QDeadlineTimer deadline(limitMs);
-    // The workers hand their results to this thread, and a finished request may start another (a lock reloads the
-    // list): the events are run until the pool stays empty.
-    while (!deadline.hasExpired()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        if (m_requests.waitForDone(10)) {
-            QCoreApplication::processEvents();
-            if (m_requests.activeThreadCount() == 0)
-                return true;
-        }
-    }
-    return false;
+    return waitForScreenRequests(m_requests, limitMs);
 }

@@ -99,9 +99,6 @@ public:
     // Tests: waits for the screen's requests, then runs what they handed to the main thread.
     bool waitForRequests(int limitMs = 10000);
 
-protected:
-    void resizeEvent(QResizeEvent* event) override;
-
 private:
     void configureUI();
     void configureTopBarUI();
@@ -147,7 +144,6 @@ private:
     QLabel* m_downloadAlertPasswordMismatchLabel = nullptr;
     QPushButton* m_downloadAlertOkButton = nullptr;
     QPushButton* m_downloadAlertCancelButton = nullptr;
-    QWidget* m_waitOverlay = nullptr;
 
     QThreadPool m_requests;
 };

@@ -9,6 +9,7 @@
 #include "support/FakeFileChooser.h"
 #include "support/FakeWorkspace.h"
 #include "support/StandInBackups.h"
+#include "widgets/WaitOverlay.h"
 
 #include <QDialog>
 #include <QFile>
@@ -79,6 +80,7 @@ protected:
         screen->show();
         screen->awakeFromNib();
         EXPECT_TRUE(screen->waitForRequests());
+        EXPECT_EQ(viewWithIdentifier(*screen, kWaitOverlayIdentifier), nullptr) << "the wait overlay is gone";
         return *screen;
     }
 
@@ -204,6 +206,7 @@ TEST_P(BackupDownloadTest, TheFileIsSavedWholeOrNotAtAll)
     EXPECT_TRUE(screen->downloadAlertPasswordField()->text().isEmpty());
     EXPECT_TRUE(screen->downloadAlertConfirmPasswordField()->text().isEmpty());
     EXPECT_EQ(requestsTo(QStringLiteral("backupDownload.php")), 1);
+    EXPECT_EQ(viewWithIdentifier(*screen, kWaitOverlayIdentifier), nullptr);
     if (c.fileType.isEmpty()) {
         EXPECT_TRUE(chooser.typedSaveRequests.isEmpty());
     } else {
