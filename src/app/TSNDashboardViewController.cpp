@@ -176,6 +176,8 @@ void TSNDashboardViewController::configureShieldUI()
     m_shieldContainerView->setBackgroundColor(Qt::white);
     m_shieldContainerView->configureUI();
     m_shieldContainerView->titleField()->setText(tr("Your Protection"));
+    // The shield panel has no list of its own to open.
+    m_shieldContainerView->viewButton()->hide();
     BackupScreenLook::configureLabel(*m_shieldTitleField, BackupScreenLook::kLightFont, 20, Qt::black);
 }
 
