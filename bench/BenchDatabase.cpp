@@ -56,6 +56,15 @@ std::vector<std::string> recordFields(int i, int records)
     return strings;
 }
 
+// The number's digits as the letters a to j.
+std::string lettersOf(int number)
+{
+    std::string text = std::to_string(number);
+    for (char& c : text)
+        c = static_cast<char>('a' + (c - '0'));
+    return text;
+}
+
 } // namespace
 
 std::string benchFirstField(int record, int records)
@@ -101,6 +110,38 @@ dbimage::Image benchImage(int records, int types)
         image.items.push_back(record);
     }
     return image;
+}
+
+dbimage::Image benchWebLoginImage(int records)
+{
+    dbimage::Image image = benchImage(records);
+    dbimage::Item webLogins = dbimage::Type(
+        "Web Logins", {"User Name", "Address", "Password", "E-mail", "Account", "PIN", "Hint", "Phone", "Notes"});
+    webLogins.uid = dbimage::UIDBytes{};
+    webLogins.uid[7] = 0x12;
+    const auto firstRecord = image.items.end() - records;
+    const auto typeAt = image.items.insert(firstRecord, webLogins);
+    int webLogin = 0;
+    for (auto item = typeAt + 1; item != image.items.end(); ++item) {
+        const int i = int(item - typeAt - 1);
+        if (i % 2 != 0)
+            continue;
+        item->typeUID = webLogins.uid;
+        // The repeated ones take the password of the web login before them.
+        const int owner = webLogin % kBenchRepeatEvery == kBenchRepeatEvery - 1 ? webLogin - 1 : webLogin;
+        // A third are weak: letters only.
+        item->strings[2] = owner % 3 == 0 ? "weak-" + lettersOf(owner) : "Strong-" + std::to_string(owner * 7919) + "x";
+        ++webLogin;
+    }
+    return image;
+}
+
+void writeBenchWebLoginDatabase(const std::string& path, int records)
+{
+    if (!dbimage::WriteFileBytes(path, dbimage::Build(benchWebLoginImage(records)))) {
+        std::fprintf(stderr, "could not write the bench database\n");
+        std::exit(1);
+    }
 }
 
 void writeBenchDatabase(const std::string& path, int records, const std::string& password, int types)

@@ -30,4 +30,11 @@ dbimage::Image benchImage(int records, int types = kBenchTypes);
 void writeBenchDatabase(
     const std::string& path, int records, const std::string& password = std::string(), int types = kBenchTypes);
 
+// The same records with every second one a web login (type "0000000000000012") whose third field is its password,
+// and one web login in ten sharing its password with the web login before it.
+dbimage::Image benchWebLoginImage(int records);
+inline constexpr int kBenchRepeatEvery = 10;
+// Writes that database, unprotected.
+void writeBenchWebLoginDatabase(const std::string& path, int records);
+
 } // namespace bench

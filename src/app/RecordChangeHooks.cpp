@@ -16,7 +16,6 @@ public:
     }
     void beginShareRecordsSheet(QWidget&) override { }
     bool sharesRecords() const override { return false; }
-    std::optional<TKIndexSet> computeFeedBackData(int) override { return std::nullopt; }
 };
 
 HookSlot<RecordChangeHooks>& slot()

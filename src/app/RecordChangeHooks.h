@@ -1,11 +1,8 @@
 #pragma once
 
-#include "model/TKIndexSet.h"
-
 #include <QString>
 
 #include <functional>
-#include <optional>
 
 class QWidget;
 
@@ -28,8 +25,6 @@ public:
     virtual void beginShareRecordsSheet(QWidget& mainWindow) = 0;
     // Whether a share sheet is installed; without one, sharing records is not offered.
     virtual bool sharesRecords() const { return true; }
-    // The records of a dashboard tile of the kind, computed afresh; none leaves the list to the caller.
-    virtual std::optional<TKIndexSet> computeFeedBackData(int feedbackType) = 0;
 
     // Installs the implementation (not owned; none returns to doing nothing) and answers the one it replaces.
     static RecordChangeHooks* install(RecordChangeHooks* implementation);

@@ -550,8 +550,10 @@ public:
     void addItemsToDetail();
     void displayFieldCustomizePanel();
     void editItemDoubleAction() { }
-    // Cloud stand-ins: the download after record changes, and a dashboard tile's list recomputed (none: not known).
+    // The cloud download after record changes.
     virtual void downloadSyncData();
+    // A dashboard tile's list worked out afresh (0 repeated, 1 weak, 2 old passwords), through the dashboard's
+    // password-health panel when the dashboard was made, so the panel shows it too; none for any other kind.
     virtual std::optional<TKIndexSet> computeFeedBackData(int feedbackType);
     // Clipboard clearing: replaces the pending clearing as the settings ask (`atExit` is unused).
     void installClearClipBoardTimer(bool atExit);

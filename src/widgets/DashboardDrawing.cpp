@@ -7,8 +7,8 @@ namespace DashboardDrawing {
 
 QRectF graphFlip(const QRectF& bottomLeftRect, double viewHeight)
 {
-    return QRectF(bottomLeftRect.x(), viewHeight - bottomLeftRect.y() - bottomLeftRect.height(),
-        bottomLeftRect.width(), bottomLeftRect.height());
+    return QRectF(bottomLeftRect.x(), viewHeight - bottomLeftRect.y() - bottomLeftRect.height(), bottomLeftRect.width(),
+        bottomLeftRect.height());
 }
 
 qint64 graphIntegerValue(const QVariant& value)

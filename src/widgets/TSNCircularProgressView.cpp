@@ -11,8 +11,8 @@ namespace {
 // Made once for every ring.
 const QFont& circularProgressCountFont()
 {
-    static const QFont font
-        = TSNUtility::fontFromBundle(QStringLiteral("opensans-regular-webfont"), 14).value_or(QFont());
+    static const QFont font =
+        TSNUtility::fontFromBundle(QStringLiteral("opensans-regular-webfont"), 14).value_or(QFont());
     return font;
 }
 

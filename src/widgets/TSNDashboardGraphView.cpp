@@ -79,8 +79,7 @@ void TSNDashboardGraphView::drawGraphIn(QPainter& painter, const QRectF& bounds)
     if (!m_graphData || m_graphData->isEmpty())
         return;
     const DashboardDrawing::GraphGrid grid = DashboardDrawing::graphGrid(bounds.size());
-    const QList<QPointF> points
-        = DashboardDrawing::graphPoints(bounds.size(), m_xMarkerIDs, *m_graphData, m_yUnit);
+    const QList<QPointF> points = DashboardDrawing::graphPoints(bounds.size(), m_xMarkerIDs, *m_graphData, m_yUnit);
     const QPointF origin = grid.plot.bottomLeft();
     QPainterPath line(origin);
     QPainterPath dots;

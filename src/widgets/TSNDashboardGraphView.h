@@ -18,7 +18,8 @@ class TSNDashboardGraphView : public QWidget {
 
 public:
     // The 20 months run from eleven before the month of `createdAt` to eight after it, and are not renewed later.
-    explicit TSNDashboardGraphView(QWidget* parent = nullptr, const QDateTime& createdAt = QDateTime::currentDateTime());
+    explicit TSNDashboardGraphView(
+        QWidget* parent = nullptr, const QDateTime& createdAt = QDateTime::currentDateTime());
 
     // Month "yyyy-MM" to a number of records (a number or a text). New data sets the value unit from its largest
     // value; the same data again, or none after none, keeps it. The value labels are rebuilt in every case.

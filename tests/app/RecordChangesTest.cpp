@@ -12,6 +12,7 @@
 #include "app/RecordDetailsPane.h"
 #include "app/RecordFileExport.h"
 #include "app/ShareRecordsPasswordWindow.h"
+#include "app/TSNDashboardFeedbackView.h"
 #include "editors/TSNMoveRecordsWindowController.h"
 #include "facade/StoredItemKeys.h"
 #include "platform/Paths.h"
@@ -19,6 +20,7 @@
 #include "widgets/MenuValidator.h"
 #include "widgets/Popover.h"
 #include "widgets/TSNRecordListCellView.h"
+#include "widgets/TSNTextField.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -48,7 +50,6 @@ struct ShownPane : RecordDetailsPane {
 // The windows of other subsystems, as tests want them.
 struct FakeHooks : RecordChangeHooks {
     std::function<void(const QString&, const std::function<void(const QString&)>&)> moveWindow;
-    std::function<std::optional<TKIndexSet>(int)> feedback;
     int shareSheets = 0;
     FakeHooks() { previous = install(this); }
     ~FakeHooks() override { install(previous); }
@@ -60,10 +61,6 @@ struct FakeHooks : RecordChangeHooks {
     void beginShareRecordsSheet(QWidget&) override { ++shareSheets; }
     bool sharesRecords() const override { return shares; }
     bool shares = true;
-    std::optional<TKIndexSet> computeFeedBackData(int type) override
-    {
-        return feedback ? feedback(type) : std::nullopt;
-    }
     RecordChangeHooks* previous = nullptr;
 };
 
@@ -483,39 +480,77 @@ TEST_F(RecordChangesFixture, DeleteAsksFirstAndNoKeepsRecordsAndTicks)
 
 TEST_F(RecordChangesFixture, DeletingUnderADashboardListRecomputesItBeforeTheRefresh)
 {
-    const std::uint32_t car = itemIndexOf(QStringLiteral("Car insurance"));
-    TKIndexSet tile;
-    tile.addIndex(car);
-    tile.addIndex(itemIndexOf(QStringLiteral("Travel cover")));
-    controller->showDashboardItems(tile, 1);
-    tick({QStringLiteral("Car insurance")});
-    qsizetype refreshesWhenComputed = -1;
-    int askedType = -1;
-    hooks.feedback = [&](int type) {
-        askedType = type;
-        refreshesWhenComputed = countOfStep(QStringLiteral("updateTables"));
-        TKIndexSet fresh;
-        fresh.addIndex(itemIndexOf(QStringLiteral("Travel cover")));
-        return std::optional<TKIndexSet>(fresh);
-    };
-    const qsizetype refreshesBefore = countOfStep(QStringLiteral("updateTables"));
+    // The weak web logins of the fixture: their passwords hold no digit.
+    const std::optional<TKIndexSet> weak = controller->computeFeedBackData(1);
+    ASSERT_TRUE(weak);
+    TKIndexSet expected;
+    expected.addIndex(itemIndexOf(QStringLiteral("Mail account")));
+    expected.addIndex(itemIndexOf(QStringLiteral("Office wiki")));
+    EXPECT_EQ(*weak, expected);
+    controller->showDashboardItems(*weak, 1);
+    tick({QStringLiteral("Mail account")});
+    const qsizetype stepsBefore = steps.size();
     alerts.answerNext(kAlertAlternateReturn);
     controller->deleteSlectedRecords();
-    EXPECT_EQ(askedType, 1);
-    EXPECT_EQ(refreshesWhenComputed, refreshesBefore);
-    EXPECT_GT(countOfStep(QStringLiteral("updateTables")), refreshesBefore);
-    EXPECT_EQ(titlesShown(), QStringList{"Travel cover"});
+    const QStringList during = steps.mid(stepsBefore);
+    const qsizetype computed = during.indexOf(QStringLiteral("computeFeedBackData"));
+    ASSERT_GE(computed, 0);
+    EXPECT_GT(during.indexOf(QStringLiteral("updateTables")), computed);
+    EXPECT_EQ(titlesShown(), QStringList{"Office wiki"});
 
-    // Without a dashboard to ask, the list loses the removed records and the rest move down with the record list.
-    hooks.feedback = nullptr;
+    // A kind without a set leaves the list to lose the removed records, the rest moved down with the record list.
     TKIndexSet both;
     both.addIndex(itemIndexOf(QStringLiteral("Home insurance")));
-    both.addIndex(itemIndexOf(QStringLiteral("Mail account")));
-    controller->showDashboardItems(both, 2);
-    tick({QStringLiteral("Mail account")});
+    both.addIndex(itemIndexOf(QStringLiteral("Travel cover")));
+    controller->showDashboardItems(both, 3);
+    tick({QStringLiteral("Home insurance")});
     alerts.answerNext(kAlertAlternateReturn);
     controller->deleteSlectedRecords();
-    EXPECT_EQ(titlesShown(), QStringList{"Home insurance"});
+    EXPECT_EQ(titlesShown(), QStringList{"Travel cover"});
+}
+
+TEST_F(RecordChangesFixture, DashboardListsComeFromThePasswordHealthThroughThePanelOnceMade)
+{
+    const auto titlesOf = [this](const std::optional<TKIndexSet>& set) {
+        QStringList titles;
+        const TKIndexSet items = set.value_or(TKIndexSet());
+        for (const std::uint32_t item : items.indeces())
+            titles << recordAt(item).value(fieldKey(0)).toString();
+        return titles;
+    };
+    EXPECT_EQ(titlesOf(controller->computeFeedBackData(0)), QStringList());
+    EXPECT_EQ(titlesOf(controller->computeFeedBackData(1)), QStringList({"Mail account", "Office wiki"}));
+    EXPECT_EQ(titlesOf(controller->computeFeedBackData(2)), QStringList());
+    EXPECT_FALSE(controller->computeFeedBackData(3));
+
+    TSNDashboardFeedbackView* panel = nullptr;
+    controller->screenFactory().install(ScreenFactory::Screen::Dashboard, [this, &panel] {
+        auto* page = new QWidget;
+        panel = new TSNDashboardFeedbackView(TSNDashboardFeedbackView::sourcesFor(*controller), page);
+        return page;
+    });
+    // Not placed in the window here, so the test owns it.
+    const std::unique_ptr<QWidget> dashboard(
+        &controller->screenFactory().screenForShowing(ScreenFactory::Screen::Dashboard, QStringLiteral("Dashboard")));
+    ASSERT_NE(panel, nullptr);
+
+    // The bank portal takes the mail account's password: both repeated, and the panel shows it.
+    QVariantMap bank = record(QStringLiteral("Bank portal"));
+    bank.insert(fieldKey(2), record(QStringLiteral("Mail account")).value(fieldKey(2)));
+    ASSERT_EQ(facade().replaceItem(bank, itemIndexOf(QStringLiteral("Bank portal"))), FacadeResult::Success);
+    EXPECT_EQ(titlesOf(controller->computeFeedBackData(0)), QStringList({"Bank portal", "Mail account"}));
+    EXPECT_EQ(panel->block(0).value->stringValue(), QStringLiteral("2 out of 3 web logins"));
+    EXPECT_EQ(panel->block(1).value->stringValue(), QStringLiteral("3 out of 3 web logins"));
+
+    // Another kind answers nothing but still brings the panel up to date.
+    const TKIndexSet wiki{[this] {
+        TKIndexSet set;
+        set.addIndex(itemIndexOf(QStringLiteral("Office wiki")));
+        return set;
+    }()};
+    ASSERT_EQ(facade().removeItemAtIndexes(wiki), FacadeResult::Success);
+    EXPECT_FALSE(controller->computeFeedBackData(3));
+    EXPECT_EQ(panel->block(1).value->stringValue(), QStringLiteral("2 out of 2 web logins"));
 }
 
 // --- The star of a row, the save and add roads ---

@@ -42,6 +42,7 @@ void registerDeviceSyncScreenshots(ScreenshotList& list);
 void registerCloudSyncScreenshots(ScreenshotList& list);
 void registerCloudBackupScreenshots(ScreenshotList& list);
 void registerButtonScreenshots(ScreenshotList& list);
+void registerDashboardWidgetScreenshots(ScreenshotList& list);
 void registerGreyButtonScreenshots(ScreenshotList& list);
 void registerPopupButtonScreenshots(ScreenshotList& list);
 void registerPasswordGeneratorSheetScreenshots(ScreenshotList& list);

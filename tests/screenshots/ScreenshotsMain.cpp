@@ -73,6 +73,7 @@ int main(int argc, char** argv)
     registerCloudBackupScreenshots(list);
     registerButtonScreenshots(list);
     registerGreyButtonScreenshots(list);
+    registerDashboardWidgetScreenshots(list);
     registerPopupButtonScreenshots(list);
     registerPasswordGeneratorSheetScreenshots(list);
     registerPasswordGeneratorPopoverScreenshots(list);

@@ -15,12 +15,11 @@ TEST(DashboardGraphRules, UnitFollowsTheLargestValue)
     const struct {
         qint64 largest;
         int unit;
-    } cases[] = {{0, 10}, {60, 10}, {61, 20}, {120, 20}, {121, 25}, {150, 25}, {151, 50}, {300, 50}, {301, 100},
-        {100000, 100}};
+    } cases[] = {
+        {0, 10}, {60, 10}, {61, 20}, {120, 20}, {121, 25}, {150, 25}, {151, 50}, {300, 50}, {301, 100}, {100000, 100}};
     for (const auto& c : cases)
         EXPECT_EQ(graphValueUnit(c.largest), c.unit) << c.largest;
-    EXPECT_EQ(graphValueLabels(25),
-        QStringList({"25", "50", "75", "100", "125", "150", "175", "200", "225"}));
+    EXPECT_EQ(graphValueLabels(25), QStringList({"25", "50", "75", "100", "125", "150", "175", "200", "225"}));
 }
 
 TEST(DashboardGraphRules, FiguresReadAsWholeNumbersAndTheLargestOverZero)

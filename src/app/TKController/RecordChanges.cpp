@@ -120,7 +120,7 @@ void TKController::refreshDashboardItems(const TKIndexSet& removed)
     std::optional<TKIndexSet>& dashboard = m_browser->dashboardItemsForChange();
     if (!dashboard)
         return;
-    if (std::optional<TKIndexSet> computed = RecordChangeHooks::shared().computeFeedBackData(m_currentFeedbackType))
+    if (std::optional<TKIndexSet> computed = computeFeedBackData(m_currentFeedbackType))
         dashboard = std::move(*computed);
     else
         dashboard = indexesAfterRemoval(*dashboard, removed);

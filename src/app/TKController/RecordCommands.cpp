@@ -10,8 +10,10 @@
 #include "app/MenuItemTags.h"
 #include "app/LaterCommands.h"
 #include "app/OlderRecordEditor.h"
+#include "app/PasswordHealth.h"
 #include "app/QRFPasteboardExchange.h"
 #include "app/RecordDetailsPane.h"
+#include "app/TSNDashboardFeedbackView.h"
 #include "app/TKEventLoggerWindowController.h"
 #include "facade/CloudHooks.h"
 #include "facade/RecordSortColumns.h"
@@ -148,10 +150,16 @@ void TKController::downloadSyncData()
     CloudHooks::downloadSyncData();
 }
 
-std::optional<TKIndexSet> TKController::computeFeedBackData(int)
+std::optional<TKIndexSet> TKController::computeFeedBackData(int feedbackType)
 {
     noteStep(QStringLiteral("computeFeedBackData"));
-    return std::nullopt;
+    if (QWidget* dashboard = m_screenFactory.screen(ScreenFactory::Screen::Dashboard)) {
+        if (auto* panel = dashboard->findChild<TSNDashboardFeedbackView*>())
+            return panel->computeFeedBackData(feedbackType);
+    }
+    if (feedbackType < PasswordHealth::kRepeated || feedbackType > PasswordHealth::kOld)
+        return std::nullopt;
+    return PasswordHealth::compute(facade(), currentDateTime()).ofKind(feedbackType);
 }
 
 // --- Cut, copy, paste ---
