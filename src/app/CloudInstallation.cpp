@@ -135,7 +135,8 @@ void installCloudScreens(TKController& controller)
             auto* screen = new TSNDashboardViewController(
                 {.showScreenForType = [&controller](int row) { controller.showScreenForType(row); },
                     .userCloudSyncStatus = [&controller] { return controller.userCloudSyncStatus(); },
-                    .now = {}});
+                    .now = [&controller] { return controller.currentDateTime(); },
+                    .feedback = TSNDashboardFeedbackView::sourcesFor(controller)});
             screen->awakeFromNib();
             return screen;
         },

@@ -93,7 +93,7 @@ TSNDashboardViewController::TSNDashboardViewController(Hooks hooks, QWidget* par
 
     auto* panels = new QHBoxLayout;
     panels->setSpacing(12);
-    m_feedbackContainerView = new TSNView;
+    m_feedbackContainerView = new TSNDashboardFeedbackView(m_hooks.feedback);
     m_feedbackContainerView->setObjectName(QStringLiteral("feedbackContainerView"));
     m_feedbackHolderView = dashboardHolder(
         this, "feedbackHolderView", m_feedbackTitleField, tr("Password Health"), m_feedbackContainerView);
@@ -159,7 +159,8 @@ void TSNDashboardViewController::configureFeedbackUI()
 {
     m_feedbackContainerView->setBackgroundColor(Qt::white);
     BackupScreenLook::configureLabel(*m_feedbackTitleField, BackupScreenLook::kLightFont, 20, Qt::black);
-    recomputeFeedback();
+    // Styles the panel and recomputes it.
+    m_feedbackContainerView->configureUI();
 }
 
 void TSNDashboardViewController::configureBackupUI()
@@ -191,9 +192,11 @@ void TSNDashboardViewController::layoutBySyncMethod()
     m_backupHolderView->setVisible(cloud);
 }
 
-// The password-health panel is computed from the local records alone; until it is placed here there is nothing to
-// recompute.
-void TSNDashboardViewController::recomputeFeedback() { }
+// From the local records alone: also offline, and for every method.
+void TSNDashboardViewController::recomputeFeedback()
+{
+    m_feedbackContainerView->loadFeedbackData();
+}
 
 void TSNDashboardViewController::downloadValues()
 {
@@ -260,9 +263,7 @@ void TSNDashboardViewController::showBackupScreen()
 
 std::optional<TKIndexSet> TSNDashboardViewController::computeFeedBackData(int kind)
 {
-    recomputeFeedback();
-    (void)kind;
-    return std::nullopt;
+    return m_feedbackContainerView->computeFeedBackData(kind);
 }
 
 bool TSNDashboardViewController::waitForRequests(int limitMs)

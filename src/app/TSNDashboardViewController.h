@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/TSNDashboardFeedbackView.h"
 #include "model/TKIndexSet.h"
 #include "widgets/TSNView.h"
 
@@ -31,6 +32,8 @@ public:
         std::function<int()> userCloudSyncStatus;
         // Now; none: the system clock.
         std::function<QDateTime()> now;
+        // What the password-health panel reads and asks of the main window.
+        TSNDashboardFeedbackView::Sources feedback;
     };
 
     static inline const QString kAlertTitle = QStringLiteral("Tessarin");
@@ -67,6 +70,7 @@ public:
     QWidget* graphHolderBox() const { return m_graphHolderBox; }
     QWidget* midView() const { return m_midView; }
     QWidget* feedbackHolderView() const { return m_feedbackHolderView; }
+    TSNDashboardFeedbackView* feedbackContainerView() const { return m_feedbackContainerView; }
     QWidget* backupHolderView() const { return m_backupHolderView; }
     // Tests: waits for the requests, then runs what they handed to the main thread.
     bool waitForRequests(int limitMs = 10000);
@@ -95,7 +99,7 @@ private:
     QLabel* m_midRecordsCountField = nullptr;
     QLabel* m_midRecordsLabelField = nullptr;
     QWidget* m_feedbackHolderView = nullptr;
-    TSNView* m_feedbackContainerView = nullptr;
+    TSNDashboardFeedbackView* m_feedbackContainerView = nullptr;
     QLabel* m_feedbackTitleField = nullptr;
     QWidget* m_backupHolderView = nullptr;
     TSNDashboardBackupView* m_backupContainerView = nullptr;

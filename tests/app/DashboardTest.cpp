@@ -2,9 +2,14 @@
 // shows, the backups' summary, and what it says offline.
 #include "StandInServiceFixture.h"
 
+#include "app/PasswordHealth.h"
+#include "app/ScreenFactory.h"
 #include "app/TSNDashboardBackupView.h"
+#include "app/TSNDashboardFeedbackView.h"
 #include "app/TSNDashboardViewController.h"
+#include "model/SettingsKeys.h"
 #include "support/StandInBackups.h"
+#include "widgets/TSNTextField.h"
 #include "widgets/TSNDashboardGraphView.h"
 
 #include <QLabel>
@@ -54,7 +59,10 @@ protected:
         dashboard = std::make_unique<TSNDashboardViewController>(TSNDashboardViewController::Hooks{
             .showScreenForType = [this](int row) { shownRows.append(row); },
             .userCloudSyncStatus = [method] { return method; },
-            .now = [] { return QDateTime(QDate(2021, 3, 15), QTime(10, 0)); }});
+            .now = [] { return QDateTime(QDate(2021, 3, 15), QTime(10, 0)); },
+            .feedback = {.facade = [this]() -> TessarinDataBaseWrapper& { return facade(); },
+                .now = [] { return QDateTime(QDate(2021, 3, 15), QTime(10, 0)); },
+                .showList = [this](const TKIndexSet& items, int kind) { listed.append({kind, items.count()}); }}});
         dashboard->resize(1000, 760);
         dashboard->show();
         dashboard->awakeFromNib();
@@ -77,6 +85,7 @@ protected:
     std::unique_ptr<StandInBackups> backups;
     std::unique_ptr<TSNDashboardViewController> dashboard;
     QList<int> shownRows;
+    QList<QPair<int, qsizetype>> listed;
 
 private:
     DashboardAccount m_account;
@@ -151,6 +160,11 @@ TEST_F(DashboardTest, OfflineEachVisitSaysSoOnceAndAsksNothing)
     reachability.change(ReachabilityMonitor::Status::NotReachable);
     TSNDashboardViewController& shown = shownDashboard(1);
     EXPECT_EQ(messages(), QStringList{TSNDashboardViewController::kOffline});
+    // The password health needs no network.
+    const PasswordHealth::Sets sets = PasswordHealth::compute(facade(), QDateTime(QDate(2021, 3, 15), QTime(10, 0)));
+    ASSERT_FALSE(sets.noRecords);
+    EXPECT_EQ(shown.feedbackContainerView()->block(PasswordHealth::kWeak).value->text(),
+        QStringLiteral("%1 out of %2 web logins").arg(sets.weak.count()).arg(sets.webLogins));
     EXPECT_EQ(alerts.alerts().constFirst().title, QStringLiteral("Tessarin"));
     shown.downloadValues();
     ASSERT_TRUE(shown.waitForRequests());
@@ -168,6 +182,46 @@ TEST_F(DashboardTest, TheBackupPanelsViewButtonOpensTheBackupsScreen)
     TSNDashboardViewController& shown = shownDashboard(1);
     QTest::mouseClick(shown.backupContainerView()->viewButton(), Qt::LeftButton);
     EXPECT_EQ(shownRows, QList<int>{2});
+}
+
+TEST_F(DashboardTest, EachKindIsThePanelsSetRecomputedAndOtherKindsAreNone)
+{
+    TSNDashboardViewController& shown = shownDashboard(3);
+    const QDateTime now(QDate(2021, 3, 15), QTime(10, 0));
+    const PasswordHealth::Sets sets = PasswordHealth::compute(facade(), now);
+    EXPECT_EQ(shown.computeFeedBackData(PasswordHealth::kRepeated), sets.repeated);
+    EXPECT_EQ(shown.computeFeedBackData(PasswordHealth::kWeak), sets.weak);
+    EXPECT_EQ(shown.computeFeedBackData(PasswordHealth::kOld), sets.old);
+    EXPECT_EQ(shown.computeFeedBackData(3), std::nullopt);
+
+    // A record deleted: the next question sees the database as it is now, and the panel shows it.
+    ASSERT_EQ(facade().removeItemAtIndex(0, false), FacadeResult::Success);
+    const PasswordHealth::Sets after = PasswordHealth::compute(facade(), now);
+    EXPECT_EQ(shown.computeFeedBackData(PasswordHealth::kWeak), after.weak);
+    EXPECT_EQ(shown.feedbackContainerView()->block(PasswordHealth::kWeak).value->text(),
+        QStringLiteral("%1 out of %2 web logins").arg(after.weak.count()).arg(after.webLogins));
+}
+
+// The controller's question after a deletion from a tile's list goes to the dashboard it installed.
+TEST_F(DashboardTest, TheControllersDashboardListAfterADeletionIsTheInstalledDashboardsOwn)
+{
+    chooseSyncMethod(SyncMethod::kCloud);
+    RecordingController& controller = makeShownController();
+    installCloud(controller);
+    reachability.change(ReachabilityMonitor::Status::NotReachable);
+    controller.showScreenForType(1);
+    auto* shown = qobject_cast<TSNDashboardViewController*>(
+        controller.screenFactory().screen(ScreenFactory::Screen::Dashboard));
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(messages(), QStringList{TSNDashboardViewController::kOffline});
+    ASSERT_EQ(facade().removeItemAtIndex(0, false), FacadeResult::Success);
+    for (const int kind : {PasswordHealth::kRepeated, PasswordHealth::kWeak, PasswordHealth::kOld}) {
+        const std::optional<TKIndexSet> set = controller.computeFeedBackData(kind);
+        ASSERT_TRUE(set);
+        EXPECT_EQ(*set, *shown->feedbackContainerView()->computeFeedBackData(kind));
+        EXPECT_EQ(*set, *PasswordHealth::compute(facade(), controller.currentDateTime()).ofKind(kind));
+    }
+    EXPECT_EQ(controller.computeFeedBackData(3), std::nullopt);
 }
 
 } // namespace
