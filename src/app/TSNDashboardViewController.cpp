@@ -4,6 +4,7 @@
 #include "app/TSNBackupTableCellView.h"
 #include "app/TSNDashboardBackupView.h"
 #include "cloud/TSNRequestManager.h"
+#include "facade/TessarinDataBaseWrapper.h"
 #include "model/DateAdditions.h"
 #include "platform/AlertPresenter.h"
 #include "platform/MainThread.h"
@@ -63,6 +64,13 @@ TSNDashboardViewController::TSNDashboardViewController(Hooks hooks, QWidget* par
     : QWidget(parent)
     , m_hooks(std::move(hooks))
 {
+    // The panel reads the shared facade at the dashboard's now unless told otherwise.
+    if (!m_hooks.feedback.facade)
+        m_hooks.feedback.facade = []() -> TessarinDataBaseWrapper& {
+            return TessarinDataBaseWrapper::SharedTessarinDataBaseWrapper();
+        };
+    if (!m_hooks.feedback.now)
+        m_hooks.feedback.now = [this] { return now(); };
     setObjectName(QStringLiteral("TSNDashboardViewController"));
     auto* screen = new QVBoxLayout(this);
     screen->setContentsMargins(kDashboardMargin, kDashboardMargin, kDashboardMargin, kDashboardMargin);

@@ -32,7 +32,7 @@ public:
         std::function<int()> userCloudSyncStatus;
         // Now; none: the system clock.
         std::function<QDateTime()> now;
-        // What the password-health panel reads and asks of the main window.
+        // What the password-health panel reads and asks of the main window; none: the shared facade at now, no list.
         TSNDashboardFeedbackView::Sources feedback;
     };
 
