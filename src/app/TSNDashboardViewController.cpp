@@ -113,8 +113,10 @@ TSNDashboardViewController::TSNDashboardViewController(Hooks hooks, QWidget* par
     m_shieldContainerView->setObjectName(QStringLiteral("shieldContainerView"));
     QWidget* shieldHolder
         = dashboardHolder(this, "shieldHolderView", m_shieldTitleField, tr("Security"), m_shieldContainerView);
-    for (QWidget* holder : {m_feedbackHolderView, m_backupHolderView, shieldHolder})
-        panels->addWidget(holder, 1);
+    // The health panel's three blocks need the room of two panels.
+    panels->addWidget(m_feedbackHolderView, 2);
+    panels->addWidget(m_backupHolderView, 1);
+    panels->addWidget(shieldHolder, 1);
     screen->addLayout(panels);
     screen->addStretch(1);
 
@@ -184,7 +186,7 @@ void TSNDashboardViewController::configureShieldUI()
 {
     m_shieldContainerView->setBackgroundColor(Qt::white);
     m_shieldContainerView->configureUI();
-    m_shieldContainerView->titleField()->setText(tr("Your Protection"));
+    m_shieldContainerView->titleField()->setText(tr("Protection"));
     // The shield panel has no list of its own to open.
     m_shieldContainerView->viewButton()->hide();
     BackupScreenLook::configureLabel(*m_shieldTitleField, BackupScreenLook::kLightFont, 20, Qt::black);
