@@ -16,6 +16,22 @@
 
 namespace {
 
+// Shows a filled backups screen and dashboard once, so the font look-ups (whose caches the font library keeps for
+// the process) are made before the first input and are not taken for leaks of one.
+void backupListFuzzWarmUp()
+{
+    const QVariantMap list{{"lockedFileId", "A"}, {"0", QVariantMap{{"fid", "A"}, {"recs", "1"}, {"ts", "2020-01-05 8:3:9"}}},
+        {"1", QVariantMap{{"fid", "B"}, {"recs", "2"}, {"ts", "2020-02-05 8:3:9"}}}};
+    TSNBackupViewController screen;
+    screen.loadBackupData(list);
+    (void)screen.grab();
+    TSNDashboardViewController dashboard({});
+    dashboard.resize(900, 700);
+    dashboard.loadValuesForm(QVariantMap{{"h", QVariantMap{{"2020-01", 5}}}, {"c", "1"}, {"t", "2"}, {"r", "3"}});
+    dashboard.loadBackupData(list);
+    (void)dashboard.grab();
+}
+
 QApplication& backupListFuzzApplication()
 {
     static int argc = 1;
@@ -24,7 +40,9 @@ QApplication& backupListFuzzApplication()
     static QApplication* application = [] {
         qputenv("QT_QPA_PLATFORM", "offscreen");
         fuzz::UsePrivateHome();
-        return new QApplication(argc, argv);
+        auto* made = new QApplication(argc, argv);
+        backupListFuzzWarmUp();
+        return made;
     }();
     return *application;
 }
