@@ -292,6 +292,20 @@ void writeSharedRecordsSeeds(Corpus& corpus)
     CloudSettings::setForTesting(std::nullopt);
 }
 
+// Backup lists as the service sends them and dashboard figures.
+void writeBackupListSeeds(Corpus& corpus)
+{
+    corpus.add("backup_list", "master-and-four",
+        std::string(R"({"lockedFileId":"F3","0":{"fid":"F1","recs":"10","ts":"2020-01-05 8:3:9"},)"
+                    R"("1":{"fid":"F2","recs":"20","ts":"2020-02-05 18:30:09"},"2":{"fid":"F3","recs":"30","ts":"2020-03-05 8:3:9"},)"
+                    R"("3":{"fid":"F4","recs":"40","ts":"2020-04-05 8:3:9"},"4":{"fid":"F5","recs":"50","ts":"2020-05-05 8:3:9"}})"));
+    corpus.add("backup_list", "keys-0-2-4",
+        std::string(R"({"0":{"fid":"A","ts":"2021-12-31 23:59:59"},"2":{"fid":"C"},"4":{"fid":"E","ts":"x"}})"));
+    corpus.add("backup_list", "array", std::string(R"([{"fid":"A","recs":1,"ts":"2020-01-05 8:3:9"},{"fid":"B"}])"));
+    corpus.add("backup_list", "figures",
+        std::string(R"({"intStatus":1,"h":{"2021-01":"60","2021-02":301,"2020-12":0},"c":"4","t":"7","r":"1234"})"));
+}
+
 // Phone files, plain and protected with the fuzz password, in both layouts; the first byte picks the edition.
 void writeMobileDbSeeds(Corpus& corpus, const fs::path& scratch)
 {
@@ -387,5 +401,6 @@ int main(int argc, char** argv)
     writeSharedRecordsSeeds(corpus);
     writeMobileDbSeeds(corpus, fs::path(fuzz::PrivateFolder()));
     writeHandheldXmlSeeds(corpus);
+    writeBackupListSeeds(corpus);
     return 0;
 }

@@ -1,7 +1,10 @@
 #include "app/CloudInstallation.h"
 
 #include "app/LaterCommands.h"
+#include "app/ScreenFactory.h"
 #include "app/TKController.h"
+#include "app/TSNBackupViewController.h"
+#include "app/TSNDashboardViewController.h"
 
 #include "cloud/CloudAnswerSink.h"
 #include "cloud/CloudArchives.h"
@@ -142,6 +145,32 @@ RequestManagerCloudHooks*& installedCloudHooks()
     return hooks;
 }
 
+// The dashboard and the backups screen, each made on its first visit and loaded again on each later one.
+void installCloudScreens(TKController& controller)
+{
+    controller.screenFactory().install(
+        ScreenFactory::Screen::Dashboard,
+        [&controller] {
+            auto* screen = new TSNDashboardViewController(
+                {.showScreenForType = [&controller](int row) { controller.showScreenForType(row); },
+                    .userCloudSyncStatus = [&controller] { return controller.userCloudSyncStatus(); },
+                    .now = [&controller] { return controller.currentDateTime(); },
+                    .feedback = TSNDashboardFeedbackView::sourcesFor(controller)});
+            screen->awakeFromNib();
+            return screen;
+        },
+        {.refresh = [](QWidget& screen) { static_cast<TSNDashboardViewController&>(screen).downloadValues(); }});
+    controller.screenFactory().install(
+        ScreenFactory::Screen::Backups,
+        [&controller] {
+            auto* screen = new TSNBackupViewController(
+                {.performSyncingWithCloudServer = [&controller] { controller.performSyncingWithCloudServer(); }});
+            screen->awakeFromNib();
+            return screen;
+        },
+        {.refresh = [](QWidget& screen) { static_cast<TSNBackupViewController&>(screen).refreshData(); }});
+}
+
 } // namespace
 
 void installCloud(TKController& controller)
@@ -168,6 +197,7 @@ void installCloud(TKController& controller)
         });
     }
     LaterCommands::mailRelay().install(relay);
+    installCloudScreens(controller);
     (void)SettingsScreenHooks::setMailedBackup(relay);
     static ControllerSharedRecordsCommands sharedRecords;
     sharedRecords.setController(controller);

@@ -9,4 +9,5 @@ class TKController;
 // upload asked for. The favourite marks, the upload of local changes, the synchronisation pass's download and the
 // settings' "Custom Icons" go to the request manager, which returns at once. The start-up prompt's received-records
 // commands reach this controller's panel and the manager's import. The objects live for the whole run.
+// The controller's screen factory gets the dashboard and the cloud backups screen.
 void installCloud(TKController& controller);

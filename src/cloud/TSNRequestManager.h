@@ -332,15 +332,16 @@ public:
     //
     // The whole answer of "dashboardRecords.php" for the months ("yyyy-MM") when its "intStatus" is 1; else none.
     std::optional<QVariantMap> fetchDashboardDetailsFromDate(const QString& fromMonth, const QString& toMonth);
-    // The answer's "bkupList" when its "intStatus" is 1; else none (a list answered 0 is none, not empty).
-    std::optional<QVariantList> fetchListOfBackups();
+    // The answer's "bkupList" when its "intStatus" is 1 (CloudBackupList::fromAnswer: the dictionary, or an array's
+    // entries under "0" to "4"); else none (a list answered 0 is none, not empty).
+    std::optional<QVariantMap> fetchListOfBackups();
     // Queues the same request without "TSNCloundSyncInProgress"; the completion runs on the queue's thread with the
     // answer, only when one came. Without a connection nothing is queued and the completion never runs.
     void fetchListOfBackupsAsyncWithCompletion(TSNServerCommunicator::Completion completion);
     // The done selector of that request: the operation's completion, when it has one, with its answer.
     void backupFetchFinished(TSNServerCommunicator& finished);
     // Makes the current cloud data the locked master backup: the answer's "bkupList" when "intStatus" is 1.
-    std::optional<QVariantList> markCurrentDBToBeMaster();
+    std::optional<QVariantMap> markCurrentDBToBeMaster();
     // Locks ("1") or unlocks ("0") the backup: its "intStatus", -1 when the answer has none.
     int lockUnlockBackupWithFileID(const QString& fileID, const QString& locking);
     // The whole answer ("intStatus", "qrf" the file in Base64, "qrfver") for the backup under the file password;

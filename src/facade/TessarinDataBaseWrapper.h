@@ -864,6 +864,10 @@ public:
     void replaceRecordID(const QVariantMap& assigned);
     // Removes every record as removeItemAtIndexes does: one save and one upload.
     void removeAllRecordsFromDB();
+    // Removes every record without a trace: no deletion kept in the file (deleted items are left out of it), nothing
+    // flagged for upload, no event; for an account whose cloud data replaces the local records. Success, or
+    // NoNewItem when the file could not be saved (the records are then as they were).
+    [[nodiscard]] FacadeResult removeAllRecordsOutright();
     // As removeItemAtIndex with cloud synchronisation, but stamped now, without saving, and the download asked for at
     // once.
     [[nodiscard]] FacadeResult removeItemAtIndexFromDatabase(std::uint32_t index);

@@ -60,6 +60,10 @@ CloudSettings CloudSettings::installation()
     rule.divisor = storedNumber(kCheckNumberDivisorKey, rule.divisor);
     if (rule.isAcceptable())
         settings.checkNumberRule = rule;
+    bool capRead = false;
+    const qlonglong backupCap = SystemDefaults::value(kBackupFileCapKey).toLongLong(&capRead);
+    if (capRead && backupCap > 0)
+        settings.backupFileCap = qsizetype(backupCap);
     return settings;
 }
 

@@ -16,6 +16,7 @@ struct CloudSettings {
     static inline const QString kCheckNumberLowKey = QStringLiteral("CloudCheckNumberLow");
     static inline const QString kCheckNumberHighKey = QStringLiteral("CloudCheckNumberHigh");
     static inline const QString kCheckNumberDivisorKey = QStringLiteral("CloudCheckNumberDivisor");
+    static inline const QString kBackupFileCapKey = QStringLiteral("CloudBackupFileCap");
     // The certificate authorities trusted besides the system's are those of the update check's file
     // (SiteAddresses::kCertificateAuthorityFileKey).
 
@@ -39,6 +40,8 @@ struct CloudSettings {
     int synchronousGetTimeoutMs = 30000;
     // Answers longer than this fail as if the connection had broken.
     qsizetype answerCap = qsizetype(64) * 1024 * 1024;
+    // A downloaded cloud backup's file ("qrf", Base64) is decoded only when it would be at most this many bytes.
+    qsizetype backupFileCap = qsizetype(48) * 1024 * 1024;
 
     // The application details' check number: drawn from [low, high) and moved up to a multiple of the divisor. The
     // service checks the same rule. A rule whose range holds no multiple is not acceptable.

@@ -42,6 +42,23 @@ std::atomic<FileChooser*> g_installed{nullptr};
 
 } // namespace
 
+QString FileChooser::chooseSaveFileOfType(QWidget* parent, const QString& title, const QString& fileType)
+{
+    QFileDialog dialog(parent, title);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setOption(QFileDialog::DontResolveSymlinks);
+    dialog.setNameFilter(QStringLiteral("*.") + fileType);
+    dialog.setDefaultSuffix(fileType);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    QString path = dialog.selectedFiles().constFirst();
+    const QString suffix = QStringLiteral(".") + fileType;
+    if (!path.endsWith(suffix, Qt::CaseInsensitive))
+        path += suffix;
+    return path;
+}
+
 FileChooser& FileChooser::shared()
 {
     if (FileChooser* installed = g_installed.load())

@@ -22,6 +22,10 @@ public:
     virtual QString chooseSaveFile(QWidget* parent, const QString& title, const QString& folder,
         const QString& proposedName, QWidget* accessory) = 0;
 
+    // The save panel offering only files of the type (a file name extension without the dot), with no proposed name
+    // or folder; the answer carries the extension. None when cancelled.
+    virtual QString chooseSaveFileOfType(QWidget* parent, const QString& title, const QString& fileType);
+
     // The installed instance, or the one over QFileDialog.
     static FileChooser& shared();
     // Tests: makes shared() answer this one until called again with none. Not owned.

@@ -2,6 +2,8 @@
 
 #include "app/CloudInstallation.h"
 #include "app/LaterCommands.h"
+#include "app/ScreenFactory.h"
+#include "app/TSNBackupViewController.h"
 #include "cloud/CloudAnswerSink.h"
 #include "cloud/CloudPreferenceKeys.h"
 #include "cloud/CloudSession.h"
@@ -53,6 +55,30 @@ TEST_F(CloudInstallationTest, TheRequestManagerFilesAnswersAndTellsTheFacadeTheL
     const int downloads = manager.downloadRequests();
     CloudHooks::downloadSyncData();
     EXPECT_EQ(manager.downloadRequests(), downloads + 1);
+}
+
+// The backups screen replaces the row's empty page; each later visit loads the list again.
+TEST_F(CloudInstallationTest, TheBackupsScreenIsMadeOnceAndLoadsAgainOnEachVisit)
+{
+    useFixtureData();
+    RecordingController& controller = makeController();
+    installCloud(controller);
+    ScreenFactory& screens = controller.screenFactory();
+    ASSERT_TRUE(screens.isInstalled(ScreenFactory::Screen::Backups));
+    reachability.change(ReachabilityMonitor::Status::NotReachable);
+    bool made = false;
+    std::unique_ptr<QWidget> page(
+        &screens.screenForShowing(ScreenFactory::Screen::Backups, QStringLiteral("Tessarin Backup"), &made));
+    auto* screen = qobject_cast<TSNBackupViewController*>(page.get());
+    ASSERT_NE(screen, nullptr);
+    EXPECT_TRUE(made);
+    ASSERT_TRUE(screen->waitForRequests());
+    EXPECT_EQ(messages(), QStringList{TSNBackupViewController::kOfflineView});
+    EXPECT_EQ(&screens.screenForShowing(ScreenFactory::Screen::Backups, QStringLiteral("Tessarin Backup"), &made),
+        page.get());
+    EXPECT_FALSE(made);
+    ASSERT_TRUE(screen->waitForRequests());
+    EXPECT_EQ(messages(), (QStringList{TSNBackupViewController::kOfflineView, TSNBackupViewController::kOfflineView}));
 }
 
 // The mail relay goes through the form poster while a service is configured; each mail's outcome reaches its own

@@ -114,9 +114,10 @@ TEST_F(BackupRequestsTest, TheDownloadSendsBothPasswordsInTheDefaultEncoding)
 
 TEST_F(BackupRequestsTest, TheStoreFollowsMasterLockAndRestore)
 {
-    const std::optional<QVariantList> list = manager->markCurrentDBToBeMaster();
+    const std::optional<QVariantMap> list = manager->markCurrentDBToBeMaster();
     ASSERT_TRUE(list);
-    EXPECT_EQ(list->size(), 2);
+    EXPECT_EQ(list->value("lockedFileId").toString(), QStringLiteral("M2"));
+    EXPECT_EQ(list->value("1").toMap().value("fid").toString(), QStringLiteral("M2"));
     EXPECT_EQ(backups->backups(), (QStringList{"F1:0", "M2:1"}));
     EXPECT_EQ(manager->lockUnlockBackupWithFileID("F1", "1"), 1);
     EXPECT_EQ(manager->lockUnlockBackupWithFileID("M2", "0"), 1);
@@ -124,9 +125,10 @@ TEST_F(BackupRequestsTest, TheStoreFollowsMasterLockAndRestore)
     EXPECT_EQ(manager->lockUnlockBackupWithFileID("nope", "1"), 0);
     EXPECT_EQ(manager->restoreBackupWithFileID("F1"), 1);
     EXPECT_EQ(backups->rows(), QStringLiteral("rows of F1"));
-    const std::optional<QVariantList> listed = manager->fetchListOfBackups();
+    const std::optional<QVariantMap> listed = manager->fetchListOfBackups();
     ASSERT_TRUE(listed);
-    EXPECT_EQ(listed->at(1).toMap().value("fid").toString(), QStringLiteral("M2"));
+    EXPECT_EQ(listed->value("1").toMap().value("fid").toString(), QStringLiteral("M2"));
+    EXPECT_EQ(listed->value("lockedFileId").toString(), QStringLiteral("F1"));
     const std::optional<QVariantMap> dashboard = manager->fetchDashboardDetailsFromDate("2026-12", "2025-12");
     ASSERT_TRUE(dashboard);
     EXPECT_EQ(dashboard->value("from").toString(), QStringLiteral("2026-12"));
@@ -154,11 +156,12 @@ TEST_P(BackupStatusTest, TheStatusDecidesEveryAnswer)
     EXPECT_EQ(manager->restoreBackupWithFileID("F1"), GetParam().status);
     EXPECT_EQ(manager->fetchDashboardDetailsFromDate("2026-12", "2025-12").has_value(), GetParam().objects);
     // A list answered with any status but 1 is none, never an empty list.
-    const std::optional<QVariantList> list = manager->fetchListOfBackups();
+    const std::optional<QVariantMap> list = manager->fetchListOfBackups();
     EXPECT_EQ(list.has_value(), GetParam().objects);
     EXPECT_EQ(manager->markCurrentDBToBeMaster().has_value(), GetParam().objects);
     if (list) {
-        EXPECT_EQ(*list, (QVariantList{QVariantMap{{"fid", "X"}}}));
+        // An array is read as the entries "0" to "4".
+        EXPECT_EQ(*list, (QVariantMap{{"0", QVariantMap{{"fid", "X"}}}}));
     }
 }
 
@@ -191,7 +194,7 @@ TEST_F(BackupRequestsTest, TheAsynchronousFetchRunsItsCompletionOnTheQueueWithou
     QMutexLocker locker(&seen->lock);
     EXPECT_EQ(seen->calls, 1);
     EXPECT_NE(seen->thread, QThread::currentThread());
-    EXPECT_EQ(seen->result.toMap().value("bkupList").toList().size(), 1);
+    EXPECT_EQ(seen->result.toMap().value("bkupList").toMap().value("0").toMap().value("fid").toString(), QStringLiteral("F1"));
     EXPECT_FALSE(postNames().contains(TSNRequestManager::kCloundSyncInProgress));
     EXPECT_EQ(lastRequest().credentialBytes("userName"), kBackupUser.toUtf8());
 }

@@ -40,6 +40,7 @@ void registerSettingsRowScreenshots(ScreenshotList& list);
 void registerPasswordPanelScreenshots(ScreenshotList& list);
 void registerDeviceSyncScreenshots(ScreenshotList& list);
 void registerCloudSyncScreenshots(ScreenshotList& list);
+void registerCloudBackupScreenshots(ScreenshotList& list);
 void registerButtonScreenshots(ScreenshotList& list);
 void registerDashboardWidgetScreenshots(ScreenshotList& list);
 void registerGreyButtonScreenshots(ScreenshotList& list);

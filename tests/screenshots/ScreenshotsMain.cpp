@@ -70,6 +70,7 @@ int main(int argc, char** argv)
     registerPasswordPanelScreenshots(list);
     registerDeviceSyncScreenshots(list);
     registerCloudSyncScreenshots(list);
+    registerCloudBackupScreenshots(list);
     registerButtonScreenshots(list);
     registerGreyButtonScreenshots(list);
     registerDashboardWidgetScreenshots(list);

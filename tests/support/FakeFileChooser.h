@@ -55,8 +55,24 @@ public:
         return next;
     }
 
+    // The save panel of one file type answers from the same queue.
+    struct TypedSaveRequest {
+        QString title;
+        QString fileType;
+    };
+    QString chooseSaveFileOfType(QWidget*, const QString& title, const QString& fileType) override
+    {
+        typedSaveRequests.append({title, fileType});
+        if (saveAnswers.empty())
+            return {};
+        QString next = saveAnswers.front();
+        saveAnswers.pop_front();
+        return next;
+    }
+
     std::deque<QStringList> answers;
     QList<Request> requests;
     std::deque<QString> saveAnswers;
     QList<SaveRequest> saveRequests;
+    QList<TypedSaveRequest> typedSaveRequests;
 };

@@ -14,7 +14,8 @@
 // its cloud password where a script needs it. The account holds its current rows (a text standing for its cloud
 // data) and a list of backups {"fid", "locked", "rows"}:
 // - "dashboardRecords.php": {"intStatus": 1, "from", "to", "refresh"} (the plain fields read back);
-// - "backupList.php": the list; "backupRecords.php" ("lock" "1"): the current rows become a new locked backup, then
+// - "backupList.php": the list as the service sends it, {"lockedFileId": the last locked backup's "fid", "0" .. "4":
+//   the first five backups {"fid", "recs", "ts"}}; "backupRecords.php" ("lock" "1"): the current rows become a new locked backup, then
 //   the list; "backupLock.php": the backup's "locked" becomes "lock" (status 0 for an unknown "fileId");
 // - "backupDownload.php": with the right "pwd", "qrf" the Base64 of "<rows> under <pwdQrf>" and "qrfver" "2";
 //   status 0 otherwise; "backupRestore.php": the backup's rows replace the account's.
@@ -40,10 +41,12 @@ public:
         route("backupRestore.php", &State::restore);
     }
 
-    void addBackup(const QString& fid, const QString& rows, bool locked = false)
+    // `recs` and `ts` ("yyyy-MM-dd H:m:s", UTC) are what the list says of the backup.
+    void addBackup(const QString& fid, const QString& rows, bool locked = false, const QString& recs = QStringLiteral("1"),
+        const QString& ts = QStringLiteral("2020-01-05 8:3:9"))
     {
         QMutexLocker locker(&m_state->lock);
-        m_state->backups.append({fid, locked ? "1" : "0", rows});
+        m_state->backups.append({fid, locked ? "1" : "0", rows, recs, ts});
     }
     void setRows(const QString& rows)
     {
@@ -70,6 +73,8 @@ private:
         QString fid;
         QString locked;
         QString rows;
+        QString recs = QStringLiteral("1");
+        QString ts = QStringLiteral("2020-01-05 8:3:9");
     };
     struct State {
         QMutex lock;
@@ -95,9 +100,13 @@ private:
         }
         QJsonObject listed(int status = 1) const
         {
-            QJsonArray list;
-            for (const Backup& backup : backups)
-                list.append(QJsonObject{{"fid", backup.fid}, {"locked", backup.locked}});
+            QJsonObject list;
+            for (qsizetype i = 0; i < backups.size() && i < 5; ++i) {
+                const Backup& backup = backups.at(i);
+                list.insert(QString::number(i), QJsonObject{{"fid", backup.fid}, {"recs", backup.recs}, {"ts", backup.ts}});
+                if (backup.locked == QLatin1String("1"))
+                    list.insert(QStringLiteral("lockedFileId"), backup.fid);
+            }
             return {{"intStatus", status}, {"bkupList", list}};
         }
         // Every script answers another account with status 0.

@@ -1,5 +1,6 @@
 #include "cloud/TSNRequestManager.h"
 
+#include "cloud/CloudBackupList.h"
 #include "cloud/CloudJson.h"
 #include "cloud/CloudSession.h"
 #include "cloud/CredentialCipher.h"
@@ -24,11 +25,11 @@ int backupStatus(const std::optional<QVariantMap>& answer)
     return CloudJson::integerValue(*answer, kBackupStatus);
 }
 
-std::optional<QVariantList> backupListOf(const std::optional<QVariantMap>& answer)
+std::optional<QVariantMap> backupListOf(const std::optional<QVariantMap>& answer)
 {
     if (backupStatus(answer) != kBackupSucceeded)
         return std::nullopt;
-    return answer->value(kBackupList).toList();
+    return CloudBackupList::fromAnswer(answer->value(kBackupList));
 }
 
 } // namespace
@@ -61,7 +62,7 @@ std::optional<QVariantMap> TSNRequestManager::fetchDashboardDetailsFromDate(
     return answer;
 }
 
-std::optional<QVariantList> TSNRequestManager::fetchListOfBackups()
+std::optional<QVariantMap> TSNRequestManager::fetchListOfBackups()
 {
     if (!isNetworkReachable())
         return std::nullopt;
@@ -95,7 +96,7 @@ void TSNRequestManager::backupFetchFinished(TSNServerCommunicator& finished)
         completion(finished.result());
 }
 
-std::optional<QVariantList> TSNRequestManager::markCurrentDBToBeMaster()
+std::optional<QVariantMap> TSNRequestManager::markCurrentDBToBeMaster()
 {
     if (!isNetworkReachable())
         return std::nullopt;

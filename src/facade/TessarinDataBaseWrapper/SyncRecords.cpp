@@ -241,6 +241,22 @@ void TessarinDataBaseWrapper::removeAllRecordsFromDB()
     (void)removeItemAtIndexes(all);
 }
 
+FacadeResult TessarinDataBaseWrapper::removeAllRecordsOutright()
+{
+    const Guard hold = lockFacade();
+    for (qsizetype index = m_items.size(); index-- > 0;)
+        (void)removeRecordAt(std::uint32_t(index), false, RecordRemoval::FromPeer);
+    (void)saveSmartTypes();
+    // The save lets the removed attachments go; the purge then leaves the deleted items out of the file.
+    if (saveToDataBase() != FacadeResult::Success) {
+        discardUnsavedChanges();
+        return FacadeResult::NoNewItem;
+    }
+    const bool purged = purgeDBRecords();
+    reloadData();
+    return purged ? FacadeResult::Success : FacadeResult::NoNewItem;
+}
+
 // --- UIDs from the cloud service ---
 
 void TessarinDataBaseWrapper::replaceRecordID(const QVariantMap& assigned)

@@ -1,0 +1,282 @@
+#include "app/TSNDashboardViewController.h"
+
+#include "app/ScreenRequests.h"
+#include "app/TSNBackupTableCellView.h"
+#include "app/TSNDashboardBackupView.h"
+#include "cloud/TSNRequestManager.h"
+#include "facade/TessarinDataBaseWrapper.h"
+#include "model/DateAdditions.h"
+#include "platform/AlertPresenter.h"
+#include "platform/MainThread.h"
+#include "widgets/TSNButton.h"
+#include "widgets/TSNDashboardGraphView.h"
+#include "widgets/TSNDashboardShieldView.h"
+#include "widgets/TSNTextField.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kDashboardMargin = 20;
+constexpr int kDashboardGraphHeight = 230;
+constexpr int kDashboardTileHeight = 100;
+constexpr int kDashboardPanelHeight = 300;
+
+// A count tile: the number above its caption.
+TSNView* dashboardTile(QWidget* parent, const char* name, QLabel*& count, QLabel*& caption, const QString& text)
+{
+    auto* tile = new TSNView(parent);
+    tile->setObjectName(QString::fromLatin1(name));
+    auto* column = new QVBoxLayout(tile);
+    count = new QLabel(QStringLiteral("0"), tile);
+    count->setObjectName(QString::fromLatin1(name).replace(QStringLiteral("View"), QStringLiteral("CountField")));
+    caption = new QLabel(text, tile);
+    caption->setObjectName(QString::fromLatin1(name).replace(QStringLiteral("View"), QStringLiteral("LabelField")));
+    for (QLabel* label : {count, caption}) {
+        label->setAlignment(Qt::AlignCenter);
+        column->addWidget(label);
+    }
+    return tile;
+}
+
+// A panel's holder: its title above the panel.
+QWidget* dashboardHolder(QWidget* parent, const char* name, QLabel*& title, const QString& text, QWidget* panel)
+{
+    auto* holder = new QWidget(parent);
+    holder->setObjectName(QString::fromLatin1(name));
+    holder->setFixedHeight(kDashboardPanelHeight);
+    auto* column = new QVBoxLayout(holder);
+    column->setContentsMargins(0, 0, 0, 0);
+    title = new QLabel(text, holder);
+    column->addWidget(title);
+    panel->setParent(holder);
+    column->addWidget(panel, 1);
+    return holder;
+}
+
+} // namespace
+
+TSNDashboardViewController::TSNDashboardViewController(Hooks hooks, QWidget* parent)
+    : QWidget(parent)
+    , m_hooks(std::move(hooks))
+{
+    // The panel reads the shared facade at the dashboard's now unless told otherwise.
+    if (!m_hooks.feedback.facade)
+        m_hooks.feedback.facade = []() -> TessarinDataBaseWrapper& {
+            return TessarinDataBaseWrapper::SharedTessarinDataBaseWrapper();
+        };
+    if (!m_hooks.feedback.now)
+        m_hooks.feedback.now = [this] { return now(); };
+    setObjectName(QStringLiteral("TSNDashboardViewController"));
+    auto* screen = new QVBoxLayout(this);
+    screen->setContentsMargins(kDashboardMargin, kDashboardMargin, kDashboardMargin, kDashboardMargin);
+    screen->setSpacing(0);
+
+    m_graphHolderBox = new TSNView(this);
+    m_graphHolderBox->setObjectName(QStringLiteral("graphHolderBox"));
+    m_graphHolderBox->setFixedHeight(kDashboardGraphHeight);
+    auto* graphBox = new QVBoxLayout(m_graphHolderBox);
+    m_graphView = new TSNDashboardGraphView(m_graphHolderBox, now());
+    m_graphView->setObjectName(QStringLiteral("graphView"));
+    graphBox->addWidget(m_graphView);
+    screen->addWidget(m_graphHolderBox);
+
+    m_midView = new QWidget(this);
+    m_midView->setObjectName(QStringLiteral("midView"));
+    m_midView->setFixedHeight(kDashboardTileHeight);
+    auto* tiles = new QHBoxLayout(m_midView);
+    tiles->setContentsMargins(0, 10, 0, 10);
+    m_midCategoriesView = dashboardTile(
+        m_midView, "midCategoriesView", m_midCategoriesCountField, m_midCategoriesLabelField, tr("Categories"));
+    m_midTypesView = dashboardTile(m_midView, "midTypesView", m_midTypesCountField, m_midTypesLabelField, tr("Types"));
+    m_midRecordsView
+        = dashboardTile(m_midView, "midRecordsView", m_midRecordsCountField, m_midRecordsLabelField, tr("Records"));
+    for (TSNView* tile : {m_midCategoriesView, m_midTypesView, m_midRecordsView})
+        tiles->addWidget(tile);
+    screen->addWidget(m_midView);
+
+    auto* panels = new QHBoxLayout;
+    panels->setSpacing(12);
+    m_feedbackContainerView = new TSNDashboardFeedbackView(m_hooks.feedback);
+    m_feedbackContainerView->setObjectName(QStringLiteral("feedbackContainerView"));
+    m_feedbackHolderView = dashboardHolder(
+        this, "feedbackHolderView", m_feedbackTitleField, tr("Password Health"), m_feedbackContainerView);
+    m_backupContainerView = new TSNDashboardBackupView;
+    m_backupContainerView->setObjectName(QStringLiteral("backupContainerView"));
+    m_backupHolderView
+        = dashboardHolder(this, "backupHolderView", m_backupTitleField, tr("Cloud Backups"), m_backupContainerView);
+    m_shieldContainerView = new TSNDashboardShieldView;
+    m_shieldContainerView->setObjectName(QStringLiteral("shieldContainerView"));
+    QWidget* shieldHolder
+        = dashboardHolder(this, "shieldHolderView", m_shieldTitleField, tr("Security"), m_shieldContainerView);
+    // The health panel's three blocks need the room of two panels.
+    panels->addWidget(m_feedbackHolderView, 2);
+    panels->addWidget(m_backupHolderView, 1);
+    panels->addWidget(shieldHolder, 1);
+    screen->addLayout(panels);
+    screen->addStretch(1);
+
+    connect(m_backupContainerView->viewButton(), &QPushButton::clicked, this,
+        &TSNDashboardViewController::showBackupScreen);
+}
+
+TSNDashboardViewController::~TSNDashboardViewController()
+{
+    m_requests.waitForDone();
+}
+
+QDateTime TSNDashboardViewController::now() const
+{
+    return m_hooks.now ? m_hooks.now() : QDateTime::currentDateTime();
+}
+
+bool TSNDashboardViewController::showsCloud() const
+{
+    const int method = m_hooks.userCloudSyncStatus ? m_hooks.userCloudSyncStatus() : 0;
+    return method != TSNRequestManager::kSyncMethodWifi && method != TSNRequestManager::kSyncMethodNone;
+}
+
+void TSNDashboardViewController::awakeFromNib()
+{
+    configureUI();
+    downloadValues();
+}
+
+void TSNDashboardViewController::configureUI()
+{
+    configureMidHorizontalView();
+    configureFeedbackUI();
+    configureBackupUI();
+    configureShieldUI();
+    layoutBySyncMethod();
+}
+
+void TSNDashboardViewController::configureMidHorizontalView()
+{
+    for (TSNView* tile : {m_midCategoriesView, m_midTypesView, m_midRecordsView})
+        tile->setBackgroundColor(Qt::white);
+    for (QLabel* count : {m_midCategoriesCountField, m_midTypesCountField, m_midRecordsCountField})
+        BackupScreenLook::configureLabel(*count, BackupScreenLook::kLightFont, 35, Qt::black);
+    for (QLabel* caption : {m_midCategoriesLabelField, m_midTypesLabelField, m_midRecordsLabelField})
+        BackupScreenLook::configureLabel(*caption, BackupScreenLook::kLightFont, 22, BackupScreenLook::darkGrey());
+}
+
+void TSNDashboardViewController::configureFeedbackUI()
+{
+    m_feedbackContainerView->setBackgroundColor(Qt::white);
+    BackupScreenLook::configureLabel(*m_feedbackTitleField, BackupScreenLook::kLightFont, 20, Qt::black);
+    // Styles the panel and recomputes it.
+    m_feedbackContainerView->configureUI();
+}
+
+void TSNDashboardViewController::configureBackupUI()
+{
+    const bool cloud = showsCloud();
+    m_backupContainerView->setVisible(cloud);
+    m_backupTitleField->setVisible(cloud);
+    if (cloud)
+        BackupScreenLook::configureLabel(*m_backupTitleField, BackupScreenLook::kLightFont, 20, Qt::black);
+}
+
+void TSNDashboardViewController::configureShieldUI()
+{
+    m_shieldContainerView->setBackgroundColor(Qt::white);
+    m_shieldContainerView->configureUI();
+    m_shieldContainerView->titleField()->setText(tr("Protection"));
+    // The shield panel has no list of its own to open.
+    m_shieldContainerView->viewButton()->hide();
+    BackupScreenLook::configureLabel(*m_shieldTitleField, BackupScreenLook::kLightFont, 20, Qt::black);
+}
+
+// Without the cloud the graph, the tiles and the backups go, and the password-health panel moves to the top.
+void TSNDashboardViewController::layoutBySyncMethod()
+{
+    const bool cloud = showsCloud();
+    m_cloudShown.store(cloud);
+    m_graphHolderBox->setVisible(cloud);
+    m_midView->setVisible(cloud);
+    m_backupHolderView->setVisible(cloud);
+}
+
+// From the local records alone: also offline, and for every method.
+void TSNDashboardViewController::recomputeFeedback()
+{
+    m_feedbackContainerView->loadFeedbackData();
+}
+
+void TSNDashboardViewController::downloadValues()
+{
+    configureUI();
+    if (!TSNRequestManager::isNetworkReachable()) {
+        (void)TKRunAlertPanel(kAlertTitle, cloudUnavailableText(kOffline), QStringLiteral("OK"), QString(), QString());
+        return;
+    }
+    m_requests.start([this] {
+        downloadDashboardContents();
+        downloadBackupData();
+    });
+}
+
+void TSNDashboardViewController::downloadDashboardContents()
+{
+    const QDateTime moment = now();
+    std::optional<QVariantMap> figures = TSNRequestManager::sharedRequestManager().fetchDashboardDetailsFromDate(
+        DateAdditions::yearMonthString(moment),
+        DateAdditions::yearMonthString(DateAdditions::dateByAddingMonths(moment, -12)));
+    QPointer<TSNDashboardViewController> screen(this);
+    onMain([screen, figures = std::move(figures)] {
+        if (screen)
+            screen->loadValuesForm(figures);
+    });
+}
+
+void TSNDashboardViewController::loadValuesForm(const std::optional<QVariantMap>& figures)
+{
+    if (!figures)
+        return;
+    const QVariant history = figures->value(QStringLiteral("h"));
+    m_graphView->setGraphData(
+        history.typeId() == QMetaType::QVariantMap ? std::optional<QVariantMap>(history.toMap()) : std::nullopt);
+    m_midCategoriesCountField->setText(figures->value(QStringLiteral("c")).toString());
+    m_midTypesCountField->setText(figures->value(QStringLiteral("t")).toString());
+    m_midRecordsCountField->setText(figures->value(QStringLiteral("r")).toString());
+    recomputeFeedback();
+}
+
+void TSNDashboardViewController::downloadBackupData()
+{
+    // The method as the last layout found it: a worker does not ask the controller.
+    if (!m_cloudShown.load())
+        return;
+    QPointer<TSNDashboardViewController> screen(this);
+    std::optional<QVariantMap> list = TSNRequestManager::sharedRequestManager().fetchListOfBackups();
+    onMain([screen, list = std::move(list)] {
+        if (screen)
+            screen->loadBackupData(list);
+    });
+}
+
+void TSNDashboardViewController::loadBackupData(const std::optional<QVariantMap>& list)
+{
+    m_backupContainerView->setBackupData(list);
+}
+
+void TSNDashboardViewController::showBackupScreen()
+{
+    if (m_hooks.showScreenForType)
+        m_hooks.showScreenForType(kBackupsRow);
+}
+
+std::optional<TKIndexSet> TSNDashboardViewController::computeFeedBackData(int kind)
+{
+    return m_feedbackContainerView->computeFeedBackData(kind);
+}
+
+bool TSNDashboardViewController::waitForRequests(int limitMs)
+{
+    return waitForScreenRequests(m_requests, limitMs);
+}
