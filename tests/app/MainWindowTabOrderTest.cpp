@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QLineEdit>
+#include <QListView>
 #include <QPoint>
 #include <QRect>
 #include <QStackedWidget>
