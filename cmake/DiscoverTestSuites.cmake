@@ -7,7 +7,8 @@
 # the settings file (written by td_add_test) sets TEST_EXECUTABLE, TEST_PREFIX, TEST_WORKING_DIR, TEST_ENVIRONMENT,
 # TEST_TIMEOUT, TESTS_PER_SHARE, ISOLATED, COSTS_FILE and CTEST_FILE.
 # COSTS_FILE (optional) holds "<ctest name> <seconds>" lines measured by scripts/ci-time; ctest starts the costliest
-# tests first, so that no long share is left running alone at the end. A test missing there costs its number of tests.
+# tests first, so that no long share is left running alone at the end. A share missing there (their number changed)
+# costs its part of the executable's measured shares; a test missing otherwise costs its number of tests.
 
 cmake_minimum_required(VERSION 3.25)
 include("${SETTINGS_FILE}")
@@ -79,11 +80,26 @@ if(_shared_count GREATER 0)
     endif()
     math(EXPR _shares "(${_shared_count} + ${TESTS_PER_SHARE} - 1) / ${TESTS_PER_SHARE}")
     math(EXPR _per_share "(${_shared_count} + ${_shares} - 1) / ${_shares}")
+    # When the number of shares has changed since the costs were measured, each share costs what the executable's
+    # measured shares took in all, divided among the shares it has now.
+    set(_measured_total 0)
+    foreach(_entry IN LISTS _costs)
+        string(LENGTH "${TEST_PREFIX}" _prefix_length)
+        string(SUBSTRING "${_entry}" 0 ${_prefix_length} _head)
+        string(SUBSTRING "${_entry}" ${_prefix_length} -1 _tail)
+        if(_head STREQUAL TEST_PREFIX AND _tail MATCHES "^[0-9]+of[0-9]+ ([0-9]+)")
+            math(EXPR _measured_total "${_measured_total} + ${CMAKE_MATCH_1}")
+        endif()
+    endforeach()
+    set(_fallback ${_per_share})
+    if(_measured_total GREATER 0)
+        math(EXPR _fallback "(${_measured_total} + ${_shares} - 1) / ${_shares}")
+    endif()
     math(EXPR _last "${_shares} - 1")
     foreach(_index RANGE ${_last})
         math(EXPR _number "${_index} + 1")
         set(_name "${TEST_PREFIX}${_number}of${_shares}")
-        _cost_of("${_name}" ${_per_share} _cost)
+        _cost_of("${_name}" ${_fallback} _cost)
         _add("${_name}" "${_filter}"
             "${TEST_ENVIRONMENT};GTEST_TOTAL_SHARDS=${_shares};GTEST_SHARD_INDEX=${_index}" ${_cost})
     endforeach()

@@ -110,10 +110,10 @@ set(CMAKE_UNITY_BUILD_BATCH_SIZE ${TD_UNITY_BATCH_SIZE})
 # standard library for the portable core, Qt Core for the layers without widgets, Qt Widgets above them, GoogleTest
 # with Qt Widgets for the tests. None holds a header that tests a macro some users of it define and others do not
 # (QtTest reads QT_NETWORK_LIB). Only with unity builds: a build file by file still shows each file that forgets
-# an include. Only with GCC, whose rules for reusing a header these kinds were checked against (clang, for the
-# fuzzers, is stricter about macros that differ).
+# an include. With GCC and with clang (the test build), whose rules for reusing a header these kinds were checked
+# against; not in the fuzzer build, whose coverage flags the kinds were not checked with.
 option(TD_PRECOMPILED_HEADERS "Precompiled standard, Qt and GoogleTest headers (with TD_UNITY_BUILD)" ON)
-if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+if(NOT CMAKE_CXX_COMPILER_ID MATCHES "^(GNU|Clang)$" OR TD_BUILD_FUZZERS)
     set(TD_PRECOMPILED_HEADERS OFF)
 endif()
 set(TD_PCH_HEADERS_std
@@ -151,6 +151,10 @@ function(td_use_precompiled_headers target kind)
         set_target_properties(${_owner} PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
         target_link_libraries(${_owner} PRIVATE td_build_settings ${TD_PCH_LIBS_${kind}})
         target_precompile_headers(${_owner} PRIVATE ${TD_PCH_HEADERS_${kind}})
+        if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+            # Without the headers' times in it, a header built again from the same files is the same to the cache.
+            target_compile_options(${_owner} PRIVATE -Xclang -fno-pch-timestamp)
+        endif()
     endif()
     target_precompile_headers(${target} REUSE_FROM ${_owner})
 endfunction()

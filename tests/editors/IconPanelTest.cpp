@@ -71,9 +71,10 @@ TEST_F(IconPanelTest, AddingTwoFilesAnnouncesTwoIconsThatThePickerShows)
     ASSERT_EQ(m_chooser.requests.size(), 1);
     EXPECT_EQ(m_chooser.requests.first().folder, QStandardPaths::writableLocation(QStandardPaths::PicturesLocation));
     EXPECT_TRUE(m_chooser.requests.first().mimeTypeFilters.contains(QStringLiteral("image/png")));
-    QTRY_COMPARE_WITH_TIMEOUT(announced.size(), 2, 10000);
+    ASSERT_TRUE(QTest::qWaitFor([&announced] { return announced.size() == 2; }, 10000)) << announced.size();
     EXPECT_EQ(announced, (QList<QVariant>{10001, 10002}));
-    QTRY_COMPARE_WITH_TIMEOUT(panel.imageMatrix()->iconCount(), 330, 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&panel] { return panel.imageMatrix()->iconCount() == 330; }, 5000))
+        << panel.imageMatrix()->iconCount();
     EXPECT_EQ(panel.imageMatrix()->selectedIcon()->name, QStringLiteral("Icon10002"));
     EXPECT_TRUE(panel.deleteIconButton()->isEnabled());
 }

@@ -181,7 +181,7 @@ TEST_F(IconPickerTest, AnIconAnnouncedFromAWorkerIsAddedChosenAndScrolledToOnThe
     worker->start();
     ASSERT_TRUE(worker->wait(5000));
     delete worker;
-    QTRY_COMPARE_WITH_TIMEOUT(m_delegate.told.size(), 1, 5000);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return m_delegate.told.size() == 1; }, 5000)) << m_delegate.told.size();
     EXPECT_EQ(m_delegate.told.first(), (GridCell{41, 3}));
     EXPECT_EQ(m_delegate.threads.first(), QApplication::instance()->thread());
     EXPECT_EQ(m_matrix->numberOfRows(), 42);

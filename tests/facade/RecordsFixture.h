@@ -6,9 +6,12 @@
 #include "facade/SmartListFile.h"
 #include "model/TKIndexSet.h"
 
+#include <QCoreApplication>
 #include <QStringList>
 #include <QTest>
 #include <QVariantMap>
+
+#include <gtest/gtest.h>
 
 #include <mutex>
 
@@ -57,6 +60,10 @@ protected:
 
     void TearDown() override
     {
+        // A removal posts its download request to the main thread (a posted call, then a timer of the delay of 0 set
+        // above): it reaches this test's hooks here, never the next test's, whose count it would otherwise raise.
+        for (int round = 0; round < 3; ++round)
+            QCoreApplication::processEvents();
         TessarinDataBaseWrapper::setCloudDownloadDelayForTesting(1000);
         ShellHooks::setEventLogHook(nullptr);
         TypeCategoryFixture::TearDown();
@@ -110,6 +117,16 @@ protected:
     {
         const std::lock_guard<std::mutex> hold(m_eventLog.lock);
         return m_eventLog.events;
+    }
+
+    // Waits (at most five seconds) until the cloud service was asked for exactly that many downloads. A failure is
+    // the test's: QTRY_COMPARE reports only to QtTest's own log, which no GoogleTest run reads.
+    ::testing::AssertionResult downloadsReach(int expected)
+    {
+        if (QTest::qWaitFor([&] { return m_recordCloud.downloads.load() == expected; }))
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure()
+            << "downloads: " << m_recordCloud.downloads.load() << ", expected " << expected;
     }
 
     static QString idText(const QVariantMap& record) { return QString::number(record.value(kRecordUniqueID).toUInt()); }

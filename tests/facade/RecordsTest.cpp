@@ -163,7 +163,7 @@ TEST_F(RecordsTest, RemovalShiftsLaterRecordsAndKeepsTheirStoredItems)
     EXPECT_EQ(events().last().description, "Alpha");
     EXPECT_TRUE(saved());
     EXPECT_EQ(m_recordCloud.uploads, uploads + 1);
-    QTRY_COMPARE(m_recordCloud.downloads.load(), 1);
+    ASSERT_TRUE(downloadsReach(1));
 
     // The stored item stays behind marked deleted, for the cloud service.
     EXPECT_EQ(wrapper().readAllDeletedRecordsFromDB().size(), 1);
@@ -194,7 +194,7 @@ TEST_F(RecordsTest, RemovingSeveralIndexesRemovesEachOnceAndUploadsOnce)
     EXPECT_TRUE(titles().isEmpty());
 
     // Every call schedules a download, and one more after its upload.
-    QTRY_COMPARE(m_recordCloud.downloads.load(), 6);
+    ASSERT_TRUE(downloadsReach(6));
     reopen();
     EXPECT_TRUE(titles().isEmpty());
 }
@@ -206,13 +206,13 @@ TEST_F(RecordsTest, RemovingANonexistentIndexStillUploadsAndDownloads)
     EXPECT_EQ(wrapper().removeItemAtIndex(3), FacadeResult::BadInput);
     EXPECT_EQ(titles(), QStringList{"Only"});
     EXPECT_EQ(m_recordCloud.uploads, uploads + 1);
-    QTRY_COMPARE(m_recordCloud.downloads.load(), 1);
+    ASSERT_TRUE(downloadsReach(1));
 
     EXPECT_EQ(wrapper().removeItemAtIndex(3, false), FacadeResult::BadInput);
     EXPECT_EQ(m_recordCloud.uploads, uploads + 1);
     EXPECT_EQ(wrapper().removeItemAtIndexes(TKIndexSet()), FacadeResult::Success);
     EXPECT_EQ(m_recordCloud.uploads, uploads + 1);
-    QTRY_COMPARE(m_recordCloud.downloads.load(), 2);
+    ASSERT_TRUE(downloadsReach(2));
 }
 
 // The event log keeps no secrets: a "Field 1" shown masked is logged as a placeholder.
