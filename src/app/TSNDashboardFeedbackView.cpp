@@ -7,6 +7,8 @@
 #include "widgets/TSNCircularProgressView.h"
 #include "widgets/TSNTextField.h"
 
+#include <QFontMetrics>
+
 #include <algorithm>
 
 namespace {
@@ -16,6 +18,29 @@ constexpr int kFeedbackRingSide = 64;
 constexpr int kFeedbackCaptionHeight = 30;
 constexpr int kFeedbackButtonWidth = 70;
 constexpr int kFeedbackButtonHeight = 26;
+constexpr qreal kFeedbackCaptionPoints = 16;
+constexpr qreal kFeedbackSmallestCaptionPoints = 10;
+
+// Captions wider than their blocks (the panel at its narrowest) step down in size together rather than being cut
+// off; each layout starts again from the full size, so a wider panel gives it back.
+void fitFeedbackCaptions(const QList<QLabel*>& captions)
+{
+    qreal points = kFeedbackCaptionPoints;
+    for (const QLabel* caption : captions) {
+        QFont font = caption->font();
+        font.setPointSizeF(points);
+        while (points > kFeedbackSmallestCaptionPoints
+            && QFontMetrics(font).horizontalAdvance(caption->text()) > caption->width()) {
+            points -= 1;
+            font.setPointSizeF(points);
+        }
+    }
+    for (QLabel* caption : captions) {
+        QFont font = caption->font();
+        font.setPointSizeF(points);
+        caption->setFont(font);
+    }
+}
 
 } // namespace
 
@@ -65,6 +90,9 @@ TSNDashboardFeedbackView::Block TSNDashboardFeedbackView::makeBlock(const char* 
     block.label->setStringValue(caption);
     block.value = new TSNTextField(block.background);
     block.value->setObjectName(prefix + QStringLiteral("ValueField"));
+    // "n out of m web logins" takes a second line beside the ring when the block is narrow.
+    block.value->setWordWrap(true);
+    block.value->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     block.viewButton = new TSNButton(tr("View"), block.background);
     block.viewButton->setObjectName(prefix + QStringLiteral("ViewButton"));
     connect(block.viewButton, &QPushButton::clicked, this, [this, kind] { showSet(kind); });
@@ -76,7 +104,7 @@ void TSNDashboardFeedbackView::configureUI()
     m_titleView->setBackgroundColor(DashboardStyle::titleStripColor());
     DashboardStyle::configureField(
         *m_titleField, DashboardStyle::bundleFont(DashboardStyle::kLightFont, 18), Qt::black);
-    const std::optional<QFont> caption = DashboardStyle::bundleFont(DashboardStyle::kLightFont, 16);
+    const std::optional<QFont> caption = DashboardStyle::bundleFont(DashboardStyle::kLightFont, kFeedbackCaptionPoints);
     const std::optional<QFont> value = DashboardStyle::bundleFont(DashboardStyle::kLightFont, 11);
     for (Block& block : m_blocks) {
         block.background->setBackgroundColor(Qt::white);
@@ -84,6 +112,7 @@ void TSNDashboardFeedbackView::configureUI()
         DashboardStyle::configureField(*block.value, value, QColor::fromRgbF(0.5f, 0.5f, 0.5f));
         DashboardStyle::configureButton(*block.viewButton);
     }
+    fitFeedbackCaptions(captions());
     loadFeedbackData();
 }
 
@@ -166,9 +195,19 @@ void TSNDashboardFeedbackView::resizeEvent(QResizeEvent* event)
         const int textLeft = kFeedbackRingSide + 2 * kFeedbackGap;
         block.label->setGeometry(kFeedbackGap, kFeedbackGap, std::max(0, blockWidth - 2 * kFeedbackGap), 24);
         block.status->setGeometry(kFeedbackGap, ringTop, kFeedbackRingSide, kFeedbackRingSide);
-        block.value->setGeometry(textLeft, ringTop + 8, std::max(0, blockWidth - textLeft - kFeedbackGap), 18);
+        block.value->setGeometry(
+            textLeft, ringTop + 8, std::max(0, blockWidth - textLeft - kFeedbackGap), kFeedbackRingSide - 8);
         block.viewButton->setGeometry(std::max(0, blockWidth - kFeedbackGap - kFeedbackButtonWidth),
             std::max(0, blockHeight - kFeedbackGap - kFeedbackButtonHeight), kFeedbackButtonWidth,
             kFeedbackButtonHeight);
     }
+    fitFeedbackCaptions(captions());
+}
+
+QList<QLabel*> TSNDashboardFeedbackView::captions() const
+{
+    QList<QLabel*> labels;
+    for (const Block& block : m_blocks)
+        labels.append(block.label);
+    return labels;
 }

@@ -10,6 +10,7 @@
 #include "platform/MainThread.h"
 #include "widgets/TSNButton.h"
 #include "widgets/TSNDashboardGraphView.h"
+#include "widgets/TSNDashboardShieldElementView.h"
 #include "widgets/TSNDashboardShieldView.h"
 #include "widgets/TSNTextField.h"
 
@@ -18,6 +19,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace {
 
@@ -111,6 +114,21 @@ TSNDashboardViewController::TSNDashboardViewController(Hooks hooks, QWidget* par
         = dashboardHolder(this, "backupHolderView", m_backupTitleField, tr("Cloud Backups"), m_backupContainerView);
     m_shieldContainerView = new TSNDashboardShieldView;
     m_shieldContainerView->setObjectName(QStringLiteral("shieldContainerView"));
+    // Fixed tiles: what the application keeps true of every record, whatever the account.
+    auto* shieldTiles = new QVBoxLayout(m_shieldContainerView);
+    shieldTiles->setContentsMargins(16, TSNDashboardShieldView::kTitleBandHeight + 12, 16, 12);
+    shieldTiles->setSpacing(8);
+    const std::pair<QString, QString> shieldFacts[]
+        = {{tr("Records enciphered"), tr("All")}, {tr("Passwords in clear"), QStringLiteral("0")},
+            {tr("Secrets in logs"), QStringLiteral("0")}};
+    for (const auto& fact : shieldFacts) {
+        auto* element = new TSNDashboardShieldElementView;
+        element->setFixedHeight(40);
+        element->titleField()->setStringValue(fact.first);
+        element->counterField()->setStringValue(fact.second);
+        shieldTiles->addWidget(element);
+    }
+    shieldTiles->addStretch(1);
     QWidget* shieldHolder
         = dashboardHolder(this, "shieldHolderView", m_shieldTitleField, tr("Security"), m_shieldContainerView);
     // The health panel's three blocks need the room of two panels.
@@ -186,6 +204,8 @@ void TSNDashboardViewController::configureShieldUI()
 {
     m_shieldContainerView->setBackgroundColor(Qt::white);
     m_shieldContainerView->configureUI();
+    for (TSNDashboardShieldElementView* element : m_shieldContainerView->findChildren<TSNDashboardShieldElementView*>())
+        element->configureUI();
     m_shieldContainerView->titleField()->setText(tr("Protection"));
     // The shield panel has no list of its own to open.
     m_shieldContainerView->viewButton()->hide();
