@@ -7,40 +7,16 @@
 #include "widgets/TSNCircularProgressView.h"
 #include "widgets/TSNTextField.h"
 
-#include <QFontMetrics>
-
 #include <algorithm>
 
 namespace {
 
 constexpr int kFeedbackGap = 10;
 constexpr int kFeedbackRingSide = 64;
-constexpr int kFeedbackCaptionHeight = 30;
+constexpr int kFeedbackCaptionHeight = 48;
 constexpr int kFeedbackButtonWidth = 70;
 constexpr int kFeedbackButtonHeight = 26;
 constexpr qreal kFeedbackCaptionPoints = 16;
-constexpr qreal kFeedbackSmallestCaptionPoints = 10;
-
-// Captions wider than their blocks (the panel at its narrowest) step down in size together rather than being cut
-// off; each layout starts again from the full size, so a wider panel gives it back.
-void fitFeedbackCaptions(const QList<QLabel*>& captions)
-{
-    qreal points = kFeedbackCaptionPoints;
-    for (const QLabel* caption : captions) {
-        QFont font = caption->font();
-        font.setPointSizeF(points);
-        while (points > kFeedbackSmallestCaptionPoints
-            && QFontMetrics(font).horizontalAdvance(caption->text()) > caption->width()) {
-            points -= 1;
-            font.setPointSizeF(points);
-        }
-    }
-    for (QLabel* caption : captions) {
-        QFont font = caption->font();
-        font.setPointSizeF(points);
-        caption->setFont(font);
-    }
-}
 
 } // namespace
 
@@ -88,6 +64,8 @@ TSNDashboardFeedbackView::Block TSNDashboardFeedbackView::makeBlock(const char* 
     block.label = new TSNTextField(block.background);
     block.label->setObjectName(prefix + QStringLiteral("LabelField"));
     block.label->setStringValue(caption);
+    // A long caption takes a second line when the block is narrow.
+    block.label->setWordWrap(true);
     block.value = new TSNTextField(block.background);
     block.value->setObjectName(prefix + QStringLiteral("ValueField"));
     // "n out of m web logins" takes a second line beside the ring when the block is narrow.
@@ -112,7 +90,6 @@ void TSNDashboardFeedbackView::configureUI()
         DashboardStyle::configureField(*block.value, value, QColor::fromRgbF(0.5f, 0.5f, 0.5f));
         DashboardStyle::configureButton(*block.viewButton);
     }
-    fitFeedbackCaptions(captions());
     loadFeedbackData();
 }
 
@@ -193,7 +170,8 @@ void TSNDashboardFeedbackView::resizeEvent(QResizeEvent* event)
         // The caption across the top; the ring under it with the value beside it.
         const int ringTop = kFeedbackGap + kFeedbackCaptionHeight;
         const int textLeft = kFeedbackRingSide + 2 * kFeedbackGap;
-        block.label->setGeometry(kFeedbackGap, kFeedbackGap, std::max(0, blockWidth - 2 * kFeedbackGap), 24);
+        block.label->setGeometry(
+            kFeedbackGap, kFeedbackGap / 2, std::max(0, blockWidth - 2 * kFeedbackGap), kFeedbackCaptionHeight);
         block.status->setGeometry(kFeedbackGap, ringTop, kFeedbackRingSide, kFeedbackRingSide);
         block.value->setGeometry(
             textLeft, ringTop + 8, std::max(0, blockWidth - textLeft - kFeedbackGap), kFeedbackRingSide - 8);
@@ -201,13 +179,4 @@ void TSNDashboardFeedbackView::resizeEvent(QResizeEvent* event)
             std::max(0, blockHeight - kFeedbackGap - kFeedbackButtonHeight), kFeedbackButtonWidth,
             kFeedbackButtonHeight);
     }
-    fitFeedbackCaptions(captions());
-}
-
-QList<QLabel*> TSNDashboardFeedbackView::captions() const
-{
-    QList<QLabel*> labels;
-    for (const Block& block : m_blocks)
-        labels.append(block.label);
-    return labels;
 }

@@ -10,7 +10,6 @@
 
 class TessarinDataBaseWrapper;
 class TKController;
-class QLabel;
 class TSNButton;
 class TSNCircularProgressView;
 class TSNTextField;
@@ -74,7 +73,6 @@ private:
     Block makeBlock(const char* name, const QString& caption, int kind);
     void showBlock(Block& block, const TKIndexSet& set);
     void showSet(int kind);
-    QList<QLabel*> captions() const;
 
     Sources m_sources;
     TSNView* m_titleView;

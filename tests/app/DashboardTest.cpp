@@ -12,7 +12,6 @@
 #include "widgets/TSNTextField.h"
 #include "widgets/TSNDashboardGraphView.h"
 
-#include <QFontMetrics>
 #include <QLabel>
 #include <QLayout>
 #include <QPushButton>
@@ -118,14 +117,14 @@ TEST_P(DashboardLayoutTest, OnlyCloudUsersSeeTheGraphTilesAndBackupsAndThePasswo
         EXPECT_EQ(health.top(), shown.layout()->contentsMargins().top());
     }
     EXPECT_EQ(health.height(), 300);
-    // At this width the three health captions are whole, not cut at their block's edge.
+    // At this width the three health captions and their values are whole: on one line or wrapped within their
+    // height, never cut at their block's edge.
     const QList<QLabel*> captions
         = shown.feedbackHolderView()->findChildren<QLabel*>(QRegularExpression(QStringLiteral("LabelField$")));
     EXPECT_EQ(captions.size(), 3);
     for (const QLabel* caption : captions)
-        EXPECT_LE(QFontMetrics(caption->font()).horizontalAdvance(caption->text()), caption->width())
+        EXPECT_TRUE(caption->wordWrap() && caption->heightForWidth(caption->width()) <= caption->height())
             << caption->objectName().toStdString();
-    // The values ("n out of m web logins") wrap beside the ring rather than lose their end.
     for (const QLabel* value :
         shown.feedbackHolderView()->findChildren<QLabel*>(QRegularExpression(QStringLiteral("ValueField$"))))
         EXPECT_TRUE(value->wordWrap() && value->heightForWidth(value->width()) <= value->height())
