@@ -2,6 +2,7 @@
 
 #include "cloud/CloudBackupList.h"
 #include "widgets/BundleFont.h"
+#include "widgets/DashboardStyle.h"
 #include "widgets/TSNView.h"
 
 #include <QHBoxLayout>
@@ -23,19 +24,11 @@ QColor grey()
 
 void configureBackupButton(QPushButton& button)
 {
-    applyBundleFont(button, kLightFont, 14);
+    applyBundleFont(button, DashboardStyle::kLightFont, 14);
     button.setStyleSheet(QStringLiteral("QPushButton { background-color: white; color: rgb(85, 85, 85); border: 1px "
                                         "solid rgb(220, 220, 220); padding: 2px 10px; }"
                                         "QPushButton:pressed { background-color: rgb(197, 222, 244); }"
                                         "QPushButton:disabled { color: rgb(170, 170, 170); }"));
-}
-
-void configureLabel(QLabel& label, const QString& font, double size, const QColor& color)
-{
-    applyBundleFont(label, font, size);
-    QPalette palette = label.palette();
-    palette.setColor(QPalette::WindowText, color);
-    label.setPalette(palette);
 }
 
 } // namespace BackupScreenLook
@@ -83,8 +76,8 @@ void TSNBackupTableCellView::configureUI()
 {
     m_titleHolder->setBackgroundColor(QColor(245, 245, 245));
     m_leftStrip->setBorderColor(QColor());
-    BackupScreenLook::configureLabel(*m_dateLabel, BackupScreenLook::kLightFont, 15, BackupScreenLook::darkGrey());
-    BackupScreenLook::configureLabel(*m_recordLabel, BackupScreenLook::kLightFont, 13, BackupScreenLook::grey());
+    DashboardStyle::configureField(*m_dateLabel, DashboardStyle::kLightFont, 15, BackupScreenLook::darkGrey());
+    DashboardStyle::configureField(*m_recordLabel, DashboardStyle::kLightFont, 13, BackupScreenLook::grey());
     for (QPushButton* each : {m_downloadButton, m_makeMasterButton, m_restoreButton})
         BackupScreenLook::configureBackupButton(*each);
 }

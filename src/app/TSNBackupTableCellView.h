@@ -72,12 +72,9 @@ private:
     double m_stripValue = 0.0;
 };
 
-// The look the backups screen gives its buttons and labels (also the row's).
+// The look the backups screen gives its buttons and greys (also the row's); its labels take DashboardStyle's fonts.
 namespace BackupScreenLook {
 void configureBackupButton(QPushButton& button);
-void configureLabel(QLabel& label, const QString& font, double size, const QColor& color);
-inline const QString kLightFont = QStringLiteral("opensans-light-webfont");
-inline const QString kRegularFont = QStringLiteral("opensans-regular-webfont");
 QColor darkGrey();
 QColor grey();
 } // namespace BackupScreenLook

@@ -14,6 +14,7 @@
 #include "platform/MainThread.h"
 #include "platform/SecretWipe.h"
 #include "widgets/BundleFont.h"
+#include "widgets/DashboardStyle.h"
 #include "widgets/FileChooser.h"
 #include "widgets/SecretFieldWipe.h"
 #include "widgets/TSNView.h"
@@ -113,7 +114,7 @@ TSNBackupViewController::TSNBackupViewController(Hooks hooks, QWidget* parent)
 
     auto* recentTitle = new QLabel(tr("Recent Backups"), this);
     recentTitle->setObjectName(QStringLiteral("recentBackupsTitle"));
-    BackupScreenLook::configureLabel(*recentTitle, BackupScreenLook::kLightFont, 16, BackupScreenLook::darkGrey());
+    DashboardStyle::configureField(*recentTitle, DashboardStyle::kLightFont, 16, BackupScreenLook::darkGrey());
     screen->addWidget(recentTitle);
     // At most five rows, each with its own buttons: a column of row widgets.
     m_recentBackupTableView = new QWidget(this);
@@ -198,7 +199,7 @@ void TSNBackupViewController::configureUI()
 
 void TSNBackupViewController::configureTopBarUI()
 {
-    BackupScreenLook::configureLabel(*m_topbarLabel, BackupScreenLook::kLightFont, 16, Qt::black);
+    DashboardStyle::configureField(*m_topbarLabel, DashboardStyle::kLightFont, 16, Qt::black);
     m_backupSaveButton->setStyleSheet(
         QStringLiteral("QPushButton { background-color: rgb(55, 150, 253); color: white; padding: 4px 12px; }"));
     m_backupCancelButton->setStyleSheet(
@@ -208,11 +209,11 @@ void TSNBackupViewController::configureTopBarUI()
 void TSNBackupViewController::configureMasterBackupUI()
 {
     m_masterBackupTitleContainer->setBackgroundColor(QColor(245, 245, 245));
-    BackupScreenLook::configureLabel(
-        *m_masterBackupTitleLabel, BackupScreenLook::kLightFont, 20, BackupScreenLook::darkGrey());
-    BackupScreenLook::configureLabel(*m_masterBackupDateLabel, BackupScreenLook::kLightFont, 15, BackupScreenLook::grey());
-    BackupScreenLook::configureLabel(
-        *m_masterBackupRecordLabel, BackupScreenLook::kLightFont, 13, BackupScreenLook::grey());
+    DashboardStyle::configureField(
+        *m_masterBackupTitleLabel, DashboardStyle::kLightFont, 20, BackupScreenLook::darkGrey());
+    DashboardStyle::configureField(*m_masterBackupDateLabel, DashboardStyle::kLightFont, 15, BackupScreenLook::grey());
+    DashboardStyle::configureField(
+        *m_masterBackupRecordLabel, DashboardStyle::kLightFont, 13, BackupScreenLook::grey());
     for (QPushButton* each : {m_masterBackupDownloadButton, m_masterBackupUnlockButton, m_masterBackupRestoreButton})
         BackupScreenLook::configureBackupButton(*each);
 }
@@ -223,13 +224,13 @@ void TSNBackupViewController::configureDownloadAlertWindow()
     palette.setColor(QPalette::Window, Qt::white);
     m_downloadAlertWindow->setPalette(palette);
     m_downloadAlertWindow->setAutoFillBackground(true);
-    BackupScreenLook::configureLabel(*m_downloadAlertWindowTitleLabel, BackupScreenLook::kRegularFont, 14, Qt::black);
+    DashboardStyle::configureField(*m_downloadAlertWindowTitleLabel, DashboardStyle::kRegularFont, 14, Qt::black);
     for (QLineEdit* field : {m_downloadAlertPasswordField, m_downloadAlertConfirmPasswordField}) {
-        applyBundleFont(*field, BackupScreenLook::kLightFont, 13);
+        applyBundleFont(*field, DashboardStyle::kLightFont, 13);
         field->setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid rgb(0, 122, 251); padding: 3px; }"));
     }
-    BackupScreenLook::configureLabel(
-        *m_downloadAlertPasswordMismatchLabel, BackupScreenLook::kLightFont, 12, QColor(200, 30, 30));
+    DashboardStyle::configureField(
+        *m_downloadAlertPasswordMismatchLabel, DashboardStyle::kLightFont, 12, QColor(200, 30, 30));
     for (QPushButton* each : {m_downloadAlertOkButton, m_downloadAlertCancelButton})
         BackupScreenLook::configureBackupButton(*each);
 }

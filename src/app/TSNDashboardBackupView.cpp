@@ -3,6 +3,7 @@
 #include "app/TSNBackupTableCellView.h"
 #include "cloud/CloudBackupList.h"
 #include "widgets/BundleFont.h"
+#include "widgets/DashboardStyle.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -57,16 +58,16 @@ void TSNDashboardBackupView::configureUI()
 {
     setBackgroundColor(Qt::white);
     m_titleView->setBackgroundColor(QColor(247, 247, 247));
-    BackupScreenLook::configureLabel(*m_titleField, BackupScreenLook::kLightFont, 18, Qt::black);
-    applyBundleFont(*m_viewButton, BackupScreenLook::kRegularFont, 13);
+    DashboardStyle::configureField(*m_titleField, DashboardStyle::kLightFont, 18, Qt::black);
+    applyBundleFont(*m_viewButton, DashboardStyle::kRegularFont, 13);
     m_viewButton->setStyleSheet(
         QStringLiteral("QPushButton { background-color: rgb(3, 122, 255); color: white; padding: 2px 10px; }"));
     for (QLabel* caption : {m_masterBackupLabelField, m_backupLabelField})
-        BackupScreenLook::configureLabel(*caption, BackupScreenLook::kLightFont, 16, Qt::black);
+        DashboardStyle::configureField(*caption, DashboardStyle::kLightFont, 16, Qt::black);
     for (QLabel* field : {m_masterBackupDateField, m_masterBackupRecordsField})
-        BackupScreenLook::configureLabel(*field, BackupScreenLook::kLightFont, 11, BackupScreenLook::grey());
+        DashboardStyle::configureField(*field, DashboardStyle::kLightFont, 11, BackupScreenLook::grey());
     for (QLabel* field : m_backupFields)
-        BackupScreenLook::configureLabel(*field, BackupScreenLook::kLightFont, 11, BackupScreenLook::grey());
+        DashboardStyle::configureField(*field, DashboardStyle::kLightFont, 11, BackupScreenLook::grey());
 }
 
 QString TSNDashboardBackupView::backupCaption(qsizetype recentCount)

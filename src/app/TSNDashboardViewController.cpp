@@ -8,6 +8,7 @@
 #include "model/DateAdditions.h"
 #include "platform/AlertPresenter.h"
 #include "platform/MainThread.h"
+#include "widgets/DashboardStyle.h"
 #include "widgets/TSNButton.h"
 #include "widgets/TSNDashboardGraphView.h"
 #include "widgets/TSNDashboardShieldElementView.h"
@@ -178,15 +179,15 @@ void TSNDashboardViewController::configureMidHorizontalView()
     for (TSNView* tile : {m_midCategoriesView, m_midTypesView, m_midRecordsView})
         tile->setBackgroundColor(Qt::white);
     for (QLabel* count : {m_midCategoriesCountField, m_midTypesCountField, m_midRecordsCountField})
-        BackupScreenLook::configureLabel(*count, BackupScreenLook::kLightFont, 35, Qt::black);
+        DashboardStyle::configureField(*count, DashboardStyle::kLightFont, 35, Qt::black);
     for (QLabel* caption : {m_midCategoriesLabelField, m_midTypesLabelField, m_midRecordsLabelField})
-        BackupScreenLook::configureLabel(*caption, BackupScreenLook::kLightFont, 22, BackupScreenLook::darkGrey());
+        DashboardStyle::configureField(*caption, DashboardStyle::kLightFont, 22, BackupScreenLook::darkGrey());
 }
 
 void TSNDashboardViewController::configureFeedbackUI()
 {
     m_feedbackContainerView->setBackgroundColor(Qt::white);
-    BackupScreenLook::configureLabel(*m_feedbackTitleField, BackupScreenLook::kLightFont, 20, Qt::black);
+    DashboardStyle::configureField(*m_feedbackTitleField, DashboardStyle::kLightFont, 20, Qt::black);
     // Styles the panel and recomputes it.
     m_feedbackContainerView->configureUI();
 }
@@ -197,7 +198,7 @@ void TSNDashboardViewController::configureBackupUI()
     m_backupContainerView->setVisible(cloud);
     m_backupTitleField->setVisible(cloud);
     if (cloud)
-        BackupScreenLook::configureLabel(*m_backupTitleField, BackupScreenLook::kLightFont, 20, Qt::black);
+        DashboardStyle::configureField(*m_backupTitleField, DashboardStyle::kLightFont, 20, Qt::black);
 }
 
 void TSNDashboardViewController::configureShieldUI()
@@ -209,7 +210,7 @@ void TSNDashboardViewController::configureShieldUI()
     m_shieldContainerView->titleField()->setText(tr("Protection"));
     // The shield panel has no list of its own to open.
     m_shieldContainerView->viewButton()->hide();
-    BackupScreenLook::configureLabel(*m_shieldTitleField, BackupScreenLook::kLightFont, 20, Qt::black);
+    DashboardStyle::configureField(*m_shieldTitleField, DashboardStyle::kLightFont, 20, Qt::black);
 }
 
 // Without the cloud the graph, the tiles and the backups go, and the password-health panel moves to the top.

@@ -36,6 +36,11 @@ void configureField(QWidget& field, const std::optional<QFont>& font, const QCol
     field.setPalette(palette);
 }
 
+void configureField(QWidget& field, const QString& fontName, double size, const QColor& color)
+{
+    configureField(field, bundleFont(fontName, size), color);
+}
+
 void configureButton(TSNButton& button)
 {
     auto cell = std::make_unique<TSNButtonCell>();

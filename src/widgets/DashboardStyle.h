@@ -26,6 +26,8 @@ std::optional<QFont> bundleFont(const QString& name, double size);
 
 // Gives a text field the font, when there is one (a missing font file leaves the field's own), and the colour.
 void configureField(QWidget& field, const std::optional<QFont>& font, const QColor& color);
+// The same with the resource font of that name at that pixel size.
+void configureField(QWidget& field, const QString& fontName, double size, const QColor& color);
 // A panel's view button: the regular font at 13 in white on the blue bezel.
 void configureButton(TSNButton& button);
 
