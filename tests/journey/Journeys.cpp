@@ -3,6 +3,8 @@
 #include "app/ImportExportPanels.h"
 #include "app/MainWindow.h"
 #include "app/StartupWizardWindow.h"
+#include "app/TSNLeftPaneCellView.h"
+#include "app/TSNLeftPaneViewController.h"
 #include "editors/DetailsTextField.h"
 #include "editors/TSNDetailsFieldCellView.h"
 #include "editors/TSNDetailsHeaderCellView.h"
@@ -508,6 +510,56 @@ Step fileMenuCommand(const char* submenu, const char* command)
             }};
 }
 
+// A command of the File menu itself, chosen as a person opening the menu would (the menu told it is about to show,
+// so its items are brought up to date first).
+Step fileMenuItem(const char* command)
+{
+    return {std::string("File > ") + command, mainWindowInFront, [command] {
+                QMenu* file = Journey::mainWindow()->fileMenu;
+                Q_EMIT file->aboutToShow();
+                for (QAction* item : file->actions()) {
+                    if (item->text() == QString::fromUtf8(command)) {
+                        Journey::report(std::string("COMMAND ") + (item->isEnabled() ? "enabled" : "disabled"));
+                        item->trigger();
+                    }
+                }
+            }};
+}
+
+// A row of the left pane clicked with the mouse.
+Step leftPaneRowClicked(int row)
+{
+    return {"left pane row " + std::to_string(row), mainWindowInFront, [row] {
+                QListView* pane = Journey::mainWindow()->leftPaneViewController->tableView();
+                const QRect rect = pane->visualRect(pane->model()->index(row, 0));
+                QTest::mouseClick(pane->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
+            }};
+}
+
+// Answers the alert on screen whose message holds the text with its button of that title.
+Step answerAlertWith(const QString& containing, const QString& button)
+{
+    return {"answer alert: " + containing.toStdString() + " with " + button.toStdString(),
+        [containing] { return Journey::shownAlertMessage().contains(containing); },
+        [button] {
+            for (QPushButton* each : Journey::shownWindow(QStringLiteral("alertPanel"))->findChildren<QPushButton*>()) {
+                if (each->text() == button) {
+                    Journey::click(each);
+                    return;
+                }
+            }
+        }};
+}
+
+// The dashboard a user without the cloud sees: the password-health panel in the main window's content area.
+Step dashboardShown()
+{
+    return {"dashboard shown", mainWindowInFront, [] {
+                auto* health = Journey::mainWindow()->findChild<QWidget*>(QStringLiteral("feedbackContainerView"));
+                Journey::report(std::string("DASHBOARD health ") + (health && health->isVisible() ? "shown" : "hidden"));
+            }};
+}
+
 // With nothing left in front of it, the main window clicked on as a person would to take it to the front: on the
 // offscreen platform no window is made active when the last panel over it closes.
 Step backToMainWindow()
@@ -591,17 +643,7 @@ std::vector<Step> backupJourney()
 {
     std::vector<Step> steps{chooseSyncMethod(SyncMethod::kNone), firstStartPassword(true, true), finishSetup(),
         mainWindowShown(), reportRecords(),
-        {"File > Back Up…", mainWindowInFront,
-            [] {
-                QMenu* file = Journey::mainWindow()->fileMenu;
-                Q_EMIT file->aboutToShow();
-                for (QAction* item : file->actions()) {
-                    if (item->text() == QStringLiteral("Back Up…")) {
-                        Journey::report(std::string("COMMAND ") + (item->isEnabled() ? "enabled" : "disabled"));
-                        item->trigger();
-                    }
-                }
-            }},
+        fileMenuItem("Back Up…"),
         answerFilePanel(exchangeFile("records.zip")),
         answerPasswordPanel(
             "mqrfExportPasswordPanel", {"mqrfExportNewPasswordField", "mqrfExportConfirmPasswordField"}),
@@ -810,6 +852,15 @@ const std::map<std::string, std::vector<Step> (*)()>& journeys()
                 steps.insert(steps.end(), adding.begin(), adding.end());
                 steps.push_back(quitWithKeys());
                 return steps;
+            }},
+        {"later start, the dashboard and sharing without a cloud service",
+            [] {
+                const QString notConfigured = QStringLiteral("not configured");
+                return std::vector<Step>{unlock(journeyPassword()), mainWindowShown(),
+                    leftPaneRowClicked(TSNLeftPaneCellView::kDashboardRow),
+                    answerAlertWith(QStringLiteral("available only for cloud sync users"), QStringLiteral("No")),
+                    answerAlert(notConfigured), backToMainWindow(), dashboardShown(), fileMenuItem("Share Securely…"),
+                    answerAlert(notConfigured), backToMainWindow(), quitWithKeys()};
             }},
         {"later start, the second user chosen",
             [] {

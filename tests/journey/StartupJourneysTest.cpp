@@ -229,6 +229,18 @@ TEST_F(JourneyTest, ASecondUserChosenAtStartOpensWithItsRecords)
         << printed(runs[2]);
 }
 
+// Without a cloud service, the left pane's Dashboard row offers the switch to cloud sync; declined, it says the
+// service is not configured and shows the password health; File > Share Securely… says the same.
+TEST_F(JourneyTest, TheDashboardAndSharingAreReachedWithoutACloudService)
+{
+    const std::vector<ChildRun> runs = runStarts(
+        {"first start, no synchronisation, a password", "later start, the dashboard and sharing without a cloud service"});
+    ASSERT_EQ(runs.size(), 2u);
+    const std::vector<std::string>& lines = runs[1].lines;
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "DASHBOARD health shown"), lines.end()) << printed(runs[1]);
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "COMMAND enabled"), lines.end()) << printed(runs[1]);
+}
+
 // Edit > Edit Users opens the users editor from the running application, and a user added there is stored.
 TEST_F(JourneyTest, AUserIsAddedThroughTheUsersEditorOfTheEditMenu)
 {
