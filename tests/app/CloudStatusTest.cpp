@@ -288,8 +288,8 @@ TEST_F(CloudStatusTest, TheDownloadRefreshKeepsTheChosenCategoryAndTypeAndEmptie
 {
     StatusController& controller = shownFor(SyncMethod::kCloud);
     MainWindow& window = *controller.mainWindow();
-    auto* categories = window.findChild<QComboBox*>(QStringLiteral("mCategoriesPopup"));
-    auto* types = window.findChild<QComboBox*>(QStringLiteral("_typesPopupButton"));
+    QComboBox* categories = window.categoriesPopup();
+    QComboBox* types = window.typesPopup();
     ASSERT_NE(categories, nullptr);
     ASSERT_NE(types, nullptr);
     // A person chooses the second category and the second type.
