@@ -4,6 +4,7 @@
 
 #include "model/LocalizedNames.h"
 #include "portable/RecordDate.h"
+#include "portable/SecretBuffer.h"
 #include "portable/StringTable.h"
 
 #include <QString>
@@ -11,6 +12,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <string_view>
 #include <tuple>
 
 namespace {
@@ -44,6 +47,26 @@ std::uint16_t importedTextIndex(std::size_t index)
     return static_cast<std::uint16_t>(index);
 }
 
+// Every live type's (category's) name with its UID, in table order and the first of equal names kept, as the
+// look-up by name finds them. One pass at the first name an import has not met: looking each new name up walks
+// the whole table and deciphers every name, which made a file of many new names quadratic.
+void importNamesFillTable(const CTessarinDatabase& database, bool isType, ImportNames::NameTable& table)
+{
+    SecretBuffer room;
+    DBRecord* item = nullptr;
+    for (std::uint16_t cursor = 0;
+         isType ? database.GetNextType(&cursor, &item) : database.GetNextCategory(&cursor, &item); ++cursor) {
+        const ReadableBody readable(database, item, room);
+        StringWalker strings = readable.strings();
+        std::string_view name;
+        if (!strings.next(&name) || !strings.terminated())
+            continue;
+        UIDBytes bytes{};
+        UID_Copy(bytes.data(), item->uid);
+        table.emplace(std::string(name), bytes);
+    }
+}
+
 // Finds the live item of the name (through the import's table when there is one) or stores the new one `make`
 // builds. kDBMemFullErr when it cannot be built or stored.
 template <typename Make>
@@ -52,14 +75,24 @@ OSErr findOrAdd(
 {
     auto* table = names ? (isType ? &names->types : &names->categories) : nullptr;
     if (table) {
-        if (const auto found = table->find(name); found != table->end()) {
-            UID_Copy(uid, found->second.data());
-            return kDBNoErr;
+        bool& filled = isType ? names->typesFilled : names->categoriesFilled;
+        if (!filled) {
+            importNamesFillTable(database, isType, *table);
+            filled = true;
         }
     }
+    // The stored name ends at its first zero byte, so that is the name looked up.
+    const std::string stored(name.c_str());
     DBRecord* item = nullptr;
-    const bool found =
-        isType ? database.GetTypeByName(name.c_str(), &item) : database.GetCategoryByName(name.c_str(), &item);
+    bool found = false;
+    if (table) {
+        if (const auto known = table->find(stored); known != table->end()) {
+            UID_Copy(uid, known->second.data());
+            return kDBNoErr;
+        }
+    } else {
+        found = isType ? database.GetTypeByName(stored.c_str(), &item) : database.GetCategoryByName(stored.c_str(), &item);
+    }
     if (found) {
         UID_Copy(uid, item->uid);
     } else {
@@ -76,7 +109,7 @@ OSErr findOrAdd(
     if (table) {
         UIDBytes bytes{};
         UID_Copy(bytes.data(), uid);
-        table->emplace(name, bytes);
+        table->emplace(stored, bytes);
     }
     return kDBNoErr;
 }

@@ -27,8 +27,13 @@ using AttachmentMap = std::map<std::string, std::string>;
 
 // The types and categories one import found or made, by exact name, so each name is looked up in the file once.
 struct ImportNames {
-    std::unordered_map<std::string, std::array<std::uint8_t, 8>> types;
-    std::unordered_map<std::string, std::array<std::uint8_t, 8>> categories;
+    using NameTable = std::unordered_map<std::string, std::array<std::uint8_t, 8>>;
+    // Every live type (category) name of the file with its UID once the first name was looked up, and each one the
+    // import adds.
+    NameTable types;
+    NameTable categories;
+    bool typesFilled = false;
+    bool categoriesFilled = false;
     // The icon and mask of each type a record without a type line took (a look-up walks every item).
     std::map<std::array<std::uint8_t, 8>, std::pair<std::uint16_t, std::uint16_t>> typeLooks;
     // The record numbers in use, filled when the first attached record needs one (a check against the whole table

@@ -192,15 +192,37 @@ TEST_P(ImportEdgeCases, ImportsAsTheRuleSays)
     WriteFuzzSeed("import", GetParam().name, std::string(1, char(GetParam().kind)) + GetParam().text);
 }
 
-void storeType(CTessarinDatabase& database, const std::string& name, const std::uint8_t* uid)
+void storeNamed(CTessarinDatabase& database, std::uint8_t kind, const std::string& name, const std::uint8_t* uid)
 {
-    UniqueHandle block = CTessarinDatabase::NewEmptyRecord(kDBKindType);
+    UniqueHandle block = CTessarinDatabase::NewEmptyRecord(kind);
     ASSERT_TRUE(STReplaceString(block.get(), kDBItemHeaderSize, 0, name.c_str()));
     {
         const LockedHandle header(block.get());
         UID_Copy(header.as<DBRecord>()->uid, uid);
     }
     ASSERT_NE(database.StoreRecord(nullptr, std::move(block), true), nullptr);
+}
+
+void storeType(CTessarinDatabase& database, const std::string& name, const std::uint8_t* uid)
+{
+    storeNamed(database, kDBKindType, name, uid);
+}
+
+const std::uint8_t kFirstBankUID[8] = {0, 0, 0, 0, 0, 0, 0xb, 1};
+const std::uint8_t kSecondBankUID[8] = {0, 0, 0, 0, 0, 0, 0xb, 2};
+const std::uint8_t kDeletedTypeUID[8] = {0, 0, 0, 0, 0, 0, 0xd, 1};
+const std::uint8_t kHomeUID[8] = {0, 0, 0, 0, 0, 0, 0xc, 1};
+
+// Two live types of one name, a deleted type and a category, before an import that names them and new ones.
+void storeNamesMetAgain(CTessarinDatabase& db)
+{
+    storeType(db, "Bank", kFirstBankUID);
+    storeType(db, "Bank", kSecondBankUID);
+    storeType(db, "Old", kDeletedTypeUID);
+    storeNamed(db, kDBKindCategory, "Home", kHomeUID);
+    DBRecord* old = nullptr;
+    ASSERT_TRUE(db.GetTypeByID(kDeletedTypeUID, &old));
+    ASSERT_NE(db.DeleteRecord(old), nullptr);
 }
 
 const EdgeCase kEdgeCases[] = {
@@ -250,6 +272,26 @@ const EdgeCase kEdgeCases[] = {
             EXPECT_EQ(records[0].category, "Work");
             EXPECT_EQ(records[0].texts,
                 Padded({"f1", "f2", "f3", "f4", "f5", "f6", "f7", "f8", "f9", Midnight(2004, 3, 5), "notes"}));
+        }},
+    {"names_already_in_the_file", storeNamesMetAgain,
+        kV4 + "T,1,Bank," + kTypeTail + recordLine("a", ",,,", "Home") + recordLine("b", ",,,", "New")
+            + "T,1,Old," + kTypeTail + recordLine("c", ",,,", "New") + recordLine("d", ",,,", "Home"),
+        kQRF4FileType, kDBNoErr,
+        [](CTessarinDatabase& db, const AttachmentMap&) {
+            const std::vector<StoredRecord> records = storedRecords(db);
+            ASSERT_EQ(records.size(), 4u);
+            // The first live type of the name; a deleted one is never taken again.
+            EXPECT_EQ(records[0].typeUID, uidText(kFirstBankUID));
+            EXPECT_EQ(records[1].typeUID, uidText(kFirstBankUID));
+            EXPECT_EQ(records[2].type, "Old");
+            EXPECT_NE(records[2].typeUID, uidText(kDeletedTypeUID));
+            EXPECT_EQ(records[3].typeUID, records[2].typeUID);
+            EXPECT_EQ(records[0].category, "Home");
+            EXPECT_EQ(records[1].category, "New");
+            EXPECT_EQ(records[2].category, "New");
+            EXPECT_EQ(records[3].category, "Home");
+            EXPECT_EQ(CategoryNames(db), (Texts{"Home", "New"}));
+            EXPECT_EQ(TypeNames(db).size(), 3u);
         }},
     {"csv_header_only", nullptr, "Tessarin Export File\r", kTessarinExportFileType, kDBNoErr,
         [](CTessarinDatabase& db, const AttachmentMap&) {
