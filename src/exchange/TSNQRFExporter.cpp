@@ -85,6 +85,14 @@ void TSNQRFExporter::wipeText()
     // A plain export's text holds every value in clear.
     m_fileData.fill('\0');
     m_fileData.clear();
+    forgetTypeLines();
+}
+
+void TSNQRFExporter::forgetTypeLines()
+{
+    for (TypeLine& made : m_typeLines)
+        made.line.fill('\0');
+    m_typeLines.clear();
 }
 
 bool TSNQRFExporter::exportRecordBatchesToPath(bool anyAttachment, const RecordBatches& batches, const QString& path,
@@ -223,7 +231,21 @@ void TSNQRFExporter::writeHeaderofType(int kind, const BlowfishWrapper& cipher)
 void TSNQRFExporter::writeRecords(const TSNRecordList& records, const BlowfishWrapper& cipher)
 {
     m_lastTypeUID.reset();
+    // The lines made so far may be under another password.
+    forgetTypeLines();
     (void)writeRecordsInPieces(records, cipher, nullptr);
+}
+
+const QByteArray& TSNQRFExporter::typeLineOf(const std::shared_ptr<const TSNType>& type, const BlowfishWrapper& cipher)
+{
+    TypeLine& made = m_typeLines[type->mTypeUID()];
+    if (made.type != type) {
+        made.line.fill('\0');
+        made.line.clear();
+        ExportAddition::appendTypeLine(made.line, *type, cipher);
+        made.type = type;
+    }
+    return made.line;
 }
 
 OSErr TSNQRFExporter::writeRecordsInPieces(
@@ -238,10 +260,10 @@ OSErr TSNQRFExporter::writeRecordsInPieces(
         return status;
     };
     for (const std::shared_ptr<TSNRecord>& record : records) {
-        const TSNType& type = ExportAddition::exportedTypeOf(*record);
-        if (!m_lastTypeUID || type.mTypeUID() != *m_lastTypeUID) {
-            m_lastTypeUID = type.mTypeUID();
-            ExportAddition::appendTypeLine(m_fileData, type, cipher);
+        const std::shared_ptr<const TSNType> type = ExportAddition::exportedTypeOf(*record);
+        if (!m_lastTypeUID || type->mTypeUID() != *m_lastTypeUID) {
+            m_lastTypeUID = type->mTypeUID();
+            m_fileData.append(typeLineOf(type, cipher));
         }
         ExportAddition::appendRecordLine(m_fileData, *record, cipher, m_isVersion4);
         if (write && m_fileData.size() >= kTextPieceBytes) {

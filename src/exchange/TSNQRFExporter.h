@@ -16,6 +16,7 @@
 #include "model/TSNRecord.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -81,9 +82,21 @@ private:
     bool exportBatchesWithPassword(bool anyAttachment, const RecordBatches& batches, const QString& password,
         const QString& filePath, Destination destination);
     void wipeText();
+    void forgetTypeLines();
+
+    // The type line of `type`, made the first time the type is written: records in the list's order change type
+    // at nearly every record, and a type's line is the same each time.
+    const QByteArray& typeLineOf(const std::shared_ptr<const TSNType>& type, const BlowfishWrapper& cipher);
 
     QByteArray m_fileData;
     // The type of the last type line written.
     std::optional<QString> m_lastTypeUID;
+    // The lines made so far by type id, with the type they were made from (a record list may hold two objects
+    // with one id): an export's lines are written under one password.
+    struct TypeLine {
+        std::shared_ptr<const TSNType> type;
+        QByteArray line;
+    };
+    QHash<QString, TypeLine> m_typeLines;
     bool m_isVersion4 = false;
 };
