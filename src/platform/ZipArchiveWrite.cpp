@@ -385,7 +385,7 @@ Result createWorkZipFileAsMade(const QString& archivePath, const QString& entryN
         return fail(Result::DestinationRefused, error, QStringLiteral("the archive would lie inside its folder"));
     const std::string entry = entryName.toStdString();
     if (!ZipArchive::isSafeEntryName(QByteArray::fromStdString(entry)))
-        return fail(Result::RefusedEntry, error, QStringLiteral("a name in the folder cannot go into an archive"));
+        return fail(Result::RefusedEntry, error, QStringLiteral("the made file's name cannot go into an archive"));
     Descriptor root(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (root.get() < 0)
         return fail(Result::SourceUnreadable, error, QStringLiteral("cannot open the folder to zip"));
