@@ -43,7 +43,7 @@ std::optional<qint64> customisedOrTypeValue(const TSNRecord& record, std::option
 {
     if (const TSNType* custom = customTypeOf(record); custom && (custom->*value)())
         return (custom->*value)();
-    return (exportedTypeOf(record).*value)();
+    return (*exportedTypeOf(record).*value)();
 }
 
 QString notesWithVerticalTabs(QString notes)
@@ -57,27 +57,26 @@ QString notesWithVerticalTabs(QString notes)
 
 void appendEncodedValue(QByteArray& data, const QString& text, const BlowfishWrapper& cipher)
 {
-    QByteArray bytes = cipher.encryptString(text);
-    if (!bytes.isEmpty()) {
-        if (cipher.passEnabled()) {
-            ExportAppenders::writeHexData(data, bytes);
-        } else {
-            std::string formatted;
-            FormatCSVField(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), formatted);
-            data.append(formatted.data(), static_cast<qsizetype>(formatted.size()));
-            OPENSSL_cleanse(formatted.data(), formatted.size());
-        }
-        // Plain bytes are a clear copy of the value.
-        bytes.fill('\0');
+    if (!text.isEmpty()) {
+        // The database's own export writes values by the same rule: its writer does the work, in buffers of this
+        // thread reused for every value (no buffer made per value), wiped after each, as they hold clear bytes.
+        thread_local std::string bytes;
+        thread_local std::string encoded;
+        cipher.textBytes(text, bytes);
+        encoded.clear();
+        WriteFieldString(encoded, cipher.keySchedule(), bytes);
+        data.append(encoded.data(), static_cast<qsizetype>(encoded.size()));
+        OPENSSL_cleanse(bytes.data(), bytes.size());
+        OPENSSL_cleanse(encoded.data(), encoded.size());
     }
     ExportAppenders::writeComma(data);
 }
 
-const TSNType& exportedTypeOf(const TSNRecord& record)
+std::shared_ptr<const TSNType> exportedTypeOf(const TSNRecord& record)
 {
     if (const std::shared_ptr<TSNType>& type = record.mType())
-        return *type;
-    return *TSNType::UnfiledType();
+        return type;
+    return TSNType::UnfiledType();
 }
 
 namespace {

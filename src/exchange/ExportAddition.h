@@ -11,6 +11,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <memory>
+
 namespace ExportAddition {
 
 // The icon a type line carries when its type has none, so the line keeps its layout (the Unfiled type's icon).
@@ -33,6 +35,6 @@ void appendTypeLine(QByteArray& data, const TSNType& type, const BlowfishWrapper
 void appendRecordLine(QByteArray& data, const TSNRecord& record, const BlowfishWrapper& cipher, bool forVersion4);
 
 // The type a record's lines are written under: its type, or the Unfiled type when it has none.
-const TSNType& exportedTypeOf(const TSNRecord& record);
+std::shared_ptr<const TSNType> exportedTypeOf(const TSNRecord& record);
 
 } // namespace ExportAddition

@@ -21,6 +21,7 @@
 #include <openssl/crypto.h>
 
 #include <algorithm>
+#include <string_view>
 
 namespace {
 
@@ -85,6 +86,14 @@ void TSNQRFExporter::wipeText()
     // A plain export's text holds every value in clear.
     m_fileData.fill('\0');
     m_fileData.clear();
+    forgetTypeLines();
+}
+
+void TSNQRFExporter::forgetTypeLines()
+{
+    for (TypeLine& made : m_typeLines)
+        made.line.fill('\0');
+    m_typeLines.clear();
 }
 
 bool TSNQRFExporter::exportRecordBatchesToPath(bool anyAttachment, const RecordBatches& batches, const QString& path,
@@ -127,52 +136,61 @@ bool TSNQRFExporter::exportBatchesWithPassword(bool anyAttachment, const RecordB
         logQRFExportFailure(QStringLiteral("the work folder could not be made"));
         return false;
     }
-    const QString qrfFile = work.filePath(name + QStringLiteral(".qrf"));
     const BlowfishWrapper cipher(password);
     const int kind = anyAttachment ? kKindWithAttachments : kKindWithoutAttachments;
     m_isVersion4 = anyAttachment;
-    // The text goes to the work file a piece at a time, never whole in memory; of the records only those with an
-    // attachment are kept past their batch, for their files.
+    // The text goes into the archive a piece at a time as it is made, compressed meanwhile on a thread of its own,
+    // never whole in memory nor in a file; of the records only those with an attachment are kept past their batch,
+    // for their files, which go into the work folder to be zipped after the text.
     TSNRecordList withAttachments;
     bool read = true;
-    const OSErr status = WriteWorkFileInPieces(qrfFile.toStdString(), [&](const ExportPieceWriter& write) {
-        wipeText();
-        m_fileData.reserve(kTextPieceBytes + kTextPieceBytes / 4);
-        writeHeaderofType(kind, cipher);
-        m_lastTypeUID.reset();
-        OSErr written = kFileNoErr;
-        read = batches([&](const TSNRecordList& batch) {
-            if (written != kFileNoErr)
-                return;
-            written = writeRecordsInPieces(batch, cipher, &write);
-            for (const std::shared_ptr<TSNRecord>& record : batch)
-                if (m_isVersion4 && record->hasAttachment())
-                    withAttachments.append(record);
-        });
-        return read ? written : kFileIOErr;
-    });
-    wipeText();
+    OSErr written = kFileNoErr;
+    bool filesFolderMade = true;
+    const QString archive = privateFolder.filePath(name + QStringLiteral(".zip"));
+    const ZipArchive::Result zipped = ZipArchive::createWorkZipFileAsMade(
+        archive, name + QStringLiteral(".qrf"),
+        [&](const ZipArchive::PieceWriter& toArchive) {
+            const ExportPieceWriter write = [&toArchive](std::string_view piece) {
+                return toArchive(piece) ? kFileNoErr : kFileIOErr;
+            };
+            wipeText();
+            m_fileData.reserve(kTextPieceBytes + kTextPieceBytes / 4);
+            writeHeaderofType(kind, cipher);
+            m_lastTypeUID.reset();
+            read = batches([&](const TSNRecordList& batch) {
+                if (written != kFileNoErr)
+                    return;
+                written = writeRecordsInPieces(batch, cipher, &write);
+                for (const std::shared_ptr<TSNRecord>& record : batch)
+                    if (m_isVersion4 && record->hasAttachment())
+                        withAttachments.append(record);
+            });
+            wipeText();
+            if (!read || written != kFileNoErr)
+                return false;
+            if (m_isVersion4) {
+                const QString filesFolder = work.filePath(QStringLiteral("Files"));
+                filesFolderMade = QDir().mkdir(filesFolder);
+                if (!filesFolderMade)
+                    return false;
+                copyAttachments(withAttachments, filesFolder);
+            }
+            return true;
+        },
+        work.path(), ZipArchive::Compression::Fast);
     if (!read) {
         logQRFExportFailure(QStringLiteral("the records could not be read"));
         return false;
     }
-    if (status != kFileNoErr) {
-        logQRFExportFailure(QStringLiteral("the qRF file could not be written (%1)").arg(exportStatusName(status)));
+    if (written != kFileNoErr) {
+        logQRFExportFailure(QStringLiteral("the qRF text could not be written (%1)").arg(exportStatusName(written)));
         return false;
     }
-    if (m_isVersion4) {
-        const QString filesFolder = work.filePath(QStringLiteral("Files"));
-        if (!QDir().mkdir(filesFolder)) {
-            logQRFExportFailure(QStringLiteral("the attachment folder could not be made"));
-            return false;
-        }
-        copyAttachments(withAttachments, filesFolder);
+    if (!filesFolderMade) {
+        logQRFExportFailure(QStringLiteral("the attachment folder could not be made"));
+        return false;
     }
-
-    const QString archive = privateFolder.filePath(name + QStringLiteral(".zip"));
-    if (const ZipArchive::Result zipped =
-            ZipArchive::createZipFile(archive, work.path(), nullptr, ZipArchive::Compression::Fast);
-        zipped != ZipArchive::Result::Ok) {
+    if (zipped != ZipArchive::Result::Ok) {
         logQRFExportFailure(QStringLiteral("the archive could not be made: %1").arg(ZipArchive::describe(zipped)));
         return false;
     }
@@ -223,7 +241,21 @@ void TSNQRFExporter::writeHeaderofType(int kind, const BlowfishWrapper& cipher)
 void TSNQRFExporter::writeRecords(const TSNRecordList& records, const BlowfishWrapper& cipher)
 {
     m_lastTypeUID.reset();
+    // The lines made so far may be under another password.
+    forgetTypeLines();
     (void)writeRecordsInPieces(records, cipher, nullptr);
+}
+
+const QByteArray& TSNQRFExporter::typeLineOf(const std::shared_ptr<const TSNType>& type, const BlowfishWrapper& cipher)
+{
+    TypeLine& made = m_typeLines[type->mTypeUID()];
+    if (made.type != type) {
+        made.line.fill('\0');
+        made.line.clear();
+        ExportAddition::appendTypeLine(made.line, *type, cipher);
+        made.type = type;
+    }
+    return made.line;
 }
 
 OSErr TSNQRFExporter::writeRecordsInPieces(
@@ -238,10 +270,10 @@ OSErr TSNQRFExporter::writeRecordsInPieces(
         return status;
     };
     for (const std::shared_ptr<TSNRecord>& record : records) {
-        const TSNType& type = ExportAddition::exportedTypeOf(*record);
-        if (!m_lastTypeUID || type.mTypeUID() != *m_lastTypeUID) {
-            m_lastTypeUID = type.mTypeUID();
-            ExportAddition::appendTypeLine(m_fileData, type, cipher);
+        const std::shared_ptr<const TSNType> type = ExportAddition::exportedTypeOf(*record);
+        if (!m_lastTypeUID || type->mTypeUID() != *m_lastTypeUID) {
+            m_lastTypeUID = type->mTypeUID();
+            m_fileData.append(typeLineOf(type, cipher));
         }
         ExportAddition::appendRecordLine(m_fileData, *record, cipher, m_isVersion4);
         if (write && m_fileData.size() >= kTextPieceBytes) {

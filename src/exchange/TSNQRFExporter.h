@@ -5,9 +5,10 @@
 // into a zip archive at the chosen place.
 //
 // Everything is built in a fresh private folder (owner only) under the temporary folder, removed after every
-// export whatever its outcome: with an empty password the work files hold plain values and pass keys. The text is
-// written there a piece at a time, each piece wiped once it is written. The
-// destination is touched only by the last step, which copies the archive to a temporary file beside it and renames
+// export whatever its outcome: with an empty password the work files hold plain values and pass keys. The text goes
+// into the archive there a piece at a time as it is made, compressed meanwhile on a second thread, each piece wiped
+// once handed over; it is never whole in memory nor in a file of its own. The destination is touched only by the
+// last step, which copies the archive to a temporary file beside it and renames
 // it into place, so a failed export leaves whatever stood there as it was.
 
 #include "exchange/ExportFile.h"
@@ -16,6 +17,7 @@
 #include "model/TSNRecord.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -71,7 +73,7 @@ public:
     const QByteArray& fileData() const { return m_fileData; }
 
 private:
-    // How much text an export gathers before handing it to the file.
+    // How much text an export gathers before handing it to the archive.
     static constexpr qsizetype kTextPieceBytes = 1 << 20;
 
     // writeRecords, handing the text to `write` (when given) whenever it holds a piece; the writer's first failure
@@ -81,9 +83,21 @@ private:
     bool exportBatchesWithPassword(bool anyAttachment, const RecordBatches& batches, const QString& password,
         const QString& filePath, Destination destination);
     void wipeText();
+    void forgetTypeLines();
+
+    // The type line of `type`, made the first time the type is written: records in the list's order change type
+    // at nearly every record, and a type's line is the same each time.
+    const QByteArray& typeLineOf(const std::shared_ptr<const TSNType>& type, const BlowfishWrapper& cipher);
 
     QByteArray m_fileData;
     // The type of the last type line written.
     std::optional<QString> m_lastTypeUID;
+    // The lines made so far by type id, with the type they were made from (a record list may hold two objects
+    // with one id): an export's lines are written under one password.
+    struct TypeLine {
+        std::shared_ptr<const TSNType> type;
+        QByteArray line;
+    };
+    QHash<QString, TypeLine> m_typeLines;
     bool m_isVersion4 = false;
 };

@@ -3,6 +3,8 @@
 #include "model/TessarExtendedString.h"
 #include "portable/MacRoman.h"
 
+#include <QStringEncoder>
+
 #include <algorithm>
 #include <cstring>
 #include <string_view>
@@ -74,6 +76,25 @@ QByteArray BlowfishWrapper::encryptString(const QString& text) const
     QByteArray output = encryptUTF8(bytes);
     bytes.fill('\0');
     return output;
+}
+
+void BlowfishWrapper::textBytes(const QString& text, std::string& bytes) const
+{
+    const auto copyOf = [&bytes](QByteArray encoded) {
+        bytes.assign(encoded.constData(), static_cast<std::size_t>(encoded.size()));
+        encoded.fill('\0');
+    };
+    if (m_defaultEncoding) {
+        copyOf(cStringBytes(text));
+        return;
+    }
+    QStringEncoder utf8(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
+    bytes.resize(static_cast<std::size_t>(utf8.requiredSpace(text.size())));
+    const char* end = utf8.appendToBuffer(bytes.data(), text);
+    bytes.resize(static_cast<std::size_t>(end - bytes.data()));
+    // The encoder writes U+FFFD for a lone surrogate where toUtf8 writes "?": such text takes toUtf8's bytes.
+    if (utf8.hasError())
+        copyOf(text.toUtf8());
 }
 
 QByteArray BlowfishWrapper::encryptUTF8(QByteArrayView utf8) const

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <memory>
+#include <string>
 
 // Turns text into Blowfish-enciphered bytes and back under a password. Text is zero-filled to the next multiple of
 // 8 bytes, with at least one zero byte ending it, so nothing stays in clear; deciphered text ends at the first zero
@@ -37,6 +38,12 @@ public:
 
     // True while a key is held.
     bool passEnabled() const { return mpBlowfishCTX != nullptr; }
+
+    // For writers that encipher many values into buffers of their own, with no buffer made per value: the bytes
+    // encryptString enciphers for the text (UTF-8, or the C-string encoding under defaultEncoding), written over
+    // `bytes`, whose room is reused; and the key schedule (none without a key).
+    void textBytes(const QString& text, std::string& bytes) const;
+    const BLOWFISH_CTX* keySchedule() const { return mpBlowfishCTX.get(); }
 
 private:
     struct ScheduleDeleter {

@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <functional>
+#include <string_view>
 
 // Zip archives of whole folders, the form exports, exchange archives and cloud transfers travel in.
 //
@@ -73,6 +74,19 @@ enum class Compression { Default, Fast };
 // of a failure.
 Result createZipFile(const QString& archivePath, const QString& folder, QString* error = nullptr,
     Compression compression = Compression::Default);
+
+// Zips one file while its bytes are made: `produce` hands them to the writer it is given, piece by piece in order,
+// and each piece is compressed on a thread of its own while the next is made. The writer copies the piece (the
+// caller may wipe or reuse it at once) and answers false once the archive has failed, when producing should stop.
+// That file is stored first, under `entryName`, then the contents of `folder` as createZipFile stores them, read
+// once `produce` has returned (it may fill the folder). For a private work folder that is removed after use: the
+// archive is a new file (refused when the name exists) written through the file layer, whose fault seam reaches
+// each write, neither flushed nor renamed into place, and removed on any failure, `produce` answering false
+// (SourceUnreadable) included.
+using PieceWriter = std::function<bool(std::string_view piece)>;
+Result createWorkZipFileAsMade(const QString& archivePath, const QString& entryName,
+    const std::function<bool(const PieceWriter& write)>& produce, const QString& folder, Compression compression,
+    QString* error = nullptr);
 
 // Unpacks the archive into `folder`, which the call makes (missing parent folders too); it must not exist. On any
 // failure the folder is removed again.

@@ -2,6 +2,7 @@
 
 #include "platform/ZipArchive.h"
 
+#include "platform/PieceHandOver.h"
 #include "platform/SafePath.h"
 #include "platform/ZipArchivePrivate.h"
 #include "portable/DatabaseFile.h"
@@ -21,6 +22,9 @@
 #include <algorithm>
 #include <ctime>
 #include <string>
+#include <string_view>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 using ZipArchive::Result;
@@ -94,6 +98,32 @@ public:
         return closeEntry();
     }
 
+    // A file whose bytes are written as they come (writeBytes), dated now; closeEntry ends it.
+    Result openEntryWrittenNow(const std::string& entryName)
+    {
+        struct stat now { };
+        now.st_mtime = std::time(nullptr);
+        return openEntry(entryName, now, 0);
+    }
+
+    // Compresses bytes into the open entry.
+    Result writeBytes(std::string_view bytes)
+    {
+        for (std::size_t offset = 0; offset < bytes.size(); offset += kWriteChunk) {
+            const std::size_t length = std::min(kWriteChunk, bytes.size() - offset);
+            if (zipWriteInFileInZip(m_zip, bytes.data() + offset, static_cast<unsigned>(length)) != ZIP_OK)
+                return fail(Result::WriteFailed, m_error, QStringLiteral("cannot write the archive"));
+        }
+        return Result::Ok;
+    }
+
+    Result closeEntry()
+    {
+        if (zipCloseFileInZip(m_zip) != ZIP_OK)
+            return fail(Result::WriteFailed, m_error, QStringLiteral("cannot finish an entry of the archive"));
+        return Result::Ok;
+    }
+
 private:
     static bool listFolder(int folderFd, std::vector<std::string>* names)
     {
@@ -139,13 +169,6 @@ private:
         return Result::Ok;
     }
 
-    Result closeEntry()
-    {
-        if (zipCloseFileInZip(m_zip) != ZIP_OK)
-            return fail(Result::WriteFailed, m_error, QStringLiteral("cannot finish an entry of the archive"));
-        return Result::Ok;
-    }
-
     Result storeFile(int folderFd, const std::string& name, const std::string& entryName, const struct stat& info)
     {
         Descriptor file(::openat(folderFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
@@ -166,9 +189,10 @@ private:
             }
             if (count == 0)
                 break;
-            if (zipWriteInFileInZip(m_zip, buffer.data(), static_cast<unsigned>(count)) != ZIP_OK) {
+            if (const Result written = writeBytes(std::string_view(buffer.data(), static_cast<std::size_t>(count)));
+                written != Result::Ok) {
                 zipCloseFileInZip(m_zip);
-                return fail(Result::WriteFailed, m_error, QStringLiteral("cannot write the archive"));
+                return written;
             }
         }
         return closeEntry();
@@ -195,6 +219,110 @@ Result writeArchive(const QString& temporaryPath, int rootFd, int level, QString
     if (zipClose(zip, nullptr) != ZIP_OK && result == Result::Ok)
         result = fail(Result::WriteFailed, error, QStringLiteral("cannot finish the archive"));
     return result;
+}
+
+// minizip's file functions over the file layer's positioned writes, for archives in a work folder: the layer's
+// fault seam reaches every write. Only writing, seeking back to finish an entry's header, and telling are needed.
+// The first failed write is kept, and it and every later one are reported to minizip as written: told of a failure
+// where it writes an entry's header, minizip would not free that entry. Callers look at `status`.
+struct WorkArchiveFile {
+    DBFileHandle handle;
+    ZPOS64_T position = 0;
+    ZPOS64_T end = 0;
+    OSErr status = kFileNoErr;
+};
+
+voidpf ZCALLBACK workArchiveOpen(voidpf opaque, const void*, int)
+{
+    return opaque;
+}
+
+uLong ZCALLBACK workArchiveRead(voidpf, voidpf, void*, uLong)
+{
+    return 0;
+}
+
+uLong ZCALLBACK workArchiveWrite(voidpf, voidpf stream, const void* bytes, uLong size)
+{
+    auto* file = static_cast<WorkArchiveFile*>(stream);
+    if (file->status == kFileNoErr)
+        file->status = DBFileWriteAt(file->handle, static_cast<std::size_t>(file->position), bytes, size);
+    file->position += size;
+    file->end = std::max(file->end, file->position);
+    return size;
+}
+
+ZPOS64_T ZCALLBACK workArchiveTell(voidpf, voidpf stream)
+{
+    return static_cast<WorkArchiveFile*>(stream)->position;
+}
+
+long ZCALLBACK workArchiveSeek(voidpf, voidpf stream, ZPOS64_T offset, int origin)
+{
+    auto* file = static_cast<WorkArchiveFile*>(stream);
+    switch (origin) {
+    case ZLIB_FILEFUNC_SEEK_SET:
+        file->position = offset;
+        return 0;
+    case ZLIB_FILEFUNC_SEEK_CUR:
+        file->position += offset;
+        return 0;
+    case ZLIB_FILEFUNC_SEEK_END:
+        file->position = file->end + offset;
+        return 0;
+    default:
+        return -1;
+    }
+}
+
+int ZCALLBACK workArchiveClose(voidpf, voidpf)
+{
+    return 0;
+}
+
+int ZCALLBACK workArchiveError(voidpf, voidpf)
+{
+    return 0;
+}
+
+// Stores the file `produce` makes as the open entry of `writer`, compressing each piece on a thread of its own while
+// the next is made; where no thread can be had, each piece is compressed as it comes. A failed write of the archive
+// stops the producing.
+Result storeEntryAsMade(ArchiveWriter& writer, const WorkArchiveFile& file,
+    const std::function<bool(const ZipArchive::PieceWriter&)>& produce, QString* error)
+{
+    Result compressed = Result::Ok;
+    const auto compress = [&writer, &file, &compressed, error](std::string_view piece) {
+        compressed = writer.writeBytes(piece);
+        if (compressed == Result::Ok && file.status != kFileNoErr)
+            compressed = fail(Result::WriteFailed, error, QStringLiteral("cannot write the archive"));
+        return compressed == Result::Ok;
+    };
+    PieceHandOver pieces;
+    std::thread compressing;
+    try {
+        compressing = std::thread([&pieces, &compress] { (void)pieces.useEach(compress); });
+    } catch (const std::system_error&) {
+        return produce(compress) ? compressed : Result::SourceUnreadable;
+    }
+    // However producing ends, a throw included, the thread is told and waited for before anything goes.
+    struct Joiner {
+        PieceHandOver& pieces;
+        std::thread& thread;
+        ~Joiner()
+        {
+            pieces.finish();
+            thread.join();
+        }
+    };
+    bool produced = false;
+    {
+        const Joiner joiner{pieces, compressing};
+        produced = produce([&pieces](std::string_view piece) { return pieces.put(piece); });
+    }
+    if (compressed != Result::Ok)
+        return compressed;
+    return produced ? Result::Ok : Result::SourceUnreadable;
 }
 
 bool syncFile(const QString& path)
@@ -245,6 +373,55 @@ Result createZipFile(const QString& archivePath, const QString& folder, QString*
     temporary.setAutoRemove(false);
     DBFileSyncFolder(QFile::encodeName(destination.absolutePath()).toStdString());
     return Result::Ok;
+}
+
+Result createWorkZipFileAsMade(const QString& archivePath, const QString& entryName,
+    const std::function<bool(const PieceWriter& write)>& produce, const QString& folder, Compression compression,
+    QString* error)
+{
+    if (archivePath.isEmpty() || folder.isEmpty())
+        return fail(Result::DestinationRefused, error, QStringLiteral("no archive or folder given"));
+    if (SafePath::isStrictlyInside(archivePath, folder))
+        return fail(Result::DestinationRefused, error, QStringLiteral("the archive would lie inside its folder"));
+    const std::string entry = entryName.toStdString();
+    if (!ZipArchive::isSafeEntryName(QByteArray::fromStdString(entry)))
+        return fail(Result::RefusedEntry, error, QStringLiteral("the made file's name cannot go into an archive"));
+    Descriptor root(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (root.get() < 0)
+        return fail(Result::SourceUnreadable, error, QStringLiteral("cannot open the folder to zip"));
+
+    const std::string path = QFile::encodeName(archivePath).toStdString();
+    WorkArchiveFile file;
+    if (DBFileCreate(path, &file.handle) != kFileNoErr)
+        return fail(Result::WriteFailed, error, QStringLiteral("cannot create the archive"));
+    zlib_filefunc64_def functions{workArchiveOpen, workArchiveRead, workArchiveWrite, workArchiveTell, workArchiveSeek,
+        workArchiveClose, workArchiveError, &file};
+    zipFile zip = zipOpen2_64(path.c_str(), APPEND_STATUS_CREATE, nullptr, &functions);
+    Result result = zip ? Result::Ok : fail(Result::WriteFailed, error, QStringLiteral("cannot create the archive"));
+    if (zip) {
+        ArchiveWriter writer(zip, compression == Compression::Fast ? Z_BEST_SPEED : Z_DEFAULT_COMPRESSION, error);
+        result = writer.openEntryWrittenNow(entry);
+        if (result == Result::Ok) {
+            result = storeEntryAsMade(writer, file, produce, error);
+            const Result closed = writer.closeEntry();
+            if (result == Result::Ok)
+                result = closed;
+        }
+        int stored = 0;
+        if (result == Result::Ok)
+            result = writer.storeFolder(root.get(), std::string(), &stored);
+        if (zipClose(zip, nullptr) != ZIP_OK && result == Result::Ok)
+            result = fail(Result::WriteFailed, error, QStringLiteral("cannot finish the archive"));
+    }
+    if (result == Result::Ok && file.status != kFileNoErr)
+        result = fail(Result::WriteFailed, error, QStringLiteral("cannot write the archive"));
+    if (DBFileClose(&file.handle) != kFileNoErr && result == Result::Ok)
+        result = fail(Result::WriteFailed, error, QStringLiteral("cannot finish the archive"));
+    if (result == Result::Ok && ZipArchivePrivate::faultInjectedFor(archivePath))
+        result = fail(Result::WriteFailed, error, QStringLiteral("cannot finish the archive: injected failure"));
+    if (result != Result::Ok)
+        (void)DBFileRemove(path);
+    return result;
 }
 
 } // namespace ZipArchive

@@ -48,6 +48,27 @@ TEST(BlowfishWrapper, EnciphersUtf8BytesAsTheirText)
     EXPECT_EQ(BlowfishWrapper().encryptUTF8("plain"), QByteArray("plain"));
 }
 
+// Writers that encipher into buffers of their own take these bytes: they must be what encryptString enciphers, for
+// text that is not valid UTF-16 too, and over a buffer that held a longer value.
+TEST(BlowfishWrapper, TextBytesAreTheBytesEncryptStringEnciphers)
+{
+    const QString texts[] = {QStringLiteral("plain"), QStringLiteral("Cr\u00e8me \u2713 \u0416"),
+        QStringLiteral("ends in half a pair \xD83D").left(20), QString(QChar(0xDC00)) + QStringLiteral("low first"),
+        QString(QChar(0xD83D)), QStringLiteral("zero\0inside"), QStringLiteral("caf\u00e9"), QString()};
+    for (const bool cStringEncoding : {false, true}) {
+        BlowfishWrapper plain;
+        plain.setDefaultEncoding(cStringEncoding);
+        std::string bytes(200, 'x');
+        for (const QString& text : texts) {
+            plain.textBytes(text, bytes);
+            const QByteArray expected = plain.encryptString(text);
+            EXPECT_EQ(QByteArray::fromStdString(bytes), expected) << cStringEncoding << " " << text.size();
+        }
+    }
+    EXPECT_EQ(BlowfishWrapper().keySchedule(), nullptr);
+    EXPECT_NE(BlowfishWrapper(QStringLiteral("key")).keySchedule(), nullptr);
+}
+
 TEST(BlowfishWrapper, FollowsTheCipherConventionAndRepeatsItself)
 {
     const BlowfishWrapper wrapper(QStringLiteral("abcdefghijklmnopqrstuvwxyz"));
