@@ -21,7 +21,7 @@
 
 #include <memory>
 
-class QJsonObject;
+class IndentedJsonWriter;
 class TessarinDataBaseWrapper;
 
 class SQRFExporter {
@@ -64,8 +64,11 @@ private:
     void writeCategoryRows(const TSNRecordList& records, bool wholeDatabase);
     void writeTypeRows(const TSNRecordList& records, bool wholeDatabase);
     void writeRecordRows(const TSNRecordList& records);
-    // Appends the kind letter and the enciphered row; false when the JSON could not be written.
-    bool writeRow(void (*kind)(QByteArray&), const QJsonObject& row);
+    void writeRecordRow(const TSNRecord& record);
+    // Starts the next row's JSON text in m_rowText; the rows are written member by member, no JSON object is made.
+    IndentedJsonWriter startRow();
+    // Appends the kind letter, a comma and the row's JSON text, enciphered and in Base64, as a line.
+    void appendRow(void (*kind)(QByteArray&));
     bool copyAttachments(const TSNRecordList& records, bool wholeDatabase, const QString& filesFolder) const;
     bool writeIcons(const TSNRecordList& records, bool wholeDatabase, const QString& iconsFolder) const;
     void forgetKey();
@@ -73,6 +76,8 @@ private:
     TessarinDataBaseWrapper* m_facade;
     // The rows gathered for the next piece of the data file.
     QByteArray m_fileData;
+    // The JSON text of the row being written.
+    QByteArray m_rowText;
     const ExportPieceWriter* m_pieceWriter = nullptr;
     OSErr m_pieceStatus = kFileNoErr;
     QString m_randomString;
