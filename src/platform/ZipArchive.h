@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 // Zip archives of whole folders, the form exports, exchange archives and cloud transfers travel in.
 //
@@ -73,6 +74,21 @@ enum class Compression { Default, Fast };
 // of a failure.
 Result createZipFile(const QString& archivePath, const QString& folder, QString* error = nullptr,
     Compression compression = Compression::Default);
+
+// A file entry whose bytes are handed over while the archive is written instead of being read from the folder, so a
+// large file made for the archive alone need not be written out and read back. It takes its place among the folder's
+// top-level entries by name (the folder must hold nothing of that name). `nextPiece` gives its bytes a piece at a
+// time and an empty piece at its end, or nothing when its source failed, which fails the zip (SourceUnreadable). Its
+// size is not known ahead, so it is stored without the 64-bit size fields: it must stay below 4 GiB less 64 MiB, or
+// the zip fails (WriteFailed).
+struct StreamedEntry {
+    QString name;
+    std::function<std::optional<QByteArray>()> nextPiece;
+};
+
+// The same as createZipFile with the streamed entry added; its pieces are asked for on the calling thread.
+Result createZipFile(const QString& archivePath, const QString& folder, const StreamedEntry& streamed,
+    QString* error = nullptr, Compression compression = Compression::Default);
 
 // Unpacks the archive into `folder`, which the call makes (missing parent folders too); it must not exist. On any
 // failure the folder is removed again.

@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,12 +35,16 @@ namespace {
 constexpr uLong kVersionMadeBy = (3u << 8) | 20u;
 constexpr uLong kUtf8NamesFlag = 1u << 11;
 constexpr std::size_t kWriteChunk = 64 * 1024;
+// The most a streamed entry may hold: below the 4 GiB of the 32-bit size fields by a margin for what deflate adds to
+// data it cannot shrink.
+constexpr std::uint64_t kZipStreamedLimit = 0xffffffffu - (std::uint64_t(64) << 20);
 
 class ArchiveWriter {
 public:
-    ArchiveWriter(zipFile zip, int level, QString* error)
+    ArchiveWriter(zipFile zip, int level, const ZipArchive::StreamedEntry* streamed, QString* error)
         : m_zip(zip)
         , m_level(level)
+        , m_streamed(streamed)
         , m_error(error)
     {
     }
@@ -51,7 +56,22 @@ public:
         std::vector<std::string> names;
         if (!listFolder(folderFd, &names))
             return fail(Result::SourceUnreadable, m_error, QStringLiteral("cannot list a folder to zip"));
+        const std::string streamedName =
+            m_streamed && prefix.empty() ? QFile::encodeName(m_streamed->name).toStdString() : std::string();
+        if (!streamedName.empty()) {
+            const auto place = std::lower_bound(names.begin(), names.end(), streamedName);
+            if (place != names.end() && *place == streamedName)
+                return fail(Result::RefusedEntry, m_error, QStringLiteral("the folder holds the streamed entry's name"));
+            names.insert(place, streamedName);
+        }
         for (const std::string& name : names) {
+            if (name == streamedName) {
+                const Result result = storeStreamed(name);
+                if (result != Result::Ok)
+                    return result;
+                ++*stored;
+                continue;
+            }
             struct stat info { };
             if (::fstatat(folderFd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0)
                 return fail(Result::SourceUnreadable, m_error, QStringLiteral("cannot read an entry to zip"));
@@ -166,25 +186,65 @@ private:
             }
             if (count == 0)
                 break;
-            if (zipWriteInFileInZip(m_zip, buffer.data(), static_cast<unsigned>(count)) != ZIP_OK) {
-                zipCloseFileInZip(m_zip);
-                return fail(Result::WriteFailed, m_error, QStringLiteral("cannot write the archive"));
-            }
+            if (const Result written = writeData(buffer.data(), static_cast<std::size_t>(count));
+                written != Result::Ok)
+                return written;
         }
         return closeEntry();
     }
 
+    Result storeStreamed(const std::string& entryName)
+    {
+        // Made now: it carries the time of the zip, as a file just written would.
+        struct stat made { };
+        made.st_mtime = std::time(nullptr);
+        const Result opened = openEntry(entryName, made, 0);
+        if (opened != Result::Ok)
+            return opened;
+        std::uint64_t total = 0;
+        for (;;) {
+            const std::optional<QByteArray> piece = m_streamed->nextPiece();
+            if (!piece) {
+                zipCloseFileInZip(m_zip);
+                return fail(Result::SourceUnreadable, m_error, QStringLiteral("the streamed entry's source failed"));
+            }
+            if (piece->isEmpty())
+                break;
+            total += static_cast<std::uint64_t>(piece->size());
+            if (total > kZipStreamedLimit) {
+                zipCloseFileInZip(m_zip);
+                return fail(Result::WriteFailed, m_error, QStringLiteral("a streamed entry must stay below 4 GiB"));
+            }
+            if (const Result written = writeData(piece->constData(), static_cast<std::size_t>(piece->size()));
+                written != Result::Ok)
+                return written;
+        }
+        return closeEntry();
+    }
+
+    // Writes into the open entry; a failure closes it.
+    Result writeData(const char* bytes, std::size_t size)
+    {
+        if (zipWriteInFileInZip(m_zip, bytes, static_cast<unsigned>(size)) != ZIP_OK) {
+            zipCloseFileInZip(m_zip);
+            return fail(Result::WriteFailed, m_error, QStringLiteral("cannot write the archive"));
+        }
+        return Result::Ok;
+    }
+
     zipFile m_zip;
     int m_level;
+    const ZipArchive::StreamedEntry* m_streamed;
     QString* m_error;
 };
 
-Result writeArchive(const QString& temporaryPath, int rootFd, int level, QString* error)
+Result writeArchive(
+    const QString& temporaryPath, int rootFd, int level, const ZipArchive::StreamedEntry* streamed, QString* error)
 {
     zipFile zip = zipOpen64(QFile::encodeName(temporaryPath).constData(), APPEND_STATUS_CREATE);
     if (!zip)
         return fail(Result::WriteFailed, error, QStringLiteral("cannot create the archive"));
-    ArchiveWriter writer(zip, level, error);
+    ArchiveWriter writer(zip, level, streamed, error);
     int stored = 0;
     Result result = writer.storeFolder(rootFd, std::string(), &stored);
     if (result == Result::Ok && stored == 0) {
@@ -203,17 +263,19 @@ bool syncFile(const QString& path)
     return file.get() >= 0 && ::fsync(file.get()) == 0;
 }
 
-} // namespace
-
-namespace ZipArchive {
-
-Result createZipFile(const QString& archivePath, const QString& folder, QString* error, Compression compression)
+Result zipFolder(const QString& archivePath, const QString& folder, const ZipArchive::StreamedEntry* streamed,
+    QString* error, ZipArchive::Compression compression)
 {
     if (archivePath.isEmpty() || folder.isEmpty())
         return fail(Result::DestinationRefused, error, QStringLiteral("no archive or folder given"));
     // The archive inside the folder it holds would be zipped into itself.
     if (SafePath::isStrictlyInside(archivePath, folder))
         return fail(Result::DestinationRefused, error, QStringLiteral("the archive would lie inside its folder"));
+    // A top-level file: a name with a folder in it, or one the unpack would refuse, is refused here.
+    if (streamed
+        && (!ZipArchive::isSafeEntryName(QFile::encodeName(streamed->name))
+            || QFile::encodeName(streamed->name).contains('/')))
+        return fail(Result::RefusedEntry, error, QStringLiteral("the streamed entry's name cannot go into an archive"));
     Descriptor root(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (root.get() < 0)
         return fail(Result::SourceUnreadable, error, QStringLiteral("cannot open the folder to zip"));
@@ -230,8 +292,8 @@ Result createZipFile(const QString& archivePath, const QString& folder, QString*
     temporary.close();
     const QString temporaryPath = temporary.fileName();
 
-    const int level = compression == Compression::Fast ? Z_BEST_SPEED : Z_DEFAULT_COMPRESSION;
-    Result result = writeArchive(temporaryPath, root.get(), level, error);
+    const int level = compression == ZipArchive::Compression::Fast ? Z_BEST_SPEED : Z_DEFAULT_COMPRESSION;
+    Result result = writeArchive(temporaryPath, root.get(), level, streamed, error);
     if (result == Result::Ok && !syncFile(temporaryPath))
         result = fail(Result::WriteFailed, error, QStringLiteral("cannot flush the archive to disk"));
     if (result == Result::Ok && ZipArchivePrivate::faultInjectedFor(archivePath))
@@ -245,6 +307,21 @@ Result createZipFile(const QString& archivePath, const QString& folder, QString*
     temporary.setAutoRemove(false);
     DBFileSyncFolder(QFile::encodeName(destination.absolutePath()).toStdString());
     return Result::Ok;
+}
+
+} // namespace
+
+namespace ZipArchive {
+
+Result createZipFile(const QString& archivePath, const QString& folder, QString* error, Compression compression)
+{
+    return zipFolder(archivePath, folder, nullptr, error, compression);
+}
+
+Result createZipFile(const QString& archivePath, const QString& folder, const StreamedEntry& streamed, QString* error,
+    Compression compression)
+{
+    return zipFolder(archivePath, folder, &streamed, error, compression);
 }
 
 } // namespace ZipArchive

@@ -13,7 +13,11 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <functional>
+#include <optional>
 #include <random>
+#include <vector>
 
 using ZipArchive::Result;
 
@@ -392,5 +396,108 @@ TEST_F(ZipArchiveTest, DamageInsideAnEntryIsFoundByItsCheckValue)
     EXPECT_EQ(ZipArchive::unzipIntoNewFolder(path("damaged.zip"), path("unpacked")), Result::DamagedEntry);
     EXPECT_FALSE(QFileInfo::exists(path("unpacked")));
 }
+
+// A folder with a file before and after "data.sqrf" in name order, an empty folder, and that file itself when
+// `withData` is set.
+class ZipStreamedEntryTest : public ZipArchiveTest {
+protected:
+    static QByteArray data() { return randomBytes(450000, 7).toBase64(); }
+
+    void makeFolder(const QString& root, bool withData)
+    {
+        write(root + "/Files/1a2b.tfa", randomBytes(70000, 3));
+        ASSERT_TRUE(QDir().mkpath(path(root + "/Icons")));
+        write(root + "/top.txt", "after the data\n");
+        if (withData)
+            write(root + "/data.sqrf", data());
+    }
+
+    // A source handing over `bytes` in pieces of the sizes given, in turn, then its end; or failing after
+    // `failAfter` pieces.
+    static std::function<std::optional<QByteArray>()> pieces(
+        const QByteArray& bytes, std::vector<qsizetype> sizes, int failAfter = -1)
+    {
+        return [bytes, sizes, failAfter, offset = qsizetype(0), given = 0]() mutable -> std::optional<QByteArray> {
+            if (given == failAfter)
+                return std::nullopt;
+            const qsizetype size = std::min(sizes[std::size_t(given++) % sizes.size()], bytes.size() - offset);
+            const QByteArray piece = bytes.mid(offset, size);
+            offset += size;
+            return piece;
+        };
+    }
+};
+
+struct StreamedCase {
+    const char* name;
+    ZipArchive::Compression compression;
+    std::vector<qsizetype> pieceSizes;
+};
+
+class ZipStreamedPiecesTest : public ZipStreamedEntryTest, public ::testing::WithParamInterface<StreamedCase> { };
+
+// The archive holds what it would hold with the same bytes in a file of the folder, to every header field and
+// compressed byte (all but the entry's time), whatever the pieces, in its place among the folder's entries.
+TEST_P(ZipStreamedPiecesTest, StoresWhatTheSameFileInTheFolderWouldStore)
+{
+    makeFolder("streamed", false);
+    makeFolder("file", true);
+    QString error;
+    ASSERT_EQ(ZipArchive::createZipFile(path("file.zip"), path("file"), &error, GetParam().compression), Result::Ok)
+        << qPrintable(error);
+    const ZipArchive::StreamedEntry entry{"data.sqrf", pieces(data(), GetParam().pieceSizes)};
+    ASSERT_EQ(
+        ZipArchive::createZipFile(path("streamed.zip"), path("streamed"), entry, &error, GetParam().compression),
+        Result::Ok)
+        << qPrintable(error);
+
+    EXPECT_EQ(ziptest::entryNames(path("streamed.zip")),
+        QStringList({"Files/1a2b.tfa", "Icons/.DS_Store", "data.sqrf", "top.txt"}));
+    const std::vector<ziptest::StoredEntry> fromFile = ziptest::storedEntries(path("file.zip"));
+    ASSERT_EQ(fromFile.size(), 4u);
+    EXPECT_FALSE(fromFile[2].compressed.isEmpty());
+    EXPECT_TRUE(ziptest::storedEntries(path("streamed.zip")) == fromFile);
+    ASSERT_EQ(ZipArchive::unzipIntoNewFolder(path("streamed.zip"), path("unpacked")), Result::Ok);
+    EXPECT_EQ(read("unpacked/data.sqrf"), data());
+}
+
+INSTANTIATE_TEST_SUITE_P(Pieces, ZipStreamedPiecesTest,
+    ::testing::Values(StreamedCase{"fastWhole", ZipArchive::Compression::Fast, {1 << 20}},
+        StreamedCase{"fastUneven", ZipArchive::Compression::Fast, {1, 65536, 3, 200000}},
+        StreamedCase{"defaultSmall", ZipArchive::Compression::Default, {4096, 1000}}),
+    [](const ::testing::TestParamInfo<StreamedCase>& testCase) { return std::string(testCase.param.name); });
+
+struct StreamedFailureCase {
+    const char* name;
+    const char* entryName;
+    int failAfter; // pieces given before the source fails; -1 never
+    Result expected;
+};
+
+class ZipStreamedFailureTest : public ZipStreamedEntryTest,
+                               public ::testing::WithParamInterface<StreamedFailureCase> { };
+
+// A failed zip leaves the archive there as it was and no temporary file beside it.
+TEST_P(ZipStreamedFailureTest, LeavesTheExistingArchive)
+{
+    makeFolder("source", true);
+    write("out/export.zip", "the archive from before");
+    const ZipArchive::StreamedEntry entry{
+        QString::fromUtf8(GetParam().entryName), pieces(data(), {100000}, GetParam().failAfter)};
+    EXPECT_EQ(ZipArchive::createZipFile(path("out/export.zip"), path("source"), entry), GetParam().expected);
+    EXPECT_EQ(read("out/export.zip"), "the archive from before");
+    EXPECT_EQ(QDir(path("out")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+        QStringList({"export.zip"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Failures, ZipStreamedFailureTest,
+    ::testing::Values(StreamedFailureCase{"sourceFailsAtOnce", "new.sqrf", 0, Result::SourceUnreadable},
+        StreamedFailureCase{"sourceFailsLater", "new.sqrf", 2, Result::SourceUnreadable},
+        // The folder's own file of that name would be a second entry of the same name.
+        StreamedFailureCase{"nameInTheFolder", "data.sqrf", -1, Result::RefusedEntry},
+        StreamedFailureCase{"nameWithAFolder", "Files/new.sqrf", -1, Result::RefusedEntry},
+        StreamedFailureCase{"parentName", "..", -1, Result::RefusedEntry},
+        StreamedFailureCase{"emptyName", "", -1, Result::RefusedEntry}),
+    [](const ::testing::TestParamInfo<StreamedFailureCase>& testCase) { return std::string(testCase.param.name); });
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <zip.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -91,6 +92,47 @@ QStringList entryNames(const QString& archivePath)
     }
     unzClose(zip);
     return names;
+}
+
+std::vector<StoredEntry> storedEntries(const QString& archivePath)
+{
+    std::vector<StoredEntry> entries;
+    unzFile zip = unzOpen64(QFile::encodeName(archivePath).constData());
+    if (!zip)
+        return entries;
+    for (int status = unzGoToFirstFile(zip); status == UNZ_OK; status = unzGoToNextFile(zip)) {
+        char name[4096] = {};
+        char extra[65536] = {};
+        unz_file_info64 info{};
+        if (unzGetCurrentFileInfo64(zip, &info, name, sizeof name, extra, sizeof extra, nullptr, 0) != UNZ_OK)
+            break;
+        StoredEntry entry;
+        entry.name = name;
+        entry.versionMadeBy = info.version;
+        entry.versionNeeded = info.version_needed;
+        entry.flags = info.flag;
+        entry.method = info.compression_method;
+        entry.crc = info.crc;
+        entry.compressedSize = info.compressed_size;
+        entry.size = info.uncompressed_size;
+        entry.internalAttributes = info.internal_fa;
+        entry.externalAttributes = info.external_fa;
+        entry.centralExtra = QByteArray(extra, static_cast<qsizetype>(info.size_file_extra));
+        int method = 0;
+        int level = 0;
+        // Raw: the compressed bytes as stored, not inflated.
+        if (unzOpenCurrentFile2(zip, &method, &level, 1) != UNZ_OK)
+            break;
+        const int localExtra = unzGetLocalExtrafield(zip, extra, sizeof extra);
+        entry.localExtra = QByteArray(extra, std::max(localExtra, 0));
+        char buffer[65536];
+        for (int read = 0; (read = unzReadCurrentFile(zip, buffer, sizeof buffer)) > 0;)
+            entry.compressed.append(buffer, read);
+        unzCloseCurrentFile(zip);
+        entries.push_back(entry);
+    }
+    unzClose(zip);
+    return entries;
 }
 
 void saveFuzzSeed(const QString& archivePath, const std::string& name, const QString& corpus)

@@ -35,6 +35,28 @@ bool writeArchive(const QString& path, const std::vector<Entry>& entries);
 // The entry names of an archive in stored order (empty when it cannot be read).
 QStringList entryNames(const QString& archivePath);
 
+// What an archive holds of one entry apart from its time: the fields of its central and local headers, its extra
+// fields and its compressed bytes. Two archives whose entries all agree are the same bytes but for the times.
+struct StoredEntry {
+    QByteArray name;
+    unsigned long versionMadeBy = 0;
+    unsigned long versionNeeded = 0;
+    unsigned long flags = 0;
+    unsigned long method = 0;
+    unsigned long crc = 0;
+    quint64 compressedSize = 0;
+    quint64 size = 0;
+    unsigned long internalAttributes = 0;
+    unsigned long externalAttributes = 0;
+    QByteArray centralExtra;
+    QByteArray localExtra;
+    QByteArray compressed;
+    bool operator==(const StoredEntry&) const = default;
+};
+
+// The stored entries in order (empty when the archive cannot be read).
+std::vector<StoredEntry> storedEntries(const QString& archivePath);
+
 // Copies the archive as seed `name` of a fuzz target's corpus (fuzz_unzip's by default) when TD_FUZZ_SEEDS names a
 // folder: <folder>/<corpus>/<name>.
 void saveFuzzSeed(const QString& archivePath, const std::string& name, const QString& corpus = QStringLiteral("unzip"));
