@@ -1,5 +1,6 @@
 #include "exchange/SQRFExporter.h"
 
+#include "exchange/BackgroundZip.h"
 #include "exchange/ExportFile.h"
 #include "exchange/IndentedJsonWriter.h"
 #include "exchange/SQRFFormat.h"
@@ -25,6 +26,7 @@
 
 #include <cmath>
 #include <functional>
+#include <utility>
 
 namespace {
 
@@ -202,29 +204,23 @@ bool SQRFExporter::exportRows(const TSNRecordList& records, bool wholeDatabase, 
     const QDir work(privateFolder.filePath(QStringLiteral("archive")));
     const QString filesFolder = work.filePath(kFilesFolderName);
     const QString iconsFolder = work.filePath(kIconsFolderName);
-    QString error;
+    // The icons are enciphered under the random key, so it is drawn first; the data file is the archive's last
+    // entry and is zipped while its rows are written, so the files and icons are in place before.
+    const QString archive = privateFolder.filePath(QStringLiteral("archive") + kArchiveSuffix);
     bool ready = QDir().mkdir(work.path());
     if (!ready)
         logSQRFExportFailure(QStringLiteral("Error creating main folder"));
-    else if (!(ready = writeDataFileTo(work.filePath(kDataFileName), records, rows, password, wholeDatabase))) {
+    else if (!(ready = drawRandomKey())) {
     } else if (!(ready = QDir().mkdir(filesFolder)))
         logSQRFExportFailure(QStringLiteral("Error creating Files folder"));
     else if (!(ready = copyAttachments(records, wholeDatabase, filesFolder))) {
     } else if (!(ready = QDir().mkdir(iconsFolder)))
         logSQRFExportFailure(QStringLiteral("Error creating icon folder"));
-    else
-        ready = writeIcons(records, wholeDatabase, iconsFolder);
+    else if ((ready = writeIcons(records, wholeDatabase, iconsFolder)))
+        ready = zipWithDataFile(archive, work.path(), records, rows, password, wholeDatabase);
     forgetKey();
     if (!ready)
         return false;
-
-    const QString archive = privateFolder.filePath(QStringLiteral("archive") + kArchiveSuffix);
-    if (const ZipArchive::Result zipped =
-            ZipArchive::createZipFile(archive, work.path(), &error, ZipArchive::Compression::Fast);
-        zipped != ZipArchive::Result::Ok) {
-        logSQRFExportFailure(QStringLiteral("Zip not created: %1").arg(ZipArchive::describe(zipped)));
-        return false;
-    }
     if (const OSErr placed = CopyExportFile(archive.toStdString(), destination.toStdString()); placed != kFileNoErr) {
         logSQRFExportFailure(QStringLiteral("Error copying sqrf.zip (%1)").arg(statusName(placed)));
         return false;
@@ -232,39 +228,7 @@ bool SQRFExporter::exportRows(const TSNRecordList& records, bool wholeDatabase, 
     return true;
 }
 
-bool SQRFExporter::writeDataFileTo(const QString& path, const TSNRecordList& records, const RecordBatches& rows,
-    const QString& password, bool wholeDatabase)
-{
-    bool made = false;
-    const OSErr status = WriteWorkFileInPieces(path.toStdString(), [&](const ExportPieceWriter& write) {
-        m_fileData.clear();
-        m_fileData.reserve(kDataPieceBytes + kDataPieceBytes / 4);
-        m_pieceWriter = &write;
-        m_pieceStatus = kFileNoErr;
-        made = writeDataFile(records, rows, password, wholeDatabase);
-        handOverData(true);
-        m_pieceWriter = nullptr;
-        // A data file without its key or header is no data file: it goes with the work folder.
-        return made ? m_pieceStatus : kFileIOErr;
-    });
-    m_fileData.clear();
-    if (made && status != kFileNoErr)
-        logSQRFExportFailure(QStringLiteral("the data file could not be written (%1)").arg(statusName(status)));
-    return made && status == kFileNoErr;
-}
-
-void SQRFExporter::handOverData(bool last)
-{
-    if (m_pieceWriter == nullptr || m_fileData.isEmpty() || (!last && m_fileData.size() < kDataPieceBytes))
-        return;
-    if (m_pieceStatus == kFileNoErr)
-        m_pieceStatus =
-            (*m_pieceWriter)(std::string_view(m_fileData.constData(), static_cast<std::size_t>(m_fileData.size())));
-    m_fileData.resize(0);
-}
-
-bool SQRFExporter::writeDataFile(
-    const TSNRecordList& records, const RecordBatches& rows, const QString& password, bool wholeDatabase)
+bool SQRFExporter::drawRandomKey()
 {
     m_randomString = RandomString::randomAlphanumericStringWithLength(kRandomKeyLength);
     // A failed generator must not leave the rows under a key anyone could guess.
@@ -272,6 +236,43 @@ bool SQRFExporter::writeDataFile(
         logSQRFExportFailure(QStringLiteral("no random key could be drawn; nothing is written"));
         return false;
     }
+    return true;
+}
+
+bool SQRFExporter::zipWithDataFile(const QString& archive, const QString& workFolder, const TSNRecordList& records,
+    const RecordBatches& rows, const QString& password, bool wholeDatabase)
+{
+    BackgroundZip zip(archive, workFolder, kDataFileName, ZipArchive::Compression::Fast);
+    m_fileData.clear();
+    m_fileData.reserve(kDataPieceBytes + kDataPieceBytes / 4);
+    m_zip = &zip;
+    m_zipRefused = false;
+    const bool made = writeDataFile(records, rows, password, wholeDatabase);
+    handOverData(true);
+    m_zip = nullptr;
+    m_fileData.clear();
+    // A data file without its key, header or every record is no data file: the archive is not made.
+    QString error;
+    const ZipArchive::Result zipped = zip.finish(made && !m_zipRefused, &error);
+    if (made && zipped != ZipArchive::Result::Ok)
+        logSQRFExportFailure(QStringLiteral("Zip not created: %1").arg(ZipArchive::describe(zipped)));
+    return made && zipped == ZipArchive::Result::Ok;
+}
+
+void SQRFExporter::handOverData(bool last)
+{
+    if (m_zip == nullptr || m_fileData.isEmpty() || (!last && m_fileData.size() < kDataPieceBytes))
+        return;
+    // Once the zip has failed the rest is not needed; the rows still run to their end.
+    if (!m_zipRefused)
+        m_zipRefused = !m_zip->write(std::exchange(m_fileData, QByteArray()));
+    m_fileData.resize(0);
+    m_fileData.reserve(kDataPieceBytes + kDataPieceBytes / 4);
+}
+
+bool SQRFExporter::writeDataFile(
+    const TSNRecordList& records, const RecordBatches& rows, const QString& password, bool wholeDatabase)
+{
     writeHeader(password);
     if (m_fileData.isEmpty())
         return false;
