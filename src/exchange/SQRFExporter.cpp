@@ -320,7 +320,8 @@ void SQRFExporter::appendRow(void (*kind)(QByteArray&))
 {
     kind(m_fileData);
     SQRFEdition::writeComma(m_fileData);
-    m_fileData.append(m_rowCipher.encryptUTF8(m_rowText).toBase64());
+    m_rowCipher.encryptUTF8InPlace(m_rowText);
+    m_fileData.append(m_rowText.toBase64());
     SQRFEdition::writeNewLine(m_fileData);
     handOverData(false);
 }
