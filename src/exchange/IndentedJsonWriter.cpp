@@ -161,9 +161,11 @@ void IndentedJsonWriter::endObject()
 void IndentedJsonWriter::startMember(QStringView key)
 {
     Q_ASSERT(m_depth > 0);
+#ifndef QT_NO_DEBUG
     // QJsonObject orders its keys by their UTF-16 units.
-    Q_ASSERT(m_empty || m_lastKeys[std::size_t(m_depth)].compare(key) < 0);
-    m_lastKeys[std::size_t(m_depth)] = key;
+    Q_ASSERT(m_empty || QStringView(m_lastKeys[std::size_t(m_depth)]).compare(key) < 0);
+    m_lastKeys[std::size_t(m_depth)] = key.toString();
+#endif
     if (!m_empty)
         m_out.append(",\n");
     m_empty = false;

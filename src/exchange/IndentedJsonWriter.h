@@ -14,6 +14,7 @@
 // builds). Arrays are not written: no row has one.
 
 #include <QByteArray>
+#include <QString>
 #include <QStringView>
 
 #include <array>
@@ -44,6 +45,8 @@ private:
     int m_depth = 1;
     // Whether the innermost open object has no member yet.
     bool m_empty = true;
-    // The last key of each open object, to check the order.
-    std::array<QStringView, kMaxDepth + 1> m_lastKeys{};
+#ifndef QT_NO_DEBUG
+    // The last key of each open object, to check the order; a copy, as a key may be a temporary.
+    std::array<QString, kMaxDepth + 1> m_lastKeys;
+#endif
 };
