@@ -2,8 +2,8 @@
 
 #include <utility>
 
-BackgroundZip::BackgroundZip(const QString& archivePath, const QString& folder, const QString& entryName,
-    ZipArchive::Compression compression)
+BackgroundZip::BackgroundZip(
+    const QString& archivePath, const QString& folder, const QString& entryName, ZipArchive::Compression compression)
 {
     // The thread starts last, once every member it uses is made.
     m_zip = std::thread([this, archivePath, folder, entryName, compression] {

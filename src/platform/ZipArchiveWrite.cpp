@@ -61,7 +61,8 @@ public:
         if (!streamedName.empty()) {
             const auto place = std::lower_bound(names.begin(), names.end(), streamedName);
             if (place != names.end() && *place == streamedName)
-                return fail(Result::RefusedEntry, m_error, QStringLiteral("the folder holds the streamed entry's name"));
+                return fail(
+                    Result::RefusedEntry, m_error, QStringLiteral("the folder holds the streamed entry's name"));
             names.insert(place, streamedName);
         }
         for (const std::string& name : names) {
@@ -186,8 +187,7 @@ private:
             }
             if (count == 0)
                 break;
-            if (const Result written = writeData(buffer.data(), static_cast<std::size_t>(count));
-                written != Result::Ok)
+            if (const Result written = writeData(buffer.data(), static_cast<std::size_t>(count)); written != Result::Ok)
                 return written;
         }
         return closeEntry();

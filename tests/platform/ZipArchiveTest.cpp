@@ -446,8 +446,7 @@ TEST_P(ZipStreamedPiecesTest, StoresWhatTheSameFileInTheFolderWouldStore)
     ASSERT_EQ(ZipArchive::createZipFile(path("file.zip"), path("file"), &error, GetParam().compression), Result::Ok)
         << qPrintable(error);
     const ZipArchive::StreamedEntry entry{"data.sqrf", pieces(data(), GetParam().pieceSizes)};
-    ASSERT_EQ(
-        ZipArchive::createZipFile(path("streamed.zip"), path("streamed"), entry, &error, GetParam().compression),
+    ASSERT_EQ(ZipArchive::createZipFile(path("streamed.zip"), path("streamed"), entry, &error, GetParam().compression),
         Result::Ok)
         << qPrintable(error);
 
