@@ -1,22 +1,22 @@
 // The sQRF export of 10,000 and 40,000 record objects (the bench database's records, about 460 bytes each) through
-// SQRFExporter, beside its floor: each record's row (the same keys) written as JSON once, all the JSON enciphered in
-// one Blowfish pass, Base64-encoded, written as the data file and zipped once. Every iteration times both and reports
-// x_floor, the export's time over the floor's. The export should take at most 3 times its floor, and the larger set at
-// most 4.5 times the smaller one's time.
+// SQRFExporter, beside its floor: each record's row (the same keys) written as JSON once by the exporter's writer, all
+// the JSON enciphered in one Blowfish pass, Base64-encoded, written as the data file and zipped once at the exports'
+// fastest level. The export zips on a second thread while it writes the rows, so it can take less than its floor.
+// Every iteration times both and reports x_floor, the export's time over the floor's. The export should take at most
+// 3 times its floor, and the larger set at most 4.5 times the smaller one's time.
 
 #include "BenchDatabase.h"
 #include "BenchSupport.h"
 #include "FacadeBenchSupport.h"
 #include "exchange/FacadeRecordObjects.h"
 
+#include "exchange/IndentedJsonWriter.h"
 #include "exchange/SQRFExporter.h"
 #include "platform/ZipArchive.h"
 #include "portable/Blowfish.h"
 
 #include <QDir>
 #include <QFile>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QString>
 
 #include <benchmark/benchmark.h>
@@ -77,12 +77,21 @@ double floorOnce(const TSNRecordList& records, const QString& folder)
     const auto start = std::chrono::steady_clock::now();
     QByteArray json;
     for (const std::shared_ptr<TSNRecord>& record : records) {
-        QJsonObject row{{"rid", record->mRecordUID()}, {"cid", record->mCategory()->mCategoryUID()},
-            {"tid", record->mType()->mTypeUID()}, {"notes", record->mNotes()}, {"f10", ""}, {"fav", 0},
-            {"isCustom", "0"}, {"hasAttach", "0"}, {"ts", "1700000000"}};
-        for (int position = 1; position < TSNRecord::kValueCount; ++position)
-            row.insert(QStringLiteral("f%1").arg(position), record->value(position));
-        json += QJsonDocument(row).toJson(QJsonDocument::Indented);
+        // The members in key order, as the writer takes them.
+        IndentedJsonWriter row(json);
+        row.string(u"cid", record->mCategory()->mCategoryUID());
+        row.string(u"f1", record->value(1));
+        row.string(u"f10", u"");
+        for (int position = 2; position < TSNRecord::kValueCount; ++position)
+            row.string(QStringLiteral("f%1").arg(position), record->value(position));
+        row.number(u"fav", 0);
+        row.string(u"hasAttach", u"0");
+        row.string(u"isCustom", u"0");
+        row.string(u"notes", record->mNotes());
+        row.string(u"rid", record->mRecordUID());
+        row.string(u"tid", record->mType()->mTypeUID());
+        row.string(u"ts", u"1700000000");
+        row.endObject();
     }
     json.resize((json.size() / 8 + 1) * 8, '\0');
     BLOWFISH_CTX key{};
@@ -100,7 +109,9 @@ double floorOnce(const TSNRecordList& records, const QString& folder)
     QFile data(folder + "/data.sqrf");
     const bool written = data.open(QIODevice::WriteOnly) && data.write(json.toBase64()) > 0 && data.flush();
     data.close();
-    const bool zipped = written && ZipArchive::createZipFile(folder + ".zip", folder) == ZipArchive::Result::Ok;
+    const bool zipped = written
+        && ZipArchive::createZipFile(folder + ".zip", folder, nullptr, ZipArchive::Compression::Fast)
+            == ZipArchive::Result::Ok;
     benchmark::DoNotOptimize(zipped);
     return bench::secondsSince(start);
 }

@@ -1,6 +1,7 @@
 #include "exchange/SQRFExporter.h"
 
 #include "exchange/ExportFile.h"
+#include "exchange/IndentedJsonWriter.h"
 #include "exchange/SQRFFormat.h"
 #include "exchange/SQRFRowChecks.h"
 #include "exchange/TSNFileCrypter.h"
@@ -19,13 +20,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QSet>
 #include <QTemporaryDir>
 
 #include <cmath>
 #include <functional>
+#include <string_view>
 
 namespace {
 
@@ -56,18 +56,18 @@ QString timeStampText(double timeStamp)
     return std::isfinite(timeStamp) ? QString::number(qint64(std::trunc(timeStamp))) : QStringLiteral("0");
 }
 
-// The keys a type row and a record's own field set share: labels 2 to 9 ("l1" and "l10" always empty), icon and
-// mask when the type has them.
-void putFieldSet(QJsonObject& row, const TSNType& type)
+// The members a type row and a record's own field set share: labels 2 to 9 ("l1" and "l10" always empty), icon and
+// mask when the type has them; in the rows' key order, as every member below ("f1" and "l1" before "f10" and "l10").
+void putFieldSet(IndentedJsonWriter& row, const TSNType& type)
 {
-    for (int position = 1; position <= TSNType::kFieldCount; ++position) {
-        const bool carried = position > 1 && position < TSNType::kFieldCount;
-        row.insert(labelKey(position), carried ? type.field(position) : QStringLiteral(""));
-    }
     if (type.mTypeIconID())
-        row.insert(Key::kIcon, double(*type.mTypeIconID()));
+        row.number(Key::kIcon, double(*type.mTypeIconID()));
+    row.string(labelKey(1), u"");
+    row.string(labelKey(TSNType::kFieldCount), u"");
+    for (int position = 2; position < TSNType::kFieldCount; ++position)
+        row.string(labelKey(position), type.field(position));
     if (type.mTypeMask())
-        row.insert(Key::kMask, double(*type.mTypeMask()));
+        row.number(Key::kMask, double(*type.mTypeMask()));
 }
 
 QString categoryUIDOf(const TSNRecord& record)
@@ -155,6 +155,10 @@ void SQRFExporter::forgetKey()
 {
     m_randomString.fill(QChar(u'\0'));
     m_randomString.clear();
+    // The last row's text, and whatever longer row went before it, in the buffer's whole room.
+    m_rowText.resize(m_rowText.capacity());
+    m_rowText.fill('\0');
+    m_rowText.clear();
     m_rowCipher.setPassword(QString());
 }
 
@@ -199,29 +203,23 @@ bool SQRFExporter::exportRows(const TSNRecordList& records, bool wholeDatabase, 
     const QDir work(privateFolder.filePath(QStringLiteral("archive")));
     const QString filesFolder = work.filePath(kFilesFolderName);
     const QString iconsFolder = work.filePath(kIconsFolderName);
-    QString error;
+    // The icons are enciphered under the random key, so it is drawn first; the data file is the archive's first
+    // entry, zipped while its rows are written, and the files and icons follow it.
+    const QString archive = privateFolder.filePath(QStringLiteral("archive") + kArchiveSuffix);
     bool ready = QDir().mkdir(work.path());
     if (!ready)
         logSQRFExportFailure(QStringLiteral("Error creating main folder"));
-    else if (!(ready = writeDataFileTo(work.filePath(kDataFileName), records, rows, password, wholeDatabase))) {
+    else if (!(ready = drawRandomKey())) {
     } else if (!(ready = QDir().mkdir(filesFolder)))
         logSQRFExportFailure(QStringLiteral("Error creating Files folder"));
     else if (!(ready = copyAttachments(records, wholeDatabase, filesFolder))) {
     } else if (!(ready = QDir().mkdir(iconsFolder)))
         logSQRFExportFailure(QStringLiteral("Error creating icon folder"));
-    else
-        ready = writeIcons(records, wholeDatabase, iconsFolder);
+    else if ((ready = writeIcons(records, wholeDatabase, iconsFolder)))
+        ready = zipWithDataFile(archive, work.path(), records, rows, password, wholeDatabase);
     forgetKey();
     if (!ready)
         return false;
-
-    const QString archive = privateFolder.filePath(QStringLiteral("archive") + kArchiveSuffix);
-    if (const ZipArchive::Result zipped =
-            ZipArchive::createZipFile(archive, work.path(), &error, ZipArchive::Compression::Fast);
-        zipped != ZipArchive::Result::Ok) {
-        logSQRFExportFailure(QStringLiteral("Zip not created: %1").arg(ZipArchive::describe(zipped)));
-        return false;
-    }
     if (const OSErr placed = CopyExportFile(archive.toStdString(), destination.toStdString()); placed != kFileNoErr) {
         logSQRFExportFailure(QStringLiteral("Error copying sqrf.zip (%1)").arg(statusName(placed)));
         return false;
@@ -229,39 +227,7 @@ bool SQRFExporter::exportRows(const TSNRecordList& records, bool wholeDatabase, 
     return true;
 }
 
-bool SQRFExporter::writeDataFileTo(const QString& path, const TSNRecordList& records, const RecordBatches& rows,
-    const QString& password, bool wholeDatabase)
-{
-    bool made = false;
-    const OSErr status = WriteWorkFileInPieces(path.toStdString(), [&](const ExportPieceWriter& write) {
-        m_fileData.clear();
-        m_fileData.reserve(kDataPieceBytes + kDataPieceBytes / 4);
-        m_pieceWriter = &write;
-        m_pieceStatus = kFileNoErr;
-        made = writeDataFile(records, rows, password, wholeDatabase);
-        handOverData(true);
-        m_pieceWriter = nullptr;
-        // A data file without its key or header is no data file: it goes with the work folder.
-        return made ? m_pieceStatus : kFileIOErr;
-    });
-    m_fileData.clear();
-    if (made && status != kFileNoErr)
-        logSQRFExportFailure(QStringLiteral("the data file could not be written (%1)").arg(statusName(status)));
-    return made && status == kFileNoErr;
-}
-
-void SQRFExporter::handOverData(bool last)
-{
-    if (m_pieceWriter == nullptr || m_fileData.isEmpty() || (!last && m_fileData.size() < kDataPieceBytes))
-        return;
-    if (m_pieceStatus == kFileNoErr)
-        m_pieceStatus =
-            (*m_pieceWriter)(std::string_view(m_fileData.constData(), static_cast<std::size_t>(m_fileData.size())));
-    m_fileData.resize(0);
-}
-
-bool SQRFExporter::writeDataFile(
-    const TSNRecordList& records, const RecordBatches& rows, const QString& password, bool wholeDatabase)
+bool SQRFExporter::drawRandomKey()
 {
     m_randomString = RandomString::randomAlphanumericStringWithLength(kRandomKeyLength);
     // A failed generator must not leave the rows under a key anyone could guess.
@@ -269,6 +235,48 @@ bool SQRFExporter::writeDataFile(
         logSQRFExportFailure(QStringLiteral("no random key could be drawn; nothing is written"));
         return false;
     }
+    return true;
+}
+
+bool SQRFExporter::zipWithDataFile(const QString& archive, const QString& workFolder, const TSNRecordList& records,
+    const RecordBatches& rows, const QString& password, bool wholeDatabase)
+{
+    bool made = false;
+    const ZipArchive::Result zipped = ZipArchive::createWorkZipFileAsMade(
+        archive, kDataFileName,
+        [&](const ZipArchive::PieceWriter& write) {
+            m_fileData.clear();
+            m_fileData.reserve(kDataPieceBytes + kDataPieceBytes / 4);
+            m_pieceWriter = &write;
+            m_zipRefused = false;
+            made = writeDataFile(records, rows, password, wholeDatabase);
+            handOverData(true);
+            m_pieceWriter = nullptr;
+            m_fileData.clear();
+            // A data file without its key, header or every record is no data file: the archive is not made.
+            return made && !m_zipRefused;
+        },
+        workFolder, ZipArchive::Compression::Fast);
+    if (made && zipped != ZipArchive::Result::Ok)
+        logSQRFExportFailure(QStringLiteral("Zip not created: %1").arg(ZipArchive::describe(zipped)));
+    return made && zipped == ZipArchive::Result::Ok;
+}
+
+void SQRFExporter::handOverData(bool last)
+{
+    if (m_pieceWriter == nullptr || m_fileData.isEmpty() || (!last && m_fileData.size() < kDataPieceBytes))
+        return;
+    // Once the zip has failed the rest is not needed; the rows still run to their end. The writer copies the piece,
+    // so the buffer keeps its room for the next one.
+    if (!m_zipRefused)
+        m_zipRefused =
+            !(*m_pieceWriter)(std::string_view(m_fileData.constData(), static_cast<std::size_t>(m_fileData.size())));
+    m_fileData.resize(0);
+}
+
+bool SQRFExporter::writeDataFile(
+    const TSNRecordList& records, const RecordBatches& rows, const QString& password, bool wholeDatabase)
+{
     writeHeader(password);
     if (m_fileData.isEmpty())
         return false;
@@ -305,19 +313,21 @@ void SQRFExporter::writeHeader(const QString& password)
     SQRFEdition::writeNewLine(m_fileData);
 }
 
-bool SQRFExporter::writeRow(void (*kind)(QByteArray&), const QJsonObject& row)
+IndentedJsonWriter SQRFExporter::startRow()
 {
-    const QByteArray json = QJsonDocument(row).toJson(QJsonDocument::Indented);
-    if (json.isEmpty()) {
-        logSQRFExportFailure(QStringLiteral("JSON Error"));
-        return false;
-    }
+    // Emptied, not cleared: the buffer keeps its room for the next row.
+    m_rowText.resize(0);
+    return IndentedJsonWriter(m_rowText);
+}
+
+void SQRFExporter::appendRow(void (*kind)(QByteArray&))
+{
     kind(m_fileData);
     SQRFEdition::writeComma(m_fileData);
-    m_fileData.append(m_rowCipher.encryptUTF8(json).toBase64());
+    m_rowCipher.encryptUTF8InPlace(m_rowText);
+    m_fileData.append(m_rowText.toBase64());
     SQRFEdition::writeNewLine(m_fileData);
     handOverData(false);
-    return true;
 }
 
 void SQRFExporter::writeCategoryRows(const TSNRecordList& records, bool wholeDatabase)
@@ -328,10 +338,12 @@ void SQRFExporter::writeCategoryRows(const TSNRecordList& records, bool wholeDat
         if (!stored || stored->isEmpty())
             continue;
         const std::shared_ptr<TSNCategory> category = TSNCategory::createCategoryFromDefaultDictionary(*stored);
-        const QJsonObject row{{Key::kCategoryUID, category->mCategoryUID()}, {Key::kName, category->mCategoryName()},
-            {Key::kTimeStamp, timeStampText(category->mTimeStamp())}};
-        if (!writeRow(SQRFEdition::writeCategoryString, row))
-            return;
+        IndentedJsonWriter row = startRow();
+        row.string(Key::kCategoryUID, category->mCategoryUID());
+        row.string(Key::kName, category->mCategoryName());
+        row.string(Key::kTimeStamp, timeStampText(category->mTimeStamp()));
+        row.endObject();
+        appendRow(SQRFEdition::writeCategoryString);
     }
 }
 
@@ -343,11 +355,13 @@ void SQRFExporter::writeTypeRows(const TSNRecordList& records, bool wholeDatabas
         if (!stored || stored->isEmpty())
             continue;
         const std::shared_ptr<TSNType> type = TSNType::createTypeFromDefaultDictionary(*stored);
-        QJsonObject row{{Key::kTypeUID, type->mTypeUID()}, {Key::kName, type->mTypeName()},
-            {Key::kTimeStamp, timeStampText(type->mTimeStamp())}};
+        IndentedJsonWriter row = startRow();
         putFieldSet(row, *type);
-        if (!writeRow(SQRFEdition::writeTypeString, row))
-            return;
+        row.string(Key::kName, type->mTypeName());
+        row.string(Key::kTypeUID, type->mTypeUID());
+        row.string(Key::kTimeStamp, timeStampText(type->mTimeStamp()));
+        row.endObject();
+        appendRow(SQRFEdition::writeTypeString);
     }
 }
 
@@ -356,34 +370,51 @@ void SQRFExporter::writeRecordRows(const TSNRecordList& records)
     for (const std::shared_ptr<TSNRecord>& record : records) {
         if (!isUsableRecordUID(record->mRecordUID()))
             record->setMRecordUID(TSNUID::uniqueUID());
-        QJsonObject row{{Key::kRecordUID, record->mRecordUID()}, {Key::kCategoryUID, categoryUIDOf(*record)},
-            {Key::kTypeUID, typeUIDOf(*record)}, {valueKey(10), QStringLiteral("")},
-            {Key::kFavourite, record->favorite() == 1 ? 1 : 0}, {Key::kTimeStamp, timeStampText(record->mTimeStamp())}};
-        for (int position = 1; position < TSNRecord::kValueCount; ++position) {
-            const QString value = record->value(position);
-            if (!value.isNull())
-                row.insert(valueKey(position), value);
-        }
-        if (!record->mNotes().isNull())
-            row.insert(Key::kNotes, record->mNotes());
-        const std::shared_ptr<TSNType>& own = record->mRecordCustomType();
-        const bool custom = record->misCustomized() && own;
-        row.insert(Key::kIsCustom, custom ? QStringLiteral("1") : QStringLiteral("0"));
-        if (custom) {
-            QJsonObject fieldSet;
-            putFieldSet(fieldSet, *own);
-            row.insert(Key::kCustomType, fieldSet);
-        }
-        row.insert(Key::kHasAttachment, record->hasAttachment() ? QStringLiteral("1") : QStringLiteral("0"));
-        if (record->hasAttachment()) {
-            QJsonObject attach{
-                {Key::kAttachmentName, record->mAttachmentName()}, {Key::kAttachmentKey, record->mAttachmentPassKey()}};
-            if (const QString id = attachmentID(*record); !id.isEmpty())
-                attach.insert(Key::kAttachmentID, id);
-            row.insert(Key::kAttachment, attach);
-        }
-        writeRow(SQRFEdition::writeRecordString, row);
+        writeRecordRow(*record);
     }
+}
+
+void SQRFExporter::writeRecordRow(const TSNRecord& record)
+{
+    const bool attached = record.hasAttachment();
+    const std::shared_ptr<TSNType>& own = record.mRecordCustomType();
+    const bool custom = record.misCustomized() && own;
+    // The members in key order: "attach", "cid", "customType", "f1", "f10", "f2" .. "f9", "fav", "hasAttach",
+    // "isCustom", "notes", "rid", "tid", "ts"; values 1 to 9 and the notes only when the record has them.
+    IndentedJsonWriter row = startRow();
+    if (attached) {
+        row.beginObject(Key::kAttachment);
+        if (const QString id = attachmentID(record); !id.isEmpty())
+            row.string(Key::kAttachmentID, id);
+        row.string(Key::kAttachmentKey, record.mAttachmentPassKey());
+        row.string(Key::kAttachmentName, record.mAttachmentName());
+        row.endObject();
+    }
+    row.string(Key::kCategoryUID, categoryUIDOf(record));
+    if (custom) {
+        row.beginObject(Key::kCustomType);
+        putFieldSet(row, *own);
+        row.endObject();
+    }
+    const auto putValue = [&row, &record](int position) {
+        const QString value = record.value(position);
+        if (!value.isNull())
+            row.string(valueKey(position), value);
+    };
+    putValue(1);
+    row.string(valueKey(TSNRecord::kValueCount), u"");
+    for (int position = 2; position < TSNRecord::kValueCount; ++position)
+        putValue(position);
+    row.number(Key::kFavourite, record.favorite() == 1 ? 1 : 0);
+    row.string(Key::kHasAttachment, attached ? u"1" : u"0");
+    row.string(Key::kIsCustom, custom ? u"1" : u"0");
+    if (!record.mNotes().isNull())
+        row.string(Key::kNotes, record.mNotes());
+    row.string(Key::kRecordUID, record.mRecordUID());
+    row.string(Key::kTypeUID, typeUIDOf(record));
+    row.string(Key::kTimeStamp, timeStampText(record.mTimeStamp()));
+    row.endObject();
+    appendRow(SQRFEdition::writeRecordString);
 }
 
 bool SQRFExporter::copyAttachments(const TSNRecordList& records, bool wholeDatabase, const QString& filesFolder) const

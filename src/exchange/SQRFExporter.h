@@ -6,14 +6,14 @@
 // The rows and icons are enciphered under a fresh random key, which the header carries enciphered under the
 // password. Without a password, or when no random key could be drawn, nothing is written: either would leave the
 // rows readable to anyone. Everything is built in a fresh private folder (owner only) under the temporary folder,
-// removed after every export whatever its outcome (the data file is written there a piece at a time); the destination
-// is touched only by the last step, which copies the archive beside it and renames it into place, so a failed export
-// leaves a file already there as it was.
+// removed after every export whatever its outcome (the data file goes into the archive a piece at a time, compressed
+// on a second thread while the rows are written); the destination is touched only by the last step, which copies the
+// archive beside it and renames it into place, so a failed export leaves a file already there as it was.
 
-#include "exchange/ExportFile.h"
 #include "exchange/RecordBatches.h"
 #include "model/BlowfishWrapper.h"
 #include "model/TSNRecord.h"
+#include "platform/ZipArchive.h"
 
 #include <QByteArray>
 #include <QList>
@@ -21,7 +21,7 @@
 
 #include <memory>
 
-class QJsonObject;
+class IndentedJsonWriter;
 class TessarinDataBaseWrapper;
 
 class SQRFExporter {
@@ -42,30 +42,36 @@ public:
     bool exportAllRecordBatchesPassword(const RecordBatches& batches, const QString& password, const QString& path);
 
 private:
-    // How much of the data file is gathered before it is handed to the file.
-    static constexpr qsizetype kDataPieceBytes = 1 << 20;
+    // How much of the data file is gathered before it is handed to the zip: small, so that little is left to
+    // compress once the rows are done.
+    static constexpr qsizetype kDataPieceBytes = 256 << 10;
 
     TessarinDataBaseWrapper& facade() const;
     // The export with `records` (what categories, types, attachments and icons a selection takes; unused for the
     // whole database) and the records' rows from `rows`.
     bool exportRows(const TSNRecordList& records, bool wholeDatabase, const RecordBatches& rows,
         const QString& password, const QString& path);
-    // The data file at the path (a new file in the work folder), written a piece at a time; false (logged) when
-    // the random key or the header could not be made or a write failed.
-    bool writeDataFileTo(const QString& path, const TSNRecordList& records, const RecordBatches& rows,
-        const QString& password, bool wholeDatabase);
-    // Hands the gathered rows to the piece writer once they make a piece (`last`: whatever is left).
+    // The random key of the rows and icons; false (logged) when none could be drawn.
+    bool drawRandomKey();
+    // Zips the work folder into the archive with the data file as its last entry, compressed on a thread of its own
+    // while the rows are written, a piece at a time; false (logged) when the header could not be made, the records
+    // could not be read or the zip failed.
+    bool zipWithDataFile(const QString& archive, const QString& workFolder, const TSNRecordList& records,
+        const RecordBatches& rows, const QString& password, bool wholeDatabase);
+    // Hands the gathered rows to the zip once they make a piece (`last`: whatever is left).
     void handOverData(bool last);
-    // Header and rows into m_fileData; false when the random key or the header could not be made, or the records
-    // could not be read.
+    // Header and rows into m_fileData; false when the header could not be made, or the records could not be read.
     bool writeDataFile(
         const TSNRecordList& records, const RecordBatches& rows, const QString& password, bool wholeDatabase);
     void writeHeader(const QString& password);
     void writeCategoryRows(const TSNRecordList& records, bool wholeDatabase);
     void writeTypeRows(const TSNRecordList& records, bool wholeDatabase);
     void writeRecordRows(const TSNRecordList& records);
-    // Appends the kind letter and the enciphered row; false when the JSON could not be written.
-    bool writeRow(void (*kind)(QByteArray&), const QJsonObject& row);
+    void writeRecordRow(const TSNRecord& record);
+    // Starts the next row's JSON text in m_rowText; the rows are written member by member, no JSON object is made.
+    IndentedJsonWriter startRow();
+    // Appends the kind letter, a comma and the row's JSON text, enciphered and in Base64, as a line.
+    void appendRow(void (*kind)(QByteArray&));
     bool copyAttachments(const TSNRecordList& records, bool wholeDatabase, const QString& filesFolder) const;
     bool writeIcons(const TSNRecordList& records, bool wholeDatabase, const QString& iconsFolder) const;
     void forgetKey();
@@ -73,8 +79,11 @@ private:
     TessarinDataBaseWrapper* m_facade;
     // The rows gathered for the next piece of the data file.
     QByteArray m_fileData;
-    const ExportPieceWriter* m_pieceWriter = nullptr;
-    OSErr m_pieceStatus = kFileNoErr;
+    // The JSON text of the row being written.
+    QByteArray m_rowText;
+    // The zip's writer the pieces go to while the data file is written, and whether the zip has failed.
+    const ZipArchive::PieceWriter* m_pieceWriter = nullptr;
+    bool m_zipRefused = false;
     QString m_randomString;
     // Keyed with the random key while the rows are written.
     BlowfishWrapper m_rowCipher;

@@ -33,6 +33,12 @@ QByteArray cStringBytes(const QString& text)
     return QByteArray(bytes->data(), static_cast<qsizetype>(bytes->size()));
 }
 
+// Zero fill to the next multiple of 8, at least one byte, so the text always ends in a zero byte.
+qsizetype blowfishPaddedLength(qsizetype length)
+{
+    return (length / qsizetype(kBlowfishBlockSize) + 1) * qsizetype(kBlowfishBlockSize);
+}
+
 } // namespace
 
 void BlowfishWrapper::ScheduleDeleter::operator()(BLOWFISH_CTX* ctx) const
@@ -99,14 +105,23 @@ void BlowfishWrapper::textBytes(const QString& text, std::string& bytes) const
 
 QByteArray BlowfishWrapper::encryptUTF8(QByteArrayView utf8) const
 {
-    if (utf8.isEmpty() || !mpBlowfishCTX)
-        return utf8.toByteArray();
-    // Zero fill to the next multiple of 8, at least one byte, so the text always ends in a zero byte.
-    const qsizetype padded = (utf8.size() / qsizetype(kBlowfishBlockSize) + 1) * qsizetype(kBlowfishBlockSize);
-    QByteArray output(padded, '\0');
-    std::memcpy(output.data(), utf8.data(), static_cast<std::size_t>(utf8.size()));
-    runInPieces(BlowfishEncryptToBuffer, mpBlowfishCTX.get(), output.constData(), output.data(), padded);
+    QByteArray output;
+    // Room for the zero fill from the start: the bytes are copied once.
+    output.reserve(mpBlowfishCTX && !utf8.isEmpty() ? blowfishPaddedLength(utf8.size()) : utf8.size());
+    output.append(utf8);
+    encryptUTF8InPlace(output);
     return output;
+}
+
+void BlowfishWrapper::encryptUTF8InPlace(QByteArray& utf8) const
+{
+    if (utf8.isEmpty() || !mpBlowfishCTX)
+        return;
+    const qsizetype length = utf8.size();
+    const qsizetype padded = blowfishPaddedLength(length);
+    utf8.resize(padded);
+    std::memset(utf8.data() + length, 0, static_cast<std::size_t>(padded - length));
+    runInPieces(BlowfishEncryptToBuffer, mpBlowfishCTX.get(), utf8.constData(), utf8.data(), padded);
 }
 
 QString BlowfishWrapper::decryptString(const QByteArray& data) const

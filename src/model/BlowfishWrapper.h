@@ -29,6 +29,9 @@ public:
     QByteArray encryptString(const QString& text) const;
     // The same for a text already in UTF-8 (whatever defaultEncoding says), without a round trip through QString.
     QByteArray encryptUTF8(QByteArrayView utf8) const;
+    // The same in the buffer itself: it grows by the zero fill and holds the enciphered bytes, saving a copy per
+    // text where many are enciphered one after another.
+    void encryptUTF8InPlace(QByteArray& utf8) const;
     // The text of enciphered bytes: UTF-8 up to the first zero byte, or Mac OS Roman when that is not valid UTF-8.
     QString decryptString(const QByteArray& data) const;
 

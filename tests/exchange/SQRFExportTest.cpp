@@ -13,6 +13,7 @@
 
 #include <QDir>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -170,6 +171,20 @@ TEST_F(SQRFExport, GivesARecordWithoutUIDAFreshOneOnEveryExport)
     EXPECT_TRUE(isItemUIDText(uids.at(0)));
     EXPECT_TRUE(isItemUIDText(uids.at(1)));
     EXPECT_NE(uids.at(0), uids.at(1));
+}
+
+// Every row is the text QJsonDocument writes for the object it holds (keys sorted, Qt's indentation and escapes):
+// categories, the type, and records with a note, an attachment, their own field set and values that need escapes.
+TEST_F(SQRFExport, RowsAreTheIndentedTextOfTheirObjects)
+{
+    const TSNRecordList records = allRecords();
+    records.first()->setMNotes(QStringLiteral("\"quoted\" \\ / \t\b\f\r\n\x01\x1f \u00e9 \u20ac \U0001d11e"));
+    records.first()->setValue(3, QString(QChar(0xd83d)) + u'x');
+    const QString archive = exportRecords(records, QStringLiteral("Rows.sqrf.zip"));
+    const DataFile data = readDataFile(readBytes(unpacked(archive) + "/data.sqrf"), kPassword);
+    ASSERT_EQ(data.kinds(), (QStringList{"C", "C", "T", "R", "R", "R", "R", "R", "R"}));
+    for (const Row& row : data.rows)
+        EXPECT_EQ(row.json, QJsonDocument(row.object).toJson(QJsonDocument::Indented)) << row.json.constData();
 }
 
 // Exports that must not reach the destination: whatever stood there stays, and no work folder is left behind.

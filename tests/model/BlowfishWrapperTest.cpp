@@ -43,9 +43,15 @@ TEST(BlowfishWrapper, EnciphersUtf8BytesAsTheirText)
     for (const QString& text : {QStringLiteral("1234567"), QStringLiteral("12345678"), QStringLiteral("Crème ✓ ü"),
              QStringLiteral("x").repeated(70000), QString()}) {
         EXPECT_EQ(wrapper.encryptUTF8(text.toUtf8()), wrapper.encryptString(text)) << text.size();
+        QByteArray inPlace = text.toUtf8();
+        wrapper.encryptUTF8InPlace(inPlace);
+        EXPECT_EQ(inPlace, wrapper.encryptString(text)) << text.size();
     }
     // Without a key the bytes pass through.
     EXPECT_EQ(BlowfishWrapper().encryptUTF8("plain"), QByteArray("plain"));
+    QByteArray plain("plain");
+    BlowfishWrapper().encryptUTF8InPlace(plain);
+    EXPECT_EQ(plain, QByteArray("plain"));
 }
 
 // Writers that encipher into buffers of their own take these bytes: they must be what encryptString enciphers, for
