@@ -365,8 +365,8 @@ private:
     // Deciphers (or enciphers) a body in place with the database key while the file is protected.
     void cipherBody(DBRecord* item, bool encipher) const;
     // Whether the new item (plain body of `size` bytes in all) differs from the stored one only in the random tail.
-    bool sameBesidesTail(const DBRecord* stored, const DBRecord* item, std::size_t size,
-        const ReadableBody* storedInClear) const;
+    bool sameBesidesTail(
+        const DBRecord* stored, const DBRecord* item, std::size_t size, const ReadableBody* storedInClear) const;
     // Puts the item at the table position, releasing the own block of the item it replaces.
     void replaceTableEntry(std::uint16_t position, DBRecord* item);
 

@@ -299,9 +299,8 @@ struct StoredComparisonCase {
     bool unchanged;
 };
 
-class StoreRecordComparisonTest
-    : public DatabaseItemsTest
-    , public ::testing::WithParamInterface<std::tuple<StoredComparisonCase, bool>> { };
+class StoreRecordComparisonTest : public DatabaseItemsTest,
+                                  public ::testing::WithParamInterface<std::tuple<StoredComparisonCase, bool>> { };
 
 TEST_P(StoreRecordComparisonTest, OnlyAReplacementDifferingInTheRandomTailIsUnchanged)
 {
@@ -337,16 +336,15 @@ TEST_P(StoreRecordComparisonTest, OnlyAReplacementDifferingInTheRandomTailIsUnch
 }
 
 INSTANTIATE_TEST_SUITE_P(Changes, StoreRecordComparisonTest,
-    ::testing::Combine(::testing::Values(
-                           StoredComparisonCase{"OnlyTheRandomTail",
-                               [](DBRecord& item) {
-                                   std::memset(DBRecordBody(&item) + item.bodyLength - kDBRandomTailSize, 0x5A,
-                                       kDBRandomTailSize);
-                               },
-                               true},
-                           StoredComparisonCase{"ABodyString", [](DBRecord& item) { DBRecordBody(&item)[0] ^= 1; }, false},
-                           StoredComparisonCase{
-                               "TheTimeStamp", [](DBRecord& item) { item.timestamp = item.timestamp + 1; }, false}),
+    ::testing::Combine(
+        ::testing::Values(StoredComparisonCase{"OnlyTheRandomTail",
+                              [](DBRecord& item) {
+                                  std::memset(DBRecordBody(&item) + item.bodyLength - kDBRandomTailSize, 0x5A,
+                                      kDBRandomTailSize);
+                              },
+                              true},
+            StoredComparisonCase{"ABodyString", [](DBRecord& item) { DBRecordBody(&item)[0] ^= 1; }, false},
+            StoredComparisonCase{"TheTimeStamp", [](DBRecord& item) { item.timestamp = item.timestamp + 1; }, false}),
         ::testing::Bool()),
     [](const ::testing::TestParamInfo<std::tuple<StoredComparisonCase, bool>>& testCase) {
         return std::string(std::get<0>(testCase.param).name)
