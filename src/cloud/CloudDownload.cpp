@@ -150,17 +150,40 @@ void downloadApplyItems(
     }
 }
 
+// The local types of one download's records by type UID, each asked of the facade once: records share a few types,
+// and applying records changes no type.
+class DownloadLocalTypes {
+public:
+    explicit DownloadLocalTypes(const TessarinDataBaseWrapper& facade)
+        : m_facade(facade)
+    {
+    }
+
+    const std::optional<QVariantMap>& withUID(const QString& uid)
+    {
+        auto found = m_types.constFind(uid);
+        if (found == m_types.cend())
+            found = m_types.insert(uid, m_facade.searchForTypesWithUid(uid));
+        return *found;
+    }
+
+private:
+    const TessarinDataBaseWrapper& m_facade;
+    QHash<QString, std::optional<QVariantMap>> m_types;
+};
+
 void downloadApplyRecords(TessarinDataBaseWrapper& facade, const QJsonArray& rows, const QJsonArray& fieldRows,
     const BlowfishWrapper& key, CloudDownload::Applied& applied)
 {
     DownloadLabelRows labelRows;
+    DownloadLocalTypes localTypes(facade);
     for (qsizetype i = 0; i < rows.size(); ++i) {
         // A value that is no array reads as the empty row, which is skipped.
         const QJsonArray row = rows.at(i).toArray();
         // Without its custom-field row a record has no labels of its own.
         const QJsonArray fields = i < fieldRows.size() ? fieldRows.at(i).toArray() : QJsonArray();
         std::optional<QVariantMap> record =
-            downloadRecord(row, fields, facade.searchForTypesWithUid(downloadPlain(row, 3)), key, &labelRows);
+            downloadRecord(row, fields, localTypes.withUID(downloadPlain(row, 3)), key, &labelRows);
         if (!record) {
             ++applied.refused;
             continue;

@@ -202,11 +202,18 @@ template <typename Field> void adoptNumber(Field& field, const QVariant& number)
     }
 }
 
+bool recordListIsText(const QVariant& value)
+{
+    return value.metaType().id() == QMetaType::QString;
+}
+
 std::vector<QString> searchFormsOf(const QVariantMap& dictionary)
 {
     std::vector<QString> forms;
+    // Room for exactly the forms: grown one by one the list would move them several times, and hold more room.
+    forms.reserve(std::size_t(std::count_if(dictionary.constBegin(), dictionary.constEnd(), recordListIsText)));
     for (auto it = dictionary.constBegin(); it != dictionary.constEnd(); ++it) {
-        if (it.value().metaType().id() == QMetaType::QString)
+        if (recordListIsText(it.value()))
             forms.push_back(FilterAdditions::searchForm(it.value().toString()));
     }
     return forms;

@@ -35,6 +35,7 @@
 
 class CTessarinDatabase;
 class RandomStream;
+class ReadableBody;
 class TKIndexSet;
 struct DBRecord;
 class UniqueHandle;
@@ -1217,6 +1218,14 @@ private:
     // back from the item and kept compact, as loading keeps records, when that answers every read as the
     // dictionary does; else the dictionary.
     void listStoredRecord(qsizetype index, DBRecord* item, const QVariantMap& dictionary, ListPlacement placement);
+    // The type a record is written against (propertiesForType) with its field mask, looked up once per type UID
+    // while the type list stays as it is: records written one after another share a few types. None for a UID no
+    // type has.
+    struct WritingType {
+        QVariantMap dictionary;
+        std::uint16_t mask = 0;
+    };
+    const WritingType* writingTypeFor(const QString& uid);
     // Removes item index k from the record list and its table position with it.
     void removeRecordEntry(qsizetype index);
     // The stored record of item index k; none when there is no such record.
@@ -1283,12 +1292,16 @@ private:
     // Why the writer stored nothing: the item would not change (no fault), the texts would not fit in one item, or
     // anything else it refused.
     enum class WriteRefusal { None, Unchanged, TooLarge, Refused };
+    // `oldInClear`, when given, is `oldRecord` read through ReadableBody by the caller: the writer's questions about
+    // the old record read that copy instead of deciphering it again.
     DBRecord* createNewDBRecord(QVariantMap& record, DBRecord* oldRecord,
-        const RecordWriting& writing = RecordWriting::editor(), WriteRefusal* refusal = nullptr);
+        const RecordWriting& writing = RecordWriting::editor(), WriteRefusal* refusal = nullptr,
+        const ReadableBody* oldInClear = nullptr);
     // What a caller answers for a refusal: Success for an unchanged record, TooLarge, else BadInput.
     static FacadeResult refusalResult(WriteRefusal refusal);
     // The writer of records from peers; logs the record's UID (nothing of its values).
-    DBRecord* createNewDBRecordFromDictionary(QVariantMap& record, DBRecord* oldRecord);
+    DBRecord* createNewDBRecordFromDictionary(
+        QVariantMap& record, DBRecord* oldRecord, const ReadableBody* oldInClear = nullptr);
     // The same as a new record, and in place of a stored one (none when `oldRecord` is none).
     DBRecord* createNewRecord(QVariantMap& record);
     DBRecord* replaceRecord(DBRecord* oldRecord, QVariantMap& record);
@@ -1388,7 +1401,7 @@ private:
     // The stored record matching the dictionary's "RecordUniqueID" (recordWithUDID); none without an id or a
     // writable database.
     DBRecord* matchingRecord(const QVariantMap& record) const;
-    // The stored record, changeable, with the cloud-sync flag 0: the other side knows it. None when it cannot change.
+    // The stored record with the cloud-sync flag 0: the other side knows it. None when it is not in the table.
     DBRecord* markedKnownToPeer(DBRecord* item);
     // The item index of the stored record; -1 when the record list does not hold it.
     qsizetype itemIndexOfStoredRecord(const DBRecord* item) const;
@@ -1397,6 +1410,9 @@ private:
     // Whether the stored record's attachment name is not empty, and one of its strings, read from a deciphered copy.
     bool recordHasAttachment(const DBRecord* item) const;
     QString storedString(const DBRecord* item, int number) const;
+    // The same of a record a caller has read already.
+    static bool recordHasAttachment(const ReadableBody& readable);
+    static QString storedString(const ReadableBody& readable, int number);
     // Replaces string `number` of the stored record through a deciphered copy, stored as edited; answers the stored
     // item (the old one when nothing changed), none when it could not be stored.
     DBRecord* insertString(const QString& text, DBRecord* item, int number);
@@ -1489,6 +1505,13 @@ private:
     QVariantList m_types;
     RecordList m_items;
     std::unique_ptr<RecordReadContext> m_listReadContext;
+    // What writingTypeFor found, and the type list it looked in: a copy sharing the list's data, so that any change
+    // to the list detaches it from this copy and the types are looked up again.
+    struct WritingTypes {
+        QVariantList source;
+        QHash<QString, std::optional<WritingType>> byUID;
+    };
+    WritingTypes m_writingTypes;
     std::unique_ptr<CTessarinDatabase> m_database;
     RecordPositionSet m_recordPositions;
     std::optional<QVariantMap> m_recentlyViewed;

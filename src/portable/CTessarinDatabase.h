@@ -35,6 +35,7 @@
 #include <unordered_set>
 
 class CIconResourceList;
+class ReadableBody;
 
 class CTessarinDatabase {
 public:
@@ -111,6 +112,9 @@ public:
     // The item in a block of its own (copied there, in its table position, when it lies in the image); null when
     // it is not in the table or memory is exhausted.
     DBRecord* MakeRecordChangeable(DBRecord* item);
+    // The item's cloud-sync flag := 0 where it lies, also in the image, without the copy MakeRecordChangeable makes;
+    // the next save writes the file as for a changed item. False (nothing done) when the item is not in the table.
+    bool ClearRecordCloudSyncFlag(DBRecord* item);
     // MakeRecordChangeable, then the whole attribute byte := deleted and edited. Null when that failed.
     DBRecord* DeleteRecord(DBRecord* item);
     // The next save leaves deleted items out; the attribute byte of every live item becomes 0. Answers the number
@@ -188,8 +192,10 @@ public:
     // or null, releasing `newItem`, when `stored` is not in the table, the replacement differs from it only in the
     // random tail, a new item has nothing but empty strings, the table is full, or the file is protected and its
     // key is not held (no password was accepted). `unchanged`, when given, tells the one refusal that is no fault:
-    // the replacement equals the stored item.
-    DBRecord* StoreRecord(DBRecord* stored, UniqueHandle newItem, bool markEdited, bool* unchanged = nullptr);
+    // the replacement equals the stored item. `storedInClear`, when given, is the body of `stored` as it is now,
+    // read through ReadableBody by a caller that needed it anyway; the comparison then deciphers nothing itself.
+    DBRecord* StoreRecord(DBRecord* stored, UniqueHandle newItem, bool markEdited, bool* unchanged = nullptr,
+        const ReadableBody* storedInClear = nullptr);
     // A byte copy of an item of the table as it is held (body enciphered when the file has a password), to put back
     // with RestoreRecord when a change cannot be saved; null when the item is not in the table or memory ran out.
     UniqueHandle CopyStoredRecord(const DBRecord* item) const;
@@ -358,6 +364,9 @@ private:
     bool nameEquals(const DBRecord* item, const char* name) const;
     // Deciphers (or enciphers) a body in place with the database key while the file is protected.
     void cipherBody(DBRecord* item, bool encipher) const;
+    // Whether the new item (plain body of `size` bytes in all) differs from the stored one only in the random tail.
+    bool sameBesidesTail(
+        const DBRecord* stored, const DBRecord* item, std::size_t size, const ReadableBody* storedInClear) const;
     // Puts the item at the table position, releasing the own block of the item it replaces.
     void replaceTableEntry(std::uint16_t position, DBRecord* item);
 

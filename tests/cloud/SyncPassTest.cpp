@@ -6,6 +6,8 @@
 #include "cloud/CloudWorkFolders.h"
 #include "facade/StoredItemKeys.h"
 #include "model/DebugLogWriter.h"
+#include "platform/Paths.h"
+#include "portable/DatabaseFile.h"
 #include "support/ZipArchiveBuilder.h"
 
 #include <QBuffer>
@@ -18,6 +20,9 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
 
 namespace {
 
@@ -319,6 +324,54 @@ TEST_P(SyncPassFailedDownloadTest, LeavesTheLastSyncTimeSoTheNextPassAsksAgain)
 
 INSTANTIATE_TEST_SUITE_P(Transfers, SyncPassFailedDownloadTest, ::testing::ValuesIn(kFailedDownloads),
     [](const ::testing::TestParamInfo<FailedDownloadCase>& info) { return std::string(info.param.name); });
+
+// Fails every flush of a new database file while it lives, which leaves the database file as it was; the
+// preference store, which writes through the same layer, goes on saving.
+class PassSaveFailure {
+public:
+    PassSaveFailure()
+    {
+        DBFileSetFaultHookForTesting(
+            [preferences = Paths::preferenceStoreFolder()](DBFileStep step, const std::string& path) {
+                return step == DBFileStep::Sync && !QString::fromStdString(path).startsWith(preferences) ? EIO : 0;
+            });
+    }
+    ~PassSaveFailure() { DBFileSetFaultHookForTesting({}); }
+    PassSaveFailure(const PassSaveFailure&) = delete;
+    PassSaveFailure& operator=(const PassSaveFailure&) = delete;
+};
+
+// A download's types and categories that could not be saved stand only in memory: the pass keeps the old time, so the
+// next pass asks for them again.
+TEST_F(SyncPassTest, ADownloadWhoseTypesAndCategoriesWereNotSavedLeavesTheLastSyncTime)
+{
+    prefs().setSyncValue(qint64(1600000000), CloudKeys::kLastUpdatedTimestamp);
+    const QString travelUID = QStringLiteral("0000000000000077");
+    QJsonObject answer = syncrows::download(
+        {}, syncrows::rowsOf({syncrows::categoryRow(QStringLiteral("Travel"), travelUID, 1700000000)}), {}, {});
+    answer.insert(QStringLiteral("auth"), 1);
+    answer.insert(QStringLiteral("timeStamp"), QStringLiteral("1700000042"));
+    server->setScript(QStringLiteral("getSyncDiff.php"), {200, QJsonDocument(answer).toJson(QJsonDocument::Compact)});
+    server->setScript(QStringLiteral("login.php"), {200, R"({"auth":2})"});
+    const auto listsTravel = [this, &travelUID] {
+        const QVariantList categories = facade().categories();
+        return std::any_of(categories.cbegin(), categories.cend(),
+            [&travelUID](const QVariant& entry) { return entry.toMap().value(kItemUID).toString() == travelUID; });
+    };
+    {
+        const PassSaveFailure failing;
+        runPass();
+    }
+    EXPECT_TRUE(listsTravel()) << "applied in memory";
+    EXPECT_TRUE(reports().contains(Report(1, 3)));
+    EXPECT_EQ(storedSyncTime(), 1600000000);
+
+    server->clearLog();
+    runPass();
+    EXPECT_EQ(queryOf("getSyncDiff.php", "lastUpdatedTimestamp"), "1600000000");
+    EXPECT_EQ(storedSyncTime(), 1700000042);
+    EXPECT_TRUE(listsTravel());
+}
 
 } // namespace
 

@@ -2,6 +2,7 @@
 
 #include "facade/StoredTypeItems.h"
 #include "facade/TypeCategoryKeys.h"
+#include "portable/TessarinDatabaseFormat.h"
 
 #include <cmath>
 #include <limits>
@@ -133,6 +134,30 @@ TEST_F(SyncTypesAndCategoriesTest, TypeTimeIsKeptWithItsFraction)
     EXPECT_EQ(stored.value(kItemTimestamp).toDouble(), 1700000000.25);
     EXPECT_EQ(stored.value(kItemIsSyncedWithCloud).toUInt(), 0u);
     EXPECT_EQ(entryWithUID(typeList(), kInsuranceUID)->value(kItemIconID).toInt(), 7);
+}
+
+// Records written one after another look their type up once while the type list stays as it is; a record written
+// after its type changed takes the type as it is then.
+TEST_F(SyncTypesAndCategoriesTest, ARecordIsWrittenWithItsTypesMaskAsItIsThen)
+{
+    const auto storedMask = [this](const QString& title) {
+        const QVariantList records = wrapper().mItems();
+        for (qsizetype i = 0; i < records.size(); ++i)
+            if (records.at(i).toMap().value(fieldKey(0)).toString() == title)
+                return unsigned(Access::storedRecordAtIndex(wrapper(), i)->record.fieldMask);
+        ADD_FAILURE() << "no record " << title.toStdString();
+        return 0u;
+    };
+    constexpr unsigned kFirstAndThird = 0b101;
+    addRecord(QStringLiteral("Before"), kInsuranceUID, kBusinessUID);
+    ASSERT_NE(storedMask(QStringLiteral("Before")), kFirstAndThird);
+
+    QVariantMap type = typeDictionary(QStringLiteral("Insurance"), 7, {1, 3});
+    type.insert(kItemUID, kInsuranceUID);
+    type.insert(kItemTimestamp, 1700000000.0);
+    ASSERT_EQ(wrapper().replaceTypeWithDictionary(type), FacadeResult::Success);
+    addRecord(QStringLiteral("After"), kInsuranceUID, kBusinessUID);
+    EXPECT_EQ(storedMask(QStringLiteral("After")), kFirstAndThird);
 }
 
 TEST_F(SyncTypesAndCategoriesTest, OnlyTheExportFormRevivesADeletedCategory)

@@ -4,6 +4,7 @@
 #include "portable/Crc16.h"
 #include "portable/ItemUID.h"
 #include "portable/RandomNumber.h"
+#include "portable/SecretBuffer.h"
 #include "portable/StringTable.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <unordered_set>
 #include <vector>
 
@@ -287,6 +289,91 @@ TEST_F(DatabaseItemsTest, StoreRecordAppendsAndReplacesInPlace)
     EXPECT_EQ(BodyString(all[0], 1), "changed");
     EXPECT_EQ(BodyString(all[1], 0), "second");
     EXPECT_EQ(BodyString(all[2], 0), "newer");
+}
+
+// The comparison that refuses an unchanged replacement of a protected item, whether it deciphers the stored body
+// itself or reads the copy a caller deciphered already: either way the stored item stays as it was held.
+struct StoredComparisonCase {
+    const char* name;
+    void (*change)(DBRecord& replacement);
+    bool unchanged;
+};
+
+class StoreRecordComparisonTest : public DatabaseItemsTest,
+                                  public ::testing::WithParamInterface<std::tuple<StoredComparisonCase, bool>> { };
+
+TEST_P(StoreRecordComparisonTest, OnlyAReplacementDifferingInTheRandomTailIsUnchanged)
+{
+    const auto& [comparison, withCopy] = GetParam();
+    dbimage::Image image;
+    image.items = {record(1, kNilUID, kNilUID, {"user", "secret"})};
+    CTessarinDatabase& db = load(image);
+    ASSERT_TRUE(db.SetPassword("password"));
+    DBRecord* stored = items(db)[0];
+    const auto* storedStart = reinterpret_cast<const std::uint8_t*>(stored);
+    const std::vector<std::uint8_t> held(storedStart, storedStart + DBRecordSize(stored));
+
+    SecretBuffer room;
+    const ReadableBody plain(db, stored, room);
+    ASSERT_EQ(BodyString(plain.item(), 1), "secret");
+    MemHandle block = NewHandle(DBRecordSize(stored));
+    std::memcpy(itemOf(block), plain.item(), DBRecordSize(stored));
+    comparison.change(*itemOf(block));
+    HUnlock(block);
+
+    bool unchanged = false;
+    DBRecord* result = db.StoreRecord(stored, UniqueHandle(block), true, &unchanged, withCopy ? &plain : nullptr);
+    EXPECT_EQ(unchanged, comparison.unchanged);
+    if (comparison.unchanged) {
+        EXPECT_EQ(result, nullptr);
+        EXPECT_EQ(items(db)[0], stored);
+        EXPECT_EQ(std::vector<std::uint8_t>(storedStart, storedStart + held.size()), held)
+            << "the stored item is held as it was, enciphered";
+    } else {
+        ASSERT_NE(result, nullptr);
+        EXPECT_EQ(items(db)[0], result);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, StoreRecordComparisonTest,
+    ::testing::Combine(
+        ::testing::Values(StoredComparisonCase{"OnlyTheRandomTail",
+                              [](DBRecord& item) {
+                                  std::memset(DBRecordBody(&item) + item.bodyLength - kDBRandomTailSize, 0x5A,
+                                      kDBRandomTailSize);
+                              },
+                              true},
+            StoredComparisonCase{"ABodyString", [](DBRecord& item) { DBRecordBody(&item)[0] ^= 1; }, false},
+            StoredComparisonCase{"TheTimeStamp", [](DBRecord& item) { item.timestamp = item.timestamp + 1; }, false}),
+        ::testing::Bool()),
+    [](const ::testing::TestParamInfo<std::tuple<StoredComparisonCase, bool>>& testCase) {
+        return std::string(std::get<0>(testCase.param).name)
+            + (std::get<1>(testCase.param) ? "_CallersCopy" : "_OwnCopy");
+    });
+
+TEST_F(DatabaseItemsTest, OneCloudSyncFlagIsClearedWhereTheItemLiesAndTheNextSaveWritesIt)
+{
+    dbimage::Image image;
+    dbimage::Item flagged = record(1, kNilUID, kNilUID);
+    flagged.cloudSync = 1;
+    image.items = {flagged, record(2, kNilUID, kNilUID)};
+    CTessarinDatabase& db = load(image);
+    DBRecord* item = items(db)[0];
+    ASSERT_EQ(+item->cloudSync, 1);
+    ASSERT_FALSE(db.NeedsSaving());
+
+    ASSERT_TRUE(db.ClearRecordCloudSyncFlag(item));
+    EXPECT_EQ(items(db)[0], item) << "changed where it lies, not copied";
+    EXPECT_EQ(+item->cloudSync, 0);
+    EXPECT_TRUE(db.NeedsSaving());
+    ASSERT_EQ(db.SaveDatabase(), kDBNoErr);
+    CTessarinDatabase again(dbPath());
+    ASSERT_EQ(again.LoadDatabase(true), kDBNoErr);
+    EXPECT_EQ(+items(again)[0]->cloudSync, 0);
+
+    std::vector<std::uint8_t> foreign = dbimage::BuildItem(flagged, dbimage::HostOrder());
+    EXPECT_FALSE(db.ClearRecordCloudSyncFlag(reinterpret_cast<DBRecord*>(foreign.data())));
+    EXPECT_EQ(+reinterpret_cast<DBRecord*>(foreign.data())->cloudSync, 1) << "an item outside the table is left alone";
 }
 
 TEST_F(DatabaseItemsTest, RecordFiltersOfTypeAndCategory)

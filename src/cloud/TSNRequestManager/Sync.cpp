@@ -98,7 +98,7 @@ struct TSNRequestManager::SyncPass {
     const QString timeStamp;
     DownloadDelegate delegate;
     QMutex lock;
-    bool failed = false; // a download got no answer, a status outside 2xx, or a refused archive
+    bool failed = false; // a download got no answer, a status outside 2xx, a refused archive, or an unsaved download
     bool downloaded = false; // both downloads ended without failing
     bool storeWanted = false; // an icon step ended before the downloads did
 };
@@ -153,6 +153,12 @@ void TSNRequestManager::dataDownloadDidFinish(const TSNServerCommunicator& finis
                 = CloudDownload::applyDownload(facade, rows, CloudSession::current().mPassword());
             qCInfo(lcCloudSyncPass, "download applied: %d rows, %d refused", applied.applied, applied.refused);
             const auto pass = std::make_shared<SyncPass>(*this, timeStamp);
+            // Types and categories that did not reach the file stand only in memory until a later save: the pass's
+            // time is not stored, so the next pass asks for them again rather than never.
+            if (!applied.saved) {
+                qCWarning(lcCloudSyncPass, "the downloaded types and categories could not be saved");
+                pass->failDownloads();
+            }
             {
                 QMutexLocker locker(&m_passLock);
                 m_pass = pass;

@@ -91,7 +91,11 @@ bool TessarinDataBaseWrapper::recordHasAttachment(const DBRecord* item) const
     if (!item || !isReadable())
         return false;
     SecretBuffer room;
-    const ReadableBody readable(*m_database, item, room);
+    return recordHasAttachment(ReadableBody(*m_database, item, room));
+}
+
+bool TessarinDataBaseWrapper::recordHasAttachment(const ReadableBody& readable)
+{
     return StoredItemDictionaries::BodyStrings(readable.strings()).size(kAttachmentNameString) > 0;
 }
 
@@ -100,7 +104,11 @@ QString TessarinDataBaseWrapper::storedString(const DBRecord* item, int number) 
     if (!item || !isReadable())
         return QString();
     SecretBuffer room;
-    const ReadableBody readable(*m_database, item, room);
+    return storedString(ReadableBody(*m_database, item, room), number);
+}
+
+QString TessarinDataBaseWrapper::storedString(const ReadableBody& readable, int number)
+{
     const QString text = StoredItemDictionaries::BodyStrings(readable.strings()).text(number);
     return text.isEmpty() ? QString() : text;
 }

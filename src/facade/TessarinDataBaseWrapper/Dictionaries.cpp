@@ -105,8 +105,8 @@ QVariant attachmentEntry(const BodyStrings& strings, std::uint32_t recordNumber,
         name, strings.text(kPasskeyString), QDir(folder).filePath(AttachmentFiles::fileName(recordNumber)));
 }
 
-// The body strings of a new record item, each converted once (and wiped when the holder ends), and stored with the
-// block's room made once for all of them: stored one by one, each longer string would move the block again.
+// The body strings of a new record item, each converted once (and wiped when the holder ends), and stored in one
+// pass that grows the block once; own labels stored after them are given room with the strings.
 class RecordBodyTexts {
 public:
     void set(int index, const QString& text)
@@ -122,15 +122,16 @@ public:
         if (MemHandleResize(block, size + m_bytes + extraBytes) == kMemNoErr)
             (void)MemHandleResize(block, size);
     }
-    // Replaces each string set; false when the body could not hold them.
+    // Replaces the strings set, all in one pass over the body; false when the body could not hold them.
     bool store(MemHandle block) const
     {
+        std::array<STReplacement, kDBEmptyBodyStringCount> replacements{};
+        std::size_t count = 0;
         for (std::size_t i = 0; i < m_texts.size(); ++i) {
-            if (m_texts[i]
-                && !STReplaceString(block, kDBItemHeaderSize, static_cast<std::uint16_t>(i), m_texts[i]->cString()))
-                return false;
+            if (m_texts[i])
+                replacements[count++] = {static_cast<std::uint16_t>(i), m_texts[i]->cString()};
         }
-        return true;
+        return STReplaceStrings(block, kDBItemHeaderSize, replacements.data(), count);
     }
 
 private:
@@ -351,6 +352,25 @@ void TessarinDataBaseWrapper::listStoredRecord(
         m_items.replace(index, std::move(stored), dictionary);
 }
 
+const TessarinDataBaseWrapper::WritingType* TessarinDataBaseWrapper::writingTypeFor(const QString& uid)
+{
+    // A null UID finds no type, and the table's keys do not tell it from the empty text.
+    if (uid.isNull())
+        return nullptr;
+    if (m_writingTypes.source.constData() != m_types.constData() || m_writingTypes.source.size() != m_types.size()) {
+        m_writingTypes.source = m_types;
+        m_writingTypes.byUID.clear();
+    }
+    auto found = m_writingTypes.byUID.constFind(uid);
+    if (found == m_writingTypes.byUID.cend()) {
+        std::optional<WritingType> type;
+        if (QVariantMap dictionary; propertiesForType(uid, &dictionary) == FacadeResult::Success)
+            type = WritingType{dictionary, getMaskValueFromDict(dictionary)};
+        found = m_writingTypes.byUID.insert(uid, std::move(type));
+    }
+    return found->has_value() ? &**found : nullptr;
+}
+
 DBRecord* TessarinDataBaseWrapper::giveRecordNumber(DBRecord* item)
 {
     if (!m_database || !item || item->recordNumber != 0)
@@ -468,11 +488,12 @@ void TessarinDataBaseWrapper::createDictFromTypeRecord(DBRecord* item, QVariantM
 
 // --- Writer ---
 
-DBRecord* TessarinDataBaseWrapper::createNewDBRecordFromDictionary(QVariantMap& record, DBRecord* oldRecord)
+DBRecord* TessarinDataBaseWrapper::createNewDBRecordFromDictionary(
+    QVariantMap& record, DBRecord* oldRecord, const ReadableBody* oldInClear)
 {
     const Guard hold = lockFacade();
     facadeLog(QStringLiteral("CreateNewRecord: ") + record.value(kItemUID).toString());
-    return createNewDBRecord(record, oldRecord, RecordWriting::synchronised());
+    return createNewDBRecord(record, oldRecord, RecordWriting::synchronised(), nullptr, oldInClear);
 }
 
 FacadeResult TessarinDataBaseWrapper::refusalResult(WriteRefusal refusal)
@@ -489,8 +510,8 @@ FacadeResult TessarinDataBaseWrapper::refusalResult(WriteRefusal refusal)
     return FacadeResult::BadInput;
 }
 
-DBRecord* TessarinDataBaseWrapper::createNewDBRecord(
-    QVariantMap& record, DBRecord* oldRecord, const RecordWriting& writing, WriteRefusal* refusal)
+DBRecord* TessarinDataBaseWrapper::createNewDBRecord(QVariantMap& record, DBRecord* oldRecord,
+    const RecordWriting& writing, WriteRefusal* refusal, const ReadableBody* oldInClear)
 {
     const Guard hold = lockFacade();
     WriteRefusal ignored = WriteRefusal::None;
@@ -506,7 +527,8 @@ DBRecord* TessarinDataBaseWrapper::createNewDBRecord(
         return nullptr;
     const bool localOnly = writing.followLocalOnly && record.value(kRecordIsLocalOnly).toInt() != 0;
     const bool takeAttachment = record.contains(kKeyAttachment)
-        && (!writing.attachmentOnlyOverAttachment || (oldRecord && recordHasAttachment(oldRecord)));
+        && (!writing.attachmentOnlyOverAttachment
+            || (oldRecord && (oldInClear ? recordHasAttachment(*oldInClear) : recordHasAttachment(oldRecord))));
 
     {
         const LockedHandle header(block.get());
@@ -568,11 +590,8 @@ DBRecord* TessarinDataBaseWrapper::createNewDBRecord(
             texts.set(kPasskeyString, attachment.value(kAttachmentPasskey).toString());
     }
 
-    QVariantMap typeDictionary;
-    const QVariantMap* type =
-        propertiesForType(record.value(kRecordTypeUID).toString(), &typeDictionary) == FacadeResult::Success
-        ? &typeDictionary
-        : nullptr;
+    const WritingType* writingType = writingTypeFor(record.value(kRecordTypeUID).toString());
+    const QVariantMap* type = writingType ? &writingType->dictionary : nullptr;
     std::uint16_t mask = 0;
     QByteArray labels;
     if (record.contains(kRecordCustomFields)) {
@@ -587,14 +606,15 @@ DBRecord* TessarinDataBaseWrapper::createNewDBRecord(
             if (descriptor.value(kFieldMask).toInt() != 0)
                 mask |= std::uint16_t(1u << j);
         }
-    } else if (type) {
-        mask = getMaskValueFromDict(*type);
+    } else if (writingType) {
+        mask = writingType->mask;
     }
     const bool ownLabels = labels.size() > kEmptyLabelBlockSize;
 
     // The strings and labels are refused only when they would make the body longer than an item can hold.
     why = WriteRefusal::TooLarge;
-    texts.reserve(block.get(), ownLabels ? std::size_t(labels.size()) : 0);
+    if (ownLabels)
+        texts.reserve(block.get(), std::size_t(labels.size()));
     if (!texts.store(block.get()))
         return nullptr;
     if (ownLabels) {
@@ -632,7 +652,7 @@ DBRecord* TessarinDataBaseWrapper::createNewDBRecord(
     if (oldRecord && oldRecord->kind == kDBKindRecord && localOnly)
         oldRecord->attributes |= kDBAttrDeleted;
     bool unchanged = false;
-    DBRecord* stored = database->StoreRecord(oldRecord, std::move(block), true, &unchanged);
+    DBRecord* stored = database->StoreRecord(oldRecord, std::move(block), true, &unchanged, oldInClear);
     why = stored ? WriteRefusal::None : unchanged ? WriteRefusal::Unchanged : WriteRefusal::Refused;
     return stored;
 }

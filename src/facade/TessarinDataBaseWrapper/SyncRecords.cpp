@@ -2,6 +2,7 @@
 
 #include "facade/CloudHooks.h"
 #include "facade/FacadeLog.h"
+#include "facade/RecordBodyStrings.h"
 #include "facade/StoredItemKeys.h"
 #include "facade/StoredTypeItems.h"
 #include "model/TKIndexSet.h"
@@ -127,11 +128,9 @@ DBRecord* TessarinDataBaseWrapper::matchingRecord(const QVariantMap& record) con
 
 DBRecord* TessarinDataBaseWrapper::markedKnownToPeer(DBRecord* item)
 {
+    // Marked where it lies: a copy would only be thrown away when the peer's record takes its place.
     CTessarinDatabase* database = writableDatabase();
-    if (!item || !database || !(item = database->MakeRecordChangeable(item)))
-        return nullptr;
-    item->cloudSync = 0;
-    return item;
+    return item && database && database->ClearRecordCloudSyncFlag(item) ? item : nullptr;
 }
 
 // --- Adding and replacing ---
@@ -163,16 +162,19 @@ FacadeResult TessarinDataBaseWrapper::replaceRecordWithDictionary(QVariantMap re
 
     keepOnlyTemporaryAttachmentPath(record);
     const qsizetype index = itemIndexOfStoredRecord(stored);
+    // Deciphered once: the attachment questions and the writer's comparison with the new record all read it.
+    SecretBuffer room;
+    const ReadableBody storedInClear(*m_database, stored, room);
     // Asked before the write, which leaves the attachment strings empty unless the dictionary names them.
-    const bool hadAttachment = index >= 0 && recordHasAttachment(stored);
+    const bool hadAttachment = index >= 0 && recordHasAttachment(storedInClear);
     const bool keepsAttachment = record.value(kRecordHasAttachment).toInt() == 1;
     if (keepsAttachment && !record.contains(kKeyAttachment) && index >= 0) {
         // The other side has the attachment but did not send it: the local one stays.
         const auto position = std::uint32_t(index);
-        if (const QString name = attachmentName(position); !name.isEmpty()) {
+        if (const QString name = storedString(storedInClear, kAttachmentNameString); !name.isEmpty()) {
             const qint64 size = QFileInfo(completePathToAttachment(position)).size();
             record.insert(kKeyAttachment,
-                QVariantMap{{kAttachmentName, name}, {kAttachmentPasskey, attachmentPaassKey(position)},
+                QVariantMap{{kAttachmentName, name}, {kAttachmentPasskey, storedString(storedInClear, kPasskeyString)},
                     {kAttachmentSize,
                         TessarExtendedString::stringFromFileSize(
                             std::int32_t(std::min<qint64>(size, std::numeric_limits<std::int32_t>::max())))}});
@@ -185,13 +187,13 @@ FacadeResult TessarinDataBaseWrapper::replaceRecordWithDictionary(QVariantMap re
         QVariantMap written = record;
         if ((stored->attributes & kDBAttrDeleted) && written.contains(kRecordFlags))
             written.insert(kRecordFlags, written.value(kRecordFlags).toUInt() | kDBAttrDeleted);
-        if (!createNewDBRecordFromDictionary(written, stored))
+        if (!createNewDBRecordFromDictionary(written, stored, &storedInClear))
             return FacadeResult::Success;
         return addRecordWithDictionary(std::move(record));
     }
 
     // The dictionary is this call's own (taken by value), so the writer's additions change no caller's copy.
-    DBRecord* item = createNewDBRecordFromDictionary(record, stored);
+    DBRecord* item = createNewDBRecordFromDictionary(record, stored, &storedInClear);
     if (!item)
         return FacadeResult::Success;
     const auto position = std::uint32_t(index);

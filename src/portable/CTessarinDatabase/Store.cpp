@@ -109,7 +109,8 @@ std::uint32_t CTessarinDatabase::NewRecordNumber(std::unordered_set<std::uint32_
     return number;
 }
 
-DBRecord* CTessarinDatabase::StoreRecord(DBRecord* stored, UniqueHandle newItem, bool markEdited, bool* unchanged)
+DBRecord* CTessarinDatabase::StoreRecord(
+    DBRecord* stored, UniqueHandle newItem, bool markEdited, bool* unchanged, const ReadableBody* storedInClear)
 {
     if (unchanged)
         *unchanged = false;
@@ -135,13 +136,7 @@ DBRecord* CTessarinDatabase::StoreRecord(DBRecord* stored, UniqueHandle newItem,
         const std::uint16_t position = GetRecordIndex(stored);
         if (position == kDBNoPosition)
             return nullptr;
-        bool same = false;
-        {
-            // Only the random tails may differ for the replacement to count as unchanged.
-            const LockedRecord plain(*this, stored);
-            same = DBRecordSize(stored) == size && std::memcmp(stored, item, size - kDBRandomTailSize) == 0;
-        }
-        if (same) {
+        if (sameBesidesTail(stored, item, size, storedInClear)) {
             if (unchanged)
                 *unchanged = true;
             return nullptr;
@@ -157,6 +152,32 @@ DBRecord* CTessarinDatabase::StoreRecord(DBRecord* stored, UniqueHandle newItem,
         item->attributes |= kDBAttrEdited;
     UnlockRecord(item);
     return item;
+}
+
+bool CTessarinDatabase::sameBesidesTail(
+    const DBRecord* stored, const DBRecord* item, std::size_t size, const ReadableBody* storedInClear) const
+{
+    // The header is held in clear, so a replacement with another header (a newer time stamp, another flag) is told
+    // apart without deciphering the stored body.
+    if (DBRecordSize(stored) != size || std::memcmp(stored, item, kDBItemHeaderSize) != 0)
+        return false;
+    const std::size_t compared = size - kDBItemHeaderSize - kDBRandomTailSize;
+    if (storedInClear)
+        return std::memcmp(DBRecordBody(storedInClear->item()), DBRecordBody(item), compared) == 0;
+    // Read from a deciphered copy: deciphering the stored item in place would have to encipher it again.
+    SecretBuffer room;
+    const ReadableBody plain(*this, stored, room);
+    return std::memcmp(DBRecordBody(plain.item()), DBRecordBody(item), compared) == 0;
+}
+
+bool CTessarinDatabase::ClearRecordCloudSyncFlag(DBRecord* item)
+{
+    if (GetRecordIndex(item) == kDBNoPosition)
+        return false;
+    item->cloudSync = 0;
+    // Changed in place, so the save must be forced, as it would be for a copy outside the image.
+    m_counterSave = true;
+    return true;
 }
 
 UniqueHandle CTessarinDatabase::CopyStoredRecord(const DBRecord* item) const
