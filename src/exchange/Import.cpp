@@ -118,10 +118,10 @@ void addName(int kind, const ImportEntry& entry, QStringList* names)
     const std::size_t index = (kind == kQRF2FileType || kind == kQRF3FileType || kind == kQRF4FileType) ? 0 : 1;
     if (index >= entry.values.size())
         return;
-    const std::string& value = entry.values[index];
-    const QString name = QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size()));
-    if (name.toUtf8() == QByteArray(value.data(), static_cast<qsizetype>(value.size())))
-        names->append(name);
+    // Valid UTF-8 that converts back to the same bytes: a leading byte order mark would be dropped by the conversion.
+    const QByteArrayView value(entry.values[index].data(), static_cast<qsizetype>(entry.values[index].size()));
+    if (value.isValidUtf8() && !value.startsWith("\xEF\xBB\xBF"))
+        names->append(QString::fromUtf8(value));
 }
 
 } // namespace
