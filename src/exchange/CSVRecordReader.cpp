@@ -15,14 +15,10 @@ const char* ProcessTessarinRecord(const char* position, const char* end, Tessari
         position = SkipLine(SkipLine(position, end), end);
     }
     position = SkipReturns(position, end);
-    std::string value;
-    while (!IsEndOfLine(position, end) && line->values.size() < kCSVValueCount) {
-        position = GetNextField(position, end, value);
-        line->values.push_back(value);
-    }
-    if (!IsEndOfLine(position, end)) {
-        position = GetNextField(position, end, value);
-        line->category = value;
-    }
+    // Each value is read in its own place: no copy of it is left behind.
+    while (!IsEndOfLine(position, end) && line->values.size() < kCSVValueCount)
+        position = GetNextField(position, end, line->values.emplace_back());
+    if (!IsEndOfLine(position, end))
+        position = GetNextField(position, end, line->category.emplace());
     return position;
 }

@@ -6,6 +6,7 @@
 #include "exchange/QRFFormat.h"
 #include "exchange/TextTokenizer.h"
 
+#include "portable/LargeBlock.h"
 #include "portable/MacRoman.h"
 
 #include <QFile>
@@ -15,6 +16,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -86,9 +88,58 @@ const char* textEnd(const char* text, const char* end)
 // Enough of a qRF file for its header and password lines (whose check value is a few dozen digits).
 constexpr qint64 kQRFHeadSize = 64 * 1024;
 
+// The bytes of an import file, wiped when they go. A large file is read into a LargeBlock, whose pages come in huge
+// pages and are kept for the next file of about its size: faulting in a fresh block 4 KiB at a time took longer than
+// reading the file.
+class ImportFileText {
+public:
+    ImportFileText() = default;
+    ~ImportFileText() { release(); }
+    ImportFileText(const ImportFileText&) = delete;
+    ImportFileText& operator=(const ImportFileText&) = delete;
+
+    // Reads up to `length` bytes of the open file; false on a read error or when there is no room for them.
+    bool readFrom(QFile& file, qint64 length)
+    {
+        release();
+        const auto wanted = static_cast<std::size_t>(length);
+        if (wanted >= LargeBlock::kMinimumSize) {
+            m_large = static_cast<char*>(LargeBlock::allocate(wanted, &m_granted));
+            if (!m_large)
+                return false;
+        } else {
+            m_small.resize(wanted);
+        }
+        const qint64 read = file.read(room(), length);
+        m_size = read > 0 ? static_cast<std::size_t>(read) : 0;
+        return read >= 0 && file.error() == QFileDevice::NoError;
+    }
+    const char* data() const { return m_large ? m_large : m_small.data(); }
+    std::size_t size() const { return m_size; }
+
+private:
+    char* room() { return m_large ? m_large : m_small.data(); }
+    void release()
+    {
+        // A LargeBlock is given back holding zeros only; the rest of it was never written.
+        OPENSSL_cleanse(room(), m_size);
+        if (m_large)
+            LargeBlock::release(m_large, m_granted);
+        m_large = nullptr;
+        m_granted = 0;
+        m_small.clear();
+        m_size = 0;
+    }
+
+    char* m_large = nullptr;
+    std::size_t m_granted = 0;
+    std::string m_small;
+    std::size_t m_size = 0;
+};
+
 // Reads the file whole, or only its first `head` bytes when given; the size limit applies to the whole file either
 // way, so both give the same answer for a file over it.
-OSErr readFile(const QString& path, QByteArray* bytes, std::optional<qint64> head = std::nullopt)
+OSErr readFile(const QString& path, ImportFileText* text, std::optional<qint64> head = std::nullopt)
 {
     const QFileInfo info(path);
     if (!info.exists() || info.isDir())
@@ -98,15 +149,12 @@ OSErr readFile(const QString& path, QByteArray* bytes, std::optional<qint64> hea
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return file.error() == QFileDevice::PermissionsError ? kFilePermErr : kFileIOErr;
-    if (head) {
-        *bytes = file.read(std::min(file.size(), *head));
-        return file.error() == QFileDevice::NoError ? kDBNoErr : kFileIOErr;
-    }
+    if (head)
+        return text->readFrom(file, std::min(file.size(), *head)) ? kDBNoErr : kFileIOErr;
     // Read through a bounded size (one byte more than measured shows a file that grew past the limit meanwhile).
-    *bytes = file.read(std::min(file.size(), kMaxImportFileSize) + 1);
-    if (file.error() != QFileDevice::NoError)
+    if (!text->readFrom(file, std::min(file.size(), kMaxImportFileSize) + 1))
         return kFileIOErr;
-    if (bytes->size() > kMaxImportFileSize)
+    if (text->size() > static_cast<std::size_t>(kMaxImportFileSize))
         return kDBMemFullErr;
     return kDBNoErr;
 }
@@ -118,10 +166,10 @@ void addName(int kind, const ImportEntry& entry, QStringList* names)
     const std::size_t index = (kind == kQRF2FileType || kind == kQRF3FileType || kind == kQRF4FileType) ? 0 : 1;
     if (index >= entry.values.size())
         return;
-    const std::string& value = entry.values[index];
-    const QString name = QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size()));
-    if (name.toUtf8() == QByteArray(value.data(), static_cast<qsizetype>(value.size())))
-        names->append(name);
+    // Valid UTF-8 that converts back to the same bytes: a leading byte order mark would be dropped by the conversion.
+    const QByteArrayView value(entry.values[index].data(), static_cast<qsizetype>(entry.values[index].size()));
+    if (value.isValidUtf8() && !value.startsWith("\xEF\xBB\xBF"))
+        names->append(QString::fromUtf8(value));
 }
 
 } // namespace
@@ -229,10 +277,10 @@ OSErr DoImport(CTessarinDatabase& database, const char* text, const char* end, i
 OSErr ImportFile(CTessarinDatabase& database, const QString& path, int chosenKind,
     const std::optional<QString>& password, AttachmentMap* attachmentMap, QStringList* names)
 {
-    QByteArray bytes;
+    ImportFileText bytes;
     if (const OSErr status = readFile(path, &bytes); status != kDBNoErr)
         return status;
-    const char* text = bytes.constData();
+    const char* text = bytes.data();
     const char* end = textEnd(text, text + bytes.size());
     int kind = chosenKind;
     if (chosenKind != kTopSecretFileType) {
@@ -240,9 +288,7 @@ OSErr ImportFile(CTessarinDatabase& database, const QString& path, int chosenKin
         if (own != kUnrecognisedFileType)
             kind = own;
     }
-    const OSErr status = DoImport(database, text, end, kind, password, attachmentMap, names);
-    OPENSSL_cleanse(bytes.data(), static_cast<std::size_t>(bytes.size()));
-    return status;
+    return DoImport(database, text, end, kind, password, attachmentMap, names);
 }
 
 OSErr ImportQRFClipboard(CTessarinDatabase& database, const std::string& text)
@@ -256,20 +302,20 @@ OSErr ImportQRFClipboard(CTessarinDatabase& database, const std::string& text)
 
 OSErr IsQRFFilePasswordProtected(const QString& path, int /*kind*/, bool* isProtected)
 {
-    QByteArray bytes;
+    ImportFileText bytes;
     if (const OSErr status = readFile(path, &bytes, kQRFHeadSize); status != kDBNoErr)
         return status;
-    const char* text = bytes.constData();
+    const char* text = bytes.data();
     *isProtected = ProcessQRFInfo(text, textEnd(text, text + bytes.size()), nullptr) != 0;
     return kDBNoErr;
 }
 
 OSErr IsValidPasswordForQRFFile(const QString& path, int /*kind*/, const QString& password, bool* isValid)
 {
-    QByteArray bytes;
+    ImportFileText bytes;
     if (const OSErr status = readFile(path, &bytes, kQRFHeadSize); status != kDBNoErr)
         return status;
-    const char* text = bytes.constData();
+    const char* text = bytes.data();
     const char* end = textEnd(text, text + bytes.size());
     std::optional<ImportKey> key;
     *isValid = findQRFKey(text, end, password, &key);

@@ -181,7 +181,8 @@ bool IsAttachmentFileID(const std::string& id)
 OSErr FindOrAddType(CTessarinDatabase& database, const std::vector<std::string>& values, std::uint16_t icon,
     std::uint16_t mask, std::size_t count, std::uint8_t* uid, ImportNames* names)
 {
-    const std::string name = values.empty() ? std::string() : values.front();
+    static const std::string noName;
+    const std::string& name = values.empty() ? noName : values.front();
     if (isUnfiledName(name)) {
         UID_SetToNil(uid);
         return kDBNoErr;
@@ -234,9 +235,8 @@ OSErr AddRecord(CTessarinDatabase& database, const ImportEntry& entry, const std
     std::size_t start = 0;
     std::size_t count = std::min(values.size(), kValuesWithType);
     if (UID_Equal(typeUID, kAllCategories)) {
-        // No type line yet: the first value names the type.
-        const std::vector<std::string> name = values.empty() ? std::vector<std::string>() : std::vector{values.front()};
-        if (const OSErr status = FindOrAddType(database, name, kNoTypeIcon, 0, 1, type, names); status != kDBNoErr)
+        // No type line yet: the first value names the type (and is the one text a new type takes).
+        if (const OSErr status = FindOrAddType(database, values, kNoTypeIcon, 0, 1, type, names); status != kDBNoErr)
             return status;
         std::tie(icon, mask) = typeLook(database, type, names);
         start = 1;

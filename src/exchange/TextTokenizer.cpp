@@ -20,6 +20,19 @@ bool stopsAt(const char* position, const char* end, std::string_view stop)
         && std::memcmp(position, stop.data(), stop.size()) == 0;
 }
 
+// The end of the run of bytes a field takes as they are, quoted or not: up to a quote, comma, line end, vertical
+// tab (read as a return) or zero byte.
+const char* tokenizerPlainRunEnd(const char* position, const char* end)
+{
+    while (position < end) {
+        const char c = *position;
+        if (c == '"' || c == ',' || c == '\r' || c == '\n' || c == '\v' || c == '\0')
+            break;
+        ++position;
+    }
+    return position;
+}
+
 bool isTrimmed(char c)
 {
     return c == '\t' || c == '\n' || c == '\r' || c == ' ';
@@ -90,6 +103,12 @@ const char* GetNextField(const char* position, const char* end, std::string& val
     if (quoted)
         ++position;
     while (!IsEndOfText(position, end)) {
+        // Bytes taken as they are go in a run at once: appending them one at a time made reading a long file slow.
+        const char* run = tokenizerPlainRunEnd(position, end);
+        value.append(position, static_cast<std::size_t>(run - position));
+        position = run;
+        if (IsEndOfText(position, end))
+            break;
         const char c = *position;
         if (quoted && c == '"') {
             if (!IsEndOfText(position + 1, end) && position[1] == '"') {

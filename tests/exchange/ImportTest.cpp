@@ -8,6 +8,7 @@
 #include "exchange/Import.h"
 #include "exchange/QRFWriter.h"
 
+#include "portable/LargeBlock.h"
 #include "portable/RandomNumber.h"
 #include "portable/RecordDate.h"
 
@@ -16,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -385,6 +387,42 @@ TEST_F(ImportFiles, KindComesFromTheTextWhenItHasOne)
         kFileNotFoundErr);
     EXPECT_EQ(
         ImportFile(target.database(), m_dir.path(), kQRF4FileType, std::nullopt, nullptr, nullptr), kFileNotFoundErr);
+}
+
+// A file too large for the allocator's blocks is read into a large block: it imports as its text does, and the
+// block goes back wiped, since the next holder of a large block takes it as zero-filled.
+TEST_F(ImportFiles, ALargeFileImportsAsItsTextAndLeavesNoBytesBehind)
+{
+    std::string text = "Tessarin Export File\r";
+    for (int i = 0; text.size() <= LargeBlock::kMinimumSize; ++i)
+        text += "Bank,name " + std::to_string(i) + "," + std::string(400, char('a' + i % 26)) + ",,,,,,,,,n,Home\r";
+    write("large.csv", text);
+    OpenDatabase fromFile(dbimage::Image{});
+    OpenDatabase fromText(dbimage::Image{});
+    QStringList fileNames;
+    QStringList textNames;
+    ASSERT_EQ(ImportFile(fromFile.database(), path("large.csv"), kTessarinExportFileType, std::nullopt, nullptr,
+                  &fileNames),
+        kDBNoErr);
+    ASSERT_EQ(ImportText(fromText.database(), text, kTessarinExportFileType, std::nullopt, nullptr, &textNames),
+        kDBNoErr);
+    EXPECT_GT(fileNames.size(), 4000);
+    EXPECT_EQ(fileNames, textNames);
+    std::vector<StoredRecord> fileRecords = storedRecords(fromFile.database());
+    std::vector<StoredRecord> textRecords = storedRecords(fromText.database());
+    ASSERT_EQ(fileRecords.size(), textRecords.size());
+    for (std::size_t i = 0; i < fileRecords.size(); ++i) {
+        // The empty dates become the time of each import.
+        fileRecords[i].texts.at(9).clear();
+        textRecords[i].texts.at(9).clear();
+        ASSERT_EQ(fileRecords[i].texts, textRecords[i].texts) << i;
+    }
+
+    std::size_t granted = 0;
+    auto* block = static_cast<const char*>(LargeBlock::allocate(text.size() + 1, &granted));
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(std::count(block, block + granted, '\0'), std::ptrdiff_t(granted));
+    LargeBlock::release(const_cast<char*>(block), granted);
 }
 
 TEST_F(ImportFiles, PasswordsAreCheckedBeforeAnythingIsImported)

@@ -80,8 +80,9 @@ std::optional<QString> calendarDateText(const QString& recordDate)
         .arg(date.year());
 }
 
-// Blanks and tabs at both ends do not count; newlines do.
-QString trimmedBlanks(const QString& text)
+// Blanks and tabs at both ends do not count; newlines do. A view into the text, so comparing and hashing the values
+// of every record copies none of them.
+QStringView trimmedBlanks(QStringView text)
 {
     qsizetype start = 0;
     qsizetype end = text.size();
@@ -90,7 +91,7 @@ QString trimmedBlanks(const QString& text)
         ++start;
     while (end > start && blank(text.at(end - 1)))
         --end;
-    return text.mid(start, end - start);
+    return text.sliced(start, end - start);
 }
 
 bool sameValue(const QVariantMap& first, const QVariantMap& second, const QString& key)
@@ -102,8 +103,11 @@ bool sameValue(const QVariantMap& first, const QVariantMap& second, const QStrin
         return true;
     const QVariant a = first.value(key);
     const QVariant b = second.value(key);
-    if (a.typeId() == QMetaType::QString && b.typeId() == QMetaType::QString)
-        return trimmedBlanks(a.toString()) == trimmedBlanks(b.toString());
+    if (a.typeId() == QMetaType::QString && b.typeId() == QMetaType::QString) {
+        const QString firstText = a.toString();
+        const QString secondText = b.toString();
+        return trimmedBlanks(firstText) == trimmedBlanks(secondText);
+    }
     return a == b;
 }
 
@@ -367,8 +371,10 @@ std::size_t dedupeRecordHash(const TessarinDataBaseWrapper::RecordValues& valueO
     for (const QString& key : dedupeComparedKeys()) {
         const std::optional<QVariant> found = valueOf(key);
         hash = hash * 31 + (found ? 1 : 0);
-        if (found && found->typeId() == QMetaType::QString)
-            hash = qHashMulti(hash, trimmedBlanks(found->toString()));
+        if (found && found->typeId() == QMetaType::QString) {
+            const QString text = found->toString();
+            hash = qHashMulti(hash, trimmedBlanks(text));
+        }
     }
     return hash;
 }
