@@ -137,6 +137,15 @@ bool insertLabels(CTessarinDatabase& database, MemHandle block, const std::strin
         && database.InsertCustomFieldLabels(block, labels.data(), static_cast<std::uint16_t>(labels.size()));
 }
 
+// The bytes the labels and texts add to an empty record: each text fills one of its empty strings.
+std::size_t importAddedBytes(const std::vector<STReplacement>& texts, const std::string& labels)
+{
+    std::size_t added = labels.size();
+    for (const STReplacement& text : texts)
+        added += text.string ? std::strlen(text.string) : 0;
+    return added;
+}
+
 std::string storedDate(const std::string& value, ImportNames* names)
 {
     if (value.empty())
@@ -149,6 +158,30 @@ std::string storedDate(const std::string& value, ImportNames* names)
     if (names)
         names->dates.emplace(value, stored);
     return stored;
+}
+
+// The record's texts from values[start, count): all but the last two in order, then the date (held in `date`,
+// which must outlive the list) and the last value, then the attachment's name and pass key. They go in at once, in
+// ascending order of their strings: the block grows once, not once a text.
+std::vector<STReplacement> importedTexts(
+    const ImportEntry& entry, std::size_t start, std::size_t count, ImportNames* names, std::string& date)
+{
+    const std::vector<std::string>& values = entry.values;
+    std::vector<STReplacement> texts;
+    texts.reserve(kAttachmentPassKeyText + 1);
+    for (std::size_t i = start; i + 2 < count; ++i)
+        texts.push_back({importedTextIndex(i - start), values[i].c_str()});
+    if (count > 2 && count - 2 >= start) {
+        date = storedDate(values[count - 2], names);
+        texts.push_back({importedTextIndex(count - 2 - start), date.c_str()});
+    }
+    if (count > start)
+        texts.push_back({importedTextIndex(count - 1 - start), values[count - 1].c_str()});
+    if (entry.attachment.size() == 3) {
+        texts.push_back({kAttachmentNameText, entry.attachment[0].c_str()});
+        texts.push_back({kAttachmentPassKeyText, entry.attachment[1].c_str()});
+    }
+    return texts;
 }
 
 // The icon and mask of the type, or those of no type when it cannot be read back; once per type and import.
@@ -248,7 +281,12 @@ OSErr AddRecord(CTessarinDatabase& database, const ImportEntry& entry, const std
     if (const OSErr status = FindOrAddCategory(database, entry.category, category, names); status != kDBNoErr)
         return status;
 
-    UniqueHandle block = CTessarinDatabase::NewEmptyRecord(kDBKindRecord);
+    std::string date;
+    const std::vector<STReplacement> texts = importedTexts(entry, start, count, names, date);
+    const std::string labels = labelBlock(entry.labels);
+
+    // Measured first, so the block is allocated once at the size the labels and texts give it.
+    UniqueHandle block = CTessarinDatabase::NewEmptyRecord(kDBKindRecord, importAddedBytes(texts, labels));
     if (!block)
         return kDBMemFullErr;
     std::uint32_t recordNumber = 0;
@@ -267,24 +305,8 @@ OSErr AddRecord(CTessarinDatabase& database, const ImportEntry& entry, const std
     }
 
     bool written = true;
-    if (const std::string labels = labelBlock(entry.labels); !labels.empty())
+    if (!labels.empty())
         written = insertLabels(database, block.get(), labels);
-    // The texts go in at once, in ascending order of their strings: the block grows once, not once a text.
-    std::vector<STReplacement> texts;
-    texts.reserve(kAttachmentPassKeyText + 1);
-    for (std::size_t i = start; i + 2 < count; ++i)
-        texts.push_back({importedTextIndex(i - start), values[i].c_str()});
-    std::string date;
-    if (count > 2 && count - 2 >= start) {
-        date = storedDate(values[count - 2], names);
-        texts.push_back({importedTextIndex(count - 2 - start), date.c_str()});
-    }
-    if (count > start)
-        texts.push_back({importedTextIndex(count - 1 - start), values[count - 1].c_str()});
-    if (entry.attachment.size() == 3) {
-        texts.push_back({kAttachmentNameText, entry.attachment[0].c_str()});
-        texts.push_back({kAttachmentPassKeyText, entry.attachment[1].c_str()});
-    }
     written = written && STReplaceStrings(block.get(), kDBItemHeaderSize, texts.data(), texts.size());
     if (!written)
         return kDBMemFullErr;

@@ -178,8 +178,10 @@ public:
     // Making and storing (Store.cpp).
     // A new unlocked block holding an item of the kind: header zero but for kind, body length 20, timestamp now and
     // cloud-sync flag 1; body 13 empty strings and the 7-byte random tail. Empty when memory is exhausted. Fill it
-    // with STReplaceString at offset kDBItemHeaderSize, then hand it to StoreRecord.
-    static UniqueHandle NewEmptyRecord(std::uint8_t kind);
+    // with STReplaceString at offset kDBItemHeaderSize, then hand it to StoreRecord. A caller that knows how many
+    // bytes its texts add passes them as `textRoom`: the block is then allocated once at its final size and filling
+    // it does not move it.
+    static UniqueHandle NewEmptyRecord(std::uint8_t kind, std::size_t textRoom = 0);
     // A new unlocked block holding an item of the kind with the given 30 header bytes from offset 32 (UID and
     // kind-specific part) and a copy of the body; timestamp now, cloud-sync flag 1. Null when memory is exhausted
     // or the body is longer than an item can hold.

@@ -4,6 +4,7 @@
 
 #include <openssl/crypto.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -79,16 +80,16 @@ void disposeRegistered(Registry& reg, MemBlock* block)
     delete block;
 }
 
-MemHandle newBlock(std::size_t size, bool cleared)
+MemHandle newBlock(std::size_t size, std::size_t roomWanted, bool cleared)
 {
-    if (size > kMaxHandleSize) {
+    if (size > kMaxHandleSize || roomWanted > kMaxHandleSize) {
         setError(kMemParamErr);
         return nullptr;
     }
     auto* block = new (std::nothrow) MemBlock;
-    std::size_t room = size ? size : 1;
-    // An empty block's one byte lies beyond its size, where every block keeps zeros.
-    const bool clear = cleared || size == 0;
+    std::size_t room = std::max<std::size_t>({size, roomWanted, 1});
+    // Bytes beyond the size (an empty block's one byte, room asked for ahead) are kept zero, as growth expects.
+    const bool clear = cleared || room > size;
     unsigned char* data = block ? allocate(&room, clear) : nullptr;
     if (!data) {
         delete block;
@@ -111,12 +112,17 @@ MemHandle newBlock(std::size_t size, bool cleared)
 
 MemHandle NewHandle(std::size_t size)
 {
-    return newBlock(size, true);
+    return newBlock(size, 0, true);
 }
 
 MemHandle NewUnclearedHandle(std::size_t size)
 {
-    return newBlock(size, false);
+    return newBlock(size, 0, false);
+}
+
+MemHandle NewHandleWithRoom(std::size_t size, std::size_t room)
+{
+    return newBlock(size, room, true);
 }
 
 void DisposeHandle(MemHandle handle)

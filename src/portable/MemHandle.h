@@ -34,6 +34,10 @@ MemHandle NewHandle(std::size_t size);
 // any (a whole file read into it): clearing a large block only to overwrite it doubles the cost of filling it.
 // Otherwise as NewHandle; a block of size 0 is as NewHandle's.
 MemHandle NewUnclearedHandle(std::size_t size);
+// A new unlocked, zero-filled block of `size` bytes with room for `room` (when larger) already allocated, for a
+// caller that knows how far the block will grow: growing it within that room neither moves nor copies it.
+// Otherwise as NewHandle.
+MemHandle NewHandleWithRoom(std::size_t size, std::size_t room);
 // Frees the block, locked or not. Null is accepted and does nothing.
 void DisposeHandle(MemHandle handle);
 // Frees every block that starts at one of the addresses (the items a table holds in their own blocks), wiping each

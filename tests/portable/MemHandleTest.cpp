@@ -16,6 +16,10 @@ struct Block {
         : handle(NewHandle(size))
     {
     }
+    Block(std::size_t size, std::size_t room)
+        : handle(NewHandleWithRoom(size, room))
+    {
+    }
     ~Block() { DisposeHandle(handle); }
     unsigned char* lock() const { return static_cast<unsigned char*>(MemHandleLock(handle)); }
     MemHandle handle;
@@ -58,6 +62,29 @@ TEST(MemHandle, LockedBlockNeverMoves)
     EXPECT_EQ(MemHandleResize(block.handle, 8), kMemNoErr);
     EXPECT_EQ(block.lock(), data);
     EXPECT_EQ(std::memcmp(data, "abc\0\0\0\0\0", 8), 0);
+}
+
+TEST(MemHandle, RoomAskedForAheadLetsTheBlockGrowInPlace)
+{
+    Block block(4, 64);
+    ASSERT_NE(block.handle, nullptr);
+    EXPECT_EQ(GetHandleSize(block.handle), 4u);
+    unsigned char* data = block.lock();
+    std::memcpy(data, "xyz", 4);
+
+    // Locked, it could not move: growing within the room succeeds, and the bytes it gains are zero.
+    EXPECT_EQ(MemHandleResize(block.handle, 64), kMemNoErr);
+    EXPECT_EQ(block.lock(), data);
+    EXPECT_STREQ(reinterpret_cast<char*>(data), "xyz");
+    EXPECT_EQ(std::memcmp(data + 4, std::vector<unsigned char>(60, 0).data(), 60), 0);
+    // Beyond it, it is a locked block like any other.
+    EXPECT_EQ(MemHandleResize(block.handle, 65), kMemLockedErr);
+
+    // Room smaller than the size asks for nothing more; room beyond the bound is refused as a size is.
+    const Block small(8, 2);
+    EXPECT_EQ(GetHandleSize(small.handle), 8u);
+    EXPECT_EQ(NewHandleWithRoom(1, kMaxHandleSize + 1), nullptr);
+    EXPECT_EQ(MemError(), kMemParamErr);
 }
 
 TEST(MemHandle, UnlockedBlockMovesWhenItGrows)

@@ -3,6 +3,7 @@
 #include "portable/ItemUID.h"
 #include "portable/RandomNumber.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 
@@ -26,12 +27,14 @@ template <typename Taken> std::uint32_t drawFreeNumber(const Taken& taken)
     return number;
 }
 
-// A new unlocked block with the header fields every new item starts from.
-UniqueHandle newItemBlock(std::uint8_t kind, std::size_t bodyLength)
+// A new unlocked block with the header fields every new item starts from, with room for `bodyRoom` more body bytes.
+UniqueHandle newItemBlock(std::uint8_t kind, std::size_t bodyLength, std::size_t bodyRoom = 0)
 {
     if (bodyLength > kDBMaxBodySize)
         return UniqueHandle();
-    UniqueHandle block(NewHandle(kDBItemHeaderSize + bodyLength));
+    const std::size_t size = kDBItemHeaderSize + bodyLength;
+    // Room beyond the largest body is of no use: such a block is never stored.
+    UniqueHandle block(NewHandleWithRoom(size, size + std::min(bodyRoom, kDBMaxBodySize - bodyLength)));
     if (!block)
         return block;
     const LockedHandle locked(block.get());
@@ -45,9 +48,9 @@ UniqueHandle newItemBlock(std::uint8_t kind, std::size_t bodyLength)
 
 } // namespace
 
-UniqueHandle CTessarinDatabase::NewEmptyRecord(std::uint8_t kind)
+UniqueHandle CTessarinDatabase::NewEmptyRecord(std::uint8_t kind, std::size_t textRoom)
 {
-    UniqueHandle block = newItemBlock(kind, kDBEmptyBodySize);
+    UniqueHandle block = newItemBlock(kind, kDBEmptyBodySize, textRoom);
     if (!block)
         return block;
     // The block is zero-filled, so the 13 strings are already empty.
