@@ -97,22 +97,6 @@ OSErr WriteExportFileInPieces(
         [&](const std::string& temp) { return renameInto(destination, temp); });
 }
 
-OSErr WriteWorkFileInPieces(
-    const std::string& path, const std::function<OSErr(const ExportPieceWriter& write)>& produce)
-{
-    DBFileHandle file;
-    OSErr status = DBFileCreate(path, &file);
-    if (status != kFileNoErr)
-        return status;
-    status = fillInPieces(file, produce);
-    const OSErr closed = DBFileClose(&file);
-    if (status == kFileNoErr)
-        status = closed;
-    if (status != kFileNoErr)
-        (void)DBFileRemove(path);
-    return status;
-}
-
 OSErr CopyExportFile(const std::string& source, const std::string& path)
 {
     const std::string destination = DBFileResolvedPath(path);

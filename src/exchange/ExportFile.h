@@ -19,12 +19,6 @@ using ExportPieceWriter = std::function<OSErr(std::string_view piece)>;
 OSErr WriteExportFileInPieces(
     const std::string& path, const std::function<OSErr(const ExportPieceWriter& write)>& produce);
 
-// A new file (owner read and write only; kFileDuplicateErr when the name exists) in a private work folder that is
-// removed after use, filled piece by piece as above: nothing there needs to reach the disk, so it is neither flushed
-// nor renamed. A failure removes the file.
-OSErr WriteWorkFileInPieces(
-    const std::string& path, const std::function<OSErr(const ExportPieceWriter& write)>& produce);
-
 // The same with the bytes of the file at `source` (read in slices, never whole).
 OSErr CopyExportFile(const std::string& source, const std::string& path);
 
