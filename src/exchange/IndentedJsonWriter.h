@@ -31,11 +31,11 @@ public:
     // Ends the innermost open object; ending the top-level one ends the text.
     void endObject();
 
-    // Appends `text` as a JSON string's contents (no quotes), escaped as Qt escapes it.
-    static void appendEscaped(QByteArray& out, QStringView text);
-
 private:
     static constexpr int kMaxDepth = 8;
+
+    // Appends `text` as a JSON string's contents (no quotes), escaped as Qt escapes it.
+    static void appendEscaped(QByteArray& out, QStringView text);
 
     void startMember(QStringView key);
     void appendIndent(int depth);
