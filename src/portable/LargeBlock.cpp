@@ -114,4 +114,15 @@ void release(void* block, std::size_t granted) noexcept
         munmap(block, granted);
 }
 
+void releaseKept() noexcept
+{
+    Keeper& kept = keeper();
+    const std::lock_guard hold(kept.lock);
+    for (KeptBlock& slot : kept.blocks) {
+        if (slot.block)
+            munmap(std::exchange(slot.block, nullptr), slot.size);
+    }
+    kept.bytes = 0;
+}
+
 } // namespace LargeBlock

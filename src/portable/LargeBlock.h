@@ -17,6 +17,10 @@ void* allocate(std::size_t size, std::size_t* granted) noexcept;
 // kept for a while and may be handed out again, as zero-filled, to the next caller of about its size.
 void release(void* block, std::size_t granted) noexcept;
 
+// Gives every kept block back to the system: once a burst of work is over (a database read and shown), the blocks
+// it let go of would otherwise stay in the resident memory until a block of their size is asked for again.
+void releaseKept() noexcept;
+
 // Benchmarks that count the heap: called with the bytes of every block given out, and their negative when it is
 // given back. None by default.
 using Observer = void (*)(std::ptrdiff_t bytes);

@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -121,4 +125,23 @@ TEST(LargeBlockTest, AKeptBlockComesBackZeroedToTheNextOfItsSize)
     EXPECT_NE(other, reused);
     LargeBlock::release(other, larger);
     LargeBlock::release(reused, again);
+}
+
+TEST(LargeBlockTest, KeptBlocksLeaveTheProcessWhenGivenBack)
+{
+    std::size_t granted = 0;
+    auto* block = static_cast<std::uint8_t*>(LargeBlock::allocate(LargeBlock::kMinimumSize, &granted));
+    ASSERT_NE(block, nullptr);
+    block[0] = 1; // resident now
+    block[0] = 0;
+    LargeBlock::release(block, granted);
+    const long page = sysconf(_SC_PAGESIZE);
+    std::vector<unsigned char> residency(granted / std::size_t(page));
+    // Kept: still mapped, so the next block of its size needs no fresh pages.
+    ASSERT_EQ(mincore(block, granted, residency.data()), 0);
+
+    LargeBlock::releaseKept();
+    // No longer mapped at all: mincore refuses the range.
+    EXPECT_EQ(mincore(block, granted, residency.data()), -1);
+    EXPECT_EQ(errno, ENOMEM);
 }
