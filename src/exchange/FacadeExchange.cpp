@@ -289,7 +289,7 @@ int FacadeExchange::importFile(const QString& path, int kind, const QString& pas
             qWarning().noquote() << QStringLiteral("Failed to copy the attachment %1").arg(id);
     }
     // Records stored before a failure stay in the file object, so the lists show them either way.
-    m_facade.reloadData();
+    m_facade.reloadDataAfterAppending();
     if (status != kDBNoErr) {
         facadeLog(QStringLiteral("import error : %1").arg(StatusCode(status)));
         return kFailed;
@@ -330,7 +330,7 @@ int FacadeExchange::importQRFRecordsFromClipBoarrd(const QString& text)
     });
     if (!ran)
         return kFailed;
-    m_facade.reloadData();
+    m_facade.reloadDataAfterAppending();
     if (status != kDBNoErr)
         return kFailed;
     return m_facade.saveToDataBase() == FacadeResult::Success ? kSuccess : kFailed;

@@ -116,11 +116,15 @@ public:
     void reloadDataFromDB(const QString& path);
     // Empties the lists and fills them again from the open file; only for a readable file.
     void reloadData();
+    // The same after items were only appended to the file (an import): the records listed keep their entries and
+    // only those after them are read, which answers as reloadData would. Falls back to reloadData when the listed
+    // records no longer lead the file's table unchanged or one is held as the dictionary it was handed as.
+    void reloadDataAfterAppending();
     // Reads the records again; categories and types stay.
     void reloadRecordsFromDB();
     void readAllCategoriesFromDB();
     void readAllTypesFromDB();
-    // Appends every live record; callers empty the record list first.
+    // Appends every live record after the last one listed: every one when the record list is empty.
     void readAllRecordsFromDB();
     // The "RecordUniqueID" of every deleted record, and of every edited one that is not deleted, in table order.
     QVariantList readAllDeletedRecordsFromDB();
@@ -1184,6 +1188,9 @@ private:
     bool runOnOpenDatabase(const std::function<void(CTessarinDatabase&)>& work);
     // Categories (with Unfiled), types (with Unfiled), then records.
     void readAllLists();
+    // Whether the listed records are the first live records of the table, at their positions with their numbers,
+    // none held as a dictionary: then reading the records after them gives what a full read would.
+    bool listedRecordsLeadTable() const;
     // Saves and destroys the file object, and ends a closed window.
     void closeDatabaseObject();
     void endClosedWindow();

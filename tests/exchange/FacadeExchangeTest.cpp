@@ -384,6 +384,57 @@ INSTANTIATE_TEST_SUITE_P(Doors, TextImportTest,
             }}),
     [](const ::testing::TestParamInfo<TextImport>& testCase) { return std::string(testCase.param.name); });
 
+// After an import the lists answer exactly as when the saved file is opened afresh, whatever the database held:
+// the records listed before keep their entries and only those the import appended are read, or everything is read
+// again where a kept entry could answer otherwise (a record held as the dictionary it was handed as).
+struct ListsAfterImport {
+    const char* name;
+    // None: an empty database. Else run on the fixture's database opened afresh, so its records are read ones.
+    void (*prepare)(TessarinDataBaseWrapper& facade);
+};
+
+class ListsAfterImportTest : public FacadeExchangeTest, public ::testing::WithParamInterface<ListsAfterImport> { };
+
+TEST_P(ListsAfterImportTest, EqualTheListsOfTheSavedFileOpenedAfresh)
+{
+    const QString csv = homePath(QStringLiteral("records.csv"));
+    ASSERT_EQ(exchange().exportAsCSVFile(nullptr, true, csv), FacadeExchange::kSuccess);
+    if (GetParam().prepare == nullptr)
+        startEmpty();
+    else
+        GetParam().prepare(m_installation->restart());
+    ASSERT_EQ(exchange().importCSVFile(csv, nullptr), FacadeExchange::kSuccess);
+    const QVariantList records = facade().mItems();
+    const QVariantList categories = facade().categories();
+    const QVariantList types = facade().types();
+    const QStringList mostViewed = facade().mostViewedRecordsUIDs();
+    ASSERT_EQ(records.size(), storedRecordCount());
+
+    TessarinDataBaseWrapper& fresh = m_installation->restart();
+    EXPECT_EQ(records, fresh.mItems());
+    EXPECT_EQ(categories, fresh.categories());
+    EXPECT_EQ(types, fresh.types());
+    EXPECT_EQ(mostViewed, fresh.mostViewedRecordsUIDs());
+}
+
+INSTANTIATE_TEST_SUITE_P(Databases, ListsAfterImportTest,
+    ::testing::Values(ListsAfterImport{"empty", nullptr},
+        ListsAfterImport{"withRecords", [](TessarinDataBaseWrapper&) {}},
+        ListsAfterImport{"withViewedRecords",
+            [](TessarinDataBaseWrapper& facade) {
+                for (const std::int32_t index : {2, 4, 4, 0})
+                    facade.addMostViewedRecord(index, true);
+            }},
+        ListsAfterImport{"withARecordHeldAsItsDictionary",
+            [](TessarinDataBaseWrapper& facade) {
+                QVariantMap record = facade.mItems().first().toMap();
+                record.remove(kRecordUniqueID);
+                record.remove(kItemUID);
+                record.insert(QStringLiteral("KeyNoStoredRecordShows"), true);
+                ASSERT_EQ(facade.addNewItem(record), FacadeResult::Success);
+            }}),
+    [](const ::testing::TestParamInfo<ListsAfterImport>& info) { return std::string(info.param.name); });
+
 TEST_F(FacadeExchangeTest, FailedImportsAnswerFailureWithListsMatchingTheFile)
 {
     start(GuiFixture::Options{.masterPassword = QStringLiteral("secret")});

@@ -107,6 +107,45 @@ void TessarinDataBaseWrapper::reloadData()
         readAllLists();
 }
 
+void TessarinDataBaseWrapper::reloadDataAfterAppending()
+{
+    const Guard hold = lockFacade();
+    if (!isReadable() || !listedRecordsLeadTable()) {
+        reloadData();
+        return;
+    }
+    facadeLog(QStringLiteral("reloadDataAfterAppending"));
+    // What a full reload would change besides the records: the appended items may be types and categories, and the
+    // most-viewed list and the recent lists are rebuilt from what the records hold, as after opening the file.
+    m_categories.clear();
+    m_types.clear();
+    m_recentlyModified.reset();
+    m_recentlyViewed.reset();
+    m_recentlyAdded.reset();
+    m_mostViewedRecords.clear();
+    readAllLists();
+}
+
+bool TessarinDataBaseWrapper::listedRecordsLeadTable() const
+{
+    // A record kept as the dictionary it was handed as answers with keys its stored form may not have: only a
+    // fresh read shows what the file holds.
+    for (qsizetype index = 0; index < m_items.size(); ++index) {
+        if (m_items.holdsDictionary(index))
+            return false;
+    }
+    // The listed records must be the first live records of the table, each still at its position with its number.
+    std::uint16_t cursor = 0;
+    DBRecord* item = nullptr;
+    for (std::size_t listed = 0; listed < m_recordPositions.size(); ++listed, ++cursor) {
+        if (!m_database->GetNextRecordInTypeAndCategory(&cursor, kAllCategories, kAllCategories, &item)
+            || cursor != m_recordPositions.at(listed)
+            || std::uint32_t{item->recordNumber} != m_items.value(qsizetype(listed), kRecordUniqueID).toUInt())
+            return false;
+    }
+    return true;
+}
+
 void TessarinDataBaseWrapper::readAllLists()
 {
     // Categories and types first: every record dictionary carries the names of its category and type.
@@ -216,12 +255,16 @@ void TessarinDataBaseWrapper::readAllRecordsFromDB()
     };
     std::vector<StoredRecord> stored;
     stored.reserve(m_database->GetRecordCount());
-    std::uint16_t cursor = 0;
+    // Records listed already stay as they are: the walk starts after the last one (they lead the table).
+    const std::uint32_t firstUnlisted = m_recordPositions.empty() ? 0 : m_recordPositions.positions().back() + 1u;
+    const bool roomAfterListed = firstUnlisted <= std::numeric_limits<std::uint16_t>::max();
+    auto cursor = std::uint16_t(roomAfterListed ? firstUnlisted : 0);
     DBRecord* item = nullptr;
     // The numbers in use are gathered once, at the first numberless record: a freshly imported file holds
     // thousands, and a walk of the table for each would make opening it quadratic.
     std::optional<std::unordered_set<std::uint32_t>> taken;
-    for (; m_database->GetNextRecordInTypeAndCategory(&cursor, kAllCategories, kAllCategories, &item); ++cursor) {
+    for (; roomAfterListed && m_database->GetNextRecordInTypeAndCategory(&cursor, kAllCategories, kAllCategories, &item);
+         ++cursor) {
         if (item->recordNumber == 0) {
             if (!taken)
                 taken = recordNumbersInUse(*m_database);
