@@ -3,9 +3,12 @@
 #include "ControllerFixture.h"
 
 #include "app/MainWindow.h"
+#include "app/RecordBrowser/FilterBar.h"
+#include "app/RecordBrowser/ListViewColumns.h"
 #include "app/RecordBrowser/RecordListModel.h"
 #include "facade/StoredItemKeys.h"
 #include "model/LocalizedNames.h"
+#include "model/TKIndexSet.h"
 #include "widgets/Bundle.h"
 #include "widgets/Popover.h"
 
@@ -17,6 +20,8 @@
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -151,6 +156,58 @@ TEST_F(RecordFiltersFixture, EntriesAreKeptUntilRebuiltAndFacadeCategoriesAreNot
     EXPECT_EQ(first.at(first.size() - 2).toMap().value(kItemUID), TKController::kLocalOnlyUID);
     EXPECT_EQ(first.last().toMap().value(kItemUID), QStringLiteral("favourite"));
 }
+
+// The toolbar's type pop-up and the older category pop-up count in one pass what a query for each entry would find:
+// the category's records of any type, the type's records in the filtered category, under the search text and the
+// local-only rule.
+struct LegacyPopupState {
+    const char* name;
+    const char* search;
+    QString categoryUID;
+    bool localOnly;
+};
+
+class LegacyPopupCountTest : public RecordFiltersFixture, public ::testing::WithParamInterface<LegacyPopupState> { };
+
+TEST_P(LegacyPopupCountTest, EachEntryCountsWhatAQueryForItFinds)
+{
+    const QString search = QString::fromLatin1(GetParam().search);
+    window->searchField()->setText(search);
+    controller->recordBrowser().setFilteredCategoryID(GetParam().categoryUID);
+    facade().setIsLocalOnlySelected(GetParam().localOnly);
+    controller->initCategoryUIControl();
+    controller->initTypesUIControl();
+
+    // Each entry's title against the count of a query for the entry's UID.
+    const auto expectCounts = [this](FilterBar::Popup popup, const QVariantList& entries,
+                                  const std::function<int(const QString& uid)>& queryCount) {
+        const FilterBar& bar = *controller->recordBrowser().filterBar();
+        ASSERT_EQ(bar.popupEntryCount(popup), entries.size() + 2);
+        for (qsizetype i = 0; i < entries.size(); ++i) {
+            const QVariantMap entry = entries.at(i).toMap();
+            EXPECT_EQ(bar.popupEntryText(popup, int(i) + 1),
+                ListViewColumns::countedTitle(
+                    entry.value(kItemName).toString(), queryCount(entry.value(kItemUID).toString())));
+        }
+    };
+    expectCounts(FilterBar::Popup::Categories, facade().categories(), [&](const QString& uid) {
+        TKIndexSet found;
+        (void)facade().itemsOfCategory(uid, QString(), search, &found);
+        return found.count();
+    });
+    expectCounts(FilterBar::Popup::ToolbarTypes, facade().types(), [&](const QString& uid) {
+        TKIndexSet found;
+        (void)facade().itemsOfCategory(GetParam().categoryUID, uid, search, &found);
+        return found.count();
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(States, LegacyPopupCountTest,
+    ::testing::Values(LegacyPopupState{"everything", "", QString(), false},
+        LegacyPopupState{"searched", "insurance", QString(), false},
+        LegacyPopupState{"inACategory", "", GuiFixture::kBusinessUID, false},
+        LegacyPopupState{"localOnlySearchedInACategory", "o", GuiFixture::kBusinessUID, true}),
+    [](const ::testing::TestParamInfo<LegacyPopupState>& testCase) { return std::string(testCase.param.name); });
 
 // --- Choices ---
 

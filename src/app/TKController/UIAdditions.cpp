@@ -87,6 +87,14 @@ void fillLegacyPopup(FilterBar& bar, FilterBar::Popup popup, const QString& allT
     bar.fillPopup(popup, items);
 }
 
+// A legacy pop-up entry's count among the counts one pass made per UID: an entry without a UID selects any
+// category (type), as a query with its UID would, so it counts every record counted at all.
+int legacyPopupCount(const QHash<QString, int>& perUID, int anyUID, const QVariantMap& entry)
+{
+    const QString uid = entry.value(kItemUID).toString();
+    return uid.isEmpty() ? anyUID : perUID.value(uid);
+}
+
 } // namespace
 
 void TKController::connectMainWindow()
@@ -160,13 +168,12 @@ void TKController::initCategoryUIControl()
     if (bar == nullptr)
         return;
     TessarinDataBaseWrapper& wrapper = facade();
-    const QString search = m_browser->searchText();
+    // Each category's records of any type under the search and the local-only rule, counted in one pass.
+    const RecordFilterCounts counts = wrapper.filterCounts(QString(), QString(), false, m_browser->searchText());
     fillLegacyPopup(
         *bar, FilterBar::Popup::Categories, kAllCategories, true, wrapper.categories(),
-        [&](const QVariantMap& category) {
-            TKIndexSet records;
-            (void)wrapper.itemsOfCategory(category.value(kItemUID).toString(), QString(), search, &records);
-            return records.count();
+        [&counts](const QVariantMap& category) {
+            return legacyPopupCount(counts.categories, counts.typeRecords, category);
         },
         QStringLiteral("Edit Categories"));
 }
@@ -178,15 +185,12 @@ void TKController::initTypesUIControl()
     if (bar == nullptr)
         return;
     TessarinDataBaseWrapper& wrapper = facade();
-    const QString search = m_browser->searchText();
-    const QString category = m_browser->filteredCategoryID();
+    // Each type's records in the filtered category under the search and the local-only rule, counted in one pass.
+    const RecordFilterCounts counts =
+        wrapper.filterCounts(m_browser->filteredCategoryID(), QString(), false, m_browser->searchText());
     fillLegacyPopup(
         *bar, FilterBar::Popup::ToolbarTypes, kAllTypesEntry, false, wrapper.types(),
-        [&](const QVariantMap& type) {
-            TKIndexSet records;
-            (void)wrapper.itemsOfCategory(category, type.value(kItemUID).toString(), search, &records);
-            return records.count();
-        },
+        [&counts](const QVariantMap& type) { return legacyPopupCount(counts.types, counts.categoryRecords, type); },
         QStringLiteral("Edit Types"));
     showBrowserTypeInToolbar();
 }
