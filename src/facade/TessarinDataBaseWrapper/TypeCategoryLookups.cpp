@@ -79,14 +79,9 @@ QVariantList TessarinDataBaseWrapper::categories() const
 QVariantList TessarinDataBaseWrapper::typesForEditing(bool leaveOutUnfiled) const
 {
     const Guard hold = lockFacade();
-    // Counted as the record list shows the records: only the local-only ones while those are selected.
-    QHash<QString, int> counts;
-    m_items.notePass();
-    for (qsizetype index = 0; index < m_items.size(); ++index) {
-        if (m_properties.isLocalOnlySelected && !m_items.value(index, kRecordIsLocalOnly).toBool())
-            continue;
-        ++counts[m_items.value(index, kRecordTypeUID).toString()];
-    }
+    // Counted as the record list shows the records: only the local-only ones while those are selected. One pass
+    // that makes each type's UID text once, not a value per record.
+    const QHash<QString, int> counts = itemCountsByType(QString());
 
     QVariantList summaries;
     summaries.reserve(m_types.size());
