@@ -1,5 +1,6 @@
 #include "portable/MemHandle.h"
 
+#include "portable/FlatPointerMap.h"
 #include "portable/LargeBlock.h"
 
 #include <openssl/crypto.h>
@@ -9,8 +10,6 @@
 #include <cstring>
 #include <mutex>
 #include <new>
-#include <unordered_map>
-#include <unordered_set>
 
 struct MemBlock {
     unsigned char* data = nullptr;
@@ -26,10 +25,17 @@ thread_local bool allocationsFail = false;
 
 struct Registry {
     std::mutex mutex;
-    std::unordered_set<MemBlock*> live;
-    std::unordered_map<const void*, MemBlock*> byAddress;
+    // Flat tables: a database's records are blocks of their own, so tens of thousands may live at once, and each is
+    // looked up on every lock, resize and release.
+    FlatPointerMap<bool> live;
+    FlatPointerMap<MemBlock*> byAddress;
 
-    MemBlock* find(MemHandle handle) const { return handle && live.count(handle) ? handle : nullptr; }
+    MemBlock* find(MemHandle handle) const { return handle && live.find(handle) ? handle : nullptr; }
+    MemBlock* blockAt(const void* address) const
+    {
+        MemBlock* const* found = byAddress.find(address);
+        return found ? *found : nullptr;
+    }
 };
 
 // Never destroyed, so blocks owned by other static objects can still be disposed at exit.
@@ -102,8 +108,8 @@ MemHandle newBlock(std::size_t size, std::size_t roomWanted, bool cleared)
 
     Registry& reg = registry();
     std::lock_guard lock(reg.mutex);
-    reg.live.insert(block);
-    reg.byAddress[data] = block;
+    reg.live.insert(block, true);
+    reg.byAddress.assign(data, block);
     setError(kMemNoErr);
     return block;
 }
@@ -148,12 +154,12 @@ void DisposeHandlesAt(std::span<const void* const> addresses)
     Registry& reg = registry();
     std::lock_guard lock(reg.mutex);
     for (const void* address : addresses) {
-        const auto it = reg.byAddress.find(address);
-        if (it == reg.byAddress.end()) {
+        MemBlock* block = reg.blockAt(address);
+        if (!block) {
             allFound = false;
             continue;
         }
-        disposeRegistered(reg, it->second);
+        disposeRegistered(reg, block);
     }
     setError(allFound ? kMemNoErr : kMemNilHandleErr);
 }
@@ -229,7 +235,7 @@ void SetHandleSize(MemHandle handle, std::size_t newSize)
     block->data = data;
     block->size = newSize;
     block->room = room;
-    reg.byAddress[data] = block;
+    reg.byAddress.assign(data, block);
     setError(kMemNoErr);
 }
 
@@ -237,13 +243,13 @@ MemHandle RecoverHandle(const void* address)
 {
     Registry& reg = registry();
     std::lock_guard lock(reg.mutex);
-    const auto it = reg.byAddress.find(address);
-    if (it == reg.byAddress.end()) {
+    MemBlock* block = reg.blockAt(address);
+    if (!block) {
         setError(kMemNilHandleErr);
         return nullptr;
     }
     setError(kMemNoErr);
-    return it->second;
+    return block;
 }
 
 OSErr MemError()

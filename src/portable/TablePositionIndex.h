@@ -1,40 +1,35 @@
 #pragma once
 
-// The table position of each entry of a record database's table, kept so that finding an entry's position does not
-// walk the table. Open addressing in one flat array of (entry, position) pairs: a look-up reads one or two adjacent
-// slots rather than a bucket and then a node elsewhere in memory, which matters once the table outgrows the caches
-// (every stored record asks for its position several times). Not locked: its database's caller guards it.
+// The table position of each entry of a record database's table, kept so that finding an entry's position neither
+// walks the table nor misses the caches twice (every stored record asks for its position several times). Not
+// locked: its database's caller guards it.
 
+#include "portable/FlatPointerMap.h"
 #include "portable/TessarinDatabaseFormat.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 
 class TablePositionIndex {
 public:
-    // Forgets every entry.
-    void clear();
+    void clear() { m_positions.clear(); }
     // Room for `count` entries without growing.
-    void reserve(std::size_t count);
+    void reserve(std::size_t count) { m_positions.reserve(count); }
     // Enters the item at the position, unless the item is entered already: its first position stays.
-    void enter(const DBRecord* item, std::uint16_t position);
+    void enter(const DBRecord* item, std::uint16_t position) { m_positions.insert(item, position); }
     // Forgets the item when it is entered at exactly this position.
-    void forget(const DBRecord* item, std::uint16_t position);
+    void forget(const DBRecord* item, std::uint16_t position)
+    {
+        if (const std::uint16_t* entered = m_positions.find(item); entered && *entered == position)
+            m_positions.erase(item);
+    }
     // The item's position; kDBNoPosition when it is not entered.
-    std::uint16_t find(const DBRecord* item) const;
+    std::uint16_t find(const DBRecord* item) const
+    {
+        const std::uint16_t* entered = m_positions.find(item);
+        return entered ? *entered : kDBNoPosition;
+    }
 
 private:
-    struct Slot {
-        const DBRecord* item = nullptr;
-        std::uint16_t position = 0;
-    };
-    std::size_t home(const DBRecord* item) const;
-    // The slot holding the item, else the empty slot where its probe ends.
-    std::size_t probe(const DBRecord* item) const;
-    void rehash(std::size_t slotCount);
-
-    std::vector<Slot> m_slots; // a power of two long, or empty; at most half of them used
-    std::size_t m_used = 0;
-    int m_shift = 64;
+    FlatPointerMap<std::uint16_t> m_positions;
 };

@@ -1,3 +1,4 @@
+#include "portable/FlatPointerMap.h"
 #include "portable/TablePositionIndex.h"
 
 #include <gtest/gtest.h>
@@ -36,31 +37,40 @@ TEST(TablePositionIndexTest, KeepsTheFirstPositionAndForgetsOnlyAtThatPosition)
     EXPECT_EQ(index.find(nullptr), kDBNoPosition);
 }
 
-// Random entries and removals, growth included, answer exactly as a plain map with the same rules.
-TEST(TablePositionIndexTest, AnswersAsAMapThroughEntriesRemovalsAndGrowth)
+// Random entries, replacements and removals, growth included, answer exactly as a plain map.
+TEST(FlatPointerMapTest, AnswersAsAMapThroughEntriesRemovalsAndGrowth)
 {
     std::mt19937 random(73);
-    TablePositionIndex index;
-    std::unordered_map<const DBRecord*, std::uint16_t> model;
+    FlatPointerMap<int> map;
+    std::unordered_map<const void*, int> model;
     for (int round = 0; round < 60000; ++round) {
         const DBRecord* item = positionIndexItem(random() % 3000);
-        const auto position = std::uint16_t(random() % 4);
-        if (random() % 3 != 0) {
-            index.enter(item, position);
-            model.emplace(item, position);
-        } else {
-            index.forget(item, position);
-            if (const auto found = model.find(item); found != model.end() && found->second == position)
-                model.erase(found);
+        const int value = int(random() % 100);
+        switch (random() % 4) {
+        case 0:
+            EXPECT_EQ(map.insert(item, value), model.emplace(item, value).second);
+            break;
+        case 1:
+            map.assign(item, value);
+            model[item] = value;
+            break;
+        default:
+            EXPECT_EQ(map.erase(item), model.erase(item) == 1);
+            break;
         }
         if (round % 1000 == 0) {
+            ASSERT_EQ(map.size(), model.size());
             for (std::size_t number = 0; number < 3000; ++number) {
                 const auto found = model.find(positionIndexItem(number));
-                ASSERT_EQ(index.find(positionIndexItem(number)), found == model.end() ? kDBNoPosition : found->second)
-                    << "item " << number << " after round " << round;
+                const int* entered = map.find(positionIndexItem(number));
+                ASSERT_EQ(entered != nullptr, found != model.end()) << "item " << number << " after round " << round;
+                if (entered)
+                    ASSERT_EQ(*entered, found->second) << "item " << number << " after round " << round;
             }
         }
     }
+    EXPECT_EQ(map.find(nullptr), nullptr);
+    EXPECT_FALSE(map.insert(nullptr, 1));
 }
 
 } // namespace
