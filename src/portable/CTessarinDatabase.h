@@ -23,7 +23,6 @@
 #include "portable/MemHandle.h"
 #include "portable/SecretBuffer.h"
 #include "portable/StringTable.h"
-#include "portable/TablePositionIndex.h"
 #include "portable/TessarinDatabaseFormat.h"
 
 #include <cstddef>
@@ -414,7 +413,7 @@ private:
                 return status;
         }
         if (m_positionsIndexed)
-            m_positionOf.enter(item, m_count);
+            m_positionOf.emplace(item, m_count);
         m_entries[m_count++] = item;
         return kDBNoErr;
     }
@@ -459,7 +458,7 @@ private:
 
     std::uint16_t m_count = 0;
     // Entry -> table position, true only while m_positionsIndexed.
-    mutable TablePositionIndex m_positionOf;
+    mutable std::unordered_map<const DBRecord*, std::uint16_t> m_positionOf;
     mutable bool m_positionsIndexed = false;
     std::uint16_t m_capacity = 0;
     // Room for m_capacity pointers, of which the first m_count are set; each points into the image or at its own

@@ -1,6 +1,5 @@
 #include "portable/MemHandle.h"
 
-#include "portable/FlatPointerMap.h"
 #include "portable/LargeBlock.h"
 
 #include <openssl/crypto.h>
@@ -10,6 +9,8 @@
 #include <cstring>
 #include <mutex>
 #include <new>
+#include <unordered_map>
+#include <unordered_set>
 
 struct MemBlock {
     unsigned char* data = nullptr;
@@ -25,17 +26,10 @@ thread_local bool allocationsFail = false;
 
 struct Registry {
     std::mutex mutex;
-    // Flat tables: a database's records are blocks of their own, so tens of thousands may live at once, and each is
-    // looked up on every lock, resize and release.
-    FlatPointerMap<bool> live;
-    FlatPointerMap<MemBlock*> byAddress;
+    std::unordered_set<MemBlock*> live;
+    std::unordered_map<const void*, MemBlock*> byAddress;
 
-    MemBlock* find(MemHandle handle) const { return handle && live.find(handle) ? handle : nullptr; }
-    MemBlock* blockAt(const void* address) const
-    {
-        MemBlock* const* found = byAddress.find(address);
-        return found ? *found : nullptr;
-    }
+    MemBlock* find(MemHandle handle) const { return handle && live.count(handle) ? handle : nullptr; }
 };
 
 // Never destroyed, so blocks owned by other static objects can still be disposed at exit.
@@ -108,8 +102,8 @@ MemHandle newBlock(std::size_t size, std::size_t roomWanted, bool cleared)
 
     Registry& reg = registry();
     std::lock_guard lock(reg.mutex);
-    reg.live.insert(block, true);
-    reg.byAddress.assign(data, block);
+    reg.live.insert(block);
+    reg.byAddress[data] = block;
     setError(kMemNoErr);
     return block;
 }
@@ -154,12 +148,12 @@ void DisposeHandlesAt(std::span<const void* const> addresses)
     Registry& reg = registry();
     std::lock_guard lock(reg.mutex);
     for (const void* address : addresses) {
-        MemBlock* block = reg.blockAt(address);
-        if (!block) {
+        const auto it = reg.byAddress.find(address);
+        if (it == reg.byAddress.end()) {
             allFound = false;
             continue;
         }
-        disposeRegistered(reg, block);
+        disposeRegistered(reg, it->second);
     }
     setError(allFound ? kMemNoErr : kMemNilHandleErr);
 }
@@ -235,7 +229,7 @@ void SetHandleSize(MemHandle handle, std::size_t newSize)
     block->data = data;
     block->size = newSize;
     block->room = room;
-    reg.byAddress.assign(data, block);
+    reg.byAddress[data] = block;
     setError(kMemNoErr);
 }
 
@@ -243,13 +237,13 @@ MemHandle RecoverHandle(const void* address)
 {
     Registry& reg = registry();
     std::lock_guard lock(reg.mutex);
-    MemBlock* block = reg.blockAt(address);
-    if (!block) {
+    const auto it = reg.byAddress.find(address);
+    if (it == reg.byAddress.end()) {
         setError(kMemNilHandleErr);
         return nullptr;
     }
     setError(kMemNoErr);
-    return block;
+    return it->second;
 }
 
 OSErr MemError()

@@ -17,10 +17,11 @@ std::uint16_t CTessarinDatabase::GetRecordIndex(const DBRecord* item) const
         m_positionOf.reserve(m_count);
         // The first position of an entry, should one ever be entered twice.
         for (std::uint16_t position = 0; position < m_count; ++position)
-            m_positionOf.enter(m_entries[position], position);
+            m_positionOf.emplace(m_entries[position], position);
         m_positionsIndexed = true;
     }
-    return m_positionOf.find(item);
+    const auto found = m_positionOf.find(item);
+    return found == m_positionOf.end() ? kDBNoPosition : found->second;
 }
 
 void CTessarinDatabase::setTableEntry(std::uint16_t position, DBRecord* item)
@@ -29,8 +30,10 @@ void CTessarinDatabase::setTableEntry(std::uint16_t position, DBRecord* item)
     m_entries[position] = item;
     if (!m_positionsIndexed || previous == item)
         return;
-    m_positionOf.forget(previous, position);
-    m_positionOf.enter(item, position);
+    const auto found = m_positionOf.find(previous);
+    if (found != m_positionOf.end() && found->second == position)
+        m_positionOf.erase(found);
+    m_positionOf.emplace(item, position);
 }
 
 DBRecord* CTessarinDatabase::MakeRecordChangeable(DBRecord* item)
