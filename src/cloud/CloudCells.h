@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <optional>
+
 class BlowfishWrapper;
 
 // The cells of the synchronisation rows: every cell is a Base64 text. Plain cells carry the text's UTF-8 bytes;
@@ -25,6 +27,8 @@ QString readEnciphered(const QString& cell, const QString& masterPassword);
 // The same under a wrapper keyed once for many cells.
 QString readEnciphered(const QString& cell, const BlowfishWrapper& key);
 long long readNumber(const QString& cell);
+// The decimal whole number of a plain cell (white space around it allowed); none when it holds anything else.
+std::optional<long long> readWholeNumber(const QString& cell);
 double readTimeStamp(const QString& cell);
 // "1" is true, anything else false.
 bool readFlag(const QString& cell);

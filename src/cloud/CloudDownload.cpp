@@ -75,51 +75,101 @@ public:
     static QVariantMap convert(const QJsonArray& fields, const BlowfishWrapper& key)
     {
         return downloadFieldEntries(fields, kDownloadFieldsFirstLabel,
-            downloadNumber(downloadPlain(fields, 1)).value_or(0), key, QVariantMap());
+            CloudCells::readWholeNumber(downloadCell(fields, 1)).value_or(0), key, QVariantMap());
     }
 
 private:
     QHash<QJsonArray, QVariantMap> m_converted;
 };
 
-// createRecordFromArray, with the custom-field rows of one download converted once each when `labelRows` is given.
+// Plain cells that repeat from record to record (the type, the category, the attachment mark), read once per
+// distinct cell in one download: the records then share one text instead of each holding a copy.
+class DownloadRepeatedTexts {
+public:
+    QString plain(const QString& cell)
+    {
+        auto found = m_read.constFind(cell);
+        if (found == m_read.cend())
+            found = m_read.insert(cell, CloudCells::readPlain(cell));
+        return *found;
+    }
+
+private:
+    QHash<QString, QString> m_read;
+};
+
+// What one download keeps from record to record; without it (a single conversion) every cell is read afresh.
+struct DownloadRecordReading {
+    DownloadLabelRows labelRows;
+    DownloadRepeatedTexts repeatedTexts;
+};
+
+QString downloadRepeatedPlain(const QJsonArray& row, qsizetype position, DownloadRecordReading* reading)
+{
+    const QString cell = downloadCell(row, position);
+    return reading ? reading->repeatedTexts.plain(cell) : CloudCells::readPlain(cell);
+}
+
+// A dictionary filled in ascending key order: each entry then goes in after the last one without comparing keys on
+// the way down the tree. An entry out of order would still land in its place, only more slowly.
+class DownloadOrderedEntries {
+public:
+    void add(const QString& key, const QVariant& value) { m_entries.insert(m_entries.cend(), key, value); }
+    QVariantMap take() { return std::move(m_entries); }
+
+private:
+    QVariantMap m_entries;
+};
+
+// The fields' keys in ascending order: "Field 1", "Field 10", "Field 2" ... "Field 9".
+constexpr int kDownloadFieldsInKeyOrder[kFieldCount] = {0, 9, 1, 2, 3, 4, 5, 6, 7, 8};
+
+// createRecordFromArray, with what repeats within one download read once when `reading` is given.
 std::optional<QVariantMap> downloadRecord(const QJsonArray& row, const QJsonArray& fields,
-    const std::optional<QVariantMap>& localType, const BlowfishWrapper& key, DownloadLabelRows* labelRows)
+    const std::optional<QVariantMap>& localType, const BlowfishWrapper& key, DownloadRecordReading* reading)
 {
     if (row.size() < kDownloadRecordValues)
         return std::nullopt;
-    const std::optional<long long> recordID = downloadNumber(downloadPlain(row, 1));
+    const std::optional<long long> recordID = CloudCells::readWholeNumber(downloadCell(row, 1));
     if (!recordID || *recordID < 1 || *recordID > std::numeric_limits<std::uint32_t>::max())
         return std::nullopt;
 
-    QVariantMap record{{kItemUID, downloadPlain(row, 0)}, {kRecordHasAttachment, downloadPlain(row, 15)},
-        {kRecordUniqueID, std::uint32_t(*recordID)}, {kRecordTypeUID, downloadPlain(row, 3)},
-        {kRecordCategoryUID, downloadPlain(row, 2)}, {kRecordNote, downloadSecret(row, 14, key)},
-        {kItemTimestamp, CloudCells::readTimeStamp(downloadCell(row, 17))},
-        {kItemCloudIsDeleted, downloadFlagNumber(row, 18)}, {kItemIsSyncedWithCloud, 0}};
-    if (localType && localType->contains(kItemIconID))
-        record.insert(kItemIconID, localType->value(kItemIconID));
-    for (int i = 0; i < kFieldCount; ++i)
-        record.insert(fieldKey(i), downloadSecret(row, 4 + i, key));
-
-    const QString favourite = row.size() > kDownloadRecordValues ? downloadPlain(row, 19) : QStringLiteral("0");
-    if (favourite == QLatin1String("0")) {
-        record.insert(kRecordFavourite, 0);
-    } else if (favourite == QLatin1String("1")) {
-        record.insert(kRecordFavourite, 1);
-        record.insert(kRecordFlags, kDownloadFavouriteFlags);
-    }
-
+    QVariant icon = localType && localType->contains(kItemIconID) ? localType->value(kItemIconID) : QVariant();
     // Labels of its own only with the mark and a custom-field row that holds more than the icon, the mask and one
     // label.
-    if (downloadNumber(downloadPlain(row, 16)).value_or(0) != 0 && fields.size() > kFieldCount) {
-        const QString icon = downloadPlain(fields, 0);
-        if (downloadNumber(icon).value_or(0) != 0)
-            record.insert(kItemIconID, icon);
-        record.insert(kRecordCustomFields,
-            labelRows ? labelRows->labels(fields, key) : DownloadLabelRows::convert(fields, key));
+    QVariant customFields;
+    if (CloudCells::readWholeNumber(downloadCell(row, 16)).value_or(0) != 0 && fields.size() > kFieldCount) {
+        const QString ownIcon = downloadPlain(fields, 0);
+        if (downloadNumber(ownIcon).value_or(0) != 0)
+            icon = ownIcon;
+        customFields = reading ? reading->labelRows.labels(fields, key) : DownloadLabelRows::convert(fields, key);
     }
-    return record;
+    const QString favourite = row.size() > kDownloadRecordValues ? downloadPlain(row, 19) : QStringLiteral("0");
+    const bool isFavourite = favourite == QLatin1String("1");
+    const bool favouriteKnown = isFavourite || favourite == QLatin1String("0");
+
+    // In the keys' order (see DownloadOrderedEntries).
+    DownloadOrderedEntries record;
+    record.add(kRecordCategoryUID, downloadRepeatedPlain(row, 2, reading));
+    if (customFields.isValid())
+        record.add(kRecordCustomFields, customFields);
+    if (isFavourite)
+        record.add(kRecordFlags, kDownloadFavouriteFlags);
+    for (const int field : kDownloadFieldsInKeyOrder)
+        record.add(fieldKey(field), downloadSecret(row, 4 + field, key));
+    if (icon.isValid())
+        record.add(kItemIconID, icon);
+    record.add(kItemCloudIsDeleted, downloadFlagNumber(row, 18));
+    record.add(kRecordNote, downloadSecret(row, 14, key));
+    record.add(kRecordUniqueID, std::uint32_t(*recordID));
+    record.add(kRecordTypeUID, downloadRepeatedPlain(row, 3, reading));
+    record.add(kItemUID, downloadPlain(row, 0));
+    if (favouriteKnown)
+        record.add(kRecordFavourite, isFavourite ? 1 : 0);
+    record.add(kRecordHasAttachment, downloadRepeatedPlain(row, 15, reading));
+    record.add(kItemIsSyncedWithCloud, 0);
+    record.add(kItemTimestamp, CloudCells::readTimeStamp(downloadCell(row, 17)));
+    return record.take();
 }
 
 QJsonArray downloadSectionRows(const QJsonObject& answer, const char* section, const char* member)
@@ -175,7 +225,7 @@ private:
 void downloadApplyRecords(TessarinDataBaseWrapper& facade, const QJsonArray& rows, const QJsonArray& fieldRows,
     const BlowfishWrapper& key, CloudDownload::Applied& applied)
 {
-    DownloadLabelRows labelRows;
+    DownloadRecordReading reading;
     DownloadLocalTypes localTypes(facade);
     for (qsizetype i = 0; i < rows.size(); ++i) {
         // A value that is no array reads as the empty row, which is skipped.
@@ -183,7 +233,7 @@ void downloadApplyRecords(TessarinDataBaseWrapper& facade, const QJsonArray& row
         // Without its custom-field row a record has no labels of its own.
         const QJsonArray fields = i < fieldRows.size() ? fieldRows.at(i).toArray() : QJsonArray();
         std::optional<QVariantMap> record =
-            downloadRecord(row, fields, localTypes.withUID(downloadPlain(row, 3)), key, &labelRows);
+            downloadRecord(row, fields, localTypes.withUID(downloadRepeatedPlain(row, 3, &reading)), key, &reading);
         if (!record) {
             ++applied.refused;
             continue;
@@ -208,7 +258,7 @@ std::optional<QVariantMap> CloudDownload::createTypeFromArray(const QJsonArray& 
     QVariantMap type{{kItemUID, downloadPlain(row, 0)}, {kItemName, downloadSecret(row, 1, key)},
         {kFieldMask, maskText}, {kItemTimestamp, CloudCells::readTimeStamp(downloadCell(row, 14))},
         {kItemCloudIsDeleted, downloadFlagNumber(row, 15)}, {kItemIsSyncedWithCloud, 0}};
-    if (const std::optional<long long> icon = downloadNumber(downloadPlain(row, 2)))
+    if (const std::optional<long long> icon = CloudCells::readWholeNumber(downloadCell(row, 2)))
         type.insert(kItemIconID, *icon);
     return downloadFieldEntries(row, 4, downloadNumber(maskText).value_or(0), key, type);
 }

@@ -16,6 +16,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -174,6 +175,28 @@ TEST(CloudCellsTest, TimeStampsAreTruncatedTowardZero)
     }
     EXPECT_DOUBLE_EQ(CloudCells::readTimeStamp(CloudCells::plain("12.5")), 12.5);
     EXPECT_DOUBLE_EQ(CloudCells::readTimeStamp(CloudCells::plain("nan")), 0);
+}
+
+// Numbers, time stamps and flags are read from the cell's bytes where they can be: every text reads exactly as its
+// trimmed UTF-8 text through Qt's conversions, including the texts that the quick reading leaves to Qt.
+TEST(CloudCellsTest, NumbersReadAsTheirTrimmedTextThroughQt)
+{
+    const QStringList texts = {"1700000000", " 12 ", "\t-3\n", "12.5", ".5", "5.", "-0", "+7", "007", "1e3", "1E+05",
+        "1e400", "1e-400", "0x10", "12abc", "", " ", "nan", "inf", "-infinity", "9223372036854775807",
+        "9223372036854775808", "-9223372036854775809", "1", " 1\r", "1\u00a0", "\u00a01", "\u0661\u0662", "1 2",
+        QString(QChar(0)) + "1", QStringLiteral("1") + QChar(0)};
+    for (const QString& text : texts) {
+        const QString cell = CloudCells::plain(text);
+        bool isNumber = false;
+        const long long number = text.trimmed().toLongLong(&isNumber);
+        EXPECT_EQ(CloudCells::readWholeNumber(cell), isNumber ? std::optional<long long>(number) : std::nullopt)
+            << qPrintable(text);
+        EXPECT_EQ(CloudCells::readNumber(cell), number) << qPrintable(text);
+        bool isTime = false;
+        const double time = text.trimmed().toDouble(&isTime);
+        EXPECT_EQ(CloudCells::readTimeStamp(cell), isTime && std::isfinite(time) ? time : 0) << qPrintable(text);
+        EXPECT_EQ(CloudCells::readFlag(cell), text.trimmed() == QLatin1String("1")) << qPrintable(text);
+    }
 }
 
 // Every member that sends a request, as it answers when no cloud service is configured: nothing leaves the machine
