@@ -2,6 +2,7 @@
 
 #include "facade/SharedOutWork.h"
 #include "facade/StoredItemDictionaries.h"
+#include "portable/ItemUID.h"
 #include "portable/TessarinDatabaseFormat.h"
 
 #include <QAnyStringView>
@@ -608,6 +609,37 @@ std::optional<QVariant> RecordList::storedValue(qsizetype index, const QString& 
     if ((number == kKeyCustomFields || number == kKeyAttachmentEntry) && !found.isValid())
         return std::nullopt;
     return found;
+}
+
+RecordList::StoredText RecordList::storedText(qsizetype index, const QString& key, std::string& room) const
+{
+    const Entry& entry = m_entries[std::size_t(index)];
+    if (!(entry.extras && entry.extras->dictionary)) {
+        const CompactRecord& record = entry.record;
+        const int number = keyNumber(key);
+        if (const int field = fieldOfKey(number); field >= 0)
+            return {StoredText::Text, record.texts->utf8(field)};
+        if (number == kKeyNote)
+            return {StoredText::Text, record.texts->utf8(RecordTexts::kNoteText)};
+        const std::uint8_t* uid = number == kKeyUID ? record.uid
+            : number == kKeyTypeUID                 ? record.typeUID
+            : number == kKeyCategoryUID             ? record.categoryUID
+                                                    : nullptr;
+        if (uid) {
+            // As uidText() writes it.
+            room.resize(kUIDTextLength + 1);
+            UID_ToString(uid, room.data());
+            room.resize(kUIDTextLength);
+            return {StoredText::Text, room};
+        }
+    }
+    const std::optional<QVariant> value = storedValue(index, key);
+    if (!value)
+        return {};
+    if (value->typeId() != QMetaType::QString)
+        return {StoredText::Other, {}};
+    room = value->toString().toStdString();
+    return {StoredText::Text, room};
 }
 
 void RecordList::setViewCounter(qsizetype index, unsigned counter)
