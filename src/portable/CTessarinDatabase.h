@@ -21,6 +21,7 @@
 #include "portable/Blowfish.h"
 #include "portable/DatabaseFile.h"
 #include "portable/MemHandle.h"
+#include "portable/PointerTable.h"
 #include "portable/SecretBuffer.h"
 #include "portable/StringTable.h"
 #include "portable/TessarinDatabaseFormat.h"
@@ -413,7 +414,7 @@ private:
                 return status;
         }
         if (m_positionsIndexed)
-            m_positionOf.emplace(item, m_count);
+            m_positionOf.insert(item, m_count);
         m_entries[m_count++] = item;
         return kDBNoErr;
     }
@@ -458,7 +459,7 @@ private:
 
     std::uint16_t m_count = 0;
     // Entry -> table position, true only while m_positionsIndexed.
-    mutable std::unordered_map<const DBRecord*, std::uint16_t> m_positionOf;
+    mutable PointerTable<std::uint16_t> m_positionOf;
     mutable bool m_positionsIndexed = false;
     std::uint16_t m_capacity = 0;
     // Room for m_capacity pointers, of which the first m_count are set; each points into the image or at its own
