@@ -406,7 +406,8 @@ private:
     // The icon file named in the AppInfo block: "" when none is named, nothing when the field names anything but a
     // plain file in the database's own folder (the name comes from the file and must not lead elsewhere).
     static std::optional<std::string> iconFileNameOf(const DBAppInfoRecord* appInfo);
-    // Inline, as the load enters every item through it; the table grows (kDBTableGrowth at a time) only when full.
+    // Inline, as the load enters every item through it; the table grows (by half, at least kDBTableGrowth) only
+    // when full.
     OSErr appendTableEntry(DBRecord* item)
     {
         if (m_count == m_capacity) {
