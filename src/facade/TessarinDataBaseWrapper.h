@@ -830,7 +830,7 @@ public:
         // The value under the key; none for a key the dictionary does not have.
         std::optional<QVariant> operator()(const QString& key) const { return m_list.storedValue(m_index, key); }
         // The same for comparing, with no QVariant made (RecordList::storedText).
-        RecordList::StoredText text(const QString& key, std::string& room) const
+        RecordList::StoredText text(const RecordList::ValueKey& key, std::string& room) const
         {
             return m_list.storedText(m_index, key, room);
         }

@@ -355,7 +355,7 @@ protected:
         const FacadeResult visited =
             wrapper().visitRecordValues(&listed, [&](const TessarinDataBaseWrapper::RecordValues& valueOf) {
                 for (auto it = record.begin(); it != record.end(); ++it) {
-                    const StoredText found = valueOf.text(it.key(), room);
+                    const StoredText found = valueOf.text(RecordList::valueKey(it.key()), room);
                     if (it.value().typeId() == QMetaType::QString) {
                         EXPECT_EQ(found.kind, StoredText::Text) << it.key().toStdString();
                         EXPECT_EQ(found.utf8, it.value().toString().toStdString()) << it.key().toStdString();
@@ -363,7 +363,7 @@ protected:
                         EXPECT_EQ(found.kind, StoredText::Other) << it.key().toStdString();
                     }
                 }
-                EXPECT_EQ(valueOf.text(missing, room).kind, StoredText::Absent);
+                EXPECT_EQ(valueOf.text(RecordList::valueKey(missing), room).kind, StoredText::Absent);
             });
         EXPECT_EQ(visited, FacadeResult::Success);
     }

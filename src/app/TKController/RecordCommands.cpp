@@ -375,8 +375,16 @@ const QStringList& dedupeComparedKeys()
 std::size_t dedupeRecordHash(const TessarinDataBaseWrapper::RecordValues& valueOf, std::string& room)
 {
     using StoredText = RecordList::StoredText;
-    std::size_t hash = valueOf.text(kRecordCustomFields, room).kind != StoredText::Absent ? 1 : 0;
-    for (const QString& key : dedupeComparedKeys()) {
+    // Looked up by name once, not once per record.
+    static const RecordList::ValueKey customFields = RecordList::valueKey(kRecordCustomFields);
+    static const std::vector<RecordList::ValueKey> compared = [] {
+        std::vector<RecordList::ValueKey> keys;
+        for (const QString& key : dedupeComparedKeys())
+            keys.push_back(RecordList::valueKey(key));
+        return keys;
+    }();
+    std::size_t hash = valueOf.text(customFields, room).kind != StoredText::Absent ? 1 : 0;
+    for (const RecordList::ValueKey& key : compared) {
         const StoredText found = valueOf.text(key, room);
         hash = hash * 31 + (found.kind != StoredText::Absent ? 1 : 0);
         if (found.kind == StoredText::Text) {
