@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -27,14 +28,34 @@ constexpr std::uint16_t kAttachmentPassKeyText = 12;
 
 using UIDBytes = std::array<std::uint8_t, 8>;
 
-bool equalsIgnoringCase(const std::string& text, const QString& name)
+bool importIsASCII(std::string_view text)
 {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())).compare(name, Qt::CaseInsensitive) == 0;
+    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
-bool isUnfiledName(const std::string& name)
+// Whether two UTF-8 texts are equal in any letter case, as QString compares them. Two ASCII texts are compared as
+// bytes (their case folds within ASCII), which spares the import two text conversions per record.
+bool importEqualsIgnoringCase(std::string_view text, std::string_view name)
 {
-    return name.empty() || equalsIgnoringCase(name, LocalizedNames::unfiled());
+    if (importIsASCII(text) && importIsASCII(name)) {
+        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+        return std::equal(text.begin(), text.end(), name.begin(), name.end(),
+            [&lower](char a, char b) { return lower(a) == lower(b); });
+    }
+    return QString::fromUtf8(text.data(), qsizetype(text.size()))
+               .compare(QString::fromUtf8(name.data(), qsizetype(name.size())), Qt::CaseInsensitive)
+        == 0;
+}
+
+bool isUnfiledName(const std::string& name, ImportNames* names)
+{
+    if (name.empty())
+        return true;
+    std::optional<std::string> lookedUp;
+    std::optional<std::string>& unfiled = names ? names->unfiledName : lookedUp;
+    if (!unfiled)
+        unfiled = LocalizedNames::unfiled().toStdString();
+    return importEqualsIgnoringCase(name, *unfiled);
 }
 
 bool writeText(MemHandle block, std::size_t index, const std::string& text)
@@ -216,7 +237,7 @@ OSErr FindOrAddType(CTessarinDatabase& database, const std::vector<std::string>&
 {
     static const std::string noName;
     const std::string& name = values.empty() ? noName : values.front();
-    if (isUnfiledName(name)) {
+    if (isUnfiledName(name, names)) {
         UID_SetToNil(uid);
         return kDBNoErr;
     }
@@ -226,7 +247,7 @@ OSErr FindOrAddType(CTessarinDatabase& database, const std::vector<std::string>&
             DBRecord* item = header.as<DBRecord>();
             DBRecord* holder = nullptr;
             // A renamed built-in type still holds the Web Logins UID: two live types must not share it.
-            if (equalsIgnoringCase(name, QString::fromLatin1(kWebLoginsName))
+            if (importEqualsIgnoringCase(name, kWebLoginsName)
                 && !database.GetTypeByID(kWebLoginsTypeUID, &holder))
                 UID_Copy(item->uid, kWebLoginsTypeUID);
             else
@@ -245,7 +266,7 @@ OSErr FindOrAddType(CTessarinDatabase& database, const std::vector<std::string>&
 
 OSErr FindOrAddCategory(CTessarinDatabase& database, const std::string& name, std::uint8_t* uid, ImportNames* names)
 {
-    if (isUnfiledName(name)) {
+    if (isUnfiledName(name, names)) {
         UID_SetToNil(uid);
         return kDBNoErr;
     }

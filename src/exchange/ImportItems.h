@@ -12,6 +12,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -41,6 +42,8 @@ struct ImportNames {
     std::unordered_set<std::uint32_t> recordNumbers;
     // The stored form of each date text met (converting one reads the system's time zone again each time).
     std::unordered_map<std::string, std::string> dates;
+    // The Unfiled name in UTF-8, looked up once: every record's type and category name is compared with it.
+    std::optional<std::string> unfiledName;
 };
 
 // The type named by values[0]: Unfiled (nil UID, nothing made) for a missing or empty name or "Unfiled" in any

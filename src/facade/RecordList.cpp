@@ -2,6 +2,7 @@
 
 #include "facade/SharedOutWork.h"
 #include "facade/StoredItemDictionaries.h"
+#include "portable/ItemUID.h"
 #include "portable/TessarinDatabaseFormat.h"
 
 #include <QAnyStringView>
@@ -594,20 +595,61 @@ QVariant RecordList::value(qsizetype index, const QString& key) const
 
 std::optional<QVariant> RecordList::storedValue(qsizetype index, const QString& key) const
 {
+    return storedValueOf(index, valueKey(key));
+}
+
+std::optional<QVariant> RecordList::storedValueOf(qsizetype index, const ValueKey& key) const
+{
     const Entry& entry = m_entries[std::size_t(index)];
     if (entry.extras && entry.extras->dictionary) {
-        const auto found = entry.extras->dictionary->constFind(key);
+        const auto found = entry.extras->dictionary->constFind(key.m_name);
         return found == entry.extras->dictionary->constEnd() ? std::nullopt : std::optional<QVariant>(*found);
     }
     // The keys dictionaryOf puts in: every record key but custom fields the record lacks, and an attachment only
     // when it has one.
-    const int number = keyNumber(key);
+    const int number = key.m_number;
     if (number == kNoKey)
         return std::nullopt;
     QVariant found = compactValue(entry, m_names, number);
     if ((number == kKeyCustomFields || number == kKeyAttachmentEntry) && !found.isValid())
         return std::nullopt;
     return found;
+}
+
+RecordList::ValueKey RecordList::valueKey(const QString& name)
+{
+    return ValueKey(name, keyNumber(name));
+}
+
+RecordList::StoredText RecordList::storedText(qsizetype index, const ValueKey& key, std::string& room) const
+{
+    const Entry& entry = m_entries[std::size_t(index)];
+    if (!(entry.extras && entry.extras->dictionary)) {
+        const CompactRecord& record = entry.record;
+        const int number = key.m_number;
+        if (const int field = fieldOfKey(number); field >= 0)
+            return {StoredText::Text, record.texts->utf8(field)};
+        if (number == kKeyNote)
+            return {StoredText::Text, record.texts->utf8(RecordTexts::kNoteText)};
+        const std::uint8_t* uid = number == kKeyUID ? record.uid
+            : number == kKeyTypeUID                 ? record.typeUID
+            : number == kKeyCategoryUID             ? record.categoryUID
+                                                    : nullptr;
+        if (uid) {
+            // As uidText() writes it.
+            room.resize(kUIDTextLength + 1);
+            UID_ToString(uid, room.data());
+            room.resize(kUIDTextLength);
+            return {StoredText::Text, room};
+        }
+    }
+    const std::optional<QVariant> value = storedValueOf(index, key);
+    if (!value)
+        return {};
+    if (value->typeId() != QMetaType::QString)
+        return {StoredText::Other, {}};
+    room = value->toString().toStdString();
+    return {StoredText::Text, room};
 }
 
 void RecordList::setViewCounter(qsizetype index, unsigned counter)

@@ -25,6 +25,8 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 // The names records show for their types and categories, each kept once.
@@ -152,6 +154,29 @@ public:
     QVariant value(qsizetype index, const QString& key) const;
     // The value under a key as the record's dictionary holds it: none for a key the dictionary does not have.
     std::optional<QVariant> storedValue(qsizetype index, const QString& key) const;
+    // A value as storedValue() gives it, for comparing records without a QVariant made per value: absent, a text
+    // (its UTF-8 bytes) or a value of another kind.
+    struct StoredText {
+        enum Kind { Absent, Text, Other };
+        Kind kind = Absent;
+        std::string_view utf8; // a text's bytes
+    };
+    // A dictionary key looked up once, for asking many records for the same keys.
+    class ValueKey {
+    private:
+        friend class RecordList;
+        ValueKey(const QString& name, int number)
+            : m_name(name)
+            , m_number(number)
+        {
+        }
+        QString m_name;
+        int m_number;
+    };
+    static ValueKey valueKey(const QString& name);
+    // A compact record's fields, note and UIDs are read in place (a UID's text is written into `room`); any other
+    // text is converted into `room`. The view lasts until the list or `room` changes.
+    StoredText storedText(qsizetype index, const ValueKey& key, std::string& room) const;
     // "RecordUniqueID" as the decimal text the smart lists use as the record's key.
     QString idText(qsizetype index) const { return QString::number(value(index, kRecordUniqueID).toUInt()); }
     // Sets "RecordViewedCounter".
@@ -191,6 +216,8 @@ public:
     }
 
 private:
+    // storedValue() with the key's number looked up.
+    std::optional<QVariant> storedValueOf(qsizetype index, const ValueKey& key) const;
     void dropTexts(Entry& entry);
     static Entry dictionaryEntry(const QVariantMap& dictionary);
     // Takes the dictionary's numbers for the header fields that hold them exactly.

@@ -29,6 +29,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <thread>
 #include <type_traits>
 #include <vector>
@@ -823,7 +824,25 @@ public:
     // The values of the records at the indexes (every record without a set), in order, each record's looked up one
     // key at a time as its dictionary holds them, with no dictionary made; under the facade's lock. Success; BadInput
     // (and no record visited) for an index past the list.
-    using RecordValues = std::function<std::optional<QVariant>(const QString& key)>;
+    class RecordValues {
+    public:
+        RecordValues(const RecordList& list, qsizetype index)
+            : m_list(list)
+            , m_index(index)
+        {
+        }
+        // The value under the key; none for a key the dictionary does not have.
+        std::optional<QVariant> operator()(const QString& key) const { return m_list.storedValue(m_index, key); }
+        // The same for comparing, with no QVariant made (RecordList::storedText).
+        RecordList::StoredText text(const RecordList::ValueKey& key, std::string& room) const
+        {
+            return m_list.storedText(m_index, key, room);
+        }
+
+    private:
+        const RecordList& m_list;
+        qsizetype m_index;
+    };
     [[nodiscard]] FacadeResult visitRecordValues(
         const TKIndexSet* indexes, const std::function<void(const RecordValues& valueOf)>& visit) const;
     // Tests: how long after a removal with cloud synchronisation the download starts (1000 ms).

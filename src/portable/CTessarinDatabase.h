@@ -21,6 +21,7 @@
 #include "portable/Blowfish.h"
 #include "portable/DatabaseFile.h"
 #include "portable/MemHandle.h"
+#include "portable/PointerTable.h"
 #include "portable/SecretBuffer.h"
 #include "portable/StringTable.h"
 #include "portable/TessarinDatabaseFormat.h"
@@ -405,7 +406,8 @@ private:
     // The icon file named in the AppInfo block: "" when none is named, nothing when the field names anything but a
     // plain file in the database's own folder (the name comes from the file and must not lead elsewhere).
     static std::optional<std::string> iconFileNameOf(const DBAppInfoRecord* appInfo);
-    // Inline, as the load enters every item through it; the table grows (kDBTableGrowth at a time) only when full.
+    // Inline, as the load enters every item through it; the table grows (by half, at least kDBTableGrowth) only
+    // when full.
     OSErr appendTableEntry(DBRecord* item)
     {
         if (m_count == m_capacity) {
@@ -413,7 +415,7 @@ private:
                 return status;
         }
         if (m_positionsIndexed)
-            m_positionOf.emplace(item, m_count);
+            m_positionOf.insert(item, m_count);
         m_entries[m_count++] = item;
         return kDBNoErr;
     }
@@ -458,7 +460,7 @@ private:
 
     std::uint16_t m_count = 0;
     // Entry -> table position, true only while m_positionsIndexed.
-    mutable std::unordered_map<const DBRecord*, std::uint16_t> m_positionOf;
+    mutable PointerTable<std::uint16_t> m_positionOf;
     mutable bool m_positionsIndexed = false;
     std::uint16_t m_capacity = 0;
     // Room for m_capacity pointers, of which the first m_count are set; each points into the image or at its own

@@ -1,6 +1,7 @@
 #include "portable/MemHandle.h"
 
 #include "portable/LargeBlock.h"
+#include "portable/PointerTable.h"
 
 #include <openssl/crypto.h>
 
@@ -9,8 +10,6 @@
 #include <cstring>
 #include <mutex>
 #include <new>
-#include <unordered_map>
-#include <unordered_set>
 
 struct MemBlock {
     unsigned char* data = nullptr;
@@ -24,12 +23,14 @@ namespace {
 thread_local OSErr tLastHandleError = kMemNoErr;
 thread_local bool allocationsFail = false;
 
+// Every block is entered twice, by handle and by address, for each one an import or a load makes: the tables
+// allocate nothing per entry.
 struct Registry {
     std::mutex mutex;
-    std::unordered_set<MemBlock*> live;
-    std::unordered_map<const void*, MemBlock*> byAddress;
+    PointerTable<bool> live;
+    PointerTable<MemBlock*> byAddress;
 
-    MemBlock* find(MemHandle handle) const { return handle && live.count(handle) ? handle : nullptr; }
+    MemBlock* find(MemHandle handle) const { return live.find(handle) ? handle : nullptr; }
 };
 
 // Never destroyed, so blocks owned by other static objects can still be disposed at exit.
@@ -102,8 +103,8 @@ MemHandle newBlock(std::size_t size, std::size_t roomWanted, bool cleared)
 
     Registry& reg = registry();
     std::lock_guard lock(reg.mutex);
-    reg.live.insert(block);
-    reg.byAddress[data] = block;
+    reg.live.insert(block, true);
+    reg.byAddress.insert(data, block);
     setError(kMemNoErr);
     return block;
 }
@@ -148,12 +149,12 @@ void DisposeHandlesAt(std::span<const void* const> addresses)
     Registry& reg = registry();
     std::lock_guard lock(reg.mutex);
     for (const void* address : addresses) {
-        const auto it = reg.byAddress.find(address);
-        if (it == reg.byAddress.end()) {
+        MemBlock* const* found = reg.byAddress.find(address);
+        if (!found) {
             allFound = false;
             continue;
         }
-        disposeRegistered(reg, it->second);
+        disposeRegistered(reg, *found);
     }
     setError(allFound ? kMemNoErr : kMemNilHandleErr);
 }
@@ -229,7 +230,7 @@ void SetHandleSize(MemHandle handle, std::size_t newSize)
     block->data = data;
     block->size = newSize;
     block->room = room;
-    reg.byAddress[data] = block;
+    reg.byAddress.insert(data, block);
     setError(kMemNoErr);
 }
 
@@ -237,13 +238,13 @@ MemHandle RecoverHandle(const void* address)
 {
     Registry& reg = registry();
     std::lock_guard lock(reg.mutex);
-    const auto it = reg.byAddress.find(address);
-    if (it == reg.byAddress.end()) {
+    MemBlock* const* found = reg.byAddress.find(address);
+    if (!found) {
         setError(kMemNilHandleErr);
         return nullptr;
     }
     setError(kMemNoErr);
-    return it->second;
+    return *found;
 }
 
 OSErr MemError()

@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <cmath>
 #include <limits>
+#include <string>
 
 namespace {
 
@@ -332,12 +333,39 @@ protected:
     {
         EXPECT_EQ(Access::listHoldsDictionary(wrapper(), index), !GetParam().compact) << "record " << index;
         EXPECT_EQ(answerOf(wrapper().mItems().at(index)), answerOf(record)) << "record " << index;
+        expectComparedAsListed(index);
         const QString title = record.value(fieldKey(0)).toString();
         for (const QString& category : {QString(), kBusinessUID}) {
             TKIndexSet found;
             ASSERT_EQ(wrapper().itemsOfCategory(category, QString(), title, &found), FacadeResult::Success);
             EXPECT_EQ(found.indeces(), QList<std::uint32_t>{std::uint32_t(index)}) << title.toStdString();
         }
+    }
+
+    // The values read for comparing records, compact or not, are the listed dictionary's: a text as its UTF-8
+    // bytes, any other value only as present, a key it lacks as absent.
+    void expectComparedAsListed(qsizetype index)
+    {
+        using StoredText = RecordList::StoredText;
+        const QVariantMap record = wrapper().mItems().at(index).toMap();
+        const TKIndexSet listed = indexSet({std::uint32_t(index)});
+        const QString missing = QStringLiteral("No such key");
+        ASSERT_FALSE(record.contains(missing));
+        std::string room;
+        const FacadeResult visited =
+            wrapper().visitRecordValues(&listed, [&](const TessarinDataBaseWrapper::RecordValues& valueOf) {
+                for (auto it = record.begin(); it != record.end(); ++it) {
+                    const StoredText found = valueOf.text(RecordList::valueKey(it.key()), room);
+                    if (it.value().typeId() == QMetaType::QString) {
+                        EXPECT_EQ(found.kind, StoredText::Text) << it.key().toStdString();
+                        EXPECT_EQ(found.utf8, it.value().toString().toStdString()) << it.key().toStdString();
+                    } else {
+                        EXPECT_EQ(found.kind, StoredText::Other) << it.key().toStdString();
+                    }
+                }
+                EXPECT_EQ(valueOf.text(RecordList::valueKey(missing), room).kind, StoredText::Absent);
+            });
+        EXPECT_EQ(visited, FacadeResult::Success);
     }
 };
 

@@ -22,6 +22,7 @@
 #include "model/DateAdditions.h"
 #include "platform/AlertPresenter.h"
 #include "portable/RecordDate.h"
+#include "portable/SecretArena.h"
 #include "widgets/ModalSession.h"
 #include "widgets/Pasteboard.h"
 #include "widgets/STToast.h"
@@ -37,7 +38,11 @@
 #include <QTextEdit>
 
 #include <algorithm>
+#include <string>
+#include <string_view>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -80,18 +85,19 @@ std::optional<QString> calendarDateText(const QString& recordDate)
         .arg(date.year());
 }
 
-// Blanks and tabs at both ends do not count; newlines do. A view into the text, so comparing and hashing the values
-// of every record copies none of them.
-QStringView trimmedBlanks(QStringView text)
+// Blanks and tabs at both ends do not count; newlines do. A view into the text (UTF-16 or UTF-8: both characters
+// are single units in either), so comparing and hashing the values of every record copies none of them.
+template <typename View> View trimmedBlanks(View text)
 {
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    const auto blank = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
-    while (start < end && blank(text.at(start)))
+    using Size = decltype(text.size());
+    Size start = 0;
+    Size end = text.size();
+    const auto blank = [](auto unit) { return unit == u' ' || unit == u'\t'; };
+    while (start < end && blank(text[start]))
         ++start;
-    while (end > start && blank(text.at(end - 1)))
+    while (end > start && blank(text[end - 1]))
         --end;
-    return text.sliced(start, end - start);
+    return View(text.data() + start, end - start);
 }
 
 bool sameValue(const QVariantMap& first, const QVariantMap& second, const QString& key)
@@ -106,7 +112,7 @@ bool sameValue(const QVariantMap& first, const QVariantMap& second, const QStrin
     if (a.typeId() == QMetaType::QString && b.typeId() == QMetaType::QString) {
         const QString firstText = a.toString();
         const QString secondText = b.toString();
-        return trimmedBlanks(firstText) == trimmedBlanks(secondText);
+        return trimmedBlanks(QStringView(firstText)) == trimmedBlanks(QStringView(secondText));
     }
     return a == b;
 }
@@ -362,18 +368,28 @@ const QStringList& dedupeComparedKeys()
     return keys;
 }
 
-// A hash equal for any two records itemsAreEqual() calls the same: the compared texts without their outer blanks,
-// and which compared keys are present. Values of other types count only by their presence. Read from the record
-// list's stored values, so no dictionary is made for a record whose hash no other record shares.
-std::size_t dedupeRecordHash(const TessarinDataBaseWrapper::RecordValues& valueOf)
+// A hash equal for any two records itemsAreEqual() calls the same: the compared texts without their outer blanks
+// (as UTF-8, which equal texts share), and which compared keys are present. Values of other types count only by
+// their presence. Read from the record list's stored values in place, so neither a dictionary nor a value is made
+// for a record whose hash no other record shares.
+std::size_t dedupeRecordHash(const TessarinDataBaseWrapper::RecordValues& valueOf, std::string& room)
 {
-    std::size_t hash = valueOf(kRecordCustomFields) ? 1 : 0;
-    for (const QString& key : dedupeComparedKeys()) {
-        const std::optional<QVariant> found = valueOf(key);
-        hash = hash * 31 + (found ? 1 : 0);
-        if (found && found->typeId() == QMetaType::QString) {
-            const QString text = found->toString();
-            hash = qHashMulti(hash, trimmedBlanks(text));
+    using StoredText = RecordList::StoredText;
+    // Looked up by name once, not once per record.
+    static const RecordList::ValueKey customFields = RecordList::valueKey(kRecordCustomFields);
+    static const std::vector<RecordList::ValueKey> compared = [] {
+        std::vector<RecordList::ValueKey> keys;
+        for (const QString& key : dedupeComparedKeys())
+            keys.push_back(RecordList::valueKey(key));
+        return keys;
+    }();
+    std::size_t hash = valueOf.text(customFields, room).kind != StoredText::Absent ? 1 : 0;
+    for (const RecordList::ValueKey& key : compared) {
+        const StoredText found = valueOf.text(key, room);
+        hash = hash * 31 + (found.kind != StoredText::Absent ? 1 : 0);
+        if (found.kind == StoredText::Text) {
+            const std::string_view text = trimmedBlanks(found.utf8);
+            hash = qHashBits(text.data(), text.size(), hash);
         }
     }
     return hash;
@@ -402,12 +418,17 @@ TKIndexSet TKController::deDupeIndexes()
     TKIndexSet listed;
     if (wrapper.itemsOfCategorySearchString(QString(), QString(), &listed) != FacadeResult::Success)
         return duplicates;
-    std::vector<std::size_t> hashes;
-    hashes.reserve(std::size_t(listed.count()));
-    if (wrapper.visitRecordValues(&listed,
-            [&hashes](
-                const TessarinDataBaseWrapper::RecordValues& valueOf) { hashes.push_back(dedupeRecordHash(valueOf)); })
-        != FacadeResult::Success)
+    // Each listed position with its record's hash.
+    std::vector<std::pair<std::size_t, std::uint32_t>> byHash;
+    byHash.reserve(std::size_t(listed.count()));
+    std::string room;
+    const FacadeResult visited = wrapper.visitRecordValues(
+        &listed, [&byHash, &room](const TessarinDataBaseWrapper::RecordValues& valueOf) {
+            byHash.emplace_back(dedupeRecordHash(valueOf, room), std::uint32_t(byHash.size()));
+        });
+    // The room held texts of records kept as dictionaries.
+    SecretArena::wipeBlock(room.data(), room.capacity());
+    if (visited != FacadeResult::Success)
         return duplicates;
     // Dictionaries only of records whose hash another shares; a node map keeps each one where it was made.
     std::unordered_map<std::uint32_t, QVariantMap> dictionaries;
@@ -418,21 +439,28 @@ TKIndexSet TKController::deDupeIndexes()
         return made->second;
     };
     // Of every group of equal records the first in list order stays; each later one is marked once. Records are
-    // compared only with the kept ones of equal hash, so the search stays linear in the number of records.
-    QHash<std::size_t, QList<std::uint32_t>> keptByHash;
+    // compared only with the kept ones of equal hash, so the search stays linear in the number of records. The
+    // positions are ordered by hash (and by position within one), so a hash no other record shares costs no list.
+    std::sort(byHash.begin(), byHash.end());
     const QList<std::uint32_t>& items = listed.indeces();
-    for (qsizetype position = 0; position < items.size(); ++position) {
-        const std::uint32_t item = items.at(position);
-        QList<std::uint32_t>& kept = keptByHash[hashes[std::size_t(position)]];
-        const bool seen = std::any_of(kept.cbegin(), kept.cend(), [&dictionaryAt, item](std::uint32_t each) {
-            return itemsAreEqual(dictionaryAt(item), dictionaryAt(each));
-        });
-        if (!seen) {
-            kept.append(item);
-            continue;
+    std::vector<std::uint32_t> kept;
+    for (auto group = byHash.begin(); group != byHash.end();) {
+        const auto groupEnd = std::find_if(
+            group, byHash.end(), [hash = group->first](const auto& entry) { return entry.first != hash; });
+        kept.clear();
+        for (auto entry = group; entry != groupEnd; ++entry) {
+            const std::uint32_t item = items.at(entry->second);
+            const bool seen = std::any_of(kept.cbegin(), kept.cend(), [&dictionaryAt, item](std::uint32_t each) {
+                return itemsAreEqual(dictionaryAt(item), dictionaryAt(each));
+            });
+            if (!seen) {
+                kept.push_back(item);
+                continue;
+            }
+            duplicates.addIndex(item);
+            m_dedupeItemsNames.append(dictionaryAt(item).value(fieldKey(0)).toString());
         }
-        duplicates.addIndex(item);
-        m_dedupeItemsNames.append(dictionaryAt(item).value(fieldKey(0)).toString());
+        group = groupEnd;
     }
     std::sort(m_dedupeItemsNames.begin(), m_dedupeItemsNames.end());
     return duplicates.ascendingIndeces();

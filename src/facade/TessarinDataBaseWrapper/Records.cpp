@@ -332,7 +332,7 @@ FacadeResult TessarinDataBaseWrapper::visitRecordValues(
         }))
         return FacadeResult::BadInput;
     const auto visitAt = [this, &visit](qsizetype index) {
-        visit([this, index](const QString& key) { return m_items.storedValue(index, key); });
+        visit(RecordValues(m_items, index));
     };
     if (indexes) {
         for (const std::uint32_t index : indexes->indeces())

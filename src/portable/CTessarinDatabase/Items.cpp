@@ -17,11 +17,11 @@ std::uint16_t CTessarinDatabase::GetRecordIndex(const DBRecord* item) const
         m_positionOf.reserve(m_count);
         // The first position of an entry, should one ever be entered twice.
         for (std::uint16_t position = 0; position < m_count; ++position)
-            m_positionOf.emplace(m_entries[position], position);
+            m_positionOf.insert(m_entries[position], position);
         m_positionsIndexed = true;
     }
-    const auto found = m_positionOf.find(item);
-    return found == m_positionOf.end() ? kDBNoPosition : found->second;
+    const std::uint16_t* found = m_positionOf.find(item);
+    return found ? *found : kDBNoPosition;
 }
 
 void CTessarinDatabase::setTableEntry(std::uint16_t position, DBRecord* item)
@@ -30,10 +30,9 @@ void CTessarinDatabase::setTableEntry(std::uint16_t position, DBRecord* item)
     m_entries[position] = item;
     if (!m_positionsIndexed || previous == item)
         return;
-    const auto found = m_positionOf.find(previous);
-    if (found != m_positionOf.end() && found->second == position)
-        m_positionOf.erase(found);
-    m_positionOf.emplace(item, position);
+    if (const std::uint16_t* found = m_positionOf.find(previous); found && *found == position)
+        m_positionOf.erase(previous);
+    m_positionOf.insert(item, position);
 }
 
 DBRecord* CTessarinDatabase::MakeRecordChangeable(DBRecord* item)

@@ -209,7 +209,9 @@ OSErr CTessarinDatabase::growTable()
 {
     if (m_capacity >= kDBMaxItems)
         return kDBMemFullErr;
-    return reserveTable(std::size_t(m_capacity) + kDBTableGrowth);
+    // By half its size once that is more than kDBTableGrowth: each growth copies the whole table, so growing by a
+    // fixed step made storing many items one after another quadratic.
+    return reserveTable(std::size_t(m_capacity) + std::max<std::size_t>(kDBTableGrowth, m_capacity / 2));
 }
 
 OSErr CTessarinDatabase::reserveTable(std::size_t capacity)

@@ -1,0 +1,129 @@
+#pragma once
+
+// A map from addresses to small values in one array (open addressing, linear probing), for the look-ups that are
+// made once per item or block: entering an address allocates nothing (a node map allocated once per entry, and
+// the import of many records spent its time there), and finding one reads neighbouring slots. The null address is
+// never a key.
+
+#include <cstddef>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+template <typename Value> class PointerTable {
+public:
+    std::size_t size() const { return m_size; }
+    bool empty() const { return m_size == 0; }
+
+    // Forgets every entry and frees the array.
+    void clear()
+    {
+        m_slots = std::vector<Slot>();
+        m_size = 0;
+    }
+
+    // Room for `count` entries without growing.
+    void reserve(std::size_t count)
+    {
+        if (slotsFor(count) > m_slots.size())
+            rehash(slotsFor(count));
+    }
+
+    // Enters the address with the value unless it is entered already; whether it was entered.
+    bool insert(const void* key, Value value)
+    {
+        if (slotsFor(m_size + 1) > m_slots.size())
+            rehash(slotsFor(m_size + 1));
+        std::size_t slot = home(key);
+        while (m_slots[slot].key != nullptr) {
+            if (m_slots[slot].key == key)
+                return false;
+            slot = next(slot);
+        }
+        m_slots[slot] = Slot{key, std::move(value)};
+        ++m_size;
+        return true;
+    }
+
+    // The value entered for the address; null when it is not entered. Valid until the table changes.
+    const Value* find(const void* key) const
+    {
+        const std::size_t slot = slotOf(key);
+        return slot == kNone ? nullptr : &m_slots[slot].value;
+    }
+    Value* find(const void* key)
+    {
+        const std::size_t slot = slotOf(key);
+        return slot == kNone ? nullptr : &m_slots[slot].value;
+    }
+
+    // Removes the address; whether it was entered.
+    bool erase(const void* key)
+    {
+        std::size_t hole = slotOf(key);
+        if (hole == kNone)
+            return false;
+        // The entries after the hole up to the next empty slot move back into it where their probe allows, so every
+        // entry stays reachable from its home slot without markers for removed ones.
+        for (std::size_t slot = next(hole); m_slots[slot].key != nullptr; slot = next(slot)) {
+            const std::size_t wanted = home(m_slots[slot].key);
+            // Whether `wanted` lies cyclically in (hole, slot]: then the entry must stay where it is.
+            const bool stays = hole < slot ? (wanted > hole && wanted <= slot) : (wanted > hole || wanted <= slot);
+            if (!stays) {
+                m_slots[hole] = std::move(m_slots[slot]);
+                hole = slot;
+            }
+        }
+        m_slots[hole] = Slot{};
+        --m_size;
+        return true;
+    }
+
+private:
+    struct Slot {
+        const void* key = nullptr;
+        Value value{};
+    };
+    static constexpr std::size_t kNone = ~std::size_t(0);
+
+    // A power of two at least twice the count, so probes stay short.
+    static std::size_t slotsFor(std::size_t count)
+    {
+        std::size_t slots = 16;
+        while (slots < count * 2)
+            slots *= 2;
+        return slots;
+    }
+    std::size_t home(const void* key) const
+    {
+        // Fibonacci hashing: blocks lie on aligned addresses, so the low bits alone would crowd a few slots.
+        const auto bits = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(key));
+        return static_cast<std::size_t>((bits * 0x9E3779B97F4A7C15ull) >> 32) & (m_slots.size() - 1);
+    }
+    std::size_t next(std::size_t slot) const { return (slot + 1) & (m_slots.size() - 1); }
+    std::size_t slotOf(const void* key) const
+    {
+        if (m_slots.empty() || key == nullptr)
+            return kNone;
+        for (std::size_t slot = home(key); m_slots[slot].key != nullptr; slot = next(slot)) {
+            if (m_slots[slot].key == key)
+                return slot;
+        }
+        return kNone;
+    }
+    void rehash(std::size_t slots)
+    {
+        std::vector<Slot> old = std::exchange(m_slots, std::vector<Slot>(slots));
+        for (Slot& entry : old) {
+            if (entry.key == nullptr)
+                continue;
+            std::size_t slot = home(entry.key);
+            while (m_slots[slot].key != nullptr)
+                slot = next(slot);
+            m_slots[slot] = std::move(entry);
+        }
+    }
+
+    std::vector<Slot> m_slots;
+    std::size_t m_size = 0;
+};
