@@ -24,7 +24,9 @@ if [[ "${TD_SMOKE_ON_DISPLAY:-}" != 1 ]]; then
     framebuffer=$(mktemp -d)
     export TD_SMOKE_ON_DISPLAY=1 TD_SMOKE_SCREEN=$framebuffer/Xvfb_screen0
     status=0
-    xvfb-run -a -s "-screen 0 1280x800x24 -fbdir $framebuffer" "$0" "$@" || status=$?
+    # -noreset: by default the server resets when its last client leaves (each xdotool call is one), and a client
+    # connecting meanwhile is refused ("could not connect to display").
+    xvfb-run -a -s "-screen 0 1280x800x24 -noreset -fbdir $framebuffer" "$0" "$@" || status=$?
     rm -rf "$framebuffer"
     exit $status
 fi
