@@ -171,8 +171,10 @@ protected:
     {
         wifipeer::ScriptedWifiPeer peer(port, script);
         peer.watchDesktopSide(wifipeer::acceptedDescriptorFor(port));
-        // The session holds the slot from before it asks the main thread for anything until its end.
-        EXPECT_TRUE(serveUntil([this] { return wifiServer->isSessionRunning(); }));
+        // The session holds the slot from before it asks the main thread for anything until its end. A short
+        // session can start and end within one turn of the event loop here, so its start is also seen in the
+        // peer's steps.
+        EXPECT_TRUE(serveUntil([this, &peer] { return wifiServer->isSessionRunning() || peer.stepsDone() > 0; }));
         EXPECT_TRUE(serveUntil([this] { return !wifiServer->isSessionRunning(); }));
         // A session that ended leaves its connection to the next one; the peer reads until it closes.
         wifiServer->closeConnection();
