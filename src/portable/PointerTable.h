@@ -29,9 +29,11 @@ public:
             rehash(slotsFor(count));
     }
 
-    // Enters the address with the value unless it is entered already; whether it was entered.
+    // Enters the address with the value unless it is entered already or null; whether it was entered.
     bool insert(const void* key, Value value)
     {
+        if (key == nullptr) // an empty slot's mark: entered, it would be lost and miscounted
+            return false;
         if (slotsFor(m_size + 1) > m_slots.size())
             rehash(slotsFor(m_size + 1));
         std::size_t slot = home(key);

@@ -19,6 +19,7 @@ TEST(PointerTableTest, KeepsTheFirstValueOfAnAddressAndNeverEntersNull)
     ASSERT_NE(table.find(&items[0]), nullptr);
     EXPECT_EQ(*table.find(&items[0]), 7);
     EXPECT_EQ(table.find(&items[1]), nullptr);
+    EXPECT_FALSE(table.insert(nullptr, 3));
     EXPECT_EQ(table.find(nullptr), nullptr);
     EXPECT_FALSE(table.erase(&items[1]));
     EXPECT_EQ(table.size(), 1u);
