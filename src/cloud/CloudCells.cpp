@@ -100,8 +100,13 @@ std::optional<long long> CloudCells::readWholeNumber(const QString& cell)
     const QByteArray bytes = NSDataAdditions::dataWithBase64EncodedString(cell);
     if (const std::optional<long long> value = cellsAsciiNumber<long long>(bytes))
         return value;
+    return wholeNumberOf(QString::fromUtf8(bytes));
+}
+
+std::optional<long long> CloudCells::wholeNumberOf(const QString& text)
+{
     bool ok = false;
-    const long long value = QString::fromUtf8(bytes).trimmed().toLongLong(&ok);
+    const long long value = text.trimmed().toLongLong(&ok);
     return ok ? std::optional<long long>(value) : std::nullopt;
 }
 

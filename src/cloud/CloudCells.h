@@ -29,6 +29,8 @@ QString readEnciphered(const QString& cell, const BlowfishWrapper& key);
 long long readNumber(const QString& cell);
 // The decimal whole number of a plain cell (white space around it allowed); none when it holds anything else.
 std::optional<long long> readWholeNumber(const QString& cell);
+// The same of a cell's text already read.
+std::optional<long long> wholeNumberOf(const QString& text);
 double readTimeStamp(const QString& cell);
 // "1" is true, anything else false.
 bool readFlag(const QString& cell);

@@ -37,13 +37,6 @@ QString downloadSecret(const QJsonArray& row, qsizetype position, const Blowfish
 }
 
 // A decimal number; none for a text that is no number.
-std::optional<long long> downloadNumber(const QString& text)
-{
-    bool ok = false;
-    const long long value = text.trimmed().toLongLong(&ok);
-    return ok ? std::optional<long long>(value) : std::nullopt;
-}
-
 int downloadFlagNumber(const QJsonArray& row, qsizetype position)
 {
     return CloudCells::readFlag(downloadCell(row, position)) ? 1 : 0;
@@ -140,7 +133,7 @@ std::optional<QVariantMap> downloadRecord(const QJsonArray& row, const QJsonArra
     QVariant customFields;
     if (CloudCells::readWholeNumber(downloadCell(row, 16)).value_or(0) != 0 && fields.size() > kFieldCount) {
         const QString ownIcon = downloadPlain(fields, 0);
-        if (downloadNumber(ownIcon).value_or(0) != 0)
+        if (CloudCells::wholeNumberOf(ownIcon).value_or(0) != 0)
             icon = ownIcon;
         customFields = reading ? reading->labelRows.labels(fields, key) : DownloadLabelRows::convert(fields, key);
     }
@@ -260,7 +253,7 @@ std::optional<QVariantMap> CloudDownload::createTypeFromArray(const QJsonArray& 
         {kItemCloudIsDeleted, downloadFlagNumber(row, 15)}, {kItemIsSyncedWithCloud, 0}};
     if (const std::optional<long long> icon = CloudCells::readWholeNumber(downloadCell(row, 2)))
         type.insert(kItemIconID, *icon);
-    return downloadFieldEntries(row, 4, downloadNumber(maskText).value_or(0), key, type);
+    return downloadFieldEntries(row, 4, CloudCells::wholeNumberOf(maskText).value_or(0), key, type);
 }
 
 std::optional<QVariantMap> CloudDownload::createCategoryFromArray(const QJsonArray& row, const BlowfishWrapper& key)
