@@ -135,12 +135,16 @@ MenuBenchWindow& menuWindow()
     return *menuWindowMade;
 }
 
-// Runs what the event loop holds until no modal panel is left (the imported-items panel the import posts).
+// Runs what the event loop holds until no modal panel is left (the imported-items panel the import posts) and three
+// passes in a row found none. Each pass handles what is pending once: with a time limit instead, the answering
+// timer, always due, would keep a pass spinning to its limit and the bench would time its own timer.
 void settleMenuPanels()
 {
-    QApplication::processEvents();
-    for (int turn = 0; turn < 1000 && (ModalSession::depth() > 0 || turn < 3); ++turn)
-        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    int quietPasses = 0;
+    for (int pass = 0; pass < 100000 && quietPasses < 3; ++pass) {
+        QApplication::processEvents();
+        quietPasses = ModalSession::depth() > 0 ? 0 : quietPasses + 1;
+    }
 }
 
 // The floor: one read() of `input`, deciphering its bytes in one Blowfish pass when `decipher` is set, one pass
