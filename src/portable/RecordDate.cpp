@@ -156,6 +156,39 @@ bool parseWith(const Pattern& pattern, std::string_view text, int currentYear, M
     return true;
 }
 
+// Local midnight of the day, as mktime answers it with the daylight-saving state left to it. mktime looks at the
+// zone file again on every call (a stat each time), which an import of thousands of dates paid once per date; away
+// from a change of the zone's offset, midnight is simply that offset before midnight in UTC, and only near a change,
+// or for a midnight the change skips, is mktime asked.
+std::time_t localMidnight(int year, int month, int day)
+{
+    std::tm utc{};
+    utc.tm_year = year - 1900;
+    utc.tm_mon = month - 1;
+    utc.tm_mday = day;
+    const std::time_t utcMidnight = timegm(&utc);
+    std::tm local{};
+    if (utcMidnight != static_cast<std::time_t>(-1) && localtime_r(&utcMidnight, &local)) {
+        constexpr std::time_t kDay = 24 * 60 * 60;
+        const long offset = local.tm_gmtoff;
+        const std::time_t midnight = utcMidnight - offset;
+        bool steady = true;
+        for (const std::time_t around : {midnight - kDay, midnight + kDay, midnight}) {
+            steady = steady && localtime_r(&around, &local) && local.tm_gmtoff == offset;
+        }
+        // `local` is midnight's own reading now.
+        if (steady && local.tm_year == utc.tm_year && local.tm_mon == utc.tm_mon && local.tm_mday == day
+            && local.tm_hour == 0 && local.tm_min == 0 && local.tm_sec == 0)
+            return midnight;
+    }
+    std::tm midnight{};
+    midnight.tm_year = year - 1900;
+    midnight.tm_mon = month - 1;
+    midnight.tm_mday = day;
+    midnight.tm_isdst = -1;
+    return std::mktime(&midnight);
+}
+
 int currentLocalYear()
 {
     const std::time_t now = std::time(nullptr);
@@ -217,12 +250,7 @@ std::optional<std::string> convertToLongFormatFromMediumtyle(const char* text)
     // the text unreadable.
     MediumStyleDate date;
     if (ParseMediumStyleDate(text, currentLocalYear(), &date)) {
-        std::tm midnight{};
-        midnight.tm_year = date.year - 1900;
-        midnight.tm_mon = date.month - 1;
-        midnight.tm_mday = date.day;
-        midnight.tm_isdst = -1;
-        const std::time_t time = std::mktime(&midnight);
+        const std::time_t time = localMidnight(date.year, date.month, date.day);
         if (time != static_cast<std::time_t>(-1))
             return FormatRecordDate(time);
     }

@@ -4,9 +4,11 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <fstream>
 #include <optional>
 #include <regex>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -114,6 +116,45 @@ TEST_F(RecordDateTest, MediumStyleDatesBecomeMidnightInTheRecordFormat)
     };
     for (const auto& c : cases)
         EXPECT_EQ(convertToLongFormatFromMediumtyle(c.text), std::optional<std::string>(c.result)) << c.text;
+}
+
+// Every day of four years in zones whose offset changes at night, at midnight itself (skipping it or repeating the
+// hour before it), by half an hour, or by a whole day, against mktime, which the conversion answers as.
+TEST_F(RecordDateTest, MidnightIsMktimesOnEveryDayAroundOffsetChanges)
+{
+    static const char* const kMonths[] = {"January", "February", "March", "April", "May", "June", "July", "August",
+        "September", "October", "November", "December"};
+    std::vector<const char*> zones = {"UTC0", "CET-1CEST,M3.5.0,M10.5.0/3", "BRT3BRST,M10.3.0/0,M2.3.0/0",
+        "XST3XDT,M10.3.0/24,M2.3.0/24", "YST3YDT,M10.3.0/0,M2.3.0/1", "LHST-10:30LHDT-11,M10.1.0,M4.1.0", "NST3:30NDT,M3.2.0/0:01,M11.1.0/0:01"};
+    // Zone files where the machine has them: a day left out of the calendar, and a change of the standard offset.
+    for (const char* file : {"Pacific/Apia", "America/Sao_Paulo", "Europe/Moscow"}) {
+        if (std::ifstream(std::string("/usr/share/zoneinfo/") + file).good())
+            zones.push_back(file);
+    }
+    for (const char* zone : zones) {
+        useZone(zone);
+        int differing = 0;
+        for (int day = 0; day < 4 * 366 && differing < 5; ++day) {
+            std::tm date{};
+            date.tm_year = 2010 - 1900;
+            date.tm_mday = 1 + day;
+            (void)timegm(&date); // normalises the day into a month and year
+            std::tm midnight{};
+            midnight.tm_year = date.tm_year;
+            midnight.tm_mon = date.tm_mon;
+            midnight.tm_mday = date.tm_mday;
+            midnight.tm_isdst = -1;
+            const std::string expected = FormatRecordDate(std::mktime(&midnight));
+            const std::string text = std::string(kMonths[date.tm_mon]) + " " + std::to_string(date.tm_mday) + ","
+                + std::to_string(date.tm_year + 1900);
+            const std::optional<std::string> converted = convertToLongFormatFromMediumtyle(text.c_str());
+            if (converted != std::optional<std::string>(expected)) {
+                ++differing;
+                ADD_FAILURE() << zone << ": " << text << " gave " << converted.value_or("nothing") << ", mktime "
+                              << expected;
+            }
+        }
+    }
 }
 
 TEST_F(RecordDateTest, UnreadableTextGivesNowAndEmptyTextNothing)
