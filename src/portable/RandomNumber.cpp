@@ -67,3 +67,11 @@ std::uint32_t RandomNumber()
     std::lock_guard guard(generator.lock);
     return static_cast<std::uint32_t>(generator.engine());
 }
+
+void RandomNumbers(std::uint32_t* numbers, std::size_t count)
+{
+    auto& generator = sharedGenerator();
+    std::lock_guard guard(generator.lock);
+    for (std::size_t i = 0; i < count; ++i)
+        numbers[i] = static_cast<std::uint32_t>(generator.engine());
+}

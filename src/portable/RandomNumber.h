@@ -7,6 +7,7 @@
 // The stream is seeded once, on first use, from the system's random source, so no two runs draw the same
 // numbers; nothing in the program reseeds it.
 
+#include <cstddef>
 #include <cstdint>
 
 // Reseeds the shared generator with an explicit seed, for a reproducible stream (tests).
@@ -14,3 +15,5 @@ void RandomNumberInit(std::uint32_t seed);
 
 // The next 32-bit number of the shared generator.
 std::uint32_t RandomNumber();
+// The next `count` numbers, as that many calls of RandomNumber would answer them, under one hold of the lock.
+void RandomNumbers(std::uint32_t* numbers, std::size_t count);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <iterator>
 
 namespace {
 
@@ -77,9 +78,15 @@ UniqueHandle CTessarinDatabase::NewRecord(
 
 void CTessarinDatabase::SetRandomChars(std::uint8_t* bytes, std::size_t count)
 {
-    // Filler, not a secret: the shared stream serves.
-    for (std::size_t i = 0; i < count; ++i)
-        bytes[i] = static_cast<std::uint8_t>(RandomNumber() >> 4);
+    // Filler, not a secret: the shared stream serves, drawn a few numbers at a time (an import fills thousands).
+    std::uint32_t numbers[16];
+    for (std::size_t done = 0; done < count;) {
+        const std::size_t drawn = std::min(count - done, std::size(numbers));
+        RandomNumbers(numbers, drawn);
+        for (std::size_t i = 0; i < drawn; ++i)
+            bytes[done + i] = static_cast<std::uint8_t>(numbers[i] >> 4);
+        done += drawn;
+    }
 }
 
 std::uint32_t CTessarinDatabase::GenratePalmUID()
@@ -119,9 +126,7 @@ DBRecord* CTessarinDatabase::StoreRecord(
         *unchanged = false;
     // Every refusal below returns with `newItem` still held, which releases it.
     const std::size_t size = GetHandleSize(newItem.get());
-    // A block that cannot hold a header, a body of at least the random tail, or whose body is too long for the
-    // 16-bit length is no item.
-    if (size < kDBItemHeaderSize + kDBRandomTailSize || size - kDBItemHeaderSize > kDBMaxBodySize)
+    if (!isItemSize(size))
         return nullptr;
     // Locked for as long as the item lives, so the table's pointer to it stays valid.
     auto* item = static_cast<DBRecord*>(MemHandleLock(newItem.get()));
@@ -145,9 +150,8 @@ DBRecord* CTessarinDatabase::StoreRecord(
             return nullptr;
         }
         replaceTableEntry(position, item);
-    } else {
-        if (item->bodyLength == kDBEmptyBodySize || appendTableEntry(item) != kDBNoErr)
-            return nullptr;
+    } else if (!appendNewItem(item)) {
+        return nullptr;
     }
     // The table owns the block from here on.
     static_cast<void>(newItem.release());
