@@ -11,8 +11,9 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QPushButton>
+#include <QStringListModel>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -120,11 +121,14 @@ ImportExportPanels::ImportExportPanels(QWidget* parent)
         new ExchangePanel(parent, QStringLiteral("mImportedItemsPanel"), tr("Imported Items"), QString());
     mImportedItemsLabel = mImportedItemsPanel->message();
     mImportedItemsLabel->setObjectName(QStringLiteral("mImportedItemsLabel"));
-    mImportedItemsTable = new QListWidget();
+    mImportedItemsTable = new QListView();
     mImportedItemsTable->setObjectName(QStringLiteral("mImportedItemsTable"));
     mImportedItemsTable->setMinimumSize(320, 200);
-    // One line of text each: laying out tens of thousands of names must not measure every one.
+    // One line of text each: laying out tens of thousands of names must not measure every one, and a list model
+    // holds them without an item object per name.
     mImportedItemsTable->setUniformItemSizes(true);
+    mImportedItemsTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    mImportedItemsTable->setModel(new QStringListModel(mImportedItemsTable));
     mImportedItemsPanel->body()->addWidget(mImportedItemsTable);
     mImportedItemsPanel->addButtons(tr("Close"), false);
     mImportedItemsPanel->setWindowModality(Qt::WindowModal);
@@ -180,8 +184,7 @@ ImportExportPanels::~ImportExportPanels()
 
 void ImportExportPanels::fillImportedItems(const QStringList& names)
 {
-    mImportedItemsTable->clear();
-    mImportedItemsTable->addItems(names);
+    static_cast<QStringListModel*>(mImportedItemsTable->model())->setStringList(names);
     mImportedItemsTable->scrollToTop();
     mImportedItemsLabel->setText(tr("%1 items were imported").arg(names.size()));
 }

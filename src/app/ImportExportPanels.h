@@ -7,7 +7,7 @@
 class QCheckBox;
 class QLabel;
 class QLineEdit;
-class QListWidget;
+class QListView;
 class QPushButton;
 class QRFEmailPanel;
 class QTableWidget;
@@ -62,7 +62,7 @@ public:
     QLineEdit* mqrfExportConfirmPasswordField;
     // The imported-items panel: the names, and "%d items were imported".
     ExchangePanel* mImportedItemsPanel;
-    QListWidget* mImportedItemsTable;
+    QListView* mImportedItemsTable;
     QLabel* mImportedItemsLabel;
     // The sQRF summary panel: five rows, four columns; the refusals under the table.
     ExchangePanel* mImportedSQRFItemsPanel;

@@ -28,7 +28,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QTableWidget>
 
 #include <cerrno>
@@ -152,10 +152,10 @@ protected:
     {
         return [this](ExchangePanel& panel) {
             importedLabel = panel.findChild<QLabel*>(QStringLiteral("mImportedItemsLabel"))->text();
-            const auto* list = panel.findChild<QListWidget*>(QStringLiteral("mImportedItemsTable"));
+            const auto* list = panel.findChild<QListView*>(QStringLiteral("mImportedItemsTable"));
             importedNames.clear();
-            for (int row = 0; row < list->count(); ++row)
-                importedNames << list->item(row)->text();
+            for (int row = 0; row < list->model()->rowCount(); ++row)
+                importedNames << list->model()->index(row, 0).data().toString();
             panel.okButton()->click();
         };
     }
