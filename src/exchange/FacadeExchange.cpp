@@ -277,19 +277,19 @@ int FacadeExchange::importFile(const QString& path, int kind, const QString& pas
     AttachmentMap map;
     QStringList imported;
     OSErr status = kDBNoErr;
-    const bool ran = m_facade.withOpenDatabase([&](CTessarinDatabase& database) {
+    // Records stored before a failure stay in the file object, so the lists are read again either way.
+    const bool ran = m_facade.appendToOpenDatabase([&](CTessarinDatabase& database) {
         status = ImportFile(
             database, path, kind, qrf ? optionalPassword(password) : std::nullopt, qrf ? &map : nullptr, &imported);
+        // Before the lists are read: they show whether each record's attachment is there.
+        if (qrf) {
+            const QString target = m_facade.pathToAttachment();
+            for (const QString& id : copyImportedAttachments(map, importedAttachmentFolder(path), target))
+                qWarning().noquote() << QStringLiteral("Failed to copy the attachment %1").arg(id);
+        }
     });
     if (!ran)
         return kFailed;
-    if (qrf) {
-        const QString target = m_facade.pathToAttachment();
-        for (const QString& id : copyImportedAttachments(map, importedAttachmentFolder(path), target))
-            qWarning().noquote() << QStringLiteral("Failed to copy the attachment %1").arg(id);
-    }
-    // Records stored before a failure stay in the file object, so the lists show them either way.
-    m_facade.reloadDataAfterAppending();
     if (status != kDBNoErr) {
         facadeLog(QStringLiteral("import error : %1").arg(StatusCode(status)));
         return kFailed;
@@ -325,12 +325,11 @@ int FacadeExchange::importQRFRecordsFromClipBoarrd(const QString& text)
 {
     const QByteArray bytes = text.toUtf8();
     OSErr status = kDBNoErr;
-    const bool ran = m_facade.withOpenDatabase([&](CTessarinDatabase& database) {
+    const bool ran = m_facade.appendToOpenDatabase([&](CTessarinDatabase& database) {
         status = ImportQRFClipboard(database, std::string(bytes.constData(), std::size_t(bytes.size())));
     });
     if (!ran)
         return kFailed;
-    m_facade.reloadDataAfterAppending();
     if (status != kDBNoErr)
         return kFailed;
     return m_facade.saveToDataBase() == FacadeResult::Success ? kSuccess : kFailed;

@@ -2,6 +2,7 @@
 
 #include "exchange/CSVRecordReader.h"
 #include "exchange/ImportReadAhead.h"
+#include "exchange/ImportedRecordBatches.h"
 #include "exchange/OtherExportReaders.h"
 #include "exchange/QRFFormat.h"
 #include "exchange/TextTokenizer.h"
@@ -230,20 +231,12 @@ const char* GetNextRecord(
     }
 }
 
-OSErr DoImport(CTessarinDatabase& database, const char* text, const char* end, int kind,
-    const std::optional<QString>& password, AttachmentMap* attachmentMap, QStringList* names)
-{
-    end = textEnd(text, end);
-    if (kind == kQRFUnknownVersionFileType)
-        return kImportVersionErr;
-    if (kind == kPasteboardFileType)
-        kind = kQRF3FileType;
-    std::optional<ImportKey> key;
-    if (isQRFKind(kind) && !findQRFKey(text, end, password, &key))
-        return kImportPasswordErr;
-    const BLOWFISH_CTX* cipher = key ? &key->ctx : nullptr;
+namespace {
 
-    ImportNames found;
+// Each entry of the text in turn: a type line found or made, a record built and handed on.
+OSErr importEntries(CTessarinDatabase& database, const char* text, const char* end, int kind,
+    const BLOWFISH_CTX* cipher, AttachmentMap* attachmentMap, QStringList* names, ImportNames& found)
+{
     UID currentType;
     UID_Copy(currentType, kAllCategories);
     ImportEntry entry;
@@ -272,6 +265,30 @@ OSErr DoImport(CTessarinDatabase& database, const char* text, const char* end, i
         if (stalled || IsEndOfText(position, end))
             return kDBNoErr;
     }
+}
+
+} // namespace
+
+OSErr DoImport(CTessarinDatabase& database, const char* text, const char* end, int kind,
+    const std::optional<QString>& password, AttachmentMap* attachmentMap, QStringList* names)
+{
+    end = textEnd(text, end);
+    if (kind == kQRFUnknownVersionFileType)
+        return kImportVersionErr;
+    if (kind == kPasteboardFileType)
+        kind = kQRF3FileType;
+    std::optional<ImportKey> key;
+    if (isQRFKind(kind) && !findQRFKey(text, end, password, &key))
+        return kImportPasswordErr;
+    const BLOWFISH_CTX* cipher = key ? &key->ctx : nullptr;
+
+    ImportedRecordBatches batches(database, attachmentMap);
+    ImportNames found;
+    found.batches = &batches;
+    const OSErr status = importEntries(database, text, end, kind, cipher, attachmentMap, names, found);
+    // What was built before a failure is stored, as it would have been one record at a time.
+    const OSErr stored = batches.flush();
+    return status != kDBNoErr ? status : stored;
 }
 
 OSErr ImportFile(CTessarinDatabase& database, const QString& path, int chosenKind,

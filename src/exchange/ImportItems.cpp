@@ -1,6 +1,7 @@
 #include "exchange/ImportItems.h"
 
 #include "exchange/ExportContext.h"
+#include "exchange/ImportedRecordBatches.h"
 
 #include "model/LocalizedNames.h"
 #include "portable/RecordDate.h"
@@ -123,6 +124,11 @@ OSErr findOrAdd(
         {
             const LockedHandle header(block.get());
             UID_Copy(uid, header.as<DBRecord>()->uid);
+        }
+        // The records built before it enter the table first.
+        if (names && names->batches) {
+            if (const OSErr status = names->batches->flush(); status != kDBNoErr)
+                return status;
         }
         if (!database.StoreRecord(nullptr, std::move(block), true))
             return kDBMemFullErr;
@@ -335,12 +341,17 @@ OSErr AddRecord(CTessarinDatabase& database, const ImportEntry& entry, const std
     // the records after it still come in.
     if (GetHandleSize(block.get()) == kDBItemHeaderSize + kDBEmptyBodySize)
         return kDBNoErr;
-    if (!database.StoreRecord(nullptr, std::move(block), true))
-        return kDBMemFullErr;
+    std::optional<std::pair<std::string, std::string>> attachment;
     if (hasAttachment && attachmentMap && IsAttachmentFileID(entry.attachment[2])) {
         char newID[16];
         std::snprintf(newID, sizeof newID, "%0x", static_cast<unsigned>(recordNumber));
-        (*attachmentMap)[entry.attachment[2]] = newID;
+        attachment.emplace(entry.attachment[2], newID);
     }
+    if (names && names->batches)
+        return names->batches->add(std::move(block), std::move(attachment));
+    if (!database.StoreRecord(nullptr, std::move(block), true))
+        return kDBMemFullErr;
+    if (attachment)
+        (*attachmentMap)[attachment->first] = attachment->second;
     return kDBNoErr;
 }

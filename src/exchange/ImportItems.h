@@ -19,6 +19,8 @@
 #include <utility>
 #include <vector>
 
+class ImportedRecordBatches;
+
 // The built-in Web Logins type.
 inline constexpr UID kWebLoginsTypeUID = {0, 0, 0, 0, 0, 0, 0, 0x12};
 inline constexpr char kWebLoginsName[] = "Web Logins";
@@ -44,6 +46,8 @@ struct ImportNames {
     std::unordered_map<std::string, std::string> dates;
     // The Unfiled name in UTF-8, looked up once: every record's type and category name is compared with it.
     std::optional<std::string> unfiledName;
+    // Where records go when set: stored in batches (flushed before a new type or category is stored), not one by one.
+    ImportedRecordBatches* batches = nullptr;
 };
 
 // The type named by values[0]: Unfiled (nil UID, nothing made) for a missing or empty name or "Unfiled" in any

@@ -185,6 +185,11 @@ public:
     // lock, so they cannot go stale before `work` runs.
     using WorkAtItems = std::function<void(CTessarinDatabase&, const std::vector<std::uint16_t>& items)>;
     bool withOpenDatabaseAtPositions(const TKIndexSet* positions, const WorkAtItems& work);
+    // For work that appends items (an import): runs `work` as withOpenDatabase does, then reloadDataAfterAppending,
+    // under one hold of the lock, so nothing else changes the file between the two. The bodies `work` stores are
+    // kept in clear meanwhile, and reading them back for the lists deciphers none of them again. Whether it ran
+    // (when it did not, nothing was read again).
+    bool appendToOpenDatabase(const std::function<void(CTessarinDatabase&)>& work);
     // Puts a prepared database file and attachment folder in the place of the current user's, under the lock: the
     // open file object is saved and closed, each pair is exchanged in one step (as the safe save does), and the new
     // file is loaded, unlocked with the key the replaced one had, and the lists filled. The replaced file and

@@ -20,8 +20,10 @@
 
 #include "portable/Blowfish.h"
 #include "portable/DatabaseFile.h"
+#include "portable/KeptClearBodies.h"
 #include "portable/MemHandle.h"
 #include "portable/PointerTable.h"
+#include "portable/SecretArena.h"
 #include "portable/SecretBuffer.h"
 #include "portable/StringTable.h"
 #include "portable/TessarinDatabaseFormat.h"
@@ -34,6 +36,7 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 class CIconResourceList;
 class ReadableBody;
@@ -199,6 +202,39 @@ public:
     // read through ReadableBody by a caller that needed it anyway; the comparison then deciphers nothing itself.
     DBRecord* StoreRecord(DBRecord* stored, UniqueHandle newItem, bool markEdited, bool* unchanged = nullptr,
         const ReadableBody* storedInClear = nullptr);
+    // New records made ready for the table away from the file object's thread, for an import of many: prepare
+    // puts each body in its stored form and enciphers it, on any one thread while the file object goes on with
+    // other work (its key, and whether it keeps clear bodies, must stay as they were when the batch was made); store
+    // then enters them in the table in their order, on the file object's thread, as StoreRecord(nullptr, block,
+    // markEdited) enters each. Until store, no item of the batch is in the table, so nothing reads one half done.
+    class PreparedRecords {
+    public:
+        explicit PreparedRecords(const CTessarinDatabase& database);
+        PreparedRecords(PreparedRecords&&) noexcept = default;
+        PreparedRecords& operator=(PreparedRecords&&) noexcept = default;
+
+        // Takes a new record block (body plain), as StoreRecord would.
+        void add(UniqueHandle block);
+        std::size_t size() const { return m_blocks.size(); }
+        void prepare();
+        // Enters the prepared records in order until one is refused, for the reasons StoreRecord refuses a new item;
+        // answers how many were entered. The rest are released with the batch.
+        std::size_t store(CTessarinDatabase& database, bool markEdited);
+
+    private:
+        struct Prepared {
+            DBRecord* item = nullptr; // locked and enciphered; null when store would refuse it
+            const std::uint8_t* clearBody = nullptr; // its copy in m_clearRoom when clear bodies are kept
+        };
+        std::vector<UniqueHandle> m_blocks;
+        std::vector<Prepared> m_prepared;
+        SecretArena m_clearRoom;
+        // The file object's key, which must not change until the batch is stored.
+        const BLOWFISH_CTX* m_key;
+        bool m_encrypted;
+        bool m_keeping;
+    };
+
     // A byte copy of an item of the table as it is held (body enciphered when the file has a password), to put back
     // with RestoreRecord when a change cannot be saved; null when the item is not in the table or memory ran out.
     UniqueHandle CopyStoredRecord(const DBRecord* item) const;
@@ -346,6 +382,20 @@ public:
     // The external icons read at load; null when the database names no (usable) icon file.
     const CIconResourceList* GetExternalIcons() const { return m_externalIcons.get(); }
 
+    // While one lives, the file object keeps beside each item it enciphers for storing the body as it was in clear,
+    // and ReadableBody reads that instead of deciphering the item again: for a caller that stores many items and
+    // reads them all back at once, as an import does. The kept bodies are wiped when it ends. One at a time.
+    class ClearBodiesKept {
+    public:
+        explicit ClearBodiesKept(CTessarinDatabase& database);
+        ~ClearBodiesKept();
+        ClearBodiesKept(const ClearBodiesKept&) = delete;
+        ClearBodiesKept& operator=(const ClearBodiesKept&) = delete;
+
+    private:
+        CTessarinDatabase& m_database;
+    };
+
 private:
     friend class LockedRecord;
     friend class ReadableBody;
@@ -367,6 +417,18 @@ private:
     bool nameEquals(const DBRecord* item, const char* name) const;
     // Deciphers (or enciphers) a body in place with the database key while the file is protected.
     void cipherBody(DBRecord* item, bool encipher) const;
+    // Whether a block of `size` bytes can be an item: a header, a body of at least the random tail, and a body short
+    // enough for the 16-bit length.
+    static bool isItemSize(std::size_t size)
+    {
+        return size >= kDBItemHeaderSize + kDBRandomTailSize && size - kDBItemHeaderSize <= kDBMaxBodySize;
+    }
+    // Enters a new item (locked, its body length set) at the end of the table; false when it has nothing but empty
+    // strings or the table is full.
+    bool appendNewItem(DBRecord* item)
+    {
+        return item->bodyLength != kDBEmptyBodySize && appendTableEntry(item) == kDBNoErr;
+    }
     // Whether the new item (plain body of `size` bytes in all) differs from the stored one only in the random tail.
     bool sameBesidesTail(
         const DBRecord* stored, const DBRecord* item, std::size_t size, const ReadableBody* storedInClear) const;
@@ -416,6 +478,9 @@ private:
         }
         if (m_positionsIndexed)
             m_positionOf.insert(item, m_count);
+        // A kept body belongs to the item it was kept for; an entry of the same address is another item.
+        if (m_keptClear)
+            m_keptClear->forget(item);
         m_entries[m_count++] = item;
         return kDBNoErr;
     }
@@ -426,6 +491,8 @@ private:
     {
         m_positionOf.clear();
         m_positionsIndexed = false;
+        if (m_keptClear)
+            m_keptClear->forgetAll();
     }
     OSErr growTable();
     // Room for `capacity` items in all (at most kDBMaxItems); the items already entered are kept.
@@ -476,6 +543,10 @@ private:
     bool m_hostOrder = true;
     std::unique_ptr<CIconResourceList> m_externalIcons;
     BLOWFISH_CTX m_key{};
+    // The clear bodies kept while a ClearBodiesKept lives; only items in the table have one, as they were last
+    // enciphered (UnlockRecord is the one place a stored body is enciphered; a new password leaves it the same in
+    // clear).
+    std::unique_ptr<KeptClearBodies> m_keptClear;
 
     // Not loaded yet counts as fine: such an object has nothing to write. A failed load or upgrade keeps its
     // status here and stops every write until a later load succeeds.

@@ -386,23 +386,38 @@ INSTANTIATE_TEST_SUITE_P(Doors, TextImportTest,
 
 // After an import the lists answer exactly as when the saved file is opened afresh, whatever the database held:
 // the records listed before keep their entries and only those the import appended are read, or everything is read
-// again where a kept entry could answer otherwise (a record held as the dictionary it was handed as).
+// again where a kept entry could answer otherwise (a record held as the dictionary it was handed as). In a protected
+// file the appended records are read from their bodies kept in clear as they were stored, not deciphered again.
 struct ListsAfterImport {
     const char* name;
     // None: an empty database. Else run on the fixture's database opened afresh, so its records are read ones.
     void (*prepare)(TessarinDataBaseWrapper& facade);
+    const char* password = ""; // the file's master password, none when empty
 };
 
-class ListsAfterImportTest : public FacadeExchangeTest, public ::testing::WithParamInterface<ListsAfterImport> { };
+class ListsAfterImportTest : public FacadeExchangeTest, public ::testing::WithParamInterface<ListsAfterImport> {
+protected:
+    // The facade on the saved file opened afresh, unlocked.
+    TessarinDataBaseWrapper& reopened()
+    {
+        TessarinDataBaseWrapper& fresh = m_installation->restart();
+        if (*GetParam().password != '\0')
+            EXPECT_TRUE(fresh.decryptWrapperWithPassword(QString::fromLatin1(GetParam().password)));
+        return fresh;
+    }
+};
 
 TEST_P(ListsAfterImportTest, EqualTheListsOfTheSavedFileOpenedAfresh)
 {
+    const QString password = QString::fromLatin1(GetParam().password);
+    if (!password.isEmpty())
+        start(GuiFixture::Options{.masterPassword = password});
     const QString csv = homePath(QStringLiteral("records.csv"));
     ASSERT_EQ(exchange().exportAsCSVFile(nullptr, true, csv), FacadeExchange::kSuccess);
     if (GetParam().prepare == nullptr)
-        startEmpty();
+        startEmpty(password);
     else
-        GetParam().prepare(m_installation->restart());
+        GetParam().prepare(reopened());
     ASSERT_EQ(exchange().importCSVFile(csv, nullptr), FacadeExchange::kSuccess);
     const QVariantList records = facade().mItems();
     const QVariantList categories = facade().categories();
@@ -410,7 +425,7 @@ TEST_P(ListsAfterImportTest, EqualTheListsOfTheSavedFileOpenedAfresh)
     const QStringList mostViewed = facade().mostViewedRecordsUIDs();
     ASSERT_EQ(records.size(), storedRecordCount());
 
-    TessarinDataBaseWrapper& fresh = m_installation->restart();
+    TessarinDataBaseWrapper& fresh = reopened();
     EXPECT_EQ(records, fresh.mItems());
     EXPECT_EQ(categories, fresh.categories());
     EXPECT_EQ(types, fresh.types());
@@ -432,7 +447,9 @@ INSTANTIATE_TEST_SUITE_P(Databases, ListsAfterImportTest,
                 record.remove(kItemUID);
                 record.insert(QStringLiteral("KeyNoStoredRecordShows"), true);
                 ASSERT_EQ(facade.addNewItem(record), FacadeResult::Success);
-            }}),
+            }},
+        ListsAfterImport{"emptyProtected", nullptr, "secret"},
+        ListsAfterImport{"withRecordsProtected", [](TessarinDataBaseWrapper&) {}, "secret"}),
     [](const ::testing::TestParamInfo<ListsAfterImport>& info) { return std::string(info.param.name); });
 
 TEST_F(FacadeExchangeTest, FailedImportsAnswerFailureWithListsMatchingTheFile)

@@ -351,6 +351,83 @@ INSTANTIATE_TEST_SUITE_P(Changes, StoreRecordComparisonTest,
             + (std::get<1>(testCase.param) ? "_CallersCopy" : "_OwnCopy");
     });
 
+// While clear bodies are kept, every item of a protected file reads as deciphering it reads once they are not,
+// whatever happened to it after it was stored: a kept body never outlives its item or its contents.
+void editInPlace(CTessarinDatabase& db, DBRecord* item)
+{
+    const LockedRecord open(db, item);
+    open.body()[0] = 'm';
+}
+
+struct KeptBodyChange {
+    const char* name;
+    // Changes the file after `added` (body string 0 "new") was appended.
+    void (*change)(CTessarinDatabase& db, DBRecord* added);
+};
+
+class KeptClearBodiesTest : public DatabaseItemsTest, public ::testing::WithParamInterface<KeptBodyChange> {
+protected:
+    // Body string 0 of every item in the table, read through ReadableBody.
+    static std::vector<std::string> readAll(const CTessarinDatabase& db)
+    {
+        std::vector<std::string> names;
+        SecretBuffer room;
+        for (const DBRecord* item : items(db)) {
+            const ReadableBody readable(db, item, room);
+            names.push_back(BodyString(readable.item(), 0));
+        }
+        return names;
+    }
+};
+
+TEST_P(KeptClearBodiesTest, ReadLikeTheDecipheredItems)
+{
+    dbimage::Image image;
+    image.items = {record(1, kNilUID, kNilUID, {"first"}), record(2, kNilUID, kNilUID, {"second"})};
+    CTessarinDatabase& db = load(image);
+    ASSERT_TRUE(db.SetPassword("password"));
+    std::vector<std::string> whileKept;
+    {
+        const CTessarinDatabase::ClearBodiesKept kept(db);
+        DBRecord* added = db.StoreRecord(nullptr, UniqueHandle(newItem(kDBKindRecord, {"new"})), false);
+        ASSERT_NE(added, nullptr);
+        GetParam().change(db, added);
+        whileKept = readAll(db);
+    }
+    EXPECT_EQ(whileKept, readAll(db));
+    EXPECT_EQ(whileKept.front(), "first");
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, KeptClearBodiesTest,
+    ::testing::Values(KeptBodyChange{"none", [](CTessarinDatabase&, DBRecord*) {}},
+        KeptBodyChange{"editedInPlace", [](CTessarinDatabase& db, DBRecord* added) { editInPlace(db, added); }},
+        KeptBodyChange{"replaced",
+            [](CTessarinDatabase& db, DBRecord* added) {
+                ASSERT_NE(db.StoreRecord(added, UniqueHandle(newItem(kDBKindRecord, {"newer"})), false), nullptr);
+            }},
+        KeptBodyChange{"replacedThenAnotherAppended",
+            [](CTessarinDatabase& db, DBRecord* added) {
+                ASSERT_NE(db.StoreRecord(added, UniqueHandle(newItem(kDBKindRecord, {"newer"})), false), nullptr);
+                ASSERT_NE(db.StoreRecord(nullptr, UniqueHandle(newItem(kDBKindRecord, {"other"})), false), nullptr);
+            }},
+        KeptBodyChange{"restoredFromACopyAfterAnEdit",
+            [](CTessarinDatabase& db, DBRecord* added) {
+                UniqueHandle copy = db.CopyStoredRecord(added);
+                editInPlace(db, added);
+                ASSERT_NE(db.RestoreRecord(added, std::move(copy)), nullptr);
+            }},
+        KeptBodyChange{"imageItemEdited", [](CTessarinDatabase& db, DBRecord*) { editInPlace(db, items(db)[1]); }},
+        KeptBodyChange{"saved", [](CTessarinDatabase& db, DBRecord*) { ASSERT_EQ(db.SaveDatabase(), kDBNoErr); }},
+        KeptBodyChange{"savedThenEdited",
+            [](CTessarinDatabase& db, DBRecord*) {
+                ASSERT_EQ(db.SaveDatabase(), kDBNoErr);
+                editInPlace(db, items(db)[2]);
+            }},
+        KeptBodyChange{"passwordChanged",
+            [](CTessarinDatabase& db, DBRecord*) { ASSERT_TRUE(db.SetPassword("another")); }},
+        KeptBodyChange{"passwordRemoved", [](CTessarinDatabase& db, DBRecord*) { ASSERT_TRUE(db.SetPassword("")); }}),
+    [](const ::testing::TestParamInfo<KeptBodyChange>& testCase) { return std::string(testCase.param.name); });
+
 TEST_F(DatabaseItemsTest, OneCloudSyncFlagIsClearedWhereTheItemLiesAndTheNextSaveWritesIt)
 {
     dbimage::Image image;

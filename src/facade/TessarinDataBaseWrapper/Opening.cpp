@@ -126,6 +126,20 @@ void TessarinDataBaseWrapper::reloadDataAfterAppending()
     readAllLists();
 }
 
+bool TessarinDataBaseWrapper::appendToOpenDatabase(const std::function<void(CTessarinDatabase&)>& work)
+{
+    const Guard hold = lockFacade();
+    CTessarinDatabase* database = writableDatabase();
+    if (!database)
+        return false;
+    {
+        const CTessarinDatabase::ClearBodiesKept kept(*database);
+        work(*database);
+        reloadDataAfterAppending();
+    }
+    return true;
+}
+
 bool TessarinDataBaseWrapper::listedRecordsLeadTable() const
 {
     // A record kept as the dictionary it was handed as answers with keys its stored form may not have: only a

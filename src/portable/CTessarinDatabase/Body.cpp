@@ -51,6 +51,9 @@ char* CTessarinDatabase::LockRecord(DBRecord* item)
 void CTessarinDatabase::UnlockRecord(DBRecord* item)
 {
     TranslateText(reinterpret_cast<char*>(DBRecordBody(item)), item->bodyLength, kTranslateToStored);
+    // Only items of the table are kept: they are the ones whose leaving it is seen (setTableEntry, forgetPositions).
+    if (m_keptClear && IsDBEncrypted() && GetRecordIndex(item) != kDBNoPosition)
+        m_keptClear->keep(item, DBRecordBody(item), item->bodyLength);
     cipherBody(item, true);
 }
 
@@ -58,8 +61,23 @@ ReadableBody::ReadableBody(const CTessarinDatabase& database, const DBRecord* it
     : m_room(room)
     , m_item(reinterpret_cast<DBRecord*>(room.assign(item, DBRecordSize(item))))
 {
-    database.cipherBody(m_item, false);
+    const std::uint8_t* kept = database.m_keptClear ? database.m_keptClear->find(item, item->bodyLength) : nullptr;
+    if (kept != nullptr)
+        std::memcpy(DBRecordBody(m_item), kept, m_item->bodyLength);
+    else
+        database.cipherBody(m_item, false);
     TranslateText(reinterpret_cast<char*>(DBRecordBody(m_item)), m_item->bodyLength, kTranslateToDesktop);
+}
+
+CTessarinDatabase::ClearBodiesKept::ClearBodiesKept(CTessarinDatabase& database)
+    : m_database(database)
+{
+    m_database.m_keptClear = std::make_unique<KeptClearBodies>();
+}
+
+CTessarinDatabase::ClearBodiesKept::~ClearBodiesKept()
+{
+    m_database.m_keptClear.reset();
 }
 
 StringWalker ReadableBody::strings() const

@@ -28,6 +28,10 @@ void CTessarinDatabase::setTableEntry(std::uint16_t position, DBRecord* item)
 {
     DBRecord* previous = m_entries[position];
     m_entries[position] = item;
+    if (m_keptClear && previous != item) {
+        m_keptClear->forget(previous);
+        m_keptClear->forget(item);
+    }
     if (!m_positionsIndexed || previous == item)
         return;
     if (const std::uint16_t* found = m_positionOf.find(previous); found && *found == position)
