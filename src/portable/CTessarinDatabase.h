@@ -213,7 +213,7 @@ public:
         PreparedRecords(PreparedRecords&&) noexcept = default;
         PreparedRecords& operator=(PreparedRecords&&) noexcept = default;
 
-        // Takes a new record block (body plain), as StoreRecord would.
+        // Takes a new record block (body plain), as StoreRecord would; on the file object's thread.
         void add(UniqueHandle block);
         std::size_t size() const { return m_blocks.size(); }
         void prepare();
@@ -223,8 +223,9 @@ public:
 
     private:
         struct Prepared {
-            DBRecord* item = nullptr; // locked and enciphered; null when store would refuse it
+            DBRecord* item = nullptr; // the block's item, locked; null when store would refuse it
             const std::uint8_t* clearBody = nullptr; // its copy in m_clearRoom when clear bodies are kept
+            bool ready = false; // enciphered
         };
         std::vector<UniqueHandle> m_blocks;
         std::vector<Prepared> m_prepared;

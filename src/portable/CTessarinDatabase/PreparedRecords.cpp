@@ -3,7 +3,6 @@
 #include "portable/TextTranslation.h"
 
 #include <cstring>
-#include <new>
 #include <utility>
 
 CTessarinDatabase::PreparedRecords::PreparedRecords(const CTessarinDatabase& database)
@@ -15,44 +14,44 @@ CTessarinDatabase::PreparedRecords::PreparedRecords(const CTessarinDatabase& dat
 
 void CTessarinDatabase::PreparedRecords::add(UniqueHandle block)
 {
+    // The block registry is asked here, on the file object's thread: prepare, elsewhere, then only needs the item,
+    // and does not contend for the registry's lock with the building of the next records.
+    Prepared prepared;
+    const std::size_t size = block ? GetHandleSize(block.get()) : 0;
+    // Refused by store as StoreRecord refuses it; a protected file without its key takes no body at all.
+    if (isItemSize(size) && !(m_encrypted && !m_key->keyed)) {
+        // Locked for as long as the item lives, as StoreRecord locks it.
+        prepared.item = static_cast<DBRecord*>(MemHandleLock(block.get()));
+        prepared.item->bodyLength = static_cast<std::uint16_t>(size - kDBItemHeaderSize);
+    }
     m_blocks.push_back(std::move(block));
+    m_prepared.push_back(prepared);
 }
 
 void CTessarinDatabase::PreparedRecords::prepare()
 {
-    try {
-        m_prepared.assign(m_blocks.size(), Prepared{});
-    } catch (const std::bad_alloc&) {
-        // Nothing prepared: store enters nothing, as for a refused first record.
-        return;
-    }
-    for (std::size_t i = 0; i < m_blocks.size(); ++i) {
-        MemHandle block = m_blocks[i].get();
-        const std::size_t size = block ? GetHandleSize(block) : 0;
-        // Refused by store as StoreRecord refuses it; a protected file without its key takes no body at all.
-        if (!isItemSize(size) || (m_encrypted && !m_key->keyed))
+    for (Prepared& prepared : m_prepared) {
+        DBRecord* item = prepared.item;
+        if (item == nullptr)
             continue;
-        // Locked for as long as the item lives, as StoreRecord locks it.
-        auto* item = static_cast<DBRecord*>(MemHandleLock(block));
-        item->bodyLength = static_cast<std::uint16_t>(size - kDBItemHeaderSize);
         TranslateText(reinterpret_cast<char*>(DBRecordBody(item)), item->bodyLength, kTranslateToStored);
         if (m_keeping) {
             // Out of room: the record is read back by deciphering it.
             if (std::uint8_t* copy = m_clearRoom.allocate(item->bodyLength)) {
                 std::memcpy(copy, DBRecordBody(item), item->bodyLength);
-                m_prepared[i].clearBody = copy;
+                prepared.clearBody = copy;
             }
         }
         if (m_encrypted)
             Blowfish(m_key, DBRecordBody(item), item->bodyLength, 1);
-        m_prepared[i].item = item;
+        prepared.ready = true;
     }
 }
 
 std::size_t CTessarinDatabase::PreparedRecords::store(CTessarinDatabase& database, bool markEdited)
 {
     std::size_t stored = 0;
-    for (; stored < m_prepared.size() && m_prepared[stored].item; ++stored) {
+    for (; stored < m_prepared.size() && m_prepared[stored].ready; ++stored) {
         DBRecord* item = m_prepared[stored].item;
         if (database.IsDBEncrypted() != m_encrypted || !database.appendNewItem(item))
             break;
