@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdint>
 #include <mutex>
 #include <utility>
 
@@ -71,6 +72,32 @@ bool keep(void* block, std::size_t size)
     return false;
 }
 
+// Where huge pages lie: a block starting on such a boundary has every whole huge page of its length backed by
+// one. The system aligns only mappings of whole huge pages; one of 3 MB could start 1 MB past a boundary and hold
+// none.
+constexpr std::size_t kHugePageSize = std::size_t(2) * 1024 * 1024;
+
+// `size` bytes (whole pages) of fresh zero-filled memory starting on a huge page boundary: mapped with room to
+// spare, then what lies before the boundary and after the block is unmapped.
+void* mapAligned(std::size_t size, std::size_t page)
+{
+    const std::size_t spare = kHugePageSize > page ? kHugePageSize - page : 0;
+    if (size + spare < size)
+        return nullptr;
+    void* mapped = mmap(nullptr, size + spare, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED)
+        return nullptr;
+    const auto start = reinterpret_cast<std::uintptr_t>(mapped);
+    const std::uintptr_t aligned = spare == 0 ? start : (start + kHugePageSize - 1) / kHugePageSize * kHugePageSize;
+    const std::size_t before = aligned - start;
+    const std::size_t after = spare - before;
+    if (before != 0)
+        (void)munmap(mapped, before);
+    if (after != 0)
+        (void)munmap(reinterpret_cast<void*>(aligned + size), after);
+    return reinterpret_cast<void*>(aligned);
+}
+
 void tell(std::ptrdiff_t bytes)
 {
     if (const Observer observer = gObserver.load(std::memory_order_relaxed))
@@ -95,8 +122,8 @@ void* allocate(std::size_t size, std::size_t* granted) noexcept
         tell(std::ptrdiff_t(*granted));
         return kept;
     }
-    void* block = mmap(nullptr, rounded, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (block == MAP_FAILED)
+    void* block = mapAligned(rounded, page);
+    if (block == nullptr)
         return nullptr;
     // Only a hint: without huge pages the block is served in small pages as any other.
     (void)madvise(block, rounded, MADV_HUGEPAGE);

@@ -127,6 +127,26 @@ TEST(LargeBlockTest, AKeptBlockComesBackZeroedToTheNextOfItsSize)
     LargeBlock::release(reused, again);
 }
 
+// Whatever its length, a fresh block starts on a huge page boundary, so each whole huge page of it can be one.
+TEST(LargeBlockTest, FreshBlocksStartOnAHugePageBoundary)
+{
+    LargeBlock::releaseKept();
+    constexpr std::size_t kHugePage = std::size_t(2) * 1024 * 1024;
+    for (const std::size_t size : {LargeBlock::kMinimumSize, LargeBlock::kMinimumSize + 4096 * 3 + 5,
+             3 * kHugePage / 2, std::size_t{5'000'000}, 9 * kHugePage}) {
+        std::size_t granted = 0;
+        auto* block = static_cast<std::uint8_t*>(LargeBlock::allocate(size, &granted));
+        ASSERT_NE(block, nullptr) << size;
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(block) % kHugePage, 0u) << size;
+        EXPECT_GE(granted, size);
+        EXPECT_LT(granted, size + 4096);
+        block[granted - 1] = 1; // the whole length is mapped
+        block[granted - 1] = 0;
+        LargeBlock::release(block, granted);
+        LargeBlock::releaseKept();
+    }
+}
+
 TEST(LargeBlockTest, KeptBlocksLeaveTheProcessWhenGivenBack)
 {
     std::size_t granted = 0;
