@@ -21,8 +21,9 @@ OSErr ImportedRecordBatches::add(UniqueHandle block, std::optional<std::pair<std
         return kDBMemFullErr;
     if (!m_filling)
         m_filling.emplace(m_database);
+    if (attachment)
+        m_filling->attachments.emplace_back(m_filling->records.size(), std::move(*attachment));
     m_filling->records.add(std::move(block));
-    m_filling->attachments.push_back(std::move(attachment));
     if (m_filling->records.size() < kBatchRecords)
         return kDBNoErr;
     if (const OSErr status = storePrepared(); status != kDBNoErr)
@@ -67,9 +68,9 @@ OSErr ImportedRecordBatches::storePrepared()
 OSErr ImportedRecordBatches::store(Batch& batch)
 {
     const std::size_t stored = batch.records.store(m_database, true);
-    for (std::size_t i = 0; i < stored; ++i) {
-        if (m_attachmentMap && batch.attachments[i])
-            (*m_attachmentMap)[batch.attachments[i]->first] = batch.attachments[i]->second;
+    for (const auto& [place, ids] : batch.attachments) {
+        if (m_attachmentMap && place < stored)
+            (*m_attachmentMap)[ids.first] = ids.second;
     }
     m_refused = stored < batch.records.size();
     return m_refused ? kDBMemFullErr : kDBNoErr;

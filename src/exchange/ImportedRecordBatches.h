@@ -43,7 +43,8 @@ private:
         {
         }
         CTessarinDatabase::PreparedRecords records;
-        std::vector<std::optional<std::pair<std::string, std::string>>> attachments;
+        // The batch's records that have an attachment, by their place in it: (place, (old id, new id)).
+        std::vector<std::pair<std::size_t, std::pair<std::string, std::string>>> attachments;
     };
 
     // Waits for the batch being prepared, if any, and stores it.

@@ -2,6 +2,7 @@
 
 #include "portable/PointerTable.h"
 #include "portable/SecretArena.h"
+#include "portable/TessarinDatabaseFormat.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -14,6 +15,10 @@ struct DBRecord;
 // entered as it is enciphered, and forgotten as the item leaves the table.
 class KeptClearBodies {
 public:
+    // The table is made at once for as many items as a file can hold: it never grows while an import fills it, and
+    // the pages it does not reach are never touched.
+    KeptClearBodies() { m_bodies.reserve(kDBMaxItems); }
+
     // Keeps a copy of the body, in the stored form before enciphering, in place of any kept for the item.
     void keep(const DBRecord* item, const std::uint8_t* body, std::uint16_t length);
     // Keeps `room`, whose blocks stay where they are, and with it the copies made there for items entered after.

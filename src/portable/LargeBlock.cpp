@@ -141,6 +141,14 @@ void release(void* block, std::size_t granted) noexcept
         munmap(block, granted);
 }
 
+void discard(void* block, std::size_t granted) noexcept
+{
+    if (!block)
+        return;
+    tell(-std::ptrdiff_t(granted));
+    munmap(block, granted);
+}
+
 void releaseKept() noexcept
 {
     Keeper& kept = keeper();

@@ -17,6 +17,10 @@ void* allocate(std::size_t size, std::size_t* granted) noexcept;
 // kept for a while and may be handed out again, as zero-filled, to the next caller of about its size.
 void release(void* block, std::size_t granted) noexcept;
 
+// Gives the block straight back to the system, whatever it holds: for a holder that would rather not wipe a block
+// it touched only in part (wiping would fault in the rest).
+void discard(void* block, std::size_t granted) noexcept;
+
 // Gives every kept block back to the system: once a burst of work is over (a database read and shown), the blocks
 // it let go of would otherwise stay in the resident memory until a block of their size is asked for again.
 void releaseKept() noexcept;

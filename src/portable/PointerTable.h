@@ -10,7 +10,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <new>
 #include <type_traits>
 #include <utility>
@@ -161,9 +160,8 @@ private:
     static void freeSlots(Slots& slots)
     {
         if (slots.granted != 0) {
-            // A LargeBlock goes back holding zeros only.
-            std::memset(static_cast<void*>(slots.at), 0, slots.count * sizeof(Slot));
-            LargeBlock::release(slots.at, slots.granted);
+            // Unmapped rather than wiped for reuse: a table reserved ahead may have touched few of its pages.
+            LargeBlock::discard(slots.at, slots.granted);
         } else {
             std::free(slots.at);
         }

@@ -164,4 +164,11 @@ TEST(LargeBlockTest, KeptBlocksLeaveTheProcessWhenGivenBack)
     // No longer mapped at all: mincore refuses the range.
     EXPECT_EQ(mincore(block, granted, residency.data()), -1);
     EXPECT_EQ(errno, ENOMEM);
+
+    // A discarded block, whatever it holds, is never kept.
+    block = static_cast<std::uint8_t*>(LargeBlock::allocate(LargeBlock::kMinimumSize, &granted));
+    ASSERT_NE(block, nullptr);
+    block[7] = 'S';
+    LargeBlock::discard(block, granted);
+    EXPECT_EQ(mincore(block, granted, residency.data()), -1);
 }
