@@ -4,6 +4,7 @@
 #include "portable/TextTranslation.h"
 
 #include <cstring>
+#include <new>
 
 namespace {
 
@@ -72,7 +73,11 @@ ReadableBody::ReadableBody(const CTessarinDatabase& database, const DBRecord* it
 CTessarinDatabase::ClearBodiesKept::ClearBodiesKept(CTessarinDatabase& database)
     : m_database(database)
 {
-    m_database.m_keptClear = std::make_unique<KeptClearBodies>();
+    try {
+        m_database.m_keptClear = std::make_unique<KeptClearBodies>();
+    } catch (const std::bad_alloc&) {
+        // Nothing kept: the items are read back by deciphering them.
+    }
 }
 
 CTessarinDatabase::ClearBodiesKept::~ClearBodiesKept()
