@@ -36,7 +36,6 @@ QString downloadSecret(const QJsonArray& row, qsizetype position, const Blowfish
     return CloudCells::readEnciphered(downloadCell(row, position), key);
 }
 
-// A decimal number; none for a text that is no number.
 int downloadFlagNumber(const QJsonArray& row, qsizetype position)
 {
     return CloudCells::readFlag(downloadCell(row, position)) ? 1 : 0;

@@ -235,7 +235,7 @@ namespace {
 
 // Each entry of the text in turn: a type line found or made, a record built and handed on.
 OSErr importEntries(CTessarinDatabase& database, const char* text, const char* end, int kind,
-    const BLOWFISH_CTX* cipher, AttachmentMap* attachmentMap, QStringList* names, ImportNames& found)
+    const BLOWFISH_CTX* cipher, QStringList* names, ImportNames& found)
 {
     UID currentType;
     UID_Copy(currentType, kAllCategories);
@@ -259,7 +259,7 @@ OSErr importEntries(CTessarinDatabase& database, const char* text, const char* e
                 entry.category = k1PasswordCategoryName;
             if (names)
                 addName(kind, entry, names);
-            if (const OSErr status = AddRecord(database, entry, currentType, attachmentMap, &found); status != kDBNoErr)
+            if (const OSErr status = AddRecord(database, entry, currentType, found); status != kDBNoErr)
                 return status;
         }
         if (stalled || IsEndOfText(position, end))
@@ -285,7 +285,7 @@ OSErr DoImport(CTessarinDatabase& database, const char* text, const char* end, i
     ImportedRecordBatches batches(database, attachmentMap);
     ImportNames found;
     found.batches = &batches;
-    const OSErr status = importEntries(database, text, end, kind, cipher, attachmentMap, names, found);
+    const OSErr status = importEntries(database, text, end, kind, cipher, names, found);
     // What was built before a failure is stored, as it would have been one record at a time.
     const OSErr stored = batches.flush();
     return status != kDBNoErr ? status : stored;

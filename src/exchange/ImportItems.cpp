@@ -113,7 +113,8 @@ OSErr findOrAdd(
             return kDBNoErr;
         }
     } else {
-        found = isType ? database.GetTypeByName(stored.c_str(), &item) : database.GetCategoryByName(stored.c_str(), &item);
+        found =
+            isType ? database.GetTypeByName(stored.c_str(), &item) : database.GetCategoryByName(stored.c_str(), &item);
     }
     if (found) {
         UID_Copy(uid, item->uid);
@@ -253,8 +254,7 @@ OSErr FindOrAddType(CTessarinDatabase& database, const std::vector<std::string>&
             DBRecord* item = header.as<DBRecord>();
             DBRecord* holder = nullptr;
             // A renamed built-in type still holds the Web Logins UID: two live types must not share it.
-            if (importEqualsIgnoringCase(name, kWebLoginsName)
-                && !database.GetTypeByID(kWebLoginsTypeUID, &holder))
+            if (importEqualsIgnoringCase(name, kWebLoginsName) && !database.GetTypeByID(kWebLoginsTypeUID, &holder))
                 UID_Copy(item->uid, kWebLoginsTypeUID);
             else
                 UID_Create(item->uid);
@@ -285,8 +285,7 @@ OSErr FindOrAddCategory(CTessarinDatabase& database, const std::string& name, st
     });
 }
 
-OSErr AddRecord(CTessarinDatabase& database, const ImportEntry& entry, const std::uint8_t* typeUID,
-    AttachmentMap* attachmentMap, ImportNames* names)
+OSErr AddRecord(CTessarinDatabase& database, const ImportEntry& entry, const std::uint8_t* typeUID, ImportNames& names)
 {
     const std::vector<std::string>& values = entry.values;
     UID type{};
@@ -296,20 +295,20 @@ OSErr AddRecord(CTessarinDatabase& database, const ImportEntry& entry, const std
     std::size_t count = std::min(values.size(), kValuesWithType);
     if (UID_Equal(typeUID, kAllCategories)) {
         // No type line yet: the first value names the type (and is the one text a new type takes).
-        if (const OSErr status = FindOrAddType(database, values, kNoTypeIcon, 0, 1, type, names); status != kDBNoErr)
+        if (const OSErr status = FindOrAddType(database, values, kNoTypeIcon, 0, 1, type, &names); status != kDBNoErr)
             return status;
-        std::tie(icon, mask) = typeLook(database, type, names);
+        std::tie(icon, mask) = typeLook(database, type, &names);
         start = 1;
         count = std::min(values.size(), kValuesWithTypeName);
     } else {
         UID_Copy(type, typeUID);
     }
     UID category{};
-    if (const OSErr status = FindOrAddCategory(database, entry.category, category, names); status != kDBNoErr)
+    if (const OSErr status = FindOrAddCategory(database, entry.category, category, &names); status != kDBNoErr)
         return status;
 
     std::string date;
-    const std::vector<STReplacement> texts = importedTexts(entry, start, count, names, date);
+    const std::vector<STReplacement> texts = importedTexts(entry, start, count, &names, date);
     const std::string labels = labelBlock(entry.labels);
 
     // Measured first, so the block is allocated once at the size the labels and texts give it.
@@ -319,7 +318,7 @@ OSErr AddRecord(CTessarinDatabase& database, const ImportEntry& entry, const std
     std::uint32_t recordNumber = 0;
     const bool hasAttachment = entry.attachment.size() == 3 && !entry.attachment[0].empty();
     if (hasAttachment)
-        recordNumber = names ? database.NewRecordNumber(names->recordNumbers) : database.NewRecordNumber();
+        recordNumber = database.NewRecordNumber(names.recordNumbers);
     {
         const LockedHandle header(block.get());
         DBRecord* item = header.as<DBRecord>();
@@ -342,16 +341,10 @@ OSErr AddRecord(CTessarinDatabase& database, const ImportEntry& entry, const std
     if (GetHandleSize(block.get()) == kDBItemHeaderSize + kDBEmptyBodySize)
         return kDBNoErr;
     std::optional<std::pair<std::string, std::string>> attachment;
-    if (hasAttachment && attachmentMap && IsAttachmentFileID(entry.attachment[2])) {
+    if (hasAttachment && IsAttachmentFileID(entry.attachment[2])) {
         char newID[16];
         std::snprintf(newID, sizeof newID, "%0x", static_cast<unsigned>(recordNumber));
         attachment.emplace(entry.attachment[2], newID);
     }
-    if (names && names->batches)
-        return names->batches->add(std::move(block), std::move(attachment));
-    if (!database.StoreRecord(nullptr, std::move(block), true))
-        return kDBMemFullErr;
-    if (attachment)
-        (*attachmentMap)[attachment->first] = attachment->second;
-    return kDBNoErr;
+    return names.batches->add(std::move(block), std::move(attachment));
 }

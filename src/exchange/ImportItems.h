@@ -61,11 +61,11 @@ OSErr FindOrAddType(CTessarinDatabase& database, const std::vector<std::string>&
 OSErr FindOrAddCategory(
     CTessarinDatabase& database, const std::string& name, std::uint8_t* uid, ImportNames* names = nullptr);
 
-// Builds and stores the record of an entry under the current type (kAllCategories: no type line yet, so values[0]
-// names the type). The last value is the notes and the one before it the date, read in the medium styles. A record
-// that would hold no text at all is passed over (0, nothing stored).
-OSErr AddRecord(CTessarinDatabase& database, const ImportEntry& entry, const std::uint8_t* typeUID,
-    AttachmentMap* attachmentMap, ImportNames* names = nullptr);
+// Builds the record of an entry under the current type (kAllCategories: no type line yet, so values[0] names the
+// type) and hands it to names.batches, which must be set, with its attachment's old and new ids. The last value is
+// the notes and the one before it the date, read in the medium styles. A record that would hold no text at all is
+// passed over (0, nothing stored).
+OSErr AddRecord(CTessarinDatabase& database, const ImportEntry& entry, const std::uint8_t* typeUID, ImportNames& names);
 
 // Whether an old attachment file id may enter the map: 1 to 8 lower-case hexadecimal digits (it later names a
 // file to copy).

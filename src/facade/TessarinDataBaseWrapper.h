@@ -117,10 +117,6 @@ public:
     void reloadDataFromDB(const QString& path);
     // Empties the lists and fills them again from the open file; only for a readable file.
     void reloadData();
-    // The same after items were only appended to the file (an import): the records listed keep their entries and
-    // only those after them are read, which answers as reloadData would. Falls back to reloadData when the listed
-    // records no longer lead the file's table unchanged or one is held as the dictionary it was handed as.
-    void reloadDataAfterAppending();
     // Reads the records again; categories and types stay.
     void reloadRecordsFromDB();
     void readAllCategoriesFromDB();
@@ -1212,6 +1208,10 @@ private:
     bool runOnOpenDatabase(const std::function<void(CTessarinDatabase&)>& work);
     // Categories (with Unfiled), types (with Unfiled), then records.
     void readAllLists();
+    // reloadData after items were only appended to the file (appendToOpenDatabase): the records listed keep their
+    // entries and only those after them are read, which answers as reloadData would. Falls back to reloadData when
+    // the listed records no longer lead the file's table unchanged or one is held as the dictionary it was handed as.
+    void reloadDataAfterAppending();
     // Whether the listed records are the first live records of the table, at their positions with their numbers,
     // none held as a dictionary: then reading the records after them gives what a full read would.
     bool listedRecordsLeadTable() const;

@@ -63,9 +63,9 @@ void RandomNumberInit(std::uint32_t seed)
 
 std::uint32_t RandomNumber()
 {
-    auto& generator = sharedGenerator();
-    std::lock_guard guard(generator.lock);
-    return static_cast<std::uint32_t>(generator.engine());
+    std::uint32_t number = 0;
+    RandomNumbers(&number, 1);
+    return number;
 }
 
 void RandomNumbers(std::uint32_t* numbers, std::size_t count)

@@ -51,9 +51,11 @@ void CTessarinDatabase::PreparedRecords::prepare()
 std::size_t CTessarinDatabase::PreparedRecords::store(CTessarinDatabase& database, bool markEdited)
 {
     std::size_t stored = 0;
-    for (; stored < m_prepared.size() && m_prepared[stored].ready; ++stored) {
+    // Bodies enciphered under another protection than the file's now would be read as garbage.
+    const bool sameProtection = database.IsDBEncrypted() == m_encrypted;
+    for (; sameProtection && stored < m_prepared.size() && m_prepared[stored].ready; ++stored) {
         DBRecord* item = m_prepared[stored].item;
-        if (database.IsDBEncrypted() != m_encrypted || !database.appendNewItem(item))
+        if (!database.appendNewItem(item))
             break;
         // The table owns the block from here on.
         static_cast<void>(m_blocks[stored].release());
