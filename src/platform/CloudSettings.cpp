@@ -50,9 +50,9 @@ CloudSettings CloudSettings::installation()
     if (settings.networkLibraryVersion.isEmpty())
         settings.networkLibraryVersion = QString::fromLatin1(qVersion());
     CheckNumberRule rule;
-    const auto storedNumber = [](const QString& key, qint32 fallback) {
+    const auto storedNumber = [](const QString& numberKey, qint32 fallback) {
         bool ok = false;
-        const int number = SystemDefaults::value(key).toInt(&ok);
+        const int number = SystemDefaults::value(numberKey).toInt(&ok);
         return ok ? number : fallback;
     };
     rule.low = storedNumber(kCheckNumberLowKey, rule.low);
