@@ -401,8 +401,9 @@ protected:
     TessarinDataBaseWrapper& reopened()
     {
         TessarinDataBaseWrapper& fresh = m_installation->restart();
-        if (*GetParam().password != '\0')
+        if (*GetParam().password != '\0') {
             EXPECT_TRUE(fresh.decryptWrapperWithPassword(QString::fromLatin1(GetParam().password)));
+        }
         return fresh;
     }
 };
@@ -450,7 +451,7 @@ INSTANTIATE_TEST_SUITE_P(Databases, ListsAfterImportTest,
             }},
         ListsAfterImport{"emptyProtected", nullptr, "secret"},
         ListsAfterImport{"withRecordsProtected", [](TessarinDataBaseWrapper&) {}, "secret"}),
-    [](const ::testing::TestParamInfo<ListsAfterImport>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<ListsAfterImport>& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(FacadeExchangeTest, FailedImportsAnswerFailureWithListsMatchingTheFile)
 {

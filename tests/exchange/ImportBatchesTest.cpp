@@ -76,8 +76,9 @@ TEST_P(ImportInBatchesTest, TheTableHoldsTheItemsInTheOrderTheLinesMadeThem)
     }
     const std::vector<std::string> items = tableItems(database);
     EXPECT_EQ(items, expected);
-    if (GetParam())
+    if (GetParam()) {
         EXPECT_EQ(whileKept, items);
+    }
     const std::vector<StoredRecord> records = storedRecords(database);
     ASSERT_EQ(records.size(), count);
     EXPECT_EQ(records[kBatch + 1].texts[10], "notes");
@@ -91,7 +92,7 @@ TEST_P(ImportInBatchesTest, TheTableHoldsTheItemsInTheOrderTheLinesMadeThem)
 }
 
 INSTANTIATE_TEST_SUITE_P(ClearBodies, ImportInBatchesTest, ::testing::Bool(),
-    [](const ::testing::TestParamInfo<bool>& info) { return std::string(info.param ? "kept" : "notKept"); });
+    [](const ::testing::TestParamInfo<bool>& testCase) { return std::string(testCase.param ? "kept" : "notKept"); });
 
 // A record block the table refuses: the records before it are stored and their attachment ids entered, it and every
 // record after it stay out, and the import is told at the next record it hands over or at the flush.

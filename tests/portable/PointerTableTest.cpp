@@ -52,8 +52,9 @@ TEST(PointerTableTest, AnswersAsANodeMapThroughGrowthAndRemovals)
         const auto known = expected.find(&cell);
         const std::uint32_t* found = table.find(&cell);
         ASSERT_EQ(found != nullptr, known != expected.end());
-        if (found)
+        if (found) {
             EXPECT_EQ(*found, known->second);
+        }
     }
 }
 
