@@ -33,6 +33,14 @@ protected:
         TypeCategoryFixture::SetUp();
         CloudHooks::setCloudServiceHooks(&m_uploads);
     }
+    void TearDown() override
+    {
+        // The icon table is the process's: a picture of this test's icons folder, kept under its number, would show
+        // in place of a later test's (or a repeated run's) picture or fallback of that number.
+        for (const QFileInfo& file : QDir(iconsFolder()).entryInfoList(QDir::Files))
+            IconRegistry::drop(QStringLiteral("Icon") + file.completeBaseName());
+        TypeCategoryFixture::TearDown();
+    }
 
     QString iconsFolder()
     {
