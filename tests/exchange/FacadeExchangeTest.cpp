@@ -993,9 +993,10 @@ TEST_P(RestoreFailureTest, LeavesTheDatabaseAttachmentsAndPasswordAsTheyWere)
     }
     const QString step = QString::fromLatin1(testCase.failingStep);
     if (step == QLatin1String("exchange")) {
-        DBFileSetFaultHookForTesting([](DBFileStep fileStep, const std::string&) {
-            static int exchanges = 0;
-            return fileStep == DBFileStep::Exchange && ++exchanges == 2 ? 5 : 0;
+        // The count is this run's own (a repeated run fails its own second exchange again), shared by the copies
+        // the file layer makes of the hook.
+        DBFileSetFaultHookForTesting([exchanges = std::make_shared<int>(0)](DBFileStep fileStep, const std::string&) {
+            return fileStep == DBFileStep::Exchange && ++*exchanges == 2 ? 5 : 0;
         });
     } else if (!step.isEmpty()) {
         FacadeExchange::setStepFaultForTesting([step](const QString& name) { return name != step; });
