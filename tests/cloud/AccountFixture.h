@@ -5,6 +5,8 @@
 
 #include "cloud/CloudPreferenceKeys.h"
 
+#include <gtest/gtest.h>
+
 #include <memory>
 
 // The request manager before the stand-in's account store, holding one active cloud account for the fixture's user,
@@ -34,7 +36,17 @@ protected:
             names.append(request.script());
         return names;
     }
-    StandInHttpsServer::Request lastRequest() const { return server->log().last(); }
+    // The last request the stand-in received; when none came (the request timed out before it was sent), the test
+    // fails here and gets an empty request, so the process goes on to the next test.
+    StandInHttpsServer::Request lastRequest() const
+    {
+        const QList<StandInHttpsServer::Request> log = server->log();
+        if (log.isEmpty()) {
+            ADD_FAILURE() << "the stand-in received no request";
+            return {};
+        }
+        return log.last();
+    }
     // The stand-in closes the connection halfway through the script's answer: no answer comes.
     void cutOff(const QString& script)
     {
