@@ -59,7 +59,8 @@ public:
     {
         if (item->kind != kDBKindRecord)
             return;
-        const auto [entry, added] = m_positions.try_emplace(item->recordNumber, position);
+        // A copy: the stored field is not aligned, and try_emplace takes a reference.
+        const auto [entry, added] = m_positions.try_emplace(std::uint32_t{item->recordNumber}, position);
         if (added || isLive(item) == false)
             return;
         const DBRecord* entered = find(item->recordNumber);
