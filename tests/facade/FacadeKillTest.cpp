@@ -6,6 +6,7 @@
 #include "portable/CTessarinDatabase.h"
 #include "portable/DatabaseFile.h"
 #include "portable/OwnTemporaries.h"
+#include "support/FileStepDeaths.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -38,24 +39,9 @@ const QByteArray kDeedContent("deed");
 const QByteArray kNewContent("a new file that replaces whatever was attached before it");
 const QString kDownloadKey = QStringLiteral("Zx9Yw8Vu7Ts6Rq5Po4Nm");
 
-// Exit codes of the child.
-constexpr int kDiedAtStep = 3;
-constexpr int kCompleted = 4;
-constexpr int kChangeFailed = 5;
-
-bool changesFiles(DBFileStep step)
-{
-    switch (step) {
-    case DBFileStep::Create:
-    case DBFileStep::Write:
-    case DBFileStep::Exchange:
-    case DBFileStep::Rename:
-    case DBFileStep::Remove:
-        return true;
-    default:
-        return false;
-    }
-}
+using FileStepDeaths::kChangeFailed;
+using FileStepDeaths::kCompleted;
+using FileStepDeaths::kDiedAtStep;
 
 // What a fresh start shows: the password that opened the file, and per title the record's second field and its
 // attachment's bytes as extracted.
@@ -199,16 +185,9 @@ protected:
                 value = next++ * 2654435761u;
                 return true;
             });
-            int steps = 0;
             const QString kept = folder();
-            DBFileSetFaultHookForTesting([&steps, dieAtStep, recordings, kept](DBFileStep step, const std::string&) {
-                if (!changesFiles(step))
-                    return 0;
-                if (++steps == dieAtStep)
-                    _exit(kDiedAtStep);
-                if (!recordings.isEmpty() && !FileTree::copyRecursively(kept, recordingOf(recordings, steps)))
-                    _exit(kChangeFailed);
-                return 0;
+            FileStepDeaths::dieOrRecordBeforeFileSteps(dieAtStep, [recordings, kept](int step) {
+                return recordings.isEmpty() || FileTree::copyRecursively(kept, recordingOf(recordings, step));
             });
             _exit(change(*this) ? kCompleted : kChangeFailed);
         }
