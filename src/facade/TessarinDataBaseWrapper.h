@@ -910,9 +910,10 @@ public:
     static constexpr int kLeaveOutUnfiled = 1;
     QVariantMap databaseContentdCopy(int flag);
     // A private instance on another database file, owned by the caller: empty lists, no users of its own (it asks the
-    // preference file for the current user), the file loaded and its lists filled unless it is protected. A protected
-    // file is opened with decryptWrapperWithPassword, or with copyContextFrom and reloadData when it shares this
-    // process's password.
+    // preference file for the current user), the file opened as a start opens the user's (openDatabaseFileCleaned)
+    // and its lists filled unless it is protected. A protected file is opened with decryptWrapperWithPassword, or
+    // with copyContextFrom and reloadData when it shares this process's password. Its attachment folder is the one
+    // beside its file.
     // A private instance announces nothing to other processes: its file is not the current user's.
     static std::unique_ptr<TessarinDataBaseWrapper> initWithFilePath(const QString& path);
     // Whether the open file was loaded and, when protected, unlocked (SyncSupport.cpp).
@@ -947,7 +948,8 @@ public:
     bool containsSamePasswordAs(const QString& path);
     // A copy of the open database's key schedule when it is protected and unlocked; none otherwise.
     std::optional<KeyScheduleCopy> getBFContext() const;
-    // Gives this database the other's key schedule (read under the other's lock, set under this one's, never both).
+    // Gives this database the other's key schedule (read under the other's lock, set under this one's, never both);
+    // a file just opened then has its attachment folder tidied, as after its password.
     void copyContextFrom(const TessarinDataBaseWrapper& other);
     // Renumber the built-in categories and types (HandheldNumbering.h): this facade's lists from desktop to handheld
     // UIDs (nothing stored), and a snapshot in place from handheld to desktop UIDs (answered as well).
@@ -1000,6 +1002,14 @@ public:
     // and readable by its owner alone. False, writing nothing, when the record has no attachment, no pass key or no
     // file, the file is not whole blocks (cut short), or the destination could not be written.
     bool downloadAttachmentof(std::uint32_t index, const QString& destination);
+    // For a file synchronisation, which rewrites the records wholesale: the record's attachment file follows the
+    // record the next save stores. Take: the enciphered file at `source` is copied in now under a waiting name bound to
+    // the record and the key (which may be empty), and takes the record's file name once a save stores the record
+    // naming that key (or at the next start after a crash); a save storing another key drops it. False, changing
+    // nothing, when the source cannot be read or the copy cannot be written. Drop: the record's file goes after the
+    // next save unless that save stores the record with an attachment.
+    bool takeAttachmentFileAtNextSave(std::uint32_t recordNumber, const QString& passkey, const QString& source);
+    void dropAttachmentFileAtNextSave(std::uint32_t recordNumber);
     // A new pass key: 20 characters from a-z, A-Z and 0-9; none when the random source failed.
     static std::optional<QString> getRandomPassKey();
     // Tests: the random source of the pass keys (none: the system's).
@@ -1021,8 +1031,9 @@ public:
     static bool deleteDirectoryContents(const QString& folder);
     // Brings the attachment folder in line with the saved records: a waiting new file whose record was saved naming
     // its key takes the record's file name, then every entry that is not the file of a record with an attachment
-    // goes (links themselves, never what they point to). Nothing while changes wait to be saved, or when the
-    // folder is not the one beside the open file. Runs when a user's database is opened.
+    // goes (links themselves, never what they point to); in a private instance's folder, which other database files
+    // may share, only waiting files go. Nothing while changes wait to be saved, or when the folder is not the one
+    // beside the open file. Runs when a database file is opened.
     void cleanupAttachmentFolder();
     // Always true. (Published name: "Attacment" is "attachment".)
     static bool isAttacmentNeedSaving() { return true; }
@@ -1456,7 +1467,8 @@ private:
     DBRecord* clearAttachmentStrings(std::uint32_t index, DBRecord* item);
     // Puts name and key into the stored record after the file is in place, replacing any attachment it had.
     DBRecord* takeAttachment(std::uint32_t index, DBRecord* item, const QString& name, const QString& passkey);
-    // The attachment folder of the current user, and whether to create it.
+    // The attachment folder of the current user (a private instance's: the one beside its file), and whether to
+    // create it.
     QString attachmentFolder(bool create);
     // The record list's "Attachment" as the stored record and its file say; invalid when it has none.
     QVariant storedAttachmentInfo(std::uint32_t index);
@@ -1475,6 +1487,8 @@ private:
     // Writes a record's new enciphered attachment file under its waiting name (AttachmentFiles::pendingFileName),
     // flushed to disk with its folder, and notes the record for the next save. False, leaving nothing, on failure.
     bool writePendingAttachment(std::uint32_t recordNumber, const QString& passkey, const QByteArray& content);
+    // The same for a key that may be empty (a file taken as it is from another database).
+    bool writeWaitingAttachment(std::uint32_t recordNumber, const QString& passkey, const QByteArray& content);
     // The file that holds the record's attachment under the key now: its waiting new file when there is one, else
     // the record's file.
     QString attachmentFileOf(std::uint32_t recordNumber, const QString& passkey);
@@ -1492,6 +1506,10 @@ private:
     // records can be read, lines the attachment folder up with them.
     void removeLeftoverTemporaries(const QString& databasePath);
     void tidyAttachmentsOnceReadable();
+    // Opens an existing database file as every road that opens one does (the user's database at a start, another
+    // file through initWithFilePath): the leftovers above go first, then the file is loaded, and its attachment
+    // folder is tidied now or once it is unlocked (Opening.cpp).
+    void openDatabaseFileCleaned(const QString& path);
     // --- Custom icons (CustomIcons.cpp) ---
     // The custom icon's file loaded and entered in the registry; none when there is no such file.
     std::optional<QImage> loadCustomIcon(int number);

@@ -212,10 +212,15 @@ public:
     static QVariantMap convertedMacDBRecordsFromAndroidDetails(const QVariantMap& content);
     // The device staging folder ("Files" beside the device database file).
     static QString deviceStagingFolder();
-    // A file session's moves between the desktop folder and the other file's "Files" folder, deletions first; a
-    // missing source is skipped and an existing target kept. Results are not consulted: the other copy of an
-    // attachment is still there.
-    void moveFileSessionAttachments(int mode, const QString& desktop, const QString& other);
+    // A file session's attachment files between the current database's folder and the other file's "Files" folder,
+    // after the merge and before the sides are written (their new contents given): each side the mode writes loses
+    // the files of its deletion list and receives those of its required list (in a one-way merge the "Src" lists
+    // are the written side's), all with the save that writes it, so a crash at any moment leaves each side's records
+    // with files they had. A received file is copied under a waiting name bound to the key of the side's record, and
+    // takes its place only when the save stores that record; a deleted one goes only when the saved record names no
+    // attachment. A missing source is skipped; results are not consulted: a file not taken leaves the side's own.
+    void moveFileSessionAttachments(int mode, TessarinDataBaseWrapper& current, TessarinDataBaseWrapper& other,
+        const QVariantMap& currentContent, const QVariantMap& otherContent);
 
     // --- Progress (Sessions.cpp) ---
     // One step: reports 100 × steps done ÷ steps expected per cent (at most 99.5; 0 when none are expected) with a

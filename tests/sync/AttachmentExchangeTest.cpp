@@ -1,5 +1,6 @@
 #include "SyncFacadeFixture.h"
 
+#include "facade/AttachmentFiles.h"
 #include "facade/StoredItemKeys.h"
 #include "platform/SafePath.h"
 #include "support/FakeDeviceDatabase.h"
@@ -10,6 +11,8 @@
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace {
 
@@ -76,12 +79,47 @@ protected:
 
 // --- File sessions ---
 
+// The folder's files as attachmentState shows them, but a waiting file as "+<id>" when its name is bound to the key
+// "k<id>" (what the side's content gives the record) and as "?<name>" otherwise.
+QString waitingState(const QString& folder)
+{
+    QStringList words;
+    for (QString word : attachmentState(folder).split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        const QString name = word.section(QLatin1Char('='), 0, 0);
+        const QString content = word.section(QLatin1Char('='), 1);
+        if (name.startsWith(QLatin1Char('.'))) {
+            const QString file =
+                QDir(folder).entryList({name + QStringLiteral(".*")}, QDir::Files | QDir::Hidden).value(0);
+            const auto pending = AttachmentFiles::parsePendingFileName(file);
+            const bool bound = pending
+                && pending->keyMark
+                    == AttachmentFiles::keyMark(QStringLiteral("k%1").arg(pending->recordNumber, 0, 16));
+            word = bound ? QStringLiteral("+%1=%2").arg(pending->recordNumber, 0, 16).arg(content)
+                         : QStringLiteral("?") + file;
+        }
+        words.append(word);
+    }
+    return words.join(QLatin1Char(' '));
+}
+
+// A side's new content naming an attachment with the key "k<id>" on each record id.
+QVariantMap namingContent(const std::vector<int>& ids)
+{
+    QVariantList records;
+    for (const int id : ids)
+        records.append(QVariantMap{{kRecordUniqueID, id},
+            {kKeyAttachment, QVariantMap{{kAttachmentPasskey, QStringLiteral("k%1").arg(id, 0, 16)}}}});
+    return QVariantMap{{kSyncRecords, records}};
+}
+
 struct FileMoveCase {
     const char* name;
     int mode;
     const char* desktopBefore;
     const char* otherBefore; // nullptr: no folder
     AttachmentLists lists;
+    std::vector<int> currentNames; // the records of the current side's new content naming attachments
+    std::vector<int> otherNames;
     const char* desktopAfter;
     const char* otherAfter;
 };
@@ -93,29 +131,42 @@ void PrintTo(const FileMoveCase& row, std::ostream* os)
 
 class FileMoveTest : public AttachmentExchangeTest, public ::testing::WithParamInterface<FileMoveCase> { };
 
-TEST_P(FileMoveTest, DeletesFirstThenCopiesWithoutOverwriting)
+// Before either side is saved nothing is deleted or replaced: a received file waits beside the side's own under a
+// name bound to the key of the record that will name it, and only a record that names an attachment receives one.
+TEST_P(FileMoveTest, ReceivedFilesWaitForTheSaveAndNothingIsDeletedBeforeIt)
 {
     const FileMoveCase& row = GetParam();
+    const QString otherFile = homePath(QStringLiteral("other/other.tdb"));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(otherFile).path()));
+    ASSERT_EQ(wrapper().saveToDataBase(), FacadeResult::Success);
+    FacadeResult code = FacadeResult::Success;
+    ASSERT_TRUE(QFile::copy(wrapper().databaseFilePathForUser(wrapper().getCurrentUser(), &code), otherFile));
     attachmentFiles(desktop(), row.desktopBefore);
     if (row.otherBefore)
         attachmentFiles(other(), row.otherBefore);
+    auto otherSide = TessarinDataBaseWrapper::initWithFilePath(otherFile);
+    ASSERT_EQ(otherSide->dbSyncAttachmentFolderPath(), other());
+
     TessarinDataBaseSync engine;
     engineOn(engine, row.lists);
-    engine.moveFileSessionAttachments(row.mode, desktop(), other());
-    EXPECT_EQ(attachmentState(desktop()), QString::fromLatin1(row.desktopAfter));
-    EXPECT_EQ(attachmentState(other()), QString::fromLatin1(row.otherAfter));
+    engine.moveFileSessionAttachments(
+        row.mode, wrapper(), *otherSide, namingContent(row.currentNames), namingContent(row.otherNames));
+    EXPECT_EQ(waitingState(desktop()), QString::fromLatin1(row.desktopAfter));
+    EXPECT_EQ(waitingState(other()), QString::fromLatin1(row.otherAfter));
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, FileMoveTest,
     ::testing::Values(FileMoveCase{"mode 0 into a missing folder", 0, "1=d 2=d", nullptr,
-                          {attachmentIds({1, 3}), attachmentIds({2}), {}, {}}, "1=d 2=d", "1=d"},
-        FileMoveCase{"mode 0 deletes, then copies over nothing", 0, "1=d 2=d", "1=o 2=o",
-            {attachmentIds({1, 2}), attachmentIds({2}), {}, {}}, "1=d 2=d", "1=o 2=d"},
-        FileMoveCase{"mode 1", 1, "1=d 2=d", "1=o 3=o", {attachmentIds({1, 3, 4}), attachmentIds({2}), {}, {}},
-            "1=d 3=o", "1=o 3=o"},
+                          {attachmentIds({1, 3}), attachmentIds({2}), {}, {}}, {}, {1, 3}, "1=d 2=d", "+1=d"},
+        FileMoveCase{"mode 0 deletes nothing before the save", 0, "1=d 2=d", "1=o 2=o",
+            {attachmentIds({1, 2}), attachmentIds({2}), {}, {}}, {}, {1, 2}, "1=d 2=d", "+1=d +2=d 1=o 2=o"},
+        FileMoveCase{"mode 1", 1, "1=d 2=d", "1=o 3=o", {attachmentIds({1, 3, 4}), attachmentIds({2}), {}, {}}, {1, 3},
+            {}, "+1=o +3=o 1=d 2=d", "1=o 3=o"},
         FileMoveCase{"mode 2", 2, "1=d 2=d 5=d", "3=o 4=o 6=o",
-            {attachmentIds({3, 7}), attachmentIds({2}), attachmentIds({5, 1}), attachmentIds({4})}, "1=d 3=o 5=d",
-            "1=d 3=o 5=d 6=o"}));
+            {attachmentIds({3, 7}), attachmentIds({2}), attachmentIds({5, 1}), attachmentIds({4})}, {3, 7}, {1, 5},
+            "+3=o 1=d 2=d 5=d", "+1=d +5=d 3=o 4=o 6=o"},
+        FileMoveCase{"a record naming no attachment receives none", 2, "1=d", "2=o",
+            {attachmentIds({2}), {}, attachmentIds({1}), {}}, {}, {}, "1=d", "2=o"}));
 
 // --- Device sessions: the two-way exchange ---
 

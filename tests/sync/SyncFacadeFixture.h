@@ -55,6 +55,16 @@ protected:
     }
 
     TessarinDataBaseWrapper& wrapper() { return *m_wrapper; }
+    // A fresh start on the same home: the facade is closed first, then a new one takes its place as the shared one.
+    TessarinDataBaseWrapper& restart()
+    {
+        TessarinDataBaseWrapper::setSharedTessarinDataBaseWrapperForTesting(nullptr);
+        m_wrapper.reset();
+        m_wrapper = std::make_unique<TessarinDataBaseWrapper>();
+        m_wrapper->init();
+        TessarinDataBaseWrapper::setSharedTessarinDataBaseWrapperForTesting(m_wrapper.get());
+        return *m_wrapper;
+    }
     QString currentFile()
     {
         FacadeResult code = FacadeResult::Success;

@@ -105,8 +105,14 @@ std::optional<std::uint32_t> AttachmentFiles::recordNumberOfFileName(const QStri
 bool TessarinDataBaseWrapper::writePendingAttachment(
     std::uint32_t recordNumber, const QString& passkey, const QByteArray& content)
 {
+    return !passkey.isEmpty() && writeWaitingAttachment(recordNumber, passkey, content);
+}
+
+bool TessarinDataBaseWrapper::writeWaitingAttachment(
+    std::uint32_t recordNumber, const QString& passkey, const QByteArray& content)
+{
     const QString folder = pathToAttachment();
-    if (folder.isEmpty() || passkey.isEmpty())
+    if (folder.isEmpty())
         return false;
     const QString file = QDir(folder).filePath(AttachmentFiles::pendingFileName(recordNumber, passkey));
     if (!SafePath::isStrictlyInside(file, folder))
@@ -175,7 +181,7 @@ void TessarinDataBaseWrapper::settleAttachmentFiles()
     for (const std::uint32_t id : std::as_const(m_unsettledAttachments)) {
         const QString file = dir.filePath(AttachmentFiles::fileName(id));
         const std::optional<QString> key = savedAttachmentKey(id);
-        const QString waiting = key && !key->isEmpty() ? AttachmentFiles::pendingFileName(id, *key) : QString();
+        const QString waiting = key ? AttachmentFiles::pendingFileName(id, *key) : QString();
         if (!waiting.isEmpty() && entries.contains(waiting))
             (void)DBFileRename(attachmentCommitPath(dir.filePath(waiting)), attachmentCommitPath(file));
         else if (!key)
@@ -206,12 +212,15 @@ void TessarinDataBaseWrapper::cleanupAttachmentFolder()
     for (const QString& entry : attachmentFolderEntries(folder)) {
         const std::optional<AttachmentFiles::PendingName> pending = AttachmentFiles::parsePendingFileName(entry);
         const std::optional<QString> key = pending ? savedAttachmentKey(pending->recordNumber) : std::nullopt;
-        if (key && !key->isEmpty() && AttachmentFiles::keyMark(*key) == pending->keyMark) {
+        if (key && AttachmentFiles::keyMark(*key) == pending->keyMark) {
             (void)DBFileRename(attachmentCommitPath(dir.filePath(entry)),
                 attachmentCommitPath(dir.filePath(AttachmentFiles::fileName(pending->recordNumber))));
         }
     }
     for (const QString& entry : attachmentFolderEntries(folder)) {
+        // Another database file's folder may be shared with further files: there only our own waiting files go.
+        if (m_isPrivateInstance && !AttachmentFiles::parsePendingFileName(entry))
+            continue;
         const std::optional<std::uint32_t> id = AttachmentFiles::recordNumberOfFileName(entry);
         if (!id || !savedAttachmentKey(*id))
             (void)removeAttachmentEntry(dir.filePath(entry));

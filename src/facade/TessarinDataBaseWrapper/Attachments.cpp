@@ -156,8 +156,11 @@ QString TessarinDataBaseWrapper::attachmentPaassKey(std::uint32_t index) const
 QString TessarinDataBaseWrapper::attachmentFolder(bool create)
 {
     const Guard hold = lockFacade();
-    FacadeResult found = FacadeResult::NoSuchUser;
-    const QString database = databaseFilePathForUser(getDefaultUser(), &found);
+    // Another file's attachments are those beside it, whoever the current user is.
+    FacadeResult found = m_isPrivateInstance ? FacadeResult::Success : FacadeResult::NoSuchUser;
+    const QString database = m_isPrivateInstance
+        ? (m_database ? QFile::decodeName(m_database->FilePath().c_str()) : QString())
+        : databaseFilePathForUser(getDefaultUser(), &found);
     if (found != FacadeResult::Success || database.isEmpty())
         return QString();
     const QString folder = QFileInfo(database).dir().filePath(AttachmentFiles::kFolderName);
@@ -367,12 +370,8 @@ bool TessarinDataBaseWrapper::dupAttachmentFromDict(const QVariantMap& info, std
 
     // The new record takes the source's enciphered file as it is, with its key; without a copy it takes nothing, so
     // it never names a file it does not have.
-    std::optional<std::vector<std::uint8_t>> content =
-        source.isEmpty() || QFileInfo(source).isSymLink() ? std::nullopt : readWholeFile(source, 0);
-    if (!content)
-        return false;
-    const QByteArray bytes(reinterpret_cast<const char*>(content->data()), qsizetype(content->size()));
-    if (!writePendingAttachment(m_items.value(qsizetype(index), kRecordUniqueID).toUInt(), passkey, bytes))
+    if (passkey.isEmpty()
+        || !takeAttachmentFileAtNextSave(m_items.value(qsizetype(index), kRecordUniqueID).toUInt(), passkey, source))
         return false;
     item = setAttributeBits(item, kDBAttrAttachmentAdded);
     item = clearAttachmentStrings(index, item);
@@ -383,6 +382,27 @@ bool TessarinDataBaseWrapper::dupAttachmentFromDict(const QVariantMap& info, std
         {kAttachmentPasskey, info.value(kAttachmentPasskey)}, {kAttachmentSize, info.value(kAttachmentSize)}};
     setListAttachment(index, attachment);
     return updateRecordModificationTime(index, item) != nullptr;
+}
+
+bool TessarinDataBaseWrapper::takeAttachmentFileAtNextSave(
+    std::uint32_t recordNumber, const QString& passkey, const QString& source)
+{
+    const Guard hold = lockFacade();
+    if (!writableDatabase())
+        return false;
+    // The enciphered file as it is: it stays under the key it was made with.
+    std::optional<std::vector<std::uint8_t>> content =
+        source.isEmpty() || QFileInfo(source).isSymLink() ? std::nullopt : readWholeFile(source, 0);
+    if (!content)
+        return false;
+    const QByteArray bytes(reinterpret_cast<const char*>(content->data()), qsizetype(content->size()));
+    return writeWaitingAttachment(recordNumber, passkey, bytes);
+}
+
+void TessarinDataBaseWrapper::dropAttachmentFileAtNextSave(std::uint32_t recordNumber)
+{
+    const Guard hold = lockFacade();
+    noteAttachmentChange(recordNumber);
 }
 
 bool TessarinDataBaseWrapper::removeAttachment(std::uint32_t index)

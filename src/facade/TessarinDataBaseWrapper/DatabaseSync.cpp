@@ -126,7 +126,7 @@ std::unique_ptr<TessarinDataBaseWrapper> TessarinDataBaseWrapper::initWithFilePa
     // file when first asked for.
     auto wrapper = std::make_unique<TessarinDataBaseWrapper>();
     wrapper->m_isPrivateInstance = true;
-    wrapper->reloadDataFromDB(path);
+    wrapper->openDatabaseFileCleaned(path);
     return wrapper;
 }
 
@@ -327,6 +327,8 @@ void TessarinDataBaseWrapper::copyContextFrom(const TessarinDataBaseWrapper& oth
     const Guard hold = lockFacade();
     if (m_database)
         m_database->SetAnotherContext(&key->schedule());
+    // Unlocked this way, an opened file's attachment folder is tidied as after its password.
+    tidyAttachmentsOnceReadable();
 }
 
 // --- The file object itself ---

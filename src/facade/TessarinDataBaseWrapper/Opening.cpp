@@ -52,15 +52,12 @@ void TessarinDataBaseWrapper::readDatabaseFromUser(const QString& user)
         facadeLog(QStringLiteral("readDatabaseFromUser : no database location"));
         return;
     }
-    // Before anything is written: what a killed write left beside the file goes, and once the records can be read
-    // the attachment folder follows them.
-    removeLeftoverTemporaries(path);
     if (CTessarinDatabase::DatabaseExists(localFilePath(path))) {
-        reloadDataFromDB(path);
-        m_tidyAttachmentsWhenReadable = true;
-        tidyAttachmentsOnceReadable();
+        openDatabaseFileCleaned(path);
         return;
     }
+    // Before the new file is written, what a killed write left beside it goes.
+    removeLeftoverTemporaries(path);
 
     facadeLog(QStringLiteral("Database Not exists"));
     m_database = std::make_unique<CTessarinDatabase>(localFilePath(path));
@@ -77,6 +74,17 @@ void TessarinDataBaseWrapper::readDatabaseFromUser(const QString& user)
     }
     // Without sample records the lists stay empty, without even the Unfiled entries, until the application adds
     // the default categories and types.
+}
+
+void TessarinDataBaseWrapper::openDatabaseFileCleaned(const QString& path)
+{
+    const Guard hold = lockFacade();
+    // Before anything is written: what a killed write left beside the file goes, and once the records can be read
+    // the attachment folder follows them.
+    removeLeftoverTemporaries(path);
+    reloadDataFromDB(path);
+    m_tidyAttachmentsWhenReadable = true;
+    tidyAttachmentsOnceReadable();
 }
 
 void TessarinDataBaseWrapper::reloadDataFromDB(const QString& path)

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSet>
 
 #include <cstdint>
@@ -91,6 +92,32 @@ QSet<QString> attachmentNameSet(const QVariantList& ids)
         if (const auto name = attachmentFileName(id))
             names.insert(*name);
     return names;
+}
+
+// One side of a file session: every file it is to lose goes, and every file it is to receive takes its place,
+// with the save that writes the side's new content, each as that save's record says; nothing is deleted before.
+// A received file is taken only for a record of the content that names an attachment, under that one's key.
+void attachmentFollowSave(TessarinDataBaseWrapper& side, const QVariantMap& content, const QVariantList& deleted,
+    const QVariantList& required, const QString& from)
+{
+    for (const QVariant& id : deleted)
+        if (attachmentFileName(id))
+            side.dropAttachmentFileAtNextSave(std::uint32_t(id.toLongLong()));
+    QHash<qlonglong, QString> keys;
+    for (const QVariant& value : content.value(kSyncRecords).toList()) {
+        const QVariantMap record = value.toMap();
+        if (record.contains(kKeyAttachment) && attachmentFileName(record.value(kRecordUniqueID)))
+            keys.insert(record.value(kRecordUniqueID).toLongLong(),
+                record.value(kKeyAttachment).toMap().value(kAttachmentPasskey).toString());
+    }
+    for (const QVariant& id : required) {
+        const auto name = attachmentFileName(id);
+        const auto key = keys.constFind(id.toLongLong());
+        if (!name || key == keys.cend())
+            continue;
+        // A file that cannot be taken leaves the side's own in place.
+        (void)side.takeAttachmentFileAtNextSave(std::uint32_t(id.toLongLong()), *key, attachmentPathIn(from, *name));
+    }
 }
 
 QVariantMap attachmentWithFlags(const QVariantMap& content, quint32 (*flagsFor)(quint32))
@@ -238,30 +265,23 @@ QVariantMap TessarinDataBaseSync::convertedMacDBRecordsFromAndroidDetails(const 
 
 // --- File sessions ---
 
-void TessarinDataBaseSync::moveFileSessionAttachments(int mode, const QString& desktop, const QString& other)
+void TessarinDataBaseSync::moveFileSessionAttachments(int mode, TessarinDataBaseWrapper& current,
+    TessarinDataBaseWrapper& other, const QVariantMap& currentContent, const QVariantMap& otherContent)
 {
-    if (desktop.isEmpty() || other.isEmpty())
+    const QString desktop = current.dbSyncAttachmentFolderPath();
+    const QString remote = other.dbSyncAttachmentFolderPath();
+    if (desktop.isEmpty() || remote.isEmpty())
         return;
-    const auto prepareOther = [&](const QVariantList& deleted) {
-        if (!QFileInfo::exists(other))
-            (void)QDir().mkpath(other);
-        else
-            attachmentDeleteEach(deleted, other);
-    };
-    // Deletions before copies.
+    // In a one-way merge the two "Src" lists are the written side's.
     if (mode == kModeCurrentToRemote) {
-        prepareOther(m_attachmentsToBeDeletedInSrc);
-        attachmentCopyEach(m_requiredAttachmentInSrc, desktop, other);
+        (void)QDir().mkpath(remote);
+        attachmentFollowSave(other, otherContent, m_attachmentsToBeDeletedInSrc, m_requiredAttachmentInSrc, desktop);
         return;
     }
-    attachmentDeleteEach(m_attachmentsToBeDeletedInSrc, desktop);
-    if (mode == kModeRemoteToCurrent) {
-        (void)QDir().mkpath(desktop);
-        attachmentCopyEach(m_requiredAttachmentInSrc, other, desktop);
-        return;
+    attachmentFollowSave(current, currentContent, m_attachmentsToBeDeletedInSrc, m_requiredAttachmentInSrc, remote);
+    if (mode == kModeSynchronize) {
+        (void)QDir().mkpath(remote);
+        attachmentFollowSave(
+            other, otherContent, m_attachmentsToBeDeletedInRemote, m_requiredAttachmentInDest, desktop);
     }
-    prepareOther(m_attachmentsToBeDeletedInRemote);
-    (void)QDir().mkpath(desktop);
-    attachmentCopyEach(m_requiredAttachmentInSrc, other, desktop);
-    attachmentCopyEach(m_requiredAttachmentInDest, desktop, other);
 }

@@ -1,11 +1,9 @@
 #include "sync/TessarinDataBaseSync.h"
 
-#include "facade/AttachmentFiles.h"
 #include "facade/StoredItemKeys.h"
 #include "facade/TessarinDataBaseWrapper.h"
 
 #include <QDateTime>
-#include <QDir>
 #include <QFileInfo>
 #include <QSet>
 
@@ -161,8 +159,7 @@ int TessarinDataBaseSync::runFileSession(const QVariantMap& entry, TessarinDataB
         (void)syncDictionaryForBB(currentContent, remoteContent, mode, rule);
     if (m_beforeWriteBack)
         m_beforeWriteBack();
-    moveFileSessionAttachments(
-        mode, current.dbSyncAttachmentFolderPath(), QFileInfo(path).dir().filePath(AttachmentFiles::kFolderName));
+    moveFileSessionAttachments(mode, current, *m_remoteDataBase, currentContent, remoteContent);
 
     // A failed write ends the session as failed; the current database is written only after the other file was.
     if (mode == kModeCurrentToRemote || mode == kModeSynchronize) {
