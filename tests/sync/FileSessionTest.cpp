@@ -215,6 +215,50 @@ TEST_F(FileSessionTest, ARecordOnlyInTheOtherFileStaysThereWithEitherMerge)
     }
 }
 
+// The other file a copy in which one record was deleted and others changed, the current database moved on four steps,
+// one change made on both sides at the same time: a two-way merge leaves both files with the same records, and a
+// second merge changes neither.
+TEST_F(FileSessionTest, BothWaysTheFilesEndTheSameAndASecondMergeChangesNothing)
+{
+    for (const QString& name : {QStringLiteral("other.tdb"), QStringLiteral("other.xml")}) {
+        for (int rule : {0, 1, 2}) {
+            SCOPED_TRACE(name.toStdString() + " rule " + std::to_string(rule));
+            emptyHome();
+            wrapper().init();
+            for (const char* title : {"A", "B", "C", "D", "E"})
+                add(wrapper(), QString::fromLatin1(title));
+            copyToOther(otherFile(name));
+            {
+                auto other = TessarinDataBaseWrapper::initWithFilePath(otherFile(name));
+                ASSERT_EQ(other->removeItemAtIndex(std::uint32_t(titles(*other).indexOf(QStringLiteral("B"))), false),
+                    FacadeResult::Success);
+                retitle(*other, QStringLiteral("C"), QStringLiteral("C other"), 2.0e9);
+                retitle(*other, QStringLiteral("D"), QStringLiteral("D other"), 2.1e9);
+            }
+            add(wrapper(), QStringLiteral("F"));
+            retitle(wrapper(), QStringLiteral("D"), QStringLiteral("D here"), 2.1e9);
+            retitle(wrapper(), QStringLiteral("E"), QStringLiteral("E here"), 2.2e9);
+            retitle(wrapper(), QStringLiteral("A"), QStringLiteral("A here"), 2.3e9);
+
+            QStringList once;
+            for (int round = 0; round < 2; ++round) {
+                TessarinDataBaseSync engine;
+                ASSERT_EQ(engine.syncdataBase(entry(otherFile(name), 2, rule)), 0);
+                const QStringList current = titles(wrapper());
+                EXPECT_EQ(otherTitles(otherFile(name)), current) << "round " << round;
+                if (round == 0)
+                    once = current;
+                EXPECT_EQ(current, once) << "round " << round;
+            }
+            // "Current Wins" and "Remote Wins" decide every record both files hold; "Latest Wins" keeps the current
+            // copy where the two changes carry the same time.
+            const char* expected[] = {
+                "A here,C,D here,E here,F", "A,C other,D other,E,F", "A here,C other,D here,E here,F"};
+            EXPECT_EQ(once.join(QLatin1Char(',')), QString::fromLatin1(expected[rule]));
+        }
+    }
+}
+
 // --- Failures ---
 
 TEST_F(FileSessionTest, AnOtherFileThatIsNoDatabaseIsNeverMergedOrWritten)

@@ -20,12 +20,21 @@ public:
         m_record.insert(kItemTimestamp, 100.0);
         m_record.insert(fieldKey(0), QString::fromLatin1(side));
     }
+    // An id that is no whole number: 1.5, "k1".
+    MergeRec& id(const QVariant& value) { return set(kRecordUniqueID, value); }
     MergeRec& at(double stamp) { return set(kItemTimestamp, stamp); }
     MergeRec& flags(int value) { return set(kRecordFlags, value); }
     MergeRec& attached()
     {
         return set(kKeyAttachment,
             QVariantMap{{kAttachmentName, QStringLiteral("a.txt")}, {kAttachmentPasskey, QStringLiteral("k")}});
+    }
+    // The attachment as a merge leaves it: marked as the record's own.
+    MergeRec& marked()
+    {
+        QVariantMap attachment = m_record.value(kKeyAttachment).toMap();
+        attachment.insert(kDuplicateAttachment, m_record.value(kRecordUniqueID));
+        return set(kKeyAttachment, attachment);
     }
     MergeRec& palm(int value) { return set(kRecordPalmUID, value); }
     MergeRec& counter(int value) { return set(kRecordViewedCounter, value); }

@@ -235,6 +235,84 @@ TEST(FileSessionRecordMergeTest, RecordsTakenFromTheOtherFileStayInItsList)
     }
 }
 
+// What a file session decides where the two files would otherwise not settle: the other file is written from the
+// result list, so it must end with what the current file ends with, less what it keeps to itself.
+struct FileSettleCase {
+    const char* name;
+    QVariantList current;
+    QVariantList remote;
+    int rule = TessarinDataBaseSync::kLatestWins;
+    QVariantList deletedCurrent = {}; // Dc
+    QVariantList onlyInAll = {}; // ALL beyond the current list
+    const char* currentAfter = "";
+    const char* out = "";
+    const char* attachments = "";
+};
+
+void PrintTo(const FileSettleCase& row, std::ostream* os)
+{
+    *os << row.name;
+}
+
+std::vector<FileSettleCase> fileSettleCases()
+{
+    const QVariant half(1.5);
+    const QVariant text(QStringLiteral("k1"));
+    return {
+        {"equal stamps: the current copy goes to both files", {R(4, "c").attached().palm(8)},
+            {R(4, "r").attached().palm(9)}, 2, {}, {}, "4c/p9/d", "4c/p9/d", "dest:4 delRemote:4"},
+        {"equal stamps, current wins", {R(4, "c")}, {R(4, "r")}, 0, {}, {}, "4c", "4c"},
+        {"equal stamps, remote wins", {R(4, "c")}, {R(4, "r")}, 1, {}, {}, "4r", "4r"},
+        {"id not whole, on both sides", {R(0, "c").id(half)}, {R(0, "c").id(half)}, 2, {}, {}, "1.5c", "1.5c"},
+        {"id not whole, remote later", {R(0, "c").id(half)}, {R(0, "r").id(half).at(200)}, 2, {}, {}, "1.5r", "1.5r"},
+        {"id not whole, as text on the other side", {R(0, "c").id(half)}, {R(0, "r").id(QStringLiteral("1.5")).at(200)},
+            2, {}, {}, "1.5r", "1.5r"},
+        {"text id, current later", {R(0, "c").id(text).at(200)}, {R(0, "r").id(text)}, 2, {}, {}, "k1c", "k1c"},
+        {"text id, taken from the other file", {}, {R(0, "r").id(text)}, 2, {}, {}, "k1r", "k1r"},
+        {"remote local-only, current copy", {R(4, "c")}, {R(4, "r").flags(0x10)}, 2, {}, {}, "", "4r/f16"},
+        {"remote local-only, deleted here", {}, {R(3, "r").flags(0x10).attached()}, 2, {3},
+            {R(3, "x").at(200).flags(0x02)}, "", "3r/f16"},
+        {"remote local-only, local-only here and not earlier", {}, {R(2, "r").flags(0x10).attached()}, 2, {},
+            {R(2, "l").at(200).flags(0x10)}, "", "2r/f16"},
+        {"remote local-only, local-only here and earlier", {}, {R(2, "r").at(200).flags(0x10)}, 2, {},
+            {R(2, "l").flags(0x10)}, "", "2r/f16"},
+        {"remote deleted mark, deleted here", {}, {R(3, "r").flags(0x02)}, 2, {3}, {R(3, "x").at(200).flags(0x02)}, "",
+            "3r/f2"},
+        {"remote deleted mark, later than the current copy", {R(3, "c")}, {R(3, "r").at(200).flags(0x02)}, 2, {}, {},
+            "3r/f2", "3r/f2"},
+        {"remote deleted mark, earlier than the current copy", {R(3, "c").at(200)}, {R(3, "r").flags(0x02)}, 2, {}, {},
+            "3c", "3c"},
+    };
+}
+
+class FileSettleMergeTest : public ::testing::TestWithParam<FileSettleCase> { };
+
+TEST_P(FileSettleMergeTest, LeavesBothFilesWithTheSameRecords)
+{
+    const FileSettleCase& row = GetParam();
+    for (const MergeKind kind : {MergeKind::IPhone, MergeKind::Handheld}) {
+        SCOPED_TRACE(kind == MergeKind::IPhone ? "xml file" : "tdb file");
+        auto side = std::make_shared<FakeCurrentSide>();
+        side->deleted = row.deletedCurrent;
+        side->all = row.current + row.onlyInAll;
+        TessarinDataBaseSync engine;
+        engine.setCurrentSideForTesting(side);
+        engine.setClockForTesting([] { return kMergeNow; });
+        SyncRecordList current = syncRecordsFrom(row.current);
+        const SyncRecordList remote = syncRecordsFrom(row.remote);
+        SyncRecordList out;
+        if (kind == MergeKind::IPhone)
+            (void)engine.compareRecordsWithTimeStampForIPhoneWhileSync(current, remote, row.rule, out);
+        else
+            (void)engine.compareRecordsWithTimeStampForBBWhileSync(current, remote, row.rule, out);
+        EXPECT_EQ(mergeSummary(current).toStdString(), row.currentAfter) << "C after";
+        EXPECT_EQ(mergeSummary(out).toStdString(), row.out) << "OUT";
+        EXPECT_EQ(mergeAttachmentLists(engine).toStdString(), row.attachments) << "attachment lists";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, FileSettleMergeTest, ::testing::ValuesIn(fileSettleCases()));
+
 // --- One-way merge ---
 
 struct OneWayCase {
@@ -281,6 +359,13 @@ std::vector<OneWayCase> oneWayCases()
         {"latest wins, later with attachments on both sides", {R(5, "t").date(kOneWayEarlier).attached()},
             {R(5, "s").date(kOneWayLater).attached()}, 2, "5s/d", "src:5 delSrc:5"},
         {"target wins, later date", {R(5, "t").date(kOneWayEarlier)}, {R(5, "s").date(kOneWayLater)}, 0, "5t", ""},
+        // Taken once already: the target's copy carries the mark of its own attachment, and an id that is no whole
+        // number still matches.
+        {"taken before, marked", {R(5, "s").attached().marked()}, {R(5, "s").attached()}, 1, "5s/d", ""},
+        {"id not whole, taken before", {R(0, "s").id(1.5).attached().marked()}, {R(0, "s").id(1.5).attached()}, 1,
+            "1.5s/d", ""},
+        {"id not whole, source wins", {R(0, "t").id(QStringLiteral("k"))}, {R(0, "s").id(QStringLiteral("k"))}, 1, "ks",
+            ""},
     };
 }
 
@@ -306,6 +391,15 @@ TEST(RecordMatchingTest, FindsTheFirstRecordWithTheSameNumberAndMarksAttachments
     EXPECT_EQ(TessarinDataBaseSync::findMatchingRecord(list, 1, other), TessarinDataBaseSync::kNotFound);
     EXPECT_EQ(TessarinDataBaseSync::findMatchingRecord(list, 5, other), TessarinDataBaseSync::kNotFound);
     EXPECT_EQ(TessarinDataBaseSync::findMatchingRecord(other, 1, list), TessarinDataBaseSync::kNotFound);
+
+    // An id that is no whole number matches the same value, as a number or a text; no id and NaN match nothing.
+    const QVariantList odd{
+        R(0, "a").id(1.5), R(0, "b").id(QStringLiteral("k")), QVariantMap{{kRecordUniqueID, qQNaN()}}};
+    const QVariantList oddOther{R(0, "x").id(QStringLiteral("k")), R(0, "y").id(QStringLiteral("1.5")),
+        QVariantMap{{kRecordUniqueID, qQNaN()}}, R(1, "z")};
+    EXPECT_EQ(TessarinDataBaseSync::findMatchingRecord(odd, 0, oddOther), 1);
+    EXPECT_EQ(TessarinDataBaseSync::findMatchingRecord(odd, 1, oddOther), 0);
+    EXPECT_EQ(TessarinDataBaseSync::findMatchingRecord(odd, 2, oddOther), TessarinDataBaseSync::kNotFound);
 
     QVariantMap record = R(9, "a").attached();
     TessarinDataBaseSync::duplicaeAttachment(record);

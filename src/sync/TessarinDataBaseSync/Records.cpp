@@ -37,6 +37,39 @@ std::optional<qint64> recordMergeId(const QVariantMap& record)
     return whole;
 }
 
+// The match key of an id that is no whole number: another number (1.5) by its value, a text by itself; none when
+// the record has no id, an empty one or one that equals nothing (NaN).
+std::optional<QString> recordMergeOtherKey(const QVariantMap& record)
+{
+    const auto found = record.constFind(kRecordUniqueID);
+    if (found == record.cend() || !found->isValid() || found->isNull())
+        return std::nullopt;
+    bool isNumber = false;
+    const double real = found->toDouble(&isNumber);
+    if (isNumber)
+        return real == real ? std::optional<QString>(QLatin1Char('n') + QString::number(real, 'g', 17)) : std::nullopt;
+    const QString text = found->toString();
+    if (text.isEmpty())
+        return std::nullopt;
+    return QLatin1Char('t') + text;
+}
+
+// The record as compared for "the same record": an attachment marked as the record's own is the same attachment.
+QVariantMap recordMergeWithoutOwnMark(const QVariantMap& record)
+{
+    const auto attachment = record.constFind(kKeyAttachment);
+    if (attachment == record.cend())
+        return record;
+    QVariantMap info = attachment->toMap();
+    const auto mark = info.constFind(kDuplicateAttachment);
+    if (mark == info.cend() || !SyncDictionaries::deepEqual(*mark, record.value(kRecordUniqueID)))
+        return record;
+    info.remove(kDuplicateAttachment);
+    QVariantMap unmarked = record;
+    unmarked.insert(kKeyAttachment, info);
+    return unmarked;
+}
+
 quint32 recordMergeFlags(const QVariantMap& record)
 {
     return record.value(kRecordFlags).toUInt();
@@ -128,51 +161,70 @@ struct TessarinDataBaseSync::RecordIndex {
             note(list[i], i);
     }
 
-    void note(const SyncRecord& record, std::size_t position)
-    {
-        if (const auto id = recordMergeId(*record))
-            byId[*id].push_back(position);
-        else
-            withoutId.push_back(position);
-    }
+    void note(const SyncRecord& record, std::size_t position) { positionsOf(*record).push_back(position); }
 
     void forget(const SyncRecord& record, std::size_t position)
     {
-        const auto id = recordMergeId(*record);
-        Positions& positions = id ? byId[*id] : withoutId;
+        Positions& positions = positionsOf(*record);
         positions.erase(std::remove(positions.begin(), positions.end(), position), positions.end());
     }
 
-    // The first position of a record with the record's id.
-    std::optional<std::size_t> match(const QVariantMap& record) const
+    // Keeps the first position of the record's id the first after it was noted again.
+    void sortPositionsOf(const QVariantMap& record)
     {
-        const auto id = recordMergeId(record);
-        if (!id)
-            return std::nullopt;
-        const auto found = byId.constFind(*id);
-        if (found == byId.cend() || found->empty())
-            return std::nullopt;
-        return found->front();
+        Positions& positions = positionsOf(record);
+        std::sort(positions.begin(), positions.end());
     }
 
-    // Whether the list holds a record equal to this one in every key and value.
+    // The first position of a record with the record's id. An id that is no whole number matches the same value:
+    // matched only by equality, a record taken from the other side (its attachment marked) would be new to it again
+    // at every merge.
+    std::optional<std::size_t> match(const QVariantMap& record) const
+    {
+        const Positions* positions = findPositions(record);
+        if (positions == &withoutId || !positions || positions->empty())
+            return std::nullopt;
+        return positions->front();
+    }
+
+    // Whether the list holds a record equal to this one in every key and value (an attachment marked as the
+    // record's own counting as unmarked).
     bool contains(const SyncRecordList& list, const QVariantMap& record) const
     {
-        const auto id = recordMergeId(record);
-        const Positions* positions = &withoutId;
-        if (id) {
-            const auto found = byId.constFind(*id);
-            if (found == byId.cend())
-                return false;
-            positions = &*found;
-        }
+        const Positions* positions = findPositions(record);
+        if (!positions)
+            return false;
+        const QVariant unmarked(recordMergeWithoutOwnMark(record));
         return std::any_of(positions->begin(), positions->end(), [&](std::size_t position) {
-            return SyncDictionaries::deepEqual(QVariant(*list[position]), QVariant(record));
+            return SyncDictionaries::deepEqual(QVariant(recordMergeWithoutOwnMark(*list[position])), unmarked);
         });
     }
 
     QHash<qint64, Positions> byId;
+    QHash<QString, Positions> byOtherId;
     Positions withoutId;
+
+private:
+    Positions& positionsOf(const QVariantMap& record)
+    {
+        if (const auto id = recordMergeId(record))
+            return byId[*id];
+        if (const auto key = recordMergeOtherKey(record))
+            return byOtherId[*key];
+        return withoutId;
+    }
+    const Positions* findPositions(const QVariantMap& record) const
+    {
+        if (const auto id = recordMergeId(record)) {
+            const auto found = byId.constFind(*id);
+            return found == byId.cend() ? nullptr : &*found;
+        }
+        if (const auto key = recordMergeOtherKey(record)) {
+            const auto found = byOtherId.constFind(*key);
+            return found == byOtherId.cend() ? nullptr : &*found;
+        }
+        return &withoutId;
+    }
 };
 
 // What a two-way merge reads of both sides before it starts.
@@ -241,12 +293,16 @@ qint64 TessarinDataBaseSync::findMatchingRecord(const QVariantList& list, qsizet
 {
     if (index < 0 || index >= list.size())
         return kNotFound;
-    const auto wanted = recordMergeId(list.at(index).toMap());
-    if (!wanted)
+    const QVariantMap record = list.at(index).toMap();
+    const auto wanted = recordMergeId(record);
+    const auto wantedOther = wanted ? std::nullopt : recordMergeOtherKey(record);
+    if (!wanted && !wantedOther)
         return kNotFound;
-    for (qsizetype i = 0; i < other.size(); ++i)
-        if (recordMergeId(other.at(i).toMap()) == wanted)
+    for (qsizetype i = 0; i < other.size(); ++i) {
+        const QVariantMap candidate = other.at(i).toMap();
+        if (wanted ? recordMergeId(candidate) == wanted : recordMergeOtherKey(candidate) == wantedOther)
             return i;
+    }
     return kNotFound;
 }
 
@@ -276,9 +332,7 @@ int TessarinDataBaseSync::compareRecords(SyncRecordList& target, const SyncRecor
                 index.forget(replaced, *matched);
                 target[*matched] = record;
                 index.note(record, *matched);
-                // A record noted again goes to the end of its id's positions; the first stays the first.
-                RecordIndex::Positions& positions = index.byId[*recordMergeId(*record)];
-                std::sort(positions.begin(), positions.end());
+                index.sortPositionsOf(*record);
             }
         }
         calProgressIndicator();
@@ -381,10 +435,7 @@ int TessarinDataBaseSync::compareRecordsWithTimeStamp(
         index.forget(current[position], position);
         current[position] = record;
         index.note(record, position);
-        if (const auto id = recordMergeId(*record)) {
-            RecordIndex::Positions& positions = index.byId[*id];
-            std::sort(positions.begin(), positions.end());
-        }
+        index.sortPositionsOf(*record);
     };
     const auto isLocal = [&](const QVariantMap& record) {
         if (!android)
@@ -392,7 +443,15 @@ int TessarinDataBaseSync::compareRecordsWithTimeStamp(
         const auto id = recordMergeId(record);
         return id && lists.androidLocal.contains(*id);
     };
+    // A record the other file keeps to itself or holds as deleted is that file's own: the merge never removes it
+    // there, and unless the merge put another copy in its place it stays in the file's new list as it is. Dropped,
+    // the next merge would decide on it again and change the file once more.
+    const auto remoteOwn = [&](const QVariantMap& record) {
+        return fileSession && !android && (recordMergeFlags(record) & (kRecordMergeLocalOnly | kRecordMergeDeleted));
+    };
     const auto removeFromRemote = [&](const SyncRecord& record) {
+        if (remoteOwn(*record))
+            return;
         if (recordMergeHasAttachment(*record))
             m_attachmentsToBeDeletedInRemote.append(recordMergeIdValue(*record));
         deviceRemove(variant, *record);
@@ -408,6 +467,7 @@ int TessarinDataBaseSync::compareRecordsWithTimeStamp(
         const std::optional<std::size_t> matched = index.match(*record);
         const auto id = recordMergeId(*record);
         const quint32 flags = recordMergeFlags(*record);
+        const std::size_t sentBefore = result.size();
         SyncRecord take;
         if (!matched && !(id && lists.deletedCurrent.contains(*id))) {
             const auto found = id ? lists.allCurrent.constFind(*id) : lists.allCurrent.cend();
@@ -502,7 +562,10 @@ int TessarinDataBaseSync::compareRecordsWithTimeStamp(
                     take = android ? androidTake() : record;
                     mark(record);
                     result.push_back(record);
-                } else if (remoteStamp < currentStamp) {
+                } else if (remoteStamp < currentStamp || fileSession) {
+                    // Equal time stamps keep the current copy here; the other file is written from the result list,
+                    // so it receives that copy too, as it does the current categories and types, or the two files
+                    // would keep two copies for good.
                     if (recordMergeHasAttachment(*record))
                         m_attachmentsToBeDeletedInRemote.append(recordMergeIdValue(*record));
                     if (recordMergeHasAttachment(*currentRecord)) {
@@ -524,6 +587,9 @@ int TessarinDataBaseSync::compareRecordsWithTimeStamp(
                     result.back()->insert(kRecordPalmUID, *remotePalm);
             }
         }
+
+        if (remoteOwn(*record) && result.size() == sentBefore)
+            result.push_back(record);
 
         if (take) {
             if (recordMergeHasAttachment(*take)) {
