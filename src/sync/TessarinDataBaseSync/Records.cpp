@@ -200,11 +200,11 @@ struct TessarinDataBaseSync::RecordIndex {
         });
     }
 
+private:
     QHash<qint64, Positions> byId;
     QHash<QString, Positions> byOtherId;
     Positions withoutId;
 
-private:
     Positions& positionsOf(const QVariantMap& record)
     {
         if (const auto id = recordMergeId(record))
