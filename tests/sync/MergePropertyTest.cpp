@@ -1,8 +1,5 @@
 #include "MergeCases.h"
 
-#include "sync/SyncDictionaries.h"
-
-#include <QHash>
 #include <QMap>
 #include <QSet>
 
@@ -65,11 +62,6 @@ QList<QVariantMap> unmarkedOnly(const QList<QVariantMap>& records, bool marked =
         if (isMarked(record) == marked)
             kept.append(record);
     return kept;
-}
-
-bool holdsEvery(const QStringList& records, const QStringList& wanted)
-{
-    return std::all_of(wanted.begin(), wanted.end(), [&](const QString& record) { return records.contains(record); });
 }
 
 // One database as a merge sees it: the records it synchronises (its list), those kept on it only (0x10), the
@@ -186,6 +178,7 @@ private:
 struct Session {
     Store current;
     Store remote;
+    QString filesMoved; // the last run's attachment lists
 
     void run(int mode, int rule, bool iPhoneVariant, double now)
     {
@@ -205,6 +198,7 @@ struct Session {
         else
             (void)engine.syncDictionaryForBB(currentContent, remoteContent, mode, rule);
         moveFiles(engine, mode);
+        filesMoved = mergeAttachmentLists(engine);
         if (mode != TessarinDataBaseSync::kModeRemoteToCurrent)
             remote.writeBack(remoteContent.value(kSyncRecords).toList());
         if (mode != TessarinDataBaseSync::kModeCurrentToRemote)
@@ -274,7 +268,7 @@ public:
                 base.live.append(record);
             }
         }
-        Session pair{base, base};
+        Session pair{base, base, QString()};
         pair.remote.keepsMarks = m_marksInList;
         // Now and then both sides change the same record at the same time.
         if (!base.live.isEmpty() && pick(3) == 0) {
@@ -376,15 +370,6 @@ QString storeText(const Store& store)
             }());
 }
 
-// The keys of a store's synchronised records.
-QSet<QString> liveKeys(const Store& store)
-{
-    QSet<QString> keys;
-    for (const QVariantMap& record : store.live)
-        keys.insert(storeKey(record));
-    return keys;
-}
-
 QSet<QString> keysOf(const QList<QVariantMap>& records)
 {
     QSet<QString> keys;
@@ -409,6 +394,66 @@ QStringList missingFiles(const Store& store)
     return missing;
 }
 
+// One generated pair merged once and again in the mode: the failures found, each reported with the seed and the
+// stores before and after.
+int checkMergedPair(unsigned seed, int mode)
+{
+    // The rule and the merge variant (the other file's name ending in ".xml" or not) vary with the seed.
+    const int rule = int((seed + unsigned(mode)) % 3);
+    const bool iPhoneVariant = seed % 2 == 0;
+    const Session before = PairGenerator(seed, mode == TessarinDataBaseSync::kModeSynchronize).make();
+    Session once = before;
+    once.run(mode, rule, iPhoneVariant, 9000);
+    Session twice = once;
+    twice.run(mode, rule, iPhoneVariant, 9500);
+    const std::string where = "seed " + std::to_string(seed) + " mode " + std::to_string(mode) + " rule "
+        + std::to_string(rule) + (iPhoneVariant ? " xml" : " tdb") + "\n  current before: "
+        + storeText(before.current).toStdString() + "\n  remote before:  " + storeText(before.remote).toStdString()
+        + "\n  current once:   " + storeText(once.current).toStdString() + "\n  remote once:    "
+        + storeText(once.remote).toStdString() + "\n  current twice:  " + storeText(twice.current).toStdString()
+        + "\n  remote twice:   " + storeText(twice.remote).toStdString()
+        + "\n  files moved twice: " + twice.filesMoved.toStdString();
+    int failures = 0;
+    const auto check = [&](bool holds, const char* what) {
+        EXPECT_TRUE(holds) << what << "; " << where;
+        failures += holds ? 0 : 1;
+    };
+    check(twice.current == once.current && twice.remote == once.remote, "a second merge changed a side");
+    check(twice.filesMoved.isEmpty(), "a second merge moved attachment files");
+
+    // Nothing is lost that the mode keeps: a side that is not written stays as it was, records kept on one side
+    // only stay there, and every synchronised record reaches the side written unless the other side deleted it or
+    // keeps it to itself.
+    check(describeAll(once.current.local) == describeAll(before.current.local)
+            && describeAll(once.remote.local) == describeAll(before.remote.local),
+        "a record kept on one side only changed");
+    check(keysOf(once.remote.live).contains(keysOf(unmarkedOnly(before.remote.live, true))),
+        "a marked record left the other side's list, and no copy took its place");
+    const QSet<QString> currentKeys = keysOf(unmarkedOnly(before.current.live));
+    const QSet<QString> remoteKeys = keysOf(unmarkedOnly(before.remote.live));
+    if (mode == TessarinDataBaseSync::kModeCurrentToRemote) {
+        check(once.current == before.current, "the current side changed in mode 0");
+        check(keysOf(once.remote.live).contains(currentKeys + remoteKeys), "mode 0 lost a record");
+    } else if (mode == TessarinDataBaseSync::kModeRemoteToCurrent) {
+        check(once.remote == before.remote, "the other side changed in mode 1");
+        check(keysOf(once.current.live).contains(currentKeys + remoteKeys), "mode 1 lost a record");
+    } else {
+        const auto gone = [](const Store& store) {
+            return QSet<QString>(store.deleted.keyBegin(), store.deleted.keyEnd()) + keysOf(store.local)
+                + keysOf(unmarkedOnly(store.live, true));
+        };
+        const QSet<QString> kept = (currentKeys - gone(before.remote)) + (remoteKeys - gone(before.current));
+        check(keysOf(once.current.live).contains(kept) && keysOf(unmarkedOnly(once.remote.live)).contains(kept),
+            "mode 2 lost a record");
+        check(describeAll(unmarkedOnly(once.current.live)) == describeAll(unmarkedOnly(once.remote.live)),
+            "the two sides differ after mode 2");
+    }
+    check((missingFiles(once.current) + missingFiles(once.remote)).isEmpty(),
+        "a record's attachment file is missing or another's");
+    return failures;
+}
+
+// TD_MERGE_PROPERTY_SEED and TD_MERGE_PROPERTY_CASES run other seeds (one failing case: its seed and 1).
 TEST(MergePropertyTest, MergingTwiceEqualsOnceAndLosesNothingTheModeKeeps)
 {
     const unsigned firstSeed = unsigned(qEnvironmentVariableIntValue("TD_MERGE_PROPERTY_SEED"));
@@ -416,72 +461,10 @@ TEST(MergePropertyTest, MergingTwiceEqualsOnceAndLosesNothingTheModeKeeps)
         ? qEnvironmentVariableIntValue("TD_MERGE_PROPERTY_CASES")
         : 300;
     int failures = 0;
-    for (unsigned seed = firstSeed; seed < firstSeed + unsigned(cases) && failures < 5; ++seed) {
-        for (int mode = 0; mode <= 2; ++mode) {
-            // The rule and the merge variant (the other file's name ending in ".xml" or not) vary with the seed.
-            const int rule = int((seed + unsigned(mode)) % 3);
-            for (bool iPhoneVariant : {seed % 2 == 0}) {
-                {
-                    const Session before = PairGenerator(seed, mode == TessarinDataBaseSync::kModeSynchronize).make();
-                    Session once = before;
-                    once.run(mode, rule, iPhoneVariant, 9000);
-                    Session twice = once;
-                    twice.run(mode, rule, iPhoneVariant, 9500);
-                    const std::string where = "seed " + std::to_string(seed) + " mode " + std::to_string(mode)
-                        + " rule " + std::to_string(rule) + (iPhoneVariant ? " xml" : " tdb")
-                        + "\n  current before: " + storeText(before.current).toStdString()
-                        + "\n  remote before:  " + storeText(before.remote).toStdString()
-                        + "\n  current once:   " + storeText(once.current).toStdString()
-                        + "\n  remote once:    " + storeText(once.remote).toStdString()
-                        + "\n  current twice:  " + storeText(twice.current).toStdString()
-                        + "\n  remote twice:   " + storeText(twice.remote).toStdString();
-                    const auto check = [&](bool holds, const char* what) {
-                        EXPECT_TRUE(holds) << what << "; " << where;
-                        if (!holds)
-                            ++failures;
-                    };
-                    check(
-                        twice.current == once.current && twice.remote == once.remote, "a second merge changed a side");
-
-                    // Nothing is lost that the mode keeps: each side that is not written stays as it was, and every
-                    // synchronised record reaches the side written unless the other side deleted it or keeps it to
-                    // itself.
-                    const QSet<QString> currentKeys = keysOf(unmarkedOnly(before.current.live));
-                    const QSet<QString> remoteKeys = keysOf(unmarkedOnly(before.remote.live));
-                    const QSet<QString> currentGone =
-                        QSet<QString>(before.current.deleted.keyBegin(), before.current.deleted.keyEnd())
-                            .unite(keysOf(before.current.local));
-                    const QSet<QString> remoteGone =
-                        QSet<QString>(before.remote.deleted.keyBegin(), before.remote.deleted.keyEnd())
-                            .unite(keysOf(before.remote.local))
-                            .unite(keysOf(before.remote.live) - remoteKeys);
-                    check(holdsEvery(describeAll(once.current.local), describeAll(before.current.local))
-                            && describeAll(once.remote.local) == describeAll(before.remote.local),
-                        "a record kept on one side only changed");
-                    // The other side's marked records stay in its list, or a copy the merge chose in their place.
-                    check(keysOf(once.remote.live).contains(keysOf(unmarkedOnly(before.remote.live, true))),
-                        "a marked record left the other side's list");
-                    if (mode == TessarinDataBaseSync::kModeCurrentToRemote) {
-                        check(once.current == before.current, "the current side changed in mode 0");
-                        check(liveKeys(once.remote).contains(currentKeys + remoteKeys), "mode 0 lost a record");
-                    } else if (mode == TessarinDataBaseSync::kModeRemoteToCurrent) {
-                        check(once.remote == before.remote, "the other side changed in mode 1");
-                        check(liveKeys(once.current).contains(currentKeys + remoteKeys), "mode 1 lost a record");
-                    } else {
-                        const QSet<QString> kept = (currentKeys - remoteGone) + (remoteKeys - currentGone);
-                        check(liveKeys(once.current).contains(kept) && liveKeys(once.remote).contains(kept)
-                                && keysOf(unmarkedOnly(once.remote.live)).contains(kept),
-                            "mode 2 lost a record");
-                        check(
-                            describeAll(unmarkedOnly(once.current.live)) == describeAll(unmarkedOnly(once.remote.live)),
-                            "the two sides differ after mode 2");
-                    }
-                    const QStringList missing = missingFiles(once.current) + missingFiles(once.remote);
-                    check(missing.isEmpty(), "a record's attachment file is missing or another's");
-                }
-            }
-        }
-    }
+    for (unsigned seed = firstSeed; seed < firstSeed + unsigned(cases) && failures < 5; ++seed)
+        for (int mode = TessarinDataBaseSync::kModeCurrentToRemote; mode <= TessarinDataBaseSync::kModeSynchronize;
+             ++mode)
+            failures += checkMergedPair(seed, mode);
 }
 
 } // namespace

@@ -592,11 +592,12 @@ int TessarinDataBaseSync::compareRecordsWithTimeStamp(
             result.push_back(record);
 
         if (take) {
-            if (recordMergeHasAttachment(*take)) {
+            const bool local = isLocal(*take);
+            // A record kept on the other side only never comes here, and neither does its attachment file.
+            if (recordMergeHasAttachment(*take) && !local) {
                 duplicaeAttachment(*take);
                 m_requiredAttachmentInSrc.append(recordMergeIdValue(*take));
             }
-            const bool local = isLocal(*take);
             if (!matched) {
                 if (!local) {
                     appendToCurrent(take);
