@@ -78,60 +78,94 @@ mode_t replacementMode(const std::string& target)
     return mode_t(0666 & ~mask);
 }
 
-// Ends a replacement that will not happen: the temporary file goes, the original stays.
-bool abandonReplacement(DBFileHandle* temp, QString* error, const QString& reason)
-{
-    const std::string path = temp->path;
-    (void)DBFileClose(temp);
-    (void)DBFileRemove(path);
-    return fail(error, reason);
-}
-
 bool writeWhole(const QString& path, const QByteArray& data, QString* error, bool ownerOnly)
 {
-    // The temporary file goes next to the target under a name only this program uses, so the replacement stays
-    // within one folder and a start after a crash can find what a killed write left.
-    const QString target = writtenFile(path);
-    const QFileInfo targetInfo(target);
-    if (targetInfo.isDir())
-        return fail(error, QStringLiteral("cannot replace %1: it is a folder").arg(path));
-    const std::string targetPath = QFile::encodeName(targetInfo.absoluteFilePath()).toStdString();
-    const std::string folder = DBFileFolderOf(targetPath);
-    const std::string prefix = OwnTemporaries::replacementPrefix(DBFileNameOf(targetPath));
-
-    DBFileHandle temp;
-    OSErr status = kFileDuplicateErr;
-    // Made for the owner alone; what the file is to allow others is set before a byte is written.
-    for (int attempt = 0; attempt < 100 && status == kFileDuplicateErr; ++attempt)
-        status = DBFileCreate(folder + "/" + prefix + atomicFileTag(), &temp);
-    if (status != kFileNoErr)
-        return fail(error,
-            QStringLiteral("cannot create a temporary file for %1: status %2").arg(path).arg(StatusCode(status)));
-    if (!ownerOnly && ::fchmod(temp.fd, replacementMode(targetPath)) != 0)
-        return abandonReplacement(&temp, error, QStringLiteral("cannot set the permissions of %1").arg(path));
-    if (DBFileWriteAt(temp, 0, data.constData(), std::size_t(data.size())) != kFileNoErr)
-        return abandonReplacement(&temp, error, QStringLiteral("cannot write %1").arg(path));
-    if (DBFileSync(temp) != kFileNoErr)
-        return abandonReplacement(&temp, error, QStringLiteral("cannot flush %1 to disk").arg(path));
-    if (faultInjectedFor(path))
-        return abandonReplacement(&temp, error, QStringLiteral("cannot replace %1: injected failure").arg(path));
-    const std::string written = temp.path;
-    if (DBFileClose(&temp) != kFileNoErr) {
-        (void)DBFileRemove(written);
-        return fail(error, QStringLiteral("cannot close the temporary file of %1").arg(path));
-    }
-    if (const OSErr renamed = DBFileRename(written, targetPath); renamed != kFileNoErr) {
-        (void)DBFileRemove(written);
-        return fail(error, QStringLiteral("cannot replace %1: status %2").arg(path).arg(StatusCode(renamed)));
-    }
-    // The rename is only durable once the folder that holds the name has reached the disk as well.
-    (void)DBFileSyncFolder(folder);
-    return true;
+    AtomicFile::Replacement replacement(
+        path, ownerOnly ? AtomicFile::Replacement::Access::OwnerOnly : AtomicFile::Replacement::Access::AsReplaced);
+    if (replacement.isOpen() && replacement.append(data) && replacement.commit())
+        return true;
+    return fail(error, replacement.error());
 }
 
 } // namespace
 
 namespace AtomicFile {
+
+Replacement::Replacement(const QString& path, Access access)
+    : m_path(path)
+{
+    // The temporary file goes next to the target under a name only this program uses, so the replacement stays
+    // within one folder and a start after a crash can find what a killed write left.
+    const QString target = writtenFile(path);
+    const QFileInfo targetInfo(target);
+    if (targetInfo.isDir()) {
+        m_error = QStringLiteral("cannot replace %1: it is a folder").arg(path);
+        return;
+    }
+    m_targetPath = QFile::encodeName(targetInfo.absoluteFilePath()).toStdString();
+    m_folder = DBFileFolderOf(m_targetPath);
+    const std::string prefix = OwnTemporaries::replacementPrefix(DBFileNameOf(m_targetPath));
+    OSErr status = kFileDuplicateErr;
+    // Made for the owner alone; what the file is to allow others is set before a byte is written.
+    for (int attempt = 0; attempt < 100 && status == kFileDuplicateErr; ++attempt)
+        status = DBFileCreate(m_folder + "/" + prefix + atomicFileTag(), &m_temp);
+    if (status != kFileNoErr) {
+        m_temp = {};
+        m_error = QStringLiteral("cannot create a temporary file for %1: status %2").arg(path).arg(StatusCode(status));
+        return;
+    }
+    if (access == Access::AsReplaced && ::fchmod(m_temp.fd, replacementMode(m_targetPath)) != 0)
+        abandon(QStringLiteral("cannot set the permissions of %1").arg(path));
+}
+
+Replacement::~Replacement()
+{
+    if (isOpen())
+        abandon(QString());
+}
+
+bool Replacement::abandon(const QString& reason)
+{
+    const std::string path = m_temp.path;
+    (void)DBFileClose(&m_temp);
+    (void)DBFileRemove(path);
+    m_temp = {};
+    return fail(&m_error, reason);
+}
+
+bool Replacement::append(const QByteArray& bytes)
+{
+    if (!isOpen())
+        return false;
+    if (DBFileWriteAt(m_temp, m_written, bytes.constData(), std::size_t(bytes.size())) != kFileNoErr)
+        return abandon(QStringLiteral("cannot write %1").arg(m_path));
+    m_written += std::size_t(bytes.size());
+    return true;
+}
+
+bool Replacement::commit()
+{
+    if (!isOpen())
+        return false;
+    if (DBFileSync(m_temp) != kFileNoErr)
+        return abandon(QStringLiteral("cannot flush %1 to disk").arg(m_path));
+    if (faultInjectedFor(m_path))
+        return abandon(QStringLiteral("cannot replace %1: injected failure").arg(m_path));
+    const std::string written = m_temp.path;
+    const OSErr closed = DBFileClose(&m_temp);
+    m_temp = {};
+    if (closed != kFileNoErr) {
+        (void)DBFileRemove(written);
+        return fail(&m_error, QStringLiteral("cannot close the temporary file of %1").arg(m_path));
+    }
+    if (const OSErr renamed = DBFileRename(written, m_targetPath); renamed != kFileNoErr) {
+        (void)DBFileRemove(written);
+        return fail(&m_error, QStringLiteral("cannot replace %1: status %2").arg(m_path).arg(StatusCode(renamed)));
+    }
+    // The rename is only durable once the folder that holds the name has reached the disk as well.
+    (void)DBFileSyncFolder(m_folder);
+    return true;
+}
 
 bool write(const QString& path, const QByteArray& data, QString* error)
 {
