@@ -64,6 +64,11 @@ bool ReceivedFile::commit()
     return true;
 }
 
+QString ReceivedFile::path() const
+{
+    return QFile::decodeName(m_path);
+}
+
 void ReceivedFile::discard()
 {
     if (m_descriptor < 0)

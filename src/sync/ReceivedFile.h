@@ -20,6 +20,8 @@ public:
     bool write(const QByteArray& bytes);
     // Closes the file and keeps it; false when that failed (the file is then removed).
     bool commit();
+    // Where the bytes go; empty when nothing is written.
+    QString path() const;
 
 private:
     void discard();

@@ -30,6 +30,14 @@ struct SyncSettings {
 
     // The largest file a peer may send; a larger size ends the session before anything is written.
     qint64 maxReceivedFileBytes = qint64{1} << 30;
+    // The largest database a device may send (far above any real one); a larger size ends the session before
+    // anything is written.
+    qint64 maxReceivedDatabaseBytes = qint64{256} << 20;
+    // The most a session may receive in all; a file past it ends the session before it is written.
+    qint64 maxReceivedSessionBytes = qint64{2} << 30;
+    // The longest a session may take from the connection to the merge (which checks the peer's sync password),
+    // however promptly the peer answers each step.
+    std::chrono::milliseconds maxSessionTimeBeforeMerge{15 * 60'000};
     // Texts in a row that a command loop does not know; more end the session, so a chattering peer cannot hold
     // the one session slot.
     int maxUnknownTextsInARow = 100;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "sync/PeerSessionLimits.h"
 #include "sync/SyncChannel.h"
 #include "sync/SyncSettings.h"
 
@@ -114,15 +115,17 @@ private:
     void performDesktopOveridesiPhone();
     void performSynchronization();
     void performiPhoneOveridesDesktop();
+    int mergeWithPeer();
     bool reportMergeResult(int resultCode);
     void finishSync();
     void closeSessionChannel();
 
     // Framing.cpp
+    std::chrono::milliseconds stepWait() const;
     void sendData(const QByteArray& text);
     QByteArray readAnswer(qsizetype maxBytes);
     QByteArray readPieceInFull(qsizetype bytes);
-    void receiveFileToPath(const QString& path);
+    void receiveFileToPath(const QString& path, qint64 maxBytes);
     void sendFileAtPath(const QString& path);
     void sendFileInPieces(const QString& path, bool ackEachPiece);
     void sendToBlackBerryAtPath(const QString& path);
@@ -148,6 +151,8 @@ private:
     std::unique_ptr<SyncChannel> m_channel;
     std::atomic<std::thread::id> m_sessionThread{};
     std::atomic<int> m_sessionKind{-1};
+    // The running sync's bounds before the merge and the files it received; the session thread's alone.
+    PeerSessionLimits m_peerLimits;
 
     // The names, the paths and the attachment lists.
     mutable std::mutex m_fieldsMutex;

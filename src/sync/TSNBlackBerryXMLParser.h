@@ -25,7 +25,7 @@ class QXmlStreamWriter;
 class TSNBlackBerryXMLParser {
 public:
     struct Limits {
-        qint64 maxFileBytes = SyncSettings{}.maxReceivedFileBytes;
+        qint64 maxFileBytes = SyncSettings{}.maxReceivedDatabaseBytes;
         // Long enough for an enciphered value of 16,383 bytes (32,768 digits).
         qsizetype maxAttributeChars = 32'768;
     };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "sync/PeerSessionLimits.h"
 #include "sync/SyncChannel.h"
 #include "sync/SyncSettings.h"
 
@@ -124,6 +125,7 @@ private:
     };
 
     // Wire.cpp
+    std::chrono::milliseconds stepWait() const;
     void sendData(const QByteArray& text);
     QByteArray readText(qsizetype maxBytes);
     QByteArray readChunkInFull(qsizetype bytes);
@@ -143,6 +145,8 @@ private:
     void performDesktopOveridesiPhone();
     void performiPhoneOveridesDesktop();
     void performSynchronization();
+    int mergeWithPeer();
+    void reportSuccess();
     void sendFailureReport(int resultCode, bool twoWayForm);
     void sendProcessSuccess();
     void sendProcessFailure();
@@ -156,9 +160,9 @@ private:
     [[noreturn]] void endWithIconFailure();
 
     // FileTransfer.cpp
-    bool receiveFileList(const QString& folder);
+    bool receiveFileList(const QString& folder, qint64 maxFileBytes);
     bool recieveiPhoneFilesToPath(const QString& folder);
-    void receiveFileToPath(const QString& folder);
+    void receiveFileToPath(const QString& folder, qint64 maxFileBytes);
     void sendFiles(const QStringList& paths);
     void sendOneFile(const QString& path);
     bool peerCancelled(const QByteArray& answer);
@@ -173,6 +177,8 @@ private:
     std::unique_ptr<SyncChannel> m_channel;
     std::atomic<std::thread::id> m_sessionThread{};
     std::function<void()> m_handheldCloseRequest;
+    // The running session's bounds before the merge and the files it received; the session thread's alone.
+    PeerSessionLimits m_peerLimits;
 
     // Listeners.cpp
     void serveConnection(PeerKind kind, qintptr descriptor);

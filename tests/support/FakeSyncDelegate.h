@@ -27,6 +27,9 @@ public:
     Answers answers;
     // Runs after each call made on the main thread is recorded, with the call's name (a test acts at that point).
     std::function<void(const QString& call)> onMainCall;
+    // Runs as each call made on the session thread is recorded, before it answers, with the call's name (a test
+    // looks at what the session has received at that point).
+    std::function<void(const QString& call)> onSessionCall;
 
     FakeSyncDelegate()
     {
@@ -108,6 +111,8 @@ private:
         }
         if (onMain && onMainCall)
             onMainCall(call);
+        else if (!onMain && onSessionCall)
+            onSessionCall(call);
     }
     template <typename Answer> Answer record(const QString& call, Answer answer)
     {

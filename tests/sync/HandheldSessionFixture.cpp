@@ -24,6 +24,13 @@ void HandheldSessionFixture::SetUp()
     settings.stepTimeout = std::chrono::seconds(3);
     settings.exitExchangeTimeout = std::chrono::milliseconds(300);
     delegate = std::make_unique<FakeSyncDelegate>();
+    makeServers();
+}
+
+void HandheldSessionFixture::makeServers()
+{
+    server.reset();
+    wifi.reset();
     wifi = std::make_unique<TWServer>(settings);
     wifi->setDelegate(delegate.get());
     server = std::make_unique<TSNBlackBerryServer>(settings);

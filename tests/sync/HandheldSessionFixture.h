@@ -30,6 +30,9 @@ protected:
     };
     Outcome runSession(handheldpeer::Device kind, const handheldpeer::Script& script);
 
+    // Both servers anew with the settings and the delegate.
+    void makeServers();
+
     static int kindNumber(handheldpeer::Device kind);
     // The attachment folder the server sends from and receives into.
     QString attachmentFolder() const { return homePath(QStringLiteral("Attachments")); }

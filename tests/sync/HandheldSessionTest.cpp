@@ -6,6 +6,8 @@
 
 #include <QFile>
 
+#include <optional>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -71,12 +73,19 @@ TEST_F(HandheldSessionTest, EachKindModeAndResultSendsItsBytes)
                     handheldpeer::attachments(
                         script, kind, {{"ff.tfa", "to the device"}}, {{"10.tfa", "from the device"}});
                 }
+                QByteArray databaseAtMerge;
+                delegate->onSessionCall = [&databaseAtMerge](const QString& call) {
+                    if (call == QLatin1String("doSync"))
+                        databaseAtMerge = readFile(TSNBBDataBase::databasePath());
+                };
                 const Outcome outcome = runSession(kind, script);
                 writeSessionSeed(name, kind, mode, result.code, outcome.sent);
 
                 EXPECT_TRUE(outcome.failures.isEmpty()) << outcome.failures.join('\n').toStdString();
                 EXPECT_EQ(outcome.received, script.expectedBytes());
-                EXPECT_EQ(readFile(TSNBBDataBase::databasePath()), deviceDatabase);
+                EXPECT_EQ(databaseAtMerge, deviceDatabase);
+                // A sync that fails leaves no database of the device behind.
+                EXPECT_EQ(QFile::exists(TSNBBDataBase::databasePath()), success);
                 const QStringList sessionCalls = delegate->sessionCalls();
                 const QStringList mainCalls = delegate->mainCalls();
                 EXPECT_TRUE(sessionCalls.contains("setMIsBlackBerrySync 1"));
@@ -141,12 +150,17 @@ TEST_F(HandheldSessionTest, DeviceSizesDecideWhatIsWritten)
         {"far over the limit", "99999999999999999999", {}, false, true},
     };
     SyncSettings limited = settings;
-    limited.maxReceivedFileBytes = 5000;
+    limited.maxReceivedDatabaseBytes = 5000;
     useSettings(limited);
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         // A merge that fails ends the sync right after the database arrived.
         useFreshDelegate(2, 9);
+        std::optional<QByteArray> databaseAtMerge;
+        delegate->onSessionCall = [&databaseAtMerge](const QString& call) {
+            if (call == QLatin1String("doSync") && QFile::exists(TSNBBDataBase::databasePath()))
+                databaseAtMerge = readFile(TSNBBDataBase::databasePath());
+        };
         HandheldScript script;
         script.expect(handheldpeer::kDesktopVersion).send("OK").expect("sendDatabase");
         if (row.ends)
@@ -156,9 +170,11 @@ TEST_F(HandheldSessionTest, DeviceSizesDecideWhatIsWritten)
         const Outcome outcome = runSession(HandheldDevice::BlackBerry, script);
         EXPECT_TRUE(outcome.failures.isEmpty()) << outcome.failures.join('\n').toStdString();
         EXPECT_EQ(outcome.received, script.expectedBytes());
-        EXPECT_EQ(QFile::exists(TSNBBDataBase::databasePath()), row.written);
-        if (row.written)
-            EXPECT_EQ(readFile(TSNBBDataBase::databasePath()), row.body);
+        EXPECT_EQ(databaseAtMerge.has_value(), row.written);
+        if (row.written) {
+            EXPECT_EQ(databaseAtMerge, row.body);
+        }
+        EXPECT_FALSE(QFile::exists(TSNBBDataBase::databasePath()));
         EXPECT_EQ(delegate->sessionCalls().contains("doSync"), !row.ends);
     }
 }

@@ -6,6 +6,7 @@
 #include "platform/Paths.h"
 
 #include <QFile>
+#include <QMap>
 
 #include <gtest/gtest.h>
 
@@ -37,14 +38,24 @@ TEST_P(WifiFileTransferTest, ReceivesEmptyOneChunkAndTwoChunkFilesWithTheKindsAc
     Script script;
     openSession(script, kind, "8.3.2", files);
     refuseMode(script);
+    // The working folder when the mode is asked for, right after the upload.
+    QStringList uploaded;
+    QMap<QString, QByteArray> bodies;
+    delegate->onSessionCall = [&](const QString& call) {
+        if (call != QLatin1String("syncMode"))
+            return;
+        uploaded = filesIn(Paths::deviceWorkingFolder());
+        for (const PeerFile& file : files)
+            bodies[file.name] = readFile(Paths::deviceWorkingFolder() + "/" + file.name);
+    };
     const Outcome outcome = runSession(kind, script);
     EXPECT_EQ(outcome.end, TWServer::SessionEnd::Closed);
     EXPECT_EQ(outcome.failures, QStringList());
     // iPhone: "OK" after every chunk; Android: one "OK" after each body, also an empty one.
     EXPECT_EQ(outcome.received, script.expectedBytes());
     for (const PeerFile& file : files)
-        EXPECT_EQ(readFile(Paths::deviceWorkingFolder() + "/" + file.name), file.body) << file.name.constData();
-    EXPECT_EQ(filesIn(Paths::deviceWorkingFolder()), QStringList({"empty", "one", "two"}));
+        EXPECT_EQ(bodies[file.name], file.body) << file.name.constData();
+    EXPECT_EQ(uploaded, QStringList({"empty", "one", "two"}));
 }
 
 TEST_P(WifiFileTransferTest, SendsEveryExistingFileAndSkipsMissingOnes)
@@ -125,14 +136,26 @@ TEST_F(WifiReceivedNameTest, NamesLeadingAnywhereElseAreWrittenInTheFolderOrSkip
     script.expect("SyncModeSynchronization").send("OK").expect("SendNewAndModifiedAttachments");
     script.sendFiles(Kind::IPhone, files).send("OK");
     script.expect("SyncFailed").send("OK").expect("00000007").send("OK").expect("EndConnection").send("OK");
+    // The staging folder as the merge finds it.
+    QStringList staged;
+    QMap<QString, QByteArray> bodies;
+    delegate->onSessionCall = [&](const QString& call) {
+        if (call != QLatin1String("doSync"))
+            return;
+        staged = filesIn(Paths::deviceStagingFolder());
+        for (const char* name : {"x", "sized", "after"})
+            bodies[name] = readFile(Paths::deviceStagingFolder() + name);
+    };
     const Outcome outcome = runSession(Kind::IPhone, script);
     EXPECT_EQ(outcome.end, TWServer::SessionEnd::Closed);
     EXPECT_EQ(outcome.failures, QStringList());
     EXPECT_EQ(outcome.received, script.expectedBytes());
-    EXPECT_EQ(filesIn(Paths::deviceStagingFolder()), QStringList({"after", "planted", "sized", "x"}));
-    EXPECT_EQ(readFile(Paths::deviceStagingFolder() + "x"), "x body");
-    EXPECT_EQ(readFile(Paths::deviceStagingFolder() + "sized"), "");
-    EXPECT_EQ(readFile(Paths::deviceStagingFolder() + "after"), QByteArray(5000, 'z'));
+    EXPECT_EQ(staged, QStringList({"after", "planted", "sized", "x"}));
+    EXPECT_EQ(bodies["x"], "x body");
+    EXPECT_EQ(bodies["sized"], "");
+    EXPECT_EQ(bodies["after"], QByteArray(5000, 'z'));
+    // The merge refused the peer: what it sent goes; the link it did not write through stays as it was.
+    EXPECT_EQ(filesIn(Paths::deviceStagingFolder()), QStringList({"planted"}));
     EXPECT_EQ(QFileInfo(Paths::deviceStagingFolder() + "planted").symLinkTarget(), outside);
     EXPECT_EQ(readFile(outside), "untouched");
     EXPECT_EQ(filesIn(home()), QStringList({"outside.txt"}));
@@ -140,13 +163,20 @@ TEST_F(WifiReceivedNameTest, NamesLeadingAnywhereElseAreWrittenInTheFolderOrSkip
 
 TEST_F(WifiReceivedNameTest, ASizeOverTheLimitEndsTheSessionBeforeAnythingIsWritten)
 {
+    // The device's database upload has the database's limit.
     SyncSettings limited = settings;
-    limited.maxReceivedFileBytes = 10;
+    limited.maxReceivedDatabaseBytes = 10;
     useSettings(limited);
     const std::pair<QByteArray, bool> rows[] = {{"10", true}, {"11", false}, {QByteArray(40, '9'), false}};
     for (const auto& [sizeText, accepted] : rows) {
         SCOPED_TRACE(sizeText.constData());
         useFreshDelegate();
+        // The working folder when the mode is asked for, right after the upload.
+        QStringList uploaded;
+        delegate->onSessionCall = [&uploaded](const QString& call) {
+            if (call == QLatin1String("syncMode"))
+                uploaded = filesIn(Paths::deviceWorkingFolder());
+        };
         Script script;
         openUpload(script, Kind::Android);
         script.sendAcknowledged("FileSend").sendAcknowledged("big").sendAcknowledged(sizeText);
@@ -156,7 +186,9 @@ TEST_F(WifiReceivedNameTest, ASizeOverTheLimitEndsTheSessionBeforeAnythingIsWrit
         EXPECT_EQ(outcome.failures, QStringList());
         EXPECT_EQ(outcome.received, script.expectedBytes());
         EXPECT_EQ(outcome.end, accepted ? TWServer::SessionEnd::Closed : TWServer::SessionEnd::Broken);
-        EXPECT_EQ(filesIn(Paths::deviceWorkingFolder()), accepted ? QStringList{"big"} : QStringList{});
+        EXPECT_EQ(uploaded, accepted ? QStringList{"big"} : QStringList{});
+        // The peer declined the mode: nothing stays either way.
+        EXPECT_EQ(filesIn(Paths::deviceWorkingFolder()), QStringList{});
         EXPECT_EQ(delegate->sessionCalls().contains("connectionClosed"), !accepted);
     }
 }

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <tuple>
 
 namespace {
@@ -184,6 +185,15 @@ TEST_P(WifiSessionScriptTest, PeerSeesTheProtocolsBytesAndTheDelegateItsCalls)
         writeHomeFile("outbox/" + files.desktopAttachment.name, files.desktopAttachment.body)};
     delegate->answers.customIcons = {writeHomeFile("outbox/icons/" + files.desktopIcon.name, files.desktopIcon.body)};
     const ScriptPlan plan = planFor(row, files);
+    // What the session received by the time the merge is asked for.
+    std::optional<QByteArray> databaseAtMerge;
+    QStringList stagedAtMerge;
+    delegate->onSessionCall = [&](const QString& call) {
+        if (call != QLatin1String("doSync"))
+            return;
+        databaseAtMerge = readFile(Paths::deviceWorkingFolder() + "/TessarinDataBase.db");
+        stagedAtMerge = filesIn(Paths::deviceStagingFolder());
+    };
 
     const Outcome outcome = runSession(kind, plan.script);
 
@@ -192,13 +202,18 @@ TEST_P(WifiSessionScriptTest, PeerSeesTheProtocolsBytesAndTheDelegateItsCalls)
     EXPECT_EQ(outcome.received, plan.script.expectedBytes());
     EXPECT_EQ(delegate->sessionCalls(), plan.sessionCalls);
     EXPECT_EQ(delegate->mainCalls(), plan.mainCalls);
-    // What the peer sent arrived whole in the folders its step names.
-    EXPECT_EQ(readFile(Paths::deviceWorkingFolder() + "/TessarinDataBase.db"), files.deviceDatabase.body);
+    // What the peer sent arrived whole in the folders its step names before the merge; it stays only when the
+    // sync succeeds.
+    ASSERT_TRUE(databaseAtMerge.has_value());
+    EXPECT_EQ(*databaseAtMerge, files.deviceDatabase.body);
     const bool attachments = kind == Kind::IPhone || QByteArray(version) == "8.3.2";
     // The device's attachments come before the merge, so also when it fails.
     const bool attachmentsAsked = mode != 0 && attachments;
-    EXPECT_EQ(filesIn(Paths::deviceStagingFolder()),
-        attachmentsAsked ? QStringList{"2a.tfa"} : QStringList{});
+    EXPECT_EQ(stagedAtMerge, attachmentsAsked ? QStringList{"2a.tfa"} : QStringList{});
+    const bool succeeded = plan.mainCalls.contains("SyncHasSuccessfullyCompleted");
+    EXPECT_EQ(QFile::exists(Paths::deviceWorkingFolder() + "/TessarinDataBase.db"), succeeded);
+    EXPECT_EQ(
+        filesIn(Paths::deviceStagingFolder()), attachmentsAsked && succeeded ? QStringList{"2a.tfa"} : QStringList{});
     const bool iconsArrive = mode != 0 && mergeResult == 0 && attachments;
     EXPECT_EQ(filesIn(FakeSyncDelegate::iconsFolder()), iconsArrive ? QStringList{"7.png"} : QStringList{});
 

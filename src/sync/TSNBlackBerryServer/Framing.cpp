@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -53,10 +54,18 @@ QString handheldAttachmentName(const QVariant& id)
 
 } // namespace
 
+std::chrono::milliseconds TSNBlackBerryServer::stepWait() const
+{
+    const std::optional<std::chrono::milliseconds> wait = m_peerLimits.stepWait(m_settings.stepTimeout);
+    if (!wait)
+        throw SyncBroken{};
+    return *wait;
+}
+
 void TSNBlackBerryServer::sendData(const QByteArray& text)
 {
     SyncChannel* channel = m_channel.get();
-    if (!channel || channel->send(text, m_settings.stepTimeout) != SyncChannel::Result::Done)
+    if (!channel || channel->send(text, stepWait()) != SyncChannel::Result::Done)
         throw SyncBroken{};
 }
 
@@ -65,7 +74,7 @@ QByteArray TSNBlackBerryServer::readAnswer(qsizetype maxBytes)
     SyncChannel* channel = m_channel.get();
     QByteArray text;
     // A device that closed its side returns nothing: the sync ends rather than reading on.
-    if (!channel || channel->receive(maxBytes, m_settings.stepTimeout, text) != SyncChannel::Result::Done)
+    if (!channel || channel->receive(maxBytes, stepWait(), text) != SyncChannel::Result::Done)
         throw SyncBroken{};
     return text;
 }
@@ -75,29 +84,43 @@ QByteArray TSNBlackBerryServer::readPieceInFull(qsizetype bytes)
     SyncChannel* channel = m_channel.get();
     // The whole piece within one step time-out: a device that stalls or trickles ends the sync.
     QByteArray piece;
-    if (!channel || channel->receiveExactly(bytes, m_settings.stepTimeout, piece) != SyncChannel::Result::Done)
+    if (!channel || channel->receiveExactly(bytes, stepWait(), piece) != SyncChannel::Result::Done)
         throw SyncBroken{};
     return piece;
 }
 
-void TSNBlackBerryServer::receiveFileToPath(const QString& path)
+void TSNBlackBerryServer::receiveFileToPath(const QString& path, qint64 maxBytes)
 {
     const qint64 size = handheldDeviceSize(readAnswer(kHandheldDeviceSizeBytes));
-    if (size > m_settings.maxReceivedFileBytes) {
+    if (size > maxBytes) {
         WriteDebugLog("Handheld sync: the device announced a file over the size limit; the sync ends");
         throw SyncBroken{};
     }
+    if (!m_peerLimits.admit(size))
+        throw SyncBroken{};
     sendData(kHandheldOK);
     if (size <= 0)
         return;
-    // The body is kept until it is complete, so a transfer cut short leaves the file at the path as it was.
-    QByteArray body;
-    while (body.size() < size)
-        body.append(readPieceInFull(std::min<qint64>(kHandheldPieceBytes, size - body.size())));
-    if (!path.isEmpty() && !AtomicFile::writeOwnerOnly(path, body)) {
+    // The body goes to a private temporary file as it arrives, never into memory whole; it replaces the file at the
+    // path once complete, so a transfer cut short leaves that file as it was. Without a path it is read and dropped.
+    std::optional<AtomicFile::Replacement> file;
+    if (!path.isEmpty())
+        file.emplace(path, AtomicFile::Replacement::Access::OwnerOnly);
+    const auto failed = [] {
         WriteDebugLog("Handheld sync: a received file could not be written; the sync ends");
         throw SyncBroken{};
+    };
+    if (file && !file->isOpen())
+        failed();
+    for (qint64 received = 0; received < size;) {
+        const QByteArray piece = readPieceInFull(std::min<qint64>(kHandheldPieceBytes, size - received));
+        if (file && !file->append(piece))
+            failed();
+        received += piece.size();
     }
+    if (file && !file->commit())
+        failed();
+    m_peerLimits.noteReceived(path);
     sendData(kHandheldOK);
 }
 
@@ -176,6 +199,6 @@ void TSNBlackBerryServer::sendReceiveAttachments()
         sendData(handheldZeroFilled(name.toLatin1(), kHandheldNameFieldBytes));
         readAnswer(kHandheldAnswerBytes);
         sendData(kHandheldOK);
-        receiveFileToPath(pathOf(name));
+        receiveFileToPath(pathOf(name), m_settings.maxReceivedFileBytes);
     }
 }

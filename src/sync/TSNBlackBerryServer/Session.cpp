@@ -181,6 +181,8 @@ TSNBlackBerryServer::SyncEnd TSNBlackBerryServer::runSession(int kind, std::uniq
     }
     wifiServer().setCurrentSyncingDevice(kind);
     onMainAndWait([d] { d->connectionReceived(); });
+    // The bound on the sync's time starts once the person has been asked, never while they decide.
+    m_peerLimits.begin(m_settings);
     try {
         requestDatabase();
         doSynchronization();
@@ -189,6 +191,7 @@ TSNBlackBerryServer::SyncEnd TSNBlackBerryServer::runSession(int kind, std::uniq
         if (kind == TWServer::kWindowsPhone)
             d->setForSyncCanelled();
     }
+    m_peerLimits.end();
     // A finished sync's connection is closed too: the device ends its side after the last answer.
     closeSessionChannel();
     if (end == SyncEnd::Broken) {
@@ -237,7 +240,7 @@ void TSNBlackBerryServer::requestDatabase()
     delegate()->cleanUpiPhonesDBDirectory();
     sendApplicationVersion();
     sendData(kHandheldSendDatabase);
-    receiveFileToPath(databasePath());
+    receiveFileToPath(databasePath(), m_settings.maxReceivedDatabaseBytes);
 }
 
 void TSNBlackBerryServer::sendApplicationVersion()
@@ -269,6 +272,12 @@ void TSNBlackBerryServer::doSynchronization()
     }
 }
 
+int TSNBlackBerryServer::mergeWithPeer()
+{
+    m_peerLimits.mergeBegins();
+    return delegate()->doSync();
+}
+
 bool TSNBlackBerryServer::reportMergeResult(int resultCode)
 {
     const QByteArray text = stringForErrorCode(resultCode);
@@ -287,7 +296,7 @@ void TSNBlackBerryServer::performDesktopOveridesiPhone()
 
 void TSNBlackBerryServer::performSynchronization()
 {
-    if (!reportMergeResult(delegate()->doSync()))
+    if (!reportMergeResult(mergeWithPeer()))
         throw SyncBroken{};
     if (wifiServer().syncingWithDevice() == TWServer::kWindowsPhone)
         sendToWindowsAtPath(databasePath());
@@ -304,7 +313,7 @@ void TSNBlackBerryServer::performiPhoneOveridesDesktop()
         sendProcessFailure(stringForErrorCode(7));
         throw SyncBroken{};
     }
-    if (!reportMergeResult(d->doSync()))
+    if (!reportMergeResult(mergeWithPeer()))
         throw SyncBroken{};
     // The device's data replaced the desktop's: nothing goes back but the attachments.
     sendReceiveAttachments();
@@ -315,5 +324,6 @@ void TSNBlackBerryServer::finishSync()
 {
     SyncServerDelegate* d = delegate();
     d->finalizeTheSync();
+    m_peerLimits.succeeded();
     onMain([d] { d->SyncHasSuccessfullyCompleted(); });
 }

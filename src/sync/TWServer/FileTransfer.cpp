@@ -16,7 +16,7 @@ bool TWServer::peerCancelled(const QByteArray& answer)
     return true;
 }
 
-bool TWServer::receiveFileList(const QString& folder)
+bool TWServer::receiveFileList(const QString& folder, qint64 maxFileBytes)
 {
     int unknownInARow = 0;
     for (;;) {
@@ -26,7 +26,7 @@ bool TWServer::receiveFileList(const QString& folder)
         sendData(WifiSyncTexts::kOK);
         if (command == WifiSyncTexts::kFileSend) {
             unknownInARow = 0;
-            receiveFileToPath(folder);
+            receiveFileToPath(folder, maxFileBytes);
         } else if (command == WifiSyncTexts::kEndOfFiles) {
             return true;
         } else if (++unknownInARow >= m_settings.maxUnknownTextsInARow) {
@@ -42,10 +42,10 @@ bool TWServer::recieveiPhoneFilesToPath(const QString& folder)
         readText(3);
         sendData(WifiSyncTexts::kOK);
     }
-    return receiveFileList(folder);
+    return receiveFileList(folder, m_settings.maxReceivedFileBytes);
 }
 
-void TWServer::receiveFileToPath(const QString& folder)
+void TWServer::receiveFileToPath(const QString& folder, qint64 maxFileBytes)
 {
     const QByteArray nameText = readText(1024);
     sendData(WifiSyncTexts::kOK);
@@ -53,7 +53,7 @@ void TWServer::receiveFileToPath(const QString& folder)
     sendData(WifiSyncTexts::kOK);
     // The size is known before the file is made, so a refused size leaves nothing behind.
     const qint64 size = WifiSyncTexts::sizeOfText(sizeText);
-    if (size > m_settings.maxReceivedFileBytes)
+    if (size > maxFileBytes || !m_peerLimits.admit(size))
         throw SessionBroken{};
     ReceivedFile file(folder, WifiSyncTexts::receivedFileName(nameText));
     for (qint64 left = size; left > 0;) {
@@ -66,6 +66,7 @@ void TWServer::receiveFileToPath(const QString& folder)
     }
     if (!file.commit())
         throw SessionBroken{false, true};
+    m_peerLimits.noteReceived(file.path());
     if (isAndroidSync())
         sendData(WifiSyncTexts::kOK);
 }

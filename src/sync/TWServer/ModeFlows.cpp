@@ -6,7 +6,7 @@
 void TWServer::performDesktopOveridesiPhone()
 {
     SyncServerDelegate* d = delegate();
-    const int result = d->doSync();
+    const int result = mergeWithPeer();
     if (result != 0) {
         sendFailureReport(result, false);
         return;
@@ -27,7 +27,7 @@ void TWServer::performDesktopOveridesiPhone()
             sendAttachmentsToAndroid();
         performIconSync(0);
         if (!m_cancelCurrentTransfer)
-            onMainDelegate(&SyncServerDelegate::SyncHasSuccessfullyCompleted);
+            reportSuccess();
     } else if (answer == WifiSyncTexts::kSyncFailed) {
         onMainDelegate(&SyncServerDelegate::SyncFailed);
     }
@@ -42,10 +42,10 @@ void TWServer::performiPhoneOveridesDesktop()
     }
     if (!isAndroidSync() || m_isAttachments) {
         sendData(WifiSyncTexts::kOK);
-        if (!receiveFileList(d->getPathToStoreiPhoneAttachments()))
+        if (!receiveFileList(d->getPathToStoreiPhoneAttachments(), m_settings.maxReceivedFileBytes))
             return;
     }
-    const int result = d->doSync();
+    const int result = mergeWithPeer();
     if (result != 0) {
         sendFailureReport(result, false);
         return;
@@ -59,7 +59,7 @@ void TWServer::performiPhoneOveridesDesktop()
             return;
         if (!isAndroidSync() && d->isVirginSync())
             performHintSync();
-        onMainDelegate(&SyncServerDelegate::SyncHasSuccessfullyCompleted);
+        reportSuccess();
     } else if (answer == WifiSyncTexts::kSyncFailed) {
         onMainDelegate(&SyncServerDelegate::SyncFailed);
     }
@@ -76,7 +76,7 @@ void TWServer::performSynchronization()
     if (isAndroidSync())
         d->setMIsAndroidSync(true);
     d->setMIsBlackBerrySync(false);
-    const int result = d->doSync();
+    const int result = mergeWithPeer();
     if (result != 0) {
         sendFailureReport(result, true);
         return;
@@ -96,10 +96,22 @@ void TWServer::performSynchronization()
             sendAttachmentsToAndroid();
         performIconSync(2);
         if (!m_cancelCurrentTransfer)
-            onMainDelegate(&SyncServerDelegate::SyncHasSuccessfullyCompleted);
+            reportSuccess();
     } else if (answer == WifiSyncTexts::kSyncFailed) {
         onMainDelegate(&SyncServerDelegate::SyncFailed);
     }
+}
+
+int TWServer::mergeWithPeer()
+{
+    m_peerLimits.mergeBegins();
+    return delegate()->doSync();
+}
+
+void TWServer::reportSuccess()
+{
+    m_peerLimits.succeeded();
+    onMainDelegate(&SyncServerDelegate::SyncHasSuccessfullyCompleted);
 }
 
 void TWServer::sendFailureReport(int resultCode, bool twoWayForm)
@@ -134,7 +146,7 @@ void TWServer::sendProcessFailure()
 bool TWServer::receiveNewAndModifiedAttachments(const QString& folder)
 {
     sendData(WifiSyncTexts::kSendNewAndModifiedAttachments);
-    if (!receiveFileList(folder))
+    if (!receiveFileList(folder, m_settings.maxReceivedFileBytes))
         return false;
     readText(2);
     return true;

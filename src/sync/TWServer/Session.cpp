@@ -83,6 +83,8 @@ TWServer::SessionEnd TWServer::runSession(PeerKind kind, std::unique_ptr<SyncCha
         // Set first: the delegate names the kind of device in what it asks.
         m_currentSyncDevice = kind;
         onMainAndWait([d] { d->connectionReceived(); });
+        // The bound on the session's time starts once the person has been asked, never while they decide.
+        m_peerLimits.begin(m_settings);
         try {
             end = runSessionSteps();
         } catch (const SessionBroken& broken) {
@@ -90,6 +92,7 @@ TWServer::SessionEnd TWServer::runSession(PeerKind kind, std::unique_ptr<SyncCha
             if (!broken.reported)
                 d->connectionClosed();
         }
+        m_peerLimits.end();
     } else {
         closeConnection();
     }
@@ -148,7 +151,7 @@ bool TWServer::requestDatabase()
     SyncServerDelegate* d = delegate();
     const QString folder = d->getPathToStoreiPhoneDocs();
     d->cleanUpiPhonesDBDirectory();
-    return receiveFileList(folder);
+    return receiveFileList(folder, m_settings.maxReceivedDatabaseBytes);
 }
 
 void TWServer::doSynchronization()

@@ -3,12 +3,20 @@
 #include "platform/MainThread.h"
 #include "sync/SyncServerDelegate.h"
 
+std::chrono::milliseconds TWServer::stepWait() const
+{
+    const std::optional<std::chrono::milliseconds> wait = m_peerLimits.stepWait(m_settings.stepTimeout);
+    if (!wait)
+        throw SessionBroken{};
+    return *wait;
+}
+
 void TWServer::sendData(const QByteArray& text)
 {
     SyncChannel* channel = m_channel.get();
     if (!channel)
         throw SessionBroken{};
-    switch (channel->send(text, m_settings.stepTimeout)) {
+    switch (channel->send(text, stepWait())) {
     case SyncChannel::Result::Done:
         return;
     case SyncChannel::Result::PeerGone:
@@ -25,7 +33,7 @@ QByteArray TWServer::readText(qsizetype maxBytes)
     if (!channel)
         throw SessionBroken{};
     QByteArray text;
-    switch (channel->receive(maxBytes, m_settings.stepTimeout, text)) {
+    switch (channel->receive(maxBytes, stepWait(), text)) {
     case SyncChannel::Result::Done:
         return text;
     case SyncChannel::Result::PeerClosed:
@@ -41,7 +49,7 @@ QByteArray TWServer::readChunkInFull(qsizetype bytes)
     SyncChannel* channel = m_channel.get();
     // The whole chunk within one step time-out: a peer that stalls or trickles ends the session.
     QByteArray chunk;
-    if (!channel || channel->receiveExactly(bytes, m_settings.stepTimeout, chunk) != SyncChannel::Result::Done)
+    if (!channel || channel->receiveExactly(bytes, stepWait(), chunk) != SyncChannel::Result::Done)
         throw SessionBroken{};
     return chunk;
 }
