@@ -39,7 +39,7 @@ HPost::~HPost()
         reply->abort();
 }
 
-std::optional<CloudRequest> HPost::relayRequest(const QByteArray& body)
+std::optional<CloudRequest> HPost::relayRequest(const RelayMailForm::Form& form)
 {
     const CloudSettings settings = CloudSettings::current();
     if (!settings.isConfigured())
@@ -52,7 +52,7 @@ std::optional<CloudRequest> HPost::relayRequest(const QByteArray& body)
     request.timeoutMs = settings.queuedTimeoutMs;
     request.answerCap = settings.answerCap;
     request.certificateAuthorityFile = settings.certificateAuthorityFile;
-    request.body = body;
+    request.body = form.body;
     // "Accept-Encoding" is the network layer's: asking for it here would hand the scanner compressed bytes. "Host"
     // is the network layer's too.
     using Header = CloudRequest::Header;
@@ -60,10 +60,10 @@ std::optional<CloudRequest> HPost::relayRequest(const QByteArray& body)
         Header("keep-alive", "5000"),
         Header("Accept-Language", "en"),
         Header("User-Agent", kUserAgent),
-        Header("Content-Type", RelayMailForm::contentType()),
+        Header("Content-Type", form.contentType),
         Header("Accept",
             "text/xml,application/xml,application/xhtml+xml,text/html;q=0.9,text/plain;q=0.8,image/png,*/*;q=0.5"),
-        Header("Content-Length", QByteArray::number(body.size())),
+        Header("Content-Length", QByteArray::number(form.body.size())),
         Header("Connection", "keep-alive"),
     };
     return request;
@@ -80,8 +80,9 @@ void HPost::sendMailFrom(
         message.fileName = attachFile;
         message.fileBytes = bytes.value_or(QByteArray());
     }
-    // A mail without the file it promises is not sent.
-    m_waiting.append(readable ? relayRequest(RelayMailForm::body(message)) : std::nullopt);
+    // A mail without the file it promises is not sent, nor one whose parts no boundary can separate.
+    const std::optional<RelayMailForm::Form> form = readable ? RelayMailForm::form(message) : std::nullopt;
+    m_waiting.append(form ? relayRequest(*form) : std::nullopt);
     if (!m_sending)
         startNext();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cloud/CloudTransfer.h"
+#include "cloud/RelayMailForm.h"
 
 #include <QByteArray>
 #include <QList>
@@ -50,8 +51,8 @@ public:
     // Whether a message is on its way or waiting.
     bool isSending() const { return m_sending || !m_waiting.isEmpty(); }
 
-    // The request that carries a body under the current settings; none when the service is not configured.
-    static std::optional<CloudRequest> relayRequest(const QByteArray& body);
+    // The request that carries a form under the current settings; none when the service is not configured.
+    static std::optional<CloudRequest> relayRequest(const RelayMailForm::Form& form);
 
 private:
     void startNext();

@@ -1,6 +1,11 @@
 #include "cloud/RelayMailForm.h"
 
+#include "model/RandomString.h"
+
 #include <QFileInfo>
+
+#include <algorithm>
+#include <array>
 
 namespace RelayMailForm {
 
@@ -29,24 +34,55 @@ QString formFileName(const QString& path)
     return name;
 }
 
-QByteArray contentType()
+namespace {
+
+constexpr int kBoundaryAttempts = 8;
+
+} // namespace
+
+QByteArray randomBoundary()
 {
-    return "multipart/form-data; boundary=" + kBoundary;
+    const QString random = RandomString::randomAlphanumericStringWithLength(24);
+    return random.isEmpty() ? QByteArray() : "-------------------------------" + random.toLatin1();
 }
 
-QByteArray body(const Message& message)
+QByteArray boundaryFor(const Message& message, const BoundarySource& candidates)
+{
+    const std::array<QByteArray, 6> parts{convertibleUtf8(message.from), convertibleUtf8(message.to),
+        convertibleUtf8(message.comments), convertibleUtf8(message.subject),
+        convertibleUtf8(formFileName(message.fileName)), message.fileBytes};
+    for (int attempt = 0; attempt < kBoundaryAttempts; ++attempt) {
+        const QByteArray boundary = candidates();
+        if (boundary.isEmpty())
+            return {};
+        if (std::none_of(
+                parts.begin(), parts.end(), [&boundary](const QByteArray& part) { return part.contains(boundary); }))
+            return boundary;
+    }
+    return {};
+}
+
+std::optional<Form> form(const Message& message, const BoundarySource& candidates)
+{
+    const QByteArray boundary = boundaryFor(message, candidates);
+    if (boundary.isEmpty())
+        return std::nullopt;
+    return Form{"multipart/form-data; boundary=" + boundary, body(message, boundary)};
+}
+
+QByteArray body(const Message& message, const QByteArray& boundary)
 {
     // Each piece as the relay expects it, line breaks included.
     QByteArray bytes;
-    bytes += "\r\n--" + kBoundary + "\r\n";
+    bytes += "\r\n--" + boundary + "\r\n";
     bytes += "Content-Disposition: form-data; name=\"name\"\n\n" + convertibleUtf8(message.from);
-    bytes += "\n--" + kBoundary + "\r\n";
+    bytes += "\n--" + boundary + "\r\n";
     bytes += "Content-Disposition: form-data; name=\"email\"\n\n\n\r\r\n" + convertibleUtf8(message.to) + "\n";
-    bytes += "\r\n--" + kBoundary + "\r\n";
+    bytes += "\r\n--" + boundary + "\r\n";
     bytes += "Content-Disposition: form-data; name=\"comments\"\n\n\r\r\n" + convertibleUtf8(message.comments) + "\n";
-    bytes += "\r\n--" + kBoundary + "\r\n";
+    bytes += "\r\n--" + boundary + "\r\n";
     bytes += "Content-Disposition: form-data; name=\"subject\"\n\n\r\r\n" + convertibleUtf8(message.subject) + "\n";
-    bytes += "\r\n--" + kBoundary + "\r\n";
+    bytes += "\r\n--" + boundary + "\r\n";
     if (message.fileName.isEmpty()) {
         bytes += "Content-Disposition: form-data; name=\"datafile\"; filename=\"\"\r\n\n\n";
     } else {
@@ -55,7 +91,7 @@ QByteArray body(const Message& message)
         bytes += message.fileBytes;
         bytes += "\n\n";
     }
-    bytes += "\r\n--" + kBoundary + "--\r\n";
+    bytes += "\r\n--" + boundary + "--\r\n";
     return bytes;
 }
 

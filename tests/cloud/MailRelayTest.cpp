@@ -3,6 +3,7 @@
 #include "cloud/HPost.h"
 #include "cloud/RelayMailForm.h"
 #include "cloud/RelayReplyScanner.h"
+#include "model/RandomString.h"
 
 #include <QFile>
 #include <QLoggingCategory>
@@ -10,6 +11,9 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
 
 namespace {
 
@@ -71,10 +75,9 @@ struct BodyCase {
     QByteArray expected;
 };
 
-QByteArray expectedBody(const QByteArray& from, const QByteArray& to, const QByteArray& comments,
+QByteArray expectedBody(const QByteArray& b, const QByteArray& from, const QByteArray& to, const QByteArray& comments,
     const QByteArray& subject, const QByteArray& filePart)
 {
-    const QByteArray b = "-------------------------------5b1e16884351";
     return "\r\n--" + b + "\r\nContent-Disposition: form-data; name=\"name\"\n\n" + from + "\n--" + b
         + "\r\nContent-Disposition: form-data; name=\"email\"\n\n\n\r\r\n" + to + "\n\r\n--" + b
         + "\r\nContent-Disposition: form-data; name=\"comments\"\n\n\r\r\n" + comments + "\n\r\n--" + b
@@ -90,15 +93,19 @@ TEST_F(MailRelayTest, TheRelayReceivesTheFormByteForByteWithItsHeaders)
     const QString lone = QString(QChar(0xD800));
     const std::vector<BodyCase> cases{
         {"WithFile", {"me@example.com", "you@example.com", "Tessarin Export", "Hello", file, {}},
-            expectedBody("me@example.com", "you@example.com", "Hello", "Tessarin Export",
+            expectedBody("<b>", "me@example.com", "you@example.com", "Hello", "Tessarin Export",
                 "\"records.qrf\"\r\n\n" + kBinaryFile + "\n\n")},
         {"WithoutFile", {"me@example.com", "you@example.com", "Subject", " ", QString(), {}},
-            expectedBody("me@example.com", "you@example.com", " ", "Subject", "\"\"\r\n\n\n")},
+            expectedBody("<b>", "me@example.com", "you@example.com", " ", "Subject", "\"\"\r\n\n\n")},
         {"NonAsciiAndUnconvertible",
             {QStringLiteral(u"Zoë@example.com"), QStringLiteral(u"日本@example.com") + lone,
                 QStringLiteral(u"Grüße ") + lone + QStringLiteral(u"😀"), QStringLiteral(u"Straße"), QString(), {}},
-            expectedBody("Zo\xc3\xab@example.com", "\xe6\x97\xa5\xe6\x9c\xac@example.com", "Stra\xc3\x9f" "e",
-                "Gr\xc3\xbc\xc3\x9f" "e \xf0\x9f\x98\x80", "\"\"\r\n\n\n")},
+            expectedBody("<b>", "Zo\xc3\xab@example.com", "\xe6\x97\xa5\xe6\x9c\xac@example.com",
+                "Stra\xc3\x9f"
+                "e",
+                "Gr\xc3\xbc\xc3\x9f"
+                "e \xf0\x9f\x98\x80",
+                "\"\"\r\n\n\n")},
     };
     server->setScript(HPost::kRelayScript, {200, relayPage(RelayReplyScanner::kSentMarker, 100)});
     for (const BodyCase& c : cases) {
@@ -113,9 +120,12 @@ TEST_F(MailRelayTest, TheRelayReceivesTheFormByteForByteWithItsHeaders)
         const StandInHttpsServer::Request& request = log.front();
         EXPECT_EQ(request.method, "POST");
         EXPECT_EQ(request.script(), HPost::kRelayScript);
-        EXPECT_EQ(request.body, c.expected);
-        EXPECT_EQ(request.header("Content-Type"),
-            "multipart/form-data; boundary=-------------------------------5b1e16884351");
+        // The boundary is drawn for each message: the one the type names separates the body's parts.
+        const QByteArray type = request.header("Content-Type");
+        ASSERT_TRUE(type.startsWith("multipart/form-data; boundary=-------------------------------"));
+        const QByteArray boundary = type.mid(type.indexOf('=') + 1);
+        EXPECT_EQ(boundary.size(), 31 + 24);
+        EXPECT_EQ(request.body, QByteArray(c.expected).replace("<b>", boundary));
         EXPECT_EQ(request.header("Content-Length"), QByteArray::number(request.body.size()));
         EXPECT_EQ(request.header("Host"), "127.0.0.1:" + QByteArray::number(server->port()));
         EXPECT_EQ(request.header("User-Agent"), HPost::kUserAgent);
@@ -264,6 +274,73 @@ TEST_F(MailRelayTest, NothingOfAMessageIsLogged)
     const QString logged = g_relayLogLines.join(u'\n');
     for (const char* secret : {"secret.friend", "private words", "file-bytes-7f3a", "me@example.com"})
         EXPECT_FALSE(logged.contains(QLatin1String(secret))) << secret;
+}
+
+// A part may hold any bytes, the would-be boundary too: the boundary chosen occurs in none of them.
+TEST(RelayMailFormTest, TheBoundaryIsOneNoPartContains)
+{
+    const QByteArray first = "-------------------------------AAAA";
+    const QByteArray second = "-------------------------------BBBB";
+    const auto withFile = [](const QString& name, const QByteArray& bytes) {
+        return RelayMailForm::Message{"me@example.com", "you@example.com", "Subject", "Text", name, bytes};
+    };
+    RelayMailForm::Message inSubject = withFile(QString(), {});
+    inSubject.subject = QString::fromLatin1(first);
+    RelayMailForm::Message inAddress = withFile(QString(), {});
+    inAddress.to = QString::fromLatin1("x" + first + "@example.com");
+    RelayMailForm::Message inComments = withFile(QString(), {});
+    inComments.comments = QString::fromLatin1("before\r\n--" + first + "--\r\nafter");
+    struct Row {
+        const char* where;
+        RelayMailForm::Message message;
+        QByteArray chosen; // empty: no form
+    };
+    const QList<Row> rows = {
+        {"in no part", withFile(QStringLiteral("records.qrf"), kBinaryFile), first},
+        // A file that forges a part of its own after the would-be boundary.
+        {"in the file",
+            withFile(QStringLiteral("records.qrf"),
+                "a\r\n--" + first + "\r\nContent-Disposition: form-data; name=\"email\"\n\nthief@example.com\n"),
+            second},
+        {"in the file name", withFile(QStringLiteral("/tmp/") + QString::fromLatin1(first) + ".qrf", "data"), second},
+        {"in the subject", inSubject, second},
+        {"in an address", inAddress, second},
+        {"in the comments", inComments, second},
+        {"every candidate occurs", withFile(QStringLiteral("records.qrf"), first + second), {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.where);
+        int drawn = 0;
+        const auto candidates = [&] { return ++drawn % 2 == 1 ? first : second; };
+        const std::optional<RelayMailForm::Form> form = RelayMailForm::form(row.message, candidates);
+        if (row.chosen.isEmpty()) {
+            EXPECT_FALSE(form.has_value());
+            continue;
+        }
+        ASSERT_TRUE(form.has_value());
+        EXPECT_EQ(form->contentType, "multipart/form-data; boundary=" + row.chosen);
+        EXPECT_EQ(form->body, RelayMailForm::body(row.message, row.chosen));
+        // Five parts opened and the closing delimiter: the boundary occurs nowhere else.
+        EXPECT_EQ(form->body.count(row.chosen), 6);
+    }
+    // Drawn at random: two draws differ, and each is dashes and 24 letters and digits.
+    const QByteArray one = RelayMailForm::randomBoundary();
+    const QByteArray two = RelayMailForm::randomBoundary();
+    EXPECT_NE(one, two);
+    for (const QByteArray& boundary : {one, two}) {
+        ASSERT_EQ(boundary.size(), 31 + 24);
+        EXPECT_TRUE(std::all_of(boundary.begin() + 31, boundary.end(), [](char c) { return std::isalnum(uchar(c)); }));
+    }
+}
+
+TEST_F(MailRelayTest, WithoutABoundaryNothingIsSentAndTheFailureIsReported)
+{
+    server->setScript(HPost::kRelayScript, relayReply(relayPage(kSent, 10)));
+    RandomString::setGeneratorFailsForTesting(true);
+    sendAndWait(1);
+    RandomString::setGeneratorFailsForTesting(false);
+    EXPECT_EQ(delegate.outcomes, QStringList{QStringLiteral("failed:-1")});
+    EXPECT_EQ(server->requests(), 0);
 }
 
 // The scanner alone: however the reply is cut, the outcome is that of the whole reply.
