@@ -28,7 +28,7 @@ struct SyncSettings {
     // The closing exchange at application exit ("EndConnection" and its answer).
     std::chrono::milliseconds exitExchangeTimeout{5'000};
 
-    // The largest file a peer may send; a larger size ends the session before anything is written.
+    // The largest other file a peer may send; a larger size ends the session before anything is written.
     qint64 maxReceivedFileBytes = qint64{1} << 30;
     // The largest database a device may send (far above any real one); a larger size ends the session before
     // anything is written.

@@ -25,7 +25,8 @@ class TWServer;
 // Sizes travel as decimal texts (the desktop's in a 10-byte zero-filled field), attachment names in a 260-byte
 // zero-filled field, commands and answers as bare texts. A session runs on the thread of the server that accepted
 // it, one at a time across this server and the Wi-Fi server (TWServer); every send and receive is bounded by the
-// settings' step time-out, and a failed one ends the sync (the connection closed, the delegate told).
+// settings' step time-out, until the merge also by what is left of the sync's bound (PeerSessionLimits), and a failed
+// one ends the sync (the connection closed, the delegate told). The device's database goes unless the sync finishes.
 //
 // Members by concern: TSNBlackBerryServer/Session.cpp (a sync from opening to end, the modes, result texts),
 // Framing.cpp (the file framings both ways, the attachment exchange, one send or receive), Listeners.cpp (the

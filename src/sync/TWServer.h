@@ -21,8 +21,10 @@ class DiscoveryThread;
 // The Wi-Fi sync server's session with the iPhone and Android editions: the version exchange, the device
 // database's upload, the three mode flows with their file transfers, custom icons and the password hint, and the
 // close. A session runs on the thread that hands it an accepted connection, one session at a time; it reports to
-// its delegate (SyncServerDelegate). Every send and receive is bounded by the step time-out of its settings; a
-// failed one ends the session as broken (the connection closed, the delegate told `connectionClosed`).
+// its delegate (SyncServerDelegate). Every send and receive is bounded by the step time-out of its settings, and
+// until the merge by what is left of the session's bound (PeerSessionLimits); a failed one ends the session as broken
+// (the connection closed, the delegate told `connectionClosed`). What the peer sent before the merge goes unless the
+// session succeeds.
 //
 // Members by concern: TWServer/Session.cpp (a session from start to close, application exit), ModeFlows.cpp (the
 // three modes and the database download), IconsAndHint.cpp, FileTransfer.cpp (file lists both ways), Wire.cpp
