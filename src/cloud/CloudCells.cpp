@@ -2,6 +2,7 @@
 
 #include "model/BlowfishWrapper.h"
 #include "model/NSDataAdditions.h"
+#include "model/TessarExtendedString.h"
 
 #include <QByteArray>
 
@@ -77,7 +78,7 @@ QString CloudCells::flag(bool value)
 
 QString CloudCells::readPlain(const QString& cell)
 {
-    return QString::fromUtf8(NSDataAdditions::dataWithBase64EncodedString(cell));
+    return TessarExtendedString::utf8Text(NSDataAdditions::dataWithBase64EncodedString(cell));
 }
 
 QString CloudCells::readEnciphered(const QString& cell, const QString& masterPassword)

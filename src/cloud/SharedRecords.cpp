@@ -7,6 +7,7 @@
 #include "model/BlowfishWrapper.h"
 #include "model/LocalizedNames.h"
 #include "model/TSNUID.h"
+#include "model/TessarExtendedString.h"
 #include "platform/CloudSettings.h"
 
 #include <QDateTime>
@@ -28,7 +29,7 @@ QString sharedCipherText(const BlowfishWrapper& key, const QString& text)
 // One Base64 layer read as UTF-8 text.
 QString sharedOneLayer(const QVariant& value)
 {
-    return QString::fromUtf8(QByteArray::fromBase64(value.toString().toUtf8()));
+    return TessarExtendedString::utf8Text(QByteArray::fromBase64(value.toString().toUtf8()));
 }
 
 // Two Base64 layers over the ciphertext under the share password.

@@ -9,6 +9,7 @@
 #include "exchange/TSNQRFExporter.h"
 #include "facade/AttachmentFiles.h"
 #include "facade/FacadeLog.h"
+#include "model/TessarExtendedString.h"
 #include "platform/FileTree.h"
 #include "platform/SafePath.h"
 #include "portable/CTessarinDatabase.h"
@@ -265,7 +266,7 @@ int FacadeExchange::exportQRFRecords(const TKIndexSet& selection, QString* text,
         return kFailed;
     }
     if (text)
-        *text = QString::fromUtf8(block.data(), qsizetype(block.size()));
+        *text = TessarExtendedString::utf8Text(QByteArrayView(block.data(), qsizetype(block.size())));
     return kSuccess;
 }
 

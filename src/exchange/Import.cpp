@@ -6,6 +6,7 @@
 #include "exchange/OtherExportReaders.h"
 #include "exchange/QRFFormat.h"
 #include "exchange/TextTokenizer.h"
+#include "model/TessarExtendedString.h"
 
 #include "portable/LargeBlock.h"
 #include "portable/MacRoman.h"
@@ -167,10 +168,11 @@ void addName(int kind, const ImportEntry& entry, QStringList* names)
     const std::size_t index = (kind == kQRF2FileType || kind == kQRF3FileType || kind == kQRF4FileType) ? 0 : 1;
     if (index >= entry.values.size())
         return;
-    // Valid UTF-8 that converts back to the same bytes: a leading byte order mark would be dropped by the conversion.
-    const QByteArrayView value(entry.values[index].data(), static_cast<qsizetype>(entry.values[index].size()));
-    if (value.isValidUtf8() && !value.startsWith("\xEF\xBB\xBF"))
-        names->append(QString::fromUtf8(value));
+    bool valid = false;
+    const QString name = TessarExtendedString::utf8Text(
+        QByteArrayView(entry.values[index].data(), static_cast<qsizetype>(entry.values[index].size())), &valid);
+    if (valid)
+        names->append(name);
 }
 
 } // namespace

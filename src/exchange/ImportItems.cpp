@@ -4,6 +4,7 @@
 #include "exchange/ImportedRecordBatches.h"
 
 #include "model/LocalizedNames.h"
+#include "model/TessarExtendedString.h"
 #include "portable/RecordDate.h"
 #include "portable/SecretBuffer.h"
 #include "portable/StringTable.h"
@@ -43,8 +44,9 @@ bool importEqualsIgnoringCase(std::string_view text, std::string_view name)
         return std::equal(text.begin(), text.end(), name.begin(), name.end(),
             [&lower](char a, char b) { return lower(a) == lower(b); });
     }
-    return QString::fromUtf8(text.data(), qsizetype(text.size()))
-               .compare(QString::fromUtf8(name.data(), qsizetype(name.size())), Qt::CaseInsensitive)
+    return TessarExtendedString::utf8Text(QByteArrayView(text.data(), qsizetype(text.size())))
+               .compare(TessarExtendedString::utf8Text(QByteArrayView(name.data(), qsizetype(name.size()))),
+                   Qt::CaseInsensitive)
         == 0;
 }
 

@@ -116,11 +116,35 @@ QString attachmentFileName(const QString& name)
 
 std::optional<QVariantMap> rowObject(const QByteArray& json)
 {
-    QJsonParseError error{};
-    const QJsonDocument document = QJsonDocument::fromJson(json, &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject())
-        return std::nullopt;
-    return document.toVariant().toMap();
+    const auto parsed = [](const QByteArray& text) -> std::optional<QVariantMap> {
+        QJsonParseError error{};
+        const QJsonDocument document = QJsonDocument::fromJson(text, &error);
+        if (error.error != QJsonParseError::NoError || !document.isObject())
+            return std::nullopt;
+        return document.toVariant().toMap();
+    };
+    // Qt's parser drops a byte-order mark that begins a string value (it decodes each one as QString::fromUtf8
+    // does), but keeps an escaped one; outside strings the mark may only begin the text, where it is no value's.
+    const QByteArrayView mark("\xEF\xBB\xBF");
+    const QByteArrayView text = QByteArrayView(json).startsWith(mark) ? QByteArrayView(json).sliced(mark.size()) : json;
+    const qsizetype marks = text.count(mark);
+    if (marks == 0)
+        return parsed(json);
+    const QByteArrayView escape("\\ufeff");
+    QByteArray escaped;
+    // Reserved whole, so no copy of the row is left behind unwiped by a reallocation.
+    escaped.reserve(text.size() + marks * (escape.size() - mark.size()));
+    for (qsizetype from = 0;;) {
+        const qsizetype at = text.indexOf(mark, from);
+        escaped.append(text.sliced(from, (at < 0 ? text.size() : at) - from));
+        if (at < 0)
+            break;
+        escaped.append(escape);
+        from = at + mark.size();
+    }
+    const std::optional<QVariantMap> row = parsed(escaped);
+    escaped.fill('\0');
+    return row;
 }
 
 std::optional<QVariantMap> checkedCategoryRow(const QVariantMap& row)

@@ -2,6 +2,7 @@
 
 #include "facade/StoredItemDictionaries.h"
 #include "model/FilterAdditions.h"
+#include "model/TessarExtendedString.h"
 
 #include <openssl/crypto.h>
 
@@ -68,7 +69,7 @@ QString RecordTexts::text(int text) const
     // Empty texts are empty, never null, as they are when read from an item.
     if (bytes.empty())
         return QString(QLatin1String(""));
-    return QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
+    return TessarExtendedString::utf8Text(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
 }
 
 QString RecordTexts::lowerText(int text) const
@@ -76,7 +77,7 @@ QString RecordTexts::lowerText(int text) const
     const std::string_view bytes = utf8(text, Lower);
     if (bytes.empty())
         return QString(QLatin1String(""));
-    return QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
+    return TessarExtendedString::utf8Text(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
 }
 
 std::size_t RecordTexts::expectedBlockSize(std::size_t bodyLength)

@@ -99,6 +99,25 @@ QString itemText(const char* bytes, std::size_t length)
     return TessarExtendedString::stringWithCCharacters(bytes, static_cast<unsigned>(length));
 }
 
+bool holdsZeroCharacter(const QVariantMap& dictionary)
+{
+    const auto cut = [](const QVariant& value) { return value.toString().contains(QChar(0)); };
+    // Labels are the "Field_Name" of a type's field descriptors and of a record's own ones.
+    const auto cutLabel = [&cut](const QVariant& field) { return cut(field.toMap().value(kFieldName)); };
+    const QVariantMap ownFields = dictionary.value(kRecordCustomFields).toMap();
+    const QVariantMap attachment = dictionary.value(kKeyAttachment).toMap();
+    if (cut(dictionary.value(kItemName)) || cut(dictionary.value(kRecordNote)) || cut(attachment.value(kAttachmentName))
+        || cut(attachment.value(kAttachmentPasskey)))
+        return true;
+    for (int i = 0; i < kFieldCount; ++i) {
+        const QVariant field = dictionary.value(fieldKey(i));
+        if ((field.typeId() == QMetaType::QVariantMap ? cutLabel(field) : cut(field))
+            || cutLabel(ownFields.value(fieldKey(i))))
+            return true;
+    }
+    return false;
+}
+
 BodyStrings::BodyStrings(StringWalker strings)
 {
     std::string_view string;

@@ -36,6 +36,11 @@ QVariantMap fieldDescriptor(const QString& label, bool masked);
 // Item text: UTF-8, or Mac OS Roman for bytes that are not valid UTF-8.
 QString itemText(const char* bytes, std::size_t length);
 
+// Whether a text the dictionary of a record, type or category would store holds U+0000: its values, note, name,
+// labels (a type's, or a record's own) and attachment name and passkey. Stored texts end at a zero byte, so such a
+// text would be cut there without a word: it is refused instead.
+bool holdsZeroCharacter(const QVariantMap& dictionary);
+
 // The first strings of a body that has been deciphered for reading, by index (found once by the walker). The body
 // comes from a file, so nothing is assumed: a string that runs past the end is cut there, and strings past the end
 // read as empty.

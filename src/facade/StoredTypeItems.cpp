@@ -22,6 +22,9 @@ bool isStorableUID(const QString& uid)
 
 bool writeString(MemHandle block, std::uint16_t index, const QString& text)
 {
+    // The stored text would end at the zero character.
+    if (text.contains(QChar(0)))
+        return false;
     const CTessarString cString(text);
     return STReplaceString(block, kDBItemHeaderSize, index, cString.cString());
 }

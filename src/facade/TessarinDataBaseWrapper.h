@@ -209,7 +209,9 @@ public:
 
     // --- Types and categories: lists and changes (TypeCategoryChanges.cpp) ---
     // New entries stand just before the Unfiled entry, which closes each list. Names are compared exactly (letter
-    // case included); an empty name counts as none. The changes save the file and answer NoNewItem when that save
+    // case included); an empty name counts as none, and a name or label holding U+0000 is refused (BadInput): stored
+    // texts end at a zero byte. A new or renamed category never takes the Unfiled category's name, whether or not
+    // the list holds that entry yet (AlreadyExists). The changes save the file and answer NoNewItem when that save
     // failed (the change then stays in memory and in the lists, for the next save to write).
     //
     // The position of the first category whose "UID" is the UID or whose "Name" is the name (a null text takes no
@@ -271,7 +273,7 @@ public:
     // They are matched by "UID", which must be an item UID text (16 upper-case hexadecimal digits), reach deleted
     // items, carry their own "timestamp" and "isSyncedWithCloud" (0 when absent) and start no cloud call. A category
     // keeps its time stamp in whole seconds; a new item is stamped now. No dictionary, no storable "UID" or no "Name"
-    // where one is needed: BadInput, nothing changed.
+    // where one is needed, or a name or label holding U+0000: BadInput, nothing changed.
     //
     // A listed UID is replaced (Success whatever that answered); a new UID whose name is taken: AlreadyExists; else a
     // new item with the flag, entered before Unfiled, saved. NoNewItem when no item was made or the save failed.
@@ -791,7 +793,8 @@ public:
     // in memory and in the list, for the next save to write; an edited one (replaceItem, replaceFavoriteRecordItem)
     // goes back to what the file holds, so an edit the person cancels after the failure is never written later.
     // Changes and removals go to the event log with the record's "Field 1" as it was, or a placeholder when that
-    // field is shown masked. A record whose texts would not fit in one stored item (64 KiB) answers TooLarge.
+    // field is shown masked. A record whose texts would not fit in one stored item (64 KiB) answers TooLarge; one with
+    // a text holding U+0000 (stored texts end at a zero byte) answers BadInput, storing nothing.
     //
     // Stores a copy of the record dictionary as a new record with fresh ids ("UID", "RecordUniqueID", "PalmUID")
     // and view counter 0, enters it in the recently added list and asks the cloud service to upload. Success; BadInput
@@ -874,7 +877,7 @@ public:
     // has no id; OlderThanStored, changing nothing, when its "timestamp" is earlier than the stored one.
     // "hasAttachment" 1 without "Attachment" keeps the local attachment; 0 or absent removes it. A record deleted here
     // comes back as a new record (the answer is addRecordWithDictionary's); its deleted item stays deleted. Success
-    // also when the record did not change.
+    // also when the record did not change; BadInput, changing nothing, for a value holding U+0000.
     [[nodiscard]] FacadeResult replaceRecordWithDictionary(QVariantMap record);
     // Removes the listed record with the dictionary's "RecordUniqueID" as removeRecordAtIndex does: BadInput when no
     // stored record matches or it is not in the record list (its stored item then gets the cloud-sync flag 0).
@@ -1331,9 +1334,9 @@ private:
         // The merge engine's write-back: as the editors, but a merged record over a deleted item comes back.
         static RecordWriting writeBack() { return {.reviveDeleted = true}; }
     };
-    // Why the writer stored nothing: the item would not change (no fault), the texts would not fit in one item, or
-    // anything else it refused.
-    enum class WriteRefusal { None, Unchanged, TooLarge, Refused };
+    // Why the writer stored nothing: the item would not change (no fault), the texts would not fit in one item, a
+    // text held U+0000 (it would be cut there), or anything else it refused.
+    enum class WriteRefusal { None, Unchanged, TooLarge, ZeroCharacter, Refused };
     // `oldInClear`, when given, is `oldRecord` read through ReadableBody by the caller: the writer's questions about
     // the old record read that copy instead of deciphering it again.
     DBRecord* createNewDBRecord(QVariantMap& record, DBRecord* oldRecord,
@@ -1342,8 +1345,8 @@ private:
     // What a caller answers for a refusal: Success for an unchanged record, TooLarge, else BadInput.
     static FacadeResult refusalResult(WriteRefusal refusal);
     // The writer of records from peers; logs the record's UID (nothing of its values).
-    DBRecord* createNewDBRecordFromDictionary(
-        QVariantMap& record, DBRecord* oldRecord, const ReadableBody* oldInClear = nullptr);
+    DBRecord* createNewDBRecordFromDictionary(QVariantMap& record, DBRecord* oldRecord,
+        const ReadableBody* oldInClear = nullptr, WriteRefusal* refusal = nullptr);
     // The same as a new record, and in place of a stored one (none when `oldRecord` is none).
     DBRecord* createNewRecord(QVariantMap& record);
     DBRecord* replaceRecord(DBRecord* oldRecord, QVariantMap& record);

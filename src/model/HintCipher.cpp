@@ -1,5 +1,7 @@
 #include "model/HintCipher.h"
 
+#include "model/TessarExtendedString.h"
+
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 
@@ -84,7 +86,8 @@ QString decipherText(const QByteArray& data, const QString& answer)
     QByteArray plain = decipherBlocks(key, data);
     OPENSSL_cleanse(key.data(), key.size());
     const qsizetype end = plain.indexOf('\0');
-    const QString text = QString::fromUtf8(plain.constData(), end < 0 ? plain.size() : end);
+    const QString text =
+        TessarExtendedString::utf8Text(QByteArrayView(plain.constData(), end < 0 ? plain.size() : end));
     wipe(plain);
     return text;
 }

@@ -10,6 +10,16 @@
 
 namespace TessarExtendedString {
 
+QString utf8Text(QByteArrayView bytes, bool* valid)
+{
+    QStringDecoder utf8(
+        QStringConverter::Utf8, QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
+    QString text = utf8.decode(bytes);
+    if (valid)
+        *valid = !utf8.hasError();
+    return text;
+}
+
 QString stringWithCCharacters(const char* bytes, unsigned length)
 {
     if (bytes == nullptr)
@@ -18,11 +28,9 @@ QString stringWithCCharacters(const char* bytes, unsigned length)
     const size_t used = zero ? static_cast<size_t>(static_cast<const char*>(zero) - bytes) : length;
     const std::string_view view(bytes, used);
 
-    // A leading byte-order mark is kept as a character: the text must stand for every byte it was read from.
-    QStringDecoder utf8(
-        QStringConverter::Utf8, QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
-    QString text = utf8.decode(QByteArrayView(view.data(), static_cast<qsizetype>(view.size())));
-    if (!utf8.hasError())
+    bool valid = false;
+    const QString text = utf8Text(QByteArrayView(view.data(), static_cast<qsizetype>(view.size())), &valid);
+    if (valid)
         return text.isNull() ? QStringLiteral("") : text;
     return QString::fromStdU16String(MacRoman::decode(view));
 }

@@ -489,11 +489,11 @@ void TessarinDataBaseWrapper::createDictFromTypeRecord(DBRecord* item, QVariantM
 // --- Writer ---
 
 DBRecord* TessarinDataBaseWrapper::createNewDBRecordFromDictionary(
-    QVariantMap& record, DBRecord* oldRecord, const ReadableBody* oldInClear)
+    QVariantMap& record, DBRecord* oldRecord, const ReadableBody* oldInClear, WriteRefusal* refusal)
 {
     const Guard hold = lockFacade();
     facadeLog(QStringLiteral("CreateNewRecord: ") + record.value(kItemUID).toString());
-    return createNewDBRecord(record, oldRecord, RecordWriting::synchronised(), nullptr, oldInClear);
+    return createNewDBRecord(record, oldRecord, RecordWriting::synchronised(), refusal, oldInClear);
 }
 
 FacadeResult TessarinDataBaseWrapper::refusalResult(WriteRefusal refusal)
@@ -504,6 +504,7 @@ FacadeResult TessarinDataBaseWrapper::refusalResult(WriteRefusal refusal)
         return FacadeResult::Success;
     case WriteRefusal::TooLarge:
         return FacadeResult::TooLarge;
+    case WriteRefusal::ZeroCharacter:
     case WriteRefusal::Refused:
         break;
     }
@@ -522,6 +523,11 @@ DBRecord* TessarinDataBaseWrapper::createNewDBRecord(QVariantMap& record, DBReco
         return nullptr;
     if (!writing.makeUID && !StoredTypeItems::isStorableUID(record.value(kItemUID).toString()))
         return nullptr;
+    if (holdsZeroCharacter(record)) {
+        facadeLog(QStringLiteral("Record refused: a value holds a zero character, at which it would be cut"));
+        why = WriteRefusal::ZeroCharacter;
+        return nullptr;
+    }
     UniqueHandle block = CTessarinDatabase::NewEmptyRecord(kDBKindRecord);
     if (!block)
         return nullptr;

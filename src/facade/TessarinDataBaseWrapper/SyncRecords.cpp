@@ -49,7 +49,7 @@ std::optional<QString> decodedText(const QVariant& value)
         QByteArray::fromBase64Encoding(value.toString().toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded)
         return std::nullopt;
-    return QString::fromUtf8(*decoded);
+    return TessarExtendedString::utf8Text(*decoded);
 }
 
 } // namespace
@@ -161,6 +161,11 @@ FacadeResult TessarinDataBaseWrapper::replaceRecordWithDictionary(QVariantMap re
         return FacadeResult::BadInput;
 
     keepOnlyTemporaryAttachmentPath(record);
+    // A replacement the writer did not store leaves the stored record as it is, which the peer takes as done (most
+    // often it was unchanged); only a value it would have cut is refused.
+    const auto refusedRecordResult = [](WriteRefusal refusal) {
+        return refusal == WriteRefusal::ZeroCharacter ? FacadeResult::BadInput : FacadeResult::Success;
+    };
     const qsizetype index = itemIndexOfStoredRecord(stored);
     // Deciphered once: the attachment questions and the writer's comparison with the new record all read it.
     SecretBuffer room;
@@ -187,15 +192,17 @@ FacadeResult TessarinDataBaseWrapper::replaceRecordWithDictionary(QVariantMap re
         QVariantMap written = record;
         if ((stored->attributes & kDBAttrDeleted) && written.contains(kRecordFlags))
             written.insert(kRecordFlags, written.value(kRecordFlags).toUInt() | kDBAttrDeleted);
-        if (!createNewDBRecordFromDictionary(written, stored, &storedInClear))
-            return FacadeResult::Success;
+        WriteRefusal refusal = WriteRefusal::None;
+        if (!createNewDBRecordFromDictionary(written, stored, &storedInClear, &refusal))
+            return refusedRecordResult(refusal);
         return addRecordWithDictionary(std::move(record));
     }
 
     // The dictionary is this call's own (taken by value), so the writer's additions change no caller's copy.
-    DBRecord* item = createNewDBRecordFromDictionary(record, stored, &storedInClear);
+    WriteRefusal refusal = WriteRefusal::None;
+    DBRecord* item = createNewDBRecordFromDictionary(record, stored, &storedInClear, &refusal);
     if (!item)
-        return FacadeResult::Success;
+        return refusedRecordResult(refusal);
     const auto position = std::uint32_t(index);
     listStoredRecord(index, item, record, ListPlacement::Replace);
     if (!keepsAttachment && hadAttachment)

@@ -25,10 +25,12 @@ QString nameOf(const QVariantMap& dictionary)
     return dictionary.value(kItemName).toString();
 }
 
-// What arrives from a peer names an item UID and, where an item is to be made or renamed, a name.
+// What arrives from a peer names an item UID and, where an item is to be made or renamed, a name; none of its texts
+// holds a zero character, at which it would be cut.
 bool isUsable(const QVariantMap& dictionary, bool needsName)
 {
-    return isStorableUID(uidOf(dictionary)) && (!needsName || !nameOf(dictionary).isEmpty());
+    return isStorableUID(uidOf(dictionary))
+        && (!needsName || (!nameOf(dictionary).isEmpty() && !StoredItemDictionaries::holdsZeroCharacter(dictionary)));
 }
 
 qsizetype positionOfUID(const QVariantList& list, const QString& uid)

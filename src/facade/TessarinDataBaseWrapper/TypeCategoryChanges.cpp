@@ -4,6 +4,7 @@
 #include "facade/StoredItemDictionaries.h"
 #include "facade/StoredItemKeys.h"
 #include "facade/StoredTypeItems.h"
+#include "model/LocalizedNames.h"
 #include "portable/CTessarinDatabase.h"
 #include "portable/ItemUID.h"
 
@@ -35,6 +36,20 @@ bool nameTakenByAnother(const QVariantList& list, const QString& name, const QSt
             return true;
     }
     return false;
+}
+
+// Whether a category or type the editors or an import make may be stored under the name: not empty, and without a
+// zero character, at which the stored text would end.
+bool isStorableName(const QString& name)
+{
+    return !name.isEmpty() && !name.contains(QChar(0));
+}
+
+// The Unfiled category's name belongs to it alone, also while the list does not hold it yet (a new database without
+// the default set): a second category of that name would stand beside it once the lists are read again.
+bool isUnfiledCategoryName(const QString& name)
+{
+    return name == LocalizedNames::unfiled();
 }
 
 QVariantMap categoryEntry(const QString& uid, const QString& name, double timestamp)
@@ -73,9 +88,9 @@ FacadeResult TessarinDataBaseWrapper::addCategory(const QString& name, QString* 
     const Guard hold = lockFacade();
     if (categoryUID)
         *categoryUID = QString();
-    if (name.isEmpty())
+    if (!isStorableName(name))
         return FacadeResult::BadInput;
-    if (searchForDuplicateInCatgory(name) != -1)
+    if (searchForDuplicateInCatgory(name) != -1 || isUnfiledCategoryName(name))
         return FacadeResult::AlreadyExists;
     const DBRecord* item = createNewCategory(name, QString());
     if (!item)
@@ -98,7 +113,12 @@ FacadeResult TessarinDataBaseWrapper::findOrAddCategory(const QString& name, QSt
             *uid = m_categories.at(position).toMap().value(kItemUID).toString();
         return FacadeResult::Success;
     }
-    if (name.isEmpty())
+    if (isUnfiledCategoryName(name)) {
+        if (uid)
+            *uid = kUnfiledUIDText;
+        return FacadeResult::Success;
+    }
+    if (!isStorableName(name))
         return FacadeResult::BadInput;
     const DBRecord* item = createNewCategory(name, QString());
     // The caller must not file anything under a UID that no category has.
@@ -119,7 +139,7 @@ FacadeResult TessarinDataBaseWrapper::addType(const QVariantMap& type, QString* 
     if (typeUID)
         *typeUID = QString();
     const QString name = type.value(kItemName).toString();
-    if (type.isEmpty() || name.isEmpty())
+    if (type.isEmpty() || !isStorableName(name) || StoredItemDictionaries::holdsZeroCharacter(type))
         return FacadeResult::BadInput;
     if (searchForDuplicateEntryInTypesWithUID(name, QString()) != -1)
         return FacadeResult::AlreadyExists;
@@ -141,10 +161,10 @@ FacadeResult TessarinDataBaseWrapper::addType(const QVariantMap& type, QString* 
 FacadeResult TessarinDataBaseWrapper::replaceCategory(const QString& name, const QString& uid)
 {
     const Guard hold = lockFacade();
-    if (name.isEmpty() || uid.isEmpty())
+    if (!isStorableName(name) || uid.isEmpty())
         return FacadeResult::BadInput;
     // Wherever the other entry stands in the list, its name is taken.
-    if (nameTakenByAnother(m_categories, name, uid))
+    if (nameTakenByAnother(m_categories, name, uid) || (uid != kUnfiledUIDText && isUnfiledCategoryName(name)))
         return FacadeResult::AlreadyExists;
     const qsizetype position = firstMatch(m_categories, QString(), uid);
     if (position == -1)
@@ -175,7 +195,7 @@ FacadeResult TessarinDataBaseWrapper::replaceCategory(const QString& name, const
 FacadeResult TessarinDataBaseWrapper::replaceType(const QVariantMap& type, const QString& uid)
 {
     const Guard hold = lockFacade();
-    if (type.isEmpty() || uid.isEmpty())
+    if (type.isEmpty() || uid.isEmpty() || StoredItemDictionaries::holdsZeroCharacter(type))
         return FacadeResult::BadInput;
     const QString name = type.value(kItemName).toString();
     if (nameTakenByAnother(m_types, name, uid))

@@ -86,7 +86,9 @@ DBRecord* TessarinDataBaseWrapper::createNewTypeFromDict(const QVariantMap& type
     const Guard hold = lockFacade();
     const QString uid = type.value(kItemUID).toString();
     CTessarinDatabase* database = writableDatabase();
-    if (!database || (keepUID && !StoredTypeItems::isStorableUID(uid)))
+    // A label holding a zero character would be cut, not left out: the type is not stored.
+    if (!database || (keepUID && !StoredTypeItems::isStorableUID(uid))
+        || StoredItemDictionaries::holdsZeroCharacter(type))
         return nullptr;
     UniqueHandle block = CTessarinDatabase::NewEmptyRecord(kDBKindType);
     if (!block)

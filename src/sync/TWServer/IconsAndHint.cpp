@@ -1,5 +1,6 @@
 #include "sync/TWServer.h"
 
+#include "model/TessarExtendedString.h"
 #include "sync/SyncServerDelegate.h"
 #include "sync/WifiSyncTexts.h"
 
@@ -43,5 +44,5 @@ void TWServer::performHintSync()
     sendData(WifiSyncTexts::kSendPasswordHint);
     const QByteArray hint = readText(200);
     if (!WifiSyncTexts::isEmptyHint(hint))
-        delegate()->setHint(QString::fromUtf8(hint));
+        delegate()->setHint(TessarExtendedString::utf8Text(hint));
 }
