@@ -312,5 +312,36 @@ TEST_F(SQRFMergeTest, AnIconNumberIsKeptOnlyWhenItIsAFreeCustomNumber)
     EXPECT_EQ(merge.getUniqueIconName(5000), 10003);
 }
 
+TEST_F(SQRFMergeTest, RowsWithAZeroCharacterAreCountedRefusedAndTheOthersTaken)
+{
+    const QString cut = QStringLiteral("ab") + QChar(0) + QStringLiteral("cd");
+    m_archive.categoryRows = {
+        categoryRow(kCategoryUID, QStringLiteral("Travel")), categoryRow(QStringLiteral("00000000000000CB"), cut)};
+    QVariantMap cutLabel =
+        typeRow(QStringLiteral("000000000000007B"), QStringLiteral("Cut label"), QStringLiteral("L"));
+    cutLabel.insert(fieldKey(2), QVariantMap{{kFieldName, cut}, {kFieldMask, false}});
+    m_archive.typeRows = {typeRow(kTypeUID, QStringLiteral("Wallet"), QStringLiteral("Row")), cutLabel};
+    QVariantMap cutValue = recordRow(recordUID(1), QStringLiteral("Cut"), kCategoryUID, kTypeUID);
+    cutValue.insert(QStringLiteral("f2"), cut);
+    QVariantMap cutNote = recordRow(recordUID(2), QStringLiteral("Cut note"), kCategoryUID, kTypeUID);
+    cutNote.insert(QStringLiteral("notes"), cut);
+    m_archive.recordRows = {
+        cutValue, cutNote, recordRow(recordUID(3), QStringLiteral("Whole"), kCategoryUID, kTypeUID)};
+
+    const QVariantMap summary = import(false);
+
+    EXPECT_EQ(summary.value(Keys::kRecordsRefused), QStringLiteral("2"));
+    EXPECT_EQ(summary.value(Keys::kRecordsAdded), QStringLiteral("1"));
+    EXPECT_EQ(summary.value(Keys::kCategoriesRefused), QStringLiteral("1"));
+    EXPECT_EQ(summary.value(Keys::kCategoriesAdded), QStringLiteral("1"));
+    EXPECT_EQ(summary.value(Keys::kTypesRefused), QStringLiteral("1"));
+    EXPECT_EQ(summary.value(Keys::kTypesAdded), QStringLiteral("1"));
+    EXPECT_TRUE(recordsTitled(QStringLiteral("Cut")).isEmpty());
+    EXPECT_TRUE(recordsTitled(QStringLiteral("Cut note")).isEmpty());
+    EXPECT_EQ(recordsTitled(QStringLiteral("Whole")).size(), 1);
+    EXPECT_EQ(countNamed(facade().categories(), QStringLiteral("ab")), 0);
+    EXPECT_EQ(countNamed(facade().types(), QStringLiteral("Cut label")), 0);
+}
+
 } // namespace
 } // namespace sqrftest

@@ -184,6 +184,17 @@ INSTANTIATE_TEST_SUITE_P(Writers, ZeroCharacterTest,
             }}),
     [](const ::testing::TestParamInfo<Writer>& writer) { return std::string(writer.param.name); });
 
+TEST_F(RefusedValuesTest, AFileSyncWriteOfARecordWithAZeroCharacterFailsAndSaysSo)
+{
+    addRecord(QStringLiteral("Kept"), kWebLoginsUID, kBusinessUID);
+    if (HasFatalFailure())
+        return;
+    const QStringList before = everyStoredText();
+    QVariantMap cut = keptFromPeer(fieldKey(1), kCut);
+    EXPECT_EQ(wrapper().storeRecordsToDB({cut}), FacadeResult::NoNewItem);
+    EXPECT_EQ(everyStoredText(), before);
+}
+
 // --- The Unfiled category's name ---
 
 // A database without the default set, as a cloud account's first start leaves it.
