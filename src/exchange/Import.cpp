@@ -299,8 +299,8 @@ OSErr ImportFile(CTessarinDatabase& database, const QString& path, int chosenKin
     ImportFileText bytes;
     if (const OSErr status = readFile(path, &bytes); status != kDBNoErr)
         return status;
-    const char* text = bytes.data();
-    const char* end = textEnd(text, text + bytes.size());
+    const char* end = textEnd(bytes.data(), bytes.data() + bytes.size());
+    const char* text = SkipByteOrderMark(bytes.data(), end);
     int kind = chosenKind;
     if (chosenKind != kTopSecretFileType) {
         const int own = GetFileType(text, static_cast<std::size_t>(end - text));
@@ -312,8 +312,8 @@ OSErr ImportFile(CTessarinDatabase& database, const QString& path, int chosenKin
 
 OSErr ImportQRFClipboard(CTessarinDatabase& database, const std::string& text)
 {
-    const char* begin = text.data();
-    const char* end = textEnd(begin, begin + text.size());
+    const char* end = textEnd(text.data(), text.data() + text.size());
+    const char* begin = SkipByteOrderMark(text.data(), end);
     if (GetFileType(begin, static_cast<std::size_t>(end - begin)) != kQRF3FileType)
         return kPastedTextNotQRFErr;
     return DoImport(database, begin, end, kPasteboardFileType, std::nullopt, nullptr, nullptr);
@@ -324,8 +324,8 @@ OSErr IsQRFFilePasswordProtected(const QString& path, int /*kind*/, bool* isProt
     ImportFileText bytes;
     if (const OSErr status = readFile(path, &bytes, kQRFHeadSize); status != kDBNoErr)
         return status;
-    const char* text = bytes.data();
-    *isProtected = ProcessQRFInfo(text, textEnd(text, text + bytes.size()), nullptr) != 0;
+    const char* end = textEnd(bytes.data(), bytes.data() + bytes.size());
+    *isProtected = ProcessQRFInfo(SkipByteOrderMark(bytes.data(), end), end, nullptr) != 0;
     return kDBNoErr;
 }
 
@@ -334,8 +334,8 @@ OSErr IsValidPasswordForQRFFile(const QString& path, int /*kind*/, const QString
     ImportFileText bytes;
     if (const OSErr status = readFile(path, &bytes, kQRFHeadSize); status != kDBNoErr)
         return status;
-    const char* text = bytes.data();
-    const char* end = textEnd(text, text + bytes.size());
+    const char* end = textEnd(bytes.data(), bytes.data() + bytes.size());
+    const char* text = SkipByteOrderMark(bytes.data(), end);
     std::optional<ImportKey> key;
     *isValid = findQRFKey(text, end, password, &key);
     return kDBNoErr;

@@ -166,6 +166,15 @@ bool HasHeader(const char* text, std::size_t length, const char* header)
     return length >= headerLength && std::memcmp(text, header, headerLength) == 0;
 }
 
+const char* SkipByteOrderMark(const char* text, const char* end)
+{
+    static constexpr char kMark[] = "\xEF\xBB\xBF";
+    constexpr std::size_t kMarkLength = sizeof kMark - 1;
+    const bool marked =
+        static_cast<std::size_t>(end - text) >= kMarkLength && std::memcmp(text, kMark, kMarkLength) == 0;
+    return marked ? text + kMarkLength : text;
+}
+
 const char* ReadBool(const char* position, const char* end, bool* flag)
 {
     std::string value;

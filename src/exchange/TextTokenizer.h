@@ -58,6 +58,9 @@ const char* GetNextField1Password(const char* position, const char* end, std::st
 
 // True when the text is at least as long as the header and begins with it.
 bool HasHeader(const char* text, std::size_t length, const char* header);
+// The text after a UTF-8 byte-order mark at its start (spreadsheets write one before a CSV file): the mark tells
+// the encoding and is no part of the first line. The text itself when it has none.
+const char* SkipByteOrderMark(const char* text, const char* end);
 
 // One value read with GetNextField: true when it begins with "T".
 const char* ReadBool(const char* position, const char* end, bool* flag);

@@ -320,6 +320,34 @@ TEST_F(FacadeExchangeTest, PasswordProtectionOfEachKindOfFile)
 
 // --- Imports ---
 
+// A spreadsheet's "CSV UTF-8" begins with a byte-order mark: the file reads as it would without it, with or
+// without the header line, and its records go under the types and categories they name.
+TEST_F(FacadeExchangeTest, ACommaSeparatedFileBeginningWithAByteOrderMarkReadsAsWithoutIt)
+{
+    const QByteArray line("\"Web Logins\",\"Marked bank\",me,secret,,,,,,,,note,Business\r");
+    for (const QByteArray& body : {line, QByteArray("Tessarin Export File\r") + line}) {
+        SCOPED_TRACE(body.toStdString());
+        start(GuiFixture::Options{});
+        const auto namesOf = [](const QVariantList& list) {
+            QStringList names;
+            for (const QVariant& entry : list)
+                names.append(entry.toMap().value(kItemName).toString());
+            return names;
+        };
+        const QStringList types = namesOf(facade().types());
+        const QStringList categories = namesOf(facade().categories());
+        const QString path = homePath(QStringLiteral("marked.csv"));
+        ASSERT_TRUE(writeAll(path, QByteArray("\xEF\xBB\xBF") + body));
+
+        ASSERT_EQ(exchange().importCSVFile(path, nullptr), FacadeExchange::kSuccess);
+
+        EXPECT_EQ(namesOf(facade().types()), types);
+        EXPECT_EQ(namesOf(facade().categories()), categories);
+        EXPECT_TRUE(
+            recordsWithTypeAndCategory(facade()).contains(QStringLiteral("Marked bank / Web Logins / Business")));
+    }
+}
+
 TEST_F(FacadeExchangeTest, ImportedFileIsReloadedSavedAndNamed)
 {
     const QStringList expected = titles(facade());

@@ -220,8 +220,13 @@ TEST_F(TrickyValuesFixture, EveryValueReadsBackAsStoredAfterAReopen)
     storeTrickyRecords();
     if (HasFatalFailure())
         return;
+    // Stored texts end at a zero byte: a value holding U+0000 is refused, so no exchange format ever writes one.
+    const TrickyValue zero{"zeroInside", QStringLiteral("ab") + QChar(0) + QStringLiteral("cd")};
+    EXPECT_EQ(
+        facade().addNewItem(TrickyRecord::record(zero, kUnfiledUIDText, kUnfiledUIDText)), FacadeResult::BadInput);
     installation().restart();
     expectCarried(asStored);
+    EXPECT_TRUE(recordTitled(TrickyRecord::title(zero)).isEmpty());
 }
 
 // --- The exchange formats ---
