@@ -65,11 +65,11 @@ TEST(ImportNameList, TakesTheValueThatNamesEachRecord)
             {QStringLiteral("second")}},
         {kTessarinExportFileType, "Tessarin Export File\rBank,first,,,,,,,,,,n,Home\rBank\r",
             {QStringLiteral("first")}},
-        // Bytes that are no UTF-8, or a byte order mark the conversion would drop, give no name.
+        // Bytes that are no UTF-8 give no name; a leading byte order mark stays in the name, as in the record.
         {kTessarinExportFileType,
             "Tessarin Export File\rBank,\xC3\xA9t\xE9,,,,,,,,,,n\rBank,\xEF\xBB\xBFmarked,,,,,,,,,,n\r"
             "Bank,\xE2\x82\xAC,,,,,,,,,,n\rBank,\xED\xA0\x80,,,,,,,,,,n\r",
-            {QString::fromUtf8("\xE2\x82\xAC")}},
+            {QStringLiteral("\uFEFFmarked"), QString::fromUtf8("\xE2\x82\xAC")}},
     };
     for (const Case& c : cases) {
         OpenDatabase target(dbimage::Image{});
