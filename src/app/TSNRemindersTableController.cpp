@@ -17,20 +17,24 @@ const QString kPlaceholderKey = QStringLiteral("Key");
 
 } // namespace
 
-TSNRemindersTableController::Expired TSNRemindersTableController::populateRemindersValueArray(
-    const QVariantMap& reminders, const QVariantList& records, const QDateTime& now)
+QStringList TSNRemindersTableController::expiredReminderKeys(const QVariantMap& reminders, const QDateTime& now)
 {
-    Expired expired;
-    QList<QDateTime> expiredDates;
+    QStringList keys;
     for (auto it = reminders.cbegin(); it != reminders.cend(); ++it) {
         if (it.key() == kPlaceholderKey || it.value().typeId() != QMetaType::QDateTime)
             continue;
         const QDateTime date = it.value().toDateTime();
-        if (date.isValid() && date < now) {
-            expired.keysToDelete.append(it.key());
-            expiredDates.append(date);
-        }
+        if (date.isValid() && date < now)
+            keys.append(it.key());
     }
+    return keys;
+}
+
+TSNRemindersTableController::Expired TSNRemindersTableController::populateRemindersValueArray(
+    const QVariantMap& reminders, const QVariantList& records, const QDateTime& now)
+{
+    Expired expired;
+    expired.keysToDelete = expiredReminderKeys(reminders, now);
     if (expired.keysToDelete.isEmpty())
         return expired;
     QHash<QString, QString> titles;
@@ -38,12 +42,12 @@ TSNRemindersTableController::Expired TSNRemindersTableController::populateRemind
         const QVariantMap record = value.toMap();
         titles.insert(recordIDText(record), record.value(fieldKey(0)).toString());
     }
-    for (qsizetype i = 0; i < expired.keysToDelete.size(); ++i) {
-        const auto title = titles.constFind(expired.keysToDelete.at(i));
+    for (const QString& key : std::as_const(expired.keysToDelete)) {
+        const auto title = titles.constFind(key);
         if (title == titles.cend())
             continue;
         expired.names.append(*title);
-        expired.dates.append(expiredDates.at(i));
+        expired.dates.append(reminders.value(key).toDateTime());
     }
     return expired;
 }

@@ -27,7 +27,10 @@ public:
         QStringList names;
         QList<QDateTime> dates;
     };
-    // Expired: a date earlier than now.
+    // The keys of the reminders whose date is earlier than now, in the dictionary's order; no record is needed to
+    // tell, so a start asks for records only when one has expired.
+    static QStringList expiredReminderKeys(const QVariantMap& reminders, const QDateTime& now);
+    // Expired as expiredReminderKeys tells; `records` needs to hold only those records the keys name.
     static Expired populateRemindersValueArray(
         const QVariantMap& reminders, const QVariantList& records, const QDateTime& now);
     // "05-03-2024".

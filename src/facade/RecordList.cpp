@@ -551,6 +551,7 @@ void RecordList::dropTexts(Entry& entry)
 
 QVariantMap RecordList::dictionary(qsizetype index) const
 {
+    ++m_dictionariesBuilt;
     return dictionaryOf(m_entries[std::size_t(index)], m_names);
 }
 
@@ -578,6 +579,7 @@ QVariantList RecordList::dictionaries() const
     QVariantList records(size());
     QVariant* out = records.data();
     const std::size_t count = m_entries.size();
+    m_dictionariesBuilt += count;
     SharedOutWork::run(count, SharedOutWork::workersFor(count), [&](std::size_t, std::size_t begin, std::size_t end) {
         for (std::size_t index = begin; index < end; ++index)
             out[index] = dictionaryOf(m_entries[index], m_names);

@@ -206,6 +206,9 @@ public:
     void notePass() const { ++m_passes; }
     std::uint64_t passes() const { return m_passes; }
 
+    // Every record dictionary the list hands out counts here, so a test can tell what an action builds.
+    std::uint64_t dictionariesBuilt() const { return m_dictionariesBuilt; }
+
     // Texts held, for benchmarks.
     std::size_t textBytes() const { return m_arena.bytesInUse(); }
     // Whether the record is kept as the dictionary it was handed as, for tests and benchmarks.
@@ -242,4 +245,5 @@ private:
     mutable QHash<std::uint32_t, qsizetype> m_recordIDs;
     mutable bool m_recordIDsValid = true;
     mutable std::uint64_t m_passes = 0;
+    mutable std::uint64_t m_dictionariesBuilt = 0;
 };

@@ -1097,6 +1097,8 @@ public:
     int localOnlyCount(const TKIndexSet& items) const;
     // How many queries have walked the whole record list so far, for tests and benchmarks.
     std::uint64_t recordListPasses() const;
+    // How many record dictionaries the record list has handed out so far, for tests and benchmarks.
+    std::uint64_t recordDictionariesBuilt() const;
     // Records of the category of any type, in list order; no local-only rule.
     [[nodiscard]] FacadeResult itemsOfCategorySearchString(
         const QString& categoryUID, const QString& searchString, TKIndexSet* itemsIndexes) const;

@@ -14,6 +14,7 @@
 #include "app/TSNRemindersTableController.h"
 #include "facade/TessarinDataBaseWrapper.h"
 #include "model/DebugLogWriter.h"
+#include "model/TKIndexSet.h"
 #include "model/TKUserDefaults.h"
 #include "platform/AlertPresenter.h"
 #include "platform/MainThread.h"
@@ -248,11 +249,19 @@ void TKController::showExpiredReminders()
     const std::optional<QVariantMap> reminders = wrapper.remindersDictionary();
     if (!reminders)
         return;
-    TSNRemindersTableController sheet(wrapper, m_mainWindow);
-    sheet.setMRecordsArray(wrapper.mItems());
-    sheet.setMRemindersDictionary(*reminders, currentDateTime());
-    if (sheet.numberOfExpiredReminders() < 1)
+    // Most starts find only the placeholder or reminders still to come: that is told without a single record, and
+    // the sheet then gets only the records it names, not a dictionary of every record.
+    const QDateTime now = currentDateTime();
+    const QStringList expired = TSNRemindersTableController::expiredReminderKeys(*reminders, now);
+    if (expired.isEmpty())
         return;
+    TKIndexSet named;
+    QVariantList records;
+    if (wrapper.itemsOfCategorySearchStringInUIDs(QString(), QString(), expired, &named) == FacadeResult::Success)
+        (void)wrapper.objectsAtIndexes(&named, &records);
+    TSNRemindersTableController sheet(wrapper, m_mainWindow);
+    sheet.setMRecordsArray(records);
+    sheet.setMRemindersDictionary(*reminders, now);
     sheet.setWindowModality(Qt::WindowModal);
     m_remindersSheet = &sheet;
     ModalSession::run(sheet);

@@ -113,6 +113,12 @@ std::uint64_t TessarinDataBaseWrapper::recordListPasses() const
     return m_items.passes();
 }
 
+std::uint64_t TessarinDataBaseWrapper::recordDictionariesBuilt() const
+{
+    const Guard hold = lockFacade();
+    return m_items.dictionariesBuilt();
+}
+
 FacadeResult TessarinDataBaseWrapper::itemsOfCategorySearchString(
     const QString& categoryUID, const QString& searchString, TKIndexSet* itemsIndexes) const
 {
