@@ -11,8 +11,6 @@
 #include "widgets/DashboardStyle.h"
 #include "widgets/TSNButton.h"
 #include "widgets/TSNDashboardGraphView.h"
-#include "widgets/TSNDashboardShieldElementView.h"
-#include "widgets/TSNDashboardShieldView.h"
 #include "widgets/TSNTextField.h"
 
 #include <QHBoxLayout>
@@ -113,29 +111,9 @@ TSNDashboardViewController::TSNDashboardViewController(Hooks hooks, QWidget* par
     m_backupContainerView->setObjectName(QStringLiteral("backupContainerView"));
     m_backupHolderView
         = dashboardHolder(this, "backupHolderView", m_backupTitleField, tr("Cloud Backups"), m_backupContainerView);
-    m_shieldContainerView = new TSNDashboardShieldView;
-    m_shieldContainerView->setObjectName(QStringLiteral("shieldContainerView"));
-    // Fixed tiles: what the application keeps true of every record, whatever the account.
-    auto* shieldTiles = new QVBoxLayout(m_shieldContainerView);
-    shieldTiles->setContentsMargins(16, TSNDashboardShieldView::kTitleBandHeight + 12, 16, 12);
-    shieldTiles->setSpacing(8);
-    const std::pair<QString, QString> shieldFacts[]
-        = {{tr("Records enciphered"), tr("All")}, {tr("Passwords in clear"), QStringLiteral("0")},
-            {tr("Secrets in logs"), QStringLiteral("0")}};
-    for (const auto& fact : shieldFacts) {
-        auto* element = new TSNDashboardShieldElementView;
-        element->setFixedHeight(40);
-        element->titleField()->setStringValue(fact.first);
-        element->counterField()->setStringValue(fact.second);
-        shieldTiles->addWidget(element);
-    }
-    shieldTiles->addStretch(1);
-    QWidget* shieldHolder
-        = dashboardHolder(this, "shieldHolderView", m_shieldTitleField, tr("Security"), m_shieldContainerView);
     // The health panel's three blocks need the room of two panels.
     panels->addWidget(m_feedbackHolderView, 2);
     panels->addWidget(m_backupHolderView, 1);
-    panels->addWidget(shieldHolder, 1);
     screen->addLayout(panels);
     screen->addStretch(1);
 
@@ -170,7 +148,6 @@ void TSNDashboardViewController::configureUI()
     configureMidHorizontalView();
     configureFeedbackUI();
     configureBackupUI();
-    configureShieldUI();
     layoutBySyncMethod();
 }
 
@@ -199,18 +176,6 @@ void TSNDashboardViewController::configureBackupUI()
     m_backupTitleField->setVisible(cloud);
     if (cloud)
         DashboardStyle::configureField(*m_backupTitleField, DashboardStyle::kLightFont, 20, Qt::black);
-}
-
-void TSNDashboardViewController::configureShieldUI()
-{
-    m_shieldContainerView->setBackgroundColor(Qt::white);
-    m_shieldContainerView->configureUI();
-    for (TSNDashboardShieldElementView* element : m_shieldContainerView->findChildren<TSNDashboardShieldElementView*>())
-        element->configureUI();
-    m_shieldContainerView->titleField()->setText(tr("Protection"));
-    // The shield panel has no list of its own to open.
-    m_shieldContainerView->viewButton()->hide();
-    DashboardStyle::configureField(*m_shieldTitleField, DashboardStyle::kLightFont, 20, Qt::black);
 }
 
 // Without the cloud the graph, the tiles and the backups go, and the password-health panel moves to the top.

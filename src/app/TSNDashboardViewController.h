@@ -16,10 +16,9 @@
 class QLabel;
 class TSNDashboardBackupView;
 class TSNDashboardGraphView;
-class TSNDashboardShieldView;
 
 // The dashboard: the cloud's records-per-month graph, the numbers of categories, types and records, and the backups'
-// summary (cloud users only), beside the password-health panel and the shield panel. Its two requests run one after
+// summary (cloud users only), beside the password-health panel. Its two requests run one after
 // the other on a worker; their answers are shown on the main thread.
 class TSNDashboardViewController : public QWidget {
     Q_OBJECT
@@ -79,7 +78,6 @@ private:
     void configureMidHorizontalView();
     void configureFeedbackUI();
     void configureBackupUI();
-    void configureShieldUI();
     void layoutBySyncMethod();
     bool showsCloud() const;
     QDateTime now() const;
@@ -104,8 +102,6 @@ private:
     QWidget* m_backupHolderView = nullptr;
     TSNDashboardBackupView* m_backupContainerView = nullptr;
     QLabel* m_backupTitleField = nullptr;
-    TSNDashboardShieldView* m_shieldContainerView = nullptr;
-    QLabel* m_shieldTitleField = nullptr;
     std::atomic<bool> m_cloudShown{false};
     QThreadPool m_requests;
 };

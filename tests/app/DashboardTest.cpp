@@ -117,6 +117,12 @@ TEST_P(DashboardLayoutTest, OnlyCloudUsersSeeTheGraphTilesAndBackupsAndThePasswo
         EXPECT_EQ(health.top(), shown.layout()->contentsMargins().top());
     }
     EXPECT_EQ(health.height(), 300);
+    // No panel states claims that nothing computed: the health panel and the backups are all there is.
+    EXPECT_EQ(shown.findChild<QWidget*>(QStringLiteral("shieldHolderView")), nullptr);
+    for (const QLabel* label : shown.findChildren<QLabel*>()) {
+        for (const char* claim : {"Records enciphered", "Passwords in clear", "Secrets in logs"})
+            EXPECT_FALSE(label->text().contains(QLatin1String(claim))) << label->objectName().toStdString();
+    }
     // At this width the three health captions and their values are whole: on one line or wrapped within their
     // height, never cut at their block's edge.
     const QList<QLabel*> captions
