@@ -78,8 +78,10 @@ bool refuseMailedBackupWhileUnavailable(QCheckBox& box)
     if (!box.isChecked() || canMailBackups())
         return false;
     box.setChecked(false);
-    TKRunAlertPanel(kProductAlertTitle,
-        QCoreApplication::translate("SettingsScreenHooks", "Mailed backups are not available yet."),
+    // With the relay built, only the service is missing: the person is told that, not that the feature is.
+    const char* message =
+        g_mailedBackup.get() != nullptr ? kNoCloudServiceForMailedBackups : "Mailed backups are not available yet.";
+    TKRunAlertPanel(kProductAlertTitle, QCoreApplication::translate("SettingsScreenHooks", message),
         QCoreApplication::translate("SettingsScreenHooks", "OK"));
     return true;
 }

@@ -62,6 +62,9 @@ void selectSyncSettings();
 void uploadCustomIconToServer();
 // False until a mail relay installs itself.
 bool canMailBackups();
+// What the refusal says when a mail relay is installed but no cloud service is configured.
+inline constexpr const char* kNoCloudServiceForMailedBackups =
+    "No cloud service is configured, so backups cannot be mailed.";
 // Turning the mailed backup's box on while no backup can be mailed says so and turns it off again. Answers
 // whether the box was refused.
 bool refuseMailedBackupWhileUnavailable(QCheckBox& box);

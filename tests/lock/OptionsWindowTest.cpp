@@ -1003,7 +1003,9 @@ TEST_P(MailedBackupUnavailableTest, TickingTheBoxSaysSoAndLeavesItOff)
     EXPECT_FALSE(box->isChecked());
     EXPECT_FALSE(days->isVisibleTo(days->window()));
     ASSERT_EQ(alerts->alerts().size(), 1);
-    EXPECT_EQ(alerts->alerts().first().message, QStringLiteral("Mailed backups are not available yet."));
+    // The relay is there; only the service is missing, and that is what the person hears.
+    EXPECT_EQ(alerts->alerts().first().message,
+        QStringLiteral("No cloud service is configured, so backups cannot be mailed."));
     EXPECT_FALSE(facade().autoBackupEnabled());
 
     // With a relay the same press turns it on and says nothing.
@@ -1012,6 +1014,16 @@ TEST_P(MailedBackupUnavailableTest, TickingTheBoxSaysSoAndLeavesItOff)
     settle();
     EXPECT_TRUE(box->isChecked());
     EXPECT_EQ(alerts->alerts().size(), 1);
+
+    // Without any relay the feature itself is missing.
+    box->click();
+    settle();
+    SettingsScreenHooks::setMailedBackup(nullptr);
+    box->click();
+    settle();
+    EXPECT_FALSE(box->isChecked());
+    ASSERT_EQ(alerts->alerts().size(), 2);
+    EXPECT_EQ(alerts->alerts().last().message, QStringLiteral("Mailed backups are not available yet."));
 }
 
 INSTANTIATE_TEST_SUITE_P(Boxes, MailedBackupUnavailableTest,
