@@ -1,5 +1,6 @@
 #include "cloud/CloudAnswerSink.h"
 
+#include "cloud/TSNServerCommunicator.h"
 #include "facade/HookSlot.h"
 
 namespace {
@@ -17,6 +18,26 @@ HookSlot<CloudNotices>& cloudNoticesSlot()
 }
 
 } // namespace
+
+QString CloudError::messageForPerson() const
+{
+    if (!isCertificateRefusal())
+        return TSNServerCommunicator::kFailureMessage;
+    // A certificate that does not check out is what an interception looks like: the person hears why, and that
+    // nothing went to the service.
+    return QStringLiteral("The cloud service's certificate was refused (%1). The connection may be intercepted, so "
+                          "nothing was sent. Check this computer's date and time and the network you are on, then "
+                          "try again.")
+        .arg(certificateProblems.join(QStringLiteral("; ")));
+}
+
+QByteArray CloudError::logText() const
+{
+    QByteArray text = "network error " + QByteArray::number(code);
+    if (isCertificateRefusal())
+        text += ", certificate refused: " + certificateProblems.join(QStringLiteral("; ")).toUtf8();
+    return text;
+}
 
 CloudAnswerSink* CloudAnswerSink::shared()
 {

@@ -1,13 +1,23 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class TSNServerCommunicator;
 
-// Why a cloud request failed: the network layer's code and its description (never a body or a credential).
+// Why a cloud request failed: the network layer's code and its description (never a body or a credential), and,
+// when the service's certificate was refused, each reason the check gave.
 struct CloudError {
     int code = 0;
     QString description;
+    QStringList certificateProblems = {};
+
+    bool isCertificateRefusal() const { return !certificateProblems.isEmpty(); }
+    // What the person is told: the plain failure message, or for a refused certificate why it was refused and that
+    // the connection may be intercepted.
+    QString messageForPerson() const;
+    // The same for the log: the code, and the certificate's reasons when there are any.
+    QByteArray logText() const;
 };
 
 // Who hears what the cloud service answered. The request manager is one, installed as the shared sink (it renews

@@ -51,6 +51,7 @@ QNetworkReply* CloudTransfer::start(QNetworkAccessManager& manager, const CloudR
     QObject::connect(reply, SIGNAL(metaDataChanged()), receiver, SLOT(metaDataChanged()));
     QObject::connect(reply, SIGNAL(readyRead()), receiver, SLOT(readyRead()));
     QObject::connect(reply, SIGNAL(finished()), receiver, SLOT(finished()));
+    QObject::connect(reply, SIGNAL(sslErrors(QList<QSslError>)), receiver, SLOT(sslErrors(QList<QSslError>)));
     auto* deadline = new QTimer(receiver);
     deadline->setSingleShot(true);
     QObject::connect(deadline, SIGNAL(timeout()), receiver, SLOT(deadlinePassed()));
@@ -72,6 +73,13 @@ void CloudTransferReceiver::deadlinePassed()
 {
     m_timedOut = true;
     m_reply.abort();
+}
+
+void CloudTransferReceiver::sslErrors(const QList<QSslError>& errors)
+{
+    for (const QSslError& error : errors)
+        m_certificateProblems.append(error.errorString());
+    m_certificateProblems.removeDuplicates();
 }
 
 void CloudTransferReceiver::metaDataChanged()
@@ -119,6 +127,8 @@ void CloudTransferReceiver::finished()
         response.sessionToken = m_reply.rawHeader("sesstkn");
     } else {
         response.error = {int(error), m_reply.errorString()};
+        if (error == QNetworkReply::SslHandshakeFailedError)
+            response.error.certificateProblems = m_certificateProblems;
     }
     m_body.clear();
     m_reply.deleteLater();

@@ -6,6 +6,8 @@
 #include <QList>
 #include <QObject>
 #include <QPair>
+#include <QSslError>
+#include <QStringList>
 #include <QUrl>
 
 #include <functional>
@@ -61,6 +63,8 @@ public Q_SLOTS:
     void readyRead();
     void finished();
     void deadlinePassed();
+    // The certificate checks that failed; the handshake then fails, and finished() tells why.
+    void sslErrors(const QList<QSslError>& errors);
 
 private:
     QNetworkReply& m_reply;
@@ -68,6 +72,7 @@ private:
     std::function<void(int status)> m_onStatus;
     std::function<void(const CloudResponse&)> m_onFinished;
     QByteArray m_body;
+    QStringList m_certificateProblems;
     bool m_statusSeen = false;
     bool m_tooLarge = false;
     bool m_timedOut = false;

@@ -26,7 +26,7 @@ class TSNServerCommunicator {
 public:
     static constexpr int kRequestGet = 0;
     static constexpr int kRequestPost = 1;
-    // The message shown when a queued request got no answer.
+    // The message shown when a request got no answer (CloudError::messageForPerson tells a refused certificate).
     static inline const QString kFailureMessage = QStringLiteral("Failed to process the request please try again.");
     // The preference store's keys the operation reads and writes.
     static inline const QString& kOfflineModeKey = CloudKeys::kShouldEnableOfflineMode;
@@ -72,6 +72,8 @@ public:
     // The raw bytes of the answer.
     QByteArray readData() const;
     bool isFinishedOperation() const { return m_finished.load(); }
+    // Why a synchronous request got no answer; empty when it got one or was never sent.
+    CloudError failure() const;
     // Keeps the bytes as the answer and parses them, as the network side does with a body (also for answers that
     // came another way, such as a recorded one).
     void storeAnswer(const QByteArray& bytes);
@@ -132,6 +134,7 @@ private:
     mutable QMutex m_answerLock; // result and readData: written by the network side, read by others
     QVariant m_result;
     QByteArray m_readData;
+    CloudError m_failure;
     std::atomic<bool> m_finished{false};
     std::atomic<bool> m_cancelled{false};
     QNetworkReply* m_reply = nullptr; // worker thread only

@@ -106,12 +106,28 @@ TEST_F(SessionTokenTest, ThePreferenceFileNeverHoldsItAndAFreshProcessHasNone)
     TKUserDefaults::setStandardUserDefaultsForTesting(store.get());
 }
 
+// The certificate checks' own reasons.
+constexpr const char* kExpired = "The certificate has expired";
+constexpr const char* kOtherHost = "The host name did not match any of the valid hosts for this certificate";
+constexpr const char* kUntrustedRoot = "The root certificate of the certificate chain is self-signed, and untrusted";
+
 struct TrustCase {
     const char* name;
     TestCertificates::Leaf leaf;
     bool trustAuthority;
     bool passes;
+    // The reason the check gave, as the person is told it; none for a server that passes.
+    const char* reason = nullptr;
 };
+
+// The toast a refused certificate brings: the reason, and that the connection may be intercepted.
+QString certificateToast(const char* reason)
+{
+    return QStringLiteral("toast:The cloud service's certificate was refused (%1). The connection may be intercepted, "
+                          "so nothing was sent. Check this computer's date and time and the network you are on, "
+                          "then try again.")
+        .arg(QString::fromUtf8(reason));
+}
 
 class TlsTest : public CloudFixture, public ::testing::WithParamInterface<TrustCase> {
 protected:
@@ -130,7 +146,8 @@ TEST_P(TlsTest, QueuedRequestsPassOnlyWithAServerTheSettingsTrust)
 {
     arrange();
     runQueued(operation("login.php"));
-    const QStringList expected = GetParam().passes ? QStringList{"saveTheReturnValues", "done"} : QStringList{kError, kToast};
+    const QStringList expected = GetParam().passes ? QStringList{"saveTheReturnValues", "done"}
+                                                   : QStringList{kError, certificateToast(GetParam().reason)};
     EXPECT_EQ(sink.events(), expected);
     EXPECT_EQ(server->requests(), GetParam().passes ? 1 : 0);
 }
@@ -144,14 +161,18 @@ TEST_P(TlsTest, SynchronousRequestsPassOnlyWithAServerTheSettingsTrust)
     EXPECT_EQ(sink.events(), expected);
     EXPECT_EQ(op->result().isValid(), GetParam().passes);
     EXPECT_EQ(server->requests(), GetParam().passes ? 1 : 0);
+    const CloudError failure = op->failure();
+    EXPECT_EQ(failure.isCertificateRefusal(), !GetParam().passes);
+    if (!GetParam().passes)
+        EXPECT_EQ(QStringLiteral("toast:") + failure.messageForPerson(), certificateToast(GetParam().reason));
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, TlsTest,
     ::testing::Values(TrustCase{"TrustedAuthority", TestCertificates::Leaf::Trusted, true, true},
-        TrustCase{"UnknownAuthority", TestCertificates::Leaf::Trusted, false, false},
-        TrustCase{"WrongHost", TestCertificates::Leaf::OtherHost, true, false},
-        TrustCase{"Expired", TestCertificates::Leaf::Expired, true, false},
-        TrustCase{"UntrustedChain", TestCertificates::Leaf::UntrustedAuthority, true, false}),
+        TrustCase{"UnknownAuthority", TestCertificates::Leaf::Trusted, false, false, kUntrustedRoot},
+        TrustCase{"WrongHost", TestCertificates::Leaf::OtherHost, true, false, kOtherHost},
+        TrustCase{"Expired", TestCertificates::Leaf::Expired, true, false, kExpired},
+        TrustCase{"UntrustedChain", TestCertificates::Leaf::UntrustedAuthority, true, false, kUntrustedRoot}),
     [](const ::testing::TestParamInfo<TrustCase>& testCase) { return std::string(testCase.param.name); });
 
 class NotConfiguredTest : public CloudFixture, public ::testing::WithParamInterface<const char*> {};

@@ -47,6 +47,6 @@ void TSNRequestManager::passwordChangedOnServer()
 
 void TSNRequestManager::communicationError(const CloudError& error)
 {
-    qCInfo(lcCloudSession, "a queued request failed (network error %d)", error.code);
+    qCInfo(lcCloudSession, "a queued request failed (%s)", error.logText().constData());
     postStatus(0, kOperationTransportFailed);
 }

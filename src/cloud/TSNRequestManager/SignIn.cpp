@@ -56,6 +56,10 @@ bool TSNRequestManager::canLoginWithUserName(const QString& user, const QString&
 {
     if (noAnswer != nullptr)
         *noAnswer = false;
+    {
+        QMutexLocker locker(&m_signInFailureLock);
+        m_lastSignInFailure = {};
+    }
     TKUserDefaults& store = TKUserDefaults::standardUserDefaults();
     if (signInOfflineMode()) {
         CloudLocalUsers* localUsers = users();
@@ -87,6 +91,8 @@ bool TSNRequestManager::canLoginWithUserName(const QString& user, const QString&
         qCInfo(lcCloudSignIn, "the sign-in check got no answer");
         if (noAnswer != nullptr)
             *noAnswer = true;
+        QMutexLocker locker(&m_signInFailureLock);
+        m_lastSignInFailure = operation.failure();
         return false;
     }
     saveTheReturnValues(operation, user);
@@ -94,6 +100,12 @@ bool TSNRequestManager::canLoginWithUserName(const QString& user, const QString&
         postCanLoginNotificationsForDonloadOperation(operation);
     const int code = CloudJson::authCode(operation.result());
     return code == 0 || code == kAuthActive || code == kAuthActivationPending;
+}
+
+CloudError TSNRequestManager::lastSignInFailure() const
+{
+    QMutexLocker locker(&m_signInFailureLock);
+    return m_lastSignInFailure;
 }
 
 void TSNRequestManager::postCanLoginNotificationsForDonloadOperation(const TSNServerCommunicator& operation)

@@ -59,7 +59,7 @@ void TSNServerCommunicator::main(QNetworkAccessManager& manager, std::function<v
 void TSNServerCommunicator::handleQueuedAnswer(const CloudResponse& response)
 {
     if (!response.answered) {
-        qCInfo(lcCloudQueued, "queued request failed (network error %d)", response.error.code);
+        qCInfo(lcCloudQueued, "queued request failed (%s)", response.error.logText().constData());
         reportFailure(response.error);
         return;
     }
@@ -93,7 +93,7 @@ void TSNServerCommunicator::reportFailure(const CloudError& error)
     if (CloudAnswerSink* delegate = m_delegate.load())
         delegate->communicationError(error);
     if (CloudNotices* notices = CloudNotices::installed())
-        notices->showToast(kFailureMessage);
+        notices->showToast(error.messageForPerson());
 }
 
 void TSNServerCommunicator::cancel()

@@ -73,6 +73,12 @@ QVariant TSNServerCommunicator::result() const
     return m_result;
 }
 
+CloudError TSNServerCommunicator::failure() const
+{
+    QMutexLocker locker(&m_answerLock);
+    return m_failure;
+}
+
 QByteArray TSNServerCommunicator::readData() const
 {
     QMutexLocker locker(&m_answerLock);

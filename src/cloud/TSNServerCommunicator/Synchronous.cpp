@@ -63,7 +63,11 @@ std::optional<QByteArray> TSNServerCommunicator::sendSynchronousRequest()
             storeAnswer(response.body);
             answer = response.body;
         } else {
-            qCInfo(lcCloudSynchronous, "problem in sendSynchronousRequest (network error %d)", response.error.code);
+            qCInfo(lcCloudSynchronous, "problem in sendSynchronousRequest (%s)", response.error.logText().constData());
+            {
+                QMutexLocker answerLocker(&m_answerLock);
+                m_failure = response.error;
+            }
             if (CloudAnswerSink* delegate = m_delegate.load())
                 delegate->communicationError(response.error);
         }
