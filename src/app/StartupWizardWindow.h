@@ -21,6 +21,11 @@ public:
         QStringLiteral("No cloud service is configured, so cloud synchronisation cannot be set up yet. Please choose "
                        "Wi-Fi synchronisation only or no synchronisation; you can change this later in the settings.");
 
+    // The question after the sync-method page was closed without a method.
+    static inline const QString kNoMethodChosenMessage =
+        QStringLiteral("Tessarin Dadi needs to know how you want to synchronise before it can go on. Choose a sync "
+                       "method, or quit and set it up later.");
+
     explicit StartupWizardWindow(QWidget* parent = nullptr);
 
     // Called with the chosen method (SyncMethod::…, kNotChosen when none) when the person goes on from the

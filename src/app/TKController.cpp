@@ -359,6 +359,8 @@ void TKController::prepareAfterUpgrade(bool& userExists, bool& passwordChanged)
     saveUserCloudSyncStatusForEmailId(selectedUserTitleInLoackPanel());
     if (store().getSyncObjectForKey(kSyncMethod).toInt() == SyncMethod::kNotChosen)
         runStartupWizardSyncMethodPage();
+    if (m_terminating)
+        return;
     userExists = doesUserExistOnCloudServer();
     passwordChanged = doesPasswordChangedOnTheCloudServer();
 }
@@ -399,6 +401,8 @@ void TKController::prepareEveryStart(bool olderEdition, bool& userExists, bool& 
             defaults.setSyncValue(SyncMethod::kWiFiOnly, kSyncMethod);
         else
             runStartupWizardSyncMethodPage();
+        if (m_terminating)
+            return;
     }
     m_shouldCreateDatabase = true;
     if (!defaults.objectForKey(kApplicationFirstRun).isValid()) {

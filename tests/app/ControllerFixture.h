@@ -29,6 +29,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -289,6 +290,8 @@ protected:
     // The set-up pages shown, and the method chosen on the sync-method page.
     QStringList wizardPages;
     int wizardChoice = SyncMethod::kNone;
+    // How many sync-method pages are ended with Escape before one is answered with the choice.
+    int wizardEscapes = 0;
     int leaves = 0;
     bool leaveEventLoops = false;
     FakeSecretStore secrets;
@@ -321,12 +324,18 @@ private:
         if (!window->isVisible())
             return;
         if (wizardPages.size() > 10) {
+            // A choice the set-up never takes: the person gives up and quits.
+            alerts.answerNext(kAlertAlternateReturn);
             window->reject();
             return;
         }
         if (window->page() == StartupWizardWindow::Page::Final) {
             wizardPages << QStringLiteral("final");
             window->finishButton()->click();
+        } else if (wizardEscapes > 0) {
+            --wizardEscapes;
+            wizardPages << QStringLiteral("syncMethod escaped");
+            QTest::keyClick(window, Qt::Key_Escape);
         } else {
             wizardPages << QStringLiteral("syncMethod");
             window->selectSyncMethod(wizardChoice);

@@ -85,6 +85,40 @@ TEST_F(ControllerFixture, OfflineFirstStartFinishesWithoutSynchronisation)
     EXPECT_EQ(facade().passwordGeneratorFlags(nullptr), 15);
 }
 
+// Escape on the sync-method page cancels the choice: the person is asked whether to choose or quit, and the set-up
+// goes on only with a method. Escape on that question chooses again too; only its Quit ends the application.
+TEST_F(ControllerFixture, EscapeOnTheSyncMethodPageAsksAgainUntilAMethodIsChosen)
+{
+    useInstalledData();
+    reachability.status = ReachabilityMonitor::Status::NotReachable;
+    wizardEscapes = 2;
+    alerts.answerNext(kAlertDefaultReturn);
+    alerts.answerNext(kAlertAbortedReturn);
+    start();
+    EXPECT_EQ(wizardPages,
+        (QStringList{QStringLiteral("syncMethod escaped"), QStringLiteral("syncMethod escaped"),
+            QStringLiteral("syncMethod"), QStringLiteral("final")}));
+    EXPECT_EQ(messages(), QStringList(2, StartupWizardWindow::kNoMethodChosenMessage));
+    EXPECT_EQ(alerts.alerts().first().alternateButton, QStringLiteral("Quit"));
+    EXPECT_EQ(store().getSyncObjectForKey(kSyncMethod), QVariant(SyncMethod::kNone));
+    EXPECT_TRUE(m_controller->mAppDidFinishLaunching());
+    EXPECT_EQ(leaves, 0);
+}
+
+TEST_F(ControllerFixture, QuitAfterEscapeOnTheSyncMethodPageEndsTheStartWithoutAMethod)
+{
+    useInstalledData();
+    wizardEscapes = 1;
+    alerts.answerNext(kAlertAlternateReturn);
+    start();
+    EXPECT_EQ(wizardPages, QStringList{QStringLiteral("syncMethod escaped")});
+    EXPECT_EQ(leaves, 1);
+    EXPECT_FALSE(store().getSyncObjectForKey(kSyncMethod).isValid());
+    // No password panel ever saw the unchosen method.
+    EXPECT_EQ(countOfStep(QStringLiteral("passwordCheckForFirstRun")), 0);
+    EXPECT_FALSE(m_controller->mAppDidFinishLaunching());
+}
+
 TEST_F(ControllerFixture, FinalPageOfCloudSynchronisationStartsTheSignIn)
 {
     useInstalledData();

@@ -8,6 +8,7 @@
 #include "lock/TSNGeneralSettingsViewController.h"
 #include "model/TKUserDefaults.h"
 #include "platform/AlertPresenter.h"
+#include "platform/QuitState.h"
 #include "widgets/ModalSession.h"
 
 using namespace StartupKeys;
@@ -25,8 +26,23 @@ StartupWizardWindow& TKController::startupWizardWindow()
 void TKController::runStartupWizardSyncMethodPage()
 {
     StartupWizardWindow& window = startupWizardWindow();
-    window.showPage(StartupWizardWindow::Page::SyncMethod);
-    ModalSession::run(window);
+    // The page is left with a method stored, or not at all: Escape or the close box cancel the choice, and the
+    // person is asked again unless they say Quit. Nothing after this page works without a method.
+    for (;;) {
+        window.showPage(StartupWizardWindow::Page::SyncMethod);
+        ModalSession::run(window);
+        if (m_terminating || QuitState::hasBegun()
+            || store().getSyncObjectForKey(kSyncMethod).toInt() != SyncMethod::kNotChosen)
+            return;
+        const int answer = TKRunAlertPanel(kProductAlertTitle, StartupWizardWindow::kNoMethodChosenMessage,
+            QStringLiteral("Choose"), QStringLiteral("Quit"));
+        if (answer == kAlertAlternateReturn) {
+            terminate();
+            return;
+        }
+        if (m_terminating || QuitState::hasBegun())
+            return;
+    }
 }
 
 void TKController::runStartupWizardFinalPage()
