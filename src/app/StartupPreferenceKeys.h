@@ -35,5 +35,9 @@ inline const QString kSubSplitViewLayout = QStringLiteral("Sub SplitView Autosav
 inline const QString kSmartTypeSplitViewLayout = QStringLiteral("SmartType SplitView Autosave Key");
 
 using SettingsKeys::kSyncMethod;
+// A cloud user signed in on a new database: the account's first download decides whether the default types and
+// categories are made (it brought none), and the sample records asked for at the sign-in are installed then.
+inline const QString kCloudFirstDownloadPending = QStringLiteral("CloudFirstDownloadPending");
+inline const QString kCloudSampleRecordsPending = QStringLiteral("CloudSampleRecordsPending");
 
 } // namespace StartupKeys

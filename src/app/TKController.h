@@ -320,9 +320,15 @@ public:
     void initialSetPwdPanelCancel();
     void initialSetPwdLockPanelQuit();
     void setPasswordForInitialLaunchWithPassword(const QString& password);
+    // A cloud user's new database (TKController/CloudFirstDownload.cpp): the default types and categories, and the
+    // sample records when asked, wait for the account's first download; an account that brought none gets the
+    // default set then.
+    void awaitTheCloudAccountsFirstDownload(bool sampleRecords);
+    void completeTheCloudAccountsFirstDownload();
     // Asks for the mailed code until the service accepts it (or the person quits).
     void show2FactorAuthenticationDialog();
-    // One prompt: 1 accepted, 2 empty, 3 not six characters, 4 a new code asked for, other values refused.
+    // One prompt: 1 accepted, 2 empty, 3 not six characters, 4 a new code asked for, kAlertAbortedReturn ended
+    // without a press (nothing sent), other values refused.
     int inputTwoFactorCode(const QString& prompt);
     static inline const QString kTwoFactorPrompt = QStringLiteral(
         "You have enabled 2 Factor Authentication. 6 Digit code has been sent to your Tessarin Dadi email ID. Please "
@@ -797,6 +803,8 @@ public:
     virtual void userCloudStatus(bool showAlerts);
     // NO with `noAnswer` set when the service gave no answer (nothing to count as a wrong password).
     virtual bool canLoginWithUserName(const QString& user, const QString& password, bool* noAnswer = nullptr);
+    // What the person is told after a sign-in check with no answer: why, when the service's certificate was refused.
+    QString unansweredSignInMessage() const;
     // The set-or-change panel's OK for a cloud user and for a Wi-Fi or no-sync user (TKController/
     // CloudPasswordChange.cpp): after the checks the account changes the password, and its answer sets it here.
     virtual void changePasswordWhenCloudSyncIsEnabled();

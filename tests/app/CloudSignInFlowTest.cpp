@@ -47,9 +47,10 @@ protected:
         chooseSyncMethod(SyncMethod::kCloud);
     }
 
-    RecordingController& prepare(const StandInAccounts::Account& account = {kSignInCloudPassword, 1, 1, {}})
+    RecordingController& prepare(const StandInAccounts::Account& account = {kSignInCloudPassword, 1, 1, {}},
+        TestCertificates::Leaf leaf = TestCertificates::Leaf::Trusted)
     {
-        startService(user, account);
+        startService(user, account, leaf);
         RecordingController& controller = makeController();
         installCloud(controller);
         controller.createLockPanelTabView();
@@ -301,6 +302,49 @@ INSTANTIATE_TEST_SUITE_P(Roads, CloudSignInRoadTest,
     ::testing::Values(SignInRoadRow{"FirstPasswordAfterRun", true}, SignInRoadRow{"CloudSignIn", false}),
     [](const ::testing::TestParamInfo<SignInRoadRow>& testCase) { return std::string(testCase.param.name); });
 
+// --- The service's certificate ---
+
+struct CertificateRow {
+    const char* name;
+    TestCertificates::Leaf leaf;
+    // The check's reason the person is told; none where the sign-in goes through.
+    const char* reason;
+};
+
+class CloudSignInCertificateTest : public CloudSignInFlowTest, public ::testing::WithParamInterface<CertificateRow> { };
+
+// A certificate the check refuses is told as what it is, with its reason and the warning that the connection may be
+// intercepted; nothing is counted as a wrong password and no password is set.
+TEST_P(CloudSignInCertificateTest, ARefusedCertificateIsToldWithItsReason)
+{
+    const CertificateRow& row = GetParam();
+    prepare({kSignInCloudPassword, 1, 1, {}}, row.leaf);
+    give(kSignInCloudPassword);
+    FacadeResult result = FacadeResult::Success;
+    if (row.reason == nullptr) {
+        EXPECT_EQ(messages(), QStringList());
+        EXPECT_TRUE(facade().validatePasswordForUser(user, kSignInCloudPassword, &result));
+        return;
+    }
+    EXPECT_EQ(messages(),
+        QStringList{QStringLiteral("The cloud service's certificate was refused (%1). The connection may be "
+                                   "intercepted, so nothing was sent. Check this computer's date and time and the "
+                                   "network you are on, then try again.")
+                        .arg(QString::fromUtf8(row.reason))});
+    EXPECT_EQ(storedCount(), 0);
+    EXPECT_FALSE(facade().validatePasswordForUser(user, kSignInCloudPassword, &result));
+    EXPECT_EQ(server->requests(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Certificates, CloudSignInCertificateTest,
+    ::testing::Values(CertificateRow{"Expired", TestCertificates::Leaf::Expired, "The certificate has expired"},
+        CertificateRow{"OtherHost", TestCertificates::Leaf::OtherHost,
+            "The host name did not match any of the valid hosts for this certificate"},
+        CertificateRow{"UntrustedAuthority", TestCertificates::Leaf::UntrustedAuthority,
+            "The root certificate of the certificate chain is self-signed, and untrusted"},
+        CertificateRow{"Good", TestCertificates::Leaf::Trusted, nullptr}),
+    [](const ::testing::TestParamInfo<CertificateRow>& testCase) { return std::string(testCase.param.name); });
+
 // --- Two-factor code ---
 
 TEST_F(CloudSignInFlowTest, ASignInWithTwoFactorAsksForTheCodeUntilTheServiceAcceptsOne)
@@ -362,6 +406,30 @@ TEST_F(CloudSignInFlowTest, NoCloudPasswordPanelOpensOverTheSignIn)
     controller.showInitialSetPasswordForCloudServer();
     EXPECT_EQ(otherPanels, 0);
     EXPECT_FALSE(controller.cloudSyncPasswordPanel().isVisible());
+}
+
+// Escape on the prompt is its cancel: the code the field held is not sent and nothing is said; the prompt comes
+// again, and only its OK sends a code.
+TEST_F(CloudSignInFlowTest, EscapeOnTheCodePromptSendsNothingAndAsksAgain)
+{
+    RecordingController& controller = prepare();
+    accounts->setTwoFactor(user, QStringLiteral("654321"), QStringLiteral("unused"));
+    onModalWindow = [this](QWidget* window) {
+        if (window == &panel()) {
+            panel().passwordField()->setText(kSignInCloudPassword);
+            Q_EMIT panel().signInRequested();
+        }
+    };
+    alerts.answerNext(kAlertAbortedReturn);
+    alerts.answerAccessoryNext(QStringLiteral("654321"));
+    alerts.answerNext(kAlertDefaultReturn);
+    alerts.answerAccessoryNext(QStringLiteral("654321"));
+    controller.showInitialSetPasswordForCloudServer();
+    ASSERT_EQ(alerts.alerts().size(), 2) << messages().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(alerts.alerts().at(0).title, alerts.alerts().at(1).title);
+    EXPECT_TRUE(alerts.alerts().at(1).title.startsWith(QStringLiteral("You have enabled 2 Factor Authentication.")));
+    EXPECT_EQ(accounts->twoFactorCodes(), QStringList{QStringLiteral("654321")});
+    EXPECT_EQ(leaves, 0);
 }
 
 TEST_F(CloudSignInFlowTest, QuitOnTheCodePromptEndsTheApplication)

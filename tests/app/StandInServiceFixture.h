@@ -20,10 +20,11 @@ protected:
     static void SetUpTestSuite() { s_certificates = TestCertificates::make(); }
     static void TearDownTestSuite() { s_certificates.reset(); }
 
-    // Starts the service with the one account.
-    void startService(const QString& email, const StandInAccounts::Account& account)
+    // Starts the service with the one account, showing the certificate of the leaf.
+    void startService(const QString& email, const StandInAccounts::Account& account,
+        TestCertificates::Leaf leaf = TestCertificates::Leaf::Trusted)
     {
-        server = std::make_unique<StandInHttpsServer>(*s_certificates);
+        server = std::make_unique<StandInHttpsServer>(*s_certificates, leaf);
         accounts = std::make_unique<StandInAccounts>(*server);
         accounts->add(email, account);
         const QString authority = homePath(QStringLiteral("ca.pem"));

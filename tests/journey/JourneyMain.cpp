@@ -8,6 +8,8 @@
 #include "sync/TSNBlackBerryServer.h"
 #include "sync/TWServer.h"
 
+#include <QCoreApplication>
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -62,6 +64,8 @@ int main(int argc, char** argv)
         char* applicationArguments[] = {argv[0], nullptr};
         return runApplication(1, applicationArguments);
     }
+    // The tests' own event loops: the stand-in service a test runs for its starts answers on a thread of its own.
+    QCoreApplication application(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -11,11 +11,14 @@
 #include "editors/TSNRecordDetailsViewController.h"
 #include "facade/StoredItemKeys.h"
 #include "facade/TessarinDataBaseWrapper.h"
+#include "lock/CloudSignInPanel.h"
 #include "lock/LockPanel.h"
+#include "model/LocalizedNames.h"
 #include "model/SettingsKeys.h"
 #include "model/TSNUID.h"
 #include "platform/SingleInstance.h"
 #include "support/PatternDrawing.h"
+#include "widgets/RevealablePasswordField.h"
 
 #include <QAbstractItemModel>
 #include <QAction>
@@ -36,6 +39,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <utility>
@@ -752,6 +756,119 @@ Step chooseTheOtherUser()
         }};
 }
 
+// --- A cloud user's first start, against the stand-in service the test runs ---
+
+// The sync-method page ended with Escape, as a person who closes it would.
+Step escapeTheSetupWindow()
+{
+    return {"Escape on the set-up window",
+        [] { return setupWindowOn(StartupWizardWindow::Page::SyncMethod) != nullptr; },
+        [] {
+            QTest::keyClick(setupWindowOn(StartupWizardWindow::Page::SyncMethod), Qt::Key_Escape);
+            Journey::report("SETUP escaped");
+        }};
+}
+
+// The cloud sign-in panel: the account's password typed, the sample records box ticked, then Return.
+Step cloudSignIn()
+{
+    return {"cloud sign-in", [] { return frontWindow(QStringLiteral("mInitialSetPwdLockPanel")) != nullptr; },
+        [] {
+            auto* panel = qobject_cast<CloudSignInPanel*>(frontWindow(QStringLiteral("mInitialSetPwdLockPanel")));
+            if (!panel->sampleRecordsButton()->isChecked())
+                Journey::click(panel->sampleRecordsButton());
+            QLineEdit* field = panel->passwordField()->secureField();
+            Journey::typeInto(field, journeyPassword());
+            Journey::pressReturn(field);
+        }};
+}
+
+// The two-factor prompt: an alert with a text field under it and "Resend Code" beside its OK.
+QWidget* twoFactorPrompt()
+{
+    QWidget* alert = frontWindow(QStringLiteral("alertPanel"));
+    auto* resend = Journey::part<QPushButton>(alert, QStringLiteral("otherButton"));
+    return resend != nullptr && resend->text() == QStringLiteral("Resend Code")
+            && Journey::part<QLineEdit>(alert, QStringLiteral("accessoryField")) != nullptr
+        ? alert
+        : nullptr;
+}
+
+// The prompt ended with Escape while its field holds a code: the code must not be sent.
+Step escapeTheTwoFactorPrompt(const QString& code)
+{
+    return {"Escape on the two-factor prompt", [] { return twoFactorPrompt() != nullptr; },
+        [code] {
+            QWidget* alert = twoFactorPrompt();
+            Journey::typeInto(Journey::part<QLineEdit>(alert, QStringLiteral("accessoryField")), code);
+            QTest::keyClick(alert, Qt::Key_Escape);
+            Journey::report("TWO FACTOR escaped");
+        }};
+}
+
+Step answerTheTwoFactorPrompt(const QString& code)
+{
+    return {"two-factor code", [] { return twoFactorPrompt() != nullptr; },
+        [code] {
+            QWidget* alert = twoFactorPrompt();
+            Journey::typeInto(Journey::part<QLineEdit>(alert, QStringLiteral("accessoryField")), code);
+            Journey::click(Journey::part<QPushButton>(alert, QStringLiteral("defaultButton")));
+            Journey::report("TWO FACTOR answered");
+        }};
+}
+
+// The account's first download made the types: the main window in front with types to choose from.
+Step typesArrived()
+{
+    return {"types made after the first download",
+        [] {
+            return mainWindowInFront()
+                && !TessarinDataBaseWrapper::SharedTessarinDataBaseWrapper().typesForEditing(true).isEmpty();
+        },
+        [] {
+            TessarinDataBaseWrapper& facade = TessarinDataBaseWrapper::SharedTessarinDataBaseWrapper();
+            Journey::report("TYPES " + std::to_string(facade.typesForEditing(true).size()) + " CATEGORIES "
+                + std::to_string(facade.categoriesForEditing(true).size()) + " RECORDS "
+                + std::to_string(storedRecords()));
+        }};
+}
+
+// New Record (Ctrl+N) and the web logins type chosen in its type pop-up with the arrow keys, as a person picks one:
+// the number of types offered, the type, the labels of its fields and which of them are masked, as the details view
+// shows them.
+std::vector<Step> newRecordShown()
+{
+    auto before = std::make_shared<qsizetype>(0);
+    return {newRecordStep(before, "new record"),
+        {"choose the next type",
+            [] {
+                TSNRecordDetailsViewController* view = detailsView();
+                return view != nullptr && view->isAdding() && shownRow<TSNDetailsFieldCellView>() != nullptr;
+            },
+            [] {
+                auto* types = Journey::part<QComboBox>(detailsView(), QStringLiteral("typesPopupButton"));
+                Journey::report("NEW RECORD types offered " + std::to_string(types->count()));
+                const int wanted = types->findText(LocalizedNames::webLogins(), Qt::MatchStartsWith);
+                const int from = types->currentIndex();
+                for (int step = 0; wanted >= 0 && step < std::abs(wanted - from); ++step)
+                    QTest::keyClick(types, wanted > from ? Qt::Key_Down : Qt::Key_Up);
+            }},
+        {"new record shown",
+            [] {
+                TSNRecordDetailsViewController* view = detailsView();
+                return view != nullptr && view->isAdding() && shownRow<TSNDetailsFieldCellView>() != nullptr;
+            },
+            [] {
+                auto* types = Journey::part<QComboBox>(detailsView(), QStringLiteral("typesPopupButton"));
+                std::string line = "NEW RECORD type " + (types ? types->currentText().toStdString() : "?");
+                for (TSNDetailsFieldCellView* row : detailsView()->findChildren<TSNDetailsFieldCellView*>()) {
+                    if (row->isVisible())
+                        line += " | " + row->getLabel().toStdString() + (row->isMasked() ? " masked" : " clear");
+                }
+                Journey::report(line);
+            }}};
+}
+
 const std::map<std::string, std::vector<Step> (*)()>& journeys()
 {
     static const std::map<std::string, std::vector<Step> (*)()> named{
@@ -770,6 +887,18 @@ const std::map<std::string, std::vector<Step> (*)()>& journeys()
                 return std::vector<Step>{chooseSyncMethod(SyncMethod::kCloud),
                     answerAlert(QStringLiteral("No cloud service is configured")), chooseSyncMethod(SyncMethod::kNone),
                     firstStartPassword(true, true), finishSetup(), mainWindowShown(), quitWithKeys()};
+            }},
+        {"first start, cloud synchronisation with an account, Escape on the set-up and the code",
+            [] {
+                std::vector<Step> steps{escapeTheSetupWindow(),
+                    answerAlertWith(QStringLiteral("how you want to synchronise"), QStringLiteral("Choose")),
+                    chooseSyncMethod(SyncMethod::kCloud), cloudSignIn(),
+                    escapeTheTwoFactorPrompt(qEnvironmentVariable("TD_JOURNEY_TWO_FACTOR_CODE")),
+                    answerTheTwoFactorPrompt(qEnvironmentVariable("TD_JOURNEY_TWO_FACTOR_CODE")), typesArrived()};
+                const std::vector<Step> record = newRecordShown();
+                steps.insert(steps.end(), record.begin(), record.end());
+                steps.push_back(quitWithKeys());
+                return steps;
             }},
         {"first start, set-up window closed at its end",
             [] {

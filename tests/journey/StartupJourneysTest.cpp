@@ -1,8 +1,14 @@
 #include "Journeys.h"
 
+#include "facade/UserFolderNames.h"
+#include "platform/CloudSettings.h"
 #include "platform/SingleInstance.h"
+#include "platform/SiteAddresses.h"
+#include "platform/SystemDefaults.h"
 #include "support/ChildProcess.h"
 #include "support/KeyringLock.h"
+#include "support/StandInAccounts.h"
+#include "support/StandInHttpsServer.h"
 #include "support/TempHomeFixture.h"
 
 #include <QFile>
@@ -271,6 +277,72 @@ TEST_F(JourneyTest, ALaunchWhoseFilesTheRunningInstanceRefusesSaysSoAndFails)
     EXPECT_NE(std::find(lines.begin(), lines.end(), "HANDOVER status 1 exited"), lines.end()) << printed(runs[1]);
     const std::string said = "HANDOVER said " + SingleInstance::refusalMessage().toStdString();
     EXPECT_NE(std::find(lines.begin(), lines.end(), said), lines.end()) << printed(runs[1]);
+}
+
+// The lines of one start that begin with the prefix.
+std::vector<std::string> linesStarting(const ChildRun& run, const std::string& prefix)
+{
+    std::vector<std::string> lines;
+    std::copy_if(run.lines.begin(), run.lines.end(), std::back_inserter(lines),
+        [&prefix](const std::string& line) { return line.rfind(prefix, 0) == 0; });
+    return lines;
+}
+
+// A cloud user's first start against the stand-in service on 127.0.0.1, the installation pointed at it through its
+// system defaults as a person's would be: an account with two-factor sign-in that brings no types, categories or
+// records. Escape on the set-up window asks again; Escape on the code prompt sends nothing; after the account's
+// first download the database has the default types and categories and the sample records asked for, and a new
+// record gets a type with its labels and its masked fields.
+TEST_F(JourneyTest, ACloudUsersFirstStartGetsTheDefaultSetAndEscapeCancelsTheQuestions)
+{
+    const TestCertificates certificates = TestCertificates::make();
+    StandInHttpsServer server(certificates);
+    StandInAccounts accounts(server);
+    const QString code = QStringLiteral("482915");
+    // No method chosen yet: the set-up window asks for one.
+    accounts.add(UserFolderNames::standAloneUserName(), {QString::fromLatin1(kJourneyPassword), 1, 0, {}});
+    accounts.setTwoFactor(UserFolderNames::standAloneUserName(), code, QStringLiteral("A new code was sent."));
+    server.setReply({200, R"({"auth":1})"});
+    // The account holds nothing yet.
+    server.setScript(QStringLiteral("getSyncDiff.php"),
+        {200,
+            R"({"auth":1,"timeStamp":"1700000000","types":{"data":[]},"categories":{"data":[]},)"
+            R"("records":{"data":[],"fieldArray":[]}})"});
+    const QString authority = homePath(QStringLiteral("service-ca.pem"));
+    ASSERT_TRUE(certificates.writeAuthority(authority));
+    ASSERT_TRUE(SystemDefaults::setValue(CloudSettings::kServiceAddressKey, server.baseAddress()));
+    ASSERT_TRUE(SystemDefaults::setValue(CloudSettings::kCredentialKeyKey, StandInHttpsServer::kCredentialKey));
+    ASSERT_TRUE(SystemDefaults::setValue(QString::fromLatin1(SiteAddresses::kCertificateAuthorityFileKey), authority));
+    qputenv("TD_JOURNEY_TWO_FACTOR_CODE", code.toUtf8());
+    const std::vector<ChildRun> runs =
+        runStarts({"first start, cloud synchronisation with an account, Escape on the set-up and the code"});
+    qunsetenv("TD_JOURNEY_TWO_FACTOR_CODE");
+    ASSERT_EQ(runs.size(), 1u);
+    const ChildRun& run = runs[0];
+    EXPECT_EQ(linesStarting(run, "SETUP "), std::vector<std::string>{"SETUP escaped"}) << printed(run);
+    EXPECT_EQ(
+        linesStarting(run, "TWO FACTOR "), (std::vector<std::string>{"TWO FACTOR escaped", "TWO FACTOR answered"}))
+        << printed(run);
+    // The code the field held at the Escape was sent once: by the OK.
+    EXPECT_EQ(accounts.twoFactorCodes(), QStringList{code});
+
+    const std::vector<std::string> made = linesStarting(run, "TYPES ");
+    ASSERT_EQ(made.size(), 1u) << printed(run);
+    int types = 0;
+    int categories = 0;
+    int records = 0;
+    ASSERT_EQ(std::sscanf(made[0].c_str(), "TYPES %d CATEGORIES %d RECORDS %d", &types, &categories, &records), 3);
+    EXPECT_GT(types, 0);
+    EXPECT_GT(categories, 0);
+    EXPECT_GT(records, 0) << "the sample records asked for";
+
+    // The new record offers the types made, and the one chosen brings its labels and its masked field.
+    const std::vector<std::string> record = linesStarting(run, "NEW RECORD ");
+    ASSERT_EQ(record.size(), 2u) << printed(run);
+    EXPECT_EQ(record[0], "NEW RECORD types offered " + std::to_string(types + 1));
+    EXPECT_EQ(record[1].find("type Unfiled"), std::string::npos) << record[1];
+    EXPECT_EQ(record[1].find("| Field "), std::string::npos) << record[1];
+    EXPECT_NE(record[1].find(" masked"), std::string::npos) << record[1];
 }
 
 TEST_F(JourneyTest, WithAKeyringTheSetUpAndTheLockPanelReachTheMainWindow)

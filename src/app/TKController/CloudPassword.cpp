@@ -46,6 +46,11 @@ bool TKController::canLoginWithUserName(const QString& user, const QString& pass
     return TSNRequestManager::sharedRequestManager().canLoginWithUserName(user, password, noAnswer);
 }
 
+QString TKController::unansweredSignInMessage() const
+{
+    return TSNRequestManager::sharedRequestManager().lastSignInFailure().messageForPerson();
+}
+
 bool TKController::changePasswordInWhenCloudSyncIsDisabled(const QVariantMap& change)
 {
     noteStep(QStringLiteral("changePasswordInWhenCloudSyncIsDisabled"));

@@ -248,6 +248,10 @@ void TKController::firstRunRegistrationSucceeded()
     if (panel.sampleRecordsBox()->isChecked()) {
         facade().addTypesAndCategories();
         ExchangeHooks::importQRFFile(facade(), PasswordPanelKeys::kSampleRecordsPath);
+    } else if (userCloudSyncStatus() == SyncMethod::kCloud) {
+        awaitTheCloudAccountsFirstDownload(false); // a cloud account may bring its own
+    } else {
+        facade().addTypesAndCategories();
     }
     store().setValue(true, kDatabaseUpdated);
     if (!store().synchronize())

@@ -9,7 +9,7 @@
 #include "app/PasswordPanelKeys.h"
 #include "cloud/CloudPreferenceKeys.h"
 #include "cloud/TSNRequestManager.h"
-#include "cloud/TSNServerCommunicator.h"
+#include "facade/ExchangeHooks.h"
 #include "facade/ShellHooks.h"
 #include "facade/TessarinDataBaseWrapper.h"
 #include "facade/UserPreferenceKeys.h"
@@ -19,6 +19,7 @@
 #include "model/DebugLogWriter.h"
 #include "model/TKUserDefaults.h"
 #include "platform/AlertPresenter.h"
+#include "platform/QuitState.h"
 #include "platform/Scheduler.h"
 #include "widgets/ModalSession.h"
 #include "widgets/RevealablePasswordField.h"
@@ -167,8 +168,10 @@ void TKController::initialSetPwdLockPanelOK()
 
     bool noAnswer = false;
     if (canLoginWithUserName(user, password, &noAnswer)) {
-        if (userCloudSyncStatus() != SyncMethod::kCloud)
-            wrapper.addTypesAndCategories(); // a cloud account brings its own
+        // A cloud account may bring its own types and categories: its first download decides.
+        const bool cloud = userCloudSyncStatus() == SyncMethod::kCloud;
+        if (!cloud)
+            wrapper.addTypesAndCategories();
         setMPassword(password);
         const int status = savedCloudAccountStatus();
         if (status != kSignInStatusActive && status != kSignInStatusActivationPending) {
@@ -177,6 +180,14 @@ void TKController::initialSetPwdLockPanelOK()
             return;
         }
         setPasswordForInitialLaunchWithPassword(password);
+        const bool sampleRecords = panel.sampleRecordsButton()->isChecked();
+        if (cloud) {
+            awaitTheCloudAccountsFirstDownload(sampleRecords);
+        } else if (sampleRecords) {
+            ExchangeHooks::importQRFFile(wrapper, PasswordPanelKeys::kSampleRecordsPath);
+            if (wrapper.saveToDataBase() != FacadeResult::Success)
+                debugLog().writeObject(QStringLiteral("Cloud sign-in : the sample records could not be saved"));
+        }
         m_numberOfAttempts = 0;
         if (wrapper.setNumberofAttemptsLeft(0, user) != FacadeResult::Success)
             debugLog().writeObject(QStringLiteral("Cloud sign-in : the failure count was not stored"));
@@ -186,7 +197,7 @@ void TKController::initialSetPwdLockPanelOK()
     }
     // No answer says nothing about the password: the person is told so and nothing is counted.
     if (noAnswer) {
-        TKRunAlertPanel(kProductAlertTitle, TSNServerCommunicator::kFailureMessage, kSignInOK);
+        TKRunAlertPanel(kProductAlertTitle, unansweredSignInMessage(), kSignInOK);
         return;
     }
 
@@ -244,8 +255,11 @@ void TKController::show2FactorAuthenticationDialog()
     noteStep(QStringLiteral("show2FactorAuthenticationDialog"));
     for (;;) {
         const int result = inputTwoFactorCode(kTwoFactorPrompt);
-        if (result == 1 || m_terminating)
+        if (result == 1 || m_terminating || QuitState::hasBegun())
             return;
+        // Escape sent nothing: the code is asked for again.
+        if (result == kAlertAbortedReturn)
+            continue;
         if (result < 2 || result > 4)
             TKRunAlertPanel(kTwoFactorErrorTitle, kTwoFactorInvalidMessage, kSignInOK);
     }
@@ -262,6 +276,9 @@ int TKController::inputTwoFactorCode(const QString& prompt)
         terminate();
         return 0;
     }
+    // Ended without a press: its cancel, never OK with whatever the field held.
+    if (answer == kAlertAbortedReturn)
+        return kAlertAbortedReturn;
     TSNRequestManager& manager = TSNRequestManager::sharedRequestManager();
     if (answer == kAlertOtherReturn) {
         const std::optional<QString> message = manager.recreate2FactorCode();

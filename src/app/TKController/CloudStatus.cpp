@@ -90,6 +90,8 @@ void TKController::runCloudStatusSteps(const std::vector<CloudStatusSteps::Actio
             facade().savePreference();
             break;
         case Step::RefreshAfterDownload:
+            if (info.value(TSNRequestManager::kIsSuccessfully).toInt() == 1)
+                completeTheCloudAccountsFirstDownload();
             refreshAfterCloudDownload();
             break;
         case Step::RefreshAfterIconUpload:

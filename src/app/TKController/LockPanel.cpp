@@ -9,7 +9,6 @@
 #include "app/MainWindow.h"
 #include "app/StartupPreferenceKeys.h"
 #include "app/TKEventLoggerWindowController.h"
-#include "cloud/TSNServerCommunicator.h"
 #include "facade/DistributedNotificationPoster.h"
 #include "facade/TessarinDataBaseWrapper.h"
 #include "lock/CloudSignInPanel.h"
@@ -361,7 +360,7 @@ void TKController::loginOrUnlockWithPassword(const QString& password)
     if (!canLoginWithUserName(user, password, &noAnswer)) {
         // No answer says nothing about the password: the person is told so and nothing is counted.
         if (noAnswer)
-            showAlertOnMainThread(TSNServerCommunicator::kFailureMessage);
+            showAlertOnMainThread(unansweredSignInMessage());
         else
             wrongPasswordEntered();
         return;

@@ -218,7 +218,9 @@ bool TKController::startupPasswordPanelOK()
         facade().addTypesAndCategories();
         ExchangeHooks::importQRFFile(facade(), kSampleRecordsPath);
     } else if (method != SyncMethod::kCloud) {
-        facade().addTypesAndCategories(); // a cloud account brings its own
+        facade().addTypesAndCategories();
+    } else {
+        awaitTheCloudAccountsFirstDownload(false); // a cloud account may bring its own
     }
     if (facade().saveToDataBase() != FacadeResult::Success)
         debugLog().writeObject(QStringLiteral("First run: the default types and categories could not be saved"));
