@@ -58,6 +58,20 @@ protected:
         return controller;
     }
 
+    // The same for an account with two-factor sign-in (code "654321"), its panel answered with the cloud password.
+    RecordingController& prepareTwoFactor(const QString& resendMessage)
+    {
+        RecordingController& controller = prepare();
+        accounts->setTwoFactor(user, QStringLiteral("654321"), resendMessage);
+        onModalWindow = [this](QWidget* window) {
+            if (window == &panel()) {
+                panel().passwordField()->setText(kSignInCloudPassword);
+                Q_EMIT panel().signInRequested();
+            }
+        };
+        return controller;
+    }
+
     CloudSignInPanel& panel() { return m_controller->cloudSignInPanel(); }
     void give(const QString& text)
     {
@@ -349,14 +363,7 @@ INSTANTIATE_TEST_SUITE_P(Certificates, CloudSignInCertificateTest,
 
 TEST_F(CloudSignInFlowTest, ASignInWithTwoFactorAsksForTheCodeUntilTheServiceAcceptsOne)
 {
-    RecordingController& controller = prepare();
-    accounts->setTwoFactor(user, QStringLiteral("654321"), QStringLiteral("%@ %s %n"));
-    onModalWindow = [this](QWidget* window) {
-        if (window == &panel()) {
-            panel().passwordField()->setText(kSignInCloudPassword);
-            Q_EMIT panel().signInRequested();
-        }
-    };
+    RecordingController& controller = prepareTwoFactor(QStringLiteral("%@ %s %n"));
     // Each prompt's button and field, then the error alert it brings.
     for (const auto& [button, code] : std::vector<std::pair<int, QString>>{{kAlertDefaultReturn, QString()},
              {kAlertDefaultReturn, QStringLiteral("12345")}, {kAlertDefaultReturn, QStringLiteral("123456")},
@@ -412,14 +419,7 @@ TEST_F(CloudSignInFlowTest, NoCloudPasswordPanelOpensOverTheSignIn)
 // again, and only its OK sends a code.
 TEST_F(CloudSignInFlowTest, EscapeOnTheCodePromptSendsNothingAndAsksAgain)
 {
-    RecordingController& controller = prepare();
-    accounts->setTwoFactor(user, QStringLiteral("654321"), QStringLiteral("unused"));
-    onModalWindow = [this](QWidget* window) {
-        if (window == &panel()) {
-            panel().passwordField()->setText(kSignInCloudPassword);
-            Q_EMIT panel().signInRequested();
-        }
-    };
+    RecordingController& controller = prepareTwoFactor(QStringLiteral("unused"));
     alerts.answerNext(kAlertAbortedReturn);
     alerts.answerAccessoryNext(QStringLiteral("654321"));
     alerts.answerNext(kAlertDefaultReturn);
