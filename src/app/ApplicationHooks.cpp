@@ -6,6 +6,9 @@
 #include "facade/ShellHooks.h"
 #include "lock/TSNPasswordGeneratorViewController.h"
 #include "lock/TSNSyncSettingsViewController.h"
+#include "platform/AlertPresenter.h"
+#include "platform/MainThread.h"
+#include "sync/ListenerPortNotice.h"
 #include "sync/TSNDataBase.h"
 #include "widgets/QtAlertPresenter.h"
 #include "widgets/STToast.h"
@@ -40,6 +43,9 @@ void installApplicationHooks()
     CloudNotices::install(&cloudNotices);
     // Record, type and category objects take "now" from the mobile database's clock.
     TSNDataBase::installClock();
+    ListenerPortNotice::setTeller([](const QString& text) {
+        onMain([text] { TKRunAlertPanel(kProductAlertTitle, text, QStringLiteral("OK")); });
+    });
 }
 
 void ToastCloudNotices::showToast(const QString& message)

@@ -522,9 +522,7 @@ void TKController::doOtherUnfinshedTasksAftreLaunch()
     if (m_terminating)
         return;
     TKUserDefaults& defaults = store();
-    startListner();
-    startBlackBerryListner();
-    startWindowsDiscoveryAndListner();
+    listenForDevicesAsChosen();
     if (m_upgradeNeeded) {
         syncAllrecordsWithCloud();
         defaults.setValue(true, kUpgradeNeeded);

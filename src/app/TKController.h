@@ -603,8 +603,13 @@ public:
     void installClearClipBoardTimer(bool atExit);
     bool hasPendingClipboardClearing() const;
 
-    // Device synchronisation (TKController/IPhoneSync.cpp).
+    // Device synchronisation (TKController/IPhoneSync.cpp). The listeners and discovery run only while the current
+    // user's sync method syncs with devices: every start below does nothing otherwise.
     virtual void awakeFromNib_iPhoneSync();
+    bool syncsWithDevices();
+    // Starts every listener and discovery when the method syncs with devices, stops them all when it does not; run
+    // at launch and whenever a user's sync method is stored.
+    virtual void listenForDevicesAsChosen();
     virtual void startListner();
     virtual void startBlackBerryListner();
     virtual void startWindowsDiscoveryAndListner();
@@ -884,6 +889,7 @@ public:
     // Also what the merge engine asks for (SyncUiHooks): shown on the main thread, not waited for.
     void showOlderVersionMessage() override;
     void showDifferentUserMessage() override;
+    void showPasswordGuessesRefused(int wrongPasswords, std::chrono::milliseconds refusal) override;
     // Main thread: closes the progress panel, defaults the sync mode and restarts the listeners.
     void dismissSyncProgress();
     // After a one-way sync the mode goes back to two-way.

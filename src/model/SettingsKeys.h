@@ -55,4 +55,9 @@ inline constexpr int kNotChosen = 0;
 inline constexpr int kCloud = 1;
 inline constexpr int kWiFiOnly = 2;
 inline constexpr int kNone = 3;
+// Whether the method synchronises with devices on the local network, so the device listeners and discovery run.
+inline constexpr bool syncsWithDevices(int method)
+{
+    return method == kWiFiOnly;
+}
 } // namespace SyncMethod

@@ -91,6 +91,11 @@ public:
     void setSyncValue(const QVariant& value, const QString& key, const QString& user);
     // The same for the hook's default user; nothing without a hook or a default user.
     void setSyncValue(const QVariant& value, const QString& key);
+    // Called (on the setting thread, no lock of the store held) after setSyncValue stored a user's setting: the key
+    // and the user. One observer, installed by its owner; removing needs the same owner, so a later owner's stays.
+    using SyncValueObserver = std::function<void(const QString& key, const QString& user)>;
+    void setSyncValueObserver(const void* owner, SyncValueObserver observer);
+    void removeSyncValueObserver(const void* owner);
     // The setting from the first entry whose settings for the user are not empty, or none.
     QVariant getSyncObjectForKey(const QString& key, const QString& user);
     QVariant getSyncObjectForKey(const QString& key);
@@ -124,4 +129,7 @@ private:
     QString m_preferencePath;
     bool m_isAppLaunchedFromRemovableDisk = false;
     std::atomic<CloudSyncUserHook*> m_hook{nullptr};
+    std::mutex m_observerLock;
+    const void* m_observerOwner = nullptr;
+    SyncValueObserver m_syncValueObserver;
 };

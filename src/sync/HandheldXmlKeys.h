@@ -26,6 +26,7 @@ inline const QString kUserID = QStringLiteral("UserID");
 inline const QString kUserMailID = QStringLiteral("UserMailID");
 inline const QString kPassword = QStringLiteral("Password");
 inline const QString kIsSyncPasswordValid = QStringLiteral("isSyncPasswordValid");
+inline const QString kSyncPasswordPanelCancelled = QStringLiteral("syncPasswordPanelCancelled");
 
 // Item attributes.
 inline const QString BBUID = QStringLiteral("UID");

@@ -44,4 +44,10 @@ void showDifferentUserMessage()
         hooks->showDifferentUserMessage();
 }
 
+void showPasswordGuessesRefused(int wrongPasswords, std::chrono::milliseconds refusal)
+{
+    if (SyncUiHooks* hooks = g_syncUiHooks.get())
+        hooks->showPasswordGuessesRefused(wrongPasswords, refusal);
+}
+
 } // namespace SyncUi

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <chrono>
+
 // What a device synchronisation asks of the application controller: the signed-in user's master password, the
 // sync-password panel, and the messages of a refused device database. The controller installs itself at start-up; until
 // then the password is empty and the panel answers as cancelled.
@@ -21,6 +23,13 @@ public:
     // shown until the controller answers them.
     virtual void showOlderVersionMessage() { }
     virtual void showDifferentUserMessage() { }
+    // Wrong passwords from the network passed the limit: device sessions are refused for the given time. Called
+    // from the session's thread as the refusal begins; answers at once.
+    virtual void showPasswordGuessesRefused(int wrongPasswords, std::chrono::milliseconds refusal)
+    {
+        (void)wrongPasswords;
+        (void)refusal;
+    }
 };
 
 namespace SyncUi {
@@ -33,5 +42,6 @@ QString mPassword();
 int showSyncPasswordPanelForNewUser();
 void showOlderVersionMessage();
 void showDifferentUserMessage();
+void showPasswordGuessesRefused(int wrongPasswords, std::chrono::milliseconds refusal);
 
 } // namespace SyncUi

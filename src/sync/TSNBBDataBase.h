@@ -56,6 +56,8 @@ public:
     int initDataBaseWithPath(const QString& path);
     // Whether the password check accepted the sync password (false without DBInfo).
     bool isSyncPassworValid() const;
+    // Whether the check asked for the sync-password panel and the person cancelled it.
+    bool wasPasswordPanelCancelled() const;
     bool isPassworEnabled() override;
     // Whether the file's password was accepted while reading; the argument is not used.
     bool validatePassword(const QString& password) override;

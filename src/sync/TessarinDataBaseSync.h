@@ -290,6 +290,10 @@ private:
     // DeviceSessions.cpp
     TessarinDataBaseWrapper& beginDeviceSession();
     int runPhoneSession(bool android, int mode, int rule, QString* outNewUserName);
+    // A device session's steps under the limit on password guesses from the network: refused (as a failed password
+    // check) while the limit refuses, and the limit told how the device's password fared.
+    int limitedDeviceSession(const std::function<int()>& steps);
+    int wrongDevicePassword();
     int phoneSessionSteps(bool android, int mode, int rule);
     int handheldSessionSteps(int mode, int rule);
     int registerDeviceUser(const QString& user, int& mode);
@@ -324,6 +328,8 @@ private:
     bool m_isNewRemoteVersion = false;
     // Device sessions.
     int m_status = kDeviceUserExisted;
+    enum class PasswordTrial { None, Wrong, Accepted };
+    PasswordTrial m_passwordTrial = PasswordTrial::None;
     QString m_iPhoneUserName;
     bool m_currentUserisiPhoneUser = false;
     bool m_isBackupDone = false;

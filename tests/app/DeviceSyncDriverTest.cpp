@@ -2,6 +2,7 @@
 // server, the driver and the real merge (the desktop's data, the file sent back, the results sheet, the event log),
 // the refusals, the rollback of a sync that broke after the merge, and the panel's texts.
 #include "ControllerFixture.h"
+#include "SessionThread.h"
 
 #include "app/TSNSyncResultsWindowController.h"
 #include "lock/SyncProgressPanel.h"
@@ -209,21 +210,6 @@ protected:
         return runThroughListener(port, probe).failures.isEmpty();
     }
 
-    // Runs a server's session on a thread of its own while the main thread serves the driver, then lets the
-    // reports handed to the main thread and the panel's session end.
-    static void runOnSessionThread(std::function<void()> session)
-    {
-        std::unique_ptr<QThread> thread(QThread::create(std::move(session)));
-        QEventLoop loop;
-        QObject::connect(thread.get(), &QThread::finished, &loop, &QEventLoop::quit);
-        QTimer::singleShot(30'000, &loop, &QEventLoop::quit);
-        thread->start();
-        loop.exec();
-        EXPECT_TRUE(thread->wait(5'000)) << "the session did not end";
-        for (int turn = 0; turn < 20; ++turn)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-
     QStringList recordTitles()
     {
         QStringList titles;
@@ -318,8 +304,10 @@ TEST_F(DeviceSyncDriverTest, ASyncThatMayNotRunAnswersSevenAndLeavesTheDesktop)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         const qsizetype shown = messages().size();
-        RecordingController& controller = makeSyncController();
+        // Chosen first: a controller would stop its listeners for a method that does not sync with devices. A
+        // session that arrives anyway is still refused.
         chooseSyncMethod(row.method);
+        RecordingController& controller = makeSyncController();
         controller.setShouldLockInfoDisplay(row.lockPanel);
         const QByteArray before = databaseHash();
         alerts.answerNext(row.questionAnswer);

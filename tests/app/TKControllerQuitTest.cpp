@@ -126,7 +126,7 @@ TEST_F(ControllerFixture, QuitFromTheLockPanelRunsNoLaterStepAndSavesNoDatabase)
     EXPECT_FALSE(steps.contains(QStringLiteral("saveToDataBase")));
     EXPECT_FALSE(controller.mAppDidFinishLaunching());
     clock.advance(10000);
-    EXPECT_FALSE(steps.contains(QStringLiteral("startListner")));
+    EXPECT_FALSE(steps.contains(QStringLiteral("listenForDevicesAsChosen")));
     EXPECT_FALSE(steps.contains(QStringLiteral("checkClipBoard")));
 }
 

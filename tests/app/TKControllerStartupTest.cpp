@@ -202,10 +202,10 @@ TEST_F(ControllerFixture, PasswordStepWindowAndHeldFileComeInOrderThenTheDelayed
     // What the clipboard held at start-up is another program's, never cleared.
     EXPECT_EQ(controller.mLastPasteBoardChangeCount(), pasteboard.count);
 
-    EXPECT_EQ(countOfStep(QStringLiteral("startListner")), 0);
+    EXPECT_EQ(countOfStep(QStringLiteral("listenForDevicesAsChosen")), 0);
     // The next turn.
     QApplication::processEvents();
-    EXPECT_EQ(countOfStep(QStringLiteral("startListner")), 1);
+    EXPECT_EQ(countOfStep(QStringLiteral("listenForDevicesAsChosen")), 1);
     EXPECT_EQ(countOfStep(QStringLiteral("performSyncingWithCloudServer")), 1);
     EXPECT_EQ(countOfStep(QStringLiteral("showRecordsReceivedAlert")), 0);
     clock.advance(4999);

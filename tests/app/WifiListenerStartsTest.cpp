@@ -1,6 +1,9 @@
-// The controller's starts of the sync listeners: start-up, quit, and the restarts after a session, against a Wi-Fi
-// server and a handheld server on loopback (ControllerFixture) and the fake announcement.
+// The controller's starts of the sync listeners: start-up, quit, the restarts after a session, and the sync method
+// that decides whether anything listens at all, against a Wi-Fi server and a handheld server on loopback
+// (ControllerFixture) and the fake announcement.
 #include "ControllerFixture.h"
+
+#include "model/SettingsKeys.h"
 
 #include <QTcpSocket>
 
@@ -8,10 +11,107 @@
 
 namespace {
 
-TEST_F(ControllerFixture, StartupStartsEverySyncListenerAndQuitStopsThem)
+// Whether anything of device synchronisation listens: every port of both servers, and the announcement.
+struct Listening {
+    TWServer::ListenerPorts wifi;
+    TSNBlackBerryServer::ListenerPorts handheld;
+    bool announced = false;
+
+    bool none() const
+    {
+        return wifi.iPhoneFixed == 0 && wifi.iPhoneAnnounced == 0 && wifi.androidFixed == 0 && wifi.androidSecond == 0
+            && wifi.discovery == 0 && handheld.blackBerryDiscovery == 0 && handheld.blackBerry == 0
+            && handheld.windowsDiscovery == 0 && handheld.windows == 0 && !announced;
+    }
+    bool all() const
+    {
+        return wifi.iPhoneFixed != 0 && wifi.iPhoneAnnounced != 0 && wifi.androidFixed != 0 && wifi.androidSecond != 0
+            && wifi.discovery != 0 && handheld.blackBerryDiscovery != 0 && handheld.blackBerry != 0
+            && handheld.windowsDiscovery != 0 && handheld.windows != 0 && announced;
+    }
+};
+
+class SyncListenersFixture : public ControllerFixture {
+protected:
+    Listening listening() const
+    {
+        return {wifiServer->listenerPorts(), handheldServer->listenerPorts(), servicePublisher.isPublished()};
+    }
+
+    // Whether a device could open a connection to the port.
+    static bool connects(quint16 port)
+    {
+        QTcpSocket device;
+        device.connectToHost(QHostAddress::LocalHost, port);
+        return device.waitForConnected(1000);
+    }
+
+    // Lets the queued reaction to a stored method run.
+    static void settle()
+    {
+        for (int turn = 0; turn < 5; ++turn)
+            QApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+};
+
+TEST_F(SyncListenersFixture, StartupWithoutADeviceSyncMethodListensNowhere)
 {
     useFixtureData(QStringLiteral("Correct-Horse-7"));
     chooseSyncMethod(SyncMethod::kNone);
+    makeController();
+    start();
+    settle();
+    EXPECT_GE(indexOfStep(QStringLiteral("listenForDevicesAsChosen")), 0);
+    EXPECT_TRUE(listening().none());
+}
+
+// Nothing listens or answers discovery unless a method that syncs with devices is chosen: not when a session's end
+// restarts the other kinds, not when the settings ask for a retry; a change of method starts or stops them all.
+TEST_F(SyncListenersFixture, OnlyADeviceSyncMethodListensAndAChangeOfMethodStartsOrStopsIt)
+{
+    struct Row {
+        const char* name;
+        int method;
+    };
+    const QList<Row> rows = {
+        {"no synchronisation", SyncMethod::kNone},
+        {"cloud", SyncMethod::kCloud},
+        {"not chosen", SyncMethod::kNotChosen},
+    };
+    useFixtureData(QStringLiteral("Correct-Horse-7"));
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        chooseSyncMethod(row.method);
+        RecordingController& controller = makeAwakeController();
+        controller.listenForDevicesAsChosen(); // as the launch does
+        settle();
+        EXPECT_TRUE(listening().none());
+        // What a session's end, a broken pipe and the settings' retry start.
+        wifiServer->setCurrentSyncingDevice(TWServer::kIPhone);
+        controller.startTheOtherDeviceListener();
+        controller.startAllListener();
+        controller.updateWifiSyncStatus();
+        EXPECT_TRUE(listening().none());
+
+        chooseSyncMethod(SyncMethod::kWiFiOnly);
+        settle();
+        const Listening on = listening();
+        EXPECT_TRUE(on.all());
+        EXPECT_TRUE(connects(on.wifi.iPhoneAnnounced));
+        EXPECT_TRUE(connects(on.handheld.blackBerry));
+
+        chooseSyncMethod(row.method);
+        settle();
+        EXPECT_TRUE(listening().none());
+        EXPECT_FALSE(connects(on.wifi.iPhoneAnnounced));
+        EXPECT_FALSE(connects(on.handheld.blackBerry));
+    }
+}
+
+TEST_F(SyncListenersFixture, StartupStartsEverySyncListenerAndQuitStopsThem)
+{
+    useFixtureData(QStringLiteral("Correct-Horse-7"));
+    chooseSyncMethod(SyncMethod::kWiFiOnly);
     RecordingController& controller = makeController();
     start();
     QApplication::processEvents(); // the turn after launch starts the listeners
@@ -44,8 +144,9 @@ TEST_F(ControllerFixture, StartupStartsEverySyncListenerAndQuitStopsThem)
 }
 
 // Each start opens its listeners of the handheld server, also after a failed sync or a Wi-Fi session closed them.
-TEST_F(ControllerFixture, HandheldStartsOpenTheirListenersAgain)
+TEST_F(SyncListenersFixture, HandheldStartsOpenTheirListenersAgain)
 {
+    chooseSyncMethod(SyncMethod::kWiFiOnly);
     struct Row {
         const char* start;
         void (TKController::*member)();
@@ -84,8 +185,9 @@ TEST_F(ControllerFixture, HandheldStartsOpenTheirListenersAgain)
                          "startWINListener"}));
 }
 
-TEST_F(ControllerFixture, AfterASessionTheKindsItDidNotServeStartAgain)
+TEST_F(SyncListenersFixture, AfterASessionTheKindsItDidNotServeStartAgain)
 {
+    chooseSyncMethod(SyncMethod::kWiFiOnly);
     struct Row {
         int lastKind;
         QStringList started;
@@ -107,8 +209,9 @@ TEST_F(ControllerFixture, AfterASessionTheKindsItDidNotServeStartAgain)
     }
 }
 
-TEST_F(ControllerFixture, StartAllAfterABrokenPipeRestartsDiscoveryAndAnnouncementOnce)
+TEST_F(SyncListenersFixture, StartAllAfterABrokenPipeRestartsDiscoveryAndAnnouncementOnce)
 {
+    chooseSyncMethod(SyncMethod::kWiFiOnly);
     RecordingController& controller = makeController();
     wifiServer->startListeners();
     // What an iPhone session withdrew, then what an Android one did, and the handheld close of the broken pipe.
@@ -132,8 +235,9 @@ TEST_F(ControllerFixture, StartAllAfterABrokenPipeRestartsDiscoveryAndAnnounceme
     EXPECT_EQ(wifiServer->listenerPorts().discovery, discovery);
 }
 
-TEST_F(ControllerFixture, SyncMethodChangeStartsADiscoveryThatIsNotRunning)
+TEST_F(SyncListenersFixture, SyncMethodChangeStartsADiscoveryThatIsNotRunning)
 {
+    chooseSyncMethod(SyncMethod::kWiFiOnly);
     RecordingController& controller = makeController();
     wifiServer->startListeners();
     ASSERT_EQ(wifiServer->listenerPorts().discovery, 0);

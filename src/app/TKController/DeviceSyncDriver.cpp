@@ -382,3 +382,19 @@ void TKController::showDifferentUserMessage()
             deviceSyncText("Tessarin"), deviceSyncText("Please login with same user to sync."), deviceSyncText("OK"));
     });
 }
+
+void TKController::showPasswordGuessesRefused(int wrongPasswords, std::chrono::milliseconds refusal)
+{
+    const qint64 seconds = (refusal.count() + 999) / 1000;
+    const QString duration = seconds < 120 ? deviceSyncText("%1 seconds").arg(seconds)
+                                           : deviceSyncText("%1 minutes").arg((seconds + 59) / 60);
+    const QString text = deviceSyncText("A device on the network sent a wrong sync password %1 times in a row. "
+                                        "Synchronisation with devices is refused for the next %2. If this was not "
+                                        "you, someone on your network may be trying to guess your password.")
+                             .arg(wrongPasswords)
+                             .arg(duration);
+    onControllerThread([this, text] {
+        eventLog().addLogEvent(QStringLiteral("Sync"), QStringLiteral("Sync Refused"), QString(), QString());
+        TKRunAlertPanel(kProductAlertTitle, text, deviceSyncText("OK"));
+    });
+}

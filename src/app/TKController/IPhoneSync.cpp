@@ -6,6 +6,8 @@
 #include "app/TKController/DeviceSyncState.h"
 
 #include "lock/SyncProgressPanel.h"
+#include "model/SettingsKeys.h"
+#include "model/TKUserDefaults.h"
 #include "platform/MainThread.h"
 #include "sync/TSNBlackBerryServer.h"
 #include "sync/TWServer.h"
@@ -40,6 +42,7 @@ void TKController::uninstallSyncUiHooks()
     TSNBlackBerryServer& handheld = TSNBlackBerryServer::sharedServer();
     if (handheld.delegate() == this)
         handheld.setDelegate(nullptr);
+    store().removeSyncValueObserver(this);
 }
 
 void TKController::awakeFromNib_iPhoneSync()
@@ -50,11 +53,36 @@ void TKController::awakeFromNib_iPhoneSync()
     // The servers accept devices only with a delegate; until now they closed every connection.
     TWServer::sharedServer().setDelegate(this);
     iPhoneSyncHandheldServer().setDelegate(this);
+    // Whatever stores a method (the settings, the set-up window, the service's answer), the listeners follow it.
+    store().setSyncValueObserver(this, [this](const QString& key, const QString&) {
+        if (key == SettingsKeys::kSyncMethod)
+            onControllerThread([this] { listenForDevicesAsChosen(); });
+    });
+}
+
+bool TKController::syncsWithDevices()
+{
+    return SyncMethod::syncsWithDevices(userCloudSyncStatus());
+}
+
+void TKController::listenForDevicesAsChosen()
+{
+    noteStep(QStringLiteral("listenForDevicesAsChosen"));
+    if (syncsWithDevices()) {
+        startListner();
+        startBlackBerryListner();
+        startWindowsDiscoveryAndListner();
+        return;
+    }
+    TWServer::sharedServer().stopListeners();
+    TSNBlackBerryServer::sharedServer().stopListeners();
 }
 
 void TKController::startListner()
 {
     noteStep(QStringLiteral("startListner"));
+    if (!syncsWithDevices())
+        return;
     TWServer& server = TWServer::sharedServer();
     server.startListeners();
     server.startiPhoneNetService();
@@ -64,6 +92,8 @@ void TKController::startListner()
 void TKController::startBlackBerryListner()
 {
     noteStep(QStringLiteral("startBlackBerryListner"));
+    if (!syncsWithDevices())
+        return;
     TSNBlackBerryServer& server = iPhoneSyncHandheldServer();
     server.createServerSocket();
     server.startTCPServer();
@@ -72,6 +102,8 @@ void TKController::startBlackBerryListner()
 void TKController::startWindowsDiscoveryAndListner()
 {
     noteStep(QStringLiteral("startWindowsDiscoveryAndListner"));
+    if (!syncsWithDevices())
+        return;
     TSNBlackBerryServer& server = iPhoneSyncHandheldServer();
     server.createWindowsServerSocketForDiscovery();
     server.startWindowsServer();
@@ -80,18 +112,24 @@ void TKController::startWindowsDiscoveryAndListner()
 void TKController::startiPhoneListner()
 {
     noteStep(QStringLiteral("startiPhoneListner"));
+    if (!syncsWithDevices())
+        return;
     TWServer::sharedServer().startiPhoneNetService();
 }
 
 void TKController::startAndroidListener()
 {
     noteStep(QStringLiteral("startAndroidListener"));
+    if (!syncsWithDevices())
+        return;
     TWServer::sharedServer().startAndroidListener();
 }
 
 void TKController::startBBListener()
 {
     noteStep(QStringLiteral("startBBListener"));
+    if (!syncsWithDevices())
+        return;
     // The sync server too: a failed handheld sync closed it, and nothing else opens it again.
     TSNBlackBerryServer& server = iPhoneSyncHandheldServer();
     server.createServerSocket();
@@ -101,6 +139,8 @@ void TKController::startBBListener()
 void TKController::startWINListener()
 {
     noteStep(QStringLiteral("startWINListener"));
+    if (!syncsWithDevices())
+        return;
     iPhoneSyncHandheldServer().startWindowsServer();
 }
 
@@ -143,10 +183,8 @@ void TKController::startTheOtherDeviceListener()
 void TKController::updateWifiSyncStatus()
 {
     noteStep(QStringLiteral("updateWifiSyncStatus"));
-    // A discovery that could not bind at launch (its port was taken) gets another try.
-    TWServer& server = TWServer::sharedServer();
-    server.startListeners();
-    server.startAndroidListener();
+    // A listener or discovery that could not bind at launch (its port was taken) gets another try.
+    listenForDevicesAsChosen();
 }
 
 void TKController::stopServer()

@@ -232,6 +232,7 @@ void TKUserDefaults::setSyncValue(const QVariant& value, const QString& key, con
 {
     if (user.isEmpty())
         return;
+    bool stored = false;
     {
         std::lock_guard<std::recursive_mutex> hold(m_cloudListLock);
         if (valueForKey(kCloudSyncUsersList).typeId() != QMetaType::QVariantList) {
@@ -250,13 +251,40 @@ void TKUserDefaults::setSyncValue(const QVariant& value, const QString& key, con
             list[i] = QVariantMap{{user, settings}};
             setValue(list, kCloudSyncUsersList);
             synchronize();
-            return;
+            stored = true;
+            break;
         }
+    }
+    if (stored) {
+        SyncValueObserver observer;
+        {
+            std::lock_guard hold(m_observerLock);
+            observer = m_syncValueObserver;
+        }
+        if (observer)
+            observer(key, user);
+        return;
     }
     // A new user: the facade adds the entry. The lock is released first, since the facade takes its own lock
     // and other threads holding that one may be waiting for ours.
     if (CloudSyncUserHook* facade = hook())
         facade->createCloudSyncUserWithEmailId(user);
+}
+
+void TKUserDefaults::setSyncValueObserver(const void* owner, SyncValueObserver observer)
+{
+    std::lock_guard hold(m_observerLock);
+    m_observerOwner = owner;
+    m_syncValueObserver = std::move(observer);
+}
+
+void TKUserDefaults::removeSyncValueObserver(const void* owner)
+{
+    std::lock_guard hold(m_observerLock);
+    if (m_observerOwner != owner)
+        return;
+    m_observerOwner = nullptr;
+    m_syncValueObserver = nullptr;
 }
 
 void TKUserDefaults::setSyncValue(const QVariant& value, const QString& key)

@@ -69,6 +69,11 @@ bool TSNBBDataBase::isSyncPassworValid() const
     return mPasswordInfo.value(HandheldXml::kIsSyncPasswordValid).toBool();
 }
 
+bool TSNBBDataBase::wasPasswordPanelCancelled() const
+{
+    return mPasswordInfo.value(HandheldXml::kSyncPasswordPanelCancelled).toBool();
+}
+
 bool TSNBBDataBase::isPassworEnabled()
 {
     return !mPasswordInfo.value(HandheldXml::kPasswordCrib).toString().isEmpty();

@@ -33,8 +33,11 @@ QString TSNBlackBerryXMLParser::databaseForSyncUser() const
 
 bool TSNBlackBerryXMLParser::showPasswordPanel()
 {
-    if (SyncUi::showSyncPasswordPanelForNewUser() == SyncUiHooks::kPanelCancelled)
+    if (SyncUi::showSyncPasswordPanelForNewUser() == SyncUiHooks::kPanelCancelled) {
+        // The person cancelled: no password was tried.
+        mDBInfoDict.insert(HandheldXml::kSyncPasswordPanelCancelled, true);
         return false;
+    }
     const QString kept = TessarinDataBaseWrapper::passwordForSync().value_or(QString());
     // Only the file's own check tells whether the user's database has a password: opening it would make a file
     // for a user who has none.
@@ -53,6 +56,7 @@ void TSNBlackBerryXMLParser::askForPassword()
     // A refused password reads the rest of the file plain, whatever an earlier DBInfo decided.
     mPasswordEnabled = false;
     mBlowfishWrapper.setPassword(QString());
+    mDBInfoDict.remove(HandheldXml::kSyncPasswordPanelCancelled);
     bool valid = false;
     if (facade.getDefaultUser() == facade.mBlackBerryUserName()) {
         TessarinDataBaseWrapper::savePasswordForSync(SyncUi::mPassword());

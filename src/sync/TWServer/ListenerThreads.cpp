@@ -2,13 +2,13 @@
 
 #include "platform/MainThread.h"
 #include "sync/DiscoveryReply.h"
+#include "sync/ListenerPortNotice.h"
 
 #include <QCoreApplication>
 #include <QNetworkDatagram>
 #include <QTcpServer>
 #include <QUdpSocket>
 
-#include <cstdio>
 #include <memory>
 
 namespace {
@@ -75,8 +75,7 @@ void TcpListenerThread::run()
         server->setListenBacklogSize(m_backlog);
         if (!server->listen(m_address, m_ports[i])) {
             // The other listener of the kind still serves.
-            std::fprintf(stderr, "listen in %s method: %s\n", m_failureLabel,
-                qPrintable(server->errorString()));
+            ListenerPortNotice::portUnavailable(m_failureLabel, m_ports[i], server->errorString());
             continue;
         }
         m_bound[std::size_t(i)] = server->serverPort();
@@ -116,7 +115,7 @@ void DiscoveryThread::run()
         group ? QUdpSocket::ShareAddress | QUdpSocket::ReuseAddressHint : QUdpSocket::DefaultForPlatform;
     if (!socket.bind(m_address, m_port, mode) || (group && !socket.joinMulticastGroup(m_replyAddress))) {
         // No retry: the next start tries again.
-        std::fprintf(stderr, "discovery on port %u: %s\n", unsigned(m_port), qPrintable(socket.errorString()));
+        ListenerPortNotice::portUnavailable("discovery", m_port, socket.errorString());
         m_ready.release();
         return;
     }

@@ -9,6 +9,7 @@
 #include "portable/DatabaseFile.h"
 #include "portable/DebugLogSink.h"
 #include "sync/MobileSql.h"
+#include "sync/PasswordGuessLimit.h"
 #include "sync/SyncUiHooks.h"
 #include "sync/TSNBBDataBase.h"
 #include "sync/TSNDataBase.h"
@@ -111,14 +112,15 @@ int TessarinDataBaseSync::runPhoneSession(bool android, int mode, int rule, QStr
     m_remoteiPhoneDataBase = phone.get();
     m_ownedDevice = std::move(phone);
     m_isBlackBerrySync = false;
-    int result = kSyncCannotOpenOrWrite;
-    try {
-        result = phoneSessionSteps(android, mode, rule);
-    } catch (const SqlFault&) {
-        // The phone's file failed while it was read or written: nothing more is done with it.
-        deviceSessionLog("the device database failed during the session");
-        result = kSyncCannotOpenOrWrite;
-    }
+    const int result = limitedDeviceSession([&] {
+        try {
+            return phoneSessionSteps(android, mode, rule);
+        } catch (const SqlFault&) {
+            // The phone's file failed while it was read or written: nothing more is done with it.
+            deviceSessionLog("the device database failed during the session");
+            return kSyncCannotOpenOrWrite;
+        }
+    });
     finishDeviceSession(result == kSyncSuccess, outNewUserName);
     // Its SQL connection belongs to this thread: it goes here, whichever thread lets the merge object go later.
     m_remoteiPhoneDataBase = nullptr;
@@ -132,9 +134,36 @@ int TessarinDataBaseSync::syncWithBlackBerryDatabase(int mode, int rule, QString
     m_remoteBlackBerryDataBase = handheld.get();
     m_ownedDevice = std::move(handheld);
     m_isBlackBerrySync = true;
-    const int result = handheldSessionSteps(mode, rule);
+    const int result = limitedDeviceSession([&] { return handheldSessionSteps(mode, rule); });
     finishDeviceSession(result == kSyncSuccess || result == kSyncReplacedDesktopUser, outNewUserName);
     return result;
+}
+
+int TessarinDataBaseSync::limitedDeviceSession(const std::function<int()>& steps)
+{
+    PasswordGuessLimit& limit = PasswordGuessLimit::shared();
+    // Refused as a wrong password is, so a peer cannot tell a refusal from a wrong guess; its file is not read.
+    if (limit.refusedFor() > std::chrono::milliseconds::zero()) {
+        (void)beginDeviceSession();
+        deviceSessionLog("refused: too many wrong passwords from the network");
+        return kSyncPasswordCheckFailed;
+    }
+    m_passwordTrial = PasswordTrial::None;
+    const int result = steps();
+    if (m_passwordTrial == PasswordTrial::Accepted) {
+        limit.notePasswordAccepted();
+    } else if (m_passwordTrial == PasswordTrial::Wrong) {
+        const std::chrono::milliseconds refusal = limit.noteWrongPassword();
+        if (refusal > std::chrono::milliseconds::zero())
+            SyncUi::showPasswordGuessesRefused(limit.wrongPasswords(), refusal);
+    }
+    return result;
+}
+
+int TessarinDataBaseSync::wrongDevicePassword()
+{
+    m_passwordTrial = PasswordTrial::Wrong;
+    return kSyncPasswordCheckFailed;
 }
 
 TessarinDataBaseWrapper& TessarinDataBaseSync::beginDeviceSession()
@@ -175,16 +204,15 @@ int TessarinDataBaseSync::phoneSessionSteps(bool android, int mode, int rule)
     if (const int refused = registerDeviceUser(user, mode); refused != kSyncSuccess)
         return refused;
 
-    bool ok = true;
-    if (m_status == kDeviceUserCreated || !m_currentUserisiPhoneUser)
-        ok = showPasswordPanel();
+    // A cancelled panel tried no password.
+    if ((m_status == kDeviceUserCreated || !m_currentUserisiPhoneUser) && !showPasswordPanel())
+        return kSyncPasswordCheckFailed;
     if (m_currentUserisiPhoneUser)
         TessarinDataBaseWrapper::savePasswordForSync(SyncUi::mPassword());
     const QString password = TessarinDataBaseWrapper::passwordForSync().value_or(QString());
-    if (ok && (phone.isPassworEnabled() || !password.isEmpty() || m_currentDataBase->hasPasswordDB()))
-        ok = phone.validatePassword(password);
-    if (!ok)
-        return kSyncPasswordCheckFailed;
+    if ((phone.isPassworEnabled() || !password.isEmpty() || m_currentDataBase->hasPasswordDB())
+        && !phone.validatePassword(password))
+        return wrongDevicePassword();
     if (const int failed = checkPasswordsAndBackUp(phone); failed != kSyncSuccess)
         return failed;
 
@@ -234,7 +262,7 @@ int TessarinDataBaseSync::handheldSessionSteps(int mode, int rule)
     if (handheld.initDataBaseWithPath(TSNBBDataBase::databasePath()) != DeviceDatabase::kDone)
         return kSyncCannotOpenOrWrite;
     if (!handheld.isSyncPassworValid())
-        return kSyncPasswordCheckFailed;
+        return handheld.wasPasswordPanelCancelled() ? kSyncPasswordCheckFailed : wrongDevicePassword();
     if (const int refused = registerDeviceUser(shared.mBlackBerryUserName(), mode); refused != kSyncSuccess)
         return refused;
     if (const int failed = checkPasswordsAndBackUp(handheld); failed != kSyncSuccess)
@@ -334,7 +362,7 @@ int TessarinDataBaseSync::checkPasswordsAndBackUp(DeviceDatabase& remote)
         const bool protectedDesktop = current.hasPasswordDB();
         if (remote.isPassworEnabled() != protectedDesktop
             || (protectedDesktop && !current.doesPasswordMatch(QString(), password)))
-            return kSyncPasswordCheckFailed;
+            return wrongDevicePassword();
     }
     deviceStep(remote, DeviceStep::BeforeDecrypt);
     // A device file read only in part would merge as if the rest had been deleted. A file without a password was
@@ -346,9 +374,10 @@ int TessarinDataBaseSync::checkPasswordsAndBackUp(DeviceDatabase& remote)
     m_passToRestore.reset();
     if ((!m_currentUserisiPhoneUser || m_status == kDeviceUserRenamedCurrent) && current.hasPasswordDB()) {
         if (!current.decryptWrapperWithPassword(password))
-            return kSyncPasswordCheckFailed;
+            return wrongDevicePassword();
         m_passToRestore = password;
     }
+    m_passwordTrial = PasswordTrial::Accepted;
     return kSyncSuccess;
 }
 
