@@ -890,6 +890,8 @@ public:
     void showOlderVersionMessage() override;
     void showDifferentUserMessage() override;
     void showPasswordGuessesRefused(int wrongPasswords, std::chrono::milliseconds refusal) override;
+    // What that tells the person.
+    static QString passwordGuessesRefusedText(int wrongPasswords, std::chrono::milliseconds refusal);
     // Main thread: closes the progress panel, defaults the sync mode and restarts the listeners.
     void dismissSyncProgress();
     // After a one-way sync the mode goes back to two-way.

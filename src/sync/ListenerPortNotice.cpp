@@ -41,11 +41,16 @@ void portUnavailable(const char* what, quint16 port, const QString& error)
         + error.toStdString());
     if (!teller)
         return;
-    teller(QCoreApplication::translate("IPhoneSync",
+    teller(text(port, error));
+}
+
+QString text(quint16 port, const QString& error)
+{
+    return QCoreApplication::translate("IPhoneSync",
         "Devices cannot synchronise with this computer: port %1 is not available (%2). Another copy of Tessarin "
         "Dadi or another program may be using it; close it and start Tessarin Dadi again.")
-               .arg(port)
-               .arg(error));
+        .arg(port)
+        .arg(error);
 }
 
 void resetForTesting()

@@ -16,6 +16,8 @@ void setTeller(Teller teller);
 
 // Any thread: `what` names the listener, `error` is the system's reason.
 void portUnavailable(const char* what, quint16 port, const QString& error);
+// What the person is told.
+QString text(quint16 port, const QString& error);
 // Tests: forgets what was told.
 void resetForTesting();
 

@@ -7,6 +7,8 @@
 #include "app/TSNSyncResultsWindowController.h"
 #include "facade/TessarinDataBaseWrapper.h"
 #include "lock/SyncProgressPanel.h"
+#include "platform/AlertPresenter.h"
+#include "sync/ListenerPortNotice.h"
 #include "widgets/QtAlertPresenter.h"
 
 #include <QApplication>
@@ -108,6 +110,18 @@ void registerDeviceSyncScreenshots(ScreenshotList& list)
                             QStringLiteral("/home/anna/Documents/Synced/Travel.tdb has no password. Your records would "
                                            "be stored there unencrypted. Synchronise anyway?"),
                             QStringLiteral("Yes"), QStringLiteral("No"), {});
+                        return grabShown(dialog);
+                    }});
+    list.push_back({"device-sync-alert", "password-guesses-refused", [] {
+                        AlertDialog dialog(kProductAlertTitle,
+                            TKController::passwordGuessesRefusedText(6, std::chrono::seconds(30)),
+                            QStringLiteral("OK"), {}, {});
+                        return grabShown(dialog);
+                    }});
+    list.push_back({"device-sync-alert", "port-taken", [] {
+                        AlertDialog dialog(kProductAlertTitle,
+                            ListenerPortNotice::text(6674, QStringLiteral("The bound address is already in use")),
+                            QStringLiteral("OK"), {}, {});
                         return grabShown(dialog);
                     }});
 }

@@ -383,16 +383,21 @@ void TKController::showDifferentUserMessage()
     });
 }
 
-void TKController::showPasswordGuessesRefused(int wrongPasswords, std::chrono::milliseconds refusal)
+QString TKController::passwordGuessesRefusedText(int wrongPasswords, std::chrono::milliseconds refusal)
 {
     const qint64 seconds = (refusal.count() + 999) / 1000;
     const QString duration = seconds < 120 ? deviceSyncText("%1 seconds").arg(seconds)
                                            : deviceSyncText("%1 minutes").arg((seconds + 59) / 60);
-    const QString text = deviceSyncText("A device on the network sent a wrong sync password %1 times in a row. "
-                                        "Synchronisation with devices is refused for the next %2. If this was not "
-                                        "you, someone on your network may be trying to guess your password.")
-                             .arg(wrongPasswords)
-                             .arg(duration);
+    return deviceSyncText("A device on the network sent a wrong sync password %1 times in a row. Synchronisation "
+                          "with devices is refused for the next %2. If this was not you, someone on your network "
+                          "may be trying to guess your password.")
+        .arg(wrongPasswords)
+        .arg(duration);
+}
+
+void TKController::showPasswordGuessesRefused(int wrongPasswords, std::chrono::milliseconds refusal)
+{
+    const QString text = passwordGuessesRefusedText(wrongPasswords, refusal);
     onControllerThread([this, text] {
         eventLog().addLogEvent(QStringLiteral("Sync"), QStringLiteral("Sync Refused"), QString(), QString());
         TKRunAlertPanel(kProductAlertTitle, text, deviceSyncText("OK"));
