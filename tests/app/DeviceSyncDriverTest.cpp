@@ -108,24 +108,13 @@ protected:
         return s;
     }
 
-    // Runs one iPhone session on a thread of its own while the main thread serves the driver; answers the files
-    // the peer received and what went wrong on its side.
-    struct PeerOutcome {
-        QList<QByteArray> files;
-        QStringList failures;
-    };
+    // Runs one iPhone session on a thread of its own while the main thread serves the driver.
     PeerOutcome runIPhoneSession(const Script& script)
     {
-        wifipeer::LoopbackListener listener;
-        wifipeer::ScriptedWifiPeer peer(listener.port(), script);
-        const int descriptor = listener.accept();
-        EXPECT_GE(descriptor, 0);
-        peer.watchDesktopSide(descriptor);
         TWServer* server = wifiServer.get();
-        runOnSessionThread([server, descriptor] { server->runIPhoneSession(descriptor); });
-        server->closeConnection();
-        peer.finish();
-        return {peer.receivedFiles(), peer.failures()};
+        return runScriptedPeer(
+            script, [server](int descriptor) { server->runIPhoneSession(descriptor); },
+            [server] { server->closeConnection(); });
     }
 
     // What a two-way sync that added the device's one record leaves: the record on the desktop, a file sent back
@@ -441,20 +430,14 @@ TEST_F(DeviceSyncDriverTest, ATwoWayHandheldSyncSendsBackTheMerge)
     s.receiveAnyHandheldFile(false);
     handheldpeer::attachments(s, handheldpeer::Device::BlackBerry, {}, {});
 
-    wifipeer::LoopbackListener listener;
-    handheldpeer::ScriptedHandheldPeer peer(listener.port(), s);
-    const int descriptor = listener.accept();
-    ASSERT_GE(descriptor, 0);
-    peer.watchDesktopSide(descriptor);
     TSNBlackBerryServer* server = handheldServer.get();
-    runOnSessionThread([server, descriptor] {
+    const PeerOutcome outcome = runScriptedPeer(s, [server](int descriptor) {
         server->runSession(TWServer::kBlackBerry, std::make_unique<TcpSyncChannel>(descriptor));
     });
-    peer.finish();
 
-    EXPECT_EQ(peer.failures(), QStringList());
+    EXPECT_EQ(outcome.failures, QStringList());
     EXPECT_TRUE(recordTitles().contains(QStringLiteral("Handheld")));
-    const QList<QByteArray> files = peer.receivedFiles();
+    const QList<QByteArray> files = outcome.files;
     ASSERT_EQ(files.size(), 1);
     EXPECT_TRUE(files.front().contains("0000000000000061")) << "the merged file holds the device's record";
     EXPECT_EQ(syncEvents(), QStringList({"Sync Completed"}));

@@ -123,25 +123,20 @@ protected:
     // failures.
     QStringList runSession(int kind, const Script& script)
     {
-        wifipeer::LoopbackListener listener;
-        wifipeer::ScriptedWifiPeer peer(listener.port(), script);
-        const int descriptor = listener.accept();
-        EXPECT_GE(descriptor, 0);
-        peer.watchDesktopSide(descriptor);
         TWServer* wifi = wifiServer.get();
         TSNBlackBerryServer* handheld = handheldServer.get();
-        runOnSessionThread([=] {
+        const auto session = [=](int descriptor) {
             if (kind == TWServer::kIPhone)
                 wifi->runIPhoneSession(descriptor);
             else if (kind == TWServer::kAndroid)
                 wifi->runAndroidSession(descriptor);
             else
                 handheld->runSession(kind, std::make_unique<TcpSyncChannel>(descriptor));
-        });
-        wifi->closeConnection();
-        handheld->closeConnection();
-        peer.finish();
-        return peer.failures();
+        };
+        return runScriptedPeer(script, session, [=] {
+            wifi->closeConnection();
+            handheld->closeConnection();
+        }).failures;
     }
 
     QByteArray databaseHash()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/ScriptedWifiPeer.h"
+
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QThread>
@@ -23,4 +25,27 @@ inline void runOnSessionThread(std::function<void()> session)
     EXPECT_TRUE(thread->wait(5'000)) << "the session did not end";
     for (int turn = 0; turn < 20; ++turn)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+// What a scripted peer received and what went wrong on its side.
+struct PeerOutcome {
+    QList<QByteArray> files;
+    QStringList failures;
+};
+
+// A scripted peer (Wi-Fi or handheld framing) on a loopback connection whose desktop end `session` serves on a
+// session thread; `afterSession` then closes what the session left open.
+inline PeerOutcome runScriptedPeer(const wifipeer::Script& script, const std::function<void(int descriptor)>& session,
+    const std::function<void()>& afterSession = {})
+{
+    wifipeer::LoopbackListener listener;
+    wifipeer::ScriptedWifiPeer peer(listener.port(), script);
+    const int descriptor = listener.accept();
+    EXPECT_GE(descriptor, 0);
+    peer.watchDesktopSide(descriptor);
+    runOnSessionThread([&session, descriptor] { session(descriptor); });
+    if (afterSession)
+        afterSession();
+    peer.finish();
+    return {peer.receivedFiles(), peer.failures()};
 }

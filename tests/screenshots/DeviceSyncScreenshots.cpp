@@ -114,8 +114,8 @@ void registerDeviceSyncScreenshots(ScreenshotList& list)
                     }});
     list.push_back({"device-sync-alert", "password-guesses-refused", [] {
                         AlertDialog dialog(kProductAlertTitle,
-                            TKController::passwordGuessesRefusedText(6, std::chrono::seconds(30)),
-                            QStringLiteral("OK"), {}, {});
+                            TKController::passwordGuessesRefusedText(6, std::chrono::seconds(30)), QStringLiteral("OK"),
+                            {}, {});
                         return grabShown(dialog);
                     }});
     list.push_back({"device-sync-alert", "port-taken", [] {
