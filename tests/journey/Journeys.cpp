@@ -555,13 +555,19 @@ Step answerAlertWith(const QString& containing, const QString& button)
         }};
 }
 
-// The dashboard a user without the cloud sees: the password-health panel in the main window's content area.
+// The dashboard a user without the cloud sees: the password-health panel in the main window's content area. The
+// alert's loop may hand the driver a turn after the alert closed but before the screen is placed, so the step waits
+// for the panel; a panel that never shows leaves the journey without its report line.
 Step dashboardShown()
 {
-    return {"dashboard shown", mainWindowInFront, [] {
-                auto* health = Journey::mainWindow()->findChild<QWidget*>(QStringLiteral("feedbackContainerView"));
-                Journey::report(std::string("DASHBOARD health ") + (health && health->isVisible() ? "shown" : "hidden"));
-            }};
+    return {"dashboard shown",
+        [] {
+            if (!mainWindowInFront())
+                return false;
+            auto* health = Journey::mainWindow()->findChild<QWidget*>(QStringLiteral("feedbackContainerView"));
+            return health != nullptr && health->isVisible();
+        },
+        [] { Journey::report("DASHBOARD health shown"); }};
 }
 
 // With nothing left in front of it, the main window clicked on as a person would to take it to the front: on the
