@@ -2,6 +2,7 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/Paths.h"
+#include "portable/DatabaseFile.h"
 #include "portable/DebugLogSink.h"
 
 #include <QDebug>
@@ -46,10 +47,12 @@ DebugLogWriter::DebugLogWriter(const QString& filePath)
     QFile file(m_filePath);
     if (file.exists() && file.open(QIODevice::ReadOnly)) {
         m_fileData = file.readAll();
-        if (file.error() == QFileDevice::NoError)
+        if (file.error() == QFileDevice::NoError) {
+            m_writtenSize = m_fileData.size();
             m_fileData.append(kRunSeparator);
-        else
+        } else {
             m_fileData.clear();
+        }
     }
 }
 
@@ -82,9 +85,35 @@ bool DebugLogWriter::writeFile()
 
 bool DebugLogWriter::writeFileLocked()
 {
+    if (appendUnwrittenLocked())
+        return true;
     // The folder is not created here: the log lives beside the default database, whose folder exists once the
     // application has set itself up. Until then lines are kept in memory.
-    return AtomicFile::write(m_filePath, m_fileData);
+    const bool written = AtomicFile::write(m_filePath, m_fileData);
+    m_writtenSize = written ? m_fileData.size() : kUnknownSize;
+    return written;
+}
+
+bool DebugLogWriter::appendUnwrittenLocked()
+{
+    // Only onto the file exactly as this writer left it; anything else (no file yet, a file another process
+    // changed, a write that failed part-way) is replaced whole.
+    if (m_writtenSize == kUnknownSize || m_writtenSize > m_fileData.size())
+        return false;
+    DBFileHandle file;
+    if (DBFileOpen(QFile::encodeName(m_filePath).toStdString(), &file) != kFileNoErr)
+        return false;
+    std::size_t size = 0;
+    const std::size_t written = std::size_t(m_writtenSize);
+    // Not flushed line by line: an append never puts the earlier lines at risk, and a line lost with the power is
+    // only a line of diagnostics.
+    bool appended = DBFileGetSize(file, &size) == kFileNoErr && size == written
+        && DBFileWriteAt(file, written, m_fileData.constData() + written, std::size_t(m_fileData.size()) - written)
+            == kFileNoErr;
+    appended = DBFileClose(&file) == kFileNoErr && appended;
+    if (appended)
+        m_writtenSize = m_fileData.size();
+    return appended;
 }
 
 bool DebugLogWriter::isFileExistsAtPath() const
@@ -102,6 +131,7 @@ void DebugLogWriter::setFileData(const QByteArray& data)
 {
     std::lock_guard guard(m_lock);
     m_fileData = data;
+    m_writtenSize = kUnknownSize;
 }
 
 void DebugLogWriter::installAsPortableSink()

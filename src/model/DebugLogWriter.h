@@ -7,9 +7,10 @@
 #include <mutex>
 
 // The application's plain-text diagnostic log, "DebugLog.txt" in the application folder. The whole log, earlier
-// runs included, is held in memory and the file is replaced whole after every line, so a crash never leaves a torn
-// file. Lines read "HH:mm:ss: <text>"; a run's first line is preceded by a separator line of hyphens, which is only
-// added to the file when the run writes something.
+// runs included, is held in memory. Each line is appended to the file; the file is replaced whole (atomically) only
+// when this writer does not know it to hold the buffer's beginning: before the first line of a new log, after
+// setFileData, or when a write failed or the file changed under it. Lines read "HH:mm:ss: <text>"; a run's first line
+// is preceded by a separator line of hyphens, which is only added to the file when the run writes something.
 //
 // The writer logs exactly what callers hand it. Callers pass item UIDs, names of created types and categories and
 // step descriptions; never record values, passwords or keys.
@@ -30,12 +31,13 @@ public:
     DebugLogWriter(const DebugLogWriter&) = delete;
     DebugLogWriter& operator=(const DebugLogWriter&) = delete;
 
-    // Appends one line for the text, or for the value's description, and rewrites the file. A failed write is not
-    // reported: the line stays in memory and the next write tries again.
+    // Appends one line for the text, or for the value's description, and writes it to the file. A failed write is
+    // not reported: the line stays in memory and the next write tries again.
     void writeObject(const QString& text);
     void writeObject(const QVariant& object);
 
-    // Replaces the file with the whole buffer; false when that failed (the buffer is kept).
+    // Brings the file up to the whole buffer (appending what it lacks, or replacing it); false when that failed (the
+    // buffer is kept).
     bool writeFile();
 
     QString getFilePath() const { return m_filePath; }
@@ -54,8 +56,13 @@ public:
 
 private:
     bool writeFileLocked();
+    bool appendUnwrittenLocked();
+
+    static constexpr qsizetype kUnknownSize = -1;
 
     const QString m_filePath;
     mutable std::mutex m_lock;
     QByteArray m_fileData;
+    // How much of the buffer's beginning the file holds, as this writer last wrote or read it; unknown: none.
+    qsizetype m_writtenSize = kUnknownSize;
 };

@@ -1,6 +1,8 @@
 #include "model/DebugLogWriter.h"
 
+#include "platform/AtomicFile.h"
 #include "platform/Paths.h"
+#include "portable/DatabaseFile.h"
 #include "portable/DebugLogSink.h"
 #include "support/TempHomeFixture.h"
 
@@ -9,6 +11,10 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
 #include <memory>
 #include <thread>
 
@@ -44,6 +50,40 @@ void expectLines(const QByteArray& bytes, const QStringList& texts)
 class DebugLogWriterTest : public TempHomeFixture {
 protected:
     QString logPath() const { return homePath("DebugLog.txt"); }
+
+    void SetUp() override
+    {
+        TempHomeFixture::SetUp();
+        // Counts the whole-file replacements of the log (the seam sees each one just before it would replace the
+        // file) and lets them go on.
+        AtomicFile::setFaultInjectorForTesting([this](const QString& path) {
+            m_replacements += path == logPath() ? 1 : 0;
+            return false;
+        });
+    }
+    void TearDown() override
+    {
+        AtomicFile::setFaultInjectorForTesting({});
+        DBFileSetFaultHookForTesting({});
+        TempHomeFixture::TearDown();
+    }
+
+    // The file's identity: a replacement gives it a new one.
+    ino_t inode() const
+    {
+        struct stat info { };
+        return ::stat(QFile::encodeName(logPath()).constData(), &info) == 0 ? info.st_ino : 0;
+    }
+
+    static QStringList numbered(const QString& text, int count)
+    {
+        QStringList lines;
+        for (int i = 0; i < count; ++i)
+            lines.append(text.arg(i));
+        return lines;
+    }
+
+    int m_replacements = 0;
 };
 
 TEST_F(DebugLogWriterTest, TheFirstLineOfANewLogHasNoSeparator)
@@ -153,6 +193,70 @@ TEST_F(DebugLogWriterTest, ThePortableLayerLogsThroughTheInstalledWriter)
     writer.reset(); // a writer going away takes the sink with it
     WriteDebugLog("dropped");
     EXPECT_FALSE(readAll(logPath()).contains("dropped"));
+}
+
+// A merge of 300 records writes 300 lines: each is appended to the file, which is never replaced, and the file
+// holds exactly what the writer keeps.
+TEST_F(DebugLogWriterTest, LinesAreAppendedToTheFileNotRewrittenWhole)
+{
+    writeAll(logPath(), "earlier run\n");
+    const ino_t file = inode();
+    DebugLogWriter writer(logPath());
+    const QStringList lines = numbered(QStringLiteral("CreateNewRecord: %1"), 300);
+    for (const QString& line : lines)
+        writer.writeObject(line);
+    EXPECT_EQ(m_replacements, 0);
+    EXPECT_EQ(inode(), file);
+    const QByteArray bytes = readAll(logPath());
+    EXPECT_EQ(bytes, writer.fileData());
+    ASSERT_TRUE(bytes.startsWith("earlier run\n" + kSeparator));
+    expectLines(bytes.mid(qsizetype(std::strlen("earlier run\n")) + kSeparator.size()), lines);
+    EXPECT_TRUE(writer.writeFile());
+    EXPECT_EQ(readAll(logPath()), writer.fileData());
+    EXPECT_EQ(m_replacements, 0);
+}
+
+// The file is replaced whole, once, only where the writer does not know it to hold the beginning of its buffer: a
+// new log, a buffer set anew, a file changed by someone else, a write that failed. Appending goes on after each.
+TEST_F(DebugLogWriterTest, TheFileIsReplacedOnlyWhereAnAppendCouldNotBeTrusted)
+{
+    DebugLogWriter writer(logPath());
+    for (const QString& line : numbered(QStringLiteral("new log %1"), 20))
+        writer.writeObject(line);
+    EXPECT_EQ(m_replacements, 1) << "the first line makes the file";
+    EXPECT_EQ(readAll(logPath()), writer.fileData());
+
+    writer.setFileData("set anew\n");
+    writer.writeObject(QStringLiteral("after setFileData"));
+    writer.writeObject(QStringLiteral("appended again"));
+    EXPECT_EQ(m_replacements, 2);
+    EXPECT_EQ(readAll(logPath()), writer.fileData());
+    EXPECT_TRUE(writer.fileData().startsWith("set anew\n"));
+
+    {
+        QFile other(logPath());
+        ASSERT_TRUE(other.open(QIODevice::Append));
+        other.write("another process's line\n");
+    }
+    writer.writeObject(QStringLiteral("after the file changed"));
+    EXPECT_EQ(m_replacements, 3);
+    EXPECT_EQ(readAll(logPath()), writer.fileData());
+
+    // Every write of the log fails for a while: the file stays as it was, whole; the next line brings it up to date.
+    const QByteArray before = readAll(logPath());
+    DBFileSetFaultHookForTesting([](DBFileStep step, const std::string& path) {
+        return step == DBFileStep::Write && path.find("DebugLog.txt") != std::string::npos ? EIO : 0;
+    });
+    writer.writeObject(QStringLiteral("while writes fail"));
+    EXPECT_EQ(readAll(logPath()), before);
+    DBFileSetFaultHookForTesting({});
+    writer.writeObject(QStringLiteral("after they work again"));
+    EXPECT_EQ(readAll(logPath()), writer.fileData());
+    EXPECT_TRUE(writer.fileData().contains("while writes fail\n"));
+    const int replacements = m_replacements;
+    writer.writeObject(QStringLiteral("and appends"));
+    EXPECT_EQ(m_replacements, replacements);
+    EXPECT_EQ(readAll(logPath()), writer.fileData());
 }
 
 } // namespace
