@@ -1,8 +1,8 @@
 #include "app/ApplicationRun.h"
 
 #include "app/ApplicationHooks.h"
-#include "app/DisplayCheck.h"
 #include "app/CloudInstallation.h"
+#include "app/DisplayCheck.h"
 #include "app/ExchangeInstallation.h"
 #include "app/TKController.h"
 #include "editors/TKDetailsWindowController.h"
@@ -10,6 +10,8 @@
 #include "model/PortableFolderPaths.h"
 #include "platform/PrivateFiles.h"
 #include "platform/SingleInstance.h"
+#include "platform/StartCleanup.h"
+#include "platform/WorkFolder.h"
 
 #include <QApplication>
 #include <QDir>
@@ -47,7 +49,12 @@ int runApplication(int argc, char* argv[])
         std::fprintf(stderr, "%s\n", qPrintable(SingleInstance::refusalMessage()));
         return 1;
     case SingleInstance::Role::Primary:
+        // What a killed run of ours left: work folders (perhaps holding deciphered attachments) and temporaries.
+        StartCleanup::removeLeftovers();
+        break;
     case SingleInstance::Role::Failed:
+        // Another instance may be running and writing: only what no running process holds goes.
+        (void)WorkFolder::removeLeftBehind(StartCleanup::kWipeLimit);
         break;
     }
 

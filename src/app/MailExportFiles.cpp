@@ -2,28 +2,39 @@
 
 #include "platform/Paths.h"
 #include "platform/SafePath.h"
+#include "platform/WorkFolder.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
+
+#include <map>
+#include <memory>
+#include <mutex>
+
+namespace {
+
+// The folders this process made and still holds, by path.
+std::mutex gFoldersLock;
+std::map<QString, std::unique_ptr<WorkFolder>>& heldFolders()
+{
+    static std::map<QString, std::unique_ptr<WorkFolder>> folders;
+    return folders;
+}
+
+} // namespace
 
 namespace MailExportFiles {
 
 QString makeFolder(const QString& prefix)
 {
-    const QString temporary = Paths::temporaryFolder();
-    if (!QDir().mkpath(temporary))
+    auto made = std::make_unique<WorkFolder>(prefix.endsWith(QLatin1Char('-')) ? prefix.chopped(1) : prefix);
+    if (!made->isValid())
         return {};
-    QTemporaryDir made(QDir(temporary).filePath(prefix + QStringLiteral("XXXXXX")));
-    if (!made.isValid())
-        return {};
-    made.setAutoRemove(false);
-    if (!QFile::setPermissions(made.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner)) {
-        (void)SafePath::removeRecursivelyInside(made.path(), temporary);
-        return {};
-    }
-    return made.path();
+    const QString path = made->path();
+    std::lock_guard hold(gFoldersLock);
+    heldFolders().emplace(path, std::move(made));
+    return path;
 }
 
 bool isMailFolder(const QString& folder)
@@ -48,17 +59,26 @@ QString mailFolderOf(const QString& path)
 
 void removeFolder(const QString& folder)
 {
-    if (!folder.isEmpty() && isMailFolder(folder))
-        (void)SafePath::removeRecursivelyInside(folder, Paths::temporaryFolder());
+    if (folder.isEmpty() || !isMailFolder(folder))
+        return;
+    std::unique_ptr<WorkFolder> held;
+    {
+        std::lock_guard hold(gFoldersLock);
+        if (const auto found = heldFolders().find(folder); found != heldFolders().end()) {
+            held = std::move(found->second);
+            heldFolders().erase(found);
+        }
+    }
+    // A held folder goes with its object; one this process does not hold is left to the start that finds it ended.
 }
 
 void removeAll()
 {
-    const QDir temporary(Paths::temporaryFolder());
-    const QStringList names = temporary.entryList(
-        {kExportPrefix + QLatin1Char('*'), kBackupPrefix + QLatin1Char('*')}, QDir::Dirs | QDir::NoDotAndDotDot);
-    for (const QString& name : names)
-        removeFolder(temporary.filePath(name));
+    std::map<QString, std::unique_ptr<WorkFolder>> held;
+    {
+        std::lock_guard hold(gFoldersLock);
+        held.swap(heldFolders());
+    }
 }
 
 QString safeFileName(const QString& wanted)

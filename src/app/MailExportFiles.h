@@ -3,8 +3,8 @@
 #include <QString>
 
 // Where mailed exports and the mailed backup are written, and the names their files take. Each mail gets a fresh
-// folder of its own (0700) in the temporary folder, apart from the device working folder that every device sync
-// empties; it goes when the relay has answered, when the send failed or was given up, and at quit.
+// work folder of its own (0700, WorkFolder) in the temporary folder, apart from the device working folder that every
+// device sync empties; it goes when the relay has answered, when the send failed or was given up, and at quit.
 namespace MailExportFiles {
 
 // Folder name beginnings: a mailed export, the automatic backup.
@@ -20,9 +20,10 @@ QString makeFolder(const QString& prefix = kExportPrefix);
 bool isMailFolder(const QString& folder);
 // The mail folder a file lies in (at any depth); empty when it lies in none.
 QString mailFolderOf(const QString& path);
-// Removes one of those folders with everything in it; anything else is left alone.
+// Removes one of those folders that this process made, with everything in it; anything else is left alone (a
+// folder of a process that ended goes at the next start).
 void removeFolder(const QString& folder);
-// Removes every one of them (at quit).
+// Removes every one this process made (at quit).
 void removeAll();
 // The file an export to the path wrote: the file of the same name inside, when the export made a folder there.
 QString writtenFile(const QString& exportPath);

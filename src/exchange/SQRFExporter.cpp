@@ -15,13 +15,13 @@
 #include "model/TSNUID.h"
 #include "platform/Paths.h"
 #include "platform/SafePath.h"
+#include "platform/WorkFolder.h"
 #include "platform/ZipArchive.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
-#include <QTemporaryDir>
 
 #include <cmath>
 #include <functional>
@@ -188,13 +188,7 @@ bool SQRFExporter::exportRows(const TSNRecordList& records, bool wholeDatabase, 
     }
 
     // Everything before the last step happens in a private folder that goes when this returns.
-    const QString temporaryFolder = Paths::temporaryFolder();
-    if (!QDir().mkpath(temporaryFolder)) {
-        logSQRFExportFailure(QStringLiteral("the temporary folder could not be made"));
-        forgetKey();
-        return false;
-    }
-    QTemporaryDir privateFolder(QDir(temporaryFolder).filePath(QStringLiteral("sqrf-export-XXXXXX")));
+    const WorkFolder privateFolder(WorkFolder::kSQRFExport);
     if (!privateFolder.isValid()) {
         logSQRFExportFailure(QStringLiteral("Error creating main folder"));
         forgetKey();

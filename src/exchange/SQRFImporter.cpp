@@ -9,14 +9,13 @@
 #include "model/BlowfishWrapper.h"
 #include "model/NSDataAdditions.h"
 #include "platform/AtomicFile.h"
-#include "platform/Paths.h"
 #include "platform/SafePath.h"
+#include "platform/WorkFolder.h"
 #include "platform/ZipArchive.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
 
 #include <openssl/crypto.h>
 
@@ -134,8 +133,6 @@ void SQRFImporter::forgetRows()
 
 void SQRFImporter::closeArchive()
 {
-    for (const QString& folder : std::as_const(m_downloadFolders))
-        QDir(folder).removeRecursively();
     m_downloadFolders.clear();
     m_unpackRoot.reset();
     m_sqrfPath.clear();
@@ -148,13 +145,7 @@ bool SQRFImporter::readFileWithPath(const QString& path)
     closeArchive();
     m_sqrfPath = path;
     m_openFailure = QStringLiteral("The file could not be opened.");
-    const QString temporaryFolder = Paths::temporaryFolder();
-    if (!QDir().mkpath(temporaryFolder)) {
-        logSQRFImportFailure(QStringLiteral("the temporary folder could not be made"));
-        return false;
-    }
-    m_unpackRoot =
-        std::make_unique<QTemporaryDir>(QDir(temporaryFolder).filePath(QStringLiteral("sqrf-import-XXXXXX")));
+    m_unpackRoot = std::make_unique<WorkFolder>(WorkFolder::kSQRFImport);
     if (!m_unpackRoot->isValid()) {
         logSQRFImportFailure(QStringLiteral("the unpack folder could not be made"));
         m_unpackRoot.reset();
@@ -366,12 +357,10 @@ QString SQRFImporter::downloadAttachment(const QVariantMap& attach)
     }
     TSNFileCrypter(key).decryptData(*bytes);
 
-    const QString temporaryFolder = Paths::temporaryFolder();
-    QTemporaryDir copyFolder(QDir(temporaryFolder).filePath(QStringLiteral("sqrf-attachment-XXXXXX")));
-    bool written = QDir().mkpath(temporaryFolder) && copyFolder.isValid();
+    auto copyFolder = std::make_unique<WorkFolder>(WorkFolder::kSQRFAttachment);
+    bool written = copyFolder->isValid();
     const QString path = written
-        ? QDir(copyFolder.path())
-              .filePath(SQRFRowChecks::attachmentFileName(attach.value(Key::kAttachmentName).toString()))
+        ? copyFolder->filePath(SQRFRowChecks::attachmentFileName(attach.value(Key::kAttachmentName).toString()))
         : QString();
     written = written && AtomicFile::writeOwnerOnly(path, *bytes);
     bytes->fill('\0');
@@ -379,16 +368,15 @@ QString SQRFImporter::downloadAttachment(const QVariantMap& attach)
         logSQRFImportFailure(QStringLiteral("the deciphered attachment could not be written"));
         return QString();
     }
-    copyFolder.setAutoRemove(false);
-    m_downloadFolders.append(copyFolder.path());
+    m_downloadFolders.push_back(std::move(copyFolder));
     return path;
 }
 
 void SQRFImporter::removeDownloadedAttachment(const QString& path)
 {
     const QString folder = QFileInfo(path).absolutePath();
-    if (m_downloadFolders.removeOne(folder))
-        QDir(folder).removeRecursively();
+    std::erase_if(
+        m_downloadFolders, [&folder](const std::unique_ptr<WorkFolder>& made) { return made->path() == folder; });
 }
 
 bool SQRFImporter::decryptAndSaveIcon(const QString& iconName, const QString& newIconFileName, const QString&)

@@ -20,8 +20,9 @@
 #include <QVariantMap>
 
 #include <memory>
+#include <vector>
 
-class QTemporaryDir;
+class WorkFolder;
 class TessarinDataBaseWrapper;
 
 class SQRFImporter {
@@ -109,8 +110,9 @@ private:
     TessarinDataBaseWrapper* m_facade;
     QString m_sqrfPath;
     QString m_openFailure;
-    std::unique_ptr<QTemporaryDir> m_unpackRoot;
-    QStringList m_downloadFolders;
+    std::unique_ptr<WorkFolder> m_unpackRoot;
+    // One work folder per deciphered attachment, until the attachment is taken in or the archive is closed.
+    std::vector<std::unique_ptr<WorkFolder>> m_downloadFolders;
     QStringList m_header;
     QList<QByteArray> m_categoryDictArray;
     QList<QByteArray> m_typeDictArray;

@@ -9,6 +9,7 @@
 #include "model/AttachmentPathHook.h"
 #include "platform/Paths.h"
 #include "platform/SafePath.h"
+#include "platform/WorkFolder.h"
 #include "platform/ZipArchive.h"
 #include "portable/DatabaseFile.h"
 #include "portable/DebugLogSink.h"
@@ -16,7 +17,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
 
 #include <openssl/crypto.h>
 
@@ -121,12 +121,7 @@ bool TSNQRFExporter::exportBatchesWithPassword(bool anyAttachment, const RecordB
     }
 
     // Everything before the last step happens in a private folder that goes when this returns.
-    const QString temporaryFolder = Paths::temporaryFolder();
-    if (!QDir().mkpath(temporaryFolder)) {
-        logQRFExportFailure(QStringLiteral("the temporary folder could not be made"));
-        return false;
-    }
-    QTemporaryDir privateFolder(QDir(temporaryFolder).filePath(QStringLiteral("qrf-export-XXXXXX")));
+    const WorkFolder privateFolder(WorkFolder::kQRFExport);
     if (!privateFolder.isValid()) {
         logQRFExportFailure(QStringLiteral("the work folder could not be made"));
         return false;

@@ -16,11 +16,11 @@
 #include "exchange/SQRFImporter.h"
 #include "exchange/SQRFMerge.h"
 #include "exchange/TKKeychainImporter.h"
+#include "exchange/UnpackedQRFArchive.h"
 #include "facade/TessarinDataBaseWrapper.h"
 #include "lock/MasterPasswordRule.h"
 #include "platform/AlertPresenter.h"
 #include "platform/MainThread.h"
-#include "platform/Paths.h"
 #include "platform/ZipArchive.h"
 #include "widgets/FilePanels.h"
 #include "widgets/ModalSession.h"
@@ -31,7 +31,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
-#include <QTemporaryDir>
 
 namespace {
 
@@ -224,21 +223,15 @@ TKController::ImportOutcome TKController::appendImported(int result, const QStri
 
 TKController::ImportOutcome TKController::importZippedQRFFile(const QString& path)
 {
-    // Unpacked into a private folder of its own (it may hold a plain qRF file), which goes once the import is done
-    // or cancelled.
-    if (!QDir().mkpath(Paths::temporaryFolder()))
+    const UnpackedQRFArchive unpacked(path);
+    if (!unpacked.hasFolder())
         return ImportOutcome::Failed;
-    QTemporaryDir work(QDir(Paths::temporaryFolder()).filePath(QStringLiteral("qrf-import-XXXXXX")));
-    if (!work.isValid())
-        return ImportOutcome::Failed;
-    const QString folder = work.filePath(QFileInfo(path).completeBaseName());
-    if (const ZipArchive::Result result = ZipArchive::unzipIntoNewFolder(path, folder);
-        result != ZipArchive::Result::Ok) {
+    if (unpacked.result() != ZipArchive::Result::Ok) {
         // Said before any password is asked: no password makes the archive importable.
-        TKRunAlertPanel(kTitle, ZipArchive::importRefusal(result), kOK);
+        TKRunAlertPanel(kTitle, ZipArchive::importRefusal(unpacked.result()), kOK);
         return ImportOutcome::Ignored;
     }
-    return importQRFFile(folder, false);
+    return importQRFFile(unpacked.qrfFolder(), false);
 }
 
 TKController::ImportOutcome TKController::importSQRFFile(const QString& path)
