@@ -8,6 +8,7 @@
 #include <QDirIterator>
 #include <QFile>
 
+#include <cerrno>
 #include <fcntl.h>
 #include <stdlib.h>
 #include <sys/file.h>
@@ -41,9 +42,11 @@ int makeLockedFolder(const QString& kind, const QString& parent, QString* path)
             (void)::rmdir(name.constData());
             return -1;
         }
-        // Waits out a start's cleanup that took the lock in the moment before this one.
+        // Waits out a start's cleanup that took the lock in the moment before this one. A file system without locks
+        // still gets the work done: a cleanup takes no folder there, as it cannot lock it either.
+        const bool held = ::flock(lock, LOCK_EX) == 0 || errno == ENOLCK || errno == EOPNOTSUPP || errno == ENOSYS;
         struct stat info { };
-        if (::flock(lock, LOCK_EX) == 0 && ::fstat(lock, &info) == 0 && info.st_nlink > 0) {
+        if (held && ::fstat(lock, &info) == 0 && info.st_nlink > 0) {
             *path = QFile::decodeName(name);
             return lock;
         }
