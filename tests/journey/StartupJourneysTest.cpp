@@ -12,6 +12,7 @@
 #include "support/TempHomeFixture.h"
 
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -359,6 +360,8 @@ TEST_F(JourneyTest, WithALockedKeyringTheSetUpAndTheLockPanelReachTheMainWindow)
         GTEST_SKIP() << "run by journey.with_locked_keyring (tests/platform/run_with_keyring.sh keyring)";
     // As after a sign-in that did not unlock the keyring: anything that unlocks it prompts, and nobody answers.
     ASSERT_TRUE(lockDefaultKeyring());
+    // Unlocked again at the end, for the tests that run after this one in the same keyring.
+    const auto unlockAtEnd = qScopeGuard([] { EXPECT_TRUE(unlockDefaultKeyring()); });
     startEach(
         {"first start, no synchronisation, a password", "later start, wrong then right password, lock and unlock"});
 }

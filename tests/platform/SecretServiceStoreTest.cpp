@@ -4,6 +4,7 @@
 
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QUuid>
 
 #include <gio/gio.h>
@@ -115,6 +116,8 @@ TEST(SecretServiceStoreTest, ALockedKeyringIsUnreachableAtOnceAndNothingPrompts)
     QString reason;
     ASSERT_TRUE(store.storeSecret(kService, account, QStringLiteral("c2VjcmV0"), &reason)) << reason.toStdString();
     ASSERT_TRUE(lockDefaultKeyring());
+    // Unlocked again at the end, for the tests that run after this one in the same keyring.
+    const auto unlockAtEnd = qScopeGuard([] { EXPECT_TRUE(unlockDefaultKeyring()); });
 
     QElapsedTimer took;
     took.start();

@@ -1,5 +1,10 @@
 #pragma once
 
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDBusVariant>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QString>
@@ -28,4 +33,36 @@ inline bool lockDefaultKeyring()
         return false;
     return secretService(QStringLiteral("Lock"), QStringLiteral("array:objpath:") + path.captured(1))
         .contains(path.captured(1));
+}
+
+// Unlocks the default collection again with the password run_with_keyring.sh gave the throwaway keyring, through the
+// daemon's own call that takes the password without a prompt (on one connection, which the session belongs to).
+// False when it could not be unlocked.
+inline bool unlockDefaultKeyring()
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    const auto call = [&bus](const QString& interface, const QString& method, const QVariantList& arguments) {
+        QDBusMessage message = QDBusMessage::createMethodCall(
+            QStringLiteral("org.freedesktop.secrets"), QStringLiteral("/org/freedesktop/secrets"), interface, method);
+        message.setArguments(arguments);
+        return bus.call(message, QDBus::Block, 10000);
+    };
+    const QString service = QStringLiteral("org.freedesktop.Secret.Service");
+    const QDBusMessage session = call(service, QStringLiteral("OpenSession"),
+        {QStringLiteral("plain"), QVariant::fromValue(QDBusVariant(QString()))});
+    const QDBusMessage alias = call(service, QStringLiteral("ReadAlias"), {QStringLiteral("default")});
+    if (session.type() != QDBusMessage::ReplyMessage || session.arguments().size() != 2
+        || alias.type() != QDBusMessage::ReplyMessage || alias.arguments().size() != 1)
+        return false;
+    const QDBusObjectPath collection = alias.arguments().at(0).value<QDBusObjectPath>();
+    if (collection.path().isEmpty() || collection.path() == QLatin1String("/"))
+        return false;
+    QDBusArgument secret;
+    secret.beginStructure();
+    secret << session.arguments().at(1).value<QDBusObjectPath>() << QByteArray()
+           << QByteArrayLiteral("throwaway keyring") << QStringLiteral("text/plain");
+    secret.endStructure();
+    const QDBusMessage unlocked = call(QStringLiteral("org.gnome.keyring.InternalUnsupportedGuiltRiddenInterface"),
+        QStringLiteral("UnlockWithMasterPassword"), {QVariant::fromValue(collection), QVariant::fromValue(secret)});
+    return unlocked.type() == QDBusMessage::ReplyMessage;
 }
