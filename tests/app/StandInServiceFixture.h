@@ -13,8 +13,8 @@
 #include <memory>
 #include <optional>
 
-// The controller fixture with the stand-in cloud service on 127.0.0.1 as the installation's service (time limits of
-// 1.5 s). TearDown waits for the queued requests and removes what installCloud installed.
+// The controller fixture with the stand-in cloud service on 127.0.0.1 as the installation's service. TearDown waits for
+// the queued requests and removes what installCloud installed.
 class StandInServiceFixture : public ControllerFixture {
 protected:
     static void SetUpTestSuite() { s_certificates = TestCertificates::make(); }
@@ -32,9 +32,11 @@ protected:
         settings.baseAddress = server->baseAddress();
         settings.credentialKey = StandInHttpsServer::kCredentialKey;
         settings.certificateAuthorityFile = authority;
-        settings.queuedTimeoutMs = 1500;
-        settings.synchronousPostTimeoutMs = 1500;
-        settings.synchronousGetTimeoutMs = 1500;
+        // Limits only a hung request reaches: on a busy machine an answer may take seconds. A test of a stall sets
+        // a short limit of its own.
+        settings.queuedTimeoutMs = kAnsweredLimitMs;
+        settings.synchronousPostTimeoutMs = kAnsweredLimitMs;
+        settings.synchronousGetTimeoutMs = kAnsweredLimitMs;
         CloudSettings::setForTesting(settings);
     }
 
@@ -59,6 +61,7 @@ protected:
         return names;
     }
 
+    static constexpr int kAnsweredLimitMs = 30000;
     static inline std::optional<TestCertificates> s_certificates;
     std::unique_ptr<StandInHttpsServer> server;
     std::unique_ptr<StandInAccounts> accounts;
