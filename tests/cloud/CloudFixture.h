@@ -44,8 +44,8 @@ private:
     QStringList m_events;
 };
 
-// A temporary home with its own preference store, a stand-in service on 127.0.0.1 and settings that reach it (short
-// time limits, a 1 MiB answer cap), the recording sink installed as shared sink and notices, no session token.
+// A temporary home with its own preference store, a stand-in service on 127.0.0.1 and settings that reach it (a 1 MiB
+// answer cap), the recording sink installed as shared sink and notices, no session token.
 class CloudFixture : public TempHomeFixture {
 protected:
     static void SetUpTestSuite() { s_certificates = TestCertificates::make(); }
@@ -88,14 +88,24 @@ protected:
         settings.credentialKey = StandInHttpsServer::kCredentialKey;
         settings.certificateAuthorityFile = authorityFile();
         settings.networkLibraryVersion = QStringLiteral("6.4.2");
-        settings.queuedTimeoutMs = 1500;
-        settings.synchronousPostTimeoutMs = 1500;
-        settings.synchronousGetTimeoutMs = 1500;
+        // Limits only a hung request reaches: on a busy machine an answer may take seconds. A test of a stall sets
+        // short ones (stallLimits).
+        settings.queuedTimeoutMs = kAnsweredLimitMs;
+        settings.synchronousPostTimeoutMs = kAnsweredLimitMs;
+        settings.synchronousGetTimeoutMs = kAnsweredLimitMs;
         settings.answerCap = 1024 * 1024;
         CloudSettings::setForTesting(settings);
     }
 
     void applySettings() { CloudSettings::setForTesting(settings); }
+    // Short limits, for a test whose request the stand-in never answers.
+    void stallLimits()
+    {
+        settings.queuedTimeoutMs = 1500;
+        settings.synchronousPostTimeoutMs = 1500;
+        settings.synchronousGetTimeoutMs = 1500;
+        applySettings();
+    }
 
     QString authorityFile() const { return homePath(QStringLiteral("authority.pem")); }
 
@@ -119,6 +129,7 @@ protected:
         ASSERT_TRUE(queue->waitUntilAllOperationsAreFinished(8000));
     }
 
+    static constexpr int kAnsweredLimitMs = 30000;
     static inline std::optional<TestCertificates> s_certificates;
     std::unique_ptr<TKUserDefaults> store;
     std::unique_ptr<StandInHttpsServer> server;

@@ -96,6 +96,7 @@ TEST_P(SignInNoAnswerTest, NoAnswerIsRefusedAndSaidSo)
         server->setReply({200, R"({"auth":1})"});
         break;
     case SignInSilence::Stalled:
+        stallLimits();
         server->setScript(QStringLiteral("login.php"), {200, {}, true, true});
         break;
     case SignInSilence::NoConnection:
@@ -300,6 +301,7 @@ TEST_F(SignInTest, NoLogLineCarriesTheAccountItsPasswordTheKeyOrTheToken)
     (void)manager->canLoginWithUserName(kUser, QStringLiteral("Wrong-7315"));
     manager->authenticateUser();
     waitForQueue();
+    stallLimits();
     server->setScript(QStringLiteral("login.php"), {200, {}, true, true});
     (void)manager->canLoginWithUserName(kUser, kAccountPassword);
     const QString all = log->text();

@@ -104,6 +104,7 @@ struct PassControls {
     StandInHttpsServer& server;
     FakeReachabilityMonitor& reachability;
     TKUserDefaults& prefs;
+    bool stalls; // the download is never answered: the pass runs with short time limits
 
     void download(const Reply& reply) { server.setScript(QStringLiteral("getSyncDiff.php"), reply); }
     void download(const QByteArray& body) { download(Reply{200, body}); }
@@ -139,13 +140,17 @@ const DownloadCase kDownloadCases[] = {
     {"not_json", [](PassControls& c) { c.download("<html>busy</html>"); }, true, Report{0, 3}},
     {"closed_mid_body", [](PassControls& c) { c.download(faulty(StandInHttpsServer::Fault::CloseMidBody, false)); },
         true, Report{0, 13}},
-    {"stalled", [](PassControls& c) { c.download(faulty(StandInHttpsServer::Fault::None, true)); }, true,
-        Report{0, 13}},
+    {"stalled",
+        [](PassControls& c) {
+            c.download(faulty(StandInHttpsServer::Fault::None, true));
+            c.stalls = true;
+        },
+        true, Report{0, 13}},
 };
 
 class SyncPassDownloadTest : public SyncPassTest, public ::testing::WithParamInterface<DownloadCase> {
 protected:
-    PassControls controls() { return {*server, reachability, prefs()}; }
+    PassControls controls() { return {*server, reachability, prefs(), false}; }
 };
 
 TEST_P(SyncPassDownloadTest, AnswersOtherThanAnActiveAccountApplyNothingAndUploadNothing)
@@ -155,6 +160,8 @@ TEST_P(SyncPassDownloadTest, AnswersOtherThanAnActiveAccountApplyNothingAndUploa
     const int flagged = flaggedRecords();
     PassControls c = controls();
     GetParam().arrange(c);
+    if (c.stalls)
+        stallLimits();
     runPass();
     const QStringList sent = scripts();
     EXPECT_EQ(sent.contains("getSyncDiff.php"), GetParam().sent);
@@ -227,6 +234,7 @@ TEST_F(SyncPassTest, WithNothingToUploadThePassEndsStoringTheAnswersTime)
 TEST_F(SyncPassTest, ASignInRefusedOrUnansweredUploadsNothing)
 {
     const Reply refusals[] = {{200, R"({"auth":2})"}, {200, QByteArray(), true, true}};
+    stallLimits();
     for (const Reply& refusal : refusals) {
         server->clearLog();
         server->setScript(QStringLiteral("login.php"), refusal);
@@ -396,6 +404,7 @@ TEST_F(SyncPassTest, AnUploadAnsweredWithAnEmptyBodyLeavesTheAttachmentArchiveAn
 // The sign-in waits on a thread of its own: the GUI thread's event loop runs on while it stalls.
 TEST_F(SyncPassTest, AnUploadFromTheGuiThreadLeavesItsEventLoopRunningDuringAStalledSignIn)
 {
+    stallLimits();
     Reply stall;
     stall.silent = true;
     server->setScript(QStringLiteral("login.php"), stall);
