@@ -65,14 +65,16 @@ ChildRun RunThisBinary(const std::vector<std::pair<std::string, std::string>>& e
         argv.push_back(text.data());
     argv.push_back(nullptr);
     // This process's environment with the additions, made before fork(): the child runs what it is asked to run,
-    // whatever share of the tests this process was given.
+    // once, whatever share of the tests this process was given and however often it repeats them.
     std::vector<std::string> environmentTexts;
     for (char** entry = environ; *entry != nullptr; ++entry) {
         const std::string text = *entry;
         const std::string name = text.substr(0, text.find('='));
         const bool replaced = std::any_of(environment.begin(), environment.end(),
             [&name](const std::pair<std::string, std::string>& added) { return added.first == name; });
-        if (!replaced && name != "GTEST_TOTAL_SHARDS" && name != "GTEST_SHARD_INDEX")
+        const bool runControl = name == "GTEST_TOTAL_SHARDS" || name == "GTEST_SHARD_INDEX" || name == "GTEST_REPEAT"
+            || name == "GTEST_SHUFFLE";
+        if (!replaced && !runControl)
             environmentTexts.push_back(text);
     }
     for (const auto& [name, value] : environment)

@@ -70,8 +70,8 @@ TEST_F(STToastTest, ShowFromAWorkerThreadDrawsOnTheMainThread)
     worker.join();
     QElapsedTimer waited;
     waited.start();
-    while ((!toast().textField() || toast().textField()->text() != "Password generated and inserted")
-        && waited.elapsed() < 5000)
+    // Visible too: a repeated run finds the same text left from the last, hidden one.
+    while ((!visible() || toast().textField()->text() != "Password generated and inserted") && waited.elapsed() < 5000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     ASSERT_NE(toast().textField(), nullptr);
     EXPECT_EQ(toast().textField()->text(), "Password generated and inserted");
