@@ -1,6 +1,7 @@
 #pragma once
 
 #include "support/ScriptedWifiPeer.h"
+#include "support/SessionThreadRun.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -16,13 +17,7 @@
 // reports handed to the main thread and the panel's session end.
 inline void runOnSessionThread(std::function<void()> session)
 {
-    std::unique_ptr<QThread> thread(QThread::create(std::move(session)));
-    QEventLoop loop;
-    QObject::connect(thread.get(), &QThread::finished, &loop, &QEventLoop::quit);
-    QTimer::singleShot(30'000, &loop, &QEventLoop::quit);
-    thread->start();
-    loop.exec();
-    EXPECT_TRUE(thread->wait(5'000)) << "the session did not end";
+    runSessionThreadToItsEnd(std::move(session));
     for (int turn = 0; turn < 20; ++turn)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 }

@@ -1,5 +1,6 @@
 #include "HandheldSessionFixture.h"
 
+#include "support/SessionThreadRun.h"
 #include "sync/MemorySyncChannel.h"
 #include "sync/TcpSyncChannel.h"
 
@@ -63,15 +64,11 @@ HandheldSessionFixture::Outcome HandheldSessionFixture::runSession(
     Outcome outcome;
     TSNBlackBerryServer* const sessionServer = server.get();
     const int kindValue = kindNumber(kind);
-    std::unique_ptr<QThread> thread(QThread::create([&outcome, sessionServer, kindValue, descriptor] {
-        outcome.end = sessionServer->runSession(kindValue, std::make_unique<TcpSyncChannel>(descriptor));
-    }));
-    QEventLoop loop;
-    QObject::connect(thread.get(), &QThread::finished, &loop, &QEventLoop::quit);
-    QTimer::singleShot(30'000, &loop, &QEventLoop::quit);
-    thread->start();
-    loop.exec();
-    EXPECT_TRUE(thread->wait(5'000)) << "the sync did not end";
+    runSessionThreadToItsEnd(
+        [&outcome, sessionServer, kindValue, descriptor] {
+            outcome.end = sessionServer->runSession(kindValue, std::make_unique<TcpSyncChannel>(descriptor));
+        },
+        "the sync");
     // The reports handed to the main thread before the sync ended.
     QCoreApplication::sendPostedEvents();
     peer.finish();

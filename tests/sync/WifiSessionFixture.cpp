@@ -1,5 +1,6 @@
 #include "WifiSessionFixture.h"
 
+#include "support/SessionThreadRun.h"
 #include "sync/MemorySyncChannel.h"
 
 #include <QCoreApplication>
@@ -70,16 +71,10 @@ WifiSessionFixture::Outcome WifiSessionFixture::runSession(
     peer.watchDesktopSide(descriptor);
     Outcome outcome;
     TWServer* const sessionServer = server.get();
-    std::unique_ptr<QThread> thread(QThread::create([&outcome, sessionServer, kind, descriptor] {
+    runSessionThreadToItsEnd([&outcome, sessionServer, kind, descriptor] {
         outcome.end = kind == wifipeer::Kind::IPhone ? sessionServer->runIPhoneSession(descriptor)
                                                      : sessionServer->runAndroidSession(descriptor);
-    }));
-    QEventLoop loop;
-    QObject::connect(thread.get(), &QThread::finished, &loop, &QEventLoop::quit);
-    QTimer::singleShot(30'000, &loop, &QEventLoop::quit);
-    thread->start();
-    loop.exec();
-    EXPECT_TRUE(thread->wait(5'000)) << "the session did not end";
+    });
     // The reports handed to the main thread before the session ended.
     QCoreApplication::sendPostedEvents();
     if (afterSession)
