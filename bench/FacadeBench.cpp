@@ -1,9 +1,9 @@
 // Opening and unlocking a password-protected database through the facade and reading every record as a
-// dictionary (one after another, as the record list reads them), beside its floor: one read() of the file and every item body deciphered once with the same key, on
-// one thread. Each iteration also closes the facade (freeing and wiping the lists and the file image) and runs the
-// floor, so the ratio is taken side by side under the same load; the allocator gives back what was freed before each
-// opening, so every opening touches its memory afresh. Run with 10,000 and 40,000 records of ten 20-60
-// byte fields, on all cores and under `taskset -c 0,1`.
+// dictionary (one after another, as the record list reads them), beside its floor: one read() of the file and every
+// item body deciphered once with the same key, on one thread. Each iteration also closes the facade (freeing and wiping
+// the lists and the file image) and runs the floor, so the ratio is taken side by side under the same load; the
+// allocator gives back what was freed before each opening, so every opening touches its memory afresh. Run with 10,000
+// and 40,000 records of ten 20-60 byte fields, on all cores and under `taskset -c 0,1`.
 //
 // Counters: the time column is opening alone; open_ms the same, floor_ms the floor, x_floor their ratio, close_ms
 // the closing.
@@ -128,11 +128,7 @@ void BM_FacadeOpenUnlockAndReadAllAtOnce(benchmark::State& state)
 {
     openReadAndClose(state, bench::UnlockedFacade::Read::AllDictionaries);
 }
-BENCHMARK(BM_FacadeOpenUnlockAndReadAllAtOnce)
-    ->Arg(10000)
-    ->Arg(40000)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FacadeOpenUnlockAndReadAllAtOnce)->Arg(10000)->Arg(40000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -153,8 +153,8 @@ double exchangeFloor(const std::string& input, bool decipher, std::size_t output
 {
     static const BLOWFISH_CTX key = [] {
         BLOWFISH_CTX made{};
-        Blowfish_Init(&made, reinterpret_cast<const std::uint8_t*>(bench::kBenchPassword.data()),
-            bench::kBenchPassword.size());
+        Blowfish_Init(
+            &made, reinterpret_cast<const std::uint8_t*>(bench::kBenchPassword.data()), bench::kBenchPassword.size());
         return made;
     }();
     const std::size_t inputBytes = std::filesystem::file_size(input);

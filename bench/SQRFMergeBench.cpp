@@ -8,6 +8,7 @@
 #include "BenchDatabase.h"
 #include "BenchSupport.h"
 #include "FacadeBenchSupport.h"
+#include "exchange/FacadeRecordObjects.h"
 #include "exchange/SQRFArchiveSource.h"
 #include "exchange/SQRFExporter.h"
 #include "exchange/SQRFImporter.h"
@@ -17,7 +18,6 @@
 #include "model/BlowfishWrapper.h"
 #include "model/RandomString.h"
 #include "model/TSNUID.h"
-#include "exchange/FacadeRecordObjects.h"
 
 #include <QFile>
 #include <QString>

@@ -20,7 +20,8 @@ namespace {
 // the process) are made before the first input and are not taken for leaks of one.
 void backupListFuzzWarmUp()
 {
-    const QVariantMap list{{"lockedFileId", "A"}, {"0", QVariantMap{{"fid", "A"}, {"recs", "1"}, {"ts", "2020-01-05 8:3:9"}}},
+    const QVariantMap list{{"lockedFileId", "A"},
+        {"0", QVariantMap{{"fid", "A"}, {"recs", "1"}, {"ts", "2020-01-05 8:3:9"}}},
         {"1", QVariantMap{{"fid", "B"}, {"recs", "2"}, {"ts", "2020-02-05 8:3:9"}}}};
     TSNBackupViewController screen;
     screen.loadBackupData(list);

@@ -68,7 +68,8 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     filing.store = std::make_unique<TKUserDefaults>(probes);
     TKUserDefaults::setStandardUserDefaultsForTesting(filing.store.get());
     filing.store->setCloudSyncUserHook(&filing.users);
-    filing.store->addSyncUser(kFuzzUser, {{TKUserDefaults::kLastUpdatedTimestamp, 5}, {QStringLiteral("passwordTime"), 5}});
+    filing.store->addSyncUser(
+        kFuzzUser, {{TKUserDefaults::kLastUpdatedTimestamp, 5}, {QStringLiteral("passwordTime"), 5}});
     CloudSession::install(&filing.users);
     filing.manager = std::make_unique<TSNRequestManager>(&filing.users);
     TSNRequestManager::setSharedForTesting(filing.manager.get());

@@ -46,9 +46,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         QDir().mkpath(QFileInfo(archive).path());
         fuzz::WriteFile(QFile::encodeName(archive).toStdString(), data, size);
     }
-    const CloudArchives::Applied attachments
-        = CloudArchives::applyDownloadedAttachments(cloudArchiveFuzzDatabase->wrapper(), password, limits);
-    const CloudArchives::Applied icons = CloudArchives::applyDownloadedIcons(cloudArchiveFuzzDatabase->wrapper(), limits);
+    const CloudArchives::Applied attachments =
+        CloudArchives::applyDownloadedAttachments(cloudArchiveFuzzDatabase->wrapper(), password, limits);
+    const CloudArchives::Applied icons =
+        CloudArchives::applyDownloadedIcons(cloudArchiveFuzzDatabase->wrapper(), limits);
     FUZZ_REQUIRE(attachments.unpacked == icons.unpacked);
     FUZZ_REQUIRE(attachments.unpacked || attachments.installed == 0);
     FUZZ_REQUIRE(!QFileInfo::exists(archives[0]) && !QFileInfo::exists(archives[1]));

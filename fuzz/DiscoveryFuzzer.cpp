@@ -20,8 +20,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // A host name never holds a zero character.
     const QString hostName =
         QString::fromUtf8(reinterpret_cast<const char*>(data + 1), qsizetype(nameBytes)).remove(QChar(0));
-    const QByteArray request = QByteArray(reinterpret_cast<const char*>(data + 1 + nameBytes),
-        qsizetype(size - 1 - nameBytes)).left(DiscoveryReply::kDatagramBytes);
+    const QByteArray request =
+        QByteArray(reinterpret_cast<const char*>(data + 1 + nameBytes), qsizetype(size - 1 - nameBytes))
+            .left(DiscoveryReply::kDatagramBytes);
     const auto wholeCharacters = [](const QByteArray& text) { return QString::fromUtf8(text).toUtf8() == text; };
 
     quint16 blackBerryPort = 0;

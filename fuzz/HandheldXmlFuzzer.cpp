@@ -130,7 +130,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     db.setLimits(limits);
     const int opened = db.initDataBaseWithPath(path);
     FUZZ_REQUIRE(opened == TSNBBDataBase::kDone || opened == TSNBBDataBase::kNotFound);
-    const QVariantMap content{{kSyncCategories, db.categories()}, {kSyncTypes, db.types()}, {kSyncRecords, db.records()}};
+    const QVariantMap content{
+        {kSyncCategories, db.categories()}, {kSyncTypes, db.types()}, {kSyncRecords, db.records()}};
     if (opened != TSNBBDataBase::kDone) {
         FUZZ_REQUIRE(db.categories().isEmpty() && db.types().isEmpty() && db.records().isEmpty());
         return 0;

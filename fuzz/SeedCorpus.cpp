@@ -5,20 +5,20 @@
 #include "FuzzSupport.h"
 
 #include "cloud/CloudCells.h"
-#include "cloud/CloudRows.h"
 #include "cloud/CloudJson.h"
+#include "cloud/CloudRows.h"
 #include "cloud/CredentialCipher.h"
-#include "facade/StoredItemKeys.h"
-#include "model/BlowfishWrapper.h"
 #include "cloud/GoldenBodies.h"
 #include "cloud/SharedRecords.h"
+#include "facade/StoredItemKeys.h"
+#include "model/BlowfishWrapper.h"
 #include "platform/CloudSettings.h"
-#include "support/SharedPackages.h"
 #include "platform/PropertyList.h"
 #include "support/DatabaseImageBuilder.h"
 #include "support/MobileDbBuilder.h"
 #include "support/PalmBitmapBuilder.h"
 #include "support/ResourceFileBuilder.h"
+#include "support/SharedPackages.h"
 #include "support/XmlDbBuilder.h"
 
 #include <QByteArray>
@@ -202,8 +202,7 @@ void writeCloudSeeds(Corpus& corpus)
     const CredentialCipher cipher = *CredentialCipher::withKey(QString::fromLatin1(fuzz::kCloudCredentialKey));
     for (const GoldenBody& golden : goldenBodies()) {
         corpus.add("cloud_answer", golden.name, golden.text.toStdString());
-        corpus.add("cloud_credential", golden.name,
-            cipher.encipher(QString::fromUtf8(golden.text)).toStdString());
+        corpus.add("cloud_credential", golden.name, cipher.encipher(QString::fromUtf8(golden.text)).toStdString());
     }
     corpus.add("cloud_answer", "auth-text", std::string(R"({"auth":"7x","status":1})"));
     corpus.add("cloud_credential", "empty", std::string());
@@ -224,7 +223,8 @@ void writeSyncSeeds(Corpus& corpus)
     const BlowfishWrapper key(password);
     QVariantMap labels;
     for (int i = 0; i < kFieldCount; ++i)
-        labels.insert(fieldKey(i), QVariantMap{{kFieldName, QStringLiteral("Label %1").arg(i + 1)}, {kFieldMask, i == 2}});
+        labels.insert(
+            fieldKey(i), QVariantMap{{kFieldName, QStringLiteral("Label %1").arg(i + 1)}, {kFieldMask, i == 2}});
     QVariantMap type = labels;
     type.insert(kItemUID, QStringLiteral("0000000000000012"));
     type.insert(kItemName, QStringLiteral("Web logins"));
@@ -235,7 +235,8 @@ void writeSyncSeeds(Corpus& corpus)
     QVariantMap record{{kItemUID, QStringLiteral("00000000000A0001")}, {kRecordUniqueID, 901},
         {kRecordCategoryUID, QStringLiteral("0000000000000033")}, {kRecordTypeUID, QStringLiteral("0000000000000012")},
         {kRecordNote, QStringLiteral("notes\nmore")}, {kItemTimestamp, 1700000001.0}, {kRecordFavourite, 1},
-        {kItemIconID, 10005}, {kFieldMask, 6}, {kRecordCustomFields, labels}, {kItemCloudIsDeleted, QStringLiteral("0")}};
+        {kItemIconID, 10005}, {kFieldMask, 6}, {kRecordCustomFields, labels},
+        {kItemCloudIsDeleted, QStringLiteral("0")}};
     for (int i = 0; i < kFieldCount; ++i)
         record.insert(fieldKey(i), QStringLiteral("value %1").arg(i + 1));
     const auto own = CloudRows::recordRows(record, key, {});
@@ -248,16 +249,22 @@ void writeSyncSeeds(Corpus& corpus)
     plainRecord->row.removeLast();
     const auto categoryRow = [&password](const char* name, const char* uid, bool deleted) {
         return QJsonArray{CloudCells::enciphered(QString::fromLatin1(name), password),
-            CloudCells::plain(QString::fromLatin1(uid)), CloudCells::timeStamp(1700000002.0), CloudCells::flag(deleted)};
+            CloudCells::plain(QString::fromLatin1(uid)), CloudCells::timeStamp(1700000002.0),
+            CloudCells::flag(deleted)};
     };
     const QJsonObject download{{"auth", 1}, {"timeStamp", "1700000100"},
-        {"types", QJsonObject{{"def", QJsonArray::fromStringList(CloudRows::typeColumns())}, {"data", QJsonArray{*typeRow}}}},
-        {"categories", QJsonObject{{"data", QJsonArray{categoryRow("Travel", "0000000000000077", false),
-                                               categoryRow("Business", "0000000000000033", true)}}}},
-        {"records", QJsonObject{{"data", QJsonArray{own->row, plainRecord->row}},
-                        {"fieldArray", QJsonArray{own->customFieldRow, QJsonArray()}}}}};
+        {"types",
+            QJsonObject{{"def", QJsonArray::fromStringList(CloudRows::typeColumns())}, {"data", QJsonArray{*typeRow}}}},
+        {"categories",
+            QJsonObject{{"data",
+                QJsonArray{categoryRow("Travel", "0000000000000077", false),
+                    categoryRow("Business", "0000000000000033", true)}}}},
+        {"records",
+            QJsonObject{{"data", QJsonArray{own->row, plainRecord->row}},
+                {"fieldArray", QJsonArray{own->customFieldRow, QJsonArray()}}}}};
     corpus.add("sync_download", "download", QJsonDocument(download).toJson(QJsonDocument::Compact).toStdString());
-    corpus.add("sync_download", "empty", std::string(R"({"auth":1,"types":null,"records":{"data":[],"fieldArray":[]}})"));
+    corpus.add(
+        "sync_download", "empty", std::string(R"({"auth":1,"types":null,"records":{"data":[],"fieldArray":[]}})"));
     corpus.add("sync_ack", "statuses",
         std::string(R"({"auth":1,"types":[["0000000000000012",1],["000000000000000B",7]],)"
                     R"("categories":[["0000000000000033",2],["0000000000000034","7"]],)"
@@ -272,8 +279,8 @@ void writeSharedRecordsSeeds(Corpus& corpus)
     CloudSettings settings;
     settings.credentialKey = QString::fromLatin1(fuzz::kCloudCredentialKey);
     CloudSettings::setForTesting(settings);
-    const QVariantMap payload = *SharedRecords::getJSONDataForRecords(SharedPackages::goldenRecords(),
-        QStringLiteral("bob@example.com"), QString::fromLatin1(fuzz::kPassword), true);
+    const QVariantMap payload = *SharedRecords::getJSONDataForRecords(
+        SharedPackages::goldenRecords(), QStringLiteral("bob@example.com"), QString::fromLatin1(fuzz::kPassword), true);
     QVariantMap received = SharedPackages::received(payload);
     corpus.add("shared_records", "golden", CloudJson::write(received).toStdString());
     received.insert(QStringLiteral("arrEncTypes"), QVariant::fromValue(nullptr));
@@ -296,9 +303,10 @@ void writeSharedRecordsSeeds(Corpus& corpus)
 void writeBackupListSeeds(Corpus& corpus)
 {
     corpus.add("backup_list", "master-and-four",
-        std::string(R"({"lockedFileId":"F3","0":{"fid":"F1","recs":"10","ts":"2020-01-05 8:3:9"},)"
-                    R"("1":{"fid":"F2","recs":"20","ts":"2020-02-05 18:30:09"},"2":{"fid":"F3","recs":"30","ts":"2020-03-05 8:3:9"},)"
-                    R"("3":{"fid":"F4","recs":"40","ts":"2020-04-05 8:3:9"},"4":{"fid":"F5","recs":"50","ts":"2020-05-05 8:3:9"}})"));
+        std::string(
+            R"({"lockedFileId":"F3","0":{"fid":"F1","recs":"10","ts":"2020-01-05 8:3:9"},)"
+            R"("1":{"fid":"F2","recs":"20","ts":"2020-02-05 18:30:09"},"2":{"fid":"F3","recs":"30","ts":"2020-03-05 8:3:9"},)"
+            R"("3":{"fid":"F4","recs":"40","ts":"2020-04-05 8:3:9"},"4":{"fid":"F5","recs":"50","ts":"2020-05-05 8:3:9"}})"));
     corpus.add("backup_list", "keys-0-2-4",
         std::string(R"({"0":{"fid":"A","ts":"2021-12-31 23:59:59"},"2":{"fid":"C"},"4":{"fid":"E","ts":"x"}})"));
     corpus.add("backup_list", "array", std::string(R"([{"fid":"A","recs":1,"ts":"2020-01-05 8:3:9"},{"fid":"B"}])"));
@@ -340,8 +348,8 @@ void writeMobileDbSeeds(Corpus& corpus, const fs::path& scratch)
             for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, in)) > 0;)
                 bytes.append(buffer, n);
             std::fclose(in);
-            corpus.add("mobile_db", std::string(android ? "android" : "iphone") + (isProtected ? "-protected" : "-plain"),
-                bytes);
+            corpus.add("mobile_db",
+                std::string(android ? "android" : "iphone") + (isProtected ? "-protected" : "-plain"), bytes);
         }
     }
 }
@@ -358,7 +366,8 @@ void writeHandheldXmlSeeds(Corpus& corpus)
         std::array<QString, 10> labels;
         for (std::size_t i = 0; i < labels.size(); ++i)
             labels[i] = QStringLiteral("Label %1").arg(i + 1);
-        file.items.push_back(XmlDbBuilder::category(QStringLiteral("A1A1A1A1A1A1A1A1"), QStringLiteral("Home"), QStringLiteral("1.5")));
+        file.items.push_back(
+            XmlDbBuilder::category(QStringLiteral("A1A1A1A1A1A1A1A1"), QStringLiteral("Home"), QStringLiteral("1.5")));
         file.items.push_back(XmlDbBuilder::with(
             XmlDbBuilder::type(QStringLiteral("B2B2B2B2B2B2B2B2"), QStringLiteral("Card"), 3, 513, labels),
             QStringLiteral("isModified"), QStringLiteral("1")));
@@ -374,8 +383,10 @@ void writeHandheldXmlSeeds(Corpus& corpus)
         record.hasCustomFields = QStringLiteral("1");
         record.customTypeUid = QStringLiteral("C3C3C3C3C3C3C3C3");
         record.duid = QStringLiteral("0000000000000043");
-        file.items.push_back(XmlDbBuilder::with(XmlDbBuilder::record(record), QStringLiteral("isDeleted"), QStringLiteral("Y")));
-        file.items.push_back(XmlDbBuilder::customType(QStringLiteral("C3C3C3C3C3C3C3C3"), QStringLiteral("Own"), 9, 2, labels));
+        file.items.push_back(
+            XmlDbBuilder::with(XmlDbBuilder::record(record), QStringLiteral("isDeleted"), QStringLiteral("Y")));
+        file.items.push_back(
+            XmlDbBuilder::customType(QStringLiteral("C3C3C3C3C3C3C3C3"), QStringLiteral("Own"), 9, 2, labels));
         const QByteArray xml = file.xml();
         corpus.add("handheld_xml", isProtected ? "protected" : "plain",
             reinterpret_cast<const std::uint8_t*>(xml.constData()), std::size_t(xml.size()));

@@ -65,8 +65,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const qsizetype received = records.typeId() == QMetaType::QVariantList ? records.toList().size() : 0;
     const qsizetype before = facade.mItems().size();
 
-    const SharedRecords::Imported imported
-        = SharedRecords::importPackage(facade, package, QString::fromLatin1(fuzz::kPassword));
+    const SharedRecords::Imported imported =
+        SharedRecords::importPackage(facade, package, QString::fromLatin1(fuzz::kPassword));
 
     FUZZ_REQUIRE(imported.records + imported.refused == received);
     const QVariantList items = facade.mItems();

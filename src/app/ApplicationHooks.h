@@ -5,8 +5,9 @@
 #include "platform/DistributedNotifier.h"
 
 // Installs the application's side of the interfaces through which lower layers reach it: the event log, the alert
-// panel, the notifications to other processes and the cloud client's short messages; and the editors' category edit sheet behind the shell's later
-// commands. Called once at start-up, before the database facade is first used, so no event of the run is lost.
+// panel, the notifications to other processes and the cloud client's short messages; and the editors' category edit
+// sheet behind the shell's later commands. Called once at start-up, before the database facade is first used, so no
+// event of the run is lost.
 void installApplicationHooks();
 
 // The facade's notifications to other processes, sent as signals on the session bus (or the bus given).

@@ -30,7 +30,6 @@ Q_LOGGING_CATEGORY(lcCloudInstallation, "tessarin.cloud.installation")
 // The facade's calls into the cloud client.
 class RequestManagerCloudHooks final : public CloudServiceHooks, public SettingsScreenHooks::CustomIconUpload {
 public:
-
     // Runs on the thread of the change once the facade's lock is released; the request itself goes on the
     // manager's queue. Nothing is read while the manager would drop the body, so the items stay flagged (and a
     // local-only record keeps its one deletion) until an upload can go; a private instance on another file (file
@@ -62,10 +61,7 @@ public:
     void uploadCustomIconToServer() override { TSNRequestManager::sharedRequestManager().uploadCustomIconToServer(); }
     // Inside a facade operation: what the manager holds, at once. The manager is asked for each time (tests install
     // the cloud more than once, each with a manager of its own).
-    std::int64_t getLastSyncTime() override
-    {
-        return TSNRequestManager::sharedRequestManager().lastKnownSyncTime();
-    }
+    std::int64_t getLastSyncTime() override { return TSNRequestManager::sharedRequestManager().lastKnownSyncTime(); }
     void copyAllCustomIconToCustomSyncIconFolder(const QString& iconsFolder, const QString& syncFolder) override
     {
         (void)CloudArchives::copyAllCustomIconToCustomSyncIconFolder(iconsFolder, syncFolder);
@@ -82,7 +78,8 @@ public:
     }
     bool validatePasswordForUser(const QString& user, const QString& password) override
     {
-        return TessarinDataBaseWrapper::SharedTessarinDataBaseWrapper().validatePasswordForUser(user, password, nullptr);
+        return TessarinDataBaseWrapper::SharedTessarinDataBaseWrapper().validatePasswordForUser(
+            user, password, nullptr);
     }
 };
 
@@ -130,7 +127,8 @@ public:
         if (m_controller)
             m_controller->recordsRecievedFileMenuOption();
     }
-    std::optional<QString> receiveRecordDetailsForReferenceID(const QString& referenceID, const QString& password) override
+    std::optional<QString> receiveRecordDetailsForReferenceID(
+        const QString& referenceID, const QString& password) override
     {
         return TSNRequestManager::sharedRequestManager().receiveRecordDetailsForReferenceID(referenceID, password);
     }
@@ -148,8 +146,7 @@ RequestManagerCloudHooks*& installedCloudHooks()
 // The dashboard and the backups screen, each made on its first visit and loaded again on each later one.
 void installCloudScreens(TKController& controller)
 {
-    controller.screenFactory().install(
-        ScreenFactory::Screen::Dashboard,
+    controller.screenFactory().install(ScreenFactory::Screen::Dashboard,
         [&controller] {
             auto* screen = new TSNDashboardViewController(
                 {.showScreenForType = [&controller](int row) { controller.showScreenForType(row); },
@@ -160,8 +157,7 @@ void installCloudScreens(TKController& controller)
             return screen;
         },
         {.refresh = [](QWidget& screen) { static_cast<TSNDashboardViewController&>(screen).downloadValues(); }});
-    controller.screenFactory().install(
-        ScreenFactory::Screen::Backups,
+    controller.screenFactory().install(ScreenFactory::Screen::Backups,
         [&controller] {
             auto* screen = new TSNBackupViewController(
                 {.performSyncingWithCloudServer = [&controller] { controller.performSyncingWithCloudServer(); }});
@@ -214,4 +210,3 @@ void installCloud(TKController& controller)
         CloudLocalUsers::install(nullptr);
     });
 }
-

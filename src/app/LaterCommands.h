@@ -53,8 +53,8 @@ public:
     virtual void recordsRecievedFileMenuOption() = 0;
     // Fetches and imports the package of the reference: the empty text once imported, the service's message when it
     // refused, none when nothing was imported and nothing said why (no connection, no answer).
-    virtual std::optional<QString> receiveRecordDetailsForReferenceID(const QString& referenceID, const QString& password)
-        = 0;
+    virtual std::optional<QString> receiveRecordDetailsForReferenceID(
+        const QString& referenceID, const QString& password) = 0;
 };
 
 // The shared edit window of categories, types and users, which the editors subsystem installs. Until then nothing is

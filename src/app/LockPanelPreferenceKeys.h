@@ -10,8 +10,8 @@
 namespace LockPanelKeys {
 
 // 1: the tenth failure in a row deletes the current user's record database file (the General pane's choice).
-using SettingsKeys::kClearDataOnAccountLock;
 using CloudKeys::kShouldEnableOfflineMode;
 using CloudKeys::kStatusCode;
+using SettingsKeys::kClearDataOnAccountLock;
 
 } // namespace LockPanelKeys

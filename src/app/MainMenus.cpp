@@ -105,7 +105,8 @@ QList<Entry> editEntries()
     }
     entries.append(Entry{kCopyNotesMenuItemTag, QStringLiteral("Copy Notes"), A::kCopyFieldValue, true, {}});
     entries.append(separator());
-    entries.append(Entry{kFindMenuItemTag, QStringLiteral("Find"), A::kFind, false, QKeySequence(Qt::CTRL | Qt::Key_F)});
+    entries.append(
+        Entry{kFindMenuItemTag, QStringLiteral("Find"), A::kFind, false, QKeySequence(Qt::CTRL | Qt::Key_F)});
     entries.append(separator());
     entries.append(Entry{kEditUsersMenuItemTag, QStringLiteral("Edit Users"), A::kEditUsers, false, {}});
     return entries;

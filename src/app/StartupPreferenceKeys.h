@@ -16,8 +16,8 @@ inline const QString kOlderEditionUsersImported = QStringLiteral("isOlderEdition
 // Set by the facade when it moved an older version's data folder into the current default location.
 inline const QString kOlderDataFolderMoved = QStringLiteral("isOlderDataFolderMoved");
 inline const QString kDidDatabaseLocationChanged = QStringLiteral("didDatabaseLocationChanged");
-using CloudKeys::kUpgradeNeeded;
 using CloudKeys::kCloudPasswordChanged;
+using CloudKeys::kUpgradeNeeded;
 inline const QString kIsOptOut = QStringLiteral("isOptOut");
 using CloudKeys::kReceivedStatus;
 using CloudKeys::kResetPassword;

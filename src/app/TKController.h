@@ -817,8 +817,8 @@ public:
     // The network check, the old password, the confirmation and the rule, in that order; each refusal alerts.
     bool validateBeforeSendingPasswordChangeRequest();
     // Sets the new master password (with a hint dictionary for a hint) and hands it to memory and the sync store.
-    void setPasswordFrom(const QString& oldPassword, const QString& newPassword, const QString& hint,
-        const QString& hintAnswer);
+    void setPasswordFrom(
+        const QString& oldPassword, const QString& newPassword, const QString& hint, const QString& hintAnswer);
     // The plain change and login dictionaries go out enciphered; the request runs on the request queue's worker.
     virtual bool changePasswordInWhenCloudSyncIsDisabled(const QVariantMap& change);
     virtual bool updatePasswordToServer(const QVariantMap& change);

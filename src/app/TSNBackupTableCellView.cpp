@@ -59,7 +59,8 @@ TSNBackupTableCellView::TSNBackupTableCellView(QWidget* parent)
     texts->addWidget(m_dateLabel);
     texts->addWidget(m_recordLabel);
     inner->addLayout(texts, 1);
-    const auto button = [this, inner](const char* name, const QString& title, void (TSNBackupTableCellView::*action)()) {
+    const auto button = [this, inner](
+                            const char* name, const QString& title, void (TSNBackupTableCellView::*action)()) {
         auto* made = new QPushButton(title, m_titleHolder);
         made->setObjectName(QString::fromLatin1(name));
         connect(made, &QPushButton::clicked, this, action);

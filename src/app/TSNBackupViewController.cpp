@@ -71,8 +71,8 @@ TSNBackupViewController::TSNBackupViewController(Hooks hooks, QWidget* parent)
     topBar->addWidget(m_backupCancelButton);
     topBar->addWidget(m_backupSaveButton);
     screen->addLayout(topBar);
-    connect(m_backupSaveButton, &QPushButton::clicked, this,
-        &TSNBackupViewController::makeCurrentDatabaseAsMasterBackup);
+    connect(
+        m_backupSaveButton, &QPushButton::clicked, this, &TSNBackupViewController::makeCurrentDatabaseAsMasterBackup);
     // The top bar's second button loads the list again.
     connect(m_backupCancelButton, &QPushButton::clicked, this, &TSNBackupViewController::refreshData);
 
@@ -96,19 +96,20 @@ TSNBackupViewController::TSNBackupViewController(Hooks hooks, QWidget* parent)
     titles->addWidget(m_masterBackupRecordLabel);
     titles->addWidget(m_masterBackupDateLabel);
     titleRow->addLayout(titles, 1);
-    const auto masterButton = [this, titleRow](const char* name, const QString& title, void (TSNBackupViewController::*action)()) {
+    const auto masterButton = [this, titleRow](
+                                  const char* name, const QString& title, void (TSNBackupViewController::*action)()) {
         auto* made = new QPushButton(title, m_masterBackupTitleContainer);
         made->setObjectName(QString::fromLatin1(name));
         connect(made, &QPushButton::clicked, this, action);
         titleRow->addWidget(made);
         return made;
     };
-    m_masterBackupDownloadButton
-        = masterButton("masterBackupDownloadButton", tr("Download"), &TSNBackupViewController::downloadMaster);
-    m_masterBackupUnlockButton
-        = masterButton("masterBackupUnlockButton", tr("Unlock"), &TSNBackupViewController::unlock);
-    m_masterBackupRestoreButton
-        = masterButton("masterBackupRestoreButton", tr("Restore"), &TSNBackupViewController::masterbackupRestore);
+    m_masterBackupDownloadButton =
+        masterButton("masterBackupDownloadButton", tr("Download"), &TSNBackupViewController::downloadMaster);
+    m_masterBackupUnlockButton =
+        masterButton("masterBackupUnlockButton", tr("Unlock"), &TSNBackupViewController::unlock);
+    m_masterBackupRestoreButton =
+        masterButton("masterBackupRestoreButton", tr("Restore"), &TSNBackupViewController::masterbackupRestore);
     master->addWidget(m_masterBackupTitleContainer);
     screen->addWidget(m_masterBackupHolder);
 
@@ -130,8 +131,8 @@ TSNBackupViewController::TSNBackupViewController(Hooks hooks, QWidget* parent)
     m_downloadAlertWindow->setWindowModality(Qt::ApplicationModal);
     auto* window = new QVBoxLayout(m_downloadAlertWindow);
     window->setContentsMargins(20, 16, 20, 16);
-    m_downloadAlertWindowTitleLabel
-        = new QLabel(tr("Choose a password for the downloaded backup file"), m_downloadAlertWindow);
+    m_downloadAlertWindowTitleLabel =
+        new QLabel(tr("Choose a password for the downloaded backup file"), m_downloadAlertWindow);
     m_downloadAlertWindowTitleLabel->setObjectName(QStringLiteral("downloadAlertWindowTitleLabel"));
     m_downloadAlertPasswordField = new QLineEdit(m_downloadAlertWindow);
     m_downloadAlertPasswordField->setObjectName(QStringLiteral("downloadAlertPasswordField"));
@@ -415,7 +416,8 @@ void TSNBackupViewController::downloadContinue()
     showWait();
     QPointer<TSNBackupViewController> screen(this);
     onWorker([screen, fileID = m_currentDownloadRecordID, password = std::move(password)]() mutable {
-        std::optional<QVariantMap> answer = TSNRequestManager::sharedRequestManager().downloadQRFForFileID(fileID, password);
+        std::optional<QVariantMap> answer =
+            TSNRequestManager::sharedRequestManager().downloadQRFForFileID(fileID, password);
         SecretWipe::wipe(password);
         onMain([screen, answer = std::move(answer)] {
             if (screen)
@@ -470,8 +472,8 @@ void TSNBackupViewController::unlock()
 {
     if (!connectedOrSay(kOfflineUnlock) || !confirmed(kUnlockQuestion))
         return;
-    lockOrUnlock(m_masterBackup ? m_masterBackup->value(CloudBackupList::kFileId).toString() : QString(),
-        QStringLiteral("0"));
+    lockOrUnlock(
+        m_masterBackup ? m_masterBackup->value(CloudBackupList::kFileId).toString() : QString(), QStringLiteral("0"));
 }
 
 void TSNBackupViewController::lockOrUnlock(const QString& fileID, const QString& locking)

@@ -33,23 +33,23 @@ public:
     static inline const QString kOK = QStringLiteral("OK");
     static inline const QString kNo = QStringLiteral("No");
     static inline const QString kYes = QStringLiteral("Yes");
-    static inline const QString kOfflineView
-        = QStringLiteral("You must be connected to the Internet to view this - please check your network connection.");
-    static inline const QString kOfflineDownload = QStringLiteral(
-        "You must be connected to the Internet to dowload this - please check your network connection.");
-    static inline const QString kOfflineMakeMaster
-        = QStringLiteral("You must be connected to the Internet  - please check your network connection.");
-    static inline const QString kOfflineUnlock
-        = QStringLiteral("You must be connected to the Internet - please check your network connection.");
+    static inline const QString kOfflineView =
+        QStringLiteral("You must be connected to the Internet to view this - please check your network connection.");
+    static inline const QString kOfflineDownload =
+        QStringLiteral("You must be connected to the Internet to dowload this - please check your network connection.");
+    static inline const QString kOfflineMakeMaster =
+        QStringLiteral("You must be connected to the Internet  - please check your network connection.");
+    static inline const QString kOfflineUnlock =
+        QStringLiteral("You must be connected to the Internet - please check your network connection.");
     static inline const QString kOfflineRestore = QStringLiteral(
         "You must be connected to the Internet to restore the backup - please check your network connection.");
-    static inline const QString kMakeMasterQuestion
-        = QStringLiteral("Are you sure you want to make backup as master backup?");
+    static inline const QString kMakeMasterQuestion =
+        QStringLiteral("Are you sure you want to make backup as master backup?");
     static inline const QString kUnlockQuestion = QStringLiteral("Are you sure you want to unlock backup?");
     static inline const QString kRestoreQuestion = QStringLiteral("Are you sure you want to restore %@ backup?");
     static inline const QString kErrorTitle = QStringLiteral("Error");
-    static inline const QString kDownloadFailed = QStringLiteral(
-        "Unable to download the backup. Please try downloading a recent backup or try again later.");
+    static inline const QString kDownloadFailed =
+        QStringLiteral("Unable to download the backup. Please try downloading a recent backup or try again later.");
     static inline const QString kLockFailed = QStringLiteral("Something went wrong. Please try later");
     static inline const QString kRestoreFailedTitle = QStringLiteral("Error!");
     static inline const QString kRestoreFailed = QStringLiteral("Something went wrong. Please try again later");

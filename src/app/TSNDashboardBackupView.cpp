@@ -44,7 +44,8 @@ TSNDashboardBackupView::TSNDashboardBackupView(QWidget* parent)
     fields->addWidget(m_masterBackupDateField, 1, 0);
     fields->addWidget(m_masterBackupRecordsField, 1, 1);
     fields->addWidget(m_backupLabelField, 2, 0, 1, 2);
-    static constexpr std::array<const char*, 4> kNames{"backupField_01", "backupField_02", "backupField_03", "backupField_04"};
+    static constexpr std::array<const char*, 4> kNames{
+        "backupField_01", "backupField_02", "backupField_03", "backupField_04"};
     for (std::size_t i = 0; i < m_backupFields.size(); ++i) {
         m_backupFields[i] = label(kNames[i]);
         fields->addWidget(m_backupFields[i], 3 + int(i) / 2, int(i) % 2);

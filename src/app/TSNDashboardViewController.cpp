@@ -95,8 +95,8 @@ TSNDashboardViewController::TSNDashboardViewController(Hooks hooks, QWidget* par
     m_midCategoriesView = dashboardTile(
         m_midView, "midCategoriesView", m_midCategoriesCountField, m_midCategoriesLabelField, tr("Categories"));
     m_midTypesView = dashboardTile(m_midView, "midTypesView", m_midTypesCountField, m_midTypesLabelField, tr("Types"));
-    m_midRecordsView
-        = dashboardTile(m_midView, "midRecordsView", m_midRecordsCountField, m_midRecordsLabelField, tr("Records"));
+    m_midRecordsView =
+        dashboardTile(m_midView, "midRecordsView", m_midRecordsCountField, m_midRecordsLabelField, tr("Records"));
     for (TSNView* tile : {m_midCategoriesView, m_midTypesView, m_midRecordsView})
         tiles->addWidget(tile);
     screen->addWidget(m_midView);
@@ -109,8 +109,8 @@ TSNDashboardViewController::TSNDashboardViewController(Hooks hooks, QWidget* par
         this, "feedbackHolderView", m_feedbackTitleField, tr("Password Health"), m_feedbackContainerView);
     m_backupContainerView = new TSNDashboardBackupView;
     m_backupContainerView->setObjectName(QStringLiteral("backupContainerView"));
-    m_backupHolderView
-        = dashboardHolder(this, "backupHolderView", m_backupTitleField, tr("Cloud Backups"), m_backupContainerView);
+    m_backupHolderView =
+        dashboardHolder(this, "backupHolderView", m_backupTitleField, tr("Cloud Backups"), m_backupContainerView);
     // The health panel's three blocks need the room of two panels.
     panels->addWidget(m_feedbackHolderView, 2);
     panels->addWidget(m_backupHolderView, 1);
@@ -210,9 +210,9 @@ void TSNDashboardViewController::downloadValues()
 void TSNDashboardViewController::downloadDashboardContents()
 {
     const QDateTime moment = now();
-    std::optional<QVariantMap> figures = TSNRequestManager::sharedRequestManager().fetchDashboardDetailsFromDate(
-        DateAdditions::yearMonthString(moment),
-        DateAdditions::yearMonthString(DateAdditions::dateByAddingMonths(moment, -12)));
+    std::optional<QVariantMap> figures =
+        TSNRequestManager::sharedRequestManager().fetchDashboardDetailsFromDate(DateAdditions::yearMonthString(moment),
+            DateAdditions::yearMonthString(DateAdditions::dateByAddingMonths(moment, -12)));
     QPointer<TSNDashboardViewController> screen(this);
     onMain([screen, figures = std::move(figures)] {
         if (screen)

@@ -36,8 +36,8 @@ public:
     };
 
     static inline const QString kAlertTitle = QStringLiteral("Tessarin");
-    static inline const QString kOffline
-        = QStringLiteral("You must be connected to the Internet to view this - please check your network connection.");
+    static inline const QString kOffline =
+        QStringLiteral("You must be connected to the Internet to view this - please check your network connection.");
     static constexpr int kBackupsRow = 2;
 
     explicit TSNDashboardViewController(Hooks hooks, QWidget* parent = nullptr);

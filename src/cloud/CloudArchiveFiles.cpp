@@ -75,8 +75,8 @@ bool unpackFresh(const QString& archive, const QString& folder, const ZipArchive
 
 QVariantList definitionRows(const QString& folder, qint64 maxBytes)
 {
-    const std::optional<QByteArray> bytes
-        = readRegularFile(QDir(folder).filePath(CloudArchives::kDefinitionFile), maxBytes);
+    const std::optional<QByteArray> bytes =
+        readRegularFile(QDir(folder).filePath(CloudArchives::kDefinitionFile), maxBytes);
     if (!bytes)
         return {};
     const QVariant definition = CloudJson::read(*bytes);
@@ -86,7 +86,8 @@ QVariantList definitionRows(const QString& folder, qint64 maxBytes)
     return data.typeId() == QMetaType::QVariantList ? data.toList() : QVariantList();
 }
 
-bool zipWithDefinition(const QString& folder, const QString& archive, const QStringList& columns, const QVariantList& rows)
+bool zipWithDefinition(
+    const QString& folder, const QString& archive, const QStringList& columns, const QVariantList& rows)
 {
     const QString definition = QDir(folder).filePath(CloudArchives::kDefinitionFile);
     if (!rows.isEmpty()) {

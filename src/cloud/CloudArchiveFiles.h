@@ -21,7 +21,8 @@ bool unpackFresh(const QString& archive, const QString& folder, const ZipArchive
 QVariantList definitionRows(const QString& folder, qint64 maxBytes);
 // Writes "definition.json" with the columns and rows into the folder, zips the folder into the archive, then
 // removes "definition.json" again. Without rows no "definition.json" goes in.
-bool zipWithDefinition(const QString& folder, const QString& archive, const QStringList& columns, const QVariantList& rows);
+bool zipWithDefinition(
+    const QString& folder, const QString& archive, const QStringList& columns, const QVariantList& rows);
 // A regular file (not a link) of at least one byte and at most `maxBytes`; none otherwise.
 std::optional<QByteArray> readRegularFile(const QString& path, qint64 maxBytes);
 

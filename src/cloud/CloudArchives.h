@@ -20,8 +20,8 @@ class TessarinDataBaseWrapper;
 namespace CloudArchives {
 
 inline const QString kDefinitionFile = QStringLiteral("definition.json");
-inline const QStringList kAttachmentColumns
-    = {QStringLiteral("DUID"), QStringLiteral("ENCRYPTIONKEY"), QStringLiteral("ATTACHMENTNAME"), QStringLiteral("fldtimeStamp")};
+inline const QStringList kAttachmentColumns = {QStringLiteral("DUID"), QStringLiteral("ENCRYPTIONKEY"),
+    QStringLiteral("ATTACHMENTNAME"), QStringLiteral("fldtimeStamp")};
 inline const QStringList kIconColumns = {QStringLiteral("ICONID")};
 
 // What a downloaded archive may hold: at most 4,096 entries; an attachment archive 256 MiB per file and 600 MiB in
@@ -85,8 +85,7 @@ bool updateTheCustomIconFolderPath(const QString& syncFolder);
 bool updateCustomIcon(TessarinDataBaseWrapper& facade, quint32 iconID, const QByteArray& imageData);
 // Unpacks the downloaded icon archive, stores each listed icon through the facade (which decodes it within its size
 // limits), and removes the icon download work folder with the archive.
-Applied applyDownloadedIcons(
-    TessarinDataBaseWrapper& facade, const ZipArchive::Limits& limits = iconDownloadLimits());
+Applied applyDownloadedIcons(TessarinDataBaseWrapper& facade, const ZipArchive::Limits& limits = iconDownloadLimits());
 // The icon upload answer {"icon": [[number, status], ...]}: deletes "<number>.png" from the cloud-sync icon folder
 // for each accepted status and positive whole number, never outside that folder. Answers how many went.
 int removeAcceptedIcons(const QVariant& answer, const QString& syncFolder);

@@ -22,13 +22,13 @@ constexpr qint64 kAttachmentDefinitionBytes = CloudArchives::kMaxEntries * 4096;
 
 // One definition row and the copy of its file in the folder; none when the dictionary lacks a value or the
 // record's attachment file is missing or empty.
-std::optional<QVariantList> attachmentUploadRow(TessarinDataBaseWrapper& facade, const QVariantMap& record,
-    const QString& folder, const QString& masterPassword)
+std::optional<QVariantList> attachmentUploadRow(
+    TessarinDataBaseWrapper& facade, const QVariantMap& record, const QString& folder, const QString& masterPassword)
 {
     bool isNumber = false;
     const qulonglong givenID = record.value(kRecordUniqueID).toULongLong(&isNumber);
-    const std::optional<quint32> id
-        = isNumber && givenID <= 0xFFFFFFFFull ? std::optional<quint32>(quint32(givenID)) : std::nullopt;
+    const std::optional<quint32> id =
+        isNumber && givenID <= 0xFFFFFFFFull ? std::optional<quint32>(quint32(givenID)) : std::nullopt;
     const QVariantMap attachment = record.value(kKeyAttachment).toMap();
     const QString passKey = attachment.value(kAttachmentPasskey).toString();
     const QString name = attachment.value(kAttachmentName).toString();
@@ -68,7 +68,8 @@ bool saveAttachemntToSendToServer(
         if (std::optional<QVariantList> row = attachmentUploadRow(facade, record.toMap(), folder, masterPassword))
             rows.append(QVariant(*row));
     }
-    const bool made = !rows.isEmpty() && CloudArchiveFiles::zipWithDefinition(folder, archive, kAttachmentColumns, rows);
+    const bool made =
+        !rows.isEmpty() && CloudArchiveFiles::zipWithDefinition(folder, archive, kAttachmentColumns, rows);
     FileTree::removeRecursively(folder);
     return made;
 }

@@ -28,8 +28,7 @@ bool cellsAllAscii(const QByteArray& bytes)
 // QByteArray::trimmed drops exactly what QString::trimmed would) and the number takes up all of what is left. Anything
 // else, a leading "+" or an out-of-range value too, is none here and left to Qt's reading of the text, which then
 // decides as it always did; where both read a number they read the same one (both round correctly).
-template <typename Number>
-std::optional<Number> cellsAsciiNumber(const QByteArray& bytes)
+template <typename Number> std::optional<Number> cellsAsciiNumber(const QByteArray& bytes)
 {
     if (!cellsAllAscii(bytes))
         return std::nullopt;

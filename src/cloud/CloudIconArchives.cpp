@@ -73,7 +73,8 @@ int copyAllCustomIconToCustomSyncIconFolder(const QString& iconsFolder, const QS
         return 0;
     int copied = 0;
     for (const auto& icon : iconArchivesFiles(iconsFolder)) {
-        if (iconArchivesCopyReplacing(icon.first.filePath(), QDir(syncFolder).filePath(icon.first.fileName()), syncFolder))
+        if (iconArchivesCopyReplacing(
+                icon.first.filePath(), QDir(syncFolder).filePath(icon.first.fileName()), syncFolder))
             ++copied;
     }
     return copied;
@@ -91,7 +92,8 @@ bool updateTheCustomIconFolderPath(const QString& syncFolder)
     for (const auto& icon : iconArchivesFiles(syncFolder)) {
         const QString name = QString::number(icon.second);
         // Two files of one number ("7.png", "7.PNG") travel once.
-        if (QFileInfo::exists(QDir(folder).filePath(name)) || !CloudArchiveFiles::readRegularFile(icon.first.filePath(), kMaxIconBytes))
+        if (QFileInfo::exists(QDir(folder).filePath(name))
+            || !CloudArchiveFiles::readRegularFile(icon.first.filePath(), kMaxIconBytes))
             continue;
         if (FileTree::copyFile(icon.first.filePath(), QDir(folder).filePath(name)))
             rows.append(QVariant(QVariantList{CloudCells::plain(name)}));
@@ -121,8 +123,8 @@ Applied applyDownloadedIcons(TessarinDataBaseWrapper& facade, const ZipArchive::
             const QVariantList cells = row.toList();
             if (row.typeId() != QMetaType::QVariantList || cells.isEmpty())
                 continue;
-            const std::optional<quint32> number
-                = ArchiveNameChecks::decimalEntryNumber(CloudCells::readPlain(cells[0].toString()));
+            const std::optional<quint32> number =
+                ArchiveNameChecks::decimalEntryNumber(CloudCells::readPlain(cells[0].toString()));
             if (!number)
                 continue;
             const std::optional<QByteArray> data = CloudArchiveFiles::readRegularFile(
@@ -147,7 +149,8 @@ int removeAcceptedIcons(const QVariant& answer, const QString& syncFolder)
             continue;
         const std::optional<qint64> number = ArchiveNameChecks::integerValue(cells[0], 1, kIconArchivesLargestNumber);
         const std::optional<qint64> status = ArchiveNameChecks::integerValue(cells[1], 0, 0xFFFF);
-        if (!number || !status || std::find(std::begin(kIconStatuses), std::end(kIconStatuses), *status) == std::end(kIconStatuses))
+        if (!number || !status
+            || std::find(std::begin(kIconStatuses), std::end(kIconStatuses), *status) == std::end(kIconStatuses))
             continue;
         const QString file = QDir(syncFolder).filePath(QStringLiteral("%1.png").arg(*number));
         const QFileInfo info(file);

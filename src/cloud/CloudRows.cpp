@@ -19,7 +19,8 @@ bool cloudRowsHasAll(const QVariantMap& item, const QStringList& keys, const cha
 {
     for (const QString& key : keys) {
         if (!item.contains(key)) {
-            DebugLogWriter::sharedWriter().writeObject(QStringLiteral("cloud rows: %1 %2 lacks %3")
+            DebugLogWriter::sharedWriter().writeObject(
+                QStringLiteral("cloud rows: %1 %2 lacks %3")
                     .arg(QString::fromLatin1(kind), item.value(kItemUID).toString(), key));
             return false;
         }
@@ -59,15 +60,15 @@ bool cloudRowsSendsUID(const QString& uid, const QStringList& omitted)
 
 const QStringList& CloudRows::categoryColumns()
 {
-    static const QStringList columns{QStringLiteral("UID"), QStringLiteral("NAME"), QStringLiteral("fldtimeStamp"),
-        QStringLiteral("flddeleteFlag")};
+    static const QStringList columns{
+        QStringLiteral("UID"), QStringLiteral("NAME"), QStringLiteral("fldtimeStamp"), QStringLiteral("flddeleteFlag")};
     return columns;
 }
 
 const QStringList& CloudRows::typeColumns()
 {
-    static const QStringList columns = QStringList{QStringLiteral("UID"), QStringLiteral("NAME"),
-                                           QStringLiteral("ICONID"), QStringLiteral("MASK")}
+    static const QStringList columns =
+        QStringList{QStringLiteral("UID"), QStringLiteral("NAME"), QStringLiteral("ICONID"), QStringLiteral("MASK")}
         + cloudRowsNumbered(QStringLiteral("FIELD"))
         + QStringList{QStringLiteral("fldtimeStamp"), QStringLiteral("flddeleteFlag")};
     return columns;
@@ -101,7 +102,8 @@ std::optional<QJsonArray> CloudRows::categoryRow(const QVariantMap& category, co
 
 std::optional<QJsonArray> CloudRows::typeRow(const QVariantMap& type, const BlowfishWrapper& key)
 {
-    static const QStringList required = QStringList{kItemUID, kItemName, kItemIconID, kFieldMask} + cloudRowsFieldKeys();
+    static const QStringList required =
+        QStringList{kItemUID, kItemName, kItemIconID, kFieldMask} + cloudRowsFieldKeys();
     if (!cloudRowsHasAll(type, required, "type"))
         return std::nullopt;
     QJsonArray row{CloudCells::plain(type.value(kItemUID).toString()),

@@ -162,8 +162,8 @@ std::optional<CloudUpload::Body> cloudUploadBuild(TessarinDataBaseWrapper& facad
         QJsonObject{{QStringLiteral("data"), categoryRows},
             {QStringLiteral("def"), cloudUploadColumns(CloudRows::categoryColumns())}});
     body.json.insert(QStringLiteral("types"),
-        QJsonObject{{QStringLiteral("data"), typeRows},
-            {QStringLiteral("def"), cloudUploadColumns(CloudRows::typeColumns())}});
+        QJsonObject{
+            {QStringLiteral("data"), typeRows}, {QStringLiteral("def"), cloudUploadColumns(CloudRows::typeColumns())}});
     return body;
 }
 
@@ -201,8 +201,8 @@ void CloudUpload::clearCloudSyncFlagFromData(TessarinDataBaseWrapper& facade, co
     (void)facade.saveToDataBase();
 }
 
-void CloudUpload::uploadDataToTheCloud(TessarinDataBaseWrapper& facade, const QString& masterPassword,
-    const std::function<void(const QVariantMap&)>& send)
+void CloudUpload::uploadDataToTheCloud(
+    TessarinDataBaseWrapper& facade, const QString& masterPassword, const std::function<void(const QVariantMap&)>& send)
 {
     // Cells enciphered under a key that does not open the database would reach the service in the clear (no
     // password: no key) or unreadable by the other devices; the items stay flagged for an upload with the key.

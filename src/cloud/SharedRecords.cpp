@@ -121,8 +121,10 @@ QVariantMap sharedSummaryEntry(const QVariantMap& received, const std::optional<
         if (received.contains(name))
             entry.insert(name, received.value(name));
     }
-    const QString sender = cipher ? cipher->decipher(received.value(QStringLiteral("strSenderEmail")).toString()) : QString();
-    const QString titles = cipher ? cipher->decipher(received.value(QStringLiteral("strRecordsTitle")).toString()) : QString();
+    const QString sender =
+        cipher ? cipher->decipher(received.value(QStringLiteral("strSenderEmail")).toString()) : QString();
+    const QString titles =
+        cipher ? cipher->decipher(received.value(QStringLiteral("strRecordsTitle")).toString()) : QString();
     entry.insert(QStringLiteral("strSenderEmail"), sender);
     entry.insert(QStringLiteral("strRecordsTitle"), titles);
     entry.insert(QStringLiteral("decryptedArrayOfTitles"), titles.split(kSharedTitleSeparator, Qt::SkipEmptyParts));
@@ -146,7 +148,8 @@ std::int64_t SharedRecords::absoluteSecondsNow()
 std::optional<QVariantMap> SharedRecords::getJSONDataForRecords(
     const QVariantList& records, const QString& email, const QString& password, bool shouldSendPassword)
 {
-    const std::optional<CredentialCipher> credential = CredentialCipher::withKey(CloudSettings::current().credentialKey);
+    const std::optional<CredentialCipher> credential =
+        CredentialCipher::withKey(CloudSettings::current().credentialKey);
     if (!credential)
         return std::nullopt;
     const BlowfishWrapper share(password);
@@ -188,7 +191,8 @@ QVariantMap SharedRecords::createTypeFromReceivedRecordsDict(const QVariantMap& 
     QVariantMap type{{kItemUID, TSNUID::giveMeNewUID()},
         {kItemName, sharedTwoLayers(received.value(QStringLiteral("NAME")), key)},
         {kItemIconID, sharedTwoLayers(received.value(QStringLiteral("ICONID")), key).trimmed().toLongLong()},
-        {kFieldMask, maskText}, {QStringLiteral("TempTypeUID"), sharedOneLayer(received.value(QStringLiteral("TYPE_UID")))},
+        {kFieldMask, maskText},
+        {QStringLiteral("TempTypeUID"), sharedOneLayer(received.value(QStringLiteral("TYPE_UID")))},
         {kItemTimestamp, sharedNowSince1970()}, {kItemCloudIsDeleted, false}, {kItemIsSyncedWithCloud, 1}};
     for (int i = 0; i < kFieldCount; ++i) {
         type.insert(fieldKey(i),
@@ -224,8 +228,8 @@ QVariantMap SharedRecords::createRecordFromReceivedRecordsDict(TessarinDataBaseW
     const QVariantMap& received, const BlowfishWrapper& key, const QVariantList& receivedTypes,
     const QString& categoryUID, const AbsoluteClock& clock)
 {
-    const std::optional<QVariantMap> receivedType
-        = sharedReceivedType(receivedTypes, sharedOneLayer(received.value(QStringLiteral("TYPE_UID"))));
+    const std::optional<QVariantMap> receivedType =
+        sharedReceivedType(receivedTypes, sharedOneLayer(received.value(QStringLiteral("TYPE_UID"))));
     const QString name = receivedType ? receivedType->value(kItemName).toString() : QString();
 
     QString typeUID = kUnfiledUIDText;
@@ -245,8 +249,7 @@ QVariantMap SharedRecords::createRecordFromReceivedRecordsDict(TessarinDataBaseW
 
     QVariantMap record{{kItemUID, TSNUID::giveMeNewUID()}, {kRecordHasAttachment, QStringLiteral("0")},
         {kRecordUniqueID, sharedFreeRecordID(facade, clock)}, {kRecordTypeUID, typeUID},
-        {kRecordCategoryUID, categoryUID},
-        {kRecordNote, sharedTwoLayers(received.value(QStringLiteral("NOTES")), key)},
+        {kRecordCategoryUID, categoryUID}, {kRecordNote, sharedTwoLayers(received.value(QStringLiteral("NOTES")), key)},
         {kItemTimestamp, sharedNowSince1970()}, {kItemCloudIsDeleted, false}, {kItemIsSyncedWithCloud, 1}};
     for (int i = 0; i < kFieldCount; ++i)
         record.insert(fieldKey(i), sharedTwoLayers(received.value(QStringLiteral("VALUE%1").arg(i + 1)), key));
@@ -285,8 +288,8 @@ SharedRecords::Imported SharedRecords::importPackage(TessarinDataBaseWrapper& fa
 
     Imported imported;
     for (const QVariant& value : sharedListMember(package, "arrEncRecords")) {
-        const QVariantMap record
-            = createRecordFromReceivedRecordsDict(facade, value.toMap(), key, types, categoryUID, clock);
+        const QVariantMap record =
+            createRecordFromReceivedRecordsDict(facade, value.toMap(), key, types, categoryUID, clock);
         const FacadeResult result = facade.doesRecordExist(record) ? facade.replaceRecordWithDictionary(record)
                                                                    : facade.addRecordWithDictionary(record);
         if (result == FacadeResult::Success)

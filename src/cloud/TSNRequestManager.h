@@ -26,9 +26,9 @@ class TSNServerCommunicator;
 // the filing of the account values an answer carries, the per-user synchronisation time stamps, the network check
 // and the reports ("kCloudSyncStatusChanges") that tell the interface what happened. It is the shared answer sink
 // and the delegate of the operations it queues. Files in TSNRequestManager/: Instance.cpp (the shared instance and
-// the queue), Reports.cpp, TimeStamps.cpp, Filing.cpp, Network.cpp, SignIn.cpp, Session.cpp, Integrity.cpp, DeviceFields.cpp,
-// Updates.cpp, SignUp.cpp, Passwords.cpp, AccountMail.cpp, Attachments.cpp, SyncUpload.cpp, Sync.cpp (the
-// synchronisation pass), TwoFactor.cpp, Sharing.cpp, Backups.cpp.
+// the queue), Reports.cpp, TimeStamps.cpp, Filing.cpp, Network.cpp, SignIn.cpp, Session.cpp, Integrity.cpp,
+// DeviceFields.cpp, Updates.cpp, SignUp.cpp, Passwords.cpp, AccountMail.cpp, Attachments.cpp, SyncUpload.cpp, Sync.cpp
+// (the synchronisation pass), TwoFactor.cpp, Sharing.cpp, Backups.cpp.
 class TSNRequestManager final : public CloudAnswerSink {
 public:
     // Notifications on the default centre (no object but the report's dictionary).
@@ -380,8 +380,8 @@ private:
     void fileStatusCode(const TSNServerCommunicator& operation, int code, const QString& user);
     // Sends the request synchronously and files its answer for the user (empty: the default user); the answer as
     // a map (empty when it is not an object), or none when no answer came.
-    std::optional<QVariantMap> sendAccountRequest(
-        CloudScripts::Script script, const QVariantMap& body, const QString& user, const CloudScripts::QueryValues& values);
+    std::optional<QVariantMap> sendAccountRequest(CloudScripts::Script script, const QVariantMap& body,
+        const QString& user, const CloudScripts::QueryValues& values);
     // The account mail's request: {"userName": the default user} to the script; its "status", 0 when no answer came.
     int sendAccountMail(CloudScripts::Script script);
     // Queues the password request operation for the script with the done selector (none: its own handlers).

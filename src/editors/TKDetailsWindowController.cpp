@@ -548,8 +548,8 @@ void TKDetailsWindowController::doOK()
         return;
     m_fieldsPassed = true;
     if (!m_iconPanelRunning && m_notesView->toPlainText().size() > kNotesLimit)
-        TKRunAlertPanel(kProductAlertTitle,
-            tr("The Note Field was truncated to %1 characters.").arg(kNotesLimit), tr("OK"));
+        TKRunAlertPanel(
+            kProductAlertTitle, tr("The Note Field was truncated to %1 characters.").arg(kNotesLimit), tr("OK"));
     ModalSession::stopModal();
 }
 

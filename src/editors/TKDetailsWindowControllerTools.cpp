@@ -241,8 +241,8 @@ void TKDetailsWindowController::setAttachmentButtonRemoves(bool removes)
 void TKDetailsWindowController::attachdetachFile()
 {
     if (m_attachmentButtonRemoves) {
-        const int answer = TKRunAlertPanel(
-            kProductAlertTitle, tr("Are you sure you want to delete attachment?"), tr("No"), tr("Yes"));
+        const int answer =
+            TKRunAlertPanel(kProductAlertTitle, tr("Are you sure you want to delete attachment?"), tr("No"), tr("Yes"));
         if (answer != kAlertAlternateReturn)
             return;
         m_chosenAttachmentPath.clear();

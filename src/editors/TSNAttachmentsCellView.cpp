@@ -120,8 +120,8 @@ void TSNAttachmentsCellView::addAttachment()
 
 void TSNAttachmentsCellView::deleteAttachment()
 {
-    const int answer = TKRunAlertPanel(
-        kProductAlertTitle, tr("Are you sure you want to delete attachment?"), tr("No"), tr("Yes"));
+    const int answer =
+        TKRunAlertPanel(kProductAlertTitle, tr("Are you sure you want to delete attachment?"), tr("No"), tr("Yes"));
     if (answer != kAlertAlternateReturn)
         return;
     m_attachment.clear();

@@ -281,5 +281,6 @@ void TSNDetailsFieldCellView::layoutRow()
     const int leftmost = m_copyButton->isHidden() && !showOpen ? barWidth : bar.leftmostX;
     m_valueField->setGeometry(kFieldMargin, kValueTop, std::max(0, barX + leftmost - 5 - kFieldMargin), kValueHeight);
     const int textWidth = QFontMetrics(m_labelField->font()).horizontalAdvance(m_labelField->stringValue());
-    m_labelField->setGeometry(kFieldMargin, kLabelTop, labelWidth(m_isInEditMode, textWidth, kFieldMargin, barX), kLabelHeight);
+    m_labelField->setGeometry(
+        kFieldMargin, kLabelTop, labelWidth(m_isInEditMode, textWidth, kFieldMargin, barX), kLabelHeight);
 }

@@ -98,7 +98,8 @@ void TSNDetailsNoteCellView::layoutRow()
 {
     const int innerWidth = std::max(0, width() - 2 * kNoteMargin);
     m_caption->setGeometry(kNoteMargin, 4, innerWidth, kNoteCaptionHeight);
-    const QRect notes(kNoteMargin, 4 + kNoteCaptionHeight + 4, innerWidth, std::max(0, height() - kNoteCaptionHeight - 16));
+    const QRect notes(
+        kNoteMargin, 4 + kNoteCaptionHeight + 4, innerWidth, std::max(0, height() - kNoteCaptionHeight - 16));
     m_notesField->setGeometry(notes);
     m_placeholder->setGeometry(notes.adjusted(4, 0, 0, 0).intersected(notes));
     m_placeholder->raise();

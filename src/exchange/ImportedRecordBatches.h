@@ -26,8 +26,8 @@ public:
     ImportedRecordBatches& operator=(const ImportedRecordBatches&) = delete;
 
     // Takes a built record (body plain); `attachment`, when set, is the (old, new) attachment id pair to enter in
-    // the map, if there is one, once the record is stored. kDBNoErr, or kDBMemFullErr when a record of an earlier batch was refused:
-    // it and every record after it stay out of the table.
+    // the map, if there is one, once the record is stored. kDBNoErr, or kDBMemFullErr when a record of an earlier batch
+    // was refused: it and every record after it stay out of the table.
     OSErr add(UniqueHandle block, std::optional<std::pair<std::string, std::string>> attachment);
     // Stores every record taken so far; kDBNoErr, or kDBMemFullErr as above.
     OSErr flush();

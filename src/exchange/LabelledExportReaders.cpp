@@ -78,7 +78,8 @@ const char* readLabelledLines(const char* position, const char* end, bool padsBe
 
 bool startsEWalletRecord(const char* position, const char* end)
 {
-    return labelBeginsWith(position, end, kEWalletCategoryLabel) || labelBeginsWith(position, end, kEWalletCardNameLabel);
+    return labelBeginsWith(position, end, kEWalletCategoryLabel)
+        || labelBeginsWith(position, end, kEWalletCardNameLabel);
 }
 
 bool isEWalletNoteLine(std::string_view line)

@@ -104,8 +104,7 @@ void RecordTextsBuilder::setStored(int text, const char* bytes, std::size_t leng
     wipe(shown);
     wipe(lower);
     wipe(search);
-    const bool ascii =
-        std::all_of(bytes, bytes + length, [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    const bool ascii = std::all_of(bytes, bytes + length, [](char c) { return static_cast<unsigned char>(c) < 0x80; });
     if (ascii) {
         // Most stored text: lower-casing is a byte away, composing changes nothing, and the room is reused.
         shown.assign(bytes, length);

@@ -13,8 +13,8 @@
 #include <QDate>
 #include <QDateTime>
 #include <QFont>
-#include <QImage>
 #include <QHash>
+#include <QImage>
 #include <QList>
 #include <QMetaObject>
 #include <QSet>

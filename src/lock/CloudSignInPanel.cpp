@@ -41,11 +41,12 @@ CloudSignInPanel::CloudSignInPanel(QWidget* parent)
     , m_patternHalf(signInPanelButton(tr("Pattern"), QStringLiteral("_initialSetPwdPatternSegmentButton"), m_segment))
     , m_halves(new QButtonGroup(this))
     , m_tabs(new QTabWidget(this))
-    , m_fields(new RevealablePasswordField(
-          QStringLiteral("mInitialSetPwdLockPanelPasswordField"), QStringLiteral("mInitialSetPwdLockPanelPasswordBgField")))
+    , m_fields(new RevealablePasswordField(QStringLiteral("mInitialSetPwdLockPanelPasswordField"),
+          QStringLiteral("mInitialSetPwdLockPanelPasswordBgField")))
     , m_attemptsLabel(new QLabel(this))
     , m_sampleRecords(new QCheckBox(tr("Add sample records"), this))
-    , m_signIn(signInPanelButton(LockPanelRules::signInButtonTitle(0), QStringLiteral("mInitialSetPwdLockPanelOkButton"), this))
+    , m_signIn(signInPanelButton(
+          LockPanelRules::signInButtonTitle(0), QStringLiteral("mInitialSetPwdLockPanelOkButton"), this))
     , m_quit(signInPanelButton(tr("Quit"), QStringLiteral("initialSetPwdLockPanelQuitButton"), this))
     , m_wait(std::make_unique<SignInWait>(
           *m_signIn, [this](bool enabled) { setEntryEnabled(enabled); },

@@ -31,10 +31,11 @@ CloudSyncPasswordPanel::CloudSyncPasswordPanel(QWidget* parent)
     , m_old(cloudPasswordPanelSecureField(QStringLiteral("mCloudSyncOldPasswordField"), this))
     , m_new(cloudPasswordPanelSecureField(QStringLiteral("mCloudSyncNewPasswordField"), this))
     , m_forgot(new QCheckBox(tr("I forgot my old password"), this))
-    , m_forgotElement(new QLabel(tr("The records of this computer that were not sent to Tessarin Cloud cannot be opened "
-                                    "without the old password. The database will be rebuilt from Tessarin Cloud; "
-                                    "the old file is kept beside it."),
-          this))
+    , m_forgotElement(
+          new QLabel(tr("The records of this computer that were not sent to Tessarin Cloud cannot be opened "
+                        "without the old password. The database will be rebuilt from Tessarin Cloud; "
+                        "the old file is kept beside it."),
+              this))
     , m_ok(new QPushButton(tr("OK"), this))
     , m_cancel(new QPushButton(tr("Cancel"), this))
     , m_quit(new QPushButton(tr("Quit"), this))

@@ -5,8 +5,8 @@
 #include "lock/TSNPatternView.h"
 #include "lock/TSNPatternViewController.h"
 #include "widgets/RevealablePasswordField.h"
-#include "widgets/TabPages.h"
 #include "widgets/TSNUtility.h"
+#include "widgets/TabPages.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

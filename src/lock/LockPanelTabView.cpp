@@ -8,9 +8,8 @@
 #include <QCoreApplication>
 #include <QTabWidget>
 
-LockPanelPatternGrids createLockPanelTabView(
-    LockPanel& lockPanel, QTabWidget* syncTabView, PatternVerifier* verifier, QObject* owner,
-    CloudSignInPanel* signInPanel)
+LockPanelPatternGrids createLockPanelTabView(LockPanel& lockPanel, QTabWidget* syncTabView, PatternVerifier* verifier,
+    QObject* owner, CloudSignInPanel* signInPanel)
 {
     LockPanelPatternGrids grids;
     grids.lock = new TSNPatternViewController(owner);

@@ -17,6 +17,5 @@ struct LockPanelPatternGrids {
     TSNPatternViewController* signIn = nullptr;
 };
 
-LockPanelPatternGrids createLockPanelTabView(
-    LockPanel& lockPanel, QTabWidget* syncTabView, PatternVerifier* verifier, QObject* owner,
-    CloudSignInPanel* signInPanel = nullptr);
+LockPanelPatternGrids createLockPanelTabView(LockPanel& lockPanel, QTabWidget* syncTabView, PatternVerifier* verifier,
+    QObject* owner, CloudSignInPanel* signInPanel = nullptr);

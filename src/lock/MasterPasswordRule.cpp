@@ -51,7 +51,7 @@ QString oldPasswordIncorrectMessage()
 QString samePasswordMessage()
 {
     return trRule("The new password and old password are the same. If you wish to change it,please enter something "
-              "different for the new password.");
+                  "different for the new password.");
 }
 
 QString notStoredMessage()

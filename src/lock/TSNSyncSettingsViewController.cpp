@@ -5,8 +5,8 @@
 #include "lock/SettingsPaneLook.h"
 #include "lock/SyncMethodChoice.h"
 #include "lock/SyncModeSetting.h"
-#include "model/DebugLogWriter.h"
 #include "model/ApplicationSettings.h"
+#include "model/DebugLogWriter.h"
 #include "model/SettingsKeys.h"
 #include "model/TKUserDefaults.h"
 #include "platform/AlertPresenter.h"
@@ -390,8 +390,9 @@ void TSNSyncSettingsViewController::fillExitChoices()
 {
     // OK stores these boxes again: they show what is stored, so confirming the pane changes nothing it did not show.
     const TKUserDefaults& store = TKUserDefaults::standardUserDefaults();
-    const auto fill = [&store](
-                          QCheckBox& box, const QString& key) { box.setChecked(ApplicationSettings::isOn(store, key)); };
+    const auto fill = [&store](QCheckBox& box, const QString& key) {
+        box.setChecked(ApplicationSettings::isOn(store, key));
+    };
     fill(*m_atExitCheckBox, SettingsKeys::kClearClipBoardAtExit);
     fill(*m_afterTimeCheckBox, SettingsKeys::kClearClipBoardAfterTime);
     fill(*m_clearFiltersOnExitButton, SettingsKeys::kClearFiltersOnExit);

@@ -56,7 +56,7 @@ int TKRunAlertPanelWithAccessory(const QString& title, const QString& message, c
     if (QuitState::hasBegun())
         return kAlertAbortedReturn;
     if (AlertPresenter* presenter = gPresenter.load())
-        return alertAnswerUnlessQuitting(presenter->runAlertWithAccessory(
-            title, message, defaultButton, alternateButton, otherButton, accessory));
+        return alertAnswerUnlessQuitting(
+            presenter->runAlertWithAccessory(title, message, defaultButton, alternateButton, otherButton, accessory));
     return writeToStandardError(title, message);
 }

@@ -11,8 +11,8 @@
 
 // Replaces a file whole: the bytes go to a temporary file in the same folder (named by OwnTemporaries, so a start
 // after a crash can remove it), which is flushed to disk and then renamed over the original; the folder is flushed
-// after. Every step goes through the file layer's steps, so its test seam sees them. A failed write leaves the previous file as it was. A
-// path that is a symbolic link is written at the link's target, and the link stays.
+// after. Every step goes through the file layer's steps, so its test seam sees them. A failed write leaves the previous
+// file as it was. A path that is a symbolic link is written at the link's target, and the link stays.
 namespace AtomicFile {
 
 // Answers false with the reason in error when any step fails.

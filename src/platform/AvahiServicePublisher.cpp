@@ -83,10 +83,10 @@ void avahiPublisherAddService(AvahiServicePublisher::State& state)
     for (;;) {
         int added = state.service.txt.isEmpty()
             ? avahi_entry_group_add_service(state.group, AVAHI_IF_UNSPEC, AVAHI_PROTO_UNSPEC, AvahiPublishFlags(0),
-                  state.name.constData(), type.constData(), nullptr, nullptr, state.service.port, nullptr)
+                state.name.constData(), type.constData(), nullptr, nullptr, state.service.port, nullptr)
             : avahi_entry_group_add_service(state.group, AVAHI_IF_UNSPEC, AVAHI_PROTO_UNSPEC, AvahiPublishFlags(0),
-                  state.name.constData(), type.constData(), nullptr, nullptr, state.service.port,
-                  state.service.txt.constData(), nullptr);
+                state.name.constData(), type.constData(), nullptr, nullptr, state.service.port,
+                state.service.txt.constData(), nullptr);
         if (added == AVAHI_ERR_COLLISION) {
             // Another service of ours on this machine holds the name.
             avahiPublisherTakeAlternativeName(state);

@@ -65,8 +65,7 @@ SecretServiceCall::~SecretServiceCall()
     secretServiceCallDrop(m_limit);
     // What libsecret handed to this context on the way (the objects' own start-up replies) is let through, so it is
     // freed with the context.
-    for (int turn = 0; turn < 1000 && g_main_context_iteration(m_context, FALSE); ++turn) {
-    }
+    for (int turn = 0; turn < 1000 && g_main_context_iteration(m_context, FALSE); ++turn) { }
     g_main_context_pop_thread_default(m_context);
     g_object_unref(m_cancellable);
     g_main_context_unref(m_context);

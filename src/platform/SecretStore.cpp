@@ -58,8 +58,8 @@ const QString kSecretStoreLockedReason =
     QStringLiteral("the keyring is locked (it is unlocked only for an import of its items)");
 
 // The items matching the attributes, locked ones included (never unlocked); none with the reason.
-std::optional<ObjectList> secretStoreSearch(SecretServiceCall& call, SecretService* service, GHashTable* attributes,
-    SecretSearchFlags flags, QString* reason)
+std::optional<ObjectList> secretStoreSearch(
+    SecretServiceCall& call, SecretService* service, GHashTable* attributes, SecretSearchFlags flags, QString* reason)
 {
     const SecretServiceCall::Result found =
         call.await([&](GCancellable* cancellable, GAsyncReadyCallback done, gpointer data) {
@@ -83,7 +83,8 @@ bool secretStoreRemoveMatching(GHashTable* attributes, QString* reason)
     const Ref<SecretService> service = SecretServiceParts::openService(call, SECRET_SERVICE_NONE, reason);
     if (!service)
         return false;
-    const std::optional<ObjectList> items = secretStoreSearch(call, service.get(), attributes, SECRET_SEARCH_ALL, reason);
+    const std::optional<ObjectList> items =
+        secretStoreSearch(call, service.get(), attributes, SECRET_SEARCH_ALL, reason);
     if (!items)
         return false;
     for (GList* entry = items->get(); entry; entry = entry->next) {

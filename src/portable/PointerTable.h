@@ -150,7 +150,7 @@ private:
         Slots made;
         const std::size_t bytes = count * sizeof(Slot);
         void* room = bytes >= LargeBlock::kMinimumSize ? LargeBlock::allocate(bytes, &made.granted)
-                                                        : std::calloc(count, sizeof(Slot));
+                                                       : std::calloc(count, sizeof(Slot));
         if (room == nullptr)
             throw std::bad_alloc();
         made.at = static_cast<Slot*>(room);

@@ -11,10 +11,11 @@ bool improper_word(const std::uint16_t* units, std::uint16_t count)
 
         if (i >= 2) {
             // A y that ends one syllable before two vowels start the next ("fly-oint") still reads well.
-            const bool threeVowels = unitHasFlag(units[i - 2], kUnitVowel) && !unitHasFlag(units[i - 2], kUnitAlternateVowel)
-                && unitHasFlag(units[i - 1], kUnitVowel) && unitHasFlag(units[i], kUnitVowel);
-            const bool threeConsonants =
-                !unitHasFlag(units[i - 2], kUnitVowel) && !unitHasFlag(units[i - 1], kUnitVowel) && !unitHasFlag(units[i], kUnitVowel);
+            const bool threeVowels = unitHasFlag(units[i - 2], kUnitVowel)
+                && !unitHasFlag(units[i - 2], kUnitAlternateVowel) && unitHasFlag(units[i - 1], kUnitVowel)
+                && unitHasFlag(units[i], kUnitVowel);
+            const bool threeConsonants = !unitHasFlag(units[i - 2], kUnitVowel)
+                && !unitHasFlag(units[i - 1], kUnitVowel) && !unitHasFlag(units[i], kUnitVowel);
             if (threeVowels || threeConsonants)
                 return true;
         }

@@ -14,7 +14,6 @@ constexpr std::uint16_t kVowelUnit[] = {0, 4, 8, 14, 19, 23};
 
 static_assert(sizeof kAnyUnit / sizeof kAnyUnit[0] == kUnitCount);
 
-
 int codeLength(std::uint16_t unit)
 {
     return static_cast<int>(std::strlen(kUnitRules[unit].code));

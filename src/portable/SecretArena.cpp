@@ -108,8 +108,8 @@ void SecretArena::adopt(SecretArena&& other)
         return;
     // The other arena's chunks go before this one's last, so that this arena keeps filling its own open chunk.
     const auto insertAt = m_chunks.empty() ? m_chunks.end() : m_chunks.end() - 1;
-    m_chunks.insert(insertAt, std::make_move_iterator(other.m_chunks.begin()),
-        std::make_move_iterator(other.m_chunks.end()));
+    m_chunks.insert(
+        insertAt, std::make_move_iterator(other.m_chunks.begin()), std::make_move_iterator(other.m_chunks.end()));
     m_inUse += other.m_inUse;
     other.m_chunks.clear();
     other.m_inUse = 0;

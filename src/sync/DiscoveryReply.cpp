@@ -56,7 +56,8 @@ QByteArray blackBerryReply(const QByteArray& request, const QString& hostName, c
     if (!answerPort)
         return {};
     port = *answerPort;
-    const QByteArray host = cutOnCharacter(hostName.toUtf8(), kDatagramBytes - 1 - qsizetype(sizeof kBlackBerryMarker - 1));
+    const QByteArray host =
+        cutOnCharacter(hostName.toUtf8(), kDatagramBytes - 1 - qsizetype(sizeof kBlackBerryMarker - 1));
     const QByteArray text = host + kBlackBerryMarker + userName.toUtf8();
     QByteArray reply = cutOnCharacter(text, kDatagramBytes - 1);
     reply.append(kDatagramBytes - reply.size(), '\0');

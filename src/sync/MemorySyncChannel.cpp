@@ -17,7 +17,8 @@ QList<QByteArray> MemorySyncChannel::piecesOf(const QByteArray& stream)
     QList<QByteArray> pieces;
     qsizetype at = 0;
     while (at + 2 <= stream.size()) {
-        const qsizetype length = (static_cast<unsigned char>(stream[at]) << 8) | static_cast<unsigned char>(stream[at + 1]);
+        const qsizetype length =
+            (static_cast<unsigned char>(stream[at]) << 8) | static_cast<unsigned char>(stream[at + 1]);
         at += 2;
         pieces.append(stream.mid(at, length));
         at += length;

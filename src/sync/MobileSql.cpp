@@ -308,7 +308,8 @@ std::optional<MobileSql::Rows> MobileSql::query(const QString& sql, const QVaria
 
 int MobileSql::tableCount()
 {
-    std::optional<Rows> rows = query(QStringLiteral("select count(*) as TABLES from sqlite_master where type = 'table'"));
+    std::optional<Rows> rows =
+        query(QStringLiteral("select count(*) as TABLES from sqlite_master where type = 'table'"));
     try {
         if (!rows || !rows->next())
             return -1;

@@ -39,7 +39,8 @@ bool ReceivedFile::write(const QByteArray& bytes)
         return true;
     qsizetype done = 0;
     while (done < bytes.size()) {
-        const ssize_t written = ::write(m_descriptor, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
+        const ssize_t written =
+            ::write(m_descriptor, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
         if (written < 0 && errno == EINTR)
             continue;
         if (written <= 0) {

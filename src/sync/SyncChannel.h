@@ -34,7 +34,7 @@ public:
     // Thread-safe: makes a send or receive waiting on another thread return at once, failed.
     virtual void interrupt() = 0;
     // The thread that used the channel is done with it; another thread may use it next.
-    virtual void releaseThread() {}
+    virtual void releaseThread() { }
     // Thread-safe: the peer's address as text; empty when there is none (a channel in memory).
     virtual QString peerAddress() const { return {}; }
 };

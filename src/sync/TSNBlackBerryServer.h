@@ -107,7 +107,7 @@ public:
 
 private:
     // A step of the sync failed; caught where the sync started.
-    struct SyncBroken {};
+    struct SyncBroken { };
 
     // Session.cpp
     void requestDatabase();

@@ -69,7 +69,8 @@ SyncChannel::Result TcpSyncChannel::send(const QByteArray& text, std::chrono::mi
             continue;
         if (m_interrupted)
             return Result::Failed;
-        if (m_socket->error() == QAbstractSocket::SocketTimeoutError && m_socket->state() == QAbstractSocket::ConnectedState)
+        if (m_socket->error() == QAbstractSocket::SocketTimeoutError
+            && m_socket->state() == QAbstractSocket::ConnectedState)
             return Result::TimedOut;
         return Result::PeerGone;
     }
@@ -87,7 +88,8 @@ SyncChannel::Result TcpSyncChannel::receive(qsizetype maxBytes, std::chrono::mil
             m_peerClosed = true;
             return m_interrupted ? Result::Failed : Result::PeerClosed;
         }
-        if (!m_socket->waitForReadyRead(static_cast<int>(qMin<qint64>(timeout.count(), std::numeric_limits<int>::max())))) {
+        if (!m_socket->waitForReadyRead(
+                static_cast<int>(qMin<qint64>(timeout.count(), std::numeric_limits<int>::max())))) {
             if (m_interrupted)
                 return Result::Failed;
             if (m_socket->error() == QAbstractSocket::SocketTimeoutError

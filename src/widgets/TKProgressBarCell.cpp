@@ -32,7 +32,8 @@ ProgressBarCellGeometry progressBarCellGeometry(const QRectF& frame, double perc
         return geometry;
     geometry.drawn = true;
     geometry.outline = frame.adjusted(kProgressCellInset, kProgressCellInset, -kProgressCellInset, -kProgressCellInset);
-    const QRectF bar(geometry.outline.topLeft(), QSizeF(geometry.outline.width() * percent / 100.0, geometry.outline.height()));
+    const QRectF bar(
+        geometry.outline.topLeft(), QSizeF(geometry.outline.width() * percent / 100.0, geometry.outline.height()));
     geometry.fill = bar.intersected(frame);
     return geometry;
 }

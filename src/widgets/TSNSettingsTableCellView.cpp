@@ -40,7 +40,8 @@ TSNSettingsTableCellView::Look TSNSettingsTableCellView::setBackgroundStyle(cons
 
 QRectF TSNSettingsTableCellView::iconFrame(const QRectF& frame)
 {
-    return QRectF(frame.x() + kSettingsIconX, frame.y() + (frame.height() - kSettingsIconSide) / 2, kSettingsIconSide, kSettingsIconSide);
+    return QRectF(frame.x() + kSettingsIconX, frame.y() + (frame.height() - kSettingsIconSide) / 2, kSettingsIconSide,
+        kSettingsIconSide);
 }
 
 QRectF TSNSettingsTableCellView::titleFrame(const QRectF& frame)

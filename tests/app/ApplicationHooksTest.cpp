@@ -106,7 +106,8 @@ TEST_F(ApplicationHooksTest, TheCloudClientsMessagesShowInTheToastFromAnyThread)
     STToast& toast = STToast::sharedObject();
     toast.dismiss();
     ToastCloudNotices notices;
-    std::thread worker([&notices] { notices.showToast(QStringLiteral("Failed to process the request please try again.")); });
+    std::thread worker(
+        [&notices] { notices.showToast(QStringLiteral("Failed to process the request please try again.")); });
     worker.join();
     waitFor([&toast] { return toast.textField() != nullptr && toast.window()->isVisible(); });
     ASSERT_NE(toast.textField(), nullptr);

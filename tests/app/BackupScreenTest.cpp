@@ -84,7 +84,10 @@ protected:
         return *screen;
     }
 
-    qlonglong lastSyncTime() { return store().getSyncObjectForKey(CloudKeys::kLastUpdatedTimestamp, kBackupAccount).toLongLong(); }
+    qlonglong lastSyncTime()
+    {
+        return store().getSyncObjectForKey(CloudKeys::kLastUpdatedTimestamp, kBackupAccount).toLongLong();
+    }
 
     int requestsTo(const QString& script) const { return int(scripts().count(script)); }
 
@@ -220,24 +223,23 @@ TEST_P(BackupDownloadTest, TheFileIsSavedWholeOrNotAtAll)
         QFile saved(path);
         ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
         EXPECT_EQ(saved.readAll(), c.file);
-        struct stat info {};
+        struct stat info { };
         ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &info), 0);
         EXPECT_EQ(info.st_mode & 0777, 0600u);
         EXPECT_EQ(workspace.revealed, QStringList{path});
     }
     const QStringList expected = c.error ? QStringList{TSNBackupViewController::kErrorTitle + QStringLiteral(": ")
-                                               + TSNBackupViewController::kDownloadFailed}
+                                     + TSNBackupViewController::kDownloadFailed}
                                          : QStringList{};
     EXPECT_EQ(alertTexts(), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, BackupDownloadTest,
-    ::testing::Values(
-        DownloadCase{"TheServicesFile", {}, "b.qrf", false, "qrf", "rows of F1 under file pw", false},
+    ::testing::Values(DownloadCase{"TheServicesFile", {}, "b.qrf", false, "qrf", "rows of F1 under file pw", false},
         DownloadCase{"VersionFourIsAZip", R"({"intStatus":1,"qrf":"UEsDBA==","qrfver":4})", "b.zip", false, "zip",
             "PK\x03\x04", false},
-        DownloadCase{"VersionThreeIsAQrf", R"({"intStatus":1,"qrf":"QUJD","qrfver":"3"})", "b.qrf", false, "qrf", "ABC",
-            false},
+        DownloadCase{
+            "VersionThreeIsAQrf", R"({"intStatus":1,"qrf":"QUJD","qrfver":"3"})", "b.qrf", false, "qrf", "ABC", false},
         DownloadCase{"NoVersionIsAQrf", R"({"intStatus":1,"qrf":"QUJD"})", "b.qrf", false, "qrf", "ABC", false},
         DownloadCase{"SavePanelCancelled", R"({"intStatus":1,"qrf":"QUJD"})", "", false, "qrf", {}, false},
         DownloadCase{"WriteFails", R"({"intStatus":1,"qrf":"QUJD"})", "b.qrf", true, "qrf", {}, true},
@@ -338,8 +340,8 @@ TEST_P(RestoreQuestionTest, TheTitleGoesIntoTheQuestionAsItIs)
 }
 
 INSTANTIATE_TEST_SUITE_P(Titles, RestoreQuestionTest,
-    ::testing::Values(RestoreTitleCase{"Master", QString(),
-                          "Are you sure you want to restore Mar 05, 2020 master backup?"},
+    ::testing::Values(
+        RestoreTitleCase{"Master", QString(), "Are you sure you want to restore Mar 05, 2020 master backup?"},
         RestoreTitleCase{"Row", "Jan 05, 2020", "Are you sure you want to restore Jan 05, 2020 backup?"},
         RestoreTitleCase{"PerCentOne", "50%1 off", "Are you sure you want to restore 50%1 off backup?"},
         RestoreTitleCase{"PerCentAt", "a %@ b", "Are you sure you want to restore a %@ b backup?"}),
@@ -387,7 +389,8 @@ TEST_P(RestoreStatusTest, OnlyARestoredAccountReplacesTheLocalRecordsWithoutDele
         EXPECT_EQ(facade().mItems().size(), records);
         EXPECT_EQ(lastSyncTime(), 1700000000);
         EXPECT_EQ(passes, 0);
-        EXPECT_EQ(alertTexts().last(), TSNBackupViewController::kRestoreFailedTitle + QStringLiteral(": ")
+        EXPECT_EQ(alertTexts().last(),
+            TSNBackupViewController::kRestoreFailedTitle + QStringLiteral(": ")
                 + TSNBackupViewController::kRestoreFailed);
     }
 }
@@ -432,9 +435,8 @@ TEST_P(BackupOfflineTest, EachActionSaysItsOfflineTextAndSendsNothing)
 }
 
 INSTANTIATE_TEST_SUITE_P(Actions, BackupOfflineTest,
-    ::testing::Values(
-        OfflineCase{"View", [](TSNBackupViewController& s) { s.downloadBackupData(); },
-            TSNBackupViewController::kOfflineView},
+    ::testing::Values(OfflineCase{"View", [](TSNBackupViewController& s) { s.downloadBackupData(); },
+                          TSNBackupViewController::kOfflineView},
         OfflineCase{"Download", [](TSNBackupViewController& s) { s.downloadMaster(); },
             TSNBackupViewController::kOfflineDownload},
         OfflineCase{"MakeMaster", [](TSNBackupViewController& s) { s.rows().at(0)->makeMaster(); },
@@ -457,7 +459,8 @@ QVariantMap dashboardBackupList(int recent, bool master)
     }
     for (int i = 1; i <= recent; ++i)
         list.insert(QString::number(key++),
-            QVariantMap{{"fid", QStringLiteral("R%1").arg(i)}, {"recs", "1"}, {"ts", QStringLiteral("2020-0%1-05 8:3:9").arg(i)}});
+            QVariantMap{{"fid", QStringLiteral("R%1").arg(i)}, {"recs", "1"},
+                {"ts", QStringLiteral("2020-0%1-05 8:3:9").arg(i)}});
     return list;
 }
 

@@ -90,8 +90,9 @@ TEST_P(ClipboardCopiesTest, OurCopyIsMarkedAndClearedAndAnotherProgramsNever)
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, ClipboardCopiesTest,
-    ::testing::Values(CopyCase{"CopyFieldValue",
-                          [](MenusFixture& f) { f.controller->copyFieldValue(MenuItemTags::kCopyField1MenuItemTag + 1); }},
+    ::testing::Values(
+        CopyCase{"CopyFieldValue",
+            [](MenusFixture& f) { f.controller->copyFieldValue(MenuItemTags::kCopyField1MenuItemTag + 1); }},
         CopyCase{"CopyRecords", [](MenusFixture& f) { f.controller->copy(); }},
         CopyCase{"CutRecords",
             [](MenusFixture& f) {

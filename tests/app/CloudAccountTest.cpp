@@ -4,18 +4,18 @@
 #include "app/CloudInstallation.h"
 #include "app/ReceivedRecordsOutline.h"
 #include "cloud/CloudAnswerSink.h"
-#include "cloud/CloudSession.h"
-#include "facade/CloudHooks.h"
 #include "cloud/CloudPreferenceKeys.h"
+#include "cloud/CloudSession.h"
 #include "cloud/SharedRecords.h"
 #include "cloud/TSNRequestManager.h"
+#include "facade/CloudHooks.h"
 #include "facade/StoredItemKeys.h"
-#include "model/TKIndexSet.h"
 #include "lock/PasswordPanel.h"
 #include "lock/SettingsScreenHooks.h"
 #include "lock/StartupPasswordPanel.h"
 #include "lock/SyncMethodCloud.h"
 #include "model/SettingsKeys.h"
+#include "model/TKIndexSet.h"
 #include "support/CapturedLog.h"
 #include "support/StandInAccounts.h"
 #include "support/StandInHttpsServer.h"
@@ -26,14 +26,14 @@
 
 #include <QDir>
 #include <QFile>
-#include <QImage>
-#include <QRegularExpression>
-#include <QTest>
-#include <QLineEdit>
 #include <QFileInfo>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLineEdit>
+#include <QRegularExpression>
+#include <QTest>
 
 #include <functional>
 #include <optional>
@@ -74,8 +74,8 @@ TEST_F(CloudAccountTest, ReceivedSummariesShowTheirSenderAndTitlesInTheOutline)
     sharing.setSignedIn(QStringLiteral("sender@example.com"));
     const QVariantList records{QVariantMap{{QStringLiteral("Field 1"), QStringLiteral("Router")}},
         QVariantMap{{QStringLiteral("Field 1"), QStringLiteral("Bank")}}};
-    const std::optional<QVariantMap> payload
-        = SharedRecords::getJSONDataForRecords(records, QStringLiteral("bob@example.com"), QStringLiteral("pw-1"), false);
+    const std::optional<QVariantMap> payload =
+        SharedRecords::getJSONDataForRecords(records, QStringLiteral("bob@example.com"), QStringLiteral("pw-1"), false);
     ASSERT_TRUE(payload);
     ASSERT_EQ(cloudManager->shareRecordsSecurely(*payload), 1);
     sharing.setSignedIn(QStringLiteral("bob@example.com"));
@@ -106,8 +106,8 @@ TEST_F(CloudAccountTest, TheSettingsScreensMethodChangeIsStoredThroughTheService
     EXPECT_EQ(accounts->account(user).syncMethod, SyncMethod::kNone);
     EXPECT_FALSE(cloud.updateSyncMethodOnServer(SyncMethod::kWiFiOnly, user, QStringLiteral("wrong")));
     EXPECT_EQ(storedMethod(), SyncMethod::kNone);
-    EXPECT_EQ(scripts(), QStringList({"saveSyncMethod.php", "saveSyncMethod.php", "deleteAllRecords.php",
-                             "saveSyncMethod.php"}));
+    EXPECT_EQ(scripts(),
+        QStringList({"saveSyncMethod.php", "saveSyncMethod.php", "deleteAllRecords.php", "saveSyncMethod.php"}));
 }
 
 // The report of a sync method runs inside the activity sheet; the service's refusal is NO, and so is nothing else:
@@ -117,8 +117,8 @@ TEST_F(CloudAccountTest, TheSyncMethodReportAnswersWhatTheServiceSaid)
     RecordingController& controller = cloudController();
     const auto report = [&](const QString& password) {
         steps.clear();
-        const bool answer
-            = controller.registerUserInServerForSyncMode2and3WithSyncMethod(SyncMethod::kWiFiOnly, user, password);
+        const bool answer =
+            controller.registerUserInServerForSyncMode2and3WithSyncMethod(SyncMethod::kWiFiOnly, user, password);
         EXPECT_EQ(steps.filter(QRegularExpression("ProgressWindow")),
             QStringList({"showProgressWindowWithWindow", "dismissProgressWindow"}));
         return answer;
@@ -243,8 +243,8 @@ TEST_F(CloudAccountTest, APatternChangeOfACloudUserReachesTheAccountAndIsReporte
     accounts->setSignedIn(user);
     data->store().setValue(0, CloudKeys::kCloudPasswordChanged);
     // The pattern window hands the change over in plain text; it goes out enciphered.
-    EXPECT_TRUE(controller.updatePasswordToServer(
-        {{QStringLiteral("currentPassword"), kCloudAccountPassword}, {QStringLiteral("newPassword"), QStringLiteral("1235")}}));
+    EXPECT_TRUE(controller.updatePasswordToServer({{QStringLiteral("currentPassword"), kCloudAccountPassword},
+        {QStringLiteral("newPassword"), QStringLiteral("1235")}}));
     ASSERT_TRUE(cloudManager->waitUntilAllOperationsAreFinished(8000));
     EXPECT_EQ(accounts->account(user).password, QStringLiteral("1235"));
     EXPECT_EQ(data->store().objectForKey(CloudKeys::kCloudPasswordChanged).toInt(), 1);
@@ -253,9 +253,10 @@ TEST_F(CloudAccountTest, APatternChangeOfACloudUserReachesTheAccountAndIsReporte
 
     // A Wi-Fi user whose account waits for its activation sends nothing.
     data->store().setSyncValue(10, CloudKeys::kUserSubscriptionStatus, user);
-    EXPECT_FALSE(controller.changePasswordInWhenCloudSyncIsDisabled({{QStringLiteral("userName"), user},
-        {QStringLiteral("syncMethod"), QStringLiteral("2")}, {QStringLiteral("currentPassword"), QStringLiteral("1235")},
-        {QStringLiteral("newPassword"), QStringLiteral("4568")}}));
+    EXPECT_FALSE(controller.changePasswordInWhenCloudSyncIsDisabled(
+        {{QStringLiteral("userName"), user}, {QStringLiteral("syncMethod"), QStringLiteral("2")},
+            {QStringLiteral("currentPassword"), QStringLiteral("1235")},
+            {QStringLiteral("newPassword"), QStringLiteral("4568")}}));
     EXPECT_EQ(server->requests(), 1);
 }
 
@@ -343,8 +344,9 @@ TEST_P(CloudAccountLogTest, NoLogHoldsTheAccountASecretOrABody)
     for (const QString& script : QStringList({"login.php", "checkUser.php", "saveUser.php", "saveSyncMethod.php",
              "deleteAllRecords.php", "savePassword.php", "savePasswordOffline.php", "getPwdHint.php", "mailPwdHint.php",
              "blockAccount.php", "updateUpgradeUser.php", "saveAppDetails.php", "closeSession.php"}))
-        server->setScript(script, {200, R"({"auth":1,"save":"1","status":1,"padding":"........"})", true, false, {},
-                                      StandInHttpsServer::Fault::CloseMidBody});
+        server->setScript(script,
+            {200, R"({"auth":1,"save":"1","status":1,"padding":"........"})", true, false, {},
+                StandInHttpsServer::Fault::CloseMidBody});
     GetParam().call(controller, user, kCloudAccountPassword);
     EXPECT_TRUE(cloudManager->waitUntilAllOperationsAreFinished(8000));
     QString written = log->text();
@@ -374,47 +376,53 @@ TEST_P(CloudAccountLogTest, NoLogHoldsTheAccountASecretOrABody)
 
 INSTANTIATE_TEST_SUITE_P(EveryCall, CloudAccountLogTest,
     ::testing::Values(
-        ControllerCloudCall {"canLoginWithUserName",
+        ControllerCloudCall{"canLoginWithUserName",
             [](RecordingController& c, const QString& u, const QString& p) { (void)c.canLoginWithUserName(u, p); }},
-        ControllerCloudCall {"saveUserCloudSyncStatusForEmailId",
+        ControllerCloudCall{"saveUserCloudSyncStatusForEmailId",
             [](RecordingController& c, const QString& u, const QString&) { c.saveUserCloudSyncStatusForEmailId(u); }},
-        ControllerCloudCall {"updateUserCloudSyncStatusAsynchronouslyForEmailId",
+        ControllerCloudCall{"updateUserCloudSyncStatusAsynchronouslyForEmailId",
             [](RecordingController& c, const QString& u, const QString&) {
                 c.updateUserCloudSyncStatusAsynchronouslyForEmailId(u, false);
             }},
-        ControllerCloudCall {"authenticateUser",
-            [](RecordingController& c, const QString&, const QString&) { c.authenticateUser(); }},
-        ControllerCloudCall {"cancelAllOperations",
+        ControllerCloudCall{
+            "authenticateUser", [](RecordingController& c, const QString&, const QString&) { c.authenticateUser(); }},
+        ControllerCloudCall{"cancelAllOperations",
             [](RecordingController& c, const QString&, const QString&) { c.cancelAllOperations(); }},
-        ControllerCloudCall {"saveUserSynchronouslyWithUsername",
+        ControllerCloudCall{"saveUserSynchronouslyWithUsername",
             [](RecordingController& c, const QString& u, const QString& p) {
                 (void)c.saveUserSynchronouslyWithUsername(QStringLiteral("new-") + u, p);
             }},
-        ControllerCloudCall {"updateSyncMethodOnServer",
-            [](RecordingController& c, const QString& u, const QString& p) { (void)c.updateSyncMethodOnServer(2, u, p); }},
-        ControllerCloudCall {"registerUserInServerForSyncMode2and3WithSyncMethod",
+        ControllerCloudCall{"updateSyncMethodOnServer",
+            [](RecordingController& c, const QString& u, const QString& p) {
+                (void)c.updateSyncMethodOnServer(2, u, p);
+            }},
+        ControllerCloudCall{"registerUserInServerForSyncMode2and3WithSyncMethod",
             [](RecordingController& c, const QString& u, const QString& p) {
                 (void)c.registerUserInServerForSyncMode2and3WithSyncMethod(2, u, p);
             }},
-        ControllerCloudCall {"deleteAccountWithEmailID",
-            [](RecordingController& c, const QString& u, const QString& p) { (void)c.deleteAccountWithEmailID(u, p, 3); }},
-        ControllerCloudCall {"updatePasswordToServer",
+        ControllerCloudCall{"deleteAccountWithEmailID",
+            [](RecordingController& c, const QString& u, const QString& p) {
+                (void)c.deleteAccountWithEmailID(u, p, 3);
+            }},
+        ControllerCloudCall{"updatePasswordToServer",
             [](RecordingController& c, const QString&, const QString& p) {
                 (void)c.updatePasswordToServer({{"currentPassword", p}, {"newPassword", "New-3390"}});
             }},
-        ControllerCloudCall {"changePasswordInWhenCloudSyncIsDisabled",
+        ControllerCloudCall{"changePasswordInWhenCloudSyncIsDisabled",
             [](RecordingController& c, const QString& u, const QString& p) {
                 (void)c.changePasswordInWhenCloudSyncIsDisabled(
                     {{"userName", u}, {"syncMethod", "2"}, {"currentPassword", p}, {"newPassword", "New-3390"}});
             }},
-        ControllerCloudCall {"getPasswordHint",
+        ControllerCloudCall{"getPasswordHint",
             [](RecordingController& c, const QString&, const QString&) { (void)c.getPasswordHint(); }},
-        ControllerCloudCall {"forgotPasswordMailHint",
+        ControllerCloudCall{"forgotPasswordMailHint",
             [](RecordingController& c, const QString&, const QString&) { (void)c.forgotPasswordMailHint(); }},
-        ControllerCloudCall {"lockAccount", [](RecordingController& c, const QString&, const QString&) { (void)c.lockAccount(); }},
-        ControllerCloudCall {"upgradeExistingUser",
+        ControllerCloudCall{
+            "lockAccount", [](RecordingController& c, const QString&, const QString&) { (void)c.lockAccount(); }},
+        ControllerCloudCall{"upgradeExistingUser",
             [](RecordingController& c, const QString&, const QString&) { c.upgradeExistingUser(); }},
-        ControllerCloudCall {"saveAppDetail", [](RecordingController& c, const QString&, const QString&) { c.saveAppDetail(); }}),
+        ControllerCloudCall{
+            "saveAppDetail", [](RecordingController& c, const QString&, const QString&) { c.saveAppDetail(); }}),
     [](const ::testing::TestParamInfo<ControllerCloudCall>& testCase) { return std::string(testCase.param.name); });
 
 } // namespace
@@ -551,16 +559,15 @@ QVariantMap uploadWiringFirstRecord(TessarinDataBaseWrapper& facade)
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryCaller, UploadEntryPointTest,
-    ::testing::Values(
-        UploadEntryPoint{"addNewItem",
-            [](TessarinDataBaseWrapper& f) {
-                QVariantMap record = uploadWiringFirstRecord(f);
-                record.remove(kItemUID);
-                record.remove(kRecordUniqueID);
-                record.insert(fieldKey(0), QStringLiteral("Brand new"));
-                ASSERT_EQ(f.addNewItem(record), FacadeResult::Success);
-            },
-            false, QStringLiteral("Brand new"), false},
+    ::testing::Values(UploadEntryPoint{"addNewItem",
+                          [](TessarinDataBaseWrapper& f) {
+                              QVariantMap record = uploadWiringFirstRecord(f);
+                              record.remove(kItemUID);
+                              record.remove(kRecordUniqueID);
+                              record.insert(fieldKey(0), QStringLiteral("Brand new"));
+                              ASSERT_EQ(f.addNewItem(record), FacadeResult::Success);
+                          },
+                          false, QStringLiteral("Brand new"), false},
         UploadEntryPoint{"replaceItem",
             [](TessarinDataBaseWrapper& f) {
                 QVariantMap record = uploadWiringFirstRecord(f);
@@ -585,7 +592,8 @@ INSTANTIATE_TEST_SUITE_P(EveryCaller, UploadEntryPointTest,
             [](TessarinDataBaseWrapper& f) {
                 // A label: a renamed type waits for the next upload.
                 QVariantMap type = f.getFullTypeForUID(GuiFixture::kInsuranceUID).value_or(QVariantMap());
-                type.insert(fieldKey(1), QVariantMap{{kFieldName, QStringLiteral("Policy number")}, {kFieldMask, false}});
+                type.insert(
+                    fieldKey(1), QVariantMap{{kFieldName, QStringLiteral("Policy number")}, {kFieldMask, false}});
                 ASSERT_EQ(f.replaceType(type, GuiFixture::kInsuranceUID), FacadeResult::Success);
             },
             true, GuiFixture::kInsuranceUID, false},
@@ -674,9 +682,8 @@ TEST_P(PassEntryPointTest, EachCallerStartsItsRequestFromTheCloudClientsThreads)
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryCaller, PassEntryPointTest,
-    ::testing::Values(
-        PassEntryPoint{"record_command", "getSyncDiff.php",
-            [](RecordingController& c, TessarinDataBaseWrapper&, const QString&) { c.deDupe(false); }},
+    ::testing::Values(PassEntryPoint{"record_command", "getSyncDiff.php",
+                          [](RecordingController& c, TessarinDataBaseWrapper&, const QString&) { c.deDupe(false); }},
         PassEntryPoint{"category_change", "getSyncDiff.php",
             [](RecordingController&, TessarinDataBaseWrapper& f, const QString&) {
                 QString uid;

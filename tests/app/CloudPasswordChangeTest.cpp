@@ -2,7 +2,6 @@
 // the stand-in service, and what changePassword does with each window's answer.
 #include "StandInServiceFixture.h"
 
-
 #include "app/PasswordPanelKeys.h"
 #include "cloud/CloudPreferenceKeys.h"
 #include "cloud/TSNRequestManager.h"
@@ -32,8 +31,8 @@
 
 #include <functional>
 #include <memory>
-#include <utility>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -123,8 +122,8 @@ protected:
     // Runs the set-pattern window of a cloud user: the old password typed, the two patterns drawn, each with
     // Continue. `whileUp` runs once the last Continue was handled and the window is still up (its answer may be
     // pending); a window still up afterwards is cancelled.
-    RecordingController& runPatternWindow(const PatternEntries& entries,
-        const std::function<void(TSNPatternSetPasswordWindowController&)>& whileUp = {})
+    RecordingController& runPatternWindow(
+        const PatternEntries& entries, const std::function<void(TSNPatternSetPasswordWindowController&)>& whileUp = {})
     {
         setStored(kDatabaseUpdated, QVariant(true));
         RecordingController& controller = accountController(SyncMethod::kCloud);
@@ -196,9 +195,10 @@ class ChangeChecks : public CloudPasswordChangeTest,
 TEST_P(ChangeChecks, RefuseInOrderAndSendNothing)
 {
     const auto& [method, row] = GetParam();
-    reachability.status = row.reachable ? ReachabilityMonitor::Status::Reachable : ReachabilityMonitor::Status::NotReachable;
-    RecordingController& controller = changePanel(method, QString::fromUtf8(row.oldPassword),
-        QString::fromUtf8(row.newPassword), QString::fromUtf8(row.confirm));
+    reachability.status =
+        row.reachable ? ReachabilityMonitor::Status::Reachable : ReachabilityMonitor::Status::NotReachable;
+    RecordingController& controller = changePanel(
+        method, QString::fromUtf8(row.oldPassword), QString::fromUtf8(row.newPassword), QString::fromUtf8(row.confirm));
     controller.passwordPanelOK();
     ASSERT_EQ(alerts.alerts().size(), 1);
     if (*row.message != '\0')
@@ -233,8 +233,8 @@ class ChangeThroughAccount : public CloudPasswordChangeTest, public ::testing::W
 
 TEST_P(ChangeThroughAccount, TheAccountChangesFirstAndItsAnswerSetsThePassword)
 {
-    RecordingController& controller = changePanel(GetParam().method, kChangeOldPassword, kChangeNewPassword,
-        kChangeNewPassword);
+    RecordingController& controller =
+        changePanel(GetParam().method, kChangeOldPassword, kChangeNewPassword, kChangeNewPassword);
     controller.passwordPanelOK();
     EXPECT_EQ(controller.visibleWindow(), ShellHooks::kVisibleWindowPasswordChange);
     ASSERT_TRUE(answered(controller));
@@ -253,8 +253,8 @@ TEST_P(ChangeThroughAccount, TheAccountChangesFirstAndItsAnswerSetsThePassword)
 TEST_P(ChangeThroughAccount, ARefusalKeepsThePasswordAndTheWindow)
 {
     accounts->setSignedIn(user);
-    RecordingController& controller = changePanel(GetParam().method, kChangeOldPassword, kChangeNewPassword,
-        kChangeNewPassword);
+    RecordingController& controller =
+        changePanel(GetParam().method, kChangeOldPassword, kChangeNewPassword, kChangeNewPassword);
     // The account's password differs from the database's: the service refuses.
     StandInAccounts::Account account = accounts->account(user);
     account.password = QStringLiteral("Elsewhere 9");
@@ -302,14 +302,15 @@ TEST_P(WithoutAnOldPassword, ReportsTheMethodAndSetsThePasswordOnlyWhenSaved)
 
 INSTANTIATE_TEST_SUITE_P(Rows, WithoutAnOldPassword,
     ::testing::Values(WithoutOldCase{"CloudSaved", SyncMethod::kCloud, true},
-        WithoutOldCase{"CloudRefused", SyncMethod::kCloud, false}, WithoutOldCase{"WiFiSaved", SyncMethod::kWiFiOnly, true},
+        WithoutOldCase{"CloudRefused", SyncMethod::kCloud, false},
+        WithoutOldCase{"WiFiSaved", SyncMethod::kWiFiOnly, true},
         WithoutOldCase{"WiFiRefused", SyncMethod::kWiFiOnly, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CloudPasswordChangeTest, AWiFiAccountNotActiveGetsNothingSentAndTheFailureMessage)
 {
-    RecordingController& controller = changePanel(SyncMethod::kWiFiOnly, kChangeOldPassword, kChangeNewPassword,
-        kChangeNewPassword);
+    RecordingController& controller =
+        changePanel(SyncMethod::kWiFiOnly, kChangeOldPassword, kChangeNewPassword, kChangeNewPassword);
     data->store().setSyncValue(10, CloudKeys::kUserSubscriptionStatus, user);
     data->store().setSyncValue(10, CloudKeys::kUserSubscriptionStatus);
     controller.passwordPanelOK();
@@ -420,9 +421,12 @@ TEST_P(StoppedService, DismissesTheSheetAndKeepsTheWindowWithTheCodesMessage)
 
 INSTANTIATE_TEST_SUITE_P(Windows, StoppedService,
     ::testing::Values(StoppedServiceCase{1, "The new password you entered is not valid. Please try again."},
-        StoppedServiceCase{3, "Failed to change password on the server. Please check your internet connection and try again."},
-        StoppedServiceCase{4, "Failed to change password on the server. Please check your internet connection and try again."},
-        StoppedServiceCase{5, "Failed to change password on the server. Please check your internet connection and try again."}),
+        StoppedServiceCase{
+            3, "Failed to change password on the server. Please check your internet connection and try again."},
+        StoppedServiceCase{
+            4, "Failed to change password on the server. Please check your internet connection and try again."},
+        StoppedServiceCase{
+            5, "Failed to change password on the server. Please check your internet connection and try again."}),
     [](const auto& info) { return "Code" + std::to_string(info.param.code); });
 
 // --- changePassword: each window's answer, success and failure ---
@@ -448,13 +452,15 @@ TEST_P(ChangePasswordOutcome, AFailureShowsTheWindowsMessageAndKeepsIt)
 }
 
 INSTANTIATE_TEST_SUITE_P(Codes, ChangePasswordOutcome,
-    ::testing::Values(OutcomeCase{0, "Failed to change password on the server. Please check your internet connection "
-                                     "and try again."},
+    ::testing::Values(OutcomeCase{0,
+                          "Failed to change password on the server. Please check your internet connection "
+                          "and try again."},
         OutcomeCase{1, "The new password you entered is not valid. Please try again."},
         OutcomeCase{2, "Registration Failed."},
         OutcomeCase{3, "Failed to change password on the server. Please check your internet connection and try again."},
         OutcomeCase{4, "Failed to change password on the server. Please check your internet connection and try again."},
-        OutcomeCase{5, "Failed to change password on the server. Please check your internet connection and try again."}),
+        OutcomeCase{
+            5, "Failed to change password on the server. Please check your internet connection and try again."}),
     [](const auto& info) { return "Code" + std::to_string(info.param.code); });
 
 TEST_F(CloudPasswordChangeTest, SuccessForTheSetOrChangePanelSetsThePasswordAndItsKind)
@@ -516,10 +522,12 @@ TEST_F(CloudPasswordChangeTest, TheCloudChangePanelOpensOnceRefusesByTheRuleAndS
             controller.cloudSyncSetPassword(2); // a second answer with the same code returns at once
             EXPECT_EQ(QApplication::activeModalWidget(), panel);
             panel->newPassword()->setText(QStringLiteral("aa"));
-            panel->findChild<QLineEdit*>(QStringLiteral("mCloudSyncChangePwdOldPwdField"))->setText(QStringLiteral("x"));
+            panel->findChild<QLineEdit*>(QStringLiteral("mCloudSyncChangePwdOldPwdField"))
+                ->setText(QStringLiteral("x"));
             panel->okButton()->click();
-            EXPECT_EQ(alertMessages(), QStringList{QStringLiteral(
-                "Password must be atleast 2 characters and have atleast 2 unique characters.")});
+            EXPECT_EQ(alertMessages(),
+                QStringList{
+                    QStringLiteral("Password must be atleast 2 characters and have atleast 2 unique characters.")});
             EXPECT_TRUE(panel->newPassword()->text().isEmpty());
             EXPECT_TRUE(panel->oldPassword()->text().isEmpty());
             panel->newPassword()->setText(kChangeNewPassword);
@@ -551,8 +559,8 @@ TEST_F(CloudPasswordChangeTest, ARefusedNewCloudPasswordKeepsThePanelWithItsMess
         panel->reject();
     };
     controller.cloudSyncSetPassword(2);
-    EXPECT_EQ(alertMessages(),
-        QStringList{QStringLiteral("The new password you entered is not valid. Please try again.")});
+    EXPECT_EQ(
+        alertMessages(), QStringList{QStringLiteral("The new password you entered is not valid. Please try again.")});
     EXPECT_TRUE(passwordIs(kChangeOldPassword));
 }
 

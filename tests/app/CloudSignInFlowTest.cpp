@@ -139,10 +139,9 @@ TEST_P(CloudSignInFailureTest, EachRefusalStoresItsCountAndBringsItsOutcome)
     EXPECT_EQ(controller.mShouldTerminateImmediately(), blocked);
     if (blocked) {
         EXPECT_EQ(alerts.alerts().last().title, QStringLiteral("Account Blocked"));
-        for (QWidget* control : {static_cast<QWidget*>(panel().signInButton()),
-                 static_cast<QWidget*>(panel().textSegmentButton()),
-                 static_cast<QWidget*>(panel().patternSegmentButton()),
-                 static_cast<QWidget*>(panel().passwordField())})
+        for (QWidget* control :
+            {static_cast<QWidget*>(panel().signInButton()), static_cast<QWidget*>(panel().textSegmentButton()),
+                static_cast<QWidget*>(panel().patternSegmentButton()), static_cast<QWidget*>(panel().passwordField())})
             EXPECT_FALSE(control->isEnabled()) << control->objectName().toStdString();
     }
     EXPECT_EQ(QFile::exists(databaseFile), !(blocked && row.clearData == 1));
@@ -235,7 +234,8 @@ TEST_P(CloudSignInAcceptedTest, ASignedInAccountsPasswordBecomesTheMasterPasswor
         EXPECT_EQ(storedCount(), 0);
         EXPECT_EQ(panel().result(), QDialog::Accepted);
     } else {
-        EXPECT_EQ(messages(), QStringList{QStringLiteral("Your password doesn't match with the cloud server password.")});
+        EXPECT_EQ(
+            messages(), QStringList{QStringLiteral("Your password doesn't match with the cloud server password.")});
         EXPECT_EQ(panel().passwordField()->secureField()->selectedText(), kSignInCloudPassword);
         EXPECT_EQ(storedCount(), 3);
     }
@@ -259,8 +259,8 @@ TEST_F(CloudSignInFlowTest, TheEntryKindIsRememberedAndADrawnPatternSignsInLikeT
     onModalWindow = [this](QWidget* window) {
         if (window == &panel()) {
             EXPECT_TRUE(panel().isPatternShown());
-            drawOnGrid(*panel().tabView()->widget(CloudSignInPanel::kPatternTab)->findChild<TSNPatternView*>(),
-                {1, 2, 3, 6});
+            drawOnGrid(
+                *panel().tabView()->widget(CloudSignInPanel::kPatternTab)->findChild<TSNPatternView*>(), {1, 2, 3, 6});
         }
     };
     controller.showInitialSetPasswordForCloudServer();
@@ -387,10 +387,11 @@ TEST_F(CloudSignInFlowTest, ASignInWithTwoFactorAsksForTheCodeUntilTheServiceAcc
     EXPECT_EQ(alerts.alerts().first().otherButton, QStringLiteral("Resend Code"));
     const QString error = QStringLiteral("Error!");
     EXPECT_EQ(titles, (QStringList{prompt, error, prompt, error, prompt, error, prompt, error, prompt}));
-    EXPECT_EQ(messages(), (QStringList{QString(), QStringLiteral("Code cannot be empty"), QString(),
-                              QStringLiteral("Please enter a valid code"), QString(),
-                              QStringLiteral("Entered Activation Code is invalid, please enter the code which was sent in mail"),
-                              QString(), QStringLiteral("%@ %s %n"), QString()}));
+    EXPECT_EQ(messages(),
+        (QStringList{QString(), QStringLiteral("Code cannot be empty"), QString(),
+            QStringLiteral("Please enter a valid code"), QString(),
+            QStringLiteral("Entered Activation Code is invalid, please enter the code which was sent in mail"),
+            QString(), QStringLiteral("%@ %s %n"), QString()}));
     EXPECT_EQ(accounts->twoFactorCodes(), (QStringList{QStringLiteral("123456"), QStringLiteral("654321")}));
     EXPECT_EQ(leaves, 0);
 }

@@ -136,8 +136,8 @@ TEST_P(CloudSessionWindowTest, TheWindowOnScreenChoosesUserAndPassword)
     cloud.setVisibleWindow(window.visibleWindow);
 
     const QString expectedUser = window.lockPanelUser ? kOtherUser : user;
-    const QString expectedPassword
-        = window.signInPassword ? QStringLiteral("typed in the sign-in panel") : QStringLiteral("master in memory");
+    const QString expectedPassword =
+        window.signInPassword ? QStringLiteral("typed in the sign-in panel") : QStringLiteral("master in memory");
     EXPECT_EQ(cloud.selectedUserTitleInLoackPanel(), expectedUser);
     EXPECT_EQ(cloud.cloudSyncPassword(), expectedPassword);
     // The cloud client asks through the session the controller installed, also from its own threads.
@@ -219,7 +219,8 @@ TEST_F(CloudStateTest, LoginPasswordsUseTheDefaultEncodingAndAppDetailsUtf8)
     TKController& cloud = controller();
     cloud.setMPassword(accented);
     const QVariantMap details = cloud.getAppDetail();
-    EXPECT_EQ(details.value(QStringLiteral("password")).toString(), enciphered(accented, CredentialCipher::Encoding::Utf8));
+    EXPECT_EQ(
+        details.value(QStringLiteral("password")).toString(), enciphered(accented, CredentialCipher::Encoding::Utf8));
     EXPECT_NE(details.value(QStringLiteral("password")), login.value(QStringLiteral("password")));
 }
 
@@ -242,7 +243,8 @@ TEST_F(CloudStateTest, AppDetailsCarryVersionCheckNumberAndMethod)
     EXPECT_EQ(details.value(QStringLiteral("syncMethod")).typeId(), QMetaType::Int);
     EXPECT_EQ(details.value(QStringLiteral("syncMethod")).toInt(), SyncMethod::kCloud);
     // The request manager sends the same details for the session's user.
-    EXPECT_EQ(deciphered(TSNRequestManager::getAppDetail().value(QStringLiteral("password"))), QStringLiteral("master"));
+    EXPECT_EQ(
+        deciphered(TSNRequestManager::getAppDetail().value(QStringLiteral("password"))), QStringLiteral("master"));
 }
 
 // The check number is drawn in [100, 200) and moved up to a multiple of 7, wrapping past the end.

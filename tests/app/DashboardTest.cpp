@@ -9,8 +9,8 @@
 #include "app/TSNDashboardViewController.h"
 #include "model/SettingsKeys.h"
 #include "support/StandInBackups.h"
-#include "widgets/TSNTextField.h"
 #include "widgets/TSNDashboardGraphView.h"
+#include "widgets/TSNTextField.h"
 
 #include <QLabel>
 #include <QLayout>
@@ -57,13 +57,16 @@ protected:
     // The dashboard as on its first visit on 15 March 2021, for a user of the method; its requests answered.
     TSNDashboardViewController& shownDashboard(int method)
     {
-        dashboard = std::make_unique<TSNDashboardViewController>(TSNDashboardViewController::Hooks{
-            .showScreenForType = [this](int row) { shownRows.append(row); },
-            .userCloudSyncStatus = [method] { return method; },
-            .now = [] { return QDateTime(QDate(2021, 3, 15), QTime(10, 0)); },
-            .feedback = {.facade = [this]() -> TessarinDataBaseWrapper& { return facade(); },
+        dashboard = std::make_unique<TSNDashboardViewController>(
+            TSNDashboardViewController::Hooks{.showScreenForType = [this](int row) { shownRows.append(row); },
+                .userCloudSyncStatus = [method] { return method; },
                 .now = [] { return QDateTime(QDate(2021, 3, 15), QTime(10, 0)); },
-                .showList = [this](const TKIndexSet& items, int kind) { listed.append({kind, items.count()}); }}});
+                .feedback = {.facade = [this]() -> TessarinDataBaseWrapper& { return facade(); },
+                    .now = [] { return QDateTime(QDate(2021, 3, 15), QTime(10, 0)); },
+                    .showList =
+                        [this](const TKIndexSet& items, int kind) {
+                            listed.append({kind, items.count()});
+                        }}});
         dashboard->resize(1000, 760);
         dashboard->show();
         dashboard->awakeFromNib();
@@ -125,8 +128,8 @@ TEST_P(DashboardLayoutTest, OnlyCloudUsersSeeTheGraphTilesAndBackupsAndThePasswo
     }
     // At this width the three health captions and their values are whole: on one line or wrapped within their
     // height, never cut at their block's edge.
-    const QList<QLabel*> captions
-        = shown.feedbackHolderView()->findChildren<QLabel*>(QRegularExpression(QStringLiteral("LabelField$")));
+    const QList<QLabel*> captions =
+        shown.feedbackHolderView()->findChildren<QLabel*>(QRegularExpression(QStringLiteral("LabelField$")));
     EXPECT_EQ(captions.size(), 3);
     for (const QLabel* caption : captions)
         EXPECT_TRUE(caption->wordWrap() && caption->heightForWidth(caption->width()) <= caption->height())
@@ -229,8 +232,8 @@ TEST_F(DashboardTest, TheControllersDashboardListAfterADeletionIsTheInstalledDas
     installCloud(controller);
     reachability.change(ReachabilityMonitor::Status::NotReachable);
     controller.showScreenForType(1);
-    auto* shown = qobject_cast<TSNDashboardViewController*>(
-        controller.screenFactory().screen(ScreenFactory::Screen::Dashboard));
+    auto* shown =
+        qobject_cast<TSNDashboardViewController*>(controller.screenFactory().screen(ScreenFactory::Screen::Dashboard));
     ASSERT_NE(shown, nullptr);
     EXPECT_EQ(messages(), QStringList{TSNDashboardViewController::kOffline});
     ASSERT_EQ(facade().removeItemAtIndex(0, false), FacadeResult::Success);

@@ -65,8 +65,8 @@ QString describe(const QWidget* widget)
 {
     if (widget == nullptr)
         return QStringLiteral("(none)");
-    const QString name = widget->objectName().isEmpty() ? QString::fromLatin1(widget->metaObject()->className())
-                                                       : widget->objectName();
+    const QString name =
+        widget->objectName().isEmpty() ? QString::fromLatin1(widget->metaObject()->className()) : widget->objectName();
     if (const auto* button = qobject_cast<const QAbstractButton*>(widget))
         return name + QStringLiteral(" \"") + button->text() + QLatin1Char('"');
     return name;
@@ -202,8 +202,7 @@ public:
     QWidget owner;
 };
 
-template <typename Dialog, typename... Arguments>
-std::function<void(DialogKeysTest&)> runOwned(Arguments... arguments)
+template <typename Dialog, typename... Arguments> std::function<void(DialogKeysTest&)> runOwned(Arguments... arguments)
 {
     return [arguments...](DialogKeysTest& test) {
         Dialog dialog(arguments..., &test.owner);
@@ -288,14 +287,13 @@ void runExchangePanel(DialogKeysTest& test, ExchangePanel* ImportExportPanels::*
 
 INSTANTIATE_TEST_SUITE_P(Dialogs, DialogKeysTest,
     ::testing::Values(DialogCase{"AlertQuestion", runAlertQuestion},
-        DialogCase{"AlertWithPassword", runAlertWithPassword},
-        DialogCase{"AboutBox", runOwned<AboutBox>()},
+        DialogCase{"AlertWithPassword", runAlertWithPassword}, DialogCase{"AboutBox", runOwned<AboutBox>()},
         DialogCase{"PasswordPanel", runOwned<PasswordPanel>(), EscapeKey::EmitsCancel, SIGNAL(cancelRequested())},
         DialogCase{"StartupPasswordPanel", runOwned<StartupPasswordPanel>(), EscapeKey::DoesNothing},
         DialogCase{"LockPanel", runOwned<LockPanel>(), EscapeKey::DoesNothing},
         DialogCase{"SyncLockPanel", runOwned<SyncLockPanel>(), EscapeKey::EmitsCancel, SIGNAL(quitRequested())},
-        DialogCase{"LegacyPasswordPanel", runOwned<LegacyPasswordPanel>(), EscapeKey::EmitsCancel,
-            SIGNAL(cancelRequested())},
+        DialogCase{
+            "LegacyPasswordPanel", runOwned<LegacyPasswordPanel>(), EscapeKey::EmitsCancel, SIGNAL(cancelRequested())},
         // Its one button dismisses it; Escape does the same.
         DialogCase{"TipOfTheDay", runOwned<TipOfTheDayPanel>(), EscapeKey::EmitsCancel, SIGNAL(okRequested())},
         DialogCase{"ShareRecordsPassword", runOwned<ShareRecordsPasswordWindow>()},
@@ -320,15 +318,15 @@ INSTANTIATE_TEST_SUITE_P(Dialogs, DialogKeysTest,
             .open = runOwned<TKCategoryEditWindowController>(nullptr),
             .returnPressesDefault = false},
         DialogCase{"CustomFields", runOwned<CustomFieldsPanel>()},
-        DialogCase{"Icons", [](DialogKeysTest& test) {
-                       IconPanel panel(&test.owner);
-                       (void)panel.runForIcon(0);
-                   }},
+        DialogCase{"Icons",
+            [](DialogKeysTest& test) {
+                IconPanel panel(&test.owner);
+                (void)panel.runForIcon(0);
+            }},
         DialogCase{.name = "MoveRecords",
             .open =
                 [](DialogKeysTest& test) {
-                    TSNMoveRecordsWindowController window(
-                        TSNMoveRecordsWindowController::kCategoriesList, &test.owner);
+                    TSNMoveRecordsWindowController window(TSNMoveRecordsWindowController::kCategoriesList, &test.owner);
                     (void)ModalSession::run(window);
                 },
             .prepare =

@@ -361,8 +361,8 @@ TEST_P(RefusedArchiveTest, SaysWhyBeforeAnyPasswordIsAsked)
     ASSERT_TRUE(GetParam().write(path));
     importChosen(kImportQRFMenuItemTag, path);
     EXPECT_EQ(messages(), QStringList{GetParam().message});
-    for (const char* panel : {"importSQRFPasswordPanel", "mqrfImportPasswordPanel", "mImportedItemsPanel",
-             "mImportedSQRFItemsPanel"})
+    for (const char* panel :
+        {"importSQRFPasswordPanel", "mqrfImportPasswordPanel", "mImportedItemsPanel", "mImportedSQRFItemsPanel"})
         EXPECT_FALSE(shown.contains(QString::fromLatin1(panel))) << panel;
     EXPECT_EQ(facade().numberOfRecords(), 6);
     EXPECT_TRUE(QDir(Paths::temporaryFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
@@ -688,7 +688,7 @@ TEST_F(ExportFixture, TheSavePanelsAttachmentsBoxFollowsTheTag)
 struct BackupCase {
     const char* name;
     bool folderInTheWay; // a folder already stands at the chosen path: not ours to replace
-    bool confirmed;      // the password sheet's OK, else its Cancel
+    bool confirmed; // the password sheet's OK, else its Cancel
     bool written;
 };
 
@@ -962,7 +962,8 @@ TEST_P(EmptyExportTest, SaysThereIsNothingToExport)
 {
     const EmptyExportCase& c = GetParam();
     MainWindow& window = *controller->mainWindow();
-    QString expected = QStringLiteral("There is nothing to export: no record is ticked. Tick the records to export first.");
+    QString expected =
+        QStringLiteral("There is nothing to export: no record is ticked. Tick the records to export first.");
     switch (c.state) {
     case NothingToExport::ListViewNothingTicked:
         window.mViewsSelectionControl->button(MainWindow::kListView)->click();
@@ -992,9 +993,8 @@ TEST_P(EmptyExportTest, SaysThereIsNothingToExport)
 
 std::vector<EmptyExportCase> emptyExportCases()
 {
-    const std::pair<const char*, int> commands[] = {
-        {"qrf", kExportQRFTag}, {"qrf_without_attachments", 1071}, {"csv", kExportCSVTag}, {"sqrf", 1073},
-        {"context_qrf", 0}};
+    const std::pair<const char*, int> commands[] = {{"qrf", kExportQRFTag}, {"qrf_without_attachments", 1071},
+        {"csv", kExportCSVTag}, {"sqrf", 1073}, {"context_qrf", 0}};
     const std::pair<const char*, NothingToExport> states[] = {
         {"list_view_nothing_ticked", NothingToExport::ListViewNothingTicked},
         {"tree_view_nothing_ticked", NothingToExport::TreeViewNothingTicked},

@@ -126,7 +126,8 @@ public:
     {
     }
     void recordsRecievedFileMenuOption() override { ++windowsOpened; }
-    std::optional<QString> receiveRecordDetailsForReferenceID(const QString& referenceID, const QString& password) override
+    std::optional<QString> receiveRecordDetailsForReferenceID(
+        const QString& referenceID, const QString& password) override
     {
         asked << QStringList{referenceID, password};
         return answer;

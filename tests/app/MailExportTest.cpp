@@ -532,8 +532,7 @@ TEST_P(EntryPointTest, MailsThroughTheRelayAndLeavesNoFileBehind)
     EXPECT_FALSE(QFileInfo::exists(attachment));
     const bool userStarted = c.entry != EntryPoint::AutomaticBackup;
     EXPECT_EQ(messages().contains(kNotSent), userStarted && c.ending == Ending::Failed);
-    EXPECT_EQ(eventLogged(QStringLiteral("Automatic Backup Not Sent")),
-        !userStarted && c.ending == Ending::Failed);
+    EXPECT_EQ(eventLogged(QStringLiteral("Automatic Backup Not Sent")), !userStarted && c.ending == Ending::Failed);
     const QByteArray logs = logsWritten();
     EXPECT_FALSE(logs.contains(kRecipient.toUtf8()));
 }

@@ -83,7 +83,7 @@ TEST_P(NetworkCheckEntryPointsTest, OnlyAConfiguredReachableServicePasses)
     EXPECT_EQ(shown[0].message,
         row.state == NetworkState::Unreachable
             ? QStringLiteral(
-                  "We were unable to connect to the Internet.  Please check your network settings and try again.")
+                "We were unable to connect to the Internet.  Please check your network settings and try again.")
             : QStringLiteral("Cloud services are not configured for this installation."));
     EXPECT_EQ(shown[0].defaultButton, QStringLiteral("OK"));
 }

@@ -67,20 +67,24 @@ INSTANTIATE_TEST_SUITE_P(Panels, PasswordFieldsWipedTest,
                           [](RecordingController& controller, ControllerFixture& fixture) {
                               auto& test = static_cast<PasswordFieldsWipedTest&>(fixture);
                               test.soon([&controller] {
-                                  typeWipedPasswordInto(controller.lockPanel().passwordFields()->secureField(), kWipedPassword);
+                                  typeWipedPasswordInto(
+                                      controller.lockPanel().passwordFields()->secureField(), kWipedPassword);
                                   controller.lockPanelOK();
                               });
-                              EXPECT_TRUE(controller.showLockPanel(TessarinDataBaseWrapper::SharedTessarinDataBaseWrapper().getDefaultUser()));
+                              EXPECT_TRUE(controller.showLockPanel(
+                                  TessarinDataBaseWrapper::SharedTessarinDataBaseWrapper().getDefaultUser()));
                               return wipedPairFields(controller.lockPanel().passwordFields());
                           }},
         PasswordPanelRow{"LockPanelQuit",
             [](RecordingController& controller, ControllerFixture& fixture) {
                 auto& test = static_cast<PasswordFieldsWipedTest&>(fixture);
                 test.soon([&controller] {
-                    typeWipedPasswordInto(controller.lockPanel().passwordFields()->secureField(), QStringLiteral("half-typed"));
+                    typeWipedPasswordInto(
+                        controller.lockPanel().passwordFields()->secureField(), QStringLiteral("half-typed"));
                     controller.lockPanelQuit();
                 });
-                EXPECT_FALSE(controller.showLockPanel(TessarinDataBaseWrapper::SharedTessarinDataBaseWrapper().getDefaultUser()));
+                EXPECT_FALSE(controller.showLockPanel(
+                    TessarinDataBaseWrapper::SharedTessarinDataBaseWrapper().getDefaultUser()));
                 return wipedPairFields(controller.lockPanel().passwordFields());
             }},
         PasswordPanelRow{"PasswordChanged",
@@ -88,7 +92,8 @@ INSTANTIATE_TEST_SUITE_P(Panels, PasswordFieldsWipedTest,
                 auto& test = static_cast<PasswordFieldsWipedTest&>(fixture);
                 // A local-only installation: the change is made here, with no account to answer it.
                 CloudSettings::setForTesting(CloudSettings());
-                EXPECT_TRUE(TessarinDataBaseWrapper::SharedTessarinDataBaseWrapper().decryptWrapperWithPassword(kWipedPassword));
+                EXPECT_TRUE(TessarinDataBaseWrapper::SharedTessarinDataBaseWrapper().decryptWrapperWithPassword(
+                    kWipedPassword));
                 test.soon([&controller] {
                     PasswordPanel& panel = controller.passwordPanel();
                     typeWipedPasswordInto(panel.oldPassword()->secureField(), kWipedPassword);

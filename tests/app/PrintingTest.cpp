@@ -15,8 +15,8 @@
 #include <QHeaderView>
 #include <QListView>
 #include <QPageSetupDialog>
-#include <QProcess>
 #include <QPainter>
+#include <QProcess>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QStandardItemModel>
@@ -123,7 +123,8 @@ TEST_F(ListPrintGridTest, HeadingsAreTheListsAndWidenTheirColumnOnlyWhenItPrints
     bold.setBold(true);
 
     EXPECT_EQ(view.headings(), headings.mid(1, 4));
-    EXPECT_EQ(view.columnWidths()[1], TKListPrintView::kTextPadding + QFontMetrics(bold).horizontalAdvance(headings[2]));
+    EXPECT_EQ(
+        view.columnWidths()[1], TKListPrintView::kTextPadding + QFontMetrics(bold).horizontalAdvance(headings[2]));
     // A column with no text keeps no room for its heading either.
     model.setData(model.index(0, 2), QString());
     view.setStringsFromTableView(table, font);

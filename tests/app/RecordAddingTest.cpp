@@ -200,7 +200,8 @@ TEST_P(ColumnRecordControlTest, ActsOnTheSelectedRecord)
     const int row = int(controller->recordBrowser().itemsForDiscriptionTable(true)->indeces().indexOf(
         itemIndexOf(QStringLiteral("Office wiki"))));
     list.setFocus();
-    list.selectionModel()->setCurrentIndex(controller->recordListModel()->index(row), QItemSelectionModel::ClearAndSelect);
+    list.selectionModel()->setCurrentIndex(
+        controller->recordListModel()->index(row), QItemSelectionModel::ClearAndSelect);
     const qsizetype before = facade().mItems().size();
     alerts.answerNext(kAlertAlternateReturn); // "Yes" to the deletion question
     GetParam().press(window);
@@ -213,8 +214,8 @@ INSTANTIATE_TEST_SUITE_P(Controls, ColumnRecordControlTest,
     ::testing::Values(RecordControlCase{"EditButton", [](MainWindow& w) { w.mEditButton->click(); }, 0, {0}},
         RecordControlCase{"DuplicateButton", [](MainWindow& w) { w.mColumnDuplicateButton->click(); }, 1, {0}},
         RecordControlCase{"DeleteButton", [](MainWindow& w) { w.mDeleteButton->click(); }, -1, {}},
-        RecordControlCase{"DeleteKey",
-            [](MainWindow& w) { QTest::keyClick(w.mColumnViewDescriptionTable, Qt::Key_Delete); }, -1, {}},
+        RecordControlCase{
+            "DeleteKey", [](MainWindow& w) { QTest::keyClick(w.mColumnViewDescriptionTable, Qt::Key_Delete); }, -1, {}},
         RecordControlCase{"CtrlBackspace",
             [](MainWindow& w) {
                 QTest::keyClick(w.mColumnViewDescriptionTable, Qt::Key_Backspace, Qt::ControlModifier);
@@ -228,7 +229,8 @@ TEST_F(RecordAddingFixture, TheDeleteKeyInTheSearchFieldEditsTheTextOnly)
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     QListView& list = *window.mColumnViewDescriptionTable;
-    list.selectionModel()->setCurrentIndex(controller->recordListModel()->index(0), QItemSelectionModel::ClearAndSelect);
+    list.selectionModel()->setCurrentIndex(
+        controller->recordListModel()->index(0), QItemSelectionModel::ClearAndSelect);
     window.searchField()->setFocus();
     window.searchField()->setText(QStringLiteral("ab"));
     window.searchField()->setCursorPosition(0);

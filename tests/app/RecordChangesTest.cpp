@@ -396,7 +396,8 @@ INSTANTIATE_TEST_SUITE_P(Roads, StoreRoadTest,
                 QAction item;
                 MenuValidator::setTag(item, 1);
                 item.setData(
-                    TessarinDataBaseWrapper::SharedTessarinDataBaseWrapper().categories().value(1).toMap().value(kItemUID));
+                    TessarinDataBaseWrapper::SharedTessarinDataBaseWrapper().categories().value(1).toMap().value(
+                        kItemUID));
                 f.controller->contextCategoryMenuChanged(item);
             }},
         StoreRoad{"DropOnATypeOfTheTree",
@@ -814,8 +815,8 @@ struct UnavailableCommandCase {
     const char* message;
 };
 
-class UnavailableCommandTest : public MailExportFixture, public ::testing::WithParamInterface<UnavailableCommandCase> {
-};
+class UnavailableCommandTest : public MailExportFixture,
+                               public ::testing::WithParamInterface<UnavailableCommandCase> { };
 
 TEST_P(UnavailableCommandTest, SaysSoAndOpensAndWritesNothing)
 {

@@ -80,8 +80,8 @@ protected:
         QVariantList records;
         for (const QString& title : titles)
             records.append(QVariantMap{{kTitleKey, title}, {QStringLiteral("Field 2"), QStringLiteral("secret")}});
-        const std::optional<QVariantMap> payload
-            = SharedRecords::getJSONDataForRecords(records, kOwnAddress, kSharePassword, false);
+        const std::optional<QVariantMap> payload =
+            SharedRecords::getJSONDataForRecords(records, kOwnAddress, kSharePassword, false);
         ASSERT_TRUE(payload);
         sharing->setSignedIn(sender);
         ASSERT_EQ(cloudManager->shareRecordsSecurely(*payload), 1);
@@ -195,8 +195,8 @@ TEST_P(ShareEntryTest, EachInputFaultKeepsTheSheetOpenAndAValidShareSendsTheChos
     for (const ShareInput& input : inputs) {
         SCOPED_TRACE(input.recipient.toStdString() + " / " + input.message.toStdString());
         const qsizetype before = alerts.alerts().size();
-        const SheetOutcome outcome = shareThrough(
-            [&] { entry.open(*this, *controller); }, input.recipient, input.password, input.confirmation);
+        const SheetOutcome outcome =
+            shareThrough([&] { entry.open(*this, *controller); }, input.recipient, input.password, input.confirmation);
         EXPECT_TRUE(outcome.shown);
         ASSERT_EQ(alerts.alerts().size(), before + 1);
         EXPECT_EQ(alerts.alerts().last().title, input.title);
@@ -265,7 +265,8 @@ TEST_F(RecordSharingTest, AnyStatusButNoneAndNoConnectionReadsAsShared)
     for (const StatusCase& row : cases) {
         SCOPED_TRACE(row.answer.toStdString());
         server->setScript(QStringLiteral("sendRecords.php"), {200, row.answer});
-        (void)shareThrough([this] { controller->shareRecordsFileMenuOption(); }, kFriend, kSharePassword, kSharePassword);
+        (void)shareThrough(
+            [this] { controller->shareRecordsFileMenuOption(); }, kFriend, kSharePassword, kSharePassword);
         ASSERT_FALSE(alerts.alerts().isEmpty());
         EXPECT_EQ(alerts.alerts().last().title, row.title);
         EXPECT_EQ(alerts.alerts().last().message, row.message);
@@ -296,8 +297,8 @@ TEST_P(ShareOfflineTest, SharingGoesOnlineAndTheAccountCheckMayTurnOfflineModeOn
     store().setValue(row.offline, CloudKeys::kShouldEnableOfflineMode);
     pane.index = itemIndexOf(QStringLiteral("Mail account"));
 
-    const SheetOutcome outcome
-        = shareThrough([this] { controller->shareRecordsFileMenuOption(); }, kFriend, kSharePassword, kSharePassword);
+    const SheetOutcome outcome =
+        shareThrough([this] { controller->shareRecordsFileMenuOption(); }, kFriend, kSharePassword, kSharePassword);
     ASSERT_TRUE(cloudManager->waitUntilAllOperationsAreFinished(8000));
 
     EXPECT_EQ(outcome.offlineNotice, row.noticeShown);
@@ -343,7 +344,8 @@ struct ReceivedRecordsEntry {
     std::function<void(RecordSharingTest& test, RecordingController& controller)> open;
 };
 
-class ReceivedRecordsEntryTest : public RecordSharingTest, public ::testing::WithParamInterface<ReceivedRecordsEntry> { };
+class ReceivedRecordsEntryTest : public RecordSharingTest,
+                                 public ::testing::WithParamInterface<ReceivedRecordsEntry> { };
 
 TEST_P(ReceivedRecordsEntryTest, NoPackagesOrNoConnectionSaySoAndPackagesOpenThePanel)
 {
@@ -372,8 +374,8 @@ TEST_P(ReceivedRecordsEntryTest, NoPackagesOrNoConnectionSaySoAndPackagesOpenThe
     for (const FakeAlertPresenter::Alert& alert : after)
         EXPECT_NE(alert.message, none);
     ASSERT_EQ(outline().model()->rowCount(), 1);
-    EXPECT_EQ(outline().model()->index(0, 0).data().toString(),
-        QStringLiteral("bob@example.com shared 2 records with you"));
+    EXPECT_EQ(
+        outline().model()->index(0, 0).data().toString(), QStringLiteral("bob@example.com shared 2 records with you"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Entries, ReceivedRecordsEntryTest,
@@ -453,8 +455,9 @@ TEST_P(SharedImportTest, TheResultDecidesTheAlertAndWhetherThePackageGoes)
 }
 
 INSTANTIATE_TEST_SUITE_P(Results, SharedImportTest,
-    ::testing::Values(SharedImportCase{"Imported", kAlertDefaultReturn, kSharePassword, {}, QStringLiteral("Tessarin Dadi"),
-                          QStringLiteral("Shared record(s) received successfully"), true},
+    ::testing::Values(
+        SharedImportCase{"Imported", kAlertDefaultReturn, kSharePassword, {}, QStringLiteral("Tessarin Dadi"),
+            QStringLiteral("Shared record(s) received successfully"), true},
         SharedImportCase{"EmptyPassword", kAlertDefaultReturn, QString(), {}, QStringLiteral("Error!"),
             QStringLiteral("Password cannot be empty. Please try again."), false},
         SharedImportCase{"ShortPassword", kAlertDefaultReturn, QStringLiteral("pw"), {}, QStringLiteral("Error!"),

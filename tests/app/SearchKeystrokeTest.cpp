@@ -85,9 +85,8 @@ TEST_P(SearchKeystrokePasses, OneKeystrokeWalksTheRecordsOnceForTheListAndOnceFo
 
 INSTANTIATE_TEST_SUITE_P(Filters, SearchKeystrokePasses,
     ::testing::Values(KeystrokeRow{"FirstLetter", 0, "", "", ""}, KeystrokeRow{"LaterLetter", 0, "hom", "", ""},
-        KeystrokeRow{"ManyCategoriesAndTypes", 40, "", "", ""},
-        KeystrokeRow{"CategoryChosen", 0, "", "Business", ""}, KeystrokeRow{"TypeChosen", 0, "", "", "Insurance"},
-        KeystrokeRow{"FavoritesChosen", 0, "", "Favorites", ""},
+        KeystrokeRow{"ManyCategoriesAndTypes", 40, "", "", ""}, KeystrokeRow{"CategoryChosen", 0, "", "Business", ""},
+        KeystrokeRow{"TypeChosen", 0, "", "", "Insurance"}, KeystrokeRow{"FavoritesChosen", 0, "", "Favorites", ""},
         KeystrokeRow{"LocalOnlyChosen", 0, "", "Local Only", ""}),
     [](const ::testing::TestParamInfo<KeystrokeRow>& testCase) { return std::string(testCase.param.name); });
 

@@ -161,8 +161,8 @@ TEST(StartupWizardWindowLayout, EveryPageFitsTheWindow)
             width = window.width();
         EXPECT_EQ(window.width(), width) << where;
 
-        QPushButton* button = shown.page == StartupWizardWindow::Page::SyncMethod ? window.continueButton()
-                                                                                   : window.finishButton();
+        QPushButton* button =
+            shown.page == StartupWizardWindow::Page::SyncMethod ? window.continueButton() : window.finishButton();
         ASSERT_TRUE(button->isVisible()) << where;
         const QRect buttonFrame(button->mapTo(&window, QPoint(0, 0)), button->size());
         EXPECT_TRUE(window.rect().contains(buttonFrame)) << where << ": the button is cut off";

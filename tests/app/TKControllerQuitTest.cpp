@@ -1,7 +1,7 @@
 #include "ControllerFixture.h"
 
-#include "lock/StartupPasswordPanel.h"
 #include "facade/StoredItemKeys.h"
+#include "lock/StartupPasswordPanel.h"
 #include "portable/DatabaseFile.h"
 #include "widgets/ModalSession.h"
 #include "widgets/QtAlertPresenter.h"
@@ -192,9 +192,8 @@ TEST_P(QuitSaveFailureTest, TellsThePersonAndQuitsOnlyAsChosen)
     start();
     ASSERT_TRUE(controller.mAppDidFinishLaunching());
     bool failing = true;
-    DBFileSetFaultHookForTesting([&failing](DBFileStep step, const std::string&) {
-        return failing && step == DBFileStep::Write ? EIO : 0;
-    });
+    DBFileSetFaultHookForTesting(
+        [&failing](DBFileStep step, const std::string&) { return failing && step == DBFileStep::Write ? EIO : 0; });
     QVariantMap record = data->storedRecord(GuiFixture::recordTitles().first());
     record.remove(kRecordUniqueID);
     record.insert(QStringLiteral("Field 1"), QStringLiteral("Kept in memory"));
@@ -216,12 +215,23 @@ TEST_P(QuitSaveFailureTest, TellsThePersonAndQuitsOnlyAsChosen)
             systemEvents.powerOff();
     };
     switch (row.answer) {
-    case SaveFailureAnswer::RetrySucceeds: alerts.answerNext(kAlertDefaultReturn); break;
-    case SaveFailureAnswer::QuitWithoutSaving: alerts.answerNext(kAlertOtherReturn); break;
-    case SaveFailureAnswer::Cancel: alerts.answerNext(kAlertAlternateReturn); break;
-    case SaveFailureAnswer::Unanswered: alerts.answerNext(kAlertAbortedReturn); break;
-    case SaveFailureAnswer::PowerOff: break;
-    case SaveFailureAnswer::PowerOffWhileAsked: alerts.answerNext(kAlertAbortedReturn); break;
+    case SaveFailureAnswer::RetrySucceeds:
+        alerts.answerNext(kAlertDefaultReturn);
+        break;
+    case SaveFailureAnswer::QuitWithoutSaving:
+        alerts.answerNext(kAlertOtherReturn);
+        break;
+    case SaveFailureAnswer::Cancel:
+        alerts.answerNext(kAlertAlternateReturn);
+        break;
+    case SaveFailureAnswer::Unanswered:
+        alerts.answerNext(kAlertAbortedReturn);
+        break;
+    case SaveFailureAnswer::PowerOff:
+        break;
+    case SaveFailureAnswer::PowerOffWhileAsked:
+        alerts.answerNext(kAlertAbortedReturn);
+        break;
     }
 
     if (row.answer == SaveFailureAnswer::PowerOff)
@@ -241,7 +251,10 @@ TEST_P(QuitSaveFailureTest, TellsThePersonAndQuitsOnlyAsChosen)
         bool logged = false;
         for (const QVariant& entry : eventLog->logArrary())
             logged = logged
-                || entry.toMap().value(QStringLiteral("Description")).toString().contains(QStringLiteral("not be saved"));
+                || entry.toMap()
+                       .value(QStringLiteral("Description"))
+                       .toString()
+                       .contains(QStringLiteral("not be saved"));
         EXPECT_TRUE(logged);
     }
     // The file holds the record only when a save went through.

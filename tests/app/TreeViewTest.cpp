@@ -371,8 +371,10 @@ TEST_P(ReceivedOutlineTest, SummaryListsTheTitlesItHasUpToItsCount)
 const QVariantList kTwoTitles{QStringLiteral("Router"), QStringLiteral("Bank")};
 
 INSTANTIATE_TEST_SUITE_P(Summaries, ReceivedOutlineTest,
-    ::testing::Values(TreeReceivedCase{"two_titles", 2, kTwoTitles, "a@b.c shared 2 records with you", {"Router", "Bank"}},
-        TreeReceivedCase{"count_above_the_titles", 5, kTwoTitles, "a@b.c shared 5 records with you", {"Router", "Bank"}},
+    ::testing::Values(
+        TreeReceivedCase{"two_titles", 2, kTwoTitles, "a@b.c shared 2 records with you", {"Router", "Bank"}},
+        TreeReceivedCase{
+            "count_above_the_titles", 5, kTwoTitles, "a@b.c shared 5 records with you", {"Router", "Bank"}},
         TreeReceivedCase{"count_below_the_titles", 1, kTwoTitles, "a@b.c shared 1 records with you", {"Router"}},
         TreeReceivedCase{
             "count_as_text", QStringLiteral("2"), kTwoTitles, "a@b.c shared 2 records with you", {"Router", "Bank"}},

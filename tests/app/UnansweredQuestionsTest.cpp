@@ -83,10 +83,18 @@ protected:
             return;
         m_questionEnded = true;
         switch (way) {
-        case EndWay::Escape: QTest::keyClick(alert, Qt::Key_Escape); break;
-        case EndWay::CloseButton: alert->close(); break;
-        case EndWay::TermSignal: std::raise(SIGTERM); break;
-        case EndWay::PowerOff: systemEvents.powerOff(); break;
+        case EndWay::Escape:
+            QTest::keyClick(alert, Qt::Key_Escape);
+            break;
+        case EndWay::CloseButton:
+            alert->close();
+            break;
+        case EndWay::TermSignal:
+            std::raise(SIGTERM);
+            break;
+        case EndWay::PowerOff:
+            systemEvents.powerOff();
+            break;
         case EndWay::LockPanelQuit:
         case EndWay::TenthWrongPassword:
             // As the auto-lock does: the lock panel comes up over the question.
@@ -126,9 +134,8 @@ TEST_P(UnansweredQuestionsTest, NothingIsDeletedResetOrImported)
     m_previousPresenter = setAlertPresenter(&QtAlertPresenter::shared());
     QTimer actor;
     const QString path = homePath(QStringLiteral("handed-over.qrf"));
-    QObject::connect(&actor, &QTimer::timeout, [&, way = way, question = row.question(path)] {
-        actOnWhatIsUp(controller, way, question);
-    });
+    QObject::connect(&actor, &QTimer::timeout,
+        [&, way = way, question = row.question(path)] { actOnWhatIsUp(controller, way, question); });
     actor.start(5);
 
     const bool changed = row.ask(controller, path);
@@ -155,8 +162,9 @@ std::function<QString(const QString&)> questionTextOf(const QString& text)
 }
 
 const DestructiveQuestion kLogout{"Logout",
-    questionTextOf(QStringLiteral("Are you sure you want to log out? This operation will completely delete all Tessarin "
-                             "Dadi data on this system. Your records will remain on the cloud server.")),
+    questionTextOf(
+        QStringLiteral("Are you sure you want to log out? This operation will completely delete all Tessarin "
+                       "Dadi data on this system. Your records will remain on the cloud server.")),
     [](RecordingController& controller, const QString&) {
         controller.resetTessarin(QStringLiteral("Logout"));
         return false; // the checks of every row look at the files
@@ -198,7 +206,8 @@ const DestructiveQuestion kDeleteTicked{"DeleteTickedRecords",
 
 // The categories and types sheet: deleting a category (its records move to Unfiled).
 const DestructiveQuestion kSheetCategory{"SheetDeleteCategory",
-    questionTextOf(QStringLiteral("Deleting a category will cause all entries")), [](RecordingController&, const QString&) {
+    questionTextOf(QStringLiteral("Deleting a category will cause all entries")),
+    [](RecordingController&, const QString&) {
         TKCategoryEditWindowController sheet(&TessarinDataBaseWrapper::SharedTessarinDataBaseWrapper());
         sheet.chooseListForSender(QString(), TKCategoryEditWindowController::kEditCategoriesTag);
         sheet.reloadData();
@@ -212,7 +221,8 @@ const DestructiveQuestion kSheetCategory{"SheetDeleteCategory",
 
 // The details view's attachment row: Delete drops the attachment.
 const DestructiveQuestion kAttachmentRow{"DeleteAttachment",
-    questionTextOf(QStringLiteral("Are you sure you want to delete attachment?")), [](RecordingController&, const QString&) {
+    questionTextOf(QStringLiteral("Are you sure you want to delete attachment?")),
+    [](RecordingController&, const QString&) {
         TSNAttachmentsCellView cell;
         cell.setAttachmentDictionary(QVariantMap{{TSNAttachmentsCellView::kNameKey, QStringLiteral("deed.pdf")}});
         cell.deleteAttachment();
@@ -221,7 +231,8 @@ const DestructiveQuestion kAttachmentRow{"DeleteAttachment",
 
 // The reset wizard's erase of the current user: Continue erases.
 const DestructiveQuestion kResetWizardErase{"ResetWizardErase",
-    questionTextOf(QStringLiteral("This will erase the data for this user.")), [](RecordingController&, const QString&) {
+    questionTextOf(QStringLiteral("This will erase the data for this user.")),
+    [](RecordingController&, const QString&) {
         TKResetDatabaseWindowController wizard(TessarinDataBaseWrapper::SharedTessarinDataBaseWrapper());
         wizard.configureUI();
         wizard.chooseArchiveOrErase(TKResetDatabaseWindowController::kEraseRow);
@@ -233,12 +244,18 @@ const DestructiveQuestion kResetWizardErase{"ResetWizardErase",
 std::string endWayName(EndWay way)
 {
     switch (way) {
-    case EndWay::Escape: return "Escape";
-    case EndWay::CloseButton: return "CloseButton";
-    case EndWay::TermSignal: return "TermSignal";
-    case EndWay::PowerOff: return "PowerOff";
-    case EndWay::LockPanelQuit: return "LockPanelQuit";
-    case EndWay::TenthWrongPassword: return "TenthWrongPassword";
+    case EndWay::Escape:
+        return "Escape";
+    case EndWay::CloseButton:
+        return "CloseButton";
+    case EndWay::TermSignal:
+        return "TermSignal";
+    case EndWay::PowerOff:
+        return "PowerOff";
+    case EndWay::LockPanelQuit:
+        return "LockPanelQuit";
+    case EndWay::TenthWrongPassword:
+        return "TenthWrongPassword";
     }
     return "Unknown";
 }

@@ -363,7 +363,8 @@ TEST_P(Panels, ShowTheScreenAndSelectItsRow)
 INSTANTIATE_TEST_SUITE_P(ViewCommands, Panels,
     ::testing::Values(
         ViewPanelCase{"Options", [](TKController& c) { c.displayOptionsPanel(); }, 4, ScreenFactory::Screen::Settings},
-        ViewPanelCase{"UserAccount", [](TKController& c) { c.displayUserAccount(); }, 4, ScreenFactory::Screen::Settings},
+        ViewPanelCase{
+            "UserAccount", [](TKController& c) { c.displayUserAccount(); }, 4, ScreenFactory::Screen::Settings},
         ViewPanelCase{
             "Categories", [](TKController& c) { c.displayEditCategoryPanel(); }, 5, ScreenFactory::Screen::Categories},
         ViewPanelCase{"Types", [](TKController& c) { c.displayEditTypesPanel(); }, 6, ScreenFactory::Screen::Types},

@@ -180,9 +180,10 @@ TEST_F(SyncListenersFixture, HandheldStartsOpenTheirListenersAgain)
         EXPECT_EQ(again.blackBerry, ports.blackBerry);
         EXPECT_EQ(again.windows, ports.windows);
     }
-    EXPECT_EQ(steps, QStringList({"startBlackBerryListner", "startBlackBerryListner", "startWindowsDiscoveryAndListner",
-                         "startWindowsDiscoveryAndListner", "startBBListener", "startBBListener", "startWINListener",
-                         "startWINListener"}));
+    EXPECT_EQ(steps,
+        QStringList({"startBlackBerryListner", "startBlackBerryListner", "startWindowsDiscoveryAndListner",
+            "startWindowsDiscoveryAndListner", "startBBListener", "startBBListener", "startWINListener",
+            "startWINListener"}));
 }
 
 TEST_F(SyncListenersFixture, AfterASessionTheKindsItDidNotServeStartAgain)
@@ -220,8 +221,8 @@ TEST_F(SyncListenersFixture, StartAllAfterABrokenPipeRestartsDiscoveryAndAnnounc
     handheldServer->closeConnection();
     steps.clear();
     controller.startAllListener();
-    EXPECT_EQ(steps,
-        QStringList({"startiPhoneListner", "startAndroidListener", "startBBListener", "startWINListener"}));
+    EXPECT_EQ(
+        steps, QStringList({"startiPhoneListner", "startAndroidListener", "startBBListener", "startWINListener"}));
     const quint16 discovery = wifiServer->listenerPorts().discovery;
     EXPECT_NE(discovery, 0);
     EXPECT_TRUE(servicePublisher.isPublished());

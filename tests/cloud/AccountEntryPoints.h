@@ -23,18 +23,20 @@ inline QList<AccountEntryPoint> accountEntryPoints()
 {
     using M = TSNRequestManager;
     const QVariant none;
-    const auto login = [](const QString& user, const QString& password) {
-        return M::loginDictionary(user, password);
-    };
+    const auto login = [](const QString& user, const QString& password) { return M::loginDictionary(user, password); };
     const auto change = [](const QString& user, const QString& password) {
         return M::encipheredPasswordChange({{"userName", user}, {"syncMethod", "2"}, {"currentPassword", password},
             {"newPassword", QStringLiteral("New-5518")}});
     };
     return {
-        {"canLoginWithUserName", [](M& m, const QString& u, const QString& p) { return QVariant(m.canLoginWithUserName(u, p)); },
-            false, {}},
+        {"canLoginWithUserName",
+            [](M& m, const QString& u, const QString& p) { return QVariant(m.canLoginWithUserName(u, p)); }, false, {}},
         {"saveUserCloudSyncStatusForEmailId",
-            [none](M& m, const QString& u, const QString&) { m.saveUserCloudSyncStatusForEmailId(u); return none; }, none, {}},
+            [none](M& m, const QString& u, const QString&) {
+                m.saveUserCloudSyncStatusForEmailId(u);
+                return none;
+            },
+            none, {}},
         {"updateUserCloudSyncStatusAsynchronouslyForEmailId",
             [none](M& m, const QString& u, const QString&) {
                 m.updateUserCloudSyncStatusAsynchronouslyForEmailId(u, true);
@@ -42,27 +44,46 @@ inline QList<AccountEntryPoint> accountEntryPoints()
             },
             none, {}},
         {"authenticateUserWithDetails",
-            [none, login](M& m, const QString& u, const QString& p) { m.authenticateUserWithDetails(login(u, p)); return none; },
+            [none, login](M& m, const QString& u, const QString& p) {
+                m.authenticateUserWithDetails(login(u, p));
+                return none;
+            },
             none, {}},
-        {"authenticateUser", [none](M& m, const QString&, const QString&) { m.authenticateUser(); return none; }, none, {}},
+        {"authenticateUser",
+            [none](M& m, const QString&, const QString&) {
+                m.authenticateUser();
+                return none;
+            },
+            none, {}},
         {"closeCurrentUserSession",
-            [none](M& m, const QString&, const QString&) { m.closeCurrentUserSession(); return none; }, none, {}},
+            [none](M& m, const QString&, const QString&) {
+                m.closeCurrentUserSession();
+                return none;
+            },
+            none, {}},
         {"saveUserSynchronouslyWithUsername",
-            [](M& m, const QString& u, const QString& p) { return QVariant(m.saveUserSynchronouslyWithUsername(u, p)); },
+            [](M& m, const QString& u, const QString& p) {
+                return QVariant(m.saveUserSynchronouslyWithUsername(u, p));
+            },
             false, {}},
-        {"saveUser", [none, login](M& m, const QString& u, const QString& p) { m.saveUser(login(u, p)); return none; },
+        {"saveUser",
+            [none, login](M& m, const QString& u, const QString& p) {
+                m.saveUser(login(u, p));
+                return none;
+            },
             none, {}},
         {"updateSyncMethodOnServer",
-            [](M& m, const QString& u, const QString& p) { return QVariant(m.updateSyncMethodOnServer(2, u, p)); }, false,
-            {}},
+            [](M& m, const QString& u, const QString& p) { return QVariant(m.updateSyncMethodOnServer(2, u, p)); },
+            false, {}},
         {"deleteAccountWithEmailID",
-            [](M& m, const QString& u, const QString& p) { return QVariant(m.deleteAccountWithEmailID(u, p, 3)); }, false,
-            {}},
+            [](M& m, const QString& u, const QString& p) { return QVariant(m.deleteAccountWithEmailID(u, p, 3)); },
+            false, {}},
         {"logiWithNewPassword",
             [login](M& m, const QString& u, const QString& p) { return QVariant(m.logiWithNewPassword(login(u, p))); },
             false, {{0, M::kOperationAccountAnswer}}},
         {"updatePasswordToServer",
-            [change](M& m, const QString& u, const QString& p) { return QVariant(m.updatePasswordToServer(change(u, p))); },
+            [change](
+                M& m, const QString& u, const QString& p) { return QVariant(m.updatePasswordToServer(change(u, p))); },
             false, {{0, M::kOperationPasswordChange}}},
         {"changePasswordInWhenCloudSyncIsDisabled",
             [change](M& m, const QString& u, const QString& p) {
@@ -71,13 +92,18 @@ inline QList<AccountEntryPoint> accountEntryPoints()
             false, {{0, M::kOperationPasswordChange}}},
         {"getPasswordHint", [](M& m, const QString&, const QString&) { return QVariant(m.getPasswordHint()); },
             QString(), {}, false},
-        {"forgotPasswordMailHint", [](M& m, const QString&, const QString&) { return QVariant(m.forgotPasswordMailHint()); },
-            INT_MAX, {}},
-        {"resendActivationLink", [](M& m, const QString&, const QString&) { return QVariant(m.resendActivationLink()); },
-            INT_MAX, {}},
+        {"forgotPasswordMailHint",
+            [](M& m, const QString&, const QString&) { return QVariant(m.forgotPasswordMailHint()); }, INT_MAX, {}},
+        {"resendActivationLink",
+            [](M& m, const QString&, const QString&) { return QVariant(m.resendActivationLink()); }, INT_MAX, {}},
         {"lockAccount", [](M& m, const QString&, const QString&) { return QVariant(m.lockAccount()); }, INT_MAX, {}},
         {"upgradeExistingUser", [](M& m, const QString&, const QString&) { return QVariant(m.upgradeExistingUser()); },
             -1, {}},
-        {"saveAppDetail", [none](M& m, const QString&, const QString&) { m.saveAppDetail(); return none; }, none, {}},
+        {"saveAppDetail",
+            [none](M& m, const QString&, const QString&) {
+                m.saveAppDetail();
+                return none;
+            },
+            none, {}},
     };
 }

@@ -57,10 +57,10 @@ TEST_P(AccountEntryPointTest, NoLogLineCarriesTheAccountAPasswordTheKeyATokenOrA
     waitForQueue();
     server->setReply({200, R"({"auth":1,"save":"1","padding":"........"})", true, false, {},
         StandInHttpsServer::Fault::CloseMidBody});
-    for (const char* script : {"login.php", "checkUser.php", "saveUser.php", "saveSyncMethod.php", "deleteAllRecords.php",
-             "savePassword.php", "savePasswordOffline.php", "getPwdHint.php", "mailPwdHint.php",
-             "resendActivationMail.php", "blockAccount.php", "updateUpgradeUser.php", "saveAppDetails.php",
-             "closeSession.php"})
+    for (const char* script :
+        {"login.php", "checkUser.php", "saveUser.php", "saveSyncMethod.php", "deleteAllRecords.php", "savePassword.php",
+            "savePasswordOffline.php", "getPwdHint.php", "mailPwdHint.php", "resendActivationMail.php",
+            "blockAccount.php", "updateUpgradeUser.php", "saveAppDetails.php", "closeSession.php"})
         cutOff(QString::fromLatin1(script));
     (void)call();
     waitForQueue();

@@ -50,8 +50,9 @@ protected:
     // The stand-in closes the connection halfway through the script's answer: no answer comes.
     void cutOff(const QString& script)
     {
-        server->setScript(script, {200, R"({"auth":1,"save":"1","status":1,"padding":"........"})", true, false, {},
-            StandInHttpsServer::Fault::CloseMidBody});
+        server->setScript(script,
+            {200, R"({"auth":1,"save":"1","status":1,"padding":"........"})", true, false, {},
+                StandInHttpsServer::Fault::CloseMidBody});
     }
 
     std::unique_ptr<StandInAccounts> accounts;

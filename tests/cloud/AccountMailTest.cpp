@@ -80,13 +80,13 @@ TEST_P(AccountMailStatusTest, TheServicesStatusIsAnswered)
 }
 
 INSTANTIATE_TEST_SUITE_P(Mails, AccountMailStatusTest,
-    ::testing::Values(MailCase {"hint_sent", Mail::Hint, true, 1, QStringLiteral("pet"), 1},
-        MailCase {"hint_empty", Mail::Hint, true, 1, QString(), 3},
-        MailCase {"hint_no_account", Mail::Hint, false, 0, QString(), 2},
-        MailCase {"activation_resent", Mail::Activation, true, 10, QString(), 1},
-        MailCase {"activation_done", Mail::Activation, true, 1, QString(), 3},
-        MailCase {"activation_no_account", Mail::Activation, false, 0, QString(), 4},
-        MailCase {"locked", Mail::Lock, true, 1, QString(), 1}),
+    ::testing::Values(MailCase{"hint_sent", Mail::Hint, true, 1, QStringLiteral("pet"), 1},
+        MailCase{"hint_empty", Mail::Hint, true, 1, QString(), 3},
+        MailCase{"hint_no_account", Mail::Hint, false, 0, QString(), 2},
+        MailCase{"activation_resent", Mail::Activation, true, 10, QString(), 1},
+        MailCase{"activation_done", Mail::Activation, true, 1, QString(), 3},
+        MailCase{"activation_no_account", Mail::Activation, false, 0, QString(), 4},
+        MailCase{"locked", Mail::Lock, true, 1, QString(), 1}),
     [](const ::testing::TestParamInfo<MailCase>& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(AccountMailTest, LockingBlocksTheAccountAndAMailWithoutAnAnswerIsZero)
@@ -108,7 +108,8 @@ TEST_F(AccountMailTest, TheUpgradeSendsTheIdentifierAndTheHintWhichTheServiceThe
     EXPECT_EQ(manager->upgradeExistingUser(), 1);
     const StandInHttpsServer::Request request = lastRequest();
     EXPECT_EQ(request.script(), QStringLiteral("updateUpgradeUser.php"));
-    EXPECT_EQ(QByteArray::fromBase64(request.json.toMap().value("strUuid").toString().toLatin1()), QByteArray("uuid-42"));
+    EXPECT_EQ(
+        QByteArray::fromBase64(request.json.toMap().value("strUuid").toString().toLatin1()), QByteArray("uuid-42"));
     EXPECT_EQ(request.credential("strPwdHint"), QStringLiteral("old school"));
     EXPECT_EQ(accounts->account(kUser).hint, QStringLiteral("old school"));
     EXPECT_FALSE(store->valueForKey(CloudKeys::kHint).isValid());
@@ -122,7 +123,7 @@ TEST_F(AccountMailTest, AnUpgradeTheServiceDidNotTakeKeepsTheHint)
 {
     store->setValue(QStringLiteral("old school"), CloudKeys::kHint);
     for (const StandInHttpsServer::Reply& reply :
-        {StandInHttpsServer::Reply {200, R"({"status":0})"}, StandInHttpsServer::Reply {200, "{}"}}) {
+        {StandInHttpsServer::Reply{200, R"({"status":0})"}, StandInHttpsServer::Reply{200, "{}"}}) {
         server->setScript(QStringLiteral("updateUpgradeUser.php"), reply);
         EXPECT_EQ(manager->upgradeExistingUser(), 0);
         EXPECT_EQ(store->valueForKey(CloudKeys::kHint).toString(), QStringLiteral("old school"));
@@ -139,7 +140,7 @@ TEST_F(AccountMailTest, TheApplicationDetailsCarryTheMethodInTheQuery)
     waitForQueue();
     const StandInHttpsServer::Request request = lastRequest();
     EXPECT_EQ(request.script(), QStringLiteral("saveAppDetails.php"));
-    EXPECT_EQ(request.query, (QList<QPair<QString, QString>> {{"syncMethod", "2"}}));
+    EXPECT_EQ(request.query, (QList<QPair<QString, QString>>{{"syncMethod", "2"}}));
     const QVariantMap body = request.json.toMap();
     EXPECT_EQ(body.keys(), QStringList({"appDetails", "appInfo", "password", "userName"}));
     EXPECT_EQ(request.credential("appInfo"), QStringLiteral("6.2"));
@@ -167,9 +168,9 @@ TEST_P(AppDetailsAnswerTest, TheUpgradeMarkIsClearedOnlyWhenTheDetailsWereSaved)
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, AppDetailsAnswerTest,
-    ::testing::Values(AppDetailsCase {"saved", R"({"save":"1"})", true},
-        AppDetailsCase {"already_saved", R"({"save":5})", true}, AppDetailsCase {"not_saved", R"({"save":"0"})", false},
-        AppDetailsCase {"other", R"({"save":"2"})", false}, AppDetailsCase {"no_save", "{}", false}),
+    ::testing::Values(AppDetailsCase{"saved", R"({"save":"1"})", true},
+        AppDetailsCase{"already_saved", R"({"save":5})", true}, AppDetailsCase{"not_saved", R"({"save":"0"})", false},
+        AppDetailsCase{"other", R"({"save":"2"})", false}, AppDetailsCase{"no_save", "{}", false}),
     [](const ::testing::TestParamInfo<AppDetailsCase>& testCase) { return std::string(testCase.param.name); });
 
 } // namespace

@@ -31,7 +31,7 @@ const QStringList kWatchedApplicationKeys = {CloudKeys::kReceivedStatus, CloudKe
     CloudKeys::kIp, CloudKeys::kIntReceivedRecords, CloudKeys::kInt2Factor, CloudKeys::kBool2Factor,
     CloudKeys::kInt2FactorUid};
 
-class AnswerFilingTest : public RequestManagerFixture, public ::testing::WithParamInterface<FilingCase> {};
+class AnswerFilingTest : public RequestManagerFixture, public ::testing::WithParamInterface<FilingCase> { };
 
 TEST_P(AnswerFilingTest, AnAnswerIsFiledOverTheStoredState)
 {
@@ -110,8 +110,8 @@ std::vector<FilingCase> filingCases()
         rows.push_back(row);
     }
     for (int code : {1, 3, 7, 10}) {
-        static const char* const names[] = {"", "Auth1Stored", "", "Auth3Stored", "", "", "", "Auth7Stored", "", "",
-            "Auth10Stored"};
+        static const char* const names[] = {
+            "", "Auth1Stored", "", "Auth3Stored", "", "", "", "Auth7Stored", "", "", "Auth10Stored"};
         FilingCase row = filingRow(names[code], QByteArray(R"({"auth":)") + QByteArray::number(code) + "}");
         row.expectedForUser = {{CloudKeys::kUserSubscriptionStatus, code}};
         rows.push_back(row);

@@ -11,7 +11,7 @@ struct RoutingCase {
     bool resultIsMap;
 };
 
-class AnswerRoutingTest : public CloudFixture, public ::testing::WithParamInterface<RoutingCase> {};
+class AnswerRoutingTest : public CloudFixture, public ::testing::WithParamInterface<RoutingCase> { };
 
 TEST_P(AnswerRoutingTest, AQueuedAnswerIsFiledAndRoutedByAuth)
 {
@@ -62,7 +62,7 @@ INSTANTIATE_TEST_SUITE_P(Answers, AnswerRoutingTest,
         RoutingCase{"Status500WithHtml", routingAnswer("<h1>Internal</h1>", 500), {kFiled, kDone}, false}),
     [](const ::testing::TestParamInfo<RoutingCase>& testCase) { return std::string(testCase.param.name); });
 
-class QueuedDelegateTest : public CloudFixture {};
+class QueuedDelegateTest : public CloudFixture { };
 
 TEST_F(QueuedDelegateTest, WithoutDelegateOrDoneSelectorNothingIsCalledButTheAnswerIsFiled)
 {

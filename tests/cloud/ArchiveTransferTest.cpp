@@ -133,7 +133,8 @@ TEST_F(ArchiveTransferTest, DownloadersWriteTheArchiveBesideItsFolderReplacingAn
         server->clearLog();
         const auto made = run(transfer);
         EXPECT_EQ(transferReadFile(made->archivePath()), fresh) << transfer.name;
-        EXPECT_EQ(QFileInfo(made->archivePath()).fileName(), QFileInfo(made->archivePath()).completeBaseName() + ".zip");
+        EXPECT_EQ(
+            QFileInfo(made->archivePath()).fileName(), QFileInfo(made->archivePath()).completeBaseName() + ".zip");
         const StandInHttpsServer::Request request = server->log().value(0);
         EXPECT_EQ(request.method, "GET");
         EXPECT_FALSE(request.hasHeader("Content-Type"));
@@ -156,7 +157,8 @@ class ArchiveTransferEndTest : public ArchiveTransferTest,
 public:
     void serveStatus(int status, const QByteArray& body)
     {
-        for (const char* script : {"getAttachment.php", "saveAttachment.php", "getCustomIcon.php", "saveCustomIcon.php"})
+        for (const char* script :
+            {"getAttachment.php", "saveAttachment.php", "getCustomIcon.php", "saveCustomIcon.php"})
             server->setHandler(QString::fromLatin1(script), [status, body](const StandInHttpsServer::Request&) {
                 return StandInHttpsServer::Reply{status, body};
             });
@@ -166,19 +168,22 @@ public:
 };
 
 const TransferEnd kTransferEnds[] = {
-    {"empty_answer", 200, false, [](ArchiveTransferTest& test) {
-         static_cast<ArchiveTransferEndTest&>(test).serveStatus(200, QByteArray());
-     }},
-    {"not_found", 404, true, [](ArchiveTransferTest& test) {
-         static_cast<ArchiveTransferEndTest&>(test).serveStatus(404, "PK not an archive but a page");
-     }},
-    {"server_error", 500, true, [](ArchiveTransferTest& test) {
-         static_cast<ArchiveTransferEndTest&>(test).serveStatus(500, R"({"icon":[["10001",1]]})");
-     }},
-    {"unknown_authority", 0, true, [](ArchiveTransferTest& test) {
-         static_cast<ArchiveTransferEndTest&>(test).useServer(TestCertificates::Leaf::UntrustedAuthority);
-     }},
-    {"not_configured", 0, true, [](ArchiveTransferTest& test) { static_cast<ArchiveTransferEndTest&>(test).unconfigure(); }},
+    {"empty_answer", 200, false,
+        [](ArchiveTransferTest& test) { static_cast<ArchiveTransferEndTest&>(test).serveStatus(200, QByteArray()); }},
+    {"not_found", 404, true,
+        [](ArchiveTransferTest& test) {
+            static_cast<ArchiveTransferEndTest&>(test).serveStatus(404, "PK not an archive but a page");
+        }},
+    {"server_error", 500, true,
+        [](ArchiveTransferTest& test) {
+            static_cast<ArchiveTransferEndTest&>(test).serveStatus(500, R"({"icon":[["10001",1]]})");
+        }},
+    {"unknown_authority", 0, true,
+        [](ArchiveTransferTest& test) {
+            static_cast<ArchiveTransferEndTest&>(test).useServer(TestCertificates::Leaf::UntrustedAuthority);
+        }},
+    {"not_configured", 0, true,
+        [](ArchiveTransferTest& test) { static_cast<ArchiveTransferEndTest&>(test).unconfigure(); }},
 };
 
 TEST_P(ArchiveTransferEndTest, WritesNothingAndCompletesNothing)
@@ -276,8 +281,7 @@ TEST_F(ArchiveTransferTest, ADownloadWithNothingToInstallStillReportsTheAttachme
     const std::vector<std::vector<ziptest::Entry>> served = {
         {ziptest::file("7", "enciphered")},
         {ziptest::file("7", "enciphered"),
-            ziptest::file("definition.json",
-                R"({"def":[],"data":[["Nw==","a2V5","bmFtZQ=="],["Nw==","a2V5"]]})")},
+            ziptest::file("definition.json", R"({"def":[],"data":[["Nw==","a2V5","bmFtZQ=="],["Nw==","a2V5"]]})")},
     };
     for (const auto& entries : served) {
         ASSERT_TRUE(ziptest::writeArchive(archive, entries));

@@ -75,10 +75,9 @@ TEST_P(BackupFieldsTest, EveryBodyCarriesTheUserInUtf8AndItsPlainFields)
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryRequest, BackupFieldsTest,
-    ::testing::Values(
-        BackupFieldsCase{"Dashboard",
-            [](TSNRequestManager& m) { (void)m.fetchDashboardDetailsFromDate("2026-12", "2025-12"); },
-            "dashboardRecords.php", {{"dateFrom", "2026-12"}, {"dateTo", "2025-12"}, {"refresh", "1"}}},
+    ::testing::Values(BackupFieldsCase{"Dashboard",
+                          [](TSNRequestManager& m) { (void)m.fetchDashboardDetailsFromDate("2026-12", "2025-12"); },
+                          "dashboardRecords.php", {{"dateFrom", "2026-12"}, {"dateTo", "2025-12"}, {"refresh", "1"}}},
         BackupFieldsCase{"List", [](TSNRequestManager& m) { (void)m.fetchListOfBackups(); }, "backupList.php", {}},
         BackupFieldsCase{"Master", [](TSNRequestManager& m) { (void)m.markCurrentDBToBeMaster(); }, "backupRecords.php",
             {{"lock", "1"}}},
@@ -194,7 +193,8 @@ TEST_F(BackupRequestsTest, TheAsynchronousFetchRunsItsCompletionOnTheQueueWithou
     QMutexLocker locker(&seen->lock);
     EXPECT_EQ(seen->calls, 1);
     EXPECT_NE(seen->thread, QThread::currentThread());
-    EXPECT_EQ(seen->result.toMap().value("bkupList").toMap().value("0").toMap().value("fid").toString(), QStringLiteral("F1"));
+    EXPECT_EQ(seen->result.toMap().value("bkupList").toMap().value("0").toMap().value("fid").toString(),
+        QStringLiteral("F1"));
     EXPECT_FALSE(postNames().contains(TSNRequestManager::kCloundSyncInProgress));
     EXPECT_EQ(lastRequest().credentialBytes("userName"), kBackupUser.toUtf8());
 }

@@ -121,9 +121,9 @@ std::vector<AckCase> acknowledgementCases()
     for (const AckKind kind : {AckKind::Type, AckKind::Category, AckKind::Record}) {
         for (const QJsonValue& status : statuses) {
             const int number = status.isDouble() ? status.toInt() : 0;
-            const AckEffect effect = number == 7                                      ? AckEffect::Deleted
+            const AckEffect effect = number == 7                             ? AckEffect::Deleted
                 : (number == 1 || number == 2 || number == 5 || number == 6) ? AckEffect::Cleared
-                                                                              : AckEffect::StaysFlagged;
+                                                                             : AckEffect::StaysFlagged;
             cases.push_back({kind, status, false, effect});
             if (kind == AckKind::Record || status.isDouble())
                 cases.push_back({kind, status.isDouble() ? QJsonValue(QString::number(number)) : status,
@@ -135,8 +135,7 @@ std::vector<AckCase> acknowledgementCases()
 
 INSTANTIATE_TEST_SUITE_P(Statuses, CloudAcknowledgementTest, ::testing::ValuesIn(acknowledgementCases()));
 
-class CloudAcknowledgementEdgeTest : public CloudArchiveFixture {
-};
+class CloudAcknowledgementEdgeTest : public CloudArchiveFixture { };
 
 TEST_F(CloudAcknowledgementEdgeTest, UnknownIdentifiersAndNullMembersChangeNothing)
 {
@@ -145,8 +144,8 @@ TEST_F(CloudAcknowledgementEdgeTest, UnknownIdentifiersAndNullMembersChangeNothi
     CloudUpload::clearCloudSyncFlagFromData(facade(),
         QJsonObject{{QStringLiteral("types"), QJsonValue()},
             {QStringLiteral("categories"), ackRows(QStringLiteral("FEDCBA9876543210"), 1)},
-            {QStringLiteral("records"), QJsonArray{QJsonArray{424242, 1}, QJsonArray{QStringLiteral("zz"), 7},
-                                            QJsonArray{1}}}});
+            {QStringLiteral("records"),
+                QJsonArray{QJsonArray{424242, 1}, QJsonArray{QStringLiteral("zz"), 7}, QJsonArray{1}}}});
     const auto after = CloudUpload::buildBody(facade(), kPassword);
     ASSERT_TRUE(after);
     EXPECT_EQ(after->json, before->json);
@@ -169,8 +168,7 @@ TEST_F(CloudAcknowledgementEdgeTest, AnEditAfterTheBuildStaysFlaggedForTheNextBu
     QVariantMap record = facade().mItems().value(1).toMap();
     record.insert(fieldKey(1), QStringLiteral("changed@example.org"));
     ASSERT_EQ(facade().replaceItem(record, 1), FacadeResult::Success);
-    CloudUpload::clearCloudSyncFlagFromData(
-        facade(), QJsonObject{{QStringLiteral("records"), ackRows(double(id), 1)}});
+    CloudUpload::clearCloudSyncFlagFromData(facade(), QJsonObject{{QStringLiteral("records"), ackRows(double(id), 1)}});
     bool stillFlagged = false;
     for (const QVariant& entry : facade().readAllNonSyncRecordsFromDB())
         if (entry.toMap().value(kRecordUniqueID).toUInt() == id) {
@@ -181,8 +179,7 @@ TEST_F(CloudAcknowledgementEdgeTest, AnEditAfterTheBuildStaysFlaggedForTheNextBu
 
     // Acknowledged after the next build, it settles.
     ASSERT_TRUE(CloudUpload::buildBody(facade(), kPassword));
-    CloudUpload::clearCloudSyncFlagFromData(
-        facade(), QJsonObject{{QStringLiteral("records"), ackRows(double(id), 1)}});
+    CloudUpload::clearCloudSyncFlagFromData(facade(), QJsonObject{{QStringLiteral("records"), ackRows(double(id), 1)}});
     for (const QVariant& entry : facade().readAllNonSyncRecordsFromDB())
         EXPECT_NE(entry.toMap().value(kRecordUniqueID).toUInt(), id);
 }

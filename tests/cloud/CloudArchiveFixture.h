@@ -38,7 +38,10 @@ protected:
     TessarinDataBaseWrapper& facade() { return m_fixture->wrapper(); }
 
     // The record id of the record at the index.
-    quint32 recordID(int index) { return facade().mItems().value(index).toMap().value(QStringLiteral("RecordUniqueID")).toUInt(); }
+    quint32 recordID(int index)
+    {
+        return facade().mItems().value(index).toMap().value(QStringLiteral("RecordUniqueID")).toUInt();
+    }
 
     static bool writeFile(const QString& path, const QByteArray& bytes)
     {
@@ -61,7 +64,8 @@ protected:
     // "definition.json" with the rows.
     static ziptest::Entry definition(const QVariantList& rows)
     {
-        return ziptest::file("definition.json", CloudJson::write(QVariantMap{{"def", QStringList{"X"}}, {"data", rows}}));
+        return ziptest::file(
+            "definition.json", CloudJson::write(QVariantMap{{"def", QStringList{"X"}}, {"data", rows}}));
     }
 
     // A small PNG picture.
@@ -76,7 +80,10 @@ protected:
         return bytes;
     }
 
-    static QString attachmentArchive() { return CloudWorkFolders::archivePath(CloudWorkFolders::attachmentDownlodingPath()); }
+    static QString attachmentArchive()
+    {
+        return CloudWorkFolders::archivePath(CloudWorkFolders::attachmentDownlodingPath());
+    }
     static QString iconArchive() { return CloudWorkFolders::archivePath(CloudWorkFolders::customIconsDownloadPath()); }
 
     // Unpacks one of our own archives for a look inside.

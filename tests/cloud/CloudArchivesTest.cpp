@@ -17,9 +17,10 @@ TEST(CloudArchiveNames, OnlyDecimalNumbersWithin32BitsNameServiceFiles)
     const struct {
         const char* name;
         std::optional<quint32> number;
-    } cases[] = {{"0", 0u}, {"255", 255u}, {"4294967295", 4294967295u}, {"0000000007", 7u}, {"4294967296", std::nullopt},
-        {"99999999999", std::nullopt}, {"", std::nullopt}, {"12abc", std::nullopt}, {"-1", std::nullopt},
-        {"+1", std::nullopt}, {" 1", std::nullopt}, {"1.png", std::nullopt}, {"١٢", std::nullopt}};
+    } cases[] = {{"0", 0u}, {"255", 255u}, {"4294967295", 4294967295u}, {"0000000007", 7u},
+        {"4294967296", std::nullopt}, {"99999999999", std::nullopt}, {"", std::nullopt}, {"12abc", std::nullopt},
+        {"-1", std::nullopt}, {"+1", std::nullopt}, {" 1", std::nullopt}, {"1.png", std::nullopt},
+        {"١٢", std::nullopt}};
     for (const auto& c : cases)
         EXPECT_EQ(ArchiveNameChecks::decimalEntryNumber(QString::fromUtf8(c.name)), c.number) << c.name;
     EXPECT_TRUE(CloudArchives::isServiceEntryName("definition.json"));
@@ -104,7 +105,8 @@ protected:
 
     QVariantList row(quint32 id, const QString& name = QStringLiteral("note.txt")) const
     {
-        return {CloudCells::number(id), CloudCells::enciphered(key, kPassword), CloudCells::enciphered(name, kPassword)};
+        return {
+            CloudCells::number(id), CloudCells::enciphered(key, kPassword), CloudCells::enciphered(name, kPassword)};
     }
 
     // Whole cipher blocks: the file cipher fills a last partial block with zeros.
@@ -199,7 +201,9 @@ TEST_F(CloudIconArchiveTest, TheUploadArchiveTakesNumberedPngFilesOnly)
 
 TEST_F(CloudIconArchiveTest, DownloadedIconsAreStoredByTheirNumberWhenTheyDecode)
 {
-    const auto cell = [](const char* text) { return QVariant(QVariantList{CloudCells::plain(QString::fromUtf8(text))}); };
+    const auto cell = [](const char* text) {
+        return QVariant(QVariantList{CloudCells::plain(QString::fromUtf8(text))});
+    };
     ASSERT_TRUE(writeArchive(iconArchive(),
         {ziptest::file("10001", pngBytes()), ziptest::file("10002", "not a picture"),
             ziptest::file("10003", claimedPng(20000, 20000)), ziptest::file("1", pngBytes()),
@@ -267,12 +271,14 @@ const HostileArchive kHostileArchives[] = {
     {"link", [] { return std::vector<ziptest::Entry>{ziptest::link("12", "/etc/passwd")}; }},
     {"not_a_number", [] { return std::vector<ziptest::Entry>{ziptest::file("12abc", "x")}; }},
     {"beyond_32_bits", [] { return std::vector<ziptest::Entry>{ziptest::file("99999999999", "x")}; }},
-    {"folder", [] {
-         ziptest::Entry folder = ziptest::file("123/", QByteArray());
-         folder.mode = S_IFDIR | 0755;
-         return std::vector<ziptest::Entry>{folder};
-     }},
-    {"inflating_past_the_cap", [] { return std::vector<ziptest::Entry>{ziptest::file("55", QByteArray(64 * 1024, 'z'))}; }},
+    {"folder",
+        [] {
+            ziptest::Entry folder = ziptest::file("123/", QByteArray());
+            folder.mode = S_IFDIR | 0755;
+            return std::vector<ziptest::Entry>{folder};
+        }},
+    {"inflating_past_the_cap",
+        [] { return std::vector<ziptest::Entry>{ziptest::file("55", QByteArray(64 * 1024, 'z'))}; }},
     {"ten_thousand_entries", hostileManyEntries},
 };
 
@@ -283,8 +289,8 @@ TEST_P(CloudHostileArchiveTest, IsRefusedWholeAndInstallsNothing)
 {
     const auto& [hostile, icons] = GetParam();
     const QString archive = icons ? iconArchive() : attachmentArchive();
-    const QString folder
-        = icons ? CloudWorkFolders::customIconsDownloadPath() : CloudWorkFolders::attachmentDownlodingPath();
+    const QString folder =
+        icons ? CloudWorkFolders::customIconsDownloadPath() : CloudWorkFolders::attachmentDownlodingPath();
     // Beside the whole work folder ("CustomIconsDownLoad" for icons).
     const QString workFolder = icons ? QFileInfo(folder).path() : folder;
     const QString canary = QDir(QFileInfo(workFolder).path()).filePath("x");
@@ -319,7 +325,8 @@ TEST_P(CloudHostileArchiveTest, IsRefusedWholeAndInstallsNothing)
 INSTANTIATE_TEST_SUITE_P(Archives, CloudHostileArchiveTest,
     ::testing::Combine(::testing::ValuesIn(kHostileArchives), ::testing::Bool()),
     [](const ::testing::TestParamInfo<std::tuple<HostileArchive, bool>>& testCase) {
-        return std::string(std::get<0>(testCase.param).name) + (std::get<1>(testCase.param) ? "_icons" : "_attachments");
+        return std::string(std::get<0>(testCase.param).name)
+            + (std::get<1>(testCase.param) ? "_icons" : "_attachments");
     });
 
 } // namespace

@@ -34,16 +34,17 @@ TEST_P(BackupListSplitTest, TheLockedEntryIsTheMasterAndTheOthersAreRecentInKeyO
 INSTANTIATE_TEST_SUITE_P(Lists, BackupListSplitTest,
     ::testing::Values(SplitCase{"NoLockedId", R"({"0":{"fid":"A"},"1":{"fid":"B"}})", "", {"A", "B"}},
         SplitCase{"LockedIdMatchesNothing", R"({"lockedFileId":"Z","0":{"fid":"A"},"1":{"fid":"B"}})", "", {"A", "B"}},
-        SplitCase{"Matching", R"({"lockedFileId":"B","0":{"fid":"A"},"1":{"fid":"B"},"2":{"fid":"C"}})", "B",
-            {"A", "C"}},
+        SplitCase{
+            "Matching", R"({"lockedFileId":"B","0":{"fid":"A"},"1":{"fid":"B"},"2":{"fid":"C"}})", "B", {"A", "C"}},
         SplitCase{"MatchingTwiceTheLastWins",
             R"({"lockedFileId":"B","0":{"fid":"B","recs":"1"},"1":{"fid":"A"},"2":{"fid":"B","recs":"2"}})", "B",
             {"A"}},
         SplitCase{"KeysZeroTwoFour", R"({"0":{"fid":"A"},"2":{"fid":"C"},"4":{"fid":"E"},"5":{"fid":"F"}})", "",
             {"A", "C", "E"}},
         SplitCase{"NonEntriesSkipped", R"({"0":"text","1":[1],"2":{"fid":"C"},"lockedFileId":null})", "", {"C"}},
-        SplitCase{"AnArrayNamesNoMaster", R"([{"fid":"A"},{"fid":"B"},{"fid":"C"},{"fid":"D"},{"fid":"E"},{"fid":"F"}])",
-            "", {"A", "B", "C", "D", "E"}},
+        SplitCase{"AnArrayNamesNoMaster",
+            R"([{"fid":"A"},{"fid":"B"},{"fid":"C"},{"fid":"D"},{"fid":"E"},{"fid":"F"}])", "",
+            {"A", "B", "C", "D", "E"}},
         SplitCase{"Empty", R"({})", "", {}}),
     [](const ::testing::TestParamInfo<SplitCase>& info) { return std::string(info.param.name); });
 

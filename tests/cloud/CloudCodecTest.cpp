@@ -103,7 +103,8 @@ TEST_F(CredentialCipherTest, NonAsciiTextInBothEncodings)
     EXPECT_EQ(cipher.decipher(cipher.encipher(cafe, CredentialCipher::Encoding::DefaultCString)), cafe);
     // Text the C-string encoding cannot hold goes as UTF-8.
     const QString japanese = QStringLiteral(u"日本");
-    EXPECT_EQ(cipher.encipher(japanese, CredentialCipher::Encoding::DefaultCString), independentField(japanese.toUtf8()));
+    EXPECT_EQ(
+        cipher.encipher(japanese, CredentialCipher::Encoding::DefaultCString), independentField(japanese.toUtf8()));
     EXPECT_EQ(CredentialCipher::plainField(cafe), QStringLiteral("Y2Fmw6k="));
 }
 
@@ -128,7 +129,8 @@ TEST(CredentialKeyTest, OnlySixteenPrintableAsciiCharactersMakeACipher)
     EXPECT_TRUE(CredentialCipher::withKey(QStringLiteral("0123456789abcde ")).has_value());
     EXPECT_TRUE(CredentialCipher::withKey(QStringLiteral("~!@#$%^&*()_+{}|")).has_value());
     const QString refused[] = {QString(), QStringLiteral("0123456789abcde"), QStringLiteral("0123456789abcdef0"),
-        QStringLiteral("0123456789abcde\t"), QStringLiteral(u"0123456789abcdeé"), QStringLiteral("0123456789abcde\x7f")};
+        QStringLiteral("0123456789abcde\t"), QStringLiteral(u"0123456789abcdeé"),
+        QStringLiteral("0123456789abcde\x7f")};
     for (const QString& key : refused)
         EXPECT_FALSE(CredentialCipher::withKey(key).has_value()) << key.toStdString();
 }

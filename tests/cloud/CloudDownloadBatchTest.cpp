@@ -95,11 +95,11 @@ TEST_P(SyncedChangeSaveTest, SavesAtOnceAloneAndOnceAtTheEndOfABatch)
 }
 
 INSTANTIATE_TEST_SUITE_P(Appliers, SyncedChangeSaveTest,
-    ::testing::Values(
-        SyncedChange{"addType",
-            [](TessarinDataBaseWrapper& facade) {
-                return facade.addTypeWithDictionary(batchType(QStringLiteral("0000000000000078"), "Cards"));
-            }},
+    ::testing::Values(SyncedChange{"addType",
+                          [](TessarinDataBaseWrapper& facade) {
+                              return facade.addTypeWithDictionary(
+                                  batchType(QStringLiteral("0000000000000078"), "Cards"));
+                          }},
         SyncedChange{"replaceType",
             [](TessarinDataBaseWrapper& facade) {
                 return facade.replaceTypeWithDictionary(batchType(GuiFixture::kInsuranceUID, "Policies"));
@@ -146,7 +146,8 @@ protected:
 TEST_F(CloudDownloadBatchTest, TypesAndCategoriesAreSavedOnceTogether)
 {
     BatchSaveWatch watch;
-    const CloudDownload::Applied applied = CloudDownload::applyDownload(facade(), typesCategoriesAndARecord(), kPassword);
+    const CloudDownload::Applied applied =
+        CloudDownload::applyDownload(facade(), typesCategoriesAndARecord(), kPassword);
     EXPECT_EQ(applied.applied, 5);
     EXPECT_TRUE(applied.saved);
     EXPECT_EQ(watch.saves, 1) << "one save for the types and categories; the records wait for the caller's";
@@ -163,7 +164,8 @@ TEST_F(CloudDownloadBatchTest, AFailedSaveWritesNothingHalf)
     ASSERT_FALSE(before.isEmpty());
     BatchSaveWatch watch;
     watch.failing = true;
-    const CloudDownload::Applied applied = CloudDownload::applyDownload(facade(), typesCategoriesAndARecord(), kPassword);
+    const CloudDownload::Applied applied =
+        CloudDownload::applyDownload(facade(), typesCategoriesAndARecord(), kPassword);
     EXPECT_FALSE(applied.saved);
     EXPECT_EQ(applied.applied, 5) << "the changes stand in the facade";
     EXPECT_EQ(fileOnDisk(), before) << "no change reached the file";

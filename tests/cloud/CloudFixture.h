@@ -110,7 +110,8 @@ protected:
     QString authorityFile() const { return homePath(QStringLiteral("authority.pem")); }
 
     // An operation for the script, with the sink as delegate and a done selector that notes "done".
-    std::shared_ptr<TSNServerCommunicator> operation(const QString& script, int type = TSNServerCommunicator::kRequestPost)
+    std::shared_ptr<TSNServerCommunicator> operation(
+        const QString& script, int type = TSNServerCommunicator::kRequestPost)
     {
         auto made = std::make_shared<TSNServerCommunicator>();
         made->setScriptName(script);

@@ -20,7 +20,7 @@
 
 namespace {
 
-class CloudInterfaceTest : public RequestManagerFixture {};
+class CloudInterfaceTest : public RequestManagerFixture { };
 
 // Sends the script's request synchronously (a small body for POST) and answers whether the stand-in saw it.
 bool interfaceSend(StandInHttpsServer& server, CloudScripts::Script script, const CloudScripts::QueryValues& values)
@@ -38,8 +38,8 @@ bool interfaceSend(StandInHttpsServer& server, CloudScripts::Script script, cons
 TEST_F(CloudInterfaceTest, EveryScriptGoesOutWithItsMethodAndQueryAndOnlySomeWhileOffline)
 {
     // The scripts offline mode lets out, by name.
-    const QStringList offlineScripts
-        = {"login.php", "saveSyncMethod.php", "saveFavouriteRecord.php", "mailPwdHint.php", "sendRecords.php"};
+    const QStringList offlineScripts = {
+        "login.php", "saveSyncMethod.php", "saveFavouriteRecord.php", "mailPwdHint.php", "sendRecords.php"};
     CloudScripts::QueryValues values;
     values.lastUpdatedTimestamp = 1700000000;
     values.passwordTime = 1600000000;
@@ -127,8 +127,9 @@ TEST_F(CloudInterfaceTest, IntegrityValuesAreKeptRawAndTheLoginValueIsTheAgreedD
     op.setAttributes(TSNRequestManager::loginIntegrity(QStringLiteral("Ann@Example.com"), 1700000100));
     ASSERT_TRUE(op.sendSynchronousRequest().has_value());
     const StandInHttpsServer::Request request = server->log().last();
-    EXPECT_TRUE(request.loginIntegrityMatches(keptAgain, QStringLiteral("1700000000"), QStringLiteral("Ann@Example.com"),
-        QCoreApplication::applicationVersion(), TSNDeviceInfo::sharedInstance().serialNumber()));
+    EXPECT_TRUE(
+        request.loginIntegrityMatches(keptAgain, QStringLiteral("1700000000"), QStringLiteral("Ann@Example.com"),
+            QCoreApplication::applicationVersion(), TSNDeviceInfo::sharedInstance().serialNumber()));
     EXPECT_FALSE(request.loginIntegrityMatches(keptRid1 == keptAgain ? QStringLiteral("x") : keptRid1,
         QStringLiteral("1700000000"), QStringLiteral("Ann@Example.com"), QCoreApplication::applicationVersion(),
         TSNDeviceInfo::sharedInstance().serialNumber()));
@@ -146,7 +147,8 @@ TEST(CloudReverseStringTest, CharactersComeInReverseOrderLowerCased)
 TEST(CloudCellsTest, CellsTravelAsBase64OfTheirText)
 {
     EXPECT_EQ(CloudCells::plain(""), QString());
-    EXPECT_EQ(CloudCells::plain(QStringLiteral("Zürich")), QString::fromLatin1(QStringLiteral("Zürich").toUtf8().toBase64()));
+    EXPECT_EQ(
+        CloudCells::plain(QStringLiteral("Zürich")), QString::fromLatin1(QStringLiteral("Zürich").toUtf8().toBase64()));
     EXPECT_EQ(CloudCells::readPlain(CloudCells::plain(QStringLiteral("Zürich ✓"))), QStringLiteral("Zürich ✓"));
     EXPECT_EQ(CloudCells::enciphered("", "master"), QString());
     EXPECT_EQ(CloudCells::enciphered(QStringLiteral("secret"), QString()), CloudCells::plain(QStringLiteral("secret")));
@@ -207,7 +209,8 @@ struct UnconfiguredMemberCase {
     QString answer;
 };
 
-class UnconfiguredServiceTest : public RequestManagerFixture, public ::testing::WithParamInterface<UnconfiguredMemberCase> {};
+class UnconfiguredServiceTest : public RequestManagerFixture,
+                                public ::testing::WithParamInterface<UnconfiguredMemberCase> { };
 
 TEST_P(UnconfiguredServiceTest, NothingIsSentAndTheAnswerIsTheNoConnectionValue)
 {

@@ -172,16 +172,16 @@ TEST_F(CloudUploadTest, NothingFlaggedSendsNothingButEmptiesTheOmittedIdsAndLeav
 
 TEST(CloudRowsRecordTest, NilZeroAndOmittedUIDsTravelEmpty)
 {
-    QVariantMap record{{kRecordUniqueID, 7}, {kRecordCategoryUID, kUnfiledUIDText},
-        {kRecordTypeUID, kUnfiledUIDText}, {kRecordNote, QString()}};
+    QVariantMap record{{kRecordUniqueID, 7}, {kRecordCategoryUID, kUnfiledUIDText}, {kRecordTypeUID, kUnfiledUIDText},
+        {kRecordNote, QString()}};
     for (int i = 0; i < kFieldCount; ++i)
         record.insert(fieldKey(i), QString());
     const struct {
         QString uid;
         QString sent;
     } cases[] = {{kUnfiledUIDText, QString()}, {QStringLiteral("0"), QString()},
-        {QStringLiteral("00000000000000AA"), QString()}, {QStringLiteral("00000000000000BB"),
-                                                             QStringLiteral("00000000000000BB")}};
+        {QStringLiteral("00000000000000AA"), QString()},
+        {QStringLiteral("00000000000000BB"), QStringLiteral("00000000000000BB")}};
     for (const auto& c : cases) {
         record.insert(kItemUID, c.uid);
         const auto rows = CloudRows::recordRows(record, BlowfishWrapper(), {QStringLiteral("00000000000000AA")});
@@ -194,8 +194,8 @@ TEST(CloudRowsRecordTest, NilZeroAndOmittedUIDsTravelEmpty)
 
 TEST(CloudRowsRecordTest, AttachmentWithoutPassKeyIsNotSent)
 {
-    QVariantMap record{{kRecordUniqueID, 7}, {kRecordCategoryUID, kUnfiledUIDText},
-        {kRecordTypeUID, kUnfiledUIDText}, {kRecordNote, QString()}, {kItemUID, kUnfiledUIDText}};
+    QVariantMap record{{kRecordUniqueID, 7}, {kRecordCategoryUID, kUnfiledUIDText}, {kRecordTypeUID, kUnfiledUIDText},
+        {kRecordNote, QString()}, {kItemUID, kUnfiledUIDText}};
     for (int i = 0; i < kFieldCount; ++i)
         record.insert(fieldKey(i), QString());
     record.insert(kKeyAttachment, QVariantMap{{kAttachmentName, QStringLiteral("a.pdf")}});

@@ -12,7 +12,7 @@
 
 namespace {
 
-class CloudConcurrencyTest : public CloudFixture {};
+class CloudConcurrencyTest : public CloudFixture { };
 
 // Synchronous requests from eight threads, queued operations (one of whose done selectors itself sends a synchronous
 // request from the queue's worker) and a synchronous request from the GUI thread, all at once: every one is answered,

@@ -52,7 +52,7 @@ protected:
 
 QString unameRelease()
 {
-    struct utsname names {};
+    struct utsname names { };
     return uname(&names) == 0 ? QString::fromUtf8(names.release) : QString();
 }
 

@@ -18,7 +18,9 @@ inline std::vector<GoldenBody> goldenBodies()
         {"NonAscii", QVariantMap{{QStringLiteral("name"), QStringLiteral(u"Zoë 日本 😀")}},
             QByteArray(R"({"name":"Zoë 日本 😀"})")},
         {"Escapes", QVariantMap{{QStringLiteral("t"), QStringLiteral("q\"b\\s/\x1f\x01\x7f\n\t\b\f\r")}},
-            QByteArray(R"({"t":"q\"b\\s/\u001f\u0001)" "\x7f" R"(\n\t\b\f\r"})")},
+            QByteArray(R"({"t":"q\"b\\s/\u001f\u0001)"
+                       "\x7f"
+                       R"(\n\t\b\f\r"})")},
         {"Booleans", QVariantMap{{QStringLiteral("no"), false}, {QStringLiteral("yes"), true}},
             QByteArray(R"({"no":false,"yes":true})")},
         {"Null", QVariantMap{{QStringLiteral("a"), QVariant()}, {QStringLiteral("b"), QVariant::fromValue(nullptr)}},

@@ -21,10 +21,7 @@ namespace {
 class RecordingPostDelegate : public HPostDelegate {
 public:
     void postMasterMailSendingSucceded() override { outcomes << QStringLiteral("sent"); }
-    void postMasterMailSendingFailed(int errorCode) override
-    {
-        outcomes << QStringLiteral("failed:%1").arg(errorCode);
-    }
+    void postMasterMailSendingFailed(int errorCode) override { outcomes << QStringLiteral("failed:%1").arg(errorCode); }
     QStringList outcomes;
 };
 
@@ -151,8 +148,8 @@ struct ReplyCase {
     QString outcome;
 };
 
-StandInHttpsServer::Reply relayReply(const QByteArray& page, bool compressed = false,
-    StandInHttpsServer::Fault fault = StandInHttpsServer::Fault::None)
+StandInHttpsServer::Reply relayReply(
+    const QByteArray& page, bool compressed = false, StandInHttpsServer::Fault fault = StandInHttpsServer::Fault::None)
 {
     StandInHttpsServer::Reply reply{200, page};
     if (compressed) {
@@ -163,7 +160,7 @@ StandInHttpsServer::Reply relayReply(const QByteArray& page, bool compressed = f
     return reply;
 }
 
-class MailRelayReplyTest : public MailRelayTest, public ::testing::WithParamInterface<ReplyCase> {};
+class MailRelayReplyTest : public MailRelayTest, public ::testing::WithParamInterface<ReplyCase> { };
 
 TEST_P(MailRelayReplyTest, TheReplyDecidesTheOutcome)
 {
@@ -187,8 +184,8 @@ INSTANTIATE_TEST_SUITE_P(Replies, MailRelayReplyTest,
         ReplyCase{"SentStraddlingByte2048", relayReply(relayPage(kSent, 2048 - 10)), "sent"},
         ReplyCase{"Compressed", relayReply(relayPage(kSent, 3000, 9000), true), "sent"},
         ReplyCase{"ErrorStatusStillRead", StandInHttpsServer::Reply{500, relayPage(kInvalid, 10)}, "failed:0"},
-        ReplyCase{"ClosedMidReply",
-            relayReply(relayPage(kSent, 3500), false, StandInHttpsServer::Fault::CloseMidBody), "failed:-1"}),
+        ReplyCase{"ClosedMidReply", relayReply(relayPage(kSent, 3500), false, StandInHttpsServer::Fault::CloseMidBody),
+            "failed:-1"}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(MailRelayTest, AStalledRelayFails)
@@ -235,8 +232,8 @@ TEST_F(MailRelayTest, MessagesInARowAllArriveInOrderEachReported)
         return relayReply(relayPage(++answered == 2 ? kGibberish : kSent, 50));
     });
     sendAndWait(3);
-    EXPECT_EQ(delegate.outcomes,
-        (QStringList{QStringLiteral("sent"), QStringLiteral("failed:1"), QStringLiteral("sent")}));
+    EXPECT_EQ(
+        delegate.outcomes, (QStringList{QStringLiteral("sent"), QStringLiteral("failed:1"), QStringLiteral("sent")}));
     const auto log = server->log();
     ASSERT_EQ(log.size(), 3);
     for (int i = 0; i < 3; ++i)

@@ -24,8 +24,8 @@ protected:
     }
     static QVariantMap change(const QString& current)
     {
-        return TSNRequestManager::encipheredPasswordChange({{"userName", kUser}, {"syncMethod", "2"},
-            {"currentPassword", current}, {"newPassword", kNewPassword}});
+        return TSNRequestManager::encipheredPasswordChange(
+            {{"userName", kUser}, {"syncMethod", "2"}, {"currentPassword", current}, {"newPassword", kNewPassword}});
     }
     int passwordChangedFlag() { return store->valueForKey(CloudKeys::kCloudPasswordChanged).toInt(); }
 };
@@ -65,13 +65,13 @@ TEST_P(PasswordRequestTest, TheChangeIsMarkedEvenWhenNoAnswerComes)
     const StandInHttpsServer::Request request = lastRequest();
     EXPECT_EQ(request.script(), QString::fromLatin1(GetParam().script));
     EXPECT_TRUE(request.query.contains({QStringLiteral("passwordChanged"), QStringLiteral("1")}));
-    EXPECT_EQ(reports(), (QList<QPair<int, int>> {{0, 13}, {0, GetParam().failureReport}}));
+    EXPECT_EQ(reports(), (QList<QPair<int, int>>{{0, 13}, {0, GetParam().failureReport}}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Requests, PasswordRequestTest,
-    ::testing::Values(PasswordRequestCase {"login", PasswordRequest::Login, "login.php", 9},
-        PasswordRequestCase {"change", PasswordRequest::Change, "savePassword.php", 7},
-        PasswordRequestCase {"offline_change", PasswordRequest::OfflineChange, "savePasswordOffline.php", 7}),
+    ::testing::Values(PasswordRequestCase{"login", PasswordRequest::Login, "login.php", 9},
+        PasswordRequestCase{"change", PasswordRequest::Change, "savePassword.php", 7},
+        PasswordRequestCase{"offline_change", PasswordRequest::OfflineChange, "savePasswordOffline.php", 7}),
     [](const ::testing::TestParamInfo<PasswordRequestCase>& testCase) { return std::string(testCase.param.name); });
 
 struct NothingSentCase {
@@ -107,18 +107,18 @@ TEST_P(PasswordNothingSentTest, ARequestThatIsNotSentReportsItsFailure)
     waitForQueue();
     EXPECT_FALSE(queued);
     EXPECT_EQ(server->requests(), 0);
-    EXPECT_EQ(reports(), (QList<QPair<int, int>> {{0, row.report}}));
+    EXPECT_EQ(reports(), (QList<QPair<int, int>>{{0, row.report}}));
     EXPECT_EQ(passwordChangedFlag(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Causes, PasswordNothingSentTest,
-    ::testing::Values(NothingSentCase {"login_offline", PasswordRequest::Login, false, 1, 1, 9},
-        NothingSentCase {"change_offline", PasswordRequest::Change, false, 1, 1, 7},
-        NothingSentCase {"change_wifi_user", PasswordRequest::Change, true, 2, 1, 7},
-        NothingSentCase {"change_activation_pending", PasswordRequest::Change, true, 1, 10, 7},
-        NothingSentCase {"offline_change_offline", PasswordRequest::OfflineChange, false, 2, 1, 7},
-        NothingSentCase {"offline_change_activation_pending", PasswordRequest::OfflineChange, true, 2, 10, 7},
-        NothingSentCase {"offline_change_no_account", PasswordRequest::OfflineChange, true, 3, 7, 7}),
+    ::testing::Values(NothingSentCase{"login_offline", PasswordRequest::Login, false, 1, 1, 9},
+        NothingSentCase{"change_offline", PasswordRequest::Change, false, 1, 1, 7},
+        NothingSentCase{"change_wifi_user", PasswordRequest::Change, true, 2, 1, 7},
+        NothingSentCase{"change_activation_pending", PasswordRequest::Change, true, 1, 10, 7},
+        NothingSentCase{"offline_change_offline", PasswordRequest::OfflineChange, false, 2, 1, 7},
+        NothingSentCase{"offline_change_activation_pending", PasswordRequest::OfflineChange, true, 2, 10, 7},
+        NothingSentCase{"offline_change_no_account", PasswordRequest::OfflineChange, true, 3, 7, 7}),
     [](const ::testing::TestParamInfo<NothingSentCase>& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(PasswordChangeTest, AChangeWithCloudSynchronisationReachesTheAccountWithTheHint)
@@ -128,7 +128,7 @@ TEST_F(PasswordChangeTest, AChangeWithCloudSynchronisationReachesTheAccountWithT
     waitForQueue();
     EXPECT_EQ(accounts->account(kUser).password, kNewPassword);
     EXPECT_EQ(accounts->account(kUser).hint, QStringLiteral("blue door"));
-    EXPECT_EQ(reports(), (QList<QPair<int, int>> {{1, TSNRequestManager::kOperationPasswordChange}}));
+    EXPECT_EQ(reports(), (QList<QPair<int, int>>{{1, TSNRequestManager::kOperationPasswordChange}}));
     EXPECT_EQ(lastRequest().query.size(), 2) << "lastUpdatedTimestamp and passwordChanged";
 }
 
@@ -143,7 +143,7 @@ TEST_F(PasswordChangeTest, AChangeWithoutCloudSynchronisationNamesTheAccountAndI
     EXPECT_TRUE(request.json.toMap().contains("pwdHint")) << "empty without a stored hint";
     EXPECT_EQ(request.query.size(), 3) << "lastUpdatedTimestamp, passwordTime and passwordChanged";
     EXPECT_EQ(accounts->account(kUser).password, kNewPassword);
-    EXPECT_EQ(reports(), (QList<QPair<int, int>> {{1, TSNRequestManager::kOperationPasswordChange}}));
+    EXPECT_EQ(reports(), (QList<QPair<int, int>>{{1, TSNRequestManager::kOperationPasswordChange}}));
 }
 
 TEST_F(PasswordChangeTest, AWrongCurrentPasswordIsAFailedChange)
@@ -151,7 +151,7 @@ TEST_F(PasswordChangeTest, AWrongCurrentPasswordIsAFailedChange)
     ASSERT_TRUE(manager->updatePasswordToServer(change(QStringLiteral("not it"))));
     waitForQueue();
     EXPECT_EQ(accounts->account(kUser).password, kAccountPassword);
-    EXPECT_EQ(reports(), (QList<QPair<int, int>> {{0, TSNRequestManager::kOperationPasswordChange}}));
+    EXPECT_EQ(reports(), (QList<QPair<int, int>>{{0, TSNRequestManager::kOperationPasswordChange}}));
 }
 
 TEST_F(PasswordChangeTest, TheSignInWithTheNewPasswordIsReportedAsAnAccountAnswer)
@@ -160,7 +160,7 @@ TEST_F(PasswordChangeTest, TheSignInWithTheNewPasswordIsReportedAsAnAccountAnswe
     const qsizetype tokensBefore = accounts->tokens().size();
     ASSERT_TRUE(manager->logiWithNewPassword(TSNRequestManager::loginDictionary(kUser, kNewPassword)));
     waitForQueue();
-    EXPECT_EQ(reports(), (QList<QPair<int, int>> {{1, TSNRequestManager::kOperationAccountAnswer}}));
+    EXPECT_EQ(reports(), (QList<QPair<int, int>>{{1, TSNRequestManager::kOperationAccountAnswer}}));
     EXPECT_EQ(accounts->tokens().size(), tokensBefore + 1);
 }
 
@@ -177,16 +177,16 @@ TEST_P(PasswordChangeAnswerTest, OnlyAnActiveAccountThatSavedCountsAsChanged)
     server->setScript(QStringLiteral("savePassword.php"), {200, GetParam().answer});
     ASSERT_TRUE(manager->updatePasswordToServer(change(kAccountPassword)));
     waitForQueue();
-    EXPECT_EQ(reports(), (QList<QPair<int, int>> {{GetParam().report, TSNRequestManager::kOperationPasswordChange}}));
+    EXPECT_EQ(reports(), (QList<QPair<int, int>>{{GetParam().report, TSNRequestManager::kOperationPasswordChange}}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, PasswordChangeAnswerTest,
-    ::testing::Values(ChangeAnswerCase {"saved", R"({"auth":1,"save":"1"})", 1},
-        ChangeAnswerCase {"saved_as_numbers", R"({"auth":"1","save":1})", 1},
-        ChangeAnswerCase {"not_saved", R"({"auth":1,"save":"0"})", 0},
-        ChangeAnswerCase {"no_save", R"({"auth":1})", 0}, ChangeAnswerCase {"wrong_password", R"({"auth":2,"save":"1"})", 0},
-        ChangeAnswerCase {"activation_pending", R"({"auth":10,"save":"1"})", 0},
-        ChangeAnswerCase {"no_code", R"({"save":"1"})", 0}, ChangeAnswerCase {"not_json", "<html>", 0}),
+    ::testing::Values(ChangeAnswerCase{"saved", R"({"auth":1,"save":"1"})", 1},
+        ChangeAnswerCase{"saved_as_numbers", R"({"auth":"1","save":1})", 1},
+        ChangeAnswerCase{"not_saved", R"({"auth":1,"save":"0"})", 0}, ChangeAnswerCase{"no_save", R"({"auth":1})", 0},
+        ChangeAnswerCase{"wrong_password", R"({"auth":2,"save":"1"})", 0},
+        ChangeAnswerCase{"activation_pending", R"({"auth":10,"save":"1"})", 0},
+        ChangeAnswerCase{"no_code", R"({"save":"1"})", 0}, ChangeAnswerCase{"not_json", "<html>", 0}),
     [](const ::testing::TestParamInfo<ChangeAnswerCase>& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(PasswordChangeTest, OnlyAnAccountThatIsActiveUnknownOrPendingMayChangeItsPassword)

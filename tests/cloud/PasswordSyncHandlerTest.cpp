@@ -39,7 +39,7 @@ struct PasswordRoutingCase {
 };
 
 class PasswordRoutingTest : public PasswordSyncHandlerFixture,
-                            public ::testing::WithParamInterface<PasswordRoutingCase> {};
+                            public ::testing::WithParamInterface<PasswordRoutingCase> { };
 
 TEST_P(PasswordRoutingTest, AnswersGoToTheHandlerOfTheirScript)
 {
@@ -53,7 +53,8 @@ TEST_P(PasswordRoutingTest, AnswersGoToTheHandlerOfTheirScript)
     waitForQueue();
     EXPECT_EQ(sink.events(), row.events);
     EXPECT_EQ(reports(), row.reports);
-    EXPECT_EQ(store->valueForKey(CloudKeys::kShouldEnableOfflineMode).toBool(), row.events.contains("refreshSyncSettings"));
+    EXPECT_EQ(
+        store->valueForKey(CloudKeys::kShouldEnableOfflineMode).toBool(), row.events.contains("refreshSyncSettings"));
 }
 
 const QString kPasswordFiled = QStringLiteral("saveTheReturnValues");
@@ -62,12 +63,12 @@ const QString kLoginWithQuery = QStringLiteral("login.php?lastUpdatedTimestamp=0
 INSTANTIATE_TEST_SUITE_P(ScriptAndAuth, PasswordRoutingTest,
     ::testing::Values(
         PasswordRoutingCase{"SignUpSaved", "saveUser.php", R"({"save":"1","auth":1})", {}, {kPasswordFiled}, {{1, 9}}},
-        PasswordRoutingCase{"SignUpSavedAsNumber", "saveUser.php", R"({"save":1,"auth":5})", {}, {kPasswordFiled},
-            {{5, 9}}},
-        PasswordRoutingCase{"SignUpNotSaved", "saveUser.php", R"({"save":"0","auth":1})", {}, {kPasswordFiled},
-            {{0, 9}}},
-        PasswordRoutingCase{"SignInEvenWithADoneSelector", kLoginWithQuery, R"({"auth":1})", {}, {kPasswordFiled},
-            {{1, 9}}},
+        PasswordRoutingCase{
+            "SignUpSavedAsNumber", "saveUser.php", R"({"save":1,"auth":5})", {}, {kPasswordFiled}, {{5, 9}}},
+        PasswordRoutingCase{
+            "SignUpNotSaved", "saveUser.php", R"({"save":"0","auth":1})", {}, {kPasswordFiled}, {{0, 9}}},
+        PasswordRoutingCase{
+            "SignInEvenWithADoneSelector", kLoginWithQuery, R"({"auth":1})", {}, {kPasswordFiled}, {{1, 9}}},
         PasswordRoutingCase{"SignInRefused", kLoginWithQuery, R"({"auth":3})", {}, {kPasswordFiled}, {{3, 9}}},
         PasswordRoutingCase{"SignInEnablingOffline", kLoginWithQuery, R"({"auth":1})",
             {{TSNRequestManager::kEnableOffline, true}}, {kPasswordFiled, "refreshSyncSettings"}, {{1, 9}}},
@@ -85,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(ScriptAndAuth, PasswordRoutingTest,
         PasswordRoutingCase{"EmptyAnswerReachesNoHandler", kLoginWithQuery, "", {}, {}, {}}),
     [](const ::testing::TestParamInfo<PasswordRoutingCase>& testCase) { return std::string(testCase.param.name); });
 
-class PasswordSyncHandlerTest : public PasswordSyncHandlerFixture {};
+class PasswordSyncHandlerTest : public PasswordSyncHandlerFixture { };
 
 TEST_F(PasswordSyncHandlerTest, ASignInForAnUnknownUserSignsUpWithTheSameBody)
 {
@@ -119,7 +120,7 @@ struct PasswordFailureCase {
 };
 
 class PasswordFailureTest : public PasswordSyncHandlerFixture,
-                            public ::testing::WithParamInterface<PasswordFailureCase> {};
+                            public ::testing::WithParamInterface<PasswordFailureCase> { };
 
 TEST_P(PasswordFailureTest, ATransportFailureIsReportedToTheWaitingWindowWithoutAMessage)
 {

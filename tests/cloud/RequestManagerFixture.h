@@ -95,8 +95,8 @@ protected:
         manager = std::make_unique<TSNRequestManager>(&users);
         TSNRequestManager::setSharedForTesting(manager.get());
         CloudAnswerSink::installShared(manager.get());
-        m_recorder = QObject::connect(&NotificationCenter::defaultCenter(), &NotificationCenter::posted,
-            &NotificationCenter::defaultCenter(),
+        m_recorder = QObject::connect(
+            &NotificationCenter::defaultCenter(), &NotificationCenter::posted, &NotificationCenter::defaultCenter(),
             [this](const QString& name, const QVariant& object) {
                 QMutexLocker locker(&m_postsLock);
                 m_posts.append({name, object});
@@ -162,7 +162,10 @@ protected:
         return op;
     }
 
-    QVariant userValue(const QString& key, const QString& user = kUser) { return store->getSyncObjectForKey(key, user); }
+    QVariant userValue(const QString& key, const QString& user = kUser)
+    {
+        return store->getSyncObjectForKey(key, user);
+    }
 
     FakeReachabilityMonitor reachability;
     FakeAlertPresenter alerts;

@@ -154,8 +154,7 @@ TEST_F(RequestQueueTest, CancellingAnEmptyQueueStillClosesTheSession)
     const StandInHttpsServer::Request request = server->log().at(0);
     EXPECT_EQ(request.method, QByteArray("GET"));
     EXPECT_EQ(request.script(), QStringLiteral("closeSession.php"));
-    EXPECT_EQ(request.query,
-        (QList<QPair<QString, QString>>{{"lastUpdatedTimestamp", "0"}, {"passwordChanged", "1"}}));
+    EXPECT_EQ(request.query, (QList<QPair<QString, QString>>{{"lastUpdatedTimestamp", "0"}, {"passwordChanged", "1"}}));
     EXPECT_EQ(reports(), (QList<QPair<int, int>>{{1, 14}}));
 }
 
@@ -180,7 +179,7 @@ struct SyncDecisionCase {
     bool performs;
 };
 
-class SyncDecisionTest : public RequestManagerFixture, public ::testing::WithParamInterface<SyncDecisionCase> {};
+class SyncDecisionTest : public RequestManagerFixture, public ::testing::WithParamInterface<SyncDecisionCase> { };
 
 TEST_P(SyncDecisionTest, OnlyAnActiveCloudAccountSynchronises)
 {
@@ -194,7 +193,7 @@ INSTANTIATE_TEST_SUITE_P(MethodAndCode, SyncDecisionTest,
         SyncDecisionCase{1, 7, false}, SyncDecisionCase{1, QVariant(), false}, SyncDecisionCase{2, 1, false},
         SyncDecisionCase{3, 1, false}, SyncDecisionCase{QVariant(), 1, false}));
 
-class NetworkCheckTest : public RequestManagerFixture {};
+class NetworkCheckTest : public RequestManagerFixture { };
 
 TEST_F(NetworkCheckTest, AConnectionToAConfiguredServiceIsAvailableWithoutAnAlert)
 {
@@ -211,11 +210,12 @@ TEST_F(NetworkCheckTest, WithoutAConnectionOrServiceThePersonIsToldWhy)
         QString message;
     };
     const QList<Row> rows = {{false, true, TSNRequestManager::kNoConnectionMessage},
-        {true, false, TSNRequestManager::kNotConfiguredMessage}, {false, false, TSNRequestManager::kNotConfiguredMessage}};
+        {true, false, TSNRequestManager::kNotConfiguredMessage},
+        {false, false, TSNRequestManager::kNotConfiguredMessage}};
     for (const Row& row : rows) {
         FakeAlertPresenter shown;
-        reachability.status = row.reachable ? ReachabilityMonitor::Status::Reachable
-                                            : ReachabilityMonitor::Status::NotReachable;
+        reachability.status =
+            row.reachable ? ReachabilityMonitor::Status::Reachable : ReachabilityMonitor::Status::NotReachable;
         CloudSettings used = settings;
         if (!row.configured)
             used.baseAddress.clear();
@@ -233,7 +233,7 @@ TEST_F(NetworkCheckTest, WithoutAConnectionOrServiceThePersonIsToldWhy)
 
 namespace {
 
-class WorkerReportTest : public RequestManagerFixture {};
+class WorkerReportTest : public RequestManagerFixture { };
 
 // The queue's worker posts; an observer whose context lives on the GUI thread hears it there.
 TEST_F(WorkerReportTest, AWorkerReportReachesAGuiObserverOnTheMainThread)

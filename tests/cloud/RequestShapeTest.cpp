@@ -18,7 +18,7 @@ struct ShapeCase {
     bool withBody;
 };
 
-class RequestShapeTest : public CloudFixture, public ::testing::WithParamInterface<ShapeCase> {};
+class RequestShapeTest : public CloudFixture, public ::testing::WithParamInterface<ShapeCase> { };
 
 // The headers the client itself sets, in the order they went out: QNAM's own ones (Host, Connection, Accept-*) are
 // left out, and so is its default User-Agent, which is not ours.
@@ -72,8 +72,9 @@ TEST_P(RequestShapeTest, AddressMethodTimeLimitHeadersAndBodyFollowTheEntryPoint
         EXPECT_EQ(sent.query, (QList<QPair<QString, QString>>{{"x", "1"}}));
     } else {
         EXPECT_EQ(sent.path, "/personal/webclient/sync/getSyncDiff.php");
-        EXPECT_EQ(sent.query, (QList<QPair<QString, QString>>{
-                                  {"lastUpdatedTimestamp", "5"}, {"passwordChanged", "0"}, {"mail", "a+b@c.d"}}));
+        EXPECT_EQ(sent.query,
+            (QList<QPair<QString, QString>>{
+                {"lastUpdatedTimestamp", "5"}, {"passwordChanged", "0"}, {"mail", "a+b@c.d"}}));
     }
     EXPECT_EQ(clientHeadersOf(sent), row.clientHeaders);
     if (row.withBody) {
@@ -91,7 +92,8 @@ TEST_P(RequestShapeTest, AddressMethodTimeLimitHeadersAndBodyFollowTheEntryPoint
 }
 
 INSTANTIATE_TEST_SUITE_P(EntryPoints, RequestShapeTest,
-    ::testing::Values(ShapeCase{"QueuedPost", Entry::QueuedPost, "POST", 1100, {"content-length", "content-type"}, true},
+    ::testing::Values(
+        ShapeCase{"QueuedPost", Entry::QueuedPost, "POST", 1100, {"content-length", "content-type"}, true},
         ShapeCase{"QueuedGet", Entry::QueuedGet, "GET", 1100, {}, false},
         ShapeCase{"SynchronousPost", Entry::SynchronousPost, "POST", 1200,
             {"content-length", "content-type", "appver", "user-agent"}, true},
@@ -103,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(EntryPoints, RequestShapeTest,
 
 namespace {
 
-class WireBodyTest : public CloudFixture {};
+class WireBodyTest : public CloudFixture { };
 
 // What goes over the wire is the golden text, its length counted in bytes; a POST without attributes has no body.
 TEST_F(WireBodyTest, BodiesGoOutAsTheGoldenTextsWithTheirLengthInBytes)

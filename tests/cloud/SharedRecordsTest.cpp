@@ -33,8 +33,8 @@ public:
 };
 
 // A record as the record list hands it to the share command.
-QVariantMap sharedRecord(const QString& title, const QString& type, const QVariant& icon = QVariant(),
-    const QVariantMap& ownLabels = {})
+QVariantMap sharedRecord(
+    const QString& title, const QString& type, const QVariant& icon = QVariant(), const QVariantMap& ownLabels = {})
 {
     QVariantMap record{{kRecordType, type}, {kRecordNote, QStringLiteral("Note of %1").arg(title)}};
     for (int i = 0; i < kFieldCount; ++i)
@@ -51,8 +51,9 @@ QVariantMap ownLabels(int maskBits, const QString& prefix = QStringLiteral("Own"
 {
     QVariantMap fields;
     for (int i = 0; i < kFieldCount; ++i)
-        fields.insert(fieldKey(i), QVariantMap{{kFieldName, QStringLiteral("%1 %2").arg(prefix).arg(i + 1)},
-                                       {kFieldMask, ((maskBits >> i) & 1) != 0}});
+        fields.insert(fieldKey(i),
+            QVariantMap{{kFieldName, QStringLiteral("%1 %2").arg(prefix).arg(i + 1)},
+                {kFieldMask, ((maskBits >> i) & 1) != 0}});
     return fields;
 }
 
@@ -74,8 +75,8 @@ protected:
     // The payload as it travels, read back by the stand-in.
     static StandInSharing::Package sent(const QVariantList& records, bool mail = false)
     {
-        const std::optional<QVariantMap> payload = SharedRecords::getJSONDataForRecords(
-            records, QStringLiteral("bob@example.com"), kSharePassword, mail);
+        const std::optional<QVariantMap> payload =
+            SharedRecords::getJSONDataForRecords(records, QStringLiteral("bob@example.com"), kSharePassword, mail);
         EXPECT_TRUE(payload);
         StandInHttpsServer::Request request;
         request.json = CloudJson::read(CloudJson::write(payload.value_or(QVariantMap())));
@@ -86,10 +87,7 @@ protected:
     {
         return SharedRecords::importPackage(facade(), package, kSharePassword, [second] { return second; });
     }
-    SharedRecords::Imported importRecords(const QVariantList& records)
-    {
-        return import(sent(records).received);
-    }
+    SharedRecords::Imported importRecords(const QVariantList& records) { return import(sent(records).received); }
 
     // The listed records titled so, in list order.
     QList<QVariantMap> recordsTitled(const QString& title)
@@ -168,8 +166,10 @@ TEST_F(SharedRecordsTest, PayloadCarriesEveryRecordWithATypeEntryOfItsOwn)
 
 TEST_F(SharedRecordsTest, PayloadOwnLabelsMaskAndIconFollowTheRecord)
 {
-    const StandInSharing::Package package = sent({sharedRecord("Text icon", "Boats", QStringLiteral("7")),
-        SharedPackages::goldenRecords().at(3), sharedRecord("No icon", "Boats")}, true);
+    const StandInSharing::Package package =
+        sent({sharedRecord("Text icon", "Boats", QStringLiteral("7")), SharedPackages::goldenRecords().at(3),
+                 sharedRecord("No icon", "Boats")},
+            true);
     EXPECT_EQ(package.mail, kSharePassword);
     const QVariantMap textIcon = package.types.value("1").toMap();
     const QVariantMap numberIcon = package.types.value("2").toMap();
@@ -184,16 +184,18 @@ TEST_F(SharedRecordsTest, PayloadOwnLabelsMaskAndIconFollowTheRecord)
 TEST_F(SharedRecordsTest, NoPayloadWithoutACredentialKey)
 {
     CloudSettings::setForTesting(CloudSettings());
-    EXPECT_FALSE(SharedRecords::getJSONDataForRecords({sharedRecord("A", "Boats")}, "bob@example.com", kSharePassword, true));
+    EXPECT_FALSE(
+        SharedRecords::getJSONDataForRecords({sharedRecord("A", "Boats")}, "bob@example.com", kSharePassword, true));
 }
 
 // --- Received types ---
 
 TEST_F(SharedRecordsTest, ReceivedTypesReadTwoLayersAndSplitTheMask)
 {
-    const QVariantMap received
-        = sent({sharedRecord("A", "Boats", 5, ownLabels(0x3))}).received.value("arrEncTypes").toList().at(0).toMap();
-    const QVariantMap type = SharedRecords::createTypeFromReceivedRecordsDict(received, BlowfishWrapper(kSharePassword));
+    const QVariantMap received =
+        sent({sharedRecord("A", "Boats", 5, ownLabels(0x3))}).received.value("arrEncTypes").toList().at(0).toMap();
+    const QVariantMap type =
+        SharedRecords::createTypeFromReceivedRecordsDict(received, BlowfishWrapper(kSharePassword));
     EXPECT_EQ(type.value(kItemName).toString(), QStringLiteral("Boats"));
     EXPECT_EQ(type.value(kItemIconID).toLongLong(), 5);
     EXPECT_EQ(type.value(kFieldMask).toString(), QStringLiteral("3"));

@@ -30,10 +30,15 @@ inline QList<SharingEntryPoint> sharingEntryPoints()
         {"validate2FactorCode", [](M& m) { return QVariant(m.validate2FactorCode(QStringLiteral("123456"))); }, -1},
         {"recreate2FactorCode", [](M& m) { return sharingEntryAnswer(m.recreate2FactorCode()); }, none},
         {"shareRecordsSecurely",
-            [](M& m) { return QVariant(m.shareRecordsSecurely({{QStringLiteral("intNumRecords"), 0}})); }, 0},
+            [](M& m) {
+                return QVariant(m.shareRecordsSecurely({{QStringLiteral("intNumRecords"), 0}}));
+            },
+            0},
         {"receivedRecordsSummary", [](M& m) { return sharingEntryAnswer(m.receivedRecordsSummary()); }, none},
         {"receiveRecordDetailsForReferenceID",
-            [](M& m) { return sharingEntryAnswer(m.receiveRecordDetailsForReferenceID(qint64(5), QStringLiteral("pw-1"))); },
+            [](M& m) {
+                return sharingEntryAnswer(m.receiveRecordDetailsForReferenceID(qint64(5), QStringLiteral("pw-1")));
+            },
             none},
         {"receiveRecordDelete", [](M& m) { return QVariant(m.receiveRecordDelete(qint64(5))); }, 0},
         {"fetchDashboardDetailsFromDate",

@@ -50,8 +50,8 @@ protected:
         QVariantList records;
         for (const QString& title : titles)
             records.append(QVariantMap{{fieldKey(0), title}, {kRecordType, QStringLiteral("Boats")}});
-        const std::optional<QVariantMap> payload
-            = SharedRecords::getJSONDataForRecords(records, to, kSharingPassword, false);
+        const std::optional<QVariantMap> payload =
+            SharedRecords::getJSONDataForRecords(records, to, kSharingPassword, false);
         ASSERT_TRUE(payload);
         ASSERT_EQ(manager->shareRecordsSecurely(*payload), 1);
     }
@@ -97,8 +97,8 @@ TEST_F(SharingRequestsTest, RecreatingACodeAnswersTheMessageAndKeepsANewUid)
 {
     store->setValue(QStringLiteral("U-77"), CloudKeys::kUuid);
     store->setValue(qint64(4711), CloudKeys::kInt2FactorUid);
-    server->setScript(QStringLiteral("2factor_recreate.php"),
-        {200, R"({"strErrorMsg":"A new code was sent","int2FactorUid":5150})"});
+    server->setScript(
+        QStringLiteral("2factor_recreate.php"), {200, R"({"strErrorMsg":"A new code was sent","int2FactorUid":5150})"});
     EXPECT_EQ(manager->recreate2FactorCode(), QStringLiteral("A new code was sent"));
     EXPECT_EQ(lastRequest().json.toMap(), (QVariantMap{{"strUuid", "U-77"}}));
     EXPECT_EQ(store->valueForKey(CloudKeys::kInt2FactorUid).toLongLong(), 5150);
@@ -148,11 +148,11 @@ TEST_F(SharingRequestsTest, AShareWithoutAStatusIsMinusOne)
 
 TEST_F(SharingRequestsTest, SummariesAreDecipheredAndSplitIntoTitles)
 {
-    const QByteArray answer = QStringLiteral(
-        R"({"intStatus":1,"arrReceivedRecords":[{"intNumRecords":2,"intReferenceId":9007199254740993,)"
-        R"("strReceivedTime":"2026-12-01","strSenderEmail":"%1","strRecordsTitle":"%2"}]})")
-                                  .arg(sharingEnciphered("carl@example.com"), sharingEnciphered("A:-:B:-:"))
-                                  .toUtf8();
+    const QByteArray answer =
+        QStringLiteral(R"({"intStatus":1,"arrReceivedRecords":[{"intNumRecords":2,"intReferenceId":9007199254740993,)"
+                       R"("strReceivedTime":"2026-12-01","strSenderEmail":"%1","strRecordsTitle":"%2"}]})")
+            .arg(sharingEnciphered("carl@example.com"), sharingEnciphered("A:-:B:-:"))
+            .toUtf8();
     server->setScript(QStringLiteral("receiveRecordSummary.php"), {200, answer});
     const std::optional<QVariantList> summaries = manager->receivedRecordsSummary();
     ASSERT_TRUE(summaries);

@@ -57,13 +57,13 @@ TEST_P(SignInCodeTest, OnlyNoCodeActiveAndActivationPendingProceed)
 }
 
 INSTANTIATE_TEST_SUITE_P(Codes, SignInCodeTest,
-    ::testing::Values(SignInCodeCase {"{}", true}, SignInCodeCase {R"({"auth":0})", true},
-        SignInCodeCase {R"({"auth":1})", true}, SignInCodeCase {R"({"auth":"10"})", true},
-        SignInCodeCase {R"({"auth":2})", false}, SignInCodeCase {R"({"auth":3})", false},
-        SignInCodeCase {R"({"auth":4})", false}, SignInCodeCase {R"({"auth":5})", false},
-        SignInCodeCase {R"({"auth":6})", false}, SignInCodeCase {R"({"auth":7})", false},
-        SignInCodeCase {R"({"auth":8})", false}, SignInCodeCase {R"({"auth":11})", false},
-        SignInCodeCase {R"({"auth":17})", false}));
+    ::testing::Values(SignInCodeCase{"{}", true}, SignInCodeCase{R"({"auth":0})", true},
+        SignInCodeCase{R"({"auth":1})", true}, SignInCodeCase{R"({"auth":"10"})", true},
+        SignInCodeCase{R"({"auth":2})", false}, SignInCodeCase{R"({"auth":3})", false},
+        SignInCodeCase{R"({"auth":4})", false}, SignInCodeCase{R"({"auth":5})", false},
+        SignInCodeCase{R"({"auth":6})", false}, SignInCodeCase{R"({"auth":7})", false},
+        SignInCodeCase{R"({"auth":8})", false}, SignInCodeCase{R"({"auth":11})", false},
+        SignInCodeCase{R"({"auth":17})", false}));
 
 TEST_F(SignInTest, WrongCredentialsOnTheFirstRunPostNoPasswordChange)
 {
@@ -89,7 +89,8 @@ TEST_P(SignInNoAnswerTest, NoAnswerIsRefusedAndSaidSo)
         break;
     case SignInSilence::ClosedMidBody:
         server->setScript(QStringLiteral("login.php"),
-            {200, R"({"auth":1,"padding":"..............."})", true, false, {}, StandInHttpsServer::Fault::CloseMidBody});
+            {200, R"({"auth":1,"padding":"..............."})", true, false, {},
+                StandInHttpsServer::Fault::CloseMidBody});
         break;
     case SignInSilence::UntrustedCertificate:
         startServer(TestCertificates::Leaf::UntrustedAuthority);
@@ -150,9 +151,9 @@ TEST_P(TwoFactorTest, TheSecondFactorIsAskedOnlyWhenAllFourHold)
 }
 
 INSTANTIATE_TEST_SUITE_P(Conditions, TwoFactorTest,
-    ::testing::Values(TwoFactorCase {"all", 1, 0, 1, true, 1}, TwoFactorCase {"off", 0, 0, 1, true, 0},
-        TwoFactorCase {"completed", 1, 1, 1, true, 0}, TwoFactorCase {"wifi", 1, 0, 2, true, 0},
-        TwoFactorCase {"later_run", 1, 0, 1, false, 0}),
+    ::testing::Values(TwoFactorCase{"all", 1, 0, 1, true, 1}, TwoFactorCase{"off", 0, 0, 1, true, 0},
+        TwoFactorCase{"completed", 1, 1, 1, true, 0}, TwoFactorCase{"wifi", 1, 0, 2, true, 0},
+        TwoFactorCase{"later_run", 1, 0, 1, false, 0}),
     [](const ::testing::TestParamInfo<TwoFactorCase>& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(SignInTest, TheDeviceDescriptionGoesWithTheFirstSignInOnly)
@@ -218,16 +219,16 @@ TEST_P(QueuedLoginTest, TheAnswerDecidesReportDownloadAndOfflineMode)
     else
         manager->authenticateUserWithDetails(TSNRequestManager::sessionLoginDictionary());
     waitForQueue();
-    EXPECT_EQ(reports(), (QList<QPair<int, int>> {{GetParam().report, TSNRequestManager::kOperationLogin}}));
+    EXPECT_EQ(reports(), (QList<QPair<int, int>>{{GetParam().report, TSNRequestManager::kOperationLogin}}));
     EXPECT_EQ(manager->downloadRequests(), GetParam().downloads);
     EXPECT_EQ(store->valueForKey(CloudKeys::kShouldEnableOfflineMode).toBool(), GetParam().enableOffline);
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, QueuedLoginTest,
-    ::testing::Values(QueuedLoginCase {R"({"auth":1})", false, 1, 1}, QueuedLoginCase {R"({"auth":1})", true, 1, 1},
-        QueuedLoginCase {"{}", false, 0, 0}, QueuedLoginCase {R"({"auth":3})", false, 3, 0},
-        QueuedLoginCase {R"({"auth":7})", true, 7, 0}, QueuedLoginCase {R"({"auth":10})", false, 10, 0},
-        QueuedLoginCase {R"({"auth":11})", false, 0, 0}, QueuedLoginCase {R"({"auth":17})", false, 0, 0}));
+    ::testing::Values(QueuedLoginCase{R"({"auth":1})", false, 1, 1}, QueuedLoginCase{R"({"auth":1})", true, 1, 1},
+        QueuedLoginCase{"{}", false, 0, 0}, QueuedLoginCase{R"({"auth":3})", false, 3, 0},
+        QueuedLoginCase{R"({"auth":7})", true, 7, 0}, QueuedLoginCase{R"({"auth":10})", false, 10, 0},
+        QueuedLoginCase{R"({"auth":11})", false, 0, 0}, QueuedLoginCase{R"({"auth":17})", false, 0, 0}));
 
 class SessionRenewalTest : public SignInTest, public ::testing::WithParamInterface<StandInHttpsServer::Reply> { };
 
@@ -246,7 +247,7 @@ TEST_P(SessionRenewalTest, AnExpiredSessionIsRenewedByAccountCheckLoginAndDownlo
 }
 
 INSTANTIATE_TEST_SUITE_P(Expiries, SessionRenewalTest,
-    ::testing::Values(StandInHttpsServer::Reply {401, "{}"}, StandInHttpsServer::Reply {200, R"({"auth":6})"}));
+    ::testing::Values(StandInHttpsServer::Reply{401, "{}"}, StandInHttpsServer::Reply{200, R"({"auth":6})"}));
 
 TEST_F(SignInTest, ClosingTheSessionReportsTheServicesAnswer)
 {
@@ -255,7 +256,7 @@ TEST_F(SignInTest, ClosingTheSessionReportsTheServicesAnswer)
     waitForQueue();
     EXPECT_EQ(scripts(), QStringList({"closeSession.php"}));
     EXPECT_EQ(server->log().last().method, QByteArray("GET"));
-    EXPECT_EQ(reports(), (QList<QPair<int, int>> {{1, TSNRequestManager::kOperationSessionClosed}}));
+    EXPECT_EQ(reports(), (QList<QPair<int, int>>{{1, TSNRequestManager::kOperationSessionClosed}}));
 }
 
 TEST_F(SignInTest, APasswordChangedElsewhereCancelsWhatWaitsAndAsksForTheNewPassword)
@@ -308,7 +309,8 @@ TEST_F(SignInTest, NoLogLineCarriesTheAccountItsPasswordTheKeyOrTheToken)
     log.reset();
     EXPECT_FALSE(all.isEmpty());
     QStringList secrets = {kUser, kAccountPassword, QStringLiteral("Wrong-7315"), StandInHttpsServer::kCredentialKey,
-        QStringLiteral("userName"), TSNRequestManager::loginDictionary(kUser, kAccountPassword).value("password").toString()};
+        QStringLiteral("userName"),
+        TSNRequestManager::loginDictionary(kUser, kAccountPassword).value("password").toString()};
     secrets.append(accounts->tokens());
     for (const QString& secret : secrets)
         EXPECT_FALSE(all.contains(secret)) << secret.toStdString();

@@ -51,13 +51,13 @@ TEST_P(SignUpAnswerTest, OnlyASavedAccountCountsAsRegistered)
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, SignUpAnswerTest,
-    ::testing::Values(SignUpAnswerCase {"saved", {200, R"({"save":"1"})"}, true},
-        SignUpAnswerCase {"saved_as_number", {200, R"({"save":1,"auth":10})"}, true},
-        SignUpAnswerCase {"already_there", {200, R"({"save":"5","auth":1})"}, false},
-        SignUpAnswerCase {"not_saved", {200, R"({"save":"0"})"}, false},
-        SignUpAnswerCase {"no_save_key", {200, R"({"auth":1})"}, false},
-        SignUpAnswerCase {"not_json", {200, "<html>"}, false},
-        SignUpAnswerCase {"cut_off",
+    ::testing::Values(SignUpAnswerCase{"saved", {200, R"({"save":"1"})"}, true},
+        SignUpAnswerCase{"saved_as_number", {200, R"({"save":1,"auth":10})"}, true},
+        SignUpAnswerCase{"already_there", {200, R"({"save":"5","auth":1})"}, false},
+        SignUpAnswerCase{"not_saved", {200, R"({"save":"0"})"}, false},
+        SignUpAnswerCase{"no_save_key", {200, R"({"auth":1})"}, false},
+        SignUpAnswerCase{"not_json", {200, "<html>"}, false},
+        SignUpAnswerCase{"cut_off",
             {200, R"({"save":"1","padding":"..........."})", true, false, {}, StandInHttpsServer::Fault::CloseMidBody},
             false}),
     [](const ::testing::TestParamInfo<SignUpAnswerCase>& testCase) { return std::string(testCase.param.name); });
@@ -80,25 +80,25 @@ TEST_P(QueuedSignUpTest, TheAnswerDecidesReportAndWhatFollows)
     const QList<QPair<int, int>> found = reports();
     ASSERT_FALSE(found.isEmpty());
     EXPECT_EQ(found.first(), qMakePair(GetParam().report, int(TSNRequestManager::kOperationSignUp)));
-    const QStringList expected = GetParam().renews ? QStringList({"saveUser.php", "checkUser.php", "login.php"})
-                                                   : QStringList({"saveUser.php"});
+    const QStringList expected =
+        GetParam().renews ? QStringList({"saveUser.php", "checkUser.php", "login.php"}) : QStringList({"saveUser.php"});
     EXPECT_EQ(scripts(), expected);
     // A renewal's login answered 1 downloads too.
     EXPECT_EQ(manager->downloadRequests(), GetParam().downloads + (GetParam().renews ? 1 : 0));
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, QueuedSignUpTest,
-    ::testing::Values(QueuedSignUpCase {"active", R"({"save":"1","auth":1})", 1, 1, false},
-        QueuedSignUpCase {"existing_data", R"({"save":"1","auth":5})", 5, 1, false},
-        QueuedSignUpCase {"activation_pending", R"({"save":"1","auth":10})", 10, 0, false},
-        QueuedSignUpCase {"no_such_user", R"({"save":"1","auth":7})", 0, 0, false},
-        QueuedSignUpCase {"no_code", R"({"save":"1"})", 0, 0, false},
-        QueuedSignUpCase {"unexpected", R"({"save":"1","auth":11})", 0, 0, false},
-        QueuedSignUpCase {"beyond_the_codes", R"({"save":"1","auth":17})", 0, 0, false},
-        QueuedSignUpCase {"other_code", R"({"save":"1","auth":3})", 1, 0, false},
-        QueuedSignUpCase {"already_there", R"({"save":"5","auth":1})", 5, 0, true},
-        QueuedSignUpCase {"not_saved", R"({"save":"0","auth":1})", 0, 0, false},
-        QueuedSignUpCase {"not_json", "<html>", 0, 0, false}),
+    ::testing::Values(QueuedSignUpCase{"active", R"({"save":"1","auth":1})", 1, 1, false},
+        QueuedSignUpCase{"existing_data", R"({"save":"1","auth":5})", 5, 1, false},
+        QueuedSignUpCase{"activation_pending", R"({"save":"1","auth":10})", 10, 0, false},
+        QueuedSignUpCase{"no_such_user", R"({"save":"1","auth":7})", 0, 0, false},
+        QueuedSignUpCase{"no_code", R"({"save":"1"})", 0, 0, false},
+        QueuedSignUpCase{"unexpected", R"({"save":"1","auth":11})", 0, 0, false},
+        QueuedSignUpCase{"beyond_the_codes", R"({"save":"1","auth":17})", 0, 0, false},
+        QueuedSignUpCase{"other_code", R"({"save":"1","auth":3})", 1, 0, false},
+        QueuedSignUpCase{"already_there", R"({"save":"5","auth":1})", 5, 0, true},
+        QueuedSignUpCase{"not_saved", R"({"save":"0","auth":1})", 0, 0, false},
+        QueuedSignUpCase{"not_json", "<html>", 0, 0, false}),
     [](const ::testing::TestParamInfo<QueuedSignUpCase>& testCase) { return std::string(testCase.param.name); });
 
 // --- The sync method and leaving cloud synchronisation ---
@@ -146,8 +146,8 @@ TEST_P(MethodAnswerTest, TheFlagFollowsTheAnswerFiledForTheNamedUser)
 {
     const QString other = QStringLiteral("bob@example.com");
     store->addSyncUser(other, {});
-    server->setScript(
-        QString::fromLatin1(GetParam().leaving ? "deleteAllRecords.php" : "saveSyncMethod.php"), {200, GetParam().answer});
+    server->setScript(QString::fromLatin1(GetParam().leaving ? "deleteAllRecords.php" : "saveSyncMethod.php"),
+        {200, GetParam().answer});
     const bool answered = GetParam().leaving ? manager->deleteAccountWithEmailID(other, kAccountPassword, 2)
                                              : manager->updateSyncMethodOnServer(2, other, kAccountPassword);
     EXPECT_EQ(answered, GetParam().answered);
@@ -156,11 +156,11 @@ TEST_P(MethodAnswerTest, TheFlagFollowsTheAnswerFiledForTheNamedUser)
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, MethodAnswerTest,
-    ::testing::Values(MethodAnswerCase {"saved", false, R"({"save":"1","auth":10})", true},
-        MethodAnswerCase {"already_saved", false, R"({"save":5,"auth":10})", true},
-        MethodAnswerCase {"not_saved", false, R"({"save":"0","auth":10})", false},
-        MethodAnswerCase {"deleted", true, R"({"deleted":1,"auth":10})", true},
-        MethodAnswerCase {"not_deleted", true, R"({"deleted":0,"auth":10})", false}),
+    ::testing::Values(MethodAnswerCase{"saved", false, R"({"save":"1","auth":10})", true},
+        MethodAnswerCase{"already_saved", false, R"({"save":5,"auth":10})", true},
+        MethodAnswerCase{"not_saved", false, R"({"save":"0","auth":10})", false},
+        MethodAnswerCase{"deleted", true, R"({"deleted":1,"auth":10})", true},
+        MethodAnswerCase{"not_deleted", true, R"({"deleted":0,"auth":10})", false}),
     [](const ::testing::TestParamInfo<MethodAnswerCase>& testCase) { return std::string(testCase.param.name); });
 
 } // namespace

@@ -41,11 +41,12 @@ TEST_F(StandInServerTest, RequestsBeyondTheReadersLimitsAreRefused)
     StandInHttpsServer server(*s_certificates);
     server.setReply({200, R"({"auth":1})"});
     const QByteArray host = "Host: 127.0.0.1\r\n";
-    EXPECT_EQ(statusLineFor(server, "GET /personal/webclient/sync/a.php HTTP/1.1\r\n" + host + "\r\n"),
-        "HTTP/1.1 200 OK");
+    EXPECT_EQ(
+        statusLineFor(server, "GET /personal/webclient/sync/a.php HTTP/1.1\r\n" + host + "\r\n"), "HTTP/1.1 200 OK");
     EXPECT_EQ(statusLineFor(server, "POST /x HTTP/1.1\r\n" + host + "Content-Length: 999999999\r\n\r\n"),
         "HTTP/1.1 413 Content Too Large");
-    EXPECT_EQ(statusLineFor(server, "POST /x HTTP/1.1\r\n" + host + "X-Long: " + QByteArray(70 * 1024, 'a') + "\r\n\r\n"),
+    EXPECT_EQ(
+        statusLineFor(server, "POST /x HTTP/1.1\r\n" + host + "X-Long: " + QByteArray(70 * 1024, 'a') + "\r\n\r\n"),
         "HTTP/1.1 431 Request Header Fields Too Large");
     EXPECT_EQ(statusLineFor(server, "POST /x HTTP/1.1\r\n" + host + "Transfer-Encoding: chunked\r\n\r\n"),
         "HTTP/1.1 411 Status");

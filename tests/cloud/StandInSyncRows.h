@@ -141,8 +141,8 @@ private:
                 records.append(record.row);
                 fields.append(record.fields);
             }
-            return json({{"auth", 1}, {"timeStamp", QString::number(clock)},
-                {"types", QJsonObject{{"data", types}}}, {"categories", QJsonObject{{"data", categories}}},
+            return json({{"auth", 1}, {"timeStamp", QString::number(clock)}, {"types", QJsonObject{{"data", types}}},
+                {"categories", QJsonObject{{"data", categories}}},
                 {"records", QJsonObject{{"data", records}, {"fieldArray", fields}}}});
         }
 

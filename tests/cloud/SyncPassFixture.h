@@ -95,7 +95,10 @@ protected:
         }
         return {};
     }
-    qint64 storedSyncTime() { return prefs().getSyncObjectForKey(CloudKeys::kLastUpdatedTimestamp, kUser).toLongLong(); }
+    qint64 storedSyncTime()
+    {
+        return prefs().getSyncObjectForKey(CloudKeys::kLastUpdatedTimestamp, kUser).toLongLong();
+    }
 
     // The titled record gets an attachment and the installation a custom icon that waits for upload, as the record
     // editor and the settings' "Custom Icons" leave them.

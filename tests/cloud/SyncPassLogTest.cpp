@@ -13,7 +13,7 @@
 
 namespace {
 
-class SyncPassLogTest : public SyncPassFixture {};
+class SyncPassLogTest : public SyncPassFixture { };
 
 TEST_F(SyncPassLogTest, AWholePassLogsStepsCountsAndIdsOnly)
 {

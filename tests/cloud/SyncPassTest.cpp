@@ -58,7 +58,8 @@ protected:
     }
     bool iconWaits(int number)
     {
-        return QFileInfo::exists(QDir(facade().pathToCustomCloudSyncIconFolder()).filePath(QStringLiteral("%1.png").arg(number)));
+        return QFileInfo::exists(
+            QDir(facade().pathToCustomCloudSyncIconFolder()).filePath(QStringLiteral("%1.png").arg(number)));
     }
     // Changes "Field 2" of the record at the index, flagging it for upload; with a file, attaches it too.
     void editRecord(int index, const QString& value, const QString& attachment = {})
@@ -89,7 +90,8 @@ protected:
         const QString path = homePath(QStringLiteral("served-icons.zip"));
         QJsonArray data;
         data.append(QJsonArray{CloudCells::plain(QString::number(number))});
-        const QByteArray definition = QJsonDocument(QJsonObject{{"def", QJsonArray{"ICONID"}}, {"data", data}}).toJson();
+        const QByteArray definition =
+            QJsonDocument(QJsonObject{{"def", QJsonArray{"ICONID"}}, {"data", data}}).toJson();
         EXPECT_TRUE(ziptest::writeArchive(
             path, {ziptest::file(QByteArray::number(number), png), ziptest::file("definition.json", definition)}));
         QFile file(path);
@@ -128,7 +130,8 @@ Reply faulty(StandInHttpsServer::Fault fault, bool silent)
 const DownloadCase kDownloadCases[] = {
     {"offline", [](PassControls& c) { c.reachability.status = ReachabilityMonitor::Status::NotReachable; }, false,
         std::nullopt},
-    {"wifi_method", [](PassControls& c) { c.prefs.setSyncValue(TSNRequestManager::kSyncMethodWifi, CloudKeys::kSyncMethod); },
+    {"wifi_method",
+        [](PassControls& c) { c.prefs.setSyncValue(TSNRequestManager::kSyncMethodWifi, CloudKeys::kSyncMethod); },
         false, std::nullopt},
     {"auth_0", [](PassControls& c) { c.download(R"({"auth":0,"timeStamp":"1700000005"})"); }, true, Report{0, 3}},
     {"auth_absent", [](PassControls& c) { c.download(R"({"timeStamp":"1700000005"})"); }, true, Report{0, 3}},
@@ -271,8 +274,8 @@ TEST_P(SyncPassIconStatusTest, AcceptedIconsLeaveTheWaitingFolderOthersWaitForTh
 }
 
 INSTANTIATE_TEST_SUITE_P(Statuses, SyncPassIconStatusTest,
-    ::testing::Values(IconStatusCase{1, false}, IconStatusCase{2, false}, IconStatusCase{6, false},
-        IconStatusCase{3, true}),
+    ::testing::Values(
+        IconStatusCase{1, false}, IconStatusCase{2, false}, IconStatusCase{6, false}, IconStatusCase{3, true}),
     [](const ::testing::TestParamInfo<IconStatusCase>& info) { return "status_" + std::to_string(info.param.status); });
 
 // --- The last sync time waits for the pass's downloads ---

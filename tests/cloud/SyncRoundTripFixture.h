@@ -103,9 +103,9 @@ protected:
                 values.append(record.value(fieldKey(field)).toString());
             values << record.value(kRecordNote).toString() << record.value(kRecordCategoryUID).toString()
                    << record.value(kRecordTypeUID).toString() << QString::number(record.value(kRecordFavourite).toInt())
-                   << QString::fromUtf8(QJsonDocument(QJsonObject::fromVariantMap(
-                                                          record.value(kRecordCustomFields).toMap()))
-                                            .toJson(QJsonDocument::Compact));
+                   << QString::fromUtf8(
+                          QJsonDocument(QJsonObject::fromVariantMap(record.value(kRecordCustomFields).toMap()))
+                              .toJson(QJsonDocument::Compact));
             found.append(values.join('|'));
         }
         found.sort();

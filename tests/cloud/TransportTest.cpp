@@ -12,7 +12,7 @@ namespace {
 const QString kToast = QStringLiteral("toast:") + TSNServerCommunicator::kFailureMessage;
 const QString kError = QStringLiteral("communicationError");
 
-class OfflineGateTest : public CloudFixture, public ::testing::WithParamInterface<std::pair<const char*, bool>> {};
+class OfflineGateTest : public CloudFixture, public ::testing::WithParamInterface<std::pair<const char*, bool>> { };
 
 TEST_P(OfflineGateTest, OfflineModeLetsOnlyFiveScriptsOut)
 {
@@ -175,7 +175,7 @@ INSTANTIATE_TEST_SUITE_P(Servers, TlsTest,
         TrustCase{"UntrustedChain", TestCertificates::Leaf::UntrustedAuthority, true, false, kUntrustedRoot}),
     [](const ::testing::TestParamInfo<TrustCase>& testCase) { return std::string(testCase.param.name); });
 
-class NotConfiguredTest : public CloudFixture, public ::testing::WithParamInterface<const char*> {};
+class NotConfiguredTest : public CloudFixture, public ::testing::WithParamInterface<const char*> { };
 
 TEST_P(NotConfiguredTest, NothingLeavesTheMachine)
 {
@@ -183,7 +183,8 @@ TEST_P(NotConfiguredTest, NothingLeavesTheMachine)
     if (setting == QLatin1String("bad key"))
         settings.credentialKey.clear(); // what the installation gives for a key it refuses
     else
-        settings.baseAddress = CloudSettings::baseAddressFrom(QString(setting).replace("PORT", QString::number(server->port())));
+        settings.baseAddress =
+            CloudSettings::baseAddressFrom(QString(setting).replace("PORT", QString::number(server->port())));
     applySettings();
     server->setReply({200, R"({"auth":1})"});
     auto op = operation("login.php");
@@ -202,7 +203,7 @@ struct FaultCase {
     StandInHttpsServer::Reply reply;
 };
 
-class TransportFaultTest : public CloudFixture, public ::testing::WithParamInterface<FaultCase> {};
+class TransportFaultTest : public CloudFixture, public ::testing::WithParamInterface<FaultCase> { };
 
 TEST_P(TransportFaultTest, ABrokenAnswerTakesTheFailurePathWithinTheTimeLimit)
 {
@@ -241,16 +242,16 @@ StandInHttpsServer::Reply stalledAnswer()
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, TransportFaultTest,
-    ::testing::Values(FaultCase{"CloseMidBody", faultAnswer(StandInHttpsServer::Fault::CloseMidBody,
-                                                    R"({"auth":1,"pad":")" + QByteArray(4000, 'x') + R"("})")},
+    ::testing::Values(FaultCase{"CloseMidBody",
+                          faultAnswer(StandInHttpsServer::Fault::CloseMidBody,
+                              R"({"auth":1,"pad":")" + QByteArray(4000, 'x') + R"("})")},
         FaultCase{"StallPastTheTimeLimit", stalledAnswer()},
         FaultCase{"GarbageStatusLine", faultAnswer(StandInHttpsServer::Fault::GarbageStatusLine)},
         FaultCase{"TenMebibytesAgainstACapOfOne", {200, QByteArray(10 * 1024 * 1024, ' ') + R"({"auth":1})"}},
-        FaultCase{"TenMebibytesWithoutLength",
-            {200, QByteArray(10 * 1024 * 1024, ' ') + R"({"auth":1})", false}}),
+        FaultCase{"TenMebibytesWithoutLength", {200, QByteArray(10 * 1024 * 1024, ' ') + R"({"auth":1})", false}}),
     [](const ::testing::TestParamInfo<FaultCase>& testCase) { return std::string(testCase.param.name); });
 
-class CancelTest : public CloudFixture {};
+class CancelTest : public CloudFixture { };
 
 TEST_F(CancelTest, CancellingAStalledQueuedOperationEndsItAtOnceWithoutCallbacks)
 {

@@ -430,7 +430,8 @@ INSTANTIATE_TEST_SUITE_P(Sheet, UserRenames,
         UserRenameCase{"Empty", "", "Missing: Email", "Please enter your email.", true, "kim@example.org"},
         UserRenameCase{"NoDomainDot", "x@y", "Error: Email", "Please enter valid email.", true, "kim@example.org"},
         UserRenameCase{"Markup", "<script>@a.b", "Error: Email", "Please enter valid email.", true, "kim@example.org"},
-        UserRenameCase{"Taken", "lee@example.org", "Tessarin Dadi", "User name already exists", false, "kim@example.org"},
+        UserRenameCase{
+            "Taken", "lee@example.org", "Tessarin Dadi", "User name already exists", false, "kim@example.org"},
         UserRenameCase{"Unchanged", "kim@example.org", "", "", false, "kim@example.org"},
         UserRenameCase{"Valid", "kim.berg@example.org", "", "", false, "kim.berg@example.org"}),
     [](const ::testing::TestParamInfo<UserRenameCase>& testCase) { return std::string(testCase.param.name); });

@@ -135,7 +135,8 @@ struct DetailsLabelCase {
     bool shownMasked;
 };
 
-class RecordDetailsLabelTest : public RecordDetailsViewFixture, public ::testing::WithParamInterface<DetailsLabelCase> { };
+class RecordDetailsLabelTest : public RecordDetailsViewFixture,
+                               public ::testing::WithParamInterface<DetailsLabelCase> { };
 
 TEST_P(RecordDetailsLabelTest, LabelAndMaskComeFromTheirSource)
 {
@@ -514,8 +515,7 @@ TEST_P(RecordDetailsMakeLocalOfferTest, ShownOnlyWhereItMeansSomething)
 
 INSTANTIATE_TEST_SUITE_P(SyncMethods, RecordDetailsMakeLocalOfferTest,
     ::testing::Values(MakeLocalOfferCase{"Cloud", 1, "Mail account", true},
-        MakeLocalOfferCase{"WiFi", 2, "Mail account", true},
-        MakeLocalOfferCase{"StandAlone", 3, "Mail account", false},
+        MakeLocalOfferCase{"WiFi", 2, "Mail account", true}, MakeLocalOfferCase{"StandAlone", 3, "Mail account", false},
         MakeLocalOfferCase{"NoChoiceYet", QVariant(), "Mail account", false},
         MakeLocalOfferCase{"StandAloneLocalRecord", 3, "Office wiki", true}),
     [](const ::testing::TestParamInfo<MakeLocalOfferCase>& testCase) { return std::string(testCase.param.name); });
@@ -654,7 +654,6 @@ TEST_F(RecordDetailsViewTest, IconPanelQuitGoesThroughTheHost)
     Q_EMIT m_view->iconSelectionPanel().quitRequested();
     EXPECT_EQ(m_host->count(QStringLiteral("quitApp")), 1);
 }
-
 
 // --- Every type's rows, as narrow as the main window leaves the pane ---
 

@@ -276,8 +276,8 @@ const EdgeCase kEdgeCases[] = {
                 Padded({"f1", "f2", "f3", "f4", "f5", "f6", "f7", "f8", "f9", Midnight(2004, 3, 5), "notes"}));
         }},
     {"names_already_in_the_file", storeNamesMetAgain,
-        kV4 + "T,1,Bank," + kTypeTail + recordLine("a", ",,,", "Home") + recordLine("b", ",,,", "New")
-            + "T,1,Old," + kTypeTail + recordLine("c", ",,,", "New") + recordLine("d", ",,,", "Home"),
+        kV4 + "T,1,Bank," + kTypeTail + recordLine("a", ",,,", "Home") + recordLine("b", ",,,", "New") + "T,1,Old,"
+            + kTypeTail + recordLine("c", ",,,", "New") + recordLine("d", ",,,", "Home"),
         kQRF4FileType, kDBNoErr,
         [](CTessarinDatabase& db, const AttachmentMap&) {
             const std::vector<StoredRecord> records = storedRecords(db);
@@ -401,11 +401,11 @@ TEST_F(ImportFiles, ALargeFileImportsAsItsTextAndLeavesNoBytesBehind)
     OpenDatabase fromText(dbimage::Image{});
     QStringList fileNames;
     QStringList textNames;
-    ASSERT_EQ(ImportFile(fromFile.database(), path("large.csv"), kTessarinExportFileType, std::nullopt, nullptr,
-                  &fileNames),
+    ASSERT_EQ(
+        ImportFile(fromFile.database(), path("large.csv"), kTessarinExportFileType, std::nullopt, nullptr, &fileNames),
         kDBNoErr);
-    ASSERT_EQ(ImportText(fromText.database(), text, kTessarinExportFileType, std::nullopt, nullptr, &textNames),
-        kDBNoErr);
+    ASSERT_EQ(
+        ImportText(fromText.database(), text, kTessarinExportFileType, std::nullopt, nullptr, &textNames), kDBNoErr);
     EXPECT_GT(fileNames.size(), 4000);
     EXPECT_EQ(fileNames, textNames);
     std::vector<StoredRecord> fileRecords = storedRecords(fromFile.database());

@@ -52,8 +52,8 @@ TEST_P(QRFExporterGolden, WritesTheseBytes)
 const GoldenCase kGoldenCases[] = {
     {"types_A_A_B_A_write_a_type_line_before_records_1_3_and_4",
         [] {
-            return TSNRecordList{makeRecord(kExporterAlpha, {"one"}), makeRecord(kExporterAlpha, {"two"}), makeRecord(kBeta, {"three"}),
-                makeRecord(kExporterAlpha, {"four"})};
+            return TSNRecordList{makeRecord(kExporterAlpha, {"one"}), makeRecord(kExporterAlpha, {"two"}),
+                makeRecord(kBeta, {"three"}), makeRecord(kExporterAlpha, {"four"})};
         },
         "Tessarin qRF File -v3.0\nF\n" + kAlphaLine + "\nF,7,one,,,,,,,,,,2," + kNoLabels
             + "Home,,\nF,7,two,,,,,,,,,,2," + kNoLabels + "Home,,\n" + kBetaLine + "\nF,9,three,,,,,,,,,,0," + kNoLabels
@@ -69,7 +69,8 @@ const GoldenCase kGoldenCases[] = {
             + ",line1\v\vline2\vline3\vend,\n"},
     {"one_attachment_makes_the_whole_file_version_4",
         [] {
-            return TSNRecordList{makeRecord(kExporterAlpha, {"plain"}), withAttachment(makeRecord(kExporterAlpha, {"x"}), 0xBEEF)};
+            return TSNRecordList{
+                makeRecord(kExporterAlpha, {"plain"}), withAttachment(makeRecord(kExporterAlpha, {"x"}), 0xBEEF)};
         },
         "Tessarin qRF File -v4.0\nF\n" + kAlphaLine + "\nF,7,plain,,,,,,,,,,,,,2," + kNoLabels
             + "Home,,\nF,7,x,,,,,,,,,,doc.pdf,KEY0123456789abcdefg,beef,2," + kNoLabels + "Home,,\n"},

@@ -82,14 +82,16 @@ const InfoCase kInfoCases[] = {
     {"wrong_password", kInfoV4 + "T," + checkValue80(kInfoPassword) + "\r", Cipher::Wrong, 1},
     {"lower_case_digits", kInfoV4 + "T," + lowerCase(checkValue80(kInfoPassword)) + "\r", Cipher::Right, 1},
     {"one_block_short", kInfoV4 + "T," + checkValue80(kInfoPassword).substr(0, 64) + "\r", Cipher::Right, 1},
-    {"past_200_characters", kInfoV4 + "T," + checkValue96(kInfoPassword) + std::string(106, '0') + "\r", Cipher::Right, 1},
-    {"exactly_200_characters", kInfoV4 + "T," + checkValue96(kInfoPassword) + std::string(104, '0') + "\r", Cipher::Right, 0},
+    {"past_200_characters", kInfoV4 + "T," + checkValue96(kInfoPassword) + std::string(106, '0') + "\r", Cipher::Right,
+        1},
+    {"exactly_200_characters", kInfoV4 + "T," + checkValue96(kInfoPassword) + std::string(104, '0') + "\r",
+        Cipher::Right, 0},
     {"other_check_text", kInfoV4 + "T," + std::string(80, 'A') + "\r", Cipher::Right, 1},
     {"no_check_value", kInfoV4 + "T\r", Cipher::Right, 1},
     {"lone_t_at_end", kInfoV4 + "T", Cipher::Right, 1},
     {"zero_byte_in_check",
-        kInfoV4 + "T," + checkValue80(kInfoPassword).substr(0, 40) + std::string(1, '\0') + checkValue80(kInfoPassword).substr(40)
-            + "\r",
+        kInfoV4 + "T," + checkValue80(kInfoPassword).substr(0, 40) + std::string(1, '\0')
+            + checkValue80(kInfoPassword).substr(40) + "\r",
         Cipher::Right, 1},
 };
 

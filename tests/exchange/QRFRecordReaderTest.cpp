@@ -54,8 +54,8 @@ std::string describe(const ImportEntry& entry)
 using RecordReaderCall = std::function<const char*(const char*, const char*, const BLOWFISH_CTX*, ImportEntry*)>;
 
 // Reads every entry of the text.
-void expectEntries(
-    const std::string& text, const RecordReaderCall& read, const BLOWFISH_CTX* cipher, const std::vector<Entry>& expected)
+void expectEntries(const std::string& text, const RecordReaderCall& read, const BLOWFISH_CTX* cipher,
+    const std::vector<Entry>& expected)
 {
     const ExactText exact(text);
     ImportEntry entry;

@@ -225,7 +225,9 @@ TEST(QRFFileGolden, LongValuesLeaveWhole)
         const std::vector<std::string> got = lines(ReadWholeFile(path));
         if (password.empty()) {
             ASSERT_EQ(got.size(), 5u); // the notes' CR splits the plain record line in two
-            EXPECT_EQ(got[3], "F,7,\"" + field + ",\"," + writerCommas(9) + writerCommas(3) + "0," + writerCommas(10) + "Home,\"" + note);
+            EXPECT_EQ(got[3],
+                "F,7,\"" + field + ",\"," + writerCommas(9) + writerCommas(3) + "0," + writerCommas(10) + "Home,\""
+                    + note);
             EXPECT_EQ(got[4], note + "\"");
         } else {
             ASSERT_EQ(got.size(), 4u);

@@ -2,13 +2,13 @@
 
 #include "exchange/SQRFFormat.h"
 
+#include "exchange/FacadeRecordObjects.h"
 #include "facade/StoredItemKeys.h"
 #include "model/BlowfishWrapper.h"
 #include "model/NSDataAdditions.h"
 #include "model/SettingsKeys.h"
 #include "platform/Paths.h"
 #include "platform/ZipArchive.h"
-#include "exchange/FacadeRecordObjects.h"
 
 #include <QBuffer>
 #include <QDir>

@@ -307,7 +307,8 @@ INSTANTIATE_TEST_SUITE_P(Archives, SQRFHostileArchive,
             [](DataFileBuilder& b) {
                 b.row("R",
                     recordRow("a",
-                        {{"hasAttach", "1"}, {"attach", QJsonObject{{"aid", "1f"}, {"n", ":notes.txt"}, {"k", "key"}}}}));
+                        {{"hasAttach", "1"},
+                            {"attach", QJsonObject{{"aid", "1f"}, {"n", ":notes.txt"}, {"k", "key"}}}}));
             },
             {ziptest::file("Files/1f.tfa", enciphered("secret", "key"))}, true, true, 0, 0, 1, 0,
             [](SQRFImporter& importer) {
@@ -364,7 +365,8 @@ INSTANTIATE_TEST_SUITE_P(Archives, SQRFHostileArchive,
                 EXPECT_FALSE(record.contains("customType"));
             }},
         HostileCase{"icon_not_an_image", nullptr,
-            {ziptest::file("Icons/10001", enciphered("no picture at all", kReaderKey).toBase64())}, true, true, 0, 0, 0, 0,
+            {ziptest::file("Icons/10001", enciphered("no picture at all", kReaderKey).toBase64())}, true, true, 0, 0, 0,
+            0,
             [](SQRFImporter& importer) {
                 EXPECT_EQ(importer.getIconCount(), 1);
                 EXPECT_FALSE(importer.decryptAndSaveIcon("10001", "10001.png"));
@@ -397,9 +399,8 @@ TEST_P(SQRFPlaceholders, AreNeitherAttachmentsNorIcons)
 }
 
 INSTANTIATE_TEST_SUITE_P(Folders, SQRFPlaceholders,
-    ::testing::Values(
-        PlaceholderCase{"both_empty", {ziptest::file("Files/.DS_Store", ""), ziptest::file("Icons/.DS_Store", "")}, 0,
-            0},
+    ::testing::Values(PlaceholderCase{"both_empty",
+                          {ziptest::file("Files/.DS_Store", ""), ziptest::file("Icons/.DS_Store", "")}, 0, 0},
         PlaceholderCase{"one_of_each_beside_a_placeholder",
             {ziptest::file("Files/.DS_Store", ""), ziptest::file("Files/1f.tfa", "x"),
                 ziptest::file("Icons/.DS_Store", ""), ziptest::file("Icons/10001", "x")},

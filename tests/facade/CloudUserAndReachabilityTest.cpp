@@ -80,8 +80,8 @@ TEST_F(CloudUserAndReachabilityTest, TheFirstUserMakesTheListWithItsStartValues)
         const QVariantList users = store().valueForKey(TKUserDefaults::kCloudSyncUsersList).toList();
         ASSERT_EQ(users.size(), 1);
         EXPECT_EQ(users.first().toMap(),
-            (QVariantMap{{user,
-                QVariantMap{{TKUserDefaults::kLastUpdatedTimestamp, 0}, {"UserSubscriptionStatus", 100}}}}));
+            (QVariantMap{
+                {user, QVariantMap{{TKUserDefaults::kLastUpdatedTimestamp, 0}, {"UserSubscriptionStatus", 100}}}}));
         EXPECT_EQ(cloudFlags(), (std::vector<std::uint16_t>{1, 1}));
 
         // A second registration flags nothing and adds nothing.

@@ -307,10 +307,9 @@ TEST_P(KeychainCopyTest, IsKeptOnlyWhileBiometricUnlockingCanBeUsed)
 }
 
 INSTANTIATE_TEST_SUITE_P(Setters, KeychainCopyTest,
-    ::testing::Values(KeychainCopyCase{"KeepKeychainCopy",
-                          [](TessarinDataBaseWrapper& facade, const QString& password) {
-                              facade.keepKeychainCopy(password);
-                          }},
+    ::testing::Values(
+        KeychainCopyCase{"KeepKeychainCopy",
+            [](TessarinDataBaseWrapper& facade, const QString& password) { facade.keepKeychainCopy(password); }},
         KeychainCopyCase{"SetPasswordWithAHintText",
             [](TessarinDataBaseWrapper& facade, const QString& password) {
                 ASSERT_EQ(facade.setPassword(password, QString(), false), FacadeResult::Success);

@@ -1,5 +1,5 @@
-#include "facade/RecordList.h"
 #include "facade/RecordTexts.h"
+#include "facade/RecordList.h"
 
 #include <gtest/gtest.h>
 
@@ -27,8 +27,8 @@ const FormsCase kForms[] = {
     // Decomposed: shown and lower-cased as stored, composed only for the search.
     {"CombiningAccent", "Cafe\xCC\x81", 4, QString::fromUtf8("Cafe\xCC\x81"), QString::fromUtf8("cafe\xCC\x81"),
         QString::fromUtf8("caf\xC3\xA9")},
-    {"Precomposed", "\xC3\x89t\xC3\xA9", 5, QString::fromUtf8("\xC3\x89t\xC3\xA9"), QString::fromUtf8("\xC3\xA9t\xC3\xA9"),
-        QString::fromUtf8("\xC3\xA9t\xC3\xA9")},
+    {"Precomposed", "\xC3\x89t\xC3\xA9", 5, QString::fromUtf8("\xC3\x89t\xC3\xA9"),
+        QString::fromUtf8("\xC3\xA9t\xC3\xA9"), QString::fromUtf8("\xC3\xA9t\xC3\xA9")},
     // Not UTF-8: Mac OS Roman (0x83 E acute, 0x8E e acute).
     {"MacRomanBytes", "\x83t\x8E", 6, QString::fromUtf8("\xC3\x89t\xC3\xA9"), QString::fromUtf8("\xC3\xA9t\xC3\xA9"),
         QString::fromUtf8("\xC3\xA9t\xC3\xA9")},

@@ -131,7 +131,8 @@ TEST_F(StoredItemDictionariesTest, TypeAndCategoryDictionaries)
 
 TEST_F(StoredItemDictionariesTest, RecordDictionaries)
 {
-    Item stored = dictionaryRecord(0x01020304, {"user", "secret", "", "", "", "", "", "", "", "2024-01-02 03:04:05 +0000", "n"});
+    Item stored =
+        dictionaryRecord(0x01020304, {"user", "secret", "", "", "", "", "", "", "", "2024-01-02 03:04:05 +0000", "n"});
     stored.categoryUID = uidBytes("00000000000000A1");
     stored.palmUID = 77;
     stored.attributes = kDBAttrFavourite | kDBAttrEdited;

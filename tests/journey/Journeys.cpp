@@ -170,29 +170,29 @@ Step mainWindowShown()
 // ended and each line it wrote on standard error.
 Step secondLaunchWithTooManyFiles()
 {
-    return {"a second launch with too many files", [] { return true; }, [] {
-                QStringList files;
-                for (qsizetype i = 0; i <= SingleInstance::kMaxPaths; ++i)
-                    files << QStringLiteral("/tmp/handed-over-%1.qrf").arg(i);
-                QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-                environment.remove(QStringLiteral("TD_JOURNEY"));
-                environment.insert(QStringLiteral("TD_JOURNEY_PLAIN_LAUNCH"), QStringLiteral("1"));
-                QProcess second;
-                second.setProcessEnvironment(environment);
-                second.start(QCoreApplication::applicationFilePath(), files);
-                // This instance has to answer while the second one runs.
-                QElapsedTimer waited;
-                waited.start();
-                while (!second.waitForFinished(10) && second.state() != QProcess::NotRunning
-                    && waited.elapsed() < 90000)
-                    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-                Journey::report("HANDOVER status " + std::to_string(second.exitCode()) + " "
-                    + (second.exitStatus() == QProcess::NormalExit ? "exited" : "crashed"));
-                const QStringList said =
-                    QString::fromLocal8Bit(second.readAllStandardError()).split(u'\n', Qt::SkipEmptyParts);
-                for (const QString& line : said)
-                    Journey::report("HANDOVER said " + line.toStdString());
-            }};
+    return {"a second launch with too many files", [] { return true; },
+        [] {
+            QStringList files;
+            for (qsizetype i = 0; i <= SingleInstance::kMaxPaths; ++i)
+                files << QStringLiteral("/tmp/handed-over-%1.qrf").arg(i);
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            environment.remove(QStringLiteral("TD_JOURNEY"));
+            environment.insert(QStringLiteral("TD_JOURNEY_PLAIN_LAUNCH"), QStringLiteral("1"));
+            QProcess second;
+            second.setProcessEnvironment(environment);
+            second.start(QCoreApplication::applicationFilePath(), files);
+            // This instance has to answer while the second one runs.
+            QElapsedTimer waited;
+            waited.start();
+            while (!second.waitForFinished(10) && second.state() != QProcess::NotRunning && waited.elapsed() < 90000)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            Journey::report("HANDOVER status " + std::to_string(second.exitCode()) + " "
+                + (second.exitStatus() == QProcess::NormalExit ? "exited" : "crashed"));
+            const QStringList said =
+                QString::fromLocal8Bit(second.readAllStandardError()).split(u'\n', Qt::SkipEmptyParts);
+            for (const QString& line : said)
+                Journey::report("HANDOVER said " + line.toStdString());
+        }};
 }
 
 // The record details view beside the list.
@@ -266,8 +266,9 @@ Step clickIntoNewTitle()
 // record more.
 std::vector<Step> saveNewRecord(const std::shared_ptr<qsizetype>& before, const std::string& title, bool whileTyping)
 {
-    return {{"save it", [whileTyping] { return detailsView()->isAdding() && (whileTyping || editedField() == nullptr); },
-                [] { Journey::click(Journey::part<QPushButton>(detailsView(), QStringLiteral("saveButton"))); }},
+    return {
+        {"save it", [whileTyping] { return detailsView()->isAdding() && (whileTyping || editedField() == nullptr); },
+            [] { Journey::click(Journey::part<QPushButton>(detailsView(), QStringLiteral("saveButton"))); }},
         {"record stored " + title,
             [before] {
                 TSNRecordDetailsViewController* view = detailsView();
@@ -321,14 +322,14 @@ std::vector<Step> addRecordWithTab(const QString& title, const QStringList& deta
     for (qsizetype i = 0; i < texts.size(); ++i) {
         const QString text = texts.at(i);
         const bool last = i + 1 == texts.size();
-        steps.push_back({"type " + text.toStdString() + (last ? "" : ", then Tab"),
-            [] { return editedField() != nullptr; },
-            [text, last] {
-                QLineEdit* field = editedField();
-                QTest::keyClicks(field, text);
-                if (!last)
-                    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-            }});
+        steps.push_back(
+            {"type " + text.toStdString() + (last ? "" : ", then Tab"), [] { return editedField() != nullptr; },
+                [text, last] {
+                    QLineEdit* field = editedField();
+                    QTest::keyClicks(field, text);
+                    if (!last)
+                        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                }});
     }
     const std::vector<Step> saving = saveNewRecord(before, title.toStdString(), true);
     steps.insert(steps.end(), saving.begin(), saving.end());
@@ -637,7 +638,8 @@ std::vector<Step> exportJourney(const char* formatName)
         steps.insert(steps.end(), adding.begin(), adding.end());
     }
     steps.insert(steps.end(),
-        {reportRecords(), fileMenuCommand("Export", format.exportCommand), answerFilePanel(exchangeFile(format.savedAs))});
+        {reportRecords(), fileMenuCommand("Export", format.exportCommand),
+            answerFilePanel(exchangeFile(format.savedAs))});
     if (format.importPasswordPanel != nullptr) {
         steps.push_back(answerPasswordPanel(
             "mqrfExportPasswordPanel", {"mqrfExportNewPasswordField", "mqrfExportConfirmPasswordField"}));
@@ -652,16 +654,14 @@ std::vector<Step> exportJourney(const char* formatName)
 std::vector<Step> backupJourney()
 {
     std::vector<Step> steps{chooseSyncMethod(SyncMethod::kNone), firstStartPassword(true, true), finishSetup(),
-        mainWindowShown(), reportRecords(),
-        fileMenuItem("Back Up…"),
-        answerFilePanel(exchangeFile("records.zip")),
+        mainWindowShown(), reportRecords(), fileMenuItem("Back Up…"), answerFilePanel(exchangeFile("records.zip")),
         answerPasswordPanel(
             "mqrfExportPasswordPanel", {"mqrfExportNewPasswordField", "mqrfExportConfirmPasswordField"}),
         backToMainWindow(),
         {"backup written", mainWindowInFront,
             [] {
-                Journey::report(std::string("BACKUP ")
-                    + (QFileInfo::exists(exchangeFile("records.zip")) ? "written" : "missing"));
+                Journey::report(
+                    std::string("BACKUP ") + (QFileInfo::exists(exchangeFile("records.zip")) ? "written" : "missing"));
             }},
         quitWithKeys()};
     return steps;
@@ -740,17 +740,17 @@ std::vector<Step> addUserThroughTheUsersEditor()
         {"close the users editor", [editor] { return editor() != nullptr; },
             [editor] { Journey::click(Journey::part<QPushButton>(editor(), QStringLiteral("doneButton"))); }},
         backToMainWindow(),
-        {"users counted", mainWindowInFront,
-            [users] { Journey::report("USERS after " + std::to_string(users())); }}};
+        {"users counted", mainWindowInFront, [users] { Journey::report("USERS after " + std::to_string(users())); }}};
 }
 
-// The start-up's choice of user (an alert with a pop-up of the users): the user other than the one the pop-up offers first, then OK.
+// The start-up's choice of user (an alert with a pop-up of the users): the user other than the one the pop-up offers
+// first, then OK.
 Step chooseTheOtherUser()
 {
     return {"choose the other user",
         [] {
-            return Journey::part<QComboBox>(Journey::shownWindow(QStringLiteral("alertPanel")),
-                       QStringLiteral("accessoryPopUp"))
+            return Journey::part<QComboBox>(
+                       Journey::shownWindow(QStringLiteral("alertPanel")), QStringLiteral("accessoryPopUp"))
                 != nullptr;
         },
         [] {
@@ -977,8 +977,8 @@ const std::map<std::string, std::vector<Step> (*)()>& journeys()
         {"first start, records backed up", [] { return backupJourney(); }},
         {"later start, a second user added",
             [] {
-                return std::vector<Step>{unlock(journeyPassword()), mainWindowShown(), addSecondUserThroughTheFacade(),
-                    quitWithKeys()};
+                return std::vector<Step>{
+                    unlock(journeyPassword()), mainWindowShown(), addSecondUserThroughTheFacade(), quitWithKeys()};
             }},
         {"later start, a user added in the users editor",
             [] {

@@ -231,8 +231,8 @@ TEST_F(JourneyTest, ASecondUserChosenAtStartOpensWithItsRecords)
     ASSERT_EQ(runs.size(), 3u);
     EXPECT_NE(std::find(runs[1].lines.begin(), runs[1].lines.end(), "SECOND USER made"), runs[1].lines.end())
         << printed(runs[1]);
-    EXPECT_EQ(reportedRecords(runs[2]),
-        std::vector<std::string>{"RECORD Second user's locker | member | sample-password"})
+    EXPECT_EQ(
+        reportedRecords(runs[2]), std::vector<std::string>{"RECORD Second user's locker | member | sample-password"})
         << printed(runs[2]);
 }
 
@@ -240,8 +240,8 @@ TEST_F(JourneyTest, ASecondUserChosenAtStartOpensWithItsRecords)
 // service is not configured and shows the password health; File > Share Securely… says the same.
 TEST_F(JourneyTest, TheDashboardAndSharingAreReachedWithoutACloudService)
 {
-    const std::vector<ChildRun> runs = runStarts(
-        {"first start, no synchronisation, a password", "later start, the dashboard and sharing without a cloud service"});
+    const std::vector<ChildRun> runs = runStarts({"first start, no synchronisation, a password",
+        "later start, the dashboard and sharing without a cloud service"});
     ASSERT_EQ(runs.size(), 2u);
     const std::vector<std::string>& lines = runs[1].lines;
     EXPECT_NE(std::find(lines.begin(), lines.end(), "DASHBOARD health shown"), lines.end()) << printed(runs[1]);

@@ -74,7 +74,8 @@ TEST_F(CloudSignInPanelTest, GridIsTabOneAndHandsPatternsToTheVerifier)
 TEST_F(CloudSignInPanelTest, SegmentButtonsReportThemselvesAndSignInComesFromButtonAndReturn)
 {
     std::vector<QPushButton*> kinds;
-    QObject::connect(&panel, &CloudSignInPanel::entryKindRequested, [&kinds](QPushButton* sender) { kinds.push_back(sender); });
+    QObject::connect(
+        &panel, &CloudSignInPanel::entryKindRequested, [&kinds](QPushButton* sender) { kinds.push_back(sender); });
     QSignalSpy signIns(&panel, &CloudSignInPanel::signInRequested);
     QTest::mouseClick(panel.patternSegmentButton(), Qt::LeftButton);
     QTest::mouseClick(panel.textSegmentButton(), Qt::LeftButton);

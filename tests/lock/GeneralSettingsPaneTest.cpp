@@ -16,9 +16,9 @@
 #include <QFontDialog>
 #include <QLabel>
 #include <QLineEdit>
-#include <QStyle>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStyle>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -464,8 +464,7 @@ TEST_F(GeneralPaneTest, TheFontFieldShowsTheWholeFamilyAndSizeFromTheStart)
     EXPECT_EQ(field.text(), family + QStringLiteral(" , 14"));
     EXPECT_EQ(field.cursorPosition(), 0);
     const int frame = field.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, &field);
-    EXPECT_GE(field.width(), field.fontMetrics().horizontalAdvance(field.text()) + 2 * frame + 4)
-        << field.width();
+    EXPECT_GE(field.width(), field.fontMetrics().horizontalAdvance(field.text()) + 2 * frame + 4) << field.width();
 }
 
 TEST_F(GeneralPaneTest, ThePrivateSystemFontNameBecomesTheSystemFont)

@@ -6,22 +6,22 @@
 #include "facade/DistributedNotificationPoster.h"
 #include "facade/ShellHooks.h"
 #include "facade/UserPreferenceKeys.h"
-#include "model/ApplicationSettings.h"
 #include "lock/OptionsWindowHost.h"
 #include "lock/ShowColumnMatrix.h"
 #include "lock/SyncMethodChoice.h"
 #include "lock/SyncModeSetting.h"
 #include "lock/TSNGeneralSettingsViewController.h"
 #include "lock/TSNSyncSettingsViewController.h"
+#include "model/ApplicationSettings.h"
 #include "platform/LoginItems.h"
 #include "platform/NotificationCenter.h"
 #include "widgets/ModalSession.h"
 #include "widgets/ReadingOrder.h"
 
 #include <QAbstractButton>
-#include <QButtonGroup>
 #include <QAction>
 #include <QApplication>
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QDialog>
 #include <QDir>
@@ -840,8 +840,8 @@ std::vector<SharedSettingCase> sharedSettingCases()
         {"clear_clipboard", &SettingsKeys::kClearClipBoard, "mClearClipBoardButton", nullptr, nullptr, {0, 1}},
         {"clear_clipboard_time", &SettingsKeys::kClearClipBoardTime, "mClearAfterTimeStepper", nullptr, nullptr,
             {7, 60}},
-        {"clear_clipboard_at_exit", &SettingsKeys::kClearClipBoardAtExit, "atExitCheckBox",
-            "clearClipboardCheckButton", "atExitCheckBox", {0, 1}},
+        {"clear_clipboard_at_exit", &SettingsKeys::kClearClipBoardAtExit, "atExitCheckBox", "clearClipboardCheckButton",
+            "atExitCheckBox", {0, 1}},
         {"clear_clipboard_after_time", &SettingsKeys::kClearClipBoardAfterTime, "afterTimeCheckBox", nullptr,
             "afterTimeCheckBox", {0, 1}},
         {"clear_filters_on_exit", &SettingsKeys::kClearFiltersOnExit, "mClearFiltersOnExitButton",

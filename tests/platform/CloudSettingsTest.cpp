@@ -8,14 +8,15 @@
 
 namespace {
 
-class CloudSettingsTest : public TempHomeFixture {};
+class CloudSettingsTest : public TempHomeFixture { };
 
 TEST_F(CloudSettingsTest, OnlyAnHttpsHostWithTheServicePathIsABaseAddress)
 {
     const std::pair<const char*, const char*> cases[] = {
         {"https://cloud.example", "https://cloud.example/personal/webclient/sync/"},
         {"https://cloud.example/", "https://cloud.example/personal/webclient/sync/"},
-        {" https://cloud.example:8443/personal/webclient/sync/ ", "https://cloud.example:8443/personal/webclient/sync/"},
+        {" https://cloud.example:8443/personal/webclient/sync/ ",
+            "https://cloud.example:8443/personal/webclient/sync/"},
         {"http://cloud.example", ""},
         {"ftp://cloud.example", ""},
         {"https://", ""},

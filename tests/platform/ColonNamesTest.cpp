@@ -40,7 +40,8 @@ bool colonUnpackRefuses(const QString& root, const QByteArray& entryName)
     const QString archive = root + QStringLiteral("/colon.zip");
     if (!ziptest::writeArchive(archive, {ziptest::file(entryName, "clear text")}))
         return false;
-    return ZipArchive::unzipIntoNewFolder(archive, root + QStringLiteral("/unpacked")) == ZipArchive::Result::RefusedEntry
+    return ZipArchive::unzipIntoNewFolder(archive, root + QStringLiteral("/unpacked"))
+        == ZipArchive::Result::RefusedEntry
         && !QFileInfo::exists(root + QStringLiteral("/unpacked"));
 }
 
@@ -104,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(EntryPoints, ColonNamesTest,
                 const auto request =
                     SingleInstance::requestFromArguments({QStringLiteral("tessarin-dadi"), name}, QStringLiteral("/w"));
                 return request && request->paths == QStringList{QStringLiteral("/w/") + name}
-                    && SingleInstance::decodePayload(SingleInstance::encode(*request).mid(4)) == request;
+                && SingleInstance::decodePayload(SingleInstance::encode(*request).mid(4)) == request;
             }}),
     [](const ::testing::TestParamInfo<ColonCase>& testCase) { return std::string(testCase.param.name); });
 

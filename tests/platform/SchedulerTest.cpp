@@ -87,7 +87,8 @@ TEST(Scheduler, TheDefaultClockCountsSuspendAndAWakeRunsWhatCameDue)
     FakeClock clock;
     Scheduler scheduler(&clock);
     int fired = 0;
-    scheduler.callAfter(60000, [&] { ++fired; }, Scheduler::Mode::Modal);
+    scheduler.callAfter(
+        60000, [&] { ++fired; }, Scheduler::Mode::Modal);
     clock.set(clock.nowMs() + 120000); // asleep: no timer ran
     EXPECT_EQ(fired, 0);
     scheduler.clockMayHaveJumped();

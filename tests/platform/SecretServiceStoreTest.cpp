@@ -169,8 +169,8 @@ TEST(SecretServiceStoreTest, AServiceThatNeverAnswersCostsNoMoreThanTheLimit)
     qputenv("DBUS_SESSION_BUS_ADDRESS", address);
     GError* error = nullptr;
     GDBusConnection* silent = g_dbus_connection_new_for_address_sync(address.constData(),
-        GDBusConnectionFlags(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT
-            | G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+        GDBusConnectionFlags(
+            G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT | G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
         nullptr, nullptr, &error);
     ASSERT_NE(silent, nullptr) << (error ? error->message : "");
     g_dbus_connection_add_filter(silent, dropEveryCall, nullptr, nullptr);

@@ -350,11 +350,11 @@ INSTANTIATE_TEST_SUITE_P(Archives, ZipDamagedArchiveTest,
         DamagedCase{"TooManyEntries", numberedFiles(5, 1), smallLimits(4, 1000, 100000), Result::TooManyEntries},
         DamagedCase{"TooManyBytesInAll", numberedFiles(3, 600), smallLimits(10, 1000, 1500), Result::TotalTooLarge},
         // The default limits hold what an export can: more is refused from the headers, before inflating.
-        DamagedCase{"DefaultLimitEntryPastAnExport", {lyingHeader((qint64(600) << 20) + 1, 100)}, {},
-            Result::EntryTooLarge},
+        DamagedCase{
+            "DefaultLimitEntryPastAnExport", {lyingHeader((qint64(600) << 20) + 1, 100)}, {}, Result::EntryTooLarge},
         DamagedCase{"DefaultLimitTotalPastAnExport",
-            {ziptest::file("first", QByteArray(100, 'f')), lyingHeader((qint64(600) << 20) - 50, 100)},
-            {}, Result::TotalTooLarge},
+            {ziptest::file("first", QByteArray(100, 'f')), lyingHeader((qint64(600) << 20) - 50, 100)}, {},
+            Result::TotalTooLarge},
         DamagedCase{"WrongCheckValue", {wrongCheckValue()}, {}, Result::DamagedEntry},
         DamagedCase{"BrokenDeflateData", {brokenDeflateData()}, {}, Result::DamagedEntry}),
     [](const ::testing::TestParamInfo<DamagedCase>& testCase) { return std::string(testCase.param.name); });

@@ -423,8 +423,8 @@ INSTANTIATE_TEST_SUITE_P(Changes, KeptClearBodiesTest,
                 ASSERT_EQ(db.SaveDatabase(), kDBNoErr);
                 editInPlace(db, items(db)[2]);
             }},
-        KeptBodyChange{"passwordChanged",
-            [](CTessarinDatabase& db, DBRecord*) { ASSERT_TRUE(db.SetPassword("another")); }},
+        KeptBodyChange{
+            "passwordChanged", [](CTessarinDatabase& db, DBRecord*) { ASSERT_TRUE(db.SetPassword("another")); }},
         KeptBodyChange{"passwordRemoved", [](CTessarinDatabase& db, DBRecord*) { ASSERT_TRUE(db.SetPassword("")); }}),
     [](const ::testing::TestParamInfo<KeptBodyChange>& testCase) { return std::string(testCase.param.name); });
 

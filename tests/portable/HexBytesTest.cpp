@@ -37,7 +37,14 @@ const HexReadCase kHexReadCases[] = {
     {"lower_case_yields_nothing", "4a42", "", "a42"},
     {"single_digit_dropped", "414", "A", ""},
     {"stops_at_other_character", "41G42", "A", "G42"},
-    {"zero_byte_ends_the_text", std::string("41\0" "42", 5), "A", std::string("\0" "42", 3)},
+    {"zero_byte_ends_the_text",
+        std::string("41\0"
+                    "42",
+            5),
+        "A",
+        std::string("\0"
+                    "42",
+            3)},
     {"empty_text", "", "", ""},
     {"all_byte_values_ends", "00FF7F80", std::string("\x00\xFF\x7F\x80", 4), ""},
 };

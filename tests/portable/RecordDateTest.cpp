@@ -125,7 +125,8 @@ TEST_F(RecordDateTest, MidnightIsMktimesOnEveryDayAroundOffsetChanges)
     static const char* const kMonths[] = {"January", "February", "March", "April", "May", "June", "July", "August",
         "September", "October", "November", "December"};
     std::vector<const char*> zones = {"UTC0", "CET-1CEST,M3.5.0,M10.5.0/3", "BRT3BRST,M10.3.0/0,M2.3.0/0",
-        "XST3XDT,M10.3.0/24,M2.3.0/24", "YST3YDT,M10.3.0/0,M2.3.0/1", "LHST-10:30LHDT-11,M10.1.0,M4.1.0", "NST3:30NDT,M3.2.0/0:01,M11.1.0/0:01"};
+        "XST3XDT,M10.3.0/24,M2.3.0/24", "YST3YDT,M10.3.0/0,M2.3.0/1", "LHST-10:30LHDT-11,M10.1.0,M4.1.0",
+        "NST3:30NDT,M3.2.0/0:01,M11.1.0/0:01"};
     // Zone files where the machine has them: a day left out of the calendar, and a change of the standard offset.
     for (const char* file : {"Pacific/Apia", "America/Sao_Paulo", "Europe/Moscow"}) {
         if (std::ifstream(std::string("/usr/share/zoneinfo/") + file).good())
@@ -261,7 +262,7 @@ TEST(RecordDateSecondsTest, AFullRecordDateIsAMomentWithItsOffsetApplied)
     EXPECT_EQ(RecordDateSeconds("2026-01-02 10:00:00 +0200"), RecordDateSeconds("2026-01-02 08:00:00 +0000"));
     EXPECT_EQ(RecordDateSeconds("2024-02-29 23:59:59 -0130"), std::int64_t(1709256599));
     EXPECT_EQ(RecordDateSeconds("1969-12-31 23:59:59 +0000"), std::int64_t(-1));
-    for (const char* text :
-        std::initializer_list<const char*>{"", "yesterday", "2026-02-30 10:00:00 +0000", "2026-01-02 10:00:00", nullptr})
+    for (const char* text : std::initializer_list<const char*>{
+             "", "yesterday", "2026-02-30 10:00:00 +0000", "2026-01-02 10:00:00", nullptr})
         EXPECT_FALSE(RecordDateSeconds(text)) << (text ? text : "null");
 }

@@ -1,5 +1,5 @@
-#include "portable/LargeBlock.h"
 #include "portable/SecretArena.h"
+#include "portable/LargeBlock.h"
 
 #include <gtest/gtest.h>
 
@@ -132,8 +132,8 @@ TEST(LargeBlockTest, FreshBlocksStartOnAHugePageBoundary)
 {
     LargeBlock::releaseKept();
     constexpr std::size_t kHugePage = std::size_t(2) * 1024 * 1024;
-    for (const std::size_t size : {LargeBlock::kMinimumSize, LargeBlock::kMinimumSize + 4096 * 3 + 5,
-             3 * kHugePage / 2, std::size_t{5'000'000}, 9 * kHugePage}) {
+    for (const std::size_t size : {LargeBlock::kMinimumSize, LargeBlock::kMinimumSize + 4096 * 3 + 5, 3 * kHugePage / 2,
+             std::size_t{5'000'000}, 9 * kHugePage}) {
         std::size_t granted = 0;
         auto* block = static_cast<std::uint8_t*>(LargeBlock::allocate(size, &granted));
         ASSERT_NE(block, nullptr) << size;

@@ -15,8 +15,9 @@ QVariantMap cloudBackupShotList(int entries, int lockedKey)
     QVariantMap list;
     for (int i = 0; i < entries; ++i) {
         const QString fid = QStringLiteral("F%1").arg(i);
-        list.insert(QString::number(i), QVariantMap{{"fid", fid}, {"recs", QString::number(120 + 7 * i)},
-                                            {"ts", QStringLiteral("2020-0%1-05 8:3:9").arg(i + 1)}});
+        list.insert(QString::number(i),
+            QVariantMap{{"fid", fid}, {"recs", QString::number(120 + 7 * i)},
+                {"ts", QStringLiteral("2020-0%1-05 8:3:9").arg(i + 1)}});
         if (i == lockedKey)
             list.insert(QStringLiteral("lockedFileId"), fid);
     }
@@ -49,7 +50,8 @@ QImage cloudBackupShotMismatch()
 
 QImage cloudDashboardShot(int method)
 {
-    TSNDashboardViewController dashboard({.showScreenForType = {}, .userCloudSyncStatus = [method] { return method; },
+    TSNDashboardViewController dashboard({.showScreenForType = {},
+        .userCloudSyncStatus = [method] { return method; },
         .now = [] { return QDateTime(QDate(2021, 3, 15), QTime(10, 0)); }});
     dashboard.resize(1000, 760);
     dashboard.configureUI();

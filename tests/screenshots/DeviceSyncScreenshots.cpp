@@ -95,12 +95,13 @@ void registerDeviceSyncScreenshots(ScreenshotList& list)
     }
     list.push_back({"sync-results-sheet", "numbers", [] { return syncResultsSheet(true); }});
     list.push_back({"sync-results-sheet", "as-made", [] { return syncResultsSheet(false); }});
-    list.push_back({"device-sync", "connection-question", [] {
-                        AlertDialog dialog(QStringLiteral("Tessarin Dadi"),
-                            QStringLiteral("Allow the iPhone device at 192.168.1.20 to synchronise with this computer?"),
-                            QStringLiteral("Allow"), QStringLiteral("Refuse"), {});
-                        return grabShown(dialog);
-                    }});
+    list.push_back(
+        {"device-sync", "connection-question", [] {
+             AlertDialog dialog(QStringLiteral("Tessarin Dadi"),
+                 QStringLiteral("Allow the iPhone device at 192.168.1.20 to synchronise with this computer?"),
+                 QStringLiteral("Allow"), QStringLiteral("Refuse"), {});
+             return grabShown(dialog);
+         }});
     list.push_back({"startup-wizard", "device-synced", [] { return wizardAfterDeviceSync(); }});
     list.push_back({"file-sync-sheet", "each-progress", [] { return fileSyncSheet(false); }});
     list.push_back({"file-sync-sheet", "running", [] { return fileSyncSheet(true); }});

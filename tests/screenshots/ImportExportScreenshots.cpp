@@ -119,7 +119,9 @@ void registerImportExportScreenshots(ScreenshotList& list)
     list.push_back({QStringLiteral("ImportExport"), QStringLiteral("save-panel-accessory"), savePanel});
     list.push_back({QStringLiteral("ImportExport"), QStringLiteral("imported-items"), importedItems});
     list.push_back({QStringLiteral("ImportExport"), QStringLiteral("sqrf-summary"), sqrfSummary});
-    list.push_back({QStringLiteral("MailExport"), QStringLiteral("qrf-mail-panel-none-chosen"), [] { return qrfMailPanel(0); }});
-    list.push_back({QStringLiteral("MailExport"), QStringLiteral("qrf-mail-panel-three-chosen"), [] { return qrfMailPanel(3); }});
+    list.push_back(
+        {QStringLiteral("MailExport"), QStringLiteral("qrf-mail-panel-none-chosen"), [] { return qrfMailPanel(0); }});
+    list.push_back(
+        {QStringLiteral("MailExport"), QStringLiteral("qrf-mail-panel-three-chosen"), [] { return qrfMailPanel(3); }});
     list.push_back({QStringLiteral("MailExport"), QStringLiteral("mail-panel"), mailPanel});
 }

@@ -1,8 +1,8 @@
 #include "ScreenshotRegistry.h"
 
 #include "app/MainWindow.h"
-#include "widgets/Popover.h"
 #include "app/TKController.h"
+#include "widgets/Popover.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

@@ -27,9 +27,9 @@ QImage recordsReceivedPanel()
         return QVariantMap{{ReceivedRecordsModel::kSenderEmail, sender},
             {ReceivedRecordsModel::kNumRecords, titles.size()}, {ReceivedRecordsModel::kTitles, titles}};
     };
-    outline->setSummaries({package(QStringLiteral("anna@example.org"),
-                               {QStringLiteral("Home router"), QStringLiteral("Family bank")}),
-        package(QStringLiteral("office@example.com"), {QStringLiteral("Team wiki")})});
+    outline->setSummaries(
+        {package(QStringLiteral("anna@example.org"), {QStringLiteral("Home router"), QStringLiteral("Family bank")}),
+            package(QStringLiteral("office@example.com"), {QStringLiteral("Team wiki")})});
     outline->collapseAll();
     outline->expand(outline->model()->index(0, 0));
     outline->setCurrentIndex(outline->model()->index(1, 0));

@@ -32,8 +32,8 @@ QImage alert(const QString& title, const QString& message, const QString& defaul
 
 void registerAlertScreenshots(ScreenshotList& list)
 {
-    list.push_back(
-        {"alert", "one-button", [] { return alert("Tessarin Dadi", "Hint Challenge Answer is incorrect.", "OK", {}, {}); }});
+    list.push_back({"alert", "one-button",
+        [] { return alert("Tessarin Dadi", "Hint Challenge Answer is incorrect.", "OK", {}, {}); }});
     list.push_back(
         {"alert", "two-buttons", [] {
              return alert("Delete Record", "Do you want to delete the record \"Bank portal\"?", "Delete", "Cancel", {});

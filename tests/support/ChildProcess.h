@@ -20,6 +20,7 @@ struct ChildRun {
 };
 
 // Runs this test binary again with the given arguments and with `environment` added to this process's own (less
-// the variables that give it a share of the tests), and waits at most `limitSeconds` for it to end. Its standard error goes where this process's goes, or nowhere.
+// the variables that give it a share of the tests), and waits at most `limitSeconds` for it to end. Its standard error
+// goes where this process's goes, or nowhere.
 ChildRun RunThisBinary(const std::vector<std::pair<std::string, std::string>>& environment,
     const std::vector<std::string>& arguments, int limitSeconds, bool keepStandardError);

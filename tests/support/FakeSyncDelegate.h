@@ -80,7 +80,10 @@ public:
         QDir().mkpath(Paths::deviceStagingFolder());
         return record(QStringLiteral("getPathToStoreiPhoneAttachments"), Paths::deviceStagingFolder());
     }
-    QStringList getFileNamesToSend() override { return record(QStringLiteral("getFileNamesToSend"), answers.filesToSend); }
+    QStringList getFileNamesToSend() override
+    {
+        return record(QStringLiteral("getFileNamesToSend"), answers.filesToSend);
+    }
     QStringList getandroidFileNamesToSend(bool databaseOnly) override
     {
         return record(QStringLiteral("getandroidFileNamesToSend %1").arg(databaseOnly),
@@ -88,8 +91,14 @@ public:
     }
     QString pathToiPhoneIcons() override { return record(QStringLiteral("pathToiPhoneIcons"), iconsFolder()); }
     void removeDesktopCustomIcons() override { record(QStringLiteral("removeDesktopCustomIcons")); }
-    QStringList customIconsToiPhone() override { return record(QStringLiteral("customIconsToiPhone"), answers.customIcons); }
-    QStringList customIconsForSync() override { return record(QStringLiteral("customIconsForSync"), answers.customIcons); }
+    QStringList customIconsToiPhone() override
+    {
+        return record(QStringLiteral("customIconsToiPhone"), answers.customIcons);
+    }
+    QStringList customIconsForSync() override
+    {
+        return record(QStringLiteral("customIconsForSync"), answers.customIcons);
+    }
     bool isVirginSync() override { return record(QStringLiteral("isVirginSync"), answers.isVirginSync); }
     void setHint(const QString& hint) override { record(QStringLiteral("setHint ") + hint); }
     void setMIsAndroidSync(bool isAndroid) override { record(QStringLiteral("setMIsAndroidSync %1").arg(isAndroid)); }

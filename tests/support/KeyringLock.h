@@ -26,9 +26,9 @@ inline bool lockDefaultKeyring()
             ? QString::fromUtf8(call.readAllStandardOutput())
             : QString();
     };
-    const QRegularExpressionMatch path = QRegularExpression(QStringLiteral("object path \"([^\"]+)\""))
-                                             .match(secretService(QStringLiteral("ReadAlias"),
-                                                 QStringLiteral("string:default")));
+    const QRegularExpressionMatch path =
+        QRegularExpression(QStringLiteral("object path \"([^\"]+)\""))
+            .match(secretService(QStringLiteral("ReadAlias"), QStringLiteral("string:default")));
     if (!path.hasMatch() || path.captured(1) == QLatin1String("/"))
         return false;
     return secretService(QStringLiteral("Lock"), QStringLiteral("array:objpath:") + path.captured(1))

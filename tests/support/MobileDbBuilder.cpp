@@ -30,8 +30,8 @@ bool builderRun(sqlite3* db, const QString& sql, const std::vector<BuilderValue>
             const QByteArray utf8 = string->toUtf8();
             sqlite3_bind_text(statement, at, utf8.constData(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT);
         } else if (const auto* bytes = std::get_if<QByteArray>(&value))
-            sqlite3_bind_blob(statement, at, bytes->isEmpty() ? "" : bytes->constData(), static_cast<int>(bytes->size()),
-                SQLITE_TRANSIENT);
+            sqlite3_bind_blob(statement, at, bytes->isEmpty() ? "" : bytes->constData(),
+                static_cast<int>(bytes->size()), SQLITE_TRANSIENT);
         else
             sqlite3_bind_null(statement, at);
     }
@@ -68,14 +68,15 @@ bool MobileDbBuilder::write(const QString& path) const
         sqlite3_close(db);
         return false;
     }
-    const QString deletedColumns =
-        deletedWithDatestamp ? QStringLiteral("UID text PRIMARY KEY, DATESTAMP double") : QStringLiteral("UID text PRIMARY KEY");
+    const QString deletedColumns = deletedWithDatestamp ? QStringLiteral("UID text PRIMARY KEY, DATESTAMP double")
+                                                        : QStringLiteral("UID text PRIMARY KEY");
     QString recordColumns = QStringLiteral("UID text PRIMARY KEY, DUID long UNIQUE, PALMUID long, CATEGORYUID text, "
                                            "TYPEUID text");
     for (int i = 1; i <= 10; ++i)
         recordColumns += QStringLiteral(", VALUE%1 blob").arg(i);
-    recordColumns += QStringLiteral(", NOTES blob, HASCUSTOMFIELD bool, CUSTOMTYPEUID text, FLAGS integer, "
-                                    "ATTACHMENTNAME blob, ATTACHMENTNPASSKEY blob, VIEWCOUNTER integer, DATESTAMP long");
+    recordColumns +=
+        QStringLiteral(", NOTES blob, HASCUSTOMFIELD bool, CUSTOMTYPEUID text, FLAGS integer, "
+                       "ATTACHMENTNAME blob, ATTACHMENTNPASSKEY blob, VIEWCOUNTER integer, DATESTAMP long");
     QStringList tables;
     if (infoTable)
         tables << QStringLiteral("DATABASEINFOTABLE (DATABASENAME text PRIMARY KEY, VERSION integer, PASSWORDCRIB "
@@ -138,8 +139,7 @@ bool MobileDbBuilder::write(const QString& path) const
     for (const Type& type : customTypes)
         ok = writeType(type, QStringLiteral("CUSTOMTYPESTABLE"), false) && ok;
     for (const Record& record : records) {
-        std::vector<BuilderValue> values{
-            record.uid, record.duid, record.palm, record.categoryUid, record.typeUid};
+        std::vector<BuilderValue> values{record.uid, record.duid, record.palm, record.categoryUid, record.typeUid};
         for (const QString& value : record.values)
             values.emplace_back(stored(value));
         values.insert(values.end(),
@@ -185,7 +185,8 @@ std::vector<QStringList> MobileDbBuilder::read(const QString& path, const QStrin
 bool MobileDbBuilder::execute(const QString& path, const QString& sql)
 {
     sqlite3* db = nullptr;
-    const bool opened = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK;
+    const bool opened =
+        sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK;
     const bool ran = opened && builderRun(db, sql);
     sqlite3_close(db);
     return ran;

@@ -40,6 +40,7 @@ struct Attachment {
 };
 // The attachment exchange: the count and the files the desktop sends, then the count and the names of the files
 // it asks for, each answered with the body.
-Script& attachments(Script& script, Device kind, const QList<Attachment>& toDevice, const QList<Attachment>& fromDevice);
+Script& attachments(
+    Script& script, Device kind, const QList<Attachment>& toDevice, const QList<Attachment>& fromDevice);
 
 } // namespace handheldpeer

@@ -49,9 +49,11 @@ inline QVariantMap received(const QVariantMap& payload)
 inline QVariantList goldenRecords()
 {
     const auto record = [](const QString& title, const QString& type) {
-        QVariantMap made{{QStringLiteral("Type"), type}, {QStringLiteral("NoteColumn"), QStringLiteral("Note of ") + title}};
+        QVariantMap made{
+            {QStringLiteral("Type"), type}, {QStringLiteral("NoteColumn"), QStringLiteral("Note of ") + title}};
         for (int i = 1; i <= 10; ++i)
-            made.insert(QStringLiteral("Field %1").arg(i), i == 1 ? title : QStringLiteral("%1 value %2").arg(title).arg(i));
+            made.insert(
+                QStringLiteral("Field %1").arg(i), i == 1 ? title : QStringLiteral("%1 value %2").arg(title).arg(i));
         return made;
     };
     QVariantMap labelled = record(QStringLiteral("Labelled"), QStringLiteral("Boats"));

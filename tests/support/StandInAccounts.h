@@ -278,7 +278,8 @@ private:
             const auto found = accounts.constFind(field(request, "userName"));
             if (found == accounts.constEnd() || found->hint.isEmpty())
                 return json({{"auth", found == accounts.constEnd() ? 7 : found->status}});
-            const std::optional<CredentialCipher> cipher = CredentialCipher::withKey(StandInHttpsServer::kCredentialKey);
+            const std::optional<CredentialCipher> cipher =
+                CredentialCipher::withKey(StandInHttpsServer::kCredentialKey);
             return json({{"strPwdHint", cipher->encipher(found->hint)}});
         }
         Reply mailPwdHint(const Request& request)

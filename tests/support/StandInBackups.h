@@ -15,8 +15,9 @@
 // data) and a list of backups {"fid", "locked", "rows"}:
 // - "dashboardRecords.php": {"intStatus": 1, "from", "to", "refresh"} (the plain fields read back);
 // - "backupList.php": the list as the service sends it, {"lockedFileId": the last locked backup's "fid", "0" .. "4":
-//   the first five backups {"fid", "recs", "ts"}}; "backupRecords.php" ("lock" "1"): the current rows become a new locked backup, then
-//   the list; "backupLock.php": the backup's "locked" becomes "lock" (status 0 for an unknown "fileId");
+//   the first five backups {"fid", "recs", "ts"}}; "backupRecords.php" ("lock" "1"): the current rows become a new
+//   locked backup, then the list; "backupLock.php": the backup's "locked" becomes "lock" (status 0 for an unknown
+//   "fileId");
 // - "backupDownload.php": with the right "pwd", "qrf" the Base64 of "<rows> under <pwdQrf>" and "qrfver" "2";
 //   status 0 otherwise; "backupRestore.php": the backup's rows replace the account's.
 // Another account is answered with status 0. Any thread.
@@ -42,8 +43,8 @@ public:
     }
 
     // `recs` and `ts` ("yyyy-MM-dd H:m:s", UTC) are what the list says of the backup.
-    void addBackup(const QString& fid, const QString& rows, bool locked = false, const QString& recs = QStringLiteral("1"),
-        const QString& ts = QStringLiteral("2020-01-05 8:3:9"))
+    void addBackup(const QString& fid, const QString& rows, bool locked = false,
+        const QString& recs = QStringLiteral("1"), const QString& ts = QStringLiteral("2020-01-05 8:3:9"))
     {
         QMutexLocker locker(&m_state->lock);
         m_state->backups.append({fid, locked ? "1" : "0", rows, recs, ts});
@@ -83,7 +84,10 @@ private:
         QString rows;
         QList<Backup> backups;
 
-        static Reply json(const QJsonObject& object) { return {200, QJsonDocument(object).toJson(QJsonDocument::Compact)}; }
+        static Reply json(const QJsonObject& object)
+        {
+            return {200, QJsonDocument(object).toJson(QJsonDocument::Compact)};
+        }
         static QString plain(const Request& request, const char* field)
         {
             return QString::fromUtf8(
@@ -103,7 +107,8 @@ private:
             QJsonObject list;
             for (qsizetype i = 0; i < backups.size() && i < 5; ++i) {
                 const Backup& backup = backups.at(i);
-                list.insert(QString::number(i), QJsonObject{{"fid", backup.fid}, {"recs", backup.recs}, {"ts", backup.ts}});
+                list.insert(
+                    QString::number(i), QJsonObject{{"fid", backup.fid}, {"recs", backup.recs}, {"ts", backup.ts}});
                 if (backup.locked == QLatin1String("1"))
                     list.insert(QStringLiteral("lockedFileId"), backup.fid);
             }
@@ -139,7 +144,8 @@ private:
             const Backup* backup = find(request);
             if (backup == nullptr || other(request) || request.credential(QStringLiteral("pwd")) != password)
                 return json({{"intStatus", 0}});
-            const QString file = backup->rows + QStringLiteral(" under ") + request.credential(QStringLiteral("pwdQrf"));
+            const QString file =
+                backup->rows + QStringLiteral(" under ") + request.credential(QStringLiteral("pwdQrf"));
             return json({{"intStatus", 1}, {"qrf", QString::fromLatin1(file.toUtf8().toBase64())}, {"qrfver", "2"}});
         }
         Reply restore(const Request& request)

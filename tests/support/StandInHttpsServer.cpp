@@ -4,10 +4,10 @@
 #include "portable/MacRoman.h"
 
 #include <QCryptographicHash>
-#include <QFile>
-#include <QHash>
 #include <QDateTime>
 #include <QEventLoop>
+#include <QFile>
+#include <QHash>
 #include <QHostAddress>
 #include <QJsonDocument>
 #include <QMutex>
@@ -148,7 +148,6 @@ bool TestCertificates::writeAuthority(const QString& path) const
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(authority.toPem()) > 0;
 }
-
 
 namespace {
 

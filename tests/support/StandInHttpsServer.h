@@ -104,8 +104,8 @@ public:
     void setScript(const QString& script, const Reply& reply);
     void setHandler(const QString& script, Handler handler);
     // The script answered by a member of a stand-in's shared state, called with the state's `lock` held.
-    template <typename State> void setStateHandler(const char* script, std::shared_ptr<State> state,
-        Reply (State::*answer)(const Request&))
+    template <typename State>
+    void setStateHandler(const char* script, std::shared_ptr<State> state, Reply (State::*answer)(const Request&))
     {
         setHandler(QString::fromLatin1(script), [state, answer](const Request& request) {
             QMutexLocker locker(&state->lock);

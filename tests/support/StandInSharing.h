@@ -111,7 +111,10 @@ private:
         qint64 nextReferenceId = 1;
         QList<Package> packages;
 
-        static Reply json(const QJsonObject& object) { return {200, QJsonDocument(object).toJson(QJsonDocument::Compact)}; }
+        static Reply json(const QJsonObject& object)
+        {
+            return {200, QJsonDocument(object).toJson(QJsonDocument::Compact)};
+        }
 
         Reply sendRecords(const Request& request)
         {
@@ -126,7 +129,8 @@ private:
         Reply summary(const Request&)
         {
             QJsonArray entries;
-            const std::optional<CredentialCipher> cipher = CredentialCipher::withKey(StandInHttpsServer::kCredentialKey);
+            const std::optional<CredentialCipher> cipher =
+                CredentialCipher::withKey(StandInHttpsServer::kCredentialKey);
             for (const Package& package : packages) {
                 if (package.recipient != signedIn)
                     continue;
@@ -156,7 +160,8 @@ private:
                 return json({{"intStatus", 0}, {"strErrorMsg", "No such package"}});
             if (request.credential(QStringLiteral("strTmpPwd")) != packages[found].password)
                 return json({{"intStatus", 0}, {"strErrorMsg", kWrongPassword}});
-            return json({{"intStatus", 1}, {"arrRecordDetails", QJsonObject::fromVariantMap(packages[found].received)}});
+            return json(
+                {{"intStatus", 1}, {"arrRecordDetails", QJsonObject::fromVariantMap(packages[found].received)}});
         }
         Reply remove(const Request& request)
         {

@@ -27,14 +27,29 @@ QString xmlBuilderEscaped(const QString& text)
     QString out;
     for (const QChar c : text) {
         switch (c.unicode()) {
-        case '&': out += QStringLiteral("&amp;"); break;
-        case '<': out += QStringLiteral("&lt;"); break;
-        case '>': out += QStringLiteral("&gt;"); break;
-        case '"': out += QStringLiteral("&quot;"); break;
-        case '\t': out += QStringLiteral("&#9;"); break;
-        case '\n': out += QStringLiteral("&#10;"); break;
-        case '\r': out += QStringLiteral("&#13;"); break;
-        default: out += c;
+        case '&':
+            out += QStringLiteral("&amp;");
+            break;
+        case '<':
+            out += QStringLiteral("&lt;");
+            break;
+        case '>':
+            out += QStringLiteral("&gt;");
+            break;
+        case '"':
+            out += QStringLiteral("&quot;");
+            break;
+        case '\t':
+            out += QStringLiteral("&#9;");
+            break;
+        case '\n':
+            out += QStringLiteral("&#10;");
+            break;
+        case '\r':
+            out += QStringLiteral("&#13;");
+            break;
+        default:
+            out += c;
         }
     }
     return out;
@@ -61,8 +76,8 @@ XmlDbBuilder::Element XmlDbBuilder::type(const QString& uid, const QString& name
     const std::array<QString, 10>& labels, const QString& stamp)
 {
     Element element{QStringLiteral("Type"),
-        {{QStringLiteral("UID"), uid}, {QStringLiteral("Name"), name}, {QStringLiteral("IconID"), QString::number(icon)},
-            {QStringLiteral("TimeStamp"), stamp}}};
+        {{QStringLiteral("UID"), uid}, {QStringLiteral("Name"), name},
+            {QStringLiteral("IconID"), QString::number(icon)}, {QStringLiteral("TimeStamp"), stamp}}};
     for (auto& attribute : xmlBuilderLabels(mask, labels))
         element.attributes.push_back(attribute);
     return element;
@@ -72,7 +87,8 @@ XmlDbBuilder::Element XmlDbBuilder::customType(
     const QString& uid, const QString& name, int icon, int mask, const std::array<QString, 10>& labels)
 {
     Element element{QStringLiteral("CustomType"),
-        {{QStringLiteral("UID"), uid}, {QStringLiteral("Name"), name}, {QStringLiteral("IconID"), QString::number(icon)}}};
+        {{QStringLiteral("UID"), uid}, {QStringLiteral("Name"), name},
+            {QStringLiteral("IconID"), QString::number(icon)}}};
     for (auto& attribute : xmlBuilderLabels(mask, labels))
         element.attributes.push_back(attribute);
     return element;
@@ -80,7 +96,8 @@ XmlDbBuilder::Element XmlDbBuilder::customType(
 
 XmlDbBuilder::Element XmlDbBuilder::record(const Record& record)
 {
-    Element element{QStringLiteral("Record"), {{QStringLiteral("UID"), QString()}, {QStringLiteral("TimeStamp"), record.stamp}}};
+    Element element{
+        QStringLiteral("Record"), {{QStringLiteral("UID"), QString()}, {QStringLiteral("TimeStamp"), record.stamp}}};
     for (int i = 0; i < 10; ++i)
         element.attributes.emplace_back(QStringLiteral("value%1").arg(i + 1), record.values[std::size_t(i)]);
     element.attributes.insert(element.attributes.end(),

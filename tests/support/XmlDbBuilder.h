@@ -24,8 +24,8 @@ struct XmlDbBuilder {
     // Labels "field1" .. "field10" and the mask of the bits given.
     static Element type(const QString& uid, const QString& name, int icon, int mask,
         const std::array<QString, 10>& labels, const QString& stamp = QStringLiteral("0"));
-    static Element customType(const QString& uid, const QString& name, int icon, int mask,
-        const std::array<QString, 10>& labels);
+    static Element customType(
+        const QString& uid, const QString& name, int icon, int mask, const std::array<QString, 10>& labels);
     struct Record {
         QString categoryUid = QStringLiteral("0000000000000000");
         QString typeUid = QStringLiteral("0000000000000000");

@@ -41,16 +41,18 @@ protected:
             XmlDbBuilder::category(kUnfiled, QStringLiteral("Unfiled")),
             XmlDbBuilder::with(XmlDbBuilder::category(QStringLiteral("CD"), QStringLiteral("Old")),
                 QStringLiteral("isDeleted"), QStringLiteral("1")),
-            XmlDbBuilder::with(XmlDbBuilder::type(QStringLiteral("TA"), QStringLiteral("Card"), 5, 1, labels(QStringLiteral("l"))),
+            XmlDbBuilder::with(
+                XmlDbBuilder::type(QStringLiteral("TA"), QStringLiteral("Card"), 5, 1, labels(QStringLiteral("l"))),
                 QStringLiteral("isModified"), QStringLiteral("Y")),
             XmlDbBuilder::type(kUnfiled, QStringLiteral("Unfiled"), 24, 0, labels(QStringLiteral("u"))),
-            XmlDbBuilder::with(XmlDbBuilder::type(QStringLiteral("TD"), QStringLiteral("Gone"), 6, 0, labels(QStringLiteral("g"))),
+            XmlDbBuilder::with(
+                XmlDbBuilder::type(QStringLiteral("TD"), QStringLiteral("Gone"), 6, 0, labels(QStringLiteral("g"))),
                 QStringLiteral("isDeleted"), QStringLiteral("yes")),
             handheldDbRecord(1, QStringLiteral("TA"), QStringLiteral("CA")),
-            XmlDbBuilder::with(handheldDbRecord(2, kUnfiled, QStringLiteral("CA")), QStringLiteral("isModified"),
-                QStringLiteral("1")),
-            XmlDbBuilder::with(handheldDbRecord(3, QStringLiteral("TA"), kUnfiled), QStringLiteral("isDeleted"),
-                QStringLiteral("1")),
+            XmlDbBuilder::with(
+                handheldDbRecord(2, kUnfiled, QStringLiteral("CA")), QStringLiteral("isModified"), QStringLiteral("1")),
+            XmlDbBuilder::with(
+                handheldDbRecord(3, QStringLiteral("TA"), kUnfiled), QStringLiteral("isDeleted"), QStringLiteral("1")),
         };
         return file;
     }
@@ -148,11 +150,13 @@ TEST_F(HandheldDataBaseTest, ReplacingFindsTheItemByItsIdentityOrAddsNothing)
     EXPECT_EQ(m_db->replaceRecordForMobileDevice(QVariantMap{{kRecordUniqueID, 999}}), TSNBBDataBase::kNotFound);
     EXPECT_EQ(m_db->records().size(), count);
     // The number is compared as a number, whatever its type.
-    EXPECT_EQ(m_db->replaceRecordForMobileDevice(QVariantMap{{kRecordUniqueID, 2.0}, {fieldKey(0), QStringLiteral("new")}}),
+    EXPECT_EQ(
+        m_db->replaceRecordForMobileDevice(QVariantMap{{kRecordUniqueID, 2.0}, {fieldKey(0), QStringLiteral("new")}}),
         TSNBBDataBase::kDone);
     EXPECT_EQ(recordNumbered(2).value(fieldKey(0)).toString(), QStringLiteral("new"));
     EXPECT_EQ(m_db->replaceType(QVariantMap{{kItemUID, QStringLiteral("none")}}), TSNBBDataBase::kNotFound);
-    EXPECT_EQ(m_db->replaceCategory(QVariantMap{{kItemUID, QStringLiteral("CA")}, {kItemName, QStringLiteral("Bank 2")}}),
+    EXPECT_EQ(
+        m_db->replaceCategory(QVariantMap{{kItemUID, QStringLiteral("CA")}, {kItemName, QStringLiteral("Bank 2")}}),
         TSNBBDataBase::kDone);
     EXPECT_EQ(m_db->categories().value(0).toMap().value(kItemName).toString(), QStringLiteral("Bank 2"));
     EXPECT_EQ(m_db->removeRecordWhileSync(recordNumbered(1)), TSNBBDataBase::kDone);
@@ -269,8 +273,9 @@ const BadInput kBadInputs[] = {
         }},
     {"external_entity",
         [](const QByteArray&) {
-            return QByteArray("<?xml version=\"1.0\"?>\n<!DOCTYPE t [<!ENTITY secret SYSTEM \"file:///etc/hostname\">]>\n"
-                              "<Tessarin6.3><Category UID=\"X\">&secret;</Category></Tessarin6.3>\n");
+            return QByteArray(
+                "<?xml version=\"1.0\"?>\n<!DOCTYPE t [<!ENTITY secret SYSTEM \"file:///etc/hostname\">]>\n"
+                "<Tessarin6.3><Category UID=\"X\">&secret;</Category></Tessarin6.3>\n");
         }},
     {"attribute_over_limit",
         [](const QByteArray& good) {

@@ -65,8 +65,8 @@ TEST(HandheldDiscoveryReplyTest, BlackBerryRequestsAreAnsweredWithHostAndUser)
 
 TEST(HandheldDiscoveryReplyTest, WindowsRequestsAreAnsweredWithTheHostName)
 {
-    EXPECT_EQ(DiscoveryReply::windowsReply("..WindowsPhone7Sync..", QStringLiteral("desk")),
-        "desk" + QByteArray(96, '\0'));
+    EXPECT_EQ(
+        DiscoveryReply::windowsReply("..WindowsPhone7Sync..", QStringLiteral("desk")), "desk" + QByteArray(96, '\0'));
     EXPECT_TRUE(DiscoveryReply::windowsReply("WindowsPhone8Sync", QStringLiteral("desk")).isEmpty());
     const QByteArray longHost = DiscoveryReply::windowsReply("WindowsPhone7Sync", QString(120, u'h'));
     ASSERT_EQ(longHost.size(), 100);
@@ -88,7 +88,6 @@ protected:
         return asker.receiveDatagram().data();
     }
 
-
     // A device that stops after the desktop's version text.
     static handheldpeer::Script stallingDevice()
     {
@@ -102,8 +101,8 @@ protected:
 
 TEST_F(HandheldListenersTest, BlackBerryDiscoveryAnswersWithTheUserWithoutItsPrefix)
 {
-    server->setDiscoveryNames([] { return UserFolderNames::displayPrefix() + QStringLiteral("Ana"); },
-        [] { return QStringLiteral("desk"); });
+    server->setDiscoveryNames(
+        [] { return UserFolderNames::displayPrefix() + QStringLiteral("Ana"); }, [] { return QStringLiteral("desk"); });
     server->createServerSocket();
     const quint16 port = server->listenerPorts().blackBerryDiscovery;
     ASSERT_NE(port, 0);
@@ -140,7 +139,8 @@ TEST_F(HandheldListenersTest, EveryStartIsANoOpWhileItsListenerServes)
     EXPECT_EQ(second.windows, first.windows);
     server->stopListeners();
     const TSNBlackBerryServer::ListenerPorts stopped = server->listenerPorts();
-    for (const quint16 port : {stopped.blackBerryDiscovery, stopped.blackBerry, stopped.windowsDiscovery, stopped.windows})
+    for (const quint16 port :
+        {stopped.blackBerryDiscovery, stopped.blackBerry, stopped.windowsDiscovery, stopped.windows})
         EXPECT_EQ(port, 0);
 }
 
@@ -173,7 +173,8 @@ TEST_F(HandheldListenersTest, AfterABrokenSyncItsServerServesTheNextDevice)
         EXPECT_EQ(portOf(), port);
         EXPECT_EQ(after.blackBerry != 0, blackBerry);
         EXPECT_EQ(after.windows != 0, !blackBerry);
-        ASSERT_TRUE(listenerwaits::pumpUntil([&] { return (server->listenerPorts().blackBerryDiscovery != 0) == blackBerry; }));
+        ASSERT_TRUE(
+            listenerwaits::pumpUntil([&] { return (server->listenerPorts().blackBerryDiscovery != 0) == blackBerry; }));
 
         // The next device of the kind is served on the same server.
         int receivedBefore = int(delegate->mainCalls().count("connectionReceived"));

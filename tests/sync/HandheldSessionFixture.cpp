@@ -20,7 +20,8 @@ void HandheldSessionFixture::SetUp()
     TempHomeFixture::SetUp();
     settings.listenAddress = QHostAddress::LocalHost;
     settings.discoveryPort = settings.iPhonePort = settings.androidPort = 0;
-    settings.blackBerryDiscoveryPort = settings.blackBerryPort = settings.windowsDiscoveryPort = settings.windowsPort = 0;
+    settings.blackBerryDiscoveryPort = settings.blackBerryPort = settings.windowsDiscoveryPort = settings.windowsPort =
+        0;
     settings.windowsGroup = QHostAddress::LocalHost;
     settings.stepTimeout = std::chrono::seconds(3);
     settings.exitExchangeTimeout = std::chrono::milliseconds(300);

@@ -93,7 +93,8 @@ TEST_F(HandheldSessionTest, EachKindModeAndResultSendsItsBytes)
                 EXPECT_EQ(mainCalls.contains("SyncHasSuccessfullyCompleted"), success);
                 EXPECT_EQ(mainCalls.contains("SyncFailed"), !success);
                 EXPECT_EQ(sessionCalls.contains("connectionClosed"), !success);
-                EXPECT_EQ(sessionCalls.contains("setForSyncCanelled"), !success && kind == HandheldDevice::WindowsPhone);
+                EXPECT_EQ(
+                    sessionCalls.contains("setForSyncCanelled"), !success && kind == HandheldDevice::WindowsPhone);
                 EXPECT_EQ(outcome.end,
                     success ? TSNBlackBerryServer::SyncEnd::Finished : TSNBlackBerryServer::SyncEnd::Broken);
                 EXPECT_EQ(readFile(attachmentPath(QStringLiteral("10.tfa"))),

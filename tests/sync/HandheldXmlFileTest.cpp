@@ -82,7 +82,8 @@ protected:
         const QVariantList records{
             handheldRecord(42,
                 {{kKeyAttachment,
-                     QVariantMap{{kAttachmentName, QStringLiteral("2a.tfa")}, {kAttachmentPasskey, QStringLiteral("k")}}},
+                     QVariantMap{
+                         {kAttachmentName, QStringLiteral("2a.tfa")}, {kAttachmentPasskey, QStringLiteral("k")}}},
                     {kItemIconID, 7}}),
             handheldRecord(43,
                 {{QStringLiteral("hasCustomFields"), true}, {QStringLiteral("CustomTypeUID"), customUID},
@@ -142,7 +143,8 @@ protected:
             }
             file.items.push_back(XmlDbBuilder::record(record));
         }
-        file.items.push_back(XmlDbBuilder::customType(customUID, QStringLiteral("Own"), 9, 2, labels(QStringLiteral("Own"))));
+        file.items.push_back(
+            XmlDbBuilder::customType(customUID, QStringLiteral("Own"), 9, 2, labels(QStringLiteral("Own"))));
         return file;
     }
 };
@@ -182,9 +184,10 @@ TEST_P(HandheldXmlFileTest, WritesTheGoldenFileAndReadsItBackEqual)
     EXPECT_TRUE(deepEqual(*read, goldenContent(customUID)));
 }
 
-INSTANTIATE_TEST_SUITE_P(Enciphering, HandheldXmlFileTest,
-    ::testing::Values(QString(), QStringLiteral("sync pass")),
-    [](const ::testing::TestParamInfo<QString>& testCase) { return testCase.param.isEmpty() ? "plain" : "enciphered"; });
+INSTANTIATE_TEST_SUITE_P(Enciphering, HandheldXmlFileTest, ::testing::Values(QString(), QStringLiteral("sync pass")),
+    [](const ::testing::TestParamInfo<QString>& testCase) {
+        return testCase.param.isEmpty() ? "plain" : "enciphered";
+    });
 
 // --- The value encoding ---
 
@@ -267,8 +270,9 @@ TEST_F(HandheldGermanLocaleTest, ModificationDatesAreWrittenInTwelveHoursAndRead
         TSNBlackBerryXMLParser writer;
         QVariantMap record{{kRecordUniqueID, 1}, {fieldKey(9), QString::fromUtf8(w.stored)}};
         ASSERT_TRUE(writer.readPlist({{kSyncRecords, QVariantList{record}}}, path()));
-        EXPECT_TRUE(handheldElements(handheldFileBytes(path())).value(0).contains(
-            QStringLiteral("value10=\"%1\"").arg(QString::fromUtf8(w.written))))
+        EXPECT_TRUE(handheldElements(handheldFileBytes(path()))
+                        .value(0)
+                        .contains(QStringLiteral("value10=\"%1\"").arg(QString::fromUtf8(w.written))))
             << w.stored;
     }
     const struct {
@@ -294,10 +298,13 @@ TEST_F(HandheldGermanLocaleTest, BooleansNumbersAndStampsFollowTheTextRules)
             QVariant(false))
             << no;
     // An absent flag reads as false.
-    EXPECT_EQ(readRecordAttribute(QStringLiteral("x"), QStringLiteral("1"), QStringLiteral("isModified")), QVariant(false));
+    EXPECT_EQ(
+        readRecordAttribute(QStringLiteral("x"), QStringLiteral("1"), QStringLiteral("isModified")), QVariant(false));
 
-    EXPECT_TRUE(deepEqual(readRecordAttribute(QStringLiteral("PalmUID"), QStringLiteral("4294967297"), kRecordPalmUID), 1));
-    EXPECT_TRUE(deepEqual(readRecordAttribute(QStringLiteral("dUID"), QStringLiteral(" 0000000000000042x"), kRecordUniqueID), 42));
+    EXPECT_TRUE(
+        deepEqual(readRecordAttribute(QStringLiteral("PalmUID"), QStringLiteral("4294967297"), kRecordPalmUID), 1));
+    EXPECT_TRUE(deepEqual(
+        readRecordAttribute(QStringLiteral("dUID"), QStringLiteral(" 0000000000000042x"), kRecordUniqueID), 42));
     const struct {
         const char* text;
         double stamp;
@@ -320,8 +327,10 @@ class HandheldLinkingTest : public HandheldFixture { };
 TEST_F(HandheldLinkingTest, RecordsTakeTheirIconAndLabelsFromTheMatchingTypes)
 {
     XmlDbBuilder file = builder();
-    file.items.push_back(XmlDbBuilder::type(QStringLiteral("T1"), QStringLiteral("first"), 11, 0, labels(QStringLiteral("t"))));
-    file.items.push_back(XmlDbBuilder::type(QStringLiteral("T1"), QStringLiteral("second"), 12, 0, labels(QStringLiteral("t"))));
+    file.items.push_back(
+        XmlDbBuilder::type(QStringLiteral("T1"), QStringLiteral("first"), 11, 0, labels(QStringLiteral("t"))));
+    file.items.push_back(
+        XmlDbBuilder::type(QStringLiteral("T1"), QStringLiteral("second"), 12, 0, labels(QStringLiteral("t"))));
     const auto record = [](const QString& type, const QString& custom) {
         XmlDbBuilder::Record r;
         r.typeUid = type;
@@ -335,8 +344,10 @@ TEST_F(HandheldLinkingTest, RecordsTakeTheirIconAndLabelsFromTheMatchingTypes)
     file.items.push_back(record(QStringLiteral("none"), QString())); // no such type: no icon
     file.items.push_back(record(QStringLiteral("T1"), QStringLiteral("C1"))); // two custom types: the last wins
     file.items.push_back(record(QStringLiteral("T1"), QStringLiteral("C2"))); // its only custom type is deleted
-    file.items.push_back(XmlDbBuilder::customType(QStringLiteral("C1"), QStringLiteral("early"), 21, 0, labels(QStringLiteral("c"))));
-    file.items.push_back(XmlDbBuilder::customType(QStringLiteral("C1"), QStringLiteral("late"), 22, 1, labels(QStringLiteral("c"))));
+    file.items.push_back(
+        XmlDbBuilder::customType(QStringLiteral("C1"), QStringLiteral("early"), 21, 0, labels(QStringLiteral("c"))));
+    file.items.push_back(
+        XmlDbBuilder::customType(QStringLiteral("C1"), QStringLiteral("late"), 22, 1, labels(QStringLiteral("c"))));
     file.items.push_back(XmlDbBuilder::with(
         XmlDbBuilder::customType(QStringLiteral("C2"), QStringLiteral("gone"), 23, 0, labels(QStringLiteral("c"))),
         QStringLiteral("isDeleted"), QStringLiteral("1")));

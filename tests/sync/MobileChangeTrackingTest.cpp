@@ -91,8 +91,8 @@ TEST_F(MobileChangeTrackingTest, DeviceUserViewCountersAndLocalRecords)
     EXPECT_EQ(m_db->iPhoneUserName(), QStringLiteral("Phone User"));
     EXPECT_EQ(m_db->iPhoneUserID(), QStringLiteral("user-1"));
     EXPECT_EQ(m_db->readAllAndroidLocalRecordsFromDB(), (QVariantList{qint64(1002)}));
-    EXPECT_EQ(m_db->viewCountes(),
-        (QVariantMap{{QStringLiteral("1001"), qint64(3)}, {QStringLiteral("1002"), qint64(3)}}));
+    EXPECT_EQ(
+        m_db->viewCountes(), (QVariantMap{{QStringLiteral("1001"), qint64(3)}, {QStringLiteral("1002"), qint64(3)}}));
     EXPECT_EQ(m_db->insertViewCountes({{QStringLiteral("1002"), 8}, {QStringLiteral("4242"), 1}}), TSNDataBase::kDone);
     EXPECT_EQ(m_db->insertViewCountes({}), TSNDataBase::kDone);
     EXPECT_EQ(m_db->viewCountes().value(QStringLiteral("1002")), qint64(8));
@@ -132,7 +132,10 @@ TEST_F(MobileChangeTrackingTest, EveryOperationPassesAStatementFaultOn)
         {"iPhoneUserName", [](TSNDataBase& db, TSNRecord&) { db.iPhoneUserName(); }},
         {"iPhoneUserID", [](TSNDataBase& db, TSNRecord&) { db.iPhoneUserID(); }},
         {"viewCountes", [](TSNDataBase& db, TSNRecord&) { db.viewCountes(); }},
-        {"insertViewCountes", [](TSNDataBase& db, TSNRecord&) { db.insertViewCountes({{"1001", 1}}); }},
+        {"insertViewCountes",
+            [](TSNDataBase& db, TSNRecord&) {
+                db.insertViewCountes({{"1001", 1}});
+            }},
         {"addSQLRecievtlyViewInfo",
             [](TSNDataBase& db, TSNRecord&) {
                 db.addSQLRecievtlyViewInfo(QVariantMap{{"RecordUniqueID", 1}, {"visited_date", 1}, {"added_date", 1}});
@@ -144,8 +147,7 @@ TEST_F(MobileChangeTrackingTest, EveryOperationPassesAStatementFaultOn)
         {"readAllDeletedCategoriesFromDB", [](TSNDataBase& db, TSNRecord&) { db.readAllDeletedCategoriesFromDB(); }},
         {"readAllDeletedTypesFromDB", [](TSNDataBase& db, TSNRecord&) { db.readAllDeletedTypesFromDB(); }},
         {"readAllDeletedRecordsFromDB", [](TSNDataBase& db, TSNRecord&) { db.readAllDeletedRecordsFromDB(); }},
-        {"readFullDeletedCategoriesFromDB",
-            [](TSNDataBase& db, TSNRecord&) { db.readFullDeletedCategoriesFromDB(); }},
+        {"readFullDeletedCategoriesFromDB", [](TSNDataBase& db, TSNRecord&) { db.readFullDeletedCategoriesFromDB(); }},
         {"readFullDeletedTypesFromDB", [](TSNDataBase& db, TSNRecord&) { db.readFullDeletedTypesFromDB(); }},
         {"updateTimeStampInDeletedCategories",
             [](TSNDataBase& db, TSNRecord&) { db.updateTimeStampInDeletedCategories(1, "X"); }},

@@ -150,8 +150,8 @@ TEST_F(MobileConversionsTest, MissingKeysKeepTheFactoryValues)
     setMobileDatabaseClock(&clock);
     ConversionsLogCapture capture;
     ConversionsLogCapture::lines().clear();
-    const auto record = m_db.createRecordFromDefaultDictionary(
-        {{QStringLiteral("CategoryUID"), QStringLiteral("9999999999999999")},
+    const auto record =
+        m_db.createRecordFromDefaultDictionary({{QStringLiteral("CategoryUID"), QStringLiteral("9999999999999999")},
             {QStringLiteral("Attachment"), QVariantMap{}}});
     EXPECT_EQ(record->timeStamp(), 4242.5);
     EXPECT_EQ(record->mCategory(), TSNCategory::UnfiledCategory());

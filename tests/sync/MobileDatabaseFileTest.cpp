@@ -47,14 +47,15 @@ std::map<QString, QString> mobileGoldenSchema(bool android)
             QStringLiteral("CREATE TABLE DATABASEBACKUPTABLE (UID text PRIMARY KEY, TABLETYPE integer, OPTYPE "
                            "integer, DATESTAMP long)")},
         {QStringLiteral("VIEWEDRECTABLE"),
-            android ? QStringLiteral("CREATE TABLE VIEWEDRECTABLE (duid LONG UNIQUE, visited_date LONG, added_date LONG)")
-                    : QStringLiteral("CREATE TABLE VIEWEDRECTABLE (UID LONG UNIQUE, VISITEDDATE LONG, ADDEDDATE LONG)")},
+            android
+                ? QStringLiteral("CREATE TABLE VIEWEDRECTABLE (duid LONG UNIQUE, visited_date LONG, added_date LONG)")
+                : QStringLiteral("CREATE TABLE VIEWEDRECTABLE (UID LONG UNIQUE, VISITEDDATE LONG, ADDEDDATE LONG)")},
     };
 }
 
 } // namespace
 
-class MobileDatabaseFileTest : public MobileDbFixture {};
+class MobileDatabaseFileTest : public MobileDbFixture { };
 
 TEST_F(MobileDatabaseFileTest, NewFileHasTheGoldenSchemaAndTheDefaultsWithoutLogRows)
 {
@@ -77,7 +78,8 @@ TEST_F(MobileDatabaseFileTest, NewFileHasTheGoldenSchemaAndTheDefaultsWithoutLog
         for (const QStringList& row : rows(QStringLiteral("select name, sql from sqlite_master where type = 'table'")))
             schema[row.at(0)] = row.at(1);
         EXPECT_EQ(schema, mobileGoldenSchema(android));
-        EXPECT_EQ(rows(QStringLiteral("select UID from CATAGORIESTABLE")).size(), std::size_t(defaultCategories.size()));
+        EXPECT_EQ(
+            rows(QStringLiteral("select UID from CATAGORIESTABLE")).size(), std::size_t(defaultCategories.size()));
         EXPECT_EQ(rows(QStringLiteral("select UID from TYPESTABLE")).size(), std::size_t(defaultTypes.size()));
         const QString firstUid = defaultCategories.first().toMap().value(QStringLiteral("UID")).toString();
         EXPECT_EQ(rows(QStringLiteral("select NAME from CATAGORIESTABLE where UID = '%1'").arg(firstUid)).at(0).at(0),
@@ -129,9 +131,9 @@ TEST_F(MobileDatabaseFileTest, OpeningAnswersByTableCountVersionAndPassword)
             // A phone's file gains the edited tables and the change log, even when it is refused.
             for (const char* table :
                 {"EDITEDCATAGORIESTABLE", "EDITEDTYPESTABLE", "EDITEDRECORDSTABLE", "DATABASEBACKUPTABLE"})
-                EXPECT_EQ(rows(QStringLiteral("select name from sqlite_master where name = '%1'")
-                                   .arg(QLatin1String(table)))
-                              .size(),
+                EXPECT_EQ(
+                    rows(QStringLiteral("select name from sqlite_master where name = '%1'").arg(QLatin1String(table)))
+                        .size(),
                     1u)
                     << table;
         }
@@ -210,7 +212,8 @@ TEST_F(MobileDatabaseFileTest, LoadingFallsBackToUnfiledAndTypeCopies)
     EXPECT_FALSE(first->value(3).isNull());
     EXPECT_EQ(first->mNotes(), QStringLiteral(""));
     // The all-zero row replaced the built-in Unfiled category.
-    EXPECT_EQ(db.mCategories().value(QStringLiteral("0000000000000000"))->mCategoryName(), QStringLiteral("Own Unfiled"));
+    EXPECT_EQ(
+        db.mCategories().value(QStringLiteral("0000000000000000"))->mCategoryName(), QStringLiteral("Own Unfiled"));
     const auto second = db.mRecords().value(QStringLiteral("E5E5E5E5E5E5E5E5"));
     EXPECT_EQ(second->mCategory(), db.mCategories().value(QStringLiteral("0000000000000000")));
     ASSERT_TRUE(second->misCustomized());
@@ -265,8 +268,9 @@ TEST_F(MobileDatabaseFileTest, TextColumnsStoreEmptyLongAndBareTexts)
         longName->setMCategoryName(QString(16383, QLatin1Char('n')));
         ASSERT_EQ(db.addCategory(empty), TSNDataBase::kDone);
         ASSERT_EQ(db.addCategory(longName), TSNDataBase::kDone);
-        const auto stored = rows(QStringLiteral("select typeof(NAME), length(NAME) from CATAGORIESTABLE where UID = '%1'")
-                                     .arg(empty->mCategoryUID()));
+        const auto stored =
+            rows(QStringLiteral("select typeof(NAME), length(NAME) from CATAGORIESTABLE where UID = '%1'")
+                     .arg(empty->mCategoryUID()));
         ASSERT_EQ(stored.size(), 1u);
         EXPECT_EQ(stored[0], (QStringList{QStringLiteral("blob"), QStringLiteral("0")}));
         db.close();
@@ -290,9 +294,10 @@ TEST_F(MobileDatabaseFileTest, TextColumnsStoreEmptyLongAndBareTexts)
     auto category = TSNCategory::createCategory();
     category->setMCategoryName(QStringLiteral("Grüße"));
     plain.addCategory(category);
-    EXPECT_EQ(rows(QStringLiteral("select hex(NAME) from CATAGORIESTABLE where UID = '%1'").arg(category->mCategoryUID()))
-                  .at(0)
-                  .at(0),
+    EXPECT_EQ(
+        rows(QStringLiteral("select hex(NAME) from CATAGORIESTABLE where UID = '%1'").arg(category->mCategoryUID()))
+            .at(0)
+            .at(0),
         QString::fromLatin1(QStringLiteral("Grüße").toUtf8().toHex().toUpper()));
 }
 
@@ -395,7 +400,8 @@ TEST_F(MobileDatabaseFileTest, ReceivedTriggersAndViewsNeverRun)
     }
     EXPECT_FALSE(db.sql().query(QStringLiteral("select * from PLANTEDVIEW")).has_value());
     // The planted triggers are live for any other connection.
-    ASSERT_TRUE(MobileDbBuilder::execute(path(), QStringLiteral("UPDATE RECORDSTABLE SET FLAGS = 1 WHERE DUID = 1001")));
+    ASSERT_TRUE(
+        MobileDbBuilder::execute(path(), QStringLiteral("UPDATE RECORDSTABLE SET FLAGS = 1 WHERE DUID = 1001")));
     EXPECT_EQ(rows(QStringLiteral("select what from CANARY")),
         (std::vector<QStringList>{{QStringLiteral("RECORDSTABLE UPDATE")}}));
 }

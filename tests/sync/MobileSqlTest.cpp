@@ -1,6 +1,6 @@
+#include "sync/MobileSql.h"
 #include "support/MobileDbBuilder.h"
 #include "support/TempHomeFixture.h"
-#include "sync/MobileSql.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -135,8 +135,8 @@ TEST_F(MobileSqlTest, TransactionsNestAndOnlyTheOutermostReachesTheFile)
     EXPECT_TRUE(otherConnection(QStringLiteral("select Name from T")).empty());
     ASSERT_TRUE(m_sql.commit());
     EXPECT_FALSE(m_sql.inTransaction());
-    EXPECT_EQ(otherConnection(QStringLiteral("select Name from T")),
-        (std::vector<QStringList>{{QStringLiteral("inner")}}));
+    EXPECT_EQ(
+        otherConnection(QStringLiteral("select Name from T")), (std::vector<QStringList>{{QStringLiteral("inner")}}));
     EXPECT_FALSE(m_sql.commit());
 }
 

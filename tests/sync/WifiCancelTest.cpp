@@ -11,7 +11,7 @@ using wifipeer::Kind;
 using wifipeer::PeerFile;
 using wifipeer::Script;
 
-class WifiCancelTest : public WifiSessionFixture {};
+class WifiCancelTest : public WifiSessionFixture { };
 
 TEST_F(WifiCancelTest, EveryPlaceOfACancelEndsWithoutSuccess)
 {
@@ -42,7 +42,10 @@ TEST_F(WifiCancelTest, EveryPlaceOfACancelEndsWithoutSuccess)
             [database](Script& s) {
                 openSession(s, Kind::IPhone);
                 s.expect("SyncModeDesktopOverides").send("OK").expect("SyncFinalize");
-                s.send("SendDesktopDatabase").expect("OK").send("OK").receiveFiles(Kind::IPhone, {database}, "SyncHasToStop");
+                s.send("SendDesktopDatabase")
+                    .expect("OK")
+                    .send("OK")
+                    .receiveFiles(Kind::IPhone, {database}, "SyncHasToStop");
                 s.expect("EndConnection").send("OK");
             },
             TWServer::SessionEnd::Closed},
@@ -93,7 +96,7 @@ TEST_F(WifiCancelTest, EveryPlaceOfACancelEndsWithoutSuccess)
     }
 }
 
-class WifiIconAnswerTest : public WifiSessionFixture {};
+class WifiIconAnswerTest : public WifiSessionFixture { };
 
 TEST_F(WifiIconAnswerTest, AWrongAnswerForTheDesktopsIconsClosesAndFailsOnTheSessionThread)
 {

@@ -18,11 +18,9 @@ using wifipeer::Kind;
 using wifipeer::PeerFile;
 using wifipeer::Script;
 
-class WifiIPhoneDownloadTest : public WifiSessionFixture {};
+class WifiIPhoneDownloadTest : public WifiSessionFixture { };
 
-class WifiFileTransferTest
-    : public WifiSessionFixture
-    , public ::testing::WithParamInterface<Kind> {
+class WifiFileTransferTest : public WifiSessionFixture, public ::testing::WithParamInterface<Kind> {
 protected:
     // After the upload: the mode command refused, so the session goes straight to its close.
     static void refuseMode(Script& script)
@@ -34,7 +32,8 @@ protected:
 TEST_P(WifiFileTransferTest, ReceivesEmptyOneChunkAndTwoChunkFilesWithTheKindsAcknowledgements)
 {
     const Kind kind = GetParam();
-    const QList<PeerFile> files = {{"empty", "", {}}, {"one", QByteArray(4096, '1'), {}}, {"two", QByteArray(4097, '2'), {}}};
+    const QList<PeerFile> files = {
+        {"empty", "", {}}, {"one", QByteArray(4096, '1'), {}}, {"two", QByteArray(4097, '2'), {}}};
     Script script;
     openSession(script, kind, "8.3.2", files);
     refuseMode(script);
@@ -65,8 +64,9 @@ TEST_P(WifiFileTransferTest, SendsEveryExistingFileAndSkipsMissingOnes)
     const PeerFile empty{"0.tfa", "", {}};
     const PeerFile full{"1000.tfa", QByteArray(4096, 'a'), {}};
     delegate->answers.syncMode = 0;
-    delegate->answers.filesToSend = {writeHomeFile("outbox/" + database.name, database.body), homePath("outbox/gone.tfa"),
-        writeHomeFile("outbox/" + empty.name, empty.body), writeHomeFile("outbox/" + full.name, full.body)};
+    delegate->answers.filesToSend = {writeHomeFile("outbox/" + database.name, database.body),
+        homePath("outbox/gone.tfa"), writeHomeFile("outbox/" + empty.name, empty.body),
+        writeHomeFile("outbox/" + full.name, full.body)};
     // Every icon path names nothing: the list is "EndOfFiles" alone.
     delegate->answers.customIcons = {homePath("Icons/1.png"), homePath("outbox")};
     Script script;
@@ -108,7 +108,7 @@ TEST_F(WifiIPhoneDownloadTest, WithoutDesktopAttachmentsTheSecondListIsEndOfFile
 
 INSTANTIATE_TEST_SUITE_P(BothKinds, WifiFileTransferTest, ::testing::Values(Kind::IPhone, Kind::Android));
 
-class WifiReceivedNameTest : public WifiSessionFixture {};
+class WifiReceivedNameTest : public WifiSessionFixture { };
 
 TEST_F(WifiReceivedNameTest, NamesLeadingAnywhereElseAreWrittenInTheFolderOrSkipped)
 {
@@ -181,7 +181,13 @@ TEST_F(WifiReceivedNameTest, ASizeOverTheLimitEndsTheSessionBeforeAnythingIsWrit
         openUpload(script, Kind::Android);
         script.sendAcknowledged("FileSend").sendAcknowledged("big").sendAcknowledged(sizeText);
         if (accepted)
-            script.send(QByteArray(10, 'b')).expect("OK").sendAcknowledged("EndOfFiles").expect("SyncModeSynchronization").send("No").expect("EndConnection").send("OK");
+            script.send(QByteArray(10, 'b'))
+                .expect("OK")
+                .sendAcknowledged("EndOfFiles")
+                .expect("SyncModeSynchronization")
+                .send("No")
+                .expect("EndConnection")
+                .send("OK");
         const Outcome outcome = runSession(Kind::Android, script);
         EXPECT_EQ(outcome.failures, QStringList());
         EXPECT_EQ(outcome.received, script.expectedBytes());

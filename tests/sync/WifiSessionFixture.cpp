@@ -120,8 +120,8 @@ void WifiSessionFixture::writeSessionSeed(const QString& name, wifipeer::Kind ki
     int resultIndex = 0;
     while (resultIndex < 4 && results[resultIndex] != mergeResult)
         ++resultIndex;
-    const char first = static_cast<char>((kind == wifipeer::Kind::Android ? 1 : 0) | (mode << 1) | (resultIndex << 3)
-        | (isVirginSync ? 0x40 : 0));
+    const char first = static_cast<char>(
+        (kind == wifipeer::Kind::Android ? 1 : 0) | (mode << 1) | (resultIndex << 3) | (isVirginSync ? 0x40 : 0));
     const QByteArray seed = first + MemorySyncChannel::streamOf(peerTexts);
     const std::filesystem::path folder = std::filesystem::path(root.toStdString()) / "wifi_session";
     std::filesystem::create_directories(folder);

@@ -40,8 +40,8 @@ protected:
     };
     // Runs one session over a fresh connection; then `afterSession` runs (on the main thread, while the peer is
     // still there), and the connection is closed.
-    Outcome runSession(wifipeer::Kind kind, const wifipeer::Script& script,
-        const std::function<void()>& afterSession = {});
+    Outcome runSession(
+        wifipeer::Kind kind, const wifipeer::Script& script, const std::function<void()>& afterSession = {});
 
     // The opening every session shares: the version exchange answered with `version`, then the upload of the
     // device's files into the command loop, up to the mode command.
@@ -63,8 +63,8 @@ protected:
 
     // Writes the peer's texts as a seed of fuzz_wifi_session when TD_FUZZ_SEEDS names a folder; the first byte
     // says the peer kind, the mode and the merge result as the target reads them.
-    static void writeSessionSeed(const QString& name, wifipeer::Kind kind, int mode, int mergeResult,
-        bool isVirginSync, const QList<QByteArray>& peerTexts);
+    static void writeSessionSeed(const QString& name, wifipeer::Kind kind, int mode, int mergeResult, bool isVirginSync,
+        const QList<QByteArray>& peerTexts);
 
     SyncSettings settings;
     std::unique_ptr<FakeSyncDelegate> delegate;

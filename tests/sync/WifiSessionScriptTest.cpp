@@ -26,7 +26,8 @@ struct ScriptRow {
 
 QByteArray modeCommand(int mode)
 {
-    static const char* const commands[] = {"SyncModeDesktopOverides", "SyncModeIphoneOverides", "SyncModeSynchronization"};
+    static const char* const commands[] = {
+        "SyncModeDesktopOverides", "SyncModeIphoneOverides", "SyncModeSynchronization"};
     return commands[mode];
 }
 
@@ -73,7 +74,8 @@ ScriptPlan planFor(const ScriptRow& row, const ScriptFiles& files)
         s.expect("ReceiveDesktopVersion").send("OK");
     s.expect("Tessarinv8.3.2db9").send(row.versionAnswer);
     s.expect("SendiPhoneDatabase").send("OK").expect("OK");
-    calls << "getPathToStoreiPhoneDocs" << "cleanUpiPhonesDBDirectory";
+    calls << "getPathToStoreiPhoneDocs"
+          << "cleanUpiPhonesDBDirectory";
     s.sendFiles(row.kind, {files.deviceDatabase});
     s.expect(modeCommand(row.mode)).send("OK");
     calls << "syncMode" << QStringLiteral("setMIsAndroidSync %1").arg(android) << "setMIsBlackBerrySync 0";
@@ -133,7 +135,8 @@ ScriptPlan planFor(const ScriptRow& row, const ScriptFiles& files)
             if (icons)
                 deviceIcons();
             if (iPhone) {
-                calls << "isVirginSync" << "setHint my hint";
+                calls << "isVirginSync"
+                      << "setHint my hint";
                 s.expect("StartPasswordHintSync").send("OK").expect("SendPasswordHint").send("my hint");
             }
             plan.mainCalls << "SyncHasSuccessfullyCompleted";
@@ -146,7 +149,8 @@ ScriptPlan planFor(const ScriptRow& row, const ScriptFiles& files)
         calls << "setMIsAndroidSync 0";
         if (android)
             calls << "setMIsAndroidSync 1";
-        calls << "setMIsBlackBerrySync 0" << "doSync";
+        calls << "setMIsBlackBerrySync 0"
+              << "doSync";
         if (row.mergeResult != 0) {
             failureReport();
         } else {
@@ -169,9 +173,8 @@ ScriptPlan planFor(const ScriptRow& row, const ScriptFiles& files)
     return plan;
 }
 
-class WifiSessionScriptTest
-    : public WifiSessionFixture
-    , public ::testing::WithParamInterface<std::tuple<Kind, int, int, const char*>> {};
+class WifiSessionScriptTest : public WifiSessionFixture,
+                              public ::testing::WithParamInterface<std::tuple<Kind, int, int, const char*>> { };
 
 TEST_P(WifiSessionScriptTest, PeerSeesTheProtocolsBytesAndTheDelegateItsCalls)
 {

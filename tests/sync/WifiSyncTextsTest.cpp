@@ -41,7 +41,8 @@ TEST(WifiSyncTextsTest, VersionTextsGiveTheirNumberAndCapabilities)
     }
     // Too many digits saturate: the largest int, a peer newer than any.
     EXPECT_EQ(WifiSyncTexts::versionStringToInt(fortyDigits), std::numeric_limits<int>::max());
-    const WifiSyncTexts::PeerCapabilities saturated = WifiSyncTexts::capabilitiesOfVersion(std::numeric_limits<int>::max());
+    const WifiSyncTexts::PeerCapabilities saturated =
+        WifiSyncTexts::capabilitiesOfVersion(std::numeric_limits<int>::max());
     EXPECT_TRUE(saturated.isNewRemoteVersion && saturated.isCustomIconSynced && saturated.isAttachments);
 }
 

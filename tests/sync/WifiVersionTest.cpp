@@ -9,7 +9,7 @@ namespace {
 using wifipeer::Kind;
 using wifipeer::Script;
 
-class WifiVersionTest : public WifiSessionFixture {};
+class WifiVersionTest : public WifiSessionFixture { };
 
 TEST_F(WifiVersionTest, TheAnswerSetsTheFlagsOfThisSessionOnly)
 {

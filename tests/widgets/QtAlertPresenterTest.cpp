@@ -172,7 +172,8 @@ INSTANTIATE_TEST_SUITE_P(Ends, UnansweredAlertTest,
                            UnansweredEnd{"ApplicationQuit", [](AlertDialog&) { QCoreApplication::exit(0); }}),
         ::testing::Values(1, 2, 3)),
     [](const ::testing::TestParamInfo<std::tuple<UnansweredEnd, int>>& testCase) {
-        return std::string(std::get<0>(testCase.param).name) + "_" + std::to_string(std::get<1>(testCase.param)) + "Buttons";
+        return std::string(std::get<0>(testCase.param).name) + "_" + std::to_string(std::get<1>(testCase.param))
+            + "Buttons";
     });
 
 TEST_F(QtAlertPresenterTest, NoAlertIsShownOnceAQuitHasBegun)

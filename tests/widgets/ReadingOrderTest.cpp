@@ -12,8 +12,7 @@
 
 namespace {
 
-template <typename Widget>
-Widget* placed(QWidget* parent, const char* name, const QRect& frame)
+template <typename Widget> Widget* placed(QWidget* parent, const char* name, const QRect& frame)
 {
     auto* widget = new Widget(parent);
     widget->setObjectName(QString::fromLatin1(name));

@@ -373,7 +373,6 @@ TEST(TSNTableRowView, SeparatorOnlyWithAColour)
     EXPECT_EQ(paintedRow(row, true).pixelColor(200, 1), QColor(202, 228, 255));
 }
 
-
 // --- Pictures in rows lower than the picture ---
 
 struct FittedIconCase {

@@ -17,13 +17,13 @@ void TKController::backup()
     attachments->setHidden(false);
     attachments->setChecked(true);
     exportSelectionChange();
-    const std::optional<QString> path
-        = FilePanels::shared().chooseFileToSave(m_mainWindow, QStringLiteral("zip"), panels.mOpenPanelAccesoryView);
+    const std::optional<QString> path =
+        FilePanels::shared().chooseFileToSave(m_mainWindow, QStringLiteral("zip"), panels.mOpenPanelAccesoryView);
     if (!path)
         return;
-    const ExportAnswer answer = runPassDialogForExportForFile(*path, kExportScopeAll, FacadeExchange::kQRFArchiveInFolder);
+    const ExportAnswer answer =
+        runPassDialogForExportForFile(*path, kExportScopeAll, FacadeExchange::kQRFArchiveInFolder);
     // A backup that was not written must not pass for one that was.
     if (answer.response == ModalSession::kModalResponseStop && answer.result != FacadeExchange::kSuccess)
-        TKRunAlertPanel(kProductAlertTitle, QStringLiteral("The backup could not be completed."),
-            QStringLiteral("OK"));
+        TKRunAlertPanel(kProductAlertTitle, QStringLiteral("The backup could not be completed."), QStringLiteral("OK"));
 }

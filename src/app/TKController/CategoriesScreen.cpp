@@ -22,8 +22,8 @@ void TKController::installCategoriesScreen()
         ScreenFactory::Screen::Categories,
         [this] {
             auto* screen = new TSNCategoriesViewController();
-            connect(screen, &TSNCategoriesViewController::categoriesChanged, this,
-                [this] { typesOrCategoriesEdited(); });
+            connect(
+                screen, &TSNCategoriesViewController::categoriesChanged, this, [this] { typesOrCategoriesEdited(); });
             return screen;
         },
         std::move(callbacks));

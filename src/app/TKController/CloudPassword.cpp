@@ -1,8 +1,7 @@
 // The cloud members the master-password panels call: the request manager's sign-up, sign-in, hint and password
 // requests. Where no cloud service is configured they answer as for a local-only installation: registration
-// succeeds without sending anything and no hint is kept on a service. (The password change is CloudPasswordChange.cpp's;
-// the sync method's update lives with the method change, in
-// SyncMethodChange.cpp.)
+// succeeds without sending anything and no hint is kept on a service. (The password change is
+// CloudPasswordChange.cpp's; the sync method's update lives with the method change, in SyncMethodChange.cpp.)
 #include "app/TKController.h"
 
 #include "app/StartupPreferenceKeys.h"

@@ -8,8 +8,8 @@
 #include "app/TKEventLoggerWindowController.h"
 #include "cloud/CloudPreferenceKeys.h"
 #include "cloud/TSNRequestManager.h"
-#include "facade/PasswordTexts.h"
 #include "facade/ExchangeHooks.h"
+#include "facade/PasswordTexts.h"
 #include "facade/ShellHooks.h"
 #include "facade/TessarinDataBaseWrapper.h"
 #include "facade/UserPreferenceKeys.h"
@@ -178,13 +178,15 @@ void TKController::passwordChangeReported(const QVariant& info)
     const int outcome = report.value(TSNRequestManager::kIsSuccessfully).toInt();
     const int waiting = visibleWindow();
     if (type == TSNRequestManager::kOperationPasswordChange
-        && (waiting == ShellHooks::kVisibleWindowPasswordChange || waiting == ShellHooks::kVisibleWindowPatternPassword)) {
+        && (waiting == ShellHooks::kVisibleWindowPasswordChange
+            || waiting == ShellHooks::kVisibleWindowPatternPassword)) {
         changePassword(outcome);
     } else if (type == TSNRequestManager::kOperationAccountAnswer
-        && (waiting == PasswordPanelKeys::kCloudPasswordChangeVisible || waiting == PasswordPanelKeys::kCloudPasswordVisible)) {
+        && (waiting == PasswordPanelKeys::kCloudPasswordChangeVisible
+            || waiting == PasswordPanelKeys::kCloudPasswordVisible)) {
         // The sign-in with the new password: accepted, or accepted with the activation still pending.
-        const bool accepted
-            = outcome == TSNRequestManager::kAuthActive || outcome == TSNRequestManager::kAuthActivationPending;
+        const bool accepted =
+            outcome == TSNRequestManager::kAuthActive || outcome == TSNRequestManager::kAuthActivationPending;
         changePassword(accepted ? 1 : 0);
     }
 }
@@ -243,8 +245,7 @@ void TKController::changePassword(int outcome)
 void TKController::firstRunRegistrationSucceeded()
 {
     StartupPasswordPanel& panel = startupPasswordPanel();
-    setPasswordFrom(
-        QString(), panel.newPassword()->text(), panel.hintField()->text(), panel.hintAnswer()->text());
+    setPasswordFrom(QString(), panel.newPassword()->text(), panel.hintField()->text(), panel.hintAnswer()->text());
     if (panel.sampleRecordsBox()->isChecked()) {
         facade().addTypesAndCategories();
         ExchangeHooks::importQRFFile(facade(), PasswordPanelKeys::kSampleRecordsPath);

@@ -56,8 +56,8 @@ CloudSyncChangePasswordPanel& TKController::cloudSyncChangePasswordPanel()
         windows.cloudChange = std::make_unique<CloudSyncChangePasswordPanel>();
         CloudSyncChangePasswordPanel* panel = windows.cloudChange.get();
         setPasswordWindowForCode(PasswordPanelKeys::kCloudPasswordChangeVisible, panel);
-        connect(panel, &CloudSyncChangePasswordPanel::okRequested, this,
-            &TKController::changePwdOkPanelWhenAppIsRunning);
+        connect(
+            panel, &CloudSyncChangePasswordPanel::okRequested, this, &TKController::changePwdOkPanelWhenAppIsRunning);
     }
     return *windows.cloudChange;
 }
@@ -70,8 +70,8 @@ CloudSyncPasswordPanel& TKController::cloudSyncPasswordPanel()
         CloudSyncPasswordPanel* panel = windows.cloudPassword.get();
         setPasswordWindowForCode(PasswordPanelKeys::kCloudPasswordVisible, panel);
         connect(panel, &CloudSyncPasswordPanel::okRequested, this, &TKController::cloudSyncPasswordPanelOK);
-        connect(panel, &CloudSyncPasswordPanel::cancelRequested, this,
-            &TKController::CloudServerPasswordlockPanelCancel);
+        connect(
+            panel, &CloudSyncPasswordPanel::cancelRequested, this, &TKController::CloudServerPasswordlockPanelCancel);
         connect(panel, &CloudSyncPasswordPanel::quitRequested, this, &TKController::CloudServerPasswordlockPanelQuit);
         connect(panel, &CloudSyncPasswordPanel::forgotToggled, this, &TKController::ForgotPasssword);
     }
@@ -122,8 +122,8 @@ void TKController::changePwdOkPanelWhenAppIsRunning()
     setVisibleWindow(PasswordPanelKeys::kCloudPasswordChangeVisible);
     // The sheet first: a request that cannot go out is answered at once, on this thread.
     showProgressWindowWithWindow(&panel);
-    (void)logiWithNewPassword({{QStringLiteral("password"), newPassword},
-        {QStringLiteral("userName"), facade().getDefaultUser()}});
+    (void)logiWithNewPassword(
+        {{QStringLiteral("password"), newPassword}, {QStringLiteral("userName"), facade().getDefaultUser()}});
 }
 
 void TKController::cloudPasswordChangeSucceeded()
@@ -167,7 +167,8 @@ bool TKController::verifyOldPwd(const QString& oldPassword, const QString& newPa
     if (!TSNRequestManager::isNetworkAvalable())
         return false;
     const QString user = cloudSyncPasswordPanel().userPopup()->currentText();
-    if (facade().isPasswordEnableForUser(user, nullptr) && !facade().validatePasswordForUser(user, oldPassword, nullptr)) {
+    if (facade().isPasswordEnableForUser(user, nullptr)
+        && !facade().validatePasswordForUser(user, oldPassword, nullptr)) {
         cloudPanelsAlert(QStringLiteral("Tessarin Dadi"), MasterPasswordRule::oldPasswordIncorrectMessage());
         return false;
     }
@@ -228,7 +229,8 @@ void TKController::initializeAndChangeTheLocalaDatabasePassword()
     CloudSyncPasswordPanel& panel = cloudSyncPasswordPanel();
     QString oldPassword = panel.oldPassword()->text();
     const QString newPassword = panel.newPassword()->text();
-    const QString user = m_cloudPasswordPanelUser.isEmpty() ? panel.userPopup()->currentText() : m_cloudPasswordPanelUser;
+    const QString user =
+        m_cloudPasswordPanelUser.isEmpty() ? panel.userPopup()->currentText() : m_cloudPasswordPanelUser;
     if (store().objectForKey(StartupKeys::kPlaySoundOnLockAndUnlock).toInt() == 1)
         SoundPlayer::shared().play(SoundPlayer::kLockSoundName);
     eventLog().addLogEvent(QStringLiteral("Login"), QStringLiteral("Login"), QString(), QString());

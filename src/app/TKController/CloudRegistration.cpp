@@ -23,8 +23,8 @@ bool TKController::registerUserInServerForSyncMode2and3WithSyncMethod(
         return true;
     showProgressWindowWithWindow(nullptr);
     bool noAnswer = false;
-    const bool saved
-        = TSNRequestManager::sharedRequestManager().updateSyncMethodOnServer(method, user, password, &noAnswer);
+    const bool saved =
+        TSNRequestManager::sharedRequestManager().updateSyncMethodOnServer(method, user, password, &noAnswer);
     dismissProgressWindow();
     // Unanswered (offline, the service unreachable), the report waits for the next unlock: the unlock asks again
     // while the user has no cloud account, and meanwhile the person keeps the way to the local records.

@@ -81,8 +81,8 @@ void TKController::showInitialSetPasswordForCloudServer()
         m_patternGrids.signIn->makeViewGreen();
     panel.passwordField()->clear();
     panel.sampleRecordsButton()->setChecked(true);
-    const bool pattern =
-        store().objectForKey(PasswordPanelKeys::kLastSyncPasswordType).toInt() == PasswordPanelKeys::kLastSyncTypePattern;
+    const bool pattern = store().objectForKey(PasswordPanelKeys::kLastSyncPasswordType).toInt()
+        == PasswordPanelKeys::kLastSyncTypePattern;
     initialSetPwdLockPanelPattern(pattern ? panel.patternSegmentButton() : panel.textSegmentButton());
     QPointer<CloudSignInPanel> shown = &panel;
     Scheduler::instance().callAfter(
@@ -123,7 +123,8 @@ void TKController::initialSetPwdPopUpChange(const QString& user)
     FacadeResult code = FacadeResult::Success;
     m_numberOfAttempts = facade().numberofAttemptsLeft(user, &code);
     if (LockPanelRules::showsAttemptsLabelOnOpen(m_numberOfAttempts))
-        panel.showAttemptsLabel(LockPanelRules::attemptsLeftText(LockPanelRules::cappedFailureCount(m_numberOfAttempts)));
+        panel.showAttemptsLabel(
+            LockPanelRules::attemptsLeftText(LockPanelRules::cappedFailureCount(m_numberOfAttempts)));
     else
         panel.hideAttemptsLabel();
 }
@@ -205,12 +206,14 @@ void TKController::initialSetPwdLockPanelOK()
     m_numberOfAttempts = std::max(m_numberOfAttempts, 0) + 1;
     if (wrapper.setNumberofAttemptsLeft(m_numberOfAttempts, user) != FacadeResult::Success)
         debugLog().writeObject(QStringLiteral("Cloud sign-in : the failure count was not stored"));
-    const LockPanelRules::FailedAttemptOutcome outcome = LockPanelRules::failedAttemptOutcome(m_numberOfAttempts, false);
+    const LockPanelRules::FailedAttemptOutcome outcome =
+        LockPanelRules::failedAttemptOutcome(m_numberOfAttempts, false);
     if (outcome.blocksAccount)
         panel.blockSignIn();
     if (outcome.waitSeconds > 0) {
         panel.beginWait();
-        startWaitCountdown(outcome.waitSeconds, [this](int secondsLeft) { cloudSignInPanel().showSecondsLeft(secondsLeft); });
+        startWaitCountdown(
+            outcome.waitSeconds, [this](int secondsLeft) { cloudSignInPanel().showSecondsLeft(secondsLeft); });
     }
     TKRunAlertPanel(outcome.alert.title, outcome.alert.message, kSignInOK);
     if (m_patternGrids.signIn)
@@ -269,9 +272,8 @@ int TKController::inputTwoFactorCode(const QString& prompt)
 {
     AlertAccessory field;
     field.kind = AlertAccessory::Kind::PlainText;
-    const int answer =
-        TKRunAlertPanelWithAccessory(prompt, QString(), QStringLiteral("OK"), QStringLiteral("Quit"),
-            QStringLiteral("Resend Code"), field);
+    const int answer = TKRunAlertPanelWithAccessory(
+        prompt, QString(), QStringLiteral("OK"), QStringLiteral("Quit"), QStringLiteral("Resend Code"), field);
     if (answer == kAlertAlternateReturn) {
         terminate();
         return 0;

@@ -12,7 +12,6 @@
 #include "facade/TessarinDataBaseWrapper.h"
 #include "model/TKUserDefaults.h"
 
-
 namespace {
 
 // The visible-window codes that name a cloud password window.
@@ -22,7 +21,8 @@ constexpr int kCloudStatePasswordPanel = 5;
 
 bool cloudStateSignedIn(int accountStatus)
 {
-    return accountStatus == TSNRequestManager::kAuthActive || accountStatus == TSNRequestManager::kAuthActivationPending;
+    return accountStatus == TSNRequestManager::kAuthActive
+        || accountStatus == TSNRequestManager::kAuthActivationPending;
 }
 
 // What the cloud client asks of the controller, from any thread.

@@ -149,8 +149,8 @@ void TKController::connectionReceived()
 bool TKController::allowUnprotectedDeviceSync()
 {
     const int kind = TWServer::sharedServer().syncingWithDevice();
-    const QString address =
-        deviceSyncIsHandheld(kind) ? TSNBlackBerryServer::sharedServer().peerAddress() : TWServer::sharedServer().peerAddress();
+    const QString address = deviceSyncIsHandheld(kind) ? TSNBlackBerryServer::sharedServer().peerAddress()
+                                                       : TWServer::sharedServer().peerAddress();
     const QString question = deviceSyncText("Allow the %1 device at %2 to synchronise with this computer?")
                                  .arg(deviceSyncKindName(kind), address);
     return TKRunAlertPanel(kProductAlertTitle, question, deviceSyncText("Allow"), deviceSyncText("Refuse"))
@@ -370,7 +370,8 @@ void TKController::showOlderVersionMessage()
 {
     onMain([] {
         TKRunAlertPanel(deviceSyncText("Tessarin"),
-            deviceSyncText("In order to sync with this version, you need to update the handheld version to 6.2 or later."),
+            deviceSyncText(
+                "In order to sync with this version, you need to update the handheld version to 6.2 or later."),
             deviceSyncText("OK"));
     });
 }

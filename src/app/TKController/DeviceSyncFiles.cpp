@@ -58,7 +58,8 @@ QString TKController::getPathToStoreiPhoneDocs()
 bool TKController::cleanUpiPhonesDBDirectory()
 {
     const bool handheld = TWServer::sharedServer().syncingWithDevice() == TWServer::kBlackBerry;
-    const QString folder = QFileInfo(handheld ? TSNBBDataBase::databasePath() : TSNDataBase::databasePath()).absolutePath();
+    const QString folder =
+        QFileInfo(handheld ? TSNBBDataBase::databasePath() : TSNDataBase::databasePath()).absolutePath();
     bool cleaned = true;
     if (QFileInfo(folder).isDir()) {
         const QString staging = QDir::cleanPath(Paths::deviceStagingFolder());

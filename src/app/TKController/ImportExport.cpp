@@ -418,8 +418,7 @@ void TKController::exportSelectedFile(int tag)
 
 std::optional<QString> TKController::runExportCommand(int tag)
 {
-    if (tag != kExportSQRFTag && tag != kExportQRFTag && tag != kExportQRFWithoutAttachmentsTag
-        && tag != kExportCSVTag)
+    if (tag != kExportSQRFTag && tag != kExportQRFTag && tag != kExportQRFWithoutAttachmentsTag && tag != kExportCSVTag)
         return std::nullopt;
     // Outside the column view only ticked records are exported: a file of headers alone is no export, so it is not
     // written and nothing claims it was.

@@ -59,7 +59,8 @@ LockPanel& TKController::lockPanel()
         connect(panel, &LockPanel::touchIDRequested, this, &TKController::touchIDTapped);
         connect(panel, &LockPanel::hintRequested, this, &TKController::lockPanelHint);
         connect(panel, &LockPanel::userChanged, this, [this](const QString&) { popupUserChange(); });
-        m_cloudPanels->attachPopup(CloudPanelsState::Popup::LockPanel, panel->findChild<QComboBox*>(QStringLiteral("mUserPopupButton")));
+        m_cloudPanels->attachPopup(
+            CloudPanelsState::Popup::LockPanel, panel->findChild<QComboBox*>(QStringLiteral("mUserPopupButton")));
         // Closing the panel's window quits, as its Quit button does.
         setLockPanel(panel);
     }
@@ -205,8 +206,8 @@ bool TKController::unlockDatabaseAfterPanel()
     if (unlocked)
         return true;
     debugLog().writeObject(QStringLiteral("performInitialPasswordCheck : the database could not be unlocked"));
-    TKRunAlertPanel(
-        kAppTitle, QStringLiteral("The database could not be opened with this password. Please try again."), kLockPanelOK);
+    TKRunAlertPanel(kAppTitle, QStringLiteral("The database could not be opened with this password. Please try again."),
+        kLockPanelOK);
     return false;
 }
 
@@ -352,7 +353,8 @@ void TKController::loginOrUnlockWithPassword(const QString& password)
     wrapper.createCloudSyncUserWithEmailId(user);
     if (panel.password().size() < 2) {
         onMain([] {
-            TKRunAlertPanel(kAppTitle, QStringLiteral("The password you entered is incorrect. Please try again."), kLockPanelOK);
+            TKRunAlertPanel(
+                kAppTitle, QStringLiteral("The password you entered is incorrect. Please try again."), kLockPanelOK);
         });
         return;
     }
@@ -456,7 +458,8 @@ void TKController::lockAfterTenthFailure(const QString& user, QDialog& panel)
             // The next synchronisation of this user starts from the beginning.
             store().setSyncValue(qlonglong(0), TKUserDefaults::kLastUpdatedTimestamp, user);
             if (!QFile::remove(path))
-                debugLog().writeObject(QStringLiteral("Account locked : the record database file could not be deleted"));
+                debugLog().writeObject(
+                    QStringLiteral("Account locked : the record database file could not be deleted"));
         }
     }
     m_saveBackUpIsDone = true;
@@ -546,8 +549,8 @@ void TKController::lockPanelHint()
     TKUserDefaults& defaults = store();
     if (!defaults.objectForKey(kIsAppUpgraded).toBool()) {
         const QString hint = defaults.objectForKey(kHint).toString();
-        TKRunAlertPanel(
-            QStringLiteral("The Hint"), hint.isEmpty() ? QStringLiteral("You have not set any hint") : hint, kLockPanelOK);
+        TKRunAlertPanel(QStringLiteral("The Hint"), hint.isEmpty() ? QStringLiteral("You have not set any hint") : hint,
+            kLockPanelOK);
         return;
     }
     if (!defaults.objectForKey(kShouldEnableOfflineMode).toBool()) {

@@ -111,8 +111,8 @@ void TKController::qRFEmailSelectionChange()
 void TKController::qRFEmailOKPressed()
 {
     if (qRFEmailPanel().mqRFFileNameField()->text().isEmpty()) {
-        TKRunAlertPanel(kProductAlertTitle, tr("Please, enter a name for qRF file that is to be emailed"),
-            kMailExportOK);
+        TKRunAlertPanel(
+            kProductAlertTitle, tr("Please, enter a name for qRF file that is to be emailed"), kMailExportOK);
         return;
     }
     ModalSession::stopModal();
@@ -143,8 +143,7 @@ void TKController::mailExport(const QString& name, const QString& extension, int
         TKRunAlertPanel(tr("Export Error"), tr("Could not Export File"), kMailExportOK);
         return;
     }
-    const QString path =
-        QDir(folder).filePath(MailExportFiles::safeFileName(name) + QLatin1Char('.') + extension);
+    const QString path = QDir(folder).filePath(MailExportFiles::safeFileName(name) + QLatin1Char('.') + extension);
     ExportAnswer answer{ModalSession::kModalResponseAbort, FacadeExchange::kFailed};
     if (newPasswordSheet) {
         m_isqRFEmail = true;
@@ -241,8 +240,8 @@ void TKController::sendSingleRecordSendPressed()
                 MailExportFiles::removeFolder(folder);
             }
             if (!sent) {
-                TKRunAlertPanel(kProductAlertTitle, tr("The mail could not be sent. Please try again later."),
-                    kMailExportOK);
+                TKRunAlertPanel(
+                    kProductAlertTitle, tr("The mail could not be sent. Please try again later."), kMailExportOK);
             }
         });
 }

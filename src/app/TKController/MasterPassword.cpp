@@ -206,7 +206,8 @@ bool TKController::startupPasswordPanelOK()
 
     if (store().objectForKey(StartupKeys::kIsOptOut).toInt() != 1 && !registered) {
         setMPassword(previousPassword);
-        TKRunAlertPanel(trController("Tessarin Dadi"), trController("Please check your network settings and try again."), trController("OK"));
+        TKRunAlertPanel(trController("Tessarin Dadi"),
+            trController("Please check your network settings and try again."), trController("OK"));
         return false;
     }
     if (facade().setPassword(newPassword, hint, true) != FacadeResult::Success) {

@@ -60,8 +60,8 @@ void TKController::print()
     if (m_mainWindow == nullptr)
         return;
     if (m_browser->shownViewTag() != MainWindow::kListView) {
-        TKRunAlertPanel(kProductAlertTitle, QStringLiteral("Printing is available in \"List View\" "),
-            QStringLiteral("OK"));
+        TKRunAlertPanel(
+            kProductAlertTitle, QStringLiteral("Printing is available in \"List View\" "), QStringLiteral("OK"));
         return;
     }
     FacadeResult result = FacadeResult::Success;

@@ -353,8 +353,8 @@ void TKController::deleteSlectedRecords()
         TKRunAlertPanel(appTitle(), tr("No records selected, please select records to delete."), okTitle());
         return;
     }
-    const int answer = TKRunAlertPanel(kProductAlertTitle,
-        tr("Are you really sure you want delete the selected record(s)?"), tr("No"), tr("Yes"));
+    const int answer = TKRunAlertPanel(
+        kProductAlertTitle, tr("Are you really sure you want delete the selected record(s)?"), tr("No"), tr("Yes"));
     if (answer != kAlertAlternateReturn)
         return;
     TKIndexSet removed;

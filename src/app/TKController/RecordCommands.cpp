@@ -6,15 +6,15 @@
 #include "app/RecordBrowser/FilterBar.h"
 
 #include "app/DedupeSheet.h"
+#include "app/LaterCommands.h"
 #include "app/MainWindow.h"
 #include "app/MenuItemTags.h"
-#include "app/LaterCommands.h"
 #include "app/OlderRecordEditor.h"
 #include "app/PasswordHealth.h"
 #include "app/QRFPasteboardExchange.h"
 #include "app/RecordDetailsPane.h"
-#include "app/TSNDashboardFeedbackView.h"
 #include "app/TKEventLoggerWindowController.h"
+#include "app/TSNDashboardFeedbackView.h"
 #include "facade/CloudHooks.h"
 #include "facade/RecordSortColumns.h"
 #include "facade/StoredItemKeys.h"
@@ -281,8 +281,8 @@ void TKController::paste()
     const QString text = pasteboard.string();
     // Only qRF text is handed to the importer; anything else is left alone.
     const bool isRecordText = text.startsWith(QRFPasteboardExchange::kHeader);
-    const bool refused
-        = isRecordText && qrfExchange().importQRFRecordsFromClipBoarrd(text) != QRFPasteboardExchange::kSuccess;
+    const bool refused =
+        isRecordText && qrfExchange().importQRFRecordsFromClipBoarrd(text) != QRFPasteboardExchange::kSuccess;
     if (isRecordText && !refused && pasteboard.holdsOwnString()) {
         // Records we cut are back in the database: their copy may be cleared like any other now.
         pasteboard.releaseKeptString();
@@ -422,8 +422,8 @@ TKIndexSet TKController::deDupeIndexes()
     std::vector<std::pair<std::size_t, std::uint32_t>> byHash;
     byHash.reserve(std::size_t(listed.count()));
     std::string room;
-    const FacadeResult visited = wrapper.visitRecordValues(
-        &listed, [&byHash, &room](const TessarinDataBaseWrapper::RecordValues& valueOf) {
+    const FacadeResult visited =
+        wrapper.visitRecordValues(&listed, [&byHash, &room](const TessarinDataBaseWrapper::RecordValues& valueOf) {
             byHash.emplace_back(dedupeRecordHash(valueOf, room), std::uint32_t(byHash.size()));
         });
     // The room held texts of records kept as dictionaries.
@@ -445,8 +445,8 @@ TKIndexSet TKController::deDupeIndexes()
     const QList<std::uint32_t>& items = listed.indeces();
     std::vector<std::uint32_t> kept;
     for (auto group = byHash.begin(); group != byHash.end();) {
-        const auto groupEnd = std::find_if(
-            group, byHash.end(), [hash = group->first](const auto& entry) { return entry.first != hash; });
+        const auto groupEnd =
+            std::find_if(group, byHash.end(), [hash = group->first](const auto& entry) { return entry.first != hash; });
         kept.clear();
         for (auto entry = group; entry != groupEnd; ++entry) {
             const std::uint32_t item = items.at(entry->second);
@@ -493,8 +493,7 @@ void TKController::deDupe(bool fromMenu)
     const TKIndexSet duplicates = deDupeIndexes();
     if (duplicates.count() == 0) {
         if (fromMenu)
-            TKRunAlertPanel(
-                kProductAlertTitle, QStringLiteral("No duplicate item(s) found."), QStringLiteral("OK"));
+            TKRunAlertPanel(kProductAlertTitle, QStringLiteral("No duplicate item(s) found."), QStringLiteral("OK"));
         downloadSyncData();
         return;
     }

@@ -135,8 +135,8 @@ void TKController::sharedRecordsOkPressed()
     TSNRequestManager& manager = TSNRequestManager::sharedRequestManager();
     int status = 0;
     if (!records.isEmpty()) {
-        const std::optional<QVariantMap> body = SharedRecords::getJSONDataForRecords(records, recipient,
-            sheet.passwordField()->text(), sheet.includePasswordInEmail()->isChecked());
+        const std::optional<QVariantMap> body = SharedRecords::getJSONDataForRecords(
+            records, recipient, sheet.passwordField()->text(), sheet.includePasswordInEmail()->isChecked());
         if (body)
             status = manager.shareRecordsSecurely(*body);
     }
@@ -175,7 +175,8 @@ RecordsReceivedPanel& TKController::recordsReceivedPanel()
             QPointer<RecordsReceivedPanel> panel = m_recordsReceivedPanel;
             connect(this, &QObject::destroyed, [panel] { delete panel.data(); });
         }
-        connect(m_recordsReceivedPanel, &RecordsReceivedPanel::importClicked, this, [this] { receiveRecordsOkPressed(); });
+        connect(
+            m_recordsReceivedPanel, &RecordsReceivedPanel::importClicked, this, [this] { receiveRecordsOkPressed(); });
         connect(m_recordsReceivedPanel, &RecordsReceivedPanel::dontImportClicked, this,
             [this] { receiveRecordsDontImportPressed(); });
         connect(m_recordsReceivedPanel, &RecordsReceivedPanel::cancelClicked, this,
@@ -233,8 +234,8 @@ void TKController::endRecordsReceivedPanel()
 
 void TKController::receiveRecordsOkPressed()
 {
-    const std::optional<QVariant> reference
-        = takeSelectedReceivedReference(tr("Please select some records to be imported"));
+    const std::optional<QVariant> reference =
+        takeSelectedReceivedReference(tr("Please select some records to be imported"));
     if (!reference)
         return;
     switch (getDetailsoFRecordsReferenceID(sharingReferenceText(*reference))) {
@@ -263,8 +264,8 @@ void TKController::receiveRecordsOkPressed()
 
 void TKController::receiveRecordsDontImportPressed()
 {
-    const std::optional<QVariant> reference
-        = takeSelectedReceivedReference(tr("Please select some records which are to be discarded"));
+    const std::optional<QVariant> reference =
+        takeSelectedReceivedReference(tr("Please select some records which are to be discarded"));
     if (!reference)
         return;
     if (TSNRequestManager::sharedRequestManager().receiveRecordDelete(*reference) == 1)

@@ -17,7 +17,8 @@ void TKController::installSettingsScreen()
         {
             .refresh = [](QWidget& screen) { settingsScreen(screen).loadSettings(); },
             .hideFontPanel = [](QWidget& screen) { settingsScreen(screen).hideFontPanel(); },
-            .selectSettingsAtIndex = [](QWidget& screen, int row) { settingsScreen(screen).selectSettingsAtIndex(row); },
+            .selectSettingsAtIndex = [](QWidget& screen,
+                                         int row) { settingsScreen(screen).selectSettingsAtIndex(row); },
             .showSyncSettings = [](QWidget& screen) { settingsScreen(screen).showSyncSettings(); },
         });
 }

@@ -131,8 +131,8 @@ void TKController::legacydbpasswordPanelOK()
         ModalSession::stopModal();
         return;
     }
-    TKRunAlertPanel(kProductAlertTitle,
-        QStringLiteral("The password you entered is incorrect. Please try again."), QStringLiteral("OK"));
+    TKRunAlertPanel(kProductAlertTitle, QStringLiteral("The password you entered is incorrect. Please try again."),
+        QStringLiteral("OK"));
     panel.passwordField()->selectAll();
     panel.passwordField()->setFocus();
 }
@@ -394,8 +394,8 @@ void TKController::runAutoBackupMail(MailRelay& relay, BackupExport& exporter, c
     }
     QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
     const QString user = facade().getDefaultUser();
-    relay.sendMail(user, user, QStringLiteral("Tessarin backup"), QStringLiteral(" "), file,
-        [folder, notSent](bool sent) {
+    relay.sendMail(
+        user, user, QStringLiteral("Tessarin backup"), QStringLiteral(" "), file, [folder, notSent](bool sent) {
             MailExportFiles::removeFolder(folder);
             if (!sent)
                 notSent(QStringLiteral("the mail could not be sent"));

@@ -115,11 +115,11 @@ void TKController::userCloudStatusWithOfflineChoice(bool enableOffline)
 void TKController::updateUserCloudSyncStatusAsynchronouslyForEmailId(const QString& user, bool enableOfflineMode)
 {
     noteStep(QStringLiteral("updateUserCloudSyncStatusAsynchronouslyForEmailId"));
-    TSNRequestManager::sharedRequestManager().updateUserCloudSyncStatusAsynchronouslyForEmailId(user, enableOfflineMode);
+    TSNRequestManager::sharedRequestManager().updateUserCloudSyncStatusAsynchronouslyForEmailId(
+        user, enableOfflineMode);
 }
 
 QString TKController::webClientSyncPageUrl()
 {
     return QString();
 }
-

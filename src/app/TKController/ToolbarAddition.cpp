@@ -206,9 +206,8 @@ QMenu& TKController::toolbarContextMenu()
         choice->setCheckable(true);
         choice->setData(mode);
         modes->addAction(choice);
-        connect(choice, &QAction::triggered, this, [this, displayMode = mode] {
-            m_mainWindow->mainToolbar->setDisplayMode(displayMode);
-        });
+        connect(choice, &QAction::triggered, this,
+            [this, displayMode = mode] { m_mainWindow->mainToolbar->setDisplayMode(displayMode); });
     }
     connect(m_toolbarContextMenu, &QMenu::aboutToShow, this, [this, types, modes] {
         types->setChecked(isToolbarItemInToolbar(kToolbarType));

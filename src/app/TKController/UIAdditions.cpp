@@ -172,9 +172,8 @@ void TKController::initCategoryUIControl()
     const RecordFilterCounts counts = wrapper.filterCounts(QString(), QString(), false, m_browser->searchText());
     fillLegacyPopup(
         *bar, FilterBar::Popup::Categories, kAllCategories, true, wrapper.categories(),
-        [&counts](const QVariantMap& category) {
-            return legacyPopupCount(counts.categories, counts.typeRecords, category);
-        },
+        [&counts](
+            const QVariantMap& category) { return legacyPopupCount(counts.categories, counts.typeRecords, category); },
         QStringLiteral("Edit Categories"));
 }
 
@@ -420,9 +419,8 @@ void TKController::keepDetailsOnListedRecord()
     const uint id = m_recordDetailsPane->recordUniqueID().toUInt(&isNumber);
     const std::uint32_t item = isNumber ? wrapper.seacrchIndexFroRecordWithDuid(id) : std::uint32_t(shownItem);
     const TKIndexSet* list = m_browser->listInUse();
-    const qsizetype row = list != nullptr && item != TessarinDataBaseWrapper::kNoRecordIndex
-        ? list->indeces().indexOf(item)
-        : -1;
+    const qsizetype row =
+        list != nullptr && item != TessarinDataBaseWrapper::kNoRecordIndex ? list->indeces().indexOf(item) : -1;
     QItemSelectionModel& selection = *m_mainWindow->mColumnViewDescriptionTable->selectionModel();
     if (row < 0 || row >= m_recordListModel->rowCount()) {
         selection.clearSelection();

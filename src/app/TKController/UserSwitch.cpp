@@ -67,8 +67,8 @@ void TKController::logoutUser(const QVariant& sender)
     // For the user now current, whether the switch happened or not.
     initTableColumnSorting();
     userSwitchTitleQuitButton(lockPanel(), QStringLiteral("Quit"));
-    NotificationCenter& center
-        = m_services.notificationCenter ? *m_services.notificationCenter : NotificationCenter::defaultCenter();
+    NotificationCenter& center =
+        m_services.notificationCenter ? *m_services.notificationCenter : NotificationCenter::defaultCenter();
     center.post(SettingsKeys::kTessarinPreferenceChangedNotification);
     FacadeResult code = FacadeResult::Success;
     setRecentSearches(wrapper.recentSearchHistory(&code).value_or(QVariantList()));
@@ -127,7 +127,8 @@ bool TKController::switchToUserAfterLockPanel(const QString& chosen)
         if (switching)
             postDistributedNotification(kDefaultUserChangedNotification);
     } else if (switching) {
-        if (wrapper.setCurrentUser(leaving) != FacadeResult::Success || !userSwitchOpenCurrent(wrapper, leavingPassword))
+        if (wrapper.setCurrentUser(leaving) != FacadeResult::Success
+            || !userSwitchOpenCurrent(wrapper, leavingPassword))
             debugLog().writeObject(QStringLiteral("logoutUser : the previous user could not be opened again"));
         setMPassword(leavingPassword);
         initializePasswordPanel();

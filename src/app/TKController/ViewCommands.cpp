@@ -241,7 +241,6 @@ void TKController::updateTypesPopup()
     reloadTypesScreen();
 }
 
-
 void TKController::catgoiesUpdated()
 {
     noteStep(QStringLiteral("catgoiesUpdated"));
@@ -307,8 +306,8 @@ void TKController::addTypes()
         updateTables();
         initTypesUIControl();
     } else if (result == FacadeResult::AlreadyExists) {
-        TKRunAlertPanel(kProductAlertTitle, QStringLiteral("Could not replace item."), QStringLiteral("OK"),
-            QString(), QString());
+        TKRunAlertPanel(
+            kProductAlertTitle, QStringLiteral("Could not replace item."), QStringLiteral("OK"), QString(), QString());
     }
 }
 

@@ -60,15 +60,15 @@ int TSNRequestManager::upgradeExistingUser()
     if (!isNetworkReachable())
         return -1;
     TKUserDefaults& store = TKUserDefaults::standardUserDefaults();
-    QVariantMap body {
+    QVariantMap body{
         {QStringLiteral("strUuid"), CredentialCipher::plainField(store.valueForKey(CloudKeys::kUuid).toString())}};
     const QString hint = store.valueForKey(CloudKeys::kHint).toString();
     const std::optional<CredentialCipher> cipher = CredentialCipher::withKey(CloudSettings::current().credentialKey);
     const bool sendsHint = !hint.isEmpty() && cipher;
     if (sendsHint)
         body.insert(QStringLiteral("strPwdHint"), cipher->encipher(hint));
-    const std::optional<QVariantMap> answer
-        = sendAccountRequest(CloudScripts::Script::UpdateUpgradeUser, body, QString(), {});
+    const std::optional<QVariantMap> answer =
+        sendAccountRequest(CloudScripts::Script::UpdateUpgradeUser, body, QString(), {});
     const int status = answer ? CloudJson::integerValue(*answer, kAccountMailStatus) : 0;
     // The service keeps the hint from now on, but only once it said so: until then the plain copy is the only one.
     if (sendsHint && status == kAccountMailSaved) {

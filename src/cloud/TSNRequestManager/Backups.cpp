@@ -127,8 +127,7 @@ std::optional<QVariantMap> TSNRequestManager::downloadQRFForFileID(const QString
     // The passwords travel in the default C-string encoding, as the service's password checks read them.
     body->insert(QStringLiteral("pwd"),
         cipher->encipher(CloudSession::current().cloudSyncPassword(), CredentialCipher::Encoding::DefaultCString));
-    body->insert(
-        QStringLiteral("pwdQrf"), cipher->encipher(filePassword, CredentialCipher::Encoding::DefaultCString));
+    body->insert(QStringLiteral("pwdQrf"), cipher->encipher(filePassword, CredentialCipher::Encoding::DefaultCString));
     body->insert(kBackupFileId, CredentialCipher::plainField(fileID));
     return sendUnfiledRequest(CloudScripts::Script::BackupDownload, body, {});
 }

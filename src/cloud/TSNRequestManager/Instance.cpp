@@ -1,10 +1,10 @@
 #include "cloud/TSNRequestManager.h"
 
 #include "cloud/CloudOperationQueue.h"
-#include "cloud/CloudWorkerThread.h"
-#include "cloud/TSNServerCommunicator.h"
 #include "cloud/CloudSession.h"
 #include "cloud/CloudTaskThreads.h"
+#include "cloud/CloudWorkerThread.h"
+#include "cloud/TSNServerCommunicator.h"
 #include "platform/NotificationCenter.h"
 
 #include <QCoreApplication>

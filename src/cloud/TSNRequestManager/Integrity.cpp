@@ -44,9 +44,9 @@ QVariantMap TSNRequestManager::freshCheckUserIntegrity(std::int64_t nowSeconds)
 
 QVariantMap TSNRequestManager::loginIntegrity(const QString& userName, std::int64_t nowSeconds)
 {
-    const QString rid1 = loginRid1(SystemDefaults::stringForKey(kRid1), userName,
-        QCoreApplication::applicationVersion(), TSNDeviceInfo::sharedInstance().serialNumber(),
-        SystemDefaults::stringForKey(kRid2));
+    const QString rid1 =
+        loginRid1(SystemDefaults::stringForKey(kRid1), userName, QCoreApplication::applicationVersion(),
+            TSNDeviceInfo::sharedInstance().serialNumber(), SystemDefaults::stringForKey(kRid2));
     return {{kRid1, CredentialCipher::plainField(rid1)},
         {kRid2, CredentialCipher::plainField(QString::number(nowSeconds))}};
 }

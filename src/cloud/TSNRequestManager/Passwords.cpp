@@ -108,8 +108,8 @@ bool TSNRequestManager::changePasswordInWhenCloudSyncIsDisabled(const QVariantMa
 void TSNRequestManager::passwordChangedSuccessfully(TSNServerCommunicator& finished)
 {
     const QVariant result = finished.result();
-    const bool saved = CloudJson::authCode(result) == kAuthActive
-        && CloudJson::integerValue(result, QStringLiteral("save")) == 1;
+    const bool saved =
+        CloudJson::authCode(result) == kAuthActive && CloudJson::integerValue(result, QStringLiteral("save")) == 1;
     postStatus(saved ? 1 : 0, kOperationPasswordChange);
 }
 

@@ -9,7 +9,6 @@
 #include "facade/TessarinDataBaseWrapper.h"
 #include "platform/CloudSettings.h"
 
-
 #include <cmath>
 
 namespace {
@@ -57,7 +56,8 @@ int TSNRequestManager::shareRecordsSecurely(const QVariantMap& body)
 {
     if (!isNetworkReachable())
         return 0;
-    const std::optional<QVariantMap> answer = sendUnfiledRequest(CloudScripts::Script::SendRecords, body, queryValues());
+    const std::optional<QVariantMap> answer =
+        sendUnfiledRequest(CloudScripts::Script::SendRecords, body, queryValues());
     if (!answer || !sharingHasValue(*answer, kSharingStatus))
         return -1;
     return CloudJson::integerValue(*answer, kSharingStatus);
@@ -67,8 +67,8 @@ std::optional<QVariantList> TSNRequestManager::receivedRecordsSummary()
 {
     if (!isNetworkReachable())
         return std::nullopt;
-    const std::optional<QVariantMap> answer
-        = sendUnfiledRequest(CloudScripts::Script::ReceiveRecordSummary, std::nullopt, queryValues());
+    const std::optional<QVariantMap> answer =
+        sendUnfiledRequest(CloudScripts::Script::ReceiveRecordSummary, std::nullopt, queryValues());
     return answer ? SharedRecords::receivedRecordsSummary(*answer) : QVariantList();
 }
 
@@ -82,8 +82,8 @@ std::optional<QString> TSNRequestManager::receiveRecordDetailsForReferenceID(
         return std::nullopt;
     const QVariantMap body{{kSharingReferenceId, sharingReferenceId(referenceID)},
         {QStringLiteral("strTmpPwd"), cipher->encipher(password)}};
-    const std::optional<QVariantMap> answer
-        = sendUnfiledRequest(CloudScripts::Script::ReceiveRecordDetails, body, queryValues());
+    const std::optional<QVariantMap> answer =
+        sendUnfiledRequest(CloudScripts::Script::ReceiveRecordDetails, body, queryValues());
     if (!answer)
         return std::nullopt;
     if (CloudJson::integerValue(*answer, kSharingStatus) != 0) {
@@ -102,16 +102,16 @@ int TSNRequestManager::receiveRecordDelete(const QVariant& referenceID)
     if (!isNetworkReachable())
         return 0;
     const QVariantMap body{{kSharingReferenceId, sharingReferenceId(referenceID)}};
-    const std::optional<QVariantMap> answer
-        = sendUnfiledRequest(CloudScripts::Script::ReceiveRecordDelete, body, queryValues());
+    const std::optional<QVariantMap> answer =
+        sendUnfiledRequest(CloudScripts::Script::ReceiveRecordDelete, body, queryValues());
     return answer ? CloudJson::integerValue(*answer, kSharingStatus) : 0;
 }
 
 void TSNRequestManager::sharedRecordsDataGotDownloaded(const QVariantMap& package, const QString& password)
 {
     TessarinDataBaseWrapper& facade = TessarinDataBaseWrapper::SharedTessarinDataBaseWrapper();
-    const SharedRecords::AbsoluteClock clock
-        = m_sharedRecordsClock ? m_sharedRecordsClock : SharedRecords::AbsoluteClock(SharedRecords::absoluteSecondsNow);
+    const SharedRecords::AbsoluteClock clock =
+        m_sharedRecordsClock ? m_sharedRecordsClock : SharedRecords::AbsoluteClock(SharedRecords::absoluteSecondsNow);
     (void)SharedRecords::importPackage(facade, package, password, clock);
     // The imported records reach the account's own cloud data too, built off the caller's thread.
     QMutexLocker locker(&m_sharedRecordsLock);

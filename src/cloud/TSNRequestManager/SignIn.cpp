@@ -113,7 +113,7 @@ void TSNRequestManager::postCanLoginNotificationsForDonloadOperation(const TSNSe
     if (CloudJson::authCode(operation.result()) != kAuthWrongCredentials)
         return;
     NotificationCenter::defaultCenter().post(kPasswordChangedNotification,
-        QVariantMap {{kIsSuccessfully, kAuthWrongCredentials}, {kOperationType, kOperationLogin}});
+        QVariantMap{{kIsSuccessfully, kAuthWrongCredentials}, {kOperationType, kOperationLogin}});
 }
 
 QVariantMap TSNRequestManager::accountCheckBody(const QString& user)

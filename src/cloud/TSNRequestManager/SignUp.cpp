@@ -109,8 +109,8 @@ bool TSNRequestManager::updateSyncMethodOnServer(
         return false;
     CloudScripts::QueryValues values = queryValues();
     values.syncMethod = method;
-    const std::optional<QVariantMap> answer
-        = sendAccountRequest(CloudScripts::Script::SaveSyncMethod, loginDictionary(user, password), user, values);
+    const std::optional<QVariantMap> answer =
+        sendAccountRequest(CloudScripts::Script::SaveSyncMethod, loginDictionary(user, password), user, values);
     if (!answer)
         return false;
     if (noAnswer != nullptr)
@@ -128,7 +128,7 @@ bool TSNRequestManager::deleteAccountWithEmailID(const QString& user, const QStr
         return false;
     QVariantMap body = loginDictionary(user, password);
     body.insert(QStringLiteral("syncMethod"), cipher->encipher(QString::number(syncMethod)));
-    const std::optional<QVariantMap> answer
-        = sendAccountRequest(CloudScripts::Script::DeleteAllRecords, body, user, {});
+    const std::optional<QVariantMap> answer =
+        sendAccountRequest(CloudScripts::Script::DeleteAllRecords, body, user, {});
     return answer && CloudJson::integerValue(*answer, QStringLiteral("deleted")) == 1;
 }

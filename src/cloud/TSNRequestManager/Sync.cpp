@@ -145,12 +145,12 @@ void TSNRequestManager::dataDownloadDidFinish(const TSNServerCommunicator& finis
                 return rows.value(QLatin1String(member)).toObject().value(QStringLiteral("data")).toArray().size();
             };
             DebugLogWriter::sharedWriter().writeObject(QStringLiteral("dataDownloadDidFinish - r : %1, c: %2, t: %3")
-                    .arg(countOf("records"))
-                    .arg(countOf("categories"))
-                    .arg(countOf("types")));
+                                                           .arg(countOf("records"))
+                                                           .arg(countOf("categories"))
+                                                           .arg(countOf("types")));
             TessarinDataBaseWrapper& facade = TessarinDataBaseWrapper::SharedTessarinDataBaseWrapper();
-            const CloudDownload::Applied applied
-                = CloudDownload::applyDownload(facade, rows, CloudSession::current().mPassword());
+            const CloudDownload::Applied applied =
+                CloudDownload::applyDownload(facade, rows, CloudSession::current().mPassword());
             qCInfo(lcCloudSyncPass, "download applied: %d rows, %d refused", applied.applied, applied.refused);
             const auto pass = std::make_shared<SyncPass>(*this, timeStamp);
             // Types and categories that did not reach the file stand only in memory until a later save: the pass's
@@ -169,13 +169,15 @@ void TSNRequestManager::dataDownloadDidFinish(const TSNServerCommunicator& finis
                 if (!isNetworkReachable() || !shouldPerformCloudSync())
                     return;
                 CloudUpload::uploadDataToTheCloud(TessarinDataBaseWrapper::SharedTessarinDataBaseWrapper(),
-                    CloudSession::current().mPassword(), [this](const QVariantMap& body) { uploadSyncDataToServer(body); });
+                    CloudSession::current().mPassword(),
+                    [this](const QVariantMap& body) { uploadSyncDataToServer(body); });
             });
             uploadCustomIconToServer();
             Scheduler::instance().callAfter(
                 kSyncPassSaveDelayMs,
                 [] {
-                    if (TessarinDataBaseWrapper::SharedTessarinDataBaseWrapper().saveToDataBase() != FacadeResult::Success)
+                    if (TessarinDataBaseWrapper::SharedTessarinDataBaseWrapper().saveToDataBase()
+                        != FacadeResult::Success)
                         qCWarning(lcCloudSyncPass, "the database could not be saved after a download");
                 },
                 Scheduler::Mode::Modal);
@@ -254,8 +256,8 @@ void TSNRequestManager::getCustomIcon()
 
 bool TSNRequestManager::customIconDownloaded()
 {
-    const CloudArchives::Applied applied
-        = CloudArchives::applyDownloadedIcons(TessarinDataBaseWrapper::SharedTessarinDataBaseWrapper());
+    const CloudArchives::Applied applied =
+        CloudArchives::applyDownloadedIcons(TessarinDataBaseWrapper::SharedTessarinDataBaseWrapper());
     qCInfo(lcCloudSyncPass, "%d downloaded icons installed", applied.installed);
     TKUserDefaults::standardUserDefaults().synchronize();
     postStatus(applied.refused ? 0 : 1, kOperationIconsDownloaded);
@@ -265,7 +267,8 @@ bool TSNRequestManager::customIconDownloaded()
 void TSNRequestManager::uploadCustomIconToServer()
 {
     m_customIconUploadRequests.fetch_add(1);
-    const QString syncFolder = TessarinDataBaseWrapper::SharedTessarinDataBaseWrapper().pathToCustomCloudSyncIconFolder();
+    const QString syncFolder =
+        TessarinDataBaseWrapper::SharedTessarinDataBaseWrapper().pathToCustomCloudSyncIconFolder();
     const QString folder = CloudWorkFolders::customIconsuploadingPath();
     // An archive without icons is nothing to upload: the pass ends at the next step.
     if (syncFolder.isEmpty() || !CloudArchives::updateTheCustomIconFolderPath(syncFolder)
@@ -278,8 +281,9 @@ void TSNRequestManager::saveCustomIcon()
 {
     if (!isNetworkReachable() || !shouldPerformCloudSync())
         return;
-    const std::optional<QByteArray> archive = CloudArchiveFiles::readRegularFile(
-        CloudWorkFolders::archivePath(CloudWorkFolders::customIconsuploadingPath()), CloudSettings::current().answerCap);
+    const std::optional<QByteArray> archive =
+        CloudArchiveFiles::readRegularFile(CloudWorkFolders::archivePath(CloudWorkFolders::customIconsuploadingPath()),
+            CloudSettings::current().answerCap);
     const std::shared_ptr<SyncPass> pass = currentPass();
     if (!archive) {
         storePassTimeWhenDownloaded(pass);

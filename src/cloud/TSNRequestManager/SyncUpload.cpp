@@ -13,7 +13,8 @@ void TSNRequestManager::uploadSyncDataToServer(const QVariantMap& body)
 {
     if (!isNetworkReachable() || !shouldPerformCloudSync())
         return;
-    DebugLogWriter::sharedWriter().writeObject(QStringLiteral("uploadSyncDataToServer : %1")
+    DebugLogWriter::sharedWriter().writeObject(
+        QStringLiteral("uploadSyncDataToServer : %1")
             .arg(body.value(QStringLiteral("records")).toMap().value(QStringLiteral("data")).toList().size()));
     // The body may have been built on the GUI thread after an edit; the sign-in waits for its answer elsewhere.
     m_passThreads->start([this, body] {

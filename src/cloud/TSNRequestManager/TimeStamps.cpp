@@ -12,8 +12,8 @@ namespace {
 std::optional<std::int64_t> timeStampsLastEntryValue(const QString& user, const QString& key)
 {
     std::optional<std::int64_t> found;
-    const QVariantList list
-        = TKUserDefaults::standardUserDefaults().valueForKey(TKUserDefaults::kCloudSyncUsersList).toList();
+    const QVariantList list =
+        TKUserDefaults::standardUserDefaults().valueForKey(TKUserDefaults::kCloudSyncUsersList).toList();
     for (const QVariant& entry : list) {
         const QVariantMap settings = entry.toMap().value(user).toMap();
         if (settings.contains(key))
@@ -118,7 +118,8 @@ CloudScripts::QueryValues TSNRequestManager::queryValues()
     CloudScripts::QueryValues values;
     values.lastUpdatedTimestamp = getLastSyncTime();
     values.passwordTime = getPasswordTimeStamp();
-    values.passwordChanged = TKUserDefaults::standardUserDefaults().valueForKey(CloudKeys::kCloudPasswordChanged).toInt();
+    values.passwordChanged =
+        TKUserDefaults::standardUserDefaults().valueForKey(CloudKeys::kCloudPasswordChanged).toInt();
     values.appver = QCoreApplication::applicationVersion();
     return values;
 }

@@ -35,7 +35,7 @@ QString TSNServerCommunicator::getCFNetworkVersion()
 
 QString TSNServerCommunicator::getDarwinVersion()
 {
-    struct utsname names {};
+    struct utsname names { };
     if (uname(&names) != 0)
         return {};
     return QString::fromUtf8(names.release);

@@ -2,8 +2,8 @@
 
 #include "facade/FacadeLog.h"
 #include "facade/RecordReadContext.h"
-#include "facade/StoredItemKeys.h"
 #include "facade/StoredItemDictionaries.h"
+#include "facade/StoredItemKeys.h"
 #include "portable/CTessarinDatabase.h"
 #include "portable/ItemUID.h"
 
@@ -130,8 +130,8 @@ void TessarinDataBaseWrapper::visitNonSyncRecords(const std::function<void(const
     // The type and category lists looked up once for the whole walk, not once per record.
     RecordReadContext context(m_categories, m_types, QString());
     DBRecord* item = nullptr;
-    for (std::uint16_t cursor = 0; m_database->GetNonSyncedNextRecordInTypeAndCategory(&cursor, nullptr, nullptr, &item);
-         ++cursor) {
+    for (std::uint16_t cursor = 0;
+         m_database->GetNonSyncedNextRecordInTypeAndCategory(&cursor, nullptr, nullptr, &item); ++cursor) {
         QVariantMap dictionary = readNonSyncedRecord(item, context);
         if (dictionary.isEmpty())
             continue;

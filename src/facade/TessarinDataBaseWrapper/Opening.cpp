@@ -285,7 +285,8 @@ void TessarinDataBaseWrapper::readAllRecordsFromDB()
     // The numbers in use are gathered once, at the first numberless record: a freshly imported file holds
     // thousands, and a walk of the table for each would make opening it quadratic.
     std::optional<std::unordered_set<std::uint32_t>> taken;
-    for (; roomAfterListed && m_database->GetNextRecordInTypeAndCategory(&cursor, kAllCategories, kAllCategories, &item);
+    for (;
+         roomAfterListed && m_database->GetNextRecordInTypeAndCategory(&cursor, kAllCategories, kAllCategories, &item);
          ++cursor) {
         if (item->recordNumber == 0) {
             if (!taken)

@@ -331,9 +331,7 @@ FacadeResult TessarinDataBaseWrapper::visitRecordValues(
             return qsizetype(index) < count;
         }))
         return FacadeResult::BadInput;
-    const auto visitAt = [this, &visit](qsizetype index) {
-        visit(RecordValues(m_items, index));
-    };
+    const auto visitAt = [this, &visit](qsizetype index) { visit(RecordValues(m_items, index)); };
     if (indexes) {
         for (const std::uint32_t index : indexes->indeces())
             visitAt(qsizetype(index));

@@ -195,11 +195,10 @@ QWidget* TKOptionsWindowController::buildUserDataView()
     column->addWidget(m_syncDefaultMatrix);
     column->addStretch();
 
-    connect(m_autoBackupCheckmark, &QCheckBox::clicked, this,
-        [this] {
-            (void)SettingsScreenHooks::refuseMailedBackupWhileUnavailable(*m_autoBackupCheckmark);
-            didChangeAutoBackupCheckState(m_autoBackupCheckmark);
-        });
+    connect(m_autoBackupCheckmark, &QCheckBox::clicked, this, [this] {
+        (void)SettingsScreenHooks::refuseMailedBackupWhileUnavailable(*m_autoBackupCheckmark);
+        didChangeAutoBackupCheckState(m_autoBackupCheckmark);
+    });
     connect(m_syncDefaultMatrix, &SyncModeMatrix::syncDefaultChanged, this, [this] { resetSyncSetting(); });
     return view;
 }

@@ -74,7 +74,8 @@ QVariantMap TSNBBDataBase::databaseContentCopy()
 
 QStringList TSNBBDataBase::readAllEditedCategoriesFromDB()
 {
-    return uidsWhere(*mCategories, [](const QVariantMap& item) { return handheldFlagSet(item, HandheldXml::kIsModified); });
+    return uidsWhere(
+        *mCategories, [](const QVariantMap& item) { return handheldFlagSet(item, HandheldXml::kIsModified); });
 }
 
 QStringList TSNBBDataBase::readAllEditedTypesFromDB()
@@ -90,7 +91,8 @@ QVariantList TSNBBDataBase::readAllEditedRecordsFromDB()
 
 QStringList TSNBBDataBase::readAllDeletedCategoriesFromDB()
 {
-    return uidsWhere(*mCategories, [](const QVariantMap& item) { return handheldFlagSet(item, HandheldXml::kIsDeleted); });
+    return uidsWhere(
+        *mCategories, [](const QVariantMap& item) { return handheldFlagSet(item, HandheldXml::kIsDeleted); });
 }
 
 QStringList TSNBBDataBase::readAllDeletedTypesFromDB()

@@ -118,7 +118,8 @@ void TSNBlackBerryServer::createWindowsServerSocketForDiscovery()
         // The group's datagrams reach only a socket bound to every interface.
         const QHostAddress address =
             m_settings.windowsGroup.isMulticast() ? QHostAddress(QHostAddress::AnyIPv4) : m_settings.listenAddress;
-        auto thread = std::make_unique<DiscoveryThread>(address, m_settings.windowsDiscoveryPort,
+        auto thread = std::make_unique<DiscoveryThread>(
+            address, m_settings.windowsDiscoveryPort,
             [this](const QByteArray& request, quint16& replyPort) { return windowsDiscoveryReply(request, replyPort); },
             m_settings.windowsGroup);
         thread->setObjectName(QStringLiteral("Windows Phone discovery"));

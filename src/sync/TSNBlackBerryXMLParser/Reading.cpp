@@ -108,13 +108,14 @@ void TSNBlackBerryXMLParser::readFields(const QXmlStreamAttributes& attributes, 
     const quint64 mask = handheldReadLowBits(attributes.value(HandheldXml::BBMask));
     for (int i = 0; i < kFieldCount; ++i)
         dictionary.insert(fieldKey(i),
-            QVariantMap{{kFieldName, readValue(attributes, HandheldXml::BBKEYFIELD(i))},
-                {kFieldMask, (mask >> i & 1) != 0}});
+            QVariantMap{
+                {kFieldName, readValue(attributes, HandheldXml::BBKEYFIELD(i))}, {kFieldMask, (mask >> i & 1) != 0}});
 }
 
 QVariantMap TSNBlackBerryXMLParser::CreateCategoryDictionary(const QXmlStreamAttributes& attributes) const
 {
-    return {{kItemUID, handheldReadText(attributes, HandheldXml::BBUID)}, {kItemName, readValue(attributes, HandheldXml::BBName)},
+    return {{kItemUID, handheldReadText(attributes, HandheldXml::BBUID)},
+        {kItemName, readValue(attributes, HandheldXml::BBName)},
         {HandheldXml::kIsDeleted, handheldReadBool(attributes.value(HandheldXml::kIsDeleted))},
         {HandheldXml::kIsModified, handheldReadBool(attributes.value(HandheldXml::kIsModified))},
         {kItemTimestamp, handheldReadDouble(attributes.value(HandheldXml::BBTimeStamp))}};
@@ -129,7 +130,8 @@ QVariantMap TSNBlackBerryXMLParser::CreateTypeDictionary(const QXmlStreamAttribu
 
 QVariantMap TSNBlackBerryXMLParser::CreateCustomTypeDictionary(const QXmlStreamAttributes& attributes) const
 {
-    QVariantMap type{{kItemUID, handheldReadText(attributes, HandheldXml::BBUID)}, {kItemName, readValue(attributes, HandheldXml::BBName)},
+    QVariantMap type{{kItemUID, handheldReadText(attributes, HandheldXml::BBUID)},
+        {kItemName, readValue(attributes, HandheldXml::BBName)},
         {kItemIconID, handheldReadInt(attributes.value(HandheldXml::BBIconID))},
         {HandheldXml::kIsDeleted, handheldReadBool(attributes.value(HandheldXml::kIsDeleted))},
         {HandheldXml::kIsModified, handheldReadBool(attributes.value(HandheldXml::kIsModified))}};
@@ -141,7 +143,8 @@ QVariantMap TSNBlackBerryXMLParser::CreateRecordDictionary(const QXmlStreamAttri
 {
     QVariantMap record{{kItemTimestamp, handheldReadDouble(attributes.value(HandheldXml::BBTimeStamp))},
         {kRecordCategoryUID, handheldReadText(attributes, HandheldXml::BBCategoryUID)},
-        {kRecordTypeUID, handheldReadText(attributes, HandheldXml::BBTypeUID)}, {kRecordNote, readValue(attributes, HandheldXml::BBNotes)},
+        {kRecordTypeUID, handheldReadText(attributes, HandheldXml::BBTypeUID)},
+        {kRecordNote, readValue(attributes, HandheldXml::BBNotes)},
         {kRecordPalmUID, qint64(quint32(handheldReadLowBits(attributes.value(HandheldXml::BBPalmUID))))},
         {kRecordUniqueID, qint64(quint32(handheldReadLowBits(attributes.value(HandheldXml::BBRecordUniqueID))))},
         {HandheldXml::BBHasCustomFields, handheldReadBool(attributes.value(HandheldXml::BBHasCustomFields))},
@@ -153,7 +156,8 @@ QVariantMap TSNBlackBerryXMLParser::CreateRecordDictionary(const QXmlStreamAttri
     const QByteArray date = readValue(attributes, HandheldXml::BBRecValue(kFieldCount - 1)).toUtf8();
     record.insert(fieldKey(kFieldCount - 1), QString::fromStdString(RecordDateFromHandheldDate(date.constData())));
     // Whether the record has an attachment is told by the values as they stand in the file.
-    if (!attributes.value(HandheldXml::BBAttachmentName).isEmpty() && !attributes.value(HandheldXml::BBAttachmentPassKey).isEmpty())
+    if (!attributes.value(HandheldXml::BBAttachmentName).isEmpty()
+        && !attributes.value(HandheldXml::BBAttachmentPassKey).isEmpty())
         record.insert(kKeyAttachment,
             QVariantMap{{kAttachmentName, readValue(attributes, HandheldXml::BBAttachmentName)},
                 {kAttachmentPasskey, readValue(attributes, HandheldXml::BBAttachmentPassKey)}});
@@ -239,7 +243,8 @@ public:
         while (!m_xml.atEnd()) {
             const QXmlStreamReader::TokenType token = m_xml.readNext();
             if (m_device.pos() > m_parser.m_limits.maxFileBytes)
-                m_xml.raiseError(QStringLiteral("the file is larger than %1 bytes").arg(m_parser.m_limits.maxFileBytes));
+                m_xml.raiseError(
+                    QStringLiteral("the file is larger than %1 bytes").arg(m_parser.m_limits.maxFileBytes));
             else if (token == QXmlStreamReader::DTD)
                 // No entity of any kind is expanded or fetched: a document type declaration is refused whole.
                 m_xml.raiseError(QStringLiteral("a document type declaration is refused"));

@@ -84,8 +84,7 @@ void TSNBlackBerryXMLParser::createRecordNode(
     xml.writeAttribute(HandheldXml::BBTypeUID, record.value(kRecordTypeUID).toString());
     const QVariantMap attachment = record.value(kKeyAttachment).toMap();
     xml.writeAttribute(HandheldXml::BBAttachmentName, writtenValue(attachment.value(kAttachmentName).toString()));
-    xml.writeAttribute(
-        HandheldXml::BBAttachmentPassKey, writtenValue(attachment.value(kAttachmentPasskey).toString()));
+    xml.writeAttribute(HandheldXml::BBAttachmentPassKey, writtenValue(attachment.value(kAttachmentPasskey).toString()));
     xml.writeAttribute(HandheldXml::BBHasCustomFields,
         record.contains(kRecordCustomFields) ? QStringLiteral("1") : QStringLiteral("0"));
     xml.writeAttribute(HandheldXml::BBCustomTypeUID, customTypeUID);
@@ -136,9 +135,8 @@ QByteArray TSNBlackBerryXMLParser::documentForContent(const QVariantMap& content
 
 bool TSNBlackBerryXMLParser::readPlist(const QVariantMap& content, const QString& path)
 {
-    const QString target = path.isEmpty()
-        ? Paths::deviceWorkingFolder() + QLatin1Char('/') + HandheldXml::kBBDataBaseName
-        : path;
+    const QString target =
+        path.isEmpty() ? Paths::deviceWorkingFolder() + QLatin1Char('/') + HandheldXml::kBBDataBaseName : path;
     const QByteArray document = documentForContent(content);
     QString reason;
     if (document.isEmpty())

@@ -56,8 +56,8 @@ QVariantMap TSNDataBase::viewCountes()
     QVariantMap counts;
     std::optional<MobileSql::Rows> rows = m_sql.query(QStringLiteral("select DUID, VIEWCOUNTER from RECORDSTABLE"));
     while (rows && rows->next())
-        counts.insert(rows->value(QStringLiteral("DUID")).toString(),
-            rows->value(QStringLiteral("VIEWCOUNTER")).toLongLong());
+        counts.insert(
+            rows->value(QStringLiteral("DUID")).toString(), rows->value(QStringLiteral("VIEWCOUNTER")).toLongLong());
     return counts;
 }
 
@@ -98,8 +98,8 @@ int TSNDataBase::addSQLRecievtlyViewInfo(const std::optional<QVariantMap>& info)
 QVariantList TSNDataBase::getViewdDeatils()
 {
     QVariantList details;
-    std::optional<MobileSql::Rows> rows = m_sql.query(QStringLiteral("select %1, %2, %3 from VIEWEDRECTABLE")
-                                                          .arg(viewedColumn(0), viewedColumn(1), viewedColumn(2)));
+    std::optional<MobileSql::Rows> rows = m_sql.query(
+        QStringLiteral("select %1, %2, %3 from VIEWEDRECTABLE").arg(viewedColumn(0), viewedColumn(1), viewedColumn(2)));
     while (rows && rows->next()) {
         QVariantMap detail;
         const QVariant unique = rows->value(viewedColumn(0));

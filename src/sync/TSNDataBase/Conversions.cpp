@@ -100,8 +100,7 @@ void conversionsAddFieldDescriptors(QVariantMap& dictionary, const TSNType& type
     const qint64 mask = type.mTypeMask().value_or(0);
     for (int i = 1; i <= TSNType::kFieldCount; ++i)
         dictionary.insert(conversionsFieldKey(i),
-            QVariantMap{{kFieldName, type.field(i)},
-                {kFieldMask, (mask & (qint64(1) << (i - 1))) != 0}});
+            QVariantMap{{kFieldName, type.field(i)}, {kFieldMask, (mask & (qint64(1) << (i - 1))) != 0}});
 }
 
 void conversionsReadFieldDescriptors(const QVariantMap& dictionary, TSNType& type)
@@ -139,8 +138,8 @@ QVariantMap TSNDataBase::dictionaryFromCategory(const TSNCategory& category)
 
 QVariantMap TSNDataBase::dictionaryFromType(const TSNType& type)
 {
-    QVariantMap dictionary{{kItemUID, type.mTypeUID()}, {kItemName, type.mTypeName()},
-        {kItemTimestamp, type.timeStamp()}};
+    QVariantMap dictionary{
+        {kItemUID, type.mTypeUID()}, {kItemName, type.mTypeName()}, {kItemTimestamp, type.timeStamp()}};
     conversionsAddFieldDescriptors(dictionary, type);
     conversionsInsertNumber(dictionary, kItemIconID, type.mTypeIconID());
     return dictionary;
@@ -164,13 +163,13 @@ QVariantMap TSNDataBase::dictionaryFromRecord(const TSNRecord& record)
     conversionsInsertNumber(dictionary, kRecordFlags, record.mFlags());
     for (int i = 1; i < TSNRecord::kValueCount; ++i)
         dictionary.insert(conversionsFieldKey(i), record.value(i));
-    dictionary.insert(conversionsFieldKey(TSNRecord::kValueCount),
-        conversionsDateValue(record.value(TSNRecord::kValueCount)));
+    dictionary.insert(
+        conversionsFieldKey(TSNRecord::kValueCount), conversionsDateValue(record.value(TSNRecord::kValueCount)));
     dictionary.insert(kRecordNote, record.mNotes());
     if (!record.mAttachmentName().isEmpty() || !record.mAttachmentPassKey().isEmpty())
         dictionary.insert(kKeyAttachment,
-            QVariantMap{{kAttachmentName, record.mAttachmentName()},
-                {kAttachmentPasskey, record.mAttachmentPassKey()}});
+            QVariantMap{
+                {kAttachmentName, record.mAttachmentName()}, {kAttachmentPasskey, record.mAttachmentPassKey()}});
     const auto& custom = record.mRecordCustomType();
     if (record.misCustomized() && custom) {
         conversionsInsertNumber(dictionary, kItemIconID, custom->mTypeIconID());

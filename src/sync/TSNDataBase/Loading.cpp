@@ -61,7 +61,8 @@ int TSNDataBase::readCategories()
 {
     const auto unfiled = TSNCategory::UnfiledCategory();
     m_categories.insert(unfiled->mCategoryUID(), unfiled);
-    std::optional<MobileSql::Rows> rows = m_sql.query(QStringLiteral("select * from CATAGORIESTABLE order by NAME ASC"));
+    std::optional<MobileSql::Rows> rows =
+        m_sql.query(QStringLiteral("select * from CATAGORIESTABLE order by NAME ASC"));
     try {
         while (rows && rows->next()) {
             auto category = std::make_shared<TSNCategory>();

@@ -9,10 +9,10 @@ namespace {
 
 // The tables this system makes, with the column order and type words the phones' editions use ("long",
 // "interger", "bool" and "LONG" give the columns their affinity, so they are kept as they are).
-const QString kMobileSchemaCategories = QStringLiteral(
-    "CREATE TABLE CATAGORIESTABLE (UID text PRIMARY KEY, NAME blob, DATESTAMP long)");
-const QString kMobileSchemaDeletedCategories = QStringLiteral(
-    "CREATE TABLE DELETEDCATAGORIESTABLE (UID text PRIMARY KEY)");
+const QString kMobileSchemaCategories =
+    QStringLiteral("CREATE TABLE CATAGORIESTABLE (UID text PRIMARY KEY, NAME blob, DATESTAMP long)");
+const QString kMobileSchemaDeletedCategories =
+    QStringLiteral("CREATE TABLE DELETEDCATAGORIESTABLE (UID text PRIMARY KEY)");
 const QString kMobileSchemaTypes = QStringLiteral(
     "CREATE TABLE TYPESTABLE (UID text PRIMARY KEY, NAME blob, ICONID integer, MASK interger, FIELD1 blob, "
     "FIELD2 blob, FIELD3 blob, FIELD4 blob, FIELD5 blob, FIELD6 blob, FIELD7 blob, FIELD8 blob, FIELD9 blob, "
@@ -27,22 +27,22 @@ const QString kMobileSchemaRecords = QStringLiteral(
     "TYPEUID text, VALUE1 blob, VALUE2 blob, VALUE3 blob, VALUE4 blob, VALUE5 blob, VALUE6 blob, VALUE7 blob, "
     "VALUE8 blob, VALUE9 blob, VALUE10 blob, NOTES blob, HASCUSTOMFIELD bool, CUSTOMTYPEUID text, FLAGS integer, "
     "ATTACHMENTNAME blob, ATTACHMENTNPASSKEY blob, VIEWCOUNTER integer, DATESTAMP long)");
-const QString kMobileSchemaDeletedRecords = QStringLiteral(
-    "CREATE TABLE DELETEDRECORDSTABLE (UID text PRIMARY KEY, DUID integer UNIQUE)");
+const QString kMobileSchemaDeletedRecords =
+    QStringLiteral("CREATE TABLE DELETEDRECORDSTABLE (UID text PRIMARY KEY, DUID integer UNIQUE)");
 // These may come with a phone's file already.
-const QString kMobileSchemaEditedCategories = QStringLiteral(
-    "CREATE TABLE IF NOT EXISTS EDITEDCATAGORIESTABLE (UID text PRIMARY KEY)");
-const QString kMobileSchemaEditedTypes = QStringLiteral(
-    "CREATE TABLE IF NOT EXISTS EDITEDTYPESTABLE (UID text PRIMARY KEY)");
-const QString kMobileSchemaEditedRecords = QStringLiteral(
-    "CREATE TABLE IF NOT EXISTS EDITEDRECORDSTABLE (UID text PRIMARY KEY, DUID integer UNIQUE)");
+const QString kMobileSchemaEditedCategories =
+    QStringLiteral("CREATE TABLE IF NOT EXISTS EDITEDCATAGORIESTABLE (UID text PRIMARY KEY)");
+const QString kMobileSchemaEditedTypes =
+    QStringLiteral("CREATE TABLE IF NOT EXISTS EDITEDTYPESTABLE (UID text PRIMARY KEY)");
+const QString kMobileSchemaEditedRecords =
+    QStringLiteral("CREATE TABLE IF NOT EXISTS EDITEDRECORDSTABLE (UID text PRIMARY KEY, DUID integer UNIQUE)");
 const QString kMobileSchemaBackup = QStringLiteral(
     "CREATE TABLE IF NOT EXISTS DATABASEBACKUPTABLE (UID text PRIMARY KEY, TABLETYPE integer, OPTYPE integer, "
     "DATESTAMP long)");
-const QString kMobileSchemaViewedIPhone = QStringLiteral(
-    "CREATE TABLE IF NOT EXISTS VIEWEDRECTABLE (UID LONG UNIQUE, VISITEDDATE LONG, ADDEDDATE LONG)");
-const QString kMobileSchemaViewedAndroid = QStringLiteral(
-    "CREATE TABLE IF NOT EXISTS VIEWEDRECTABLE (duid LONG UNIQUE, visited_date LONG, added_date LONG)");
+const QString kMobileSchemaViewedIPhone =
+    QStringLiteral("CREATE TABLE IF NOT EXISTS VIEWEDRECTABLE (UID LONG UNIQUE, VISITEDDATE LONG, ADDEDDATE LONG)");
+const QString kMobileSchemaViewedAndroid =
+    QStringLiteral("CREATE TABLE IF NOT EXISTS VIEWEDRECTABLE (duid LONG UNIQUE, visited_date LONG, added_date LONG)");
 
 } // namespace
 

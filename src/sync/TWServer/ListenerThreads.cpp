@@ -40,8 +40,8 @@ void stopListenerThread(QThread& thread)
     }
 }
 
-TcpListenerThread::TcpListenerThread(QHostAddress address, QList<quint16> ports, int backlog,
-    const char* failureLabel, std::function<void(qintptr)> serve)
+TcpListenerThread::TcpListenerThread(QHostAddress address, QList<quint16> ports, int backlog, const char* failureLabel,
+    std::function<void(qintptr)> serve)
     : m_address(std::move(address))
     , m_ports(std::move(ports))
     , m_backlog(backlog)

@@ -60,9 +60,8 @@ void TWServer::startiPhoneNetService()
     service.type = QString::fromLatin1(kListenersServiceType);
     service.port = port;
     service.txt = kListenersServiceTxt;
-    ServicePublisher::shared().publish(service, [this](const ServicePublisher::Report& report) {
-        reportPublication(int(report.outcome), report.errorCode);
-    });
+    ServicePublisher::shared().publish(service,
+        [this](const ServicePublisher::Report& report) { reportPublication(int(report.outcome), report.errorCode); });
 }
 
 void TWServer::reportPublication(int outcome, int errorCode)
@@ -94,8 +93,8 @@ void TWServer::startAndroidListener()
     if (m_discovery && m_discovery->isRunning())
         return;
     // A responder that could not bind has ended; a new one tries again.
-    m_discovery = std::make_unique<DiscoveryThread>(m_settings.listenAddress, m_settings.discoveryPort,
-        [](const QByteArray& request, quint16& replyPort) {
+    m_discovery = std::make_unique<DiscoveryThread>(
+        m_settings.listenAddress, m_settings.discoveryPort, [](const QByteArray& request, quint16& replyPort) {
             return DiscoveryReply::androidReply(request, QHostInfo::localHostName(), replyPort);
         });
     m_discovery->setObjectName(QStringLiteral("Android discovery"));
