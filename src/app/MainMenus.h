@@ -14,7 +14,7 @@ struct Entry {
     int tag = 0;
     QString title; // empty: a separator
     QString action;
-    bool removed = false; // the command is not built yet
+    bool removed = false; // shown without a command this system offers (disabled)
     QKeySequence shortcut;
     // The entries of the item's submenu, for an item that opens one.
     QList<Entry> (*submenu)() = nullptr;

@@ -3,7 +3,7 @@
 #include <QString>
 
 // The tags by which the main menu's items are found, and the commands (action names) items send. The controller
-// answers the commands; an item whose command is not built yet carries its name with the action removed.
+// answers the commands; an item whose command this system does not offer carries its name with the action removed.
 namespace MenuItemTags {
 
 // File

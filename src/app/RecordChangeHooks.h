@@ -4,9 +4,8 @@
 
 #include <functional>
 
-// The windows of other subsystems that the record changes of the main window open. Each subsystem installs its
-// side when it is built; until then no window opens and nothing is chosen. The move window is built: without an
-// installed implementation the real one runs.
+// The windows that the record changes of the main window open. Without an installed implementation the real move
+// window runs; tests install their own.
 class RecordChangeHooks {
 public:
     // The list a move window offers.

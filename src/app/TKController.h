@@ -245,7 +245,7 @@ public:
     void systmeDidWakeUp();
     void windowDidResize(bool withNotification);
 
-    // --- Members of other subsystems; each names what it stands for and does nothing visible yet ---
+    // --- Start-up steps called by their published names ---
     // Tests follow the calls: every such member reports its name here.
     void setStepObserver(std::function<void(const QString&)> observer) { m_stepObserver = std::move(observer); }
 

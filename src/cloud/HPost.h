@@ -21,6 +21,8 @@ public:
     virtual void postMasterMailSendingFailed(int errorCode) = 0;
 };
 
+// HPost: the mail relay's HTTP form poster.
+//
 // The mail relay's form poster: each message goes as one form POST to the relay script at the cloud service's base
 // address, with the cloud's certificate settings, on the thread that made the poster (the main thread). A message
 // given while another is on its way waits for it; every message is reported to the delegate once, one that could

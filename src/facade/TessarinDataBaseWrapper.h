@@ -44,6 +44,8 @@ namespace StoredTypeItems {
 struct Replacement;
 }
 
+// TessarinDataBaseWrapper: the facade over the current user's data, not a database file (CTessarinDatabase is one).
+//
 // The one object through which the rest of the application reads and changes the current user's data: the users
 // and their preferences, locations and backup folders, reminders, and the open record database. One instance is
 // shared by the process; file synchronisation makes private instances on other database files.

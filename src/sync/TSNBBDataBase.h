@@ -11,6 +11,8 @@
 
 #include <memory>
 
+// TSNBBDataBase: the handheld editions' database (BB for the first of them); not a database file of ours.
+//
 // A BlackBerry or Windows Phone handheld's database during a handheld sync: the content of the handheld sync file
 // held in memory as dictionaries, answering the device database interface for the merge engine. Edited and
 // deleted items come from the flags the handheld wrote ("isModified", "isDeleted"); the operations that only the

@@ -20,6 +20,8 @@
 #include <memory>
 #include <optional>
 
+// TSNDataBase: the mobile editions' database file, not the desktop's record database file (CTessarinDatabase).
+//
 // The mobile editions' SQLite database file as the desktop opens it in a device synchronisation: the file a phone
 // sent, checked (table count, version, password), read into maps of model objects, and its change-tracking tables.
 // One instance is used by one thread. Files by concern in src/sync/TSNDataBase/.

@@ -18,6 +18,8 @@ class SyncServerDelegate;
 class TcpListenerThread;
 class DiscoveryThread;
 
+// TWServer: the Wi-Fi sync server (W for Wi-Fi).
+//
 // The Wi-Fi sync server's session with the iPhone and Android editions: the version exchange, the device
 // database's upload, the three mode flows with their file transfers, custom icons and the password hint, and the
 // close. A session runs on the thread that hands it an accepted connection, one session at a time; it reports to

@@ -38,6 +38,8 @@ public:
     virtual void setMSyncResultsArray(const QVariantList& results) = 0;
 };
 
+// TessarinDataBaseSync: the merge engine, not a database.
+//
 // The merge engine: reconciles the database open on the desktop (the current database) with one other database (the
 // remote one): another record database file in a file session, or a device's database. A session picks a mode (which
 // way content flows) and a conflict rule (whose copy wins when both sides changed an item). The engine works on

@@ -1,7 +1,7 @@
 // The cloud members that start-up and the lock panel call, and the synchronisation pass. The account check, the
 // application details, the upgrade of an older installation's account, the account mails and the stored account
-// status go to the request manager; the members of subsystems not built yet do nothing visible. The stored account
-// state is CloudState.cpp's, the registration CloudRegistration.cpp's.
+// status go to the request manager. The stored account state is CloudState.cpp's, the registration
+// CloudRegistration.cpp's.
 #include "app/TKController.h"
 
 #include "app/StartupPreferenceKeys.h"
