@@ -273,7 +273,8 @@ std::optional<QVariantMap> CloudDownload::createRecordFromArray(const QJsonArray
 CloudDownload::Applied CloudDownload::applyDownload(
     TessarinDataBaseWrapper& facade, const QJsonObject& answer, const QString& masterPassword)
 {
-    const TessarinDataBaseWrapper::ClosedDatabaseFile hold(facade, TessarinDataBaseWrapper::FileInScope::KeptOpen);
+    // Holds the facade throughout; each record is matched by its id without walking the table for it.
+    const TessarinDataBaseWrapper::RecordIDLookups hold(facade);
     const BlowfishWrapper key(masterPassword);
     Applied applied;
     // The types and categories reach the file together, in one save, and the records are read again at most once.

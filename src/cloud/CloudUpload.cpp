@@ -177,6 +177,8 @@ std::optional<CloudUpload::Body> CloudUpload::buildBody(TessarinDataBaseWrapper&
 
 void CloudUpload::clearCloudSyncFlagFromData(TessarinDataBaseWrapper& facade, const QJsonObject& answer)
 {
+    // Each acknowledged record is found by its id without walking the table for it.
+    const TessarinDataBaseWrapper::RecordIDLookups lookups(facade);
     cloudUploadEachRow(answer, "types", [&](const QJsonValue& id, int status) {
         if (cloudUploadAccepted(status))
             (void)facade.clearCloudSyncFlagForType(id.toString());

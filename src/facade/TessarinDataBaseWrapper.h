@@ -4,6 +4,7 @@
 #include "facade/FacadeResultCodes.h"
 #include "facade/KeyScheduleCopy.h"
 #include "facade/PreferenceArchive.h"
+#include "facade/RecordIDIndex.h"
 #include "facade/RecordList.h"
 #include "facade/RecordPositionSet.h"
 #include "model/TKUserDefaults.h"
@@ -440,6 +441,21 @@ public:
         TessarinDataBaseWrapper& m_facade;
         const ClosedDatabaseFile m_hold;
         bool m_open = true;
+    };
+    // Many records looked up by record id (a download's records, an upload's acknowledgement): while a scope is
+    // open the look-ups by id that would walk the table for each record answer from an index of it (RecordIDIndex)
+    // made on the first one. The scope holds the facade for its thread as a FileInScope::KeptOpen scope does. A scope
+    // opened inside another leaves the index to the outer one.
+    class RecordIDLookups {
+    public:
+        explicit RecordIDLookups(TessarinDataBaseWrapper& facade);
+        ~RecordIDLookups();
+        RecordIDLookups(const RecordIDLookups&) = delete;
+        RecordIDLookups& operator=(const RecordIDLookups&) = delete;
+
+    private:
+        TessarinDataBaseWrapper& m_facade;
+        const ClosedDatabaseFile m_hold;
     };
     // The same window as a pair of calls, for callers that cannot keep a scope. Nothing reopens the file when the
     // second call is never made, so prefer ClosedDatabaseFile. Closing twice closes once.
@@ -1447,6 +1463,8 @@ private:
     // The live normal record the record list holds with the id, found through the list's id index; none when the
     // first listed record with the id is not one.
     DBRecord* listedRecordWithID(std::uint32_t recordID) const;
+    // The index of the open RecordIDLookups scopes, over the open file; none outside them.
+    RecordIDIndex* recordIDIndex() const;
     // The stored record matching the dictionary's "RecordUniqueID" (recordWithUDID); none without an id or a
     // writable database.
     DBRecord* matchingRecord(const QVariantMap& record) const;
@@ -1591,6 +1609,10 @@ private:
     // the stored item, so that an acknowledgement clears only a flag whose change it carried.
     QHash<QString, std::size_t> m_cloudReadItems;
     FacadeResult clearCloudSyncFlagOf(DBRecord* item, const QString& key);
+
+    // Open RecordIDLookups scopes, and their index once asked for.
+    int m_recordIDLookupsDepth = 0;
+    mutable std::unique_ptr<RecordIDIndex> m_recordIDIndex;
 
     // Open SyncBatch scopes, and the work their end owes (SyncTypesAndCategories.cpp).
     int m_syncBatchDepth = 0;

@@ -178,6 +178,10 @@ public:
     // No live record matches the type (category) as a filter.
     bool TypeIsEmpty(const std::uint8_t* typeUID) const;
     bool CategoryIsEmpty(const std::uint8_t* categoryUID) const;
+    // Table entries the look-ups above examined in this process, with those an index built over the whole table
+    // counted in (CountLookupVisits): tests compare it with the table's size to catch a walk per item. Any thread.
+    static std::uint64_t LookupVisits();
+    static void CountLookupVisits(std::uint64_t entries);
 
     // Making and storing (Store.cpp).
     // A new unlocked block holding an item of the kind: header zero but for kind, body length 20, timestamp now and

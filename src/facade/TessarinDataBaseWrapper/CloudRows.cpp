@@ -188,7 +188,11 @@ FacadeResult TessarinDataBaseWrapper::clearCloudSyncFlagForRecord(std::uint32_t 
 {
     const Guard hold = lockFacade();
     DBRecord* item = nullptr;
-    if (!m_database || !m_database->GetCloudSyncRecordByID(recordID, &item))
+    if (RecordIDIndex* index = recordIDIndex())
+        item = index->find(recordID).first;
+    else if (m_database)
+        (void)m_database->GetCloudSyncRecordByID(recordID, &item);
+    if (!item)
         return FacadeResult::BadInput;
     return clearCloudSyncFlagOf(item, cloudRowsReadKey(kDBKindRecord, QString::number(recordID)));
 }

@@ -83,6 +83,31 @@ DBRecord* TessarinDataBaseWrapper::listedRecordWithID(std::uint32_t recordID) co
     return nullptr;
 }
 
+TessarinDataBaseWrapper::RecordIDLookups::RecordIDLookups(TessarinDataBaseWrapper& facade)
+    : m_facade(facade)
+    , m_hold(facade, FileInScope::KeptOpen)
+{
+    const Guard hold = m_facade.lockFacade();
+    ++m_facade.m_recordIDLookupsDepth;
+}
+
+TessarinDataBaseWrapper::RecordIDLookups::~RecordIDLookups()
+{
+    const Guard hold = m_facade.lockFacade();
+    if (--m_facade.m_recordIDLookupsDepth == 0)
+        m_facade.m_recordIDIndex.reset();
+}
+
+RecordIDIndex* TessarinDataBaseWrapper::recordIDIndex() const
+{
+    if (m_recordIDLookupsDepth == 0 || !m_database)
+        return nullptr;
+    // Made again over a file object opened since.
+    if (!m_recordIDIndex || &m_recordIDIndex->database() != m_database.get())
+        m_recordIDIndex = std::make_unique<RecordIDIndex>(*m_database);
+    return m_recordIDIndex.get();
+}
+
 DBRecord* TessarinDataBaseWrapper::recordWithUDID(std::uint32_t recordID) const
 {
     if (!isReadable())
@@ -91,6 +116,8 @@ DBRecord* TessarinDataBaseWrapper::recordWithUDID(std::uint32_t recordID) const
     // next load shows. The record list answers for live records without walking the file's table.
     if (DBRecord* listed = listedRecordWithID(recordID))
         return listed;
+    if (RecordIDIndex* index = recordIDIndex())
+        return index->preferringLive(recordID);
     DBRecord* item = nullptr;
     if (m_database->GetRecordByID(recordID, &item) || m_database->GetCloudSyncRecordByID(recordID, &item))
         return item;
@@ -103,6 +130,8 @@ DBRecord* TessarinDataBaseWrapper::recordForID(std::uint32_t recordID) const
         return nullptr;
     if (DBRecord* listed = listedRecordWithID(recordID))
         return listed;
+    if (RecordIDIndex* index = recordIDIndex())
+        return index->find(recordID).firstLive;
     DBRecord* item = nullptr;
     return m_database->GetRecordByID(recordID, &item) ? item : nullptr;
 }

@@ -5,6 +5,7 @@
 #include <openssl/crypto.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <vector>
 
@@ -145,13 +146,27 @@ bool CTessarinDatabase::GetNextFlaggedRecord(
 
 namespace {
 
+std::atomic<std::uint64_t> lookupVisits{0};
+
 template <typename Predicate> bool findFirst(const CTessarinDatabase& db, DBRecord** item, Predicate accepts)
 {
     std::uint16_t cursor = 0;
-    return scanFrom(db, &cursor, item, accepts);
+    const bool found = scanFrom(db, &cursor, item, accepts);
+    CTessarinDatabase::CountLookupVisits(found ? cursor + 1u : cursor);
+    return found;
 }
 
 } // namespace
+
+std::uint64_t CTessarinDatabase::LookupVisits()
+{
+    return lookupVisits.load(std::memory_order_relaxed);
+}
+
+void CTessarinDatabase::CountLookupVisits(std::uint64_t entries)
+{
+    lookupVisits.fetch_add(entries, std::memory_order_relaxed);
+}
 
 bool CTessarinDatabase::GetTypeByID(const std::uint8_t* uid, DBRecord** item) const
 {
