@@ -178,10 +178,7 @@ public:
         rows->setAccount(kCloudBenchUser);
         neverSynchronised();
     }
-    void neverSynchronised()
-    {
-        m_installation.store().setSyncValue(qint64(0), CloudKeys::kLastUpdatedTimestamp);
-    }
+    void neverSynchronised() { m_installation.store().setSyncValue(qint64(0), CloudKeys::kLastUpdatedTimestamp); }
 
     // One whole pass as the application starts it; the seconds from its start until it is done, or a negative
     // number when it did not end.

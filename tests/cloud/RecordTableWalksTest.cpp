@@ -35,7 +35,8 @@ class RecordTableWalksTest : public CloudArchiveFixture {
 protected:
     std::uint64_t tableSize()
     {
-        return facade().withOpenDatabase([](CTessarinDatabase& database) { return database.GetRecordCount(); })
+        return facade()
+            .withOpenDatabase([](CTessarinDatabase& database) { return database.GetRecordCount(); })
             .value_or(0);
     }
 
@@ -96,8 +97,8 @@ TEST_F(RecordTableWalksTest, ADownloadWalksTheTableAFewTimesWhateverItsRecordsDo
 
 TEST_F(RecordTableWalksTest, AnUploadAcknowledgementWalksTheTableAFewTimes)
 {
-    ASSERT_EQ(CloudDownload::applyDownload(facade(), walkDownload(QStringLiteral("Sent "), 200, false),
-                  syncrows::kDownloadPassword)
+    ASSERT_EQ(CloudDownload::applyDownload(
+                  facade(), walkDownload(QStringLiteral("Sent "), 200, false), syncrows::kDownloadPassword)
                   .applied,
         kWalkRecords);
     ASSERT_EQ(facade().withOpenDatabase([](CTessarinDatabase& database) { return database.setCloudSyncFlag(); }),
@@ -108,15 +109,15 @@ TEST_F(RecordTableWalksTest, AnUploadAcknowledgementWalksTheTableAFewTimes)
     QJsonArray acknowledged;
     for (int i = 0; i < kWalkRecords; ++i)
         acknowledged.append(QJsonArray{double(kFirstWalkID + quint32(i)), i < 10 ? 7 : 1});
-    const std::uint64_t visits = visitsDuring(
-        [&] { CloudUpload::clearCloudSyncFlagFromData(facade(), QJsonObject{{"records", acknowledged}}); });
+    const std::uint64_t visits = visitsDuring([&] {
+        CloudUpload::clearCloudSyncFlagFromData(facade(), QJsonObject{{"records", acknowledged}});
+    });
     EXPECT_LE(visits, kWalksAllowed * tableSize()) << "table of " << tableSize();
 
     EXPECT_EQ(listedTitles(QStringLiteral("Sent ")), kWalkRecords - 10);
     // Nothing of the acknowledged records is left to send.
     const std::optional<CloudUpload::Body> again = CloudUpload::buildBody(facade(), kPassword);
-    const QJsonArray rows =
-        again ? again->json.value("records").toObject().value("data").toArray() : QJsonArray();
+    const QJsonArray rows = again ? again->json.value("records").toObject().value("data").toArray() : QJsonArray();
     for (const QJsonValue& row : rows) {
         const long long id = CloudCells::readNumber(row.toArray().at(1).toString());
         EXPECT_FALSE(id >= kFirstWalkID && id < kFirstWalkID + kWalkRecords) << id;
