@@ -1,4 +1,6 @@
-// A cloud download applied to databases of 10,000 and 40,000 records: each stored record replaced by a newer copy
+// Shortcuts of the cloud passes, named for what they time (CloudSyncBench.cpp times the whole passes through HTTPS):
+// BM_FacadeReplaceEveryRecord, the facade's synchronised replacement of every record of databases of 10,000 and
+// 40,000 records: each stored record replaced by a newer copy
 // of about 200 bytes from the other side (replaceRecordWithDictionary), then one save, as the cloud client does
 // after a batch. Beside it the floor: the same records stored over the same items with the record writer alone, and
 // one save. The download should take at most 3 times its floor, and the larger database at most 4.5 times the
@@ -17,13 +19,13 @@
 // take at most 3 times its floor, and the larger merge at most 4.5 times the smaller one's time. They run for a few
 // seconds each: a single run of the larger merge mostly measures the allocator taking fresh pages from the system.
 //
-// And the cloud rows on protected databases of 10,000 and 40,000 records, every item flagged for upload: building
-// the upload body (the "saveSyncDiff.php" rows of every category, type and record), and converting and applying a
-// download of the same rows (the body's rows as "getSyncDiff.php" sends them, a minute newer, without the save that
-// follows). Beside each the floor: enciphering and Base64-coding the same values under one key (deciphering and
-// Base64-decoding them for the download). Each should take at most 3 times its floor, and the larger database at
-// most 4.5 times the smaller one's time. Each runs once untimed first: that run pays for the heap's fresh pages, a
-// cost a program that has run a while does not pay again.
+// And the cloud rows on protected databases of 10,000 and 40,000 records, every item flagged for upload, without
+// HTTPS, the answers' handling or the save: building the upload body (the "saveSyncDiff.php" rows of every category,
+// type and record), and converting and applying a download of the same rows (the body's rows as "getSyncDiff.php" sends
+// them, a minute newer, without the save that follows). Beside each the floor: enciphering and Base64-coding the same
+// values under one key (deciphering and Base64-decoding them for the download). Each should take at most 3 times its
+// floor, and the larger database at most 4.5 times the smaller one's time. Each runs once untimed first: that run pays
+// for the heap's fresh pages, a cost a program that has run a while does not pay again.
 
 #include "BenchDatabase.h"
 #include "BenchSupport.h"
@@ -146,15 +148,15 @@ template <typename Apply> void runDownload(benchmark::State& state, Apply apply)
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-void BM_CloudDownload(benchmark::State& state)
+void BM_FacadeReplaceEveryRecord(benchmark::State& state)
 {
     runDownload(state, [](TessarinDataBaseWrapper& wrapper, std::size_t, const QVariantMap& record) {
         return wrapper.replaceRecordWithDictionary(record) == FacadeResult::Success;
     });
 }
-BENCHMARK(BM_CloudDownload)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FacadeReplaceEveryRecord)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_CloudDownloadFloor(benchmark::State& state)
+void BM_FacadeReplaceEveryRecordFloor(benchmark::State& state)
 {
     runDownload(state, [](TessarinDataBaseWrapper& wrapper, std::size_t index, const QVariantMap& given) {
         QVariantMap record = given;
@@ -162,7 +164,7 @@ void BM_CloudDownloadFloor(benchmark::State& state)
             != nullptr;
     });
 }
-BENCHMARK(BM_CloudDownloadFloor)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FacadeReplaceEveryRecordFloor)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 constexpr int kWriteBackRecords = 10000;
 
@@ -508,7 +510,7 @@ CloudRowsBench& cloudRowsBench(int records)
     return *entry;
 }
 
-void BM_CloudUploadBody(benchmark::State& state)
+void BM_CloudUploadBodyBuildOnly(benchmark::State& state)
 {
     CloudRowsBench& bench = cloudRowsBench(int(state.range(0)));
     // One build before the timed ones: the first pays for the heap's fresh pages, which a running program has.
@@ -526,10 +528,15 @@ void BM_CloudUploadBody(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_CloudUploadBody)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+BENCHMARK(BM_CloudUploadBodyBuildOnly)
+    ->Arg(10000)
+    ->Arg(40000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(3);
 
 // The floor: every value of the body enciphered (when its column is) and Base64-coded under one key.
-void BM_CloudUploadFloor(benchmark::State& state)
+void BM_CloudUploadBodyBuildOnlyFloor(benchmark::State& state)
 {
     CloudRowsBench& bench = cloudRowsBench(int(state.range(0)));
     const BlowfishWrapper key(bench.password);
@@ -545,9 +552,14 @@ void BM_CloudUploadFloor(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_CloudUploadFloor)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+BENCHMARK(BM_CloudUploadBodyBuildOnlyFloor)
+    ->Arg(10000)
+    ->Arg(40000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(3);
 
-void BM_CloudDownloadRows(benchmark::State& state)
+void BM_CloudDownloadRowsApplyOnly(benchmark::State& state)
 {
     CloudRowsBench& bench = cloudRowsBench(int(state.range(0)));
     // One download before the timed ones, as for the upload body.
@@ -566,10 +578,15 @@ void BM_CloudDownloadRows(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_CloudDownloadRows)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+BENCHMARK(BM_CloudDownloadRowsApplyOnly)
+    ->Arg(10000)
+    ->Arg(40000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(3);
 
 // The floor: every cell of the same rows Base64-decoded and (when its column is enciphered) deciphered under one key.
-void BM_CloudDownloadRowsFloor(benchmark::State& state)
+void BM_CloudDownloadRowsApplyOnlyFloor(benchmark::State& state)
 {
     CloudRowsBench& bench = cloudRowsBench(int(state.range(0)));
     const BlowfishWrapper key(bench.password);
@@ -587,7 +604,12 @@ void BM_CloudDownloadRowsFloor(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_CloudDownloadRowsFloor)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+BENCHMARK(BM_CloudDownloadRowsApplyOnlyFloor)
+    ->Arg(10000)
+    ->Arg(40000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(3);
 
 } // namespace
 
