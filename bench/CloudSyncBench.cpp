@@ -341,6 +341,19 @@ QByteArray lastUploadBody()
     return {};
 }
 
+// One pass as the iteration's time, added to `took`; false (the benchmark failed) when it did not end.
+bool timedPass(benchmark::State& state, double& took)
+{
+    const double once = installation().pass();
+    if (once < 0) {
+        state.SkipWithError("the pass did not end");
+        return false;
+    }
+    state.SetIterationTime(once);
+    took += once;
+    return true;
+}
+
 void BM_CloudFirstUploadPass(benchmark::State& state)
 {
     const int records = int(state.range(0));
@@ -353,13 +366,8 @@ void BM_CloudFirstUploadPass(benchmark::State& state)
         side.open(files.flagged);
         side.forgetRows();
         side.server->clearLog();
-        const double once = side.pass();
-        if (once < 0) {
-            state.SkipWithError("the pass did not end");
+        if (!timedPass(state, took))
             break;
-        }
-        state.SetIterationTime(once);
-        took += once;
         body = lastUploadBody();
         if (side.rows->records().size() != records || body.isEmpty()) {
             state.SkipWithError("the service did not get every record");
@@ -392,13 +400,8 @@ void BM_CloudDownloadPassFreshInstallation(benchmark::State& state)
     for (auto _ : state) {
         side.open(files.empty);
         side.neverSynchronised();
-        const double once = side.pass();
-        if (once < 0) {
-            state.SkipWithError("the pass did not end");
+        if (!timedPass(state, took))
             break;
-        }
-        state.SetIterationTime(once);
-        took += once;
         if (side.facade().numberOfRecords() != records) {
             state.SkipWithError("the download did not bring every record");
             break;
