@@ -1402,6 +1402,9 @@ private:
     // The dictionary of a stored category / type as the list readers build it; the lists stay as they are.
     QVariantMap storedCategoryDictionary(DBRecord* item);
     QVariantMap storedTypeDictionary(DBRecord* item);
+    // The first stored category or type item (deleted ones too) whose UID text or name is `value`, as
+    // dbCategoriesFromDB / dbTypesFromDB list it; only that item's dictionary is built.
+    std::optional<QVariantMap> firstStoredHolder(std::uint8_t kind, const QString& key, const QString& value);
     // UID texts of the items of the kind whose attribute flags share a bit with the mask, in table order.
     QStringList flaggedItemUIDs(std::uint8_t kind, std::uint8_t flagMask) const;
     // Gives the records whose `uidKey` is the UID the new name under `nameKey`.

@@ -1,11 +1,13 @@
 #include "facade/TessarinDataBaseWrapper.h"
 
+#include "facade/RecordBodyStrings.h"
 #include "facade/StoredItemDictionaries.h"
 #include "facade/StoredItemKeys.h"
 #include "facade/TypeCategoryKeys.h"
 #include "model/LocalizedNames.h"
 #include "model/TSNType.h"
 #include "portable/CTessarinDatabase.h"
+#include "portable/SecretBuffer.h"
 
 #include <utility>
 
@@ -18,16 +20,6 @@ QVariantList deletedOnly(const QVariantList& full)
         if (entry.toMap().value(kItemIsDeleted).toInt() == 1)
             deleted.append(entry);
     return deleted;
-}
-
-std::optional<QVariantMap> firstWith(const QVariantList& full, const QString& key, const QString& value)
-{
-    for (const QVariant& entry : full) {
-        const QVariantMap dictionary = entry.toMap();
-        if (dictionary.contains(key) && dictionary.value(key).toString() == value)
-            return dictionary;
-    }
-    return std::nullopt;
 }
 
 } // namespace
@@ -81,6 +73,33 @@ QVariantList TessarinDataBaseWrapper::dbTypesFromDB()
     return full;
 }
 
+std::optional<QVariantMap> TessarinDataBaseWrapper::firstStoredHolder(
+    std::uint8_t kind, const QString& key, const QString& value)
+{
+    // A locked file gives no dictionaries, so nothing matches.
+    if (!m_database || !isReadable())
+        return std::nullopt;
+    const bool category = kind == kDBKindCategory;
+    const bool byName = key == kItemName;
+    DBRecord* item = nullptr;
+    for (std::uint16_t cursor = 0;
+         category ? m_database->GetAllCategories(&cursor, &item) : m_database->GetAllTypes(&cursor, &item); ++cursor) {
+        if (byName) {
+            // "Name" is the first text of either kind's body.
+            SecretBuffer room;
+            const ReadableBody readable(*m_database, item, room);
+            if (BodyStrings(readable.strings()).text(0) != value)
+                continue;
+        } else if (StoredItemDictionaries::uidText(item->uid) != value) {
+            continue;
+        }
+        QVariantMap dictionary = category ? storedCategoryDictionary(item) : storedTypeDictionary(item);
+        dictionary.insert(kItemIsDeleted, (item->attributes & kDBAttrDeleted) != 0);
+        return dictionary;
+    }
+    return std::nullopt;
+}
+
 QVariantList TessarinDataBaseWrapper::getDeletedCategories()
 {
     const Guard hold = lockFacade();
@@ -98,13 +117,13 @@ std::optional<QVariantMap> TessarinDataBaseWrapper::getFullCategoryForUID(const 
     const Guard hold = lockFacade();
     if (uid == kUnfiledUIDText)
         return QVariantMap{{kItemUID, kUnfiledUIDText}, {kItemName, LocalizedNames::unfiled()}};
-    return firstWith(dbCategoriesFromDB(), kItemUID, uid);
+    return firstStoredHolder(kDBKindCategory, kItemUID, uid);
 }
 
 std::optional<QVariantMap> TessarinDataBaseWrapper::getFullCategoryForName(const QString& name)
 {
     const Guard hold = lockFacade();
-    return firstWith(dbCategoriesFromDB(), kItemName, name);
+    return firstStoredHolder(kDBKindCategory, kItemName, name);
 }
 
 std::optional<QVariantMap> TessarinDataBaseWrapper::getFullTypeForUID(const QString& uid)
@@ -119,13 +138,13 @@ std::optional<QVariantMap> TessarinDataBaseWrapper::getFullTypeForUID(const QStr
         unfiled.insert(kItemTimestamp, TSNType::UnfiledType()->mTimeStamp());
         return unfiled;
     }
-    return firstWith(dbTypesFromDB(), kItemUID, uid);
+    return firstStoredHolder(kDBKindType, kItemUID, uid);
 }
 
 std::optional<QVariantMap> TessarinDataBaseWrapper::getFullTypeForName(const QString& name)
 {
     const Guard hold = lockFacade();
-    return firstWith(dbTypesFromDB(), kItemName, name);
+    return firstStoredHolder(kDBKindType, kItemName, name);
 }
 
 QStringList TessarinDataBaseWrapper::flaggedItemUIDs(std::uint8_t kind, std::uint8_t flagMask) const
