@@ -136,6 +136,33 @@ dbimage::Image benchWebLoginImage(int records)
     return image;
 }
 
+void writeBenchOwnNamesDatabase(const std::string& path, int records, bool withRecords)
+{
+    dbimage::Image image = benchImage(withRecords ? records : 0, 1);
+    for (int n = 0; n < records; ++n) {
+        dbimage::Item category = dbimage::Category("Own category " + std::to_string(n));
+        category.uid = numberedUID(0xC1, n);
+        image.items.push_back(category);
+        dbimage::Item type = dbimage::Type("Own type " + std::to_string(n),
+            {"User Name", "Password", "Address", "E-mail", "Account", "PIN", "Hint", "Phone", "Notes"});
+        type.uid = numberedUID(0x71, n);
+        type.iconNumber = static_cast<std::uint16_t>(1 + n % 30);
+        type.fieldMask = 0x002;
+        image.items.push_back(type);
+    }
+    for (dbimage::Item& item : image.items) {
+        if (item.kind != kDBKindRecord)
+            continue;
+        const int n = static_cast<int>(item.recordNumber) - 1;
+        item.categoryUID = numberedUID(0xC1, n);
+        item.typeUID = numberedUID(0x71, n);
+    }
+    if (!dbimage::WriteFileBytes(path, dbimage::Build(image))) {
+        std::fprintf(stderr, "could not write the bench database\n");
+        std::exit(1);
+    }
+}
+
 void writeBenchWebLoginDatabase(const std::string& path, int records)
 {
     if (!dbimage::WriteFileBytes(path, dbimage::Build(benchWebLoginImage(records)))) {

@@ -30,6 +30,10 @@ dbimage::Image benchImage(int records, int types = kBenchTypes);
 void writeBenchDatabase(
     const std::string& path, int records, const std::string& password = std::string(), int types = kBenchTypes);
 
+// The first `records` records of the bench database, each in a category and a type of its own ("Own category <n>",
+// "Own type <n>"), unprotected; without records, the database holds those categories and types alone.
+void writeBenchOwnNamesDatabase(const std::string& path, int records, bool withRecords);
+
 // The same records with every second one a web login (type "0000000000000012") whose third field is its password,
 // and one web login in ten sharing its password with the web login before it.
 dbimage::Image benchWebLoginImage(int records);

@@ -4,6 +4,8 @@
 // and checking the rows, the merge and one save. Beside them the floor: the same row texts deciphered, and the same
 // records stored into the empty database with one save. The import should take at most 4 times its floor, and the
 // larger archive at most 4.5 times the smaller one's time per record (no look-up that walks the records per row).
+// BM_SQRFMergeNewNames and BM_SQRFMergeKnownNames import 511 records that each bring a category and a type of their
+// own, into a database without those 1,022 names and into one that holds them: the first at most 3 times the second.
 
 #include "BenchDatabase.h"
 #include "BenchSupport.h"
@@ -89,15 +91,6 @@ struct MergeBench {
             floorRecords.push_back(record);
         }
     }
-
-    // A facade on a fresh copy of the file.
-    std::unique_ptr<TessarinDataBaseWrapper> open(const std::string& file) const
-    {
-        std::filesystem::copy_file(file, work, std::filesystem::copy_options::overwrite_existing);
-        auto facade = std::make_unique<TessarinDataBaseWrapper>();
-        facade->reloadDataFromDB(QFile::decodeName(work.c_str()));
-        return facade;
-    }
 };
 
 std::map<int, std::unique_ptr<MergeBench>>& benches()
@@ -114,33 +107,48 @@ MergeBench& mergeBench(int records)
     return *entry;
 }
 
-// The whole import into a fresh copy of the file, which must then hold `expected` records.
-void runImport(benchmark::State& state, bool overwrite)
+// A facade on a fresh copy of `file` at `work`.
+std::unique_ptr<TessarinDataBaseWrapper> openCopy(const std::string& file, const std::string& work)
 {
-    const int records = int(state.range(0));
-    MergeBench& bench = mergeBench(records);
+    std::filesystem::copy_file(file, work, std::filesystem::copy_options::overwrite_existing);
+    auto facade = std::make_unique<TessarinDataBaseWrapper>();
+    facade->reloadDataFromDB(QFile::decodeName(work.c_str()));
+    return facade;
+}
+
+// The whole import of `archive` into a fresh copy of `target`, which must then hold `records` records.
+void importEach(benchmark::State& state, const std::string& target, const QString& archive, int records, bool overwrite)
+{
+    const std::string work = benchFolder() + "/work.tdb";
     for (auto _ : state) {
         state.PauseTiming();
-        auto facade = bench.open(overwrite ? bench.source : bench.empty);
+        auto facade = openCopy(target, work);
         state.ResumeTiming();
         SQRFImporter importer(facade.get());
-        SQRFImporterSource archive(importer);
-        SQRFMerge merge(*facade, archive);
-        (void)merge.sqrfCheckIfSameUser(bench.archive);
+        SQRFImporterSource source(importer);
+        SQRFMerge merge(*facade, source);
+        (void)merge.sqrfCheckIfSameUser(archive);
         if (!merge.checkSQRFPassword(kArchivePassword)) {
             state.SkipWithError("the password was not accepted");
             break;
         }
-        const QVariantMap summary = merge.importSQRFFile(bench.archive, overwrite);
+        const QVariantMap summary = merge.importSQRFFile(archive, overwrite);
         importer.closeArchive();
         state.PauseTiming();
         const QString stored = summary.value(overwrite ? QStringLiteral("RU") : QStringLiteral("RA")).toString();
-        if (stored != QString::number(records) || facade->mItems().size() != records)
+        if (stored != QString::number(records) || facade->mItems().size() != records || !merge.lastImportSaved())
             state.SkipWithError("the import did not store every record");
         facade.reset();
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * records);
+}
+
+void runImport(benchmark::State& state, bool overwrite)
+{
+    const int records = int(state.range(0));
+    MergeBench& bench = mergeBench(records);
+    importEach(state, overwrite ? bench.source : bench.empty, bench.archive, records, overwrite);
 }
 
 void BM_SQRFMerge(benchmark::State& state)
@@ -164,7 +172,7 @@ void BM_SQRFImportFloor(benchmark::State& state)
     const BlowfishWrapper cipher(RandomString::randomAlphanumericStringWithLength(32));
     for (auto _ : state) {
         state.PauseTiming();
-        auto facade = bench.open(bench.empty);
+        auto facade = openCopy(bench.empty, bench.work);
         std::vector<QVariantMap> copies = bench.floorRecords;
         state.ResumeTiming();
         qsizetype deciphered = 0;
@@ -186,6 +194,53 @@ void BM_SQRFImportFloor(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * records);
 }
 BENCHMARK(BM_SQRFImportFloor)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// 511 records, each in a category and a type of its own, exported as an archive; the database they are merged into
+// either holds those 1,022 names already or none of them.
+struct NewNamesBench {
+    static constexpr int kRecords = 511;
+    std::string withNames = benchFolder() + "/names-known.tdb";
+    std::string withoutNames = benchFolder() + "/names-new.tdb";
+    QString archive = QFile::decodeName((benchFolder() + "/names.sqrf.zip").c_str());
+
+    NewNamesBench()
+    {
+        const std::string source = benchFolder() + "/names-source.tdb";
+        bench::writeBenchOwnNamesDatabase(source, kRecords, true);
+        bench::writeBenchOwnNamesDatabase(withNames, kRecords, false);
+        bench::writeBenchDatabase(withoutNames, 0);
+        TessarinDataBaseWrapper facade;
+        facade.reloadDataFromDB(QFile::decodeName(source.c_str()));
+        const QVariantList items = facade.mItems();
+        if (items.size() != kRecords)
+            quit("the bench database did not load");
+        SQRFExporter exporter(&facade);
+        if (!exporter.exportRecordsPassword(facaderecords::recordObjects(facade, items), kArchivePassword, archive))
+            quit("the archive could not be written");
+    }
+};
+
+NewNamesBench& newNamesBench()
+{
+    static NewNamesBench made;
+    return made;
+}
+
+// The import of the 511 records with their 1,022 categories and types new to the database, and beside it the same
+// import into a database that holds those names already: the first should take at most 3 times the second.
+void BM_SQRFMergeNewNames(benchmark::State& state)
+{
+    NewNamesBench& bench = newNamesBench();
+    importEach(state, bench.withoutNames, bench.archive, NewNamesBench::kRecords, false);
+}
+BENCHMARK(BM_SQRFMergeNewNames)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_SQRFMergeKnownNames(benchmark::State& state)
+{
+    NewNamesBench& bench = newNamesBench();
+    importEach(state, bench.withNames, bench.archive, NewNamesBench::kRecords, false);
+}
+BENCHMARK(BM_SQRFMergeKnownNames)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

@@ -128,8 +128,13 @@ QVariantMap SQRFMerge::importSQRFFile(const QString& /*path*/, bool isOverWrite)
     run.tally.attachments.in = m_archive.getAttachmentCount();
     run.tally.icons.in = m_archive.getIconCount();
 
-    mergeCategories(run);
-    mergeTypes(run);
+    {
+        // The new names reach the file with the records, in the one save below, not each in a save of its own.
+        TessarinDataBaseWrapper::SyncBatch names(m_facade);
+        mergeCategories(run);
+        mergeTypes(run);
+        names.endLeavingSave();
+    }
     if (run.categoryRenamed)
         m_facade.reloadData();
     m_facade.setOmittedRecordIDArray(QVariantList());

@@ -436,8 +436,13 @@ public:
         // Ends the batch: Success, or NoNewItem when the save failed (the changes stay in memory, the file on disk
         // as it was). Later calls do nothing and answer Success.
         [[nodiscard]] FacadeResult end();
+        // Ends the batch as end() does but leaves its save to the caller, who saves these changes with later ones
+        // of its own: until that save the file on disk stays as it was.
+        void endLeavingSave();
 
     private:
+        FacadeResult finish(bool save);
+
         TessarinDataBaseWrapper& m_facade;
         const ClosedDatabaseFile m_hold;
         bool m_open = true;

@@ -125,6 +125,61 @@ TEST_F(SQRFMergeTest, AFailedClosingSaveIsToldApartFromTheSummary)
     EXPECT_TRUE(merge.lastImportSaved());
 }
 
+// Categories and types new to the database reach the file with the records in the import's one save, however many
+// there are; when that save fails the file stays as it was, new names and all.
+TEST_F(SQRFMergeTest, NewCategoriesAndTypesReachTheFileInTheOneSaveOfTheImport)
+{
+    constexpr int kNames = 30;
+    for (int n = 0; n < kNames; ++n) {
+        const QString category = QStringLiteral("00000000000C%1").arg(n, 4, 10, QLatin1Char('0'));
+        const QString type = QStringLiteral("00000000000E%1").arg(n, 4, 10, QLatin1Char('0'));
+        m_archive.categoryRows.append(categoryRow(category, QStringLiteral("Place %1").arg(n)));
+        m_archive.typeRows.append(typeRow(type, QStringLiteral("Kind %1").arg(n), QStringLiteral("Row")));
+        m_archive.recordRows.append(recordRow(recordUID(n), QStringLiteral("Item %1").arg(n), category, type));
+    }
+    const auto fileBytes = [](const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    struct Case {
+        const char* name;
+        bool failWrite;
+    };
+    for (const Case& testCase : {Case{"failed save", true}, Case{"save", false}}) {
+        SCOPED_TRACE(testCase.name);
+        startEmptyInstallation();
+        FacadeResult code = FacadeResult::Success;
+        const QString database = facade().databaseFilePathForUser(facade().getDefaultUser(), &code);
+        const QByteArray before = fileBytes(database);
+        ASSERT_FALSE(before.isEmpty());
+        // One safe save ends in one exchange (or rename) of the written copy with the file.
+        int saves = 0;
+        DBFileSetFaultHookForTesting([&saves, &testCase](DBFileStep step, const std::string&) {
+            saves += step == DBFileStep::Exchange || step == DBFileStep::Rename ? 1 : 0;
+            return testCase.failWrite && step == DBFileStep::Write ? EIO : 0;
+        });
+        SQRFMerge merge(facade(), m_archive);
+        const QVariantMap summary = merge.importSQRFFile(homePath(QStringLiteral("Holiday.sqrf.zip")), false);
+        DBFileSetFaultHookForTesting({});
+        EXPECT_EQ(summary.value(Keys::kCategoriesAdded), QString::number(kNames));
+        EXPECT_EQ(summary.value(Keys::kTypesAdded), QString::number(kNames));
+        EXPECT_EQ(merge.lastImportSaved(), !testCase.failWrite);
+        if (testCase.failWrite) {
+            EXPECT_EQ(saves, 0);
+            EXPECT_EQ(fileBytes(database), before);
+            continue;
+        }
+        EXPECT_EQ(saves, 1);
+        // What the file holds now, read by another facade: every new name and every record filed under its own.
+        auto reader = TessarinDataBaseWrapper::initWithFilePath(database);
+        reader->copyContextFrom(facade());
+        reader->reloadData();
+        EXPECT_EQ(countNamed(reader->categories(), QStringLiteral("Place 29")), 1);
+        EXPECT_EQ(countNamed(reader->types(), QStringLiteral("Kind 29")), 1);
+        EXPECT_EQ(reader->mItems().size(), kNames);
+    }
+}
+
 TEST_F(SQRFMergeTest, OverwriteUpdatesKnownRecordsInPlaceAndAddsTheOthersUnderTheirUIDs)
 {
     // The records as an earlier overwrite from the same account left them.

@@ -263,6 +263,16 @@ TessarinDataBaseWrapper::SyncBatch::~SyncBatch()
 
 FacadeResult TessarinDataBaseWrapper::SyncBatch::end()
 {
+    return finish(true);
+}
+
+void TessarinDataBaseWrapper::SyncBatch::endLeavingSave()
+{
+    (void)finish(false);
+}
+
+FacadeResult TessarinDataBaseWrapper::SyncBatch::finish(bool save)
+{
     const Guard hold = m_facade.lockFacade();
     if (!m_open)
         return FacadeResult::Success;
@@ -272,7 +282,8 @@ FacadeResult TessarinDataBaseWrapper::SyncBatch::end()
     // In the order each applier keeps: the records are read after the lists hold their new entries, then saved.
     if (std::exchange(m_facade.m_syncBatchReadDue, false))
         m_facade.reloadRecordsFromDB();
-    return std::exchange(m_facade.m_syncBatchSaveDue, false) ? m_facade.saveSyncedChange() : FacadeResult::Success;
+    return std::exchange(m_facade.m_syncBatchSaveDue, false) && save ? m_facade.saveSyncedChange()
+                                                                     : FacadeResult::Success;
 }
 
 FacadeResult TessarinDataBaseWrapper::saveSyncedChange()
