@@ -18,6 +18,8 @@
 // record lists indexed by id and one pass of deep comparisons of the records with the same id. Each merge should
 // take at most 3 times its floor, and the larger merge at most 4.5 times the smaller one's time. They run for a few
 // seconds each: a single run of the larger merge mostly measures the allocator taking fresh pages from the system.
+// These merge snapshots already in memory, without reading or writing a file: file_sync_bench times the Sync menu
+// command on two files on disk.
 //
 // And the cloud rows on protected databases of 10,000 and 40,000 records, every item flagged for upload, without
 // HTTPS, the answers' handling or the save: building the upload body (the "saveSyncDiff.php" rows of every category,
@@ -348,17 +350,17 @@ void runMerge(benchmark::State& state, int mode)
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-void BM_TwoWayMerge(benchmark::State& state)
+void BM_TwoWayMergeOfSnapshots(benchmark::State& state)
 {
     runMerge(state, TessarinDataBaseSync::kModeSynchronize);
 }
-BENCHMARK(BM_TwoWayMerge)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+BENCHMARK(BM_TwoWayMergeOfSnapshots)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
 
-void BM_OneWayMerge(benchmark::State& state)
+void BM_OneWayMergeOfSnapshots(benchmark::State& state)
 {
     runMerge(state, TessarinDataBaseSync::kModeRemoteToCurrent);
 }
-BENCHMARK(BM_OneWayMerge)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+BENCHMARK(BM_OneWayMergeOfSnapshots)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
 
 // The floor: both lists indexed by id, then each remote record compared with the current one of its id.
 void BM_MergeFloor(benchmark::State& state)
