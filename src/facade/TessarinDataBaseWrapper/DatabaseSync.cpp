@@ -85,26 +85,32 @@ QVariantMap TessarinDataBaseWrapper::databaseContentdCopy(int flag)
     content.insert(kSyncCategories, withoutLast(m_categories, leaveOutUnfiled));
     content.insert(kSyncTypes, withoutLast(m_types, leaveOutUnfiled));
 
-    QVariantList records;
-    records.reserve(m_items.size());
-    for (qsizetype i = 0; i < m_items.size(); ++i) {
-        QVariantMap record = m_items.dictionary(i);
-        // Records kept on this computer only never leave it, whichever way the dictionary says so.
-        if ((record.value(kRecordFlags).toUInt() & kDBAttrLocalOnly) || record.value(kRecordIsLocalOnly).toInt() != 0)
+    // Every dictionary built at once (the list builds a long one on a few threads), then the records that stay here
+    // taken out: records kept on this computer only never leave it, whichever way the dictionary says so.
+    QVariantList records = m_items.dictionaries();
+    records.removeIf([](const QVariant& value) {
+        const QVariantMap record = value.toMap();
+        return (record.value(kRecordFlags).toUInt() & kDBAttrLocalOnly)
+            || record.value(kRecordIsLocalOnly).toInt() != 0;
+    });
+    // A handheld keeps no labels of a record's own: labels that only repeat the type's are left out.
+    for (QVariant& value : records) {
+        if (!m_properties.mIsBlackBerrySync)
+            break;
+        QVariantMap record = value.toMap();
+        if (!record.contains(kRecordCustomFields))
             continue;
-        // A handheld keeps no labels of a record's own: labels that only repeat the type's are left out.
-        if (m_properties.mIsBlackBerrySync && record.contains(kRecordCustomFields)) {
-            QVariantMap type;
-            (void)propertiesForType(record.value(kRecordTypeUID).toString(), &type);
-            if (record.value(kItemIconID).toInt() == type.value(kItemIconID).toInt()) {
-                type.remove(kItemUID);
-                type.remove(kItemIconID);
-                type.remove(kItemName);
-                if (type == record.value(kRecordCustomFields).toMap())
-                    record.remove(kRecordCustomFields);
+        QVariantMap type;
+        (void)propertiesForType(record.value(kRecordTypeUID).toString(), &type);
+        if (record.value(kItemIconID).toInt() == type.value(kItemIconID).toInt()) {
+            type.remove(kItemUID);
+            type.remove(kItemIconID);
+            type.remove(kItemName);
+            if (type == record.value(kRecordCustomFields).toMap()) {
+                record.remove(kRecordCustomFields);
+                value = record;
             }
         }
-        records.append(record);
     }
     content.insert(kSyncRecords, records);
 
