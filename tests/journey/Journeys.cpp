@@ -16,6 +16,7 @@
 #include "model/LocalizedNames.h"
 #include "model/SettingsKeys.h"
 #include "model/TSNUID.h"
+#include "platform/Paths.h"
 #include "platform/SingleInstance.h"
 #include "support/PatternDrawing.h"
 #include "widgets/RevealablePasswordField.h"
@@ -27,6 +28,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -35,6 +37,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QStackedWidget>
 #include <QTest>
 
@@ -875,6 +878,83 @@ std::vector<Step> newRecordShown()
             }}};
 }
 
+// The port the application listens on for the device peer's kind, as a person finds it: in the debug log.
+QString loggedListenerPort(const QString& mode)
+{
+    QFile log(QDir(Paths::applicationFolder()).filePath(QStringLiteral("DebugLog.txt")));
+    if (!log.open(QIODevice::ReadOnly))
+        return {};
+    const QString kind = mode == QLatin1String("wifi-android") ? QStringLiteral("Android") : QStringLiteral("iPhone");
+    const QRegularExpression line(QStringLiteral("listening for the %1 edition on port (\\d+)").arg(kind));
+    QString port;
+    for (const QRegularExpressionMatch& match : line.globalMatch(QString::fromUtf8(log.readAll())))
+        port = match.captured(1);
+    return port;
+}
+
+// The device peer (TD_DEVICE_PEER, its state folder TD_DEVICE_PEER_STATE, its mode TD_DEVICE_PEER_MODE) started as a
+// person starts it against the running application, with the password given; the application asks for the master
+// password, which the person types; each line the peer prints is reported after "PEER ".
+std::vector<Step> devicePeerSyncs(const QString& password)
+{
+    auto peer = std::make_shared<QProcess>();
+    const QString mode = qEnvironmentVariable("TD_DEVICE_PEER_MODE");
+    return {{"device peer starts",
+                [mode] {
+                    MainWindow* window = Journey::mainWindow();
+                    return window != nullptr && window->isVisible() && QApplication::activeModalWidget() == nullptr
+                        && !loggedListenerPort(mode).isEmpty();
+                },
+                [peer, mode, password] {
+                    peer->setProcessChannelMode(QProcess::MergedChannels);
+                    peer->start(qEnvironmentVariable("TD_DEVICE_PEER"),
+                        {QStringLiteral("--state"), qEnvironmentVariable("TD_DEVICE_PEER_STATE"),
+                            QStringLiteral("sync"), QStringLiteral("--mode"), mode, QStringLiteral("--port"),
+                            loggedListenerPort(mode), QStringLiteral("--password"), password});
+                }},
+        // A device the application has not met yet: the person types the master password when asked.
+        {"sync password typed when asked",
+            [peer] {
+                return frontWindow(QStringLiteral("mSyncLockPanel")) != nullptr
+                    || peer->state() == QProcess::NotRunning;
+            },
+            [] {
+                if (QWidget* panel = frontWindow(QStringLiteral("mSyncLockPanel"))) {
+                    Journey::report("SYNC PASSWORD asked");
+                    Journey::typeInto(
+                        Journey::part<QLineEdit>(panel, QStringLiteral("mSyncPasswordField")), journeyPassword());
+                    Journey::click(Journey::part<QPushButton>(panel, QStringLiteral("syncLockPanelOKButton")));
+                }
+            }},
+        {"device peer done", [peer] { return peer->state() == QProcess::NotRunning; },
+            [peer] {
+                for (const QByteArray& line : peer->readAll().split('\n')) {
+                    if (!line.trimmed().isEmpty())
+                        Journey::report("PEER " + line.toStdString());
+                }
+            }}};
+}
+
+// The results sheet a two-way sync shows closed with Done: the sync reported its end on the main thread before the
+// peer had its last answer, so the sheet is up by now when it comes at all.
+Step syncResultsClosed()
+{
+    return {"sync results closed",
+        [] {
+            MainWindow* window = Journey::mainWindow();
+            return frontWindow(QStringLiteral("SyncResultsWindowController")) != nullptr
+                || (window != nullptr && window->isVisible() && QApplication::activeModalWidget() == nullptr);
+        },
+        [] {
+            if (QWidget* sheet = frontWindow(QStringLiteral("SyncResultsWindowController"))) {
+                Journey::report("SYNC RESULTS shown");
+                Journey::click(Journey::part<QPushButton>(sheet, QStringLiteral("doneButton")));
+            }
+            // On the offscreen platform no window becomes active when the last panel over it closes.
+            Journey::mainWindow()->activateWindow();
+        }};
+}
+
 const std::map<std::string, std::vector<Step> (*)()>& journeys()
 {
     static const std::map<std::string, std::vector<Step> (*)()> named{
@@ -996,6 +1076,18 @@ const std::map<std::string, std::vector<Step> (*)()>& journeys()
                     answerAlertWith(QStringLiteral("available only for cloud sync users"), QStringLiteral("No")),
                     answerAlert(notConfigured), backToMainWindow(), dashboardShown(), fileMenuItem("Share Securely…"),
                     answerAlert(notConfigured), backToMainWindow(), quitWithKeys()};
+            }},
+        {"first start, Wi-Fi synchronisation, a password, a device peer syncs after a wrong password",
+            [] {
+                std::vector<Step> steps{chooseSyncMethod(SyncMethod::kWiFiOnly), firstStartPassword(true, true),
+                    finishSetup(), mainWindowShown(), reportRecords()};
+                for (const QString& password : {QStringLiteral("not-the-password"), journeyPassword()}) {
+                    const std::vector<Step> sync = devicePeerSyncs(password);
+                    steps.insert(steps.end(), sync.begin(), sync.end());
+                    steps.push_back(syncResultsClosed());
+                }
+                steps.insert(steps.end(), {reportRecords(), quitWithKeys()});
+                return steps;
             }},
         {"later start, the second user chosen",
             [] {

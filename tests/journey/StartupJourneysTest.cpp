@@ -12,6 +12,7 @@
 #include "support/TempHomeFixture.h"
 
 #include <QFile>
+#include <QProcess>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 
@@ -365,5 +366,90 @@ TEST_F(JourneyTest, WithALockedKeyringTheSetUpAndTheLockPanelReachTheMainWindow)
     startEach(
         {"first start, no synchronisation, a password", "later start, wrong then right password, lock and unlock"});
 }
+
+// The device peer run as a person runs it (its own process, its own state folder), in a mode the application serves.
+ChildRun runDevicePeer(const QString& state, const QStringList& arguments)
+{
+    QProcess peer;
+    peer.setProcessChannelMode(QProcess::MergedChannels);
+    peer.start(QStringLiteral(TD_DEVICE_PEER_PATH), QStringList{QStringLiteral("--state"), state} + arguments);
+    ChildRun run;
+    if (!peer.waitForFinished(60'000))
+        return run;
+    for (const QByteArray& line : peer.readAll().split('\n')) {
+        if (!line.isEmpty())
+            run.lines.push_back(line.toStdString());
+    }
+    run.status = peer.exitStatus() == QProcess::NormalExit ? peer.exitCode() : -1;
+    return run;
+}
+
+// The titles of the "RECORD title | ..." lines, in order.
+std::vector<std::string> recordTitles(const std::vector<std::string>& lines, const std::string& prefix)
+{
+    std::vector<std::string> titles;
+    for (const std::string& line : lines) {
+        if (line.rfind(prefix, 0) == 0)
+            titles.push_back(line.substr(prefix.size(), line.find(" | ") - prefix.size()));
+    }
+    std::sort(titles.begin(), titles.end());
+    return titles;
+}
+
+class DeviceJourneyTest : public JourneyTest, public ::testing::WithParamInterface<const char*> {
+protected:
+    void TearDown() override
+    {
+        for (const char* name : {"TD_DEVICE_PEER", "TD_DEVICE_PEER_STATE", "TD_DEVICE_PEER_MODE"})
+            qunsetenv(name);
+        JourneyTest::TearDown();
+    }
+};
+
+// A person chooses Wi-Fi sync on the first start, finds the listener's port in the debug log and runs the device
+// peer against 127.0.0.1. A wrong password is refused and changes nothing on either side; with the right one the
+// peer's record reaches the application whole, and afterwards both hold the same records.
+TEST_P(DeviceJourneyTest, ThePeerIsRefusedAWrongPasswordAndSyncsWithTheRightOne)
+{
+    const QString state = homePath(QStringLiteral("peer"));
+    const ChildRun added = runDevicePeer(state,
+        {QStringLiteral("add"), QStringLiteral("--title"), QStringLiteral("Ferry pass"), QStringLiteral("--user"),
+            QStringLiteral("deckhand"), QStringLiteral("--password"), QStringLiteral("Gangway-5")});
+    ASSERT_EQ(added.status, 0) << printed(added);
+    qputenv("TD_DEVICE_PEER", TD_DEVICE_PEER_PATH);
+    qputenv("TD_DEVICE_PEER_STATE", state.toUtf8());
+    qputenv("TD_DEVICE_PEER_MODE", GetParam());
+
+    const std::vector<ChildRun> runs =
+        runStarts({"first start, Wi-Fi synchronisation, a password, a device peer syncs after a wrong password"});
+    ASSERT_EQ(runs.size(), 1u);
+    const ChildRun& run = runs[0];
+    const std::vector<std::string> peer = linesStarting(run, "PEER ");
+    const auto refusal =
+        std::find(peer.begin(), peer.end(), "PEER SYNC FAILED: the application refused the sync password");
+    ASSERT_NE(refusal, peer.end()) << printed(run);
+    const auto done = std::find(refusal, peer.end(), "PEER SYNC DONE");
+    ASSERT_NE(done, peer.end()) << printed(run);
+    // Refused: the peer kept its own record only.
+    EXPECT_EQ(recordTitles({peer.begin(), done}, "PEER RECORD "), std::vector<std::string>{"Ferry pass"})
+        << printed(run);
+
+    const std::vector<std::string> records = linesStarting(run, "RECORD ");
+    EXPECT_NE(std::find(records.begin(), records.end(), "RECORD Ferry pass | deckhand | Gangway-5"), records.end())
+        << printed(run);
+    // The records after the sync (the last report) are the peer's after the sync.
+    std::vector<std::string> after;
+    for (auto line = run.lines.rbegin(); line != run.lines.rend() && line->rfind("STEP records reported", 0) != 0;
+         ++line) {
+        if (line->rfind("RECORD ", 0) == 0)
+            after.push_back(*line);
+    }
+    EXPECT_EQ(recordTitles(after, "RECORD "), recordTitles({done, peer.end()}, "PEER RECORD ")) << printed(run);
+}
+
+INSTANTIATE_TEST_SUITE_P(Editions, DeviceJourneyTest, ::testing::Values("wifi-iphone", "wifi-android"),
+    [](const ::testing::TestParamInfo<const char*>& mode) {
+        return mode.param == std::string("wifi-iphone") ? std::string("IPhone") : std::string("Android");
+    });
 
 } // namespace

@@ -10,6 +10,7 @@
 #include <QHostInfo>
 
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -19,6 +20,21 @@ namespace {
 constexpr int kListenersWifiBacklog = 1;
 constexpr char kListenersServiceType[] = "_idsync._tcp";
 constexpr char kListenersServiceTxt[] = "Tessarinv6db9";
+
+// Where a device is to connect: the ports are found in the debug log, as a person trying a device by hand would.
+void logListenerPorts(const char* kind, const std::vector<quint16>& ports)
+{
+    std::string line = std::string("Wi-Fi sync: listening for ") + kind + " on port";
+    bool any = false;
+    for (const quint16 port : ports) {
+        if (port == 0)
+            continue;
+        line += (any ? " and " : " ") + std::to_string(port);
+        any = true;
+    }
+    if (any)
+        WriteDebugLog(line);
+}
 
 } // namespace
 
@@ -34,6 +50,7 @@ void TWServer::startListeners()
         const std::vector<quint16> ports = m_iPhoneListeners->startListening();
         m_ports.iPhoneFixed = ports[0];
         m_ports.iPhoneAnnounced = ports[1];
+        logListenerPorts("the iPhone edition", ports);
     }
     if (!m_androidListeners) {
         m_androidListeners = std::make_unique<TcpListenerThread>(m_settings.listenAddress,
@@ -43,6 +60,7 @@ void TWServer::startListeners()
         const std::vector<quint16> ports = m_androidListeners->startListening();
         m_ports.androidFixed = ports[0];
         m_ports.androidSecond = ports[1];
+        logListenerPorts("the Android edition", ports);
     }
 }
 

@@ -1,0 +1,203 @@
+// td-device-peer: a mobile edition a person can run against the application on the same computer. It keeps a mobile
+// database in a state folder, adds and lists records in it, and syncs it with the running application over the
+// Wi-Fi sync protocol as the iPhone or the Android edition does.
+#include "device-peer/PeerDatabase.h"
+#include "device-peer/PeerDiscovery.h"
+#include "device-peer/WifiPeerSession.h"
+#include "sync/SyncSettings.h"
+#include "sync/TSNDataBase.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+
+#include <cstdio>
+
+namespace {
+
+constexpr int kPeerUsageError = 2;
+constexpr std::chrono::seconds kPeerStepTimeout{120};
+constexpr std::chrono::seconds kPeerBrowseTime{3};
+
+void peerPrint(const QString& line)
+{
+    std::fputs(qPrintable(line + QLatin1Char('\n')), stdout);
+    std::fflush(stdout);
+}
+
+int peerFail(const QString& message, int status = 1)
+{
+    std::fputs(qPrintable(QStringLiteral("td-device-peer: ") + message + QLatin1Char('\n')), stderr);
+    return status;
+}
+
+// What the peer holds: one line per record (its title and user name; the password is never printed).
+int peerList(PeerDatabase& database)
+{
+    const auto records = database.records();
+    if (!records)
+        return peerFail(QStringLiteral("cannot read %1").arg(database.path()));
+    peerPrint(QStringLiteral("The peer holds %1 record(s) in %2").arg(records->size()).arg(database.path()));
+    for (const PeerDatabase::Record& record : *records) {
+        QString line = QStringLiteral("RECORD %1 | %2").arg(record.title, record.user);
+        if (!record.attachment.isEmpty())
+            line += QStringLiteral(" | attachment %1").arg(record.attachment);
+        peerPrint(line);
+    }
+    return 0;
+}
+
+int peerSync(PeerDatabase& database, const QString& state, const QCommandLineParser& options)
+{
+    const QString mode = options.value(QStringLiteral("mode"));
+    const SyncSettings protocol;
+    devicepeer::WifiKind kind = devicepeer::WifiKind::IPhone;
+    quint16 port = protocol.iPhonePort;
+    if (mode == QLatin1String("wifi-android")) {
+        kind = devicepeer::WifiKind::Android;
+        port = protocol.androidPort;
+    } else if (mode != QLatin1String("wifi-iphone")) {
+        return peerFail(QStringLiteral("unknown mode \"%1\" (wifi-iphone or wifi-android)").arg(mode),
+            kPeerUsageError);
+    }
+    if (options.isSet(QStringLiteral("port"))) {
+        bool number = false;
+        const uint given = options.value(QStringLiteral("port")).toUInt(&number);
+        if (!number || given == 0 || given > 65535)
+            return peerFail(QStringLiteral("the port must be a number from 1 to 65535"), kPeerUsageError);
+        port = quint16(given);
+    }
+    const bool android = kind == devicepeer::WifiKind::Android;
+    const QString password = options.value(QStringLiteral("password"));
+    const QString outgoing = QDir(state).filePath(QStringLiteral("outgoing"));
+    const QString received = QDir(state).filePath(QStringLiteral("received"));
+    QDir(outgoing).removeRecursively();
+    QDir(received).removeRecursively();
+    QDir().mkpath(outgoing);
+    const QString sent = QDir(outgoing).filePath(TSNDataBase::kDataBaseName);
+    if (const QString failed =
+            database.writeSentCopy(sent, password, options.value(QStringLiteral("desktop-user")), android);
+        !failed.isEmpty())
+        return peerFail(failed);
+    const QString host = options.value(QStringLiteral("host"));
+    peerPrint(QStringLiteral("Syncing as the %1 edition with %2 port %3 ...")
+                  .arg(android ? QStringLiteral("Android") : QStringLiteral("iPhone"), host)
+                  .arg(port));
+    devicepeer::WifiPeerSession session(kind, kPeerStepTimeout);
+    const devicepeer::WifiPeerOutcome outcome = session.run(host, port, sent, {}, received);
+    QDir(outgoing).removeRecursively();
+    if (!outcome.synced) {
+        peerPrint(QStringLiteral("SYNC FAILED: %1").arg(outcome.message));
+        peerList(database);
+        return 1;
+    }
+    if (outcome.mergedDatabase.isEmpty()) {
+        peerPrint(QStringLiteral("SYNC FAILED: the application sent no database back"));
+        peerList(database);
+        return 1;
+    }
+    if (const QString failed = database.takeMergedCopy(outcome.mergedDatabase, password, android); !failed.isEmpty()) {
+        peerPrint(QStringLiteral("SYNC FAILED: %1").arg(failed));
+        return 1;
+    }
+    QFile::remove(outcome.mergedDatabase);
+    peerPrint(QStringLiteral("SYNC DONE"));
+    for (const QString& file : outcome.receivedFiles)
+        peerPrint(QStringLiteral("RECEIVED %1").arg(QDir(state).relativeFilePath(file)));
+    return peerList(database);
+}
+
+int peerDiscover()
+{
+    const devicepeer::DiscoveryResult result = devicepeer::browseForApplication(kPeerBrowseTime);
+    if (!result.unavailable.isEmpty()) {
+        peerPrint(QStringLiteral("Cannot discover: %1. Give the address and port to sync instead (the application "
+                                 "listens on port %2 for the iPhone edition and %3 for the Android edition).")
+                      .arg(result.unavailable)
+                      .arg(SyncSettings{}.iPhonePort)
+                      .arg(SyncSettings{}.androidPort));
+        return 1;
+    }
+    if (result.found.isEmpty()) {
+        peerPrint(QStringLiteral("No application announced Wi-Fi sync within %1 seconds.").arg(kPeerBrowseTime.count()));
+        return 1;
+    }
+    for (const devicepeer::Announcement& found : result.found)
+        peerPrint(QStringLiteral("FOUND %1 on %2 at %3 port %4").arg(found.name, found.host, found.address).arg(found.port));
+    return 0;
+}
+
+// The mobile database's diagnostics (default items made without time stamps, for one) are for its developers; a
+// person sees them with TD_DEVICE_PEER_VERBOSE set.
+void peerMessages(QtMsgType type, const QMessageLogContext&, const QString& message)
+{
+    if (type == QtDebugMsg || type == QtInfoMsg || type == QtWarningMsg)
+        return;
+    std::fputs(qPrintable(message + QLatin1Char('\n')), stderr);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (!qEnvironmentVariableIsSet("TD_DEVICE_PEER_VERBOSE"))
+        qInstallMessageHandler(peerMessages);
+    QCoreApplication application(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("td-device-peer"));
+    QCommandLineParser options;
+    options.setApplicationDescription(QStringLiteral(
+        "Plays a mobile edition against the application's Wi-Fi sync.\n"
+        "Commands:\n"
+        "  add --title T --user U --password P   adds a web login\n"
+        "  list                                  lists the records the peer holds\n"
+        "  sync [--host H] [--port N] [--password P] [--mode wifi-iphone|wifi-android] [--desktop-user NAME]\n"
+        "                                        syncs with the application and lists the records\n"
+        "  discover                              looks for the application's announcement (Avahi)"));
+    options.addHelpOption();
+    options.addPositionalArgument(QStringLiteral("command"), QStringLiteral("add, list, sync or discover"));
+    options.addOptions({
+        {QStringLiteral("state"), QStringLiteral("The peer's state folder."), QStringLiteral("folder"),
+            QStringLiteral("device-peer")},
+        {QStringLiteral("title"), QStringLiteral("add: the record's title."), QStringLiteral("text")},
+        {QStringLiteral("user"), QStringLiteral("add: the record's user name."), QStringLiteral("text")},
+        {QStringLiteral("password"),
+            QStringLiteral("add: the record's password; sync: the application's master password (none when it has "
+                           "none)."),
+            QStringLiteral("text")},
+        {QStringLiteral("host"), QStringLiteral("sync: the application's address."), QStringLiteral("address"),
+            QStringLiteral("127.0.0.1")},
+        {QStringLiteral("port"),
+            QStringLiteral("sync: the application's port (6674 for wifi-iphone, 5698 for wifi-android)."),
+            QStringLiteral("number")},
+        {QStringLiteral("mode"), QStringLiteral("sync: wifi-iphone or wifi-android."), QStringLiteral("mode"),
+            QStringLiteral("wifi-iphone")},
+        {QStringLiteral("desktop-user"),
+            QStringLiteral("sync: the application's user the device belongs to (as the application names it)."),
+            QStringLiteral("name"), QStringLiteral("Stand alone")},
+    });
+    options.process(application);
+    const QStringList positional = options.positionalArguments();
+    if (positional.size() != 1)
+        return peerFail(QStringLiteral("give one command: add, list, sync or discover (--help)"), kPeerUsageError);
+    const QString command = positional.first();
+    // Record and category objects take "now" from the mobile database's clock.
+    TSNDataBase::installClock();
+    const QString state = options.value(QStringLiteral("state"));
+    PeerDatabase database(state);
+    if (command == QLatin1String("add")) {
+        if (!options.isSet(QStringLiteral("title")))
+            return peerFail(QStringLiteral("add needs --title"), kPeerUsageError);
+        const QString failed = database.add({options.value(QStringLiteral("title")),
+            options.value(QStringLiteral("user")), options.value(QStringLiteral("password")), QString()});
+        if (!failed.isEmpty())
+            return peerFail(failed);
+        return peerList(database);
+    }
+    if (command == QLatin1String("list"))
+        return peerList(database);
+    if (command == QLatin1String("sync"))
+        return peerSync(database, state, options);
+    if (command == QLatin1String("discover"))
+        return peerDiscover();
+    return peerFail(QStringLiteral("unknown command \"%1\" (--help)").arg(command), kPeerUsageError);
+}

@@ -1,0 +1,195 @@
+#include "device-peer/PeerDatabase.h"
+
+#include "model/BlowfishWrapper.h"
+#include "model/TSNRecord.h"
+#include "model/TSNType.h"
+#include "sync/DeviceCheckText.h"
+#include "sync/MobileSql.h"
+#include "sync/TSNDataBase.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace {
+
+// The default type whose first three fields are a description, a user name and a password.
+const QString kWebLoginsTypeUID = QStringLiteral("0000000000000012");
+// The version a phone writes; every later desktop reads it, with a password or without.
+constexpr qint64 kPeerDatabaseVersion = 12;
+
+// The change lists a phone keeps between syncs, each with its columns; they travel in the copy it sends.
+struct ChangeTable {
+    const char* name;
+    const char* columns;
+    int columnCount;
+};
+constexpr ChangeTable kChangeTables[] = {
+    {"DELETEDCATAGORIESTABLE", "UID", 1},
+    {"DELETEDTYPESTABLE", "UID", 1},
+    {"DELETEDRECORDSTABLE", "UID, DUID", 2},
+    {"EDITEDCATAGORIESTABLE", "UID", 1},
+    {"EDITEDTYPESTABLE", "UID", 1},
+    {"EDITEDRECORDSTABLE", "UID, DUID", 2},
+    {"DATABASEBACKUPTABLE", "UID, TABLETYPE, OPTYPE, DATESTAMP", 4},
+};
+
+// Makes a new phone file at the path: the tables and default items the mobile database makes, and the info row a
+// phone writes (its version, the check value under the password, the user it belongs to).
+QString peerCreateFile(const QString& path, const QString& password, const QString& user, bool android)
+{
+    TSNDataBase database;
+    database.setIsAndroidDB(android);
+    // Refused for want of a version, which the info row below gives; the tables and defaults are made.
+    (void)database.initDataBase(path);
+    MobileSql& sql = database.sql();
+    if (!sql.isOpen())
+        return QStringLiteral("cannot make %1").arg(path);
+    const QByteArray crib =
+        password.isEmpty() ? QByteArray("", 0) : BlowfishWrapper(password).encryptString(deviceCheckText());
+    const bool made = sql.update(QStringLiteral("CREATE TABLE IF NOT EXISTS DATABASEINFOTABLE (DATABASENAME text "
+                                                "PRIMARY KEY, VERSION integer, PASSWORDCRIB blob, PASSWORD blob, "
+                                                "DATECREATED double, USERNAME text, USERID text)"))
+        && sql.update(QStringLiteral("INSERT INTO DATABASEINFOTABLE (DATABASENAME, VERSION, PASSWORDCRIB, "
+                                     "DATECREATED, USERNAME, USERID) VALUES (?, ?, ?, ?, ?, ?)"),
+            {TSNDataBase::kDataBaseName, kPeerDatabaseVersion, crib, 0.0, user, user});
+    return made ? QString() : QStringLiteral("cannot write the information row of %1").arg(path);
+}
+
+// Opens a phone file and reads it whole, deciphering it under the password when it has one.
+QString peerOpen(TSNDataBase& database, const QString& path, const QString& password)
+{
+    if (!QFileInfo(path).isFile())
+        return QStringLiteral("%1 does not exist").arg(path);
+    if (database.initDataBase(path) != TSNDataBase::kDone)
+        return QStringLiteral("%1 is not a mobile database this peer can read").arg(path);
+    if (database.isPassworEnabled() && database.decryptUsingPassword(password) != TSNDataBase::kDone)
+        return QStringLiteral("the password does not open %1").arg(path);
+    return {};
+}
+
+QString peerCopyChangeLists(MobileSql& from, MobileSql& to)
+{
+    for (const ChangeTable& table : kChangeTables) {
+        const QString name = QString::fromLatin1(table.name);
+        const QString columns = QString::fromLatin1(table.columns);
+        to.update(QStringLiteral("DELETE FROM %1").arg(name));
+        std::optional<MobileSql::Rows> rows = from.query(QStringLiteral("SELECT %1 FROM %2").arg(columns, name));
+        QStringList marks;
+        for (int i = 0; i < table.columnCount; ++i)
+            marks << QStringLiteral("?");
+        const QString insert =
+            QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(name, columns, marks.join(QStringLiteral(", ")));
+        while (rows && rows->next()) {
+            QVariantList binds;
+            for (int i = 0; i < table.columnCount; ++i)
+                binds << rows->value(i);
+            if (!to.update(insert, binds))
+                return QStringLiteral("cannot copy the change list %1").arg(name);
+        }
+    }
+    return {};
+}
+
+} // namespace
+
+PeerDatabase::PeerDatabase(const QString& stateFolder)
+    : m_folder(stateFolder)
+{
+}
+
+QString PeerDatabase::path() const
+{
+    return QDir(m_folder).filePath(TSNDataBase::kDataBaseName);
+}
+
+QString PeerDatabase::ensure()
+{
+    if (!QDir().mkpath(m_folder))
+        return QStringLiteral("cannot make the folder %1").arg(m_folder);
+    if (QFileInfo::exists(path()))
+        return {};
+    return peerCreateFile(path(), QString(), QStringLiteral("Stand alone"), false);
+}
+
+QString PeerDatabase::add(const Record& record)
+{
+    if (const QString failed = ensure(); !failed.isEmpty())
+        return failed;
+    TSNDataBase database;
+    if (const QString failed = peerOpen(database, path(), QString()); !failed.isEmpty())
+        return failed;
+    auto added = TSNRecord::createRecord();
+    if (const auto type = database.mTypes().value(kWebLoginsTypeUID))
+        added->setMType(type);
+    added->setValue(1, record.title);
+    added->setValue(2, record.user);
+    added->setValue(3, record.password);
+    try {
+        if (database.addRecord(added) != TSNDataBase::kDone)
+            return QStringLiteral("cannot add the record to %1").arg(path());
+    } catch (const SqlFault& fault) {
+        return QStringLiteral("cannot add the record to %1: %2").arg(path(), QString::fromUtf8(fault.what()));
+    }
+    return {};
+}
+
+std::optional<QList<PeerDatabase::Record>> PeerDatabase::records()
+{
+    if (!ensure().isEmpty())
+        return std::nullopt;
+    TSNDataBase database;
+    if (!peerOpen(database, path(), QString()).isEmpty())
+        return std::nullopt;
+    QList<Record> found;
+    for (const auto& record : database.mRecords())
+        found.append({record->value(1), record->value(2), record->value(3), record->mAttachmentName()});
+    std::sort(found.begin(), found.end(), [](const Record& a, const Record& b) { return a.title < b.title; });
+    return found;
+}
+
+QString PeerDatabase::writeSentCopy(
+    const QString& target, const QString& password, const QString& desktopUser, bool android)
+{
+    if (const QString failed = ensure(); !failed.isEmpty())
+        return failed;
+    TSNDataBase own;
+    if (const QString failed = peerOpen(own, path(), QString()); !failed.isEmpty())
+        return failed;
+    QFile::remove(target);
+    if (const QString failed = peerCreateFile(target, password, desktopUser, android); !failed.isEmpty())
+        return failed;
+    TSNDataBase sent;
+    sent.setIsAndroidDB(android);
+    if (const QString failed = peerOpen(sent, target, password); !failed.isEmpty())
+        return failed;
+    try {
+        if (sent.writeNewDatabase(own.databaseContentCopy()) != TSNDataBase::kDone)
+            return QStringLiteral("cannot write the records into %1").arg(target);
+        return peerCopyChangeLists(own.sql(), sent.sql());
+    } catch (const SqlFault& fault) {
+        return QStringLiteral("cannot write %1: %2").arg(target, QString::fromUtf8(fault.what()));
+    }
+}
+
+QString PeerDatabase::takeMergedCopy(const QString& received, const QString& password, bool android)
+{
+    TSNDataBase merged;
+    merged.setIsAndroidDB(android);
+    if (const QString failed = peerOpen(merged, received, password); !failed.isEmpty())
+        return failed;
+    TSNDataBase own;
+    if (const QString failed = peerOpen(own, path(), QString()); !failed.isEmpty())
+        return failed;
+    try {
+        if (own.writeNewDatabase(merged.databaseContentCopy()) != TSNDataBase::kDone)
+            return QStringLiteral("cannot write the merged records into %1").arg(path());
+        // What the application now holds is no longer a change to report.
+        own.sql().update(QStringLiteral("DELETE FROM DATABASEBACKUPTABLE"));
+    } catch (const SqlFault& fault) {
+        return QStringLiteral("cannot write %1: %2").arg(path(), QString::fromUtf8(fault.what()));
+    }
+    return {};
+}
