@@ -57,8 +57,7 @@ int peerSync(PeerDatabase& database, const QString& state, const QCommandLinePar
         kind = devicepeer::WifiKind::Android;
         port = protocol.androidPort;
     } else if (mode != QLatin1String("wifi-iphone")) {
-        return peerFail(QStringLiteral("unknown mode \"%1\" (wifi-iphone or wifi-android)").arg(mode),
-            kPeerUsageError);
+        return peerFail(QStringLiteral("unknown mode \"%1\" (wifi-iphone or wifi-android)").arg(mode), kPeerUsageError);
     }
     if (options.isSet(QStringLiteral("port"))) {
         bool number = false;
@@ -119,11 +118,13 @@ int peerDiscover()
         return 1;
     }
     if (result.found.isEmpty()) {
-        peerPrint(QStringLiteral("No application announced Wi-Fi sync within %1 seconds.").arg(kPeerBrowseTime.count()));
+        peerPrint(
+            QStringLiteral("No application announced Wi-Fi sync within %1 seconds.").arg(kPeerBrowseTime.count()));
         return 1;
     }
     for (const devicepeer::Announcement& found : result.found)
-        peerPrint(QStringLiteral("FOUND %1 on %2 at %3 port %4").arg(found.name, found.host, found.address).arg(found.port));
+        peerPrint(
+            QStringLiteral("FOUND %1 on %2 at %3 port %4").arg(found.name, found.host, found.address).arg(found.port));
     return 0;
 }
 

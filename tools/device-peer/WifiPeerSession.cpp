@@ -71,7 +71,7 @@ WifiPeerOutcome WifiPeerSession::run(const QString& host, quint16 port, const QS
         const QByteArray desktopVersion = receive();
         if (!desktopVersion.startsWith("Tessarinv"))
             throw Stopped{QStringLiteral("the other end is not the application's Wi-Fi sync (it said \"%1\")")
-                    .arg(QString::fromLatin1(desktopVersion.left(40)))};
+                              .arg(QString::fromLatin1(desktopVersion.left(40)))};
         send(kPeerVersion);
         expect(Texts::kSendiPhoneDatabase);
         send(Texts::kOK);
@@ -118,9 +118,9 @@ void WifiPeerSession::connectTo(const QString& host, quint16 port)
         ::close(descriptor);
         throw Stopped{QStringLiteral("nothing answers at %1 port %2 (%3); is the application running with Wi-Fi "
                                      "sync chosen in its settings?")
-                .arg(host)
-                .arg(port)
-                .arg(QString::fromLocal8Bit(std::strerror(error)))};
+                          .arg(host)
+                          .arg(port)
+                          .arg(QString::fromLocal8Bit(std::strerror(error)))};
     }
     auto channel = std::make_unique<TcpSyncChannel>(descriptor);
     if (!channel->isOpen()) {
@@ -145,7 +145,7 @@ QByteArray WifiPeerSession::receiveMore()
     case SyncChannel::Result::TimedOut:
         throw Stopped{QStringLiteral("the application said nothing for %1 seconds (is a question waiting in its "
                                      "window?)")
-                .arg(m_stepTimeout.count() / 1000)};
+                          .arg(m_stepTimeout.count() / 1000)};
     default:
         throw Stopped{QStringLiteral("the application closed the connection")};
     }
@@ -171,7 +171,7 @@ void WifiPeerSession::expect(const QByteArray& wanted)
     const QByteArray text = std::exchange(m_pending, {});
     stopOnRefusal(text, true);
     throw Stopped{QStringLiteral("the application said \"%1\" where \"%2\" was expected")
-            .arg(QString::fromLatin1(text.left(40)), QString::fromLatin1(wanted))};
+                      .arg(QString::fromLatin1(text.left(40)), QString::fromLatin1(wanted))};
 }
 
 QByteArray WifiPeerSession::receiveBytes(qsizetype bytes)
@@ -256,7 +256,7 @@ void WifiPeerSession::receiveFileList(bool database)
         }
         if (command != Texts::kFileSend)
             throw Stopped{QStringLiteral("the application said \"%1\" in a file list")
-                    .arg(QString::fromLatin1(command.left(40)))};
+                              .arg(QString::fromLatin1(command.left(40)))};
         send(Texts::kOK);
         receiveFile(database && first);
         first = false;
@@ -307,6 +307,18 @@ void WifiPeerSession::answerIconRequest()
     expect(Texts::kOK);
 }
 
+void WifiPeerSession::receiveDesktopDatabase()
+{
+    send(Texts::kSendDesktopDatabase);
+    expect(Texts::kOK);
+    send(Texts::kOK);
+    receiveFileList(true);
+    // The iPhone edition gets the attachments in a list of their own; the Android edition after the finish.
+    if (m_kind == WifiKind::IPhone)
+        receiveFileList(false);
+    expect(Texts::kOK);
+}
+
 void WifiPeerSession::endConnection()
 {
     expect(Texts::kEndConnection);
@@ -325,8 +337,8 @@ void WifiPeerSession::runModes()
     else if (mode == Texts::kSyncModeSynchronization)
         merge();
     else
-        throw Stopped{QStringLiteral("the application asked for an unknown mode \"%1\"")
-                .arg(QString::fromLatin1(mode.left(40)))};
+        throw Stopped{
+            QStringLiteral("the application asked for an unknown mode \"%1\"").arg(QString::fromLatin1(mode.left(40)))};
 }
 
 void WifiPeerSession::desktopOverrides()
@@ -334,19 +346,13 @@ void WifiPeerSession::desktopOverrides()
     const QByteArray finalize = receive();
     stopOnRefusal(finalize, true);
     if (finalize != Texts::kSyncFinalize)
-        throw Stopped{QStringLiteral("the application said \"%1\" after the merge")
-                .arg(QString::fromLatin1(finalize.left(40)))};
+        throw Stopped{
+            QStringLiteral("the application said \"%1\" after the merge").arg(QString::fromLatin1(finalize.left(40)))};
     if (m_kind == WifiKind::Android) {
         send(Texts::kOK);
         expect(Texts::kOK);
     }
-    send(Texts::kSendDesktopDatabase);
-    expect(Texts::kOK);
-    send(Texts::kOK);
-    receiveFileList(true);
-    if (m_kind == WifiKind::IPhone)
-        receiveFileList(false);
-    expect(Texts::kOK);
+    receiveDesktopDatabase();
     send(Texts::kSyncSuccess);
     if (m_kind == WifiKind::Android)
         receiveFileList(false);
@@ -363,7 +369,7 @@ void WifiPeerSession::deviceOverrides()
     stopOnRefusal(ready, false);
     if (ready != Texts::kOK)
         throw Stopped{QStringLiteral("the application said \"%1\" before the attachments")
-                .arg(QString::fromLatin1(ready.left(40)))};
+                          .arg(QString::fromLatin1(ready.left(40)))};
     sendFileList(m_attachments);
     expect(Texts::kSyncFinalize);
     send(Texts::kSyncSuccess);
@@ -388,13 +394,7 @@ void WifiPeerSession::merge()
     expect(Texts::kSyncFinalize);
     send(Texts::kOK);
     expect(Texts::kOK);
-    send(Texts::kSendDesktopDatabase);
-    expect(Texts::kOK);
-    send(Texts::kOK);
-    receiveFileList(true);
-    if (m_kind == WifiKind::IPhone)
-        receiveFileList(false);
-    expect(Texts::kOK);
+    receiveDesktopDatabase();
     send(Texts::kSyncFinalize);
     if (m_kind == WifiKind::Android)
         receiveFileList(false);

@@ -64,6 +64,8 @@ private:
     // Receives a file list; the first file of a database list is the merged database.
     void receiveFileList(bool database);
     void receiveFile(bool database);
+    // Asks for the merged database and receives it (and the iPhone edition's attachments).
+    void receiveDesktopDatabase();
     void answerIconRequest();
     void endConnection();
 
