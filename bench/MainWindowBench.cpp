@@ -1,30 +1,36 @@
 // The main window over a protected database of 10,000 and 40,000 records, through the real controller and windows
 // on the offscreen platform:
-// - BM_UnlockToListPainted: the lock panel's password accepted (the database unlocked) to the first paint of the
-//   window with the list and both filter pop-ups filled, beside the floor of the facade's open, unlock and read of
-//   every record of the same file (as facade_bench measures it);
+// - BM_StartToListPainted/<records>/<reminders>: the application started as a person starts it (runApplication() in
+//   a process of its own, on a home with the stored database; reminders 1: with a reminders file naming a reminder
+//   still to come, 0: without one), the password typed into the lock panel as soon as it is up, to the first paint
+//   of the list with every record on it; every start-up step is timed. Beside it, in the same run, the floor: the
+//   facade's open and unlock of the same file. The resident memory of the started process with the list painted is
+//   taken at the same moment, above that of a start over a database without records;
+// - BM_ShowUnlockedDatabaseToListPainted: a shortcut for profiling, in this process: showUnlockedDatabase() and the
+//   paint after an untimed open and unlock, beside the facade's open, unlock and read of every record;
 // - BM_SearchKeystroke/<records>/<first>: one key typed into the search field, the handlers, the models and the
-//   repaint: the first letter ("u", every record matches) or "user1" -> "user12";
-// - BM_ResidentWithListShown: the resident memory of the process with the list shown, above the same window over
-//   the empty database a first start makes; what the allocator keeps of memory freed on the way counts, as it does
-//   for a person. Measure each size in a process of its own (--benchmark_filter=Resident.*/10000), as memory a
-//   process once held stays counted.
-// Run under `taskset -c 6,7` (two cores) and on every core.
+//   repaint: the first letter ("u", every record matches) or "user1" -> "user12".
+// Run under `taskset -c 2,3` (two cores) and on every core.
 //
-// Counters: floor_ms and x_floor beside the unlock; KiB_per_record for the memory.
+// Counters: floor_ms and x_floor beside each start and unlock; accepted_ms and accepted_x_floor for the part of the
+// start from the Return in the lock panel; KiB_per_record for the memory.
 
 #include "BenchDatabase.h"
 #include "BenchSupport.h"
 #include "FacadeBenchSupport.h"
 #include "ShownMainWindow.h"
+#include "StartRoad.h"
 
 #include <QApplication>
 #include <QString>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <map>
 #include <string>
+#include <vector>
 
 #include <malloc.h>
 
@@ -53,30 +59,77 @@ ShownWindow& shown()
     return *shownWindowMade;
 }
 
-void BM_ResidentWithListShown(benchmark::State& state)
+// An installation of `records` records, with or without a reminders file, made once.
+const std::string& startInstallation(int records, bool reminders)
+{
+    static std::map<std::pair<int, bool>, std::string> made;
+    std::string& folder = made[{records, reminders}];
+    if (folder.empty()) {
+        folder = benchFolder() + "/start-" + std::to_string(records) + (reminders ? "-reminders" : "");
+        bench::makeStartInstallation(folder, databaseFile(records), reminders);
+    }
+    return folder;
+}
+
+// The resident memory of a start over a database without records: the median of three.
+double emptyStartResident(bool reminders)
+{
+    static std::map<bool, double> measured;
+    auto found = measured.find(reminders);
+    if (found != measured.end())
+        return found->second;
+    std::vector<double> resident;
+    for (int i = 0; i < 3; ++i)
+        resident.push_back(bench::startApplication(startInstallation(0, reminders), 0).residentBytes);
+    std::sort(resident.begin(), resident.end());
+    return measured[reminders] = resident[1];
+}
+
+void BM_StartToListPainted(benchmark::State& state)
 {
     const int records = static_cast<int>(state.range(0));
-    ShownWindow& window = shown();
-    double perRecord = 0;
+    const bool reminders = state.range(1) == 1;
+    const std::string& installation = startInstallation(records, reminders);
+    const double emptyResident = emptyStartResident(reminders);
+    double starting = 0;
+    double accepted = 0;
+    double resident = 0;
+    double floor = 0;
     for (auto _ : state) {
+        const bench::StartFigures figures = bench::startApplication(installation, records);
+        if (!figures.complete)
+            state.SkipWithError("the start did not paint the list with every record");
+        state.SetIterationTime(figures.startSeconds);
+        starting += figures.startSeconds;
+        accepted += figures.acceptedSeconds;
+        resident += figures.residentBytes;
+
+        malloc_trim(0);
         const auto start = std::chrono::steady_clock::now();
-        window.openLocked(records);
-        if (!window.unlockAndPaint() || window.listedRows() != records)
-            state.SkipWithError("unlock failed or records missing");
-        state.SetIterationTime(bench::secondsSince(start));
-        perRecord = (bench::residentBytes() - window.emptyResident()) / 1024.0 / records;
+        bench::UnlockedFacade facade(databaseFile(records), records, bench::UnlockedFacade::Read::Nothing);
+        if (!facade.complete)
+            state.SkipWithError("floor: unlock failed or records missing");
+        floor += bench::secondsSince(start);
+        facade.close();
+        malloc_trim(0);
     }
-    state.counters["KiB_per_record"] = perRecord;
+    const double runs = double(state.iterations());
+    state.counters["floor_ms"] = benchmark::Counter(floor * 1e3, benchmark::Counter::kAvgIterations);
+    state.counters["x_floor"] = floor > 0 ? starting / floor : 0;
+    state.counters["accepted_ms"] = benchmark::Counter(accepted * 1e3, benchmark::Counter::kAvgIterations);
+    state.counters["accepted_x_floor"] = floor > 0 ? accepted / floor : 0;
+    state.counters["KiB_per_record"] = runs > 0 ? (resident / runs - emptyResident) / 1024.0 / records : 0;
 }
-// Measured first, while the process has not yet held more than one list.
-BENCHMARK(BM_ResidentWithListShown)
-    ->Arg(10000)
-    ->Arg(40000)
-    ->Iterations(1)
+BENCHMARK(BM_StartToListPainted)
+    ->Args({10000, 0})
+    ->Args({10000, 1})
+    ->Args({40000, 0})
+    ->Args({40000, 1})
+    ->Iterations(3)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
-void BM_UnlockToListPainted(benchmark::State& state)
+void BM_ShowUnlockedDatabaseToListPainted(benchmark::State& state)
 {
     const int records = static_cast<int>(state.range(0));
     ShownWindow& window = shown();
@@ -108,7 +161,7 @@ void BM_UnlockToListPainted(benchmark::State& state)
     state.counters["floor_ms"] = benchmark::Counter(floor * 1e3, benchmark::Counter::kAvgIterations);
     state.counters["x_floor"] = floor > 0 ? unlocking / floor : 0;
 }
-BENCHMARK(BM_UnlockToListPainted)->Arg(10000)->Arg(40000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ShowUnlockedDatabaseToListPainted)->Arg(10000)->Arg(40000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // Arg 1: 1 types the first letter into an empty field, 0 types "2" after "user1".
 void BM_SearchKeystroke(benchmark::State& state)
@@ -148,6 +201,9 @@ BENCHMARK(BM_SearchKeystroke)
 
 int main(int argc, char** argv)
 {
+    // Started again by the start benchmark, this program plays the part asked of it.
+    if (const std::optional<int> status = bench::runStartRole(argc, argv))
+        return *status;
     qputenv("QT_QPA_PLATFORM", "offscreen");
     return bench::runFacadeBenchmarks<QApplication>(argc, argv, benchFolder(), [] {
         delete shownWindowMade;
