@@ -321,6 +321,7 @@ RecordQuery::RecordQuery(
     : m_favouritesOnly(favouritesOnly)
     , m_localOnly(localOnly)
     , m_search(searchText)
+    , m_searchText(searchText)
 {
     const auto filterOf = [](const QString& text) {
         UIDFilter filter{text, std::nullopt};
@@ -341,6 +342,7 @@ RecordQuery::RecordQuery(
 
 void RecordList::clear()
 {
+    changed();
     m_entries.clear();
     m_recordIDs.clear();
     m_recordIDsValid = true;
@@ -350,6 +352,7 @@ void RecordList::clear()
 
 void RecordList::appendRead(std::vector<Entry>&& entries)
 {
+    changed();
     // A whole load is indexed on the first look-up, not while it is read.
     forgetRecordIDs();
     if (m_entries.empty()) {
@@ -458,6 +461,7 @@ void RecordList::insertEntry(qsizetype index, Entry&& entry)
 {
     if (index < 0 || index > size())
         return;
+    changed();
     const bool appended = index == size();
     m_entries.insert(m_entries.begin() + index, std::move(entry));
     if (appended)
@@ -485,6 +489,7 @@ void RecordList::replaceEntry(qsizetype index, Entry&& replacement)
 {
     if (index < 0 || index >= size())
         return;
+    changed();
     Entry& entry = m_entries[std::size_t(index)];
     const std::uint32_t oldID = recordIDOf(entry);
     dropTexts(entry);
@@ -497,6 +502,7 @@ void RecordList::removeAt(qsizetype index)
 {
     if (index < 0 || index >= size())
         return;
+    changed();
     Entry& entry = m_entries[std::size_t(index)];
     const bool last = index == size() - 1;
     if (last && m_recordIDsValid) {
@@ -656,6 +662,7 @@ RecordList::StoredText RecordList::storedText(qsizetype index, const ValueKey& k
 
 void RecordList::setViewCounter(qsizetype index, unsigned counter)
 {
+    changed();
     Entry& entry = m_entries[std::size_t(index)];
     if (entry.extras && entry.extras->dictionary)
         entry.extras->dictionary->insert(kRecordViewedCounter, counter);
@@ -665,6 +672,7 @@ void RecordList::setViewCounter(qsizetype index, unsigned counter)
 
 void RecordList::rename(const QString& uidKey, const QString& nameKey, const QString& uid, const QString& name)
 {
+    changed();
     const bool byCategory = uidKey == kRecordCategoryUID;
     const bool byType = uidKey == kRecordTypeUID;
     const bool compactKeys = (byCategory && nameKey == kRecordCategory) || (byType && nameKey == kRecordType);
@@ -697,8 +705,13 @@ bool RecordList::nameMatches(std::uint32_t name, const RecordQuery& query) const
     return known == 1;
 }
 
-bool RecordList::compactMatches(const Entry& entry, const RecordQuery& query) const
+bool RecordList::filtersMatch(const Entry& entry, const RecordQuery& query) const
 {
+    if (entry.extras && entry.extras->dictionary) {
+        static const FilterAdditions::PreparedSearch everything{QString()};
+        return dictionaryMatches(*entry.extras, query.m_category.text, query.m_type.text, query.m_favouritesOnly,
+            query.m_localOnly, everything);
+    }
     const CompactRecord& record = entry.record;
     if (!query.m_category.text.isEmpty() && query.m_category.key != uidKey(record.categoryUID))
         return false;
@@ -708,6 +721,30 @@ bool RecordList::compactMatches(const Entry& entry, const RecordQuery& query) co
         return false;
     if (query.m_localOnly && !(record.attributes & kDBAttrLocalOnly))
         return false;
+    return true;
+}
+
+const std::vector<char>& RecordList::searchHits(const RecordQuery& query) const
+{
+    if (m_searchHits && m_searchHits->text == query.m_searchText && m_searchHits->hits.size() == m_entries.size())
+        return m_searchHits->hits;
+    const RecordQuery search(QString(), QString(), false, false, query.m_searchText);
+    std::vector<char> hits(m_entries.size());
+    for (std::size_t index = 0; index < m_entries.size(); ++index) {
+        const Entry& entry = m_entries[index];
+        hits[index] = entry.extras && entry.extras->dictionary
+            ? dictionaryMatches(*entry.extras, QString(), QString(), false, false, search.m_search)
+            : compactMatches(entry, search);
+    }
+    m_searchHits.emplace(SearchHits{query.m_searchText, std::move(hits)});
+    return m_searchHits->hits;
+}
+
+bool RecordList::compactMatches(const Entry& entry, const RecordQuery& query) const
+{
+    if (!filtersMatch(entry, query))
+        return false;
+    const CompactRecord& record = entry.record;
     const FilterAdditions::PreparedSearch& search = query.m_search;
     if (search.matchesEverything())
         return true;
@@ -729,6 +766,8 @@ bool RecordList::compactMatches(const Entry& entry, const RecordQuery& query) co
 bool RecordList::matches(qsizetype index, const RecordQuery& query) const
 {
     const Entry& entry = m_entries[std::size_t(index)];
+    if (!query.m_search.matchesEverything())
+        return filtersMatch(entry, query) && searchHits(query)[std::size_t(index)] != 0;
     if (entry.extras && entry.extras->dictionary) {
         return dictionaryMatches(*entry.extras, query.m_category.text, query.m_type.text, query.m_favouritesOnly,
             query.m_localOnly, query.m_search);
@@ -807,4 +846,25 @@ RecordSortColumns::SortEntry RecordList::sortEntry(
     if (entry.extras && entry.extras->dictionary)
         return RecordSortColumns::sortEntry(*entry.extras->dictionary, std::uint32_t(index), column, lookups);
     return RecordSortColumns::sortEntry(CompactSource(entry), std::uint32_t(index), column, lookups);
+}
+
+bool RecordList::sortsByRecordsAlone(int column)
+{
+    using namespace RecordSortColumns;
+    return column != kTypeColumn && column != kCategoryColumn && column != kDateModifiedColumn
+        && column != kRecentlyAddedColumn && column != kRecentlyViewedColumn;
+}
+
+const QList<std::uint32_t>& RecordList::orderBy(int column, const RecordSortColumns::Lookups& lookups) const
+{
+    if (m_order && m_order->column == column)
+        return m_order->items;
+    notePass();
+    std::vector<RecordSortColumns::SortEntry> entries;
+    entries.reserve(m_entries.size());
+    for (qsizetype index = 0; index < size(); ++index)
+        entries.push_back(sortEntry(index, column, lookups));
+    noteSorted(entries.size());
+    m_order.emplace(Order{column, RecordSortColumns::sortedItemIndexes(entries, true)});
+    return m_order->items;
 }

@@ -97,6 +97,7 @@ private:
     bool m_favouritesOnly = false;
     bool m_localOnly = false;
     FilterAdditions::PreparedSearch m_search;
+    QString m_searchText;
     // Per shared name: unknown (-1), does not match (0), matches (1).
     mutable std::vector<signed char> m_nameMatches;
 };
@@ -201,6 +202,16 @@ public:
     // The record's sort entry for the column.
     RecordSortColumns::SortEntry sortEntry(
         qsizetype index, int column, const RecordSortColumns::Lookups& lookups) const;
+    // Whether a column's sort entries come from the records alone (no names of types or categories, no smart lists,
+    // no clock), so that an order by it holds for as long as the records do.
+    static bool sortsByRecordsAlone(int column);
+    // Every item index in ascending order of such a column, kept until the list changes: a query in that order
+    // picks its matches from it, and a keystroke sorts nothing.
+    const QList<std::uint32_t>& orderBy(int column, const RecordSortColumns::Lookups& lookups) const;
+    // Sort entries sorted, by orderBy() and by the caller's own sorts noted here, so a test can tell what an
+    // action sorts.
+    void noteSorted(std::size_t entries) const { m_entriesSorted += entries; }
+    std::uint64_t entriesSorted() const { return m_entriesSorted; }
 
     // Every query over the whole list notes itself here, so a test can tell how many passes an action makes.
     void notePass() const { ++m_passes; }
@@ -232,11 +243,23 @@ private:
     void insertEntry(qsizetype index, Entry&& entry);
     void replaceEntry(qsizetype index, Entry&& entry);
     bool compactMatches(const Entry& entry, const RecordQuery& query) const;
+    // The query's filters alone (category, type, favourites, local only), without its search.
+    bool filtersMatch(const Entry& entry, const RecordQuery& query) const;
+    // Per record, whether the query's search text alone selects it: worked out in one pass, in the list's order,
+    // for the text last asked about and kept until the list changes, so that the list and the pop-ups' counts of a
+    // keystroke share it.
+    const std::vector<char>& searchHits(const RecordQuery& query) const;
     bool nameMatches(std::uint32_t name, const RecordQuery& query) const;
     static std::uint32_t recordIDOf(const Entry& entry);
     // Enters the record at the index unless an earlier one has its id.
     void indexRecordID(qsizetype index) const;
     void forgetRecordIDs() { m_recordIDsValid = false; }
+    // Every change of a record goes through here: what was sorted no longer holds.
+    void changed()
+    {
+        m_order.reset();
+        m_searchHits.reset();
+    }
 
     std::vector<Entry> m_entries;
     RecordNames m_names;
@@ -246,4 +269,15 @@ private:
     mutable bool m_recordIDsValid = true;
     mutable std::uint64_t m_passes = 0;
     mutable std::uint64_t m_dictionariesBuilt = 0;
+    struct Order {
+        int column = 0;
+        QList<std::uint32_t> items;
+    };
+    mutable std::optional<Order> m_order;
+    struct SearchHits {
+        QString text;
+        std::vector<char> hits;
+    };
+    mutable std::optional<SearchHits> m_searchHits;
+    mutable std::uint64_t m_entriesSorted = 0;
 };

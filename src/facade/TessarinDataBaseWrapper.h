@@ -1122,6 +1122,8 @@ public:
     std::uint64_t recordListPasses() const;
     // How many record dictionaries the record list has handed out so far, for tests and benchmarks.
     std::uint64_t recordDictionariesBuilt() const;
+    // How many sort entries the record list's queries have sorted so far, for tests and benchmarks.
+    std::uint64_t recordSortEntriesSorted() const;
     // Records of the category of any type, in list order; no local-only rule.
     [[nodiscard]] FacadeResult itemsOfCategorySearchString(
         const QString& categoryUID, const QString& searchString, TKIndexSet* itemsIndexes) const;

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -81,6 +82,37 @@ TEST_P(SearchKeystrokePasses, OneKeystrokeWalksTheRecordsOnceForTheListAndOnceFo
     const QString search = QString::fromUtf8(row.typedBefore) + QStringLiteral("e");
     EXPECT_EQ(window.searchField()->text(), search);
     EXPECT_TRUE(window.categoriesPopup()->itemText(0).startsWith(QStringLiteral("All Categories (")));
+}
+
+// The records were sorted when the list was first shown; a keystroke picks its matches from that order.
+TEST_P(SearchKeystrokePasses, OneKeystrokeSortsNothingItSortedBeforeAndListsTheMatchesInTheirOrder)
+{
+    const KeystrokeRow& row = GetParam();
+    RecordingController& controller = showWindow(row.extraCategoriesAndTypes);
+    MainWindow& window = *controller.mainWindow();
+    if (*row.category != '\0')
+        choosePopupEntry(*window.categoriesPopup(), QString::fromUtf8(row.category));
+    if (*row.type != '\0')
+        choosePopupEntry(*window.typesPopup(), QString::fromUtf8(row.type));
+    window.searchField()->setText(QString::fromUtf8(row.typedBefore));
+    const std::uint64_t before = facade().recordSortEntriesSorted();
+
+    QTest::keyClick(window.searchField(), Qt::Key_E);
+
+    EXPECT_EQ(facade().recordSortEntriesSorted() - before, 0u);
+    // The same records in the same order as a fresh sort of the matches alone.
+    const std::optional<TKIndexSet> shown = controller.recordBrowser().itemsForDiscriptionTable(false);
+    ASSERT_TRUE(shown.has_value());
+    QStringList titles;
+    for (const std::uint32_t item : shown->indeces()) {
+        QVariantMap record;
+        ASSERT_EQ(facade().propertiesofItem(item, &record), FacadeResult::Success);
+        titles << record.value(fieldKey(0)).toString();
+    }
+    QStringList sorted = titles;
+    std::sort(
+        sorted.begin(), sorted.end(), [](const QString& a, const QString& b) { return a.toLower() < b.toLower(); });
+    EXPECT_EQ(titles, sorted);
 }
 
 INSTANTIATE_TEST_SUITE_P(Filters, SearchKeystrokePasses,

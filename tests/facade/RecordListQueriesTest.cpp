@@ -204,3 +204,76 @@ TEST_F(RecordListQueriesTest, EverySortColumnOrdersAsOnTheDictionaries)
         }
     }
 }
+
+// A sorted query picks its matches from every record sorted once: the order is the one a sort of the matches alone
+// gives, for every column, both ways, under every filter and search, and again after a record changed.
+TEST_F(RecordListQueriesTest, SortedQueriesListTheMatchesAsASortOfTheMatchesAloneAndFollowChanges)
+{
+    TessarinDataBaseWrapper& facade = open();
+    RecordSortColumns::Lookups lookups;
+    lookups.typeName = [&facade](const QString& uid) { return facade.typeNameWithUID(uid); };
+    lookups.categoryName = [&facade](const QString& uid) { return facade.categoryNameWithUID(uid); };
+    const auto expectSortedAsMatchesAlone = [&](const char* stage) {
+        const QVariantList records = facade.mItems();
+        // The first query here is the one prime() makes, so what it kept from before a change is asked first.
+        for (const int column :
+            {RecordSortColumns::kFirstFieldColumn, RecordSortColumns::kIconColumn, RecordSortColumns::kTypeColumn,
+                RecordSortColumns::kFirstFieldColumn + 1, RecordSortColumns::kNoteColumn}) {
+            for (const bool ascending : {true, false}) {
+                for (const QString& search : {QStringLiteral("first"), QString(), QStringLiteral("a"),
+                         QStringLiteral("login"), QStringLiteral("work"), QStringLiteral("no such text")}) {
+                    for (const QString& category : {QString(), QString::fromLatin1(kWorkUID)}) {
+                        std::vector<RecordSortColumns::SortEntry> entries;
+                        for (const std::uint32_t index : expectedMatches(records, category, QString(), false, search)) {
+                            entries.push_back(
+                                RecordSortColumns::sortEntry(records.at(index).toMap(), index, column, lookups));
+                        }
+                        TKIndexSet sorted;
+                        ASSERT_EQ(facade.itemsOfCategory(category, QString(), search, column, ascending, &sorted),
+                            FacadeResult::Success);
+                        EXPECT_EQ(sorted.indeces(), RecordSortColumns::sortedItemIndexes(entries, ascending))
+                            << stage << ": column " << column << (ascending ? " ascending" : " descending")
+                            << ", search \"" << search.toStdString() << "\", category " << category.toStdString();
+                    }
+                }
+            }
+        }
+    };
+    // A query by the title for "first", so that the order and the search's hits are kept from before each change.
+    const auto prime = [&facade] {
+        TKIndexSet primed;
+        ASSERT_EQ(facade.itemsOfCategory(QString(), QString(), QStringLiteral("first"),
+                      RecordSortColumns::kFirstFieldColumn, true, &primed),
+            FacadeResult::Success);
+    };
+    expectSortedAsMatchesAlone("as read");
+
+    // Sorted once: further queries by the same column sort nothing.
+    TKIndexSet sorted;
+    ASSERT_EQ(
+        facade.itemsOfCategory(QString(), QString(), QString(), RecordSortColumns::kFirstFieldColumn, true, &sorted),
+        FacadeResult::Success);
+    const std::uint64_t before = facade.recordSortEntriesSorted();
+    for (const QString& search : {QStringLiteral("a"), QStringLiteral("al"), QStringLiteral("ali")})
+        ASSERT_EQ(
+            facade.itemsOfCategory(QString(), QString(), search, RecordSortColumns::kFirstFieldColumn, false, &sorted),
+            FacadeResult::Success);
+    EXPECT_EQ(facade.recordSortEntriesSorted(), before);
+
+    // Each kind of change moves what it changed.
+    prime();
+    QVariantMap edited = facade.mItems().at(3).toMap();
+    edited.insert(fieldKey(0), QStringLiteral("aaa first now"));
+    edited.insert(kRecordNote, QStringLiteral("a note"));
+    ASSERT_EQ(facade.replaceItem(edited, 3, false), FacadeResult::Success);
+    expectSortedAsMatchesAlone("after a replacement");
+    prime();
+    QVariantMap added = edited;
+    added.insert(fieldKey(0), QStringLiteral("Mid Login"));
+    added.remove(kItemUID);
+    ASSERT_EQ(facade.addNewItem(added), FacadeResult::Success);
+    expectSortedAsMatchesAlone("after an addition");
+    prime();
+    ASSERT_EQ(facade.removeItemAtIndex(0), FacadeResult::Success);
+    expectSortedAsMatchesAlone("after a removal");
+}

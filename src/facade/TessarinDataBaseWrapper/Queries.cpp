@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QSet>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -113,6 +114,12 @@ std::uint64_t TessarinDataBaseWrapper::recordListPasses() const
     return m_items.passes();
 }
 
+std::uint64_t TessarinDataBaseWrapper::recordSortEntriesSorted() const
+{
+    const Guard hold = lockFacade();
+    return m_items.entriesSorted();
+}
+
 std::uint64_t TessarinDataBaseWrapper::recordDictionariesBuilt() const
 {
     const Guard hold = lockFacade();
@@ -213,6 +220,25 @@ void TessarinDataBaseWrapper::sortedItems(const QString& categoryUID, const QStr
 
     const RecordSortColumns::Lookups lookups = sortLookups(*this, column, recentListOfColumn(column), true);
     const RecordQuery query(categoryUID, typeUID, favouritesOnly, m_properties.isLocalOnlySelected, searchString);
+    const bool inOrder = invertDateColumns && RecordSortColumns::invertsAscending(column) ? !ascending : ascending;
+    TKIndexSet found;
+    if (RecordList::sortsByRecordsAlone(column)) {
+        // The matches picked from every record in the column's order: the sort is stable, so this is the order a
+        // sort of the matches alone gives, and descending is that order backwards.
+        const QList<std::uint32_t>& order = m_items.orderBy(column, lookups);
+        m_items.notePass();
+        QList<std::uint32_t>& items = found.indeces();
+        const auto pick = [this, &query, &items](std::uint32_t item) {
+            if (m_items.matches(qsizetype(item), query))
+                items.append(item);
+        };
+        if (inOrder)
+            std::for_each(order.begin(), order.end(), pick);
+        else
+            std::for_each(order.rbegin(), order.rend(), pick);
+        answer(itemsIndexes, std::move(found));
+        return;
+    }
     m_items.notePass();
     std::vector<RecordSortColumns::SortEntry> entries;
     entries.reserve(std::size_t(m_items.size()));
@@ -220,9 +246,7 @@ void TessarinDataBaseWrapper::sortedItems(const QString& categoryUID, const QStr
         if (m_items.matches(index, query))
             entries.push_back(m_items.sortEntry(index, column, lookups));
     }
-
-    const bool inOrder = invertDateColumns && RecordSortColumns::invertsAscending(column) ? !ascending : ascending;
-    TKIndexSet found;
+    m_items.noteSorted(entries.size());
     found.indeces() = RecordSortColumns::sortedItemIndexes(entries, inOrder);
     answer(itemsIndexes, std::move(found));
 }
