@@ -1,6 +1,7 @@
 #include "facade/IconRegistry.h"
 
 #include <QHash>
+#include <QSet>
 
 #include <mutex>
 
@@ -9,6 +10,8 @@ namespace {
 struct Registry {
     std::mutex lock;
     QHash<QString, QImage> images;
+    // Names no resource has: a list of many records with such an icon must not look for the file at every paint.
+    QSet<QString> missing;
 };
 
 Registry& registry()
@@ -38,16 +41,23 @@ std::optional<QImage> entered(const QString& name)
 
 std::optional<QImage> image(const QString& name)
 {
-    if (std::optional<QImage> found = entered(name))
-        return found;
+    Registry& table = registry();
+    {
+        const std::lock_guard<std::mutex> hold(table.lock);
+        if (const auto found = table.images.constFind(name); found != table.images.constEnd())
+            return *found;
+        if (table.missing.contains(name))
+            return std::nullopt;
+    }
     // Decoded outside the lock; an image entered meanwhile under the name wins.
     const QImage resource(QStringLiteral(":/icons/%1.png").arg(name));
-    if (resource.isNull())
-        return std::nullopt;
-    Registry& table = registry();
     const std::lock_guard<std::mutex> hold(table.lock);
     if (const auto found = table.images.constFind(name); found != table.images.constEnd())
         return *found;
+    if (resource.isNull()) {
+        table.missing.insert(name);
+        return std::nullopt;
+    }
     return *table.images.insert(name, resource);
 }
 
@@ -56,6 +66,7 @@ void enter(const QString& name, const QImage& image)
     Registry& table = registry();
     const std::lock_guard<std::mutex> hold(table.lock);
     table.images.insert(name, image);
+    table.missing.remove(name);
 }
 
 void drop(const QString& name)
@@ -63,6 +74,7 @@ void drop(const QString& name)
     Registry& table = registry();
     const std::lock_guard<std::mutex> hold(table.lock);
     table.images.remove(name);
+    table.missing.remove(name);
 }
 
 } // namespace IconRegistry

@@ -40,6 +40,15 @@ QString pathForResource(const QString& name, const QString& type)
 
 QImage imageNamed(const QString& name)
 {
+    // Decoded once: the windows ask for the same few pictures many times (every dot of every pattern grid, every
+    // toolbar button), and the resources never change. Images are shared until a caller changes its copy.
+    static std::mutex lock;
+    static QHash<QString, QImage> decoded;
+    {
+        const std::lock_guard<std::mutex> hold(lock);
+        if (const auto found = decoded.constFind(name); found != decoded.constEnd())
+            return *found;
+    }
     static const char* const kImageTypes[] = {"png", "tiff", "tif", "jpg", "jpeg", "gif", "bmp", "ppm", "ico"};
     QString path = pathForResource(name, QString());
     for (const char* type : kImageTypes) {
@@ -47,7 +56,9 @@ QImage imageNamed(const QString& name)
             break;
         path = pathForResource(name, QString::fromLatin1(type));
     }
-    return path.isEmpty() ? QImage() : QImage(path);
+    const QImage image = path.isEmpty() ? QImage() : QImage(path);
+    const std::lock_guard<std::mutex> hold(lock);
+    return *decoded.insert(name, image);
 }
 
 QVariant propertyListNamed(const QString& name)

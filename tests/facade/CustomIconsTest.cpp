@@ -200,4 +200,20 @@ TEST_F(CustomIconsTest, SmallIconsBelow328AreShownAt24AndLargerNumbersAsTheyAre)
     EXPECT_EQ(TessarinDataBaseWrapper::imageFromCGImageRef(picture(7, 3)).size(), QSize(7, 3));
 }
 
+// A number no resource has a picture for (records read from a file often show icon 0) is looked up at every paint
+// of the list: it shows none each time, and a picture entered for it later shows from then on.
+TEST_F(CustomIconsTest, ANumberWithoutAPictureShowsNoneUntilOneIsEnteredForIt)
+{
+    const QString name = IconRegistry::iconName(0);
+    ASSERT_TRUE(QImage(QStringLiteral(":/icons/%1.png").arg(name)).isNull());
+    EXPECT_TRUE(wrapper().getSmallImageFromIconIndex(0).isNull());
+    EXPECT_TRUE(wrapper().getSmallImageFromIconIndex(0).isNull());
+    IconRegistry::enter(name, picture(40, 40, Qt::blue));
+    const QImage entered = wrapper().getSmallImageFromIconIndex(0);
+    EXPECT_EQ(entered.deviceIndependentSize().toSize(), QSize(24, 24));
+    EXPECT_EQ(entered.pixelColor(20, 20), QColor(Qt::blue));
+    IconRegistry::drop(name);
+    EXPECT_TRUE(wrapper().getSmallImageFromIconIndex(0).isNull());
+}
+
 } // namespace

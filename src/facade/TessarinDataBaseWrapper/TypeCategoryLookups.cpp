@@ -6,6 +6,7 @@
 #include "model/LocalizedNames.h"
 
 #include <QHash>
+#include <QSet>
 
 #include <algorithm>
 
@@ -165,11 +166,17 @@ QVariantList TessarinDataBaseWrapper::allTypesForCategory(const QString& categor
     // As in the record queries, a null or empty UID takes every category.
     const RecordQuery query(categoryUID, QString(), false, false, searchString);
     m_items.notePass();
+    // Each type is looked up once, at its first record: a long list has many records of few types.
+    QSet<QString> seen;
     for (qsizetype index = 0; index < m_items.size(); ++index) {
         if (!m_items.matches(index, query))
             continue;
+        const QString uid = m_items.value(index, kRecordTypeUID).toString();
+        if (seen.contains(uid))
+            continue;
+        seen.insert(uid);
         QVariantMap type;
-        if (propertiesForType(m_items.value(index, kRecordTypeUID).toString(), &type) != FacadeResult::Success)
+        if (propertiesForType(uid, &type) != FacadeResult::Success)
             continue;
         if (!found.contains(type))
             found.append(type);
