@@ -13,7 +13,8 @@
 // Run under `taskset -c 2,3` (two cores) and on every core.
 //
 // Counters: floor_ms and x_floor beside each start and unlock; accepted_ms and accepted_x_floor for the part of the
-// start from the Return in the lock panel; KiB_per_record for the memory.
+// start from the Return in the lock panel; KiB_per_record for the memory; empty_start_ms, a start over a database
+// without records, for what every start costs whatever it holds.
 
 #include "BenchDatabase.h"
 #include "BenchSupport.h"
@@ -71,18 +72,29 @@ const std::string& startInstallation(int records, bool reminders)
     return folder;
 }
 
-// The resident memory of a start over a database without records: the median of three.
-double emptyStartResident(bool reminders)
+// A start over a database without records, what every start costs whatever it holds: the medians of three of its
+// time and resident memory.
+struct EmptyStart {
+    double seconds = 0;
+    double residentBytes = 0;
+};
+
+const EmptyStart& emptyStart(bool reminders)
 {
-    static std::map<bool, double> measured;
+    static std::map<bool, EmptyStart> measured;
     auto found = measured.find(reminders);
     if (found != measured.end())
         return found->second;
+    std::vector<double> seconds;
     std::vector<double> resident;
-    for (int i = 0; i < 3; ++i)
-        resident.push_back(bench::startApplication(startInstallation(0, reminders), 0).residentBytes);
+    for (int i = 0; i < 3; ++i) {
+        const bench::StartFigures figures = bench::startApplication(startInstallation(0, reminders), 0);
+        seconds.push_back(figures.startSeconds);
+        resident.push_back(figures.residentBytes);
+    }
+    std::sort(seconds.begin(), seconds.end());
     std::sort(resident.begin(), resident.end());
-    return measured[reminders] = resident[1];
+    return measured[reminders] = EmptyStart{seconds[1], resident[1]};
 }
 
 void BM_StartToListPainted(benchmark::State& state)
@@ -90,7 +102,7 @@ void BM_StartToListPainted(benchmark::State& state)
     const int records = static_cast<int>(state.range(0));
     const bool reminders = state.range(1) == 1;
     const std::string& installation = startInstallation(records, reminders);
-    const double emptyResident = emptyStartResident(reminders);
+    const EmptyStart& empty = emptyStart(reminders);
     double starting = 0;
     double accepted = 0;
     double resident = 0;
@@ -118,7 +130,8 @@ void BM_StartToListPainted(benchmark::State& state)
     state.counters["x_floor"] = floor > 0 ? starting / floor : 0;
     state.counters["accepted_ms"] = benchmark::Counter(accepted * 1e3, benchmark::Counter::kAvgIterations);
     state.counters["accepted_x_floor"] = floor > 0 ? accepted / floor : 0;
-    state.counters["KiB_per_record"] = runs > 0 ? (resident / runs - emptyResident) / 1024.0 / records : 0;
+    state.counters["KiB_per_record"] = runs > 0 ? (resident / runs - empty.residentBytes) / 1024.0 / records : 0;
+    state.counters["empty_start_ms"] = empty.seconds * 1e3;
 }
 BENCHMARK(BM_StartToListPainted)
     ->Args({10000, 0})

@@ -139,7 +139,8 @@ private:
             return;
         m_poll.stop();
         // Outside the timer's call, as a person's key press comes.
-        QMetaObject::invokeMethod(this, [this, panel] { type(panel); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, panel] { type(panel); }, Qt::QueuedConnection);
     }
 
     void type(LockPanel* panel)
@@ -195,8 +196,8 @@ private:
 void installStartWatch()
 {
     // Made once the application object is complete: the pre-routine runs inside its constructor.
-    QTimer::singleShot(0, QCoreApplication::instance(),
-        [] { (new StartWatch())->setParent(QCoreApplication::instance()); });
+    QTimer::singleShot(
+        0, QCoreApplication::instance(), [] { (new StartWatch())->setParent(QCoreApplication::instance()); });
 }
 
 int start(char* program)
