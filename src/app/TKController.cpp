@@ -173,14 +173,12 @@ void TKController::launch()
 
 void TKController::setMPassword(const QString& password)
 {
-    const std::lock_guard<std::mutex> hold(m_passwordLock);
-    m_password = password;
+    m_session.setPassword(password);
 }
 
 QString TKController::mPassword() const
 {
-    const std::lock_guard<std::mutex> hold(m_passwordLock);
-    return m_password;
+    return m_session.mPassword();
 }
 
 void TKController::noteStep(const QString& name) const

@@ -4,6 +4,7 @@
 #include "app/RecordBrowser/RecordRowHost.h"
 #include "app/RecordBrowser/TreeOutlineHost.h"
 #include "app/ScreenFactory.h"
+#include "app/UnlockedSession.h"
 #include "editors/RecordDetailsHost.h"
 #include "facade/PreferenceArchive.h"
 #include "facade/RecordFilterCounts.h"
@@ -192,9 +193,11 @@ public:
 
     // --- ControllerHook (any thread; answers at once) ---
     int visibleWindow() override { return m_visibleWindow.load(); }
+    // The master password is the unlocked session's (any thread); also what a device synchronisation asks for
+    // (SyncUiHooks).
     void setMPassword(const QString& password) override;
-    // Also what a device synchronisation asks for (SyncUiHooks, any thread).
     QString mPassword() const override;
+    UnlockedSession& unlockedSession() { return m_session; }
 
     // --- Start-up ---
     void awakeFromNib();
@@ -1040,8 +1043,7 @@ private:
     // Raised by every show and dismissal, so a show handed to the main thread does not outlive a later dismissal.
     std::atomic<std::uint64_t> m_activitySheetTurn{0};
     QMap<int, QPointer<QWidget>> m_passwordWindowsByCode;
-    mutable std::mutex m_passwordLock;
-    QString m_password;
+    UnlockedSession m_session;
     // Main window and the record list.
     void connectMainWindow();
     // The toolbar's type pop-up (which also names the list view's columns) shows the type the list is filtered by.

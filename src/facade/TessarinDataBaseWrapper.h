@@ -33,6 +33,8 @@
 #include <string>
 #include <thread>
 #include <type_traits>
+
+class SessionPassword;
 #include <vector>
 
 class CTessarinDatabase;
@@ -659,11 +661,16 @@ public:
     QString passwordHintForUser(const QString& name, FacadeResult* returnCode) const;
     // The stored question number; none with NoSuchUser when the user, its hint or the number is missing.
     std::optional<int> passwordHintQuestionNumberForUser(const QString& name, FacadeResult* returnCode) const;
-    // The synchronisation password, one for the process, read and cleared from the synchronisation threads: kept
-    // under a lock, handed out as copies, and overwritten before it is replaced or cleared.
+    // The synchronisation password, one for the process, read and cleared from the synchronisation threads. It is
+    // either a password typed for another user's database (kept under a lock, handed out as copies, overwritten
+    // before it is replaced or cleared) or, after followSessionPasswordForSync(), whatever the installed
+    // SessionPassword answers at the time it is read: the master password is never copied here.
     static void savePasswordForSync(const QString& password);
+    static void followSessionPasswordForSync();
     static void clearSyncPassword();
     static std::optional<QString> passwordForSync();
+    // The owner of the unlocked session's master password; answers the one it replaces, none uninstalls. Not owned.
+    static SessionPassword* installSessionPassword(SessionPassword* owner);
     // Whether the computer offers biometric unlocking (never on this platform; see platform/Biometrics), and
     // whether to offer it: it is offered, the "TouchIDEnabled" preference is 1 and a keychain copy exists.
     bool checkIfTouchIDAvailable() const;

@@ -4,6 +4,7 @@
 #include "app/MenuItemTags.h"
 #include "app/RecordBrowser/RecordListModel.h"
 #include "app/TSNLeftPaneCellView.h"
+#include "cloud/CloudSession.h"
 #include "cloud/TSNServerCommunicator.h"
 #include "editors/TSNRecordDetailsViewController.h"
 #include "lock/LockPanelRules.h"
@@ -11,6 +12,7 @@
 #include "support/FakeBiometrics.h"
 #include "support/FakeSoundPlayer.h"
 #include "support/PatternDrawing.h"
+#include "sync/SyncUiHooks.h"
 #include "widgets/MenuValidator.h"
 #include "widgets/ModalSession.h"
 #include "widgets/RevealablePasswordField.h"
@@ -320,6 +322,77 @@ TEST_F(LockFlowFixture, RightPasswordAfterNineFailuresUnlocksStoresZeroAndLogsTh
     EXPECT_EQ(last.value(QStringLiteral("Description")), QStringLiteral("Login"));
     EXPECT_EQ(facade().mItems().size(), GuiFixture::recordTitles().size());
     EXPECT_FALSE(controller.shouldLockInfoDisplay());
+}
+
+// --- The unlocked session ---
+
+// What each service could obtain of the master password at one moment.
+struct PasswordSeen {
+    QString deviceSync;
+    std::optional<QString> facadeSync;
+    QString cloud;
+    QString cloudSync;
+};
+
+PasswordSeen passwordSeen()
+{
+    return {SyncUi::mPassword(), TessarinDataBaseWrapper::passwordForSync(), CloudSession::current().mPassword(),
+        CloudSession::current().cloudSyncPassword()};
+}
+
+// The lock takes the master password from the session, which is its only holder: while the panel is up neither the
+// device sync (its hooks, the facade's sync password) nor the cloud can obtain it, and its storage was overwritten
+// once. The panel's password unlocks the session again.
+TEST_F(LockFlowFixture, AfterALockNeitherServiceObtainsThePasswordAndItWasWipedOnce)
+{
+    RecordingController& controller = prepare();
+    lockPanelAnswer = kFlowPassword;
+    controller.performInitialPasswordCheck();
+    const PasswordSeen unlocked = passwordSeen();
+    ASSERT_EQ(unlocked.deviceSync, kFlowPassword);
+    ASSERT_EQ(unlocked.facadeSync, std::optional<QString>(kFlowPassword));
+    ASSERT_EQ(unlocked.cloud, kFlowPassword);
+    ASSERT_EQ(unlocked.cloudSync, kFlowPassword);
+    const int wipesBefore = controller.unlockedSession().wipes();
+
+    // Looked at once the panel's session runs, before the fixture answers the panel with the password.
+    std::optional<PasswordSeen> locked;
+    int wipesWhileLocked = -1;
+    QString userWhileLocked = QStringLiteral("not looked at");
+    soon([&] {
+        locked = passwordSeen();
+        wipesWhileLocked = controller.unlockedSession().wipes() - wipesBefore;
+        userWhileLocked = controller.unlockedSession().user();
+    });
+    controller.displayLockPanel();
+
+    ASSERT_TRUE(locked);
+    EXPECT_TRUE(locked->deviceSync.isEmpty());
+    EXPECT_EQ(locked->facadeSync, std::nullopt);
+    EXPECT_TRUE(locked->cloud.isEmpty());
+    EXPECT_TRUE(locked->cloudSync.isEmpty());
+    EXPECT_EQ(wipesWhileLocked, 1);
+    EXPECT_TRUE(userWhileLocked.isEmpty());
+    EXPECT_EQ(controller.mPassword(), kFlowPassword);
+    EXPECT_EQ(controller.unlockedSession().user(), user());
+}
+
+TEST_F(LockFlowFixture, AfterAQuitNeitherServiceObtainsThePassword)
+{
+    RecordingController& controller = prepare();
+    lockPanelAnswer = kFlowPassword;
+    controller.performInitialPasswordCheck();
+    ASSERT_EQ(SyncUi::mPassword(), kFlowPassword);
+    const int wipesBefore = controller.unlockedSession().wipes();
+
+    controller.terminate();
+
+    EXPECT_EQ(leaves, 1);
+    const PasswordSeen quit = passwordSeen();
+    EXPECT_TRUE(quit.deviceSync.isEmpty());
+    EXPECT_EQ(quit.facadeSync, std::nullopt);
+    EXPECT_TRUE(quit.cloud.isEmpty());
+    EXPECT_EQ(controller.unlockedSession().wipes() - wipesBefore, 1);
 }
 
 TEST_F(LockFlowFixture, TheStopResponseEndsThePanelAndNoSoundPlaysWhenSwitchedOff)

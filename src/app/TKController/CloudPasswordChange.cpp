@@ -69,8 +69,8 @@ void TKController::setPasswordFrom(
     // The account has the new password already: the database must follow, or the next sign-in locks the user out.
     if (result != FacadeResult::Success)
         passwordChangeAlert(MasterPasswordRule::alertTitle(), MasterPasswordRule::notStoredMessage());
-    setMPassword(newPassword);
-    TessarinDataBaseWrapper::savePasswordForSync(newPassword);
+    m_session.setPassword(newPassword);
+    TessarinDataBaseWrapper::followSessionPasswordForSync();
 }
 
 bool TKController::validateBeforeSendingPasswordChangeRequest()

@@ -173,7 +173,7 @@ void TKController::initialSetPwdLockPanelOK()
         const bool cloud = userCloudSyncStatus() == SyncMethod::kCloud;
         if (!cloud)
             wrapper.addTypesAndCategories();
-        setMPassword(password);
+        m_session.unlock(user, password);
         const int status = savedCloudAccountStatus();
         if (status != kSignInStatusActive && status != kSignInStatusActivationPending) {
             TKRunAlertPanel(kProductAlertTitle, kSignInMismatchMessage, kSignInOK);

@@ -227,8 +227,9 @@ void TKController::displayLockPanel()
         return;
     }
     closeRecordEditorWindow();
-    // No clear copy of an attachment outlasts the unlocked session.
+    // No clear copy of an attachment outlasts the unlocked session, nor the master password: the panel asks again.
     clearTmpFiles();
+    m_session.clear();
     if (store().objectForKey(kPlaySoundOnLockAndUnlock).toInt() == 1)
         SoundPlayer::shared().play(SoundPlayer::kLockSoundName);
     panel.setUserPopupEnabled(false);
@@ -379,11 +380,11 @@ void TKController::correctPasswordEntered(const QString& password)
 {
     TessarinDataBaseWrapper& wrapper = facade();
     TKUserDefaults& defaults = store();
-    TessarinDataBaseWrapper::savePasswordForSync(password);
+    TessarinDataBaseWrapper::followSessionPasswordForSync();
     // A copy that differs from the password just verified is stale (the file was replaced or its password changed
     // elsewhere): it is replaced, so biometric unlocking opens this file again; without biometric unlocking it goes.
     wrapper.keepKeychainCopy(password);
-    setMPassword(password);
+    m_session.unlock(wrapper.getDefaultUser(), password);
     if (defaults.objectForKey(kPlaySoundOnLockAndUnlock).toInt() == 1)
         SoundPlayer::shared().play(SoundPlayer::kLockSoundName);
     if (m_patternGrids.lock)

@@ -188,8 +188,9 @@ bool TKController::startupPasswordPanelOK()
         return false;
     }
 
-    const QString previousPassword = mPassword();
-    setMPassword(newPassword);
+    // The password in use stays with the session until the new one holds.
+    m_session.setAside();
+    m_session.setPassword(newPassword);
     showProgressWindowWithWindow(&panel);
     const QString user = facade().getDefaultUser();
     const int method = userCloudSyncStatus();
@@ -205,16 +206,17 @@ bool TKController::startupPasswordPanelOK()
     dismissProgressWindow();
 
     if (store().objectForKey(StartupKeys::kIsOptOut).toInt() != 1 && !registered) {
-        setMPassword(previousPassword);
+        m_session.restoreAside();
         TKRunAlertPanel(trController("Tessarin Dadi"),
             trController("Please check your network settings and try again."), trController("OK"));
         return false;
     }
     if (facade().setPassword(newPassword, hint, true) != FacadeResult::Success) {
-        setMPassword(previousPassword);
+        m_session.restoreAside();
         passwordAlert(MasterPasswordRule::notStoredMessage());
         return false;
     }
+    m_session.dropAside();
     if (panel.sampleRecordsBox()->isChecked()) {
         facade().addTypesAndCategories();
         ExchangeHooks::importQRFFile(facade(), kSampleRecordsPath);

@@ -104,6 +104,7 @@ void TKController::applicationWillTerminate()
     // The store's file keeps what the quit changed.
     (void)store().synchronize();
     stopServer();
+    m_session.clear();
     m_shouldTerminateImmediately = true;
 }
 

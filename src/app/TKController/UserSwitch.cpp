@@ -97,12 +97,13 @@ bool TKController::switchToUserAfterLockPanel(const QString& chosen)
     TessarinDataBaseWrapper& wrapper = facade();
     const QString leaving = wrapper.getDefaultUser();
     // The lock panel checks the password of the current user, so the chosen user is made current for it; a
-    // cancelled panel gives the leaving user back, opened with the password it was opened with.
-    QString leavingPassword = mPassword();
+    // cancelled panel gives the leaving user back, opened with the password it was opened with, which the session
+    // keeps aside meanwhile.
+    m_session.setAside();
     const bool switching = chosen != leaving;
     if (switching && wrapper.setCurrentUser(chosen) != FacadeResult::Success) {
         debugLog().writeObject(QStringLiteral("logoutUser : the chosen user could not be made current"));
-        leavingPassword.fill(QChar(0));
+        m_session.restoreAside();
         return false;
     }
     // The lock panel's pop-up names the chosen user, now the current one.
@@ -124,17 +125,21 @@ bool TKController::switchToUserAfterLockPanel(const QString& chosen)
                 QStringLiteral("OK"));
     }
     if (unlocked) {
+        m_session.dropAside();
         if (switching)
             postDistributedNotification(kDefaultUserChangedNotification);
-    } else if (switching) {
+        return true;
+    }
+    m_session.restoreAside();
+    if (switching) {
+        QString leavingPassword = m_session.mPassword();
         if (wrapper.setCurrentUser(leaving) != FacadeResult::Success
             || !userSwitchOpenCurrent(wrapper, leavingPassword))
             debugLog().writeObject(QStringLiteral("logoutUser : the previous user could not be opened again"));
-        setMPassword(leavingPassword);
+        leavingPassword.fill(QChar(0));
         initializePasswordPanel();
     }
-    leavingPassword.fill(QChar(0));
-    return unlocked;
+    return false;
 }
 
 void TKController::showSwitchedUser()

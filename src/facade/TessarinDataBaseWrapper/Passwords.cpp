@@ -1,5 +1,7 @@
 #include "facade/FacadeLog.h"
+#include "facade/HookSlot.h"
 #include "facade/PasswordTexts.h"
+#include "facade/SessionPassword.h"
 #include "facade/ShellHooks.h"
 #include "facade/TessarinDataBaseWrapper.h"
 #include "facade/UserPreferenceKeys.h"
@@ -8,6 +10,7 @@
 #include "model/LocalizedNames.h"
 #include "platform/AlertPresenter.h"
 #include "platform/Biometrics.h"
+#include "platform/PasswordBytes.h"
 #include "platform/SecretStore.h"
 #include "platform/SecretWipe.h"
 
@@ -24,18 +27,14 @@ const QString kKeychainService = QStringLiteral("TessarinApp");
 
 using SecretWipe::wipe;
 
-// A copy with storage of its own, so the original and the copy can each be wiped without touching the other.
-QString ownCopy(const QString& text)
-{
-    return QString(text.constData(), text.size());
-}
-
-// The synchronisation password, one for the process.
+// The synchronisation password, one for the process: none, a typed one, or the session's.
 struct SyncPassword {
     std::mutex lock;
-    QString text; // never shared: stored and handed out as own copies
-    bool held = false;
+    PasswordBytes typed;
+    bool followsSession = false;
 };
+
+HookSlot<SessionPassword> g_sessionPassword;
 
 SyncPassword& syncPassword()
 {
@@ -254,29 +253,44 @@ std::optional<int> TessarinDataBaseWrapper::passwordHintQuestionNumberForUser(
 
 void TessarinDataBaseWrapper::savePasswordForSync(const QString& password)
 {
-    QString copy = ownCopy(password);
     SyncPassword& held = syncPassword();
     std::lock_guard<std::mutex> hold(held.lock);
-    wipe(held.text);
-    held.text.swap(copy);
-    held.held = true;
+    held.typed.assign(password);
+    held.followsSession = false;
+}
+
+void TessarinDataBaseWrapper::followSessionPasswordForSync()
+{
+    SyncPassword& held = syncPassword();
+    std::lock_guard<std::mutex> hold(held.lock);
+    held.typed.clear();
+    held.followsSession = true;
 }
 
 void TessarinDataBaseWrapper::clearSyncPassword()
 {
     SyncPassword& held = syncPassword();
     std::lock_guard<std::mutex> hold(held.lock);
-    wipe(held.text);
-    held.held = false;
+    held.typed.clear();
+    held.followsSession = false;
 }
 
 std::optional<QString> TessarinDataBaseWrapper::passwordForSync()
 {
     SyncPassword& held = syncPassword();
     std::lock_guard<std::mutex> hold(held.lock);
-    if (!held.held)
+    if (held.followsSession) {
+        const SessionPassword* owner = g_sessionPassword.get();
+        return owner ? owner->sessionPassword() : std::nullopt;
+    }
+    if (!held.typed.isHeld())
         return std::nullopt;
-    return ownCopy(held.text);
+    return held.typed.copy();
+}
+
+SessionPassword* TessarinDataBaseWrapper::installSessionPassword(SessionPassword* owner)
+{
+    return g_sessionPassword.install(owner);
 }
 
 // --- Biometric unlocking ---

@@ -59,7 +59,7 @@ void TSNBlackBerryXMLParser::askForPassword()
     mDBInfoDict.remove(HandheldXml::kSyncPasswordPanelCancelled);
     bool valid = false;
     if (facade.getDefaultUser() == facade.mBlackBerryUserName()) {
-        TessarinDataBaseWrapper::savePasswordForSync(SyncUi::mPassword());
+        TessarinDataBaseWrapper::followSessionPasswordForSync();
         const QString kept = TessarinDataBaseWrapper::passwordForSync().value_or(QString());
         if (isPassworEnabled() || !kept.isEmpty() || facade.hasPasswordDB())
             valid = validatePassword(kept);

@@ -207,8 +207,9 @@ int TessarinDataBaseSync::phoneSessionSteps(bool android, int mode, int rule)
     // A cancelled panel tried no password.
     if ((m_status == kDeviceUserCreated || !m_currentUserisiPhoneUser) && !showPasswordPanel())
         return kSyncPasswordCheckFailed;
+    // The open user's own device is checked against the master password, which only the session holds.
     if (m_currentUserisiPhoneUser)
-        TessarinDataBaseWrapper::savePasswordForSync(SyncUi::mPassword());
+        TessarinDataBaseWrapper::followSessionPasswordForSync();
     const QString password = TessarinDataBaseWrapper::passwordForSync().value_or(QString());
     if ((phone.isPassworEnabled() || !password.isEmpty() || m_currentDataBase->hasPasswordDB())
         && !phone.validatePassword(password))
