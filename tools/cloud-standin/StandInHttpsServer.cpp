@@ -1,4 +1,4 @@
-#include "support/StandInHttpsServer.h"
+#include "cloud-standin/StandInHttpsServer.h"
 
 #include "portable/Blowfish.h"
 #include "portable/MacRoman.h"
@@ -329,7 +329,7 @@ QByteArray standInAnswerBytes(const StandInHttpsServer::Reply& reply)
         head = "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + standInReasonPhrase(reply.status) + "\r\n";
     for (const StandInHeader& header : reply.headers)
         head += header.first + ": " + header.second + "\r\n";
-    head += "Content-Type: application/json\r\nConnection: close\r\n";
+    head += "Content-Type: " + reply.contentType + "\r\nConnection: close\r\n";
     if (reply.withLength)
         head += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
     head += "\r\n";
@@ -567,6 +567,17 @@ QList<StandInHttpsServer::Request> StandInHttpsServer::log() const
     for (const Request& request : std::as_const(m_state->log))
         copy.append(request);
     return copy;
+}
+
+QList<StandInHttpsServer::Request> StandInHttpsServer::takeLog()
+{
+    QMutexLocker locker(&m_state->mutex);
+    QList<Request> taken;
+    taken.reserve(m_state->log.size());
+    for (const Request& request : std::as_const(m_state->log))
+        taken.append(request);
+    m_state->log.clear();
+    return taken;
 }
 
 void StandInHttpsServer::clearLog()

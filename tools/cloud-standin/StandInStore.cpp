@@ -1,0 +1,156 @@
+#include "cloud-standin/StandInStore.h"
+
+#include <QAtomicInt>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QThread>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+QAtomicInt gStandInStores;
+
+const char* const kStandInSchema[] = {
+    "CREATE TABLE IF NOT EXISTS meta (key TEXT PRIMARY KEY, value TEXT NOT NULL)",
+    "CREATE TABLE IF NOT EXISTS accounts (email TEXT PRIMARY KEY, password TEXT NOT NULL, status INTEGER NOT NULL,"
+    " sync_method INTEGER NOT NULL, hint TEXT NOT NULL DEFAULT '', password_time INTEGER NOT NULL DEFAULT 0,"
+    " two_factor INTEGER NOT NULL DEFAULT 0, activation TEXT NOT NULL DEFAULT '')",
+    "CREATE TABLE IF NOT EXISTS sessions (token TEXT PRIMARY KEY, email TEXT NOT NULL)",
+    "CREATE TABLE IF NOT EXISTS two_factor_codes (uid INTEGER PRIMARY KEY, email TEXT NOT NULL, code TEXT NOT NULL,"
+    " message TEXT NOT NULL DEFAULT '')",
+    "CREATE TABLE IF NOT EXISTS rows (email TEXT NOT NULL, kind TEXT NOT NULL, identity TEXT NOT NULL,"
+    " stamp INTEGER NOT NULL, row TEXT NOT NULL, fields TEXT NOT NULL DEFAULT '[]', PRIMARY KEY (email, kind, "
+    "identity))",
+    "CREATE TABLE IF NOT EXISTS archives (email TEXT NOT NULL, kind TEXT NOT NULL, bytes BLOB NOT NULL,"
+    " stamp INTEGER NOT NULL, PRIMARY KEY (email, kind))",
+    "CREATE TABLE IF NOT EXISTS packages (reference INTEGER PRIMARY KEY, sender TEXT NOT NULL, recipient TEXT NOT NULL,"
+    " password TEXT NOT NULL, titles TEXT NOT NULL, count INTEGER NOT NULL, received TEXT NOT NULL,"
+    " time TEXT NOT NULL)",
+    "CREATE TABLE IF NOT EXISTS backups (number INTEGER PRIMARY KEY AUTOINCREMENT, email TEXT NOT NULL,"
+    " fid TEXT NOT NULL, locked INTEGER NOT NULL, records INTEGER NOT NULL, time TEXT NOT NULL,"
+    " content TEXT NOT NULL)",
+};
+
+void standInStoreError(const QString& what, const QSqlError& error)
+{
+    std::fprintf(stderr, "cloud stand-in: %s: %s\n", qPrintable(what), qPrintable(error.text()));
+}
+
+} // namespace
+
+StandInStore::StandInStore(const QString& path)
+    : m_path(path)
+    , m_prefix(QStringLiteral("cloud-standin-%1-").arg(gStandInStores.fetchAndAddOrdered(1)))
+{
+    QMutexLocker locker(&m_lock);
+    m_open = QSqlDatabase::database(connectionName()).isOpen() && makeSchema();
+}
+
+StandInStore::~StandInStore()
+{
+    QMutexLocker locker(&m_lock);
+    for (const QString& name : std::as_const(m_connections)) {
+        QSqlDatabase::database(name, false).close();
+        QSqlDatabase::removeDatabase(name);
+    }
+}
+
+QString StandInStore::connectionName()
+{
+    QThread* thread = QThread::currentThread();
+    const auto found = m_connections.constFind(thread);
+    if (found != m_connections.constEnd())
+        return *found;
+    const QString name = m_prefix + QString::number(m_connections.size());
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+    db.setDatabaseName(m_path);
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+    if (!db.open())
+        standInStoreError(QStringLiteral("cannot open ") + m_path, db.lastError());
+    m_connections.insert(thread, name);
+    return name;
+}
+
+bool StandInStore::makeSchema()
+{
+    for (const char* statement : kStandInSchema) {
+        if (!run(QString::fromLatin1(statement)))
+            return false;
+    }
+    return true;
+}
+
+bool StandInStore::run(const QString& sql, const QVariantList& values)
+{
+    QMutexLocker locker(&m_lock);
+    QSqlQuery query(QSqlDatabase::database(connectionName()));
+    if (!query.prepare(sql)) {
+        standInStoreError(sql, query.lastError());
+        return false;
+    }
+    for (const QVariant& value : values)
+        query.addBindValue(value);
+    if (!query.exec()) {
+        standInStoreError(sql, query.lastError());
+        return false;
+    }
+    return true;
+}
+
+QList<QVariantList> StandInStore::select(const QString& sql, const QVariantList& values)
+{
+    QMutexLocker locker(&m_lock);
+    QSqlQuery query(QSqlDatabase::database(connectionName()));
+    query.setForwardOnly(true);
+    if (!query.prepare(sql)) {
+        standInStoreError(sql, query.lastError());
+        return {};
+    }
+    for (const QVariant& value : values)
+        query.addBindValue(value);
+    if (!query.exec()) {
+        standInStoreError(sql, query.lastError());
+        return {};
+    }
+    QList<QVariantList> rows;
+    while (query.next()) {
+        QVariantList row;
+        const int columns = query.record().count();
+        for (int column = 0; column < columns; ++column)
+            row.append(query.value(column));
+        rows.append(row);
+    }
+    return rows;
+}
+
+QVariant StandInStore::value(const QString& sql, const QVariantList& values)
+{
+    const QList<QVariantList> rows = select(sql, values);
+    return rows.isEmpty() || rows.front().isEmpty() ? QVariant() : rows.front().front();
+}
+
+QString StandInStore::meta(const QString& key, const QString& fallback)
+{
+    const QVariant found = value(QStringLiteral("SELECT value FROM meta WHERE key = ?"), {key});
+    return found.isValid() ? found.toString() : fallback;
+}
+
+void StandInStore::setMeta(const QString& key, const QString& value)
+{
+    run(QStringLiteral(
+            "INSERT INTO meta (key, value) VALUES (?, ?) ON CONFLICT (key) DO UPDATE SET value = excluded.value"),
+        {key, value});
+}
+
+qint64 StandInStore::tick(qint64 now, qint64 first)
+{
+    QMutexLocker locker(&m_lock);
+    const qint64 last = meta(QStringLiteral("clock"), QString::number(first - 1)).toLongLong();
+    const qint64 next = std::max(last + 1, now);
+    setMeta(QStringLiteral("clock"), QString::number(next));
+    return next;
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QRecursiveMutex>
+#include <QString>
+#include <QVariant>
+
+class QThread;
+
+// The stand-in service's state: one SQLite file (accounts, sessions, rows, archives, shared packages, backups and
+// the service clock), kept between runs. Statements take bound values only. Each thread that asks gets a connection
+// of its own on the same file; `lock()` serialises the service's work, so one request's statements see no other's.
+class StandInStore {
+public:
+    // Opens (and on first use makes) the file; isOpen() says whether that worked.
+    explicit StandInStore(const QString& path);
+    ~StandInStore();
+    StandInStore(const StandInStore&) = delete;
+    StandInStore& operator=(const StandInStore&) = delete;
+
+    bool isOpen() const { return m_open; }
+    const QString& path() const { return m_path; }
+    QRecursiveMutex& lock() { return m_lock; }
+
+    // Runs a statement; false (and a line on stderr) when it fails.
+    bool run(const QString& sql, const QVariantList& values = {});
+    // The rows of a query, each a list of its cells; empty when it fails.
+    QList<QVariantList> select(const QString& sql, const QVariantList& values = {});
+    // The first cell of the first row; invalid when there is none.
+    QVariant value(const QString& sql, const QVariantList& values = {});
+
+    // Settings of the service itself (its clock, the account signed in last).
+    QString meta(const QString& key, const QString& fallback = {});
+    void setMeta(const QString& key, const QString& value);
+
+    // The next time stamp of the service: one more than the last, and at least `now` (seconds; 0 keeps a counter).
+    qint64 tick(qint64 now, qint64 first);
+
+private:
+    QString connectionName();
+    bool makeSchema();
+
+    QString m_path;
+    QString m_prefix;
+    QRecursiveMutex m_lock;
+    QHash<QThread*, QString> m_connections;
+    bool m_open = false;
+};
