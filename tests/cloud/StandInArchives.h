@@ -1,15 +1,18 @@
 #pragma once
 
+#include "cloud-standin/StandInService.h"
 #include "support/StandInHttpsServer.h"
 
 #include <QMap>
 #include <QMutex>
+#include <QTemporaryDir>
 
 #include <memory>
 
-// The archive scripts of the stand-in service: "saveAttachment.php" and "saveCustomIcon.php" keep the archive sent
-// for the account in use, "getAttachment.php" and "getCustomIcon.php" send the account's kept archive back (or bytes
-// a test serves instead, hostile ones included); "saveCustomIcon.php" answers the scripted icon answer. Any thread.
+// The archive scripts of the stand-in service, kept in a state file of their own for one test:
+// "saveAttachment.php" and "saveCustomIcon.php" keep the archive sent for the account in use, "getAttachment.php"
+// and "getCustomIcon.php" send the account's kept archive back. A test may serve other bytes instead (hostile ones
+// included) and script the icon upload's answer. Any thread.
 class StandInArchives {
 public:
     enum class Kind { Attachments, Icons };
@@ -17,27 +20,37 @@ public:
     explicit StandInArchives(StandInHttpsServer& server)
         : m_state(std::make_shared<State>())
     {
+        m_state->service = std::make_unique<StandInService>(
+            m_state->folder.filePath(QStringLiteral("archives.sqlite")), StandInService::Options{});
+        setAccount(QStringLiteral("ann@example.com"));
         const std::shared_ptr<State> state = m_state;
         server.setHandler(QStringLiteral("saveAttachment.php"),
             [state](const StandInHttpsServer::Request& request) { return state->save(Kind::Attachments, request); });
         server.setHandler(QStringLiteral("saveCustomIcon.php"),
             [state](const StandInHttpsServer::Request& request) { return state->save(Kind::Icons, request); });
         server.setHandler(QStringLiteral("getAttachment.php"),
-            [state](const StandInHttpsServer::Request&) { return state->get(Kind::Attachments); });
+            [state](const StandInHttpsServer::Request& request) { return state->get(Kind::Attachments, request); });
         server.setHandler(QStringLiteral("getCustomIcon.php"),
-            [state](const StandInHttpsServer::Request&) { return state->get(Kind::Icons); });
+            [state](const StandInHttpsServer::Request& request) { return state->get(Kind::Icons, request); });
     }
 
     void setAccount(const QString& account)
     {
-        QMutexLocker locker(&m_state->lock);
-        m_state->account = account;
+        StandInService& service = *m_state->service;
+        QMutexLocker locker(&service.store().lock());
+        if (!service.hasAccount(account))
+            service.putAccount(account, QStringLiteral("archives"));
+        service.store().setMeta(QStringLiteral("signedIn"), account);
     }
     // The account's kept archive of the kind.
     QByteArray kept(Kind kind) const
     {
-        QMutexLocker locker(&m_state->lock);
-        return m_state->archives.value({m_state->account, kind});
+        StandInStore& store = m_state->service->store();
+        QMutexLocker locker(&store.lock());
+        return store
+            .value(QStringLiteral("SELECT bytes FROM archives WHERE email = ? AND kind = ?"),
+                {store.meta(QStringLiteral("signedIn")), kindName(kind)})
+            .toByteArray();
     }
     // Sends these bytes for the kind instead of the kept archive.
     void serve(Kind kind, const QByteArray& bytes)
@@ -52,22 +65,32 @@ public:
     }
 
 private:
+    static QString kindName(Kind kind)
+    {
+        return kind == Kind::Icons ? QStringLiteral("icons") : QStringLiteral("attachments");
+    }
     struct State {
         StandInHttpsServer::Reply save(Kind kind, const StandInHttpsServer::Request& request)
         {
+            StandInHttpsServer::Reply reply = service->answer(request);
             QMutexLocker locker(&lock);
-            archives.insert({account, kind}, request.body);
-            return {200, kind == Kind::Icons ? iconAnswer : QByteArray(R"({"status":"saved"})")};
+            if (kind == Kind::Icons)
+                reply.body = iconAnswer;
+            return reply;
         }
-        StandInHttpsServer::Reply get(Kind kind)
+        StandInHttpsServer::Reply get(Kind kind, const StandInHttpsServer::Request& request)
         {
-            QMutexLocker locker(&lock);
-            return {200, served.contains(kind) ? served.value(kind) : archives.value({account, kind})};
+            {
+                QMutexLocker locker(&lock);
+                if (served.contains(kind))
+                    return {200, served.value(kind)};
+            }
+            return service->answer(request);
         }
 
+        QTemporaryDir folder;
+        std::unique_ptr<StandInService> service;
         QMutex lock;
-        QString account = QStringLiteral("ann@example.com");
-        QMap<QPair<QString, Kind>, QByteArray> archives;
         QMap<Kind, QByteArray> served;
         QByteArray iconAnswer = R"({"icon":[]})";
     };

@@ -121,6 +121,17 @@ protected:
         found.sort();
         return found.join('\n').toStdString();
     }
+    // The deciphered attachment of the titled record; empty when it has none.
+    QByteArray attachmentOf(TessarinDataBaseWrapper& side, const QString& title, const QString& name)
+    {
+        const qsizetype index = indexOfTitle(side, title);
+        const QString destination = homePath(name);
+        if (index < 0 || !side.downloadAttachmentof(std::uint32_t(index), destination))
+            return {};
+        QFile file(destination);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
     std::unique_ptr<GuiFixture> guiB;
     std::unique_ptr<TSNRequestManager> managerB;
 

@@ -9,16 +9,6 @@ namespace {
 
 class SyncRoundTripTest : public SyncRoundTripFixture {
 protected:
-    // The deciphered attachment of the titled record; empty when it has none.
-    QByteArray attachmentOf(TessarinDataBaseWrapper& side, const QString& title, const QString& name)
-    {
-        const qsizetype index = indexOfTitle(side, title);
-        const QString destination = homePath(name);
-        if (index < 0 || !side.downloadAttachmentof(std::uint32_t(index), destination))
-            return {};
-        QFile file(destination);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
     static QImage iconOf(TessarinDataBaseWrapper& side)
     {
         const std::optional<QImage> icon = side.getCustomIcon(kPassIcon);

@@ -169,7 +169,7 @@ Reply saveUser(Service& service, const Request& request)
 {
     const QString email = credential(request, "userName");
     const QString password = credential(request, "password");
-    if (email.isEmpty() || password.isEmpty() || !email.contains(QLatin1Char('@')))
+    if (email.isEmpty() || password.isEmpty())
         return Service::json({{"save", "0"}, {"auth", kAuthUnknownAccount}});
     if (const std::optional<AccountRow> found = accountRow(service, email))
         return Service::json({{"save", "5"}, {"auth", found->status}});

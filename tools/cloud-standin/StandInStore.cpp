@@ -5,7 +5,6 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <QThread>
 
 #include <algorithm>
 #include <cstdio>
@@ -13,6 +12,15 @@
 namespace {
 
 QAtomicInt gStandInStores;
+QAtomicInteger<quint64> gStandInThreads;
+
+// A serial per thread for the life of the process: a thread made later never takes over an ended one's connection,
+// even where it reuses its address.
+quint64 standInThreadSerial()
+{
+    thread_local const quint64 serial = gStandInThreads.fetchAndAddOrdered(1) + 1;
+    return serial;
+}
 
 const char* const kStandInSchema[] = {
     "CREATE TABLE IF NOT EXISTS meta (key TEXT PRIMARY KEY, value TEXT NOT NULL)",
@@ -53,15 +61,13 @@ StandInStore::StandInStore(const QString& path)
 StandInStore::~StandInStore()
 {
     QMutexLocker locker(&m_lock);
-    for (const QString& name : std::as_const(m_connections)) {
-        QSqlDatabase::database(name, false).close();
+    for (const QString& name : std::as_const(m_connections))
         QSqlDatabase::removeDatabase(name);
-    }
 }
 
 QString StandInStore::connectionName()
 {
-    QThread* thread = QThread::currentThread();
+    const quint64 thread = standInThreadSerial();
     const auto found = m_connections.constFind(thread);
     if (found != m_connections.constEnd())
         return *found;

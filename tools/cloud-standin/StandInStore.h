@@ -6,8 +6,6 @@
 #include <QString>
 #include <QVariant>
 
-class QThread;
-
 // The stand-in service's state: one SQLite file (accounts, sessions, rows, archives, shared packages, backups and
 // the service clock), kept between runs. Statements take bound values only. Each thread that asks gets a connection
 // of its own on the same file; `lock()` serialises the service's work, so one request's statements see no other's.
@@ -44,6 +42,6 @@ private:
     QString m_path;
     QString m_prefix;
     QRecursiveMutex m_lock;
-    QHash<QThread*, QString> m_connections;
+    QHash<quint64, QString> m_connections; // by the serial of the thread that uses it
     bool m_open = false;
 };

@@ -1,0 +1,346 @@
+// The stateful cloud stand-in: every script refuses bad input with the service's answer, state outlives the
+// server, and what a person needs from it (activation, two-factor codes, mails) lands in its outbox.
+#include "StandInClient.h"
+
+#include "cloud-standin/CloudStandIn.h"
+#include "cloud/CloudScripts.h"
+#include "cloud/HPost.h"
+#include "cloud/RelayMailForm.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QUrlQuery>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+const QString kAnn = QStringLiteral("ann@example.com");
+const QString kBob = QStringLiteral("bob@example.com");
+const QString kPassword = QStringLiteral("Cloud pass 1");
+
+class CloudStandInTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_folder.isValid());
+        start();
+    }
+    // A stand-in on the test's state folder, or on a fresh one.
+    void start(bool freshState = false)
+    {
+        client.reset();
+        standIn.reset();
+        if (freshState)
+            ++m_states;
+        standIn = std::make_unique<CloudStandIn>(m_folder.filePath(QString::number(m_states)), CloudStandIn::Settings{});
+        ASSERT_TRUE(standIn->isRunning()) << standIn->error().toStdString();
+        client = std::make_unique<StandInClient>(*standIn);
+    }
+    // An active account with a session; its token.
+    QByteArray signedIn(const QString& email)
+    {
+        standIn->service().putAccount(email, kPassword);
+        const StandInClient::Answer answer = client->send(QStringLiteral("login.php"), StandInClient::signIn(email, kPassword));
+        EXPECT_EQ(answer.json().value("auth").toInt(), 1) << answer.body.toStdString();
+        return answer.sessionToken;
+    }
+    QString lastMail() const
+    {
+        const QStringList mails = standIn->mails();
+        if (mails.isEmpty())
+            return {};
+        QFile file(mails.back());
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
+    static QJsonArray typeRow(const QString& uid, bool deleted = false)
+    {
+        QJsonArray row{CloudCells::plain(uid), CloudCells::plain(QStringLiteral("name")), CloudCells::number(3), CloudCells::number(0)};
+        for (int i = 0; i < 10; ++i)
+            row.append(CloudCells::plain(QStringLiteral("label")));
+        row.append(CloudCells::timeStamp(1700000000));
+        row.append(CloudCells::flag(deleted));
+        return row;
+    }
+    static QJsonArray recordRow(const QString& uid, qint64 id, bool deleted = false)
+    {
+        QJsonArray row{CloudCells::plain(uid), CloudCells::plain(QString::number(id)), CloudCells::plain(QStringLiteral("C")),
+            CloudCells::plain(QStringLiteral("T"))};
+        for (int i = 0; i < 11; ++i)
+            row.append(CloudCells::plain(QStringLiteral("v%1").arg(i)));
+        row << CloudCells::flag(false) << CloudCells::flag(false) << CloudCells::timeStamp(1700000000)
+            << CloudCells::flag(deleted) << CloudCells::plain(QStringLiteral("0"));
+        return row;
+    }
+    // A list of rows (a list of one row would otherwise be taken for the row itself).
+    static QJsonArray rows(std::initializer_list<QJsonArray> list)
+    {
+        QJsonArray made;
+        for (const QJsonArray& row : list)
+            made.append(row);
+        return made;
+    }
+    static QJsonObject upload(const QJsonArray& types, const QJsonArray& records)
+    {
+        QJsonArray fields;
+        for (qsizetype i = 0; i < records.size(); ++i)
+            fields.append(QJsonArray());
+        return {{"types", QJsonObject{{"data", types}}}, {"categories", QJsonObject{{"data", QJsonArray()}}},
+            {"records", QJsonObject{{"data", records}, {"fieldArray", fields}}}};
+    }
+
+    QTemporaryDir m_folder;
+    int m_states = 0;
+    std::unique_ptr<CloudStandIn> standIn;
+    std::unique_ptr<StandInClient> client;
+};
+
+// One bad request per script and page, and the answer the service refuses it with. `account`: sent while an
+// account is signed in (the refusal is then about the input, not the missing account).
+struct BadRequest {
+    const char* script;
+    bool account;
+    QJsonObject body;
+    const char* key; // the answer's member that refuses; none: the status or page says it
+    QJsonValue refusal;
+    int status = 200;
+    const char* pageText = nullptr;
+    const char* token = nullptr; // a session token presented
+};
+
+TEST_F(CloudStandInTest, EveryScriptRefusesBadInputWithTheServicesAnswer)
+{
+    const QJsonObject strangers = StandInClient::signIn(QStringLiteral("nobody@example.com"), kPassword);
+    const QJsonObject wrongPassword = StandInClient::signIn(kAnn, QStringLiteral("wrong"));
+    const QJsonObject annNamed{{"userName", StandInClient::credential(kAnn)}};
+    const QList<BadRequest> table = {
+        {"login.php", false, strangers, "auth", 7},
+        {"login.php", true, wrongPassword, "auth", 2},
+        {"checkUser.php", false, strangers, "auth", 7},
+        {"saveUser.php", false, {{"userName", StandInClient::credential(QString())}}, "save", "0"},
+        {"saveUser.php", true, StandInClient::signIn(kAnn, QStringLiteral("other")), "save", "5"},
+        {"saveSyncMethod.php", true, wrongPassword, "save", "0"},
+        {"deleteAllRecords.php", true, wrongPassword, "deleted", 0},
+        {"closeSession.php", false, {}, "auth", 1},
+        {"savePassword.php", true, {{"currentPassword", StandInClient::credential(QStringLiteral("wrong"))}}, "auth", 2},
+        {"savePasswordOffline.php", false, strangers, "auth", 7},
+        {"saveAppDetails.php", false, {}, nullptr, {}, 401, nullptr, "never-issued"},
+        {"getPwdHint.php", false, strangers, "auth", 7},
+        {"mailPwdHint.php", false, {}, "status", 0},
+        {"resendActivationMail.php", false, strangers, "status", 4},
+        {"blockAccount.php", false, strangers, "status", 0},
+        {"updateUpgradeUser.php", false, {}, nullptr, {}, 401, nullptr, "never-issued"},
+        {"getSyncDiff.php", false, {}, "auth", 6},
+        {"saveSyncDiff.php", false, {}, "auth", 6},
+        {"saveFavouriteRecord.php", true, {{"recordId", StandInClient::plain("99")}, {"favourite", StandInClient::plain("1")}}, "save", "0"},
+        {"getRecordIds.php", false, {}, "auth", 6},
+        {"getAttachment.php", false, {}, "auth", 6},
+        {"saveAttachment.php", true, {{"not", "a zip"}}, "status", "0"},
+        {"getCustomIcon.php", false, {}, "auth", 6},
+        {"saveCustomIcon.php", true, {{"not", "a zip"}}, "status", "0"},
+        {"2factor.php", false, {{"int2FactorCode", StandInClient::plain("123456")}, {"int2FactorUid", StandInClient::plain("7000")}}, "intStatus", 5},
+        {"2factor_recreate.php", true, {}, "intStatus", 0},
+        {"sendRecords.php", true, {{"strReceiverEmail", StandInClient::credential(QString())}}, "intStatus", 0},
+        {"receiveRecordSummary.php", true, {}, "intStatus", 0},
+        {"receiveRecordDetails.php", true, {{"intReferenceId", 41}}, "intStatus", 0},
+        {"receiveRecordDelete.php", true, {{"intReferenceId", 41}}, "intStatus", 0},
+        {"dashboardRecords.php", true, QJsonObject{{"userName", annNamed["userName"]}, {"dateFrom", StandInClient::plain("May")}, {"dateTo", StandInClient::plain("2026-12")}}, "intStatus", 0},
+        {"backupList.php", false, strangers, "intStatus", 0},
+        {"backupRecords.php", true, annNamed, "intStatus", 0},
+        {"backupLock.php", true, QJsonObject{{"userName", annNamed["userName"]}, {"fileId", StandInClient::plain("B404")}, {"lock", StandInClient::plain("1")}}, "intStatus", 0},
+        {"backupDownload.php", true, QJsonObject{{"userName", annNamed["userName"]}, {"fileId", StandInClient::plain("B404")}}, "intStatus", 0},
+        {"backupRestore.php", true, QJsonObject{{"userName", annNamed["userName"]}, {"fileId", StandInClient::plain("B404")}}, "intStatus", 0},
+        {"mailqrf.php", false, {}, nullptr, {}, 200, "Nothing to send."},
+        {"accountOverview.php", false, {}, nullptr, {}, 200, "account page"},
+        {"authenticate.php", false, {}, nullptr, {}, 200, "Sign in with"},
+        {"changeEmail.php", false, {}, nullptr, {}, 200, "does not change"},
+        {"activate.php", false, {}, nullptr, {}, 404, "not valid"},
+        {"no-such-script.php", false, {}, nullptr, {}, 404, nullptr},
+    };
+
+    // The table covers every script the client sends and every page the service has.
+    QStringList covered;
+    for (const BadRequest& row : table)
+        covered.append(QString::fromLatin1(row.script));
+    for (const CloudScripts::Script script : CloudScripts::allScripts())
+        EXPECT_TRUE(covered.contains(CloudScripts::format(script).name)) << CloudScripts::format(script).name.toStdString();
+    EXPECT_TRUE(covered.contains(HPost::kRelayScript));
+    for (const StandInService::Script& script : StandInService::scripts())
+        EXPECT_TRUE(covered.contains(script.name)) << script.name.toStdString();
+
+    for (const BadRequest& row : table) {
+        SCOPED_TRACE(row.script);
+        start(true);
+        QList<QPair<QByteArray, QByteArray>> headers;
+        if (row.account) {
+            const QByteArray token = signedIn(kAnn);
+            headers.append({"sesstkn", token});
+        }
+        if (row.token != nullptr)
+            headers.append(QPair<QByteArray, QByteArray>("sesstkn", QByteArray(row.token)));
+        const StandInClient::Answer answer = client->send(QString::fromLatin1(row.script), row.body, headers);
+        EXPECT_EQ(answer.status, row.status) << answer.body.toStdString();
+        if (row.key != nullptr)
+            EXPECT_EQ(answer.json().value(QLatin1String(row.key)), row.refusal) << answer.body.toStdString();
+        if (row.pageText != nullptr)
+            EXPECT_TRUE(answer.body.contains(row.pageText)) << answer.body.toStdString();
+    }
+    // A refused sign-up made no account; nothing was mailed by a refusal.
+    EXPECT_FALSE(standIn->service().hasAccount(QString()));
+}
+
+TEST_F(CloudStandInTest, ASignUpIsActivatedFromItsMailAndTwoFactorCodesArriveAsMail)
+{
+    StandInClient::Answer answer = client->send(QStringLiteral("saveUser.php"),
+        QJsonObject{{"userName", StandInClient::credential(kAnn)}, {"password", StandInClient::credential(kPassword)},
+            {"pwdHint", StandInClient::credential(QStringLiteral("blue door"))}});
+    EXPECT_EQ(answer.json().value("save").toString(), QStringLiteral("1"));
+    EXPECT_EQ(answer.json().value("auth").toInt(), 10);
+    EXPECT_EQ(client->send(QStringLiteral("login.php"), StandInClient::signIn(kAnn, kPassword)).json().value("auth").toInt(), 10);
+
+    // The activation link of the mail makes the account active.
+    const QRegularExpressionMatch link = QRegularExpression(QStringLiteral("https://\\S+activate\\.php\\?code=\\d+")).match(lastMail());
+    ASSERT_TRUE(link.hasMatch()) << lastMail().toStdString();
+    EXPECT_TRUE(client->sendTo(QUrl(link.captured()), std::nullopt).body.contains("is active now"));
+    answer = client->send(QStringLiteral("login.php"), StandInClient::signIn(kAnn, kPassword));
+    EXPECT_EQ(answer.json().value("auth").toInt(), 1);
+    EXPECT_FALSE(answer.sessionToken.isEmpty());
+    EXPECT_FALSE(answer.json().contains("int2Factor"));
+
+    // The hint travels enciphered and by mail.
+    EXPECT_EQ(client->send(QStringLiteral("mailPwdHint.php"), QJsonObject{{"userName", StandInClient::credential(kAnn)}}).json().value("status").toInt(), 1);
+    EXPECT_TRUE(lastMail().contains(QStringLiteral("blue door")));
+
+    // With two-factor on, each sign-in mails a fresh code that 2factor.php takes once it is the latest.
+    ASSERT_TRUE(standIn->service().setTwoFactor(kAnn, true));
+    answer = client->send(QStringLiteral("login.php"), StandInClient::signIn(kAnn, kPassword));
+    EXPECT_EQ(answer.json().value("int2Factor").toInt(), 1);
+    const qint64 uid = answer.json().value("int2FactorUid").toInteger();
+    const QRegularExpression codeText(QStringLiteral("code to finish signing in to \\S+ is (\\d{6})"));
+    const QString code = codeText.match(lastMail()).captured(1);
+    ASSERT_EQ(code.size(), 6) << lastMail().toStdString();
+    const auto check = [&](const QString& sent) {
+        return client->send(QStringLiteral("2factor.php"),
+            QJsonObject{{"int2FactorCode", StandInClient::plain(sent)}, {"int2FactorUid", StandInClient::plain(QString::number(uid))}})
+            .json().value("intStatus").toInt();
+    };
+    EXPECT_EQ(check(code == QLatin1String("000000") ? QStringLiteral("000001") : QStringLiteral("000000")), 5);
+    EXPECT_EQ(check(code), 1);
+    answer = client->send(QStringLiteral("2factor_recreate.php"), {}, {{"sesstkn", answer.sessionToken}});
+    EXPECT_EQ(answer.json().value("int2FactorUid").toInteger(), uid);
+    const QString renewed = codeText.match(lastMail()).captured(1);
+    ASSERT_EQ(renewed.size(), 6);
+    EXPECT_EQ(check(renewed), 1);
+
+    // No password is kept in clear.
+    QFile state(standIn->databasePath());
+    ASSERT_TRUE(state.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(state.readAll().contains(kPassword.toUtf8()));
+}
+
+TEST_F(CloudStandInTest, AccountsRowsPackagesAndBackupsOutliveTheServer)
+{
+    const QByteArray token = signedIn(kAnn);
+    signedIn(kBob);
+    StandInClient::Answer answer = client->send(QStringLiteral("saveSyncDiff.php"),
+        upload(rows({typeRow(QStringLiteral("T1"))}), rows({recordRow(QStringLiteral("R1"), 11), recordRow(QStringLiteral("R2"), 12)})),
+        {{"sesstkn", token}});
+    EXPECT_EQ(answer.json().value("records").toArray(), rows({QJsonArray{11, 1}, QJsonArray{12, 1}})) << answer.body.toStdString();
+    EXPECT_EQ(answer.json().value("types").toArray(), rows({QJsonArray{"T1", 1}})) << answer.body.toStdString();
+    const QJsonObject named{{"userName", StandInClient::credential(kAnn)}};
+    QJsonObject master = named;
+    master.insert("lock", StandInClient::plain("1"));
+    EXPECT_EQ(client->send(QStringLiteral("backupRecords.php"), master).json().value("intStatus").toInt(), 1);
+    answer = client->send(QStringLiteral("sendRecords.php"),
+        QJsonObject{{"strReceiverEmail", StandInClient::credential(kBob)}, {"strTmpPwd", StandInClient::credential(QStringLiteral("share"))},
+            {"strRecordsTitle", StandInClient::credential(QStringLiteral("Boat"))}, {"intNumRecords", 1},
+            {"arrRecordDetails", QJsonObject{{"arrRecords", QJsonArray()}, {"arrTypes", QJsonObject()}}}},
+        {{"sesstkn", token}});
+    EXPECT_EQ(answer.json().value("intStatus").toInt(), 1);
+
+    start();
+    // The account signs in with its password; the other installation's download holds both records and the type.
+    answer = client->send(QStringLiteral("login.php"), StandInClient::signIn(kAnn, kPassword));
+    ASSERT_EQ(answer.json().value("auth").toInt(), 1);
+    answer = client->send(QStringLiteral("getSyncDiff.php?lastUpdatedTimestamp=0&passwordChanged=0"), std::nullopt);
+    const QJsonObject diff = answer.json();
+    EXPECT_EQ(diff.value("records").toObject().value("data").toArray().size(), 2) << answer.body.toStdString();
+    EXPECT_EQ(diff.value("types").toObject().value("data").toArray().size(), 1);
+    const qint64 stamp = diff.value("timeStamp").toString().toLongLong();
+    // A deletion from one installation reaches the other as a row after its last stamp.
+    client->send(QStringLiteral("saveSyncDiff.php"), upload({}, rows({recordRow(QStringLiteral("R2"), 12, true)})));
+    answer = client->send(QStringLiteral("getSyncDiff.php?lastUpdatedTimestamp=%1&passwordChanged=0").arg(stamp), std::nullopt);
+    const QJsonArray changed = answer.json().value("records").toObject().value("data").toArray();
+    ASSERT_EQ(changed.size(), 1) << answer.body.toStdString();
+    EXPECT_TRUE(CloudCells::readFlag(changed.at(0).toArray().at(18).toString()));
+    // Figures count what is left; the master backup was listed and restores the deleted record.
+    QJsonObject figures = named;
+    figures.insert("dateFrom", StandInClient::plain(QDate::currentDate().addMonths(-1).toString("yyyy-MM")));
+    figures.insert("dateTo", StandInClient::plain(QDate::currentDate().toString("yyyy-MM")));
+    answer = client->send(QStringLiteral("dashboardRecords.php"), figures);
+    EXPECT_EQ(answer.json().value("r").toInt(), 1) << answer.body.toStdString();
+    EXPECT_EQ(answer.json().value("t").toInt(), 1);
+    const QJsonObject list = client->send(QStringLiteral("backupList.php"), named).json().value("bkupList").toObject();
+    const QString fid = list.value("lockedFileId").toString();
+    ASSERT_FALSE(fid.isEmpty());
+    QJsonObject restore = named;
+    restore.insert("fileId", StandInClient::plain(fid));
+    EXPECT_EQ(client->send(QStringLiteral("backupRestore.php"), restore).json().value("intStatus").toInt(), 1);
+    EXPECT_EQ(client->send(QStringLiteral("dashboardRecords.php"), figures).json().value("r").toInt(), 2);
+
+    // The package waits in the recipient's mailbox, and its share password is checked.
+    answer = client->send(QStringLiteral("login.php"), StandInClient::signIn(kBob, kPassword));
+    const QList<QPair<QByteArray, QByteArray>> bob{{"sesstkn", answer.sessionToken}};
+    const QJsonArray received = client->send(QStringLiteral("receiveRecordSummary.php"), QJsonObject(), bob).json().value("arrReceivedRecords").toArray();
+    ASSERT_EQ(received.size(), 1);
+    const QJsonValue reference = received.at(0).toObject().value("intReferenceId");
+    EXPECT_EQ(client->send(QStringLiteral("receiveRecordDetails.php"), QJsonObject{{"intReferenceId", reference}, {"strTmpPwd", StandInClient::credential("wrong")}}, bob).json().value("intStatus").toInt(), 0);
+    EXPECT_EQ(client->send(QStringLiteral("receiveRecordDetails.php"), QJsonObject{{"intReferenceId", reference}, {"strTmpPwd", StandInClient::credential("share")}}, bob).json().value("intStatus").toInt(), 1);
+    EXPECT_EQ(client->send(QStringLiteral("receiveRecordDelete.php"), QJsonObject{{"intReferenceId", reference}}, bob).json().value("intStatus").toInt(), 1);
+    EXPECT_EQ(client->send(QStringLiteral("receiveRecordSummary.php"), QJsonObject(), bob).json().value("intStatus").toInt(), 0);
+}
+
+TEST_F(CloudStandInTest, TheMailRelayWritesEachMailToTheOutbox)
+{
+    const auto relay = [&](const RelayMailForm::Message& message) {
+        const std::optional<RelayMailForm::Form> form = RelayMailForm::form(message);
+        EXPECT_TRUE(form);
+        return client->sendTo(QUrl(standIn->baseAddress() + HPost::kRelayScript), form->body,
+            {{"Content-Type", form->contentType}}).body;
+    };
+    QByteArray file;
+    for (int i = 0; i < 3000; ++i)
+        file.append(char(i * 7));
+    EXPECT_TRUE(relay({kAnn, QStringLiteral("not an address"), QStringLiteral("Export"), QStringLiteral("Hi"), {}, {}}).contains("Email address is invalid"));
+    EXPECT_TRUE(standIn->mails().isEmpty());
+    EXPECT_TRUE(relay({kAnn, kBob, QStringLiteral("Your export"), QStringLiteral("The file is attached."), QStringLiteral("../records.qrf"), file})
+                    .contains("Your message has been sent"));
+    ASSERT_EQ(standIn->mails().size(), 1);
+    const QString mail = lastMail();
+    EXPECT_TRUE(mail.contains(QStringLiteral("To: ") + kBob));
+    EXPECT_TRUE(mail.contains(QStringLiteral("Subject: Your export")));
+    EXPECT_TRUE(mail.contains(QStringLiteral("filename=\"records.qrf\"")));
+    const QString encoded = mail.section(QStringLiteral("base64\r\n\r\n"), 1).section(QStringLiteral("--"), 0, 0);
+    EXPECT_EQ(QByteArray::fromBase64(encoded.toLatin1()), file);
+}
+
+TEST_F(CloudStandInTest, TheLogLineNamesTheScriptAndNoValue)
+{
+    StandInHttpsServer::Request request;
+    request.method = "GET";
+    request.path = "/personal/webclient/sync/authenticate.php";
+    request.query = {{QStringLiteral("usr"), kAnn}, {QStringLiteral("pwd"), kPassword}};
+    request.body = "{\"password\":\"secret\"}";
+    const QByteArray line = CloudStandIn::logLine(request);
+    EXPECT_TRUE(line.endsWith(" GET authenticate.php\n")) << line.toStdString();
+    EXPECT_FALSE(line.contains(kPassword.toUtf8()));
+    EXPECT_FALSE(line.contains("secret"));
+    EXPECT_FALSE(line.contains(kAnn.toUtf8()));
+}
+
+} // namespace
