@@ -38,7 +38,8 @@ protected:
         standIn.reset();
         if (freshState)
             ++m_states;
-        standIn = std::make_unique<CloudStandIn>(m_folder.filePath(QString::number(m_states)), CloudStandIn::Settings{});
+        standIn =
+            std::make_unique<CloudStandIn>(m_folder.filePath(QString::number(m_states)), CloudStandIn::Settings{});
         ASSERT_TRUE(standIn->isRunning()) << standIn->error().toStdString();
         client = std::make_unique<StandInClient>(*standIn);
     }
@@ -46,7 +47,8 @@ protected:
     QByteArray signedIn(const QString& email)
     {
         standIn->service().putAccount(email, kPassword);
-        const StandInClient::Answer answer = client->send(QStringLiteral("login.php"), StandInClient::signIn(email, kPassword));
+        const StandInClient::Answer answer =
+            client->send(QStringLiteral("login.php"), StandInClient::signIn(email, kPassword));
         EXPECT_EQ(answer.json().value("auth").toInt(), 1) << answer.body.toStdString();
         return answer.sessionToken;
     }
@@ -60,7 +62,8 @@ protected:
     }
     static QJsonArray typeRow(const QString& uid, bool deleted = false)
     {
-        QJsonArray row{CloudCells::plain(uid), CloudCells::plain(QStringLiteral("name")), CloudCells::number(3), CloudCells::number(0)};
+        QJsonArray row{CloudCells::plain(uid), CloudCells::plain(QStringLiteral("name")), CloudCells::number(3),
+            CloudCells::number(0)};
         for (int i = 0; i < 10; ++i)
             row.append(CloudCells::plain(QStringLiteral("label")));
         row.append(CloudCells::timeStamp(1700000000));
@@ -69,8 +72,8 @@ protected:
     }
     static QJsonArray recordRow(const QString& uid, qint64 id, bool deleted = false)
     {
-        QJsonArray row{CloudCells::plain(uid), CloudCells::plain(QString::number(id)), CloudCells::plain(QStringLiteral("C")),
-            CloudCells::plain(QStringLiteral("T"))};
+        QJsonArray row{CloudCells::plain(uid), CloudCells::plain(QString::number(id)),
+            CloudCells::plain(QStringLiteral("C")), CloudCells::plain(QStringLiteral("T"))};
         for (int i = 0; i < 11; ++i)
             row.append(CloudCells::plain(QStringLiteral("v%1").arg(i)));
         row << CloudCells::flag(false) << CloudCells::flag(false) << CloudCells::timeStamp(1700000000)
@@ -127,7 +130,8 @@ TEST_F(CloudStandInTest, EveryScriptRefusesBadInputWithTheServicesAnswer)
         {"saveSyncMethod.php", true, wrongPassword, "save", "0"},
         {"deleteAllRecords.php", true, wrongPassword, "deleted", 0},
         {"closeSession.php", false, {}, "auth", 1},
-        {"savePassword.php", true, {{"currentPassword", StandInClient::credential(QStringLiteral("wrong"))}}, "auth", 2},
+        {"savePassword.php", true, {{"currentPassword", StandInClient::credential(QStringLiteral("wrong"))}}, "auth",
+            2},
         {"savePasswordOffline.php", false, strangers, "auth", 7},
         {"saveAppDetails.php", false, {}, nullptr, {}, 401, nullptr, "never-issued"},
         {"getPwdHint.php", false, strangers, "auth", 7},
@@ -137,24 +141,35 @@ TEST_F(CloudStandInTest, EveryScriptRefusesBadInputWithTheServicesAnswer)
         {"updateUpgradeUser.php", false, {}, nullptr, {}, 401, nullptr, "never-issued"},
         {"getSyncDiff.php", false, {}, "auth", 6},
         {"saveSyncDiff.php", false, {}, "auth", 6},
-        {"saveFavouriteRecord.php", true, {{"recordId", StandInClient::plain("99")}, {"favourite", StandInClient::plain("1")}}, "save", "0"},
+        {"saveFavouriteRecord.php", true,
+            {{"recordId", StandInClient::plain("99")}, {"favourite", StandInClient::plain("1")}}, "save", "0"},
         {"getRecordIds.php", false, {}, "auth", 6},
         {"getAttachment.php", false, {}, "auth", 6},
         {"saveAttachment.php", true, {{"not", "a zip"}}, "status", "0"},
         {"getCustomIcon.php", false, {}, "auth", 6},
         {"saveCustomIcon.php", true, {{"not", "a zip"}}, "status", "0"},
-        {"2factor.php", false, {{"int2FactorCode", StandInClient::plain("123456")}, {"int2FactorUid", StandInClient::plain("7000")}}, "intStatus", 5},
+        {"2factor.php", false,
+            {{"int2FactorCode", StandInClient::plain("123456")}, {"int2FactorUid", StandInClient::plain("7000")}},
+            "intStatus", 5},
         {"2factor_recreate.php", true, {}, "intStatus", 0},
         {"sendRecords.php", true, {{"strReceiverEmail", StandInClient::credential(QString())}}, "intStatus", 0},
         {"receiveRecordSummary.php", true, {}, "intStatus", 0},
         {"receiveRecordDetails.php", true, {{"intReferenceId", 41}}, "intStatus", 0},
         {"receiveRecordDelete.php", true, {{"intReferenceId", 41}}, "intStatus", 0},
-        {"dashboardRecords.php", true, QJsonObject{{"userName", annNamed["userName"]}, {"dateFrom", StandInClient::plain("May")}, {"dateTo", StandInClient::plain("2026-12")}}, "intStatus", 0},
+        {"dashboardRecords.php", true,
+            QJsonObject{{"userName", annNamed["userName"]}, {"dateFrom", StandInClient::plain("May")},
+                {"dateTo", StandInClient::plain("2026-12")}},
+            "intStatus", 0},
         {"backupList.php", false, strangers, "intStatus", 0},
         {"backupRecords.php", true, annNamed, "intStatus", 0},
-        {"backupLock.php", true, QJsonObject{{"userName", annNamed["userName"]}, {"fileId", StandInClient::plain("B404")}, {"lock", StandInClient::plain("1")}}, "intStatus", 0},
-        {"backupDownload.php", true, QJsonObject{{"userName", annNamed["userName"]}, {"fileId", StandInClient::plain("B404")}}, "intStatus", 0},
-        {"backupRestore.php", true, QJsonObject{{"userName", annNamed["userName"]}, {"fileId", StandInClient::plain("B404")}}, "intStatus", 0},
+        {"backupLock.php", true,
+            QJsonObject{{"userName", annNamed["userName"]}, {"fileId", StandInClient::plain("B404")},
+                {"lock", StandInClient::plain("1")}},
+            "intStatus", 0},
+        {"backupDownload.php", true,
+            QJsonObject{{"userName", annNamed["userName"]}, {"fileId", StandInClient::plain("B404")}}, "intStatus", 0},
+        {"backupRestore.php", true,
+            QJsonObject{{"userName", annNamed["userName"]}, {"fileId", StandInClient::plain("B404")}}, "intStatus", 0},
         {"mailqrf.php", false, {}, nullptr, {}, 200, "Nothing to send."},
         {"accountOverview.php", false, {}, nullptr, {}, 200, "account page"},
         {"authenticate.php", false, {}, nullptr, {}, 200, "Sign in with"},
@@ -168,7 +183,8 @@ TEST_F(CloudStandInTest, EveryScriptRefusesBadInputWithTheServicesAnswer)
     for (const BadRequest& row : table)
         covered.append(QString::fromLatin1(row.script));
     for (const CloudScripts::Script script : CloudScripts::allScripts())
-        EXPECT_TRUE(covered.contains(CloudScripts::format(script).name)) << CloudScripts::format(script).name.toStdString();
+        EXPECT_TRUE(covered.contains(CloudScripts::format(script).name))
+            << CloudScripts::format(script).name.toStdString();
     EXPECT_TRUE(covered.contains(HPost::kRelayScript));
     for (const StandInService::Script& script : StandInService::scripts())
         EXPECT_TRUE(covered.contains(script.name)) << script.name.toStdString();
@@ -201,10 +217,13 @@ TEST_F(CloudStandInTest, ASignUpIsActivatedFromItsMailAndTwoFactorCodesArriveAsM
             {"pwdHint", StandInClient::credential(QStringLiteral("blue door"))}});
     EXPECT_EQ(answer.json().value("save").toString(), QStringLiteral("1"));
     EXPECT_EQ(answer.json().value("auth").toInt(), 10);
-    EXPECT_EQ(client->send(QStringLiteral("login.php"), StandInClient::signIn(kAnn, kPassword)).json().value("auth").toInt(), 10);
+    EXPECT_EQ(
+        client->send(QStringLiteral("login.php"), StandInClient::signIn(kAnn, kPassword)).json().value("auth").toInt(),
+        10);
 
     // The activation link of the mail makes the account active.
-    const QRegularExpressionMatch link = QRegularExpression(QStringLiteral("https://\\S+activate\\.php\\?code=\\d+")).match(lastMail());
+    const QRegularExpressionMatch link =
+        QRegularExpression(QStringLiteral("https://\\S+activate\\.php\\?code=\\d+")).match(lastMail());
     ASSERT_TRUE(link.hasMatch()) << lastMail().toStdString();
     EXPECT_TRUE(client->sendTo(QUrl(link.captured()), std::nullopt).body.contains("is active now"));
     answer = client->send(QStringLiteral("login.php"), StandInClient::signIn(kAnn, kPassword));
@@ -213,7 +232,12 @@ TEST_F(CloudStandInTest, ASignUpIsActivatedFromItsMailAndTwoFactorCodesArriveAsM
     EXPECT_FALSE(answer.json().contains("int2Factor"));
 
     // The hint travels enciphered and by mail.
-    EXPECT_EQ(client->send(QStringLiteral("mailPwdHint.php"), QJsonObject{{"userName", StandInClient::credential(kAnn)}}).json().value("status").toInt(), 1);
+    EXPECT_EQ(
+        client->send(QStringLiteral("mailPwdHint.php"), QJsonObject{{"userName", StandInClient::credential(kAnn)}})
+            .json()
+            .value("status")
+            .toInt(),
+        1);
     EXPECT_TRUE(lastMail().contains(QStringLiteral("blue door")));
 
     // With two-factor on, each sign-in mails a fresh code that 2factor.php takes once it is the latest.
@@ -225,9 +249,13 @@ TEST_F(CloudStandInTest, ASignUpIsActivatedFromItsMailAndTwoFactorCodesArriveAsM
     const QString code = codeText.match(lastMail()).captured(1);
     ASSERT_EQ(code.size(), 6) << lastMail().toStdString();
     const auto check = [&](const QString& sent) {
-        return client->send(QStringLiteral("2factor.php"),
-            QJsonObject{{"int2FactorCode", StandInClient::plain(sent)}, {"int2FactorUid", StandInClient::plain(QString::number(uid))}})
-            .json().value("intStatus").toInt();
+        return client
+            ->send(QStringLiteral("2factor.php"),
+                QJsonObject{{"int2FactorCode", StandInClient::plain(sent)},
+                    {"int2FactorUid", StandInClient::plain(QString::number(uid))}})
+            .json()
+            .value("intStatus")
+            .toInt();
     };
     EXPECT_EQ(check(code == QLatin1String("000000") ? QStringLiteral("000001") : QStringLiteral("000000")), 5);
     EXPECT_EQ(check(code), 1);
@@ -248,16 +276,19 @@ TEST_F(CloudStandInTest, AccountsRowsPackagesAndBackupsOutliveTheServer)
     const QByteArray token = signedIn(kAnn);
     signedIn(kBob);
     StandInClient::Answer answer = client->send(QStringLiteral("saveSyncDiff.php"),
-        upload(rows({typeRow(QStringLiteral("T1"))}), rows({recordRow(QStringLiteral("R1"), 11), recordRow(QStringLiteral("R2"), 12)})),
+        upload(rows({typeRow(QStringLiteral("T1"))}),
+            rows({recordRow(QStringLiteral("R1"), 11), recordRow(QStringLiteral("R2"), 12)})),
         {{"sesstkn", token}});
-    EXPECT_EQ(answer.json().value("records").toArray(), rows({QJsonArray{11, 1}, QJsonArray{12, 1}})) << answer.body.toStdString();
+    EXPECT_EQ(answer.json().value("records").toArray(), rows({QJsonArray{11, 1}, QJsonArray{12, 1}}))
+        << answer.body.toStdString();
     EXPECT_EQ(answer.json().value("types").toArray(), rows({QJsonArray{"T1", 1}})) << answer.body.toStdString();
     const QJsonObject named{{"userName", StandInClient::credential(kAnn)}};
     QJsonObject master = named;
     master.insert("lock", StandInClient::plain("1"));
     EXPECT_EQ(client->send(QStringLiteral("backupRecords.php"), master).json().value("intStatus").toInt(), 1);
     answer = client->send(QStringLiteral("sendRecords.php"),
-        QJsonObject{{"strReceiverEmail", StandInClient::credential(kBob)}, {"strTmpPwd", StandInClient::credential(QStringLiteral("share"))},
+        QJsonObject{{"strReceiverEmail", StandInClient::credential(kBob)},
+            {"strTmpPwd", StandInClient::credential(QStringLiteral("share"))},
             {"strRecordsTitle", StandInClient::credential(QStringLiteral("Boat"))}, {"intNumRecords", 1},
             {"arrRecordDetails", QJsonObject{{"arrRecords", QJsonArray()}, {"arrTypes", QJsonObject()}}}},
         {{"sesstkn", token}});
@@ -274,7 +305,8 @@ TEST_F(CloudStandInTest, AccountsRowsPackagesAndBackupsOutliveTheServer)
     const qint64 stamp = diff.value("timeStamp").toString().toLongLong();
     // A deletion from one installation reaches the other as a row after its last stamp.
     client->send(QStringLiteral("saveSyncDiff.php"), upload({}, rows({recordRow(QStringLiteral("R2"), 12, true)})));
-    answer = client->send(QStringLiteral("getSyncDiff.php?lastUpdatedTimestamp=%1&passwordChanged=0").arg(stamp), std::nullopt);
+    answer = client->send(
+        QStringLiteral("getSyncDiff.php?lastUpdatedTimestamp=%1&passwordChanged=0").arg(stamp), std::nullopt);
     const QJsonArray changed = answer.json().value("records").toObject().value("data").toArray();
     ASSERT_EQ(changed.size(), 1) << answer.body.toStdString();
     EXPECT_TRUE(CloudCells::readFlag(changed.at(0).toArray().at(18).toString()));
@@ -296,13 +328,36 @@ TEST_F(CloudStandInTest, AccountsRowsPackagesAndBackupsOutliveTheServer)
     // The package waits in the recipient's mailbox, and its share password is checked.
     answer = client->send(QStringLiteral("login.php"), StandInClient::signIn(kBob, kPassword));
     const QList<QPair<QByteArray, QByteArray>> bob{{"sesstkn", answer.sessionToken}};
-    const QJsonArray received = client->send(QStringLiteral("receiveRecordSummary.php"), QJsonObject(), bob).json().value("arrReceivedRecords").toArray();
+    const QJsonArray received = client->send(QStringLiteral("receiveRecordSummary.php"), QJsonObject(), bob)
+                                    .json()
+                                    .value("arrReceivedRecords")
+                                    .toArray();
     ASSERT_EQ(received.size(), 1);
     const QJsonValue reference = received.at(0).toObject().value("intReferenceId");
-    EXPECT_EQ(client->send(QStringLiteral("receiveRecordDetails.php"), QJsonObject{{"intReferenceId", reference}, {"strTmpPwd", StandInClient::credential("wrong")}}, bob).json().value("intStatus").toInt(), 0);
-    EXPECT_EQ(client->send(QStringLiteral("receiveRecordDetails.php"), QJsonObject{{"intReferenceId", reference}, {"strTmpPwd", StandInClient::credential("share")}}, bob).json().value("intStatus").toInt(), 1);
-    EXPECT_EQ(client->send(QStringLiteral("receiveRecordDelete.php"), QJsonObject{{"intReferenceId", reference}}, bob).json().value("intStatus").toInt(), 1);
-    EXPECT_EQ(client->send(QStringLiteral("receiveRecordSummary.php"), QJsonObject(), bob).json().value("intStatus").toInt(), 0);
+    EXPECT_EQ(
+        client
+            ->send(QStringLiteral("receiveRecordDetails.php"),
+                QJsonObject{{"intReferenceId", reference}, {"strTmpPwd", StandInClient::credential("wrong")}}, bob)
+            .json()
+            .value("intStatus")
+            .toInt(),
+        0);
+    EXPECT_EQ(
+        client
+            ->send(QStringLiteral("receiveRecordDetails.php"),
+                QJsonObject{{"intReferenceId", reference}, {"strTmpPwd", StandInClient::credential("share")}}, bob)
+            .json()
+            .value("intStatus")
+            .toInt(),
+        1);
+    EXPECT_EQ(client->send(QStringLiteral("receiveRecordDelete.php"), QJsonObject{{"intReferenceId", reference}}, bob)
+                  .json()
+                  .value("intStatus")
+                  .toInt(),
+        1);
+    EXPECT_EQ(
+        client->send(QStringLiteral("receiveRecordSummary.php"), QJsonObject(), bob).json().value("intStatus").toInt(),
+        0);
 }
 
 TEST_F(CloudStandInTest, TheMailRelayWritesEachMailToTheOutbox)
@@ -310,15 +365,20 @@ TEST_F(CloudStandInTest, TheMailRelayWritesEachMailToTheOutbox)
     const auto relay = [&](const RelayMailForm::Message& message) {
         const std::optional<RelayMailForm::Form> form = RelayMailForm::form(message);
         EXPECT_TRUE(form);
-        return client->sendTo(QUrl(standIn->baseAddress() + HPost::kRelayScript), form->body,
-            {{"Content-Type", form->contentType}}).body;
+        return client
+            ->sendTo(
+                QUrl(standIn->baseAddress() + HPost::kRelayScript), form->body, {{"Content-Type", form->contentType}})
+            .body;
     };
     QByteArray file;
     for (int i = 0; i < 3000; ++i)
         file.append(char(i * 7));
-    EXPECT_TRUE(relay({kAnn, QStringLiteral("not an address"), QStringLiteral("Export"), QStringLiteral("Hi"), {}, {}}).contains("Email address is invalid"));
+    EXPECT_TRUE(relay(
+        {kAnn, QStringLiteral("not an address"), QStringLiteral("Export"), QStringLiteral("Hi"), {},
+            {}}).contains("Email address is invalid"));
     EXPECT_TRUE(standIn->mails().isEmpty());
-    EXPECT_TRUE(relay({kAnn, kBob, QStringLiteral("Your export"), QStringLiteral("The file is attached."), QStringLiteral("../records.qrf"), file})
+    EXPECT_TRUE(relay({kAnn, kBob, QStringLiteral("Your export"), QStringLiteral("The file is attached."),
+                          QStringLiteral("../records.qrf"), file})
                     .contains("Your message has been sent"));
     ASSERT_EQ(standIn->mails().size(), 1);
     const QString mail = lastMail();

@@ -34,7 +34,9 @@ public:
     Answer send(const QString& script, const std::optional<QJsonObject>& body = QJsonObject(),
         const QList<QPair<QByteArray, QByteArray>>& headers = {})
     {
-        return sendTo(QUrl(m_standIn.baseAddress() + script), body ? std::optional<QByteArray>(QJsonDocument(*body).toJson(QJsonDocument::Compact)) : std::nullopt, headers);
+        return sendTo(QUrl(m_standIn.baseAddress() + script),
+            body ? std::optional<QByteArray>(QJsonDocument(*body).toJson(QJsonDocument::Compact)) : std::nullopt,
+            headers);
     }
     Answer sendTo(const QUrl& address, const std::optional<QByteArray>& body,
         const QList<QPair<QByteArray, QByteArray>>& headers = {})

@@ -48,6 +48,17 @@ void standInStoreError(const QString& what, const QSqlError& error)
     std::fprintf(stderr, "cloud stand-in: %s: %s\n", qPrintable(what), qPrintable(error.text()));
 }
 
+// Binds each value in order; a null text is bound as the empty text, since the columns take no NULL.
+void bindAll(QSqlQuery& query, const QVariantList& values)
+{
+    for (const QVariant& value : values) {
+        if (value.typeId() == QMetaType::QString && value.toString().isNull())
+            query.addBindValue(QStringLiteral(""));
+        else
+            query.addBindValue(value);
+    }
+}
+
 } // namespace
 
 StandInStore::StandInStore(const QString& path)
@@ -98,8 +109,7 @@ bool StandInStore::run(const QString& sql, const QVariantList& values)
         standInStoreError(sql, query.lastError());
         return false;
     }
-    for (const QVariant& value : values)
-        query.addBindValue(value);
+    bindAll(query, values);
     if (!query.exec()) {
         standInStoreError(sql, query.lastError());
         return false;
@@ -116,8 +126,7 @@ QList<QVariantList> StandInStore::select(const QString& sql, const QVariantList&
         standInStoreError(sql, query.lastError());
         return {};
     }
-    for (const QVariant& value : values)
-        query.addBindValue(value);
+    bindAll(query, values);
     if (!query.exec()) {
         standInStoreError(sql, query.lastError());
         return {};
