@@ -3,8 +3,10 @@
 #include "app/StartupPreferenceKeys.h"
 
 #include <QButtonGroup>
+#include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -126,10 +128,13 @@ StartupWizardWindow::StartupWizardWindow(QWidget* parent)
     finalLayout->addLayout(finalButtons);
     layout->addWidget(finalPage);
     m_finalPage = finalPage;
-    // One width for both pages; only the page shown takes height, so the window fits it with no empty band (a
+    m_accountPage = makeCloudAccountPage();
+    layout->addWidget(m_accountPage);
+    // One width for every page; only the page shown takes height, so the window fits it with no empty band (a
     // stack of pages would keep the height of the tallest).
     setMinimumWidth(std::max(minimumWidth(), sizeHint().width()));
     finalPage->hide();
+    m_accountPage->hide();
 
     connect(m_continue, &QPushButton::clicked, this, &StartupWizardWindow::goOn);
     connect(m_finish, &QPushButton::clicked, this, [this] {
@@ -139,12 +144,56 @@ StartupWizardWindow::StartupWizardWindow(QWidget* parent)
     });
 }
 
+QWidget* StartupWizardWindow::makeCloudAccountPage()
+{
+    auto* page = new QWidget(this);
+    page->setObjectName(QStringLiteral("cloudAccountPage"));
+    auto* pageLayout = new QVBoxLayout(page);
+    pageLayout->setContentsMargins(0, 0, 0, 0);
+    pageLayout->addWidget(titleLabel(tr("Your cloud account"), page));
+    pageLayout->addSpacing(8);
+    pageLayout->addWidget(textLabel(tr("Enter the e-mail address of your cloud account and sign in; you give its "
+                                       "password next. New to cloud synchronisation? Create an account with the "
+                                       "e-mail address you want to use; you choose its password next."),
+        page));
+    pageLayout->addSpacing(8);
+    auto* form = new QFormLayout();
+    m_email = new QLineEdit(page);
+    m_email->setObjectName(QStringLiteral("accountEmailField"));
+    m_email->setPlaceholderText(tr("name@example.com"));
+    m_email->setInputMethodHints(Qt::ImhEmailCharactersOnly | Qt::ImhNoAutoUppercase);
+    form->addRow(tr("E-mail address:"), m_email);
+    pageLayout->addLayout(form);
+    pageLayout->addStretch(1);
+    auto* buttons = new QHBoxLayout();
+    m_back = new QPushButton(tr("Back"), page);
+    m_back->setObjectName(QStringLiteral("backButton"));
+    m_back->setAutoDefault(false);
+    buttons->addWidget(m_back);
+    buttons->addStretch(1);
+    m_createAccount = new QPushButton(tr("Create account"), page);
+    m_createAccount->setObjectName(QStringLiteral("createAccountButton"));
+    m_createAccount->setAutoDefault(false);
+    buttons->addWidget(m_createAccount);
+    m_signIn = new QPushButton(tr("Sign in"), page);
+    m_signIn->setObjectName(QStringLiteral("signInButton"));
+    buttons->addWidget(m_signIn);
+    pageLayout->addLayout(buttons);
+
+    connect(m_back, &QPushButton::clicked, this, [this] { showPage(Page::SyncMethod); });
+    connect(m_signIn, &QPushButton::clicked, this, [this] { goOnWithAccount(false); });
+    connect(m_createAccount, &QPushButton::clicked, this, [this] { goOnWithAccount(true); });
+    return page;
+}
+
 void StartupWizardWindow::showPage(Page page, int method)
 {
     m_page = page;
     m_syncPage->setVisible(page == Page::SyncMethod);
+    m_accountPage->setVisible(page == Page::CloudAccount);
     m_finalPage->setVisible(page == Page::Final);
     m_continue->setDefault(page == Page::SyncMethod);
+    m_signIn->setDefault(page == Page::CloudAccount);
     m_finish->setDefault(page == Page::Final);
     if (page == Page::Final) {
         const MethodText* text = textOf(method);
@@ -153,6 +202,8 @@ void StartupWizardWindow::showPage(Page page, int method)
         m_finalTitle->setText(tr(text->finalTitle));
         m_finalText->setText(tr(text->finalText));
     }
+    if (page == Page::CloudAccount)
+        m_email->setFocus();
     // Its remembered sizes (and the window's minimum from them) still count the page left.
     layout()->invalidate();
     layout()->activate();
@@ -175,7 +226,19 @@ void StartupWizardWindow::selectSyncMethod(int method)
 
 void StartupWizardWindow::goOn()
 {
-    if (!acceptSyncMethod || acceptSyncMethod(selectedSyncMethod()))
+    const int method = selectedSyncMethod();
+    if (acceptSyncMethod && !acceptSyncMethod(method))
+        return;
+    // Cloud synchronisation needs the account first; the method is taken with it.
+    if (method == SyncMethod::kCloud)
+        showPage(Page::CloudAccount);
+    else
+        accept();
+}
+
+void StartupWizardWindow::goOnWithAccount(bool newAccount)
+{
+    if (!acceptCloudAccount || acceptCloudAccount(m_email->text().trimmed(), newAccount))
         accept();
 }
 

@@ -214,8 +214,13 @@ public:
     void runStartupWizardSyncMethodPage();
     void runStartupWizardFinalPage();
     // The sync-method page's decision: false (the page stays) without a choice, or for cloud synchronisation
-    // without a cloud service or without a connection; otherwise stores the choice and answers true.
+    // without a cloud service or without a connection; otherwise stores the choice (cloud synchronisation: with the
+    // account, below) and answers true.
     bool acceptSyncMethod(int method);
+    // The cloud account page's decision: the service is asked whether an account uses the e-mail address, which must
+    // match the person's choice (sign in to one, or create one); then the user takes the address as its name, the
+    // cloud method is stored and the answer is true. Otherwise the person is told why and the page stays.
+    bool acceptCloudAccount(const QString& email, bool newAccount);
     // The final page's button.
     void finishStartupWizard();
     // The window (made on first use); screenshots and tests.

@@ -38,7 +38,8 @@ protected:
             window.show();
             window.selectSyncMethod(SyncMethod::kCloud);
             window.continueButton()->click();
-            return window.result() == QDialog::Accepted;
+            // Past the check, cloud synchronisation goes on to the account page.
+            return window.page() == StartupWizardWindow::Page::CloudAccount;
         }
         case CheckEntry::UpgradeMarking: {
             useFixtureData(QStringLiteral("Correct-Horse-7"));

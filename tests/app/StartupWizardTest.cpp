@@ -44,6 +44,9 @@ TEST_P(SyncMethodPageTest, OnlyCloudSynchronisationNeedsAServiceAndAConnection)
 
     EXPECT_EQ(window.isVisible(), !row.finishes);
     EXPECT_EQ(window.result(), row.finishes ? QDialog::Accepted : QDialog::Rejected);
+    const bool toTheAccount = row.method == SyncMethod::kCloud && row.alert == nullptr;
+    EXPECT_EQ(
+        window.page(), toTheAccount ? StartupWizardWindow::Page::CloudAccount : StartupWizardWindow::Page::SyncMethod);
     const QList<FakeAlertPresenter::Alert> shown = alerts.alerts();
     if (row.alert == nullptr) {
         EXPECT_TRUE(shown.isEmpty());
@@ -61,7 +64,8 @@ INSTANTIATE_TEST_SUITE_P(Choices, SyncMethodPageTest,
         ChoiceRow{"WiFiOffline", SyncMethod::kWiFiOnly, true, false, true, nullptr},
         ChoiceRow{"CloudOffline", SyncMethod::kCloud, true, false, false,
             "We were unable to connect to the Internet.  Please check your network settings and try again."},
-        ChoiceRow{"CloudOnline", SyncMethod::kCloud, true, true, true, nullptr},
+        // Cloud synchronisation goes on to the account page, which stores the method with the account.
+        ChoiceRow{"CloudOnline", SyncMethod::kCloud, true, true, false, nullptr},
         ChoiceRow{"CloudWithoutAService", SyncMethod::kCloud, false, true, false,
             "No cloud service is configured, so cloud synchronisation cannot be set up yet. Please choose Wi-Fi "
             "synchronisation only or no synchronisation; you can change this later in the settings."},
@@ -143,6 +147,7 @@ TEST(StartupWizardWindowLayout, EveryPageFitsTheWindow)
         int method;
     };
     const Shown pages[] = {{StartupWizardWindow::Page::SyncMethod, SyncMethod::kNotChosen},
+        {StartupWizardWindow::Page::CloudAccount, SyncMethod::kCloud},
         {StartupWizardWindow::Page::Final, SyncMethod::kCloud}, {StartupWizardWindow::Page::Final, SyncMethod::kNone},
         {StartupWizardWindow::Page::Final, SyncMethod::kWiFiOnly},
         {StartupWizardWindow::Page::SyncMethod, SyncMethod::kNotChosen}};
@@ -154,15 +159,17 @@ TEST(StartupWizardWindowLayout, EveryPageFitsTheWindow)
         window.showPage(shown.page, shown.method);
         window.show();
         QApplication::processEvents();
-        const std::string where = shown.page == StartupWizardWindow::Page::SyncMethod
-            ? std::string("sync-method page")
+        const std::string where = shown.page == StartupWizardWindow::Page::SyncMethod ? std::string("sync-method page")
+            : shown.page == StartupWizardWindow::Page::CloudAccount
+            ? std::string("cloud account page")
             : "final page of method " + std::to_string(shown.method);
         if (width < 0)
             width = window.width();
         EXPECT_EQ(window.width(), width) << where;
 
-        QPushButton* button =
-            shown.page == StartupWizardWindow::Page::SyncMethod ? window.continueButton() : window.finishButton();
+        QPushButton* button = shown.page == StartupWizardWindow::Page::SyncMethod ? window.continueButton()
+            : shown.page == StartupWizardWindow::Page::CloudAccount               ? window.signInButton()
+                                                                                  : window.finishButton();
         ASSERT_TRUE(button->isVisible()) << where;
         const QRect buttonFrame(button->mapTo(&window, QPoint(0, 0)), button->size());
         EXPECT_TRUE(window.rect().contains(buttonFrame)) << where << ": the button is cut off";

@@ -1,6 +1,7 @@
 #include "ControllerFixture.h"
 
 #include "lock/SettingsScreenHooks.h"
+#include "lock/SyncMethodChoice.h"
 #include "lock/SyncMethodCloud.h"
 #include "model/SettingsKeys.h"
 
@@ -68,7 +69,9 @@ TEST_F(SyncMethodChangeTest, WithAServiceThatDoesNotAnswerTheMethodStays)
     EXPECT_EQ(storedMethod(), SyncMethod::kCloud);
 }
 
-TEST_F(SyncMethodChangeTest, TheControllerAnswersTheNetworkCheckAndLeavesTheAddressesEmpty)
+// The network check is the request manager's; the web client's sign-in needs the service's web site, which is not
+// set here, while the account page lies beside the service's own scripts, and there is none without a service.
+TEST_F(SyncMethodChangeTest, TheControllerAnswersTheNetworkCheckAndTheAccountPageFollowsTheService)
 {
     makeController();
     SyncMethodCloud& cloud = syncMethodCloud();
@@ -78,6 +81,10 @@ TEST_F(SyncMethodChangeTest, TheControllerAnswersTheNetworkCheckAndLeavesTheAddr
     ASSERT_FALSE(alerts.alerts().isEmpty());
     EXPECT_TRUE(alerts.alerts().last().message.contains("unable to connect to the Internet"));
     EXPECT_TRUE(cloud.browserLoginUrl().isEmpty());
+    EXPECT_EQ(cloud.webClientSyncPageUrl(), QStringLiteral("https://127.0.0.1:9/personal/webclient/sync/"));
+    EXPECT_EQ(SyncMethodChoice::accountOverviewAddress(cloud.webClientSyncPageUrl()),
+        QStringLiteral("https://127.0.0.1:9/personal/webclient/sync/accountOverview.php"));
+    CloudSettings::setForTesting(CloudSettings());
     EXPECT_TRUE(cloud.webClientSyncPageUrl().isEmpty());
     // The settings screen's Sync row has its pane.
     EXPECT_NE(SettingsScreenHooks::sharedOptionsWindowController(), nullptr);

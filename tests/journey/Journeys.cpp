@@ -94,6 +94,26 @@ Step chooseSyncMethod(int method)
         }};
 }
 
+// The account the cloud journeys use: TD_JOURNEY_ACCOUNT, set by the test that runs the service.
+QString journeyAccount()
+{
+    const QString account = qEnvironmentVariable("TD_JOURNEY_ACCOUNT");
+    return account.isEmpty() ? QStringLiteral("journey@example.org") : account;
+}
+
+// The set-up window's cloud account page: the account's e-mail address typed, then Sign in or Create account.
+Step cloudAccountPage(bool newAccount)
+{
+    return {newAccount ? "create the cloud account" : "sign in to the cloud account",
+        [] { return setupWindowOn(StartupWizardWindow::Page::CloudAccount) != nullptr; },
+        [newAccount] {
+            QWidget* window = setupWindowOn(StartupWizardWindow::Page::CloudAccount);
+            Journey::typeInto(Journey::part<QLineEdit>(window, QStringLiteral("accountEmailField")), journeyAccount());
+            Journey::click(Journey::part<QPushButton>(
+                window, newAccount ? QStringLiteral("createAccountButton") : QStringLiteral("signInButton")));
+        }};
+}
+
 // The first-start password window: the password typed twice (or the "not now" box ticked), the sample records
 // box as asked, then Return.
 Step firstStartPassword(bool withPassword, bool sampleRecords)
@@ -978,7 +998,7 @@ const std::map<std::string, std::vector<Step> (*)()>& journeys()
             [] {
                 std::vector<Step> steps{escapeTheSetupWindow(),
                     answerAlertWith(QStringLiteral("how you want to synchronise"), QStringLiteral("Choose")),
-                    chooseSyncMethod(SyncMethod::kCloud), cloudSignIn(),
+                    chooseSyncMethod(SyncMethod::kCloud), cloudAccountPage(false), cloudSignIn(),
                     escapeTheTwoFactorPrompt(qEnvironmentVariable("TD_JOURNEY_TWO_FACTOR_CODE")),
                     answerTheTwoFactorPrompt(qEnvironmentVariable("TD_JOURNEY_TWO_FACTOR_CODE")), typesArrived()};
                 const std::vector<Step> record = newRecordShown();

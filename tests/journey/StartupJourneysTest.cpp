@@ -1,6 +1,5 @@
 #include "Journeys.h"
 
-#include "facade/UserFolderNames.h"
 #include "platform/CloudSettings.h"
 #include "platform/SingleInstance.h"
 #include "platform/SiteAddresses.h"
@@ -301,9 +300,12 @@ TEST_F(JourneyTest, ACloudUsersFirstStartGetsTheDefaultSetAndEscapeCancelsTheQue
     StandInHttpsServer server(certificates);
     StandInAccounts accounts(server);
     const QString code = QStringLiteral("482915");
-    // No method chosen yet: the set-up window asks for one.
-    accounts.add(UserFolderNames::standAloneUserName(), {QString::fromLatin1(kJourneyPassword), 1, 0, {}});
-    accounts.setTwoFactor(UserFolderNames::standAloneUserName(), code, QStringLiteral("A new code was sent."));
+    // No method chosen yet: the set-up window asks for one, then for the account's address.
+    const QString account = QStringLiteral("lighthouse.keeper@example.org");
+    accounts.add(account, {QString::fromLatin1(kJourneyPassword), 1, 0, {}});
+    accounts.setTwoFactor(account, code, QStringLiteral("A new code was sent."));
+    qputenv("TD_JOURNEY_ACCOUNT", account.toUtf8());
+    const auto forgetAccount = qScopeGuard([] { qunsetenv("TD_JOURNEY_ACCOUNT"); });
     server.setReply({200, R"({"auth":1})"});
     // The account holds nothing yet.
     server.setScript(QStringLiteral("getSyncDiff.php"),

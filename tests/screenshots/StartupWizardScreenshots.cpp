@@ -4,6 +4,7 @@
 #include "app/StartupWizardWindow.h"
 
 #include <QApplication>
+#include <QLineEdit>
 
 namespace {
 
@@ -13,6 +14,8 @@ QImage wizardPage(StartupWizardWindow::Page page, int method)
     window.showPage(page, method);
     if (page == StartupWizardWindow::Page::SyncMethod)
         window.selectSyncMethod(method);
+    if (page == StartupWizardWindow::Page::CloudAccount)
+        window.emailField()->setText(QStringLiteral("harbour.master@example.org"));
     window.show();
     QApplication::processEvents();
     const QImage image = window.grab().toImage();
@@ -26,6 +29,8 @@ void registerStartupWizardScreenshots(ScreenshotList& list)
 {
     list.push_back({"startup-wizard", "sync-method",
         [] { return wizardPage(StartupWizardWindow::Page::SyncMethod, SyncMethod::kWiFiOnly); }});
+    list.push_back({"startup-wizard", "cloud-account",
+        [] { return wizardPage(StartupWizardWindow::Page::CloudAccount, SyncMethod::kCloud); }});
     list.push_back({"startup-wizard", "final-cloud",
         [] { return wizardPage(StartupWizardWindow::Page::Final, SyncMethod::kCloud); }});
     list.push_back({"startup-wizard", "final-none",

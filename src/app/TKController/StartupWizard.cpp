@@ -1,23 +1,65 @@
-// The first-run set-up window: the sync-method page and the final page.
+// The first-run set-up window: the sync-method page, the cloud account page and the final page.
 #include "app/TKController.h"
 
 #include "app/MainWindow.h"
 #include "app/StartupPreferenceKeys.h"
 #include "app/StartupWizardWindow.h"
+#include "cloud/CloudPreferenceKeys.h"
 #include "cloud/TSNRequestManager.h"
+#include "facade/TessarinDataBaseWrapper.h"
 #include "lock/TSNGeneralSettingsViewController.h"
 #include "model/TKUserDefaults.h"
 #include "platform/AlertPresenter.h"
 #include "platform/QuitState.h"
 #include "widgets/ModalSession.h"
 
+#include <algorithm>
+
 using namespace StartupKeys;
+
+namespace {
+
+// The account status stored while the service has not told it, and the one it gives an address without an account.
+constexpr int kAccountStatusUnknown = 100;
+constexpr int kAccountStatusNoAccount = 7;
+
+const QString kAccountEmailMessage =
+    QStringLiteral("Please enter the e-mail address of your cloud account, such as name@example.com.");
+const QString kAccountUnansweredMessage =
+    QStringLiteral("The cloud service did not answer. Please check your network connection and try again.");
+const QString kAccountMissingMessage = QStringLiteral(
+    "No cloud account uses this e-mail address. Check the address, or choose Create account to make one.");
+const QString kAccountExistsMessage =
+    QStringLiteral("A cloud account with this e-mail address exists already. Choose Sign in to use it.");
+const QString kAccountUnusableMessage =
+    QStringLiteral("This cloud account cannot be used now. Please try again later, or contact the service's support.");
+const QString kAccountNameRefusedMessage =
+    QStringLiteral("This e-mail address cannot name a user on this computer. Please use another one.");
+
+// An address the service could know: one "@" between a name and a domain with a dot, nothing that is no part of an
+// address (spaces, slashes, control characters).
+bool looksLikeEmailAddress(const QString& text)
+{
+    const qsizetype at = text.indexOf(QLatin1Char('@'));
+    if (at <= 0 || at != text.lastIndexOf(QLatin1Char('@')) || text.size() > 254)
+        return false;
+    const QString domain = text.mid(at + 1);
+    if (!domain.contains(QLatin1Char('.')) || domain.startsWith(QLatin1Char('.')) || domain.endsWith(QLatin1Char('.')))
+        return false;
+    return std::none_of(text.begin(), text.end(),
+        [](QChar c) { return c.isSpace() || c == QLatin1Char('/') || c == QLatin1Char('\\') || c.unicode() < 0x20; });
+}
+
+} // namespace
 
 StartupWizardWindow& TKController::startupWizardWindow()
 {
     if (m_startupWizard == nullptr) {
         m_startupWizard = new StartupWizardWindow();
         m_startupWizard->acceptSyncMethod = [this](int method) { return acceptSyncMethod(method); };
+        m_startupWizard->acceptCloudAccount = [this](const QString& email, bool newAccount) {
+            return acceptCloudAccount(email, newAccount);
+        };
         m_startupWizard->finish = [this] { finishStartupWizard(); };
     }
     return *m_startupWizard;
@@ -68,9 +110,58 @@ bool TKController::acceptSyncMethod(int method)
     // Only cloud synchronisation needs the internet; the other two finish offline.
     if (method == SyncMethod::kCloud && !TSNRequestManager::isNetworkAvalable())
         return false;
+    // The account page stores it once an account is chosen: a page left there without one leaves no method.
+    if (method == SyncMethod::kCloud)
+        return true;
     TKUserDefaults& defaults = store();
     defaults.setSyncValue(method, kSyncMethod);
     defaults.setValue(method, kUserSelectedSync);
+    return true;
+}
+
+bool TKController::acceptCloudAccount(const QString& email, bool newAccount)
+{
+    noteStep(QStringLiteral("acceptCloudAccount"));
+    if (!looksLikeEmailAddress(email)) {
+        TKRunAlertPanel(kProductAlertTitle, kAccountEmailMessage, QStringLiteral("OK"));
+        return false;
+    }
+    if (!TSNRequestManager::isNetworkAvalable())
+        return false;
+    TKUserDefaults& defaults = store();
+    // The answer also files the account's method as the local user's; a refusal takes that back, so that a page
+    // left without an account leaves no method chosen.
+    const QVariant methodBefore = defaults.getSyncObjectForKey(kSyncMethod);
+    const QVariant receivedBefore = defaults.objectForKey(CloudKeys::kReceivedStatus);
+    // What the service answers is stored for the address; a status still unknown afterwards is no answer.
+    defaults.setSyncValue(kAccountStatusUnknown, CloudKeys::kUserSubscriptionStatus, email);
+    saveUserCloudSyncStatusForEmailId(email);
+    const int status = userCloudSyncSubscriptionStatusForEmailID(email);
+    const bool exists = doesUserExistOnCloudServerForEmailID(email);
+    const auto refuse = [&](const QString& message) {
+        defaults.setSyncValue(methodBefore, kSyncMethod);
+        if (receivedBefore.isValid())
+            defaults.setValue(receivedBefore, CloudKeys::kReceivedStatus);
+        else
+            defaults.removeObjectForKey(CloudKeys::kReceivedStatus);
+        TKRunAlertPanel(kProductAlertTitle, message, QStringLiteral("OK"));
+        return false;
+    };
+    if (status == kAccountStatusUnknown)
+        return refuse(kAccountUnansweredMessage);
+    if (newAccount && status != kAccountStatusNoAccount)
+        return refuse(exists ? kAccountExistsMessage : kAccountUnusableMessage);
+    if (!newAccount && !exists)
+        return refuse(status == kAccountStatusNoAccount ? kAccountMissingMessage : kAccountUnusableMessage);
+    // The account's address is the user's name here: the sign-in, the sign-up and every later request use it.
+    TessarinDataBaseWrapper& wrapper = facade();
+    if (wrapper.getDefaultUser() != email)
+        wrapper.changeDefaultUser(email);
+    if (wrapper.getDefaultUser() != email)
+        return refuse(kAccountNameRefusedMessage);
+    wrapper.createCloudSyncUserWithEmailId(email);
+    defaults.setSyncValue(SyncMethod::kCloud, kSyncMethod);
+    defaults.setValue(SyncMethod::kCloud, kUserSelectedSync);
     return true;
 }
 

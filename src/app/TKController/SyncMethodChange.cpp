@@ -121,5 +121,5 @@ void TKController::updateUserCloudSyncStatusAsynchronouslyForEmailId(const QStri
 
 QString TKController::webClientSyncPageUrl()
 {
-    return QString();
+    return CloudSettings::current().baseAddress;
 }
