@@ -180,8 +180,20 @@ void SyncMethodChoice::buildAccountView()
     QLabel* cloudDescription = wrappedText(view, QStringLiteral("mDoCloudSyncingDescription"), kCloudDescription);
     cloudDescription->setGeometry(kIndent, kCloudButtonTop + kButtonHeight + 2, textWidth, kCloudDescriptionHeight);
     QLabel* login = linkText(view, kBrowserLoginLinkTag, tr("Open Tessarin Cloud in your browser"));
-    login->setGeometry(
-        kIndent, kCloudButtonTop + kButtonHeight + kCloudDescriptionHeight + 4, textWidth, kLinkRowHeight);
+    const int linkRowTop = kCloudButtonTop + kButtonHeight + kCloudDescriptionHeight + 4;
+    login->setGeometry(kIndent, linkRowTop, textWidth / 2, kLinkRowHeight);
+    // The account's own page on the service, beside the web client's sign-in.
+    m_accountPageButton = named<QPushButton>(view, QStringLiteral("accountPageButton"), tr("Your account page"));
+    m_accountPageButton->setFlat(true);
+    m_accountPageButton->setCursor(Qt::PointingHandCursor);
+    m_accountPageButton->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 0; text-align: left; "
+                                                      "color: rgb(20, 129, 227); } "
+                                                      "QPushButton:disabled { color: palette(mid); }"));
+    configureText(*m_accountPageButton, kTextFont, kTextFontSize, QColor(20, 129, 227));
+    m_accountPageButton->setGeometry(kIndent + textWidth / 2, linkRowTop, textWidth / 2, kLinkRowHeight);
+    m_accountPageButton->setToolTip(tr("Opens your cloud account's page in your web browser"));
+    m_accountPageButton->setEnabled(!syncMethodCloud().webClientSyncPageUrl().isEmpty());
+    connect(m_accountPageButton, &QPushButton::clicked, this, [this] { openCloudServerAccountInBrowser(); });
     if (m_screen.keepsOfflineMode) {
         m_offlineModeButton = named<QCheckBox>(view, QStringLiteral("offlineModeButton"), tr("Offline mode"));
         configureText(*m_offlineModeButton, kTextFont, kTextFontSize, Qt::black);
@@ -365,6 +377,7 @@ void SyncMethodChoice::applyLayout(int method)
     QWidget* view = m_syncWithCloudView;
     if (!view)
         return;
+    m_accountPageButton->setEnabled(!syncMethodCloud().webClientSyncPageUrl().isEmpty());
     if (isMethod(method)) {
         setButtonsToMethod(method);
         m_syncView->setVisible(method == SyncMethod::kWiFiOnly);

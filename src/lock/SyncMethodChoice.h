@@ -8,6 +8,7 @@
 class QAbstractButton;
 class QCheckBox;
 class QLabel;
+class QPushButton;
 class QWidget;
 
 // What differs between the two settings screens that carry the sync-method choice: the options window and the sync
@@ -113,8 +114,10 @@ public:
     void okModalWindow();
     // The dialog's Cancel: closes it; nothing changes.
     void closeModalWindow();
-    // Opens the account overview of the cloud web client in the browser (nothing without one).
+    // Opens the account overview of the cloud web client in the browser (nothing without one); the account page
+    // button's action, enabled only where there is an address.
     void openCloudServerAccountInBrowser();
+    QPushButton* accountPageButton() const { return m_accountPageButton; }
 
     // The offline check box was toggled (sync pane): stores the choice and shows the warning while it is on.
     void toggleOffline();
@@ -144,6 +147,7 @@ private:
     QLabel* m_doNotSyncMeDescription = nullptr;
     QCheckBox* m_offlineModeButton = nullptr;
     QLabel* m_offlineAlertLabel = nullptr;
+    QPushButton* m_accountPageButton = nullptr;
     QDialog* m_dialogs[3] = {nullptr, nullptr, nullptr};
     QPointer<QDialog> m_modalWindow;
     int m_selectedSyncMethod = kNoMethod;

@@ -423,6 +423,28 @@ TEST_F(SyncMethodChoiceFixture, OpensTheAccountOverviewInTheBrowser)
     EXPECT_EQ(workspace->opened.first(), QUrl("https://h/app/accountOverview.php"));
 }
 
+// The pane's account page button: off while there is no address, then a click opens the overview beside the
+// service's scripts.
+TEST_F(SyncMethodChoiceFixture, TheAccountPageButtonOpensTheOverviewOnlyWhereThereIsOne)
+{
+    for (Screen screen : {Screen::Options, Screen::Pane}) {
+        SCOPED_TRACE(screenName(screen));
+        cloud->syncPageUrl.clear();
+        workspace->opened.clear();
+        make(screen);
+        QPushButton* button = choice->accountPageButton();
+        ASSERT_NE(button, nullptr);
+        EXPECT_FALSE(button->isEnabled());
+        cloud->syncPageUrl = "https://127.0.0.1:8443/personal/webclient/sync/";
+        choice->layoutForStoredMethod();
+        ASSERT_TRUE(button->isEnabled());
+        button->click();
+        ASSERT_EQ(workspace->opened.size(), 1);
+        EXPECT_EQ(
+            workspace->opened.first(), QUrl("https://127.0.0.1:8443/personal/webclient/sync/accountOverview.php"));
+    }
+}
+
 TEST_F(SyncMethodChoiceFixture, AMethodNotChosenLeavesEveryButtonOffAndTheWifiSectionHidden)
 {
     setSyncMethod(SyncMethod::kNotChosen);
