@@ -491,6 +491,10 @@ void TKController::runMasterPasswordStep()
         break;
     case Road::CloudSignIn:
         showInitialSetPasswordForCloudServer();
+        // Signed in, the set-up is done: the set-up window chose the method and the account, and the account's
+        // password is the database's now. Nothing is left to show at the next start.
+        if (!m_terminating && storedFlag(defaults, kDatabaseUpdated))
+            finishStartupWizard();
         break;
     case Road::FirstPassword:
         passwordCheckForFirstRun();

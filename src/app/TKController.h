@@ -976,6 +976,8 @@ private:
     // twice then); asks made while one waits are one ask.
     void askForCloudPasswordSoon();
     std::uint64_t m_cloudPasswordAsk = 0;
+    // The indicators' idle check waiting for the queue to empty.
+    std::uint64_t m_syncUiRecheck = 0;
 
 public:
 protected:

@@ -75,6 +75,10 @@ TEST_P(CloudAccountPageTest, ThePageIsLeftOnlyWhenTheServiceAgreesWithTheChoice)
         EXPECT_EQ(store().getSyncObjectForKey(kSyncMethod), QVariant(SyncMethod::kCloud));
         EXPECT_EQ(store().objectForKey(kUserSelectedSync), QVariant(SyncMethod::kCloud));
         EXPECT_EQ(m_controller->TKController::doesUserExistOnCloudServer(), row.accountExists);
+        // The database now lies in the folder of the new name and takes its first password there.
+        EXPECT_EQ(facade().setPassword(QStringLiteral("Pass-word-1"), QString(), true), FacadeResult::Success);
+        FacadeResult code = FacadeResult::Success;
+        EXPECT_TRUE(facade().databaseFilePathForUser(kAccountEmail, &code).contains(kAccountEmail));
     } else {
         EXPECT_EQ(messages(), QStringList{QString::fromUtf8(row.refusal)});
         EXPECT_EQ(facade().getDefaultUser(), localUser);
@@ -114,8 +118,8 @@ TEST_F(CloudAccountPageFixture, AnUnansweredAccountCheckKeepsTheAccountPage)
     window.signInButton()->click();
     EXPECT_TRUE(window.isVisible());
     EXPECT_EQ(messages(),
-        QStringList{QStringLiteral(
-            "The cloud service did not answer. Please check your network connection and try again.")});
+        QStringList{
+            QStringLiteral("The cloud service did not answer. Please check your network connection and try again.")});
     EXPECT_EQ(facade().getDefaultUser(), localUser);
     EXPECT_FALSE(store().getSyncObjectForKey(kSyncMethod).isValid());
 }

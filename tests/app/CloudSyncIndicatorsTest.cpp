@@ -151,15 +151,27 @@ TEST_F(CloudSyncIndicatorsTest, AnAccountNotActiveYetShowsNoRunningIndicators)
     EXPECT_FALSE(state().spinning);
 }
 
-TEST_F(CloudSyncIndicatorsTest, WithAnOperationQueuedTheIdleCheckChangesNothing)
+// With an operation queued the idle check changes nothing yet; it looks again two seconds later, so transfers that
+// report no status of their own still end in idle indicators and the last sync shown.
+TEST_F(CloudSyncIndicatorsTest, WithAnOperationQueuedTheIdleCheckWaitsForTheQueueToEmpty)
 {
     IndicatorsController& controller = shown(SyncMethod::kCloud);
     controller.SyncIsInProgress();
     controller.queued = 1;
+    const qsizetype checksBefore = countOfStep(QStringLiteral("ChangeTheSyncUI_IfCompleted"));
+    controller.ChangeTheSyncUI_IfCompleted();
     controller.ChangeTheSyncUI_IfCompleted();
     IndicatorsState still = state();
     EXPECT_TRUE(still.spinning);
     EXPECT_EQ(still.lastSync, QStringLiteral("before"));
+    clock.advance(2000);
+    EXPECT_TRUE(state().spinning);
+    controller.queued = 0;
+    clock.advance(2000);
+    EXPECT_FALSE(state().spinning);
+    EXPECT_EQ(state().lastSync, syncedText());
+    // One look at a time: the two checks above left one.
+    EXPECT_EQ(countOfStep(QStringLiteral("ChangeTheSyncUI_IfCompleted")) - checksBefore, 4);
 
     // With the queue of the request manager itself: empty, so the check acts.
     controller.queued.reset();

@@ -5,6 +5,7 @@
 #include "app/StartupWizardWindow.h"
 #include "app/TSNLeftPaneCellView.h"
 #include "app/TSNLeftPaneViewController.h"
+#include "cloud/TSNRequestManager.h"
 #include "editors/DetailsTextField.h"
 #include "editors/TSNDetailsFieldCellView.h"
 #include "editors/TSNDetailsHeaderCellView.h"
@@ -31,6 +32,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
@@ -40,6 +42,7 @@
 #include <QRegularExpression>
 #include <QStackedWidget>
 #include <QTest>
+#include <QToolButton>
 
 #include <algorithm>
 #include <cstdlib>
@@ -798,13 +801,14 @@ Step escapeTheSetupWindow()
         }};
 }
 
-// The cloud sign-in panel: the account's password typed, the sample records box ticked, then Return.
-Step cloudSignIn()
+// The cloud sign-in panel: the account's password typed, the sample records box as asked, then Return.
+Step cloudSignIn(bool sampleRecords = true)
 {
     return {"cloud sign-in", [] { return frontWindow(QStringLiteral("mInitialSetPwdLockPanel")) != nullptr; },
-        [] {
+        [sampleRecords] {
             auto* panel = qobject_cast<CloudSignInPanel*>(frontWindow(QStringLiteral("mInitialSetPwdLockPanel")));
-            if (!panel->sampleRecordsButton()->isChecked())
+            Journey::report("SIGN IN as " + panel->emailLabel()->text().toStdString());
+            if (panel->sampleRecordsButton()->isChecked() != sampleRecords)
                 Journey::click(panel->sampleRecordsButton());
             QLineEdit* field = panel->passwordField()->secureField();
             Journey::typeInto(field, journeyPassword());
@@ -975,9 +979,149 @@ Step syncResultsClosed()
         }};
 }
 
+// --- Two installations of one cloud account, against the stand-in the test runs ---
+
+bool hasRecordTitled(const QString& title)
+{
+    const QVariantList records = TessarinDataBaseWrapper::SharedTessarinDataBaseWrapper().mItems();
+    return std::any_of(records.begin(), records.end(),
+        [&title](const QVariant& record) { return record.toMap().value(fieldKey(0)).toString() == title; });
+}
+
+// The left pane's "Last Sync:" text.
+QString lastSyncText()
+{
+    auto* field =
+        Journey::mainWindow() ? Journey::mainWindow()->findChild<QLabel*>(QStringLiteral("_lastSyncField")) : nullptr;
+    return field ? field->text() : QString();
+}
+
+bool lastSyncShown()
+{
+    const QString text = lastSyncText();
+    return text.startsWith(QStringLiteral("Last Sync:"))
+        && !text.mid(QStringLiteral("Last Sync:").size()).trimmed().isEmpty();
+}
+
+// The toolbar's Sync button pressed once the passes before it have ended (one pass runs at a time; a press during
+// one starts none), then the pass waited for: nothing queued, a newer last sync time, and the left pane's "Last
+// Sync:" showing it. Should the press still have met a pass ending, it is pressed again once all is quiet, as a
+// person would.
+std::vector<Step> syncWithTheButton()
+{
+    struct Wait {
+        std::int64_t before = 0;
+        QElapsedTimer quiet;
+    };
+    auto wait = std::make_shared<Wait>();
+    const auto press = [wait] {
+        wait->before = TSNRequestManager::sharedRequestManager().getLastSyncTime();
+        wait->quiet.invalidate();
+        Journey::click(Journey::mainWindow()->syncButton);
+    };
+    return {{"press Sync",
+                [] {
+                    QToolButton* button = Journey::mainWindow()->syncButton;
+                    return mainWindowInFront() && button->isVisible() && button->isEnabled() && lastSyncShown()
+                        && TSNRequestManager::sharedRequestManager().numberOfCurrentlyRunningOperation() == 0;
+                },
+                press},
+        {"synchronised",
+            [wait, press] {
+                TSNRequestManager& manager = TSNRequestManager::sharedRequestManager();
+                const bool idle = mainWindowInFront() && manager.numberOfCurrentlyRunningOperation() == 0;
+                if (idle && manager.getLastSyncTime() > wait->before && lastSyncShown())
+                    return true;
+                if (!idle) {
+                    wait->quiet.invalidate();
+                } else if (!wait->quiet.isValid()) {
+                    wait->quiet.start();
+                } else if (wait->quiet.elapsed() > 5000) {
+                    Journey::report("SYNC pressed again");
+                    press();
+                }
+                return false;
+            },
+            [] { Journey::report("SYNCED " + lastSyncText().simplified().toStdString()); }}};
+}
+
+Step recordArrives(const QString& title)
+{
+    return {"record arrives: " + title.toStdString(), [title] { return mainWindowInFront() && hasRecordTitled(title); },
+        [title] { Journey::report("ARRIVED " + title.toStdString()); }};
+}
+
+Step recordGone(const QString& title)
+{
+    return {"record gone: " + title.toStdString(), [title] { return mainWindowInFront() && !hasRecordTitled(title); },
+        [title] { Journey::report("GONE " + title.toStdString()); }};
+}
+
+// The record found by its title, the text appended to its title in the details view and saved.
+std::vector<Step> editRecordTitled(const QString& title, const QString& appended)
+{
+    const std::vector<Step> found = search(title);
+    std::vector<Step> steps{found.front()};
+    const std::vector<Step> edited = editTheOneShown(appended);
+    steps.insert(steps.end(), edited.begin(), edited.end());
+    steps.push_back(found.back());
+    return steps;
+}
+
+// The record found by its title, chosen, and deleted with Delete Record… and its question answered Yes.
+std::vector<Step> deleteRecordTitled(const QString& title)
+{
+    const std::vector<Step> found = search(title);
+    const std::vector<Step> edited = editTheOneShown(QString());
+    return {found.front(), edited.front(), menuKeys("Delete Record", Qt::CTRL | Qt::Key_Backspace),
+        answerAlertWith(QStringLiteral("delete the selected record"), QStringLiteral("Yes")), backToMainWindow(),
+        found.back()};
+}
+
+const QString kCloudRecordTitle = QStringLiteral("Harbour bank");
+const QString kCloudRecordEdit = QStringLiteral(" renewed");
+
 const std::map<std::string, std::vector<Step> (*)()>& journeys()
 {
     static const std::map<std::string, std::vector<Step> (*)()> named{
+        {"cloud, first start, an account created and a record added and synchronised",
+            [] {
+                std::vector<Step> steps{chooseSyncMethod(SyncMethod::kCloud), cloudAccountPage(true),
+                    firstStartPassword(true, true), finishSetup(), mainWindowShown()};
+                for (const std::vector<Step>& part : {addRecord(1, kCloudRecordTitle), syncWithTheButton()})
+                    steps.insert(steps.end(), part.begin(), part.end());
+                steps.insert(steps.end(), {reportRecords(), quitWithKeys()});
+                return steps;
+            }},
+        {"cloud, first start, signed in to the account, the record edited and synchronised",
+            [] {
+                std::vector<Step> steps{chooseSyncMethod(SyncMethod::kCloud), cloudAccountPage(false),
+                    cloudSignIn(false), recordArrives(kCloudRecordTitle)};
+                for (const std::vector<Step>& part :
+                    {syncWithTheButton(), editRecordTitled(kCloudRecordTitle, kCloudRecordEdit), syncWithTheButton()})
+                    steps.insert(steps.end(), part.begin(), part.end());
+                steps.insert(steps.end(), {reportRecords(), quitWithKeys()});
+                return steps;
+            }},
+        {"cloud, later start, the edit arrives and the record is deleted",
+            [] {
+                std::vector<Step> steps{unlock(journeyPassword()), mainWindowShown()};
+                for (const std::vector<Step>& part :
+                    {syncWithTheButton(), std::vector<Step>{recordArrives(kCloudRecordTitle + kCloudRecordEdit)},
+                        deleteRecordTitled(kCloudRecordTitle + kCloudRecordEdit), syncWithTheButton()})
+                    steps.insert(steps.end(), part.begin(), part.end());
+                steps.insert(steps.end(), {reportRecords(), quitWithKeys()});
+                return steps;
+            }},
+        {"cloud, later start, the deletion arrives",
+            [] {
+                std::vector<Step> steps{unlock(journeyPassword()), mainWindowShown()};
+                const std::vector<Step> synced = syncWithTheButton();
+                steps.insert(steps.end(), synced.begin(), synced.end());
+                steps.insert(
+                    steps.end(), {recordGone(kCloudRecordTitle + kCloudRecordEdit), reportRecords(), quitWithKeys()});
+                return steps;
+            }},
         {"first start, no synchronisation, a password",
             [] {
                 return std::vector<Step>{chooseSyncMethod(SyncMethod::kNone), firstStartPassword(true, true),

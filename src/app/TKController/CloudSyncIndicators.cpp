@@ -68,8 +68,17 @@ void TKController::showIndicatorsRunning()
 void TKController::ChangeTheSyncUI_IfCompleted()
 {
     noteStep(QStringLiteral("ChangeTheSyncUI_IfCompleted"));
-    if (queuedCloudOperations() > 0)
+    if (queuedCloudOperations() > 0) {
+        // Transfers queued after the pass's last answer (attachments, icons) report no status of their own: the
+        // check is made again once they may be done, so the indicators stop and "Last Sync:" shows the pass.
+        Scheduler& scheduler = Scheduler::instance();
+        if (m_syncUiRecheck == 0 || !scheduler.isPending(m_syncUiRecheck)) {
+            m_syncUiRecheck =
+                scheduler.callAfter(kCloudIndicatorsIdleDelayMs, [this] { ChangeTheSyncUI_IfCompleted(); });
+            m_scheduledCalls.push_back(m_syncUiRecheck);
+        }
         return;
+    }
     showCloudMenuItems();
     if (userCloudSyncStatus() != SyncMethod::kCloud) {
         if (m_mainWindow != nullptr)

@@ -155,8 +155,12 @@ bool TKController::acceptCloudAccount(const QString& email, bool newAccount)
         return refuse(status == kAccountStatusNoAccount ? kAccountMissingMessage : kAccountUnusableMessage);
     // The account's address is the user's name here: the sign-in, the sign-up and every later request use it.
     TessarinDataBaseWrapper& wrapper = facade();
-    if (wrapper.getDefaultUser() != email)
+    if (wrapper.getDefaultUser() != email) {
         wrapper.changeDefaultUser(email);
+        // The open database still names the folder the user had: it is opened again where it now lies.
+        if (wrapper.getDefaultUser() == email && wrapper.setCurrentUser(email) != FacadeResult::Success)
+            return refuse(kAccountNameRefusedMessage);
+    }
     if (wrapper.getDefaultUser() != email)
         return refuse(kAccountNameRefusedMessage);
     wrapper.createCloudSyncUserWithEmailId(email);

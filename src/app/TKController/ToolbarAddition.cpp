@@ -83,6 +83,8 @@ void TKController::buildToolbarItems()
     connect(window.mToolbarOptionButton, &QToolButton::clicked, this, [this] { displayOptionsPanel(); });
     connect(window.mToolbarLockButton, &QToolButton::clicked, this, [this] { displayLockPanel(); });
     syncButtonSpin().setButton(window.syncButton);
+    // The button does what the Cloud Sync command does: one synchronisation pass now.
+    connect(window.syncButton, &QToolButton::clicked, this, [this] { startSyncingWithCloudServer(); });
     toolbar.setContextMenuPolicy(Qt::CustomContextMenu);
     connect(&toolbar, &QWidget::customContextMenuRequested, this,
         [this](const QPoint& point) { toolbarContextMenu().popup(m_mainWindow->mainToolbar->mapToGlobal(point)); });
