@@ -59,8 +59,8 @@ protected:
             ASSERT_TRUE(QDir().mkpath(path));
             qputenv(variable, QFile::encodeName(QDir::cleanPath(path)));
         }
-        QFile::setPermissions(QDir(root).filePath(QStringLiteral("runtime")),
-            QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QFile::setPermissions(
+            QDir(root).filePath(QStringLiteral("runtime")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         if (fresh) {
             const QVariantMap defaults = standIn->systemDefaults();
             for (auto each = defaults.begin(); each != defaults.end(); ++each)
@@ -76,9 +76,8 @@ protected:
         const qsizetype before = standIn->server().log().size();
         ChildRun run = RunThisBinary({{"TD_JOURNEY", journey}}, {}, 180, true);
         EXPECT_EQ(run.status, 0) << journey << "\n" << printed(run);
-        EXPECT_NE(std::find(run.lines.begin(), run.lines.end(), "JOURNEY DONE"), run.lines.end())
-            << journey << "\n"
-            << printed(run);
+        EXPECT_NE(std::find(run.lines.begin(), run.lines.end(), "JOURNEY DONE"), run.lines.end()) << journey << "\n"
+                                                                                                  << printed(run);
         sent.clear();
         const auto log = standIn->server().log();
         for (qsizetype i = before; i < log.size(); ++i)
@@ -131,8 +130,8 @@ TEST_F(CloudJourneyTest, TwoInstallationsOfOneAccountKeepEachOtherInStep)
     const std::vector<std::string> records = linesStarting(created, "RECORD ");
     ASSERT_FALSE(records.empty());
 
-    const ChildRun signedIn = start(QStringLiteral("second"),
-        "cloud, first start, signed in to the account, the record edited and synchronised");
+    const ChildRun signedIn = start(
+        QStringLiteral("second"), "cloud, first start, signed in to the account, the record edited and synchronised");
     ASSERT_EQ(signedIn.status, 0);
     // The sign-in panel names the account whose address the set-up window took.
     const std::vector<std::string> signIn = linesStarting(signedIn, "SIGN IN as ");
@@ -150,7 +149,8 @@ TEST_F(CloudJourneyTest, TwoInstallationsOfOneAccountKeepEachOtherInStep)
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(linesStarting(signedIn, "RECORD "), expected);
 
-    const ChildRun deleted = start(QStringLiteral("first"), "cloud, later start, the edit arrives and the record is deleted");
+    const ChildRun deleted =
+        start(QStringLiteral("first"), "cloud, later start, the edit arrives and the record is deleted");
     ASSERT_EQ(deleted.status, 0);
     EXPECT_TRUE(printedLine(deleted, "ARRIVED Harbour bank renewed")) << printed(deleted);
 

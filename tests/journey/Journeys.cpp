@@ -1011,11 +1011,13 @@ std::vector<Step> syncWithTheButton()
 {
     struct Wait {
         std::int64_t before = 0;
+        bool sawWork = false;
         QElapsedTimer quiet;
     };
     auto wait = std::make_shared<Wait>();
     const auto press = [wait] {
         wait->before = TSNRequestManager::sharedRequestManager().getLastSyncTime();
+        wait->sawWork = false;
         wait->quiet.invalidate();
         Journey::click(Journey::mainWindow()->syncButton);
     };
@@ -1026,17 +1028,22 @@ std::vector<Step> syncWithTheButton()
                         && TSNRequestManager::sharedRequestManager().numberOfCurrentlyRunningOperation() == 0;
                 },
                 press},
+        // The pass has run when requests were queued (or the time moved) and all is quiet again, "Last Sync:"
+        // showing when.
         {"synchronised",
             [wait, press] {
                 TSNRequestManager& manager = TSNRequestManager::sharedRequestManager();
                 const bool idle = mainWindowInFront() && manager.numberOfCurrentlyRunningOperation() == 0;
-                if (idle && manager.getLastSyncTime() > wait->before && lastSyncShown())
-                    return true;
+                wait->sawWork = wait->sawWork || !idle || manager.getLastSyncTime() > wait->before;
                 if (!idle) {
                     wait->quiet.invalidate();
-                } else if (!wait->quiet.isValid()) {
+                    return false;
+                }
+                if (!wait->quiet.isValid())
                     wait->quiet.start();
-                } else if (wait->quiet.elapsed() > 5000) {
+                if (wait->sawWork)
+                    return wait->quiet.elapsed() > 2500 && lastSyncShown();
+                if (wait->quiet.elapsed() > 5000) {
                     Journey::report("SYNC pressed again");
                     press();
                 }
