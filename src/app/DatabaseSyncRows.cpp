@@ -47,7 +47,7 @@ QStringList DatabaseSyncRows::popUpItems(int column)
             databaseSyncRowsText("Latest Wins")};
     case kStartupColumn:
     case kExitColumn:
-        return {databaseSyncRowsText("YES"), databaseSyncRowsText("NO")};
+        return {databaseSyncRowsText("Yes"), databaseSyncRowsText("No")};
     default:
         return {};
     }

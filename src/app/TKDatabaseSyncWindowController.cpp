@@ -132,11 +132,11 @@ TKDatabaseSyncWindowController::TKDatabaseSyncWindowController(TessarinDataBaseW
     };
     mAddFileButton = makeButton("mAddFileButton", "Add…", &TKDatabaseSyncWindowController::addFile);
     mRemoveFileButton = makeButton("mRemoveFileButton", "Remove", &TKDatabaseSyncWindowController::removeFile);
-    mCheckAllButton = makeButton("mCheckAllButton", "Check All", &TKDatabaseSyncWindowController::checkAll);
-    mUncheckAllButton = makeButton("mUncheckAllButton", "Uncheck All", &TKDatabaseSyncWindowController::uncheckAll);
-    mSyncNowButton = makeButton("mSyncNowButton", "Sync Now", &TKDatabaseSyncWindowController::syncNow);
+    mCheckAllButton = makeButton("mCheckAllButton", "Check all", &TKDatabaseSyncWindowController::checkAll);
+    mUncheckAllButton = makeButton("mUncheckAllButton", "Uncheck all", &TKDatabaseSyncWindowController::uncheckAll);
+    mSyncNowButton = makeButton("mSyncNowButton", "Sync now", &TKDatabaseSyncWindowController::syncNow);
     mSyncSelectedButton =
-        makeButton("mSyncSelectedButton", "Sync Selected", &TKDatabaseSyncWindowController::syncSelected);
+        makeButton("mSyncSelectedButton", "Sync selected", &TKDatabaseSyncWindowController::syncSelected);
     mApplyButton = makeButton("mApplyButton", "Apply", &TKDatabaseSyncWindowController::apply);
     mCancelButton = makeButton("mCancelButton", "Cancel", &TKDatabaseSyncWindowController::cancel);
     mOKButton = makeButton("mOKButton", "OK", &TKDatabaseSyncWindowController::OK);

@@ -107,7 +107,7 @@ QString TSNLeftPaneViewController::syncMethodText(const QVariant& method)
     case SyncMethod::kNone:
         return tr("No Sync");
     case SyncMethod::kWiFiOnly:
-        return tr("WiFi Sync");
+        return tr("Wi-Fi Sync");
     default:
         return tr("Cloud Sync");
     }

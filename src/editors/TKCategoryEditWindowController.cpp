@@ -464,11 +464,11 @@ bool TKCategoryEditWindowController::deletionConfirmed(const QString& name) cons
 {
     switch (m_tableViewType) {
     case kCategoriesList:
-        return TKRunAlertPanel(kTitle, kDeleteCategoryMessage, tr("YES"), tr("NO")) == kAlertDefaultReturn;
+        return TKRunAlertPanel(kTitle, kDeleteCategoryMessage, tr("Yes"), tr("No")) == kAlertDefaultReturn;
     case kTypesList:
-        return TKRunAlertPanel(kTitle, kDeleteTypeMessage, tr("YES"), tr("NO")) == kAlertDefaultReturn;
+        return TKRunAlertPanel(kTitle, kDeleteTypeMessage, tr("Yes"), tr("No")) == kAlertDefaultReturn;
     case kUsersList:
-        return TKRunAlertPanel(kTitle, kDeleteUserMessage.arg(name), tr("NO"), tr("YES")) == kAlertAlternateReturn;
+        return TKRunAlertPanel(kTitle, kDeleteUserMessage.arg(name), tr("No"), tr("Yes")) == kAlertAlternateReturn;
     default:
         return false;
     }

@@ -889,7 +889,7 @@ void TSNRecordDetailsViewController::reloadMakeLocalButtonTitle()
     if (localOnly) {
         const int method =
             TKUserDefaults::standardUserDefaults().getSyncObjectForKey(SettingsKeys::kSyncMethod).toInt();
-        title = method == SyncMethod::kWiFiOnly ? tr("WiFi Sync")
+        title = method == SyncMethod::kWiFiOnly ? tr("Wi-Fi Sync")
             : method == SyncMethod::kNone       ? tr("Sync if Enabled")
                                                 : tr("Cloud Sync");
         image = QStringLiteral("2-sync-to-cloud");

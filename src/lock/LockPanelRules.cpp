@@ -48,7 +48,7 @@ int waitSecondsAfterFailure(int failures)
 
 QString signInButtonTitle(int secondsLeft)
 {
-    return secondsLeft > 0 ? tr("Wait %1").arg(secondsLeft) : tr("SIGN IN");
+    return secondsLeft > 0 ? tr("Wait %1").arg(secondsLeft) : tr("Sign in");
 }
 
 Alert wrongPasswordAlert(bool patternHalfSelected)

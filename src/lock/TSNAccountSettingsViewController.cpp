@@ -96,7 +96,7 @@ QString TSNAccountSettingsViewController::syncMethodTitle(int syncMethod)
     if (syncMethod == SyncMethod::kNone)
         return tr("No Sync");
     if (syncMethod == SyncMethod::kWiFiOnly)
-        return tr("WiFi Sync");
+        return tr("Wi-Fi Sync");
     return tr("Cloud Sync");
 }
 

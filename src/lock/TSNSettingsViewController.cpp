@@ -32,7 +32,7 @@ TSNSettingsViewController::TSNSettingsViewController(QWidget* parent)
     : QWidget(parent)
     , m_settingsList{row(tr("General Settings"), tr("Set security and other general settings"),
                          QStringLiteral("settings-general")),
-          row(tr("Sync Settings"), tr("Set sync - cloud, local WiFi or no sync"), QStringLiteral("settings-sync")),
+          row(tr("Sync Settings"), tr("Set sync - cloud, local Wi-Fi or no sync"), QStringLiteral("settings-sync")),
           row(tr("Account Settings"), tr("View your Tessarin account details"), QStringLiteral("settings-account"))}
     , m_rows(new QStandardItemModel(this))
     , m_settingsTableView(new QListView(this))

@@ -123,13 +123,13 @@ TEST_P(CloudSignInFailureTest, EachRefusalStoresItsCountAndBringsItsOutcome)
         EXPECT_TRUE(panel().attemptsLabel()->isHidden());
     if (wait > 0) {
         EXPECT_FALSE(panel().passwordField()->isEnabled());
-        EXPECT_EQ(panel().signInButton()->text(), QStringLiteral("SIGN IN")); // until the first tick
+        EXPECT_EQ(panel().signInButton()->text(), QStringLiteral("Sign in")); // until the first tick
         for (int left = wait - 1; left > 0; --left) {
             clock.advance(1000);
             EXPECT_EQ(panel().signInButton()->text(), QStringLiteral("Wait %1").arg(left));
         }
         clock.advance(1000);
-        EXPECT_EQ(panel().signInButton()->text(), QStringLiteral("SIGN IN"));
+        EXPECT_EQ(panel().signInButton()->text(), QStringLiteral("Sign in"));
         EXPECT_TRUE(panel().signInButton()->isEnabled());
         EXPECT_TRUE(panel().passwordField()->isEnabled());
     }

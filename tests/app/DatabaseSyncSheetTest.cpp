@@ -217,8 +217,8 @@ TEST_P(DatabaseSyncAddTest, RefusesTheOpenFileAndExactDuplicatesOnly)
     const QAbstractItemModel& model = target.rows();
     EXPECT_EQ(model.index(1, DatabaseSyncRows::kModeColumn).data().toString(), QStringLiteral("Synchronize"));
     EXPECT_EQ(model.index(1, DatabaseSyncRows::kConflictColumn).data().toString(), QStringLiteral("Latest Wins"));
-    EXPECT_EQ(model.index(1, DatabaseSyncRows::kStartupColumn).data().toString(), QStringLiteral("NO"));
-    EXPECT_EQ(model.index(1, DatabaseSyncRows::kExitColumn).data().toString(), QStringLiteral("NO"));
+    EXPECT_EQ(model.index(1, DatabaseSyncRows::kStartupColumn).data().toString(), QStringLiteral("No"));
+    EXPECT_EQ(model.index(1, DatabaseSyncRows::kExitColumn).data().toString(), QStringLiteral("No"));
     EXPECT_EQ(model.index(1, DatabaseSyncRows::kFileColumn).data(Qt::CheckStateRole).toInt(), Qt::Unchecked);
     EXPECT_EQ(target.rows().progress(1), QVariant(0.0));
 }

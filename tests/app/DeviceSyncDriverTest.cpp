@@ -281,8 +281,8 @@ TEST_F(DeviceSyncDriverTest, ASyncThatMayNotRunAnswersSevenAndLeavesTheDesktop)
         int questionAnswer; // the answer to the unprotected database's question
         QStringList alerts;
     };
-    const QString disabled = QStringLiteral("Your Wi-fi Sync is disabled. Please choose Wi-fi sync option from the "
-                                            "preferenece to perform Wi-fi sync.");
+    const QString disabled = QStringLiteral("Your Wi-Fi Sync is disabled. Please choose Wi-Fi sync option from the "
+                                            "preferenece to perform Wi-Fi sync.");
     const QString question = QStringLiteral("Allow the iPhone device at 127.0.0.1 to synchronise with this computer?");
     const QList<Row> rows = {
         {"cloud sync", SyncMethod::kCloud, false, kAlertDefaultReturn, {question, disabled}},

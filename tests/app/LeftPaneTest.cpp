@@ -171,7 +171,7 @@ TEST_P(AccountBlockTest, NamesTheSyncMethodAfterTheMainThreadTurns)
 }
 
 INSTANTIATE_TEST_SUITE_P(Methods, AccountBlockTest,
-    ::testing::Values(AccountCase{"none", 3, "No Sync"}, AccountCase{"wifi", 2, "WiFi Sync"},
+    ::testing::Values(AccountCase{"none", 3, "No Sync"}, AccountCase{"wifi", 2, "Wi-Fi Sync"},
         AccountCase{"cloud", 1, "Cloud Sync"}, AccountCase{"not_chosen", 0, "Cloud Sync"},
         AccountCase{"absent", std::nullopt, "Cloud Sync"}),
     [](const ::testing::TestParamInfo<AccountCase>& testCase) { return std::string(testCase.param.name); });
@@ -185,7 +185,7 @@ TEST_F(LeftPaneFixture, AccountBlockAskedFromAWorkerChangesOnTheMainThread)
     worker.join();
     EXPECT_EQ(pane->syncTypeField()->text(), QStringLiteral("before"));
     QCoreApplication::processEvents();
-    EXPECT_EQ(pane->syncTypeField()->text(), QStringLiteral("WiFi Sync"));
+    EXPECT_EQ(pane->syncTypeField()->text(), QStringLiteral("Wi-Fi Sync"));
 }
 
 TEST_F(LeftPaneFixture, RefreshCycleRefreshesTheAccountBlock)

@@ -156,7 +156,7 @@ TEST_P(FailureTableTest, EachFailureStoresItsCountAndBringsItsOutcome)
             clock.advance(1000);
         EXPECT_EQ(signIn()->text(), QStringLiteral("Wait 1"));
         clock.advance(1000);
-        EXPECT_EQ(signIn()->text(), QStringLiteral("SIGN IN"));
+        EXPECT_EQ(signIn()->text(), QStringLiteral("Sign in"));
         EXPECT_FALSE(panel().isWaiting());
     }
     const bool blocked = row.failures == 10;
@@ -208,7 +208,7 @@ TEST_F(LockFlowFixture, AfterTheFourthFailureTheButtonCountsDownOneSecondApartWi
         EXPECT_EQ(signIn()->text(), QString::fromUtf8(title));
     }
     clock.advance(1000);
-    EXPECT_EQ(signIn()->text(), QStringLiteral("SIGN IN"));
+    EXPECT_EQ(signIn()->text(), QStringLiteral("Sign in"));
     EXPECT_TRUE(signIn()->isEnabled());
     EXPECT_TRUE(field()->isEnabled());
     EXPECT_FALSE(grid->mDisable());

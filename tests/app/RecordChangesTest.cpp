@@ -285,7 +285,7 @@ TEST_F(RecordChangesFixture, FailedSingleRoadsSayTheyFailed)
     alerts.answerNext(kAlertAlternateReturn); // Yes
     controller->deleteSlectedRecords();
     EXPECT_EQ(
-        messages(), (QStringList{"Are you really sure you want delete the selected record(s)?", kFailureMessage}));
+        messages(), (QStringList{"Are you really sure you want to delete the selected record(s)?", kFailureMessage}));
 }
 
 // Every road of the main window that stores a record tells the person when the database did not take it: a
@@ -466,7 +466,7 @@ TEST_F(RecordChangesFixture, DeleteAsksFirstAndNoKeepsRecordsAndTicks)
     ASSERT_EQ(alerts.alerts().size(), 1);
     const FakeAlertPresenter::Alert question = alerts.alerts().first();
     EXPECT_EQ(question.title, QStringLiteral("Tessarin Dadi"));
-    EXPECT_EQ(question.message, QStringLiteral("Are you really sure you want delete the selected record(s)?"));
+    EXPECT_EQ(question.message, QStringLiteral("Are you really sure you want to delete the selected record(s)?"));
     EXPECT_EQ(question.defaultButton, QStringLiteral("No"));
     EXPECT_EQ(question.alternateButton, QStringLiteral("Yes"));
     EXPECT_EQ(facade().mItems().size(), GuiFixture::recordTitles().size());

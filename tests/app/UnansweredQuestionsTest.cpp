@@ -194,7 +194,7 @@ const DestructiveQuestion kEditorDeletion{"EditorScreenDeletion",
 
 // The ticked records' Delete of the action bar.
 const DestructiveQuestion kDeleteTicked{"DeleteTickedRecords",
-    questionTextOf(QStringLiteral("Are you really sure you want delete the selected record(s)?")),
+    questionTextOf(QStringLiteral("Are you really sure you want to delete the selected record(s)?")),
     [](RecordingController& controller, const QString&) {
         controller.setEditingRecordsList(true);
         TSNRecordListCellView cell;

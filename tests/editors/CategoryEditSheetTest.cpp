@@ -497,7 +497,7 @@ TEST_P(SheetDeletes, AskFirstAndDeleteOnlyOnYes)
     const FakeAlertPresenter::Alert asked = alerts.alerts().first();
     EXPECT_EQ(asked.title, QStringLiteral("Tessarin Dadi"));
     EXPECT_EQ(asked.defaultButton, QString::fromUtf8(deletion.defaultButton));
-    EXPECT_TRUE(asked.alternateButton == QStringLiteral("YES") || asked.alternateButton == QStringLiteral("NO"));
+    EXPECT_TRUE(asked.alternateButton == QStringLiteral("Yes") || asked.alternateButton == QStringLiteral("No"));
     EXPECT_NE(names(deletion.tag).contains(entry), deletion.deleted);
     EXPECT_NE(rowNamed(entry) >= 0, deletion.deleted);
     const QList<LoggedEvent> expected = *deletion.loggedEvent == '\0'
@@ -513,13 +513,13 @@ TEST_P(SheetDeletes, AskFirstAndDeleteOnlyOnYes)
 }
 
 INSTANTIATE_TEST_SUITE_P(Sheet, SheetDeletes,
-    ::testing::Values(DeleteCase{"CategoryYes", 102, "Business", kAlertDefaultReturn, true, "YES", "Delete Category"},
-        DeleteCase{"CategoryNo", 102, "Business", kAlertAlternateReturn, false, "YES", ""},
-        DeleteCase{"TypeYes", 101, "Insurance", kAlertDefaultReturn, true, "YES", "Delete Type"},
-        DeleteCase{"TypeNo", 101, "Insurance", kAlertAlternateReturn, false, "YES", ""},
-        // A user's deletion removes its records for good: "NO" is the default.
-        DeleteCase{"UserDefaultKeeps", 218, "kim@example.org", kAlertDefaultReturn, false, "NO", ""},
-        DeleteCase{"UserYes", 218, "kim@example.org", kAlertAlternateReturn, true, "NO", ""}),
+    ::testing::Values(DeleteCase{"CategoryYes", 102, "Business", kAlertDefaultReturn, true, "Yes", "Delete Category"},
+        DeleteCase{"CategoryNo", 102, "Business", kAlertAlternateReturn, false, "Yes", ""},
+        DeleteCase{"TypeYes", 101, "Insurance", kAlertDefaultReturn, true, "Yes", "Delete Type"},
+        DeleteCase{"TypeNo", 101, "Insurance", kAlertAlternateReturn, false, "Yes", ""},
+        // A user's deletion removes its records for good: "No" is the default.
+        DeleteCase{"UserDefaultKeeps", 218, "kim@example.org", kAlertDefaultReturn, false, "No", ""},
+        DeleteCase{"UserYes", 218, "kim@example.org", kAlertAlternateReturn, true, "No", ""}),
     [](const ::testing::TestParamInfo<DeleteCase>& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(CategoryEditSheetTest, DeletedRecordsGoToUnfiledAndTheSelectionStaysInTheList)

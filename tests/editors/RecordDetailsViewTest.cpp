@@ -482,7 +482,7 @@ TEST_P(RecordDetailsMakeLocalTitleTest, LocalRecordNamesTheSyncItWouldRejoin)
 }
 
 INSTANTIATE_TEST_SUITE_P(SyncMethods, RecordDetailsMakeLocalTitleTest,
-    ::testing::Values(SyncTitleCase{"Cloud", 1, "Cloud Sync"}, SyncTitleCase{"WiFi", 2, "WiFi Sync"},
+    ::testing::Values(SyncTitleCase{"Cloud", 1, "Cloud Sync"}, SyncTitleCase{"WiFi", 2, "Wi-Fi Sync"},
         SyncTitleCase{"None", 3, "Sync if Enabled"}, SyncTitleCase{"Absent", QVariant(), "Cloud Sync"},
         SyncTitleCase{"Unknown", 7, "Cloud Sync"}),
     [](const ::testing::TestParamInfo<SyncTitleCase>& testCase) { return std::string(testCase.param.name); });

@@ -50,7 +50,7 @@ TEST_F(CloudSignInPanelTest, OutletsAreNamedChildren)
     EXPECT_EQ(child<QLabel>("mNumberOfAttemptsInCloudLoginWindow"), panel.attemptsLabel());
     EXPECT_EQ(child<QCheckBox>("mSampleRecordsButton"), panel.sampleRecordsButton());
     EXPECT_NE(child<QPushButton>("initialSetPwdLockPanelQuitButton"), nullptr);
-    EXPECT_EQ(panel.signInButton()->text(), "SIGN IN");
+    EXPECT_EQ(panel.signInButton()->text(), "Sign in");
 }
 
 TEST_F(CloudSignInPanelTest, GridIsTabOneAndHandsPatternsToTheVerifier)
@@ -95,12 +95,12 @@ TEST_F(CloudSignInPanelTest, WaitCountsDownOnTheButtonThenGivesInputBack)
     EXPECT_TRUE(panel.isWaiting());
     EXPECT_FALSE(panel.signInButton()->isEnabled());
     EXPECT_FALSE(panel.passwordField()->isEnabled());
-    EXPECT_EQ(panel.signInButton()->text(), "SIGN IN"); // the title changes on the first tick only
+    EXPECT_EQ(panel.signInButton()->text(), "Sign in"); // the title changes on the first tick only
     panel.showSecondsLeft(4);
     EXPECT_EQ(panel.signInButton()->text(), "Wait 4");
     panel.showSecondsLeft(0);
     EXPECT_FALSE(panel.isWaiting());
-    EXPECT_EQ(panel.signInButton()->text(), "SIGN IN");
+    EXPECT_EQ(panel.signInButton()->text(), "Sign in");
     EXPECT_TRUE(panel.signInButton()->isEnabled());
     EXPECT_TRUE(panel.passwordField()->isEnabled());
 }

@@ -63,7 +63,7 @@ TEST(LockPanelRules, CountdownAfterTheFourthFailureReadsWaitFourToOneThenSignIn)
     QStringList titles;
     for (int left = waitSecondsAfterFailure(4) - 1; left >= 0; --left)
         titles << signInButtonTitle(left);
-    EXPECT_EQ(titles, (QStringList{"Wait 4", "Wait 3", "Wait 2", "Wait 1", "SIGN IN"}));
+    EXPECT_EQ(titles, (QStringList{"Wait 4", "Wait 3", "Wait 2", "Wait 1", "Sign in"}));
 }
 
 struct StoredCountCase {

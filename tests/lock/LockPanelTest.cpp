@@ -192,7 +192,7 @@ TEST_F(LockPanelTest, WaitDisablesEveryWayOfGivingThePasswordUntilTheCountdownEn
     panel.beginWait();
     EXPECT_TRUE(panel.isWaiting());
     EXPECT_EQ(inputEnabled(), std::vector<bool>(5, false));
-    EXPECT_EQ(signIn->text(), "SIGN IN") << "the title changes at the first second counted";
+    EXPECT_EQ(signIn->text(), "Sign in") << "the title changes at the first second counted";
     drawOnGrid(*panel.patternView(), {1, 2, 3});
     EXPECT_TRUE(verifier.calls.empty()) << "a drawn pattern waits too";
 
@@ -202,7 +202,7 @@ TEST_F(LockPanelTest, WaitDisablesEveryWayOfGivingThePasswordUntilTheCountdownEn
         titles << signIn->text();
         EXPECT_EQ(inputEnabled(), std::vector<bool>(5, left == 0)) << left;
     }
-    EXPECT_EQ(titles, (QStringList{"Wait 4", "Wait 3", "Wait 2", "Wait 1", "SIGN IN"}));
+    EXPECT_EQ(titles, (QStringList{"Wait 4", "Wait 3", "Wait 2", "Wait 1", "Sign in"}));
     EXPECT_FALSE(panel.isWaiting());
     drawOnGrid(*panel.patternView(), {1, 2, 3});
     EXPECT_EQ(verifier.calls.size(), 1u);

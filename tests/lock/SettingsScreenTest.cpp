@@ -63,7 +63,7 @@ TEST_F(SettingsScreenTest, ListsThreePanesWithTitlesDescriptionsAndImages)
         const char* description;
         const char* image;
     } expected[] = {{"General Settings", "Set security and other general settings", "settings-general"},
-        {"Sync Settings", "Set sync - cloud, local WiFi or no sync", "settings-sync"},
+        {"Sync Settings", "Set sync - cloud, local Wi-Fi or no sync", "settings-sync"},
         {"Account Settings", "View your Tessarin account details", "settings-account"}};
     const QAbstractItemModel* model = screen->settingsTableView()->model();
     ASSERT_EQ(model->rowCount(), 3);
@@ -99,7 +99,7 @@ TEST_F(SettingsScreenTest, TheAccountPaneIsMadeOnceAndReadAgainEachTime)
     TSNAccountSettingsViewController* account = screen->accountSettings();
     ASSERT_NE(account, nullptr);
     EXPECT_EQ(screen->contentView(), account);
-    EXPECT_EQ(account->accSyncField()->text(), QStringLiteral("WiFi Sync"));
+    EXPECT_EQ(account->accSyncField()->text(), QStringLiteral("Wi-Fi Sync"));
 
     chooseRow(TSNSettingsViewController::kGeneralRow);
     EXPECT_EQ(screen->contentView(), screen->generalSettings());
@@ -228,7 +228,7 @@ TEST_P(AccountSyncTitleTest, TheSyncFieldNamesTheMethod)
 }
 
 INSTANTIATE_TEST_SUITE_P(Methods, AccountSyncTitleTest,
-    ::testing::Values(SyncTitleRow{"NoSync", 3, "No Sync"}, SyncTitleRow{"WiFi", 2, "WiFi Sync"},
+    ::testing::Values(SyncTitleRow{"NoSync", 3, "No Sync"}, SyncTitleRow{"WiFi", 2, "Wi-Fi Sync"},
         SyncTitleRow{"Cloud", 1, "Cloud Sync"}, SyncTitleRow{"NotChosen", 0, "Cloud Sync"},
         SyncTitleRow{"Absent", QVariant(), "Cloud Sync"}),
     [](const ::testing::TestParamInfo<SyncTitleRow>& testCase) { return std::string(testCase.param.name); });

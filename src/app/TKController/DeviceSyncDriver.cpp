@@ -179,8 +179,8 @@ int TKController::doSync()
     if (method == SyncMethod::kCloud || method == SyncMethod::kNone) {
         onMainAndWait([] {
             TKRunAlertPanel(deviceSyncText("Tessarin Dadi"),
-                deviceSyncText("Your Wi-fi Sync is disabled. Please choose Wi-fi sync option from the preferenece to "
-                               "perform Wi-fi sync."),
+                deviceSyncText("Your Wi-Fi Sync is disabled. Please choose Wi-Fi sync option from the preferenece to "
+                               "perform Wi-Fi sync."),
                 deviceSyncText("OK"));
         });
         return kDeviceSyncNotAllowed;

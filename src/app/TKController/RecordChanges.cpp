@@ -354,7 +354,7 @@ void TKController::deleteSlectedRecords()
         return;
     }
     const int answer = TKRunAlertPanel(
-        kProductAlertTitle, tr("Are you really sure you want delete the selected record(s)?"), tr("No"), tr("Yes"));
+        kProductAlertTitle, tr("Are you really sure you want to delete the selected record(s)?"), tr("No"), tr("Yes"));
     if (answer != kAlertAlternateReturn)
         return;
     TKIndexSet removed;
