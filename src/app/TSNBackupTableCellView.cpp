@@ -68,7 +68,7 @@ TSNBackupTableCellView::TSNBackupTableCellView(QWidget* parent)
         return made;
     };
     m_downloadButton = button("downloadButton", tr("Download"), &TSNBackupTableCellView::download);
-    m_makeMasterButton = button("makeMasterButton", tr("Make Master"), &TSNBackupTableCellView::makeMaster);
+    m_makeMasterButton = button("makeMasterButton", tr("Make master"), &TSNBackupTableCellView::makeMaster);
     m_restoreButton = button("restoreButton", tr("Restore"), &TSNBackupTableCellView::restore);
     configureUI();
 }

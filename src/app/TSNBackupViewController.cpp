@@ -66,7 +66,7 @@ TSNBackupViewController::TSNBackupViewController(Hooks hooks, QWidget* parent)
     topBar->addWidget(m_topbarLabel, 1);
     m_backupCancelButton = new QPushButton(tr("Refresh"), this);
     m_backupCancelButton->setObjectName(QStringLiteral("backupCancelButton"));
-    m_backupSaveButton = new QPushButton(tr("Back Up Now as Master"), this);
+    m_backupSaveButton = new QPushButton(tr("Back up now as master"), this);
     m_backupSaveButton->setObjectName(QStringLiteral("backupSaveButton"));
     topBar->addWidget(m_backupCancelButton);
     topBar->addWidget(m_backupSaveButton);
@@ -113,7 +113,9 @@ TSNBackupViewController::TSNBackupViewController(Hooks hooks, QWidget* parent)
     master->addWidget(m_masterBackupTitleContainer);
     screen->addWidget(m_masterBackupHolder);
 
-    auto* recentTitle = new QLabel(tr("Recent Backups"), this);
+    m_recentBackupsTitle = new QLabel(tr("Recent Backups"), this);
+    QLabel* recentTitle = m_recentBackupsTitle;
+    recentTitle->hide();
     recentTitle->setObjectName(QStringLiteral("recentBackupsTitle"));
     DashboardStyle::configureField(*recentTitle, DashboardStyle::kLightFont, 16, BackupScreenLook::darkGrey());
     screen->addWidget(recentTitle);
@@ -124,6 +126,17 @@ TSNBackupViewController::TSNBackupViewController(Hooks hooks, QWidget* parent)
     m_recentRows->setContentsMargins(0, 0, 0, 0);
     m_recentRows->setSpacing(6);
     screen->addWidget(m_recentBackupTableView);
+    // Until the first list arrives the wait overlay covers the screen; the empty state is said only for an answer.
+    m_emptyStateLabel = new QLabel(tr("No backups yet. Tessarin Cloud lists this account's backups here, the master "
+                                      "backup first. Press “Back up now as master” to make one of the "
+                                      "records the service holds now; any backup listed here can later be "
+                                      "downloaded or restored."),
+        this);
+    m_emptyStateLabel->hide();
+    m_emptyStateLabel->setObjectName(QStringLiteral("emptyStateLabel"));
+    m_emptyStateLabel->setWordWrap(true);
+    DashboardStyle::configureField(*m_emptyStateLabel, DashboardStyle::kLightFont, 15, BackupScreenLook::darkGrey());
+    screen->addWidget(m_emptyStateLabel);
     screen->addStretch(1);
 
     m_downloadAlertWindow = new QDialog(this);
@@ -329,6 +342,9 @@ void TSNBackupViewController::loadBackupData(const std::optional<QVariantMap>& l
         m_masterBackupHolder->hide();
     }
     reloadTable();
+    const bool empty = !m_masterBackup && m_recentRecords.isEmpty();
+    m_emptyStateLabel->setVisible(empty);
+    m_recentBackupsTitle->setVisible(!m_recentRecords.isEmpty());
 }
 
 void TSNBackupViewController::reloadTable()

@@ -90,6 +90,8 @@ public:
     const QString& currentDownloadRecordID() const { return m_currentDownloadRecordID; }
     QWidget* masterBackupHolder() const { return m_masterBackupHolder; }
     QLabel* masterBackupDateLabel() const { return m_masterBackupDateLabel; }
+    // Said when the loaded list holds no backup at all.
+    QLabel* emptyStateLabel() const { return m_emptyStateLabel; }
     QLabel* masterBackupRecordLabel() const { return m_masterBackupRecordLabel; }
     QDialog* downloadAlertWindow() const { return m_downloadAlertWindow; }
     QLineEdit* downloadAlertPasswordField() const { return m_downloadAlertPasswordField; }
@@ -136,6 +138,8 @@ private:
     QPushButton* m_masterBackupUnlockButton = nullptr;
     QPushButton* m_masterBackupRestoreButton = nullptr;
     QWidget* m_recentBackupTableView = nullptr;
+    QLabel* m_recentBackupsTitle = nullptr;
+    QLabel* m_emptyStateLabel = nullptr;
     QVBoxLayout* m_recentRows = nullptr;
     QDialog* m_downloadAlertWindow = nullptr;
     QLabel* m_downloadAlertWindowTitleLabel = nullptr;

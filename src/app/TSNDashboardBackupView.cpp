@@ -51,6 +51,15 @@ TSNDashboardBackupView::TSNDashboardBackupView(QWidget* parent)
         fields->addWidget(m_backupFields[i], 3 + int(i) / 2, int(i) % 2);
     }
     panel->addLayout(fields);
+    m_emptyHintField = label("emptyHintField",
+        tr("Tessarin Cloud keeps dated backups of your records. The newest are listed here; press View to make or "
+           "restore one."));
+    m_emptyHintField->setWordWrap(true);
+    m_emptyHintField->setContentsMargins(12, 0, 12, 0);
+    panel->addWidget(m_emptyHintField);
+    // The master's rows appear with a master, a date's field with its date.
+    showMaster(false);
+    showDates();
     panel->addStretch(1);
     configureUI();
 }
@@ -69,10 +78,25 @@ void TSNDashboardBackupView::configureUI()
         DashboardStyle::configureField(*field, DashboardStyle::kLightFont, 11, BackupScreenLook::grey());
     for (QLabel* field : m_backupFields)
         DashboardStyle::configureField(*field, DashboardStyle::kLightFont, 11, BackupScreenLook::grey());
+    DashboardStyle::configureField(*m_emptyHintField, DashboardStyle::kLightFont, 13, BackupScreenLook::grey());
+}
+
+void TSNDashboardBackupView::showMaster(bool shown)
+{
+    for (QLabel* field : {m_masterBackupLabelField, m_masterBackupDateField, m_masterBackupRecordsField})
+        field->setVisible(shown);
+}
+
+void TSNDashboardBackupView::showDates()
+{
+    for (QLabel* field : m_backupFields)
+        field->setVisible(!field->text().isEmpty());
 }
 
 QString TSNDashboardBackupView::backupCaption(qsizetype recentCount)
 {
+    if (recentCount == 0)
+        return kNoBackups;
     QString format = recentCount > 1 ? kPluralFormat : kSingularFormat;
     return format.replace(QStringLiteral("%d"), QString::number(recentCount));
 }
@@ -89,6 +113,8 @@ void TSNDashboardBackupView::loadDataToUI()
     if (!m_backupData)
         return;
     const CloudBackupList::Split split = CloudBackupList::split(*m_backupData);
+    m_emptyHintField->setVisible(!split.master && split.recent.isEmpty());
+    showMaster(split.master.has_value());
     if (split.master) {
         m_masterBackupRecordsField->setText(CloudBackupList::recordsText(*split.master));
         m_masterBackupDateField->setText(CloudBackupList::dateText(*split.master));
@@ -100,4 +126,5 @@ void TSNDashboardBackupView::loadDataToUI()
         if (entry.contains(CloudBackupList::kTimeStamp))
             m_backupFields.at(std::size_t(i))->setText(CloudBackupList::dateText(entry));
     }
+    showDates();
 }

@@ -18,6 +18,7 @@ class TSNDashboardBackupView : public TSNView {
 public:
     static inline const QString kSingularFormat = QStringLiteral("Last %d Backup");
     static inline const QString kPluralFormat = QStringLiteral("Last %d Backups");
+    static inline const QString kNoBackups = QStringLiteral("No backups yet");
 
     explicit TSNDashboardBackupView(QWidget* parent = nullptr);
 
@@ -25,7 +26,7 @@ public:
     // Keeps the list and refills the panel; none changes nothing.
     void setBackupData(const std::optional<QVariantMap>& list);
 
-    // "Last %d Backup" for none or one, else "Last %d Backups".
+    // "No backups yet" for none, "Last %d Backup" for one, else "Last %d Backups".
     static QString backupCaption(qsizetype recentCount);
 
     QPushButton* viewButton() const { return m_viewButton; }
@@ -34,10 +35,14 @@ public:
     QLabel* backupLabelField() const { return m_backupLabelField; }
     // backupField_01 to backupField_04.
     QLabel* backupField(int index) const { return m_backupFields.at(std::size_t(index)); }
+    // What the panel will list and how a backup comes to be there; shown while it lists none.
+    QLabel* emptyHintField() const { return m_emptyHintField; }
 
 private:
     void configureUI();
     void loadDataToUI();
+    void showMaster(bool shown);
+    void showDates();
 
     QLabel* m_titleField = nullptr;
     TSNView* m_titleView = nullptr;
@@ -45,6 +50,7 @@ private:
     QLabel* m_masterBackupLabelField = nullptr;
     QLabel* m_masterBackupDateField = nullptr;
     QLabel* m_masterBackupRecordsField = nullptr;
+    QLabel* m_emptyHintField = nullptr;
     QLabel* m_backupLabelField = nullptr;
     std::array<QLabel*, 4> m_backupFields{};
     std::optional<QVariantMap> m_backupData;

@@ -17,16 +17,23 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include <utility>
 
 namespace {
 
-constexpr int kDashboardMargin = 20;
-constexpr int kDashboardGraphHeight = 230;
-constexpr int kDashboardTileHeight = 100;
-constexpr int kDashboardPanelHeight = 300;
+// The graph, the tiles and the panels fit one above the other in the window at the size it opens at (1000 by 640).
+constexpr int kDashboardMargin = 12;
+constexpr int kDashboardBottomMargin = 8;
+// Six rows of the grid: the value unit is chosen so that the largest value fits in six.
+constexpr int kDashboardGraphHeight = 236;
+constexpr int kDashboardGraphInset = 4;
+// A count and its caption each take their font's whole line.
+constexpr int kDashboardTileHeight = 88;
+constexpr int kDashboardTileInset = 4;
+constexpr int kDashboardPanelHeight = 226;
 
 // A count tile: the number above its caption.
 TSNView* dashboardTile(QWidget* parent, const char* name, QLabel*& count, QLabel*& caption, const QString& text)
@@ -34,7 +41,10 @@ TSNView* dashboardTile(QWidget* parent, const char* name, QLabel*& count, QLabel
     auto* tile = new TSNView(parent);
     tile->setObjectName(QString::fromLatin1(name));
     auto* column = new QVBoxLayout(tile);
-    count = new QLabel(QStringLiteral("0"), tile);
+    column->setContentsMargins(4, 0, 4, 0);
+    column->setSpacing(0);
+    // A dash until the service's figures arrive: a count of 0 would be a claim.
+    count = new QLabel(QStringLiteral("–"), tile);
     count->setObjectName(QString::fromLatin1(name).replace(QStringLiteral("View"), QStringLiteral("CountField")));
     caption = new QLabel(text, tile);
     caption->setObjectName(QString::fromLatin1(name).replace(QStringLiteral("View"), QStringLiteral("LabelField")));
@@ -53,7 +63,9 @@ QWidget* dashboardHolder(QWidget* parent, const char* name, QLabel*& title, cons
     holder->setFixedHeight(kDashboardPanelHeight);
     auto* column = new QVBoxLayout(holder);
     column->setContentsMargins(0, 0, 0, 0);
+    // Hidden: the panel's own title band names it.
     title = new QLabel(text, holder);
+    title->hide();
     column->addWidget(title);
     panel->setParent(holder);
     column->addWidget(panel, 1);
@@ -74,24 +86,45 @@ TSNDashboardViewController::TSNDashboardViewController(Hooks hooks, QWidget* par
     if (!m_hooks.feedback.now)
         m_hooks.feedback.now = [this] { return now(); };
     setObjectName(QStringLiteral("TSNDashboardViewController"));
-    auto* screen = new QVBoxLayout(this);
-    screen->setContentsMargins(kDashboardMargin, kDashboardMargin, kDashboardMargin, kDashboardMargin);
+    // In a smaller window the screen scrolls up and down rather than making the window larger; it never scrolls
+    // sideways: everything on it takes the width it is given.
+    auto* scrollArea = new QScrollArea(this);
+    scrollArea->setObjectName(QStringLiteral("dashboardScrollArea"));
+    scrollArea->setFrameShape(QFrame::NoFrame);
+    scrollArea->setWidgetResizable(true);
+    scrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(scrollArea);
+    m_content = new QWidget;
+    m_content->setObjectName(QStringLiteral("dashboardContent"));
+    scrollArea->setWidget(m_content);
+    // The screen's grey shows through.
+    scrollArea->viewport()->setAutoFillBackground(false);
+    m_content->setAutoFillBackground(false);
+    auto* screen = new QVBoxLayout(m_content);
+    screen->setContentsMargins(kDashboardMargin, kDashboardMargin, kDashboardMargin, kDashboardBottomMargin);
     screen->setSpacing(0);
 
-    m_graphHolderBox = new TSNView(this);
+    m_graphHolderBox = new TSNView(m_content);
     m_graphHolderBox->setObjectName(QStringLiteral("graphHolderBox"));
-    m_graphHolderBox->setFixedHeight(kDashboardGraphHeight);
+    m_graphHolderBox->setFixedHeight(kDashboardGraphHeight + 2 * kDashboardGraphInset);
     auto* graphBox = new QVBoxLayout(m_graphHolderBox);
+    // Room on the right for half of the last month's label, which is centred on the grid's last line.
+    graphBox->setContentsMargins(
+        kDashboardGraphInset, kDashboardGraphInset, kDashboardGraphInset + 26, kDashboardGraphInset);
     m_graphView = new TSNDashboardGraphView(m_graphHolderBox, now());
     m_graphView->setObjectName(QStringLiteral("graphView"));
+    m_graphView->setEmptyText(tr("Your records per month appear here once this account has synced with Tessarin "
+                                 "Cloud."));
     graphBox->addWidget(m_graphView);
     screen->addWidget(m_graphHolderBox);
 
-    m_midView = new QWidget(this);
+    m_midView = new QWidget(m_content);
     m_midView->setObjectName(QStringLiteral("midView"));
     m_midView->setFixedHeight(kDashboardTileHeight);
     auto* tiles = new QHBoxLayout(m_midView);
-    tiles->setContentsMargins(0, 10, 0, 10);
+    tiles->setContentsMargins(0, kDashboardTileInset, 0, kDashboardTileInset);
     m_midCategoriesView = dashboardTile(
         m_midView, "midCategoriesView", m_midCategoriesCountField, m_midCategoriesLabelField, tr("Categories"));
     m_midTypesView = dashboardTile(m_midView, "midTypesView", m_midTypesCountField, m_midTypesLabelField, tr("Types"));
@@ -106,11 +139,11 @@ TSNDashboardViewController::TSNDashboardViewController(Hooks hooks, QWidget* par
     m_feedbackContainerView = new TSNDashboardFeedbackView(m_hooks.feedback);
     m_feedbackContainerView->setObjectName(QStringLiteral("feedbackContainerView"));
     m_feedbackHolderView = dashboardHolder(
-        this, "feedbackHolderView", m_feedbackTitleField, tr("Password Health"), m_feedbackContainerView);
+        m_content, "feedbackHolderView", m_feedbackTitleField, tr("Password Health"), m_feedbackContainerView);
     m_backupContainerView = new TSNDashboardBackupView;
     m_backupContainerView->setObjectName(QStringLiteral("backupContainerView"));
     m_backupHolderView =
-        dashboardHolder(this, "backupHolderView", m_backupTitleField, tr("Cloud Backups"), m_backupContainerView);
+        dashboardHolder(m_content, "backupHolderView", m_backupTitleField, tr("Cloud Backups"), m_backupContainerView);
     // The health panel's three blocks need the room of two panels.
     panels->addWidget(m_feedbackHolderView, 2);
     panels->addWidget(m_backupHolderView, 1);
@@ -173,7 +206,6 @@ void TSNDashboardViewController::configureBackupUI()
 {
     const bool cloud = showsCloud();
     m_backupContainerView->setVisible(cloud);
-    m_backupTitleField->setVisible(cloud);
     if (cloud)
         DashboardStyle::configureField(*m_backupTitleField, DashboardStyle::kLightFont, 20, Qt::black);
 }

@@ -71,6 +71,7 @@ public:
     QWidget* feedbackHolderView() const { return m_feedbackHolderView; }
     TSNDashboardFeedbackView* feedbackContainerView() const { return m_feedbackContainerView; }
     QWidget* backupHolderView() const { return m_backupHolderView; }
+    QWidget* content() const { return m_content; }
     // Tests: waits for the requests, then runs what they handed to the main thread.
     bool waitForRequests(int limitMs = 10000);
 
@@ -84,6 +85,8 @@ private:
     void recomputeFeedback();
 
     Hooks m_hooks;
+    // Everything the screen shows, in its scroll area.
+    QWidget* m_content = nullptr;
     TSNView* m_graphHolderBox = nullptr;
     TSNDashboardGraphView* m_graphView = nullptr;
     QWidget* m_midView = nullptr;

@@ -19,11 +19,14 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QUrl>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 using SettingsPaneLook::configureText;
 using SettingsPaneLook::kTextFont;
@@ -43,24 +46,26 @@ const char kLinkTextProperty[] = "linkText";
 constexpr int kMargin = 20;
 constexpr int kIndent = 44;
 constexpr int kButtonHeight = 24;
-constexpr int kDescriptionHeight = 34;
+constexpr int kDescriptionHeight = 36;
 // The cloud description takes three lines.
-constexpr int kCloudDescriptionHeight = 52;
+constexpr int kCloudDescriptionHeight = 54;
 constexpr int kOfflineTop = 122;
 constexpr int kCloudButtonTop = 16;
 constexpr int kWifiButtonTop = 160;
 constexpr int kSyncViewTop = 226;
 constexpr int kLinkRowHeight = 20;
+constexpr int kOfflineBoxWidth = 160;
+constexpr int kOfflineAlertHeight = 36;
 constexpr int kLinkRowBottom = 20;
 
 const QString kCloudDescription = QStringLiteral(
-    "Select this option if you would like to sync with Tessarin Cloud Server and keep your Tessarin records on Mac in "
-    "sync with Tessarin on all other platforms");
+    "Select this option if you would like to sync with Tessarin Cloud Server and keep your Tessarin records on this "
+    "computer in sync with Tessarin on all other platforms");
 const QString kWifiDescription = QStringLiteral(
     "Select this option if you would like to keep Tessarin database local and sync with Tessarin on your mobile "
-    "device over Wi-fi");
+    "device over Wi-Fi");
 const QString kNoSyncDescription = QStringLiteral(
-    "Select this option if you use the Tessarin on your Mac only and do not intend to sync with Tessarin on your "
+    "Select this option if you use Tessarin on this computer only and do not intend to sync with Tessarin on your "
     "mobile device");
 
 bool isMethod(int method)
@@ -125,11 +130,9 @@ SyncMethodScreen SyncMethodScreen::syncSettingsPane()
 {
     SyncMethodScreen screen;
     screen.cloudTitle = QStringLiteral("Tessarin Cloud Sync");
-    screen.wifiTitle = QStringLiteral("Keep Tessarin local and sync through WiFi network");
+    screen.wifiTitle = QStringLiteral("Keep Tessarin local and sync through a Wi-Fi network");
     screen.noSyncTitle = QStringLiteral("I don't need Tessarin Sync");
-    screen.wifiDescriptionLeavingCloud = QStringLiteral(
-        "Select this option if you would like to keep Tessarin database local and sync with Tessarin on your mobile "
-        "device over WiFi");
+    screen.wifiDescriptionLeavingCloud = kWifiDescription;
     screen.wrongPasswordMessage = SyncMethodChoice::tr("The password you entered is incorrect. Please try again.");
     screen.wifiHeight = 654;
     screen.otherHeight = 394;
@@ -173,15 +176,9 @@ void SyncMethodChoice::buildAccountView()
     m_doCloudSyncing = methodButton(QStringLiteral("mDoCloudSyncing"), m_screen.cloudTitle);
     m_syncOnlyWifi = methodButton(QStringLiteral("mSyncOnlyWifi"), m_screen.wifiTitle);
     m_doNotSyncMe = methodButton(QStringLiteral("mDoNotSyncMe"), m_screen.noSyncTitle);
-    m_doCloudSyncing->setGeometry(kMargin, kCloudButtonTop, kAccountWidth - 2 * kMargin, kButtonHeight);
-    m_syncOnlyWifi->setGeometry(kMargin, kWifiButtonTop, kAccountWidth - 2 * kMargin, kButtonHeight);
-
-    const int textWidth = kAccountWidth - kIndent - kMargin;
-    QLabel* cloudDescription = wrappedText(view, QStringLiteral("mDoCloudSyncingDescription"), kCloudDescription);
-    cloudDescription->setGeometry(kIndent, kCloudButtonTop + kButtonHeight + 2, textWidth, kCloudDescriptionHeight);
-    QLabel* login = linkText(view, kBrowserLoginLinkTag, tr("Open Tessarin Cloud in your browser"));
-    const int linkRowTop = kCloudButtonTop + kButtonHeight + kCloudDescriptionHeight + 4;
-    login->setGeometry(kIndent, linkRowTop, textWidth / 2, kLinkRowHeight);
+    // Every part is placed by placeForHeight, for the view's height and width.
+    m_cloudDescription = wrappedText(view, QStringLiteral("mDoCloudSyncingDescription"), kCloudDescription);
+    m_loginLink = linkText(view, kBrowserLoginLinkTag, tr("Open Tessarin Cloud in your browser"));
     // The account's own page on the service, beside the web client's sign-in.
     m_accountPageButton = named<QPushButton>(view, QStringLiteral("accountPageButton"), tr("Your account page"));
     m_accountPageButton->setFlat(true);
@@ -190,34 +187,28 @@ void SyncMethodChoice::buildAccountView()
                                                       "color: rgb(20, 129, 227); } "
                                                       "QPushButton:disabled { color: palette(mid); }"));
     configureText(*m_accountPageButton, kTextFont, kTextFontSize, QColor(20, 129, 227));
-    m_accountPageButton->setGeometry(kIndent + textWidth / 2, linkRowTop, textWidth / 2, kLinkRowHeight);
     m_accountPageButton->setToolTip(tr("Opens your cloud account's page in your web browser"));
     m_accountPageButton->setEnabled(!syncMethodCloud().webClientSyncPageUrl().isEmpty());
     connect(m_accountPageButton, &QPushButton::clicked, this, [this] { openCloudServerAccountInBrowser(); });
     if (m_screen.keepsOfflineMode) {
         m_offlineModeButton = named<QCheckBox>(view, QStringLiteral("offlineModeButton"), tr("Offline mode"));
         configureText(*m_offlineModeButton, kTextFont, kTextFontSize, Qt::black);
-        m_offlineModeButton->setGeometry(kIndent, kOfflineTop, 160, 22);
         m_offlineAlertLabel = wrappedText(view, QStringLiteral("mOfflineAlertLabel"),
             tr("Offline mode is on: changes stay on this computer until you switch it off."));
         m_offlineAlertLabel->setStyleSheet(QStringLiteral("color: #c0392b"));
-        m_offlineAlertLabel->setGeometry(kIndent + 160, kOfflineTop - 6, textWidth - 160, 36);
         m_offlineAlertLabel->hide();
     }
-    QLabel* wifiDescription = wrappedText(view, QStringLiteral("mSyncOnlyWifiDescription"), kWifiDescription);
-    wifiDescription->setGeometry(kIndent, kWifiButtonTop + kButtonHeight + 2, textWidth, kDescriptionHeight);
+    m_wifiDescription = wrappedText(view, QStringLiteral("mSyncOnlyWifiDescription"), kWifiDescription);
 
     m_syncView = new QWidget(view);
     m_syncView->setObjectName(QStringLiteral("mSyncView"));
-    m_syncView->setGeometry(
-        kIndent, kSyncViewTop, kAccountWidth - kIndent - kMargin, m_screen.wifiHeight - m_screen.otherHeight - 10);
     m_syncView->hide();
 
     m_doNotSyncMeDescription = wrappedText(view, QStringLiteral("mDoNotSyncMeDescription"), kNoSyncDescription);
 
     QLabel* guide = linkText(view, kSyncGuideLinkTag, tr("How does sync work?"));
     QLabel* home = linkText(view, kHomePageLinkTag, tr("Tessarin on the web"));
-    for (QLabel* link : {login, guide, home})
+    for (QLabel* link : {m_loginLink, guide, home})
         configureText(*link, kTextFont, kTextFontSize, QColor(20, 129, 227));
 }
 
@@ -391,18 +382,70 @@ void SyncMethodChoice::applyLayout(int method)
     Q_EMIT accountViewResized(view->height());
 }
 
+void SyncMethodChoice::setAccountWidth(int width)
+{
+    const int clamped = std::clamp(width, kNarrowestAccountWidth, kAccountWidth);
+    if (clamped == m_width)
+        return;
+    m_width = clamped;
+    if (m_placedHeight > 0 && m_syncWithCloudView) {
+        placeForHeight(m_placedHeight);
+        Q_EMIT accountViewResized(m_syncWithCloudView->height());
+    }
+}
+
+// The screen's height for the method is the room the texts take at the full width; where the view is narrower, each
+// text takes the lines it needs and what lies under it moves down by as much.
 void SyncMethodChoice::placeForHeight(int height)
 {
+    m_placedHeight = height;
     QWidget* view = m_syncWithCloudView;
-    view->setFixedSize(kAccountWidth, height);
-    const int textWidth = kAccountWidth - kIndent - kMargin;
-    const int buttonTop = height - m_screen.noSyncButtonBottom - kButtonHeight;
-    m_doNotSyncMe->setGeometry(kMargin, buttonTop, kAccountWidth - 2 * kMargin, kButtonHeight);
+    const int width = m_width;
+    const int textWidth = width - kIndent - kMargin;
+    const auto beyond = [](const QLabel* label, int labelWidth, int room) {
+        return label ? std::max(0, label->heightForWidth(labelWidth) - room) : 0;
+    };
+    const int cloudExtra = beyond(m_cloudDescription, textWidth, kCloudDescriptionHeight);
+    const int offlineExtra = beyond(m_offlineAlertLabel, textWidth - kOfflineBoxWidth, kOfflineAlertHeight);
+    const int upperExtra = cloudExtra + offlineExtra;
+    const int wifiExtra = beyond(m_wifiDescription, textWidth, kDescriptionHeight);
+    const int syncViewHeight = m_screen.wifiHeight - m_screen.otherHeight - 10;
+    int syncViewExtra = 0;
+    if (m_syncView->isVisibleTo(view) && m_syncView->layout()) {
+        const int needed = m_syncView->layout()->hasHeightForWidth()
+            ? m_syncView->layout()->totalHeightForWidth(textWidth)
+            : m_syncView->layout()->totalMinimumSize().height();
+        syncViewExtra = std::max(0, needed - syncViewHeight);
+    }
+    const int noSyncExtra = beyond(m_doNotSyncMeDescription, textWidth, kDescriptionHeight);
+    const int total = height + upperExtra + wifiExtra + syncViewExtra + noSyncExtra;
+    view->setFixedSize(width, total);
+
+    m_doCloudSyncing->setGeometry(kMargin, kCloudButtonTop, width - 2 * kMargin, kButtonHeight);
+    m_cloudDescription->setGeometry(
+        kIndent, kCloudButtonTop + kButtonHeight + 2, textWidth, kCloudDescriptionHeight + cloudExtra);
+    const int linkRowTop = kCloudButtonTop + kButtonHeight + kCloudDescriptionHeight + 4 + cloudExtra;
+    m_loginLink->setGeometry(kIndent, linkRowTop, textWidth / 2, kLinkRowHeight);
+    m_accountPageButton->setGeometry(kIndent + textWidth / 2, linkRowTop, textWidth / 2, kLinkRowHeight);
+    if (m_offlineModeButton)
+        m_offlineModeButton->setGeometry(kIndent, kOfflineTop + cloudExtra, kOfflineBoxWidth, 22);
+    if (m_offlineAlertLabel)
+        m_offlineAlertLabel->setGeometry(kIndent + kOfflineBoxWidth, kOfflineTop - 6 + cloudExtra,
+            textWidth - kOfflineBoxWidth, kOfflineAlertHeight + offlineExtra);
+    m_syncOnlyWifi->setGeometry(kMargin, kWifiButtonTop + upperExtra, width - 2 * kMargin, kButtonHeight);
+    m_wifiDescription->setGeometry(
+        kIndent, kWifiButtonTop + kButtonHeight + 2 + upperExtra, textWidth, kDescriptionHeight + wifiExtra);
+    m_syncView->setGeometry(
+        kIndent, kSyncViewTop + upperExtra + wifiExtra, width - kIndent - kMargin, syncViewHeight + syncViewExtra);
+
+    // The no-sync button and the links keep their distances from the bottom edge.
+    const int buttonTop = total - m_screen.noSyncButtonBottom - kButtonHeight - noSyncExtra;
+    m_doNotSyncMe->setGeometry(kMargin, buttonTop, width - 2 * kMargin, kButtonHeight);
     const int descriptionTop = m_screen.noSyncDescriptionBottom < 0
         ? buttonTop + kButtonHeight + 2
-        : height - m_screen.noSyncDescriptionBottom - kDescriptionHeight;
-    m_doNotSyncMeDescription->setGeometry(kIndent, descriptionTop, textWidth, kDescriptionHeight);
-    const int linkTop = height - kLinkRowBottom - kLinkRowHeight;
+        : total - m_screen.noSyncDescriptionBottom - kDescriptionHeight - noSyncExtra;
+    m_doNotSyncMeDescription->setGeometry(kIndent, descriptionTop, textWidth, kDescriptionHeight + noSyncExtra);
+    const int linkTop = total - kLinkRowBottom - kLinkRowHeight;
     const int half = textWidth / 2;
     if (QWidget* guide = viewWithTag(*view, kSyncGuideLinkTag))
         guide->setGeometry(kIndent, linkTop, half, kLinkRowHeight);

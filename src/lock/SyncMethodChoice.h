@@ -47,6 +47,8 @@ class SyncMethodChoice : public QObject {
 
 public:
     static constexpr int kAccountWidth = 504;
+    // The narrowest the account view is made when its screen is narrower than kAccountWidth.
+    static constexpr int kNarrowestAccountWidth = 320;
 
     // Children of every change dialog, found by their "tag" property.
     enum DialogTag {
@@ -100,6 +102,10 @@ public:
     QDialog* modalWindow() const { return m_modalWindow; }
     int selectedSyncMethod() const { return m_selectedSyncMethod; }
 
+    // The width the account view takes: kAccountWidth, or less where its screen is narrower (its texts then take
+    // more lines and the view grows taller by as much); never below kNarrowestAccountWidth.
+    void setAccountWidth(int width);
+    int accountWidth() const { return m_width; }
     // Lays the view out for the stored method, on the main thread soon (also when called there).
     void upgradeSetiingForCloudServices(bool unused = true);
     // The same at once; main thread only.
@@ -145,6 +151,12 @@ private:
     QAbstractButton* m_syncOnlyWifi = nullptr;
     QAbstractButton* m_doNotSyncMe = nullptr;
     QLabel* m_doNotSyncMeDescription = nullptr;
+    QLabel* m_cloudDescription = nullptr;
+    QLabel* m_loginLink = nullptr;
+    QLabel* m_wifiDescription = nullptr;
+    int m_width = kAccountWidth;
+    // The method's height the view was last placed for, before its texts' extra lines.
+    int m_placedHeight = 0;
     QCheckBox* m_offlineModeButton = nullptr;
     QLabel* m_offlineAlertLabel = nullptr;
     QPushButton* m_accountPageButton = nullptr;

@@ -10,6 +10,7 @@
 #include "lock/ShowColumnMatrix.h"
 #include "lock/SyncMethodChoice.h"
 #include "lock/SyncModeSetting.h"
+#include "lock/TSNSyncSettingsViewController.h"
 #include "model/ApplicationSettings.h"
 #include "model/SettingsKeys.h"
 #include "model/TKUserDefaults.h"
@@ -264,10 +265,7 @@ void TKOptionsWindowController::setAutoBackupCheckMarkState()
     m_autoBackupCheckmark->setChecked(wrapper.autoBackupEnabled());
     const int days = wrapper.backupRepeatationDays();
     m_backupDaysField->setText(QString::number(days == 0 ? 1 : days));
-    m_backupNoteLabel->setText(
-        tr("Note – An email with all your records would be sent to %1 in an encrypted qRF file. You would need to "
-           "enter your Tessarin password to restore the records. Please note that this does not back up attachments.")
-            .arg(wrapper.getCurrentUser()));
+    m_backupNoteLabel->setText(TSNSyncSettingsViewController::backupNote(wrapper.getCurrentUser()));
 }
 
 void TKOptionsWindowController::didChangeAutoBackupCheckState(QCheckBox* sender)

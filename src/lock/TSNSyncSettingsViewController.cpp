@@ -17,6 +17,7 @@
 
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -91,6 +92,8 @@ TSNSyncSettingsViewController::TSNSyncSettingsViewController(QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_scrollArea);
+    // The account view takes the pane's width, up to its own, so that its paragraphs wrap rather than scroll.
+    m_scrollArea->viewport()->installEventFilter(this);
 
     NotificationCenter::defaultCenter().observe(
         SettingsKeys::kSynchCompletedNotification, this, [this](const QVariant&) { synchCompelted(); });
@@ -106,8 +109,16 @@ TSNSyncSettingsViewController::TSNSyncSettingsViewController(QWidget* parent)
     refreshIPAddress();
 }
 
+bool TSNSyncSettingsViewController::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_scrollArea->viewport() && event->type() == QEvent::Resize)
+        m_choice->setAccountWidth(m_scrollArea->viewport()->width());
+    return QWidget::eventFilter(watched, event);
+}
+
 TSNSyncSettingsViewController::~TSNSyncSettingsViewController()
 {
+    m_scrollArea->viewport()->removeEventFilter(this);
     removeReachabilityNotificaion();
     if (g_shared == this)
         g_shared = nullptr;
@@ -232,10 +243,14 @@ QString TSNSyncSettingsViewController::backupDaysMessage()
 
 QString TSNSyncSettingsViewController::backupNote(const QString& user)
 {
+    // A local user's name ("Stand alone") is no address: the mail goes to the cloud account's.
+    const QString recipient = TessarinDataBaseWrapper::checkForEmailValidity(user)
+        ? user
+        : tr("the email address of your Tessarin Cloud account");
     return tr("Note – An email with all your records would be sent to %1 in an encrypted qRF file. You would need to "
               "enter your Tessarin password to restore the records. Please note that this does not back up "
               "attachments.")
-        .arg(user);
+        .arg(recipient);
 }
 
 void TSNSyncSettingsViewController::refreshIPAddress()

@@ -52,6 +52,33 @@ void TSNDashboardGraphView::paintEvent(QPaintEvent*)
     const QRectF bounds(rect());
     drawGrid(painter, bounds);
     drawGraphIn(painter, bounds);
+    if (!hasData())
+        drawEmptyText(painter, bounds);
+}
+
+void TSNDashboardGraphView::setEmptyText(const QString& text)
+{
+    m_emptyText = text;
+    update();
+}
+
+void TSNDashboardGraphView::drawEmptyText(QPainter& painter, const QRectF& bounds) const
+{
+    if (m_emptyText.isEmpty())
+        return;
+    const QRectF plot = DashboardDrawing::graphGrid(bounds.size()).plot.translated(bounds.topLeft());
+    QFont font = m_markerFont;
+    font.setPixelSize(14);
+    painter.save();
+    painter.setFont(font);
+    // On a white card over the grid, so the lines do not run through the words.
+    const QRectF room = plot.adjusted(plot.width() / 8, 0, -plot.width() / 8, 0);
+    const QRectF card =
+        painter.boundingRect(room, Qt::AlignCenter | Qt::TextWordWrap, m_emptyText).adjusted(-12, -8, 12, 8);
+    painter.fillRect(card, Qt::white);
+    painter.setPen(m_markerColor.darker(130));
+    painter.drawText(room, Qt::AlignCenter | Qt::TextWordWrap, m_emptyText);
+    painter.restore();
 }
 
 void TSNDashboardGraphView::drawGrid(QPainter& painter, const QRectF& bounds) const
@@ -76,7 +103,7 @@ void TSNDashboardGraphView::drawGrid(QPainter& painter, const QRectF& bounds) co
 
 void TSNDashboardGraphView::drawGraphIn(QPainter& painter, const QRectF& bounds) const
 {
-    if (!m_graphData || m_graphData->isEmpty())
+    if (!hasData())
         return;
     const DashboardDrawing::GraphGrid grid = DashboardDrawing::graphGrid(bounds.size());
     const QList<QPointF> points = DashboardDrawing::graphPoints(bounds.size(), m_xMarkerIDs, *m_graphData, m_yUnit);

@@ -39,6 +39,12 @@ public:
     QColor graphLineColor() const { return m_graphLineColor; }
     QColor graphFillColor() const { return m_graphFillColor; }
 
+    // Said in the middle of the plot while there is nothing to draw: what the graph will show and when.
+    void setEmptyText(const QString& text);
+    const QString& emptyText() const { return m_emptyText; }
+    // Whether data with at least one month is there to draw.
+    bool hasData() const { return m_graphData && !m_graphData->isEmpty(); }
+
     void drawGrid(QPainter& painter, const QRectF& bounds) const;
     // Draws nothing without data or with empty data.
     void drawGraphIn(QPainter& painter, const QRectF& bounds) const;
@@ -48,6 +54,7 @@ protected:
 
 private:
     void initializeValues(const QDateTime& createdAt);
+    void drawEmptyText(QPainter& painter, const QRectF& bounds) const;
 
     QFont m_markerFont;
     QColor m_markerColor;
@@ -59,4 +66,5 @@ private:
     QStringList m_xMarkerIDs;
     int m_yUnit = 0;
     std::optional<QVariantMap> m_graphData;
+    QString m_emptyText;
 };

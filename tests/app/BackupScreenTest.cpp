@@ -484,10 +484,17 @@ TEST_P(DashboardBackupPanelTest, TheCaptionCountsTheRecentBackupsAndFourDatesAre
         EXPECT_EQ(panel.backupField(i)->text(), c.dates.value(i)) << i;
     EXPECT_EQ(panel.masterBackupRecordsField()->text(), c.master ? QStringLiteral("42 records") : QString());
     EXPECT_EQ(panel.masterBackupDateField()->text(), c.master ? QStringLiteral("Dec 31, 2019") : QString());
+    // A list without any backup says what the panel lists and where backups are made; the master's rows and the
+    // date fields show only what the list holds.
+    EXPECT_EQ(panel.emptyHintField()->isHidden(), c.master || c.recent > 0);
+    EXPECT_EQ(panel.masterBackupDateField()->isHidden(), !c.master);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(panel.backupField(i)->isHidden(), c.dates.value(i).isEmpty()) << i;
 }
 
 INSTANTIATE_TEST_SUITE_P(Lists, DashboardBackupPanelTest,
-    ::testing::Values(DashboardPanelCase{"None", 0, true, "Last 0 Backup", {}},
+    ::testing::Values(DashboardPanelCase{"Empty", 0, false, "No backups yet", {}},
+        DashboardPanelCase{"OnlyMaster", 0, true, "No backups yet", {}},
         DashboardPanelCase{"One", 1, false, "Last 1 Backup", {"Jan 05, 2020"}},
         DashboardPanelCase{"Three", 3, true, "Last 3 Backups", {"Jan 05, 2020", "Feb 05, 2020", "Mar 05, 2020"}},
         DashboardPanelCase{"FourOfFive", 5, false, "Last 5 Backups",

@@ -117,9 +117,9 @@ TEST_P(DashboardLayoutTest, OnlyCloudUsersSeeTheGraphTilesAndBackupsAndThePasswo
         // Directly below the tiles.
         EXPECT_EQ(health.top(), shown.midView()->geometry().bottom() + 1);
     } else {
-        EXPECT_EQ(health.top(), shown.layout()->contentsMargins().top());
+        EXPECT_EQ(health.top(), shown.content()->layout()->contentsMargins().top());
     }
-    EXPECT_EQ(health.height(), 300);
+    EXPECT_EQ(health.height(), 226);
     // No panel states claims that nothing computed: the health panel and the backups are all there is.
     EXPECT_EQ(shown.findChild<QWidget*>(QStringLiteral("shieldHolderView")), nullptr);
     for (const QLabel* label : shown.findChildren<QLabel*>()) {
@@ -144,7 +144,7 @@ TEST_P(DashboardLayoutTest, OnlyCloudUsersSeeTheGraphTilesAndBackupsAndThePasswo
     EXPECT_EQ(sentField(QStringLiteral("dashboardRecords.php"), "dateTo"), QStringLiteral("2020-03"));
     EXPECT_EQ(scripts().count(QStringLiteral("backupList.php")), c.cloud ? 1 : 0);
     EXPECT_EQ(shown.backupContainerView()->backupLabelField()->text(),
-        c.cloud ? QStringLiteral("Last 3 Backups") : QStringLiteral("Last 0 Backup"));
+        c.cloud ? QStringLiteral("Last 3 Backups") : QStringLiteral("No backups yet"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Methods, DashboardLayoutTest,

@@ -2,13 +2,21 @@
 // switches to, and the record commands under the list are offered only for a chosen record.
 #include "RecordViewsFixture.h"
 
+#include "app/CloudInstallation.h"
 #include "app/StartupPreferenceKeys.h"
+#include "app/TSNBackupViewController.h"
+#include "app/TSNDashboardViewController.h"
 #include "lock/TSNGeneralSettingsViewController.h"
+#include "lock/TSNSyncSettingsViewController.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QToolButton>
@@ -16,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 
 namespace {
 
@@ -143,6 +152,131 @@ INSTANTIATE_TEST_SUITE_P(Screens, ScreenSizeTest,
         ScreenCase{"Backups", [](TKController& shown) { shown.showBackupViewController(); }},
         ScreenCase{"Records", [](TKController& shown) { shown.showRecordsView(); }}),
     [](const ::testing::TestParamInfo<ScreenCase>& testCase) { return std::string(testCase.param.name); });
+
+// The cloud and sync screens of a user of each method, in the window at the size it opens at and at a large one:
+// the window keeps its size, every text is whole (on one line within its label, or wrapped within its height, and
+// inside the screen's width), no text scrolls sideways, and no title is said twice.
+struct CloudScreenCase {
+    const char* name;
+    int method;
+    std::function<QWidget*(TKController&, MainWindow&)> show;
+};
+
+class CloudScreenLookTest : public WindowLookTest, public ::testing::WithParamInterface<CloudScreenCase> {
+public:
+    static void expectWholeTexts(QWidget& screen)
+    {
+        std::map<QString, int> shown;
+        for (QLabel* label : screen.findChildren<QLabel*>()) {
+            const QString text = label->text();
+            // Links are rich text: their letters are not the text's.
+            if (!label->isVisible() || text.isEmpty() || text.contains(QLatin1Char('<')))
+                continue;
+            SCOPED_TRACE(text.toStdString());
+            const QRect inside = label->contentsRect();
+            if (label->wordWrap()) {
+                EXPECT_LE(label->heightForWidth(label->width()), label->height());
+            } else {
+                EXPECT_LE(label->fontMetrics().horizontalAdvance(text), inside.width());
+                EXPECT_LE(label->fontMetrics().height(), inside.height());
+            }
+            const QWidget* viewport = nullptr;
+            for (const QWidget* up = label->parentWidget(); up && up != &screen; up = up->parentWidget())
+                if (auto* area = qobject_cast<const QScrollArea*>(up)) {
+                    viewport = area->viewport();
+                    break;
+                }
+            const QWidget& edge = viewport ? *viewport : screen;
+            EXPECT_LE(label->mapTo(&edge, QPoint(label->width(), 0)).x(), edge.width());
+            // Counts, values, dates and dashes may repeat; a title never.
+            if (text.contains(QRegularExpression(QStringLiteral("\\p{L}")))
+                && !text.contains(QRegularExpression(QStringLiteral("\\d"))))
+                ++shown[text];
+        }
+        for (const auto& [text, times] : shown)
+            EXPECT_EQ(times, 1) << text.toStdString();
+        for (const QScrollArea* area : screen.findChildren<QScrollArea*>())
+            EXPECT_FALSE(area->horizontalScrollBar()->isVisible()) << area->objectName().toStdString();
+    }
+};
+
+TEST_P(CloudScreenLookTest, KeepsTheWindowAndShowsEveryTextWholeAndOnce)
+{
+    const CloudScreenCase& c = GetParam();
+    chooseSyncMethod(c.method);
+    installCloud(*controller);
+    for (const QSize& size : {QSize(1000, 640), QSize(1600, 1000)}) {
+        SCOPED_TRACE(size.width());
+        window->resize(size);
+        QApplication::processEvents();
+        QWidget* screen = c.show(*controller, *window);
+        ASSERT_NE(screen, nullptr);
+        for (int round = 0; round < 3; ++round)
+            QApplication::processEvents();
+        EXPECT_EQ(window->size(), size);
+        ASSERT_TRUE(screen->isVisible());
+        expectWholeTexts(*screen);
+    }
+}
+
+// Figures of an account a year in use, or none; a backup list of five with a master, or an empty one.
+QWidget* cloudLookDashboard(TKController& shown, MainWindow& window, bool withData)
+{
+    shown.showDashboardViewController();
+    auto* dashboard = window.findChild<TSNDashboardViewController*>();
+    if (dashboard && dashboard->waitForRequests() && withData) {
+        dashboard->loadValuesForm(QVariantMap{
+            {"h", QVariantMap{{"2021-01", 60}, {"2021-02", 148}}}, {"c", "12"}, {"t", "14"}, {"r", "1234"}});
+        QVariantMap backups;
+        for (int i = 0; i < 5; ++i)
+            backups.insert(QString::number(i),
+                QVariantMap{{"fid", QStringLiteral("F%1").arg(i)}, {"recs", "30"},
+                    {"ts", QStringLiteral("2021-0%1-05 8:3:9").arg(i + 1)}});
+        backups.insert(QStringLiteral("lockedFileId"), QStringLiteral("F2"));
+        dashboard->loadBackupData(backups);
+    }
+    return dashboard;
+}
+
+QWidget* cloudLookBackups(TKController& shown, MainWindow& window)
+{
+    shown.showBackupViewController();
+    auto* backups = window.findChild<TSNBackupViewController*>();
+    if (backups && backups->waitForRequests()) {
+        QApplication::processEvents();
+        backups->loadBackupData(QVariantMap());
+        // An empty list says what will be listed and how a backup is made.
+        EXPECT_TRUE(backups->emptyStateLabel()->isVisible());
+    }
+    return backups;
+}
+
+QWidget* cloudLookSyncSettings(TKController& shown, MainWindow& window)
+{
+    shown.showSettingsViewController();
+    // As selectSyncSettings does, without its moment's wait: the Sync row, then its pane.
+    shown.screenFactory().selectSettingsAtIndex(1);
+    shown.screenFactory().showSyncSettings();
+    auto* pane = window.findChild<TSNSyncSettingsViewController*>();
+    if (pane)
+        pane->refresh();
+    QApplication::processEvents();
+    return pane;
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, CloudScreenLookTest,
+    ::testing::Values(
+        CloudScreenCase{"DashboardWithFigures", SyncMethod::kCloud,
+            [](TKController& shown, MainWindow& window) { return cloudLookDashboard(shown, window, true); }},
+        CloudScreenCase{"DashboardBeforeFigures", SyncMethod::kCloud,
+            [](TKController& shown, MainWindow& window) { return cloudLookDashboard(shown, window, false); }},
+        CloudScreenCase{"DashboardWithoutCloud", SyncMethod::kNone,
+            [](TKController& shown, MainWindow& window) { return cloudLookDashboard(shown, window, false); }},
+        CloudScreenCase{"BackupsEmpty", SyncMethod::kCloud, cloudLookBackups},
+        CloudScreenCase{"SyncSettingsCloud", SyncMethod::kCloud, cloudLookSyncSettings},
+        CloudScreenCase{"SyncSettingsWifi", SyncMethod::kWiFiOnly, cloudLookSyncSettings},
+        CloudScreenCase{"SyncSettingsNone", SyncMethod::kNone, cloudLookSyncSettings}),
+    [](const ::testing::TestParamInfo<CloudScreenCase>& testCase) { return std::string(testCase.param.name); });
 
 // The general settings put their second column under the first where the two do not fit side by side.
 TEST_F(WindowLookTest, GeneralSettingsTakeOneColumnWhenNarrow)

@@ -907,7 +907,7 @@ TEST_F(OptionsWindowTest, TheBackupControlsFollowTheStoreAndTheBox)
     make();
     EXPECT_TRUE(window->mAutoBackupCheckmark()->isChecked());
     EXPECT_EQ(window->mBackupDaysField()->text(), "1");
-    EXPECT_TRUE(window->mBackupNoteLabel()->text().contains(facade().getCurrentUser()));
+    EXPECT_EQ(window->mBackupNoteLabel()->text(), TSNSyncSettingsViewController::backupNote(facade().getCurrentUser()));
     window->mAutoBackupCheckmark()->click();
     for (QWidget* control : {static_cast<QWidget*>(window->mBackupLabelOne()),
              static_cast<QWidget*>(window->mBackupDaysField()), static_cast<QWidget*>(window->mBackupLabelTwo())})

@@ -32,17 +32,15 @@ QString expectedTitle(Screen screen, int method)
     static const char* const options[] = {
         "Tessarin Cloud Services", "Tessarin Local Wi-Fi Sync", "I don't need Tessarin Sync"};
     static const char* const pane[] = {
-        "Tessarin Cloud Sync", "Keep Tessarin local and sync through WiFi network", "I don't need Tessarin Sync"};
+        "Tessarin Cloud Sync", "Keep Tessarin local and sync through a Wi-Fi network", "I don't need Tessarin Sync"};
     return QString::fromUtf8((screen == Screen::Options ? options : pane)[method - 1]);
 }
 
 const QString kCloudText = "Select this option if you would like to sync with Tessarin Cloud Server and keep your "
-                           "Tessarin records on Mac in sync with Tessarin on all other platforms";
-const QString kWifiDashText = "Select this option if you would like to keep Tessarin database local and sync with "
-                              "Tessarin on your mobile device over Wi-fi";
+                           "Tessarin records on this computer in sync with Tessarin on all other platforms";
 const QString kWifiText = "Select this option if you would like to keep Tessarin database local and sync with "
-                          "Tessarin on your mobile device over WiFi";
-const QString kNoSyncText = "Select this option if you use the Tessarin on your Mac only and do not intend to sync "
+                          "Tessarin on your mobile device over Wi-Fi";
+const QString kNoSyncText = "Select this option if you use Tessarin on this computer only and do not intend to sync "
                             "with Tessarin on your mobile device";
 
 class SyncMethodChoiceFixture : public SyncSettingsFixture {
@@ -158,11 +156,11 @@ TEST_P(SyncMethodChangeTableTest, OpensTheDialogOfTheChangeFilledForTheScreen)
 }
 
 INSTANTIATE_TEST_SUITE_P(Changes, SyncMethodChangeTableTest,
-    ::testing::Values(ChangeCase{Screen::Options, 1, 2, 1, kWifiDashText}, ChangeCase{Screen::Pane, 1, 2, 1, kWifiText},
+    ::testing::Values(ChangeCase{Screen::Options, 1, 2, 1, kWifiText}, ChangeCase{Screen::Pane, 1, 2, 1, kWifiText},
         ChangeCase{Screen::Options, 1, 3, 1, kNoSyncText}, ChangeCase{Screen::Pane, 1, 3, 1, kNoSyncText},
         ChangeCase{Screen::Options, 2, 1, 2, kCloudText}, ChangeCase{Screen::Pane, 3, 1, 2, kCloudText},
         ChangeCase{Screen::Options, 2, 3, 3, kNoSyncText}, ChangeCase{Screen::Pane, 2, 3, 3, kNoSyncText},
-        ChangeCase{Screen::Options, 3, 2, 3, kWifiDashText}, ChangeCase{Screen::Pane, 3, 2, 3, kWifiDashText},
+        ChangeCase{Screen::Options, 3, 2, 3, kWifiText}, ChangeCase{Screen::Pane, 3, 2, 3, kWifiText},
         ChangeCase{Screen::Options, 1, 1, 0, {}}, ChangeCase{Screen::Pane, 2, 2, 0, {}},
         ChangeCase{Screen::Pane, 3, 3, 0, {}}, ChangeCase{Screen::Options, 0, 2, 0, {}},
         ChangeCase{Screen::Pane, 0, 1, 0, {}}),

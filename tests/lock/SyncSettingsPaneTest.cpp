@@ -227,6 +227,21 @@ TEST_F(SyncSettingsPaneTest, TheBoxesShowWhatIsStoredSoOkChangesNothingUnseen)
     EXPECT_EQ(store().objectForKey(SettingsKeys::kClearFiltersOnExit), QVariant(0));
 }
 
+// The mailed backup goes to an account's address: a cloud user's name is one; a local user's name is not and is
+// never offered as a recipient.
+TEST(SyncSettingsBackupNote, NamesTheRecipientOnlyWhenTheUserIsAnAddress)
+{
+    const QString toAccount = TSNSyncSettingsViewController::backupNote(QStringLiteral("dan@example.com"));
+    EXPECT_TRUE(toAccount.contains(QStringLiteral("sent to dan@example.com in an encrypted qRF file")));
+    for (const QString& local : {QStringLiteral("Stand alone"), QStringLiteral("kim"), QString()}) {
+        const QString note = TSNSyncSettingsViewController::backupNote(local);
+        EXPECT_TRUE(note.contains(QStringLiteral("sent to the email address of your Tessarin Cloud account in")))
+            << local.toStdString();
+        if (!local.isEmpty())
+            EXPECT_FALSE(note.contains(local)) << local.toStdString();
+    }
+}
+
 TEST_F(SyncSettingsPaneTest, BackupControlsFollowTheStoredChoiceAndCancelResetsTheBox)
 {
     ASSERT_EQ(facade().setAutoBackup(false, 0), FacadeResult::Success);
@@ -234,8 +249,9 @@ TEST_F(SyncSettingsPaneTest, BackupControlsFollowTheStoredChoiceAndCancelResetsT
     EXPECT_EQ(pane->mBackupDaysField()->text(), "1"); // 0 days shown as 1
     EXPECT_FALSE(pane->mAutoBackupCheckmark()->isChecked());
     EXPECT_FALSE(pane->mBackupDaysField()->isVisible());
-    EXPECT_TRUE(pane->mBackupNoteLabel()->text().contains(
-        TessarinDataBaseWrapper::userNameByRemovingStandaloneKeyFromString(facade().getDefaultUser())));
+    EXPECT_EQ(pane->mBackupNoteLabel()->text(),
+        TSNSyncSettingsViewController::backupNote(
+            TessarinDataBaseWrapper::userNameByRemovingStandaloneKeyFromString(facade().getDefaultUser())));
 
     pane->mAutoBackupCheckmark()->click();
     settle();

@@ -1,3 +1,4 @@
+#include "CloudBackupShotList.h"
 #include "ScreenshotGrab.h"
 #include "ScreenshotRegistry.h"
 
@@ -7,9 +8,6 @@
 #include <QDialog>
 #include <QLineEdit>
 
-namespace {
-
-// Backups dated January to May 2020; with `lockedKey` that entry is the master.
 QVariantMap cloudBackupShotList(int entries, int lockedKey)
 {
     QVariantMap list;
@@ -23,6 +21,8 @@ QVariantMap cloudBackupShotList(int entries, int lockedKey)
     }
     return list;
 }
+
+namespace {
 
 QImage cloudBackupShotScreen(int entries, int lockedKey)
 {
