@@ -54,6 +54,7 @@ constexpr int kCloudButtonTop = 16;
 constexpr int kWifiButtonTop = 160;
 constexpr int kSyncViewTop = 226;
 constexpr int kLinkRowHeight = 20;
+constexpr int kLinkGap = 16;
 constexpr int kOfflineBoxWidth = 160;
 constexpr int kOfflineAlertHeight = 36;
 constexpr int kLinkRowBottom = 20;
@@ -425,8 +426,12 @@ void SyncMethodChoice::placeForHeight(int height)
     m_cloudDescription->setGeometry(
         kIndent, kCloudButtonTop + kButtonHeight + 2, textWidth, kCloudDescriptionHeight + cloudExtra);
     const int linkRowTop = kCloudButtonTop + kButtonHeight + kCloudDescriptionHeight + 4 + cloudExtra;
-    m_loginLink->setGeometry(kIndent, linkRowTop, textWidth / 2, kLinkRowHeight);
-    m_accountPageButton->setGeometry(kIndent + textWidth / 2, linkRowTop, textWidth / 2, kLinkRowHeight);
+    // The account page's button follows the sign-in link on its row, each as wide as its text needs.
+    const int loginWidth = std::min(textWidth, m_loginLink->sizeHint().width());
+    m_loginLink->setGeometry(kIndent, linkRowTop, loginWidth, kLinkRowHeight);
+    const int buttonLeft = loginWidth + kLinkGap;
+    m_accountPageButton->setGeometry(
+        kIndent + buttonLeft, linkRowTop, std::max(0, textWidth - buttonLeft), kLinkRowHeight);
     if (m_offlineModeButton)
         m_offlineModeButton->setGeometry(kIndent, kOfflineTop + cloudExtra, kOfflineBoxWidth, 22);
     if (m_offlineAlertLabel)
