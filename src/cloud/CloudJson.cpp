@@ -1,6 +1,7 @@
 #include "cloud/CloudJson.h"
 
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QLocale>
 
 #include <cmath>
@@ -149,11 +150,38 @@ QByteArray write(const QVariant& value)
 
 QVariant read(const QByteArray& bytes)
 {
+    const std::optional<QJsonDocument> document = parse(bytes);
+    return document ? toValue(*document) : QVariant();
+}
+
+std::optional<QJsonDocument> parse(const QByteArray& bytes)
+{
     QJsonParseError error{};
-    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
+    QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
     if (error.error != QJsonParseError::NoError)
-        return {};
+        return std::nullopt;
+    return document;
+}
+
+QVariant toValue(const QJsonDocument& document)
+{
     return document.toVariant();
+}
+
+QVariant toHead(const QJsonDocument& document)
+{
+    if (!document.isObject())
+        return document.toVariant();
+    const QJsonObject object = document.object();
+    QVariantMap head;
+    for (auto it = object.constBegin(); it != object.constEnd(); ++it) {
+        const QJsonValue value = it.value();
+        head.insert(head.cend(), it.key(),
+            value.isObject()      ? QVariant(QVariantMap())
+                : value.isArray() ? QVariant(QVariantList())
+                                  : value.toVariant());
+    }
+    return head;
 }
 
 int integerValue(const QVariant& answer, const QString& key)

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <QByteArray>
+#include <QJsonDocument>
 #include <QVariant>
+
+#include <optional>
 
 // The JSON of cloud request bodies and answers.
 namespace CloudJson {
@@ -15,6 +18,13 @@ QByteArray write(const QVariant& value);
 // An answer read as UTF-8 JSON: the parsed value (a map for an object, a list for an array), or an invalid value
 // when the bytes are not JSON.
 QVariant read(const QByteArray& bytes);
+// The same bytes parsed but not converted, for a reader that walks the JSON as it is; none when they are not JSON.
+std::optional<QJsonDocument> parse(const QByteArray& bytes);
+// What read gives for a parsed answer.
+QVariant toValue(const QJsonDocument& document);
+// The same with an object's members that are objects or arrays left empty (of their kind): enough to read an
+// answer's codes and times without converting its rows.
+QVariant toHead(const QJsonDocument& document);
 
 // The "auth" code of an answer: the value formatted as text and read as an integer, as far as it reads as one
 // ("7x" is 7, "x7" and an absent key are 0; beyond the integer range it stops at the limit).

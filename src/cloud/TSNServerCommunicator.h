@@ -5,6 +5,8 @@
 #include "cloud/CloudTransfer.h"
 
 #include <QByteArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QMutex>
 #include <QString>
 #include <QVariant>
@@ -69,6 +71,11 @@ public:
     // --- The answer ---
     // The parsed JSON answer; invalid until one is parsed, and when the answer is not JSON.
     QVariant result() const;
+    // The same with the answer's nested objects and arrays left empty: for its codes and times, without converting
+    // its rows.
+    QVariant answerHead() const;
+    // The answer as a JSON object, as it was parsed; empty when it is no object.
+    QJsonObject answerObject() const;
     // The raw bytes of the answer.
     QByteArray readData() const;
     bool isFinishedOperation() const { return m_finished.load(); }
@@ -132,7 +139,8 @@ private:
     double m_waitingTime = 0;
 
     mutable QMutex m_answerLock; // result and readData: written by the network side, read by others
-    QVariant m_result;
+    std::optional<QJsonDocument> m_answer; // none until a JSON answer is stored
+    mutable std::optional<QVariant> m_result; // result, converted on first use
     QByteArray m_readData;
     CloudError m_failure;
     std::atomic<bool> m_finished{false};

@@ -2,10 +2,13 @@
 
 #include "cloud/CloudJson.h"
 #include "cloud/CredentialCipher.h"
+#include "cloud/TSNServerCommunicator.h"
 #include "portable/Blowfish.h"
 #include "support/StandInHttpsServer.h"
 
 #include <gtest/gtest.h>
+
+#include <QJsonObject>
 
 #include <limits>
 
@@ -51,6 +54,49 @@ TEST(CloudJsonTest, AuthIsTheValueReadAsAnInteger)
     }
     EXPECT_FALSE(CloudJson::read("not json").isValid());
     EXPECT_FALSE(CloudJson::read("").isValid());
+}
+
+// An answer's codes and times are read from its head, its rows from the parsed object: both must read as the whole
+// converted answer does.
+TEST(CloudJsonTest, AnAnswersHeadAndObjectReadAsTheWholeAnswer)
+{
+    const char* const everyKind = R"({"auth":"6","timeStamp":1700000000,"none":null,"yes":true,"half":6.5,)"
+                                  R"("big":99999999999,"text":"x","records":{"data":[[1,"a",null]]},"list":[1],)"
+                                  R"("empty":{}})";
+    const char* const answers[] = {
+        everyKind,
+        R"([{"auth":6}])",
+        R"({})",
+        "not json",
+        "",
+    };
+    for (const char* text : answers) {
+        SCOPED_TRACE(text);
+        TSNServerCommunicator answer;
+        answer.storeAnswer(QByteArray(text));
+        const QVariant head = answer.answerHead();
+        const QVariant whole = answer.result();
+        ASSERT_EQ(head.typeId(), whole.typeId());
+        EXPECT_EQ(answer.answerObject(), QJsonObject::fromVariantMap(whole.toMap()));
+        if (whole.typeId() != QMetaType::QVariantMap) {
+            EXPECT_EQ(head, whole);
+            continue;
+        }
+        const QVariantMap headMembers = head.toMap();
+        const QVariantMap members = whole.toMap();
+        ASSERT_EQ(headMembers.keys(), members.keys());
+        for (auto it = members.cbegin(); it != members.cend(); ++it) {
+            SCOPED_TRACE(it.key().toStdString());
+            const QVariant member = headMembers.value(it.key());
+            ASSERT_EQ(member.typeId(), it.value().typeId());
+            const bool nested = member.typeId() == QMetaType::QVariantMap || member.typeId() == QMetaType::QVariantList;
+            if (nested)
+                EXPECT_TRUE(member.toList().isEmpty() && member.toMap().isEmpty());
+            else
+                EXPECT_EQ(member, it.value());
+            EXPECT_EQ(CloudJson::integerValue(head, it.key()), CloudJson::integerValue(whole, it.key()));
+        }
+    }
 }
 
 // The field an independent Blowfish gives for the bytes: zero-filled to the next multiple of 8, at least one zero.

@@ -36,7 +36,7 @@ bool filingIsAcceptableNewName(const QString& name)
 
 void TSNRequestManager::saveTheReturnValues(const TSNServerCommunicator& operation, const QString& emailId)
 {
-    const QVariant result = operation.result();
+    const QVariant result = operation.answerHead();
     const QVariantMap answer = result.toMap();
     fileNewEmailId(answer);
     CloudLocalUsers* localUsers = users();

@@ -130,17 +130,19 @@ void TSNRequestManager::downloadSyncData()
 void TSNRequestManager::dataDownloadDidFinish(const TSNServerCommunicator& finished)
 {
     DebugLogWriter::sharedWriter().writeObject(QStringLiteral("dataDownloadDidFinish"));
-    const QVariantMap answer = finished.result().toMap();
+    // The rows are read from the parsed answer as they are; only its codes and time are converted.
+    const QVariant head = finished.answerHead();
+    const QVariantMap answer = head.toMap();
     const bool hasTimeStamp = answer.contains(QStringLiteral("timeStamp"));
     const QString timeStamp = answer.value(QStringLiteral("timeStamp")).toString();
     setLastUpdatedTimestamp(timeStamp);
-    const int auth = CloudJson::authCode(finished.result());
+    const int auth = CloudJson::authCode(head);
     int code = 0;
-    if (auth != 0 && CloudJson::integerValue(finished.result(), QStringLiteral("timeStamp")) != 0) {
+    if (auth != 0 && CloudJson::integerValue(head, QStringLiteral("timeStamp")) != 0) {
         if (auth != kAuthActive) {
             code = auth == kSyncPassUnreportedCode || auth > kSyncPassLargestReportedCode ? 0 : auth;
         } else {
-            const QJsonObject rows = QJsonObject::fromVariantMap(answer);
+            const QJsonObject rows = finished.answerObject();
             const auto countOf = [&rows](const char* member) {
                 return rows.value(QLatin1String(member)).toObject().value(QStringLiteral("data")).toArray().size();
             };

@@ -41,8 +41,8 @@ void TSNRequestManager::queueSyncUpload(const QVariantMap& body)
 void TSNRequestManager::dataUploadDidFinish(const TSNServerCommunicator& finished)
 {
     sendAttachments();
-    CloudUpload::clearCloudSyncFlagFromData(TessarinDataBaseWrapper::SharedTessarinDataBaseWrapper(),
-        QJsonObject::fromVariantMap(finished.result().toMap()));
+    CloudUpload::clearCloudSyncFlagFromData(
+        TessarinDataBaseWrapper::SharedTessarinDataBaseWrapper(), finished.answerObject());
     postStatus(1, kOperationUpload);
 }
 

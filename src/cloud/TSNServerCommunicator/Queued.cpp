@@ -68,7 +68,7 @@ void TSNServerCommunicator::handleQueuedAnswer(const CloudResponse& response)
     storeAnswer(response.body);
     if (CloudAnswerSink* sink = CloudAnswerSink::shared())
         sink->saveTheReturnValues(*this, QString());
-    switch (CloudJson::authCode(result())) {
+    switch (CloudJson::authCode(answerHead())) {
     case kQueuedAuthSessionExpired:
         if (CloudAnswerSink* sink = CloudAnswerSink::shared())
             sink->sessionExpired();

@@ -70,7 +70,21 @@ std::optional<CloudRequest> TSNServerCommunicator::buildRequest(const CloudSetti
 QVariant TSNServerCommunicator::result() const
 {
     QMutexLocker locker(&m_answerLock);
-    return m_result;
+    if (!m_result)
+        m_result = m_answer ? CloudJson::toValue(*m_answer) : QVariant();
+    return *m_result;
+}
+
+QVariant TSNServerCommunicator::answerHead() const
+{
+    QMutexLocker locker(&m_answerLock);
+    return m_answer ? CloudJson::toHead(*m_answer) : QVariant();
+}
+
+QJsonObject TSNServerCommunicator::answerObject() const
+{
+    QMutexLocker locker(&m_answerLock);
+    return m_answer ? m_answer->object() : QJsonObject();
 }
 
 CloudError TSNServerCommunicator::failure() const
@@ -87,8 +101,9 @@ QByteArray TSNServerCommunicator::readData() const
 
 void TSNServerCommunicator::storeAnswer(const QByteArray& bytes)
 {
-    const QVariant parsed = bytes.isEmpty() ? QVariant() : CloudJson::read(bytes);
+    std::optional<QJsonDocument> parsed = bytes.isEmpty() ? std::nullopt : CloudJson::parse(bytes);
     QMutexLocker locker(&m_answerLock);
     m_readData = bytes;
-    m_result = parsed;
+    m_answer = std::move(parsed);
+    m_result.reset();
 }
