@@ -110,7 +110,7 @@ StandInService::Reply StandInService::answer(const Request& request)
     const QString name = request.script();
     for (const Script& script : scripts()) {
         if (script.name == name) {
-            QMutexLocker locker(&m_store.lock());
+            std::lock_guard locker(m_store.lock());
             return script.answer(*this, request);
         }
     }
@@ -119,7 +119,7 @@ StandInService::Reply StandInService::answer(const Request& request)
 
 QString StandInService::accountOf(const Request& request)
 {
-    QMutexLocker locker(&m_store.lock());
+    std::lock_guard locker(m_store.lock());
     const auto sessionAccount = [this](const QByteArray& token) {
         if (token.isEmpty())
             return QString();
@@ -164,7 +164,7 @@ QByteArray StandInService::openSession(const QString& email)
 bool StandInService::putAccount(
     const QString& email, const QString& password, int status, int syncMethod, const QString& hint)
 {
-    QMutexLocker locker(&m_store.lock());
+    std::lock_guard locker(m_store.lock());
     return !email.isEmpty()
         && m_store.run(QStringLiteral("INSERT OR REPLACE INTO accounts (email, password, status, sync_method, hint,"
                                       " password_time) VALUES (?, ?, ?, ?, ?, ?)"),
@@ -173,7 +173,7 @@ bool StandInService::putAccount(
 
 bool StandInService::passwordMatches(const QString& email, const QString& password)
 {
-    QMutexLocker locker(&m_store.lock());
+    std::lock_guard locker(m_store.lock());
     return digestMatches(
         m_store.value(QStringLiteral("SELECT password FROM accounts WHERE email = ?"), {email}).toString(), password);
 }
@@ -195,41 +195,41 @@ bool StandInService::digestMatches(const QString& digest, const QString& passwor
 
 bool StandInService::setPassword(const QString& email, const QString& password)
 {
-    QMutexLocker locker(&m_store.lock());
+    std::lock_guard locker(m_store.lock());
     return m_store.run(QStringLiteral("UPDATE accounts SET password = ?, password_time = ? WHERE email = ?"),
         {digest(password), QDateTime::currentSecsSinceEpoch(), email});
 }
 
 bool StandInService::activate(const QString& email)
 {
-    QMutexLocker locker(&m_store.lock());
+    std::lock_guard locker(m_store.lock());
     return hasAccount(email)
         && m_store.run(QStringLiteral("UPDATE accounts SET status = 1, activation = '' WHERE email = ?"), {email});
 }
 
 bool StandInService::setTwoFactor(const QString& email, bool on)
 {
-    QMutexLocker locker(&m_store.lock());
+    std::lock_guard locker(m_store.lock());
     return hasAccount(email)
         && m_store.run(QStringLiteral("UPDATE accounts SET two_factor = ? WHERE email = ?"), {on ? 1 : 0, email});
 }
 
 qint64 StandInService::tick()
 {
-    QMutexLocker locker(&m_store.lock());
+    std::lock_guard locker(m_store.lock());
     return m_store.tick(m_options.realClock ? QDateTime::currentSecsSinceEpoch() : 0, m_options.firstStamp);
 }
 
 qint64 StandInService::clock()
 {
-    QMutexLocker locker(&m_store.lock());
+    std::lock_guard locker(m_store.lock());
     return m_store.meta(QStringLiteral("clock"), QString::number(m_options.firstStamp - 1)).toLongLong();
 }
 
 QString StandInService::writeMail(const QString& to, const QString& subject, const QString& text,
     const QString& attachmentName, const QByteArray& attachment)
 {
-    QMutexLocker locker(&m_store.lock());
+    std::lock_guard locker(m_store.lock());
     if (m_options.outbox.isEmpty() || !QDir().mkpath(m_options.outbox))
         return {};
     const QDateTime now = QDateTime::currentDateTimeUtc();

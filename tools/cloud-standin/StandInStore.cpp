@@ -65,13 +65,13 @@ StandInStore::StandInStore(const QString& path)
     : m_path(path)
     , m_prefix(QStringLiteral("cloud-standin-%1-").arg(gStandInStores.fetchAndAddOrdered(1)))
 {
-    QMutexLocker locker(&m_lock);
+    std::lock_guard locker(m_lock);
     m_open = QSqlDatabase::database(connectionName()).isOpen() && makeSchema();
 }
 
 StandInStore::~StandInStore()
 {
-    QMutexLocker locker(&m_lock);
+    std::lock_guard locker(m_lock);
     for (const QString& name : std::as_const(m_connections))
         QSqlDatabase::removeDatabase(name);
 }
@@ -103,7 +103,7 @@ bool StandInStore::makeSchema()
 
 bool StandInStore::run(const QString& sql, const QVariantList& values)
 {
-    QMutexLocker locker(&m_lock);
+    std::lock_guard locker(m_lock);
     QSqlQuery query(QSqlDatabase::database(connectionName()));
     if (!query.prepare(sql)) {
         standInStoreError(sql, query.lastError());
@@ -119,7 +119,7 @@ bool StandInStore::run(const QString& sql, const QVariantList& values)
 
 QList<QVariantList> StandInStore::select(const QString& sql, const QVariantList& values)
 {
-    QMutexLocker locker(&m_lock);
+    std::lock_guard locker(m_lock);
     QSqlQuery query(QSqlDatabase::database(connectionName()));
     query.setForwardOnly(true);
     if (!query.prepare(sql)) {
@@ -163,7 +163,7 @@ void StandInStore::setMeta(const QString& key, const QString& value)
 
 qint64 StandInStore::tick(qint64 now, qint64 first)
 {
-    QMutexLocker locker(&m_lock);
+    std::lock_guard locker(m_lock);
     const qint64 last = meta(QStringLiteral("clock"), QString::number(first - 1)).toLongLong();
     const qint64 next = std::max(last + 1, now);
     setMeta(QStringLiteral("clock"), QString::number(next));

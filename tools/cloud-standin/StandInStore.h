@@ -2,9 +2,10 @@
 
 #include <QHash>
 #include <QList>
-#include <QRecursiveMutex>
 #include <QString>
 #include <QVariant>
+
+#include <mutex>
 
 // The stand-in service's state: one SQLite file (accounts, sessions, rows, archives, shared packages, backups and
 // the service clock), kept between runs. Statements take bound values only. Each thread that asks gets a connection
@@ -19,7 +20,8 @@ public:
 
     bool isOpen() const { return m_open; }
     const QString& path() const { return m_path; }
-    QRecursiveMutex& lock() { return m_lock; }
+    // A standard mutex, which the thread sanitizer sees (Qt's recursive mutex is not annotated for it).
+    std::recursive_mutex& lock() { return m_lock; }
 
     // Runs a statement; false (and a line on stderr) when it fails.
     bool run(const QString& sql, const QVariantList& values = {});
@@ -41,7 +43,7 @@ private:
 
     QString m_path;
     QString m_prefix;
-    QRecursiveMutex m_lock;
+    std::recursive_mutex m_lock;
     QHash<quint64, QString> m_connections; // by the serial of the thread that uses it
     bool m_open = false;
 };
