@@ -1469,8 +1469,7 @@ private:
     void discardUnsavedChanges();
     // The stored record the write-back puts the dictionary over (matched through `index`), and what follows for its
     // attachment; none when nothing was stored.
-    class RecordNumberIndex;
-    DBRecord* storeSnapshotRecord(QVariantMap& record, RecordNumberIndex& index);
+    DBRecord* storeSnapshotRecord(QVariantMap& record, RecordIDIndex& index);
     void copySnapshotAttachment(const QVariantMap& record, DBRecord* stored);
 
     // --- Records from synchronised dictionaries (SyncRecords.cpp) ---

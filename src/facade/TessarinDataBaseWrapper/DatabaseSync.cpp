@@ -14,8 +14,6 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <unordered_map>
-
 namespace {
 
 // The reference date of "visited_date": 1 January 2001, in seconds since 1970.
@@ -29,51 +27,6 @@ QVariantList withoutLast(QVariantList list, bool leaveOut)
 }
 
 } // namespace
-
-// The stored normal records by record number, as recordWithUDID matches them (a live one first, else the first in
-// table order), built once so that writing back many records does not search the table for each.
-class TessarinDataBaseWrapper::RecordNumberIndex {
-public:
-    explicit RecordNumberIndex(const CTessarinDatabase& database)
-        : m_database(database)
-    {
-        m_positions.reserve(database.GetRecordCount());
-        std::uint16_t cursor = 0;
-        DBRecord* item = nullptr;
-        for (; database.GetNextRecord(&cursor, &item); ++cursor)
-            note(item, cursor);
-    }
-
-    DBRecord* find(std::uint32_t recordNumber) const
-    {
-        const auto found = m_positions.find(recordNumber);
-        if (found == m_positions.end())
-            return nullptr;
-        std::uint16_t cursor = found->second;
-        DBRecord* item = nullptr;
-        return m_database.GetNextRecord(&cursor, &item) ? item : nullptr;
-    }
-
-    // Enters the item at its table position, unless a live one with its number is entered already.
-    void note(const DBRecord* item, std::uint16_t position)
-    {
-        if (item->kind != kDBKindRecord)
-            return;
-        // A copy: the stored field is not aligned, and try_emplace takes a reference.
-        const auto [entry, added] = m_positions.try_emplace(std::uint32_t{item->recordNumber}, position);
-        if (added || isLive(item) == false)
-            return;
-        const DBRecord* entered = find(item->recordNumber);
-        if (!entered || !isLive(entered))
-            entry->second = position;
-    }
-
-private:
-    static bool isLive(const DBRecord* item) { return !(item->attributes & kDBAttrDeleted); }
-
-    const CTessarinDatabase& m_database;
-    std::unordered_map<std::uint32_t, std::uint16_t> m_positions;
-};
 
 // --- The snapshot ---
 
@@ -210,7 +163,9 @@ FacadeResult TessarinDataBaseWrapper::storeRecordsToDB(const QVariantList& recor
     CTessarinDatabase* database = writableDatabase();
     if (!database)
         return records.isEmpty() ? FacadeResult::Success : FacadeResult::NoNewItem;
-    RecordNumberIndex index(*database);
+    // A live record first, else the first in table order, as recordWithUDID matches them; built once so that
+    // writing back many records does not search the table for each.
+    RecordIDIndex index(*database);
     for (const QVariant& value : records) {
         QVariantMap record = value.toMap();
         DBRecord* stored = storeSnapshotRecord(record, index);
@@ -222,18 +177,16 @@ FacadeResult TessarinDataBaseWrapper::storeRecordsToDB(const QVariantList& recor
     return FacadeResult::Success;
 }
 
-DBRecord* TessarinDataBaseWrapper::storeSnapshotRecord(QVariantMap& record, RecordNumberIndex& index)
+DBRecord* TessarinDataBaseWrapper::storeSnapshotRecord(QVariantMap& record, RecordIDIndex& index)
 {
     bool isNumber = false;
     const std::uint32_t recordID = record.value(kRecordUniqueID).toUInt(&isNumber);
-    DBRecord* old = isNumber ? index.find(recordID) : nullptr;
+    DBRecord* old = isNumber ? index.preferringLive(recordID) : nullptr;
     DBRecord* stored = createNewDBRecord(record, old, RecordWriting::writeBack());
     // A record that stays deleted, written over its deleted item unchanged, changes nothing and is no failure.
     const bool staysDeleted = record.value(kRecordFlags).toUInt() & kDBAttrDeleted;
     if (!stored && old && staysDeleted && (old->attributes & kDBAttrDeleted))
         return old;
-    if (stored)
-        index.note(stored, m_database->GetRecordIndex(stored));
     return stored;
 }
 
