@@ -12,8 +12,8 @@
 
 // The row scripts of the stand-in service ("saveSyncDiff.php", "getSyncDiff.php", "getRecordIds.php"), kept in a
 // state file of their own for one test, with a test's controls: the account in use is the test's to set, the
-// clock is a counter from kFirstTime moving on by one per upload, and every uploaded row may be answered with a
-// scripted status. A test may script an answer per script on the server instead. Any thread.
+// clock is a counter from kFirstTime moving on by one per download and upload, and every uploaded row may be answered
+// with a scripted status. A test may script an answer per script on the server instead. Any thread.
 class StandInSyncRows {
 public:
     static constexpr qint64 kFirstTime = 1700000000;
@@ -23,7 +23,7 @@ public:
     {
         StandInService::Options options;
         options.realClock = false;
-        options.firstStamp = kFirstTime + 1;
+        options.firstStamp = kFirstTime;
         m_state->service =
             std::make_unique<StandInService>(m_state->folder.filePath(QStringLiteral("rows.sqlite")), options);
         setAccount(QStringLiteral("ann@example.com"));

@@ -7,6 +7,7 @@
 #include "cloud/HPost.h"
 #include "cloud/RelayMailForm.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -358,6 +359,25 @@ TEST_F(CloudStandInTest, AccountsRowsPackagesAndBackupsOutliveTheServer)
     EXPECT_EQ(
         client->send(QStringLiteral("receiveRecordSummary.php"), QJsonObject(), bob).json().value("intStatus").toInt(),
         0);
+}
+
+// The download's time is the service's time now, even for an account that holds nothing yet (an installation shows
+// it as its last sync), and a row uploaded after the answer, in the same second, is still newer than it.
+TEST_F(CloudStandInTest, TheDownloadAnswersTheTimeNowAndEveryLaterRowIsNewer)
+{
+    const QByteArray token = signedIn(kAnn);
+    const qint64 before = QDateTime::currentSecsSinceEpoch();
+    StandInClient::Answer answer = client->send(
+        QStringLiteral("getSyncDiff.php?lastUpdatedTimestamp=0&passwordChanged=0"), std::nullopt, {{"sesstkn", token}});
+    const qint64 stamp = answer.json().value("timeStamp").toString().toLongLong();
+    EXPECT_GE(stamp, before) << answer.body.toStdString();
+    EXPECT_LE(stamp, QDateTime::currentSecsSinceEpoch() + 1) << answer.body.toStdString();
+    client->send(QStringLiteral("saveSyncDiff.php"), upload({}, rows({recordRow(QStringLiteral("R1"), 11)})),
+        {{"sesstkn", token}});
+    answer = client->send(QStringLiteral("getSyncDiff.php?lastUpdatedTimestamp=%1&passwordChanged=0").arg(stamp),
+        std::nullopt, {{"sesstkn", token}});
+    EXPECT_EQ(answer.json().value("records").toObject().value("data").toArray().size(), 1) << answer.body.toStdString();
+    EXPECT_GT(answer.json().value("timeStamp").toString().toLongLong(), stamp);
 }
 
 TEST_F(CloudStandInTest, TheMailRelayWritesEachMailToTheOutbox)

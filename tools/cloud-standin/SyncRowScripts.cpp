@@ -135,7 +135,9 @@ Reply getSyncDiff(Service& service, const Request& request)
             fields.append(rowOf(row[2]));
         }
     }
-    return Service::json({{"auth", 1}, {"timeStamp", QString::number(service.clock())},
+    // The answer's time is the service's time now, later than every row it holds, so the next pass asks from here
+    // and every row stamped after this answer is newer.
+    return Service::json({{"auth", 1}, {"timeStamp", QString::number(service.tick())},
         {"types", QJsonObject{{"data", types}}}, {"categories", QJsonObject{{"data", categories}}},
         {"records", QJsonObject{{"data", records}, {"fieldArray", fields}}}});
 }
