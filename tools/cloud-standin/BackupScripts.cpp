@@ -7,6 +7,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <utility>
+
 // Backups and the dashboard: a backup is a snapshot of an account's rows (made as master on request, and before the
 // first change of each day); restoring one puts its rows back with fresh stamps, so every installation downloads
 // them. The dashboard's figures are counted from the rows kept now.
@@ -111,10 +113,13 @@ Reply dashboardRecords(Service& service, const Request& request)
     const QString email = accountNamed(service, request);
     const QString from = Service::plainField(request, QStringLiteral("dateFrom"));
     const QString to = Service::plainField(request, QStringLiteral("dateTo"));
-    const QDate fromMonth = QDate::fromString(from, QStringLiteral("yyyy-MM"));
-    const QDate toMonth = QDate::fromString(to, QStringLiteral("yyyy-MM"));
-    if (email.isEmpty() || !fromMonth.isValid() || !toMonth.isValid() || toMonth < fromMonth)
+    QDate fromMonth = QDate::fromString(from, QStringLiteral("yyyy-MM"));
+    QDate toMonth = QDate::fromString(to, QStringLiteral("yyyy-MM"));
+    if (email.isEmpty() || !fromMonth.isValid() || !toMonth.isValid())
         return failed();
+    // The client names the current month first and the month a year before second: the range is the two, either way.
+    if (toMonth < fromMonth)
+        std::swap(fromMonth, toMonth);
     // Records changed in each month of the range, by their last stamp.
     QJsonObject history;
     for (QDate month = fromMonth; month <= toMonth && history.size() < 240; month = month.addMonths(1))
