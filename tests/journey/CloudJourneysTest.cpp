@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,11 +35,13 @@ protected:
         standIn = std::make_unique<CloudStandIn>(homePath(QStringLiteral("stand-in")), settings);
         ASSERT_TRUE(standIn->isRunning()) << standIn->error().toStdString();
         qputenv("TD_JOURNEY_ACCOUNT", kAccount.toUtf8());
+        qputenv("TD_JOURNEY_OUTBOX", QFile::encodeName(standIn->outbox()));
     }
 
     void TearDown() override
     {
         qunsetenv("TD_JOURNEY_ACCOUNT");
+        qunsetenv("TD_JOURNEY_OUTBOX");
         standIn.reset();
         if (m_hadBus)
             qputenv("DBUS_SESSION_BUS_ADDRESS", m_bus);
@@ -107,6 +110,41 @@ protected:
         return std::find(run.lines.begin(), run.lines.end(), line) != run.lines.end();
     }
 
+    // The number after each name in the line ("<name> N"), in order; -1 where the line has none.
+    static std::vector<int> numbersAfter(const std::string& line, const std::vector<std::string>& names)
+    {
+        const std::string spaced = " " + line;
+        std::vector<int> numbers;
+        for (const std::string& name : names) {
+            const std::size_t at = spaced.find(" " + name + " ");
+            numbers.push_back(at == std::string::npos ? -1 : std::atoi(spaced.c_str() + at + name.size() + 2));
+        }
+        return numbers;
+    }
+
+    // The account's rows the stand-in keeps, of a kind ("record", "type", "category"), deleted ones too.
+    int storedRows(const QString& kind)
+    {
+        return standIn->service()
+            .store()
+            .value(QStringLiteral("SELECT count(*) FROM rows WHERE email = ? AND kind = ?"), {kAccount, kind})
+            .toInt();
+    }
+
+    QStringList mailsTo(const QString& address) const
+    {
+        QStringList found;
+        for (const QString& path : standIn->mails()) {
+            QFile mail(path);
+            if (mail.open(QIODevice::ReadOnly)) {
+                const QString text = QString::fromUtf8(mail.readAll());
+                if (text.contains(QStringLiteral("\r\nTo: ") + address + QStringLiteral("\r\n")))
+                    found.append(text);
+            }
+        }
+        return found;
+    }
+
     static inline const QString kAccount = QStringLiteral("harbour.master@example.org");
     std::unique_ptr<CloudStandIn> standIn;
     QStringList sent;
@@ -158,6 +196,72 @@ TEST_F(CloudJourneyTest, TwoInstallationsOfOneAccountKeepEachOtherInStep)
     ASSERT_EQ(gone.status, 0);
     EXPECT_TRUE(printedLine(gone, "GONE Harbour bank renewed")) << printed(gone);
     EXPECT_EQ(linesStarting(gone, "RECORD "), linesStarting(deleted, "RECORD "));
+}
+
+// A sign-up from the set-up window without the sample records: the account brings nothing, so the new user gets the
+// default types and categories. The dashboard then counts what the stand-in keeps for the account, the current rows
+// become the master backup, and a mailed export lands in the stand-in's outbox. On the next start the record is
+// deleted and synchronised away, and restoring the master backup brings it back.
+TEST_F(CloudJourneyTest, ASignedUpAccountHasTheDefaultSetItsFiguresABackupToRestoreAndMail)
+{
+    const ChildRun made = start(QStringLiteral("first"),
+        "cloud, first start, an account created without sample records, its screens and a mailed export");
+    ASSERT_EQ(made.status, 0);
+    const std::vector<std::string> typesMade = linesStarting(made, "TYPES ");
+    ASSERT_EQ(typesMade.size(), 1u) << printed(made);
+    const std::vector<int> counts = numbersAfter(typesMade[0], {"TYPES", "CATEGORIES", "RECORDS"});
+    EXPECT_GT(counts[0], 1) << typesMade[0];
+    EXPECT_GT(counts[1], 1) << typesMade[0];
+    EXPECT_EQ(counts[2], 0) << "no sample records were asked for";
+
+    const std::vector<std::string> dashboard = linesStarting(made, "DASHBOARD ");
+    ASSERT_EQ(dashboard.size(), 1u) << printed(made);
+    // Nothing was deleted yet: every row kept is counted.
+    EXPECT_EQ(numbersAfter(dashboard[0], {"categories", "types", "records"}),
+        (std::vector<int>{storedRows(QStringLiteral("category")), storedRows(QStringLiteral("type")),
+            storedRows(QStringLiteral("record"))}))
+        << dashboard[0];
+    EXPECT_EQ(storedRows(QStringLiteral("record")), 1);
+
+    EXPECT_EQ(linesStarting(made, "MASTER ").size(), 1u) << printed(made);
+    EXPECT_EQ(standIn->service()
+                  .store()
+                  .value(QStringLiteral("SELECT count(*) FROM backups WHERE email = ? AND locked = 1"), {kAccount})
+                  .toInt(),
+        1);
+
+    EXPECT_TRUE(printedLine(made, "MAILED")) << printed(made);
+    const QStringList mails = mailsTo(QStringLiteral("deck@example.org"));
+    ASSERT_EQ(mails.size(), 1) << standIn->mails().join(' ').toStdString();
+    EXPECT_TRUE(mails[0].contains(QStringLiteral("Content-Disposition: attachment"))) << mails[0].toStdString();
+    const std::vector<std::string> records = linesStarting(made, "RECORD ");
+    ASSERT_EQ(records.size(), 1u) << printed(made);
+
+    const ChildRun restored =
+        start(QStringLiteral("first"), "cloud, later start, the record deleted and the master backup restored");
+    ASSERT_EQ(restored.status, 0);
+    EXPECT_TRUE(sent.contains(QStringLiteral("backupRestore.php"))) << sent.join(' ').toStdString();
+    EXPECT_TRUE(printedLine(restored, "GONE Harbour bank")) << printed(restored);
+    EXPECT_TRUE(printedLine(restored, "ARRIVED Harbour bank")) << printed(restored);
+    EXPECT_EQ(linesStarting(restored, "RECORD "), records);
+}
+
+// An account with two-factor sign-in on the stand-in: the sign-in asks for the code, which the person copies from
+// the mail the stand-in wrote into its outbox, and is then let in.
+TEST_F(CloudJourneyTest, ATwoFactorSignInTakesTheCodeFromTheMail)
+{
+    ASSERT_TRUE(standIn->service().putAccount(kAccount, QString::fromLatin1(kJourneyPassword)));
+    ASSERT_TRUE(standIn->service().setTwoFactor(kAccount, true));
+    const ChildRun signedIn = start(QStringLiteral("second"), "cloud, first start, signed in with the mailed code");
+    ASSERT_EQ(signedIn.status, 0);
+    EXPECT_TRUE(printedLine(signedIn, "TWO FACTOR answered")) << printed(signedIn);
+    EXPECT_EQ(sent.count(QStringLiteral("2factor.php")), 1) << sent.join(' ').toStdString();
+    // Each sign-in the service answered mailed a code.
+    const QStringList mails = mailsTo(kAccount);
+    EXPECT_FALSE(mails.isEmpty());
+    for (const QString& mail : mails)
+        EXPECT_TRUE(mail.contains(QStringLiteral("Your sign-in code"))) << mail.toStdString();
+    EXPECT_EQ(linesStarting(signedIn, "TYPES ").size(), 1u) << printed(signedIn);
 }
 
 } // namespace

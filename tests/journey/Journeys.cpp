@@ -1,8 +1,11 @@
 #include "Journeys.h"
 
 #include "app/ImportExportPanels.h"
+#include "app/MailPanels.h"
 #include "app/MainWindow.h"
 #include "app/StartupWizardWindow.h"
+#include "app/TSNBackupViewController.h"
+#include "app/TSNDashboardViewController.h"
 #include "app/TSNLeftPaneCellView.h"
 #include "app/TSNLeftPaneViewController.h"
 #include "cloud/TSNRequestManager.h"
@@ -36,6 +39,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
@@ -46,6 +50,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <memory>
 #include <utility>
@@ -839,12 +844,13 @@ Step escapeTheTwoFactorPrompt(const QString& code)
         }};
 }
 
-Step answerTheTwoFactorPrompt(const QString& code)
+// The code is read once the prompt shows: a mailed one arrives with the sign-in that asks for it.
+Step answerTheTwoFactorPrompt(const std::function<QString()>& code)
 {
     return {"two-factor code", [] { return twoFactorPrompt() != nullptr; },
         [code] {
             QWidget* alert = twoFactorPrompt();
-            Journey::typeInto(Journey::part<QLineEdit>(alert, QStringLiteral("accessoryField")), code);
+            Journey::typeInto(Journey::part<QLineEdit>(alert, QStringLiteral("accessoryField")), code());
             Journey::click(Journey::part<QPushButton>(alert, QStringLiteral("defaultButton")));
             Journey::report("TWO FACTOR answered");
         }};
@@ -1088,6 +1094,145 @@ std::vector<Step> deleteRecordTitled(const QString& title)
 const QString kCloudRecordTitle = QStringLiteral("Harbour bank");
 const QString kCloudRecordEdit = QStringLiteral(" renewed");
 
+// --- The account's other screens and mails, against the stand-in the test runs ---
+
+// The stand-in's outbox (TD_JOURNEY_OUTBOX): the texts of its mails, oldest first.
+QStringList outboxMails()
+{
+    QStringList mails;
+    const QDir outbox(qEnvironmentVariable("TD_JOURNEY_OUTBOX"));
+    for (const QString& name : outbox.entryList({QStringLiteral("*.eml")}, QDir::Files, QDir::Name)) {
+        QFile mail(outbox.filePath(name));
+        if (mail.open(QIODevice::ReadOnly))
+            mails.append(QString::fromUtf8(mail.readAll()));
+    }
+    return mails;
+}
+
+// The sign-in code of the newest mail that carries one, as a person copies it from the mail.
+QString mailedSignInCode()
+{
+    const QRegularExpression code(QStringLiteral("code to finish signing in to \\S+ is (\\d+)"));
+    QString found;
+    for (const QString& mail : outboxMails()) {
+        const QRegularExpressionMatch match = code.match(mail);
+        if (match.hasMatch())
+            found = match.captured(1);
+    }
+    return found;
+}
+
+template <class Screen> Screen* shownScreen()
+{
+    Screen* screen = Journey::mainWindow() ? Journey::mainWindow()->findChild<Screen*>() : nullptr;
+    return screen != nullptr && screen->isVisible() ? screen : nullptr;
+}
+
+// The dashboard from the left pane; once the account's figures are in, its tiles are reported. A record saved just
+// before may still wait in the upload queue: figures without it are asked for again by a new visit, as a person
+// would.
+std::vector<Step> dashboardFigures()
+{
+    auto visited = std::make_shared<QElapsedTimer>();
+    const Step visit = leftPaneRowClicked(TSNLeftPaneCellView::kDashboardRow);
+    return {{visit.name, visit.ready,
+                [visited, act = visit.act] {
+                    visited->start();
+                    act();
+                }},
+        {"dashboard figures shown",
+            [visited, act = visit.act] {
+                auto* dashboard = shownScreen<TSNDashboardViewController>();
+                if (!mainWindowInFront() || dashboard == nullptr)
+                    return false;
+                // The tiles show a dash until the figures came.
+                bool counted = false;
+                const int records = dashboard->midRecordsCountField()->text().toInt(&counted);
+                if (counted && records == 0 && visited->elapsed() > 2000) {
+                    visited->restart();
+                    leftPaneRowClicked(TSNLeftPaneCellView::kRecordsRow).act();
+                    act();
+                }
+                return counted && records > 0;
+            },
+            [] {
+                auto* dashboard = shownScreen<TSNDashboardViewController>();
+                Journey::report("DASHBOARD categories " + dashboard->midCategoriesCountField()->text().toStdString()
+                    + " types " + dashboard->midTypesCountField()->text().toStdString() + " records "
+                    + dashboard->midRecordsCountField()->text().toStdString());
+            }}};
+}
+
+Step masterBackupShown()
+{
+    return {"master backup shown",
+        [] {
+            auto* backups = shownScreen<TSNBackupViewController>();
+            return mainWindowInFront() && backups != nullptr && backups->masterBackupHolder()->isVisible();
+        },
+        [] {
+            auto* backups = shownScreen<TSNBackupViewController>();
+            Journey::report("MASTER " + backups->masterBackupDateLabel()->text().toStdString());
+        }};
+}
+
+Step backupScreenButton(const char* name)
+{
+    return {std::string("backups screen: ") + name,
+        [name] {
+            auto* backups = shownScreen<TSNBackupViewController>();
+            auto* button = Journey::part<QPushButton>(backups, QString::fromLatin1(name));
+            return mainWindowInFront() && button != nullptr && button->isVisible() && button->isEnabled();
+        },
+        [name] {
+            Journey::click(
+                Journey::part<QPushButton>(shownScreen<TSNBackupViewController>(), QString::fromLatin1(name)));
+        }};
+}
+
+// The current rows made the master backup on the backups screen.
+std::vector<Step> masterBackupMade()
+{
+    return {leftPaneRowClicked(TSNLeftPaneCellView::kBackupRow), backupScreenButton("backupSaveButton"),
+        masterBackupShown(), leftPaneRowClicked(TSNLeftPaneCellView::kRecordsRow)};
+}
+
+// The master backup restored on the backups screen, the question answered Yes.
+std::vector<Step> masterBackupRestored()
+{
+    return {leftPaneRowClicked(TSNLeftPaneCellView::kBackupRow), masterBackupShown(),
+        backupScreenButton("masterBackupRestoreButton"),
+        answerAlertWith(QStringLiteral("restore"), QStringLiteral("Yes")),
+        answerAlert(QStringLiteral("have been restored")), backToMainWindow(),
+        leftPaneRowClicked(TSNLeftPaneCellView::kRecordsRow)};
+}
+
+// Email Records… of the File menu: every record, the file's password twice, the address typed and Send; done once
+// the mail is in the outbox.
+std::vector<Step> recordsMailed(const QString& to)
+{
+    auto before = std::make_shared<qsizetype>(0);
+    return {fileMenuItem("Email Records…"),
+        {"email panel", [] { return frontWindow(QStringLiteral("mqRFEmailPanel")) != nullptr; },
+            [before] {
+                *before = outboxMails().size();
+                auto* panel = qobject_cast<QRFEmailPanel*>(frontWindow(QStringLiteral("mqRFEmailPanel")));
+                Journey::click(panel->okButton());
+            }},
+        answerPasswordPanel(
+            "mqrfExportPasswordPanel", {"mqrfExportNewPasswordField", "mqrfExportConfirmPasswordField"}),
+        {"mail panel", [] { return frontWindow(QStringLiteral("mSingleRecordEmailPanel")) != nullptr; },
+            [to] {
+                auto* panel =
+                    qobject_cast<SingleRecordEmailPanel*>(frontWindow(QStringLiteral("mSingleRecordEmailPanel")));
+                Journey::report("MAIL attachment " + panel->attachmentLabel()->text().toStdString());
+                Journey::typeInto(panel->toField(), to);
+                Journey::click(panel->sendButton());
+            }},
+        {"mail in the outbox", [before] { return outboxMails().size() > *before; }, [] { Journey::report("MAILED"); }},
+        backToMainWindow()};
+}
+
 const std::map<std::string, std::vector<Step> (*)()>& journeys()
 {
     static const std::map<std::string, std::vector<Step> (*)()> named{
@@ -1129,6 +1274,31 @@ const std::map<std::string, std::vector<Step> (*)()>& journeys()
                     steps.end(), {recordGone(kCloudRecordTitle + kCloudRecordEdit), reportRecords(), quitWithKeys()});
                 return steps;
             }},
+        {"cloud, first start, an account created without sample records, its screens and a mailed export",
+            [] {
+                std::vector<Step> steps{chooseSyncMethod(SyncMethod::kCloud), cloudAccountPage(true),
+                    firstStartPassword(true, false), finishSetup(), mainWindowShown(), typesArrived()};
+                // The saved record goes to the account by itself.
+                for (const std::vector<Step>& part : {addRecord(1, kCloudRecordTitle), dashboardFigures(),
+                         masterBackupMade(), recordsMailed(QStringLiteral("deck@example.org"))})
+                    steps.insert(steps.end(), part.begin(), part.end());
+                steps.insert(steps.end(), {reportRecords(), quitWithKeys()});
+                return steps;
+            }},
+        {"cloud, later start, the record deleted and the master backup restored",
+            [] {
+                std::vector<Step> steps{unlock(journeyPassword()), mainWindowShown()};
+                for (const std::vector<Step>& part : {deleteRecordTitled(kCloudRecordTitle), syncWithTheButton(),
+                         std::vector<Step>{recordGone(kCloudRecordTitle)}, masterBackupRestored()})
+                    steps.insert(steps.end(), part.begin(), part.end());
+                steps.insert(steps.end(), {recordArrives(kCloudRecordTitle), reportRecords(), quitWithKeys()});
+                return steps;
+            }},
+        {"cloud, first start, signed in with the mailed code",
+            [] {
+                return std::vector<Step>{chooseSyncMethod(SyncMethod::kCloud), cloudAccountPage(false),
+                    cloudSignIn(false), answerTheTwoFactorPrompt(mailedSignInCode), typesArrived(), quitWithKeys()};
+            }},
         {"first start, no synchronisation, a password",
             [] {
                 return std::vector<Step>{chooseSyncMethod(SyncMethod::kNone), firstStartPassword(true, true),
@@ -1151,7 +1321,8 @@ const std::map<std::string, std::vector<Step> (*)()>& journeys()
                     answerAlertWith(QStringLiteral("how you want to synchronise"), QStringLiteral("Choose")),
                     chooseSyncMethod(SyncMethod::kCloud), cloudAccountPage(false), cloudSignIn(),
                     escapeTheTwoFactorPrompt(qEnvironmentVariable("TD_JOURNEY_TWO_FACTOR_CODE")),
-                    answerTheTwoFactorPrompt(qEnvironmentVariable("TD_JOURNEY_TWO_FACTOR_CODE")), typesArrived()};
+                    answerTheTwoFactorPrompt([] { return qEnvironmentVariable("TD_JOURNEY_TWO_FACTOR_CODE"); }),
+                    typesArrived()};
                 const std::vector<Step> record = newRecordShown();
                 steps.insert(steps.end(), record.begin(), record.end());
                 steps.push_back(quitWithKeys());
