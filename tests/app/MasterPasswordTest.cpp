@@ -207,7 +207,7 @@ TEST_P(FirstRunAccepted, SetsThePasswordAndTheBuiltInSet)
 INSTANTIATE_TEST_SUITE_P(Rows, FirstRunAccepted,
     ::testing::Values(FirstRunCase{"LocalWithoutSamples", SyncMethod::kNone, false, true},
         FirstRunCase{"WiFiWithoutSamples", SyncMethod::kWiFiOnly, false, true},
-        FirstRunCase{"CloudWithoutSamples", SyncMethod::kCloud, false, false},
+        FirstRunCase{"CloudWithoutSamples", SyncMethod::kCloud, false, true},
         FirstRunCase{"LocalWithSamples", SyncMethod::kNone, true, true},
         FirstRunCase{"CloudWithSamples", SyncMethod::kCloud, true, true}),
     [](const ::testing::TestParamInfo<FirstRunCase>& testCase) { return std::string(testCase.param.name); });

@@ -246,6 +246,25 @@ TEST_F(CloudJourneyTest, ASignedUpAccountHasTheDefaultSetItsFiguresABackupToRest
     EXPECT_EQ(linesStarting(restored, "RECORD "), records);
 }
 
+// A sign-up on a service whose new accounts wait for the activation link: the account can bring nothing, so the new
+// user has the default types and categories at once, not only after a first download that waits for the activation.
+TEST_F(CloudJourneyTest, ASignUpWaitingForItsActivationHasTheDefaultSetAtOnce)
+{
+    CloudStandIn::Settings settings;
+    settings.newAccountStatus = 10;
+    standIn = std::make_unique<CloudStandIn>(homePath(QStringLiteral("stand-in-activation")), settings);
+    ASSERT_TRUE(standIn->isRunning()) << standIn->error().toStdString();
+    qputenv("TD_JOURNEY_OUTBOX", QFile::encodeName(standIn->outbox()));
+    const ChildRun made = start(
+        QStringLiteral("waiting"), "cloud, first start, an account created without sample records, not yet activated");
+    ASSERT_EQ(made.status, 0);
+    const std::vector<std::string> typesMade = linesStarting(made, "TYPES ");
+    ASSERT_EQ(typesMade.size(), 1u) << printed(made);
+    const std::vector<int> counts = numbersAfter(typesMade[0], {"TYPES", "CATEGORIES"});
+    EXPECT_GT(counts[0], 1) << typesMade[0];
+    EXPECT_GT(counts[1], 1) << typesMade[0];
+}
+
 // An account with two-factor sign-in on the stand-in: the sign-in asks for the code, which the person copies from
 // the mail the stand-in wrote into its outbox, and is then let in.
 TEST_F(CloudJourneyTest, ATwoFactorSignInTakesTheCodeFromTheMail)

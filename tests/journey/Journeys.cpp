@@ -872,6 +872,17 @@ Step typesArrived()
         }};
 }
 
+// What the database holds now, the main window in front: its numbers of types, categories and records.
+Step defaultSetReported()
+{
+    return {"types and categories reported", mainWindowInFront, [] {
+                TessarinDataBaseWrapper& facade = TessarinDataBaseWrapper::SharedTessarinDataBaseWrapper();
+                Journey::report("TYPES " + std::to_string(facade.typesForEditing(true).size()) + " CATEGORIES "
+                    + std::to_string(facade.categoriesForEditing(true).size()) + " RECORDS "
+                    + std::to_string(storedRecords()));
+            }};
+}
+
 // New Record (Ctrl+N) and the web logins type chosen in its type pop-up with the arrow keys, as a person picks one:
 // the number of types offered, the type, the labels of its fields and which of them are masked, as the details view
 // shows them.
@@ -1284,6 +1295,12 @@ const std::map<std::string, std::vector<Step> (*)()>& journeys()
                     steps.insert(steps.end(), part.begin(), part.end());
                 steps.insert(steps.end(), {reportRecords(), quitWithKeys()});
                 return steps;
+            }},
+        {"cloud, first start, an account created without sample records, not yet activated",
+            [] {
+                return std::vector<Step>{chooseSyncMethod(SyncMethod::kCloud), cloudAccountPage(true),
+                    firstStartPassword(true, false), finishSetup(), mainWindowShown(), defaultSetReported(),
+                    quitWithKeys()};
             }},
         {"cloud, later start, the record deleted and the master backup restored",
             [] {

@@ -217,14 +217,11 @@ bool TKController::startupPasswordPanelOK()
         return false;
     }
     m_session.dropAside();
-    if (panel.sampleRecordsBox()->isChecked()) {
-        facade().addTypesAndCategories();
+    // The cloud account was made by this sign-up and brings nothing of its own: the default set is made now, as on the
+    // other roads, and goes to the account with the next upload (a new account may wait for its activation first).
+    facade().addTypesAndCategories();
+    if (panel.sampleRecordsBox()->isChecked())
         ExchangeHooks::importQRFFile(facade(), kSampleRecordsPath);
-    } else if (method != SyncMethod::kCloud) {
-        facade().addTypesAndCategories();
-    } else {
-        awaitTheCloudAccountsFirstDownload(false); // a cloud account may bring its own
-    }
     if (facade().saveToDataBase() != FacadeResult::Success)
         debugLog().writeObject(QStringLiteral("First run: the default types and categories could not be saved"));
     store().setValue(true, kDatabaseUpdated);
