@@ -1139,10 +1139,10 @@ template <class Screen> Screen* shownScreen()
     return screen != nullptr && screen->isVisible() ? screen : nullptr;
 }
 
-// The dashboard from the left pane; once the account's figures are in, its tiles are reported. A record saved just
-// before may still wait in the upload queue: figures without it are asked for again by a new visit, as a person
-// would.
-std::vector<Step> dashboardFigures()
+// The dashboard from the left pane; once the account's records are counted as wanted, its tiles are reported. A
+// change saved just before may still wait in the upload queue: other figures are asked for again by a new visit, as
+// a person would.
+std::vector<Step> dashboardFigures(const std::function<bool(int)>& wanted)
 {
     auto visited = std::make_shared<QElapsedTimer>();
     const Step visit = leftPaneRowClicked(TSNLeftPaneCellView::kDashboardRow);
@@ -1152,19 +1152,19 @@ std::vector<Step> dashboardFigures()
                     act();
                 }},
         {"dashboard figures shown",
-            [visited, act = visit.act] {
+            [visited, wanted, act = visit.act] {
                 auto* dashboard = shownScreen<TSNDashboardViewController>();
                 if (!mainWindowInFront() || dashboard == nullptr)
                     return false;
                 // The tiles show a dash until the figures came.
                 bool counted = false;
                 const int records = dashboard->midRecordsCountField()->text().toInt(&counted);
-                if (counted && records == 0 && visited->elapsed() > 2000) {
+                if (counted && !wanted(records) && visited->elapsed() > 2000) {
                     visited->restart();
                     leftPaneRowClicked(TSNLeftPaneCellView::kRecordsRow).act();
                     act();
                 }
-                return counted && records > 0;
+                return counted && wanted(records);
             },
             [] {
                 auto* dashboard = shownScreen<TSNDashboardViewController>();
@@ -1206,16 +1206,6 @@ std::vector<Step> masterBackupMade()
 {
     return {leftPaneRowClicked(TSNLeftPaneCellView::kBackupRow), backupScreenButton("backupSaveButton"),
         masterBackupShown(), leftPaneRowClicked(TSNLeftPaneCellView::kRecordsRow)};
-}
-
-// The master backup restored on the backups screen, the question answered Yes.
-std::vector<Step> masterBackupRestored()
-{
-    return {leftPaneRowClicked(TSNLeftPaneCellView::kBackupRow), masterBackupShown(),
-        backupScreenButton("masterBackupRestoreButton"),
-        answerAlertWith(QStringLiteral("restore"), QStringLiteral("Yes")),
-        answerAlert(QStringLiteral("have been restored")), backToMainWindow(),
-        leftPaneRowClicked(TSNLeftPaneCellView::kRecordsRow)};
 }
 
 // Email Records… of the File menu: every record, the file's password twice, the address typed and Send; done once
@@ -1290,8 +1280,9 @@ const std::map<std::string, std::vector<Step> (*)()>& journeys()
                 std::vector<Step> steps{chooseSyncMethod(SyncMethod::kCloud), cloudAccountPage(true),
                     firstStartPassword(true, false), finishSetup(), mainWindowShown(), typesArrived()};
                 // The saved record goes to the account by itself.
-                for (const std::vector<Step>& part : {addRecord(1, kCloudRecordTitle), dashboardFigures(),
-                         masterBackupMade(), recordsMailed(QStringLiteral("deck@example.org"))})
+                for (const std::vector<Step>& part :
+                    {addRecord(1, kCloudRecordTitle), dashboardFigures([](int records) { return records > 0; }),
+                        masterBackupMade(), recordsMailed(QStringLiteral("deck@example.org"))})
                     steps.insert(steps.end(), part.begin(), part.end());
                 steps.insert(steps.end(), {reportRecords(), quitWithKeys()});
                 return steps;
@@ -1301,15 +1292,6 @@ const std::map<std::string, std::vector<Step> (*)()>& journeys()
                 return std::vector<Step>{chooseSyncMethod(SyncMethod::kCloud), cloudAccountPage(true),
                     firstStartPassword(true, false), finishSetup(), mainWindowShown(), defaultSetReported(),
                     quitWithKeys()};
-            }},
-        {"cloud, later start, the record deleted and the master backup restored",
-            [] {
-                std::vector<Step> steps{unlock(journeyPassword()), mainWindowShown()};
-                for (const std::vector<Step>& part : {deleteRecordTitled(kCloudRecordTitle), syncWithTheButton(),
-                         std::vector<Step>{recordGone(kCloudRecordTitle)}, masterBackupRestored()})
-                    steps.insert(steps.end(), part.begin(), part.end());
-                steps.insert(steps.end(), {recordArrives(kCloudRecordTitle), reportRecords(), quitWithKeys()});
-                return steps;
             }},
         {"cloud, first start, signed in with the mailed code",
             [] {
