@@ -1,4 +1,5 @@
 #include "SyncFacadeFixture.h"
+#include "facade/UserFolderNames.h"
 
 #include "platform/AtomicFile.h"
 #include "platform/Paths.h"
@@ -339,6 +340,46 @@ TEST_F(DeviceSessionTest, APhoneFileReadOnlyInPartIsRefusedBeforeTheBackup)
 }
 
 // --- A handheld's own user ---
+
+// A phone of the first-run user (not a device user yet) meets the user it names: its first sync runs the mode asked
+// for and keeps the records the person made, and a refused one leaves that user as it was.
+class FirstRunUserPhoneTest : public DeviceSessionTest, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override
+    {
+        DeviceSessionTest::SetUp();
+        ASSERT_EQ(wrapper().setCurrentUser(UserFolderNames::standAloneUserName()), FacadeResult::Success);
+        add(wrapper(), QStringLiteral("Bank"));
+        ASSERT_EQ(wrapper().saveToDataBase(), FacadeResult::Success);
+    }
+};
+
+TEST_P(FirstRunUserPhoneTest, IsThatUserAndKeepsItsRecords)
+{
+    const bool refusedFirst = GetParam();
+    const QStringList users = wrapper().getUsers();
+    if (refusedFirst) {
+        // A phone with a password the desktop's database does not have is refused after the user is registered.
+        MobileDbBuilder locked = phone();
+        locked.password = QStringLiteral("not the desktop's");
+        ASSERT_TRUE(locked.write(TSNDataBase::databasePath()));
+        TessarinDataBaseSync refused;
+        EXPECT_EQ(run(refused, kDeviceKindPhone, 2), TessarinDataBaseSync::kSyncPasswordCheckFailed);
+        EXPECT_EQ(wrapper().getUsers(), users);
+        EXPECT_EQ(titles(wrapper()), kDeviceBank);
+    }
+    ASSERT_TRUE(phone().write(TSNDataBase::databasePath()));
+    TessarinDataBaseSync engine;
+    EXPECT_EQ(run(engine, kDeviceKindPhone, 2), TessarinDataBaseSync::kSyncSuccess);
+    EXPECT_FALSE(engine.isVirginSync());
+    EXPECT_EQ(wrapper().getUsers(), users);
+    EXPECT_EQ(wrapper().getCurrentUser(), UserFolderNames::standAloneUserName());
+    EXPECT_EQ(titles(wrapper()), kDeviceBoth);
+    EXPECT_EQ(phoneTitles(), kDeviceBoth);
+}
+
+INSTANTIATE_TEST_SUITE_P(FirstSync, FirstRunUserPhoneTest, ::testing::Bool(),
+    [](const ::testing::TestParamInfo<bool>& row) { return row.param ? "AfterARefusal" : "AtOnce"; });
 
 TEST_F(DeviceSessionTest, AFirstSyncCreatesTheUserInModeOneWithTheDevicesPassword)
 {

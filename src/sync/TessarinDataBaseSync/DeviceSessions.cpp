@@ -329,7 +329,13 @@ int TessarinDataBaseSync::registerDeviceUser(const QString& user, int& mode)
         return kSyncCannotOpenOrWrite;
     }
     TessarinDataBaseWrapper& shared = TessarinDataBaseWrapper::SharedTessarinDataBaseWrapper();
-    m_status = int(shared.addiPhoneUser(user, kDeviceUserId));
+    // A device of the open user who is not a device user yet (the first-run user, say) belongs to that user. Made a
+    // new device user of the same name, its first sync would replace the person's records with the device's, and a
+    // failed one would delete the user by that name.
+    if (user == shared.getDefaultUser() && !shared.getiPhoneUsers().contains(user))
+        m_status = int(TessarinDataBaseWrapper::DeviceUserResult::Unchanged);
+    else
+        m_status = int(shared.addiPhoneUser(user, kDeviceUserId));
     if (m_status == kDeviceUserRefused)
         return kSyncCannotOpenOrWrite;
     m_iPhoneUserName = user;
