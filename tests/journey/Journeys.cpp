@@ -17,8 +17,11 @@
 #include "facade/TessarinDataBaseWrapper.h"
 #include "lock/CloudSignInPanel.h"
 #include "lock/LockPanel.h"
+#include "lock/SyncModeSetting.h"
+#include "lock/TSNSettingsViewController.h"
 #include "model/LocalizedNames.h"
 #include "model/SettingsKeys.h"
+#include "model/TKUserDefaults.h"
 #include "model/TSNUID.h"
 #include "platform/Paths.h"
 #include "platform/SingleInstance.h"
@@ -919,6 +922,40 @@ std::vector<Step> newRecordShown()
             }}};
 }
 
+// The device sync's direction (TD_DEVICE_SYNC_MODE: 0 desktop overrides device, 1 device overrides desktop, 2 two-way)
+// chosen as a person chooses it: Settings in the left pane, then the option in the Wi-Fi sync's mode cells.
+std::vector<Step> deviceSyncModeChosen()
+{
+    const int mode = qEnvironmentVariableIntValue("TD_DEVICE_SYNC_MODE");
+    const int tag = mode == 0 ? SyncModeSetting::kDesktopOverridesDeviceTag
+        : mode == 1           ? SyncModeSetting::kDeviceOverridesDesktopTag
+                              : SyncModeSetting::kTwoWayTag;
+    const auto cells = [] {
+        auto* matrix = Journey::mainWindow() ? Journey::mainWindow()->findChild<SyncModeMatrix*>() : nullptr;
+        return matrix != nullptr && matrix->isVisible() ? matrix : nullptr;
+    };
+    const auto settingsList = [] {
+        auto* list = Journey::mainWindow()
+            ? Journey::mainWindow()->findChild<QAbstractItemView*>(QStringLiteral("settingsTableView"))
+            : nullptr;
+        return list != nullptr && list->isVisible() ? list : nullptr;
+    };
+    return {leftPaneRowClicked(TSNLeftPaneCellView::kSettingsRow),
+        {"sync settings chosen", [settingsList] { return settingsList() != nullptr; },
+            [settingsList] {
+                QAbstractItemView* list = settingsList();
+                const QRect rect = list->visualRect(list->model()->index(TSNSettingsViewController::kSyncRow, 0));
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
+            }},
+        {"device sync mode chosen", [cells] { return cells() != nullptr; },
+            [cells, tag] {
+                Journey::click(cells()->cellWithTag(tag));
+                Journey::report(
+                    "SYNC MODE " + std::to_string(SyncModeSetting::syncMode(TKUserDefaults::standardUserDefaults())));
+            }},
+        leftPaneRowClicked(TSNLeftPaneCellView::kRecordsRow)};
+}
+
 // The port the application listens on for the device peer's kind, as a person finds it: in the debug log.
 QString loggedListenerPort(const QString& mode)
 {
@@ -1422,6 +1459,8 @@ const std::map<std::string, std::vector<Step> (*)()>& journeys()
             [] {
                 std::vector<Step> steps{chooseSyncMethod(SyncMethod::kWiFiOnly), firstStartPassword(true, true),
                     finishSetup(), mainWindowShown(), reportRecords()};
+                const std::vector<Step> mode = deviceSyncModeChosen();
+                steps.insert(steps.end(), mode.begin(), mode.end());
                 for (const QString& password : {QStringLiteral("not-the-password"), journeyPassword()}) {
                     const std::vector<Step> sync = devicePeerSyncs(password);
                     steps.insert(steps.end(), sync.begin(), sync.end());

@@ -398,21 +398,44 @@ std::vector<std::string> recordTitles(const std::vector<std::string>& lines, con
     return titles;
 }
 
-class DeviceJourneyTest : public JourneyTest, public ::testing::WithParamInterface<const char*> {
+// One edition of the peer syncing in one of the application's sync modes.
+struct DeviceRow {
+    const char* name;
+    const char* edition; // the peer's --mode
+    int syncMode; // 0 desktop overrides device, 1 device overrides desktop, 2 two-way
+};
+
+void PrintTo(const DeviceRow& row, std::ostream* os)
+{
+    *os << row.name;
+}
+
+class DeviceJourneyTest : public JourneyTest, public ::testing::WithParamInterface<DeviceRow> {
 protected:
     void TearDown() override
     {
-        for (const char* name : {"TD_DEVICE_PEER", "TD_DEVICE_PEER_STATE", "TD_DEVICE_PEER_MODE"})
+        for (const char* name :
+            {"TD_DEVICE_PEER", "TD_DEVICE_PEER_STATE", "TD_DEVICE_PEER_MODE", "TD_DEVICE_SYNC_MODE"})
             qunsetenv(name);
         JourneyTest::TearDown();
     }
 };
 
-// A person chooses Wi-Fi sync on the first start, finds the listener's port in the debug log and runs the device
-// peer against 127.0.0.1. A wrong password is refused and changes nothing on either side; with the right one the
-// peer's record reaches the application whole, and afterwards both hold the same records.
-TEST_P(DeviceJourneyTest, ThePeerIsRefusedAWrongPasswordAndSyncsWithTheRightOne)
+std::vector<std::string> titlesUnion(std::vector<std::string> a, const std::vector<std::string>& b)
 {
+    a.insert(a.end(), b.begin(), b.end());
+    std::sort(a.begin(), a.end());
+    a.erase(std::unique(a.begin(), a.end()), a.end());
+    return a;
+}
+
+// A person chooses Wi-Fi sync on the first start, chooses the sync mode in the settings, finds the listener's port
+// in the debug log and runs the device peer against 127.0.0.1. A wrong password is refused and changes nothing on
+// either side; with the right one the records go the mode's way: the desktop's to the peer, the peer's to the
+// desktop, or both ways; afterwards both hold the same records.
+TEST_P(DeviceJourneyTest, ThePeerIsRefusedAWrongPasswordAndSyncsInTheChosenMode)
+{
+    const DeviceRow& row = GetParam();
     const QString state = homePath(QStringLiteral("peer"));
     const ChildRun added = runDevicePeer(state,
         {QStringLiteral("add"), QStringLiteral("--title"), QStringLiteral("Ferry pass"), QStringLiteral("--user"),
@@ -420,38 +443,61 @@ TEST_P(DeviceJourneyTest, ThePeerIsRefusedAWrongPasswordAndSyncsWithTheRightOne)
     ASSERT_EQ(added.status, 0) << printed(added);
     qputenv("TD_DEVICE_PEER", TD_DEVICE_PEER_PATH);
     qputenv("TD_DEVICE_PEER_STATE", state.toUtf8());
-    qputenv("TD_DEVICE_PEER_MODE", GetParam());
+    qputenv("TD_DEVICE_PEER_MODE", row.edition);
+    qputenv("TD_DEVICE_SYNC_MODE", QByteArray::number(row.syncMode));
 
     const std::vector<ChildRun> runs =
         runStarts({"first start, Wi-Fi synchronisation, a password, a device peer syncs after a wrong password"});
     ASSERT_EQ(runs.size(), 1u);
     const ChildRun& run = runs[0];
+    ASSERT_NE(
+        std::find(run.lines.begin(), run.lines.end(), "SYNC MODE " + std::to_string(row.syncMode)), run.lines.end())
+        << printed(run);
     const std::vector<std::string> peer = linesStarting(run, "PEER ");
     const auto refusal =
         std::find(peer.begin(), peer.end(), "PEER SYNC FAILED: the application refused the sync password");
     ASSERT_NE(refusal, peer.end()) << printed(run);
     const auto done = std::find(refusal, peer.end(), "PEER SYNC DONE");
     ASSERT_NE(done, peer.end()) << printed(run);
+    // The peer names the mode the application chose.
+    const char* const modeLines[] = {
+        "PEER MODE desktop overrides device", "PEER MODE device overrides desktop", "PEER MODE two-way"};
+    EXPECT_TRUE(std::any_of(done - 1, done, [&row, &modeLines](const std::string& line) {
+        return line.rfind(modeLines[row.syncMode], 0) == 0;
+    })) << printed(run);
+    const std::vector<std::string> peerBefore{"Ferry pass"};
     // Refused: the peer kept its own record only.
-    EXPECT_EQ(recordTitles({peer.begin(), done}, "PEER RECORD "), std::vector<std::string>{"Ferry pass"})
-        << printed(run);
+    EXPECT_EQ(recordTitles({peer.begin(), done}, "PEER RECORD "), peerBefore) << printed(run);
 
-    const std::vector<std::string> records = linesStarting(run, "RECORD ");
-    EXPECT_NE(std::find(records.begin(), records.end(), "RECORD Ferry pass | deckhand | Gangway-5"), records.end())
-        << printed(run);
-    // The records after the sync (the last report) are the peer's after the sync.
-    std::vector<std::string> after;
-    for (auto line = run.lines.rbegin(); line != run.lines.rend() && line->rfind("STEP records reported", 0) != 0;
-         ++line) {
-        if (line->rfind("RECORD ", 0) == 0)
-            after.push_back(*line);
+    // The desktop's records before the syncs (the first report) and after them (the last).
+    std::vector<std::string> desktopBefore;
+    std::vector<std::string> desktopAfter;
+    bool firstReport = true;
+    for (const std::string& line : run.lines) {
+        if (line.rfind("STEP records reported", 0) == 0 && !desktopBefore.empty())
+            firstReport = false;
+        if (line.rfind("RECORD ", 0) == 0)
+            (firstReport ? desktopBefore : desktopAfter).push_back(line);
     }
-    EXPECT_EQ(recordTitles(after, "RECORD "), recordTitles({done, peer.end()}, "PEER RECORD ")) << printed(run);
+    const std::vector<std::string> before = recordTitles(desktopBefore, "RECORD ");
+    const std::vector<std::string> after = recordTitles(desktopAfter, "RECORD ");
+    ASSERT_FALSE(before.empty()) << printed(run);
+    const std::vector<std::string> expected = row.syncMode == 0 ? before
+        : row.syncMode == 1                                     ? peerBefore
+                                                                : titlesUnion(before, peerBefore);
+    EXPECT_EQ(after, expected) << printed(run);
+    EXPECT_EQ(recordTitles({done, peer.end()}, "PEER RECORD "), expected) << printed(run);
+    if (row.syncMode != 0) {
+        const std::vector<std::string> records = linesStarting(run, "RECORD ");
+        EXPECT_NE(std::find(records.begin(), records.end(), "RECORD Ferry pass | deckhand | Gangway-5"), records.end())
+            << printed(run);
+    }
 }
 
-INSTANTIATE_TEST_SUITE_P(Editions, DeviceJourneyTest, ::testing::Values("wifi-iphone", "wifi-android"),
-    [](const ::testing::TestParamInfo<const char*>& mode) {
-        return mode.param == std::string("wifi-iphone") ? std::string("IPhone") : std::string("Android");
-    });
+INSTANTIATE_TEST_SUITE_P(Editions, DeviceJourneyTest,
+    ::testing::Values(DeviceRow{"IPhoneDesktopOverridesDevice", "wifi-iphone", 0},
+        DeviceRow{"AndroidDeviceOverridesDesktop", "wifi-android", 1}, DeviceRow{"IPhoneTwoWay", "wifi-iphone", 2},
+        DeviceRow{"AndroidTwoWay", "wifi-android", 2}),
+    [](const ::testing::TestParamInfo<DeviceRow>& row) { return std::string(row.param.name); });
 
 } // namespace

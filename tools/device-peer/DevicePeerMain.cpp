@@ -47,6 +47,22 @@ int peerList(PeerDatabase& database)
     return 0;
 }
 
+// The application's sync mode as its settings name it.
+QString peerDirection(devicepeer::SyncDirection direction)
+{
+    switch (direction) {
+    case devicepeer::SyncDirection::DesktopOverridesDevice:
+        return QStringLiteral("desktop overrides device (the application's records replaced the peer's)");
+    case devicepeer::SyncDirection::DeviceOverridesDesktop:
+        return QStringLiteral("device overrides desktop (the peer's records replaced the application's)");
+    case devicepeer::SyncDirection::TwoWay:
+        return QStringLiteral("two-way (both now hold the records of both)");
+    case devicepeer::SyncDirection::Unknown:
+        break;
+    }
+    return QStringLiteral("unknown");
+}
+
 int peerSync(PeerDatabase& database, const QString& state, const QCommandLineParser& options)
 {
     const QString mode = options.value(QStringLiteral("mode"));
@@ -90,16 +106,21 @@ int peerSync(PeerDatabase& database, const QString& state, const QCommandLinePar
         peerList(database);
         return 1;
     }
-    if (outcome.mergedDatabase.isEmpty()) {
-        peerPrint(QStringLiteral("SYNC FAILED: the application sent no database back"));
-        peerList(database);
-        return 1;
+    peerPrint(QStringLiteral("MODE %1").arg(peerDirection(outcome.direction)));
+    // Where the device's records replaced the desktop's, the device keeps its own and nothing comes back.
+    if (outcome.direction != devicepeer::SyncDirection::DeviceOverridesDesktop) {
+        if (outcome.mergedDatabase.isEmpty()) {
+            peerPrint(QStringLiteral("SYNC FAILED: the application sent no database back"));
+            peerList(database);
+            return 1;
+        }
+        if (const QString failed = database.takeMergedCopy(outcome.mergedDatabase, password, android);
+            !failed.isEmpty()) {
+            peerPrint(QStringLiteral("SYNC FAILED: %1").arg(failed));
+            return 1;
+        }
+        QFile::remove(outcome.mergedDatabase);
     }
-    if (const QString failed = database.takeMergedCopy(outcome.mergedDatabase, password, android); !failed.isEmpty()) {
-        peerPrint(QStringLiteral("SYNC FAILED: %1").arg(failed));
-        return 1;
-    }
-    QFile::remove(outcome.mergedDatabase);
     peerPrint(QStringLiteral("SYNC DONE"));
     for (const QString& file : outcome.receivedFiles)
         peerPrint(QStringLiteral("RECEIVED %1").arg(QDir(state).relativeFilePath(file)));

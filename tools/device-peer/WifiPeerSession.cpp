@@ -330,15 +330,19 @@ void WifiPeerSession::runModes()
     const QByteArray mode = receive();
     stopOnRefusal(mode, true);
     send(Texts::kOK);
-    if (mode == Texts::kSyncModeDesktopOverides)
+    if (mode == Texts::kSyncModeDesktopOverides) {
+        m_outcome.direction = SyncDirection::DesktopOverridesDevice;
         desktopOverrides();
-    else if (mode == Texts::kSyncModeIphoneOverides)
+    } else if (mode == Texts::kSyncModeIphoneOverides) {
+        m_outcome.direction = SyncDirection::DeviceOverridesDesktop;
         deviceOverrides();
-    else if (mode == Texts::kSyncModeSynchronization)
+    } else if (mode == Texts::kSyncModeSynchronization) {
+        m_outcome.direction = SyncDirection::TwoWay;
         merge();
-    else
+    } else {
         throw Stopped{
             QStringLiteral("the application asked for an unknown mode \"%1\"").arg(QString::fromLatin1(mode.left(40)))};
+    }
 }
 
 void WifiPeerSession::desktopOverrides()

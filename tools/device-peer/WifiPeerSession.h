@@ -17,11 +17,16 @@ namespace devicepeer {
 
 enum class WifiKind { IPhone, Android };
 
+// Which way the application's chosen sync mode moved the records.
+enum class SyncDirection { Unknown, DesktopOverridesDevice, DeviceOverridesDesktop, TwoWay };
+
 struct WifiPeerOutcome {
     bool synced = false;
+    SyncDirection direction = SyncDirection::Unknown;
     // What happened, for the person.
     QString message;
-    // The merged database the application sent back (empty when none came).
+    // The merged database the application sent back (empty when none came: the device's records replaced the
+    // desktop's, and the device keeps its own).
     QString mergedDatabase;
     // Every other file received (attachments, custom icons).
     QStringList receivedFiles;
@@ -47,7 +52,6 @@ private:
     struct Stopped {
         QString message;
     };
-    enum class Mode { DesktopOverrides, DeviceOverrides, Merge };
 
     void connectTo(const QString& host, quint16 port);
     void send(const QByteArray& text);
