@@ -990,7 +990,8 @@ std::vector<Step> devicePeerSyncs(const QString& password)
                             QStringLiteral("sync"), QStringLiteral("--mode"), mode, QStringLiteral("--port"),
                             loggedListenerPort(mode), QStringLiteral("--password"), password});
                 }},
-        // A device the application has not met yet: the person types the master password when asked.
+        // A device of a user other than the one open: the person types that user's password when asked (a device of
+        // the open user is checked against its master password without asking).
         {"sync password typed when asked",
             [peer] {
                 return frontWindow(QStringLiteral("mSyncLockPanel")) != nullptr
