@@ -48,14 +48,16 @@ void standInStoreError(const QString& what, const QSqlError& error)
     std::fprintf(stderr, "cloud stand-in: %s: %s\n", qPrintable(what), qPrintable(error.text()));
 }
 
-// Binds each value in order; a null text is bound as the empty text, since the columns take no NULL.
+// Binds each value to its position, over what a run before bound; a null text is bound as the empty text, since
+// the columns take no NULL.
 void bindAll(QSqlQuery& query, const QVariantList& values)
 {
-    for (const QVariant& value : values) {
+    for (int position = 0; position < int(values.size()); ++position) {
+        const QVariant& value = values[position];
         if (value.typeId() == QMetaType::QString && value.toString().isNull())
-            query.addBindValue(QStringLiteral(""));
+            query.bindValue(position, QStringLiteral(""));
         else
-            query.addBindValue(value);
+            query.bindValue(position, value);
     }
 }
 
@@ -115,6 +117,39 @@ bool StandInStore::run(const QString& sql, const QVariantList& values)
         return false;
     }
     return true;
+}
+
+bool StandInStore::runEach(const QString& sql, const QList<QVariantList>& valuesOfEach)
+{
+    std::lock_guard locker(m_lock);
+    if (valuesOfEach.isEmpty())
+        return true;
+    QSqlDatabase db = QSqlDatabase::database(connectionName());
+    const bool inTransaction = db.transaction();
+    if (!inTransaction)
+        standInStoreError(QStringLiteral("BEGIN"), db.lastError());
+    bool allRan = inTransaction;
+    {
+        QSqlQuery query(db);
+        if (!query.prepare(sql)) {
+            standInStoreError(sql, query.lastError());
+            allRan = false;
+        } else {
+            for (const QVariantList& values : valuesOfEach) {
+                bindAll(query, values);
+                if (!query.exec()) {
+                    standInStoreError(sql, query.lastError());
+                    allRan = false;
+                }
+            }
+        }
+    }
+    if (inTransaction && !db.commit()) {
+        standInStoreError(QStringLiteral("COMMIT"), db.lastError());
+        db.rollback();
+        return false;
+    }
+    return allRan;
 }
 
 QList<QVariantList> StandInStore::select(const QString& sql, const QVariantList& values)

@@ -25,6 +25,10 @@ public:
 
     // Runs a statement; false (and a line on stderr) when it fails.
     bool run(const QString& sql, const QVariantList& values = {});
+    // Runs one statement once for each list of values, in order, prepared once and in one transaction: a file
+    // synchronised to disk once, not once per row. Each run that fails is a line on stderr and the others still
+    // count; false when any failed or the transaction did not commit.
+    bool runEach(const QString& sql, const QList<QVariantList>& valuesOfEach);
     // The rows of a query, each a list of its cells; empty when it fails.
     QList<QVariantList> select(const QString& sql, const QVariantList& values = {});
     // The first cell of the first row; invalid when there is none.

@@ -43,13 +43,30 @@ bool allText(const QJsonArray& row)
     return true;
 }
 
-void keep(Service& service, const QString& email, const QString& kind, const QString& identity, qint64 stamp,
-    const QJsonArray& row, const QJsonArray& fields = {})
-{
-    service.store().run(QStringLiteral("INSERT OR REPLACE INTO rows (email, kind, identity, stamp, row, fields)"
-                                       " VALUES (?, ?, ?, ?, ?, ?)"),
-        {email, kind, identity, stamp, rowText(row), rowText(fields)});
-}
+// The rows one upload keeps, stored together once they are all read.
+class KeptRows {
+public:
+    KeptRows(const QString& email, qint64 stamp)
+        : m_email(email)
+        , m_stamp(stamp)
+    {
+    }
+    void keep(const QString& kind, const QString& identity, const QJsonArray& row, const QJsonArray& fields = {})
+    {
+        m_rows.append({m_email, kind, identity, m_stamp, rowText(row), rowText(fields)});
+    }
+    void store(Service& service) const
+    {
+        service.store().runEach(QStringLiteral("INSERT OR REPLACE INTO rows (email, kind, identity, stamp, row, fields)"
+                                               " VALUES (?, ?, ?, ?, ?, ?)"),
+            m_rows);
+    }
+
+private:
+    const QString m_email;
+    const qint64 m_stamp;
+    QList<QVariantList> m_rows;
+};
 
 } // namespace
 
@@ -73,13 +90,14 @@ Reply saveSyncDiff(Service& service, const Request& request)
     const qint64 stamp = service.tick();
     const int status = service.options().uploadStatus;
     const QJsonObject body = QJsonObject::fromVariantMap(request.json.toMap());
+    KeptRows kept(email, stamp);
     QJsonArray types;
     for (const QJsonValue& value : rowsOf(body, "types")) {
         const QJsonArray row = value.toArray();
         const QString uid = CloudCells::readPlain(row.at(0).toString());
         const bool whole = row.size() >= kTypeCells && allText(row) && !uid.isEmpty();
         if (whole)
-            keep(service, email, QStringLiteral("type"), uid, stamp, row);
+            kept.keep(QStringLiteral("type"), uid, row);
         types.append(QJsonArray{uid, whole ? status : 0});
     }
     QJsonArray categories;
@@ -89,8 +107,7 @@ Reply saveSyncDiff(Service& service, const Request& request)
         const bool whole = row.size() >= kCategoryCells && allText(row) && !uid.isEmpty();
         // Downloads carry the name first.
         if (whole)
-            keep(service, email, QStringLiteral("category"), uid, stamp,
-                QJsonArray{row.at(1), row.at(0), row.at(2), row.at(3)});
+            kept.keep(QStringLiteral("category"), uid, QJsonArray{row.at(1), row.at(0), row.at(2), row.at(3)});
         categories.append(QJsonArray{uid, whole ? status : 0});
     }
     QJsonArray records;
@@ -102,11 +119,12 @@ Reply saveSyncDiff(Service& service, const Request& request)
         const QString uid = CloudCells::readPlain(row.at(0).toString());
         const bool whole = row.size() >= kRecordCells && allText(row) && (id != 0 || !uid.isEmpty());
         if (whole) {
-            keep(service, email, QStringLiteral("record"), id != 0 ? QString::number(id) : QStringLiteral("uid:") + uid,
-                stamp, row, fields.at(i).toArray());
+            kept.keep(QStringLiteral("record"), id != 0 ? QString::number(id) : QStringLiteral("uid:") + uid, row,
+                fields.at(i).toArray());
         }
         records.append(QJsonArray{id, whole ? status : 0});
     }
+    kept.store(service);
     return Service::json({{"types", types}, {"categories", categories}, {"records", records}});
 }
 
