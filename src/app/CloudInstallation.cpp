@@ -41,7 +41,7 @@ public:
             || !manager.shouldPerformCloudSync())
             return;
         CloudUpload::uploadDataToTheCloud(wrapper, CloudSession::current().mPassword(),
-            [&manager](const QVariantMap& body) { manager.uploadSyncDataToServer(body); });
+            [&manager](const QJsonObject& body) { manager.uploadSyncDataToServer(body); });
     }
     void synchFavoriteRecord(const QVariantMap& record) override
     {

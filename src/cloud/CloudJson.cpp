@@ -1,5 +1,6 @@
 #include "cloud/CloudJson.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocale>
@@ -9,13 +10,27 @@
 
 namespace {
 
+// Whether the byte is written as an escape.
+bool cloudJsonEscaped(unsigned char byte)
+{
+    return byte < 0x20 || byte == '"' || byte == '\\';
+}
+
 void cloudJsonWriteText(const QString& text, QByteArray& out)
 {
     static constexpr char kHexDigits[] = "0123456789abcdef";
     const QByteArray utf8 = text.toUtf8();
     out += '"';
-    for (const char c : utf8) {
-        const auto byte = static_cast<unsigned char>(c);
+    const char* const data = utf8.constData();
+    const qsizetype size = utf8.size();
+    qsizetype plainFrom = 0;
+    for (qsizetype at = 0; at < size; ++at) {
+        const auto byte = static_cast<unsigned char>(data[at]);
+        if (!cloudJsonEscaped(byte))
+            continue;
+        // The bytes before it go in as they are, in one piece.
+        out.append(data + plainFrom, at - plainFrom);
+        plainFrom = at + 1;
         switch (byte) {
         case '"':
             out += "\\\"";
@@ -39,16 +54,40 @@ void cloudJsonWriteText(const QString& text, QByteArray& out)
             out += "\\r";
             break;
         default:
-            if (byte < 0x20) {
-                out += "\\u00";
-                out += kHexDigits[byte >> 4];
-                out += kHexDigits[byte & 0x0f];
-            } else {
-                out += c;
-            }
+            out += "\\u00";
+            out += kHexDigits[byte >> 4];
+            out += kHexDigits[byte & 0x0f];
         }
     }
+    out.append(data + plainFrom, size - plainFrom);
     out += '"';
+}
+
+// An object's members ({"key":value,...}, in the object's order) or an array's elements ([value,...]), each value
+// written by `write`: variant maps and lists and their parsed forms alike.
+template <typename Object, typename Write>
+void cloudJsonWriteMembers(const Object& object, QByteArray& out, Write write)
+{
+    out += '{';
+    for (auto it = object.constBegin(); it != object.constEnd(); ++it) {
+        if (it != object.constBegin())
+            out += ',';
+        cloudJsonWriteText(it.key(), out);
+        out += ':';
+        write(it.value(), out);
+    }
+    out += '}';
+}
+
+template <typename Array, typename Write> void cloudJsonWriteElements(const Array& array, QByteArray& out, Write write)
+{
+    out += '[';
+    for (qsizetype i = 0; i < array.size(); ++i) {
+        if (i > 0)
+            out += ',';
+        write(array.at(i), out);
+    }
+    out += ']';
 }
 
 void cloudJsonWriteValue(const QVariant& value, QByteArray& out)
@@ -84,35 +123,34 @@ void cloudJsonWriteValue(const QVariant& value, QByteArray& out)
             out += QByteArray::number(number, 'g', QLocale::FloatingPointShortest);
         return;
     }
-    case QMetaType::QVariantMap: {
-        const QVariantMap map = value.toMap();
-        out += '{';
-        bool first = true;
-        for (auto it = map.cbegin(); it != map.cend(); ++it) {
-            if (!first)
-                out += ',';
-            first = false;
-            cloudJsonWriteText(it.key(), out);
-            out += ':';
-            cloudJsonWriteValue(it.value(), out);
-        }
-        out += '}';
+    case QMetaType::QVariantMap:
+        cloudJsonWriteMembers(value.toMap(), out, cloudJsonWriteValue);
         return;
-    }
     case QMetaType::QVariantList:
-    case QMetaType::QStringList: {
-        const QVariantList list = value.toList();
-        out += '[';
-        for (qsizetype i = 0; i < list.size(); ++i) {
-            if (i > 0)
-                out += ',';
-            cloudJsonWriteValue(list[i], out);
-        }
-        out += ']';
+    case QMetaType::QStringList:
+        cloudJsonWriteElements(value.toList(), out, cloudJsonWriteValue);
         return;
-    }
     default:
         cloudJsonWriteText(value.toString(), out);
+    }
+}
+
+// The parsed form written by the same rules, without converting it first: a string is written as its text, any
+// other value that is no container as the variant it converts to.
+void cloudJsonWriteJson(const QJsonValue& value, QByteArray& out)
+{
+    switch (value.type()) {
+    case QJsonValue::String:
+        cloudJsonWriteText(value.toString(), out);
+        return;
+    case QJsonValue::Object:
+        cloudJsonWriteMembers(value.toObject(), out, cloudJsonWriteJson);
+        return;
+    case QJsonValue::Array:
+        cloudJsonWriteElements(value.toArray(), out, cloudJsonWriteJson);
+        return;
+    default:
+        cloudJsonWriteValue(value.toVariant(), out);
     }
 }
 
@@ -145,6 +183,13 @@ QByteArray write(const QVariant& value)
 {
     QByteArray out;
     cloudJsonWriteValue(value, out);
+    return out;
+}
+
+QByteArray write(const QJsonObject& object)
+{
+    QByteArray out;
+    cloudJsonWriteJson(object, out);
     return out;
 }
 

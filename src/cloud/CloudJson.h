@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QVariant>
 
 #include <optional>
@@ -14,6 +15,8 @@ namespace CloudJson {
 // character is written as it is; booleans are true and false, other numbers their decimal text, a null or invalid
 // value null. Map keys come in the map's order. A value of another type is written as its text.
 QByteArray write(const QVariant& value);
+// The same text for a parsed object, written as it is: what write gives for its variant map.
+QByteArray write(const QJsonObject& object);
 
 // An answer read as UTF-8 JSON: the parsed value (a map for an object, a list for an array), or an invalid value
 // when the bytes are not JSON.

@@ -204,7 +204,7 @@ void CloudUpload::clearCloudSyncFlagFromData(TessarinDataBaseWrapper& facade, co
 }
 
 void CloudUpload::uploadDataToTheCloud(
-    TessarinDataBaseWrapper& facade, const QString& masterPassword, const std::function<void(const QVariantMap&)>& send)
+    TessarinDataBaseWrapper& facade, const QString& masterPassword, const std::function<void(const QJsonObject&)>& send)
 {
     // Cells enciphered under a key that does not open the database would reach the service in the clear (no
     // password: no key) or unreadable by the other devices; the items stay flagged for an upload with the key.
@@ -222,7 +222,13 @@ void CloudUpload::uploadDataToTheCloud(
             return;
         CloudArchives::saveAttachemntToSendToServer(facade, body->attachments, masterPassword);
     }
-    send(body->json.toVariantMap());
+    send(body->json);
+}
+
+void CloudUpload::uploadDataToTheCloud(
+    TessarinDataBaseWrapper& facade, const QString& masterPassword, const std::function<void(const QVariantMap&)>& send)
+{
+    uploadDataToTheCloud(facade, masterPassword, [&send](const QJsonObject& body) { send(body.toVariantMap()); });
 }
 
 void CloudUpload::setBuildWatcherForTesting(std::function<void(bool started)> watcher)

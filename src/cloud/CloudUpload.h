@@ -31,6 +31,9 @@ void setBuildWatcherForTesting(std::function<void(bool started)> watcher);
 // The whole upload: builds the body, then (when there is one) the attachment archive, and hands the body to `send`,
 // which queues it and returns at once.
 void uploadDataToTheCloud(TessarinDataBaseWrapper& facade, const QString& masterPassword,
+    const std::function<void(const QJsonObject&)>& send);
+// The same for a `send` that takes the body as a variant map.
+void uploadDataToTheCloud(TessarinDataBaseWrapper& facade, const QString& masterPassword,
     const std::function<void(const QVariantMap&)>& send);
 
 // The "saveFavouriteRecord.php" body of a record dictionary: {"recordId", "favourite"}, each the plain Base64 of its

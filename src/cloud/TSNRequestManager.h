@@ -4,6 +4,7 @@
 #include "cloud/CloudScripts.h"
 #include "cloud/TSNServerCommunicator.h"
 
+#include <QJsonObject>
 #include <QList>
 #include <QMutex>
 #include <QPair>
@@ -280,6 +281,8 @@ public:
     // signs the default user in synchronously with the session's cloud password and, when that is answered YES,
     // queues POST "saveSyncDiff.php" with the body; the answer goes to dataUploadDidFinish.
     void uploadSyncDataToServer(const QVariantMap& body);
+    // The same for a body built as JSON, which is written out as it is.
+    void uploadSyncDataToServer(const QJsonObject& body);
     // Sends the attachment archive, applies the acknowledgement to the shared facade and reports {1, 4}.
     void dataUploadDidFinish(const TSNServerCommunicator& finished);
     // Queues POST "saveFavouriteRecord.php" with {"recordId", "favourite"} when online, whatever the method; the
@@ -356,8 +359,10 @@ public:
 
 private:
     struct SyncPass;
-    // Queues POST "saveSyncDiff.php" with the body, after the sign-in.
-    void queueSyncUpload(const QVariantMap& body);
+    // The upload of a body of `records` records that `setBody` puts on the request.
+    void uploadSyncBody(qsizetype records, std::function<void(TSNServerCommunicator&)> setBody);
+    // Queues POST "saveSyncDiff.php" with the body `setBody` puts on it, after the sign-in.
+    void queueSyncUpload(const std::function<void(TSNServerCommunicator&)>& setBody);
     // The pass the last applied download began; none before one.
     std::shared_ptr<SyncPass> currentPass() const;
     // Queues the pass's attachment and icon downloads and, behind them, the check that they were applied.

@@ -51,8 +51,21 @@ public:
     void setRequestType(int type) { m_requestType = type; }
     int requestType() const { return m_requestType; }
     // The body before JSON encoding (POST); a POST without attributes has an empty body.
-    void setAttributes(const QVariantMap& attributes) { m_attributes = attributes; }
-    QVariantMap attributes() const { return m_attributes.value_or(QVariantMap()); }
+    void setAttributes(const QVariantMap& attributes)
+    {
+        m_attributes = attributes;
+        m_jsonAttributes.reset();
+    }
+    // A body built as JSON, written out as it is (a large upload is not converted to a variant map first).
+    void setJsonAttributes(const QJsonObject& attributes)
+    {
+        m_jsonAttributes = attributes;
+        m_attributes.reset();
+    }
+    QVariantMap attributes() const
+    {
+        return m_jsonAttributes ? m_jsonAttributes->toVariantMap() : m_attributes.value_or(QVariantMap());
+    }
     void setDelegate(CloudAnswerSink* delegate) { m_delegate.store(delegate); }
     CloudAnswerSink* delegate() const { return m_delegate.load(); }
     void setDoneSelector(DoneSelector selector) { m_doneSelector = std::move(selector); }
@@ -130,6 +143,7 @@ private:
     QString m_scriptName;
     int m_requestType = kRequestGet;
     std::optional<QVariantMap> m_attributes;
+    std::optional<QJsonObject> m_jsonAttributes;
     std::atomic<CloudAnswerSink*> m_delegate{nullptr};
     DoneSelector m_doneSelector;
     QVariantMap m_userInfo;

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 
 #include <limits>
@@ -21,6 +23,30 @@ TEST(CloudJsonTest, BodiesAreWrittenByteForByte)
         EXPECT_EQ(CloudJson::write(golden.value), golden.text);
         // The service reads standard JSON: every golden text reads back as the value written.
         EXPECT_TRUE(CloudJson::read(golden.text).isValid());
+    }
+}
+
+// An upload body built as JSON is written as it is: the same bytes as its variant map gives, for every kind of value
+// a parsed body holds.
+TEST(CloudJsonTest, AParsedBodyIsWrittenAsItsVariantMapIs)
+{
+    std::vector<QJsonObject> bodies;
+    for (const GoldenBody& golden : goldenBodies()) {
+        if (golden.value.typeId() == QMetaType::QVariantMap)
+            bodies.push_back(QJsonObject::fromVariantMap(golden.value.toMap()));
+    }
+    ASSERT_FALSE(bodies.empty());
+    const QString escapes = QStringLiteral("\"q\\ \b\t\n\f\r \x01\x1f \u00e9\u20ac\U0001F600 /");
+    bodies.push_back(
+        QJsonObject{{"records",
+                        QJsonObject{{"data",
+                                        QJsonArray{QJsonArray{escapes, QString(), 0, -12, 4294967296.0, 6.5, 1e300,
+                                            true, false, QJsonValue::Null}}},
+                            {"def", QJsonArray{"a", "b"}}, {"empty", QJsonObject()}, {"none", QJsonArray()}}},
+            {"z", escapes}, {"\u00e9", 1}, {"A", QJsonArray{QJsonObject{{"k", QJsonArray{QJsonArray{}}}}}}});
+    for (const QJsonObject& body : bodies) {
+        SCOPED_TRACE(QJsonDocument(body).toJson(QJsonDocument::Compact).toStdString());
+        EXPECT_EQ(CloudJson::write(body), CloudJson::write(body.toVariantMap()));
     }
 }
 

@@ -172,7 +172,7 @@ void TSNRequestManager::dataDownloadDidFinish(const TSNServerCommunicator& finis
                     return;
                 CloudUpload::uploadDataToTheCloud(TessarinDataBaseWrapper::SharedTessarinDataBaseWrapper(),
                     CloudSession::current().mPassword(),
-                    [this](const QVariantMap& body) { uploadSyncDataToServer(body); });
+                    [this](const QJsonObject& body) { uploadSyncDataToServer(body); });
             });
             uploadCustomIconToServer();
             Scheduler::instance().callAfter(

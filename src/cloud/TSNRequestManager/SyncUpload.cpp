@@ -11,28 +11,38 @@
 
 void TSNRequestManager::uploadSyncDataToServer(const QVariantMap& body)
 {
+    uploadSyncBody(body.value(QStringLiteral("records")).toMap().value(QStringLiteral("data")).toList().size(),
+        [body](TSNServerCommunicator& operation) { operation.setAttributes(body); });
+}
+
+void TSNRequestManager::uploadSyncDataToServer(const QJsonObject& body)
+{
+    uploadSyncBody(body.value(QStringLiteral("records")).toObject().value(QStringLiteral("data")).toArray().size(),
+        [body](TSNServerCommunicator& operation) { operation.setJsonAttributes(body); });
+}
+
+void TSNRequestManager::uploadSyncBody(qsizetype records, std::function<void(TSNServerCommunicator&)> setBody)
+{
     if (!isNetworkReachable() || !shouldPerformCloudSync())
         return;
-    DebugLogWriter::sharedWriter().writeObject(
-        QStringLiteral("uploadSyncDataToServer : %1")
-            .arg(body.value(QStringLiteral("records")).toMap().value(QStringLiteral("data")).toList().size()));
+    DebugLogWriter::sharedWriter().writeObject(QStringLiteral("uploadSyncDataToServer : %1").arg(records));
     // The body may have been built on the GUI thread after an edit; the sign-in waits for its answer elsewhere.
-    m_passThreads->start([this, body] {
+    m_passThreads->start([this, setBody = std::move(setBody)] {
         CloudLocalUsers* localUsers = users();
         const QString user = localUsers != nullptr ? localUsers->defaultUser() : QString();
         // The account's password: the one typed in the cloud sign-in panel while it shows, else the master password.
         if (!canLoginWithUserName(user, CloudSession::current().cloudSyncPassword()))
             return;
-        queueSyncUpload(body);
+        queueSyncUpload(setBody);
     });
 }
 
-void TSNRequestManager::queueSyncUpload(const QVariantMap& body)
+void TSNRequestManager::queueSyncUpload(const std::function<void(TSNServerCommunicator&)>& setBody)
 {
     auto operation = std::make_shared<TSNServerCommunicator>();
     operation->setScriptName(CloudScripts::address(CloudScripts::Script::SaveSyncDiff, queryValues()));
     operation->setRequestType(TSNServerCommunicator::kRequestPost);
-    operation->setAttributes(body);
+    setBody(*operation);
     operation->setDelegate(this);
     operation->setDoneSelector([this](TSNServerCommunicator& finished) { dataUploadDidFinish(finished); });
     addOperationToOperationQueue(std::move(operation));

@@ -53,7 +53,9 @@ std::optional<CloudRequest> TSNServerCommunicator::buildRequest(const CloudSetti
     if (!request.post)
         return request;
 
-    if (m_attributes)
+    if (m_jsonAttributes)
+        request.body = CloudJson::write(*m_jsonAttributes);
+    else if (m_attributes)
         request.body = CloudJson::write(*m_attributes);
     request.headers.append(CloudRequest::Header("Content-Length", QByteArray::number(request.body.size())));
     request.headers.append(CloudRequest::Header("Content-Type", "application/json"));
