@@ -122,6 +122,9 @@ public:
     void reloadDataFromDB(const QString& path);
     // Empties the lists and fills them again from the open file; only for a readable file.
     void reloadData();
+    // reloadData, unless the record list already holds every live record of the table as a full read would list it;
+    // for a caller that knows the categories and types were not changed behind the lists.
+    void reloadDataUnlessRecordsListed();
     // Reads the records again; categories and types stay.
     void reloadRecordsFromDB();
     void readAllCategoriesFromDB();
@@ -955,6 +958,14 @@ public:
     // included), then each deleted record in table order as a record dictionary. A deleted record whose id the list
     // holds already takes that entry's place only when its "timestamp" is strictly later; otherwise it is left out.
     QVariantList readAllIncludingDelRecordsFromDB();
+    // The same records in the same order, each only as its "RecordUniqueID", "timestamp" and "FLAGS": no dictionary
+    // is built for a listed record.
+    struct RecordStamp {
+        QVariant id;
+        double timestamp = 0;
+        quint32 flags = 0;
+    };
+    QList<RecordStamp> readAllIncludingDelRecordStamps();
     // The first dictionary of the list whose "RecordUniqueID" has the id's integer value; none when no entry has.
     static std::optional<QVariantMap> getRecordForRemoteRecordID(const QVariant& id, const QVariantList& list);
     // Replaces this database's records by the snapshot's and replaces or adds its categories and types, stores its

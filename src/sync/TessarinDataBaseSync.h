@@ -32,6 +32,14 @@ public:
     virtual QVariantList readAllDeletedRecordsFromDB() = 0;
     // Every record, local-only and deleted ones included (TessarinDataBaseWrapper::readAllIncludingDelRecordsFromDB).
     virtual QVariantList readAllIncludingDelRecordsFromDB() = 0;
+    // The same records, each only as what a two-way merge compares of them: its id, "timestamp" and "FLAGS". Taken
+    // from the list above unless a side can answer without building every record's dictionary.
+    struct RecordStamp {
+        QVariant id;
+        double timestamp = 0;
+        quint32 flags = 0;
+    };
+    virtual QList<RecordStamp> readAllIncludingDelRecordStamps();
     // Rewrites the stored record with the dictionary's id from it.
     virtual void replaceRecordWithDictionary(const QVariantMap& record) = 0;
     // The numbers of records added, deleted and modified, for the results sheet.
@@ -344,6 +352,14 @@ private:
     std::unique_ptr<DeviceDatabase> m_ownedDevice;
     HandheldAttachmentTransfer m_handheldTransfer;
     std::function<void(DeviceDatabase&, DeviceStep)> m_deviceHook;
+
+    // Whether deleteDeletedCategories and deleteDeletedTypes removed an item from the current facade or the other
+    // file's: only such a facade's lists no longer show its file.
+    struct HoldersRemoved {
+        bool current = false;
+        bool remote = false;
+    };
+    HoldersRemoved m_holdersRemoved;
 
     std::shared_ptr<SyncCurrentSide> m_currentSide;
     Clock m_clock;

@@ -137,3 +137,25 @@ TEST_F(SyncSupportFileTest, ADeletedRecordReplacesTheListedOneOnlyWhenLater)
     EXPECT_EQ(titles,
         (QStringList{QStringLiteral("five deleted later"), QStringLiteral("six"), QStringLiteral("seven deleted")}));
 }
+
+// The stamps a two-way merge compares are those of the same records in the same order, without their dictionaries.
+TEST_F(SyncSupportFileTest, TheStampsAnswerTheSameRecordsAsTheDictionaries)
+{
+    writeDatabase({syncSupportRecord(5, "five", 100, false), syncSupportRecord(6, "six", 300, false),
+        syncSupportRecord(5, "five deleted later", 200, true), syncSupportRecord(6, "six deleted earlier", 200, true),
+        syncSupportRecord(7, "seven deleted", 50, true)});
+    start();
+    ASSERT_EQ(wrapper().addNewItem(recordDictionary({QStringLiteral("added")})), FacadeResult::Success);
+    const QVariantList records = wrapper().readAllIncludingDelRecordsFromDB();
+    const QList<TessarinDataBaseWrapper::RecordStamp> stamps = wrapper().readAllIncludingDelRecordStamps();
+    ASSERT_EQ(stamps.size(), records.size());
+    ASSERT_EQ(stamps.size(), 4);
+    for (qsizetype i = 0; i < records.size(); ++i) {
+        const QVariantMap record = records.at(i).toMap();
+        EXPECT_EQ(stamps.at(i).id, record.value(kRecordUniqueID)) << i;
+        EXPECT_EQ(stamps.at(i).timestamp, record.value(kItemTimestamp).toDouble()) << i;
+        EXPECT_EQ(stamps.at(i).flags, record.value(kRecordFlags).toUInt()) << i;
+    }
+    EXPECT_EQ(stamps.at(0).timestamp, 200);
+    EXPECT_EQ(stamps.at(0).flags & kDBAttrDeleted, kDBAttrDeleted);
+}

@@ -3,6 +3,7 @@
 
 #include "facade/TessarinDataBaseWrapper.h"
 #include "portable/DatabaseFile.h"
+#include "portable/DebugLogSink.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,8 +16,11 @@
 #include <cerrno>
 #include <chrono>
 #include <future>
+#include <map>
 #include <mutex>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <thread>
 
 namespace {
@@ -342,6 +346,90 @@ TEST_F(FileSessionTest, StoringTheOtherFilesPasswordAgainAnnouncesNothing)
     const std::lock_guard<std::mutex> hold(m_poster.lock);
     EXPECT_FALSE(m_poster.posted.contains(QStringLiteral("DefaultUserChanged")));
 }
+
+// --- Passes ---
+
+struct SessionPassCase {
+    const char* name;
+    const char* password; // "" none; else both files have it
+    int mode;
+    int listReads; // the facades' lists filled again from their file objects
+    int currentSaves;
+    int otherSaves;
+};
+
+void PrintTo(const SessionPassCase& row, std::ostream* os)
+{
+    *os << row.name;
+}
+
+class FileSessionPassTest : public FileSessionTest, public ::testing::WithParamInterface<SessionPassCase> { };
+
+// A session fills each facade's lists from its file only where they would not show it otherwise (the other file's
+// once it is unlocked, the current one's after its write) and saves each file it writes once, counted through the
+// debug log's lines and the files the file layer makes in each folder.
+TEST_P(FileSessionPassTest, ReadsEachSidesListsOnceAndSavesEachWrittenFileOnce)
+{
+    const SessionPassCase& row = GetParam();
+    const QString password = QString::fromUtf8(row.password);
+    add(wrapper(), QStringLiteral("Bank"));
+    if (!password.isEmpty()) {
+        ASSERT_EQ(wrapper().storePassword(password), FacadeResult::Success);
+    }
+    copyToOther(otherFile(), password);
+    {
+        auto other = TessarinDataBaseWrapper::initWithFilePath(otherFile());
+        if (!password.isEmpty()) {
+            ASSERT_TRUE(other->decryptWrapperWithPassword(password));
+        }
+        add(*other, QStringLiteral("There"));
+    }
+    add(wrapper(), QStringLiteral("Here"));
+
+    std::mutex lock;
+    int listReads = 0;
+    std::map<std::string, int> saves;
+    SetDebugLogSink([&](std::string_view line) {
+        const std::lock_guard<std::mutex> hold(lock);
+        listReads += line == "reloadData" ? 1 : 0;
+    });
+    DBFileSetFaultHookForTesting([&](DBFileStep step, const std::string& path) {
+        const std::lock_guard<std::mutex> hold(lock);
+        if (step == DBFileStep::Create)
+            ++saves[DBFileFolderOf(path)];
+        return 0;
+    });
+    TessarinDataBaseSync engine;
+    engine.setMPasswordMatched(!password.isEmpty());
+    const int result = engine.syncdataBase(entry(otherFile(), row.mode, 2));
+    DBFileSetFaultHookForTesting({});
+    SetDebugLogSink({});
+
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(listReads, row.listReads);
+    EXPECT_EQ(saves[QFileInfo(currentFile()).absolutePath().toStdString()], row.currentSaves);
+    EXPECT_EQ(saves[QFileInfo(otherFile()).absolutePath().toStdString()], row.otherSaves);
+    EXPECT_EQ(saves.size(), std::size_t(2));
+    const QStringList merged{QStringLiteral("Bank"), QStringLiteral("Here"), QStringLiteral("There")};
+    if (row.mode != 0) {
+        EXPECT_EQ(titles(wrapper()), merged);
+    }
+    if (row.mode != 1) {
+        EXPECT_EQ(otherTitles(otherFile(), password), merged);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Passes, FileSessionPassTest,
+    ::testing::Values(SessionPassCase{"both ways", "", 2, 1, 1, 1},
+        SessionPassCase{"both ways, one password", "master", 2, 2, 1, 1},
+        SessionPassCase{"to the other file", "", 0, 0, 0, 1},
+        SessionPassCase{"to the other file, one password", "master", 0, 1, 0, 1},
+        SessionPassCase{"from the other file", "", 1, 1, 1, 0}),
+    [](const ::testing::TestParamInfo<SessionPassCase>& testCase) {
+        QString name = QString::fromUtf8(testCase.param.name);
+        name.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]")), QStringLiteral("_"));
+        return name.toStdString();
+    });
 
 // --- Lost updates ---
 

@@ -115,6 +115,21 @@ void TessarinDataBaseWrapper::reloadData()
         readAllLists();
 }
 
+void TessarinDataBaseWrapper::reloadDataUnlessRecordsListed()
+{
+    const Guard hold = lockFacade();
+    if (isReadable() && listedRecordsLeadTable()) {
+        // Nothing live after the last listed record either.
+        const std::uint32_t firstUnlisted = m_recordPositions.empty() ? 0 : m_recordPositions.positions().back() + 1u;
+        auto cursor = std::uint16_t(firstUnlisted);
+        DBRecord* item = nullptr;
+        if (firstUnlisted > std::numeric_limits<std::uint16_t>::max()
+            || !m_database->GetNextRecordInTypeAndCategory(&cursor, kAllCategories, kAllCategories, &item))
+            return;
+    }
+    reloadData();
+}
+
 void TessarinDataBaseWrapper::reloadDataAfterAppending()
 {
     const Guard hold = lockFacade();

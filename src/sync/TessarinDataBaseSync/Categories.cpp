@@ -218,11 +218,16 @@ void TessarinDataBaseSync::deleteDeletedHolders(HolderKind kind)
     if (remoteDevice) {
         deleteOnDevice(ownDeleted);
     } else if (m_remoteDataBase) {
-        for (const QString& uid : ownDeleted)
-            (void)(category ? m_remoteDataBase->removeCategoryFromDB(uid) : m_remoteDataBase->removeTypeFromDB(uid));
+        for (const QString& uid : ownDeleted) {
+            if ((category ? m_remoteDataBase->removeCategoryFromDB(uid) : m_remoteDataBase->removeTypeFromDB(uid))
+                == FacadeResult::Success)
+                m_holdersRemoved.remote = true;
+        }
     }
-    for (const QString& uid : otherDeleted)
-        (void)(category ? current.removeCategoryFromDB(uid) : current.removeTypeFromDB(uid));
+    for (const QString& uid : otherDeleted) {
+        if ((category ? current.removeCategoryFromDB(uid) : current.removeTypeFromDB(uid)) == FacadeResult::Success)
+            m_holdersRemoved.current = true;
+    }
 }
 
 void TessarinDataBaseSync::checkForDeletedCategories()

@@ -21,20 +21,26 @@ constexpr quint32 kRecordMergeFavourite = 0x20;
 // The Android edition's favourite mark.
 constexpr quint32 kRecordMergeAndroidFavourite = 1;
 
+// An id value as a number; none when it is no whole number.
+std::optional<qint64> recordMergeIdOf(const QVariant& value)
+{
+    bool isNumber = false;
+    const double real = value.toDouble(&isNumber);
+    if (!isNumber || real != real)
+        return std::nullopt;
+    const qint64 whole = value.toLongLong(&isNumber);
+    if (!isNumber || double(whole) != real)
+        return std::nullopt;
+    return whole;
+}
+
 // A record's id as a number; none when it has no "RecordUniqueID" or one that is no whole number.
 std::optional<qint64> recordMergeId(const QVariantMap& record)
 {
     const auto found = record.constFind(kRecordUniqueID);
     if (found == record.cend())
         return std::nullopt;
-    bool isNumber = false;
-    const double real = found->toDouble(&isNumber);
-    if (!isNumber || real != real)
-        return std::nullopt;
-    const qint64 whole = found->toLongLong(&isNumber);
-    if (!isNumber || double(whole) != real)
-        return std::nullopt;
-    return whole;
+    return recordMergeIdOf(*found);
 }
 
 // The match key of an id that is no whole number: another number (1.5) by its value, a text by itself; none when
@@ -75,9 +81,19 @@ quint32 recordMergeFlags(const QVariantMap& record)
     return record.value(kRecordFlags).toUInt();
 }
 
+quint32 recordMergeFlags(const SyncCurrentSide::RecordStamp& record)
+{
+    return record.flags;
+}
+
 double recordMergeStamp(const QVariantMap& record)
 {
     return record.value(kItemTimestamp).toDouble();
+}
+
+double recordMergeStamp(const SyncCurrentSide::RecordStamp& record)
+{
+    return record.timestamp;
 }
 
 bool recordMergeHasAttachment(const QVariantMap& record)
@@ -89,7 +105,7 @@ QSet<qint64> recordMergeIdSet(const QVariantList& ids)
 {
     QSet<qint64> set;
     for (const QVariant& value : ids)
-        if (const auto id = recordMergeId(QVariantMap{{kRecordUniqueID, value}}))
+        if (const auto id = recordMergeIdOf(value))
             set.insert(*id);
     return set;
 }
@@ -128,6 +144,17 @@ quint32 recordMergeAndroidFlags(const QVariantMap& record)
 }
 
 } // namespace
+
+QList<SyncCurrentSide::RecordStamp> SyncCurrentSide::readAllIncludingDelRecordStamps()
+{
+    QList<RecordStamp> stamps;
+    for (const QVariant& value : readAllIncludingDelRecordsFromDB()) {
+        const QVariantMap record = value.toMap();
+        stamps.append(RecordStamp{record.value(kRecordUniqueID), record.value(kItemTimestamp).toDouble(),
+            record.value(kRecordFlags).toUInt()});
+    }
+    return stamps;
+}
 
 SyncRecordList syncRecordsFrom(const QVariantList& records)
 {
@@ -233,7 +260,7 @@ struct TessarinDataBaseSync::MergeLists {
     QSet<qint64> deletedRemote; // Dr
     QSet<qint64> attachmentModified; // Am
     QSet<qint64> androidLocal; // Lr
-    QHash<qint64, QVariantMap> allCurrent; // ALL, the first record of each id
+    QHash<qint64, SyncCurrentSide::RecordStamp> allCurrent; // ALL, the first record of each id
 };
 
 DeviceDatabase* TessarinDataBaseSync::device() const
@@ -246,9 +273,8 @@ TessarinDataBaseSync::MergeLists TessarinDataBaseSync::gatherMergeLists(Variant 
     MergeLists lists;
     if (SyncCurrentSide* side = currentSide()) {
         lists.deletedCurrent = recordMergeIdSet(side->readAllDeletedRecordsFromDB());
-        for (const QVariant& value : side->readAllIncludingDelRecordsFromDB()) {
-            const QVariantMap record = value.toMap();
-            const auto id = recordMergeId(record);
+        for (const SyncCurrentSide::RecordStamp& record : side->readAllIncludingDelRecordStamps()) {
+            const auto id = recordMergeIdOf(record.id);
             if (id && !lists.allCurrent.contains(*id))
                 lists.allCurrent.insert(*id, record);
         }

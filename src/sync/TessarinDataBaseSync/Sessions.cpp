@@ -27,6 +27,13 @@ public:
     }
     QVariantList readAllDeletedRecordsFromDB() override { return m_facade.readAllDeletedRecordsFromDB(); }
     QVariantList readAllIncludingDelRecordsFromDB() override { return m_facade.readAllIncludingDelRecordsFromDB(); }
+    QList<RecordStamp> readAllIncludingDelRecordStamps() override
+    {
+        QList<RecordStamp> stamps;
+        for (const TessarinDataBaseWrapper::RecordStamp& record : m_facade.readAllIncludingDelRecordStamps())
+            stamps.append(RecordStamp{record.id, record.timestamp, record.flags});
+        return stamps;
+    }
     void replaceRecordWithDictionary(const QVariantMap& record) override
     {
         // A record the stored one is newer than stays as it is; the merge goes on either way.
@@ -143,10 +150,17 @@ int TessarinDataBaseSync::runFileSession(const QVariantMap& entry, TessarinDataB
         mode = kModeSynchronize;
     const int rule = entry.value(kSessionConflictState).toInt();
     if (mode == kModeSynchronize) {
+        m_holdersRemoved = {};
         deleteDeletedCategories();
         deleteDeletedTypes();
-        current.reloadData();
-        m_remoteDataBase->reloadData();
+        // A facade an item was removed from reads its lists again; the other one was read just now, and the
+        // current one only when its records were not listed from the file as they are.
+        if (m_holdersRemoved.current)
+            current.reloadData();
+        else
+            current.reloadDataUnlessRecordsListed();
+        if (m_holdersRemoved.remote)
+            m_remoteDataBase->reloadData();
     }
 
     m_noofRecordsProcessed = 0;
