@@ -13,16 +13,23 @@ LockPanelPatternGrids createLockPanelTabView(LockPanel& lockPanel, QTabWidget* s
 {
     LockPanelPatternGrids grids;
     grids.lock = new TSNPatternViewController(owner);
-    grids.sync = new TSNPatternViewController(owner);
-    for (TSNPatternViewController* grid : {grids.lock, grids.sync})
-        grid->setVerifier(verifier);
+    grids.lock->setVerifier(verifier);
     lockPanel.addPatternTab(*grids.lock);
-    if (syncTabView)
+    // A grid is dozens of pictured widgets: none is made for a panel that is not there.
+    if (syncTabView) {
+        grids.sync = new TSNPatternViewController(owner);
+        grids.sync->setVerifier(verifier);
         syncTabView->addTab(grids.sync->view(), QCoreApplication::translate("LockPanel", "Pattern"));
-    if (signInPanel) {
-        grids.signIn = new TSNPatternViewController(owner);
-        grids.signIn->setVerifier(verifier);
-        signInPanel->addPatternTab(*grids.signIn);
     }
+    if (signInPanel)
+        grids.signIn = addSignInPatternTab(*signInPanel, verifier, owner);
     return grids;
+}
+
+TSNPatternViewController* addSignInPatternTab(CloudSignInPanel& signInPanel, PatternVerifier* verifier, QObject* owner)
+{
+    auto* grid = new TSNPatternViewController(owner);
+    grid->setVerifier(verifier);
+    signInPanel.addPatternTab(*grid);
+    return grid;
 }

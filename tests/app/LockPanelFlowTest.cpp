@@ -7,6 +7,7 @@
 #include "cloud/CloudSession.h"
 #include "cloud/TSNServerCommunicator.h"
 #include "editors/TSNRecordDetailsViewController.h"
+#include "lock/CloudSignInPanel.h"
 #include "lock/LockPanelRules.h"
 #include "lock/TSNPatternView.h"
 #include "support/FakeBiometrics.h"
@@ -18,6 +19,7 @@
 #include "widgets/RevealablePasswordField.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -37,6 +39,15 @@ namespace {
 
 const QString kFlowPassword = QStringLiteral("Correct-Horse-7");
 const QString kKeyboardWrong = QStringLiteral("The password you entered is incorrect. Please try again.");
+// How many widgets of the kind exist now.
+template <typename Widget> int livingWidgets()
+{
+    int living = 0;
+    for (QWidget* widget : QApplication::allWidgets())
+        living += qobject_cast<Widget*>(widget) != nullptr ? 1 : 0;
+    return living;
+}
+
 const QString kPatternWrong = QStringLiteral(
     "Incorrect pattern. Please try again or use the keyboard to enter numeric equivalent of the pattern");
 
@@ -186,6 +197,23 @@ INSTANTIATE_TEST_SUITE_P(Failures, FailureTableTest,
         FailureRow{"Ninth", 9, false, 1}, FailureRow{"TenthDeletes", 10, false, 1},
         FailureRow{"TenthKeeps", 10, true, 0}),
     [](const ::testing::TestParamInfo<FailureRow>& testCase) { return std::string(testCase.param.name); });
+
+// The start-up makes the lock panel's pattern grid only: the cloud sign-in panel, which most starts never show, and
+// its grid are made when that panel is first asked for, the grid then in its place.
+TEST_F(LockFlowFixture, TheStartMakesOnlyTheLockPanelsGridAndTheSignInPanelGetsItsOwnWhenFirstMade)
+{
+    prepare();
+    EXPECT_EQ(livingWidgets<TSNPatternView>(), 1);
+    EXPECT_EQ(livingWidgets<CloudSignInPanel>(), 0);
+
+    CloudSignInPanel& signInPanel = m_controller->cloudSignInPanel();
+    EXPECT_EQ(livingWidgets<TSNPatternView>(), 2);
+    ASSERT_NE(signInPanel.tabView()->widget(CloudSignInPanel::kPatternTab), nullptr);
+    EXPECT_NE(signInPanel.tabView()->widget(CloudSignInPanel::kPatternTab)->findChild<TSNPatternView*>(), nullptr);
+    // Asked again, the same panel with the same one grid.
+    EXPECT_EQ(&m_controller->cloudSignInPanel(), &signInPanel);
+    EXPECT_EQ(livingWidgets<TSNPatternView>(), 2);
+}
 
 TEST_F(LockFlowFixture, AfterTheFourthFailureTheButtonCountsDownOneSecondApartWithInputOff)
 {

@@ -15,6 +15,7 @@
 #include "facade/UserPreferenceKeys.h"
 #include "lock/CloudSignInPanel.h"
 #include "lock/LockPanelRules.h"
+#include "lock/LockPanelTabView.h"
 #include "lock/TSNPatternViewController.h"
 #include "model/DebugLogWriter.h"
 #include "model/TKUserDefaults.h"
@@ -65,6 +66,7 @@ CloudSignInPanel& TKController::cloudSignInPanel()
         m_cloudPanels->attachEmailLabel(CloudPanelsState::EmailLabel::SignIn, panel->emailLabel());
         m_cloudPanels->attachSignInPasswordField(panel->passwordField()->secureField());
         setPasswordWindowForCode(kSignInPanelWindowCode, panel);
+        m_patternGrids.signIn = addSignInPatternTab(*panel, this, this);
     }
     return *m_cloudSignInPanel;
 }

@@ -72,8 +72,11 @@ void TKController::createLockPanelTabView()
     noteStep(QStringLiteral("createLockPanelTabView"));
     if (m_patternGrids.lock != nullptr)
         return;
-    // The sync lock panel's grid is placed by that panel when it is built.
-    m_patternGrids = ::createLockPanelTabView(lockPanel(), nullptr, this, this, &cloudSignInPanel());
+    // The sync lock panel's grid is placed by that panel when it is built; the cloud sign-in panel, which most starts
+    // never show, gets its grid when it is first made.
+    const LockPanelPatternGrids made = ::createLockPanelTabView(lockPanel(), nullptr, this, this);
+    m_patternGrids.lock = made.lock;
+    m_patternGrids.sync = made.sync;
 }
 
 void TKController::initializePasswordPanel()
