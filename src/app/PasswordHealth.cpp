@@ -1,10 +1,10 @@
 #include "app/PasswordHealth.h"
 
-#include "facade/DefaultSet.h"
 #include "facade/RecordSortColumns.h"
 #include "facade/StoredItemKeys.h"
 #include "facade/TessarinDataBaseWrapper.h"
 #include "model/DateAdditions.h"
+#include "model/TSNUID.h"
 
 #include <QHash>
 #include <QStringView>
@@ -83,8 +83,7 @@ Sets compute(TessarinDataBaseWrapper& facade, const QDateTime& now)
     // Only the web logins are asked for: the sort breaks ties by list position, so they come in the order the whole
     // sorted list has them, without a dictionary built for every other record.
     TKIndexSet items;
-    (void)facade.itemsOfCategory(
-        QString(), DefaultSet::kWebLoginUID, QString(), kPasswordHealthSortColumn, true, &items);
+    (void)facade.itemsOfCategory(QString(), TSNUID::kWebLoginUID, QString(), kPasswordHealthSortColumn, true, &items);
 
     // The records are read walking the record list, which builds their dictionaries faster than jumping through it
     // in the query's order; each web login is judged in that order afterwards.
@@ -97,7 +96,7 @@ Sets compute(TessarinDataBaseWrapper& facade, const QDateTime& now)
     QVariantMap record;
     for (const auto& [item, position] : reading) {
         if (facade.propertiesofItem(item, &record) != FacadeResult::Success
-            || record.value(kRecordTypeUID).toString() != DefaultSet::kWebLoginUID)
+            || record.value(kRecordTypeUID).toString() != TSNUID::kWebLoginUID)
             continue;
         PasswordHealthLogin& login = logins[std::size_t(position)].emplace();
         login.password = record.value(fieldKey(2)).toString();

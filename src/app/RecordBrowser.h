@@ -143,7 +143,6 @@ public:
 
     // --- The selection (RecordBrowser/SelectionQueries.cpp) ---
     // Tree view rows: level 0 headings; level 1 record rows carrying their item index.
-    static inline const QString kWebLoginUID = QStringLiteral("0000000000000012");
     // The window's record views; none leaves nothing selected.
     void setRecordViews(RecordViews* views);
     // The record view shown (RecordViews::View).

@@ -409,7 +409,6 @@ public:
     // Re-reads the type choice after a synchronisation changed the types.
     void updateTypesPopup();
     // --- Selection queries of the record views (RecordBrowser/SelectionQueries.cpp) ---
-    static inline const QString kWebLoginUID = RecordBrowser::kWebLoginUID;
     // The Edit Categories and Edit Types panels, the view switch and the details pane (TKController/ViewCommands.cpp).
     virtual void displayEditCategoryPanel();
     virtual void displayEditTypesPanel();

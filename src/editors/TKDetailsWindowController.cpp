@@ -12,6 +12,7 @@
 #include "facade/StoredItemKeys.h"
 #include "facade/TessarinDataBaseWrapper.h"
 #include "model/LocalizedNames.h"
+#include "model/TSNUID.h"
 #include "platform/AlertPresenter.h"
 #include "portable/RecordDate.h"
 #include "widgets/ModalSession.h"
@@ -444,7 +445,7 @@ void TKDetailsWindowController::reloadPopups(const QVariantMap& record)
 void TKDetailsWindowController::initUIFromDictionary(const QVariantMap& record)
 {
     reloadPopups(record);
-    m_autoFillButton->setVisible(record.value(kRecordTypeUID).toString() == kWebLoginUID);
+    m_autoFillButton->setVisible(record.value(kRecordTypeUID).toString() == TSNUID::kWebLoginUID);
     if (record.contains(kRecordNote))
         m_notesView->setPlainText(record.value(kRecordNote).toString());
     const QString modified = record.value(fieldKey(kFieldCount - 1)).toString();
@@ -600,7 +601,7 @@ void TKDetailsWindowController::changeTypeSelection()
     m_currentRecord.remove(kRecordCustomFields);
     setCustomizing(false);
     m_customDefinitions.reset();
-    m_autoFillButton->setVisible(typeUID == kWebLoginUID);
+    m_autoFillButton->setVisible(typeUID == TSNUID::kWebLoginUID);
     showIcon(iconNumberOf(m_typeDefinitions.value(kItemIconID)));
     applyFieldDefinitions(m_typeDefinitions, true);
 }

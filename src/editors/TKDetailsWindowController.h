@@ -52,8 +52,6 @@ public:
 
     // The longest notes kept; longer notes are cut when the record is built.
     static constexpr int kNotesLimit = 4000;
-    // The Web Logins type, the only one with the auto-fill button.
-    static inline const QString kWebLoginUID = QStringLiteral("0000000000000012");
     // The picker's size and where it opens: left of and below a date button, above the reminder button.
     static constexpr int kPickerWidth = 140;
     static constexpr int kPickerHeight = 150;

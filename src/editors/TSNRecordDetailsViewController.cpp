@@ -38,7 +38,6 @@ const QString kTitleKey = QStringLiteral("TITLE");
 const QString kValueKey = QStringLiteral("VALUE");
 const QString kTagKey = QStringLiteral("TAG");
 const QString kMaskKey = QStringLiteral("MASK");
-const QString kWebLoginsTypeUID = QStringLiteral("0000000000000012");
 const QString kCategoriesDidUpdated = QStringLiteral("CategoriesDidUpdated");
 constexpr std::int64_t kFlagLocalOnly = 0x10;
 constexpr int kFieldRowHeight = 50;
@@ -529,7 +528,7 @@ void TSNRecordDetailsViewController::setBarShown(bool shown)
 
 bool TSNRecordDetailsViewController::showsWebLogin() const
 {
-    return m_recordDictionary.value(kRecordTypeUID).toString() == kWebLoginsTypeUID && m_bar->isHidden();
+    return m_recordDictionary.value(kRecordTypeUID).toString() == TSNUID::kWebLoginUID && m_bar->isHidden();
 }
 
 void TSNRecordDetailsViewController::noteChange()

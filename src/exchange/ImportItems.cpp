@@ -4,6 +4,7 @@
 #include "exchange/ImportedRecordBatches.h"
 
 #include "model/LocalizedNames.h"
+#include "model/TSNUID.h"
 #include "model/TessarExtendedString.h"
 #include "portable/RecordDate.h"
 #include "portable/SecretBuffer.h"
@@ -235,6 +236,16 @@ std::pair<std::uint16_t, std::uint16_t> typeLook(
 
 } // namespace
 
+const std::uint8_t* webLoginsTypeUID()
+{
+    static const std::array<std::uint8_t, 8> bytes = [] {
+        std::array<std::uint8_t, 8> uid{};
+        String_ToUID(TSNUID::kWebLoginUID.toLatin1().constData(), uid.data());
+        return uid;
+    }();
+    return bytes.data();
+}
+
 bool IsAttachmentFileID(const std::string& id)
 {
     return !id.empty() && id.size() <= 8
@@ -256,8 +267,8 @@ OSErr FindOrAddType(CTessarinDatabase& database, const std::vector<std::string>&
             DBRecord* item = header.as<DBRecord>();
             DBRecord* holder = nullptr;
             // A renamed built-in type still holds the Web Logins UID: two live types must not share it.
-            if (importEqualsIgnoringCase(name, kWebLoginsName) && !database.GetTypeByID(kWebLoginsTypeUID, &holder))
-                UID_Copy(item->uid, kWebLoginsTypeUID);
+            if (importEqualsIgnoringCase(name, kWebLoginsName) && !database.GetTypeByID(webLoginsTypeUID(), &holder))
+                UID_Copy(item->uid, webLoginsTypeUID());
             else
                 UID_Create(item->uid);
             item->type.iconNumber = icon;

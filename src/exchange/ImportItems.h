@@ -21,8 +21,9 @@
 
 class ImportedRecordBatches;
 
-// The built-in Web Logins type.
-inline constexpr UID kWebLoginsTypeUID = {0, 0, 0, 0, 0, 0, 0, 0x12};
+// The built-in Web Logins type's UID (TSNUID::kWebLoginUID) as the record database file's bytes, read from that
+// text once: the import works on bytes, and a QString cannot be turned into bytes at compile time.
+const std::uint8_t* webLoginsTypeUID();
 inline constexpr char kWebLoginsName[] = "Web Logins";
 
 // Old attachment file id to the new one, both lower-case hexadecimal ("%0x").

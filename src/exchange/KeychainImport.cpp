@@ -50,8 +50,8 @@ FacadeResult KeychainImport::createNewItemWithUsername(
     record.insert(fieldKey(kFieldCount - 1), StoredItemDictionaries::modificationDateNow());
     record.insert(kRecordNote, QString(QLatin1String("")));
     record.insert(kItemIconID, kKeychainIconID);
-    if (m_facade.typeNameWithUID(kWebLoginsTypeUID) == LocalizedNames::webLogins()) {
-        record.insert(kRecordTypeUID, kWebLoginsTypeUID);
+    if (m_facade.typeNameWithUID(TSNUID::kWebLoginUID) == LocalizedNames::webLogins()) {
+        record.insert(kRecordTypeUID, TSNUID::kWebLoginUID);
         record.insert(kRecordType, LocalizedNames::webLogins());
     } else {
         record.insert(kRecordTypeUID, kUnfiledUIDText);

@@ -14,8 +14,7 @@ class TessarinDataBaseWrapper;
 // caller's thread.
 class KeychainImport {
 public:
-    // The built-in type the records go to, and the icon they show.
-    static inline const QString kWebLoginsTypeUID = QStringLiteral("0000000000000012");
+    // The icon the records show; they go to the built-in type TSNUID::kWebLoginUID.
     static constexpr int kKeychainIconID = 21;
     // The category's name before translation.
     static constexpr char kKeychainCategoryName[] = "Keychain";

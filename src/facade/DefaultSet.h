@@ -14,9 +14,6 @@ inline constexpr char kFileName[] = "DB.plist";
 inline constexpr char kCategories[] = "Categories";
 inline constexpr char kTypes[] = "Types";
 
-// The built-in Web Logins type, which keeps this UID whatever the set gives it.
-inline const QString kWebLoginUID = QStringLiteral("0000000000000012");
-
 // The folder of the application's resources that holds the set.
 QString resourceFolder();
 // Where the set is read from: the resource folder's "DB.plist", or the file set for testing.

@@ -15,4 +15,7 @@ public:
     static QString giveMeUnfilledUID();
 
     static const QString kUnfilledUID;
+    // The built-in Web Logins type: other programs and devices recognise web logins by it, so it never changes.
+    // Inline, so tables built at start-up in other files see it set.
+    static inline const QString kWebLoginUID = QStringLiteral("0000000000000012");
 };

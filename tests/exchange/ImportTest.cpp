@@ -233,7 +233,7 @@ const EdgeCase kEdgeCases[] = {
             EXPECT_EQ(TypeNames(db), Texts{"web logins=0000000000000012"});
         }},
     {"renamed_built_in_type_keeps_its_uid",
-        [](CTessarinDatabase& db) { storeType(db, "My Logins", kWebLoginsTypeUID); },
+        [](CTessarinDatabase& db) { storeType(db, "My Logins", webLoginsTypeUID()); },
         kV4 + "T,1,Web Logins," + kTypeTail + recordLine("a"), kQRF4FileType, kDBNoErr,
         [](CTessarinDatabase& db, const AttachmentMap&) {
             const Texts names = TypeNames(db);

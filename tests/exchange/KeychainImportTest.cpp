@@ -8,6 +8,7 @@
 
 #include "facade/StoredItemKeys.h"
 #include "model/LocalizedNames.h"
+#include "model/TSNUID.h"
 #include "support/FakeSecretStore.h"
 
 #include <QFile>
@@ -172,7 +173,7 @@ TEST_P(KeychainImportTableTest, TakesTheItemsThatQualifyAsWebLogins)
         EXPECT_TRUE(record.value(fieldKey(kFieldCount - 1)).toString().endsWith(QStringLiteral(" +0000"))) << i;
         EXPECT_EQ(record.value(kRecordNote).toString(), QString()) << i;
         EXPECT_EQ(record.value(kItemIconID).toInt(), KeychainImport::kKeychainIconID) << i;
-        EXPECT_EQ(record.value(kRecordTypeUID).toString(), KeychainImport::kWebLoginsTypeUID) << i;
+        EXPECT_EQ(record.value(kRecordTypeUID).toString(), TSNUID::kWebLoginUID) << i;
         EXPECT_EQ(record.value(kRecordType).toString(), LocalizedNames::webLogins()) << i;
         EXPECT_EQ(record.value(kRecordCategory).toString(), keychainName()) << i;
     }
@@ -209,9 +210,9 @@ TEST_F(KeychainImportTest, TwoImportsGiveTwoCopiesInOneKeychainCategory)
 TEST_F(KeychainImportTest, RenamedWebLoginsTypeSendsTheRecordsToUnfiled)
 {
     QVariantMap webLogins;
-    ASSERT_EQ(facade().propertiesForType(KeychainImport::kWebLoginsTypeUID, &webLogins), FacadeResult::Success);
+    ASSERT_EQ(facade().propertiesForType(TSNUID::kWebLoginUID, &webLogins), FacadeResult::Success);
     webLogins.insert(kItemName, QStringLiteral("Sites"));
-    ASSERT_EQ(facade().replaceType(webLogins, KeychainImport::kWebLoginsTypeUID), FacadeResult::Success);
+    ASSERT_EQ(facade().replaceType(webLogins, TSNUID::kWebLoginUID), FacadeResult::Success);
     m_keyring.keyringItems = {networkItem("Mail", "anna", "mail.example.org", "m41l")};
 
     ASSERT_EQ(importKeyring(), FacadeResult::Success);

@@ -8,6 +8,7 @@
 #include "exchange/TKKeychainImporter.h"
 
 #include "facade/StoredItemKeys.h"
+#include "model/TSNUID.h"
 
 #include <libsecret/secret.h>
 
@@ -94,7 +95,7 @@ TEST_F(KeychainKeyringTest, ImportsTheNetworkAndGenericItemsOfTheKeyring)
         const QVariantMap record = listed.toMap();
         records.insert({record.value(fieldKey(0)).toString(), record.value(fieldKey(1)).toString(),
             record.value(fieldKey(2)).toString()});
-        EXPECT_EQ(record.value(kRecordTypeUID).toString(), KeychainImport::kWebLoginsTypeUID);
+        EXPECT_EQ(record.value(kRecordTypeUID).toString(), TSNUID::kWebLoginUID);
         EXPECT_EQ(record.value(kRecordCategory).toString(), QStringLiteral("Keychain"));
     }
     EXPECT_EQ(records,

@@ -1,4 +1,5 @@
 #include "facade/DefaultSet.h"
+#include "model/TSNUID.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -48,8 +49,8 @@ TEST(DefaultSetTest, ResourceHoldsTheBuiltInEntriesUnderTheirFixedUIDs)
             << builtIn.name;
     for (const BuiltIn& builtIn : kBuiltInTypes)
         EXPECT_EQ(entryNamed(types, builtIn.name).value(QStringLiteral("UID")).toString(), builtIn.uid) << builtIn.name;
-    EXPECT_EQ(entryNamed(types, QStringLiteral("Web Logins")).value(QStringLiteral("UID")).toString(),
-        DefaultSet::kWebLoginUID);
+    EXPECT_EQ(
+        entryNamed(types, QStringLiteral("Web Logins")).value(QStringLiteral("UID")).toString(), TSNUID::kWebLoginUID);
 }
 
 TEST(DefaultSetTest, EveryTypeDescribesTenFieldsAndAnIcon)

@@ -6,6 +6,7 @@
 #include "app/RecordBrowser/RecordViews.h"
 #include "facade/StoredItemKeys.h"
 #include "facade/TessarinDataBaseWrapper.h"
+#include "model/TSNUID.h"
 
 void RecordBrowser::setRecordViews(RecordViews* views)
 {
@@ -210,7 +211,7 @@ bool RecordBrowser::validateWebLogin()
 {
     if (shownViewTag() == RecordViews::kListView && selectedRowsOfView(RecordViews::kListView).size() != 1)
         return false;
-    return typeUIDForTableViewSelectedRow(nullptr) == kWebLoginUID;
+    return typeUIDForTableViewSelectedRow(nullptr) == TSNUID::kWebLoginUID;
 }
 
 bool RecordBrowser::validateEmailSingleRecord()

@@ -11,6 +11,7 @@
 #include "facade/CloudHooks.h"
 #include "facade/StoredItemKeys.h"
 #include "facade/TessarinDataBaseWrapper.h"
+#include "model/TSNUID.h"
 #include "platform/AlertPresenter.h"
 #include "portable/RecordDate.h"
 #include "widgets/ModalSession.h"
@@ -116,7 +117,7 @@ QVariantMap TKController::newWebLoginRecordWithText(const QString& text)
     return QVariantMap{
         {QStringLiteral("Category"), category},
         {QStringLiteral("CategoryUID"), categoryUID},
-        {QStringLiteral("TypeUID"), kWebLoginUID},
+        {QStringLiteral("TypeUID"), TSNUID::kWebLoginUID},
         {fieldKey(3), text},
         {fieldKey(9), QString::fromStdString(FormatRecordDate(std::time_t(now.toSecsSinceEpoch())))},
     };

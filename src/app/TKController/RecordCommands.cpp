@@ -20,6 +20,7 @@
 #include "facade/StoredItemKeys.h"
 #include "facade/TessarinDataBaseWrapper.h"
 #include "model/DateAdditions.h"
+#include "model/TSNUID.h"
 #include "platform/AlertPresenter.h"
 #include "portable/RecordDate.h"
 #include "portable/SecretArena.h"
@@ -607,7 +608,7 @@ void TKController::addItemsToDetail()
     TessarinDataBaseWrapper& wrapper = facade();
     QString typeUID = m_browser->filteredTypeID();
     if (typeUID.isEmpty())
-        typeUID = kWebLoginUID;
+        typeUID = TSNUID::kWebLoginUID;
     QString categoryUID;
     QString categoryTitle;
     QString typeTitle;

@@ -5,6 +5,7 @@
 #include "facade/StoredItemKeys.h"
 #include "facade/StoredTypeItems.h"
 #include "model/LocalizedNames.h"
+#include "model/TSNUID.h"
 #include "portable/CTessarinDatabase.h"
 
 using namespace StoredItemDictionaries;
@@ -89,7 +90,7 @@ void TessarinDataBaseWrapper::createDefaultTypes()
             continue;
         // Other programs and devices recognise web logins by this UID.
         if (entry.value(kItemName).toString() == webLogins)
-            uidFromText(DefaultSet::kWebLoginUID, item->uid);
+            uidFromText(TSNUID::kWebLoginUID, item->uid);
         entry.insert(kItemUID, uidText(item->uid));
         value = entry;
     }
