@@ -473,9 +473,11 @@ void MainWindow::buildMenus()
         deleteRecord->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Backspace), QKeySequence(Qt::Key_Delete)});
     viewMenu = addMenu(QStringLiteral("&View"), "viewMenu", MainMenus::viewEntries());
     showDetailsMenuItemTagged400 = viewMenu->addAction(QStringLiteral("Hide Details"));
+    showDetailsMenuItemTagged400->setObjectName(QStringLiteral("showDetailsMenuItemTagged400"));
     MenuValidator::setTag(*showDetailsMenuItemTagged400, kShowDetailsMenuItemTag);
     MenuValidator::setAction(*showDetailsMenuItemTagged400, MenuActions::kToggleInfoViewFromMenu);
     maskMenuItemTagged401 = viewMenu->addAction(QStringLiteral("Mask"));
+    maskMenuItemTagged401->setObjectName(QStringLiteral("maskMenuItemTagged401"));
     MenuValidator::setTag(*maskMenuItemTagged401, kMaskMenuItemTag);
     MenuValidator::setAction(*maskMenuItemTagged401, MenuActions::kMask);
     maskMenuItem = viewMenu->addAction(QStringLiteral("Unmask"));

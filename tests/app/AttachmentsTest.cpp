@@ -9,6 +9,7 @@
 #include "support/FakeApplicationRegistry.h"
 #include "support/FakeFileChooser.h"
 #include "support/FakeWorkspace.h"
+#include "support/WidgetNamed.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -308,8 +309,9 @@ TEST_F(AttachmentsFixture, ExtractSavesTheFirstSelectedRecordsAttachmentAndLeave
     RecordingController& shown = makeShownController();
     shown.setRecordDetailsPane(&pane);
     const QVariant uid = facade().mItems().at(int(recordIndex)).toMap().value(QStringLiteral("RecordUniqueID"));
-    shown.mainWindow()->mColumnViewDescriptionTable->selectionModel()->select(
-        shown.recordListModel()->index(shown.listIndexForRecord(uid)), QItemSelectionModel::ClearAndSelect);
+    widgetNamed<QListView>(shown.mainWindow(), "mColumnViewDescriptionTable")
+        ->selectionModel()
+        ->select(shown.recordListModel()->index(shown.listIndexForRecord(uid)), QItemSelectionModel::ClearAndSelect);
     const QString chosen = homePath(QStringLiteral("extracted/r.pdf"));
     ASSERT_TRUE(QDir().mkpath(homePath(QStringLiteral("extracted"))));
     chooser.answerNextSave(chosen);

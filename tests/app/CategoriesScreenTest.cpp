@@ -10,6 +10,7 @@
 #include "facade/StoredItemKeys.h"
 #include "platform/SystemDefaults.h"
 #include "support/EditorListSupport.h"
+#include "support/WidgetNamed.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -47,13 +48,15 @@ public:
     {
         controller->showTypesViewController();
         QApplication::processEvents();
-        return qobject_cast<TSNTypesViewController*>(controller->mainWindow()->contentBox->currentWidget());
+        return qobject_cast<TSNTypesViewController*>(
+            widgetNamed<QStackedWidget>(controller->mainWindow(), "_contentBox")->currentWidget());
     }
     TSNCategoriesViewController* shownEditor()
     {
         controller->showCategoriesViewController();
         QApplication::processEvents();
-        return qobject_cast<TSNCategoriesViewController*>(controller->mainWindow()->contentBox->currentWidget());
+        return qobject_cast<TSNCategoriesViewController*>(
+            widgetNamed<QStackedWidget>(controller->mainWindow(), "_contentBox")->currentWidget());
     }
     QString countOf(TSNCategoriesViewController& editor, const QString& uid) const
     {

@@ -7,6 +7,7 @@
 #include "editors/TSNRecordDetailsViewController.h"
 #include "facade/StoredItemKeys.h"
 #include "platform/AlertPresenter.h"
+#include "support/WidgetNamed.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -31,7 +32,7 @@ protected:
         window = controller->mainWindow();
     }
 
-    QListView& list() { return *window->mColumnViewDescriptionTable; }
+    QListView& list() { return *widgetNamed<QListView>(window, "mColumnViewDescriptionTable"); }
 
     // The row of the list that shows the record with the title; -1 when it shows none.
     int rowOf(const QString& title)

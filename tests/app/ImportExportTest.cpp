@@ -16,6 +16,7 @@
 #include "portable/DatabaseFile.h"
 #include "support/FakeFilePanels.h"
 #include "support/NextSecond.h"
+#include "support/WidgetNamed.h"
 #include "support/ZipArchiveBuilder.h"
 #include "widgets/ModalSession.h"
 #include "widgets/TSNRecordListCellView.h"
@@ -966,13 +967,13 @@ TEST_P(EmptyExportTest, SaysThereIsNothingToExport)
         QStringLiteral("There is nothing to export: no record is ticked. Tick the records to export first.");
     switch (c.state) {
     case NothingToExport::ListViewNothingTicked:
-        window.mViewsSelectionControl->button(MainWindow::kListView)->click();
+        widgetNamed<QButtonGroup>(&window, "mViewsSelectionControl")->button(MainWindow::kListView)->click();
         break;
     case NothingToExport::TreeViewNothingTicked:
-        window.mViewsSelectionControl->button(MainWindow::kTreeView)->click();
+        widgetNamed<QButtonGroup>(&window, "mViewsSelectionControl")->button(MainWindow::kTreeView)->click();
         break;
     case NothingToExport::ColumnViewEmptyDatabase:
-        window.mViewsSelectionControl->button(MainWindow::kColumnView)->click();
+        widgetNamed<QButtonGroup>(&window, "mViewsSelectionControl")->button(MainWindow::kColumnView)->click();
         facade().removeAllRecordsFromDB();
         ASSERT_EQ(facade().numberOfRecords(), 0);
         expected = QStringLiteral("There is nothing to export: the database holds no records.");

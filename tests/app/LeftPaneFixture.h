@@ -4,6 +4,7 @@
 
 #include "app/MainWindow.h"
 #include "app/TSNLeftPaneViewController.h"
+#include "support/WidgetNamed.h"
 
 #include <QListView>
 #include <QTest>
@@ -15,7 +16,7 @@ public:
     void SetUp() override
     {
         RecordViewsFixture::SetUp();
-        pane = window->leftPaneViewController;
+        pane = widgetNamed<TSNLeftPaneViewController>(window, "leftPaneViewController");
     }
 
     void clickRow(int row)

@@ -8,6 +8,7 @@
 #include "platform/SiteAddresses.h"
 #include "platform/SystemDefaults.h"
 #include "support/FakeWorkspace.h"
+#include "support/WidgetNamed.h"
 #include "widgets/Bundle.h"
 
 #include <QImage>
@@ -123,7 +124,8 @@ TEST_F(LeftPaneFixture, RecordsRowIsSelectedOneSecondAfterSetUp)
     EXPECT_EQ(pane->selectedRow(), -1);
     clock.advance(1);
     EXPECT_EQ(pane->selectedRow(), 0);
-    EXPECT_EQ(window->contentBox->currentWidget(), window->recordsView);
+    EXPECT_EQ(widgetNamed<QStackedWidget>(window, "_contentBox")->currentWidget(),
+        widgetNamed<QWidget>(window, "recordsView"));
 }
 
 TEST_F(LeftPaneFixture, SeparatorRowIgnoresAClick)
@@ -145,7 +147,8 @@ TEST_F(LeftPaneFixture, HelpRowOpensTheSupportAddressAndKeepsTheSelection)
     clickRow(7);
     EXPECT_EQ(workspace.opened, QList<QUrl>{QUrl(QStringLiteral("https://support.example.org/help"))});
     EXPECT_EQ(pane->selectedRow(), 0);
-    EXPECT_EQ(window->contentBox->currentWidget(), window->recordsView);
+    EXPECT_EQ(widgetNamed<QStackedWidget>(window, "_contentBox")->currentWidget(),
+        widgetNamed<QWidget>(window, "recordsView"));
 }
 
 // --- The account block ---

@@ -13,6 +13,7 @@
 #include "support/FakeBiometrics.h"
 #include "support/FakeSoundPlayer.h"
 #include "support/PatternDrawing.h"
+#include "support/WidgetNamed.h"
 #include "sync/SyncUiHooks.h"
 #include "widgets/MenuValidator.h"
 #include "widgets/ModalSession.h"
@@ -667,8 +668,9 @@ TEST_P(LockedWindowsTest, EveryWindowIsHiddenAndThePaneEmptyUntilTheUnlockBrings
     RecordingController& controller = makeShownController();
     ASSERT_EQ(facade().setAutoLock(true, 5), FacadeResult::Success);
     ASSERT_NE(controller.recordDetailsView(), nullptr);
-    controller.mainWindow()->mColumnViewDescriptionTable->selectionModel()->setCurrentIndex(
-        controller.recordListModel()->index(0), QItemSelectionModel::ClearAndSelect);
+    widgetNamed<QListView>(controller.mainWindow(), "mColumnViewDescriptionTable")
+        ->selectionModel()
+        ->setCurrentIndex(controller.recordListModel()->index(0), QItemSelectionModel::ClearAndSelect);
     QApplication::processEvents();
     const std::int64_t shown = controller.recordDetailsView()->recordIndex();
     ASSERT_GE(shown, 0);
@@ -717,7 +719,7 @@ INSTANTIATE_TEST_SUITE_P(Ways, LockedWindowsTest,
                           }},
         LockWayRow{"ToolbarButton",
             [](RecordingController& controller, FakeClockScheduler&) {
-                controller.mainWindow()->mToolbarLockButton->click();
+                widgetNamed<QToolButton>(controller.mainWindow(), "mToolbarLockButton")->click();
             }},
         LockWayRow{"LeftPaneLockRow",
             [](RecordingController& controller, FakeClockScheduler&) {

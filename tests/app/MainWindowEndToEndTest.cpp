@@ -5,6 +5,7 @@
 #include "app/MainWindow.h"
 #include "app/RecordBrowser/RecordListModel.h"
 #include "facade/StoredItemKeys.h"
+#include "support/WidgetNamed.h"
 
 #include <QLineEdit>
 #include <QListView>
@@ -68,9 +69,9 @@ TEST_F(ControllerFixture, StartedLockedTheTypedPasswordAndSignInShowTheRecordsIn
     EXPECT_FALSE(controller.lockPanel().isVisible());
 
     // The list shown on the current page is the record list, and it holds the six records sorted by title.
-    QListView& list = *window.mColumnViewDescriptionTable;
+    QListView& list = *widgetNamed<QListView>(&window, "mColumnViewDescriptionTable");
     EXPECT_TRUE(list.isVisible());
-    EXPECT_EQ(window.mTabView->currentIndex(), 0);
+    EXPECT_EQ(widgetNamed<QStackedWidget>(&window, "mTabView")->currentIndex(), 0);
     ASSERT_EQ(list.model(), controller.recordListModel());
     QStringList titles;
     for (int row = 0; row < list.model()->rowCount(); ++row)

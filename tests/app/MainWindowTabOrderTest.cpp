@@ -6,6 +6,7 @@
 #include "app/MainWindow.h"
 #include "app/TSNCustomToolBar.h"
 #include "app/TSNLeftPaneViewController.h"
+#include "support/WidgetNamed.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -83,15 +84,15 @@ protected:
         const auto within = [widget](const QWidget* area) { return area == widget || area->isAncestorOf(widget); };
         if (widget == window->searchField())
             return TabRegion::Search;
-        if (within(window->mainToolbar))
+        if (within(widgetNamed<TSNCustomToolBar>(window, "mainToolbar")))
             return TabRegion::Toolbar;
-        if (within(window->leftPaneViewController))
+        if (within(widgetNamed<TSNLeftPaneViewController>(window, "leftPaneViewController")))
             return TabRegion::LeftPane;
-        if (within(window->mTabView->currentWidget()))
+        if (within(widgetNamed<QStackedWidget>(window, "mTabView")->currentWidget()))
             return TabRegion::RecordList;
-        if (within(window->mDetailsViewContainer))
+        if (within(widgetNamed<QWidget>(window, "mDetailsViewContainer")))
             return TabRegion::Details;
-        if (within(window->recordsView))
+        if (within(widgetNamed<QWidget>(window, "recordsView")))
             return TabRegion::Header;
         return TabRegion::Elsewhere;
     }
@@ -99,14 +100,15 @@ protected:
     // The record list of the view shown, with its first record selected, so the details show a record.
     QAbstractItemView& showViewWithARecord(int view)
     {
-        window->mViewsSelectionControl->button(view)->click();
+        widgetNamed<QButtonGroup>(window, "mViewsSelectionControl")->button(view)->click();
         QAbstractItemView* list = view == MainWindow::kListView
-            ? static_cast<QAbstractItemView*>(window->mListViewTypesTable)
-            : view == MainWindow::kTreeView ? static_cast<QAbstractItemView*>(window->mTreeViewOutlineView)
-                                            : static_cast<QAbstractItemView*>(window->mColumnViewDescriptionTable);
+            ? static_cast<QAbstractItemView*>(widgetNamed<TKTableView>(window, "mListViewTypesTable"))
+            : view == MainWindow::kTreeView
+            ? static_cast<QAbstractItemView*>(widgetNamed<QTreeView>(window, "mTreeViewOutlineView"))
+            : static_cast<QAbstractItemView*>(widgetNamed<QListView>(window, "mColumnViewDescriptionTable"));
         QModelIndex first = list->model()->index(0, 0);
         if (view == MainWindow::kTreeView) {
-            window->mTreeViewOutlineView->expandAll();
+            widgetNamed<QTreeView>(window, "mTreeViewOutlineView")->expandAll();
             first = list->model()->index(0, 0, first);
         }
         EXPECT_TRUE(first.isValid());

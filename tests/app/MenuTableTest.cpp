@@ -7,6 +7,7 @@
 #include "platform/AlertPresenter.h"
 #include "support/FakeFilePanels.h"
 #include "support/PdfPrintService.h"
+#include "support/WidgetNamed.h"
 #include "widgets/TSNRecordListCellView.h"
 
 #include <QAction>
@@ -94,7 +95,7 @@ void settingsShown(MenusFixture& f)
 void treeRecordRow(MenusFixture& f)
 {
     f.showTree();
-    f.select(*f.window->mTreeViewOutlineView, {f.tree.index(0, 0, f.tree.index(0, 0))});
+    f.select(*widgetNamed<QTreeView>(f.window, "mTreeViewOutlineView"), {f.tree.index(0, 0, f.tree.index(0, 0))});
 }
 
 struct EnabledCase {

@@ -4,6 +4,7 @@
 #include "RecordViewsFixture.h"
 
 #include "app/MenuItemTags.h"
+#include "support/WidgetNamed.h"
 #include "widgets/ApplicationActivity.h"
 #include "widgets/MenuValidator.h"
 
@@ -56,15 +57,16 @@ public:
     {
         const TKIndexSet shown = *controller->recordBrowser().itemsForDiscriptionTable(false);
         const int row = int(shown.indeces().indexOf(itemIndexOf(title)));
-        select(*window->mColumnViewDescriptionTable, {controller->recordListModel()->index(row)});
+        select(*widgetNamed<QListView>(window, "mColumnViewDescriptionTable"),
+            {controller->recordListModel()->index(row)});
     }
     void selectListRows(const QList<int>& rows)
     {
         showList();
         QList<QModelIndex> indexes;
         for (const int row : rows)
-            indexes << window->mListViewTypesTable->model()->index(row, 0);
-        select(*window->mListViewTypesTable, indexes);
+            indexes << widgetNamed<TKTableView>(window, "mListViewTypesTable")->model()->index(row, 0);
+        select(*widgetNamed<TKTableView>(window, "mListViewTypesTable"), indexes);
     }
 
     QString titleAt(std::uint32_t item)

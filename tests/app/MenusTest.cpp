@@ -6,6 +6,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/SiteAddresses.h"
 #include "platform/SystemDefaults.h"
+#include "support/WidgetNamed.h"
 #include "widgets/ApplicationActivity.h"
 #include "widgets/MenuValidator.h"
 #include "widgets/TSNUtility.h"
@@ -59,13 +60,14 @@ INSTANTIATE_TEST_SUITE_P(Cases, MenuValidationTest,
         ValidationCase{"TreeHeading",
             [](MenusFixture& f) {
                 f.showTree();
-                f.select(*f.window->mTreeViewOutlineView, {f.tree.index(0, 0)});
+                f.select(*widgetNamed<QTreeView>(f.window, "mTreeViewOutlineView"), {f.tree.index(0, 0)});
             },
             {{A::kDuplicate, false}, {A::kDelete, false}, {A::kCustomizeFields, false}}},
         ValidationCase{"TreeRecordRow",
             [](MenusFixture& f) {
                 f.showTree();
-                f.select(*f.window->mTreeViewOutlineView, {f.tree.index(0, 0, f.tree.index(0, 0))});
+                f.select(*widgetNamed<QTreeView>(f.window, "mTreeViewOutlineView"),
+                    {f.tree.index(0, 0, f.tree.index(0, 0))});
             },
             {{A::kDuplicate, true}, {A::kDelete, true}, {A::kCustomizeFields, true}}},
         ValidationCase{
@@ -161,8 +163,8 @@ TEST_F(MenusFixture, CtrlXWithNothingSelectedDoesNothing)
     const std::int32_t count = pasteboard.changeCount();
     const qsizetype records = facade().mItems().size();
     window->activateWindow();
-    window->mColumnViewDescriptionTable->setFocus();
-    QTest::keyClick(window->mColumnViewDescriptionTable, Qt::Key_X, Qt::ControlModifier);
+    widgetNamed<QListView>(window, "mColumnViewDescriptionTable")->setFocus();
+    QTest::keyClick(widgetNamed<QListView>(window, "mColumnViewDescriptionTable"), Qt::Key_X, Qt::ControlModifier);
     EXPECT_EQ(pasteboard.changeCount(), count);
     EXPECT_EQ(pasteboard.string(), QStringLiteral("kept"));
     EXPECT_TRUE(exchange.exports.isEmpty());
@@ -175,9 +177,9 @@ TEST_F(MenusFixture, CtrlXCutsTheSelectedRecord)
     selectColumnRecord(QStringLiteral("Office wiki"));
     const qsizetype records = facade().mItems().size();
     window->activateWindow();
-    window->mColumnViewDescriptionTable->setFocus();
+    widgetNamed<QListView>(window, "mColumnViewDescriptionTable")->setFocus();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window));
-    QTest::keyClick(window->mColumnViewDescriptionTable, Qt::Key_X, Qt::ControlModifier);
+    QTest::keyClick(widgetNamed<QListView>(window, "mColumnViewDescriptionTable"), Qt::Key_X, Qt::ControlModifier);
     EXPECT_EQ(exchange.exports.size(), 1);
     EXPECT_EQ(facade().mItems().size(), records - 1);
 }
@@ -186,8 +188,9 @@ TEST_F(MenusFixture, CtrlXCutsTheSelectedRecord)
 // types nothing there.
 TEST_F(MenusFixture, AltWithItsLetterOpensEachTopLevelMenu)
 {
-    const QList<QPair<QMenu*, Qt::Key>> menus{{window->fileMenu, Qt::Key_F}, {window->editMenu, Qt::Key_E},
-        {window->itemMenu, Qt::Key_I}, {window->viewMenu, Qt::Key_V}, {window->helpMenu, Qt::Key_H}};
+    const QList<QPair<QMenu*, Qt::Key>> menus{{widgetNamed<QMenu>(window, "mFileMenu"), Qt::Key_F},
+        {widgetNamed<QMenu>(window, "mEditMenu"), Qt::Key_E}, {widgetNamed<QMenu>(window, "mItemMenu"), Qt::Key_I},
+        {widgetNamed<QMenu>(window, "viewMenu"), Qt::Key_V}, {widgetNamed<QMenu>(window, "mHelpMenu"), Qt::Key_H}};
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window));
     for (const auto& [menu, letter] : menus) {

@@ -4,6 +4,7 @@
 
 #include "app/RecordBrowser/ListViewColumns.h"
 #include "model/SettingsKeys.h"
+#include "support/WidgetNamed.h"
 #include "widgets/ApplicationActivity.h"
 #include "widgets/TKTableView.h"
 
@@ -34,7 +35,7 @@ public:
     // The identifiers of the list view's visible columns, left to right.
     QStringList visibleColumns() const
     {
-        const TKTableView& table = *window->mListViewTypesTable;
+        const TKTableView& table = *widgetNamed<TKTableView>(window, "mListViewTypesTable");
         const QHeaderView& header = *table.horizontalHeader();
         QStringList shown;
         for (int place = 0; place < header.count(); ++place) {
@@ -105,7 +106,7 @@ INSTANTIATE_TEST_SUITE_P(Options, ColumnMasks,
 TEST_F(OptionsFixture, DraggedColumnsGoBackToIdentifierOrder)
 {
     showList();
-    QHeaderView& header = *window->mListViewTypesTable->horizontalHeader();
+    QHeaderView& header = *widgetNamed<TKTableView>(window, "mListViewTypesTable")->horizontalHeader();
     // The user drags the attachment column to the front and Field 1 to the end.
     header.moveSection(header.visualIndex(14), 0);
     header.moveSection(header.visualIndex(3), header.count() - 1);
@@ -140,9 +141,12 @@ TEST_F(OptionsFixture, TheUserColourBlendedWithWhiteIsTheTablesBackground)
     ASSERT_EQ(facade().setColor(QColor::fromRgbF(0.2f, 0.4f, 0.6f)), FacadeResult::Success);
     optionsChanged();
     const QColor expected = QColor::fromRgbF(0.8f, 0.85f, 0.9f);
-    EXPECT_EQ(window->mListViewTypesTable->rowColor().rgb(), expected.rgb());
-    for (QAbstractItemView* table : std::initializer_list<QAbstractItemView*>{window->mSmartTypesTable,
-             window->mColumnViewTypesTable, window->mColumnViewDescriptionTable, window->mTreeViewOutlineView}) {
+    EXPECT_EQ(widgetNamed<TKTableView>(window, "mListViewTypesTable")->rowColor().rgb(), expected.rgb());
+    for (QAbstractItemView* table :
+        std::initializer_list<QAbstractItemView*>{widgetNamed<QTableView>(window, "mSmartTypesTable"),
+            widgetNamed<QTableView>(window, "mColumnViewTypesTable"),
+            widgetNamed<QListView>(window, "mColumnViewDescriptionTable"),
+            widgetNamed<QTreeView>(window, "mTreeViewOutlineView")}) {
         SCOPED_TRACE(table->objectName().toStdString());
         table->resize(300, 400);
         // The bottom corner lies below every row.
@@ -171,15 +175,16 @@ TEST_P(FontRows, RowsAreOneLineHighAndAtLeastTwenty)
     optionsChanged();
     const int expected = std::max(20, int(std::ceil(QFontMetricsF(font).height())));
     EXPECT_EQ(TKController::rowHeightForFont(font), expected);
-    for (QTableView* table : {static_cast<QTableView*>(window->mListViewTypesTable), window->mSmartTypesTable,
-             window->mColumnViewTypesTable}) {
+    for (QTableView* table : {static_cast<QTableView*>(widgetNamed<TKTableView>(window, "mListViewTypesTable")),
+             widgetNamed<QTableView>(window, "mSmartTypesTable"),
+             widgetNamed<QTableView>(window, "mColumnViewTypesTable")}) {
         SCOPED_TRACE(table->objectName().toStdString());
         EXPECT_EQ(table->font().pixelSize(), testCase.pixelSize);
         EXPECT_EQ(table->verticalHeader()->defaultSectionSize(), expected);
     }
-    ASSERT_GT(window->mListViewTypesTable->model()->rowCount(), 0);
-    EXPECT_EQ(window->mListViewTypesTable->rowHeight(0), expected);
-    EXPECT_EQ(window->mTreeViewOutlineView->font().pixelSize(), testCase.pixelSize);
+    ASSERT_GT(widgetNamed<TKTableView>(window, "mListViewTypesTable")->model()->rowCount(), 0);
+    EXPECT_EQ(widgetNamed<TKTableView>(window, "mListViewTypesTable")->rowHeight(0), expected);
+    EXPECT_EQ(widgetNamed<QTreeView>(window, "mTreeViewOutlineView")->font().pixelSize(), testCase.pixelSize);
 }
 
 INSTANTIATE_TEST_SUITE_P(Options, FontRows,

@@ -7,6 +7,7 @@
 #include "app/TKListPrintView.h"
 #include "app/TSNPrintController.h"
 #include "support/PdfPrintService.h"
+#include "support/WidgetNamed.h"
 #include "widgets/PrintFooter.h"
 #include "widgets/TKTableView.h"
 #include "widgets/TSNRecordListCellView.h"
@@ -255,7 +256,7 @@ protected:
     // The list's row that shows the record.
     int rowOf(const QString& title) const
     {
-        const QAbstractItemModel& model = *window->mListViewTypesTable->model();
+        const QAbstractItemModel& model = *widgetNamed<TKTableView>(window, "mListViewTypesTable")->model();
         for (int row = 0; row < model.rowCount(); ++row) {
             if (model.index(row, 3).data().toString() == title)
                 return row;
@@ -281,7 +282,7 @@ TEST_F(ListPrintOfTheWindowTest, ColumnsAndRowsTakeTheRoomOfWhatTheListShows)
     showList();
     controller->reloadRecordTable();
     QApplication::processEvents();
-    QTableView& table = *window->mListViewTypesTable;
+    QTableView& table = *widgetNamed<TKTableView>(window, "mListViewTypesTable");
     // Shown: icon, type, Field 1 to 3, Field 9 (empty in every record), Field 10, notes and attachment, in order.
     const QList<int> shown{0, 1, 3, 4, 5, 11, 12, 13, 14};
     for (int column = 0; column < table.model()->columnCount(); ++column)
@@ -456,7 +457,8 @@ TEST_F(PrintCommandsTest, ListPrintHasEveryRowOnceOverSeveralPagesWithTheFooterO
     ASSERT_GT(pages.size(), 1);
     const QString footer = pageFooterText(facade().getDefaultUser());
     // The titles' heading as the list shows it stands on every page.
-    const QString heading = window->mListViewTypesTable->model()->headerData(3, Qt::Horizontal).toString();
+    const QString heading =
+        widgetNamed<TKTableView>(window, "mListViewTypesTable")->model()->headerData(3, Qt::Horizontal).toString();
     ASSERT_FALSE(heading.isEmpty());
     for (const QString& page : pages) {
         EXPECT_EQ(page.count(footer), 1) << page.toStdString();
@@ -476,7 +478,7 @@ TEST_F(PrintCommandsTest, ListPrintWrapsLongNotesBetweenWords)
     showList();
     controller->reloadRecordTable();
     QApplication::processEvents();
-    TKTableView& table = *window->mListViewTypesTable;
+    TKTableView& table = *widgetNamed<TKTableView>(window, "mListViewTypesTable");
     if (table.tableColumnIsHidden(13))
         table.showTableColumn(13);
     table.setColumnWidth(13, 80);
@@ -499,8 +501,8 @@ TEST_P(MaskedListPrintTest, MaskedFieldsPrintAsTheListShowsThem)
     showList();
     controller->setShouldMask(masked);
     // Wide enough for every value on one line, so a value in the PDF is found whole.
-    window->mListViewTypesTable->setColumnHidden(5, false);
-    window->mListViewTypesTable->setColumnWidth(5, 400);
+    widgetNamed<TKTableView>(window, "mListViewTypesTable")->setColumnHidden(5, false);
+    widgetNamed<TKTableView>(window, "mListViewTypesTable")->setColumnWidth(5, 400);
     QStringList maskedValues;
     QStringList plainValues;
     for (const QVariant& item : facade().mItems()) {
@@ -543,7 +545,7 @@ TEST_F(PrintCommandsTest, RecordPrintShowsMarkupInAValueAsTyped)
     controller->reloadRecordTable();
     const TKIndexSet shown = *controller->recordBrowser().itemsForDiscriptionTable(false);
     const int row = int(shown.indeces().indexOf(itemIndexOf(QStringLiteral("Mail account"))));
-    select(*window->mColumnViewDescriptionTable, {controller->recordListModel()->index(row)});
+    select(*widgetNamed<QListView>(window, "mColumnViewDescriptionTable"), {controller->recordListModel()->index(row)});
     QApplication::processEvents();
 
     controller->printRecord();
@@ -557,7 +559,7 @@ TEST_F(PrintCommandsTest, RecordPrintShowsMarkupInAValueAsTyped)
 
 TEST_F(PrintCommandsTest, RecordPrintWithNothingSelectedPrintsNothing)
 {
-    window->mColumnViewDescriptionTable->selectionModel()->clearSelection();
+    widgetNamed<QListView>(window, "mColumnViewDescriptionTable")->selectionModel()->clearSelection();
     QApplication::processEvents();
     controller->printRecord();
     EXPECT_EQ(printer->requests, 0);
@@ -721,7 +723,8 @@ TEST_P(PrintItemsWhilePrintingTest, AreOffUntilThePrintEnds)
     HeldPrintService printer;
     showList();
     // As a click does: the row becomes current and the only one selected.
-    window->mListViewTypesTable->setCurrentIndex(window->mListViewTypesTable->model()->index(1, 0));
+    widgetNamed<TKTableView>(window, "mListViewTypesTable")
+        ->setCurrentIndex(widgetNamed<TKTableView>(window, "mListViewTypesTable")->model()->index(1, 0));
     expectItems(true);
 
     if (GetParam().recordPrint)

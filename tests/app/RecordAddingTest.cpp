@@ -9,6 +9,7 @@
 #include "model/LocalizedNames.h"
 #include "platform/AlertPresenter.h"
 #include "platform/SystemDefaults.h"
+#include "support/WidgetNamed.h"
 
 #include <QComboBox>
 #include <QItemSelectionModel>
@@ -126,10 +127,10 @@ TEST_P(NewRecordFromAScreenTest, ReturnsToTheRecordsViewFirst)
 {
     GetParam().show(*controller);
     controller->leftPaneRow = GetParam().row;
-    QStackedWidget& box = *controller->mainWindow()->contentBox;
-    ASSERT_NE(box.currentWidget(), controller->mainWindow()->recordsView);
+    QStackedWidget& box = *widgetNamed<QStackedWidget>(controller->mainWindow(), "_contentBox");
+    ASSERT_NE(box.currentWidget(), widgetNamed<QWidget>(controller->mainWindow(), "recordsView"));
     controller->addNewRecord();
-    EXPECT_EQ(box.currentWidget(), controller->mainWindow()->recordsView);
+    EXPECT_EQ(box.currentWidget(), widgetNamed<QWidget>(controller->mainWindow(), "recordsView"));
     EXPECT_TRUE(pane.started.has_value());
 }
 
@@ -146,7 +147,7 @@ TEST_F(RecordAddingFixture, DuplicatingBankGivesBankCopySelectedAndNotInEditMode
     renamed.insert(fieldKey(0), QStringLiteral("Bank"));
     ASSERT_EQ(facade().replaceItem(renamed, bank, false), FacadeResult::Success);
     controller->reloadRecordTable();
-    QListView& list = *controller->mainWindow()->mColumnViewDescriptionTable;
+    QListView& list = *widgetNamed<QListView>(controller->mainWindow(), "mColumnViewDescriptionTable");
     const int bankRow = int(controller->recordBrowser().itemsForDiscriptionTable(true)->indeces().indexOf(bank));
     list.selectionModel()->setCurrentIndex(
         controller->recordListModel()->index(bankRow), QItemSelectionModel::ClearAndSelect);
@@ -196,7 +197,7 @@ TEST_P(ColumnRecordControlTest, ActsOnTheSelectedRecord)
     MainWindow& window = *controller->mainWindow();
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-    QListView& list = *window.mColumnViewDescriptionTable;
+    QListView& list = *widgetNamed<QListView>(&window, "mColumnViewDescriptionTable");
     const int row = int(controller->recordBrowser().itemsForDiscriptionTable(true)->indeces().indexOf(
         itemIndexOf(QStringLiteral("Office wiki"))));
     list.setFocus();
@@ -211,14 +212,21 @@ TEST_P(ColumnRecordControlTest, ActsOnTheSelectedRecord)
 }
 
 INSTANTIATE_TEST_SUITE_P(Controls, ColumnRecordControlTest,
-    ::testing::Values(RecordControlCase{"EditButton", [](MainWindow& w) { w.mEditButton->click(); }, 0, {0}},
-        RecordControlCase{"DuplicateButton", [](MainWindow& w) { w.mColumnDuplicateButton->click(); }, 1, {0}},
-        RecordControlCase{"DeleteButton", [](MainWindow& w) { w.mDeleteButton->click(); }, -1, {}},
+    ::testing::Values(RecordControlCase{"EditButton",
+                          [](MainWindow& w) { widgetNamed<QPushButton>(&w, "mEditButton")->click(); }, 0, {0}},
+        RecordControlCase{"DuplicateButton",
+            [](MainWindow& w) { widgetNamed<QPushButton>(&w, "mColumnDuplicateButton")->click(); }, 1, {0}},
         RecordControlCase{
-            "DeleteKey", [](MainWindow& w) { QTest::keyClick(w.mColumnViewDescriptionTable, Qt::Key_Delete); }, -1, {}},
+            "DeleteButton", [](MainWindow& w) { widgetNamed<QPushButton>(&w, "mDeleteButton")->click(); }, -1, {}},
+        RecordControlCase{"DeleteKey",
+            [](MainWindow& w) {
+                QTest::keyClick(widgetNamed<QListView>(&w, "mColumnViewDescriptionTable"), Qt::Key_Delete);
+            },
+            -1, {}},
         RecordControlCase{"CtrlBackspace",
             [](MainWindow& w) {
-                QTest::keyClick(w.mColumnViewDescriptionTable, Qt::Key_Backspace, Qt::ControlModifier);
+                QTest::keyClick(
+                    widgetNamed<QListView>(&w, "mColumnViewDescriptionTable"), Qt::Key_Backspace, Qt::ControlModifier);
             },
             -1, {}}),
     [](const ::testing::TestParamInfo<RecordControlCase>& testCase) { return std::string(testCase.param.name); });
@@ -228,7 +236,7 @@ TEST_F(RecordAddingFixture, TheDeleteKeyInTheSearchFieldEditsTheTextOnly)
     MainWindow& window = *controller->mainWindow();
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-    QListView& list = *window.mColumnViewDescriptionTable;
+    QListView& list = *widgetNamed<QListView>(&window, "mColumnViewDescriptionTable");
     list.selectionModel()->setCurrentIndex(
         controller->recordListModel()->index(0), QItemSelectionModel::ClearAndSelect);
     window.searchField()->setFocus();

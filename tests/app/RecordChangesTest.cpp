@@ -18,6 +18,7 @@
 #include "facade/StoredItemKeys.h"
 #include "platform/Paths.h"
 #include "portable/DatabaseFile.h"
+#include "support/WidgetNamed.h"
 #include "widgets/MenuValidator.h"
 #include "widgets/Popover.h"
 #include "widgets/TSNRecordListCellView.h"
@@ -120,8 +121,9 @@ public:
 
     void selectRow(int row)
     {
-        controller->mainWindow()->mColumnViewDescriptionTable->selectionModel()->setCurrentIndex(
-            controller->recordListModel()->index(row), QItemSelectionModel::ClearAndSelect);
+        widgetNamed<QListView>(controller->mainWindow(), "mColumnViewDescriptionTable")
+            ->selectionModel()
+            ->setCurrentIndex(controller->recordListModel()->index(row), QItemSelectionModel::ClearAndSelect);
     }
 
     ShownPane pane;
@@ -427,7 +429,7 @@ TEST_F(RecordChangesFixture, CommandsWithoutTicksSaySoAndOpenNothing)
         (QStringList{"No records selected, please select records to move.",
             "No records selected, please select records to delete.",
             "No records selected, please select records to share."}));
-    EXPECT_FALSE(controller->mainWindow()->moveRecordsPopover->isVisible());
+    EXPECT_FALSE(widgetNamed<Popover>(controller->mainWindow(), "_moveRecordsPopover")->isVisible());
     EXPECT_FALSE(controller->shareRecordsSheet().isVisible());
     EXPECT_FALSE(controller->shareMultiRecords());
     EXPECT_EQ(facade().mItems().size(), GuiFixture::recordTitles().size());
@@ -438,12 +440,13 @@ TEST_F(RecordChangesFixture, WithTicksTheMovePopoverOpensAboveItsButtonAndTheSha
     tick({QStringLiteral("Car insurance")});
     MainWindow& window = *controller->mainWindow();
     controller->moveRecordsAction();
-    ASSERT_TRUE(window.moveRecordsPopover->isVisible());
-    const QRect button(window.moveRecordsButton->mapToGlobal(QPoint(0, 0)), window.moveRecordsButton->size());
-    EXPECT_NEAR(window.moveRecordsPopover->geometry().bottom() + 1, button.top(), 2);
-    EXPECT_NEAR(window.moveRecordsPopover->geometry().left(), button.left(), 2);
+    ASSERT_TRUE(widgetNamed<Popover>(&window, "_moveRecordsPopover")->isVisible());
+    const QRect button(widgetNamed<QPushButton>(&window, "_moveRecordsButton")->mapToGlobal(QPoint(0, 0)),
+        widgetNamed<QPushButton>(&window, "_moveRecordsButton")->size());
+    EXPECT_NEAR(widgetNamed<Popover>(&window, "_moveRecordsPopover")->geometry().bottom() + 1, button.top(), 2);
+    EXPECT_NEAR(widgetNamed<Popover>(&window, "_moveRecordsPopover")->geometry().left(), button.left(), 2);
     controller->moveRecordsToType(); // closes it; the window is not installed
-    EXPECT_FALSE(window.moveRecordsPopover->isVisible());
+    EXPECT_FALSE(widgetNamed<Popover>(&window, "_moveRecordsPopover")->isVisible());
 
     bool sheetShown = false;
     soon([&] {
@@ -608,7 +611,7 @@ TEST_F(RecordChangesFixture, ANewRecordIsSelectedOrRowZeroWhenTheFiltersHideIt)
     QVariantMap added = record(QStringLiteral("Car insurance"));
     added.insert(fieldKey(0), QStringLiteral("Zebra insurance"));
     ASSERT_EQ(controller->addRecordForm(added), FacadeResult::Success);
-    QListView& list = *controller->mainWindow()->mColumnViewDescriptionTable;
+    QListView& list = *widgetNamed<QListView>(controller->mainWindow(), "mColumnViewDescriptionTable");
     EXPECT_EQ(list.currentIndex().data(RecordListModel::RecordRole).toMap().value(fieldKey(0)),
         QStringLiteral("Zebra insurance"));
     EXPECT_GT(list.currentIndex().row(), 0);
@@ -777,7 +780,7 @@ TEST_F(MailExportFixture, TheTickedRecordsAreMailedInAPrivateFileRemovedAfterwar
 TEST_F(MailExportFixture, TheEmailButtonRunsTheWindowUntilItsOK)
 {
     FakeExport exporter;
-    controller->mainWindow()->emailRecordsButton->click();
+    widgetNamed<QPushButton>(controller->mainWindow(), "_emailRecordsButton")->click();
     EXPECT_EQ(messages(), QStringList{"No records selected, please select records to email."});
     tick({QStringLiteral("Car insurance")});
     soon([&] {
@@ -786,7 +789,7 @@ TEST_F(MailExportFixture, TheEmailButtonRunsTheWindowUntilItsOK)
         EXPECT_TRUE(window.filenameField()->text().isEmpty());
         mail(QStringLiteral("records"));
     });
-    controller->mainWindow()->emailRecordsButton->click();
+    widgetNamed<QPushButton>(controller->mainWindow(), "_emailRecordsButton")->click();
     EXPECT_FALSE(controller->shareRecordsPasswordWindow().isVisible());
     EXPECT_EQ(QFileInfo(exporter.mailed).fileName(), QStringLiteral("records.qrf"));
     EXPECT_TRUE(filesLeft().isEmpty());
@@ -835,7 +838,9 @@ TEST_P(UnavailableCommandTest, SaysSoAndOpensAndWritesNothing)
         if (sheet.isVisible())
             sheet.cancelButton()->click();
     });
-    (GetParam().share ? window.shareRecordsButton : window.emailRecordsButton)->click();
+    (GetParam().share ? widgetNamed<QPushButton>(&window, "_shareRecordsButton")
+                      : widgetNamed<QPushButton>(&window, "_emailRecordsButton"))
+        ->click();
     EXPECT_EQ(messages(), QStringList{QString::fromUtf8(GetParam().message)});
     EXPECT_FALSE(windowOpened);
     EXPECT_TRUE(exporter.exportedPath.isEmpty());

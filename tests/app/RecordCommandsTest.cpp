@@ -3,6 +3,7 @@
 #include "MenusFixture.h"
 
 #include "app/DedupeSheet.h"
+#include "support/WidgetNamed.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -77,7 +78,8 @@ TEST_F(CommandsFixture, ACutFromTheTopRowDeletesAfterTheExportAndSelectsRowZero)
     for (const QString& title : cut)
         EXPECT_FALSE(allTitles().contains(title)) << title.toStdString();
     EXPECT_EQ(allTitles().size(), 4);
-    const QModelIndexList rows = window->mListViewTypesTable->selectionModel()->selectedRows();
+    const QModelIndexList rows =
+        widgetNamed<TKTableView>(window, "mListViewTypesTable")->selectionModel()->selectedRows();
     ASSERT_EQ(rows.size(), 1);
     EXPECT_EQ(rows.first().row(), 0);
 }

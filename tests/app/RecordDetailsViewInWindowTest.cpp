@@ -6,6 +6,7 @@
 #include "app/RecordBrowser/RecordListModel.h"
 #include "editors/TSNRecordDetailsViewController.h"
 #include "facade/StoredItemKeys.h"
+#include "support/WidgetNamed.h"
 
 #include <QLineEdit>
 #include <QListView>
@@ -36,7 +37,7 @@ protected:
 
     void selectRow(int row)
     {
-        QListView& list = *window->mColumnViewDescriptionTable;
+        QListView& list = *widgetNamed<QListView>(window, "mColumnViewDescriptionTable");
         list.selectionModel()->select(controller->recordListModel()->index(row), QItemSelectionModel::ClearAndSelect);
         QApplication::processEvents();
     }
@@ -58,7 +59,7 @@ protected:
 TEST_F(RecordDetailsViewInWindowTest, ChosenRecordShowsInTheDetailsSlot)
 {
     ASSERT_NE(view, nullptr);
-    EXPECT_TRUE(window->mDetailsViewContainer->isAncestorOf(view));
+    EXPECT_TRUE(widgetNamed<QWidget>(window, "mDetailsViewContainer")->isAncestorOf(view));
     selectRow(0);
     const QVariantMap listed = controller->recordListModel()->index(0).data(RecordListModel::RecordRole).toMap();
     EXPECT_EQ(view->recordDictionary().value(fieldKey(0)), listed.value(fieldKey(0)));

@@ -9,6 +9,7 @@
 #include "facade/StoredItemKeys.h"
 #include "model/LocalizedNames.h"
 #include "model/TKIndexSet.h"
+#include "support/WidgetNamed.h"
 #include "widgets/Bundle.h"
 #include "widgets/Popover.h"
 
@@ -300,7 +301,10 @@ protected:
 
     QString columnTitle(int column) const
     {
-        return window->mListViewTypesTable->model()->headerData(column, Qt::Horizontal).toString();
+        return widgetNamed<TKTableView>(window, "mListViewTypesTable")
+            ->model()
+            ->headerData(column, Qt::Horizontal)
+            .toString();
     }
 };
 
@@ -384,17 +388,18 @@ TEST_F(RecordFiltersFixture, SortPopoverShowsTheStoredChoiceAndAppliesANewOne)
 {
     ASSERT_EQ(facade().setSelectedSort(QStringLiteral("4")), FacadeResult::Success);
     controller->recordBrowser().sortRecords();
-    EXPECT_TRUE(window->sortPopover->isVisible());
+    EXPECT_TRUE(widgetNamed<Popover>(window, "_sortPopover")->isVisible());
     EXPECT_TRUE(window->sortPopupButton()->isChecked());
     EXPECT_EQ(window->sortChoices()->checkedId(), 4);
     EXPECT_EQ(controller->recordBrowser().recordSortType(), 4);
     const QPoint below = window->sortPopupButton()->mapToGlobal(QPoint(0, window->sortPopupButton()->height()));
     // Under the button (the offscreen platform may add its window frame of a couple of pixels).
-    EXPECT_NEAR(window->sortPopover->geometry().top(), below.y(), 2);
-    EXPECT_NEAR(window->sortPopover->geometry().left(), window->sortPopupButton()->mapToGlobal(QPoint(0, 0)).x(), 2);
+    EXPECT_NEAR(widgetNamed<Popover>(window, "_sortPopover")->geometry().top(), below.y(), 2);
+    EXPECT_NEAR(widgetNamed<Popover>(window, "_sortPopover")->geometry().left(),
+        window->sortPopupButton()->mapToGlobal(QPoint(0, 0)).x(), 2);
 
     window->sortChoices()->button(2)->click();
-    EXPECT_FALSE(window->sortPopover->isVisible());
+    EXPECT_FALSE(widgetNamed<Popover>(window, "_sortPopover")->isVisible());
     EXPECT_FALSE(window->sortPopupButton()->isChecked());
     EXPECT_EQ(controller->recordBrowser().recordSortType(), 2);
     FacadeResult code = FacadeResult::Success;
@@ -402,7 +407,7 @@ TEST_F(RecordFiltersFixture, SortPopoverShowsTheStoredChoiceAndAppliesANewOne)
 
     // Closed without a choice: the button is released.
     controller->recordBrowser().sortRecords();
-    window->sortPopover->hide();
+    widgetNamed<Popover>(window, "_sortPopover")->hide();
     EXPECT_FALSE(window->sortPopupButton()->isChecked());
 }
 

@@ -8,6 +8,7 @@
 #include "app/RecordDetailsPane.h"
 #include "facade/ShellHooks.h"
 #include "facade/StoredItemKeys.h"
+#include "support/WidgetNamed.h"
 #include "widgets/TSNUtility.h"
 
 #include <QAction>
@@ -100,7 +101,7 @@ protected:
 
     void clickRow(int row, QPoint offset = {})
     {
-        QListView& list = *window->mColumnViewDescriptionTable;
+        QListView& list = *widgetNamed<QListView>(window, "mColumnViewDescriptionTable");
         const QRect rect = list.visualRect(controller->recordListModel()->index(row));
         const QPoint at = offset.isNull() ? rect.center() : rect.topLeft() + offset;
         QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, at);
@@ -192,7 +193,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, SortDescriptorTest,
 
 TEST_F(RecordListFixture, StoredWidthsRestoreWithSeventyForBadOrMissingOnesAndTheSaveWritesFourteen)
 {
-    QTableView& table = *window->mListViewTypesTable;
+    QTableView& table = *widgetNamed<TKTableView>(window, "mListViewTypesTable");
     // Before anything is restored the icon column leaves the room to the text columns.
     EXPECT_LT(table.columnWidth(0), table.columnWidth(1));
     table.setColumnWidth(14, 33);
@@ -319,7 +320,7 @@ TEST_F(RecordListFixture, SelectingARowTwiceRecordsTwoViewsAndChangesNothingElse
     const qsizetype eventsBefore = eventLog->logArrary().size();
 
     clickRow(0);
-    window->mColumnViewDescriptionTable->clearSelection();
+    widgetNamed<QListView>(window, "mColumnViewDescriptionTable")->clearSelection();
     clickRow(0);
 
     QStringList events;
@@ -347,36 +348,36 @@ TEST_F(RecordListFixture, SelectingARowTwiceRecordsTwoViewsAndChangesNothingElse
 
 TEST_F(RecordListFixture, SelectionModeTicksRowsAndSelectAllTicksEveryOne)
 {
-    QTest::mouseClick(window->selectRecordsButton, Qt::LeftButton);
+    QTest::mouseClick(widgetNamed<QPushButton>(window, "_selectRecordsButton"), Qt::LeftButton);
     ASSERT_TRUE(controller->recordBrowser().isRecordsInEditState());
     clickRow(1, QPoint(10, 20));
     EXPECT_EQ(controller->recordBrowser().tickedRecords().keys(),
         QList<std::uint32_t>{*controller->recordBrowser().itemIndexForRow(1)});
-    EXPECT_EQ(window->selectAllButton->text(), QStringLiteral("Select All"));
-    EXPECT_FALSE(window->mColumnViewDescriptionTable->selectionModel()->hasSelection());
+    EXPECT_EQ(widgetNamed<QPushButton>(window, "_selectAllButton")->text(), QStringLiteral("Select All"));
+    EXPECT_FALSE(widgetNamed<QListView>(window, "mColumnViewDescriptionTable")->selectionModel()->hasSelection());
 
-    QTest::mouseClick(window->selectAllButton, Qt::LeftButton);
+    QTest::mouseClick(widgetNamed<QPushButton>(window, "_selectAllButton"), Qt::LeftButton);
     EXPECT_EQ(controller->recordBrowser().tickedRecords().size(), 6);
-    EXPECT_EQ(window->selectAllButton->text(), QStringLiteral("Deselect All"));
-    QTest::mouseClick(window->selectAllButton, Qt::LeftButton);
+    EXPECT_EQ(widgetNamed<QPushButton>(window, "_selectAllButton")->text(), QStringLiteral("Deselect All"));
+    QTest::mouseClick(widgetNamed<QPushButton>(window, "_selectAllButton"), Qt::LeftButton);
     EXPECT_TRUE(controller->recordBrowser().tickedRecords().isEmpty());
-    EXPECT_EQ(window->selectAllButton->text(), QStringLiteral("Select All"));
+    EXPECT_EQ(widgetNamed<QPushButton>(window, "_selectAllButton")->text(), QStringLiteral("Select All"));
 
     window->searchField()->setText(QStringLiteral("no record holds this"));
     controller->refreshSelectAllButton();
-    EXPECT_EQ(window->selectAllButton->text(), QStringLiteral("Deselect All"));
+    EXPECT_EQ(widgetNamed<QPushButton>(window, "_selectAllButton")->text(), QStringLiteral("Deselect All"));
 }
 
 TEST_F(RecordListFixture, ActionBarSlidesUnderTheListWithOnePixelOfOverlap)
 {
-    const int panelHeight = window->recordsListPanel->height();
+    const int panelHeight = widgetNamed<QWidget>(window, "_recordsListScrollView")->height();
     const int bar = MainWindow::kActionBarHeight;
     // In y-up terms the bar's y is 0 when shown and -height when not; the list's bottom is bar y + height - 1.
     const auto upY = [&](const QRect& rect) { return panelHeight - (rect.y() + rect.height()); };
     for (const bool on : {true, false}) {
         controller->setEditingRecordsList(on);
-        const QRect barFrame = window->recordsActionBar->geometry();
-        const QRect listFrame = window->mColumnViewDescriptionTable->geometry();
+        const QRect barFrame = widgetNamed<QWidget>(window, "_recordsActionBar")->geometry();
+        const QRect listFrame = widgetNamed<QListView>(window, "mColumnViewDescriptionTable")->geometry();
         EXPECT_EQ(upY(barFrame), on ? 0 : -bar);
         EXPECT_EQ(upY(listFrame), upY(barFrame) + bar - 1);
         EXPECT_EQ(listFrame.top(), 0);
@@ -394,35 +395,37 @@ TEST_F(RecordListFixture, DashboardListReplacesTheQueryUntilClosed)
     EXPECT_EQ(controller->recordListModel()->rowCount(), 2);
     EXPECT_FALSE(window->typesPopup()->isEnabled());
     EXPECT_FALSE(window->categoriesPopup()->isEnabled());
-    EXPECT_TRUE(window->recordsDashboardView->isVisible());
-    EXPECT_EQ(window->recordsDashboardTextField->text(), QStringLiteral("Weak Passwords"));
+    EXPECT_TRUE(widgetNamed<QWidget>(window, "_recordsDashboardView")->isVisible());
+    EXPECT_EQ(widgetNamed<QLabel>(window, "_recordsDashboardTextField")->text(), QStringLiteral("Weak Passwords"));
 
-    QTest::mouseClick(static_cast<QWidget*>(window->recordsDashboardCloseButton), Qt::LeftButton);
+    QTest::mouseClick(
+        static_cast<QWidget*>(widgetNamed<QAbstractButton>(window, "closeDashboardButton")), Qt::LeftButton);
     EXPECT_EQ(controller->recordListModel()->rowCount(), 6);
     EXPECT_TRUE(window->typesPopup()->isEnabled());
     EXPECT_TRUE(window->categoriesPopup()->isEnabled());
-    EXPECT_FALSE(window->recordsDashboardView->isVisible());
+    EXPECT_FALSE(widgetNamed<QWidget>(window, "_recordsDashboardView")->isVisible());
 }
 
 // --- Mask ---
 
 TEST_F(RecordListFixture, MaskTitlesFollowTheButtonAndTheSwitch)
 {
-    window->mUnmaskButton->click();
-    EXPECT_EQ(window->maskMenuItemTagged401->text(), QStringLiteral("Unmask"));
-    EXPECT_EQ(window->mUnmaskButton->toolTip(), QStringLiteral("Unmask"));
+    widgetNamed<QToolButton>(window, "mUnmaskButton")->click();
+    EXPECT_EQ(widgetNamed<QAction>(window, "maskMenuItemTagged401")->text(), QStringLiteral("Unmask"));
+    EXPECT_EQ(widgetNamed<QToolButton>(window, "mUnmaskButton")->toolTip(), QStringLiteral("Unmask"));
     EXPECT_TRUE(controller->shouldMask());
-    window->mUnmaskButton->click();
-    EXPECT_EQ(window->maskMenuItemTagged401->text(), QStringLiteral("Mask"));
-    EXPECT_EQ(window->mUnmaskButton->toolTip(), QStringLiteral("Mask"));
-    EXPECT_EQ(window->maskMenuItemTagged401->property("tag").toInt(), MainWindow::kMaskMenuItemTag);
+    widgetNamed<QToolButton>(window, "mUnmaskButton")->click();
+    EXPECT_EQ(widgetNamed<QAction>(window, "maskMenuItemTagged401")->text(), QStringLiteral("Mask"));
+    EXPECT_EQ(widgetNamed<QToolButton>(window, "mUnmaskButton")->toolTip(), QStringLiteral("Mask"));
+    EXPECT_EQ(
+        widgetNamed<QAction>(window, "maskMenuItemTagged401")->property("tag").toInt(), MainWindow::kMaskMenuItemTag);
 
     TSNUtility::setUniversallyMasked(true);
     controller->updateUniversalMask();
-    EXPECT_EQ(window->maskMenuItem->text(), QStringLiteral("Unmask"));
+    EXPECT_EQ(widgetNamed<QAction>(window, "_maskMenuItem")->text(), QStringLiteral("Unmask"));
     const int reloads = pane.tableReloads;
-    window->maskMenuItem->trigger();
-    EXPECT_EQ(window->maskMenuItem->text(), QStringLiteral("Mask"));
+    widgetNamed<QAction>(window, "_maskMenuItem")->trigger();
+    EXPECT_EQ(widgetNamed<QAction>(window, "_maskMenuItem")->text(), QStringLiteral("Mask"));
     EXPECT_FALSE(TSNUtility::universallyMasked());
     EXPECT_EQ(pane.tableReloads, reloads + 1);
     TSNUtility::setUniversallyMasked(true);

@@ -9,6 +9,7 @@
 #include "facade/StoredItemKeys.h"
 #include "platform/SystemDefaults.h"
 #include "portable/DatabaseFile.h"
+#include "support/WidgetNamed.h"
 #include "widgets/MenuValidator.h"
 #include "widgets/STToast.h"
 
@@ -302,7 +303,7 @@ TEST_P(NewRecordSaveTest, TakesTheStarIntoItsFlagsIsShownAndSeedsTheNextOne)
     EXPECT_FALSE(view->canSaveDocument());
     EXPECT_EQ(view->recordIndex(), std::int64_t(item));
     EXPECT_EQ(view->recordDictionary().value(fieldKey(0)), QStringLiteral("Gym locker"));
-    const QListView& list = *controller->mainWindow()->mColumnViewDescriptionTable;
+    const QListView& list = *widgetNamed<QListView>(controller->mainWindow(), "mColumnViewDescriptionTable");
     EXPECT_EQ(
         list.currentIndex().data(RecordListModel::RecordRole).toMap().value(fieldKey(0)), QStringLiteral("Gym locker"));
 

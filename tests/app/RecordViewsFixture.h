@@ -5,6 +5,7 @@
 #include "app/MainWindow.h"
 #include "app/RecordBrowser/RecordListModel.h"
 #include "facade/StoredItemKeys.h"
+#include "support/WidgetNamed.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -51,12 +52,15 @@ public:
             view.selectionModel()->select(row, QItemSelectionModel::Select | QItemSelectionModel::Rows);
     }
 
-    void showList() { window->mViewsSelectionControl->button(MainWindow::kListView)->click(); }
+    void showList()
+    {
+        widgetNamed<QButtonGroup>(window, "mViewsSelectionControl")->button(MainWindow::kListView)->click();
+    }
 
     // A small outline: one heading with the two insurance records of Personal under it.
     void showTree()
     {
-        window->mViewsSelectionControl->button(MainWindow::kTreeView)->click();
+        widgetNamed<QButtonGroup>(window, "mViewsSelectionControl")->button(MainWindow::kTreeView)->click();
         auto* heading = new QStandardItem(QStringLiteral("Insurance"));
         for (const QString& title : {QStringLiteral("Car insurance"), QStringLiteral("Home insurance")}) {
             auto* row = new QStandardItem(title);
@@ -64,7 +68,7 @@ public:
             heading->appendRow(row);
         }
         tree.appendRow(heading);
-        window->mTreeViewOutlineView->setModel(&tree);
+        widgetNamed<QTreeView>(window, "mTreeViewOutlineView")->setModel(&tree);
     }
 
     QStandardItemModel tree;

@@ -10,6 +10,7 @@
 #include "lock/SettingsScreenHooks.h"
 #include "lock/TSNGeneralSettingsViewController.h"
 #include "lock/TSNSettingsViewController.h"
+#include "support/WidgetNamed.h"
 
 #include <QLabel>
 #include <QListView>
@@ -70,13 +71,13 @@ public:
     // The screen the content box shows: nullopt for the records view.
     std::optional<Screen> shownScreen() const
     {
-        QWidget* shown = window->contentBox->currentWidget();
+        QWidget* shown = widgetNamed<QStackedWidget>(window, "_contentBox")->currentWidget();
         for (const Screen screen :
             {Screen::Dashboard, Screen::Backups, Screen::Settings, Screen::Categories, Screen::Types}) {
             if (shown != nullptr && shown == controller->screenFactory().screen(screen))
                 return screen;
         }
-        EXPECT_EQ(shown, window->recordsView);
+        EXPECT_EQ(shown, widgetNamed<QWidget>(window, "recordsView"));
         return std::nullopt;
     }
 
@@ -211,14 +212,15 @@ TEST_F(ScreensFixture, ScreenNotInstalledShowsAPageWithTheRowsTitleUntilInstalle
 {
     chooseSyncMethod(SyncMethod::kCloud);
     clickRow(1);
-    QWidget* page = window->contentBox->currentWidget();
-    ASSERT_NE(page, window->recordsView);
+    QWidget* page = widgetNamed<QStackedWidget>(window, "_contentBox")->currentWidget();
+    ASSERT_NE(page, widgetNamed<QWidget>(window, "recordsView"));
     auto* title = page->findChild<QLabel*>(QStringLiteral("standInScreenTitle"));
     ASSERT_NE(title, nullptr);
     EXPECT_EQ(title->text(), QStringLiteral("Dashboard"));
     clickRow(0);
     clickRow(1);
-    EXPECT_EQ(window->contentBox->currentWidget(), page) << "kept, and refreshing it does nothing";
+    EXPECT_EQ(widgetNamed<QStackedWidget>(window, "_contentBox")->currentWidget(), page)
+        << "kept, and refreshing it does nothing";
     controller->selectSyncSettings();
     clock.advance(100); // the settings requests do nothing without the screen
 
@@ -234,7 +236,8 @@ TEST_F(ScreensFixture, SettingsRowShowsTheSettingsScreenAndTheSyncHookReachesIts
 {
     chooseSyncMethod(SyncMethod::kCloud);
     clickRow(4);
-    auto* settings = qobject_cast<TSNSettingsViewController*>(window->contentBox->currentWidget());
+    auto* settings =
+        qobject_cast<TSNSettingsViewController*>(widgetNamed<QStackedWidget>(window, "_contentBox")->currentWidget());
     ASSERT_NE(settings, nullptr);
     EXPECT_EQ(settings->contentView(), static_cast<QWidget*>(settings->generalSettings())) << "the General pane first";
 
@@ -242,7 +245,8 @@ TEST_F(ScreensFixture, SettingsRowShowsTheSettingsScreenAndTheSyncHookReachesIts
     EXPECT_EQ(settings->settingsTableView()->currentIndex().row(), TSNSettingsViewController::kSyncRow);
     clickRow(0);
     clickRow(4);
-    EXPECT_EQ(window->contentBox->currentWidget(), settings) << "made once, shown again";
+    EXPECT_EQ(widgetNamed<QStackedWidget>(window, "_contentBox")->currentWidget(), settings)
+        << "made once, shown again";
 }
 
 // --- The sync button's spin ---

@@ -5,6 +5,7 @@
 #include "app/MainWindow.h"
 #include "app/RecordBrowser/RecordListModel.h"
 #include "facade/StoredItemKeys.h"
+#include "support/WidgetNamed.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -47,21 +48,23 @@ struct Arrange {
             t.setField(titles.at(i), 9, QStringLiteral("2020-01-0%1 10:00:00 +0000").arg(i + 1));
         t.controller->recordBrowser().setRecordSortType(4);
         t.controller->reloadRecordTable();
-        t.select(*t.window->mColumnViewDescriptionTable, {t.controller->recordListModel()->index(2)});
+        t.select(*widgetNamed<QListView>(t.window, "mColumnViewDescriptionTable"),
+            {t.controller->recordListModel()->index(2)});
     }
     static void columnNoRow(SelectionFixture&) { }
     static void listTwoRows(SelectionFixture& f)
     {
         SelectionFixture& t = f;
         t.showList();
-        QAbstractItemModel& model = *t.window->mListViewTypesTable->model();
-        t.select(*t.window->mListViewTypesTable, {model.index(2, 0), model.index(0, 0)});
+        QAbstractItemModel& model = *widgetNamed<TKTableView>(t.window, "mListViewTypesTable")->model();
+        t.select(*widgetNamed<TKTableView>(t.window, "mListViewTypesTable"), {model.index(2, 0), model.index(0, 0)});
     }
     static void listRowPastTheList(SelectionFixture& f)
     {
         SelectionFixture& t = f;
         t.showList();
-        t.select(*t.window->mListViewTypesTable, {t.window->mListViewTypesTable->model()->index(5, 0)});
+        t.select(*widgetNamed<TKTableView>(t.window, "mListViewTypesTable"),
+            {widgetNamed<TKTableView>(t.window, "mListViewTypesTable")->model()->index(5, 0)});
         // The search narrows the list to three records; the table has not been reloaded yet (the search's own
         // refresh has not run).
         const QSignalBlocker quiet(t.window->searchField());
@@ -71,13 +74,13 @@ struct Arrange {
     {
         SelectionFixture& t = f;
         t.showTree();
-        t.select(*t.window->mTreeViewOutlineView, {t.tree.index(0, 0)});
+        t.select(*widgetNamed<QTreeView>(t.window, "mTreeViewOutlineView"), {t.tree.index(0, 0)});
     }
     static void treeRecordRow(SelectionFixture& f)
     {
         SelectionFixture& t = f;
         t.showTree();
-        t.select(*t.window->mTreeViewOutlineView, {t.tree.index(1, 0, t.tree.index(0, 0))});
+        t.select(*widgetNamed<QTreeView>(t.window, "mTreeViewOutlineView"), {t.tree.index(1, 0, t.tree.index(0, 0))});
     }
 };
 
@@ -118,7 +121,7 @@ TEST_F(SelectionFixture, ListViewExportsItsRowsInOrderAndSortsByItsFirstDescript
     showList();
     const auto shownTitles = [this] {
         QStringList titles;
-        QAbstractItemModel& model = *window->mListViewTypesTable->model();
+        QAbstractItemModel& model = *widgetNamed<TKTableView>(window, "mListViewTypesTable")->model();
         for (int row = 0; row < model.rowCount(); ++row)
             titles << controller->recordBrowser()
                           .itemsForSelectedCategoryAndType(false, nullptr)
@@ -154,13 +157,13 @@ TEST_F(SelectionFixture, WebLoginTestNeedsOneWebLoginRow)
     EXPECT_FALSE(controller->recordBrowser().validateEmailSingleRecord());
 
     showList();
-    QAbstractItemModel& model = *window->mListViewTypesTable->model();
-    select(*window->mListViewTypesTable, {model.index(0, 0)}); // Bank portal, a web login
+    QAbstractItemModel& model = *widgetNamed<TKTableView>(window, "mListViewTypesTable")->model();
+    select(*widgetNamed<TKTableView>(window, "mListViewTypesTable"), {model.index(0, 0)}); // Bank portal, a web login
     EXPECT_TRUE(controller->recordBrowser().validateWebLogin());
     EXPECT_TRUE(controller->recordBrowser().validateEmailSingleRecord());
-    select(*window->mListViewTypesTable, {model.index(1, 0)}); // Car insurance
+    select(*widgetNamed<TKTableView>(window, "mListViewTypesTable"), {model.index(1, 0)}); // Car insurance
     EXPECT_FALSE(controller->recordBrowser().validateWebLogin());
-    select(*window->mListViewTypesTable, {model.index(0, 0), model.index(2, 0)});
+    select(*widgetNamed<TKTableView>(window, "mListViewTypesTable"), {model.index(0, 0), model.index(2, 0)});
     EXPECT_FALSE(controller->recordBrowser().validateWebLogin());
     EXPECT_FALSE(controller->recordBrowser().validateEmailSingleRecord());
 }

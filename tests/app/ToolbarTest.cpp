@@ -6,6 +6,7 @@
 #include "app/SyncButtonSpin.h"
 #include "app/TSNCustomToolBar.h"
 #include "app/ValidatedViewToolbarItem.h"
+#include "support/WidgetNamed.h"
 #include "widgets/MenuValidator.h"
 
 #include <QComboBox>
@@ -37,7 +38,7 @@ public:
     QStringList itemsInToolbar() const
     {
         QStringList shown;
-        for (QAction* action : window->mainToolbar->actions()) {
+        for (QAction* action : widgetNamed<TSNCustomToolBar>(window, "mainToolbar")->actions()) {
             if (auto* entry = qobject_cast<ValidatedViewToolbarItem*>(action))
                 shown << entry->identifier();
         }
@@ -58,9 +59,12 @@ const QStringList kAllItems{
 TEST_F(ToolbarFixture, ItemsStandInDefaultOrderWrappingTheWindowsViews)
 {
     EXPECT_EQ(itemsInToolbar(), kAllItems);
-    const std::map<QString, QWidget*> views{{kToolbarCategories, window->mToolbarCategoriesView},
-        {kToolbarViewsType, window->mToolbarSelectionView}, {kToolbarOptions, window->mOptionLockView},
-        {kToolbarLock, window->mLockView}, {kToolbarSearch, window->mToolbarSearchView}};
+    const std::map<QString, QWidget*> views{
+        {kToolbarCategories, widgetNamed<QWidget>(window, "mToolbarCategoriesView")},
+        {kToolbarViewsType, widgetNamed<QWidget>(window, "mToolbarSelectionView")},
+        {kToolbarOptions, widgetNamed<QWidget>(window, "mOptionLockView")},
+        {kToolbarLock, widgetNamed<QWidget>(window, "mLockView")},
+        {kToolbarSearch, widgetNamed<QWidget>(window, "mToolbarSearchView")}};
     for (const Item& entry : defaultItems()) {
         SCOPED_TRACE(entry.identifier.toStdString());
         ValidatedViewToolbarItem& shown = item(entry.identifier);
@@ -75,7 +79,7 @@ TEST_F(ToolbarFixture, ItemsStandInDefaultOrderWrappingTheWindowsViews)
     EXPECT_TRUE(window->searchField()->isVisibleTo(window));
     EXPECT_TRUE(window->categoriesPopup()->isVisibleTo(window));
     // The sync button turns with the spin.
-    EXPECT_EQ(controller->syncButtonSpin().button(), window->syncButton);
+    EXPECT_EQ(controller->syncButtonSpin().button(), widgetNamed<QToolButton>(window, "_syncButton"));
 }
 
 struct ModeCase {
@@ -93,9 +97,9 @@ TEST_P(TypesItemPerMode, ShowsItsViewAndLabelOnlyInTheListView)
     controller->changeView(testCase.tag == MainWindow::kListView ? MainWindow::kTreeView : MainWindow::kListView);
     controller->changeView(testCase.tag);
     ValidatedViewToolbarItem& types = item(kToolbarType);
-    EXPECT_EQ(types.view() == window->mToolbarTypesView, testCase.typesShown);
-    EXPECT_EQ(types.view() == window->mToolbarTypesViewDummy, !testCase.typesShown);
-    EXPECT_EQ(window->mToolbarTypesView->isVisibleTo(window), testCase.typesShown);
+    EXPECT_EQ(types.view() == widgetNamed<QWidget>(window, "mToolbarTypesView"), testCase.typesShown);
+    EXPECT_EQ(types.view() == widgetNamed<QWidget>(window, "mToolbarTypesViewDummy"), !testCase.typesShown);
+    EXPECT_EQ(widgetNamed<QWidget>(window, "mToolbarTypesView")->isVisibleTo(window), testCase.typesShown);
     EXPECT_EQ(types.label(), testCase.typesShown ? QStringLiteral("Types") : QString());
     EXPECT_EQ(types.itemToolTip(), testCase.typesShown ? QStringLiteral("Types") : QString());
     if (testCase.typesShown) {
@@ -115,7 +119,7 @@ TEST_F(ToolbarFixture, WithoutAStoredPresenceTheTypesItemKeepsItsView)
 {
     store().removeObjectForKey(StartupKeys::kTypesToolBarItemPresence);
     controller->changeView(MainWindow::kTreeView);
-    EXPECT_EQ(item(kToolbarType).view(), window->mToolbarTypesView);
+    EXPECT_EQ(item(kToolbarType).view(), widgetNamed<QWidget>(window, "mToolbarTypesView"));
 }
 
 TEST_F(ToolbarFixture, TheContextMenuRemovesAndAddsTheTypesItem)
@@ -141,9 +145,9 @@ TEST_F(ToolbarFixture, TheTypesItemPutBackFollowsTheViewShown)
     controller->setTypesToolbarItemPresent(false);
     controller->changeView(MainWindow::kColumnView);
     controller->setTypesToolbarItemPresent(true);
-    EXPECT_EQ(item(kToolbarType).view(), window->mToolbarTypesViewDummy);
+    EXPECT_EQ(item(kToolbarType).view(), widgetNamed<QWidget>(window, "mToolbarTypesViewDummy"));
     controller->changeView(MainWindow::kListView);
-    EXPECT_EQ(item(kToolbarType).view(), window->mToolbarTypesView);
+    EXPECT_EQ(item(kToolbarType).view(), widgetNamed<QWidget>(window, "mToolbarTypesView"));
 }
 
 TEST_F(ToolbarFixture, ARestartAfterRemovalStartsWithoutTheTypesItem)
@@ -172,7 +176,7 @@ TEST_P(ContextDisplayModes, ChoosingAModeStoresItAndShowsOrHidesTheLabels)
 {
     const DisplayModeChoice& testCase = GetParam();
     contextItem(testCase.item).trigger();
-    EXPECT_EQ(window->mainToolbar->displayMode(), testCase.mode);
+    EXPECT_EQ(widgetNamed<TSNCustomToolBar>(window, "mainToolbar")->displayMode(), testCase.mode);
     EXPECT_EQ(store().objectForKey(TSNCustomToolBar::kToolbarDisplayModeKey).toInt(), testCase.mode);
     for (const QString& identifier : kAllItems)
         EXPECT_EQ(item(identifier).isLabelShown(), testCase.labels) << identifier.toStdString();
@@ -194,9 +198,10 @@ TEST_F(ToolbarFixture, SelectTabViewSwitchesThePageAndValidates)
 
 TEST_F(ToolbarFixture, ThePreferencesButtonOpensTheSettingsScreen)
 {
-    window->mToolbarOptionButton->click();
+    widgetNamed<QToolButton>(window, "mToolbarOptionButton")->click();
     EXPECT_EQ(controller->selectedRow(), 4);
-    EXPECT_EQ(window->contentBox->currentWidget(), controller->screenFactory().screen(ScreenFactory::Screen::Settings));
+    EXPECT_EQ(widgetNamed<QStackedWidget>(window, "_contentBox")->currentWidget(),
+        controller->screenFactory().screen(ScreenFactory::Screen::Settings));
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "app/RecordBrowser/RecordListModel.h"
 #include "app/RecordBrowser/TreeOutlineModel.h"
 #include "facade/StoredItemKeys.h"
+#include "support/WidgetNamed.h"
 #include "widgets/ImageAndTextCell.h"
 
 #include <QAbstractButton>
@@ -34,11 +35,11 @@ public:
     void SetUp() override
     {
         RecordViewsFixture::SetUp();
-        window->mViewsSelectionControl->button(MainWindow::kTreeView)->click();
+        widgetNamed<QButtonGroup>(window, "mViewsSelectionControl")->button(MainWindow::kTreeView)->click();
         model = controller->treeOutlineModel();
         ASSERT_NE(model, nullptr);
-        ASSERT_EQ(window->mTreeViewOutlineView->model(), model);
-        window->mTreeViewOutlineView->expandAll();
+        ASSERT_EQ(widgetNamed<QTreeView>(window, "mTreeViewOutlineView")->model(), model);
+        widgetNamed<QTreeView>(window, "mTreeViewOutlineView")->expandAll();
     }
 
     QModelIndex typeRow(const QString& name) const
@@ -146,8 +147,8 @@ TEST_F(TreeFixture, SelectingARecordCountsAndLogsTheView)
     const std::uint32_t car = itemIndexOf(QStringLiteral("Car insurance"));
     const int viewsBefore = facade().getViewCountofRecord(car);
     const qsizetype eventsBefore = eventLog->logArrary().size();
-    window->mTreeViewOutlineView->setCurrentIndex(
-        recordRow(QStringLiteral("Insurance"), QStringLiteral("Car insurance")));
+    widgetNamed<QTreeView>(window, "mTreeViewOutlineView")
+        ->setCurrentIndex(recordRow(QStringLiteral("Insurance"), QStringLiteral("Car insurance")));
 
     EXPECT_EQ(facade().getViewCountofRecord(car), viewsBefore + 1);
     EXPECT_TRUE(facade().recentlyViewedTypes().value_or(QStringList()).contains(recordIDText(stored("Car insurance"))));
@@ -161,13 +162,14 @@ TEST_F(TreeFixture, SelectingARecordCountsAndLogsTheView)
 
 TEST_F(TreeFixture, SelectingATypeDisablesTheRecordButtons)
 {
-    for (QPushButton* button : {window->mDeleteButton, window->mEditButton, window->mTreeDuplicateButton})
+    for (QPushButton* button : {widgetNamed<QPushButton>(window, "mDeleteButton"),
+             widgetNamed<QPushButton>(window, "mEditButton"), widgetNamed<QPushButton>(window, "mTreeDuplicateButton")})
         button->setEnabled(true);
     const qsizetype eventsBefore = eventLog->logArrary().size();
-    window->mTreeViewOutlineView->setCurrentIndex(typeRow(QStringLiteral("Web Logins")));
-    EXPECT_FALSE(window->mDeleteButton->isEnabled());
-    EXPECT_FALSE(window->mEditButton->isEnabled());
-    EXPECT_FALSE(window->mTreeDuplicateButton->isEnabled());
+    widgetNamed<QTreeView>(window, "mTreeViewOutlineView")->setCurrentIndex(typeRow(QStringLiteral("Web Logins")));
+    EXPECT_FALSE(widgetNamed<QPushButton>(window, "mDeleteButton")->isEnabled());
+    EXPECT_FALSE(widgetNamed<QPushButton>(window, "mEditButton")->isEnabled());
+    EXPECT_FALSE(widgetNamed<QPushButton>(window, "mTreeDuplicateButton")->isEnabled());
     EXPECT_EQ(eventLog->logArrary().size(), eventsBefore);
 }
 
@@ -298,7 +300,7 @@ QAction* tickedItem(QMenu& menu)
 
 TEST_F(TreeFixture, RightClickOnARecordSelectsItAndTicksItsTypeAndCategoryOnly)
 {
-    QTreeView& outline = *window->mTreeViewOutlineView;
+    QTreeView& outline = *widgetNamed<QTreeView>(window, "mTreeViewOutlineView");
     const auto pointOf = [&outline](const QModelIndex& index) { return outline.visualRect(index).center(); };
     EXPECT_EQ(controller->extendMenuforEvent(pointOf(typeRow(QStringLiteral("Insurance"))), outline), nullptr);
     EXPECT_EQ(controller->extendMenuforEvent(QPoint(5, outline.viewport()->height() - 2), outline), nullptr);

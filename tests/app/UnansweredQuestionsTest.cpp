@@ -12,6 +12,7 @@
 #include "lock/LockPanel.h"
 #include "model/SettingsKeys.h"
 #include "platform/SystemEvents.h"
+#include "support/WidgetNamed.h"
 #include "widgets/QtAlertPresenter.h"
 #include "widgets/TSNRecordListCellView.h"
 
@@ -180,8 +181,9 @@ const DestructiveQuestion kOpenedFile{"OpenedFileImport",
 const DestructiveQuestion kDeleteRecord{"DeleteSelectedRecord",
     questionTextOf(QStringLiteral("Are you really sure you want to delete the selected record(s)?")),
     [](RecordingController& controller, const QString&) {
-        controller.mainWindow()->mColumnViewDescriptionTable->selectionModel()->setCurrentIndex(
-            controller.recordListModel()->index(0), QItemSelectionModel::ClearAndSelect);
+        widgetNamed<QListView>(controller.mainWindow(), "mColumnViewDescriptionTable")
+            ->selectionModel()
+            ->setCurrentIndex(controller.recordListModel()->index(0), QItemSelectionModel::ClearAndSelect);
         controller.deleteSelected();
         return false; // the checks of every row count the records
     }};

@@ -9,6 +9,7 @@
 #include "app/ValidatedViewToolbarItem.h"
 #include "facade/StoredItemKeys.h"
 #include "model/LocalizedNames.h"
+#include "support/WidgetNamed.h"
 #include "widgets/Bundle.h"
 #include "widgets/TKTableView.h"
 
@@ -68,13 +69,13 @@ public:
     }
     void selectListRow(int row)
     {
-        TKTableView& table = *window->mListViewTypesTable;
+        TKTableView& table = *widgetNamed<TKTableView>(window, "mListViewTypesTable");
         table.selectionModel()->setCurrentIndex(
             table.model()->index(row, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     }
     int selectedListRow() const
     {
-        const TKTableView& table = *window->mListViewTypesTable;
+        const TKTableView& table = *widgetNamed<TKTableView>(window, "mListViewTypesTable");
         const QModelIndexList rows = table.selectionModel()->selectedRows();
         return rows.size() == 1 ? rows.first().row() : -1;
     }
@@ -101,14 +102,15 @@ TEST_P(ViewSwitch, ShowsTheModesBoxesToolbarItemAndPage)
     // Start from the view none of the cases leaves as it found it.
     controller->changeView(testCase.tag == MainWindow::kListView ? MainWindow::kColumnView : MainWindow::kListView);
     controller->changeView(testCase.tag);
-    const std::array<QWidget*, 5> boxes{window->mListViewLabelsBox, window->mListTreeViewBox,
-        window->mTreeViewLabelsBox, window->mColumnsViewLabelsBox, window->mColumnsViewBox};
+    const std::array<QWidget*, 5> boxes{widgetNamed<QWidget>(window, "mListViewLabelsBox"),
+        widgetNamed<QWidget>(window, "mListTreeViewBox"), widgetNamed<QWidget>(window, "mTreeViewLabelsBox"),
+        widgetNamed<QWidget>(window, "mColumnsViewLabelsBox"), widgetNamed<QWidget>(window, "mColumnsViewBox")};
     for (std::size_t i = 0; i < boxes.size(); ++i)
         EXPECT_EQ(!boxes.at(i)->isHidden(), testCase.boxes.at(i)) << boxes.at(i)->objectName().toStdString();
-    EXPECT_EQ(typesItem().view() == window->mToolbarTypesView, testCase.typesView);
+    EXPECT_EQ(typesItem().view() == widgetNamed<QWidget>(window, "mToolbarTypesView"), testCase.typesView);
     EXPECT_EQ(typesItem().label().isEmpty(), !testCase.typesView);
     EXPECT_EQ(window->currentPageIdentifier(), QString::fromLatin1(testCase.page));
-    EXPECT_EQ(window->mViewsSelectionControl->checkedId(), testCase.tag);
+    EXPECT_EQ(widgetNamed<QButtonGroup>(window, "mViewsSelectionControl")->checkedId(), testCase.tag);
 }
 
 INSTANTIATE_TEST_SUITE_P(ViewCommands, ViewSwitch,
@@ -121,27 +123,27 @@ TEST_F(ViewCommandsFixture, AnUnknownTagChangesNoBoxAndNoPage)
 {
     controller->changeView(MainWindow::kListView);
     controller->changeView(7);
-    EXPECT_FALSE(window->mListTreeViewBox->isHidden());
-    EXPECT_TRUE(window->mColumnsViewBox->isHidden());
-    EXPECT_TRUE(window->mColumnsViewLabelsBox->isHidden());
+    EXPECT_FALSE(widgetNamed<QWidget>(window, "mListTreeViewBox")->isHidden());
+    EXPECT_TRUE(widgetNamed<QWidget>(window, "mColumnsViewBox")->isHidden());
+    EXPECT_TRUE(widgetNamed<QWidget>(window, "mColumnsViewLabelsBox")->isHidden());
     EXPECT_EQ(window->currentPageIdentifier(), QStringLiteral("ListView"));
-    EXPECT_EQ(typesItem().view(), window->mToolbarTypesView);
+    EXPECT_EQ(typesItem().view(), widgetNamed<QWidget>(window, "mToolbarTypesView"));
 }
 
 TEST_F(ViewCommandsFixture, TheViewMenuItemsSwitchByTheirTags)
 {
-    QAction* treeItem = window->viewMenu->actions().value(MainWindow::kTreeView);
+    QAction* treeItem = widgetNamed<QMenu>(window, "viewMenu")->actions().value(MainWindow::kTreeView);
     ASSERT_NE(treeItem, nullptr);
     treeItem->trigger();
     EXPECT_EQ(window->currentPageIdentifier(), QStringLiteral("TreeView"));
-    EXPECT_EQ(window->mViewsSelectionControl->checkedId(), MainWindow::kTreeView);
+    EXPECT_EQ(widgetNamed<QButtonGroup>(window, "mViewsSelectionControl")->checkedId(), MainWindow::kTreeView);
 }
 
 TEST_F(ViewCommandsFixture, BackToTheListKeepsItsSelectedRow)
 {
     showList();
     selectListRow(2);
-    window->mViewsSelectionControl->button(MainWindow::kColumnView)->click();
+    widgetNamed<QButtonGroup>(window, "mViewsSelectionControl")->button(MainWindow::kColumnView)->click();
     showList();
     EXPECT_EQ(selectedListRow(), 2);
 }
@@ -150,19 +152,19 @@ TEST_F(ViewCommandsFixture, ARowPastTheNewEndSelectsNothing)
 {
     showList();
     selectListRow(5);
-    window->mViewsSelectionControl->button(MainWindow::kColumnView)->click();
+    widgetNamed<QButtonGroup>(window, "mViewsSelectionControl")->button(MainWindow::kColumnView)->click();
     // The search leaves two records.
     window->searchField()->setText(QStringLiteral("insurance"));
     showList();
-    ASSERT_EQ(window->mListViewTypesTable->model()->rowCount(), 2);
+    ASSERT_EQ(widgetNamed<TKTableView>(window, "mListViewTypesTable")->model()->rowCount(), 2);
     EXPECT_EQ(selectedListRow(), -1);
 }
 
 TEST_F(ViewCommandsFixture, LeavingTheListStoresItsColumnWidths)
 {
     showList();
-    window->mListViewTypesTable->setColumnWidth(4, 123);
-    window->mViewsSelectionControl->button(MainWindow::kTreeView)->click();
+    widgetNamed<TKTableView>(window, "mListViewTypesTable")->setColumnWidth(4, 123);
+    widgetNamed<QButtonGroup>(window, "mViewsSelectionControl")->button(MainWindow::kTreeView)->click();
     FacadeResult code = FacadeResult::Success;
     const std::optional<QVariantList> widths = facade().columnWidthDetails(&code);
     ASSERT_TRUE(widths);
@@ -175,31 +177,35 @@ class DetailsToggles : public ViewCommandsFixture, public ::testing::WithParamIn
 public:
     QAbstractButton* toggle(int which) const
     {
-        const std::array<QAbstractButton*, 3> buttons{
-            window->mColumnToggleInfoButton, window->mListToggleInfoButton, window->mTreeToggleInfoButton};
+        const std::array<QAbstractButton*, 3> buttons{widgetNamed<QAbstractButton>(window, "mColumnToggleInfoButton"),
+            widgetNamed<QAbstractButton>(window, "mListToggleInfoButton"),
+            widgetNamed<QAbstractButton>(window, "mTreeToggleInfoButton")};
         return buttons.at(std::size_t(which));
     }
     void expectShown(bool shown)
     {
-        EXPECT_EQ(window->recordsSplitView->indexOf(window->mDetailsViewContainer) >= 0, shown);
+        EXPECT_EQ(widgetNamed<QSplitter>(window, "_recordsSplitView")
+                      ->indexOf(widgetNamed<QWidget>(window, "mDetailsViewContainer"))
+                >= 0,
+            shown);
         for (int i = 0; i < 3; ++i)
             EXPECT_EQ(toggle(i)->isChecked(), shown) << i;
-        EXPECT_EQ(window->showDetailsMenuItemTagged400->text(),
+        EXPECT_EQ(widgetNamed<QAction>(window, "showDetailsMenuItemTagged400")->text(),
             shown ? QStringLiteral("Hide Details") : QStringLiteral("Show Details"));
     }
 };
 
 TEST_P(DetailsToggles, HideThenShowGivesBackTheSplitterSizes)
 {
-    QSplitter& split = *window->recordsSplitView;
+    QSplitter& split = *widgetNamed<QSplitter>(window, "_recordsSplitView");
     split.setSizes({300, 520});
     QCoreApplication::processEvents();
     const QList<int> before = split.sizes();
-    QWidget* details = window->mDetailsViewContainer;
+    QWidget* details = widgetNamed<QWidget>(window, "mDetailsViewContainer");
     toggle(GetParam())->click();
     QCoreApplication::processEvents();
     expectShown(false);
-    EXPECT_EQ(details, window->mDetailsViewContainer);
+    EXPECT_EQ(details, widgetNamed<QWidget>(window, "mDetailsViewContainer"));
     toggle(GetParam())->click();
     QCoreApplication::processEvents();
     expectShown(true);
@@ -213,15 +219,19 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ViewCommandsFixture, TheMenuTwinFlipsItsTitleAndTheColumnButton)
 {
-    QAction& item = *window->showDetailsMenuItemTagged400;
+    QAction& item = *widgetNamed<QAction>(window, "showDetailsMenuItemTagged400");
     item.trigger();
     EXPECT_EQ(item.text(), QStringLiteral("Show Details"));
-    EXPECT_FALSE(window->mColumnToggleInfoButton->isChecked());
-    EXPECT_LT(window->recordsSplitView->indexOf(window->mDetailsViewContainer), 0);
+    EXPECT_FALSE(widgetNamed<QAbstractButton>(window, "mColumnToggleInfoButton")->isChecked());
+    EXPECT_LT(widgetNamed<QSplitter>(window, "_recordsSplitView")
+                  ->indexOf(widgetNamed<QWidget>(window, "mDetailsViewContainer")),
+        0);
     item.trigger();
     EXPECT_EQ(item.text(), QStringLiteral("Hide Details"));
-    EXPECT_TRUE(window->mColumnToggleInfoButton->isChecked());
-    EXPECT_GE(window->recordsSplitView->indexOf(window->mDetailsViewContainer), 0);
+    EXPECT_TRUE(widgetNamed<QAbstractButton>(window, "mColumnToggleInfoButton")->isChecked());
+    EXPECT_GE(widgetNamed<QSplitter>(window, "_recordsSplitView")
+                  ->indexOf(widgetNamed<QWidget>(window, "mDetailsViewContainer")),
+        0);
 }
 
 // --- Masking ---
@@ -229,15 +239,15 @@ TEST_F(ViewCommandsFixture, TheMenuTwinFlipsItsTitleAndTheColumnButton)
 TEST_F(ViewCommandsFixture, TheMaskButtonMasksAndLogs)
 {
     const qsizetype logged = events().size();
-    window->mUnmaskButton->click();
-    EXPECT_EQ(window->maskMenuItemTagged401->text(), QStringLiteral("Unmask"));
-    EXPECT_EQ(window->mUnmaskButton->toolTip(), QStringLiteral("Unmask"));
+    widgetNamed<QToolButton>(window, "mUnmaskButton")->click();
+    EXPECT_EQ(widgetNamed<QAction>(window, "maskMenuItemTagged401")->text(), QStringLiteral("Unmask"));
+    EXPECT_EQ(widgetNamed<QToolButton>(window, "mUnmaskButton")->toolTip(), QStringLiteral("Unmask"));
     EXPECT_EQ(events().mid(logged), QStringList{QStringLiteral("Mask Data")});
     EXPECT_TRUE(controller->shouldMask());
     EXPECT_EQ(pane.maskCalls, QList<bool>{true});
-    window->mUnmaskButton->click();
-    EXPECT_EQ(window->maskMenuItemTagged401->text(), QStringLiteral("Mask"));
-    EXPECT_EQ(window->mUnmaskButton->toolTip(), QStringLiteral("Mask"));
+    widgetNamed<QToolButton>(window, "mUnmaskButton")->click();
+    EXPECT_EQ(widgetNamed<QAction>(window, "maskMenuItemTagged401")->text(), QStringLiteral("Mask"));
+    EXPECT_EQ(widgetNamed<QToolButton>(window, "mUnmaskButton")->toolTip(), QStringLiteral("Mask"));
     EXPECT_EQ(events().mid(logged), (QStringList{QStringLiteral("Mask Data"), QStringLiteral("Unmask Data")}));
     EXPECT_FALSE(controller->shouldMask());
     EXPECT_EQ(pane.maskCalls, (QList<bool>{true, false}));
@@ -245,12 +255,12 @@ TEST_F(ViewCommandsFixture, TheMaskButtonMasksAndLogs)
 
 TEST_F(ViewCommandsFixture, MaskFromTheMenuMasksTheViewsWithoutLogging)
 {
-    ASSERT_FALSE(window->mUnmaskButton->isChecked());
+    ASSERT_FALSE(widgetNamed<QToolButton>(window, "mUnmaskButton")->isChecked());
     showList();
     const qsizetype logged = events().size();
-    window->maskMenuItemTagged401->trigger();
-    EXPECT_EQ(window->maskMenuItemTagged401->text(), QStringLiteral("Unmask"));
-    EXPECT_TRUE(window->mUnmaskButton->isChecked());
+    widgetNamed<QAction>(window, "maskMenuItemTagged401")->trigger();
+    EXPECT_EQ(widgetNamed<QAction>(window, "maskMenuItemTagged401")->text(), QStringLiteral("Unmask"));
+    EXPECT_TRUE(widgetNamed<QToolButton>(window, "mUnmaskButton")->isChecked());
     EXPECT_TRUE(controller->shouldMask());
     EXPECT_EQ(pane.maskCalls, QList<bool>{true});
     EXPECT_EQ(events().size(), logged);
@@ -258,11 +268,12 @@ TEST_F(ViewCommandsFixture, MaskFromTheMenuMasksTheViewsWithoutLogging)
     const int row = int(controller->recordBrowser().itemsForSelectedCategoryAndType(false, nullptr).size());
     bool masked = false;
     for (int r = 0; r < row; ++r)
-        masked |= window->mListViewTypesTable->model()->index(r, 5).data().toString() == QStringLiteral("******");
+        masked |= widgetNamed<TKTableView>(window, "mListViewTypesTable")->model()->index(r, 5).data().toString()
+            == QStringLiteral("******");
     EXPECT_TRUE(masked);
-    window->maskMenuItemTagged401->trigger();
-    EXPECT_EQ(window->maskMenuItemTagged401->text(), QStringLiteral("Mask"));
-    EXPECT_FALSE(window->mUnmaskButton->isChecked());
+    widgetNamed<QAction>(window, "maskMenuItemTagged401")->trigger();
+    EXPECT_EQ(widgetNamed<QAction>(window, "maskMenuItemTagged401")->text(), QStringLiteral("Mask"));
+    EXPECT_FALSE(widgetNamed<QToolButton>(window, "mUnmaskButton")->isChecked());
     EXPECT_FALSE(controller->shouldMask());
     EXPECT_EQ(pane.maskCalls, (QList<bool>{true, false}));
 }
@@ -279,13 +290,13 @@ TEST_F(ViewCommandsFixture, ChangingTheTypeGivesTheListItsLabelsAndMask)
     controller->changeType();
     QVariantMap type;
     ASSERT_EQ(facade().propertiesForType(GuiFixture::kInsuranceUID, &type), FacadeResult::Success);
-    const QAbstractItemModel& model = *window->mListViewTypesTable->model();
+    const QAbstractItemModel& model = *widgetNamed<TKTableView>(window, "mListViewTypesTable")->model();
     for (int field = 1; field <= 2; ++field) {
         const QString label = type.value(fieldKey(field - 1)).toMap().value(kFieldName).toString();
         ASSERT_FALSE(label.isEmpty());
         EXPECT_EQ(model.headerData(field + 2, Qt::Horizontal).toString(), label);
     }
-    const TKTableView& table = *window->mListViewTypesTable;
+    const TKTableView& table = *widgetNamed<TKTableView>(window, "mListViewTypesTable");
     EXPECT_FALSE(table.tableColumnIsHidden(4));
     EXPECT_TRUE(table.tableColumnIsHidden(5));
     EXPECT_TRUE(table.tableColumnIsHidden(14));
@@ -305,7 +316,7 @@ TEST_F(ViewCommandsFixture, TheListHeadsItsImageColumnsAndMarksRecordsWithAFile)
     ASSERT_EQ(facade().replaceItem(record, itemIndexOf(title), false), FacadeResult::Success);
     showList();
     controller->reloadRecordTable();
-    const QAbstractItemModel& model = *window->mListViewTypesTable->model();
+    const QAbstractItemModel& model = *widgetNamed<TKTableView>(window, "mListViewTypesTable")->model();
     const QImage clip = Bundle::imageNamed(QStringLiteral("PaperClip"));
     ASSERT_FALSE(clip.isNull());
     EXPECT_EQ(model.headerData(14, Qt::Horizontal, Qt::DecorationRole).value<QImage>(), clip);
@@ -357,7 +368,7 @@ TEST_P(Panels, ShowTheScreenAndSelectItsRow)
     EXPECT_EQ(controller->leftPaneViewController()->selectedRow(), testCase.row);
     QWidget* screen = controller->screenFactory().screen(testCase.screen);
     ASSERT_NE(screen, nullptr);
-    EXPECT_EQ(window->contentBox->currentWidget(), screen);
+    EXPECT_EQ(widgetNamed<QStackedWidget>(window, "_contentBox")->currentWidget(), screen);
 }
 
 INSTANTIATE_TEST_SUITE_P(ViewCommands, Panels,

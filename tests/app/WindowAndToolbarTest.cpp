@@ -2,6 +2,7 @@
 
 #include "app/TKToolBarCustomView.h"
 #include "app/TSNCustomToolBar.h"
+#include "support/WidgetNamed.h"
 #include "widgets/TKTableView.h"
 
 #include <QApplication>
@@ -23,8 +24,8 @@ public:
     {
         RecordViewsFixture::SetUp();
         window->searchField()->setText(QStringLiteral("bank"));
-        other = new QLineEdit(window->mDetailsViewContainer);
-        window->mDetailsViewContainer->layout()->addWidget(other);
+        other = new QLineEdit(widgetNamed<QWidget>(window, "mDetailsViewContainer"));
+        widgetNamed<QWidget>(window, "mDetailsViewContainer")->layout()->addWidget(other);
         other->show();
         window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window));
@@ -51,8 +52,8 @@ TEST_F(SearchKeyFixture, CtrlFFocusesTheSearchFieldWithItsTextSelected)
 
 TEST_F(SearchKeyFixture, CtrlFFromTheRecordListToo)
 {
-    window->mColumnViewDescriptionTable->setFocus();
-    QTest::keyClick(window->mColumnViewDescriptionTable, Qt::Key_F, Qt::ControlModifier);
+    widgetNamed<QListView>(window, "mColumnViewDescriptionTable")->setFocus();
+    QTest::keyClick(widgetNamed<QListView>(window, "mColumnViewDescriptionTable"), Qt::Key_F, Qt::ControlModifier);
     EXPECT_TRUE(window->searchField()->hasFocus());
 }
 
@@ -86,7 +87,7 @@ INSTANTIATE_TEST_SUITE_P(TKWindow, KeysNotTaken,
 
 TEST_F(RecordViewsFixture, ListViewTableFollowsTheSortDescriptors)
 {
-    TKTableView& table = *window->mListViewTypesTable;
+    TKTableView& table = *widgetNamed<TKTableView>(window, "mListViewTypesTable");
     EXPECT_EQ(table.sortDescriptors(), controller->recordBrowser().listSortDescriptors());
     ASSERT_FALSE(table.sortDescriptors().isEmpty());
     EXPECT_EQ(table.identifierOfColumn(table.searchColumn()), table.sortDescriptors().first().key);
@@ -110,7 +111,7 @@ class DisplayModes : public RecordViewsFixture, public ::testing::WithParamInter
 TEST_P(DisplayModes, StoredAndAppliedOrRefused)
 {
     const DisplayModeCase& testCase = GetParam();
-    TSNCustomToolBar& toolbar = *window->mainToolbar;
+    TSNCustomToolBar& toolbar = *widgetNamed<TSNCustomToolBar>(window, "mainToolbar");
     ASSERT_TRUE(toolbar.setDisplayMode(TSNCustomToolBar::kDisplayModeIconAndLabel));
     EXPECT_EQ(toolbar.setDisplayMode(testCase.mode), testCase.taken);
     EXPECT_EQ(toolbar.toolButtonStyle(), testCase.style);
@@ -141,15 +142,15 @@ TEST_F(StartFixture, StoredDisplayModeIsAppliedAtStart)
 {
     setStored(TSNCustomToolBar::kToolbarDisplayModeKey, 2);
     MainWindow& window = *makeShownController().mainWindow();
-    EXPECT_EQ(window.mainToolbar->toolButtonStyle(), Qt::ToolButtonIconOnly);
-    EXPECT_EQ(window.mainToolbar->displayMode(), 2);
+    EXPECT_EQ(widgetNamed<TSNCustomToolBar>(&window, "mainToolbar")->toolButtonStyle(), Qt::ToolButtonIconOnly);
+    EXPECT_EQ(widgetNamed<TSNCustomToolBar>(&window, "mainToolbar")->displayMode(), 2);
 }
 
 TEST_F(StartFixture, StoredLabelOnlyModeIsNotApplied)
 {
     setStored(TSNCustomToolBar::kToolbarDisplayModeKey, 3);
     MainWindow& window = *makeShownController().mainWindow();
-    EXPECT_EQ(window.mainToolbar->toolButtonStyle(), Qt::ToolButtonFollowStyle);
+    EXPECT_EQ(widgetNamed<TSNCustomToolBar>(&window, "mainToolbar")->toolButtonStyle(), Qt::ToolButtonFollowStyle);
     EXPECT_EQ(store().objectForKey(TSNCustomToolBar::kToolbarDisplayModeKey).toInt(), 3);
 }
 
@@ -162,7 +163,7 @@ TEST_F(RecordViewsFixture, PressInTheToolbarsDragAreaMovesTheWindow)
         moved.push_back(&handle);
         return true;
     });
-    TKToolBarCustomView& area = *window->toolbarDragView;
+    TKToolBarCustomView& area = *widgetNamed<TKToolBarCustomView>(window, "toolbarDragView");
     ASSERT_TRUE(area.isVisible());
     EXPECT_TRUE(area.mouseDownCanMoveWindow());
     QTest::mousePress(&area, Qt::RightButton, {}, area.rect().center());

@@ -8,6 +8,7 @@
 #include "app/TSNDashboardViewController.h"
 #include "lock/TSNGeneralSettingsViewController.h"
 #include "lock/TSNSyncSettingsViewController.h"
+#include "support/WidgetNamed.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -41,8 +42,8 @@ struct MaskEntryCase {
 
 class MaskButtonTitleTest : public WindowLookTest, public ::testing::WithParamInterface<MaskEntryCase> {
 public:
-    void pressMaskButton() { window->mUnmaskButton->click(); }
-    void chooseMaskMenuItem() { window->maskMenuItemTagged401->trigger(); }
+    void pressMaskButton() { widgetNamed<QToolButton>(window, "mUnmaskButton")->click(); }
+    void chooseMaskMenuItem() { widgetNamed<QAction>(window, "maskMenuItemTagged401")->trigger(); }
     void startWithStoredMask(bool masked)
     {
         store().setValue(masked, StartupKeys::kMaskUnmask);
@@ -53,12 +54,12 @@ public:
 TEST_P(MaskButtonTitleTest, NamesTheStateItSwitchesTo)
 {
     GetParam().change(*this);
-    QToolButton& button = *window->mUnmaskButton;
+    QToolButton& button = *widgetNamed<QToolButton>(window, "mUnmaskButton");
     EXPECT_EQ(button.isChecked(), GetParam().masked);
     const QString next = GetParam().masked ? QStringLiteral("Unmask") : QStringLiteral("Mask");
     EXPECT_EQ(button.text(), next);
     EXPECT_EQ(button.toolTip(), next);
-    EXPECT_EQ(window->maskMenuItemTagged401->text(), next);
+    EXPECT_EQ(widgetNamed<QAction>(window, "maskMenuItemTagged401")->text(), next);
 }
 
 INSTANTIATE_TEST_SUITE_P(EntryPoints, MaskButtonTitleTest,
@@ -95,24 +96,24 @@ INSTANTIATE_TEST_SUITE_P(EntryPoints, MaskButtonTitleTest,
 // Edit and Delete under the column view act on the chosen record: with none chosen, or none to choose, they are off.
 TEST_F(WindowLookTest, EditAndDeleteAreOfferedOnlyForAChosenRecord)
 {
-    QListView& list = *window->mColumnViewDescriptionTable;
+    QListView& list = *widgetNamed<QListView>(window, "mColumnViewDescriptionTable");
     list.selectionModel()->clearSelection();
     controller->validateUIControls();
-    EXPECT_FALSE(window->mEditButton->isEnabled());
-    EXPECT_FALSE(window->mDeleteButton->isEnabled());
+    EXPECT_FALSE(widgetNamed<QPushButton>(window, "mEditButton")->isEnabled());
+    EXPECT_FALSE(widgetNamed<QPushButton>(window, "mDeleteButton")->isEnabled());
 
     list.setCurrentIndex(list.model()->index(0, 0));
     QApplication::processEvents();
-    EXPECT_TRUE(window->mEditButton->isEnabled());
-    EXPECT_TRUE(window->mDeleteButton->isEnabled());
+    EXPECT_TRUE(widgetNamed<QPushButton>(window, "mEditButton")->isEnabled());
+    EXPECT_TRUE(widgetNamed<QPushButton>(window, "mDeleteButton")->isEnabled());
 
     // The search hides every record: nothing is left to edit or delete.
     window->searchField()->setText(QStringLiteral("no record holds this"));
     controller->recordBrowser().performSearch();
     QApplication::processEvents();
     ASSERT_EQ(list.model()->rowCount(), 0);
-    EXPECT_FALSE(window->mEditButton->isEnabled());
-    EXPECT_FALSE(window->mDeleteButton->isEnabled());
+    EXPECT_FALSE(widgetNamed<QPushButton>(window, "mEditButton")->isEnabled());
+    EXPECT_FALSE(widgetNamed<QPushButton>(window, "mDeleteButton")->isEnabled());
 }
 
 // No screen the left pane shows makes the window larger than the person made it.
@@ -298,7 +299,7 @@ TEST_F(WindowLookTest, TheListViewTakesAWideWindowsRoom)
 {
     window->resize(1600, 1000);
     QApplication::processEvents();
-    QSplitter& split = *window->recordsSplitView;
+    QSplitter& split = *widgetNamed<QSplitter>(window, "_recordsSplitView");
     showList();
     QApplication::processEvents();
     ASSERT_EQ(split.sizes().size(), 2);
@@ -309,14 +310,14 @@ TEST_F(WindowLookTest, TheListViewTakesAWideWindowsRoom)
     QApplication::processEvents();
     EXPECT_EQ(split.sizes()[1], 470) << "a wider window widens the list, not the details";
 
-    window->mViewsSelectionControl->button(MainWindow::kColumnView)->click();
+    widgetNamed<QButtonGroup>(window, "mViewsSelectionControl")->button(MainWindow::kColumnView)->click();
     QApplication::processEvents();
-    EXPECT_LE(window->mTabView->width(), 450);
+    EXPECT_LE(widgetNamed<QStackedWidget>(window, "mTabView")->width(), 450);
 
     showList();
     controller->toggleInfoView(false);
     QApplication::processEvents();
-    EXPECT_GT(window->mTabView->width(), 1400);
+    EXPECT_GT(widgetNamed<QStackedWidget>(window, "mTabView")->width(), 1400);
     controller->toggleInfoView(true);
     QApplication::processEvents();
     EXPECT_GT(split.sizes()[0], split.sizes()[1]);
@@ -330,9 +331,9 @@ TEST_F(WindowLookEmptyTest, AnEmptyDatabaseOffersNoEditOrDelete)
     useInstalledData();
     RecordingController& shown = makeShownController();
     QApplication::processEvents();
-    ASSERT_EQ(shown.mainWindow()->mColumnViewDescriptionTable->model()->rowCount(), 0);
-    EXPECT_FALSE(shown.mainWindow()->mEditButton->isEnabled());
-    EXPECT_FALSE(shown.mainWindow()->mDeleteButton->isEnabled());
+    ASSERT_EQ(widgetNamed<QListView>(shown.mainWindow(), "mColumnViewDescriptionTable")->model()->rowCount(), 0);
+    EXPECT_FALSE(widgetNamed<QPushButton>(shown.mainWindow(), "mEditButton")->isEnabled());
+    EXPECT_FALSE(widgetNamed<QPushButton>(shown.mainWindow(), "mDeleteButton")->isEnabled());
 }
 
 // The list's field columns are headed by the labels of the type whose records it shows, whichever pop-up chose it.
@@ -356,7 +357,7 @@ TEST_P(ListHeadingTest, FieldColumnsShowTheChosenTypesLabels)
 
     QVariantMap type;
     ASSERT_EQ(facade().propertiesForType(GuiFixture::kWebLoginsUID, &type), FacadeResult::Success);
-    const QAbstractItemModel& model = *window->mListViewTypesTable->model();
+    const QAbstractItemModel& model = *widgetNamed<TKTableView>(window, "mListViewTypesTable")->model();
     for (int field = 1; field <= 3; ++field) {
         SCOPED_TRACE(field);
         const QString label = type.value(fieldKey(field)).toMap().value(kFieldName).toString();

@@ -26,6 +26,7 @@
 #include "platform/Paths.h"
 #include "platform/SingleInstance.h"
 #include "support/PatternDrawing.h"
+#include "support/WidgetNamed.h"
 #include "widgets/RevealablePasswordField.h"
 
 #include <QAbstractItemModel>
@@ -194,7 +195,8 @@ Step answerAlert(const QString& containing)
 Step mainWindowShown()
 {
     return {"main window shown", mainWindowInFront, [] {
-                QAbstractItemModel* shown = Journey::mainWindow()->mColumnViewDescriptionTable->model();
+                QAbstractItemModel* shown =
+                    widgetNamed<QListView>(Journey::mainWindow(), "mColumnViewDescriptionTable")->model();
                 Journey::report("RECORDS stored " + std::to_string(storedRecords()) + " shown "
                     + std::to_string(shown ? shown->rowCount() : -1));
             }};
@@ -383,11 +385,12 @@ std::vector<Step> editTheOneShown(const QString& appended)
 {
     return {{"choose the record shown",
                 [] {
-                    QAbstractItemModel* shown = Journey::mainWindow()->mColumnViewDescriptionTable->model();
+                    QAbstractItemModel* shown =
+                        widgetNamed<QListView>(Journey::mainWindow(), "mColumnViewDescriptionTable")->model();
                     return mainWindowInFront() && shown != nullptr && shown->rowCount() == 1;
                 },
                 [] {
-                    QListView* list = Journey::mainWindow()->mColumnViewDescriptionTable;
+                    QListView* list = widgetNamed<QListView>(Journey::mainWindow(), "mColumnViewDescriptionTable");
                     const QRect row = list->visualRect(list->model()->index(0, 0));
                     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, row.center());
                 }},
@@ -415,7 +418,8 @@ std::vector<Step> search(const QString& text)
                 [text] { Journey::typeInto(Journey::mainWindow()->searchField(), text); }},
         {"search shown", [] { return mainWindowInFront(); },
             [text] {
-                QAbstractItemModel* shown = Journey::mainWindow()->mColumnViewDescriptionTable->model();
+                QAbstractItemModel* shown =
+                    widgetNamed<QListView>(Journey::mainWindow(), "mColumnViewDescriptionTable")->model();
                 Journey::report("FOUND " + text.toStdString() + " " + std::to_string(shown ? shown->rowCount() : -1));
             }},
         {"search cleared", [] { return mainWindowInFront(); },
@@ -533,7 +537,7 @@ QString exchangeFile(const char* name)
 Step fileMenuCommand(const char* submenu, const char* command)
 {
     return {std::string("File > ") + submenu + " > " + command, mainWindowInFront, [submenu, command] {
-                QMenu* file = Journey::mainWindow()->fileMenu;
+                QMenu* file = widgetNamed<QMenu>(Journey::mainWindow(), "mFileMenu");
                 Q_EMIT file->aboutToShow();
                 for (QAction* entry : file->actions()) {
                     if (entry->menu() == nullptr || entry->text() != QString::fromUtf8(submenu))
@@ -554,7 +558,7 @@ Step fileMenuCommand(const char* submenu, const char* command)
 Step fileMenuItem(const char* command)
 {
     return {std::string("File > ") + command, mainWindowInFront, [command] {
-                QMenu* file = Journey::mainWindow()->fileMenu;
+                QMenu* file = widgetNamed<QMenu>(Journey::mainWindow(), "mFileMenu");
                 Q_EMIT file->aboutToShow();
                 for (QAction* item : file->actions()) {
                     if (item->text() == QString::fromUtf8(command)) {
@@ -568,11 +572,13 @@ Step fileMenuItem(const char* command)
 // A row of the left pane clicked with the mouse.
 Step leftPaneRowClicked(int row)
 {
-    return {"left pane row " + std::to_string(row), mainWindowInFront, [row] {
-                QListView* pane = Journey::mainWindow()->leftPaneViewController->tableView();
-                const QRect rect = pane->visualRect(pane->model()->index(row, 0));
-                QTest::mouseClick(pane->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
-            }};
+    return {
+        "left pane row " + std::to_string(row), mainWindowInFront, [row] {
+            QListView* pane =
+                widgetNamed<TSNLeftPaneViewController>(Journey::mainWindow(), "leftPaneViewController")->tableView();
+            const QRect rect = pane->visualRect(pane->model()->index(row, 0));
+            QTest::mouseClick(pane->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
+        }};
 }
 
 // Answers the alert on screen whose message holds the text with its button of that title.
@@ -760,7 +766,7 @@ std::vector<Step> addUserThroughTheUsersEditor()
     return {{"Edit > Edit Users", mainWindowInFront,
                 [users] {
                     Journey::report("USERS before " + std::to_string(users()));
-                    QMenu* edit = Journey::mainWindow()->editMenu;
+                    QMenu* edit = widgetNamed<QMenu>(Journey::mainWindow(), "mEditMenu");
                     Q_EMIT edit->aboutToShow();
                     for (QAction* item : edit->actions()) {
                         if (item->text() == QStringLiteral("Edit Users")) {
@@ -1074,11 +1080,11 @@ std::vector<Step> syncWithTheButton()
         wait->before = TSNRequestManager::sharedRequestManager().getLastSyncTime();
         wait->sawWork = false;
         wait->quiet.invalidate();
-        Journey::click(Journey::mainWindow()->syncButton);
+        Journey::click(widgetNamed<QToolButton>(Journey::mainWindow(), "_syncButton"));
     };
     return {{"press Sync",
                 [] {
-                    QToolButton* button = Journey::mainWindow()->syncButton;
+                    QToolButton* button = widgetNamed<QToolButton>(Journey::mainWindow(), "_syncButton");
                     return mainWindowInFront() && button->isVisible() && button->isEnabled() && lastSyncShown()
                         && TSNRequestManager::sharedRequestManager().numberOfCurrentlyRunningOperation() == 0;
                 },

@@ -9,6 +9,7 @@
 #include "app/TSNLeftPaneViewController.h"
 #include "facade/TessarinDataBaseWrapper.h"
 #include "model/TKUserDefaults.h"
+#include "support/WidgetNamed.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -49,7 +50,8 @@ QImage leftPane(int method)
     facade.createCloudSyncUserWithEmailId(facade.getDefaultUser());
     TKUserDefaults::standardUserDefaults().setSyncValue(method, StartupKeys::kSyncMethod);
     ShownWindow shown;
-    TSNLeftPaneViewController& pane = *shown.window().leftPaneViewController;
+    TSNLeftPaneViewController& pane =
+        *widgetNamed<TSNLeftPaneViewController>(&shown.window(), "leftPaneViewController");
     if (method == SyncMethod::kCloud)
         pane.lastSyncField()->setText(QStringLiteral("Last synced 14 Dec 2026, 20:48"));
     pane.loadAccountData();
@@ -60,8 +62,8 @@ QImage leftPane(int method)
 QImage treeView()
 {
     ShownWindow shown;
-    shown.window().mViewsSelectionControl->button(MainWindow::kTreeView)->click();
-    QTreeView& tree = *shown.window().mTreeViewOutlineView;
+    widgetNamed<QButtonGroup>(&shown.window(), "mViewsSelectionControl")->button(MainWindow::kTreeView)->click();
+    QTreeView& tree = *widgetNamed<QTreeView>(&shown.window(), "mTreeViewOutlineView");
     tree.expandAll();
     const QModelIndex insurance = tree.model()->index(0, 0);
     tree.setCurrentIndex(tree.model()->index(1, 0, insurance));

@@ -9,6 +9,7 @@
 #include "facade/TessarinDataBaseWrapper.h"
 #include "model/TKUserDefaults.h"
 #include "support/GuiFixture.h"
+#include "support/WidgetNamed.h"
 #include "widgets/Popover.h"
 #include "widgets/TKTableView.h"
 #include "widgets/TSNRecordListCellView.h"
@@ -70,11 +71,11 @@ QImage mainWindow(WindowState state)
     MainWindow& window = *controller.mainWindow();
     window.show();
     controller.reloadRecordTable();
-    QListView& list = *window.mColumnViewDescriptionTable;
+    QListView& list = *widgetNamed<QListView>(&window, "mColumnViewDescriptionTable");
     switch (state) {
     case WindowState::ListColumnShownAgain: {
-        window.mViewsSelectionControl->button(MainWindow::kListView)->click();
-        TKTableView& table = *window.mListViewTypesTable;
+        widgetNamed<QButtonGroup>(&window, "mViewsSelectionControl")->button(MainWindow::kListView)->click();
+        TKTableView& table = *widgetNamed<TKTableView>(&window, "mListViewTypesTable");
         table.hideTableColumn(1);
         table.showTableColumn(*table.hiddenTableColumnWithIdentifier(QStringLiteral("1")));
         table.selectRow(1);
@@ -86,7 +87,7 @@ QImage mainWindow(WindowState state)
         break;
     case WindowState::SelectionMode:
     case WindowState::MovePopover: {
-        window.selectRecordsButton->click();
+        widgetNamed<QPushButton>(&window, "_selectRecordsButton")->click();
         for (const QString& title : {QStringLiteral("Mail account"), QStringLiteral("Travel cover")}) {
             TSNRecordListCellView cell;
             const int row = rowOf(controller, title);
@@ -117,10 +118,10 @@ QImage mainWindow(WindowState state)
     QImage image = window.grab().toImage();
     {
         QPainter painter(&image);
-        Popover& popover = *window.moveRecordsPopover;
+        Popover& popover = *widgetNamed<Popover>(&window, "_moveRecordsPopover");
         painter.drawPixmap(popover.mapToGlobal(QPoint(0, 0)) - window.mapToGlobal(QPoint(0, 0)), popover.grab());
     }
-    window.moveRecordsPopover->hide();
+    widgetNamed<Popover>(&window, "_moveRecordsPopover")->hide();
     window.hide();
     return image;
 }

@@ -5,6 +5,7 @@
 #include "app/MenuItemTags.h"
 #include "app/RecordBrowser/RecordListModel.h"
 #include "app/TKController.h"
+#include "support/WidgetNamed.h"
 #include "widgets/MenuValidator.h"
 
 #include <QAction>
@@ -45,8 +46,9 @@ std::unique_ptr<TKController> shownController()
     controller->createItemContextualMenu();
     controller->setIconToMenuItems();
     settle();
-    window.mColumnViewDescriptionTable->selectionModel()->select(
-        controller->recordListModel()->index(1), QItemSelectionModel::ClearAndSelect);
+    widgetNamed<QListView>(&window, "mColumnViewDescriptionTable")
+        ->selectionModel()
+        ->select(controller->recordListModel()->index(1), QItemSelectionModel::ClearAndSelect);
     controller->validateUIControls();
     return controller;
 }
@@ -96,10 +98,10 @@ QImage contextualMenu()
     return image;
 }
 
-QImage mainMenu(QMenu* MainWindow::*menu)
+QImage mainMenu(const char* menu)
 {
     const std::unique_ptr<TKController> controller = shownController();
-    QMenu* shown = controller->mainWindow()->*menu;
+    QMenu* shown = widgetNamed<QMenu>(controller->mainWindow(), QString::fromLatin1(menu));
     controller->menuValidator().validateMenu(*shown);
     const QImage image = openMenus({shown});
     controller->mainWindow()->hide();
@@ -122,8 +124,8 @@ QImage duplicatesSheet()
 void registerMenuScreenshots(ScreenshotList& list)
 {
     list.push_back({"menus", "contextual-menu-with-ticks", [] { return contextualMenu(); }});
-    list.push_back({"menus", "file-menu", [] { return mainMenu(&MainWindow::fileMenu); }});
-    list.push_back({"menus", "edit-menu-copy-titles", [] { return mainMenu(&MainWindow::editMenu); }});
-    list.push_back({"menus", "item-menu", [] { return mainMenu(&MainWindow::itemMenu); }});
+    list.push_back({"menus", "file-menu", [] { return mainMenu("mFileMenu"); }});
+    list.push_back({"menus", "edit-menu-copy-titles", [] { return mainMenu("mEditMenu"); }});
+    list.push_back({"menus", "item-menu", [] { return mainMenu("mItemMenu"); }});
     list.push_back({"menus", "duplicates-sheet", [] { return duplicatesSheet(); }});
 }

@@ -6,6 +6,7 @@
 #include "app/MainWindow.h"
 #include "app/TKController.h"
 #include "support/PdfPrintService.h"
+#include "support/WidgetNamed.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -39,7 +40,9 @@ QImage firstPrintedPage(const std::function<void(TKController&)>& command)
 QImage listPrint()
 {
     return firstPrintedPage([](TKController& controller) {
-        controller.mainWindow()->mViewsSelectionControl->button(MainWindow::kListView)->click();
+        widgetNamed<QButtonGroup>(controller.mainWindow(), "mViewsSelectionControl")
+            ->button(MainWindow::kListView)
+            ->click();
         // Masked, as the list shows them: the masked fields print as asterisks.
         controller.setShouldMask(true);
         settleEvents(50);
@@ -50,7 +53,7 @@ QImage listPrint()
 QImage recordPrint()
 {
     return firstPrintedPage([](TKController& controller) {
-        QListView& list = *controller.mainWindow()->mColumnViewDescriptionTable;
+        QListView& list = *widgetNamed<QListView>(controller.mainWindow(), "mColumnViewDescriptionTable");
         list.setCurrentIndex(list.model()->index(1, 0));
         settleEvents(50);
         controller.printRecord();

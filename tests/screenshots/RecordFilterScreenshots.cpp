@@ -2,6 +2,7 @@
 
 #include "app/MainWindow.h"
 #include "app/TKController.h"
+#include "support/WidgetNamed.h"
 #include "widgets/Popover.h"
 
 #include <QAbstractItemView>
@@ -52,7 +53,7 @@ QImage openFilter(Opened opened)
         break;
     case Opened::SortPopover:
         controller.recordBrowser().sortRecords();
-        open = window.sortPopover;
+        open = widgetNamed<Popover>(&window, "_sortPopover");
         break;
     }
     settleFilters();

@@ -7,6 +7,7 @@
 #include "app/StartupPreferenceKeys.h"
 #include "app/TKController.h"
 #include "model/TKUserDefaults.h"
+#include "support/WidgetNamed.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -43,9 +44,10 @@ QImage viewMode(int tag)
 {
     const std::unique_ptr<TKController> controller = shownController();
     MainWindow& window = *controller->mainWindow();
-    window.mViewsSelectionControl->button(tag)->click();
+    widgetNamed<QButtonGroup>(&window, "mViewsSelectionControl")->button(tag)->click();
     if (tag == MainWindow::kColumnView)
-        window.mColumnViewDescriptionTable->setCurrentIndex(window.mColumnViewDescriptionTable->model()->index(1, 0));
+        widgetNamed<QListView>(&window, "mColumnViewDescriptionTable")
+            ->setCurrentIndex(widgetNamed<QListView>(&window, "mColumnViewDescriptionTable")->model()->index(1, 0));
     return grabShown(window);
 }
 
@@ -53,7 +55,7 @@ QImage detailsHidden()
 {
     const std::unique_ptr<TKController> controller = shownController();
     MainWindow& window = *controller->mainWindow();
-    window.mColumnToggleInfoButton->click();
+    widgetNamed<QAbstractButton>(&window, "mColumnToggleInfoButton")->click();
     return grabShown(window);
 }
 

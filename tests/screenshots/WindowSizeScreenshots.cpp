@@ -19,6 +19,7 @@
 #include "model/DateAdditions.h"
 #include "model/TKUserDefaults.h"
 #include "platform/InterfaceAddresses.h"
+#include "support/WidgetNamed.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -114,7 +115,7 @@ void windowSizeBackupScreen(TKController& controller, MainWindow& window, bool w
 
 void windowSizeSelectRow(MainWindow& window, int row)
 {
-    QListView& list = *window.mColumnViewDescriptionTable;
+    QListView& list = *widgetNamed<QListView>(&window, "mColumnViewDescriptionTable");
     list.setCurrentIndex(list.model()->index(row, 0));
 }
 
@@ -135,7 +136,9 @@ void registerWindowSizeScreenshots(ScreenshotList& list)
                         }});
         list.push_back({view, QStringLiteral("list-view-type-chosen"), [size] {
                             return windowSizeShot(size, [](TKController& controller, MainWindow& window) {
-                                window.mViewsSelectionControl->button(MainWindow::kListView)->click();
+                                widgetNamed<QButtonGroup>(&window, "mViewsSelectionControl")
+                                    ->button(MainWindow::kListView)
+                                    ->click();
                                 // As a person chooses it in the toolbar's type pop-up.
                                 QComboBox& types = *window.toolbarTypesPopup();
                                 const int webLogins = types.findText(QStringLiteral("Web Logins"), Qt::MatchStartsWith);
