@@ -178,6 +178,7 @@ MainWindow::MainWindow(QWidget* parent)
     buildMenus();
     resize(1000, 640);
     connectFilterBar();
+    connectActionBar();
 }
 
 QWidget* MainWindow::buildHeader()
@@ -625,6 +626,38 @@ void MainWindow::connectFilterBar()
         if (m_filterBarActions.sortOrderToggled)
             m_filterBarActions.sortOrderToggled(ascending);
     });
+}
+
+void MainWindow::connectActionBar()
+{
+    const std::pair<QPushButton*, ActionBarCommand> commands[] = {{duplicateRecordsButton, ActionBarCommand::Duplicate},
+        {moveRecordsButton, ActionBarCommand::Move}, {deleteRecordsButton, ActionBarCommand::Delete},
+        {shareRecordsButton, ActionBarCommand::Share}, {emailRecordsButton, ActionBarCommand::Email},
+        {moveToCategoryButton, ActionBarCommand::MoveToCategory}, {moveToTypeButton, ActionBarCommand::MoveToType}};
+    for (const auto& [button, command] : commands)
+        connect(button, &QPushButton::clicked, this, [this, command = command] { Q_EMIT actionBarClicked(command); });
+    connect(recordsDashboardCloseButton, &QAbstractButton::clicked, this, &MainWindow::dashboardBannerCloseClicked);
+}
+
+void MainWindow::showMoveRecordsChoice()
+{
+    moveRecordsPopover->showRelativeTo(*moveRecordsButton, Popover::kTopEdge);
+}
+
+void MainWindow::closeMoveRecordsChoice()
+{
+    moveRecordsPopover->hide();
+}
+
+void MainWindow::showDashboardBanner(const QString& title)
+{
+    recordsDashboardView->show();
+    recordsDashboardTextField->setText(title);
+}
+
+void MainWindow::hideDashboardBanner()
+{
+    recordsDashboardView->hide();
 }
 
 void MainWindow::setFilterBarActions(const Actions& actions)

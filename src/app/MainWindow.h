@@ -63,18 +63,15 @@ public:
     QSplitter* mMainSplitView;
     QSplitter* mSubSplitView;
     QSplitter* mSmartTypeSplitView;
-    QSplitter* splitView; // _splitView
     QSplitter* recordsSplitView; // _recordsSplitView
     // Left pane: its table of screens and the account block.
     TSNLeftPaneViewController* leftPaneViewController;
-    QListView* leftPaneTableView; // _leftPaneTableView
     // The right-hand side: one page per screen, the records view first.
     QStackedWidget* contentBox; // _contentBox
     QWidget* recordsView;
     // Header.
     QButtonGroup* mViewsSelectionControl;
     QToolButton* mUnmaskButton;
-    Popover* sortPopover; // _sortPopover
     // The header's filter parts belong to the record browser, which reaches them through FilterBar; they are shown
     // here for the tests and the screenshots that press them. Their objectNames are the controller's names for them.
     // The header's type pop-up, the category pop-up, the toolbar's type pop-up and the search field.
@@ -82,50 +79,30 @@ public:
     QComboBox* categoriesPopup() const { return m_categoriesPopup; }
     QComboBox* toolbarTypesPopup() const { return m_toolbarTypesPopup; }
     QLineEdit* searchField() const { return m_searchField; }
-    // The sort button opens sortPopover, whose choices hold one radio button per sort type (ids 0 .. 6); the
+    // The sort button opens _sortPopover, whose choices hold one radio button per sort type (ids 0 .. 6); the
     // sort-order toggle is checked while the list runs in ascending order.
     QToolButton* sortPopupButton() const { return m_sortPopupButton; }
     QToolButton* sortOrderToggle() const { return m_sortOrderToggle; }
     QButtonGroup* sortChoices() const { return m_sortChoices; }
-    // Dashboard banner.
-    QWidget* recordsDashboardView; // _recordsDashboardView
-    QLabel* recordsDashboardTextField; // _recordsDashboardTextField
-    QAbstractButton* recordsDashboardCloseButton;
     // Record views.
-    QStackedWidget* mTabView;
-    QWidget* mColumnsView;
-    QWidget* mListView;
-    QWidget* mTreeView;
     QTableView* mColumnViewTypesTable;
     QTableView* mSmartTypesTable;
     QListView* mColumnViewDescriptionTable;
     TKTableView* mListViewTypesTable; // its header is a TSNTableHeaderView
-    // Selects a record list row by typing its title.
-    TypeSelect* recordListTypeSelect;
     QTreeView* mTreeViewOutlineView;
     QAbstractButton* mColumnToggleInfoButton;
     QAbstractButton* mListToggleInfoButton;
     QAbstractButton* mTreeToggleInfoButton;
     QPushButton* mTreeDuplicateButton;
-    // The record list's frame inside the column view, and the action bar under it.
-    QWidget* recordsListPanel;
-    QWidget* recordsActionBar; // _recordsActionBar
     QPushButton* selectRecordsButton; // _selectRecordsButton
     QPushButton* selectAllButton; // _selectAllButton
     QPushButton* mDeleteButton;
     QPushButton* mEditButton;
     QPushButton* mColumnDuplicateButton;
-    // The action bar's commands on the ticked records: duplicate, move (opens _moveRecordsPopover above the button,
-    // with one button per list), delete, share securely and mail as a qRF file. The three buttons above act on the
-    // selected record and sit under the list.
-    QPushButton* duplicateRecordsButton; // _duplicateRecordsButton
-    QPushButton* deleteRecordsButton; // _deleteRecordsButton
-    QPushButton* moveRecordsButton; // _moveRecordsButton
+    // The three buttons above act on the selected record and sit under the list. Of the action bar's commands on the
+    // ticked records (see actionBarClicked) these two are still reached from outside.
     QPushButton* shareRecordsButton; // _shareRecordsButton
     QPushButton* emailRecordsButton; // _emailRecordsButton
-    Popover* moveRecordsPopover; // _moveRecordsPopover
-    QPushButton* moveToCategoryButton;
-    QPushButton* moveToTypeButton;
     // The toolbar, and its part that drags the window.
     TSNCustomToolBar* mainToolbar;
     TKToolBarCustomView* toolbarDragView;
@@ -143,6 +120,14 @@ public:
     QToolButton* mToolbarLockButton;
     QWidget* mToolbarSearchView;
     QToolButton* syncButton; // _syncButton
+    // Details pane: an empty container until the record details view is installed into it.
+    QWidget* mDetailsViewContainer;
+    // View menu: the view items, the item tagged 400 (shows or hides the details pane), the item tagged 401 (follows
+    // mUnmaskButton) and _maskMenuItem (tag 4031, follows the mask switch).
+    QAction* showDetailsMenuItemTagged400;
+    QAction* maskMenuItemTagged401;
+    QAction* maskMenuItem; // _maskMenuItem
+    // Out of sight once nothing outside the window reaches them.
     // The boxes each view mode shows or hides: the labels of the column view (its sort buttons), of the tree and
     // list views (nothing in them here), and the boxes holding the column view and the list view.
     QWidget* mColumnsViewLabelsBox;
@@ -150,19 +135,23 @@ public:
     QWidget* mListViewLabelsBox;
     QWidget* mColumnsViewBox;
     QWidget* mListTreeViewBox;
-    // Details pane: an empty container until the record details view is installed into it.
-    QWidget* mDetailsViewContainer;
+    QSplitter* splitView; // _splitView
+    QListView* leftPaneTableView; // _leftPaneTableView
+    Popover* sortPopover; // _sortPopover
+    QStackedWidget* mTabView;
+    QWidget* mColumnsView;
+    QWidget* mListView;
+    QWidget* mTreeView;
+    // Selects a record list row by typing its title.
+    TypeSelect* recordListTypeSelect;
     // The main menu: File, Edit, Item, View and Help (MainMenus); each item carries its tag and command.
-    QMenu* fileMenu;
-    QMenu* editMenu;
-    QMenu* itemMenu;
-    QMenu* helpMenu;
-    // View menu: the view items, the item tagged 400 (shows or hides the details pane), the item tagged 401 (follows
-    // mUnmaskButton) and _maskMenuItem (tag 4031, follows the mask switch).
+    QMenu* fileMenu; // mFileMenu
+    QMenu* editMenu; // mEditMenu
+    QMenu* itemMenu; // mItemMenu
     QMenu* viewMenu;
-    QAction* showDetailsMenuItemTagged400;
-    QAction* maskMenuItemTagged401;
-    QAction* maskMenuItem; // _maskMenuItem
+    QMenu* helpMenu; // mHelpMenu
+    QWidget* recordsListPanel; // _recordsListScrollView
+    QWidget* recordsActionBar; // _recordsActionBar
 
     // The page identifier of a view tag ("ColumnView", "ListView", "TreeView"); "ColumnView" for any other.
     static QString pageIdentifier(int tag);
@@ -189,6 +178,16 @@ public:
     // under the bar's top edge.
     static ActionBarFrames actionBarFrames(const QSize& panel, int listTop, int barHeight, bool shown);
     bool isRecordsActionBarShown() const { return m_actionBarShown; }
+    // The commands of the action bar under the record list, on the ticked records: duplicate, move (opens the move
+    // choice above its button, with one button per list), delete, share securely and mail as a qRF file; and the two
+    // buttons of the move choice.
+    enum class ActionBarCommand { Duplicate, Move, Delete, Share, Email, MoveToCategory, MoveToType };
+    void showMoveRecordsChoice();
+    void closeMoveRecordsChoice();
+
+    // The dashboard banner over the records, with its title; its close button emits dashboardBannerCloseClicked.
+    void showDashboardBanner(const QString& title);
+    void hideDashboardBanner();
 
     // The header as the record browser sees it.
     void setFilterBarActions(const Actions& actions) override;
@@ -228,6 +227,10 @@ public:
     bool smartTypesHaveSelection() const override;
     std::optional<std::uint32_t> selectedTreeItem() const override;
 
+Q_SIGNALS:
+    void actionBarClicked(MainWindow::ActionBarCommand command);
+    void dashboardBannerCloseClicked();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     bool focusNextPrevChild(bool next) override;
@@ -244,7 +247,20 @@ private:
     void buildMenus();
 
     void connectFilterBar();
+    void connectActionBar();
     QComboBox* popupWidget(Popup popup) const;
+
+    // The window's parts that nothing outside it reaches; tests find them by their objectNames.
+    QWidget* recordsDashboardView; // _recordsDashboardView
+    QLabel* recordsDashboardTextField; // _recordsDashboardTextField
+    QAbstractButton* recordsDashboardCloseButton;
+    // The action bar under the record list, and the move choice.
+    QPushButton* duplicateRecordsButton; // _duplicateRecordsButton
+    QPushButton* deleteRecordsButton; // _deleteRecordsButton
+    QPushButton* moveRecordsButton; // _moveRecordsButton
+    Popover* moveRecordsPopover; // _moveRecordsPopover
+    QPushButton* moveToCategoryButton;
+    QPushButton* moveToTypeButton;
 
     bool m_actionBarShown = false;
     Actions m_filterBarActions;

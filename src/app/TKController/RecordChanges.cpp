@@ -19,7 +19,6 @@
 #include "platform/AlertPresenter.h"
 #include "portable/RecordDate.h"
 #include "widgets/ModalSession.h"
-#include "widgets/Popover.h"
 #include "widgets/TSNRecordListCellView.h"
 
 #include <QCoreApplication>
@@ -273,13 +272,13 @@ void TKController::moveRecordsAction()
         return;
     }
     if (m_mainWindow != nullptr)
-        m_mainWindow->moveRecordsPopover->showRelativeTo(*m_mainWindow->moveRecordsButton, Popover::kTopEdge);
+        m_mainWindow->showMoveRecordsChoice();
 }
 
 void TKController::moveRecordsToCategory()
 {
     if (m_mainWindow != nullptr)
-        m_mainWindow->moveRecordsPopover->hide();
+        m_mainWindow->closeMoveRecordsChoice();
     RecordChangeHooks::shared().runMoveRecordsWindow(
         RecordChangeHooks::kCategoriesList, [this](const QString& uid) { moveRecordsToCategoryWithUID(uid); });
 }
@@ -287,7 +286,7 @@ void TKController::moveRecordsToCategory()
 void TKController::moveRecordsToType()
 {
     if (m_mainWindow != nullptr)
-        m_mainWindow->moveRecordsPopover->hide();
+        m_mainWindow->closeMoveRecordsChoice();
     RecordChangeHooks::shared().runMoveRecordsWindow(
         RecordChangeHooks::kTypesList, [this](const QString& uid) { moveRecordsToTypeWithUID(uid); });
 }
@@ -473,12 +472,30 @@ void TKController::shareRecordsOkButtonAction()
 
 void TKController::connectRecordChanges()
 {
-    MainWindow& window = *m_mainWindow;
-    connect(window.duplicateRecordsButton, &QPushButton::clicked, this, [this] { duplicateRecords(); });
-    connect(window.deleteRecordsButton, &QPushButton::clicked, this, [this] { deleteSlectedRecords(); });
-    connect(window.moveRecordsButton, &QPushButton::clicked, this, [this] { moveRecordsAction(); });
-    connect(window.moveToCategoryButton, &QPushButton::clicked, this, [this] { moveRecordsToCategory(); });
-    connect(window.moveToTypeButton, &QPushButton::clicked, this, [this] { moveRecordsToType(); });
-    connect(window.shareRecordsButton, &QPushButton::clicked, this, [this] { shareRecords(); });
-    connect(window.emailRecordsButton, &QPushButton::clicked, this, [this] { emailRecords(); });
+    connect(m_mainWindow, &MainWindow::actionBarClicked, this, [this](MainWindow::ActionBarCommand command) {
+        using Command = MainWindow::ActionBarCommand;
+        switch (command) {
+        case Command::Duplicate:
+            duplicateRecords();
+            break;
+        case Command::Move:
+            moveRecordsAction();
+            break;
+        case Command::Delete:
+            deleteSlectedRecords();
+            break;
+        case Command::Share:
+            shareRecords();
+            break;
+        case Command::Email:
+            emailRecords();
+            break;
+        case Command::MoveToCategory:
+            moveRecordsToCategory();
+            break;
+        case Command::MoveToType:
+            moveRecordsToType();
+            break;
+        }
+    });
 }

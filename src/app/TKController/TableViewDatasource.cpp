@@ -162,8 +162,7 @@ void TKController::showDashboardItems(const TKIndexSet& items, int feedbackType)
     m_browser->showDashboardItems(items);
     if (m_mainWindow == nullptr)
         return;
-    m_mainWindow->recordsDashboardView->show();
-    m_mainWindow->recordsDashboardTextField->setText(dashboardTitle(feedbackType));
+    m_mainWindow->showDashboardBanner(dashboardTitle(feedbackType));
 }
 
 void TKController::closeDashboardItems()
@@ -171,7 +170,7 @@ void TKController::closeDashboardItems()
     if (m_browser->closeDashboardItems())
         updateTables();
     if (m_mainWindow != nullptr)
-        m_mainWindow->recordsDashboardView->hide();
+        m_mainWindow->hideDashboardBanner();
 }
 
 void TKController::universalMaskAction()

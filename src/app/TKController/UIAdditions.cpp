@@ -148,7 +148,7 @@ void TKController::connectMainWindow()
     connect(window.mColumnDuplicateButton, &QPushButton::clicked, this, [this] { duplicateRecord(); });
     connect(window.mDeleteButton, &QPushButton::clicked, this, [this] { deleteSelected(); });
     connect(window.selectAllButton, &QPushButton::clicked, this, [this] { selectAllRecords(); });
-    connect(window.recordsDashboardCloseButton, &QAbstractButton::clicked, this, [this] { closeDashboardView(); });
+    connect(&window, &MainWindow::dashboardBannerCloseClicked, this, [this] { closeDashboardView(); });
     setSmartTypeSplitView(window.mSmartTypeSplitView);
     connectRecordChanges();
 }
