@@ -660,6 +660,15 @@ void MainWindow::hideDashboardBanner()
     recordsDashboardView->hide();
 }
 
+void MainWindow::showViewBoxes(bool columnView)
+{
+    mListViewLabelsBox->setVisible(!columnView);
+    mListTreeViewBox->setVisible(!columnView);
+    mTreeViewLabelsBox->setVisible(columnView);
+    mColumnsViewLabelsBox->setVisible(columnView);
+    mColumnsViewBox->setVisible(columnView);
+}
+
 void MainWindow::setFilterBarActions(const Actions& actions)
 {
     m_filterBarActions = actions;

@@ -128,13 +128,6 @@ public:
     QAction* maskMenuItemTagged401;
     QAction* maskMenuItem; // _maskMenuItem
     // Out of sight once nothing outside the window reaches them.
-    // The boxes each view mode shows or hides: the labels of the column view (its sort buttons), of the tree and
-    // list views (nothing in them here), and the boxes holding the column view and the list view.
-    QWidget* mColumnsViewLabelsBox;
-    QWidget* mTreeViewLabelsBox;
-    QWidget* mListViewLabelsBox;
-    QWidget* mColumnsViewBox;
-    QWidget* mListTreeViewBox;
     QSplitter* splitView; // _splitView
     QListView* leftPaneTableView; // _leftPaneTableView
     Popover* sortPopover; // _sortPopover
@@ -188,6 +181,9 @@ public:
     // The dashboard banner over the records, with its title; its close button emits dashboardBannerCloseClicked.
     void showDashboardBanner(const QString& title);
     void hideDashboardBanner();
+
+    // Shows the header's and the record views' boxes of the column view, or those of the list and tree views.
+    void showViewBoxes(bool columnView);
 
     // The header as the record browser sees it.
     void setFilterBarActions(const Actions& actions) override;
@@ -261,6 +257,13 @@ private:
     Popover* moveRecordsPopover; // _moveRecordsPopover
     QPushButton* moveToCategoryButton;
     QPushButton* moveToTypeButton;
+    // The boxes each view mode shows or hides: the labels of the column view (its sort buttons), of the tree and
+    // list views (nothing in them here), and the boxes holding the column view and the list view.
+    QWidget* mColumnsViewLabelsBox;
+    QWidget* mTreeViewLabelsBox;
+    QWidget* mListViewLabelsBox;
+    QWidget* mColumnsViewBox;
+    QWidget* mListTreeViewBox;
 
     bool m_actionBarShown = false;
     Actions m_filterBarActions;

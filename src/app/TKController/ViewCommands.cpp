@@ -85,24 +85,17 @@ void TKController::changeView(int tag)
     if (m_mainWindow == nullptr)
         return;
     MainWindow& window = *m_mainWindow;
-    const auto showBoxes = [&window](bool columnView) {
-        window.mListViewLabelsBox->setVisible(!columnView);
-        window.mListTreeViewBox->setVisible(!columnView);
-        window.mTreeViewLabelsBox->setVisible(columnView);
-        window.mColumnsViewLabelsBox->setVisible(columnView);
-        window.mColumnsViewBox->setVisible(columnView);
-    };
     switch (tag) {
     case MainWindow::kColumnView:
-        showBoxes(true);
+        window.showViewBoxes(true);
         removeTypesToolbarItem(true);
         break;
     case MainWindow::kListView:
-        showBoxes(false);
+        window.showViewBoxes(false);
         removeTypesToolbarItem(false);
         break;
     case MainWindow::kTreeView:
-        showBoxes(false);
+        window.showViewBoxes(false);
         removeTypesToolbarItem(true);
         break;
     default:
