@@ -127,24 +127,6 @@ public:
     QAction* showDetailsMenuItemTagged400;
     QAction* maskMenuItemTagged401;
     QAction* maskMenuItem; // _maskMenuItem
-    // Out of sight once nothing outside the window reaches them.
-    QSplitter* splitView; // _splitView
-    QListView* leftPaneTableView; // _leftPaneTableView
-    Popover* sortPopover; // _sortPopover
-    QStackedWidget* mTabView;
-    QWidget* mColumnsView;
-    QWidget* mListView;
-    QWidget* mTreeView;
-    // Selects a record list row by typing its title.
-    TypeSelect* recordListTypeSelect;
-    // The main menu: File, Edit, Item, View and Help (MainMenus); each item carries its tag and command.
-    QMenu* fileMenu; // mFileMenu
-    QMenu* editMenu; // mEditMenu
-    QMenu* itemMenu; // mItemMenu
-    QMenu* viewMenu;
-    QMenu* helpMenu; // mHelpMenu
-    QWidget* recordsListPanel; // _recordsListScrollView
-    QWidget* recordsActionBar; // _recordsActionBar
 
     // The page identifier of a view tag ("ColumnView", "ListView", "TreeView"); "ColumnView" for any other.
     static QString pageIdentifier(int tag);
@@ -247,10 +229,21 @@ private:
     QComboBox* popupWidget(Popup popup) const;
 
     // The window's parts that nothing outside it reaches; tests find them by their objectNames.
+    QSplitter* splitView; // _splitView
+    QListView* leftPaneTableView; // _leftPaneTableView
+    Popover* sortPopover; // _sortPopover
     QWidget* recordsDashboardView; // _recordsDashboardView
     QLabel* recordsDashboardTextField; // _recordsDashboardTextField
     QAbstractButton* recordsDashboardCloseButton;
-    // The action bar under the record list, and the move choice.
+    QStackedWidget* mTabView;
+    QWidget* mColumnsView;
+    QWidget* mListView;
+    QWidget* mTreeView;
+    // Selects a record list row by typing its title.
+    TypeSelect* recordListTypeSelect;
+    // The record list's frame inside the column view, the action bar under it, and the move choice.
+    QWidget* recordsListPanel; // _recordsListScrollView
+    QWidget* recordsActionBar; // _recordsActionBar
     QPushButton* duplicateRecordsButton; // _duplicateRecordsButton
     QPushButton* deleteRecordsButton; // _deleteRecordsButton
     QPushButton* moveRecordsButton; // _moveRecordsButton
@@ -264,6 +257,12 @@ private:
     QWidget* mListViewLabelsBox;
     QWidget* mColumnsViewBox;
     QWidget* mListTreeViewBox;
+    // The main menu: File, Edit, Item, View and Help (MainMenus); each item carries its tag and command.
+    QMenu* fileMenu; // mFileMenu
+    QMenu* editMenu; // mEditMenu
+    QMenu* itemMenu; // mItemMenu
+    QMenu* viewMenu;
+    QMenu* helpMenu; // mHelpMenu
 
     bool m_actionBarShown = false;
     Actions m_filterBarActions;

@@ -213,8 +213,8 @@ TSNLeftPaneViewController* TKController::leftPaneViewController() const
 
 void TKController::connectLeftPaneAndTree()
 {
-    connect(m_mainWindow->leftPaneTableView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-        [this] { leftPaneSelectionDidChange(); });
+    connect(m_mainWindow->leftPaneViewController->tableView()->selectionModel(), &QItemSelectionModel::selectionChanged,
+        this, [this] { leftPaneSelectionDidChange(); });
     connectTreeView();
 }
 
