@@ -77,8 +77,7 @@ TKController::TKController(Services services)
     installOptionsWindow();
     installSyncMethodChange();
     installSyncUiHooks();
-    m_cloudPanels = new CloudPanelsState(this);
-    installCloudSession();
+    m_cloudAccount = std::make_unique<CloudAccount>(*m_cloudAccountHost);
     registerObservers();
     connect(m_browser, &RecordBrowser::stepTaken, this, [this](const QString& name) { noteStep(name); });
     connect(m_browser, &RecordBrowser::listChanged, this, [this] { reloadRecordTable(); });
@@ -121,7 +120,6 @@ TKController::~TKController()
     removeOptionsWindow();
     uninstallSyncMethodChange();
     uninstallSyncUiHooks();
-    uninstallCloudSession();
     for (const Scheduler::CallId id : m_scheduledCalls)
         Scheduler::instance().cancel(id);
     Scheduler::instance().cancel(m_clearClipBoardTimer);
@@ -154,7 +152,8 @@ void TKController::registerObservers()
     connect(&system, &SystemEvents::willPowerOff, this, [this] { systmWillPowerOff(kWillPowerOffNotification); });
     center.observe(QStringLiteral("kCloudSyncStatusChanges"), this,
         [this](const QVariant& info) { syncStatusChanged(info.toMap()); });
-    center.observe(QStringLiteral("TSNCloundSyncInProgress"), this, [this](const QVariant&) { SyncIsInProgress(); });
+    center.observe(QStringLiteral("TSNCloundSyncInProgress"), this,
+        [this](const QVariant&) { m_cloudAccount->SyncIsInProgress(); });
     center.observe(QStringLiteral("CategoriesDidUpdated"), this, [this](const QVariant&) { catgoiesUpdated(); });
     center.observe(QStringLiteral("TSNPasswordChanged"), this,
         [this](const QVariant& info) { userPasswordChanged(info.toMap()); });
@@ -276,8 +275,8 @@ void TKController::applicationDidFinishLaunching()
         // Clear attachment copies a crash or power loss left behind, now that the user's folder is known.
         [this] { clearTmpFiles(); },
         [this] { runMasterPasswordStep(); },
-        [this] { hideSyncButton(!shouldDisplayHideButton()); },
-        [this] { resetInitialChangePwdFlag(); },
+        [this] { hideSyncButton(!m_cloudAccount->shouldDisplayHideButton()); },
+        [this] { m_cloudAccount->resetInitialChangePwdFlag(); },
         [this] { runDatabaseSync(true); },
         [this, &defaults] {
             defaults.setValue(0, kSelectedDisplayMode);
@@ -544,9 +543,9 @@ void TKController::doOtherUnfinshedTasksAftreLaunch()
                 QStringLiteral("OK"));
         }
     }
-    hideSyncButton(!shouldDisplayHideButton());
+    hideSyncButton(!m_cloudAccount->shouldDisplayHideButton());
     performSyncingWithCloudServer();
-    hideSyncButton(!shouldDisplayHideButton());
+    hideSyncButton(!m_cloudAccount->shouldDisplayHideButton());
     upgradeSetiingForCloudServices(0);
 }
 

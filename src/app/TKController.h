@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/CloudAccount.h"
+#include "app/CloudAccountHost.h"
 #include "app/RecordBrowser.h"
 #include "app/RecordBrowser/RecordRowHost.h"
 #include "app/RecordBrowser/TreeOutlineHost.h"
@@ -76,8 +78,6 @@ struct DeviceSyncState;
 class TSNSyncResultsWindowController;
 class TKDatabaseSyncWindowController;
 class SyncMethodCloud;
-class CloudPanelsState;
-class CloudSession;
 class TSNPatternSetPasswordWindowController;
 namespace CloudStatusSteps {
 struct Action;
@@ -642,8 +642,10 @@ public:
     virtual void saveUserCloudSyncStatusForEmailId(const QString& user);
     virtual void showInitialSetPasswordForCloudServer();
     virtual void showInitialCloudSyncChangePassword(int reason);
-    // The indicators hidden (YES), or back towards idle (NO); applied on the main thread after this turn.
-    virtual void hideSyncButton(bool hide);
+    // The indicators hidden (YES), or back towards idle (NO), and the idle check after a refused sign-in: the cloud
+    // account's (tests watch both).
+    virtual void hideSyncButton(bool hide) { m_cloudAccount->hideSyncButton(hide); }
+    virtual void userAuthenticated(bool authenticated) { m_cloudAccount->userAuthenticated(authenticated); }
     virtual void cancelAllOperations();
     virtual void saveAppDetail();
     // One synchronisation pass: its sign-in and account check run on a worker thread, one pass at a time, while
@@ -667,73 +669,27 @@ public:
     // chosen and no pass runs.
     virtual bool cloudServiceConfigured() const;
 
-    // --- Cloud account state (TKController/CloudState.cpp) ---
-    // The sync method ("syncMethod"; none is 0) and the account status code ("UserSubscriptionStatus"; none is 0)
-    // of the default user or the given one, as stored after the service's last answer.
-    virtual int userCloudSyncStatus();
-    int userCloudSyncStatusForEmailID(const QString& user);
-    int userCloudSyncSubscriptionStatus();
-    int userCloudSyncSubscriptionStatusForEmailID(const QString& user);
-    // Signed in: the account status code is 1 or 10.
-    virtual bool doesUserExistOnCloudServer();
-    virtual bool doesUserExistOnCloudServerForEmailID(const QString& user);
-    // Signed in, and the service said the password was changed elsewhere ("resetPassword" 1).
-    virtual bool doesPasswordChangedOnTheCloudServer();
-    void resetInitialChangePwdFlag();
-    // The sync method is cloud.
-    bool shouldDisplayHideButton();
-    // The user in use: the lock panel pop-up's choice while a cloud password panel (1 or 5) is shown, else the
-    // default user. The cloud password in use: the sign-in panel's field while it is shown (2), else the master
-    // password in memory. Any thread (other threads get the values the main thread saw last).
-    virtual QString selectedUserTitleInLoackPanel();
-    QString cloudSyncPassword();
-    // The credential dictionaries (CloudCredentials) for the given texts, for the user and cloud password in use,
-    // and the application details.
-    static QVariantMap getloginDictionaryWithUserName(const QString& user, const QString& password);
-    QVariantMap getCurrentEncryptedUserNamePasswordDictionary();
-    QVariantMap getAppDetail();
-    static int randomIntegerBetween(int a, int b);
-    static int randomInteger();
-    // The three user pop-ups and the two e-mail labels of the password windows.
-    void addItemsWithTitlesInmUserPopupButton(const QStringList& names);
-    void selectItemWithTitleInmUserPopupButton(const QString& name);
-    // The password windows' controls the cloud client reads (each panel attaches its own).
-    CloudPanelsState& cloudPanels() { return *m_cloudPanels; }
-    // The web client's sign-in address, without credentials.
-    virtual QString browserLoginUrl();
-    static QString stringWithPercentEscape(const QString& text);
-    // The controller answers the cloud client's CloudSession while it lives.
-    void installCloudSession();
-    void uninstallCloudSession();
+    // --- The cloud account (CloudAccount.h): its state, the user and password in use, the indicators ---
+    CloudAccount& cloudAccount() const { return *m_cloudAccount; }
+    int userCloudSyncStatus() { return m_cloudAccount->userCloudSyncStatus(); }
+    // Overridden by tests that choose the account's answers for the start-up.
+    virtual bool doesUserExistOnCloudServer() { return m_cloudAccount->doesUserExistOnCloudServer(); }
+    virtual bool doesPasswordChangedOnTheCloudServer() { return m_cloudAccount->doesPasswordChangedOnTheCloudServer(); }
+    QString selectedUserTitleInLoackPanel() { return m_cloudAccount->selectedUserTitleInLoackPanel(); }
+    QString cloudSyncPassword() { return m_cloudAccount->cloudSyncPassword(); }
 
-    // --- Registration and user switch (TKController/CloudRegistration.cpp, UserSwitch.cpp) ---
-    virtual void syncAllrecordsWithCloud();
-    // Reports the method to the service with the activity sheet shown; YES when it saved it, and when nothing could
-    // be sent (no service configured, no answer): an unlock is never refused for an unanswered report.
-    virtual bool registerUserInServerForSyncMode2and3WithSyncMethod(
-        int method, const QString& user, const QString& password);
+    // --- The account's calls of the user switch and unlocking (TKController/UserSwitch.cpp, CloudSync.cpp) ---
+    // The full resync: the cloud account's (a test counts them).
+    virtual void syncAllrecordsWithCloud() { m_cloudAccount->syncAllrecordsWithCloud(); }
     // The request manager's account mails: their "status", the largest integer without a connection.
     virtual int forgotPasswordMailHint();
     virtual int lockAccount();
     // The cloud calls of unlocking: the stored account status (3 blocked, 7 to be registered), the sign-in check,
     // the upgrade of an older installation's account and the refreshes after the panel.
     virtual int savedCloudAccountStatus();
-    // (canLoginWithUserName, saveUserSynchronouslyWithUsername, updateSyncMethodOnServer and userCloudStatus are
-    // with the password panels' cloud calls below.)
+    // (The sign-in check, the sign-up and the account status request are the cloud account's; updateSyncMethodOnServer
+    // is with the password panels' cloud calls below.)
     virtual void upgradeExistingUser();
-    // The indicators idle once the request queue is empty: for a cloud user the sync button still and the last-sync
-    // text refreshed; otherwise the button hidden.
-    virtual void ChangeTheSyncUI_IfCompleted();
-    // A request was queued: the indicators run (cloud synchronisation only). Any thread.
-    virtual void SyncIsInProgress();
-    // The idle check 2 s later on the scheduler's clock; userAuthenticated(false) asks for it from any thread.
-    void syncComplete();
-    virtual void userAuthenticated(bool authenticated);
-    // "Last Sync:" and a line break, then the last sync time in the current locale (nothing when never).
-    QString formattedStringUsingDate();
-    static QString formattedStringUsingDate(std::int64_t lastSyncTime, const QLocale& locale);
-    // The operations waiting or running in the request manager's queue.
-    virtual int queuedCloudOperations();
     // The options window's account pane lays itself out for the stored sync method (when the window is made).
     virtual void upgradeSetiingForCloudServices(int activeAccount);
 
@@ -808,15 +764,8 @@ public:
     SyncProgressPanel& syncProgressPanel();
     int mSyncStaus() const { return m_syncStatus.load(); }
     void setMSyncStaus(int status) { m_syncStatus.store(status); }
-    // Cloud members (TKController/CloudPassword.cpp), through the request manager; the hint deciphered.
-    virtual QString getPasswordHint();
-    virtual bool saveUserSynchronouslyWithUsername(const QString& user, const QString& password);
+    // The method change's report to the service (TKController/SyncMethodChange.cpp).
     virtual bool updateSyncMethodOnServer(int method, const QString& user, const QString& password);
-    virtual void userCloudStatus(bool showAlerts);
-    // NO with `noAnswer` set when the service gave no answer (nothing to count as a wrong password).
-    virtual bool canLoginWithUserName(const QString& user, const QString& password, bool* noAnswer = nullptr);
-    // What the person is told after a sign-in check with no answer: why, when the service's certificate was refused.
-    QString unansweredSignInMessage() const;
     // The set-or-change panel's OK for a cloud user and for a Wi-Fi or no-sync user (TKController/
     // CloudPasswordChange.cpp): after the checks the account changes the password, and its answer sets it here.
     virtual void changePasswordWhenCloudSyncIsEnabled();
@@ -826,9 +775,7 @@ public:
     // Sets the new master password (with a hint dictionary for a hint) and hands it to memory and the sync store.
     void setPasswordFrom(
         const QString& oldPassword, const QString& newPassword, const QString& hint, const QString& hintAnswer);
-    // The plain change and login dictionaries go out enciphered; the request runs on the request queue's worker.
-    virtual bool changePasswordInWhenCloudSyncIsDisabled(const QVariantMap& change);
-    virtual bool updatePasswordToServer(const QVariantMap& change);
+    // The login dictionary goes out enciphered; the request runs on the request queue's worker.
     virtual bool logiWithNewPassword(const QVariantMap& login);
     // The answer for the password window of the visible-window code: non-zero success, 0 failure (the window then
     // stays, with its code, and the code's message is shown). The activity sheet goes first either way.
@@ -853,14 +800,6 @@ public:
     void initializeAndChangeTheLocalaDatabasePassword();
     CloudSyncChangePasswordPanel& cloudSyncChangePasswordPanel();
     CloudSyncPasswordPanel& cloudSyncPasswordPanel();
-    // The activity sheet on the window, or, with none, on the password window the visible-window code names (none
-    // for 0 and 4: nothing is shown). Either from any thread; the work is done on the main thread.
-    virtual void showProgressWindowWithWindow(QWidget* window);
-    virtual void dismissProgressWindow();
-    // The password windows by visible-window code, recorded by each window when it is made.
-    void setPasswordWindowForCode(int code, QWidget* window);
-    QWidget* passwordWindowForCode(int code) const;
-    CloudActivitySheet* activitySheet() const { return m_activitySheet.data(); }
     // Device synchronisation (TKController/IPhoneSync.cpp).
     virtual void updateSyncProgressStatus(int status);
     virtual void updateUI();
@@ -936,8 +875,6 @@ private:
     void showSwitchedUser();
     // The list filters from the current user's stored category and type (none stored: everything).
     void setFiltersFromStoredSelection();
-    CloudPanelsState* m_cloudPanels = nullptr; // a child: deleted with the controller
-    std::unique_ptr<CloudSession> m_cloudSession;
     TKControllerPasswordWindows& passwordWindows();
     TKControllerPasswordWindows* m_passwordWindows = nullptr; // a child: deleted with the controller
     std::atomic<int> m_syncStatus{0};
@@ -975,8 +912,6 @@ private:
     // twice then); asks made while one waits are one ask.
     void askForCloudPasswordSoon();
     std::uint64_t m_cloudPasswordAsk = 0;
-    // The indicators' idle check waiting for the queue to empty.
-    std::uint64_t m_syncUiRecheck = 0;
 
 public:
 protected:
@@ -1039,17 +974,13 @@ private:
     // The controller's end: waits for the worker and lets go of the activity sheet.
     void endCloudSyncWork();
     void finishCloudSyncPass();
-    void showIndicatorsRunning();
-    void showIndicatorsHidden();
-    // Items 130 and 135 follow the sync method.
-    void showCloudMenuItems();
     std::unique_ptr<QThread> m_cloudStepThread;
     bool m_cloudSyncPassRunning = false;
-    QPointer<CloudActivitySheet> m_activitySheet;
-    // Raised by every show and dismissal, so a show handed to the main thread does not outlive a later dismissal.
-    std::atomic<std::uint64_t> m_activitySheetTurn{0};
-    QMap<int, QPointer<QWidget>> m_passwordWindowsByCode;
     UnlockedSession m_session;
+    // The window's side of the cloud account (TKController/CloudAccountHosting.cpp), and the account.
+    std::unique_ptr<CloudAccountHost> makeCloudAccountHost();
+    std::unique_ptr<CloudAccountHost> m_cloudAccountHost = makeCloudAccountHost();
+    std::unique_ptr<CloudAccount> m_cloudAccount;
     // Main window and the record list.
     void connectMainWindow();
     // The toolbar's type pop-up (which also names the list view's columns) shows the type the list is filtered by.

@@ -247,7 +247,8 @@ TEST_P(ChangeThroughAccount, TheAccountChangesFirstAndItsAnswerSetsThePassword)
         EXPECT_EQ(request.body.indexOf(kChangeNewPassword.toUtf8()), -1);
     EXPECT_TRUE(passwordIs(kChangeNewPassword));
     EXPECT_EQ(controller.mPassword(), kChangeNewPassword);
-    EXPECT_FALSE(controller.activitySheet() != nullptr && controller.activitySheet()->isVisible());
+    EXPECT_FALSE(
+        controller.cloudAccount().activitySheet() != nullptr && controller.cloudAccount().activitySheet()->isVisible());
 }
 
 TEST_P(ChangeThroughAccount, ARefusalKeepsThePasswordAndTheWindow)
@@ -341,7 +342,8 @@ protected:
         if (!QTest::qWaitFor([&] { return !alerts.alerts().isEmpty(); }, 8000))
             return seen;
         seen.windowUp = window.isVisible();
-        seen.sheetUp = controller.activitySheet() != nullptr && controller.activitySheet()->isVisible();
+        seen.sheetUp = controller.cloudAccount().activitySheet() != nullptr
+            && controller.cloudAccount().activitySheet()->isVisible();
         seen.code = controller.visibleWindow();
         return seen;
     }
@@ -442,12 +444,12 @@ TEST_P(ChangePasswordOutcome, AFailureShowsTheWindowsMessageAndKeepsIt)
 {
     RecordingController& controller = makeController();
     controller.setVisibleWindow(GetParam().code);
-    controller.showProgressWindowWithWindow(&controller.passwordPanel());
+    controller.cloudAccount().showProgressWindowWithWindow(&controller.passwordPanel());
     controller.changePassword(0);
     EXPECT_EQ(alertMessages(), QStringList{QString::fromUtf8(GetParam().failureMessage)});
     EXPECT_EQ(alerts.alerts().first().title, QStringLiteral("Tessarin Dadi"));
     EXPECT_EQ(controller.visibleWindow(), GetParam().code);
-    EXPECT_FALSE(controller.activitySheet()->isVisible());
+    EXPECT_FALSE(controller.cloudAccount().activitySheet()->isVisible());
     EXPECT_TRUE(passwordIs(kChangeOldPassword));
 }
 

@@ -31,9 +31,9 @@ QImage cloudSyncIndicators(bool running)
     const std::unique_ptr<TKController> controller = shownController();
     installCloud(*controller);
     controller->setupToolbarForWindow();
-    controller->ChangeTheSyncUI_IfCompleted();
+    controller->cloudAccount().ChangeTheSyncUI_IfCompleted();
     if (running) {
-        controller->SyncIsInProgress();
+        controller->cloudAccount().SyncIsInProgress();
         // A moment into the turn, so the button shows it.
         settleEvents(250);
     }

@@ -118,8 +118,8 @@ void TKController::changePasswordWhenCloudSyncIsEnabled()
     const QString newPassword = panel.newPassword()->text();
     if (!oldPassword.isEmpty()) {
         // The sheet first: a request that cannot go out is answered at once, on this thread.
-        showProgressWindowWithWindow(&panel);
-        (void)updatePasswordToServer(
+        m_cloudAccount->showProgressWindowWithWindow(&panel);
+        (void)m_cloudAccount->updatePasswordToServer(
             {{QStringLiteral("currentPassword"), oldPassword}, {QStringLiteral("newPassword"), newPassword}});
         return;
     }
@@ -135,10 +135,11 @@ void TKController::changePasswordInWhenCloudSyncIsDisabled()
     const QString method = QString::number(userCloudSyncStatus());
     if (!oldPassword.isEmpty()) {
         store().setValue(panel.hintField()->text(), CloudKeys::kHint);
-        showProgressWindowWithWindow(&panel);
-        (void)changePasswordInWhenCloudSyncIsDisabled({{QStringLiteral("userName"), facade().getDefaultUser()},
-            {QStringLiteral("syncMethod"), method}, {QStringLiteral("currentPassword"), oldPassword},
-            {QStringLiteral("newPassword"), panel.newPassword()->text()}});
+        m_cloudAccount->showProgressWindowWithWindow(&panel);
+        (void)m_cloudAccount->changePasswordInWhenCloudSyncIsDisabled(
+            {{QStringLiteral("userName"), facade().getDefaultUser()}, {QStringLiteral("syncMethod"), method},
+                {QStringLiteral("currentPassword"), oldPassword},
+                {QStringLiteral("newPassword"), panel.newPassword()->text()}});
         return;
     }
     setPasswordWithoutAnOldOne(method.toInt());
@@ -150,7 +151,7 @@ void TKController::setPasswordWithoutAnOldOne(int method)
     PasswordPanel& panel = passwordPanel();
     const QString user = facade().getDefaultUser();
     const QString newPassword = panel.newPassword()->text();
-    if (!registerUserInServerForSyncMode2and3WithSyncMethod(method, user, newPassword))
+    if (!m_cloudAccount->registerUserInServerForSyncMode2and3WithSyncMethod(method, user, newPassword))
         return;
     setPasswordFrom(QString(), newPassword, panel.hintField()->text(), QString());
     setVisibleWindow(ShellHooks::kVisibleWindowNone);
@@ -194,7 +195,7 @@ void TKController::passwordChangeReported(const QVariant& info)
 void TKController::changePassword(int outcome)
 {
     noteStep(QStringLiteral("changePassword"));
-    dismissProgressWindow();
+    m_cloudAccount->dismissProgressWindow();
     const int code = visibleWindow();
     if (outcome == 0) {
         // The window stays, with its code, so that the user can try again.

@@ -55,7 +55,7 @@ CloudSyncChangePasswordPanel& TKController::cloudSyncChangePasswordPanel()
     if (!windows.cloudChange) {
         windows.cloudChange = std::make_unique<CloudSyncChangePasswordPanel>();
         CloudSyncChangePasswordPanel* panel = windows.cloudChange.get();
-        setPasswordWindowForCode(PasswordPanelKeys::kCloudPasswordChangeVisible, panel);
+        m_cloudAccount->setPasswordWindowForCode(PasswordPanelKeys::kCloudPasswordChangeVisible, panel);
         connect(
             panel, &CloudSyncChangePasswordPanel::okRequested, this, &TKController::changePwdOkPanelWhenAppIsRunning);
     }
@@ -68,7 +68,7 @@ CloudSyncPasswordPanel& TKController::cloudSyncPasswordPanel()
     if (!windows.cloudPassword) {
         windows.cloudPassword = std::make_unique<CloudSyncPasswordPanel>();
         CloudSyncPasswordPanel* panel = windows.cloudPassword.get();
-        setPasswordWindowForCode(PasswordPanelKeys::kCloudPasswordVisible, panel);
+        m_cloudAccount->setPasswordWindowForCode(PasswordPanelKeys::kCloudPasswordVisible, panel);
         connect(panel, &CloudSyncPasswordPanel::okRequested, this, &TKController::cloudSyncPasswordPanelOK);
         connect(
             panel, &CloudSyncPasswordPanel::cancelRequested, this, &TKController::CloudServerPasswordlockPanelCancel);
@@ -104,7 +104,7 @@ void TKController::cloudSyncSetPassword(int)
     panel.clearPasswords();
     panel.newPassword()->selectAllAndFocus();
     (void)ModalSession::run(panel);
-    dismissProgressWindow();
+    m_cloudAccount->dismissProgressWindow();
     panel.hide();
 }
 
@@ -121,7 +121,7 @@ void TKController::changePwdOkPanelWhenAppIsRunning()
     }
     setVisibleWindow(PasswordPanelKeys::kCloudPasswordChangeVisible);
     // The sheet first: a request that cannot go out is answered at once, on this thread.
-    showProgressWindowWithWindow(&panel);
+    m_cloudAccount->showProgressWindowWithWindow(&panel);
     (void)logiWithNewPassword(
         {{QStringLiteral("password"), newPassword}, {QStringLiteral("userName"), facade().getDefaultUser()}});
 }
@@ -152,7 +152,7 @@ void TKController::showInitialCloudSyncChangePassword(int)
     ForgotPasssword();
     panel.oldPassword()->setFocus();
     (void)ModalSession::run(panel);
-    dismissProgressWindow();
+    m_cloudAccount->dismissProgressWindow();
     panel.hide();
 }
 
@@ -207,7 +207,7 @@ void TKController::cloudSyncPasswordPanelOK()
     setVisibleWindow(PasswordPanelKeys::kCloudPasswordVisible);
     // The one user this change is about, in every step after the answer.
     m_cloudPasswordPanelUser = user;
-    showProgressWindowWithWindow(&panel);
+    m_cloudAccount->showProgressWindowWithWindow(&panel);
     (void)logiWithNewPassword({{QStringLiteral("password"), newPassword}, {QStringLiteral("userName"), user}});
 }
 

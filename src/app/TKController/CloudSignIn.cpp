@@ -62,10 +62,10 @@ CloudSignInPanel& TKController::cloudSignInPanel()
         connect(panel, &CloudSignInPanel::quitRequested, this, &TKController::initialSetPwdLockPanelQuit);
         connect(panel, &CloudSignInPanel::entryKindRequested, this, &TKController::initialSetPwdLockPanelPattern);
         connect(panel->userPopup(), &QComboBox::currentTextChanged, this, &TKController::initialSetPwdPopUpChange);
-        m_cloudPanels->attachPopup(CloudPanelsState::Popup::SignIn, panel->userPopup());
-        m_cloudPanels->attachEmailLabel(CloudPanelsState::EmailLabel::SignIn, panel->emailLabel());
-        m_cloudPanels->attachSignInPasswordField(panel->passwordField()->secureField());
-        setPasswordWindowForCode(kSignInPanelWindowCode, panel);
+        m_cloudAccount->cloudPanels().attachPopup(CloudPanelsState::Popup::SignIn, panel->userPopup());
+        m_cloudAccount->cloudPanels().attachEmailLabel(CloudPanelsState::EmailLabel::SignIn, panel->emailLabel());
+        m_cloudAccount->cloudPanels().attachSignInPasswordField(panel->passwordField()->secureField());
+        m_cloudAccount->setPasswordWindowForCode(kSignInPanelWindowCode, panel);
         m_patternGrids.signIn = addSignInPatternTab(*panel, this, this);
     }
     return *m_cloudSignInPanel;
@@ -115,8 +115,8 @@ void TKController::initialize_InitialSetPwdPopUpButton()
 {
     QComboBox* popup = cloudSignInPanel().userPopup();
     popup->clear();
-    addItemsWithTitlesInmUserPopupButton(facade().getUsers());
-    selectItemWithTitleInmUserPopupButton(facade().getDefaultUser());
+    m_cloudAccount->addItemsWithTitlesInmUserPopupButton(facade().getUsers());
+    m_cloudAccount->selectItemWithTitleInmUserPopupButton(facade().getDefaultUser());
 }
 
 void TKController::initialSetPwdPopUpChange(const QString& user)
@@ -170,7 +170,7 @@ void TKController::initialSetPwdLockPanelOK()
     }
 
     bool noAnswer = false;
-    if (canLoginWithUserName(user, password, &noAnswer)) {
+    if (m_cloudAccount->canLoginWithUserName(user, password, &noAnswer)) {
         // A cloud account may bring its own types and categories: its first download decides.
         const bool cloud = userCloudSyncStatus() == SyncMethod::kCloud;
         if (!cloud)
@@ -200,7 +200,7 @@ void TKController::initialSetPwdLockPanelOK()
     }
     // No answer says nothing about the password: the person is told so and nothing is counted.
     if (noAnswer) {
-        TKRunAlertPanel(kProductAlertTitle, unansweredSignInMessage(), kSignInOK);
+        TKRunAlertPanel(kProductAlertTitle, m_cloudAccount->unansweredSignInMessage(), kSignInOK);
         return;
     }
 

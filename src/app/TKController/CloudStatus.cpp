@@ -110,7 +110,7 @@ void TKController::runCloudStatusSteps(const std::vector<CloudStatusSteps::Actio
             setIconToMenuItems();
             break;
         case Step::SyncComplete:
-            syncComplete();
+            m_cloudAccount->syncComplete();
             break;
         }
     }

@@ -230,5 +230,4 @@ void TKController::endCloudSyncWork()
     if (m_cloudStepThread)
         m_cloudStepThread->wait();
     m_cloudStepThread.reset();
-    delete m_activitySheet.data();
 }

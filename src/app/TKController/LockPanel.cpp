@@ -59,7 +59,7 @@ LockPanel& TKController::lockPanel()
         connect(panel, &LockPanel::touchIDRequested, this, &TKController::touchIDTapped);
         connect(panel, &LockPanel::hintRequested, this, &TKController::lockPanelHint);
         connect(panel, &LockPanel::userChanged, this, [this](const QString&) { popupUserChange(); });
-        m_cloudPanels->attachPopup(
+        m_cloudAccount->cloudPanels().attachPopup(
             CloudPanelsState::Popup::LockPanel, panel->findChild<QComboBox*>(QStringLiteral("mUserPopupButton")));
         // Closing the panel's window quits, as its Quit button does.
         setLockPanel(panel);
@@ -83,7 +83,7 @@ void TKController::initializePasswordPanel()
 {
     noteStep(QStringLiteral("initializePasswordPanel"));
     lockPanel().initializePasswordPanel(facade().getDefaultUser());
-    (void)m_cloudPanels->lockPanelUser(); // the cloud client's threads see the new choice too
+    (void)m_cloudAccount->cloudPanels().lockPanelUser(); // the cloud client's threads see the new choice too
 }
 
 void TKController::lockPanelPattern(bool pattern)
@@ -147,7 +147,7 @@ bool TKController::showLockPanel(const QString& userName)
         defaults.setValue(false, kShouldEnableOfflineMode);
         (void)defaults.synchronize(); // a failed write keeps the value in memory
     }
-    userCloudStatus(false);
+    m_cloudAccount->userCloudStatus(false);
     if (m_didAskHint && offlineBefore) {
         defaults.setValue(true, kShouldEnableOfflineMode);
         (void)defaults.synchronize();
@@ -301,7 +301,7 @@ void TKController::loginOrUnlockWithPassword(const QString& password)
         // The first unlock of an installation carried over from the older generation upgrades its account (the
         // keychain copy follows once the password is accepted).
         if (savedCloudAccountStatus() == kAccountStatusToRegister) {
-            saveUserSynchronouslyWithUsername(user, password);
+            m_cloudAccount->saveUserSynchronouslyWithUsername(user, password);
             const int method = defaults.getSyncObjectForKey(kUserSelectedSync).toInt();
             if (method != 0)
                 updateSyncMethodOnServer(method, user, password);
@@ -363,10 +363,10 @@ void TKController::loginOrUnlockWithPassword(const QString& password)
         return;
     }
     bool noAnswer = false;
-    if (!canLoginWithUserName(user, password, &noAnswer)) {
+    if (!m_cloudAccount->canLoginWithUserName(user, password, &noAnswer)) {
         // No answer says nothing about the password: the person is told so and nothing is counted.
         if (noAnswer)
-            showAlertOnMainThread(unansweredSignInMessage());
+            showAlertOnMainThread(m_cloudAccount->unansweredSignInMessage());
         else
             wrongPasswordEntered();
         return;
@@ -396,7 +396,7 @@ void TKController::correctPasswordEntered(const QString& password)
 
     const QString user = wrapper.getDefaultUser();
     if (defaults.objectForKey(kIsOptOut).toInt() != 1 && !doesUserExistOnCloudServer()
-        && !registerUserInServerForSyncMode2and3WithSyncMethod(userCloudSyncStatus(), user, password))
+        && !m_cloudAccount->registerUserInServerForSyncMode2and3WithSyncMethod(userCloudSyncStatus(), user, password))
         return; // the panel stays up and the count stays; the person may try again
 
     m_numberOfAttempts = 0;
@@ -410,7 +410,7 @@ void TKController::correctPasswordEntered(const QString& password)
         STToast::show(
             QStringLiteral("Tessarin is in offline mode due to a temporary block. You can use it as you normally do."));
     if (ReachabilityMonitor::shared().currentReachabilityStatus() == ReachabilityMonitor::Status::NotReachable)
-        ChangeTheSyncUI_IfCompleted();
+        m_cloudAccount->ChangeTheSyncUI_IfCompleted();
 }
 
 void TKController::wrongPasswordEntered()

@@ -104,7 +104,7 @@ PasswordPanel& TKController::passwordPanel()
     if (!windows.change) {
         windows.change = std::make_unique<PasswordPanel>();
         PasswordPanel* panel = windows.change.get();
-        setPasswordWindowForCode(ShellHooks::kVisibleWindowPasswordChange, panel);
+        m_cloudAccount->setPasswordWindowForCode(ShellHooks::kVisibleWindowPasswordChange, panel);
         connect(panel, &PasswordPanel::okRequested, this, &TKController::passwordPanelOK);
         connect(panel, &PasswordPanel::cancelRequested, this, &TKController::passwordPanelCancel);
         connect(panel, &PasswordPanel::patternRequested, this, [this] { didPressPatternSetPassword(false); });
@@ -191,19 +191,19 @@ bool TKController::startupPasswordPanelOK()
     // The password in use stays with the session until the new one holds.
     m_session.setAside();
     m_session.setPassword(newPassword);
-    showProgressWindowWithWindow(&panel);
+    m_cloudAccount->showProgressWindowWithWindow(&panel);
     const QString user = facade().getDefaultUser();
     const int method = userCloudSyncStatus();
     bool registered = false;
     if (method == SyncMethod::kCloud) {
         store().setValue(hint, kHint);
-        registered = saveUserSynchronouslyWithUsername(user, newPassword);
+        registered = m_cloudAccount->saveUserSynchronouslyWithUsername(user, newPassword);
     } else if (method == SyncMethod::kWiFiOnly || method == SyncMethod::kNone) {
         store().setValue(hint, kHint);
-        (void)saveUserSynchronouslyWithUsername(user, newPassword); // the next call's answer decides
+        (void)m_cloudAccount->saveUserSynchronouslyWithUsername(user, newPassword); // the next call's answer decides
         registered = updateSyncMethodOnServer(method, user, newPassword);
     }
-    dismissProgressWindow();
+    m_cloudAccount->dismissProgressWindow();
 
     if (store().objectForKey(StartupKeys::kIsOptOut).toInt() != 1 && !registered) {
         m_session.restoreAside();
@@ -285,7 +285,7 @@ void TKController::preparePasswordPanel()
     const QString user = selectedUserTitleInLoackPanel();
     panel.clearPasswords();
     panel.setOldPasswordShown(facade().isPasswordEnableForUser(user, nullptr));
-    panel.hintField()->setText(getPasswordHint());
+    panel.hintField()->setText(m_cloudAccount->getPasswordHint());
     panel.strength()->reset();
     panel.setWindowTitle(user);
     panel.offlineAlertLabel()->setVisible(store().objectForKey(kShouldEnableOfflineMode).toBool());
@@ -304,7 +304,7 @@ void TKController::passwordPanelOK()
     PasswordPanel& panel = passwordPanel();
     const QString user = selectedUserTitleInLoackPanel();
     if (user != facade().getDefaultUser() || !facade().isPasswordEnableForUser(user, nullptr)) {
-        if (registerUserInServerForSyncMode2and3WithSyncMethod(
+        if (m_cloudAccount->registerUserInServerForSyncMode2and3WithSyncMethod(
                 userCloudSyncStatus(), user, panel.newPassword()->text()))
             (void)changePasswordLocally(facade());
         return;
@@ -314,12 +314,12 @@ void TKController::passwordPanelOK()
         store().setValue(false, kShouldEnableOfflineMode);
         (void)store().synchronize();
         saveUserCloudSyncStatusForEmailId(user);
-        userCloudStatus(false);
+        m_cloudAccount->userCloudStatus(false);
         if (userCloudSyncStatus() != SyncMethod::kCloud) {
             store().setValue(true, kShouldEnableOfflineMode);
             (void)store().synchronize();
         }
-        (void)canLoginWithUserName(user, panel.oldPassword()->text());
+        (void)m_cloudAccount->canLoginWithUserName(user, panel.oldPassword()->text());
     }
     switch (userCloudSyncStatus()) {
     case SyncMethod::kCloud:
@@ -459,7 +459,7 @@ void PatternWindowDelegate::setVisibleWindow(int window)
 
 bool PatternWindowDelegate::doesUserExistOnCloudServerForEmailID(const QString& user)
 {
-    return m_controller.doesUserExistOnCloudServerForEmailID(user);
+    return m_controller.cloudAccount().doesUserExistOnCloudServerForEmailID(user);
 }
 
 int PatternWindowDelegate::userCloudSyncStatus()
@@ -470,7 +470,7 @@ int PatternWindowDelegate::userCloudSyncStatus()
 bool PatternWindowDelegate::registerUserInServerForSyncMode2and3WithSyncMethod(
     int method, const QString& user, const QString& password)
 {
-    return m_controller.registerUserInServerForSyncMode2and3WithSyncMethod(method, user, password);
+    return m_controller.cloudAccount().registerUserInServerForSyncMode2and3WithSyncMethod(method, user, password);
 }
 
 bool PatternWindowDelegate::isNetworkAvalable()
@@ -480,15 +480,15 @@ bool PatternWindowDelegate::isNetworkAvalable()
 
 void PatternWindowDelegate::showProgressWindowWithWindow(QWidget* window)
 {
-    m_controller.showProgressWindowWithWindow(window);
+    m_controller.cloudAccount().showProgressWindowWithWindow(window);
 }
 
 bool PatternWindowDelegate::updatePasswordToServer(const QVariantMap& change)
 {
-    return m_controller.updatePasswordToServer(change);
+    return m_controller.cloudAccount().updatePasswordToServer(change);
 }
 
 bool PatternWindowDelegate::changePasswordInWhenCloudSyncIsDisabled(const QVariantMap& change)
 {
-    return m_controller.changePasswordInWhenCloudSyncIsDisabled(change);
+    return m_controller.cloudAccount().changePasswordInWhenCloudSyncIsDisabled(change);
 }

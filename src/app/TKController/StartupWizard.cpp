@@ -136,8 +136,8 @@ bool TKController::acceptCloudAccount(const QString& email, bool newAccount)
     // What the service answers is stored for the address; a status still unknown afterwards is no answer.
     defaults.setSyncValue(kAccountStatusUnknown, CloudKeys::kUserSubscriptionStatus, email);
     saveUserCloudSyncStatusForEmailId(email);
-    const int status = userCloudSyncSubscriptionStatusForEmailID(email);
-    const bool exists = doesUserExistOnCloudServerForEmailID(email);
+    const int status = m_cloudAccount->userCloudSyncSubscriptionStatusForEmailID(email);
+    const bool exists = m_cloudAccount->doesUserExistOnCloudServerForEmailID(email);
     const auto refuse = [&](const QString& message) {
         defaults.setSyncValue(methodBefore, kSyncMethod);
         if (receivedBefore.isValid())

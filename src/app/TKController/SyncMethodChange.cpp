@@ -57,10 +57,13 @@ public:
     {
         m_controller.updateUserCloudSyncStatusAsynchronouslyForEmailId(user, enableOfflineMode);
     }
-    QString browserLoginUrl() override { return m_controller.browserLoginUrl(); }
+    QString browserLoginUrl() override { return m_controller.cloudAccount().browserLoginUrl(); }
     QString webClientSyncPageUrl() override { return m_controller.webClientSyncPageUrl(); }
-    void showProgressWindowWithWindow(QWidget* window) override { m_controller.showProgressWindowWithWindow(window); }
-    void dismissProgressWindow() override { m_controller.dismissProgressWindow(); }
+    void showProgressWindowWithWindow(QWidget* window) override
+    {
+        m_controller.cloudAccount().showProgressWindowWithWindow(window);
+    }
+    void dismissProgressWindow() override { m_controller.cloudAccount().dismissProgressWindow(); }
     void updateWifiSyncStatus() override { m_controller.updateWifiSyncStatus(); }
     void updateTables() override { m_controller.updateTables(); }
 

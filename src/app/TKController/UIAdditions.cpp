@@ -686,7 +686,7 @@ void TKController::setIconToMenuItems()
     }
     if (QAction* reset = window.menuItemWithTag(MenuItemTags::kResetTessarinMenuItemTag))
         reset->setVisible(true);
-    showCloudMenuItems();
+    m_cloudAccount->showCloudMenuItems();
     // Without a document to ask, there is no update check to offer.
     if (QAction* update = window.menuItemWithTag(MenuItemTags::kCheckForUpdatesMenuItemTag)) {
         const bool available = hasUpdateDocumentAddress();

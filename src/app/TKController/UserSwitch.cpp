@@ -80,7 +80,7 @@ void TKController::logoutUser(const QVariant& sender)
         saveUserCloudSyncStatusForEmailId(user);
     else
         store().setSyncValue(kUserSwitchStatusNotYetKnown, CloudKeys::kUserSubscriptionStatus, user);
-    hideSyncButton(!shouldDisplayHideButton());
+    hideSyncButton(!m_cloudAccount->shouldDisplayHideButton());
     upgradeSetiingForCloudServices(1);
     authenticateUser();
     if (m_mainWindow != nullptr) {
@@ -108,7 +108,7 @@ bool TKController::switchToUserAfterLockPanel(const QString& chosen)
     }
     // The lock panel's pop-up names the chosen user, now the current one.
     initializePasswordPanel();
-    selectItemWithTitleInmUserPopupButton(chosen);
+    m_cloudAccount->selectItemWithTitleInmUserPopupButton(chosen);
     userSwitchTitleQuitButton(lockPanel(), QStringLiteral("Cancel"));
     FacadeResult code = FacadeResult::Success;
     m_numberOfAttempts = wrapper.numberofAttemptsLeft(lockPanel().selectedUserTitle(), &code);
@@ -149,7 +149,7 @@ void TKController::showSwitchedUser()
     reloadCategories();
     m_browser->reloadTypes();
     reloadRecordTable();
-    selectItemWithTitleInmUserPopupButton(facade().getDefaultUser());
+    m_cloudAccount->selectItemWithTitleInmUserPopupButton(facade().getDefaultUser());
     refreshDetailView();
     validateUIControls();
     initWindowTitle();

@@ -1,6 +1,8 @@
 // The cloud synchronisation's indicators in the main window and the activity sheet of the blocking cloud requests.
+#include "CloudAccount/FakeCloudAccountHost.h"
 #include "ControllerFixture.h"
 
+#include "app/CloudAccount.h"
 #include "app/CloudInstallation.h"
 #include "app/MenuItemTags.h"
 #include "app/SyncButtonSpin.h"
@@ -26,12 +28,11 @@
 
 namespace {
 
-// A controller whose request queue holds what the test says.
+// A controller whose request queue holds what the test says (none: the request manager's own).
 class IndicatorsController : public RecordingController {
 public:
     using RecordingController::RecordingController;
     std::optional<int> queued;
-    int queuedCloudOperations() override { return queued.value_or(TKController::queuedCloudOperations()); }
 };
 
 // What the indicators show.
@@ -63,6 +64,7 @@ protected:
         store().setSyncValue(status, CloudKeys::kUserSubscriptionStatus);
         store().setSyncValue(qint64(kSyncedAt), CloudKeys::kLastUpdatedTimestamp);
         IndicatorsController& controller = makeShownController<IndicatorsController>();
+        controller.cloudAccount().setQueuedCloudOperationsForTesting([&controller] { return controller.queued; });
         installCloud(controller);
         controller.setupToolbarForWindow();
         controller.queued = 0;
@@ -88,20 +90,20 @@ protected:
         return now;
     }
 
-    QString syncedText() const { return TKController::formattedStringUsingDate(kSyncedAt, QLocale()); }
+    QString syncedText() const { return CloudAccount::formattedStringUsingDate(kSyncedAt, QLocale()); }
 };
 
 TEST_F(CloudSyncIndicatorsTest, ACloudUsersIndicatorsRunWhileRequestsAreQueuedAndGoIdleAfter)
 {
     IndicatorsController& controller = shown(SyncMethod::kCloud);
 
-    controller.SyncIsInProgress();
+    controller.cloudAccount().SyncIsInProgress();
     IndicatorsState running = state();
     EXPECT_TRUE(running.buttonShown);
     EXPECT_TRUE(running.spinning);
     EXPECT_EQ(running.lastSync, QStringLiteral("before")); // unchanged while running
 
-    controller.ChangeTheSyncUI_IfCompleted();
+    controller.cloudAccount().ChangeTheSyncUI_IfCompleted();
     IndicatorsState idle = state();
     EXPECT_TRUE(idle.buttonShown);
     EXPECT_FALSE(idle.spinning);
@@ -125,7 +127,7 @@ TEST_F(CloudSyncIndicatorsTest, NoIndicatorsForWifiOrNoSynchronisation)
         SCOPED_TRACE(method);
         store().setSyncValue(method, StartupKeys::kSyncMethod);
         // An account that is active on the service still shows nothing for these methods.
-        controller.SyncIsInProgress();
+        controller.cloudAccount().SyncIsInProgress();
         EXPECT_FALSE(state().spinning);
         EXPECT_FALSE(state().buttonShown);
 
@@ -137,7 +139,7 @@ TEST_F(CloudSyncIndicatorsTest, NoIndicatorsForWifiOrNoSynchronisation)
         EXPECT_EQ(hidden.resetTitle, QStringLiteral("Reset Tessarin…"));
 
         // The idle update only hides the button.
-        controller.ChangeTheSyncUI_IfCompleted();
+        controller.cloudAccount().ChangeTheSyncUI_IfCompleted();
         IndicatorsState idle = state();
         EXPECT_FALSE(idle.buttonShown);
         EXPECT_EQ(idle.lastSync, QStringLiteral("before"));
@@ -147,7 +149,7 @@ TEST_F(CloudSyncIndicatorsTest, NoIndicatorsForWifiOrNoSynchronisation)
 TEST_F(CloudSyncIndicatorsTest, AnAccountNotActiveYetShowsNoRunningIndicators)
 {
     IndicatorsController& controller = shown(SyncMethod::kCloud, 10);
-    controller.SyncIsInProgress();
+    controller.cloudAccount().SyncIsInProgress();
     EXPECT_FALSE(state().spinning);
 }
 
@@ -156,11 +158,11 @@ TEST_F(CloudSyncIndicatorsTest, AnAccountNotActiveYetShowsNoRunningIndicators)
 TEST_F(CloudSyncIndicatorsTest, WithAnOperationQueuedTheIdleCheckWaitsForTheQueueToEmpty)
 {
     IndicatorsController& controller = shown(SyncMethod::kCloud);
-    controller.SyncIsInProgress();
+    controller.cloudAccount().SyncIsInProgress();
     controller.queued = 1;
     const qsizetype checksBefore = countOfStep(QStringLiteral("ChangeTheSyncUI_IfCompleted"));
-    controller.ChangeTheSyncUI_IfCompleted();
-    controller.ChangeTheSyncUI_IfCompleted();
+    controller.cloudAccount().ChangeTheSyncUI_IfCompleted();
+    controller.cloudAccount().ChangeTheSyncUI_IfCompleted();
     IndicatorsState still = state();
     EXPECT_TRUE(still.spinning);
     EXPECT_EQ(still.lastSync, QStringLiteral("before"));
@@ -176,16 +178,16 @@ TEST_F(CloudSyncIndicatorsTest, WithAnOperationQueuedTheIdleCheckWaitsForTheQueu
     // With the queue of the request manager itself: empty, so the check acts.
     controller.queued.reset();
     ASSERT_EQ(cloudManager->numberOfCurrentlyRunningOperation(), 0);
-    controller.ChangeTheSyncUI_IfCompleted();
+    controller.cloudAccount().ChangeTheSyncUI_IfCompleted();
     EXPECT_FALSE(state().spinning);
 }
 
 TEST_F(CloudSyncIndicatorsTest, SyncCompleteGoesIdleTwoSecondsLaterOnTheClock)
 {
     IndicatorsController& controller = shown(SyncMethod::kCloud);
-    controller.SyncIsInProgress();
+    controller.cloudAccount().SyncIsInProgress();
     state();
-    controller.syncComplete();
+    controller.cloudAccount().syncComplete();
     clock.advance(1999);
     EXPECT_TRUE(state().spinning);
     clock.advance(1);
@@ -193,9 +195,9 @@ TEST_F(CloudSyncIndicatorsTest, SyncCompleteGoesIdleTwoSecondsLaterOnTheClock)
     EXPECT_EQ(state().lastSync, syncedText());
 
     // A failed authentication asks for the same from another thread; a successful one asks for nothing.
-    controller.SyncIsInProgress();
-    std::thread([&controller] { controller.userAuthenticated(true); }).join();
-    std::thread([&controller] { controller.userAuthenticated(false); }).join();
+    controller.cloudAccount().SyncIsInProgress();
+    std::thread([&controller] { controller.cloudAccount().userAuthenticated(true); }).join();
+    std::thread([&controller] { controller.cloudAccount().userAuthenticated(false); }).join();
     state();
     EXPECT_EQ(countOfStep(QStringLiteral("syncComplete")), 2);
     clock.advance(1999);
@@ -206,16 +208,16 @@ TEST_F(CloudSyncIndicatorsTest, SyncCompleteGoesIdleTwoSecondsLaterOnTheClock)
 
 TEST(CloudSyncLastSyncText, NeverSynchronisedIsTheLabelAloneAndATimeIsInTheLocalesMediumDate)
 {
-    EXPECT_EQ(TKController::formattedStringUsingDate(0, QLocale(QLocale::English, QLocale::UnitedStates)),
+    EXPECT_EQ(CloudAccount::formattedStringUsingDate(0, QLocale(QLocale::English, QLocale::UnitedStates)),
         QStringLiteral("Last Sync:\n"));
     const std::int64_t at = QDateTime(QDate(2026, 12, 14), QTime(20, 48)).toSecsSinceEpoch();
-    EXPECT_EQ(TKController::formattedStringUsingDate(at, QLocale(QLocale::English, QLocale::UnitedKingdom)),
+    EXPECT_EQ(CloudAccount::formattedStringUsingDate(at, QLocale(QLocale::English, QLocale::UnitedKingdom)),
         QStringLiteral("Last Sync:\n14 Dec 2026 20:48"));
     const QString american =
-        TKController::formattedStringUsingDate(at, QLocale(QLocale::English, QLocale::UnitedStates));
+        CloudAccount::formattedStringUsingDate(at, QLocale(QLocale::English, QLocale::UnitedStates));
     EXPECT_TRUE(american.startsWith(QStringLiteral("Last Sync:\nDec 14, 2026 8:48"))) << american.toStdString();
     EXPECT_TRUE(american.endsWith(QStringLiteral("PM"))) << american.toStdString();
-    const QString german = TKController::formattedStringUsingDate(at, QLocale(QLocale::German, QLocale::Germany));
+    const QString german = CloudAccount::formattedStringUsingDate(at, QLocale(QLocale::German, QLocale::Germany));
     EXPECT_EQ(german, QStringLiteral("Last Sync:\n14. Dez. 2026 20:48"));
 }
 
@@ -231,7 +233,8 @@ class ActivitySheetParentTest : public ControllerFixture, public ::testing::With
 TEST_P(ActivitySheetParentTest, TheVisibleWindowCodeNamesTheSheetsWindow)
 {
     useFixtureData();
-    RecordingController& controller = makeController();
+    FakeCloudAccountHost host;
+    CloudAccount controller(host);
     std::array<std::unique_ptr<QWidget>, 6> windows;
     for (int code = 1; code <= 5; ++code) {
         windows[std::size_t(code)] = std::make_unique<QWidget>();
@@ -239,7 +242,7 @@ TEST_P(ActivitySheetParentTest, TheVisibleWindowCodeNamesTheSheetsWindow)
         controller.setPasswordWindowForCode(code, windows[std::size_t(code)].get());
     }
     const SheetParentRow row = GetParam();
-    controller.setVisibleWindow(row.code);
+    host.window = row.code;
     controller.showProgressWindowWithWindow(nullptr);
     CloudActivitySheet* sheet = controller.activitySheet();
     if (!row.shown) {
@@ -262,13 +265,14 @@ INSTANTIATE_TEST_SUITE_P(Codes, ActivitySheetParentTest,
 TEST_F(ControllerFixture, TheChangePasswordPanelIsTheSheetsWindowForItsCodeAndAGivenWindowIsTakenAsIs)
 {
     useFixtureData();
-    RecordingController& controller = makeController();
-    PasswordPanel& panel = controller.passwordPanel();
+    RecordingController& controlling = makeController();
+    PasswordPanel& panel = controlling.passwordPanel();
+    CloudAccount& controller = controlling.cloudAccount();
     EXPECT_EQ(controller.passwordWindowForCode(ShellHooks::kVisibleWindowPasswordChange), &panel);
 
     QWidget given;
     given.show();
-    controller.setVisibleWindow(ShellHooks::kVisibleWindowPasswordChange);
+    controlling.setVisibleWindow(ShellHooks::kVisibleWindowPasswordChange);
     controller.showProgressWindowWithWindow(&given);
     ASSERT_NE(controller.activitySheet(), nullptr);
     EXPECT_EQ(controller.activitySheet()->shownOn(), &given);
@@ -278,7 +282,8 @@ TEST_F(ControllerFixture, TheChangePasswordPanelIsTheSheetsWindowForItsCodeAndAG
 TEST_F(ControllerFixture, ADismissalAfterAShowFromAnotherThreadLeavesNoSheetUp)
 {
     useFixtureData();
-    RecordingController& controller = makeController();
+    FakeCloudAccountHost host;
+    CloudAccount controller(host);
     QWidget window;
     window.show();
     std::thread([&controller, &window] {

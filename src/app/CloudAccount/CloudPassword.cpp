@@ -1,9 +1,11 @@
 // The cloud members the master-password panels call: the request manager's sign-up, sign-in, hint and password
 // requests. Where no cloud service is configured they answer as for a local-only installation: registration
-// succeeds without sending anything and no hint is kept on a service. (The password change is
-// CloudPasswordChange.cpp's; the sync method's update lives with the method change, in SyncMethodChange.cpp.)
-#include "app/TKController.h"
+// succeeds without sending anything and no hint is kept on a service. (The password change panels are the
+// controller's, TKController/CloudPasswordChange.cpp; the sync method's update lives with the method change, in
+// TKController/SyncMethodChange.cpp.)
+#include "app/CloudAccount.h"
 
+#include "app/CloudAccountHost.h"
 #include "app/StartupPreferenceKeys.h"
 #include "cloud/CredentialCipher.h"
 #include "cloud/TSNRequestManager.h"
@@ -16,7 +18,7 @@
 #include <algorithm>
 #include <iterator>
 
-QString TKController::getPasswordHint()
+QString CloudAccount::getPasswordHint()
 {
     // The service keeps the hint enciphered; without a service or an answer there is none.
     const QString field = TSNRequestManager::sharedRequestManager().getPasswordHint();
@@ -24,42 +26,42 @@ QString TKController::getPasswordHint()
     return field.isEmpty() || !cipher ? QString() : cipher->decipher(field);
 }
 
-bool TKController::saveUserSynchronouslyWithUsername(const QString& user, const QString& password)
+bool CloudAccount::saveUserSynchronouslyWithUsername(const QString& user, const QString& password)
 {
-    noteStep(QStringLiteral("saveUserSynchronouslyWithUsername"));
+    m_host.noteStep(QStringLiteral("saveUserSynchronouslyWithUsername"));
     // A local-only installation registers nowhere.
     if (!CloudSettings::current().isConfigured())
         return true;
     return TSNRequestManager::sharedRequestManager().saveUserSynchronouslyWithUsername(user, password);
 }
 
-void TKController::userCloudStatus(bool)
+void CloudAccount::userCloudStatus(bool)
 {
-    noteStep(QStringLiteral("userCloudStatus"));
+    m_host.noteStep(QStringLiteral("userCloudStatus"));
     TSNRequestManager::sharedRequestManager().authenticateUserWithDetails(TSNRequestManager::sessionLoginDictionary());
 }
 
-bool TKController::canLoginWithUserName(const QString& user, const QString& password, bool* noAnswer)
+bool CloudAccount::canLoginWithUserName(const QString& user, const QString& password, bool* noAnswer)
 {
-    noteStep(QStringLiteral("canLoginWithUserName"));
+    m_host.noteStep(QStringLiteral("canLoginWithUserName"));
     return TSNRequestManager::sharedRequestManager().canLoginWithUserName(user, password, noAnswer);
 }
 
-QString TKController::unansweredSignInMessage() const
+QString CloudAccount::unansweredSignInMessage() const
 {
     return TSNRequestManager::sharedRequestManager().lastSignInFailure().messageForPerson();
 }
 
-bool TKController::changePasswordInWhenCloudSyncIsDisabled(const QVariantMap& change)
+bool CloudAccount::changePasswordInWhenCloudSyncIsDisabled(const QVariantMap& change)
 {
-    noteStep(QStringLiteral("changePasswordInWhenCloudSyncIsDisabled"));
+    m_host.noteStep(QStringLiteral("changePasswordInWhenCloudSyncIsDisabled"));
     TSNRequestManager& manager = TSNRequestManager::sharedRequestManager();
     return manager.changePasswordInWhenCloudSyncIsDisabled(TSNRequestManager::encipheredPasswordChange(change));
 }
 
-bool TKController::updatePasswordToServer(const QVariantMap& change)
+bool CloudAccount::updatePasswordToServer(const QVariantMap& change)
 {
-    noteStep(QStringLiteral("updatePasswordToServer"));
+    m_host.noteStep(QStringLiteral("updatePasswordToServer"));
     TSNRequestManager& manager = TSNRequestManager::sharedRequestManager();
     return manager.updatePasswordToServer(TSNRequestManager::encipheredPasswordChange(change));
 }
@@ -68,15 +70,15 @@ bool TKController::updatePasswordToServer(const QVariantMap& change)
 // shown at once when asked here; from another thread the showing is handed here, and a dismissal asked after it
 // cancels a showing that has not happened yet, so the sheet never stays up after its request.
 
-void TKController::showProgressWindowWithWindow(QWidget* window)
+void CloudAccount::showProgressWindowWithWindow(QWidget* window)
 {
-    noteStep(QStringLiteral("showProgressWindowWithWindow"));
+    m_host.noteStep(QStringLiteral("showProgressWindowWithWindow"));
     const std::uint64_t turn = ++m_activitySheetTurn;
     const QPointer<QWidget> asked(window);
     const auto show = [this, turn, asked, named = window == nullptr] {
         if (turn != m_activitySheetTurn.load())
             return;
-        QWidget* parent = named ? passwordWindowForCode(visibleWindow()) : asked.data();
+        QWidget* parent = named ? passwordWindowForCode(m_host.visibleWindow()) : asked.data();
         if (parent == nullptr)
             return;
         if (m_activitySheet == nullptr)
@@ -86,12 +88,12 @@ void TKController::showProgressWindowWithWindow(QWidget* window)
     if (QThread::currentThread() == thread())
         show();
     else
-        onControllerThread(show);
+        onAccountThread(show);
 }
 
-void TKController::dismissProgressWindow()
+void CloudAccount::dismissProgressWindow()
 {
-    noteStep(QStringLiteral("dismissProgressWindow"));
+    m_host.noteStep(QStringLiteral("dismissProgressWindow"));
     ++m_activitySheetTurn;
     const auto dismiss = [this] {
         if (m_activitySheet != nullptr)
@@ -100,15 +102,15 @@ void TKController::dismissProgressWindow()
     if (QThread::currentThread() == thread())
         dismiss();
     else
-        onControllerThread(dismiss);
+        onAccountThread(dismiss);
 }
 
-void TKController::setPasswordWindowForCode(int code, QWidget* window)
+void CloudAccount::setPasswordWindowForCode(int code, QWidget* window)
 {
     m_passwordWindowsByCode.insert(code, window);
 }
 
-QWidget* TKController::passwordWindowForCode(int code) const
+QWidget* CloudAccount::passwordWindowForCode(int code) const
 {
     // The set-pattern window (4) and no window (0) take no sheet.
     static constexpr int kSheetParentCodes[] = {1, 2, 3, 5};

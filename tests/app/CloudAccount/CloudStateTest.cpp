@@ -1,5 +1,7 @@
+#include "CloudAccount/FakeCloudAccountHost.h"
 #include "ControllerFixture.h"
 
+#include "app/CloudAccount.h"
 #include "app/CloudPanelsState.h"
 #include "cloud/CloudCredentials.h"
 #include "cloud/CloudPreferenceKeys.h"
@@ -34,10 +36,18 @@ protected:
     void TearDown() override
     {
         CloudCredentials::setRandomSourceForTesting({});
+        m_account.reset();
         ControllerFixture::TearDown();
     }
 
-    // The controller's own members, not the recording stand-ins.
+    // The account on a host without a controller, made on first use.
+    CloudAccount& account()
+    {
+        if (!m_account)
+            m_account = std::make_unique<CloudAccount>(host);
+        return *m_account;
+    }
+    // The controller, for what the lock panel and the settings screens attach to its account.
     TKController& controller()
     {
         if (!m_controller)
@@ -55,12 +65,16 @@ protected:
     // The lock panel's pop-up holding the default user and the other one, the other selected.
     void chooseOtherUserInLockPanel()
     {
-        controller().initializePasswordPanel();
-        controller().addItemsWithTitlesInmUserPopupButton({kOtherUser});
-        controller().selectItemWithTitleInmUserPopupButton(kOtherUser);
+        lockPanelPopup.addItem(user);
+        account().cloudPanels().attachPopup(CloudPanelsState::Popup::LockPanel, &lockPanelPopup);
+        account().addItemsWithTitlesInmUserPopupButton({kOtherUser});
+        account().selectItemWithTitleInmUserPopupButton(kOtherUser);
     }
 
     QString user;
+    FakeCloudAccountHost host;
+    QComboBox lockPanelPopup;
+    std::unique_ptr<CloudAccount> m_account;
 };
 
 // The stored account status code decides who counts as signed in; nothing stored is 0.
@@ -80,17 +94,15 @@ TEST_P(CloudAccountStatusTest, OnlyCodesOneAndTenAreSignedIn)
     store().setSyncValue(value, CloudKeys::kUserSubscriptionStatus, user);
     store().setSyncValue(value, CloudKeys::kUserSubscriptionStatus, kOtherUser);
     store().setValue(1, CloudKeys::kResetPassword);
-    TKController& cloud = controller();
+    CloudAccount& cloud = account();
     EXPECT_EQ(cloud.userCloudSyncSubscriptionStatus(), status.stored.value_or(0));
     EXPECT_EQ(cloud.userCloudSyncSubscriptionStatusForEmailID(kOtherUser), status.stored.value_or(0));
-    EXPECT_EQ(cloud.TKController::doesUserExistOnCloudServer(), status.signedIn);
-    EXPECT_EQ(cloud.TKController::doesUserExistOnCloudServerForEmailID(kOtherUser), status.signedIn);
-    // The password changed elsewhere matters only to a signed-in user, and is forgotten once offered. (The
-    // recording controller answers the account question from its flag: it takes the stored answer here.)
-    m_controller->cloudUserExists = cloud.TKController::doesUserExistOnCloudServer();
-    EXPECT_EQ(cloud.TKController::doesPasswordChangedOnTheCloudServer(), status.signedIn);
+    EXPECT_EQ(cloud.doesUserExistOnCloudServer(), status.signedIn);
+    EXPECT_EQ(cloud.doesUserExistOnCloudServerForEmailID(kOtherUser), status.signedIn);
+    // The password changed elsewhere matters only to a signed-in user, and is forgotten once offered.
+    EXPECT_EQ(cloud.doesPasswordChangedOnTheCloudServer(), status.signedIn);
     cloud.resetInitialChangePwdFlag();
-    EXPECT_FALSE(cloud.TKController::doesPasswordChangedOnTheCloudServer());
+    EXPECT_FALSE(cloud.doesPasswordChangedOnTheCloudServer());
     EXPECT_EQ(store().valueForKey(CloudKeys::kResetPassword).toInt(), 0);
 }
 
@@ -103,8 +115,8 @@ INSTANTIATE_TEST_SUITE_P(Codes, CloudAccountStatusTest,
 
 TEST_F(CloudStateTest, AMissingSyncMethodIsNotChosenAndHidesNothing)
 {
-    TKController& cloud = controller();
-    EXPECT_EQ(cloud.TKController::userCloudSyncStatus(), 0);
+    CloudAccount& cloud = account();
+    EXPECT_EQ(cloud.userCloudSyncStatus(), 0);
     EXPECT_EQ(cloud.userCloudSyncStatusForEmailID(QStringLiteral("nobody@example.org")), 0);
     EXPECT_FALSE(cloud.shouldDisplayHideButton());
     for (const int method : {SyncMethod::kWiFiOnly, SyncMethod::kNone, SyncMethod::kCloud}) {
@@ -127,20 +139,20 @@ class CloudSessionWindowTest : public CloudStateTest, public ::testing::WithPara
 TEST_P(CloudSessionWindowTest, TheWindowOnScreenChoosesUserAndPassword)
 {
     const WindowCase& window = GetParam();
-    TKController& cloud = controller();
+    CloudAccount& cloud = account();
     chooseOtherUserInLockPanel();
     QLineEdit signInField;
     cloud.cloudPanels().attachSignInPasswordField(&signInField);
     signInField.setText(QStringLiteral("typed in the sign-in panel"));
-    cloud.setMPassword(QStringLiteral("master in memory"));
-    cloud.setVisibleWindow(window.visibleWindow);
+    host.setPassword(QStringLiteral("master in memory"));
+    host.window = window.visibleWindow;
 
     const QString expectedUser = window.lockPanelUser ? kOtherUser : user;
     const QString expectedPassword =
         window.signInPassword ? QStringLiteral("typed in the sign-in panel") : QStringLiteral("master in memory");
     EXPECT_EQ(cloud.selectedUserTitleInLoackPanel(), expectedUser);
     EXPECT_EQ(cloud.cloudSyncPassword(), expectedPassword);
-    // The cloud client asks through the session the controller installed, also from its own threads.
+    // The cloud client asks through the session the account installed, also from its own threads.
     CloudSession& session = CloudSession::current();
     EXPECT_EQ(session.visibleWindowCode(), window.visibleWindow);
     EXPECT_EQ(session.mPassword(), QStringLiteral("master in memory"));
@@ -166,8 +178,14 @@ INSTANTIATE_TEST_SUITE_P(Windows, CloudSessionWindowTest,
         WindowCase{"pattern", 4, false, false}, WindowCase{"cloud_password", 5, true, false}),
     [](const ::testing::TestParamInfo<WindowCase>& testCase) { return testCase.param.name; });
 
-TEST_F(CloudStateTest, TheSessionIsTheControllersWhileItLives)
+TEST_F(CloudStateTest, TheSessionIsTheAccountsWhileItLives)
 {
+    account();
+    host.setPassword(QStringLiteral("secret"));
+    EXPECT_EQ(CloudSession::current().mPassword(), QStringLiteral("secret"));
+    m_account.reset();
+    EXPECT_EQ(CloudSession::current().mPassword(), QString());
+    // The controller's account answers with the master password in memory.
     makeController();
     m_controller->setMPassword(QStringLiteral("secret"));
     EXPECT_EQ(CloudSession::current().mPassword(), QStringLiteral("secret"));
@@ -188,7 +206,7 @@ class LoginDictionaryTest : public CloudStateTest, public ::testing::WithParamIn
 TEST_P(LoginDictionaryTest, KeysFollowTheGivenTexts)
 {
     const LoginCase& login = GetParam();
-    const QVariantMap dictionary = TKController::getloginDictionaryWithUserName(login.user, login.password);
+    const QVariantMap dictionary = CloudAccount::getloginDictionaryWithUserName(login.user, login.password);
     const auto check = [&dictionary](const QString& key, const QString& given) {
         SCOPED_TRACE(key.toStdString());
         ASSERT_EQ(dictionary.contains(key), !given.isNull());
@@ -213,11 +231,11 @@ INSTANTIATE_TEST_SUITE_P(Texts, LoginDictionaryTest,
 TEST_F(CloudStateTest, LoginPasswordsUseTheDefaultEncodingAndAppDetailsUtf8)
 {
     const QString accented = QStringLiteral("café");
-    const QVariantMap login = TKController::getloginDictionaryWithUserName(user, accented);
+    const QVariantMap login = CloudAccount::getloginDictionaryWithUserName(user, accented);
     EXPECT_EQ(login.value(QStringLiteral("password")).toString(),
         enciphered(accented, CredentialCipher::Encoding::DefaultCString));
-    TKController& cloud = controller();
-    cloud.setMPassword(accented);
+    CloudAccount& cloud = account();
+    host.setPassword(accented);
     const QVariantMap details = cloud.getAppDetail();
     EXPECT_EQ(
         details.value(QStringLiteral("password")).toString(), enciphered(accented, CredentialCipher::Encoding::Utf8));
@@ -227,8 +245,8 @@ TEST_F(CloudStateTest, LoginPasswordsUseTheDefaultEncodingAndAppDetailsUtf8)
 TEST_F(CloudStateTest, AppDetailsCarryVersionCheckNumberAndMethod)
 {
     store().setSyncValue(SyncMethod::kCloud, CloudKeys::kSyncMethod, user);
-    TKController& cloud = controller();
-    cloud.setMPassword(QStringLiteral("master"));
+    CloudAccount& cloud = account();
+    host.setPassword(QStringLiteral("master"));
     const QVariantMap details = cloud.getAppDetail();
     EXPECT_EQ(deciphered(details.value(QStringLiteral("userName"))), user);
     EXPECT_EQ(deciphered(details.value(QStringLiteral("password"))), QStringLiteral("master"));
@@ -263,7 +281,7 @@ TEST_P(CheckNumberTest, LandsInsideTheRangeOnAMultiple)
     CloudSettings::setForTesting(settings);
     const quint32 draw = GetParam().draw;
     CloudCredentials::setRandomSourceForTesting([draw] { return draw; });
-    EXPECT_EQ(TKController::randomInteger(), GetParam().expected);
+    EXPECT_EQ(CloudAccount::randomInteger(), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Draws, CheckNumberTest,
@@ -275,11 +293,11 @@ INSTANTIATE_TEST_SUITE_P(Draws, CheckNumberTest,
 TEST_F(CloudStateTest, RandomIntegerStaysInItsRange)
 {
     CloudCredentials::setRandomSourceForTesting([] { return 0xFFFFFFFFu; });
-    EXPECT_EQ(TKController::randomIntegerBetween(10, 20), 15); // 4294967295 % 10 == 5
-    EXPECT_EQ(TKController::randomIntegerBetween(-5, 5), 0);
+    EXPECT_EQ(CloudAccount::randomIntegerBetween(10, 20), 15); // 4294967295 % 10 == 5
+    EXPECT_EQ(CloudAccount::randomIntegerBetween(-5, 5), 0);
     // An empty range has nothing to draw from.
-    EXPECT_EQ(TKController::randomIntegerBetween(7, 7), 7);
-    EXPECT_EQ(TKController::randomIntegerBetween(9, 3), 9);
+    EXPECT_EQ(CloudAccount::randomIntegerBetween(7, 7), 7);
+    EXPECT_EQ(CloudAccount::randomIntegerBetween(9, 3), 9);
     // A rule whose range holds no multiple is not taken from the settings.
     EXPECT_FALSE((CloudSettings::CheckNumberRule{101, 104, 5}.isAcceptable()));
     EXPECT_TRUE((CloudSettings::CheckNumberRule{101, 106, 5}.isAcceptable()));
@@ -289,8 +307,9 @@ TEST_F(CloudStateTest, RandomIntegerStaysInItsRange)
 
 TEST_F(CloudStateTest, UserPopupsTakeNamesOnceAndShowTheSelection)
 {
-    TKController& cloud = controller();
-    cloud.initializePasswordPanel();
+    TKController& controlling = controller();
+    controlling.initializePasswordPanel();
+    CloudAccount& cloud = controlling.cloudAccount();
     QComboBox signIn;
     QComboBox passwordChange;
     QLabel lockEmail;
@@ -304,7 +323,7 @@ TEST_F(CloudStateTest, UserPopupsTakeNamesOnceAndShowTheSelection)
     const QString tricky = QStringLiteral("a<b>@example.org");
     cloud.addItemsWithTitlesInmUserPopupButton({user, tricky});
     cloud.addItemsWithTitlesInmUserPopupButton({tricky});
-    auto* lockPopup = cloud.lockPanel().findChild<QComboBox*>(QStringLiteral("mUserPopupButton"));
+    auto* lockPopup = controlling.lockPanel().findChild<QComboBox*>(QStringLiteral("mUserPopupButton"));
     ASSERT_NE(lockPopup, nullptr);
     for (QComboBox* popup : {lockPopup, &signIn, &passwordChange}) {
         ASSERT_EQ(popup->count(), 2);
@@ -328,12 +347,13 @@ TEST_F(CloudStateTest, UserPopupsTakeNamesOnceAndShowTheSelection)
 
 TEST_F(CloudStateTest, TheBrowserSignInAddressCarriesNoCredentials)
 {
-    TKController& cloud = controller();
-    cloud.setMPassword(QStringLiteral("master"));
+    TKController& controlling = controller();
+    controlling.setMPassword(QStringLiteral("master"));
+    CloudAccount& cloud = controlling.cloudAccount();
     EXPECT_EQ(cloud.browserLoginUrl(), QString());
     SystemDefaults::setValue(QLatin1String(SiteAddresses::kCloudWebSiteKey), QStringLiteral("https://web.example/"));
     EXPECT_EQ(cloud.browserLoginUrl(), QStringLiteral("https://web.example/personal/webclient/sync/authenticate.php"));
-    // The settings screens' web-account link asks the controller.
+    // The settings screens' web-account link asks the controller's account.
     EXPECT_EQ(syncMethodCloud().browserLoginUrl(), cloud.browserLoginUrl());
     SystemDefaults::setValue(QLatin1String(SiteAddresses::kCloudWebSiteKey), QStringLiteral("http://web.example"));
     EXPECT_EQ(cloud.browserLoginUrl(), QString());
@@ -349,7 +369,7 @@ class PercentEscapeTest : public ::testing::TestWithParam<EscapeCase> { };
 
 TEST_P(PercentEscapeTest, EscapesEverythingButLettersAndDigits)
 {
-    EXPECT_EQ(TKController::stringWithPercentEscape(GetParam().text), GetParam().escaped);
+    EXPECT_EQ(CloudAccount::stringWithPercentEscape(GetParam().text), GetParam().escaped);
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, PercentEscapeTest,

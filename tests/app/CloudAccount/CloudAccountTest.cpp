@@ -117,8 +117,8 @@ TEST_F(CloudAccountTest, TheSyncMethodReportAnswersWhatTheServiceSaid)
     RecordingController& controller = cloudController();
     const auto report = [&](const QString& password) {
         steps.clear();
-        const bool answer =
-            controller.registerUserInServerForSyncMode2and3WithSyncMethod(SyncMethod::kWiFiOnly, user, password);
+        const bool answer = controller.cloudAccount().registerUserInServerForSyncMode2and3WithSyncMethod(
+            SyncMethod::kWiFiOnly, user, password);
         EXPECT_EQ(steps.filter(QRegularExpression("ProgressWindow")),
             QStringList({"showProgressWindowWithWindow", "dismissProgressWindow"}));
         return answer;
@@ -138,7 +138,8 @@ TEST_F(CloudAccountTest, TheSyncMethodReportAnswersWhatTheServiceSaid)
 
     CloudSettings::setForTesting(CloudSettings());
     steps.clear();
-    EXPECT_TRUE(controller.registerUserInServerForSyncMode2and3WithSyncMethod(SyncMethod::kNone, user, "any"));
+    EXPECT_TRUE(
+        controller.cloudAccount().registerUserInServerForSyncMode2and3WithSyncMethod(SyncMethod::kNone, user, "any"));
     EXPECT_TRUE(steps.filter(QRegularExpression("ProgressWindow")).isEmpty());
 }
 
@@ -190,13 +191,13 @@ TEST_F(CloudAccountTest, TheControllersSignUpRegistersTheAccount)
 {
     RecordingController& controller = cloudController();
     const QString newUser = QStringLiteral("new@example.com");
-    EXPECT_TRUE(controller.saveUserSynchronouslyWithUsername(newUser, QStringLiteral("New pass 3")));
+    EXPECT_TRUE(controller.cloudAccount().saveUserSynchronouslyWithUsername(newUser, QStringLiteral("New pass 3")));
     EXPECT_EQ(accounts->account(newUser).password, QStringLiteral("New pass 3"));
-    EXPECT_FALSE(controller.saveUserSynchronouslyWithUsername(newUser, QStringLiteral("New pass 3")))
+    EXPECT_FALSE(controller.cloudAccount().saveUserSynchronouslyWithUsername(newUser, QStringLiteral("New pass 3")))
         << "an account that exists is not registered again";
     // Without a service the installation registers nowhere and says yes.
     CloudSettings::setForTesting(CloudSettings());
-    EXPECT_TRUE(controller.saveUserSynchronouslyWithUsername(newUser, QStringLiteral("New pass 3")));
+    EXPECT_TRUE(controller.cloudAccount().saveUserSynchronouslyWithUsername(newUser, QStringLiteral("New pass 3")));
     EXPECT_EQ(server->requests(), 2);
 }
 
@@ -243,8 +244,9 @@ TEST_F(CloudAccountTest, APatternChangeOfACloudUserReachesTheAccountAndIsReporte
     accounts->setSignedIn(user);
     data->store().setValue(0, CloudKeys::kCloudPasswordChanged);
     // The pattern window hands the change over in plain text; it goes out enciphered.
-    EXPECT_TRUE(controller.updatePasswordToServer({{QStringLiteral("currentPassword"), kCloudAccountPassword},
-        {QStringLiteral("newPassword"), QStringLiteral("1235")}}));
+    EXPECT_TRUE(
+        controller.cloudAccount().updatePasswordToServer({{QStringLiteral("currentPassword"), kCloudAccountPassword},
+            {QStringLiteral("newPassword"), QStringLiteral("1235")}}));
     ASSERT_TRUE(cloudManager->waitUntilAllOperationsAreFinished(8000));
     EXPECT_EQ(accounts->account(user).password, QStringLiteral("1235"));
     EXPECT_EQ(data->store().objectForKey(CloudKeys::kCloudPasswordChanged).toInt(), 1);
@@ -253,7 +255,7 @@ TEST_F(CloudAccountTest, APatternChangeOfACloudUserReachesTheAccountAndIsReporte
 
     // A Wi-Fi user whose account waits for its activation sends nothing.
     data->store().setSyncValue(10, CloudKeys::kUserSubscriptionStatus, user);
-    EXPECT_FALSE(controller.changePasswordInWhenCloudSyncIsDisabled(
+    EXPECT_FALSE(controller.cloudAccount().changePasswordInWhenCloudSyncIsDisabled(
         {{QStringLiteral("userName"), user}, {QStringLiteral("syncMethod"), QStringLiteral("2")},
             {QStringLiteral("currentPassword"), QStringLiteral("1235")},
             {QStringLiteral("newPassword"), QStringLiteral("4568")}}));
@@ -375,9 +377,10 @@ TEST_P(CloudAccountLogTest, NoLogHoldsTheAccountASecretOrABody)
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryCall, CloudAccountLogTest,
-    ::testing::Values(
-        ControllerCloudCall{"canLoginWithUserName",
-            [](RecordingController& c, const QString& u, const QString& p) { (void)c.canLoginWithUserName(u, p); }},
+    ::testing::Values(ControllerCloudCall{"canLoginWithUserName",
+                          [](RecordingController& c, const QString& u, const QString& p) {
+                              (void)c.cloudAccount().canLoginWithUserName(u, p);
+                          }},
         ControllerCloudCall{"saveUserCloudSyncStatusForEmailId",
             [](RecordingController& c, const QString& u, const QString&) { c.saveUserCloudSyncStatusForEmailId(u); }},
         ControllerCloudCall{"updateUserCloudSyncStatusAsynchronouslyForEmailId",
@@ -390,7 +393,7 @@ INSTANTIATE_TEST_SUITE_P(EveryCall, CloudAccountLogTest,
             [](RecordingController& c, const QString&, const QString&) { c.cancelAllOperations(); }},
         ControllerCloudCall{"saveUserSynchronouslyWithUsername",
             [](RecordingController& c, const QString& u, const QString& p) {
-                (void)c.saveUserSynchronouslyWithUsername(QStringLiteral("new-") + u, p);
+                (void)c.cloudAccount().saveUserSynchronouslyWithUsername(QStringLiteral("new-") + u, p);
             }},
         ControllerCloudCall{"updateSyncMethodOnServer",
             [](RecordingController& c, const QString& u, const QString& p) {
@@ -398,7 +401,7 @@ INSTANTIATE_TEST_SUITE_P(EveryCall, CloudAccountLogTest,
             }},
         ControllerCloudCall{"registerUserInServerForSyncMode2and3WithSyncMethod",
             [](RecordingController& c, const QString& u, const QString& p) {
-                (void)c.registerUserInServerForSyncMode2and3WithSyncMethod(2, u, p);
+                (void)c.cloudAccount().registerUserInServerForSyncMode2and3WithSyncMethod(2, u, p);
             }},
         ControllerCloudCall{"deleteAccountWithEmailID",
             [](RecordingController& c, const QString& u, const QString& p) {
@@ -406,15 +409,15 @@ INSTANTIATE_TEST_SUITE_P(EveryCall, CloudAccountLogTest,
             }},
         ControllerCloudCall{"updatePasswordToServer",
             [](RecordingController& c, const QString&, const QString& p) {
-                (void)c.updatePasswordToServer({{"currentPassword", p}, {"newPassword", "New-3390"}});
+                (void)c.cloudAccount().updatePasswordToServer({{"currentPassword", p}, {"newPassword", "New-3390"}});
             }},
         ControllerCloudCall{"changePasswordInWhenCloudSyncIsDisabled",
             [](RecordingController& c, const QString& u, const QString& p) {
-                (void)c.changePasswordInWhenCloudSyncIsDisabled(
+                (void)c.cloudAccount().changePasswordInWhenCloudSyncIsDisabled(
                     {{"userName", u}, {"syncMethod", "2"}, {"currentPassword", p}, {"newPassword", "New-3390"}});
             }},
         ControllerCloudCall{"getPasswordHint",
-            [](RecordingController& c, const QString&, const QString&) { (void)c.getPasswordHint(); }},
+            [](RecordingController& c, const QString&, const QString&) { (void)c.cloudAccount().getPasswordHint(); }},
         ControllerCloudCall{"forgotPasswordMailHint",
             [](RecordingController& c, const QString&, const QString&) { (void)c.forgotPasswordMailHint(); }},
         ControllerCloudCall{

@@ -2,42 +2,22 @@
 // run), the left pane's last-sync text and the File menu's cloud items. Running while the request manager has work,
 // idle (the button still, the text refreshed) once its queue is empty, hidden for users who do not synchronise
 // with the cloud.
-#include "app/TKController.h"
+#include "app/CloudAccount.h"
 
-#include "app/MainWindow.h"
+#include "app/CloudAccountHost.h"
 #include "app/MenuItemTags.h"
-#include "app/StartupPreferenceKeys.h"
-#include "app/TSNCustomToolBar.h"
-#include "app/TSNLeftPaneViewController.h"
 #include "cloud/TSNRequestManager.h"
+#include "model/SettingsKeys.h"
 #include "platform/Scheduler.h"
 
 #include <QAction>
-#include <QLabel>
+#include <QDateTime>
 #include <QLocale>
 #include <QRegularExpression>
-#include <QThread>
-#include <QToolButton>
 
 namespace {
 
 constexpr std::int64_t kCloudIndicatorsIdleDelayMs = 2000;
-
-// The toolbar item that shows the sync button (its visibility is the item's).
-QAction* cloudIndicatorsButtonItem(const MainWindow& window)
-{
-    for (QAction* item : window.mainToolbar->actions()) {
-        if (window.mainToolbar->widgetForAction(item) == window.syncButton)
-            return item;
-    }
-    return nullptr;
-}
-
-void showCloudIndicatorsButton(const MainWindow& window, bool shown)
-{
-    if (QAction* item = cloudIndicatorsButtonItem(window))
-        item->setVisible(shown);
-}
 
 // The locale's medium date: its long form without the weekday and with the month's short name.
 QString cloudIndicatorsMediumDateFormat(const QLocale& locale)
@@ -50,52 +30,47 @@ QString cloudIndicatorsMediumDateFormat(const QLocale& locale)
 
 } // namespace
 
-void TKController::SyncIsInProgress()
+void CloudAccount::SyncIsInProgress()
 {
-    noteStep(QStringLiteral("SyncIsInProgress"));
+    m_host.noteStep(QStringLiteral("SyncIsInProgress"));
     if (!TSNRequestManager::sharedRequestManager().shouldPerformCloudSync())
         return;
-    onControllerThread([this] { showIndicatorsRunning(); });
+    onAccountThread([this] { showIndicatorsRunning(); });
 }
 
-void TKController::showIndicatorsRunning()
+void CloudAccount::showIndicatorsRunning()
 {
-    animateSyncButton(true);
-    if (m_mainWindow != nullptr)
-        showCloudIndicatorsButton(*m_mainWindow, true);
+    m_host.animateSyncButton(true);
+    m_host.showSyncButton(true);
 }
 
-void TKController::ChangeTheSyncUI_IfCompleted()
+void CloudAccount::ChangeTheSyncUI_IfCompleted()
 {
-    noteStep(QStringLiteral("ChangeTheSyncUI_IfCompleted"));
+    m_host.noteStep(QStringLiteral("ChangeTheSyncUI_IfCompleted"));
     if (queuedCloudOperations() > 0) {
         // Transfers queued after the pass's last answer (attachments, icons) report no status of their own: the
         // check is made again once they may be done, so the indicators stop and "Last Sync:" shows the pass.
         Scheduler& scheduler = Scheduler::instance();
         if (m_syncUiRecheck == 0 || !scheduler.isPending(m_syncUiRecheck)) {
-            m_syncUiRecheck =
-                scheduler.callAfter(kCloudIndicatorsIdleDelayMs, [this] { ChangeTheSyncUI_IfCompleted(); });
-            m_scheduledCalls.push_back(m_syncUiRecheck);
+            schedule(kCloudIndicatorsIdleDelayMs, [this] { ChangeTheSyncUI_IfCompleted(); });
+            m_syncUiRecheck = m_scheduledCalls.back();
         }
         return;
     }
     showCloudMenuItems();
     if (userCloudSyncStatus() != SyncMethod::kCloud) {
-        if (m_mainWindow != nullptr)
-            showCloudIndicatorsButton(*m_mainWindow, false);
+        m_host.showSyncButton(false);
         return;
     }
-    animateSyncButton(false);
-    if (m_mainWindow != nullptr)
-        showCloudIndicatorsButton(*m_mainWindow, true);
-    if (TSNLeftPaneViewController* pane = leftPaneViewController())
-        pane->lastSyncField()->setText(formattedStringUsingDate());
+    m_host.animateSyncButton(false);
+    m_host.showSyncButton(true);
+    m_host.showLastSync(formattedStringUsingDate());
 }
 
-void TKController::hideSyncButton(bool hide)
+void CloudAccount::hideSyncButton(bool hide)
 {
-    noteStep(QStringLiteral("hideSyncButton"));
-    onControllerThread([this, hide] {
+    m_host.noteStep(QStringLiteral("hideSyncButton"));
+    onAccountThread([this, hide] {
         if (hide)
             showIndicatorsHidden();
         else
@@ -103,45 +78,42 @@ void TKController::hideSyncButton(bool hide)
     });
 }
 
-void TKController::showIndicatorsHidden()
+void CloudAccount::showIndicatorsHidden()
 {
-    animateSyncButton(false);
+    m_host.animateSyncButton(false);
     // The button is the only indicator shown here: hidden means hidden.
-    if (m_mainWindow != nullptr)
-        showCloudIndicatorsButton(*m_mainWindow, false);
+    m_host.showSyncButton(false);
     showCloudMenuItems();
 }
 
-void TKController::showCloudMenuItems()
+void CloudAccount::showCloudMenuItems()
 {
-    if (m_mainWindow == nullptr)
-        return;
     const bool cloud = userCloudSyncStatus() == SyncMethod::kCloud;
-    if (QAction* cloudSync = m_mainWindow->menuItemWithTag(MenuItemTags::kCloudSyncMenuItemTag))
+    if (QAction* cloudSync = m_host.menuItemWithTag(MenuItemTags::kCloudSyncMenuItemTag))
         cloudSync->setVisible(cloud);
-    if (QAction* reset = m_mainWindow->menuItemWithTag(MenuItemTags::kResetTessarinMenuItemTag))
+    if (QAction* reset = m_host.menuItemWithTag(MenuItemTags::kResetTessarinMenuItemTag))
         reset->setText(cloud ? QStringLiteral("Logout") : QStringLiteral("Reset Tessarin…"));
 }
 
-void TKController::syncComplete()
+void CloudAccount::syncComplete()
 {
-    noteStep(QStringLiteral("syncComplete"));
+    m_host.noteStep(QStringLiteral("syncComplete"));
     schedule(kCloudIndicatorsIdleDelayMs, [this] { ChangeTheSyncUI_IfCompleted(); });
 }
 
-void TKController::userAuthenticated(bool authenticated)
+void CloudAccount::userAuthenticated(bool authenticated)
 {
     if (authenticated)
         return;
-    onControllerThread([this] { syncComplete(); });
+    onAccountThread([this] { syncComplete(); });
 }
 
-QString TKController::formattedStringUsingDate()
+QString CloudAccount::formattedStringUsingDate()
 {
     return formattedStringUsingDate(TSNRequestManager::sharedRequestManager().getLastSyncTime(), QLocale());
 }
 
-QString TKController::formattedStringUsingDate(std::int64_t lastSyncTime, const QLocale& locale)
+QString CloudAccount::formattedStringUsingDate(std::int64_t lastSyncTime, const QLocale& locale)
 {
     const QString text = QStringLiteral("Last Sync:\n");
     if (lastSyncTime == 0)
@@ -151,7 +123,11 @@ QString TKController::formattedStringUsingDate(std::int64_t lastSyncTime, const 
         + locale.toString(when.time(), QLocale::ShortFormat);
 }
 
-int TKController::queuedCloudOperations()
+int CloudAccount::queuedCloudOperations()
 {
+    if (m_queuedOperations) {
+        if (const std::optional<int> count = m_queuedOperations())
+            return *count;
+    }
     return TSNRequestManager::sharedRequestManager().numberOfCurrentlyRunningOperation();
 }

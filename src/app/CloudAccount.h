@@ -1,0 +1,143 @@
+#pragma once
+
+#include "cloud/CloudSession.h"
+
+#include <QMap>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <vector>
+
+class CloudAccountHost;
+class CloudActivitySheet;
+class CloudPanelsState;
+class QLocale;
+class QWidget;
+
+// The application's side of the cloud account: the sync method and account status stored after the service's last
+// answer, the user and cloud password in use while a password window is shown, the credential dictionaries, the
+// password windows' user pop-ups, the window's synchronisation indicators, and the cloud client's CloudSession
+// while it lives. It reaches the controller and the window only through a CloudAccountHost.
+class CloudAccount : public QObject, public CloudSession {
+    Q_OBJECT
+
+public:
+    // Installs itself as the cloud client's session; the destructor uninstalls it.
+    explicit CloudAccount(CloudAccountHost& host, QObject* parent = nullptr);
+    ~CloudAccount() override;
+
+    // --- Account state (CloudAccount/CloudState.cpp) ---
+    // The sync method ("syncMethod"; none is 0) and the account status code ("UserSubscriptionStatus"; none is 0)
+    // of the default user or the given one, as stored after the service's last answer.
+    int userCloudSyncStatus();
+    int userCloudSyncStatusForEmailID(const QString& user);
+    int userCloudSyncSubscriptionStatus();
+    int userCloudSyncSubscriptionStatusForEmailID(const QString& user);
+    // Signed in: the account status code is 1 or 10.
+    bool doesUserExistOnCloudServer();
+    bool doesUserExistOnCloudServerForEmailID(const QString& user);
+    // Signed in, and the service said the password was changed elsewhere ("resetPassword" 1).
+    bool doesPasswordChangedOnTheCloudServer();
+    void resetInitialChangePwdFlag();
+    // The sync method is cloud.
+    bool shouldDisplayHideButton();
+    // The user in use: the lock panel pop-up's choice while a cloud password panel (1 or 5) is shown, else the
+    // default user. The cloud password in use: the sign-in panel's field while it is shown (2), else the master
+    // password in memory. Any thread (other threads get the values the main thread saw last).
+    QString selectedUserTitleInLoackPanel() override;
+    QString cloudSyncPassword() override;
+    QString mPassword() override;
+    int visibleWindowCode() override;
+    // The credential dictionaries (CloudCredentials) for the given texts, for the user and cloud password in use,
+    // and the application details.
+    static QVariantMap getloginDictionaryWithUserName(const QString& user, const QString& password);
+    QVariantMap getCurrentEncryptedUserNamePasswordDictionary();
+    QVariantMap getAppDetail();
+    static int randomIntegerBetween(int a, int b);
+    static int randomInteger();
+    // The three user pop-ups and the two e-mail labels of the password windows.
+    void addItemsWithTitlesInmUserPopupButton(const QStringList& names);
+    void selectItemWithTitleInmUserPopupButton(const QString& name);
+    // The password windows' controls the cloud client reads (each panel attaches its own).
+    CloudPanelsState& cloudPanels() { return *m_cloudPanels; }
+    // The web client's sign-in address, without credentials.
+    QString browserLoginUrl();
+    static QString stringWithPercentEscape(const QString& text);
+
+    // --- Requests of the password panels and unlocking (CloudAccount/CloudPassword.cpp), through the request
+    //     manager. Where no cloud service is configured they answer as for a local-only installation. ---
+    // The hint kept on the service, deciphered.
+    QString getPasswordHint();
+    bool saveUserSynchronouslyWithUsername(const QString& user, const QString& password);
+    void userCloudStatus(bool showAlerts);
+    // NO with `noAnswer` set when the service gave no answer (nothing to count as a wrong password).
+    bool canLoginWithUserName(const QString& user, const QString& password, bool* noAnswer = nullptr);
+    // What the person is told after a sign-in check with no answer: why, when the service's certificate was refused.
+    QString unansweredSignInMessage() const;
+    // The plain change dictionaries go out enciphered; the request runs on the request queue's worker.
+    bool changePasswordInWhenCloudSyncIsDisabled(const QVariantMap& change);
+    bool updatePasswordToServer(const QVariantMap& change);
+    // The activity sheet on the window, or, with none, on the password window the visible-window code names (none
+    // for 0 and 4: nothing is shown). Either from any thread; the work is done on the main thread.
+    void showProgressWindowWithWindow(QWidget* window);
+    void dismissProgressWindow();
+    // The password windows by visible-window code, recorded by each window when it is made.
+    void setPasswordWindowForCode(int code, QWidget* window);
+    QWidget* passwordWindowForCode(int code) const;
+    CloudActivitySheet* activitySheet() const { return m_activitySheet.data(); }
+
+    // --- Registration (CloudAccount/CloudRegistration.cpp) ---
+    void syncAllrecordsWithCloud();
+    // Reports the method to the service with the activity sheet shown; YES when it saved it, and when nothing could
+    // be sent (no service configured, no answer): an unlock is never refused for an unanswered report.
+    bool registerUserInServerForSyncMode2and3WithSyncMethod(int method, const QString& user, const QString& password);
+
+    // --- The window's synchronisation indicators (CloudAccount/CloudSyncIndicators.cpp) ---
+    // A request was queued: the indicators run (cloud synchronisation only). Any thread.
+    void SyncIsInProgress();
+    // The indicators idle once the request queue is empty: for a cloud user the sync button still and the last-sync
+    // text refreshed; otherwise the button hidden.
+    void ChangeTheSyncUI_IfCompleted();
+    // The indicators hidden (YES), or back towards idle (NO); applied on the main thread after this turn.
+    void hideSyncButton(bool hide);
+    // Items 130 and 135 follow the sync method.
+    void showCloudMenuItems();
+    // The idle check 2 s later on the scheduler's clock; userAuthenticated(false) asks for it from any thread.
+    void syncComplete();
+    void userAuthenticated(bool authenticated);
+    // "Last Sync:" and a line break, then the last sync time in the current locale (nothing when never).
+    QString formattedStringUsingDate();
+    static QString formattedStringUsingDate(std::int64_t lastSyncTime, const QLocale& locale);
+    // The operations waiting or running in the request manager's queue; a test's count where it gives one.
+    int queuedCloudOperations();
+    void setQueuedCloudOperationsForTesting(std::function<std::optional<int>()> count)
+    {
+        m_queuedOperations = std::move(count);
+    }
+
+private:
+    void showIndicatorsRunning();
+    void showIndicatorsHidden();
+    // Runs the work on this object's thread later, unless the account has gone by then.
+    void onAccountThread(std::function<void()> work);
+    // A call on the shared scheduler, cancelled should the account end first.
+    void schedule(std::int64_t delayMs, std::function<void()> call);
+
+    CloudAccountHost& m_host;
+    CloudPanelsState* m_cloudPanels = nullptr; // a child
+    QPointer<CloudActivitySheet> m_activitySheet; // a window of its own: deleted with the account
+    // Raised by every show and dismissal, so a show handed to the main thread does not outlive a later dismissal.
+    std::atomic<std::uint64_t> m_activitySheetTurn{0};
+    QMap<int, QPointer<QWidget>> m_passwordWindowsByCode;
+    std::vector<std::uint64_t> m_scheduledCalls;
+    // The indicators' idle check waiting for the queue to empty.
+    std::uint64_t m_syncUiRecheck = 0;
+    std::function<std::optional<int>()> m_queuedOperations;
+};
