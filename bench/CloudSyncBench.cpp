@@ -132,7 +132,7 @@ public:
         store.setCloudSyncUserHook(&m_users);
         store.addSyncUser(kCloudBenchUser, {});
         store.setSyncValue(TSNRequestManager::kSyncMethodCloud, CloudKeys::kSyncMethod);
-        store.setSyncValue(TSNRequestManager::kAuthActive, CloudKeys::kUserSubscriptionStatus);
+        store.setSyncValue(int(CloudAuth::Active), CloudKeys::kUserSubscriptionStatus);
         ReachabilityMonitor::setSharedForTesting(&m_reachability);
         CloudSession::install(&m_users);
         manager = std::make_unique<TSNRequestManager>(&m_users);

@@ -1,13 +1,11 @@
 #include "cloud/CloudStatusSteps.h"
 
-#include "cloud/TSNRequestManager.h"
+#include "cloud/CloudCodes.h"
 #include "model/SettingsKeys.h"
 
 namespace CloudStatusSteps {
 
 namespace {
-
-using Manager = TSNRequestManager;
 
 bool cloudStatusIsOtherMethod(int syncMethod)
 {
@@ -16,11 +14,11 @@ bool cloudStatusIsOtherMethod(int syncMethod)
 
 // A password window waiting for the answer to a change always gets it, whatever the method and the code: without
 // it the window would keep its progress sheet for good. The window itself decides whether it waits.
-void cloudStatusPasswordChangeAnswer(std::vector<Action>& steps, int operationType, int code)
+void cloudStatusPasswordChangeAnswer(std::vector<Action>& steps, CloudOperation operationType, int code)
 {
-    if (operationType == Manager::kOperationPasswordChange)
+    if (operationType == CloudOperation::PasswordChange)
         steps.push_back({Step::ChangePassword, code});
-    else if (operationType == Manager::kOperationAccountAnswer)
+    else if (operationType == CloudOperation::AccountAnswer)
         steps.push_back({Step::ChangePassword, isSignedIn(code) ? 1 : 0});
 }
 
@@ -28,12 +26,12 @@ void cloudStatusPasswordChangeAnswer(std::vector<Action>& steps, int operationTy
 // installation, the application details. An unknown account changes no state.
 void cloudStatusAccountAnswer(std::vector<Action>& steps, int code, bool upgradeNeeded)
 {
-    if (code == Manager::kAuthNoSuchUser) {
-        cloudStatusPasswordChangeAnswer(steps, Manager::kOperationAccountAnswer, code);
+    if (code == int(CloudAuth::NoSuchUser)) {
+        cloudStatusPasswordChangeAnswer(steps, CloudOperation::AccountAnswer, code);
         return;
     }
     steps.push_back({Step::UserAuthenticated, isSignedIn(code) ? 1 : 0});
-    cloudStatusPasswordChangeAnswer(steps, Manager::kOperationAccountAnswer, code);
+    cloudStatusPasswordChangeAnswer(steps, CloudOperation::AccountAnswer, code);
     if (upgradeNeeded)
         steps.push_back({Step::SaveAppDetail});
 }
@@ -42,28 +40,28 @@ void cloudStatusAccountAnswer(std::vector<Action>& steps, int code, bool upgrade
 void cloudStatusSignIn(std::vector<Action>& steps, int code)
 {
     steps.push_back({Step::UserAuthenticated, isSignedIn(code) ? 1 : 0});
-    if (code == Manager::kAuthWrongCredentials)
+    if (code == int(CloudAuth::WrongCredentials))
         steps.push_back({Step::AskForCloudPassword});
 }
 
 // The answers every sync method with an account takes alike; false for the other types.
-bool cloudStatusAccountSteps(std::vector<Action>& steps, int operationType, int code, bool upgradeNeeded)
+bool cloudStatusAccountSteps(std::vector<Action>& steps, CloudOperation operationType, int code, bool upgradeNeeded)
 {
     switch (operationType) {
-    case Manager::kOperationLogin:
-        if (code != Manager::kAuthNoSuchUser)
+    case CloudOperation::Login:
+        if (code != int(CloudAuth::NoSuchUser))
             cloudStatusSignIn(steps, code);
         return true;
-    case Manager::kOperationSignUp:
+    case CloudOperation::SignUp:
         steps.push_back({Step::UserAuthenticated, isSignedIn(code) ? 1 : 0});
         return true;
-    case Manager::kOperationPasswordChange:
+    case CloudOperation::PasswordChange:
         cloudStatusPasswordChangeAnswer(steps, operationType, code);
         return true;
-    case Manager::kOperationPasswordChangedElsewhere:
+    case CloudOperation::PasswordChangedElsewhere:
         steps.push_back({Step::AskForCloudPassword});
         return true;
-    case Manager::kOperationAccountAnswer:
+    case CloudOperation::AccountAnswer:
         cloudStatusAccountAnswer(steps, code, upgradeNeeded);
         return true;
     default:
@@ -71,22 +69,22 @@ bool cloudStatusAccountSteps(std::vector<Action>& steps, int operationType, int 
     }
 }
 
-void cloudStatusForCloudUser(std::vector<Action>& steps, int operationType, int code, bool upgradeNeeded)
+void cloudStatusForCloudUser(std::vector<Action>& steps, CloudOperation operationType, int code, bool upgradeNeeded)
 {
     if (cloudStatusAccountSteps(steps, operationType, code, upgradeNeeded)) {
-        if (operationType == Manager::kOperationLogin || operationType == Manager::kOperationSignUp)
+        if (operationType == CloudOperation::Login || operationType == CloudOperation::SignUp)
             steps.push_back({Step::InterfaceUpdate});
         return;
     }
     switch (operationType) {
-    case Manager::kOperationDownload:
+    case CloudOperation::Download:
         steps.push_back({Step::InterfaceUpdate});
         steps.push_back({Step::RefreshAfterDownload});
         break;
-    case Manager::kOperationIconsDownloaded:
+    case CloudOperation::IconsDownloaded:
         steps.push_back({Step::ReloadTables});
         break;
-    case Manager::kOperationIconsUploaded:
+    case CloudOperation::IconsUploaded:
         steps.push_back({Step::SaveDatabase});
         break;
     default:
@@ -94,10 +92,10 @@ void cloudStatusForCloudUser(std::vector<Action>& steps, int operationType, int 
     }
 }
 
-void cloudStatusForOtherUser(std::vector<Action>& steps, int operationType, int code, bool upgradeNeeded)
+void cloudStatusForOtherUser(std::vector<Action>& steps, CloudOperation operationType, int code, bool upgradeNeeded)
 {
     if (!cloudStatusAccountSteps(steps, operationType, code, upgradeNeeded)
-        && operationType == Manager::kOperationIconsUploaded) {
+        && operationType == CloudOperation::IconsUploaded) {
         steps.push_back({Step::SaveDatabase});
         steps.push_back({Step::RefreshAfterIconUpload});
     }
@@ -114,11 +112,12 @@ void cloudStatusFinalSteps(std::vector<Action>& steps)
 
 bool isSignedIn(int accountStatus)
 {
-    return accountStatus == Manager::kAuthActive || accountStatus == Manager::kAuthActivationPending;
+    return accountStatus == int(CloudAuth::Active) || accountStatus == int(CloudAuth::ActivationPending);
 }
 
-std::vector<Action> forReport(int syncMethod, int operationType, int code, bool upgradeNeeded)
+std::vector<Action> forReport(int syncMethod, int reportType, int code, bool upgradeNeeded)
 {
+    const auto operationType = CloudOperation(reportType);
     std::vector<Action> steps;
     if (syncMethod == SyncMethod::kCloud)
         cloudStatusForCloudUser(steps, operationType, code, upgradeNeeded);
@@ -130,18 +129,19 @@ std::vector<Action> forReport(int syncMethod, int operationType, int code, bool 
     return steps;
 }
 
-std::vector<Action> interfaceUpdate(int syncMethod, int operationType, int code)
+std::vector<Action> interfaceUpdate(int syncMethod, int reportType, int code)
 {
+    const auto operationType = CloudOperation(reportType);
     if (cloudStatusIsOtherMethod(syncMethod))
         return {{Step::CloudSettingsLayout, 0}, {Step::HideSyncButton, 1}};
     if (syncMethod != SyncMethod::kCloud)
         return {};
-    if (operationType != Manager::kOperationLogin && operationType != Manager::kOperationSignUp
-        && operationType != Manager::kOperationDownload)
+    if (operationType != CloudOperation::Login && operationType != CloudOperation::SignUp
+        && operationType != CloudOperation::Download)
         return {};
-    if (code == Manager::kAuthActive)
+    if (code == int(CloudAuth::Active))
         return {{Step::CloudSettingsLayout, 1}, {Step::HideSyncButton, 0}};
-    if (code == Manager::kAuthActivationPending)
+    if (code == int(CloudAuth::ActivationPending))
         return {{Step::CloudSettingsLayout, 0}, {Step::HideSyncButton, 0}};
     return {{Step::CloudSettingsLayout, 0}};
 }

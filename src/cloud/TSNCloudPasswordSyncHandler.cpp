@@ -25,15 +25,15 @@ void TSNCloudPasswordSyncHandler::userAddedSuccessfully(TSNServerCommunicator& o
     const QVariant result = operation.result();
     const bool saved = result.toMap().value(QStringLiteral("save")).toString() == QLatin1String("1");
     TSNRequestManager::sharedRequestManager().postStatus(
-        saved ? CloudJson::authCode(result) : 0, TSNRequestManager::kOperationAccountAnswer);
+        saved ? CloudJson::authCode(result) : 0, CloudOperation::AccountAnswer);
 }
 
 void TSNCloudPasswordSyncHandler::authenticationDidFinish(TSNServerCommunicator& operation)
 {
     const int code = CloudJson::authCode(operation.result());
-    if (code == TSNRequestManager::kAuthNoSuchUser)
+    if (code == int(CloudAuth::NoSuchUser))
         saveUser(operation.attributes());
-    TSNRequestManager::sharedRequestManager().postStatus(code, TSNRequestManager::kOperationAccountAnswer);
+    TSNRequestManager::sharedRequestManager().postStatus(code, CloudOperation::AccountAnswer);
     if (operation.userInfo().value(TSNRequestManager::kEnableOffline).toBool()) {
         TKUserDefaults& store = TKUserDefaults::standardUserDefaults();
         store.setValue(true, CloudKeys::kShouldEnableOfflineMode);
@@ -61,7 +61,7 @@ void TSNCloudPasswordSyncHandler::reportFailure(const CloudError& error)
     const QString script = scriptName();
     TSNRequestManager& manager = TSNRequestManager::sharedRequestManager();
     if (script.contains(kSavePasswordScript))
-        manager.postStatus(0, TSNRequestManager::kOperationPasswordChange);
+        manager.postStatus(0, CloudOperation::PasswordChange);
     else if (script.contains(kSaveUserScript) || script.contains(kLoginScript))
-        manager.postStatus(0, TSNRequestManager::kOperationAccountAnswer);
+        manager.postStatus(0, CloudOperation::AccountAnswer);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cloud/CloudAnswerSink.h"
+#include "cloud/CloudCodes.h"
 #include "cloud/CloudScripts.h"
 #include "cloud/TSNServerCommunicator.h"
 
@@ -39,29 +40,7 @@ public:
     // The report's keys.
     static inline const QString kIsSuccessfully = QStringLiteral("kIsSuccessfully");
     static inline const QString kOperationType = QStringLiteral("kOperationType");
-
-    // The report types ("kOperationType").
-    static constexpr int kOperationLogin = 1;
-    static constexpr int kOperationSignUp = 2;
-    static constexpr int kOperationDownload = 3;
-    static constexpr int kOperationUpload = 4;
-    static constexpr int kOperationAttachments = 5;
-    static constexpr int kOperationPasswordChange = 7;
-    static constexpr int kOperationPasswordChangedElsewhere = 8;
-    static constexpr int kOperationAccountAnswer = 9;
-    static constexpr int kOperationIconsDownloaded = 10;
-    static constexpr int kOperationIconsUploaded = 11;
-    static constexpr int kOperationTransportFailed = 13;
-    static constexpr int kOperationSessionClosed = 14;
-
-    // Account status codes ("auth").
-    static constexpr int kAuthActive = 1;
-    static constexpr int kAuthWrongCredentials = 2;
-    static constexpr int kAuthRefused = 3;
-    static constexpr int kAuthSessionExpired = 6;
-    static constexpr int kAuthNoSuchUser = 7;
-    static constexpr int kAuthPasswordChangedElsewhere = 8;
-    static constexpr int kAuthActivationPending = 10;
+    // The report types and account status codes are CloudCodes.h's.
 
     // Synchronisation methods.
     static constexpr int kSyncMethodCloud = 1;
@@ -109,7 +88,7 @@ public:
     // Posts "kCloudSyncStatusChanges" with the dictionary, on the calling thread.
     void postNotificationNameWithDictionary(const QVariantMap& info);
     // The same with {"kIsSuccessfully": value, "kOperationType": type}.
-    void postStatus(int isSuccessfully, int operationType);
+    void postStatus(int isSuccessfully, CloudOperation operationType);
 
     // --- Time stamps (TimeStamps.cpp), of the user in use ---
     std::int64_t getLastSyncTime();

@@ -216,7 +216,7 @@ TEST_F(CloudStatusTest, TheInterfaceUpdateLaysOutTheOptionsWindowsAccountPaneFor
     for (const int method : {SyncMethod::kCloud, SyncMethod::kWiFiOnly, SyncMethod::kCloud}) {
         SCOPED_TRACE(method);
         store().setSyncValue(method, SettingsKeys::kSyncMethod);
-        postStatus(TSNRequestManager::kOperationLogin, TSNRequestManager::kAuthActive);
+        postStatus(int(CloudOperation::Login), int(CloudAuth::Active));
         QCoreApplication::processEvents();
         EXPECT_EQ(pane.mSyncView()->isHidden(), method != SyncMethod::kWiFiOnly);
     }
@@ -260,17 +260,17 @@ TEST_F(CloudStatusTest, ARefusedSignInOpensThePanelOnceAndNoneWhileOneIsUpOrTheP
         }
         switch (row.report) {
         case Report::RefusedSignIn:
-            postStatus(TSNRequestManager::kOperationLogin, TSNRequestManager::kAuthWrongCredentials);
+            postStatus(int(CloudOperation::Login), int(CloudAuth::WrongCredentials));
             break;
         case Report::ChangedElsewhere:
-            postStatus(TSNRequestManager::kOperationPasswordChangedElsewhere, 0);
+            postStatus(int(CloudOperation::PasswordChangedElsewhere), 0);
             break;
         case Report::PasswordChanged:
             postFromWorker(QStringLiteral("TSNPasswordChanged"), {});
             break;
         case Report::RefusedSignInTwice:
             // How a refused sign-in arrives: its status and "TSNPasswordChanged".
-            postStatus(TSNRequestManager::kOperationLogin, TSNRequestManager::kAuthWrongCredentials);
+            postStatus(int(CloudOperation::Login), int(CloudAuth::WrongCredentials));
             postFromWorker(QStringLiteral("TSNPasswordChanged"), {});
             break;
         }
@@ -325,7 +325,7 @@ TEST_F(CloudStatusTest, TheDownloadRefreshKeepsTheChosenCategoryAndTypeAndEmptie
             QCoreApplication::processEvents();
             details.setRecordDictionary(record, shown);
         }
-        postStatus(TSNRequestManager::kOperationDownload, 1);
+        postStatus(int(CloudOperation::Download), 1);
         EXPECT_EQ(categories->currentText(), category);
         EXPECT_EQ(types->currentText(), type);
         EXPECT_EQ(controller.recordBrowser().filteredCategoryID(), categoryID);
@@ -347,7 +347,7 @@ TEST_F(CloudStatusTest, APasswordChangeReportedWhileTheMainThreadWaitsOnARequest
     std::unique_ptr<QThread> request(QThread::create([poster] {
         poster->post(TSNRequestManager::kCloudSyncStatusChanges,
             QVariantMap{{TSNRequestManager::kIsSuccessfully, 0},
-                {TSNRequestManager::kOperationType, TSNRequestManager::kOperationPasswordChange}});
+                {TSNRequestManager::kOperationType, int(CloudOperation::PasswordChange)}});
     }));
     request->start();
     ASSERT_TRUE(request->wait(5000));

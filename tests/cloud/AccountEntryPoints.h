@@ -80,16 +80,16 @@ inline QList<AccountEntryPoint> accountEntryPoints()
             false, {}},
         {"logiWithNewPassword",
             [login](M& m, const QString& u, const QString& p) { return QVariant(m.logiWithNewPassword(login(u, p))); },
-            false, {{0, M::kOperationAccountAnswer}}},
+            false, {{0, int(CloudOperation::AccountAnswer)}}},
         {"updatePasswordToServer",
             [change](
                 M& m, const QString& u, const QString& p) { return QVariant(m.updatePasswordToServer(change(u, p))); },
-            false, {{0, M::kOperationPasswordChange}}},
+            false, {{0, int(CloudOperation::PasswordChange)}}},
         {"changePasswordInWhenCloudSyncIsDisabled",
             [change](M& m, const QString& u, const QString& p) {
                 return QVariant(m.changePasswordInWhenCloudSyncIsDisabled(change(u, p)));
             },
-            false, {{0, M::kOperationPasswordChange}}},
+            false, {{0, int(CloudOperation::PasswordChange)}}},
         {"getPasswordHint", [](M& m, const QString&, const QString&) { return QVariant(m.getPasswordHint()); },
             QString(), {}, false},
         {"forgotPasswordMailHint",

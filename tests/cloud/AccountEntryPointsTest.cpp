@@ -17,7 +17,7 @@ protected:
         AccountFixture::SetUp();
         // Everything that could stop a request other than the service and the connection allows it.
         store->setSyncValue(TSNRequestManager::kSyncMethodCloud, CloudKeys::kSyncMethod, kUser);
-        store->setSyncValue(TSNRequestManager::kAuthActive, CloudKeys::kUserSubscriptionStatus, kUser);
+        store->setSyncValue(int(CloudAuth::Active), CloudKeys::kUserSubscriptionStatus, kUser);
         store->setValue(QStringLiteral("old hint 4471"), CloudKeys::kHint);
         store->setValue(0, CloudKeys::kCloudPasswordChanged);
     }

@@ -56,7 +56,7 @@ protected:
         RequestManagerFixture::SetUp();
         archives = std::make_unique<StandInArchives>(*server);
         store->setSyncValue(TSNRequestManager::kSyncMethodCloud, CloudKeys::kSyncMethod);
-        store->setSyncValue(TSNRequestManager::kAuthActive, CloudKeys::kUserSubscriptionStatus);
+        store->setSyncValue(int(CloudAuth::Active), CloudKeys::kUserSubscriptionStatus);
     }
 
     void TearDown() override
@@ -196,7 +196,7 @@ TEST_P(ArchiveTransferEndTest, WritesNothingAndCompletesNothing)
     }
     EXPECT_FALSE(made->result().isValid());
     EXPECT_FALSE(sink.events().contains("done"));
-    EXPECT_EQ(reports().contains(QPair<int, int>(0, TSNRequestManager::kOperationTransportFailed)), end.reported);
+    EXPECT_EQ(reports().contains(QPair<int, int>(0, int(CloudOperation::TransportFailed))), end.reported);
     if (QByteArray(end.name) == "not_configured") {
         EXPECT_EQ(server->requests(), 0);
     }
@@ -228,7 +228,7 @@ TEST_F(ArchiveTransferTest, TheManagerSendsTheAttachmentArchiveThenStartsTheIcon
     waitForQueue();
     EXPECT_EQ(archives->kept(Kind::Attachments), "PK the upload archive");
     EXPECT_EQ(manager->customIconUploadRequests(), 2);
-    EXPECT_TRUE(reports().contains(QPair<int, int>(1, TSNRequestManager::kOperationAttachments)));
+    EXPECT_TRUE(reports().contains(QPair<int, int>(1, int(CloudOperation::Attachments))));
     EXPECT_FALSE(QFileInfo::exists(archive));
 }
 
@@ -263,7 +263,7 @@ TEST_F(ArchiveTransferTest, ARefusedDownloadReportsFailureAndLeavesNoFolder)
     archives->serve(Kind::Attachments, "not a zip archive");
     manager->downloadRecordAttachment();
     waitForQueue();
-    EXPECT_TRUE(reports().contains(QPair<int, int>(0, TSNRequestManager::kOperationAttachments)));
+    EXPECT_TRUE(reports().contains(QPair<int, int>(0, int(CloudOperation::Attachments))));
     EXPECT_FALSE(QFileInfo::exists(CloudWorkFolders::archivePath(CloudWorkFolders::attachmentDownlodingPath())));
     EXPECT_FALSE(QFileInfo::exists(CloudWorkFolders::attachmentDownlodingPath()));
 }
@@ -292,7 +292,7 @@ TEST_F(ArchiveTransferTest, ADownloadWithNothingToInstallStillReportsTheAttachme
         waitForQueue();
         EXPECT_FALSE(QFileInfo::exists(CloudWorkFolders::attachmentDownlodingPath()));
     }
-    EXPECT_EQ(reports().count(QPair<int, int>(1, TSNRequestManager::kOperationAttachments)), 2);
+    EXPECT_EQ(reports().count(QPair<int, int>(1, int(CloudOperation::Attachments))), 2);
 }
 
 } // namespace

@@ -217,7 +217,7 @@ TEST_F(BackupRequestsTest, TheAsynchronousFetchNeverCallsItsCompletionOfflineOrW
     manager->fetchListOfBackupsAsyncWithCompletion(completion);
     waitForQueue();
     EXPECT_EQ(server->requests(), 1);
-    EXPECT_EQ(reports(), (QList<QPair<int, int>>{{0, TSNRequestManager::kOperationTransportFailed}}));
+    EXPECT_EQ(reports(), (QList<QPair<int, int>>{{0, int(CloudOperation::TransportFailed)}}));
     QMutexLocker locker(&seen->lock);
     EXPECT_EQ(seen->calls, 0);
 }

@@ -201,7 +201,7 @@ protected:
         std::future<void> allPosted = posted.get_future();
         std::thread worker([poster, reports, &posted] {
             for (const ReceivedStatus& report : reports)
-                poster->postStatus(report.code, report.type);
+                poster->postStatus(report.code, CloudOperation(report.type));
             posted.set_value();
         });
         // The worker never waits for the main thread: it ends while this thread handles nothing.

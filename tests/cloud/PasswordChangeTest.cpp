@@ -14,7 +14,7 @@ protected:
     {
         AccountFixture::SetUp();
         store->setValue(0, CloudKeys::kCloudPasswordChanged);
-        allow(TSNRequestManager::kSyncMethodCloud, TSNRequestManager::kAuthActive);
+        allow(TSNRequestManager::kSyncMethodCloud, int(CloudAuth::Active));
         accounts->setSignedIn(kUser);
     }
     void allow(int method, int status)
@@ -128,13 +128,13 @@ TEST_F(PasswordChangeTest, AChangeWithCloudSynchronisationReachesTheAccountWithT
     waitForQueue();
     EXPECT_EQ(accounts->account(kUser).password, kNewPassword);
     EXPECT_EQ(accounts->account(kUser).hint, QStringLiteral("blue door"));
-    EXPECT_EQ(reports(), (QList<QPair<int, int>>{{1, TSNRequestManager::kOperationPasswordChange}}));
+    EXPECT_EQ(reports(), (QList<QPair<int, int>>{{1, int(CloudOperation::PasswordChange)}}));
     EXPECT_EQ(lastRequest().query.size(), 2) << "lastUpdatedTimestamp and passwordChanged";
 }
 
 TEST_F(PasswordChangeTest, AChangeWithoutCloudSynchronisationNamesTheAccountAndItsMethod)
 {
-    allow(TSNRequestManager::kSyncMethodWifi, TSNRequestManager::kAuthActive);
+    allow(TSNRequestManager::kSyncMethodWifi, int(CloudAuth::Active));
     ASSERT_TRUE(manager->changePasswordInWhenCloudSyncIsDisabled(change(kAccountPassword)));
     waitForQueue();
     const StandInHttpsServer::Request request = lastRequest();
@@ -143,7 +143,7 @@ TEST_F(PasswordChangeTest, AChangeWithoutCloudSynchronisationNamesTheAccountAndI
     EXPECT_TRUE(request.json.toMap().contains("pwdHint")) << "empty without a stored hint";
     EXPECT_EQ(request.query.size(), 3) << "lastUpdatedTimestamp, passwordTime and passwordChanged";
     EXPECT_EQ(accounts->account(kUser).password, kNewPassword);
-    EXPECT_EQ(reports(), (QList<QPair<int, int>>{{1, TSNRequestManager::kOperationPasswordChange}}));
+    EXPECT_EQ(reports(), (QList<QPair<int, int>>{{1, int(CloudOperation::PasswordChange)}}));
 }
 
 TEST_F(PasswordChangeTest, AWrongCurrentPasswordIsAFailedChange)
@@ -151,7 +151,7 @@ TEST_F(PasswordChangeTest, AWrongCurrentPasswordIsAFailedChange)
     ASSERT_TRUE(manager->updatePasswordToServer(change(QStringLiteral("not it"))));
     waitForQueue();
     EXPECT_EQ(accounts->account(kUser).password, kAccountPassword);
-    EXPECT_EQ(reports(), (QList<QPair<int, int>>{{0, TSNRequestManager::kOperationPasswordChange}}));
+    EXPECT_EQ(reports(), (QList<QPair<int, int>>{{0, int(CloudOperation::PasswordChange)}}));
 }
 
 TEST_F(PasswordChangeTest, TheSignInWithTheNewPasswordIsReportedAsAnAccountAnswer)
@@ -160,7 +160,7 @@ TEST_F(PasswordChangeTest, TheSignInWithTheNewPasswordIsReportedAsAnAccountAnswe
     const qsizetype tokensBefore = accounts->tokens().size();
     ASSERT_TRUE(manager->logiWithNewPassword(TSNRequestManager::loginDictionary(kUser, kNewPassword)));
     waitForQueue();
-    EXPECT_EQ(reports(), (QList<QPair<int, int>>{{1, TSNRequestManager::kOperationAccountAnswer}}));
+    EXPECT_EQ(reports(), (QList<QPair<int, int>>{{1, int(CloudOperation::AccountAnswer)}}));
     EXPECT_EQ(accounts->tokens().size(), tokensBefore + 1);
 }
 
@@ -177,7 +177,7 @@ TEST_P(PasswordChangeAnswerTest, OnlyAnActiveAccountThatSavedCountsAsChanged)
     server->setScript(QStringLiteral("savePassword.php"), {200, GetParam().answer});
     ASSERT_TRUE(manager->updatePasswordToServer(change(kAccountPassword)));
     waitForQueue();
-    EXPECT_EQ(reports(), (QList<QPair<int, int>>{{GetParam().report, TSNRequestManager::kOperationPasswordChange}}));
+    EXPECT_EQ(reports(), (QList<QPair<int, int>>{{GetParam().report, int(CloudOperation::PasswordChange)}}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, PasswordChangeAnswerTest,

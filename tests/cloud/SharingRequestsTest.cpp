@@ -143,7 +143,7 @@ TEST_F(SharingRequestsTest, AShareWithoutAStatusIsMinusOne)
     EXPECT_EQ(manager->shareRecordsSecurely({}), 0);
     cutOff(QStringLiteral("sendRecords.php"));
     EXPECT_EQ(manager->shareRecordsSecurely({}), -1);
-    EXPECT_EQ(reports().last(), (QPair<int, int>{0, TSNRequestManager::kOperationTransportFailed}));
+    EXPECT_EQ(reports().last(), (QPair<int, int>{0, int(CloudOperation::TransportFailed)}));
 }
 
 TEST_F(SharingRequestsTest, SummariesAreDecipheredAndSplitIntoTitles)

@@ -197,7 +197,7 @@ TEST_F(SignInTest, TheQueuedAccountCheckContinuesIntoTheQueuedLoginCarryingTheOf
     EXPECT_FALSE(log[0].query.contains({QStringLiteral("appver"), QCoreApplication::applicationVersion()}));
     EXPECT_EQ(log[1].credential("password"), kAccountPassword);
     EXPECT_EQ(manager->downloadRequests(), 1);
-    EXPECT_TRUE(reports().contains({1, TSNRequestManager::kOperationLogin}));
+    EXPECT_TRUE(reports().contains({1, int(CloudOperation::Login)}));
     EXPECT_TRUE(store->valueForKey(CloudKeys::kShouldEnableOfflineMode).toBool()) << "turned on after the answer";
     EXPECT_TRUE(sink.events().contains(QStringLiteral("refreshSyncSettings")));
 }
@@ -219,7 +219,7 @@ TEST_P(QueuedLoginTest, TheAnswerDecidesReportDownloadAndOfflineMode)
     else
         manager->authenticateUserWithDetails(TSNRequestManager::sessionLoginDictionary());
     waitForQueue();
-    EXPECT_EQ(reports(), (QList<QPair<int, int>>{{GetParam().report, TSNRequestManager::kOperationLogin}}));
+    EXPECT_EQ(reports(), (QList<QPair<int, int>>{{GetParam().report, int(CloudOperation::Login)}}));
     EXPECT_EQ(manager->downloadRequests(), GetParam().downloads);
     EXPECT_EQ(store->valueForKey(CloudKeys::kShouldEnableOfflineMode).toBool(), GetParam().enableOffline);
 }
@@ -256,7 +256,7 @@ TEST_F(SignInTest, ClosingTheSessionReportsTheServicesAnswer)
     waitForQueue();
     EXPECT_EQ(scripts(), QStringList({"closeSession.php"}));
     EXPECT_EQ(server->log().last().method, QByteArray("GET"));
-    EXPECT_EQ(reports(), (QList<QPair<int, int>>{{1, TSNRequestManager::kOperationSessionClosed}}));
+    EXPECT_EQ(reports(), (QList<QPair<int, int>>{{1, int(CloudOperation::SessionClosed)}}));
 }
 
 TEST_F(SignInTest, APasswordChangedElsewhereCancelsWhatWaitsAndAsksForTheNewPassword)
@@ -272,7 +272,7 @@ TEST_F(SignInTest, APasswordChangedElsewhereCancelsWhatWaitsAndAsksForTheNewPass
     }
     waitForQueue();
     EXPECT_EQ(scripts(), QStringList({"getSyncDiff.php", "closeSession.php"}));
-    EXPECT_TRUE(reports().contains({0, TSNRequestManager::kOperationPasswordChangedElsewhere}));
+    EXPECT_TRUE(reports().contains({0, int(CloudOperation::PasswordChangedElsewhere)}));
     EXPECT_EQ(store->valueForKey(CloudKeys::kCloudPasswordChanged).toInt(), 1);
 }
 

@@ -79,7 +79,7 @@ TEST_P(QueuedSignUpTest, TheAnswerDecidesReportAndWhatFollows)
     waitForQueue();
     const QList<QPair<int, int>> found = reports();
     ASSERT_FALSE(found.isEmpty());
-    EXPECT_EQ(found.first(), qMakePair(GetParam().report, int(TSNRequestManager::kOperationSignUp)));
+    EXPECT_EQ(found.first(), qMakePair(GetParam().report, int(int(CloudOperation::SignUp))));
     const QStringList expected =
         GetParam().renews ? QStringList({"saveUser.php", "checkUser.php", "login.php"}) : QStringList({"saveUser.php"});
     EXPECT_EQ(scripts(), expected);

@@ -33,7 +33,7 @@ protected:
         prefs().setCloudSyncUserHook(&users);
         prefs().addSyncUser(kUser, {});
         prefs().setSyncValue(TSNRequestManager::kSyncMethodCloud, CloudKeys::kSyncMethod);
-        prefs().setSyncValue(TSNRequestManager::kAuthActive, CloudKeys::kUserSubscriptionStatus);
+        prefs().setSyncValue(int(CloudAuth::Active), CloudKeys::kUserSubscriptionStatus);
         users.setMasterPassword(kMasterPassword);
         users.setPasswords(QString(), kMasterPassword);
         accounts = std::make_unique<StandInAccounts>(*server);

@@ -55,7 +55,7 @@ protected:
             guiB->store().setCloudSyncUserHook(&users);
             guiB->store().addSyncUser(kUser, {});
             guiB->store().setSyncValue(TSNRequestManager::kSyncMethodCloud, CloudKeys::kSyncMethod);
-            guiB->store().setSyncValue(TSNRequestManager::kAuthActive, CloudKeys::kUserSubscriptionStatus);
+            guiB->store().setSyncValue(int(CloudAuth::Active), CloudKeys::kUserSubscriptionStatus);
             managerB = std::make_unique<TSNRequestManager>(&users);
         }
         TKUserDefaults::setStandardUserDefaultsForTesting(&guiB->store());

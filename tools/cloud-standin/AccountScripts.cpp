@@ -12,8 +12,6 @@ namespace StandInScripts {
 
 namespace {
 
-constexpr int kAuthUnknownAccount = 7;
-constexpr int kAuthWrongPassword = 2;
 constexpr int kStatusActive = 1;
 constexpr int kStatusBlocked = 3;
 constexpr int kStatusAwaitingActivation = 10;
@@ -43,11 +41,11 @@ std::optional<AccountRow> checked(Service& service, const Request& request, int*
 {
     const std::optional<AccountRow> account = accountRow(service, credential(request, "userName"));
     if (!account) {
-        *refusal = kAuthUnknownAccount;
+        *refusal = int(CloudAuth::NoSuchUser);
         return std::nullopt;
     }
     if (!service.passwordMatches(account->email, credential(request, "password"))) {
-        *refusal = kAuthWrongPassword;
+        *refusal = int(CloudAuth::WrongCredentials);
         return std::nullopt;
     }
     return account;
@@ -120,9 +118,9 @@ bool inSession(Service& service, const Request& request)
 Reply changePassword(Service& service, const std::optional<AccountRow>& account, const Request& request)
 {
     if (!account)
-        return Service::json({{"auth", kAuthUnknownAccount}, {"save", "0"}});
+        return Service::json({{"auth", int(CloudAuth::NoSuchUser)}, {"save", "0"}});
     if (!service.passwordMatches(account->email, credential(request, "currentPassword")))
-        return Service::json({{"auth", kAuthWrongPassword}, {"save", "0"}});
+        return Service::json({{"auth", int(CloudAuth::WrongCredentials)}, {"save", "0"}});
     const QString newPassword = credential(request, "newPassword");
     if (newPassword.isEmpty())
         return Service::json({{"auth", account->status}, {"save", "0"}});
@@ -161,7 +159,7 @@ Reply checkUser(Service& service, const Request& request)
 {
     const std::optional<AccountRow> account = accountRow(service, credential(request, "userName"));
     if (!account)
-        return Service::json({{"auth", kAuthUnknownAccount}});
+        return Service::json({{"auth", int(CloudAuth::NoSuchUser)}});
     return Service::json({{"auth", account->status}, {"syncMethod", account->syncMethod}, {"resetPassword", "0"}});
 }
 
@@ -170,7 +168,7 @@ Reply saveUser(Service& service, const Request& request)
     const QString email = credential(request, "userName");
     const QString password = credential(request, "password");
     if (email.isEmpty() || password.isEmpty())
-        return Service::json({{"save", "0"}, {"auth", kAuthUnknownAccount}});
+        return Service::json({{"save", "0"}, {"auth", int(CloudAuth::NoSuchUser)}});
     if (const std::optional<AccountRow> found = accountRow(service, email))
         return Service::json({{"save", "5"}, {"auth", found->status}});
     const int status = service.options().newAccountStatus;
@@ -243,7 +241,7 @@ Reply getPwdHint(Service& service, const Request& request)
 {
     const std::optional<AccountRow> account = accountRow(service, credential(request, "userName"));
     if (!account || account->hint.isEmpty())
-        return Service::json({{"auth", account ? account->status : kAuthUnknownAccount}});
+        return Service::json({{"auth", account ? account->status : int(CloudAuth::NoSuchUser)}});
     const std::optional<CredentialCipher> cipher = CredentialCipher::withKey(StandInHttpsServer::kCredentialKey);
     return Service::json({{"strPwdHint", cipher->encipher(account->hint)}});
 }

@@ -46,7 +46,7 @@ Reply saveArchive(Service& service, const Request& request, const QString& kind)
 {
     const QString email = service.accountOf(request);
     if (email.isEmpty())
-        return Service::json({{"auth", kAuthNoSession}});
+        return Service::json({{"auth", int(CloudAuth::SessionExpired)}});
     if (request.body.isEmpty() || !request.body.startsWith("PK"))
         return Service::json({{"status", "0"}, {"strErrorMsg", "Not a zip archive"}});
     service.store().run(
@@ -59,7 +59,7 @@ Reply archive(Service& service, const Request& request, const QString& kind)
 {
     const QString email = service.accountOf(request);
     if (email.isEmpty())
-        return Service::json({{"auth", kAuthNoSession}});
+        return Service::json({{"auth", int(CloudAuth::SessionExpired)}});
     Reply reply{200,
         service.store()
             .value(QStringLiteral("SELECT bytes FROM archives WHERE email = ? AND kind = ?"), {email, kind})

@@ -34,7 +34,7 @@ Reply sendRecords(Service& service, const Request& request)
 {
     const QString sender = service.accountOf(request);
     if (sender.isEmpty())
-        return Service::json({{"auth", kAuthNoSession}});
+        return Service::json({{"auth", int(CloudAuth::SessionExpired)}});
     const QString recipient = credential(request, "strReceiverEmail");
     const QString password = credential(request, "strTmpPwd");
     const QVariantMap body = request.json.toMap();
@@ -60,7 +60,7 @@ Reply receiveRecordSummary(Service& service, const Request& request)
 {
     const QString email = service.accountOf(request);
     if (email.isEmpty())
-        return Service::json({{"auth", kAuthNoSession}});
+        return Service::json({{"auth", int(CloudAuth::SessionExpired)}});
     QJsonArray entries;
     const std::optional<CredentialCipher> cipher = CredentialCipher::withKey(StandInHttpsServer::kCredentialKey);
     const QList<QVariantList> rows = service.store().select(

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cloud-standin/StandInService.h"
+#include "cloud/CloudCodes.h"
 
 // The stand-in service's answers, one function per script, grouped by what they keep. Each runs with the store's
 // lock held.
@@ -9,9 +10,6 @@ namespace StandInScripts {
 using Request = StandInService::Request;
 using Reply = StandInService::Reply;
 using Service = StandInService;
-
-// The "auth" answer of a request that names no account: the client takes it as an ended session.
-inline constexpr int kAuthNoSession = 6;
 
 // A credential field of the body, deciphered.
 inline QString credential(const Request& request, const char* name)

@@ -74,7 +74,7 @@ Reply saveSyncDiff(Service& service, const Request& request)
 {
     const QString email = service.accountOf(request);
     if (email.isEmpty())
-        return Service::json({{"auth", kAuthNoSession}});
+        return Service::json({{"auth", int(CloudAuth::SessionExpired)}});
     if (!request.json.canConvert<QVariantMap>())
         return Service::json({{"auth", 0}});
     // The first change of a day keeps the day's rows as a backup, as the service's daily backups do.
@@ -132,7 +132,7 @@ Reply getSyncDiff(Service& service, const Request& request)
 {
     const QString email = service.accountOf(request);
     if (email.isEmpty())
-        return Service::json({{"auth", kAuthNoSession}});
+        return Service::json({{"auth", int(CloudAuth::SessionExpired)}});
     const qint64 since = Service::queryValue(request, QStringLiteral("lastUpdatedTimestamp")).toLongLong();
     QJsonArray types;
     QJsonArray categories;
@@ -164,7 +164,7 @@ Reply saveFavouriteRecord(Service& service, const Request& request)
 {
     const QString email = service.accountOf(request);
     if (email.isEmpty())
-        return Service::json({{"auth", kAuthNoSession}});
+        return Service::json({{"auth", int(CloudAuth::SessionExpired)}});
     bool valid = false;
     const qint64 id = Service::plainField(request, QStringLiteral("recordId")).toLongLong(&valid);
     const QString favourite = Service::plainField(request, QStringLiteral("favourite"));
@@ -186,7 +186,7 @@ Reply getRecordIds(Service& service, const Request& request)
 {
     const QString email = service.accountOf(request);
     if (email.isEmpty())
-        return Service::json({{"auth", kAuthNoSession}});
+        return Service::json({{"auth", int(CloudAuth::SessionExpired)}});
     QJsonArray pairs;
     const QList<QVariantList> rows = service.store().select(
         QStringLiteral(

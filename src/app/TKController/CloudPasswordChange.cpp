@@ -7,6 +7,7 @@
 #include "app/PasswordPanelKeys.h"
 #include "app/TKEventLoggerWindowController.h"
 #include "cloud/CloudPreferenceKeys.h"
+#include "cloud/CloudStatusSteps.h"
 #include "cloud/TSNRequestManager.h"
 #include "facade/ExchangeHooks.h"
 #include "facade/PasswordTexts.h"
@@ -175,20 +176,18 @@ bool TKController::logiWithNewPassword(const QVariantMap& login)
 void TKController::passwordChangeReported(const QVariant& info)
 {
     const QVariantMap report = info.toMap();
-    const int type = report.value(TSNRequestManager::kOperationType).toInt();
+    const auto type = CloudOperation(report.value(TSNRequestManager::kOperationType).toInt());
     const int outcome = report.value(TSNRequestManager::kIsSuccessfully).toInt();
     const int waiting = visibleWindow();
-    if (type == TSNRequestManager::kOperationPasswordChange
+    if (type == CloudOperation::PasswordChange
         && (waiting == ShellHooks::kVisibleWindowPasswordChange
             || waiting == ShellHooks::kVisibleWindowPatternPassword)) {
         changePassword(outcome);
-    } else if (type == TSNRequestManager::kOperationAccountAnswer
+    } else if (type == CloudOperation::AccountAnswer
         && (waiting == PasswordPanelKeys::kCloudPasswordChangeVisible
             || waiting == PasswordPanelKeys::kCloudPasswordVisible)) {
         // The sign-in with the new password: accepted, or accepted with the activation still pending.
-        const bool accepted =
-            outcome == TSNRequestManager::kAuthActive || outcome == TSNRequestManager::kAuthActivationPending;
-        changePassword(accepted ? 1 : 0);
+        changePassword(CloudStatusSteps::isSignedIn(outcome) ? 1 : 0);
     }
 }
 

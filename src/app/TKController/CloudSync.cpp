@@ -170,7 +170,7 @@ void TKController::performSyncingWithCloudServer()
                 authenticateUser();
                 lastSteps();
             };
-            if (outcome->accountStatus == TSNRequestManager::kAuthActivationPending)
+            if (outcome->accountStatus == int(CloudAuth::ActivationPending))
                 showActivationDialog(renew);
             else
                 renew();

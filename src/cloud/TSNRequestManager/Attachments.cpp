@@ -27,7 +27,7 @@ bool TSNRequestManager::attachmentDownloaded()
         CloudArchives::installDownloadedAttachments(
             TessarinDataBaseWrapper::SharedTessarinDataBaseWrapper(), CloudSession::current().mPassword());
     }
-    postStatus(applied.refused ? 0 : 1, kOperationAttachments);
+    postStatus(applied.refused ? 0 : 1, CloudOperation::Attachments);
     return !applied.refused;
 }
 
@@ -50,6 +50,6 @@ void TSNRequestManager::sendAttachments()
 void TSNRequestManager::attachmentUploaded()
 {
     uploadCustomIconToServer();
-    postStatus(1, kOperationAttachments);
+    postStatus(1, CloudOperation::Attachments);
     QFile::remove(CloudWorkFolders::archivePath(CloudWorkFolders::attachmentuploadingPath()));
 }

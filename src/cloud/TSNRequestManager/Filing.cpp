@@ -111,17 +111,17 @@ void TSNRequestManager::fileStatusCode(const TSNServerCommunicator& operation, i
 {
     TKUserDefaults& store = TKUserDefaults::standardUserDefaults();
     switch (code) {
-    case kAuthActive:
-    case kAuthRefused:
-    case kAuthNoSuchUser:
-    case kAuthActivationPending:
+    case int(CloudAuth::Active):
+    case int(CloudAuth::Refused):
+    case int(CloudAuth::NoSuchUser):
+    case int(CloudAuth::ActivationPending):
         store.setSyncValue(code, CloudKeys::kUserSubscriptionStatus, user);
         return;
-    case kAuthWrongCredentials:
+    case int(CloudAuth::WrongCredentials):
         store.setValue(true, CloudKeys::kInCorrectAuth);
         return;
-    case kAuthPasswordChangedElsewhere:
-        postStatus(kAuthPasswordChangedElsewhere, kOperationAccountAnswer);
+    case int(CloudAuth::PasswordChangedElsewhere):
+        postStatus(int(CloudAuth::PasswordChangedElsewhere), CloudOperation::AccountAnswer);
         if (operation.userInfo().value(kEnableOffline).toBool()) {
             store.setValue(true, CloudKeys::kShouldEnableOfflineMode);
             store.synchronize();

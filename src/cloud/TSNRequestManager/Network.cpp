@@ -29,5 +29,5 @@ bool TSNRequestManager::shouldPerformCloudSync()
 {
     TKUserDefaults& store = TKUserDefaults::standardUserDefaults();
     return store.getSyncObjectForKey(CloudKeys::kSyncMethod).toInt() == kSyncMethodCloud
-        && store.getSyncObjectForKey(CloudKeys::kUserSubscriptionStatus).toInt() == kAuthActive;
+        && store.getSyncObjectForKey(CloudKeys::kUserSubscriptionStatus).toInt() == int(CloudAuth::Active);
 }

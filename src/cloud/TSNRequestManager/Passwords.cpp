@@ -65,7 +65,7 @@ bool TSNRequestManager::logiWithNewPassword(const QVariantMap& login)
     if (!isNetworkReachable()) {
         // Nothing goes out, so no answer will end the wait: the failure is reported as the transport's would be.
         qCInfo(lcCloudPasswords, "the sign-in with a new password was not sent");
-        postStatus(0, kOperationAccountAnswer);
+        postStatus(0, CloudOperation::AccountAnswer);
         return false;
     }
     passwordsMarkChanged();
@@ -77,7 +77,7 @@ bool TSNRequestManager::updatePasswordToServer(const QVariantMap& change)
 {
     if (!isNetworkReachable() || !shouldPerformCloudSync()) {
         qCInfo(lcCloudPasswords, "the password change was not sent");
-        postStatus(0, kOperationPasswordChange);
+        postStatus(0, CloudOperation::PasswordChange);
         return false;
     }
     passwordsMarkChanged();
@@ -92,9 +92,9 @@ bool TSNRequestManager::updatePasswordToServer(const QVariantMap& change)
 
 bool TSNRequestManager::changePasswordInWhenCloudSyncIsDisabled(const QVariantMap& change)
 {
-    if (!isNetworkReachable() || userCloudSyncSubscriptionStatus() != kAuthActive) {
+    if (!isNetworkReachable() || userCloudSyncSubscriptionStatus() != int(CloudAuth::Active)) {
         qCInfo(lcCloudPasswords, "the password change of an account without cloud synchronisation was not sent");
-        postStatus(0, kOperationPasswordChange);
+        postStatus(0, CloudOperation::PasswordChange);
         return false;
     }
     passwordsMarkChanged();
@@ -108,15 +108,16 @@ bool TSNRequestManager::changePasswordInWhenCloudSyncIsDisabled(const QVariantMa
 void TSNRequestManager::passwordChangedSuccessfully(TSNServerCommunicator& finished)
 {
     const QVariant result = finished.result();
-    const bool saved =
-        CloudJson::authCode(result) == kAuthActive && CloudJson::integerValue(result, QStringLiteral("save")) == 1;
-    postStatus(saved ? 1 : 0, kOperationPasswordChange);
+    const bool saved = CloudJson::authCode(result) == int(CloudAuth::Active)
+        && CloudJson::integerValue(result, QStringLiteral("save")) == 1;
+    postStatus(saved ? 1 : 0, CloudOperation::PasswordChange);
 }
 
 bool TSNRequestManager::canUserChangePassword()
 {
     const int code = userCloudSyncSubscriptionStatus();
-    return code == kAuthActive || code == kAuthNoSuchUser || code == kAuthActivationPending;
+    return code == int(CloudAuth::Active) || code == int(CloudAuth::NoSuchUser)
+        || code == int(CloudAuth::ActivationPending);
 }
 
 int TSNRequestManager::userCloudSyncSubscriptionStatus()

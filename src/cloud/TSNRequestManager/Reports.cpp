@@ -7,7 +7,7 @@ void TSNRequestManager::postNotificationNameWithDictionary(const QVariantMap& in
     NotificationCenter::defaultCenter().post(kCloudSyncStatusChanges, info);
 }
 
-void TSNRequestManager::postStatus(int isSuccessfully, int operationType)
+void TSNRequestManager::postStatus(int isSuccessfully, CloudOperation operationType)
 {
-    postNotificationNameWithDictionary({{kIsSuccessfully, isSuccessfully}, {kOperationType, operationType}});
+    postNotificationNameWithDictionary({{kIsSuccessfully, isSuccessfully}, {kOperationType, int(operationType)}});
 }

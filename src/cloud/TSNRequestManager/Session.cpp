@@ -24,7 +24,8 @@ void TSNRequestManager::closeCurrentUserSession()
     operation->setRequestType(TSNServerCommunicator::kRequestGet);
     operation->setDelegate(this);
     operation->setDoneSelector([this](TSNServerCommunicator& finished) {
-        postStatus(CloudJson::integerValue(finished.result(), QStringLiteral("sessionEnd")), kOperationSessionClosed);
+        postStatus(
+            CloudJson::integerValue(finished.result(), QStringLiteral("sessionEnd")), CloudOperation::SessionClosed);
     });
     addOperationToOperationQueue(std::move(operation));
 }
@@ -39,7 +40,7 @@ void TSNRequestManager::passwordChangedOnServer()
 {
     // Everything waiting carries the old password: it goes, and the service session with it.
     cancelAllOperations();
-    postStatus(0, kOperationPasswordChangedElsewhere);
+    postStatus(0, CloudOperation::PasswordChangedElsewhere);
     TKUserDefaults& store = TKUserDefaults::standardUserDefaults();
     store.setValue(1, CloudKeys::kCloudPasswordChanged);
     store.synchronize();
@@ -48,5 +49,5 @@ void TSNRequestManager::passwordChangedOnServer()
 void TSNRequestManager::communicationError(const CloudError& error)
 {
     qCInfo(lcCloudSession, "a queued request failed (%s)", error.logText().constData());
-    postStatus(0, kOperationTransportFailed);
+    postStatus(0, CloudOperation::TransportFailed);
 }

@@ -99,7 +99,7 @@ bool TSNRequestManager::canLoginWithUserName(const QString& user, const QString&
     if (!store.valueForKey(CloudKeys::kFirstRun).toBool())
         postCanLoginNotificationsForDonloadOperation(operation);
     const int code = CloudJson::authCode(operation.result());
-    return code == 0 || code == kAuthActive || code == kAuthActivationPending;
+    return code == 0 || code == int(CloudAuth::Active) || code == int(CloudAuth::ActivationPending);
 }
 
 CloudError TSNRequestManager::lastSignInFailure() const
@@ -110,10 +110,10 @@ CloudError TSNRequestManager::lastSignInFailure() const
 
 void TSNRequestManager::postCanLoginNotificationsForDonloadOperation(const TSNServerCommunicator& operation)
 {
-    if (CloudJson::authCode(operation.result()) != kAuthWrongCredentials)
+    if (CloudJson::authCode(operation.result()) != int(CloudAuth::WrongCredentials))
         return;
     NotificationCenter::defaultCenter().post(kPasswordChangedNotification,
-        QVariantMap{{kIsSuccessfully, kAuthWrongCredentials}, {kOperationType, kOperationLogin}});
+        QVariantMap{{kIsSuccessfully, int(CloudAuth::WrongCredentials)}, {kOperationType, int(CloudOperation::Login)}});
 }
 
 QVariantMap TSNRequestManager::accountCheckBody(const QString& user)
@@ -211,10 +211,10 @@ void TSNRequestManager::authenticationDidFinish(TSNServerCommunicator& finished)
     const bool enableOffline = finished.userInfo().value(kEnableOffline).toBool();
     TKUserDefaults& store = TKUserDefaults::standardUserDefaults();
     int report = code;
-    if (code == kAuthActive) {
+    if (code == int(CloudAuth::Active)) {
         downloadSyncData();
-    } else if (code == kAuthPasswordChangedElsewhere) {
-        postStatus(kAuthPasswordChangedElsewhere, kOperationAccountAnswer);
+    } else if (code == int(CloudAuth::PasswordChangedElsewhere)) {
+        postStatus(int(CloudAuth::PasswordChangedElsewhere), CloudOperation::AccountAnswer);
         if (enableOffline) {
             store.setValue(true, CloudKeys::kShouldEnableOfflineMode);
             store.synchronize();
@@ -223,7 +223,7 @@ void TSNRequestManager::authenticationDidFinish(TSNServerCommunicator& finished)
     } else if (code == 0 || code == 11 || code > 16) {
         report = 0;
     }
-    postStatus(report, kOperationLogin);
+    postStatus(report, CloudOperation::Login);
     if (enableOffline) {
         store.setValue(true, CloudKeys::kShouldEnableOfflineMode);
         store.synchronize();

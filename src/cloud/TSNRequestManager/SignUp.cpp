@@ -22,8 +22,6 @@ int signUpSaveValue(const QVariant& answer)
 
 constexpr int kSignUpSaved = 1;
 constexpr int kSignUpAlreadyThere = 5;
-// The account status the service answers a sign-up of an account it had already: its data is there to download.
-constexpr int kSignUpAuthExisting = 5;
 
 } // namespace
 
@@ -78,12 +76,12 @@ void TSNRequestManager::userAddedSuccessfully(TSNServerCommunicator& finished)
     int report = 0;
     switch (signUpSaveValue(result)) {
     case kSignUpSaved:
-        if (code == kAuthActive || code == kSignUpAuthExisting) {
+        if (code == int(CloudAuth::Active) || code == int(CloudAuth::AlreadyRegistered)) {
             downloadSyncData();
             report = code;
-        } else if (code == kAuthActivationPending) {
+        } else if (code == int(CloudAuth::ActivationPending)) {
             report = code;
-        } else if (code == kAuthNoSuchUser || code == 0 || code == 11 || code > 16) {
+        } else if (code == int(CloudAuth::NoSuchUser) || code == 0 || code == 11 || code > 16) {
             report = 0;
         } else {
             report = 1;
@@ -97,7 +95,7 @@ void TSNRequestManager::userAddedSuccessfully(TSNServerCommunicator& finished)
     default:
         break;
     }
-    postStatus(report, kOperationSignUp);
+    postStatus(report, CloudOperation::SignUp);
 }
 
 bool TSNRequestManager::updateSyncMethodOnServer(

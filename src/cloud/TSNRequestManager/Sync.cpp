@@ -139,7 +139,7 @@ void TSNRequestManager::dataDownloadDidFinish(const TSNServerCommunicator& finis
     const int auth = CloudJson::authCode(head);
     int code = 0;
     if (auth != 0 && CloudJson::integerValue(head, QStringLiteral("timeStamp")) != 0) {
-        if (auth != kAuthActive) {
+        if (auth != int(CloudAuth::Active)) {
             code = auth == kSyncPassUnreportedCode || auth > kSyncPassLargestReportedCode ? 0 : auth;
         } else {
             const QJsonObject rows = finished.answerObject();
@@ -186,7 +186,7 @@ void TSNRequestManager::dataDownloadDidFinish(const TSNServerCommunicator& finis
             code = 1;
         }
     }
-    postStatus(hasTimeStamp ? code : 0, kOperationDownload);
+    postStatus(hasTimeStamp ? code : 0, CloudOperation::Download);
 }
 
 void TSNRequestManager::queuePassDownloads(const std::shared_ptr<SyncPass>& pass)
@@ -262,7 +262,7 @@ bool TSNRequestManager::customIconDownloaded()
         CloudArchives::applyDownloadedIcons(TessarinDataBaseWrapper::SharedTessarinDataBaseWrapper());
     qCInfo(lcCloudSyncPass, "%d downloaded icons installed", applied.installed);
     TKUserDefaults::standardUserDefaults().synchronize();
-    postStatus(applied.refused ? 0 : 1, kOperationIconsDownloaded);
+    postStatus(applied.refused ? 0 : 1, CloudOperation::IconsDownloaded);
     return !applied.refused;
 }
 
@@ -303,7 +303,7 @@ void TSNRequestManager::customIconUploaded(const TSNServerCommunicator& finished
     const int removed = CloudArchives::removeAcceptedIcons(
         finished.result(), TessarinDataBaseWrapper::SharedTessarinDataBaseWrapper().pathToCustomCloudSyncIconFolder());
     qCInfo(lcCloudSyncPass, "%d uploaded icons accepted", removed);
-    postStatus(1, kOperationIconsUploaded);
+    postStatus(1, CloudOperation::IconsUploaded);
     storePassTimeWhenDownloaded(currentPass());
     TKUserDefaults::standardUserDefaults().synchronize();
     FileTree::removeRecursively(QFileInfo(CloudWorkFolders::customIconsuploadingPath()).path());

@@ -53,7 +53,7 @@ void TSNRequestManager::dataUploadDidFinish(const TSNServerCommunicator& finishe
     sendAttachments();
     CloudUpload::clearCloudSyncFlagFromData(
         TessarinDataBaseWrapper::SharedTessarinDataBaseWrapper(), finished.answerObject());
-    postStatus(1, kOperationUpload);
+    postStatus(1, CloudOperation::Upload);
 }
 
 void TSNRequestManager::saveFavouriteRecord(const QVariantMap& favourite)

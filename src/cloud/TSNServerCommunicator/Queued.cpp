@@ -1,5 +1,6 @@
 #include "cloud/TSNServerCommunicator.h"
 
+#include "cloud/CloudCodes.h"
 #include "cloud/CloudJson.h"
 #include "platform/CloudSettings.h"
 
@@ -11,8 +12,6 @@ namespace {
 Q_LOGGING_CATEGORY(lcCloudQueued, "tessarin.cloud.queued")
 
 // Answer codes that route a queued answer.
-constexpr int kQueuedAuthSessionExpired = 6;
-constexpr int kQueuedAuthPasswordChanged = 8;
 constexpr int kQueuedHttpUnauthorized = 401;
 
 } // namespace
@@ -69,11 +68,11 @@ void TSNServerCommunicator::handleQueuedAnswer(const CloudResponse& response)
     if (CloudAnswerSink* sink = CloudAnswerSink::shared())
         sink->saveTheReturnValues(*this, QString());
     switch (CloudJson::authCode(answerHead())) {
-    case kQueuedAuthSessionExpired:
+    case int(CloudAuth::SessionExpired):
         if (CloudAnswerSink* sink = CloudAnswerSink::shared())
             sink->sessionExpired();
         return;
-    case kQueuedAuthPasswordChanged:
+    case int(CloudAuth::PasswordChangedElsewhere):
         if (CloudAnswerSink* delegate = m_delegate.load())
             delegate->passwordChangedOnServer();
         return;
