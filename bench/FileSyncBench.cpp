@@ -14,6 +14,7 @@
 #include "FacadeBenchSupport.h"
 #include "ShownMainWindow.h"
 
+#include "app/DeviceSync.h"
 #include "app/TKController.h"
 #include "app/TKDatabaseSyncWindowController.h"
 #include "facade/StoredItemKeys.h"
@@ -87,7 +88,7 @@ public:
     FileSyncBenchWindow()
         : shown(benchFolder())
     {
-        TKDatabaseSyncWindowController& sheet = shown.controller().sharedDatabaseSyncController();
+        TKDatabaseSyncWindowController& sheet = shown.controller().deviceSync().sharedDatabaseSyncController();
         QObject::connect(&sheet, &TKDatabaseSyncWindowController::runFinished, [this] { m_runDone = true; });
         QObject::connect(&m_answerer, &QTimer::timeout, [this, &sheet] {
             if (m_runDone && sheet.isVisible() && !sheet.isRunning()) {
@@ -190,7 +191,7 @@ void BM_MenuSyncFilesNow(benchmark::State& state)
         const std::vector<std::string> inputs{current, other.toStdString()};
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
-        bench.shown.controller().syncDatabaseFiles();
+        bench.shown.controller().deviceSync().syncDatabaseFiles();
         bench.shown.paint();
         const double once = bench::secondsSince(start);
         state.SetIterationTime(once);

@@ -3,6 +3,7 @@
 #include "app/CloudPanelsState.h"
 #include "cloud/CloudSession.h"
 
+#include "app/DeviceSync.h"
 #include "app/MainWindow.h"
 #include "app/MasterPasswordStep.h"
 #include "app/RecordBrowser/ListViewTableModel.h"
@@ -11,7 +12,6 @@
 #include "app/StartupPreferenceKeys.h"
 #include "app/StartupPromptPanels.h"
 #include "app/StartupWizardWindow.h"
-#include "app/TKController/DeviceSyncState.h"
 #include "app/TKDatabaseSyncWindowController.h"
 #include "app/TKEventLoggerWindowController.h"
 #include "cloud/TSNRequestManager.h"
@@ -65,7 +65,6 @@ TKController::TKController()
 TKController::TKController(Services services)
     : m_services(std::move(services))
 {
-    m_deviceSync = std::make_unique<DeviceSyncState>();
     if (!m_services.leaveProcess)
         m_services.leaveProcess = [](int status) { QCoreApplication::exit(status); };
     ShellHooks::setControllerHook(this);
@@ -76,7 +75,10 @@ TKController::TKController(Services services)
     installCategoriesScreen();
     installOptionsWindow();
     installSyncMethodChange();
-    installSyncUiHooks();
+    DeviceSync::Services syncServices;
+    syncServices.eventLog = m_services.eventLog;
+    syncServices.notificationCenter = m_services.notificationCenter;
+    m_deviceSync = std::make_unique<DeviceSync>(m_deviceSyncSide, m_session, syncServices);
     m_cloudAccount = std::make_unique<CloudAccount>(*m_cloudAccountHost);
     registerObservers();
     connect(m_browser, &RecordBrowser::stepTaken, this, [this](const QString& name) { noteStep(name); });
@@ -119,7 +121,7 @@ TKController::~TKController()
     SettingsScreenHooks::setSyncNavigation(nullptr);
     removeOptionsWindow();
     uninstallSyncMethodChange();
-    uninstallSyncUiHooks();
+    m_deviceSync.reset();
     for (const Scheduler::CallId id : m_scheduledCalls)
         Scheduler::instance().cancel(id);
     Scheduler::instance().cancel(m_clearClipBoardTimer);
@@ -216,7 +218,7 @@ void TKController::awakeFromNib()
         m_browser->setListMayShow([this] { return !m_shouldLockInfoDisplay && m_shouldCreateDatabase; });
     }
     installRecordDetailsView();
-    awakeFromNib_iPhoneSync();
+    m_deviceSync->awakeFromNib_iPhoneSync();
     awakeFromNib_TableView();
     m_browser->setSortAscending(true);
 }
@@ -229,6 +231,12 @@ void TKController::applicationWillFinishLaunching()
     const QString searchText = facade().selectedSearchText(&code);
     if (!searchText.isEmpty())
         setSearchFieldText(searchText);
+}
+
+void TKController::onControllerThread(std::function<void()> work)
+{
+    // Queued to the controller, so work still waiting when it goes is dropped with it.
+    QMetaObject::invokeMethod(this, std::move(work), Qt::QueuedConnection);
 }
 
 void TKController::schedule(std::int64_t delayMs, std::function<void()> call, bool repeating)
@@ -277,7 +285,7 @@ void TKController::applicationDidFinishLaunching()
         [this] { runMasterPasswordStep(); },
         [this] { hideSyncButton(!m_cloudAccount->shouldDisplayHideButton()); },
         [this] { m_cloudAccount->resetInitialChangePwdFlag(); },
-        [this] { runDatabaseSync(true); },
+        [this] { m_deviceSync->runDatabaseSync(true); },
         [this, &defaults] {
             defaults.setValue(0, kSelectedDisplayMode);
             selectViewMode(0);
@@ -523,7 +531,7 @@ void TKController::doOtherUnfinshedTasksAftreLaunch()
     if (m_terminating)
         return;
     TKUserDefaults& defaults = store();
-    listenForDevicesAsChosen();
+    m_deviceSync->listenForDevicesAsChosen();
     if (m_upgradeNeeded) {
         syncAllrecordsWithCloud();
         defaults.setValue(true, kUpgradeNeeded);

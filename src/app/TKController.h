@@ -2,6 +2,7 @@
 
 #include "app/CloudAccount.h"
 #include "app/CloudAccountHost.h"
+#include "app/DeviceSyncHost.h"
 #include "app/RecordBrowser.h"
 #include "app/RecordBrowser/RecordRowHost.h"
 #include "app/RecordBrowser/TreeOutlineHost.h"
@@ -16,8 +17,6 @@
 #include "lock/SettingsScreenHooks.h"
 #include "model/TKIndexSet.h"
 #include "platform/SystemDefaults.h"
-#include "sync/SyncServerDelegate.h"
-#include "sync/SyncUiHooks.h"
 #include "widgets/CloudActivitySheet.h"
 #include "widgets/Pasteboard.h"
 
@@ -71,12 +70,8 @@ class CloudSyncChangePasswordPanel;
 class CloudSyncPasswordPanel;
 class PasswordPanel;
 class StartupPasswordPanel;
-class SyncLockPanel;
-class SyncProgressPanel;
 class TKControllerPasswordWindows;
-struct DeviceSyncState;
-class TSNSyncResultsWindowController;
-class TKDatabaseSyncWindowController;
+class DeviceSync;
 class SyncMethodCloud;
 class TSNPatternSetPasswordWindowController;
 namespace CloudStatusSteps {
@@ -134,8 +129,6 @@ class TKController : public QObject,
                      public PatternVerifier,
                      public SettingsScreenHooks::Controller,
                      public SettingsScreenHooks::SyncNavigation,
-                     public SyncUiHooks,
-                     public SyncServerDelegate,
                      public RecordDetailsHost,
                      public RecordRowHost,
                      public TreeOutlineHost {
@@ -193,10 +186,9 @@ public:
 
     // --- ControllerHook (any thread; answers at once) ---
     int visibleWindow() override { return m_visibleWindow.load(); }
-    // The master password is the unlocked session's (any thread); also what a device synchronisation asks for
-    // (SyncUiHooks).
+    // The master password is the unlocked session's (any thread).
     void setMPassword(const QString& password) override;
-    QString mPassword() const override;
+    QString mPassword() const;
     UnlockedSession& unlockedSession() { return m_session; }
 
     // --- Start-up ---
@@ -610,33 +602,9 @@ public:
     void installClearClipBoardTimer(bool atExit);
     bool hasPendingClipboardClearing() const;
 
-    // Device synchronisation (TKController/IPhoneSync.cpp). The listeners and discovery run only while the current
-    // user's sync method syncs with devices: every start below does nothing otherwise.
-    virtual void awakeFromNib_iPhoneSync();
-    bool syncsWithDevices();
-    // Starts every listener and discovery when the method syncs with devices, stops them all when it does not; run
-    // at launch and whenever a user's sync method is stored.
-    virtual void listenForDevicesAsChosen();
-    virtual void startListner();
-    virtual void startBlackBerryListner();
-    virtual void startWindowsDiscoveryAndListner();
-    // The starts of one kind's listeners or discovery; each leaves a running one alone.
-    virtual void startiPhoneListner();
-    virtual void startAndroidListener();
-    virtual void startBBListener();
-    virtual void startWINListener();
-    // Every kind's, after a session that saw the peer go away.
-    virtual void startAllListener();
-    // The kinds the last session (`TWServer::syncingWithDevice`) did not serve, after its panel closed.
-    virtual void startTheOtherDeviceListener();
-    virtual void stopServer();
-    // File-to-file synchronisation (TKController/DatabaseSync.cpp): the files marked for start-up (true) or quit
-    // (false) run while the sheet shows; File Sync… opens the sheet, Sync opens it and starts its Sync Now. The sheet
-    // is made on first use and lives as long as the controller.
-    virtual void runDatabaseSync(bool atStartup);
-    void displayDatabaseSyncPanel();
-    void syncDatabaseFiles();
-    TKDatabaseSyncWindowController& sharedDatabaseSyncController();
+    // Device and file synchronisation (DeviceSync.h): the listeners, the servers' delegate, the sync panels and the
+    // file sync sheet.
+    DeviceSync& deviceSync() const { return *m_deviceSync; }
     // Cloud synchronisation (TKController/CloudSync.cpp): the request manager's account members; the rest answer as
     // for a local-only installation.
     virtual void saveUserCloudSyncStatusForEmailId(const QString& user);
@@ -713,8 +681,7 @@ public:
     virtual void openNewDialogWithDict(const QVariantList& details);
     virtual void doBackup();
 
-    // --- Master password set-up and change (TKController/MasterPassword.cpp), the sync password panel
-    //     (TKController/SyncPasswordPanel.cpp), and the cloud and device-sync members they call ---
+    // --- Master password set-up and change (TKController/MasterPassword.cpp), and the cloud members they call ---
     // The rule of every new master password; at start-up with the first-run panel's "no password now" box on,
     // anything is accepted and that panel's fields are emptied.
     bool isValidPassword(const QString& password, bool isStartUp);
@@ -751,19 +718,6 @@ public:
     StartupPasswordPanel& startupPasswordPanel();
     PasswordPanel& passwordPanel();
     TSNPatternSetPasswordWindowController& patternSetPasswordWindow();
-    // The sync lock panel, from any thread: answers the stop response after OK (the password is then in the
-    // facade's sync-password slot) or the abort response after Quit.
-    int showSyncPasswordPanelForNewUser() override;
-    void syncLockPanelOK();
-    void syncLockPanelQuit();
-    void syncLockPanelPattern();
-    // The sync progress panel (any thread; the work runs on the main thread).
-    void displaySyncProgresssss();
-    void dismissSyncProgresssss();
-    SyncLockPanel& syncLockPanel();
-    SyncProgressPanel& syncProgressPanel();
-    int mSyncStaus() const { return m_syncStatus.load(); }
-    void setMSyncStaus(int status) { m_syncStatus.store(status); }
     // The method change's report to the service (TKController/SyncMethodChange.cpp).
     virtual bool updateSyncMethodOnServer(int method, const QString& user, const QString& password);
     // The set-or-change panel's OK for a cloud user and for a Wi-Fi or no-sync user (TKController/
@@ -800,52 +754,6 @@ public:
     void initializeAndChangeTheLocalaDatabasePassword();
     CloudSyncChangePasswordPanel& cloudSyncChangePasswordPanel();
     CloudSyncPasswordPanel& cloudSyncPasswordPanel();
-    // Device synchronisation (TKController/IPhoneSync.cpp).
-    virtual void updateSyncProgressStatus(int status);
-    virtual void updateUI();
-    // The progress panel's text for a sync status; empty for an unknown one.
-    static QString syncStatusText(int status);
-
-    // --- The device sync servers' delegate (TKController/DeviceSyncDriver.cpp, DeviceSyncFiles.cpp). The threads
-    //     are those SyncServerDelegate names. ---
-    void connectionReceived() override;
-    void connectionClosed() override;
-    int syncMode() override;
-    int doSync() override;
-    bool finalizeTheSync() override;
-    bool backupDocument() override { return true; }
-    QByteArray errorString(int resultCode) override;
-    void SyncFailed() override;
-    void SyncHasCancelled() override;
-    void SyncHasSuccessfullyCompleted() override;
-    QString getPathToStoreiPhoneDocs() override;
-    bool cleanUpiPhonesDBDirectory() override;
-    QString getPathToStoreiPhoneAttachments() override;
-    QStringList getFileNamesToSend() override;
-    QStringList getandroidFileNamesToSend(bool databaseOnly) override;
-    QString pathToiPhoneIcons() override;
-    void removeDesktopCustomIcons() override;
-    QStringList customIconsToiPhone() override;
-    QStringList customIconsForSync() override;
-    bool isVirginSync() override;
-    void setHint(const QString& hint) override;
-    void setMIsAndroidSync(bool isAndroid) override;
-    void setMIsBlackBerrySync(bool isBlackBerry) override;
-    void setForSyncCanelled() override;
-    // Also what the merge engine asks for (SyncUiHooks): shown on the main thread, not waited for.
-    void showOlderVersionMessage() override;
-    void showDifferentUserMessage() override;
-    void showPasswordGuessesRefused(int wrongPasswords, std::chrono::milliseconds refusal) override;
-    // What that tells the person.
-    static QString passwordGuessesRefusedText(int wrongPasswords, std::chrono::milliseconds refusal);
-    // Main thread: closes the progress panel, defaults the sync mode and restarts the listeners.
-    void dismissSyncProgress();
-    // After a one-way sync the mode goes back to two-way.
-    void resetSynchToDefault();
-    // The desktop user the device maps to, once a merge named it.
-    QString mSyncUserName() const;
-    // Tests: the pauses that keep each status text on screen (none: a real sleep on the session thread).
-    void setSyncPauseForTesting(std::function<void(int ms)> pause);
 
     // --- The sync settings pane and the sync-method change (TKController/SyncMethodChange.cpp) ---
     // The cloud calls the settings screens' method change makes, through the request manager. Without a
@@ -856,16 +764,12 @@ public:
     virtual void userCloudStatusWithOfflineChoice(bool enableOffline);
     virtual void updateUserCloudSyncStatusAsynchronouslyForEmailId(const QString& user, bool enableOfflineMode);
     virtual QString webClientSyncPageUrl();
-    // Device synchronisation follows a new method: a listener or discovery that is not running is started again.
-    virtual void updateWifiSyncStatus();
+    // Device synchronisation follows a new method (the settings screens' method change).
+    void updateWifiSyncStatus();
     // Installs the controller's side of the settings screens' method change and the shared sync pane; the
     // destructor uninstalls it.
     void installSyncMethodChange();
     void uninstallSyncMethodChange();
-    // Installs the controller as what a device synchronisation asks of it (TKController/IPhoneSync.cpp); the
-    // destructor uninstalls it.
-    void installSyncUiHooks();
-    void uninstallSyncUiHooks();
 
 private:
     SyncMethodCloud* m_syncMethodCloud = nullptr; // owned
@@ -877,28 +781,7 @@ private:
     void setFiltersFromStoredSelection();
     TKControllerPasswordWindows& passwordWindows();
     TKControllerPasswordWindows* m_passwordWindows = nullptr; // a child: deleted with the controller
-    std::atomic<int> m_syncStatus{0};
-    std::unique_ptr<DeviceSyncState> m_deviceSync;
-    DeviceSyncState& deviceSync() const { return *m_deviceSync; }
-    // The sync's ending that the merge began and did not finish: the pre-sync state comes back (once per sync);
-    // whether it did.
-    bool rollBackDeviceSync();
-    // SyncFailed and SyncHasCancelled: logged, rolled back, the panel closed.
-    void endFailedDeviceSync(const QString& description);
-    // The results sheet of a two-way sync (TKController/SyncResults.cpp).
-    void showSyncResults();
-    QPointer<TSNSyncResultsWindowController> m_syncResultsSheet;
-    std::unique_ptr<TKDatabaseSyncWindowController> m_databaseSyncController;
-    void refreshAfterDatabaseSync();
 
-public:
-    // The results sheet while it is shown (tests, screenshots).
-    TSNSyncResultsWindowController* syncResultsSheet() const;
-
-private:
-    // The peer's address and kind for the connection question; whether a person allowed the sync.
-    bool allowUnprotectedDeviceSync();
-    void pauseDeviceSync(int ms);
     // Runs the work on the main thread later, unless the controller has gone by then.
     void onControllerThread(std::function<void()> work);
     // The cloud reports' steps, in order; the report's dictionary for those that read it.
@@ -912,6 +795,26 @@ private:
     // twice then); asks made while one waits are one ask.
     void askForCloudPasswordSoon();
     std::uint64_t m_cloudPasswordAsk = 0;
+    // What device and file synchronisation ask of the controller (TKController/DeviceSyncSide.cpp).
+    class DeviceSyncSide final : public DeviceSyncHost {
+    public:
+        explicit DeviceSyncSide(TKController& controller)
+            : m_controller(controller)
+        {
+        }
+        void noteStep(const QString& name) override;
+        int userCloudSyncStatus() override;
+        bool shouldLockInfoDisplay() const override;
+        void deviceSyncCompleted(const QString& userName) override;
+        void relodDataAfterSave() override;
+        void refreshAfterDatabaseSync() override;
+        QWidget* sheetWindow() override;
+
+    private:
+        TKController& m_controller;
+    };
+    DeviceSyncSide m_deviceSyncSide{*this};
+    std::unique_ptr<DeviceSync> m_deviceSync;
 
 public:
 protected:

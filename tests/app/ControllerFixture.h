@@ -1,5 +1,7 @@
 #pragma once
 
+#include "StoredChoices.h"
+
 #include "app/MainWindow.h"
 #include "app/StartupPreferenceKeys.h"
 #include "app/StartupWizardWindow.h"
@@ -211,20 +213,10 @@ protected:
     TessarinDataBaseWrapper& facade() { return TessarinDataBaseWrapper::SharedTessarinDataBaseWrapper(); }
 
     // Sets (or, with none, removes) a stored value.
-    void setStored(const QString& key, const std::optional<QVariant>& value)
-    {
-        if (value)
-            store().setValue(*value, key);
-        else
-            store().removeObjectForKey(key);
-    }
+    void setStored(const QString& key, const std::optional<QVariant>& value) { storedchoices::setStored(key, value); }
 
     // The current user's synchronisation choice, as the set-up window leaves it.
-    void chooseSyncMethod(int method)
-    {
-        facade().createCloudSyncUserWithEmailId(facade().getDefaultUser());
-        store().setSyncValue(method, StartupKeys::kSyncMethod);
-    }
+    void chooseSyncMethod(int method) { storedchoices::chooseSyncMethod(method); }
 
     // A test may ask for a subclass that records more.
     template <class Controller = RecordingController> Controller& makeController()
@@ -264,13 +256,7 @@ protected:
     void soon(std::function<void()> work) { QTimer::singleShot(0, m_soonContext.get(), std::move(work)); }
 
     // The texts of the alerts shown so far, in order.
-    QStringList messages() const
-    {
-        QStringList texts;
-        for (const FakeAlertPresenter::Alert& alert : alerts.alerts())
-            texts << alert.message;
-        return texts;
-    }
+    QStringList messages() const { return storedchoices::alertTexts(alerts); }
 
     qsizetype indexOfStep(const QString& step) const { return steps.indexOf(step); }
     qsizetype countOfStep(const QString& step) const { return steps.count(step); }

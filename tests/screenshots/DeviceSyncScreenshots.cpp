@@ -1,8 +1,8 @@
 #include "ScreenshotGrab.h"
 #include "ScreenshotRegistry.h"
 
+#include "app/DeviceSync.h"
 #include "app/StartupWizardWindow.h"
-#include "app/TKController.h"
 #include "app/TKDatabaseSyncWindowController.h"
 #include "app/TSNSyncResultsWindowController.h"
 #include "facade/TessarinDataBaseWrapper.h"
@@ -22,7 +22,7 @@ namespace {
 QImage syncProgressPanel(int status)
 {
     SyncProgressPanel panel;
-    panel.statusLabel()->setText(TKController::syncStatusText(status));
+    panel.statusLabel()->setText(DeviceSync::syncStatusText(status));
     panel.startAnimation();
     return grabShown(panel);
 }
@@ -115,7 +115,7 @@ void registerDeviceSyncScreenshots(ScreenshotList& list)
                     }});
     list.push_back({"device-sync-alert", "password-guesses-refused", [] {
                         AlertDialog dialog(kProductAlertTitle,
-                            TKController::passwordGuessesRefusedText(6, std::chrono::seconds(30)), QStringLiteral("OK"),
+                            DeviceSync::passwordGuessesRefusedText(6, std::chrono::seconds(30)), QStringLiteral("OK"),
                             {}, {});
                         return grabShown(dialog);
                     }});

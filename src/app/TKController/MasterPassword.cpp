@@ -16,8 +16,6 @@
 #include "lock/PasswordPanel.h"
 #include "lock/PasswordStrengthRow.h"
 #include "lock/StartupPasswordPanel.h"
-#include "lock/SyncLockPanel.h"
-#include "lock/SyncProgressPanel.h"
 #include "lock/TSNPatternSetPasswordWindowController.h"
 #include "lock/TSNPatternViewController.h"
 #include "model/DebugLogWriter.h"
@@ -68,7 +66,6 @@ QString syncMethodName(int method)
 TKControllerPasswordWindows::TKControllerPasswordWindows(TKController& controller)
     : QObject(&controller)
     , patternDelegate(controller)
-    , syncVerifier(controller)
 {
 }
 

@@ -52,7 +52,7 @@ void TKController::reloadTreeView()
 
 bool TKController::outlineHidesValues()
 {
-    return syncProgressPanel().isVisible();
+    return m_deviceSync->syncProgressPanel().isVisible();
 }
 
 bool TKController::outlineAcceptDrop(std::uint32_t item, const QVariantMap& type)

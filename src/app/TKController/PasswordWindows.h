@@ -1,10 +1,8 @@
 #pragma once
 
-// The windows of the master-password and sync-password members of TKController, made on first use and deleted
-// with the controller (this holder is its child). Only TKController/MasterPassword.cpp, SyncPasswordPanel.cpp and
-// CloudPasswordPanels.cpp include it.
+// The windows of the master-password members of TKController, made on first use and deleted with the controller
+// (this holder is its child). Only TKController/MasterPassword.cpp and CloudPasswordPanels.cpp include it.
 
-#include "lock/PatternDelegates.h"
 #include "lock/PatternSetPasswordDelegate.h"
 
 #include <QObject>
@@ -17,8 +15,6 @@ class CloudSyncChangePasswordPanel;
 class CloudSyncPasswordPanel;
 class PasswordPanel;
 class StartupPasswordPanel;
-class SyncLockPanel;
-class SyncProgressPanel;
 class TKController;
 class TSNPatternSetPasswordWindowController;
 class TSNPatternViewController;
@@ -50,19 +46,6 @@ private:
     TKController& m_controller;
 };
 
-// A pattern drawn on the sync lock panel's grid is the sync password at once.
-class SyncGridVerifier : public PatternVerifier {
-public:
-    explicit SyncGridVerifier(TKController& controller)
-        : m_controller(controller)
-    {
-    }
-    void verifyPatternLockPassword(const QString& pattern, TSNPatternViewController& sender) override;
-
-private:
-    TKController& m_controller;
-};
-
 class TKControllerPasswordWindows : public QObject {
 public:
     explicit TKControllerPasswordWindows(TKController& controller);
@@ -71,11 +54,7 @@ public:
     std::unique_ptr<StartupPasswordPanel> startup;
     std::unique_ptr<PasswordPanel> change;
     std::unique_ptr<TSNPatternSetPasswordWindowController> pattern;
-    std::unique_ptr<SyncLockPanel> syncLock;
-    std::unique_ptr<SyncProgressPanel> syncProgress;
     std::unique_ptr<CloudSyncChangePasswordPanel> cloudChange;
     std::unique_ptr<CloudSyncPasswordPanel> cloudPassword;
-    TSNPatternViewController* syncGrid = nullptr; // a child of this holder
     PatternWindowDelegate patternDelegate;
-    SyncGridVerifier syncVerifier;
 };

@@ -1,6 +1,7 @@
 // Quitting, windows closing, the system's power events and the smart-type split's least height.
 #include "app/TKController.h"
 
+#include "app/DeviceSync.h"
 #include "app/MailExportFiles.h"
 #include "app/MainWindow.h"
 #include "app/SplitLimits.h"
@@ -51,7 +52,7 @@ void TKController::applicationShouldTerminate()
     if (m_shouldTerminateImmediately)
         return;
     if (m_needToDoSynchOnExit)
-        runDatabaseSync(false);
+        m_deviceSync->runDatabaseSync(false);
     saveTableColumnWidthToPreference();
     saveSplitViewLayouts();
     saveViewSelectorState();
@@ -103,7 +104,7 @@ void TKController::applicationWillTerminate()
     }
     // The store's file keeps what the quit changed.
     (void)store().synchronize();
-    stopServer();
+    m_deviceSync->stopServer();
     m_session.clear();
     m_shouldTerminateImmediately = true;
 }

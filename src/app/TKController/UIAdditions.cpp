@@ -3,6 +3,7 @@
 #include "app/TKController.h"
 
 #include "app/AboutBox.h"
+#include "app/DeviceSync.h"
 #include "app/MainMenus.h"
 #include "app/MainWindow.h"
 #include "app/MenuItemTags.h"
@@ -1001,8 +1002,8 @@ void TKController::performMenuAction(QAction& item)
         {A::kEventLogger, [this] { eventLogger(); }},
         {A::kBackup, [this] { backup(); }},
         {A::kStartSyncingWithCloudServer, [this] { startSyncingWithCloudServer(); }},
-        {A::kDatabaseSync, [this] { displayDatabaseSyncPanel(); }},
-        {A::kSyncDatabaseFiles, [this] { syncDatabaseFiles(); }},
+        {A::kDatabaseSync, [this] { m_deviceSync->displayDatabaseSyncPanel(); }},
+        {A::kSyncDatabaseFiles, [this] { m_deviceSync->syncDatabaseFiles(); }},
         {A::kEditUsers, [this, &item] { displayEditUsersPanel(item.text(), MenuValidator::tag(item)); }},
         {A::kAbout,
             [this] {

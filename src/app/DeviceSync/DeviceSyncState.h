@@ -9,7 +9,7 @@
 
 class TessarinDataBaseSync;
 
-// What the controller keeps of the running device sync. The servers' session thread, the main thread and the
+// What DeviceSync keeps of the running device sync. The servers' session thread, the main thread and the
 // progress refresh all reach it: the flags are atomics, the merge object and the user name are under the mutex.
 struct DeviceSyncState {
     std::mutex mutex;

@@ -1,9 +1,10 @@
 // A hostile peer guessing the sync password over loopback, at every road a password arrives by from the network
 // (the Wi-Fi server's iPhone and Android sessions, the handheld server's BlackBerry and Windows Phone sessions),
-// through the controller and the real merge: wrong passwords beyond the limit are refused for a growing time, a
-// right one too while the refusal lasts, and one after it passes is taken. The clock is injected, nothing sleeps.
-#include "ControllerFixture.h"
-#include "SessionThread.h"
+// through DeviceSync on a fake host and the real merge: wrong passwords beyond the limit are refused for a growing
+// time, a right one too while the refusal lasts, and one after it passes is taken. The clock is injected, nothing
+// sleeps.
+#include "../SessionThread.h"
+#include "DeviceSyncFixture.h"
 
 #include "model/SettingsKeys.h"
 #include "support/FakeClock.h"
@@ -30,21 +31,16 @@ using wifipeer::Script;
 
 const QString kMasterPassword = QStringLiteral("Correct-Horse-7");
 
-class DeviceSyncGuessesTest : public ControllerFixture {
+class DeviceSyncGuessesTest : public DeviceSyncFixture {
 protected:
     void SetUp() override
     {
-        ControllerFixture::SetUp();
+        DeviceSyncFixture::SetUp();
         // A script that goes astray ends at once rather than after the protocol's step time-out.
         SyncSettings loopback = loopbackSyncSettings();
         loopback.stepTimeout = std::chrono::seconds(5);
         loopback.exitExchangeTimeout = std::chrono::milliseconds(300);
-        auto wifi = std::make_unique<TWServer>(loopback);
-        TWServer::installShared(wifi.get());
-        wifiServer = std::move(wifi);
-        auto handheld = std::make_unique<TSNBlackBerryServer>(loopback);
-        TSNBlackBerryServer::installShared(handheld.get());
-        handheldServer = std::move(handheld);
+        installServers(loopback);
         useFixtureData(kMasterPassword);
         // The phones and handhelds belong to the protected default user.
         ASSERT_NE(facade().addiPhoneUser(facade().getDefaultUser(), QStringLiteral("device")),
@@ -57,14 +53,14 @@ protected:
     void TearDown() override
     {
         PasswordGuessLimit::installShared(nullptr);
-        ControllerFixture::TearDown();
+        DeviceSyncFixture::TearDown();
     }
 
-    RecordingController& makeSyncController()
+    DeviceSync& makeSync()
     {
-        RecordingController& made = makeAwakeController();
+        DeviceSync& made = makeAwakeDeviceSync();
         made.setSyncPauseForTesting([](int) {});
-        made.setMPassword(kMasterPassword);
+        session.setPassword(kMasterPassword);
         return made;
     }
 
@@ -119,7 +115,7 @@ protected:
         return s;
     }
 
-    // One session of the kind on a thread of its own while the main thread serves the controller; the peer's
+    // One session of the kind on a thread of its own while the main thread serves DeviceSync; the peer's
     // failures.
     QStringList runSession(int kind, const Script& script)
     {
@@ -174,7 +170,7 @@ TEST_F(DeviceSyncGuessesTest, GuessesBeyondTheLimitAreRefusedForAGrowingTimeAtEv
     for (const auto& [road, kind] : roads) {
         SCOPED_TRACE(road);
         limit.notePasswordAccepted();
-        makeSyncController();
+        makeSync();
         const QByteArray before = databaseHash();
         const qsizetype noticesBefore = refusalNotices().size();
 

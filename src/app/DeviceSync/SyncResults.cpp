@@ -1,19 +1,19 @@
 // The results sheet of a two-way device sync, on the main window.
-#include "app/TKController.h"
+#include "app/DeviceSync.h"
 
-#include "app/MainWindow.h"
+#include "app/DeviceSyncHost.h"
 #include "app/TSNSyncResultsWindowController.h"
 #include "facade/TessarinDataBaseWrapper.h"
 
-TSNSyncResultsWindowController* TKController::syncResultsSheet() const
+TSNSyncResultsWindowController* DeviceSync::syncResultsSheet() const
 {
     return m_syncResultsSheet.data();
 }
 
-void TKController::showSyncResults()
+void DeviceSync::showSyncResults()
 {
     delete m_syncResultsSheet.data();
-    auto* sheet = new TSNSyncResultsWindowController(m_mainWindow);
+    auto* sheet = new TSNSyncResultsWindowController(m_host.sheetWindow());
     sheet->setAttribute(Qt::WA_DeleteOnClose);
     const QVariantList results = facade().mSyncResultsArray().value_or(QVariantList());
     // Fewer than three texts: the sheet keeps the numbers it was made with.
@@ -23,7 +23,7 @@ void TKController::showSyncResults()
         sheet->setMNumberOfRecordsModified(results.at(2).toString());
     }
     sheet->updateLabels();
-    // The controller offers the sheet no restore of its own: Restore closes it as Done does. Putting the desktop back
+    // No restore is offered of its own: Restore closes it as Done does. Putting the desktop back
     // is the rollback's work when a sync fails, never a choice after one that succeeded.
     sheet->restore = nullptr;
     sheet->setWindowModality(Qt::WindowModal);

@@ -1,10 +1,13 @@
 // Device synchronisation's members that start-up, quit and the sync method's change call: the Wi-Fi listeners,
 // their discovery and announcement, and the handheld server's discovery responders and sync servers. What a
-// synchronisation asks of the controller (the master password, the sync-password panel) is installed with the
-// controller.
-#include "app/TKController.h"
-#include "app/TKController/DeviceSyncState.h"
+// synchronisation asks of the application (the master password, the sync-password panel) is installed with the
+// object.
+#include "app/DeviceSync.h"
+#include "app/DeviceSync/DeviceSyncState.h"
 
+#include "app/DeviceSyncHost.h"
+#include "app/TKEventLoggerWindowController.h"
+#include "facade/TessarinDataBaseWrapper.h"
 #include "lock/SyncProgressPanel.h"
 #include "model/SettingsKeys.h"
 #include "model/TKUserDefaults.h"
@@ -26,14 +29,30 @@ TSNBlackBerryServer& iPhoneSyncHandheldServer()
 
 } // namespace
 
-void TKController::installSyncUiHooks()
+TKUserDefaults& DeviceSync::store() const
+{
+    return TKUserDefaults::standardUserDefaults();
+}
+
+TessarinDataBaseWrapper& DeviceSync::facade() const
+{
+    return TessarinDataBaseWrapper::SharedTessarinDataBaseWrapper();
+}
+
+TKEventLoggerWindowController& DeviceSync::eventLog() const
+{
+    return m_services.eventLog ? *m_services.eventLog
+                               : TKEventLoggerWindowController::sharedEventLoggerWindowController();
+}
+
+void DeviceSync::installSyncUiHooks()
 {
     SyncUi::install(this);
 }
 
-void TKController::uninstallSyncUiHooks()
+void DeviceSync::uninstallSyncUiHooks()
 {
-    // Only its own installation: a later controller (tests make several) may have replaced it.
+    // Only its own installation: a later one (tests make several) may have replaced it.
     if (SyncUi::installed() == this)
         SyncUi::install(nullptr);
     TWServer& wifi = TWServer::sharedServer();
@@ -45,9 +64,9 @@ void TKController::uninstallSyncUiHooks()
     store().removeSyncValueObserver(this);
 }
 
-void TKController::awakeFromNib_iPhoneSync()
+void DeviceSync::awakeFromNib_iPhoneSync()
 {
-    noteStep(QStringLiteral("awakeFromNib_iPhoneSync"));
+    m_host.noteStep(QStringLiteral("awakeFromNib_iPhoneSync"));
     deviceSync().isReading = false;
     deviceSync().socketPipeIsBroken = false;
     // The servers accept devices only with a delegate; until now they closed every connection.
@@ -56,18 +75,18 @@ void TKController::awakeFromNib_iPhoneSync()
     // Whatever stores a method (the settings, the set-up window, the service's answer), the listeners follow it.
     store().setSyncValueObserver(this, [this](const QString& key, const QString&) {
         if (key == SettingsKeys::kSyncMethod)
-            onControllerThread([this] { listenForDevicesAsChosen(); });
+            onSyncThread([this] { listenForDevicesAsChosen(); });
     });
 }
 
-bool TKController::syncsWithDevices()
+bool DeviceSync::syncsWithDevices()
 {
-    return SyncMethod::syncsWithDevices(userCloudSyncStatus());
+    return SyncMethod::syncsWithDevices(m_host.userCloudSyncStatus());
 }
 
-void TKController::listenForDevicesAsChosen()
+void DeviceSync::listenForDevicesAsChosen()
 {
-    noteStep(QStringLiteral("listenForDevicesAsChosen"));
+    m_host.noteStep(QStringLiteral("listenForDevicesAsChosen"));
     if (syncsWithDevices()) {
         startListner();
         startBlackBerryListner();
@@ -78,9 +97,9 @@ void TKController::listenForDevicesAsChosen()
     TSNBlackBerryServer::sharedServer().stopListeners();
 }
 
-void TKController::startListner()
+void DeviceSync::startListner()
 {
-    noteStep(QStringLiteral("startListner"));
+    m_host.noteStep(QStringLiteral("startListner"));
     if (!syncsWithDevices())
         return;
     TWServer& server = TWServer::sharedServer();
@@ -89,9 +108,9 @@ void TKController::startListner()
     server.startAndroidListener();
 }
 
-void TKController::startBlackBerryListner()
+void DeviceSync::startBlackBerryListner()
 {
-    noteStep(QStringLiteral("startBlackBerryListner"));
+    m_host.noteStep(QStringLiteral("startBlackBerryListner"));
     if (!syncsWithDevices())
         return;
     TSNBlackBerryServer& server = iPhoneSyncHandheldServer();
@@ -99,9 +118,9 @@ void TKController::startBlackBerryListner()
     server.startTCPServer();
 }
 
-void TKController::startWindowsDiscoveryAndListner()
+void DeviceSync::startWindowsDiscoveryAndListner()
 {
-    noteStep(QStringLiteral("startWindowsDiscoveryAndListner"));
+    m_host.noteStep(QStringLiteral("startWindowsDiscoveryAndListner"));
     if (!syncsWithDevices())
         return;
     TSNBlackBerryServer& server = iPhoneSyncHandheldServer();
@@ -109,25 +128,25 @@ void TKController::startWindowsDiscoveryAndListner()
     server.startWindowsServer();
 }
 
-void TKController::startiPhoneListner()
+void DeviceSync::startiPhoneListner()
 {
-    noteStep(QStringLiteral("startiPhoneListner"));
+    m_host.noteStep(QStringLiteral("startiPhoneListner"));
     if (!syncsWithDevices())
         return;
     TWServer::sharedServer().startiPhoneNetService();
 }
 
-void TKController::startAndroidListener()
+void DeviceSync::startAndroidListener()
 {
-    noteStep(QStringLiteral("startAndroidListener"));
+    m_host.noteStep(QStringLiteral("startAndroidListener"));
     if (!syncsWithDevices())
         return;
     TWServer::sharedServer().startAndroidListener();
 }
 
-void TKController::startBBListener()
+void DeviceSync::startBBListener()
 {
-    noteStep(QStringLiteral("startBBListener"));
+    m_host.noteStep(QStringLiteral("startBBListener"));
     if (!syncsWithDevices())
         return;
     // The sync server too: a failed handheld sync closed it, and nothing else opens it again.
@@ -136,15 +155,15 @@ void TKController::startBBListener()
     server.startTCPServer();
 }
 
-void TKController::startWINListener()
+void DeviceSync::startWINListener()
 {
-    noteStep(QStringLiteral("startWINListener"));
+    m_host.noteStep(QStringLiteral("startWINListener"));
     if (!syncsWithDevices())
         return;
     iPhoneSyncHandheldServer().startWindowsServer();
 }
 
-void TKController::startAllListener()
+void DeviceSync::startAllListener()
 {
     startiPhoneListner();
     startAndroidListener();
@@ -152,7 +171,7 @@ void TKController::startAllListener()
     startWINListener();
 }
 
-void TKController::startTheOtherDeviceListener()
+void DeviceSync::startTheOtherDeviceListener()
 {
     switch (TWServer::sharedServer().syncingWithDevice()) {
     case TWServer::kIPhone:
@@ -180,37 +199,37 @@ void TKController::startTheOtherDeviceListener()
     }
 }
 
-void TKController::updateWifiSyncStatus()
+void DeviceSync::updateWifiSyncStatus()
 {
-    noteStep(QStringLiteral("updateWifiSyncStatus"));
+    m_host.noteStep(QStringLiteral("updateWifiSyncStatus"));
     // A listener or discovery that could not bind at launch (its port was taken) gets another try.
     listenForDevicesAsChosen();
 }
 
-void TKController::stopServer()
+void DeviceSync::stopServer()
 {
-    noteStep(QStringLiteral("stopServer"));
+    m_host.noteStep(QStringLiteral("stopServer"));
     TWServer& server = TWServer::sharedServer();
     server.stopServer();
     server.stopListeners();
     TSNBlackBerryServer::sharedServer().stopListeners();
 }
 
-void TKController::onControllerThread(std::function<void()> work)
+void DeviceSync::onSyncThread(std::function<void()> work)
 {
-    // Queued to the controller, so work still waiting when it goes is dropped with it.
+    // Queued to this object, so work still waiting when it goes is dropped with it.
     QMetaObject::invokeMethod(this, std::move(work), Qt::QueuedConnection);
 }
 
-void TKController::updateSyncProgressStatus(int status)
+void DeviceSync::updateSyncProgressStatus(int status)
 {
-    noteStep(QStringLiteral("updateSyncProgressStatus"));
+    m_host.noteStep(QStringLiteral("updateSyncProgressStatus"));
     const QString text = syncStatusText(status);
-    onControllerThread([this, text] { syncProgressPanel().statusLabel()->setText(text); });
+    onSyncThread([this, text] { syncProgressPanel().statusLabel()->setText(text); });
 }
 
-void TKController::updateUI()
+void DeviceSync::updateUI()
 {
-    noteStep(QStringLiteral("updateUI"));
-    onControllerThread([this] { relodDataAfterSave(); });
+    m_host.noteStep(QStringLiteral("updateUI"));
+    onSyncThread([this] { m_host.relodDataAfterSave(); });
 }

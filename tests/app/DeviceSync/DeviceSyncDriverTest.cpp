@@ -1,9 +1,10 @@
-// The controller as the device sync servers' delegate: whole iPhone sessions over loopback through the Wi-Fi
-// server, the driver and the real merge (the desktop's data, the file sent back, the results sheet, the event log),
-// the refusals, the rollback of a sync that broke after the merge, and the panel's texts.
-#include "ControllerFixture.h"
-#include "SessionThread.h"
+// DeviceSync as the device sync servers' delegate, on a fake host: whole iPhone sessions over loopback through the
+// Wi-Fi server, the driver and the real merge (the desktop's data, the file sent back, the results sheet, the event
+// log), the refusals, the rollback of a sync that broke after the merge, and the panel's texts.
+#include "../SessionThread.h"
+#include "DeviceSyncFixture.h"
 
+#include "app/StartupWizardWindow.h"
 #include "app/TSNSyncResultsWindowController.h"
 #include "lock/SyncProgressPanel.h"
 #include "model/SettingsKeys.h"
@@ -38,11 +39,11 @@ using wifipeer::Script;
 
 constexpr int kDeviceRefused = 7;
 
-class DeviceSyncDriverTest : public ControllerFixture {
+class DeviceSyncDriverTest : public DeviceSyncFixture {
 protected:
     void SetUp() override
     {
-        ControllerFixture::SetUp();
+        DeviceSyncFixture::SetUp();
         useFixtureData();
         // Phones sync with a device user, the default one.
         ASSERT_EQ(facade().addiPhoneUser(QStringLiteral("Alice"), QStringLiteral("device")),
@@ -52,9 +53,9 @@ protected:
         setStored(SettingsKeys::kSelectedSyncMode, 2);
     }
 
-    RecordingController& makeSyncController()
+    DeviceSync& makeSync()
     {
-        RecordingController& made = makeAwakeController();
+        DeviceSync& made = makeAwakeDeviceSync();
         made.setSyncPauseForTesting([](int) {});
         return made;
     }
@@ -120,7 +121,7 @@ protected:
     // What a two-way sync that added the device's one record leaves: the record on the desktop, a file sent back
     // that opens, the results sheet's numbers, the event, the mode, no working folder, no panel.
     void expectCompletedTwoWay(
-        RecordingController& controller, const PeerOutcome& outcome, const QString& kind, const QString& deviceRecord)
+        DeviceSync& sync, const PeerOutcome& outcome, const QString& kind, const QString& deviceRecord)
     {
         EXPECT_EQ(outcome.failures, QStringList());
         ASSERT_EQ(messages().size(), 1);
@@ -134,7 +135,7 @@ protected:
         file.write(outcome.files.front());
         file.close();
         EXPECT_FALSE(MobileDbBuilder::read(returned, QStringLiteral("SELECT * FROM sqlite_master")).empty());
-        TSNSyncResultsWindowController* sheet = controller.syncResultsSheet();
+        TSNSyncResultsWindowController* sheet = sync.syncResultsSheet();
         ASSERT_NE(sheet, nullptr);
         EXPECT_TRUE(sheet->isVisible());
         EXPECT_EQ(QStringList({sheet->mAddedRecordsLabel->text(), sheet->mDeletedRecordsLabel->text(),
@@ -143,13 +144,13 @@ protected:
         EXPECT_EQ(syncEvents(), QStringList({"Sync Completed"}));
         EXPECT_EQ(store().objectForKey(SettingsKeys::kSelectedSyncMode).toInt(), 2);
         EXPECT_FALSE(QFileInfo::exists(Paths::deviceWorkingFolder()));
-        EXPECT_FALSE(controller.syncProgressPanel().isVisible());
+        EXPECT_FALSE(sync.syncProgressPanel().isVisible());
     }
 
-    // A controller whose Wi-Fi listeners run, the next connection question answered Allow.
-    RecordingController& listeningController()
+    // A DeviceSync whose Wi-Fi listeners run, the next connection question answered Allow.
+    DeviceSync& listeningSync()
     {
-        RecordingController& made = makeSyncController();
+        DeviceSync& made = makeSync();
         made.startListner();
         alerts.answerNext(kAlertDefaultReturn); // Allow the unprotected database's sync
         return made;
@@ -232,12 +233,12 @@ protected:
 
 TEST_F(DeviceSyncDriverTest, ATwoWayPhoneSyncMergesBothSidesAndShowsItsResults)
 {
-    RecordingController& controller = makeSyncController();
+    DeviceSync& sync = makeSync();
     alerts.answerNext(kAlertDefaultReturn); // Allow the unprotected database's sync
 
     const PeerOutcome outcome = runIPhoneSession(completeTwoWay());
 
-    expectCompletedTwoWay(controller, outcome, QStringLiteral("iPhone"), QStringLiteral("Phone"));
+    expectCompletedTwoWay(sync, outcome, QStringLiteral("iPhone"), QStringLiteral("Phone"));
     // The other kinds listen again.
     EXPECT_GE(indexOfStep(QStringLiteral("startAndroidListener")), 0);
     EXPECT_GE(indexOfStep(QStringLiteral("startBBListener")), 0);
@@ -245,16 +246,16 @@ TEST_F(DeviceSyncDriverTest, ATwoWayPhoneSyncMergesBothSidesAndShowsItsResults)
     EXPECT_LT(indexOfStep(QStringLiteral("startiPhoneListner")), 0);
 }
 
-// The controller asks the sheet for no restore: Restore closes it as Done does, and the merge stays.
+// DeviceSync asks the sheet for no restore: Restore closes it as Done does, and the merge stays.
 class ResultsSheetButtonTest : public DeviceSyncDriverTest, public ::testing::WithParamInterface<bool> { };
 
 TEST_P(ResultsSheetButtonTest, ClosesTheSheetAndKeepsTheMerge)
 {
-    RecordingController& controller = makeSyncController();
+    DeviceSync& sync = makeSync();
     alerts.answerNext(kAlertDefaultReturn); // Allow the unprotected database's sync
     const PeerOutcome outcome = runIPhoneSession(completeTwoWay());
     EXPECT_EQ(outcome.failures, QStringList());
-    QPointer<TSNSyncResultsWindowController> sheet = controller.syncResultsSheet();
+    QPointer<TSNSyncResultsWindowController> sheet = sync.syncResultsSheet();
     ASSERT_FALSE(sheet.isNull());
     const QByteArray merged = databaseHash();
     const QStringList events = syncEvents();
@@ -293,11 +294,11 @@ TEST_F(DeviceSyncDriverTest, ASyncThatMayNotRunAnswersSevenAndLeavesTheDesktop)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         const qsizetype shown = messages().size();
-        // Chosen first: a controller would stop its listeners for a method that does not sync with devices. A
+        // Chosen first: a DeviceSync would stop its listeners for a method that does not sync with devices. A
         // session that arrives anyway is still refused.
         chooseSyncMethod(row.method);
-        RecordingController& controller = makeSyncController();
-        controller.setShouldLockInfoDisplay(row.lockPanel);
+        DeviceSync& sync = makeSync();
+        host.locked = row.lockPanel;
         const QByteArray before = databaseHash();
         alerts.answerNext(row.questionAnswer);
         Script s = openTwoWay();
@@ -310,13 +311,13 @@ TEST_F(DeviceSyncDriverTest, ASyncThatMayNotRunAnswersSevenAndLeavesTheDesktop)
         EXPECT_EQ(messages().mid(shown), row.alerts);
         EXPECT_EQ(databaseHash(), before);
         EXPECT_FALSE(recordTitles().contains(QStringLiteral("Phone")));
-        EXPECT_EQ(controller.errorString(kDeviceRefused), QByteArray("00000005"));
+        EXPECT_EQ(sync.errorString(kDeviceRefused), QByteArray("00000005"));
     }
 }
 
 TEST_F(DeviceSyncDriverTest, APeerDroppingAfterTheMergeGetsTheDesktopBack)
 {
-    RecordingController& controller = makeSyncController();
+    DeviceSync& sync = makeSync();
     const QByteArray before = databaseHash();
     Script s = openTwoWay();
     s.expect("SyncFinalize").drop();
@@ -327,15 +328,15 @@ TEST_F(DeviceSyncDriverTest, APeerDroppingAfterTheMergeGetsTheDesktopBack)
     EXPECT_EQ(databaseHash(), before);
     EXPECT_FALSE(recordTitles().contains(QStringLiteral("Phone")));
     EXPECT_EQ(syncEvents(), QStringList({"Sync Failed"}));
-    EXPECT_FALSE(controller.syncProgressPanel().isVisible());
-    EXPECT_EQ(controller.syncResultsSheet(), nullptr);
+    EXPECT_FALSE(sync.syncProgressPanel().isVisible());
+    EXPECT_EQ(sync.syncResultsSheet(), nullptr);
 }
 
 // --- Whole sessions through the application's listeners ---
 
 TEST_F(DeviceSyncDriverTest, AnAndroidSyncThroughTheListenersMergesBothSides)
 {
-    RecordingController& controller = listeningController();
+    DeviceSync& sync = listeningSync();
     const quint16 port = wifiServer->listenerPorts().androidSecond;
     ASSERT_NE(port, 0);
     Script s;
@@ -355,7 +356,7 @@ TEST_F(DeviceSyncDriverTest, AnAndroidSyncThroughTheListenersMergesBothSides)
 
     const PeerOutcome outcome = runThroughListener(port, s);
 
-    expectCompletedTwoWay(controller, outcome, QStringLiteral("Android"), QStringLiteral("Android phone"));
+    expectCompletedTwoWay(sync, outcome, QStringLiteral("Android"), QStringLiteral("Android phone"));
     // The kinds the Android session withdrew listen again, the iPhone listener serving the next session.
     EXPECT_GE(indexOfStep(QStringLiteral("startiPhoneListner")), 0);
     EXPECT_GE(indexOfStep(QStringLiteral("startBBListener")), 0);
@@ -365,7 +366,7 @@ TEST_F(DeviceSyncDriverTest, AnAndroidSyncThroughTheListenersMergesBothSides)
 
 TEST_F(DeviceSyncDriverTest, ACancelOverTheWireAfterTheMergePutsTheDesktopBack)
 {
-    RecordingController& controller = listeningController();
+    DeviceSync& sync = listeningSync();
     const quint16 port = wifiServer->listenerPorts().iPhoneAnnounced;
     ASSERT_NE(port, 0);
     const QByteArray before = databaseHash();
@@ -381,16 +382,16 @@ TEST_F(DeviceSyncDriverTest, ACancelOverTheWireAfterTheMergePutsTheDesktopBack)
     EXPECT_EQ(databaseHash(), before);
     EXPECT_FALSE(recordTitles().contains(QStringLiteral("Phone")));
     EXPECT_EQ(syncEvents(), QStringList({"Sync Cancelled"}));
-    EXPECT_FALSE(controller.syncProgressPanel().isVisible());
-    EXPECT_EQ(controller.syncResultsSheet(), nullptr);
+    EXPECT_FALSE(sync.syncProgressPanel().isVisible());
+    EXPECT_EQ(sync.syncResultsSheet(), nullptr);
     EXPECT_TRUE(iPhoneListenerServes());
 }
 
 TEST_F(DeviceSyncDriverTest, APeerGoneWhileTheDesktopSendsRestartsEveryKindsListener)
 {
-    RecordingController& controller = listeningController();
-    controller.startBlackBerryListner();
-    controller.startWindowsDiscoveryAndListner();
+    DeviceSync& sync = listeningSync();
+    sync.startBlackBerryListner();
+    sync.startWindowsDiscoveryAndListner();
     const quint16 port = wifiServer->listenerPorts().iPhoneAnnounced;
     ASSERT_NE(port, 0);
     const QByteArray before = databaseHash();
@@ -403,7 +404,7 @@ TEST_F(DeviceSyncDriverTest, APeerGoneWhileTheDesktopSendsRestartsEveryKindsList
     EXPECT_EQ(outcome.failures, QStringList());
     EXPECT_EQ(databaseHash(), before);
     EXPECT_EQ(syncEvents(), QStringList({"Sync Failed"}));
-    EXPECT_FALSE(controller.syncProgressPanel().isVisible());
+    EXPECT_FALSE(sync.syncProgressPanel().isVisible());
     // The broken connection restarts every kind, the iPhone's own too.
     for (const char* step : {"startiPhoneListner", "startAndroidListener", "startBBListener", "startWINListener"})
         EXPECT_GE(indexOfStep(QString::fromLatin1(step)), 0) << step;
@@ -415,7 +416,7 @@ TEST_F(DeviceSyncDriverTest, APeerGoneWhileTheDesktopSendsRestartsEveryKindsList
 
 TEST_F(DeviceSyncDriverTest, ATwoWayHandheldSyncSendsBackTheMerge)
 {
-    RecordingController& controller = makeSyncController();
+    DeviceSync& sync = makeSync();
     alerts.answerNext(kAlertDefaultReturn); // Allow the unprotected database's sync
     XmlDbBuilder device;
     device.userMailId = facade().getDefaultUser();
@@ -441,7 +442,7 @@ TEST_F(DeviceSyncDriverTest, ATwoWayHandheldSyncSendsBackTheMerge)
     ASSERT_EQ(files.size(), 1);
     EXPECT_TRUE(files.front().contains("0000000000000061")) << "the merged file holds the device's record";
     EXPECT_EQ(syncEvents(), QStringList({"Sync Completed"}));
-    EXPECT_FALSE(controller.syncProgressPanel().isVisible());
+    EXPECT_FALSE(sync.syncProgressPanel().isVisible());
 }
 
 // Failure and cancel after the merge began are logged once, also when the connection closes after them; before
@@ -451,42 +452,42 @@ TEST_F(DeviceSyncDriverTest, EachEndingIsLoggedOnceAndClosesThePanel)
     struct Row {
         const char* name;
         int status;
-        void (TKController::*ending)();
+        void (DeviceSync::*ending)();
         QStringList events;
     };
     const QList<Row> rows = {
-        {"failed after the merge", 2, &TKController::SyncFailed, {"Sync Failed"}},
-        {"cancelled after the merge", 4, &TKController::SyncHasCancelled, {"Sync Cancelled"}},
-        {"failed before the merge", 1, &TKController::SyncFailed, {"Sync Failed"}},
-        {"closed after the merge", 2, &TKController::connectionClosed, {"Sync Failed"}},
-        {"closed before the merge", 1, &TKController::connectionClosed, {}},
+        {"failed after the merge", 2, &DeviceSync::SyncFailed, {"Sync Failed"}},
+        {"cancelled after the merge", 4, &DeviceSync::SyncHasCancelled, {"Sync Cancelled"}},
+        {"failed before the merge", 1, &DeviceSync::SyncFailed, {"Sync Failed"}},
+        {"closed after the merge", 2, &DeviceSync::connectionClosed, {"Sync Failed"}},
+        {"closed before the merge", 1, &DeviceSync::connectionClosed, {}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        RecordingController& controller = makeSyncController();
+        DeviceSync& sync = makeSync();
         const qsizetype logged = syncEvents().size();
-        controller.connectionReceived(); // the question is answered with Allow
-        controller.setMSyncStaus(row.status);
-        (controller.*row.ending)();
-        controller.connectionClosed();
+        sync.connectionReceived(); // the question is answered with Allow
+        sync.setMSyncStaus(row.status);
+        (sync.*row.ending)();
+        sync.connectionClosed();
         QCoreApplication::processEvents();
         QCoreApplication::processEvents();
         EXPECT_EQ(syncEvents().mid(logged), row.events);
-        EXPECT_FALSE(controller.syncProgressPanel().isVisible());
-        EXPECT_EQ(controller.mSyncStaus(), 5);
+        EXPECT_FALSE(sync.syncProgressPanel().isVisible());
+        EXPECT_EQ(sync.mSyncStaus(), 5);
     }
 }
 
 TEST_F(DeviceSyncDriverTest, AfterABrokenPipeTheClosingPanelRestartsEveryKind)
 {
-    RecordingController& controller = makeSyncController();
+    DeviceSync& sync = makeSync();
     wifiServer->setCurrentSyncingDevice(TWServer::kIPhone);
     for (const bool broken : {true, false, true}) {
         SCOPED_TRACE(broken);
         steps.clear();
         if (broken)
-            controller.setForSyncCanelled();
-        controller.dismissSyncProgress();
+            sync.setForSyncCanelled();
+        sync.dismissSyncProgress();
         EXPECT_EQ(indexOfStep(QStringLiteral("startiPhoneListner")) >= 0, broken);
         EXPECT_GE(indexOfStep(QStringLiteral("startAndroidListener")), 0);
         EXPECT_GE(indexOfStep(QStringLiteral("startBBListener")), 0);
@@ -496,10 +497,10 @@ TEST_F(DeviceSyncDriverTest, AfterABrokenPipeTheClosingPanelRestartsEveryKind)
 
 TEST_F(DeviceSyncDriverTest, FileListsTakeAttachmentsByExactSuffixAndIconsInAnyCase)
 {
-    RecordingController& controller = makeSyncController();
-    ASSERT_TRUE(controller.cleanUpiPhonesDBDirectory());
-    const QString staging = controller.getPathToStoreiPhoneAttachments();
-    const QString icons = controller.pathToiPhoneIcons();
+    DeviceSync& sync = makeSync();
+    ASSERT_TRUE(sync.cleanUpiPhonesDBDirectory());
+    const QString staging = sync.getPathToStoreiPhoneAttachments();
+    const QString icons = sync.pathToiPhoneIcons();
     const auto write = [](const QString& path) {
         QDir().mkpath(QFileInfo(path).absolutePath());
         QFile file(path);
@@ -517,25 +518,24 @@ TEST_F(DeviceSyncDriverTest, FileListsTakeAttachmentsByExactSuffixAndIconsInAnyC
         return paths;
     };
 
-    const QStringList all = controller.getFileNamesToSend();
+    const QStringList all = sync.getFileNamesToSend();
     ASSERT_FALSE(all.isEmpty());
     EXPECT_EQ(all.front(), TSNDataBase::databasePath());
     EXPECT_EQ(names(all.mid(1), staging), QStringList({"a.tfa", "inner/d.tfa"}));
-    EXPECT_EQ(controller.getandroidFileNamesToSend(true), QStringList({TSNDataBase::databasePath()}));
-    EXPECT_EQ(names(controller.getandroidFileNamesToSend(false), staging), QStringList({"a.tfa", "inner/d.tfa"}));
-    EXPECT_EQ(names(controller.customIconsToiPhone(), icons), QStringList({"x.png", "y.PNG"}));
-    EXPECT_EQ(controller.customIconsForSync(), controller.customIconsToiPhone());
-    controller.removeDesktopCustomIcons();
+    EXPECT_EQ(sync.getandroidFileNamesToSend(true), QStringList({TSNDataBase::databasePath()}));
+    EXPECT_EQ(names(sync.getandroidFileNamesToSend(false), staging), QStringList({"a.tfa", "inner/d.tfa"}));
+    EXPECT_EQ(names(sync.customIconsToiPhone(), icons), QStringList({"x.png", "y.PNG"}));
+    EXPECT_EQ(sync.customIconsForSync(), sync.customIconsToiPhone());
+    sync.removeDesktopCustomIcons();
     EXPECT_EQ(QDir(icons).entryList(QDir::Files), QStringList({"z.jpg"}));
     // A new sync empties the working folder and makes the staging folder again.
-    ASSERT_TRUE(controller.cleanUpiPhonesDBDirectory());
+    ASSERT_TRUE(sync.cleanUpiPhonesDBDirectory());
     EXPECT_TRUE(QDir(staging).isEmpty());
 }
 
 TEST_F(DeviceSyncDriverTest, TheFirstSyncNamesTheUserLiterallyInTheSetUpWindow)
 {
-    RecordingController& controller = makeController();
-    StartupWizardWindow& wizard = controller.startupWizardWindow();
+    StartupWizardWindow wizard;
     for (int run = 0; run < 2; ++run) {
         wizard.deviceSyncCompleted(QStringLiteral("%1%@%s%n"));
         EXPECT_TRUE(wizard.userNameLabel()->text().contains(QStringLiteral("\"%1%@%s%n\"")))
@@ -558,38 +558,38 @@ TEST_F(DeviceSyncDriverTest, EachStatusHasItsTextAndOthersNone)
         {9, ""},
         {-1, ""},
     };
-    RecordingController& controller = makeController();
+    DeviceSync& sync = makeDeviceSync();
     for (const auto& [status, text] : rows) {
         SCOPED_TRACE(status);
-        EXPECT_EQ(TKController::syncStatusText(status), text);
-        controller.updateSyncProgressStatus(status);
+        EXPECT_EQ(DeviceSync::syncStatusText(status), text);
+        sync.updateSyncProgressStatus(status);
         QCoreApplication::processEvents();
-        EXPECT_EQ(controller.syncProgressPanel().statusLabel()->text(), text);
+        EXPECT_EQ(sync.syncProgressPanel().statusLabel()->text(), text);
     }
 }
 
 // The panel comes up with a connection and shows the status each second of the (fake) clock until it closes.
 TEST_F(DeviceSyncDriverTest, TheProgressPanelShowsTheStatusEachSecond)
 {
-    RecordingController& controller = makeSyncController();
+    DeviceSync& sync = makeSync();
     QStringList shown;
     onModalWindow = [&](QWidget* window) {
-        if (window != &controller.syncProgressPanel() || !shown.isEmpty())
+        if (window != &sync.syncProgressPanel() || !shown.isEmpty())
             return;
-        controller.syncProgressPanel().statusLabel()->setText(QStringLiteral("-"));
+        sync.syncProgressPanel().statusLabel()->setText(QStringLiteral("-"));
         for (const int status : {1, 2, 9, 6}) {
-            controller.setMSyncStaus(status);
+            sync.setMSyncStaus(status);
             clock.advance(999);
             QCoreApplication::processEvents();
-            const QString before = controller.syncProgressPanel().statusLabel()->text();
+            const QString before = sync.syncProgressPanel().statusLabel()->text();
             clock.advance(1);
             QCoreApplication::processEvents();
-            shown << before + QStringLiteral(" -> ") + controller.syncProgressPanel().statusLabel()->text();
-            controller.syncProgressPanel().statusLabel()->setText(QStringLiteral("-"));
+            shown << before + QStringLiteral(" -> ") + sync.syncProgressPanel().statusLabel()->text();
+            sync.syncProgressPanel().statusLabel()->setText(QStringLiteral("-"));
         }
-        controller.dismissSyncProgress();
+        sync.dismissSyncProgress();
     };
-    controller.connectionReceived(); // the question is answered with Allow
+    sync.connectionReceived(); // the question is answered with Allow
     QElapsedTimer waited;
     waited.start();
     while (shown.isEmpty() && waited.elapsed() < 5000)
@@ -598,26 +598,26 @@ TEST_F(DeviceSyncDriverTest, TheProgressPanelShowsTheStatusEachSecond)
     EXPECT_EQ(shown,
         QStringList({"- -> Getting data from handheld", "- -> Comparing data with desktop", "- -> ",
             "- -> Sync cancelling..."}));
-    EXPECT_FALSE(controller.syncProgressPanel().isVisible());
+    EXPECT_FALSE(sync.syncProgressPanel().isVisible());
 }
 
 TEST_F(DeviceSyncDriverTest, AOneWaySyncPutsTheModeBackToTwoWay)
 {
     const QList<std::pair<std::optional<QVariant>, int>> rows = {{0, 1}, {1, 1}, {2, 0}};
-    RecordingController& controller = makeController();
+    DeviceSync& sync = makeDeviceSync();
     for (const auto& [mode, posts] : rows) {
         SCOPED_TRACE(mode->toInt());
         setStored(SettingsKeys::kSelectedSyncMode, mode);
         int posted = 0;
         QObject context;
         center.observe(SettingsKeys::kSynchCompletedNotification, &context, [&posted](const QVariant&) { ++posted; });
-        controller.resetSynchToDefault();
+        sync.resetSynchToDefault();
         EXPECT_EQ(store().objectForKey(SettingsKeys::kSelectedSyncMode).toInt(), 2);
         EXPECT_EQ(posted, posts);
     }
     // An absent mode reads as desktop-overrides-device.
     setStored(SettingsKeys::kSelectedSyncMode, std::nullopt);
-    EXPECT_EQ(controller.syncMode(), 0);
+    EXPECT_EQ(sync.syncMode(), 0);
 }
 
 TEST(SyncResultsSheetTest, ShowsTheNumbersSetAndKeepsItsOwnOtherwise)

@@ -1,12 +1,12 @@
-// The controller as the device sync servers' delegate: the progress panel of a connection, whether a sync may run
+// DeviceSync as the device sync servers' delegate: the progress panel of a connection, whether a sync may run
 // and in which mode, the merge for the peer's kind, and the ending: success, or failure and cancel that put the
 // pre-sync desktop back once the merge began. The servers call in on their session thread or on the main thread
 // (SyncServerDelegate); every window is touched on the main thread.
-#include "app/TKController.h"
-#include "app/TKController/DeviceSyncState.h"
+#include "app/DeviceSync.h"
+#include "app/DeviceSync/DeviceSyncState.h"
 
+#include "app/DeviceSyncHost.h"
 #include "app/StartupPreferenceKeys.h"
-#include "app/StartupWizardWindow.h"
 #include "app/TKEventLoggerWindowController.h"
 #include "facade/TessarinDataBaseWrapper.h"
 #include "lock/SyncModeSetting.h"
@@ -81,7 +81,7 @@ bool deviceSyncIsHandheld(int kind)
 
 } // namespace
 
-QString TKController::syncStatusText(int status)
+QString DeviceSync::syncStatusText(int status)
 {
     switch (status) {
     case kDeviceSyncStarting:
@@ -103,12 +103,12 @@ QString TKController::syncStatusText(int status)
     }
 }
 
-void TKController::setSyncPauseForTesting(std::function<void(int ms)> pause)
+void DeviceSync::setSyncPauseForTesting(std::function<void(int ms)> pause)
 {
     deviceSync().pause = std::move(pause);
 }
 
-void TKController::pauseDeviceSync(int ms)
+void DeviceSync::pauseDeviceSync(int ms)
 {
     if (deviceSync().pause)
         deviceSync().pause(ms);
@@ -116,13 +116,13 @@ void TKController::pauseDeviceSync(int ms)
         std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
-QString TKController::mSyncUserName() const
+QString DeviceSync::mSyncUserName() const
 {
     std::lock_guard lock(deviceSync().mutex);
     return deviceSync().syncUserName;
 }
 
-void TKController::connectionReceived()
+void DeviceSync::connectionReceived()
 {
     DeviceSyncState& state = deviceSync();
     {
@@ -139,14 +139,14 @@ void TKController::connectionReceived()
         setMSyncStaus(kDeviceSyncReceiving);
         // Queued: the server waits for this answer, and the panel runs its own modal loop. A sync that ended before
         // the panel came up leaves it down.
-        onControllerThread([this] {
+        onSyncThread([this] {
             if (deviceSync().isReading)
                 displaySyncProgresssss();
         });
     }
 }
 
-bool TKController::allowUnprotectedDeviceSync()
+bool DeviceSync::allowUnprotectedDeviceSync()
 {
     const int kind = TWServer::sharedServer().syncingWithDevice();
     const QString address = deviceSyncIsHandheld(kind) ? TSNBlackBerryServer::sharedServer().peerAddress()
@@ -157,25 +157,25 @@ bool TKController::allowUnprotectedDeviceSync()
         == kAlertDefaultReturn;
 }
 
-void TKController::connectionClosed()
+void DeviceSync::connectionClosed()
 {
     // Queued behind any report the server posted before it, so a sync that reported success is not undone.
-    onControllerThread([this] {
+    onSyncThread([this] {
         if (rollBackDeviceSync())
             eventLog().addLogEvent(QStringLiteral("Sync"), QStringLiteral("Sync Failed"), QString(), QString());
         dismissSyncProgress();
     });
 }
 
-int TKController::syncMode()
+int DeviceSync::syncMode()
 {
     return SyncModeSetting::syncMode(store());
 }
 
-int TKController::doSync()
+int DeviceSync::doSync()
 {
     DeviceSyncState& state = deviceSync();
-    const int method = userCloudSyncStatus();
+    const int method = m_host.userCloudSyncStatus();
     if (method == SyncMethod::kCloud || method == SyncMethod::kNone) {
         onMainAndWait([] {
             TKRunAlertPanel(deviceSyncText("Tessarin Dadi"),
@@ -186,7 +186,7 @@ int TKController::doSync()
         return kDeviceSyncNotAllowed;
     }
     const int mode = syncMode();
-    if (m_shouldLockInfoDisplay || state.refused)
+    if (m_host.shouldLockInfoDisplay() || state.refused)
         return kDeviceSyncNotAllowed;
     const std::shared_ptr<TessarinDataBaseSync> engine = deviceSyncController(state);
     if (!engine)
@@ -232,7 +232,7 @@ int TKController::doSync()
     return result;
 }
 
-bool TKController::finalizeTheSync()
+bool DeviceSync::finalizeTheSync()
 {
     DeviceSyncState& state = deviceSync();
     const bool handheld = state.isBlackBerrySync;
@@ -243,10 +243,7 @@ bool TKController::finalizeTheSync()
     const QVariant wizard = store().objectForKey(StartupKeys::kShouldRunSetupWizard);
     if (!wizard.isValid() || wizard.toBool()) {
         const QString userName = mSyncUserName();
-        onControllerThread([this, userName] {
-            if (m_startupWizard)
-                m_startupWizard->deviceSyncCompleted(userName);
-        });
+        onSyncThread([this, userName] { m_host.deviceSyncCompleted(userName); });
     }
     setMSyncStaus(kDeviceSyncWritingDesktop);
     pauseDeviceSync(kDeviceSyncStatusPauseMs);
@@ -257,12 +254,12 @@ bool TKController::finalizeTheSync()
     return true;
 }
 
-QByteArray TKController::errorString(int resultCode)
+QByteArray DeviceSync::errorString(int resultCode)
 {
     return WifiSyncTexts::failureCodeText(resultCode);
 }
 
-bool TKController::rollBackDeviceSync()
+bool DeviceSync::rollBackDeviceSync()
 {
     DeviceSyncState& state = deviceSync();
     // Only a merge that began made a backup; a sync is put back once, and never after it reported success.
@@ -277,7 +274,7 @@ bool TKController::rollBackDeviceSync()
     return true;
 }
 
-void TKController::endFailedDeviceSync(const QString& description)
+void DeviceSync::endFailedDeviceSync(const QString& description)
 {
     eventLog().addLogEvent(QStringLiteral("Sync"), description, QString(), QString());
     rollBackDeviceSync();
@@ -287,22 +284,22 @@ void TKController::endFailedDeviceSync(const QString& description)
     state.syncController.reset();
 }
 
-void TKController::SyncFailed()
+void DeviceSync::SyncFailed()
 {
     // The icon exchange reports from the session thread.
     if (!isMainThread()) {
-        onControllerThread([this] { SyncFailed(); });
+        onSyncThread([this] { SyncFailed(); });
         return;
     }
     endFailedDeviceSync(QStringLiteral("Sync Failed"));
 }
 
-void TKController::SyncHasCancelled()
+void DeviceSync::SyncHasCancelled()
 {
     endFailedDeviceSync(QStringLiteral("Sync Cancelled"));
 }
 
-void TKController::SyncHasSuccessfullyCompleted()
+void DeviceSync::SyncHasSuccessfullyCompleted()
 {
     DeviceSyncState& state = deviceSync();
     state.succeeded = true;
@@ -316,10 +313,10 @@ void TKController::SyncHasSuccessfullyCompleted()
     if (facade().mShouldDisplaySyncResult())
         showSyncResults();
     resetSynchToDefault();
-    onControllerThread([this] { relodDataAfterSave(); });
+    onSyncThread([this] { m_host.relodDataAfterSave(); });
 }
 
-void TKController::resetSynchToDefault()
+void DeviceSync::resetSynchToDefault()
 {
     const int mode = syncMode();
     if (mode != 0 && mode != 1)
@@ -331,7 +328,7 @@ void TKController::resetSynchToDefault()
     center.post(SettingsKeys::kSynchCompletedNotification);
 }
 
-void TKController::dismissSyncProgress()
+void DeviceSync::dismissSyncProgress()
 {
     DeviceSyncState& state = deviceSync();
     setMSyncStaus(kDeviceSyncFinishing);
@@ -345,28 +342,28 @@ void TKController::dismissSyncProgress()
         startTheOtherDeviceListener();
 }
 
-void TKController::setForSyncCanelled()
+void DeviceSync::setForSyncCanelled()
 {
     deviceSync().socketPipeIsBroken = true;
 }
 
-void TKController::setMIsAndroidSync(bool isAndroid)
+void DeviceSync::setMIsAndroidSync(bool isAndroid)
 {
     deviceSync().isAndroidSync = isAndroid;
 }
 
-void TKController::setMIsBlackBerrySync(bool isBlackBerry)
+void DeviceSync::setMIsBlackBerrySync(bool isBlackBerry)
 {
     deviceSync().isBlackBerrySync = isBlackBerry;
 }
 
-bool TKController::isVirginSync()
+bool DeviceSync::isVirginSync()
 {
     std::lock_guard lock(deviceSync().mutex);
     return deviceSync().syncController && deviceSync().syncController->isVirginSync();
 }
 
-void TKController::showOlderVersionMessage()
+void DeviceSync::showOlderVersionMessage()
 {
     onMain([] {
         TKRunAlertPanel(deviceSyncText("Tessarin"),
@@ -376,7 +373,7 @@ void TKController::showOlderVersionMessage()
     });
 }
 
-void TKController::showDifferentUserMessage()
+void DeviceSync::showDifferentUserMessage()
 {
     onMain([] {
         TKRunAlertPanel(
@@ -384,7 +381,7 @@ void TKController::showDifferentUserMessage()
     });
 }
 
-QString TKController::passwordGuessesRefusedText(int wrongPasswords, std::chrono::milliseconds refusal)
+QString DeviceSync::passwordGuessesRefusedText(int wrongPasswords, std::chrono::milliseconds refusal)
 {
     const qint64 seconds = (refusal.count() + 999) / 1000;
     const QString duration = seconds < 120 ? deviceSyncText("%1 seconds").arg(seconds)
@@ -396,10 +393,10 @@ QString TKController::passwordGuessesRefusedText(int wrongPasswords, std::chrono
         .arg(duration);
 }
 
-void TKController::showPasswordGuessesRefused(int wrongPasswords, std::chrono::milliseconds refusal)
+void DeviceSync::showPasswordGuessesRefused(int wrongPasswords, std::chrono::milliseconds refusal)
 {
     const QString text = passwordGuessesRefusedText(wrongPasswords, refusal);
-    onControllerThread([this, text] {
+    onSyncThread([this, text] {
         eventLog().addLogEvent(QStringLiteral("Sync"), QStringLiteral("Sync Refused"), QString(), QString());
         TKRunAlertPanel(kProductAlertTitle, text, deviceSyncText("OK"));
     });

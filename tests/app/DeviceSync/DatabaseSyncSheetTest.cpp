@@ -1,6 +1,8 @@
 // The file-to-file synchronisation sheet: its list (adding, refusals, storing), runs of its files with their
 // password questions and outcomes, and the four ways in: File Sync…, Sync, start-up and quit.
-#include "ControllerFixture.h"
+#include "../ControllerFixture.h"
+
+#include "app/DeviceSync.h"
 
 #include "app/MenuItemTags.h"
 #include "app/TKDatabaseSyncWindowController.h"
@@ -240,7 +242,7 @@ TEST_F(DatabaseSyncSheetTest, CancelDropsAddedRowsAndAPopUpChoiceStoresTheWholeL
     RecordingController& controller = makeShownController();
     FakeFilePanels panels;
     panels.answerNext(otherFile);
-    TKDatabaseSyncWindowController& target = controller.sharedDatabaseSyncController();
+    TKDatabaseSyncWindowController& target = controller.deviceSync().sharedDatabaseSyncController();
     soon([&target] {
         target.mAddFileButton->click();
         target.mCancelButton->click();
@@ -454,7 +456,7 @@ TEST_P(DatabaseSyncWayTest, MergesTheMarkedFile)
     start();
     ASSERT_TRUE(controller.mAppDidFinishLaunching());
     EXPECT_EQ(holdsDeskRecord(sameFile, kSheetMaster), startUp);
-    TKDatabaseSyncWindowController& target = controller.sharedDatabaseSyncController();
+    TKDatabaseSyncWindowController& target = controller.deviceSync().sharedDatabaseSyncController();
     if (way == Way::FileSyncItem) {
         soon([&target] {
             runAndWait(target, [&target] { target.mSyncNowButton->click(); });

@@ -1,7 +1,9 @@
 // The controller's starts of the sync listeners: start-up, quit, the restarts after a session, and the sync method
 // that decides whether anything listens at all, against a Wi-Fi server and a handheld server on loopback
 // (ControllerFixture) and the fake announcement.
-#include "ControllerFixture.h"
+#include "../ControllerFixture.h"
+
+#include "app/DeviceSync.h"
 
 #include "model/SettingsKeys.h"
 
@@ -83,13 +85,13 @@ TEST_F(SyncListenersFixture, OnlyADeviceSyncMethodListensAndAChangeOfMethodStart
         SCOPED_TRACE(row.name);
         chooseSyncMethod(row.method);
         RecordingController& controller = makeAwakeController();
-        controller.listenForDevicesAsChosen(); // as the launch does
+        controller.deviceSync().listenForDevicesAsChosen(); // as the launch does
         settle();
         EXPECT_TRUE(listening().none());
         // What a session's end, a broken pipe and the settings' retry start.
         wifiServer->setCurrentSyncingDevice(TWServer::kIPhone);
-        controller.startTheOtherDeviceListener();
-        controller.startAllListener();
+        controller.deviceSync().startTheOtherDeviceListener();
+        controller.deviceSync().startAllListener();
         controller.updateWifiSyncStatus();
         EXPECT_TRUE(listening().none());
 
@@ -149,21 +151,21 @@ TEST_F(SyncListenersFixture, HandheldStartsOpenTheirListenersAgain)
     chooseSyncMethod(SyncMethod::kWiFiOnly);
     struct Row {
         const char* start;
-        void (TKController::*member)();
+        void (DeviceSync::*member)();
         bool blackBerryDiscovery, blackBerry, windowsDiscovery, windows;
     };
     const QList<Row> rows = {
-        {"startBlackBerryListner", &TKController::startBlackBerryListner, true, true, false, false},
-        {"startWindowsDiscoveryAndListner", &TKController::startWindowsDiscoveryAndListner, false, false, true, true},
-        {"startBBListener", &TKController::startBBListener, true, true, false, false},
-        {"startWINListener", &TKController::startWINListener, false, false, false, true},
+        {"startBlackBerryListner", &DeviceSync::startBlackBerryListner, true, true, false, false},
+        {"startWindowsDiscoveryAndListner", &DeviceSync::startWindowsDiscoveryAndListner, false, false, true, true},
+        {"startBBListener", &DeviceSync::startBBListener, true, true, false, false},
+        {"startWINListener", &DeviceSync::startWINListener, false, false, false, true},
     };
     RecordingController& controller = makeController();
     for (const Row& row : rows) {
         SCOPED_TRACE(row.start);
         // What a failed handheld sync closes, and the Windows Phone discovery with it.
         handheldServer->stopListeners();
-        (controller.*row.member)();
+        (controller.deviceSync().*row.member)();
         const TSNBlackBerryServer::ListenerPorts ports = handheldServer->listenerPorts();
         EXPECT_EQ(ports.blackBerryDiscovery != 0, row.blackBerryDiscovery);
         EXPECT_EQ(ports.blackBerry != 0, row.blackBerry);
@@ -175,7 +177,7 @@ TEST_F(SyncListenersFixture, HandheldStartsOpenTheirListenersAgain)
             EXPECT_TRUE(device.waitForConnected(1000));
         }
         // A second start leaves what runs as it is.
-        (controller.*row.member)();
+        (controller.deviceSync().*row.member)();
         const TSNBlackBerryServer::ListenerPorts again = handheldServer->listenerPorts();
         EXPECT_EQ(again.blackBerry, ports.blackBerry);
         EXPECT_EQ(again.windows, ports.windows);
@@ -205,7 +207,7 @@ TEST_F(SyncListenersFixture, AfterASessionTheKindsItDidNotServeStartAgain)
         SCOPED_TRACE(row.lastKind);
         wifiServer->setCurrentSyncingDevice(row.lastKind);
         steps.clear();
-        controller.startTheOtherDeviceListener();
+        controller.deviceSync().startTheOtherDeviceListener();
         EXPECT_EQ(steps, row.started);
     }
 }
@@ -220,7 +222,7 @@ TEST_F(SyncListenersFixture, StartAllAfterABrokenPipeRestartsDiscoveryAndAnnounc
     wifiServer->stopiPhoneNetService();
     handheldServer->closeConnection();
     steps.clear();
-    controller.startAllListener();
+    controller.deviceSync().startAllListener();
     EXPECT_EQ(
         steps, QStringList({"startiPhoneListner", "startAndroidListener", "startBBListener", "startWINListener"}));
     const quint16 discovery = wifiServer->listenerPorts().discovery;
@@ -232,7 +234,7 @@ TEST_F(SyncListenersFixture, StartAllAfterABrokenPipeRestartsDiscoveryAndAnnounc
     EXPECT_NE(handheld.blackBerry, 0);
     EXPECT_NE(handheld.windows, 0);
     // A panel closed twice: the running discovery stays as it is.
-    controller.startAndroidListener();
+    controller.deviceSync().startAndroidListener();
     EXPECT_EQ(wifiServer->listenerPorts().discovery, discovery);
 }
 

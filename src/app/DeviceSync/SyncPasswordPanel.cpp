@@ -1,11 +1,15 @@
 // The sync lock panel, through which a synchronisation asks for the password of a protected database on the other
 // side, and the sync progress panel it takes down meanwhile. Synchronisers ask from their own threads; every
 // window is touched on the main thread only.
-#include "app/TKController.h"
-#include "app/TKController/PasswordWindows.h"
+#include "app/DeviceSync.h"
+#include "app/DeviceSync/DeviceSyncState.h"
 
 #include "app/PasswordPanelKeys.h"
+#include "app/TKDatabaseSyncWindowController.h"
+#include "app/TSNSyncResultsWindowController.h"
+#include "facade/SessionPassword.h"
 #include "facade/TessarinDataBaseWrapper.h"
+#include "lock/PatternDelegates.h"
 #include "lock/SyncLockPanel.h"
 #include "lock/SyncProgressPanel.h"
 #include "lock/TSNPatternViewController.h"
@@ -29,43 +33,75 @@ constexpr std::int64_t kProgressRefreshMs = 1000;
 
 } // namespace
 
-void SyncGridVerifier::verifyPatternLockPassword(const QString& pattern, TSNPatternViewController&)
-{
-    m_controller.syncLockPanel().passwordField()->setText(pattern);
-    m_controller.syncLockPanelOK();
-}
-
-SyncLockPanel& TKController::syncLockPanel()
-{
-    auto& windows = passwordWindows();
-    if (!windows.syncLock) {
-        windows.syncLock = std::make_unique<SyncLockPanel>();
-        SyncLockPanel* panel = windows.syncLock.get();
-        windows.syncGrid = new TSNPatternViewController(&windows);
-        windows.syncGrid->setVerifier(&windows.syncVerifier);
-        panel->addPatternTab(*windows.syncGrid);
-        connect(panel, &SyncLockPanel::okRequested, this, &TKController::syncLockPanelOK);
-        connect(panel, &SyncLockPanel::quitRequested, this, &TKController::syncLockPanelQuit);
-        connect(panel, &SyncLockPanel::switchRequested, this, &TKController::syncLockPanelPattern);
+// A pattern drawn on the sync lock panel's grid is the sync password at once.
+class DeviceSync::GridVerifier : public PatternVerifier {
+public:
+    explicit GridVerifier(DeviceSync& sync)
+        : m_sync(sync)
+    {
     }
-    return *windows.syncLock;
-}
+    void verifyPatternLockPassword(const QString& pattern, TSNPatternViewController&) override
+    {
+        m_sync.syncLockPanel().passwordField()->setText(pattern);
+        m_sync.syncLockPanelOK();
+    }
 
-SyncProgressPanel& TKController::syncProgressPanel()
+private:
+    DeviceSync& m_sync;
+};
+
+DeviceSync::DeviceSync(DeviceSyncHost& host, const SessionPassword& session, Services services, QObject* parent)
+    : QObject(parent)
+    , m_host(host)
+    , m_session(session)
+    , m_services(services)
+    , m_state(std::make_unique<DeviceSyncState>())
 {
-    auto& windows = passwordWindows();
-    if (!windows.syncProgress)
-        windows.syncProgress = std::make_unique<SyncProgressPanel>();
-    return *windows.syncProgress;
+    installSyncUiHooks();
 }
 
-int TKController::showSyncPasswordPanelForNewUser()
+DeviceSync::~DeviceSync()
+{
+    uninstallSyncUiHooks();
+    // A results sheet still open goes with the sync that showed it, also one without a window to own it.
+    delete m_syncResultsSheet.data();
+}
+
+QString DeviceSync::mPassword() const
+{
+    return m_session.sessionPassword().value_or(QString());
+}
+
+SyncLockPanel& DeviceSync::syncLockPanel()
+{
+    if (!m_syncLock) {
+        m_syncLock = std::make_unique<SyncLockPanel>();
+        SyncLockPanel* panel = m_syncLock.get();
+        m_syncVerifier = std::make_unique<GridVerifier>(*this);
+        m_syncGrid = new TSNPatternViewController(this);
+        m_syncGrid->setVerifier(m_syncVerifier.get());
+        panel->addPatternTab(*m_syncGrid);
+        connect(panel, &SyncLockPanel::okRequested, this, &DeviceSync::syncLockPanelOK);
+        connect(panel, &SyncLockPanel::quitRequested, this, &DeviceSync::syncLockPanelQuit);
+        connect(panel, &SyncLockPanel::switchRequested, this, &DeviceSync::syncLockPanelPattern);
+    }
+    return *m_syncLock;
+}
+
+SyncProgressPanel& DeviceSync::syncProgressPanel()
+{
+    if (!m_syncProgress)
+        m_syncProgress = std::make_unique<SyncProgressPanel>();
+    return *m_syncProgress;
+}
+
+int DeviceSync::showSyncPasswordPanelForNewUser()
 {
     int response = ModalSession::kModalResponseAbort;
     onMainAndWait([this, &response] {
         dismissSyncProgresssss();
         SyncLockPanel& panel = syncLockPanel();
-        passwordWindows().syncGrid->makeViewGreen();
+        m_syncGrid->makeViewGreen();
         panel.passwordField()->setText(QString());
         const bool pattern = store().objectForKey(kLastSyncPasswordType).toInt() == kLastSyncTypePattern;
         panel.switchButton()->setProperty(
@@ -88,28 +124,28 @@ int TKController::showSyncPasswordPanelForNewUser()
     return response;
 }
 
-void TKController::syncLockPanelOK()
+void DeviceSync::syncLockPanelOK()
 {
     SyncLockPanel& panel = syncLockPanel();
     TessarinDataBaseWrapper::savePasswordForSync(panel.passwordField()->text());
     panel.passwordField()->setText(QString()); // the slot keeps the one copy
-    passwordWindows().syncGrid->makeViewGreen();
+    m_syncGrid->makeViewGreen();
     panel.accept(); // the stop response
 }
 
-void TKController::syncLockPanelQuit()
+void DeviceSync::syncLockPanelQuit()
 {
     syncLockPanel().reject(); // the abort response
 }
 
-void TKController::syncLockPanelPattern()
+void DeviceSync::syncLockPanelPattern()
 {
     SyncLockPanel& panel = syncLockPanel();
     QPushButton* button = panel.switchButton();
     if (button->property("tag").toInt() == SyncLockPanel::kSwitchToPatternTag) {
         panel.showTab(SyncLockPanel::kPatternTab);
         panel.setFixedHeight(kPatternHeight);
-        passwordWindows().syncGrid->makeViewGreen();
+        m_syncGrid->makeViewGreen();
         button->setProperty("tag", SyncLockPanel::kSwitchToKeyboardTag);
         store().setValue(kLastSyncTypePattern, kLastSyncPasswordType);
         button->setText(QCoreApplication::translate("SyncLockPanel", "Keyboard"));
@@ -125,7 +161,7 @@ void TKController::syncLockPanelPattern()
     }
 }
 
-void TKController::displaySyncProgresssss()
+void DeviceSync::displaySyncProgresssss()
 {
     if (!isMainThread()) {
         onMain([this] { displaySyncProgresssss(); });
@@ -141,7 +177,7 @@ void TKController::displaySyncProgresssss()
     Scheduler::instance().cancel(refresh);
 }
 
-void TKController::dismissSyncProgresssss()
+void DeviceSync::dismissSyncProgresssss()
 {
     if (!isMainThread()) {
         onMain([this] { dismissSyncProgresssss(); });

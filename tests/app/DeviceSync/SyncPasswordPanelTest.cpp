@@ -1,4 +1,4 @@
-#include "ControllerFixture.h"
+#include "DeviceSyncFixture.h"
 
 #include "app/PasswordPanelKeys.h"
 #include "lock/SyncLockPanel.h"
@@ -10,7 +10,9 @@
 #include "sync/TSNBBDataBase.h"
 #include "widgets/ModalSession.h"
 
+#include <QElapsedTimer>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
 #include <QThread>
@@ -25,31 +27,31 @@ using namespace PasswordPanelKeys;
 
 namespace {
 
-class SyncPasswordPanelTest : public ControllerFixture {
+class SyncPasswordPanelTest : public DeviceSyncFixture {
 protected:
     void SetUp() override
     {
-        ControllerFixture::SetUp();
+        DeviceSyncFixture::SetUp();
         useFixtureData();
-        makeController();
+        makeDeviceSync();
         TessarinDataBaseWrapper::clearSyncPassword();
     }
 
     void TearDown() override
     {
         TessarinDataBaseWrapper::clearSyncPassword();
-        ControllerFixture::TearDown();
+        DeviceSyncFixture::TearDown();
     }
 
-    SyncLockPanel& panel() { return m_controller->syncLockPanel(); }
+    SyncLockPanel& panel() { return deviceSync().syncLockPanel(); }
 
-    // A synchroniser's thread asks (by default the controller directly); `answer` runs on the main thread once the
+    // A synchroniser's thread asks (by default DeviceSync directly); `answer` runs on the main thread once the
     // panel is up. Afterwards the progress panel comes back: the test notes whether the answer reaches the thread
     // while it is up, and takes it down.
     int askFromWorker(const std::function<void()>& answer, std::function<int()> ask = {})
     {
         if (!ask)
-            ask = [this] { return m_controller->showSyncPasswordPanelForNewUser(); };
+            ask = [this] { return deviceSync().showSyncPasswordPanelForNewUser(); };
         std::atomic<bool> answered{false};
         int response = 0;
         std::thread worker([&] {
@@ -63,7 +65,7 @@ protected:
                 panelAnswered = true;
                 answer();
             }
-            SyncProgressPanel& progress = m_controller->syncProgressPanel();
+            SyncProgressPanel& progress = deviceSync().syncProgressPanel();
             if (progress.isVisible() && progressShown == 0) {
                 ++progressShown;
                 // The asking thread has its answer while the progress panel is up: nothing it waits for runs
@@ -74,7 +76,7 @@ protected:
                     QThread::msleep(2);
                 answerReachedCallerFirst = answered.load();
                 clock.advance(1000);
-                m_controller->dismissSyncProgresssss();
+                deviceSync().dismissSyncProgresssss();
                 progressDismissed = !progress.isVisible() && !progress.isAnimating();
             }
         });
@@ -109,10 +111,10 @@ TEST_F(SyncPasswordPanelTest, OKAnswersTheStopResponseWithTheTypedPassword)
     EXPECT_EQ(ModalSession::depth(), 0);
 }
 
-TEST_F(SyncPasswordPanelTest, AHandheldFileOfAnotherUserIsCheckedThroughTheInstalledController)
+TEST_F(SyncPasswordPanelTest, AHandheldFileOfAnotherUserIsCheckedThroughTheInstalledDeviceSync)
 {
-    ASSERT_EQ(SyncUi::installed(), static_cast<SyncUiHooks*>(m_controller.get()));
-    m_controller->setMPassword(QStringLiteral("master"));
+    ASSERT_EQ(SyncUi::installed(), static_cast<SyncUiHooks*>(&deviceSync()));
+    session.setPassword(QStringLiteral("master"));
     EXPECT_EQ(SyncUi::mPassword(), QStringLiteral("master"));
 
     XmlDbBuilder file;
@@ -184,12 +186,12 @@ TEST_F(SyncPasswordPanelTest, WithoutALastTypeTheKeyboardIsShownAndSwitchingStor
 
 TEST_F(SyncPasswordPanelTest, AskingWhileLockedLeavesTheLockFlagSet)
 {
-    m_controller->setShouldLockInfoDisplay(true);
+    host.locked = true;
     askFromWorker([this] {
         QTest::keyClicks(panel().passwordField(), QStringLiteral("Other-Side-9"));
         panel().okButton()->click();
     });
-    EXPECT_TRUE(m_controller->shouldLockInfoDisplay());
+    EXPECT_TRUE(host.shouldLockInfoDisplay());
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 // The folders and file lists a device sync server moves, the custom icons of the synced user and the device's
 // password hint. The servers ask for them on their session thread.
-#include "app/TKController.h"
-#include "app/TKController/DeviceSyncState.h"
+#include "app/DeviceSync.h"
+#include "app/DeviceSync/DeviceSyncState.h"
 
 #include "facade/TessarinDataBaseWrapper.h"
 #include "platform/Paths.h"
@@ -50,12 +50,12 @@ void deviceSyncMakeStaging()
 
 } // namespace
 
-QString TKController::getPathToStoreiPhoneDocs()
+QString DeviceSync::getPathToStoreiPhoneDocs()
 {
     return Paths::deviceWorkingFolder();
 }
 
-bool TKController::cleanUpiPhonesDBDirectory()
+bool DeviceSync::cleanUpiPhonesDBDirectory()
 {
     const bool handheld = TWServer::sharedServer().syncingWithDevice() == TWServer::kBlackBerry;
     const QString folder =
@@ -73,7 +73,7 @@ bool TKController::cleanUpiPhonesDBDirectory()
     return cleaned;
 }
 
-QString TKController::getPathToStoreiPhoneAttachments()
+QString DeviceSync::getPathToStoreiPhoneAttachments()
 {
     const QString staging = Paths::deviceStagingFolder();
     if (!QFileInfo(staging).isDir())
@@ -81,17 +81,17 @@ QString TKController::getPathToStoreiPhoneAttachments()
     return staging;
 }
 
-QStringList TKController::getFileNamesToSend()
+QStringList DeviceSync::getFileNamesToSend()
 {
     return QStringList{TSNDataBase::databasePath()} + deviceSyncAttachmentFiles();
 }
 
-QStringList TKController::getandroidFileNamesToSend(bool databaseOnly)
+QStringList DeviceSync::getandroidFileNamesToSend(bool databaseOnly)
 {
     return databaseOnly ? QStringList{TSNDataBase::databasePath()} : deviceSyncAttachmentFiles();
 }
 
-QString TKController::pathToiPhoneIcons()
+QString DeviceSync::pathToiPhoneIcons()
 {
     QString user = mSyncUserName();
     if (user.isEmpty())
@@ -103,23 +103,23 @@ QString TKController::pathToiPhoneIcons()
     return folder;
 }
 
-void TKController::removeDesktopCustomIcons()
+void DeviceSync::removeDesktopCustomIcons()
 {
     for (const QString& icon : customIconsForSync())
         QFile::remove(icon);
 }
 
-QStringList TKController::customIconsToiPhone()
+QStringList DeviceSync::customIconsToiPhone()
 {
     return deviceSyncFilesBelow(pathToiPhoneIcons(), QStringLiteral("png"), Qt::CaseInsensitive);
 }
 
-QStringList TKController::customIconsForSync()
+QStringList DeviceSync::customIconsForSync()
 {
     return customIconsToiPhone();
 }
 
-void TKController::setHint(const QString& hint)
+void DeviceSync::setHint(const QString& hint)
 {
     if (hint.isEmpty() || WifiSyncTexts::isEmptyHint(hint.toLatin1()))
         return;
