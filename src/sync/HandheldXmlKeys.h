@@ -24,7 +24,6 @@ inline const QString kPasswordCrib = QStringLiteral("PasswordCrib");
 inline const QString kUserName = QStringLiteral("UserName");
 inline const QString kUserID = QStringLiteral("UserID");
 inline const QString kUserMailID = QStringLiteral("UserMailID");
-inline const QString kPassword = QStringLiteral("Password");
 inline const QString kIsSyncPasswordValid = QStringLiteral("isSyncPasswordValid");
 inline const QString kSyncPasswordPanelCancelled = QStringLiteral("syncPasswordPanelCancelled");
 

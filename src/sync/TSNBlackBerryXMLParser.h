@@ -57,8 +57,8 @@ public:
     // The same for a document in memory.
     std::optional<QVariantMap> parseDocument(const QByteArray& document);
     QString errorString() const { return m_error; }
-    // "PasswordCrib", "UserName", "UserID" as read; after an accepted sync password "Password" and the deciphered
-    // "PasswordCrib"; "isSyncPasswordValid" once DBInfo was read.
+    // "PasswordCrib", "UserName", "UserID" as read; after an accepted sync password the deciphered "PasswordCrib";
+    // "isSyncPasswordValid" once DBInfo was read. The password itself is never kept here.
     const QVariantMap& passwordInfo() const { return mDBInfoDict; }
 
     // --- The password check ---

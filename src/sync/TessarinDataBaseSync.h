@@ -344,7 +344,6 @@ private:
     bool m_currentUserisiPhoneUser = false;
     bool m_isBackupDone = false;
     bool m_keepBackUp = false;
-    std::optional<QString> m_passToRestore;
     QString m_targetPath;
     QString m_backedUpFile;
     QString m_backedUpFolder;

@@ -94,7 +94,12 @@ TEST_P(HandheldPasswordCheckTest, DecidesValidityAndEncipheringAsTheUsersAndFile
     EXPECT_EQ(m_db->isSyncPassworValid(), c.valid);
     EXPECT_EQ(m_hooks.panelShown, c.deviceIsDefaultUser ? 0 : 1);
     EXPECT_EQ(facade().mBlackBerryUserName(), file.userMailId);
-    EXPECT_EQ(m_db->passwordInfo().contains(QStringLiteral("Password")), c.enciphered);
+    // An accepted password keys the cipher; no copy of it stays in the password information.
+    EXPECT_FALSE(m_db->passwordInfo().contains(QStringLiteral("Password")));
+    if (!file.password.isEmpty()) {
+        for (const QVariant& value : m_db->passwordInfo())
+            EXPECT_NE(value.toString(), file.password);
+    }
     const QVariantList categories = m_db->categories();
     ASSERT_EQ(categories.size(), 2);
     EXPECT_EQ(categories[0].toMap().value(kItemName).toString(), QStringLiteral("Before"));

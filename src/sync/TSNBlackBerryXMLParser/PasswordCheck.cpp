@@ -71,8 +71,9 @@ void TSNBlackBerryXMLParser::askForPassword()
     const QString kept = TessarinDataBaseWrapper::passwordForSync().value_or(QString());
     if (valid && !kept.isEmpty()) {
         mPasswordEnabled = true;
+        // The cipher keeps the key for the rest of the file; the password itself is asked of its slot again when
+        // needed, never kept here.
         mBlowfishWrapper.setPassword(kept);
-        mDBInfoDict.insert(HandheldXml::kPassword, kept);
         mDBInfoDict.insert(HandheldXml::kPasswordCrib,
             decriptedStringForString(mDBInfoDict.value(HandheldXml::kPasswordCrib).toString(), mBlowfishWrapper));
     }

@@ -174,7 +174,6 @@ TessarinDataBaseWrapper& TessarinDataBaseSync::beginDeviceSession()
     m_currentUserisiPhoneUser = false;
     m_isBackupDone = false;
     m_keepBackUp = false;
-    m_passToRestore.reset();
     m_handheldTransfer = {};
     clearAttachmentLists();
     TessarinDataBaseWrapper& shared = TessarinDataBaseWrapper::SharedTessarinDataBaseWrapper();
@@ -378,12 +377,9 @@ int TessarinDataBaseSync::checkPasswordsAndBackUp(DeviceDatabase& remote)
         return kSyncCannotOpenOrWrite;
     if (!backUpDatabase())
         return kSyncCannotOpenOrWrite;
-    m_passToRestore.reset();
-    if ((!m_currentUserisiPhoneUser || m_status == kDeviceUserRenamedCurrent) && current.hasPasswordDB()) {
-        if (!current.decryptWrapperWithPassword(password))
-            return wrongDevicePassword();
-        m_passToRestore = password;
-    }
+    if ((!m_currentUserisiPhoneUser || m_status == kDeviceUserRenamedCurrent) && current.hasPasswordDB()
+        && !current.decryptWrapperWithPassword(password))
+        return wrongDevicePassword();
     m_passwordTrial = PasswordTrial::Accepted;
     return kSyncSuccess;
 }

@@ -138,6 +138,24 @@ TEST_F(SyncPasswordPanelTest, AHandheldFileOfAnotherUserIsCheckedThroughTheInsta
     EXPECT_EQ(db.categories().value(0).toMap().value(QStringLiteral("Name")).toString(), QStringLiteral("Enciphered"));
 }
 
+// The master password is asked of the session when a sync needs it: once the session ends, neither what a sync asks
+// of the application nor the facade's sync slot answers it, and its one copy was wiped.
+TEST_F(SyncPasswordPanelTest, AfterTheSessionEndsNoSyncRoadAnswersThePassword)
+{
+    session.unlock(facade().getDefaultUser(), QStringLiteral("master"));
+    TessarinDataBaseWrapper::followSessionPasswordForSync();
+    ASSERT_EQ(SyncUi::mPassword(), QStringLiteral("master"));
+    ASSERT_EQ(TessarinDataBaseWrapper::passwordForSync(), std::optional<QString>(QStringLiteral("master")));
+    const int wipesBefore = session.wipes();
+
+    session.clear();
+
+    EXPECT_TRUE(SyncUi::mPassword().isEmpty());
+    EXPECT_TRUE(deviceSync().mPassword().isEmpty());
+    EXPECT_EQ(TessarinDataBaseWrapper::passwordForSync(), std::nullopt);
+    EXPECT_EQ(session.wipes() - wipesBefore, 1);
+}
+
 TEST_F(SyncPasswordPanelTest, QuitAnswersTheAbortResponseAndKeepsNoPassword)
 {
     TessarinDataBaseWrapper::savePasswordForSync(QStringLiteral("earlier"));
