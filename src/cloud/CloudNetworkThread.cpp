@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QMutex>
 #include <QNetworkAccessManager>
+#include <QNetworkReply>
 
 namespace {
 
@@ -45,7 +46,16 @@ CloudNetworkThread::CloudNetworkThread()
 {
 }
 
-CloudNetworkThread::~CloudNetworkThread() = default;
+CloudNetworkThread::~CloudNetworkThread()
+{
+    // What is still in flight ends now, on this thread, where its transfer and time limit live: a caller waiting
+    // for it hears at once instead of after its time limit, and nothing of the thread is torn down from another one.
+    m_worker.postAndWait([context = m_worker.context()] {
+        for (QNetworkReply* reply : context->findChildren<QNetworkReply*>())
+            reply->abort();
+        qDeleteAll(context->findChildren<QNetworkAccessManager*>(Qt::FindDirectChildrenOnly));
+    });
+}
 
 void CloudNetworkThread::send(const CloudRequest& request, std::function<void(const CloudResponse&)> finished)
 {

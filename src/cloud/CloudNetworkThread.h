@@ -15,6 +15,7 @@ public:
     static CloudNetworkThread& shared();
 
     CloudNetworkThread();
+    // Ends what is still in flight (each waiting caller hears the failure at once), then stops the thread.
     ~CloudNetworkThread();
     CloudNetworkThread(const CloudNetworkThread&) = delete;
     CloudNetworkThread& operator=(const CloudNetworkThread&) = delete;

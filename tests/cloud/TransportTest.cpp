@@ -1,11 +1,16 @@
 #include "CloudFixture.h"
 
+#include "cloud/CloudNetworkThread.h"
+
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QThread>
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
 
 namespace {
 
@@ -280,6 +285,66 @@ TEST_F(CancelTest, CancellingAStalledQueuedOperationEndsItAtOnceWithoutCallbacks
     EXPECT_EQ(waiting->delegate(), nullptr);
     EXPECT_EQ(server->requests(), 1);
     EXPECT_EQ(sink.events(), QStringList());
+}
+
+// Counts the warnings of a timer stopped from a thread other than its own; every message still goes on.
+class ForeignTimerWarnings {
+public:
+    ForeignTimerWarnings() { s_previous = qInstallMessageHandler(&ForeignTimerWarnings::handle); }
+    ~ForeignTimerWarnings() { qInstallMessageHandler(s_previous); }
+    ForeignTimerWarnings(const ForeignTimerWarnings&) = delete;
+    ForeignTimerWarnings& operator=(const ForeignTimerWarnings&) = delete;
+    int count() const { return s_count.load(); }
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext& context, const QString& text)
+    {
+        if (text.contains(QStringLiteral("Timers cannot be stopped from another thread")))
+            s_count.fetch_add(1);
+        if (s_previous != nullptr)
+            s_previous(type, context, text);
+    }
+    static inline std::atomic<int> s_count{0};
+    static inline QtMessageHandler s_previous = nullptr;
+};
+
+// A request still waiting for its answer when the network thread stops (as it does when the application ends) ends
+// then, on that thread, as a failure: whoever waits for it (a sign-in before an upload) is let go at once, not after
+// the request's whole time limit, and the transfer's timer is never stopped from another thread.
+TEST_F(CancelTest, AStoppingNetworkThreadEndsItsRequestsInFlightAtOnce)
+{
+    server->setReply(stalledAnswer());
+    const ForeignTimerWarnings warnings;
+    const int warningsBefore = warnings.count();
+    struct Ending {
+        std::atomic<bool> finished{false};
+        std::atomic<bool> answered{false};
+    };
+    const auto ending = std::make_shared<Ending>();
+    QElapsedTimer waited;
+    {
+        CloudNetworkThread network;
+        CloudRequest request;
+        request.address = QUrl(settings.baseAddress + QStringLiteral("login.php"));
+        request.post = true;
+        request.body = "{}";
+        request.timeoutMs = 60000;
+        request.answerCap = settings.answerCap;
+        request.certificateAuthorityFile = settings.certificateAuthorityFile;
+        network.send(request, [ending](const CloudResponse& response) {
+            ending->answered.store(response.answered);
+            ending->finished.store(true);
+        });
+        const QDeadlineTimer limit(5000);
+        while (server->requests() == 0 && !limit.hasExpired())
+            QThread::msleep(5);
+        ASSERT_EQ(server->requests(), 1);
+        waited.start();
+    }
+    EXPECT_LT(waited.elapsed(), 5000);
+    EXPECT_TRUE(ending->finished.load());
+    EXPECT_FALSE(ending->answered.load());
+    EXPECT_EQ(warnings.count(), warningsBefore);
 }
 
 } // namespace
