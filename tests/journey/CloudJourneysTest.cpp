@@ -200,8 +200,9 @@ TEST_F(CloudJourneyTest, TwoInstallationsOfOneAccountKeepEachOtherInStep)
 
 // A sign-up from the set-up window without the sample records: the account brings nothing, so the new user gets the
 // default types and categories. The dashboard then counts what the stand-in keeps for the account, the current rows
-// become the master backup, and a mailed export lands in the stand-in's outbox.
-TEST_F(CloudJourneyTest, ASignedUpAccountHasTheDefaultSetItsFiguresAMasterBackupAndMail)
+// become the master backup, and a mailed export lands in the stand-in's outbox. On the next start the record is
+// deleted and synchronised away, and restoring the master backup brings it back.
+TEST_F(CloudJourneyTest, ASignedUpAccountHasTheDefaultSetItsFiguresABackupToRestoreAndMail)
 {
     const ChildRun made = start(QStringLiteral("first"),
         "cloud, first start, an account created without sample records, its screens and a mailed export");
@@ -233,7 +234,16 @@ TEST_F(CloudJourneyTest, ASignedUpAccountHasTheDefaultSetItsFiguresAMasterBackup
     const QStringList mails = mailsTo(QStringLiteral("deck@example.org"));
     ASSERT_EQ(mails.size(), 1) << standIn->mails().join(' ').toStdString();
     EXPECT_TRUE(mails[0].contains(QStringLiteral("Content-Disposition: attachment"))) << mails[0].toStdString();
-    EXPECT_EQ(linesStarting(made, "RECORD ").size(), 1u) << printed(made);
+    const std::vector<std::string> records = linesStarting(made, "RECORD ");
+    ASSERT_EQ(records.size(), 1u) << printed(made);
+
+    const ChildRun restored =
+        start(QStringLiteral("first"), "cloud, later start, the record deleted and the master backup restored");
+    ASSERT_EQ(restored.status, 0);
+    EXPECT_TRUE(sent.contains(QStringLiteral("backupRestore.php"))) << sent.join(' ').toStdString();
+    EXPECT_TRUE(printedLine(restored, "GONE Harbour bank")) << printed(restored);
+    EXPECT_TRUE(printedLine(restored, "ARRIVED Harbour bank")) << printed(restored);
+    EXPECT_EQ(linesStarting(restored, "RECORD "), records);
 }
 
 // A sign-up on a service whose new accounts wait for the activation link: the account can bring nothing, so the new

@@ -1252,6 +1252,16 @@ std::vector<Step> masterBackupMade()
         masterBackupShown(), leftPaneRowClicked(TSNLeftPaneCellView::kRecordsRow)};
 }
 
+// The master backup restored on the backups screen, the question answered Yes.
+std::vector<Step> masterBackupRestored()
+{
+    return {leftPaneRowClicked(TSNLeftPaneCellView::kBackupRow), masterBackupShown(),
+        backupScreenButton("masterBackupRestoreButton"),
+        answerAlertWith(QStringLiteral("restore"), QStringLiteral("Yes")),
+        answerAlert(QStringLiteral("have been restored")), backToMainWindow(),
+        leftPaneRowClicked(TSNLeftPaneCellView::kRecordsRow)};
+}
+
 // Email Records… of the File menu: every record, the file's password twice, the address typed and Send; done once
 // the mail is in the outbox.
 std::vector<Step> recordsMailed(const QString& to)
@@ -1336,6 +1346,15 @@ const std::map<std::string, std::vector<Step> (*)()>& journeys()
                 return std::vector<Step>{chooseSyncMethod(SyncMethod::kCloud), cloudAccountPage(true),
                     firstStartPassword(true, false), finishSetup(), mainWindowShown(), defaultSetReported(),
                     quitWithKeys()};
+            }},
+        {"cloud, later start, the record deleted and the master backup restored",
+            [] {
+                std::vector<Step> steps{unlock(journeyPassword()), mainWindowShown()};
+                for (const std::vector<Step>& part : {deleteRecordTitled(kCloudRecordTitle), syncWithTheButton(),
+                         std::vector<Step>{recordGone(kCloudRecordTitle)}, masterBackupRestored()})
+                    steps.insert(steps.end(), part.begin(), part.end());
+                steps.insert(steps.end(), {recordArrives(kCloudRecordTitle), reportRecords(), quitWithKeys()});
+                return steps;
             }},
         {"cloud, first start, signed in with the mailed code",
             [] {
