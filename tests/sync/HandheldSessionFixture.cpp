@@ -41,6 +41,15 @@ void HandheldSessionFixture::makeServers()
     server->setSourcePath(attachmentFolder());
 }
 
+void HandheldSessionFixture::useFreshDelegate(int mode, int mergeResult)
+{
+    delegate = std::make_unique<FakeSyncDelegate>();
+    delegate->answers.syncMode = mode;
+    delegate->answers.doSyncResult = mergeResult;
+    server->setDelegate(delegate.get());
+    wifi->setDelegate(delegate.get());
+}
+
 void HandheldSessionFixture::TearDown()
 {
     server.reset();

@@ -32,10 +32,13 @@ protected:
 
     // Both servers anew with the settings and the delegate.
     void makeServers();
+    // A new delegate for both servers, choosing the mode and answering the merge with the result.
+    void useFreshDelegate(int mode, int mergeResult);
 
     static int kindNumber(handheldpeer::Device kind);
     // The attachment folder the server sends from and receives into.
     QString attachmentFolder() const { return homePath(QStringLiteral("Attachments")); }
+    QString attachmentPath(const QString& name) const { return attachmentFolder() + u'/' + name; }
     // Writes a file (its folders made) and reads one (empty when missing).
     static void writeFile(const QString& path, const QByteArray& bytes);
     static QByteArray readFile(const QString& path);

@@ -22,14 +22,6 @@ QString handheldTestKindName(HandheldDevice kind)
 
 class HandheldSessionTest : public HandheldSessionFixture {
 protected:
-    void useFreshDelegate(int mode, int mergeResult)
-    {
-        delegate = std::make_unique<FakeSyncDelegate>();
-        delegate->answers.syncMode = mode;
-        delegate->answers.doSyncResult = mergeResult;
-        server->setDelegate(delegate.get());
-        wifi->setDelegate(delegate.get());
-    }
     void useSettings(const SyncSettings& changed)
     {
         settings = changed;
@@ -38,7 +30,6 @@ protected:
         server->setDelegate(delegate.get());
         server->setSourcePath(attachmentFolder());
     }
-    QString attachmentPath(const QString& name) const { return attachmentFolder() + u'/' + name; }
 };
 
 TEST_F(HandheldSessionTest, EachKindModeAndResultSendsItsBytes)

@@ -1,22 +1,18 @@
 #include "device-peer/WifiPeerSession.h"
 
+#include "device-peer/PeerConnection.h"
+
 #include "sync/ReceivedFile.h"
+#include "sync/SyncChannel.h"
 #include "sync/SyncSettings.h"
-#include "sync/TcpSyncChannel.h"
 #include "sync/WifiSyncTexts.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QHostAddress>
 
 #include <thread>
 #include <utility>
-
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace devicepeer {
 
@@ -90,44 +86,10 @@ WifiPeerOutcome WifiPeerSession::run(const QString& host, quint16 port, const QS
 
 void WifiPeerSession::connectTo(const QString& host, quint16 port)
 {
-    const QHostAddress address(host);
-    if (address.isNull())
-        throw Stopped{QStringLiteral("\"%1\" is not an IP address").arg(host)};
-    sockaddr_storage storage{};
-    socklen_t length = 0;
-    if (address.protocol() == QAbstractSocket::IPv6Protocol) {
-        auto* ipv6 = reinterpret_cast<sockaddr_in6*>(&storage);
-        ipv6->sin6_family = AF_INET6;
-        ipv6->sin6_port = htons(port);
-        const Q_IPV6ADDR bytes = address.toIPv6Address();
-        std::memcpy(&ipv6->sin6_addr, bytes.c, sizeof bytes.c);
-        length = sizeof *ipv6;
-    } else {
-        auto* ipv4 = reinterpret_cast<sockaddr_in*>(&storage);
-        ipv4->sin_family = AF_INET;
-        ipv4->sin_port = htons(port);
-        ipv4->sin_addr.s_addr = htonl(address.toIPv4Address());
-        length = sizeof *ipv4;
-    }
-    // A descriptor of our own, handed to the project's channel, which then owns it.
-    const int descriptor = ::socket(storage.ss_family, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (descriptor < 0)
-        throw Stopped{QStringLiteral("cannot make a socket")};
-    if (::connect(descriptor, reinterpret_cast<const sockaddr*>(&storage), length) != 0) {
-        const int error = errno;
-        ::close(descriptor);
-        throw Stopped{QStringLiteral("nothing answers at %1 port %2 (%3); is the application running with Wi-Fi "
-                                     "sync chosen in its settings?")
-                          .arg(host)
-                          .arg(port)
-                          .arg(QString::fromLocal8Bit(std::strerror(error)))};
-    }
-    auto channel = std::make_unique<TcpSyncChannel>(descriptor);
-    if (!channel->isOpen()) {
-        ::close(descriptor);
-        throw Stopped{QStringLiteral("cannot use the connection")};
-    }
-    m_channel = std::move(channel);
+    QString failure;
+    m_channel = connectToApplication(host, port, failure);
+    if (!m_channel)
+        throw Stopped{failure};
 }
 
 void WifiPeerSession::send(const QByteArray& text)
