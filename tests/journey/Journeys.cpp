@@ -946,16 +946,27 @@ std::vector<Step> deviceSyncModeChosen()
             : nullptr;
         return list != nullptr && list->isVisible() ? list : nullptr;
     };
-    return {leftPaneRowClicked(TSNLeftPaneCellView::kSettingsRow),
-        {"sync settings chosen", [settingsList] { return settingsList() != nullptr; },
-            [settingsList] {
-                QAbstractItemView* list = settingsList();
-                const QRect rect = list->visualRect(list->model()->index(TSNSettingsViewController::kSyncRow, 0));
-                QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
-            }},
+    // The sync row is clicked until its cells show: the settings screen can be laid out again, or left, between
+    // the turn that saw it and the click, and a person would simply click again.
+    auto lastClick = std::make_shared<QElapsedTimer>();
+    const auto syncRowClicked = [settingsList, cells, lastClick] {
+        if (cells() != nullptr)
+            return true;
+        QAbstractItemView* list = settingsList();
+        if (list != nullptr && (!lastClick->isValid() || lastClick->elapsed() > 500)) {
+            lastClick->start();
+            const QRect rect = list->visualRect(list->model()->index(TSNSettingsViewController::kSyncRow, 0));
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
+        }
+        return false;
+    };
+    return {leftPaneRowClicked(TSNLeftPaneCellView::kSettingsRow), {"sync settings chosen", syncRowClicked, [] {}},
         {"device sync mode chosen", [cells] { return cells() != nullptr; },
             [cells, tag] {
-                Journey::click(cells()->cellWithTag(tag));
+                SyncModeMatrix* shown = cells();
+                if (shown == nullptr)
+                    return; // gone again before the click: the mode's line is missing and the test says so
+                Journey::click(shown->cellWithTag(tag));
                 Journey::report(
                     "SYNC MODE " + std::to_string(SyncModeSetting::syncMode(TKUserDefaults::standardUserDefaults())));
             }},
