@@ -946,30 +946,34 @@ std::vector<Step> deviceSyncModeChosen()
             : nullptr;
         return list != nullptr && list->isVisible() ? list : nullptr;
     };
-    // The sync row is clicked until its cells show: the settings screen can be laid out again, or left, between
-    // the turn that saw it and the click, and a person would simply click again.
+    // Each turn walks on from what is on screen (Settings, its sync row, the mode's cell) until the mode is stored: a
+    // screen laid out again or left between the look and the click takes a person one more click, and the journey
+    // too.
     auto lastClick = std::make_shared<QElapsedTimer>();
-    const auto syncRowClicked = [settingsList, cells, lastClick] {
-        if (cells() != nullptr)
+    auto cellClicked = std::make_shared<bool>(false);
+    const Step settingsRow = leftPaneRowClicked(TSNLeftPaneCellView::kSettingsRow);
+    const auto modeStored = [settingsList, cells, lastClick, cellClicked, settingsRow, tag, mode] {
+        if (*cellClicked && SyncModeSetting::syncMode(TKUserDefaults::standardUserDefaults()) == mode)
             return true;
-        QAbstractItemView* list = settingsList();
-        if (list != nullptr && (!lastClick->isValid() || lastClick->elapsed() > 500)) {
-            lastClick->start();
+        if (!mainWindowInFront() || (lastClick->isValid() && lastClick->elapsed() < 500))
+            return false;
+        lastClick->start();
+        if (SyncModeMatrix* shown = cells()) {
+            Journey::click(shown->cellWithTag(tag));
+            *cellClicked = true;
+        } else if (QAbstractItemView* list = settingsList()) {
             const QRect rect = list->visualRect(list->model()->index(TSNSettingsViewController::kSyncRow, 0));
             QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
+        } else {
+            settingsRow.act();
         }
         return false;
     };
-    return {leftPaneRowClicked(TSNLeftPaneCellView::kSettingsRow), {"sync settings chosen", syncRowClicked, [] {}},
-        {"device sync mode chosen", [cells] { return cells() != nullptr; },
-            [cells, tag] {
-                SyncModeMatrix* shown = cells();
-                if (shown == nullptr)
-                    return; // gone again before the click: the mode's line is missing and the test says so
-                Journey::click(shown->cellWithTag(tag));
-                Journey::report(
-                    "SYNC MODE " + std::to_string(SyncModeSetting::syncMode(TKUserDefaults::standardUserDefaults())));
-            }},
+    return {{"device sync mode chosen", modeStored,
+                [] {
+                    Journey::report("SYNC MODE "
+                        + std::to_string(SyncModeSetting::syncMode(TKUserDefaults::standardUserDefaults())));
+                }},
         leftPaneRowClicked(TSNLeftPaneCellView::kRecordsRow)};
 }
 
