@@ -1,6 +1,7 @@
 #include "CloudFixture.h"
 
 #include "cloud/CloudNetworkThread.h"
+#include "support/CapturedLog.h"
 
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
@@ -287,35 +288,13 @@ TEST_F(CancelTest, CancellingAStalledQueuedOperationEndsItAtOnceWithoutCallbacks
     EXPECT_EQ(sink.events(), QStringList());
 }
 
-// Counts the warnings of a timer stopped from a thread other than its own; every message still goes on.
-class ForeignTimerWarnings {
-public:
-    ForeignTimerWarnings() { s_previous = qInstallMessageHandler(&ForeignTimerWarnings::handle); }
-    ~ForeignTimerWarnings() { qInstallMessageHandler(s_previous); }
-    ForeignTimerWarnings(const ForeignTimerWarnings&) = delete;
-    ForeignTimerWarnings& operator=(const ForeignTimerWarnings&) = delete;
-    int count() const { return s_count.load(); }
-
-private:
-    static void handle(QtMsgType type, const QMessageLogContext& context, const QString& text)
-    {
-        if (text.contains(QStringLiteral("Timers cannot be stopped from another thread")))
-            s_count.fetch_add(1);
-        if (s_previous != nullptr)
-            s_previous(type, context, text);
-    }
-    static inline std::atomic<int> s_count{0};
-    static inline QtMessageHandler s_previous = nullptr;
-};
-
 // A request still waiting for its answer when the network thread stops (as it does when the application ends) ends
 // then, on that thread, as a failure: whoever waits for it (a sign-in before an upload) is let go at once, not after
 // the request's whole time limit, and the transfer's timer is never stopped from another thread.
 TEST_F(CancelTest, AStoppingNetworkThreadEndsItsRequestsInFlightAtOnce)
 {
     server->setReply(stalledAnswer());
-    const ForeignTimerWarnings warnings;
-    const int warningsBefore = warnings.count();
+    const CapturedLog log{QString()};
     struct Ending {
         std::atomic<bool> finished{false};
         std::atomic<bool> answered{false};
@@ -344,7 +323,8 @@ TEST_F(CancelTest, AStoppingNetworkThreadEndsItsRequestsInFlightAtOnce)
     EXPECT_LT(waited.elapsed(), 5000);
     EXPECT_TRUE(ending->finished.load());
     EXPECT_FALSE(ending->answered.load());
-    EXPECT_EQ(warnings.count(), warningsBefore);
+    EXPECT_FALSE(log.text().contains(QStringLiteral("Timers cannot be stopped from another thread")))
+        << qPrintable(log.text());
 }
 
 } // namespace
