@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/BlowfishWrapper.h"
+#include "platform/PasswordBytes.h"
 #include "sync/SyncSettings.h"
 
 #include <QString>
@@ -38,11 +39,12 @@ public:
     void setLimits(const Limits& limits) { m_limits = limits; }
 
     // --- Writing ---
-    // The writer's enciphering switch and password, set before readPlist.
+    // The writer's enciphering switch and password, set before readPlist. The password is held in storage of its
+    // own and overwritten once the document is made: a writer kept afterwards answers an empty password.
     bool passwordEnabled() const { return mPasswordEnabled; }
     void setPasswordEnabled(bool enabled) { mPasswordEnabled = enabled; }
-    QString passwordString() const { return mPasswordString; }
-    void setPasswordString(const QString& password) { mPasswordString = password; }
+    QString passwordString() const { return mPasswordString.copy(); }
+    void setPasswordString(const QString& password) { mPasswordString.assign(password); }
     // Writes the whole file from the content's "Categories", "Types" and "Records" (other entries ignored) at the
     // path (the handheld file in the device working folder when none is given), replacing it atomically: false,
     // the previous file as it was, when it could not be written.
@@ -56,6 +58,10 @@ public:
     std::optional<QVariantMap> ParseBBXmlFile(const QString& path);
     // The same for a document in memory.
     std::optional<QVariantMap> parseDocument(const QByteArray& document);
+    // A document the desktop wrote for a device, read as the device reads it: its values are enciphered under the
+    // password (none: plain) from the first element on. Such a document has no DBInfo; one met is skipped, for the
+    // device has no desktop password to check.
+    std::optional<QVariantMap> parseDeviceDocument(const QByteArray& document, const QString& password);
     QString errorString() const { return m_error; }
     // "PasswordCrib", "UserName", "UserID" as read; after an accepted sync password the deciphered "PasswordCrib";
     // "isSyncPasswordValid" once DBInfo was read. The password itself is never kept here.
@@ -94,6 +100,7 @@ private:
     QVariantMap CreateCustomTypeDictionary(const QXmlStreamAttributes& attributes) const;
     void readFields(const QXmlStreamAttributes& attributes, QVariantMap& dictionary) const;
     std::optional<QVariantMap> readFrom(QIODevice& device);
+    std::optional<QVariantMap> readDocument(const QByteArray& document);
     void linkRecords();
     QVariantMap content() const;
     void beginRead();
@@ -113,7 +120,9 @@ private:
     QVariantList mCustomTypeArray;
     QVariantMap mDBInfoDict;
     bool mPasswordEnabled = false;
+    // Reading as the device reads: DBInfo is skipped.
+    bool m_deviceSide = false;
     // The reader's cipher (keyed once an accepted sync password turns enciphering on) or the writer's.
     BlowfishWrapper mBlowfishWrapper;
-    QString mPasswordString;
+    PasswordBytes mPasswordString;
 };

@@ -39,6 +39,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -977,14 +978,20 @@ std::vector<Step> deviceSyncModeChosen()
         leftPaneRowClicked(TSNLeftPaneCellView::kRecordsRow)};
 }
 
-// The port the application listens on for the device peer's kind, as a person finds it: in the debug log.
+// The port the application listens on for the device peer's mode (a Wi-Fi edition or a handheld), as a person finds
+// it: in the debug log.
 QString loggedListenerPort(const QString& mode)
 {
     QFile log(QDir(Paths::applicationFolder()).filePath(QStringLiteral("DebugLog.txt")));
     if (!log.open(QIODevice::ReadOnly))
         return {};
-    const QString kind = mode == QLatin1String("wifi-android") ? QStringLiteral("Android") : QStringLiteral("iPhone");
-    const QRegularExpression line(QStringLiteral("listening for the %1 edition on port (\\d+)").arg(kind));
+    const QHash<QString, QString> lines{
+        {QStringLiteral("wifi-iphone"), QStringLiteral("listening for the iPhone edition on port (\\d+)")},
+        {QStringLiteral("wifi-android"), QStringLiteral("listening for the Android edition on port (\\d+)")},
+        {QStringLiteral("handheld-blackberry"), QStringLiteral("the BlackBerry server listens on port (\\d+)")},
+        {QStringLiteral("handheld-windows-phone"), QStringLiteral("the Windows Phone server listens on port (\\d+)")},
+    };
+    const QRegularExpression line(lines.value(mode, QStringLiteral("listening for the iPhone edition on port (\\d+)")));
     QString port;
     for (const QRegularExpressionMatch& match : line.globalMatch(QString::fromUtf8(log.readAll())))
         port = match.captured(1);

@@ -403,6 +403,8 @@ struct DeviceRow {
     const char* name;
     const char* edition; // the peer's --mode
     int syncMode; // 0 desktop overrides device, 1 device overrides desktop, 2 two-way
+    // How the peer names the mode: a handheld learns only whether the merged records came back.
+    const char* modeLine;
 };
 
 void PrintTo(const DeviceRow& row, std::ostream* os)
@@ -430,9 +432,9 @@ std::vector<std::string> titlesUnion(std::vector<std::string> a, const std::vect
 }
 
 // A person chooses Wi-Fi sync on the first start, chooses the sync mode in the settings, finds the listener's port
-// in the debug log and runs the device peer against 127.0.0.1. A wrong password is refused and changes nothing on
-// either side; with the right one the records go the mode's way: the desktop's to the peer, the peer's to the
-// desktop, or both ways; afterwards both hold the same records.
+// in the debug log and runs the device peer as a Wi-Fi edition or a handheld against 127.0.0.1. A wrong password is
+// refused and changes nothing on either side; with the right one the records go the mode's way: the desktop's to the
+// peer, the peer's to the desktop, or both ways; afterwards both hold the same records.
 TEST_P(DeviceJourneyTest, ThePeerIsRefusedAWrongPasswordAndSyncsInTheChosenMode)
 {
     const DeviceRow& row = GetParam();
@@ -460,11 +462,7 @@ TEST_P(DeviceJourneyTest, ThePeerIsRefusedAWrongPasswordAndSyncsInTheChosenMode)
     const auto done = std::find(refusal, peer.end(), "PEER SYNC DONE");
     ASSERT_NE(done, peer.end()) << printed(run);
     // The peer names the mode the application chose.
-    const char* const modeLines[] = {
-        "PEER MODE desktop overrides device", "PEER MODE device overrides desktop", "PEER MODE two-way"};
-    EXPECT_TRUE(std::any_of(done - 1, done, [&row, &modeLines](const std::string& line) {
-        return line.rfind(modeLines[row.syncMode], 0) == 0;
-    })) << printed(run);
+    EXPECT_EQ((done - 1)->rfind(row.modeLine, 0), 0u) << printed(run);
     const std::vector<std::string> peerBefore{"Ferry pass"};
     // Refused: the peer kept its own record only.
     EXPECT_EQ(recordTitles({peer.begin(), done}, "PEER RECORD "), peerBefore) << printed(run);
@@ -495,9 +493,12 @@ TEST_P(DeviceJourneyTest, ThePeerIsRefusedAWrongPasswordAndSyncsInTheChosenMode)
 }
 
 INSTANTIATE_TEST_SUITE_P(Editions, DeviceJourneyTest,
-    ::testing::Values(DeviceRow{"IPhoneDesktopOverridesDevice", "wifi-iphone", 0},
-        DeviceRow{"AndroidDeviceOverridesDesktop", "wifi-android", 1}, DeviceRow{"IPhoneTwoWay", "wifi-iphone", 2},
-        DeviceRow{"AndroidTwoWay", "wifi-android", 2}),
+    ::testing::Values(DeviceRow{"IPhoneDesktopOverridesDevice", "wifi-iphone", 0, "PEER MODE desktop overrides device"},
+        DeviceRow{"AndroidDeviceOverridesDesktop", "wifi-android", 1, "PEER MODE device overrides desktop"},
+        DeviceRow{"IPhoneTwoWay", "wifi-iphone", 2, "PEER MODE two-way"},
+        DeviceRow{"AndroidTwoWay", "wifi-android", 2, "PEER MODE two-way"},
+        DeviceRow{"BlackBerryTwoWay", "handheld-blackberry", 2, "PEER MODE merged"},
+        DeviceRow{"WindowsPhoneTwoWay", "handheld-windows-phone", 2, "PEER MODE merged"}),
     [](const ::testing::TestParamInfo<DeviceRow>& row) { return std::string(row.param.name); });
 
 } // namespace

@@ -1,6 +1,9 @@
 // td-device-peer: a mobile edition a person can run against the application on the same computer. It keeps a mobile
 // database in a state folder, adds and lists records in it, and syncs it with the running application over the
-// Wi-Fi sync protocol as the iPhone or the Android edition does.
+// Wi-Fi sync protocol as the iPhone or the Android edition does, or over the handheld sync protocol as the BlackBerry
+// or the Windows Phone edition does.
+#include "device-peer/HandheldDocument.h"
+#include "device-peer/HandheldPeerSession.h"
 #include "device-peer/PeerDatabase.h"
 #include "device-peer/PeerDiscovery.h"
 #include "device-peer/WifiPeerSession.h"
@@ -18,6 +21,7 @@ namespace {
 constexpr int kPeerUsageError = 2;
 constexpr std::chrono::seconds kPeerStepTimeout{120};
 constexpr std::chrono::seconds kPeerBrowseTime{3};
+const QString kPeerModes = QStringLiteral("wifi-iphone, wifi-android, handheld-blackberry or handheld-windows-phone");
 
 void peerPrint(const QString& line)
 {
@@ -63,25 +67,83 @@ QString peerDirection(devicepeer::SyncDirection direction)
     return QStringLiteral("unknown");
 }
 
+// The port given, or the mode's own when none is: 0 for a port that is not one.
+quint16 peerPort(const QCommandLineParser& options, quint16 modePort)
+{
+    if (!options.isSet(QStringLiteral("port")))
+        return modePort;
+    bool number = false;
+    const uint given = options.value(QStringLiteral("port")).toUInt(&number);
+    return number && given <= 65535 ? quint16(given) : quint16(0);
+}
+
+int peerHandheldSync(PeerDatabase& database, devicepeer::handheld::Device kind, const QCommandLineParser& options)
+{
+    const bool windowsPhone = kind == devicepeer::handheld::Device::WindowsPhone;
+    const SyncSettings protocol;
+    const quint16 port = peerPort(options, windowsPhone ? protocol.windowsPort : protocol.blackBerryPort);
+    if (port == 0)
+        return peerFail(QStringLiteral("the port must be a number from 1 to 65535"), kPeerUsageError);
+    const QString password = options.value(QStringLiteral("password"));
+    const QString desktopUser = options.value(QStringLiteral("desktop-user"));
+    QString failed;
+    const std::optional<QVariantMap> content = database.syncContent(failed);
+    if (!content)
+        return peerFail(failed);
+    const QByteArray sent =
+        devicepeer::handheld::documentToSend(*content, {password, desktopUser, desktopUser, desktopUser}, failed);
+    if (sent.isEmpty())
+        return peerFail(failed);
+    const QString host = options.value(QStringLiteral("host"));
+    peerPrint(QStringLiteral("Syncing as the %1 edition with %2 port %3 ...")
+                  .arg(windowsPhone ? QStringLiteral("Windows Phone") : QStringLiteral("BlackBerry"), host)
+                  .arg(port));
+    devicepeer::HandheldPeerSession session(kind, kPeerStepTimeout, protocol.maxReceivedDatabaseBytes);
+    const devicepeer::HandheldPeerOutcome outcome = session.run(host, port, sent, {});
+    if (!outcome.synced) {
+        peerPrint(QStringLiteral("SYNC FAILED: %1").arg(outcome.message));
+        peerList(database);
+        return 1;
+    }
+    // A handheld learns the mode only from whether the merged records come back.
+    if (outcome.mergedDatabase.isEmpty()) {
+        peerPrint(QStringLiteral("MODE %1").arg(peerDirection(devicepeer::SyncDirection::DeviceOverridesDesktop)));
+    } else {
+        peerPrint(QStringLiteral("MODE merged (the application sent back the records both now hold)"));
+        const std::optional<QVariantMap> merged =
+            devicepeer::handheld::contentReceived(outcome.mergedDatabase, password, failed);
+        if (merged)
+            failed = database.takeContent(*merged);
+        if (!failed.isEmpty()) {
+            peerPrint(QStringLiteral("SYNC FAILED: %1").arg(failed));
+            return 1;
+        }
+    }
+    peerPrint(QStringLiteral("SYNC DONE"));
+    for (const devicepeer::handheld::Attachment& attachment : outcome.receivedAttachments)
+        peerPrint(QStringLiteral("RECEIVED attachment %1 (%2 bytes, not kept)")
+                      .arg(QString::fromUtf8(attachment.name))
+                      .arg(attachment.body.size()));
+    return peerList(database);
+}
+
 int peerSync(PeerDatabase& database, const QString& state, const QCommandLineParser& options)
 {
     const QString mode = options.value(QStringLiteral("mode"));
+    if (mode == QLatin1String("handheld-blackberry"))
+        return peerHandheldSync(database, devicepeer::handheld::Device::BlackBerry, options);
+    if (mode == QLatin1String("handheld-windows-phone"))
+        return peerHandheldSync(database, devicepeer::handheld::Device::WindowsPhone, options);
     const SyncSettings protocol;
     devicepeer::WifiKind kind = devicepeer::WifiKind::IPhone;
-    quint16 port = protocol.iPhonePort;
-    if (mode == QLatin1String("wifi-android")) {
+    if (mode == QLatin1String("wifi-android"))
         kind = devicepeer::WifiKind::Android;
-        port = protocol.androidPort;
-    } else if (mode != QLatin1String("wifi-iphone")) {
-        return peerFail(QStringLiteral("unknown mode \"%1\" (wifi-iphone or wifi-android)").arg(mode), kPeerUsageError);
-    }
-    if (options.isSet(QStringLiteral("port"))) {
-        bool number = false;
-        const uint given = options.value(QStringLiteral("port")).toUInt(&number);
-        if (!number || given == 0 || given > 65535)
-            return peerFail(QStringLiteral("the port must be a number from 1 to 65535"), kPeerUsageError);
-        port = quint16(given);
-    }
+    else if (mode != QLatin1String("wifi-iphone"))
+        return peerFail(QStringLiteral("unknown mode \"%1\" (%2)").arg(mode, kPeerModes), kPeerUsageError);
+    const quint16 port =
+        peerPort(options, kind == devicepeer::WifiKind::Android ? protocol.androidPort : protocol.iPhonePort);
+    if (port == 0)
+        return peerFail(QStringLiteral("the port must be a number from 1 to 65535"), kPeerUsageError);
     const bool android = kind == devicepeer::WifiKind::Android;
     const QString password = options.value(QStringLiteral("password"));
     const QString outgoing = QDir(state).filePath(QStringLiteral("outgoing"));
@@ -168,11 +230,11 @@ int main(int argc, char** argv)
     QCoreApplication::setApplicationName(QStringLiteral("td-device-peer"));
     QCommandLineParser options;
     options.setApplicationDescription(QStringLiteral(
-        "Plays a mobile edition against the application's Wi-Fi sync.\n"
+        "Plays a mobile edition against the application's Wi-Fi sync, or a handheld against its handheld sync.\n"
         "Commands:\n"
         "  add --title T --user U --password P   adds a web login\n"
         "  list                                  lists the records the peer holds\n"
-        "  sync [--host H] [--port N] [--password P] [--mode wifi-iphone|wifi-android] [--desktop-user NAME]\n"
+        "  sync [--host H] [--port N] [--password P] [--mode MODE] [--desktop-user NAME]\n"
         "                                        syncs with the application and lists the records\n"
         "  discover                              looks for the application's announcement (Avahi)"));
     options.addHelpOption();
@@ -189,9 +251,10 @@ int main(int argc, char** argv)
         {QStringLiteral("host"), QStringLiteral("sync: the application's address."), QStringLiteral("address"),
             QStringLiteral("127.0.0.1")},
         {QStringLiteral("port"),
-            QStringLiteral("sync: the application's port (6674 for wifi-iphone, 5698 for wifi-android)."),
+            QStringLiteral("sync: the application's port (6674 for wifi-iphone, 5698 for wifi-android, 6676 for "
+                           "handheld-blackberry, 6677 for handheld-windows-phone)."),
             QStringLiteral("number")},
-        {QStringLiteral("mode"), QStringLiteral("sync: wifi-iphone or wifi-android."), QStringLiteral("mode"),
+        {QStringLiteral("mode"), QStringLiteral("sync: ") + kPeerModes + QLatin1Char('.'), QStringLiteral("mode"),
             QStringLiteral("wifi-iphone")},
         {QStringLiteral("desktop-user"),
             QStringLiteral("sync: the application's user the device belongs to (as the application names it)."),

@@ -180,11 +180,26 @@ QString PeerDatabase::takeMergedCopy(const QString& received, const QString& pas
     merged.setIsAndroidDB(android);
     if (const QString failed = peerOpen(merged, received, password); !failed.isEmpty())
         return failed;
+    return takeContent(merged.databaseContentCopy());
+}
+
+std::optional<QVariantMap> PeerDatabase::syncContent(QString& error)
+{
+    if (error = ensure(); !error.isEmpty())
+        return std::nullopt;
+    TSNDataBase own;
+    if (error = peerOpen(own, path(), QString()); !error.isEmpty())
+        return std::nullopt;
+    return own.databaseContentCopy();
+}
+
+QString PeerDatabase::takeContent(const QVariantMap& content)
+{
     TSNDataBase own;
     if (const QString failed = peerOpen(own, path(), QString()); !failed.isEmpty())
         return failed;
     try {
-        if (own.writeNewDatabase(merged.databaseContentCopy()) != TSNDataBase::kDone)
+        if (own.writeNewDatabase(content) != TSNDataBase::kDone)
             return QStringLiteral("cannot write the merged records into %1").arg(path());
         // What the application now holds is no longer a change to report.
         own.sql().update(QStringLiteral("DELETE FROM DATABASEBACKUPTABLE"));

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariantMap>
 
 #include <optional>
 
@@ -34,6 +35,12 @@ public:
     // Takes the merged file the application sent back as this database's content: empty, or what went wrong (a
     // wrong password among them; nothing changes then).
     QString takeMergedCopy(const QString& received, const QString& password, bool android);
+
+    // The content a handheld with this database sends (its categories, types and records); none, with the reason in
+    // `error`, when the file cannot be read.
+    std::optional<QVariantMap> syncContent(QString& error);
+    // Takes the content the application sent back as this database's content: empty, or what went wrong.
+    QString takeContent(const QVariantMap& content);
 
 private:
     QString m_folder;

@@ -1,12 +1,15 @@
 #include "sync/TSNBlackBerryServer.h"
 
 #include "facade/TessarinDataBaseWrapper.h"
+#include "portable/DebugLogSink.h"
 #include "sync/DiscoveryReply.h"
 #include "sync/TWServer.h"
 #include "sync/TWServer/ListenerThreads.h"
 #include "sync/TcpSyncChannel.h"
 
 #include <QHostInfo>
+
+#include <string>
 
 #include <unistd.h>
 
@@ -38,7 +41,12 @@ quint16 handheldStartListening(DiscoveryThread& thread)
 
 quint16 handheldStartListening(TcpListenerThread& thread)
 {
-    return thread.startListening()[0];
+    const quint16 port = thread.startListening()[0];
+    // Where a handheld is to connect: the debug log names the port, as it does for the Wi-Fi editions.
+    if (port != 0)
+        WriteDebugLog(
+            "Handheld sync: the " + thread.objectName().toStdString() + " listens on port " + std::to_string(port));
+    return port;
 }
 
 // Starts the listener that `make` builds into the slot, unless one serves there; one that could not bind is waited

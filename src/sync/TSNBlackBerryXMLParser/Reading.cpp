@@ -166,6 +166,8 @@ QVariantMap TSNBlackBerryXMLParser::CreateRecordDictionary(const QXmlStreamAttri
 
 void TSNBlackBerryXMLParser::readDBInfo(const QXmlStreamAttributes& attributes)
 {
+    if (m_deviceSide)
+        return;
     for (const QString& key : {HandheldXml::kPasswordCrib, HandheldXml::kUserName, HandheldXml::kUserID})
         mDBInfoDict.insert(key, handheldReadText(attributes, key));
     // The name goes to the facade as read; the merge sessions decide what it may name.
@@ -217,6 +219,7 @@ void TSNBlackBerryXMLParser::beginRead()
     m_error.clear();
     mDBInfoDict.clear();
     mPasswordEnabled = false;
+    m_deviceSide = false;
     mBlowfishWrapper.setPassword(QString());
 }
 
@@ -324,6 +327,25 @@ std::optional<QVariantMap> TSNBlackBerryXMLParser::ParseBBXmlFile(const QString&
 std::optional<QVariantMap> TSNBlackBerryXMLParser::parseDocument(const QByteArray& document)
 {
     beginRead();
+    return readDocument(document);
+}
+
+std::optional<QVariantMap> TSNBlackBerryXMLParser::parseDeviceDocument(
+    const QByteArray& document, const QString& password)
+{
+    beginRead();
+    m_deviceSide = true;
+    mPasswordEnabled = !password.isEmpty();
+    mBlowfishWrapper.setPassword(password);
+    std::optional<QVariantMap> content = readDocument(document);
+    // The key is not kept past the read.
+    mBlowfishWrapper.setPassword(QString());
+    mPasswordEnabled = false;
+    return content;
+}
+
+std::optional<QVariantMap> TSNBlackBerryXMLParser::readDocument(const QByteArray& document)
+{
     if (document.size() > m_limits.maxFileBytes) {
         m_error = QStringLiteral("the document is larger than %1 bytes").arg(m_limits.maxFileBytes);
         return std::nullopt;

@@ -5,12 +5,14 @@
 #include "model/TSNUID.h"
 #include "platform/AtomicFile.h"
 #include "platform/Paths.h"
+#include "platform/SecretWipe.h"
 #include "portable/RecordDate.h"
 #include "sync/HandheldXmlKeys.h"
 
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QXmlStreamWriter>
 
 namespace {
@@ -104,7 +106,14 @@ void TSNBlackBerryXMLParser::createCustomTypeNode(
 
 QByteArray TSNBlackBerryXMLParser::documentForContent(const QVariantMap& content)
 {
-    mBlowfishWrapper.setPassword(mPasswordEnabled ? mPasswordString : QString());
+    QString password = mPasswordEnabled ? mPasswordString.copy() : QString();
+    mBlowfishWrapper.setPassword(password);
+    SecretWipe::wipe(password);
+    // One object serves one write: neither the password nor its key outlives the document.
+    const auto forget = qScopeGuard([this] {
+        mPasswordString.clear();
+        mBlowfishWrapper.setPassword(QString());
+    });
     QByteArray document;
     QXmlStreamWriter xml(&document);
     xml.setAutoFormatting(true);

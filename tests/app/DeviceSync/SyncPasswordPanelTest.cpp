@@ -11,6 +11,7 @@
 #include "widgets/ModalSession.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -139,13 +140,25 @@ TEST_F(SyncPasswordPanelTest, AHandheldFileOfAnotherUserIsCheckedThroughTheInsta
 }
 
 // The master password is asked of the session when a sync needs it: once the session ends, neither what a sync asks
-// of the application nor the facade's sync slot answers it, and its one copy was wiped.
+// of the application, the facade's sync slot nor the writer of a handheld's merged file answers it, and its one copy
+// was wiped.
 TEST_F(SyncPasswordPanelTest, AfterTheSessionEndsNoSyncRoadAnswersThePassword)
 {
     session.unlock(facade().getDefaultUser(), QStringLiteral("master"));
     TessarinDataBaseWrapper::followSessionPasswordForSync();
     ASSERT_EQ(SyncUi::mPassword(), QStringLiteral("master"));
     ASSERT_EQ(TessarinDataBaseWrapper::passwordForSync(), std::optional<QString>(QStringLiteral("master")));
+    // A handheld's merged file written under the sync password during the session; its database keeps the writer.
+    TSNBBDataBase handheld;
+    handheld.setPasswordInfo({{QStringLiteral("PasswordCrib"), QStringLiteral("accepted")}});
+    const QVariantMap content{{QStringLiteral("Categories"),
+        QVariantList{QVariantMap{
+            {QStringLiteral("UID"), QStringLiteral("C1")}, {QStringLiteral("Name"), QStringLiteral("Enciphered")}}}}};
+    ASSERT_EQ(handheld.writeNewDatabase(content), TSNBBDataBase::kDone);
+    ASSERT_NE(handheld.xmlParser(), nullptr);
+    QFile written(TSNBBDataBase::databasePath());
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(written.readAll().contains("Enciphered"));
     const int wipesBefore = session.wipes();
 
     session.clear();
@@ -153,6 +166,7 @@ TEST_F(SyncPasswordPanelTest, AfterTheSessionEndsNoSyncRoadAnswersThePassword)
     EXPECT_TRUE(SyncUi::mPassword().isEmpty());
     EXPECT_TRUE(deviceSync().mPassword().isEmpty());
     EXPECT_EQ(TessarinDataBaseWrapper::passwordForSync(), std::nullopt);
+    EXPECT_TRUE(handheld.xmlParser()->passwordString().isEmpty());
     EXPECT_EQ(session.wipes() - wipesBefore, 1);
 }
 
