@@ -498,6 +498,7 @@ INSTANTIATE_TEST_SUITE_P(Editions, DeviceJourneyTest,
         DeviceRow{"IPhoneTwoWay", "wifi-iphone", 2, "PEER MODE two-way"},
         DeviceRow{"AndroidTwoWay", "wifi-android", 2, "PEER MODE two-way"},
         DeviceRow{"BlackBerryTwoWay", "handheld-blackberry", 2, "PEER MODE merged"},
+        DeviceRow{"BlackBerryDeviceOverridesDesktop", "handheld-blackberry", 1, "PEER MODE device overrides desktop"},
         DeviceRow{"WindowsPhoneTwoWay", "handheld-windows-phone", 2, "PEER MODE merged"}),
     [](const ::testing::TestParamInfo<DeviceRow>& row) { return std::string(row.param.name); });
 

@@ -16,7 +16,8 @@ QVariantMap peerDocumentContent()
     QVariantMap type{{kItemUID, QStringLiteral("B2B2B2B2B2B2B2B2")}, {kItemName, QStringLiteral("Web Logins")},
         {kItemIconID, 7}, {kItemTimestamp, 200.25}};
     for (int i = 0; i < kFieldCount; ++i)
-        type.insert(fieldKey(i), QVariantMap{{kFieldName, QStringLiteral("Label %1").arg(i + 1)}, {kFieldMask, i == 2}});
+        type.insert(
+            fieldKey(i), QVariantMap{{kFieldName, QStringLiteral("Label %1").arg(i + 1)}, {kFieldMask, i == 2}});
     QVariantMap record{{kRecordUniqueID, qint64(42)}, {kRecordPalmUID, qint64(0)},
         {kRecordCategoryUID, QStringLiteral("A1A1A1A1A1A1A1A1")}, {kRecordTypeUID, QStringLiteral("B2B2B2B2B2B2B2B2")},
         {kRecordNote, QStringLiteral("Gate code 4471, ask for the purser")}, {kItemTimestamp, 300.75},
@@ -133,8 +134,8 @@ TEST_P(HandheldPeerDocumentTest, ThePeerReadsTheApplicationsFileUnderItsPassword
         const std::optional<QVariantMap> wrong =
             devicepeer::handheld::contentReceived(merged, QStringLiteral("not it"), error);
         ASSERT_TRUE(wrong);
-        EXPECT_NE(wrong->value(kSyncRecords).toList().value(0).toMap().value(fieldKey(0)),
-            QStringLiteral("Ferry pass"));
+        EXPECT_NE(
+            wrong->value(kSyncRecords).toList().value(0).toMap().value(fieldKey(0)), QStringLiteral("Ferry pass"));
     }
 }
 
@@ -148,7 +149,8 @@ TEST(HandheldPeerDocument, AnUnreadableFileFromTheApplicationIsRefusedWithItsRea
 {
     QString error;
     EXPECT_FALSE(devicepeer::handheld::contentReceived("<Tessarin6.3><Record", QStringLiteral("p"), error));
-    EXPECT_TRUE(error.startsWith(QStringLiteral("the application's handheld file cannot be read"))) << error.toStdString();
+    EXPECT_TRUE(error.startsWith(QStringLiteral("the application's handheld file cannot be read")))
+        << error.toStdString();
 }
 
 } // namespace
