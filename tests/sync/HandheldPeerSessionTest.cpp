@@ -7,6 +7,7 @@
 #include "sync/TcpSyncChannel.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 
 #include <thread>
@@ -106,6 +107,39 @@ TEST_F(HandheldPeerSessionTest, ThePeerTakesInNoMoreThanItsBound)
     const devicepeer::HandheldPeerOutcome outcome = runPeer(HandheldDevice::BlackBerry, database, {}, 5'000);
     EXPECT_FALSE(outcome.synced);
     EXPECT_EQ(outcome.message, QStringLiteral("the application sent more than the peer takes in"));
+}
+
+// What the application sends is kept under the peer's own folder only: a name that points elsewhere keeps its last
+// part there, and one that names no file is dropped.
+TEST_F(HandheldPeerSessionTest, ReceivedAttachmentsAreKeptInsideTheFolderUnderTheirOwnNames)
+{
+    struct Row {
+        QByteArray name;
+        const char* keptAs; // nullptr: not kept
+    };
+    const Row rows[] = {
+        {"ff.tfa", "ff.tfa"},
+        {"../escape.tfa", "escape.tfa"},
+        {"/etc/passwd", "passwd"},
+        {"..", nullptr},
+        {"", nullptr},
+        {QByteArray("a\0b.tfa", 7), nullptr},
+    };
+    const QString folder = homePath(QStringLiteral("peer/received"));
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name.toStdString());
+        QDir(folder).removeRecursively();
+        const QStringList kept = devicepeer::keepAttachments(folder, {{row.name, "body of " + row.name}});
+        if (row.keptAs == nullptr) {
+            EXPECT_TRUE(kept.isEmpty());
+            EXPECT_TRUE(QDir(folder).isEmpty());
+            continue;
+        }
+        ASSERT_EQ(kept, QStringList{QDir(folder).filePath(QString::fromLatin1(row.keptAs))});
+        EXPECT_EQ(readFile(kept.front()), "body of " + row.name);
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{QString::fromLatin1(row.keptAs)});
+    }
+    EXPECT_FALSE(QFile::exists(homePath(QStringLiteral("peer/escape.tfa"))));
 }
 
 } // namespace

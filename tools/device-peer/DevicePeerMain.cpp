@@ -77,7 +77,8 @@ quint16 peerPort(const QCommandLineParser& options, quint16 modePort)
     return number && given <= 65535 ? quint16(given) : quint16(0);
 }
 
-int peerHandheldSync(PeerDatabase& database, devicepeer::handheld::Device kind, const QCommandLineParser& options)
+int peerHandheldSync(
+    PeerDatabase& database, const QString& state, devicepeer::handheld::Device kind, const QCommandLineParser& options)
 {
     const bool windowsPhone = kind == devicepeer::handheld::Device::WindowsPhone;
     const SyncSettings protocol;
@@ -94,6 +95,9 @@ int peerHandheldSync(PeerDatabase& database, devicepeer::handheld::Device kind, 
         devicepeer::handheld::documentToSend(*content, {password, desktopUser, desktopUser, desktopUser}, failed);
     if (sent.isEmpty())
         return peerFail(failed);
+    // The attachments of the last sync only, as the Wi-Fi modes keep their received files.
+    const QString received = QDir(state).filePath(QStringLiteral("received"));
+    QDir(received).removeRecursively();
     const QString host = options.value(QStringLiteral("host"));
     peerPrint(QStringLiteral("Syncing as the %1 edition with %2 port %3 ...")
                   .arg(windowsPhone ? QStringLiteral("Windows Phone") : QStringLiteral("BlackBerry"), host)
@@ -120,10 +124,12 @@ int peerHandheldSync(PeerDatabase& database, devicepeer::handheld::Device kind, 
         }
     }
     peerPrint(QStringLiteral("SYNC DONE"));
-    for (const devicepeer::handheld::Attachment& attachment : outcome.receivedAttachments)
-        peerPrint(QStringLiteral("RECEIVED attachment %1 (%2 bytes, not kept)")
-                      .arg(QString::fromUtf8(attachment.name))
-                      .arg(attachment.body.size()));
+    const QStringList kept = devicepeer::keepAttachments(received, outcome.receivedAttachments);
+    for (const QString& file : kept)
+        peerPrint(QStringLiteral("RECEIVED %1").arg(QDir(state).relativeFilePath(file)));
+    if (kept.size() < outcome.receivedAttachments.size())
+        peerPrint(QStringLiteral("NOT KEPT %1 attachment(s) without a usable name or that could not be written")
+                      .arg(outcome.receivedAttachments.size() - kept.size()));
     return peerList(database);
 }
 
@@ -131,9 +137,9 @@ int peerSync(PeerDatabase& database, const QString& state, const QCommandLinePar
 {
     const QString mode = options.value(QStringLiteral("mode"));
     if (mode == QLatin1String("handheld-blackberry"))
-        return peerHandheldSync(database, devicepeer::handheld::Device::BlackBerry, options);
+        return peerHandheldSync(database, state, devicepeer::handheld::Device::BlackBerry, options);
     if (mode == QLatin1String("handheld-windows-phone"))
-        return peerHandheldSync(database, devicepeer::handheld::Device::WindowsPhone, options);
+        return peerHandheldSync(database, state, devicepeer::handheld::Device::WindowsPhone, options);
     const SyncSettings protocol;
     devicepeer::WifiKind kind = devicepeer::WifiKind::IPhone;
     if (mode == QLatin1String("wifi-android"))

@@ -1,7 +1,11 @@
 #include "device-peer/HandheldPeerSession.h"
 
 #include "device-peer/PeerConnection.h"
+#include "sync/ReceivedFile.h"
 #include "sync/SyncChannel.h"
+#include "sync/WifiSyncTexts.h"
+
+#include <QDir>
 
 #include <memory>
 
@@ -133,6 +137,20 @@ HandheldPeerOutcome HandheldPeerSession::run(
     }
     channel->close();
     return outcome;
+}
+
+QStringList keepAttachments(const QString& folder, const QList<handheld::Attachment>& attachments)
+{
+    QStringList kept;
+    if (attachments.isEmpty() || !QDir().mkpath(folder))
+        return kept;
+    for (const handheld::Attachment& attachment : attachments) {
+        // The name comes from the application: only a plain file name inside the folder is written.
+        ReceivedFile file(folder, WifiSyncTexts::receivedFileName(attachment.name));
+        if (file.isWritten() && file.write(attachment.body) && file.commit())
+            kept.append(file.path());
+    }
+    return kept;
 }
 
 } // namespace devicepeer

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <chrono>
 
@@ -38,5 +39,9 @@ private:
     const std::chrono::milliseconds m_stepTimeout;
     const qint64 m_maxReceivedBytes;
 };
+
+// Writes the attachments the application sent into the folder, each under its own name: the paths written. One
+// without a usable name (a path, "..", too long) or that cannot be written is not kept.
+QStringList keepAttachments(const QString& folder, const QList<handheld::Attachment>& attachments);
 
 } // namespace devicepeer
