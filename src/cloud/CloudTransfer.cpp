@@ -7,6 +7,7 @@
 #include <QSslConfiguration>
 #include <QTimer>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -88,17 +89,29 @@ void CloudTransferReceiver::metaDataChanged()
     if (m_statusSeen || !status.isValid())
         return;
     m_statusSeen = true;
-    if (m_reply.header(QNetworkRequest::ContentLengthHeader).toLongLong() > m_cap) {
+    const qint64 length = m_reply.header(QNetworkRequest::ContentLengthHeader).toLongLong();
+    if (length > m_cap) {
         m_tooLarge = true;
         m_reply.abort();
         return;
     }
+    // A stated length is room made once, not the answer copied into ever larger blocks as it arrives.
+    if (length > m_body.size())
+        m_body.reserve(qsizetype(length));
     m_onStatus(status.toInt());
+}
+
+void CloudTransferReceiver::readArrived()
+{
+    // What has arrived, up to one byte past the cap: a read asked for the cap's length allocates that much each time.
+    const qint64 arrived = std::min<qint64>(m_reply.bytesAvailable(), m_cap + 1 - m_body.size());
+    if (arrived > 0)
+        m_body += m_reply.read(arrived);
 }
 
 void CloudTransferReceiver::readyRead()
 {
-    m_body += m_reply.read(m_cap + 1 - m_body.size());
+    readArrived();
     if (m_body.size() > m_cap) {
         m_tooLarge = true;
         m_reply.abort();
@@ -113,7 +126,7 @@ void CloudTransferReceiver::finished()
     CloudResponse response;
     const QNetworkReply::NetworkError error = m_reply.error();
     if (!m_tooLarge && (error == QNetworkReply::NoError || cloudTransferIsStatusError(error))) {
-        m_body += m_reply.read(m_cap + 1 - m_body.size());
+        readArrived();
         m_tooLarge = m_body.size() > m_cap;
     }
     if (m_tooLarge) {

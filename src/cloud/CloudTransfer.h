@@ -67,6 +67,9 @@ public Q_SLOTS:
     void sslErrors(const QList<QSslError>& errors);
 
 private:
+    // Appends what has arrived, up to one byte past the cap.
+    void readArrived();
+
     QNetworkReply& m_reply;
     const qsizetype m_cap;
     std::function<void(int status)> m_onStatus;

@@ -257,6 +257,38 @@ INSTANTIATE_TEST_SUITE_P(Faults, TransportFaultTest,
         FaultCase{"TenMebibytesWithoutLength", {200, QByteArray(10 * 1024 * 1024, ' ') + R"({"auth":1})", false}}),
     [](const ::testing::TestParamInfo<FaultCase>& testCase) { return std::string(testCase.param.name); });
 
+// The cap is a limit on the answer, not on each piece read: an answer of exactly the cap's length, arriving in many
+// pieces, is read whole with or without a stated length; one byte more is refused either way.
+struct AnswerCapCase {
+    const char* name;
+    qsizetype beyondCap;
+    bool withLength;
+};
+
+class AnswerCapTest : public CloudFixture, public ::testing::WithParamInterface<AnswerCapCase> { };
+
+TEST_P(AnswerCapTest, AnAnswerUpToTheCapIsReadWholeAndOneByteMoreIsRefused)
+{
+    const QByteArray frame = R"({"auth":1,"pad":""})";
+    const QByteArray body =
+        R"({"auth":1,"pad":")" + QByteArray(settings.answerCap - frame.size() + GetParam().beyondCap, 'x') + R"("})";
+    server->setReply({200, body, GetParam().withLength});
+    auto queued = operation("login.php");
+    runQueued(queued);
+    if (GetParam().beyondCap > 0) {
+        EXPECT_EQ(sink.events(), (QStringList{kError, kToast}));
+        EXPECT_TRUE(queued->readData().isEmpty());
+    } else {
+        EXPECT_EQ(queued->readData(), body);
+        EXPECT_EQ(queued->result().toMap().value(QStringLiteral("auth")).toInt(), 1);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Lengths, AnswerCapTest,
+    ::testing::Values(AnswerCapCase{"AtTheCapWithLength", 0, true}, AnswerCapCase{"AtTheCapWithoutLength", 0, false},
+        AnswerCapCase{"OneByteBeyondWithLength", 1, true}, AnswerCapCase{"OneByteBeyondWithoutLength", 1, false}),
+    [](const ::testing::TestParamInfo<AnswerCapCase>& testCase) { return std::string(testCase.param.name); });
+
 class CancelTest : public CloudFixture { };
 
 TEST_F(CancelTest, CancellingAStalledQueuedOperationEndsItAtOnceWithoutCallbacks)
