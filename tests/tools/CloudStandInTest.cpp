@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QUrlQuery>
@@ -301,6 +302,9 @@ TEST_F(CloudStandInTest, AccountsRowsPackagesAndBackupsOutliveTheServer)
     ASSERT_EQ(answer.json().value("auth").toInt(), 1);
     answer = client->send(QStringLiteral("getSyncDiff.php?lastUpdatedTimestamp=0&passwordChanged=0"), std::nullopt);
     const QJsonObject diff = answer.json();
+    // The answer is the compact JSON of what it holds, rows written as they were uploaded.
+    EXPECT_EQ(QJsonDocument(diff).toJson(QJsonDocument::Compact), answer.body);
+    EXPECT_EQ(diff.value("records").toObject().value("data").toArray().at(1), recordRow(QStringLiteral("R2"), 12));
     EXPECT_EQ(diff.value("records").toObject().value("data").toArray().size(), 2) << answer.body.toStdString();
     EXPECT_EQ(diff.value("types").toObject().value("data").toArray().size(), 1);
     const qint64 stamp = diff.value("timeStamp").toString().toLongLong();

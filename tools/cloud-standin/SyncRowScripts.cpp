@@ -7,6 +7,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <utility>
+
 // Rows: each type, category and record row an account uploads is kept under its identity (a type's or category's
 // UID, a record's id; a record sent with id 0 under its UID) and stamped with the service's clock, deletions
 // included, so that any installation asking for the rows after its last stamp gets every change since.
@@ -68,6 +70,31 @@ private:
     QList<QVariantList> m_rows;
 };
 
+// Kept rows written into an answer as they are kept: each is the compact JSON of its row, which parsing and
+// writing again would only reproduce. A kept text that is not a JSON array is written as the array it reads as.
+class KeptRowTexts {
+public:
+    void add(const QVariant& kept)
+    {
+        const QByteArray text = kept.toString().toUtf8();
+        m_list += m_list.isEmpty() ? '[' : ',';
+        if (text.startsWith('[') && text.endsWith(']'))
+            m_list += text;
+        else
+            m_list += QJsonDocument(rowOf(kept)).toJson(QJsonDocument::Compact);
+    }
+    QByteArray list()
+    {
+        if (m_list.isEmpty())
+            return QByteArrayLiteral("[]");
+        m_list += ']';
+        return std::move(m_list);
+    }
+
+private:
+    QByteArray m_list;
+};
+
 } // namespace
 
 Reply saveSyncDiff(Service& service, const Request& request)
@@ -75,7 +102,9 @@ Reply saveSyncDiff(Service& service, const Request& request)
     const QString email = service.accountOf(request);
     if (email.isEmpty())
         return Service::json({{"auth", int(CloudAuth::SessionExpired)}});
-    if (!request.json.canConvert<QVariantMap>())
+    // The rows read once from the body's bytes: the request's variant turned back into JSON would copy every cell.
+    const QJsonDocument sent = QJsonDocument::fromJson(request.body);
+    if (!sent.isObject())
         return Service::json({{"auth", 0}});
     // The first change of a day keeps the day's rows as a backup, as the service's daily backups do.
     const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
@@ -89,7 +118,7 @@ Reply saveSyncDiff(Service& service, const Request& request)
 
     const qint64 stamp = service.tick();
     const int status = service.options().uploadStatus;
-    const QJsonObject body = QJsonObject::fromVariantMap(request.json.toMap());
+    const QJsonObject body = sent.object();
     KeptRows kept(email, stamp);
     QJsonArray types;
     for (const QJsonValue& value : rowsOf(body, "types")) {
@@ -134,10 +163,10 @@ Reply getSyncDiff(Service& service, const Request& request)
     if (email.isEmpty())
         return Service::json({{"auth", int(CloudAuth::SessionExpired)}});
     const qint64 since = Service::queryValue(request, QStringLiteral("lastUpdatedTimestamp")).toLongLong();
-    QJsonArray types;
-    QJsonArray categories;
-    QJsonArray records;
-    QJsonArray fields;
+    KeptRowTexts types;
+    KeptRowTexts categories;
+    KeptRowTexts records;
+    KeptRowTexts fields;
     const QList<QVariantList> rows =
         service.store().select(QStringLiteral("SELECT kind, row, fields FROM rows WHERE email = ? AND stamp > ? ORDER "
                                               "BY stamp, kind, CAST(identity AS INTEGER), identity"),
@@ -145,19 +174,27 @@ Reply getSyncDiff(Service& service, const Request& request)
     for (const QVariantList& row : rows) {
         const QString kind = row[0].toString();
         if (kind == QLatin1String("type")) {
-            types.append(rowOf(row[1]));
+            types.add(row[1]);
         } else if (kind == QLatin1String("category")) {
-            categories.append(rowOf(row[1]));
+            categories.add(row[1]);
         } else {
-            records.append(rowOf(row[1]));
-            fields.append(rowOf(row[2]));
+            records.add(row[1]);
+            fields.add(row[2]);
         }
     }
     // The answer's time is the service's time now, later than every row it holds, so the next pass asks from here
-    // and every row stamped after this answer is newer.
-    return Service::json({{"auth", 1}, {"timeStamp", QString::number(service.tick())},
-        {"types", QJsonObject{{"data", types}}}, {"categories", QJsonObject{{"data", categories}}},
-        {"records", QJsonObject{{"data", records}, {"fieldArray", fields}}}});
+    // and every row stamped after this answer is newer. The members come in the order a JSON object writes them.
+    const QByteArray pieces[] = {"{\"auth\":1,\"categories\":{\"data\":", categories.list(),
+        "},\"records\":{\"data\":", records.list(), ",\"fieldArray\":", fields.list(), "},\"timeStamp\":\"",
+        QByteArray::number(service.tick()), "\",\"types\":{\"data\":", types.list(), "}}"};
+    qsizetype length = 0;
+    for (const QByteArray& piece : pieces)
+        length += piece.size();
+    QByteArray body;
+    body.reserve(length);
+    for (const QByteArray& piece : pieces)
+        body += piece;
+    return {200, std::move(body)};
 }
 
 Reply saveFavouriteRecord(Service& service, const Request& request)
