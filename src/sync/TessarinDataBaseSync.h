@@ -326,6 +326,7 @@ private:
     QVariantMap m_progressReporterUserInfo;
     qint32 m_progress = 0;
     double m_noofRecordsProcessed = 0;
+    int m_lastReportedPercent = -1;
     bool m_passwordMatched = false;
     DeviceDatabase* m_remoteiPhoneDataBase = nullptr;
     bool m_isiPhoneSync = false;

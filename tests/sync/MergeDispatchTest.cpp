@@ -153,4 +153,35 @@ TEST(MergeDispatchTest, ReportsProgressToItsTargetOnly)
     EXPECT_EQ(reports.front().value(QStringLiteral("PercentageCompleted")).toFloat(), 0.0f);
 }
 
+// A merge of many records reports each whole per cent it reaches once, rising, in every mode: a report for every
+// record would queue thousands of repaints of the sheet behind the merge.
+TEST(MergeDispatchTest, ReportsEachWholePercentOnceOverManyRecords)
+{
+    QVariantList currentRecords;
+    QVariantList remoteRecords;
+    for (int id = 1; id <= 1500; ++id) {
+        currentRecords.append(R(id, "c"));
+        remoteRecords.append(R(id + 1500, "r"));
+    }
+    for (const int mode : {0, 1, 2}) {
+        SCOPED_TRACE(mode);
+        QList<int> percents;
+        DispatchEngine made;
+        made.engine.setMProgressReporter([&percents](const QVariantMap& report) {
+            percents.append(int(report.value(QStringLiteral("PercentageCompleted")).toFloat()));
+        });
+        const int target = 0;
+        made.engine.setMProgressReporterTarget(&target);
+        QVariantMap current = dispatchContent(currentRecords);
+        QVariantMap remote = dispatchContent(remoteRecords);
+        EXPECT_EQ(made.engine.syncDictionaryForIPhone(current, remote, mode, 2), 0);
+        // A step is far less than one per cent here, so every whole per cent up to the last is reported, once.
+        // The two-way merge counts both sides' records but steps through the other side's only: it ends near half.
+        ASSERT_GE(percents.size(), mode == 2 ? 49 : 99);
+        ASSERT_LE(percents.size(), 100);
+        for (qsizetype i = 0; i < percents.size(); ++i)
+            EXPECT_EQ(percents.at(i), i);
+    }
+}
+
 } // namespace

@@ -226,6 +226,7 @@ int TessarinDataBaseSync::dispatch(Variant variant, QVariantMap& current, QVaria
     if (mode == kModeRemoteToCurrent || mode == kModeSynchronize)
         expected += sessionItemCount(remote);
     m_progress = qint32(std::min<qsizetype>(expected, std::numeric_limits<qint32>::max()));
+    m_lastReportedPercent = -1;
     calProgressIndicator();
 
     // The one-way merges treat their first list as the side written: exchanged, "Current Wins" still means the
@@ -294,6 +295,14 @@ void TessarinDataBaseSync::calProgressIndicator()
         double percentage = m_progress > 0 ? 100.0 * m_noofRecordsProcessed / double(m_progress) : 0.0;
         if (percentage > kSessionMostPercentage)
             percentage = kSessionMostPercentage;
+        // A step that leaves the whole per cent as it was reports nothing: each report is drawn on the main thread,
+        // and one for every record of a large file would take longer than the merge.
+        const int shown = int(percentage);
+        if (shown == m_lastReportedPercent) {
+            m_noofRecordsProcessed += 1;
+            return;
+        }
+        m_lastReportedPercent = shown;
         QVariantMap report = m_progressReporterUserInfo;
         report.insert(kSessionPercentage, float(percentage));
         m_progressReporter(report);
