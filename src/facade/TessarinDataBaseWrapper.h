@@ -1479,8 +1479,14 @@ private:
     // Drops every change not saved: the file is loaded again (keeping the key) and the lists read from it.
     void discardUnsavedChanges();
     // The stored record the write-back puts the dictionary over (matched through `index`), and what follows for its
-    // attachment; none when nothing was stored.
-    DBRecord* storeSnapshotRecord(QVariantMap& record, RecordIDIndex& index);
+    // attachment; none when nothing was stored. A record equal to the one it would replace is left as it is and
+    // answered. With `written` (a whole snapshot written back), the live record this pass wrote for each id, which a
+    // later record with the id goes over; other records go over the first stored one with their id.
+    DBRecord* storeSnapshotRecord(
+        QVariantMap& record, RecordIDIndex& index, QHash<std::uint32_t, DBRecord*>* written = nullptr);
+    // Stores the snapshot's records; with `written`, notes every item that holds one of them.
+    FacadeResult storeSnapshotRecords(
+        const QVariantList& records, QHash<std::uint32_t, DBRecord*>* written, QSet<const DBRecord*>* holding);
     void copySnapshotAttachment(const QVariantMap& record, DBRecord* stored);
 
     // --- Records from synchronised dictionaries (SyncRecords.cpp) ---

@@ -205,6 +205,37 @@ TEST_F(DatabaseSyncTest, AnEmptySnapshotLeavesNoRecordsButTheCategoriesAndTypes)
     EXPECT_EQ(names(typeList()), names(types));
 }
 
+// A write-back stores only the records its snapshot changed: the others stay the items they were, so none of them
+// comes back marked as edited, and a record the snapshot left out is deleted.
+TEST_F(DatabaseSyncTest, AWriteBackRewritesOnlyTheRecordsItsSnapshotChanged)
+{
+    for (const char* title : {"Bank", "Mail", "Shop", "Work"})
+        add(QString::fromLatin1(title));
+    CTessarinDatabase& database = *Access::database(wrapper());
+    DBRecord* stored = nullptr;
+    for (std::uint16_t position = 0; database.GetNextRecord(&position, &stored); ++position)
+        stored->attributes &= std::uint8_t(~kDBAttrEdited);
+    wrapper().reloadData();
+
+    QVariantMap content = wrapper().databaseContentdCopy(0);
+    QVariantList records = listOf(content, kSyncRecords);
+    ASSERT_EQ(records.size(), 4);
+    QVariantMap mail = records.at(1).toMap();
+    mail.insert(fieldKey(1), QStringLiteral("merged"));
+    records[1] = mail;
+    records.removeAt(3);
+    content.insert(kSyncRecords, records);
+    ASSERT_EQ(wrapper().writeNewDatabase(content, QString()), FacadeResult::Success);
+
+    reopen();
+    ASSERT_EQ(titles(), (QStringList{QStringLiteral("Bank"), QStringLiteral("Mail"), QStringLiteral("Shop")}));
+    EXPECT_EQ(item(1).value(fieldKey(1)).toString(), QStringLiteral("merged"));
+    for (const int unchanged : {0, 2})
+        EXPECT_EQ(item(unchanged).value(kRecordFlags).toUInt() & kDBAttrEdited, 0u) << unchanged;
+    EXPECT_NE(item(1).value(kRecordFlags).toUInt() & kDBAttrEdited, 0u);
+    EXPECT_EQ(wrapper().readAllDeletedRecordsFromDB().size(), 1);
+}
+
 namespace {
 
 struct WriteBackFlagsCase {

@@ -19,6 +19,19 @@ namespace {
 // The reference date of "visited_date": 1 January 2001, in seconds since 1970.
 constexpr qint64 kReferenceDateOffset = 978307200;
 
+// Deletes every live record but those held: a write-back's records that its snapshot left out.
+void deleteRecordsBesides(CTessarinDatabase& database, const QSet<const DBRecord*>& held)
+{
+    DBRecord* item = nullptr;
+    for (std::uint16_t position = 0; database.GetNextRecord(&position, &item); ++position) {
+        if (item->kind != kDBKindRecord || (item->attributes & kDBAttrDeleted) || held.contains(item))
+            continue;
+        // Out of memory: the records deleted so far stay deleted, as a deletion of them all would leave them.
+        if (!database.DeleteRecord(item))
+            break;
+    }
+}
+
 QVariantList withoutLast(QVariantList list, bool leaveOut)
 {
     if (leaveOut && !list.isEmpty())
@@ -97,15 +110,23 @@ FacadeResult TessarinDataBaseWrapper::writeNewDatabase(const QVariantMap& conten
     CTessarinDatabase* database = writableDatabase();
     if (!database)
         return FacadeResult::NoNewItem;
-    (void)database->DeleteAllDatabaseRecords();
 
     FacadeResult result = FacadeResult::Success;
     if (content.contains(kSyncCategories))
         result = storeCatagoriesToDB(content.value(kSyncCategories).toList());
     if (content.contains(kSyncTypes))
         result = storeTypesToDB(content.value(kSyncTypes).toList());
-    if (content.contains(kSyncRecords))
-        result = storeRecordsToDB(content.value(kSyncRecords).toList());
+    if (content.contains(kSyncRecords)) {
+        // Each record goes over its stored self, which stays as it is when nothing of it changed (a merge leaves
+        // most records so); the records the snapshot does not hold are deleted after.
+        QHash<std::uint32_t, DBRecord*> written;
+        QSet<const DBRecord*> holding;
+        result = storeSnapshotRecords(content.value(kSyncRecords).toList(), &written, &holding);
+        if (result == FacadeResult::Success)
+            deleteRecordsBesides(*database, holding);
+    } else {
+        (void)database->DeleteAllDatabaseRecords();
+    }
     // A half-written merge is never saved: the records not stored would be lost with the deleted ones.
     if (result != FacadeResult::Success) {
         facadeLog(QStringLiteral("writeNewDatabase : a record could not be stored; nothing saved"));
@@ -163,30 +184,54 @@ FacadeResult TessarinDataBaseWrapper::storeRecordsToDB(const QVariantList& recor
     CTessarinDatabase* database = writableDatabase();
     if (!database)
         return records.isEmpty() ? FacadeResult::Success : FacadeResult::NoNewItem;
+    return storeSnapshotRecords(records, nullptr, nullptr);
+}
+
+FacadeResult TessarinDataBaseWrapper::storeSnapshotRecords(
+    const QVariantList& records, QHash<std::uint32_t, DBRecord*>* written, QSet<const DBRecord*>* holding)
+{
     // A live record first, else the first in table order, as recordWithUDID matches them; built once so that
     // writing back many records does not search the table for each.
-    RecordIDIndex index(*database);
+    RecordIDIndex index(*m_database);
     for (const QVariant& value : records) {
         QVariantMap record = value.toMap();
-        DBRecord* stored = storeSnapshotRecord(record, index);
+        DBRecord* stored = storeSnapshotRecord(record, index, written);
         if (!stored)
             return FacadeResult::NoNewItem;
         if (record.contains(kKeyAttachment))
             copySnapshotAttachment(record, stored);
+        if (holding)
+            holding->insert(stored);
     }
     return FacadeResult::Success;
 }
 
-DBRecord* TessarinDataBaseWrapper::storeSnapshotRecord(QVariantMap& record, RecordIDIndex& index)
+DBRecord* TessarinDataBaseWrapper::storeSnapshotRecord(
+    QVariantMap& record, RecordIDIndex& index, QHash<std::uint32_t, DBRecord*>* written)
 {
     bool isNumber = false;
     const std::uint32_t recordID = record.value(kRecordUniqueID).toUInt(&isNumber);
-    DBRecord* old = isNumber ? index.preferringLive(recordID) : nullptr;
-    DBRecord* stored = createNewDBRecord(record, old, RecordWriting::writeBack());
-    // A record that stays deleted, written over its deleted item unchanged, changes nothing and is no failure.
+    DBRecord* old = nullptr;
+    if (isNumber && written) {
+        // As if every record had been deleted first: the one this pass made live, else the first stored.
+        old = written->value(recordID, nullptr);
+        if (!old)
+            old = index.find(recordID).first;
+    } else if (isNumber) {
+        old = index.preferringLive(recordID);
+    }
+    WriteRefusal refusal = WriteRefusal::None;
+    DBRecord* stored = createNewDBRecord(record, old, RecordWriting::writeBack(), &refusal);
+    // A record equal to its stored item is that item; so is one that stays deleted, written over its deleted item.
     const bool staysDeleted = record.value(kRecordFlags).toUInt() & kDBAttrDeleted;
-    if (!stored && old && staysDeleted && (old->attributes & kDBAttrDeleted))
-        return old;
+    if (!stored && old && (refusal == WriteRefusal::Unchanged || (staysDeleted && (old->attributes & kDBAttrDeleted))))
+        stored = old;
+    if (stored && written && isNumber) {
+        if (stored->attributes & kDBAttrDeleted)
+            written->remove(recordID);
+        else
+            written->insert(recordID, stored);
+    }
     return stored;
 }
 
