@@ -25,7 +25,6 @@
 #include <QApplication>
 #include <QFile>
 #include <QPushButton>
-#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
@@ -82,21 +81,21 @@ const std::string& otherFilePristine(int records)
     return path;
 }
 
-// The window, and the sheet's OK pressed as soon as its run is done.
+// The window, and the sheet's OK pressed as soon as its run is done. The press waits for the run's end rather than
+// polling for it: a timer always due would keep the main thread busy beside the merge and time the bench itself.
 class FileSyncBenchWindow {
 public:
     FileSyncBenchWindow()
         : shown(benchFolder())
     {
         TKDatabaseSyncWindowController& sheet = shown.controller().deviceSync().sharedDatabaseSyncController();
-        QObject::connect(&sheet, &TKDatabaseSyncWindowController::runFinished, [this] { m_runDone = true; });
-        QObject::connect(&m_answerer, &QTimer::timeout, [this, &sheet] {
-            if (m_runDone && sheet.isVisible() && !sheet.isRunning()) {
-                m_runDone = false;
-                sheet.mOKButton->click();
-            }
-        });
-        m_answerer.start(0);
+        QObject::connect(
+            &sheet, &TKDatabaseSyncWindowController::runFinished, &sheet,
+            [&sheet] {
+                if (sheet.isVisible() && !sheet.isRunning())
+                    sheet.mOKButton->click();
+            },
+            Qt::QueuedConnection);
     }
 
     bench::ShownMainWindow shown;
@@ -116,10 +115,6 @@ public:
             {QStringLiteral("ExitState"), 0}};
         return shown.facade().setDatasynchDetails({entry}) == FacadeResult::Success && shown.listedRows() == records;
     }
-
-private:
-    QTimer m_answerer;
-    bool m_runDone = false;
 };
 
 FileSyncBenchWindow* windowMade = nullptr;
