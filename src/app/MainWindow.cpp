@@ -1,10 +1,12 @@
 #include "app/MainWindow.h"
 
 #include "app/MainMenus.h"
+#include "app/MainToolbarItems.h"
 #include "app/MenuItemTags.h"
 #include "app/RecordBrowser.h"
 #include "app/RecordBrowser/RecordListModel.h"
 #include "app/SplitLimits.h"
+#include "app/StartupPreferenceKeys.h"
 #include "app/TKToolBarCustomView.h"
 #include "app/TSNCustomToolBar.h"
 #include "app/TSNLeftPaneViewController.h"
@@ -45,6 +47,11 @@ namespace {
 
 // The details pane's width beside the records when the window opens, and beside the list view.
 constexpr int kMainWindowDetailsWidth = 470;
+
+const QString kMaskTitle = QStringLiteral("Mask");
+const QString kUnmaskTitle = QStringLiteral("Unmask");
+const QString kShowDetails = QStringLiteral("Show Details");
+const QString kHideDetails = QStringLiteral("Hide Details");
 
 template <typename T> T* named(T* widget, const char* name)
 {
@@ -216,7 +223,7 @@ QWidget* MainWindow::buildHeader()
     layout->addStretch(1);
     mUnmaskButton = named(new QToolButton(), "mUnmaskButton");
     mUnmaskButton->setCheckable(true);
-    mUnmaskButton->setText(QStringLiteral("Mask"));
+    mUnmaskButton->setText(kMaskTitle);
     layout->addWidget(mUnmaskButton);
     return header;
 }
@@ -473,11 +480,11 @@ void MainWindow::buildMenus()
     if (QAction* deleteRecord = MainMenus::itemWithTag(*itemMenu, MenuItemTags::kDeleteRecordMenuItemTag))
         deleteRecord->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Backspace), QKeySequence(Qt::Key_Delete)});
     viewMenu = addMenu(QStringLiteral("&View"), "viewMenu", MainMenus::viewEntries());
-    showDetailsMenuItemTagged400 = viewMenu->addAction(QStringLiteral("Hide Details"));
+    showDetailsMenuItemTagged400 = viewMenu->addAction(kHideDetails);
     showDetailsMenuItemTagged400->setObjectName(QStringLiteral("showDetailsMenuItemTagged400"));
     MenuValidator::setTag(*showDetailsMenuItemTagged400, kShowDetailsMenuItemTag);
     MenuValidator::setAction(*showDetailsMenuItemTagged400, MenuActions::kToggleInfoViewFromMenu);
-    maskMenuItemTagged401 = viewMenu->addAction(QStringLiteral("Mask"));
+    maskMenuItemTagged401 = viewMenu->addAction(kMaskTitle);
     maskMenuItemTagged401->setObjectName(QStringLiteral("maskMenuItemTagged401"));
     MenuValidator::setTag(*maskMenuItemTagged401, kMaskMenuItemTag);
     MenuValidator::setAction(*maskMenuItemTagged401, MenuActions::kMask);
@@ -637,6 +644,18 @@ void MainWindow::connectActionBar()
     for (const auto& [button, command] : commands)
         connect(button, &QPushButton::clicked, this, [this, command = command] { Q_EMIT actionBarClicked(command); });
     connect(recordsDashboardCloseButton, &QAbstractButton::clicked, this, &MainWindow::dashboardBannerCloseClicked);
+    connect(mViewsSelectionControl, &QButtonGroup::idClicked, this, &MainWindow::viewChosen);
+    connect(mUnmaskButton, &QToolButton::clicked, this, &MainWindow::maskButtonClicked);
+    connect(maskMenuItemTagged401, &QAction::triggered, this, &MainWindow::maskMenuItemChosen);
+    for (QAbstractButton* toggle : {mColumnToggleInfoButton, mListToggleInfoButton, mTreeToggleInfoButton})
+        connect(toggle, &QAbstractButton::clicked, this, &MainWindow::detailsToggleClicked);
+    for (const RecordButton button : {RecordButton::SelectRecords, RecordButton::SelectAll, RecordButton::Edit,
+             RecordButton::ColumnDuplicate, RecordButton::Delete, RecordButton::TreeDuplicate})
+        connect(
+            recordButton(button), &QPushButton::clicked, this, [this, button] { Q_EMIT recordButtonClicked(button); });
+    connect(maskMenuItem, &QAction::triggered, this, &MainWindow::maskAllMenuItemChosen);
+    connect(mToolbarOptionButton, &QToolButton::clicked, this, &MainWindow::preferencesButtonClicked);
+    connect(mToolbarLockButton, &QToolButton::clicked, this, &MainWindow::lockButtonClicked);
 }
 
 void MainWindow::showMoveRecordsChoice()
@@ -667,6 +686,175 @@ void MainWindow::showViewBoxes(bool columnView)
     mTreeViewLabelsBox->setVisible(columnView);
     mColumnsViewLabelsBox->setVisible(columnView);
     mColumnsViewBox->setVisible(columnView);
+}
+
+int MainWindow::chosenView() const
+{
+    return mViewsSelectionControl->checkedId();
+}
+
+void MainWindow::showViewChosen(int tag)
+{
+    if (QAbstractButton* cell = mViewsSelectionControl->button(tag))
+        cell->setChecked(true);
+}
+
+bool MainWindow::isMaskOn() const
+{
+    return mUnmaskButton->isChecked();
+}
+
+void MainWindow::showMaskOn(bool on)
+{
+    mUnmaskButton->setChecked(on);
+    mUnmaskButton->setText(on ? kUnmaskTitle : kMaskTitle);
+    mUnmaskButton->setToolTip(on ? kUnmaskTitle : kMaskTitle);
+    maskMenuItemTagged401->setText(on ? kUnmaskTitle : kMaskTitle);
+}
+
+bool MainWindow::isDetailsToggleOn() const
+{
+    return mColumnToggleInfoButton->isChecked();
+}
+
+void MainWindow::showDetailsPane(bool show)
+{
+    const bool shown = recordsSplitView->indexOf(mDetailsViewContainer) >= 0;
+    if (show && !shown) {
+        recordsSplitView->addWidget(mDetailsViewContainer);
+        mDetailsViewContainer->show();
+        if (!m_detailsSplitSizes.isEmpty())
+            recordsSplitView->setSizes(m_detailsSplitSizes);
+        fitRecordsSplitToPage();
+    } else if (!show && shown) {
+        m_detailsSplitSizes = recordsSplitView->sizes();
+        // The container stays alive (and keeps the details view) for the next show; the records take its room.
+        mDetailsViewContainer->hide();
+        mDetailsViewContainer->setParent(this);
+        fitRecordsSplitToPage();
+    }
+    for (QAbstractButton* toggle : {mColumnToggleInfoButton, mListToggleInfoButton, mTreeToggleInfoButton})
+        toggle->setChecked(show);
+    showDetailsMenuItemTagged400->setText(show ? kHideDetails : kShowDetails);
+}
+
+void MainWindow::installRecordDetailsView(QWidget* view)
+{
+    mDetailsViewContainer->layout()->addWidget(view);
+}
+
+void MainWindow::showScreen(QWidget& screen)
+{
+    if (contentBox->indexOf(&screen) < 0)
+        contentBox->addWidget(&screen);
+    contentBox->setCurrentWidget(&screen);
+}
+
+void MainWindow::showRecordsScreen()
+{
+    showScreen(*recordsView);
+}
+
+bool MainWindow::isScreenShown(const QWidget* screen) const
+{
+    return screen != nullptr && contentBox->currentWidget() == screen;
+}
+
+std::vector<std::pair<QSplitter*, QString>> MainWindow::keptSplitViews() const
+{
+    return {{mMainSplitView, StartupKeys::kMainSplitViewLayout}, {mSubSplitView, StartupKeys::kSubSplitViewLayout},
+        {mSmartTypeSplitView, StartupKeys::kSmartTypeSplitViewLayout}};
+}
+
+QList<QAbstractItemView*> MainWindow::recordTables() const
+{
+    return {mTreeViewOutlineView, mColumnViewDescriptionTable, mListViewTypesTable, mColumnViewTypesTable,
+        mSmartTypesTable};
+}
+
+void MainWindow::resetSmartTypesTable()
+{
+    mSmartTypesTable->reset();
+}
+
+void MainWindow::orderTabStops()
+{
+    QWidget::setTabOrder(mColumnViewTypesTable, mColumnViewDescriptionTable);
+    QWidget::setTabOrder(mColumnViewDescriptionTable, mSmartTypesTable);
+    ReadingOrder::orderTabStops(*this);
+}
+
+QPushButton* MainWindow::recordButton(RecordButton button) const
+{
+    switch (button) {
+    case RecordButton::SelectRecords:
+        return selectRecordsButton;
+    case RecordButton::SelectAll:
+        return selectAllButton;
+    case RecordButton::Edit:
+        return mEditButton;
+    case RecordButton::ColumnDuplicate:
+        return mColumnDuplicateButton;
+    case RecordButton::Delete:
+        return mDeleteButton;
+    case RecordButton::TreeDuplicate:
+        return mTreeDuplicateButton;
+    }
+    return nullptr;
+}
+
+void MainWindow::setRecordButtonEnabled(RecordButton button, bool enabled)
+{
+    recordButton(button)->setEnabled(enabled);
+}
+
+void MainWindow::showSelectionMode(bool on)
+{
+    selectRecordsButton->setChecked(on);
+    placeRecordsActionBar(on);
+}
+
+void MainWindow::showAllRecordsTicked(bool all)
+{
+    selectAllButton->setText(all ? QStringLiteral("Deselect All") : QStringLiteral("Select All"));
+    selectAllButton->update();
+}
+
+void MainWindow::showUniversallyMasked(bool masked)
+{
+    maskMenuItem->setText(masked ? kUnmaskTitle : kMaskTitle);
+}
+
+QWidget* MainWindow::toolbarItemView(const QString& identifier) const
+{
+    using namespace MainToolbarItems;
+    const std::pair<const QString&, QWidget*> views[] = {{kToolbarCategories, mToolbarCategoriesView},
+        {kToolbarType, mToolbarTypesView}, {kToolbarViewsType, mToolbarSelectionView},
+        {kToolbarOptions, mOptionLockView}, {kToolbarLock, mLockView}, {kToolbarSearch, mToolbarSearchView}};
+    for (const auto& [name, view] : views) {
+        if (name == identifier)
+            return view;
+    }
+    return nullptr;
+}
+
+void MainWindow::insertToolbarItem(QAction* item, const QString& identifier)
+{
+    QAction* dragSpace = nullptr;
+    for (QAction* action : mainToolbar->actions()) {
+        if (mainToolbar->widgetForAction(action) == toolbarDragView)
+            dragSpace = action;
+    }
+    const QList<QAction*> actions = mainToolbar->actions();
+    QAction* before =
+        identifier == MainToolbarItems::kToolbarSearch ? actions.value(actions.indexOf(dragSpace) + 1) : dragSpace;
+    mainToolbar->insertAction(before, item);
+}
+
+QWidget* MainWindow::typesToolbarStandIn()
+{
+    mToolbarTypesViewDummy->setFixedSize(mToolbarTypesView->sizeHint());
+    return mToolbarTypesViewDummy;
 }
 
 void MainWindow::setFilterBarActions(const Actions& actions)

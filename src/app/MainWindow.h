@@ -8,6 +8,9 @@
 #include <QRect>
 #include <QStringList>
 
+#include <utility>
+#include <vector>
+
 class QAbstractButton;
 class QAction;
 class QButtonGroup;
@@ -59,19 +62,16 @@ public:
     explicit MainWindow(QWidget* parent = nullptr);
     ~MainWindow() override;
 
-    // Splitters.
-    QSplitter* mMainSplitView;
-    QSplitter* mSubSplitView;
-    QSplitter* mSmartTypeSplitView;
-    QSplitter* recordsSplitView; // _recordsSplitView
-    // Left pane: its table of screens and the account block.
-    TSNLeftPaneViewController* leftPaneViewController;
-    // The right-hand side: one page per screen, the records view first.
-    QStackedWidget* contentBox; // _contentBox
-    QWidget* recordsView;
-    // Header.
-    QButtonGroup* mViewsSelectionControl;
-    QToolButton* mUnmaskButton;
+    // The left pane: its table of screens and the account block.
+    TSNLeftPaneViewController* leftPane() const { return leftPaneViewController; }
+    // The right-hand side shows one screen at a time, the records view (header, banner and record views) first;
+    // showScreen adds a screen the first time it is shown.
+    void showScreen(QWidget& screen);
+    void showRecordsScreen();
+    bool isScreenShown(const QWidget* screen) const;
+    // The split views whose layouts are kept between runs, each with its preference name: the main split, the
+    // hidden types tables' split and the smart types' split.
+    std::vector<std::pair<QSplitter*, QString>> keptSplitViews() const;
     // The header's filter parts belong to the record browser, which reaches them through FilterBar; they are shown
     // here for the tests and the screenshots that press them. Their objectNames are the controller's names for them.
     // The header's type pop-up, the category pop-up, the toolbar's type pop-up and the search field.
@@ -85,48 +85,13 @@ public:
     QToolButton* sortOrderToggle() const { return m_sortOrderToggle; }
     QButtonGroup* sortChoices() const { return m_sortChoices; }
     // Record views.
-    QTableView* mColumnViewTypesTable;
-    QTableView* mSmartTypesTable;
     QListView* mColumnViewDescriptionTable;
     TKTableView* mListViewTypesTable; // its header is a TSNTableHeaderView
     QTreeView* mTreeViewOutlineView;
-    QAbstractButton* mColumnToggleInfoButton;
-    QAbstractButton* mListToggleInfoButton;
-    QAbstractButton* mTreeToggleInfoButton;
-    QPushButton* mTreeDuplicateButton;
-    QPushButton* selectRecordsButton; // _selectRecordsButton
-    QPushButton* selectAllButton; // _selectAllButton
-    QPushButton* mDeleteButton;
-    QPushButton* mEditButton;
-    QPushButton* mColumnDuplicateButton;
-    // The three buttons above act on the selected record and sit under the list. Of the action bar's commands on the
-    // ticked records (see actionBarClicked) these two are still reached from outside.
-    QPushButton* shareRecordsButton; // _shareRecordsButton
-    QPushButton* emailRecordsButton; // _emailRecordsButton
-    // The toolbar, and its part that drags the window.
+    // The toolbar. The sync button turns while a cloud synchronisation runs; it is hidden unless the user
+    // synchronises with the cloud.
     TSNCustomToolBar* mainToolbar;
-    TKToolBarCustomView* toolbarDragView;
-    // The views the toolbar's items wrap (the controller makes the items): the category pop-up, the type pop-up
-    // (and the empty view standing in for it while it is hidden), the view selector, the preferences button, the
-    // lock button and the search field. The sync button turns while a cloud synchronisation runs; it is hidden
-    // unless the user synchronises with the cloud.
-    QWidget* mToolbarCategoriesView;
-    QWidget* mToolbarTypesView;
-    QWidget* mToolbarTypesViewDummy;
-    QWidget* mToolbarSelectionView;
-    QWidget* mOptionLockView;
-    QToolButton* mToolbarOptionButton;
-    QWidget* mLockView;
-    QToolButton* mToolbarLockButton;
-    QWidget* mToolbarSearchView;
     QToolButton* syncButton; // _syncButton
-    // Details pane: an empty container until the record details view is installed into it.
-    QWidget* mDetailsViewContainer;
-    // View menu: the view items, the item tagged 400 (shows or hides the details pane), the item tagged 401 (follows
-    // mUnmaskButton) and _maskMenuItem (tag 4031, follows the mask switch).
-    QAction* showDetailsMenuItemTagged400;
-    QAction* maskMenuItemTagged401;
-    QAction* maskMenuItem; // _maskMenuItem
 
     // The page identifier of a view tag ("ColumnView", "ListView", "TreeView"); "ColumnView" for any other.
     static QString pageIdentifier(int tag);
@@ -135,6 +100,12 @@ public:
     QList<QMenu*> mainMenus() const;
     // Shows the page with the identifier.
     void selectPage(const QString& identifier);
+    // Every table and list of the records view, to colour and set in the user's font; the smart types table
+    // forgets its rows (it reads them again when shown).
+    QList<QAbstractItemView*> recordTables() const;
+    void resetSmartTypesTable();
+    // Tab reads the window as it is: the hidden types tables around the record list, then the reading order.
+    void orderTabStops();
     // Sizes the records split for the page shown and whether the details are beside it: the column and tree views
     // keep their narrow records pane and give a wider window's room to the details; the list view's columns take
     // that room and the details keep their usual width.
@@ -166,6 +137,42 @@ public:
 
     // Shows the header's and the record views' boxes of the column view, or those of the list and tree views.
     void showViewBoxes(bool columnView);
+
+    // The view selector's chosen view (a view tag); showViewChosen marks one chosen as a click would, without
+    // saying so through viewChosen (a tag that names no view leaves the selector as it is).
+    int chosenView() const;
+    void showViewChosen(int tag);
+    // The header's mask button is checked while the record views mask; it and the View menu's item tagged 401 name
+    // what the next press does ("Mask" or "Unmask"). showMaskOn sets all three.
+    bool isMaskOn() const;
+    void showMaskOn(bool on);
+    // The record details pane beside the record views, shown or taken out (the records take its room and it keeps
+    // its width for the next show); the three views' info toggles and the View menu's item tagged 400 follow it.
+    bool isDetailsToggleOn() const;
+    void showDetailsPane(bool show);
+    // The details pane is an empty container until the record details view is installed into it.
+    void installRecordDetailsView(QWidget* view);
+
+    // The buttons under the record views: selection mode and Select All (column view), and the commands on the
+    // selected record: edit, duplicate and delete under the list, duplicate under the tree.
+    enum class RecordButton { SelectRecords, SelectAll, Edit, ColumnDuplicate, Delete, TreeDuplicate };
+    void setRecordButtonEnabled(RecordButton button, bool enabled);
+    // Selection mode: the Select button checked and the action bar slid in, or neither.
+    void showSelectionMode(bool on);
+    // Select All reads "Deselect All" while every listed record is ticked.
+    void showAllRecordsTicked(bool all);
+    // The View menu's _maskMenuItem (tag 4031) names what choosing it does next to the mask switch.
+    void showUniversallyMasked(bool masked);
+
+    // The view the toolbar item with the identifier (MainToolbarItems) wraps; none for another identifier. The
+    // controller makes the items; their preferences and lock buttons say they were pressed through the signals.
+    QWidget* toolbarItemView(const QString& identifier) const;
+    // Puts a toolbar item in its default place: the search field's after the part that drags the window, the
+    // others' before it.
+    void insertToolbarItem(QAction* item, const QString& identifier);
+    // The empty view standing in for the type pop-up's while the pop-up is hidden, as big as the pop-up's view is
+    // now, so that the items after it stay where they were.
+    QWidget* typesToolbarStandIn();
 
     // The header as the record browser sees it.
     void setFilterBarActions(const Actions& actions) override;
@@ -208,6 +215,16 @@ public:
 Q_SIGNALS:
     void actionBarClicked(MainWindow::ActionBarCommand command);
     void dashboardBannerCloseClicked();
+    void preferencesButtonClicked();
+    // The user chose a view in the view selector, pressed the mask button or chose the View menu's item tagged
+    // 401, or clicked one of the info toggles (on: the details are to be shown).
+    void viewChosen(int tag);
+    void maskButtonClicked();
+    void maskMenuItemChosen();
+    void recordButtonClicked(MainWindow::RecordButton button);
+    void maskAllMenuItemChosen();
+    void detailsToggleClicked(bool on);
+    void lockButtonClicked();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -257,6 +274,51 @@ private:
     QWidget* mListViewLabelsBox;
     QWidget* mColumnsViewBox;
     QWidget* mListTreeViewBox;
+    QSplitter* mMainSplitView;
+    QSplitter* mSubSplitView;
+    QSplitter* mSmartTypeSplitView;
+    QSplitter* recordsSplitView; // _recordsSplitView
+    TSNLeftPaneViewController* leftPaneViewController;
+    QStackedWidget* contentBox; // _contentBox
+    QWidget* recordsView;
+    QTableView* mColumnViewTypesTable;
+    QTableView* mSmartTypesTable;
+    QWidget* mDetailsViewContainer;
+    // The records' and details' widths when the details were last taken out.
+    QList<int> m_detailsSplitSizes;
+    QButtonGroup* mViewsSelectionControl;
+    QToolButton* mUnmaskButton;
+    QAbstractButton* mColumnToggleInfoButton;
+    QAbstractButton* mListToggleInfoButton;
+    QAbstractButton* mTreeToggleInfoButton;
+    // View menu: the item tagged 400 (shows or hides the details pane) and the item tagged 401 (follows
+    // mUnmaskButton).
+    QAction* showDetailsMenuItemTagged400;
+    QAction* maskMenuItemTagged401;
+    QPushButton* mTreeDuplicateButton;
+    QPushButton* selectRecordsButton; // _selectRecordsButton
+    QPushButton* selectAllButton; // _selectAllButton
+    QPushButton* mDeleteButton;
+    QPushButton* mEditButton;
+    QPushButton* mColumnDuplicateButton;
+    QPushButton* shareRecordsButton; // _shareRecordsButton
+    QPushButton* emailRecordsButton; // _emailRecordsButton
+    // View menu: _maskMenuItem (tag 4031, follows the mask switch).
+    QAction* maskMenuItem; // _maskMenuItem
+    QPushButton* recordButton(RecordButton button) const;
+    // The part of the toolbar that drags the window, and the views the toolbar's items wrap: the category pop-up,
+    // the type pop-up (and the empty view standing in for it while it is hidden), the view selector, the
+    // preferences button, the lock button and the search field.
+    TKToolBarCustomView* toolbarDragView;
+    QWidget* mToolbarCategoriesView;
+    QWidget* mToolbarTypesView;
+    QWidget* mToolbarTypesViewDummy;
+    QWidget* mToolbarSelectionView;
+    QWidget* mOptionLockView;
+    QToolButton* mToolbarOptionButton;
+    QWidget* mLockView;
+    QToolButton* mToolbarLockButton;
+    QWidget* mToolbarSearchView;
     // The main menu: File, Edit, Item, View and Help (MainMenus); each item carries its tag and command.
     QMenu* fileMenu; // mFileMenu
     QMenu* editMenu; // mEditMenu

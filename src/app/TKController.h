@@ -1171,7 +1171,6 @@ private:
     void showPanelScreen(void (TKController::*show)(), int row);
     QList<QWidgetAction*> m_toolbarItems;
     QMenu* m_toolbarContextMenu = nullptr;
-    QList<int> m_detailsSplitterSizes;
     // ===== end of option changes, view commands and the toolbar =====
 
     // --- Opened files and the add-record request (TKController/OpenedFiles.cpp), the start-up prompts

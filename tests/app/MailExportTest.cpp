@@ -15,6 +15,7 @@
 #include "platform/Paths.h"
 #include "platform/SafePath.h"
 #include "support/FakeFilePanels.h"
+#include "support/WidgetNamed.h"
 #include "widgets/ModalSession.h"
 #include "widgets/TSNRecordListCellView.h"
 
@@ -484,7 +485,7 @@ TEST_P(EntryPointTest, MailsThroughTheRelayAndLeavesNoFileBehind)
             QTimer::singleShot(0, &passwords, [&passwords] { passwords.okButton()->click(); });
         });
         sendMailTo(kRecipient);
-        controller->mainWindow()->emailRecordsButton->click();
+        widgetNamed<QPushButton>(controller->mainWindow(), "_emailRecordsButton")->click();
         break;
     case EntryPoint::RecordItem:
         selectRecord(QStringLiteral("Car insurance"));
@@ -561,7 +562,7 @@ TEST_F(MailedExportFixture, WithoutAServiceEveryCommandSaysSoAndExportsNothing)
     selectRecord(QStringLiteral("Car insurance"));
     const std::vector<std::function<void()>> commands{[this] { controller->emailSelectedFile(); },
         [this] { controller->mailSelectedFile(); }, [this] { controller->emailTheSelectedItemToQRF(); },
-        [this] { controller->mainWindow()->emailRecordsButton->click(); }};
+        [this] { widgetNamed<QPushButton>(controller->mainWindow(), "_emailRecordsButton")->click(); }};
     for (const auto& command : commands) {
         const qsizetype before = alerts.alerts().size();
         command();

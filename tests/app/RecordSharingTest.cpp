@@ -13,6 +13,7 @@
 #include "cloud/TSNServerCommunicator.h"
 #include "model/SettingsKeys.h"
 #include "support/StandInSharing.h"
+#include "support/WidgetNamed.h"
 #include "widgets/MenuValidator.h"
 
 #include <QAction>
@@ -222,10 +223,11 @@ TEST_P(ShareEntryTest, EachInputFaultKeepsTheSheetOpenAndAValidShareSendsTheChos
 }
 
 INSTANTIATE_TEST_SUITE_P(Entries, ShareEntryTest,
-    ::testing::Values(
-        ShareEntry{"ShareButton",
-            [](RecordSharingTest&, RecordingController& c) { c.mainWindow()->shareRecordsButton->click(); },
-            {QStringLiteral("Bank portal"), QStringLiteral("Car insurance")}},
+    ::testing::Values(ShareEntry{"ShareButton",
+                          [](RecordSharingTest&, RecordingController& c) {
+                              widgetNamed<QPushButton>(c.mainWindow(), "_shareRecordsButton")->click();
+                          },
+                          {QStringLiteral("Bank portal"), QStringLiteral("Car insurance")}},
         ShareEntry{"Item117",
             [](RecordSharingTest&, RecordingController& c) {
                 c.performMenuAction(*c.mainWindow()->menuItemWithTag(MenuItemTags::kShareRecordsMenuItemTag));

@@ -3,8 +3,6 @@
 #include "app/MainWindow.h"
 #include "editors/TSNCategoriesViewController.h"
 
-#include <QStackedWidget>
-
 namespace {
 
 TSNCategoriesViewController& categoriesScreen(QWidget& screen)
@@ -32,6 +30,6 @@ void TKController::installCategoriesScreen()
 void TKController::reloadShownCategoriesScreen()
 {
     QWidget* screen = m_screenFactory.screen(ScreenFactory::Screen::Categories);
-    if (screen != nullptr && m_mainWindow != nullptr && m_mainWindow->contentBox->currentWidget() == screen)
+    if (screen != nullptr && m_mainWindow != nullptr && m_mainWindow->isScreenShown(screen))
         categoriesScreen(*screen).reloadData();
 }

@@ -422,8 +422,8 @@ std::optional<QString> TKController::runExportCommand(int tag)
         return std::nullopt;
     // Outside the column view only ticked records are exported: a file of headers alone is no export, so it is not
     // written and nothing claims it was.
-    const bool wholeDatabase = m_mainWindow != nullptr
-        && m_mainWindow->mViewsSelectionControl->checkedId() == MainWindow::kColumnView && m_selectedRecords.isEmpty();
+    const bool wholeDatabase =
+        m_mainWindow != nullptr && m_mainWindow->chosenView() == MainWindow::kColumnView && m_selectedRecords.isEmpty();
     const int scope = wholeDatabase ? kExportScopeAll : kExportScopeMarked;
     if (scope == kExportScopeMarked && m_selectedRecords.isEmpty()) {
         TKRunAlertPanel(kTitle, kNothingTicked, kOK);

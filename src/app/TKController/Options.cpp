@@ -60,17 +60,16 @@ void TKController::optionsDidChange()
     // Without a current user the tables keep white.
     const QColor color = listColorForUserColor(facade().color(&code).value_or(QColor(Qt::white)));
     window.mListViewTypesTable->setRowColor(color);
-    for (QAbstractItemView* table : std::initializer_list<QAbstractItemView*>{window.mSmartTypesTable,
-             window.mColumnViewTypesTable, window.mColumnViewDescriptionTable, window.mTreeViewOutlineView})
-        setBackground(*table, color);
-    const bool listView = window.mViewsSelectionControl->checkedId() == MainWindow::kListView;
+    for (QAbstractItemView* table : window.recordTables()) {
+        if (table != window.mListViewTypesTable)
+            setBackground(*table, color);
+    }
+    const bool listView = window.chosenView() == MainWindow::kListView;
     if (listView) {
         listViewColumnsVisiblityChanged();
         updateTableColumnsWithSelectedItem(QString());
     }
-    for (QAbstractItemView* table :
-        std::initializer_list<QAbstractItemView*>{window.mTreeViewOutlineView, window.mColumnViewDescriptionTable,
-            window.mListViewTypesTable, window.mColumnViewTypesTable, window.mSmartTypesTable})
+    for (QAbstractItemView* table : window.recordTables())
         updateFontForTable(*table);
     if (listView)
         rearrangeTableColumns();

@@ -12,7 +12,6 @@
 #include "widgets/ImageAndTextCell.h"
 
 #include <QMenu>
-#include <QPushButton>
 #include <QTableView>
 #include <QTreeView>
 
@@ -36,7 +35,6 @@ void TKController::connectTreeView()
         if (QMenu* menu = extendMenuforEvent(point, tree))
             menu->popup(tree.viewport()->mapToGlobal(point));
     });
-    connect(m_mainWindow->mTreeDuplicateButton, &QPushButton::clicked, this, [this] { duplicateRecord(); });
 }
 
 void TKController::reloadTreeView()
@@ -75,7 +73,7 @@ bool TKController::outlineAcceptDrop(std::uint32_t item, const QVariantMap& type
         return false;
     }
     if (m_mainWindow != nullptr)
-        m_mainWindow->mSmartTypesTable->reset();
+        m_mainWindow->resetSmartTypesTable();
     reloadTreeView();
     return true;
 }
@@ -94,9 +92,9 @@ void TKController::outlineViewSelectionDidChange()
         wrapper.addRecentlyViewedRecord(recordIDText(record));
         eventLog().addLogEvent(QStringLiteral("View Record"), loggedTitle(record), QString(), QString());
     } else {
-        for (QPushButton* button :
-            {m_mainWindow->mDeleteButton, m_mainWindow->mEditButton, m_mainWindow->mTreeDuplicateButton})
-            button->setEnabled(false);
+        for (const auto button :
+            {MainWindow::RecordButton::Delete, MainWindow::RecordButton::Edit, MainWindow::RecordButton::TreeDuplicate})
+            m_mainWindow->setRecordButtonEnabled(button, false);
     }
     validateUIControls();
 }

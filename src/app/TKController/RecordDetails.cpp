@@ -49,7 +49,7 @@ void TKController::installRecordDetailsView()
     if (m_mainWindow == nullptr || m_recordDetailsView != nullptr)
         return;
     m_recordDetailsView = new TSNRecordDetailsViewController(*this);
-    m_mainWindow->mDetailsViewContainer->layout()->addWidget(m_recordDetailsView);
+    m_mainWindow->installRecordDetailsView(m_recordDetailsView);
     m_recordDetailsViewPane = std::make_unique<DetailsViewPane>(*m_recordDetailsView);
     setRecordDetailsPane(m_recordDetailsViewPane.get());
 }

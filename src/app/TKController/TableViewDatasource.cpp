@@ -25,8 +25,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
-#include <QPushButton>
-#include <QStackedWidget>
 #include <QTableView>
 #include <QThread>
 
@@ -86,9 +84,9 @@ void TKController::tableViewSelectionDidChange()
         return;
     }
     if (rows.isEmpty()) {
-        for (QPushButton* button :
-            {m_mainWindow->mDeleteButton, m_mainWindow->mEditButton, m_mainWindow->mColumnDuplicateButton})
-            button->setEnabled(false);
+        for (const auto button : {MainWindow::RecordButton::Delete, MainWindow::RecordButton::Edit,
+                 MainWindow::RecordButton::ColumnDuplicate})
+            m_mainWindow->setRecordButtonEnabled(button, false);
         validateUIControls();
         return;
     }
@@ -126,8 +124,7 @@ void TKController::setEditingRecordsList(bool editing)
     m_selectedRecords.clear();
     if (m_mainWindow == nullptr)
         return;
-    m_mainWindow->selectRecordsButton->setChecked(editing);
-    m_mainWindow->placeRecordsActionBar(editing);
+    m_mainWindow->showSelectionMode(editing);
     reloadRecordTable();
 }
 
@@ -149,11 +146,8 @@ void TKController::selectAllRecords()
 
 void TKController::refreshSelectAllButton()
 {
-    if (m_mainWindow != nullptr) {
-        m_mainWindow->selectAllButton->setText(
-            m_browser->allRecordsTicked() ? QStringLiteral("Deselect All") : QStringLiteral("Select All"));
-        m_mainWindow->selectAllButton->update();
-    }
+    if (m_mainWindow != nullptr)
+        m_mainWindow->showAllRecordsTicked(m_browser->allRecordsTicked());
 }
 
 void TKController::showDashboardItems(const TKIndexSet& items, int feedbackType)
@@ -182,8 +176,7 @@ void TKController::universalMaskAction()
 void TKController::updateUniversalMask()
 {
     if (m_mainWindow != nullptr)
-        m_mainWindow->maskMenuItem->setText(
-            TSNUtility::universallyMasked() ? QStringLiteral("Unmask") : QStringLiteral("Mask"));
+        m_mainWindow->showUniversallyMasked(TSNUtility::universallyMasked());
     if (m_recordDetailsPane != nullptr)
         m_recordDetailsPane->reloadDetailsTable();
 }
@@ -208,13 +201,13 @@ void TKController::fontChanged()
 
 TSNLeftPaneViewController* TKController::leftPaneViewController() const
 {
-    return m_mainWindow != nullptr ? m_mainWindow->leftPaneViewController : nullptr;
+    return m_mainWindow != nullptr ? m_mainWindow->leftPane() : nullptr;
 }
 
 void TKController::connectLeftPaneAndTree()
 {
-    connect(m_mainWindow->leftPaneViewController->tableView()->selectionModel(), &QItemSelectionModel::selectionChanged,
-        this, [this] { leftPaneSelectionDidChange(); });
+    connect(m_mainWindow->leftPane()->tableView()->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+        [this] { leftPaneSelectionDidChange(); });
     connectTreeView();
 }
 
@@ -308,12 +301,8 @@ void TKController::showScreenForType(int row)
 
 void TKController::showInContentBox(QWidget& page)
 {
-    if (m_mainWindow == nullptr)
-        return;
-    QStackedWidget& box = *m_mainWindow->contentBox;
-    if (box.indexOf(&page) < 0)
-        box.addWidget(&page);
-    box.setCurrentWidget(&page);
+    if (m_mainWindow != nullptr)
+        m_mainWindow->showScreen(page);
 }
 
 void TKController::showFactoryScreen(ScreenFactory::Screen screen, int row)
@@ -327,7 +316,7 @@ void TKController::showRecordsView()
 {
     m_screenFactory.hideFontPanel();
     if (m_mainWindow != nullptr)
-        showInContentBox(*m_mainWindow->recordsView);
+        m_mainWindow->showRecordsScreen();
 }
 
 void TKController::showDashboardViewController()

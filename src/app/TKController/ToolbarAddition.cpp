@@ -9,7 +9,6 @@
 #include "app/MainWindow.h"
 #include "app/StartupPreferenceKeys.h"
 #include "app/SyncButtonSpin.h"
-#include "app/TKToolBarCustomView.h"
 #include "app/TSNCustomToolBar.h"
 #include "app/ValidatedViewToolbarItem.h"
 #include "model/TKUserDefaults.h"
@@ -20,8 +19,6 @@
 #include <QMenu>
 #include <QStyle>
 #include <QToolButton>
-
-#include <map>
 
 using namespace MainToolbarItems;
 
@@ -38,32 +35,17 @@ bool showsLabels(const QToolBar& toolbar)
     return style != Qt::ToolButtonIconOnly;
 }
 
-QAction* actionOfWidget(const QToolBar& toolbar, const QWidget* widget)
-{
-    for (QAction* action : toolbar.actions()) {
-        if (toolbar.widgetForAction(action) == widget)
-            return action;
-    }
-    return nullptr;
-}
-
 } // namespace
 
 void TKController::buildToolbarItems()
 {
     MainWindow& window = *m_mainWindow;
     TSNCustomToolBar& toolbar = *window.mainToolbar;
-    const std::map<QString, QWidget*> views{{kToolbarCategories, window.mToolbarCategoriesView},
-        {kToolbarType, window.mToolbarTypesView}, {kToolbarViewsType, window.mToolbarSelectionView},
-        {kToolbarOptions, window.mOptionLockView}, {kToolbarLock, window.mLockView},
-        {kToolbarSearch, window.mToolbarSearchView}};
-    QAction* flexibleSpace = actionOfWidget(toolbar, window.toolbarDragView);
-    QAction* afterSpace = toolbar.actions().value(toolbar.actions().indexOf(flexibleSpace) + 1);
     // A user who took the Types item out starts without it.
     const QVariant typesPresence = store().objectForKey(StartupKeys::kTypesToolBarItemPresence);
     const bool withTypes = !typesPresence.isValid() || typesPresence.toBool();
     for (const Item& entry : defaultItems()) {
-        auto* item = new ValidatedViewToolbarItem(entry.identifier, views.at(entry.identifier), &toolbar);
+        auto* item = new ValidatedViewToolbarItem(entry.identifier, window.toolbarItemView(entry.identifier), &toolbar);
         item->setLabel(entry.label);
         item->setItemToolTip(entry.toolTip);
         if (entry.tag != kNoTag)
@@ -71,7 +53,7 @@ void TKController::buildToolbarItems()
         m_toolbarItems.append(item);
         if (entry.identifier == kToolbarType && !withTypes)
             continue;
-        toolbar.insertAction(entry.identifier == kToolbarSearch ? afterSpace : flexibleSpace, item);
+        window.insertToolbarItem(item, entry.identifier);
     }
     const auto showLabels = [this] {
         const bool shown = showsLabels(*m_mainWindow->mainToolbar);
@@ -80,8 +62,8 @@ void TKController::buildToolbarItems()
     };
     connect(&toolbar, &QToolBar::toolButtonStyleChanged, this, showLabels);
     showLabels();
-    connect(window.mToolbarOptionButton, &QToolButton::clicked, this, [this] { displayOptionsPanel(); });
-    connect(window.mToolbarLockButton, &QToolButton::clicked, this, [this] { displayLockPanel(); });
+    connect(&window, &MainWindow::preferencesButtonClicked, this, [this] { displayOptionsPanel(); });
+    connect(&window, &MainWindow::lockButtonClicked, this, [this] { displayLockPanel(); });
     syncButtonSpin().setButton(window.syncButton);
     // The button does what the Cloud Sync command does: one synchronisation pass now.
     connect(window.syncButton, &QToolButton::clicked, this, [this] { startSyncingWithCloudServer(); });
@@ -113,13 +95,11 @@ void TKController::removeTypesToolbarItem(bool remove)
     if (remove) {
         if (!store().objectForKey(StartupKeys::kTypesToolBarItemPresence).isValid())
             return;
-        // The stand-in takes the pop-up's present size, so the items after it stay where they were.
-        m_mainWindow->mToolbarTypesViewDummy->setFixedSize(m_mainWindow->mToolbarTypesView->sizeHint());
-        item->setView(m_mainWindow->mToolbarTypesViewDummy);
+        item->setView(m_mainWindow->typesToolbarStandIn());
         resetTypesLabel(false);
     } else {
         resetTypesLabel(true);
-        item->setView(m_mainWindow->mToolbarTypesView);
+        item->setView(m_mainWindow->toolbarItemView(kToolbarType));
         m_browser->filterBar()->setPopupEnabled(FilterBar::Popup::ToolbarTypes, true);
     }
 }
@@ -180,7 +160,7 @@ void TKController::selectTabView(int tag)
         return;
     // Only the Types item changes (another item at its place, after the user removed it, keeps its view).
     if (auto* item = static_cast<ValidatedViewToolbarItem*>(toolbarItem(kToolbarType)))
-        item->setItemToolTip(item->view() == m_mainWindow->mToolbarTypesView ? kTypesLabel : QString());
+        item->setItemToolTip(item->view() == m_mainWindow->toolbarItemView(kToolbarType) ? kTypesLabel : QString());
     m_mainWindow->selectPage(MainWindow::pageIdentifier(tag));
     updateTables();
     validateUIControls();

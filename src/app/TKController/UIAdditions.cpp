@@ -28,14 +28,12 @@
 #include "widgets/MenuValidator.h"
 #include "widgets/ModalSession.h"
 #include "widgets/Pasteboard.h"
-#include "widgets/ReadingOrder.h"
 #include "widgets/SplitViewLayout.h"
 #include "widgets/TSNRecordListCellView.h"
 #include "widgets/TSNUtility.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QButtonGroup>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDialog>
@@ -48,13 +46,10 @@
 #include <QMenu>
 #include <QPixmap>
 #include <QPlainTextEdit>
-#include <QPushButton>
 #include <QSplitter>
-#include <QStackedWidget>
 #include <QTableView>
 #include <QTextEdit>
 #include <QTimer>
-#include <QToolButton>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -67,8 +62,6 @@ namespace {
 
 const QString kAllCategories = QStringLiteral("All Categories");
 const QString kAllTypesEntry = QStringLiteral("All Types");
-const QString kMask = QStringLiteral("Mask");
-const QString kUnmask = QStringLiteral("Unmask");
 
 // A legacy pop-up's items: the "All" item (tag -1), one per entry counted by `count`, and the edit item last.
 void fillLegacyPopup(FilterBar& bar, FilterBar::Popup popup, const QString& allTitle, bool countOnAll,
@@ -125,7 +118,7 @@ void TKController::connectMainWindow()
     window.setFocusSearchFieldHandler([this] { focusSearchField(); });
     window.mainToolbar->setPreferenceStore(&store());
     window.mainToolbar->applyStoredDisplayMode();
-    connect(window.maskMenuItem, &QAction::triggered, this, [this] { universalMaskAction(); });
+    connect(&window, &MainWindow::maskAllMenuItemChosen, this, [this] { universalMaskAction(); });
     connectViewCommands();
     connect(m_browser, &RecordBrowser::categoryEntryActivated, this, [this](int index) {
         const FilterBar& bar = *m_browser->filterBar();
@@ -140,17 +133,33 @@ void TKController::connectMainWindow()
         else
             changeType();
     });
-    connect(window.selectRecordsButton, &QPushButton::clicked, this, [this] { selectRecordsAction(); });
-    // The column view's record buttons: the selected record's title opens for editing, a copy, or the deletion.
-    connect(window.mEditButton, &QPushButton::clicked, this, [this] {
-        if (m_recordDetailsPane != nullptr && m_browser->isItemNotSelected())
-            m_recordDetailsPane->setEditModeForDetailCell(0);
+    connect(&window, &MainWindow::recordButtonClicked, this, [this](MainWindow::RecordButton button) {
+        switch (button) {
+        case MainWindow::RecordButton::SelectRecords:
+            selectRecordsAction();
+            break;
+        case MainWindow::RecordButton::SelectAll:
+            selectAllRecords();
+            break;
+        // The record buttons: the selected record's title opens for editing, a copy, or the deletion.
+        case MainWindow::RecordButton::Edit:
+            if (m_recordDetailsPane != nullptr && m_browser->isItemNotSelected())
+                m_recordDetailsPane->setEditModeForDetailCell(0);
+            break;
+        case MainWindow::RecordButton::ColumnDuplicate:
+        case MainWindow::RecordButton::TreeDuplicate:
+            duplicateRecord();
+            break;
+        case MainWindow::RecordButton::Delete:
+            deleteSelected();
+            break;
+        }
     });
-    connect(window.mColumnDuplicateButton, &QPushButton::clicked, this, [this] { duplicateRecord(); });
-    connect(window.mDeleteButton, &QPushButton::clicked, this, [this] { deleteSelected(); });
-    connect(window.selectAllButton, &QPushButton::clicked, this, [this] { selectAllRecords(); });
     connect(&window, &MainWindow::dashboardBannerCloseClicked, this, [this] { closeDashboardView(); });
-    setSmartTypeSplitView(window.mSmartTypeSplitView);
+    for (const auto& [splitter, key] : window.keptSplitViews()) {
+        if (key == kSmartTypeSplitViewLayout)
+            setSmartTypeSplitView(splitter);
+    }
     connectRecordChanges();
 }
 
@@ -245,10 +254,8 @@ void TKController::initSubviews()
         return;
     MainWindow& window = *m_mainWindow;
     TKUserDefaults& defaults = store();
-    if (QAbstractButton* cell =
-            window.mViewsSelectionControl->button(defaults.objectForKey(kSelectedDisplayMode).toInt()))
-        cell->setChecked(true);
-    window.mUnmaskButton->setChecked(defaults.objectForKey(kMaskUnmask).toBool());
+    window.showViewChosen(defaults.objectForKey(kSelectedDisplayMode).toInt());
+    window.showMaskOn(defaults.objectForKey(kMaskUnmask).toBool());
     window.selectPage(MainWindow::pageIdentifier(MainWindow::kColumnView));
     // The record views allow an empty selection; the list allows many rows and keeps its column order.
     window.mColumnViewDescriptionTable->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -256,20 +263,12 @@ void TKController::initSubviews()
     window.mListViewTypesTable->horizontalHeader()->setSectionsMovable(false);
     initTableColumnSorting();
     initWindowTitle();
-    changeView(window.mViewsSelectionControl->checkedId());
-    const bool on = window.mUnmaskButton->isChecked();
-    window.maskMenuItemTagged401->setText(on ? kUnmask : kMask);
-    window.mUnmaskButton->setToolTip(on ? kUnmask : kMask);
-    window.mUnmaskButton->setText(on ? kUnmask : kMask);
-    setShouldMask(on);
+    changeView(window.chosenView());
+    setShouldMask(window.isMaskOn());
     updateTableColumnWidth();
     const QVariant showInfo = defaults.objectForKey(kShowInfoMode);
-    if (showInfo.isValid() && !showInfo.toBool()) {
-        for (QAbstractButton* toggle :
-            {window.mColumnToggleInfoButton, window.mListToggleInfoButton, window.mTreeToggleInfoButton})
-            toggle->setChecked(false);
+    if (showInfo.isValid() && !showInfo.toBool())
         toggleInfoView(false);
-    }
     NotificationCenter& center =
         m_services.notificationCenter ? *m_services.notificationCenter : NotificationCenter::defaultCenter();
     center.post(SettingsKeys::kTessarinPreferenceChangedNotification);
@@ -446,8 +445,7 @@ void TKController::selectViewMode(int mode)
     noteStep(QStringLiteral("selectViewMode"));
     if (m_mainWindow == nullptr)
         return;
-    if (QAbstractButton* cell = m_mainWindow->mViewsSelectionControl->button(mode))
-        cell->setChecked(true);
+    m_mainWindow->showViewChosen(mode);
 }
 
 void TKController::setFiltersFromStoredSelection()
@@ -474,23 +472,12 @@ void TKController::applySavedFilters()
     m_browser->reloadTypes();
 }
 
-namespace {
-
-// The split views whose layouts are kept, with their keys.
-std::vector<std::pair<QSplitter*, QString>> keptSplitViews(const MainWindow& window)
-{
-    return {{window.mMainSplitView, kMainSplitViewLayout}, {window.mSubSplitView, kSubSplitViewLayout},
-        {window.mSmartTypeSplitView, kSmartTypeSplitViewLayout}};
-}
-
-} // namespace
-
 void TKController::restoreSplitViewLayouts()
 {
     noteStep(QStringLiteral("restoreSplitViewLayouts"));
     if (m_mainWindow == nullptr)
         return;
-    for (const auto& [splitter, key] : keptSplitViews(*m_mainWindow))
+    for (const auto& [splitter, key] : m_mainWindow->keptSplitViews())
         SplitViewLayout::restoreLayoutPreferenceFromName(*splitter, key, store());
 }
 
@@ -499,7 +486,7 @@ void TKController::saveSplitViewLayouts()
     noteStep(QStringLiteral("saveSplitViewLayouts"));
     if (m_mainWindow == nullptr)
         return;
-    for (const auto& [splitter, key] : keptSplitViews(*m_mainWindow))
+    for (const auto& [splitter, key] : m_mainWindow->keptSplitViews())
         SplitViewLayout::saveLayoutPreferenceWithName(*splitter, key, store());
 }
 
@@ -509,9 +496,9 @@ void TKController::saveViewSelectorState()
     if (m_mainWindow == nullptr)
         return;
     TKUserDefaults& defaults = store();
-    defaults.setValue(m_mainWindow->mViewsSelectionControl->checkedId(), kSelectedDisplayMode);
-    defaults.setValue(m_mainWindow->mUnmaskButton->isChecked(), kMaskUnmask);
-    defaults.setValue(m_mainWindow->mColumnToggleInfoButton->isChecked(), kShowInfoMode);
+    defaults.setValue(m_mainWindow->chosenView(), kSelectedDisplayMode);
+    defaults.setValue(m_mainWindow->isMaskOn(), kMaskUnmask);
+    defaults.setValue(m_mainWindow->isDetailsToggleOn(), kShowInfoMode);
 }
 
 void TKController::correctTabNextKeyViews()
@@ -519,13 +506,10 @@ void TKController::correctTabNextKeyViews()
     noteStep(QStringLiteral("correctTabNextKeyViews"));
     if (m_mainWindow == nullptr)
         return;
-    MainWindow& window = *m_mainWindow;
-    QWidget::setTabOrder(window.mColumnViewTypesTable, window.mColumnViewDescriptionTable);
-    QWidget::setTabOrder(window.mColumnViewDescriptionTable, window.mSmartTypesTable);
-    // Beyond that loop Tab reads the window: the toolbar to the search field, then the left pane, the header, the
-    // record list of the view shown and the record's details, and round again. Fields the details view makes later
-    // join the chain at its end, after the details already there.
-    ReadingOrder::orderTabStops(window);
+    // The hidden types tables sit around the record list; beyond that loop Tab reads the window: the toolbar to the
+    // search field, then the left pane, the header, the record list of the view shown and the record's details, and
+    // round again. Fields the details view makes later join the chain at its end, after the details already there.
+    m_mainWindow->orderTabStops();
 }
 
 void TKController::focusSearchField()
@@ -1021,12 +1005,12 @@ void TKController::validateUIControls()
     noteStep(QStringLiteral("validateUIControls"));
     if (m_mainWindow == nullptr)
         return;
-    m_mainWindow->mColumnDuplicateButton->setEnabled(m_browser->isItemNotSelected());
+    m_mainWindow->setRecordButtonEnabled(MainWindow::RecordButton::ColumnDuplicate, m_browser->isItemNotSelected());
     // Edit and Delete act on the chosen records: an empty list or no choice leaves them nothing to act on.
     const QItemSelectionModel* chosen = m_mainWindow->mColumnViewDescriptionTable->selectionModel();
     const qsizetype chosenRows = chosen == nullptr ? 0 : chosen->selectedRows().size();
-    m_mainWindow->mEditButton->setEnabled(chosenRows == 1);
-    m_mainWindow->mDeleteButton->setEnabled(chosenRows > 0);
+    m_mainWindow->setRecordButtonEnabled(MainWindow::RecordButton::Edit, chosenRows == 1);
+    m_mainWindow->setRecordButtonEnabled(MainWindow::RecordButton::Delete, chosenRows > 0);
     updateEditMenu();
     updateSaveRecordItem();
     menuValidator().validateAll();

@@ -17,25 +17,14 @@
 #include "widgets/MenuValidator.h"
 #include "widgets/TKTableView.h"
 
-#include <QAbstractButton>
-#include <QAction>
-#include <QButtonGroup>
 #include <QComboBox>
 #include <QEvent>
 #include <QItemSelectionModel>
 #include <QLineEdit>
-#include <QSplitter>
-#include <QStackedWidget>
-#include <QToolButton>
 
 #include <functional>
 
 namespace {
-
-const QString kMaskTitle = QStringLiteral("Mask");
-const QString kUnmaskTitle = QStringLiteral("Unmask");
-const QString kShowDetails = QStringLiteral("Show Details");
-const QString kHideDetails = QStringLiteral("Hide Details");
 
 // Runs a call each time the watched window is shown.
 class ShowWatcher : public QObject {
@@ -63,12 +52,10 @@ private:
 void TKController::connectViewCommands()
 {
     MainWindow& window = *m_mainWindow;
-    connect(window.mViewsSelectionControl, &QButtonGroup::idClicked, this, [this](int tag) { changeView(tag); });
-    connect(window.mUnmaskButton, &QToolButton::clicked, this, [this] { unmask(); });
-    connect(window.maskMenuItemTagged401, &QAction::triggered, this, [this] { unmaskFromMenu(); });
-    for (QAbstractButton* toggle :
-        {window.mColumnToggleInfoButton, window.mListToggleInfoButton, window.mTreeToggleInfoButton})
-        connect(toggle, &QAbstractButton::clicked, this, [this](bool on) { toggleInfoView(on); });
+    connect(&window, &MainWindow::viewChosen, this, [this](int tag) { changeView(tag); });
+    connect(&window, &MainWindow::maskButtonClicked, this, [this] { unmask(); });
+    connect(&window, &MainWindow::maskMenuItemChosen, this, [this] { unmaskFromMenu(); });
+    connect(&window, &MainWindow::detailsToggleClicked, this, [this](bool on) { toggleInfoView(on); });
     connect(m_browser, &RecordBrowser::searchEdited, this, [this] {
         m_searchTextUnsaved = true;
         m_browser->performSearch();
@@ -104,8 +91,7 @@ void TKController::changeView(int tag)
     // A tag that names no view leaves the page as it is.
     if (tag >= MainWindow::kColumnView && tag <= MainWindow::kTreeView)
         window.selectPage(MainWindow::pageIdentifier(tag));
-    if (QAbstractButton* cell = window.mViewsSelectionControl->button(tag))
-        cell->setChecked(true);
+    window.showViewChosen(tag);
     // Taken before the refresh, which reloads the list's rows.
     TKTableView& table = *window.mListViewTypesTable;
     const int row = table.selectionModel()->hasSelection() ? table.currentIndex().row() : -1;
@@ -136,49 +122,22 @@ void TKController::changeView(int tag)
 void TKController::toggleInfoView(bool show)
 {
     noteStep(QStringLiteral("toggleInfoView"));
-    if (m_mainWindow == nullptr)
-        return;
-    MainWindow& window = *m_mainWindow;
-    QWidget& details = *window.mDetailsViewContainer;
-    QSplitter& split = *window.recordsSplitView;
-    const bool shown = split.indexOf(&details) >= 0;
-    if (show && !shown) {
-        split.addWidget(&details);
-        details.show();
-        if (!m_detailsSplitterSizes.isEmpty())
-            split.setSizes(m_detailsSplitterSizes);
-        window.fitRecordsSplitToPage();
-    } else if (!show && shown) {
-        m_detailsSplitterSizes = split.sizes();
-        // The container stays alive (and keeps the details view) for the next show; the records take its room.
-        details.hide();
-        details.setParent(&window);
-        window.fitRecordsSplitToPage();
-    }
-    for (QAbstractButton* toggle :
-        {window.mColumnToggleInfoButton, window.mListToggleInfoButton, window.mTreeToggleInfoButton})
-        toggle->setChecked(show);
-    window.showDetailsMenuItemTagged400->setText(show ? kHideDetails : kShowDetails);
+    if (m_mainWindow != nullptr)
+        m_mainWindow->showDetailsPane(show);
 }
 
 void TKController::toggleInfoViewFromMenu()
 {
-    if (m_mainWindow == nullptr)
-        return;
-    QAction& item = *m_mainWindow->showDetailsMenuItemTagged400;
-    QAbstractButton& button = *m_mainWindow->mColumnToggleInfoButton;
-    const bool show = item.text() == kShowDetails;
-    item.setText(show ? kHideDetails : kShowDetails);
-    button.setChecked(show);
-    toggleInfoView(button.isChecked());
+    // The menu item names the other state of the toggles it follows.
+    if (m_mainWindow != nullptr)
+        toggleInfoView(!m_mainWindow->isDetailsToggleOn());
 }
 
 void TKController::applyMaskButtonState()
 {
-    const bool masked = m_mainWindow->mUnmaskButton->isChecked();
+    const bool masked = m_mainWindow->isMaskOn();
     // The button names what a press will do, as its tool tip and the menu item do.
-    m_mainWindow->mUnmaskButton->setText(masked ? kUnmaskTitle : kMaskTitle);
-    m_mainWindow->mUnmaskButton->setToolTip(masked ? kUnmaskTitle : kMaskTitle);
+    m_mainWindow->showMaskOn(masked);
     setShouldMask(masked);
     if (m_recordDetailsPane != nullptr)
         m_recordDetailsPane->setShouldMask(masked);
@@ -188,10 +147,8 @@ void TKController::unmask()
 {
     if (m_mainWindow == nullptr)
         return;
-    const bool masked = m_mainWindow->mUnmaskButton->isChecked();
-    m_mainWindow->maskMenuItemTagged401->setText(masked ? kUnmaskTitle : kMaskTitle);
-    eventLog().addLogEvent(
-        masked ? QStringLiteral("Mask Data") : QStringLiteral("Unmask Data"), QString(), QString(), QString());
+    eventLog().addLogEvent(m_mainWindow->isMaskOn() ? QStringLiteral("Mask Data") : QStringLiteral("Unmask Data"),
+        QString(), QString(), QString());
     applyMaskButtonState();
 }
 
@@ -199,11 +156,9 @@ void TKController::unmaskFromMenu()
 {
     if (m_mainWindow == nullptr)
         return;
-    QAction& item = *m_mainWindow->maskMenuItemTagged401;
-    const bool mask = item.text() == kMaskTitle;
-    item.setText(mask ? kUnmaskTitle : kMaskTitle);
-    m_mainWindow->mUnmaskButton->setChecked(mask);
-    // The views follow the button, as the button's own command makes them; nothing is logged from the menu.
+    // The menu item names the other state of the button it follows. The views follow the button, as the button's
+    // own command makes them; nothing is logged from the menu.
+    m_mainWindow->showMaskOn(!m_mainWindow->isMaskOn());
     applyMaskButtonState();
 }
 
