@@ -7,11 +7,13 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QThread>
 #include <QVariantMap>
 
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -122,6 +124,46 @@ public:
         m_queuedOperations = std::move(count);
     }
 
+    // sync pass, status, sign-in
+    // --- The request manager's account calls and the synchronisation pass (CloudAccount/CloudSync.cpp) ---
+    void saveUserCloudSyncStatusForEmailId(const QString& user);
+    void cancelAllOperations();
+    void saveAppDetail();
+    void authenticateUser();
+    void upgradeExistingUser();
+    // The account mails' "status", the largest integer without a connection; the stored account status (3 blocked,
+    // 7 to be registered).
+    int forgotPasswordMailHint();
+    int lockAccount();
+    int savedCloudAccountStatus();
+    // Whether a cloud service is configured for this installation; without one no pass runs.
+    static bool cloudServiceConfigured();
+    // The Cloud Sync command: without a configured service it says so; otherwise one pass.
+    void startSyncingWithCloudServer();
+    // One synchronisation pass: its sign-in and account check run on a worker thread, one pass at a time, while
+    // this thread stays free; its alerts and the activation dialog come back here. Without a service, nothing.
+    void performSyncingWithCloudServer();
+    // Whether a pass has not finished yet (its worker or what it handed back here).
+    bool isCloudSyncPassRunning() const { return m_cloudSyncPassRunning; }
+    // The alert of an account whose e-mail address is not confirmed yet, and what its buttons do; `then` runs
+    // afterwards on this thread (also after the resend's answer).
+    void showActivationDialog(std::function<void()> then = {});
+    static inline const QString kActivationPendingMessage =
+        QStringLiteral("You will receive an email with an activation link, to validate your Tessarin Dadi account. "
+                       "Please activate your account, before you start using Tessarin Dadi.  If you have already "
+                       "activated your account, hit Ok to Refresh.");
+    static inline const QString kResendActivationButton = QStringLiteral("Resend Activation Link");
+    static inline const QString kChangeEmailButton = QStringLiteral("Change Email and Resend Activation Link");
+    // Runs the blocking work on the account's worker thread, then `then` on this object's thread; one at a time.
+    void runBlockingCloudStep(std::function<void()> blocking, std::function<void()> then);
+    // Waits for the worker; the owner calls it before anything the blocking work reaches goes.
+    void endCloudSyncWork();
+    // --- A cloud user's new database (CloudAccount/CloudFirstDownload.cpp): the default types and categories, and
+    //     the sample records when asked, wait for the account's first download; an account that brought none gets
+    //     the default set then. ---
+    void awaitTheCloudAccountsFirstDownload(bool sampleRecords);
+    void completeTheCloudAccountsFirstDownload();
+
 private:
     void showIndicatorsRunning();
     void showIndicatorsHidden();
@@ -140,4 +182,9 @@ private:
     // The indicators' idle check waiting for the queue to empty.
     std::uint64_t m_syncUiRecheck = 0;
     std::function<std::optional<int>()> m_queuedOperations;
+
+    // sync pass, status, sign-in
+    void finishCloudSyncPass();
+    std::unique_ptr<QThread> m_cloudStepThread;
+    bool m_cloudSyncPassRunning = false;
 };

@@ -29,4 +29,13 @@ public:
     virtual void showLastSync(const QString& text) = 0;
     // The main menu's item with the tag; none without a window or such an item.
     virtual QAction* menuItemWithTag(int tag) = 0;
+
+    // sync pass, status, sign-in
+    // Whether the application is quitting: no pass starts then.
+    virtual bool terminating() = 0;
+    // The pass's last steps: the download after a sign-in, and the alert for records received from other accounts.
+    virtual void downloadSyncData() = 0;
+    virtual void showRecordsReceivedAlert() = 0;
+    // The record list, pop-ups and sub-menus again, after the database changed under them.
+    virtual void updateTables() = 0;
 };

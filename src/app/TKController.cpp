@@ -115,7 +115,7 @@ TKController::TKController(Services services)
 
 TKController::~TKController()
 {
-    endCloudSyncWork();
+    m_cloudAccount->endCloudSyncWork();
     ShellHooks::setControllerHook(nullptr);
     SettingsScreenHooks::setController(nullptr);
     SettingsScreenHooks::setSyncNavigation(nullptr);

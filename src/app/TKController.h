@@ -320,11 +320,11 @@ public:
     void initialSetPwdPanelCancel();
     void initialSetPwdLockPanelQuit();
     void setPasswordForInitialLaunchWithPassword(const QString& password);
-    // A cloud user's new database (TKController/CloudFirstDownload.cpp): the default types and categories, and the
-    // sample records when asked, wait for the account's first download; an account that brought none gets the
-    // default set then.
-    void awaitTheCloudAccountsFirstDownload(bool sampleRecords);
-    void completeTheCloudAccountsFirstDownload();
+    // A cloud user's new database waits for the account's first download (the cloud account's).
+    void awaitTheCloudAccountsFirstDownload(bool sampleRecords)
+    {
+        m_cloudAccount->awaitTheCloudAccountsFirstDownload(sampleRecords);
+    }
     // Asks for the mailed code until the service accepts it (or the person quits).
     void show2FactorAuthenticationDialog();
     // One prompt: 1 accepted, 2 empty, 3 not six characters, 4 a new code asked for, kAlertAbortedReturn ended
@@ -605,37 +605,26 @@ public:
     // Device and file synchronisation (DeviceSync.h): the listeners, the servers' delegate, the sync panels and the
     // file sync sheet.
     DeviceSync& deviceSync() const { return *m_deviceSync; }
-    // Cloud synchronisation (TKController/CloudSync.cpp): the request manager's account members; the rest answer as
-    // for a local-only installation.
-    virtual void saveUserCloudSyncStatusForEmailId(const QString& user);
+    // Cloud synchronisation: the request manager's account members and the synchronisation pass are the cloud
+    // account's; the rest answer as for a local-only installation.
+    void saveUserCloudSyncStatusForEmailId(const QString& user)
+    {
+        m_cloudAccount->saveUserCloudSyncStatusForEmailId(user);
+    }
     virtual void showInitialSetPasswordForCloudServer();
     virtual void showInitialCloudSyncChangePassword(int reason);
     // The indicators hidden (YES), or back towards idle (NO), and the idle check after a refused sign-in: the cloud
     // account's (tests watch both).
     virtual void hideSyncButton(bool hide) { m_cloudAccount->hideSyncButton(hide); }
     virtual void userAuthenticated(bool authenticated) { m_cloudAccount->userAuthenticated(authenticated); }
-    virtual void cancelAllOperations();
-    virtual void saveAppDetail();
-    // One synchronisation pass: its sign-in and account check run on a worker thread, one pass at a time, while
-    // this thread stays free; its alerts and the activation dialog come back here. Without a service, nothing.
-    virtual void performSyncingWithCloudServer();
-    // The Cloud Sync command: without a configured service it says so; otherwise one pass.
-    void startSyncingWithCloudServer();
-    // Whether a pass has not finished yet (its worker or what it handed back here).
-    bool isCloudSyncPassRunning() const { return m_cloudSyncPassRunning; }
-    // The alert of an account whose e-mail address is not confirmed yet, and what its buttons do; `then` runs
-    // afterwards on this thread (also after the resend's answer).
-    void showActivationDialog(std::function<void()> then = {});
-    static inline const QString kActivationPendingMessage =
-        QStringLiteral("You will receive an email with an activation link, to validate your Tessarin Dadi account. "
-                       "Please activate your account, before you start using Tessarin Dadi.  If you have already "
-                       "activated your account, hit Ok to Refresh.");
-    static inline const QString kResendActivationButton = QStringLiteral("Resend Activation Link");
-    static inline const QString kChangeEmailButton = QStringLiteral("Change Email and Resend Activation Link");
-    virtual void authenticateUser();
+    void cancelAllOperations() { m_cloudAccount->cancelAllOperations(); }
+    virtual void saveAppDetail() { m_cloudAccount->saveAppDetail(); }
+    void performSyncingWithCloudServer() { m_cloudAccount->performSyncingWithCloudServer(); }
+    void startSyncingWithCloudServer() { m_cloudAccount->startSyncingWithCloudServer(); }
+    void authenticateUser() { m_cloudAccount->authenticateUser(); }
     // Whether a cloud service is configured for this installation; without one cloud synchronisation cannot be
-    // chosen and no pass runs.
-    virtual bool cloudServiceConfigured() const;
+    // chosen (tests answer for the controller's own checks).
+    virtual bool cloudServiceConfigured() const { return CloudAccount::cloudServiceConfigured(); }
 
     // --- The cloud account (CloudAccount.h): its state, the user and password in use, the indicators ---
     CloudAccount& cloudAccount() const { return *m_cloudAccount; }
@@ -646,18 +635,18 @@ public:
     QString selectedUserTitleInLoackPanel() { return m_cloudAccount->selectedUserTitleInLoackPanel(); }
     QString cloudSyncPassword() { return m_cloudAccount->cloudSyncPassword(); }
 
-    // --- The account's calls of the user switch and unlocking (TKController/UserSwitch.cpp, CloudSync.cpp) ---
+    // --- The account's calls of the user switch and unlocking (TKController/UserSwitch.cpp) ---
     // The full resync: the cloud account's (a test counts them).
     virtual void syncAllrecordsWithCloud() { m_cloudAccount->syncAllrecordsWithCloud(); }
     // The request manager's account mails: their "status", the largest integer without a connection.
-    virtual int forgotPasswordMailHint();
-    virtual int lockAccount();
+    int forgotPasswordMailHint() { return m_cloudAccount->forgotPasswordMailHint(); }
+    int lockAccount() { return m_cloudAccount->lockAccount(); }
     // The cloud calls of unlocking: the stored account status (3 blocked, 7 to be registered), the sign-in check,
     // the upgrade of an older installation's account and the refreshes after the panel.
-    virtual int savedCloudAccountStatus();
+    int savedCloudAccountStatus() { return m_cloudAccount->savedCloudAccountStatus(); }
     // (The sign-in check, the sign-up and the account status request are the cloud account's; updateSyncMethodOnServer
     // is with the password panels' cloud calls below.)
-    virtual void upgradeExistingUser();
+    void upgradeExistingUser() { m_cloudAccount->upgradeExistingUser(); }
     // The options window's account pane lays itself out for the stored sync method (when the window is made).
     virtual void upgradeSetiingForCloudServices(int activeAccount);
 
@@ -866,19 +855,16 @@ private:
     QString m_importFileName;
     QVariantList m_aeNewItemDetails;
     std::atomic<int> m_visibleWindow{ShellHooks::kVisibleWindowNone};
-    // The cloud synchronisation pass and its indicators (TKController/CloudSync.cpp, CloudSyncIndicators.cpp).
-    // Runs the blocking work on the pass's worker thread, then `then` here; one at a time.
-    void runBlockingCloudStep(std::function<void()> blocking, std::function<void()> then);
+    // The blocking work on the cloud account's worker thread, then `then` here; one at a time.
+    void runBlockingCloudStep(std::function<void()> blocking, std::function<void()> then)
+    {
+        m_cloudAccount->runBlockingCloudStep(std::move(blocking), std::move(then));
+    }
     bool startPasswordChange();
     void cloudPasswordChangeSucceeded();
     QString m_cloudPasswordPanelUser; // the user the cloud password panel's request was sent for
     void setPasswordWithoutAnOldOne(int method);
     void firstRunRegistrationSucceeded();
-    // The controller's end: waits for the worker and lets go of the activity sheet.
-    void endCloudSyncWork();
-    void finishCloudSyncPass();
-    std::unique_ptr<QThread> m_cloudStepThread;
-    bool m_cloudSyncPassRunning = false;
     UnlockedSession m_session;
     // The window's side of the cloud account (TKController/CloudAccountHosting.cpp), and the account.
     std::unique_ptr<CloudAccountHost> makeCloudAccountHost();

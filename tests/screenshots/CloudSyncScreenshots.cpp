@@ -67,9 +67,9 @@ void registerCloudSyncScreenshots(ScreenshotList& list)
     list.push_back({"cloud-sync-indicators", "running", [] { return cloudSyncIndicators(true); }});
     list.push_back({"cloud-sync-indicators", "idle", [] { return cloudSyncIndicators(false); }});
     list.push_back({"cloud-activation-dialog", "shown", [] {
-                        AlertDialog dialog(kProductAlertTitle, TKController::kActivationPendingMessage,
-                            QStringLiteral("OK"), TKController::kResendActivationButton,
-                            TKController::kChangeEmailButton);
+                        AlertDialog dialog(kProductAlertTitle, CloudAccount::kActivationPendingMessage,
+                            QStringLiteral("OK"), CloudAccount::kResendActivationButton,
+                            CloudAccount::kChangeEmailButton);
                         return grabShown(dialog);
                     }});
     list.push_back({"cloud-two-factor-prompt", "shown", [] {

@@ -44,6 +44,8 @@ CloudAccount::CloudAccount(CloudAccountHost& host, QObject* parent)
 
 CloudAccount::~CloudAccount()
 {
+    // What the pass's worker hands back is dropped with the account; the worker itself is waited for.
+    endCloudSyncWork();
     delete m_activitySheet.data();
     for (const Scheduler::CallId id : m_scheduledCalls)
         Scheduler::instance().cancel(id);

@@ -55,6 +55,11 @@ public:
         return window != nullptr ? window->menuItemWithTag(tag) : nullptr;
     }
 
+    bool terminating() override { return m_controller.isTerminating(); }
+    void downloadSyncData() override { m_controller.downloadSyncData(); }
+    void showRecordsReceivedAlert() override { m_controller.showRecordsReceivedAlert(); }
+    void updateTables() override { m_controller.updateTables(); }
+
 private:
     TKController& m_controller;
     std::function<void(const QString&)> m_noteStep;

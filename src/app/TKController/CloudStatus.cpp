@@ -91,7 +91,7 @@ void TKController::runCloudStatusSteps(const std::vector<CloudStatusSteps::Actio
             break;
         case Step::RefreshAfterDownload:
             if (info.value(TSNRequestManager::kIsSuccessfully).toInt() == 1)
-                completeTheCloudAccountsFirstDownload();
+                m_cloudAccount->completeTheCloudAccountsFirstDownload();
             refreshAfterCloudDownload();
             break;
         case Step::RefreshAfterIconUpload:

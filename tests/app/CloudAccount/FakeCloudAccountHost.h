@@ -43,6 +43,16 @@ public:
             item = std::make_unique<QAction>();
         return item.get();
     }
+    bool terminating() override { return quitting; }
+    void downloadSyncData() override { noteStep(QStringLiteral("downloadSyncData")); }
+    void showRecordsReceivedAlert() override { noteStep(QStringLiteral("showRecordsReceivedAlert")); }
+    void updateTables() override { noteStep(QStringLiteral("updateTables")); }
+    // The steps so far, read while a worker may still note one.
+    QStringList notedSteps()
+    {
+        QMutexLocker locker(&m_lock);
+        return steps;
+    }
 
     std::atomic<int> window{0};
     QString password;
@@ -51,6 +61,7 @@ public:
     bool buttonShown = false;
     QString lastSync;
     std::map<int, std::unique_ptr<QAction>> menuItems;
+    bool quitting = false;
 
 private:
     QMutex m_lock;

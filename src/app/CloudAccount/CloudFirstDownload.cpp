@@ -1,8 +1,9 @@
 // A cloud user's new database: types, categories and sample records wait for the account's first download. An account
 // that brought none gets the default set a local user gets; the sample records asked for at the sign-in come then,
 // with types to file them under.
-#include "app/TKController.h"
+#include "app/CloudAccount.h"
 
+#include "app/CloudAccountHost.h"
 #include "app/PasswordPanelKeys.h"
 #include "app/StartupPreferenceKeys.h"
 #include "facade/CloudHooks.h"
@@ -13,27 +14,27 @@
 
 using namespace StartupKeys;
 
-void TKController::awaitTheCloudAccountsFirstDownload(bool sampleRecords)
+void CloudAccount::awaitTheCloudAccountsFirstDownload(bool sampleRecords)
 {
-    TKUserDefaults& defaults = store();
+    TKUserDefaults& defaults = TKUserDefaults::standardUserDefaults();
     defaults.setValue(true, kCloudFirstDownloadPending);
     defaults.setValue(sampleRecords, kCloudSampleRecordsPending);
     if (!defaults.synchronize())
-        debugLog().writeObject(QStringLiteral("Cloud sign-in : the preferences could not be written"));
+        m_host.debugLog().writeObject(QStringLiteral("Cloud sign-in : the preferences could not be written"));
 }
 
-void TKController::completeTheCloudAccountsFirstDownload()
+void CloudAccount::completeTheCloudAccountsFirstDownload()
 {
-    TKUserDefaults& defaults = store();
+    TKUserDefaults& defaults = TKUserDefaults::standardUserDefaults();
     if (!defaults.objectForKey(kCloudFirstDownloadPending).toBool())
         return;
-    noteStep(QStringLiteral("completeTheCloudAccountsFirstDownload"));
+    m_host.noteStep(QStringLiteral("completeTheCloudAccountsFirstDownload"));
     const bool sampleRecords = defaults.objectForKey(kCloudSampleRecordsPending).toBool();
     defaults.removeObjectForKey(kCloudFirstDownloadPending);
     defaults.removeObjectForKey(kCloudSampleRecordsPending);
     if (!defaults.synchronize())
-        debugLog().writeObject(QStringLiteral("Cloud first download : the preferences could not be written"));
-    TessarinDataBaseWrapper& wrapper = facade();
+        m_host.debugLog().writeObject(QStringLiteral("Cloud first download : the preferences could not be written"));
+    TessarinDataBaseWrapper& wrapper = TessarinDataBaseWrapper::SharedTessarinDataBaseWrapper();
     const bool broughtNone = wrapper.typesForEditing(true).isEmpty() && wrapper.categoriesForEditing(true).isEmpty();
     if (!broughtNone && !sampleRecords)
         return;
@@ -42,8 +43,8 @@ void TKController::completeTheCloudAccountsFirstDownload()
     if (sampleRecords)
         ExchangeHooks::importQRFFile(wrapper, PasswordPanelKeys::kSampleRecordsPath);
     if (wrapper.saveToDataBase() != FacadeResult::Success)
-        debugLog().writeObject(QStringLiteral("Cloud first download : the default set could not be saved"));
+        m_host.debugLog().writeObject(QStringLiteral("Cloud first download : the default set could not be saved"));
     // What was made goes to the account now, so that its other computers and devices get the same set.
     CloudHooks::uploadDataToTheCloud(wrapper);
-    updateTables();
+    m_host.updateTables();
 }

@@ -1,9 +1,10 @@
-// The cloud members that start-up and the lock panel call, and the synchronisation pass. The account check, the
-// application details, the upgrade of an older installation's account, the account mails and the stored account
-// status go to the request manager. The stored account state is CloudState.cpp's, the registration
+// The request manager's account calls that start-up and the lock panel make, and the synchronisation pass. The account
+// check, the application details, the upgrade of an older installation's account, the account mails and the stored
+// account status go to the request manager. The stored account state is CloudState.cpp's, the registration
 // CloudRegistration.cpp's.
-#include "app/TKController.h"
+#include "app/CloudAccount.h"
 
+#include "app/CloudAccountHost.h"
 #include "app/StartupPreferenceKeys.h"
 #include "cloud/TSNRequestManager.h"
 #include "facade/TessarinDataBaseWrapper.h"
@@ -18,47 +19,47 @@
 
 #include <memory>
 
-void TKController::saveUserCloudSyncStatusForEmailId(const QString& user)
+void CloudAccount::saveUserCloudSyncStatusForEmailId(const QString& user)
 {
-    noteStep(QStringLiteral("saveUserCloudSyncStatusForEmailId"));
+    m_host.noteStep(QStringLiteral("saveUserCloudSyncStatusForEmailId"));
     TSNRequestManager::sharedRequestManager().saveUserCloudSyncStatusForEmailId(user);
 }
 
-void TKController::cancelAllOperations()
+void CloudAccount::cancelAllOperations()
 {
-    noteStep(QStringLiteral("cancelAllOperations"));
+    m_host.noteStep(QStringLiteral("cancelAllOperations"));
     TSNRequestManager::sharedRequestManager().cancelAllOperations();
 }
 
-void TKController::saveAppDetail()
+void CloudAccount::saveAppDetail()
 {
-    noteStep(QStringLiteral("saveAppDetail"));
+    m_host.noteStep(QStringLiteral("saveAppDetail"));
     TSNRequestManager::sharedRequestManager().saveAppDetail();
 }
 
-void TKController::authenticateUser()
+void CloudAccount::authenticateUser()
 {
-    noteStep(QStringLiteral("authenticateUser"));
+    m_host.noteStep(QStringLiteral("authenticateUser"));
     TSNRequestManager::sharedRequestManager().authenticateUser();
 }
 
-void TKController::upgradeExistingUser()
+void CloudAccount::upgradeExistingUser()
 {
-    noteStep(QStringLiteral("upgradeExistingUser"));
+    m_host.noteStep(QStringLiteral("upgradeExistingUser"));
     (void)TSNRequestManager::sharedRequestManager().upgradeExistingUser(); // its status changes nothing here
 }
 
-int TKController::forgotPasswordMailHint()
+int CloudAccount::forgotPasswordMailHint()
 {
     return TSNRequestManager::sharedRequestManager().forgotPasswordMailHint();
 }
 
-int TKController::lockAccount()
+int CloudAccount::lockAccount()
 {
     return TSNRequestManager::sharedRequestManager().lockAccount();
 }
 
-int TKController::savedCloudAccountStatus()
+int CloudAccount::savedCloudAccountStatus()
 {
     return TSNRequestManager::sharedRequestManager().userCloudSyncSubscriptionStatus();
 }
@@ -97,14 +98,14 @@ QString cloudPassResendMessage(int status)
 
 } // namespace
 
-bool TKController::cloudServiceConfigured() const
+bool CloudAccount::cloudServiceConfigured()
 {
     return CloudSettings::current().isConfigured();
 }
 
-void TKController::startSyncingWithCloudServer()
+void CloudAccount::startSyncingWithCloudServer()
 {
-    noteStep(QStringLiteral("startSyncingWithCloudServer"));
+    m_host.noteStep(QStringLiteral("startSyncingWithCloudServer"));
     if (!cloudServiceConfigured()) {
         TKRunAlertPanel(TSNRequestManager::kNetworkAlertTitle, TSNRequestManager::kNotConfiguredMessage,
             TSNRequestManager::kNetworkAlertButton);
@@ -113,10 +114,10 @@ void TKController::startSyncingWithCloudServer()
     performSyncingWithCloudServer();
 }
 
-void TKController::performSyncingWithCloudServer()
+void CloudAccount::performSyncingWithCloudServer()
 {
-    noteStep(QStringLiteral("performSyncingWithCloudServer"));
-    if (!cloudServiceConfigured() || m_cloudSyncPassRunning || m_terminating)
+    m_host.noteStep(QStringLiteral("performSyncingWithCloudServer"));
+    if (!cloudServiceConfigured() || m_cloudSyncPassRunning || m_host.terminating())
         return;
     TSNRequestManager& manager = TSNRequestManager::sharedRequestManager();
     if (!TSNRequestManager::isNetworkReachable()) {
@@ -136,8 +137,8 @@ void TKController::performSyncingWithCloudServer()
         int accountStatus = 0;
     };
     const auto outcome = std::make_shared<Outcome>();
-    const QString user = facade().getDefaultUser();
-    const QString password = mPassword();
+    const QString user = TessarinDataBaseWrapper::SharedTessarinDataBaseWrapper().getDefaultUser();
+    const QString password = m_host.mPassword();
     m_cloudSyncPassRunning = true;
     runBlockingCloudStep(
         [&manager, user, password, outcome] {
@@ -156,13 +157,13 @@ void TKController::performSyncingWithCloudServer()
                 return;
             }
             const auto lastSteps = [this] {
-                onControllerThread([this] {
-                    showRecordsReceivedAlert();
+                onAccountThread([this] {
+                    m_host.showRecordsReceivedAlert();
                     finishCloudSyncPass();
                 });
             };
             if (outcome->downloads) {
-                downloadSyncData();
+                m_host.downloadSyncData();
                 lastSteps();
                 return;
             }
@@ -177,9 +178,9 @@ void TKController::performSyncingWithCloudServer()
         });
 }
 
-void TKController::showActivationDialog(std::function<void()> then)
+void CloudAccount::showActivationDialog(std::function<void()> then)
 {
-    noteStep(QStringLiteral("showActivationDialog"));
+    m_host.noteStep(QStringLiteral("showActivationDialog"));
     const int answer = TKRunAlertPanel(kProductAlertTitle, kActivationPendingMessage, QStringLiteral("OK"),
         kResendActivationButton, kChangeEmailButton);
     if (answer == kAlertAlternateReturn) {
@@ -206,26 +207,26 @@ void TKController::showActivationDialog(std::function<void()> then)
         then();
 }
 
-void TKController::runBlockingCloudStep(std::function<void()> blocking, std::function<void()> then)
+void CloudAccount::runBlockingCloudStep(std::function<void()> blocking, std::function<void()> then)
 {
     // The step before has handed its work back already; only its thread may still be ending.
     if (m_cloudStepThread)
         m_cloudStepThread->wait();
     m_cloudStepThread.reset(QThread::create([this, blocking = std::move(blocking), then = std::move(then)]() mutable {
         blocking();
-        // Dropped with the controller should it go first (it waits for this thread before it does).
+        // Dropped with the account should it go first (it waits for this thread before it does).
         QMetaObject::invokeMethod(this, std::move(then), Qt::QueuedConnection);
     }));
     m_cloudStepThread->setObjectName(QStringLiteral("Cloud sync pass"));
     m_cloudStepThread->start();
 }
 
-void TKController::finishCloudSyncPass()
+void CloudAccount::finishCloudSyncPass()
 {
     m_cloudSyncPassRunning = false;
 }
 
-void TKController::endCloudSyncWork()
+void CloudAccount::endCloudSyncWork()
 {
     if (m_cloudStepThread)
         m_cloudStepThread->wait();

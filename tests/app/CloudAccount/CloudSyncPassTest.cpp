@@ -1,4 +1,7 @@
-// One synchronisation pass against the stand-in service: what it sends, in which order, and what the person sees.
+// One synchronisation pass against the stand-in service: what it sends, in which order, and what the person sees. The
+// pass runs on a cloud account whose host records the steps, without a controller; the ways into a pass go through
+// the controller.
+#include "CloudAccount/FakeCloudAccountHost.h"
 #include "StandInServiceFixture.h"
 
 #include "app/MenuItemTags.h"
@@ -14,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -21,17 +25,8 @@ namespace {
 
 const QString kPassPassword = QStringLiteral("Cloud pass 1");
 
-// A controller whose full resync the test counts, with the installation's own answer to whether a cloud service is
-// configured.
-class CloudPassController : public RecordingController {
-public:
-    using RecordingController::RecordingController;
-    int fullResyncs = 0;
-    void syncAllrecordsWithCloud() override { ++fullResyncs; }
-    bool cloudServiceConfigured() const override { return TKController::cloudServiceConfigured(); }
-};
-
-class CloudSyncPassTest : public StandInServiceFixture {
+// The stand-in service with the account of the unlocked default user.
+class PassServiceFixture : public StandInServiceFixture {
 protected:
     void SetUp() override
     {
@@ -43,35 +38,23 @@ protected:
         user = facade().getDefaultUser();
         startService(user, {kPassPassword, 1, 1, {}});
     }
-    void TearDown() override
-    {
-        if (m_controller)
-            EXPECT_TRUE(passEnds());
-        StandInServiceFixture::TearDown();
-    }
 
-    // The stored method and account status of the user, and a shown window as after an unlocked start.
-    CloudPassController& controller(int method = SyncMethod::kCloud, int status = 1)
+    // The stored method and account status of the user.
+    void storeAccount(int method, int status)
     {
         chooseSyncMethod(method);
         store().setSyncValue(status, CloudKeys::kUserSubscriptionStatus);
-        CloudPassController& made = makeShownController<CloudPassController>();
-        made.createLockPanelTabView();
-        made.initializePasswordPanel();
-        installCloud(made);
-        made.setMPassword(kPassPassword);
-        return made;
     }
 
     // Turns the event loop until the pass is over (its worker and what it handed back).
-    bool passEnds(int limitMs = 8000)
+    static bool passEnds(const CloudAccount& account, int limitMs = 8000)
     {
         QElapsedTimer waited;
         waited.start();
-        while (m_controller->isCloudSyncPassRunning() && waited.elapsed() < limitMs)
+        while (account.isCloudSyncPassRunning() && waited.elapsed() < limitMs)
             QApplication::processEvents(QEventLoop::AllEvents, 20);
         QApplication::processEvents();
-        return !m_controller->isCloudSyncPassRunning();
+        return !account.isCloudSyncPassRunning();
     }
 
     // The service takes the sign-in and never answers; the synchronous request gives up after `limitMs`.
@@ -87,6 +70,34 @@ protected:
     QString user;
 };
 
+class CloudSyncPassTest : public PassServiceFixture {
+protected:
+    void TearDown() override
+    {
+        if (m_account)
+            EXPECT_TRUE(passEnds(*m_account));
+        m_account.reset();
+        PassServiceFixture::TearDown();
+    }
+
+    // An account with the master password in memory, as after an unlocked start.
+    CloudAccount& account(int method = SyncMethod::kCloud, int status = 1)
+    {
+        storeAccount(method, status);
+        host.setPassword(kPassPassword);
+        m_account.reset();
+        m_account = std::make_unique<CloudAccount>(host);
+        return *m_account;
+    }
+
+    QStringList hostSteps() { return host.notedSteps(); }
+    qsizetype countOfHostStep(const QString& step) { return hostSteps().count(step); }
+    qsizetype indexOfHostStep(const QString& step) { return hostSteps().indexOf(step); }
+
+    FakeCloudAccountHost host;
+    std::unique_ptr<CloudAccount> m_account;
+};
+
 TEST_F(CloudSyncPassTest, OfflineOnlyAUserWhoWouldSynchroniseIsTold)
 {
     struct Row {
@@ -94,7 +105,7 @@ TEST_F(CloudSyncPassTest, OfflineOnlyAUserWhoWouldSynchroniseIsTold)
         int status;
         bool told;
     };
-    CloudPassController& pass = controller();
+    CloudAccount& pass = account();
     reachability.change(ReachabilityMonitor::Status::NotReachable);
     for (const Row row : {Row{1, 1, true}, Row{1, 10, false}, Row{2, 1, false}, Row{3, 100, false}}) {
         SCOPED_TRACE(row.method * 1000 + row.status);
@@ -121,34 +132,34 @@ TEST_F(CloudSyncPassTest, AFullResyncTheServiceAskedForFlagsOnlyForCloudUsersAnd
         SCOPED_TRACE(method);
         // The service keeps the same method (a change to cloud would ask for a full resync of its own).
         accounts->add(user, {kPassPassword, 1, method, {}});
-        CloudPassController& pass = controller(method);
+        CloudAccount& pass = account(method);
         cloudManager->setDoesRequireCloudSync(true);
+        const qsizetype resyncsBefore = countOfHostStep(QStringLiteral("syncAllrecordsWithCloud"));
         pass.performSyncingWithCloudServer();
-        EXPECT_EQ(pass.fullResyncs, method == SyncMethod::kCloud ? 1 : 0);
+        EXPECT_EQ(countOfHostStep(QStringLiteral("syncAllrecordsWithCloud")) - resyncsBefore,
+            method == SyncMethod::kCloud ? 1 : 0);
         EXPECT_FALSE(cloudManager->doesRequireCloudSync());
-        ASSERT_TRUE(passEnds());
+        ASSERT_TRUE(passEnds(pass));
     }
 }
 
 TEST_F(CloudSyncPassTest, ARefusedSignInEndsThePass)
 {
     accounts->add(user, {QStringLiteral("another password"), 1, 1, {}});
-    store().setValue(1, CloudKeys::kIntReceivedRecords);
-    CloudPassController& pass = controller();
+    CloudAccount& pass = account();
     pass.performSyncingWithCloudServer();
-    ASSERT_TRUE(passEnds());
+    ASSERT_TRUE(passEnds(pass));
     EXPECT_EQ(scripts(), QStringList{QStringLiteral("login.php")});
     for (const char* step :
         {"downloadSyncData", "authenticateUser", "showRecordsReceivedAlert", "showActivationDialog"})
-        EXPECT_EQ(countOfStep(QString::fromLatin1(step)), 0) << step;
+        EXPECT_EQ(countOfHostStep(QString::fromLatin1(step)), 0) << step;
     EXPECT_TRUE(alerts.alerts().isEmpty());
 }
 
 TEST_F(CloudSyncPassTest, WhileTheSignInStallsThisThreadRunsItsTimersAndThePassEndsUnanswered)
 {
     stallTheSignIn(700);
-    store().setValue(1, CloudKeys::kIntReceivedRecords);
-    CloudPassController& pass = controller();
+    CloudAccount& pass = account();
 
     bool firedDuringPass = false;
     QTimer::singleShot(50, [&] { firedDuringPass = pass.isCloudSyncPassRunning(); });
@@ -159,50 +170,52 @@ TEST_F(CloudSyncPassTest, WhileTheSignInStallsThisThreadRunsItsTimersAndThePassE
     EXPECT_TRUE(pass.isCloudSyncPassRunning());
     // A second pass asked for meanwhile is not started.
     pass.performSyncingWithCloudServer();
-    ASSERT_TRUE(passEnds());
+    ASSERT_TRUE(passEnds(pass));
     EXPECT_TRUE(firedDuringPass);
     EXPECT_EQ(scripts(), QStringList{QStringLiteral("login.php")});
-    EXPECT_EQ(countOfStep(QStringLiteral("showRecordsReceivedAlert")), 0);
-    EXPECT_EQ(countOfStep(QStringLiteral("downloadSyncData")), 0);
+    EXPECT_EQ(countOfHostStep(QStringLiteral("showRecordsReceivedAlert")), 0);
+    EXPECT_EQ(countOfHostStep(QStringLiteral("downloadSyncData")), 0);
 }
 
-TEST_F(CloudSyncPassTest, AControllerEndingDuringASignInWaitsForItAndDropsWhatItHandsBack)
+TEST_F(CloudSyncPassTest, AnAccountEndingDuringASignInWaitsForItAndDropsWhatItHandsBack)
 {
     stallTheSignIn(500);
-    controller().performSyncingWithCloudServer();
-    ASSERT_TRUE(m_controller->isCloudSyncPassRunning());
-    const qsizetype stepsBefore = steps.size();
-    m_controller.reset();
+    CloudAccount& pass = account();
+    pass.performSyncingWithCloudServer();
+    ASSERT_TRUE(pass.isCloudSyncPassRunning());
+    const qsizetype stepsBefore = hostSteps().size();
+    m_account.reset();
     QApplication::processEvents();
-    EXPECT_EQ(steps.size(), stepsBefore);
+    EXPECT_EQ(hostSteps().size(), stepsBefore);
 }
 
 TEST_F(CloudSyncPassTest, AnActiveAccountIsCheckedAndItsChangesDownloaded)
 {
-    CloudPassController& pass = controller();
+    CloudAccount& pass = account();
     pass.performSyncingWithCloudServer();
-    ASSERT_TRUE(passEnds());
+    ASSERT_TRUE(passEnds(pass));
     EXPECT_EQ(scripts(), (QStringList{QStringLiteral("login.php"), QStringLiteral("checkUser.php")}));
-    EXPECT_EQ(cloudManager->downloadRequests(), 1);
-    const qsizetype download = indexOfStep(QStringLiteral("downloadSyncData"));
+    EXPECT_EQ(countOfHostStep(QStringLiteral("downloadSyncData")), 1);
+    const qsizetype download = indexOfHostStep(QStringLiteral("downloadSyncData"));
     ASSERT_GE(download, 0);
-    EXPECT_GT(indexOfStep(QStringLiteral("showRecordsReceivedAlert")), download);
-    EXPECT_EQ(countOfStep(QStringLiteral("authenticateUser")), 0);
-    EXPECT_EQ(countOfStep(QStringLiteral("showActivationDialog")), 0);
+    EXPECT_GT(indexOfHostStep(QStringLiteral("showRecordsReceivedAlert")), download);
+    EXPECT_EQ(countOfHostStep(QStringLiteral("authenticateUser")), 0);
+    EXPECT_EQ(countOfHostStep(QStringLiteral("showActivationDialog")), 0);
 }
 
 TEST_F(CloudSyncPassTest, AWifiUsersAccountIsRenewedWithoutADownload)
 {
     accounts->add(user, {kPassPassword, 1, 2, {}});
-    CloudPassController& pass = controller(SyncMethod::kWiFiOnly);
+    CloudAccount& pass = account(SyncMethod::kWiFiOnly);
     pass.performSyncingWithCloudServer();
-    ASSERT_TRUE(passEnds());
+    ASSERT_TRUE(passEnds(pass));
     EXPECT_EQ(scripts().value(0), QStringLiteral("login.php"));
     EXPECT_FALSE(scripts().contains(QStringLiteral("getSyncDiff.php")));
-    EXPECT_EQ(cloudManager->downloadRequests(), 0);
-    EXPECT_EQ(countOfStep(QStringLiteral("authenticateUser")), 1);
-    EXPECT_EQ(countOfStep(QStringLiteral("showActivationDialog")), 0);
-    EXPECT_GT(indexOfStep(QStringLiteral("showRecordsReceivedAlert")), indexOfStep(QStringLiteral("authenticateUser")));
+    EXPECT_EQ(countOfHostStep(QStringLiteral("downloadSyncData")), 0);
+    EXPECT_EQ(countOfHostStep(QStringLiteral("authenticateUser")), 1);
+    EXPECT_EQ(countOfHostStep(QStringLiteral("showActivationDialog")), 0);
+    EXPECT_GT(indexOfHostStep(QStringLiteral("showRecordsReceivedAlert")),
+        indexOfHostStep(QStringLiteral("authenticateUser")));
 }
 
 // --- The activation dialog of an account whose address is not confirmed ---
@@ -230,14 +243,14 @@ TEST_P(ActivationDialogTest, TheButtonsAnswerThenTheAccountIsRenewed)
         });
     }
     alerts.answerNext(row.button);
-    CloudPassController& pass = controller();
+    CloudAccount& pass = account();
     pass.performSyncingWithCloudServer();
-    ASSERT_TRUE(passEnds());
+    ASSERT_TRUE(passEnds(pass));
 
     ASSERT_GE(alerts.alerts().size(), 1);
     const FakeAlertPresenter::Alert dialog = alerts.alerts().first();
     EXPECT_EQ(dialog.title, QStringLiteral("Tessarin Dadi"));
-    EXPECT_EQ(dialog.message, TKController::kActivationPendingMessage);
+    EXPECT_EQ(dialog.message, CloudAccount::kActivationPendingMessage);
     EXPECT_EQ(dialog.defaultButton, QStringLiteral("OK"));
     EXPECT_EQ(dialog.alternateButton, QStringLiteral("Resend Activation Link"));
     EXPECT_EQ(dialog.otherButton, QStringLiteral("Change Email and Resend Activation Link"));
@@ -251,8 +264,9 @@ TEST_P(ActivationDialogTest, TheButtonsAnswerThenTheAccountIsRenewed)
     // No check-user request or download for an account that is not active; the account is renewed after the
     // dialog in every case.
     EXPECT_FALSE(scripts().contains(QStringLiteral("getSyncDiff.php")));
-    EXPECT_EQ(countOfStep(QStringLiteral("authenticateUser")), 1);
-    EXPECT_GT(indexOfStep(QStringLiteral("authenticateUser")), indexOfStep(QStringLiteral("showActivationDialog")));
+    EXPECT_EQ(countOfHostStep(QStringLiteral("authenticateUser")), 1);
+    EXPECT_GT(
+        indexOfHostStep(QStringLiteral("authenticateUser")), indexOfHostStep(QStringLiteral("showActivationDialog")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Buttons, ActivationDialogTest,
@@ -272,7 +286,7 @@ INSTANTIATE_TEST_SUITE_P(Buttons, ActivationDialogTest,
 TEST_F(CloudSyncPassTest, ChangeEmailWithoutTheServicesWebSiteSaysSoAndOpensNothing)
 {
     FakeWorkspace workspace;
-    CloudPassController& pass = controller();
+    CloudAccount& pass = account();
     alerts.answerNext(kAlertOtherReturn);
     pass.showActivationDialog();
     EXPECT_TRUE(workspace.opened.isEmpty());
@@ -283,6 +297,13 @@ TEST_F(CloudSyncPassTest, ChangeEmailWithoutTheServicesWebSiteSaysSoAndOpensNoth
 
 // --- Every way into a pass, with and without a configured service ---
 
+// A controller with the installation's own answer to whether a cloud service is configured.
+class CloudPassController : public RecordingController {
+public:
+    using RecordingController::RecordingController;
+    bool cloudServiceConfigured() const override { return TKController::cloudServiceConfigured(); }
+};
+
 struct PassEntryCase {
     const char* name;
     bool configured;
@@ -292,7 +313,27 @@ struct PassEntryCase {
     QString alert; // what the person is told; empty: nothing
 };
 
-class PassEntryTest : public CloudSyncPassTest, public ::testing::WithParamInterface<PassEntryCase> { };
+class PassEntryTest : public PassServiceFixture, public ::testing::WithParamInterface<PassEntryCase> {
+protected:
+    void TearDown() override
+    {
+        if (m_controller)
+            EXPECT_TRUE(passEnds(m_controller->cloudAccount()));
+        PassServiceFixture::TearDown();
+    }
+
+    // A shown window as after an unlocked start, with the cloud installed.
+    CloudPassController& controller()
+    {
+        storeAccount(SyncMethod::kCloud, 1);
+        CloudPassController& made = makeShownController<CloudPassController>();
+        made.createLockPanelTabView();
+        made.initializePasswordPanel();
+        installCloud(made);
+        made.setMPassword(kPassPassword);
+        return made;
+    }
+};
 
 TEST_P(PassEntryTest, APassRunsOnlyWithAConfiguredService)
 {
@@ -302,7 +343,7 @@ TEST_P(PassEntryTest, APassRunsOnlyWithAConfiguredService)
         CloudSettings::setForTesting(CloudSettings{});
     lockPanelAnswer = kPassPassword;
     const std::optional<bool> accepted = row.enter(pass);
-    ASSERT_TRUE(passEnds());
+    ASSERT_TRUE(passEnds(pass.cloudAccount()));
     if (accepted)
         EXPECT_EQ(*accepted, row.configured);
     EXPECT_EQ(scripts().contains(QStringLiteral("login.php")), row.passReachesService);
