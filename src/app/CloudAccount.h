@@ -18,6 +18,9 @@
 #include <vector>
 
 class CloudAccountHost;
+namespace CloudStatusSteps {
+struct Action;
+}
 class CloudActivitySheet;
 class CloudPanelsState;
 class QLocale;
@@ -108,12 +111,12 @@ public:
     // text refreshed; otherwise the button hidden.
     void ChangeTheSyncUI_IfCompleted();
     // The indicators hidden (YES), or back towards idle (NO); applied on the main thread after this turn.
-    void hideSyncButton(bool hide);
+    virtual void hideSyncButton(bool hide);
     // Items 130 and 135 follow the sync method.
     void showCloudMenuItems();
     // The idle check 2 s later on the scheduler's clock; userAuthenticated(false) asks for it from any thread.
     void syncComplete();
-    void userAuthenticated(bool authenticated);
+    virtual void userAuthenticated(bool authenticated);
     // "Last Sync:" and a line break, then the last sync time in the current locale (nothing when never).
     QString formattedStringUsingDate();
     static QString formattedStringUsingDate(std::int64_t lastSyncTime, const QLocale& locale);
@@ -128,7 +131,7 @@ public:
     // --- The request manager's account calls and the synchronisation pass (CloudAccount/CloudSync.cpp) ---
     void saveUserCloudSyncStatusForEmailId(const QString& user);
     void cancelAllOperations();
-    void saveAppDetail();
+    virtual void saveAppDetail();
     void authenticateUser();
     void upgradeExistingUser();
     // The account mails' "status", the largest integer without a connection; the stored account status (3 blocked,
@@ -163,6 +166,31 @@ public:
     //     the default set then. ---
     void awaitTheCloudAccountsFirstDownload(bool sampleRecords);
     void completeTheCloudAccountsFirstDownload();
+    // --- Reports of the cloud client (CloudAccount/CloudStatus.cpp), on this object's thread ---
+    // A request was answered ("kCloudSyncStatusChanges": "kOperationType", "kIsSuccessfully"): the steps of
+    // CloudStatusSteps for the user's sync method, then the account menu items and the idle check.
+    void syncStatusChanged(const QVariantMap& info);
+    // A sign-in was refused for wrong credentials ("TSNPasswordChanged"): the cloud password-change panel 0.4 s
+    // later, then the account menu items and the idle check.
+    void userPasswordChanged(const QVariantMap& info);
+    // The options window's account pane and the sync button, by the report.
+    void updateCloudSyncTheUIWithDictionary(const QVariantMap& info);
+    // The options window's account pane lays itself out for the stored sync method (when the window is made).
+    virtual void upgradeSetiingForCloudServices(int activeAccount);
+    // The account the controller makes: a test may make its own on the same host.
+    static std::unique_ptr<CloudAccount> make(CloudAccountHost& host);
+    static void setMakerForTesting(std::function<std::unique_ptr<CloudAccount>(CloudAccountHost&)> maker);
+
+Q_SIGNALS:
+    // sync pass, status, sign-in
+    // A report's steps for the window: the cloud password-change panel (0.4 s after the report), the answer for the
+    // password window waiting for a change, the refreshes after the service's changes arrived and after custom icons
+    // were uploaded, and the account menu items.
+    void cloudPasswordAsked();
+    void passwordChangeReported(const QVariantMap& info);
+    void cloudDownloadArrived();
+    void cloudIconsUploaded();
+    void accountMenuItemsChanged();
 
 private:
     void showIndicatorsRunning();
@@ -185,6 +213,12 @@ private:
 
     // sync pass, status, sign-in
     void finishCloudSyncPass();
+    // The cloud reports' steps, in order; the report's dictionary for those that read it.
+    void runCloudStatusSteps(const std::vector<CloudStatusSteps::Action>& steps, const QVariantMap& info);
+    // The cloud password-change panel 0.4 s later, also while another window is modal (the panel refuses to open
+    // twice then); asks made while one waits are one ask.
+    void askForCloudPasswordSoon();
+    std::uint64_t m_cloudPasswordAsk = 0;
     std::unique_ptr<QThread> m_cloudStepThread;
     bool m_cloudSyncPassRunning = false;
 };

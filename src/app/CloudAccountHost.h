@@ -38,4 +38,6 @@ public:
     virtual void showRecordsReceivedAlert() = 0;
     // The record list, pop-ups and sub-menus again, after the database changed under them.
     virtual void updateTables() = 0;
+    // Whether the running edition upgraded an older installation (its account still to be upgraded).
+    virtual bool upgradeNeeded() = 0;
 };

@@ -79,7 +79,8 @@ TKController::TKController(Services services)
     syncServices.eventLog = m_services.eventLog;
     syncServices.notificationCenter = m_services.notificationCenter;
     m_deviceSync = std::make_unique<DeviceSync>(m_deviceSyncSide, m_session, syncServices);
-    m_cloudAccount = std::make_unique<CloudAccount>(*m_cloudAccountHost);
+    m_cloudAccount = CloudAccount::make(*m_cloudAccountHost);
+    connectCloudAccount();
     registerObservers();
     connect(m_browser, &RecordBrowser::stepTaken, this, [this](const QString& name) { noteStep(name); });
     connect(m_browser, &RecordBrowser::listChanged, this, [this] { reloadRecordTable(); });
@@ -153,12 +154,12 @@ void TKController::registerObservers()
         [this](const QVariant& object) { addExtractAttachmentMenu(object); });
     connect(&system, &SystemEvents::willPowerOff, this, [this] { systmWillPowerOff(kWillPowerOffNotification); });
     center.observe(QStringLiteral("kCloudSyncStatusChanges"), this,
-        [this](const QVariant& info) { syncStatusChanged(info.toMap()); });
+        [this](const QVariant& info) { m_cloudAccount->syncStatusChanged(info.toMap()); });
     center.observe(QStringLiteral("TSNCloundSyncInProgress"), this,
         [this](const QVariant&) { m_cloudAccount->SyncIsInProgress(); });
     center.observe(QStringLiteral("CategoriesDidUpdated"), this, [this](const QVariant&) { catgoiesUpdated(); });
     center.observe(QStringLiteral("TSNPasswordChanged"), this,
-        [this](const QVariant& info) { userPasswordChanged(info.toMap()); });
+        [this](const QVariant& info) { m_cloudAccount->userPasswordChanged(info.toMap()); });
 }
 
 void TKController::launch()

@@ -74,9 +74,6 @@ class TKControllerPasswordWindows;
 class DeviceSync;
 class SyncMethodCloud;
 class TSNPatternSetPasswordWindowController;
-namespace CloudStatusSteps {
-struct Action;
-}
 class NotificationCenter;
 class QDialog;
 class QWidget;
@@ -117,9 +114,9 @@ struct State;
 // active), quitting and system events (TKController/Termination.cpp), the first-run set-up window
 // (TKController/StartupWizard.cpp), the lock panel's flow (TKController/LockPanel.cpp), opened files and the
 // add-record request (TKController/OpenedFiles.cpp), the start-up prompts (TKController/StartupPrompts.cpp), the
-// update check (TKController/UpdateCheck.cpp), the cloud synchronisation pass and its indicators
-// (TKController/CloudSync.cpp, CloudSyncIndicators.cpp), and StartupStubs.cpp (calls whose work is done elsewhere,
-// and the quit's backup).
+// update check (TKController/UpdateCheck.cpp), the window's refreshes after cloud reports
+// (TKController/CloudRefreshes.cpp), and StartupStubs.cpp (calls whose work is done elsewhere, and the quit's backup).
+// The cloud account (its pass, reports and indicators) is a member object, CloudAccount.
 //
 // Every quit goes through terminate(): it runs the quit's work once and then leaves every event loop. Start-up runs
 // as a list of steps that stops as soon as the controller is terminating, so a quit from inside it (the lock
@@ -613,12 +610,10 @@ public:
     }
     virtual void showInitialSetPasswordForCloudServer();
     virtual void showInitialCloudSyncChangePassword(int reason);
-    // The indicators hidden (YES), or back towards idle (NO), and the idle check after a refused sign-in: the cloud
-    // account's (tests watch both).
-    virtual void hideSyncButton(bool hide) { m_cloudAccount->hideSyncButton(hide); }
-    virtual void userAuthenticated(bool authenticated) { m_cloudAccount->userAuthenticated(authenticated); }
+    // The indicators hidden (YES), or back towards idle (NO): the cloud account's.
+    void hideSyncButton(bool hide) { m_cloudAccount->hideSyncButton(hide); }
     void cancelAllOperations() { m_cloudAccount->cancelAllOperations(); }
-    virtual void saveAppDetail() { m_cloudAccount->saveAppDetail(); }
+    void saveAppDetail() { m_cloudAccount->saveAppDetail(); }
     void performSyncingWithCloudServer() { m_cloudAccount->performSyncingWithCloudServer(); }
     void startSyncingWithCloudServer() { m_cloudAccount->startSyncingWithCloudServer(); }
     void authenticateUser() { m_cloudAccount->authenticateUser(); }
@@ -647,18 +642,14 @@ public:
     // (The sign-in check, the sign-up and the account status request are the cloud account's; updateSyncMethodOnServer
     // is with the password panels' cloud calls below.)
     void upgradeExistingUser() { m_cloudAccount->upgradeExistingUser(); }
-    // The options window's account pane lays itself out for the stored sync method (when the window is made).
-    virtual void upgradeSetiingForCloudServices(int activeAccount);
+    // The options window's account pane lays itself out for the stored sync method (the cloud account's).
+    void upgradeSetiingForCloudServices(int activeAccount)
+    {
+        m_cloudAccount->upgradeSetiingForCloudServices(activeAccount);
+    }
 
-    // --- Reports of the cloud client (TKController/CloudStatus.cpp), on the main thread ---
-    // A request was answered ("kCloudSyncStatusChanges": "kOperationType", "kIsSuccessfully"): the steps of
-    // CloudStatusSteps for the user's sync method, then the account menu items and the idle check.
-    void syncStatusChanged(const QVariantMap& info);
-    // A sign-in was refused for wrong credentials ("TSNPasswordChanged"): the cloud password-change panel 0.4 s
-    // later, then the account menu items and the idle check.
-    void userPasswordChanged(const QVariantMap& info);
-    // The options window's account pane and the sync button, by the report.
-    void updateCloudSyncTheUIWithDictionary(const QVariantMap& info);
+    // --- The window after the cloud client's reports (TKController/CloudRefreshes.cpp); the reports themselves
+    //     are the cloud account's ---
     // After custom icons were uploaded: pop-ups, sub-menus, tables, users and title rebuilt, the chosen category and
     // type kept by title; the editor window's icons renewed.
     void updateUIAfterCloudSync();
@@ -773,17 +764,13 @@ private:
 
     // Runs the work on the main thread later, unless the controller has gone by then.
     void onControllerThread(std::function<void()> work);
-    // The cloud reports' steps, in order; the report's dictionary for those that read it.
-    void runCloudStatusSteps(const std::vector<CloudStatusSteps::Action>& steps, const QVariantMap& info);
     // After the service's changes arrived: the pop-ups rebuilt with their choices kept, the list reloaded, the
     // details pane emptied when no row was selected.
     void refreshAfterCloudDownload();
     // The category and type pop-ups rebuilt, their choices kept; the record tables reloaded.
     void rebuildFiltersKeepingChoice();
-    // The cloud password-change panel 0.4 s later, also while another window is modal (the panel refuses to open
-    // twice then); asks made while one waits are one ask.
-    void askForCloudPasswordSoon();
-    std::uint64_t m_cloudPasswordAsk = 0;
+    // The window's steps of the cloud reports: the account's signals.
+    void connectCloudAccount();
     // What device and file synchronisation ask of the controller (TKController/DeviceSyncSide.cpp).
     class DeviceSyncSide final : public DeviceSyncHost {
     public:

@@ -42,6 +42,28 @@ CloudAccount::CloudAccount(CloudAccountHost& host, QObject* parent)
     CloudSession::install(this);
 }
 
+namespace {
+
+std::function<std::unique_ptr<CloudAccount>(CloudAccountHost&)>& accountMaker()
+{
+    static std::function<std::unique_ptr<CloudAccount>(CloudAccountHost&)> maker;
+    return maker;
+}
+
+} // namespace
+
+std::unique_ptr<CloudAccount> CloudAccount::make(CloudAccountHost& host)
+{
+    if (accountMaker())
+        return accountMaker()(host);
+    return std::make_unique<CloudAccount>(host);
+}
+
+void CloudAccount::setMakerForTesting(std::function<std::unique_ptr<CloudAccount>(CloudAccountHost&)> maker)
+{
+    accountMaker() = std::move(maker);
+}
+
 CloudAccount::~CloudAccount()
 {
     // What the pass's worker hands back is dropped with the account; the worker itself is waited for.

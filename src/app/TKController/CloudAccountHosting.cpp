@@ -1,5 +1,5 @@
 // The controller's side of the cloud account: the step log, the window on screen, the master password in memory and
-// the main window's cloud indicators.
+// the main window's cloud indicators; and the window's steps of the cloud reports, which the account signals.
 #include "app/TKController.h"
 
 #include "app/CloudAccountHost.h"
@@ -59,6 +59,7 @@ public:
     void downloadSyncData() override { m_controller.downloadSyncData(); }
     void showRecordsReceivedAlert() override { m_controller.showRecordsReceivedAlert(); }
     void updateTables() override { m_controller.updateTables(); }
+    bool upgradeNeeded() override { return m_controller.upgradeNeeded(); }
 
 private:
     TKController& m_controller;
@@ -72,4 +73,15 @@ std::unique_ptr<CloudAccountHost> TKController::makeCloudAccountHost()
 {
     return std::make_unique<ControllerCloudAccountHost>(
         *this, [this](const QString& name) { noteStep(name); }, [this]() -> DebugLogWriter& { return debugLog(); });
+}
+
+void TKController::connectCloudAccount()
+{
+    CloudAccount* account = m_cloudAccount.get();
+    connect(account, &CloudAccount::cloudPasswordAsked, this, [this] { cloudSyncSetPassword(1); });
+    connect(account, &CloudAccount::passwordChangeReported, this,
+        [this](const QVariantMap& info) { passwordChangeReported(info); });
+    connect(account, &CloudAccount::cloudDownloadArrived, this, [this] { refreshAfterCloudDownload(); });
+    connect(account, &CloudAccount::cloudIconsUploaded, this, [this] { updateUIAfterCloudSync(); });
+    connect(account, &CloudAccount::accountMenuItemsChanged, this, [this] { setIconToMenuItems(); });
 }

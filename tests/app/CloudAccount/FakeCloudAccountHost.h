@@ -47,6 +47,7 @@ public:
     void downloadSyncData() override { noteStep(QStringLiteral("downloadSyncData")); }
     void showRecordsReceivedAlert() override { noteStep(QStringLiteral("showRecordsReceivedAlert")); }
     void updateTables() override { noteStep(QStringLiteral("updateTables")); }
+    bool upgradeNeeded() override { return false; }
     // The steps so far, read while a worker may still note one.
     QStringList notedSteps()
     {

@@ -1,7 +1,8 @@
-// The main window's handling of the cloud client's reports: each report posted from a request thread reaches the
-// controller on the main thread, takes its steps, and leaves the File menu's account items by the sync method.
+// The handling of the cloud client's reports: each report posted from a request thread reaches the cloud account on
+// the main thread, takes its steps, and leaves the File menu's account items by the sync method.
 #include "ControllerFixture.h"
 
+#include "app/CloudAccountHost.h"
 #include "app/MenuItemTags.h"
 #include "app/PasswordPanelKeys.h"
 #include "app/RecordBrowser/FilterBar.h"
@@ -29,17 +30,12 @@
 
 namespace {
 
-// Records the calls whose arguments matter; the cloud password-change panel opens only when a test asks for it.
+// The cloud password-change panel opens only when a test asks for it.
 class StatusController : public RecordingController {
 public:
     using RecordingController::RecordingController;
     bool realPasswordPanel = false;
 
-    void userAuthenticated(bool authenticated) override
-    {
-        noteStep(QStringLiteral("userAuthenticated:%1").arg(int(authenticated)));
-        TKController::userAuthenticated(authenticated);
-    }
     void cloudSyncSetPassword(int reason) override
     {
         if (realPasswordPanel)
@@ -47,12 +43,31 @@ public:
         else
             noteStep(QStringLiteral("cloudSyncSetPassword:%1").arg(reason));
     }
-    void hideSyncButton(bool hide) override { noteStep(QStringLiteral("hideSyncButton:%1").arg(int(hide))); }
+};
+
+// The controller's cloud account, recording the calls whose arguments matter.
+class StatusAccount : public CloudAccount {
+public:
+    explicit StatusAccount(CloudAccountHost& host)
+        : CloudAccount(host)
+        , m_host(host)
+    {
+    }
+
+    void userAuthenticated(bool authenticated) override
+    {
+        m_host.noteStep(QStringLiteral("userAuthenticated:%1").arg(int(authenticated)));
+        CloudAccount::userAuthenticated(authenticated);
+    }
+    void hideSyncButton(bool hide) override { m_host.noteStep(QStringLiteral("hideSyncButton:%1").arg(int(hide))); }
     void upgradeSetiingForCloudServices(int activeAccount) override
     {
-        noteStep(QStringLiteral("upgradeSetiingForCloudServices:%1").arg(activeAccount));
+        m_host.noteStep(QStringLiteral("upgradeSetiingForCloudServices:%1").arg(activeAccount));
     }
-    void saveAppDetail() override { noteStep(QStringLiteral("saveAppDetail")); }
+    void saveAppDetail() override { m_host.noteStep(QStringLiteral("saveAppDetail")); }
+
+private:
+    CloudAccountHost& m_host;
 };
 
 // The steps a report's handling is checked by; the rest (pop-up rebuilds and the like) are left out.
@@ -64,10 +79,20 @@ const QStringList kStatusWatchedSteps{QStringLiteral("userAuthenticated"), QStri
 
 class CloudStatusTest : public ControllerFixture {
 protected:
+    void TearDown() override
+    {
+        ControllerFixture::TearDown();
+        CloudAccount::setMakerForTesting(nullptr);
+    }
+
     StatusController& shownFor(int method)
     {
         useFixtureData();
         chooseSyncMethod(method);
+        // Its cloud account records the calls whose arguments matter.
+        CloudAccount::setMakerForTesting([](CloudAccountHost& host) -> std::unique_ptr<CloudAccount> {
+            return std::make_unique<StatusAccount>(host);
+        });
         StatusController& controller = makeShownController<StatusController>();
         steps.clear();
         return controller;

@@ -1,0 +1,71 @@
+// The window after cloud reports: the pop-ups, tables and editor icons refreshed after the service's changes arrived
+// or custom icons were uploaded. The cloud account tells which.
+#include "app/TKController.h"
+
+#include "app/MainWindow.h"
+#include "app/RecordBrowser/FilterBar.h"
+#include "app/RecordDetailsPane.h"
+#include "app/RecordEditorWindowHooks.h"
+#include "editors/TKDetailsWindowController.h"
+
+#include <QItemSelectionModel>
+#include <QListView>
+
+namespace {
+
+// The titles chosen in the category and type pop-ups; empty where the first item ("All") is chosen.
+struct CloudStatusChosenTitles {
+    QString category;
+    QString type;
+};
+
+QString cloudStatusChosenTitle(const FilterBar& bar, FilterBar::Popup popup)
+{
+    const int entry = bar.popupEntry(popup);
+    return entry >= 1 ? bar.popupEntryText(popup, entry) : QString();
+}
+
+} // namespace
+
+void TKController::updateUIAfterCloudSync()
+{
+    noteStep(QStringLiteral("updateUIAfterCloudSync"));
+    rebuildFiltersKeepingChoice();
+    updateUsers();
+    initWindowTitle();
+    // The editor window's icons, when it has been made.
+    if (TKDetailsWindowController* window = m_recordEditorWindow ? m_recordEditorWindow->window().made() : nullptr)
+        window->renewImageMatrix();
+}
+
+void TKController::refreshAfterCloudDownload()
+{
+    noteStep(QStringLiteral("refreshAfterCloudDownload"));
+    if (m_mainWindow == nullptr)
+        return;
+    const bool rowSelected = m_mainWindow->mColumnViewDescriptionTable->selectionModel()->hasSelection();
+    rebuildFiltersKeepingChoice();
+    updateTypesPopup();
+    if (!rowSelected && m_recordDetailsPane != nullptr) {
+        m_recordDetailsPane->setRecordDictionary(QVariantMap(), -1);
+        m_recordDetailsPane->reloadDetailsTable();
+    }
+}
+
+void TKController::rebuildFiltersKeepingChoice()
+{
+    FilterBar* bar = m_browser->filterBar();
+    CloudStatusChosenTitles chosen;
+    if (bar != nullptr)
+        chosen = {cloudStatusChosenTitle(*bar, FilterBar::Popup::Categories),
+            cloudStatusChosenTitle(*bar, FilterBar::Popup::ToolbarTypes)};
+    initCategoryUIControl();
+    initTypesUIControl();
+    if (!chosen.category.isEmpty())
+        selectedPopCategoryWithTitle(chosen.category);
+    if (!chosen.type.isEmpty())
+        selectedPopTypeWithTitle(chosen.type);
+    // The filter pop-ups' entries again, each with the category or type chosen before (by its id, so a count
+    // that changed in its title does not lose it), the record list and the contextual sub-menus.
+    updateTables();
+}
