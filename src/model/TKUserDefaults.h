@@ -1,11 +1,14 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QVariant>
 
+#include <array>
 #include <atomic>
 #include <functional>
 #include <mutex>
+#include <optional>
 
 class QFont;
 
@@ -127,6 +130,14 @@ private:
     mutable std::recursive_mutex m_dictionaryLock;
     QVariantMap m_preferenceDict;
     QString m_preferencePath;
+    // What synchronize last wrote and the file it left (device, inode, size, change time), so that writing the same
+    // bytes again over that very file, with its flushes, is skipped.
+    struct WrittenFile {
+        QString path;
+        QByteArray bytes;
+        std::array<long long, 5> stamp{};
+    };
+    std::optional<WrittenFile> m_written;
     bool m_isAppLaunchedFromRemovableDisk = false;
     std::atomic<CloudSyncUserHook*> m_hook{nullptr};
     std::mutex m_observerLock;

@@ -18,6 +18,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <future>
 #include <memory>
 #include <mutex>
@@ -189,6 +190,77 @@ TEST_F(TKUserDefaultsTest, AFailedWriteAnswersNoAndLeavesThePreviousFile)
     EXPECT_TRUE(store.synchronize());
     EXPECT_EQ(readFile(storeFile()), (QVariantMap{{"k", QStringLiteral("after")}}));
 }
+
+// Writing the store is a flushed replacement of the file: a synchronize with nothing new for the file it left there
+// writes nothing, and every other one writes.
+struct RepeatedSynchronize {
+    const char* name;
+    std::function<void(TKUserDefaults& store, const QString& file)> between;
+    int writes;
+};
+
+std::ostream& operator<<(std::ostream& out, const RepeatedSynchronize& c)
+{
+    return out << c.name;
+}
+
+class RepeatedSynchronizeTest : public TKUserDefaultsTest,
+                                public ::testing::WithParamInterface<RepeatedSynchronize> { };
+
+TEST_P(RepeatedSynchronizeTest, WritesOnlyWhatTheFileDoesNotHold)
+{
+    TKUserDefaults store(fixedDisk());
+    store.setValue(qlonglong(1), "k");
+    store.setValue(QStringLiteral("text"), "t");
+    ASSERT_TRUE(store.synchronize());
+    GetParam().between(store, storeFile());
+
+    int writes = 0;
+    AtomicFile::setFaultInjectorForTesting([&writes](const QString&) {
+        ++writes;
+        return false;
+    });
+    EXPECT_TRUE(store.synchronize());
+    EXPECT_EQ(writes, GetParam().writes);
+    const QVariantMap expected{{"k", store.valueForKey("k")}, {"t", store.valueForKey("t")}};
+    EXPECT_EQ(PropertyList::readFile(store.preferncePath()), QVariant(expected));
+    EXPECT_EQ(
+        PropertyList::readFile(store.preferncePath()).toMap().value("k").typeId(), store.valueForKey("k").typeId());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RepeatedSynchronizeTest,
+    ::testing::Values(RepeatedSynchronize{"NothingChanged", [](TKUserDefaults&, const QString&) {}, 0},
+        RepeatedSynchronize{"ValuesSetAgainToWhatTheyWere",
+            [](TKUserDefaults& store, const QString&) {
+                store.setValue(qlonglong(1), "k");
+                store.setValue(QStringLiteral("text"), "t");
+            },
+            0},
+        RepeatedSynchronize{
+            "AValueChanged", [](TKUserDefaults& store, const QString&) { store.setValue(qlonglong(2), "k"); }, 1},
+        // Equal as numbers, but the file keeps the type.
+        RepeatedSynchronize{
+            "ANumberOfAnotherType", [](TKUserDefaults& store, const QString&) { store.setValue(1.0, "k"); }, 1},
+        RepeatedSynchronize{"TheFileRemoved", [](TKUserDefaults&, const QString& file) { QFile::remove(file); }, 1},
+        RepeatedSynchronize{"TheFileReplacedByAnother",
+            [](TKUserDefaults&, const QString& file) {
+                ASSERT_TRUE(
+                    PropertyList::writeFile(file, QVariantMap{{"k", qlonglong(7)}, {"t", QStringLiteral("x")}}));
+            },
+            1},
+        RepeatedSynchronize{"TheFileWrittenOverInPlace",
+            [](TKUserDefaults&, const QString& file) {
+                QFile in(file);
+                ASSERT_TRUE(in.open(QIODevice::ReadWrite));
+                QByteArray bytes = in.readAll();
+                bytes.replace("text", "tEXT");
+                ASSERT_TRUE(in.seek(0));
+                ASSERT_EQ(in.write(bytes), bytes.size());
+            },
+            1},
+        RepeatedSynchronize{"ThePathChanged",
+            [](TKUserDefaults& store, const QString& file) { store.setMPreferencePath(file + ".other"); }, 1}),
+    [](const ::testing::TestParamInfo<RepeatedSynchronize>& info) { return std::string(info.param.name); });
 
 TEST_F(TKUserDefaultsTest, AValueWithoutAFileFormAnswersNoAndLeavesThePreviousFile)
 {

@@ -1,6 +1,7 @@
 #include "model/TKUserDefaults.h"
 
 #include "platform/AlertPresenter.h"
+#include "platform/AtomicFile.h"
 #include "platform/DeviceIdentity.h"
 #include "platform/Paths.h"
 #include "platform/PropertyList.h"
@@ -16,6 +17,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -59,6 +62,18 @@ QVariantMap readDictionary(const QString& path, bool setAsideWhenUnreadable)
     if (setAsideWhenUnreadable)
         setAsideUnreadableFile(path);
     return {};
+}
+
+// What tells one state of the file at the path from another: a replacement is a new inode, a write in place changes
+// the size or the change time. None when there is no file.
+std::optional<std::array<long long, 5>> fileStamp(const QString& path)
+{
+    struct stat status { };
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+        return std::nullopt;
+    return std::array<long long, 5>{static_cast<long long>(status.st_dev), static_cast<long long>(status.st_ino),
+        static_cast<long long>(status.st_size), static_cast<long long>(status.st_ctim.tv_sec),
+        static_cast<long long>(status.st_ctim.tv_nsec)};
 }
 
 } // namespace
@@ -159,8 +174,19 @@ bool TKUserDefaults::synchronize()
 {
     std::lock_guard<std::recursive_mutex> hold(m_dictionaryLock);
     QString error;
-    if (PropertyList::writeFile(m_preferencePath, m_preferenceDict, &error))
-        return true;
+    QByteArray bytes;
+    if (PropertyList::write(m_preferenceDict, &bytes, &error)) {
+        const std::optional<std::array<long long, 5>> stamp = fileStamp(m_preferencePath);
+        if (m_written && m_written->path == m_preferencePath && m_written->bytes == bytes && stamp
+            && *stamp == m_written->stamp)
+            return true;
+        m_written.reset();
+        if (AtomicFile::write(m_preferencePath, bytes, &error)) {
+            if (const std::optional<std::array<long long, 5>> written = fileStamp(m_preferencePath))
+                m_written = WrittenFile{m_preferencePath, bytes, *written};
+            return true;
+        }
+    }
     qWarning("preference store: not saved: %s", qPrintable(error));
     return false;
 }
