@@ -71,6 +71,10 @@ struct TessarinDataBaseWrapper::RecordReadContext {
 
     // The "CustomFields" of a record without labels of its own depend only on its type and its field mask.
     QHash<std::uint32_t, RecordCustomFields> customFieldsByTypeAndMask;
+    // Those of records with labels of their own, by type, mask and labels (ownLabelsKey): many records carry the
+    // same few labels.
+    QHash<QString, RecordCustomFields> customFieldsByOwnLabels;
+    static QString ownLabelsKey(std::uint32_t typeAndMask, const QString* labels, int count);
 
     const QString attachmentFolder;
 

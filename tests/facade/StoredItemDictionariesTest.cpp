@@ -191,6 +191,58 @@ TEST_F(StoredItemDictionariesTest, OwnLabelsOfARecord)
     EXPECT_FALSE(items.at(1).toMap().contains(kRecordCustomFields));
 }
 
+// Records read in one opening share the "CustomFields" of their type, mask and labels; each still shows its own.
+TEST_F(StoredItemDictionariesTest, RecordsWithOwnLabelsEachShowTheirOwnAmongMany)
+{
+    struct Case {
+        std::vector<std::string> labels; // of fields 1 to 10
+        std::uint16_t mask;
+        const char* typeUID;
+    };
+    const Case cases[] = {
+        {{"", "My PIN"}, 0x201, kDictionaryLoginUID},
+        {{"", "My PIN"}, 0x201, kDictionaryLoginUID},
+        {{"", "My PIN"}, 0x003, kDictionaryLoginUID},
+        {{"", "Other"}, 0x201, kDictionaryLoginUID},
+        {{"", "Yours!"}, 0x201, kDictionaryLoginUID},
+        // The same characters cut otherwise.
+        {{"", "My", "PIN"}, 0x201, kDictionaryLoginUID},
+        {{"", "My PIN"}, 0x201, "0000000000000000"},
+    };
+    dbimage::Image image;
+    image.items.push_back(dictionaryLogin());
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        std::vector<std::string> strings(13);
+        strings[0] = "record " + std::to_string(i);
+        std::vector<std::string> labels = cases[i].labels;
+        labels.resize(kFieldCount);
+        strings.insert(strings.end(), labels.begin(), labels.end());
+        Item record = dictionaryRecord(std::uint32_t(i + 1), strings, cases[i].typeUID);
+        record.fieldMask = cases[i].mask;
+        image.items.push_back(record);
+    }
+    writeDatabase(image);
+    const QVariantList read = Access::items(start());
+    ASSERT_EQ(read.size(), qsizetype(std::size(cases)));
+
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(i);
+        const bool login = std::string(cases[i].typeUID) == kDictionaryLoginUID;
+        const QVariantMap fields = read.at(qsizetype(i)).toMap().value(kRecordCustomFields).toMap();
+        for (int j = 0; j < kFieldCount; ++j) {
+            const std::string own = j < int(cases[i].labels.size()) ? cases[i].labels[std::size_t(j)] : "";
+            QString label = QString::fromStdString(own);
+            if (label.isEmpty() && j == kFieldCount - 1)
+                label = QStringLiteral("Date Mod");
+            else if (label.isEmpty())
+                label = login ? kLoginLabels.at(j) : fieldKey(j);
+            EXPECT_EQ(fields.value(fieldKey(j)).toMap().value(kFieldName).toString(), label) << j;
+            EXPECT_EQ(fields.value(fieldKey(j)).toMap().value(kFieldMask).toBool(), bool((cases[i].mask >> j) & 1))
+                << j;
+        }
+    }
+}
+
 TEST_F(StoredItemDictionariesTest, LabelsEqualToTheTypesAreStoredEmpty)
 {
     writeDatabase({dictionaryLogin()});

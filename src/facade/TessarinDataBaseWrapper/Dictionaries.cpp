@@ -167,6 +167,16 @@ TessarinDataBaseWrapper::RecordReadContext::RecordReadContext(
     indexLists(categories, types);
 }
 
+QString TessarinDataBaseWrapper::RecordReadContext::ownLabelsKey(
+    std::uint32_t typeAndMask, const QString* labels, int count)
+{
+    // Each label after its length, so that no two lists of labels give the same key.
+    QString key = QString::number(typeAndMask);
+    for (int i = 0; i < count; ++i)
+        key += QLatin1Char(' ') + QString::number(labels[i].size()) + QLatin1Char(':') + labels[i];
+    return key;
+}
+
 void TessarinDataBaseWrapper::RecordReadContext::internNames(
     const QVariantList& categories, const QVariantList& types, RecordNames& names)
 {
@@ -398,14 +408,18 @@ RecordList::Entry TessarinDataBaseWrapper::readRecordEntry(
     const auto& category = context.categoryOfRecord(item->record.categoryUID);
     QVariant customFields;
     std::uint16_t labelsLength = 0;
+    const std::uint32_t typeAndMask = (std::uint32_t(type.position + 1) << 16) | mask;
     if (const char* labels = readable.customFieldLabels(&labelsLength); labels && labelsLength > kEmptyLabelBlockSize) {
         QString ownLabels[kFieldCount];
         customLabels(labels, labelsLength, ownLabels);
-        RecordCustomFields fields = customFieldsFor(type.dictionary, ownLabels, mask);
-        if (!fields.equalsType)
-            customFields = std::move(fields.fields);
+        const QString key = RecordReadContext::ownLabelsKey(typeAndMask, ownLabels, kFieldCount);
+        auto cached = context.customFieldsByOwnLabels.find(key);
+        if (cached == context.customFieldsByOwnLabels.end())
+            cached = context.customFieldsByOwnLabels.insert(key, customFieldsFor(type.dictionary, ownLabels, mask));
+        if (!cached->equalsType)
+            customFields = cached->fields;
     } else {
-        const std::uint32_t key = (std::uint32_t(type.position + 1) << 16) | mask;
+        const std::uint32_t key = typeAndMask;
         auto cached = context.customFieldsByTypeAndMask.find(key);
         if (cached == context.customFieldsByTypeAndMask.end())
             cached = context.customFieldsByTypeAndMask.insert(key, customFieldsFor(type.dictionary, nullptr, mask));
