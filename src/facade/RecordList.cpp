@@ -729,8 +729,16 @@ const std::vector<char>& RecordList::searchHits(const RecordQuery& query) const
     if (m_searchHits && m_searchHits->text == query.m_searchText && m_searchHits->hits.size() == m_entries.size())
         return m_searchHits->hits;
     const RecordQuery search(QString(), QString(), false, false, query.m_searchText);
+    // A text that narrows the one searched last (a key typed after it) can match only what that one matched.
+    const std::vector<char>* wider = m_searchHits && m_searchHits->hits.size() == m_entries.size()
+            && search.m_search.narrows(FilterAdditions::PreparedSearch(m_searchHits->text))
+        ? &m_searchHits->hits
+        : nullptr;
     std::vector<char> hits(m_entries.size());
     for (std::size_t index = 0; index < m_entries.size(); ++index) {
+        if (wider && (*wider)[index] == 0)
+            continue;
+        ++m_recordsSearched;
         const Entry& entry = m_entries[index];
         hits[index] = entry.extras && entry.extras->dictionary
             ? dictionaryMatches(*entry.extras, QString(), QString(), false, false, search.m_search)

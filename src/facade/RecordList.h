@@ -219,6 +219,8 @@ public:
 
     // Every record dictionary the list hands out counts here, so a test can tell what an action builds.
     std::uint64_t dictionariesBuilt() const { return m_dictionariesBuilt; }
+    // Records whose texts a search text was looked for in, so a test can tell what a keystroke searches again.
+    std::uint64_t recordsSearched() const { return m_recordsSearched; }
 
     // Texts held, for benchmarks.
     std::size_t textBytes() const { return m_arena.bytesInUse(); }
@@ -278,6 +280,7 @@ private:
         QString text;
         std::vector<char> hits;
     };
+    mutable std::uint64_t m_recordsSearched = 0;
     mutable std::optional<SearchHits> m_searchHits;
     mutable std::uint64_t m_entriesSorted = 0;
 };

@@ -1142,6 +1142,8 @@ public:
     std::uint64_t recordDictionariesBuilt() const;
     // How many sort entries the record list's queries have sorted so far, for tests and benchmarks.
     std::uint64_t recordSortEntriesSorted() const;
+    // How many records a search text has been looked for in so far, for tests and benchmarks.
+    std::uint64_t recordsSearched() const;
     // Records of the category of any type, in list order; no local-only rule.
     [[nodiscard]] FacadeResult itemsOfCategorySearchString(
         const QString& categoryUID, const QString& searchString, TKIndexSet* itemsIndexes) const;

@@ -66,6 +66,14 @@ bool PreparedSearch::matches(QStringView searchFormValue) const
     return true;
 }
 
+bool PreparedSearch::narrows(const PreparedSearch& wider) const
+{
+    return std::all_of(wider.m_words.cbegin(), wider.m_words.cend(), [this](const QString& widerWord) {
+        return std::any_of(
+            m_words.cbegin(), m_words.cend(), [&widerWord](const QString& word) { return word.contains(widerWord); });
+    });
+}
+
 bool PreparedSearch::matchesUtf8(std::string_view searchFormValue) const
 {
     if (!m_utf8Matchable)

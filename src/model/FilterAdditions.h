@@ -43,6 +43,9 @@ public:
     // Whether every word could occur in a text of ASCII digits and lower-case letters a-f; item UID texts in search
     // form are such texts, so a search for anything else need not look at them.
     bool couldMatchHexText() const { return m_hexWordsOnly; }
+    // Whether whatever this search matches, `wider` matches too: each of its words lies within one of these (as
+    // when a key is typed after it).
+    bool narrows(const PreparedSearch& wider) const;
 
 private:
     QStringList m_words;

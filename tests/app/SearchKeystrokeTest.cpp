@@ -122,6 +122,45 @@ INSTANTIATE_TEST_SUITE_P(Filters, SearchKeystrokePasses,
         KeystrokeRow{"LocalOnlyChosen", 0, "", "Local Only", ""}),
     [](const ::testing::TestParamInfo<KeystrokeRow>& testCase) { return std::string(testCase.param.name); });
 
+// A key typed after a search text narrows it: the records it did not match are not searched again, and the list is
+// what a search of the whole text alone shows.
+struct NarrowingRow {
+    const char* name;
+    const char* typedBefore;
+    Qt::Key key;
+};
+
+class SearchKeystrokeNarrowing : public SearchKeystrokeFixture, public ::testing::WithParamInterface<NarrowingRow> { };
+
+TEST_P(SearchKeystrokeNarrowing, AKeyTypedSearchesOnlyWhatTheTextBeforeItMatched)
+{
+    RecordingController& controller = showWindow();
+    QLineEdit& field = *controller.mainWindow()->searchField();
+    field.setText(QString::fromUtf8(GetParam().typedBefore));
+    const auto listed = [&controller] {
+        const std::optional<TKIndexSet> shown = controller.recordBrowser().itemsForDiscriptionTable(false);
+        return shown ? std::vector<std::uint32_t>(shown->indeces().begin(), shown->indeces().end())
+                     : std::vector<std::uint32_t>();
+    };
+    const std::uint64_t matchedBefore = listed().size();
+    ASSERT_GT(matchedBefore, 0u);
+    const std::uint64_t before = facade().recordsSearched();
+
+    QTest::keyClick(&field, GetParam().key);
+    EXPECT_EQ(facade().recordsSearched() - before, matchedBefore);
+    const auto narrowed = listed();
+    const QString text = field.text();
+    // The same text searched afresh, after one it does not narrow.
+    field.setText(QStringLiteral("\u00e6\u00f8\u00e5"));
+    field.setText(text);
+    EXPECT_EQ(narrowed, listed());
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, SearchKeystrokeNarrowing,
+    ::testing::Values(NarrowingRow{"FirstLetter", "", Qt::Key_E}, NarrowingRow{"LaterLetter", "ho", Qt::Key_M},
+        NarrowingRow{"SecondWord", "ho ", Qt::Key_E}),
+    [](const ::testing::TestParamInfo<NarrowingRow>& testCase) { return std::string(testCase.param.name); });
+
 // Where the typed search text is stored: at the save points, never at a keystroke.
 struct SavePointRow {
     const char* name;

@@ -120,6 +120,12 @@ std::uint64_t TessarinDataBaseWrapper::recordSortEntriesSorted() const
     return m_items.entriesSorted();
 }
 
+std::uint64_t TessarinDataBaseWrapper::recordsSearched() const
+{
+    const Guard hold = lockFacade();
+    return m_items.recordsSearched();
+}
+
 std::uint64_t TessarinDataBaseWrapper::recordDictionariesBuilt() const
 {
     const Guard hold = lockFacade();
