@@ -1,6 +1,8 @@
 #pragma once
 
+#include "app/CloudAccountHost.h"
 #include "cloud/CloudSession.h"
+#include "widgets/CloudActivitySheet.h"
 
 #include <QMap>
 #include <QObject>
@@ -8,6 +10,8 @@
 #include <QString>
 #include <QStringList>
 #include <QThread>
+#include <QVariant>
+#include <QVariantList>
 #include <QVariantMap>
 
 #include <atomic>
@@ -24,7 +28,12 @@ struct Action;
 class CloudActivitySheet;
 class CloudPanelsState;
 class QLocale;
+class QRFEmailPanel;
 class QWidget;
+class RecordsReceivedPanel;
+class ShareRecordsSheet;
+class SingleRecordEmailPanel;
+class SyncMethodCloud;
 
 // The application's side of the cloud account: the sync method and account status stored after the service's last
 // answer, the user and cloud password in use while a password window is shown, the credential dictionaries, the
@@ -127,6 +136,72 @@ public:
         m_queuedOperations = std::move(count);
     }
 
+    // password change, sharing, mailed exports, sync method
+    // --- The settings screens' sync-method change (CloudAccount/SyncMethodChange.cpp), through the request
+    //     manager. Without a configured service, updating the method to Wi-Fi or none (2 or 3) and deleting the
+    //     account store that method, as the service's answer would, and succeed; a move to cloud synchronisation (1)
+    //     is refused. The web client's sync page address is empty without a service. ---
+    bool updateSyncMethodOnServer(int method, const QString& user, const QString& password);
+    bool deleteAccountWithEmailID(const QString& user, const QString& password, int syncMethod);
+    void userCloudStatusWithOfflineChoice(bool enableOffline);
+    void updateUserCloudSyncStatusAsynchronouslyForEmailId(const QString& user, bool enableOfflineMode);
+    QString webClientSyncPageUrl();
+    // Installs the account's side of the settings screens' method change and the shared sync pane; uninstalled
+    // again before the account goes.
+    void installSyncMethodChange();
+    void uninstallSyncMethodChange();
+
+    // --- Records sent securely to other cloud accounts and received from them (CloudAccount/RecordSharing.cpp).
+    //     Every request is synchronous on the main thread, as the person waits for its answer. ---
+    // The share sheet for the record of the details view (File 117, the details view's share button).
+    void shareRecordsFileMenuOption();
+    // Whether the sheet shares the records chosen in the list (the list's share command) rather than the one of the
+    // details view.
+    bool shareMultiRecords() const { return m_shareMultiRecords; }
+    void setShareMultiRecords(bool flag) { m_shareMultiRecords = flag; }
+    // Runs the share sheet modally on the window with its entries emptied; refuses where no cloud service is
+    // configured or there is nothing to share.
+    void beginShareRecordsSheet();
+    // The share sheet's OK (checks the entries, keeping the sheet open with an alert on the first that fails, then
+    // sends) and Cancel.
+    void sharedRecordsOkPressed();
+    void sharedRecordsCancelPressed();
+    ShareRecordsSheet& shareRecordsSheet();
+    // Fetches the waiting packages and shows the records-received panel, or says there are none (File 118, and the
+    // start-up prompt's Import Now).
+    void recordsRecievedFileMenuOption();
+    // The panel's Import, Don't Import and Cancel; each ends the panel before anything is sent.
+    void receiveRecordsOkPressed();
+    void receiveRecordsDontImportPressed();
+    void receiveRecordsCancelPressed();
+    RecordsReceivedPanel& recordsReceivedPanel();
+
+    // --- Mailed exports (CloudAccount/MailExport.cpp) ---
+    // The qRF mail panel: opened with row 1 (mailSelectedFile), or prepared for the records chosen in the list
+    // (emailSelectedFile, File menu item 116); its choice and buttons.
+    void mailSelectedFile();
+    void emailSelectedFileMenuOption();
+    void emailSelectedFile();
+    void qRFEmailSelectionChange();
+    void qRFEmailOKPressed();
+    void qRFEmailCancelPressed();
+    // Mails a qRF export of the selected record, named after its first field (the record item).
+    void emailTheSelectedItemToQRF();
+    // Offers to mail a file an export has just written; the file stays where it is.
+    void askForSendingMailWithAttachment(const QString& path);
+    // The mail panel for a file, run modally; its buttons.
+    void sendMailWithAttachment(const QString& path);
+    void sendSingleRecordSendPressed();
+    void sendSingleRecordCancelPressed();
+    void removeSingleRecordEmailPanel();
+    // The details view's share button.
+    void shareRecordButtonTapped();
+    SingleRecordEmailPanel& singleRecordEmailPanel();
+    QRFEmailPanel& qRFEmailPanel();
+    // Whether mail can go (a relay is installed and the cloud service configured); otherwise says so.
+    bool canMailExports();
+    // Removes a mail folder once nothing from it is on its way.
+    void releaseMailFolder(const QString& folder);
     // sync pass, status, sign-in
     // --- The request manager's account calls and the synchronisation pass (CloudAccount/CloudSync.cpp) ---
     void saveUserCloudSyncStatusForEmailId(const QString& user);
@@ -221,4 +296,27 @@ private:
     std::uint64_t m_cloudPasswordAsk = 0;
     std::unique_ptr<QThread> m_cloudStepThread;
     bool m_cloudSyncPassRunning = false;
+    // password change, sharing, mailed exports, sync method
+    std::unique_ptr<SyncMethodCloud> m_syncMethodCloud;
+    // The property dictionaries of the records the sheet shares: the chosen ones, or the one of the details view.
+    QVariantList recordsToShare();
+    // The "intReferenceId" of the package whose row (or one of whose titles) is selected, the panel closed first;
+    // none when the row names no package. Without a selection the alert says so and the panel stays.
+    std::optional<QVariant> takeSelectedReceivedReference(const QString& withoutSelection);
+    // Closes the records-received panel.
+    void endRecordsReceivedPanel();
+    bool m_shareMultiRecords = false;
+    QPointer<ShareRecordsSheet> m_shareRecordsSheet;
+    QPointer<RecordsReceivedPanel> m_recordsReceivedPanel;
+    // Runs the qRF mail panel and mails the export it asks for.
+    void runQRFEmailPanel();
+    // Exports into a fresh mail folder and opens the mail panel for the file written; the folder goes afterwards
+    // unless its mail is on its way.
+    void mailExport(
+        const QString& name, const QString& extension, CloudAccountHost::MailScope scope, bool newPasswordSheet);
+    QPointer<SingleRecordEmailPanel> m_singleRecordEmailPanel;
+    QString m_mailAttachmentPath;
+    QStringList m_mailFoldersInFlight;
+    // A sheet or panel made without a window to hold it goes with the account.
+    void ownWithoutWindow(QWidget* made);
 };

@@ -1,9 +1,18 @@
 #pragma once
 
+#include <QList>
 #include <QString>
+#include <QVariantList>
+#include <QVariantMap>
+
+#include <cstdint>
+#include <optional>
 
 class DebugLogWriter;
 class QAction;
+class QRFEmailPanel;
+class QWidget;
+class ReceivedRecordsOutline;
 
 // What the cloud account needs of the controller, the lock flow and the window: the step log, the window on screen
 // and the master password in memory, and the window's cloud indicators. The controller implements it; the account
@@ -40,4 +49,38 @@ public:
     virtual void updateTables() = 0;
     // Whether the running edition upgraded an older installation (its account still to be upgraded).
     virtual bool upgradeNeeded() = 0;
+    // password change, sharing, mailed exports, sync method
+    // What follows a sync-method change: the account checked again, device synchronisation following the method,
+    // and the record tables shown anew (updateTables above).
+    virtual void authenticateUser() = 0;
+    virtual void updateWifiSyncStatus() = 0;
+    // The window the sharing and mail sheets open on; none without a main window.
+    virtual QWidget* parentWindow() = 0;
+    // Whether a cloud service is configured for this installation.
+    virtual bool cloudServiceConfigured() = 0;
+    // The record shown in the details view (-1 for none) and the records chosen in the list, by item index.
+    virtual std::int64_t recordInDetails() = 0;
+    virtual QList<std::uint32_t> chosenRecords() = 0;
+    // The records-received outline and the package summaries it shows.
+    virtual ReceivedRecordsOutline& mRecordsReceivedOutlineView() = 0;
+    virtual void setMReceivedRecordSummaryArray(const QVariantList& summaries) = 0;
+    // Asks for a received package's password and imports it: one of the answers below.
+    virtual int getDetailsoFRecordsReferenceID(const QString& referenceID) = 0;
+    static constexpr int kReferenceCancelled = -1; // the password prompt was cancelled
+    static constexpr int kReferenceRefused = 0; // the service refused the password
+    static constexpr int kReferenceImported = 1;
+    static constexpr int kReferenceEmptyPassword = 2;
+    static constexpr int kReferenceShortPassword = 3; // shorter than 3 characters
+    static constexpr int kReferenceNoAnswer = 4; // nothing imported and nothing said why (no connection, no answer)
+    // The qRF mail panel (one of the import and export panels) and the record selected in the list.
+    virtual QRFEmailPanel& qRFEmailPanel() = 0;
+    virtual std::optional<QVariantMap> selectedRecord() = 0;
+    // The records a mailed export takes: all, those chosen in the list, or the selected one.
+    enum class MailScope { All, Marked, Selected };
+    // Writes the qRF export for mail to the path through the export's password sheet: a new password for the qRF
+    // mail panel's exports, else the sheet of a record's export. None when the sheet was cancelled, else whether the
+    // file was written.
+    virtual std::optional<bool> exportForMail(const QString& path, MailScope scope, bool newPasswordSheet) = 0;
+    // An entry in the event log.
+    virtual void addLogEvent(const QString& event) = 0;
 };

@@ -11,7 +11,7 @@ class QPushButton;
 class QRadioButton;
 
 // The qRF mail panel, a sheet on the main window: which records go (row 0 all, rows 1 and 2 the records chosen in
-// the list), the name of the file and the attachments box. Only controls; TKController/MailExport.cpp answers them.
+// the list), the name of the file and the attachments box. Only controls; CloudAccount/MailExport.cpp answers them.
 class QRFEmailPanel : public QDialog {
     Q_OBJECT
 

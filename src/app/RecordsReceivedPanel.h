@@ -6,7 +6,7 @@ class QPushButton;
 class ReceivedRecordsOutline;
 
 // The floating window that lists the packages other cloud accounts sent: the received-records outline with the
-// buttons Import, Don't Import and Cancel. It only holds the controls; TKController/RecordSharing.cpp answers them.
+// buttons Import, Don't Import and Cancel. It only holds the controls; CloudAccount/RecordSharing.cpp answers them.
 class RecordsReceivedPanel : public QDialog {
     Q_OBJECT
 

@@ -9,7 +9,7 @@ class QPushButton;
 
 // The sheet on the main window that sends records securely to another cloud account: the recipient's address, a
 // temporary password typed twice, whether the service mails that password too, and a notice shown while offline
-// mode is on. It only holds the controls; TKController/RecordSharing.cpp answers its two buttons.
+// mode is on. It only holds the controls; CloudAccount/RecordSharing.cpp answers its two buttons.
 class ShareRecordsSheet : public QDialog {
     Q_OBJECT
 

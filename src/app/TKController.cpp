@@ -74,13 +74,13 @@ TKController::TKController(Services services)
     installTypesScreen();
     installCategoriesScreen();
     installOptionsWindow();
-    installSyncMethodChange();
     DeviceSync::Services syncServices;
     syncServices.eventLog = m_services.eventLog;
     syncServices.notificationCenter = m_services.notificationCenter;
     m_deviceSync = std::make_unique<DeviceSync>(m_deviceSyncSide, m_session, syncServices);
     m_cloudAccount = CloudAccount::make(*m_cloudAccountHost);
     connectCloudAccount();
+    m_cloudAccount->installSyncMethodChange();
     registerObservers();
     connect(m_browser, &RecordBrowser::stepTaken, this, [this](const QString& name) { noteStep(name); });
     connect(m_browser, &RecordBrowser::listChanged, this, [this] { reloadRecordTable(); });
@@ -121,7 +121,7 @@ TKController::~TKController()
     SettingsScreenHooks::setController(nullptr);
     SettingsScreenHooks::setSyncNavigation(nullptr);
     removeOptionsWindow();
-    uninstallSyncMethodChange();
+    m_cloudAccount->uninstallSyncMethodChange();
     m_deviceSync.reset();
     for (const Scheduler::CallId id : m_scheduledCalls)
         Scheduler::instance().cancel(id);

@@ -72,7 +72,6 @@ class PasswordPanel;
 class StartupPasswordPanel;
 class TKControllerPasswordWindows;
 class DeviceSync;
-class SyncMethodCloud;
 class TSNPatternSetPasswordWindowController;
 class NotificationCenter;
 class QDialog;
@@ -93,8 +92,6 @@ class TSNRecordDetailsViewController;
 class RecordListDelegate;
 class RecordListModel;
 class ShareRecordsPasswordWindow;
-class ShareRecordsSheet;
-class RecordsReceivedPanel;
 class TSNRecordListCellView;
 class StartupWizardWindow;
 class SystemEvents;
@@ -373,6 +370,7 @@ public:
     void setRecordDetailsPane(RecordDetailsPane* pane) { m_recordDetailsPane = pane; }
     RecordListModel* recordListModel() const { return m_recordListModel; }
     ListViewTableModel* listViewModel() const { return m_listViewModel; }
+    RecordDetailsPane* recordDetailsPane() const { return m_recordDetailsPane; }
     RecordListDelegate* recordListDelegate() const { return m_recordListDelegate; }
     // Main-window set-up and refresh (UIAdditions).
     QDialog* mAboutBoxWindow() const { return m_aboutBoxWindow; }
@@ -471,8 +469,6 @@ public:
     void moveRecordsToTypeWithUID(const QString& typeUID);
     void deleteSlectedRecords();
     void shareRecords();
-    bool shareMultiRecords() const { return m_shareMultiRecords; }
-    void setShareMultiRecords(bool flag) { m_shareMultiRecords = flag; }
     // The mail-export window: run modally by the action bar's Email button; its OK and Cancel.
     void emailRecords();
     void shareRecordsOkButtonAction();
@@ -506,40 +502,12 @@ private:
     void reloadRecordRow(std::uint32_t itemIndex);
     std::int32_t m_previousType = 0;
     std::int32_t m_previousCategory = 0;
-    bool m_shareMultiRecords = false;
     ShareRecordsPasswordWindow* m_shareRecordsPasswordWindow = nullptr;
 
 public:
-    // Records sent securely to other cloud accounts and received from them (TKController/RecordSharing.cpp).
-    // The share sheet for the record of the details view (File 117, the details view's share button).
-    void shareRecordsFileMenuOption();
-    // The share sheet's OK (checks the entries, keeping the sheet open with an alert on the first that fails, then
-    // sends) and Cancel.
-    void sharedRecordsOkPressed();
-    void sharedRecordsCancelPressed();
-    ShareRecordsSheet& shareRecordsSheet();
-    // Fetches the waiting packages and shows the records-received panel, or says there are none (File 118, and the
-    // start-up prompt's Import Now).
-    void recordsRecievedFileMenuOption();
-    // The panel's Import, Don't Import and Cancel; each ends the panel before anything is sent.
-    void receiveRecordsOkPressed();
-    void receiveRecordsDontImportPressed();
-    void receiveRecordsCancelPressed();
-    RecordsReceivedPanel& recordsReceivedPanel();
-
-private:
-    // Runs the share sheet modally on the main window with its entries emptied; refuses where no cloud service is
-    // configured or there is nothing to share.
-    void beginShareRecordsSheet();
-    // The property dictionaries of the records the sheet shares: the ticked ones, or the one of the details view.
-    QVariantList recordsToShare();
-    // The "intReferenceId" of the package whose row (or one of whose titles) is selected, the panel closed first;
-    // none when the row names no package. Without a selection the alert says so and the panel stays.
-    std::optional<QVariant> takeSelectedReceivedReference(const QString& withoutSelection);
-    // Closes the records-received panel.
-    void endRecordsReceivedPanel();
-    ShareRecordsSheet* m_shareRecordsSheet = nullptr;
-    RecordsReceivedPanel* m_recordsReceivedPanel = nullptr;
+    // The share sheet and the records-received panel (the menus' File 117 and 118): the cloud account's.
+    void shareRecordsFileMenuOption() { m_cloudAccount->shareRecordsFileMenuOption(); }
+    void recordsRecievedFileMenuOption() { m_cloudAccount->recordsRecievedFileMenuOption(); }
 
 public:
     // Clipboard watch and clearing.
@@ -698,8 +666,6 @@ public:
     StartupPasswordPanel& startupPasswordPanel();
     PasswordPanel& passwordPanel();
     TSNPatternSetPasswordWindowController& patternSetPasswordWindow();
-    // The method change's report to the service (TKController/SyncMethodChange.cpp).
-    virtual bool updateSyncMethodOnServer(int method, const QString& user, const QString& password);
     // The set-or-change panel's OK for a cloud user and for a Wi-Fi or no-sync user (TKController/
     // CloudPasswordChange.cpp): after the checks the account changes the password, and its answer sets it here.
     virtual void changePasswordWhenCloudSyncIsEnabled();
@@ -735,24 +701,10 @@ public:
     CloudSyncChangePasswordPanel& cloudSyncChangePasswordPanel();
     CloudSyncPasswordPanel& cloudSyncPasswordPanel();
 
-    // --- The sync settings pane and the sync-method change (TKController/SyncMethodChange.cpp) ---
-    // The cloud calls the settings screens' method change makes, through the request manager. Without a
-    // configured service, updating the method to Wi-Fi or none (2 or 3) and deleting the account store that method,
-    // as the service's answer would, and succeed; a move to cloud synchronisation (1) is refused. The web client's
-    // sync page address is empty (its sign-in address is CloudState.cpp's).
-    virtual bool deleteAccountWithEmailID(const QString& user, const QString& password, int syncMethod);
-    virtual void userCloudStatusWithOfflineChoice(bool enableOffline);
-    virtual void updateUserCloudSyncStatusAsynchronouslyForEmailId(const QString& user, bool enableOfflineMode);
-    virtual QString webClientSyncPageUrl();
     // Device synchronisation follows a new method (the settings screens' method change).
     void updateWifiSyncStatus();
-    // Installs the controller's side of the settings screens' method change and the shared sync pane; the
-    // destructor uninstalls it.
-    void installSyncMethodChange();
-    void uninstallSyncMethodChange();
 
 private:
-    SyncMethodCloud* m_syncMethodCloud = nullptr; // owned
     // The user switch's lock panel and what follows an accepted one (TKController/UserSwitch.cpp); answers whether
     // the chosen user is current and unlocked.
     bool switchToUserAfterLockPanel(const QString& chosen);
@@ -1182,14 +1134,7 @@ public:
     static constexpr int kMaximumRecentSearches = 20;
     // The search field's recents menu (tags 1000-1003), as the magnifier opens it.
     QMenu* searchMenu() const { return m_searchMenu; }
-    // What the import of a shared package answers.
-    static constexpr int kReferenceCancelled = -1; // the password prompt was cancelled
-    static constexpr int kReferenceRefused = 0; // the service refused the password
-    static constexpr int kReferenceImported = 1;
-    static constexpr int kReferenceEmptyPassword = 2;
-    static constexpr int kReferenceShortPassword = 3; // shorter than 3 characters
-    static constexpr int kReferenceNoAnswer = 4; // nothing imported and nothing said why (no connection, no answer)
-    // Asks for the package's password and imports the package: one of the answers above.
+    // Asks for the package's password and imports the package: one of CloudAccountHost's kReference answers.
     int getDetailsoFRecordsReferenceID(const QString& referenceID);
     // Shown while the sheet runs (tests and screenshots look at it).
     TSNRemindersTableController* remindersSheet() const { return m_remindersSheet; }
@@ -1370,40 +1315,8 @@ private:
     SQRFMerge* m_sqrfMerge = nullptr;
 
 public:
-    // --- Mailed exports (TKController/MailExport.cpp) ---
-    // The qRF mail panel: opened with row 1 (mailSelectedFile), or prepared for the records chosen in the list
-    // (emailSelectedFile, File menu item 116); its choice and buttons.
-    void mailSelectedFile();
-    void emailSelectedFileMenuOption();
-    void emailSelectedFile();
-    void qRFEmailSelectionChange();
-    void qRFEmailOKPressed();
-    void qRFEmailCancelPressed();
-    // Mails a qRF export of the selected record, named after its first field (the record item).
-    void emailTheSelectedItemToQRF();
-    // Offers to mail a file an export has just written; the file stays where it is.
-    void askForSendingMailWithAttachment(const QString& path);
-    // The mail panel for a file, run modally; its buttons.
-    void sendMailWithAttachment(const QString& path);
-    void sendSingleRecordSendPressed();
-    void sendSingleRecordCancelPressed();
-    void removeSingleRecordEmailPanel();
-    // Opens the share sheet for the record in the details view.
-    void shareRecordButtonTapped();
-    SingleRecordEmailPanel& singleRecordEmailPanel();
-    QRFEmailPanel& qRFEmailPanel();
-    // Whether mail can go (a relay is installed and the cloud service configured); otherwise says so.
-    bool canMailExports();
-    // Removes a mail folder once nothing from it is on its way.
-    void releaseMailFolder(const QString& folder);
-
-private:
-    void runQRFEmailPanel();
-    // Exports into a fresh mail folder and opens the mail panel for the file written; the folder goes afterwards
-    // unless its mail is on its way.
-    void mailExport(const QString& name, const QString& extension, int scope, bool newPasswordSheet);
-
-    SingleRecordEmailPanel* m_singleRecordEmailPanel = nullptr;
-    QString m_mailAttachmentPath;
-    QStringList m_mailFoldersInFlight;
+    // --- Mailed exports: the cloud account's (CloudAccount/MailExport.cpp); the menus' and exports' calls ---
+    void emailSelectedFileMenuOption() { m_cloudAccount->emailSelectedFileMenuOption(); }
+    void emailTheSelectedItemToQRF() { m_cloudAccount->emailTheSelectedItemToQRF(); }
+    void sendMailWithAttachment(const QString& path) { m_cloudAccount->sendMailWithAttachment(path); }
 };

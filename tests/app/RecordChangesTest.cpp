@@ -430,8 +430,8 @@ TEST_F(RecordChangesFixture, CommandsWithoutTicksSaySoAndOpenNothing)
             "No records selected, please select records to delete.",
             "No records selected, please select records to share."}));
     EXPECT_FALSE(widgetNamed<Popover>(controller->mainWindow(), "_moveRecordsPopover")->isVisible());
-    EXPECT_FALSE(controller->shareRecordsSheet().isVisible());
-    EXPECT_FALSE(controller->shareMultiRecords());
+    EXPECT_FALSE(controller->cloudAccount().shareRecordsSheet().isVisible());
+    EXPECT_FALSE(controller->cloudAccount().shareMultiRecords());
     EXPECT_EQ(facade().mItems().size(), GuiFixture::recordTitles().size());
 }
 
@@ -450,12 +450,12 @@ TEST_F(RecordChangesFixture, WithTicksTheMovePopoverOpensAboveItsButtonAndTheSha
 
     bool sheetShown = false;
     soon([&] {
-        ShareRecordsSheet& sheet = controller->shareRecordsSheet();
+        ShareRecordsSheet& sheet = controller->cloudAccount().shareRecordsSheet();
         sheetShown = sheet.isVisible();
         sheet.cancelButton()->click();
     });
     controller->shareRecords();
-    EXPECT_TRUE(controller->shareMultiRecords());
+    EXPECT_TRUE(controller->cloudAccount().shareMultiRecords());
     EXPECT_TRUE(sheetShown);
 }
 
@@ -831,7 +831,7 @@ TEST_P(UnavailableCommandTest, SaysSoAndOpensAndWritesNothing)
     bool windowOpened = false;
     soon([&] {
         ShareRecordsPasswordWindow& passwordWindow = controller->shareRecordsPasswordWindow();
-        ShareRecordsSheet& sheet = controller->shareRecordsSheet();
+        ShareRecordsSheet& sheet = controller->cloudAccount().shareRecordsSheet();
         windowOpened = passwordWindow.isVisible() || sheet.isVisible();
         if (passwordWindow.isVisible())
             passwordWindow.cancelButton()->click();

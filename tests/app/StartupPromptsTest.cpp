@@ -523,8 +523,8 @@ TEST_P(ReferencePasswordTest, ThePasswordIsCheckedBeforeTheServiceIsAsked)
     EXPECT_EQ(alerts.alerts().at(0).title, QStringLiteral("Please enter the password to import"));
     ASSERT_TRUE(alerts.alerts().at(0).accessory.has_value());
     EXPECT_EQ(alerts.alerts().at(0).accessory->kind, AlertAccessory::Kind::SecureText);
-    const bool asked = row.expected == TKController::kReferenceRefused
-        || row.expected == TKController::kReferenceImported || row.expected == TKController::kReferenceNoAnswer;
+    const bool asked = row.expected == CloudAccountHost::kReferenceRefused
+        || row.expected == CloudAccountHost::kReferenceImported || row.expected == CloudAccountHost::kReferenceNoAnswer;
     EXPECT_EQ(commands.asked.size(), asked ? 1 : 0);
     if (asked) {
         EXPECT_EQ(commands.asked.at(0), (QStringList{QStringLiteral("ref-1"), row.password}));
@@ -540,8 +540,8 @@ INSTANTIATE_TEST_SUITE_P(Answers, ReferencePasswordTest,
             QStringLiteral("The password is not correct."), 0},
         // No connection or no answer: nothing was imported, so the package must not be taken for imported, nor
         // the password for refused.
-        ReferenceCase{
-            "NoAnswer", kAlertDefaultReturn, QStringLiteral("abc"), std::nullopt, TKController::kReferenceNoAnswer}),
+        ReferenceCase{"NoAnswer", kAlertDefaultReturn, QStringLiteral("abc"), std::nullopt,
+            CloudAccountHost::kReferenceNoAnswer}),
     [](const ::testing::TestParamInfo<ReferenceCase>& testCase) { return std::string(testCase.param.name); });
 
 } // namespace

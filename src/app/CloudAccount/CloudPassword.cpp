@@ -2,7 +2,7 @@
 // requests. Where no cloud service is configured they answer as for a local-only installation: registration
 // succeeds without sending anything and no hint is kept on a service. (The password change panels are the
 // controller's, TKController/CloudPasswordChange.cpp; the sync method's update lives with the method change, in
-// TKController/SyncMethodChange.cpp.)
+// CloudAccount/SyncMethodChange.cpp.)
 #include "app/CloudAccount.h"
 
 #include "app/CloudAccountHost.h"

@@ -11,6 +11,7 @@
 #include "cloud/CloudSession.h"
 #include "cloud/CloudStatusSteps.h"
 #include "facade/TessarinDataBaseWrapper.h"
+#include "lock/SyncMethodCloud.h"
 #include "model/SettingsKeys.h"
 #include "model/TKUserDefaults.h"
 #include "platform/Scheduler.h"
@@ -68,6 +69,7 @@ CloudAccount::~CloudAccount()
 {
     // What the pass's worker hands back is dropped with the account; the worker itself is waited for.
     endCloudSyncWork();
+    uninstallSyncMethodChange();
     delete m_activitySheet.data();
     for (const Scheduler::CallId id : m_scheduledCalls)
         Scheduler::instance().cancel(id);

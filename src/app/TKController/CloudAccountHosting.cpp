@@ -3,11 +3,18 @@
 #include "app/TKController.h"
 
 #include "app/CloudAccountHost.h"
+#include "app/ImportExportPanels.h"
 #include "app/MainWindow.h"
+#include "app/RecordBrowser.h"
+#include "app/RecordDetailsPane.h"
+#include "app/TKEventLoggerWindowController.h"
 #include "app/TSNCustomToolBar.h"
 #include "app/TSNLeftPaneViewController.h"
+#include "exchange/FacadeExchange.h"
+#include "widgets/ModalSession.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QLabel>
 #include <QToolButton>
 
@@ -16,10 +23,11 @@ namespace {
 class ControllerCloudAccountHost final : public CloudAccountHost {
 public:
     ControllerCloudAccountHost(TKController& controller, std::function<void(const QString&)> noteStep,
-        std::function<DebugLogWriter&()> debugLog)
+        std::function<DebugLogWriter&()> debugLog, std::function<void(const QString&)> logEvent)
         : m_controller(controller)
         , m_noteStep(std::move(noteStep))
         , m_debugLog(std::move(debugLog))
+        , m_logEvent(std::move(logEvent))
     {
     }
 
@@ -60,11 +68,61 @@ public:
     void showRecordsReceivedAlert() override { m_controller.showRecordsReceivedAlert(); }
     void updateTables() override { m_controller.updateTables(); }
     bool upgradeNeeded() override { return m_controller.upgradeNeeded(); }
+    void authenticateUser() override { m_controller.authenticateUser(); }
+    void updateWifiSyncStatus() override { m_controller.updateWifiSyncStatus(); }
+    QWidget* parentWindow() override { return m_controller.mainWindow(); }
+    bool cloudServiceConfigured() override { return m_controller.cloudServiceConfigured(); }
+    std::int64_t recordInDetails() override
+    {
+        const RecordDetailsPane* pane = m_controller.recordDetailsPane();
+        return pane != nullptr ? pane->recordIndex() : -1;
+    }
+    QList<std::uint32_t> chosenRecords() override { return m_controller.recordBrowser().tickedRecords().keys(); }
+    ReceivedRecordsOutline& mRecordsReceivedOutlineView() override
+    {
+        return m_controller.mRecordsReceivedOutlineView();
+    }
+    void setMReceivedRecordSummaryArray(const QVariantList& summaries) override
+    {
+        m_controller.setMReceivedRecordSummaryArray(summaries);
+    }
+    int getDetailsoFRecordsReferenceID(const QString& referenceID) override
+    {
+        return m_controller.getDetailsoFRecordsReferenceID(referenceID);
+    }
+    QRFEmailPanel& qRFEmailPanel() override { return *m_controller.importExportPanels().mqRFEmailPanel; }
+    std::optional<QVariantMap> selectedRecord() override
+    {
+        return m_controller.recordBrowser().itemPropertiesForTableViewSelectedRow(nullptr);
+    }
+
+    std::optional<bool> exportForMail(const QString& path, MailScope scope, bool newPasswordSheet) override
+    {
+        const int records = scope == MailScope::All ? TKController::kExportScopeAll
+            : scope == MailScope::Marked            ? TKController::kExportScopeMarked
+                                                    : TKController::kExportScopeSelected;
+        TKController::ExportAnswer answer{ModalSession::kModalResponseAbort, FacadeExchange::kFailed};
+        if (newPasswordSheet) {
+            m_controller.setMIsqRFEmail(true);
+            answer = m_controller.runNewPassDialogForExportForFile(path, records, FacadeExchange::kQRFArchiveInFolder);
+            // This sheet takes no kind from the boxes, so the mark would otherwise reach the next export.
+            m_controller.setMIsqRFEmail(false);
+        } else {
+            m_controller.importExportPanels().mExportAttachments->setHidden(true);
+            answer = m_controller.runPassDialogForExportForFile(path, records, FacadeExchange::kQRFArchiveToo);
+        }
+        if (answer.response != ModalSession::kModalResponseStop)
+            return std::nullopt;
+        return answer.result == FacadeExchange::kSuccess;
+    }
+
+    void addLogEvent(const QString& event) override { m_logEvent(event); }
 
 private:
     TKController& m_controller;
     std::function<void(const QString&)> m_noteStep;
     std::function<DebugLogWriter&()> m_debugLog;
+    std::function<void(const QString&)> m_logEvent;
 };
 
 } // namespace
@@ -72,7 +130,8 @@ private:
 std::unique_ptr<CloudAccountHost> TKController::makeCloudAccountHost()
 {
     return std::make_unique<ControllerCloudAccountHost>(
-        *this, [this](const QString& name) { noteStep(name); }, [this]() -> DebugLogWriter& { return debugLog(); });
+        *this, [this](const QString& name) { noteStep(name); }, [this]() -> DebugLogWriter& { return debugLog(); },
+        [this](const QString& event) { eventLog().addLogEvent(event, QString(), QString(), QString()); });
 }
 
 void TKController::connectCloudAccount()

@@ -121,9 +121,12 @@ ImportExportPanels& TKController::importExportPanels()
             [this] { qrfExportpasswordPanelCancel(); });
         connect(panels.mImportedItemsPanel, &ExchangePanel::okClicked, this, [this] { importingFinished(); });
         connect(panels.mImportedSQRFItemsPanel, &ExchangePanel::okClicked, this, [this] { importingSQRFFinished(); });
-        connect(panels.mqRFEmailPanel, &QRFEmailPanel::selectionChanged, this, [this] { qRFEmailSelectionChange(); });
-        connect(panels.mqRFEmailPanel, &QRFEmailPanel::okClicked, this, [this] { qRFEmailOKPressed(); });
-        connect(panels.mqRFEmailPanel, &QRFEmailPanel::cancelClicked, this, [this] { qRFEmailCancelPressed(); });
+        connect(panels.mqRFEmailPanel, &QRFEmailPanel::selectionChanged, this,
+            [this] { m_cloudAccount->qRFEmailSelectionChange(); });
+        connect(
+            panels.mqRFEmailPanel, &QRFEmailPanel::okClicked, this, [this] { m_cloudAccount->qRFEmailOKPressed(); });
+        connect(panels.mqRFEmailPanel, &QRFEmailPanel::cancelClicked, this,
+            [this] { m_cloudAccount->qRFEmailCancelPressed(); });
     }
     return *m_importExportPanels;
 }
@@ -392,7 +395,7 @@ void TKController::exportItemsToQRF()
 {
     // The item exports and mails: once the export is written, the offer to mail it (none without a relay).
     if (const std::optional<QString> written = runExportCommand(kExportQRFTag))
-        askForSendingMailWithAttachment(MailExportFiles::writtenFile(*written));
+        m_cloudAccount->askForSendingMailWithAttachment(MailExportFiles::writtenFile(*written));
 }
 
 void TKController::exportSelectionChange()

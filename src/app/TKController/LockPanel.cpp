@@ -304,7 +304,7 @@ void TKController::loginOrUnlockWithPassword(const QString& password)
             m_cloudAccount->saveUserSynchronouslyWithUsername(user, password);
             const int method = defaults.getSyncObjectForKey(kUserSelectedSync).toInt();
             if (method != 0)
-                updateSyncMethodOnServer(method, user, password);
+                m_cloudAccount->updateSyncMethodOnServer(method, user, password);
         } else {
             upgradeExistingUser();
         }

@@ -198,7 +198,7 @@ bool TKController::startupPasswordPanelOK()
     } else if (method == SyncMethod::kWiFiOnly || method == SyncMethod::kNone) {
         store().setValue(hint, kHint);
         (void)m_cloudAccount->saveUserSynchronouslyWithUsername(user, newPassword); // the next call's answer decides
-        registered = updateSyncMethodOnServer(method, user, newPassword);
+        registered = m_cloudAccount->updateSyncMethodOnServer(method, user, newPassword);
     }
     m_cloudAccount->dismissProgressWindow();
 

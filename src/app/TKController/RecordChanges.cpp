@@ -378,8 +378,8 @@ void TKController::shareRecords()
         TKRunAlertPanel(appTitle(), tr("No records selected, please select records to share."), okTitle());
         return;
     }
-    m_shareMultiRecords = true;
-    beginShareRecordsSheet();
+    m_cloudAccount->setShareMultiRecords(true);
+    m_cloudAccount->beginShareRecordsSheet();
 }
 
 ShareRecordsPasswordWindow& TKController::shareRecordsPasswordWindow()
@@ -466,7 +466,7 @@ void TKController::shareRecordsOkButtonAction()
         return;
     }
     RecordFileExport::shared().sendMailWithAttachment(path);
-    releaseMailFolder(folder);
+    m_cloudAccount->releaseMailFolder(folder);
     setEditingRecordsList(false);
 }
 

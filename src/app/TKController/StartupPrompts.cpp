@@ -443,11 +443,11 @@ int TKController::getDetailsoFRecordsReferenceID(const QString& referenceID)
     const int answer = TKRunAlertPanelWithAccessory(QStringLiteral("Please enter the password to import"), QString(),
         QStringLiteral("OK"), QStringLiteral("Cancel"), QString(), field);
     if (answer != kAlertDefaultReturn)
-        return kReferenceCancelled;
+        return CloudAccountHost::kReferenceCancelled;
     if (field.text.isEmpty())
-        return kReferenceEmptyPassword;
+        return CloudAccountHost::kReferenceEmptyPassword;
     if (field.text.size() < kReferencePasswordMinimum)
-        return kReferenceShortPassword;
+        return CloudAccountHost::kReferenceShortPassword;
     std::optional<QString> outcome;
     if (SharedRecordsCommands* commands = LaterCommands::sharedRecordsCommands().get())
         outcome = commands->receiveRecordDetailsForReferenceID(referenceID, field.text);
@@ -455,6 +455,6 @@ int TKController::getDetailsoFRecordsReferenceID(const QString& referenceID)
     // Only an explicit empty text means imported: the caller deletes the package on the service after that. No
     // answer at all is not a refused password either: the person is told to try again.
     if (!outcome)
-        return kReferenceNoAnswer;
-    return outcome->isEmpty() ? kReferenceImported : kReferenceRefused;
+        return CloudAccountHost::kReferenceNoAnswer;
+    return outcome->isEmpty() ? CloudAccountHost::kReferenceImported : CloudAccountHost::kReferenceRefused;
 }

@@ -385,7 +385,7 @@ INSTANTIATE_TEST_SUITE_P(EveryCall, CloudAccountLogTest,
             [](RecordingController& c, const QString& u, const QString&) { c.saveUserCloudSyncStatusForEmailId(u); }},
         ControllerCloudCall{"updateUserCloudSyncStatusAsynchronouslyForEmailId",
             [](RecordingController& c, const QString& u, const QString&) {
-                c.updateUserCloudSyncStatusAsynchronouslyForEmailId(u, false);
+                c.cloudAccount().updateUserCloudSyncStatusAsynchronouslyForEmailId(u, false);
             }},
         ControllerCloudCall{
             "authenticateUser", [](RecordingController& c, const QString&, const QString&) { c.authenticateUser(); }},
@@ -397,7 +397,7 @@ INSTANTIATE_TEST_SUITE_P(EveryCall, CloudAccountLogTest,
             }},
         ControllerCloudCall{"updateSyncMethodOnServer",
             [](RecordingController& c, const QString& u, const QString& p) {
-                (void)c.updateSyncMethodOnServer(2, u, p);
+                (void)c.cloudAccount().updateSyncMethodOnServer(2, u, p);
             }},
         ControllerCloudCall{"registerUserInServerForSyncMode2and3WithSyncMethod",
             [](RecordingController& c, const QString& u, const QString& p) {
@@ -405,7 +405,7 @@ INSTANTIATE_TEST_SUITE_P(EveryCall, CloudAccountLogTest,
             }},
         ControllerCloudCall{"deleteAccountWithEmailID",
             [](RecordingController& c, const QString& u, const QString& p) {
-                (void)c.deleteAccountWithEmailID(u, p, 3);
+                (void)c.cloudAccount().deleteAccountWithEmailID(u, p, 3);
             }},
         ControllerCloudCall{"updatePasswordToServer",
             [](RecordingController& c, const QString&, const QString& p) {

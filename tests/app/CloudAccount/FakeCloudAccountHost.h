@@ -1,16 +1,21 @@
 #pragma once
 
 #include "app/CloudAccountHost.h"
+#include "app/MailPanels.h"
+#include "app/ReceivedRecordsOutline.h"
 #include "model/DebugLogWriter.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QPointer>
 #include <QStringList>
 
 #include <atomic>
 #include <map>
 #include <memory>
+#include <optional>
 
 // A cloud account's host without a controller or window: the window on screen and the master password are what the
 // test sets, the steps and the indicators are recorded, and the menu items are plain actions.
@@ -54,6 +59,48 @@ public:
         QMutexLocker locker(&m_lock);
         return steps;
     }
+    void authenticateUser() override { noteStep(QStringLiteral("authenticateUser")); }
+    void updateWifiSyncStatus() override { noteStep(QStringLiteral("updateWifiSyncStatus")); }
+    QWidget* parentWindow() override { return nullptr; }
+    bool cloudServiceConfigured() override { return serviceConfigured; }
+    std::int64_t recordInDetails() override { return shownRecord; }
+    QList<std::uint32_t> chosenRecords() override { return chosen; }
+    ReceivedRecordsOutline& mRecordsReceivedOutlineView() override
+    {
+        if (!m_outline)
+            m_outline = new ReceivedRecordsOutline(nullptr);
+        return *m_outline;
+    }
+    void setMReceivedRecordSummaryArray(const QVariantList& summaries) override
+    {
+        mRecordsReceivedOutlineView().setSummaries(summaries);
+    }
+    // The package's import as the test scripts it.
+    int getDetailsoFRecordsReferenceID(const QString& referenceID) override
+    {
+        noteStep(QStringLiteral("import ") + referenceID);
+        return importAnswer;
+    }
+    QRFEmailPanel& qRFEmailPanel() override
+    {
+        if (!m_qrfPanel)
+            m_qrfPanel = std::make_unique<QRFEmailPanel>(nullptr, new QCheckBox);
+        return *m_qrfPanel;
+    }
+    std::optional<QVariantMap> selectedRecord() override { return selected; }
+    // The export as the test scripts it, the path noted.
+    std::optional<bool> exportForMail(const QString& path, MailScope, bool) override
+    {
+        noteStep(QStringLiteral("export ") + path);
+        return exportAnswer;
+    }
+    void addLogEvent(const QString& event) override { noteStep(QStringLiteral("event ") + event); }
+    ~FakeCloudAccountHost() override
+    {
+        // The records-received panel takes the outline in; one it never took is the host's.
+        if (m_outline && m_outline->parent() == nullptr)
+            delete m_outline.data();
+    }
 
     std::atomic<int> window{0};
     QString password;
@@ -63,7 +110,15 @@ public:
     QString lastSync;
     std::map<int, std::unique_ptr<QAction>> menuItems;
     bool quitting = false;
+    bool serviceConfigured = true;
+    std::int64_t shownRecord = -1;
+    QList<std::uint32_t> chosen;
+    int importAnswer = CloudAccountHost::kReferenceCancelled;
+    std::optional<QVariantMap> selected;
+    std::optional<bool> exportAnswer;
 
 private:
     QMutex m_lock;
+    QPointer<ReceivedRecordsOutline> m_outline;
+    std::unique_ptr<QRFEmailPanel> m_qrfPanel;
 };

@@ -1,8 +1,10 @@
 // The mailed exports: the qRF mail panel, the record item, the action bar's Email, the offer after an export and
 // the automatic backup, each through the mail relay, each leaving no file behind.
+#include "CloudAccount/FakeCloudAccountHost.h"
 #include "ControllerFixture.h"
 #include "LaterCommandFakes.h"
 
+#include "app/CloudAccount.h"
 #include "app/ImportExportPanels.h"
 #include "app/MailExportFiles.h"
 #include "app/MailPanels.h"
@@ -35,6 +37,7 @@
 
 #include <deque>
 #include <map>
+#include <memory>
 #include <optional>
 
 namespace {
@@ -105,7 +108,7 @@ protected:
     }
     QString mailedPathShown() const
     {
-        const auto* label = controller->singleRecordEmailPanel().attachmentLabel();
+        const auto* label = controller->cloudAccount().singleRecordEmailPanel().attachmentLabel();
         for (const QString& folder : mailFolders()) {
             const QString direct = QDir(folder).filePath(label->text());
             const QString inner = QDir(direct).filePath(label->text());
@@ -193,7 +196,7 @@ class QRFPanelChoiceTest : public MailedExportFixture, public ::testing::WithPar
 TEST_P(QRFPanelChoiceTest, TheRowsFollowTheChosenRecordsAndTheAttachmentsBoxIsNeverOffered)
 {
     tick(GetParam().ticked);
-    QRFEmailPanel& panel = controller->qRFEmailPanel();
+    QRFEmailPanel& panel = controller->cloudAccount().qRFEmailPanel();
     panel.mqRFEmailAttachment()->setChecked(true);
     bool seen = false;
     script["mqRFEmailPanel"].push_back([&](QWidget&) {
@@ -232,7 +235,7 @@ TEST_F(MailedExportFixture, AnEmptyNameIsRefusedAndTheSheetStays)
         keptUp = window.isVisible();
         static_cast<QRFEmailPanel&>(window).cancelButton()->click();
     });
-    controller->mailSelectedFile();
+    controller->cloudAccount().mailSelectedFile();
     settle();
     EXPECT_EQ(messages(), QStringList{"Please, enter a name for qRF file that is to be emailed"});
     EXPECT_TRUE(keptUp);
@@ -244,7 +247,7 @@ TEST_F(MailedExportFixture, AnEmptyNameIsRefusedAndTheSheetStays)
 TEST_F(MailedExportFixture, RowOneWithNothingChosenExportsNothing)
 {
     qrfPanelOK();
-    controller->mailSelectedFile();
+    controller->cloudAccount().mailSelectedFile();
     settle();
     EXPECT_EQ(messages(), QStringList{"No records selected, please select records to email."});
     EXPECT_FALSE(shown.contains(QStringLiteral("mqrfExportPasswordPanel")));
@@ -266,7 +269,7 @@ TEST_F(MailedExportFixture, TheChosenRowGivesTheExportsScope)
         });
         confirmExport();
         sendMailTo(kRecipient);
-        controller->emailSelectedFile();
+        controller->cloudAccount().emailSelectedFile();
         settle();
         ASSERT_EQ(relay.mails.size(), row + 1);
         const QString attachment = relay.mails.last().at(4);
@@ -290,7 +293,18 @@ struct RecipientCase {
     const char* message;
 };
 
-class MailPanelRecipientTest : public MailedExportFixture, public ::testing::WithParamInterface<RecipientCase> { };
+// The mail panel of an account on a host without a controller or window.
+class MailPanelRecipientTest : public MailedExportFixture, public ::testing::WithParamInterface<RecipientCase> {
+protected:
+    void TearDown() override
+    {
+        account.reset();
+        MailedExportFixture::TearDown();
+    }
+
+    FakeCloudAccountHost host;
+    std::unique_ptr<CloudAccount> account = std::make_unique<CloudAccount>(host);
+};
 
 TEST_P(MailPanelRecipientTest, AMissingOrInvalidRecipientKeepsThePanel)
 {
@@ -309,13 +323,13 @@ TEST_P(MailPanelRecipientTest, AMissingOrInvalidRecipientKeepsThePanel)
         keptUp = window.isVisible();
         static_cast<SingleRecordEmailPanel&>(window).cancelButton()->click();
     });
-    controller->sendMailWithAttachment(file);
+    account->sendMailWithAttachment(file);
     settle();
     ASSERT_EQ(alerts.alerts().size(), 1);
     EXPECT_EQ(alerts.alerts().first().title, QString::fromUtf8(GetParam().title));
     EXPECT_EQ(alerts.alerts().first().message, QString::fromUtf8(GetParam().message));
     EXPECT_TRUE(keptUp);
-    EXPECT_FALSE(controller->singleRecordEmailPanel().isVisible());
+    EXPECT_FALSE(account->singleRecordEmailPanel().isVisible());
     EXPECT_TRUE(relay.mails.isEmpty());
 }
 
@@ -329,7 +343,7 @@ TEST_F(MailedExportFixture, TheMailGoesFromTheDefaultUserAndTheOfferLogsIt)
     const QString file = homePath(QStringLiteral("export.qrf"));
     ASSERT_TRUE(QFile(file).open(QIODevice::WriteOnly));
     // "No" first: nothing opens.
-    controller->askForSendingMailWithAttachment(file);
+    controller->cloudAccount().askForSendingMailWithAttachment(file);
     EXPECT_FALSE(shown.contains(QStringLiteral("mSingleRecordEmailPanel")));
     EXPECT_FALSE(eventLogged(QStringLiteral("Email Record")));
 
@@ -342,7 +356,7 @@ TEST_F(MailedExportFixture, TheMailGoesFromTheDefaultUserAndTheOfferLogsIt)
         panel.sendButton()->click();
     });
     alerts.answerNext(kAlertAlternateReturn);
-    controller->askForSendingMailWithAttachment(file);
+    controller->cloudAccount().askForSendingMailWithAttachment(file);
     settle();
     ASSERT_GE(alerts.alerts().size(), 2);
     EXPECT_EQ(alerts.alerts().at(1).title, QStringLiteral("Send Mail"));
@@ -352,8 +366,8 @@ TEST_F(MailedExportFixture, TheMailGoesFromTheDefaultUserAndTheOfferLogsIt)
     ASSERT_EQ(relay.mails.size(), 1);
     EXPECT_EQ(relay.mails.first(),
         (QStringList{user, kRecipient, QStringLiteral("Our records"), QStringLiteral("Here they are"), file}));
-    EXPECT_EQ(controller->singleRecordEmailPanel().fromField()->text(), user);
-    EXPECT_FALSE(controller->singleRecordEmailPanel().isVisible());
+    EXPECT_EQ(controller->cloudAccount().singleRecordEmailPanel().fromField()->text(), user);
+    EXPECT_FALSE(controller->cloudAccount().singleRecordEmailPanel().isVisible());
     EXPECT_TRUE(eventLogged(QStringLiteral("Email Record")));
     // The person's own export is theirs: mailing it never removes it.
     relay.pending(true);
@@ -408,7 +422,8 @@ TEST_P(ExportOfferTest, TheRecordItemsExportOffersToMailTheFileItWrote)
     if (c.mailed) {
         EXPECT_EQ(relay.mails.first().at(1), kRecipient);
         EXPECT_EQ(relay.mails.first().at(4), written);
-        EXPECT_EQ(controller->singleRecordEmailPanel().attachmentLabel()->text(), QFileInfo(written).fileName());
+        EXPECT_EQ(controller->cloudAccount().singleRecordEmailPanel().attachmentLabel()->text(),
+            QFileInfo(written).fileName());
         relay.pending(true);
     }
     EXPECT_TRUE(QFileInfo(written).isFile());
@@ -560,8 +575,8 @@ TEST_F(MailedExportFixture, WithoutAServiceEveryCommandSaysSoAndExportsNothing)
     relay.configured = false;
     tick({QStringLiteral("Bank portal")});
     selectRecord(QStringLiteral("Car insurance"));
-    const std::vector<std::function<void()>> commands{[this] { controller->emailSelectedFile(); },
-        [this] { controller->mailSelectedFile(); }, [this] { controller->emailTheSelectedItemToQRF(); },
+    const std::vector<std::function<void()>> commands{[this] { controller->cloudAccount().emailSelectedFile(); },
+        [this] { controller->cloudAccount().mailSelectedFile(); }, [this] { controller->emailTheSelectedItemToQRF(); },
         [this] { widgetNamed<QPushButton>(controller->mainWindow(), "_emailRecordsButton")->click(); }};
     for (const auto& command : commands) {
         const qsizetype before = alerts.alerts().size();
@@ -578,7 +593,7 @@ TEST_F(MailedExportFixture, WithoutAServiceEveryCommandSaysSoAndExportsNothing)
 TEST_F(MailedExportFixture, TheShareButtonSaysSoWithoutAService)
 {
     controller->cloudService = false;
-    controller->shareRecordButtonTapped();
+    controller->cloudAccount().shareRecordButtonTapped();
     EXPECT_EQ(messages(), QStringList{TSNRequestManager::kNotConfiguredMessage});
 }
 

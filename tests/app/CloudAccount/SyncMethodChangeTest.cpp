@@ -1,5 +1,7 @@
+#include "CloudAccount/FakeCloudAccountHost.h"
 #include "ControllerFixture.h"
 
+#include "app/CloudAccount.h"
 #include "lock/SettingsScreenHooks.h"
 #include "lock/SyncMethodChoice.h"
 #include "lock/SyncMethodCloud.h"
@@ -7,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 namespace {
@@ -23,9 +26,24 @@ protected:
         data->store().setSyncValue(SyncMethod::kCloud, SettingsKeys::kSyncMethod, user);
     }
 
+    void TearDown() override
+    {
+        m_account.reset();
+        ControllerFixture::TearDown();
+    }
+
+    // The account on a host without a controller, with its side of the method change installed.
+    void makeAccount()
+    {
+        m_account = std::make_unique<CloudAccount>(host);
+        m_account->installSyncMethodChange();
+    }
+
     int storedMethod() { return data->store().getSyncObjectForKey(SettingsKeys::kSyncMethod, user).toInt(); }
 
     QString user;
+    FakeCloudAccountHost host;
+    std::unique_ptr<CloudAccount> m_account;
 };
 
 // Without a configured service a local user moves between Wi-Fi and no sync, and nobody moves to the cloud.
@@ -43,7 +61,7 @@ TEST_P(SyncMethodLocalOnlyTest, StoresALocalMethodAndRefusesTheCloud)
 {
     CloudSettings::setForTesting(CloudSettings());
     const LocalOnlyCase& call = GetParam();
-    makeController();
+    makeAccount();
     SyncMethodCloud& cloud = syncMethodCloud();
     const bool answer = call.deleteAccount ? cloud.deleteAccountWithEmailID(user, "pass", call.method)
                                            : cloud.updateSyncMethodOnServer(call.method, user, "pass");
@@ -62,7 +80,7 @@ INSTANTIATE_TEST_SUITE_P(Calls, SyncMethodLocalOnlyTest,
 // With a service that does not answer, nothing is stored and the change is refused.
 TEST_F(SyncMethodChangeTest, WithAServiceThatDoesNotAnswerTheMethodStays)
 {
-    makeController();
+    makeAccount();
     SyncMethodCloud& cloud = syncMethodCloud();
     EXPECT_FALSE(cloud.updateSyncMethodOnServer(SyncMethod::kWiFiOnly, user, "pass"));
     EXPECT_FALSE(cloud.deleteAccountWithEmailID(user, "pass", SyncMethod::kNone));
@@ -71,9 +89,9 @@ TEST_F(SyncMethodChangeTest, WithAServiceThatDoesNotAnswerTheMethodStays)
 
 // The network check is the request manager's; the web client's sign-in needs the service's web site, which is not
 // set here, while the account page lies beside the service's own scripts, and there is none without a service.
-TEST_F(SyncMethodChangeTest, TheControllerAnswersTheNetworkCheckAndTheAccountPageFollowsTheService)
+TEST_F(SyncMethodChangeTest, TheAccountAnswersTheNetworkCheckAndTheAccountPageFollowsTheService)
 {
-    makeController();
+    makeAccount();
     SyncMethodCloud& cloud = syncMethodCloud();
     EXPECT_TRUE(cloud.isNetworkAvalable());
     reachability.status = ReachabilityMonitor::Status::NotReachable;
@@ -90,14 +108,28 @@ TEST_F(SyncMethodChangeTest, TheControllerAnswersTheNetworkCheckAndTheAccountPag
     EXPECT_NE(SettingsScreenHooks::sharedOptionsWindowController(), nullptr);
 }
 
-TEST_F(SyncMethodChangeTest, WithoutTheControllerNothingReachesTheService)
+TEST_F(SyncMethodChangeTest, WithoutTheAccountNothingReachesTheService)
 {
-    makeController();
-    m_controller.reset();
+    makeAccount();
+    m_account.reset();
     SyncMethodCloud& cloud = syncMethodCloud();
     EXPECT_FALSE(cloud.isNetworkAvalable());
     EXPECT_FALSE(cloud.updateSyncMethodOnServer(SyncMethod::kWiFiOnly, user, "pass"));
     EXPECT_EQ(storedMethod(), SyncMethod::kCloud);
+}
+
+// What follows a change on the screens reaches the host in the screens' order, and the full resync is the
+// account's own.
+TEST_F(SyncMethodChangeTest, TheScreensFollowUpCallsReachTheHost)
+{
+    makeAccount();
+    SyncMethodCloud& cloud = syncMethodCloud();
+    cloud.syncAllrecordsWithCloud();
+    cloud.updateWifiSyncStatus();
+    cloud.authenticateUser();
+    cloud.updateTables();
+    EXPECT_EQ(host.steps,
+        QStringList({"syncAllrecordsWithCloud", "updateWifiSyncStatus", "authenticateUser", "updateTables"}));
 }
 
 } // namespace

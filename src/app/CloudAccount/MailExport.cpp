@@ -2,16 +2,13 @@
 // selected record, the offer after an export, and the mail panel that hands a file to the mail relay. Each export
 // is written into a fresh private folder of its own, which goes once the relay has answered (or the mail was given
 // up); the relay builds the whole message before it returns, so nothing it sends can change afterwards.
-#include "app/TKController.h"
+#include "app/CloudAccount.h"
 
-#include "app/ImportExportPanels.h"
+#include "app/CloudAccountHost.h"
 #include "app/LaterCommands.h"
 #include "app/MailExportFiles.h"
 #include "app/MailPanels.h"
-#include "app/MainWindow.h"
-#include "app/TKEventLoggerWindowController.h"
 #include "cloud/TSNRequestManager.h"
-#include "exchange/FacadeExchange.h"
 #include "facade/StoredItemKeys.h"
 #include "facade/TessarinDataBaseWrapper.h"
 #include "platform/AlertPresenter.h"
@@ -37,7 +34,7 @@ const QString kMailExportOK = QStringLiteral("OK");
 
 // --- Readiness ---
 
-bool TKController::canMailExports()
+bool CloudAccount::canMailExports()
 {
     const MailRelay* relay = LaterCommands::mailRelay().get();
     if (relay != nullptr && relay->isConfigured())
@@ -47,7 +44,7 @@ bool TKController::canMailExports()
     return false;
 }
 
-void TKController::releaseMailFolder(const QString& folder)
+void CloudAccount::releaseMailFolder(const QString& folder)
 {
     if (!m_mailFoldersInFlight.contains(folder))
         MailExportFiles::removeFolder(folder);
@@ -55,12 +52,12 @@ void TKController::releaseMailFolder(const QString& folder)
 
 // --- The qRF mail panel ---
 
-QRFEmailPanel& TKController::qRFEmailPanel()
+QRFEmailPanel& CloudAccount::qRFEmailPanel()
 {
-    return *importExportPanels().mqRFEmailPanel;
+    return m_host.qRFEmailPanel();
 }
 
-void TKController::mailSelectedFile()
+void CloudAccount::mailSelectedFile()
 {
     if (!canMailExports())
         return;
@@ -68,21 +65,21 @@ void TKController::mailSelectedFile()
     runQRFEmailPanel();
 }
 
-void TKController::emailSelectedFileMenuOption()
+void CloudAccount::emailSelectedFileMenuOption()
 {
     emailSelectedFile();
 }
 
-void TKController::emailSelectedFile()
+void CloudAccount::emailSelectedFile()
 {
-    noteStep(QStringLiteral("emailSelectedFile"));
+    m_host.noteStep(QStringLiteral("emailSelectedFile"));
     if (!canMailExports())
         return;
-    qRFEmailPanel().prepareForChosenRecords(m_selectedRecords.size());
+    qRFEmailPanel().prepareForChosenRecords(m_host.chosenRecords().size());
     runQRFEmailPanel();
 }
 
-void TKController::runQRFEmailPanel()
+void CloudAccount::runQRFEmailPanel()
 {
     QRFEmailPanel& panel = qRFEmailPanel();
     qRFEmailSelectionChange();
@@ -91,15 +88,15 @@ void TKController::runQRFEmailPanel()
         return;
     const int row = panel.mqRFEmailOptionMatrix()->checkedId();
     // A file of no records is no export: nothing is written or mailed.
-    if (row != 0 && m_selectedRecords.isEmpty()) {
+    if (row != 0 && m_host.chosenRecords().isEmpty()) {
         TKRunAlertPanel(kProductAlertTitle, tr("No records selected, please select records to email."), kMailExportOK);
         return;
     }
     mailExport(panel.mqRFFileNameField()->text(), QStringLiteral("zip"),
-        row == 0 ? kExportScopeAll : kExportScopeMarked, true);
+        row == 0 ? CloudAccountHost::MailScope::All : CloudAccountHost::MailScope::Marked, true);
 }
 
-void TKController::qRFEmailSelectionChange()
+void CloudAccount::qRFEmailSelectionChange()
 {
     // Mailed exports never carry attachments: the box is never offered.
     QCheckBox* box = qRFEmailPanel().mqRFEmailAttachment();
@@ -108,7 +105,7 @@ void TKController::qRFEmailSelectionChange()
     box->setChecked(false);
 }
 
-void TKController::qRFEmailOKPressed()
+void CloudAccount::qRFEmailOKPressed()
 {
     if (qRFEmailPanel().mqRFFileNameField()->text().isEmpty()) {
         TKRunAlertPanel(
@@ -118,7 +115,7 @@ void TKController::qRFEmailOKPressed()
     ModalSession::stopModal();
 }
 
-void TKController::qRFEmailCancelPressed()
+void CloudAccount::qRFEmailCancelPressed()
 {
     if (qRFEmailPanel().isVisible())
         ModalSession::abortModal();
@@ -126,17 +123,18 @@ void TKController::qRFEmailCancelPressed()
 
 // --- The selected record ---
 
-void TKController::emailTheSelectedItemToQRF()
+void CloudAccount::emailTheSelectedItemToQRF()
 {
-    noteStep(QStringLiteral("emailTheSelectedItemToQRF"));
-    const std::optional<QVariantMap> record = m_browser->itemPropertiesForTableViewSelectedRow(nullptr);
+    m_host.noteStep(QStringLiteral("emailTheSelectedItemToQRF"));
+    const std::optional<QVariantMap> record = m_host.selectedRecord();
     if (!record || !canMailExports())
         return;
-    importExportPanels().mExportAttachments->setHidden(true);
-    mailExport(record->value(fieldKey(0)).toString(), QStringLiteral("qrf"), kExportScopeSelected, false);
+    mailExport(
+        record->value(fieldKey(0)).toString(), QStringLiteral("qrf"), CloudAccountHost::MailScope::Selected, false);
 }
 
-void TKController::mailExport(const QString& name, const QString& extension, int scope, bool newPasswordSheet)
+void CloudAccount::mailExport(
+    const QString& name, const QString& extension, CloudAccountHost::MailScope scope, bool newPasswordSheet)
 {
     const QString folder = MailExportFiles::makeFolder();
     if (folder.isEmpty()) {
@@ -144,17 +142,9 @@ void TKController::mailExport(const QString& name, const QString& extension, int
         return;
     }
     const QString path = QDir(folder).filePath(MailExportFiles::safeFileName(name) + QLatin1Char('.') + extension);
-    ExportAnswer answer{ModalSession::kModalResponseAbort, FacadeExchange::kFailed};
-    if (newPasswordSheet) {
-        m_isqRFEmail = true;
-        answer = runNewPassDialogForExportForFile(path, scope, FacadeExchange::kQRFArchiveInFolder);
-        // This sheet takes no kind from the boxes, so the mark would otherwise reach the next export.
-        m_isqRFEmail = false;
-    } else {
-        answer = runPassDialogForExportForFile(path, scope, FacadeExchange::kQRFArchiveToo);
-    }
-    if (answer.response == ModalSession::kModalResponseStop) {
-        if (answer.result == FacadeExchange::kSuccess)
+    const std::optional<bool> written = m_host.exportForMail(path, scope, newPasswordSheet);
+    if (written) {
+        if (*written)
             sendMailWithAttachment(MailExportFiles::writtenFile(path));
         else
             TKRunAlertPanel(tr("Export Error"), tr("Could not Export File"), kMailExportOK);
@@ -164,7 +154,7 @@ void TKController::mailExport(const QString& name, const QString& extension, int
 
 // --- The offer after an export ---
 
-void TKController::askForSendingMailWithAttachment(const QString& path)
+void CloudAccount::askForSendingMailWithAttachment(const QString& path)
 {
     const MailRelay* relay = LaterCommands::mailRelay().get();
     if (relay == nullptr || !relay->isConfigured())
@@ -174,15 +164,16 @@ void TKController::askForSendingMailWithAttachment(const QString& path)
     if (answer != kAlertAlternateReturn)
         return;
     sendMailWithAttachment(path);
-    eventLog().addLogEvent(QStringLiteral("Email Record"), QString(), QString(), QString());
+    m_host.addLogEvent(QStringLiteral("Email Record"));
 }
 
 // --- The mail panel ---
 
-SingleRecordEmailPanel& TKController::singleRecordEmailPanel()
+SingleRecordEmailPanel& CloudAccount::singleRecordEmailPanel()
 {
     if (m_singleRecordEmailPanel == nullptr) {
-        m_singleRecordEmailPanel = new SingleRecordEmailPanel(m_mainWindow);
+        m_singleRecordEmailPanel = new SingleRecordEmailPanel(m_host.parentWindow());
+        ownWithoutWindow(m_singleRecordEmailPanel);
         connect(m_singleRecordEmailPanel, &SingleRecordEmailPanel::sendClicked, this,
             [this] { sendSingleRecordSendPressed(); });
         connect(m_singleRecordEmailPanel, &SingleRecordEmailPanel::cancelClicked, this,
@@ -191,12 +182,12 @@ SingleRecordEmailPanel& TKController::singleRecordEmailPanel()
     return *m_singleRecordEmailPanel;
 }
 
-void TKController::sendMailWithAttachment(const QString& path)
+void CloudAccount::sendMailWithAttachment(const QString& path)
 {
     SingleRecordEmailPanel& panel = singleRecordEmailPanel();
     m_mailAttachmentPath = path;
     panel.toField()->clear();
-    panel.fromField()->setText(facade().getDefaultUser());
+    panel.fromField()->setText(TessarinDataBaseWrapper::SharedTessarinDataBaseWrapper().getDefaultUser());
     panel.subjectField()->setText(kMailExportSubject);
     panel.messageView()->clear();
     panel.attachmentLabel()->setText(QFileInfo(path).fileName());
@@ -205,10 +196,10 @@ void TKController::sendMailWithAttachment(const QString& path)
     m_mailAttachmentPath.clear();
 }
 
-void TKController::sendSingleRecordSendPressed()
+void CloudAccount::sendSingleRecordSendPressed()
 {
     SingleRecordEmailPanel& panel = singleRecordEmailPanel();
-    const QString from = facade().getDefaultUser();
+    const QString from = TessarinDataBaseWrapper::SharedTessarinDataBaseWrapper().getDefaultUser();
     panel.fromField()->setText(from);
     const QString to = panel.toField()->text().trimmed();
     if (to.isEmpty()) {
@@ -231,7 +222,7 @@ void TKController::sendSingleRecordSendPressed()
     if (ownFolder)
         m_mailFoldersInFlight.append(folder);
     removeSingleRecordEmailPanel();
-    const QPointer<TKController> self(this);
+    const QPointer<CloudAccount> self(this);
     relay->sendMail(from, to, panel.subjectField()->text(), panel.messageView()->toPlainText(), path,
         [self, folder, ownFolder](bool sent) {
             if (ownFolder) {
@@ -246,12 +237,12 @@ void TKController::sendSingleRecordSendPressed()
         });
 }
 
-void TKController::sendSingleRecordCancelPressed()
+void CloudAccount::sendSingleRecordCancelPressed()
 {
     removeSingleRecordEmailPanel();
 }
 
-void TKController::removeSingleRecordEmailPanel()
+void CloudAccount::removeSingleRecordEmailPanel()
 {
     SingleRecordEmailPanel& panel = singleRecordEmailPanel();
     if (panel.isVisible())
@@ -259,7 +250,7 @@ void TKController::removeSingleRecordEmailPanel()
     panel.hide();
 }
 
-void TKController::shareRecordButtonTapped()
+void CloudAccount::shareRecordButtonTapped()
 {
     shareRecordsFileMenuOption();
 }

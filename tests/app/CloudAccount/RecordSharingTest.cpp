@@ -124,7 +124,7 @@ protected:
     {
         SheetOutcome outcome;
         soon([&] {
-            ShareRecordsSheet& sheet = controller->shareRecordsSheet();
+            ShareRecordsSheet& sheet = controller->cloudAccount().shareRecordsSheet();
             outcome.shown = sheet.isVisible();
             outcome.offlineNotice = sheet.offlineNotice()->isVisible();
             sheet.recipientField()->setText(recipient);
@@ -139,7 +139,7 @@ protected:
         return outcome;
     }
 
-    RecordsReceivedPanel& panel() { return controller->recordsReceivedPanel(); }
+    RecordsReceivedPanel& panel() { return controller->cloudAccount().recordsReceivedPanel(); }
     ReceivedRecordsOutline& outline() { return controller->mRecordsReceivedOutlineView(); }
     void selectPackage(int row)
     {
@@ -218,8 +218,8 @@ TEST_P(ShareEntryTest, EachInputFaultKeepsTheSheetOpenAndAValidShareSendsTheChos
     EXPECT_EQ(titles, entry.sharedTitles);
     EXPECT_EQ(sent.numRecords.toInt(), entry.sharedTitles.size());
     // Nothing of the temporary password stays in the sheet.
-    EXPECT_TRUE(controller->shareRecordsSheet().passwordField()->text().isEmpty());
-    EXPECT_TRUE(controller->shareRecordsSheet().confirmPasswordField()->text().isEmpty());
+    EXPECT_TRUE(controller->cloudAccount().shareRecordsSheet().passwordField()->text().isEmpty());
+    EXPECT_TRUE(controller->cloudAccount().shareRecordsSheet().confirmPasswordField()->text().isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Entries, ShareEntryTest,
@@ -233,7 +233,8 @@ INSTANTIATE_TEST_SUITE_P(Entries, ShareEntryTest,
                 c.performMenuAction(*c.mainWindow()->menuItemWithTag(MenuItemTags::kShareRecordsMenuItemTag));
             },
             {QStringLiteral("Mail account")}},
-        ShareEntry{"DetailsViewButton", [](RecordSharingTest&, RecordingController& c) { c.shareRecordButtonTapped(); },
+        ShareEntry{"DetailsViewButton",
+            [](RecordSharingTest&, RecordingController& c) { c.cloudAccount().shareRecordButtonTapped(); },
             {QStringLiteral("Mail account")}},
         ShareEntry{"ContextualItem",
             [](RecordSharingTest&, RecordingController& c) {
@@ -322,9 +323,9 @@ TEST_F(RecordSharingTest, WithoutARecordInTheDetailsViewOrAServiceTheSheetDoesNo
 {
     bool opened = false;
     soon([&] {
-        opened = controller->shareRecordsSheet().isVisible();
+        opened = controller->cloudAccount().shareRecordsSheet().isVisible();
         if (opened)
-            controller->shareRecordsSheet().cancelButton()->click();
+            controller->cloudAccount().shareRecordsSheet().cancelButton()->click();
     });
     controller->performMenuAction(menuItem(MenuItemTags::kShareRecordsMenuItemTag));
     pane.index = itemIndexOf(QStringLiteral("Mail account"));

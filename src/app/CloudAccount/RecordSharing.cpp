@@ -1,10 +1,9 @@
 // Records sent securely to other cloud accounts (the share sheet) and the packages other accounts sent (the
 // records-received panel). Every request here is synchronous on the main thread, as the person waits for its answer.
-#include "app/TKController.h"
+#include "app/CloudAccount.h"
 
-#include "app/MainWindow.h"
+#include "app/CloudAccountHost.h"
 #include "app/ReceivedRecordsOutline.h"
-#include "app/RecordDetailsPane.h"
 #include "app/RecordsReceivedPanel.h"
 #include "app/ShareRecordsSheet.h"
 #include "cloud/CloudPreferenceKeys.h"
@@ -44,63 +43,69 @@ QString sharingReferenceText(const QVariant& reference)
 
 } // namespace
 
+void CloudAccount::ownWithoutWindow(QWidget* made)
+{
+    if (made->parent() != nullptr)
+        return;
+    QPointer<QWidget> owned = made;
+    connect(this, &QObject::destroyed, [owned] { delete owned.data(); });
+}
+
 // --- The share sheet ---
 
-ShareRecordsSheet& TKController::shareRecordsSheet()
+ShareRecordsSheet& CloudAccount::shareRecordsSheet()
 {
     if (m_shareRecordsSheet == nullptr) {
-        m_shareRecordsSheet = new ShareRecordsSheet(m_mainWindow);
-        if (m_mainWindow == nullptr) {
-            QPointer<ShareRecordsSheet> sheet = m_shareRecordsSheet;
-            connect(this, &QObject::destroyed, [sheet] { delete sheet.data(); });
-        }
+        m_shareRecordsSheet = new ShareRecordsSheet(m_host.parentWindow());
+        ownWithoutWindow(m_shareRecordsSheet);
         connect(m_shareRecordsSheet, &ShareRecordsSheet::okClicked, this, [this] { sharedRecordsOkPressed(); });
         connect(m_shareRecordsSheet, &ShareRecordsSheet::cancelClicked, this, [this] { sharedRecordsCancelPressed(); });
     }
     return *m_shareRecordsSheet;
 }
 
-void TKController::shareRecordsFileMenuOption()
+void CloudAccount::shareRecordsFileMenuOption()
 {
     m_shareMultiRecords = false;
     beginShareRecordsSheet();
 }
 
-void TKController::beginShareRecordsSheet()
+void CloudAccount::beginShareRecordsSheet()
 {
-    if (!cloudServiceConfigured()) {
+    if (!m_host.cloudServiceConfigured()) {
         TKRunAlertPanel(TSNRequestManager::kNetworkAlertTitle, TSNRequestManager::kNotConfiguredMessage,
             TSNRequestManager::kNetworkAlertButton);
         return;
     }
     // Without a record in the details view the sheet would send an empty package.
-    if (!m_shareMultiRecords && (m_recordDetailsPane == nullptr || m_recordDetailsPane->recordIndex() < 0)) {
+    if (!m_shareMultiRecords && m_host.recordInDetails() < 0) {
         sharingAlert(kSharingProductTitle, tr("No records selected, please select records to share."));
         return;
     }
     ShareRecordsSheet& sheet = shareRecordsSheet();
-    sheet.prepare(store().objectForKey(CloudKeys::kShouldEnableOfflineMode).toBool());
+    sheet.prepare(TKUserDefaults::standardUserDefaults().objectForKey(CloudKeys::kShouldEnableOfflineMode).toBool());
     (void)ModalSession::run(sheet);
     sheet.wipePasswords(); // also when it was closed without a button
 }
 
-QVariantList TKController::recordsToShare()
+QVariantList CloudAccount::recordsToShare()
 {
     QList<std::uint32_t> indexes;
     if (m_shareMultiRecords)
-        indexes = m_selectedRecords.keys();
-    else if (m_recordDetailsPane != nullptr && m_recordDetailsPane->recordIndex() >= 0)
-        indexes.append(std::uint32_t(m_recordDetailsPane->recordIndex()));
+        indexes = m_host.chosenRecords();
+    else if (const std::int64_t shown = m_host.recordInDetails(); shown >= 0)
+        indexes.append(std::uint32_t(shown));
     QVariantList records;
     for (const std::uint32_t index : indexes) {
         QVariantMap properties;
-        if (facade().propertiesofItem(index, &properties) == FacadeResult::Success)
+        if (TessarinDataBaseWrapper::SharedTessarinDataBaseWrapper().propertiesofItem(index, &properties)
+            == FacadeResult::Success)
             records.append(properties);
     }
     return records;
 }
 
-void TKController::sharedRecordsOkPressed()
+void CloudAccount::sharedRecordsOkPressed()
 {
     ShareRecordsSheet& sheet = shareRecordsSheet();
     const QString recipient = sheet.recipientField()->text().trimmed();
@@ -113,7 +118,7 @@ void TKController::sharedRecordsOkPressed()
         return;
     }
     // The account's own name exactly: the same address in other letters passes, as the service tells them apart.
-    if (recipient == facade().getDefaultUser()) {
+    if (recipient == TessarinDataBaseWrapper::SharedTessarinDataBaseWrapper().getDefaultUser()) {
         sharingAlert(kSharingErrorTitle, tr("You cannot share records with yourself"));
         return;
     }
@@ -130,7 +135,7 @@ void TKController::sharedRecordsOkPressed()
         ModalSession::stopModal();
     sheet.hide();
 
-    TKUserDefaults& defaults = store();
+    TKUserDefaults& defaults = TKUserDefaults::standardUserDefaults();
     const bool offline = defaults.objectForKey(CloudKeys::kShouldEnableOfflineMode).toBool();
     TSNRequestManager& manager = TSNRequestManager::sharedRequestManager();
     int status = 0;
@@ -152,11 +157,12 @@ void TKController::sharedRecordsOkPressed()
     // password as changed.
     defaults.setValue(false, CloudKeys::kShouldEnableOfflineMode);
     if (!defaults.synchronize())
-        debugLog().writeObject(QStringLiteral("Record sharing: the preferences could not be written"));
-    manager.updateUserCloudSyncStatusAsynchronouslyForEmailId(facade().getDefaultUser(), true);
+        m_host.debugLog().writeObject(QStringLiteral("Record sharing: the preferences could not be written"));
+    manager.updateUserCloudSyncStatusAsynchronouslyForEmailId(
+        TessarinDataBaseWrapper::SharedTessarinDataBaseWrapper().getDefaultUser(), true);
 }
 
-void TKController::sharedRecordsCancelPressed()
+void CloudAccount::sharedRecordsCancelPressed()
 {
     ShareRecordsSheet& sheet = shareRecordsSheet();
     if (sheet.isVisible())
@@ -167,14 +173,11 @@ void TKController::sharedRecordsCancelPressed()
 
 // --- The records-received panel ---
 
-RecordsReceivedPanel& TKController::recordsReceivedPanel()
+RecordsReceivedPanel& CloudAccount::recordsReceivedPanel()
 {
     if (m_recordsReceivedPanel == nullptr) {
-        m_recordsReceivedPanel = new RecordsReceivedPanel(mRecordsReceivedOutlineView(), m_mainWindow);
-        if (m_mainWindow == nullptr) {
-            QPointer<RecordsReceivedPanel> panel = m_recordsReceivedPanel;
-            connect(this, &QObject::destroyed, [panel] { delete panel.data(); });
-        }
+        m_recordsReceivedPanel = new RecordsReceivedPanel(m_host.mRecordsReceivedOutlineView(), m_host.parentWindow());
+        ownWithoutWindow(m_recordsReceivedPanel);
         connect(
             m_recordsReceivedPanel, &RecordsReceivedPanel::importClicked, this, [this] { receiveRecordsOkPressed(); });
         connect(m_recordsReceivedPanel, &RecordsReceivedPanel::dontImportClicked, this,
@@ -185,16 +188,16 @@ RecordsReceivedPanel& TKController::recordsReceivedPanel()
     return *m_recordsReceivedPanel;
 }
 
-void TKController::recordsRecievedFileMenuOption()
+void CloudAccount::recordsRecievedFileMenuOption()
 {
-    if (!cloudServiceConfigured()) {
+    if (!m_host.cloudServiceConfigured()) {
         TKRunAlertPanel(TSNRequestManager::kNetworkAlertTitle, TSNRequestManager::kNotConfiguredMessage,
             TSNRequestManager::kNetworkAlertButton);
         return;
     }
     const std::optional<QVariantList> summaries = TSNRequestManager::sharedRequestManager().receivedRecordsSummary();
-    setMReceivedRecordSummaryArray(summaries.value_or(QVariantList()));
-    if (m_receivedRecordSummaries.isEmpty()) {
+    m_host.setMReceivedRecordSummaryArray(summaries.value_or(QVariantList()));
+    if (summaries.value_or(QVariantList()).isEmpty()) {
         sharingAlert(kSharingProductTitle, tr("Currently, you do not have any shared records"));
         return;
     }
@@ -204,9 +207,9 @@ void TKController::recordsRecievedFileMenuOption()
     panel.activateWindow();
 }
 
-std::optional<QVariant> TKController::takeSelectedReceivedReference(const QString& withoutSelection)
+std::optional<QVariant> CloudAccount::takeSelectedReceivedReference(const QString& withoutSelection)
 {
-    const ReceivedRecordsOutline& outline = mRecordsReceivedOutlineView();
+    const ReceivedRecordsOutline& outline = m_host.mRecordsReceivedOutlineView();
     const QModelIndexList selected = outline.selectionModel()->selectedIndexes();
     if (selected.isEmpty()) {
         sharingAlert(kSharingProductTitle, withoutSelection);
@@ -226,35 +229,35 @@ std::optional<QVariant> TKController::takeSelectedReceivedReference(const QStrin
     return reference;
 }
 
-void TKController::endRecordsReceivedPanel()
+void CloudAccount::endRecordsReceivedPanel()
 {
     if (m_recordsReceivedPanel != nullptr)
         m_recordsReceivedPanel->hide();
 }
 
-void TKController::receiveRecordsOkPressed()
+void CloudAccount::receiveRecordsOkPressed()
 {
     const std::optional<QVariant> reference =
         takeSelectedReceivedReference(tr("Please select some records to be imported"));
     if (!reference)
         return;
-    switch (getDetailsoFRecordsReferenceID(sharingReferenceText(*reference))) {
-    case kReferenceImported:
-        updateTables();
+    switch (m_host.getDetailsoFRecordsReferenceID(sharingReferenceText(*reference))) {
+    case CloudAccountHost::kReferenceImported:
+        m_host.updateTables();
         // A failed deletion still leaves the records imported; the package is listed again next time.
         (void)TSNRequestManager::sharedRequestManager().receiveRecordDelete(*reference);
         sharingAlert(kSharingProductTitle, tr("Shared record(s) received successfully"));
         break;
-    case kReferenceEmptyPassword:
+    case CloudAccountHost::kReferenceEmptyPassword:
         sharingAlert(kSharingErrorTitle, tr("Password cannot be empty. Please try again."));
         break;
-    case kReferenceShortPassword:
+    case CloudAccountHost::kReferenceShortPassword:
         sharingAlert(kSharingErrorTitle, tr("Password must be at least 3 characters"));
         break;
-    case kReferenceRefused:
+    case CloudAccountHost::kReferenceRefused:
         sharingAlert(kSharingErrorTitle, tr("Password is not correct. Please try again."));
         break;
-    case kReferenceNoAnswer:
+    case CloudAccountHost::kReferenceNoAnswer:
         sharingAlert(kSharingProductTitle, TSNServerCommunicator::kFailureMessage);
         break;
     default: // the prompt was cancelled
@@ -262,7 +265,7 @@ void TKController::receiveRecordsOkPressed()
     }
 }
 
-void TKController::receiveRecordsDontImportPressed()
+void CloudAccount::receiveRecordsDontImportPressed()
 {
     const std::optional<QVariant> reference =
         takeSelectedReceivedReference(tr("Please select some records which are to be discarded"));
@@ -274,7 +277,7 @@ void TKController::receiveRecordsDontImportPressed()
         sharingAlert(kSharingProductTitle, tr("Record(s) were not imported but could not be deleted"));
 }
 
-void TKController::receiveRecordsCancelPressed()
+void CloudAccount::receiveRecordsCancelPressed()
 {
     endRecordsReceivedPanel();
 }
