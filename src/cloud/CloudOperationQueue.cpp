@@ -13,6 +13,11 @@ CloudOperationQueue::CloudOperationQueue()
 
 CloudOperationQueue::~CloudOperationQueue()
 {
+    stop();
+}
+
+void CloudOperationQueue::stop()
+{
     cancelAllOperations();
     // Deleting the manager aborts what is still in flight; the finished handlers see the cancellation.
     m_worker.postAndWait([this] {

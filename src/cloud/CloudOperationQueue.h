@@ -16,7 +16,7 @@ class TSNServerCommunicator;
 class CloudOperationQueue {
 public:
     CloudOperationQueue();
-    // Cancels what is left and stops the worker.
+    // Stops it, as stop() does.
     ~CloudOperationQueue();
     CloudOperationQueue(const CloudOperationQueue&) = delete;
     CloudOperationQueue& operator=(const CloudOperationQueue&) = delete;
@@ -28,6 +28,9 @@ public:
     void cancelAllOperations();
     // The operations queued or running.
     int numberOfCurrentlyRunningOperation() const;
+    // Cancels what is left and ends the network manager, after the answer being handled, if any, has been handled;
+    // nothing runs afterwards, and operations added later never start. Never from the worker itself.
+    void stop();
     // Waits until no operation is queued or running; false when the limit passed first.
     bool waitUntilAllOperationsAreFinished(int limitMs) const;
 

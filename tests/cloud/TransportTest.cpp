@@ -320,6 +320,35 @@ TEST_F(CancelTest, CancellingAStalledQueuedOperationEndsItAtOnceWithoutCallbacks
     EXPECT_EQ(sink.events(), QStringList());
 }
 
+// The request manager stops its queue before its members go: an answer being handled then (a finished upload that
+// reads the manager's pass) ends first, and nothing starts afterwards.
+TEST_F(CancelTest, StoppingTheQueueWaitsForTheAnswerBeingHandledAndStartsNothingAfter)
+{
+    server->setReply({200, R"({"auth":1})"});
+    queue = std::make_unique<CloudOperationQueue>();
+    std::atomic<bool> entered{false};
+    std::atomic<bool> left{false};
+    auto handled = operation("saveSyncDiff.php");
+    handled->setDoneSelector([&](TSNServerCommunicator&) {
+        entered = true;
+        QThread::msleep(200);
+        left = true;
+    });
+    queue->addOperation(handled);
+    const QDeadlineTimer limit(5000);
+    while (!entered && !limit.hasExpired())
+        QThread::msleep(1);
+    ASSERT_TRUE(entered);
+    queue->stop();
+    EXPECT_TRUE(left);
+
+    auto later = operation("login.php");
+    queue->addOperation(later);
+    QThread::msleep(50);
+    EXPECT_EQ(server->requests(), 1);
+    EXPECT_FALSE(later->isFinishedOperation());
+}
+
 // A request still waiting for its answer when the network thread stops (as it does when the application ends) ends
 // then, on that thread, as a failure: whoever waits for it (a sign-in before an upload) is let go at once, not after
 // the request's whole time limit, and the transfer's timer is never stopped from another thread.

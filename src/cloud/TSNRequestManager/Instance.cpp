@@ -53,8 +53,13 @@ TSNRequestManager::~TSNRequestManager()
     m_self->store(nullptr);
     // An import's upload uses the facade, which outlives the manager only for as long as this waits.
     waitForSharedRecordsUploads();
-    // A sign-in or a build under way ends within its time limit; the queue it may add to still runs.
-    (void)m_passThreads->waitForDone(-1);
+    // The queue's answers run this manager's code on its worker and may start pass threads, which may queue more:
+    // both end while every member is still here. A sign-in or a build under way ends within its time limit; once the
+    // queue has stopped, nothing it answers starts another.
+    do {
+        (void)m_passThreads->waitForDone(-1);
+        m_queue->stop();
+    } while (!m_passThreads->waitForDone(0));
 }
 
 bool TSNRequestManager::waitUntilPassThreadsAreFinished(int limitMs) const
