@@ -8,7 +8,6 @@
 #include "platform/AtomicFile.h"
 #include "support/FakeFileChooser.h"
 #include "support/FakeWorkspace.h"
-#include "support/StandInBackups.h"
 #include "widgets/WaitOverlay.h"
 
 #include <QDialog>
@@ -50,8 +49,8 @@ protected:
         startService(kBackupAccount, {kBackupAccountPassword, 1, 1, {}});
         m_previousUsers = CloudLocalUsers::install(&m_account);
         m_previousSession = CloudSession::install(&m_account);
-        backups = std::make_unique<StandInBackups>(*server, kBackupAccount, kBackupAccountPassword);
-        backups->setRows(QStringLiteral("rows now"));
+        accounts->answerAlso(
+            {"backupList.php", "backupRecords.php", "backupLock.php", "backupDownload.php", "backupRestore.php"});
     }
     void TearDown() override
     {
@@ -59,17 +58,18 @@ protected:
         AtomicFile::setFaultInjectorForTesting({});
         CloudSession::install(m_previousSession);
         CloudLocalUsers::install(m_previousUsers);
-        backups.reset();
         StandInServiceFixture::TearDown();
     }
 
-    // Five backups, the third of them locked (the master): four recent rows.
+    // Five backups, the third of them locked (the master): four recent rows. The service lists the newest first;
+    // they were made from F5 to F1, so that it lists F1 to F5. Fn holds the record row "Rn".
     void addFiveBackups()
     {
-        for (int i = 1; i <= 5; ++i)
-            backups->addBackup(QStringLiteral("F%1").arg(i), QStringLiteral("rows of F%1").arg(i), i == 3,
-                QString::number(10 * i), QStringLiteral("2020-0%1-05 8:3:9").arg(i));
+        for (int i = 5; i >= 1; --i)
+            accounts->addBackup(kBackupAccount, QStringLiteral("F%1").arg(i), i == 3, 10 * i,
+                QStringLiteral("2020-0%1-05 8:3:9").arg(i), StandInAccounts::snapshot(QStringLiteral("R%1").arg(i)));
     }
+    QStringList backups() const { return accounts->backups(kBackupAccount); }
 
     // The screen as on the first visit, its list loaded.
     TSNBackupViewController& shownScreen()
@@ -108,7 +108,6 @@ protected:
         return texts;
     }
 
-    std::unique_ptr<StandInBackups> backups;
     std::unique_ptr<TSNBackupViewController> screen;
     int passes = 0;
 
@@ -235,7 +234,8 @@ TEST_P(BackupDownloadTest, TheFileIsSavedWholeOrNotAtAll)
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, BackupDownloadTest,
-    ::testing::Values(DownloadCase{"TheServicesFile", {}, "b.qrf", false, "qrf", "rows of F1 under file pw", false},
+    ::testing::Values(
+        DownloadCase{"TheServicesFile", {}, "b.qrf", false, "qrf", R"([["record","R1","[]","[]"]])", false},
         DownloadCase{"VersionFourIsAZip", R"({"intStatus":1,"qrf":"UEsDBA==","qrfver":4})", "b.zip", false, "zip",
             "PK\x03\x04", false},
         DownloadCase{
@@ -281,17 +281,17 @@ TEST_F(BackupScreenTest, MakeMasterUnlockAndMakeCurrentMasterAskAndFollowTheServ
     alerts.answerNext(kAlertAlternateReturn);
     screen->rows().at(0)->makeMaster();
     ASSERT_TRUE(screen->waitForRequests());
-    EXPECT_EQ(backups->backups(), (QStringList{"F1:1", "F2:0", "F3:1", "F4:0", "F5:0"}));
-    // The list was loaded again: the last locked backup is the master.
+    EXPECT_EQ(backups(), (QStringList{"F1:1", "F2:0", "F3:1", "F4:0", "F5:0"}));
+    // The list was loaded again: the newest locked backup is the master.
     ASSERT_TRUE(screen->masterBackup());
-    EXPECT_EQ(screen->masterBackup()->value("fid").toString(), QStringLiteral("F3"));
+    EXPECT_EQ(screen->masterBackup()->value("fid").toString(), QStringLiteral("F1"));
 
     alerts.answerNext(kAlertAlternateReturn);
     screen->unlock();
     ASSERT_TRUE(screen->waitForRequests());
     EXPECT_EQ(alerts.alerts().last().message, TSNBackupViewController::kUnlockQuestion);
-    EXPECT_EQ(backups->backups(), (QStringList{"F1:1", "F2:0", "F3:0", "F4:0", "F5:0"}));
-    EXPECT_EQ(screen->masterBackup()->value("fid").toString(), QStringLiteral("F1"));
+    EXPECT_EQ(backups(), (QStringList{"F1:0", "F2:0", "F3:1", "F4:0", "F5:0"}));
+    EXPECT_EQ(screen->masterBackup()->value("fid").toString(), QStringLiteral("F3"));
     EXPECT_EQ(screen->rows().size(), 4);
 
     // The service refuses: the error, the list as it was.
@@ -301,20 +301,20 @@ TEST_F(BackupScreenTest, MakeMasterUnlockAndMakeCurrentMasterAskAndFollowTheServ
     ASSERT_TRUE(screen->waitForRequests());
     EXPECT_EQ(alertTexts().last(),
         TSNBackupViewController::kErrorTitle + QStringLiteral(": ") + TSNBackupViewController::kLockFailed);
-    EXPECT_EQ(screen->masterBackup()->value("fid").toString(), QStringLiteral("F1"));
+    EXPECT_EQ(screen->masterBackup()->value("fid").toString(), QStringLiteral("F3"));
 
-    // Make current master asks nothing; its answer is the new list.
+    // Make current master asks nothing; its answer is the new list: a new backup, the only one locked, listed first
+    // of five.
     const qsizetype asked = alerts.alerts().size();
-    backups.reset();
-    backups = std::make_unique<StandInBackups>(*server, kBackupAccount, kBackupAccountPassword);
-    backups->setRows(QStringLiteral("rows now"));
-    backups->addBackup(QStringLiteral("G1"), QStringLiteral("old"));
     screen->makeCurrentDatabaseAsMasterBackup();
     ASSERT_TRUE(screen->waitForRequests());
     EXPECT_EQ(alerts.alerts().size(), asked);
-    EXPECT_EQ(backups->backups(), (QStringList{"G1:0", "M2:1"}));
-    EXPECT_EQ(screen->masterBackup()->value("fid").toString(), QStringLiteral("M2"));
-    EXPECT_EQ(screen->rows().size(), 1);
+    const QStringList made = backups();
+    ASSERT_EQ(made.size(), 6);
+    EXPECT_EQ(made.mid(1), (QStringList{"F1:0", "F2:0", "F3:0", "F4:0", "F5:0"}));
+    ASSERT_TRUE(screen->masterBackup());
+    EXPECT_EQ(made.first(), screen->masterBackup()->value("fid").toString() + QStringLiteral(":1"));
+    EXPECT_EQ(screen->rows().size(), 4);
 }
 
 struct RestoreTitleCase {
@@ -372,7 +372,7 @@ TEST_P(RestoreStatusTest, OnlyARestoredAccountReplacesTheLocalRecordsWithoutDele
     EXPECT_EQ(requestsTo(QStringLiteral("backupRestore.php")), 1);
 
     if (GetParam().restored) {
-        EXPECT_EQ(backups->rows(), QStringLiteral("rows of F2"));
+        EXPECT_EQ(accounts->rows(kBackupAccount), QStringList{"record/R2"});
         EXPECT_EQ(facade().mItems().size(), 0);
         // Removed without a trace: no deletion in the file, nothing waiting for upload.
         EXPECT_TRUE(facade().readAllIncludingDelRecordsFromDB().isEmpty());

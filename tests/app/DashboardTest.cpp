@@ -8,7 +8,6 @@
 #include "app/TSNDashboardFeedbackView.h"
 #include "app/TSNDashboardViewController.h"
 #include "model/SettingsKeys.h"
-#include "support/StandInBackups.h"
 #include "widgets/TSNDashboardGraphView.h"
 #include "widgets/TSNTextField.h"
 
@@ -41,16 +40,15 @@ protected:
         useFixtureData();
         startService(kDashboardAccount, {kDashboardPassword, 1, 1, {}});
         m_previousUsers = CloudLocalUsers::install(&m_account);
-        backups = std::make_unique<StandInBackups>(*server, kDashboardAccount, kDashboardPassword);
+        accounts->answerAlso({"dashboardRecords.php", "backupList.php"});
         for (int i = 1; i <= 3; ++i)
-            backups->addBackup(QStringLiteral("F%1").arg(i), QStringLiteral("rows"), false, QStringLiteral("5"),
-                QStringLiteral("2021-0%1-05 8:3:9").arg(i));
+            accounts->addBackup(kDashboardAccount, QStringLiteral("F%1").arg(i), false, 5,
+                QStringLiteral("2021-0%1-05 8:3:9").arg(i), QStringLiteral("[]"));
     }
     void TearDown() override
     {
         dashboard.reset();
         CloudLocalUsers::install(m_previousUsers);
-        backups.reset();
         StandInServiceFixture::TearDown();
     }
 
@@ -86,7 +84,6 @@ protected:
         return {};
     }
 
-    std::unique_ptr<StandInBackups> backups;
     std::unique_ptr<TSNDashboardViewController> dashboard;
     QList<int> shownRows;
     QList<QPair<int, qsizetype>> listed;

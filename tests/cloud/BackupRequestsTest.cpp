@@ -1,7 +1,7 @@
 #include "AccountFixture.h"
 
 #include "portable/MacRoman.h"
-#include "support/StandInBackups.h"
+#include "support/StandInAccounts.h"
 
 #include <QThread>
 
@@ -30,22 +30,17 @@ protected:
         AccountFixture::SetUp();
         users.changeDefaultUser(kBackupUser);
         users.setPasswords(QStringLiteral("local pass"), kBackupCloudPassword);
-        backups = std::make_unique<StandInBackups>(*server, kBackupUser, kBackupCloudPassword);
-        backups->setRows(QStringLiteral("rows now"));
-        backups->addBackup(QStringLiteral("F1"), QStringLiteral("rows of F1"));
-    }
-    void TearDown() override
-    {
-        backups.reset();
-        AccountFixture::TearDown();
+        accounts->add(kBackupUser, {kBackupCloudPassword, 1, 1, {}});
+        accounts->answerAlso({"dashboardRecords.php", "backupList.php", "backupRecords.php", "backupLock.php",
+            "backupDownload.php", "backupRestore.php"});
+        accounts->addBackup(kBackupUser, QStringLiteral("F1"), false, 1, QStringLiteral("2020-01-05 8:3:9"),
+            StandInAccounts::snapshot(QStringLiteral("R1")));
     }
     QString plainField(const char* field) const
     {
         return QString::fromUtf8(
             QByteArray::fromBase64(lastRequest().json.toMap().value(QString::fromLatin1(field)).toString().toLatin1()));
     }
-
-    std::unique_ptr<StandInBackups> backups;
 };
 
 struct BackupFieldsCase {
@@ -100,8 +95,9 @@ TEST_F(BackupRequestsTest, TheDownloadSendsBothPasswordsInTheDefaultEncoding)
     EXPECT_EQ(request.credentialBytes("userName"), kBackupUser.toUtf8());
     EXPECT_EQ(plainField("fileId"), QStringLiteral("F1"));
     EXPECT_EQ(answer->value("intStatus").toInt(), 1);
+    // The service hands out the backup as it keeps it.
     EXPECT_EQ(QString::fromUtf8(QByteArray::fromBase64(answer->value("qrf").toString().toLatin1())),
-        QStringLiteral("rows of F1 under ") + kBackupFilePassword);
+        StandInAccounts::snapshot(QStringLiteral("R1")));
     EXPECT_EQ(answer->value("qrfver").toString(), QStringLiteral("2"));
 
     // A refusal is handed over whole; no answer is none.
@@ -113,24 +109,28 @@ TEST_F(BackupRequestsTest, TheDownloadSendsBothPasswordsInTheDefaultEncoding)
 
 TEST_F(BackupRequestsTest, TheStoreFollowsMasterLockAndRestore)
 {
+    // The service lists the newest backup first.
     const std::optional<QVariantMap> list = manager->markCurrentDBToBeMaster();
     ASSERT_TRUE(list);
-    EXPECT_EQ(list->value("lockedFileId").toString(), QStringLiteral("M2"));
-    EXPECT_EQ(list->value("1").toMap().value("fid").toString(), QStringLiteral("M2"));
-    EXPECT_EQ(backups->backups(), (QStringList{"F1:0", "M2:1"}));
+    const QString master = list->value("0").toMap().value("fid").toString();
+    EXPECT_EQ(list->value("lockedFileId").toString(), master);
+    EXPECT_EQ(list->value("1").toMap().value("fid").toString(), QStringLiteral("F1"));
+    EXPECT_EQ(accounts->backups(kBackupUser), (QStringList{master + ":1", "F1:0"}));
     EXPECT_EQ(manager->lockUnlockBackupWithFileID("F1", "1"), 1);
-    EXPECT_EQ(manager->lockUnlockBackupWithFileID("M2", "0"), 1);
-    EXPECT_EQ(backups->backups(), (QStringList{"F1:1", "M2:0"}));
+    EXPECT_EQ(manager->lockUnlockBackupWithFileID(master, "0"), 1);
+    EXPECT_EQ(accounts->backups(kBackupUser), (QStringList{master + ":0", "F1:1"}));
     EXPECT_EQ(manager->lockUnlockBackupWithFileID("nope", "1"), 0);
     EXPECT_EQ(manager->restoreBackupWithFileID("F1"), 1);
-    EXPECT_EQ(backups->rows(), QStringLiteral("rows of F1"));
+    EXPECT_EQ(accounts->rows(kBackupUser), QStringList{"record/R1"});
     const std::optional<QVariantMap> listed = manager->fetchListOfBackups();
     ASSERT_TRUE(listed);
-    EXPECT_EQ(listed->value("1").toMap().value("fid").toString(), QStringLiteral("M2"));
+    EXPECT_EQ(listed->value("0").toMap().value("fid").toString(), master);
     EXPECT_EQ(listed->value("lockedFileId").toString(), QStringLiteral("F1"));
+    // The figures count the rows the restore brought back.
     const std::optional<QVariantMap> dashboard = manager->fetchDashboardDetailsFromDate("2026-12", "2025-12");
     ASSERT_TRUE(dashboard);
-    EXPECT_EQ(dashboard->value("from").toString(), QStringLiteral("2026-12"));
+    EXPECT_EQ(dashboard->value("r").toInt(), 1);
+    EXPECT_EQ(dashboard->value("h").toMap().size(), 13);
 }
 
 struct BackupStatusCase {

@@ -8,7 +8,7 @@
 #include "model/LocalizedNames.h"
 #include "platform/CloudSettings.h"
 #include "support/SharedPackages.h"
-#include "support/StandInSharing.h"
+#include "support/SharedPayload.h"
 
 #include <QCoreApplication>
 #include <QSet>
@@ -73,14 +73,14 @@ protected:
     }
 
     // The payload as it travels, read back by the stand-in.
-    static StandInSharing::Package sent(const QVariantList& records, bool mail = false)
+    static SharedPayload sent(const QVariantList& records, bool mail = false)
     {
         const std::optional<QVariantMap> payload =
             SharedRecords::getJSONDataForRecords(records, QStringLiteral("bob@example.com"), kSharePassword, mail);
         EXPECT_TRUE(payload);
         StandInHttpsServer::Request request;
         request.json = CloudJson::read(CloudJson::write(payload.value_or(QVariantMap())));
-        return StandInSharing::decode(request);
+        return SharedPayload::read(request);
     }
 
     SharedRecords::Imported import(const QVariantMap& package, std::int64_t second = 800000000)
@@ -142,7 +142,7 @@ TEST_F(SharedRecordsTest, PayloadCarriesEveryRecordWithATypeEntryOfItsOwn)
     EXPECT_TRUE(wire.contains("\"type\":2"));
 
     // The golden records A, B and C, which also seed the fuzz targets.
-    const StandInSharing::Package package = sent(SharedPackages::goldenRecords().mid(0, 3));
+    const SharedPayload package = sent(SharedPackages::goldenRecords().mid(0, 3));
     EXPECT_EQ(package.recipient, QStringLiteral("bob@example.com"));
     EXPECT_EQ(package.password, kSharePassword);
     EXPECT_EQ(package.mail, QString());
@@ -166,10 +166,9 @@ TEST_F(SharedRecordsTest, PayloadCarriesEveryRecordWithATypeEntryOfItsOwn)
 
 TEST_F(SharedRecordsTest, PayloadOwnLabelsMaskAndIconFollowTheRecord)
 {
-    const StandInSharing::Package package =
-        sent({sharedRecord("Text icon", "Boats", QStringLiteral("7")), SharedPackages::goldenRecords().at(3),
-                 sharedRecord("No icon", "Boats")},
-            true);
+    const SharedPayload package = sent({sharedRecord("Text icon", "Boats", QStringLiteral("7")),
+                                           SharedPackages::goldenRecords().at(3), sharedRecord("No icon", "Boats")},
+        true);
     EXPECT_EQ(package.mail, kSharePassword);
     const QVariantMap textIcon = package.types.value("1").toMap();
     const QVariantMap numberIcon = package.types.value("2").toMap();
@@ -199,7 +198,7 @@ TEST_F(SharedRecordsTest, ReceivedTypesReadTwoLayersAndSplitTheMask)
     EXPECT_EQ(type.value(kItemName).toString(), QStringLiteral("Boats"));
     EXPECT_EQ(type.value(kItemIconID).toLongLong(), 5);
     EXPECT_EQ(type.value(kFieldMask).toString(), QStringLiteral("3"));
-    EXPECT_EQ(type.value("TempTypeUID").toString(), StandInSharing::typeUID("1"));
+    EXPECT_EQ(type.value("TempTypeUID").toString(), SharedPackages::typeUID("1"));
     EXPECT_EQ(type.value(kItemUID).toString().size(), 16);
     EXPECT_EQ(type.value(kItemIsSyncedWithCloud).toInt(), 1);
     EXPECT_TRUE(type.value(fieldKey(1)).toMap().value(kFieldMask).toBool());

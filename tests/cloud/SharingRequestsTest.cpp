@@ -7,7 +7,7 @@
 #include "facade/StoredItemKeys.h"
 #include "facade/TessarinDataBaseWrapper.h"
 #include "support/GuiFixture.h"
-#include "support/StandInSharing.h"
+#include "support/SharedPayload.h"
 
 #include <gtest/gtest.h>
 
@@ -35,13 +35,9 @@ protected:
     void SetUp() override
     {
         AccountFixture::SetUp();
-        sharing = std::make_unique<StandInSharing>(*server);
-        sharing->setSignedIn(kUser);
-    }
-    void TearDown() override
-    {
-        sharing.reset();
-        AccountFixture::TearDown();
+        accounts->answerAlso(
+            {"sendRecords.php", "receiveRecordSummary.php", "receiveRecordDetails.php", "receiveRecordDelete.php"});
+        accounts->setSignedIn(kUser);
     }
 
     // Shares records titled so with the recipient, as the fixture's user.
@@ -55,8 +51,6 @@ protected:
         ASSERT_TRUE(payload);
         ASSERT_EQ(manager->shareRecordsSecurely(*payload), 1);
     }
-
-    std::unique_ptr<StandInSharing> sharing;
 };
 
 // --- Two-factor ---
@@ -125,12 +119,13 @@ TEST_F(SharingRequestsTest, SharedRecordsReachTheRecipientsMailbox)
     EXPECT_EQ(request.query.size(), 2);
     EXPECT_EQ(request.query.value(0).first, QStringLiteral("lastUpdatedTimestamp"));
     EXPECT_EQ(request.query.value(1), (QPair<QString, QString>{"passwordChanged", "1"}));
-    const QList<StandInSharing::Package> packages = sharing->packages();
+    EXPECT_EQ(SharedPayload::read(request).records.size(), 3);
+    const QList<StandInAccounts::WaitingPackage> packages = accounts->packages();
     ASSERT_EQ(packages.size(), 1);
     EXPECT_EQ(packages[0].recipient, kRecipient);
     EXPECT_EQ(packages[0].sender, kUser);
     EXPECT_EQ(packages[0].titles, QStringLiteral("A:-:B:-:C"));
-    EXPECT_EQ(packages[0].records.size(), 3);
+    EXPECT_EQ(packages[0].count, 3);
 }
 
 TEST_F(SharingRequestsTest, AShareWithoutAStatusIsMinusOne)
@@ -198,7 +193,7 @@ protected:
     {
         SharingRequestsTest::SetUp();
         share({QStringLiteral("Dinghy"), QStringLiteral("Yacht")});
-        sharing->setSignedIn(kRecipient);
+        accounts->setSignedIn(kRecipient);
         data = std::make_unique<GuiFixture>();
         CloudHooks::setCloudServiceHooks(&uploads);
         manager->setSharedRecordsClockForTesting([] { return std::int64_t(800000000); });
@@ -211,7 +206,7 @@ protected:
         TKUserDefaults::setStandardUserDefaultsForTesting(store.get());
         SharingRequestsTest::TearDown();
     }
-    qint64 reference() const { return sharing->packages().value(0).referenceId; }
+    qint64 reference() const { return accounts->packages().value(0).reference; }
     int recordsTitled(const QString& title)
     {
         int count = 0;
@@ -235,14 +230,14 @@ TEST_F(SharingImportTest, AnImportedPackageIsEmptyTextThenUploadedAndDeleted)
     EXPECT_EQ(lastRequest().credential("strTmpPwd"), kSharingPassword);
 
     EXPECT_EQ(manager->receiveRecordDelete(reference()), 1);
-    EXPECT_TRUE(sharing->packages().isEmpty());
+    EXPECT_TRUE(accounts->packages().isEmpty());
     EXPECT_EQ(manager->receiveRecordDelete(qint64(12345)), 0);
 }
 
 TEST_F(SharingImportTest, AWrongPasswordAnswersTheMessageAndImportsNothing)
 {
     EXPECT_EQ(manager->receiveRecordDetailsForReferenceID(reference(), QStringLiteral("Wrong-1")),
-        StandInSharing::kWrongPassword);
+        QStringLiteral("The password is not correct."));
     EXPECT_EQ(recordsTitled(QStringLiteral("Dinghy")), 0);
     EXPECT_EQ(uploads.uploads.load(), 0);
 }
@@ -259,10 +254,10 @@ TEST_F(SharingImportTest, NoAnswerOrARefusalWithoutMessageIsNoneAndImportsNothin
 
 TEST_F(SharingImportTest, ALargeReferenceIdArrivesExactly)
 {
-    sharing->setNextReferenceId(kBeyondDoubles);
-    sharing->setSignedIn(kUser);
+    accounts->setSignedIn(kUser);
     share({QStringLiteral("Far")});
-    sharing->setSignedIn(kRecipient);
+    accounts->renumberNewestPackage(kBeyondDoubles);
+    accounts->setSignedIn(kRecipient);
     // The id as the summary hands it on, and as decimal text.
     const std::optional<QVariantList> summaries = manager->receivedRecordsSummary();
     ASSERT_TRUE(summaries);

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 
 // The account scripts of the stand-in service (tools/cloud-standin), kept in a state file of their own for one
@@ -129,6 +130,75 @@ public:
         QMutexLocker locker(&m_state->lock);
         return m_state->twoFactorCodes;
     }
+    // The stand-in's own answers to these scripts too, from the same state (sharing, backups, the dashboard).
+    void answerAlso(std::initializer_list<const char*> scripts)
+    {
+        for (const char* script : scripts)
+            route(script);
+    }
+    StandInService& service() const { return *m_state->service; }
+
+    // A shared package waiting in a mailbox, as the service keeps it.
+    struct WaitingPackage {
+        qint64 reference = 0;
+        QString sender;
+        QString recipient;
+        QString titles;
+        int count = 0;
+    };
+    // Every waiting package, oldest first.
+    QList<WaitingPackage> packages() const
+    {
+        QList<WaitingPackage> found;
+        for (const QVariantList& row : m_state->service->store().select(
+                 QStringLiteral("SELECT reference, sender, recipient, titles, count FROM packages ORDER BY reference")))
+            found.append(
+                {row[0].toLongLong(), row[1].toString(), row[2].toString(), row[3].toString(), row[4].toInt()});
+        return found;
+    }
+    // The newest package takes this reference, as a service whose numbers have grown that far gives.
+    void renumberNewestPackage(qint64 reference)
+    {
+        m_state->service->store().run(
+            QStringLiteral("UPDATE packages SET reference = ? WHERE reference = (SELECT max(reference) FROM packages)"),
+            {reference});
+    }
+
+    // A backup of the account, newer than those before it (the service lists the newest first): its file id,
+    // whether it is locked, the number of records it says it holds, when it was made ("yyyy-MM-dd H:m:s", UTC) and
+    // what it holds (the service's rows, see snapshot(); any text for a backup only listed or downloaded).
+    void addBackup(
+        const QString& email, const QString& fid, bool locked, int records, const QString& time, const QString& content)
+    {
+        m_state->service->store().run(
+            QStringLiteral(
+                "INSERT INTO backups (email, fid, locked, records, time, content) VALUES (?, ?, ?, ?, ?, ?)"),
+            {email, fid, locked ? 1 : 0, records, time, content});
+    }
+    // The content of a backup holding one record row of that identity.
+    static QString snapshot(const QString& recordIdentity)
+    {
+        return QStringLiteral(R"([["record","%1","[]","[]"]])").arg(recordIdentity);
+    }
+    // "fid:locked" of the account's backups as the service lists them, the newest first.
+    QStringList backups(const QString& email) const
+    {
+        QStringList found;
+        for (const QVariantList& row : m_state->service->store().select(
+                 QStringLiteral("SELECT fid, locked FROM backups WHERE email = ? ORDER BY number DESC"), {email}))
+            found.append(row[0].toString() + QLatin1Char(':') + row[1].toString());
+        return found;
+    }
+    // "kind/identity" of every row the service keeps for the account, deleted ones too.
+    QStringList rows(const QString& email) const
+    {
+        QStringList found;
+        for (const QVariantList& row : m_state->service->store().select(
+                 QStringLiteral("SELECT kind, identity FROM rows WHERE email = ? ORDER BY kind, identity"), {email}))
+            found.append(row[0].toString() + QLatin1Char('/') + row[1].toString());
+        return found;
+    }
+
     // The session tokens issued so far.
     QStringList tokens() const
     {

@@ -104,15 +104,6 @@ public:
     void setReply(const Reply& reply);
     void setScript(const QString& script, const Reply& reply);
     void setHandler(const QString& script, Handler handler);
-    // The script answered by a member of a stand-in's shared state, called with the state's `lock` held.
-    template <typename State>
-    void setStateHandler(const char* script, std::shared_ptr<State> state, Reply (State::*answer)(const Request&))
-    {
-        setHandler(QString::fromLatin1(script), [state, answer](const Request& request) {
-            QMutexLocker locker(&state->lock);
-            return (state.get()->*answer)(request);
-        });
-    }
     // "https://127.0.0.1:<port><path>".
     QUrl url(const QString& path = QStringLiteral("/version.json")) const;
     // "https://127.0.0.1:<port>/personal/webclient/sync/".

@@ -19,7 +19,6 @@
 #include "support/CapturedLog.h"
 #include "support/StandInAccounts.h"
 #include "support/StandInHttpsServer.h"
-#include "support/StandInSharing.h"
 #include "widgets/RevealablePasswordField.h"
 
 #include <gtest/gtest.h>
@@ -70,15 +69,15 @@ protected:
 
 TEST_F(CloudAccountTest, ReceivedSummariesShowTheirSenderAndTitlesInTheOutline)
 {
-    StandInSharing sharing(*server);
-    sharing.setSignedIn(QStringLiteral("sender@example.com"));
+    accounts->answerAlso({"sendRecords.php", "receiveRecordSummary.php"});
+    accounts->setSignedIn(QStringLiteral("sender@example.com"));
     const QVariantList records{QVariantMap{{QStringLiteral("Field 1"), QStringLiteral("Router")}},
         QVariantMap{{QStringLiteral("Field 1"), QStringLiteral("Bank")}}};
     const std::optional<QVariantMap> payload =
         SharedRecords::getJSONDataForRecords(records, QStringLiteral("bob@example.com"), QStringLiteral("pw-1"), false);
     ASSERT_TRUE(payload);
     ASSERT_EQ(cloudManager->shareRecordsSecurely(*payload), 1);
-    sharing.setSignedIn(QStringLiteral("bob@example.com"));
+    accounts->setSignedIn(QStringLiteral("bob@example.com"));
 
     const std::optional<QVariantList> summaries = cloudManager->receivedRecordsSummary();
     ASSERT_TRUE(summaries);

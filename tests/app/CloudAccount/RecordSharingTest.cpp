@@ -12,7 +12,7 @@
 #include "cloud/SharedRecords.h"
 #include "cloud/TSNServerCommunicator.h"
 #include "model/SettingsKeys.h"
-#include "support/StandInSharing.h"
+#include "support/SharedPayload.h"
 #include "support/WidgetNamed.h"
 #include "widgets/MenuValidator.h"
 
@@ -57,8 +57,9 @@ protected:
         ASSERT_EQ(facade().getDefaultUser(), kOwnAddress);
         chooseSyncMethod(SyncMethod::kCloud);
         startService(kOwnAddress, {kAccountPassword, 1, 1, {}});
-        sharing = std::make_unique<StandInSharing>(*server);
-        sharing->setSignedIn(kOwnAddress);
+        accounts->answerAlso(
+            {"sendRecords.php", "receiveRecordSummary.php", "receiveRecordDetails.php", "receiveRecordDelete.php"});
+        accounts->setSignedIn(kOwnAddress);
         controller = &makeShownController();
         installCloud(*controller);
         // Signed in: the password in use is the account's.
@@ -70,7 +71,6 @@ protected:
     {
         controller->setRecordDetailsPane(nullptr);
         StandInServiceFixture::TearDown();
-        sharing.reset();
     }
 
     QAction& menuItem(int tag) { return *controller->mainWindow()->menuItemWithTag(tag); }
@@ -84,9 +84,9 @@ protected:
         const std::optional<QVariantMap> payload =
             SharedRecords::getJSONDataForRecords(records, kOwnAddress, kSharePassword, false);
         ASSERT_TRUE(payload);
-        sharing->setSignedIn(sender);
+        accounts->setSignedIn(sender);
         ASSERT_EQ(cloudManager->shareRecordsSecurely(*payload), 1);
-        sharing->setSignedIn(kOwnAddress);
+        accounts->setSignedIn(kOwnAddress);
     }
 
     QStringList storedTitles()
@@ -107,8 +107,8 @@ protected:
     QList<qint64> waitingReferences()
     {
         QList<qint64> references;
-        for (const StandInSharing::Package& package : sharing->packages())
-            references << package.referenceId;
+        for (const StandInAccounts::WaitingPackage& package : accounts->packages())
+            references << package.reference;
         return references;
     }
 
@@ -139,6 +139,17 @@ protected:
         return outcome;
     }
 
+    // The newest request the script was sent.
+    StandInHttpsServer::Request lastSent(const QString& script) const
+    {
+        const QList<StandInHttpsServer::Request> log = server->log();
+        for (auto request = log.crbegin(); request != log.crend(); ++request) {
+            if (request->script() == script)
+                return *request;
+        }
+        return {};
+    }
+
     RecordsReceivedPanel& panel() { return controller->cloudAccount().recordsReceivedPanel(); }
     ReceivedRecordsOutline& outline() { return controller->mRecordsReceivedOutlineView(); }
     void selectPackage(int row)
@@ -147,7 +158,6 @@ protected:
             outline().model()->index(row, 0), QItemSelectionModel::ClearAndSelect);
     }
 
-    std::unique_ptr<StandInSharing> sharing;
     SharingDetailsPane pane;
     RecordingController* controller = nullptr;
 };
@@ -205,12 +215,13 @@ TEST_P(ShareEntryTest, EachInputFaultKeepsTheSheetOpenAndAValidShareSendsTheChos
         EXPECT_EQ(outcome.stayedOpen, input.message != shared);
     }
 
-    const QList<StandInSharing::Package> packages = sharing->packages();
+    const QList<StandInAccounts::WaitingPackage> packages = accounts->packages();
     ASSERT_EQ(packages.size(), 2);
     EXPECT_EQ(packages.at(0).recipient, kOwnAddress.toUpper());
-    const StandInSharing::Package& sent = packages.at(1);
+    EXPECT_EQ(packages.at(1).recipient, kFriend);
+    EXPECT_EQ(packages.at(1).sender, kOwnAddress);
+    const SharedPayload sent = SharedPayload::read(lastSent(QStringLiteral("sendRecords.php")));
     EXPECT_EQ(sent.recipient, kFriend);
-    EXPECT_EQ(sent.sender, kOwnAddress);
     EXPECT_EQ(sent.password, kSharePassword);
     QStringList titles;
     for (const QVariant& record : sent.records)
@@ -486,10 +497,8 @@ TEST_F(RecordSharingTest, DiscardTellsWhetherThePackageWasDeleted)
     EXPECT_EQ(alerts.alerts().last().message, QStringLiteral("Record(s) were not imported but could not be deleted"));
     EXPECT_EQ(waitingReferences().size(), 1);
 
-    // The mailbox's own answers again, on a fresh store.
-    sharing = std::make_unique<StandInSharing>(*server);
-    sharing->setSignedIn(kOwnAddress);
-    receivePackage(kFriend, {QStringLiteral("Router")});
+    // The service's own answer again: the package still waiting is deleted.
+    accounts->answerAlso({"receiveRecordDelete.php"});
     controller->recordsRecievedFileMenuOption();
     selectPackage(0);
     panel().dontImportButton()->click();
