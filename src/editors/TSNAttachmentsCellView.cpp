@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 
 #include <algorithm>
@@ -99,8 +100,10 @@ void TSNAttachmentsCellView::attachOrDelete()
 
 void TSNAttachmentsCellView::addAttachment()
 {
+    const QPointer<TSNAttachmentsCellView> self(this);
     const QStringList chosen = FileChooser::shared().chooseFiles(this, tr("Add"), {}, {});
-    if (chosen.isEmpty())
+    // A download behind the panel may have rebuilt the details and deleted this row; its record is shown anew.
+    if (self.isNull() || chosen.isEmpty())
         return;
     const QString path = chosen.first();
     const QFileInfo info(path);

@@ -3,6 +3,7 @@
 #include "widgets/FilePanels.h"
 
 #include <QFileDialog>
+#include <QPointer>
 
 #include <atomic>
 
@@ -13,16 +14,20 @@ public:
     QStringList chooseFiles(
         QWidget* parent, const QString& title, const QString& folder, const QStringList& mimeTypeFilters) override
     {
-        QFileDialog dialog(parent, title, folder);
-        dialog.setFileMode(QFileDialog::ExistingFiles);
+        // On the heap: a rebuild behind the panel may delete the parent, and the panel with it, while it runs.
+        const QPointer<QFileDialog> dialog = new QFileDialog(parent, title, folder);
+        dialog->setFileMode(QFileDialog::ExistingFiles);
         // Links are handed on as they are, not followed to their targets.
-        dialog.setOption(QFileDialog::DontResolveSymlinks);
+        dialog->setOption(QFileDialog::DontResolveSymlinks);
         if (!mimeTypeFilters.isEmpty())
-            dialog.setMimeTypeFilters(mimeTypeFilters);
-        dialog.setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
-        if (dialog.exec() != QDialog::Accepted)
+            dialog->setMimeTypeFilters(mimeTypeFilters);
+        dialog->setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
+        const bool accepted = dialog->exec() == QDialog::Accepted;
+        if (dialog.isNull())
             return {};
-        return dialog.selectedFiles();
+        const QStringList chosen = accepted ? dialog->selectedFiles() : QStringList();
+        delete dialog.data();
+        return chosen;
     }
 
     QString chooseSaveFile(QWidget* parent, const QString& title, const QString& folder, const QString& proposedName,

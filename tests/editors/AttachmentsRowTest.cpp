@@ -135,6 +135,21 @@ TEST_F(AttachmentsRowFixture, ACancelledPanelChangesNothing)
     EXPECT_TRUE(m_row->attachmentDictionary().isEmpty());
 }
 
+TEST_F(AttachmentsRowFixture, ARowDeletedWhileThePanelIsUpTakesNoChoiceAndReportsNothing)
+{
+    // A download arriving behind the panel rebuilds the details, deleting the row that opened it.
+    auto* row = new TSNAttachmentsCellView;
+    row->setDelegate(&m_rowDelegate);
+    m_chooser.answerNext({fileOfSize(QStringLiteral("report.pdf"), 10)});
+    m_chooser.whilePanelIsUp = [row] { delete row; };
+
+    QTest::mouseClick(row->attachDetachButton(), Qt::LeftButton);
+
+    EXPECT_EQ(m_chooser.requests.size(), 1);
+    EXPECT_TRUE(m_rowDelegate.modified.isEmpty());
+    EXPECT_TRUE(m_alerts.alerts().isEmpty());
+}
+
 // --- Drawing: the texts and the name button's width.
 
 struct DrawnRowCase {

@@ -5,6 +5,7 @@
 #include <QList>
 
 #include <deque>
+#include <functional>
 
 // An open panel for tests: answers from a queue (nothing, as a cancel, once it is empty) and records each request.
 // Installed as the shared one while it lives.
@@ -27,6 +28,8 @@ public:
         QWidget*, const QString& title, const QString& folder, const QStringList& mimeTypeFilters) override
     {
         requests.append({title, folder, mimeTypeFilters});
+        if (whilePanelIsUp)
+            whilePanelIsUp();
         if (answers.empty())
             return {};
         QStringList next = answers.front();
@@ -69,6 +72,9 @@ public:
         saveAnswers.pop_front();
         return next;
     }
+
+    // Runs while the open panel is up, as the event loop would run a download behind it.
+    std::function<void()> whilePanelIsUp;
 
     std::deque<QStringList> answers;
     QList<Request> requests;
