@@ -631,6 +631,9 @@ Step answerFilePanel(const QString& path)
         [] { return qobject_cast<QFileDialog*>(QApplication::activeModalWidget()) != nullptr; },
         [path] {
             auto* field = Journey::part<QLineEdit>(QApplication::activeModalWidget(), QStringLiteral("fileNameEdit"));
+            // The panel may have closed since it was seen (its row rebuilt behind it): the next step reports that.
+            if (field == nullptr)
+                return;
             Journey::typeInto(field, path);
             Journey::pressReturn(field);
         }};
