@@ -1369,8 +1369,10 @@ const std::map<std::string, std::vector<Step> (*)()>& journeys()
         {"cloud, first start, an account created without sample records, not yet activated",
             [] {
                 return std::vector<Step>{chooseSyncMethod(SyncMethod::kCloud), cloudAccountPage(true),
-                    firstStartPassword(true, false), finishSetup(), mainWindowShown(), defaultSetReported(),
-                    quitWithKeys()};
+                    firstStartPassword(true, false), finishSetup(),
+                    // The pass that starts with the main window finds the account waiting for its activation.
+                    answerAlert(QStringLiteral("activation link")), backToMainWindow(), mainWindowShown(),
+                    defaultSetReported(), quitWithKeys()};
             }},
         {"cloud, later start, the record deleted and the master backup restored",
             [] {
