@@ -1,64 +1,64 @@
-#include "CloudBackupShotList.h"
 #include "ScreenshotGrab.h"
 #include "ScreenshotRegistry.h"
+#include "ScreenshotStandIn.h"
 
 #include "app/TSNBackupViewController.h"
 #include "app/TSNDashboardViewController.h"
+#include "model/SettingsKeys.h"
 
 #include <QDialog>
 #include <QLineEdit>
 
-QVariantMap cloudBackupShotList(int entries, int lockedKey)
-{
-    QVariantMap list;
-    for (int i = 0; i < entries; ++i) {
-        const QString fid = QStringLiteral("F%1").arg(i);
-        list.insert(QString::number(i),
-            QVariantMap{{"fid", fid}, {"recs", QString::number(120 + 7 * i)},
-                {"ts", QStringLiteral("2020-0%1-05 8:3:9").arg(i + 1)}});
-        if (i == lockedKey)
-            list.insert(QStringLiteral("lockedFileId"), fid);
-    }
-    return list;
-}
+#include <memory>
 
 namespace {
 
-QImage cloudBackupShotScreen(int entries, int lockedKey)
+// The backups screen of the account on the stand-in, its list as the service answered it.
+std::unique_ptr<TSNBackupViewController> cloudBackupShotLoaded()
 {
-    TSNBackupViewController screen;
-    screen.resize(760, 620);
-    screen.loadBackupData(cloudBackupShotList(entries, lockedKey));
-    return grabShown(screen);
+    auto screen = std::make_unique<TSNBackupViewController>();
+    screen->resize(760, 620);
+    screen->show();
+    screen->awakeFromNib();
+    (void)screen->waitForRequests();
+    return screen;
+}
+
+QImage cloudBackupShotScreen(const QString& account)
+{
+    ScreenshotStandIn::Connection connection(account);
+    const std::unique_ptr<TSNBackupViewController> screen = cloudBackupShotLoaded();
+    return grabShown(*screen);
 }
 
 // The download window after two different passwords were typed and OK pressed.
 QImage cloudBackupShotMismatch()
 {
-    TSNBackupViewController screen;
-    screen.loadBackupData(cloudBackupShotList(5, 2));
-    QDialog& window = *screen.downloadAlertWindow();
+    ScreenshotStandIn::Connection connection;
+    const std::unique_ptr<TSNBackupViewController> screen = cloudBackupShotLoaded();
+    screen->hide();
+    QDialog& window = *screen->downloadAlertWindow();
     window.show();
-    screen.downloadAlertPasswordField()->setText(QStringLiteral("first one"));
-    screen.downloadAlertConfirmPasswordField()->setText(QStringLiteral("second"));
-    screen.downloadContinue();
+    screen->downloadAlertPasswordField()->setText(QStringLiteral("first one"));
+    screen->downloadAlertConfirmPasswordField()->setText(QStringLiteral("second"));
+    screen->downloadContinue();
     settleEvents(50);
     const QImage image = window.grab().toImage();
-    screen.downloadCancel();
+    screen->downloadCancel();
     return image;
 }
 
+// The dashboard of a user of the method; a cloud user's figures and backups are the account's on the stand-in.
 QImage cloudDashboardShot(int method)
 {
+    ScreenshotStandIn::Connection connection;
     TSNDashboardViewController dashboard({.showScreenForType = {},
         .userCloudSyncStatus = [method] { return method; },
-        .now = [] { return QDateTime(QDate(2021, 3, 15), QTime(10, 0)); }});
+        .now = [] { return QDateTime::currentDateTime(); }});
     dashboard.resize(1000, 760);
-    dashboard.configureUI();
-    dashboard.loadValuesForm(QVariantMap{
-        {"h", QVariantMap{{"2020-10", 40}, {"2020-12", 75}, {"2021-01", "90"}, {"2021-02", 120}, {"2021-03", 131}}},
-        {"c", "6"}, {"t", "12"}, {"r", "131"}});
-    dashboard.loadBackupData(cloudBackupShotList(5, 2));
+    dashboard.show();
+    dashboard.awakeFromNib();
+    (void)dashboard.waitForRequests();
     return grabShown(dashboard);
 }
 
@@ -66,11 +66,10 @@ QImage cloudDashboardShot(int method)
 
 void registerCloudBackupScreenshots(ScreenshotList& list)
 {
-    list.push_back({"dashboard", "cloud", [] { return cloudDashboardShot(1); }});
-    list.push_back({"dashboard", "no-sync", [] { return cloudDashboardShot(3); }});
-    // The list holds five entries at most: a master and four rows, or five rows.
-    list.push_back({"backups", "master-and-four", [] { return cloudBackupShotScreen(5, 2); }});
-    list.push_back({"backups", "five-rows", [] { return cloudBackupShotScreen(5, -1); }});
-    list.push_back({"backups", "empty", [] { return cloudBackupShotScreen(0, -1); }, true});
+    list.push_back({"dashboard", "cloud", [] { return cloudDashboardShot(SyncMethod::kCloud); }});
+    list.push_back({"dashboard", "no-sync", [] { return cloudDashboardShot(SyncMethod::kNone); }});
+    // The account's master backup and the day's backup; a new account's empty list.
+    list.push_back({"backups", "master-and-daily", [] { return cloudBackupShotScreen(ScreenshotStandIn::kAccount); }});
+    list.push_back({"backups", "empty", [] { return cloudBackupShotScreen(ScreenshotStandIn::kFreshAccount); }, true});
     list.push_back({"backups-download", "mismatch", [] { return cloudBackupShotMismatch(); }});
 }

@@ -1,5 +1,6 @@
 #include "ScreenshotGrab.h"
 #include "ScreenshotRegistry.h"
+#include "ScreenshotStandIn.h"
 
 #include "lock/CloudSignInPanel.h"
 #include "lock/LockPanel.h"
@@ -50,8 +51,9 @@ QImage cloudSignInPanel(SignInState state)
     LockPanel lock;
     CloudSignInPanel panel;
     createLockPanelTabView(lock, nullptr, nullptr, &owner, &panel);
-    panel.userPopup()->addItem(QStringLiteral("anna@example.com"));
-    panel.emailLabel()->setText(QStringLiteral("Email: anna@example.com"));
+    // The account the cloud stand-in keeps for the connected screens.
+    panel.userPopup()->addItem(ScreenshotStandIn::kAccount);
+    panel.emailLabel()->setText(QStringLiteral("Email: ") + ScreenshotStandIn::kAccount);
     panel.sampleRecordsButton()->setChecked(true);
     switch (state) {
     case SignInState::Text:

@@ -1,9 +1,11 @@
 #include "ScreenshotGrab.h"
 #include "ScreenshotRegistry.h"
+#include "ScreenshotStandIn.h"
 
 #include "app/ReceivedRecordsOutline.h"
 #include "app/RecordsReceivedPanel.h"
 #include "app/ShareRecordsSheet.h"
+#include "cloud/TSNRequestManager.h"
 
 #include <QLineEdit>
 
@@ -19,17 +21,14 @@ QImage shareSheet(bool offline)
     return grabShown(sheet);
 }
 
+// The packages two other accounts shared with the account on the stand-in, as the client fetched their summary.
 QImage recordsReceivedPanel()
 {
+    ScreenshotStandIn::Connection connection;
+    (void)connection.signIn();
     auto* outline = new ReceivedRecordsOutline;
     RecordsReceivedPanel panel(*outline);
-    const auto package = [](const QString& sender, const QStringList& titles) {
-        return QVariantMap{{ReceivedRecordsModel::kSenderEmail, sender},
-            {ReceivedRecordsModel::kNumRecords, titles.size()}, {ReceivedRecordsModel::kTitles, titles}};
-    };
-    outline->setSummaries(
-        {package(QStringLiteral("anna@example.org"), {QStringLiteral("Home router"), QStringLiteral("Family bank")}),
-            package(QStringLiteral("office@example.com"), {QStringLiteral("Team wiki")})});
+    outline->setSummaries(connection.manager().receivedRecordsSummary().value_or(QVariantList()));
     outline->collapseAll();
     outline->expand(outline->model()->index(0, 0));
     outline->setCurrentIndex(outline->model()->index(1, 0));

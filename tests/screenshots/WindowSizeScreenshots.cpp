@@ -1,11 +1,11 @@
 // The main window at the two sizes a person is likely to use, 1000 by 640 (the size it opens at) and 1600 by 1000, in
 // the states whose look was mended: a record in view mode, a new record (its fields drawn as fields), the list view
 // with a type chosen (its columns headed by the type's labels), the settings screen (the font box), the types editor,
-// and the cloud and sync screens: the dashboard and the backups with the account's data and empty, and the sync
-// settings for each method.
-#include "CloudBackupShotList.h"
+// and the cloud and sync screens: the dashboard and the backups of an account on the cloud stand-in and of a new one
+// there, and the sync settings for each method.
 #include "ScreenshotGrab.h"
 #include "ScreenshotRegistry.h"
+#include "ScreenshotStandIn.h"
 #include "ShownController.h"
 
 #include "app/CloudInstallation.h"
@@ -16,7 +16,6 @@
 #include "app/TSNDashboardViewController.h"
 #include "facade/TessarinDataBaseWrapper.h"
 #include "lock/TSNSyncSettingsViewController.h"
-#include "model/DateAdditions.h"
 #include "model/TKUserDefaults.h"
 #include "platform/InterfaceAddresses.h"
 #include "support/WidgetNamed.h"
@@ -73,44 +72,37 @@ template <typename Screen> Screen* windowSizeScreen(MainWindow& window)
     return screen;
 }
 
-QImage windowSizeShot(
-    const QSize& size, const std::function<void(TKController&, MainWindow&)>& arrange, std::optional<int> method = {})
+// The window arranged; with an account, the cloud client installed and acting for it on the stand-in.
+QImage windowSizeShot(const QSize& size, const std::function<void(TKController&, MainWindow&)>& arrange,
+    std::optional<int> method = {}, const std::optional<QString>& account = {})
 {
     const WindowSizeMethod chosen(method);
+    std::optional<ScreenshotStandIn::Connection> connection;
+    if (account)
+        connection.emplace(*account);
     const std::unique_ptr<TKController> controller = shownController();
     MainWindow& window = *controller->mainWindow();
     window.resize(size);
     settleEvents(50);
+    if (connection) {
+        installCloud(*controller);
+        connection->actForAccount();
+    }
     arrange(*controller, window);
     settleEvents(100);
     return grabShown(window);
 }
 
-// The dashboard of a user of the method; with data, the figures and backups of an account a year in use.
-void windowSizeDashboard(TKController& controller, MainWindow& window, bool withData)
+void windowSizeDashboard(TKController& controller, MainWindow& window)
 {
-    installCloud(controller);
     controller.showDashboardViewController();
-    TSNDashboardViewController* dashboard = windowSizeScreen<TSNDashboardViewController>(window);
-    if (!dashboard || !withData)
-        return;
-    // Records per month over the last half year, up to this month.
-    QVariantMap history;
-    const int counts[] = {40, 58, 75, 90, 120, 131};
-    for (int i = 0; i < 6; ++i)
-        history.insert(
-            DateAdditions::yearMonthString(DateAdditions::dateByAddingMonths(QDateTime::currentDateTime(), i - 5)),
-            counts[i]);
-    dashboard->loadValuesForm(QVariantMap{{"h", history}, {"c", "6"}, {"t", "12"}, {"r", "131"}});
-    dashboard->loadBackupData(cloudBackupShotList(5, 2));
+    (void)windowSizeScreen<TSNDashboardViewController>(window);
 }
 
-void windowSizeBackupScreen(TKController& controller, MainWindow& window, bool withData)
+void windowSizeBackupScreen(TKController& controller, MainWindow& window)
 {
-    installCloud(controller);
     controller.showBackupViewController();
-    if (TSNBackupViewController* backups = windowSizeScreen<TSNBackupViewController>(window))
-        backups->loadBackupData(cloudBackupShotList(withData ? 5 : 0, withData ? 2 : -1));
+    (void)windowSizeScreen<TSNBackupViewController>(window);
 }
 
 void windowSizeSelectRow(MainWindow& window, int row)
@@ -160,26 +152,20 @@ void registerWindowSizeScreenshots(ScreenshotList& list)
         const struct {
             const char* state;
             int method;
-            std::function<void(TKController&, MainWindow&)> arrange;
+            const QString& account;
+            void (*arrange)(TKController&, MainWindow&);
         } cloudScreens[] = {
-            {"dashboard-cloud", SyncMethod::kCloud,
-                [](TKController& controller, MainWindow& window) { windowSizeDashboard(controller, window, true); }},
-            {"dashboard-cloud-empty", SyncMethod::kCloud,
-                [](TKController& controller, MainWindow& window) { windowSizeDashboard(controller, window, false); }},
-            {"dashboard-no-sync", SyncMethod::kNone,
-                [](TKController& controller, MainWindow& window) { windowSizeDashboard(controller, window, false); }},
-            {"backups", SyncMethod::kCloud,
-                [](TKController& controller, MainWindow& window) { windowSizeBackupScreen(controller, window, true); }},
-            {"backups-empty", SyncMethod::kCloud,
-                [](TKController& controller, MainWindow& window) {
-                    windowSizeBackupScreen(controller, window, false);
-                }},
+            {"dashboard-cloud", SyncMethod::kCloud, ScreenshotStandIn::kAccount, windowSizeDashboard},
+            {"dashboard-cloud-empty", SyncMethod::kCloud, ScreenshotStandIn::kFreshAccount, windowSizeDashboard},
+            {"dashboard-no-sync", SyncMethod::kNone, ScreenshotStandIn::kFreshAccount, windowSizeDashboard},
+            {"backups", SyncMethod::kCloud, ScreenshotStandIn::kAccount, windowSizeBackupScreen},
+            {"backups-empty", SyncMethod::kCloud, ScreenshotStandIn::kFreshAccount, windowSizeBackupScreen},
         };
         for (const auto& screen : cloudScreens)
-            list.push_back(
-                {view, QString::fromLatin1(screen.state), [size, method = screen.method, arrange = screen.arrange] {
-                     return windowSizeShot(size, arrange, method);
-                 }});
+            list.push_back({view, QString::fromLatin1(screen.state),
+                [size, method = screen.method, account = screen.account, arrange = screen.arrange] {
+                    return windowSizeShot(size, arrange, method, account);
+                }});
         for (const auto& [state, method] : {std::pair{"sync-settings-cloud", SyncMethod::kCloud},
                  std::pair{"sync-settings-wifi", SyncMethod::kWiFiOnly},
                  std::pair{"sync-settings-no-sync", SyncMethod::kNone}})
