@@ -1067,6 +1067,21 @@ TEST_F(FacadeExchangeTest, SampleFilesImportTheirRecords)
         EXPECT_EQ(exchange().importQRFFile(sample, QString()), FacadeExchange::kSuccess) << sample.toStdString();
         EXPECT_FALSE(facade().mItems().isEmpty()) << sample.toStdString();
         EXPECT_TRUE(titles(facade()).first().startsWith(QStringLiteral("Example"))) << sample.toStdString();
+        // Their passwords, card numbers and PINs are masked as a person's own would be.
+        for (const QVariant& item : facade().mItems()) {
+            const QVariantMap record = item.toMap();
+            QVariantMap definitions = record.value(kRecordCustomFields).toMap();
+            if (definitions.isEmpty())
+                (void)facade().propertiesForType(record.value(kRecordTypeUID).toString(), &definitions);
+            for (int field = 1; field < 10; ++field) {
+                const QVariantMap definition = definitions.value(fieldKey(field)).toMap();
+                const QString label = definition.value(kFieldName).toString();
+                if (label == QLatin1String("Password") || label == QLatin1String("Card Number")
+                    || label == QLatin1String("PIN"))
+                    EXPECT_TRUE(definition.value(kFieldMask).toBool())
+                        << sample.toStdString() << ": " << label.toStdString();
+            }
+        }
     }
 }
 

@@ -10,6 +10,7 @@
 #include "app/MailPanels.h"
 #include "app/MainWindow.h"
 #include "app/MenuItemTags.h"
+#include "app/RecordBrowser/RecordListModel.h"
 #include "app/RecordFileExport.h"
 #include "app/ShareRecordsPasswordWindow.h"
 #include "exchange/FacadeExchange.h"
