@@ -151,7 +151,8 @@ bool ScreenshotStandIn::seed()
     const struct {
         const char* sender;
         QStringList titles;
-    } shares[] = {{"family@example.net", GuiFixture::recordTitles().mid(0, 2)}, {"office@example.com", GuiFixture::recordTitles().mid(2, 1)}};
+    } shares[] = {{"family@example.net", GuiFixture::recordTitles().mid(0, 2)},
+        {"office@example.com", GuiFixture::recordTitles().mid(2, 1)}};
     for (const auto& share : shares) {
         const QByteArray senderSession = screenshotSignedUp(client, QString::fromLatin1(share.sender));
         const std::optional<QVariantMap> payload = SharedRecords::getJSONDataForRecords(
