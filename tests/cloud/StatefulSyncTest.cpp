@@ -3,7 +3,10 @@
 #include "SyncRoundTripFixture.h"
 
 #include "cloud-standin/StandInService.h"
+#include "support/CapturedLog.h"
 
+#include <QDateTime>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -76,6 +79,49 @@ TEST_F(StatefulSyncTest, TwoInstallationsOfOneAccountConvergeThroughTheKeptRows)
     passOf(*managerB);
     EXPECT_EQ(indexOfTitle(guiB->wrapper(), title), -1);
     EXPECT_EQ(recordsOf(guiB->wrapper()), recordsOf(gui->wrapper()));
+}
+
+// A download that brings back this installation's own changes refuses those rows: a record it deleted after its
+// upload (the removal finds it deleted already), and its own upload of a record edited here since (older than the
+// edit). The pass goes on: the local edit is kept and uploaded after the download, and the pass's time stored, so
+// the next pass does not ask for the same rows again.
+TEST_F(StatefulSyncTest, RowsTheDownloadRefusesStopNeitherTheUploadNorTheStoredTime)
+{
+    useA();
+    passOf(*manager);
+    const QStringList titles = GuiFixture::recordTitles();
+    const qsizetype deleted = indexOfTitle(facade(), titles.value(1));
+    ASSERT_GE(deleted, 0);
+    ASSERT_EQ(facade().removeItemAtIndex(std::uint32_t(deleted)), FacadeResult::Success);
+    passOf(*manager);
+    const qsizetype edited = indexOfTitle(facade(), titles.value(0));
+    ASSERT_GE(edited, 0);
+    QVariantMap record = facade().mItems().value(edited).toMap();
+    record.insert(fieldKey(1), QStringLiteral("changed after the upload"));
+    record.insert(kItemIsSyncedWithCloud, 1);
+    // Later than the service's stamp of the upload, so the download's copy of it is the older one.
+    record.insert(kItemTimestamp, double(QDateTime::currentSecsSinceEpoch() + 60));
+    ASSERT_EQ(facade().replaceItem(record, std::uint32_t(edited)), FacadeResult::Success);
+    // As an installation whose last pass never stored its time: everything the account holds comes back.
+    gui->store().setSyncValue(qint64(1), CloudKeys::kLastUpdatedTimestamp);
+
+    QStringList sent;
+    QString logged;
+    {
+        const CapturedLog log(QStringLiteral("tessarin.cloud.sync.info=true"));
+        sent = passOf(*manager);
+        logged = log.text();
+    }
+    EXPECT_TRUE(logged.contains(QRegularExpression(QStringLiteral("download applied: \\d+ rows, [1-9]\\d* refused"))))
+        << logged.toStdString();
+    const qsizetype download = sent.indexOf(QStringLiteral("getSyncDiff.php"));
+    ASSERT_GE(download, 0) << sent.join(' ').toStdString();
+    EXPECT_GT(sent.indexOf(QStringLiteral("saveSyncDiff.php"), download), download) << sent.join(' ').toStdString();
+    QVariantMap uploaded;
+    ASSERT_EQ(facade().propertiesofItem(std::uint32_t(indexOfTitle(facade(), titles.value(0))), &uploaded),
+        FacadeResult::Success);
+    EXPECT_EQ(uploaded.value(fieldKey(1)), QStringLiteral("changed after the upload"));
+    EXPECT_GT(gui->store().getSyncObjectForKey(CloudKeys::kLastUpdatedTimestamp).toLongLong(), 1);
 }
 
 } // namespace
