@@ -4,14 +4,14 @@
 #include "ControllerFixture.h"
 
 #include "app/MainWindow.h"
-#include "app/RecordBrowser/RecordListModel.h"
 #include "app/PasswordPanelKeys.h"
+#include "app/RecordBrowser/RecordListModel.h"
+#include "editors/DetailsTextField.h"
 #include "editors/TSNDetailsFieldCellView.h"
 #include "editors/TSNRecordDetailsViewController.h"
 #include "exchange/FacadeExchange.h"
 #include "facade/StoredItemKeys.h"
 #include "support/WidgetNamed.h"
-#include "editors/DetailsTextField.h"
 #include "widgets/TKTableView.h"
 #include "widgets/TSNUtility.h"
 
