@@ -110,6 +110,11 @@ QList<QPointF> graphPoints(const QSizeF& bounds, const QStringList& monthKeys, c
     return points;
 }
 
+int graphHiddenLeadingPoints(int columns, qsizetype points)
+{
+    return static_cast<int>(std::max<qsizetype>(0, points - std::max(0, columns)));
+}
+
 std::optional<int> ringEndAngle(double progress)
 {
     if (!(progress > 0))

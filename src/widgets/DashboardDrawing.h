@@ -55,6 +55,9 @@ GraphGrid graphGrid(const QSizeF& bounds);
 // The line's points: one per month key, in order, that the data holds, placed in the next free column at the height
 // of its value in rows of `unit`. Months the data lacks take no column; months outside the keys are never drawn.
 QList<QPointF> graphPoints(const QSizeF& bounds, const QStringList& monthKeys, const QVariantMap& data, int unit);
+// A plot with fewer whole columns than points shows the latest ones: how many leading points, and the month labels
+// under their columns, are left out so that the last point stands on the last column rather than beyond the view.
+int graphHiddenLeadingPoints(int columns, qsizetype points);
 
 // Where a ring of progress `progress` ends, in degrees counter-clockwise from three o'clock, running clockwise from
 // the top; none for a progress of 0 or less, or not a number, which draws no arc.

@@ -88,9 +88,14 @@ void TSNDashboardGraphView::drawGrid(QPainter& painter, const QRectF& bounds) co
     painter.translate(bounds.topLeft());
     painter.setFont(m_markerFont);
     painter.setPen(m_markerColor);
-    // A wider graph than there are labels for draws its further lines unlabelled.
-    for (qsizetype i = 0; i < grid.monthLabelRects.size() && i < m_xMarkers.size(); ++i)
-        painter.drawText(grid.monthLabelRects.at(i), Qt::AlignHCenter | Qt::AlignTop, m_xMarkers.at(i));
+    // A wider graph than there are labels for draws its further lines unlabelled; a narrower one than its points
+    // shows the latest months.
+    const qsizetype hidden = hasData()
+        ? DashboardDrawing::graphHiddenLeadingPoints(
+            grid.columns, DashboardDrawing::graphPoints(bounds.size(), m_xMarkerIDs, *m_graphData, m_yUnit).size())
+        : 0;
+    for (qsizetype i = 0; i < grid.monthLabelRects.size() && i + hidden < m_xMarkers.size(); ++i)
+        painter.drawText(grid.monthLabelRects.at(i), Qt::AlignHCenter | Qt::AlignTop, m_xMarkers.at(i + hidden));
     for (qsizetype i = 0; i < grid.valueLabelRects.size() && i < m_yMarkers.size(); ++i)
         painter.drawText(grid.valueLabelRects.at(i), Qt::AlignHCenter | Qt::AlignTop, m_yMarkers.at(i));
     painter.setPen(QPen(m_gridColor, 1));
@@ -106,7 +111,11 @@ void TSNDashboardGraphView::drawGraphIn(QPainter& painter, const QRectF& bounds)
     if (!hasData())
         return;
     const DashboardDrawing::GraphGrid grid = DashboardDrawing::graphGrid(bounds.size());
-    const QList<QPointF> points = DashboardDrawing::graphPoints(bounds.size(), m_xMarkerIDs, *m_graphData, m_yUnit);
+    QList<QPointF> points = DashboardDrawing::graphPoints(bounds.size(), m_xMarkerIDs, *m_graphData, m_yUnit);
+    const int hidden = DashboardDrawing::graphHiddenLeadingPoints(grid.columns, points.size());
+    points.remove(0, hidden);
+    for (QPointF& point : points)
+        point.rx() -= DashboardDrawing::kGraphColumnWidth * hidden;
     const QPointF origin = grid.plot.bottomLeft();
     QPainterPath line(origin);
     QPainterPath dots;

@@ -68,6 +68,17 @@ TEST(DashboardGraphRules, PointsTakeTheNextFreeColumnAtTheirValue)
     EXPECT_TRUE(graphPoints(QSizeF(400, 200), months, {}, 10).isEmpty());
 }
 
+TEST(DashboardGraphRules, ANarrowPlotLeavesOutTheEarliestPointsSoTheLatestStandsOnItsLastColumn)
+{
+    const struct {
+        int columns;
+        qsizetype points;
+        int hidden;
+    } cases[] = {{11, 12, 1}, {12, 12, 0}, {20, 12, 0}, {4, 12, 8}, {0, 3, 3}, {5, 0, 0}, {-1, 2, 2}};
+    for (const auto& c : cases)
+        EXPECT_EQ(graphHiddenLeadingPoints(c.columns, c.points), c.hidden) << c.columns << " " << c.points;
+}
+
 TEST(DashboardRingRules, EndAngleAndSweepFromTheTop)
 {
     const struct {
