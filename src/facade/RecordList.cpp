@@ -561,14 +561,25 @@ QVariantMap RecordList::dictionary(qsizetype index) const
     return dictionaryOf(m_entries[std::size_t(index)], m_names);
 }
 
-QVariantMap RecordList::dictionaryOf(const Entry& entry, const RecordNames& names)
+const QString& RecordList::SharedUIDTexts::text(const std::uint8_t* uid)
+{
+    const std::uint64_t key = uidKey(uid);
+    auto found = m_texts.constFind(key);
+    if (found == m_texts.constEnd())
+        found = m_texts.insert(key, uidText(uid));
+    return *found;
+}
+
+QVariantMap RecordList::dictionaryOf(const Entry& entry, const RecordNames& names, SharedUIDTexts* shared)
 {
     if (entry.extras && entry.extras->dictionary)
         return *entry.extras->dictionary;
     // Keys go in in the dictionary's own order, each placed at the end without a search.
     std::map<QString, QVariant> values;
     for (int k = 0; k < kRecordKeyCount; ++k) {
-        QVariant value = compactValue(entry, names, k);
+        QVariant value = shared && k == kKeyCategoryUID ? QVariant(shared->text(entry.record.categoryUID))
+            : shared && k == kKeyTypeUID                ? QVariant(shared->text(entry.record.typeUID))
+                                                        : compactValue(entry, names, k);
         if (k == kKeyCustomFields && !value.isValid())
             continue;
         values.emplace_hint(values.end(), keyOf(k), std::move(value));
@@ -587,8 +598,9 @@ QVariantList RecordList::dictionaries() const
     const std::size_t count = m_entries.size();
     m_dictionariesBuilt += count;
     SharedOutWork::run(count, SharedOutWork::workersFor(count), [&](std::size_t, std::size_t begin, std::size_t end) {
+        SharedUIDTexts uidTexts;
         for (std::size_t index = begin; index < end; ++index)
-            out[index] = dictionaryOf(m_entries[index], m_names);
+            out[index] = dictionaryOf(m_entries[index], m_names, &uidTexts);
     });
     return records;
 }

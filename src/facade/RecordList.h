@@ -150,8 +150,18 @@ public:
     // below size().
     QVariantMap dictionary(qsizetype index) const;
     QVariantList dictionaries() const;
-    // The dictionary of an entry whose names are numbered in `names`.
-    static QVariantMap dictionaryOf(const Entry& entry, const RecordNames& names);
+    // The UID texts of the types and categories records share, made once for many dictionaries instead of once
+    // for each record. Not locked: one per thread.
+    class SharedUIDTexts {
+    public:
+        const QString& text(const std::uint8_t* uid);
+
+    private:
+        QHash<std::uint64_t, QString> m_texts;
+    };
+    // The dictionary of an entry whose names are numbered in `names`; its type's and category's UID texts taken from
+    // `shared` when given.
+    static QVariantMap dictionaryOf(const Entry& entry, const RecordNames& names, SharedUIDTexts* shared = nullptr);
     QVariant value(qsizetype index, const QString& key) const;
     // The value under a key as the record's dictionary holds it: none for a key the dictionary does not have.
     std::optional<QVariant> storedValue(qsizetype index, const QString& key) const;

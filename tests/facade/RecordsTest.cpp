@@ -402,6 +402,27 @@ TEST_F(RecordsTest, RecordsByIndex)
     EXPECT_TRUE(record.isEmpty());
 }
 
+// Every record at once (read back from the file, so kept compact) gives each record the dictionary it gives alone,
+// its type's and category's UIDs included, over records of several types and categories.
+TEST_F(RecordsTest, AllRecordsAtOnceAreTheRecordsReadOneByOne)
+{
+    add("Alpha", kWebLoginsUID, kBusinessUID);
+    add("Beta", kInsuranceUID, kPersonalUID);
+    add("Gamma");
+    add("Delta", kWebLoginsUID, kPersonalUID);
+    add("Epsilon", kInsuranceUID, kBusinessUID);
+    reopen();
+    const QVariantList all = wrapper().mItems();
+    ASSERT_EQ(all.size(), 5);
+    for (qsizetype i = 0; i < all.size(); ++i) {
+        QVariantMap alone;
+        ASSERT_EQ(wrapper().propertiesofItem(std::uint32_t(i), &alone), FacadeResult::Success);
+        EXPECT_EQ(all.at(i).toMap(), alone) << "record " << i;
+    }
+    EXPECT_EQ(all.at(1).toMap().value(kRecordTypeUID), kInsuranceUID);
+    EXPECT_EQ(all.at(1).toMap().value(kRecordCategoryUID), kPersonalUID);
+}
+
 TEST_F(RecordsTest, LockedDatabaseTakesNoRecord)
 {
     add("Alpha");
