@@ -2,19 +2,22 @@
 // on the offscreen platform:
 // - BM_StartToListPainted/<records>/<reminders>: the application started as a person starts it (runApplication() in
 //   a process of its own, on a home with the stored database; reminders 1: with a reminders file naming a reminder
-//   still to come, 0: without one), the password typed into the lock panel as soon as it is up, to the first paint
-//   of the list with every record on it; every start-up step is timed. Beside it, in the same run, the floor: the
-//   facade's open and unlock of the same file. The resident memory of the started process with the list painted is
-//   taken at the same moment, above that of a start over a database without records;
+//   still to come, 0: without one), the password typed into the lock panel as soon as it is up; timed from the
+//   Return in the lock panel's password field to the first paint of the list with every record on it, through every
+//   start-up step after the lock panel. Beside it, in the same run, the floor: the facade's open and unlock of the
+//   same file. The whole start, from runApplication() entered to the same paint, is given beside it
+//   (from_launch_ms), and the resident memory of the started process with the list painted, above that of a start
+//   over a database without records;
 // - BM_ShowUnlockedDatabaseToListPainted: a shortcut for profiling, in this process: showUnlockedDatabase() and the
 //   paint after an untimed open and unlock, beside the facade's open, unlock and read of every record;
 // - BM_SearchKeystroke/<records>/<first>: one key typed into the search field, the handlers, the models and the
 //   repaint: the first letter ("u", every record matches) or "user1" -> "user12".
 // Run under `taskset -c 2,3` (two cores) and on every core.
 //
-// Counters: floor_ms and x_floor beside each start and unlock; accepted_ms and accepted_x_floor for the part of the
-// start from the Return in the lock panel; KiB_per_record for the memory; empty_start_ms, a start over a database
-// without records, for what every start costs whatever it holds.
+// Counters: floor_ms and x_floor beside each start (from the Return) and unlock; from_launch_ms and
+// from_launch_x_floor for the whole start from runApplication(); KiB_per_record for the memory; empty_start_ms and
+// empty_from_launch_ms, a start over a database without records (from the Return, and whole), for what every start
+// costs whatever it holds.
 
 #include "BenchDatabase.h"
 #include "BenchSupport.h"
@@ -73,9 +76,10 @@ const std::string& startInstallation(int records, bool reminders)
 }
 
 // A start over a database without records, what every start costs whatever it holds: the medians of three of its
-// time and resident memory.
+// times and resident memory.
 struct EmptyStart {
-    double seconds = 0;
+    double acceptedSeconds = 0;
+    double launchSeconds = 0;
     double residentBytes = 0;
 };
 
@@ -85,16 +89,20 @@ const EmptyStart& emptyStart(bool reminders)
     auto found = measured.find(reminders);
     if (found != measured.end())
         return found->second;
-    std::vector<double> seconds;
+    std::vector<double> accepted;
+    std::vector<double> launched;
     std::vector<double> resident;
     for (int i = 0; i < 3; ++i) {
         const bench::StartFigures figures = bench::startApplication(startInstallation(0, reminders), 0);
-        seconds.push_back(figures.startSeconds);
+        accepted.push_back(figures.acceptedSeconds);
+        launched.push_back(figures.startSeconds);
         resident.push_back(figures.residentBytes);
     }
-    std::sort(seconds.begin(), seconds.end());
-    std::sort(resident.begin(), resident.end());
-    return measured[reminders] = EmptyStart{seconds[1], resident[1]};
+    const auto median = [](std::vector<double>& values) {
+        std::sort(values.begin(), values.end());
+        return values[1];
+    };
+    return measured[reminders] = EmptyStart{median(accepted), median(launched), median(resident)};
 }
 
 void BM_StartToListPainted(benchmark::State& state)
@@ -103,7 +111,7 @@ void BM_StartToListPainted(benchmark::State& state)
     const bool reminders = state.range(1) == 1;
     const std::string& installation = startInstallation(records, reminders);
     const EmptyStart& empty = emptyStart(reminders);
-    double starting = 0;
+    double launched = 0;
     double accepted = 0;
     double resident = 0;
     double floor = 0;
@@ -111,8 +119,8 @@ void BM_StartToListPainted(benchmark::State& state)
         const bench::StartFigures figures = bench::startApplication(installation, records);
         if (!figures.complete)
             state.SkipWithError("the start did not paint the list with every record");
-        state.SetIterationTime(figures.startSeconds);
-        starting += figures.startSeconds;
+        state.SetIterationTime(figures.acceptedSeconds);
+        launched += figures.startSeconds;
         accepted += figures.acceptedSeconds;
         resident += figures.residentBytes;
 
@@ -127,11 +135,12 @@ void BM_StartToListPainted(benchmark::State& state)
     }
     const double runs = double(state.iterations());
     state.counters["floor_ms"] = benchmark::Counter(floor * 1e3, benchmark::Counter::kAvgIterations);
-    state.counters["x_floor"] = floor > 0 ? starting / floor : 0;
-    state.counters["accepted_ms"] = benchmark::Counter(accepted * 1e3, benchmark::Counter::kAvgIterations);
-    state.counters["accepted_x_floor"] = floor > 0 ? accepted / floor : 0;
+    state.counters["x_floor"] = floor > 0 ? accepted / floor : 0;
+    state.counters["from_launch_ms"] = benchmark::Counter(launched * 1e3, benchmark::Counter::kAvgIterations);
+    state.counters["from_launch_x_floor"] = floor > 0 ? launched / floor : 0;
     state.counters["KiB_per_record"] = runs > 0 ? (resident / runs - empty.residentBytes) / 1024.0 / records : 0;
-    state.counters["empty_start_ms"] = empty.seconds * 1e3;
+    state.counters["empty_start_ms"] = empty.acceptedSeconds * 1e3;
+    state.counters["empty_from_launch_ms"] = empty.launchSeconds * 1e3;
 }
 BENCHMARK(BM_StartToListPainted)
     ->Args({10000, 0})
