@@ -90,9 +90,14 @@ bool SecretArena::reserve(std::size_t size) noexcept
     return addChunk(wanted);
 }
 
+std::size_t SecretArena::roomFor(std::size_t size) noexcept
+{
+    return aligned(std::max<std::size_t>(size, 1));
+}
+
 std::uint8_t* SecretArena::allocate(std::size_t size) noexcept
 {
-    const std::size_t wanted = aligned(std::max<std::size_t>(size, 1));
+    const std::size_t wanted = roomFor(size);
     if ((m_chunks.empty() || m_chunks.back().size - m_chunks.back().used < wanted) && !addChunk(wanted))
         return nullptr;
     Chunk& chunk = m_chunks.back();

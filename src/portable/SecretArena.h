@@ -28,6 +28,8 @@ public:
     void clear() noexcept;
     // Wipes one block in place.
     static void wipeBlock(void* block, std::size_t size) noexcept;
+    // The room a block of `size` bytes takes, alignment included: what to reserve for several blocks at once.
+    static std::size_t roomFor(std::size_t size) noexcept;
 
     // Bytes handed out and not cleared, for tests and benchmarks.
     std::size_t bytesInUse() const { return m_inUse; }

@@ -30,6 +30,18 @@ void CTessarinDatabase::PreparedRecords::add(UniqueHandle block)
 
 void CTessarinDatabase::PreparedRecords::prepare()
 {
+    if (m_keeping) {
+        // The clear copies are taken in one chunk of their exact size: grown chunk by chunk, the batch's room was
+        // nearly twice its bodies, all of it zeroed first.
+        std::size_t room = 0;
+        for (const Prepared& prepared : m_prepared) {
+            if (prepared.item != nullptr)
+                room += SecretArena::roomFor(prepared.item->bodyLength);
+        }
+        // Without it, each copy still finds its own room, or the record is read back by deciphering it.
+        if (room != 0)
+            (void)m_clearRoom.reserve(room);
+    }
     for (Prepared& prepared : m_prepared) {
         DBRecord* item = prepared.item;
         if (item == nullptr)
