@@ -74,7 +74,7 @@ public:
 
 private:
     // How much text an export gathers before handing it to the archive.
-    static constexpr qsizetype kTextPieceBytes = 1 << 20;
+    static constexpr qsizetype kTextPieceBytes = 1 << 18;
 
     // writeRecords, handing the text to `write` (when given) whenever it holds a piece; the writer's first failure
     // ends it with its code.
