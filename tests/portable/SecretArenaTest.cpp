@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -91,6 +92,29 @@ TEST(SecretArenaTest, AReservationIsServedFromOneChunk)
         ASSERT_EQ(next, previous + 1024);
         previous = next;
     }
+}
+
+// Room reserved as the sum of roomFor over blocks of any sizes (none, odd, aligned, over a page) holds exactly those
+// blocks, each aligned for any object, one after another, with nothing left for one byte more.
+TEST(SecretArenaTest, TheRoomForEachBlockAddsUpToWhatTheyTake)
+{
+    const std::size_t sizes[] = {0, 1, 17, 500, 16, 4099, 63, 64, 100000};
+    std::size_t room = 0;
+    for (const std::size_t size : sizes)
+        room += SecretArena::roomFor(size);
+    SecretArena arena;
+    ASSERT_TRUE(arena.reserve(room));
+    std::uint8_t* expected = nullptr;
+    for (const std::size_t size : sizes) {
+        std::uint8_t* block = arena.allocate(size);
+        ASSERT_NE(block, nullptr);
+        ASSERT_EQ(reinterpret_cast<std::uintptr_t>(block) % alignof(std::max_align_t), 0u);
+        if (expected != nullptr)
+            ASSERT_EQ(block, expected) << "a block of " << size << " bytes";
+        expected = block + SecretArena::roomFor(size);
+    }
+    EXPECT_EQ(arena.bytesInUse(), room);
+    EXPECT_NE(arena.allocate(1), expected) << "the reserved room was larger than the blocks";
 }
 
 TEST(SecretArenaTest, AWipedBlockHoldsNothingOfItsText)
