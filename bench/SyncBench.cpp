@@ -416,10 +416,10 @@ struct CloudRowsBench {
             fail("the items could not be flagged");
         std::filesystem::copy_file(path, pristine, std::filesystem::copy_options::overwrite_existing);
         const std::optional<CloudUpload::Body> body = CloudUpload::buildBody(*facade, password);
-        if (!body || body->json.value("records").toObject().value("data").toArray().size() != records)
+        if (!body || body->json().value("records").toObject().value("data").toArray().size() != records)
             fail("the upload body does not hold every record");
-        readCells(body->json);
-        download = downloadOf(body->json);
+        readCells(body->json());
+        download = downloadOf(body->json());
     }
 
     static void fail(const char* why)

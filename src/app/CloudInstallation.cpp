@@ -41,7 +41,7 @@ public:
             || !manager.shouldPerformCloudSync())
             return;
         CloudUpload::uploadDataToTheCloud(wrapper, CloudSession::current().mPassword(),
-            [&manager](const QJsonObject& body) { manager.uploadSyncDataToServer(body); });
+            [&manager](const CloudUpload::Body& body) { manager.uploadSyncTextToServer(body.text, body.records); });
     }
     void synchFavoriteRecord(const QVariantMap& record) override
     {

@@ -18,6 +18,24 @@ bool cloudJsonEscaped(unsigned char byte)
 
 void cloudJsonWriteText(const QString& text, QByteArray& out)
 {
+    // Most texts (Base64 cells, names, numbers) are ASCII with nothing to escape: their characters are their bytes.
+    const char16_t* const characters = reinterpret_cast<const char16_t*>(text.utf16());
+    const qsizetype length = text.size();
+    qsizetype plain = 0;
+    while (
+        plain < length && characters[plain] < 0x80 && !cloudJsonEscaped(static_cast<unsigned char>(characters[plain])))
+        ++plain;
+    if (plain == length) {
+        const qsizetype at = out.size();
+        out.resize(at + length + 2);
+        char* written = out.data() + at;
+        *written++ = '"';
+        for (qsizetype i = 0; i < length; ++i)
+            *written++ = static_cast<char>(characters[i]);
+        *written = '"';
+        return;
+    }
+
     static constexpr char kHexDigits[] = "0123456789abcdef";
     const QByteArray utf8 = text.toUtf8();
     out += '"';
@@ -191,6 +209,28 @@ QByteArray write(const QJsonObject& object)
     QByteArray out;
     cloudJsonWriteJson(object, out);
     return out;
+}
+
+void appendText(const QString& text, QByteArray& out)
+{
+    cloudJsonWriteText(text, out);
+}
+
+void appendTexts(const QStringList& texts, QByteArray& out)
+{
+    cloudJsonWriteElements(texts, out, cloudJsonWriteText);
+}
+
+QByteArray joined(std::initializer_list<QByteArray> pieces)
+{
+    qsizetype length = 0;
+    for (const QByteArray& piece : pieces)
+        length += piece.size();
+    QByteArray text;
+    text.reserve(length);
+    for (const QByteArray& piece : pieces)
+        text += piece;
+    return text;
 }
 
 QVariant read(const QByteArray& bytes)

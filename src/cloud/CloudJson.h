@@ -3,8 +3,10 @@
 #include <QByteArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QStringList>
 #include <QVariant>
 
+#include <initializer_list>
 #include <optional>
 
 // The JSON of cloud request bodies and answers.
@@ -17,6 +19,12 @@ namespace CloudJson {
 QByteArray write(const QVariant& value);
 // The same text for a parsed object, written as it is: what write gives for its variant map.
 QByteArray write(const QJsonObject& object);
+// A text, and an array of texts, written by the same rules at the end of `out`: for a writer that builds a large
+// body piece by piece.
+void appendText(const QString& text, QByteArray& out);
+void appendTexts(const QStringList& texts, QByteArray& out);
+// The pieces of a written text put together in one block.
+QByteArray joined(std::initializer_list<QByteArray> pieces);
 
 // An answer read as UTF-8 JSON: the parsed value (a map for an object, a list for an array), or an invalid value
 // when the bytes are not JSON.

@@ -45,7 +45,7 @@ const QStringList& cloudRowsFieldKeys()
 }
 
 // The ten labels of a type dictionary or of "CustomFields", enciphered.
-void cloudRowsAppendLabels(QJsonArray& row, const QVariantMap& fields, const BlowfishWrapper& key)
+void cloudRowsAppendLabels(QStringList& row, const QVariantMap& fields, const BlowfishWrapper& key)
 {
     for (int i = 0; i < kFieldCount; ++i)
         row.append(CloudCells::enciphered(fields.value(fieldKey(i)).toMap().value(kFieldName).toString(), key));
@@ -91,22 +91,22 @@ const QStringList& CloudRows::customFieldColumns()
     return columns;
 }
 
-std::optional<QJsonArray> CloudRows::categoryRow(const QVariantMap& category, const BlowfishWrapper& key)
+std::optional<QStringList> CloudRows::categoryRow(const QVariantMap& category, const BlowfishWrapper& key)
 {
     if (!cloudRowsHasAll(category, {kItemUID, kItemName}, "category"))
         return std::nullopt;
-    return QJsonArray{CloudCells::plain(category.value(kItemUID).toString()),
+    return QStringList{CloudCells::plain(category.value(kItemUID).toString()),
         CloudCells::enciphered(category.value(kItemName).toString(), key),
         CloudCells::timeStamp(category.value(kItemTimestamp).toDouble()), cloudRowsDeletedFlag(category)};
 }
 
-std::optional<QJsonArray> CloudRows::typeRow(const QVariantMap& type, const BlowfishWrapper& key)
+std::optional<QStringList> CloudRows::typeRow(const QVariantMap& type, const BlowfishWrapper& key)
 {
     static const QStringList required =
         QStringList{kItemUID, kItemName, kItemIconID, kFieldMask} + cloudRowsFieldKeys();
     if (!cloudRowsHasAll(type, required, "type"))
         return std::nullopt;
-    QJsonArray row{CloudCells::plain(type.value(kItemUID).toString()),
+    QStringList row{CloudCells::plain(type.value(kItemUID).toString()),
         CloudCells::enciphered(type.value(kItemName).toString(), key),
         CloudCells::number(type.value(kItemIconID).toLongLong()),
         CloudCells::number(type.value(kFieldMask).toLongLong())};
@@ -128,6 +128,7 @@ std::optional<CloudRows::RecordRows> CloudRows::recordRows(
         return std::nullopt;
     const QString uid = record.value(kItemUID).toString();
     RecordRows rows;
+    rows.row.reserve(recordColumns().size());
     rows.row.append(CloudCells::plain(cloudRowsSendsUID(uid, omittedRecordIDs) ? uid : QString()));
     rows.row.append(CloudCells::number(record.value(kRecordUniqueID).toLongLong()));
     rows.row.append(CloudCells::plain(record.value(kRecordCategoryUID).toString()));

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QJsonArray>
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
@@ -9,8 +8,8 @@
 
 class BlowfishWrapper;
 
-// The rows the cloud service exchanges for categories, types and records: JSON arrays of CloudCells, one per item,
-// in a fixed column order, their secret cells under one key (a wrapper keyed once with the master password for a
+// The rows the cloud service exchanges for categories, types and records: arrays of CloudCells (texts), one per
+// item, in a fixed column order, their secret cells under one key (a wrapper keyed once with the master password for a
 // whole upload). Upload rows are built from the facade's non-synced dictionaries; a dictionary that lacks
 // a value a row needs gives no row (the item stays flagged), with a debug-log line naming its UID.
 namespace CloudRows {
@@ -22,14 +21,14 @@ const QStringList& recordColumns();
 const QStringList& customFieldColumns();
 
 // [UID, NAME, fldtimeStamp, flddeleteFlag].
-std::optional<QJsonArray> categoryRow(const QVariantMap& category, const BlowfishWrapper& key);
+std::optional<QStringList> categoryRow(const QVariantMap& category, const BlowfishWrapper& key);
 // [UID, NAME, ICONID, MASK, FIELD1..FIELD10, fldtimeStamp, flddeleteFlag].
-std::optional<QJsonArray> typeRow(const QVariantMap& type, const BlowfishWrapper& key);
+std::optional<QStringList> typeRow(const QVariantMap& type, const BlowfishWrapper& key);
 
 struct RecordRows {
-    QJsonArray row;
+    QStringList row;
     // [ICONID, MASK, FIELD1..FIELD10] for a record with labels of its own, else [].
-    QJsonArray customFieldRow;
+    QStringList customFieldRow;
     // The record's attachment has a pass key: it goes in the attachment archive.
     bool sendsAttachment = false;
 };

@@ -2,6 +2,7 @@
 
 #include "cloud/CloudArchives.h"
 #include "cloud/CloudCells.h"
+#include "cloud/CloudJson.h"
 #include "cloud/CloudRows.h"
 #include "facade/StoredItemKeys.h"
 #include "facade/TessarinDataBaseWrapper.h"
@@ -42,11 +43,6 @@ public:
     CloudUploadWatchedBuild(const CloudUploadWatchedBuild&) = delete;
     CloudUploadWatchedBuild& operator=(const CloudUploadWatchedBuild&) = delete;
 };
-
-QJsonArray cloudUploadColumns(const QStringList& names)
-{
-    return QJsonArray::fromStringList(names);
-}
 
 QStringList cloudUploadOmittedIDs(const TessarinDataBaseWrapper& facade)
 {
@@ -116,25 +112,69 @@ private:
     const CloudUploadWatchedBuild m_watched;
 };
 
+// Rows written one after another as a JSON array.
+class CloudUploadRowList {
+public:
+    void add(const QStringList& row)
+    {
+        m_text += m_text.isEmpty() ? '[' : ',';
+        CloudJson::appendTexts(row, m_text);
+        ++m_rows;
+    }
+    qsizetype rows() const { return m_rows; }
+    bool isEmpty() const { return m_rows == 0; }
+    // The array's text; the list is left empty.
+    QByteArray take()
+    {
+        if (m_rows == 0)
+            return QByteArrayLiteral("[]");
+        m_text += ']';
+        m_rows = 0;
+        return std::move(m_text);
+    }
+
+private:
+    QByteArray m_text;
+    qsizetype m_rows = 0;
+};
+
+QByteArray cloudUploadColumns(const QStringList& names)
+{
+    QByteArray text;
+    CloudJson::appendTexts(names, text);
+    return text;
+}
+
+// The body's text from its pieces, its members in the order a JSON object writes them.
+QByteArray cloudUploadText(
+    CloudUploadRowList& categories, CloudUploadRowList& types, CloudUploadRowList& records, CloudUploadRowList& fields)
+{
+    return CloudJson::joined({"{\"categories\":{\"data\":", categories.take(),
+        ",\"def\":", cloudUploadColumns(CloudRows::categoryColumns()), "},\"records\":{\"data\":", records.take(),
+        ",\"def\":", cloudUploadColumns(CloudRows::recordColumns()), ",\"fieldArray\":", fields.take(),
+        ",\"fieldArrayDefArray\":", cloudUploadColumns(CloudRows::customFieldColumns()),
+        "},\"types\":{\"data\":", types.take(), ",\"def\":", cloudUploadColumns(CloudRows::typeColumns()), "}}"});
+}
+
 // The body, inside a build section.
 std::optional<CloudUpload::Body> cloudUploadBuild(TessarinDataBaseWrapper& facade, const QString& masterPassword)
 {
     using CloudUpload::Body;
     // One key schedule for the whole body, not one per cell.
     const BlowfishWrapper key(masterPassword);
-    QJsonArray categoryRows;
+    CloudUploadRowList categoryRows;
     for (const QVariant& category : facade.readAllNonSyncCategoriesFromDB())
         if (const auto row = CloudRows::categoryRow(category.toMap(), key))
-            categoryRows.append(*row);
-    QJsonArray typeRows;
+            categoryRows.add(*row);
+    CloudUploadRowList typeRows;
     for (const QVariant& type : facade.readAllNonSyncTypesFromDB())
         if (const auto row = CloudRows::typeRow(type.toMap(), key))
-            typeRows.append(*row);
+            typeRows.add(*row);
 
     const QStringList omitted = cloudUploadOmittedIDs(facade);
     Body body;
-    QJsonArray recordRows;
-    QJsonArray fieldRows;
+    CloudUploadRowList recordRows;
+    CloudUploadRowList fieldRows;
     qsizetype records = 0;
     // Each record turned into its rows as it is read: holding every record's dictionary until the rows are built
     // would double what a large database's upload keeps in memory.
@@ -143,8 +183,8 @@ std::optional<CloudUpload::Body> cloudUploadBuild(TessarinDataBaseWrapper& facad
         const auto rows = CloudRows::recordRows(record, key, omitted);
         if (!rows)
             return;
-        recordRows.append(rows->row);
-        fieldRows.append(rows->customFieldRow);
+        recordRows.add(rows->row);
+        fieldRows.add(rows->customFieldRow);
         if (rows->sendsAttachment)
             body.attachments.append(record);
     });
@@ -153,17 +193,8 @@ std::optional<CloudUpload::Body> cloudUploadBuild(TessarinDataBaseWrapper& facad
     if (categoryRows.isEmpty() && typeRows.isEmpty() && recordRows.isEmpty())
         return std::nullopt;
 
-    body.json.insert(QStringLiteral("records"),
-        QJsonObject{{QStringLiteral("def"), cloudUploadColumns(CloudRows::recordColumns())},
-            {QStringLiteral("data"), recordRows},
-            {QStringLiteral("fieldArrayDefArray"), cloudUploadColumns(CloudRows::customFieldColumns())},
-            {QStringLiteral("fieldArray"), fieldRows}});
-    body.json.insert(QStringLiteral("categories"),
-        QJsonObject{{QStringLiteral("data"), categoryRows},
-            {QStringLiteral("def"), cloudUploadColumns(CloudRows::categoryColumns())}});
-    body.json.insert(QStringLiteral("types"),
-        QJsonObject{
-            {QStringLiteral("data"), typeRows}, {QStringLiteral("def"), cloudUploadColumns(CloudRows::typeColumns())}});
+    body.records = recordRows.rows();
+    body.text = cloudUploadText(categoryRows, typeRows, recordRows, fieldRows);
     return body;
 }
 
@@ -203,8 +234,14 @@ void CloudUpload::clearCloudSyncFlagFromData(TessarinDataBaseWrapper& facade, co
     (void)facade.saveToDataBase();
 }
 
+QJsonObject CloudUpload::Body::json() const
+{
+    const std::optional<QJsonDocument> parsed = CloudJson::parse(text);
+    return parsed ? parsed->object() : QJsonObject();
+}
+
 void CloudUpload::uploadDataToTheCloud(
-    TessarinDataBaseWrapper& facade, const QString& masterPassword, const std::function<void(const QJsonObject&)>& send)
+    TessarinDataBaseWrapper& facade, const QString& masterPassword, const std::function<void(const Body&)>& send)
 {
     // Cells enciphered under a key that does not open the database would reach the service in the clear (no
     // password: no key) or unreadable by the other devices; the items stay flagged for an upload with the key.
@@ -222,13 +259,19 @@ void CloudUpload::uploadDataToTheCloud(
             return;
         CloudArchives::saveAttachemntToSendToServer(facade, body->attachments, masterPassword);
     }
-    send(body->json);
+    send(*body);
+}
+
+void CloudUpload::uploadDataToTheCloud(
+    TessarinDataBaseWrapper& facade, const QString& masterPassword, const std::function<void(const QJsonObject&)>& send)
+{
+    uploadDataToTheCloud(facade, masterPassword, [&send](const Body& body) { send(body.json()); });
 }
 
 void CloudUpload::uploadDataToTheCloud(
     TessarinDataBaseWrapper& facade, const QString& masterPassword, const std::function<void(const QVariantMap&)>& send)
 {
-    uploadDataToTheCloud(facade, masterPassword, [&send](const QJsonObject& body) { send(body.toVariantMap()); });
+    uploadDataToTheCloud(facade, masterPassword, [&send](const Body& body) { send(body.json().toVariantMap()); });
 }
 
 void CloudUpload::setBuildWatcherForTesting(std::function<void(bool started)> watcher)

@@ -13,10 +13,17 @@ class TessarinDataBaseWrapper;
 namespace CloudUpload {
 
 struct Body {
-    // {"records": {def, data, fieldArrayDefArray, fieldArray}, "categories": {def, data}, "types": {def, data}}.
-    QJsonObject json;
+    // The JSON text sent: {"categories": {data, def}, "records": {data, def, fieldArray, fieldArrayDefArray},
+    // "types": {data, def}}, written as CloudJson::write writes that object. The rows are written as they are built:
+    // a JSON object of every row would hold each cell a second time, and writing it out would copy them again.
+    QByteArray text;
+    // The record rows it carries.
+    qsizetype records = 0;
     // The non-synced record dictionaries whose attachment has a pass key, for the attachment archive.
     QVariantList attachments;
+
+    // The text read back.
+    QJsonObject json() const;
 };
 
 // Builds the body from one snapshot of the facade (held for this thread while it reads), one build at a time in
@@ -30,9 +37,11 @@ void setBuildWatcherForTesting(std::function<void(bool started)> watcher);
 
 // The whole upload: builds the body, then (when there is one) the attachment archive, and hands the body to `send`,
 // which queues it and returns at once.
+void uploadDataToTheCloud(
+    TessarinDataBaseWrapper& facade, const QString& masterPassword, const std::function<void(const Body&)>& send);
+// The same for a `send` that takes the body read back as JSON, or as a variant map.
 void uploadDataToTheCloud(TessarinDataBaseWrapper& facade, const QString& masterPassword,
     const std::function<void(const QJsonObject&)>& send);
-// The same for a `send` that takes the body as a variant map.
 void uploadDataToTheCloud(TessarinDataBaseWrapper& facade, const QString& masterPassword,
     const std::function<void(const QVariantMap&)>& send);
 

@@ -262,6 +262,8 @@ public:
     void uploadSyncDataToServer(const QVariantMap& body);
     // The same for a body built as JSON, which is written out as it is.
     void uploadSyncDataToServer(const QJsonObject& body);
+    // The same for a body already written (CloudUpload's text) that carries `records` record rows.
+    void uploadSyncTextToServer(const QByteArray& text, qsizetype records);
     // Sends the attachment archive, applies the acknowledgement to the shared facade and reports {1, 4}.
     void dataUploadDidFinish(const TSNServerCommunicator& finished);
     // Queues POST "saveFavouriteRecord.php" with {"recordId", "favourite"} when online, whatever the method; the

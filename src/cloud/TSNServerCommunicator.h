@@ -54,18 +54,17 @@ public:
     void setAttributes(const QVariantMap& attributes)
     {
         m_attributes = attributes;
-        m_jsonAttributes.reset();
+        m_writtenBody.reset();
     }
     // A body built as JSON, written out as it is (a large upload is not converted to a variant map first).
-    void setJsonAttributes(const QJsonObject& attributes)
+    void setJsonAttributes(const QJsonObject& attributes);
+    // A body already written as CloudJson writes it, sent as it is.
+    void setWrittenBody(const QByteArray& text)
     {
-        m_jsonAttributes = attributes;
+        m_writtenBody = text;
         m_attributes.reset();
     }
-    QVariantMap attributes() const
-    {
-        return m_jsonAttributes ? m_jsonAttributes->toVariantMap() : m_attributes.value_or(QVariantMap());
-    }
+    QVariantMap attributes() const;
     void setDelegate(CloudAnswerSink* delegate) { m_delegate.store(delegate); }
     CloudAnswerSink* delegate() const { return m_delegate.load(); }
     void setDoneSelector(DoneSelector selector) { m_doneSelector = std::move(selector); }
@@ -143,7 +142,7 @@ private:
     QString m_scriptName;
     int m_requestType = kRequestGet;
     std::optional<QVariantMap> m_attributes;
-    std::optional<QJsonObject> m_jsonAttributes;
+    std::optional<QByteArray> m_writtenBody;
     std::atomic<CloudAnswerSink*> m_delegate{nullptr};
     DoneSelector m_doneSelector;
     QVariantMap m_userInfo;

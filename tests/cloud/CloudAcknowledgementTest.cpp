@@ -148,7 +148,7 @@ TEST_F(CloudAcknowledgementEdgeTest, UnknownIdentifiersAndNullMembersChangeNothi
                 QJsonArray{QJsonArray{424242, 1}, QJsonArray{QStringLiteral("zz"), 7}, QJsonArray{1}}}});
     const auto after = CloudUpload::buildBody(facade(), kPassword);
     ASSERT_TRUE(after);
-    EXPECT_EQ(after->json, before->json);
+    EXPECT_EQ(after->json(), before->json());
 }
 
 TEST_F(CloudAcknowledgementEdgeTest, LocalOnlyRecordKeepsItsLocalCopyWhateverTheStatus)

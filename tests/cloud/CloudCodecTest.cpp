@@ -50,6 +50,37 @@ TEST(CloudJsonTest, AParsedBodyIsWrittenAsItsVariantMapIs)
     }
 }
 
+// Large bodies are written piece by piece: each text, and each array of texts, as the writer writes the whole value.
+TEST(CloudJsonTest, TextsAppendedPieceByPieceAreWrittenAsWholeValuesAre)
+{
+    const struct {
+        QString text;
+        QByteArray written;
+    } cases[] = {{QString(), R"("")"}, {QStringLiteral("QmFuayBwb3J0YWw="), R"("QmFuayBwb3J0YWw=")"},
+        {QStringLiteral("plain ~ text \x7f"), "\"plain ~ text \x7f\""},
+        {QStringLiteral("ends in a quote\""), R"("ends in a quote\"")"}, {QStringLiteral("\\ first"), R"("\\ first")"},
+        {QStringLiteral("tab\tin the middle"), R"("tab\tin the middle")"},
+        {QStringLiteral("\x01\x1f"), R"("\u0001\u001f")"}, {QStringLiteral("caf\u00e9"), "\"caf\xc3\xa9\""},
+        {QStringLiteral("\u20ac and \U0001F600"), "\"\xe2\x82\xac and \xf0\x9f\x98\x80\""}};
+    QStringList all;
+    QByteArray allWritten = "[";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.written.toStdString());
+        QByteArray out = "prefix";
+        CloudJson::appendText(c.text, out);
+        EXPECT_EQ(out, "prefix" + c.written);
+        EXPECT_EQ(CloudJson::write(QVariant(c.text)), c.written);
+        allWritten += (all.isEmpty() ? "" : ",") + c.written;
+        all.append(c.text);
+    }
+    QByteArray out;
+    CloudJson::appendTexts(all, out);
+    EXPECT_EQ(out, allWritten + ']');
+    out.clear();
+    CloudJson::appendTexts({}, out);
+    EXPECT_EQ(out, "[]");
+}
+
 struct AuthCase {
     const char* answer;
     int auth;

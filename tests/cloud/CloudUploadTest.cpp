@@ -1,5 +1,6 @@
 #include "CloudArchiveFixture.h"
 
+#include "cloud/CloudJson.h"
 #include "cloud/CloudRows.h"
 #include "cloud/CloudUpload.h"
 #include "facade/StoredItemKeys.h"
@@ -33,7 +34,7 @@ protected:
 
     static QJsonArray rowsOf(const CloudUpload::Body& body, const char* section, const char* member = "data")
     {
-        return body.json.value(QLatin1String(section)).toObject().value(QLatin1String(member)).toArray();
+        return body.json().value(QLatin1String(section)).toObject().value(QLatin1String(member)).toArray();
     }
 
     // The position of the record row whose "VALUE1" is the title; -1 when none is.
@@ -58,6 +59,21 @@ TEST_F(CloudUploadTest, SectionsCarryTheirColumnNames)
             QStringLiteral("flddeleteFlag")}));
     EXPECT_EQ(rowsOf(*body, "types", "def").size(), 16);
     EXPECT_EQ(rowsOf(*body, "records").size(), rowsOf(*body, "records", "fieldArray").size());
+}
+
+// The body is written as its rows are built: its text must be what the JSON writer gives for the object it reads
+// as (members in the object's order, the same escapes), and its record count that object's.
+TEST_F(CloudUploadTest, TheWrittenBodyIsTheObjectWritersText)
+{
+    for (const QString& password : {kPassword, QString()}) {
+        const auto body = build(password);
+        ASSERT_TRUE(body);
+        const QJsonObject read = body->json();
+        ASSERT_FALSE(read.isEmpty()) << body->text.toStdString();
+        EXPECT_EQ(body->text, CloudJson::write(read));
+        EXPECT_EQ(body->records, rowsOf(*body, "records").size());
+        EXPECT_GT(body->records, 0);
+    }
 }
 
 TEST_F(CloudUploadTest, RecordRowsDecodeToTheRecords)

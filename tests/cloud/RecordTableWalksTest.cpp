@@ -117,7 +117,7 @@ TEST_F(RecordTableWalksTest, AnUploadAcknowledgementWalksTheTableAFewTimes)
     EXPECT_EQ(listedTitles(QStringLiteral("Sent ")), kWalkRecords - 10);
     // Nothing of the acknowledged records is left to send.
     const std::optional<CloudUpload::Body> again = CloudUpload::buildBody(facade(), kPassword);
-    const QJsonArray rows = again ? again->json.value("records").toObject().value("data").toArray() : QJsonArray();
+    const QJsonArray rows = again ? again->json().value("records").toObject().value("data").toArray() : QJsonArray();
     for (const QJsonValue& row : rows) {
         const long long id = CloudCells::readNumber(row.toArray().at(1).toString());
         EXPECT_FALSE(id >= kFirstWalkID && id < kFirstWalkID + kWalkRecords) << id;

@@ -1,6 +1,7 @@
 #include "cloud-standin/StandInScripts.h"
 
 #include "cloud/CloudCells.h"
+#include "cloud/CloudJson.h"
 
 #include <QDate>
 #include <QJsonArray>
@@ -21,28 +22,51 @@ constexpr qsizetype kCategoryCells = 4;
 constexpr qsizetype kRecordCells = 20;
 constexpr qsizetype kRecordFavouriteCell = 19;
 
-QJsonArray rowsOf(const QJsonObject& body, const char* member, const char* list = "data")
-{
-    return body.value(QLatin1String(member)).toObject().value(QLatin1String(list)).toArray();
-}
-
 QString rowText(const QJsonArray& row)
 {
     return QString::fromUtf8(QJsonDocument(row).toJson(QJsonDocument::Compact));
 }
 
-QJsonArray rowOf(const QVariant& text)
+// The uploaded body as the server read it (its JSON as variants): a member that is not of the kind asked reads as
+// empty, as a parsed JSON value's does.
+QVariantMap mapOf(const QVariant& value)
 {
-    return QJsonDocument::fromJson(text.toString().toUtf8()).array();
+    return value.typeId() == QMetaType::QVariantMap ? value.toMap() : QVariantMap();
 }
 
-bool allText(const QJsonArray& row)
+QVariantList listOf(const QVariant& value)
 {
-    for (const QJsonValue& cell : row) {
-        if (!cell.isString())
+    return value.typeId() == QMetaType::QVariantList ? value.toList() : QVariantList();
+}
+
+QString textOf(const QVariant& value)
+{
+    return value.typeId() == QMetaType::QString ? value.toString() : QString();
+}
+
+QVariantList rowsOf(const QVariantMap& body, const char* member, const char* list = "data")
+{
+    return listOf(mapOf(body.value(QLatin1String(member))).value(QLatin1String(list)));
+}
+
+bool allText(const QVariantList& row)
+{
+    for (const QVariant& cell : row) {
+        if (cell.typeId() != QMetaType::QString)
             return false;
     }
     return true;
+}
+
+// A row of texts as compact JSON, written straight from the cells.
+QString rowText(const QVariantList& row)
+{
+    return QString::fromUtf8(CloudJson::write(QVariant(row)));
+}
+
+QJsonArray rowOf(const QVariant& text)
+{
+    return QJsonDocument::fromJson(text.toString().toUtf8()).array();
 }
 
 // The rows one upload keeps, stored together once they are all read.
@@ -53,7 +77,7 @@ public:
         , m_stamp(stamp)
     {
     }
-    void keep(const QString& kind, const QString& identity, const QJsonArray& row, const QJsonArray& fields = {})
+    void keep(const QString& kind, const QString& identity, const QVariantList& row, const QVariantList& fields = {})
     {
         m_rows.append({m_email, kind, identity, m_stamp, rowText(row), rowText(fields)});
     }
@@ -76,7 +100,8 @@ class KeptRowTexts {
 public:
     void add(const QVariant& kept)
     {
-        const QByteArray text = kept.toString().toUtf8();
+        // Read as the stored bytes (see getSyncDiff), or as text.
+        const QByteArray text = kept.typeId() == QMetaType::QByteArray ? kept.toByteArray() : kept.toString().toUtf8();
         m_list += m_list.isEmpty() ? '[' : ',';
         if (text.startsWith('[') && text.endsWith(']'))
             m_list += text;
@@ -102,9 +127,8 @@ Reply saveSyncDiff(Service& service, const Request& request)
     const QString email = service.accountOf(request);
     if (email.isEmpty())
         return Service::json({{"auth", int(CloudAuth::SessionExpired)}});
-    // The rows read once from the body's bytes: the request's variant turned back into JSON would copy every cell.
-    const QJsonDocument sent = QJsonDocument::fromJson(request.body);
-    if (!sent.isObject())
+    // The rows as the server read them; each kept row is written back as JSON straight from its cells.
+    if (request.json.typeId() != QMetaType::QVariantMap)
         return Service::json({{"auth", 0}});
     // The first change of a day keeps the day's rows as a backup, as the service's daily backups do.
     const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
@@ -118,38 +142,38 @@ Reply saveSyncDiff(Service& service, const Request& request)
 
     const qint64 stamp = service.tick();
     const int status = service.options().uploadStatus;
-    const QJsonObject body = sent.object();
+    const QVariantMap body = request.json.toMap();
     KeptRows kept(email, stamp);
     QJsonArray types;
-    for (const QJsonValue& value : rowsOf(body, "types")) {
-        const QJsonArray row = value.toArray();
-        const QString uid = CloudCells::readPlain(row.at(0).toString());
+    for (const QVariant& value : rowsOf(body, "types")) {
+        const QVariantList row = listOf(value);
+        const QString uid = CloudCells::readPlain(textOf(row.value(0)));
         const bool whole = row.size() >= kTypeCells && allText(row) && !uid.isEmpty();
         if (whole)
             kept.keep(QStringLiteral("type"), uid, row);
         types.append(QJsonArray{uid, whole ? status : 0});
     }
     QJsonArray categories;
-    for (const QJsonValue& value : rowsOf(body, "categories")) {
-        const QJsonArray row = value.toArray();
-        const QString uid = CloudCells::readPlain(row.at(0).toString());
+    for (const QVariant& value : rowsOf(body, "categories")) {
+        const QVariantList row = listOf(value);
+        const QString uid = CloudCells::readPlain(textOf(row.value(0)));
         const bool whole = row.size() >= kCategoryCells && allText(row) && !uid.isEmpty();
         // Downloads carry the name first.
         if (whole)
-            kept.keep(QStringLiteral("category"), uid, QJsonArray{row.at(1), row.at(0), row.at(2), row.at(3)});
+            kept.keep(QStringLiteral("category"), uid, QVariantList{row.at(1), row.at(0), row.at(2), row.at(3)});
         categories.append(QJsonArray{uid, whole ? status : 0});
     }
     QJsonArray records;
-    const QJsonArray fields = rowsOf(body, "records", "fieldArray");
-    const QJsonArray recordRows = rowsOf(body, "records");
+    const QVariantList fields = rowsOf(body, "records", "fieldArray");
+    const QVariantList recordRows = rowsOf(body, "records");
     for (qsizetype i = 0; i < recordRows.size(); ++i) {
-        const QJsonArray row = recordRows.at(i).toArray();
-        const qint64 id = CloudCells::readNumber(row.at(1).toString());
-        const QString uid = CloudCells::readPlain(row.at(0).toString());
+        const QVariantList row = listOf(recordRows.at(i));
+        const qint64 id = CloudCells::readNumber(textOf(row.value(1)));
+        const QString uid = CloudCells::readPlain(textOf(row.value(0)));
         const bool whole = row.size() >= kRecordCells && allText(row) && (id != 0 || !uid.isEmpty());
         if (whole) {
             kept.keep(QStringLiteral("record"), id != 0 ? QString::number(id) : QStringLiteral("uid:") + uid, row,
-                fields.at(i).toArray());
+                listOf(fields.value(i)));
         }
         records.append(QJsonArray{id, whole ? status : 0});
     }
@@ -167,10 +191,12 @@ Reply getSyncDiff(Service& service, const Request& request)
     KeptRowTexts categories;
     KeptRowTexts records;
     KeptRowTexts fields;
-    const QList<QVariantList> rows =
-        service.store().select(QStringLiteral("SELECT kind, row, fields FROM rows WHERE email = ? AND stamp > ? ORDER "
-                                              "BY stamp, kind, CAST(identity AS INTEGER), identity"),
-            {email, since});
+    // The row texts come as their stored UTF-8 bytes, which the answer carries as they are: read as text they would
+    // be turned into UTF-16 and back for every row.
+    const QList<QVariantList> rows = service.store().select(
+        QStringLiteral("SELECT kind, CAST(row AS BLOB), CAST(fields AS BLOB) FROM rows WHERE email = ? AND stamp > ? "
+                       "ORDER BY stamp, kind, CAST(identity AS INTEGER), identity"),
+        {email, since});
     for (const QVariantList& row : rows) {
         const QString kind = row[0].toString();
         if (kind == QLatin1String("type")) {
@@ -184,17 +210,10 @@ Reply getSyncDiff(Service& service, const Request& request)
     }
     // The answer's time is the service's time now, later than every row it holds, so the next pass asks from here
     // and every row stamped after this answer is newer. The members come in the order a JSON object writes them.
-    const QByteArray pieces[] = {"{\"auth\":1,\"categories\":{\"data\":", categories.list(),
-        "},\"records\":{\"data\":", records.list(), ",\"fieldArray\":", fields.list(), "},\"timeStamp\":\"",
-        QByteArray::number(service.tick()), "\",\"types\":{\"data\":", types.list(), "}}"};
-    qsizetype length = 0;
-    for (const QByteArray& piece : pieces)
-        length += piece.size();
-    QByteArray body;
-    body.reserve(length);
-    for (const QByteArray& piece : pieces)
-        body += piece;
-    return {200, std::move(body)};
+    return {200,
+        CloudJson::joined({"{\"auth\":1,\"categories\":{\"data\":", categories.list(),
+            "},\"records\":{\"data\":", records.list(), ",\"fieldArray\":", fields.list(), "},\"timeStamp\":\"",
+            QByteArray::number(service.tick()), "\",\"types\":{\"data\":", types.list(), "}}"})};
 }
 
 Reply saveFavouriteRecord(Service& service, const Request& request)

@@ -172,7 +172,7 @@ void TSNRequestManager::dataDownloadDidFinish(const TSNServerCommunicator& finis
                     return;
                 CloudUpload::uploadDataToTheCloud(TessarinDataBaseWrapper::SharedTessarinDataBaseWrapper(),
                     CloudSession::current().mPassword(),
-                    [this](const QJsonObject& body) { uploadSyncDataToServer(body); });
+                    [this](const CloudUpload::Body& body) { uploadSyncTextToServer(body.text, body.records); });
             });
             uploadCustomIconToServer();
             Scheduler::instance().callAfter(

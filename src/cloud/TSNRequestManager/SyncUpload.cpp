@@ -21,6 +21,11 @@ void TSNRequestManager::uploadSyncDataToServer(const QJsonObject& body)
         [body](TSNServerCommunicator& operation) { operation.setJsonAttributes(body); });
 }
 
+void TSNRequestManager::uploadSyncTextToServer(const QByteArray& text, qsizetype records)
+{
+    uploadSyncBody(records, [text](TSNServerCommunicator& operation) { operation.setWrittenBody(text); });
+}
+
 void TSNRequestManager::uploadSyncBody(qsizetype records, std::function<void(TSNServerCommunicator&)> setBody)
 {
     if (!isNetworkReachable() || !shouldPerformCloudSync())

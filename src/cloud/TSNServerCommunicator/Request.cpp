@@ -53,8 +53,8 @@ std::optional<CloudRequest> TSNServerCommunicator::buildRequest(const CloudSetti
     if (!request.post)
         return request;
 
-    if (m_jsonAttributes)
-        request.body = CloudJson::write(*m_jsonAttributes);
+    if (m_writtenBody)
+        request.body = *m_writtenBody;
     else if (m_attributes)
         request.body = CloudJson::write(*m_attributes);
     request.headers.append(CloudRequest::Header("Content-Length", QByteArray::number(request.body.size())));
@@ -67,6 +67,16 @@ std::optional<CloudRequest> TSNServerCommunicator::buildRequest(const CloudSetti
         request.headers.append(CloudRequest::Header("User-Agent", getUserAgent().toUtf8()));
     }
     return request;
+}
+
+void TSNServerCommunicator::setJsonAttributes(const QJsonObject& attributes)
+{
+    setWrittenBody(CloudJson::write(attributes));
+}
+
+QVariantMap TSNServerCommunicator::attributes() const
+{
+    return m_writtenBody ? CloudJson::read(*m_writtenBody).toMap() : m_attributes.value_or(QVariantMap());
 }
 
 QVariant TSNServerCommunicator::result() const
