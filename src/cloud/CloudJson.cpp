@@ -5,6 +5,7 @@
 #include <QJsonObject>
 #include <QLocale>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -27,6 +28,10 @@ void cloudJsonWriteText(const QString& text, QByteArray& out)
         ++plain;
     if (plain == length) {
         const qsizetype at = out.size();
+        // Resizing takes no more room than asked: the room grows by half at least, so that a body written text by
+        // text is copied a bounded number of times, not once per text.
+        if (at + length + 2 > out.capacity())
+            out.reserve(std::max(at + length + 2, out.capacity() + out.capacity() / 2));
         out.resize(at + length + 2);
         char* written = out.data() + at;
         *written++ = '"';

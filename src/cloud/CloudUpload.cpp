@@ -112,23 +112,25 @@ private:
     const CloudUploadWatchedBuild m_watched;
 };
 
-// Rows written one after another as a JSON array.
+// Rows written one after another as a JSON array, after what the text holds already (`before`).
 class CloudUploadRowList {
 public:
+    explicit CloudUploadRowList(QByteArray before = {})
+        : m_text(std::move(before))
+    {
+    }
     void add(const QStringList& row)
     {
-        m_text += m_text.isEmpty() ? '[' : ',';
+        m_text += m_rows == 0 ? '[' : ',';
         CloudJson::appendTexts(row, m_text);
         ++m_rows;
     }
     qsizetype rows() const { return m_rows; }
     bool isEmpty() const { return m_rows == 0; }
-    // The array's text; the list is left empty.
+    // The text with the array closed; the list is left empty.
     QByteArray take()
     {
-        if (m_rows == 0)
-            return QByteArrayLiteral("[]");
-        m_text += ']';
+        m_text += m_rows == 0 ? QByteArrayLiteral("[]") : QByteArrayLiteral("]");
         m_rows = 0;
         return std::move(m_text);
     }
@@ -145,15 +147,21 @@ QByteArray cloudUploadColumns(const QStringList& names)
     return text;
 }
 
-// The body's text from its pieces, its members in the order a JSON object writes them.
-QByteArray cloudUploadText(
-    CloudUploadRowList& categories, CloudUploadRowList& types, CloudUploadRowList& records, CloudUploadRowList& fields)
+// The body's members in the order a JSON object writes them: the categories, then the records (their rows written
+// straight after the categories, so that the largest part is never copied into the body), then the types.
+QByteArray cloudUploadHead(CloudUploadRowList& categories)
 {
     return CloudJson::joined({"{\"categories\":{\"data\":", categories.take(),
-        ",\"def\":", cloudUploadColumns(CloudRows::categoryColumns()), "},\"records\":{\"data\":", records.take(),
-        ",\"def\":", cloudUploadColumns(CloudRows::recordColumns()), ",\"fieldArray\":", fields.take(),
-        ",\"fieldArrayDefArray\":", cloudUploadColumns(CloudRows::customFieldColumns()),
+        ",\"def\":", cloudUploadColumns(CloudRows::categoryColumns()), "},\"records\":{\"data\":"});
+}
+
+QByteArray cloudUploadText(CloudUploadRowList& records, CloudUploadRowList& fields, CloudUploadRowList& types)
+{
+    QByteArray text = records.take();
+    text += CloudJson::joined({",\"def\":", cloudUploadColumns(CloudRows::recordColumns()), ",\"fieldArray\":",
+        fields.take(), ",\"fieldArrayDefArray\":", cloudUploadColumns(CloudRows::customFieldColumns()),
         "},\"types\":{\"data\":", types.take(), ",\"def\":", cloudUploadColumns(CloudRows::typeColumns()), "}}"});
+    return text;
 }
 
 // The body, inside a build section.
@@ -172,8 +180,9 @@ std::optional<CloudUpload::Body> cloudUploadBuild(TessarinDataBaseWrapper& facad
             typeRows.add(*row);
 
     const QStringList omitted = cloudUploadOmittedIDs(facade);
+    const bool hasCategories = !categoryRows.isEmpty();
     Body body;
-    CloudUploadRowList recordRows;
+    CloudUploadRowList recordRows(cloudUploadHead(categoryRows));
     CloudUploadRowList fieldRows;
     qsizetype records = 0;
     // Each record turned into its rows as it is read: holding every record's dictionary until the rows are built
@@ -190,11 +199,11 @@ std::optional<CloudUpload::Body> cloudUploadBuild(TessarinDataBaseWrapper& facad
     });
     DebugLogWriter::sharedWriter().writeObject(QStringLiteral("uploadDataToTheCloud : %1").arg(records));
     facade.setOmittedRecordIDArray(std::nullopt);
-    if (categoryRows.isEmpty() && typeRows.isEmpty() && recordRows.isEmpty())
+    if (!hasCategories && typeRows.isEmpty() && recordRows.isEmpty())
         return std::nullopt;
 
     body.records = recordRows.rows();
-    body.text = cloudUploadText(categoryRows, typeRows, recordRows, fieldRows);
+    body.text = cloudUploadText(recordRows, fieldRows, typeRows);
     return body;
 }
 
