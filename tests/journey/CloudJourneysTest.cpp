@@ -40,8 +40,9 @@ protected:
 
     void TearDown() override
     {
-        qunsetenv("TD_JOURNEY_ACCOUNT");
-        qunsetenv("TD_JOURNEY_OUTBOX");
+        for (const char* variable :
+            {"TD_JOURNEY_ACCOUNT", "TD_JOURNEY_OUTBOX", "TD_JOURNEY_ATTACHMENT", "TD_JOURNEY_RECIPIENT"})
+            qunsetenv(variable);
         standIn.reset();
         if (m_hadBus)
             qputenv("DBUS_SESSION_BUS_ADDRESS", m_bus);
@@ -122,6 +123,15 @@ protected:
         return numbers;
     }
 
+    // The shared packages waiting in the account's mailbox on the stand-in.
+    int waitingPackages(const QString& account)
+    {
+        return standIn->service()
+            .store()
+            .value(QStringLiteral("SELECT count(*) FROM packages WHERE recipient = ?"), {account})
+            .toInt();
+    }
+
     // The account's rows the stand-in keeps, of a kind ("record", "type", "category"), deleted ones too.
     int storedRows(const QString& kind)
     {
@@ -196,6 +206,63 @@ TEST_F(CloudJourneyTest, TwoInstallationsOfOneAccountKeepEachOtherInStep)
     ASSERT_EQ(gone.status, 0);
     EXPECT_TRUE(printedLine(gone, "GONE Harbour bank renewed")) << printed(gone);
     EXPECT_EQ(linesStarting(gone, "RECORD "), linesStarting(deleted, "RECORD "));
+}
+
+// A record with an attachment added on the first installation reaches the second after its Sync with the attachment:
+// there the file opens with the record's key and reads as the file attached on the first.
+TEST_F(CloudJourneyTest, ARecordsAttachmentReachesTheOtherInstallation)
+{
+    const QString path = homePath(QStringLiteral("Berth plan.txt"));
+    const QByteArray text = "Berth 12 at pier 4, gate code 7311";
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(text), text.size());
+    }
+    qputenv("TD_JOURNEY_ATTACHMENT", QFile::encodeName(path));
+    const ChildRun added = start(QStringLiteral("first"),
+        "cloud, first start, an account created and a record with an attachment added and synchronised");
+    ASSERT_EQ(added.status, 0);
+    EXPECT_TRUE(printedLine(added, "ATTACHED Berth plan.txt")) << printed(added);
+    EXPECT_TRUE(sent.contains(QStringLiteral("saveAttachment.php"))) << sent.join(' ').toStdString();
+    const std::vector<std::string> records = linesStarting(added, "RECORD ");
+    ASSERT_EQ(records.size(), 1u) << printed(added);
+
+    const ChildRun arrived =
+        start(QStringLiteral("second"), "cloud, first start, signed in to the account, the attachment arrives");
+    ASSERT_EQ(arrived.status, 0);
+    EXPECT_TRUE(sent.contains(QStringLiteral("getAttachment.php"))) << sent.join(' ').toStdString();
+    EXPECT_TRUE(printedLine(arrived, "ATTACHMENT Berth plan.txt | " + text.toStdString())) << printed(arrived);
+    EXPECT_EQ(linesStarting(arrived, "RECORD "), records);
+}
+
+// A record shared from one account to another waits in the other account's mailbox until its person, signed in on an
+// installation of their own, imports it with the share's password: the record is then theirs and the package is
+// gone from the service.
+TEST_F(CloudJourneyTest, ARecordSharedWithAnotherAccountIsAcceptedThere)
+{
+    const QString other = QStringLiteral("deck.hand@example.org");
+    ASSERT_TRUE(standIn->service().putAccount(other, QString::fromLatin1(kJourneyPassword)));
+    qputenv("TD_JOURNEY_RECIPIENT", other.toUtf8());
+    const ChildRun shared = start(
+        QStringLiteral("first"), "cloud, first start, an account created and a record shared with another account");
+    ASSERT_EQ(shared.status, 0);
+    EXPECT_TRUE(sent.contains(QStringLiteral("sendRecords.php"))) << sent.join(' ').toStdString();
+    EXPECT_EQ(waitingPackages(other), 1);
+    const std::vector<std::string> records = linesStarting(shared, "RECORD ");
+    ASSERT_EQ(records.size(), 1u) << printed(shared);
+
+    qputenv("TD_JOURNEY_ACCOUNT", other.toUtf8());
+    const ChildRun accepted = start(
+        QStringLiteral("other"), "cloud, first start, signed in to the other account, the shared record accepted");
+    ASSERT_EQ(accepted.status, 0);
+    const std::vector<std::string> received = linesStarting(accepted, "RECEIVED ");
+    ASSERT_EQ(received.size(), 1u) << printed(accepted);
+    EXPECT_NE(received[0].find(kAccount.toStdString()), std::string::npos) << received[0];
+    EXPECT_TRUE(sent.contains(QStringLiteral("receiveRecordDetails.php"))) << sent.join(' ').toStdString();
+    EXPECT_EQ(linesStarting(accepted, "RECORD "), records);
+    EXPECT_EQ(waitingPackages(other), 0);
+    EXPECT_EQ(waitingPackages(kAccount), 0);
 }
 
 // A sign-up from the set-up window without the sample records: the account brings nothing, so the new user gets the

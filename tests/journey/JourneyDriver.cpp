@@ -20,8 +20,9 @@ namespace Journey {
 
 namespace {
 
-// A step that finds nothing to act on for this long has lost its way; a whole journey takes a few seconds.
-constexpr qint64 kStepLimitMs = 20000;
+// A step that finds nothing to act on for this long has lost its way; a whole journey takes a few seconds. On a
+// loaded machine the cloud passes a step waits for (several uploads, each with its archives) can take half a minute.
+constexpr qint64 kStepLimitMs = 60000;
 constexpr int kTurnMs = 20;
 
 std::vector<Step>& pendingSteps()

@@ -3,6 +3,8 @@
 #include "app/ImportExportPanels.h"
 #include "app/MailPanels.h"
 #include "app/MainWindow.h"
+#include "app/RecordsReceivedPanel.h"
+#include "app/ShareRecordsSheet.h"
 #include "app/StartupWizardWindow.h"
 #include "app/TSNBackupViewController.h"
 #include "app/TSNDashboardViewController.h"
@@ -10,6 +12,7 @@
 #include "app/TSNLeftPaneViewController.h"
 #include "cloud/TSNRequestManager.h"
 #include "editors/DetailsTextField.h"
+#include "editors/TSNAttachmentsCellView.h"
 #include "editors/TSNDetailsFieldCellView.h"
 #include "editors/TSNDetailsHeaderCellView.h"
 #include "editors/TSNRecordDetailsViewController.h"
@@ -52,12 +55,14 @@
 #include <QStackedWidget>
 #include <QTest>
 #include <QToolButton>
+#include <QTreeView>
 
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <utility>
 
 using Journey::Step;
@@ -314,9 +319,41 @@ std::vector<Step> saveNewRecord(const std::shared_ptr<qsizetype>& before, const 
             [] { Journey::report("ADDED stored " + std::to_string(storedRecords())); }}};
 }
 
+bool detailsEditing();
+Step answerFilePanel(const QString& path);
+
+// The file chosen with the attachment row's Attach File in the record being added or edited, as a person picks it
+// in the open panel.
+std::vector<Step> attachFile(const QString& path)
+{
+    const auto attachRow = [] {
+        TSNRecordDetailsViewController* view = detailsView();
+        return view != nullptr && detailsEditing() ? shownRow<TSNAttachmentsCellView>() : nullptr;
+    };
+    const QString name = QFileInfo(path).fileName();
+    return {{"attach a file",
+                [attachRow] {
+                    TSNAttachmentsCellView* row = attachRow();
+                    return row != nullptr && editedField() == nullptr && row->attachDetachButton()->isVisible();
+                },
+                [attachRow] { Journey::click(attachRow()->attachDetachButton()); }},
+        answerFilePanel(path),
+        {"file attached",
+            [attachRow, name] {
+                TSNAttachmentsCellView* row = attachRow();
+                return row != nullptr && row->attachmentDictionary().value(kAttachmentName).toString() == name;
+            },
+            [name] {
+                Journey::report("ATTACHED " + name.toStdString());
+                // On the offscreen platform no window is made active when the open panel closes.
+                Journey::mainWindow()->activateWindow();
+            }}};
+}
+
 // A new record through New Record (Ctrl+N): the type chosen `typeSteps` entries down the details view's type
-// pop-up, the title typed into the field that has the keyboard, then Save; done once the database holds it.
-std::vector<Step> addRecord(int typeSteps, const QString& title)
+// pop-up, the title typed into the field that has the keyboard, the file attached when one is named, then Save; done
+// once the database holds it.
+std::vector<Step> addRecord(int typeSteps, const QString& title, const QString& attachment = QString())
 {
     auto before = std::make_shared<qsizetype>(0);
     std::vector<Step> steps{
@@ -342,6 +379,10 @@ std::vector<Step> addRecord(int typeSteps, const QString& title)
             [] { clickInto(shownRow<TSNDetailsFieldCellView>()->valueField()); }},
         typeIntoOpenField("type its detail", title + QStringLiteral(" detail")),
     };
+    if (!attachment.isEmpty()) {
+        const std::vector<Step> attaching = attachFile(attachment);
+        steps.insert(steps.end(), attaching.begin(), attaching.end());
+    }
     const std::vector<Step> saving = saveNewRecord(before, title.toStdString(), false);
     steps.insert(steps.end(), saving.begin(), saving.end());
     return steps;
@@ -1174,6 +1215,103 @@ std::vector<Step> deleteRecordTitled(const QString& title)
 const QString kCloudRecordTitle = QStringLiteral("Harbour bank");
 const QString kCloudRecordEdit = QStringLiteral(" renewed");
 
+// The file the attachment journeys attach (TD_JOURNEY_ATTACHMENT, written by the test).
+QString journeyAttachment()
+{
+    return qEnvironmentVariable("TD_JOURNEY_ATTACHMENT");
+}
+
+// The record's attachment, once its file is here and opens with the record's key: its name and its text as the
+// person would read it after saving it out.
+Step attachmentArrives(const QString& title)
+{
+    const auto readable = [title]() -> std::optional<std::pair<QString, QByteArray>> {
+        TessarinDataBaseWrapper& facade = TessarinDataBaseWrapper::SharedTessarinDataBaseWrapper();
+        const QVariantList records = facade.mItems();
+        for (qsizetype index = 0; index < records.size(); ++index) {
+            const QVariantMap record = records.at(index).toMap();
+            if (record.value(fieldKey(0)).toString() != title || !record.contains(kKeyAttachment))
+                continue;
+            const QString saved = QDir(qEnvironmentVariable("HOME")).filePath(QStringLiteral("saved-attachment"));
+            QFile::remove(saved);
+            QFile file(saved);
+            if (!facade.downloadAttachmentof(std::uint32_t(index), saved) || !file.open(QIODevice::ReadOnly))
+                return std::nullopt;
+            return std::make_pair(
+                record.value(kKeyAttachment).toMap().value(kAttachmentName).toString(), file.readAll());
+        }
+        return std::nullopt;
+    };
+    return {"attachment arrives: " + title.toStdString(),
+        [readable] { return mainWindowInFront() && readable().has_value(); },
+        [readable] {
+            const auto [name, text] = *readable();
+            Journey::report("ATTACHMENT " + name.toStdString() + " | " + text.toStdString());
+        }};
+}
+
+// --- Records shared between two accounts, against the stand-in the test runs ---
+
+// The account the shared records go to (TD_JOURNEY_RECIPIENT) and the share's own password.
+QString journeyRecipient()
+{
+    return qEnvironmentVariable("TD_JOURNEY_RECIPIENT");
+}
+const QString kSharePassword = QStringLiteral("Gangway-Share-4");
+
+// The record found by its title and chosen, then File > Share Securely… sent to the recipient with the share's
+// password typed twice; done once the sending was confirmed.
+std::vector<Step> shareRecordTitled(const QString& title)
+{
+    const std::vector<Step> found = search(title);
+    const std::vector<Step> chosen = editTheOneShown(QString());
+    return {found.front(), chosen.front(), fileMenuItem("Share Securely…"),
+        {"share sheet", [] { return frontWindow(QStringLiteral("mShareRecordsPanel")) != nullptr; },
+            [] {
+                QWidget* sheet = frontWindow(QStringLiteral("mShareRecordsPanel"));
+                Journey::typeInto(
+                    Journey::part<QLineEdit>(sheet, QStringLiteral("mShareRecipientEmailField")), journeyRecipient());
+                for (const char* field : {"mShareRecordsPasswordField", "mShareRecordsConfirmPasswordField"})
+                    Journey::typeInto(Journey::part<QLineEdit>(sheet, QString::fromLatin1(field)), kSharePassword);
+                Journey::click(qobject_cast<ShareRecordsSheet*>(sheet)->okButton());
+            }},
+        answerAlert(QStringLiteral("shared successfully")), backToMainWindow(), found.back()};
+}
+
+// File > Records Received…: the first package chosen in the list and imported with the share's password; done once
+// the import was confirmed.
+std::vector<Step> acceptReceivedRecords()
+{
+    const auto outline = []() -> QTreeView* {
+        QWidget* panel = Journey::shownWindow(QStringLiteral("mRecordsReceivedPanel"));
+        auto* view = Journey::part<QTreeView>(panel, QStringLiteral("mRecordsReceivedOutlineView"));
+        return view != nullptr && view->model() != nullptr && view->model()->rowCount() > 0 ? view : nullptr;
+    };
+    return {fileMenuItem("Records Received…"),
+        {"received package chosen and imported", [outline] { return outline() != nullptr; },
+            [outline] {
+                QTreeView* view = outline();
+                Journey::report("RECEIVED " + view->model()->index(0, 0).data().toString().toStdString());
+                QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier,
+                    view->visualRect(view->model()->index(0, 0)).center());
+                Journey::click(qobject_cast<RecordsReceivedPanel*>(view->window())->importButton());
+            }},
+        // The question is the prompt's title; its field takes the password.
+        {"share password",
+            [] {
+                QWidget* alert = frontWindow(QStringLiteral("alertPanel"));
+                auto* question = Journey::part<QLabel>(alert, QStringLiteral("titleLabel"));
+                return question != nullptr && question->text().contains(QStringLiteral("password to import"))
+                    && Journey::part<QLineEdit>(alert, QStringLiteral("accessoryField")) != nullptr;
+            },
+            [] {
+                QWidget* alert = frontWindow(QStringLiteral("alertPanel"));
+                Journey::typeInto(Journey::part<QLineEdit>(alert, QStringLiteral("accessoryField")), kSharePassword);
+                Journey::click(Journey::part<QPushButton>(alert, QStringLiteral("defaultButton")));
+            }},
+        answerAlert(QStringLiteral("received successfully")), backToMainWindow()};
+}
+
 // --- The account's other screens and mails, against the stand-in the test runs ---
 
 // The stand-in's outbox (TD_JOURNEY_OUTBOX): the texts of its mails, oldest first.
@@ -1323,6 +1461,44 @@ const std::map<std::string, std::vector<Step> (*)()>& journeys()
                 for (const std::vector<Step>& part : {addRecord(1, kCloudRecordTitle), syncWithTheButton()})
                     steps.insert(steps.end(), part.begin(), part.end());
                 steps.insert(steps.end(), {reportRecords(), quitWithKeys()});
+                return steps;
+            }},
+        {"cloud, first start, an account created and a record with an attachment added and synchronised",
+            [] {
+                std::vector<Step> steps{chooseSyncMethod(SyncMethod::kCloud), cloudAccountPage(true),
+                    firstStartPassword(true, false), finishSetup(), mainWindowShown(), typesArrived()};
+                for (const std::vector<Step>& part :
+                    {addRecord(1, kCloudRecordTitle, journeyAttachment()), syncWithTheButton()})
+                    steps.insert(steps.end(), part.begin(), part.end());
+                steps.insert(steps.end(), {reportRecords(), quitWithKeys()});
+                return steps;
+            }},
+        {"cloud, first start, signed in to the account, the attachment arrives",
+            [] {
+                std::vector<Step> steps{chooseSyncMethod(SyncMethod::kCloud), cloudAccountPage(false),
+                    cloudSignIn(false), recordArrives(kCloudRecordTitle)};
+                const std::vector<Step> synced = syncWithTheButton();
+                steps.insert(steps.end(), synced.begin(), synced.end());
+                steps.insert(steps.end(), {attachmentArrives(kCloudRecordTitle), reportRecords(), quitWithKeys()});
+                return steps;
+            }},
+        {"cloud, first start, an account created and a record shared with another account",
+            [] {
+                std::vector<Step> steps{chooseSyncMethod(SyncMethod::kCloud), cloudAccountPage(true),
+                    firstStartPassword(true, false), finishSetup(), mainWindowShown(), typesArrived()};
+                for (const std::vector<Step>& part :
+                    {addRecord(1, kCloudRecordTitle), shareRecordTitled(kCloudRecordTitle)})
+                    steps.insert(steps.end(), part.begin(), part.end());
+                steps.insert(steps.end(), {reportRecords(), quitWithKeys()});
+                return steps;
+            }},
+        {"cloud, first start, signed in to the other account, the shared record accepted",
+            [] {
+                std::vector<Step> steps{
+                    chooseSyncMethod(SyncMethod::kCloud), cloudAccountPage(false), cloudSignIn(false), typesArrived()};
+                const std::vector<Step> accepted = acceptReceivedRecords();
+                steps.insert(steps.end(), accepted.begin(), accepted.end());
+                steps.insert(steps.end(), {recordArrives(kCloudRecordTitle), reportRecords(), quitWithKeys()});
                 return steps;
             }},
         {"cloud, first start, signed in to the account, the record edited and synchronised",
