@@ -3,6 +3,7 @@
 #include <QVariantMap>
 
 #include <cstdint>
+#include <optional>
 
 // What the main window asks of the record details pane. The editors install the record details view through it;
 // until then the pane stays empty and these calls do nothing.
@@ -26,4 +27,11 @@ public:
     // The "RecordUniqueID" of the record shown, by which it is found again after removals move the item indexes;
     // invalid for none (the item index then stands for it).
     virtual QVariant recordUniqueID() const { return {}; }
+    // A cloud download was applied: the stored copy of the record shown (none: removed there) at its item index now.
+    // A record under edit keeps what was typed; another is left to the list's refresh.
+    virtual void followDownloadedRecord(const std::optional<QVariantMap>& stored, std::int64_t recordIndex)
+    {
+        (void)stored;
+        (void)recordIndex;
+    }
 };

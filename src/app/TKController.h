@@ -716,9 +716,11 @@ private:
 
     // Runs the work on the main thread later, unless the controller has gone by then.
     void onControllerThread(std::function<void()> work);
-    // After the service's changes arrived: the pop-ups rebuilt with their choices kept, the list reloaded, the
-    // details pane emptied when no row was selected.
+    // After the service's changes arrived: the record under edit in the details pane followed, the pop-ups rebuilt
+    // with their choices kept, the list reloaded, the details pane emptied when no row was selected.
     void refreshAfterCloudDownload();
+    // Hands the details pane the stored copy of the record it shows, found again by its id (none: removed).
+    void followShownRecordAfterDownload();
     // The category and type pop-ups rebuilt, their choices kept; the record tables reloaded.
     void rebuildFiltersKeepingChoice();
     // The window's steps of the cloud reports: the account's signals.

@@ -176,11 +176,15 @@ void TSNRecordDetailsViewController::later(std::int64_t delayMs, std::function<v
 void TSNRecordDetailsViewController::setRecordDictionary(const QVariantMap& record, std::int64_t index)
 {
     m_focusedKey.reset();
-    // The list reloaded under an open edit hands in the same record again: the pending change stays on screen,
-    // taking only the marks that were stored meanwhile.
-    const bool keepPendingEdit = !record.isEmpty() && hasRecord() && m_recordUnsaved && index == m_recordIndex;
+    // The list reloaded under an open edit hands in the same record again, at its item index or, after records
+    // before it came or went, at another: the pending change stays on screen, taking only the marks that were
+    // stored meanwhile, and is stored where the record lies now.
+    const QVariant shownID = m_recordDictionary.value(kRecordUniqueID);
+    const bool sameRecord =
+        index == m_recordIndex || (!m_isAdding && shownID.isValid() && record.value(kRecordUniqueID) == shownID);
+    const bool keepPendingEdit = !record.isEmpty() && hasRecord() && m_recordUnsaved && sameRecord;
     if (keepPendingEdit) {
-        for (const QString& key : {kRecordFlags, kRecordFavourite}) {
+        for (const QString& key : {kRecordFlags, kRecordFavourite, kRecordUniqueID}) {
             if (record.contains(key)) {
                 m_recordDictionary.insert(key, record.value(key));
                 m_recordBAckUpDetails.insert(key, record.value(key));

@@ -78,6 +78,13 @@ public:
     bool favoriteRecord() const { return m_favoriteRecord; }
     void setFavoriteRecord(bool favourite) { m_favoriteRecord = favourite; }
     bool recordUnsaved() const { return m_recordUnsaved; }
+    // A record is under edit: a stored one in edit mode or with a change pending, or a new one.
+    bool isUnderEdit() const { return m_isEditing || m_isAdding || m_recordUnsaved; }
+    // Changes brought by a cloud download reached the stored record under edit: its stored copy now (none: it was
+    // removed there) at its item index now. The rows, what was typed and any panel a row opened stay as they are;
+    // a record changed there becomes what Cancel returns to, a removed one comes back as a new record on Save, and
+    // the person is told either way. A new record, or no record under edit, takes nothing from here.
+    void followDownloadedRecord(const std::optional<QVariantMap>& stored, std::int64_t index);
     // The rows built again from the record shown (after mask, font and list changes).
     void reloadData();
 
@@ -214,6 +221,8 @@ private:
     // Seconds since 1970, with their fraction, on the wall clock.
     double currentSeconds() const;
     void refuseEmptyRecord();
+    // The edit of a stored record removed meanwhile goes on as a new record holding everything shown.
+    void keepEditAsNewRecord();
     // Tells why the database did not take the record: too long for one stored record, or not saved.
     void reportStoreFailure(FacadeResult result);
     void undoFavouriteToggle(bool wasUnsaved);

@@ -188,6 +188,16 @@ protected:
         return 0;
     }
 
+    // The titles of every stored record, sorted.
+    QStringList storedTitles()
+    {
+        QStringList titles;
+        for (const QVariant& record : facade().mItems())
+            titles << record.toMap().value(QStringLiteral("Field 1")).toString();
+        titles.sort();
+        return titles;
+    }
+
     // A controller whose main window is made, past the database check, not yet shown.
     template <class Controller = RecordingController> Controller& makeAwakeController()
     {

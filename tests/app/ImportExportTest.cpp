@@ -98,14 +98,6 @@ protected:
         EXPECT_TRUE(database.open(QIODevice::ReadOnly));
         return database.readAll();
     }
-    QStringList storedTitles()
-    {
-        QStringList titles;
-        for (const QVariant& record : facade().mItems())
-            titles << record.toMap().value(fieldKey(0)).toString();
-        titles.sort();
-        return titles;
-    }
     // Runs the import command with the path chosen in its open panel, and lets the panels that follow come and go.
     void importChosen(int tag, const QString& path)
     {

@@ -7,6 +7,7 @@
 #include "app/RecordDetailsPane.h"
 #include "app/RecordEditorWindowHooks.h"
 #include "editors/TKDetailsWindowController.h"
+#include "facade/TessarinDataBaseWrapper.h"
 
 #include <QItemSelectionModel>
 #include <QListView>
@@ -44,12 +45,31 @@ void TKController::refreshAfterCloudDownload()
     if (m_mainWindow == nullptr)
         return;
     const bool rowSelected = m_mainWindow->mColumnViewDescriptionTable->selectionModel()->hasSelection();
+    // Before the list's reload, which finds the shown record by its item index once this has set it.
+    followShownRecordAfterDownload();
     rebuildFiltersKeepingChoice();
     updateTypesPopup();
-    if (!rowSelected && m_recordDetailsPane != nullptr) {
+    // The pane empties itself (rows and all) unless a record is under edit there, whose rows stay as they are.
+    if (!rowSelected && m_recordDetailsPane != nullptr)
         m_recordDetailsPane->setRecordDictionary(QVariantMap(), -1);
-        m_recordDetailsPane->reloadDetailsTable();
-    }
+}
+
+void TKController::followShownRecordAfterDownload()
+{
+    if (m_recordDetailsPane == nullptr || m_recordDetailsPane->recordIndex() < 0)
+        return;
+    bool isNumber = false;
+    const uint id = m_recordDetailsPane->recordUniqueID().toUInt(&isNumber);
+    if (!isNumber)
+        return;
+    TessarinDataBaseWrapper& wrapper = facade();
+    const std::uint32_t item = wrapper.seacrchIndexFroRecordWithDuid(id);
+    QVariantMap stored;
+    if (item == TessarinDataBaseWrapper::kNoRecordIndex
+        || wrapper.propertiesofItem(item, &stored) != FacadeResult::Success)
+        m_recordDetailsPane->followDownloadedRecord(std::nullopt, -1);
+    else
+        m_recordDetailsPane->followDownloadedRecord(stored, item);
 }
 
 void TKController::rebuildFiltersKeepingChoice()

@@ -30,6 +30,10 @@ public:
     }
     void setRecordDictionary(const QVariantMap& record) override { m_view.setRecordDictionaryProperty(record); }
     void reloadDetailsTable() override { m_view.reloadData(); }
+    void followDownloadedRecord(const std::optional<QVariantMap>& stored, std::int64_t recordIndex) override
+    {
+        m_view.followDownloadedRecord(stored, recordIndex);
+    }
     void showNewRecordModeFrom(const QVariantMap& record) override { m_view.showNewRecordModeFrom(record); }
     void setEditModeForDetailCell(int row) override { m_view.setEditModeForDetailCell(row); }
     std::int64_t recordIndex() const override { return m_view.recordIndex(); }

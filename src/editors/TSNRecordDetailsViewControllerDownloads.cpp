@@ -1,0 +1,67 @@
+// How the record details view keeps an edit while the cloud brings changes made elsewhere: the rows are not built
+// again, so the typed text, the caret and a panel a row opened stay; only the record's place and marks follow the
+// store. A newer copy stored meanwhile never silently replaces what the person typed, nor does a removal drop it.
+#include "editors/TSNRecordDetailsViewController.h"
+
+#include "editors/RecordDetailsHost.h"
+#include "facade/StoredItemKeys.h"
+#include "model/TSNUID.h"
+#include "widgets/STToast.h"
+
+void TSNRecordDetailsViewController::followDownloadedRecord(
+    const std::optional<QVariantMap>& stored, std::int64_t index)
+{
+    // A new record is nothing stored: no download can touch it.
+    if (!hasRecord() || m_isAdding || !isUnderEdit())
+        return;
+    if (!stored) {
+        // Nothing typed is nothing lost: the pane follows the removal as the list does.
+        if (m_recordUnsaved)
+            keepEditAsNewRecord();
+        return;
+    }
+    // Records added or removed before it move it to another item index; Save stores it there.
+    m_recordIndex = index;
+    // The marks are stored at once wherever they change, so they take the stored state as a reload would; the id
+    // finds the record again after the next change.
+    for (const QString& key : {kRecordFlags, kRecordFavourite, kRecordUniqueID}) {
+        if (stored->contains(key)) {
+            m_recordDictionary.insert(key, stored->value(key));
+            m_recordBAckUpDetails.insert(key, stored->value(key));
+        }
+    }
+    m_favoriteRecord = m_recordDictionary.value(kRecordFavourite).toInt() == 1;
+    if (stored->value(kItemTimestamp).toDouble() == m_recordBAckUpDetails.value(kItemTimestamp).toDouble())
+        return;
+    // Changed elsewhere: Save stores the person's version over it (newer, so it travels back); Cancel shows the
+    // other one.
+    m_recordBAckUpDetails = *stored;
+    // The view-mode rows Cancel goes back to are built now; the rows on screen stay.
+    m_recordDisplayContents = prepareValidContentsFrom(*stored);
+    STToast::show(tr("This record was changed on another computer or device while you edited it. Save keeps your "
+                     "version; Cancel shows the other one."));
+}
+
+void TSNRecordDetailsViewController::keepEditAsNewRecord()
+{
+    const bool rowsInEditMode = m_isEditing;
+    m_recordIndex = -1;
+    m_isEditing = false;
+    m_isAdding = true;
+    // Cancel then leaves an empty pane: the record it would go back to is gone.
+    m_previousRecordDictionary.clear();
+    m_previousRecordIndex = -1;
+    // A record of its own, never taken for the one removed; the stored attachment went with that one, a file
+    // chosen and not stored yet stays pending.
+    m_recordDictionary.insert(kItemUID, TSNUID::uniqueUID());
+    m_recordDictionary.remove(kKeyAttachment);
+    m_recordUnsaved = true;
+    setBarShown(true);
+    // Rows shown in view mode (notes typed there) become the editable rows of a new record.
+    if (!rowsInEditMode)
+        reloadData();
+    reloadMakeLocalButtonTitle();
+    m_host.updateSaveRecordItem();
+    STToast::show(tr("This record was deleted on another computer or device while you edited it. Your changes are "
+                     "kept: Save adds them as a new record."));
+}

@@ -1,0 +1,303 @@
+// A record under edit in the details pane stays as the person left it while a cloud download is applied: the rows
+// are the same widgets, the attachment panel a row opened takes its file, what was typed stays, and no question
+// comes up. A download that changed or removed that very record ends as the person then chooses, nothing typed lost.
+#include "ControllerFixture.h"
+
+#include "app/RecordBrowser/RecordListModel.h"
+#include "editors/DetailsTextField.h"
+#include "editors/TSNAttachmentsCellView.h"
+#include "editors/TSNDetailsFieldCellView.h"
+#include "editors/TSNDetailsHeaderCellView.h"
+#include "editors/TSNRecordDetailsViewController.h"
+#include "facade/StoredItemKeys.h"
+#include "model/SettingsKeys.h"
+#include "support/FakeFileChooser.h"
+#include "support/WidgetNamed.h"
+#include "widgets/STToast.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QLabel>
+#include <QListView>
+#include <QPointer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+namespace detailsunderedit {
+
+const QString kEdited = QStringLiteral("Mail account"); // shown before a new record begins, too
+const QString kEarlier = QStringLiteral("Bank portal"); // stored before it, so its removal moves it
+const QString kOther = QStringLiteral("Car insurance");
+const QString kTypedTitle = QStringLiteral("Typed title");
+const QString kTypedUser = QStringLiteral("typed.user");
+const QString kDownloadedUser = QStringLiteral("downloaded.user");
+const QString kDownloadedTitle = QStringLiteral("Downloaded title");
+constexpr int kAttachmentRow = 9;
+
+class DetailsUnderEdit;
+
+struct DownloadCase {
+    const char* name;
+    bool newRecord; // a new record under edit; else the stored one, kEdited
+    bool rowChosen; // kEdited chosen in the list first; else none, as on a first start
+    // What the download does to the database, as the cloud pass's handler does it.
+    std::function<void(DetailsUnderEdit&)> apply;
+    // How the edit ends and what must then be stored.
+    std::function<void(DetailsUnderEdit&)> finish;
+};
+
+void PrintTo(const DownloadCase& testCase, std::ostream* out)
+{
+    *out << testCase.name;
+}
+
+class DetailsUnderEdit : public ControllerFixture, public ::testing::WithParamInterface<DownloadCase> {
+public:
+    using ControllerFixture::facade;
+    using ControllerFixture::itemIndexOf;
+    using ControllerFixture::messages;
+    using ControllerFixture::storedTitles;
+
+    void SetUp() override
+    {
+        ControllerFixture::SetUp();
+        useFixtureData();
+        chooseSyncMethod(SyncMethod::kCloud);
+        controller = &makeShownController();
+        view = controller->recordDetailsView();
+    }
+
+    QVariantMap stored(const QString& title)
+    {
+        QVariantMap record;
+        EXPECT_EQ(facade().propertiesofItem(itemIndexOf(title), &record), FacadeResult::Success);
+        return record;
+    }
+
+    // A newer copy of the record, changed on another installation.
+    void changeThere(const QString& title)
+    {
+        QVariantMap record = stored(title);
+        record.insert(fieldKey(0), kDownloadedTitle);
+        record.insert(fieldKey(1), kDownloadedUser);
+        // Later than any stamp a store here gave it.
+        record.insert(kItemTimestamp, double(QDateTime::currentSecsSinceEpoch() + 100000));
+        record.insert(kItemIsSyncedWithCloud, 0);
+        ASSERT_EQ(facade().replaceRecordWithDictionary(record), FacadeResult::Success);
+    }
+
+    void removeThere(const QString& title)
+    {
+        ASSERT_EQ(facade().removeRecordWithDictionary(stored(title)), FacadeResult::Success);
+    }
+
+    // The cloud pass's report of an applied download, handled as the request thread's post is.
+    void reportDownload()
+    {
+        const qsizetype before = steps.count(QStringLiteral("refreshAfterCloudDownload"));
+        center.post(TSNRequestManager::kCloudSyncStatusChanges,
+            QVariantMap{{TSNRequestManager::kIsSuccessfully, 1}, {TSNRequestManager::kOperationType, 3}});
+        QElapsedTimer limit;
+        limit.start();
+        while (steps.count(QStringLiteral("refreshAfterCloudDownload")) == before && limit.elapsed() < 5000)
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+        ASSERT_GT(steps.count(QStringLiteral("refreshAfterCloudDownload")), before);
+        QApplication::processEvents();
+    }
+
+    // A click into the field, answered by the view's deferred focus, then the text typed.
+    void typeInto(int row, const QString& text)
+    {
+        DetailsTextField* field = nullptr;
+        if (auto* header = qobject_cast<TSNDetailsHeaderCellView*>(view->rowView(row)))
+            field = header->valueField();
+        else if (auto* value = qobject_cast<TSNDetailsFieldCellView*>(view->rowView(row)))
+            field = value->valueField();
+        ASSERT_NE(field, nullptr) << "row " << row;
+        // An open field takes the click in its editor; a closed one opens through the view.
+        QWidget* editor = field->editor();
+        QTest::mouseClick(editor != nullptr && editor->isVisible() ? editor : static_cast<QWidget*>(field),
+            Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+        QElapsedTimer limit;
+        limit.start();
+        while (!(view->rowView(row) && view->rowView(row)->isAncestorOf(QApplication::focusWidget()))
+            && limit.elapsed() < 5000)
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_TRUE(view->rowView(row) && view->rowView(row)->isAncestorOf(focus))
+            << "row " << row << " focus " << (focus ? focus->metaObject()->className() : "none") << " "
+            << (focus ? focus->objectName().toStdString() : "");
+        QTest::keyClicks(focus, text);
+        QApplication::processEvents();
+    }
+
+    QString shownTitle() const
+    {
+        auto* header = qobject_cast<TSNDetailsHeaderCellView*>(view->rowView(0));
+        return header ? header->getValue() : QString();
+    }
+
+    void selectRecord(const QString& title)
+    {
+        RecordListModel& model = *controller->recordListModel();
+        for (int row = 0; row < model.rowCount(); ++row) {
+            if (model.index(row).data(RecordListModel::RecordRole).toMap().value(fieldKey(0)).toString() == title) {
+                widgetNamed<QListView>(controller->mainWindow(), "mColumnViewDescriptionTable")
+                    ->selectionModel()
+                    ->setCurrentIndex(model.index(row), QItemSelectionModel::ClearAndSelect);
+                QApplication::processEvents();
+                return;
+            }
+        }
+        ADD_FAILURE() << "no row " << title.toStdString();
+    }
+
+    // The alerts shown since the panel was opened.
+    QStringList newMessages() const { return messages().mid(alertsBefore); }
+
+    static bool lastToastMentions(const QString& text)
+    {
+        QApplication::processEvents();
+        const QLabel* shown = STToast::sharedObject().textField();
+        return shown != nullptr && shown->text().contains(text);
+    }
+
+    QString chosenFile() const { return homePath(QStringLiteral("report.pdf")); }
+
+    RecordingController* controller = nullptr;
+    TSNRecordDetailsViewController* view = nullptr;
+    FakeFileChooser chooser;
+    qsizetype alertsBefore = 0;
+    QString typedTitle;
+};
+
+TEST_P(DetailsUnderEdit, ADownloadLeavesTheRowsThePanelAndTheTypingAndTheEditEndsAsChosen)
+{
+    const DownloadCase& row = GetParam();
+    {
+        QFile file(chosenFile());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("report");
+    }
+    if (row.rowChosen)
+        selectRecord(kEdited);
+    if (row.newRecord) {
+        controller->addNewRecord();
+        QApplication::processEvents();
+        typeInto(0, kTypedTitle);
+        typeInto(1, kTypedUser);
+    } else {
+        ASSERT_EQ(view->recordDictionary().value(fieldKey(0)).toString(), kEdited);
+        typeInto(0, QStringLiteral(" 2"));
+    }
+    ASSERT_EQ(view->rowCount(), 11) << "the editable rows";
+    typedTitle = shownTitle();
+    std::vector<QPointer<QWidget>> rows;
+    for (int i = 0; i < view->rowCount(); ++i)
+        rows.emplace_back(view->rowView(i));
+    auto* attachmentRow = qobject_cast<TSNAttachmentsCellView*>(view->rowView(kAttachmentRow));
+    ASSERT_NE(attachmentRow, nullptr);
+    QPointer<QWidget> panelOwner(attachmentRow);
+
+    // The download lands while the person is in the open panel; the panel's own loop deletes what was let go.
+    bool ownerStayed = false;
+    chooser.answerNext({chosenFile()});
+    chooser.whilePanelIsUp = [&] {
+        row.apply(*this);
+        reportDownload();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ownerStayed = panelOwner && panelOwner->isVisible();
+    };
+    alertsBefore = alerts.alerts().size();
+    QTest::mouseClick(attachmentRow->attachDetachButton(), Qt::LeftButton);
+    QApplication::processEvents();
+
+    ASSERT_EQ(chooser.requests.size(), 1);
+    EXPECT_TRUE(ownerStayed) << "the row that opened the panel went while it was up";
+    EXPECT_TRUE(view->attachmentDictionary().has_value()) << "the file chosen in the panel reached no record";
+    ASSERT_EQ(view->rowCount(), int(rows.size()));
+    for (int i = 0; i < view->rowCount(); ++i)
+        EXPECT_EQ(view->rowView(i), rows[std::size_t(i)].data()) << "row " << i << " was built again";
+    EXPECT_EQ(shownTitle(), typedTitle);
+    EXPECT_EQ(view->recordDictionary().value(fieldKey(0)).toString(), typedTitle);
+    EXPECT_TRUE(view->canSaveDocument());
+    EXPECT_EQ(newMessages(), QStringList());
+
+    row.finish(*this);
+}
+
+// Save, then the record with the title holds the typed values and the chosen file; the others are as listed.
+void saveAndExpect(DetailsUnderEdit& test, const QString& title, const QString& user, const QStringList& titles)
+{
+    test.view->saveButton()->click();
+    QApplication::processEvents();
+    EXPECT_EQ(test.newMessages(), QStringList());
+    EXPECT_EQ(test.storedTitles(), titles);
+    const QVariantMap saved = test.stored(title);
+    EXPECT_EQ(saved.value(fieldKey(1)).toString(), user);
+    EXPECT_EQ(test.facade().attachmentName(test.itemIndexOf(title)), QStringLiteral("report.pdf"));
+}
+
+QStringList fixtureTitlesWith(const QStringList& added, const QStringList& removed)
+{
+    QStringList titles = GuiFixture::recordTitles();
+    for (const QString& title : removed)
+        titles.removeAll(title);
+    titles << added;
+    titles.sort();
+    return titles;
+}
+
+QString userOf(DetailsUnderEdit& test, const QString& title)
+{
+    return test.stored(title).value(fieldKey(1)).toString();
+}
+
+using UE = DetailsUnderEdit;
+
+INSTANTIATE_TEST_SUITE_P(Downloads, DetailsUnderEdit,
+    ::testing::Values(
+        DownloadCase{"NewRecordWhileAnotherChanged", true, false, [](UE& test) { test.changeThere(kOther); },
+            [](UE& test) {
+                saveAndExpect(test, kTypedTitle, kTypedUser,
+                    fixtureTitlesWith({kTypedTitle, kDownloadedTitle}, {kOther}));
+            }},
+        DownloadCase{"NewRecordWhileTheOneShownBeforeWasRemoved", true, true, [](UE& test) { test.removeThere(kEdited); },
+            [](UE& test) { saveAndExpect(test, kTypedTitle, kTypedUser, fixtureTitlesWith({kTypedTitle}, {kEdited})); }},
+        DownloadCase{"EditWhileAnEarlierRecordWasRemoved", false, true, [](UE& test) { test.removeThere(kEarlier); },
+            [](UE& test) {
+                const QString user = userOf(test, kEdited);
+                const QString title = test.typedTitle;
+                saveAndExpect(test, title, user, fixtureTitlesWith({title}, {kEdited, kEarlier}));
+            }},
+        DownloadCase{"EditOfARecordChangedThereSavedKeepsTheTyping", false, true,
+            [](UE& test) { test.changeThere(kEdited); },
+            [](UE& test) {
+                EXPECT_TRUE(DetailsUnderEdit::lastToastMentions(QStringLiteral("changed on another computer")));
+                const QString user = test.view->recordDictionary().value(fieldKey(1)).toString();
+                const QString title = test.typedTitle;
+                saveAndExpect(test, title, user, fixtureTitlesWith({title}, {kEdited}));
+            }},
+        DownloadCase{"EditOfARecordChangedThereCancelledShowsTheirs", false, true,
+            [](UE& test) { test.changeThere(kEdited); },
+            [](UE& test) {
+                test.view->cancelButton()->click();
+                QApplication::processEvents();
+                EXPECT_EQ(test.shownTitle(), kDownloadedTitle);
+                EXPECT_EQ(test.view->recordDictionary().value(fieldKey(1)).toString(), kDownloadedUser);
+                EXPECT_EQ(test.storedTitles(), fixtureTitlesWith({kDownloadedTitle}, {kEdited}));
+            }},
+        DownloadCase{"EditOfARecordRemovedThereIsSavedAsANewOne", false, true, [](UE& test) { test.removeThere(kEdited); },
+            [](UE& test) {
+                EXPECT_TRUE(DetailsUnderEdit::lastToastMentions(QStringLiteral("deleted on another computer")));
+                EXPECT_TRUE(test.view->isAdding());
+                const QString user = test.view->recordDictionary().value(fieldKey(1)).toString();
+                const QString title = test.typedTitle;
+                saveAndExpect(test, title, user, fixtureTitlesWith({title}, {kEdited}));
+            }}),
+    [](const ::testing::TestParamInfo<DownloadCase>& testCase) { return std::string(testCase.param.name); });
+
+} // namespace detailsunderedit
