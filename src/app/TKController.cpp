@@ -88,11 +88,11 @@ TKController::TKController(Services services)
         reloadRecordViews();
         validateUIControls();
     });
+    // The pane empties itself, rows and all, unless a record is under edit there: its rows, and a panel one of them
+    // opened, stay through every reload of the empty list (each cloud download makes one).
     connect(m_browser, &RecordBrowser::listShowsNothing, this, [this] {
-        if (m_recordDetailsPane != nullptr) {
+        if (m_recordDetailsPane != nullptr)
             m_recordDetailsPane->setRecordDictionary(QVariantMap(), -1);
-            m_recordDetailsPane->reloadDetailsTable();
-        }
     });
     connect(m_browser, &RecordBrowser::typeChosen, this, [this] {
         showBrowserTypeInToolbar();

@@ -42,7 +42,9 @@ class DetailsUnderEdit;
 struct DownloadCase {
     const char* name;
     bool newRecord; // a new record under edit; else the stored one, kEdited
-    bool rowChosen; // kEdited chosen in the list first; else none, as on a first start
+    // What the list shows before the edit begins: kEdited chosen, no row chosen, or no row at all (as on a first
+    // start).
+    enum class Before { RecordChosen, NothingChosen, NothingListed } before;
     // What the download does to the database, as the cloud pass's handler does it.
     std::function<void(DetailsUnderEdit&)> apply;
     // How the edit ends and what must then be stored.
@@ -182,8 +184,13 @@ TEST_P(DetailsUnderEdit, ADownloadLeavesTheRowsThePanelAndTheTypingAndTheEditEnd
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("report");
     }
-    if (row.rowChosen)
+    if (row.before == DownloadCase::Before::RecordChosen)
         selectRecord(kEdited);
+    if (row.before == DownloadCase::Before::NothingListed) {
+        QTest::keyClicks(controller->mainWindow()->searchField(), QStringLiteral("nothing matches this"));
+        QApplication::processEvents();
+        ASSERT_EQ(controller->recordListModel()->rowCount(), 0);
+    }
     if (row.newRecord) {
         controller->addNewRecord();
         QApplication::processEvents();
@@ -257,23 +264,36 @@ QString userOf(DetailsUnderEdit& test, const QString& title)
 }
 
 using UE = DetailsUnderEdit;
+constexpr auto RecordChosen = DownloadCase::Before::RecordChosen;
+constexpr auto NothingChosen = DownloadCase::Before::NothingChosen;
+constexpr auto NothingListed = DownloadCase::Before::NothingListed;
 
 INSTANTIATE_TEST_SUITE_P(Downloads, DetailsUnderEdit,
     ::testing::Values(
-        DownloadCase{"NewRecordWhileAnotherChanged", true, false, [](UE& test) { test.changeThere(kOther); },
+        DownloadCase{"NewRecordWhileAnotherChanged", true, NothingChosen, [](UE& test) { test.changeThere(kOther); },
             [](UE& test) {
-                saveAndExpect(test, kTypedTitle, kTypedUser,
-                    fixtureTitlesWith({kTypedTitle, kDownloadedTitle}, {kOther}));
+                saveAndExpect(
+                    test, kTypedTitle, kTypedUser, fixtureTitlesWith({kTypedTitle, kDownloadedTitle}, {kOther}));
             }},
-        DownloadCase{"NewRecordWhileTheOneShownBeforeWasRemoved", true, true, [](UE& test) { test.removeThere(kEdited); },
-            [](UE& test) { saveAndExpect(test, kTypedTitle, kTypedUser, fixtureTitlesWith({kTypedTitle}, {kEdited})); }},
-        DownloadCase{"EditWhileAnEarlierRecordWasRemoved", false, true, [](UE& test) { test.removeThere(kEarlier); },
+        DownloadCase{"NewRecordWhileTheOneShownBeforeWasRemoved", true, RecordChosen,
+            [](UE& test) { test.removeThere(kEdited); },
+            [](UE& test) {
+                saveAndExpect(test, kTypedTitle, kTypedUser, fixtureTitlesWith({kTypedTitle}, {kEdited}));
+            }},
+        DownloadCase{"NewRecordWhileTheListShowsNothing", true, NothingListed,
+            [](UE& test) { test.changeThere(kOther); },
+            [](UE& test) {
+                saveAndExpect(
+                    test, kTypedTitle, kTypedUser, fixtureTitlesWith({kTypedTitle, kDownloadedTitle}, {kOther}));
+            }},
+        DownloadCase{"EditWhileAnEarlierRecordWasRemoved", false, RecordChosen,
+            [](UE& test) { test.removeThere(kEarlier); },
             [](UE& test) {
                 const QString user = userOf(test, kEdited);
                 const QString title = test.typedTitle;
                 saveAndExpect(test, title, user, fixtureTitlesWith({title}, {kEdited, kEarlier}));
             }},
-        DownloadCase{"EditOfARecordChangedThereSavedKeepsTheTyping", false, true,
+        DownloadCase{"EditOfARecordChangedThereSavedKeepsTheTyping", false, RecordChosen,
             [](UE& test) { test.changeThere(kEdited); },
             [](UE& test) {
                 EXPECT_TRUE(DetailsUnderEdit::lastToastMentions(QStringLiteral("changed on another computer")));
@@ -281,7 +301,7 @@ INSTANTIATE_TEST_SUITE_P(Downloads, DetailsUnderEdit,
                 const QString title = test.typedTitle;
                 saveAndExpect(test, title, user, fixtureTitlesWith({title}, {kEdited}));
             }},
-        DownloadCase{"EditOfARecordChangedThereCancelledShowsTheirs", false, true,
+        DownloadCase{"EditOfARecordChangedThereCancelledShowsTheirs", false, RecordChosen,
             [](UE& test) { test.changeThere(kEdited); },
             [](UE& test) {
                 test.view->cancelButton()->click();
@@ -290,7 +310,8 @@ INSTANTIATE_TEST_SUITE_P(Downloads, DetailsUnderEdit,
                 EXPECT_EQ(test.view->recordDictionary().value(fieldKey(1)).toString(), kDownloadedUser);
                 EXPECT_EQ(test.storedTitles(), fixtureTitlesWith({kDownloadedTitle}, {kEdited}));
             }},
-        DownloadCase{"EditOfARecordRemovedThereIsSavedAsANewOne", false, true, [](UE& test) { test.removeThere(kEdited); },
+        DownloadCase{"EditOfARecordRemovedThereIsSavedAsANewOne", false, RecordChosen,
+            [](UE& test) { test.removeThere(kEdited); },
             [](UE& test) {
                 EXPECT_TRUE(DetailsUnderEdit::lastToastMentions(QStringLiteral("deleted on another computer")));
                 EXPECT_TRUE(test.view->isAdding());
