@@ -9,6 +9,7 @@
 #include <QUtf8StringView>
 
 #include <algorithm>
+#include <cstring>
 #include <map>
 #include <type_traits>
 #include <utility>
@@ -592,17 +593,53 @@ QVariantMap RecordList::dictionaryOf(const Entry& entry, const RecordNames& name
 
 QVariantList RecordList::dictionaries() const
 {
+    return dictionariesBesides({});
+}
+
+QVariantList RecordList::dictionariesBesides(const std::vector<bool>& leftOut) const
+{
     // Many dictionaries are many small allocations: a long list is built by a few threads, each into its own part.
-    QVariantList records(size());
+    std::vector<std::size_t> built;
+    built.reserve(m_entries.size());
+    for (std::size_t index = 0; index < m_entries.size(); ++index) {
+        if (index >= leftOut.size() || !leftOut[index])
+            built.push_back(index);
+    }
+    QVariantList records(qsizetype(built.size()));
     QVariant* out = records.data();
-    const std::size_t count = m_entries.size();
-    m_dictionariesBuilt += count;
-    SharedOutWork::run(count, SharedOutWork::workersFor(count), [&](std::size_t, std::size_t begin, std::size_t end) {
-        SharedUIDTexts uidTexts;
-        for (std::size_t index = begin; index < end; ++index)
-            out[index] = dictionaryOf(m_entries[index], m_names, &uidTexts);
-    });
+    m_dictionariesBuilt += built.size();
+    SharedOutWork::run(
+        built.size(), SharedOutWork::workersFor(built.size()), [&](std::size_t, std::size_t begin, std::size_t end) {
+            SharedUIDTexts uidTexts;
+            for (std::size_t at = begin; at < end; ++at)
+                out[at] = dictionaryOf(m_entries[built[at]], m_names, &uidTexts);
+        });
     return records;
+}
+
+bool RecordList::readAlike(qsizetype index, const RecordList& other, qsizetype otherIndex) const
+{
+    const Entry& first = m_entries[std::size_t(index)];
+    const Entry& second = other.m_entries[std::size_t(otherIndex)];
+    if (first.extras || second.extras)
+        return false;
+    const CompactRecord& a = first.record;
+    const CompactRecord& b = second.record;
+    // The numbers first: they tell most records apart at once. A time stamp that equals nothing (NaN) is never alike.
+    if (a.recordNumber != b.recordNumber || a.timestamp != b.timestamp || a.attributes != b.attributes
+        || a.palmUID != b.palmUID || a.viewCounter != b.viewCounter || a.cloudSync != b.cloudSync
+        || a.iconNumber != b.iconNumber || a.reserveFirst != b.reserveFirst || a.reserveSecond != b.reserveSecond
+        || a.reserveThird != b.reserveThird || std::memcmp(a.uid, b.uid, sizeof a.uid) != 0
+        || std::memcmp(a.typeUID, b.typeUID, sizeof a.typeUID) != 0
+        || std::memcmp(a.categoryUID, b.categoryUID, sizeof a.categoryUID) != 0)
+        return false;
+    for (int text = 0; text < RecordTexts::kTextCount; ++text) {
+        if (a.texts->utf8(text) != b.texts->utf8(text))
+            return false;
+    }
+    return m_names.name(a.typeName) == other.m_names.name(b.typeName)
+        && m_names.name(a.categoryName) == other.m_names.name(b.categoryName)
+        && a.customFields.isValid() == b.customFields.isValid() && sameAnswer(a.customFields, b.customFields);
 }
 
 QVariant RecordList::value(qsizetype index, const QString& key) const

@@ -150,6 +150,12 @@ public:
     // below size().
     QVariantMap dictionary(qsizetype index) const;
     QVariantList dictionaries() const;
+    // Every dictionary but those of the records marked in `leftOut` (by index; none past its end), in list order.
+    QVariantList dictionariesBesides(const std::vector<bool>& leftOut) const;
+    // Whether the record at the index here and the one at `otherIndex` in `other` are read from their files alike:
+    // both kept compact, without an attachment, every value their dictionaries would hold the same (names from each
+    // list's own table). Told from the read form, without building either dictionary.
+    bool readAlike(qsizetype index, const RecordList& other, qsizetype otherIndex) const;
     // The UID texts of the types and categories records share, made once for many dictionaries instead of once
     // for each record. Not locked: one per thread.
     class SharedUIDTexts {

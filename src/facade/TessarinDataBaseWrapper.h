@@ -945,6 +945,15 @@ public:
     // "CustomFields" that only repeat its type's are left out of its copy.
     static constexpr int kLeaveOutUnfiled = 1;
     QVariantMap databaseContentdCopy(int flag);
+    // The same without the records whose ids are in `leftOut`.
+    QVariantMap databaseContentdCopy(int flag, const QSet<std::uint32_t>& leftOut);
+    // The ids of the records a file session with `other` leaves out of both snapshots and both writes, because the
+    // merge would leave them as they are on both sides: each the only record with its id in each file (deleted and
+    // local-only ones counted), live, not local-only and marked for the cloud (as a write leaves it), without an
+    // attachment, of a type with the same fields in both files, and read alike on both sides (RecordList::readAlike).
+    // None during a handheld synchronisation or when either file cannot be read. `other` must be a private instance no
+    // other thread uses: its lock is taken inside this one's.
+    QSet<std::uint32_t> recordsAlikeIn(TessarinDataBaseWrapper& other);
     // A private instance on another database file, owned by the caller: empty lists, no users of its own (it asks the
     // preference file for the current user), the file opened as a start opens the user's (openDatabaseFileCleaned)
     // and its lists filled unless it is protected. A protected file is opened with decryptWrapperWithPassword, or
@@ -974,6 +983,9 @@ public:
     // Success; NoNewItem when a record could not be stored or the file not saved: nothing is saved then, the file
     // stays as it was and the lists are read from it again.
     [[nodiscard]] FacadeResult writeNewDatabase(const QVariantMap& content, const QString& dbLocation);
+    // The same keeping the stored records whose ids are in `kept` as they are, although the snapshot lacks them.
+    [[nodiscard]] FacadeResult writeNewDatabase(
+        const QVariantMap& content, const QString& dbLocation, const QSet<std::uint32_t>& kept);
     // The steps of that. Categories and types go through findAndReplaceCategory / findAndReplaceType (always
     // Success). Records are matched by "RecordUniqueID" (a live stored record first); one written over a deleted item
     // is live unless its "FLAGS" has 0x02; an "Attachment" copies the attachment file ("DUPRecID", else the record's

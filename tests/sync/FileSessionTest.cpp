@@ -432,6 +432,43 @@ INSTANTIATE_TEST_SUITE_P(Passes, FileSessionPassTest,
         return name.toStdString();
     });
 
+// --- Records both files hold alike ---
+
+// Thirty records in both files, two changed in the other file and one added on each side: a two-way session builds
+// the current side's dictionaries only for the records that differ, and both files still end with every change.
+TEST_F(FileSessionTest, BuildsDictionariesOnlyForTheRecordsTheFilesHoldDifferently)
+{
+    for (int i = 0; i < 30; ++i)
+        add(wrapper(), QStringLiteral("record %1").arg(i, 2, 10, QLatin1Char('0')));
+    copyToOther(otherFile());
+    {
+        auto other = TessarinDataBaseWrapper::initWithFilePath(otherFile());
+        retitle(*other, QStringLiteral("record 03"), QStringLiteral("record 03 there"), 2.0e9);
+        retitle(*other, QStringLiteral("record 17"), QStringLiteral("record 17 there"), 2.0e9);
+        add(*other, QStringLiteral("There"));
+    }
+    add(wrapper(), QStringLiteral("Here"));
+    wrapper().reloadData();
+
+    const std::uint64_t builtBefore = wrapper().recordDictionariesBuilt();
+    TessarinDataBaseSync engine;
+    ASSERT_EQ(engine.syncdataBase(entry(otherFile(), 2, 2)), 0);
+    // "record 03", "record 17" and "Here".
+    EXPECT_EQ(wrapper().recordDictionariesBuilt() - builtBefore, 3u);
+
+    QStringList merged;
+    for (int i = 0; i < 30; ++i)
+        merged.append(QStringLiteral("record %1").arg(i, 2, 10, QLatin1Char('0')));
+    merged[3] = QStringLiteral("record 03 there");
+    merged[17] = QStringLiteral("record 17 there");
+    merged << QStringLiteral("Here") << QStringLiteral("There");
+    merged.sort();
+    EXPECT_EQ(titles(wrapper()), merged);
+    EXPECT_EQ(otherTitles(otherFile()), merged);
+    EXPECT_EQ(
+        wrapper().mSyncResultsArray(), (QVariantList{QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("2")}));
+}
+
 // --- Lost updates ---
 
 TEST_F(FileSessionTest, AnEditMadeDuringTheSessionIsNotWrittenOver)

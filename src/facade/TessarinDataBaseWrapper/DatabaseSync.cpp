@@ -2,6 +2,7 @@
 #include "facade/FacadeLog.h"
 #include "facade/RecordBodyStrings.h"
 #include "facade/SmartListEntries.h"
+#include "facade/StoredItemDictionaries.h"
 #include "facade/StoredItemKeys.h"
 #include "facade/TessarinDataBaseWrapper.h"
 
@@ -14,22 +15,72 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <unordered_map>
+
 namespace {
 
 // The reference date of "visited_date": 1 January 2001, in seconds since 1970.
 constexpr qint64 kReferenceDateOffset = 978307200;
 
-// Deletes every live record but those held: a write-back's records that its snapshot left out.
-void deleteRecordsBesides(CTessarinDatabase& database, const QSet<const DBRecord*>& held)
+// Deletes every live record but those held or kept by id: a write-back's records that its snapshot left out.
+void deleteRecordsBesides(
+    CTessarinDatabase& database, const QSet<const DBRecord*>& held, const QSet<std::uint32_t>& kept)
 {
     DBRecord* item = nullptr;
     for (std::uint16_t position = 0; database.GetNextRecord(&position, &item); ++position) {
-        if (item->kind != kDBKindRecord || (item->attributes & kDBAttrDeleted) || held.contains(item))
+        const std::uint32_t number = item->recordNumber; // the item is packed
+        if (item->kind != kDBKindRecord || (item->attributes & kDBAttrDeleted) || held.contains(item)
+            || kept.contains(number))
             continue;
         // Out of memory: the records deleted so far stay deleted, as a deletion of them all would leave them.
         if (!database.DeleteRecord(item))
             break;
     }
+}
+
+// The only record item (either kind, deleted ones too) of each record number in the table; a number held more than
+// once maps to null.
+std::unordered_map<std::uint32_t, const DBRecord*> onlyRecordsByNumber(const CTessarinDatabase& database)
+{
+    std::unordered_map<std::uint32_t, const DBRecord*> only;
+    DBRecord* item = nullptr;
+    for (std::uint16_t position = 0; database.GetNextRecord(&position, &item); ++position) {
+        if (item->kind != kDBKindRecord && item->kind != kDBKindLocalOnlyRecord)
+            continue;
+        const std::uint32_t number = item->recordNumber; // the item is packed
+        const auto [entry, first] = only.try_emplace(number, item);
+        if (!first)
+            entry->second = nullptr;
+    }
+    return only;
+}
+
+// The UIDs of the types whose fields (labels and hidden marks, what a record written back takes from its type) are
+// the same in both lists. Their names, times and flags may differ: a record's stored form holds none of them.
+QSet<QByteArray> typesWithTheSameFields(const QVariantList& types, const QVariantList& otherTypes)
+{
+    QHash<QString, QVariantMap> others;
+    for (const QVariant& value : otherTypes) {
+        const QVariantMap type = value.toMap();
+        others.insert(type.value(kItemUID).toString(), type);
+    }
+    QSet<QByteArray> same;
+    for (const QVariant& value : types) {
+        const QVariantMap type = value.toMap();
+        const QString uid = type.value(kItemUID).toString();
+        const auto other = others.constFind(uid);
+        if (!StoredItemDictionaries::isUIDText(uid) || other == others.cend())
+            continue;
+        bool fieldsSame = true;
+        for (int field = 0; field < kFieldCount && fieldsSame; ++field)
+            fieldsSame = type.value(fieldKey(field)) == other->value(fieldKey(field));
+        if (!fieldsSame)
+            continue;
+        QByteArray bytes(8, '\0');
+        StoredItemDictionaries::uidFromText(uid, reinterpret_cast<std::uint8_t*>(bytes.data()));
+        same.insert(bytes);
+    }
+    return same;
 }
 
 QVariantList withoutLast(QVariantList list, bool leaveOut)
@@ -45,6 +96,44 @@ QVariantList withoutLast(QVariantList list, bool leaveOut)
 
 QVariantMap TessarinDataBaseWrapper::databaseContentdCopy(int flag)
 {
+    return databaseContentdCopy(flag, {});
+}
+
+QSet<std::uint32_t> TessarinDataBaseWrapper::recordsAlikeIn(TessarinDataBaseWrapper& other)
+{
+    const Guard hold = lockFacade();
+    const Guard holdOther = other.lockFacade();
+    QSet<std::uint32_t> alike;
+    if (!isReadable() || !other.isReadable() || m_properties.mIsBlackBerrySync || other.m_properties.mIsBlackBerrySync)
+        return alike;
+    // A type whose fields the merge may change would give its records other hidden fields when they are written
+    // back.
+    const QSet<QByteArray> types = typesWithTheSameFields(m_types, other.m_types);
+    const auto only = onlyRecordsByNumber(*m_database);
+    const auto otherOnly = onlyRecordsByNumber(*other.m_database);
+    for (qsizetype index = 0; index < m_items.size(); ++index) {
+        if (m_items.holdsDictionary(index))
+            continue;
+        const std::uint32_t id = m_items.value(index, kRecordUniqueID).toUInt();
+        const auto own = only.find(id);
+        const auto theirs = otherOnly.find(id);
+        if (own == only.end() || !own->second || theirs == otherOnly.end() || !theirs->second)
+            continue;
+        const DBRecord& item = *own->second;
+        // A record written back leaves the cloud mark set: one without it would change when written.
+        if (item.kind != kDBKindRecord || (item.attributes & (kDBAttrDeleted | kDBAttrLocalOnly)) || item.cloudSync != 1
+            || !types.contains(QByteArray(reinterpret_cast<const char*>(item.record.typeUID), 8)))
+            continue;
+        const qsizetype otherIndex = other.m_items.indexOfRecordID(id);
+        if (otherIndex >= 0 && theirs->second->kind == kDBKindRecord
+            && m_items.readAlike(index, other.m_items, otherIndex))
+            alike.insert(id);
+    }
+    return alike;
+}
+
+QVariantMap TessarinDataBaseWrapper::databaseContentdCopy(int flag, const QSet<std::uint32_t>& leftOut)
+{
     const Guard hold = lockFacade();
     const bool leaveOutUnfiled = flag == kLeaveOutUnfiled;
     QVariantMap content;
@@ -53,7 +142,13 @@ QVariantMap TessarinDataBaseWrapper::databaseContentdCopy(int flag)
 
     // Every dictionary built at once (the list builds a long one on a few threads), then the records that stay here
     // taken out: records kept on this computer only never leave it, whichever way the dictionary says so.
-    QVariantList records = m_items.dictionaries();
+    std::vector<bool> leavingOut;
+    if (!leftOut.isEmpty()) {
+        leavingOut.resize(std::size_t(m_items.size()));
+        for (qsizetype index = 0; index < m_items.size(); ++index)
+            leavingOut[std::size_t(index)] = leftOut.contains(m_items.value(index, kRecordUniqueID).toUInt());
+    }
+    QVariantList records = m_items.dictionariesBesides(leavingOut);
     records.removeIf([](const QVariant& value) {
         const QVariantMap record = value.toMap();
         return (record.value(kRecordFlags).toUInt() & kDBAttrLocalOnly)
@@ -106,6 +201,12 @@ std::unique_ptr<TessarinDataBaseWrapper> TessarinDataBaseWrapper::initWithFilePa
 
 FacadeResult TessarinDataBaseWrapper::writeNewDatabase(const QVariantMap& content, const QString& dbLocation)
 {
+    return writeNewDatabase(content, dbLocation, {});
+}
+
+FacadeResult TessarinDataBaseWrapper::writeNewDatabase(
+    const QVariantMap& content, const QString& dbLocation, const QSet<std::uint32_t>& kept)
+{
     const Guard hold = lockFacade();
     CTessarinDatabase* database = writableDatabase();
     if (!database)
@@ -123,7 +224,7 @@ FacadeResult TessarinDataBaseWrapper::writeNewDatabase(const QVariantMap& conten
         QSet<const DBRecord*> holding;
         result = storeSnapshotRecords(content.value(kSyncRecords).toList(), &written, &holding);
         if (result == FacadeResult::Success)
-            deleteRecordsBesides(*database, holding);
+            deleteRecordsBesides(*database, holding, kept);
     } else {
         (void)database->DeleteAllDatabaseRecords();
     }

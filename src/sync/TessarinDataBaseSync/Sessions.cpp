@@ -164,8 +164,12 @@ int TessarinDataBaseSync::runFileSession(const QVariantMap& entry, TessarinDataB
     }
 
     m_noofRecordsProcessed = 0;
-    QVariantMap currentContent = current.databaseContentdCopy(TessarinDataBaseWrapper::kLeaveOutUnfiled);
-    QVariantMap remoteContent = m_remoteDataBase->databaseContentdCopy(TessarinDataBaseWrapper::kLeaveOutUnfiled);
+    // Records both files hold alike come out of any merge as they are on both sides: they are neither merged nor
+    // written, and no dictionary is built for them.
+    const QSet<std::uint32_t> alike = current.recordsAlikeIn(*m_remoteDataBase);
+    QVariantMap currentContent = current.databaseContentdCopy(TessarinDataBaseWrapper::kLeaveOutUnfiled, alike);
+    QVariantMap remoteContent =
+        m_remoteDataBase->databaseContentdCopy(TessarinDataBaseWrapper::kLeaveOutUnfiled, alike);
     clearAttachmentLists();
     if (path.endsWith(QStringLiteral(".xml"), Qt::CaseInsensitive))
         (void)syncDictionaryForIPhone(currentContent, remoteContent, mode, rule);
@@ -177,11 +181,11 @@ int TessarinDataBaseSync::runFileSession(const QVariantMap& entry, TessarinDataB
 
     // A failed write ends the session as failed; the current database is written only after the other file was.
     if (mode == kModeCurrentToRemote || mode == kModeSynchronize) {
-        if (m_remoteDataBase->writeNewDatabase(remoteContent, path) != FacadeResult::Success)
+        if (m_remoteDataBase->writeNewDatabase(remoteContent, path, alike) != FacadeResult::Success)
             return kSyncCannotOpenOrWrite;
     }
     if (mode == kModeRemoteToCurrent || mode == kModeSynchronize) {
-        if (current.writeNewDatabase(currentContent, QString()) != FacadeResult::Success)
+        if (current.writeNewDatabase(currentContent, QString(), alike) != FacadeResult::Success)
             return kSyncCannotOpenOrWrite;
     }
     if (!password.isEmpty() && m_remoteDataBase->storePassword(password) != FacadeResult::Success)
