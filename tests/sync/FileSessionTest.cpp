@@ -469,6 +469,60 @@ TEST_F(FileSessionTest, BuildsDictionariesOnlyForTheRecordsTheFilesHoldDifferent
         wrapper().mSyncResultsArray(), (QVariantList{QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("2")}));
 }
 
+struct AlikeCase {
+    const char* name;
+    const char* key; // the value the other file's copy has another of; none: both the same
+    QVariant otherValue;
+};
+
+void PrintTo(const AlikeCase& row, std::ostream* os)
+{
+    *os << row.name;
+}
+
+class FileSessionAlikeTest : public FileSessionTest, public ::testing::WithParamInterface<AlikeCase> { };
+
+// One record stored the same way in both files, the other file's copy then differing in one value: only the copies
+// that agree in every value are left out of the merge.
+TEST_P(FileSessionAlikeTest, OnlyRecordsTheSameInEveryValueAreAlike)
+{
+    const AlikeCase& row = GetParam();
+    add(wrapper(), QStringLiteral("Bank"));
+    copyToOther(otherFile());
+    QVariantMap record = wrapper().mItems().value(0).toMap();
+    record.insert(fieldKey(2), QStringLiteral("user"));
+    record.insert(kRecordNote, QStringLiteral("note"));
+    record.insert(kItemTimestamp, 2.0e9);
+    ASSERT_EQ(wrapper().replaceItem(record, 0, false), FacadeResult::Success);
+    {
+        auto other = TessarinDataBaseWrapper::initWithFilePath(otherFile());
+        if (*row.key)
+            record.insert(QString::fromUtf8(row.key), row.otherValue);
+        ASSERT_EQ(other->replaceItem(record, 0, false), FacadeResult::Success);
+    }
+    // Both as a session reads them: from their files.
+    wrapper().reloadData();
+    auto other = TessarinDataBaseWrapper::initWithFilePath(otherFile());
+
+    const QSet<std::uint32_t> alike = wrapper().recordsAlikeIn(*other);
+    EXPECT_EQ(alike.contains(record.value(kRecordUniqueID).toUInt()), !*row.key);
+    EXPECT_EQ(alike.size(), *row.key ? 0 : 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, FileSessionAlikeTest,
+    ::testing::Values(AlikeCase{"the same", "", QVariant()},
+        AlikeCase{"first field", "Field 1", QStringLiteral("Bank there")},
+        AlikeCase{"third field", "Field 3", QStringLiteral("user2")},
+        AlikeCase{"tenth field", "Field 10", QStringLiteral("2026-01-01")},
+        AlikeCase{"note", "NoteColumn", QStringLiteral("note there")}, AlikeCase{"time stamp", "timestamp", 2.1e9},
+        AlikeCase{"favourite", "FLAGS", 0x20u}, AlikeCase{"icon", "IconID", 7},
+        AlikeCase{"viewed", "RecordViewedCounter", 5u}, AlikeCase{"hand-held number", "PalmUID", 77u}),
+    [](const ::testing::TestParamInfo<AlikeCase>& testCase) {
+        QString name = QString::fromUtf8(testCase.param.name);
+        name.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]")), QStringLiteral("_"));
+        return name.toStdString();
+    });
+
 // --- Lost updates ---
 
 TEST_F(FileSessionTest, AnEditMadeDuringTheSessionIsNotWrittenOver)
