@@ -22,6 +22,12 @@
 #include <vector>
 
 class CloudAccountHost;
+class CloudSignInPanel;
+class CloudSyncChangePasswordPanel;
+class CloudSyncPasswordPanel;
+class PatternVerifier;
+class QPushButton;
+class TSNPatternViewController;
 namespace CloudStatusSteps {
 struct Action;
 }
@@ -252,17 +258,77 @@ public:
     void updateCloudSyncTheUIWithDictionary(const QVariantMap& info);
     // The options window's account pane lays itself out for the stored sync method (when the window is made).
     virtual void upgradeSetiingForCloudServices(int activeAccount);
+    // --- The cloud sign-in panel (CloudAccount/CloudSignIn.cpp): the cloud password of an account whose database
+    //     has no password on this computer becomes its master password. Refusals are counted with the lock panel's
+    //     counter and rules (LockPanelHost). ---
+    // The panel (made on first use; visible-window code 2) and its entry kind switch (the sender: a segment button).
+    void showInitialSetPasswordForCloudServer();
+    CloudSignInPanel& cloudSignInPanel();
+    void initialize_InitialSetPwdPopUpButton();
+    void initialSetPwdLockPanelPattern(QPushButton* sender);
+    // Another user chosen in the panel's pop-up: that user's failure count, with the attempts label it brings.
+    void initialSetPwdPopUpChange(const QString& user);
+    // The sign-in attempt: a refusal is counted for the user, no answer is not.
+    void initialSetPwdLockPanelOK();
+    void initialSetPwdPanelCancel();
+    void initialSetPwdLockPanelQuit();
+    void setPasswordForInitialLaunchWithPassword(const QString& password);
+    // Asks for the mailed code until the service accepts it (or the person quits).
+    void show2FactorAuthenticationDialog();
+    // One prompt: 1 accepted, 2 empty, 3 not six characters, 4 a new code asked for, kAlertAbortedReturn ended
+    // without a press (nothing sent), other values refused.
+    int inputTwoFactorCode(const QString& prompt);
+    static inline const QString kTwoFactorPrompt = QStringLiteral(
+        "You have enabled 2 Factor Authentication. 6 Digit code has been sent to your Tessarin Dadi email ID. Please "
+        "enter your authorization code:");
+
+    // --- The master password changed through the account (CloudAccount/CloudPasswordChange.cpp): the
+    //     set-or-change panel's OK for a cloud user and for a Wi-Fi or no-sync user; after the checks the account
+    //     changes the password, and its answer sets it here. ---
+    void changePasswordWhenCloudSyncIsEnabled();
+    void changePasswordInWhenCloudSyncIsDisabled();
+    // The network check, the old password, the confirmation and the rule, in that order; each refusal alerts.
+    bool validateBeforeSendingPasswordChangeRequest();
+    // Sets the new master password (with a hint dictionary for a hint) and hands it to the session and the sync
+    // store.
+    void setPasswordFrom(
+        const QString& oldPassword, const QString& newPassword, const QString& hint, const QString& hintAnswer);
+    // The login dictionary goes out enciphered; the request runs on the request queue's worker.
+    bool logiWithNewPassword(const QVariantMap& login);
+    // The answer for the password window of the visible-window code: non-zero success, 0 failure (the window then
+    // stays, with its code, and the code's message is shown). The activity sheet goes first either way.
+    void changePassword(int outcome);
+    static QString passwordChangeFailureMessage(int visibleWindowCode);
+    // A "kCloudSyncStatusChanges" report: a password change's (7) or a new password's sign-in (9) answer goes to
+    // changePassword while a window waits for it.
+    void passwordChangeReported(const QVariant& info);
+
+    // --- The cloud password panels (CloudAccount/CloudPasswordPanels.cpp). While the application runs, the
+    //     account's password changed elsewhere: the cloud password-change panel asks for the new one (once, however
+    //     often asked). ---
+    virtual void cloudSyncSetPassword(int reason);
+    void changePwdOkPanelWhenAppIsRunning();
+    // Fills the pop-up of the cloud panel shown with the users, the default user selected.
+    void initializeCloudSyncPasswordChangePasswordPanel();
+    // At start-up: the old master password and the new cloud password, or with the forgot-password switch on, a
+    // database rebuilt from the account (the old file kept aside).
+    void showInitialCloudSyncChangePassword(int reason);
+    void ForgotPasssword();
+    void cloudSyncPasswordPanelOK();
+    void CloudServerPasswordlockPanelCancel();
+    void CloudServerPasswordlockPanelQuit();
+    bool verifyOldPwd(const QString& oldPassword, const QString& newPassword);
+    void initializeAndChangeTheLocalaDatabasePassword();
+    CloudSyncChangePasswordPanel& cloudSyncChangePasswordPanel();
+    CloudSyncPasswordPanel& cloudSyncPasswordPanel();
+
     // The account the controller makes: a test may make its own on the same host.
     static std::unique_ptr<CloudAccount> make(CloudAccountHost& host);
     static void setMakerForTesting(std::function<std::unique_ptr<CloudAccount>(CloudAccountHost&)> maker);
 
 Q_SIGNALS:
-    // sync pass, status, sign-in
-    // A report's steps for the window: the cloud password-change panel (0.4 s after the report), the answer for the
-    // password window waiting for a change, the refreshes after the service's changes arrived and after custom icons
+    // A report's steps for the window: the refreshes after the service's changes arrived and after custom icons
     // were uploaded, and the account menu items.
-    void cloudPasswordAsked();
-    void passwordChangeReported(const QVariantMap& info);
     void cloudDownloadArrived();
     void cloudIconsUploaded();
     void accountMenuItemsChanged();
@@ -319,4 +385,16 @@ private:
     QStringList m_mailFoldersInFlight;
     // A sheet or panel made without a window to hold it goes with the account.
     void ownWithoutWindow(QWidget* made);
+    // The sign-in panel and its pattern grid; the cloud password panels.
+    std::unique_ptr<PatternVerifier> m_signInVerifier;
+    std::unique_ptr<CloudSignInPanel> m_cloudSignInPanel;
+    TSNPatternViewController* m_signInGrid = nullptr; // the panel's
+    std::unique_ptr<CloudSyncChangePasswordPanel> m_cloudChangePanel;
+    std::unique_ptr<CloudSyncPasswordPanel> m_cloudPasswordPanel;
+    // The master password change through the account.
+    bool startPasswordChange();
+    void cloudPasswordChangeSucceeded();
+    void setPasswordWithoutAnOldOne(int method);
+    void firstRunRegistrationSucceeded();
+    QString m_cloudPasswordPanelUser; // the user the cloud password panel's request was sent for
 };

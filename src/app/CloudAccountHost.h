@@ -9,14 +9,15 @@
 #include <optional>
 
 class DebugLogWriter;
+class LockPanelHost;
 class QAction;
 class QRFEmailPanel;
 class QWidget;
 class ReceivedRecordsOutline;
 
 // What the cloud account needs of the controller, the lock flow and the window: the step log, the window on screen
-// and the master password in memory, and the window's cloud indicators. The controller implements it; the account
-// never sees the controller or the main window.
+// and the master password in memory, the window's cloud indicators, and the lock flow's side (LockPanelHost.h). The
+// controller implements it; the account never sees the controller or the main window.
 class CloudAccountHost {
 public:
     virtual ~CloudAccountHost() = default;
@@ -83,4 +84,6 @@ public:
     virtual std::optional<bool> exportForMail(const QString& path, MailScope scope, bool newPasswordSheet) = 0;
     // An entry in the event log.
     virtual void addLogEvent(const QString& event) = 0;
+    // What the account's password panels share with the lock flow.
+    virtual LockPanelHost& lockPanelHost() = 0;
 };

@@ -16,7 +16,6 @@
 #include "app/TKEventLoggerWindowController.h"
 #include "cloud/TSNRequestManager.h"
 #include "facade/TessarinDataBaseWrapper.h"
-#include "lock/CloudSignInPanel.h"
 #include "lock/LockPanel.h"
 #include "model/ApplicationSettings.h"
 #include "model/DebugLogWriter.h"
@@ -131,7 +130,6 @@ TKController::~TKController()
     delete std::exchange(m_mainWindow, nullptr);
     delete m_startupWizard;
     delete m_lockPanelWindow;
-    delete m_cloudSignInPanel;
     delete m_legacyPanel;
     delete m_tipPanel;
 }
@@ -450,7 +448,7 @@ void TKController::runMasterPasswordStep()
     noteStep(QStringLiteral("masterPasswordCase%1").arg(static_cast<int>(road)));
     const auto lockPanelOrCloudChange = [this] {
         if (m_passwordChanged && m_userExists) {
-            showInitialCloudSyncChangePassword(5);
+            m_cloudAccount->showInitialCloudSyncChangePassword(5);
         } else {
             initializePasswordPanel();
             performInitialPasswordCheck();
@@ -461,7 +459,7 @@ void TKController::runMasterPasswordStep()
         (void)facade().setAutoBackup(false, 0); // a failure leaves the old setting; start-up goes on
         defaults.setValue(true, kTypesToolBarItemPresence);
         if (m_userExists) {
-            showInitialSetPasswordForCloudServer();
+            m_cloudAccount->showInitialSetPasswordForCloudServer();
         } else {
             passwordCheckForFirstRun();
             if (!m_terminating)
@@ -470,7 +468,7 @@ void TKController::runMasterPasswordStep()
         return;
     case Road::LockPanel:
         if (m_passwordChanged && m_userExists) {
-            showInitialCloudSyncChangePassword(5);
+            m_cloudAccount->showInitialCloudSyncChangePassword(5);
         } else {
             initializePasswordPanel();
             reloadLeftPaneAndSelectFirstRow();
@@ -498,7 +496,7 @@ void TKController::runMasterPasswordStep()
             debugLog().writeObject(QStringLiteral("Start-up: the preferences could not be written"));
         break;
     case Road::CloudSignIn:
-        showInitialSetPasswordForCloudServer();
+        m_cloudAccount->showInitialSetPasswordForCloudServer();
         // Signed in, the set-up is done: the set-up window chose the method and the account, and the account's
         // password is the database's now. Nothing is left to show at the next start.
         if (!m_terminating && storedFlag(defaults, kDatabaseUpdated))

@@ -60,14 +60,9 @@ class TKDetailsWindowController;
 class QAction;
 class QMenu;
 class QRFPasteboardExchange;
-class CloudSignInPanel;
 class LockPanel;
 class QPushButton;
 class MainWindow;
-class CloudSyncChangePasswordPanel;
-class CloudSyncPasswordPanel;
-class CloudSyncChangePasswordPanel;
-class CloudSyncPasswordPanel;
 class PasswordPanel;
 class StartupPasswordPanel;
 class TKControllerPasswordWindows;
@@ -301,32 +296,6 @@ public:
     // The panel (made on first use) and the failure count of the user shown; tests and screenshots.
     LockPanel& lockPanel();
     std::int32_t mNumberOfAttempts() const { return m_numberOfAttempts; }
-    // --- Cloud sign-in panel (TKController/CloudSignIn.cpp): the cloud password of an account whose database has
-    //     no password on this computer becomes its master password. ---
-    // The panel (made on first use; visible-window code 2) and its entry kind switch (the sender: a segment button).
-    CloudSignInPanel& cloudSignInPanel();
-    void initialize_InitialSetPwdPopUpButton();
-    void initialSetPwdLockPanelPattern(QPushButton* sender);
-    // Another user chosen in the panel's pop-up: that user's failure count, with the attempts label it brings.
-    void initialSetPwdPopUpChange(const QString& user);
-    // The sign-in attempt: a refusal is counted for the user, no answer is not.
-    void initialSetPwdLockPanelOK();
-    void initialSetPwdPanelCancel();
-    void initialSetPwdLockPanelQuit();
-    void setPasswordForInitialLaunchWithPassword(const QString& password);
-    // A cloud user's new database waits for the account's first download (the cloud account's).
-    void awaitTheCloudAccountsFirstDownload(bool sampleRecords)
-    {
-        m_cloudAccount->awaitTheCloudAccountsFirstDownload(sampleRecords);
-    }
-    // Asks for the mailed code until the service accepts it (or the person quits).
-    void show2FactorAuthenticationDialog();
-    // One prompt: 1 accepted, 2 empty, 3 not six characters, 4 a new code asked for, kAlertAbortedReturn ended
-    // without a press (nothing sent), other values refused.
-    int inputTwoFactorCode(const QString& prompt);
-    static inline const QString kTwoFactorPrompt = QStringLiteral(
-        "You have enabled 2 Factor Authentication. 6 Digit code has been sent to your Tessarin Dadi email ID. Please "
-        "enter your authorization code:");
     // Master password (TKController/MasterPassword.cpp, with the rest of the master password below).
     virtual void passwordCheckForFirstRun();
     // Main window, filters, menus and toolbar.
@@ -576,8 +545,6 @@ public:
     {
         m_cloudAccount->saveUserCloudSyncStatusForEmailId(user);
     }
-    virtual void showInitialSetPasswordForCloudServer();
-    virtual void showInitialCloudSyncChangePassword(int reason);
     // The indicators hidden (YES), or back towards idle (NO): the cloud account's.
     void hideSyncButton(bool hide) { m_cloudAccount->hideSyncButton(hide); }
     void cancelAllOperations() { m_cloudAccount->cancelAllOperations(); }
@@ -666,40 +633,6 @@ public:
     StartupPasswordPanel& startupPasswordPanel();
     PasswordPanel& passwordPanel();
     TSNPatternSetPasswordWindowController& patternSetPasswordWindow();
-    // The set-or-change panel's OK for a cloud user and for a Wi-Fi or no-sync user (TKController/
-    // CloudPasswordChange.cpp): after the checks the account changes the password, and its answer sets it here.
-    virtual void changePasswordWhenCloudSyncIsEnabled();
-    virtual void changePasswordInWhenCloudSyncIsDisabled();
-    // The network check, the old password, the confirmation and the rule, in that order; each refusal alerts.
-    bool validateBeforeSendingPasswordChangeRequest();
-    // Sets the new master password (with a hint dictionary for a hint) and hands it to memory and the sync store.
-    void setPasswordFrom(
-        const QString& oldPassword, const QString& newPassword, const QString& hint, const QString& hintAnswer);
-    // The login dictionary goes out enciphered; the request runs on the request queue's worker.
-    virtual bool logiWithNewPassword(const QVariantMap& login);
-    // The answer for the password window of the visible-window code: non-zero success, 0 failure (the window then
-    // stays, with its code, and the code's message is shown). The activity sheet goes first either way.
-    void changePassword(int outcome);
-    static QString passwordChangeFailureMessage(int visibleWindowCode);
-    // A "kCloudSyncStatusChanges" report: a password change's (7) or a new password's sign-in (9) answer goes to
-    // changePassword while a window waits for it.
-    void passwordChangeReported(const QVariant& info);
-    // The cloud password panels (TKController/CloudPasswordPanels.cpp). While the application runs, the account's
-    // password changed elsewhere: the cloud password-change panel asks for the new one (once, however often asked).
-    virtual void cloudSyncSetPassword(int reason);
-    void changePwdOkPanelWhenAppIsRunning();
-    // Fills the pop-up of the cloud panel shown with the users, the default user selected.
-    void initializeCloudSyncPasswordChangePasswordPanel();
-    // At start-up: the old master password and the new cloud password, or with the forgot-password switch on, a
-    // database rebuilt from the account (the old file kept aside).
-    void ForgotPasssword();
-    void cloudSyncPasswordPanelOK();
-    void CloudServerPasswordlockPanelCancel();
-    void CloudServerPasswordlockPanelQuit();
-    bool verifyOldPwd(const QString& oldPassword, const QString& newPassword);
-    void initializeAndChangeTheLocalaDatabasePassword();
-    CloudSyncChangePasswordPanel& cloudSyncChangePasswordPanel();
-    CloudSyncPasswordPanel& cloudSyncPasswordPanel();
 
     // Device synchronisation follows a new method (the settings screens' method change).
     void updateWifiSyncStatus();
@@ -796,18 +729,9 @@ private:
     QString m_importFileName;
     QVariantList m_aeNewItemDetails;
     std::atomic<int> m_visibleWindow{ShellHooks::kVisibleWindowNone};
-    // The blocking work on the cloud account's worker thread, then `then` here; one at a time.
-    void runBlockingCloudStep(std::function<void()> blocking, std::function<void()> then)
-    {
-        m_cloudAccount->runBlockingCloudStep(std::move(blocking), std::move(then));
-    }
-    bool startPasswordChange();
-    void cloudPasswordChangeSucceeded();
-    QString m_cloudPasswordPanelUser; // the user the cloud password panel's request was sent for
-    void setPasswordWithoutAnOldOne(int method);
-    void firstRunRegistrationSucceeded();
     UnlockedSession m_session;
     // The window's side of the cloud account (TKController/CloudAccountHosting.cpp), and the account.
+    class CloudAccountSide;
     std::unique_ptr<CloudAccountHost> makeCloudAccountHost();
     std::unique_ptr<CloudAccountHost> m_cloudAccountHost = makeCloudAccountHost();
     std::unique_ptr<CloudAccount> m_cloudAccount;
@@ -882,7 +806,6 @@ private:
     // cannot be read with it.
     bool unlockDatabaseAfterPanel();
     LockPanel* m_lockPanelWindow = nullptr;
-    CloudSignInPanel* m_cloudSignInPanel = nullptr;
     LockPanelPatternGrids m_patternGrids;
     std::int32_t m_numberOfAttempts = 0;
     std::uint64_t m_attemptTimer = 0;

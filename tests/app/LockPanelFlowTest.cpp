@@ -207,12 +207,12 @@ TEST_F(LockFlowFixture, TheStartMakesOnlyTheLockPanelsGridAndTheSignInPanelGetsI
     EXPECT_EQ(livingWidgets<TSNPatternView>(), 1);
     EXPECT_EQ(livingWidgets<CloudSignInPanel>(), 0);
 
-    CloudSignInPanel& signInPanel = m_controller->cloudSignInPanel();
+    CloudSignInPanel& signInPanel = m_controller->cloudAccount().cloudSignInPanel();
     EXPECT_EQ(livingWidgets<TSNPatternView>(), 2);
     ASSERT_NE(signInPanel.tabView()->widget(CloudSignInPanel::kPatternTab), nullptr);
     EXPECT_NE(signInPanel.tabView()->widget(CloudSignInPanel::kPatternTab)->findChild<TSNPatternView*>(), nullptr);
     // Asked again, the same panel with the same one grid.
-    EXPECT_EQ(&m_controller->cloudSignInPanel(), &signInPanel);
+    EXPECT_EQ(&m_controller->cloudAccount().cloudSignInPanel(), &signInPanel);
     EXPECT_EQ(livingWidgets<TSNPatternView>(), 2);
 }
 

@@ -75,7 +75,7 @@ void registerCloudSyncScreenshots(ScreenshotList& list)
     list.push_back({"cloud-two-factor-prompt", "shown", [] {
                         AlertAccessory field;
                         field.kind = AlertAccessory::Kind::PlainText;
-                        AlertDialog dialog(TKController::kTwoFactorPrompt, QString(), QStringLiteral("OK"),
+                        AlertDialog dialog(CloudAccount::kTwoFactorPrompt, QString(), QStringLiteral("OK"),
                             QStringLiteral("Quit"), QStringLiteral("Resend Code"), &field);
                         return grabShown(dialog);
                     }});

@@ -3,6 +3,7 @@
 // dictionaries, the password windows' user pop-ups, and the cloud client's CloudSession.
 #include "app/CloudAccount.h"
 
+#include "app/CloudAccount/SharedStores.h"
 #include "app/CloudAccountHost.h"
 #include "app/CloudPanelsState.h"
 #include "app/StartupPreferenceKeys.h"
@@ -11,10 +12,17 @@
 #include "cloud/CloudSession.h"
 #include "cloud/CloudStatusSteps.h"
 #include "facade/TessarinDataBaseWrapper.h"
+#include "lock/CloudSignInPanel.h"
+#include "lock/CloudSyncChangePasswordPanel.h"
+#include "lock/CloudSyncPasswordPanel.h"
+#include "lock/PatternDelegates.h"
 #include "lock/SyncMethodCloud.h"
 #include "model/SettingsKeys.h"
 #include "model/TKUserDefaults.h"
 #include "platform/Scheduler.h"
+
+using CloudAccountStores::facade;
+using CloudAccountStores::store;
 
 namespace {
 
@@ -22,16 +30,6 @@ namespace {
 constexpr int kCloudStateChangePasswordPanel = 1;
 constexpr int kCloudStateSignInPanel = 2;
 constexpr int kCloudStatePasswordPanel = 5;
-
-TKUserDefaults& store()
-{
-    return TKUserDefaults::standardUserDefaults();
-}
-
-TessarinDataBaseWrapper& facade()
-{
-    return TessarinDataBaseWrapper::SharedTessarinDataBaseWrapper();
-}
 
 } // namespace
 

@@ -54,7 +54,7 @@ void CloudAccount::runCloudStatusSteps(const std::vector<CloudStatusSteps::Actio
             break;
         case Step::ChangePassword:
             // Only the password window waiting for this answer takes it.
-            Q_EMIT passwordChangeReported(info);
+            passwordChangeReported(info);
             break;
         case Step::SaveAppDetail:
             saveAppDetail();
@@ -102,7 +102,7 @@ void CloudAccount::askForCloudPasswordSoon()
         return;
     // The panel itself refuses to open while it is up or while another password window has set the flag.
     m_cloudPasswordAsk = scheduler.callAfter(
-        CloudStatusSteps::kAskForPasswordDelayMs, [this] { Q_EMIT cloudPasswordAsked(); }, Scheduler::Mode::Modal);
+        CloudStatusSteps::kAskForPasswordDelayMs, [this] { cloudSyncSetPassword(1); }, Scheduler::Mode::Modal);
     m_scheduledCalls.push_back(m_cloudPasswordAsk);
 }
 

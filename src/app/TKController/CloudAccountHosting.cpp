@@ -1,9 +1,11 @@
-// The controller's side of the cloud account: the step log, the window on screen, the master password in memory and
-// the main window's cloud indicators; and the window's steps of the cloud reports, which the account signals.
+// The controller's side of the cloud account: the step log, the window on screen, the master password in memory,
+// the main window's cloud indicators and the lock flow's side of the account's password panels; and the window's
+// steps of the cloud reports, which the account signals.
 #include "app/TKController.h"
 
 #include "app/CloudAccountHost.h"
 #include "app/ImportExportPanels.h"
+#include "app/LockPanelHost.h"
 #include "app/MainWindow.h"
 #include "app/RecordBrowser.h"
 #include "app/RecordDetailsPane.h"
@@ -18,11 +20,10 @@
 #include <QLabel>
 #include <QToolButton>
 
-namespace {
-
-class ControllerCloudAccountHost final : public CloudAccountHost {
+// A member class, so that the lock flow's counter, countdown and lock-out stay private to the controller.
+class TKController::CloudAccountSide final : public CloudAccountHost, public LockPanelHost {
 public:
-    ControllerCloudAccountHost(TKController& controller, std::function<void(const QString&)> noteStep,
+    CloudAccountSide(TKController& controller, std::function<void(const QString&)> noteStep,
         std::function<DebugLogWriter&()> debugLog, std::function<void(const QString&)> logEvent)
         : m_controller(controller)
         , m_noteStep(std::move(noteStep))
@@ -117,6 +118,44 @@ public:
     }
 
     void addLogEvent(const QString& event) override { m_logEvent(event); }
+    LockPanelHost& lockPanelHost() override { return *this; }
+
+    // --- LockPanelHost ---
+    void setVisibleWindow(int window) override { m_controller.setVisibleWindow(window); }
+    bool shouldLockInfoDisplay() override { return m_controller.shouldLockInfoDisplay(); }
+    void setShouldLockInfoDisplay(bool flag) override { m_controller.setShouldLockInfoDisplay(flag); }
+    int numberOfAttempts() override { return m_controller.m_numberOfAttempts; }
+    void setNumberOfAttempts(int count) override { m_controller.m_numberOfAttempts = count; }
+    void startWaitCountdown(int seconds, std::function<void(int)> showSecondsLeft) override
+    {
+        m_controller.startWaitCountdown(seconds, std::move(showSecondsLeft));
+    }
+    void stopWaitCountdown() override { m_controller.stopWaitCountdown(); }
+    void lockAfterTenthFailure(const QString& user, QDialog& panel) override
+    {
+        m_controller.lockAfterTenthFailure(user, panel);
+    }
+    UnlockedSession& unlockedSession() override { return m_controller.unlockedSession(); }
+    void showUnlockedDatabase() override { m_controller.showUnlockedDatabase(); }
+    void reloadRecordTable() override { m_controller.reloadRecordTable(); }
+    void addLoginEvent() override
+    {
+        m_controller.eventLog().addLogEvent(QStringLiteral("Login"), QStringLiteral("Login"), QString(), QString());
+    }
+    void terminate() override { m_controller.terminate(); }
+    void setMSaveBackUpIsDone(bool flag) override { m_controller.setMSaveBackUpIsDone(flag); }
+    bool isValidPassword(const QString& password, bool isStartUp) override
+    {
+        return m_controller.isValidPassword(password, isStartUp);
+    }
+    bool changePasswordLocally() override { return m_controller.changePasswordLocally(m_controller.facade()); }
+    PasswordPanel& passwordPanel() override { return m_controller.passwordPanel(); }
+    StartupPasswordPanel& startupPasswordPanel() override { return m_controller.startupPasswordPanel(); }
+    TSNPatternSetPasswordWindowController& patternSetPasswordWindow() override
+    {
+        return m_controller.patternSetPasswordWindow();
+    }
+    void orderOutPasswordPanel() override { m_controller.orderOutPasswordPanel(); }
 
 private:
     TKController& m_controller;
@@ -125,11 +164,9 @@ private:
     std::function<void(const QString&)> m_logEvent;
 };
 
-} // namespace
-
 std::unique_ptr<CloudAccountHost> TKController::makeCloudAccountHost()
 {
-    return std::make_unique<ControllerCloudAccountHost>(
+    return std::make_unique<CloudAccountSide>(
         *this, [this](const QString& name) { noteStep(name); }, [this]() -> DebugLogWriter& { return debugLog(); },
         [this](const QString& event) { eventLog().addLogEvent(event, QString(), QString(), QString()); });
 }
@@ -137,9 +174,6 @@ std::unique_ptr<CloudAccountHost> TKController::makeCloudAccountHost()
 void TKController::connectCloudAccount()
 {
     CloudAccount* account = m_cloudAccount.get();
-    connect(account, &CloudAccount::cloudPasswordAsked, this, [this] { cloudSyncSetPassword(1); });
-    connect(account, &CloudAccount::passwordChangeReported, this,
-        [this](const QVariantMap& info) { passwordChangeReported(info); });
     connect(account, &CloudAccount::cloudDownloadArrived, this, [this] { refreshAfterCloudDownload(); });
     connect(account, &CloudAccount::cloudIconsUploaded, this, [this] { updateUIAfterCloudSync(); });
     connect(account, &CloudAccount::accountMenuItemsChanged, this, [this] { setIconToMenuItems(); });

@@ -11,7 +11,6 @@
 #include "app/TKEventLoggerWindowController.h"
 #include "facade/DistributedNotificationPoster.h"
 #include "facade/TessarinDataBaseWrapper.h"
-#include "lock/CloudSignInPanel.h"
 #include "lock/LockPanel.h"
 #include "lock/LockPanelRules.h"
 #include "lock/TSNPatternViewController.h"
@@ -272,11 +271,6 @@ void TKController::lockPanelOK()
 void TKController::verifyPatternLockPassword(const QString& pattern, TSNPatternViewController& sender)
 {
     noteStep(QStringLiteral("verifyPatternLockPassword"));
-    if (&sender == m_patternGrids.signIn) {
-        cloudSignInPanel().passwordField()->setText(pattern);
-        initialSetPwdLockPanelOK();
-        return;
-    }
     if (&sender != m_patternGrids.lock)
         return; // the sync lock panel's grid is answered by that panel
     lockPanel().setPasswordText(pattern);

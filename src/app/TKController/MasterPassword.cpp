@@ -10,8 +10,6 @@
 #include "facade/PasswordTexts.h"
 #include "facade/TessarinDataBaseWrapper.h"
 #include "facade/UserFolderNames.h"
-#include "lock/CloudSyncChangePasswordPanel.h"
-#include "lock/CloudSyncPasswordPanel.h"
 #include "lock/MasterPasswordRule.h"
 #include "lock/PasswordPanel.h"
 #include "lock/PasswordStrengthRow.h"
@@ -320,11 +318,11 @@ void TKController::passwordPanelOK()
     }
     switch (userCloudSyncStatus()) {
     case SyncMethod::kCloud:
-        changePasswordWhenCloudSyncIsEnabled();
+        m_cloudAccount->changePasswordWhenCloudSyncIsEnabled();
         break;
     case SyncMethod::kWiFiOnly:
     case SyncMethod::kNone:
-        changePasswordInWhenCloudSyncIsDisabled();
+        m_cloudAccount->changePasswordInWhenCloudSyncIsDisabled();
         break;
     default:
         break; // no method chosen: the panel stays

@@ -1,7 +1,7 @@
 #pragma once
 
 // The windows of the master-password members of TKController, made on first use and deleted with the controller
-// (this holder is its child). Only TKController/MasterPassword.cpp and CloudPasswordPanels.cpp include it.
+// (this holder is its child). Only TKController/MasterPassword.cpp includes it.
 
 #include "lock/PatternSetPasswordDelegate.h"
 
@@ -11,8 +11,6 @@
 #include <cstdint>
 #include <memory>
 
-class CloudSyncChangePasswordPanel;
-class CloudSyncPasswordPanel;
 class PasswordPanel;
 class StartupPasswordPanel;
 class TKController;
@@ -54,7 +52,5 @@ public:
     std::unique_ptr<StartupPasswordPanel> startup;
     std::unique_ptr<PasswordPanel> change;
     std::unique_ptr<TSNPatternSetPasswordWindowController> pattern;
-    std::unique_ptr<CloudSyncChangePasswordPanel> cloudChange;
-    std::unique_ptr<CloudSyncPasswordPanel> cloudPassword;
     PatternWindowDelegate patternDelegate;
 };

@@ -30,28 +30,25 @@
 
 namespace {
 
-// The cloud password-change panel opens only when a test asks for it.
-class StatusController : public RecordingController {
-public:
-    using RecordingController::RecordingController;
-    bool realPasswordPanel = false;
+using StatusController = RecordingController;
 
-    void cloudSyncSetPassword(int reason) override
-    {
-        if (realPasswordPanel)
-            TKController::cloudSyncSetPassword(reason);
-        else
-            noteStep(QStringLiteral("cloudSyncSetPassword:%1").arg(reason));
-    }
-};
-
-// The controller's cloud account, recording the calls whose arguments matter.
+// The controller's cloud account, recording the calls whose arguments matter. The cloud password-change panel opens
+// only when a test asks for it.
 class StatusAccount : public CloudAccount {
 public:
     explicit StatusAccount(CloudAccountHost& host)
         : CloudAccount(host)
         , m_host(host)
     {
+    }
+
+    bool realPasswordPanel = false;
+    void cloudSyncSetPassword(int reason) override
+    {
+        if (realPasswordPanel)
+            CloudAccount::cloudSyncSetPassword(reason);
+        else
+            m_host.noteStep(QStringLiteral("cloudSyncSetPassword:%1").arg(reason));
     }
 
     void userAuthenticated(bool authenticated) override
@@ -265,8 +262,8 @@ TEST_F(CloudStatusTest, ARefusedSignInOpensThePanelOnceAndNoneWhileOneIsUpOrTheP
         {Before::FlagSet, Report::RefusedSignIn, 0}, {Before::FlagSet, Report::ChangedElsewhere, 0},
         {Before::FlagSet, Report::PasswordChanged, 0}};
     StatusController& controller = shownFor(SyncMethod::kCloud);
-    controller.realPasswordPanel = true;
-    CloudSyncChangePasswordPanel& panel = controller.cloudSyncChangePasswordPanel();
+    static_cast<StatusAccount&>(controller.cloudAccount()).realPasswordPanel = true;
+    CloudSyncChangePasswordPanel& panel = controller.cloudAccount().cloudSyncChangePasswordPanel();
     int panels = 0;
     onModalWindow = [&](QWidget* window) {
         if (window == &panel) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "CloudAccount/FakeLockPanelHost.h"
+
 #include "app/CloudAccountHost.h"
 #include "app/MailPanels.h"
 #include "app/ReceivedRecordsOutline.h"
@@ -95,6 +97,7 @@ public:
         return exportAnswer;
     }
     void addLogEvent(const QString& event) override { noteStep(QStringLiteral("event ") + event); }
+    LockPanelHost& lockPanelHost() override { return lock; }
     ~FakeCloudAccountHost() override
     {
         // The records-received panel takes the outline in; one it never took is the host's.
@@ -116,6 +119,7 @@ public:
     int importAnswer = CloudAccountHost::kReferenceCancelled;
     std::optional<QVariantMap> selected;
     std::optional<bool> exportAnswer;
+    FakeLockPanelHost lock{window, [this](const QString& name) { noteStep(name); }};
 
 private:
     QMutex m_lock;

@@ -1,15 +1,17 @@
 // The two cloud password panels: the one that asks for the new cloud password while the application runs, and the
 // one at start-up that re-keys the local database (or, when the old password is forgotten, rebuilds it from the
 // account with the old file kept aside).
-#include "app/TKController.h"
-#include "app/TKController/PasswordWindows.h"
+#include "app/CloudAccount.h"
 
+#include "app/CloudAccount/SharedStores.h"
+#include "app/CloudAccountHost.h"
+#include "app/LockPanelHost.h"
 #include "app/PasswordPanelKeys.h"
 #include "app/StartupPreferenceKeys.h"
-#include "app/TKEventLoggerWindowController.h"
 #include "cloud/CloudPreferenceKeys.h"
 #include "cloud/TSNRequestManager.h"
 #include "facade/DistributedNotificationPoster.h"
+#include "facade/ShellHooks.h"
 #include "facade/TessarinDataBaseWrapper.h"
 #include "facade/UserPreferenceKeys.h"
 #include "lock/CloudSignInPanel.h"
@@ -30,6 +32,9 @@
 #include <QFileInfo>
 #include <QLineEdit>
 
+using CloudAccountStores::facade;
+using CloudAccountStores::store;
+
 namespace {
 
 void cloudPanelsAlert(const QString& title, const QString& message)
@@ -49,39 +54,37 @@ bool cloudPanelsMoveAside(const QString& path)
 
 } // namespace
 
-CloudSyncChangePasswordPanel& TKController::cloudSyncChangePasswordPanel()
+CloudSyncChangePasswordPanel& CloudAccount::cloudSyncChangePasswordPanel()
 {
-    auto& windows = passwordWindows();
-    if (!windows.cloudChange) {
-        windows.cloudChange = std::make_unique<CloudSyncChangePasswordPanel>();
-        CloudSyncChangePasswordPanel* panel = windows.cloudChange.get();
-        m_cloudAccount->setPasswordWindowForCode(PasswordPanelKeys::kCloudPasswordChangeVisible, panel);
+    if (!m_cloudChangePanel) {
+        m_cloudChangePanel = std::make_unique<CloudSyncChangePasswordPanel>();
+        CloudSyncChangePasswordPanel* panel = m_cloudChangePanel.get();
+        setPasswordWindowForCode(PasswordPanelKeys::kCloudPasswordChangeVisible, panel);
         connect(
-            panel, &CloudSyncChangePasswordPanel::okRequested, this, &TKController::changePwdOkPanelWhenAppIsRunning);
+            panel, &CloudSyncChangePasswordPanel::okRequested, this, &CloudAccount::changePwdOkPanelWhenAppIsRunning);
     }
-    return *windows.cloudChange;
+    return *m_cloudChangePanel;
 }
 
-CloudSyncPasswordPanel& TKController::cloudSyncPasswordPanel()
+CloudSyncPasswordPanel& CloudAccount::cloudSyncPasswordPanel()
 {
-    auto& windows = passwordWindows();
-    if (!windows.cloudPassword) {
-        windows.cloudPassword = std::make_unique<CloudSyncPasswordPanel>();
-        CloudSyncPasswordPanel* panel = windows.cloudPassword.get();
-        m_cloudAccount->setPasswordWindowForCode(PasswordPanelKeys::kCloudPasswordVisible, panel);
-        connect(panel, &CloudSyncPasswordPanel::okRequested, this, &TKController::cloudSyncPasswordPanelOK);
+    if (!m_cloudPasswordPanel) {
+        m_cloudPasswordPanel = std::make_unique<CloudSyncPasswordPanel>();
+        CloudSyncPasswordPanel* panel = m_cloudPasswordPanel.get();
+        setPasswordWindowForCode(PasswordPanelKeys::kCloudPasswordVisible, panel);
+        connect(panel, &CloudSyncPasswordPanel::okRequested, this, &CloudAccount::cloudSyncPasswordPanelOK);
         connect(
-            panel, &CloudSyncPasswordPanel::cancelRequested, this, &TKController::CloudServerPasswordlockPanelCancel);
-        connect(panel, &CloudSyncPasswordPanel::quitRequested, this, &TKController::CloudServerPasswordlockPanelQuit);
-        connect(panel, &CloudSyncPasswordPanel::forgotToggled, this, &TKController::ForgotPasssword);
+            panel, &CloudSyncPasswordPanel::cancelRequested, this, &CloudAccount::CloudServerPasswordlockPanelCancel);
+        connect(panel, &CloudSyncPasswordPanel::quitRequested, this, &CloudAccount::CloudServerPasswordlockPanelQuit);
+        connect(panel, &CloudSyncPasswordPanel::forgotToggled, this, &CloudAccount::ForgotPasssword);
     }
-    return *windows.cloudPassword;
+    return *m_cloudPasswordPanel;
 }
 
-void TKController::initializeCloudSyncPasswordChangePasswordPanel()
+void CloudAccount::initializeCloudSyncPasswordChangePasswordPanel()
 {
     // Each panel has its own pop-up; the one of the panel about to be shown is filled.
-    QComboBox* popup = visibleWindow() == PasswordPanelKeys::kCloudPasswordVisible
+    QComboBox* popup = m_host.visibleWindow() == PasswordPanelKeys::kCloudPasswordVisible
         ? cloudSyncPasswordPanel().userPopup()
         : cloudSyncChangePasswordPanel().userPopup();
     popup->clear();
@@ -91,78 +94,80 @@ void TKController::initializeCloudSyncPasswordChangePasswordPanel()
 
 // --- While the application runs ---
 
-void TKController::cloudSyncSetPassword(int)
+void CloudAccount::cloudSyncSetPassword(int)
 {
-    noteStep(QStringLiteral("cloudSyncSetPassword"));
+    m_host.noteStep(QStringLiteral("cloudSyncSetPassword"));
     CloudSyncChangePasswordPanel& panel = cloudSyncChangePasswordPanel();
-    if (panel.isVisible() || shouldLockInfoDisplay())
+    LockPanelHost& lock = m_host.lockPanelHost();
+    if (panel.isVisible() || lock.shouldLockInfoDisplay())
         return;
-    setShouldLockInfoDisplay(true);
-    reloadRecordTable();
-    setVisibleWindow(ShellHooks::kVisibleWindowNone);
+    lock.setShouldLockInfoDisplay(true);
+    lock.reloadRecordTable();
+    lock.setVisibleWindow(ShellHooks::kVisibleWindowNone);
     initializeCloudSyncPasswordChangePasswordPanel();
     panel.clearPasswords();
     panel.newPassword()->selectAllAndFocus();
     (void)ModalSession::run(panel);
-    m_cloudAccount->dismissProgressWindow();
+    dismissProgressWindow();
     panel.hide();
 }
 
-void TKController::changePwdOkPanelWhenAppIsRunning()
+void CloudAccount::changePwdOkPanelWhenAppIsRunning()
 {
     CloudSyncChangePasswordPanel& panel = cloudSyncChangePasswordPanel();
     const QString newPassword = panel.newPassword()->text();
     if (!TSNRequestManager::isNetworkAvalable())
         return;
-    if (!isValidPassword(newPassword, false)) {
+    if (!m_host.lockPanelHost().isValidPassword(newPassword, false)) {
         cloudPanelsAlert(MasterPasswordRule::alertTitle(), MasterPasswordRule::refusalMessage());
         panel.clearPasswords();
         return;
     }
-    setVisibleWindow(PasswordPanelKeys::kCloudPasswordChangeVisible);
+    m_host.lockPanelHost().setVisibleWindow(PasswordPanelKeys::kCloudPasswordChangeVisible);
     // The sheet first: a request that cannot go out is answered at once, on this thread.
-    m_cloudAccount->showProgressWindowWithWindow(&panel);
+    showProgressWindowWithWindow(&panel);
     (void)logiWithNewPassword(
         {{QStringLiteral("password"), newPassword}, {QStringLiteral("userName"), facade().getDefaultUser()}});
 }
 
-void TKController::cloudPasswordChangeSucceeded()
+void CloudAccount::cloudPasswordChangeSucceeded()
 {
     setPasswordFrom(QString(), cloudSyncChangePasswordPanel().newPassword()->text(), QString(), QString());
-    setShouldLockInfoDisplay(false);
-    reloadRecordTable();
+    m_host.lockPanelHost().setShouldLockInfoDisplay(false);
+    m_host.lockPanelHost().reloadRecordTable();
     ModalSession::abortModal();
     (void)facade().setPasswordTypePattern(false, facade().getDefaultUser()); // stores the flag only; cannot fail
 }
 
 // --- At start-up ---
 
-void TKController::showInitialCloudSyncChangePassword(int)
+void CloudAccount::showInitialCloudSyncChangePassword(int)
 {
-    noteStep(QStringLiteral("showInitialCloudSyncChangePassword"));
+    m_host.noteStep(QStringLiteral("showInitialCloudSyncChangePassword"));
     // The sign-in makes the password anew: no second password window over it.
-    if (m_cloudSignInPanel != nullptr && m_cloudSignInPanel->isVisible())
+    if (m_cloudSignInPanel && m_cloudSignInPanel->isVisible())
         return;
     CloudSyncPasswordPanel& panel = cloudSyncPasswordPanel();
-    setVisibleWindow(PasswordPanelKeys::kCloudPasswordVisible); // so that the panel's pop-up is filled
+    LockPanelHost& lock = m_host.lockPanelHost();
+    lock.setVisibleWindow(PasswordPanelKeys::kCloudPasswordVisible); // so that the panel's pop-up is filled
     initializeCloudSyncPasswordChangePasswordPanel();
-    setVisibleWindow(ShellHooks::kVisibleWindowNone);
+    lock.setVisibleWindow(ShellHooks::kVisibleWindowNone);
     panel.oldPassword()->clear();
     panel.newPassword()->clear();
     ForgotPasssword();
     panel.oldPassword()->setFocus();
     (void)ModalSession::run(panel);
-    m_cloudAccount->dismissProgressWindow();
+    dismissProgressWindow();
     panel.hide();
 }
 
-void TKController::ForgotPasssword()
+void CloudAccount::ForgotPasssword()
 {
     CloudSyncPasswordPanel& panel = cloudSyncPasswordPanel();
     panel.forgotElement()->setVisible(panel.forgotSwitch()->isChecked());
 }
 
-bool TKController::verifyOldPwd(const QString& oldPassword, const QString& newPassword)
+bool CloudAccount::verifyOldPwd(const QString& oldPassword, const QString& newPassword)
 {
     if (!TSNRequestManager::isNetworkAvalable())
         return false;
@@ -172,14 +177,14 @@ bool TKController::verifyOldPwd(const QString& oldPassword, const QString& newPa
         cloudPanelsAlert(QStringLiteral("Tessarin Dadi"), MasterPasswordRule::oldPasswordIncorrectMessage());
         return false;
     }
-    if (!isValidPassword(newPassword, false)) {
+    if (!m_host.lockPanelHost().isValidPassword(newPassword, false)) {
         cloudPanelsAlert(MasterPasswordRule::alertTitle(), MasterPasswordRule::refusalMessage());
         return false;
     }
     return true;
 }
 
-void TKController::cloudSyncPasswordPanelOK()
+void CloudAccount::cloudSyncPasswordPanelOK()
 {
     CloudSyncPasswordPanel& panel = cloudSyncPasswordPanel();
     const QString user = panel.userPopup()->currentText();
@@ -197,34 +202,35 @@ void TKController::cloudSyncPasswordPanelOK()
         if (facade().isPasswordEnableForUser(user, nullptr)
             && !facade().validatePasswordForUser(user, panel.oldPassword()->text(), nullptr))
             panel.oldPassword()->clear();
-        if (!isValidPassword(newPassword, false)) {
+        if (!m_host.lockPanelHost().isValidPassword(newPassword, false)) {
             cloudPanelsAlert(MasterPasswordRule::alertTitle(), MasterPasswordRule::refusalMessage());
             panel.oldPassword()->clear();
             panel.newPassword()->clear();
             return;
         }
     }
-    setVisibleWindow(PasswordPanelKeys::kCloudPasswordVisible);
+    m_host.lockPanelHost().setVisibleWindow(PasswordPanelKeys::kCloudPasswordVisible);
     // The one user this change is about, in every step after the answer.
     m_cloudPasswordPanelUser = user;
-    m_cloudAccount->showProgressWindowWithWindow(&panel);
+    showProgressWindowWithWindow(&panel);
     (void)logiWithNewPassword({{QStringLiteral("password"), newPassword}, {QStringLiteral("userName"), user}});
 }
 
-void TKController::CloudServerPasswordlockPanelCancel()
+void CloudAccount::CloudServerPasswordlockPanelCancel()
 {
-    setVisibleWindow(ShellHooks::kVisibleWindowNone);
-    setMSaveBackUpIsDone(true);
+    LockPanelHost& lock = m_host.lockPanelHost();
+    lock.setVisibleWindow(ShellHooks::kVisibleWindowNone);
+    lock.setMSaveBackUpIsDone(true);
     ModalSession::abortModal();
-    terminate();
+    lock.terminate();
 }
 
-void TKController::CloudServerPasswordlockPanelQuit()
+void CloudAccount::CloudServerPasswordlockPanelQuit()
 {
     CloudServerPasswordlockPanelCancel();
 }
 
-void TKController::initializeAndChangeTheLocalaDatabasePassword()
+void CloudAccount::initializeAndChangeTheLocalaDatabasePassword()
 {
     CloudSyncPasswordPanel& panel = cloudSyncPasswordPanel();
     QString oldPassword = panel.oldPassword()->text();
@@ -233,9 +239,9 @@ void TKController::initializeAndChangeTheLocalaDatabasePassword()
         m_cloudPasswordPanelUser.isEmpty() ? panel.userPopup()->currentText() : m_cloudPasswordPanelUser;
     if (store().objectForKey(StartupKeys::kPlaySoundOnLockAndUnlock).toInt() == 1)
         SoundPlayer::shared().play(SoundPlayer::kLockSoundName);
-    eventLog().addLogEvent(QStringLiteral("Login"), QStringLiteral("Login"), QString(), QString());
+    m_host.lockPanelHost().addLoginEvent();
     if (facade().setNumberofAttemptsLeft(0, user) != FacadeResult::Success)
-        debugLog().writeObject(QStringLiteral("Cloud password panel: the failure count was not stored"));
+        m_host.debugLog().writeObject(QStringLiteral("Cloud password panel: the failure count was not stored"));
     (void)facade().setPasswordTypePattern(false, user); // stores the flag only; cannot fail
 
     const QString previousUser = facade().getDefaultUser();
@@ -245,7 +251,8 @@ void TKController::initializeAndChangeTheLocalaDatabasePassword()
         if (found == FacadeResult::Success && !path.isEmpty()) {
             store().setSyncValue(0, CloudKeys::kLastUpdatedTimestamp, user);
             if (!cloudPanelsMoveAside(path)) {
-                debugLog().writeObject(QStringLiteral("Cloud password panel: the old database could not be moved"));
+                m_host.debugLog().writeObject(
+                    QStringLiteral("Cloud password panel: the old database could not be moved"));
                 cloudPanelsAlert(QStringLiteral("Tessarin Dadi"),
                     QStringLiteral("The old database could not be moved aside. Nothing was changed."));
                 return;
@@ -255,7 +262,7 @@ void TKController::initializeAndChangeTheLocalaDatabasePassword()
     }
     if (user != previousUser) {
         if (facade().setCurrentUser(user) != FacadeResult::Success)
-            debugLog().writeObject(QStringLiteral("Cloud password panel: the user could not be made current"));
+            m_host.debugLog().writeObject(QStringLiteral("Cloud password panel: the user could not be made current"));
         else
             postDistributedNotification(kDefaultUserChangedNotification);
     } else if (oldPassword.isEmpty()) {
@@ -265,9 +272,9 @@ void TKController::initializeAndChangeTheLocalaDatabasePassword()
     if (oldPassword.isEmpty())
         setPasswordForInitialLaunchWithPassword(newPassword);
     else if (!facade().decryptWrapperWithPassword(oldPassword))
-        debugLog().writeObject(QStringLiteral("Cloud password panel: the database could not be opened"));
+        m_host.debugLog().writeObject(QStringLiteral("Cloud password panel: the database could not be opened"));
     setPasswordFrom(QString(), newPassword, QString(), QString());
     (void)facade().setPasswordTypePattern(false, user); // stores the flag only; cannot fail
     m_cloudPasswordPanelUser.clear();
-    showUnlockedDatabase();
+    m_host.lockPanelHost().showUnlockedDatabase();
 }

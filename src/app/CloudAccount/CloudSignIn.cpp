@@ -2,11 +2,15 @@
 // in with the cloud password, which becomes the database's master password. Refusals are counted per user with the
 // lock panel's rules (waits, warning, lock-out at the tenth); an answer that never came counts nothing. An account
 // with two-factor authentication then asks for the mailed code.
-#include "app/TKController.h"
+#include "app/CloudAccount.h"
 
+#include "app/CloudAccount/SharedStores.h"
+#include "app/CloudAccountHost.h"
 #include "app/CloudPanelsState.h"
+#include "app/LockPanelHost.h"
 #include "app/LockPanelPreferenceKeys.h"
 #include "app/PasswordPanelKeys.h"
+#include "app/UnlockedSession.h"
 #include "cloud/CloudPreferenceKeys.h"
 #include "cloud/TSNRequestManager.h"
 #include "facade/ExchangeHooks.h"
@@ -16,6 +20,7 @@
 #include "lock/CloudSignInPanel.h"
 #include "lock/LockPanelRules.h"
 #include "lock/LockPanelTabView.h"
+#include "lock/PatternDelegates.h"
 #include "lock/TSNPatternViewController.h"
 #include "model/DebugLogWriter.h"
 #include "model/TKUserDefaults.h"
@@ -32,6 +37,9 @@
 #include <QPushButton>
 
 #include <algorithm>
+
+using CloudAccountStores::facade;
+using CloudAccountStores::store;
 
 namespace {
 
@@ -51,36 +59,54 @@ const QString kTwoFactorEmptyMessage = QStringLiteral("Code cannot be empty");
 const QString kTwoFactorLengthMessage = QStringLiteral("Please enter a valid code");
 constexpr int kTwoFactorCodeLength = 6;
 
+// The sign-in panel's grid: a drawn pattern signs in as the typed password would.
+class SignInPatternVerifier final : public PatternVerifier {
+public:
+    explicit SignInPatternVerifier(std::function<void(const QString&)> signIn)
+        : m_signIn(std::move(signIn))
+    {
+    }
+    void verifyPatternLockPassword(const QString& pattern, TSNPatternViewController&) override { m_signIn(pattern); }
+
+private:
+    std::function<void(const QString&)> m_signIn;
+};
+
 } // namespace
 
-CloudSignInPanel& TKController::cloudSignInPanel()
+CloudSignInPanel& CloudAccount::cloudSignInPanel()
 {
-    if (m_cloudSignInPanel == nullptr) {
-        m_cloudSignInPanel = new CloudSignInPanel();
-        CloudSignInPanel* panel = m_cloudSignInPanel;
-        connect(panel, &CloudSignInPanel::signInRequested, this, &TKController::initialSetPwdLockPanelOK);
-        connect(panel, &CloudSignInPanel::quitRequested, this, &TKController::initialSetPwdLockPanelQuit);
-        connect(panel, &CloudSignInPanel::entryKindRequested, this, &TKController::initialSetPwdLockPanelPattern);
-        connect(panel->userPopup(), &QComboBox::currentTextChanged, this, &TKController::initialSetPwdPopUpChange);
-        m_cloudAccount->cloudPanels().attachPopup(CloudPanelsState::Popup::SignIn, panel->userPopup());
-        m_cloudAccount->cloudPanels().attachEmailLabel(CloudPanelsState::EmailLabel::SignIn, panel->emailLabel());
-        m_cloudAccount->cloudPanels().attachSignInPasswordField(panel->passwordField()->secureField());
-        m_cloudAccount->setPasswordWindowForCode(kSignInPanelWindowCode, panel);
-        m_patternGrids.signIn = addSignInPatternTab(*panel, this, this);
+    if (!m_cloudSignInPanel) {
+        m_cloudSignInPanel = std::make_unique<CloudSignInPanel>();
+        CloudSignInPanel* panel = m_cloudSignInPanel.get();
+        connect(panel, &CloudSignInPanel::signInRequested, this, &CloudAccount::initialSetPwdLockPanelOK);
+        connect(panel, &CloudSignInPanel::quitRequested, this, &CloudAccount::initialSetPwdLockPanelQuit);
+        connect(panel, &CloudSignInPanel::entryKindRequested, this, &CloudAccount::initialSetPwdLockPanelPattern);
+        connect(panel->userPopup(), &QComboBox::currentTextChanged, this, &CloudAccount::initialSetPwdPopUpChange);
+        cloudPanels().attachPopup(CloudPanelsState::Popup::SignIn, panel->userPopup());
+        cloudPanels().attachEmailLabel(CloudPanelsState::EmailLabel::SignIn, panel->emailLabel());
+        cloudPanels().attachSignInPasswordField(panel->passwordField()->secureField());
+        setPasswordWindowForCode(kSignInPanelWindowCode, panel);
+        m_signInVerifier = std::make_unique<SignInPatternVerifier>([this](const QString& pattern) {
+            m_host.noteStep(QStringLiteral("verifyPatternLockPassword"));
+            cloudSignInPanel().passwordField()->setText(pattern);
+            initialSetPwdLockPanelOK();
+        });
+        m_signInGrid = addSignInPatternTab(*panel, m_signInVerifier.get(), this);
     }
     return *m_cloudSignInPanel;
 }
 
-void TKController::showInitialSetPasswordForCloudServer()
+void CloudAccount::showInitialSetPasswordForCloudServer()
 {
-    noteStep(QStringLiteral("showInitialSetPasswordForCloudServer"));
+    m_host.noteStep(QStringLiteral("showInitialSetPasswordForCloudServer"));
     CloudSignInPanel& panel = cloudSignInPanel();
     if (panel.isVisible())
         return;
     panel.resetControls();
     initialize_InitialSetPwdPopUpButton();
-    if (m_patternGrids.signIn)
-        m_patternGrids.signIn->makeViewGreen();
+    if (m_signInGrid)
+        m_signInGrid->makeViewGreen();
     panel.passwordField()->clear();
     panel.sampleRecordsButton()->setChecked(true);
     const bool pattern = store().objectForKey(PasswordPanelKeys::kLastSyncPasswordType).toInt()
@@ -95,50 +121,51 @@ void TKController::showInitialSetPasswordForCloudServer()
         },
         Scheduler::Mode::Modal);
 
-    setVisibleWindow(kSignInPanelWindowCode);
-    m_shouldLockInfoDisplay = true;
+    LockPanelHost& lock = m_host.lockPanelHost();
+    lock.setVisibleWindow(kSignInPanelWindowCode);
+    lock.setShouldLockInfoDisplay(true);
     (void)ModalSession::run(panel);
     // However the panel ended, no password stays in its field and no wait goes on counting.
-    stopWaitCountdown();
+    lock.stopWaitCountdown();
     panel.passwordField()->clear();
-    if (visibleWindow() == kSignInPanelWindowCode)
-        setVisibleWindow(ShellHooks::kVisibleWindowNone);
+    if (m_host.visibleWindow() == kSignInPanelWindowCode)
+        lock.setVisibleWindow(ShellHooks::kVisibleWindowNone);
 
     TKUserDefaults& defaults = store();
-    if (!m_terminating && defaults.objectForKey(CloudKeys::kInt2Factor).toInt() != 0
+    if (!m_host.terminating() && defaults.objectForKey(CloudKeys::kInt2Factor).toInt() != 0
         && defaults.objectForKey(CloudKeys::kBool2Factor).toInt() != 0)
         show2FactorAuthenticationDialog();
-    m_shouldLockInfoDisplay = false;
+    lock.setShouldLockInfoDisplay(false);
 }
 
-void TKController::initialize_InitialSetPwdPopUpButton()
+void CloudAccount::initialize_InitialSetPwdPopUpButton()
 {
     QComboBox* popup = cloudSignInPanel().userPopup();
     popup->clear();
-    m_cloudAccount->addItemsWithTitlesInmUserPopupButton(facade().getUsers());
-    m_cloudAccount->selectItemWithTitleInmUserPopupButton(facade().getDefaultUser());
+    addItemsWithTitlesInmUserPopupButton(facade().getUsers());
+    selectItemWithTitleInmUserPopupButton(facade().getDefaultUser());
 }
 
-void TKController::initialSetPwdPopUpChange(const QString& user)
+void CloudAccount::initialSetPwdPopUpChange(const QString& user)
 {
     CloudSignInPanel& panel = cloudSignInPanel();
     FacadeResult code = FacadeResult::Success;
-    m_numberOfAttempts = facade().numberofAttemptsLeft(user, &code);
-    if (LockPanelRules::showsAttemptsLabelOnOpen(m_numberOfAttempts))
-        panel.showAttemptsLabel(
-            LockPanelRules::attemptsLeftText(LockPanelRules::cappedFailureCount(m_numberOfAttempts)));
+    const int attempts = facade().numberofAttemptsLeft(user, &code);
+    m_host.lockPanelHost().setNumberOfAttempts(attempts);
+    if (LockPanelRules::showsAttemptsLabelOnOpen(attempts))
+        panel.showAttemptsLabel(LockPanelRules::attemptsLeftText(LockPanelRules::cappedFailureCount(attempts)));
     else
         panel.hideAttemptsLabel();
 }
 
-void TKController::initialSetPwdLockPanelPattern(QPushButton* sender)
+void CloudAccount::initialSetPwdLockPanelPattern(QPushButton* sender)
 {
     CloudSignInPanel& panel = cloudSignInPanel();
     const bool pattern = sender == panel.patternSegmentButton();
     panel.showEntryKind(pattern);
     if (pattern) {
-        if (m_patternGrids.signIn)
-            m_patternGrids.signIn->makeViewGreen();
+        if (m_signInGrid)
+            m_signInGrid->makeViewGreen();
         sender->setProperty("tag", CloudSignInPanel::kPatternTag);
         store().setValue(PasswordPanelKeys::kLastSyncTypePattern, PasswordPanelKeys::kLastSyncPasswordType);
     } else {
@@ -150,7 +177,7 @@ void TKController::initialSetPwdLockPanelPattern(QPushButton* sender)
     }
 }
 
-void TKController::initialSetPwdLockPanelOK()
+void CloudAccount::initialSetPwdLockPanelOK()
 {
     CloudSignInPanel& panel = cloudSignInPanel();
     // The wait holds for a drawn pattern too.
@@ -161,8 +188,9 @@ void TKController::initialSetPwdLockPanelOK()
     if (user.isEmpty())
         user = facade().getDefaultUser();
     TessarinDataBaseWrapper& wrapper = facade();
+    LockPanelHost& lock = m_host.lockPanelHost();
     FacadeResult code = FacadeResult::Success;
-    m_numberOfAttempts = LockPanelRules::cappedFailureCount(wrapper.numberofAttemptsLeft(user, &code));
+    lock.setNumberOfAttempts(LockPanelRules::cappedFailureCount(wrapper.numberofAttemptsLeft(user, &code)));
     const QString password = panel.passwordField()->text();
     if (password.size() < 2) {
         TKRunAlertPanel(kProductAlertTitle, kSignInTooShortMessage, kSignInOK);
@@ -170,12 +198,12 @@ void TKController::initialSetPwdLockPanelOK()
     }
 
     bool noAnswer = false;
-    if (m_cloudAccount->canLoginWithUserName(user, password, &noAnswer)) {
+    if (canLoginWithUserName(user, password, &noAnswer)) {
         // A cloud account may bring its own types and categories: its first download decides.
         const bool cloud = userCloudSyncStatus() == SyncMethod::kCloud;
         if (!cloud)
             wrapper.addTypesAndCategories();
-        m_session.unlock(user, password);
+        lock.unlockedSession().unlock(user, password);
         const int status = savedCloudAccountStatus();
         if (status != kSignInStatusActive && status != kSignInStatusActivationPending) {
             TKRunAlertPanel(kProductAlertTitle, kSignInMismatchMessage, kSignInOK);
@@ -189,39 +217,39 @@ void TKController::initialSetPwdLockPanelOK()
         } else if (sampleRecords) {
             ExchangeHooks::importQRFFile(wrapper, PasswordPanelKeys::kSampleRecordsPath);
             if (wrapper.saveToDataBase() != FacadeResult::Success)
-                debugLog().writeObject(QStringLiteral("Cloud sign-in : the sample records could not be saved"));
+                m_host.debugLog().writeObject(QStringLiteral("Cloud sign-in : the sample records could not be saved"));
         }
-        m_numberOfAttempts = 0;
+        lock.setNumberOfAttempts(0);
         if (wrapper.setNumberofAttemptsLeft(0, user) != FacadeResult::Success)
-            debugLog().writeObject(QStringLiteral("Cloud sign-in : the failure count was not stored"));
-        stopWaitCountdown();
+            m_host.debugLog().writeObject(QStringLiteral("Cloud sign-in : the failure count was not stored"));
+        lock.stopWaitCountdown();
         panel.accept();
         return;
     }
     // No answer says nothing about the password: the person is told so and nothing is counted.
     if (noAnswer) {
-        TKRunAlertPanel(kProductAlertTitle, m_cloudAccount->unansweredSignInMessage(), kSignInOK);
+        TKRunAlertPanel(kProductAlertTitle, unansweredSignInMessage(), kSignInOK);
         return;
     }
 
     // The count is stored before anything is shown, so that no way out of an alert forgets a failure.
-    m_numberOfAttempts = std::max(m_numberOfAttempts, 0) + 1;
-    if (wrapper.setNumberofAttemptsLeft(m_numberOfAttempts, user) != FacadeResult::Success)
-        debugLog().writeObject(QStringLiteral("Cloud sign-in : the failure count was not stored"));
-    const LockPanelRules::FailedAttemptOutcome outcome =
-        LockPanelRules::failedAttemptOutcome(m_numberOfAttempts, false);
+    const int attempts = std::max(lock.numberOfAttempts(), 0) + 1;
+    lock.setNumberOfAttempts(attempts);
+    if (wrapper.setNumberofAttemptsLeft(attempts, user) != FacadeResult::Success)
+        m_host.debugLog().writeObject(QStringLiteral("Cloud sign-in : the failure count was not stored"));
+    const LockPanelRules::FailedAttemptOutcome outcome = LockPanelRules::failedAttemptOutcome(attempts, false);
     if (outcome.blocksAccount)
         panel.blockSignIn();
     if (outcome.waitSeconds > 0) {
         panel.beginWait();
-        startWaitCountdown(
+        lock.startWaitCountdown(
             outcome.waitSeconds, [this](int secondsLeft) { cloudSignInPanel().showSecondsLeft(secondsLeft); });
     }
     TKRunAlertPanel(outcome.alert.title, outcome.alert.message, kSignInOK);
-    if (m_patternGrids.signIn)
-        m_patternGrids.signIn->makeViewGreen();
+    if (m_signInGrid)
+        m_signInGrid->makeViewGreen();
     if (outcome.blocksAccount) {
-        lockAfterTenthFailure(user, panel);
+        lock.lockAfterTenthFailure(user, panel);
         return;
     }
     if (outcome.warning)
@@ -230,37 +258,37 @@ void TKController::initialSetPwdLockPanelOK()
         panel.showAttemptsLabel(*outcome.attemptsLabel);
 }
 
-void TKController::initialSetPwdPanelCancel()
+void CloudAccount::initialSetPwdPanelCancel()
 {
     initialSetPwdLockPanelQuit();
 }
 
-void TKController::initialSetPwdLockPanelQuit()
+void CloudAccount::initialSetPwdLockPanelQuit()
 {
-    setVisibleWindow(ShellHooks::kVisibleWindowNone);
-    terminate();
+    m_host.lockPanelHost().setVisibleWindow(ShellHooks::kVisibleWindowNone);
+    m_host.lockPanelHost().terminate();
     // The panel's session ends too, whoever left the event loops.
     cloudSignInPanel().reject();
 }
 
-void TKController::setPasswordForInitialLaunchWithPassword(const QString& password)
+void CloudAccount::setPasswordForInitialLaunchWithPassword(const QString& password)
 {
     TessarinDataBaseWrapper& wrapper = facade();
     if (wrapper.setPassword(password, QString(), true) != FacadeResult::Success)
-        debugLog().writeObject(QStringLiteral("Cloud sign-in : the password could not be set"));
+        m_host.debugLog().writeObject(QStringLiteral("Cloud sign-in : the password could not be set"));
     store().setValue(true, kDatabaseUpdated);
     if (!store().synchronize())
-        debugLog().writeObject(QStringLiteral("Cloud sign-in : the preferences could not be written"));
+        m_host.debugLog().writeObject(QStringLiteral("Cloud sign-in : the preferences could not be written"));
     (void)wrapper.setPasswordTypePattern(false, wrapper.getDefaultUser()); // stores the flag only; cannot fail
-    setVisibleWindow(ShellHooks::kVisibleWindowNone);
+    m_host.lockPanelHost().setVisibleWindow(ShellHooks::kVisibleWindowNone);
 }
 
-void TKController::show2FactorAuthenticationDialog()
+void CloudAccount::show2FactorAuthenticationDialog()
 {
-    noteStep(QStringLiteral("show2FactorAuthenticationDialog"));
+    m_host.noteStep(QStringLiteral("show2FactorAuthenticationDialog"));
     for (;;) {
         const int result = inputTwoFactorCode(kTwoFactorPrompt);
-        if (result == 1 || m_terminating || QuitState::hasBegun())
+        if (result == 1 || m_host.terminating() || QuitState::hasBegun())
             return;
         // Escape sent nothing: the code is asked for again.
         if (result == kAlertAbortedReturn)
@@ -270,14 +298,14 @@ void TKController::show2FactorAuthenticationDialog()
     }
 }
 
-int TKController::inputTwoFactorCode(const QString& prompt)
+int CloudAccount::inputTwoFactorCode(const QString& prompt)
 {
     AlertAccessory field;
     field.kind = AlertAccessory::Kind::PlainText;
     const int answer = TKRunAlertPanelWithAccessory(
         prompt, QString(), QStringLiteral("OK"), QStringLiteral("Quit"), QStringLiteral("Resend Code"), field);
     if (answer == kAlertAlternateReturn) {
-        terminate();
+        m_host.lockPanelHost().terminate();
         return 0;
     }
     // Ended without a press: its cancel, never OK with whatever the field held.

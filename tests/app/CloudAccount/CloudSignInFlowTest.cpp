@@ -1,3 +1,4 @@
+#include "CloudAccount/FakeCloudAccountHost.h"
 #include "StandInServiceFixture.h"
 
 #include "app/CloudPanelsState.h"
@@ -9,6 +10,7 @@
 #include "facade/StoredItemKeys.h"
 #include "facade/UserPreferenceKeys.h"
 #include "lock/CloudSignInPanel.h"
+#include "lock/CloudSyncChangePasswordPanel.h"
 #include "lock/CloudSyncPasswordPanel.h"
 #include "lock/TSNPatternView.h"
 #include "support/GuiFixture.h"
@@ -54,7 +56,7 @@ protected:
         RecordingController& controller = makeController();
         installCloud(controller);
         controller.createLockPanelTabView();
-        controller.initialize_InitialSetPwdPopUpButton();
+        controller.cloudAccount().initialize_InitialSetPwdPopUpButton();
         return controller;
     }
 
@@ -72,11 +74,11 @@ protected:
         return controller;
     }
 
-    CloudSignInPanel& panel() { return m_controller->cloudSignInPanel(); }
+    CloudSignInPanel& panel() { return m_controller->cloudAccount().cloudSignInPanel(); }
     void give(const QString& text)
     {
         panel().passwordField()->setText(text);
-        m_controller->initialSetPwdLockPanelOK();
+        m_controller->cloudAccount().initialSetPwdLockPanelOK();
     }
     int storedCount()
     {
@@ -254,7 +256,7 @@ TEST_F(CloudSignInFlowTest, TheEntryKindIsRememberedAndADrawnPatternSignsInLikeT
 {
     const QString pattern = QStringLiteral("1236");
     RecordingController& controller = prepare({pattern, 1, 1, {}});
-    controller.initialSetPwdLockPanelPattern(panel().patternSegmentButton());
+    controller.cloudAccount().initialSetPwdLockPanelPattern(panel().patternSegmentButton());
     EXPECT_EQ(store().objectForKey(PasswordPanelKeys::kLastSyncPasswordType).toInt(), 1);
     onModalWindow = [this](QWidget* window) {
         if (window == &panel()) {
@@ -263,11 +265,11 @@ TEST_F(CloudSignInFlowTest, TheEntryKindIsRememberedAndADrawnPatternSignsInLikeT
                 *panel().tabView()->widget(CloudSignInPanel::kPatternTab)->findChild<TSNPatternView*>(), {1, 2, 3, 6});
         }
     };
-    controller.showInitialSetPasswordForCloudServer();
+    controller.cloudAccount().showInitialSetPasswordForCloudServer();
     FacadeResult code = FacadeResult::Success;
     EXPECT_TRUE(facade().validatePasswordForUser(user, pattern, &code));
 
-    controller.initialSetPwdLockPanelPattern(panel().textSegmentButton());
+    controller.cloudAccount().initialSetPwdLockPanelPattern(panel().textSegmentButton());
     EXPECT_EQ(store().objectForKey(PasswordPanelKeys::kLastSyncPasswordType).toInt(), 2);
     onModalWindow = [this](QWidget* window) {
         if (window == &panel()) {
@@ -275,7 +277,7 @@ TEST_F(CloudSignInFlowTest, TheEntryKindIsRememberedAndADrawnPatternSignsInLikeT
             panel().reject();
         }
     };
-    controller.showInitialSetPasswordForCloudServer();
+    controller.cloudAccount().showInitialSetPasswordForCloudServer();
 }
 
 // --- Reached from start-up ---
@@ -374,7 +376,7 @@ TEST_F(CloudSignInFlowTest, ASignInWithTwoFactorAsksForTheCodeUntilTheServiceAcc
             alerts.answerNext(kAlertDefaultReturn);
     }
 
-    controller.showInitialSetPasswordForCloudServer();
+    controller.cloudAccount().showInitialSetPasswordForCloudServer();
 
     FacadeResult result = FacadeResult::Success;
     EXPECT_TRUE(facade().validatePasswordForUser(user, kSignInCloudPassword, &result));
@@ -403,7 +405,7 @@ TEST_F(CloudSignInFlowTest, NoCloudPasswordPanelOpensOverTheSignIn)
     int otherPanels = 0;
     onModalWindow = [&](QWidget* window) {
         if (window == &panel()) {
-            controller.showInitialCloudSyncChangePassword(5);
+            controller.cloudAccount().showInitialCloudSyncChangePassword(5);
             panel().reject();
         } else if (auto* other = qobject_cast<QDialog*>(window)) {
             ++otherPanels;
@@ -411,9 +413,9 @@ TEST_F(CloudSignInFlowTest, NoCloudPasswordPanelOpensOverTheSignIn)
             ModalSession::abortModal();
         }
     };
-    controller.showInitialSetPasswordForCloudServer();
+    controller.cloudAccount().showInitialSetPasswordForCloudServer();
     EXPECT_EQ(otherPanels, 0);
-    EXPECT_FALSE(controller.cloudSyncPasswordPanel().isVisible());
+    EXPECT_FALSE(controller.cloudAccount().cloudSyncPasswordPanel().isVisible());
 }
 
 // Escape on the prompt is its cancel: the code the field held is not sent and nothing is said; the prompt comes
@@ -425,7 +427,7 @@ TEST_F(CloudSignInFlowTest, EscapeOnTheCodePromptSendsNothingAndAsksAgain)
     alerts.answerAccessoryNext(QStringLiteral("654321"));
     alerts.answerNext(kAlertDefaultReturn);
     alerts.answerAccessoryNext(QStringLiteral("654321"));
-    controller.showInitialSetPasswordForCloudServer();
+    controller.cloudAccount().showInitialSetPasswordForCloudServer();
     ASSERT_EQ(alerts.alerts().size(), 2) << messages().join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(alerts.alerts().at(0).title, alerts.alerts().at(1).title);
     EXPECT_TRUE(alerts.alerts().at(1).title.startsWith(QStringLiteral("You have enabled 2 Factor Authentication.")));
@@ -437,10 +439,131 @@ TEST_F(CloudSignInFlowTest, QuitOnTheCodePromptEndsTheApplication)
 {
     RecordingController& controller = prepare();
     alerts.answerNext(kAlertAlternateReturn);
-    controller.show2FactorAuthenticationDialog();
+    controller.cloudAccount().show2FactorAuthenticationDialog();
     EXPECT_EQ(alerts.alerts().size(), 1);
     EXPECT_EQ(leaves, 1);
     EXPECT_FALSE(scripts().contains(QStringLiteral("2factor.php")));
+}
+
+// --- On a cloud account without a controller: the counter, the wait, the lock-out and the session are the lock
+//     flow's, reached through the host ---
+
+class CloudSignInOnAccountTest : public CloudSignInFlowTest {
+protected:
+    void SetUp() override
+    {
+        CloudSignInFlowTest::SetUp();
+        startService(user, {kSignInCloudPassword, 1, 1, {}});
+        account = std::make_unique<CloudAccount>(host);
+        account->initialize_InitialSetPwdPopUpButton();
+    }
+    void TearDown() override
+    {
+        account.reset();
+        CloudSignInFlowTest::TearDown();
+    }
+
+    CloudSignInPanel& signInPanel() { return account->cloudSignInPanel(); }
+    void signIn(const QString& text)
+    {
+        signInPanel().passwordField()->setText(text);
+        account->initialSetPwdLockPanelOK();
+    }
+
+    FakeCloudAccountHost host;
+    std::unique_ptr<CloudAccount> account;
+};
+
+struct HostRefusalRow {
+    const char* name;
+    int before; // the count stored before the refusal
+    int waitSeconds; // the wait the host is asked to count down
+    bool locksOut;
+};
+
+class CloudSignInHostRefusalTest : public CloudSignInOnAccountTest,
+                                   public ::testing::WithParamInterface<HostRefusalRow> { };
+
+TEST_P(CloudSignInHostRefusalTest, ARefusalCountsOnTheHostsCounterWithItsWaitOrLockOut)
+{
+    const HostRefusalRow& row = GetParam();
+    storeCount(row.before);
+    host.lock.attempts = -7; // the stored count is what counts, never the one in memory
+
+    signIn(QStringLiteral("wrong password"));
+
+    EXPECT_EQ(host.lock.attempts, row.before + 1);
+    EXPECT_EQ(storedCount(), row.before + 1);
+    EXPECT_EQ(host.lock.waitSeconds, row.waitSeconds);
+    EXPECT_EQ(signInPanel().isWaiting(), row.waitSeconds > 0);
+    if (row.waitSeconds > 0) {
+        ASSERT_TRUE(host.lock.tick);
+        host.lock.tick(2);
+        EXPECT_EQ(signInPanel().signInButton()->text(), QStringLiteral("Wait 2"));
+    }
+    EXPECT_EQ(host.notedSteps().contains(QStringLiteral("lockAfterTenthFailure ") + user), row.locksOut);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, CloudSignInHostRefusalTest,
+    ::testing::Values(HostRefusalRow{"First", 0, 0, false}, HostRefusalRow{"Fourth", 3, 5, false},
+        HostRefusalRow{"Ninth", 8, 30, false}, HostRefusalRow{"Tenth", 9, 0, true}),
+    [](const ::testing::TestParamInfo<HostRefusalRow>& testCase) { return std::string(testCase.param.name); });
+
+TEST_F(CloudSignInOnAccountTest, AnAcceptedSignInUnlocksTheHostsSessionAndEndsTheCountAndTheWait)
+{
+    storeCount(3);
+    host.lock.attempts = 3;
+    host.lock.startWaitCountdown(7, [](int) {});
+
+    signIn(kSignInCloudPassword);
+
+    ASSERT_TRUE(host.lock.session);
+    EXPECT_EQ(host.lock.session->user(), user);
+    EXPECT_EQ(host.lock.session->mPassword(), kSignInCloudPassword);
+    EXPECT_EQ(host.lock.attempts, 0);
+    EXPECT_EQ(storedCount(), 0);
+    EXPECT_EQ(host.lock.waitSeconds, 0);
+    EXPECT_FALSE(host.lock.tick);
+    EXPECT_EQ(signInPanel().result(), QDialog::Accepted);
+    FacadeResult code = FacadeResult::Success;
+    EXPECT_TRUE(facade().validatePasswordForUser(user, kSignInCloudPassword, &code));
+}
+
+// While the panel is up the records are covered and the window code is the panel's; its Quit ends the application
+// through the host.
+TEST_F(CloudSignInOnAccountTest, ThePanelCoversTheRecordsWhileUpAndItsQuitEndsTheApplication)
+{
+    bool coveredWhileUp = false;
+    int codeWhileUp = -1;
+    onModalWindow = [&](QWidget* window) {
+        if (window != &signInPanel())
+            return;
+        coveredWhileUp = host.lock.lockInfoDisplay;
+        codeWhileUp = host.visibleWindow();
+        Q_EMIT signInPanel().quitRequested();
+    };
+    account->showInitialSetPasswordForCloudServer();
+    EXPECT_TRUE(coveredWhileUp);
+    EXPECT_EQ(codeWhileUp, 2);
+    EXPECT_FALSE(host.lock.lockInfoDisplay);
+    EXPECT_EQ(host.visibleWindow(), 0);
+    EXPECT_EQ(host.notedSteps().count(QStringLiteral("terminate")), 1);
+}
+
+// The cloud password-change panel opens only while nothing else covers the records; the start-up panel's Cancel
+// quits without the quit's backup.
+TEST_F(CloudSignInOnAccountTest, TheCloudPasswordPanelsFollowTheLockFlowsFlagAndQuitWithoutBackUp)
+{
+    host.lock.lockInfoDisplay = true;
+    account->cloudSyncSetPassword(2);
+    EXPECT_FALSE(host.notedSteps().contains(QStringLiteral("reloadRecordTable")));
+    EXPECT_FALSE(account->cloudSyncChangePasswordPanel().isVisible());
+
+    host.window = 5;
+    account->CloudServerPasswordlockPanelCancel();
+    EXPECT_TRUE(host.lock.backUpDone);
+    EXPECT_EQ(host.visibleWindow(), 0);
+    EXPECT_EQ(host.notedSteps().count(QStringLiteral("terminate")), 1);
 }
 
 } // namespace

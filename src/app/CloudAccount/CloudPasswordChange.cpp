@@ -1,11 +1,13 @@
 // Changing the master password of a user with a cloud account: the set-or-change panel's two ways (the account
 // changes the password first, the answer then sets it here), the shared checks, and changePassword, where every
 // password window's answer ends.
-#include "app/TKController.h"
-#include "app/TKController/PasswordWindows.h"
+#include "app/CloudAccount.h"
 
+#include "app/CloudAccount/SharedStores.h"
+#include "app/CloudAccountHost.h"
+#include "app/LockPanelHost.h"
 #include "app/PasswordPanelKeys.h"
-#include "app/TKEventLoggerWindowController.h"
+#include "app/UnlockedSession.h"
 #include "cloud/CloudPreferenceKeys.h"
 #include "cloud/CloudStatusSteps.h"
 #include "cloud/TSNRequestManager.h"
@@ -28,6 +30,9 @@
 #include <QCheckBox>
 #include <QLineEdit>
 
+using CloudAccountStores::facade;
+using CloudAccountStores::store;
+
 namespace {
 
 const QString kPasswordChangeAlertTitle = QStringLiteral("Tessarin Dadi");
@@ -40,7 +45,7 @@ void passwordChangeAlert(const QString& title, const QString& message)
 
 } // namespace
 
-QString TKController::passwordChangeFailureMessage(int visibleWindowCode)
+QString CloudAccount::passwordChangeFailureMessage(int visibleWindowCode)
 {
     switch (visibleWindowCode) {
     case PasswordPanelKeys::kCloudPasswordChangeVisible:
@@ -53,7 +58,7 @@ QString TKController::passwordChangeFailureMessage(int visibleWindowCode)
     }
 }
 
-void TKController::setPasswordFrom(
+void CloudAccount::setPasswordFrom(
     const QString&, const QString& newPassword, const QString& hint, const QString& hintAnswer)
 {
     FacadeResult result = FacadeResult::Success;
@@ -65,20 +70,20 @@ void TKController::setPasswordFrom(
             {kUserPasswordHint, hint}};
         result = facade().setPassword(newPassword, hintDictionary);
         if (result == FacadeResult::Success)
-            eventLog().addLogEvent(PasswordPanelKeys::kSetPasswordEvent, QString(), QString(), QString());
+            m_host.addLogEvent(PasswordPanelKeys::kSetPasswordEvent);
     }
     // The account has the new password already: the database must follow, or the next sign-in locks the user out.
     if (result != FacadeResult::Success)
         passwordChangeAlert(MasterPasswordRule::alertTitle(), MasterPasswordRule::notStoredMessage());
-    m_session.setPassword(newPassword);
+    m_host.lockPanelHost().unlockedSession().setPassword(newPassword);
     TessarinDataBaseWrapper::followSessionPasswordForSync();
 }
 
-bool TKController::validateBeforeSendingPasswordChangeRequest()
+bool CloudAccount::validateBeforeSendingPasswordChangeRequest()
 {
     if (!TSNRequestManager::isNetworkAvalable())
         return false;
-    PasswordPanel& panel = passwordPanel();
+    PasswordPanel& panel = m_host.lockPanelHost().passwordPanel();
     const QString user = facade().getDefaultUser();
     if (facade().isPasswordEnableForUser(user, nullptr)
         && !facade().validatePasswordForUser(user, panel.oldPassword()->text(), nullptr)) {
@@ -89,80 +94,79 @@ bool TKController::validateBeforeSendingPasswordChangeRequest()
         passwordChangeAlert(kPasswordChangeAlertTitle, MasterPasswordRule::mismatchMessage());
         return false;
     }
-    if (!isValidPassword(panel.newPassword()->text(), false)) {
+    if (!m_host.lockPanelHost().isValidPassword(panel.newPassword()->text(), false)) {
         passwordChangeAlert(MasterPasswordRule::alertTitle(), MasterPasswordRule::refusalMessage());
         return false;
     }
     return true;
 }
 
-bool TKController::startPasswordChange()
+bool CloudAccount::startPasswordChange()
 {
     // Without a service there is no account to keep in step: the change stays local.
     if (!CloudSettings::current().isConfigured()) {
-        (void)changePasswordLocally(facade());
+        (void)m_host.lockPanelHost().changePasswordLocally();
         return false;
     }
     if (!validateBeforeSendingPasswordChangeRequest())
         return false;
-    setVisibleWindow(ShellHooks::kVisibleWindowPasswordChange);
+    m_host.lockPanelHost().setVisibleWindow(ShellHooks::kVisibleWindowPasswordChange);
     return true;
 }
 
-void TKController::changePasswordWhenCloudSyncIsEnabled()
+void CloudAccount::changePasswordWhenCloudSyncIsEnabled()
 {
     if (!startPasswordChange())
         return;
-    PasswordPanel& panel = passwordPanel();
+    PasswordPanel& panel = m_host.lockPanelHost().passwordPanel();
     store().setValue(panel.hintField()->text(), CloudKeys::kHint);
     const QString oldPassword = panel.oldPassword()->text();
     const QString newPassword = panel.newPassword()->text();
     if (!oldPassword.isEmpty()) {
         // The sheet first: a request that cannot go out is answered at once, on this thread.
-        m_cloudAccount->showProgressWindowWithWindow(&panel);
-        (void)m_cloudAccount->updatePasswordToServer(
+        showProgressWindowWithWindow(&panel);
+        (void)updatePasswordToServer(
             {{QStringLiteral("currentPassword"), oldPassword}, {QStringLiteral("newPassword"), newPassword}});
         return;
     }
     setPasswordWithoutAnOldOne(userCloudSyncStatus());
 }
 
-void TKController::changePasswordInWhenCloudSyncIsDisabled()
+void CloudAccount::changePasswordInWhenCloudSyncIsDisabled()
 {
     if (!startPasswordChange())
         return;
-    PasswordPanel& panel = passwordPanel();
+    PasswordPanel& panel = m_host.lockPanelHost().passwordPanel();
     const QString oldPassword = panel.oldPassword()->text();
     const QString method = QString::number(userCloudSyncStatus());
     if (!oldPassword.isEmpty()) {
         store().setValue(panel.hintField()->text(), CloudKeys::kHint);
-        m_cloudAccount->showProgressWindowWithWindow(&panel);
-        (void)m_cloudAccount->changePasswordInWhenCloudSyncIsDisabled(
-            {{QStringLiteral("userName"), facade().getDefaultUser()}, {QStringLiteral("syncMethod"), method},
-                {QStringLiteral("currentPassword"), oldPassword},
-                {QStringLiteral("newPassword"), panel.newPassword()->text()}});
+        showProgressWindowWithWindow(&panel);
+        (void)changePasswordInWhenCloudSyncIsDisabled({{QStringLiteral("userName"), facade().getDefaultUser()},
+            {QStringLiteral("syncMethod"), method}, {QStringLiteral("currentPassword"), oldPassword},
+            {QStringLiteral("newPassword"), panel.newPassword()->text()}});
         return;
     }
     setPasswordWithoutAnOldOne(method.toInt());
 }
 
-void TKController::setPasswordWithoutAnOldOne(int method)
+void CloudAccount::setPasswordWithoutAnOldOne(int method)
 {
     // No password yet, so none to change on the account: the method is reported, and the password set once saved.
-    PasswordPanel& panel = passwordPanel();
+    PasswordPanel& panel = m_host.lockPanelHost().passwordPanel();
     const QString user = facade().getDefaultUser();
     const QString newPassword = panel.newPassword()->text();
-    if (!m_cloudAccount->registerUserInServerForSyncMode2and3WithSyncMethod(method, user, newPassword))
+    if (!registerUserInServerForSyncMode2and3WithSyncMethod(method, user, newPassword))
         return;
     setPasswordFrom(QString(), newPassword, panel.hintField()->text(), QString());
-    setVisibleWindow(ShellHooks::kVisibleWindowNone);
+    m_host.lockPanelHost().setVisibleWindow(ShellHooks::kVisibleWindowNone);
     ModalSession::abortModal();
     (void)facade().setPasswordTypePattern(false, user); // stores the flag only; cannot fail
 }
 
-bool TKController::logiWithNewPassword(const QVariantMap& login)
+bool CloudAccount::logiWithNewPassword(const QVariantMap& login)
 {
-    noteStep(QStringLiteral("logiWithNewPassword"));
+    m_host.noteStep(QStringLiteral("logiWithNewPassword"));
     const QVariantMap enciphered = TSNRequestManager::encipheredPasswordChange(
         {{QStringLiteral("userName"), login.value(QStringLiteral("userName"))},
             {QStringLiteral("newPassword"), login.value(QStringLiteral("password"))}});
@@ -173,12 +177,12 @@ bool TKController::logiWithNewPassword(const QVariantMap& login)
             {QStringLiteral("password"), enciphered.value(QStringLiteral("newPassword"))}});
 }
 
-void TKController::passwordChangeReported(const QVariant& info)
+void CloudAccount::passwordChangeReported(const QVariant& info)
 {
     const QVariantMap report = info.toMap();
     const auto type = CloudOperation(report.value(TSNRequestManager::kOperationType).toInt());
     const int outcome = report.value(TSNRequestManager::kIsSuccessfully).toInt();
-    const int waiting = visibleWindow();
+    const int waiting = m_host.visibleWindow();
     if (type == CloudOperation::PasswordChange
         && (waiting == ShellHooks::kVisibleWindowPasswordChange
             || waiting == ShellHooks::kVisibleWindowPatternPassword)) {
@@ -191,11 +195,12 @@ void TKController::passwordChangeReported(const QVariant& info)
     }
 }
 
-void TKController::changePassword(int outcome)
+void CloudAccount::changePassword(int outcome)
 {
-    noteStep(QStringLiteral("changePassword"));
-    m_cloudAccount->dismissProgressWindow();
-    const int code = visibleWindow();
+    m_host.noteStep(QStringLiteral("changePassword"));
+    dismissProgressWindow();
+    LockPanelHost& lock = m_host.lockPanelHost();
+    const int code = m_host.visibleWindow();
     if (outcome == 0) {
         // The window stays, with its code, so that the user can try again.
         passwordChangeAlert(kPasswordChangeAlertTitle, passwordChangeFailureMessage(code));
@@ -210,7 +215,7 @@ void TKController::changePassword(int outcome)
         firstRunRegistrationSucceeded();
         break;
     case ShellHooks::kVisibleWindowPasswordChange: {
-        PasswordPanel& panel = passwordPanel();
+        PasswordPanel& panel = lock.passwordPanel();
         const QString newPassword = panel.newPassword()->text();
         setPasswordFrom(QString(), newPassword, panel.hintField()->text(), QString());
         facade().savePasswordToKeychain(newPassword);
@@ -219,7 +224,7 @@ void TKController::changePassword(int outcome)
         break;
     }
     case ShellHooks::kVisibleWindowPatternPassword: {
-        TSNPatternSetPasswordWindowController& window = patternSetPasswordWindow();
+        TSNPatternSetPasswordWindowController& window = lock.patternSetPasswordWindow();
         // No pattern drawn (the window was reset meanwhile): nothing to set, and never an empty password.
         if (!window.mNewPasswordString())
             return;
@@ -232,19 +237,19 @@ void TKController::changePassword(int outcome)
     }
     case PasswordPanelKeys::kCloudPasswordVisible:
         initializeAndChangeTheLocalaDatabasePassword();
-        setVisibleWindow(ShellHooks::kVisibleWindowNone);
+        lock.setVisibleWindow(ShellHooks::kVisibleWindowNone);
         ModalSession::stopModal();
         return;
     default:
         return;
     }
-    setVisibleWindow(ShellHooks::kVisibleWindowNone);
+    lock.setVisibleWindow(ShellHooks::kVisibleWindowNone);
     runBlockingCloudStep([] { TSNRequestManager::sharedRequestManager().authenticateUser(); }, [] {});
 }
 
-void TKController::firstRunRegistrationSucceeded()
+void CloudAccount::firstRunRegistrationSucceeded()
 {
-    StartupPasswordPanel& panel = startupPasswordPanel();
+    StartupPasswordPanel& panel = m_host.lockPanelHost().startupPasswordPanel();
     setPasswordFrom(QString(), panel.newPassword()->text(), panel.hintField()->text(), panel.hintAnswer()->text());
     if (panel.sampleRecordsBox()->isChecked()) {
         facade().addTypesAndCategories();
@@ -256,8 +261,8 @@ void TKController::firstRunRegistrationSucceeded()
     }
     store().setValue(true, kDatabaseUpdated);
     if (!store().synchronize())
-        debugLog().writeObject(QStringLiteral("First run: the preferences could not be written"));
-    orderOutPasswordPanel();
+        m_host.debugLog().writeObject(QStringLiteral("First run: the preferences could not be written"));
+    m_host.lockPanelHost().orderOutPasswordPanel();
     ModalSession::stopModal();
     (void)facade().setPasswordTypePattern(false, facade().getDefaultUser()); // stores the flag only; cannot fail
 }

@@ -1,5 +1,6 @@
 // Changing the master password of a user with a cloud account: the set-or-change panel's checks and requests against
 // the stand-in service, and what changePassword does with each window's answer.
+#include "CloudAccount/FakeCloudAccountHost.h"
 #include "StandInServiceFixture.h"
 
 #include "app/PasswordPanelKeys.h"
@@ -64,8 +65,16 @@ protected:
     }
     void TearDown() override
     {
+        m_account.reset();
         reportRelay.reset();
         StandInServiceFixture::TearDown();
+    }
+
+    // A cloud account on a host without a controller, whose window code the test sets.
+    CloudAccount& accountOnFakeHost()
+    {
+        m_account = std::make_unique<CloudAccount>(host);
+        return *m_account;
     }
 
     // The controller with the cloud installed, for a signed-in user of the method.
@@ -171,11 +180,13 @@ protected:
             panel->newPassword()->setText(newPassword);
             panel->okButton()->click();
         };
-        controller.showInitialCloudSyncChangePassword(5);
+        controller.cloudAccount().showInitialCloudSyncChangePassword(5);
     }
 
     QString user;
     std::unique_ptr<QObject> reportRelay;
+    FakeCloudAccountHost host;
+    std::unique_ptr<CloudAccount> m_account;
 };
 
 // --- The checks before anything is sent, in order, for both ways of the panel ---
@@ -366,7 +377,7 @@ protected:
                 seen = seenWhenTold(controller, *panel);
                 panel->reject();
             };
-            controller.cloudSyncSetPassword(2);
+            controller.cloudAccount().cloudSyncSetPassword(2);
             break;
         }
         case ShellHooks::kVisibleWindowPasswordChange: {
@@ -400,7 +411,7 @@ protected:
                 seen = seenWhenTold(controller, *panel);
                 ModalSession::abortModal();
             };
-            controller.showInitialCloudSyncChangePassword(5);
+            controller.cloudAccount().showInitialCloudSyncChangePassword(5);
             break;
         }
         default:
@@ -442,14 +453,14 @@ class ChangePasswordOutcome : public CloudPasswordChangeTest, public ::testing::
 
 TEST_P(ChangePasswordOutcome, AFailureShowsTheWindowsMessageAndKeepsIt)
 {
-    RecordingController& controller = makeController();
-    controller.setVisibleWindow(GetParam().code);
-    controller.cloudAccount().showProgressWindowWithWindow(&controller.passwordPanel());
-    controller.changePassword(0);
+    CloudAccount& account = accountOnFakeHost();
+    host.window = GetParam().code;
+    account.showProgressWindowWithWindow(&host.lock.passwordPanel());
+    account.changePassword(0);
     EXPECT_EQ(alertMessages(), QStringList{QString::fromUtf8(GetParam().failureMessage)});
     EXPECT_EQ(alerts.alerts().first().title, QStringLiteral("Tessarin Dadi"));
-    EXPECT_EQ(controller.visibleWindow(), GetParam().code);
-    EXPECT_FALSE(controller.cloudAccount().activitySheet()->isVisible());
+    EXPECT_EQ(host.visibleWindow(), GetParam().code);
+    EXPECT_FALSE(account.activitySheet()->isVisible());
     EXPECT_TRUE(passwordIs(kChangeOldPassword));
 }
 
@@ -467,45 +478,49 @@ INSTANTIATE_TEST_SUITE_P(Codes, ChangePasswordOutcome,
 
 TEST_F(CloudPasswordChangeTest, SuccessForTheSetOrChangePanelSetsThePasswordAndItsKind)
 {
-    RecordingController& controller = makeController();
+    CloudAccount& account = accountOnFakeHost();
     ASSERT_EQ(facade().setPasswordTypePattern(true, user), FacadeResult::Success);
-    controller.passwordPanel().newPassword()->setText(kChangeNewPassword);
-    controller.setVisibleWindow(ShellHooks::kVisibleWindowPasswordChange);
-    controller.changePassword(1);
+    host.lock.passwordPanel().newPassword()->setText(kChangeNewPassword);
+    host.window = ShellHooks::kVisibleWindowPasswordChange;
+    account.changePassword(1);
     EXPECT_TRUE(alerts.alerts().isEmpty());
     EXPECT_TRUE(passwordIs(kChangeNewPassword));
     EXPECT_FALSE(facade().passwordTypePatternForUser(user));
-    EXPECT_EQ(controller.visibleWindow(), 0);
+    EXPECT_EQ(host.visibleWindow(), 0);
+    // The session holds the new password.
+    ASSERT_TRUE(host.lock.session);
+    EXPECT_EQ(host.lock.session->mPassword(), kChangeNewPassword);
 }
 
 TEST_F(CloudPasswordChangeTest, SuccessForTheFirstRunPanelSetsThePasswordAndMarksTheDatabase)
 {
-    RecordingController& controller = makeController();
+    CloudAccount& account = accountOnFakeHost();
     setStored(kDatabaseUpdated, std::nullopt);
-    StartupPasswordPanel& panel = controller.startupPasswordPanel();
+    StartupPasswordPanel& panel = host.lock.startupPasswordPanel();
     panel.newPassword()->setText(kChangeNewPassword);
     panel.hintField()->setText(QStringLiteral("first hint"));
     panel.sampleRecordsBox()->setChecked(false);
-    controller.setVisibleWindow(PasswordPanelKeys::kFirstRunVisible);
-    controller.changePassword(1);
+    host.window = PasswordPanelKeys::kFirstRunVisible;
+    account.changePassword(1);
     EXPECT_TRUE(passwordIs(kChangeNewPassword));
     EXPECT_TRUE(data->store().objectForKey(kDatabaseUpdated).toBool());
-    EXPECT_EQ(controller.visibleWindow(), 0);
+    EXPECT_EQ(host.visibleWindow(), 0);
+    EXPECT_TRUE(host.notedSteps().contains(QStringLiteral("orderOutPasswordPanel")));
 }
 
 TEST_F(CloudPasswordChangeTest, SuccessForThePatternWindowWithoutAPatternSetsNoEmptyPassword)
 {
-    RecordingController& controller = makeController();
-    controller.setVisibleWindow(PasswordPanelKeys::kPatternWindowVisible);
-    controller.changePassword(1);
+    CloudAccount& account = accountOnFakeHost();
+    host.window = PasswordPanelKeys::kPatternWindowVisible;
+    account.changePassword(1);
     EXPECT_TRUE(passwordIs(kChangeOldPassword));
 }
 
 TEST_F(CloudPasswordChangeTest, SuccessWithNoWindowWaitingChangesNothing)
 {
-    RecordingController& controller = makeController();
-    controller.passwordPanel().newPassword()->setText(kChangeNewPassword);
-    controller.changePassword(1);
+    CloudAccount& account = accountOnFakeHost();
+    host.lock.passwordPanel().newPassword()->setText(kChangeNewPassword);
+    account.changePassword(1);
     EXPECT_TRUE(alerts.alerts().isEmpty());
     EXPECT_TRUE(passwordIs(kChangeOldPassword));
 }
@@ -521,7 +536,7 @@ TEST_F(CloudPasswordChangeTest, TheCloudChangePanelOpensOnceRefusesByTheRuleAndS
         if (panel == nullptr || controller.visibleWindow() != 0)
             return;
         if (++opened == 1) {
-            controller.cloudSyncSetPassword(2); // a second answer with the same code returns at once
+            controller.cloudAccount().cloudSyncSetPassword(2); // a second answer with the same code returns at once
             EXPECT_EQ(QApplication::activeModalWidget(), panel);
             panel->newPassword()->setText(QStringLiteral("aa"));
             panel->findChild<QLineEdit*>(QStringLiteral("mCloudSyncChangePwdOldPwdField"))
@@ -536,13 +551,13 @@ TEST_F(CloudPasswordChangeTest, TheCloudChangePanelOpensOnceRefusesByTheRuleAndS
             panel->okButton()->click();
         }
     };
-    controller.cloudSyncSetPassword(2);
+    controller.cloudAccount().cloudSyncSetPassword(2);
     EXPECT_GE(opened, 1);
     EXPECT_EQ(alerts.alerts().size(), 1);
     EXPECT_TRUE(passwordIs(kChangeNewPassword));
     EXPECT_FALSE(controller.shouldLockInfoDisplay());
     EXPECT_EQ(controller.visibleWindow(), 0);
-    EXPECT_FALSE(controller.cloudSyncChangePasswordPanel().isVisible());
+    EXPECT_FALSE(controller.cloudAccount().cloudSyncChangePasswordPanel().isVisible());
 }
 
 TEST_F(CloudPasswordChangeTest, ARefusedNewCloudPasswordKeepsThePanelWithItsMessage)
@@ -560,7 +575,7 @@ TEST_F(CloudPasswordChangeTest, ARefusedNewCloudPasswordKeepsThePanelWithItsMess
         EXPECT_EQ(controller.visibleWindow(), PasswordPanelKeys::kCloudPasswordChangeVisible);
         panel->reject();
     };
-    controller.cloudSyncSetPassword(2);
+    controller.cloudAccount().cloudSyncSetPassword(2);
     EXPECT_EQ(
         alertMessages(), QStringList{QStringLiteral("The new password you entered is not valid. Please try again.")});
     EXPECT_TRUE(passwordIs(kChangeOldPassword));
@@ -570,8 +585,7 @@ TEST_F(CloudPasswordChangeTest, ARefusedNewCloudPasswordKeepsThePanelWithItsMess
 
 TEST_F(CloudPasswordChangeTest, TheForgotElementFollowsTheSwitch)
 {
-    RecordingController& controller = makeController();
-    CloudSyncPasswordPanel& panel = controller.cloudSyncPasswordPanel();
+    CloudSyncPasswordPanel& panel = accountOnFakeHost().cloudSyncPasswordPanel();
     for (const bool on : {true, false, true}) {
         panel.forgotSwitch()->setChecked(on);
         EXPECT_EQ(panel.forgotElementShown(), on);
