@@ -500,6 +500,16 @@ QList<QMenu*> MainWindow::mainMenus() const
     return {fileMenu, editMenu, itemMenu, viewMenu, helpMenu};
 }
 
+void MainWindow::showSyncButton(bool shown)
+{
+    for (QAction* item : mainToolbar->actions()) {
+        if (mainToolbar->widgetForAction(item) == syncButton) {
+            item->setVisible(shown);
+            return;
+        }
+    }
+}
+
 QAction* MainWindow::menuItemWithTag(int tag) const
 {
     for (const QMenu* menu : mainMenus()) {

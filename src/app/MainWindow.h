@@ -92,6 +92,8 @@ public:
     // synchronises with the cloud.
     TSNCustomToolBar* mainToolbar;
     QToolButton* syncButton; // _syncButton
+    // Shows or hides the toolbar item that holds the sync button (its visibility is the item's).
+    void showSyncButton(bool shown);
 
     // The page identifier of a view tag ("ColumnView", "ListView", "TreeView"); "ColumnView" for any other.
     static QString pageIdentifier(int tag);

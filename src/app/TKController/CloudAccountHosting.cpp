@@ -10,7 +10,6 @@
 #include "app/RecordBrowser.h"
 #include "app/RecordDetailsPane.h"
 #include "app/TKEventLoggerWindowController.h"
-#include "app/TSNCustomToolBar.h"
 #include "app/TSNLeftPaneViewController.h"
 #include "exchange/FacadeExchange.h"
 #include "widgets/ModalSession.h"
@@ -18,7 +17,6 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QLabel>
-#include <QToolButton>
 
 // A member class, so that the lock flow's counter, countdown and lock-out stay private to the controller.
 class TKController::CloudAccountSide final : public CloudAccountHost, public LockPanelHost {
@@ -40,16 +38,8 @@ public:
 
     void showSyncButton(bool shown) override
     {
-        // The toolbar item that shows the sync button (its visibility is the item's).
-        const MainWindow* window = m_controller.mainWindow();
-        if (window == nullptr)
-            return;
-        for (QAction* item : window->mainToolbar->actions()) {
-            if (window->mainToolbar->widgetForAction(item) == window->syncButton) {
-                item->setVisible(shown);
-                return;
-            }
-        }
+        if (MainWindow* window = m_controller.mainWindow())
+            window->showSyncButton(shown);
     }
 
     void showLastSync(const QString& text) override
