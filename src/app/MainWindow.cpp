@@ -7,6 +7,7 @@
 #include "app/RecordBrowser/RecordListModel.h"
 #include "app/SplitLimits.h"
 #include "app/StartupPreferenceKeys.h"
+#include "app/SyncButtonSpin.h"
 #include "app/TKToolBarCustomView.h"
 #include "app/TSNCustomToolBar.h"
 #include "app/TSNLeftPaneViewController.h"
@@ -291,6 +292,7 @@ void MainWindow::buildToolbarViews()
     syncButton->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
     syncButton->setToolTip(QStringLiteral("Sync"));
     syncButton->setAutoRaise(true);
+    connect(syncButton, &QToolButton::clicked, this, &MainWindow::syncButtonClicked);
 }
 
 QStringList MainWindow::sortTypeTitles()
@@ -508,6 +510,11 @@ void MainWindow::showSyncButton(bool shown)
             return;
         }
     }
+}
+
+void MainWindow::giveSyncButtonTo(SyncButtonSpin& spin)
+{
+    spin.setButton(syncButton);
 }
 
 QAction* MainWindow::menuItemWithTag(int tag) const

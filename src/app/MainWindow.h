@@ -26,6 +26,7 @@ class QStackedWidget;
 class QTableView;
 class QToolButton;
 class QTreeView;
+class SyncButtonSpin;
 class TKToolBarCustomView;
 class TSNCustomToolBar;
 class TypeSelect;
@@ -91,9 +92,10 @@ public:
     // The toolbar. The sync button turns while a cloud synchronisation runs; it is hidden unless the user
     // synchronises with the cloud.
     TSNCustomToolBar* mainToolbar;
-    QToolButton* syncButton; // _syncButton
     // Shows or hides the toolbar item that holds the sync button (its visibility is the item's).
     void showSyncButton(bool shown);
+    // The spin turns this window's sync button.
+    void giveSyncButtonTo(SyncButtonSpin& spin);
 
     // The page identifier of a view tag ("ColumnView", "ListView", "TreeView"); "ColumnView" for any other.
     static QString pageIdentifier(int tag);
@@ -227,12 +229,14 @@ Q_SIGNALS:
     void maskAllMenuItemChosen();
     void detailsToggleClicked(bool on);
     void lockButtonClicked();
+    void syncButtonClicked();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     bool focusNextPrevChild(bool next) override;
 
 private:
+    QToolButton* syncButton = nullptr; // _syncButton
     QWidget* buildHeader();
     void buildToolbarViews();
     QWidget* buildDashboardBanner();

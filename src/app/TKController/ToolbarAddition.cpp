@@ -64,9 +64,9 @@ void TKController::buildToolbarItems()
     showLabels();
     connect(&window, &MainWindow::preferencesButtonClicked, this, [this] { displayOptionsPanel(); });
     connect(&window, &MainWindow::lockButtonClicked, this, [this] { displayLockPanel(); });
-    syncButtonSpin().setButton(window.syncButton);
+    window.giveSyncButtonTo(syncButtonSpin());
     // The button does what the Cloud Sync command does: one synchronisation pass now.
-    connect(window.syncButton, &QToolButton::clicked, this, [this] { startSyncingWithCloudServer(); });
+    connect(&window, &MainWindow::syncButtonClicked, this, [this] { startSyncingWithCloudServer(); });
     toolbar.setContextMenuPolicy(Qt::CustomContextMenu);
     connect(&toolbar, &QWidget::customContextMenuRequested, this,
         [this](const QPoint& point) { toolbarContextMenu().popup(m_mainWindow->mainToolbar->mapToGlobal(point)); });

@@ -13,6 +13,7 @@
 #include "cloud/CloudSession.h"
 #include "facade/CloudHooks.h"
 #include "lock/PasswordPanel.h"
+#include "support/WidgetNamed.h"
 #include "widgets/CloudActivitySheet.h"
 
 #include <QAction>
@@ -79,8 +80,9 @@ protected:
         QApplication::processEvents();
         MainWindow& window = *m_controller->mainWindow();
         IndicatorsState now;
+        const QToolButton* button = widgetNamed<QToolButton>(&window, QStringLiteral("_syncButton"));
         for (QAction* item : window.mainToolbar->actions()) {
-            if (window.mainToolbar->widgetForAction(item) == window.syncButton)
+            if (window.mainToolbar->widgetForAction(item) == button)
                 now.buttonShown = item->isVisible();
         }
         now.spinning = m_controller->syncButtonSpin().isSpinning();
