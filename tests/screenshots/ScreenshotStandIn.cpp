@@ -137,7 +137,7 @@ bool ScreenshotStandIn::seed()
     }
     for (int upload = 0; upload < 2; ++upload) {
         const StandInClient::Answer saved =
-            client.send(QStringLiteral("saveSyncDiff.php"), body->json, {{"sesstkn", session}});
+            client.send(QStringLiteral("saveSyncDiff.php"), body->json(), {{"sesstkn", session}});
         if (!saved.json().contains(QStringLiteral("records")))
             return screenshotSeedFailed("an upload", saved);
     }
