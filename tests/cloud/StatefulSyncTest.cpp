@@ -124,4 +124,48 @@ TEST_F(StatefulSyncTest, RowsTheDownloadRefusesStopNeitherTheUploadNorTheStoredT
     EXPECT_GT(gui->store().getSyncObjectForKey(CloudKeys::kLastUpdatedTimestamp).toLongLong(), 1);
 }
 
+// A record deleted here while another installation edited it comes back with the download and is stored a second
+// time beside its deleted copy. Edited here again, it is uploaded once: the service's acceptance clears the flag of
+// the copy the upload read, as it does for a record stored once, and the next pass has nothing to send.
+TEST_F(StatefulSyncTest, AnAcceptedUploadClearsTheFlagOfTheCopyItRead)
+{
+    useA();
+    passOf(*manager);
+    useB();
+    passOf(*managerB);
+    const QStringList titles = GuiFixture::recordTitles();
+    const QString broughtBack = titles.value(1);
+    const QString storedOnce = titles.value(2);
+    const qsizetype onB = indexOfTitle(guiB->wrapper(), broughtBack);
+    ASSERT_GE(onB, 0);
+    QVariantMap record = guiB->wrapper().mItems().value(onB).toMap();
+    record.insert(fieldKey(1), QStringLiteral("changed on B"));
+    // Later than A's deletion below, so A takes B's copy.
+    record.insert(kItemTimestamp, double(QDateTime::currentSecsSinceEpoch() + 600));
+    ASSERT_EQ(guiB->wrapper().replaceItem(record, std::uint32_t(onB)), FacadeResult::Success);
+    passOf(*managerB);
+
+    useA();
+    ASSERT_EQ(facade().removeItemAtIndex(std::uint32_t(indexOfTitle(facade(), broughtBack))), FacadeResult::Success);
+    passOf(*manager);
+    for (const QString& title : {broughtBack, storedOnce}) {
+        const qsizetype index = indexOfTitle(facade(), title);
+        ASSERT_GE(index, 0) << title.toStdString();
+        record = facade().mItems().value(index).toMap();
+        record.insert(fieldKey(2), QStringLiteral("changed on A"));
+        record.insert(kItemTimestamp, double(QDateTime::currentSecsSinceEpoch() + 1200));
+        ASSERT_EQ(facade().replaceItem(record, std::uint32_t(index)), FacadeResult::Success);
+    }
+    QStringList sent = passOf(*manager);
+    EXPECT_TRUE(sent.contains(QStringLiteral("saveSyncDiff.php"))) << sent.join(' ').toStdString();
+    for (const QVariant& flagged : facade().readAllNonSyncRecordsFromDB())
+        ADD_FAILURE() << "still flagged: " << flagged.toMap().value(fieldKey(0)).toString().toStdString();
+    sent = passOf(*manager);
+    EXPECT_FALSE(sent.contains(QStringLiteral("saveSyncDiff.php"))) << sent.join(' ').toStdString();
+
+    useB();
+    passOf(*managerB);
+    EXPECT_EQ(recordsOf(guiB->wrapper()), recordsOf(gui->wrapper()));
+}
+
 } // namespace

@@ -187,14 +187,24 @@ FacadeResult TessarinDataBaseWrapper::clearCloudSyncFlagForCategory(const QStrin
 FacadeResult TessarinDataBaseWrapper::clearCloudSyncFlagForRecord(std::uint32_t recordID)
 {
     const Guard hold = lockFacade();
-    DBRecord* item = nullptr;
-    if (RecordIDIndex* index = recordIDIndex())
-        item = index->find(recordID).first;
-    else if (m_database)
-        (void)m_database->GetCloudSyncRecordByID(recordID, &item);
-    if (!item)
+    // A record deleted here and sent back by a peer is stored twice, the deleted copy first: the flag to clear is
+    // that of the copy the upload read, most often the live one.
+    DBRecord* live = nullptr;
+    DBRecord* first = nullptr;
+    if (RecordIDIndex* index = recordIDIndex()) {
+        const RecordIDIndex::Found found = index->find(recordID);
+        live = found.firstLive;
+        first = found.first;
+    } else if (m_database) {
+        (void)m_database->GetRecordByID(recordID, &live);
+        (void)m_database->GetCloudSyncRecordByID(recordID, &first);
+    }
+    if (!first)
         return FacadeResult::BadInput;
-    return clearCloudSyncFlagOf(item, cloudRowsReadKey(kDBKindRecord, QString::number(recordID)));
+    const QString key = cloudRowsReadKey(kDBKindRecord, QString::number(recordID));
+    const auto read = m_cloudReadItems.constFind(key);
+    const bool readLive = live && read != m_cloudReadItems.constEnd() && *read == cloudRowsItemHash(live);
+    return clearCloudSyncFlagOf(readLive ? live : first, key);
 }
 
 void TessarinDataBaseWrapper::deletedTypeByUid(const QString& uid)
