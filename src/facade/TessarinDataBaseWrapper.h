@@ -1501,7 +1501,9 @@ private:
     // Stores the snapshot's records; with `written`, notes every item that holds one of them.
     FacadeResult storeSnapshotRecords(
         const QVariantList& records, QHash<std::uint32_t, DBRecord*>* written, QSet<const DBRecord*>* holding);
-    void copySnapshotAttachment(const QVariantMap& record, DBRecord* stored);
+    // Marks the stored record's attachment as written back, names it and copies its file; answers the item that
+    // holds the record afterwards, which may be a changed copy in the table in the given item's place.
+    DBRecord* copySnapshotAttachment(const QVariantMap& record, DBRecord* item);
 
     // --- Records from synchronised dictionaries (SyncRecords.cpp) ---
     // The stored normal record with the id: deleted ones too (a live one first), or only the live one.

@@ -2,6 +2,7 @@
 #include "SyncFacadeFixture.h"
 
 #include "facade/TessarinDataBaseWrapper.h"
+#include "model/TSNUID.h"
 #include "portable/DatabaseFile.h"
 #include "portable/DebugLogSink.h"
 
@@ -262,6 +263,98 @@ TEST_F(FileSessionTest, BothWaysTheFilesEndTheSameAndASecondMergeChangesNothing)
         }
     }
 }
+
+struct ResyncCase {
+    const char* name;
+    bool addedKeepTheirOriginalsUID; // each added record a copy of another, only its id and title new
+};
+
+void PrintTo(const ResyncCase& row, std::ostream* os)
+{
+    *os << row.name;
+}
+
+class FileSessionResyncTest : public FileSessionTest, public ::testing::WithParamInterface<ResyncCase> { };
+
+// The titles of the facade's records that hold an attachment, sorted.
+QStringList attachedTitles(TessarinDataBaseWrapper& facade)
+{
+    QStringList values;
+    for (const QVariant& value : facade.mItems()) {
+        const QVariantMap record = value.toMap();
+        if (record.contains(kKeyAttachment))
+            values.append(record.value(fieldKey(0)).toString());
+    }
+    values.sort();
+    return values;
+}
+
+// Twelve records in both files, four with an attachment; the other file then has every fourth one changed later and
+// a record of its own added beside each, made from the next one with only its id and title new: the first two-way
+// session leaves both files with every record and attachment, and a second one over the two files, now in step,
+// keeps them all and changes nothing.
+TEST_P(FileSessionResyncTest, ASecondSessionOverFilesInStepKeepsEveryRecord)
+{
+    const ResyncCase& row = GetParam();
+    QVariantList records;
+    for (int i = 1; i <= 12; ++i) {
+        QVariantMap record = recordNamed(QStringLiteral("record %1").arg(i, 2, 10, QLatin1Char('0')));
+        record.insert(kRecordUniqueID, i);
+        record.insert(kItemTimestamp, 1000.0 + i);
+        if (QList<int>{3, 5, 8, 12}.contains(i))
+            record.insert(kKeyAttachment,
+                QVariantMap{{kAttachmentName, QStringLiteral("scan%1.pdf").arg(i)}, {kAttachmentPasskey, "key"}});
+        records.append(record);
+    }
+    ASSERT_EQ(wrapper().writeNewDatabase(QVariantMap{{kSyncRecords, records}}, QString()), FacadeResult::Success);
+    copyToOther(otherFile());
+    QStringList merged = titles(wrapper());
+    QStringList attached = attachedTitles(wrapper());
+    ASSERT_EQ(attached.size(), 4);
+    {
+        // Changed and added as edits and a peer's additions are, so the session is the first to write the file back.
+        auto other = TessarinDataBaseWrapper::initWithFilePath(otherFile());
+        records = other->mItems();
+        for (qsizetype i = 0; i < records.size(); i += 4) {
+            const QString title = records.at(i).toMap().value(fieldKey(0)).toString();
+            for (QStringList* list : {&merged, &attached})
+                if (list->contains(title))
+                    list->replace(list->indexOf(title), title + QStringLiteral(" there"));
+            retitle(*other, title, title + QStringLiteral(" there"), 1000.0 + 3600 + double(i));
+            QVariantMap added = records.at(i + 1).toMap();
+            added.insert(kRecordUniqueID, added.value(kRecordUniqueID).toUInt() + 100000000u);
+            added.insert(fieldKey(0), QStringLiteral("added %1").arg(i, 2, 10, QLatin1Char('0')));
+            if (!row.addedKeepTheirOriginalsUID)
+                added.insert(kItemUID, TSNUID::uniqueUID());
+            ASSERT_EQ(other->addRecordWithDictionary(added), FacadeResult::Success);
+            merged.append(added.value(fieldKey(0)).toString());
+        }
+        ASSERT_EQ(other->saveToDataBase(), FacadeResult::Success);
+    }
+    merged.sort();
+    attached.sort();
+    ASSERT_EQ(otherTitles(otherFile()).size(), 15);
+
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE("session " + std::to_string(round + 1));
+        TessarinDataBaseSync engine;
+        ASSERT_EQ(engine.syncdataBase(entry(otherFile(), 2, 2)), 0);
+        EXPECT_EQ(titles(wrapper()), merged);
+        auto other = TessarinDataBaseWrapper::initWithFilePath(otherFile());
+        EXPECT_EQ(titles(*other), merged);
+        EXPECT_EQ(attachedTitles(*other), attached);
+        wrapper().reloadData();
+        EXPECT_EQ(titles(wrapper()), merged);
+        EXPECT_EQ(attachedTitles(wrapper()), attached);
+    }
+    // The second session found nothing to add, delete or replace.
+    EXPECT_EQ(
+        wrapper().mSyncResultsArray(), (QVariantList{QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0")}));
+}
+
+INSTANTIATE_TEST_SUITE_P(AddedRecords, FileSessionResyncTest,
+    ::testing::Values(ResyncCase{"fresh_UIDs", false}, ResyncCase{"their_originals_UIDs", true}),
+    [](const ::testing::TestParamInfo<ResyncCase>& testCase) { return std::string(testCase.param.name); });
 
 // --- Failures ---
 

@@ -299,8 +299,16 @@ FacadeResult TessarinDataBaseWrapper::storeSnapshotRecords(
         DBRecord* stored = storeSnapshotRecord(record, index, written);
         if (!stored)
             return FacadeResult::NoNewItem;
-        if (record.contains(kKeyAttachment))
-            copySnapshotAttachment(record, stored);
+        if (record.contains(kKeyAttachment)) {
+            // Marking an item read from the file puts a changed copy of it in the table: that copy is the record
+            // now, and the one held, or the write would delete it with the items the snapshot left out.
+            DBRecord* const before = stored;
+            stored = copySnapshotAttachment(record, stored);
+            bool isNumber = false;
+            const std::uint32_t recordID = record.value(kRecordUniqueID).toUInt(&isNumber);
+            if (written && isNumber && written->value(recordID) == before)
+                written->insert(recordID, stored);
+        }
         if (holding)
             holding->insert(stored);
     }
@@ -336,12 +344,12 @@ DBRecord* TessarinDataBaseWrapper::storeSnapshotRecord(
     return stored;
 }
 
-void TessarinDataBaseWrapper::copySnapshotAttachment(const QVariantMap& record, DBRecord* stored)
+DBRecord* TessarinDataBaseWrapper::copySnapshotAttachment(const QVariantMap& record, DBRecord* item)
 {
     const QVariantMap attachment = record.value(kKeyAttachment).toMap();
-    stored = setAttributeBits(stored, kDBAttrAttachmentAdded);
+    DBRecord* stored = setAttributeBits(item, kDBAttrAttachmentAdded);
     if (!stored)
-        return;
+        return item;
     if (stored->recordNumber == 0)
         stored->recordNumber = m_database->NewRecordNumber();
     const std::uint32_t sourceID = attachment.contains(kDuplicateAttachment)
@@ -357,10 +365,11 @@ void TessarinDataBaseWrapper::copySnapshotAttachment(const QVariantMap& record, 
     // The copy never replaces a file there, and both names are record numbers, so neither leaves the folder.
     const QString folder = pathToAttachment();
     if (folder.isEmpty())
-        return;
+        return stored;
     const QDir dir(folder);
     (void)SafePath::copyInside(dir.filePath(AttachmentFiles::fileName(sourceID)), folder,
         dir.filePath(AttachmentFiles::fileName(targetID)), folder);
+    return stored;
 }
 
 void TessarinDataBaseWrapper::storeViewdDetails(const QVariantList& details)
