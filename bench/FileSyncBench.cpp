@@ -19,6 +19,7 @@
 #include "app/TKDatabaseSyncWindowController.h"
 #include "facade/StoredItemKeys.h"
 #include "facade/TessarinDataBaseWrapper.h"
+#include "model/TSNUID.h"
 #include "portable/Blowfish.h"
 #include "sync/TessarinDataBaseSync.h"
 
@@ -68,8 +69,10 @@ const std::string& otherFilePristine(int records)
         edited.insert(fieldKey(1), QStringLiteral("changed on the other side %1").arg(i));
         edited.insert(kItemTimestamp, edited.value(kItemTimestamp).toDouble() + 3600);
         items[i] = edited;
+        // A record of its own, as the application makes one: a new id and a new item UID.
         QVariantMap added = items.at(i + 1 < existing ? i + 1 : i).toMap();
         added.insert(kRecordUniqueID, added.value(kRecordUniqueID).toUInt() + 100000000u);
+        added.insert(kItemUID, TSNUID::uniqueUID());
         added.insert(fieldKey(0), QStringLiteral("added on the other side %1").arg(i));
         items.append(added);
     }
