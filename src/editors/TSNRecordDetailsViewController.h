@@ -223,6 +223,9 @@ private:
     void refuseEmptyRecord();
     // The edit of a stored record removed meanwhile goes on as a new record holding everything shown.
     void keepEditAsNewRecord();
+    // The item index the shown stored record lies at now, found by its id (and kept): a list that stopped showing
+    // the record under edit handed the view no index, and records before it may have come or gone since.
+    std::int64_t storedRecordIndex();
     // Tells why the database did not take the record: too long for one stored record, or not saved.
     void reportStoreFailure(FacadeResult result);
     void undoFavouriteToggle(bool wasUnsaved);

@@ -5,6 +5,7 @@
 
 #include "editors/RecordDetailsHost.h"
 #include "facade/StoredItemKeys.h"
+#include "facade/TessarinDataBaseWrapper.h"
 #include "platform/AlertPresenter.h"
 #include "platform/SystemDefaults.h"
 #include "widgets/STToast.h"
@@ -103,6 +104,18 @@ FacadeResult TSNRecordDetailsViewController::saveFavoriteFlagChangesOfRecordDict
     return m_host.saveFavoriteRecordDictionary(record, std::uint32_t(index), reloadRecordsList);
 }
 
+std::int64_t TSNRecordDetailsViewController::storedRecordIndex()
+{
+    bool isNumber = false;
+    const uint id = m_recordDictionary.value(kRecordUniqueID).toUInt(&isNumber);
+    if (isNumber) {
+        if (const std::uint32_t item = facade().seacrchIndexFroRecordWithDuid(id);
+            item != TessarinDataBaseWrapper::kNoRecordIndex)
+            m_recordIndex = item;
+    }
+    return m_recordIndex;
+}
+
 void TSNRecordDetailsViewController::saveAttachment()
 {
     if (m_attachmentDictionary)
@@ -154,7 +167,7 @@ void TSNRecordDetailsViewController::save()
         const bool wasEditing = m_isEditing;
         const std::optional<QVariantMap> pending = std::exchange(m_attachmentDictionary, std::nullopt);
         m_isEditing = false;
-        result = saveRecordDictionary(m_recordDictionary, m_recordIndex, true, true);
+        result = saveRecordDictionary(m_recordDictionary, storedRecordIndex(), true, true);
         if (result != FacadeResult::Success) {
             m_isEditing = wasEditing;
             m_attachmentDictionary = pending;
@@ -232,7 +245,8 @@ void TSNRecordDetailsViewController::saveFavoriteChanges()
     }
     // Other pending edits go in with the mark. A chosen file is not part of the dictionary yet: it stays pending
     // for Save, so the star never drops it.
-    if (const FacadeResult result = saveFavoriteFlagChangesOfRecordDictionary(m_recordDictionary, m_recordIndex, true);
+    if (const FacadeResult result =
+            saveFavoriteFlagChangesOfRecordDictionary(m_recordDictionary, storedRecordIndex(), true);
         result != FacadeResult::Success) {
         undoFavouriteToggle(wasUnsaved);
         reportStoreFailure(result);

@@ -4,15 +4,19 @@
 
 #include "app/MainWindow.h"
 #include "app/RecordBrowser/RecordListModel.h"
+#include "editors/TSNDetailsHeaderCellView.h"
 #include "editors/TSNRecordDetailsViewController.h"
 #include "facade/StoredItemKeys.h"
 #include "platform/AlertPresenter.h"
 #include "support/WidgetNamed.h"
 
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QListView>
+#include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -165,5 +169,107 @@ INSTANTIATE_TEST_SUITE_P(Roads, DetailsFollowList,
             "Mail account"},
         ListRoad{"Import", [](D& road) { road.importRecords(QStringLiteral("Imported login")); }, "Mail account"}),
     [](const ::testing::TestParamInfo<ListRoad>& testCase) { return std::string(testCase.param.name); });
+
+// A record under edit stays in the pane when the list stops showing it; what ends the edit then stores the typing
+// over that very record, wherever it lies by then.
+class HiddenUnderEdit;
+
+struct HiddenEditCase {
+    const char* name;
+    std::function<void(HiddenUnderEdit&)> hide;
+    std::function<void(TSNRecordDetailsViewController&)> store;
+    bool favourite; // what the stored record's star shows afterwards
+    bool editStaysOpen;
+};
+
+void PrintTo(const HiddenEditCase& testCase, std::ostream* out)
+{
+    *out << testCase.name;
+}
+
+class HiddenUnderEdit : public DetailsFollowListFixture, public ::testing::WithParamInterface<HiddenEditCase> {
+public:
+    void typeSearch(const QString& text) { QTest::keyClicks(window->searchField(), text); }
+    void chooseCategory(const QString& prefix) { choose(*window->categoriesPopup(), prefix); }
+    void removeStored(const QString& title)
+    {
+        ASSERT_EQ(facade().removeItemAtIndex(itemIndexOf(title)), FacadeResult::Success);
+        controller->updateTables();
+    }
+
+    // Edit pressed, then the text typed at the end of the title once the view has put the focus there.
+    void editTitle(const QString& typed)
+    {
+        widgetNamed<QPushButton>(window, "mEditButton")->click();
+        const TSNRecordDetailsViewController& view = *controller->recordDetailsView();
+        QElapsedTimer limit;
+        limit.start();
+        while (
+            !(view.rowView(0) && view.rowView(0)->isAncestorOf(QApplication::focusWidget())) && limit.elapsed() < 5000)
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_TRUE(view.rowView(0) && view.rowView(0)->isAncestorOf(focus));
+        QTest::keyClick(focus, Qt::Key_End);
+        QTest::keyClicks(focus, typed);
+        QApplication::processEvents();
+        ASSERT_TRUE(view.canSaveDocument());
+    }
+};
+
+TEST_P(HiddenUnderEdit, EndingTheEditStoresTheTypingOverTheRecord)
+{
+    const QString typedTitle = kShownTitle + QStringLiteral(" 2");
+    selectRecord(kShownTitle);
+    editTitle(QStringLiteral(" 2"));
+    GetParam().hide(*this);
+    QApplication::processEvents();
+    ASSERT_EQ(rowOf(kShownTitle), -1) << "the list still shows the record";
+    const QStringList before = storedTitles();
+    const qsizetype alertsBefore = alerts.alerts().size();
+
+    GetParam().store(*controller->recordDetailsView());
+    QApplication::processEvents();
+
+    EXPECT_EQ(messages().mid(alertsBefore).join(u'|').toStdString(), "");
+    // Saved, the pane follows the list again and shows nothing; the star leaves the edit open, as it does anywhere.
+    EXPECT_EQ(controller->recordDetailsView()->canSaveDocument(), GetParam().editStaysOpen);
+    EXPECT_EQ(shownTitle(), GetParam().editStaysOpen ? typedTitle : QString());
+    QStringList expected = before;
+    ASSERT_TRUE(expected.removeOne(kShownTitle));
+    expected << typedTitle;
+    expected.sort();
+    EXPECT_EQ(storedTitles(), expected);
+    QVariantMap stored;
+    ASSERT_EQ(facade().propertiesofItem(itemIndexOf(typedTitle), &stored), FacadeResult::Success);
+    EXPECT_EQ(stored.value(fieldKey(1)).toString(), QStringLiteral("anna@example.org"));
+    EXPECT_EQ(stored.value(kRecordFavourite).toInt() == 1, GetParam().favourite);
+}
+
+using H = HiddenUnderEdit;
+
+void pressSave(TSNRecordDetailsViewController& view)
+{
+    view.saveButton()->click();
+}
+
+void pressStar(TSNRecordDetailsViewController& view)
+{
+    qobject_cast<TSNDetailsHeaderCellView*>(view.rowView(0))->favoriteButton()->click();
+}
+
+INSTANTIATE_TEST_SUITE_P(Hidings, HiddenUnderEdit,
+    ::testing::Values(HiddenEditCase{"SearchThenSave", [](H& edit) { edit.typeSearch(QStringLiteral("insurance")); },
+                          pressSave, false, false},
+        HiddenEditCase{
+            "SearchThenStar", [](H& edit) { edit.typeSearch(QStringLiteral("insurance")); }, pressStar, true, true},
+        HiddenEditCase{"CategoryThenSave", [](H& edit) { edit.chooseCategory(QStringLiteral("Business")); }, pressSave,
+            false, false},
+        HiddenEditCase{"SearchThenAnEarlierRecordRemovedThenSave",
+            [](H& edit) {
+                edit.typeSearch(QStringLiteral("insurance"));
+                edit.removeStored(QStringLiteral("Bank portal"));
+            },
+            pressSave, false, false}),
+    [](const ::testing::TestParamInfo<HiddenEditCase>& testCase) { return std::string(testCase.param.name); });
 
 } // namespace
