@@ -11,6 +11,7 @@
 #include "app/LockPanelPreferenceKeys.h"
 #include "app/PasswordPanelKeys.h"
 #include "app/UnlockedSession.h"
+#include "cloud/CloudCodes.h"
 #include "cloud/CloudPreferenceKeys.h"
 #include "cloud/TSNRequestManager.h"
 #include "facade/ExchangeHooks.h"
@@ -42,11 +43,6 @@ using CloudAccountStores::facade;
 using CloudAccountStores::store;
 
 namespace {
-
-constexpr int kSignInPanelWindowCode = 2;
-// Account status codes of a signed-in account.
-constexpr int kSignInStatusActive = 1;
-constexpr int kSignInStatusActivationPending = 10;
 
 const QString kSignInOK = QStringLiteral("OK");
 const QString kSignInTooShortMessage = QStringLiteral("The password you entered is incorrect. Please try again.");
@@ -86,7 +82,7 @@ CloudSignInPanel& CloudAccount::cloudSignInPanel()
         cloudPanels().attachPopup(CloudPanelsState::Popup::SignIn, panel->userPopup());
         cloudPanels().attachEmailLabel(CloudPanelsState::EmailLabel::SignIn, panel->emailLabel());
         cloudPanels().attachSignInPasswordField(panel->passwordField()->secureField());
-        setPasswordWindowForCode(kSignInPanelWindowCode, panel);
+        setPasswordWindowForCode(PasswordPanelKeys::kFirstRunVisible, panel);
         m_signInVerifier = std::make_unique<SignInPatternVerifier>([this](const QString& pattern) {
             m_host.noteStep(QStringLiteral("verifyPatternLockPassword"));
             cloudSignInPanel().passwordField()->setText(pattern);
@@ -122,13 +118,13 @@ void CloudAccount::showInitialSetPasswordForCloudServer()
         Scheduler::Mode::Modal);
 
     LockPanelHost& lock = m_host.lockPanelHost();
-    lock.setVisibleWindow(kSignInPanelWindowCode);
+    lock.setVisibleWindow(PasswordPanelKeys::kFirstRunVisible);
     lock.setShouldLockInfoDisplay(true);
     (void)ModalSession::run(panel);
     // However the panel ended, no password stays in its field and no wait goes on counting.
     lock.stopWaitCountdown();
     panel.passwordField()->clear();
-    if (m_host.visibleWindow() == kSignInPanelWindowCode)
+    if (m_host.visibleWindow() == PasswordPanelKeys::kFirstRunVisible)
         lock.setVisibleWindow(ShellHooks::kVisibleWindowNone);
 
     TKUserDefaults& defaults = store();
@@ -205,7 +201,7 @@ void CloudAccount::initialSetPwdLockPanelOK()
             wrapper.addTypesAndCategories();
         lock.unlockedSession().unlock(user, password);
         const int status = savedCloudAccountStatus();
-        if (status != kSignInStatusActive && status != kSignInStatusActivationPending) {
+        if (status != int(CloudAuth::Active) && status != int(CloudAuth::ActivationPending)) {
             TKRunAlertPanel(kProductAlertTitle, kSignInMismatchMessage, kSignInOK);
             panel.passwordField()->selectAllAndFocus();
             return;

@@ -6,6 +6,7 @@
 #include "app/CloudAccount/SharedStores.h"
 #include "app/CloudAccountHost.h"
 #include "app/CloudPanelsState.h"
+#include "app/PasswordPanelKeys.h"
 #include "app/StartupPreferenceKeys.h"
 #include "cloud/CloudCredentials.h"
 #include "cloud/CloudPreferenceKeys.h"
@@ -23,15 +24,6 @@
 
 using CloudAccountStores::facade;
 using CloudAccountStores::store;
-
-namespace {
-
-// The visible-window codes that name a cloud password window.
-constexpr int kCloudStateChangePasswordPanel = 1;
-constexpr int kCloudStateSignInPanel = 2;
-constexpr int kCloudStatePasswordPanel = 5;
-
-} // namespace
 
 CloudAccount::CloudAccount(CloudAccountHost& host, QObject* parent)
     : QObject(parent)
@@ -140,14 +132,14 @@ bool CloudAccount::shouldDisplayHideButton()
 QString CloudAccount::selectedUserTitleInLoackPanel()
 {
     const int window = m_host.visibleWindow();
-    if (window == kCloudStateChangePasswordPanel || window == kCloudStatePasswordPanel)
+    if (window == PasswordPanelKeys::kCloudPasswordChangeVisible || window == PasswordPanelKeys::kCloudPasswordVisible)
         return m_cloudPanels->lockPanelUser();
     return facade().getDefaultUser();
 }
 
 QString CloudAccount::cloudSyncPassword()
 {
-    if (m_host.visibleWindow() == kCloudStateSignInPanel)
+    if (m_host.visibleWindow() == PasswordPanelKeys::kFirstRunVisible)
         return m_cloudPanels->signInPassword();
     return mPassword();
 }
