@@ -14,6 +14,8 @@
 #include "app/TKController.h"
 #include "app/TSNBackupViewController.h"
 #include "app/TSNDashboardViewController.h"
+#include "app/TSNLeftPaneCellView.h"
+#include "app/TSNLeftPaneViewController.h"
 #include "facade/TessarinDataBaseWrapper.h"
 #include "lock/TSNSyncSettingsViewController.h"
 #include "model/TKUserDefaults.h"
@@ -23,6 +25,7 @@
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QListView>
 
 #include <functional>
@@ -84,6 +87,14 @@ QImage windowSizeShot(const QSize& size, const std::function<void(TKController&,
     MainWindow& window = *controller->mainWindow();
     window.resize(size);
     settleEvents(50);
+    // The start chooses the records row a moment after the window shows; a screen shown before that would be
+    // replaced by the list on a slow machine.
+    QElapsedTimer started;
+    started.start();
+    while (controller->leftPaneViewController() != nullptr
+        && controller->leftPaneViewController()->selectedRow() != TSNLeftPaneCellView::kRecordsRow
+        && started.elapsed() < 10000)
+        settleEvents(20);
     if (connection) {
         installCloud(*controller);
         connection->actForAccount();
@@ -95,13 +106,21 @@ QImage windowSizeShot(const QSize& size, const std::function<void(TKController&,
 
 void windowSizeDashboard(TKController& controller, MainWindow& window)
 {
+    // As a person chooses it: the left pane's row marks the screen shown.
+    controller.showScreenForType(TSNLeftPaneCellView::kDashboardRow);
+    (void)windowSizeScreen<TSNDashboardViewController>(window);
+}
+
+// The left pane refuses the dashboard to a user without the cloud; the screen itself still has that layout.
+void windowSizeDashboardWithoutCloud(TKController& controller, MainWindow& window)
+{
     controller.showDashboardViewController();
     (void)windowSizeScreen<TSNDashboardViewController>(window);
 }
 
 void windowSizeBackupScreen(TKController& controller, MainWindow& window)
 {
-    controller.showBackupViewController();
+    controller.showScreenForType(TSNLeftPaneCellView::kBackupRow);
     (void)windowSizeScreen<TSNBackupViewController>(window);
 }
 
@@ -142,12 +161,14 @@ void registerWindowSizeScreenshots(ScreenshotList& list)
                             });
                         }});
         list.push_back({view, QStringLiteral("settings"), [size] {
-                            return windowSizeShot(size,
-                                [](TKController& controller, MainWindow&) { controller.showSettingsViewController(); });
+                            return windowSizeShot(size, [](TKController& controller, MainWindow&) {
+                                controller.showScreenForType(TSNLeftPaneCellView::kSettingsRow);
+                            });
                         }});
         list.push_back({view, QStringLiteral("types-editor"), [size] {
-                            return windowSizeShot(size,
-                                [](TKController& controller, MainWindow&) { controller.showTypesViewController(); });
+                            return windowSizeShot(size, [](TKController& controller, MainWindow&) {
+                                controller.showScreenForType(TSNLeftPaneCellView::kTypesRow);
+                            });
                         }});
         const struct {
             const char* state;
@@ -157,7 +178,7 @@ void registerWindowSizeScreenshots(ScreenshotList& list)
         } cloudScreens[] = {
             {"dashboard-cloud", SyncMethod::kCloud, ScreenshotStandIn::kAccount, windowSizeDashboard},
             {"dashboard-cloud-empty", SyncMethod::kCloud, ScreenshotStandIn::kFreshAccount, windowSizeDashboard},
-            {"dashboard-no-sync", SyncMethod::kNone, ScreenshotStandIn::kFreshAccount, windowSizeDashboard},
+            {"dashboard-no-sync", SyncMethod::kNone, ScreenshotStandIn::kFreshAccount, windowSizeDashboardWithoutCloud},
             {"backups", SyncMethod::kCloud, ScreenshotStandIn::kAccount, windowSizeBackupScreen},
             {"backups-empty", SyncMethod::kCloud, ScreenshotStandIn::kFreshAccount, windowSizeBackupScreen},
         };
@@ -173,7 +194,7 @@ void registerWindowSizeScreenshots(ScreenshotList& list)
                                 return windowSizeShot(
                                     size,
                                     [](TKController& controller, MainWindow&) {
-                                        controller.showSettingsViewController();
+                                        controller.showScreenForType(TSNLeftPaneCellView::kSettingsRow);
                                         controller.selectSyncSettings();
                                         // The one pane of the process shows the method this picture stored.
                                         TSNSyncSettingsViewController::sharedOptionsWindowController().refresh();
