@@ -320,7 +320,7 @@ struct StandInRequestReader {
     }
 };
 
-QByteArray standInAnswerBytes(const StandInHttpsServer::Reply& reply)
+QByteArray standInAnswerHead(const StandInHttpsServer::Reply& reply)
 {
     QByteArray head;
     if (reply.fault == StandInHttpsServer::Fault::GarbageStatusLine)
@@ -333,10 +333,56 @@ QByteArray standInAnswerBytes(const StandInHttpsServer::Reply& reply)
     if (reply.withLength)
         head += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
     head += "\r\n";
-    if (reply.fault == StandInHttpsServer::Fault::CloseMidBody)
-        return head + reply.body.left(reply.body.size() / 2);
-    return head + reply.body;
+    return head;
 }
+
+// One answer handed to its connection a piece at a time as the connection drains, then the connection closed: a
+// large answer never stands whole in the socket's buffers (the plain bytes, the enciphered ones and the TLS layer's
+// own), each of which would be grown to the answer's size and touched afresh for every answer.
+class StandInAnswerWriter {
+public:
+    StandInAnswerWriter(QSslSocket& socket, const StandInHttpsServer::Reply& reply)
+        : m_socket(socket)
+        , m_head(standInAnswerHead(reply))
+        , m_body(reply.body)
+        , m_bodyLength(
+              reply.fault == StandInHttpsServer::Fault::CloseMidBody ? reply.body.size() / 2 : reply.body.size())
+    {
+    }
+
+    // Queues pieces while what waits in the socket is below the window; closes once everything is queued.
+    void topUp()
+    {
+        while (!m_closing && m_socket.bytesToWrite() + m_socket.encryptedBytesToWrite() < kWindow) {
+            const qsizetype total = m_head.size() + m_bodyLength;
+            if (m_sent >= total) {
+                m_closing = true;
+                m_socket.disconnectFromHost();
+                return;
+            }
+            const qsizetype inHead = m_head.size() - m_sent;
+            const char* from = inHead > 0 ? m_head.constData() + m_sent : m_body.constData() + (m_sent - m_head.size());
+            const qsizetype length = std::min(kPiece, inHead > 0 ? inHead : total - m_sent);
+            if (m_socket.write(from, length) != length) {
+                m_closing = true;
+                m_socket.abort();
+                return;
+            }
+            m_sent += length;
+        }
+    }
+
+private:
+    static constexpr qsizetype kPiece = 64 * 1024;
+    static constexpr qint64 kWindow = 256 * 1024;
+
+    QSslSocket& m_socket;
+    const QByteArray m_head;
+    const QByteArray m_body;
+    const qsizetype m_bodyLength;
+    qsizetype m_sent = 0;
+    bool m_closing = false;
+};
 
 } // namespace
 
@@ -458,8 +504,10 @@ struct StandInHttpsServer::State {
             }
             reader->headEnd = -2;
             reader->buffer.clear();
-            socket->write(standInAnswerBytes(answer));
-            socket->disconnectFromHost();
+            auto writer = std::make_shared<StandInAnswerWriter>(*socket, answer);
+            QObject::connect(socket, &QSslSocket::bytesWritten, socket, [writer] { writer->topUp(); });
+            QObject::connect(socket, &QSslSocket::encryptedBytesWritten, socket, [writer] { writer->topUp(); });
+            writer->topUp();
         });
     }
 };

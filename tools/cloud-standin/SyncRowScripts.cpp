@@ -8,7 +8,10 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <algorithm>
+#include <initializer_list>
 #include <utility>
+#include <variant>
 
 // Rows: each type, category and record row an account uploads is kept under its identity (a type's or category's
 // UID, a record's id; a record sent with id 0 under its UID) and stamped with the service's clock, deletions
@@ -94,30 +97,63 @@ private:
     QList<QVariantList> m_rows;
 };
 
-// Kept rows written into an answer as they are kept: each is the compact JSON of its row, which parsing and
-// writing again would only reproduce. A kept text that is not a JSON array is written as the array it reads as.
+// Kept rows gathered for an answer as they are kept: each is the compact JSON of its row, which parsing and
+// writing again would only reproduce. A kept text that is not a JSON array is taken as the array it reads as. The
+// texts are held as read and written once, into an answer made as large as it will be.
 class KeptRowTexts {
 public:
     void add(const QVariant& kept)
     {
         // Read as the stored bytes (see getSyncDiff), or as text.
-        const QByteArray text = kept.typeId() == QMetaType::QByteArray ? kept.toByteArray() : kept.toString().toUtf8();
-        m_list += m_list.isEmpty() ? '[' : ',';
-        if (text.startsWith('[') && text.endsWith(']'))
-            m_list += text;
-        else
-            m_list += QJsonDocument(rowOf(kept)).toJson(QJsonDocument::Compact);
+        QByteArray text = kept.typeId() == QMetaType::QByteArray ? kept.toByteArray() : kept.toString().toUtf8();
+        if (!text.startsWith('[') || !text.endsWith(']'))
+            text = QJsonDocument(rowOf(kept)).toJson(QJsonDocument::Compact);
+        m_length += text.size();
+        m_texts.append(std::move(text));
     }
-    QByteArray list()
+    // The bytes of the list: the brackets, the texts and a comma between each two.
+    qsizetype length() const { return 2 + m_length + std::max<qsizetype>(m_texts.size() - 1, 0); }
+    void writeTo(QByteArray& out) const
     {
-        if (m_list.isEmpty())
-            return QByteArrayLiteral("[]");
-        m_list += ']';
-        return std::move(m_list);
+        out += '[';
+        for (qsizetype i = 0; i < m_texts.size(); ++i) {
+            if (i > 0)
+                out += ',';
+            out += m_texts[i];
+        }
+        out += ']';
     }
 
 private:
-    QByteArray m_list;
+    QList<QByteArray> m_texts;
+    qsizetype m_length = 0;
+};
+
+// Literal texts and kept lists, in order, written into one block of their joint length.
+class AnswerText {
+public:
+    AnswerText(std::initializer_list<std::variant<QByteArray, const KeptRowTexts*>> pieces)
+        : m_pieces(pieces)
+    {
+    }
+    QByteArray write() const
+    {
+        qsizetype length = 0;
+        for (const auto& piece : m_pieces)
+            length += piece.index() == 0 ? std::get<0>(piece).size() : std::get<1>(piece)->length();
+        QByteArray out;
+        out.reserve(length);
+        for (const auto& piece : m_pieces) {
+            if (piece.index() == 0)
+                out += std::get<0>(piece);
+            else
+                std::get<1>(piece)->writeTo(out);
+        }
+        return out;
+    }
+
+private:
+    QList<std::variant<QByteArray, const KeptRowTexts*>> m_pieces;
 };
 
 } // namespace
@@ -211,9 +247,10 @@ Reply getSyncDiff(Service& service, const Request& request)
     // The answer's time is the service's time now, later than every row it holds, so the next pass asks from here
     // and every row stamped after this answer is newer. The members come in the order a JSON object writes them.
     return {200,
-        CloudJson::joined({"{\"auth\":1,\"categories\":{\"data\":", categories.list(),
-            "},\"records\":{\"data\":", records.list(), ",\"fieldArray\":", fields.list(), "},\"timeStamp\":\"",
-            QByteArray::number(service.tick()), "\",\"types\":{\"data\":", types.list(), "}}"})};
+        AnswerText({"{\"auth\":1,\"categories\":{\"data\":", &categories, "},\"records\":{\"data\":", &records,
+                       ",\"fieldArray\":", &fields, "},\"timeStamp\":\"", QByteArray::number(service.tick()),
+                       "\",\"types\":{\"data\":", &types, "}}"})
+            .write()};
 }
 
 Reply saveFavouriteRecord(Service& service, const Request& request)
