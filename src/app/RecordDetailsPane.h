@@ -24,8 +24,8 @@ public:
     virtual void setEditModeForDetailCell(int row) { (void)row; }
     // The item index of the record shown; -1 for none or a new record.
     virtual std::int64_t recordIndex() const { return -1; }
-    // The "RecordUniqueID" of the record shown, by which it is found again after removals move the item indexes;
-    // invalid for none (the item index then stands for it).
+    // The "RecordUniqueID" of the stored record shown, by which it is found again after removals move the item
+    // indexes, also while the list hides it; invalid for none or a new record (the item index then stands for it).
     virtual QVariant recordUniqueID() const { return {}; }
     // A cloud download was applied: the stored copy of the record shown (none: removed there) at its item index now.
     // A record under edit keeps what was typed; another is left to the list's refresh.

@@ -179,11 +179,12 @@ void TSNRecordDetailsViewController::setRecordDictionary(const QVariantMap& reco
     // The list reloaded under an open edit hands in the same record again, at its item index or, after records
     // before it came or went, at another: the pending change stays on screen, taking only the marks that were
     // stored meanwhile, and is stored where the record lies now.
-    const QVariant shownID = m_recordDictionary.value(kRecordUniqueID);
-    const bool sameRecord =
-        index == m_recordIndex || (!m_isAdding && shownID.isValid() && record.value(kRecordUniqueID) == shownID);
+    const bool sameRecord = index == m_recordIndex
+        || (!m_isAdding && m_storedRecordID.isValid() && record.value(kRecordUniqueID) == m_storedRecordID);
     const bool keepPendingEdit = !record.isEmpty() && hasRecord() && m_recordUnsaved && sameRecord;
     if (keepPendingEdit) {
+        if (record.contains(kRecordUniqueID))
+            m_storedRecordID = record.value(kRecordUniqueID);
         for (const QString& key : {kRecordFlags, kRecordFavourite, kRecordUniqueID}) {
             if (record.contains(key)) {
                 m_recordDictionary.insert(key, record.value(key));
@@ -203,6 +204,7 @@ void TSNRecordDetailsViewController::setRecordDictionary(const QVariantMap& reco
         setBarShown(false);
         m_recordIndex = index;
         m_recordDictionary = record;
+        m_storedRecordID = record.value(kRecordUniqueID);
         m_attachmentDictionary.reset();
         m_recordDisplayContents = prepareValidContentsFrom(m_recordDictionary);
         m_isEditing = false;
@@ -221,6 +223,13 @@ void TSNRecordDetailsViewController::setRecordDictionary(const QVariantMap& reco
     m_host.updateSaveRecordItem();
     if (!keepPendingEdit)
         m_recordBAckUpDetails = m_recordDictionary;
+}
+
+void TSNRecordDetailsViewController::setRecordDictionaryProperty(const QVariantMap& record)
+{
+    m_recordDictionary = record;
+    if (record.isEmpty())
+        m_storedRecordID.clear();
 }
 
 QVariantMap TSNRecordDetailsViewController::fieldDescriptors(const QVariantMap& record) const
@@ -702,8 +711,8 @@ void TSNRecordDetailsViewController::attachmentCellViewShow(TSNAttachmentsCellVi
 {
     // A file chosen and not stored yet opens where it lies; a stored one through a private clear copy.
     QString path = attachment.value(kAttachmentPath).toString();
-    if (path.isEmpty())
-        path = m_host.temporaryCopyOfAttachment(m_recordIndex);
+    if (path.isEmpty() && !m_isAdding)
+        path = m_host.temporaryCopyOfAttachment(storedRecordIndex());
     if (path.isEmpty())
         return;
     if (QMenu* menu = m_host.attachmentMenuForFile(path))
@@ -839,6 +848,7 @@ void TSNRecordDetailsViewController::showNewRecordModeFrom(const QVariantMap& se
 
     m_recordIndex = -1;
     m_recordDictionary = record;
+    m_storedRecordID.clear();
     // A file chosen for the record shown before never goes with the new one.
     m_attachmentDictionary.reset();
     m_focusedKey.reset();
@@ -870,10 +880,11 @@ void TSNRecordDetailsViewController::makeLocal()
                 kRecordFlags, m_recordDictionary.value(kRecordFlags).toLongLong() ^ kFlagLocalOnly);
     };
     toggle();
-    // A new record has nothing stored yet: its flags go in when it is added. A store that fails takes the toggle
-    // back, so the button never shows a state the database does not hold.
-    if (m_recordIndex >= 0) {
-        if (const FacadeResult result = saveRecordDictionary(m_recordDictionary, m_recordIndex, true, true);
+    // A new record has nothing stored yet: its flags go in when it is added. A stored one is found by its id, as
+    // Save finds it, also when the list no longer shows it. A store that fails takes the toggle back, so the button
+    // never shows a state the database does not hold.
+    if (!m_isAdding) {
+        if (const FacadeResult result = saveRecordDictionary(m_recordDictionary, storedRecordIndex(), true, true);
             result != FacadeResult::Success) {
             toggle();
             reportStoreFailure(result);

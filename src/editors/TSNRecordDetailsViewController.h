@@ -69,7 +69,12 @@ public:
     bool canSaveDocument() const;
     // The plain properties; setting none empties the view once the table is reloaded.
     const QVariantMap& recordDictionary() const { return m_recordDictionary; }
-    void setRecordDictionaryProperty(const QVariantMap& record) { m_recordDictionary = record; }
+    // The dictionary of the record shown, whose id stays the one it was shown with; an empty one leaves none.
+    void setRecordDictionaryProperty(const QVariantMap& record);
+    // The "RecordUniqueID" of the stored record shown, kept while the stores hand the record over without it: it
+    // finds the record again when the list no longer shows it or records before it came or went. Invalid for none
+    // or a new record.
+    const QVariant& storedRecordID() const { return m_storedRecordID; }
     std::int64_t recordIndex() const { return m_recordIndex; }
     void setRecordIndex(std::int64_t index) { m_recordIndex = index; }
     bool isEditing() const { return m_isEditing; }
@@ -236,6 +241,7 @@ private:
     TessarinDataBaseWrapper* m_facade;
 
     QVariantMap m_recordDictionary;
+    QVariant m_storedRecordID;
     QVariantList m_recordDisplayContents;
     bool m_isEditing = false;
     bool m_isAdding = false;

@@ -30,6 +30,8 @@ void TSNRecordDetailsViewController::followDownloadedRecord(
             m_recordBAckUpDetails.insert(key, stored->value(key));
         }
     }
+    if (stored->contains(kRecordUniqueID))
+        m_storedRecordID = stored->value(kRecordUniqueID);
     m_favoriteRecord = m_recordDictionary.value(kRecordFavourite).toInt() == 1;
     if (stored->value(kItemTimestamp).toDouble() == m_recordBAckUpDetails.value(kItemTimestamp).toDouble())
         return;
@@ -54,6 +56,8 @@ void TSNRecordDetailsViewController::keepEditAsNewRecord()
     // A record of its own, never taken for the one removed; the stored attachment went with that one, a file
     // chosen and not stored yet stays pending.
     m_recordDictionary.insert(kItemUID, TSNUID::uniqueUID());
+    m_recordDictionary.remove(kRecordUniqueID);
+    m_storedRecordID.clear();
     m_recordDictionary.remove(kKeyAttachment);
     m_recordUnsaved = true;
     setBarShown(true);

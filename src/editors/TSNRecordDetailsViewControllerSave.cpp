@@ -107,7 +107,7 @@ FacadeResult TSNRecordDetailsViewController::saveFavoriteFlagChangesOfRecordDict
 std::int64_t TSNRecordDetailsViewController::storedRecordIndex()
 {
     bool isNumber = false;
-    const uint id = m_recordDictionary.value(kRecordUniqueID).toUInt(&isNumber);
+    const uint id = m_storedRecordID.toUInt(&isNumber);
     if (isNumber) {
         if (const std::uint32_t item = facade().seacrchIndexFroRecordWithDuid(id);
             item != TessarinDataBaseWrapper::kNoRecordIndex)
@@ -196,6 +196,7 @@ void TSNRecordDetailsViewController::cancel()
         // Back to the record shown before; a typed record is offered for saving first.
         if (m_previousRecordDictionary.isEmpty()) {
             m_recordDictionary.clear();
+            m_storedRecordID.clear();
             m_recordIndex = -1;
         } else {
             setRecordDictionary(m_previousRecordDictionary, m_previousRecordIndex);

@@ -268,6 +268,21 @@ protected:
     // The texts of the alerts shown so far, in order.
     QStringList messages() const { return storedchoices::alertTexts(alerts); }
 
+    // The cloud pass's report of a download it applied to the database, handled as the request thread's post is.
+    void reportCloudDownload()
+    {
+        const QString refresh = QStringLiteral("refreshAfterCloudDownload");
+        const qsizetype before = steps.count(refresh);
+        center.post(TSNRequestManager::kCloudSyncStatusChanges,
+            QVariantMap{{TSNRequestManager::kIsSuccessfully, 1}, {TSNRequestManager::kOperationType, 3}});
+        QElapsedTimer limit;
+        limit.start();
+        while (steps.count(refresh) == before && limit.elapsed() < 5000)
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+        ASSERT_GT(steps.count(refresh), before);
+        QApplication::processEvents();
+    }
+
     qsizetype indexOfStep(const QString& step) const { return steps.indexOf(step); }
     qsizetype countOfStep(const QString& step) const { return steps.count(step); }
 

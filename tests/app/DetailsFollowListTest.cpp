@@ -4,16 +4,24 @@
 
 #include "app/MainWindow.h"
 #include "app/RecordBrowser/RecordListModel.h"
+#include "editors/DetailsTextField.h"
+#include "editors/TSNAttachmentsCellView.h"
+#include "editors/TSNDetailsFieldCellView.h"
 #include "editors/TSNDetailsHeaderCellView.h"
 #include "editors/TSNRecordDetailsViewController.h"
 #include "facade/StoredItemKeys.h"
+#include "model/SettingsKeys.h"
 #include "platform/AlertPresenter.h"
+#include "support/FakeFileChooser.h"
 #include "support/WidgetNamed.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLineEdit>
 #include <QListView>
+#include <QMenu>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -170,16 +178,23 @@ INSTANTIATE_TEST_SUITE_P(Roads, DetailsFollowList,
         ListRoad{"Import", [](D& road) { road.importRecords(QStringLiteral("Imported login")); }, "Mail account"}),
     [](const ::testing::TestParamInfo<ListRoad>& testCase) { return std::string(testCase.param.name); });
 
-// A record under edit stays in the pane when the list stops showing it; what ends the edit then stores the typing
-// over that very record, wherever it lies by then.
+// A record under edit stays in the pane when the list stops showing it; whatever takes the record's place from the
+// pane then (Save, the star, make local, the attachment row) acts on that very record, found by its id wherever it
+// lies by then: after a search or a category, and after records before it went locally or in a cloud download.
 class HiddenUnderEdit;
 
 struct HiddenEditCase {
     const char* name;
     std::function<void(HiddenUnderEdit&)> hide;
-    std::function<void(TSNRecordDetailsViewController&)> store;
+    std::function<void(HiddenUnderEdit&)> store;
     bool favourite; // what the stored record's star shows afterwards
     bool editStaysOpen;
+    // The record carries a stored attachment from the start.
+    bool withAttachment = false;
+    // The questions the store asks, joined by "|".
+    const char* asks = "";
+    // What else the stored record holds afterwards.
+    std::function<void(HiddenUnderEdit&, const QVariantMap& stored)> check = {};
 };
 
 void PrintTo(const HiddenEditCase& testCase, std::ostream* out)
@@ -187,14 +202,94 @@ void PrintTo(const HiddenEditCase& testCase, std::ostream* out)
     *out << testCase.name;
 }
 
+const QByteArray kStoredAttachment = QByteArrayLiteral("stored attachment content\n");
+
 class HiddenUnderEdit : public DetailsFollowListFixture, public ::testing::WithParamInterface<HiddenEditCase> {
 public:
+    using ControllerFixture::alerts;
+    using ControllerFixture::facade;
+    using ControllerFixture::itemIndexOf;
+
     void typeSearch(const QString& text) { QTest::keyClicks(window->searchField(), text); }
     void chooseCategory(const QString& prefix) { choose(*window->categoriesPopup(), prefix); }
     void removeStored(const QString& title)
     {
         ASSERT_EQ(facade().removeItemAtIndex(itemIndexOf(title)), FacadeResult::Success);
         controller->updateTables();
+    }
+    // Removed on another installation: the cloud pass takes it out of the database, then reports the download.
+    void removeThere(const QString& title)
+    {
+        QVariantMap record;
+        ASSERT_EQ(facade().propertiesofItem(itemIndexOf(title), &record), FacadeResult::Success);
+        ASSERT_EQ(facade().removeRecordWithDictionary(record), FacadeResult::Success);
+        reportDownload();
+    }
+
+    // Added on another installation and brought by a download.
+    void addThere(const QString& title)
+    {
+        ASSERT_EQ(facade().addNewItem(newRecord(title, GuiFixture::kPersonalUID)), FacadeResult::Success);
+        reportDownload();
+    }
+
+    // Downloads reach the window only for a user who synchronises with the cloud.
+    void reportDownload()
+    {
+        chooseSyncMethod(SyncMethod::kCloud);
+        reportCloudDownload();
+    }
+
+    TSNRecordDetailsViewController& view() { return *controller->recordDetailsView(); }
+
+    TSNAttachmentsCellView& attachmentRow()
+    {
+        auto* row = view().findChild<TSNAttachmentsCellView*>();
+        EXPECT_NE(row, nullptr);
+        return *row;
+    }
+
+    // A click into the user name row: the view goes to edit mode, one row per key, the attachment row among them.
+    void openEditMode()
+    {
+        auto* field = qobject_cast<TSNDetailsFieldCellView*>(view().rowView(1));
+        ASSERT_NE(field, nullptr);
+        QTest::mouseClick(field->valueField(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+        QElapsedTimer limit;
+        limit.start();
+        while (view().rowCount() != int(TSNRecordDetailsViewController::sRecordKeysArray().size())
+            && limit.elapsed() < 5000)
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+        ASSERT_TRUE(view().isEditing());
+    }
+
+    // The title the pane's header shows; empty without rows.
+    QString paneTitle()
+    {
+        auto* header = qobject_cast<TSNDetailsHeaderCellView*>(view().rowView(0));
+        return header ? header->getValue() : QString();
+    }
+
+    QString fileToAttach()
+    {
+        const QString path = homePath(QStringLiteral("report.pdf"));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("report");
+        return path;
+    }
+
+    void attachStored(const QString& title)
+    {
+        const QString path = homePath(QStringLiteral("stored.txt"));
+        {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(kStoredAttachment);
+        }
+        ASSERT_TRUE(facade().addAttachment(path, itemIndexOf(title)));
+        ASSERT_EQ(facade().saveToDataBase(), FacadeResult::Success);
+        QFile::remove(path);
     }
 
     // Edit pressed, then the text typed at the end of the title once the view has put the focus there.
@@ -214,11 +309,15 @@ public:
         QApplication::processEvents();
         ASSERT_TRUE(view.canSaveDocument());
     }
+
+    FakeFileChooser chooser;
 };
 
 TEST_P(HiddenUnderEdit, EndingTheEditStoresTheTypingOverTheRecord)
 {
     const QString typedTitle = kShownTitle + QStringLiteral(" 2");
+    if (GetParam().withAttachment)
+        attachStored(kShownTitle);
     selectRecord(kShownTitle);
     editTitle(QStringLiteral(" 2"));
     GetParam().hide(*this);
@@ -227,13 +326,14 @@ TEST_P(HiddenUnderEdit, EndingTheEditStoresTheTypingOverTheRecord)
     const QStringList before = storedTitles();
     const qsizetype alertsBefore = alerts.alerts().size();
 
-    GetParam().store(*controller->recordDetailsView());
+    GetParam().store(*this);
     QApplication::processEvents();
 
-    EXPECT_EQ(messages().mid(alertsBefore).join(u'|').toStdString(), "");
-    // Saved, the pane follows the list again and shows nothing; the star leaves the edit open, as it does anywhere.
-    EXPECT_EQ(controller->recordDetailsView()->canSaveDocument(), GetParam().editStaysOpen);
-    EXPECT_EQ(shownTitle(), GetParam().editStaysOpen ? typedTitle : QString());
+    EXPECT_EQ(messages().mid(alertsBefore).join(u'|').toStdString(), GetParam().asks);
+    // Saved, the pane follows the list again and shows nothing; the star and make local leave the edit open, as
+    // they do anywhere.
+    EXPECT_EQ(view().canSaveDocument(), GetParam().editStaysOpen);
+    EXPECT_EQ(paneTitle(), GetParam().editStaysOpen ? typedTitle : QString());
     QStringList expected = before;
     ASSERT_TRUE(expected.removeOne(kShownTitle));
     expected << typedTitle;
@@ -243,33 +343,148 @@ TEST_P(HiddenUnderEdit, EndingTheEditStoresTheTypingOverTheRecord)
     ASSERT_EQ(facade().propertiesofItem(itemIndexOf(typedTitle), &stored), FacadeResult::Success);
     EXPECT_EQ(stored.value(fieldKey(1)).toString(), QStringLiteral("anna@example.org"));
     EXPECT_EQ(stored.value(kRecordFavourite).toInt() == 1, GetParam().favourite);
+    if (GetParam().check)
+        GetParam().check(*this, stored);
 }
 
 using H = HiddenUnderEdit;
 
-void pressSave(TSNRecordDetailsViewController& view)
+void pressSave(H& edit)
 {
-    view.saveButton()->click();
+    edit.view().saveButton()->click();
 }
 
-void pressStar(TSNRecordDetailsViewController& view)
+void pressStar(H& edit)
 {
-    qobject_cast<TSNDetailsHeaderCellView*>(view.rowView(0))->favoriteButton()->click();
+    qobject_cast<TSNDetailsHeaderCellView*>(edit.view().rowView(0))->favoriteButton()->click();
 }
+
+// The make-local button's action (the button shows only while the user synchronises).
+void pressMakeLocal(H& edit)
+{
+    edit.view().makeLocal();
+}
+
+void attachThenSave(H& edit)
+{
+    edit.openEditMode();
+    edit.chooser.answerNext({edit.fileToAttach()});
+    edit.attachmentRow().attachDetachButton()->click();
+    pressSave(edit);
+}
+
+void deleteAttachmentThenSave(H& edit)
+{
+    edit.alerts.answerNext(kAlertAlternateReturn); // "Yes"
+    edit.attachmentRow().attachDetachButton()->click();
+    pressSave(edit);
+}
+
+// The name opens the menu of a clear copy of the record's own attachment; the edit is then saved.
+void openAttachmentThenSave(H& edit)
+{
+    TSNAttachmentsCellView& row = edit.attachmentRow();
+    row.attachmentNameButton()->click();
+    QMenu* menu = row.attachmentMenu();
+    ASSERT_NE(menu, nullptr) << "no menu: the stored attachment was not found";
+    auto* saveAs = menu->findChild<QAction*>(QStringLiteral("saveAsItem"));
+    ASSERT_NE(saveAs, nullptr);
+    QFile copy(saveAs->data().toString());
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copy.readAll().left(kStoredAttachment.size()), kStoredAttachment);
+    menu->close();
+    pressSave(edit);
+}
+
+void expectLocalOnly(H&, const QVariantMap& stored)
+{
+    EXPECT_TRUE(stored.value(kRecordIsLocalOnly).toBool());
+}
+
+void expectAttachedFile(H& edit, const QVariantMap&)
+{
+    EXPECT_EQ(edit.facade().attachmentName(edit.itemIndexOf(kShownTitle + QStringLiteral(" 2"))),
+        QStringLiteral("report.pdf"));
+}
+
+void expectNoAttachment(H& edit, const QVariantMap& stored)
+{
+    EXPECT_FALSE(stored.contains(kKeyAttachment));
+    EXPECT_EQ(edit.facade().attachmentName(edit.itemIndexOf(kShownTitle + QStringLiteral(" 2"))), QString());
+}
+
+void expectStoredAttachmentKept(H& edit, const QVariantMap&)
+{
+    EXPECT_EQ(edit.facade().attachmentName(edit.itemIndexOf(kShownTitle + QStringLiteral(" 2"))),
+        QStringLiteral("stored.txt"));
+}
+
+void searchHidesIt(H& edit)
+{
+    edit.typeSearch(QStringLiteral("insurance"));
+}
+
+void categoryHidesIt(H& edit)
+{
+    edit.chooseCategory(QStringLiteral("Business"));
+}
+
+void searchThenAnEarlierRecordRemoved(H& edit)
+{
+    searchHidesIt(edit);
+    edit.removeStored(QStringLiteral("Bank portal"));
+}
+
+void searchThenAnEarlierRecordRemovedThere(H& edit)
+{
+    searchHidesIt(edit);
+    edit.removeThere(QStringLiteral("Bank portal"));
+}
+
+void searchThenARecordAddedThere(H& edit)
+{
+    searchHidesIt(edit);
+    edit.addThere(QStringLiteral("Aardvark login"));
+}
+
+const char* const kDeleteQuestion = "Are you sure you want to delete attachment?";
 
 INSTANTIATE_TEST_SUITE_P(Hidings, HiddenUnderEdit,
-    ::testing::Values(HiddenEditCase{"SearchThenSave", [](H& edit) { edit.typeSearch(QStringLiteral("insurance")); },
-                          pressSave, false, false},
+    ::testing::Values(HiddenEditCase{"SearchThenSave", searchHidesIt, pressSave, false, false},
+        HiddenEditCase{"SearchThenStar", searchHidesIt, pressStar, true, true},
+        HiddenEditCase{"CategoryThenSave", categoryHidesIt, pressSave, false, false},
         HiddenEditCase{
-            "SearchThenStar", [](H& edit) { edit.typeSearch(QStringLiteral("insurance")); }, pressStar, true, true},
-        HiddenEditCase{"CategoryThenSave", [](H& edit) { edit.chooseCategory(QStringLiteral("Business")); }, pressSave,
-            false, false},
-        HiddenEditCase{"SearchThenAnEarlierRecordRemovedThenSave",
-            [](H& edit) {
-                edit.typeSearch(QStringLiteral("insurance"));
-                edit.removeStored(QStringLiteral("Bank portal"));
-            },
-            pressSave, false, false}),
+            "SearchThenAnEarlierRecordRemovedThenSave", searchThenAnEarlierRecordRemoved, pressSave, false, false},
+        HiddenEditCase{"SearchThenAnEarlierRecordRemovedThereThenSave", searchThenAnEarlierRecordRemovedThere,
+            pressSave, false, false},
+        HiddenEditCase{"SearchThenAnEarlierRecordRemovedThereThenStar", searchThenAnEarlierRecordRemovedThere,
+            pressStar, true, true},
+        HiddenEditCase{"SearchThenARecordAddedThereThenSave", searchThenARecordAddedThere, pressSave, false, false},
+        HiddenEditCase{"SearchThenMakeLocal", searchHidesIt, pressMakeLocal, false, true, false, "", expectLocalOnly},
+        HiddenEditCase{
+            "CategoryThenMakeLocal", categoryHidesIt, pressMakeLocal, false, true, false, "", expectLocalOnly},
+        HiddenEditCase{"SearchThenAnEarlierRecordRemovedThenMakeLocal", searchThenAnEarlierRecordRemoved,
+            pressMakeLocal, false, true, false, "", expectLocalOnly},
+        HiddenEditCase{"SearchThenAnEarlierRecordRemovedThereThenMakeLocal", searchThenAnEarlierRecordRemovedThere,
+            pressMakeLocal, false, true, false, "", expectLocalOnly},
+        HiddenEditCase{"SearchThenARecordAddedThereThenMakeLocal", searchThenARecordAddedThere, pressMakeLocal, false,
+            true, false, "", expectLocalOnly},
+        HiddenEditCase{
+            "SearchThenAttachThenSave", searchHidesIt, attachThenSave, false, false, false, "", expectAttachedFile},
+        HiddenEditCase{"SearchThenAnEarlierRecordRemovedThereThenAttachThenSave", searchThenAnEarlierRecordRemovedThere,
+            attachThenSave, false, false, false, "", expectAttachedFile},
+        HiddenEditCase{"SearchThenDeleteAttachmentThenSave", searchHidesIt, deleteAttachmentThenSave, false, false,
+            true, kDeleteQuestion, expectNoAttachment},
+        HiddenEditCase{"SearchThenAnEarlierRecordRemovedThereThenDeleteAttachmentThenSave",
+            searchThenAnEarlierRecordRemovedThere, deleteAttachmentThenSave, false, false, true, kDeleteQuestion,
+            expectNoAttachment},
+        HiddenEditCase{"SearchThenOpenAttachmentThenSave", searchHidesIt, openAttachmentThenSave, false, false, true,
+            "", expectStoredAttachmentKept},
+        HiddenEditCase{"SearchThenAnEarlierRecordRemovedThenOpenAttachmentThenSave", searchThenAnEarlierRecordRemoved,
+            openAttachmentThenSave, false, false, true, "", expectStoredAttachmentKept},
+        HiddenEditCase{"SearchThenAnEarlierRecordRemovedThereThenOpenAttachmentThenSave",
+            searchThenAnEarlierRecordRemovedThere, openAttachmentThenSave, false, false, true, "",
+            expectStoredAttachmentKept}),
     [](const ::testing::TestParamInfo<HiddenEditCase>& testCase) { return std::string(testCase.param.name); });
 
 } // namespace

@@ -43,8 +43,8 @@ struct DownloadCase {
     const char* name;
     bool newRecord; // a new record under edit; else the stored one, kEdited
     // What the list shows before the edit begins: kEdited chosen, no row chosen, or no row at all (as on a first
-    // start).
-    enum class Before { RecordChosen, NothingChosen, NothingListed } before;
+    // start); or kEdited chosen and, once typed into, left out by a search.
+    enum class Before { RecordChosen, NothingChosen, NothingListed, RecordChosenThenHidden } before;
     // What the download does to the database, as the cloud pass's handler does it.
     std::function<void(DetailsUnderEdit&)> apply;
     // How the edit ends and what must then be stored.
@@ -96,20 +96,6 @@ public:
         ASSERT_EQ(facade().removeRecordWithDictionary(stored(title)), FacadeResult::Success);
     }
 
-    // The cloud pass's report of an applied download, handled as the request thread's post is.
-    void reportDownload()
-    {
-        const qsizetype before = steps.count(QStringLiteral("refreshAfterCloudDownload"));
-        center.post(TSNRequestManager::kCloudSyncStatusChanges,
-            QVariantMap{{TSNRequestManager::kIsSuccessfully, 1}, {TSNRequestManager::kOperationType, 3}});
-        QElapsedTimer limit;
-        limit.start();
-        while (steps.count(QStringLiteral("refreshAfterCloudDownload")) == before && limit.elapsed() < 5000)
-            QApplication::processEvents(QEventLoop::AllEvents, 20);
-        ASSERT_GT(steps.count(QStringLiteral("refreshAfterCloudDownload")), before);
-        QApplication::processEvents();
-    }
-
     // A click into the field, answered by the view's deferred focus, then the text typed.
     void typeInto(int row, const QString& text)
     {
@@ -142,19 +128,25 @@ public:
         return header ? header->getValue() : QString();
     }
 
-    void selectRecord(const QString& title)
+    // The row of the list that shows the record with the title; -1 when it shows none.
+    int rowOf(const QString& title)
     {
         RecordListModel& model = *controller->recordListModel();
         for (int row = 0; row < model.rowCount(); ++row) {
-            if (model.index(row).data(RecordListModel::RecordRole).toMap().value(fieldKey(0)).toString() == title) {
-                widgetNamed<QListView>(controller->mainWindow(), "mColumnViewDescriptionTable")
-                    ->selectionModel()
-                    ->setCurrentIndex(model.index(row), QItemSelectionModel::ClearAndSelect);
-                QApplication::processEvents();
-                return;
-            }
+            if (model.index(row).data(RecordListModel::RecordRole).toMap().value(fieldKey(0)).toString() == title)
+                return row;
         }
-        ADD_FAILURE() << "no row " << title.toStdString();
+        return -1;
+    }
+
+    void selectRecord(const QString& title)
+    {
+        const int row = rowOf(title);
+        ASSERT_GE(row, 0) << "no row " << title.toStdString();
+        widgetNamed<QListView>(controller->mainWindow(), "mColumnViewDescriptionTable")
+            ->selectionModel()
+            ->setCurrentIndex(controller->recordListModel()->index(row), QItemSelectionModel::ClearAndSelect);
+        QApplication::processEvents();
     }
 
     // The alerts shown since the panel was opened.
@@ -184,7 +176,7 @@ TEST_P(DetailsUnderEdit, ADownloadLeavesTheRowsThePanelAndTheTypingAndTheEditEnd
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("report");
     }
-    if (row.before == DownloadCase::Before::RecordChosen)
+    if (row.before == DownloadCase::Before::RecordChosen || row.before == DownloadCase::Before::RecordChosenThenHidden)
         selectRecord(kEdited);
     if (row.before == DownloadCase::Before::NothingListed) {
         QTest::keyClicks(controller->mainWindow()->searchField(), QStringLiteral("nothing matches this"));
@@ -200,6 +192,11 @@ TEST_P(DetailsUnderEdit, ADownloadLeavesTheRowsThePanelAndTheTypingAndTheEditEnd
         ASSERT_EQ(view->recordDictionary().value(fieldKey(0)).toString(), kEdited);
         typeInto(0, QStringLiteral(" 2"));
     }
+    if (row.before == DownloadCase::Before::RecordChosenThenHidden) {
+        QTest::keyClicks(controller->mainWindow()->searchField(), QStringLiteral("insurance"));
+        QApplication::processEvents();
+        ASSERT_EQ(rowOf(kEdited), -1) << "the list still shows the record";
+    }
     ASSERT_EQ(view->rowCount(), 11) << "the editable rows";
     typedTitle = shownTitle();
     std::vector<QPointer<QWidget>> rows;
@@ -214,7 +211,7 @@ TEST_P(DetailsUnderEdit, ADownloadLeavesTheRowsThePanelAndTheTypingAndTheEditEnd
     chooser.answerNext({chosenFile()});
     chooser.whilePanelIsUp = [&] {
         row.apply(*this);
-        reportDownload();
+        reportCloudDownload();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         ownerStayed = panelOwner && panelOwner->isVisible();
     };
@@ -267,6 +264,32 @@ using UE = DetailsUnderEdit;
 constexpr auto RecordChosen = DownloadCase::Before::RecordChosen;
 constexpr auto NothingChosen = DownloadCase::Before::NothingChosen;
 constexpr auto NothingListed = DownloadCase::Before::NothingListed;
+constexpr auto RecordChosenThenHidden = DownloadCase::Before::RecordChosenThenHidden;
+
+// The stored record with the title is kept off the synchronisation.
+void expectLocalOnly(DetailsUnderEdit& test, const QString& title)
+{
+    EXPECT_TRUE(test.stored(title).value(kRecordIsLocalOnly).toBool());
+}
+
+// The record under edit was changed there: the person is told, and Save stores the typing over the newer copy.
+void savedKeepingTheTyping(DetailsUnderEdit& test)
+{
+    EXPECT_TRUE(DetailsUnderEdit::lastToastMentions(QStringLiteral("changed on another computer")));
+    const QString user = test.view->recordDictionary().value(fieldKey(1)).toString();
+    const QString title = test.typedTitle;
+    saveAndExpect(test, title, user, fixtureTitlesWith({title}, {kEdited}));
+}
+
+// The record under edit was removed there: the person is told, and Save adds the typing as a new record.
+void savedAsANewRecord(DetailsUnderEdit& test)
+{
+    EXPECT_TRUE(DetailsUnderEdit::lastToastMentions(QStringLiteral("deleted on another computer")));
+    EXPECT_TRUE(test.view->isAdding());
+    const QString user = test.view->recordDictionary().value(fieldKey(1)).toString();
+    const QString title = test.typedTitle;
+    saveAndExpect(test, title, user, fixtureTitlesWith({title}, {kEdited}));
+}
 
 INSTANTIATE_TEST_SUITE_P(Downloads, DetailsUnderEdit,
     ::testing::Values(
@@ -293,14 +316,20 @@ INSTANTIATE_TEST_SUITE_P(Downloads, DetailsUnderEdit,
                 const QString title = test.typedTitle;
                 saveAndExpect(test, title, user, fixtureTitlesWith({title}, {kEdited, kEarlier}));
             }},
-        DownloadCase{"EditOfARecordChangedThereSavedKeepsTheTyping", false, RecordChosen,
-            [](UE& test) { test.changeThere(kEdited); },
+        DownloadCase{"EditStarredThenAnEarlierRecordRemovedThere", false, RecordChosen,
             [](UE& test) {
-                EXPECT_TRUE(DetailsUnderEdit::lastToastMentions(QStringLiteral("changed on another computer")));
-                const QString user = test.view->recordDictionary().value(fieldKey(1)).toString();
+                // The star stores the record at once, and the list's row with it; the edit stays open.
+                qobject_cast<TSNDetailsHeaderCellView*>(test.view->rowView(0))->favoriteButton()->click();
+                test.removeThere(kEarlier);
+            },
+            [](UE& test) {
+                const QString user = userOf(test, test.typedTitle);
                 const QString title = test.typedTitle;
-                saveAndExpect(test, title, user, fixtureTitlesWith({title}, {kEdited}));
+                saveAndExpect(test, title, user, fixtureTitlesWith({title}, {kEdited, kEarlier}));
+                EXPECT_EQ(test.stored(title).value(kRecordFavourite).toInt(), 1);
             }},
+        DownloadCase{"EditOfARecordChangedThereSavedKeepsTheTyping", false, RecordChosen,
+            [](UE& test) { test.changeThere(kEdited); }, savedKeepingTheTyping},
         DownloadCase{"EditOfARecordChangedThereCancelledShowsTheirs", false, RecordChosen,
             [](UE& test) { test.changeThere(kEdited); },
             [](UE& test) {
@@ -311,13 +340,25 @@ INSTANTIATE_TEST_SUITE_P(Downloads, DetailsUnderEdit,
                 EXPECT_EQ(test.storedTitles(), fixtureTitlesWith({kDownloadedTitle}, {kEdited}));
             }},
         DownloadCase{"EditOfARecordRemovedThereIsSavedAsANewOne", false, RecordChosen,
-            [](UE& test) { test.removeThere(kEdited); },
+            [](UE& test) { test.removeThere(kEdited); }, savedAsANewRecord},
+        DownloadCase{"HiddenEditOfARecordRemovedThereIsSavedAsANewOne", false, RecordChosenThenHidden,
+            [](UE& test) { test.removeThere(kEdited); }, savedAsANewRecord},
+        DownloadCase{"HiddenEditOfARecordChangedThereSavedKeepsTheTyping", false, RecordChosenThenHidden,
+            [](UE& test) { test.changeThere(kEdited); }, savedKeepingTheTyping},
+        DownloadCase{"HiddenEditMadeLocalAfterAnEarlierRecordWasRemoved", false, RecordChosenThenHidden,
+            [](UE& test) { test.removeThere(kEarlier); },
             [](UE& test) {
-                EXPECT_TRUE(DetailsUnderEdit::lastToastMentions(QStringLiteral("deleted on another computer")));
-                EXPECT_TRUE(test.view->isAdding());
-                const QString user = test.view->recordDictionary().value(fieldKey(1)).toString();
+                const QString user = userOf(test, kEdited);
                 const QString title = test.typedTitle;
-                saveAndExpect(test, title, user, fixtureTitlesWith({title}, {kEdited}));
+                // Stored at once over the record itself, the typing with it; the chosen file waits for Save.
+                test.view->makeLocalButton()->click();
+                QApplication::processEvents();
+                EXPECT_EQ(test.newMessages(), QStringList());
+                EXPECT_EQ(test.storedTitles(), fixtureTitlesWith({title}, {kEdited, kEarlier}));
+                expectLocalOnly(test, title);
+                EXPECT_TRUE(test.view->canSaveDocument());
+                saveAndExpect(test, title, user, fixtureTitlesWith({title}, {kEdited, kEarlier}));
+                expectLocalOnly(test, title);
             }}),
     [](const ::testing::TestParamInfo<DownloadCase>& testCase) { return std::string(testCase.param.name); });
 

@@ -56,7 +56,9 @@ void TKController::refreshAfterCloudDownload()
 
 void TKController::followShownRecordAfterDownload()
 {
-    if (m_recordDetailsPane == nullptr || m_recordDetailsPane->recordIndex() < 0)
+    // By its id alone: a record under edit that the list hides has no item index, yet a download may change or
+    // remove it all the same.
+    if (m_recordDetailsPane == nullptr)
         return;
     bool isNumber = false;
     const uint id = m_recordDetailsPane->recordUniqueID().toUInt(&isNumber);

@@ -5,7 +5,6 @@
 #include "app/MainWindow.h"
 #include "app/RecordDetailsPane.h"
 #include "editors/TSNRecordDetailsViewController.h"
-#include "facade/StoredItemKeys.h"
 
 #include <QLayout>
 
@@ -37,10 +36,9 @@ public:
     void showNewRecordModeFrom(const QVariantMap& record) override { m_view.showNewRecordModeFrom(record); }
     void setEditModeForDetailCell(int row) override { m_view.setEditModeForDetailCell(row); }
     std::int64_t recordIndex() const override { return m_view.recordIndex(); }
-    QVariant recordUniqueID() const override
-    {
-        return m_view.recordIndex() < 0 ? QVariant() : m_view.recordDictionary().value(kRecordUniqueID);
-    }
+    // Also while the list hides a stored record under edit, which then has no item index: a download must still
+    // find it.
+    QVariant recordUniqueID() const override { return m_view.isAdding() ? QVariant() : m_view.storedRecordID(); }
 
 private:
     TSNRecordDetailsViewController& m_view;
