@@ -81,7 +81,7 @@ public:
     // ends. The button keeps its title until the first second is counted.
     void beginWait();
     // One step of the countdown: above 0 the button reads "Wait n" (starting the wait if need be); 0 ends the wait,
-    // the button reads "SIGN IN" again and the field takes the keyboard (focusPasswordField()).
+    // the button reads "Sign in" again and the field takes the keyboard (focusPasswordField()).
     void showSecondsLeft(int secondsLeft);
     bool isWaiting() const;
     // After the last allowed failure: the sign-in button stays disabled.

@@ -26,7 +26,7 @@ bool showsAttemptsLabelOnOpen(int storedCount);
 
 // Seconds the user waits after the n-th failure in a row: 5n - 15 for the 4th to the 9th, otherwise none.
 int waitSecondsAfterFailure(int failures);
-// The sign-in button's title with that many seconds of a wait left: "Wait n", or "SIGN IN" when none is left.
+// The sign-in button's title with that many seconds of a wait left: "Wait n", or "Sign in" when none is left.
 QString signInButtonTitle(int secondsLeft);
 
 // The alert of one wrong password, worded for the half of the switch in use when it was given.

@@ -14,7 +14,7 @@ public:
 
     void begin();
     // Above 0 the button reads "Wait n" (starting the wait if need be); 0 ends the wait and the button reads
-    // "SIGN IN" again.
+    // "Sign in" again.
     void showSecondsLeft(int secondsLeft);
     bool isWaiting() const { return m_waiting; }
     // Drops the wait without touching the entry: the panel is being set up afresh.
