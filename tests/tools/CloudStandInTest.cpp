@@ -176,6 +176,7 @@ TEST_F(CloudStandInTest, EveryScriptRefusesBadInputWithTheServicesAnswer)
         {"accountOverview.php", false, {}, nullptr, {}, 200, "account page"},
         {"authenticate.php", false, {}, nullptr, {}, 200, "Sign in with"},
         {"changeEmail.php", false, {}, nullptr, {}, 200, "does not change"},
+        {"login", false, {}, nullptr, {}, 200, "sign-in page"},
         {"activate.php", false, {}, nullptr, {}, 404, "not valid"},
         {"no-such-script.php", false, {}, nullptr, {}, 404, nullptr},
     };
@@ -208,6 +209,10 @@ TEST_F(CloudStandInTest, EveryScriptRefusesBadInputWithTheServicesAnswer)
         if (row.pageText != nullptr)
             EXPECT_TRUE(answer.body.contains(row.pageText)) << answer.body.toStdString();
     }
+    // The web site's sign-in page sits at the site's root, where Change Email opens it.
+    const QUrl site = QUrl(standIn->baseAddress()).adjusted(QUrl::RemovePath);
+    EXPECT_TRUE(
+        client->sendTo(site.resolved(QUrl(QStringLiteral("/login"))), std::nullopt).body.contains("sign-in page"));
     // A refused sign-up made no account; nothing was mailed by a refusal.
     EXPECT_FALSE(standIn->service().hasAccount(QString()));
 }

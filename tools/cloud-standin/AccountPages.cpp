@@ -29,6 +29,13 @@ Reply changeEmail(Service&, const Request&)
             "The stand-in does not change an account's e-mail address: sign up again with the new address."));
 }
 
+Reply webSignIn(Service&, const Request&)
+{
+    return Service::page(QStringLiteral("Sign in"),
+        QStringLiteral("This is the cloud stand-in's sign-in page. It does not change an account's e-mail address: "
+                       "sign up again from the application with the new address."));
+}
+
 Reply activateAccount(Service& service, const Request& request)
 {
     const QString code = Service::queryValue(request, QStringLiteral("code"));

@@ -66,11 +66,12 @@ QString makeBackup(Service&, const QString& email, bool locked);
 // The mail relay's form (MailRelayScript.cpp).
 Reply mailqrf(Service&, const Request&);
 
-// Plain web pages: the account overview, the web client's sign-in, the change of e-mail and the activation link
-// (AccountPages.cpp).
+// Plain web pages: the account overview, the web client's sign-in, the change of e-mail, the web site's sign-in and
+// the activation link (AccountPages.cpp).
 Reply accountOverview(Service&, const Request&);
 Reply authenticate(Service&, const Request&);
 Reply changeEmail(Service&, const Request&);
+Reply webSignIn(Service&, const Request&);
 Reply activateAccount(Service&, const Request&);
 
 } // namespace StandInScripts

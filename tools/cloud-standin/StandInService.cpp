@@ -93,6 +93,7 @@ const QList<StandInService::Script>& StandInService::scripts()
         {QStringLiteral("accountOverview.php"), accountOverview},
         {QStringLiteral("authenticate.php"), authenticate},
         {QStringLiteral("changeEmail.php"), changeEmail},
+        {QStringLiteral("login"), webSignIn},
         {QStringLiteral("activate.php"), activateAccount},
     };
     return table;
