@@ -13,6 +13,8 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 #include <cstdio>
 
@@ -77,6 +79,22 @@ quint16 peerPort(const QCommandLineParser& options, quint16 modePort)
     return number && given <= 65535 ? quint16(given) : quint16(0);
 }
 
+// The peer's attachment files as a handheld offers them: each under its file name.
+std::optional<QList<devicepeer::handheld::Attachment>> peerHandheldAttachments(PeerDatabase& database)
+{
+    const std::optional<QStringList> files = database.attachmentFiles();
+    if (!files)
+        return std::nullopt;
+    QList<devicepeer::handheld::Attachment> attachments;
+    for (const QString& path : *files) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return std::nullopt;
+        attachments.append({QFileInfo(path).fileName().toUtf8(), file.readAll()});
+    }
+    return attachments;
+}
+
 int peerHandheldSync(
     PeerDatabase& database, const QString& state, devicepeer::handheld::Device kind, const QCommandLineParser& options)
 {
@@ -91,6 +109,10 @@ int peerHandheldSync(
     const std::optional<QVariantMap> content = database.syncContent(failed);
     if (!content)
         return peerFail(failed);
+    // The application asks for the files it takes by name.
+    const std::optional<QList<devicepeer::handheld::Attachment>> offered = peerHandheldAttachments(database);
+    if (!offered)
+        return peerFail(QStringLiteral("cannot read the attachments in %1").arg(database.attachmentFolder()));
     const QByteArray sent =
         devicepeer::handheld::documentToSend(*content, {password, desktopUser, desktopUser, desktopUser}, failed);
     if (sent.isEmpty())
@@ -103,7 +125,7 @@ int peerHandheldSync(
                   .arg(windowsPhone ? QStringLiteral("Windows Phone") : QStringLiteral("BlackBerry"), host)
                   .arg(port));
     devicepeer::HandheldPeerSession session(kind, kPeerStepTimeout, protocol.maxReceivedDatabaseBytes);
-    const devicepeer::HandheldPeerOutcome outcome = session.run(host, port, sent, {});
+    const devicepeer::HandheldPeerOutcome outcome = session.run(host, port, sent, *offered);
     if (!outcome.synced) {
         peerPrint(QStringLiteral("SYNC FAILED: %1").arg(outcome.message));
         peerList(database);
@@ -123,8 +145,12 @@ int peerHandheldSync(
             return 1;
         }
     }
-    peerPrint(QStringLiteral("SYNC DONE"));
     const QStringList kept = devicepeer::keepAttachments(received, outcome.receivedAttachments);
+    if (const QString notTaken = database.takeAttachments(kept); !notTaken.isEmpty()) {
+        peerPrint(QStringLiteral("SYNC FAILED: %1").arg(notTaken));
+        return 1;
+    }
+    peerPrint(QStringLiteral("SYNC DONE"));
     for (const QString& file : kept)
         peerPrint(QStringLiteral("RECEIVED %1").arg(QDir(state).relativeFilePath(file)));
     if (kept.size() < outcome.receivedAttachments.size())
@@ -162,12 +188,15 @@ int peerSync(PeerDatabase& database, const QString& state, const QCommandLinePar
             database.writeSentCopy(sent, password, options.value(QStringLiteral("desktop-user")), android);
         !failed.isEmpty())
         return peerFail(failed);
+    const std::optional<QStringList> attachments = database.attachmentFiles();
+    if (!attachments)
+        return peerFail(QStringLiteral("cannot read %1").arg(database.path()));
     const QString host = options.value(QStringLiteral("host"));
     peerPrint(QStringLiteral("Syncing as the %1 edition with %2 port %3 ...")
                   .arg(android ? QStringLiteral("Android") : QStringLiteral("iPhone"), host)
                   .arg(port));
     devicepeer::WifiPeerSession session(kind, kPeerStepTimeout);
-    const devicepeer::WifiPeerOutcome outcome = session.run(host, port, sent, {}, received);
+    const devicepeer::WifiPeerOutcome outcome = session.run(host, port, sent, *attachments, received);
     QDir(outgoing).removeRecursively();
     if (!outcome.synced) {
         peerPrint(QStringLiteral("SYNC FAILED: %1").arg(outcome.message));
@@ -188,6 +217,10 @@ int peerSync(PeerDatabase& database, const QString& state, const QCommandLinePar
             return 1;
         }
         QFile::remove(outcome.mergedDatabase);
+        if (const QString failed = database.takeAttachments(outcome.receivedFiles); !failed.isEmpty()) {
+            peerPrint(QStringLiteral("SYNC FAILED: %1").arg(failed));
+            return 1;
+        }
     }
     peerPrint(QStringLiteral("SYNC DONE"));
     for (const QString& file : outcome.receivedFiles)
@@ -238,7 +271,8 @@ int main(int argc, char** argv)
     options.setApplicationDescription(QStringLiteral(
         "Plays a mobile edition against the application's Wi-Fi sync, or a handheld against its handheld sync.\n"
         "Commands:\n"
-        "  add --title T --user U --password P   adds a web login\n"
+        "  add --title T --user U --password P [--attachment FILE]\n"
+        "                                        adds a web login, with the file attached\n"
         "  list                                  lists the records the peer holds\n"
         "  sync [--host H] [--port N] [--password P] [--mode MODE] [--desktop-user NAME]\n"
         "                                        syncs with the application and lists the records\n"
@@ -250,6 +284,7 @@ int main(int argc, char** argv)
             QStringLiteral("device-peer")},
         {QStringLiteral("title"), QStringLiteral("add: the record's title."), QStringLiteral("text")},
         {QStringLiteral("user"), QStringLiteral("add: the record's user name."), QStringLiteral("text")},
+        {QStringLiteral("attachment"), QStringLiteral("add: a file to attach to the record."), QStringLiteral("file")},
         {QStringLiteral("password"),
             QStringLiteral("add: the record's password; sync: the application's master password (none when it has "
                            "none)."),
@@ -278,8 +313,10 @@ int main(int argc, char** argv)
     if (command == QLatin1String("add")) {
         if (!options.isSet(QStringLiteral("title")))
             return peerFail(QStringLiteral("add needs --title"), kPeerUsageError);
-        const QString failed = database.add({options.value(QStringLiteral("title")),
-            options.value(QStringLiteral("user")), options.value(QStringLiteral("password")), QString()});
+        const QString failed =
+            database.add({options.value(QStringLiteral("title")), options.value(QStringLiteral("user")),
+                             options.value(QStringLiteral("password")), QString()},
+                options.value(QStringLiteral("attachment")));
         if (!failed.isEmpty())
             return peerFail(failed);
         return peerList(database);

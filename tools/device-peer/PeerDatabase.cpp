@@ -1,15 +1,21 @@
 #include "device-peer/PeerDatabase.h"
 
+#include "facade/AttachmentFiles.h"
+#include "facade/TessarinDataBaseWrapper.h"
 #include "model/BlowfishWrapper.h"
 #include "model/TSNRecord.h"
 #include "model/TSNType.h"
+#include "portable/CTSNFileEncrypter.h"
 #include "sync/DeviceCheckText.h"
 #include "sync/MobileSql.h"
+#include "sync/SyncSettings.h"
 #include "sync/TSNDataBase.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
+#include <QSet>
 
 #include <algorithm>
 
@@ -93,6 +99,45 @@ QString peerCopyChangeLists(MobileSql& from, MobileSql& to)
     return {};
 }
 
+// What an empty attachment is stored as, as the application stores it: one byte, which no enciphered file can be.
+const QByteArray kEmptyAttachmentContent(" ");
+
+// Enciphers the plain file under the pass key into `target`: empty, or what went wrong.
+QString peerWriteAttachment(const QString& plainFile, const QString& passkey, const QString& target)
+{
+    QFile source(plainFile);
+    if (!source.open(QIODevice::ReadOnly))
+        return QStringLiteral("cannot read %1").arg(plainFile);
+    // The application takes no larger file from a device.
+    if (source.size() > SyncSettings{}.maxReceivedFileBytes)
+        return QStringLiteral("%1 is too large to send to the application").arg(plainFile);
+    const QByteArray plain = source.readAll();
+    if (plain.size() != source.size())
+        return QStringLiteral("cannot read %1").arg(plainFile);
+    QByteArray content = kEmptyAttachmentContent;
+    if (!plain.isEmpty()) {
+        std::vector<std::uint8_t> bytes(plain.begin(), plain.end());
+        CTSNFileEncrypter(passkey.toStdString()).EncryptData(bytes);
+        content = QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
+    }
+    QDir().mkpath(QFileInfo(target).path());
+    QSaveFile file(target);
+    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.commit())
+        return QStringLiteral("cannot write %1").arg(target);
+    return {};
+}
+
+// The file names of the attachments the records name, each with its record.
+QHash<QString, std::shared_ptr<TSNRecord>> peerAttachmentNames(TSNDataBase& database)
+{
+    QHash<QString, std::shared_ptr<TSNRecord>> names;
+    for (const auto& record : database.mRecords()) {
+        if (record->hasAttachment() && record->mDUID())
+            names.insert(AttachmentFiles::fileName(*record->mDUID()), record);
+    }
+    return names;
+}
+
 } // namespace
 
 PeerDatabase::PeerDatabase(const QString& stateFolder)
@@ -114,7 +159,7 @@ QString PeerDatabase::ensure()
     return peerCreateFile(path(), QString(), QStringLiteral("Stand alone"), false);
 }
 
-QString PeerDatabase::add(const Record& record)
+QString PeerDatabase::add(const Record& record, const QString& attachmentFile)
 {
     if (const QString failed = ensure(); !failed.isEmpty())
         return failed;
@@ -127,13 +172,96 @@ QString PeerDatabase::add(const Record& record)
     added->setValue(1, record.title);
     added->setValue(2, record.user);
     added->setValue(3, record.password);
+    // The file first: a record never names an attachment it does not have.
+    QString written;
+    if (!attachmentFile.isEmpty()) {
+        const std::optional<QString> passkey = TessarinDataBaseWrapper::getRandomPassKey();
+        if (!passkey || !added->mDUID())
+            return QStringLiteral("cannot make a pass key for %1").arg(attachmentFile);
+        written = QDir(attachmentFolder()).filePath(AttachmentFiles::fileName(*added->mDUID()));
+        if (const QString failed = peerWriteAttachment(attachmentFile, *passkey, written); !failed.isEmpty())
+            return failed;
+        added->setMAttachmentName(QFileInfo(attachmentFile).fileName());
+        added->setMAttachmentPassKey(*passkey);
+    }
+    QString failed;
     try {
         if (database.addRecord(added) != TSNDataBase::kDone)
-            return QStringLiteral("cannot add the record to %1").arg(path());
+            failed = QStringLiteral("cannot add the record to %1").arg(path());
     } catch (const SqlFault& fault) {
-        return QStringLiteral("cannot add the record to %1: %2").arg(path(), QString::fromUtf8(fault.what()));
+        failed = QStringLiteral("cannot add the record to %1: %2").arg(path(), QString::fromUtf8(fault.what()));
+    }
+    if (!failed.isEmpty() && !written.isEmpty())
+        QFile::remove(written);
+    return failed;
+}
+
+QString PeerDatabase::attachmentFolder() const
+{
+    return QDir(m_folder).filePath(AttachmentFiles::kFolderName);
+}
+
+std::optional<QStringList> PeerDatabase::attachmentFiles()
+{
+    if (!ensure().isEmpty())
+        return std::nullopt;
+    TSNDataBase database;
+    if (!peerOpen(database, path(), QString()).isEmpty())
+        return std::nullopt;
+    QStringList files;
+    for (const QString& name : peerAttachmentNames(database).keys()) {
+        const QString file = QDir(attachmentFolder()).filePath(name);
+        if (QFileInfo(file).isFile())
+            files.append(file);
+    }
+    files.sort();
+    return files;
+}
+
+QString PeerDatabase::takeAttachments(const QStringList& receivedFiles)
+{
+    TSNDataBase database;
+    if (const QString failed = peerOpen(database, path(), QString()); !failed.isEmpty())
+        return failed;
+    const QHash<QString, std::shared_ptr<TSNRecord>> named = peerAttachmentNames(database);
+    const QDir folder(attachmentFolder());
+    if (!QDir().mkpath(folder.path()))
+        return QStringLiteral("cannot make the folder %1").arg(folder.path());
+    for (const QString& received : receivedFiles) {
+        const QString name = QFileInfo(received).fileName();
+        if (!named.contains(name))
+            continue;
+        QFile::remove(folder.filePath(name));
+        if (!QFile::copy(received, folder.filePath(name)))
+            return QStringLiteral("cannot keep the attachment %1 in %2").arg(name, folder.path());
+    }
+    for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden)) {
+        if (!named.contains(name))
+            QFile::remove(folder.filePath(name));
     }
     return {};
+}
+
+std::optional<QByteArray> PeerDatabase::attachmentContent(const QString& title)
+{
+    TSNDataBase database;
+    if (!peerOpen(database, path(), QString()).isEmpty())
+        return std::nullopt;
+    const QHash<QString, std::shared_ptr<TSNRecord>> named = peerAttachmentNames(database);
+    for (auto entry = named.cbegin(); entry != named.cend(); ++entry) {
+        if (entry.value()->value(1) != title)
+            continue;
+        QFile file(QDir(attachmentFolder()).filePath(entry.key()));
+        if (!file.open(QIODevice::ReadOnly))
+            return std::nullopt;
+        const QByteArray content = file.readAll();
+        if (content == kEmptyAttachmentContent)
+            return QByteArray();
+        std::vector<std::uint8_t> bytes(content.begin(), content.end());
+        CTSNFileEncrypter(entry.value()->mAttachmentPassKey().toStdString()).DecryptData(bytes);
+        return QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
+    }
+    return std::nullopt;
 }
 
 std::optional<QList<PeerDatabase::Record>> PeerDatabase::records()
