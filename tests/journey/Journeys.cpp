@@ -6,6 +6,7 @@
 #include "app/RecordsReceivedPanel.h"
 #include "app/ShareRecordsSheet.h"
 #include "app/StartupWizardWindow.h"
+#include "app/TKDatabaseSyncWindowController.h"
 #include "app/TSNBackupViewController.h"
 #include "app/TSNDashboardViewController.h"
 #include "app/TSNLeftPaneCellView.h"
@@ -1213,6 +1214,8 @@ std::vector<Step> deleteRecordTitled(const QString& title)
 }
 
 const QString kCloudRecordTitle = QStringLiteral("Harbour bank");
+// The record with an attachment the device journey adds on the desktop.
+const QString kDeviceRecordTitle = QStringLiteral("Tide table");
 const QString kCloudRecordEdit = QStringLiteral(" renewed");
 
 // The file the attachment journeys attach (TD_JOURNEY_ATTACHMENT, written by the test).
@@ -1221,24 +1224,30 @@ QString journeyAttachment()
     return qEnvironmentVariable("TD_JOURNEY_ATTACHMENT");
 }
 
-// The record's attachment, once its file is here and opens with the record's key: its name and its text as the
-// person would read it after saving it out.
+// The attachment of the record at the index, once its file is here and opens with the record's key: its name and
+// its text as the person would read it after saving it out.
+std::optional<std::pair<QString, QByteArray>> savedAttachment(qsizetype index)
+{
+    TessarinDataBaseWrapper& facade = TessarinDataBaseWrapper::SharedTessarinDataBaseWrapper();
+    const QVariantMap record = facade.mItems().value(index).toMap();
+    if (!record.contains(kKeyAttachment))
+        return std::nullopt;
+    const QString saved = QDir(qEnvironmentVariable("HOME")).filePath(QStringLiteral("saved-attachment"));
+    QFile::remove(saved);
+    QFile file(saved);
+    if (!facade.downloadAttachmentof(std::uint32_t(index), saved) || !file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return std::make_pair(record.value(kKeyAttachment).toMap().value(kAttachmentName).toString(), file.readAll());
+}
+
+// The record's attachment, once it reads as savedAttachment() reads it.
 Step attachmentArrives(const QString& title)
 {
     const auto readable = [title]() -> std::optional<std::pair<QString, QByteArray>> {
-        TessarinDataBaseWrapper& facade = TessarinDataBaseWrapper::SharedTessarinDataBaseWrapper();
-        const QVariantList records = facade.mItems();
+        const QVariantList records = TessarinDataBaseWrapper::SharedTessarinDataBaseWrapper().mItems();
         for (qsizetype index = 0; index < records.size(); ++index) {
-            const QVariantMap record = records.at(index).toMap();
-            if (record.value(fieldKey(0)).toString() != title || !record.contains(kKeyAttachment))
-                continue;
-            const QString saved = QDir(qEnvironmentVariable("HOME")).filePath(QStringLiteral("saved-attachment"));
-            QFile::remove(saved);
-            QFile file(saved);
-            if (!facade.downloadAttachmentof(std::uint32_t(index), saved) || !file.open(QIODevice::ReadOnly))
-                return std::nullopt;
-            return std::make_pair(
-                record.value(kKeyAttachment).toMap().value(kAttachmentName).toString(), file.readAll());
+            if (records.at(index).toMap().value(fieldKey(0)).toString() == title)
+                return savedAttachment(index);
         }
         return std::nullopt;
     };
@@ -1248,6 +1257,116 @@ Step attachmentArrives(const QString& title)
             const auto [name, text] = *readable();
             Journey::report("ATTACHMENT " + name.toStdString() + " | " + text.toStdString());
         }};
+}
+
+// Each record's attachment that reads, one line each in title order: its record's title, its name and its text.
+Step reportAttachments()
+{
+    return {"attachments reported", mainWindowInFront, [] {
+                const QVariantList records = TessarinDataBaseWrapper::SharedTessarinDataBaseWrapper().mItems();
+                std::vector<std::string> lines;
+                for (qsizetype index = 0; index < records.size(); ++index) {
+                    if (const auto attachment = savedAttachment(index))
+                        lines.push_back("ATTACHMENT "
+                            + records.at(index).toMap().value(fieldKey(0)).toString().toStdString() + " | "
+                            + attachment->first.toStdString() + " | " + attachment->second.toStdString());
+                }
+                std::sort(lines.begin(), lines.end());
+                for (const std::string& line : lines)
+                    Journey::report(line);
+            }};
+}
+
+// --- File sync with a second database file ---
+
+// The person's second database file: beside the home, under the same password.
+QString otherDatabaseFile()
+{
+    return QDir(qEnvironmentVariable("HOME")).filePath(QStringLiteral("Chart room.tdb"));
+}
+const QString kOtherFileRecordTitle = QStringLiteral("Chart room locker");
+const QString kDeskRecordTitle = QStringLiteral("Desk drawer");
+
+// The second file opened as file sync opens it, unlocked with the person's password; none when it cannot be.
+std::unique_ptr<TessarinDataBaseWrapper> openOtherDatabaseFile()
+{
+    auto other = TessarinDataBaseWrapper::initWithFilePath(otherDatabaseFile());
+    if (!other->decryptWrapperWithPassword(journeyPassword()))
+        return nullptr;
+    return other;
+}
+
+// The second file made from a copy of the person's own, with a record of its own added through the application's
+// own calls, as another installation of the person's would have it.
+Step otherDatabaseFileMade()
+{
+    return {"second database file made", mainWindowInFront, [] {
+                TessarinDataBaseWrapper& facade = TessarinDataBaseWrapper::SharedTessarinDataBaseWrapper();
+                FacadeResult code = FacadeResult::Success;
+                const QString own = facade.databaseFilePathForUser(facade.getDefaultUser(), &code);
+                QFile::remove(otherDatabaseFile());
+                const std::unique_ptr<TessarinDataBaseWrapper> other =
+                    QFile::copy(own, otherDatabaseFile()) ? openOtherDatabaseFile() : nullptr;
+                QVariantMap record{{kRecordTypeUID, kUnfiledUIDText}, {kRecordCategoryUID, kUnfiledUIDText}};
+                for (int i = 0; i < 10; ++i)
+                    record.insert(fieldKey(i), i == 0 ? kOtherFileRecordTitle : QString());
+                const bool made = other != nullptr && other->addNewItem(record) == FacadeResult::Success;
+                Journey::report(made ? "OTHER FILE made" : "OTHER FILE not made");
+            }};
+}
+
+// The second file's records, one line each in title order: its title.
+Step reportOtherFileRecords()
+{
+    return {"second file's records reported", mainWindowInFront, [] {
+                const std::unique_ptr<TessarinDataBaseWrapper> other = openOtherDatabaseFile();
+                if (other == nullptr) {
+                    Journey::report("OTHER FILE locked");
+                    return;
+                }
+                std::vector<std::string> lines;
+                for (const QVariant& entry : other->mItems())
+                    lines.push_back("OTHER RECORD " + entry.toMap().value(fieldKey(0)).toString().toStdString());
+                std::sort(lines.begin(), lines.end());
+                for (const std::string& line : lines)
+                    Journey::report(line);
+            }};
+}
+
+// File > File Sync…, Add File with the second file chosen in the open panel, Check All to tick its row, Sync Now, and
+// OK once the run is over; its row's outcome is reported.
+std::vector<Step> fileSyncWithTheOtherFile()
+{
+    const auto sheet = [] {
+        return qobject_cast<TKDatabaseSyncWindowController*>(
+            frontWindow(QStringLiteral("DatabaseSyncWindowController")));
+    };
+    return {fileMenuItem("File Sync…"),
+        {"file sync: Add File", [sheet] { return sheet() != nullptr; },
+            [sheet] { Journey::click(sheet()->mAddFileButton); }},
+        answerFilePanel(otherDatabaseFile()),
+        {"file sync: Check All",
+            [sheet] {
+                TKDatabaseSyncWindowController* shown = sheet();
+                return shown != nullptr && shown->rows().count() == 1;
+            },
+            [sheet] { Journey::click(sheet()->mCheckAllButton); }},
+        {"file sync: Sync Now",
+            [sheet] {
+                TKDatabaseSyncWindowController* shown = sheet();
+                return shown != nullptr && shown->rows().row(0).enabled && shown->mSyncNowButton->isEnabled();
+            },
+            [sheet] { Journey::click(sheet()->mSyncNowButton); }},
+        {"file sync: OK once synchronised",
+            [sheet] {
+                TKDatabaseSyncWindowController* shown = sheet();
+                return shown != nullptr && !shown->isRunning() && shown->mOKButton->isEnabled();
+            },
+            [sheet] {
+                Journey::report("FILE SYNC " + sheet()->rows().progress(0).toString().toStdString());
+                Journey::click(sheet()->mOKButton);
+            }},
+        backToMainWindow()};
 }
 
 // --- Records shared between two accounts, against the stand-in the test runs ---
@@ -1687,7 +1806,10 @@ const std::map<std::string, std::vector<Step> (*)()>& journeys()
         {"first start, Wi-Fi synchronisation, a password, a device peer syncs after a wrong password",
             [] {
                 std::vector<Step> steps{chooseSyncMethod(SyncMethod::kWiFiOnly), firstStartPassword(true, true),
-                    finishSetup(), mainWindowShown(), reportRecords()};
+                    finishSetup(), mainWindowShown()};
+                const std::vector<Step> adding = addRecord(1, kDeviceRecordTitle, journeyAttachment());
+                steps.insert(steps.end(), adding.begin(), adding.end());
+                steps.push_back(reportRecords());
                 const std::vector<Step> mode = deviceSyncModeChosen();
                 steps.insert(steps.end(), mode.begin(), mode.end());
                 for (const QString& password : {QStringLiteral("not-the-password"), journeyPassword()}) {
@@ -1695,8 +1817,22 @@ const std::map<std::string, std::vector<Step> (*)()>& journeys()
                     steps.insert(steps.end(), sync.begin(), sync.end());
                     steps.push_back(syncResultsClosed());
                 }
-                steps.insert(steps.end(), {reportRecords(), quitWithKeys()});
+                steps.insert(steps.end(), {reportRecords(), reportAttachments(), quitWithKeys()});
                 return steps;
+            }},
+        {"first start, no synchronisation, a password, a second file synchronised with File Sync",
+            [] {
+                std::vector<Step> steps{chooseSyncMethod(SyncMethod::kNone), firstStartPassword(true, true),
+                    finishSetup(), mainWindowShown(), otherDatabaseFileMade()};
+                for (const std::vector<Step>& more : {addRecord(1, kDeskRecordTitle), fileSyncWithTheOtherFile()})
+                    steps.insert(steps.end(), more.begin(), more.end());
+                steps.insert(steps.end(), {reportRecords(), reportOtherFileRecords(), quitWithKeys()});
+                return steps;
+            }},
+        {"later start, password, the records reported",
+            [] {
+                return std::vector<Step>{unlock(journeyPassword()), mainWindowShown(), reportRecords(),
+                    reportOtherFileRecords(), quitWithKeys()};
             }},
         {"later start, the second user chosen",
             [] {

@@ -1,5 +1,7 @@
 #include "Journeys.h"
 
+#include "device-peer/PeerDatabase.h"
+
 #include "platform/CloudSettings.h"
 #include "platform/SingleInstance.h"
 #include "platform/SiteAddresses.h"
@@ -398,6 +400,36 @@ std::vector<std::string> recordTitles(const std::vector<std::string>& lines, con
     return titles;
 }
 
+bool printedLine(const ChildRun& run, const std::string& line)
+{
+    return std::find(run.lines.begin(), run.lines.end(), line) != run.lines.end();
+}
+
+// A person with a second database file under the same password (a copy of the first with a record of its own) adds a
+// record, opens File Sync, adds the second file and presses Sync Now, then OK: each file then holds the records of
+// both, and the next start shows them all.
+TEST_F(JourneyTest, FileSyncBringsTheRecordsOfBothFilesIntoBoth)
+{
+    const std::vector<ChildRun> runs =
+        runStarts({"first start, no synchronisation, a password, a second file synchronised with File Sync",
+            "later start, password, the records reported"});
+    ASSERT_EQ(runs.size(), 2u);
+    const ChildRun& synced = runs[0];
+    EXPECT_TRUE(printedLine(synced, "OTHER FILE made")) << printed(synced);
+    EXPECT_TRUE(printedLine(synced, "FILE SYNC Success")) << printed(synced);
+    const std::vector<std::string> titles = recordTitles(linesStarting(synced, "RECORD "), "RECORD ");
+    for (const char* title : {"Chart room locker", "Desk drawer"})
+        EXPECT_NE(std::find(titles.begin(), titles.end(), title), titles.end()) << title << "\n" << printed(synced);
+    std::vector<std::string> otherTitles;
+    for (const std::string& line : linesStarting(synced, "OTHER RECORD "))
+        otherTitles.push_back(line.substr(std::string("OTHER RECORD ").size()));
+    std::sort(otherTitles.begin(), otherTitles.end());
+    EXPECT_EQ(otherTitles, titles) << printed(synced);
+    const ChildRun& later = runs[1];
+    EXPECT_EQ(linesStarting(later, "RECORD "), linesStarting(synced, "RECORD ")) << printed(later);
+    EXPECT_EQ(linesStarting(later, "OTHER RECORD "), linesStarting(synced, "OTHER RECORD ")) << printed(later);
+}
+
 // One edition of the peer syncing in one of the application's sync modes.
 struct DeviceRow {
     const char* name;
@@ -405,6 +437,9 @@ struct DeviceRow {
     int syncMode; // 0 desktop overrides device, 1 device overrides desktop, 2 two-way
     // How the peer names the mode: a handheld learns only whether the merged records came back.
     const char* modeLine;
+    // Which way the attachments travel: the desktop's to the peer, the peer's to the desktop.
+    bool attachmentToPeer;
+    bool attachmentToDesktop;
 };
 
 void PrintTo(const DeviceRow& row, std::ostream* os)
@@ -416,8 +451,8 @@ class DeviceJourneyTest : public JourneyTest, public ::testing::WithParamInterfa
 protected:
     void TearDown() override
     {
-        for (const char* name :
-            {"TD_DEVICE_PEER", "TD_DEVICE_PEER_STATE", "TD_DEVICE_PEER_MODE", "TD_DEVICE_SYNC_MODE"})
+        for (const char* name : {"TD_DEVICE_PEER", "TD_DEVICE_PEER_STATE", "TD_DEVICE_PEER_MODE", "TD_DEVICE_SYNC_MODE",
+                 "TD_JOURNEY_ATTACHMENT"})
             qunsetenv(name);
         JourneyTest::TearDown();
     }
@@ -434,15 +469,34 @@ std::vector<std::string> titlesUnion(std::vector<std::string> a, const std::vect
 // A person chooses Wi-Fi sync on the first start, chooses the sync mode in the settings, finds the listener's port
 // in the debug log and runs the device peer as a Wi-Fi edition or a handheld against 127.0.0.1. A wrong password is
 // refused and changes nothing on either side; with the right one the records go the mode's way: the desktop's to the
-// peer, the peer's to the desktop, or both ways; afterwards both hold the same records.
+// peer, the peer's to the desktop, or both ways; afterwards both hold the same records. Each side's record has an
+// attachment, which travels with its record and reads on the other side as the file attached.
 TEST_P(DeviceJourneyTest, ThePeerIsRefusedAWrongPasswordAndSyncsInTheChosenMode)
 {
     const DeviceRow& row = GetParam();
     const QString state = homePath(QStringLiteral("peer"));
+    // Whole cipher blocks, so each reads back without a zero fill.
+    const QByteArray desktopText = "High water at 06:10 and 18:40; low water, 12:25.";
+    const QByteArray peerText = "Deck 3, cabin 12; lifeboat B, muster at 7 hours.";
+    ASSERT_EQ(desktopText.size() % 8, 0);
+    ASSERT_EQ(peerText.size() % 8, 0);
+    const QString desktopFile = homePath(QStringLiteral("Tide table.txt"));
+    const QString peerFile = homePath(QStringLiteral("Deck plan.txt"));
+    for (const auto& [path, text] : {std::pair(desktopFile, desktopText), std::pair(peerFile, peerText)}) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(text), text.size());
+    }
     const ChildRun added = runDevicePeer(state,
         {QStringLiteral("add"), QStringLiteral("--title"), QStringLiteral("Ferry pass"), QStringLiteral("--user"),
-            QStringLiteral("deckhand"), QStringLiteral("--password"), QStringLiteral("Gangway-5")});
+            QStringLiteral("deckhand"), QStringLiteral("--password"), QStringLiteral("Gangway-5"),
+            QStringLiteral("--attachment"), peerFile});
     ASSERT_EQ(added.status, 0) << printed(added);
+    EXPECT_NE(
+        std::find(added.lines.begin(), added.lines.end(), "RECORD Ferry pass | deckhand | attachment Deck plan.txt"),
+        added.lines.end())
+        << printed(added);
+    qputenv("TD_JOURNEY_ATTACHMENT", QFile::encodeName(desktopFile));
     qputenv("TD_DEVICE_PEER", TD_DEVICE_PEER_PATH);
     qputenv("TD_DEVICE_PEER_STATE", state.toUtf8());
     qputenv("TD_DEVICE_PEER_MODE", row.edition);
@@ -490,16 +544,42 @@ TEST_P(DeviceJourneyTest, ThePeerIsRefusedAWrongPasswordAndSyncsInTheChosenMode)
         EXPECT_NE(std::find(records.begin(), records.end(), "RECORD Ferry pass | deckhand | Gangway-5"), records.end())
             << printed(run);
     }
+
+    // The attachments went with their records: the desktop's file reads on the peer as attached, the peer's on the
+    // desktop; each side keeps its own where its record stays.
+    PeerDatabase peerDatabase(state);
+    const bool peerKeepsItsOwn = row.syncMode != 0;
+    EXPECT_EQ(peerDatabase.attachmentContent(QStringLiteral("Tide table")),
+        row.attachmentToPeer ? std::optional(desktopText) : std::nullopt);
+    EXPECT_EQ(peerDatabase.attachmentContent(QStringLiteral("Ferry pass")),
+        peerKeepsItsOwn ? std::optional(peerText) : std::nullopt);
+    const std::vector<std::string> peerAfter{done, peer.end()};
+    EXPECT_EQ(std::count_if(peerAfter.begin(), peerAfter.end(),
+                  [](const std::string& line) {
+                      return line.rfind("PEER RECORD Tide table | ", 0) == 0
+                          && line.find(" | attachment Tide table.txt") != std::string::npos;
+                  }),
+        row.attachmentToPeer ? 1 : 0)
+        << printed(run);
+    std::vector<std::string> attachments;
+    if (row.syncMode != 1)
+        attachments.push_back("ATTACHMENT Tide table | Tide table.txt | " + desktopText.toStdString());
+    if (row.attachmentToDesktop)
+        attachments.insert(attachments.begin(), "ATTACHMENT Ferry pass | Deck plan.txt | " + peerText.toStdString());
+    EXPECT_EQ(linesStarting(run, "ATTACHMENT "), attachments) << printed(run);
 }
 
 INSTANTIATE_TEST_SUITE_P(Editions, DeviceJourneyTest,
-    ::testing::Values(DeviceRow{"IPhoneDesktopOverridesDevice", "wifi-iphone", 0, "PEER MODE desktop overrides device"},
-        DeviceRow{"AndroidDeviceOverridesDesktop", "wifi-android", 1, "PEER MODE device overrides desktop"},
-        DeviceRow{"IPhoneTwoWay", "wifi-iphone", 2, "PEER MODE two-way"},
-        DeviceRow{"AndroidTwoWay", "wifi-android", 2, "PEER MODE two-way"},
-        DeviceRow{"BlackBerryTwoWay", "handheld-blackberry", 2, "PEER MODE merged"},
-        DeviceRow{"BlackBerryDeviceOverridesDesktop", "handheld-blackberry", 1, "PEER MODE device overrides desktop"},
-        DeviceRow{"WindowsPhoneTwoWay", "handheld-windows-phone", 2, "PEER MODE merged"}),
+    ::testing::Values(
+        DeviceRow{"IPhoneDesktopOverridesDevice", "wifi-iphone", 0, "PEER MODE desktop overrides device", true, false},
+        DeviceRow{
+            "AndroidDeviceOverridesDesktop", "wifi-android", 1, "PEER MODE device overrides desktop", false, true},
+        DeviceRow{"IPhoneTwoWay", "wifi-iphone", 2, "PEER MODE two-way", true, true},
+        DeviceRow{"AndroidTwoWay", "wifi-android", 2, "PEER MODE two-way", true, true},
+        DeviceRow{"BlackBerryTwoWay", "handheld-blackberry", 2, "PEER MODE merged", true, true},
+        DeviceRow{"BlackBerryDeviceOverridesDesktop", "handheld-blackberry", 1, "PEER MODE device overrides desktop",
+            false, true},
+        DeviceRow{"WindowsPhoneTwoWay", "handheld-windows-phone", 2, "PEER MODE merged", true, true}),
     [](const ::testing::TestParamInfo<DeviceRow>& row) { return std::string(row.param.name); });
 
 } // namespace
