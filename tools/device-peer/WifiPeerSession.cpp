@@ -320,10 +320,11 @@ void WifiPeerSession::desktopOverrides()
     }
     receiveDesktopDatabase();
     send(Texts::kSyncSuccess);
+    // The Android edition's attachments come after its success, and the list ends with its "OK": either way the
+    // device has just spoken and speaks again.
     if (m_kind == WifiKind::Android)
         receiveFileList(false);
-    else
-        std::this_thread::sleep_for(kWifiPeerSecondTextPause);
+    std::this_thread::sleep_for(kWifiPeerSecondTextPause);
     send(Texts::kSendDesktopCustomIcons);
     receiveFileList(false);
     endConnection();
