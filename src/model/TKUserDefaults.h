@@ -89,6 +89,8 @@ public:
 
     // --- Per-user cloud settings in "CloudSyncUsersList" ---
     void setCloudSyncUserHook(CloudSyncUserHook* hook); // not owned; none uninstalls
+    // Uninstalls the hook only while it is the one installed, so that one that ends never takes another's place.
+    void removeCloudSyncUserHook(CloudSyncUserHook* hook);
     // Sets (an invalid value removes) one setting of the user and synchronizes. A user without an entry gets
     // none here: the hook is asked to add the user, and the value is not stored by this call.
     void setSyncValue(const QVariant& value, const QString& key, const QString& user);

@@ -47,6 +47,10 @@ void check(bool ok, const char* what)
         qFatal("GuiFixture: %s", what);
 }
 
+// The fixture whose store and facade are installed as the shared ones. One made to replace another is installed
+// before the other ends, and the other's end must not take the new one's away.
+GuiFixture* gInstalled = nullptr;
+
 } // namespace
 
 GuiFixture::GuiFixture()
@@ -60,6 +64,7 @@ GuiFixture::GuiFixture(const Options& options)
     probes.isOnRemovableVolume = [](const QString&) { return false; };
     m_store = std::make_unique<TKUserDefaults>(probes);
     TKUserDefaults::setStandardUserDefaultsForTesting(m_store.get());
+    gInstalled = this;
 
     m_wrapper = std::make_unique<TessarinDataBaseWrapper>();
     TessarinDataBaseWrapper::setSharedTessarinDataBaseWrapperForTesting(m_wrapper.get());
@@ -95,9 +100,14 @@ GuiFixture::GuiFixture(const Options& options)
 
 GuiFixture::~GuiFixture()
 {
-    TessarinDataBaseWrapper::setSharedTessarinDataBaseWrapperForTesting(nullptr);
+    const bool installed = gInstalled == this;
+    if (installed)
+        TessarinDataBaseWrapper::setSharedTessarinDataBaseWrapperForTesting(nullptr);
     m_wrapper.reset();
-    TKUserDefaults::setStandardUserDefaultsForTesting(nullptr);
+    if (installed) {
+        TKUserDefaults::setStandardUserDefaultsForTesting(nullptr);
+        gInstalled = nullptr;
+    }
     m_store.reset();
 }
 

@@ -53,8 +53,9 @@ TessarinDataBaseWrapper::~TessarinDataBaseWrapper()
         // Only the instance that turned the notifications on turns them off; a private instance never did.
         ReachabilityMonitor::shared().stopNotifier();
     }
+    // Another instance may have become the store's hook since.
     if (m_isCloudSyncUserHook)
-        store().setCloudSyncUserHook(nullptr);
+        store().removeCloudSyncUserHook(this);
     // The file object's destructor saves what was not saved yet.
     cleanUpAll();
     if (m_preferenceDictionary && !m_usersArray.isEmpty())

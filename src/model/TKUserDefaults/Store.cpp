@@ -243,6 +243,11 @@ void TKUserDefaults::setCloudSyncUserHook(CloudSyncUserHook* hook)
     m_hook.store(hook);
 }
 
+void TKUserDefaults::removeCloudSyncUserHook(CloudSyncUserHook* hook)
+{
+    (void)m_hook.compare_exchange_strong(hook, nullptr);
+}
+
 bool TKUserDefaults::isEntryOf(const QVariant& entry, const QString& user)
 {
     return entry.typeId() == QMetaType::QVariantMap && entry.toMap().contains(user);
