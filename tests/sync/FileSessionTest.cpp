@@ -616,6 +616,93 @@ INSTANTIATE_TEST_SUITE_P(Values, FileSessionAlikeTest,
         return name.toStdString();
     });
 
+// --- Copied attachments ---
+
+struct CopiedAttachmentCase {
+    const char* name;
+    bool duplicate; // the copy names its original ("DUPRecID"), as the copy command does
+    bool originalFileGoneBeforeTheCopy; // else after it
+};
+
+void PrintTo(const CopiedAttachmentCase& row, std::ostream* os)
+{
+    *os << row.name;
+}
+
+class FileSessionCopiedAttachmentTest : public FileSessionTest,
+                                        public ::testing::WithParamInterface<CopiedAttachmentCase> { };
+
+// Each record's title with its attachment's name and pass key, sorted; the copy of a record holds the same ones.
+QStringList attachmentEntries(TessarinDataBaseWrapper& facade)
+{
+    QStringList entries;
+    for (const QVariant& value : facade.mItems()) {
+        const QVariantMap record = value.toMap();
+        const QVariantMap attachment = record.value(kKeyAttachment).toMap();
+        entries.append(record.value(fieldKey(0)).toString() + QLatin1Char('=')
+            + attachment.value(kAttachmentName).toString() + QLatin1Char('/')
+            + attachment.value(kAttachmentPasskey).toString());
+    }
+    entries.sort();
+    return entries;
+}
+
+// A record copied from one whose attachment file is missing (or goes missing) names the attachment as its original
+// does; two sessions in a row keep both records, once each, with their attachment names and pass keys on both sides.
+TEST_P(FileSessionCopiedAttachmentTest, ACopyKeepsItsAttachmentEntryWhateverFileIsMissing)
+{
+    const CopiedAttachmentCase& row = GetParam();
+    add(wrapper(), QStringLiteral("Original"));
+    const QString plain = homePath(QStringLiteral("scan.pdf"));
+    {
+        QFile file(plain);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("the scanned page");
+    }
+    ASSERT_TRUE(wrapper().addAttachment(plain, 0));
+    ASSERT_EQ(wrapper().saveToDataBase(), FacadeResult::Success);
+    const QVariantMap original = wrapper().mItems().at(0).toMap();
+    const QString originalFile = wrapper().completePathToAttachment(0);
+    ASSERT_TRUE(QFileInfo::exists(originalFile));
+    if (row.originalFileGoneBeforeTheCopy) {
+        ASSERT_TRUE(QFile::remove(originalFile));
+    }
+    QVariantMap copy = original;
+    copy.insert(fieldKey(0), QStringLiteral("Original Copy"));
+    if (row.duplicate) {
+        QVariantMap attachment = copy.value(kKeyAttachment).toMap();
+        attachment.insert(kDuplicateAttachment, original.value(kRecordUniqueID));
+        copy.insert(kKeyAttachment, attachment);
+    }
+    ASSERT_EQ(wrapper().addNewItem(copy), FacadeResult::Success);
+    if (!row.originalFileGoneBeforeTheCopy) {
+        ASSERT_TRUE(QFile::remove(originalFile));
+    }
+    const QString named =
+        QStringLiteral("=scan.pdf/") + original.value(kKeyAttachment).toMap().value(kAttachmentPasskey).toString();
+    QStringList expected{QStringLiteral("Original") + named, QStringLiteral("Original Copy") + named};
+    expected.sort();
+    ASSERT_EQ(attachmentEntries(wrapper()), expected);
+    copyToOther(otherFile());
+
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE("session " + std::to_string(round + 1));
+        TessarinDataBaseSync engine;
+        ASSERT_EQ(engine.syncdataBase(entry(otherFile(), 2, 2)), 0);
+        EXPECT_EQ(attachmentEntries(wrapper()), expected);
+        auto other = TessarinDataBaseWrapper::initWithFilePath(otherFile());
+        EXPECT_EQ(attachmentEntries(*other), expected);
+        wrapper().reloadData();
+        EXPECT_EQ(attachmentEntries(wrapper()), expected);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Copies, FileSessionCopiedAttachmentTest,
+    ::testing::Values(CopiedAttachmentCase{"copied_dictionary_file_gone_before", false, true},
+        CopiedAttachmentCase{"duplicate_file_gone_before", true, true},
+        CopiedAttachmentCase{"duplicate_file_gone_after", true, false}),
+    [](const ::testing::TestParamInfo<CopiedAttachmentCase>& testCase) { return std::string(testCase.param.name); });
+
 // --- Lost updates ---
 
 TEST_F(FileSessionTest, AnEditMadeDuringTheSessionIsNotWrittenOver)
