@@ -619,6 +619,14 @@ QVariantList RecordList::dictionariesBesides(const std::vector<bool>& leftOut) c
 
 bool RecordList::readAlike(qsizetype index, const RecordList& other, qsizetype otherIndex) const
 {
+    const CompactRecord& a = m_entries[std::size_t(index)].record;
+    const CompactRecord& b = other.m_entries[std::size_t(otherIndex)].record;
+    return a.attributes == b.attributes && a.cloudSync == b.cloudSync
+        && readAlikeBesidesFlags(index, other, otherIndex);
+}
+
+bool RecordList::readAlikeBesidesFlags(qsizetype index, const RecordList& other, qsizetype otherIndex) const
+{
     const Entry& first = m_entries[std::size_t(index)];
     const Entry& second = other.m_entries[std::size_t(otherIndex)];
     if (first.extras || second.extras)
@@ -626,11 +634,10 @@ bool RecordList::readAlike(qsizetype index, const RecordList& other, qsizetype o
     const CompactRecord& a = first.record;
     const CompactRecord& b = second.record;
     // The numbers first: they tell most records apart at once. A time stamp that equals nothing (NaN) is never alike.
-    if (a.recordNumber != b.recordNumber || a.timestamp != b.timestamp || a.attributes != b.attributes
-        || a.palmUID != b.palmUID || a.viewCounter != b.viewCounter || a.cloudSync != b.cloudSync
-        || a.iconNumber != b.iconNumber || a.reserveFirst != b.reserveFirst || a.reserveSecond != b.reserveSecond
-        || a.reserveThird != b.reserveThird || std::memcmp(a.uid, b.uid, sizeof a.uid) != 0
-        || std::memcmp(a.typeUID, b.typeUID, sizeof a.typeUID) != 0
+    if (a.recordNumber != b.recordNumber || a.timestamp != b.timestamp || a.palmUID != b.palmUID
+        || a.viewCounter != b.viewCounter || a.iconNumber != b.iconNumber || a.reserveFirst != b.reserveFirst
+        || a.reserveSecond != b.reserveSecond || a.reserveThird != b.reserveThird
+        || std::memcmp(a.uid, b.uid, sizeof a.uid) != 0 || std::memcmp(a.typeUID, b.typeUID, sizeof a.typeUID) != 0
         || std::memcmp(a.categoryUID, b.categoryUID, sizeof a.categoryUID) != 0)
         return false;
     for (int text = 0; text < RecordTexts::kTextCount; ++text) {

@@ -156,6 +156,9 @@ public:
     // both kept compact, without an attachment, every value their dictionaries would hold the same (names from each
     // list's own table). Told from the read form, without building either dictionary.
     bool readAlike(qsizetype index, const RecordList& other, qsizetype otherIndex) const;
+    // The same but for the flags ("FLAGS" and the cloud mark, with what the dictionaries derive from them), which
+    // may differ.
+    bool readAlikeBesidesFlags(qsizetype index, const RecordList& other, qsizetype otherIndex) const;
     // The UID texts of the types and categories records share, made once for many dictionaries instead of once
     // for each record. Not locked: one per thread.
     class SharedUIDTexts {

@@ -947,12 +947,22 @@ public:
     QVariantMap databaseContentdCopy(int flag);
     // The same without the records whose ids are in `leftOut`.
     QVariantMap databaseContentdCopy(int flag, const QSet<std::uint32_t>& leftOut);
-    // The ids of the records a file session with `other` leaves out of both snapshots and both writes, because the
-    // merge would leave them as they are on both sides: each the only record with its id in each file (deleted and
-    // local-only ones counted), live, not local-only and marked for the cloud (as a write leaves it), without an
-    // attachment, of a type with the same fields in both files, and read alike on both sides (RecordList::readAlike).
-    // None during a handheld synchronisation or when either file cannot be read. `other` must be a private instance no
-    // other thread uses: its lock is taken inside this one's.
+    // The records a file session with `other` may leave out of both snapshots and the merge, because the merge would
+    // leave every value of them as it is and decide only their flags: each the only record with its id in each file
+    // (deleted and local-only ones counted), live and not local-only in both, without an attachment, of a type with
+    // the same fields in both files, and read alike on both sides but for the flags
+    // (RecordList::readAlikeBesidesFlags). By id, with each file's "FLAGS" and cloud mark of it. None during a
+    // handheld synchronisation or when either file cannot be read. `other` must be a private instance no other
+    // thread uses: its lock is taken inside this one's.
+    struct RecordFlagsInBoth {
+        std::uint8_t own = 0;
+        std::uint16_t ownCloudSync = 0;
+        std::uint8_t other = 0;
+        std::uint16_t otherCloudSync = 0;
+    };
+    QHash<std::uint32_t, RecordFlagsInBoth> recordsAlikeBesidesFlagsIn(TessarinDataBaseWrapper& other);
+    // The ids of those with the same flags in both files and marked for the cloud (as a write leaves it): the merge
+    // leaves them as they are on both sides.
     QSet<std::uint32_t> recordsAlikeIn(TessarinDataBaseWrapper& other);
     // A private instance on another database file, owned by the caller: empty lists, no users of its own (it asks the
     // preference file for the current user), the file opened as a start opens the user's (openDatabaseFileCleaned)
@@ -983,9 +993,11 @@ public:
     // Success; NoNewItem when a record could not be stored or the file not saved: nothing is saved then, the file
     // stays as it was and the lists are read from it again.
     [[nodiscard]] FacadeResult writeNewDatabase(const QVariantMap& content, const QString& dbLocation);
-    // The same keeping the stored records whose ids are in `kept` as they are, although the snapshot lacks them.
+    // The same keeping the stored records whose ids are keys of `kept`, although the snapshot lacks them, each with
+    // the "FLAGS" given as storing the record with those flags would leave it: with them, marked edited and for the
+    // cloud, unless its cloud mark is set and it holds them already (alone or marked edited).
     [[nodiscard]] FacadeResult writeNewDatabase(
-        const QVariantMap& content, const QString& dbLocation, const QSet<std::uint32_t>& kept);
+        const QVariantMap& content, const QString& dbLocation, const QHash<std::uint32_t, std::uint8_t>& kept);
     // The steps of that. Categories and types go through findAndReplaceCategory / findAndReplaceType (always
     // Success). Records are matched by "RecordUniqueID" (a live stored record first); one written over a deleted item
     // is live unless its "FLAGS" has 0x02; an "Attachment" copies the attachment file ("DUPRecID", else the record's

@@ -119,6 +119,8 @@ public:
     // The item's cloud-sync flag := 0 where it lies, also in the image, without the copy MakeRecordChangeable makes;
     // the next save writes the file as for a changed item. False (nothing done) when the item is not in the table.
     bool ClearRecordCloudSyncFlag(DBRecord* item);
+    // The item's attribute byte and cloud-sync flag := these, in the same way.
+    bool SetRecordFlags(DBRecord* item, std::uint8_t attributes, std::uint16_t cloudSync);
     // MakeRecordChangeable, then the whole attribute byte := deleted and edited. Null when that failed.
     DBRecord* DeleteRecord(DBRecord* item);
     // The next save leaves deleted items out; the attribute byte of every live item becomes 0. Answers the number

@@ -267,6 +267,9 @@ public:
     void setCurrentSideForTesting(std::shared_ptr<SyncCurrentSide> side) { m_currentSide = std::move(side); }
     void setClockForTesting(Clock clock) { m_clock = std::move(clock); }
     void setBeforeWriteBackForTesting(std::function<void()> hook) { m_beforeWriteBack = std::move(hook); }
+    // Tests: a file session merges every record, those both files hold alike but for their flags too, so what it
+    // writes can be compared with what leaving them out writes.
+    void setMergesEveryRecordForTesting(bool every) { m_mergesEveryRecord = every; }
     // Tests: the four attachment id lists, as a merge would leave them.
     void setAttachmentListsForTesting(const QVariantList& requiredInSrc, const QVariantList& deletedInSrc,
         const QVariantList& requiredInDest, const QVariantList& deletedInRemote)
@@ -364,4 +367,7 @@ private:
     std::shared_ptr<SyncCurrentSide> m_currentSide;
     Clock m_clock;
     std::function<void()> m_beforeWriteBack;
+    bool m_mergesEveryRecord = false;
+    // Matched records a file session changed in the current database outside the merge, counted with the merge's.
+    int m_modifiedBesidesMerge = 0;
 };

@@ -24,7 +24,7 @@ constexpr qint64 kReferenceDateOffset = 978307200;
 
 // Deletes every live record but those held or kept by id: a write-back's records that its snapshot left out.
 void deleteRecordsBesides(
-    CTessarinDatabase& database, const QSet<const DBRecord*>& held, const QSet<std::uint32_t>& kept)
+    CTessarinDatabase& database, const QSet<const DBRecord*>& held, const QHash<std::uint32_t, std::uint8_t>& kept)
 {
     DBRecord* item = nullptr;
     for (std::uint16_t position = 0; database.GetNextRecord(&position, &item); ++position) {
@@ -36,6 +36,30 @@ void deleteRecordsBesides(
         if (!database.DeleteRecord(item))
             break;
     }
+}
+
+// Gives each kept record the "FLAGS" of its entry as storing the record with them leaves it: a changed record is
+// marked edited and for the cloud. One marked edited already differs from the stored record only in its random tail.
+// False when a record could not be changed.
+bool writeKeptFlags(CTessarinDatabase& database, const QHash<std::uint32_t, std::uint8_t>& kept)
+{
+    if (kept.isEmpty())
+        return true;
+    DBRecord* item = nullptr;
+    for (std::uint16_t position = 0; database.GetNextRecord(&position, &item); ++position) {
+        if (item->kind != kDBKindRecord || (item->attributes & kDBAttrDeleted))
+            continue;
+        const std::uint32_t number = item->recordNumber; // the item is packed
+        const auto flags = kept.constFind(number);
+        if (flags == kept.cend())
+            continue;
+        const std::uint8_t stored = item->attributes;
+        if (item->cloudSync == 1 && (stored == *flags || stored == (*flags | kDBAttrEdited)))
+            continue;
+        if (!database.SetRecordFlags(item, *flags | kDBAttrEdited, 1))
+            return false;
+    }
+    return true;
 }
 
 // The only record item (either kind, deleted ones too) of each record number in the table; a number held more than
@@ -101,9 +125,22 @@ QVariantMap TessarinDataBaseWrapper::databaseContentdCopy(int flag)
 
 QSet<std::uint32_t> TessarinDataBaseWrapper::recordsAlikeIn(TessarinDataBaseWrapper& other)
 {
+    QSet<std::uint32_t> alike;
+    const QHash<std::uint32_t, RecordFlagsInBoth> besidesFlags = recordsAlikeBesidesFlagsIn(other);
+    for (auto record = besidesFlags.cbegin(); record != besidesFlags.cend(); ++record) {
+        const RecordFlagsInBoth& flags = record.value();
+        if (flags.own == flags.other && flags.ownCloudSync == 1 && flags.otherCloudSync == 1)
+            alike.insert(record.key());
+    }
+    return alike;
+}
+
+QHash<std::uint32_t, TessarinDataBaseWrapper::RecordFlagsInBoth> TessarinDataBaseWrapper::recordsAlikeBesidesFlagsIn(
+    TessarinDataBaseWrapper& other)
+{
     const Guard hold = lockFacade();
     const Guard holdOther = other.lockFacade();
-    QSet<std::uint32_t> alike;
+    QHash<std::uint32_t, RecordFlagsInBoth> alike;
     if (!isReadable() || !other.isReadable() || m_properties.mIsBlackBerrySync || other.m_properties.mIsBlackBerrySync)
         return alike;
     // A type whose fields the merge may change would give its records other hidden fields when they are written
@@ -120,14 +157,15 @@ QSet<std::uint32_t> TessarinDataBaseWrapper::recordsAlikeIn(TessarinDataBaseWrap
         if (own == only.end() || !own->second || theirs == otherOnly.end() || !theirs->second)
             continue;
         const DBRecord& item = *own->second;
-        // A record written back leaves the cloud mark set: one without it would change when written.
-        if (item.kind != kDBKindRecord || (item.attributes & (kDBAttrDeleted | kDBAttrLocalOnly)) || item.cloudSync != 1
+        const DBRecord& otherItem = *theirs->second;
+        if (item.kind != kDBKindRecord || otherItem.kind != kDBKindRecord
+            || ((item.attributes | otherItem.attributes) & (kDBAttrDeleted | kDBAttrLocalOnly))
             || !types.contains(QByteArray(reinterpret_cast<const char*>(item.record.typeUID), 8)))
             continue;
         const qsizetype otherIndex = other.m_items.indexOfRecordID(id);
-        if (otherIndex >= 0 && theirs->second->kind == kDBKindRecord
-            && m_items.readAlike(index, other.m_items, otherIndex))
-            alike.insert(id);
+        if (otherIndex >= 0 && m_items.readAlikeBesidesFlags(index, other.m_items, otherIndex))
+            alike.insert(
+                id, RecordFlagsInBoth{item.attributes, item.cloudSync, otherItem.attributes, otherItem.cloudSync});
     }
     return alike;
 }
@@ -205,7 +243,7 @@ FacadeResult TessarinDataBaseWrapper::writeNewDatabase(const QVariantMap& conten
 }
 
 FacadeResult TessarinDataBaseWrapper::writeNewDatabase(
-    const QVariantMap& content, const QString& dbLocation, const QSet<std::uint32_t>& kept)
+    const QVariantMap& content, const QString& dbLocation, const QHash<std::uint32_t, std::uint8_t>& kept)
 {
     const Guard hold = lockFacade();
     CTessarinDatabase* database = writableDatabase();
@@ -223,6 +261,8 @@ FacadeResult TessarinDataBaseWrapper::writeNewDatabase(
         QHash<std::uint32_t, DBRecord*> written;
         QSet<const DBRecord*> holding;
         result = storeSnapshotRecords(content.value(kSyncRecords).toList(), &written, &holding);
+        if (result == FacadeResult::Success && !writeKeptFlags(*database, kept))
+            result = FacadeResult::NoNewItem;
         if (result == FacadeResult::Success)
             deleteRecordsBesides(*database, holding, kept);
     } else {

@@ -179,9 +179,15 @@ bool CTessarinDatabase::sameBesidesTail(
 
 bool CTessarinDatabase::ClearRecordCloudSyncFlag(DBRecord* item)
 {
+    return GetRecordIndex(item) != kDBNoPosition && SetRecordFlags(item, item->attributes, 0);
+}
+
+bool CTessarinDatabase::SetRecordFlags(DBRecord* item, std::uint8_t attributes, std::uint16_t cloudSync)
+{
     if (GetRecordIndex(item) == kDBNoPosition)
         return false;
-    item->cloudSync = 0;
+    item->attributes = attributes;
+    item->cloudSync = cloudSync;
     // Changed in place, so the save must be forced, as it would be for a copy outside the image.
     m_counterSave = true;
     return true;

@@ -397,7 +397,7 @@ int TessarinDataBaseSync::compareRecordsWithTimeStamp(
     const bool fileSession = !m_isiPhoneSync;
     int added = 0;
     int deleted = 0;
-    int modified = 0;
+    int modified = m_modifiedBesidesMerge;
     const auto applyNow = [&](const QVariantMap& record) {
         if (!side)
             return;

@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QFileInfo>
+#include <QHash>
 #include <QSet>
 
 namespace {
@@ -56,6 +57,36 @@ QVariantList sessionMergedViewdDetails(const QVariantList& own, const QVariantLi
         if (!ids.contains(entry.toMap().value(kRecordUniqueID).toString()))
             merged.append(entry);
     return merged;
+}
+
+// The records a file session leaves out of both snapshots and the merge: those both files hold alike but for their
+// flags. The merge would leave each value of them as it is and keep in both files the flags of the copy the rule
+// chooses (with the same values, the time stamps and dates tie): the current file's copy in a merge into the other
+// file only under "Current Wins", the other file's copy in any other merge only under "Remote Wins". Each written
+// file is given those flags over its stored record.
+struct SessionLeftOut {
+    QSet<std::uint32_t> ids;
+    QHash<std::uint32_t, std::uint8_t> flags;
+    // Records the two-way merge would count as modified: the current copy replaced by another one.
+    int modified = 0;
+};
+
+SessionLeftOut sessionLeftOut(
+    const QHash<std::uint32_t, TessarinDataBaseWrapper::RecordFlagsInBoth>& records, int mode, int rule)
+{
+    SessionLeftOut leftOut;
+    const bool takesOther = mode == TessarinDataBaseSync::kModeCurrentToRemote
+        ? rule != TessarinDataBaseSync::kCurrentWins
+        : rule == TessarinDataBaseSync::kRemoteWins;
+    for (auto record = records.cbegin(); record != records.cend(); ++record) {
+        const TessarinDataBaseWrapper::RecordFlagsInBoth& flags = record.value();
+        leftOut.ids.insert(record.key());
+        leftOut.flags.insert(record.key(), takesOther ? flags.other : flags.own);
+        const bool sameFlags = flags.own == flags.other && flags.ownCloudSync == flags.otherCloudSync;
+        if (mode == TessarinDataBaseSync::kModeSynchronize && takesOther && !sameFlags)
+            ++leftOut.modified;
+    }
+    return leftOut;
 }
 
 qsizetype sessionItemCount(const QVariantMap& content)
@@ -164,28 +195,31 @@ int TessarinDataBaseSync::runFileSession(const QVariantMap& entry, TessarinDataB
     }
 
     m_noofRecordsProcessed = 0;
-    // Records both files hold alike come out of any merge as they are on both sides: they are neither merged nor
-    // written, and no dictionary is built for them.
-    const QSet<std::uint32_t> alike = current.recordsAlikeIn(*m_remoteDataBase);
-    QVariantMap currentContent = current.databaseContentdCopy(TessarinDataBaseWrapper::kLeaveOutUnfiled, alike);
+    // No dictionary is built for the records left out: only their flags are written.
+    const SessionLeftOut leftOut = m_mergesEveryRecord
+        ? SessionLeftOut{}
+        : sessionLeftOut(current.recordsAlikeBesidesFlagsIn(*m_remoteDataBase), mode, rule);
+    QVariantMap currentContent = current.databaseContentdCopy(TessarinDataBaseWrapper::kLeaveOutUnfiled, leftOut.ids);
     QVariantMap remoteContent =
-        m_remoteDataBase->databaseContentdCopy(TessarinDataBaseWrapper::kLeaveOutUnfiled, alike);
+        m_remoteDataBase->databaseContentdCopy(TessarinDataBaseWrapper::kLeaveOutUnfiled, leftOut.ids);
     clearAttachmentLists();
+    m_modifiedBesidesMerge = leftOut.modified;
     if (path.endsWith(QStringLiteral(".xml"), Qt::CaseInsensitive))
         (void)syncDictionaryForIPhone(currentContent, remoteContent, mode, rule);
     else
         (void)syncDictionaryForBB(currentContent, remoteContent, mode, rule);
+    m_modifiedBesidesMerge = 0;
     if (m_beforeWriteBack)
         m_beforeWriteBack();
     moveFileSessionAttachments(mode, current, *m_remoteDataBase, currentContent, remoteContent);
 
     // A failed write ends the session as failed; the current database is written only after the other file was.
     if (mode == kModeCurrentToRemote || mode == kModeSynchronize) {
-        if (m_remoteDataBase->writeNewDatabase(remoteContent, path, alike) != FacadeResult::Success)
+        if (m_remoteDataBase->writeNewDatabase(remoteContent, path, leftOut.flags) != FacadeResult::Success)
             return kSyncCannotOpenOrWrite;
     }
     if (mode == kModeRemoteToCurrent || mode == kModeSynchronize) {
-        if (current.writeNewDatabase(currentContent, QString(), alike) != FacadeResult::Success)
+        if (current.writeNewDatabase(currentContent, QString(), leftOut.flags) != FacadeResult::Success)
             return kSyncCannotOpenOrWrite;
     }
     if (!password.isEmpty() && m_remoteDataBase->storePassword(password) != FacadeResult::Success)
