@@ -1,10 +1,14 @@
 // The Sync menu command through the real controller and windows on the offscreen platform: the file-to-file sync
 // sheet comes up and its Sync Now runs over one other database file on disk under the same password, merging both
 // ways, so both files are read, merged and written; the bench presses OK once the run is done and the window shows
-// the merged records. The open database has 10,000 or 40,000 records; the other file holds the same records, one in
-// twenty of them changed later there, and one in twenty more of its own.
-// - BM_MenuSyncFilesNow: the command, from the menu item to the list painted again after OK, beside the floor of
-//   reading both files once, one Blowfish pass over their bytes and one flushed write of both files' new bytes.
+// the merged records. The open database has 10,000 or 40,000 records.
+// - BM_MenuSyncFilesNow: the other file is a copy of the open one, edited elsewhere by the application: one in twenty
+//   of its records changed there and as many added, through the facade's own calls for editing and adding a record.
+//   The command is timed from the menu item to the list painted again after OK, beside the floor of reading both
+//   files once, one Blowfish pass over their bytes and one flushed write of both files' new bytes.
+// - BM_MenuSyncFilesNowFlagsDifferInEveryRecord: the same, but the other file was written whole from a snapshot of
+//   the open one (with the same changes and additions), which leaves every record of it marked edited and for the
+//   cloud where the open file's are not: every record differs in its flags.
 // Each should take at most 3 times its floor, and the larger database at most 4.5 times the smaller one's time.
 // Run under `taskset -c 2,3` (two cores) and on every core.
 //
@@ -24,6 +28,7 @@
 #include "sync/TessarinDataBaseSync.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QFile>
 #include <QPushButton>
 
@@ -33,6 +38,7 @@
 #include <chrono>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 
 #include <fcntl.h>
@@ -46,41 +52,102 @@ std::string benchFolder()
     return folder;
 }
 
-// The other database file of `records` records as it is before each run, made once from the bench database.
-const std::string& otherFilePristine(int records)
+enum class OtherFile { EditedCopy, WrittenFromSnapshot };
+
+// The changed and added records' texts.
+QString changedText(qsizetype i)
 {
-    static std::map<int, std::string> made;
-    std::string& path = made[records];
-    if (!path.empty())
-        return path;
-    path = benchFolder() + "/other-" + std::to_string(records) + ".tdb";
-    std::filesystem::copy_file(
-        bench::mainWindowDatabase(benchFolder(), records), path, std::filesystem::copy_options::overwrite_existing);
+    return QStringLiteral("changed on the other side %1").arg(i);
+}
+
+QString addedText(qsizetype i)
+{
+    return QStringLiteral("added on the other side %1").arg(i);
+}
+
+[[noreturn]] void otherFileFailed(const char* why)
+{
+    std::fprintf(stderr, "the other file: %s\n", why);
+    std::exit(1);
+}
+
+std::unique_ptr<TessarinDataBaseWrapper> unlockedOther(const std::string& path)
+{
     auto other = TessarinDataBaseWrapper::initWithFilePath(QFile::decodeName(path.c_str()));
-    if (!other->decryptWrapperWithPassword(QString::fromStdString(bench::kBenchPassword))) {
-        std::fprintf(stderr, "the other file could not be unlocked\n");
-        std::exit(1);
+    if (!other->decryptWrapperWithPassword(QString::fromStdString(bench::kBenchPassword)))
+        otherFileFailed("could not be unlocked");
+    return other;
+}
+
+// A copy edited by the application: one in twenty records changed (stamped now, as the details view stamps an edit)
+// and one in twenty added, each saved as the application saves it. The copy is edited in memory-backed storage,
+// where a save costs no disk flush, and then moved beside the open file.
+void editCopy(const std::string& path, int records)
+{
+    const std::string edited =
+        "/dev/shm/" + std::filesystem::path(benchFolder()).filename().string() + "-" + std::to_string(records) + ".tdb";
+    std::filesystem::copy_file(path, edited, std::filesystem::copy_options::overwrite_existing);
+    {
+        auto other = unlockedOther(edited);
+        const double now = double(QDateTime::currentMSecsSinceEpoch()) / 1000.0;
+        for (qsizetype i = 0; i < records; i += 20) {
+            QVariantMap record;
+            QVariantMap added;
+            if (other->propertiesofItem(std::uint32_t(i), &record) != FacadeResult::Success
+                || other->propertiesofItem(std::uint32_t(i + 1 < records ? i + 1 : i), &added) != FacadeResult::Success)
+                otherFileFailed("a record could not be read");
+            record.insert(fieldKey(1), changedText(i));
+            record.insert(kItemTimestamp, now);
+            if (other->replaceItem(record, std::uint32_t(i), false) != FacadeResult::Success)
+                otherFileFailed("a record could not be changed");
+            added.insert(fieldKey(0), addedText(i));
+            if (other->addNewItem(added) != FacadeResult::Success)
+                otherFileFailed("a record could not be added");
+        }
     }
+    std::filesystem::copy_file(edited, path, std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::remove(edited);
+}
+
+// The same changes and additions written over the whole file from a snapshot of it.
+void writeFromSnapshot(const std::string& path)
+{
+    auto other = unlockedOther(path);
     QVariantMap content = other->databaseContentdCopy(TessarinDataBaseWrapper::kLeaveOutUnfiled);
     QVariantList items = content.value(kSyncRecords).toList();
     const qsizetype existing = items.size();
     for (qsizetype i = 0; i < existing; i += 20) {
         QVariantMap edited = items.at(i).toMap();
-        edited.insert(fieldKey(1), QStringLiteral("changed on the other side %1").arg(i));
+        edited.insert(fieldKey(1), changedText(i));
         edited.insert(kItemTimestamp, edited.value(kItemTimestamp).toDouble() + 3600);
         items[i] = edited;
         // A record of its own, as the application makes one: a new id and a new item UID.
         QVariantMap added = items.at(i + 1 < existing ? i + 1 : i).toMap();
         added.insert(kRecordUniqueID, added.value(kRecordUniqueID).toUInt() + 100000000u);
         added.insert(kItemUID, TSNUID::uniqueUID());
-        added.insert(fieldKey(0), QStringLiteral("added on the other side %1").arg(i));
+        added.insert(fieldKey(0), addedText(i));
         items.append(added);
     }
     content.insert(kSyncRecords, items);
-    if (other->writeNewDatabase(content, QFile::decodeName(path.c_str())) != FacadeResult::Success) {
-        std::fprintf(stderr, "the other file could not be written\n");
-        std::exit(1);
-    }
+    if (other->writeNewDatabase(content, QFile::decodeName(path.c_str())) != FacadeResult::Success)
+        otherFileFailed("could not be written");
+}
+
+// The other database file of `records` records as it is before each run, made once from the bench database.
+const std::string& otherFilePristine(int records, OtherFile kind)
+{
+    static std::map<std::pair<int, OtherFile>, std::string> made;
+    std::string& path = made[{records, kind}];
+    if (!path.empty())
+        return path;
+    path = benchFolder() + "/other-" + std::to_string(records)
+        + (kind == OtherFile::EditedCopy ? "-edited.tdb" : "-snapshot.tdb");
+    std::filesystem::copy_file(
+        bench::mainWindowDatabase(benchFolder(), records), path, std::filesystem::copy_options::overwrite_existing);
+    if (kind == OtherFile::EditedCopy)
+        editCopy(path, records);
+    else
+        writeFromSnapshot(path);
     return path;
 }
 
@@ -104,10 +171,10 @@ public:
     bench::ShownMainWindow shown;
 
     // The window over fresh copies of both files, unlocked, with the other file the one row of the sheet's list.
-    bool reopen(int records, const QString& other)
+    bool reopen(int records, OtherFile kind, const QString& other)
     {
         QFile::remove(other);
-        if (!QFile::copy(QFile::decodeName(otherFilePristine(records).c_str()), other))
+        if (!QFile::copy(QFile::decodeName(otherFilePristine(records, kind).c_str()), other))
             return false;
         shown.openLocked(records, true);
         if (!shown.unlockAndPaint())
@@ -171,7 +238,7 @@ double fileSyncFloor(const std::vector<std::string>& inputs, const std::vector<s
     return bench::secondsSince(start);
 }
 
-void BM_MenuSyncFilesNow(benchmark::State& state)
+void menuSyncFilesNow(benchmark::State& state, OtherFile kind)
 {
     const int records = static_cast<int>(state.range(0));
     const int merged = records + (records + 19) / 20;
@@ -181,7 +248,7 @@ void BM_MenuSyncFilesNow(benchmark::State& state)
     double floor = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        if (!bench.reopen(records, other)) {
+        if (!bench.reopen(records, kind, other)) {
             state.SkipWithError("the files could not be opened");
             break;
         }
@@ -206,7 +273,22 @@ void BM_MenuSyncFilesNow(benchmark::State& state)
     state.counters["x_floor"] = floor > 0 ? took / floor : 0;
     state.counters["us_per_record"] = took * 1e6 / iterations / double(records);
 }
+
+void BM_MenuSyncFilesNow(benchmark::State& state)
+{
+    menuSyncFilesNow(state, OtherFile::EditedCopy);
+}
 BENCHMARK(BM_MenuSyncFilesNow)->Arg(10000)->Arg(40000)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_MenuSyncFilesNowFlagsDifferInEveryRecord(benchmark::State& state)
+{
+    menuSyncFilesNow(state, OtherFile::WrittenFromSnapshot);
+}
+BENCHMARK(BM_MenuSyncFilesNowFlagsDifferInEveryRecord)
+    ->Arg(10000)
+    ->Arg(40000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 
