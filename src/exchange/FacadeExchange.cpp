@@ -6,6 +6,7 @@
 #include "exchange/Import.h"
 #include "exchange/QRFWriter.h"
 #include "exchange/SQRFExporter.h"
+#include "exchange/StoredQRFLines.h"
 #include "exchange/TSNQRFExporter.h"
 #include "facade/AttachmentFiles.h"
 #include "facade/FacadeLog.h"
@@ -155,9 +156,10 @@ int FacadeExchange::exportAsQRFFile(
 {
     if (!allRecords && !selection)
         return kFailed;
-    // Read from the record list itself: no dictionary is made for each record on its way out.
+    // Read from the record list itself: no dictionary is made for each record on its way out, and the qRF text is
+    // written from the list's texts without record objects.
     const TKIndexSet* positions = allRecords ? nullptr : selection;
-    // The records are written a batch of objects at a time, so memory stays that of one batch. An sQRF export of a
+    // The sQRF rows are written a batch of objects at a time, so memory stays that of one batch. An sQRF export of a
     // selection needs the categories, types, attachments and icons its records use before their rows: its objects
     // are made all at once.
     const RecordBatches batches = [this, positions](const auto& each) {
@@ -179,7 +181,8 @@ int FacadeExchange::exportAsQRFFile(
     if (!anyAttachment)
         return kFailed;
     return exportQRFArchive(path, kind, [&](const QString& target, TSNQRFExporter::Destination destination) {
-        return TSNQRFExporter::exportRecordBatchesToPath(*anyAttachment, batches, target, password, destination);
+        return TSNQRFExporter::exportRecordLinesToPath(
+            *anyAttachment, facaderecords::storedQRFLines(m_facade, positions), target, password, destination);
     });
 }
 

@@ -6,46 +6,43 @@
 
 #include <algorithm>
 #include <limits>
-
-namespace {
-
-// Gives records their type and category objects, each made once from the facade's full type or category.
-class RecordObjectsLinker {
-public:
-    explicit RecordObjectsLinker(TessarinDataBaseWrapper& facade)
-        : m_facade(facade)
-    {
-    }
-
-    std::shared_ptr<TSNRecord> linked(
-        std::shared_ptr<TSNRecord> record, const QString& typeUID, const QString& categoryUID)
-    {
-        std::shared_ptr<TSNType>& type = m_types[typeUID];
-        if (!type) {
-            type =
-                TSNType::createTypeFromDefaultDictionary(m_facade.getFullTypeForUID(typeUID).value_or(QVariantMap{}));
-            type->setMTypeUID(typeUID);
-        }
-        std::shared_ptr<TSNCategory>& category = m_categories[categoryUID];
-        if (!category) {
-            category = TSNCategory::createCategoryFromDefaultDictionary(
-                m_facade.getFullCategoryForUID(categoryUID).value_or(QVariantMap{}));
-            category->setMCategoryUID(categoryUID);
-        }
-        record->setMType(type);
-        record->setMCategory(category);
-        return record;
-    }
-
-private:
-    TessarinDataBaseWrapper& m_facade;
-    QHash<QString, std::shared_ptr<TSNType>> m_types;
-    QHash<QString, std::shared_ptr<TSNCategory>> m_categories;
-};
-
-} // namespace
+#include <string>
 
 namespace facaderecords {
+
+RecordObjectsLinker::RecordObjectsLinker(TessarinDataBaseWrapper& facade)
+    : m_facade(facade)
+{
+}
+
+std::shared_ptr<TSNType> RecordObjectsLinker::type(const QString& typeUID)
+{
+    std::shared_ptr<TSNType>& type = m_types[typeUID];
+    if (!type) {
+        type = TSNType::createTypeFromDefaultDictionary(m_facade.getFullTypeForUID(typeUID).value_or(QVariantMap{}));
+        type->setMTypeUID(typeUID);
+    }
+    return type;
+}
+
+std::shared_ptr<TSNCategory> RecordObjectsLinker::category(const QString& categoryUID)
+{
+    std::shared_ptr<TSNCategory>& category = m_categories[categoryUID];
+    if (!category) {
+        category = TSNCategory::createCategoryFromDefaultDictionary(
+            m_facade.getFullCategoryForUID(categoryUID).value_or(QVariantMap{}));
+        category->setMCategoryUID(categoryUID);
+    }
+    return category;
+}
+
+std::shared_ptr<TSNRecord> RecordObjectsLinker::linked(
+    std::shared_ptr<TSNRecord> record, const QString& typeUID, const QString& categoryUID)
+{
+    record->setMType(type(typeUID));
+    record->setMCategory(category(categoryUID));
+    return record;
+}
 
 QList<std::shared_ptr<TSNRecord>> recordObjects(TessarinDataBaseWrapper& facade, const QVariantList& dictionaries)
 {
@@ -97,10 +94,15 @@ std::optional<QList<std::shared_ptr<TSNRecord>>> recordObjects(
 
 std::optional<bool> anyRecordHasAttachment(TessarinDataBaseWrapper& facade, const TKIndexSet* positions)
 {
+    static const RecordList::ValueKey attachment = RecordList::valueKey(kKeyAttachment);
     bool any = false;
+    std::string room;
     const FacadeResult read =
-        facade.visitRecordValues(positions, [&any](const TessarinDataBaseWrapper::RecordValues& valueOf) {
-            any = any || TSNRecord::valuesHaveAttachment(valueOf);
+        facade.visitRecordValues(positions, [&any, &room](const TessarinDataBaseWrapper::RecordValues& valueOf) {
+            // Most records have no attachment value at all, told without one made.
+            any = any
+                || (valueOf.text(attachment, room).kind != RecordList::StoredText::Absent
+                    && TSNRecord::valuesHaveAttachment(valueOf));
         });
     if (read != FacadeResult::Success)
         return std::nullopt;

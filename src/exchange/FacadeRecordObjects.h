@@ -6,7 +6,9 @@
 #include "facade/TessarinDataBaseWrapper.h"
 #include "model/TSNRecord.h"
 
+#include <QHash>
 #include <QList>
+#include <QString>
 #include <QVariantList>
 
 #include <functional>
@@ -14,6 +16,22 @@
 #include <optional>
 
 namespace facaderecords {
+
+// Gives records their type and category objects, each made once from the facade's full type or category.
+class RecordObjectsLinker {
+public:
+    explicit RecordObjectsLinker(TessarinDataBaseWrapper& facade);
+
+    std::shared_ptr<TSNType> type(const QString& typeUID);
+    std::shared_ptr<TSNCategory> category(const QString& categoryUID);
+    std::shared_ptr<TSNRecord> linked(
+        std::shared_ptr<TSNRecord> record, const QString& typeUID, const QString& categoryUID);
+
+private:
+    TessarinDataBaseWrapper& m_facade;
+    QHash<QString, std::shared_ptr<TSNType>> m_types;
+    QHash<QString, std::shared_ptr<TSNCategory>> m_categories;
+};
 
 // The given record dictionaries (a selection, or records changed on their way out) as record objects; each type and
 // category object is made once.

@@ -96,22 +96,22 @@ void TSNQRFExporter::forgetTypeLines()
     m_typeLines.clear();
 }
 
-bool TSNQRFExporter::exportRecordBatchesToPath(bool anyAttachment, const RecordBatches& batches, const QString& path,
+bool TSNQRFExporter::exportRecordLinesToPath(bool anyAttachment, const QRFRecordLines& lines, const QString& path,
     const QString& password, Destination destination)
 {
     TSNQRFExporter exporter;
-    return exporter.exportBatchesWithPassword(anyAttachment, batches, password, path, destination);
+    return exporter.exportLinesWithPassword(anyAttachment, lines, password, path, destination);
 }
 
 bool TSNQRFExporter::exportRecordsWithPassword(
     const TSNRecordList& records, const QString& password, const QString& filePath, Destination destination)
 {
     const bool anyAttachment = checkForAttachmentInRecords(records) == kKindWithAttachments;
-    return exportBatchesWithPassword(anyAttachment, batchesOf(records), password, filePath, destination);
+    return exportLinesWithPassword(anyAttachment, linesOfBatches(batchesOf(records)), password, filePath, destination);
 }
 
-bool TSNQRFExporter::exportBatchesWithPassword(bool anyAttachment, const RecordBatches& batches,
-    const QString& password, const QString& filePath, Destination destination)
+bool TSNQRFExporter::exportLinesWithPassword(bool anyAttachment, const QRFRecordLines& lines, const QString& password,
+    const QString& filePath, Destination destination)
 {
     const QString path = QDir::cleanPath(QFileInfo(Paths::expand(filePath)).absoluteFilePath());
     const QString name = workNameFor(path);
@@ -135,7 +135,7 @@ bool TSNQRFExporter::exportBatchesWithPassword(bool anyAttachment, const RecordB
     const int kind = anyAttachment ? kKindWithAttachments : kKindWithoutAttachments;
     m_isVersion4 = anyAttachment;
     // The text goes into the archive a piece at a time as it is made, compressed meanwhile on a thread of its own,
-    // never whole in memory nor in a file; of the records only those with an attachment are kept past their batch,
+    // never whole in memory nor in a file; of the records only those with an attachment are kept past their line,
     // for their files, which go into the work folder to be zipped after the text.
     TSNRecordList withAttachments;
     bool read = true;
@@ -152,14 +152,17 @@ bool TSNQRFExporter::exportBatchesWithPassword(bool anyAttachment, const RecordB
             m_fileData.reserve(kTextPieceBytes + kTextPieceBytes / 4);
             writeHeaderofType(kind, cipher);
             m_lastTypeUID.reset();
-            read = batches([&](const TSNRecordList& batch) {
+            read = lines([&](const QRFRecordLine& record) {
                 if (written != kFileNoErr)
                     return;
-                written = writeRecordsInPieces(batch, cipher, &write);
-                for (const std::shared_ptr<TSNRecord>& record : batch)
-                    if (m_isVersion4 && record->hasAttachment())
-                        withAttachments.append(record);
+                written = writeRecordLine(record, cipher, &write);
+                if (m_isVersion4) {
+                    if (std::shared_ptr<TSNRecord> holder = record.recordWithAttachment())
+                        withAttachments.append(std::move(holder));
+                }
             });
+            if (read && written == kFileNoErr && !m_fileData.isEmpty())
+                written = handOverText(write);
             wipeText();
             if (!read || written != kFileNoErr)
                 return false;
@@ -238,7 +241,8 @@ void TSNQRFExporter::writeRecords(const TSNRecordList& records, const BlowfishWr
     m_lastTypeUID.reset();
     // The lines made so far may be under another password.
     forgetTypeLines();
-    (void)writeRecordsInPieces(records, cipher, nullptr);
+    for (const std::shared_ptr<TSNRecord>& record : records)
+        (void)writeRecordLine(QRFObjectLine(record), cipher, nullptr);
 }
 
 const QByteArray& TSNQRFExporter::typeLineOf(const std::shared_ptr<const TSNType>& type, const BlowfishWrapper& cipher)
@@ -253,28 +257,22 @@ const QByteArray& TSNQRFExporter::typeLineOf(const std::shared_ptr<const TSNType
     return made.line;
 }
 
-OSErr TSNQRFExporter::writeRecordsInPieces(
-    const TSNRecordList& records, const BlowfishWrapper& cipher, const ExportPieceWriter* write)
+OSErr TSNQRFExporter::handOverText(const ExportPieceWriter& write)
 {
-    // Hands what the text holds to the writer and wipes it, keeping its room for the next piece.
-    const auto handOver = [this, write]() -> OSErr {
-        const OSErr status =
-            (*write)(std::string_view(m_fileData.constData(), static_cast<std::size_t>(m_fileData.size())));
-        m_fileData.fill('\0');
-        m_fileData.resize(0);
-        return status;
-    };
-    for (const std::shared_ptr<TSNRecord>& record : records) {
-        const std::shared_ptr<const TSNType> type = ExportAddition::exportedTypeOf(*record);
-        if (!m_lastTypeUID || type->mTypeUID() != *m_lastTypeUID) {
-            m_lastTypeUID = type->mTypeUID();
-            m_fileData.append(typeLineOf(type, cipher));
-        }
-        ExportAddition::appendRecordLine(m_fileData, *record, cipher, m_isVersion4);
-        if (write && m_fileData.size() >= kTextPieceBytes) {
-            if (const OSErr status = handOver(); status != kFileNoErr)
-                return status;
-        }
+    const OSErr status = write(std::string_view(m_fileData.constData(), static_cast<std::size_t>(m_fileData.size())));
+    m_fileData.fill('\0');
+    m_fileData.resize(0);
+    return status;
+}
+
+OSErr TSNQRFExporter::writeRecordLine(
+    const QRFRecordLine& record, const BlowfishWrapper& cipher, const ExportPieceWriter* write)
+{
+    const std::shared_ptr<const TSNType>& type = record.type();
+    if (!m_lastTypeUID || type->mTypeUID() != *m_lastTypeUID) {
+        m_lastTypeUID = type->mTypeUID();
+        m_fileData.append(typeLineOf(type, cipher));
     }
-    return write && !m_fileData.isEmpty() ? handOver() : kFileNoErr;
+    record.appendLine(m_fileData, cipher, m_isVersion4);
+    return write && m_fileData.size() >= kTextPieceBytes ? handOverText(*write) : kFileNoErr;
 }

@@ -12,6 +12,7 @@
 // it into place, so a failed export leaves whatever stood there as it was.
 
 #include "exchange/ExportFile.h"
+#include "exchange/QRFRecordLines.h"
 #include "exchange/RecordBatches.h"
 #include "model/BlowfishWrapper.h"
 #include "model/TSNRecord.h"
@@ -45,9 +46,9 @@ public:
     static bool exportRecordsToPath(const TSNRecordList& records, const QString& path, const QString& password,
         Destination destination = Destination::Path);
 
-    // The same export with the records from the source, whose batches go once written; `anyAttachment` says
+    // The same export with the records from the source, each gone once its line is written; `anyAttachment` says
     // whether a record of them has an attachment (the text's version depends on it).
-    static bool exportRecordBatchesToPath(bool anyAttachment, const RecordBatches& batches, const QString& path,
+    static bool exportRecordLinesToPath(bool anyAttachment, const QRFRecordLines& lines, const QString& path,
         const QString& password, Destination destination = Destination::Path);
 
     TSNQRFExporter();
@@ -76,11 +77,12 @@ private:
     // How much text an export gathers before handing it to the archive.
     static constexpr qsizetype kTextPieceBytes = 1 << 18;
 
-    // writeRecords, handing the text to `write` (when given) whenever it holds a piece; the writer's first failure
-    // ends it with its code.
-    OSErr writeRecordsInPieces(
-        const TSNRecordList& records, const BlowfishWrapper& cipher, const ExportPieceWriter* write);
-    bool exportBatchesWithPassword(bool anyAttachment, const RecordBatches& batches, const QString& password,
+    // Appends the record's line, after its type's line when the type differs from the last one written, and hands
+    // the text to `write` (when given) once it holds a piece; answers the writer's failure.
+    OSErr writeRecordLine(const QRFRecordLine& record, const BlowfishWrapper& cipher, const ExportPieceWriter* write);
+    // Hands what the text holds to the writer and wipes it, keeping its room for the next piece.
+    OSErr handOverText(const ExportPieceWriter& write);
+    bool exportLinesWithPassword(bool anyAttachment, const QRFRecordLines& lines, const QString& password,
         const QString& filePath, Destination destination);
     void wipeText();
     void forgetTypeLines();

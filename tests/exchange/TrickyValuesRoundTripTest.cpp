@@ -2,6 +2,7 @@
 // format says what it documents about values; every other value comes back exactly as it went in.
 
 #include "exchange/FacadeExchange.h"
+#include "exchange/SQRFArchiveSource.h"
 #include "exchange/SQRFImporter.h"
 #include "exchange/SQRFMerge.h"
 #include "facade/StoredItemKeys.h"
