@@ -562,6 +562,12 @@ QVariantMap RecordList::dictionary(qsizetype index) const
     return dictionaryOf(m_entries[std::size_t(index)], m_names);
 }
 
+void RecordList::readDictionary(qsizetype index, QVariantMap& record) const
+{
+    ++m_dictionariesBuilt;
+    putDictionary(m_entries[std::size_t(index)], m_names, record);
+}
+
 const QString& RecordList::SharedUIDTexts::text(const std::uint8_t* uid)
 {
     const std::uint64_t key = uidKey(uid);
@@ -571,24 +577,77 @@ const QString& RecordList::SharedUIDTexts::text(const std::uint8_t* uid)
     return *found;
 }
 
+namespace {
+
+// The keys of a compact record's dictionary, each with an invalid value: with or without "CustomFields". A copy
+// made private has every node of a new dictionary in place, without a key compared or the tree balanced again.
+QVariantMap shapeOfCompact(bool withCustomFields)
+{
+    std::map<QString, QVariant> keys;
+    for (int k = 0; k < kRecordKeyCount; ++k) {
+        if (k != kKeyCustomFields || withCustomFields)
+            keys.emplace_hint(keys.end(), keyOf(k), QVariant());
+    }
+    return QVariantMap(std::move(keys));
+}
+
+const QVariantMap& compactShape(bool withCustomFields)
+{
+    static const QVariantMap shapes[2] = {shapeOfCompact(false), shapeOfCompact(true)};
+    return shapes[withCustomFields ? 1 : 0];
+}
+
+} // namespace
+
 QVariantMap RecordList::dictionaryOf(const Entry& entry, const RecordNames& names, SharedUIDTexts* shared)
 {
     if (entry.extras && entry.extras->dictionary)
         return *entry.extras->dictionary;
-    // Keys go in in the dictionary's own order, each placed at the end without a search.
-    std::map<QString, QVariant> values;
-    for (int k = 0; k < kRecordKeyCount; ++k) {
-        QVariant value = shared && k == kKeyCategoryUID ? QVariant(shared->text(entry.record.categoryUID))
-            : shared && k == kKeyTypeUID                ? QVariant(shared->text(entry.record.typeUID))
-                                                        : compactValue(entry, names, k);
-        if (k == kKeyCustomFields && !value.isValid())
-            continue;
-        values.emplace_hint(values.end(), keyOf(k), std::move(value));
+    QVariantMap record;
+    putDictionary(entry, names, record, shared);
+    return record;
+}
+
+void RecordList::putDictionary(
+    const Entry& entry, const RecordNames& names, QVariantMap& record, SharedUIDTexts* shared)
+{
+    if (entry.extras && entry.extras->dictionary) {
+        record = *entry.extras->dictionary;
+        return;
     }
-    QVariantMap record(std::move(values));
+    const bool withCustomFields = entry.record.customFields.isValid();
+    const auto shown = [withCustomFields](int key) { return key != kKeyCustomFields || withCustomFields; };
+    // The map's own nodes are reused when it has exactly the keys to fill, in the dictionary's order.
+    bool reusable = record.isDetached() && record.size() == compactShape(withCustomFields).size();
+    if (reusable) {
+        auto it = record.constBegin();
+        for (int k = 0; k < kRecordKeyCount && reusable; ++k) {
+            if (!shown(k))
+                continue;
+            reusable = it.key() == keyOf(k);
+            ++it;
+        }
+    }
+    if (!reusable) {
+        record = compactShape(withCustomFields);
+        record.detach();
+    }
+    auto it = record.begin();
+    for (int k = 0; k < kRecordKeyCount; ++k) {
+        if (!shown(k))
+            continue;
+        // The keys are filled in the enumeration's order, which is the map's.
+        Q_ASSERT(it.key() == keyOf(k));
+        QVariant& value = (it++).value();
+        if (shared && k == kKeyCategoryUID)
+            value = shared->text(entry.record.categoryUID);
+        else if (shared && k == kKeyTypeUID)
+            value = shared->text(entry.record.typeUID);
+        else
+            value = compactValue(entry, names, k);
+    }
     if (entry.extras && entry.extras->attachment.isValid())
         record.insert(kKeyAttachment, entry.extras->attachment);
-    return record;
 }
 
 QVariantList RecordList::dictionaries() const

@@ -149,6 +149,10 @@ public:
     // The record's dictionary, or one value of it (an invalid value for a key it does not have). The index must be
     // below size().
     QVariantMap dictionary(qsizetype index) const;
+    // The record's dictionary put into `record`. A caller reading records one after another into one map gets its
+    // entries' values replaced where they stand, without a map built for each record, whenever that map is its own
+    // (not shared) and has the keys of the record's dictionary; any other map is replaced whole.
+    void readDictionary(qsizetype index, QVariantMap& record) const;
     QVariantList dictionaries() const;
     // Every dictionary but those of the records marked in `leftOut` (by index; none past its end), in list order.
     QVariantList dictionariesBesides(const std::vector<bool>& leftOut) const;
@@ -171,6 +175,9 @@ public:
     // The dictionary of an entry whose names are numbered in `names`; its type's and category's UID texts taken from
     // `shared` when given.
     static QVariantMap dictionaryOf(const Entry& entry, const RecordNames& names, SharedUIDTexts* shared = nullptr);
+    // The same put into `record`, as readDictionary() puts it.
+    static void putDictionary(
+        const Entry& entry, const RecordNames& names, QVariantMap& record, SharedUIDTexts* shared = nullptr);
     QVariant value(qsizetype index, const QString& key) const;
     // The value under a key as the record's dictionary holds it: none for a key the dictionary does not have.
     std::optional<QVariant> storedValue(qsizetype index, const QString& key) const;

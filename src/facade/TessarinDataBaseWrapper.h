@@ -853,6 +853,7 @@ public:
     // BadInput for an index without a record; NoNewItem when the save failed.
     [[nodiscard]] FacadeResult removeItemAtIndex(std::uint32_t index, bool cloudSync = true);
     // The record dictionary at the index: Success; BadInput (and an empty dictionary) for an index past the list.
+    // A caller reading records one after another into one map of its own has the values replaced in place.
     // Published name ("propertiesof": properties of).
     [[nodiscard]] FacadeResult propertiesofItem(std::uint32_t index, QVariantMap* properties) const;
     // The record dictionaries at the indexes, in the set's order: Success; BadInput (and an empty list) for no set or

@@ -423,6 +423,62 @@ TEST_F(RecordsTest, AllRecordsAtOnceAreTheRecordsReadOneByOne)
     EXPECT_EQ(all.at(1).toMap().value(kRecordCategoryUID), kPersonalUID);
 }
 
+// A map read into again holds exactly the record's dictionary, whatever it held before: another record's dictionary
+// (with or without labels of its own or an attachment), keys no record has, or a copy the caller keeps, which stays
+// as it was. Read one after another into the caller's own map, records of the same keys reuse its entries.
+TEST_F(RecordsTest, AMapReadIntoAgainHoldsExactlyTheRecordsDictionary)
+{
+    const QString boatsUID = QStringLiteral("00AB00CD9ABCDEF0");
+    QVariantMap boats = typeDictionary(QStringLiteral("Boats"), 12, {3});
+    boats.insert(kItemUID, boatsUID);
+    ASSERT_EQ(wrapper().addTypeWithDictionary(boats), FacadeResult::Success);
+    QVariantMap labels = typeDictionary(QStringLiteral("Boats"), 12, {3});
+    labels.remove(kItemName);
+    labels.remove(kItemIconID);
+    labels.insert(fieldKey(1), QVariantMap{{kFieldName, QStringLiteral("Hull number")}, {kFieldMask, false}});
+    const QString attached = homePath(QStringLiteral("sources/deed.pdf"));
+    writeFile(attached, "deed");
+
+    add("Alpha", kWebLoginsUID, kBusinessUID);
+    add("Own labels", boatsUID, kPersonalUID, {{kRecordCustomFields, labels}});
+    add("Attached", kUnfiledUIDText, kUnfiledUIDText, {{kKeyAttachment, QVariantMap{{kAttachmentPath, attached}}}});
+    add("Beta", kInsuranceUID, kPersonalUID);
+    reopen();
+    QList<QVariantMap> alone;
+    for (qsizetype i = 0; i < 4; ++i)
+        alone.append(item(i));
+    ASSERT_TRUE(alone.at(1).contains(kRecordCustomFields));
+    ASSERT_TRUE(alone.at(2).contains(kKeyAttachment));
+    ASSERT_FALSE(alone.at(0).contains(kRecordCustomFields) || alone.at(0).contains(kKeyAttachment));
+
+    for (qsizetype before = 0; before < 4; ++before) {
+        for (qsizetype read = 0; read < 4; ++read) {
+            const std::string what = "record " + std::to_string(read) + " after " + std::to_string(before);
+            QVariantMap map = alone.at(before);
+            map.detach();
+            ASSERT_EQ(wrapper().propertiesofItem(std::uint32_t(read), &map), FacadeResult::Success);
+            EXPECT_EQ(map, alone.at(read)) << what;
+
+            QVariantMap shared = alone.at(before);
+            const QVariantMap kept = shared;
+            ASSERT_EQ(wrapper().propertiesofItem(std::uint32_t(read), &shared), FacadeResult::Success);
+            EXPECT_EQ(shared, alone.at(read)) << what << ", shared";
+            EXPECT_EQ(kept, alone.at(before)) << what << ", the caller's copy";
+
+            QVariantMap stale = alone.at(before);
+            stale.insert(QStringLiteral("stale"), 1);
+            ASSERT_EQ(wrapper().propertiesofItem(std::uint32_t(read), &stale), FacadeResult::Success);
+            EXPECT_EQ(stale, alone.at(read)) << what << ", with a key no record has";
+        }
+    }
+
+    QVariantMap record = item(0);
+    const QVariant* title = &*record.constFind(fieldKey(0));
+    ASSERT_EQ(wrapper().propertiesofItem(3, &record), FacadeResult::Success);
+    EXPECT_EQ(&*record.constFind(fieldKey(0)), title);
+    EXPECT_EQ(record.value(fieldKey(0)).toString(), QStringLiteral("Beta"));
+}
+
 TEST_F(RecordsTest, LockedDatabaseTakesNoRecord)
 {
     add("Alpha");

@@ -301,7 +301,7 @@ FacadeResult TessarinDataBaseWrapper::propertiesofItem(std::uint32_t index, QVar
         return FacadeResult::BadInput;
     }
     if (properties)
-        *properties = m_items.dictionary(index);
+        m_items.readDictionary(index, *properties);
     return FacadeResult::Success;
 }
 
