@@ -204,6 +204,16 @@ TEST_F(RecordChangesFixture, MovingToATypeTakesItsIconAndItsDefinitionsOfTheLabe
     EXPECT_EQ(messages(), QStringList{"Moved 2 records"});
 }
 
+// A drag's record index past the list is refused before anything is read: no record dictionary is made for it.
+TEST_F(RecordChangesFixture, ADropOfAnIndexPastTheListIsRefusedWithoutReadingTheRecords)
+{
+    QVariantMap type;
+    ASSERT_EQ(facade().propertiesForType(GuiFixture::kWebLoginsUID, &type), FacadeResult::Success);
+    const std::uint64_t built = facade().recordDictionariesBuilt();
+    EXPECT_FALSE(controller->outlineAcceptDrop(std::uint32_t(facade().numberOfRecords()), type));
+    EXPECT_EQ(facade().recordDictionariesBuilt() - built, 0U);
+}
+
 TEST_F(RecordChangesFixture, TheMoveWindowItselfMovesTheTickedRecordsToTheChosenType)
 {
     // Without an installed stand-in the real window runs; a person picks the type and presses Move.

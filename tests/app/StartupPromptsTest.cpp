@@ -186,12 +186,15 @@ TEST_F(LegacyTakeoverTest, CancellingDeletesTheNewDatabaseOnlyWhenItHoldsNoRecor
         leaves = 0;
         RecordingController& controller = makeController();
         answerPanelWith({});
+        const std::uint64_t built = facade().recordDictionariesBuilt();
 
         controller.performOldDBUpgrade();
 
         EXPECT_TRUE(panelShown);
         EXPECT_EQ(leaves, 1);
         EXPECT_EQ(QFileInfo::exists(file), row.withRecords);
+        // Whether the database holds records is told without a dictionary made for each.
+        EXPECT_EQ(facade().recordDictionariesBuilt() - built, 0U);
         panelShown = false;
     }
 }

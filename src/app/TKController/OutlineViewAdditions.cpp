@@ -60,7 +60,7 @@ bool TKController::outlineAcceptDrop(std::uint32_t item, const QVariantMap& type
         return false;
     TessarinDataBaseWrapper& wrapper = facade();
     // The index came from a drag: it must still name a stored record before anything is read or written.
-    if (qsizetype(item) >= wrapper.mItems().size())
+    if (qsizetype(item) >= wrapper.numberOfRecords())
         return false;
     QVariantMap record;
     if (wrapper.propertiesofItem(item, &record) != FacadeResult::Success || record.isEmpty())

@@ -172,7 +172,7 @@ bool TKController::deleteNewDatabaseAfterCancelledTakeover()
     TessarinDataBaseWrapper& wrapper = facade();
     // Only the database this start made empty goes, so the next start offers the takeover again; one holding records
     // is someone's data and stays.
-    if (!wrapper.mItems().isEmpty())
+    if (wrapper.numberOfRecords() != 0)
         return false;
     FacadeResult code = FacadeResult::Success;
     const QString file = wrapper.databaseFilePathForUser(wrapper.getDefaultUser(), &code);
