@@ -147,7 +147,7 @@ private:
     {
         for (QWidget* window : QApplication::topLevelWidgets()) {
             if (auto* main = qobject_cast<MainWindow*>(window))
-                m_list = main->mColumnViewDescriptionTable;
+                m_list = main->findChild<QListView*>(QStringLiteral("mColumnViewDescriptionTable"));
         }
         auto* field = panel->findChild<QLineEdit*>(QStringLiteral("mPasswordField"));
         if (field == nullptr || m_list == nullptr) {

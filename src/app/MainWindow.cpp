@@ -182,11 +182,16 @@ MainWindow::MainWindow(QWidget* parent)
     // Hidden until the user synchronises with the cloud.
     mainToolbar->addWidget(syncButton)->setVisible(false);
     addToolBar(Qt::TopToolBarArea, mainToolbar);
+    connect(mainToolbar, &QToolBar::toolButtonStyleChanged, this, &MainWindow::toolbarStyleChanged);
+    mainToolbar->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(mainToolbar, &QWidget::customContextMenuRequested, this,
+        [this](const QPoint& point) { Q_EMIT toolbarMenuRequested(mainToolbar->mapToGlobal(point)); });
 
     buildMenus();
     resize(1000, 640);
     connectFilterBar();
     connectActionBar();
+    connectRecordViews();
 }
 
 QWidget* MainWindow::buildHeader()
@@ -365,6 +370,8 @@ QWidget* MainWindow::buildColumnView()
     mColumnViewDescriptionTable->setFrameShape(QFrame::NoFrame);
     mColumnViewDescriptionTable->setUniformItemSizes(true);
     mColumnViewDescriptionTable->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // One record at a time, or none.
+    mColumnViewDescriptionTable->setSelectionMode(QAbstractItemView::SingleSelection);
     // The list's one column is the records' titles ("Description_ID"); Left goes back to the previous widget.
     recordListTypeSelect = new TypeSelect(
         *mColumnViewDescriptionTable, [] { return 0; }, [] { return true; });

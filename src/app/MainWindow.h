@@ -8,10 +8,12 @@
 #include <QRect>
 #include <QStringList>
 
+#include <functional>
 #include <utility>
 #include <vector>
 
 class QAbstractButton;
+class QAbstractItemDelegate;
 class QAction;
 class QButtonGroup;
 class QComboBox;
@@ -27,7 +29,9 @@ class QTableView;
 class QToolButton;
 class QTreeView;
 class SyncButtonSpin;
+class TKListPrintView;
 class TKToolBarCustomView;
+class TKUserDefaults;
 class TSNCustomToolBar;
 class TypeSelect;
 class TSNLeftPaneViewController;
@@ -85,13 +89,68 @@ public:
     QToolButton* sortPopupButton() const { return m_sortPopupButton; }
     QToolButton* sortOrderToggle() const { return m_sortOrderToggle; }
     QButtonGroup* sortChoices() const { return m_sortChoices; }
-    // Record views.
-    QListView* mColumnViewDescriptionTable;
-    TKTableView* mListViewTypesTable; // its header is a TSNTableHeaderView
-    QTreeView* mTreeViewOutlineView;
-    // The toolbar. The sync button turns while a cloud synchronisation runs; it is hidden unless the user
+    // The record views as the controller fills and drives them: the record list (mColumnViewDescriptionTable),
+    // the list view (mListViewTypesTable, a TKTableView under a TSNTableHeaderView) and the outline
+    // (mTreeViewOutlineView). Each takes its model once; the record list's and the outline's selection changes come
+    // back through recordListSelectionChanged and outlineSelectionChanged, right clicks on any of them through
+    // recordMenuRequested.
+    void setRecordListModel(QAbstractItemModel* model, QAbstractItemDelegate* delegate);
+    void setListViewModel(QAbstractItemModel* model);
+    // The outline draws its rows with their icons, edits nothing, selects one row at a time and lets a record row
+    // be dragged onto a type row.
+    void setOutlineModel(QAbstractItemModel* model);
+
+    // The record list's row chosen (and scrolled to), chosen without saying so, or none chosen; and the list
+    // drawn again, as when its ticks change.
+    void selectRecordListRow(int row);
+    void selectRecordListRowQuietly(int row);
+    void clearRecordListSelection();
+    void redrawRecordList();
+
+    // The list view's sort: the descriptors its type-select follows, and the header's indicator (column -1: none),
+    // set without saying so through listSortClicked.
+    void setListSortDescriptors(const QList<SortDescriptor>& descriptors);
+    void showListSortIndicator(int column, bool ascending);
+    int listColumnWidth(int column) const;
+    void setListColumnWidth(int column, int width);
+    // Shows the hidden column with the identifier, or hides the shown one.
+    void showListColumn(const QString& identifier, bool shown);
+    // Hidden columns keep their places in front; the shown ones follow in the order `before` puts their identifiers.
+    void orderListColumns(const std::function<bool(const QString&, const QString&)>& before);
+    // The list view keeps the colour for its rows; the other record tables take it as their background.
+    void setRecordTablesColor(const QColor& color);
+    QFont listFont() const;
+    // The list view's current row while any row is chosen; -1 otherwise.
+    int chosenListRow() const;
+    // Chooses the row as a click would; a row the list does not have leaves none chosen.
+    void selectListRow(int row);
+    // Makes the row current and chosen again after the rows were read again; one the list no longer has changes
+    // nothing.
+    void restoreListRow(int row);
+    void selectAllListRows();
+    // The grid takes the list view's shown columns, rows and widths.
+    void printListInto(TKListPrintView& grid, const QFont& font) const;
+
+    // Whether the view is this window's outline, and whether the outline shows the model; resetOutline makes it
+    // forget its rows and read them again.
+    bool isRecordOutline(const QAbstractItemView& view) const;
+    bool outlineShows(const QAbstractItemModel* model) const;
+    void resetOutline();
+    // Focuses the outline and chooses the record row at the position (in its viewport); false, choosing nothing,
+    // where there is none (a type row or empty space).
+    bool selectOutlineRecordAt(const QPoint& position);
+
+    // The toolbar (mainToolbar): its display mode, kept in the store and applied as stored; whether its items show
+    // their labels (toolbarStyleChanged says that may have changed); its items. A right click on it emits
+    // toolbarMenuRequested. The sync button turns while a cloud synchronisation runs; it is hidden unless the user
     // synchronises with the cloud.
-    TSNCustomToolBar* mainToolbar;
+    void keepToolbarDisplayModeIn(TKUserDefaults& store);
+    int toolbarDisplayMode() const;
+    void setToolbarDisplayMode(int mode);
+    bool toolbarShowsLabels() const;
+    bool isInToolbar(const QAction* item) const;
+    void insertToolbarItemBefore(QAction* item, QAction* before);
+    void removeToolbarItem(QAction* item);
     // Shows or hides the toolbar item that holds the sync button (its visibility is the item's).
     void showSyncButton(bool shown);
     // The spin turns this window's sync button.
@@ -230,6 +289,14 @@ Q_SIGNALS:
     void detailsToggleClicked(bool on);
     void lockButtonClicked();
     void syncButtonClicked();
+    void recordListSelectionChanged();
+    void outlineSelectionChanged();
+    // A right click on a record view (a view tag), at the position in its viewport and on the screen.
+    void recordMenuRequested(int view, const QPoint& position, const QPoint& globalPosition);
+    // Clicking a list view heading sorts by its column, in the order its indicator now shows.
+    void listSortClicked(int column, Qt::SortOrder order);
+    void toolbarStyleChanged();
+    void toolbarMenuRequested(const QPoint& globalPosition);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -237,6 +304,12 @@ protected:
 
 private:
     QToolButton* syncButton = nullptr; // _syncButton
+    // The record views and the toolbar, which the controller reaches through the calls above.
+    QListView* mColumnViewDescriptionTable;
+    TKTableView* mListViewTypesTable;
+    QTreeView* mTreeViewOutlineView;
+    TSNCustomToolBar* mainToolbar;
+    void connectRecordViews();
     QWidget* buildHeader();
     void buildToolbarViews();
     QWidget* buildDashboardBanner();

@@ -12,11 +12,14 @@
 #include "widgets/TSNUtility.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
 #include <QTest>
+#include <QTreeView>
 
 #include <functional>
 
@@ -404,5 +407,75 @@ TEST_F(MenusFixture, ATypeChangeDropsLabelsOnEverySelectedRowAndACategoryChangeK
         EXPECT_FALSE(record.contains(kRecordCustomFields)) << title.toStdString();
     }
 }
+
+// A right click opens the record menu on a record view's selected record (on the outline, the record row clicked,
+// which it selects) and the toolbar's menu on the toolbar, each where the pointer is; elsewhere nothing opens.
+struct RightClickCase {
+    const char* name;
+    std::function<void(MenusFixture&)> arrange;
+    const char* part; // the objectName of the view (its viewport is clicked) or of the toolbar
+    std::function<QPoint(MenusFixture&)> point; // in the part clicked
+    enum Menu { kNoMenu, kRecordMenu, kToolbarMenu } menu;
+    const char* treeRecordSelected; // the outline's record chosen after the click; none to leave it unchecked
+};
+
+class RightClickTest : public MenusFixture, public ::testing::WithParamInterface<RightClickCase> {
+public:
+    static QPoint nearTopLeft(MenusFixture&) { return QPoint(6, 4); }
+    static QPoint onTreeRow(MenusFixture& f, const QModelIndex& row)
+    {
+        QTreeView& outline = *widgetNamed<QTreeView>(f.window, "mTreeViewOutlineView");
+        outline.expandAll();
+        return outline.visualRect(row).center();
+    }
+};
+
+TEST_P(RightClickTest, OpensTheMenuOfWhatWasClickedWhereItWasClicked)
+{
+    const RightClickCase& testCase = GetParam();
+    testCase.arrange(*this);
+    QWidget* part = widgetNamed<QWidget>(window, QString::fromLatin1(testCase.part));
+    if (auto* view = qobject_cast<QAbstractItemView*>(part))
+        part = view->viewport();
+    QMenu& toolbarMenu = controller->toolbarContextMenu();
+    const QPoint point = testCase.point(*this);
+    const QPoint global = part->mapToGlobal(point);
+    QContextMenuEvent click(QContextMenuEvent::Mouse, point, global);
+    QApplication::sendEvent(part, &click);
+    QMenu* recordMenu = controller->mItemContextualMenu();
+    QMenu* opened = testCase.menu == RightClickCase::kRecordMenu ? recordMenu
+        : testCase.menu == RightClickCase::kToolbarMenu          ? &toolbarMenu
+                                                                 : nullptr;
+    for (QMenu* menu : {recordMenu, &toolbarMenu}) {
+        EXPECT_EQ(menu->isVisible(), menu == opened) << menu->objectName().toStdString();
+        if (menu == opened)
+            EXPECT_EQ(menu->pos(), global);
+        menu->hide();
+    }
+    if (testCase.treeRecordSelected != nullptr) {
+        EXPECT_EQ(window->selectedTreeItem(),
+            std::optional<std::uint32_t>(itemIndexOf(QString::fromLatin1(testCase.treeRecordSelected))));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RightClickTest,
+    ::testing::Values(
+        RightClickCase{"RecordListWithARecord",
+            [](MenusFixture& f) { f.selectColumnRecord(QStringLiteral("Bank portal")); }, "mColumnViewDescriptionTable",
+            RightClickTest::nearTopLeft, RightClickCase::kRecordMenu, nullptr},
+        RightClickCase{"RecordListWithNone", [](MenusFixture&) {}, "mColumnViewDescriptionTable",
+            RightClickTest::nearTopLeft, RightClickCase::kNoMenu, nullptr},
+        // The list view's rows start under its header: the menu opens at the point in its rows' area.
+        RightClickCase{"ListViewWithARow", [](MenusFixture& f) { f.selectListRows({1}); }, "mListViewTypesTable",
+            RightClickTest::nearTopLeft, RightClickCase::kRecordMenu, nullptr},
+        RightClickCase{"OutlineRecordRow", [](MenusFixture& f) { f.showTree(); }, "mTreeViewOutlineView",
+            [](MenusFixture& f) { return RightClickTest::onTreeRow(f, f.tree.index(1, 0, f.tree.index(0, 0))); },
+            RightClickCase::kRecordMenu, "Home insurance"},
+        RightClickCase{"OutlineHeading", [](MenusFixture& f) { f.showTree(); }, "mTreeViewOutlineView",
+            [](MenusFixture& f) { return RightClickTest::onTreeRow(f, f.tree.index(0, 0)); }, RightClickCase::kNoMenu,
+            nullptr},
+        RightClickCase{"Toolbar", [](MenusFixture&) {}, "mainToolbar", RightClickTest::nearTopLeft,
+            RightClickCase::kToolbarMenu, nullptr}),
+    [](const ::testing::TestParamInfo<RightClickCase>& info) { return std::string(info.param.name); });
 
 } // namespace

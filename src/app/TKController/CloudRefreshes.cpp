@@ -9,9 +9,6 @@
 #include "editors/TKDetailsWindowController.h"
 #include "facade/TessarinDataBaseWrapper.h"
 
-#include <QItemSelectionModel>
-#include <QListView>
-
 namespace {
 
 // The titles chosen in the category and type pop-ups; empty where the first item ("All") is chosen.
@@ -44,7 +41,7 @@ void TKController::refreshAfterCloudDownload()
     noteStep(QStringLiteral("refreshAfterCloudDownload"));
     if (m_mainWindow == nullptr)
         return;
-    const bool rowSelected = m_mainWindow->mColumnViewDescriptionTable->selectionModel()->hasSelection();
+    const bool rowSelected = !m_mainWindow->selectedRecordRows(MainWindow::kColumnView).isEmpty();
     // Before the list's reload, which finds the shown record by its item index once this has set it.
     followShownRecordAfterDownload();
     rebuildFiltersKeepingChoice();

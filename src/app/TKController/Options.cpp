@@ -10,16 +10,13 @@
 #include "facade/TessarinDataBaseWrapper.h"
 #include "model/LocalizedNames.h"
 #include "widgets/Pasteboard.h"
-#include "widgets/TKTableView.h"
 
 #include <QApplication>
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QFontMetricsF>
 #include <QHeaderView>
-#include <QListView>
 #include <QTableView>
-#include <QTreeView>
 
 #include <algorithm>
 #include <cmath>
@@ -29,13 +26,6 @@ namespace {
 const QString kAllTypes = QStringLiteral("All Types");
 constexpr int kLeastRowHeight = 20;
 constexpr qreal kWhiteFraction = 0.75;
-
-void setBackground(QAbstractItemView& table, const QColor& color)
-{
-    QPalette palette = table.palette();
-    palette.setColor(QPalette::Base, color);
-    table.setPalette(palette);
-}
 
 } // namespace
 
@@ -59,11 +49,7 @@ void TKController::optionsDidChange()
     FacadeResult code = FacadeResult::Success;
     // Without a current user the tables keep white.
     const QColor color = listColorForUserColor(facade().color(&code).value_or(QColor(Qt::white)));
-    window.mListViewTypesTable->setRowColor(color);
-    for (QAbstractItemView* table : window.recordTables()) {
-        if (table != window.mListViewTypesTable)
-            setBackground(*table, color);
-    }
+    window.setRecordTablesColor(color);
     const bool listView = window.chosenView() == MainWindow::kListView;
     if (listView) {
         listViewColumnsVisiblityChanged();
@@ -136,33 +122,14 @@ void TKController::listViewColumnsVisiblityChanged()
 
 void TKController::updateTableColumn(std::uint16_t bit, const QString& identifier, int)
 {
-    TKTableView& table = *m_mainWindow->mListViewTypesTable;
-    if (bit != 0) {
-        if (const std::optional<int> column = table.hiddenTableColumnWithIdentifier(identifier))
-            table.showTableColumn(*column);
-    } else if (const int column = table.columnWithIdentifier(identifier); column >= 0) {
-        table.hideTableColumn(column);
-    }
+    m_mainWindow->showListColumn(identifier, bit != 0);
 }
 
 void TKController::rearrangeTableColumns()
 {
     if (m_mainWindow == nullptr)
         return;
-    TKTableView& table = *m_mainWindow->mListViewTypesTable;
-    const ColumnSet& set = table.columnSet();
     // Hidden columns keep their places in front; the visible ones follow in identifier order.
-    QList<int> hidden;
-    QList<int> visible;
-    for (const int column : set.order())
-        (set.isHidden(column) ? hidden : visible).append(column);
-    std::stable_sort(visible.begin(), visible.end(), [&table](int a, int b) {
-        return ListViewColumns::columnCompare(table.identifierOfColumn(a), table.identifierOfColumn(b)) < 0;
-    });
-    const QList<int> wanted = hidden + visible;
-    for (int place = 0; place < wanted.size(); ++place) {
-        const int from = int(table.columnSet().order().indexOf(wanted.at(place)));
-        if (from != place)
-            table.moveTableColumn(from, place);
-    }
+    m_mainWindow->orderListColumns(
+        [](const QString& a, const QString& b) { return ListViewColumns::columnCompare(a, b) < 0; });
 }

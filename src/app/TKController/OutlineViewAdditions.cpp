@@ -9,43 +9,31 @@
 #include "facade/StoredItemKeys.h"
 #include "facade/TessarinDataBaseWrapper.h"
 #include "lock/SyncProgressPanel.h"
-#include "widgets/ImageAndTextCell.h"
 
+#include <QAbstractItemView>
 #include <QMenu>
-#include <QTableView>
-#include <QTreeView>
 
 void TKController::connectTreeView()
 {
-    QTreeView& tree = *m_mainWindow->mTreeViewOutlineView;
+    MainWindow& window = *m_mainWindow;
     m_treeOutlineModel = new TreeOutlineModel(*m_browser, *this, this);
-    tree.setModel(m_treeOutlineModel);
-    tree.setItemDelegate(new ImageAndTextCell(&tree));
-    tree.setEditTriggers(QAbstractItemView::NoEditTriggers);
-    tree.setSelectionMode(QAbstractItemView::SingleSelection);
-    tree.setDragEnabled(true);
-    tree.setAcceptDrops(true);
-    tree.setDropIndicatorShown(true);
-    tree.setDragDropMode(QAbstractItemView::DragDrop);
-    tree.setDefaultDropAction(Qt::MoveAction);
-    tree.setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(tree.selectionModel(), &QItemSelectionModel::selectionChanged, this,
-        [this] { outlineViewSelectionDidChange(); });
-    connect(&tree, &QWidget::customContextMenuRequested, this, [this, &tree](const QPoint& point) {
-        if (QMenu* menu = extendMenuforEvent(point, tree))
-            menu->popup(tree.viewport()->mapToGlobal(point));
-    });
+    window.setOutlineModel(m_treeOutlineModel);
+    connect(&window, &MainWindow::outlineSelectionChanged, this, [this] { outlineViewSelectionDidChange(); });
+    connect(&window, &MainWindow::recordMenuRequested, this,
+        [this](int view, const QPoint& position, const QPoint& globalPosition) {
+            if (view == MainWindow::kTreeView && m_mainWindow->selectOutlineRecordAt(position))
+                extendMenuForEvent()->popup(globalPosition);
+        });
 }
 
 void TKController::reloadTreeView()
 {
     if (m_mainWindow == nullptr)
         return;
-    QTreeView& tree = *m_mainWindow->mTreeViewOutlineView;
-    if (m_treeOutlineModel != nullptr && tree.model() == m_treeOutlineModel)
+    if (m_mainWindow->outlineShows(m_treeOutlineModel))
         m_treeOutlineModel->reload();
     else
-        tree.reset();
+        m_mainWindow->resetOutline();
 }
 
 bool TKController::outlineHidesValues()
@@ -82,9 +70,7 @@ void TKController::outlineViewSelectionDidChange()
 {
     if (m_mainWindow == nullptr || m_treeOutlineModel == nullptr)
         return;
-    const QModelIndexList rows = m_mainWindow->mTreeViewOutlineView->selectionModel()->selectedRows();
-    const std::optional<std::uint32_t> item =
-        rows.isEmpty() ? std::nullopt : m_treeOutlineModel->itemIndexAt(rows.first());
+    const std::optional<std::uint32_t> item = m_mainWindow->selectedTreeItem();
     QVariantMap record;
     if (item && facade().propertiesofItem(*item, &record) == FacadeResult::Success) {
         TessarinDataBaseWrapper& wrapper = facade();
@@ -101,14 +87,10 @@ void TKController::outlineViewSelectionDidChange()
 
 QMenu* TKController::extendMenuforEvent(const QPoint& position, QAbstractItemView& outline)
 {
-    if (m_mainWindow == nullptr || &outline != m_mainWindow->mTreeViewOutlineView)
-        return nullptr;
-    outline.setFocus(Qt::MouseFocusReason);
-    const QModelIndex row = outline.indexAt(position);
     // Only a record row (under a type) has a menu.
-    if (!row.isValid() || !row.parent().isValid())
+    if (m_mainWindow == nullptr || !m_mainWindow->isRecordOutline(outline)
+        || !m_mainWindow->selectOutlineRecordAt(position))
         return nullptr;
-    outline.selectionModel()->setCurrentIndex(row, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     return extendMenuForEvent();
 }
 

@@ -65,7 +65,7 @@ void TKController::print()
         return;
     }
     FacadeResult result = FacadeResult::Success;
-    const QFont font = facade().font(&result).value_or(m_mainWindow->mListViewTypesTable->font());
+    const QFont font = facade().font(&result).value_or(m_mainWindow->listFont());
     auto grid = std::make_shared<TKListPrintView>();
     const QString userName = facade().getDefaultUser();
     m_printDialogOn = true;
@@ -73,7 +73,7 @@ void TKController::print()
         m_mainWindow,
         [this, grid, font, userName](QPrinter& printer) {
             grid->setPaperSize(pageContentSize(printer).toSize());
-            grid->setStringsFromTableView(*m_mainWindow->mListViewTypesTable, font);
+            m_mainWindow->printListInto(*grid, font);
             return grid->printPages(printer, userName);
         },
         [this](bool printed) { printOperationDidRun(printed); });

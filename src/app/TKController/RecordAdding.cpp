@@ -17,8 +17,6 @@
 #include "platform/SystemDefaults.h"
 
 #include <QComboBox>
-#include <QItemSelectionModel>
-#include <QListView>
 
 #include <limits>
 
@@ -185,8 +183,5 @@ void TKController::selectRecordRow(int row)
 {
     if (m_mainWindow == nullptr || m_recordListModel == nullptr || row < 0 || row >= m_recordListModel->rowCount())
         return;
-    QListView& list = *m_mainWindow->mColumnViewDescriptionTable;
-    const QModelIndex index = m_recordListModel->index(row);
-    list.selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
-    list.scrollTo(index);
+    m_mainWindow->selectRecordListRow(row);
 }

@@ -25,9 +25,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
-#include <QItemSelectionModel>
 #include <QLineEdit>
-#include <QListView>
 #include <QPushButton>
 
 #include <algorithm>
@@ -130,7 +128,7 @@ void TKController::clearTicks()
     m_selectedRecords.clear();
     refreshSelectAllButton();
     if (m_mainWindow != nullptr)
-        m_mainWindow->mColumnViewDescriptionTable->viewport()->update();
+        m_mainWindow->redrawRecordList();
 }
 
 // --- The save and add roads ---
@@ -223,8 +221,8 @@ void TKController::saveFavoriteRecordChangesForIndex(int row, bool favorite, con
     }
     if (m_mainWindow == nullptr || m_recordDetailsPane == nullptr)
         return;
-    const QModelIndexList selected = m_mainWindow->mColumnViewDescriptionTable->selectionModel()->selectedRows();
-    if (selected.size() != 1 || selected.first().row() != row)
+    const QList<int> selected = m_mainWindow->selectedRecordRows(MainWindow::kColumnView);
+    if (selected.size() != 1 || selected.first() != row)
         return;
     QVariantMap stored;
     if (facade().propertiesofItem(item, &stored) == FacadeResult::Success)

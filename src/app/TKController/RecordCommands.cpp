@@ -31,11 +31,8 @@
 #include <QComboBox>
 #include <QDateTime>
 #include <QHash>
-#include <QItemSelectionModel>
 #include <QLineEdit>
-#include <QListView>
 #include <QPlainTextEdit>
-#include <QTableView>
 #include <QTextEdit>
 
 #include <algorithm>
@@ -46,18 +43,6 @@
 #include <vector>
 
 namespace {
-
-// Sorted rows selected in the view.
-QList<int> selectedRowsOf(const QAbstractItemView& view)
-{
-    QList<int> rows;
-    if (view.selectionModel() != nullptr) {
-        for (const QModelIndex& index : view.selectionModel()->selectedRows())
-            rows.append(index.row());
-    }
-    std::sort(rows.begin(), rows.end());
-    return rows;
-}
 
 // A text edit command sent to the text field that has the focus.
 template <typename Line, typename Text, typename Plain>
@@ -178,7 +163,7 @@ std::optional<TKIndexSet> TKController::computeFeedBackData(int feedbackType)
 std::optional<TKIndexSet> TKController::recordsToCopy()
 {
     if (m_browser->shownViewTag() == MainWindow::kListView) {
-        const QList<int> rows = selectedRowsOf(*m_mainWindow->mListViewTypesTable);
+        const QList<int> rows = m_mainWindow->selectedRecordRows(MainWindow::kListView);
         if (rows.size() > 1) {
             const std::optional<TKIndexSet> sorted = m_browser->sortedItemsForListView();
             TKIndexSet items;
@@ -210,7 +195,7 @@ bool TKController::putRecordsOnPasteboard(const TKIndexSet& items, Pasteboard::O
 
 int TKController::rowAboveFirstSelectedListRow() const
 {
-    const QList<int> rows = selectedRowsOf(*m_mainWindow->mListViewTypesTable);
+    const QList<int> rows = m_mainWindow->selectedRecordRows(MainWindow::kListView);
     if (rows.isEmpty())
         return -1;
     return std::max(rows.first() - 1, 0);
@@ -218,12 +203,7 @@ int TKController::rowAboveFirstSelectedListRow() const
 
 void TKController::selectListRow(int row)
 {
-    QTableView& table = *m_mainWindow->mListViewTypesTable;
-    if (row < 0 || table.model() == nullptr || row >= table.model()->rowCount()) {
-        table.clearSelection();
-        return;
-    }
-    table.selectRow(row);
+    m_mainWindow->selectListRow(row);
 }
 
 void TKController::copy()
@@ -250,7 +230,7 @@ void TKController::cut()
     Pasteboard::generalPasteboard().claim();
     TKIndexSet items;
     if (m_browser->shownViewTag() == MainWindow::kListView
-        && selectedRowsOf(*m_mainWindow->mListViewTypesTable).size() > 1) {
+        && m_mainWindow->selectedRecordRows(MainWindow::kListView).size() > 1) {
         items = m_browser->indexSetForExporting(false).ascendingIndeces();
     } else if (const std::optional<TKIndexSet> one = recordsToCopy()) {
         items = *one;
@@ -338,7 +318,7 @@ void TKController::selectAll()
         return;
     }
     if (m_browser->shownViewTag() == MainWindow::kListView)
-        m_mainWindow->mListViewTypesTable->selectAll();
+        m_mainWindow->selectAllListRows();
 }
 
 // --- Duplicates ---
@@ -537,7 +517,7 @@ void TKController::duplicateItem()
 void TKController::deleteSelected()
 {
     const int view = m_browser->shownViewTag();
-    if (view == MainWindow::kColumnView && selectedRowsOf(*m_mainWindow->mColumnViewDescriptionTable).isEmpty()) {
+    if (view == MainWindow::kColumnView && m_mainWindow->selectedRecordRows(MainWindow::kColumnView).isEmpty()) {
         TKRunAlertPanel(QStringLiteral("Tessarin Dadi"),
             QStringLiteral("No records selected, please select records to delete."), QStringLiteral("OK"));
         return;
@@ -562,7 +542,7 @@ void TKController::deleteSelected()
                 (void)wrapper.removeItemAtIndexes(items);
             }
         } else if (view == MainWindow::kColumnView) {
-            const int row = selectedRowsOf(*m_mainWindow->mColumnViewDescriptionTable).first();
+            const int row = m_mainWindow->selectedRecordRows(MainWindow::kColumnView).first();
             std::optional<TKIndexSet>& dashboard = m_browser->dashboardItemsForChange();
             if (dashboard) {
                 if (row < dashboard->count()) {

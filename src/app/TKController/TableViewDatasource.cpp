@@ -25,7 +25,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
-#include <QTableView>
 #include <QThread>
 
 namespace {
@@ -77,8 +76,7 @@ void TKController::tableViewSelectionDidChange()
 {
     if (m_mainWindow == nullptr)
         return;
-    QListView& list = *m_mainWindow->mColumnViewDescriptionTable;
-    const QModelIndexList rows = list.selectionModel()->selectedRows();
+    const QList<int> rows = m_mainWindow->selectedRecordRows(MainWindow::kColumnView);
     if (rows.size() > 1) {
         validateUIControls();
         return;
@@ -91,7 +89,7 @@ void TKController::tableViewSelectionDidChange()
         return;
     }
     TessarinDataBaseWrapper& wrapper = facade();
-    const QVariantMap shown = m_browser->recordForRow(rows.first().row());
+    const QVariantMap shown = m_browser->recordForRow(rows.first());
     if (!shown.isEmpty()) {
         const std::uint32_t item = wrapper.seacrchIndexFroRecordWithDuid(shown.value(kRecordUniqueID).toUInt());
         if (item != TessarinDataBaseWrapper::kNoRecordIndex) {
@@ -134,7 +132,7 @@ void TKController::recordListCellView(TSNRecordListCellView* row, bool didSelect
         return;
     refreshSelectAllButton();
     if (m_mainWindow != nullptr)
-        m_mainWindow->mColumnViewDescriptionTable->viewport()->update();
+        m_mainWindow->redrawRecordList();
 }
 
 void TKController::selectAllRecords()

@@ -17,8 +17,6 @@
 #include <QActionGroup>
 #include <QComboBox>
 #include <QMenu>
-#include <QStyle>
-#include <QToolButton>
 
 using namespace MainToolbarItems;
 
@@ -26,26 +24,16 @@ namespace {
 
 const QString kTypesLabel = QStringLiteral("Types");
 
-// Whether the toolbar's display mode shows labels under the items.
-bool showsLabels(const QToolBar& toolbar)
-{
-    Qt::ToolButtonStyle style = toolbar.toolButtonStyle();
-    if (style == Qt::ToolButtonFollowStyle)
-        style = Qt::ToolButtonStyle(toolbar.style()->styleHint(QStyle::SH_ToolButtonStyle, nullptr, &toolbar));
-    return style != Qt::ToolButtonIconOnly;
-}
-
 } // namespace
 
 void TKController::buildToolbarItems()
 {
     MainWindow& window = *m_mainWindow;
-    TSNCustomToolBar& toolbar = *window.mainToolbar;
     // A user who took the Types item out starts without it.
     const QVariant typesPresence = store().objectForKey(StartupKeys::kTypesToolBarItemPresence);
     const bool withTypes = !typesPresence.isValid() || typesPresence.toBool();
     for (const Item& entry : defaultItems()) {
-        auto* item = new ValidatedViewToolbarItem(entry.identifier, window.toolbarItemView(entry.identifier), &toolbar);
+        auto* item = new ValidatedViewToolbarItem(entry.identifier, window.toolbarItemView(entry.identifier), &window);
         item->setLabel(entry.label);
         item->setItemToolTip(entry.toolTip);
         if (entry.tag != kNoTag)
@@ -56,20 +44,19 @@ void TKController::buildToolbarItems()
         window.insertToolbarItem(item, entry.identifier);
     }
     const auto showLabels = [this] {
-        const bool shown = showsLabels(*m_mainWindow->mainToolbar);
+        const bool shown = m_mainWindow->toolbarShowsLabels();
         for (QWidgetAction* item : std::as_const(m_toolbarItems))
             static_cast<ValidatedViewToolbarItem*>(item)->setLabelShown(shown);
     };
-    connect(&toolbar, &QToolBar::toolButtonStyleChanged, this, showLabels);
+    connect(&window, &MainWindow::toolbarStyleChanged, this, showLabels);
     showLabels();
     connect(&window, &MainWindow::preferencesButtonClicked, this, [this] { displayOptionsPanel(); });
     connect(&window, &MainWindow::lockButtonClicked, this, [this] { displayLockPanel(); });
     window.giveSyncButtonTo(syncButtonSpin());
     // The button does what the Cloud Sync command does: one synchronisation pass now.
     connect(&window, &MainWindow::syncButtonClicked, this, [this] { startSyncingWithCloudServer(); });
-    toolbar.setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(&toolbar, &QWidget::customContextMenuRequested, this,
-        [this](const QPoint& point) { toolbarContextMenu().popup(m_mainWindow->mainToolbar->mapToGlobal(point)); });
+    connect(&window, &MainWindow::toolbarMenuRequested, this,
+        [this](const QPoint& globalPosition) { toolbarContextMenu().popup(globalPosition); });
 }
 
 QWidgetAction* TKController::toolbarItem(const QString& identifier) const
@@ -84,7 +71,7 @@ QWidgetAction* TKController::toolbarItem(const QString& identifier) const
 bool TKController::isToolbarItemInToolbar(const QString& identifier) const
 {
     QWidgetAction* item = toolbarItem(identifier);
-    return item != nullptr && m_mainWindow != nullptr && m_mainWindow->mainToolbar->actions().contains(item);
+    return item != nullptr && m_mainWindow != nullptr && m_mainWindow->isInToolbar(item);
 }
 
 void TKController::removeTypesToolbarItem(bool remove)
@@ -118,14 +105,13 @@ void TKController::setTypesToolbarItemPresent(bool present)
     QWidgetAction* item = toolbarItem(kToolbarType);
     if (item == nullptr || present == isToolbarItemInToolbar(kToolbarType))
         return;
-    TSNCustomToolBar& toolbar = *m_mainWindow->mainToolbar;
     if (present) {
         toolbarWillAddItem(kToolbarType);
-        toolbar.insertAction(toolbarItem(kToolbarViewsType), item);
+        m_mainWindow->insertToolbarItemBefore(item, toolbarItem(kToolbarViewsType));
         // Back in the toolbar, it shows what the view mode shown asks for.
         removeTypesToolbarItem(m_browser->shownViewTag() != MainWindow::kListView);
     } else {
-        toolbar.removeAction(item);
+        m_mainWindow->removeToolbarItem(item);
         toolbarDidRemoveItem(kToolbarType);
     }
 }
@@ -189,12 +175,12 @@ QMenu& TKController::toolbarContextMenu()
         choice->setData(mode);
         modes->addAction(choice);
         connect(choice, &QAction::triggered, this,
-            [this, displayMode = mode] { m_mainWindow->mainToolbar->setDisplayMode(displayMode); });
+            [this, displayMode = mode] { m_mainWindow->setToolbarDisplayMode(displayMode); });
     }
     connect(m_toolbarContextMenu, &QMenu::aboutToShow, this, [this, types, modes] {
         types->setChecked(isToolbarItemInToolbar(kToolbarType));
         for (QAction* choice : modes->actions())
-            choice->setChecked(choice->data().toInt() == m_mainWindow->mainToolbar->displayMode());
+            choice->setChecked(choice->data().toInt() == m_mainWindow->toolbarDisplayMode());
     });
     return *m_toolbarContextMenu;
 }

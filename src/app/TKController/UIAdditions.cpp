@@ -15,7 +15,6 @@
 #include "app/RecordBrowser/RecordListModel.h"
 #include "app/RecordDetailsPane.h"
 #include "app/StartupPreferenceKeys.h"
-#include "app/TSNCustomToolBar.h"
 #include "app/TSNLeftPaneViewController.h"
 #include "editors/TSNRecordDetailsViewController.h"
 #include "facade/StoredItemKeys.h"
@@ -37,20 +36,15 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDialog>
-#include <QHeaderView>
 #include <QIcon>
-#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListView>
 #include <QMenu>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QSplitter>
-#include <QTableView>
 #include <QTextEdit>
 #include <QTimer>
-#include <QTreeView>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -96,28 +90,24 @@ void TKController::connectMainWindow()
     MainWindow& window = *m_mainWindow;
     m_recordListModel = new RecordListModel(*m_browser, this);
     m_recordListDelegate = new RecordListDelegate(*m_browser, *this, this);
-    window.mColumnViewDescriptionTable->setModel(m_recordListModel);
-    window.mColumnViewDescriptionTable->setItemDelegate(m_recordListDelegate);
-    connect(window.mColumnViewDescriptionTable->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-        [this] { tableViewSelectionDidChange(); });
+    window.setRecordListModel(m_recordListModel, m_recordListDelegate);
+    connect(&window, &MainWindow::recordListSelectionChanged, this, [this] { tableViewSelectionDidChange(); });
     m_listViewModel = new ListViewTableModel(*m_browser, *this, this);
-    window.mListViewTypesTable->setModel(m_listViewModel);
+    window.setListViewModel(m_listViewModel);
     // Until the user's own widths are restored the icon column is only as wide as its 24-pixel icon.
-    window.mListViewTypesTable->setColumnWidth(0, 32);
-    connect(window.mListViewTypesTable->horizontalHeader(), &QHeaderView::sortIndicatorChanged, this,
-        [this](int column, Qt::SortOrder order) {
-            // A click on a header makes that column's descriptor the primary one, in the order shown.
-            QList<SortDescriptor> descriptors = m_browser->listSortDescriptors();
-            const QString key = ListViewColumns::identifier(column);
-            descriptors.removeIf([&key](const SortDescriptor& d) { return d.key == key; });
-            descriptors.prepend(SortDescriptor{key, order == Qt::AscendingOrder});
-            m_browser->setListSortDescriptors(descriptors);
-            m_mainWindow->mListViewTypesTable->setSortDescriptors(descriptors);
-        });
+    window.setListColumnWidth(0, 32);
+    connect(&window, &MainWindow::listSortClicked, this, [this](int column, Qt::SortOrder order) {
+        // A click on a header makes that column's descriptor the primary one, in the order shown.
+        QList<SortDescriptor> descriptors = m_browser->listSortDescriptors();
+        const QString key = ListViewColumns::identifier(column);
+        descriptors.removeIf([&key](const SortDescriptor& d) { return d.key == key; });
+        descriptors.prepend(SortDescriptor{key, order == Qt::AscendingOrder});
+        m_browser->setListSortDescriptors(descriptors);
+        m_mainWindow->setListSortDescriptors(descriptors);
+    });
     // Ctrl+F in the window, and the toolbar's display mode as the user last chose it.
     window.setFocusSearchFieldHandler([this] { focusSearchField(); });
-    window.mainToolbar->setPreferenceStore(&store());
-    window.mainToolbar->applyStoredDisplayMode();
+    window.keepToolbarDisplayModeIn(store());
     connect(&window, &MainWindow::maskAllMenuItemChosen, this, [this] { universalMaskAction(); });
     connectViewCommands();
     connect(m_browser, &RecordBrowser::categoryEntryActivated, this, [this](int index) {
@@ -257,10 +247,6 @@ void TKController::initSubviews()
     window.showViewChosen(defaults.objectForKey(kSelectedDisplayMode).toInt());
     window.showMaskOn(defaults.objectForKey(kMaskUnmask).toBool());
     window.selectPage(MainWindow::pageIdentifier(MainWindow::kColumnView));
-    // The record views allow an empty selection; the list allows many rows and keeps its column order.
-    window.mColumnViewDescriptionTable->setSelectionMode(QAbstractItemView::SingleSelection);
-    window.mListViewTypesTable->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    window.mListViewTypesTable->horizontalHeader()->setSectionsMovable(false);
     initTableColumnSorting();
     initWindowTitle();
     changeView(window.chosenView());
@@ -288,15 +274,13 @@ void TKController::setListSortDescriptors(const QList<SortDescriptor>& descripto
     m_browser->setListSortDescriptors(descriptors);
     if (m_mainWindow == nullptr)
         return;
-    m_mainWindow->mListViewTypesTable->setSortDescriptors(descriptors);
+    m_mainWindow->setListSortDescriptors(descriptors);
     if (descriptors.isEmpty())
         return;
-    QHeaderView* header = m_mainWindow->mListViewTypesTable->horizontalHeader();
-    const QSignalBlocker quiet(header);
     if (const auto column = ListViewColumns::columnOfIdentifier(descriptors.first().key))
-        header->setSortIndicator(*column, descriptors.first().ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
+        m_mainWindow->showListSortIndicator(*column, descriptors.first().ascending);
     else
-        header->setSortIndicator(-1, Qt::AscendingOrder);
+        m_mainWindow->showListSortIndicator(-1, true);
 }
 
 void TKController::updateTableColumnWidth()
@@ -307,9 +291,8 @@ void TKController::updateTableColumnWidth()
     const auto widths = ListViewColumns::restoredWidths(facade().columnWidthDetails(&code));
     if (!widths)
         return;
-    QTableView& table = *m_mainWindow->mListViewTypesTable;
     for (int column = 0; column < widths->size(); ++column)
-        table.setColumnWidth(column, qRound(widths->at(column)));
+        m_mainWindow->setListColumnWidth(column, qRound(widths->at(column)));
 }
 
 void TKController::saveTableColumnWidthToPreference()
@@ -317,10 +300,9 @@ void TKController::saveTableColumnWidthToPreference()
     noteStep(QStringLiteral("saveTableColumnWidthToPreference"));
     if (m_mainWindow == nullptr)
         return;
-    const QTableView& table = *m_mainWindow->mListViewTypesTable;
     QVariantList widths;
     for (int column = 0; column < ListViewColumns::kStoredWidthCount; ++column)
-        widths.append(double(table.columnWidth(column)));
+        widths.append(double(m_mainWindow->listColumnWidth(column)));
     TessarinDataBaseWrapper& wrapper = facade();
     // Without a current user there is nowhere to keep them.
     (void)wrapper.setColumnWidthDetails(widths);
@@ -421,9 +403,8 @@ void TKController::keepDetailsOnListedRecord()
     const TKIndexSet* list = m_browser->listInUse();
     const qsizetype row =
         list != nullptr && item != TessarinDataBaseWrapper::kNoRecordIndex ? list->indeces().indexOf(item) : -1;
-    QItemSelectionModel& selection = *m_mainWindow->mColumnViewDescriptionTable->selectionModel();
     if (row < 0 || row >= m_recordListModel->rowCount()) {
-        selection.clearSelection();
+        m_mainWindow->clearRecordListSelection();
         m_recordDetailsPane->setRecordDictionary(QVariantMap(), -1);
         return;
     }
@@ -431,11 +412,8 @@ void TKController::keepDetailsOnListedRecord()
     if (std::int64_t(item) != shownItem && wrapper.propertiesofItem(item, &moved) == FacadeResult::Success)
         m_recordDetailsPane->setRecordDictionary(moved, item);
     // The same record keeps its row wherever the reload put it; it was viewed already, so no view is counted.
-    {
-        const QSignalBlocker quiet(selection);
-        selection.setCurrentIndex(m_recordListModel->index(int(row)), QItemSelectionModel::ClearAndSelect);
-    }
-    m_mainWindow->mColumnViewDescriptionTable->viewport()->update();
+    m_mainWindow->selectRecordListRowQuietly(int(row));
+    m_mainWindow->redrawRecordList();
 }
 
 // --- Start-up steps of the main window ---
@@ -714,15 +692,14 @@ void TKController::createItemContextualMenu()
     initContextualTypeSubMenu();
     initContextualCategorySubMenu();
     if (m_mainWindow != nullptr) {
-        // The record views open it for their selected record.
-        for (QAbstractItemView* view : std::initializer_list<QAbstractItemView*>{
-                 m_mainWindow->mColumnViewDescriptionTable, m_mainWindow->mListViewTypesTable}) {
-            view->setContextMenuPolicy(Qt::CustomContextMenu);
-            connect(view, &QWidget::customContextMenuRequested, this, [this, view](const QPoint& point) {
+        // The record list and the list view open it for their selected record (the outline for the row clicked).
+        connect(m_mainWindow, &MainWindow::recordMenuRequested, this,
+            [this](int view, const QPoint&, const QPoint& globalPosition) {
+                if (view != MainWindow::kColumnView && view != MainWindow::kListView)
+                    return;
                 if (m_browser->itemPropertiesForTableViewSelectedRow(nullptr) || m_browser->isItemNotSelected())
-                    extendMenuForEvent()->popup(view->viewport()->mapToGlobal(point));
+                    extendMenuForEvent()->popup(globalPosition);
             });
-        }
     }
 }
 
@@ -796,11 +773,7 @@ QList<std::uint32_t> TKController::contextualMenuTargets()
     QList<std::uint32_t> targets;
     if (m_browser->shownViewTag() == MainWindow::kListView) {
         const std::optional<TKIndexSet> sorted = m_browser->sortedItemsForListView();
-        QList<int> rows;
-        for (const QModelIndex& row : m_mainWindow->mListViewTypesTable->selectionModel()->selectedRows())
-            rows.append(row.row());
-        std::sort(rows.begin(), rows.end());
-        for (const int row : rows) {
+        for (const int row : m_mainWindow->selectedRecordRows(MainWindow::kListView)) {
             if (sorted && row < sorted->count())
                 targets.append(sorted->indexAtIndex(row));
         }
@@ -883,8 +856,7 @@ bool TKController::validateMenuItem(QAction& item)
     const int tag = MenuValidator::tag(item);
     const int view = m_browser->shownViewTag();
     const auto selectedListRows = [this] {
-        const QItemSelectionModel* selection = m_mainWindow->mListViewTypesTable->selectionModel();
-        return selection == nullptr ? 0 : int(selection->selectedRows().size());
+        return int(m_mainWindow->selectedRecordRows(MainWindow::kListView).size());
     };
     const auto oneRecordRow = [&] {
         return view == MainWindow::kTreeView
@@ -1007,8 +979,7 @@ void TKController::validateUIControls()
         return;
     m_mainWindow->setRecordButtonEnabled(MainWindow::RecordButton::ColumnDuplicate, m_browser->isItemNotSelected());
     // Edit and Delete act on the chosen records: an empty list or no choice leaves them nothing to act on.
-    const QItemSelectionModel* chosen = m_mainWindow->mColumnViewDescriptionTable->selectionModel();
-    const qsizetype chosenRows = chosen == nullptr ? 0 : chosen->selectedRows().size();
+    const qsizetype chosenRows = m_mainWindow->selectedRecordRows(MainWindow::kColumnView).size();
     m_mainWindow->setRecordButtonEnabled(MainWindow::RecordButton::Edit, chosenRows == 1);
     m_mainWindow->setRecordButtonEnabled(MainWindow::RecordButton::Delete, chosenRows > 0);
     updateEditMenu();

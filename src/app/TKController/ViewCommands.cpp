@@ -15,11 +15,9 @@
 #include "facade/TessarinDataBaseWrapper.h"
 #include "platform/AlertPresenter.h"
 #include "widgets/MenuValidator.h"
-#include "widgets/TKTableView.h"
 
 #include <QComboBox>
 #include <QEvent>
-#include <QItemSelectionModel>
 #include <QLineEdit>
 
 #include <functional>
@@ -93,8 +91,7 @@ void TKController::changeView(int tag)
         window.selectPage(MainWindow::pageIdentifier(tag));
     window.showViewChosen(tag);
     // Taken before the refresh, which reloads the list's rows.
-    TKTableView& table = *window.mListViewTypesTable;
-    const int row = table.selectionModel()->hasSelection() ? table.currentIndex().row() : -1;
+    const int row = window.chosenListRow();
     updateTables();
     if (tag == MainWindow::kListView) {
         listViewColumnsVisiblityChanged();
@@ -103,10 +100,7 @@ void TKController::changeView(int tag)
         initTableColumnSorting();
         // The rows follow the sort the list view starts with.
         m_listViewModel->reload();
-        if (row >= 0 && row < table.model()->rowCount()) {
-            table.selectionModel()->setCurrentIndex(
-                table.model()->index(row, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-        }
+        window.restoreListRow(row);
     } else {
         saveTableColumnWidthToPreference();
     }

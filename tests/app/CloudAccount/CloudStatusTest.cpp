@@ -14,6 +14,7 @@
 #include "lock/SyncMethodChoice.h"
 #include "lock/TKOptionsWindowController.h"
 #include "model/SettingsKeys.h"
+#include "support/WidgetNamed.h"
 #include "widgets/ModalSession.h"
 
 #include <QAction>
@@ -333,7 +334,7 @@ TEST_F(CloudStatusTest, TheDownloadRefreshKeepsTheChosenCategoryAndTypeAndEmptie
     };
     for (const Row& row : {Row{true, true}, Row{false, false}}) {
         SCOPED_TRACE(row.rowSelected ? "a row selected" : "no row selected");
-        QListView& list = *window.mColumnViewDescriptionTable;
+        QListView& list = *widgetNamed<QListView>(&window, "mColumnViewDescriptionTable");
         ASSERT_GT(list.model()->rowCount(), 0);
         list.selectionModel()->select(list.model()->index(0, 0), QItemSelectionModel::ClearAndSelect);
         QCoreApplication::processEvents();

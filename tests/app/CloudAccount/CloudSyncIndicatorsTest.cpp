@@ -19,6 +19,7 @@
 #include <QAction>
 #include <QLabel>
 #include <QLocale>
+#include <QToolBar>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -81,8 +82,9 @@ protected:
         MainWindow& window = *m_controller->mainWindow();
         IndicatorsState now;
         const QToolButton* button = widgetNamed<QToolButton>(&window, QStringLiteral("_syncButton"));
-        for (QAction* item : window.mainToolbar->actions()) {
-            if (window.mainToolbar->widgetForAction(item) == button)
+        const QToolBar& toolbar = *widgetNamed<QToolBar>(&window, QStringLiteral("mainToolbar"));
+        for (QAction* item : toolbar.actions()) {
+            if (toolbar.widgetForAction(item) == button)
                 now.buttonShown = item->isVisible();
         }
         now.spinning = m_controller->syncButtonSpin().isSpinning();

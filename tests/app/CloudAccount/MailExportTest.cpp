@@ -30,6 +30,7 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -149,8 +150,9 @@ protected:
     {
         const TKIndexSet listed = *controller->recordBrowser().itemsForDiscriptionTable(false);
         const int row = int(listed.indeces().indexOf(itemIndexOf(title)));
-        controller->mainWindow()->mColumnViewDescriptionTable->selectionModel()->setCurrentIndex(
-            controller->recordListModel()->index(row), QItemSelectionModel::ClearAndSelect);
+        widgetNamed<QListView>(controller->mainWindow(), "mColumnViewDescriptionTable")
+            ->selectionModel()
+            ->setCurrentIndex(controller->recordListModel()->index(row), QItemSelectionModel::ClearAndSelect);
     }
     bool eventLogged(const QString& event) const
     {
