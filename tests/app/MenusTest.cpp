@@ -22,6 +22,7 @@
 #include <QTreeView>
 
 #include <functional>
+#include <ostream>
 
 namespace {
 
@@ -418,6 +419,11 @@ struct RightClickCase {
     enum Menu { kNoMenu, kRecordMenu, kToolbarMenu } menu;
     const char* treeRecordSelected; // the outline's record chosen after the click; none to leave it unchecked
 };
+
+void PrintTo(const RightClickCase& testCase, std::ostream* out)
+{
+    *out << testCase.name;
+}
 
 class RightClickTest : public MenusFixture, public ::testing::WithParamInterface<RightClickCase> {
 public:
