@@ -1,6 +1,7 @@
 #include "Journeys.h"
 
 #include "cloud-standin/CloudStandIn.h"
+#include "model/LocalizedNames.h"
 #include "platform/SystemDefaults.h"
 #include "support/ChildProcess.h"
 #include "support/TempHomeFixture.h"
@@ -330,6 +331,42 @@ TEST_F(CloudJourneyTest, ASignUpWaitingForItsActivationHasTheDefaultSetAtOnce)
     const std::vector<int> counts = numbersAfter(typesMade[0], {"TYPES", "CATEGORIES"});
     EXPECT_GT(counts[0], 1) << typesMade[0];
     EXPECT_GT(counts[1], 1) << typesMade[0];
+}
+
+// The same sign-up, but the person opens the activation link before answering the question: the pass that follows
+// keeps the default set the sign-up made, in the database the window shows, and uploads it to the account, so a
+// second installation signing in has the same types and categories.
+TEST_F(CloudJourneyTest, ASignUpActivatedBeforeItsFirstPassKeepsAndUploadsTheDefaultSet)
+{
+    CloudStandIn::Settings settings;
+    settings.newAccountStatus = 10;
+    standIn = std::make_unique<CloudStandIn>(homePath(QStringLiteral("stand-in-activated")), settings);
+    ASSERT_TRUE(standIn->isRunning()) << standIn->error().toStdString();
+    qputenv("TD_JOURNEY_OUTBOX", QFile::encodeName(standIn->outbox()));
+    const ChildRun made = start(QStringLiteral("first"),
+        "cloud, first start, an account created without sample records, activated before the question is answered");
+    ASSERT_EQ(made.status, 0);
+    EXPECT_TRUE(printedLine(made, "ACTIVATED")) << printed(made);
+    EXPECT_TRUE(sent.contains(QStringLiteral("saveSyncDiff.php"))) << sent.join(' ').toStdString();
+
+    const std::vector<std::string> popup = linesStarting(made, "POPUP TYPES ");
+    ASSERT_EQ(popup.size(), 1u) << printed(made);
+    EXPECT_NE(popup[0].find("[" + LocalizedNames::webLogins().toStdString() + "]"), std::string::npos) << popup[0];
+    const std::vector<std::string> typesMade = linesStarting(made, "TYPES ");
+    ASSERT_EQ(typesMade.size(), 1u) << printed(made);
+    const std::vector<int> counts = numbersAfter(typesMade[0], {"TYPES", "CATEGORIES"});
+    EXPECT_GT(counts[0], 1) << typesMade[0];
+    EXPECT_GT(counts[1], 1) << typesMade[0];
+    // The account keeps every type and category the window offers.
+    EXPECT_EQ(storedRows(QStringLiteral("type")), counts[0]) << typesMade[0];
+    EXPECT_EQ(storedRows(QStringLiteral("category")), counts[1]) << typesMade[0];
+
+    const ChildRun signedIn =
+        start(QStringLiteral("second"), "cloud, first start, signed in to the account, its types reported");
+    ASSERT_EQ(signedIn.status, 0);
+    const std::vector<std::string> typesArrived = linesStarting(signedIn, "TYPES ");
+    ASSERT_EQ(typesArrived.size(), 1u) << printed(signedIn);
+    EXPECT_EQ(numbersAfter(typesArrived[0], {"TYPES", "CATEGORIES"}), counts) << typesArrived[0];
 }
 
 // An account with two-factor sign-in on the stand-in: the sign-in asks for the code, which the person copies from

@@ -11,6 +11,7 @@
 #include "app/TSNDashboardViewController.h"
 #include "app/TSNLeftPaneCellView.h"
 #include "app/TSNLeftPaneViewController.h"
+#include "cloud-standin/StandInService.h"
 #include "cloud/TSNRequestManager.h"
 #include "editors/DetailsTextField.h"
 #include "editors/TSNAttachmentsCellView.h"
@@ -911,6 +912,14 @@ Step answerTheTwoFactorPrompt(const std::function<QString()>& code)
         }};
 }
 
+// The database's numbers of types, categories and records, as one line: "TYPES n CATEGORIES n RECORDS n".
+void reportTypesAndCategories()
+{
+    TessarinDataBaseWrapper& facade = TessarinDataBaseWrapper::SharedTessarinDataBaseWrapper();
+    Journey::report("TYPES " + std::to_string(facade.typesForEditing(true).size()) + " CATEGORIES "
+        + std::to_string(facade.categoriesForEditing(true).size()) + " RECORDS " + std::to_string(storedRecords()));
+}
+
 // The account's first download made the types: the main window in front with types to choose from.
 Step typesArrived()
 {
@@ -919,23 +928,13 @@ Step typesArrived()
             return mainWindowInFront()
                 && !TessarinDataBaseWrapper::SharedTessarinDataBaseWrapper().typesForEditing(true).isEmpty();
         },
-        [] {
-            TessarinDataBaseWrapper& facade = TessarinDataBaseWrapper::SharedTessarinDataBaseWrapper();
-            Journey::report("TYPES " + std::to_string(facade.typesForEditing(true).size()) + " CATEGORIES "
-                + std::to_string(facade.categoriesForEditing(true).size()) + " RECORDS "
-                + std::to_string(storedRecords()));
-        }};
+        reportTypesAndCategories};
 }
 
 // What the database holds now, the main window in front: its numbers of types, categories and records.
 Step defaultSetReported()
 {
-    return {"types and categories reported", mainWindowInFront, [] {
-                TessarinDataBaseWrapper& facade = TessarinDataBaseWrapper::SharedTessarinDataBaseWrapper();
-                Journey::report("TYPES " + std::to_string(facade.typesForEditing(true).size()) + " CATEGORIES "
-                    + std::to_string(facade.categoriesForEditing(true).size()) + " RECORDS "
-                    + std::to_string(storedRecords()));
-            }};
+    return {"types and categories reported", mainWindowInFront, reportTypesAndCategories};
 }
 
 // New Record (Ctrl+N) and the web logins type chosen in its type pop-up with the arrow keys, as a person picks one:
@@ -1431,6 +1430,46 @@ std::vector<Step> acceptReceivedRecords()
         answerAlert(QStringLiteral("received successfully")), backToMainWindow()};
 }
 
+// The person opens the activation link of the mail while the application still asks about it: the account in the
+// stand-in's state folder (the outbox's parent) is activated, as its activate command does.
+Step accountActivatedFromTheMail()
+{
+    return {"account activated",
+        [] { return Journey::shownAlertMessage().contains(QStringLiteral("activation link")); },
+        [] {
+            const QDir state = QFileInfo(qEnvironmentVariable("TD_JOURNEY_OUTBOX")).dir();
+            StandInService service(state.filePath(QStringLiteral("standin.sqlite")), {});
+            Journey::report(service.activate(journeyAccount()) ? "ACTIVATED" : "NOT ACTIVATED");
+        }};
+}
+
+// The pass that follows the activation has run: "Last Sync:" shows it, and the requests have been quiet a while
+// (its upload follows the download). The type pop-up's entries are then reported, as a person reads them.
+Step typesShownAfterTheFirstPass()
+{
+    auto quiet = std::make_shared<QElapsedTimer>();
+    return {"types shown after the first pass",
+        [quiet] {
+            TSNRequestManager& manager = TSNRequestManager::sharedRequestManager();
+            if (!mainWindowInFront() || manager.numberOfCurrentlyRunningOperation() != 0
+                || manager.getLastSyncTime() <= 0 || !lastSyncShown()) {
+                quiet->invalidate();
+                return false;
+            }
+            if (!quiet->isValid())
+                quiet->start();
+            return quiet->elapsed() > 2500;
+        },
+        [] {
+            auto* types = widgetNamed<QComboBox>(Journey::mainWindow(), "mTypesPopup");
+            std::string line = "POPUP TYPES";
+            for (int i = 0; i < types->count(); ++i)
+                line += " [" + types->itemText(i).toStdString() + "]";
+            Journey::report(line);
+            reportTypesAndCategories();
+        }};
+}
+
 // --- The account's other screens and mails, against the stand-in the test runs ---
 
 // The stand-in's outbox (TD_JOURNEY_OUTBOX): the texts of its mails, oldest first.
@@ -1668,6 +1707,18 @@ const std::map<std::string, std::vector<Step> (*)()>& journeys()
                     // The pass that starts with the main window finds the account waiting for its activation.
                     answerAlert(QStringLiteral("activation link")), backToMainWindow(), mainWindowShown(),
                     defaultSetReported(), quitWithKeys()};
+            }},
+        {"cloud, first start, an account created without sample records, activated before the question is answered",
+            [] {
+                return std::vector<Step>{chooseSyncMethod(SyncMethod::kCloud), cloudAccountPage(true),
+                    firstStartPassword(true, false), finishSetup(), accountActivatedFromTheMail(),
+                    answerAlert(QStringLiteral("activation link")), backToMainWindow(), typesShownAfterTheFirstPass(),
+                    quitWithKeys()};
+            }},
+        {"cloud, first start, signed in to the account, its types reported",
+            [] {
+                return std::vector<Step>{chooseSyncMethod(SyncMethod::kCloud), cloudAccountPage(false),
+                    cloudSignIn(false), typesArrived(), quitWithKeys()};
             }},
         {"cloud, later start, the record deleted and the master backup restored",
             [] {
