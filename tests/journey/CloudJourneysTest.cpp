@@ -31,11 +31,19 @@ protected:
         m_hadBus = qEnvironmentVariableIsSet("DBUS_SESSION_BUS_ADDRESS");
         m_bus = qgetenv("DBUS_SESSION_BUS_ADDRESS");
         qunsetenv("DBUS_SESSION_BUS_ADDRESS");
-        CloudStandIn::Settings settings;
-        settings.newAccountStatus = 1; // active at once: the activation mail is the account tests' matter
-        standIn = std::make_unique<CloudStandIn>(homePath(QStringLiteral("stand-in")), settings);
-        ASSERT_TRUE(standIn->isRunning()) << standIn->error().toStdString();
+        // Active at once: the activation mail is the account tests' matter.
+        ASSERT_NO_FATAL_FAILURE(useStandIn(QStringLiteral("stand-in"), 1));
         qputenv("TD_JOURNEY_ACCOUNT", kAccount.toUtf8());
+    }
+
+    // A stand-in of its own in the folder, whose new accounts get the status; the installations' mail goes to its
+    // outbox.
+    void useStandIn(const QString& folder, int newAccountStatus)
+    {
+        CloudStandIn::Settings settings;
+        settings.newAccountStatus = newAccountStatus;
+        standIn = std::make_unique<CloudStandIn>(homePath(folder), settings);
+        ASSERT_TRUE(standIn->isRunning()) << standIn->error().toStdString();
         qputenv("TD_JOURNEY_OUTBOX", QFile::encodeName(standIn->outbox()));
     }
 
@@ -318,11 +326,7 @@ TEST_F(CloudJourneyTest, ASignedUpAccountHasTheDefaultSetItsFiguresABackupToRest
 // user has the default types and categories at once, not only after a first download that waits for the activation.
 TEST_F(CloudJourneyTest, ASignUpWaitingForItsActivationHasTheDefaultSetAtOnce)
 {
-    CloudStandIn::Settings settings;
-    settings.newAccountStatus = 10;
-    standIn = std::make_unique<CloudStandIn>(homePath(QStringLiteral("stand-in-activation")), settings);
-    ASSERT_TRUE(standIn->isRunning()) << standIn->error().toStdString();
-    qputenv("TD_JOURNEY_OUTBOX", QFile::encodeName(standIn->outbox()));
+    ASSERT_NO_FATAL_FAILURE(useStandIn(QStringLiteral("stand-in-activation"), 10));
     const ChildRun made = start(
         QStringLiteral("waiting"), "cloud, first start, an account created without sample records, not yet activated");
     ASSERT_EQ(made.status, 0);
@@ -338,11 +342,7 @@ TEST_F(CloudJourneyTest, ASignUpWaitingForItsActivationHasTheDefaultSetAtOnce)
 // second installation signing in has the same types and categories.
 TEST_F(CloudJourneyTest, ASignUpActivatedBeforeItsFirstPassKeepsAndUploadsTheDefaultSet)
 {
-    CloudStandIn::Settings settings;
-    settings.newAccountStatus = 10;
-    standIn = std::make_unique<CloudStandIn>(homePath(QStringLiteral("stand-in-activated")), settings);
-    ASSERT_TRUE(standIn->isRunning()) << standIn->error().toStdString();
-    qputenv("TD_JOURNEY_OUTBOX", QFile::encodeName(standIn->outbox()));
+    ASSERT_NO_FATAL_FAILURE(useStandIn(QStringLiteral("stand-in-activated"), 10));
     const ChildRun made = start(QStringLiteral("first"),
         "cloud, first start, an account created without sample records, activated before the question is answered");
     ASSERT_EQ(made.status, 0);

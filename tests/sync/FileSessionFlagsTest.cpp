@@ -8,7 +8,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -223,11 +222,7 @@ INSTANTIATE_TEST_SUITE_P(ModesAndRules, FileSessionFlagsTableTest,
         FlagsSession{"from the other file, latest wins", 1, 2}, FlagsSession{"from the other file, current wins", 1, 0},
         FlagsSession{"from the other file, remote wins", 1, 1}, FlagsSession{"both ways, an unknown rule", 2, 7},
         FlagsSession{"to the other file, an unknown rule", 0, 7}),
-    [](const ::testing::TestParamInfo<FlagsSession>& testCase) {
-        QString name = QString::fromUtf8(testCase.param.name);
-        name.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]")), QStringLiteral("_"));
-        return name.toStdString();
-    });
+    [](const ::testing::TestParamInfo<FlagsSession>& testCase) { return rowTestName(testCase.param.name); });
 
 // Thirty records in both files, every one with other flags in the other file (edited, marked for the cloud, some
 // favourites) and two of them changed there: the session builds the current file's dictionaries for those two only.

@@ -9,7 +9,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -139,11 +138,7 @@ INSTANTIATE_TEST_SUITE_P(Passwords, FileSessionPasswordTest,
         SessionPasswordCase{"other password, wrong one", "master", "other", false, QStringLiteral("nope"), 4},
         SessionPasswordCase{"other password, empty one", "", "other", false, QString(""), 4},
         SessionPasswordCase{"said to match but does not", "master", "other", true, std::nullopt, 4}),
-    [](const ::testing::TestParamInfo<SessionPasswordCase>& testCase) {
-        QString name = QString::fromUtf8(testCase.param.name);
-        name.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]")), QStringLiteral("_"));
-        return name.toStdString();
-    });
+    [](const ::testing::TestParamInfo<SessionPasswordCase>& testCase) { return rowTestName(testCase.param.name); });
 
 // --- Modes and rules ---
 
@@ -519,11 +514,7 @@ INSTANTIATE_TEST_SUITE_P(Passes, FileSessionPassTest,
         SessionPassCase{"to the other file", "", 0, 0, 0, 1},
         SessionPassCase{"to the other file, one password", "master", 0, 1, 0, 1},
         SessionPassCase{"from the other file", "", 1, 1, 1, 0}),
-    [](const ::testing::TestParamInfo<SessionPassCase>& testCase) {
-        QString name = QString::fromUtf8(testCase.param.name);
-        name.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]")), QStringLiteral("_"));
-        return name.toStdString();
-    });
+    [](const ::testing::TestParamInfo<SessionPassCase>& testCase) { return rowTestName(testCase.param.name); });
 
 // --- Records both files hold alike ---
 
@@ -610,11 +601,7 @@ INSTANTIATE_TEST_SUITE_P(Values, FileSessionAlikeTest,
         AlikeCase{"note", "NoteColumn", QStringLiteral("note there")}, AlikeCase{"time stamp", "timestamp", 2.1e9},
         AlikeCase{"favourite", "FLAGS", 0x20u}, AlikeCase{"icon", "IconID", 7},
         AlikeCase{"viewed", "RecordViewedCounter", 5u}, AlikeCase{"hand-held number", "PalmUID", 77u}),
-    [](const ::testing::TestParamInfo<AlikeCase>& testCase) {
-        QString name = QString::fromUtf8(testCase.param.name);
-        name.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]")), QStringLiteral("_"));
-        return name.toStdString();
-    });
+    [](const ::testing::TestParamInfo<AlikeCase>& testCase) { return rowTestName(testCase.param.name); });
 
 // --- Copied attachments ---
 

@@ -7,6 +7,7 @@
 #include "portable/DatabaseFile.h"
 #include "support/TempHomeFixture.h"
 
+#include <QRegularExpression>
 #include <QStringList>
 #include <QVariantMap>
 
@@ -14,6 +15,7 @@
 
 #include <memory>
 #include <mutex>
+#include <string>
 
 // Notifications the facade posts, kept for the test to read.
 class SessionRecordingPoster : public DistributedNotificationPoster {
@@ -99,3 +101,11 @@ private:
     std::unique_ptr<TKUserDefaults> m_store;
     std::unique_ptr<TessarinDataBaseWrapper> m_wrapper;
 };
+
+// A table row's test name from its description: every character a test name cannot hold becomes "_".
+inline std::string rowTestName(const char* description)
+{
+    QString name = QString::fromUtf8(description);
+    name.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]")), QStringLiteral("_"));
+    return name.toStdString();
+}
