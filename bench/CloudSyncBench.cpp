@@ -1,23 +1,24 @@
 // The cloud synchronisation passes as the application runs them: the request manager (TSNRequestManager) of an
 // installation signed in to the cloud, against the tests' stand-in service on 127.0.0.1 over HTTPS, with a protected
-// database of 10,000 and 40,000 records:
+// database of 10,000 and 40,000 records, one in 50 with an attachment file of 8 to 55 KiB:
 // - BM_CloudFirstUploadPass: the first pass after every record was flagged for upload (the service holds nothing):
 //   the download request and its (empty) answer applied, the upload body built, the sign-in before it, the upload
-//   request, its acknowledgement applied (every record's flag cleared) and saved, the attachment and icon steps, and
-//   the save that follows the pass;
-// - BM_CloudDownloadPassFreshInstallation: a pass of an installation without records against a service that holds
-//   the records (uploaded by another installation): the download request, its answer converted, applied and saved,
-//   the pass's other requests and the save that follows.
+//   request, its acknowledgement applied (every record's flag cleared) and saved, the attachment archive made and
+//   sent, the icon step, and the save that follows the pass;
+// - BM_CloudDownloadPassFreshInstallation: a pass of an installation without records or attachment files against a
+//   service that holds the records and their attachments (uploaded by another installation): the download request,
+//   its answer converted, applied and saved, the attachment archive fetched and its files put in place, the pass's
+//   other requests and the save that follows.
 // The pass waits 0.3 s before its download and 0.2 s before its last save, so that a burst of edits is synchronised
 // by one pass; the bench runs the scheduler on a clock of its own and moves it past those pauses at once: they are
 // no work. Each pass is timed from the call that starts it (downloadSyncData) until the queue and the pass's threads
 // are idle and the last save is done.
 //
-// Beside each pass, in the same iteration, the floor: the pass's bytes (the upload body; the download answer) sent
-// once over loopback TLS to the same stand-in (a request of the same size one way, a short answer the other), plus
-// one Blowfish pass over them. Each pass should take at most 3 times its floor, and the larger database at most 4.5
-// times the smaller one's time. Run under `taskset -c 2,3` (two cores) and on every core, with repetitions: the
-// machine's load moves both, the ratio much less.
+// Beside each pass, in the same iteration, the floor: the pass's bytes (the upload body and the attachment archive;
+// the download answer and the archive fetched) sent once each over loopback TLS to the same stand-in (a request of
+// the same size one way, a short answer the other), plus one Blowfish pass over them. Each pass should take at most 3
+// times its floor, and the larger database at most 4.5 times the smaller one's time. Run under `taskset -c 2,3` (two
+// cores) and on every core, with repetitions: the machine's load moves both, the ratio much less.
 //
 // Counters: floor_ms, x_floor (the pass's time over the floor's), body_mb (the bytes of the floor) and
 // us_per_record.
@@ -33,6 +34,7 @@
 #include "cloud/StandInArchives.h"
 #include "cloud/StandInSyncRows.h"
 #include "cloud/TSNRequestManager.h"
+#include "facade/StoredItemKeys.h"
 #include "facade/TessarinDataBaseWrapper.h"
 #include "platform/CloudSettings.h"
 #include "platform/ReachabilityMonitor.h"
@@ -45,6 +47,7 @@
 #include "support/StandInHttpsServer.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QEventLoop>
 #include <QFile>
 #include <QNetworkAccessManager>
@@ -61,6 +64,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <random>
 #include <string>
 
 namespace {
@@ -161,10 +165,20 @@ public:
 
     TessarinDataBaseWrapper& facade() { return m_installation.wrapper(); }
 
-    // Opens the database file at the path (a copy of `pristine` put there first) and unlocks it.
+    // The user's database file, where the application keeps it (its attachment folder beside it).
+    std::string databasePath()
+    {
+        FacadeResult found = FacadeResult::Success;
+        const QString path = facade().databaseFilePathForUser(facade().getDefaultUser(), &found);
+        if (found != FacadeResult::Success || path.isEmpty())
+            cloudBenchFail("the user's database has no path");
+        return QFile::encodeName(path).toStdString();
+    }
+
+    // Opens the user's database file (a copy of `pristine` put there first) and unlocks it.
     void open(const std::string& pristine)
     {
-        const std::string path = benchFolder() + "/installation.tdb";
+        const std::string path = databasePath();
         facade().cleanUpAll();
         std::filesystem::copy_file(pristine, path, std::filesystem::copy_options::overwrite_existing);
         facade().reloadDataFromDB(QFile::decodeName(path.c_str()));
@@ -179,6 +193,42 @@ public:
         neverSynchronised();
     }
     void neverSynchronised() { m_installation.store().setSyncValue(qint64(0), CloudKeys::kLastUpdatedTimestamp); }
+
+    // Writes the file of every attachment the open database's records name, as a person's records have them:
+    // bytes that do not compress (a scan), 8 to 55 KiB each. Returns how many were written.
+    int writeAttachmentFiles()
+    {
+        int written = 0;
+        QVariantMap record;
+        for (std::uint32_t index = 0; facade().propertiesofItem(index, &record) == FacadeResult::Success; ++index) {
+            if (record.value(kKeyAttachment).toMap().value(kAttachmentName).toString().isEmpty())
+                continue;
+            const quint32 id = record.value(kRecordUniqueID).toUInt();
+            QFile file(facade().completePathToAttachmentsWithRecordUID(QString::number(id, 16)));
+            std::mt19937 bytes(id);
+            QByteArray content(qsizetype(8 + id % 48) * 1024, Qt::Uninitialized);
+            for (char& byte : content)
+                byte = char(bytes());
+            if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
+                cloudBenchFail("an attachment file could not be written");
+            ++written;
+        }
+        return written;
+    }
+    // Puts the attachment files back where a download bench took them away.
+    void keepAttachmentFiles(int expected)
+    {
+        if (attachmentFiles().size() != expected && writeAttachmentFiles() != expected)
+            cloudBenchFail("the attachment files could not be put back");
+    }
+    // The attachment files of the installation (a fresh one has none).
+    QStringList attachmentFiles() { return QDir(facade().pathToAttachment()).entryList(QDir::Files | QDir::Hidden); }
+    void removeAttachmentFiles()
+    {
+        const QDir folder(facade().pathToAttachment());
+        for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden))
+            QFile::remove(folder.filePath(name));
+    }
 
     // One whole pass as the application starts it; the seconds from its start until it is done, or a negative
     // number when it did not end.
@@ -215,6 +265,7 @@ public:
     }
 
     static inline const QString kFloorScript = QStringLiteral("floor.php");
+    static inline const QString kArchiveFloorScript = QStringLiteral("floor-archive.php");
     std::unique_ptr<StandInHttpsServer> server;
     std::unique_ptr<StandInAccounts> accounts;
     std::unique_ptr<StandInArchives> archives;
@@ -256,6 +307,7 @@ CloudBenchInstallation& installation()
 struct CloudBenchFiles {
     std::string flagged;
     std::string empty;
+    int attachments = 0; // records with an attachment file
 
     explicit CloudBenchFiles(int records)
     {
@@ -269,13 +321,13 @@ struct CloudBenchFiles {
         side.open(made);
         if (side.facade().numberOfRecords() != records)
             cloudBenchFail("the bench database did not load");
+        attachments = side.writeAttachmentFiles();
         if (side.facade().withOpenDatabase([](CTessarinDatabase& database) { return database.setCloudSyncFlag(); })
                 != std::optional<OSErr>(DatabaseStatus::NoError)
             || side.facade().saveToDataBase() != FacadeResult::Success)
             cloudBenchFail("the items could not be flagged");
         side.facade().cleanUpAll();
-        std::filesystem::copy_file(
-            benchFolder() + "/installation.tdb", flagged, std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::copy_file(side.databasePath(), flagged, std::filesystem::copy_options::overwrite_existing);
     }
 };
 
@@ -288,9 +340,9 @@ CloudBenchFiles& cloudBenchFiles(int records)
     return *entry;
 }
 
-// The floor: the bytes posted to the stand-in (or, `answered`, fetched from it) over a new TLS connection, and one
-// Blowfish pass over them.
-double cloudFloor(const QByteArray& bytes, bool answered)
+// The floor: the bytes posted to the stand-in (or, `answered`, fetched from it through `script`) over a new TLS
+// connection, and one Blowfish pass over them.
+double cloudFloor(const QByteArray& bytes, bool answered, const QString& script = CloudBenchInstallation::kFloorScript)
 {
     static const BLOWFISH_CTX key = [] {
         BLOWFISH_CTX made{};
@@ -307,9 +359,9 @@ double cloudFloor(const QByteArray& bytes, bool answered)
     }
     const auto start = std::chrono::steady_clock::now();
     if (answered)
-        moved = side.floorExchange(CloudBenchInstallation::kFloorScript, nullptr);
+        moved = side.floorExchange(script, nullptr);
     else
-        (void)side.floorExchange(CloudBenchInstallation::kFloorScript, &bytes);
+        (void)side.floorExchange(script, &bytes);
     auto* data = reinterpret_cast<std::uint8_t*>(moved.data());
     const std::size_t length = std::size_t(moved.size()) / 8 * 8;
     for (std::size_t offset = 0; offset < length; offset += kBlowfishPieceSize) {
@@ -332,11 +384,11 @@ void reportAgainstFloor(benchmark::State& state, double took, double floor, qsiz
     state.counters["us_per_record"] = took * 1e6 / iterations / double(state.range(0));
 }
 
-// The upload body of the last pass, as the stand-in read it.
-QByteArray lastUploadBody()
+// What the last pass posted to the script, as the stand-in read it.
+QByteArray lastPosted(const QString& script)
 {
     for (const StandInHttpsServer::Request& request : installation().server->log())
-        if (request.script() == QLatin1String("saveSyncDiff.php"))
+        if (request.script() == script)
             return request.body;
     return {};
 }
@@ -362,20 +414,23 @@ void BM_CloudFirstUploadPass(benchmark::State& state)
     double took = 0;
     double floor = 0;
     QByteArray body;
+    QByteArray archive;
     for (auto _ : state) {
         side.open(files.flagged);
+        side.keepAttachmentFiles(files.attachments);
         side.forgetRows();
         side.server->clearLog();
         if (!timedPass(state, took))
             break;
-        body = lastUploadBody();
-        if (side.rows->records().size() != records || body.isEmpty()) {
-            state.SkipWithError("the service did not get every record");
+        body = lastPosted(QStringLiteral("saveSyncDiff.php"));
+        archive = lastPosted(QStringLiteral("saveAttachment.php"));
+        if (side.rows->records().size() != records || body.isEmpty() || archive.isEmpty()) {
+            state.SkipWithError("the service did not get every record and the attachments");
             break;
         }
-        floor += cloudFloor(body, false);
+        floor += cloudFloor(body, false) + cloudFloor(archive, false);
     }
-    reportAgainstFloor(state, took, floor, body.size());
+    reportAgainstFloor(state, took, floor, body.size() + archive.size());
 }
 BENCHMARK(BM_CloudFirstUploadPass)->Arg(10000)->Arg(40000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
@@ -386,30 +441,35 @@ void BM_CloudDownloadPassFreshInstallation(benchmark::State& state)
     CloudBenchInstallation& side = installation();
     // Another installation's first pass leaves the records with the service.
     side.open(files.flagged);
+    side.keepAttachmentFiles(files.attachments);
     side.forgetRows();
     if (side.pass() < 0 || side.rows->records().size() != records) {
         state.SkipWithError("the service did not get every record");
         return;
     }
-    // The answer the pass will get, for the floor to fetch.
+    // The answers the pass will get, for the floor to fetch.
     side.neverSynchronised();
     const QByteArray answer = side.floorExchange(QStringLiteral("getSyncDiff.php?lastUpdatedTimestamp=0"), nullptr);
+    const QByteArray archive = side.archives->kept(StandInArchives::Kind::Attachments);
     side.server->setScript(CloudBenchInstallation::kFloorScript, {200, answer});
+    side.server->setScript(CloudBenchInstallation::kArchiveFloorScript, {200, archive});
     double took = 0;
     double floor = 0;
     for (auto _ : state) {
         side.open(files.empty);
         side.neverSynchronised();
+        side.removeAttachmentFiles();
         if (!timedPass(state, took))
             break;
-        if (side.facade().numberOfRecords() != records) {
-            state.SkipWithError("the download did not bring every record");
+        if (side.facade().numberOfRecords() != records || side.attachmentFiles().size() != files.attachments) {
+            state.SkipWithError("the download did not bring every record and attachment");
             break;
         }
-        floor += cloudFloor(answer, true);
+        floor += cloudFloor(answer, true) + cloudFloor(archive, true, CloudBenchInstallation::kArchiveFloorScript);
     }
     side.server->setScript(CloudBenchInstallation::kFloorScript, {200, QByteArrayLiteral("{}")});
-    reportAgainstFloor(state, took, floor, answer.size());
+    side.server->setScript(CloudBenchInstallation::kArchiveFloorScript, {200, QByteArrayLiteral("{}")});
+    reportAgainstFloor(state, took, floor, answer.size() + archive.size());
 }
 BENCHMARK(BM_CloudDownloadPassFreshInstallation)
     ->Arg(10000)
