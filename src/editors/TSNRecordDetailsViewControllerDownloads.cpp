@@ -58,14 +58,21 @@ void TSNRecordDetailsViewController::keepEditAsNewRecord()
     m_recordDictionary.insert(kItemUID, TSNUID::uniqueUID());
     m_recordDictionary.remove(kRecordUniqueID);
     m_storedRecordID.clear();
+    const bool storedAttachmentGone = m_recordDictionary.contains(kKeyAttachment) && !m_attachmentDictionary;
     m_recordDictionary.remove(kKeyAttachment);
     m_recordUnsaved = true;
     setBarShown(true);
-    // Rows shown in view mode (notes typed there) become the editable rows of a new record.
+    // Rows shown in view mode (notes typed there) become the editable rows of a new record. The editable rows stay
+    // as they are, but for the attachment row, which shows what Save stores: the file chosen, or none.
     if (!rowsInEditMode)
         reloadData();
+    else if (auto* row = qobject_cast<TSNAttachmentsCellView*>(rowView(keyPosition(kKeyAttachment))))
+        row->setAttachmentDictionary(m_attachmentDictionary);
     reloadMakeLocalButtonTitle();
     m_host.updateSaveRecordItem();
-    STToast::show(tr("This record was deleted on another computer or device while you edited it. Your changes are "
-                     "kept: Save adds them as a new record."));
+    QString told = tr("This record was deleted on another computer or device while you edited it. Your changes are "
+                      "kept: Save adds them as a new record.");
+    if (storedAttachmentGone)
+        told += QLatin1Char(' ') + tr("Its attachment was deleted with it.");
+    STToast::show(told);
 }

@@ -30,6 +30,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -186,6 +187,21 @@ protected:
         }
         ADD_FAILURE() << "no record " << title.toStdString();
         return 0;
+    }
+
+    // The record with the title carries a stored attachment of the name and content, saved; the file it was made
+    // from is gone again.
+    void attachStoredFile(const QString& title, const QString& fileName, const QByteArray& content)
+    {
+        const QString path = homePath(fileName);
+        {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(content);
+        }
+        ASSERT_TRUE(facade().addAttachment(path, itemIndexOf(title)));
+        ASSERT_EQ(facade().saveToDataBase(), FacadeResult::Success);
+        QFile::remove(path);
     }
 
     // The titles of every stored record, sorted.

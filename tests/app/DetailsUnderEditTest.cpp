@@ -8,9 +8,11 @@
 #include "editors/TSNAttachmentsCellView.h"
 #include "editors/TSNDetailsFieldCellView.h"
 #include "editors/TSNDetailsHeaderCellView.h"
+#include "editors/TSNDetailsNoteCellView.h"
 #include "editors/TSNRecordDetailsViewController.h"
 #include "facade/StoredItemKeys.h"
 #include "model/SettingsKeys.h"
+#include "platform/AlertPresenter.h"
 #include "support/FakeFileChooser.h"
 #include "support/WidgetNamed.h"
 #include "widgets/STToast.h"
@@ -56,8 +58,10 @@ void PrintTo(const DownloadCase& testCase, std::ostream* out)
     *out << testCase.name;
 }
 
-class DetailsUnderEdit : public ControllerFixture, public ::testing::WithParamInterface<DownloadCase> {
+// A record in the pane, typed into, and what the download brings.
+class UnderEditFixture : public ControllerFixture {
 public:
+    using ControllerFixture::alerts;
     using ControllerFixture::facade;
     using ControllerFixture::itemIndexOf;
     using ControllerFixture::messages;
@@ -167,6 +171,8 @@ public:
     qsizetype alertsBefore = 0;
     QString typedTitle;
 };
+
+class DetailsUnderEdit : public UnderEditFixture, public ::testing::WithParamInterface<DownloadCase> { };
 
 TEST_P(DetailsUnderEdit, ADownloadLeavesTheRowsThePanelAndTheTypingAndTheEditEndsAsChosen)
 {
@@ -361,5 +367,144 @@ INSTANTIATE_TEST_SUITE_P(Downloads, DetailsUnderEdit,
                 expectLocalOnly(test, title);
             }}),
     [](const ::testing::TestParamInfo<DownloadCase>& testCase) { return std::string(testCase.param.name); });
+
+// A stored record with an attachment is under edit when it is removed there and kept as a new record. The stored
+// file went with the removed record, so the attachment row shows what Save then stores with the new record: no
+// attachment (the person is told it went), or the file the person chose meanwhile.
+class KeptAsNew;
+
+struct KeptAttachmentCase {
+    const char* name;
+    // The notes typed into while the record is shown (the view-mode rows); else the title (the editable rows).
+    bool notesTypedAsShown;
+    // A search then leaves the record out of the list.
+    bool hidden;
+    // What the person does to the attachment before the removal.
+    std::function<void(KeptAsNew&)> change;
+    // The attachment the row shows and the new record holds after Save; empty: none.
+    const char* attachment;
+    // The person is told that the record's attachment went with it.
+    bool toldOfAttachment;
+};
+
+void PrintTo(const KeptAttachmentCase& testCase, std::ostream* out)
+{
+    *out << testCase.name;
+}
+
+const QString kStoredName = QStringLiteral("stored.txt");
+
+class KeptAsNew : public UnderEditFixture, public ::testing::WithParamInterface<KeptAttachmentCase> {
+public:
+    TSNAttachmentsCellView* attachmentRow() const
+    {
+        for (int i = 0; i < view->rowCount(); ++i) {
+            if (auto* row = qobject_cast<TSNAttachmentsCellView*>(view->rowView(i)))
+                return row;
+        }
+        return nullptr;
+    }
+
+    // The name the attachment row shows; empty when it offers only "Attach File".
+    QString shownAttachment() const
+    {
+        TSNAttachmentsCellView* row = attachmentRow();
+        if (row == nullptr)
+            return {};
+        const QString name = row->attachmentDictionary().value(TSNAttachmentsCellView::kNameKey).toString();
+        EXPECT_EQ(row->attachmentNameButton()->isHidden(), name.isEmpty());
+        EXPECT_EQ(row->attachDetachButton()->text(),
+            name.isEmpty() ? QStringLiteral("Attach File") : QStringLiteral("Delete"));
+        return name;
+    }
+
+    void typeIntoNotes(const QString& text)
+    {
+        auto* notes = qobject_cast<TSNDetailsNoteCellView*>(view->rowView(view->rowCount() - 1));
+        ASSERT_NE(notes, nullptr);
+        QTest::mouseClick(notes->notesTextField(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+        QElapsedTimer limit;
+        limit.start();
+        while (!notes->isAncestorOf(QApplication::focusWidget()) && limit.elapsed() < 5000)
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+        ASSERT_TRUE(notes->isAncestorOf(QApplication::focusWidget()));
+        QTest::keyClicks(QApplication::focusWidget(), text);
+        QApplication::processEvents();
+    }
+};
+
+TEST_P(KeptAsNew, TheAttachmentRowShowsWhatSaveStoresWithTheNewRecord)
+{
+    const KeptAttachmentCase& row = GetParam();
+    attachStoredFile(kEdited, kStoredName, QByteArrayLiteral("stored content\n"));
+    {
+        QFile file(chosenFile());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("report");
+    }
+    selectRecord(kEdited);
+    if (row.notesTypedAsShown)
+        typeIntoNotes(QStringLiteral("typed notes"));
+    else
+        typeInto(0, QStringLiteral(" 2"));
+    ASSERT_TRUE(view->canSaveDocument());
+    ASSERT_EQ(view->isEditing(), !row.notesTypedAsShown);
+    ASSERT_EQ(shownAttachment(), kStoredName);
+    if (row.change)
+        row.change(*this);
+    if (row.hidden) {
+        QTest::keyClicks(controller->mainWindow()->searchField(), QStringLiteral("insurance"));
+        QApplication::processEvents();
+        ASSERT_EQ(rowOf(kEdited), -1) << "the list still shows the record";
+    }
+    typedTitle = view->recordDictionary().value(fieldKey(0)).toString();
+    alertsBefore = alerts.alerts().size();
+
+    removeThere(kEdited);
+    reportCloudDownload();
+    QApplication::processEvents();
+
+    ASSERT_TRUE(view->isAdding()) << "not kept as a new record";
+    const QString expected = QString::fromUtf8(row.attachment);
+    EXPECT_EQ(shownAttachment(), expected);
+    EXPECT_TRUE(lastToastMentions(QStringLiteral("deleted on another computer")));
+    EXPECT_EQ(lastToastMentions(QStringLiteral("attachment")), row.toldOfAttachment);
+
+    view->saveButton()->click();
+    QApplication::processEvents();
+    EXPECT_EQ(newMessages(), QStringList());
+    EXPECT_EQ(storedTitles(), fixtureTitlesWith({typedTitle}, {kEdited}));
+    EXPECT_EQ(facade().attachmentName(itemIndexOf(typedTitle)), expected);
+}
+
+// The stored attachment deleted in the row, then a file chosen in its place.
+void replaceByAChosenFile(KeptAsNew& test)
+{
+    test.alerts.answerNext(kAlertAlternateReturn); // "Yes"
+    test.attachmentRow()->attachDetachButton()->click();
+    test.chooser.answerNext({test.chosenFile()});
+    test.attachmentRow()->attachDetachButton()->click();
+    QApplication::processEvents();
+    ASSERT_EQ(test.shownAttachment(), QStringLiteral("report.pdf"));
+}
+
+void deleteTheAttachment(KeptAsNew& test)
+{
+    test.alerts.answerNext(kAlertAlternateReturn); // "Yes"
+    test.attachmentRow()->attachDetachButton()->click();
+    QApplication::processEvents();
+    ASSERT_EQ(test.shownAttachment(), QString());
+}
+
+INSTANTIATE_TEST_SUITE_P(Attachments, KeptAsNew,
+    ::testing::Values(KeptAttachmentCase{"TitleTyped", false, false, {}, "", true},
+        KeptAttachmentCase{"TitleTypedThenHidden", false, true, {}, "", true},
+        KeptAttachmentCase{"TitleTypedAndAFileChosen", false, false, replaceByAChosenFile, "report.pdf", false},
+        KeptAttachmentCase{
+            "TitleTypedAndAFileChosenThenHidden", false, true, replaceByAChosenFile, "report.pdf", false},
+        KeptAttachmentCase{"TitleTypedAndTheAttachmentDeleted", false, false, deleteTheAttachment, "", false},
+        KeptAttachmentCase{"NotesTypedAsShown", true, false, {}, "", true},
+        KeptAttachmentCase{"NotesTypedAsShownAndAFileChosen", true, false, replaceByAChosenFile, "report.pdf", false}),
+    [](const ::testing::TestParamInfo<KeptAttachmentCase>& testCase) { return std::string(testCase.param.name); });
 
 } // namespace detailsunderedit
