@@ -27,6 +27,9 @@ public:
     // The "RecordUniqueID" of the stored record shown, by which it is found again after removals move the item
     // indexes, also while the list hides it; invalid for none or a new record (the item index then stands for it).
     virtual QVariant recordUniqueID() const { return {}; }
+    // The item index of the stored record shown, found by its id: also while the list hides the record under edit,
+    // when recordIndex() is -1. -1 for none or a new record.
+    virtual std::int64_t storedRecordIndex() const { return recordIndex(); }
     // A cloud download was applied: the stored copy of the record shown (none: removed there) at its item index now.
     // A record under edit keeps what was typed; another is left to the list's refresh.
     virtual void followDownloadedRecord(const std::optional<QVariantMap>& stored, std::int64_t recordIndex)

@@ -75,6 +75,10 @@ public:
     // finds the record again when the list no longer shows it or records before it came or went. Invalid for none
     // or a new record.
     const QVariant& storedRecordID() const { return m_storedRecordID; }
+    // The item index the stored record shown lies at now, found by its id: also while the list hides the record
+    // under edit (recordIndex() is then -1) and after records before it came or went. Without an id, or when the id
+    // is not found, recordIndex().
+    std::int64_t currentStoredRecordIndex() const;
     std::int64_t recordIndex() const { return m_recordIndex; }
     void setRecordIndex(std::int64_t index) { m_recordIndex = index; }
     bool isEditing() const { return m_isEditing; }

@@ -104,15 +104,21 @@ FacadeResult TSNRecordDetailsViewController::saveFavoriteFlagChangesOfRecordDict
     return m_host.saveFavoriteRecordDictionary(record, std::uint32_t(index), reloadRecordsList);
 }
 
-std::int64_t TSNRecordDetailsViewController::storedRecordIndex()
+std::int64_t TSNRecordDetailsViewController::currentStoredRecordIndex() const
 {
     bool isNumber = false;
     const uint id = m_storedRecordID.toUInt(&isNumber);
     if (isNumber) {
         if (const std::uint32_t item = facade().seacrchIndexFroRecordWithDuid(id);
             item != TessarinDataBaseWrapper::kNoRecordIndex)
-            m_recordIndex = item;
+            return item;
     }
+    return m_recordIndex;
+}
+
+std::int64_t TSNRecordDetailsViewController::storedRecordIndex()
+{
+    m_recordIndex = currentStoredRecordIndex();
     return m_recordIndex;
 }
 

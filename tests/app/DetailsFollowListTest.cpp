@@ -19,9 +19,11 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -204,7 +206,8 @@ void PrintTo(const HiddenEditCase& testCase, std::ostream* out)
 
 const QByteArray kStoredAttachment = QByteArrayLiteral("stored attachment content\n");
 
-class HiddenUnderEdit : public DetailsFollowListFixture, public ::testing::WithParamInterface<HiddenEditCase> {
+// What a person does to a record under edit that the list hides, and what the test reads of the pane.
+class HiddenEditFixture : public DetailsFollowListFixture {
 public:
     using ControllerFixture::alerts;
     using ControllerFixture::facade;
@@ -281,15 +284,7 @@ public:
 
     void attachStored(const QString& title)
     {
-        const QString path = homePath(QStringLiteral("stored.txt"));
-        {
-            QFile file(path);
-            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-            file.write(kStoredAttachment);
-        }
-        ASSERT_TRUE(facade().addAttachment(path, itemIndexOf(title)));
-        ASSERT_EQ(facade().saveToDataBase(), FacadeResult::Success);
-        QFile::remove(path);
+        attachStoredFile(title, QStringLiteral("stored.txt"), kStoredAttachment);
     }
 
     // Edit pressed, then the text typed at the end of the title once the view has put the focus there.
@@ -312,6 +307,8 @@ public:
 
     FakeFileChooser chooser;
 };
+
+class HiddenUnderEdit : public HiddenEditFixture, public ::testing::WithParamInterface<HiddenEditCase> { };
 
 TEST_P(HiddenUnderEdit, EndingTheEditStoresTheTypingOverTheRecord)
 {
@@ -486,5 +483,91 @@ INSTANTIATE_TEST_SUITE_P(Hidings, HiddenUnderEdit,
             searchThenAnEarlierRecordRemovedThere, openAttachmentThenSave, false, false, true, "",
             expectStoredAttachmentKept}),
     [](const ::testing::TestParamInfo<HiddenEditCase>& testCase) { return std::string(testCase.param.name); });
+
+// "Save As" in the attachment menu proposes the attachment's own name, for the record the list shows and for the
+// record under edit that it hides, whatever reloaded the list while the menu was open. The name begins with a dot,
+// so the clear copy behind the menu goes by a name of its own.
+class AttachmentSaveAs;
+
+struct SaveAsCase {
+    const char* name;
+    // What happens between choosing the record and clicking the attachment's name.
+    std::function<void(AttachmentSaveAs&)> before;
+    // What happens while the menu is open.
+    std::function<void(AttachmentSaveAs&)> whileMenuIsOpen = {};
+};
+
+void PrintTo(const SaveAsCase& testCase, std::ostream* out)
+{
+    *out << testCase.name;
+}
+
+const QString kDottedName = QStringLiteral(".notes.txt");
+
+class AttachmentSaveAs : public HiddenEditFixture, public ::testing::WithParamInterface<SaveAsCase> {
+public:
+    void hideBySearch()
+    {
+        editTitle(QStringLiteral(" 2"));
+        typeSearch(QStringLiteral("insurance"));
+        QApplication::processEvents();
+        ASSERT_EQ(rowOf(kShownTitle), -1) << "the list still shows the record";
+    }
+    // The window's lists again, as any refresh of them does.
+    void reloadLists() { controller->updateTables(); }
+};
+
+TEST_P(AttachmentSaveAs, ProposesTheAttachmentsOwnName)
+{
+    attachStoredFile(kShownTitle, kDottedName, kStoredAttachment);
+    selectRecord(kShownTitle);
+    GetParam().before(*this);
+    QApplication::processEvents();
+    TSNAttachmentsCellView& row = attachmentRow();
+    row.attachmentNameButton()->click();
+    const QPointer<QMenu> menu = row.attachmentMenu();
+    ASSERT_NE(menu, nullptr) << "no menu: the stored attachment was not found";
+    const QPointer<QAction> saveAs = menu->findChild<QAction*>(QStringLiteral("saveAsItem"));
+    ASSERT_NE(saveAs, nullptr);
+    ASSERT_NE(QFileInfo(saveAs->data().toString()).fileName(), kDottedName) << "the copy goes by the same name";
+    if (GetParam().whileMenuIsOpen) {
+        GetParam().whileMenuIsOpen(*this);
+        QApplication::processEvents();
+        ASSERT_NE(saveAs, nullptr) << "the menu went while it was open";
+    }
+    const QString chosen = homePath(QStringLiteral("saved.txt"));
+    chooser.answerNextSave(chosen);
+    saveAs->trigger();
+
+    ASSERT_EQ(chooser.saveRequests.size(), 1);
+    EXPECT_EQ(chooser.saveRequests.first().proposedName, kDottedName);
+    QFile saved(chosen);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(saved.readAll().left(kStoredAttachment.size()), kStoredAttachment);
+}
+
+using S = AttachmentSaveAs;
+
+INSTANTIATE_TEST_SUITE_P(Records, AttachmentSaveAs,
+    ::testing::Values(SaveAsCase{"Listed", [](S&) {}},
+        SaveAsCase{"ListedUnderEdit", [](S& test) { test.editTitle(QStringLiteral(" 2")); }},
+        SaveAsCase{"HiddenBySearch", [](S& test) { test.hideBySearch(); }},
+        SaveAsCase{"HiddenByCategory",
+            [](S& test) {
+                test.editTitle(QStringLiteral(" 2"));
+                test.chooseCategory(QStringLiteral("Business"));
+            }},
+        SaveAsCase{"HiddenThenAnEarlierRecordRemovedThere",
+            [](S& test) {
+                test.hideBySearch();
+                test.removeThere(QStringLiteral("Bank portal"));
+            }},
+        SaveAsCase{"HiddenThenTheListReloadedWhileTheMenuIsOpen", [](S& test) { test.hideBySearch(); },
+            [](S& test) { test.reloadLists(); }},
+        SaveAsCase{"HiddenThenADownloadWhileTheMenuIsOpen", [](S& test) { test.hideBySearch(); },
+            [](S& test) { test.addThere(QStringLiteral("Aardvark login")); }},
+        SaveAsCase{"HiddenThenAnEarlierRecordRemovedThereWhileTheMenuIsOpen", [](S& test) { test.hideBySearch(); },
+            [](S& test) { test.removeThere(QStringLiteral("Bank portal")); }}),
+    [](const ::testing::TestParamInfo<SaveAsCase>& testCase) { return std::string(testCase.param.name); });
 
 } // namespace

@@ -205,11 +205,12 @@ void TKController::saveAsAttachment(QAction* item)
         return;
     const QString source = item->data().toString();
     QString proposed;
-    // A clear copy of the stored attachment proposes the stored name; a file chosen but not stored yet its own.
+    // A clear copy of the stored attachment proposes the stored name; a file chosen but not stored yet its own. The
+    // record shown is found by its id, so a record under edit that the list hides proposes its name too.
     const QString folder = temporaryCopiesFolder();
-    if (!folder.isEmpty() && SafePath::isStrictlyInside(source, folder) && m_recordDetailsPane != nullptr
-        && m_recordDetailsPane->recordIndex() >= 0)
-        proposed = facade().attachmentName(static_cast<std::uint32_t>(m_recordDetailsPane->recordIndex()));
+    const std::int64_t shown = m_recordDetailsPane != nullptr ? m_recordDetailsPane->storedRecordIndex() : -1;
+    if (!folder.isEmpty() && SafePath::isStrictlyInside(source, folder) && shown >= 0)
+        proposed = facade().attachmentName(static_cast<std::uint32_t>(shown));
     if (proposed.isEmpty())
         proposed = QFileInfo(source).fileName();
     runAttachmentSavePanel(tr("Save As"), source, proposed, nullptr);

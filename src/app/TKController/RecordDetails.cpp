@@ -39,6 +39,10 @@ public:
     // Also while the list hides a stored record under edit, which then has no item index: a download must still
     // find it.
     QVariant recordUniqueID() const override { return m_view.isAdding() ? QVariant() : m_view.storedRecordID(); }
+    std::int64_t storedRecordIndex() const override
+    {
+        return m_view.isAdding() ? -1 : m_view.currentStoredRecordIndex();
+    }
 
 private:
     TSNRecordDetailsViewController& m_view;
