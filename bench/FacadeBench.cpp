@@ -1,9 +1,10 @@
 // Opening and unlocking a password-protected database through the facade and reading every record as a
 // dictionary (one after another, as the record list reads them), beside its floor: one read() of the file and every
 // item body deciphered once with the same key, on one thread. Each iteration also closes the facade (freeing and wiping
-// the lists and the file image) and runs the floor, so the ratio is taken side by side under the same load; the
-// allocator gives back what was freed before each opening, so every opening touches its memory afresh. Run with 10,000
-// and 40,000 records of ten 20-60 byte fields, on all cores and under `taskset -c 0,1`.
+// the lists and the file image) and runs the floor, so the ratio is taken side by side under the same load; what was
+// freed is given back as the application gives back its start-up peak, so every opening meets the memory a person's
+// first reading meets. Run with 10,000 and 40,000 records of ten 20-60 byte fields, on all cores and under
+// `taskset -c 0,1`.
 //
 // Counters: the time column is opening alone; open_ms the same, floor_ms the floor, x_floor their ratio, close_ms
 // the closing.
@@ -12,6 +13,7 @@
 #include "BenchSupport.h"
 #include "FacadeBenchSupport.h"
 #include "facade/TessarinDataBaseWrapper.h"
+#include "platform/FreedMemory.h"
 #include "portable/Blowfish.h"
 #include "portable/CTessarinDatabase.h"
 
@@ -23,8 +25,6 @@
 #include <map>
 #include <memory>
 #include <string>
-
-#include <malloc.h>
 
 namespace {
 
@@ -101,8 +101,9 @@ void openReadAndClose(benchmark::State& state, bench::UnlockedFacade::Read read)
         start = std::chrono::steady_clock::now();
         unlocked.close();
         closing += bench::secondsSince(start);
-        // The allocator's tidying up after the closing would otherwise fall into the next opening.
-        malloc_trim(0);
+        // Given back as the application does after its start; the allocator's tidying up after the closing would
+        // otherwise fall into the next opening.
+        FreedMemory::giveBack();
 
         start = std::chrono::steady_clock::now();
         if (readAndDecipher(file, buffer) != records + bench::kBenchCategories + bench::kBenchTypes)

@@ -24,6 +24,7 @@
 #include "FacadeBenchSupport.h"
 #include "ShownMainWindow.h"
 #include "StartRoad.h"
+#include "platform/FreedMemory.h"
 
 #include <QApplication>
 #include <QString>
@@ -35,8 +36,6 @@
 #include <map>
 #include <string>
 #include <vector>
-
-#include <malloc.h>
 
 namespace {
 
@@ -124,14 +123,14 @@ void BM_StartToListPainted(benchmark::State& state)
         accepted += figures.acceptedSeconds;
         resident += figures.residentBytes;
 
-        malloc_trim(0);
+        FreedMemory::giveBack();
         const auto start = std::chrono::steady_clock::now();
         bench::UnlockedFacade facade(databaseFile(records), records, bench::UnlockedFacade::Read::Nothing);
         if (!facade.complete)
             state.SkipWithError("floor: unlock failed or records missing");
         floor += bench::secondsSince(start);
         facade.close();
-        malloc_trim(0);
+        FreedMemory::giveBack();
     }
     const double runs = double(state.iterations());
     state.counters["floor_ms"] = benchmark::Counter(floor * 1e3, benchmark::Counter::kAvgIterations);
@@ -168,7 +167,7 @@ void BM_ShowUnlockedDatabaseToListPainted(benchmark::State& state)
 
         state.PauseTiming();
         window.openLocked(records); // lets go of the records before the floor reads them again
-        malloc_trim(0);
+        FreedMemory::giveBack();
         state.ResumeTiming();
         start = std::chrono::steady_clock::now();
         bench::UnlockedFacade facade(databaseFile(records), records);
@@ -177,7 +176,7 @@ void BM_ShowUnlockedDatabaseToListPainted(benchmark::State& state)
         floor += bench::secondsSince(start);
         state.PauseTiming();
         facade.close();
-        malloc_trim(0);
+        FreedMemory::giveBack();
         state.ResumeTiming();
     }
     state.counters["floor_ms"] = benchmark::Counter(floor * 1e3, benchmark::Counter::kAvgIterations);

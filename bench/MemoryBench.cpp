@@ -12,14 +12,13 @@
 #include "BenchSupport.h"
 #include "CountingAllocator.h"
 #include "FacadeBenchSupport.h"
+#include "platform/FreedMemory.h"
 
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
 #include <memory>
 #include <string>
-
-#include <malloc.h>
 
 namespace {
 
@@ -40,7 +39,7 @@ void BM_FacadeMemoryAfterUnlock(benchmark::State& state)
     double allocations = 0;
     double dictionaryBytes = 0;
     for (auto _ : state) {
-        malloc_trim(0);
+        FreedMemory::giveBack();
         bench::resetHeapPeak();
         const bench::HeapFigures before = bench::heapFigures();
 

@@ -5,6 +5,7 @@
 #include "app/MainWindow.h"
 #include "app/TKController.h"
 #include "facade/TessarinDataBaseWrapper.h"
+#include "platform/FreedMemory.h"
 
 #include <QApplication>
 #include <QFile>
@@ -17,7 +18,6 @@
 #include <fstream>
 #include <map>
 
-#include <malloc.h>
 #include <unistd.h>
 
 namespace bench {
@@ -59,7 +59,7 @@ ShownMainWindow::ShownMainWindow(std::string folder)
     window().show();
     m_controller->updateTables();
     paint();
-    malloc_trim(0);
+    FreedMemory::giveBack();
     m_emptyResident = residentBytes();
 }
 
