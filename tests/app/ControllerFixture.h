@@ -8,6 +8,7 @@
 #include "app/TKController.h"
 #include "app/TKEventLoggerWindowController.h"
 #include "cloud/TSNRequestManager.h"
+#include "editors/TSNRecordDetailsViewController.h"
 #include "facade/TessarinDataBaseWrapper.h"
 #include "lock/LockPanel.h"
 #include "model/DebugLogWriter.h"
@@ -202,6 +203,25 @@ protected:
         ASSERT_TRUE(facade().addAttachment(path, itemIndexOf(title)));
         ASSERT_EQ(facade().saveToDataBase(), FacadeResult::Success);
         QFile::remove(path);
+    }
+
+    // Edit pressed in the window, then the text typed at the end of the details view's title once the view has put
+    // the focus there.
+    static void editShownTitle(TKController& controller, const QString& typed)
+    {
+        controller.mainWindow()->findChild<QPushButton*>(QStringLiteral("mEditButton"))->click();
+        const TSNRecordDetailsViewController& view = *controller.recordDetailsView();
+        QElapsedTimer limit;
+        limit.start();
+        while (
+            !(view.rowView(0) && view.rowView(0)->isAncestorOf(QApplication::focusWidget())) && limit.elapsed() < 5000)
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_TRUE(view.rowView(0) && view.rowView(0)->isAncestorOf(focus));
+        QTest::keyClick(focus, Qt::Key_End);
+        QTest::keyClicks(focus, typed);
+        QApplication::processEvents();
+        ASSERT_TRUE(view.canSaveDocument());
     }
 
     // The titles of every stored record, sorted.

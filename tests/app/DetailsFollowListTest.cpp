@@ -287,23 +287,7 @@ public:
         attachStoredFile(title, QStringLiteral("stored.txt"), kStoredAttachment);
     }
 
-    // Edit pressed, then the text typed at the end of the title once the view has put the focus there.
-    void editTitle(const QString& typed)
-    {
-        widgetNamed<QPushButton>(window, "mEditButton")->click();
-        const TSNRecordDetailsViewController& view = *controller->recordDetailsView();
-        QElapsedTimer limit;
-        limit.start();
-        while (
-            !(view.rowView(0) && view.rowView(0)->isAncestorOf(QApplication::focusWidget())) && limit.elapsed() < 5000)
-            QApplication::processEvents(QEventLoop::AllEvents, 20);
-        QWidget* focus = QApplication::focusWidget();
-        ASSERT_TRUE(view.rowView(0) && view.rowView(0)->isAncestorOf(focus));
-        QTest::keyClick(focus, Qt::Key_End);
-        QTest::keyClicks(focus, typed);
-        QApplication::processEvents();
-        ASSERT_TRUE(view.canSaveDocument());
-    }
+    void editTitle(const QString& typed) { editShownTitle(*controller, typed); }
 
     FakeFileChooser chooser;
 };

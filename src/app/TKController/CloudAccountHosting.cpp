@@ -65,8 +65,9 @@ public:
     bool cloudServiceConfigured() override { return m_controller.cloudServiceConfigured(); }
     std::int64_t recordInDetails() override
     {
+        // Found by its id: the list may hide the record under edit, or have moved it since it was chosen.
         const RecordDetailsPane* pane = m_controller.recordDetailsPane();
-        return pane != nullptr ? pane->recordIndex() : -1;
+        return pane != nullptr ? pane->storedRecordIndex() : -1;
     }
     QList<std::uint32_t> chosenRecords() override { return m_controller.recordBrowser().tickedRecords().keys(); }
     ReceivedRecordsOutline& mRecordsReceivedOutlineView() override

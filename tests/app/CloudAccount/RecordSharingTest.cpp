@@ -2,6 +2,7 @@
 // through the records-received panel, against the stand-in service's sharing mailbox.
 #include "StandInServiceFixture.h"
 
+#include "app/MainWindow.h"
 #include "app/MenuItemTags.h"
 #include "app/ReceivedRecordsOutline.h"
 #include "app/RecordBrowser/RecordListModel.h"
@@ -11,6 +12,8 @@
 #include "cloud/CloudPreferenceKeys.h"
 #include "cloud/SharedRecords.h"
 #include "cloud/TSNServerCommunicator.h"
+#include "editors/TSNRecordDetailsViewController.h"
+#include "facade/StoredItemKeys.h"
 #include "model/SettingsKeys.h"
 #include "support/SharedPayload.h"
 #include "support/WidgetNamed.h"
@@ -18,11 +21,14 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QMenu>
 #include <QPushButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -64,12 +70,14 @@ protected:
         installCloud(*controller);
         // Signed in: the password in use is the account's.
         controller->setMPassword(kAccountPassword);
-        controller->setRecordDetailsPane(&pane);
+        if (!withDetailsView)
+            controller->setRecordDetailsPane(&pane);
     }
 
     void TearDown() override
     {
-        controller->setRecordDetailsPane(nullptr);
+        if (!withDetailsView)
+            controller->setRecordDetailsPane(nullptr);
         StandInServiceFixture::TearDown();
     }
 
@@ -159,6 +167,8 @@ protected:
     }
 
     SharingDetailsPane pane;
+    // The window's own record details view stands in the details slot, not the fake pane.
+    bool withDetailsView = false;
     RecordingController* controller = nullptr;
 };
 
@@ -535,5 +545,119 @@ TEST_F(RecordSharingTest, WithTheFirstPackageExpandedTheSecondSelectedIsTheOneAc
     EXPECT_TRUE(storedTitles().contains(QStringLiteral("Second one")));
     EXPECT_FALSE(storedTitles().contains(QStringLiteral("First one")));
 }
+
+// --- The record the details view shows ---
+
+// Share sends the stored record the details view shows: also while the person edits it and the list hides it, and
+// whatever moved it to another item index before or while the sheet was open.
+class ShownRecordShare;
+
+struct ShownShareCase {
+    const char* name;
+    // What happens between choosing the record and opening the sheet.
+    std::function<void(ShownRecordShare&)> before;
+    // What happens while the sheet is open.
+    std::function<void(ShownRecordShare&)> whileSheetIsOpen = {};
+};
+
+void PrintTo(const ShownShareCase& testCase, std::ostream* out)
+{
+    *out << testCase.name;
+}
+
+const QString kShown = QStringLiteral("Mail account");
+const QString kBeforeShown = QStringLiteral("Bank portal"); // stored before it: its removal moves it
+
+class ShownRecordShare : public RecordSharingTest, public ::testing::WithParamInterface<ShownShareCase> {
+public:
+    ShownRecordShare() { withDetailsView = true; }
+
+    void selectRecord(const QString& title)
+    {
+        const int row = int(listedTitles().indexOf(title));
+        ASSERT_GE(row, 0) << "no row " << title.toStdString();
+        widgetNamed<QListView>(controller->mainWindow(), "mColumnViewDescriptionTable")
+            ->selectionModel()
+            ->setCurrentIndex(controller->recordListModel()->index(row), QItemSelectionModel::ClearAndSelect);
+        QApplication::processEvents();
+    }
+
+    void editTitle() { editShownTitle(*controller, QStringLiteral(" 2")); }
+
+    void editThenHide()
+    {
+        editTitle();
+        QTest::keyClicks(controller->mainWindow()->searchField(), QStringLiteral("insurance"));
+        QApplication::processEvents();
+        ASSERT_FALSE(listedTitles().contains(kShown)) << "the list still shows the record";
+    }
+
+    // The window's lists again, as any refresh of them does.
+    void reloadLists() { controller->updateTables(); }
+
+    // Removed on another installation and brought by a download.
+    void removeThere(const QString& title)
+    {
+        QVariantMap record;
+        ASSERT_EQ(facade().propertiesofItem(itemIndexOf(title), &record), FacadeResult::Success);
+        ASSERT_EQ(facade().removeRecordWithDictionary(record), FacadeResult::Success);
+        reportCloudDownload();
+    }
+};
+
+TEST_P(ShownRecordShare, SharesTheStoredRecordTheDetailsViewShows)
+{
+    selectRecord(kShown);
+    ASSERT_EQ(controller->recordDetailsView()->recordDictionary().value(fieldKey(0)).toString(), kShown);
+    GetParam().before(*this);
+    const qsizetype alertsBefore = alerts.alerts().size();
+    bool shown = false;
+    soon([&] {
+        ShareRecordsSheet& sheet = controller->cloudAccount().shareRecordsSheet();
+        shown = sheet.isVisible();
+        if (!shown)
+            return;
+        if (GetParam().whileSheetIsOpen)
+            GetParam().whileSheetIsOpen(*this);
+        sheet.recipientField()->setText(kFriend);
+        sheet.passwordField()->setText(kSharePassword);
+        sheet.confirmPasswordField()->setText(kSharePassword);
+        sheet.okButton()->click();
+        if (sheet.isVisible())
+            sheet.cancelButton()->click();
+    });
+    controller->performMenuAction(*controller->mainWindow()->menuItemWithTag(MenuItemTags::kShareRecordsMenuItemTag));
+
+    ASSERT_TRUE(shown) << "no sheet: "
+                       << QStringList(messages().mid(alertsBefore)).join(QLatin1Char('|')).toStdString();
+    ASSERT_EQ(alerts.alerts().size(), alertsBefore + 1);
+    EXPECT_EQ(alerts.alerts().last().message, QStringLiteral("Record(s) shared successfully "));
+    const SharedPayload sent = SharedPayload::read(lastSent(QStringLiteral("sendRecords.php")));
+    QStringList titles;
+    for (const QVariant& record : sent.records)
+        titles << record.toMap().value(QStringLiteral("v1")).toString();
+    EXPECT_EQ(titles, QStringList{kShown});
+    // The edit is still the person's to save.
+    EXPECT_EQ(controller->recordDetailsView()->canSaveDocument(), GetParam().name != std::string("Listed"));
+}
+
+using SR = ShownRecordShare;
+
+INSTANTIATE_TEST_SUITE_P(Records, ShownRecordShare,
+    ::testing::Values(ShownShareCase{"Listed", [](SR&) {}},
+        ShownShareCase{"ListedUnderEdit", [](SR& test) { test.editTitle(); }},
+        ShownShareCase{"HiddenUnderEdit", [](SR& test) { test.editThenHide(); }},
+        ShownShareCase{"HiddenThenAnEarlierRecordRemovedThere",
+            [](SR& test) {
+                test.editThenHide();
+                test.removeThere(kBeforeShown);
+            }},
+        ShownShareCase{"ListedUnderEditThenAnEarlierRecordRemovedThereWhileTheSheetIsOpen",
+            [](SR& test) { test.editTitle(); }, [](SR& test) { test.removeThere(kBeforeShown); }},
+        ShownShareCase{"HiddenThenTheListReloadedWhileTheSheetIsOpen", [](SR& test) { test.editThenHide(); },
+            [](SR& test) { test.reloadLists(); }},
+        ShownShareCase{"HiddenThenAnEarlierRecordRemovedThereWhileTheSheetIsOpen",
+            [](SR& test) { test.editThenHide(); }, [](SR& test) { test.removeThere(kBeforeShown); }}),
+    [](const ::testing::TestParamInfo<ShownShareCase>& testCase) { return std::string(testCase.param.name); });
 
 } // namespace
