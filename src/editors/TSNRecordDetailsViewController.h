@@ -232,6 +232,9 @@ private:
     void refuseEmptyRecord();
     // The edit of a stored record removed meanwhile goes on as a new record holding everything shown.
     void keepEditAsNewRecord();
+    // The stored copy changed elsewhere brought another attachment, or none: unless the person changed the
+    // attachment, the record and its attachment row take the stored one, which Save keeps.
+    void followStoredAttachment(const QVariantMap& stored);
     // The item index the shown stored record lies at now, found by its id (and kept): a list that stopped showing
     // the record under edit handed the view no index, and records before it may have come or gone since.
     std::int64_t storedRecordIndex();

@@ -37,11 +37,34 @@ void TSNRecordDetailsViewController::followDownloadedRecord(
         return;
     // Changed elsewhere: Save stores the person's version over it (newer, so it travels back); Cancel shows the
     // other one.
+    followStoredAttachment(*stored);
     m_recordBAckUpDetails = *stored;
     // The view-mode rows Cancel goes back to are built now; the rows on screen stay.
     m_recordDisplayContents = prepareValidContentsFrom(*stored);
     STToast::show(tr("This record was changed on another computer or device while you edited it. Save keeps your "
                      "version; Cancel shows the other one."));
+}
+
+void TSNRecordDetailsViewController::followStoredAttachment(const QVariantMap& stored)
+{
+    // A file chosen or an attachment deleted here is the person's change, which Save stores over the other one.
+    const bool attachmentChangedHere = m_attachmentDictionary.has_value()
+        || m_recordDictionary.value(kKeyAttachment) != m_recordBAckUpDetails.value(kKeyAttachment);
+    if (attachmentChangedHere || stored.value(kKeyAttachment) == m_recordDictionary.value(kKeyAttachment))
+        return;
+    // Else Save keeps the attachment stored now, whose name and key the record must carry to read it; the row shows
+    // it in place, so the other rows and what was typed stay.
+    if (stored.contains(kKeyAttachment))
+        m_recordDictionary.insert(kKeyAttachment, stored.value(kKeyAttachment));
+    else
+        m_recordDictionary.remove(kKeyAttachment);
+    for (QWidget* row : m_rows) {
+        if (auto* attachmentRow = qobject_cast<TSNAttachmentsCellView*>(row)) {
+            const QVariant now = m_recordDictionary.value(kKeyAttachment);
+            attachmentRow->setAttachmentDictionary(
+                now.isValid() ? std::optional<QVariantMap>(now.toMap()) : std::nullopt);
+        }
+    }
 }
 
 void TSNRecordDetailsViewController::keepEditAsNewRecord()

@@ -13,11 +13,13 @@
 #include "facade/StoredItemKeys.h"
 #include "model/SettingsKeys.h"
 #include "platform/AlertPresenter.h"
+#include "platform/Paths.h"
 #include "support/FakeFileChooser.h"
 #include "support/WidgetNamed.h"
 #include "widgets/STToast.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QListView>
@@ -371,7 +373,7 @@ INSTANTIATE_TEST_SUITE_P(Downloads, DetailsUnderEdit,
 // A stored record with an attachment is under edit when it is removed there and kept as a new record. The stored
 // file went with the removed record, so the attachment row shows what Save then stores with the new record: no
 // attachment (the person is told it went), or the file the person chose meanwhile.
-class KeptAsNew;
+class AttachmentRowFixture;
 
 struct KeptAttachmentCase {
     const char* name;
@@ -380,7 +382,7 @@ struct KeptAttachmentCase {
     // A search then leaves the record out of the list.
     bool hidden;
     // What the person does to the attachment before the removal.
-    std::function<void(KeptAsNew&)> change;
+    std::function<void(AttachmentRowFixture&)> change;
     // The attachment the row shows and the new record holds after Save; empty: none.
     const char* attachment;
     // The person is told that the record's attachment went with it.
@@ -394,7 +396,8 @@ void PrintTo(const KeptAttachmentCase& testCase, std::ostream* out)
 
 const QString kStoredName = QStringLiteral("stored.txt");
 
-class KeptAsNew : public UnderEditFixture, public ::testing::WithParamInterface<KeptAttachmentCase> {
+// What the attachment row shows, and typing into the notes while the record is shown.
+class AttachmentRowFixture : public UnderEditFixture {
 public:
     TSNAttachmentsCellView* attachmentRow() const
     {
@@ -431,25 +434,35 @@ public:
         QTest::keyClicks(QApplication::focusWidget(), text);
         QApplication::processEvents();
     }
+
+    // kEdited, with a stored attachment or none, chosen and typed into: its notes while it is shown, else its title
+    // (the editable rows). A file to choose lies ready.
+    void typeIntoRecord(bool storedAttachment, bool notesTypedAsShown)
+    {
+        if (storedAttachment)
+            attachStoredFile(kEdited, kStoredName, QByteArrayLiteral("stored content\n"));
+        {
+            QFile file(chosenFile());
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("report");
+        }
+        selectRecord(kEdited);
+        if (notesTypedAsShown)
+            typeIntoNotes(QStringLiteral("typed notes"));
+        else
+            typeInto(0, QStringLiteral(" 2"));
+        ASSERT_TRUE(view->canSaveDocument());
+        ASSERT_EQ(view->isEditing(), !notesTypedAsShown);
+        ASSERT_EQ(shownAttachment(), storedAttachment ? kStoredName : QString());
+    }
 };
+
+class KeptAsNew : public AttachmentRowFixture, public ::testing::WithParamInterface<KeptAttachmentCase> { };
 
 TEST_P(KeptAsNew, TheAttachmentRowShowsWhatSaveStoresWithTheNewRecord)
 {
     const KeptAttachmentCase& row = GetParam();
-    attachStoredFile(kEdited, kStoredName, QByteArrayLiteral("stored content\n"));
-    {
-        QFile file(chosenFile());
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("report");
-    }
-    selectRecord(kEdited);
-    if (row.notesTypedAsShown)
-        typeIntoNotes(QStringLiteral("typed notes"));
-    else
-        typeInto(0, QStringLiteral(" 2"));
-    ASSERT_TRUE(view->canSaveDocument());
-    ASSERT_EQ(view->isEditing(), !row.notesTypedAsShown);
-    ASSERT_EQ(shownAttachment(), kStoredName);
+    ASSERT_NO_FATAL_FAILURE(typeIntoRecord(true, row.notesTypedAsShown));
     if (row.change)
         row.change(*this);
     if (row.hidden) {
@@ -478,7 +491,7 @@ TEST_P(KeptAsNew, TheAttachmentRowShowsWhatSaveStoresWithTheNewRecord)
 }
 
 // The stored attachment deleted in the row, then a file chosen in its place.
-void replaceByAChosenFile(KeptAsNew& test)
+void replaceByAChosenFile(AttachmentRowFixture& test)
 {
     test.alerts.answerNext(kAlertAlternateReturn); // "Yes"
     test.attachmentRow()->attachDetachButton()->click();
@@ -488,7 +501,7 @@ void replaceByAChosenFile(KeptAsNew& test)
     ASSERT_EQ(test.shownAttachment(), QStringLiteral("report.pdf"));
 }
 
-void deleteTheAttachment(KeptAsNew& test)
+void deleteTheAttachment(AttachmentRowFixture& test)
 {
     test.alerts.answerNext(kAlertAlternateReturn); // "Yes"
     test.attachmentRow()->attachDetachButton()->click();
@@ -506,5 +519,117 @@ INSTANTIATE_TEST_SUITE_P(Attachments, KeptAsNew,
         KeptAttachmentCase{"NotesTypedAsShown", true, false, {}, "", true},
         KeptAttachmentCase{"NotesTypedAsShownAndAFileChosen", true, false, replaceByAChosenFile, "report.pdf", false}),
     [](const ::testing::TestParamInfo<KeptAttachmentCase>& testCase) { return std::string(testCase.param.name); });
+
+// A stored record is under edit when a download brings a copy changed there with another attachment, or none. The
+// attachment row shows what Save then stores: the person's own change to the attachment, else the one stored now.
+struct ChangedAttachmentCase {
+    const char* name;
+    // The notes typed into while the record is shown (the view-mode rows); else the title (the editable rows).
+    bool notesTypedAsShown;
+    // The record holds a stored attachment before the edit.
+    bool storedBefore;
+    // What the person does to the attachment before the download.
+    std::function<void(AttachmentRowFixture&)> change;
+    // The attachment the download brings; empty: it was deleted there.
+    const char* there;
+    // The attachment the row shows and the record holds after Save, and its content; empty: none.
+    const char* attachment;
+    QByteArray content;
+};
+
+void PrintTo(const ChangedAttachmentCase& testCase, std::ostream* out)
+{
+    *out << testCase.name;
+}
+
+const QByteArray kThereContent = QByteArrayLiteral("attached there\n");
+
+class ChangedThere : public AttachmentRowFixture, public ::testing::WithParamInterface<ChangedAttachmentCase> {
+public:
+    // A newer copy of the record with another attachment, or none, as the cloud pass hands it over: a file brought
+    // along lies deciphered in the temporary folder.
+    void changeAttachmentThere(const QString& title, const QString& name)
+    {
+        QVariantMap record = stored(title);
+        record.insert(fieldKey(1), kDownloadedUser);
+        record.insert(kItemTimestamp, double(QDateTime::currentSecsSinceEpoch() + 100000));
+        record.insert(kItemIsSyncedWithCloud, 0);
+        record.remove(kKeyAttachment);
+        record.insert(kRecordHasAttachment, name.isEmpty() ? 0 : 1);
+        if (!name.isEmpty()) {
+            ASSERT_TRUE(QDir().mkpath(Paths::temporaryFolder()));
+            const QString path = QDir(Paths::temporaryFolder()).filePath(name);
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(kThereContent);
+            file.close();
+            record.insert(kKeyAttachment, QVariantMap{{kAttachmentPath, path}});
+        }
+        ASSERT_EQ(facade().replaceRecordWithDictionary(record), FacadeResult::Success);
+        ASSERT_EQ(facade().attachmentName(itemIndexOf(title)), name) << "the download did not take";
+    }
+
+    // The content of the stored attachment of the record, deciphered; empty without one.
+    QByteArray storedContent(const QString& title)
+    {
+        const QString copy = homePath(QStringLiteral("copy.bin"));
+        QFile::remove(copy);
+        if (!facade().downloadAttachmentof(itemIndexOf(title), copy))
+            return {};
+        QFile file(copy);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+};
+
+TEST_P(ChangedThere, TheAttachmentRowShowsWhatSaveStores)
+{
+    const ChangedAttachmentCase& row = GetParam();
+    ASSERT_NO_FATAL_FAILURE(typeIntoRecord(row.storedBefore, row.notesTypedAsShown));
+    if (row.change)
+        row.change(*this);
+    typedTitle = view->recordDictionary().value(fieldKey(0)).toString();
+    std::vector<QPointer<QWidget>> rows;
+    for (int i = 0; i < view->rowCount(); ++i)
+        rows.emplace_back(view->rowView(i));
+    alertsBefore = alerts.alerts().size();
+
+    changeAttachmentThere(kEdited, QString::fromUtf8(row.there));
+    reportCloudDownload();
+    QApplication::processEvents();
+
+    EXPECT_TRUE(lastToastMentions(QStringLiteral("changed on another computer")));
+    ASSERT_EQ(view->rowCount(), int(rows.size()));
+    for (int i = 0; i < view->rowCount(); ++i)
+        EXPECT_EQ(view->rowView(i), rows[std::size_t(i)].data()) << "row " << i << " was built again";
+    const QString expected = QString::fromUtf8(row.attachment);
+    EXPECT_EQ(shownAttachment(), expected);
+
+    view->saveButton()->click();
+    QApplication::processEvents();
+    EXPECT_EQ(newMessages(), QStringList());
+    EXPECT_EQ(storedTitles(), fixtureTitlesWith({typedTitle}, {kEdited}));
+    EXPECT_EQ(facade().attachmentName(itemIndexOf(typedTitle)), expected);
+    // The deciphered copy ends in the cipher's padding.
+    const QByteArray content = storedContent(typedTitle);
+    EXPECT_EQ(content.left(row.content.size()), row.content);
+    EXPECT_EQ(content.isEmpty(), row.content.isEmpty());
+    EXPECT_EQ(shownAttachment(), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Attachments, ChangedThere,
+    ::testing::Values(
+        ChangedAttachmentCase{"TitleTypedReplacedThere", false, true, {}, "there.txt", "there.txt", kThereContent},
+        ChangedAttachmentCase{"TitleTypedDeletedThere", false, true, {}, "", "", {}},
+        ChangedAttachmentCase{"TitleTypedAddedThere", false, false, {}, "there.txt", "there.txt", kThereContent},
+        ChangedAttachmentCase{"TitleTypedAndAFileChosenThenReplacedThere", false, true, replaceByAChosenFile,
+            "there.txt", "report.pdf", QByteArrayLiteral("report")},
+        ChangedAttachmentCase{"TitleTypedAndAFileChosenThenDeletedThere", false, true, replaceByAChosenFile, "",
+            "report.pdf", QByteArrayLiteral("report")},
+        ChangedAttachmentCase{"TitleTypedAndTheAttachmentDeletedThenReplacedThere", false, true, deleteTheAttachment,
+            "there.txt", "", {}},
+        ChangedAttachmentCase{
+            "NotesTypedAsShownReplacedThere", true, true, {}, "there.txt", "there.txt", kThereContent},
+        ChangedAttachmentCase{"NotesTypedAsShownDeletedThere", true, true, {}, "", "", {}}),
+    [](const ::testing::TestParamInfo<ChangedAttachmentCase>& testCase) { return std::string(testCase.param.name); });
 
 } // namespace detailsunderedit
