@@ -6,6 +6,7 @@
 #include "facade/StoredItemKeys.h"
 #include "facade/TessarinDataBaseWrapper.h"
 #include "model/ArchiveNameChecks.h"
+#include "model/BlowfishWrapper.h"
 #include "platform/FileTree.h"
 
 #include <QDir>
@@ -74,27 +75,41 @@ bool saveAttachemntToSendToServer(
     return made;
 }
 
-bool updateRecordWithAttachment(
-    TessarinDataBaseWrapper& facade, const QVariant& row, const QString& folder, const QString& masterPassword)
+namespace {
+
+// The download a definition row asks for (the record's id, name and key, and the unpacked file), when the row is
+// whole, its record exists and its file is a regular file of at least one byte.
+std::optional<QVariantMap> downloadOfRow(
+    TessarinDataBaseWrapper& facade, const QVariant& row, const QString& folder, const BlowfishWrapper& key)
 {
     const QVariantList cells = row.toList();
     if (row.typeId() != QMetaType::QVariantList || cells.size() < 3) {
         qCInfo(lcCloudAttachmentArchives, "attachment dictionary from server is not proper.");
-        return false;
+        return std::nullopt;
     }
     const std::optional<quint32> id = ArchiveNameChecks::decimalEntryNumber(CloudCells::readPlain(cells[0].toString()));
     if (!id || facade.seacrchIndexFroRecordWithDuid(*id) == TessarinDataBaseWrapper::kNoRecordIndex)
-        return false;
+        return std::nullopt;
     const QString file = QDir(folder).filePath(QString::number(*id));
     const QFileInfo info(file);
-    const QString passKey = CloudCells::readEnciphered(cells[1].toString(), masterPassword);
-    const QString name = CloudCells::readEnciphered(cells[2].toString(), masterPassword);
+    const QString passKey = CloudCells::readEnciphered(cells[1].toString(), key);
+    const QString name = CloudCells::readEnciphered(cells[2].toString(), key);
     if (info.isSymLink() || !info.isFile() || info.size() < 1 || passKey.isEmpty() || name.isEmpty())
-        return false;
-    const QVariantMap download{{kRecordUniqueID, *id}, {kAttachmentName, name}, {kAttachmentPasskey, passKey},
+        return std::nullopt;
+    return QVariantMap{{kRecordUniqueID, *id}, {kAttachmentName, name}, {kAttachmentPasskey, passKey},
         {kDownLoadedAttachmentPath, file}};
-    const bool installed = facade.addAttachmentDataFromDictionary(download);
-    QFile::remove(file);
+}
+
+} // namespace
+
+bool updateRecordWithAttachment(
+    TessarinDataBaseWrapper& facade, const QVariant& row, const QString& folder, const QString& masterPassword)
+{
+    const std::optional<QVariantMap> download = downloadOfRow(facade, row, folder, BlowfishWrapper(masterPassword));
+    if (!download)
+        return false;
+    const bool installed = facade.addAttachmentDataFromDictionary(*download);
+    QFile::remove(download->value(kDownLoadedAttachmentPath).toString());
     return installed;
 }
 
@@ -112,11 +127,14 @@ Applied unpackDownloadedAttachments(const ZipArchive::Limits& limits)
 int installDownloadedAttachments(TessarinDataBaseWrapper& facade, const QString& masterPassword)
 {
     const QString folder = CloudWorkFolders::attachmentDownlodingPath();
-    int installed = 0;
+    const BlowfishWrapper key(masterPassword);
+    QList<QVariantMap> downloads;
     for (const QVariant& row : CloudArchiveFiles::definitionRows(folder, kAttachmentDefinitionBytes)) {
-        if (updateRecordWithAttachment(facade, row, folder, masterPassword))
-            ++installed;
+        if (std::optional<QVariantMap> download = downloadOfRow(facade, row, folder, key))
+            downloads.append(std::move(*download));
     }
+    // The unpacked files are taken, not copied, and flushed together.
+    const int installed = downloads.isEmpty() ? 0 : facade.addAttachmentDataFromDictionaries(downloads);
     // The downloaded files wait beside the database until a save stores the records naming them.
     if (installed > 0 && facade.saveToDataBase() != FacadeResult::Success)
         qCWarning(lcCloudAttachmentArchives, "the downloaded attachments could not be saved");

@@ -530,6 +530,7 @@ void RecordList::indexRecordID(qsizetype index) const
 {
     if (!m_recordIDsValid)
         return;
+    ++m_recordsRead;
     const std::uint32_t recordID = recordIDOf(m_entries[std::size_t(index)]);
     if (!m_recordIDs.contains(recordID))
         m_recordIDs.insert(recordID, index);
@@ -710,6 +711,7 @@ bool RecordList::readAlikeBesidesFlags(qsizetype index, const RecordList& other,
 
 QVariant RecordList::value(qsizetype index, const QString& key) const
 {
+    ++m_recordsRead;
     const Entry& entry = m_entries[std::size_t(index)];
     if (entry.extras && entry.extras->dictionary)
         return entry.extras->dictionary->value(key);

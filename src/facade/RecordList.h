@@ -247,6 +247,9 @@ public:
     std::uint64_t dictionariesBuilt() const { return m_dictionariesBuilt; }
     // Records whose texts a search text was looked for in, so a test can tell what a keystroke searches again.
     std::uint64_t recordsSearched() const { return m_recordsSearched; }
+    // Records read one value at a time (value()), and records entered into the index of ids, so a test can tell
+    // whether a look-up walked the list.
+    std::uint64_t recordsRead() const { return m_recordsRead; }
 
     // Texts held, for benchmarks.
     std::size_t textBytes() const { return m_arena.bytesInUse(); }
@@ -296,6 +299,7 @@ private:
     mutable QHash<std::uint32_t, qsizetype> m_recordIDs;
     mutable bool m_recordIDsValid = true;
     mutable std::uint64_t m_passes = 0;
+    mutable std::uint64_t m_recordsRead = 0;
     mutable std::uint64_t m_dictionariesBuilt = 0;
     struct Order {
         int column = 0;

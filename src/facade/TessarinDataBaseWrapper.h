@@ -1067,6 +1067,10 @@ public:
     // the record with the dictionary's "RecordUniqueID", or without one at its "recordIndex". False, changing nothing,
     // when there is no such record or the downloaded file cannot be read or placed. The caller deletes its file.
     bool addAttachmentDataFromDictionary(const QVariantMap& download);
+    // Installs many downloaded files as addAttachmentDataFromDictionary installs each, but takes the files: each is
+    // moved under its waiting name (copied where it cannot be moved), and all are flushed to disk, their folder once,
+    // before any record names its file. Answers how many were installed; the caller deletes what is left of its files.
+    int addAttachmentDataFromDictionaries(const QList<QVariantMap>& downloads);
     // Writes the record's attached file, deciphered (with the zero fill of its last block), to the destination, whole
     // and readable by its owner alone. False, writing nothing, when the record has no attachment, no pass key or no
     // file, the file is not whole blocks (cut short), or the destination could not be written.
@@ -1169,6 +1173,9 @@ public:
     std::uint64_t recordSortEntriesSorted() const;
     // How many records a search text has been looked for in so far, for tests and benchmarks.
     std::uint64_t recordsSearched() const;
+    // How many times the record list has read a record's value one at a time or entered a record into its index of
+    // ids so far, for tests.
+    std::uint64_t recordsReadOneByOne() const;
     // Records of the category of any type, in list order; no local-only rule.
     [[nodiscard]] FacadeResult itemsOfCategorySearchString(
         const QString& categoryUID, const QString& searchString, TKIndexSet* itemsIndexes) const;
@@ -1552,6 +1559,9 @@ private:
     // Removing without the file: empties the strings (with a new modification time when there was an attachment),
     // sets "attachment removed" and drops the list's "Attachment".
     DBRecord* clearAttachmentStrings(std::uint32_t index, DBRecord* item);
+    // The index of the record a download names: by its "RecordUniqueID" when it has one, else its "recordIndex"; -1
+    // when there is no such record.
+    qsizetype downloadedAttachmentIndex(const QVariantMap& download) const;
     // Puts name and key into the stored record after the file is in place, replacing any attachment it had.
     DBRecord* takeAttachment(std::uint32_t index, DBRecord* item, const QString& name, const QString& passkey);
     // The attachment folder of the current user (a private instance's: the one beside its file), and whether to
@@ -1576,6 +1586,17 @@ private:
     bool writePendingAttachment(std::uint32_t recordNumber, const QString& passkey, const QByteArray& content);
     // The same for a key that may be empty (a file taken as it is from another database).
     bool writeWaitingAttachment(std::uint32_t recordNumber, const QString& passkey, const QByteArray& content);
+    // The record's waiting file under the key in the attachment folder; empty when the name would leave the folder.
+    static std::string waitingAttachmentPath(const QString& folder, std::uint32_t recordNumber, const QString& passkey);
+    // Writes the waiting file whole (replacing one there), flushed to disk when asked; false, leaving none, on failure.
+    static bool writeWaitingFile(const std::string& path, const QByteArray& content, bool flush);
+    // Puts a downloaded file (a regular file, never a link) under the record's waiting name for the key, moving it
+    // when it can and copying it otherwise, without flushing it; answers its new path, empty on failure.
+    static std::string moveInWaitingAttachment(
+        const QString& folder, std::uint32_t recordNumber, const QString& passkey, const QString& source);
+    // Flushes the waiting files (empty paths are passed over) and then their folder once; answers which are on disk
+    // and removes the others.
+    static std::vector<bool> flushWaitingFiles(const QString& folder, const std::vector<std::string>& paths);
     // The file that holds the record's attachment under the key now: its waiting new file when there is one, else
     // the record's file.
     QString attachmentFileOf(std::uint32_t recordNumber, const QString& passkey);

@@ -1,5 +1,6 @@
 #include "CloudArchiveFixture.h"
 
+#include "facade/StoredItemKeys.h"
 #include "model/ArchiveNameChecks.h"
 
 #include <QtEndian>
@@ -154,6 +155,44 @@ TEST_F(CloudAttachmentDownloadTest, WithoutDefinitionOrFileNothingIsInstalled)
         EXPECT_FALSE(QFileInfo::exists(CloudWorkFolders::attachmentDownlodingPath()));
     }
     EXPECT_FALSE(CloudArchives::applyDownloadedAttachments(facade(), kPassword).unpacked) << "no archive at all";
+}
+
+// Each downloaded file finds its record through the index of ids: installing the files of the last records of a long
+// list reads the list about once, where a walk for each file would read it once per file.
+TEST_F(CloudAttachmentDownloadTest, InstallingManyFilesReadsTheRecordListOnceNotOncePerFile)
+{
+    constexpr int kRecords = 150;
+    constexpr int kFiles = 8;
+    for (auto i = facade().numberOfRecords(); i < kRecords; ++i) {
+        QVariantMap record{{kRecordTypeUID, GuiFixture::kWebLoginsUID}, {kRecordCategoryUID, GuiFixture::kBusinessUID},
+            {kRecordNote, QString()}};
+        for (int field = 0; field < kFieldCount; ++field)
+            record.insert(fieldKey(field), QString());
+        record.insert(fieldKey(0), QStringLiteral("Record %1").arg(i));
+        ASSERT_EQ(facade().addNewItem(record), FacadeResult::Success);
+    }
+    std::vector<ziptest::Entry> entries;
+    QVariantList rows;
+    QList<quint32> targets;
+    for (int i = kRecords - kFiles; i < kRecords; ++i) {
+        targets.append(recordID(i));
+        entries.push_back(ziptest::file(QByteArray::number(targets.last()), enciphered));
+        rows.append(QVariant(row(targets.last(), QStringLiteral("file %1.txt").arg(i))));
+    }
+    entries.push_back(definition(rows));
+    ASSERT_TRUE(writeArchive(attachmentArchive(), entries));
+
+    const std::uint64_t before = facade().recordsReadOneByOne();
+    EXPECT_EQ(CloudArchives::applyDownloadedAttachments(facade(), kPassword).installed, kFiles);
+    EXPECT_LE(facade().recordsReadOneByOne() - before, std::uint64_t(kRecords + 10 * kFiles));
+
+    for (int i = 0; i < kFiles; ++i) {
+        const std::uint32_t index = facade().seacrchIndexFroRecordWithDuid(targets[i]);
+        EXPECT_EQ(facade().attachmentName(index), QStringLiteral("file %1.txt").arg(kRecords - kFiles + i));
+        const QString out = homePath(QStringLiteral("out-%1.txt").arg(i));
+        ASSERT_TRUE(facade().downloadAttachmentof(index, out));
+        EXPECT_EQ(readFile(out), kPlainText);
+    }
 }
 
 // A PNG whose header claims the size; its pixel data is missing.

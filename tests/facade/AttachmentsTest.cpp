@@ -10,6 +10,9 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <vector>
 
@@ -366,6 +369,97 @@ TEST_F(AttachmentsTest, ADownloadFindsItsRecordByIdAfterTheListChanged)
         EXPECT_FALSE(wrapper().addAttachmentDataFromDictionary(refused));
     expectAttachment(0, QStringLiteral("cloud.txt"), kOtherContent);
 }
+
+// Downloaded files installed together: each is taken from the download folder and flushed, and the folder once,
+// before any record names its file. What cannot be flushed leaves its record as it was and nothing behind; a file
+// that has another name too, or is a link, is never taken from where it is.
+enum class DownloadFault { None, SecondFileFlush, FolderFlush, SecondHasAnotherName, SecondIsALink };
+
+struct DownloadBatchCase {
+    const char* name;
+    DownloadFault fault;
+    bool installed[3]; // of the three records A, B (which had an attachment) and C
+    bool secondLeftInPlace; // B's downloaded file is still where it was
+};
+
+class DownloadBatchTest : public AttachmentsTest, public ::testing::WithParamInterface<DownloadBatchCase> { };
+
+TEST_P(DownloadBatchTest, EachFileIsOnDiskBeforeItsRecordNamesIt)
+{
+    const DownloadBatchCase& row = GetParam();
+    const QString key = QStringLiteral("Zx9Yw8Vu7Ts6Rq5Po4Nm");
+    std::vector<std::uint8_t> bytes(kOtherContent.begin(), kOtherContent.end());
+    CTSNFileEncrypter(key.toStdString()).EncryptData(bytes);
+    const QByteArray enciphered(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
+    const qsizetype records[3] = {add(QStringLiteral("A")),
+        addWithFile(QStringLiteral("B"), source(QStringLiteral("scan.txt"), kThirteenBytes)), add(QStringLiteral("C"))};
+    QList<QVariantMap> downloads;
+    for (int i = 0; i < 3; ++i) {
+        const QString file = homePath(QStringLiteral("download/%1").arg(i));
+        writeFile(file, enciphered);
+        downloads.append({{kDownLoadedAttachmentPath, file}, {kRecordUniqueID, item(records[i]).value(kRecordUniqueID)},
+            {kAttachmentName, QStringLiteral("cloud %1.txt").arg(i)}, {kAttachmentPasskey, key}});
+    }
+    const QString second = downloads[1].value(kDownLoadedAttachmentPath).toString();
+    const QString elsewhere = homePath(QStringLiteral("elsewhere.bin"));
+    if (row.fault == DownloadFault::SecondHasAnotherName) {
+        ASSERT_TRUE(QFile::copy(second, elsewhere));
+        ASSERT_TRUE(QFile::remove(second));
+        ASSERT_EQ(::link(QFile::encodeName(elsewhere).constData(), QFile::encodeName(second).constData()), 0);
+    }
+    if (row.fault == DownloadFault::SecondIsALink) {
+        ASSERT_TRUE(QFile::rename(second, elsewhere));
+        ASSERT_TRUE(QFile::link(elsewhere, second));
+    }
+    const std::string waitingSecond =
+        AttachmentFiles::pendingFileName(item(records[1]).value(kRecordUniqueID).toUInt(), key).toStdString();
+    const std::string attachmentFolder = QFile::encodeName(folder()).toStdString();
+    DBFileSetFaultHookForTesting([&](DBFileStep step, const std::string& path) {
+        if (row.fault == DownloadFault::SecondFileFlush && step == DBFileStep::Sync
+            && path.find(waitingSecond) != std::string::npos)
+            return EIO;
+        return row.fault == DownloadFault::FolderFlush && step == DBFileStep::SyncFolder && path == attachmentFolder
+            ? EIO
+            : 0;
+    });
+    const int expected = int(row.installed[0]) + int(row.installed[1]) + int(row.installed[2]);
+    EXPECT_EQ(wrapper().addAttachmentDataFromDictionaries(downloads), expected);
+    DBFileSetFaultHookForTesting({});
+    ASSERT_EQ(wrapper().saveToDataBase(), FacadeResult::Success);
+
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass == 0 ? "saved" : "reopened");
+        for (int i = 0; i < 3; ++i) {
+            SCOPED_TRACE(i);
+            if (row.installed[i])
+                expectAttachment(records[i], QStringLiteral("cloud %1.txt").arg(i), kOtherContent);
+            else if (i == 1)
+                expectAttachment(records[i], QStringLiteral("scan.txt"), kThirteenBytes);
+            else
+                expectNoAttachment(records[i]);
+        }
+        // Nothing waits any longer: every name in the folder is a record's file.
+        for (const QString& entry : folderEntries())
+            EXPECT_FALSE(entry.startsWith(QLatin1Char('.'))) << entry.toStdString();
+        reopen();
+    }
+    EXPECT_EQ(QFileInfo::exists(second) || QFileInfo(second).isSymLink(), row.secondLeftInPlace);
+    if (row.fault == DownloadFault::SecondHasAnotherName || row.fault == DownloadFault::SecondIsALink)
+        EXPECT_EQ(readFile(elsewhere), enciphered) << "the other name keeps its bytes";
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, DownloadBatchTest,
+    ::testing::Values(DownloadBatchCase{"every file flushed", DownloadFault::None, {true, true, true}, false},
+        DownloadBatchCase{"the second file not flushed", DownloadFault::SecondFileFlush, {true, false, true}, false},
+        DownloadBatchCase{"the folder not flushed", DownloadFault::FolderFlush, {false, false, false}, false},
+        DownloadBatchCase{
+            "the second file has another name", DownloadFault::SecondHasAnotherName, {true, true, true}, true},
+        DownloadBatchCase{"the second file is a link", DownloadFault::SecondIsALink, {true, false, true}, true}),
+    [](const ::testing::TestParamInfo<DownloadBatchCase>& info) {
+        std::string name = info.param.name;
+        std::replace(name.begin(), name.end(), ' ', '_');
+        return name;
+    });
 
 TEST_F(AttachmentsTest, QuestionsCopiesAndCleanUpOfTheFolder)
 {

@@ -336,6 +336,23 @@ std::vector<FacadeKillTest::NamedChange> FacadeKillTest::everyChange()
                 return t.wrapper().addAttachmentDataFromDictionary(download)
                     && t.wrapper().saveToDataBase() == FacadeResult::Success;
             }},
+        {"addAttachmentDataFromDictionaries, then saveToDataBase",
+            [downloaded](FacadeKillTest& t) {
+                // The batch takes its files away: each run takes a copy of its own.
+                const QString taken = t.homePath(QStringLiteral("download/taken-"));
+                QList<QVariantMap> downloads;
+                for (const char* title : {"Scan", "Deed"}) {
+                    const QString file = taken + QLatin1String(title);
+                    QFile::remove(file);
+                    if (!QFile::copy(downloaded, file))
+                        return false;
+                    downloads.append({{kDownLoadedAttachmentPath, file},
+                        {kRecordUniqueID, t.item(t.indexOf(QLatin1String(title))).value(kRecordUniqueID)},
+                        {kAttachmentName, QStringLiteral("cloud.bin")}, {kAttachmentPasskey, kDownloadKey}});
+                }
+                return t.wrapper().addAttachmentDataFromDictionaries(downloads) == 2
+                    && t.wrapper().saveToDataBase() == FacadeResult::Success;
+            }},
         {"storePassword",
             [](FacadeKillTest& t) { return t.wrapper().storePassword(kNewPassword) == FacadeResult::Success; }},
     };

@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 
 #include <sys/stat.h>
 
@@ -112,12 +113,30 @@ bool TessarinDataBaseWrapper::writeWaitingAttachment(
     std::uint32_t recordNumber, const QString& passkey, const QByteArray& content)
 {
     const QString folder = pathToAttachment();
-    if (folder.isEmpty())
+    const std::string path = waitingAttachmentPath(folder, recordNumber, passkey);
+    if (path.empty() || !writeWaitingFile(path, content, true))
         return false;
-    const QString file = QDir(folder).filePath(AttachmentFiles::pendingFileName(recordNumber, passkey));
-    if (!SafePath::isStrictlyInside(file, folder))
+    // The file must be on disk before the save that names it.
+    if (DBFileSyncFolder(attachmentCommitPath(folder)) != kFileNoErr) {
+        (void)DBFileRemove(path);
         return false;
-    const std::string path = attachmentCommitPath(file);
+    }
+    noteAttachmentChange(recordNumber);
+    return true;
+}
+
+std::string TessarinDataBaseWrapper::waitingAttachmentPath(
+    const QString& folder, std::uint32_t recordNumber, const QString& passkey)
+{
+    // One name of our own making inside the folder, so its path needs no resolving.
+    const QString name = AttachmentFiles::pendingFileName(recordNumber, passkey);
+    if (folder.isEmpty() || !SafePath::isSafeName(name))
+        return {};
+    return attachmentCommitPath(QDir(folder).filePath(name));
+}
+
+bool TessarinDataBaseWrapper::writeWaitingFile(const std::string& path, const QByteArray& content, bool flush)
+{
     // A waiting file of an earlier try under the same key is replaced; a link there is removed, not written through.
     if (DBFileRemove(path) != kFileNoErr)
         return false;
@@ -125,16 +144,51 @@ bool TessarinDataBaseWrapper::writeWaitingAttachment(
     if (DBFileCreate(path, &handle) != kFileNoErr)
         return false;
     bool written = DBFileWriteAt(handle, 0, content.constData(), std::size_t(content.size())) == kFileNoErr
-        && DBFileSync(handle) == kFileNoErr;
+        && (!flush || DBFileSync(handle) == kFileNoErr);
     written = DBFileClose(&handle) == kFileNoErr && written;
-    // The file must be on disk before the save that names it.
-    written = written && DBFileSyncFolder(attachmentCommitPath(folder)) == kFileNoErr;
-    if (!written) {
+    if (!written)
         (void)DBFileRemove(path);
-        return false;
+    return written;
+}
+
+std::string TessarinDataBaseWrapper::moveInWaitingAttachment(
+    const QString& folder, std::uint32_t recordNumber, const QString& passkey, const QString& source)
+{
+    const std::string path = waitingAttachmentPath(folder, recordNumber, passkey);
+    struct stat info { };
+    const std::string from = attachmentCommitPath(source);
+    if (path.empty() || passkey.isEmpty() || source.isEmpty() || ::lstat(from.c_str(), &info) != 0
+        || !S_ISREG(info.st_mode))
+        return {};
+    // A file of ours alone is moved; one with other names, or on another file system, is copied.
+    if (info.st_nlink == 1 && DBFileRename(from, path) == kFileNoErr)
+        return path;
+    QFile file(source);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray content = file.readAll();
+    return file.error() == QFileDevice::NoError && writeWaitingFile(path, content, false) ? path : std::string();
+}
+
+std::vector<bool> TessarinDataBaseWrapper::flushWaitingFiles(
+    const QString& folder, const std::vector<std::string>& paths)
+{
+    std::vector<bool> flushed(paths.size(), false);
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        if (paths[i].empty())
+            continue;
+        DBFileHandle handle;
+        flushed[i] = DBFileOpen(paths[i], &handle) == kFileNoErr && DBFileSync(handle) == kFileNoErr;
+        flushed[i] = DBFileClose(&handle) == kFileNoErr && flushed[i];
     }
-    noteAttachmentChange(recordNumber);
-    return true;
+    // One flush of the folder puts every new name on disk.
+    const bool named = DBFileSyncFolder(attachmentCommitPath(folder)) == kFileNoErr;
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        flushed[i] = flushed[i] && named;
+        if (!flushed[i] && !paths[i].empty())
+            (void)DBFileRemove(paths[i]);
+    }
+    return flushed;
 }
 
 QString TessarinDataBaseWrapper::attachmentFileOf(std::uint32_t recordNumber, const QString& passkey)
@@ -176,20 +230,26 @@ void TessarinDataBaseWrapper::settleAttachmentFiles()
     if (m_unsettledAttachments.isEmpty() || !attachmentFilesMayFollowSavedRecords())
         return;
     const QString folder = attachmentFolder(false);
-    const QStringList entries = attachmentFolderEntries(folder);
+    // The noted records' waiting files, from one look at the folder.
+    QHash<std::uint32_t, QStringList> waitingFiles;
+    for (const QString& entry : attachmentFolderEntries(folder)) {
+        const std::optional<AttachmentFiles::PendingName> pending = AttachmentFiles::parsePendingFileName(entry);
+        if (pending && m_unsettledAttachments.contains(pending->recordNumber))
+            waitingFiles[pending->recordNumber].append(entry);
+    }
     const QDir dir(folder);
     for (const std::uint32_t id : std::as_const(m_unsettledAttachments)) {
         const QString file = dir.filePath(AttachmentFiles::fileName(id));
         const std::optional<QString> key = savedAttachmentKey(id);
         const QString waiting = key ? AttachmentFiles::pendingFileName(id, *key) : QString();
-        if (!waiting.isEmpty() && entries.contains(waiting))
+        const QStringList recordsWaiting = waitingFiles.value(id);
+        if (!waiting.isEmpty() && recordsWaiting.contains(waiting))
             (void)DBFileRename(attachmentCommitPath(dir.filePath(waiting)), attachmentCommitPath(file));
         else if (!key)
             (void)removeAttachmentEntry(file);
         // Waiting files of tries the save did not keep.
-        for (const QString& entry : entries) {
-            const std::optional<AttachmentFiles::PendingName> pending = AttachmentFiles::parsePendingFileName(entry);
-            if (pending && pending->recordNumber == id && entry != waiting)
+        for (const QString& entry : recordsWaiting) {
+            if (entry != waiting)
                 (void)removeAttachmentEntry(dir.filePath(entry));
         }
     }

@@ -416,23 +416,20 @@ bool TessarinDataBaseWrapper::removeAttachment(std::uint32_t index)
     return clearAttachmentStrings(index, item) != nullptr;
 }
 
+qsizetype TessarinDataBaseWrapper::downloadedAttachmentIndex(const QVariantMap& download) const
+{
+    // By record number when the client sends it: an item index it looked up earlier may name another record now.
+    if (download.contains(kRecordUniqueID))
+        return m_items.indexOfRecordID(download.value(kRecordUniqueID).toUInt());
+    bool isNumber = false;
+    const qlonglong given = download.value(kRecordIndex).toLongLong(&isNumber);
+    return isNumber && given >= 0 && given < m_items.size() ? qsizetype(given) : -1;
+}
+
 bool TessarinDataBaseWrapper::addAttachmentDataFromDictionary(const QVariantMap& download)
 {
     const Guard hold = lockFacade();
-    // By record number when the client sends it: an item index it looked up earlier may name another record now.
-    qsizetype index = -1;
-    if (download.contains(kRecordUniqueID)) {
-        const std::uint32_t id = download.value(kRecordUniqueID).toUInt();
-        for (qsizetype i = 0; i < m_items.size() && index < 0; ++i) {
-            if (m_items.value(i, kRecordUniqueID).toUInt() == id)
-                index = i;
-        }
-    } else {
-        bool isNumber = false;
-        const qlonglong given = download.value(kRecordIndex).toLongLong(&isNumber);
-        if (isNumber && given >= 0 && given < m_items.size())
-            index = qsizetype(given);
-    }
+    const qsizetype index = downloadedAttachmentIndex(download);
     if (index < 0)
         return false;
     const auto position = std::uint32_t(index);
@@ -454,6 +451,42 @@ bool TessarinDataBaseWrapper::addAttachmentDataFromDictionary(const QVariantMap&
         position, item, download.value(kAttachmentName).toString(), download.value(kAttachmentPasskey).toString());
     settleListAttachment(position);
     return updateRecordModificationTime(position, item) != nullptr;
+}
+
+int TessarinDataBaseWrapper::addAttachmentDataFromDictionaries(const QList<QVariantMap>& downloads)
+{
+    const Guard hold = lockFacade();
+    const QString folder = pathToAttachment();
+    if (folder.isEmpty() || !writableDatabase())
+        return 0;
+    // First every file under its waiting name, then one flush of them all: each is on disk before a record names it.
+    std::vector<qsizetype> indexes;
+    std::vector<std::string> waiting;
+    for (const QVariantMap& download : downloads) {
+        const qsizetype index = downloadedAttachmentIndex(download);
+        const bool found =
+            index >= 0 && storedRecordAtIndex(index) && !completePathToAttachment(std::uint32_t(index)).isEmpty();
+        indexes.push_back(index);
+        waiting.push_back(found
+                ? moveInWaitingAttachment(folder, m_items.value(index, kRecordUniqueID).toUInt(),
+                    download.value(kAttachmentPasskey).toString(), download.value(kDownLoadedAttachmentPath).toString())
+                : std::string());
+    }
+    const std::vector<bool> flushed = flushWaitingFiles(folder, waiting);
+    int installed = 0;
+    for (std::size_t i = 0; i < flushed.size(); ++i) {
+        if (!flushed[i])
+            continue;
+        const QVariantMap& download = downloads[qsizetype(i)];
+        const auto position = std::uint32_t(indexes[i]);
+        noteAttachmentChange(m_items.value(indexes[i], kRecordUniqueID).toUInt());
+        DBRecord* item = takeAttachment(position, storedRecordAtIndex(indexes[i]),
+            download.value(kAttachmentName).toString(), download.value(kAttachmentPasskey).toString());
+        settleListAttachment(position);
+        if (updateRecordModificationTime(position, item))
+            ++installed;
+    }
+    return installed;
 }
 
 // --- Extracting ---

@@ -114,6 +114,12 @@ std::uint64_t TessarinDataBaseWrapper::recordListPasses() const
     return m_items.passes();
 }
 
+std::uint64_t TessarinDataBaseWrapper::recordsReadOneByOne() const
+{
+    const Guard hold = lockFacade();
+    return m_items.recordsRead();
+}
+
 std::uint64_t TessarinDataBaseWrapper::recordSortEntriesSorted() const
 {
     const Guard hold = lockFacade();
