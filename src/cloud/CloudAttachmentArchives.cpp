@@ -2,6 +2,7 @@
 
 #include "cloud/CloudArchiveFiles.h"
 #include "cloud/CloudCells.h"
+#include "cloud/CloudJson.h"
 #include "cloud/CloudWorkFolders.h"
 #include "facade/StoredItemKeys.h"
 #include "facade/TessarinDataBaseWrapper.h"
@@ -14,6 +15,10 @@
 #include <QFileInfo>
 #include <QLoggingCategory>
 
+#include <algorithm>
+#include <numeric>
+#include <vector>
+
 namespace {
 
 Q_LOGGING_CATEGORY(lcCloudAttachmentArchives, "tessarin.cloud.attachments")
@@ -21,10 +26,17 @@ Q_LOGGING_CATEGORY(lcCloudAttachmentArchives, "tessarin.cloud.attachments")
 // The definition of a downloaded attachment archive is a few hundred bytes per row.
 constexpr qint64 kAttachmentDefinitionBytes = CloudArchives::kMaxEntries * 4096;
 
-// One definition row and the copy of its file in the folder; none when the dictionary lacks a value or the
-// record's attachment file is missing or empty.
-std::optional<QVariantList> attachmentUploadRow(
-    TessarinDataBaseWrapper& facade, const QVariantMap& record, const QString& folder, const QString& masterPassword)
+// What a record sends of its attachment: its file, zipped under the decimal record id, and the definition row.
+struct AttachmentUpload {
+    QString entryName;
+    QString source;
+    QString passKey;
+    QString name;
+    double timeStamp = 0;
+};
+
+// None when the dictionary lacks a value or the record's attachment file is missing or empty.
+std::optional<AttachmentUpload> attachmentUpload(TessarinDataBaseWrapper& facade, const QVariantMap& record)
 {
     bool isNumber = false;
     const qulonglong givenID = record.value(kRecordUniqueID).toULongLong(&isNumber);
@@ -41,11 +53,7 @@ std::optional<QVariantList> attachmentUploadRow(
         qCInfo(lcCloudAttachmentArchives, "an attachment file to send is missing; its row is left out");
         return std::nullopt;
     }
-    const QString idText = QString::number(*id);
-    if (!FileTree::copyFile(source, QDir(folder).filePath(idText)))
-        return std::nullopt;
-    return QVariantList{CloudCells::plain(idText), CloudCells::enciphered(passKey, masterPassword),
-        CloudCells::enciphered(name, masterPassword), CloudCells::timeStamp(record.value(kItemTimestamp).toDouble())};
+    return AttachmentUpload{QString::number(*id), source, passKey, name, record.value(kItemTimestamp).toDouble()};
 }
 
 } // namespace
@@ -60,19 +68,51 @@ bool saveAttachemntToSendToServer(
     if (folder.isEmpty())
         return false;
     QFile::remove(archive);
-    // Copies of an earlier pass would otherwise travel again.
+    // Files an interrupted pass left in the work folder never travel.
     FileTree::removeRecursively(folder);
-    if (records.isEmpty() || !QDir().mkpath(folder))
-        return false;
-    QVariantList rows;
+    std::vector<AttachmentUpload> uploads;
     for (const QVariant& record : records) {
-        if (std::optional<QVariantList> row = attachmentUploadRow(facade, record.toMap(), folder, masterPassword))
-            rows.append(QVariant(*row));
+        if (std::optional<AttachmentUpload> upload = attachmentUpload(facade, record.toMap()))
+            uploads.push_back(std::move(*upload));
     }
-    const bool made =
-        !rows.isEmpty() && CloudArchiveFiles::zipWithDefinition(folder, archive, kAttachmentColumns, rows);
-    FileTree::removeRecursively(folder);
-    return made;
+    if (uploads.empty() || !QDir().mkpath(QFileInfo(archive).absolutePath()))
+        return false;
+
+    // The files go in straight from the attachment folder, in the order of their names (the first record of an id
+    // sends its file); they are enciphered, so deflating them would gain nothing.
+    std::vector<std::size_t> order(uploads.size());
+    std::iota(order.begin(), order.end(), std::size_t(0));
+    std::stable_sort(order.begin(), order.end(), [&uploads](std::size_t a, std::size_t b) {
+        return uploads[a].entryName.toLatin1() < uploads[b].entryName.toLatin1();
+    });
+    ZipArchive::WorkArchive zip(archive);
+    std::vector<bool> stored(uploads.size(), false);
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        const AttachmentUpload& upload = uploads[order[i]];
+        if (i > 0 && upload.entryName == uploads[order[i - 1]].entryName)
+            continue;
+        stored[order[i]] =
+            zip.addFile(upload.entryName, upload.source, ZipArchive::Compression::None) == ZipArchive::Result::Ok;
+    }
+    const BlowfishWrapper key(masterPassword);
+    QVariantList rows;
+    for (std::size_t i = 0; i < uploads.size(); ++i) {
+        if (stored[i])
+            rows.append(QVariant(
+                QVariantList{CloudCells::plain(uploads[i].entryName), CloudCells::enciphered(uploads[i].passKey, key),
+                    CloudCells::enciphered(uploads[i].name, key), CloudCells::timeStamp(uploads[i].timeStamp)}));
+    }
+    if (rows.isEmpty())
+        return false;
+    const QVariantMap definition{{QStringLiteral("def"), kAttachmentColumns}, {QStringLiteral("data"), rows}};
+    QString why;
+    if (zip.addBytes(kDefinitionFile, CloudJson::write(definition), ZipArchive::Compression::Default)
+            != ZipArchive::Result::Ok
+        || zip.finish(&why) != ZipArchive::Result::Ok) {
+        qCWarning(lcCloudAttachmentArchives, "Unable to zip the attachments: %s", qPrintable(why));
+        return false;
+    }
+    return true;
 }
 
 namespace {

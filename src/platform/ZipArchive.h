@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <string_view>
 
 // Zip archives of whole folders, the form exports, exchange archives and cloud transfers travel in.
@@ -67,7 +68,9 @@ inline constexpr char kEmptyFolderPlaceholder[] = ".DS_Store";
 
 // How hard zipping works: zlib's default level, or its fastest, which gives an archive of enciphered text (few
 // repeats to find) a few percent larger in well under half the time.
-enum class Compression { Default, Fast };
+// None: deflate's stored blocks, for bytes that do not compress (enciphered ones), which trying to compress would
+// only spend time on.
+enum class Compression { Default, Fast, None };
 
 // Zips the contents of `folder` (not the folder itself: its entries are the archive's top level) into
 // `archivePath`, replacing a file there (missing parent folders are made). When error is given it receives the reason
@@ -87,6 +90,30 @@ using PieceWriter = std::function<bool(std::string_view piece)>;
 Result createWorkZipFileAsMade(const QString& archivePath, const QString& entryName,
     const std::function<bool(const PieceWriter& write)>& produce, const QString& folder, Compression compression,
     QString* error = nullptr);
+
+// A work archive written entry by entry, for a private work folder that is removed after use: written as
+// createWorkZipFileAsMade writes its archive (a new file, refused when the name exists, through the file layer whose
+// fault seam reaches each write, neither flushed nor renamed into place). The entries are dated now and stored in
+// the order they are added. Unless finish() answers Ok, the archive is removed when the object ends.
+class WorkArchive {
+public:
+    explicit WorkArchive(const QString& archivePath);
+    ~WorkArchive();
+    WorkArchive(const WorkArchive&) = delete;
+    WorkArchive& operator=(const WorkArchive&) = delete;
+
+    // Stores the regular file at `path` (never through a link) under the entry name. A file that cannot be opened or
+    // is not a regular file answers SourceUnreadable and stores nothing, and the archive goes on; any other failure
+    // ends it (finish() answers that failure).
+    Result addFile(const QString& entryName, const QString& path, Compression compression);
+    Result addBytes(const QString& entryName, const QByteArray& bytes, Compression compression);
+    // Ends the archive: Ok, or the first failure that ended it. When error is given it receives the reason.
+    Result finish(QString* error = nullptr);
+
+private:
+    struct State;
+    std::unique_ptr<State> m_state;
+};
 
 // Unpacks the archive into `folder`, which the call makes (missing parent folders too); it must not exist. On any
 // failure the folder is removed again.

@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -90,12 +91,20 @@ public:
         return Result::Ok;
     }
 
+    void setLevel(int level) { m_level = level; }
+
     Result storeEmptyFile(const std::string& entryName, const struct stat& folderInfo)
     {
         const Result opened = openEntry(entryName, folderInfo, 0);
         if (opened != Result::Ok)
             return opened;
         return closeEntry();
+    }
+
+    // A file of the given size whose bytes are written as they come (writeBytes), dated as `info` says.
+    Result openEntryAt(const std::string& entryName, const struct stat& info, std::uint64_t size)
+    {
+        return openEntry(entryName, info, size);
     }
 
     // A file whose bytes are written as they come (writeBytes), dated now; closeEntry ends it.
@@ -169,18 +178,25 @@ private:
         return Result::Ok;
     }
 
-    Result storeFile(int folderFd, const std::string& name, const std::string& entryName, const struct stat& info)
+public:
+    // A regular file opened for zipping (never through a link); none when it cannot be.
+    static Descriptor openRegularFile(int folderFd, const char* name, struct stat* opened)
     {
-        Descriptor file(::openat(folderFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
-        struct stat opened { };
-        if (file.get() < 0 || ::fstat(file.get(), &opened) != 0 || !S_ISREG(opened.st_mode))
-            return fail(Result::SourceUnreadable, m_error, QStringLiteral("cannot open a file to zip"));
-        const Result result = openEntry(entryName, info, static_cast<std::uint64_t>(opened.st_size));
+        Descriptor file(::openat(folderFd, name, O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+        if (file.get() < 0 || ::fstat(file.get(), opened) != 0 || !S_ISREG(opened->st_mode))
+            return Descriptor();
+        return file;
+    }
+
+    // Stores the open file's bytes under the entry name, dated as `info` says.
+    Result storeDescriptor(int fd, const std::string& entryName, const struct stat& info, std::uint64_t size)
+    {
+        const Result result = openEntry(entryName, info, size);
         if (result != Result::Ok)
             return result;
         std::vector<char> buffer(kWriteChunk);
         for (;;) {
-            const ssize_t count = ::read(file.get(), buffer.data(), buffer.size());
+            const ssize_t count = ::read(fd, buffer.data(), buffer.size());
             if (count < 0 && errno == EINTR)
                 continue;
             if (count < 0) {
@@ -196,6 +212,16 @@ private:
             }
         }
         return closeEntry();
+    }
+
+private:
+    Result storeFile(int folderFd, const std::string& name, const std::string& entryName, const struct stat& info)
+    {
+        struct stat opened { };
+        const Descriptor file = openRegularFile(folderFd, name.c_str(), &opened);
+        if (file.get() < 0)
+            return fail(Result::SourceUnreadable, m_error, QStringLiteral("cannot open a file to zip"));
+        return storeDescriptor(file.get(), entryName, info, static_cast<std::uint64_t>(opened.st_size));
     }
 
     zipFile m_zip;
@@ -325,6 +351,52 @@ Result storeEntryAsMade(ArchiveWriter& writer, const WorkArchiveFile& file,
     return produced ? Result::Ok : Result::SourceUnreadable;
 }
 
+int levelOf(ZipArchive::Compression compression)
+{
+    switch (compression) {
+    case ZipArchive::Compression::Fast:
+        return Z_BEST_SPEED;
+    case ZipArchive::Compression::None:
+        return Z_NO_COMPRESSION;
+    case ZipArchive::Compression::Default:
+        break;
+    }
+    return Z_DEFAULT_COMPRESSION;
+}
+
+// Opens a new work archive through the file layer; none (with the reason) when it cannot be made.
+zipFile openWorkArchive(const std::string& path, WorkArchiveFile& file, zlib_filefunc64_def& functions, QString* error)
+{
+    if (DBFileCreate(path, &file.handle) != kFileNoErr) {
+        fail(Result::WriteFailed, error, QStringLiteral("cannot create the archive"));
+        return nullptr;
+    }
+    functions = zlib_filefunc64_def{workArchiveOpen, workArchiveRead, workArchiveWrite, workArchiveTell,
+        workArchiveSeek, workArchiveClose, workArchiveError, &file};
+    zipFile zip = zipOpen2_64(path.c_str(), APPEND_STATUS_CREATE, nullptr, &functions);
+    if (!zip)
+        fail(Result::WriteFailed, error, QStringLiteral("cannot create the archive"));
+    return zip;
+}
+
+// Ends a work archive: its central directory written and the file closed; a failure of any step, or the test seam,
+// makes the result a failure and removes the file.
+Result closeWorkArchive(zipFile zip, WorkArchiveFile& file, const QString& archivePath, const std::string& path,
+    Result result, QString* error)
+{
+    if (zip && zipClose(zip, nullptr) != ZIP_OK && result == Result::Ok)
+        result = fail(Result::WriteFailed, error, QStringLiteral("cannot finish the archive"));
+    if (result == Result::Ok && file.status != kFileNoErr)
+        result = fail(Result::WriteFailed, error, QStringLiteral("cannot write the archive"));
+    if (DBFileClose(&file.handle) != kFileNoErr && result == Result::Ok)
+        result = fail(Result::WriteFailed, error, QStringLiteral("cannot finish the archive"));
+    if (result == Result::Ok && ZipArchivePrivate::faultInjectedFor(archivePath))
+        result = fail(Result::WriteFailed, error, QStringLiteral("cannot finish the archive: injected failure"));
+    if (result != Result::Ok)
+        (void)DBFileRemove(path);
+    return result;
+}
+
 bool syncFile(const QString& path)
 {
     Descriptor file(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC));
@@ -358,8 +430,7 @@ Result createZipFile(const QString& archivePath, const QString& folder, QString*
     temporary.close();
     const QString temporaryPath = temporary.fileName();
 
-    const int level = compression == Compression::Fast ? Z_BEST_SPEED : Z_DEFAULT_COMPRESSION;
-    Result result = writeArchive(temporaryPath, root.get(), level, error);
+    Result result = writeArchive(temporaryPath, root.get(), levelOf(compression), error);
     if (result == Result::Ok && !syncFile(temporaryPath))
         result = fail(Result::WriteFailed, error, QStringLiteral("cannot flush the archive to disk"));
     if (result == Result::Ok && ZipArchivePrivate::faultInjectedFor(archivePath))
@@ -392,14 +463,13 @@ Result createWorkZipFileAsMade(const QString& archivePath, const QString& entryN
 
     const std::string path = QFile::encodeName(archivePath).toStdString();
     WorkArchiveFile file;
-    if (DBFileCreate(path, &file.handle) != kFileNoErr)
-        return fail(Result::WriteFailed, error, QStringLiteral("cannot create the archive"));
-    zlib_filefunc64_def functions{workArchiveOpen, workArchiveRead, workArchiveWrite, workArchiveTell, workArchiveSeek,
-        workArchiveClose, workArchiveError, &file};
-    zipFile zip = zipOpen2_64(path.c_str(), APPEND_STATUS_CREATE, nullptr, &functions);
-    Result result = zip ? Result::Ok : fail(Result::WriteFailed, error, QStringLiteral("cannot create the archive"));
+    zlib_filefunc64_def functions{};
+    zipFile zip = openWorkArchive(path, file, functions, error);
+    if (!zip && !file.handle.isOpen())
+        return Result::WriteFailed;
+    Result result = zip ? Result::Ok : Result::WriteFailed;
     if (zip) {
-        ArchiveWriter writer(zip, compression == Compression::Fast ? Z_BEST_SPEED : Z_DEFAULT_COMPRESSION, error);
+        ArchiveWriter writer(zip, levelOf(compression), error);
         result = writer.openEntryWrittenNow(entry);
         if (result == Result::Ok) {
             result = storeEntryAsMade(writer, file, produce, error);
@@ -410,18 +480,99 @@ Result createWorkZipFileAsMade(const QString& archivePath, const QString& entryN
         int stored = 0;
         if (result == Result::Ok)
             result = writer.storeFolder(root.get(), std::string(), &stored);
-        if (zipClose(zip, nullptr) != ZIP_OK && result == Result::Ok)
-            result = fail(Result::WriteFailed, error, QStringLiteral("cannot finish the archive"));
     }
-    if (result == Result::Ok && file.status != kFileNoErr)
-        result = fail(Result::WriteFailed, error, QStringLiteral("cannot write the archive"));
-    if (DBFileClose(&file.handle) != kFileNoErr && result == Result::Ok)
-        result = fail(Result::WriteFailed, error, QStringLiteral("cannot finish the archive"));
-    if (result == Result::Ok && ZipArchivePrivate::faultInjectedFor(archivePath))
-        result = fail(Result::WriteFailed, error, QStringLiteral("cannot finish the archive: injected failure"));
-    if (result != Result::Ok)
-        (void)DBFileRemove(path);
-    return result;
+    return closeWorkArchive(zip, file, archivePath, path, result, error);
+}
+
+struct WorkArchive::State {
+    QString archivePath;
+    std::string path;
+    WorkArchiveFile file;
+    zlib_filefunc64_def functions{};
+    zipFile zip = nullptr;
+    QString reason;
+    Result result = Result::Ok;
+    bool finished = false;
+    std::unique_ptr<ArchiveWriter> writer;
+
+    // Stores one entry, unless the archive has failed; a failed store ends it.
+    template <typename Store> Result store(const QString& entryName, Compression compression, const Store& write)
+    {
+        if (result != Result::Ok || finished)
+            return result == Result::Ok ? Result::WriteFailed : result;
+        const std::string name = QFile::encodeName(entryName).toStdString();
+        if (!ZipArchive::isSafeEntryName(QByteArray::fromStdString(name)))
+            return fail(Result::RefusedEntry, &reason, QStringLiteral("a name cannot go into an archive"));
+        writer->setLevel(levelOf(compression));
+        struct stat now { };
+        now.st_mtime = std::time(nullptr);
+        result = write(name, now);
+        return result;
+    }
+};
+
+WorkArchive::WorkArchive(const QString& archivePath)
+    : m_state(std::make_unique<State>())
+{
+    m_state->archivePath = archivePath;
+    m_state->path = QFile::encodeName(archivePath).toStdString();
+    if (archivePath.isEmpty()) {
+        m_state->result = fail(Result::DestinationRefused, &m_state->reason, QStringLiteral("no archive given"));
+        return;
+    }
+    m_state->zip = openWorkArchive(m_state->path, m_state->file, m_state->functions, &m_state->reason);
+    if (!m_state->zip) {
+        m_state->result = Result::WriteFailed;
+        return;
+    }
+    m_state->writer = std::make_unique<ArchiveWriter>(m_state->zip, Z_DEFAULT_COMPRESSION, &m_state->reason);
+}
+
+WorkArchive::~WorkArchive()
+{
+    // An archive never finished is abandoned.
+    if (!m_state->finished && m_state->result == Result::Ok)
+        m_state->result = Result::WriteFailed;
+    (void)finish();
+}
+
+Result WorkArchive::addFile(const QString& entryName, const QString& path, Compression compression)
+{
+    struct stat opened { };
+    const Descriptor file = ArchiveWriter::openRegularFile(AT_FDCWD, QFile::encodeName(path).constData(), &opened);
+    if (file.get() < 0)
+        return Result::SourceUnreadable;
+    return m_state->store(entryName, compression, [&](const std::string& name, const struct stat& now) {
+        return m_state->writer->storeDescriptor(file.get(), name, now, static_cast<std::uint64_t>(opened.st_size));
+    });
+}
+
+Result WorkArchive::addBytes(const QString& entryName, const QByteArray& bytes, Compression compression)
+{
+    return m_state->store(entryName, compression, [&](const std::string& name, const struct stat& now) {
+        const Result opened = m_state->writer->openEntryAt(name, now, static_cast<std::uint64_t>(bytes.size()));
+        if (opened != Result::Ok)
+            return opened;
+        const Result written =
+            m_state->writer->writeBytes(std::string_view(bytes.constData(), std::size_t(bytes.size())));
+        const Result closed = m_state->writer->closeEntry();
+        return written != Result::Ok ? written : closed;
+    });
+}
+
+Result WorkArchive::finish(QString* error)
+{
+    if (!m_state->finished) {
+        m_state->finished = true;
+        // Only a file this archive made is closed and, on failure, removed.
+        if (m_state->file.handle.isOpen())
+            m_state->result = closeWorkArchive(
+                m_state->zip, m_state->file, m_state->archivePath, m_state->path, m_state->result, &m_state->reason);
+        m_state->zip = nullptr;
+    }
+    if (error && m_state->result != Result::Ok)
+        *error = m_state->reason;
+    return m_state->result;
 }
 
 } // namespace ZipArchive

@@ -87,6 +87,36 @@ TEST_F(CloudAttachmentArchiveTest, ARecordWhoseFileIsMissingOrEmptyIsLeftOutAndT
     EXPECT_EQ(CloudCells::readNumber(rows[0].toList().value(0).toString()), 255);
 }
 
+// The files go into the archive straight from the attachment folder, which keeps them: in the order of their entry
+// names, each id once with the first record's row.
+TEST_F(CloudAttachmentArchiveTest, FilesGoInByNameOnceEachAndStayInTheAttachmentFolder)
+{
+    const QList<quint32> ids{4096, 255, 16, 255};
+    for (const quint32 id : ids)
+        ASSERT_TRUE(writeFile(facade().completePathToAttachmentsWithRecordUID(QString::number(id, 16)),
+            QByteArray("bytes of ") + QByteArray::number(id)));
+    QVariantList records;
+    for (qsizetype i = 0; i < ids.size(); ++i)
+        records.append(flagged(ids[i], QStringLiteral("key%1").arg(i), QStringLiteral("file%1.txt").arg(i)));
+    ASSERT_TRUE(CloudArchives::saveAttachemntToSendToServer(facade(), records, kPassword));
+
+    EXPECT_EQ(ziptest::entryNames(uploadArchive()), (QStringList{"16", "255", "4096", "definition.json"}));
+    const QString look = unpackForLook(uploadArchive());
+    QStringList sent;
+    for (const QVariant& row : rowsIn(look)) {
+        const QVariantList cells = row.toList();
+        sent << QStringLiteral("%1 %2")
+                    .arg(CloudCells::readNumber(cells.value(0).toString()))
+                    .arg(CloudCells::readEnciphered(cells.value(2).toString(), kPassword));
+        const QString entry = CloudCells::readPlain(cells.value(0).toString());
+        EXPECT_EQ(readFile(QDir(look).filePath(entry)), QByteArray("bytes of ") + entry.toLatin1());
+    }
+    EXPECT_EQ(sent, (QStringList{"4096 file0.txt", "255 file1.txt", "16 file2.txt"}));
+    for (const quint32 id : ids)
+        EXPECT_EQ(readFile(facade().completePathToAttachmentsWithRecordUID(QString::number(id, 16))),
+            QByteArray("bytes of ") + QByteArray::number(id));
+}
+
 // Record 0 carries a plain attachment; its enciphered file and key are what the service would send for another.
 class CloudAttachmentDownloadTest : public CloudAttachmentArchiveTest {
 protected:

@@ -147,4 +147,84 @@ TEST_F(ZipArchiveAsMade, AnArchiveAlreadyThereIsNeitherUsedNorRemoved)
     EXPECT_EQ(asMadeFileBytes(path("archive.zip")), "there before");
 }
 
+// --- Work archives written entry by entry ---
+
+TEST_F(ZipArchiveAsMade, AWorkArchiveHoldsTheEntriesInTheOrderAddedAndPassesOverFilesItCannotOpen)
+{
+    const QByteArray scan = asMadePieces(3).join();
+    QFile file(path("work/255"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(file.write(scan), scan.size());
+    file.close();
+    ASSERT_TRUE(QFile::link(path("work/255"), path("work/link")));
+    {
+        ZipArchive::WorkArchive archive(path("archive.zip"));
+        EXPECT_EQ(archive.addFile("255", path("work/255"), ZipArchive::Compression::None), Result::Ok);
+        EXPECT_EQ(archive.addFile("256", path("work/link"), ZipArchive::Compression::None), Result::SourceUnreadable);
+        EXPECT_EQ(
+            archive.addFile("257", path("work/missing"), ZipArchive::Compression::None), Result::SourceUnreadable);
+        EXPECT_EQ(archive.addFile("../258", path("work/255"), ZipArchive::Compression::None), Result::RefusedEntry);
+        EXPECT_EQ(archive.addBytes("definition.json", "{\"data\":[]}", ZipArchive::Compression::Default), Result::Ok);
+        EXPECT_EQ(archive.addFile("1000", path("work/255"), ZipArchive::Compression::Default), Result::Ok);
+        EXPECT_EQ(archive.finish(), Result::Ok);
+    }
+    EXPECT_EQ(ziptest::entryNames(path("archive.zip")), QStringList({"255", "definition.json", "1000"}));
+    struct stat info { };
+    ASSERT_EQ(::stat(QFile::encodeName(path("archive.zip")).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0600u);
+    ASSERT_EQ(ZipArchive::unzipIntoNewFolder(path("archive.zip"), path("unpacked")), Result::Ok);
+    EXPECT_EQ(asMadeFileBytes(path("unpacked/255")), scan);
+    EXPECT_EQ(asMadeFileBytes(path("unpacked/1000")), scan);
+    EXPECT_EQ(asMadeFileBytes(path("unpacked/definition.json")), "{\"data\":[]}");
+}
+
+// However a work archive fails, none is left, and a file that was there before stays as it was.
+struct WorkArchiveFailure {
+    const char* name;
+    std::function<void()> arrange;
+    bool finished; // finish() is called
+    bool existedBefore;
+};
+
+class ZipWorkArchiveFails : public ZipArchiveAsMade, public ::testing::WithParamInterface<WorkArchiveFailure> { };
+
+TEST_P(ZipWorkArchiveFails, LeavesNoArchiveOfItsOwn)
+{
+    const WorkArchiveFailure& c = GetParam();
+    if (c.existedBefore) {
+        QFile existing(path("archive.zip"));
+        ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+        existing.write("there before");
+    }
+    c.arrange();
+    {
+        ZipArchive::WorkArchive archive(path("archive.zip"));
+        (void)archive.addBytes("1", asMadePieces(4).join(), ZipArchive::Compression::None);
+        if (c.finished)
+            EXPECT_EQ(archive.finish(), Result::WriteFailed);
+    }
+    DBFileSetFaultHookForTesting(nullptr);
+    if (c.existedBefore)
+        EXPECT_EQ(asMadeFileBytes(path("archive.zip")), "there before");
+    else
+        EXPECT_FALSE(QFileInfo::exists(path("archive.zip")));
+}
+
+const WorkArchiveFailure kWorkArchiveFailures[] = {
+    {"write_fails",
+        [] {
+            DBFileSetFaultHookForTesting([](DBFileStep step, const std::string& file) {
+                return step == DBFileStep::Write && file.ends_with("archive.zip") ? EIO : 0;
+            });
+        },
+        true, false},
+    {"injected_fault", [] { ZipArchive::setFaultInjectorForTesting([](const QString&) { return true; }); }, true,
+        false},
+    {"never_finished", [] {}, false, false},
+    {"an_archive_already_there", [] {}, true, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Failures, ZipWorkArchiveFails, ::testing::ValuesIn(kWorkArchiveFailures),
+    [](const ::testing::TestParamInfo<WorkArchiveFailure>& testCase) { return std::string(testCase.param.name); });
+
 } // namespace
