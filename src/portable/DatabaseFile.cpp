@@ -256,6 +256,16 @@ OSErr DBFileSync(const DBFileHandle& file)
     return ::fsync(file.fd) == 0 ? kFileNoErr : lastError();
 }
 
+void DBFileStartWriteback(const DBFileHandle& file)
+{
+#ifdef SYNC_FILE_RANGE_WRITE
+    if (file.isOpen())
+        (void)::sync_file_range(file.fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+#else
+    (void)file;
+#endif
+}
+
 OSErr DBFileClose(DBFileHandle* file)
 {
     if (!file->isOpen())

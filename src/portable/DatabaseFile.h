@@ -86,6 +86,9 @@ OSErr DBFileReadAt(const DBFileHandle& file, std::size_t offset, void* buffer, s
 // Writes exactly `length` bytes at `offset`.
 OSErr DBFileWriteAt(const DBFileHandle& file, std::size_t offset, const void* buffer, std::size_t length);
 OSErr DBFileSync(const DBFileHandle& file);
+// Starts writing the file's changed bytes to disk without waiting, so that a DBFileSync of many files after it waits
+// for writes already under way. Only a hint: it flushes nothing, and where the system cannot do it nothing happens.
+void DBFileStartWriteback(const DBFileHandle& file);
 // Closes the file (a closed handle is fine) and marks the handle closed whatever the outcome.
 OSErr DBFileClose(DBFileHandle* file);
 // Gives `to` the permission bits of `from` that `kept` allows (and, where allowed, the owner), so a replacement

@@ -17,6 +17,8 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+
 // A record's attachment is its name and pass key (strings of the stored record) together with the file enciphered
 // under that key. The two live in different files, so a change of attachment is made in this order:
 //   1. the new file is written whole under a waiting name bound to the record and the key, and flushed;
@@ -31,6 +33,8 @@ const QString kPendingMarker = QStringLiteral(".td-new.");
 // The stored record's string that holds the pass key.
 constexpr int kCommitPasskeyString = 12;
 constexpr qsizetype kKeyMarkLength = 16;
+// Waiting files flushed as one group.
+constexpr std::size_t kFilesFlushedTogether = 64;
 // Temporaries beside the database file held a copy of it; up to this size they are overwritten before removal.
 constexpr std::size_t kTemporaryWipeLimit = std::size_t(256) * 1024 * 1024;
 
@@ -174,12 +178,20 @@ std::vector<bool> TessarinDataBaseWrapper::flushWaitingFiles(
     const QString& folder, const std::vector<std::string>& paths)
 {
     std::vector<bool> flushed(paths.size(), false);
-    for (std::size_t i = 0; i < paths.size(); ++i) {
-        if (paths[i].empty())
-            continue;
-        DBFileHandle handle;
-        flushed[i] = DBFileOpen(paths[i], &handle) == kFileNoErr && DBFileSync(handle) == kFileNoErr;
-        flushed[i] = DBFileClose(&handle) == kFileNoErr && flushed[i];
+    // A group's writes all start before the first flush, which then mostly waits for writes under way; the group
+    // bounds the files open at once.
+    for (std::size_t first = 0; first < paths.size(); first += kFilesFlushedTogether) {
+        const std::size_t end = std::min(paths.size(), first + kFilesFlushedTogether);
+        std::vector<DBFileHandle> group(end - first);
+        for (std::size_t i = first; i < end; ++i) {
+            if (!paths[i].empty() && DBFileOpen(paths[i], &group[i - first]) == kFileNoErr)
+                DBFileStartWriteback(group[i - first]);
+        }
+        for (std::size_t i = first; i < end; ++i) {
+            DBFileHandle& handle = group[i - first];
+            flushed[i] = handle.isOpen() && DBFileSync(handle) == kFileNoErr;
+            flushed[i] = DBFileClose(&handle) == kFileNoErr && flushed[i];
+        }
     }
     // One flush of the folder puts every new name on disk.
     const bool named = DBFileSyncFolder(attachmentCommitPath(folder)) == kFileNoErr;
