@@ -185,11 +185,12 @@ public:
         if (!facade().decryptWrapperWithPassword(CloudBenchUsers::password()))
             cloudBenchFail("the bench database did not unlock");
     }
-    // The service forgets every row; the installation has never synchronised.
+    // The service forgets every row and archive; the installation has never synchronised.
     void forgetRows()
     {
         rows = std::make_unique<StandInSyncRows>(*server);
         rows->setAccount(kCloudBenchUser);
+        archives = std::make_unique<StandInArchives>(*server);
         neverSynchronised();
     }
     void neverSynchronised() { m_installation.store().setSyncValue(qint64(0), CloudKeys::kLastUpdatedTimestamp); }
