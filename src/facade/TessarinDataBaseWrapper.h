@@ -1522,8 +1522,9 @@ private:
     FacadeResult storeSnapshotRecords(
         const QVariantList& records, QHash<std::uint32_t, DBRecord*>* written, QSet<const DBRecord*>* holding);
     // Marks the stored record's attachment as written back, names it and copies its file; answers the item that
-    // holds the record afterwards, which may be a changed copy in the table in the given item's place.
-    DBRecord* copySnapshotAttachment(const QVariantMap& record, DBRecord* item);
+    // holds the record afterwards, which may be a changed copy in the table in the given item's place. The
+    // attachment folder is found (and made) at the first call of a write and kept in `folder` for the next.
+    DBRecord* copySnapshotAttachment(const QVariantMap& record, DBRecord* item, std::optional<QString>& folder);
 
     // --- Records from synchronised dictionaries (SyncRecords.cpp) ---
     // The stored normal record with the id: deleted ones too (a live one first), or only the live one.

@@ -334,6 +334,8 @@ FacadeResult TessarinDataBaseWrapper::storeSnapshotRecords(
     // A live record first, else the first in table order, as recordWithUDID matches them; built once so that
     // writing back many records does not search the table for each.
     RecordIDIndex index(*m_database);
+    // Found (and made) at the first attachment, once for the whole write.
+    std::optional<QString> attachmentFolder;
     for (const QVariant& value : records) {
         QVariantMap record = value.toMap();
         DBRecord* stored = storeSnapshotRecord(record, index, written);
@@ -343,7 +345,7 @@ FacadeResult TessarinDataBaseWrapper::storeSnapshotRecords(
             // Marking an item read from the file puts a changed copy of it in the table: that copy is the record
             // now, and the one held, or the write would delete it with the items the snapshot left out.
             DBRecord* const before = stored;
-            stored = copySnapshotAttachment(record, stored);
+            stored = copySnapshotAttachment(record, stored, attachmentFolder);
             bool isNumber = false;
             const std::uint32_t recordID = record.value(kRecordUniqueID).toUInt(&isNumber);
             if (written && isNumber && written->value(recordID) == before)
@@ -384,7 +386,8 @@ DBRecord* TessarinDataBaseWrapper::storeSnapshotRecord(
     return stored;
 }
 
-DBRecord* TessarinDataBaseWrapper::copySnapshotAttachment(const QVariantMap& record, DBRecord* item)
+DBRecord* TessarinDataBaseWrapper::copySnapshotAttachment(
+    const QVariantMap& record, DBRecord* item, std::optional<QString>& folder)
 {
     const QVariantMap attachment = record.value(kKeyAttachment).toMap();
     DBRecord* stored = setAttributeBits(item, kDBAttrAttachmentAdded);
@@ -402,13 +405,15 @@ DBRecord* TessarinDataBaseWrapper::copySnapshotAttachment(const QVariantMap& rec
     if (attachment.contains(kAttachmentPasskey) || m_properties.mIsBlackBerrySync)
         (void)insertString(attachment.value(kAttachmentPasskey).toString(), stored, kPasskeyString);
 
-    // The copy never replaces a file there, and both names are record numbers, so neither leaves the folder.
-    const QString folder = pathToAttachment();
-    if (folder.isEmpty())
+    // The copy never replaces a file there, and both names are record numbers, so neither leaves the folder. A file
+    // is never copied over itself either, so a record that keeps its number has nothing to copy.
+    if (!folder)
+        folder = pathToAttachment();
+    if (folder->isEmpty() || sourceID == targetID)
         return stored;
-    const QDir dir(folder);
-    (void)SafePath::copyInside(dir.filePath(AttachmentFiles::fileName(sourceID)), folder,
-        dir.filePath(AttachmentFiles::fileName(targetID)), folder);
+    const QDir dir(*folder);
+    (void)SafePath::copyInside(dir.filePath(AttachmentFiles::fileName(sourceID)), *folder,
+        dir.filePath(AttachmentFiles::fileName(targetID)), *folder);
     return stored;
 }
 
