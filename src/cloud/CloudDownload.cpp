@@ -1,6 +1,7 @@
 #include "cloud/CloudDownload.h"
 
 #include "cloud/CloudCells.h"
+#include "facade/SharedOutWork.h"
 #include "facade/StoredItemKeys.h"
 #include "facade/TessarinDataBaseWrapper.h"
 #include "model/BlowfishWrapper.h"
@@ -9,6 +10,7 @@
 
 #include <limits>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -192,40 +194,65 @@ void downloadApplyItems(
     }
 }
 
-// The local types of one download's records by type UID, each asked of the facade once: records share a few types,
-// and applying records changes no type.
+// The local types of one download's records by the cell of their type UID, each asked of the facade once: records
+// share a few types, and applying records changes no type. Asked for every row before the rows are converted, so
+// that the conversions, which may run on several threads, only read the table.
 class DownloadLocalTypes {
 public:
-    explicit DownloadLocalTypes(const TessarinDataBaseWrapper& facade)
-        : m_facade(facade)
+    DownloadLocalTypes(const TessarinDataBaseWrapper& facade, const QJsonArray& rows)
     {
+        QHash<QString, std::optional<QVariantMap>> byUID;
+        for (const QJsonValue& value : rows) {
+            const QString cell = downloadCell(value.toArray(), 3);
+            if (m_types.contains(cell))
+                continue;
+            const QString uid = CloudCells::readPlain(cell);
+            auto found = byUID.constFind(uid);
+            if (found == byUID.cend())
+                found = byUID.insert(uid, facade.searchForTypesWithUid(uid));
+            m_types.insert(cell, *found);
+        }
     }
 
-    const std::optional<QVariantMap>& withUID(const QString& uid)
+    // The type of a row whose type UID cell is `cell`; none for a cell not seen in the rows.
+    const std::optional<QVariantMap>& ofCell(const QString& cell) const
     {
-        auto found = m_types.constFind(uid);
-        if (found == m_types.cend())
-            found = m_types.insert(uid, m_facade.searchForTypesWithUid(uid));
-        return *found;
+        const auto found = m_types.constFind(cell);
+        return found == m_types.cend() ? m_none : *found;
     }
 
 private:
-    const TessarinDataBaseWrapper& m_facade;
     QHash<QString, std::optional<QVariantMap>> m_types;
+    const std::optional<QVariantMap> m_none;
 };
+
+// Every record row converted, in row order; none where a row is skipped. The rows are independent of each other,
+// so a large download is converted by a few threads, each with its own reading (deciphering its cells is most of
+// the work of a download).
+std::vector<std::optional<QVariantMap>> downloadConvertRecords(const TessarinDataBaseWrapper& facade,
+    const QJsonArray& rows, const QJsonArray& fieldRows, const BlowfishWrapper& key)
+{
+    const DownloadLocalTypes localTypes(facade, rows);
+    const auto count = std::size_t(rows.size());
+    std::vector<std::optional<QVariantMap>> records(count);
+    SharedOutWork::run(count, SharedOutWork::workersFor(count), [&](std::size_t, std::size_t begin, std::size_t end) {
+        DownloadRecordReading reading;
+        for (std::size_t i = begin; i < end; ++i) {
+            const auto at = qsizetype(i);
+            // A value that is no array reads as the empty row, which is skipped.
+            const QJsonArray row = rows.at(at).toArray();
+            // Without its custom-field row a record has no labels of its own.
+            const QJsonArray fields = at < fieldRows.size() ? fieldRows.at(at).toArray() : QJsonArray();
+            records[i] = downloadRecord(row, fields, localTypes.ofCell(downloadCell(row, 3)), key, &reading);
+        }
+    });
+    return records;
+}
 
 void downloadApplyRecords(TessarinDataBaseWrapper& facade, const QJsonArray& rows, const QJsonArray& fieldRows,
     const BlowfishWrapper& key, CloudDownload::Applied& applied)
 {
-    DownloadRecordReading reading;
-    DownloadLocalTypes localTypes(facade);
-    for (qsizetype i = 0; i < rows.size(); ++i) {
-        // A value that is no array reads as the empty row, which is skipped.
-        const QJsonArray row = rows.at(i).toArray();
-        // Without its custom-field row a record has no labels of its own.
-        const QJsonArray fields = i < fieldRows.size() ? fieldRows.at(i).toArray() : QJsonArray();
-        std::optional<QVariantMap> record =
-            downloadRecord(row, fields, localTypes.withUID(downloadRepeatedPlain(row, 3, &reading)), key, &reading);
+    for (std::optional<QVariantMap>& record : downloadConvertRecords(facade, rows, fieldRows, key)) {
         if (!record) {
             ++applied.refused;
             continue;

@@ -235,7 +235,9 @@ bool dictionaryMatches(const RecordList::Entry::Extras& extras, const QString& c
         return false;
     if (search.matchesEverything())
         return true;
-    for (const QString& form : extras.searchForms) {
+    if (!extras.searchForms)
+        extras.searchForms = searchFormsOf(record);
+    for (const QString& form : *extras.searchForms) {
         if (search.matches(form))
             return true;
     }
@@ -371,7 +373,6 @@ RecordList::Entry RecordList::dictionaryEntry(const QVariantMap& dictionary)
     Entry entry;
     entry.extras = std::make_unique<Entry::Extras>();
     entry.extras->dictionary = dictionary;
-    entry.extras->searchForms = searchFormsOf(dictionary);
     return entry;
 }
 
@@ -800,7 +801,7 @@ void RecordList::rename(const QString& uidKey, const QString& nameKey, const QSt
             if (record.value(uidKey).toString() != uid)
                 continue;
             record.insert(nameKey, name);
-            entry.extras->searchForms = searchFormsOf(record);
+            entry.extras->searchForms.reset();
             continue;
         }
         const std::uint8_t* recordUID = byCategory ? entry.record.categoryUID : entry.record.typeUID;

@@ -110,7 +110,9 @@ public:
         struct Extras {
             QVariant attachment; // invalid when it has none
             std::optional<QVariantMap> dictionary;
-            std::vector<QString> searchForms; // of the dictionary's texts
+            // Of the dictionary's texts; made by the first search that reads them, and dropped when a text changes.
+            // A download hands in thousands of dictionaries, most of which no search reads before the next load.
+            mutable std::optional<std::vector<QString>> searchForms;
         };
         std::unique_ptr<Extras> extras;
     };

@@ -99,20 +99,62 @@ QString itemText(const char* bytes, std::size_t length)
     return TessarExtendedString::stringWithCCharacters(bytes, static_cast<unsigned>(length));
 }
 
+namespace {
+
+// Whether the value, read as text, holds U+0000: a text where it lies, any other value as toString() gives it.
+bool zeroCharacterIn(const QVariant& value)
+{
+    if (value.metaType().id() == QMetaType::QString)
+        return static_cast<const QString*>(value.constData())->contains(QChar(0));
+    return value.toString().contains(QChar(0));
+}
+
+// The same for the value under the key; an absent value reads as the empty text.
+bool zeroCharacterUnder(const QVariantMap& map, const QString& key)
+{
+    const auto found = map.constFind(key);
+    return found != map.cend() && zeroCharacterIn(*found);
+}
+
+// The map a value holds, read where it lies when it is one, else converted into `room` as toMap() gives it.
+const QVariantMap& storedItemMapIn(const QVariant& value, QVariantMap& room)
+{
+    if (value.metaType().id() == QMetaType::QVariantMap)
+        return *static_cast<const QVariantMap*>(value.constData());
+    room = value.toMap();
+    return room;
+}
+
+} // namespace
+
 bool holdsZeroCharacter(const QVariantMap& dictionary)
 {
-    const auto cut = [](const QVariant& value) { return value.toString().contains(QChar(0)); };
+    // Read in place: a writer asks this of every record it stores, and copies of each value would cost more than
+    // the look.
+    const QVariant none;
+    const auto valueOf = [](const QVariantMap& map, const QString& key, const QVariant& absent) -> const QVariant& {
+        const auto found = map.constFind(key);
+        return found == map.cend() ? absent : *found;
+    };
     // Labels are the "Field_Name" of a type's field descriptors and of a record's own ones.
-    const auto cutLabel = [&cut](const QVariant& field) { return cut(field.toMap().value(kFieldName)); };
-    const QVariantMap ownFields = dictionary.value(kRecordCustomFields).toMap();
-    const QVariantMap attachment = dictionary.value(kKeyAttachment).toMap();
-    if (cut(dictionary.value(kItemName)) || cut(dictionary.value(kRecordNote)) || cut(attachment.value(kAttachmentName))
-        || cut(attachment.value(kAttachmentPasskey)))
+    const auto cutLabel = [](const QVariant& field) {
+        // No value: no label (as the empty map it converts to).
+        if (!field.isValid())
+            return false;
+        QVariantMap room;
+        return zeroCharacterUnder(storedItemMapIn(field, room), kFieldName);
+    };
+    QVariantMap ownRoom;
+    const QVariantMap& ownFields = storedItemMapIn(valueOf(dictionary, kRecordCustomFields, none), ownRoom);
+    QVariantMap attachmentRoom;
+    const QVariantMap& attachment = storedItemMapIn(valueOf(dictionary, kKeyAttachment, none), attachmentRoom);
+    if (zeroCharacterUnder(dictionary, kItemName) || zeroCharacterUnder(dictionary, kRecordNote)
+        || zeroCharacterUnder(attachment, kAttachmentName) || zeroCharacterUnder(attachment, kAttachmentPasskey))
         return true;
     for (int i = 0; i < kFieldCount; ++i) {
-        const QVariant field = dictionary.value(fieldKey(i));
-        if ((field.typeId() == QMetaType::QVariantMap ? cutLabel(field) : cut(field))
-            || cutLabel(ownFields.value(fieldKey(i))))
+        const QVariant& field = valueOf(dictionary, fieldKey(i), none);
+        if ((field.metaType().id() == QMetaType::QVariantMap ? cutLabel(field) : zeroCharacterIn(field))
+            || cutLabel(valueOf(ownFields, fieldKey(i), none)))
             return true;
     }
     return false;

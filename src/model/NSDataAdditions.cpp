@@ -27,12 +27,19 @@ constexpr std::array<int, 128> kDecodeTable = makeDecodeTable();
 
 QByteArray dataWithBase64EncodedString(const QString& text)
 {
-    QByteArray data;
     for (QChar c : text) {
         if (c.unicode() > 0x7F)
             return {};
     }
-    data.reserve(text.size() / 4 * 3 + 2);
+    // Written through a pointer into room for every byte the text could give, then cut to what it gave: appended
+    // byte by byte, each append would check for room again (the cells of a large download are millions of bytes).
+    QByteArray data(text.size() / 4 * 3 + 2, Qt::Uninitialized);
+    char* out = data.data();
+    const char* const start = out;
+    const auto taken = [&data, &out, start] {
+        data.truncate(out - start);
+        return data;
+    };
 
     unsigned values[4] = {};
     int pending = 0;
@@ -42,20 +49,20 @@ QByteArray dataWithBase64EncodedString(const QString& text)
             continue;
         if (value == kEnd) {
             if (pending >= 2)
-                data.append(static_cast<char>((values[0] << 2) | (values[1] >> 4)));
+                *out++ = static_cast<char>((values[0] << 2) | (values[1] >> 4));
             if (pending == 3)
-                data.append(static_cast<char>(((values[1] & 0x0F) << 4) | (values[2] >> 2)));
-            return data;
+                *out++ = static_cast<char>(((values[1] & 0x0F) << 4) | (values[2] >> 2));
+            return taken();
         }
         values[pending++] = static_cast<unsigned>(value);
         if (pending == 4) {
-            data.append(static_cast<char>((values[0] << 2) | (values[1] >> 4)));
-            data.append(static_cast<char>(((values[1] & 0x0F) << 4) | (values[2] >> 2)));
-            data.append(static_cast<char>(((values[2] & 0x03) << 6) | values[3]));
+            *out++ = static_cast<char>((values[0] << 2) | (values[1] >> 4));
+            *out++ = static_cast<char>(((values[1] & 0x0F) << 4) | (values[2] >> 2));
+            *out++ = static_cast<char>(((values[2] & 0x03) << 6) | values[3]);
             pending = 0;
         }
     }
-    return data;
+    return taken();
 }
 
 QByteArray initWithBase64EncodedString(const QString& text)

@@ -7,6 +7,7 @@
 #include "facade/TessarinDataBaseWrapper.h"
 #include "model/BlowfishWrapper.h"
 
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
 
@@ -291,6 +292,48 @@ TEST_F(CloudDownloadTest, RecordsWithoutTheirCustomFieldRowAreAppliedWithoutOwnL
     }
     EXPECT_TRUE(listedRecord(901)->contains(kRecordCustomFields)) << "the first had its row";
     EXPECT_FALSE(listedRecord(902)->contains(kRecordCustomFields));
+}
+
+// A download large enough to be converted by several threads lists each row's record as that row alone converts to,
+// in the rows' order: own labels, favourites and skipped rows spread over every share.
+TEST_F(CloudDownloadTest, ALargeDownloadListsEachRowAsItConvertsAlone)
+{
+    constexpr int kRows = 2100;
+    constexpr quint32 kFirstID = 20000;
+    const BlowfishWrapper key(kPassword);
+    QJsonArray records;
+    QJsonArray fields;
+    for (int i = 0; i < kRows; ++i) {
+        syncrows::RecordRowValues values = i % 3 == 0 ? ownLabelValues() : syncrows::RecordRowValues();
+        values.id = kFirstID + quint32(i);
+        values.title = QStringLiteral("Row %1").arg(i);
+        values.favourite = i % 5 == 0 ? QStringLiteral("1") : QStringLiteral("0");
+        QJsonArray row = syncrows::recordRow(values);
+        row[0] = CloudCells::plain(QStringLiteral("00000000000C%1").arg(i, 4, 16, QLatin1Char('0')).toUpper());
+        // Every 97th row has no record id and is skipped.
+        if (i % 97 == 0)
+            row[1] = CloudCells::plain(QStringLiteral("0"));
+        records.append(row);
+        fields.append(i % 3 == 0 ? syncrows::fieldRow(i % 2 ? "10005" : "0", QString::number(i % 1024)) : QJsonArray());
+    }
+    const CloudDownload::Applied applied = apply(syncrows::download({}, {}, records, fields));
+    const int skipped = (kRows + 96) / 97;
+    EXPECT_EQ(applied.applied, kRows - skipped);
+    EXPECT_EQ(applied.refused, skipped);
+
+    QHash<quint32, QVariantMap> listed;
+    for (const QVariant& entry : facade().mItems())
+        listed.insert(entry.toMap().value(kRecordUniqueID).toUInt(), entry.toMap());
+    for (int i = 0; i < kRows; ++i) {
+        const std::optional<QVariantMap> alone = CloudDownload::createRecordFromArray(records.at(i).toArray(),
+            fields.at(i).toArray(), facade().searchForTypesWithUid(GuiFixture::kWebLoginsUID), key);
+        const auto found = listed.constFind(kFirstID + quint32(i));
+        ASSERT_EQ(alone.has_value(), found != listed.cend()) << "row " << i;
+        if (!alone)
+            continue;
+        for (auto it = alone->cbegin(); it != alone->cend(); ++it)
+            EXPECT_EQ(found->value(it.key()), it.value()) << "row " << i << ", " << it.key().toStdString();
+    }
 }
 
 // Hostile answers change nothing and end nothing: each holds only rows the application must refuse whole.

@@ -151,6 +151,24 @@ TEST_F(RecordListQueriesTest, SearchesSelectWhatTheFilterSelectsOnTheDictionarie
     expectEverySearchAsOnTheDictionaries(facade, "after changes");
 }
 
+// A record kept as the dictionary it was handed as, searched before its category is renamed, is searched by the new
+// name afterwards: what a search prepared from its texts does not outlive a change of them.
+TEST_F(RecordListQueriesTest, ARecordKeptAsItsDictionaryIsSearchedByANameGivenAfterASearch)
+{
+    TessarinDataBaseWrapper& facade = open();
+    // "STRASSE", in "Work Files" with two records read from the file.
+    QVariantMap edited = facade.mItems().at(2).toMap();
+    edited.insert(QStringLiteral("Extra Text"), QStringLiteral("only in the dictionary"));
+    ASSERT_EQ(facade.replaceItem(edited, 2, false), FacadeResult::Success);
+    EXPECT_EQ(query(facade, "work files").size(), 3);
+    expectEverySearchAsOnTheDictionaries(facade, "kept as its dictionary");
+
+    ASSERT_EQ(facade.replaceCategory(QStringLiteral("Atelier"), kWorkUID), FacadeResult::Success);
+    EXPECT_EQ(query(facade, "atelier").size(), 3);
+    EXPECT_TRUE(query(facade, "work files").isEmpty());
+    expectEverySearchAsOnTheDictionaries(facade, "after the rename");
+}
+
 TEST_F(RecordListQueriesTest, CategoryTypeAndFavouriteFiltersSelectAsOnTheDictionaries)
 {
     TessarinDataBaseWrapper& facade = open();

@@ -370,6 +370,37 @@ TEST_F(CloudStandInTest, AccountsRowsPackagesAndBackupsOutliveTheServer)
         0);
 }
 
+// The download lists rows by the upload that last kept them, then by their identity's leading number (none: 0), then
+// by the identity's text: ids 9 and 10 come in number order, not text order, and so do type UIDs with digits first.
+TEST_F(CloudStandInTest, TheDownloadListsRowsByUploadThenIdentityNumberThenText)
+{
+    const QByteArray token = signedIn(kAnn);
+    const QList<QPair<QByteArray, QByteArray>> session{{"sesstkn", token}};
+    client->send(QStringLiteral("saveSyncDiff.php"),
+        upload(rows({typeRow(QStringLiteral("T2")), typeRow(QStringLiteral("12X")), typeRow(QStringLiteral("3Y")),
+                   typeRow(QStringLiteral("T1"))}),
+            rows({recordRow(QStringLiteral("R100"), 100), recordRow(QStringLiteral("R9"), 9),
+                recordRow(QStringLiteral("R10"), 10), recordRow(QStringLiteral("B"), 0),
+                recordRow(QStringLiteral("A"), 0)})),
+        session);
+    // A later upload: a new record and a newer copy of one kept before, both after every row of the first.
+    client->send(QStringLiteral("saveSyncDiff.php"),
+        upload({}, rows({recordRow(QStringLiteral("R9b"), 9), recordRow(QStringLiteral("R5"), 5)})), session);
+
+    const QJsonObject diff =
+        client->send(QStringLiteral("getSyncDiff.php?lastUpdatedTimestamp=0&passwordChanged=0"), std::nullopt, session)
+            .json();
+    const auto firstCells = [&diff](const char* member) {
+        QStringList cells;
+        for (const QJsonValue& row : diff.value(QLatin1String(member)).toObject().value("data").toArray())
+            cells.append(CloudCells::readPlain(row.toArray().at(0).toString()));
+        return cells.join(QLatin1Char(' ')).toStdString();
+    };
+    EXPECT_EQ(firstCells("records"), "A B R10 R100 R5 R9b");
+    EXPECT_EQ(firstCells("types"), "T1 T2 3Y 12X");
+    EXPECT_EQ(diff.value("records").toObject().value("fieldArray").toArray().size(), 6);
+}
+
 // The download's time is the service's time now, even for an account that holds nothing yet (an installation shows
 // it as its last sync), and a row uploaded after the answer, in the same second, is still newer than it.
 TEST_F(CloudStandInTest, TheDownloadAnswersTheTimeNowAndEveryLaterRowIsNewer)

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 namespace {
 
@@ -167,12 +168,14 @@ QList<QVariantList> StandInStore::select(const QString& sql, const QVariantList&
         return {};
     }
     QList<QVariantList> rows;
+    // Asked once: each record() describes every column afresh.
+    const int columns = query.record().count();
     while (query.next()) {
         QVariantList row;
-        const int columns = query.record().count();
+        row.reserve(columns);
         for (int column = 0; column < columns; ++column)
             row.append(query.value(column));
-        rows.append(row);
+        rows.append(std::move(row));
     }
     return rows;
 }

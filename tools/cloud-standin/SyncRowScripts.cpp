@@ -10,8 +10,10 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <tuple>
 #include <utility>
 #include <variant>
+#include <vector>
 
 // Rows: each type, category and record row an account uploads is kept under its identity (a type's or category's
 // UID, a record's id; a record sent with id 0 under its UID) and stamped with the service's clock, deletions
@@ -156,6 +158,35 @@ private:
     QList<std::variant<QByteArray, const KeptRowTexts*>> m_pieces;
 };
 
+// The positions of rows selected as (stamp, kind, identity as a number, identity, ...) in the order the answer
+// lists them: by stamp, kind, the identity's number, then the identity's text (as SQLite's ORDER BY of the same
+// columns, texts compared byte by byte). Only these keys are sorted: a sort of the whole rows in SQLite copies
+// every row's text, and past its cache it writes them to temporary files and merges them back.
+QList<qsizetype> rowsInAnswerOrder(const QList<QVariantList>& rows)
+{
+    struct Key {
+        qint64 stamp;
+        QByteArray kind;
+        qint64 number;
+        QByteArray identity;
+        qsizetype at;
+    };
+    std::vector<Key> keys;
+    keys.reserve(std::size_t(rows.size()));
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const QVariantList& row = rows[i];
+        keys.push_back({row[0].toLongLong(), row[1].toByteArray(), row[2].toLongLong(), row[3].toByteArray(), i});
+    }
+    std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
+        return std::tie(a.stamp, a.kind, a.number, a.identity) < std::tie(b.stamp, b.kind, b.number, b.identity);
+    });
+    QList<qsizetype> order;
+    order.reserve(rows.size());
+    for (const Key& key : keys)
+        order.append(key.at);
+    return order;
+}
+
 } // namespace
 
 Reply saveSyncDiff(Service& service, const Request& request)
@@ -230,18 +261,19 @@ Reply getSyncDiff(Service& service, const Request& request)
     // The row texts come as their stored UTF-8 bytes, which the answer carries as they are: read as text they would
     // be turned into UTF-16 and back for every row.
     const QList<QVariantList> rows = service.store().select(
-        QStringLiteral("SELECT kind, CAST(row AS BLOB), CAST(fields AS BLOB) FROM rows WHERE email = ? AND stamp > ? "
-                       "ORDER BY stamp, kind, CAST(identity AS INTEGER), identity"),
+        QStringLiteral("SELECT stamp, CAST(kind AS BLOB), CAST(identity AS INTEGER), CAST(identity AS BLOB), "
+                       "CAST(row AS BLOB), CAST(fields AS BLOB) FROM rows WHERE email = ? AND stamp > ?"),
         {email, since});
-    for (const QVariantList& row : rows) {
-        const QString kind = row[0].toString();
-        if (kind == QLatin1String("type")) {
-            types.add(row[1]);
-        } else if (kind == QLatin1String("category")) {
-            categories.add(row[1]);
+    for (const qsizetype at : rowsInAnswerOrder(rows)) {
+        const QVariantList& row = rows[at];
+        const QByteArray kind = row[1].toByteArray();
+        if (kind == "type") {
+            types.add(row[4]);
+        } else if (kind == "category") {
+            categories.add(row[4]);
         } else {
-            records.add(row[1]);
-            fields.add(row[2]);
+            records.add(row[4]);
+            fields.add(row[5]);
         }
     }
     // The answer's time is the service's time now, later than every row it holds, so the next pass asks from here
