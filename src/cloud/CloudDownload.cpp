@@ -8,7 +8,14 @@
 
 #include <QHash>
 
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
 #include <limits>
+#include <memory>
+#include <mutex>
+#include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -226,33 +233,106 @@ private:
     const std::optional<QVariantMap> m_none;
 };
 
-// Every record row converted, in row order; none where a row is skipped. The rows are independent of each other,
-// so a large download is converted by a few threads, each with its own reading (deciphering its cells is most of
-// the work of a download).
-std::vector<std::optional<QVariantMap>> downloadConvertRecords(const TessarinDataBaseWrapper& facade,
-    const QJsonArray& rows, const QJsonArray& fieldRows, const BlowfishWrapper& key)
-{
-    const DownloadLocalTypes localTypes(facade, rows);
-    const auto count = std::size_t(rows.size());
-    std::vector<std::optional<QVariantMap>> records(count);
-    SharedOutWork::run(count, SharedOutWork::workersFor(count), [&](std::size_t, std::size_t begin, std::size_t end) {
-        DownloadRecordReading reading;
-        for (std::size_t i = begin; i < end; ++i) {
+// The record rows converted by a few threads while the calling thread applies them in row order. The rows are
+// independent of each other and deciphering their cells is most of a download's work: they are converted in chunks,
+// each taken by the next thread free, and a chunk is applied as soon as it is ready, so the next rows are deciphered
+// while the last ones are stored. The calling thread converts chunks too whenever the one it needs is not ready.
+class DownloadRecordPipeline {
+public:
+    DownloadRecordPipeline(const TessarinDataBaseWrapper& facade, const QJsonArray& rows, const QJsonArray& fieldRows,
+        const BlowfishWrapper& key)
+        : m_localTypes(facade, rows)
+        , m_rows(rows)
+        , m_fieldRows(fieldRows)
+        , m_key(key)
+        , m_records(std::size_t(rows.size()))
+        , m_chunks((m_records.size() + kChunkRows - 1) / kChunkRows)
+        , m_ready(std::make_unique<std::atomic<bool>[]>(m_chunks))
+    {
+        const std::size_t helpers = SharedOutWork::workersFor(m_records.size()) - 1;
+        for (std::size_t i = 0; i < helpers; ++i) {
+            try {
+                m_helpers.emplace_back([this] {
+                    DownloadRecordReading reading;
+                    while (convertNext(reading)) { }
+                });
+            } catch (const std::system_error&) {
+                break;
+            }
+        }
+    }
+    ~DownloadRecordPipeline()
+    {
+        // Chunks not taken yet are left; a helper ends with the chunk it has.
+        m_next.store(m_chunks);
+        for (std::thread& helper : m_helpers)
+            helper.join();
+    }
+    DownloadRecordPipeline(const DownloadRecordPipeline&) = delete;
+    DownloadRecordPipeline& operator=(const DownloadRecordPipeline&) = delete;
+
+    std::size_t size() const { return m_records.size(); }
+
+    // Row i converted (none: skipped), once its chunk is ready.
+    std::optional<QVariantMap>& record(std::size_t i)
+    {
+        const std::size_t chunk = i / kChunkRows;
+        while (!m_ready[chunk].load(std::memory_order_acquire)) {
+            if (convertNext(m_reading))
+                continue;
+            // Every chunk is taken: the one wanted is being converted by a helper.
+            std::unique_lock lock(m_lock);
+            m_converted.wait(lock, [&] { return m_ready[chunk].load(std::memory_order_acquire); });
+        }
+        return m_records[i];
+    }
+
+private:
+    static constexpr std::size_t kChunkRows = 64;
+
+    // Converts the next chunk not taken yet; false when none is left.
+    bool convertNext(DownloadRecordReading& reading)
+    {
+        const std::size_t chunk = m_next.fetch_add(1);
+        if (chunk >= m_chunks)
+            return false;
+        const std::size_t end = std::min((chunk + 1) * kChunkRows, m_records.size());
+        for (std::size_t i = chunk * kChunkRows; i < end; ++i) {
             const auto at = qsizetype(i);
             // A value that is no array reads as the empty row, which is skipped.
-            const QJsonArray row = rows.at(at).toArray();
+            const QJsonArray row = m_rows.at(at).toArray();
             // Without its custom-field row a record has no labels of its own.
-            const QJsonArray fields = at < fieldRows.size() ? fieldRows.at(at).toArray() : QJsonArray();
-            records[i] = downloadRecord(row, fields, localTypes.ofCell(downloadCell(row, 3)), key, &reading);
+            const QJsonArray fields = at < m_fieldRows.size() ? m_fieldRows.at(at).toArray() : QJsonArray();
+            m_records[i] = downloadRecord(row, fields, m_localTypes.ofCell(downloadCell(row, 3)), m_key, &reading);
         }
-    });
-    return records;
-}
+        {
+            const std::lock_guard lock(m_lock);
+            m_ready[chunk].store(true, std::memory_order_release);
+        }
+        m_converted.notify_all();
+        return true;
+    }
+
+    const DownloadLocalTypes m_localTypes;
+    const QJsonArray& m_rows;
+    const QJsonArray& m_fieldRows;
+    const BlowfishWrapper& m_key;
+    std::vector<std::optional<QVariantMap>> m_records;
+    const std::size_t m_chunks;
+    std::unique_ptr<std::atomic<bool>[]> m_ready;
+    std::atomic<std::size_t> m_next{0};
+    std::mutex m_lock;
+    std::condition_variable m_converted;
+    DownloadRecordReading m_reading; // the calling thread's
+    std::vector<std::thread> m_helpers;
+};
 
 void downloadApplyRecords(TessarinDataBaseWrapper& facade, const QJsonArray& rows, const QJsonArray& fieldRows,
     const BlowfishWrapper& key, CloudDownload::Applied& applied)
 {
-    for (std::optional<QVariantMap>& record : downloadConvertRecords(facade, rows, fieldRows, key)) {
+    DownloadRecordPipeline pipeline(facade, rows, fieldRows, key);
+    for (std::size_t i = 0; i < pipeline.size(); ++i) {
+        std::optional<QVariantMap>& record = pipeline.record(i);
         if (!record) {
             ++applied.refused;
             continue;
