@@ -20,8 +20,8 @@
 // times its floor, and the larger database at most 4.5 times the smaller one's time. Run under `taskset -c 2,3` (two
 // cores) and on every core, with repetitions: the machine's load moves both, the ratio much less.
 //
-// Counters: floor_ms, x_floor (the pass's time over the floor's), body_mb (the bytes of the floor) and
-// us_per_record.
+// Counters: floor_ms, x_floor (the pass's time over the floor's), body_mb (the bytes of the floor), us_per_record and
+// faults (the process's page faults during a pass).
 
 #include "BenchDatabase.h"
 #include "BenchSupport.h"
@@ -66,6 +66,8 @@
 #include <memory>
 #include <random>
 #include <string>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -235,6 +237,7 @@ public:
     // number when it did not end.
     double pass()
     {
+        const long faultsBefore = minorFaults();
         const auto start = std::chrono::steady_clock::now();
         manager->downloadSyncData();
         m_clock.advance(300);
@@ -242,6 +245,7 @@ public:
             return -1;
         m_clock.advance(200);
         const double took = bench::secondsSince(start);
+        lastPassFaults = minorFaults() - faultsBefore;
         // What the passes posted for the main thread (announcements of the saves) is handled outside the timing.
         QCoreApplication::processEvents();
         return took;
@@ -265,8 +269,17 @@ public:
         return answer;
     }
 
+    // The process's page faults: the pass's, as fresh memory is costly on some machines.
+    static long minorFaults()
+    {
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        return usage.ru_minflt;
+    }
+
     static inline const QString kFloorScript = QStringLiteral("floor.php");
     static inline const QString kArchiveFloorScript = QStringLiteral("floor-archive.php");
+    long lastPassFaults = 0;
     std::unique_ptr<StandInHttpsServer> server;
     std::unique_ptr<StandInAccounts> accounts;
     std::unique_ptr<StandInArchives> archives;
@@ -376,9 +389,10 @@ double cloudFloor(const QByteArray& bytes, bool answered, const QString& script 
     return took;
 }
 
-void reportAgainstFloor(benchmark::State& state, double took, double floor, qsizetype bytes)
+void reportAgainstFloor(benchmark::State& state, double took, double floor, qsizetype bytes, double faults)
 {
     const double iterations = double(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    state.counters["faults"] = faults / iterations;
     state.counters["floor_ms"] = floor * 1e3 / iterations;
     state.counters["x_floor"] = floor > 0 ? took / floor : 0;
     state.counters["body_mb"] = double(bytes) / 1e6;
@@ -395,7 +409,7 @@ QByteArray lastPosted(const QString& script)
 }
 
 // One pass as the iteration's time, added to `took`; false (the benchmark failed) when it did not end.
-bool timedPass(benchmark::State& state, double& took)
+bool timedPass(benchmark::State& state, double& took, double& faults)
 {
     const double once = installation().pass();
     if (once < 0) {
@@ -404,6 +418,7 @@ bool timedPass(benchmark::State& state, double& took)
     }
     state.SetIterationTime(once);
     took += once;
+    faults += double(installation().lastPassFaults);
     return true;
 }
 
@@ -414,6 +429,7 @@ void BM_CloudFirstUploadPass(benchmark::State& state)
     CloudBenchInstallation& side = installation();
     double took = 0;
     double floor = 0;
+    double faults = 0;
     QByteArray body;
     QByteArray archive;
     for (auto _ : state) {
@@ -421,7 +437,7 @@ void BM_CloudFirstUploadPass(benchmark::State& state)
         side.keepAttachmentFiles(files.attachments);
         side.forgetRows();
         side.server->clearLog();
-        if (!timedPass(state, took))
+        if (!timedPass(state, took, faults))
             break;
         body = lastPosted(QStringLiteral("saveSyncDiff.php"));
         archive = lastPosted(QStringLiteral("saveAttachment.php"));
@@ -431,7 +447,7 @@ void BM_CloudFirstUploadPass(benchmark::State& state)
         }
         floor += cloudFloor(body, false) + cloudFloor(archive, false);
     }
-    reportAgainstFloor(state, took, floor, body.size() + archive.size());
+    reportAgainstFloor(state, took, floor, body.size() + archive.size(), faults);
 }
 BENCHMARK(BM_CloudFirstUploadPass)->Arg(10000)->Arg(40000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
@@ -456,11 +472,12 @@ void BM_CloudDownloadPassFreshInstallation(benchmark::State& state)
     side.server->setScript(CloudBenchInstallation::kArchiveFloorScript, {200, archive});
     double took = 0;
     double floor = 0;
+    double faults = 0;
     for (auto _ : state) {
         side.open(files.empty);
         side.neverSynchronised();
         side.removeAttachmentFiles();
-        if (!timedPass(state, took))
+        if (!timedPass(state, took, faults))
             break;
         if (side.facade().numberOfRecords() != records || side.attachmentFiles().size() != files.attachments) {
             state.SkipWithError("the download did not bring every record and attachment");
@@ -470,7 +487,7 @@ void BM_CloudDownloadPassFreshInstallation(benchmark::State& state)
     }
     side.server->setScript(CloudBenchInstallation::kFloorScript, {200, QByteArrayLiteral("{}")});
     side.server->setScript(CloudBenchInstallation::kArchiveFloorScript, {200, QByteArrayLiteral("{}")});
-    reportAgainstFloor(state, took, floor, answer.size() + archive.size());
+    reportAgainstFloor(state, took, floor, answer.size() + archive.size(), faults);
 }
 BENCHMARK(BM_CloudDownloadPassFreshInstallation)
     ->Arg(10000)
