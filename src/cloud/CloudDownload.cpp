@@ -246,6 +246,7 @@ public:
         , m_fieldRows(fieldRows)
         , m_key(key)
         , m_records(std::size_t(rows.size()))
+        , m_deleted(m_records.size())
         , m_chunks((m_records.size() + kChunkRows - 1) / kChunkRows)
         , m_ready(std::make_unique<std::atomic<bool>[]>(m_chunks))
     {
@@ -286,6 +287,8 @@ public:
         }
         return m_records[i];
     }
+    // Whether row i is a deletion; asked once record(i) answered.
+    bool deleted(std::size_t i) const { return m_deleted[i] != 0; }
 
 private:
     static constexpr std::size_t kChunkRows = 64;
@@ -304,6 +307,8 @@ private:
             // Without its custom-field row a record has no labels of its own.
             const QJsonArray fields = at < m_fieldRows.size() ? m_fieldRows.at(at).toArray() : QJsonArray();
             m_records[i] = downloadRecord(row, fields, m_localTypes.ofCell(downloadCell(row, 3)), m_key, &reading);
+            // Read here, so the thread that stores the records looks up no more than it must.
+            m_deleted[i] = m_records[i] && m_records[i]->value(kItemCloudIsDeleted).toInt() != 0 ? 1 : 0;
         }
         {
             const std::lock_guard lock(m_lock);
@@ -318,6 +323,7 @@ private:
     const QJsonArray& m_fieldRows;
     const BlowfishWrapper& m_key;
     std::vector<std::optional<QVariantMap>> m_records;
+    std::vector<char> m_deleted;
     const std::size_t m_chunks;
     std::unique_ptr<std::atomic<bool>[]> m_ready;
     std::atomic<std::size_t> m_next{0};
@@ -338,7 +344,7 @@ void downloadApplyRecords(TessarinDataBaseWrapper& facade, const QJsonArray& row
             continue;
         }
         // Handed over to the writers, which then store it without copying it first.
-        if (record->value(kItemCloudIsDeleted).toInt() != 0)
+        if (pipeline.deleted(i))
             downloadCount(applied, facade.removeRecordWithDictionary(*record));
         else if (facade.doesRecordExist(*record))
             downloadCount(applied, facade.replaceRecordWithDictionary(std::move(*record)));

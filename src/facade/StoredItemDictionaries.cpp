@@ -4,6 +4,7 @@
 #include "portable/ItemUID.h"
 
 #include <QDateTime>
+#include <QHash>
 
 #include <algorithm>
 #include <cstring>
@@ -129,13 +130,16 @@ const QVariantMap& storedItemMapIn(const QVariant& value, QVariantMap& room)
 
 bool holdsZeroCharacter(const QVariantMap& dictionary)
 {
-    // Read in place: a writer asks this of every record it stores, and copies of each value would cost more than
-    // the look.
-    const QVariant none;
-    const auto valueOf = [](const QVariantMap& map, const QString& key, const QVariant& absent) -> const QVariant& {
-        const auto found = map.constFind(key);
-        return found == map.cend() ? absent : *found;
-    };
+    // What each key is to this check. The entries are walked once, each key looked up here: a writer asks this of
+    // every record it stores, and a search of the tree for each key asked about costs several times more.
+    enum class Part { Text, Field, OwnFields, Attachment };
+    static const QHash<QString, Part> parts = [] {
+        QHash<QString, Part> made{{kItemName, Part::Text}, {kRecordNote, Part::Text},
+            {kRecordCustomFields, Part::OwnFields}, {kKeyAttachment, Part::Attachment}};
+        for (int i = 0; i < kFieldCount; ++i)
+            made.insert(fieldKey(i), Part::Field);
+        return made;
+    }();
     // Labels are the "Field_Name" of a type's field descriptors and of a record's own ones.
     const auto cutLabel = [](const QVariant& field) {
         // No value: no label (as the empty map it converts to).
@@ -144,17 +148,35 @@ bool holdsZeroCharacter(const QVariantMap& dictionary)
         QVariantMap room;
         return zeroCharacterUnder(storedItemMapIn(field, room), kFieldName);
     };
-    QVariantMap ownRoom;
-    const QVariantMap& ownFields = storedItemMapIn(valueOf(dictionary, kRecordCustomFields, none), ownRoom);
-    QVariantMap attachmentRoom;
-    const QVariantMap& attachment = storedItemMapIn(valueOf(dictionary, kKeyAttachment, none), attachmentRoom);
-    if (zeroCharacterUnder(dictionary, kItemName) || zeroCharacterUnder(dictionary, kRecordNote)
-        || zeroCharacterUnder(attachment, kAttachmentName) || zeroCharacterUnder(attachment, kAttachmentPasskey))
-        return true;
-    for (int i = 0; i < kFieldCount; ++i) {
-        const QVariant& field = valueOf(dictionary, fieldKey(i), none);
-        if ((field.metaType().id() == QMetaType::QVariantMap ? cutLabel(field) : zeroCharacterIn(field))
-            || cutLabel(valueOf(ownFields, fieldKey(i), none)))
+    for (auto it = dictionary.cbegin(); it != dictionary.cend(); ++it) {
+        const auto part = parts.constFind(it.key());
+        if (part == parts.cend())
+            continue;
+        const QVariant& value = it.value();
+        bool cut = false;
+        QVariantMap room;
+        switch (*part) {
+        case Part::Text:
+            cut = zeroCharacterIn(value);
+            break;
+        case Part::Field:
+            cut = value.metaType().id() == QMetaType::QVariantMap ? cutLabel(value) : zeroCharacterIn(value);
+            break;
+        case Part::OwnFields: {
+            const QVariantMap& own = storedItemMapIn(value, room);
+            for (int i = 0; !cut && i < kFieldCount; ++i) {
+                const auto field = own.constFind(fieldKey(i));
+                cut = field != own.cend() && cutLabel(*field);
+            }
+            break;
+        }
+        case Part::Attachment: {
+            const QVariantMap& attachment = storedItemMapIn(value, room);
+            cut = zeroCharacterUnder(attachment, kAttachmentName) || zeroCharacterUnder(attachment, kAttachmentPasskey);
+            break;
+        }
+        }
+        if (cut)
             return true;
     }
     return false;
