@@ -48,7 +48,8 @@ struct Applied {
 //    added.
 // Downloaded items enter with their cloud-sync flag cleared. Steps 1 to 3 are one batch of the facade
 // (TessarinDataBaseWrapper::SyncBatch), saved once when step 3 is done; the records are not saved here: the caller
-// saves once.
+// saves once. The record rows of a large download are converted on a few helper threads, which never touch the
+// facade, while this thread applies them in row order.
 Applied applyDownload(TessarinDataBaseWrapper& facade, const QJsonObject& answer, const QString& masterPassword);
 
 } // namespace CloudDownload
