@@ -235,9 +235,7 @@ bool dictionaryMatches(const RecordList::Entry::Extras& extras, const QString& c
         return false;
     if (search.matchesEverything())
         return true;
-    if (!extras.searchForms)
-        extras.searchForms = searchFormsOf(record);
-    for (const QString& form : *extras.searchForms) {
+    for (const QString& form : extras.searchForms) {
         if (search.matches(form))
             return true;
     }
@@ -373,6 +371,7 @@ RecordList::Entry RecordList::dictionaryEntry(const QVariantMap& dictionary)
     Entry entry;
     entry.extras = std::make_unique<Entry::Extras>();
     entry.extras->dictionary = dictionary;
+    entry.extras->searchForms = searchFormsOf(dictionary);
     return entry;
 }
 
@@ -801,7 +800,7 @@ void RecordList::rename(const QString& uidKey, const QString& nameKey, const QSt
             if (record.value(uidKey).toString() != uid)
                 continue;
             record.insert(nameKey, name);
-            entry.extras->searchForms.reset();
+            entry.extras->searchForms = searchFormsOf(record);
             continue;
         }
         const std::uint8_t* recordUID = byCategory ? entry.record.categoryUID : entry.record.typeUID;

@@ -110,9 +110,8 @@ public:
         struct Extras {
             QVariant attachment; // invalid when it has none
             std::optional<QVariantMap> dictionary;
-            // Of the dictionary's texts; made by the first search that reads them, and dropped when a text changes.
-            // A download hands in thousands of dictionaries, most of which no search reads before the next load.
-            mutable std::optional<std::vector<QString>> searchForms;
+            // Of the dictionary's texts, made with it: a search keystroke reads them and must not build them.
+            std::vector<QString> searchForms;
         };
         std::unique_ptr<Extras> extras;
     };
