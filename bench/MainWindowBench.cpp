@@ -15,7 +15,8 @@
 // Run under `taskset -c 2,3` (two cores) and on every core.
 //
 // Counters: floor_ms and x_floor beside each start (from the Return) and unlock; from_launch_ms and
-// from_launch_x_floor for the whole start from runApplication(); KiB_per_record for the memory; empty_start_ms and
+// from_launch_x_floor for the whole start from runApplication(); KiB_per_record for the memory, resident_MiB and
+// empty_resident_MiB the whole of it with and without records; empty_start_ms and
 // empty_from_launch_ms, a start over a database without records (from the Return, and whole), for what every start
 // costs whatever it holds.
 
@@ -138,6 +139,8 @@ void BM_StartToListPainted(benchmark::State& state)
     state.counters["from_launch_ms"] = benchmark::Counter(launched * 1e3, benchmark::Counter::kAvgIterations);
     state.counters["from_launch_x_floor"] = floor > 0 ? launched / floor : 0;
     state.counters["KiB_per_record"] = runs > 0 ? (resident / runs - empty.residentBytes) / 1024.0 / records : 0;
+    state.counters["resident_MiB"] = runs > 0 ? resident / runs / 1024.0 / 1024.0 : 0;
+    state.counters["empty_resident_MiB"] = empty.residentBytes / 1024.0 / 1024.0;
     state.counters["empty_start_ms"] = empty.acceptedSeconds * 1e3;
     state.counters["empty_from_launch_ms"] = empty.launchSeconds * 1e3;
 }
