@@ -235,6 +235,8 @@ private:
     // The stored copy changed elsewhere brought another attachment, or none: unless the person changed the
     // attachment, the record and its attachment row take the stored one, which Save keeps.
     void followStoredAttachment(const QVariantMap& stored);
+    // The view-mode attachment row, there only with an attachment, added or removed alone.
+    void placeShownAttachmentRow();
     // The item index the shown stored record lies at now, found by its id (and kept): a list that stopped showing
     // the record under edit handed the view no index, and records before it may have come or gone since.
     std::int64_t storedRecordIndex();

@@ -8,6 +8,8 @@
 #include "model/TSNUID.h"
 #include "widgets/STToast.h"
 
+#include <algorithm>
+
 void TSNRecordDetailsViewController::followDownloadedRecord(
     const std::optional<QVariantMap>& stored, std::int64_t index)
 {
@@ -58,6 +60,10 @@ void TSNRecordDetailsViewController::followStoredAttachment(const QVariantMap& s
         m_recordDictionary.insert(kKeyAttachment, stored.value(kKeyAttachment));
     else
         m_recordDictionary.remove(kKeyAttachment);
+    if (!inEditingMode()) {
+        placeShownAttachmentRow();
+        return;
+    }
     for (QWidget* row : m_rows) {
         if (auto* attachmentRow = qobject_cast<TSNAttachmentsCellView*>(row)) {
             const QVariant now = m_recordDictionary.value(kKeyAttachment);
@@ -65,6 +71,36 @@ void TSNRecordDetailsViewController::followStoredAttachment(const QVariantMap& s
                 now.isValid() ? std::optional<QVariantMap>(now.toMap()) : std::nullopt);
         }
     }
+}
+
+void TSNRecordDetailsViewController::placeShownAttachmentRow()
+{
+    const bool wanted = m_recordDictionary.value(kKeyAttachment).typeId() == QMetaType::QVariantMap;
+    const auto found = std::find_if(m_rows.begin(), m_rows.end(),
+        [](QWidget* row) { return qobject_cast<TSNAttachmentsCellView*>(row) != nullptr; });
+    if (found != m_rows.end()) {
+        QWidget* row = *found;
+        if (wanted) {
+            qobject_cast<TSNAttachmentsCellView*>(row)->setAttachmentDictionary(
+                m_recordDictionary.value(kKeyAttachment).toMap());
+            return;
+        }
+        qobject_cast<TSNAttachmentsCellView*>(row)->setDelegate(nullptr);
+        row->removeEventFilter(this);
+        m_rows.erase(found);
+        row->hide();
+        row->deleteLater();
+    } else if (wanted) {
+        // In the record's key order, among the rows shown.
+        const int place = keyPosition(kKeyAttachment);
+        const auto before = std::find_if(
+            m_rows.begin(), m_rows.end(), [place](QWidget* row) { return keyPosition(rowKey(row)) > place; });
+        QWidget* row = makeAttachmentRow();
+        row->installEventFilter(this);
+        row->show();
+        m_rows.insert(before, row);
+    }
+    layoutRows();
 }
 
 void TSNRecordDetailsViewController::keepEditAsNewRecord()

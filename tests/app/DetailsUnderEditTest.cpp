@@ -588,9 +588,19 @@ TEST_P(ChangedThere, TheAttachmentRowShowsWhatSaveStores)
     if (row.change)
         row.change(*this);
     typedTitle = view->recordDictionary().value(fieldKey(0)).toString();
+    // The rows besides the attachment row, and the notes row's height, which grows with the typing.
+    const auto otherRows = [this] {
+        std::vector<QWidget*> rows;
+        for (int i = 0; i < view->rowCount(); ++i) {
+            if (qobject_cast<TSNAttachmentsCellView*>(view->rowView(i)) == nullptr)
+                rows.push_back(view->rowView(i));
+        }
+        return rows;
+    };
     std::vector<QPointer<QWidget>> rows;
-    for (int i = 0; i < view->rowCount(); ++i)
-        rows.emplace_back(view->rowView(i));
+    for (QWidget* other : otherRows())
+        rows.emplace_back(other);
+    const int notesHeight = view->rowView(view->rowCount() - 1)->height();
     alertsBefore = alerts.alerts().size();
 
     changeAttachmentThere(kEdited, QString::fromUtf8(row.there));
@@ -598,11 +608,22 @@ TEST_P(ChangedThere, TheAttachmentRowShowsWhatSaveStores)
     QApplication::processEvents();
 
     EXPECT_TRUE(lastToastMentions(QStringLiteral("changed on another computer")));
-    ASSERT_EQ(view->rowCount(), int(rows.size()));
-    for (int i = 0; i < view->rowCount(); ++i)
-        EXPECT_EQ(view->rowView(i), rows[std::size_t(i)].data()) << "row " << i << " was built again";
+    const std::vector<QWidget*> others = otherRows();
+    ASSERT_EQ(others.size(), rows.size());
+    for (std::size_t i = 0; i < others.size(); ++i)
+        EXPECT_EQ(others[i], rows[i].data()) << "row " << i << " was built again";
     const QString expected = QString::fromUtf8(row.attachment);
     EXPECT_EQ(shownAttachment(), expected);
+    // The rows shown in view mode hold an attachment row only for an attachment, just before the notes, which keep
+    // their place at the end and their height.
+    EXPECT_EQ(attachmentRow() != nullptr, !row.notesTypedAsShown || !expected.isEmpty());
+    if (row.notesTypedAsShown && !expected.isEmpty())
+        EXPECT_EQ(view->rowView(view->rowCount() - 2), attachmentRow());
+    QWidget* notesRow = view->rowView(view->rowCount() - 1);
+    ASSERT_NE(qobject_cast<TSNDetailsNoteCellView*>(notesRow), nullptr);
+    EXPECT_EQ(notesRow->height(), notesHeight);
+    if (attachmentRow() != nullptr)
+        EXPECT_EQ(attachmentRow()->geometry().bottom() + 1, notesRow->geometry().top());
 
     view->saveButton()->click();
     QApplication::processEvents();
@@ -614,6 +635,8 @@ TEST_P(ChangedThere, TheAttachmentRowShowsWhatSaveStores)
     EXPECT_EQ(content.left(row.content.size()), row.content);
     EXPECT_EQ(content.isEmpty(), row.content.isEmpty());
     EXPECT_EQ(shownAttachment(), expected);
+    if (row.notesTypedAsShown)
+        EXPECT_TRUE(stored(typedTitle).value(kRecordNote).toString().contains(QStringLiteral("typed notes")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Attachments, ChangedThere,
@@ -629,7 +652,8 @@ INSTANTIATE_TEST_SUITE_P(Attachments, ChangedThere,
             "there.txt", "", {}},
         ChangedAttachmentCase{
             "NotesTypedAsShownReplacedThere", true, true, {}, "there.txt", "there.txt", kThereContent},
-        ChangedAttachmentCase{"NotesTypedAsShownDeletedThere", true, true, {}, "", "", {}}),
+        ChangedAttachmentCase{"NotesTypedAsShownDeletedThere", true, true, {}, "", "", {}},
+        ChangedAttachmentCase{"NotesTypedAsShownAddedThere", true, false, {}, "there.txt", "there.txt", kThereContent}),
     [](const ::testing::TestParamInfo<ChangedAttachmentCase>& testCase) { return std::string(testCase.param.name); });
 
 } // namespace detailsunderedit
