@@ -313,17 +313,8 @@ void TSNRecordDetailsViewController::clearRows()
 {
     // A row may be reporting right now (a click that reloads the table): rows go once that call returns, and
     // report nothing more from here on.
-    for (QWidget* row : m_rows) {
-        if (auto* field = qobject_cast<TSNDetailsFieldCellView*>(row))
-            field->setDelegate(nullptr);
-        else if (auto* header = qobject_cast<TSNDetailsHeaderCellView*>(row))
-            header->setDelegate(nullptr);
-        else if (auto* notes = qobject_cast<TSNDetailsNoteCellView*>(row))
-            notes->setDelegate(nullptr);
-        else if (auto* attachment = qobject_cast<TSNAttachmentsCellView*>(row))
-            attachment->setDelegate(nullptr);
-        row->removeEventFilter(this);
-    }
+    for (QWidget* row : m_rows)
+        detachRow(row);
     // The focus leaves a row that goes away for the table itself, never for a field of the rows that follow.
     if (rowContaining(QApplication::focusWidget()) != nullptr)
         m_rowsHolder->setFocus(Qt::OtherFocusReason);
@@ -332,6 +323,19 @@ void TSNRecordDetailsViewController::clearRows()
         row->deleteLater();
     }
     m_rows.clear();
+}
+
+void TSNRecordDetailsViewController::detachRow(QWidget* row)
+{
+    if (auto* field = qobject_cast<TSNDetailsFieldCellView*>(row))
+        field->setDelegate(nullptr);
+    else if (auto* header = qobject_cast<TSNDetailsHeaderCellView*>(row))
+        header->setDelegate(nullptr);
+    else if (auto* notes = qobject_cast<TSNDetailsNoteCellView*>(row))
+        notes->setDelegate(nullptr);
+    else if (auto* attachment = qobject_cast<TSNAttachmentsCellView*>(row))
+        attachment->setDelegate(nullptr);
+    row->removeEventFilter(this);
 }
 
 void TSNRecordDetailsViewController::reloadData()
@@ -421,12 +425,17 @@ QWidget* TSNRecordDetailsViewController::makeAttachmentRow()
     auto* row = new TSNAttachmentsCellView(m_rowsHolder);
     row->setDelegate(this);
     // A file chosen and not stored yet stays on show when the rows are built again.
-    const QVariant stored = m_recordDictionary.value(kKeyAttachment);
-    row->setAttachmentDictionary(m_attachmentDictionary ? m_attachmentDictionary
-            : stored.typeId() == QMetaType::QVariantMap ? std::optional<QVariantMap>(stored.toMap())
-                                                        : std::nullopt);
+    row->setAttachmentDictionary(attachmentShown());
     row->fontSetUp();
     return row;
+}
+
+std::optional<QVariantMap> TSNRecordDetailsViewController::attachmentShown() const
+{
+    if (m_attachmentDictionary)
+        return m_attachmentDictionary;
+    const QVariant stored = m_recordDictionary.value(kKeyAttachment);
+    return stored.typeId() == QMetaType::QVariantMap ? std::optional<QVariantMap>(stored.toMap()) : std::nullopt;
 }
 
 int TSNRecordDetailsViewController::tableViewHeightOfRow(int row) const

@@ -206,11 +206,15 @@ private:
     QWidget* makeFieldRow(const RowContent& content);
     QWidget* makeNotesRow(const RowContent& content);
     QWidget* makeAttachmentRow();
+    // What the attachment row shows: a file chosen and not stored yet, else the record's stored attachment; none.
+    std::optional<QVariantMap> attachmentShown() const;
     // Tab goes from the field handed out before to this one.
     void chainKeyView(QWidget* field);
     // Places the rows one under the other at the table's width.
     void layoutRows();
     void clearRows();
+    // A row about to go reports nothing more and is no longer watched.
+    void detachRow(QWidget* row);
     // The descriptors of the record's own labels and masks, else its type's.
     QVariantMap fieldDescriptors(const QVariantMap& record) const;
     void selectPopupItems(bool firstCategoryWhenUnlisted);

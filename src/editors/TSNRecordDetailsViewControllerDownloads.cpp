@@ -60,37 +60,28 @@ void TSNRecordDetailsViewController::followStoredAttachment(const QVariantMap& s
         m_recordDictionary.insert(kKeyAttachment, stored.value(kKeyAttachment));
     else
         m_recordDictionary.remove(kKeyAttachment);
-    if (!inEditingMode()) {
+    if (!inEditingMode())
         placeShownAttachmentRow();
-        return;
-    }
-    for (QWidget* row : m_rows) {
-        if (auto* attachmentRow = qobject_cast<TSNAttachmentsCellView*>(row)) {
-            const QVariant now = m_recordDictionary.value(kKeyAttachment);
-            attachmentRow->setAttachmentDictionary(
-                now.isValid() ? std::optional<QVariantMap>(now.toMap()) : std::nullopt);
-        }
-    }
+    else if (auto* row = qobject_cast<TSNAttachmentsCellView*>(rowView(keyPosition(kKeyAttachment))))
+        row->setAttachmentDictionary(attachmentShown());
 }
 
 void TSNRecordDetailsViewController::placeShownAttachmentRow()
 {
-    const bool wanted = m_recordDictionary.value(kKeyAttachment).typeId() == QMetaType::QVariantMap;
+    const std::optional<QVariantMap> shown = attachmentShown();
     const auto found = std::find_if(m_rows.begin(), m_rows.end(),
         [](QWidget* row) { return qobject_cast<TSNAttachmentsCellView*>(row) != nullptr; });
     if (found != m_rows.end()) {
         QWidget* row = *found;
-        if (wanted) {
-            qobject_cast<TSNAttachmentsCellView*>(row)->setAttachmentDictionary(
-                m_recordDictionary.value(kKeyAttachment).toMap());
+        if (shown) {
+            qobject_cast<TSNAttachmentsCellView*>(row)->setAttachmentDictionary(shown);
             return;
         }
-        qobject_cast<TSNAttachmentsCellView*>(row)->setDelegate(nullptr);
-        row->removeEventFilter(this);
+        detachRow(row);
         m_rows.erase(found);
         row->hide();
         row->deleteLater();
-    } else if (wanted) {
+    } else if (shown) {
         // In the record's key order, among the rows shown.
         const int place = keyPosition(kKeyAttachment);
         const auto before = std::find_if(
@@ -126,7 +117,7 @@ void TSNRecordDetailsViewController::keepEditAsNewRecord()
     if (!rowsInEditMode)
         reloadData();
     else if (auto* row = qobject_cast<TSNAttachmentsCellView*>(rowView(keyPosition(kKeyAttachment))))
-        row->setAttachmentDictionary(m_attachmentDictionary);
+        row->setAttachmentDictionary(attachmentShown());
     reloadMakeLocalButtonTitle();
     m_host.updateSaveRecordItem();
     QString told = tr("This record was deleted on another computer or device while you edited it. Your changes are "
