@@ -115,98 +115,101 @@ bool TSNQRFExporter::exportLinesWithPassword(bool anyAttachment, const QRFRecord
 {
     const QString path = QDir::cleanPath(QFileInfo(Paths::expand(filePath)).absoluteFilePath());
     const QString name = workNameFor(path);
-    if (name.isEmpty()) {
-        logQRFExportFailure(QStringLiteral("the destination names no file"));
-        return false;
-    }
+    if (name.isEmpty())
+        return failed(QStringLiteral("the destination names no file"));
 
     // Everything before the last step happens in a private folder that goes when this returns.
     const WorkFolder privateFolder(WorkFolder::kQRFExport);
-    if (!privateFolder.isValid()) {
-        logQRFExportFailure(QStringLiteral("the work folder could not be made"));
-        return false;
-    }
+    if (!privateFolder.isValid())
+        return failed(QStringLiteral("the work folder could not be made"));
     const QDir work(privateFolder.filePath(name));
-    if (!QDir().mkdir(work.path())) {
-        logQRFExportFailure(QStringLiteral("the work folder could not be made"));
-        return false;
-    }
-    const BlowfishWrapper cipher(password);
-    const int kind = anyAttachment ? kKindWithAttachments : kKindWithoutAttachments;
+    if (!QDir().mkdir(work.path()))
+        return failed(QStringLiteral("the work folder could not be made"));
+
     m_isVersion4 = anyAttachment;
-    // The text goes into the archive a piece at a time as it is made, compressed meanwhile on a thread of its own,
-    // never whole in memory nor in a file; of the records only those with an attachment are kept past their line,
-    // for their files, which go into the work folder to be zipped after the text.
-    TSNRecordList withAttachments;
-    bool read = true;
-    OSErr written = kFileNoErr;
-    bool filesFolderMade = true;
     const QString archive = privateFolder.filePath(name + QStringLiteral(".zip"));
+    const QString problem = writeArchive(lines, BlowfishWrapper(password), name, work, archive);
+    if (!problem.isEmpty())
+        return failed(problem);
+    return placeArchive(archive, path, destination);
+}
+
+bool TSNQRFExporter::failed(const QString& step)
+{
+    logQRFExportFailure(step);
+    return false;
+}
+
+QString TSNQRFExporter::writeArchive(const QRFRecordLines& lines, const BlowfishWrapper& cipher, const QString& name,
+    const QDir& work, const QString& archive)
+{
+    ArchiveWriting writing;
     const ZipArchive::Result zipped = ZipArchive::createWorkZipFileAsMade(
         archive, name + QStringLiteral(".qrf"),
         [&](const ZipArchive::PieceWriter& toArchive) {
-            const ExportPieceWriter write = [&toArchive](std::string_view piece) {
-                return toArchive(piece) ? kFileNoErr : kFileIOErr;
-            };
-            wipeText();
-            m_fileData.reserve(kTextPieceBytes + kTextPieceBytes / 4);
-            writeHeaderofType(kind, cipher);
-            m_lastTypeUID.reset();
-            read = lines([&](const QRFRecordLine& record) {
-                if (written != kFileNoErr)
-                    return;
-                written = writeRecordLine(record, cipher, &write);
-                if (m_isVersion4) {
-                    if (std::shared_ptr<TSNRecord> holder = record.recordWithAttachment())
-                        withAttachments.append(std::move(holder));
-                }
-            });
-            if (read && written == kFileNoErr && !m_fileData.isEmpty())
-                written = handOverText(write);
-            wipeText();
-            if (!read || written != kFileNoErr)
-                return false;
-            if (m_isVersion4) {
-                const QString filesFolder = work.filePath(QStringLiteral("Files"));
-                filesFolderMade = QDir().mkdir(filesFolder);
-                if (!filesFolderMade)
-                    return false;
-                copyAttachments(withAttachments, filesFolder);
-            }
-            return true;
+            return writeArchiveText(toArchive, lines, cipher, work, writing);
         },
         work.path(), ZipArchive::Compression::Fast);
-    if (!read) {
-        logQRFExportFailure(QStringLiteral("the records could not be read"));
-        return false;
-    }
-    if (written != kFileNoErr) {
-        logQRFExportFailure(QStringLiteral("the qRF text could not be written (%1)").arg(exportStatusName(written)));
-        return false;
-    }
-    if (!filesFolderMade) {
-        logQRFExportFailure(QStringLiteral("the attachment folder could not be made"));
-        return false;
-    }
-    if (zipped != ZipArchive::Result::Ok) {
-        logQRFExportFailure(QStringLiteral("the archive could not be made: %1").arg(ZipArchive::describe(zipped)));
-        return false;
-    }
+    if (!writing.read)
+        return QStringLiteral("the records could not be read");
+    if (writing.written != kFileNoErr)
+        return QStringLiteral("the qRF text could not be written (%1)").arg(exportStatusName(writing.written));
+    if (!writing.filesFolderMade)
+        return QStringLiteral("the attachment folder could not be made");
+    if (zipped != ZipArchive::Result::Ok)
+        return QStringLiteral("the archive could not be made: %1").arg(ZipArchive::describe(zipped));
+    return {};
+}
 
-    // A version 4.0 archive takes the place of the folder made for the export; any other lands at the path.
+// The text goes into the archive a piece at a time as it is made, compressed meanwhile on a thread of its own, never
+// whole in memory nor in a file; of the records only those with an attachment are kept past their line, for their
+// files, which go into the work folder to be zipped after the text.
+bool TSNQRFExporter::writeArchiveText(const ZipArchive::PieceWriter& toArchive, const QRFRecordLines& lines,
+    const BlowfishWrapper& cipher, const QDir& work, ArchiveWriting& writing)
+{
+    const ExportPieceWriter write = [&toArchive](
+                                        std::string_view piece) { return toArchive(piece) ? kFileNoErr : kFileIOErr; };
+    wipeText();
+    m_fileData.reserve(kTextPieceBytes + kTextPieceBytes / 4);
+    writeHeaderofType(m_isVersion4 ? kKindWithAttachments : kKindWithoutAttachments, cipher);
+    m_lastTypeUID.reset();
+    TSNRecordList withAttachments;
+    writing.read = lines([&](const QRFRecordLine& record) {
+        if (writing.written != kFileNoErr)
+            return;
+        writing.written = writeRecordLine(record, cipher, &write);
+        if (m_isVersion4) {
+            if (std::shared_ptr<TSNRecord> holder = record.recordWithAttachment())
+                withAttachments.append(std::move(holder));
+        }
+    });
+    if (writing.read && writing.written == kFileNoErr && !m_fileData.isEmpty())
+        writing.written = handOverText(write);
+    wipeText();
+    if (!writing.read || writing.written != kFileNoErr)
+        return false;
+    if (m_isVersion4) {
+        const QString filesFolder = work.filePath(QStringLiteral("Files"));
+        writing.filesFolderMade = QDir().mkdir(filesFolder);
+        if (!writing.filesFolderMade)
+            return false;
+        copyAttachments(withAttachments, filesFolder);
+    }
+    return true;
+}
+
+// A version 4.0 archive takes the place of the folder made for the export; any other lands at the path.
+bool TSNQRFExporter::placeArchive(const QString& archive, const QString& path, Destination destination)
+{
     const bool replacesFolder = destination == Destination::InFolderMadeForExport && m_isVersion4;
     const QString madeFolder = QFileInfo(path).absolutePath();
     if (replacesFolder
-        && (QFileInfo(madeFolder).isSymLink() || !QFileInfo(madeFolder).isDir() || QDir(madeFolder).isRoot())) {
-        logQRFExportFailure(QStringLiteral("the folder made for the export is not a plain folder"));
-        return false;
-    }
+        && (QFileInfo(madeFolder).isSymLink() || !QFileInfo(madeFolder).isDir() || QDir(madeFolder).isRoot()))
+        return failed(QStringLiteral("the folder made for the export is not a plain folder"));
     const OSErr placed = replacesFolder ? ReplaceFolderWithExportFile(archive.toStdString(), madeFolder.toStdString())
                                         : CopyExportFile(archive.toStdString(), path.toStdString());
-    if (placed != kFileNoErr) {
-        logQRFExportFailure(QStringLiteral("the archive could not be put in place (%1)").arg(exportStatusName(placed)));
-        return false;
-    }
+    if (placed != kFileNoErr)
+        return failed(QStringLiteral("the archive could not be put in place (%1)").arg(exportStatusName(placed)));
     return true;
 }
 

@@ -16,8 +16,11 @@
 #include "exchange/RecordBatches.h"
 #include "model/BlowfishWrapper.h"
 #include "model/TSNRecord.h"
+#include "platform/ZipArchive.h"
+#include "portable/DatabaseFile.h"
 
 #include <QByteArray>
+#include <QDir>
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -84,6 +87,19 @@ private:
     OSErr handOverText(const ExportPieceWriter& write);
     bool exportLinesWithPassword(bool anyAttachment, const QRFRecordLines& lines, const QString& password,
         const QString& filePath, Destination destination);
+    // The steps of an export: the archive made in the work folder (an empty answer, or the step that failed), its
+    // text and attachment files, and the archive put in place. A failure is logged by its step and answers false.
+    struct ArchiveWriting {
+        bool read = true;
+        OSErr written = kFileNoErr;
+        bool filesFolderMade = true;
+    };
+    QString writeArchive(const QRFRecordLines& lines, const BlowfishWrapper& cipher, const QString& name,
+        const QDir& work, const QString& archive);
+    bool writeArchiveText(const ZipArchive::PieceWriter& toArchive, const QRFRecordLines& lines,
+        const BlowfishWrapper& cipher, const QDir& work, ArchiveWriting& writing);
+    bool placeArchive(const QString& archive, const QString& path, Destination destination);
+    static bool failed(const QString& step);
     void wipeText();
     void forgetTypeLines();
 
