@@ -115,7 +115,7 @@ QVariantMap SQRFMerge::importSQRFFile(const QString& /*path*/, bool isOverWrite)
     m_archive.importSQRFFile();
     Run run;
     run.overwrite = isOverWrite;
-    run.now = std::trunc(double(QDateTime::currentSecsSinceEpoch()));
+    run.now = double(QDateTime::currentMSecsSinceEpoch()) / 1000.0;
     run.defaultCategories = uidSet(QLatin1String(DefaultSet::kCategories));
     run.defaultTypes = uidSet(QLatin1String(DefaultSet::kTypes));
     // Rows the reader skipped are in the archive, and refused.

@@ -19,7 +19,9 @@ inline constexpr int kLastStandardIconNumber = 1000;
 
 struct SQRFMerge::Run {
     bool overwrite = false;
-    // Whole seconds since 1970: every item of the import is stamped with it.
+    // Seconds since 1970 to the millisecond, as a change made here is stamped: every item of the import is stamped
+    // with it, so an update is later than a change saved earlier in the same second (categories keep whole
+    // seconds, which the facade cuts them to).
     double now = 0;
     QSet<QString> defaultCategories;
     QSet<QString> defaultTypes;

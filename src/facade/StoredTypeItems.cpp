@@ -20,6 +20,11 @@ bool isStorableUID(const QString& uid)
     return StoredItemDictionaries::isUIDText(uid) && uid == uid.toUpper() && uid != kUnfiledUIDText;
 }
 
+bool isUnfiledCategoryName(const QString& name)
+{
+    return name == LocalizedNames::unfiled();
+}
+
 bool writeString(MemHandle block, std::uint16_t index, const QString& text)
 {
     // The stored text would end at the zero character.

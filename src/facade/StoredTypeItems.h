@@ -25,6 +25,11 @@ enum class MissingLabel {
 // (the nil UID belongs to the Unfiled entries, which have no item).
 bool isStorableUID(const QString& uid);
 
+// Whether the name is the Unfiled category's, which belongs to it alone, also while the list does not hold it yet (a
+// database without the default set): a second category of that name would stand beside it once the lists are read
+// again.
+bool isUnfiledCategoryName(const QString& name);
+
 // Writes the text as body string `index` of the new item in the block.
 bool writeString(MemHandle block, std::uint16_t index, const QString& text);
 

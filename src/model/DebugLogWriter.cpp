@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QTime>
 
+#include <algorithm>
 #include <atomic>
 
 namespace {
@@ -43,17 +44,26 @@ DebugLogWriter::DebugLogWriter(const QString& filePath)
     : m_filePath(filePath)
 {
     // The separator stays in memory until this run's first line, so a run that logs nothing leaves the file as it
-    // was. A log that exists but cannot be read starts empty.
-    QFile file(m_filePath);
-    if (file.exists() && file.open(QIODevice::ReadOnly)) {
-        m_fileData = file.readAll();
-        if (file.error() == QFileDevice::NoError) {
-            m_writtenSize = m_fileData.size();
+    // was. A log that exists but cannot be read, or is no regular file of its own, starts empty.
+    DBFileHandle file;
+    if (DBFileOpenRegular(QFile::encodeName(m_filePath).toStdString(), &file) != kFileNoErr)
+        return;
+    std::size_t size = 0;
+    if (DBFileGetSize(file, &size) == kFileNoErr) {
+        // Only the latest part is kept, from a line's start: the first line of this run then puts the file back to
+        // that part, so neither the start nor the file grows with the runs.
+        const std::size_t kept = std::min(size, kKeptTail);
+        QByteArray tail(qsizetype(kept), Qt::Uninitialized);
+        if (DBFileReadAt(file, size - kept, tail.data(), kept) == kFileNoErr) {
+            if (kept < size)
+                tail.remove(0, tail.indexOf('\n') + 1);
+            else
+                m_writtenSize = tail.size();
+            m_fileData = std::move(tail);
             m_fileData.append(kRunSeparator);
-        } else {
-            m_fileData.clear();
         }
     }
+    (void)DBFileClose(&file);
 }
 
 DebugLogWriter::~DebugLogWriter()
@@ -89,7 +99,7 @@ bool DebugLogWriter::writeFileLocked()
         return true;
     // The folder is not created here: the log lives beside the default database, whose folder exists once the
     // application has set itself up. Until then lines are kept in memory.
-    const bool written = AtomicFile::write(m_filePath, m_fileData);
+    const bool written = AtomicFile::writeAtName(m_filePath, m_fileData);
     m_writtenSize = written ? m_fileData.size() : kUnknownSize;
     return written;
 }
@@ -101,7 +111,7 @@ bool DebugLogWriter::appendUnwrittenLocked()
     if (m_writtenSize == kUnknownSize || m_writtenSize > m_fileData.size())
         return false;
     DBFileHandle file;
-    if (DBFileOpen(QFile::encodeName(m_filePath).toStdString(), &file) != kFileNoErr)
+    if (DBFileOpenRegular(QFile::encodeName(m_filePath).toStdString(), &file) != kFileNoErr)
         return false;
     std::size_t size = 0;
     const std::size_t written = std::size_t(m_writtenSize);

@@ -4,13 +4,17 @@
 #include <QString>
 #include <QVariant>
 
+#include <cstddef>
 #include <mutex>
 
-// The application's plain-text diagnostic log, "DebugLog.txt" in the application folder. The whole log, earlier
-// runs included, is held in memory. Each line is appended to the file; the file is replaced whole (atomically) only
-// when this writer does not know it to hold the buffer's beginning: before the first line of a new log, after
-// setFileData, or when a write failed or the file changed under it. Lines read "HH:mm:ss: <text>"; a run's first line
-// is preceded by a separator line of hyphens, which is only added to the file when the run writes something.
+// The application's plain-text diagnostic log, "DebugLog.txt" in the application folder. The log is held in memory:
+// this run's lines and, of earlier runs, the last `kKeptTail` bytes at most (from a line's start), so that a start
+// reads no more than that whatever the file's size. Each line is appended to the file; the file is replaced whole
+// (atomically) only when this writer does not know it to hold the buffer's beginning: before the first line of a
+// new log or of one cut to its latest part, after setFileData, or when a write failed or the file changed under it.
+// The file is only ever a regular file at its own name: a link or a FIFO standing there is neither read nor written
+// through, and the first line replaces it. Lines read "HH:mm:ss: <text>"; a run's first line is preceded by a
+// separator line of hyphens, which is only added to the file when the run writes something.
 //
 // The writer logs exactly what callers hand it. Callers pass item UIDs, names of created types and categories and
 // step descriptions; never record values, passwords or keys.
@@ -19,6 +23,9 @@
 // order of the calls.
 class DebugLogWriter {
 public:
+    // The most of earlier runs' lines a start reads and keeps.
+    static constexpr std::size_t kKeptTail = std::size_t(1) << 20;
+
     // The shared writer on the application folder's log, made on first use and never destroyed.
     static DebugLogWriter& sharedWriter();
 

@@ -57,10 +57,13 @@ std::string atomicFileTag()
 
 // The permission bits a replacement takes: those of the file it replaces, else what the umask leaves of 0666 (as a
 // file newly created would get).
-mode_t replacementMode(const std::string& target)
+mode_t replacementMode(const std::string& target, AtomicFile::Replacement::Link link)
 {
     struct stat replaced { };
-    if (::stat(target.c_str(), &replaced) == 0)
+    const bool found = link == AtomicFile::Replacement::Link::WriteTarget
+        ? ::stat(target.c_str(), &replaced) == 0
+        : ::lstat(target.c_str(), &replaced) == 0 && S_ISREG(replaced.st_mode);
+    if (found)
         return replaced.st_mode & 07777;
     // The umask cannot be read without changing it, except here.
     mode_t mask = 022;
@@ -78,10 +81,10 @@ mode_t replacementMode(const std::string& target)
     return mode_t(0666 & ~mask);
 }
 
-bool writeWhole(const QString& path, const QByteArray& data, QString* error, bool ownerOnly)
+bool writeWhole(const QString& path, const QByteArray& data, QString* error, AtomicFile::Replacement::Access access,
+    AtomicFile::Replacement::Link link)
 {
-    AtomicFile::Replacement replacement(
-        path, ownerOnly ? AtomicFile::Replacement::Access::OwnerOnly : AtomicFile::Replacement::Access::AsReplaced);
+    AtomicFile::Replacement replacement(path, access, link);
     if (replacement.isOpen() && replacement.append(data) && replacement.commit())
         return true;
     return fail(error, replacement.error());
@@ -91,14 +94,14 @@ bool writeWhole(const QString& path, const QByteArray& data, QString* error, boo
 
 namespace AtomicFile {
 
-Replacement::Replacement(const QString& path, Access access)
+Replacement::Replacement(const QString& path, Access access, Link link)
     : m_path(path)
 {
     // The temporary file goes next to the target under a name only this program uses, so the replacement stays
     // within one folder and a start after a crash can find what a killed write left.
-    const QString target = writtenFile(path);
+    const QString target = link == Link::WriteTarget ? writtenFile(path) : path;
     const QFileInfo targetInfo(target);
-    if (targetInfo.isDir()) {
+    if (targetInfo.isDir() && !targetInfo.isSymLink()) {
         m_error = QStringLiteral("cannot replace %1: it is a folder").arg(path);
         return;
     }
@@ -114,7 +117,7 @@ Replacement::Replacement(const QString& path, Access access)
         m_error = QStringLiteral("cannot create a temporary file for %1: status %2").arg(path).arg(StatusCode(status));
         return;
     }
-    if (access == Access::AsReplaced && ::fchmod(m_temp.fd, replacementMode(m_targetPath)) != 0)
+    if (access == Access::AsReplaced && ::fchmod(m_temp.fd, replacementMode(m_targetPath, link)) != 0)
         abandon(QStringLiteral("cannot set the permissions of %1").arg(path));
 }
 
@@ -169,12 +172,17 @@ bool Replacement::commit()
 
 bool write(const QString& path, const QByteArray& data, QString* error)
 {
-    return writeWhole(path, data, error, false);
+    return writeWhole(path, data, error, Replacement::Access::AsReplaced, Replacement::Link::WriteTarget);
 }
 
 bool writeOwnerOnly(const QString& path, const QByteArray& data, QString* error)
 {
-    return writeWhole(path, data, error, true);
+    return writeWhole(path, data, error, Replacement::Access::OwnerOnly, Replacement::Link::WriteTarget);
+}
+
+bool writeAtName(const QString& path, const QByteArray& data, QString* error)
+{
+    return writeWhole(path, data, error, Replacement::Access::AsReplaced, Replacement::Link::Replace);
 }
 
 void setFaultInjectorForTesting(FaultInjector injector)

@@ -20,6 +20,9 @@ bool write(const QString& path, const QByteArray& data, QString* error = nullptr
 // The same, the file readable and writable by its owner alone (mode 0600) from before its first byte is written:
 // for clear copies of secret content.
 bool writeOwnerOnly(const QString& path, const QByteArray& data, QString* error = nullptr);
+// The same at the name itself, for a file that only this program writes: a link (or anything but a folder) standing
+// there is replaced by the new file, never written through.
+bool writeAtName(const QString& path, const QByteArray& data, QString* error = nullptr);
 
 // A replacement written as its bytes arrive, in the same steps: the temporary file is made at once, each append
 // goes to it, and commit flushes it and renames it over the original. One not committed (a failed step, or it ends
@@ -30,7 +33,11 @@ public:
         AsReplaced, // the permissions of the file replaced, else those of a new file
         OwnerOnly, // mode 0600 from before the first byte
     };
-    Replacement(const QString& path, Access access);
+    enum class Link {
+        WriteTarget, // a link at the path is kept and its target replaced
+        Replace, // whatever stands at the path is replaced (a regular file keeps its permissions)
+    };
+    Replacement(const QString& path, Access access, Link link = Link::WriteTarget);
     ~Replacement();
     Replacement(const Replacement&) = delete;
     Replacement& operator=(const Replacement&) = delete;

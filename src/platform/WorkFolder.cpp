@@ -27,6 +27,36 @@ int openFolder(const QString& path)
     return ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
 }
 
+// Whether the entry is a regular file of this user with no other name, as the folder's own mark is made.
+bool isOwnSingleFile(const struct stat& info)
+{
+    return S_ISREG(info.st_mode) && info.st_nlink == 1 && info.st_uid == ::geteuid();
+}
+
+// Marks the open folder as one this program made, so that a start's cleanup tells it from a folder someone else put
+// there under a like name.
+bool markAsOwn(int folder)
+{
+    const int mark = ::openat(folder, WorkFolder::kOwnMark, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (mark < 0)
+        return false;
+    return ::close(mark) == 0;
+}
+
+// Whether the open folder is this user's and holds the mark.
+bool isMarkedOwn(int folder)
+{
+    struct stat info { };
+    if (::fstat(folder, &info) != 0 || info.st_uid != ::geteuid())
+        return false;
+    const int mark = ::openat(folder, WorkFolder::kOwnMark, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (mark < 0)
+        return false;
+    const bool own = ::fstat(mark, &info) == 0 && isOwnSingleFile(info);
+    ::close(mark);
+    return own;
+}
+
 // Makes the folder and takes its lock; the lock's descriptor, or -1.
 int makeLockedFolder(const QString& kind, const QString& parent, QString* path)
 {
@@ -47,6 +77,11 @@ int makeLockedFolder(const QString& kind, const QString& parent, QString* path)
         const bool held = ::flock(lock, LOCK_EX) == 0 || errno == ENOLCK || errno == EOPNOTSUPP || errno == ENOSYS;
         struct stat info { };
         if (held && ::fstat(lock, &info) == 0 && info.st_nlink > 0) {
+            if (!markAsOwn(lock)) {
+                (void)::rmdir(name.constData());
+                ::close(lock);
+                return -1;
+            }
             *path = QFile::decodeName(name);
             return lock;
         }
@@ -123,12 +158,12 @@ int WorkFolder::removeLeftBehind(const QString& parent, std::size_t wipeLimit)
         if (!isWorkFolderName(name))
             continue;
         const QString path = QDir(parent).filePath(name);
-        // A link is not a folder of ours: O_NOFOLLOW refuses it.
+        // A link is not a folder of ours: O_NOFOLLOW refuses it. Nor is one without the mark, whatever its name.
         const int lock = openFolder(path);
         if (lock < 0)
             continue;
         // A running process holds its folders' locks; one that ended held none any more.
-        if (::flock(lock, LOCK_EX | LOCK_NB) == 0 && wipeAndRemove(path, wipeLimit))
+        if (::flock(lock, LOCK_EX | LOCK_NB) == 0 && isMarkedOwn(lock) && wipeAndRemove(path, wipeLimit))
             ++removed;
         ::close(lock);
     }

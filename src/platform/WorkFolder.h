@@ -7,9 +7,10 @@
 
 // A private folder (0700) of this process for work that must not outlive it: an archive being unpacked or built,
 // attachments deciphered on their way into the database, mail attachments. It lives in the temporary folder as
-// "<kind>-XXXXXX", and the process holds a lock on it for as long as the folder exists. A start after a crash can
-// so tell the folders of a process that ended (nobody holds their lock) from those of one still running, and
-// removes only the former.
+// "<kind>-XXXXXX", marked as this program's by an empty file in it (`kOwnMark`), and the process holds a lock on it
+// for as long as the folder exists. A start after a crash can so tell the folders of a process that ended (nobody
+// holds their lock) from those of one still running, and removes only the former; a folder without the mark is
+// nobody's work folder, whatever its name.
 class WorkFolder {
 public:
     // The kinds of work folder; each begins its folders' names.
@@ -21,6 +22,8 @@ public:
     static inline const QString kMailExport = QStringLiteral("mail-export");
     static inline const QString kBackupMail = QStringLiteral("backup-mail");
     static QStringList kinds();
+    // The mark of a folder this program made: a regular file of the user with one link.
+    static constexpr const char* kOwnMark = ".td-work-folder";
 
     // Makes a new folder of the kind in the temporary folder (or in `parent`), creating that when needed. Check
     // isValid(): false when it could not be made.
@@ -37,13 +40,13 @@ public:
     QString path() const { return m_path; }
     QString filePath(const QString& name) const;
 
-    // Whether a name is that of a work folder: one of the kinds, a hyphen and six letters or digits. Older versions
-    // named theirs alike, without a lock.
+    // Whether a name is that of a work folder: one of the kinds, a hyphen and six letters or digits.
     static bool isWorkFolderName(const QString& name);
 
-    // Removes every work folder directly in the temporary folder (or in `parent`) that no running process holds:
-    // those of processes that ended and those older versions left. Files up to `wipeLimit` bytes are overwritten
-    // with zeros first (they may be deciphered attachments). Never follows a link. Answers how many went.
+    // Removes every work folder directly in the temporary folder (or in `parent`) that bears the mark and that no
+    // running process holds. Files up to `wipeLimit` bytes with no other name are overwritten with zeros first
+    // (they may be deciphered attachments). Never follows a link. Answers how many went. Folders named alike
+    // without the mark (older versions made theirs so) are left alone: their files may be anyone's.
     static int removeLeftBehind(std::size_t wipeLimit);
     static int removeLeftBehind(const QString& parent, std::size_t wipeLimit);
 

@@ -164,6 +164,30 @@ OSErr DBFileOpen(const std::string& path, DBFileHandle* file)
     return kFileNoErr;
 }
 
+OSErr DBFileOpenRegular(const std::string& path, DBFileHandle* file)
+{
+    if (const OSErr fault = failStep(DBFileStep::Open, path); fault != kFileNoErr)
+        return fault;
+    // Not blocking, so a FIFO in the file's place is refused rather than waited on.
+    const int fd = ::open(path.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return lastError();
+    struct stat info { };
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return kFileParamErr;
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        const OSErr status = lastError();
+        ::close(fd);
+        return status;
+    }
+    file->fd = fd;
+    file->path = path;
+    return kFileNoErr;
+}
+
 OSErr DBFileCreate(const std::string& path, DBFileHandle* file)
 {
     if (const OSErr fault = failStep(DBFileStep::Create, path); fault != kFileNoErr)

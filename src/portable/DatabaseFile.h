@@ -76,6 +76,9 @@ std::string DBFileResolvedPath(const std::string& path);
 
 // Opens an existing file for reading and writing.
 OSErr DBFileOpen(const std::string& path, DBFileHandle* file);
+// The same for a file that only this program writes: never through a symbolic link (kFileBadNameErr) and only a
+// regular file (kFileParamErr for a FIFO, a device or a folder, which are refused without waiting on them).
+OSErr DBFileOpenRegular(const std::string& path, DBFileHandle* file);
 // Creates a new file (owner read and write only) and opens it; kFileDuplicateErr when the name exists.
 OSErr DBFileCreate(const std::string& path, DBFileHandle* file);
 OSErr DBFileGetSize(const DBFileHandle& file, std::size_t* size);

@@ -48,8 +48,9 @@ bool wipeFile(const std::string& path, std::size_t limit)
     if (fd < 0)
         return false;
     struct stat info { };
-    bool wiped =
-        ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size >= 0 && std::size_t(info.st_size) <= limit;
+    // A file with another name is someone's file too: a link planted where ours lie must not zero it.
+    bool wiped = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_nlink == 1 && info.st_size >= 0
+        && std::size_t(info.st_size) <= limit;
     if (wiped) {
         static const std::vector<char> zeros(std::size_t(64) * 1024, '\0');
         std::size_t left = std::size_t(info.st_size);

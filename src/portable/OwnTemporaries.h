@@ -20,11 +20,12 @@ bool isOwnTemporary(const std::string& name);
 
 // Removes every own temporary directly inside the folder: never below it, never what a link points to (a link is
 // removed itself). A regular file no larger than `wipeLimit` is overwritten with zeros and flushed first, since one
-// left by a killed save may be a whole copy of the database, perhaps under a password since changed. Answers how
-// many entries were removed.
+// left by a killed save may be a whole copy of the database, perhaps under a password since changed; one with another
+// name elsewhere only loses this name. Answers how many entries were removed.
 int removeIn(const std::string& folder, std::size_t wipeLimit);
 
-// Overwrites a regular file with zeros and flushes it, without following a link. Whether it was done.
+// Overwrites a regular file with zeros and flushes it, without following a link and only while the file has no other
+// name (a hard link elsewhere is another's file, left as it is). Whether it was done.
 bool wipeFile(const std::string& path, std::size_t limit);
 
 } // namespace OwnTemporaries

@@ -22,6 +22,9 @@ using SyncRecord = std::shared_ptr<QVariantMap>;
 using SyncRecordList = std::vector<SyncRecord>;
 SyncRecordList syncRecordsFrom(const QVariantList& records);
 QVariantList syncRecordsToList(const SyncRecordList& records);
+// Gives every record of the two lists that has no id (none, an empty one or NaN) a number that no other record of
+// them holds, drawn from its contents: matched by nothing, it would be added to the other side again at every merge.
+void syncRecordsNumberThoseWithoutId(SyncRecordList& first, SyncRecordList& second);
 
 // What the record merges ask of the current database besides its snapshot. The engine answers it from its current
 // facade; tests put their own in its place.

@@ -9,11 +9,13 @@
 #include "platform/Paths.h"
 #include "portable/DatabaseFile.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <cerrno>
 
@@ -243,6 +245,39 @@ TEST_F(SQRFMergeTest, OverwriteUpdatesKnownRecordsInPlaceAndAddsTheOthersUnderTh
     EXPECT_EQ(summary.value(Keys::kAttachmentsUpdated), QStringLiteral("1"));
     EXPECT_EQ(summary.value(Keys::kRecordsRefused), QStringLiteral("0"));
     expectNoCopiesLeft();
+}
+
+// A record changed here and then overwritten by an import: a change saved earlier in the same second is older than
+// the import and gives way; one stamped later (a peer's clock ahead) is newer and stays.
+TEST_F(SQRFMergeTest, AnOverwriteTakesARecordChangedEarlierInTheSameSecond)
+{
+    m_archive.recordRows = {recordRow(recordUID(1), QStringLiteral("From the archive"))};
+    ASSERT_EQ(import(true).value(Keys::kRecordsAdded), QStringLiteral("1"));
+    const struct {
+        const char* name;
+        double stampAfterNow;
+        const char* titleAfter;
+        const char* updated;
+    } rows[] = {
+        {"changed here just now", 0.0, "From the archive", "1"},
+        {"changed later elsewhere", 86'400.0, "Changed here", "0"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        // Early in a second, so the change and the import share it.
+        while (QDateTime::currentMSecsSinceEpoch() % 1000 > 300)
+            QThread::msleep(20);
+        QVariantMap changed = recordTitled(QStringLiteral("From the archive"));
+        changed.insert(fieldKey(0), QStringLiteral("Changed here"));
+        changed.insert(kItemTimestamp, double(QDateTime::currentMSecsSinceEpoch()) / 1000.0 + row.stampAfterNow);
+        ASSERT_EQ(facade().replaceRecordWithDictionary(changed), FacadeResult::Success);
+        ASSERT_EQ(recordsTitled(QStringLiteral("Changed here")).size(), 1);
+
+        const QVariantMap summary = import(true);
+        EXPECT_EQ(summary.value(Keys::kRecordsUpdated), QString::fromLatin1(row.updated));
+        EXPECT_EQ(recordsTitled(QString::fromLatin1(row.titleAfter)).size(), 1);
+        EXPECT_EQ(recordTitled(QString::fromLatin1(row.titleAfter)).value(kItemUID), recordUID(1));
+    }
 }
 
 TEST_F(SQRFMergeTest, CustomIconsAreStoredOnceUnderAFreeNumber)

@@ -1,5 +1,4 @@
 #include "facade/SmartListFile.h"
-#include "model/DebugLogWriter.h"
 #include "model/TKUserDefaults.h"
 #include "platform/AtomicFile.h"
 #include "platform/Paths.h"
@@ -17,7 +16,9 @@
 #include <functional>
 
 // A person keeps a file in a synchronised folder and links it into place. Every writer that replaces a file whole
-// must write the link's target and keep the link: replacing the link itself splits the data in two for good.
+// must write the link's target and keep the link: replacing the link itself splits the data in two for good. The
+// debug log is the exception: it is the application's own diagnostics and never written through a link
+// (DebugLogWriterTest).
 namespace {
 
 const QString kNewText = QStringLiteral("new contents 5C1E");
@@ -129,13 +130,6 @@ INSTANTIATE_TEST_SUITE_P(Writers, LinkedFileWritersTest,
             [](const QString&) {
                 return SmartListFile::write(
                     QStringLiteral("Zoe"), {{QStringLiteral("RecentlyAddedRecords"), QStringList{kNewText}}});
-            }},
-        LinkedWriter{"DebugLog", [](const QDir& home) { return home.filePath("Log/DebugLog.txt"); },
-            [] { return QByteArray("10:00:00: old line\n"); },
-            [](const QString& path) {
-                DebugLogWriter log(path);
-                log.writeObject(kNewText);
-                return log.writeFile();
             }}),
     [](const ::testing::TestParamInfo<LinkedWriter>& testCase) { return std::string(testCase.param.name); });
 

@@ -1,10 +1,12 @@
 #include "TypeCategoryFixture.h"
 
+#include "facade/DefaultSet.h"
 #include "facade/StoredTypeItems.h"
 #include "facade/TypeCategoryKeys.h"
 #include "portable/TessarinDatabaseFormat.h"
 
 #include <cmath>
+#include <functional>
 #include <limits>
 
 namespace {
@@ -237,4 +239,64 @@ TEST_F(SyncTypesAndCategoriesTest, NewItemsAreStampedNowAndTakeTheFlag)
     reopen();
     EXPECT_TRUE(entryWithUID(categoryList(), kTravelUID));
     EXPECT_TRUE(entryWithUID(typeList(), typeUID));
+}
+
+namespace {
+
+// A database without the default set: its lists hold only the Unfiled entries.
+class UnfiledArrivalTest : public SyncTypesAndCategoriesTest {
+protected:
+    void prepareDatabase() override
+    {
+        DefaultSet::setPathForTesting(homePath(QStringLiteral("missing.plist")));
+        wrapper().addTypesAndCategories();
+        DefaultSet::setPathForTesting(QString());
+        ASSERT_EQ(wrapper().saveToDataBase(), FacadeResult::Success);
+    }
+};
+
+} // namespace
+
+// A category named "Unfiled" arrives from outside, by every entry point that stores categories from a peer: the
+// database keeps one Unfiled category, also once its lists are read again.
+TEST_F(UnfiledArrivalTest, AnArrivingUnfiledCategoryStaysTheOneUnfiled)
+{
+    const QString unfiled = QStringLiteral("Unfiled");
+    const struct {
+        const char* name;
+        std::function<void(TessarinDataBaseWrapper&)> arrive;
+    } entryPoints[] = {
+        {"cloud download or import",
+            [&](TessarinDataBaseWrapper& facade) {
+                EXPECT_EQ(
+                    facade.addCategoryWithDictionary(category(kTravelUID, unfiled), 0), FacadeResult::AlreadyExists);
+            }},
+        {"file synchronisation",
+            [&](TessarinDataBaseWrapper& facade) {
+                QVariantMap content = facade.databaseContentdCopy(TessarinDataBaseWrapper::kLeaveOutUnfiled);
+                content.insert(kSyncCategories, QVariantList{category(kTravelUID, unfiled, 1.0e9)});
+                EXPECT_EQ(facade.writeNewDatabase(content, QString()), FacadeResult::Success);
+            }},
+        {"a peer's rename",
+            [&](TessarinDataBaseWrapper& facade) {
+                ASSERT_EQ(facade.addCategoryWithDictionary(category(kTravelUID, QStringLiteral("Travel")), 0),
+                    FacadeResult::Success);
+                // A listed UID answers success whatever became of its new name.
+                (void)facade.addCategoryWithDictionary(category(kTravelUID, unfiled), 0);
+                EXPECT_EQ(facade.categoryNameWithUID(kTravelUID), QStringLiteral("Travel"));
+                QVariantMap content = facade.databaseContentdCopy(TessarinDataBaseWrapper::kLeaveOutUnfiled);
+                content.insert(kSyncCategories, QVariantList{category(kTravelUID, unfiled, 2.0e9)});
+                EXPECT_EQ(facade.writeNewDatabase(content, QString()), FacadeResult::Success);
+            }},
+    };
+    for (const auto& entry : entryPoints) {
+        SCOPED_TRACE(entry.name);
+        start();
+        prepareDatabase();
+        entry.arrive(wrapper());
+        ASSERT_EQ(wrapper().saveToDataBase(), FacadeResult::Success);
+        reopen();
+        EXPECT_EQ(names(wrapper().categories()).count(unfiled), 1)
+            << names(wrapper().categories()).join(QLatin1Char(',')).toStdString();
+    }
 }

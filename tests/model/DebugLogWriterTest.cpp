@@ -11,10 +11,14 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <future>
 #include <memory>
 #include <thread>
 
@@ -257,6 +261,116 @@ TEST_F(DebugLogWriterTest, TheFileIsReplacedOnlyWhereAnAppendCouldNotBeTrusted)
     writer.writeObject(QStringLiteral("and appends"));
     EXPECT_EQ(m_replacements, replacements);
     EXPECT_EQ(readAll(logPath()), writer.fileData());
+}
+
+} // namespace
+
+namespace {
+
+// What may stand at the log's name instead of a regular file.
+enum class Planted { LinkToAnotherFile, Fifo };
+
+struct PlantedCase {
+    const char* name;
+    Planted planted;
+    // Planted before the writer starts (it reads the log), or after its first line (it appends to the log).
+    bool atStart;
+};
+
+void PrintTo(const PlantedCase& row, std::ostream* os)
+{
+    *os << row.name;
+}
+
+class DebugLogPlantedTest : public DebugLogWriterTest, public ::testing::WithParamInterface<PlantedCase> {
+protected:
+    QString victimPath() const { return homePath("letter.txt"); }
+
+    // Puts the planted entry in the log's place; a linked file has the size the writer last wrote, so that an
+    // append through the link would look like one onto its own file.
+    void plant(Planted planted, qsizetype size)
+    {
+        QFile::remove(logPath());
+        if (planted == Planted::Fifo) {
+            ASSERT_EQ(::mkfifo(QFile::encodeName(logPath()).constData(), 0600), 0);
+            return;
+        }
+        writeAll(victimPath(), QByteArray(size, 'L'));
+        ASSERT_TRUE(QFile::link(victimPath(), logPath()));
+    }
+};
+
+// A writer made on a FIFO must not wait for a peer; should it wait, the FIFO is opened from this side so that it
+// goes on (and the test fails rather than hangs).
+std::unique_ptr<DebugLogWriter> startWithoutWaiting(const QString& path)
+{
+    auto started = std::async(std::launch::async, [path] { return std::make_unique<DebugLogWriter>(path); });
+    if (started.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+        ADD_FAILURE() << "the start waited on the log";
+        const int other = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (other >= 0)
+            ::close(other);
+    }
+    return started.get();
+}
+
+TEST_P(DebugLogPlantedTest, TheLogIsARegularFileOfItsOwnAtEveryStep)
+{
+    const PlantedCase& row = GetParam();
+    std::unique_ptr<DebugLogWriter> writer;
+    if (row.atStart) {
+        plant(row.planted, 0);
+        writer = startWithoutWaiting(logPath());
+        EXPECT_TRUE(writer->fileData().isEmpty()) << "nothing is read through the planted entry";
+    } else {
+        writer = std::make_unique<DebugLogWriter>(logPath());
+        writer->writeObject(QStringLiteral("first line"));
+        plant(row.planted, writer->fileData().size());
+    }
+    writer->writeObject(QStringLiteral("after the plant"));
+
+    const QFileInfo log(logPath());
+    EXPECT_FALSE(log.isSymLink());
+    EXPECT_TRUE(log.isFile());
+    EXPECT_TRUE(readAll(logPath()).endsWith(": after the plant\n"));
+    EXPECT_EQ(readAll(logPath()), writer->fileData());
+    if (row.planted == Planted::LinkToAnotherFile) {
+        const QByteArray victim = readAll(victimPath());
+        EXPECT_FALSE(victim.contains("after the plant"));
+        EXPECT_EQ(victim, QByteArray(victim.size(), 'L'));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EntryPoints, DebugLogPlantedTest,
+    ::testing::Values(PlantedCase{"LinkAtStart", Planted::LinkToAnotherFile, true},
+        PlantedCase{"FifoAtStart", Planted::Fifo, true},
+        PlantedCase{"LinkBeforeAnAppend", Planted::LinkToAnotherFile, false},
+        PlantedCase{"FifoBeforeAnAppend", Planted::Fifo, false}),
+    [](const ::testing::TestParamInfo<PlantedCase>& info) { return std::string(info.param.name); });
+
+// A log of earlier runs far larger than what a start keeps: the start takes its latest lines only, from a line's
+// start, and the run's first line cuts the file to what the writer holds.
+TEST_F(DebugLogWriterTest, AStartReadsABoundedTailOfALargeLog)
+{
+    {
+        QFile file(logPath());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        // Sparse: large on the file system's word, cheap to make.
+        ASSERT_TRUE(file.resize(qint64(DebugLogWriter::kKeptTail) * 64));
+        ASSERT_TRUE(file.seek(file.size()));
+        file.write("a line cut in two by the bound\n");
+        for (int i = 0; i < 1000; ++i)
+            file.write(QByteArray("12:00:00: an earlier run's line ") + QByteArray::number(i) + '\n');
+    }
+    DebugLogWriter writer(logPath());
+    const QByteArray held = writer.fileData();
+    EXPECT_LE(std::size_t(held.size()), DebugLogWriter::kKeptTail + kSeparator.size());
+    EXPECT_TRUE(held.endsWith("an earlier run's line 999\n" + kSeparator));
+    EXPECT_TRUE(held.startsWith("12:00:00: an earlier run's line 0\n")) << "the kept part starts at a line";
+
+    writer.writeObject(QStringLiteral("this run"));
+    EXPECT_EQ(readAll(logPath()), writer.fileData());
+    EXPECT_LE(QFileInfo(logPath()).size(), qint64(DebugLogWriter::kKeptTail) + 100);
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -34,6 +35,30 @@ QByteArray readFile(const QString& path)
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
 }
+
+// Keeps a file's bytes in view after its name goes, without giving it a second name (which the wipe leaves alone).
+class OpenWitness {
+public:
+    explicit OpenWitness(const QString& path)
+        : m_fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC))
+    {
+        EXPECT_GE(m_fd, 0) << path.toStdString();
+    }
+    ~OpenWitness() { ::close(m_fd); }
+    OpenWitness(const OpenWitness&) = delete;
+    OpenWitness& operator=(const OpenWitness&) = delete;
+
+    QByteArray bytes() const
+    {
+        QByteArray read(4096, '?');
+        const ssize_t got = ::pread(m_fd, read.data(), size_t(read.size()), 0);
+        read.resize(got > 0 ? qsizetype(got) : 0);
+        return read;
+    }
+
+private:
+    int m_fd;
+};
 
 // A process of its own that makes a work folder and holds it until told to end; it then ends without removing it,
 // as a killed process would.
@@ -140,7 +165,8 @@ TEST_F(WorkFolderTest, NamesOfWorkFolders)
 }
 
 // Only what no running process holds goes: this process's folder and another live one's stay, an ended process's
-// and an older version's (which held no lock) go, wiped; other entries and whatever a link leads to stay.
+// goes, wiped; other entries, a folder without the mark (as older versions made theirs) and whatever a link leads to
+// stay.
 TEST_F(WorkFolderTest, TheCleanupRemovesOnlyFoldersOfEndedProcesses)
 {
     const WorkFolder own(WorkFolder::kSQRFImport);
@@ -151,12 +177,7 @@ TEST_F(WorkFolderTest, TheCleanupRemovesOnlyFoldersOfEndedProcesses)
     OtherProcess ended(WorkFolder::kSQRFAttachment);
     ASSERT_TRUE(QFileInfo(ended.folder()).isDir());
     writeFile(QDir(ended.folder()).filePath(QStringLiteral("att-1.bin")), "deciphered attachment");
-    // A second name for the file shows that its bytes were overwritten before it went.
-    ASSERT_TRUE(QDir().mkpath(QDir(home()).filePath(QStringLiteral("elsewhere"))));
-    const QString secondName = QDir(home()).filePath(QStringLiteral("elsewhere/second name"));
-    ASSERT_EQ(::link(QFile::encodeName(QDir(ended.folder()).filePath(QStringLiteral("att-1.bin"))).constData(),
-                  QFile::encodeName(secondName).constData()),
-        0);
+    const OpenWitness witness(QDir(ended.folder()).filePath(QStringLiteral("att-1.bin")));
     ended.end();
 
     const QString older = QDir(temporary()).filePath(QStringLiteral("sqrf-import-Ab12Cd"));
@@ -168,13 +189,13 @@ TEST_F(WorkFolderTest, TheCleanupRemovesOnlyFoldersOfEndedProcesses)
     const QString link = QDir(temporary()).filePath(QStringLiteral("qrf-export-Lnk123"));
     ASSERT_TRUE(QFile::link(target, link));
 
-    EXPECT_EQ(WorkFolder::removeLeftBehind(kWipeAll), 2);
+    EXPECT_EQ(WorkFolder::removeLeftBehind(kWipeAll), 1);
     EXPECT_TRUE(QFileInfo(own.path()).isDir());
     EXPECT_EQ(readFile(own.filePath(QStringLiteral("archive/data"))), "own work");
     EXPECT_TRUE(QFileInfo(live.folder()).isDir());
     EXPECT_FALSE(QFileInfo::exists(ended.folder()));
-    EXPECT_EQ(readFile(secondName), QByteArray(21, '\0'));
-    EXPECT_FALSE(QFileInfo::exists(older));
+    EXPECT_EQ(witness.bytes(), QByteArray(21, '\0'));
+    EXPECT_EQ(readFile(QDir(older).filePath(QStringLiteral("archive/Files/1.td"))), "older version");
     EXPECT_EQ(readFile(QDir(notOurs).filePath(QStringLiteral("copy.pdf"))), "kept");
     EXPECT_TRUE(QFileInfo(link).isSymLink());
     EXPECT_EQ(readFile(QDir(target).filePath(QStringLiteral("file"))), "not ours");
@@ -183,6 +204,50 @@ TEST_F(WorkFolderTest, TheCleanupRemovesOnlyFoldersOfEndedProcesses)
     EXPECT_EQ(WorkFolder::removeLeftBehind(kWipeAll), 1);
     EXPECT_FALSE(QFileInfo::exists(live.folder()));
     EXPECT_TRUE(QFileInfo(own.path()).isDir());
+}
+
+// Folders planted in the temporary folder under a work folder's name, each holding a hard link to a person's file:
+// only a folder with a proper mark goes, and even then the person's file keeps its bytes, under its own name.
+TEST_F(WorkFolderTest, TheCleanupNeverZeroesOrRemovesAPersonsFile)
+{
+    enum class Mark { None, Own, Link, SecondName, Folder };
+    const struct {
+        const char* name;
+        Mark mark;
+        bool removed;
+    } cases[] = {
+        {"sqrf-import-Plant1", Mark::None, false},
+        {"sqrf-import-Plant2", Mark::Own, true},
+        {"sqrf-import-Plant3", Mark::Link, false},
+        {"sqrf-import-Plant4", Mark::SecondName, false},
+        {"sqrf-import-Plant5", Mark::Folder, false},
+    };
+    const QString personal = QDir(home()).filePath(QStringLiteral("Documents/letter.txt"));
+    writeFile(personal, "a person's letter");
+    const QString otherFile = QDir(home()).filePath(QStringLiteral("Documents/other"));
+    writeFile(otherFile, "");
+    for (const auto& row : cases) {
+        const QString folder = QDir(temporary()).filePath(QString::fromLatin1(row.name));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        ASSERT_EQ(::link(QFile::encodeName(personal).constData(),
+                      QFile::encodeName(QDir(folder).filePath(QStringLiteral("att-1.bin"))).constData()),
+            0);
+        const QString mark = QDir(folder).filePath(QString::fromLatin1(WorkFolder::kOwnMark));
+        if (row.mark == Mark::Own)
+            writeFile(mark, "");
+        else if (row.mark == Mark::Link)
+            ASSERT_TRUE(QFile::link(otherFile, mark));
+        else if (row.mark == Mark::SecondName)
+            ASSERT_EQ(::link(QFile::encodeName(otherFile).constData(), QFile::encodeName(mark).constData()), 0);
+        else if (row.mark == Mark::Folder)
+            ASSERT_TRUE(QDir().mkpath(mark));
+    }
+
+    EXPECT_EQ(WorkFolder::removeLeftBehind(kWipeAll), 1);
+    for (const auto& row : cases)
+        EXPECT_EQ(QFileInfo::exists(QDir(temporary()).filePath(QString::fromLatin1(row.name))), !row.removed)
+            << row.name;
+    EXPECT_EQ(readFile(personal), "a person's letter");
 }
 
 TEST_F(WorkFolderTest, AFolderThatCannotBeMadeIsInvalid)

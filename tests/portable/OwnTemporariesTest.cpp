@@ -2,11 +2,36 @@
 
 #include "DatabaseFolderFixture.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
 
 using OwnTemporariesTest = DatabaseFolderFixture;
+
+// Keeps a file's bytes in view after its name goes, without giving it a second name (which the wipe leaves alone).
+class OpenWitness {
+public:
+    explicit OpenWitness(const std::string& path)
+        : m_fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC))
+    {
+        EXPECT_GE(m_fd, 0) << path;
+    }
+    ~OpenWitness() { ::close(m_fd); }
+    OpenWitness(const OpenWitness&) = delete;
+    OpenWitness& operator=(const OpenWitness&) = delete;
+
+    dbimage::Bytes bytes() const
+    {
+        dbimage::Bytes read(4096);
+        const ssize_t got = ::pread(m_fd, read.data(), read.size(), 0);
+        read.resize(got > 0 ? std::size_t(got) : 0);
+        return read;
+    }
+
+private:
+    int m_fd;
+};
 
 TEST(OwnTemporaryNames, OnlyTheNamesThisProgramMakesMatch)
 {
@@ -41,12 +66,11 @@ TEST_F(OwnTemporariesTest, RemovesOnlyOwnTemporariesAndWipesThemFirst)
     ASSERT_TRUE(dbimage::WriteFileBytes(path("temp.0"), dbimage::Bytes{9}));
     ASSERT_EQ(::symlink(outside.c_str(), link.c_str()), 0);
     ASSERT_EQ(::mkdir(folderNamedLikeOne.c_str(), 0700), 0);
-    // A second name for the save's temporary shows what the wipe left in its bytes.
-    ASSERT_EQ(::link(saved.c_str(), path("witness").c_str()), 0);
+    const OpenWitness witness(saved);
 
     EXPECT_EQ(OwnTemporaries::removeIn(folder(), 1024), 3);
-    EXPECT_EQ(entries(), (std::set<std::string>{"outside.bin", "temp.0", "witness", DBFileNameOf(folderNamedLikeOne)}));
-    EXPECT_EQ(dbimage::ReadFileBytes(path("witness")), dbimage::Bytes(100, 0));
+    EXPECT_EQ(entries(), (std::set<std::string>{"outside.bin", "temp.0", DBFileNameOf(folderNamedLikeOne)}));
+    EXPECT_EQ(witness.bytes(), dbimage::Bytes(100, 0));
     EXPECT_EQ(dbimage::ReadFileBytes(outside), (dbimage::Bytes{7, 7}));
 }
 
@@ -54,9 +78,25 @@ TEST_F(OwnTemporariesTest, LargerFilesThanTheLimitAreRemovedUnwiped)
 {
     const std::string saved = path(OwnTemporaries::databaseSaveName(kDBFileName, 0));
     ASSERT_TRUE(dbimage::WriteFileBytes(saved, dbimage::Bytes(100, 0xAB)));
-    ASSERT_EQ(::link(saved.c_str(), path("witness").c_str()), 0);
+    const OpenWitness witness(saved);
     EXPECT_EQ(OwnTemporaries::removeIn(folder(), 10), 1);
-    EXPECT_EQ(dbimage::ReadFileBytes(path("witness")), dbimage::Bytes(100, 0xAB));
+    EXPECT_EQ(witness.bytes(), dbimage::Bytes(100, 0xAB));
+}
+
+// A hard link to a person's file, planted under one of our temporaries' names, loses that name only: the file keeps
+// its bytes under its own name, by whichever entry point the wipe is reached.
+TEST_F(OwnTemporariesTest, AFileWithAnotherNameIsNeverZeroed)
+{
+    const std::string personal = path("letter.txt");
+    const std::string planted = path(OwnTemporaries::databaseSaveName(kDBFileName, 0));
+    ASSERT_TRUE(dbimage::WriteFileBytes(personal, dbimage::Bytes(50, 0x41)));
+    ASSERT_EQ(::link(personal.c_str(), planted.c_str()), 0);
+
+    EXPECT_FALSE(OwnTemporaries::wipeFile(planted, 1024));
+    EXPECT_EQ(dbimage::ReadFileBytes(personal), dbimage::Bytes(50, 0x41));
+    EXPECT_EQ(OwnTemporaries::removeIn(folder(), 1024), 1);
+    EXPECT_EQ(entries(), std::set<std::string>{"letter.txt"});
+    EXPECT_EQ(dbimage::ReadFileBytes(personal), dbimage::Bytes(50, 0x41));
 }
 
 } // namespace

@@ -93,6 +93,56 @@ TEST(MergeDispatchTest, TheTwoWayModeWritesBothSides)
     EXPECT_EQ(handheldRemote.value(kViewdDetails).toList(), QVariantList{dispatchViewed(9)});
 }
 
+// How many records of the list have the title.
+int titled(const QVariantMap& content, const QString& title)
+{
+    int count = 0;
+    for (const QVariant& record : content.value(kSyncRecords).toList())
+        count += record.toMap().value(fieldKey(0)).toString() == title ? 1 : 0;
+    return count;
+}
+
+// A record without any id, on one side or the other or on both alike, in every mode: merged again and again, each
+// side ends with it once, whether or not its side is written back (a one-way merge's source is not).
+TEST(MergeDispatchTest, ARecordWithoutAnIdIsTakenOnce)
+{
+    const QVariantMap withoutId{{fieldKey(0), QStringLiteral("no id")}, {kItemTimestamp, 100.0}};
+    const struct {
+        const char* name;
+        bool inCurrent;
+        bool inRemote;
+    } places[] = {{"current", true, false}, {"remote", false, true}, {"both", true, true}};
+    for (const int mode : {0, 1, 2}) {
+        for (const auto& place : places) {
+            SCOPED_TRACE(std::string("mode ") + std::to_string(mode) + ", " + place.name);
+            QVariantList currentList{R(1, "c").at(50)};
+            QVariantList remoteList{R(2, "r").at(50)};
+            if (place.inCurrent)
+                currentList.append(withoutId);
+            if (place.inRemote)
+                remoteList.append(withoutId);
+            QVariantMap current = dispatchContent(currentList);
+            QVariantMap remote = dispatchContent(remoteList);
+            for (int pass = 0; pass < 3; ++pass) {
+                SCOPED_TRACE(pass);
+                DispatchEngine made;
+                QVariantMap nextCurrent = current;
+                QVariantMap nextRemote = remote;
+                ASSERT_EQ(made.engine.syncDictionaryForBB(nextCurrent, nextRemote, mode, 2), 0);
+                // Only the written sides keep what the merge made of them.
+                if (mode != 0)
+                    current = nextCurrent;
+                if (mode != 1)
+                    remote = nextRemote;
+                const bool reachesCurrent = place.inCurrent || mode != 0;
+                const bool reachesRemote = place.inRemote || mode != 1;
+                EXPECT_EQ(titled(mode != 0 ? current : nextCurrent, QStringLiteral("no id")), reachesCurrent ? 1 : 0);
+                EXPECT_EQ(titled(mode != 1 ? remote : nextRemote, QStringLiteral("no id")), reachesRemote ? 1 : 0);
+            }
+        }
+    }
+}
+
 TEST(MergeDispatchTest, CountsWhatHappenedToTheCurrentDatabase)
 {
     {

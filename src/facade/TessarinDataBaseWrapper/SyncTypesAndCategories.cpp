@@ -12,6 +12,7 @@ using StoredItemDictionaries::uidFromText;
 using StoredItemDictionaries::uidText;
 using StoredTypeItems::insertBeforeUnfiled;
 using StoredTypeItems::isStorableUID;
+using StoredTypeItems::isUnfiledCategoryName;
 
 namespace {
 
@@ -66,7 +67,7 @@ FacadeResult TessarinDataBaseWrapper::addCategoryWithDictionary(
         return FacadeResult::Success;
     }
     const QString name = nameOf(category);
-    if (searchForDuplicateInCatgory(name) != -1)
+    if (searchForDuplicateInCatgory(name) != -1 || isUnfiledCategoryName(name))
         return FacadeResult::AlreadyExists;
     DBRecord* item = createNewCategory(name, uid);
     if (!item)
@@ -97,7 +98,7 @@ FacadeResult TessarinDataBaseWrapper::replaceCategoryWithDictionary(const QVaria
     if (uidOf(entry) != uid)
         return nameOf(entry) == name ? FacadeResult::AlreadyExists : FacadeResult::BadInput;
     // Two categories of one name could not be told apart in the lists.
-    if (nameTakenByAnotherEntry(m_categories, name, uid))
+    if (nameTakenByAnotherEntry(m_categories, name, uid) || isUnfiledCategoryName(name))
         return FacadeResult::AlreadyExists;
     if (nameOf(entry) != name) {
         if (const FacadeResult code = replaceCatgoryInDBWithDictionary(category); code != FacadeResult::Success)

@@ -11,6 +11,7 @@
 using StoredItemDictionaries::uidFromText;
 using StoredItemDictionaries::uidText;
 using StoredTypeItems::insertBeforeUnfiled;
+using StoredTypeItems::isUnfiledCategoryName;
 
 namespace {
 
@@ -43,13 +44,6 @@ bool nameTakenByAnother(const QVariantList& list, const QString& name, const QSt
 bool isStorableName(const QString& name)
 {
     return !name.isEmpty() && !name.contains(QChar(0));
-}
-
-// The Unfiled category's name belongs to it alone, also while the list does not hold it yet (a new database without
-// the default set): a second category of that name would stand beside it once the lists are read again.
-bool isUnfiledCategoryName(const QString& name)
-{
-    return name == LocalizedNames::unfiled();
 }
 
 QVariantMap categoryEntry(const QString& uid, const QString& name, double timestamp)

@@ -261,6 +261,9 @@ FacadeResult TessarinDataBaseWrapper::findAndReplaceCategory(const QVariantMap& 
     UID id;
     uidFromText(uid, id);
     DBRecord* stored = nullptr;
+    // The Unfiled category is never stored: another of that name from another file would be a second one here.
+    if (uid != kUnfiledUIDText && StoredTypeItems::isUnfiledCategoryName(category.value(kItemName).toString()))
+        return FacadeResult::AlreadyExists;
     if (m_database && m_database->GetCategoryByID(id, &stored))
         return replaceCatgoryInDB(category.value(kItemName).toString(), uid);
     DBRecord* item = createNewCategory(category.value(kItemName).toString(), uid.isEmpty() ? QString() : uid);

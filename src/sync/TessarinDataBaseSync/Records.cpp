@@ -2,12 +2,15 @@
 
 #include "facade/StoredItemKeys.h"
 #include "facade/TessarinDataBaseWrapper.h"
+#include "platform/PropertyList.h"
 #include "portable/RecordDate.h"
 #include "sync/SyncDictionaries.h"
 
+#include <QCryptographicHash>
 #include <QHash>
 #include <QSet>
 #include <QVarLengthArray>
+#include <QtEndian>
 
 #include <algorithm>
 #include <optional>
@@ -173,6 +176,48 @@ QVariantList syncRecordsToList(const SyncRecordList& records)
         if (record)
             list.append(*record);
     return list;
+}
+
+void syncRecordsNumberThoseWithoutId(SyncRecordList& first, SyncRecordList& second)
+{
+    QHash<qint64, SyncRecord> holders;
+    std::vector<SyncRecord> without;
+    for (const SyncRecordList* list : {&first, &second}) {
+        for (const SyncRecord& record : *list) {
+            if (!record)
+                continue;
+            if (const auto id = recordMergeId(*record))
+                holders.insert(*id, record);
+            else if (!recordMergeOtherKey(*record))
+                without.push_back(record);
+        }
+    }
+    for (const SyncRecord& record : without) {
+        // Drawn from the record's contents, so the same record finds the same number at the next merge, also where
+        // its side is not written back (a one-way merge's source) and the other side holds it under that number
+        // already. A number another record holds goes to the next draw.
+        QByteArray contents;
+        (void)PropertyList::write(*record, &contents);
+        QVariantMap numbered = *record;
+        for (quint32 draw = 0;; ++draw) {
+            QCryptographicHash hash(QCryptographicHash::Sha256);
+            hash.addData(contents);
+            hash.addData(QByteArray::number(draw));
+            // Positive in 32 bits, as every side stores record numbers.
+            const qint64 number = qint64(qFromBigEndian<quint32>(hash.result().constData()) & 0x7FFFFFFFu);
+            if (number == 0)
+                continue;
+            numbered.insert(kRecordUniqueID, number);
+            const auto holder = holders.constFind(number);
+            if (holder == holders.cend()) {
+                holders.insert(number, record);
+                break;
+            }
+            if (SyncDictionaries::deepEqual(QVariant(recordMergeWithoutOwnMark(**holder)), QVariant(numbered)))
+                break;
+        }
+        *record = numbered;
+    }
 }
 
 // A record list's positions by id, kept as the list changes, so that matching and "contains" take one look-up

@@ -257,6 +257,7 @@ int TessarinDataBaseSync::dispatch(Variant variant, QVariantMap& current, QVaria
     const bool bothRecords = current.contains(kSyncRecords) && remote.contains(kSyncRecords);
     SyncRecordList currentRecords = syncRecordsFrom(current.value(kSyncRecords).toList());
     SyncRecordList remoteRecords = syncRecordsFrom(remote.value(kSyncRecords).toList());
+    syncRecordsNumberThoseWithoutId(currentRecords, remoteRecords);
 
     qsizetype expected = 0;
     if (mode == kModeCurrentToRemote || mode == kModeSynchronize)
