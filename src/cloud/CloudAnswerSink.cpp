@@ -49,6 +49,11 @@ CloudAnswerSink* CloudAnswerSink::installShared(CloudAnswerSink* sink)
     return cloudAnswerSinkSlot().install(sink);
 }
 
+void CloudAnswerSink::uninstallShared(CloudAnswerSink* sink)
+{
+    cloudAnswerSinkSlot().uninstall(sink);
+}
+
 CloudNotices* CloudNotices::installed()
 {
     return cloudNoticesSlot().get();

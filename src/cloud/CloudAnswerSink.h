@@ -41,6 +41,8 @@ public:
     static CloudAnswerSink* shared();
     // Installs one (not owned; none uninstalls) and answers the one it replaces.
     static CloudAnswerSink* installShared(CloudAnswerSink* sink);
+    // Uninstalls the sink if it is the shared one; a sink calls it as it goes, so none is left pointing at it.
+    static void uninstallShared(CloudAnswerSink* sink);
 };
 
 // What the cloud client shows: its short messages (a toast) and the sync settings pane's state after an answer

@@ -9,6 +9,8 @@ template <typename Interface> class HookSlot {
 public:
     Interface* install(Interface* hook) { return m_hook.exchange(hook); }
     Interface* get() const { return m_hook.load(); }
+    // Uninstalls the hook if it is the one installed (an object that goes takes itself out, and no other).
+    void uninstall(Interface* hook) { (void)m_hook.compare_exchange_strong(hook, nullptr); }
 
 private:
     std::atomic<Interface*> m_hook{nullptr};

@@ -257,3 +257,22 @@ TEST_F(WorkerReportTest, AWorkerReportReachesAGuiObserverOnTheMainThread)
 }
 
 } // namespace
+
+namespace {
+
+// Every queue files its answers through the shared sink: a manager that goes takes itself out of it, and leaves
+// another manager installed there alone.
+TEST(RequestManagerLifetime, AManagerThatGoesIsNoLongerTheSharedSink)
+{
+    auto installed = std::make_unique<TSNRequestManager>();
+    CloudAnswerSink::installShared(installed.get());
+    {
+        TSNRequestManager other;
+    }
+    EXPECT_EQ(CloudAnswerSink::shared(), installed.get());
+    installed.reset();
+    EXPECT_EQ(CloudAnswerSink::shared(), nullptr);
+    CloudAnswerSink::installShared(nullptr);
+}
+
+} // namespace

@@ -130,7 +130,8 @@ public:
     }
     int addToAttachmentToBeDeletedTable(const QVariantList& uniqueNumbers) override
     {
-        return answer("addToAttachmentToBeDeletedTable", {uniqueNumbers}).toInt();
+        // One argument, the list: braces around a QVariantList alone would copy it under some compilers.
+        return answer("addToAttachmentToBeDeletedTable", QVariantList{QVariant(uniqueNumbers)}).toInt();
     }
 
     std::shared_ptr<TSNCategory> categoryWithUID(const QString& uid) const override

@@ -185,7 +185,7 @@ TEST_F(AttachmentExchangeTest, TheDevicesReplacementReachesTheDesktopOnlyWhenItC
     EXPECT_EQ(attachmentState(staging()), QStringLiteral("4=d"));
     // 4 is sent, so it is not also deleted there.
     EXPECT_EQ(device.callsOf(QStringLiteral("addToAttachmentToBeDeletedTable")),
-        (std::vector<QVariantList>{{attachmentIds({8})}}));
+        (std::vector<QVariantList>{QVariantList{QVariant(attachmentIds({8}))}}));
     EXPECT_EQ(engine.attachmentsToBeDeletedInRemote(), attachmentIds({8}));
 }
 

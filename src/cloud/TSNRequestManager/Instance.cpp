@@ -51,6 +51,8 @@ TSNRequestManager::TSNRequestManager(CloudLocalUsers* users)
 TSNRequestManager::~TSNRequestManager()
 {
     m_self->store(nullptr);
+    // The queues of other managers file their answers through the shared sink: it must not outlive this one.
+    CloudAnswerSink::uninstallShared(this);
     // An import's upload uses the facade, which outlives the manager only for as long as this waits.
     waitForSharedRecordsUploads();
     // The queue's answers run this manager's code on its worker and may start pass threads, which may queue more:
