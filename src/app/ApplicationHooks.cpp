@@ -1,5 +1,6 @@
 #include "app/ApplicationHooks.h"
 
+#include "app/AlertAfterPasswordEntry.h"
 #include "app/TKController/CategoryEditSheet.h"
 #include "app/TKEventLoggerWindowController.h"
 #include "editors/DetailsRowSupport.h"
@@ -43,9 +44,8 @@ void installApplicationHooks()
     CloudNotices::install(&cloudNotices);
     // Record, type and category objects take "now" from the mobile database's clock.
     TSNDataBase::installClock();
-    ListenerPortNotice::setTeller([](const QString& text) {
-        onMain([text] { TKRunAlertPanel(kProductAlertTitle, text, QStringLiteral("OK")); });
-    });
+    ListenerPortNotice::setTeller(
+        [](const QString& text) { onMain([text] { AlertAfterPasswordEntry::show(kProductAlertTitle, text); }); });
 }
 
 void ToastCloudNotices::showToast(const QString& message)

@@ -5,7 +5,6 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QLabel>
-#include <QLineEdit>
 #include <QThread>
 
 namespace {
@@ -43,19 +42,6 @@ void CloudPanelsState::attachEmailLabel(EmailLabel which, QLabel* label)
     m_emailLabels[int(which)] = label;
     if (label != nullptr)
         label->setTextFormat(Qt::RichText);
-}
-
-void CloudPanelsState::attachSignInPasswordField(QLineEdit* field)
-{
-    if (m_signInPasswordField)
-        disconnect(m_signInPasswordField, nullptr, this, nullptr);
-    m_signInPasswordField = field;
-    if (field == nullptr) {
-        noteSignInPassword(QString());
-        return;
-    }
-    connect(field, &QLineEdit::textChanged, this, [this](const QString& text) { noteSignInPassword(text); });
-    noteSignInPassword(field->text());
 }
 
 QComboBox* CloudPanelsState::popup(Popup which) const
@@ -112,22 +98,8 @@ QString CloudPanelsState::lockPanelUser()
     return m_lockPanelUserSeen;
 }
 
-QString CloudPanelsState::signInPassword()
-{
-    if (panelsStateOnMainThread())
-        noteSignInPassword(m_signInPasswordField ? m_signInPasswordField->text() : QString());
-    QMutexLocker locker(&m_seenLock);
-    return m_signInPasswordSeen;
-}
-
 void CloudPanelsState::noteLockPanelUser(const QString& user)
 {
     QMutexLocker locker(&m_seenLock);
     m_lockPanelUserSeen = user;
-}
-
-void CloudPanelsState::noteSignInPassword(const QString& password)
-{
-    QMutexLocker locker(&m_seenLock);
-    m_signInPasswordSeen = password;
 }

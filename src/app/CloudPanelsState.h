@@ -8,12 +8,11 @@
 
 class QComboBox;
 class QLabel;
-class QLineEdit;
 
-// What the cloud client reads of the password windows: the user chosen in the lock panel's pop-up and the password
-// typed in the cloud sign-in panel. Each panel attaches its controls when it is built; the three user pop-ups and the
-// two e-mail labels are filled together. The widgets are used on the main thread only; the two values are also kept
-// as seen last on the main thread, for the cloud client's threads.
+// What the cloud client reads of the password windows: the user chosen in the lock panel's pop-up. Each panel attaches
+// its controls when it is built; the three user pop-ups and the two e-mail labels are filled together. The widgets are
+// used on the main thread only; the user is also kept as seen last on the main thread, for the cloud client's threads.
+// No password is kept here: the sign-in panel's password goes to the unlocked session once the service accepts it.
 class CloudPanelsState : public QObject {
     Q_OBJECT
 
@@ -26,7 +25,6 @@ public:
     // Not owned; none detaches.
     void attachPopup(Popup which, QComboBox* popup);
     void attachEmailLabel(EmailLabel which, QLabel* label);
-    void attachSignInPasswordField(QLineEdit* field);
 
     // Appends the names to every attached pop-up; a name a pop-up holds already is not added again.
     void addItemsWithTitles(const QStringList& names);
@@ -35,20 +33,15 @@ public:
     // The e-mail labels' text: "Email: " in the bold face at 13 px, then the name (escaped), centred.
     static QString emailLabelText(const QString& name, const QString& boldFamily);
 
-    // The lock panel pop-up's selection and the sign-in field's text: read on the main thread, the last values seen
-    // there on any other thread.
+    // The lock panel pop-up's selection: read on the main thread, the last value seen there on any other thread.
     QString lockPanelUser();
-    QString signInPassword();
 
 private:
     QComboBox* popup(Popup which) const;
     void noteLockPanelUser(const QString& user);
-    void noteSignInPassword(const QString& password);
 
     QPointer<QComboBox> m_popups[3];
     QPointer<QLabel> m_emailLabels[2];
-    QPointer<QLineEdit> m_signInPasswordField;
     QMutex m_seenLock;
     QString m_lockPanelUserSeen;
-    QString m_signInPasswordSeen;
 };

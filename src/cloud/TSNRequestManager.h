@@ -138,11 +138,13 @@ public:
     // check answers. When no answer came (no connection, transport failure, time-out) the answer is NO and
     // `noAnswer` is set, so the caller does not take it for a wrong password.
     bool canLoginWithUserName(const QString& user, const QString& password, bool* noAnswer = nullptr);
-    // Why the last sign-in check got no answer (a refused certificate says why); empty after one that was answered.
+    // Why the last sign-in check or synchronous account check got no answer (a refused certificate says why); empty
+    // after one that was answered.
     CloudError lastSignInFailure() const;
     // Code 2: posts "TSNPasswordChanged" with {2, 1}.
     void postCanLoginNotificationsForDonloadOperation(const TSNServerCommunicator& operation);
-    // The synchronous account check: stores "resetPassword" and files the answer for the user.
+    // The synchronous account check: stores "resetPassword" and files the answer for the user; why it got no answer
+    // is kept for lastSignInFailure.
     void saveUserCloudSyncStatusForEmailId(const QString& user);
     // The queued account check; it continues into the queued login (userCloudStatus).
     void updateUserCloudSyncStatusAsynchronouslyForEmailId(const QString& user);
@@ -397,6 +399,7 @@ private:
     std::shared_ptr<SyncPass> m_pass;
     mutable QMutex m_signInFailureLock;
     CloudError m_lastSignInFailure;
+    void noteSignInFailure(const CloudError& failure);
     // Cleared as the manager goes, so a delayed download started before never reaches it.
     std::shared_ptr<std::atomic<TSNRequestManager*>> m_self;
     // The sign-ins before uploads and the uploads' builds; waited for before the queue stops.

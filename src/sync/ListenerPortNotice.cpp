@@ -7,13 +7,12 @@
 
 #include <mutex>
 #include <string>
-#include <utility>
 
 namespace {
 
 std::mutex gNoticeLock;
 ListenerPortNotice::Teller gTeller;
-bool gTold = false;
+QSet<int> gToldFailures;
 QSet<quint16> gLoggedPorts;
 
 } // namespace
@@ -26,7 +25,7 @@ void setTeller(Teller teller)
     gTeller = std::move(teller);
 }
 
-void portUnavailable(const char* what, quint16 port, const QString& error)
+void portUnavailable(const char* what, quint16 port, Failure failure, const QString& error)
 {
     Teller teller;
     {
@@ -34,21 +33,37 @@ void portUnavailable(const char* what, quint16 port, const QString& error)
         if (gLoggedPorts.contains(port))
             return;
         gLoggedPorts.insert(port);
-        if (!std::exchange(gTold, true))
+        if (!gToldFailures.contains(int(failure))) {
+            gToldFailures.insert(int(failure));
             teller = gTeller;
+        }
     }
     WriteDebugLog(std::string("Device sync: ") + what + " cannot listen on port " + std::to_string(port) + ": "
         + error.toStdString());
     if (!teller)
         return;
-    teller(text(port, error));
+    teller(text(port, failure, error));
 }
 
-QString text(quint16 port, const QString& error)
+QString text(quint16 port, Failure failure, const QString& error)
 {
-    return QCoreApplication::translate("IPhoneSync",
-        "Devices cannot synchronise with this computer: port %1 is not available (%2). Another copy of Tessarin "
-        "Dadi or another program may be using it; close it and start Tessarin Dadi again.")
+    switch (failure) {
+    case Failure::PortInUse:
+        return QCoreApplication::translate("IPhoneSync",
+            "Devices cannot synchronise with this computer: port %1 is not available (%2). Another copy of Tessarin "
+            "Dadi or another program may be using it; close it and start Tessarin Dadi again.")
+            .arg(port)
+            .arg(error);
+    case Failure::NoNetwork:
+        return QCoreApplication::translate("IPhoneSync",
+            "Devices cannot synchronise with this computer: it has no network to listen on (%1). Connect it to the "
+            "Wi-Fi network your devices use, then start Tessarin Dadi again.")
+            .arg(error);
+    case Failure::Refused:
+        break;
+    }
+    return QCoreApplication::translate(
+        "IPhoneSync", "Devices cannot synchronise with this computer: the system refused to listen on port %1 (%2).")
         .arg(port)
         .arg(error);
 }
@@ -56,7 +71,7 @@ QString text(quint16 port, const QString& error)
 void resetForTesting()
 {
     const std::lock_guard hold(gNoticeLock);
-    gTold = false;
+    gToldFailures.clear();
     gLoggedPorts.clear();
 }
 

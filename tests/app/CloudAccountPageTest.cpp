@@ -32,11 +32,12 @@ struct AccountRow {
 class CloudAccountPageFixture : public StandInServiceFixture {
 protected:
     // The window after cloud synchronisation was chosen on its sync-method page.
-    StartupWizardWindow& accountPage(const QString& account)
+    StartupWizardWindow& accountPage(
+        const QString& account, TestCertificates::Leaf leaf = TestCertificates::Leaf::Trusted)
     {
         useInstalledData();
         facade().createCloudSyncUserWithEmailId(facade().getDefaultUser());
-        startService(account, {"Pass-word-1", 1, 1});
+        startService(account, {"Pass-word-1", 1, 1}, leaf);
         RecordingController& controller = makeController();
         installCloud(controller);
         StartupWizardWindow& window = controller.startupWizardWindow();
@@ -108,21 +109,42 @@ INSTANTIATE_TEST_SUITE_P(Choices, CloudAccountPageTest,
             "Please enter the e-mail address of your cloud account, such as name@example.com."}),
     [](const ::testing::TestParamInfo<AccountRow>& row) { return std::string(row.param.name); });
 
-// A service that does not answer says nothing about the account: the person is told so and may try again.
-TEST_F(CloudAccountPageFixture, AnUnansweredAccountCheckKeepsTheAccountPage)
+struct UnansweredRow {
+    const char* name;
+    TestCertificates::Leaf leaf;
+    // The service's answer to the check, where its certificate is taken.
+    int status;
+    const char* message;
+};
+
+class UnansweredAccountCheckTest : public CloudAccountPageFixture,
+                                   public ::testing::WithParamInterface<UnansweredRow> { };
+
+// A check that got no answer says nothing about the account: the person is told why (no answer, or a certificate the
+// check refused, as the sign-in panel tells it) and may try again.
+TEST_P(UnansweredAccountCheckTest, KeepsTheAccountPageAndSaysWhy)
 {
-    StartupWizardWindow& window = accountPage(kAccountEmail);
+    const UnansweredRow& row = GetParam();
+    StartupWizardWindow& window = accountPage(kAccountEmail, row.leaf);
     const QString localUser = facade().getDefaultUser();
-    server->setScript(QStringLiteral("checkUser.php"), {503, QByteArray()});
+    server->setScript(QStringLiteral("checkUser.php"), {row.status, QByteArray()});
     window.emailField()->setText(kAccountEmail);
     window.signInButton()->click();
     EXPECT_TRUE(window.isVisible());
-    EXPECT_EQ(messages(),
-        QStringList{
-            QStringLiteral("The cloud service did not answer. Please check your network connection and try again.")});
+    EXPECT_EQ(messages(), QStringList{QString::fromUtf8(row.message)});
     EXPECT_EQ(facade().getDefaultUser(), localUser);
     EXPECT_FALSE(store().getSyncObjectForKey(kSyncMethod).isValid());
+    EXPECT_EQ(window.page(), StartupWizardWindow::Page::CloudAccount);
 }
+
+INSTANTIATE_TEST_SUITE_P(Failures, UnansweredAccountCheckTest,
+    ::testing::Values(UnansweredRow{"NoAnswer", TestCertificates::Leaf::Trusted, 503,
+                          "The cloud service did not answer. Please check your network connection and try again."},
+        UnansweredRow{"UntrustedAuthority", TestCertificates::Leaf::UntrustedAuthority, 200,
+            "The cloud service's certificate was refused (The root certificate of the certificate chain is "
+            "self-signed, and untrusted). The connection may be intercepted, so nothing was sent. Check this "
+            "computer's date and time and the network you are on, then try again."}),
+    [](const ::testing::TestParamInfo<UnansweredRow>& row) { return std::string(row.param.name); });
 
 // Back returns to the method: another one chosen there finishes without any account.
 TEST_F(CloudAccountPageFixture, BackOnTheAccountPageLetsThePersonChooseAnotherMethod)

@@ -1,19 +1,24 @@
 // Once a panel that took a password has done its work (accepted, set, or ended), its fields hold nothing of it: not
-// the text, not the undo history that would type it back.
-#include "ControllerFixture.h"
+// the text, not the undo history that would type it back; and no copy of it outlives its use elsewhere.
+#include "StandInServiceFixture.h"
 
 #include "platform/CloudSettings.h"
 
+#include "app/CloudAccount.h"
+#include "app/UnlockedSession.h"
+#include "lock/CloudSignInPanel.h"
 #include "lock/PasswordPanel.h"
 #include "lock/StartupPasswordPanel.h"
 #include "widgets/RevealablePasswordField.h"
 
+#include <QComboBox>
 #include <QLineEdit>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <thread>
 
 namespace {
 
@@ -36,9 +41,12 @@ struct PasswordPanelRow {
     const char* name;
     // Runs the panel's road with the password typed; answers the fields that held it.
     std::function<QList<QLineEdit*>(RecordingController& controller, ControllerFixture& fixture)> run;
+    // A first run signs in to a cloud account whose password becomes the master password: no database password yet,
+    // the account on the stand-in service.
+    bool cloudFirstRun = false;
 };
 
-class PasswordFieldsWipedTest : public ControllerFixture, public ::testing::WithParamInterface<PasswordPanelRow> {
+class PasswordFieldsWipedTest : public StandInServiceFixture, public ::testing::WithParamInterface<PasswordPanelRow> {
 public:
     using ControllerFixture::lockPanelAnswer;
     using ControllerFixture::soon;
@@ -47,8 +55,11 @@ public:
 
 TEST_P(PasswordFieldsWipedTest, TheFieldsAreEmptyAndCannotBeUndoneIntoThePassword)
 {
-    useFixtureData(kWipedPassword);
-    chooseSyncMethod(SyncMethod::kNone);
+    const bool cloud = GetParam().cloudFirstRun;
+    useFixtureData(cloud ? QString() : kWipedPassword);
+    chooseSyncMethod(cloud ? SyncMethod::kCloud : SyncMethod::kNone);
+    if (cloud)
+        startService(facade().getDefaultUser(), {kWipedPassword, 1, 1, {}});
     RecordingController& controller = makeController();
     lockPanelAnswer.reset();
 
@@ -116,7 +127,44 @@ INSTANTIATE_TEST_SUITE_P(Panels, PasswordFieldsWipedTest,
                 typeWipedPasswordInto(panel.confirmPassword()->secureField(), kNewPassword);
                 controller.orderOutPasswordPanel();
                 return wipedPairFields(panel.newPassword()) + wipedPairFields(panel.confirmPassword());
-            }}),
+            }},
+        // Signed in at a first run, locked, quit: the password the sign-in took was held by the session alone (never
+        // handed to another request while it was typed), and wiped there once.
+        PasswordPanelRow{"CloudSignInAtFirstRunLockedAndQuit",
+            [](RecordingController& controller, ControllerFixture&) {
+                installCloud(controller);
+                controller.createLockPanelTabView();
+                CloudAccount& cloud = controller.cloudAccount();
+                cloud.initialize_InitialSetPwdPopUpButton();
+                CloudSignInPanel& panel = cloud.cloudSignInPanel();
+                QString seenWhileTyped = QStringLiteral("not looked at");
+                QTimer::singleShot(0, &panel, [&panel, &seenWhileTyped] {
+                    typeWipedPasswordInto(panel.passwordField()->secureField(), kWipedPassword);
+                    std::thread asking(
+                        [&seenWhileTyped] { seenWhileTyped = CloudSession::current().cloudSyncPassword(); });
+                    asking.join();
+                    Q_EMIT panel.signInRequested();
+                });
+                cloud.showInitialSetPasswordForCloudServer();
+                EXPECT_TRUE(seenWhileTyped.isEmpty()) << seenWhileTyped.toStdString();
+                UnlockedSession& session = controller.unlockedSession();
+                EXPECT_EQ(session.mPassword(), kWipedPassword);
+                EXPECT_TRUE(TessarinDataBaseWrapper::SharedTessarinDataBaseWrapper().validatePasswordForUser(
+                    TessarinDataBaseWrapper::SharedTessarinDataBaseWrapper().getDefaultUser(), kWipedPassword,
+                    nullptr));
+                const int wipesBefore = session.wipes();
+
+                QTimer::singleShot(0, &panel, [&controller] { controller.lockPanelQuit(); });
+                controller.displayLockPanel();
+                EXPECT_EQ(session.wipes() - wipesBefore, 1);
+                controller.terminate();
+                EXPECT_EQ(session.wipes() - wipesBefore, 1);
+                EXPECT_FALSE(session.isUnlocked());
+                EXPECT_TRUE(session.mPassword().isEmpty());
+                EXPECT_TRUE(CloudSession::current().cloudSyncPassword().isEmpty());
+                return wipedPairFields(panel.passwordField());
+            },
+            true}),
     [](const ::testing::TestParamInfo<PasswordPanelRow>& row) { return std::string(row.param.name); });
 
 } // namespace

@@ -1661,8 +1661,9 @@ const std::map<std::string, std::vector<Step> (*)()>& journeys()
             }},
         {"cloud, first start, signed in to the account, the record edited and synchronised",
             [] {
+                // The sample records box left ticked, as the panel opens: an account with records gets none.
                 std::vector<Step> steps{chooseSyncMethod(SyncMethod::kCloud), cloudAccountPage(false),
-                    cloudSignIn(false), recordArrives(kCloudRecordTitle)};
+                    cloudSignIn(true), recordArrives(kCloudRecordTitle)};
                 for (const std::vector<Step>& part :
                     {syncWithTheButton(), editRecordTitled(kCloudRecordTitle, kCloudRecordEdit), syncWithTheButton()})
                     steps.insert(steps.end(), part.begin(), part.end());

@@ -121,7 +121,8 @@ void registerDeviceSyncScreenshots(ScreenshotList& list)
                     }});
     list.push_back({"device-sync-alert", "port-taken", [] {
                         AlertDialog dialog(kProductAlertTitle,
-                            ListenerPortNotice::text(6674, QStringLiteral("The bound address is already in use")),
+                            ListenerPortNotice::text(6674, ListenerPortNotice::Failure::PortInUse,
+                                QStringLiteral("The bound address is already in use")),
                             QStringLiteral("OK"), {}, {});
                         return grabShown(dialog);
                     }});

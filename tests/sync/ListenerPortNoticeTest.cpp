@@ -5,6 +5,7 @@
 #include "support/LoopbackSyncSettings.h"
 #include "sync/TSNBlackBerryServer.h"
 #include "sync/TWServer.h"
+#include "sync/TWServer/ListenerThreads.h"
 
 #include <QTcpServer>
 #include <QUdpSocket>
@@ -14,6 +15,7 @@
 #include <list>
 #include <memory>
 #include <mutex>
+#include <string>
 
 namespace {
 
@@ -99,5 +101,53 @@ TEST(ListenerPortNoticeTest, ASecondCopyOnTheSamePortsSaysSoOnce)
     held.sort();
     EXPECT_EQ(portsLogged, held);
 }
+
+// Why a discovery could not open is what the person hears: a computer with no route for the discovery group (only
+// loopback, or offline) has no network to listen on, which no other program causes; a port another socket holds is
+// the other program's.
+struct DiscoveryFailureRow {
+    const char* name;
+    bool portHeld; // else the group cannot be joined
+    const char* toldPart;
+    const char* neverTold;
+};
+
+class DiscoveryFailureTest : public ::testing::TestWithParam<DiscoveryFailureRow> { };
+
+TEST_P(DiscoveryFailureTest, ThePersonIsToldWhatIsWrong)
+{
+    const DiscoveryFailureRow& row = GetParam();
+    QUdpSocket holder;
+    ASSERT_TRUE(holder.bind(QHostAddress::LocalHost, 0, QUdpSocket::DontShareAddress));
+    ListenerPortNotice::resetForTesting();
+    std::mutex lock;
+    QStringList told;
+    ListenerPortNotice::setTeller([&](const QString& text) {
+        const std::lock_guard hold(lock);
+        told << text;
+    });
+    if (!row.portHeld)
+        DiscoveryThread::setMulticastJoinForTesting([](QUdpSocket&, const QHostAddress&) { return false; });
+
+    DiscoveryThread discovery(
+        QHostAddress::LocalHost, row.portHeld ? holder.localPort() : 0,
+        [](const QByteArray&, quint16&) { return QByteArray(); },
+        row.portHeld ? QHostAddress() : QHostAddress(QStringLiteral("239.255.42.99")));
+    EXPECT_EQ(discovery.startListening(), 0);
+    discovery.stop();
+
+    DiscoveryThread::setMulticastJoinForTesting({});
+    ListenerPortNotice::setTeller({});
+    ListenerPortNotice::resetForTesting();
+    ASSERT_EQ(told.size(), 1) << told.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(told.front().contains(QString::fromUtf8(row.toldPart))) << told.front().toStdString();
+    EXPECT_FALSE(told.front().contains(QString::fromUtf8(row.neverTold))) << told.front().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Causes, DiscoveryFailureTest,
+    ::testing::Values(DiscoveryFailureRow{"NoRouteForTheGroup", false, "it has no network to listen on",
+                          "Another copy of Tessarin Dadi"},
+        DiscoveryFailureRow{"PortHeld", true, "Another copy of Tessarin Dadi", "no network"}),
+    [](const ::testing::TestParamInfo<DiscoveryFailureRow>& row) { return std::string(row.param.name); });
 
 } // namespace

@@ -1,6 +1,7 @@
 // A cloud user's new database: types, categories and sample records wait for the account's first download. An account
 // that brought none gets the default set a local user gets; the sample records asked for at the sign-in come then,
-// with types to file them under.
+// with types to file them under, and only into an account that brought no records: they would go up to it and reach
+// every other installation of a person who has records already.
 #include "app/CloudAccount.h"
 
 #include "app/CloudAccountHost.h"
@@ -29,13 +30,14 @@ void CloudAccount::completeTheCloudAccountsFirstDownload()
     if (!defaults.objectForKey(kCloudFirstDownloadPending).toBool())
         return;
     m_host.noteStep(QStringLiteral("completeTheCloudAccountsFirstDownload"));
-    const bool sampleRecords = defaults.objectForKey(kCloudSampleRecordsPending).toBool();
+    const bool samplesAsked = defaults.objectForKey(kCloudSampleRecordsPending).toBool();
     defaults.removeObjectForKey(kCloudFirstDownloadPending);
     defaults.removeObjectForKey(kCloudSampleRecordsPending);
     if (!defaults.synchronize())
         m_host.debugLog().writeObject(QStringLiteral("Cloud first download : the preferences could not be written"));
     TessarinDataBaseWrapper& wrapper = TessarinDataBaseWrapper::SharedTessarinDataBaseWrapper();
     const bool broughtNone = wrapper.typesForEditing(true).isEmpty() && wrapper.categoriesForEditing(true).isEmpty();
+    const bool sampleRecords = samplesAsked && wrapper.numberOfRecords() == 0;
     if (!broughtNone && !sampleRecords)
         return;
     if (broughtNone)

@@ -81,7 +81,6 @@ CloudSignInPanel& CloudAccount::cloudSignInPanel()
         connect(panel->userPopup(), &QComboBox::currentTextChanged, this, &CloudAccount::initialSetPwdPopUpChange);
         cloudPanels().attachPopup(CloudPanelsState::Popup::SignIn, panel->userPopup());
         cloudPanels().attachEmailLabel(CloudPanelsState::EmailLabel::SignIn, panel->emailLabel());
-        cloudPanels().attachSignInPasswordField(panel->passwordField()->secureField());
         setPasswordWindowForCode(PasswordPanelKeys::kFirstRunVisible, panel);
         m_signInVerifier = std::make_unique<SignInPatternVerifier>([this](const QString& pattern) {
             m_host.noteStep(QStringLiteral("verifyPatternLockPassword"));

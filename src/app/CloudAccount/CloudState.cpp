@@ -137,10 +137,10 @@ QString CloudAccount::selectedUserTitleInLoackPanel()
     return facade().getDefaultUser();
 }
 
+// The session's password alone: the sign-in panel hands its password to the sign-in request, and to the session once
+// the service accepted it, so no other request ever sends a password typed there.
 QString CloudAccount::cloudSyncPassword()
 {
-    if (m_host.visibleWindow() == PasswordPanelKeys::kFirstRunVisible)
-        return m_cloudPanels->signInPassword();
     return mPassword();
 }
 

@@ -147,8 +147,11 @@ bool TKController::acceptCloudAccount(const QString& email, bool newAccount)
         TKRunAlertPanel(kProductAlertTitle, message, QStringLiteral("OK"));
         return false;
     };
-    if (status == kAccountStatusUnknown)
-        return refuse(kAccountUnansweredMessage);
+    if (status == kAccountStatusUnknown) {
+        // A refused certificate is no network failure: the person hears why, as the sign-in panel says it.
+        const CloudError failure = TSNRequestManager::sharedRequestManager().lastSignInFailure();
+        return refuse(failure.isCertificateRefusal() ? failure.messageForPerson() : kAccountUnansweredMessage);
+    }
     if (newAccount && status != kAccountStatusNoAccount)
         return refuse(exists ? kAccountExistsMessage : kAccountUnusableMessage);
     if (!newAccount && !exists)

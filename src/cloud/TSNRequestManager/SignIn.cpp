@@ -56,10 +56,7 @@ bool TSNRequestManager::canLoginWithUserName(const QString& user, const QString&
 {
     if (noAnswer != nullptr)
         *noAnswer = false;
-    {
-        QMutexLocker locker(&m_signInFailureLock);
-        m_lastSignInFailure = {};
-    }
+    noteSignInFailure({});
     TKUserDefaults& store = TKUserDefaults::standardUserDefaults();
     if (signInOfflineMode()) {
         CloudLocalUsers* localUsers = users();
@@ -91,8 +88,7 @@ bool TSNRequestManager::canLoginWithUserName(const QString& user, const QString&
         qCInfo(lcCloudSignIn, "the sign-in check got no answer");
         if (noAnswer != nullptr)
             *noAnswer = true;
-        QMutexLocker locker(&m_signInFailureLock);
-        m_lastSignInFailure = operation.failure();
+        noteSignInFailure(operation.failure());
         return false;
     }
     saveTheReturnValues(operation, user);
@@ -106,6 +102,12 @@ CloudError TSNRequestManager::lastSignInFailure() const
 {
     QMutexLocker locker(&m_signInFailureLock);
     return m_lastSignInFailure;
+}
+
+void TSNRequestManager::noteSignInFailure(const CloudError& failure)
+{
+    QMutexLocker locker(&m_signInFailureLock);
+    m_lastSignInFailure = failure;
 }
 
 void TSNRequestManager::postCanLoginNotificationsForDonloadOperation(const TSNServerCommunicator& operation)
@@ -139,7 +141,9 @@ void TSNRequestManager::saveUserCloudSyncStatusForEmailId(const QString& user)
     operation.setRequestType(TSNServerCommunicator::kRequestPost);
     operation.setAttributes(body);
     operation.setIsSynchronousRequest(true);
-    if (!operation.sendSynchronousRequest())
+    const bool answered = operation.sendSynchronousRequest().has_value();
+    noteSignInFailure(answered ? CloudError() : operation.failure());
+    if (!answered)
         return;
     TKUserDefaults& store = TKUserDefaults::standardUserDefaults();
     store.setValue(CloudJson::integerValue(operation.result(), CloudKeys::kResetPassword), CloudKeys::kResetPassword);

@@ -28,6 +28,27 @@ private:
     const std::function<void(qintptr)>& m_serve;
 };
 
+// What a socket's refusal to bind or listen says of its cause.
+ListenerPortNotice::Failure listenFailure(QAbstractSocket::SocketError error)
+{
+    switch (error) {
+    case QAbstractSocket::AddressInUseError:
+        return ListenerPortNotice::Failure::PortInUse;
+    case QAbstractSocket::SocketAddressNotAvailableError:
+    case QAbstractSocket::NetworkError:
+    case QAbstractSocket::UnsupportedSocketOperationError:
+        return ListenerPortNotice::Failure::NoNetwork;
+    default:
+        return ListenerPortNotice::Failure::Refused;
+    }
+}
+
+DiscoveryThread::MulticastJoin& multicastJoin()
+{
+    static DiscoveryThread::MulticastJoin join;
+    return join;
+}
+
 } // namespace
 
 void stopListenerThread(QThread& thread)
@@ -75,7 +96,8 @@ void TcpListenerThread::run()
         server->setListenBacklogSize(m_backlog);
         if (!server->listen(m_address, m_ports[i])) {
             // The other listener of the kind still serves.
-            ListenerPortNotice::portUnavailable(m_failureLabel, m_ports[i], server->errorString());
+            ListenerPortNotice::portUnavailable(
+                m_failureLabel, m_ports[i], listenFailure(server->serverError()), server->errorString());
             continue;
         }
         m_bound[std::size_t(i)] = server->serverPort();
@@ -92,6 +114,11 @@ DiscoveryThread::DiscoveryThread(QHostAddress address, quint16 port,
     , m_answer(std::move(answer))
     , m_replyAddress(std::move(replyAddress))
 {
+}
+
+void DiscoveryThread::setMulticastJoinForTesting(MulticastJoin join)
+{
+    multicastJoin() = std::move(join);
 }
 
 quint16 DiscoveryThread::startListening()
@@ -113,9 +140,17 @@ void DiscoveryThread::run()
     const bool group = m_replyAddress.isMulticast();
     const QUdpSocket::BindMode mode =
         group ? QUdpSocket::ShareAddress | QUdpSocket::ReuseAddressHint : QUdpSocket::DefaultForPlatform;
-    if (!socket.bind(m_address, m_port, mode) || (group && !socket.joinMulticastGroup(m_replyAddress))) {
-        // No retry: the next start tries again.
-        ListenerPortNotice::portUnavailable("discovery", m_port, socket.errorString());
+    // No retry: the next start tries again.
+    if (!socket.bind(m_address, m_port, mode)) {
+        ListenerPortNotice::portUnavailable("discovery", m_port, listenFailure(socket.error()), socket.errorString());
+        m_ready.release();
+        return;
+    }
+    // The port is ours: a group that cannot be joined means there is no route for it, no network to listen on.
+    const MulticastJoin& join = multicastJoin();
+    if (group && !(join ? join(socket, m_replyAddress) : socket.joinMulticastGroup(m_replyAddress))) {
+        ListenerPortNotice::portUnavailable(
+            "discovery", m_port, ListenerPortNotice::Failure::NoNetwork, socket.errorString());
         m_ready.release();
         return;
     }

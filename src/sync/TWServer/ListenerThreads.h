@@ -5,6 +5,8 @@
 #include <QSemaphore>
 #include <QThread>
 
+class QUdpSocket;
+
 #include <atomic>
 #include <functional>
 #include <vector>
@@ -50,6 +52,11 @@ public:
     // Starts and waits until the socket is bound; answers the bound port, 0 when it could not be bound (the
     // thread has ended then).
     quint16 startListening();
+
+    // Tests: how a discovery joins its group (none: the socket's own join), to stand for a computer without a
+    // route for the group. Set while no discovery starts.
+    using MulticastJoin = std::function<bool(QUdpSocket& socket, const QHostAddress& group)>;
+    static void setMulticastJoinForTesting(MulticastJoin join);
     void stop();
 
 protected:

@@ -13,7 +13,6 @@
 
 #include <QComboBox>
 #include <QLabel>
-#include <QLineEdit>
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -126,12 +125,12 @@ TEST_F(CloudStateTest, AMissingSyncMethodIsNotChosenAndHidesNothing)
     }
 }
 
-// Which user and which cloud password are in use follows the password window on screen.
+// Which user is in use follows the password window on screen; the cloud password is the session's, whatever window
+// is up (the sign-in panel's goes to its own request alone).
 struct WindowCase {
     std::string name;
     int visibleWindow;
     bool lockPanelUser; // else the default user
-    bool signInPassword; // else the master password in memory
 };
 
 class CloudSessionWindowTest : public CloudStateTest, public ::testing::WithParamInterface<WindowCase> { };
@@ -141,15 +140,11 @@ TEST_P(CloudSessionWindowTest, TheWindowOnScreenChoosesUserAndPassword)
     const WindowCase& window = GetParam();
     CloudAccount& cloud = account();
     chooseOtherUserInLockPanel();
-    QLineEdit signInField;
-    cloud.cloudPanels().attachSignInPasswordField(&signInField);
-    signInField.setText(QStringLiteral("typed in the sign-in panel"));
     host.setPassword(QStringLiteral("master in memory"));
     host.window = window.visibleWindow;
 
     const QString expectedUser = window.lockPanelUser ? kOtherUser : user;
-    const QString expectedPassword =
-        window.signInPassword ? QStringLiteral("typed in the sign-in panel") : QStringLiteral("master in memory");
+    const QString expectedPassword = QStringLiteral("master in memory");
     EXPECT_EQ(cloud.selectedUserTitleInLoackPanel(), expectedUser);
     EXPECT_EQ(cloud.cloudSyncPassword(), expectedPassword);
     // The cloud client asks through the session the account installed, also from its own threads.
@@ -169,13 +164,12 @@ TEST_P(CloudSessionWindowTest, TheWindowOnScreenChoosesUserAndPassword)
     const QVariantMap login = cloud.getCurrentEncryptedUserNamePasswordDictionary();
     EXPECT_EQ(deciphered(login.value(QStringLiteral("userName"))), expectedUser);
     EXPECT_EQ(deciphered(login.value(QStringLiteral("password"))), expectedPassword);
-    cloud.cloudPanels().attachSignInPasswordField(nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, CloudSessionWindowTest,
-    ::testing::Values(WindowCase{"none", 0, false, false}, WindowCase{"cloud_password_change", 1, true, false},
-        WindowCase{"sign_in", 2, false, true}, WindowCase{"change_password", 3, false, false},
-        WindowCase{"pattern", 4, false, false}, WindowCase{"cloud_password", 5, true, false}),
+    ::testing::Values(WindowCase{"none", 0, false}, WindowCase{"cloud_password_change", 1, true},
+        WindowCase{"sign_in", 2, false}, WindowCase{"change_password", 3, false}, WindowCase{"pattern", 4, false},
+        WindowCase{"cloud_password", 5, true}),
     [](const ::testing::TestParamInfo<WindowCase>& testCase) { return testCase.param.name; });
 
 TEST_F(CloudStateTest, TheSessionIsTheAccountsWhileItLives)
