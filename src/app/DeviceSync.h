@@ -129,6 +129,14 @@ public:
     void showPasswordGuessesRefused(int wrongPasswords, std::chrono::milliseconds refusal) override;
     // What that tells the person.
     static QString passwordGuessesRefusedText(int wrongPasswords, std::chrono::milliseconds refusal);
+    // The event log's "Sync" lines of what no alert or sheet tells: the desktop refused a device's sync password,
+    // and a "Device overrides Desktop" sync replaced the desktop's records with the device's.
+    static inline const QString kSyncPasswordRefusedEvent =
+        QStringLiteral("Sync Refused: the device's sync password does not match the master password");
+    static inline const QString kDesktopReplacedEvent =
+        QStringLiteral("Device overrides Desktop: the desktop's records were replaced with the device's");
+    // Main thread: one "Sync" line of the event log.
+    void logDeviceSyncEvent(const QString& description);
     // Main thread: closes the progress panel, defaults the sync mode and restarts the listeners.
     void dismissSyncProgress();
     // After a one-way sync the mode goes back to two-way.

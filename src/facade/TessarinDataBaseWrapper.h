@@ -1350,6 +1350,9 @@ private:
         std::uint16_t mask = 0;
     };
     const WritingType* writingTypeFor(const QString& uid);
+    // The types a write-back stores are the ones its records are written with, before the list is read again: a
+    // record of a type new to this file keeps the type's mask instead of none.
+    void writeWithTypes(const QVariantList& types);
     // Removes item index k from the record list and its table position with it.
     void removeRecordEntry(qsizetype index);
     // The stored record of item index k; none when there is no such record.

@@ -214,9 +214,10 @@ public:
     // Device mode 0: the staging folder becomes a copy of the desktop folder. False, nothing copied, when an entry
     // of the staging folder cannot be removed (those removed before it stay removed), or when the copy fails.
     [[nodiscard]] bool copyDesktopAttachmentsiPhoneTo();
-    // Device mode 1: the desktop folder becomes a copy of the staging folder, built beside it and exchanged in
-    // only when complete. False, the desktop folder as it was, otherwise.
-    [[nodiscard]] bool copyiPhoneAttachmentsToDesktop();
+    // Device mode 1: the desktop folder becomes the staging folder's files plus the desktop's own files of the
+    // records it keeps (`keptRecordIds`, the device's records) that the device did not send, built beside it and
+    // exchanged in only when complete. False, the desktop folder as it was, otherwise.
+    [[nodiscard]] bool copyiPhoneAttachmentsToDesktop(const QVariantList& keptRecordIds);
     // The ids of the current snapshot's records that have an attachment.
     QVariantList recordsContainingAttachments();
     // Copies of the content whose records carry the other side's "FLAGS": for an Android database 1 for a

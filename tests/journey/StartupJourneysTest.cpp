@@ -430,16 +430,13 @@ TEST_F(JourneyTest, FileSyncBringsTheRecordsOfBothFilesIntoBoth)
     EXPECT_EQ(linesStarting(later, "OTHER RECORD "), linesStarting(synced, "OTHER RECORD ")) << printed(later);
 }
 
-// One edition of the peer syncing in one of the application's sync modes.
+// One edition of the peer syncing with the application after one of the application's sync modes was chosen.
 struct DeviceRow {
     const char* name;
     const char* edition; // the peer's --mode
     int syncMode; // 0 desktop overrides device, 1 device overrides desktop, 2 two-way
-    // How the peer names the mode: a handheld learns only whether the merged records came back.
+    // How the peer names a two-way sync: a handheld learns only that the merged records came back.
     const char* modeLine;
-    // Which way the attachments travel: the desktop's to the peer, the peer's to the desktop.
-    bool attachmentToPeer;
-    bool attachmentToDesktop;
 };
 
 void PrintTo(const DeviceRow& row, std::ostream* os)
@@ -468,8 +465,8 @@ std::vector<std::string> titlesUnion(std::vector<std::string> a, const std::vect
 
 // A person chooses Wi-Fi sync on the first start, chooses the sync mode in the settings, finds the listener's port
 // in the debug log and runs the device peer as a Wi-Fi edition or a handheld against 127.0.0.1. A wrong password is
-// refused and changes nothing on either side; with the right one the records go the mode's way: the desktop's to the
-// peer, the peer's to the desktop, or both ways; afterwards both hold the same records. Each side's record has an
+// refused and changes nothing on either side; with the right one the first sync merges both ways whatever mode was
+// chosen, so neither side loses a record, and afterwards both hold the records of both. Each side's record has an
 // attachment, which travels with its record and reads on the other side as the file attached.
 TEST_P(DeviceJourneyTest, ThePeerIsRefusedAWrongPasswordAndSyncsInTheChosenMode)
 {
@@ -534,52 +531,44 @@ TEST_P(DeviceJourneyTest, ThePeerIsRefusedAWrongPasswordAndSyncsInTheChosenMode)
     const std::vector<std::string> before = recordTitles(desktopBefore, "RECORD ");
     const std::vector<std::string> after = recordTitles(desktopAfter, "RECORD ");
     ASSERT_FALSE(before.empty()) << printed(run);
-    const std::vector<std::string> expected = row.syncMode == 0 ? before
-        : row.syncMode == 1                                     ? peerBefore
-                                                                : titlesUnion(before, peerBefore);
+    const std::vector<std::string> expected = titlesUnion(before, peerBefore);
     EXPECT_EQ(after, expected) << printed(run);
     EXPECT_EQ(recordTitles({done, peer.end()}, "PEER RECORD "), expected) << printed(run);
-    if (row.syncMode != 0) {
-        const std::vector<std::string> records = linesStarting(run, "RECORD ");
-        EXPECT_NE(std::find(records.begin(), records.end(), "RECORD Ferry pass | deckhand | Gangway-5"), records.end())
-            << printed(run);
-    }
+    const std::vector<std::string> records = linesStarting(run, "RECORD ");
+    EXPECT_NE(std::find(records.begin(), records.end(), "RECORD Ferry pass | deckhand | Gangway-5"), records.end())
+        << printed(run);
+    // The peer names the desktop's attachment where it keeps it.
+    EXPECT_NE(std::find_if(
+                  done, peer.end(), [](const std::string& line) { return line.rfind("PEER RECEIVED Files/", 0) == 0; }),
+        peer.end())
+        << printed(run);
 
     // The attachments went with their records: the desktop's file reads on the peer as attached, the peer's on the
-    // desktop; each side keeps its own where its record stays.
+    // desktop.
     PeerDatabase peerDatabase(state);
-    const bool peerKeepsItsOwn = row.syncMode != 0;
-    EXPECT_EQ(peerDatabase.attachmentContent(QStringLiteral("Tide table")),
-        row.attachmentToPeer ? std::optional(desktopText) : std::nullopt);
-    EXPECT_EQ(peerDatabase.attachmentContent(QStringLiteral("Ferry pass")),
-        peerKeepsItsOwn ? std::optional(peerText) : std::nullopt);
+    EXPECT_EQ(peerDatabase.attachmentContent(QStringLiteral("Tide table")), std::optional(desktopText));
+    EXPECT_EQ(peerDatabase.attachmentContent(QStringLiteral("Ferry pass")), std::optional(peerText));
     const std::vector<std::string> peerAfter{done, peer.end()};
     EXPECT_EQ(std::count_if(peerAfter.begin(), peerAfter.end(),
                   [](const std::string& line) {
                       return line.rfind("PEER RECORD Tide table | ", 0) == 0
                           && line.find(" | attachment Tide table.txt") != std::string::npos;
                   }),
-        row.attachmentToPeer ? 1 : 0)
+        1)
         << printed(run);
-    std::vector<std::string> attachments;
-    if (row.syncMode != 1)
-        attachments.push_back("ATTACHMENT Tide table | Tide table.txt | " + desktopText.toStdString());
-    if (row.attachmentToDesktop)
-        attachments.insert(attachments.begin(), "ATTACHMENT Ferry pass | Deck plan.txt | " + peerText.toStdString());
+    const std::vector<std::string> attachments{"ATTACHMENT Ferry pass | Deck plan.txt | " + peerText.toStdString(),
+        "ATTACHMENT Tide table | Tide table.txt | " + desktopText.toStdString()};
     EXPECT_EQ(linesStarting(run, "ATTACHMENT "), attachments) << printed(run);
 }
 
 INSTANTIATE_TEST_SUITE_P(Editions, DeviceJourneyTest,
-    ::testing::Values(
-        DeviceRow{"IPhoneDesktopOverridesDevice", "wifi-iphone", 0, "PEER MODE desktop overrides device", true, false},
-        DeviceRow{
-            "AndroidDeviceOverridesDesktop", "wifi-android", 1, "PEER MODE device overrides desktop", false, true},
-        DeviceRow{"IPhoneTwoWay", "wifi-iphone", 2, "PEER MODE two-way", true, true},
-        DeviceRow{"AndroidTwoWay", "wifi-android", 2, "PEER MODE two-way", true, true},
-        DeviceRow{"BlackBerryTwoWay", "handheld-blackberry", 2, "PEER MODE merged", true, true},
-        DeviceRow{"BlackBerryDeviceOverridesDesktop", "handheld-blackberry", 1, "PEER MODE device overrides desktop",
-            false, true},
-        DeviceRow{"WindowsPhoneTwoWay", "handheld-windows-phone", 2, "PEER MODE merged", true, true}),
+    ::testing::Values(DeviceRow{"IPhoneDesktopOverridesDevice", "wifi-iphone", 0, "PEER MODE two-way"},
+        DeviceRow{"AndroidDeviceOverridesDesktop", "wifi-android", 1, "PEER MODE two-way"},
+        DeviceRow{"IPhoneTwoWay", "wifi-iphone", 2, "PEER MODE two-way"},
+        DeviceRow{"AndroidTwoWay", "wifi-android", 2, "PEER MODE two-way"},
+        DeviceRow{"BlackBerryTwoWay", "handheld-blackberry", 2, "PEER MODE merged"},
+        DeviceRow{"BlackBerryDeviceOverridesDesktop", "handheld-blackberry", 1, "PEER MODE merged"},
+        DeviceRow{"WindowsPhoneTwoWay", "handheld-windows-phone", 2, "PEER MODE merged"}),
     [](const ::testing::TestParamInfo<DeviceRow>& row) { return std::string(row.param.name); });
 
 } // namespace

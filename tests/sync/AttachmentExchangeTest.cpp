@@ -244,13 +244,42 @@ TEST_F(AttachmentExchangeTest, ModeOneExchangesTheDesktopFolderInOnlyWhenComplet
     attachmentFiles(incoming, "7=x");
     const QString blocked = SafePath::resolvedPath(incoming);
     SafePath::setFaultForTesting([blocked](const QString& path) { return path == blocked; });
-    EXPECT_FALSE(engine.copyiPhoneAttachmentsToDesktop());
+    EXPECT_FALSE(engine.copyiPhoneAttachmentsToDesktop({}));
     EXPECT_EQ(attachmentState(desktop()), QStringLiteral("1=d 2=d"));
     SafePath::setFaultForTesting({});
 
-    EXPECT_TRUE(engine.copyiPhoneAttachmentsToDesktop());
+    EXPECT_TRUE(engine.copyiPhoneAttachmentsToDesktop({}));
     EXPECT_EQ(attachmentState(desktop()), QStringLiteral("2=p 3=p"));
     EXPECT_FALSE(QFileInfo::exists(incoming));
+}
+
+// The files of the records the desktop keeps stay where the device sent none for them (all of them, for an edition
+// that exchanges no attachments); a file the device sent replaces the desktop's; the records the device's replace
+// lose theirs.
+TEST_F(AttachmentExchangeTest, ModeOneKeepsTheFilesOfKeptRecordsTheDeviceDidNotSend)
+{
+    struct Row {
+        const char* staged;
+        QVariantList kept;
+        const char* after;
+    };
+    const QList<Row> rows = {
+        {"", attachmentIds({1, 2}), "1=d 2=d"},
+        {"", attachmentIds({2}), "2=d"},
+        {"2=p 3=p", attachmentIds({1, 2, 3}), "1=d 2=p 3=p"},
+        {"3=p", {}, "3=p"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.staged);
+        QDir(desktop()).removeRecursively();
+        QDir(staging()).removeRecursively();
+        attachmentFiles(desktop(), "1=d 2=d");
+        attachmentFiles(staging(), row.staged);
+        TessarinDataBaseSync engine;
+        engineOn(engine, {});
+        EXPECT_TRUE(engine.copyiPhoneAttachmentsToDesktop(row.kept));
+        EXPECT_EQ(attachmentState(desktop()), QString::fromLatin1(row.after));
+    }
 }
 
 // --- Android flags ---

@@ -623,3 +623,147 @@ INSTANTIATE_TEST_SUITE_P(
     Kinds, DeviceBackUpFailureTest, ::testing::Values(kDeviceKindPhone, kDeviceKindAndroid, kDeviceKindHandheld));
 
 } // namespace
+
+namespace {
+
+// --- Masks and labels on a round trip ---
+
+// A phone record of a type of the phone's own whose third field is masked, and one customised with labels and a
+// mask of its own, go to the desktop in the first direction and back to the phone in the second: each keeps its
+// type, its labels and its mask on both sides (a record of the type stays a record of the type).
+struct RoundTripRow {
+    const char* name;
+    int kind;
+    int there; // the mode that takes the phone's records to the desktop
+    int back; // the mode that brings the desktop's to the phone
+};
+
+void PrintTo(const RoundTripRow& row, std::ostream* os)
+{
+    *os << row.name;
+}
+
+class DeviceRoundTripTest : public DeviceSessionTest, public ::testing::WithParamInterface<RoundTripRow> {
+protected:
+    static inline const QString kTypeUID = QStringLiteral("7000000000000001");
+    static inline const QString kCustomUID = QStringLiteral("7000000000000002");
+    static constexpr int kTypeMask = 4;
+    static constexpr int kCustomMask = 2;
+
+    MobileDbBuilder maskedPhone(bool android)
+    {
+        MobileDbBuilder file = phone(android);
+        file.records.clear();
+        MobileDbBuilder::Type type;
+        type.uid = kTypeUID;
+        type.name = QStringLiteral("Locker");
+        type.mask = kTypeMask;
+        type.labels = {
+            "Place", "Number", "Code", "Field 4", "Field 5", "Field 6", "Field 7", "Field 8", "Field 9", "Date Mod"};
+        type.stamp = 100;
+        file.types.push_back(type);
+        MobileDbBuilder::Type custom = type;
+        custom.uid = kCustomUID;
+        custom.mask = kCustomMask;
+        custom.labels[1] = QStringLiteral("Key");
+        file.customTypes.push_back(custom);
+        MobileDbBuilder::Record plain = devicePhoneRecord(0x71, "Plain locker", 200);
+        plain.typeUid = kTypeUID;
+        plain.values[2] = QStringLiteral("Secret-1");
+        file.records.push_back(plain);
+        MobileDbBuilder::Record own = devicePhoneRecord(0x72, "Own locker", 200);
+        own.typeUid = kTypeUID;
+        own.customised = true;
+        own.customTypeUid = kCustomUID;
+        file.records.push_back(own);
+        return file;
+    }
+
+    // Each record's title with its type UID, then "custom" and its own labels and mask when it has them.
+    static QStringList describe(const QVariantMap& content)
+    {
+        QStringList lines;
+        for (const QVariant& value : content.value(kSyncRecords).toList()) {
+            const QVariantMap record = value.toMap();
+            QString line =
+                record.value(fieldKey(0)).toString() + QLatin1Char(' ') + record.value(kRecordTypeUID).toString();
+            if (record.contains(kRecordCustomFields)) {
+                const QVariantMap custom = record.value(kRecordCustomFields).toMap();
+                line += QStringLiteral(" custom");
+                for (int i = 0; i < kFieldCount; ++i) {
+                    const QVariantMap field = custom.value(fieldKey(i)).toMap();
+                    line += QLatin1Char(' ') + field.value(kFieldName).toString()
+                        + (field.value(kFieldMask).toBool() ? QStringLiteral("*") : QString());
+                }
+            }
+            lines.append(line);
+        }
+        lines.sort();
+        return lines;
+    }
+
+    static QString typeLine(const QVariantMap& content)
+    {
+        for (const QVariant& value : content.value(kSyncTypes).toList()) {
+            const QVariantMap type = value.toMap();
+            if (type.value(kItemUID).toString() != kTypeUID)
+                continue;
+            QString line = type.value(kItemName).toString();
+            for (int i = 0; i < kFieldCount; ++i) {
+                const QVariantMap field = type.value(fieldKey(i)).toMap();
+                line += QLatin1Char(' ') + field.value(kFieldName).toString()
+                    + (field.value(kFieldMask).toBool() ? QStringLiteral("*") : QString());
+            }
+            return line;
+        }
+        return QString();
+    }
+
+    static QVariantMap phoneContent()
+    {
+        TSNDataBase db;
+        EXPECT_EQ(db.initDataBase(TSNDataBase::databasePath()), 0);
+        return db.databaseContentCopy();
+    }
+};
+
+TEST_P(DeviceRoundTripTest, KeepsTypesLabelsAndMasks)
+{
+    const RoundTripRow& row = GetParam();
+    const bool android = row.kind == kDeviceKindAndroid;
+    ASSERT_TRUE(maskedPhone(android).write(TSNDataBase::databasePath()));
+    const QStringList expected{QStringLiteral("Own locker ") + kTypeUID
+            + QStringLiteral(" custom Place Key* Code Field 4 Field 5 Field 6 Field 7 Field 8 Field 9 Date Mod"),
+        QStringLiteral("Plain locker ") + kTypeUID};
+    const QString expectedType =
+        QStringLiteral("Locker Place Number Code* Field 4 Field 5 Field 6 Field 7 Field 8 Field 9 Date Mod");
+    ASSERT_EQ(
+        describe(phoneContent()).join(QLatin1Char('\n')).toStdString(), expected.join(QLatin1Char('\n')).toStdString());
+
+    TessarinDataBaseSync there;
+    ASSERT_EQ(run(there, row.kind, row.there), TessarinDataBaseSync::kSyncSuccess);
+    QVariantMap desktop = wrapper().databaseContentdCopy(TessarinDataBaseWrapper::kLeaveOutUnfiled);
+    EXPECT_EQ(typeLine(desktop), expectedType);
+    QStringList desktopRecords = describe(desktop);
+    desktopRecords.removeIf([](const QString& line) { return line.startsWith(QStringLiteral("Bank")); });
+    EXPECT_EQ(desktopRecords.join(QLatin1Char('\n')).toStdString(), expected.join(QLatin1Char('\n')).toStdString());
+
+    TessarinDataBaseSync back;
+    ASSERT_EQ(run(back, row.kind, row.back), TessarinDataBaseSync::kSyncSuccess);
+    const QVariantMap phoneAfter = phoneContent();
+    EXPECT_EQ(typeLine(phoneAfter), expectedType);
+    QStringList phoneRecords = describe(phoneAfter);
+    phoneRecords.removeIf([](const QString& line) { return line.startsWith(QStringLiteral("Bank")); });
+    EXPECT_EQ(phoneRecords.join(QLatin1Char('\n')).toStdString(), expected.join(QLatin1Char('\n')).toStdString());
+}
+
+INSTANTIATE_TEST_SUITE_P(Directions, DeviceRoundTripTest,
+    ::testing::Values(RoundTripRow{"IPhoneDeviceThenDesktopOverrides", kDeviceKindPhone, 1, 0},
+        RoundTripRow{"IPhoneTwoWayBothWays", kDeviceKindPhone, 2, 2},
+        RoundTripRow{"IPhoneDeviceOverridesThenTwoWay", kDeviceKindPhone, 1, 2},
+        RoundTripRow{"AndroidDeviceThenDesktopOverrides", kDeviceKindAndroid, 1, 0},
+        RoundTripRow{"AndroidTwoWayBothWays", kDeviceKindAndroid, 2, 2},
+        RoundTripRow{"AndroidDeviceOverridesThenTwoWay", kDeviceKindAndroid, 1, 2}),
+    [](const ::testing::TestParamInfo<RoundTripRow>& row) { return std::string(row.param.name); });
+
+} // namespace

@@ -7,6 +7,7 @@
 #include "device-peer/PeerDatabase.h"
 #include "device-peer/PeerDiscovery.h"
 #include "device-peer/WifiPeerSession.h"
+#include "device-peer/WifiPeerSync.h"
 #include "sync/SyncSettings.h"
 #include "sync/TSNDataBase.h"
 
@@ -51,22 +52,6 @@ int peerList(PeerDatabase& database)
         peerPrint(line);
     }
     return 0;
-}
-
-// The application's sync mode as its settings name it.
-QString peerDirection(devicepeer::SyncDirection direction)
-{
-    switch (direction) {
-    case devicepeer::SyncDirection::DesktopOverridesDevice:
-        return QStringLiteral("desktop overrides device (the application's records replaced the peer's)");
-    case devicepeer::SyncDirection::DeviceOverridesDesktop:
-        return QStringLiteral("device overrides desktop (the peer's records replaced the application's)");
-    case devicepeer::SyncDirection::TwoWay:
-        return QStringLiteral("two-way (both now hold the records of both)");
-    case devicepeer::SyncDirection::Unknown:
-        break;
-    }
-    return QStringLiteral("unknown");
 }
 
 // The port given, or the mode's own when none is: 0 for a port that is not one.
@@ -133,7 +118,8 @@ int peerHandheldSync(
     }
     // A handheld learns the mode only from whether the merged records come back.
     if (outcome.mergedDatabase.isEmpty()) {
-        peerPrint(QStringLiteral("MODE %1").arg(peerDirection(devicepeer::SyncDirection::DeviceOverridesDesktop)));
+        peerPrint(QStringLiteral("MODE %1").arg(
+            devicepeer::directionText(devicepeer::SyncDirection::DeviceOverridesDesktop)));
     } else {
         peerPrint(QStringLiteral("MODE merged (the application sent back the records both now hold)"));
         const std::optional<QVariantMap> merged =
@@ -146,12 +132,15 @@ int peerHandheldSync(
         }
     }
     const QStringList kept = devicepeer::keepAttachments(received, outcome.receivedAttachments);
-    if (const QString notTaken = database.takeAttachments(kept); !notTaken.isEmpty()) {
+    QStringList taken;
+    const QString notTaken = database.takeAttachments(kept, &taken);
+    QDir(received).removeRecursively();
+    if (!notTaken.isEmpty()) {
         peerPrint(QStringLiteral("SYNC FAILED: %1").arg(notTaken));
         return 1;
     }
     peerPrint(QStringLiteral("SYNC DONE"));
-    for (const QString& file : kept)
+    for (const QString& file : taken)
         peerPrint(QStringLiteral("RECEIVED %1").arg(QDir(state).relativeFilePath(file)));
     if (kept.size() < outcome.receivedAttachments.size())
         peerPrint(QStringLiteral("NOT KEPT %1 attachment(s) without a usable name or that could not be written")
@@ -177,54 +166,21 @@ int peerSync(PeerDatabase& database, const QString& state, const QCommandLinePar
     if (port == 0)
         return peerFail(QStringLiteral("the port must be a number from 1 to 65535"), kPeerUsageError);
     const bool android = kind == devicepeer::WifiKind::Android;
-    const QString password = options.value(QStringLiteral("password"));
-    const QString outgoing = QDir(state).filePath(QStringLiteral("outgoing"));
-    const QString received = QDir(state).filePath(QStringLiteral("received"));
-    QDir(outgoing).removeRecursively();
-    QDir(received).removeRecursively();
-    QDir().mkpath(outgoing);
-    const QString sent = QDir(outgoing).filePath(TSNDataBase::kDataBaseName);
-    if (const QString failed =
-            database.writeSentCopy(sent, password, options.value(QStringLiteral("desktop-user")), android);
-        !failed.isEmpty())
-        return peerFail(failed);
-    const std::optional<QStringList> attachments = database.attachmentFiles();
-    if (!attachments)
-        return peerFail(QStringLiteral("cannot read %1").arg(database.path()));
     const QString host = options.value(QStringLiteral("host"));
     peerPrint(QStringLiteral("Syncing as the %1 edition with %2 port %3 ...")
                   .arg(android ? QStringLiteral("Android") : QStringLiteral("iPhone"), host)
                   .arg(port));
-    devicepeer::WifiPeerSession session(kind, kPeerStepTimeout);
-    const devicepeer::WifiPeerOutcome outcome = session.run(host, port, sent, *attachments, received);
-    QDir(outgoing).removeRecursively();
-    if (!outcome.synced) {
-        peerPrint(QStringLiteral("SYNC FAILED: %1").arg(outcome.message));
+    const devicepeer::WifiSyncReport report = devicepeer::syncOverWifi(database, state,
+        {kind, host, port, options.value(QStringLiteral("password")), options.value(QStringLiteral("desktop-user")),
+            kPeerStepTimeout});
+    if (!report.error.isEmpty())
+        return peerFail(report.error);
+    for (const QString& line : report.lines)
+        peerPrint(line);
+    if (!report.synced) {
         peerList(database);
         return 1;
     }
-    peerPrint(QStringLiteral("MODE %1").arg(peerDirection(outcome.direction)));
-    // Where the device's records replaced the desktop's, the device keeps its own and nothing comes back.
-    if (outcome.direction != devicepeer::SyncDirection::DeviceOverridesDesktop) {
-        if (outcome.mergedDatabase.isEmpty()) {
-            peerPrint(QStringLiteral("SYNC FAILED: the application sent no database back"));
-            peerList(database);
-            return 1;
-        }
-        if (const QString failed = database.takeMergedCopy(outcome.mergedDatabase, password, android);
-            !failed.isEmpty()) {
-            peerPrint(QStringLiteral("SYNC FAILED: %1").arg(failed));
-            return 1;
-        }
-        QFile::remove(outcome.mergedDatabase);
-        if (const QString failed = database.takeAttachments(outcome.receivedFiles); !failed.isEmpty()) {
-            peerPrint(QStringLiteral("SYNC FAILED: %1").arg(failed));
-            return 1;
-        }
-    }
-    peerPrint(QStringLiteral("SYNC DONE"));
-    for (const QString& file : outcome.receivedFiles)
-        peerPrint(QStringLiteral("RECEIVED %1").arg(QDir(state).relativeFilePath(file)));
     return peerList(database);
 }
 

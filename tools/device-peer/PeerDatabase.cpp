@@ -218,7 +218,7 @@ std::optional<QStringList> PeerDatabase::attachmentFiles()
     return files;
 }
 
-QString PeerDatabase::takeAttachments(const QStringList& receivedFiles)
+QString PeerDatabase::takeAttachments(const QStringList& receivedFiles, QStringList* kept)
 {
     TSNDataBase database;
     if (const QString failed = peerOpen(database, path(), QString()); !failed.isEmpty())
@@ -234,6 +234,8 @@ QString PeerDatabase::takeAttachments(const QStringList& receivedFiles)
         QFile::remove(folder.filePath(name));
         if (!QFile::copy(received, folder.filePath(name)))
             return QStringLiteral("cannot keep the attachment %1 in %2").arg(name, folder.path());
+        if (kept)
+            kept->append(folder.filePath(name));
     }
     for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden)) {
         if (!named.contains(name))

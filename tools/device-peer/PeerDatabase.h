@@ -37,8 +37,8 @@ public:
     std::optional<QStringList> attachmentFiles();
     // After a sync that changed the records: the files received that are a record's attachment ("<id>.tfa" of a
     // record naming one) replace that record's file, and a file no record names any longer goes. Empty, or what
-    // went wrong.
-    QString takeAttachments(const QStringList& receivedFiles);
+    // went wrong. `kept` (when given) gets the path in "Files" of each file taken.
+    QString takeAttachments(const QStringList& receivedFiles, QStringList* kept = nullptr);
     // The attachment of the record with the title, deciphered (with the zero fill of its last block); none without
     // one or when its file cannot be read.
     std::optional<QByteArray> attachmentContent(const QString& title);

@@ -46,6 +46,8 @@ constexpr int kDeviceSyncNotAllowed = 7;
 constexpr int kDeviceSyncMergeFailed = 8;
 constexpr int kDeviceSyncTwoWay = 2;
 constexpr int kDeviceSyncStatusPauseMs = 1000;
+// The per-user setting that marks a desktop user some device has completed a sync with.
+const QString kDeviceSyncedOnce = QStringLiteral("DeviceSyncedOnce");
 
 QString deviceSyncText(const char* text)
 {
@@ -80,6 +82,11 @@ bool deviceSyncIsHandheld(int kind)
 }
 
 } // namespace
+
+void DeviceSync::logDeviceSyncEvent(const QString& description)
+{
+    eventLog().addLogEvent(QStringLiteral("Sync"), description, QString(), QString());
+}
 
 QString DeviceSync::syncStatusText(int status)
 {
@@ -131,6 +138,8 @@ void DeviceSync::connectionReceived()
     }
     state.succeeded = false;
     state.settled = false;
+    state.sessionMode = -1;
+    state.merged = false;
     state.refused = false;
     // Without a master password anyone on the network who knows the user name could read or replace the database.
     if (!facade().hasPasswordDB())
@@ -159,9 +168,11 @@ bool DeviceSync::allowUnprotectedDeviceSync()
 
 void DeviceSync::connectionClosed()
 {
-    // Queued behind any report the server posted before it, so a sync that reported success is not undone.
+    // Queued behind any report the server posted before it, so a sync that reported success is not undone. A
+    // merge that succeeded stays: the desktop holds a whole merge, and the device, which did not take it, brings its
+    // changes again at its next sync. Only a merge that broke off is put back.
     onSyncThread([this] {
-        if (rollBackDeviceSync())
+        if (!deviceSync().merged && rollBackDeviceSync())
             eventLog().addLogEvent(QStringLiteral("Sync"), QStringLiteral("Sync Failed"), QString(), QString());
         dismissSyncProgress();
     });
@@ -169,6 +180,10 @@ void DeviceSync::connectionClosed()
 
 int DeviceSync::syncMode()
 {
+    // A device's first sync with the open user merges both ways whatever direction is chosen: the two sides never
+    // met, so either one-way direction would replace every record of one of them.
+    if (!store().getSyncObjectForKey(kDeviceSyncedOnce, facade().getDefaultUser()).toBool())
+        return kDeviceSyncTwoWay;
     return SyncModeSetting::syncMode(store());
 }
 
@@ -186,6 +201,7 @@ int DeviceSync::doSync()
         return kDeviceSyncNotAllowed;
     }
     const int mode = syncMode();
+    state.sessionMode = mode;
     if (m_host.shouldLockInfoDisplay() || state.refused)
         return kDeviceSyncNotAllowed;
     const std::shared_ptr<TessarinDataBaseSync> engine = deviceSyncController(state);
@@ -218,6 +234,9 @@ int DeviceSync::doSync()
         std::lock_guard lock(state.mutex);
         state.syncUserName = userName;
     }
+    state.merged = result == 0 || (handheld && result == TessarinDataBaseSync::kSyncReplacedDesktopUser);
+    if (result == TessarinDataBaseSync::kSyncPasswordCheckFailed)
+        onSyncThread([this] { logDeviceSyncEvent(kSyncPasswordRefusedEvent); });
     if (!store().objectForKey(SettingsKeys::kSelectedSyncMode).isValid())
         store().setValue(kDeviceSyncTwoWay, SettingsKeys::kSelectedSyncMode);
     if (handheld) {
@@ -269,7 +288,10 @@ bool DeviceSync::rollBackDeviceSync()
     if (!engine)
         return false;
     setMSyncStaus(kDeviceSyncCancelling);
-    if (!engine->reStoreDatabase())
+    // A session refused before its backup (a wrong password, say) changed nothing.
+    if (!engine->mISBackupDone())
+        WriteDebugLog("Device sync: nothing to put back; the session ended before it changed the desktop");
+    else if (!engine->reStoreDatabase())
         WriteDebugLog("Device sync: the desktop database could not be put back");
     return true;
 }
@@ -304,6 +326,12 @@ void DeviceSync::SyncHasSuccessfullyCompleted()
     DeviceSyncState& state = deviceSync();
     state.succeeded = true;
     eventLog().addLogEvent(QStringLiteral("Sync"), QStringLiteral("Sync Completed"), QString(), QString());
+    // Nothing else shows the person that a one-way sync replaced every record of the desktop.
+    if (state.sessionMode == 1)
+        logDeviceSyncEvent(kDesktopReplacedEvent);
+    const QString syncedUser = mSyncUserName();
+    if (!syncedUser.isEmpty())
+        store().setSyncValue(true, kDeviceSyncedOnce, syncedUser);
     dismissSyncProgress();
     {
         std::lock_guard lock(state.mutex);
@@ -318,7 +346,10 @@ void DeviceSync::SyncHasSuccessfullyCompleted()
 
 void DeviceSync::resetSynchToDefault()
 {
-    const int mode = syncMode();
+    // A first sync ran two-way whatever was chosen, and leaves the chosen direction as it is.
+    if (deviceSync().sessionMode == kDeviceSyncTwoWay)
+        return;
+    const int mode = SyncModeSetting::syncMode(store());
     if (mode != 0 && mode != 1)
         return;
     store().setValue(kDeviceSyncTwoWay, SettingsKeys::kSelectedSyncMode);

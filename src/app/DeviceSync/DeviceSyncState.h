@@ -27,6 +27,10 @@ struct DeviceSyncState {
     // so a later report of the same sync restores nothing.
     std::atomic<bool> succeeded{false};
     std::atomic<bool> settled{false};
+    // The direction the merge of this connection ran in (-1 before it ran).
+    std::atomic<int> sessionMode{-1};
+    // The merge of this connection succeeded: a dropped connection keeps it.
+    std::atomic<bool> merged{false};
 
     // The pauses that keep a status text on screen; none: a real sleep.
     std::function<void(int ms)> pause;

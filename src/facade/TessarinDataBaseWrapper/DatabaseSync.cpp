@@ -253,8 +253,10 @@ FacadeResult TessarinDataBaseWrapper::writeNewDatabase(
     FacadeResult result = FacadeResult::Success;
     if (content.contains(kSyncCategories))
         result = storeCatagoriesToDB(content.value(kSyncCategories).toList());
-    if (content.contains(kSyncTypes))
+    if (content.contains(kSyncTypes)) {
         result = storeTypesToDB(content.value(kSyncTypes).toList());
+        writeWithTypes(content.value(kSyncTypes).toList());
+    }
     if (content.contains(kSyncRecords)) {
         // Each record goes over its stored self, which stays as it is when nothing of it changed (a merge leaves
         // most records so); the records the snapshot does not hold are deleted after.

@@ -381,6 +381,20 @@ const TessarinDataBaseWrapper::WritingType* TessarinDataBaseWrapper::writingType
     return found->has_value() ? &**found : nullptr;
 }
 
+void TessarinDataBaseWrapper::writeWithTypes(const QVariantList& types)
+{
+    if (m_writingTypes.source.constData() != m_types.constData() || m_writingTypes.source.size() != m_types.size()) {
+        m_writingTypes.source = m_types;
+        m_writingTypes.byUID.clear();
+    }
+    for (const QVariant& value : types) {
+        const QVariantMap type = value.toMap();
+        const QString uid = type.value(kItemUID).toString();
+        if (!uid.isNull())
+            m_writingTypes.byUID.insert(uid, WritingType{type, getMaskValueFromDict(type)});
+    }
+}
+
 DBRecord* TessarinDataBaseWrapper::giveRecordNumber(DBRecord* item)
 {
     if (!m_database || !item || item->recordNumber != 0)

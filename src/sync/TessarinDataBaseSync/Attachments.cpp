@@ -206,7 +206,7 @@ bool TessarinDataBaseSync::copyDesktopAttachmentsiPhoneTo()
     return SafePath::copyInside(desktop, attachmentParent(desktop), staging, attachmentParent(staging));
 }
 
-bool TessarinDataBaseSync::copyiPhoneAttachmentsToDesktop()
+bool TessarinDataBaseSync::copyiPhoneAttachmentsToDesktop(const QVariantList& keptRecordIds)
 {
     const QString desktop = desktopAttachmentFolder();
     const QString staging = deviceStagingFolder();
@@ -217,9 +217,16 @@ bool TessarinDataBaseSync::copyiPhoneAttachmentsToDesktop()
     if (QFileInfo::exists(incoming) && !SafePath::removeRecursivelyInside(incoming, parent))
         return false;
     // The device's folder is built beside the desktop's and takes its place only when complete.
-    const bool built = QFileInfo(staging).isDir()
-        ? SafePath::copyInside(staging, attachmentParent(staging), incoming, parent)
-        : QDir().mkpath(incoming);
+    bool built = QFileInfo(staging).isDir() ? SafePath::copyInside(staging, attachmentParent(staging), incoming, parent)
+                                            : QDir().mkpath(incoming);
+    // A record the desktop keeps keeps its file where the device sent none for it (an edition that exchanges no
+    // attachments sends none at all).
+    for (const QString& name : attachmentNameSet(keptRecordIds)) {
+        const QString own = attachmentPathIn(desktop, name);
+        if (!built || !QFileInfo(own).isFile() || QFileInfo::exists(attachmentPathIn(incoming, name)))
+            continue;
+        built = SafePath::copyInside(own, desktop, attachmentPathIn(incoming, name), incoming);
+    }
     if (!built) {
         (void)SafePath::removeRecursivelyInside(incoming, parent);
         return false;

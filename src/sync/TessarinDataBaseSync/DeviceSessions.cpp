@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 #include <mutex>
 
@@ -233,7 +234,10 @@ int TessarinDataBaseSync::phoneSessionSteps(bool android, int mode, int rule)
     }
     if (mode == kModeRemoteToCurrent) {
         shared.setMShouldDisplaySyncResult(false);
-        if (!copyiPhoneAttachmentsToDesktop())
+        QVariantList kept;
+        for (const QVariant& record : deviceContent.value(kSyncRecords).toList())
+            kept.append(record.toMap().value(kRecordUniqueID));
+        if (!copyiPhoneAttachmentsToDesktop(kept))
             return kSyncCannotOpenOrWrite;
         const QVariantMap taken = android ? convertedMacDBRecordsFromAndroidDetails(deviceContent) : deviceContent;
         if (current.writeNewDatabase(taken, m_targetPath) != FacadeResult::Success)
@@ -271,6 +275,10 @@ int TessarinDataBaseSync::handheldSessionSteps(int mode, int rule)
 
     TessarinDataBaseWrapper& current = *m_currentDataBase;
     const TessarinDataBaseWrapper::ClosedDatabaseFile held(current, TessarinDataBaseWrapper::FileInScope::KeptOpen);
+    // The desktop's handheld steps (labels that repeat the type's left out of the snapshot, deleted records purged
+    // after the write, the handheld's attachment rule) for this session only.
+    current.setMIsBlackBerrySync(true);
+    const auto handheldStepsEnd = qScopeGuard([&current] { current.setMIsBlackBerrySync(false); });
     propagateDeletions(mode, current);
     QVariantMap desktopContent = current.databaseContentdCopy(TessarinDataBaseWrapper::kLeaveOutUnfiled);
     QVariantMap deviceContent = handheld.databaseContentCopy();

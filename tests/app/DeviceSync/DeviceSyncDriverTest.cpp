@@ -189,24 +189,17 @@ protected:
         return true;
     }
 
-    // Whether a new iPhone session is served at the announced listener: it hears the session's first text.
-    bool iPhoneListenerServes()
+    // Whether a new iPhone session is served at the announced listener (or the fixed one): it hears the session's
+    // first text.
+    bool iPhoneListenerServes(bool fixedPort = false)
     {
-        const quint16 port = wifiServer->listenerPorts().iPhoneAnnounced;
+        const TWServer::ListenerPorts ports = wifiServer->listenerPorts();
+        const quint16 port = fixedPort ? ports.iPhoneFixed : ports.iPhoneAnnounced;
         if (port == 0)
             return false;
         Script probe;
         probe.expect("ReceiveDesktopVersion").drop();
         return runThroughListener(port, probe).failures.isEmpty();
-    }
-
-    QStringList recordTitles()
-    {
-        QStringList titles;
-        for (const QVariant& item : facade().mItems())
-            titles << item.toMap().value(QStringLiteral("Field 1")).toString();
-        titles.sort();
-        return titles;
     }
 
     QByteArray databaseHash()
@@ -215,17 +208,6 @@ protected:
         QFile file(facade().databaseFilePathForUser(facade().getDefaultUser(), &code));
         EXPECT_TRUE(file.open(QIODevice::ReadOnly));
         return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
-    }
-
-    QStringList syncEvents()
-    {
-        QStringList events;
-        for (const QVariant& entry : eventLog->logArrary()) {
-            const QVariantMap map = entry.toMap();
-            if (map.value(TKEventLoggerWindowController::kEvent).toString() == QLatin1String("Sync"))
-                events << map.value(TKEventLoggerWindowController::kDescription).toString();
-        }
-        return events;
     }
 
     QTemporaryDir m_files;
@@ -315,22 +297,33 @@ TEST_F(DeviceSyncDriverTest, ASyncThatMayNotRunAnswersSevenAndLeavesTheDesktop)
     }
 }
 
-TEST_F(DeviceSyncDriverTest, APeerDroppingAfterTheMergeGetsTheDesktopBack)
+// A peer that leaves once the merge succeeded (at "SyncFinalize", or inside the database download) leaves the
+// merged desktop: the device's new record stays, and the device brings its changes again at its next sync.
+class PeerDroppingAfterTheMergeTest : public DeviceSyncDriverTest, public ::testing::WithParamInterface<bool> { };
+
+TEST_P(PeerDroppingAfterTheMergeTest, LeavesTheMergedDesktop)
 {
     DeviceSync& sync = makeSync();
-    const QByteArray before = databaseHash();
+    alerts.answerNext(kAlertDefaultReturn); // Allow the unprotected database's sync
     Script s = openTwoWay();
-    s.expect("SyncFinalize").drop();
+    if (GetParam()) {
+        s.expect("SyncFinalize").send("OK").expect("OK");
+        s.send("SendDesktopDatabase").expect("OK").drop();
+    } else {
+        s.expect("SyncFinalize").drop();
+    }
 
     const PeerOutcome outcome = runIPhoneSession(s);
 
     EXPECT_EQ(outcome.failures, QStringList());
-    EXPECT_EQ(databaseHash(), before);
-    EXPECT_FALSE(recordTitles().contains(QStringLiteral("Phone")));
-    EXPECT_EQ(syncEvents(), QStringList({"Sync Failed"}));
+    EXPECT_TRUE(recordTitles().contains(QStringLiteral("Phone")));
+    EXPECT_EQ(syncEvents(), QStringList());
     EXPECT_FALSE(sync.syncProgressPanel().isVisible());
     EXPECT_EQ(sync.syncResultsSheet(), nullptr);
 }
+
+INSTANTIATE_TEST_SUITE_P(Drops, PeerDroppingAfterTheMergeTest, ::testing::Bool(),
+    [](const ::testing::TestParamInfo<bool>& row) { return row.param ? "InTheDownload" : "AtFinalize"; });
 
 // --- Whole sessions through the application's listeners ---
 
@@ -402,8 +395,10 @@ TEST_F(DeviceSyncDriverTest, APeerGoneWhileTheDesktopSendsRestartsEveryKindsList
     const PeerOutcome outcome = runThroughListener(port, s);
 
     EXPECT_EQ(outcome.failures, QStringList());
-    EXPECT_EQ(databaseHash(), before);
-    EXPECT_EQ(syncEvents(), QStringList({"Sync Failed"}));
+    // The merge stays.
+    EXPECT_NE(databaseHash(), before);
+    EXPECT_TRUE(recordTitles().contains(QStringLiteral("Phone")));
+    EXPECT_EQ(syncEvents(), QStringList());
     EXPECT_FALSE(sync.syncProgressPanel().isVisible());
     // The broken connection restarts every kind, the iPhone's own too.
     for (const char* step : {"startiPhoneListner", "startAndroidListener", "startBBListener", "startWINListener"})
@@ -412,12 +407,23 @@ TEST_F(DeviceSyncDriverTest, APeerGoneWhileTheDesktopSendsRestartsEveryKindsList
     EXPECT_NE(ports.androidSecond, 0);
     EXPECT_NE(ports.discovery, 0);
     EXPECT_TRUE(iPhoneListenerServes());
+    // The fixed port stays open: a phone that knows only it keeps syncing.
+    EXPECT_TRUE(iPhoneListenerServes(true));
 }
 
+// The desktop takes its handheld steps for the session only: the records it deleted before are purged from its
+// file after the merge, and the next session of another kind finds the steps off.
 TEST_F(DeviceSyncDriverTest, ATwoWayHandheldSyncSendsBackTheMerge)
 {
     DeviceSync& sync = makeSync();
     alerts.answerNext(kAlertDefaultReturn); // Allow the unprotected database's sync
+    QVariantMap gone{{kRecordTypeUID, kUnfiledUIDText}, {kRecordCategoryUID, kUnfiledUIDText}};
+    for (int i = 0; i < kFieldCount; ++i)
+        gone.insert(fieldKey(i), i == 0 ? QStringLiteral("Gone") : QString());
+    ASSERT_EQ(facade().addNewItem(gone), FacadeResult::Success);
+    ASSERT_EQ(facade().removeItemAtIndex(0, false), FacadeResult::Success);
+    ASSERT_EQ(facade().saveToDataBase(), FacadeResult::Success);
+    ASSERT_FALSE(facade().readAllDeletedRecordsFromDB().isEmpty());
     XmlDbBuilder device;
     device.userMailId = facade().getDefaultUser();
     XmlDbBuilder::Record record;
@@ -441,6 +447,8 @@ TEST_F(DeviceSyncDriverTest, ATwoWayHandheldSyncSendsBackTheMerge)
     const QList<QByteArray> files = outcome.files;
     ASSERT_EQ(files.size(), 1);
     EXPECT_TRUE(files.front().contains("0000000000000061")) << "the merged file holds the device's record";
+    EXPECT_TRUE(facade().readAllDeletedRecordsFromDB().isEmpty());
+    EXPECT_FALSE(facade().mIsBlackBerrySync());
     EXPECT_EQ(syncEvents(), QStringList({"Sync Completed"}));
     EXPECT_FALSE(sync.syncProgressPanel().isVisible());
 }
@@ -615,7 +623,13 @@ TEST_F(DeviceSyncDriverTest, AOneWaySyncPutsTheModeBackToTwoWay)
         EXPECT_EQ(store().objectForKey(SettingsKeys::kSelectedSyncMode).toInt(), 2);
         EXPECT_EQ(posted, posts);
     }
-    // An absent mode reads as desktop-overrides-device.
+    // A device's first sync with the user runs two-way whatever is chosen; later an absent mode reads as
+    // desktop-overrides-device.
+    for (const std::optional<QVariant>& chosen : {std::optional<QVariant>(), std::optional<QVariant>(0)}) {
+        setStored(SettingsKeys::kSelectedSyncMode, chosen);
+        EXPECT_EQ(sync.syncMode(), 2);
+    }
+    store().setSyncValue(true, QStringLiteral("DeviceSyncedOnce"), facade().getDefaultUser());
     setStored(SettingsKeys::kSelectedSyncMode, std::nullopt);
     EXPECT_EQ(sync.syncMode(), 0);
 }

@@ -7,6 +7,7 @@
 #include "app/StartupPreferenceKeys.h"
 #include "app/TKEventLoggerWindowController.h"
 #include "app/UnlockedSession.h"
+#include "facade/StoredItemKeys.h"
 #include "facade/TessarinDataBaseWrapper.h"
 #include "model/TKUserDefaults.h"
 #include "platform/NotificationCenter.h"
@@ -132,6 +133,28 @@ protected:
     QStringList messages() const { return storedchoices::alertTexts(alerts); }
 
     qsizetype indexOfStep(const QString& step) const { return host.steps.indexOf(step); }
+
+    // The titles ("Field 1") of the desktop's records, sorted.
+    QStringList recordTitles()
+    {
+        QStringList titles;
+        for (const QVariant& item : facade().mItems())
+            titles << item.toMap().value(fieldKey(0)).toString();
+        titles.sort();
+        return titles;
+    }
+
+    // The descriptions of the event log's "Sync" lines, in order.
+    QStringList syncEvents()
+    {
+        QStringList events;
+        for (const QVariant& entry : eventLog->logArrary()) {
+            const QVariantMap map = entry.toMap();
+            if (map.value(TKEventLoggerWindowController::kEvent).toString() == QLatin1String("Sync"))
+                events << map.value(TKEventLoggerWindowController::kDescription).toString();
+        }
+        return events;
+    }
     // The DeviceSync made last.
     DeviceSync& deviceSync() { return *m_sync; }
 
