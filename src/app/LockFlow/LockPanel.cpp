@@ -1,4 +1,5 @@
-// The lock panel's flow: the start-up unlock, locking the running application, typed passwords, drawn patterns and
+// The lock flow itself (made, installed as the facade's controller hook, the host's part of LockPanelHost) and the
+// lock panel's flow: the start-up unlock, locking the running application, typed passwords, drawn patterns and
 // biometric unlocking, the failed-attempt waits and lock-out, the hint and auto-lock. The panel (lock/LockPanel)
 // only shows states; what happens is decided here with lock/LockPanelRules.
 #include "app/LockFlow.h"
