@@ -37,6 +37,7 @@ class QLocale;
 class QRFEmailPanel;
 class QWidget;
 class RecordsReceivedPanel;
+class SessionPassword;
 class ShareRecordsSheet;
 class SingleRecordEmailPanel;
 class SyncMethodCloud;
@@ -49,8 +50,9 @@ class CloudAccount : public QObject, public CloudSession {
     Q_OBJECT
 
 public:
-    // Installs itself as the cloud client's session; the destructor uninstalls it.
-    explicit CloudAccount(CloudAccountHost& host, QObject* parent = nullptr);
+    // Installs itself as the cloud client's session; the destructor uninstalls it. The master password is read from
+    // the unlocked session (the lock flow's), never kept here.
+    CloudAccount(CloudAccountHost& host, const SessionPassword& session, QObject* parent = nullptr);
     ~CloudAccount() override;
 
     // --- Account state (CloudAccount/CloudState.cpp) ---
@@ -323,8 +325,9 @@ public:
     CloudSyncPasswordPanel& cloudSyncPasswordPanel();
 
     // The account the controller makes: a test may make its own on the same host.
-    static std::unique_ptr<CloudAccount> make(CloudAccountHost& host);
-    static void setMakerForTesting(std::function<std::unique_ptr<CloudAccount>(CloudAccountHost&)> maker);
+    static std::unique_ptr<CloudAccount> make(CloudAccountHost& host, const SessionPassword& session);
+    static void setMakerForTesting(
+        std::function<std::unique_ptr<CloudAccount>(CloudAccountHost&, const SessionPassword&)> maker);
 
 Q_SIGNALS:
     // A report's steps for the window: the refreshes after the service's changes arrived and after custom icons
@@ -342,6 +345,7 @@ private:
     void schedule(std::int64_t delayMs, std::function<void()> call);
 
     CloudAccountHost& m_host;
+    const SessionPassword& m_session;
     CloudPanelsState* m_cloudPanels = nullptr; // a child
     QPointer<CloudActivitySheet> m_activitySheet; // a window of its own: deleted with the account
     // Raised by every show and dismissal, so a show handed to the main thread does not outlive a later dismissal.

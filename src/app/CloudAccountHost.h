@@ -15,18 +15,17 @@ class QRFEmailPanel;
 class QWidget;
 class ReceivedRecordsOutline;
 
-// What the cloud account needs of the controller, the lock flow and the window: the step log, the window on screen
-// and the master password in memory, the window's cloud indicators, and the lock flow's side (LockPanelHost.h). The
-// controller implements it; the account never sees the controller or the main window.
+// What the cloud account needs of the controller, the lock flow and the window: the step log, the window on screen,
+// the window's cloud indicators, and the lock flow's side (LockPanelHost.h). The controller implements it; the account
+// never sees the controller or the main window. The master password it reads from the session it is handed.
 class CloudAccountHost {
 public:
     virtual ~CloudAccountHost() = default;
 
     // A step for the controller's step log; any thread.
     virtual void noteStep(const QString& name) = 0;
-    // Which window is on screen (ShellHooks' visible-window codes) and the master password in memory; any thread.
+    // Which window is on screen (ShellHooks' visible-window codes); any thread.
     virtual int visibleWindow() = 0;
-    virtual QString mPassword() = 0;
     // The log a cloud request that went unanswered is noted in.
     virtual DebugLogWriter& debugLog() = 0;
 

@@ -66,7 +66,6 @@ TKController::TKController(Services services)
 {
     if (!m_services.leaveProcess)
         m_services.leaveProcess = [](int status) { QCoreApplication::exit(status); };
-    ShellHooks::setControllerHook(this);
     SettingsScreenHooks::setController(this);
     SettingsScreenHooks::setSyncNavigation(this);
     installSettingsScreen();
@@ -76,8 +75,8 @@ TKController::TKController(Services services)
     DeviceSync::Services syncServices;
     syncServices.eventLog = m_services.eventLog;
     syncServices.notificationCenter = m_services.notificationCenter;
-    m_deviceSync = std::make_unique<DeviceSync>(m_deviceSyncSide, m_session, syncServices);
-    m_cloudAccount = CloudAccount::make(*m_cloudAccountHost);
+    m_deviceSync = std::make_unique<DeviceSync>(m_deviceSyncSide, m_lockFlow->session(), syncServices);
+    m_cloudAccount = CloudAccount::make(*m_cloudAccountHost, m_lockFlow->session());
     connectCloudAccount();
     m_cloudAccount->installSyncMethodChange();
     registerObservers();
@@ -116,7 +115,6 @@ TKController::TKController(Services services)
 TKController::~TKController()
 {
     m_cloudAccount->endCloudSyncWork();
-    ShellHooks::setControllerHook(nullptr);
     SettingsScreenHooks::setController(nullptr);
     SettingsScreenHooks::setSyncNavigation(nullptr);
     removeOptionsWindow();
@@ -129,7 +127,6 @@ TKController::~TKController()
     // that reaches must find no half-destroyed window.
     delete std::exchange(m_mainWindow, nullptr);
     delete m_startupWizard;
-    delete m_lockPanelWindow;
     delete m_legacyPanel;
     delete m_tipPanel;
 }
@@ -171,14 +168,14 @@ void TKController::launch()
     });
 }
 
-void TKController::setMPassword(const QString& password)
+void TKController::performInitialPasswordCheck()
 {
-    m_session.setPassword(password);
+    m_lockFlow->performInitialPasswordCheck();
 }
 
-QString TKController::mPassword() const
+void TKController::passwordCheckForFirstRun()
 {
-    return m_session.mPassword();
+    m_lockFlow->passwordCheckForFirstRun();
 }
 
 void TKController::noteStep(const QString& name) const
@@ -270,7 +267,7 @@ void TKController::applicationDidFinishLaunching()
             // Usage and crash reports are not sent from this application.
         },
         [this] { showUserSelectionOrLoginScreen(); },
-        [this] { createLockPanelTabView(); },
+        [this] { m_lockFlow->createLockPanelTabView(); },
         [this] {
             m_userExists = false;
             m_passwordChanged = false;
@@ -296,7 +293,7 @@ void TKController::applicationDidFinishLaunching()
             initCategoryUIControl();
             setIconToMenuItems();
             createItemContextualMenu();
-            initializePasswordPanel();
+            m_lockFlow->initializePasswordPanel();
             initTableColumnSorting();
         },
         [this] { applySavedFilters(); },
@@ -450,7 +447,7 @@ void TKController::runMasterPasswordStep()
         if (m_passwordChanged && m_userExists) {
             m_cloudAccount->showInitialCloudSyncChangePassword(5);
         } else {
-            initializePasswordPanel();
+            m_lockFlow->initializePasswordPanel();
             performInitialPasswordCheck();
         }
     };
@@ -470,7 +467,7 @@ void TKController::runMasterPasswordStep()
         if (m_passwordChanged && m_userExists) {
             m_cloudAccount->showInitialCloudSyncChangePassword(5);
         } else {
-            initializePasswordPanel();
+            m_lockFlow->initializePasswordPanel();
             reloadLeftPaneAndSelectFirstRow();
             performInitialPasswordCheck();
         }
@@ -487,7 +484,7 @@ void TKController::runMasterPasswordStep()
         lockPanelOrCloudChange();
         break;
     case Road::OlderEditionLockPanel:
-        initializePasswordPanel();
+        m_lockFlow->initializePasswordPanel();
         performInitialPasswordCheck();
         defaults.setValue(false, kShouldRunSetupWizard);
         defaults.setValue(true, kDatabaseUpdated);
@@ -558,7 +555,7 @@ void TKController::doOtherUnfinshedTasksAftreLaunch()
 
 void TKController::applicationWillResignActive()
 {
-    addUpdatedAutoLockDetails();
+    m_lockFlow->addUpdatedAutoLockDetails();
     debugLog().writeObject(QStringLiteral("Will resign active"));
     debugLog().writeFile();
 }

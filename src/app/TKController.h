@@ -3,17 +3,16 @@
 #include "app/CloudAccount.h"
 #include "app/CloudAccountHost.h"
 #include "app/DeviceSyncHost.h"
+#include "app/LockFlow.h"
+#include "app/LockFlowHost.h"
 #include "app/RecordBrowser.h"
 #include "app/RecordBrowser/RecordRowHost.h"
 #include "app/RecordBrowser/TreeOutlineHost.h"
 #include "app/ScreenFactory.h"
-#include "app/UnlockedSession.h"
 #include "editors/RecordDetailsHost.h"
 #include "facade/PreferenceArchive.h"
 #include "facade/RecordFilterCounts.h"
 #include "facade/ShellHooks.h"
-#include "lock/LockPanelTabView.h"
-#include "lock/PatternDelegates.h"
 #include "lock/SettingsScreenHooks.h"
 #include "model/TKIndexSet.h"
 #include "platform/SystemDefaults.h"
@@ -60,14 +59,9 @@ class TKDetailsWindowController;
 class QAction;
 class QMenu;
 class QRFPasteboardExchange;
-class LockPanel;
 class QPushButton;
 class MainWindow;
-class PasswordPanel;
-class StartupPasswordPanel;
-class TKControllerPasswordWindows;
 class DeviceSync;
-class TSNPatternSetPasswordWindowController;
 class NotificationCenter;
 class QDialog;
 class QWidget;
@@ -104,18 +98,17 @@ struct State;
 //
 // Its members are split by concern over files: the class itself (TKController.cpp: state, start-up, resigning
 // active), quitting and system events (TKController/Termination.cpp), the first-run set-up window
-// (TKController/StartupWizard.cpp), the lock panel's flow (TKController/LockPanel.cpp), opened files and the
-// add-record request (TKController/OpenedFiles.cpp), the start-up prompts (TKController/StartupPrompts.cpp), the
-// update check (TKController/UpdateCheck.cpp), the window's refreshes after cloud reports
-// (TKController/CloudRefreshes.cpp), and StartupStubs.cpp (calls whose work is done elsewhere, and the quit's backup).
-// The cloud account (its pass, reports and indicators) is a member object, CloudAccount.
+// (TKController/StartupWizard.cpp), opened files and the add-record request (TKController/OpenedFiles.cpp), the
+// start-up prompts (TKController/StartupPrompts.cpp), the update check (TKController/UpdateCheck.cpp), the window's
+// refreshes after cloud reports (TKController/CloudRefreshes.cpp), and StartupStubs.cpp (calls whose work is done
+// elsewhere, and the quit's backup). The lock flow (the lock panel, the master password and the unlocked session,
+// the user switch, auto-lock) and the cloud account (its pass, reports and indicators) are member objects,
+// LockFlow and CloudAccount.
 //
 // Every quit goes through terminate(): it runs the quit's work once and then leaves every event loop. Start-up runs
 // as a list of steps that stops as soon as the controller is terminating, so a quit from inside it (the lock
-// panel's Quit, power-off) runs no later step. Main thread only, except the ControllerHook members.
+// panel's Quit, power-off) runs no later step. Main thread only.
 class TKController : public QObject,
-                     public ControllerHook,
-                     public PatternVerifier,
                      public SettingsScreenHooks::Controller,
                      public SettingsScreenHooks::SyncNavigation,
                      public RecordDetailsHost,
@@ -164,7 +157,6 @@ public:
     void setMimportFileName(const QString& path) { m_importFileName = path; }
     QVariantList mAENewItemDetails() const { return m_aeNewItemDetails; }
     void setMAENewItemDetails(const QVariantList& details) { m_aeNewItemDetails = details; }
-    void setVisibleWindow(int window) { m_visibleWindow.store(window); }
     bool isTerminating() const { return m_terminating; }
     MainWindow* mainWindow() const { return m_mainWindow; }
     // Windows the controller is delegate of; mLockPanel is the lock panel (closing it quits).
@@ -172,13 +164,6 @@ public:
     void becomeWindowDelegate(QWidget* window);
     // The smart-type split view whose lower pane keeps its least height (attached by the main window).
     void setSmartTypeSplitView(QSplitter* splitter) { m_smartTypeSplitView = splitter; }
-
-    // --- ControllerHook (any thread; answers at once) ---
-    int visibleWindow() override { return m_visibleWindow.load(); }
-    // The master password is the unlocked session's (any thread).
-    void setMPassword(const QString& password) override;
-    QString mPassword() const;
-    UnlockedSession& unlockedSession() { return m_session; }
 
     // --- Start-up ---
     void awakeFromNib();
@@ -250,53 +235,10 @@ public:
     virtual void showExpiredReminders();
     virtual void checkForAutoBackup();
     virtual void showRecordsReceivedAlert();
-    // --- Lock panel, unlocking and auto-lock (TKController/LockPanel.cpp) ---
-    // Makes the lock panel with its pattern grids (once) and fills its user pop-up with the default user.
-    virtual void createLockPanelTabView();
-    virtual void initializePasswordPanel();
-    // Start-up: runs the panel, then unlocks the database with the verified password and fills the window; quits
-    // when the panel is quit.
+    // --- The lock flow (LockFlow.h): the lock panel, the master password, the user switch and auto-lock ---
+    LockFlow& lockFlow() const { return *m_lockFlow; }
+    // The start-up's lock panel and first-run panel (tests stand in for them).
     virtual void performInitialPasswordCheck();
-    // What follows an accepted password: the filters, the list and the details pane filled for the unlocked records,
-    // and the memory the unlock's temporary work freed handed back.
-    void showUnlockedDatabase();
-    // Runs the panel modally for the user; false when it was quit.
-    virtual bool showLockPanel(const QString& userName);
-    // Locks the running application (lock command, auto-lock).
-    void displayLockPanel();
-    // While locked no window shows records (TKController/LockedWindows.cpp): every shown window but the lock
-    // panel is hidden and the details pane emptied (a pending edit stays, in its hidden window); the unlock shows
-    // the same windows and the record again.
-    struct WindowsHiddenForLock {
-        QList<QPointer<QWidget>> windows;
-        std::int64_t shownRecord = -1;
-    };
-    WindowsHiddenForLock hideRecordWindowsForLock();
-    void restoreRecordWindowsAfterUnlock(const WindowsHiddenForLock& hidden);
-    void lockPanelOK();
-    void verifyPatternLockPassword(const QString& pattern, TSNPatternViewController& sender) override;
-    void loginOrUnlockWithPassword(const QString& password);
-    void correctPasswordEntered(const QString& password);
-    void wrongPasswordEntered();
-    // Shows the pattern grid (true) or the keyboard half.
-    void lockPanelPattern(bool pattern);
-    void lockPanelQuit();
-    void popupUserChange();
-    void lockPanelHint();
-    void emailHint();
-    void setTouchIDButton();
-    void touchIDTapped();
-    // An informational alert "Tessarin Dadi" with the text, on the main thread.
-    void showAlertOnMainThread(const QString& text);
-    // Run on every resignation: replaces the pending auto-lock by one M minutes from now (when there is a master
-    // password and auto-lock is on with M > 0).
-    virtual void addUpdatedAutoLockDetails();
-    void invalidateAutoLockTask();
-    bool hasPendingAutoLock() const;
-    // The panel (made on first use) and the failure count of the user shown; tests and screenshots.
-    LockPanel& lockPanel();
-    std::int32_t mNumberOfAttempts() const { return m_numberOfAttempts; }
-    // Master password (TKController/MasterPassword.cpp, with the rest of the master password below).
     virtual void passwordCheckForFirstRun();
     // Main window, filters, menus and toolbar.
     virtual void validateUIControls();
@@ -368,8 +310,6 @@ public:
     // The Edit Categories and Edit Types panels, the view switch and the details pane (TKController/ViewCommands.cpp).
     virtual void displayEditCategoryPanel();
     virtual void displayEditTypesPanel();
-    // The user switch (TKController/UserSwitch.cpp): the sender's title (or text) names the user to switch to.
-    virtual void logoutUser(const QVariant& sender);
     virtual void changeView(int tag);
     virtual void toggleInfoView(bool show);
     // The record list (TableViewDatasource).
@@ -565,7 +505,7 @@ public:
     QString selectedUserTitleInLoackPanel() { return m_cloudAccount->selectedUserTitleInLoackPanel(); }
     QString cloudSyncPassword() { return m_cloudAccount->cloudSyncPassword(); }
 
-    // --- The account's calls of the user switch and unlocking (TKController/UserSwitch.cpp) ---
+    // --- The account's calls of the user switch and unlocking (LockFlow/UserSwitch.cpp) ---
     // The full resync: the cloud account's (a test counts them).
     virtual void syncAllrecordsWithCloud() { m_cloudAccount->syncAllrecordsWithCloud(); }
     // The request manager's account mails: their "status", the largest integer without a connection.
@@ -596,56 +536,15 @@ public:
     virtual void openNewDialogWithDict(const QVariantList& details);
     virtual void doBackup();
 
-    // --- Master password set-up and change (TKController/MasterPassword.cpp), and the cloud members they call ---
-    // The rule of every new master password; at start-up with the first-run panel's "no password now" box on,
-    // anything is accepted and that panel's fields are emptied.
-    bool isValidPassword(const QString& password, bool isStartUp);
-    // The first-run panel's OK: answers whether the password was set (the panel then closes).
-    bool startupPasswordPanelOK();
-    void startupPasswordPanelQuit();
-    // The first-run panel's "no password now" box: while on, the password fields and the set-pattern button take
-    // no input.
-    void donotWantToSetPasswordNow(bool on);
-    void setStringForNEwPassword(const QString& newPassword, const QString& confirmPassword);
-    void orderOutPasswordPanel();
-    // Fills the first-run panel's lines and empties its entries (passwordCheckForFirstRun runs it after this).
-    void prepareStartupPasswordPanel();
-    // The set-or-change panel for the user of the lock panel's pop-up: prepare, then run it modally.
+    // The Account pane's Change Password: the lock flow's set-or-change panel.
     void setPassword() override;
-    void preparePasswordPanel();
-    void passwordPanelOK();
-    void passwordPanelCancel();
-    // Checks the set-or-change panel's entries and stores the new password; answers whether it was stored. The way
-    // of a first password, and of every change where no cloud service is configured (no account to keep in step).
-    bool changePasswordLocally(TessarinDataBaseWrapper& wrapper);
-    // What the facade receives with a new password from the set-or-change panel: none for an empty hint (the
-    // password goes without one), else question 9999, the installation's hint answer text and the hint.
-    static std::optional<QVariantMap> hintDictionaryForHint(const QString& hint);
-    // The lock step's way to a first password: the set-or-change panel with sample records for a new database;
-    // answers whether the user's database has a password now.
-    virtual bool forcedToSetPasswordForUser(const QString& user);
-    void didPressPatternSetPassword(bool fromFirstRunPanel);
-    void dismissSetPassword();
-    // The reveal controls of the two panels (tags 8001-8003 for the set-or-change panel; others do nothing).
-    void showNewPassword(bool on);
-    void showConfirmPassword(bool on);
-    void showChangePwdPeek(int tag, bool on);
-    StartupPasswordPanel& startupPasswordPanel();
-    PasswordPanel& passwordPanel();
-    TSNPatternSetPasswordWindowController& patternSetPasswordWindow();
 
     // Device synchronisation follows a new method (the settings screens' method change).
     void updateWifiSyncStatus();
 
 private:
-    // The user switch's lock panel and what follows an accepted one (TKController/UserSwitch.cpp); answers whether
-    // the chosen user is current and unlocked.
-    bool switchToUserAfterLockPanel(const QString& chosen);
-    void showSwitchedUser();
     // The list filters from the current user's stored category and type (none stored: everything).
     void setFiltersFromStoredSelection();
-    TKControllerPasswordWindows& passwordWindows();
-    TKControllerPasswordWindows* m_passwordWindows = nullptr; // a child: deleted with the controller
 
     // Runs the work on the main thread later, unless the controller has gone by then.
     void onControllerThread(std::function<void()> work);
@@ -728,8 +627,12 @@ private:
     std::vector<std::uint64_t> m_scheduledCalls;
     QString m_importFileName;
     QVariantList m_aeNewItemDetails;
-    std::atomic<int> m_visibleWindow{ShellHooks::kVisibleWindowNone};
-    UnlockedSession m_session;
+    // The lock flow (LockFlow.h) and its host, the window's side (TKController/LockFlowHosting.cpp); made before the
+    // cloud account and device sync, which read the password from its session.
+    class LockFlowSide;
+    std::unique_ptr<LockFlowHost> makeLockFlowHost();
+    std::unique_ptr<LockFlowHost> m_lockFlowHost = makeLockFlowHost();
+    std::unique_ptr<LockFlow> m_lockFlow = LockFlow::make(*m_lockFlowHost);
     // The window's side of the cloud account (TKController/CloudAccountHosting.cpp), and the account.
     class CloudAccountSide;
     std::unique_ptr<CloudAccountHost> makeCloudAccountHost();
@@ -793,25 +696,6 @@ private:
     QStringList m_dedupeItemsNames;
     std::uint64_t m_clearClipBoardTimer = 0;
     std::optional<QVariantMap> m_editMenuRecord;
-
-    // Lock panel, unlocking and auto-lock.
-    // The tenth failure in a row on a panel asking for the user's password: the account blocked, the user's database
-    // file deleted when the settings ask for it, the application ended without saving or backing up.
-    void lockAfterTenthFailure(const QString& user, QDialog& panel);
-    // Counts the seconds down once a second (in the modal mode too), handing each value left to `showSecondsLeft`;
-    // 0 ends it.
-    void startWaitCountdown(int seconds, std::function<void(int)> showSecondsLeft);
-    void stopWaitCountdown();
-    // Unlocks the open database with the password the panel verified; false (after telling the person) when it
-    // cannot be read with it.
-    bool unlockDatabaseAfterPanel();
-    LockPanel* m_lockPanelWindow = nullptr;
-    LockPanelPatternGrids m_patternGrids;
-    std::int32_t m_numberOfAttempts = 0;
-    std::uint64_t m_attemptTimer = 0;
-    std::uint64_t m_newAutoBlock = 0;
-    int m_waitSecondsLeft = 0;
-    bool m_didAskHint = false;
 
     // ===== Record details view (TKController/RecordDetails.cpp) =====
     // The view fills the main window's details slot and is the record details pane; the controller is its

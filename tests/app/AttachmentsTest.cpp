@@ -351,7 +351,7 @@ TEST_P(ClearedCopiesTest, NoCopyOutlivesTheSession)
         EXPECT_LT(indexOfStep(QStringLiteral("clearTmpFiles")), indexOfStep(QStringLiteral("mainWindowShown")));
         break;
     case ClearedAt::Logout:
-        controller().logoutUser(QVariant());
+        controller().lockFlow().logoutUser(QVariant());
         break;
     case ClearedAt::Quit:
         controller().applicationWillTerminate();

@@ -2,6 +2,8 @@
 
 #include "StoredChoices.h"
 
+#include "app/LockFlow.h"
+#include "app/LockFlowHost.h"
 #include "app/MainWindow.h"
 #include "app/StartupPreferenceKeys.h"
 #include "app/StartupWizardWindow.h"
@@ -41,6 +43,36 @@
 #include <memory>
 #include <optional>
 
+// How the forced set-up of a first master password goes: its panel runs only when a test asks for it; otherwise the
+// stand-in sets this master password for a database without one (none: the set-up sets nothing).
+struct ForcedPasswordStandIn {
+    bool runPanel = false;
+    std::optional<QString> passwordSet;
+};
+
+// The lock flow of the fixture's controllers: the forced set-up as the stand-in says.
+class RecordingLockFlow : public LockFlow {
+public:
+    RecordingLockFlow(LockFlowHost& host, const ForcedPasswordStandIn& forced)
+        : LockFlow(host)
+        , m_forced(forced)
+    {
+    }
+    bool forcedToSetPasswordForUser(const QString& user) override
+    {
+        if (m_forced.runPanel)
+            return LockFlow::forcedToSetPasswordForUser(user);
+        host().noteStep(QStringLiteral("forcedToSetPasswordForUser"));
+        if (!m_forced.passwordSet)
+            return false;
+        return TessarinDataBaseWrapper::SharedTessarinDataBaseWrapper().storePassword(*m_forced.passwordSet)
+            == FacadeResult::Success;
+    }
+
+private:
+    const ForcedPasswordStandIn& m_forced;
+};
+
 // A controller whose members of unbuilt subsystems can be given behaviour by a test, and whose cloud answers the
 // test chooses.
 class RecordingController : public TKController {
@@ -77,20 +109,6 @@ public:
         TKController::showTipoftheDay();
         if (onTipOfTheDay)
             onTipOfTheDay();
-    }
-    // The forced set-up's panel runs only when a test asks for it; otherwise the stand-in sets this master password
-    // for a database without one (none: the set-up sets nothing).
-    bool runForcedPasswordPanel = false;
-    std::optional<QString> passwordSetWhenForced;
-    bool forcedToSetPasswordForUser(const QString& user) override
-    {
-        if (runForcedPasswordPanel)
-            return TKController::forcedToSetPasswordForUser(user);
-        noteStep(QStringLiteral("forcedToSetPasswordForUser"));
-        if (!passwordSetWhenForced)
-            return false;
-        return TessarinDataBaseWrapper::SharedTessarinDataBaseWrapper().storePassword(*passwordSetWhenForced)
-            == FacadeResult::Success;
     }
     // The left pane's selected row, and whether the main window counts as the key window (none: as it is).
     int leftPaneRow = 0;
@@ -147,6 +165,7 @@ protected:
         m_soonContext.reset();
         m_answerer.stop();
         m_controller.reset();
+        LockFlow::setMakerForTesting(nullptr);
         TSNBlackBerryServer::installShared(nullptr);
         handheldServer.reset();
         TWServer::installShared(nullptr);
@@ -278,6 +297,9 @@ protected:
             if (leaveEventLoops)
                 QCoreApplication::exit(0);
         };
+        LockFlow::setMakerForTesting(lockFlowMaker ? lockFlowMaker : [this](LockFlowHost& host) {
+            return std::unique_ptr<LockFlow>(std::make_unique<RecordingLockFlow>(host, forcedPassword));
+        });
         auto made = std::make_unique<Controller>(services);
         Controller& controller = *made;
         m_controller = std::move(made);
@@ -345,6 +367,10 @@ protected:
     FakeServicePublisher servicePublisher;
     std::unique_ptr<TWServer> wifiServer;
     std::unique_ptr<TSNBlackBerryServer> handheldServer;
+    // The forced set-up of a first master password, and the lock flow the next controller makes (none: one that
+    // follows forcedPassword).
+    ForcedPasswordStandIn forcedPassword;
+    std::function<std::unique_ptr<LockFlow>(LockFlowHost& host)> lockFlowMaker;
     // Whenever the lock panel runs modally, this password is typed and signed in with; none leaves it to the test.
     std::optional<QString> lockPanelAnswer;
     // Called with any other modal window that is up (the start-up prompts' panels and sheets), to answer it.

@@ -62,11 +62,11 @@ TEST_F(ControllerFixture, StartedLockedTheTypedPasswordAndSignInShowTheRecordsIn
     EXPECT_FALSE(controller.isTerminating());
     EXPECT_EQ(leaves, 0);
     EXPECT_FALSE(controller.shouldLockInfoDisplay());
-    EXPECT_EQ(controller.mPassword(), kWindowPassword);
+    EXPECT_EQ(controller.lockFlow().session().mPassword(), kWindowPassword);
 
     MainWindow& window = *controller.mainWindow();
     EXPECT_TRUE(window.isVisible());
-    EXPECT_FALSE(controller.lockPanel().isVisible());
+    EXPECT_FALSE(controller.lockFlow().lockPanel().isVisible());
 
     // The list shown on the current page is the record list, and it holds the six records sorted by title.
     QListView& list = *widgetNamed<QListView>(&window, "mColumnViewDescriptionTable");

@@ -1,6 +1,6 @@
 #include "ControllerFixture.h"
 
-#include "app/TKController/PasswordWindows.h"
+#include "app/LockFlow/PasswordWindows.h"
 #include "cloud/TSNRequestManager.h"
 #include "lock/SyncMethodCloud.h"
 #include "model/SettingsKeys.h"
@@ -55,7 +55,13 @@ protected:
             return syncMethodCloud().isNetworkAvalable();
         case CheckEntry::PatternWindow: {
             useFixtureData();
-            PatternWindowDelegate delegate(makeController());
+            LockFlowHost* lockHost = nullptr;
+            lockFlowMaker = [this, &lockHost](LockFlowHost& host) {
+                lockHost = &host;
+                return std::unique_ptr<LockFlow>(std::make_unique<RecordingLockFlow>(host, forcedPassword));
+            };
+            RecordingController& controller = makeController();
+            PatternWindowDelegate delegate(controller.lockFlow(), *lockHost);
             return delegate.isNetworkAvalable();
         }
         }

@@ -217,7 +217,7 @@ TEST_F(OpenedFilesTest, AFileHandedOverWhileLockedWaitsForTheUnlock)
         handedOver = true;
         lockPanelAnswer = kOpenedPassword;
     });
-    controller.displayLockPanel();
+    controller.lockFlow().displayLockPanel();
 
     ASSERT_TRUE(handedOver);
     EXPECT_EQ(leaves, 0);

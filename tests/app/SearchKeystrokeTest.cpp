@@ -184,7 +184,7 @@ TEST_P(SearchTextSavePoints, TheTypedTextIsStoredAtTheSavePointAndNotBefore)
 
 INSTANTIATE_TEST_SUITE_P(Points, SearchTextSavePoints,
     ::testing::Values(SavePointRow{"Quit", [](RecordingController& c) { c.applicationShouldTerminate(); }},
-        SavePointRow{"Lock", [](RecordingController& c) { c.displayLockPanel(); }}),
+        SavePointRow{"Lock", [](RecordingController& c) { c.lockFlow().displayLockPanel(); }}),
     [](const ::testing::TestParamInfo<SavePointRow>& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(SearchKeystrokeFixture, AnUntouchedFieldStoresNothingAtASavePoint)

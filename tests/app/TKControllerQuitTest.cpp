@@ -360,14 +360,14 @@ INSTANTIATE_TEST_SUITE_P(Entries, QuitEntryTest,
             false},
         QuitEntryRow{"FirstStartPasswordPanelDone",
             [](RecordingController& controller, FakeSystemEvents&) {
-                controller.startupPasswordPanel().show();
-                controller.orderOutPasswordPanel();
+                controller.lockFlow().startupPasswordPanel().show();
+                controller.lockFlow().orderOutPasswordPanel();
             },
             false},
         QuitEntryRow{"LockPanelAcceptedAfterTheRightPassword",
             [](RecordingController& controller, FakeSystemEvents&) {
-                controller.lockPanel().show();
-                controller.lockPanel().accept();
+                controller.lockFlow().lockPanel().show();
+                controller.lockFlow().lockPanel().accept();
             },
             false},
         QuitEntryRow{"AlertAnswered",
@@ -388,8 +388,8 @@ INSTANTIATE_TEST_SUITE_P(Entries, QuitEntryTest,
             false},
         QuitEntryRow{"LockPanelClosed",
             [](RecordingController& controller, FakeSystemEvents&) {
-                controller.lockPanel().show();
-                controller.lockPanel().close();
+                controller.lockFlow().lockPanel().show();
+                controller.lockFlow().lockPanel().close();
             },
             true},
         QuitEntryRow{"MainWindowClosed",

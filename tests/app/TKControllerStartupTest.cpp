@@ -58,7 +58,7 @@ TEST_P(MasterPasswordCaseTest, StoredStateChoosesTheCase)
     controller.cloudUserExists = row.cloudUserExists;
     if (!row.protectedDatabase) {
         // The lock panel on a database without a password: the forced set-up sets one, which then unlocks.
-        controller.passwordSetWhenForced = QStringLiteral("Correct-Horse-7");
+        forcedPassword.passwordSet = QStringLiteral("Correct-Horse-7");
         lockPanelAnswer = QStringLiteral("Correct-Horse-7");
     }
     // The sign-in panel is closed as a sign-in would close it (its flow is tested on its own).
@@ -292,11 +292,11 @@ TEST_F(ControllerFixture, ControllerIsTheFacadesControllerWhileItLives)
     useFixtureData();
     {
         RecordingController& controller = makeController();
-        controller.setVisibleWindow(ShellHooks::kVisibleWindowPatternPassword);
+        controller.lockFlow().setVisibleWindow(ShellHooks::kVisibleWindowPatternPassword);
         EXPECT_EQ(ShellHooks::visibleWindow(), ShellHooks::kVisibleWindowPatternPassword);
         ShellHooks::setMPassword(QStringLiteral("Correct-Horse-7"));
-        EXPECT_EQ(controller.mPassword(), QStringLiteral("Correct-Horse-7"));
-        controller.setVisibleWindow(ShellHooks::kVisibleWindowNone);
+        EXPECT_EQ(controller.lockFlow().session().mPassword(), QStringLiteral("Correct-Horse-7"));
+        controller.lockFlow().setVisibleWindow(ShellHooks::kVisibleWindowNone);
     }
     m_controller.reset();
     EXPECT_EQ(ShellHooks::visibleWindow(), ShellHooks::kVisibleWindowNone);

@@ -61,7 +61,7 @@ protected:
         QWidget* up = QApplication::activeModalWidget();
         if (auto* panel = qobject_cast<LockPanel*>(up); panel != nullptr && panel->isVisible()) {
             if (way == EndWay::LockPanelQuit) {
-                controller.lockPanelQuit();
+                controller.lockFlow().lockPanelQuit();
             } else if (!panel->isWaiting() && !m_signingIn) {
                 // Posted: the alerts it brings up run their own loops, in which this timer must fire again.
                 m_signingIn = true;
@@ -99,7 +99,7 @@ protected:
         case EndWay::LockPanelQuit:
         case EndWay::TenthWrongPassword:
             // As the auto-lock does: the lock panel comes up over the question.
-            QTimer::singleShot(0, &controller, [&controller] { controller.displayLockPanel(); });
+            QTimer::singleShot(0, &controller, [&controller] { controller.lockFlow().displayLockPanel(); });
             break;
         }
     }

@@ -12,6 +12,7 @@
 #include "cloud/CloudPreferenceKeys.h"
 #include "cloud/CloudSession.h"
 #include "cloud/CloudStatusSteps.h"
+#include "facade/SessionPassword.h"
 #include "facade/TessarinDataBaseWrapper.h"
 #include "lock/CloudSignInPanel.h"
 #include "lock/CloudSyncChangePasswordPanel.h"
@@ -25,9 +26,10 @@
 using CloudAccountStores::facade;
 using CloudAccountStores::store;
 
-CloudAccount::CloudAccount(CloudAccountHost& host, QObject* parent)
+CloudAccount::CloudAccount(CloudAccountHost& host, const SessionPassword& session, QObject* parent)
     : QObject(parent)
     , m_host(host)
+    , m_session(session)
     , m_cloudPanels(new CloudPanelsState(this))
 {
     CloudSession::install(this);
@@ -35,22 +37,23 @@ CloudAccount::CloudAccount(CloudAccountHost& host, QObject* parent)
 
 namespace {
 
-std::function<std::unique_ptr<CloudAccount>(CloudAccountHost&)>& accountMaker()
+std::function<std::unique_ptr<CloudAccount>(CloudAccountHost&, const SessionPassword&)>& accountMaker()
 {
-    static std::function<std::unique_ptr<CloudAccount>(CloudAccountHost&)> maker;
+    static std::function<std::unique_ptr<CloudAccount>(CloudAccountHost&, const SessionPassword&)> maker;
     return maker;
 }
 
 } // namespace
 
-std::unique_ptr<CloudAccount> CloudAccount::make(CloudAccountHost& host)
+std::unique_ptr<CloudAccount> CloudAccount::make(CloudAccountHost& host, const SessionPassword& session)
 {
     if (accountMaker())
-        return accountMaker()(host);
-    return std::make_unique<CloudAccount>(host);
+        return accountMaker()(host, session);
+    return std::make_unique<CloudAccount>(host, session);
 }
 
-void CloudAccount::setMakerForTesting(std::function<std::unique_ptr<CloudAccount>(CloudAccountHost&)> maker)
+void CloudAccount::setMakerForTesting(
+    std::function<std::unique_ptr<CloudAccount>(CloudAccountHost&, const SessionPassword&)> maker)
 {
     accountMaker() = std::move(maker);
 }
@@ -199,7 +202,7 @@ QString CloudAccount::stringWithPercentEscape(const QString& text)
 
 QString CloudAccount::mPassword()
 {
-    return m_host.mPassword();
+    return m_session.sessionPassword().value_or(QString());
 }
 
 int CloudAccount::visibleWindowCode()

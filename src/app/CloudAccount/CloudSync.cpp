@@ -138,7 +138,7 @@ void CloudAccount::performSyncingWithCloudServer()
     };
     const auto outcome = std::make_shared<Outcome>();
     const QString user = TessarinDataBaseWrapper::SharedTessarinDataBaseWrapper().getDefaultUser();
-    const QString password = m_host.mPassword();
+    const QString password = mPassword();
     m_cloudSyncPassRunning = true;
     runBlockingCloudStep(
         [&manager, user, password, outcome] {

@@ -1,11 +1,10 @@
-// The controller's side of the cloud account: the step log, the window on screen, the master password in memory,
-// the main window's cloud indicators and the lock flow's side of the account's password panels; and the window's
-// steps of the cloud reports, which the account signals.
+// The controller's side of the cloud account: the step log, the window on screen, the main window's cloud indicators,
+// what sharing and mail need of the list and the exports, and the way to the lock flow; and the window's steps of the
+// cloud reports, which the account signals.
 #include "app/TKController.h"
 
 #include "app/CloudAccountHost.h"
 #include "app/ImportExportPanels.h"
-#include "app/LockPanelHost.h"
 #include "app/MainWindow.h"
 #include "app/RecordBrowser.h"
 #include "app/RecordDetailsPane.h"
@@ -18,8 +17,8 @@
 #include <QCheckBox>
 #include <QLabel>
 
-// A member class, so that the lock flow's counter, countdown and lock-out stay private to the controller.
-class TKController::CloudAccountSide final : public CloudAccountHost, public LockPanelHost {
+// A member class, so that what it reaches stays private to the controller.
+class TKController::CloudAccountSide final : public CloudAccountHost {
 public:
     CloudAccountSide(TKController& controller, std::function<void(const QString&)> noteStep,
         std::function<DebugLogWriter&()> debugLog, std::function<void(const QString&)> logEvent)
@@ -31,8 +30,7 @@ public:
     }
 
     void noteStep(const QString& name) override { m_noteStep(name); }
-    int visibleWindow() override { return m_controller.visibleWindow(); }
-    QString mPassword() override { return m_controller.mPassword(); }
+    int visibleWindow() override { return m_controller.m_lockFlow->visibleWindow(); }
     DebugLogWriter& debugLog() override { return m_debugLog(); }
     void animateSyncButton(bool animate) override { m_controller.animateSyncButton(animate); }
 
@@ -109,44 +107,7 @@ public:
     }
 
     void addLogEvent(const QString& event) override { m_logEvent(event); }
-    LockPanelHost& lockPanelHost() override { return *this; }
-
-    // --- LockPanelHost ---
-    void setVisibleWindow(int window) override { m_controller.setVisibleWindow(window); }
-    bool shouldLockInfoDisplay() override { return m_controller.shouldLockInfoDisplay(); }
-    void setShouldLockInfoDisplay(bool flag) override { m_controller.setShouldLockInfoDisplay(flag); }
-    int numberOfAttempts() override { return m_controller.m_numberOfAttempts; }
-    void setNumberOfAttempts(int count) override { m_controller.m_numberOfAttempts = count; }
-    void startWaitCountdown(int seconds, std::function<void(int)> showSecondsLeft) override
-    {
-        m_controller.startWaitCountdown(seconds, std::move(showSecondsLeft));
-    }
-    void stopWaitCountdown() override { m_controller.stopWaitCountdown(); }
-    void lockAfterTenthFailure(const QString& user, QDialog& panel) override
-    {
-        m_controller.lockAfterTenthFailure(user, panel);
-    }
-    UnlockedSession& unlockedSession() override { return m_controller.unlockedSession(); }
-    void showUnlockedDatabase() override { m_controller.showUnlockedDatabase(); }
-    void reloadRecordTable() override { m_controller.reloadRecordTable(); }
-    void addLoginEvent() override
-    {
-        m_controller.eventLog().addLogEvent(QStringLiteral("Login"), QStringLiteral("Login"), QString(), QString());
-    }
-    void terminate() override { m_controller.terminate(); }
-    void setMSaveBackUpIsDone(bool flag) override { m_controller.setMSaveBackUpIsDone(flag); }
-    bool isValidPassword(const QString& password, bool isStartUp) override
-    {
-        return m_controller.isValidPassword(password, isStartUp);
-    }
-    bool changePasswordLocally() override { return m_controller.changePasswordLocally(m_controller.facade()); }
-    PasswordPanel& passwordPanel() override { return m_controller.passwordPanel(); }
-    StartupPasswordPanel& startupPasswordPanel() override { return m_controller.startupPasswordPanel(); }
-    TSNPatternSetPasswordWindowController& patternSetPasswordWindow() override
-    {
-        return m_controller.patternSetPasswordWindow();
-    }
-    void orderOutPasswordPanel() override { m_controller.orderOutPasswordPanel(); }
+    LockPanelHost& lockPanelHost() override { return *m_controller.m_lockFlow; }
 
 private:
     TKController& m_controller;

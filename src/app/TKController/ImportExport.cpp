@@ -495,7 +495,7 @@ std::optional<QString> TKController::runExportCommand(int tag)
         TKRunAlertPanel(kTitle, kExportFailed, kOK);
         return std::nullopt;
     }
-    showAlertOnMainThread(kExportSucceeded);
+    LockFlow::showAlertOnMainThread(kExportSucceeded);
     return *path;
 }
 
@@ -562,7 +562,7 @@ void TKController::qrfExportpasswordPanelOK()
         TKRunAlertPanel(kTitle, MasterPasswordRule::mismatchMessage(), kOK);
         return;
     }
-    if (!isValidPassword(password, false)) {
+    if (!m_lockFlow->isValidPassword(password, false)) {
         TKRunAlertPanel(kTitle, MasterPasswordRule::refusalMessage(), kOK);
         return;
     }

@@ -287,7 +287,7 @@ void TKController::showScreenForType(int row)
         showTypesViewController();
         break;
     case TSNLeftPaneCellView::kLockRow:
-        displayLockPanel();
+        m_lockFlow->displayLockPanel();
         break;
     default:
         break;

@@ -105,7 +105,7 @@ void TKController::applicationWillTerminate()
     // The store's file keeps what the quit changed.
     (void)store().synchronize();
     m_deviceSync->stopServer();
-    m_session.clear();
+    m_lockFlow->unlockedSession().clear();
     m_shouldTerminateImmediately = true;
 }
 

@@ -107,10 +107,7 @@ void TKController::logout()
 
 void TKController::terminateWithoutQuitWork()
 {
-    m_saveBackUpIsDone = true;
-    m_shouldTerminateImmediately = true;
-    if (m_mainWindow != nullptr)
-        m_mainWindow->setUpdatesEnabled(false);
+    m_lockFlowHost->skipQuitWork();
     terminate();
 }
 

@@ -51,7 +51,7 @@ void TKController::buildToolbarItems()
     connect(&window, &MainWindow::toolbarStyleChanged, this, showLabels);
     showLabels();
     connect(&window, &MainWindow::preferencesButtonClicked, this, [this] { displayOptionsPanel(); });
-    connect(&window, &MainWindow::lockButtonClicked, this, [this] { displayLockPanel(); });
+    connect(&window, &MainWindow::lockButtonClicked, this, [this] { m_lockFlow->displayLockPanel(); });
     window.giveSyncButtonTo(syncButtonSpin());
     // The button does what the Cloud Sync command does: one synchronisation pass now.
     connect(&window, &MainWindow::syncButtonClicked, this, [this] { startSyncingWithCloudServer(); });

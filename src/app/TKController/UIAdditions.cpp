@@ -339,12 +339,12 @@ void TKController::selectedPopTypeWithTitle(const QString& title)
 
 void TKController::updateUsers()
 {
-    initializePasswordPanel();
+    m_lockFlow->initializePasswordPanel();
 }
 
 void TKController::userChanged(const QVariant& sender)
 {
-    logoutUser(sender);
+    m_lockFlow->logoutUser(sender);
 }
 
 void TKController::updateTableColumnsWithSelectedItem(const QString&) { }
@@ -937,7 +937,7 @@ void TKController::performMenuAction(QAction& item)
         {A::kSetPassword, [this] { setPassword(); }},
         {A::kEditTypes, [this] { editTypes(); }},
         {A::kEditCategories, [this] { displayEditCategoryPanel(); }},
-        {A::kLock, [this] { displayLockPanel(); }},
+        {A::kLock, [this] { m_lockFlow->displayLockPanel(); }},
         {A::kReset, [this, &item] { resetTessarin(item.text()); }},
         {A::kShowHelp, [this] { showHelp(); }},
         {A::kSendFeedback, [this] { sendFeedback(); }},

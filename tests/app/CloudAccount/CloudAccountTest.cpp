@@ -165,14 +165,14 @@ TEST_P(UnlockReportTest, OnlyARefusalKeepsThePanelUp)
 {
     const UnlockReportCase& unlock = GetParam();
     RecordingController& controller = cloudController();
-    controller.initializePasswordPanel();
+    controller.lockFlow().initializePasswordPanel();
     ASSERT_EQ(data->wrapper().setNumberofAttemptsLeft(5, user), FacadeResult::Success);
     if (unlock.prepare)
         unlock.prepare(*this);
-    controller.correctPasswordEntered(unlock.password);
+    controller.lockFlow().correctPasswordEntered(unlock.password);
     FacadeResult code = FacadeResult::Success;
     EXPECT_EQ(data->wrapper().numberofAttemptsLeft(user, &code), unlock.unlocked ? 0 : 5);
-    EXPECT_EQ(controller.lockPanel().result() == QDialog::Accepted, unlock.unlocked);
+    EXPECT_EQ(controller.lockFlow().lockPanel().result() == QDialog::Accepted, unlock.unlocked);
 }
 
 INSTANTIATE_TEST_SUITE_P(Services, UnlockReportTest,
@@ -209,12 +209,12 @@ TEST_F(CloudAccountTest, AFirstRunRegistersTheAccountAndItsMethod)
     setStored(kDatabaseUpdated, std::nullopt);
     RecordingController& controller = cloudController();
     const QString firstUser = facade().getDefaultUser();
-    controller.prepareStartupPasswordPanel();
-    StartupPasswordPanel& panel = controller.startupPasswordPanel();
+    controller.lockFlow().prepareStartupPasswordPanel();
+    StartupPasswordPanel& panel = controller.lockFlow().startupPasswordPanel();
     panel.newPassword()->setText(QStringLiteral("Blue-Kettle-4"));
     panel.confirmPassword()->setText(QStringLiteral("Blue-Kettle-4"));
     panel.hintField()->setText(QStringLiteral("kitchen"));
-    EXPECT_TRUE(controller.startupPasswordPanelOK());
+    EXPECT_TRUE(controller.lockFlow().startupPasswordPanelOK());
     EXPECT_EQ(scripts(), QStringList({"saveUser.php", "saveSyncMethod.php"}));
     ASSERT_TRUE(accounts->has(firstUser));
     EXPECT_EQ(accounts->account(firstUser).password, QStringLiteral("Blue-Kettle-4"));
@@ -228,10 +228,10 @@ TEST_F(CloudAccountTest, AFirstRunRegistersTheAccountAndItsMethod)
     chooseSyncMethod(SyncMethod::kNone);
     setStored(kDatabaseUpdated, std::nullopt);
     RecordingController& again = cloudController();
-    again.prepareStartupPasswordPanel();
-    again.startupPasswordPanel().newPassword()->setText(QStringLiteral("Blue-Kettle-5"));
-    again.startupPasswordPanel().confirmPassword()->setText(QStringLiteral("Blue-Kettle-5"));
-    EXPECT_FALSE(again.startupPasswordPanelOK());
+    again.lockFlow().prepareStartupPasswordPanel();
+    again.lockFlow().startupPasswordPanel().newPassword()->setText(QStringLiteral("Blue-Kettle-5"));
+    again.lockFlow().startupPasswordPanel().confirmPassword()->setText(QStringLiteral("Blue-Kettle-5"));
+    EXPECT_FALSE(again.lockFlow().startupPasswordPanelOK());
     EXPECT_EQ(messages().last(), QStringLiteral("Please check your network settings and try again."));
     EXPECT_FALSE(facade().validatePasswordForUser(facade().getDefaultUser(), QStringLiteral("Blue-Kettle-5"), nullptr));
 }
@@ -265,21 +265,21 @@ TEST_F(CloudAccountTest, ThePasswordPanelShowsTheAccountsHintDeciphered)
 {
     accounts->add(user, {kCloudAccountPassword, 1, 1, QStringLiteral("green gate")});
     RecordingController& controller = cloudController();
-    controller.preparePasswordPanel();
-    EXPECT_EQ(controller.passwordPanel().hintField()->text(), QStringLiteral("green gate"));
+    controller.lockFlow().preparePasswordPanel();
+    EXPECT_EQ(controller.lockFlow().passwordPanel().hintField()->text(), QStringLiteral("green gate"));
     CloudSettings::setForTesting(CloudSettings());
-    controller.preparePasswordPanel();
-    EXPECT_EQ(controller.passwordPanel().hintField()->text(), QString()) << "no service, no hint";
+    controller.lockFlow().preparePasswordPanel();
+    EXPECT_EQ(controller.lockFlow().passwordPanel().hintField()->text(), QString()) << "no service, no hint";
 }
 
 TEST_F(CloudAccountTest, TheMailedHintTellsWhatTheServiceDid)
 {
     RecordingController& controller = cloudController();
     alerts.answerNext(kAlertDefaultReturn);
-    controller.emailHint();
+    controller.lockFlow().emailHint();
     accounts->add(user, {kCloudAccountPassword, 1, 1, QStringLiteral("green gate")});
     alerts.answerNext(kAlertDefaultReturn);
-    controller.emailHint();
+    controller.lockFlow().emailHint();
     const QStringList shown = messages();
     ASSERT_EQ(shown.size(), 4);
     EXPECT_EQ(shown[1], QStringLiteral("Hint is Empty"));

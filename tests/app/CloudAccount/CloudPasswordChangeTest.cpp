@@ -73,7 +73,7 @@ protected:
     // A cloud account on a host without a controller, whose window code the test sets.
     CloudAccount& accountOnFakeHost()
     {
-        m_account = std::make_unique<CloudAccount>(host);
+        m_account = std::make_unique<CloudAccount>(host, host.lock.unlockedSession());
         return *m_account;
     }
 
@@ -94,8 +94,8 @@ protected:
         const QString& confirm, const QString& hint = QStringLiteral("my hint"))
     {
         RecordingController& controller = accountController(method);
-        controller.preparePasswordPanel();
-        PasswordPanel& panel = controller.passwordPanel();
+        controller.lockFlow().preparePasswordPanel();
+        PasswordPanel& panel = controller.lockFlow().passwordPanel();
         panel.oldPassword()->setText(oldPassword);
         panel.newPassword()->setText(newPassword);
         panel.confirmPassword()->setText(confirm);
@@ -114,7 +114,8 @@ protected:
     // Waits (a short limit) until the answer reached changePassword.
     bool answered(RecordingController& controller)
     {
-        return QTest::qWaitFor([&] { return controller.visibleWindow() == 0 || !alerts.alerts().isEmpty(); }, 8000);
+        return QTest::qWaitFor(
+            [&] { return controller.lockFlow().visibleWindow() == 0 || !alerts.alerts().isEmpty(); }, 8000);
     }
 
     // The account's password was changed on another device; the controller runs with the cloud installed.
@@ -160,7 +161,7 @@ protected:
             if (patternWindow->isVisible())
                 patternWindow->findChild<QPushButton*>(QStringLiteral("mCancelButton"))->click();
         };
-        controller.didPressPatternSetPassword(false);
+        controller.lockFlow().didPressPatternSetPassword(false);
     }
 
     // Runs the start-up cloud password panel and sends it once: the user chosen on it (empty: the one it shows), the
@@ -210,13 +211,13 @@ TEST_P(ChangeChecks, RefuseInOrderAndSendNothing)
         row.reachable ? ReachabilityMonitor::Status::Reachable : ReachabilityMonitor::Status::NotReachable;
     RecordingController& controller = changePanel(
         method, QString::fromUtf8(row.oldPassword), QString::fromUtf8(row.newPassword), QString::fromUtf8(row.confirm));
-    controller.passwordPanelOK();
+    controller.lockFlow().passwordPanelOK();
     ASSERT_EQ(alerts.alerts().size(), 1);
     if (*row.message != '\0')
         EXPECT_EQ(alerts.alerts().first().message, QString::fromUtf8(row.message));
     EXPECT_FALSE(scripts().contains(QStringLiteral("savePassword.php")));
     EXPECT_FALSE(scripts().contains(QStringLiteral("savePasswordOffline.php")));
-    EXPECT_EQ(controller.visibleWindow(), 0);
+    EXPECT_EQ(controller.lockFlow().visibleWindow(), 0);
     EXPECT_TRUE(passwordIs(kChangeOldPassword));
 }
 
@@ -246,8 +247,8 @@ TEST_P(ChangeThroughAccount, TheAccountChangesFirstAndItsAnswerSetsThePassword)
 {
     RecordingController& controller =
         changePanel(GetParam().method, kChangeOldPassword, kChangeNewPassword, kChangeNewPassword);
-    controller.passwordPanelOK();
-    EXPECT_EQ(controller.visibleWindow(), ShellHooks::kVisibleWindowPasswordChange);
+    controller.lockFlow().passwordPanelOK();
+    EXPECT_EQ(controller.lockFlow().visibleWindow(), ShellHooks::kVisibleWindowPasswordChange);
     ASSERT_TRUE(answered(controller));
     EXPECT_TRUE(alerts.alerts().isEmpty()) << alertMessages().join('|').toStdString();
     // The service got the enciphered passwords and the hint; the database follows.
@@ -257,7 +258,7 @@ TEST_P(ChangeThroughAccount, TheAccountChangesFirstAndItsAnswerSetsThePassword)
     for (const auto& request : server->log())
         EXPECT_EQ(request.body.indexOf(kChangeNewPassword.toUtf8()), -1);
     EXPECT_TRUE(passwordIs(kChangeNewPassword));
-    EXPECT_EQ(controller.mPassword(), kChangeNewPassword);
+    EXPECT_EQ(controller.lockFlow().session().mPassword(), kChangeNewPassword);
     EXPECT_FALSE(
         controller.cloudAccount().activitySheet() != nullptr && controller.cloudAccount().activitySheet()->isVisible());
 }
@@ -271,10 +272,10 @@ TEST_P(ChangeThroughAccount, ARefusalKeepsThePasswordAndTheWindow)
     StandInAccounts::Account account = accounts->account(user);
     account.password = QStringLiteral("Elsewhere 9");
     accounts->add(user, account);
-    controller.passwordPanelOK();
+    controller.lockFlow().passwordPanelOK();
     ASSERT_TRUE(answered(controller));
     EXPECT_EQ(alertMessages(), QStringList{kServerFailure});
-    EXPECT_EQ(controller.visibleWindow(), ShellHooks::kVisibleWindowPasswordChange);
+    EXPECT_EQ(controller.lockFlow().visibleWindow(), ShellHooks::kVisibleWindowPasswordChange);
     EXPECT_TRUE(passwordIs(kChangeOldPassword));
 }
 
@@ -303,7 +304,7 @@ TEST_P(WithoutAnOldPassword, ReportsTheMethodAndSetsThePasswordOnlyWhenSaved)
     accounts->add(user, account);
     RecordingController& controller = changePanel(row.method, QString(), kChangeNewPassword, kChangeNewPassword);
 
-    controller.passwordPanelOK();
+    controller.lockFlow().passwordPanelOK();
 
     EXPECT_TRUE(scripts().contains(QStringLiteral("saveSyncMethod.php")));
     EXPECT_FALSE(scripts().contains(QStringLiteral("savePassword.php")));
@@ -325,7 +326,7 @@ TEST_F(CloudPasswordChangeTest, AWiFiAccountNotActiveGetsNothingSentAndTheFailur
         changePanel(SyncMethod::kWiFiOnly, kChangeOldPassword, kChangeNewPassword, kChangeNewPassword);
     data->store().setSyncValue(10, CloudKeys::kUserSubscriptionStatus, user);
     data->store().setSyncValue(10, CloudKeys::kUserSubscriptionStatus);
-    controller.passwordPanelOK();
+    controller.lockFlow().passwordPanelOK();
     ASSERT_TRUE(answered(controller));
     EXPECT_FALSE(scripts().contains(QStringLiteral("savePasswordOffline.php")));
     EXPECT_EQ(alertMessages(), QStringList{kServerFailure});
@@ -355,7 +356,7 @@ protected:
         seen.windowUp = window.isVisible();
         seen.sheetUp = controller.cloudAccount().activitySheet() != nullptr
             && controller.cloudAccount().activitySheet()->isVisible();
-        seen.code = controller.visibleWindow();
+        seen.code = controller.lockFlow().visibleWindow();
         return seen;
     }
 
@@ -383,10 +384,10 @@ protected:
         case ShellHooks::kVisibleWindowPasswordChange: {
             RecordingController& controller =
                 changePanel(SyncMethod::kCloud, kChangeOldPassword, kChangeNewPassword, kChangeNewPassword);
-            controller.passwordPanel().show();
+            controller.lockFlow().passwordPanel().show();
             server.reset();
-            controller.passwordPanelOK();
-            seen = seenWhenTold(controller, controller.passwordPanel());
+            controller.lockFlow().passwordPanelOK();
+            seen = seenWhenTold(controller, controller.lockFlow().passwordPanel());
             break;
         }
         case PasswordPanelKeys::kPatternWindowVisible: {
@@ -533,7 +534,7 @@ TEST_F(CloudPasswordChangeTest, TheCloudChangePanelOpensOnceRefusesByTheRuleAndS
     int opened = 0;
     onModalWindow = [&](QWidget* window) {
         auto* panel = qobject_cast<CloudSyncChangePasswordPanel*>(window);
-        if (panel == nullptr || controller.visibleWindow() != 0)
+        if (panel == nullptr || controller.lockFlow().visibleWindow() != 0)
             return;
         if (++opened == 1) {
             controller.cloudAccount().cloudSyncSetPassword(2); // a second answer with the same code returns at once
@@ -556,7 +557,7 @@ TEST_F(CloudPasswordChangeTest, TheCloudChangePanelOpensOnceRefusesByTheRuleAndS
     EXPECT_EQ(alerts.alerts().size(), 1);
     EXPECT_TRUE(passwordIs(kChangeNewPassword));
     EXPECT_FALSE(controller.shouldLockInfoDisplay());
-    EXPECT_EQ(controller.visibleWindow(), 0);
+    EXPECT_EQ(controller.lockFlow().visibleWindow(), 0);
     EXPECT_FALSE(controller.cloudAccount().cloudSyncChangePasswordPanel().isVisible());
 }
 
@@ -572,7 +573,7 @@ TEST_F(CloudPasswordChangeTest, ARefusedNewCloudPasswordKeepsThePanelWithItsMess
         panel->newPassword()->setText(QStringLiteral("Not the account's 5"));
         panel->okButton()->click();
         ASSERT_TRUE(QTest::qWaitFor([&] { return !alerts.alerts().isEmpty(); }, 8000));
-        EXPECT_EQ(controller.visibleWindow(), PasswordPanelKeys::kCloudPasswordChangeVisible);
+        EXPECT_EQ(controller.lockFlow().visibleWindow(), PasswordPanelKeys::kCloudPasswordChangeVisible);
         panel->reject();
     };
     controller.cloudAccount().cloudSyncSetPassword(2);
@@ -599,7 +600,7 @@ TEST_F(CloudPasswordChangeTest, TheRightOldPasswordReKeysTheDatabase)
     const QString path = facade().databaseFilePathForUser(user, nullptr);
     sendCloudPasswordPanel(controller, QString(), false, kChangeOldPassword, kChangeNewPassword);
     EXPECT_TRUE(alerts.alerts().isEmpty()) << alertMessages().join('|').toStdString();
-    EXPECT_EQ(controller.visibleWindow(), 0);
+    EXPECT_EQ(controller.lockFlow().visibleWindow(), 0);
     EXPECT_TRUE(passwordIs(kChangeNewPassword));
     EXPECT_FALSE(passwordIs(kChangeOldPassword));
     EXPECT_TRUE(QFileInfo::exists(path));
@@ -656,7 +657,7 @@ TEST_F(CloudPasswordChangeTest, AForgottenPasswordTouchesOnlyTheUserChosenOnTheP
 
     RecordingController& controller = makeController();
     installCloud(controller);
-    controller.initializePasswordPanel();
+    controller.lockFlow().initializePasswordPanel();
     ASSERT_EQ(controller.selectedUserTitleInLoackPanel(), user);
     sendCloudPasswordPanel(controller, second, true, QStringLiteral("Not remembered"), kChangeNewPassword);
 

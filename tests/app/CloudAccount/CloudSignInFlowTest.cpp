@@ -55,7 +55,7 @@ protected:
         startService(user, account, leaf);
         RecordingController& controller = makeController();
         installCloud(controller);
-        controller.createLockPanelTabView();
+        controller.lockFlow().createLockPanelTabView();
         controller.cloudAccount().initialize_InitialSetPwdPopUpButton();
         return controller;
     }
@@ -189,7 +189,7 @@ TEST_F(CloudSignInFlowTest, ChoosingAnotherUserShowsThatUsersCount)
     popup->setCurrentText(user);
     EXPECT_FALSE(panel().attemptsLabel()->isHidden());
     EXPECT_EQ(panel().attemptsLabel()->text(), QStringLiteral("4 attempts left"));
-    EXPECT_EQ(m_controller->mNumberOfAttempts(), 6);
+    EXPECT_EQ(m_controller->lockFlow().mNumberOfAttempts(), 6);
 }
 
 // --- Accepted ---
@@ -227,7 +227,7 @@ TEST_P(CloudSignInAcceptedTest, ASignedInAccountsPasswordBecomesTheMasterPasswor
     FacadeResult code = FacadeResult::Success;
     EXPECT_EQ(facade().validatePasswordForUser(user, kSignInCloudPassword, &code), row.passwordSet);
     EXPECT_EQ(store().objectForKey(kDatabaseUpdated).toBool(), row.passwordSet);
-    EXPECT_EQ(controller.mPassword(), kSignInCloudPassword);
+    EXPECT_EQ(controller.lockFlow().session().mPassword(), kSignInCloudPassword);
     // A cloud account brings its own types and categories; any other method starts from the built-in set.
     const bool defaultsAdded = row.method != SyncMethod::kCloud;
     EXPECT_EQ(hasBusiness(), defaultsAdded);
@@ -454,7 +454,7 @@ protected:
     {
         CloudSignInFlowTest::SetUp();
         startService(user, {kSignInCloudPassword, 1, 1, {}});
-        account = std::make_unique<CloudAccount>(host);
+        account = std::make_unique<CloudAccount>(host, host.lock.unlockedSession());
         account->initialize_InitialSetPwdPopUpButton();
     }
     void TearDown() override

@@ -43,7 +43,7 @@ protected:
     CloudAccount& account()
     {
         if (!m_account)
-            m_account = std::make_unique<CloudAccount>(host);
+            m_account = std::make_unique<CloudAccount>(host, host.lock.unlockedSession());
         return *m_account;
     }
     // The controller, for what the lock panel and the settings screens attach to its account.
@@ -181,7 +181,7 @@ TEST_F(CloudStateTest, TheSessionIsTheAccountsWhileItLives)
     EXPECT_EQ(CloudSession::current().mPassword(), QString());
     // The controller's account answers with the master password in memory.
     makeController();
-    m_controller->setMPassword(QStringLiteral("secret"));
+    m_controller->lockFlow().setMPassword(QStringLiteral("secret"));
     EXPECT_EQ(CloudSession::current().mPassword(), QStringLiteral("secret"));
     m_controller.reset();
     EXPECT_EQ(CloudSession::current().mPassword(), QString());
@@ -302,7 +302,7 @@ TEST_F(CloudStateTest, RandomIntegerStaysInItsRange)
 TEST_F(CloudStateTest, UserPopupsTakeNamesOnceAndShowTheSelection)
 {
     TKController& controlling = controller();
-    controlling.initializePasswordPanel();
+    controlling.lockFlow().initializePasswordPanel();
     CloudAccount& cloud = controlling.cloudAccount();
     QComboBox signIn;
     QComboBox passwordChange;
@@ -317,7 +317,7 @@ TEST_F(CloudStateTest, UserPopupsTakeNamesOnceAndShowTheSelection)
     const QString tricky = QStringLiteral("a<b>@example.org");
     cloud.addItemsWithTitlesInmUserPopupButton({user, tricky});
     cloud.addItemsWithTitlesInmUserPopupButton({tricky});
-    auto* lockPopup = controlling.lockPanel().findChild<QComboBox*>(QStringLiteral("mUserPopupButton"));
+    auto* lockPopup = controlling.lockFlow().lockPanel().findChild<QComboBox*>(QStringLiteral("mUserPopupButton"));
     ASSERT_NE(lockPopup, nullptr);
     for (QComboBox* popup : {lockPopup, &signIn, &passwordChange}) {
         ASSERT_EQ(popup->count(), 2);
@@ -342,7 +342,7 @@ TEST_F(CloudStateTest, UserPopupsTakeNamesOnceAndShowTheSelection)
 TEST_F(CloudStateTest, TheBrowserSignInAddressCarriesNoCredentials)
 {
     TKController& controlling = controller();
-    controlling.setMPassword(QStringLiteral("master"));
+    controlling.lockFlow().setMPassword(QStringLiteral("master"));
     CloudAccount& cloud = controlling.cloudAccount();
     EXPECT_EQ(cloud.browserLoginUrl(), QString());
     SystemDefaults::setValue(QLatin1String(SiteAddresses::kCloudWebSiteKey), QStringLiteral("https://web.example/"));

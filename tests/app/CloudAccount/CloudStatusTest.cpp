@@ -37,8 +37,8 @@ using StatusController = RecordingController;
 // only when a test asks for it.
 class StatusAccount : public CloudAccount {
 public:
-    explicit StatusAccount(CloudAccountHost& host)
-        : CloudAccount(host)
+    StatusAccount(CloudAccountHost& host, const SessionPassword& session)
+        : CloudAccount(host, session)
         , m_host(host)
     {
     }
@@ -88,9 +88,10 @@ protected:
         useFixtureData();
         chooseSyncMethod(method);
         // Its cloud account records the calls whose arguments matter.
-        CloudAccount::setMakerForTesting([](CloudAccountHost& host) -> std::unique_ptr<CloudAccount> {
-            return std::make_unique<StatusAccount>(host);
-        });
+        CloudAccount::setMakerForTesting(
+            [](CloudAccountHost& host, const SessionPassword& session) -> std::unique_ptr<CloudAccount> {
+                return std::make_unique<StatusAccount>(host, session);
+            });
         StatusController& controller = makeShownController<StatusController>();
         steps.clear();
         return controller;
@@ -195,7 +196,7 @@ TEST_F(CloudStatusTest, EachReportFromARequestThreadTakesItsStepsAndSetsTheAccou
         SCOPED_TRACE(testing::Message() << "method " << row.method << ", type " << row.type << ", code " << row.code);
         store().setSyncValue(row.method, SettingsKeys::kSyncMethod);
         controller.setUpgradeNeeded(row.upgradeNeeded);
-        controller.setVisibleWindow(row.waitingWindow);
+        controller.lockFlow().setVisibleWindow(row.waitingWindow);
         // The items read the other way before, so the handler must set them.
         menuItem(MenuItemTags::kResetTessarinMenuItemTag).setText(QStringLiteral("before"));
         menuItem(MenuItemTags::kResetTessarinMenuItemTag).setVisible(false);
@@ -214,7 +215,7 @@ TEST_F(CloudStatusTest, EachReportFromARequestThreadTakesItsStepsAndSetsTheAccou
         EXPECT_FALSE(steps.contains(QStringLiteral("cloudSyncSetPassword:1")));
         clock.advance(1);
         EXPECT_EQ(steps.count(QStringLiteral("cloudSyncSetPassword:1")), row.asksForPassword ? 1 : 0);
-        controller.setVisibleWindow(kStatusNoWindow);
+        controller.lockFlow().setVisibleWindow(kStatusNoWindow);
     }
 }
 
@@ -363,7 +364,7 @@ TEST_F(CloudStatusTest, TheDownloadRefreshKeepsTheChosenCategoryAndTypeAndEmptie
 TEST_F(CloudStatusTest, APasswordChangeReportedWhileTheMainThreadWaitsOnARequestThreadEndsBoth)
 {
     StatusController& controller = shownFor(SyncMethod::kCloud);
-    controller.setVisibleWindow(kStatusChangePanel);
+    controller.lockFlow().setVisibleWindow(kStatusChangePanel);
     // The main thread waits for a request thread that posts the change's answer before it ends, as a synchronous
     // request does; a handler that made the poster wait for the main thread would keep both waiting.
     NotificationCenter* poster = &center;
@@ -379,7 +380,7 @@ TEST_F(CloudStatusTest, APasswordChangeReportedWhileTheMainThreadWaitsOnARequest
     while (!steps.contains(QStringLiteral("changePassword")) && limit.elapsed() < 5000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     EXPECT_TRUE(steps.contains(QStringLiteral("changePassword")));
-    controller.setVisibleWindow(kStatusNoWindow);
+    controller.lockFlow().setVisibleWindow(kStatusNoWindow);
 }
 
 } // namespace

@@ -238,7 +238,7 @@ TEST_P(ActivitySheetParentTest, TheVisibleWindowCodeNamesTheSheetsWindow)
 {
     useFixtureData();
     FakeCloudAccountHost host;
-    CloudAccount controller(host);
+    CloudAccount controller(host, host.lock.unlockedSession());
     std::array<std::unique_ptr<QWidget>, 6> windows;
     for (int code = 1; code <= 5; ++code) {
         windows[std::size_t(code)] = std::make_unique<QWidget>();
@@ -270,13 +270,13 @@ TEST_F(ControllerFixture, TheChangePasswordPanelIsTheSheetsWindowForItsCodeAndAG
 {
     useFixtureData();
     RecordingController& controlling = makeController();
-    PasswordPanel& panel = controlling.passwordPanel();
+    PasswordPanel& panel = controlling.lockFlow().passwordPanel();
     CloudAccount& controller = controlling.cloudAccount();
     EXPECT_EQ(controller.passwordWindowForCode(ShellHooks::kVisibleWindowPasswordChange), &panel);
 
     QWidget given;
     given.show();
-    controlling.setVisibleWindow(ShellHooks::kVisibleWindowPasswordChange);
+    controlling.lockFlow().setVisibleWindow(ShellHooks::kVisibleWindowPasswordChange);
     controller.showProgressWindowWithWindow(&given);
     ASSERT_NE(controller.activitySheet(), nullptr);
     EXPECT_EQ(controller.activitySheet()->shownOn(), &given);
@@ -287,7 +287,7 @@ TEST_F(ControllerFixture, ADismissalAfterAShowFromAnotherThreadLeavesNoSheetUp)
 {
     useFixtureData();
     FakeCloudAccountHost host;
-    CloudAccount controller(host);
+    CloudAccount controller(host, host.lock.unlockedSession());
     QWidget window;
     window.show();
     std::thread([&controller, &window] {

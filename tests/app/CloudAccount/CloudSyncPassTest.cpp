@@ -86,7 +86,7 @@ protected:
         storeAccount(method, status);
         host.setPassword(kPassPassword);
         m_account.reset();
-        m_account = std::make_unique<CloudAccount>(host);
+        m_account = std::make_unique<CloudAccount>(host, host.lock.unlockedSession());
         return *m_account;
     }
 
@@ -327,10 +327,10 @@ protected:
     {
         storeAccount(SyncMethod::kCloud, 1);
         CloudPassController& made = makeShownController<CloudPassController>();
-        made.createLockPanelTabView();
-        made.initializePasswordPanel();
+        made.lockFlow().createLockPanelTabView();
+        made.lockFlow().initializePasswordPanel();
         installCloud(made);
-        made.setMPassword(kPassPassword);
+        made.lockFlow().setMPassword(kPassPassword);
         return made;
     }
 };
@@ -360,7 +360,7 @@ std::optional<bool> enterAtStartup(CloudPassController& pass)
 
 std::optional<bool> enterByUnlocking(CloudPassController& pass)
 {
-    pass.displayLockPanel();
+    pass.lockFlow().displayLockPanel();
     return std::nullopt;
 }
 

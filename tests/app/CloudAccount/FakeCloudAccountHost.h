@@ -19,8 +19,9 @@
 #include <memory>
 #include <optional>
 
-// A cloud account's host without a controller or window: the window on screen and the master password are what the
-// test sets, the steps and the indicators are recorded, and the menu items are plain actions.
+// A cloud account's host without a controller or window: the window on screen and the master password (in the lock
+// side's session, which the account is handed) are what the test sets, the steps and the indicators are recorded, and
+// the menu items are plain actions.
 class FakeCloudAccountHost : public CloudAccountHost {
 public:
     void noteStep(const QString& name) override
@@ -29,16 +30,8 @@ public:
         steps.append(name);
     }
     int visibleWindow() override { return window.load(); }
-    QString mPassword() override
-    {
-        QMutexLocker locker(&m_lock);
-        return password;
-    }
-    void setPassword(const QString& text)
-    {
-        QMutexLocker locker(&m_lock);
-        password = text;
-    }
+    // The master password in the session the account is handed.
+    void setPassword(const QString& text) { lock.unlockedSession().setPassword(text); }
     DebugLogWriter& debugLog() override { return DebugLogWriter::sharedWriter(); }
     void animateSyncButton(bool animate) override { spinning = animate; }
     void showSyncButton(bool shown) override { buttonShown = shown; }
@@ -106,7 +99,6 @@ public:
     }
 
     std::atomic<int> window{0};
-    QString password;
     QStringList steps;
     std::atomic<bool> spinning{false};
     bool buttonShown = false;

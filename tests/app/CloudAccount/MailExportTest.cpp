@@ -306,7 +306,7 @@ protected:
     }
 
     FakeCloudAccountHost host;
-    std::unique_ptr<CloudAccount> account = std::make_unique<CloudAccount>(host);
+    std::unique_ptr<CloudAccount> account = std::make_unique<CloudAccount>(host, host.lock.unlockedSession());
 };
 
 TEST_P(MailPanelRecipientTest, AMissingOrInvalidRecipientKeepsThePanel)

@@ -69,7 +69,7 @@ protected:
         controller = &makeShownController();
         installCloud(*controller);
         // Signed in: the password in use is the account's.
-        controller->setMPassword(kAccountPassword);
+        controller->lockFlow().setMPassword(kAccountPassword);
         if (!withDetailsView)
             controller->setRecordDetailsPane(&pane);
     }

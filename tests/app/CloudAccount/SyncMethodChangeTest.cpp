@@ -35,7 +35,7 @@ protected:
     // The account on a host without a controller, with its side of the method change installed.
     void makeAccount()
     {
-        m_account = std::make_unique<CloudAccount>(host);
+        m_account = std::make_unique<CloudAccount>(host, host.lock.unlockedSession());
         m_account->installSyncMethodChange();
     }
 

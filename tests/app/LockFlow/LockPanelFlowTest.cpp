@@ -70,8 +70,8 @@ protected:
             data->restart();
         chooseSyncMethod(SyncMethod::kNone);
         RecordingController& controller = makeController();
-        controller.createLockPanelTabView();
-        controller.initializePasswordPanel();
+        controller.lockFlow().createLockPanelTabView();
+        controller.lockFlow().initializePasswordPanel();
         return controller;
     }
 
@@ -83,7 +83,7 @@ protected:
     }
     void storeCount(int count) { ASSERT_EQ(facade().setNumberofAttemptsLeft(count, user()), FacadeResult::Success); }
 
-    LockPanel& panel() { return m_controller->lockPanel(); }
+    LockPanel& panel() { return m_controller->lockFlow().lockPanel(); }
     QPushButton* signIn() { return panel().findChild<QPushButton*>(QStringLiteral("mLackPanelOKButton")); }
     QLineEdit* field() { return panel().findChild<QLineEdit*>(QStringLiteral("mPasswordField")); }
     QToolButton* touchID() { return panel().findChild<QToolButton*>(QStringLiteral("mLackPanelTouchIDButton")); }
@@ -93,7 +93,7 @@ protected:
     void give(const QString& text)
     {
         panel().setPasswordText(text);
-        m_controller->lockPanelOK();
+        m_controller->lockFlow().lockPanelOK();
     }
 
     QStringList alertMessages() const
@@ -116,7 +116,7 @@ protected:
     bool runPanel(const std::function<void()>& whileShown)
     {
         soon([whileShown] { whileShown(); });
-        return m_controller->showLockPanel(user());
+        return m_controller->lockFlow().showLockPanel(user());
     }
 
     FakeBiometrics biometrics;
@@ -143,8 +143,8 @@ TEST_P(FailureTableTest, EachFailureStoresItsCountAndBringsItsOutcome)
     const QString databaseFile = facade().databaseFilePathForUser(user(), &code);
     ASSERT_TRUE(QFile::exists(databaseFile));
     storeCount(row.failures - 1);
-    controller.popupUserChange();
-    controller.lockPanelPattern(row.pattern);
+    controller.lockFlow().popupUserChange();
+    controller.lockFlow().lockPanelPattern(row.pattern);
 
     give(QStringLiteral("wrong"));
 
@@ -220,7 +220,7 @@ TEST_F(LockFlowFixture, AfterTheFourthFailureTheButtonCountsDownOneSecondApartWi
 {
     prepare();
     storeCount(3);
-    m_controller->popupUserChange();
+    m_controller->lockFlow().popupUserChange();
     give(QStringLiteral("wrong"));
 
     TSNPatternView* grid = panel().patternView();
@@ -276,7 +276,7 @@ TEST_F(LockFlowFixture, TheFifthFailuresCountdownRunsOnDuringItsWarning)
 {
     prepare();
     storeCount(4);
-    m_controller->popupUserChange();
+    m_controller->lockFlow().popupUserChange();
     ClockMovingAlerts moving(clock, signIn());
     give(QStringLiteral("wrong"));
     EXPECT_EQ(moving.titleDuringWarning, QStringLiteral("Wait 7"));
@@ -297,7 +297,7 @@ TEST_F(LockFlowFixture, SevenStoredOpensWithThreeLeftAndTheNextFailureWaitsTwent
         give(QStringLiteral("wrong"));
         clock.advance(1000);
         titleAfterOneSecond = signIn()->text();
-        m_controller->lockPanelQuit();
+        m_controller->lockFlow().lockPanelQuit();
     });
     EXPECT_FALSE(unlocked);
     EXPECT_FALSE(waiting);
@@ -342,9 +342,9 @@ TEST_F(LockFlowFixture, RightPasswordAfterNineFailuresUnlocksStoresZeroAndLogsTh
 
     EXPECT_EQ(leaves, 0);
     EXPECT_EQ(storedCount(), 0);
-    EXPECT_EQ(controller.mNumberOfAttempts(), 0);
+    EXPECT_EQ(controller.lockFlow().mNumberOfAttempts(), 0);
     EXPECT_EQ(sounds.played, QStringList{SoundPlayer::kLockSoundName});
-    EXPECT_EQ(controller.mPassword(), kFlowPassword);
+    EXPECT_EQ(controller.lockFlow().session().mPassword(), kFlowPassword);
     EXPECT_EQ(TessarinDataBaseWrapper::passwordForSync(), std::optional<QString>(kFlowPassword));
     const QVariantMap last = eventLog->logArrary().last().toMap();
     EXPECT_EQ(last.value(QStringLiteral("Event")), QStringLiteral("Login"));
@@ -382,7 +382,7 @@ TEST_F(LockFlowFixture, AfterALockNeitherServiceObtainsThePasswordAndItWasWipedO
     ASSERT_EQ(unlocked.facadeSync, std::optional<QString>(kFlowPassword));
     ASSERT_EQ(unlocked.cloud, kFlowPassword);
     ASSERT_EQ(unlocked.cloudSync, kFlowPassword);
-    const int wipesBefore = controller.unlockedSession().wipes();
+    const int wipesBefore = controller.lockFlow().unlockedSession().wipes();
 
     // Looked at once the panel's session runs, before the fixture answers the panel with the password.
     std::optional<PasswordSeen> locked;
@@ -390,10 +390,10 @@ TEST_F(LockFlowFixture, AfterALockNeitherServiceObtainsThePasswordAndItWasWipedO
     QString userWhileLocked = QStringLiteral("not looked at");
     soon([&] {
         locked = passwordSeen();
-        wipesWhileLocked = controller.unlockedSession().wipes() - wipesBefore;
-        userWhileLocked = controller.unlockedSession().user();
+        wipesWhileLocked = controller.lockFlow().unlockedSession().wipes() - wipesBefore;
+        userWhileLocked = controller.lockFlow().unlockedSession().user();
     });
-    controller.displayLockPanel();
+    controller.lockFlow().displayLockPanel();
 
     ASSERT_TRUE(locked);
     EXPECT_TRUE(locked->deviceSync.isEmpty());
@@ -402,8 +402,8 @@ TEST_F(LockFlowFixture, AfterALockNeitherServiceObtainsThePasswordAndItWasWipedO
     EXPECT_TRUE(locked->cloudSync.isEmpty());
     EXPECT_EQ(wipesWhileLocked, 1);
     EXPECT_TRUE(userWhileLocked.isEmpty());
-    EXPECT_EQ(controller.mPassword(), kFlowPassword);
-    EXPECT_EQ(controller.unlockedSession().user(), user());
+    EXPECT_EQ(controller.lockFlow().session().mPassword(), kFlowPassword);
+    EXPECT_EQ(controller.lockFlow().unlockedSession().user(), user());
 }
 
 TEST_F(LockFlowFixture, AfterAQuitNeitherServiceObtainsThePassword)
@@ -412,7 +412,7 @@ TEST_F(LockFlowFixture, AfterAQuitNeitherServiceObtainsThePassword)
     lockPanelAnswer = kFlowPassword;
     controller.performInitialPasswordCheck();
     ASSERT_EQ(SyncUi::mPassword(), kFlowPassword);
-    const int wipesBefore = controller.unlockedSession().wipes();
+    const int wipesBefore = controller.lockFlow().unlockedSession().wipes();
 
     controller.terminate();
 
@@ -421,7 +421,7 @@ TEST_F(LockFlowFixture, AfterAQuitNeitherServiceObtainsThePassword)
     EXPECT_TRUE(quit.deviceSync.isEmpty());
     EXPECT_EQ(quit.facadeSync, std::nullopt);
     EXPECT_TRUE(quit.cloud.isEmpty());
-    EXPECT_EQ(controller.unlockedSession().wipes() - wipesBefore, 1);
+    EXPECT_EQ(controller.lockFlow().unlockedSession().wipes() - wipesBefore, 1);
 }
 
 TEST_F(LockFlowFixture, TheStopResponseEndsThePanelAndNoSoundPlaysWhenSwitchedOff)
@@ -432,7 +432,7 @@ TEST_F(LockFlowFixture, TheStopResponseEndsThePanelAndNoSoundPlaysWhenSwitchedOf
     soon([&] { give(kFlowPassword); });
     panel().initializePasswordPanel(user());
     QObject::connect(&panel(), &QDialog::finished, [&](int code) { response = code; });
-    EXPECT_TRUE(m_controller->showLockPanel(user()));
+    EXPECT_TRUE(m_controller->lockFlow().showLockPanel(user()));
     EXPECT_NE(response, ModalSession::kModalResponseAbort);
     EXPECT_TRUE(sounds.played.isEmpty());
 }
@@ -443,11 +443,11 @@ TEST_F(LockFlowFixture, APatternsDigitsTypedWithTheKeyboardHalfUnlock)
 {
     prepare(QStringLiteral("123654"));
     EXPECT_TRUE(runPanel([&] {
-        m_controller->lockPanelPattern(false);
+        m_controller->lockFlow().lockPanelPattern(false);
         give(QStringLiteral("123654"));
     }));
     EXPECT_FALSE(store().objectForKey(kPasswordSetUsingPattern).toBool());
-    EXPECT_EQ(m_controller->mPassword(), QStringLiteral("123654"));
+    EXPECT_EQ(m_controller->lockFlow().session().mPassword(), QStringLiteral("123654"));
 }
 
 TEST_F(LockFlowFixture, ADrawnPatternFillsBothFieldsAndUnlocks)
@@ -466,14 +466,14 @@ TEST_F(LockFlowFixture, ADrawnPatternFillsBothFieldsAndUnlocks)
                 plain = text;
         });
     EXPECT_TRUE(runPanel([&] {
-        m_controller->lockPanelPattern(true);
+        m_controller->lockFlow().lockPanelPattern(true);
         drawOnGrid(*panel().patternView(), {1, 2, 3, 6, 5, 4});
     }));
     EXPECT_EQ(secure, QStringLiteral("123654"));
     EXPECT_EQ(plain, QStringLiteral("123654"));
     EXPECT_TRUE(field()->text().isEmpty());
     EXPECT_TRUE(store().objectForKey(kPasswordSetUsingPattern).toBool());
-    EXPECT_EQ(m_controller->mPassword(), QStringLiteral("123654"));
+    EXPECT_EQ(m_controller->lockFlow().session().mPassword(), QStringLiteral("123654"));
 }
 
 // --- Locking the running application and quitting ---
@@ -482,7 +482,7 @@ TEST_F(LockFlowFixture, LockingWhileLockedDoesNothing)
 {
     RecordingController& controller = prepare();
     controller.setShouldLockInfoDisplay(true);
-    controller.displayLockPanel();
+    controller.lockFlow().displayLockPanel();
     EXPECT_FALSE(panel().isVisible());
     EXPECT_FALSE(eventNames().contains(QStringLiteral("Lock Application")));
     EXPECT_TRUE(alerts.alerts().isEmpty());
@@ -491,7 +491,7 @@ TEST_F(LockFlowFixture, LockingWhileLockedDoesNothing)
 TEST_F(LockFlowFixture, LockingWithoutAMasterPasswordSaysSoAndStaysUnlocked)
 {
     RecordingController& controller = prepare(QString());
-    controller.displayLockPanel();
+    controller.lockFlow().displayLockPanel();
     ASSERT_EQ(alerts.alerts().size(), 1);
     EXPECT_EQ(alerts.alerts().first().message, QStringLiteral("You need to set password first."));
     EXPECT_FALSE(controller.shouldLockInfoDisplay());
@@ -504,7 +504,7 @@ TEST_F(LockFlowFixture, LockingAndUnlockingLogsTheLockAndStartsASyncPass)
     ASSERT_TRUE(facade().decryptWrapperWithPassword(kFlowPassword));
     setStored(kPlaySoundOnLockAndUnlock, QVariant(1));
     lockPanelAnswer = kFlowPassword;
-    controller.displayLockPanel();
+    controller.lockFlow().displayLockPanel();
     EXPECT_TRUE(eventNames().contains(QStringLiteral("Lock Application")));
     EXPECT_EQ(sounds.played.size(), 2); // locking and the right password
     EXPECT_FALSE(controller.shouldLockInfoDisplay());
@@ -523,7 +523,7 @@ TEST_F(LockFlowFixture, LockingRemovesTheClearAttachmentCopies)
         file.write("clear attachment");
     }
     lockPanelAnswer = kFlowPassword;
-    controller.displayLockPanel();
+    controller.lockFlow().displayLockPanel();
     EXPECT_TRUE(eventNames().contains(QStringLiteral("Lock Application")));
     EXPECT_FALSE(QFileInfo::exists(copy));
     EXPECT_FALSE(QFileInfo::exists(controller.temporaryCopiesFolder()));
@@ -533,8 +533,8 @@ TEST_F(LockFlowFixture, QuitOnALaterLockPanelQuitsWithoutTheExitSynchronisation)
 {
     RecordingController& controller = prepare();
     ASSERT_TRUE(facade().decryptWrapperWithPassword(kFlowPassword));
-    soon([&] { controller.lockPanelQuit(); });
-    controller.displayLockPanel();
+    soon([&] { controller.lockFlow().lockPanelQuit(); });
+    controller.lockFlow().displayLockPanel();
     EXPECT_EQ(leaves, 1);
     EXPECT_FALSE(controller.mNeedToDoSynchOnExit());
     EXPECT_FALSE(steps.contains(QStringLiteral("runDatabaseSync")));
@@ -543,7 +543,7 @@ TEST_F(LockFlowFixture, QuitOnALaterLockPanelQuitsWithoutTheExitSynchronisation)
 TEST_F(LockFlowFixture, QuitOnTheStartUpPanelQuitsWithoutTheExitSave)
 {
     RecordingController& controller = prepare();
-    soon([&] { controller.lockPanelQuit(); });
+    soon([&] { controller.lockFlow().lockPanelQuit(); });
     controller.performInitialPasswordCheck();
     EXPECT_EQ(leaves, 1);
     EXPECT_TRUE(controller.mSaveBackUpIsDone());
@@ -597,7 +597,7 @@ TEST_P(AutoLockTest, ResigningActiveSchedulesTheLockOnlyWhenItApplies)
     }
     ASSERT_EQ(facade().setAutoLock(row.autoLock, row.minutes), FacadeResult::Success);
     controller.applicationWillResignActive();
-    EXPECT_EQ(controller.hasPendingAutoLock(), row.scheduled);
+    EXPECT_EQ(controller.lockFlow().hasPendingAutoLock(), row.scheduled);
     if (!row.scheduled)
         return;
     clock.advance(std::int64_t{row.minutes} * 60000 - 1);
@@ -643,7 +643,7 @@ TEST_F(LockFlowFixture, AWakePastTheAutoLockTimeLocksAtOnceAndAnEarlierWakeWaits
     systemEvents.wake();
     QApplication::processEvents();
     EXPECT_FALSE(eventNames().contains(QStringLiteral("Lock Application")));
-    EXPECT_TRUE(controller.hasPendingAutoLock());
+    EXPECT_TRUE(controller.lockFlow().hasPendingAutoLock());
     // Asleep again, past the limit: the wake locks at once.
     clock.clock.set(clock.clock.nowMs() + 60 * 60000);
     systemEvents.wake();
@@ -747,7 +747,7 @@ TEST_F(LockFlowFixture, WithoutBiometricsTheButtonIsHiddenAndSignInIsWide)
         QApplication::processEvents();
         shown = touchID()->isVisible();
         frame = signIn()->geometry();
-        m_controller->lockPanelQuit();
+        m_controller->lockFlow().lockPanelQuit();
     });
     EXPECT_FALSE(shown);
     EXPECT_EQ(frame, LockPanelRules::signInButtonFrame(false));
@@ -785,7 +785,7 @@ TEST_P(BiometricTest, ThePromptStartsAtOnceAndItsReplyUnlocksOrSaysWhy)
             biometrics.answer(*row.success, row.error);
         QApplication::processEvents();
         if (panel().isVisible())
-            m_controller->lockPanelQuit();
+            m_controller->lockFlow().lockPanelQuit();
     });
     EXPECT_TRUE(shown);
     EXPECT_EQ(frame, LockPanelRules::signInButtonFrame(true));
@@ -796,7 +796,7 @@ TEST_P(BiometricTest, ThePromptStartsAtOnceAndItsReplyUnlocksOrSaysWhy)
         ASSERT_FALSE(alerts.alerts().isEmpty());
         EXPECT_EQ(alerts.alerts().last().message, QString::fromUtf8(row.alert));
     } else {
-        EXPECT_EQ(m_controller->mPassword(), kFlowPassword);
+        EXPECT_EQ(m_controller->lockFlow().session().mPassword(), kFlowPassword);
     }
 }
 
@@ -815,9 +815,9 @@ TEST_F(LockFlowFixture, TheHintOfACarriedOverInstallationIsShownOrSaidToBeMissin
     prepare();
     setStored(kIsAppUpgraded, QVariant(false));
     setStored(kHint, QVariant(QStringLiteral("my first cat")));
-    m_controller->lockPanelHint();
+    m_controller->lockFlow().lockPanelHint();
     setStored(kHint, std::nullopt);
-    m_controller->lockPanelHint();
+    m_controller->lockFlow().lockPanelHint();
     ASSERT_EQ(alerts.alerts().size(), 2);
     EXPECT_EQ(alerts.alerts()[0].title, QStringLiteral("The Hint"));
     EXPECT_EQ(alerts.alerts()[0].message, QStringLiteral("my first cat"));
@@ -849,7 +849,7 @@ TEST_F(LockFlowFixture, NeitherLogFileHoldsAPasswordOrPatternGiven)
     give(QStringLiteral("741852"));
     lockPanelAnswer = QStringLiteral("Secret-9753");
     m_controller->performInitialPasswordCheck();
-    ASSERT_EQ(m_controller->mPassword(), QStringLiteral("Secret-9753"));
+    ASSERT_EQ(m_controller->lockFlow().session().mPassword(), QStringLiteral("Secret-9753"));
     ASSERT_TRUE(debugLog->writeFile());
     ASSERT_TRUE(eventLog->saveLog());
     for (const QString& path : {debugLog->getFilePath(), homePath("Documents/Tessarin/TessarinLogFile.plist")}) {

@@ -1,10 +1,11 @@
-// Setting the first master password, changing it, and the set-pattern window's way back to the controller.
-#include "app/TKController.h"
-#include "app/TKController/PasswordWindows.h"
+// Setting the first master password, changing it, and the set-pattern window's way back to the lock flow.
+#include "app/LockFlow.h"
+#include "app/LockFlow/PasswordWindows.h"
 
+#include "app/CloudAccount.h"
+#include "app/LockFlowHost.h"
 #include "app/PasswordPanelKeys.h"
 #include "app/StartupPreferenceKeys.h"
-#include "app/TKEventLoggerWindowController.h"
 #include "cloud/TSNRequestManager.h"
 #include "facade/ExchangeHooks.h"
 #include "facade/PasswordTexts.h"
@@ -32,14 +33,14 @@ using namespace PasswordPanelKeys;
 
 namespace {
 
-QString trController(const char* text)
+QString trLockFlow(const char* text)
 {
-    return QCoreApplication::translate("TKController", text);
+    return QCoreApplication::translate("LockFlow", text);
 }
 
 void passwordAlert(const QString& message)
 {
-    TKRunAlertPanel(MasterPasswordRule::alertTitle(), message, trController("OK"));
+    TKRunAlertPanel(MasterPasswordRule::alertTitle(), message, trLockFlow("OK"));
 }
 
 // The line of the first-run panel that names the sync method; none for a method not chosen.
@@ -47,11 +48,11 @@ QString syncMethodName(int method)
 {
     switch (method) {
     case SyncMethod::kCloud:
-        return trController("Tessarin Cloud Services");
+        return trLockFlow("Tessarin Cloud Services");
     case SyncMethod::kWiFiOnly:
-        return trController("Keep Tessarin local and sync through Wi-Fi network");
+        return trLockFlow("Keep Tessarin local and sync through Wi-Fi network");
     case SyncMethod::kNone:
-        return trController("I don't need Tessarin Sync");
+        return trLockFlow("I don't need Tessarin Sync");
     default:
         return QString();
     }
@@ -61,47 +62,46 @@ QString syncMethodName(int method)
 
 // --- The holder of the windows ---
 
-TKControllerPasswordWindows::TKControllerPasswordWindows(TKController& controller)
-    : QObject(&controller)
-    , patternDelegate(controller)
+LockFlowPasswordWindows::LockFlowPasswordWindows(LockFlow& flow, LockFlowHost& host)
+    : QObject(&flow)
+    , patternDelegate(flow, host)
 {
 }
 
-TKControllerPasswordWindows::~TKControllerPasswordWindows() = default;
+LockFlowPasswordWindows::~LockFlowPasswordWindows() = default;
 
-TKControllerPasswordWindows& TKController::passwordWindows()
+LockFlowPasswordWindows& LockFlow::passwordWindows()
 {
     if (!m_passwordWindows)
-        m_passwordWindows = new TKControllerPasswordWindows(*this);
+        m_passwordWindows = new LockFlowPasswordWindows(*this, m_host);
     return *m_passwordWindows;
 }
 
-StartupPasswordPanel& TKController::startupPasswordPanel()
+StartupPasswordPanel& LockFlow::startupPasswordPanel()
 {
     auto& windows = passwordWindows();
     if (!windows.startup) {
         windows.startup = std::make_unique<StartupPasswordPanel>();
         StartupPasswordPanel* panel = windows.startup.get();
         connect(panel, &StartupPasswordPanel::okRequested, this, [this] { (void)startupPasswordPanelOK(); });
-        connect(panel, &StartupPasswordPanel::quitRequested, this, &TKController::startupPasswordPanelQuit);
+        connect(panel, &StartupPasswordPanel::quitRequested, this, &LockFlow::startupPasswordPanelQuit);
         connect(panel, &StartupPasswordPanel::patternRequested, this, [this] { didPressPatternSetPassword(true); });
-        connect(panel->noPasswordBox(), &QCheckBox::toggled, this, &TKController::donotWantToSetPasswordNow);
-        connect(panel->newPassword()->revealCheckBox(), &QCheckBox::toggled, this, &TKController::showNewPassword);
-        connect(
-            panel->confirmPassword()->revealCheckBox(), &QCheckBox::toggled, this, &TKController::showConfirmPassword);
+        connect(panel->noPasswordBox(), &QCheckBox::toggled, this, &LockFlow::donotWantToSetPasswordNow);
+        connect(panel->newPassword()->revealCheckBox(), &QCheckBox::toggled, this, &LockFlow::showNewPassword);
+        connect(panel->confirmPassword()->revealCheckBox(), &QCheckBox::toggled, this, &LockFlow::showConfirmPassword);
     }
     return *windows.startup;
 }
 
-PasswordPanel& TKController::passwordPanel()
+PasswordPanel& LockFlow::passwordPanel()
 {
     auto& windows = passwordWindows();
     if (!windows.change) {
         windows.change = std::make_unique<PasswordPanel>();
         PasswordPanel* panel = windows.change.get();
-        m_cloudAccount->setPasswordWindowForCode(ShellHooks::kVisibleWindowPasswordChange, panel);
-        connect(panel, &PasswordPanel::okRequested, this, &TKController::passwordPanelOK);
-        connect(panel, &PasswordPanel::cancelRequested, this, &TKController::passwordPanelCancel);
+        m_host.cloudAccount().setPasswordWindowForCode(ShellHooks::kVisibleWindowPasswordChange, panel);
+        connect(panel, &PasswordPanel::okRequested, this, &LockFlow::passwordPanelOK);
+        connect(panel, &PasswordPanel::cancelRequested, this, &LockFlow::passwordPanelCancel);
         connect(panel, &PasswordPanel::patternRequested, this, [this] { didPressPatternSetPassword(false); });
         for (int tag : {PasswordPanel::kOldRevealTag, PasswordPanel::kNewRevealTag, PasswordPanel::kConfirmRevealTag})
             connect(panel->pairForRevealTag(tag)->revealCheckBox(), &QCheckBox::toggled, this,
@@ -110,7 +110,7 @@ PasswordPanel& TKController::passwordPanel()
     return *windows.change;
 }
 
-TSNPatternSetPasswordWindowController& TKController::patternSetPasswordWindow()
+TSNPatternSetPasswordWindowController& LockFlow::patternSetPasswordWindow()
 {
     auto& windows = passwordWindows();
     if (!windows.pattern) {
@@ -122,7 +122,7 @@ TSNPatternSetPasswordWindowController& TKController::patternSetPasswordWindow()
 
 // --- The rule ---
 
-bool TKController::isValidPassword(const QString& password, bool isStartUp)
+bool LockFlow::isValidPassword(const QString& password, bool isStartUp)
 {
     if (isStartUp && startupPasswordPanel().noPasswordBox()->isChecked()) {
         if (!password.isEmpty()) {
@@ -139,24 +139,24 @@ bool TKController::isValidPassword(const QString& password, bool isStartUp)
 
 // --- The first-run panel ---
 
-void TKController::prepareStartupPasswordPanel()
+void LockFlow::prepareStartupPasswordPanel()
 {
     StartupPasswordPanel& panel = startupPasswordPanel();
     // The name as the window title shows it; the first run's own user has no name a person gave it, so its line would
     // only say "User: Stand alone" and is left out.
     const QString user = TessarinDataBaseWrapper::userNameByRemovingStandaloneKeyFromString(facade().getDefaultUser());
     const bool named = user != UserFolderNames::standAloneUserName();
-    panel.userLine()->setText(named ? trController("User: %1").arg(user) : QString());
+    panel.userLine()->setText(named ? trLockFlow("User: %1").arg(user) : QString());
     panel.userLine()->setVisible(named);
-    const QString method = syncMethodName(userCloudSyncStatus());
+    const QString method = syncMethodName(m_host.cloudAccount().userCloudSyncStatus());
     if (!method.isEmpty())
         panel.syncMethodLine()->setText(method);
     panel.clearEntries();
 }
 
-void TKController::passwordCheckForFirstRun()
+void LockFlow::passwordCheckForFirstRun()
 {
-    noteStep(QStringLiteral("passwordCheckForFirstRun"));
+    m_host.noteStep(QStringLiteral("passwordCheckForFirstRun"));
     prepareStartupPasswordPanel();
     const QVariant databaseUpdated = store().objectForKey(kDatabaseUpdated);
     if (store().objectForKey(kApplicationFirstRun).toBool() == false && databaseUpdated.isValid()
@@ -167,7 +167,7 @@ void TKController::passwordCheckForFirstRun()
     (void)ModalSession::run(panel);
 }
 
-bool TKController::startupPasswordPanelOK()
+bool LockFlow::startupPasswordPanelOK()
 {
     StartupPasswordPanel& panel = startupPasswordPanel();
     if (!isValidPassword(panel.newPassword()->text(), true)) {
@@ -186,24 +186,25 @@ bool TKController::startupPasswordPanelOK()
     // The password in use stays with the session until the new one holds.
     m_session.setAside();
     m_session.setPassword(newPassword);
-    m_cloudAccount->showProgressWindowWithWindow(&panel);
+    m_host.cloudAccount().showProgressWindowWithWindow(&panel);
     const QString user = facade().getDefaultUser();
-    const int method = userCloudSyncStatus();
+    const int method = m_host.cloudAccount().userCloudSyncStatus();
     bool registered = false;
     if (method == SyncMethod::kCloud) {
         store().setValue(hint, kHint);
-        registered = m_cloudAccount->saveUserSynchronouslyWithUsername(user, newPassword);
+        registered = m_host.cloudAccount().saveUserSynchronouslyWithUsername(user, newPassword);
     } else if (method == SyncMethod::kWiFiOnly || method == SyncMethod::kNone) {
         store().setValue(hint, kHint);
-        (void)m_cloudAccount->saveUserSynchronouslyWithUsername(user, newPassword); // the next call's answer decides
-        registered = m_cloudAccount->updateSyncMethodOnServer(method, user, newPassword);
+        (void)m_host.cloudAccount().saveUserSynchronouslyWithUsername(
+            user, newPassword); // the next call's answer decides
+        registered = m_host.cloudAccount().updateSyncMethodOnServer(method, user, newPassword);
     }
-    m_cloudAccount->dismissProgressWindow();
+    m_host.cloudAccount().dismissProgressWindow();
 
     if (store().objectForKey(StartupKeys::kIsOptOut).toInt() != 1 && !registered) {
         m_session.restoreAside();
-        TKRunAlertPanel(trController("Tessarin Dadi"),
-            trController("Please check your network settings and try again."), trController("OK"));
+        TKRunAlertPanel(trLockFlow("Tessarin Dadi"), trLockFlow("Please check your network settings and try again."),
+            trLockFlow("OK"));
         return false;
     }
     if (facade().setPassword(newPassword, hint, true) != FacadeResult::Success) {
@@ -218,10 +219,10 @@ bool TKController::startupPasswordPanelOK()
     if (panel.sampleRecordsBox()->isChecked())
         ExchangeHooks::importQRFFile(facade(), kSampleRecordsPath);
     if (facade().saveToDataBase() != FacadeResult::Success)
-        debugLog().writeObject(QStringLiteral("First run: the default types and categories could not be saved"));
+        m_host.debugLog().writeObject(QStringLiteral("First run: the default types and categories could not be saved"));
     store().setValue(true, kDatabaseUpdated);
     if (!store().synchronize())
-        debugLog().writeObject(QStringLiteral("First run: the preferences could not be written"));
+        m_host.debugLog().writeObject(QStringLiteral("First run: the preferences could not be written"));
     (void)facade().setPasswordTypePattern(false, user); // stores the flag only; cannot fail
 
     // From the set-pattern window, that window's dismissal ends this panel's session (dismissSetPassword).
@@ -232,16 +233,16 @@ bool TKController::startupPasswordPanelOK()
     return true;
 }
 
-void TKController::startupPasswordPanelQuit()
+void LockFlow::startupPasswordPanelQuit()
 {
     store().setValue(true, kApplicationFirstRun);
     if (!store().synchronize())
-        debugLog().writeObject(QStringLiteral("First run: the preferences could not be written"));
-    setMSaveBackUpIsDone(true);
-    terminate();
+        m_host.debugLog().writeObject(QStringLiteral("First run: the preferences could not be written"));
+    m_host.setMSaveBackUpIsDone(true);
+    m_host.terminate();
 }
 
-void TKController::donotWantToSetPasswordNow(bool on)
+void LockFlow::donotWantToSetPasswordNow(bool on)
 {
     StartupPasswordPanel& panel = startupPasswordPanel();
     for (QWidget* input : {static_cast<QWidget*>(panel.newPassword()), static_cast<QWidget*>(panel.confirmPassword()),
@@ -249,44 +250,44 @@ void TKController::donotWantToSetPasswordNow(bool on)
         input->setEnabled(!on);
 }
 
-void TKController::setStringForNEwPassword(const QString& newPassword, const QString& confirmPassword)
+void LockFlow::setStringForNEwPassword(const QString& newPassword, const QString& confirmPassword)
 {
     // Each pair copies its text into its twin.
     startupPasswordPanel().newPassword()->setText(newPassword);
     startupPasswordPanel().confirmPassword()->setText(confirmPassword);
 }
 
-void TKController::orderOutPasswordPanel()
+void LockFlow::orderOutPasswordPanel()
 {
     startupPasswordPanel().hide();
     startupPasswordPanel().clearEntries();
 }
 
-void TKController::showNewPassword(bool on)
+void LockFlow::showNewPassword(bool on)
 {
     startupPasswordPanel().newPassword()->setRevealed(on);
 }
 
-void TKController::showConfirmPassword(bool on)
+void LockFlow::showConfirmPassword(bool on)
 {
     startupPasswordPanel().confirmPassword()->setRevealed(on);
 }
 
 // --- The set-or-change panel ---
 
-void TKController::preparePasswordPanel()
+void LockFlow::preparePasswordPanel()
 {
     PasswordPanel& panel = passwordPanel();
-    const QString user = selectedUserTitleInLoackPanel();
+    const QString user = m_host.cloudAccount().selectedUserTitleInLoackPanel();
     panel.clearPasswords();
     panel.setOldPasswordShown(facade().isPasswordEnableForUser(user, nullptr));
-    panel.hintField()->setText(m_cloudAccount->getPasswordHint());
+    panel.hintField()->setText(m_host.cloudAccount().getPasswordHint());
     panel.strength()->reset();
     panel.setWindowTitle(user);
     panel.offlineAlertLabel()->setVisible(store().objectForKey(kShouldEnableOfflineMode).toBool());
 }
 
-void TKController::setPassword()
+void LockFlow::setPassword()
 {
     preparePasswordPanel();
     (void)ModalSession::run(passwordPanel());
@@ -294,43 +295,44 @@ void TKController::setPassword()
     passwordPanel().clearPasswords();
 }
 
-void TKController::passwordPanelOK()
+void LockFlow::passwordPanelOK()
 {
     PasswordPanel& panel = passwordPanel();
-    const QString user = selectedUserTitleInLoackPanel();
+    const QString user = m_host.cloudAccount().selectedUserTitleInLoackPanel();
     if (user != facade().getDefaultUser() || !facade().isPasswordEnableForUser(user, nullptr)) {
-        if (m_cloudAccount->registerUserInServerForSyncMode2and3WithSyncMethod(
-                userCloudSyncStatus(), user, panel.newPassword()->text()))
-            (void)changePasswordLocally(facade());
+        if (m_host.cloudAccount().registerUserInServerForSyncMode2and3WithSyncMethod(
+                m_host.cloudAccount().userCloudSyncStatus(), user, panel.newPassword()->text()))
+            (void)changePasswordLocally();
         return;
     }
     if (store().objectForKey(kShouldEnableOfflineMode).toBool()) {
         // The account's state may have changed while offline: ask the service once before changing.
         store().setValue(false, kShouldEnableOfflineMode);
         (void)store().synchronize();
-        saveUserCloudSyncStatusForEmailId(user);
-        m_cloudAccount->userCloudStatus(false);
-        if (userCloudSyncStatus() != SyncMethod::kCloud) {
+        m_host.cloudAccount().saveUserCloudSyncStatusForEmailId(user);
+        m_host.cloudAccount().userCloudStatus(false);
+        if (m_host.cloudAccount().userCloudSyncStatus() != SyncMethod::kCloud) {
             store().setValue(true, kShouldEnableOfflineMode);
             (void)store().synchronize();
         }
-        (void)m_cloudAccount->canLoginWithUserName(user, panel.oldPassword()->text());
+        (void)m_host.cloudAccount().canLoginWithUserName(user, panel.oldPassword()->text());
     }
-    switch (userCloudSyncStatus()) {
+    switch (m_host.cloudAccount().userCloudSyncStatus()) {
     case SyncMethod::kCloud:
-        m_cloudAccount->changePasswordWhenCloudSyncIsEnabled();
+        m_host.cloudAccount().changePasswordWhenCloudSyncIsEnabled();
         break;
     case SyncMethod::kWiFiOnly:
     case SyncMethod::kNone:
-        m_cloudAccount->changePasswordInWhenCloudSyncIsDisabled();
+        m_host.cloudAccount().changePasswordInWhenCloudSyncIsDisabled();
         break;
     default:
         break; // no method chosen: the panel stays
     }
 }
 
-bool TKController::changePasswordLocally(TessarinDataBaseWrapper& wrapper)
+bool LockFlow::changePasswordLocally()
 {
+    TessarinDataBaseWrapper& wrapper = facade();
     PasswordPanel& panel = passwordPanel();
     const QString user = wrapper.getDefaultUser();
     const QString oldPassword = panel.oldPassword()->text();
@@ -360,7 +362,7 @@ bool TKController::changePasswordLocally(TessarinDataBaseWrapper& wrapper)
     if (const std::optional<QVariantMap> hintDictionary = hintDictionaryForHint(hint)) {
         result = wrapper.setPassword(newPassword, *hintDictionary);
         if (result == FacadeResult::Success)
-            eventLog().addLogEvent(kSetPasswordEvent, QString(), QString(), QString());
+            m_host.addLogEvent(kSetPasswordEvent, QString());
     } else {
         // The facade keeps or removes the keychain copy with the password.
         result = wrapper.setPassword(newPassword, QString(), false);
@@ -375,7 +377,7 @@ bool TKController::changePasswordLocally(TessarinDataBaseWrapper& wrapper)
     return true;
 }
 
-std::optional<QVariantMap> TKController::hintDictionaryForHint(const QString& hint)
+std::optional<QVariantMap> LockFlow::hintDictionaryForHint(const QString& hint)
 {
     if (hint.isEmpty())
         return std::nullopt;
@@ -383,19 +385,19 @@ std::optional<QVariantMap> TKController::hintDictionaryForHint(const QString& hi
         {kUserPasswordHintAnswer, PasswordTexts::hintAnswerText()}, {kUserPasswordHint, hint}};
 }
 
-void TKController::passwordPanelCancel()
+void LockFlow::passwordPanelCancel()
 {
     setVisibleWindow(ShellHooks::kVisibleWindowNone);
     ModalSession::abortModal();
 }
 
-void TKController::showChangePwdPeek(int tag, bool on)
+void LockFlow::showChangePwdPeek(int tag, bool on)
 {
     if (RevealablePasswordField* pair = passwordPanel().pairForRevealTag(tag))
         pair->setRevealed(on);
 }
 
-bool TKController::forcedToSetPasswordForUser(const QString& user)
+bool LockFlow::forcedToSetPasswordForUser(const QString& user)
 {
     const bool installedSampleRecords = facade().mInstallSampleRecords();
     facade().setMInstallSampleRecords(true);
@@ -406,66 +408,66 @@ bool TKController::forcedToSetPasswordForUser(const QString& user)
 
 // --- The set-pattern window ---
 
-void TKController::didPressPatternSetPassword(bool fromFirstRunPanel)
+void LockFlow::didPressPatternSetPassword(bool fromFirstRunPanel)
 {
     setVisibleWindow(kPatternWindowVisible);
     TSNPatternSetPasswordWindowController& window = patternSetPasswordWindow();
     window.setMIsStartUp(fromFirstRunPanel);
-    window.setWindowTitle(trController("Set Unlock Pattern"));
+    window.setWindowTitle(trLockFlow("Set Unlock Pattern"));
     window.configureUI();
     if (ModalSession::run(window) != ModalSession::kModalResponseStop)
         dismissSetPassword();
 }
 
-void TKController::dismissSetPassword()
+void LockFlow::dismissSetPassword()
 {
     ModalSession::stopModal();
 }
 
 bool PatternWindowDelegate::isValidPassword(const QString& password, bool isStartUp)
 {
-    return m_controller.isValidPassword(password, isStartUp);
+    return m_flow.isValidPassword(password, isStartUp);
 }
 
 void PatternWindowDelegate::setStringForNEwPassword(const QString& newPassword, const QString& confirmPassword)
 {
-    m_controller.setStringForNEwPassword(newPassword, confirmPassword);
+    m_flow.setStringForNEwPassword(newPassword, confirmPassword);
 }
 
 bool PatternWindowDelegate::startupPasswordPanelOK()
 {
-    return m_controller.startupPasswordPanelOK();
+    return m_flow.startupPasswordPanelOK();
 }
 
 void PatternWindowDelegate::orderOutPasswordPanel()
 {
-    m_controller.orderOutPasswordPanel();
+    m_flow.orderOutPasswordPanel();
 }
 
 QString PatternWindowDelegate::selectedUserTitleInLoackPanel()
 {
-    return m_controller.selectedUserTitleInLoackPanel();
+    return m_host.cloudAccount().selectedUserTitleInLoackPanel();
 }
 
 void PatternWindowDelegate::setVisibleWindow(int window)
 {
-    m_controller.setVisibleWindow(window);
+    m_flow.setVisibleWindow(window);
 }
 
 bool PatternWindowDelegate::doesUserExistOnCloudServerForEmailID(const QString& user)
 {
-    return m_controller.cloudAccount().doesUserExistOnCloudServerForEmailID(user);
+    return m_host.cloudAccount().doesUserExistOnCloudServerForEmailID(user);
 }
 
 int PatternWindowDelegate::userCloudSyncStatus()
 {
-    return m_controller.userCloudSyncStatus();
+    return m_host.cloudAccount().userCloudSyncStatus();
 }
 
 bool PatternWindowDelegate::registerUserInServerForSyncMode2and3WithSyncMethod(
     int method, const QString& user, const QString& password)
 {
-    return m_controller.cloudAccount().registerUserInServerForSyncMode2and3WithSyncMethod(method, user, password);
+    return m_host.cloudAccount().registerUserInServerForSyncMode2and3WithSyncMethod(method, user, password);
 }
 
 bool PatternWindowDelegate::isNetworkAvalable()
@@ -475,15 +477,15 @@ bool PatternWindowDelegate::isNetworkAvalable()
 
 void PatternWindowDelegate::showProgressWindowWithWindow(QWidget* window)
 {
-    m_controller.cloudAccount().showProgressWindowWithWindow(window);
+    m_host.cloudAccount().showProgressWindowWithWindow(window);
 }
 
 bool PatternWindowDelegate::updatePasswordToServer(const QVariantMap& change)
 {
-    return m_controller.cloudAccount().updatePasswordToServer(change);
+    return m_host.cloudAccount().updatePasswordToServer(change);
 }
 
 bool PatternWindowDelegate::changePasswordInWhenCloudSyncIsDisabled(const QVariantMap& change)
 {
-    return m_controller.cloudAccount().changePasswordInWhenCloudSyncIsDisabled(change);
+    return m_host.cloudAccount().changePasswordInWhenCloudSyncIsDisabled(change);
 }

@@ -23,9 +23,9 @@ public:
 };
 
 // Notes how the lock panel is asked for, and can stand in for it.
-class SwitchController : public RecordingController {
+class SwitchLockFlow : public RecordingLockFlow {
 public:
-    using RecordingController::RecordingController;
+    using RecordingLockFlow::RecordingLockFlow;
     // None: the real panel runs (answered by the fixture).
     std::optional<bool> panelAnswer;
     QString quitTitleWhileShown;
@@ -38,10 +38,10 @@ public:
             quitTitleWhileShown = quit->text();
         popupWhileShown = lockPanel().selectedUserTitle();
         if (panelAnswer) {
-            noteStep(QStringLiteral("showLockPanel"));
+            host().noteStep(QStringLiteral("showLockPanel"));
             return *panelAnswer;
         }
-        return RecordingController::showLockPanel(userName);
+        return RecordingLockFlow::showLockPanel(userName);
     }
 };
 
@@ -84,13 +84,21 @@ protected:
         poster.posted.clear();
     }
 
-    SwitchController& shownController()
+    RecordingController& shownController()
     {
-        SwitchController& controller = makeShownController<SwitchController>();
-        controller.setMPassword(kFirstPassword);
+        lockFlowMaker = [this](LockFlowHost& host) {
+            return std::unique_ptr<LockFlow>(std::make_unique<SwitchLockFlow>(host, forcedPassword));
+        };
+        RecordingController& controller = makeShownController();
+        controller.lockFlow().setMPassword(kFirstPassword);
         controller.setRecentSearches({QStringLiteral("bank")});
         steps.clear();
         return controller;
+    }
+
+    static SwitchLockFlow& flow(RecordingController& controller)
+    {
+        return static_cast<SwitchLockFlow&>(controller.lockFlow());
     }
 
     QStringList titles()
@@ -102,13 +110,14 @@ protected:
     }
 
     // What every switch ends with, for the user now current.
-    void expectFinishedFor(SwitchController& controller, const QString& user)
+    void expectFinishedFor(RecordingController& controller, const QString& user)
     {
         EXPECT_EQ(facade().getDefaultUser(), user);
-        EXPECT_EQ(controller.lockPanel().findChild<QPushButton*>(QStringLiteral("mLockPanelQuitButton"))->text(),
+        EXPECT_EQ(
+            controller.lockFlow().lockPanel().findChild<QPushButton*>(QStringLiteral("mLockPanelQuitButton"))->text(),
             QStringLiteral("Quit"));
-        EXPECT_EQ(controller.quitTitleWhileShown, QStringLiteral("Cancel"));
-        EXPECT_EQ(controller.lockPanel().selectedUserTitle(), user);
+        EXPECT_EQ(flow(controller).quitTitleWhileShown, QStringLiteral("Cancel"));
+        EXPECT_EQ(controller.lockFlow().lockPanel().selectedUserTitle(), user);
         EXPECT_TRUE(store().hasSyncUser(user));
         for (const char* step : {"clearTmpFiles", "cancelAllOperations", "showExpiredReminders", "hideSyncButton",
                  "upgradeSetiingForCloudServices", "authenticateUser"})
@@ -126,21 +135,21 @@ protected:
 TEST_F(UserSwitchTest, AnUnlockedSwitchOpensTheUsersRecordsWithTheVerifiedPassword)
 {
     addSecondUser(kSecondPassword);
-    SwitchController& controller = shownController();
+    RecordingController& controller = shownController();
     lockPanelAnswer = kSecondPassword;
     // No Secret Service: no keychain copy can be read back, and the verified password still opens the records.
     secrets.reachable = false;
 
     controller.userChanged(QVariant(second));
     expectFinishedFor(controller, second);
-    EXPECT_EQ(controller.shownFor, second);
-    EXPECT_EQ(controller.popupWhileShown, second);
+    EXPECT_EQ(flow(controller).shownFor, second);
+    EXPECT_EQ(flow(controller).popupWhileShown, second);
     EXPECT_EQ(poster.posted, QStringList({kDefaultUserChangedNotification}));
     EXPECT_EQ(titles(), QStringList({kSecondUsersRecord}));
-    EXPECT_EQ(controller.mPassword(), kSecondPassword);
+    EXPECT_EQ(controller.lockFlow().session().mPassword(), kSecondPassword);
     // The user's stored selection, its name in the lock panel's pop-up, its own (empty) recent searches.
     EXPECT_EQ(controller.recordBrowser().filteredCategoryID(), GuiFixture::kPersonalUID);
-    EXPECT_EQ(controller.lockPanel().selectedUserTitle(), second);
+    EXPECT_EQ(controller.lockFlow().lockPanel().selectedUserTitle(), second);
     EXPECT_TRUE(controller.recentSearches().isEmpty());
     EXPECT_TRUE(controller.mainWindow()->windowTitle().endsWith(QStringLiteral("Sam")));
     // A user with a master password has its account checked.
@@ -150,11 +159,11 @@ TEST_F(UserSwitchTest, AnUnlockedSwitchOpensTheUsersRecordsWithTheVerifiedPasswo
 TEST_F(UserSwitchTest, ACancelledSwitchFinishesForTheRemainingUser)
 {
     addSecondUser(kSecondPassword);
-    SwitchController& controller = shownController();
+    RecordingController& controller = shownController();
     // The person presses the panel's Cancel.
     lockPanelAnswer.reset();
     soon([&controller] {
-        controller.lockPanel().findChild<QPushButton*>(QStringLiteral("mLockPanelQuitButton"))->click();
+        controller.lockFlow().lockPanel().findChild<QPushButton*>(QStringLiteral("mLockPanelQuitButton"))->click();
     });
 
     controller.userChanged(QVariant(second));
@@ -163,7 +172,7 @@ TEST_F(UserSwitchTest, ACancelledSwitchFinishesForTheRemainingUser)
     EXPECT_EQ(leaves, 0);
     EXPECT_TRUE(poster.posted.isEmpty());
     EXPECT_EQ(titles(), GuiFixture::recordTitles());
-    EXPECT_EQ(controller.mPassword(), kFirstPassword);
+    EXPECT_EQ(controller.lockFlow().session().mPassword(), kFirstPassword);
     // The leaving user's searches were kept and come back.
     EXPECT_EQ(controller.recentSearches(), QVariantList({QStringLiteral("bank")}));
 }
@@ -171,9 +180,9 @@ TEST_F(UserSwitchTest, ACancelledSwitchFinishesForTheRemainingUser)
 TEST_F(UserSwitchTest, AUserWithoutMasterPasswordIsNotYetKnownToTheService)
 {
     addSecondUser(std::nullopt);
-    SwitchController& controller = shownController();
-    controller.panelAnswer = true;
-    controller.setMPassword(QString());
+    RecordingController& controller = shownController();
+    flow(controller).panelAnswer = true;
+    controller.lockFlow().setMPassword(QString());
 
     controller.userChanged(QVariant(second));
     expectFinishedFor(controller, second);

@@ -1,14 +1,15 @@
-// The lock panel's flow: the start-up unlock, locking the running application, typed passwords, drawn patterns and
+// The lock flow itself (made, installed as the facade's controller hook, the host's part of LockPanelHost) and the
+// lock panel's flow: the start-up unlock, locking the running application, typed passwords, drawn patterns and
 // biometric unlocking, the failed-attempt waits and lock-out, the hint and auto-lock. The panel (lock/LockPanel)
 // only shows states; what happens is decided here with lock/LockPanelRules.
-#include "app/TKController.h"
+#include "app/LockFlow.h"
 
 #include "app/AccountSupport.h"
+#include "app/CloudAccount.h"
 #include "app/CloudPanelsState.h"
+#include "app/LockFlowHost.h"
 #include "app/LockPanelPreferenceKeys.h"
-#include "app/MainWindow.h"
 #include "app/StartupPreferenceKeys.h"
-#include "app/TKEventLoggerWindowController.h"
 #include "facade/DistributedNotificationPoster.h"
 #include "facade/TessarinDataBaseWrapper.h"
 #include "lock/LockPanel.h"
@@ -45,30 +46,117 @@ const QString kLockPanelOK = QStringLiteral("OK");
 constexpr int kAccountStatusBlocked = 3;
 constexpr int kAccountStatusToRegister = 7;
 
+std::function<std::unique_ptr<LockFlow>(LockFlowHost&)>& flowMaker()
+{
+    static std::function<std::unique_ptr<LockFlow>(LockFlowHost&)> maker;
+    return maker;
+}
+
 } // namespace
+
+// --- The flow ---
+
+LockFlow::LockFlow(LockFlowHost& host, QObject* parent)
+    : QObject(parent)
+    , m_host(host)
+{
+    ShellHooks::setControllerHook(this);
+}
+
+LockFlow::~LockFlow()
+{
+    ShellHooks::setControllerHook(nullptr);
+    for (const Scheduler::CallId id : m_scheduledCalls)
+        Scheduler::instance().cancel(id);
+    delete m_lockPanelWindow;
+}
+
+std::unique_ptr<LockFlow> LockFlow::make(LockFlowHost& host)
+{
+    if (flowMaker())
+        return flowMaker()(host);
+    return std::make_unique<LockFlow>(host);
+}
+
+void LockFlow::setMakerForTesting(std::function<std::unique_ptr<LockFlow>(LockFlowHost&)> maker)
+{
+    flowMaker() = std::move(maker);
+}
+
+void LockFlow::setMPassword(const QString& password)
+{
+    m_session.setPassword(password);
+}
+
+TKUserDefaults& LockFlow::store() const
+{
+    return TKUserDefaults::standardUserDefaults();
+}
+
+TessarinDataBaseWrapper& LockFlow::facade() const
+{
+    return TessarinDataBaseWrapper::SharedTessarinDataBaseWrapper();
+}
+
+// --- What the cloud account's password panels share: the host's part ---
+
+bool LockFlow::shouldLockInfoDisplay()
+{
+    return m_host.shouldLockInfoDisplay();
+}
+
+void LockFlow::setShouldLockInfoDisplay(bool flag)
+{
+    m_host.setShouldLockInfoDisplay(flag);
+}
+
+void LockFlow::showUnlockedDatabase()
+{
+    m_host.showUnlockedDatabase();
+}
+
+void LockFlow::reloadRecordTable()
+{
+    m_host.reloadRecordTable();
+}
+
+void LockFlow::addLoginEvent()
+{
+    m_host.addLogEvent(QStringLiteral("Login"), QStringLiteral("Login"));
+}
+
+void LockFlow::terminate()
+{
+    m_host.terminate();
+}
+
+void LockFlow::setMSaveBackUpIsDone(bool flag)
+{
+    m_host.setMSaveBackUpIsDone(flag);
+}
 
 // --- The panel ---
 
-LockPanel& TKController::lockPanel()
+LockPanel& LockFlow::lockPanel()
 {
     if (m_lockPanelWindow == nullptr) {
         m_lockPanelWindow = new LockPanel();
         LockPanel* panel = m_lockPanelWindow;
-        connect(panel, &LockPanel::signInRequested, this, &TKController::lockPanelOK);
-        connect(panel, &LockPanel::touchIDRequested, this, &TKController::touchIDTapped);
-        connect(panel, &LockPanel::hintRequested, this, &TKController::lockPanelHint);
+        connect(panel, &LockPanel::signInRequested, this, &LockFlow::lockPanelOK);
+        connect(panel, &LockPanel::touchIDRequested, this, &LockFlow::touchIDTapped);
+        connect(panel, &LockPanel::hintRequested, this, &LockFlow::lockPanelHint);
         connect(panel, &LockPanel::userChanged, this, [this](const QString&) { popupUserChange(); });
-        m_cloudAccount->cloudPanels().attachPopup(
+        m_host.cloudAccount().cloudPanels().attachPopup(
             CloudPanelsState::Popup::LockPanel, panel->findChild<QComboBox*>(QStringLiteral("mUserPopupButton")));
         // Closing the panel's window quits, as its Quit button does.
-        setLockPanel(panel);
+        m_host.adoptLockPanel(panel);
     }
     return *m_lockPanelWindow;
 }
 
-void TKController::createLockPanelTabView()
+void LockFlow::createLockPanelTabView()
 {
-    noteStep(QStringLiteral("createLockPanelTabView"));
+    m_host.noteStep(QStringLiteral("createLockPanelTabView"));
     if (m_patternGrids.lock != nullptr)
         return;
     // The sync lock panel's grid is placed by that panel when it is built; the cloud sign-in panel, which most starts
@@ -78,24 +166,24 @@ void TKController::createLockPanelTabView()
     m_patternGrids.sync = made.sync;
 }
 
-void TKController::initializePasswordPanel()
+void LockFlow::initializePasswordPanel()
 {
-    noteStep(QStringLiteral("initializePasswordPanel"));
+    m_host.noteStep(QStringLiteral("initializePasswordPanel"));
     lockPanel().initializePasswordPanel(facade().getDefaultUser());
-    (void)m_cloudAccount->cloudPanels().lockPanelUser(); // the cloud client's threads see the new choice too
+    (void)m_host.cloudAccount().cloudPanels().lockPanelUser(); // the cloud client's threads see the new choice too
 }
 
-void TKController::lockPanelPattern(bool pattern)
+void LockFlow::lockPanelPattern(bool pattern)
 {
     lockPanel().lockPanelPattern(pattern ? LockPanel::UnlockMethod::Pattern : LockPanel::UnlockMethod::Keyboard);
 }
 
-void TKController::lockPanelQuit()
+void LockFlow::lockPanelQuit()
 {
     lockPanel().reject();
 }
 
-void TKController::popupUserChange()
+void LockFlow::popupUserChange()
 {
     LockPanel& panel = lockPanel();
     const QString user = panel.selectedUserTitle();
@@ -107,9 +195,9 @@ void TKController::popupUserChange()
         panel.hideAttemptsLabel();
 }
 
-bool TKController::showLockPanel(const QString& userName)
+bool LockFlow::showLockPanel(const QString& userName)
 {
-    noteStep(QStringLiteral("showLockPanel"));
+    m_host.noteStep(QStringLiteral("showLockPanel"));
     LockPanel& panel = lockPanel();
     if (m_patternGrids.lock)
         m_patternGrids.lock->makeViewGreen();
@@ -126,7 +214,7 @@ bool TKController::showLockPanel(const QString& userName)
     FacadeResult code = FacadeResult::Success;
     m_numberOfAttempts = facade().numberofAttemptsLeft(userName, &code);
     panel.hideAttemptsLabel();
-    m_shouldLockInfoDisplay = true;
+    m_host.setShouldLockInfoDisplay(true);
     if (LockPanelRules::showsAttemptsLabelOnOpen(m_numberOfAttempts)) {
         m_numberOfAttempts = LockPanelRules::cappedFailureCount(m_numberOfAttempts);
         panel.showAttemptsLabel(LockPanelRules::attemptsLeftText(m_numberOfAttempts));
@@ -146,21 +234,21 @@ bool TKController::showLockPanel(const QString& userName)
         defaults.setValue(false, kShouldEnableOfflineMode);
         (void)defaults.synchronize(); // a failed write keeps the value in memory
     }
-    m_cloudAccount->userCloudStatus(false);
+    m_host.cloudAccount().userCloudStatus(false);
     if (m_didAskHint && offlineBefore) {
         defaults.setValue(true, kShouldEnableOfflineMode);
         (void)defaults.synchronize();
         m_didAskHint = false;
     }
-    m_shouldLockInfoDisplay = false;
+    m_host.setShouldLockInfoDisplay(false);
     return response != ModalSession::kModalResponseAbort;
 }
 
 // --- Start-up and locking ---
 
-void TKController::performInitialPasswordCheck()
+void LockFlow::performInitialPasswordCheck()
 {
-    noteStep(QStringLiteral("performInitialPasswordCheck"));
+    m_host.noteStep(QStringLiteral("performInitialPasswordCheck"));
     const QString defaultUser = facade().getDefaultUser();
     FacadeResult code = FacadeResult::Success;
     m_numberOfAttempts = facade().numberofAttemptsLeft(defaultUser, &code);
@@ -170,53 +258,45 @@ void TKController::performInitialPasswordCheck()
         if (user.isEmpty())
             user = defaultUser;
         if (!showLockPanel(user)) {
-            m_saveBackUpIsDone = true;
-            terminate();
+            m_host.setMSaveBackUpIsDone(true);
+            m_host.terminate();
             return;
         }
-        if (m_terminating)
+        if (m_host.isTerminating())
             return;
     } while (!unlockDatabaseAfterPanel());
 
     if (user != defaultUser) {
-        keepSearchText();
+        m_host.keepSearchText();
         if (facade().setCurrentUser(user) != FacadeResult::Success)
-            debugLog().writeObject(QStringLiteral("performInitialPasswordCheck : the user could not be made current"));
+            m_host.debugLog().writeObject(
+                QStringLiteral("performInitialPasswordCheck : the user could not be made current"));
         else
             postDistributedNotification(kDefaultUserChangedNotification);
     }
-    showUnlockedDatabase();
+    m_host.showUnlockedDatabase();
     lockPanel().initializePasswordPanel(facade().getDefaultUser());
 }
 
-void TKController::showUnlockedDatabase()
-{
-    initCategoryUIControl();
-    initTypesUIControl();
-    updateTables();
-    refreshDetailView();
-    FreedMemory::giveBack();
-}
-
-bool TKController::unlockDatabaseAfterPanel()
+bool LockFlow::unlockDatabaseAfterPanel()
 {
     // The password the panel verified, not the keychain copy: a copy left from a replaced database file would
     // leave the window empty after a correct password.
-    QString password = mPassword();
+    QString password = m_session.mPassword();
     const bool unlocked = facade().decryptWrapperWithPassword(password);
     password.fill(QChar(0));
     if (unlocked)
         return true;
-    debugLog().writeObject(QStringLiteral("performInitialPasswordCheck : the database could not be unlocked"));
+    m_host.debugLog().writeObject(QStringLiteral("performInitialPasswordCheck : the database could not be unlocked"));
     TKRunAlertPanel(kAppTitle, QStringLiteral("The database could not be opened with this password. Please try again."),
         kLockPanelOK);
     return false;
 }
 
-void TKController::displayLockPanel()
+void LockFlow::displayLockPanel()
 {
-    debugLog().writeObject(QStringLiteral("Inside Display Lock : 6423"));
-    if (m_shouldLockInfoDisplay)
+    m_host.debugLog().writeObject(QStringLiteral("Inside Display Lock : 6423"));
+    if (m_host.shouldLockInfoDisplay())
         return;
     LockPanel& panel = lockPanel();
     if (m_patternGrids.lock)
@@ -228,56 +308,55 @@ void TKController::displayLockPanel()
         TKRunAlertPanel(kLockPanelTitle, QStringLiteral("You need to set password first."), kLockPanelOK);
         return;
     }
-    closeRecordEditorWindow();
+    m_host.closeRecordEditorWindow();
     // No clear copy of an attachment outlasts the unlocked session, nor the master password: the panel asks again.
-    clearTmpFiles();
+    m_host.clearTmpFiles();
     m_session.clear();
     if (store().objectForKey(kPlaySoundOnLockAndUnlock).toInt() == 1)
         SoundPlayer::shared().play(SoundPlayer::kLockSoundName);
     panel.setUserPopupEnabled(false);
-    keepSearchText();
-    m_shouldLockInfoDisplay = true;
-    updateTables();
+    m_host.keepSearchText();
+    m_host.setShouldLockInfoDisplay(true);
+    m_host.updateTables();
     const WindowsHiddenForLock hidden = hideRecordWindowsForLock();
     panel.initializePasswordPanel(user);
-    eventLog().addLogEvent(QStringLiteral("Lock Application"), QString(), QString(), QString());
+    m_host.addLogEvent(QStringLiteral("Lock Application"), QString());
     m_numberOfAttempts = facade().numberofAttemptsLeft(user, &code);
 
     while (!showLockPanel(user)) {
-        m_needToDoSynchOnExit = false;
-        terminate();
-        if (m_terminating)
+        m_host.dropExitSynchronisation();
+        m_host.terminate();
+        if (m_host.isTerminating())
             return;
         // The quit was cancelled after its save failed: the application stays locked.
     }
-    m_shouldLockInfoDisplay = false;
+    m_host.setShouldLockInfoDisplay(false);
     restoreRecordWindowsAfterUnlock(hidden);
     // The keyboard goes back to the main window the panel covered.
-    if (m_mainWindow)
-        m_mainWindow->activateWindow();
-    updateTables();
+    m_host.activateMainWindow();
+    m_host.updateTables();
     FreedMemory::giveBack();
-    importHeldFile();
-    performSyncingWithCloudServer();
+    m_host.importHeldFile();
+    m_host.cloudAccount().performSyncingWithCloudServer();
 }
 
 // --- Giving the password ---
 
-void TKController::lockPanelOK()
+void LockFlow::lockPanelOK()
 {
     loginOrUnlockWithPassword(lockPanel().password());
 }
 
-void TKController::verifyPatternLockPassword(const QString& pattern, TSNPatternViewController& sender)
+void LockFlow::verifyPatternLockPassword(const QString& pattern, TSNPatternViewController& sender)
 {
-    noteStep(QStringLiteral("verifyPatternLockPassword"));
+    m_host.noteStep(QStringLiteral("verifyPatternLockPassword"));
     if (&sender != m_patternGrids.lock)
         return; // the sync lock panel's grid is answered by that panel
     lockPanel().setPasswordText(pattern);
     lockPanelOK();
 }
 
-void TKController::loginOrUnlockWithPassword(const QString& password)
+void LockFlow::loginOrUnlockWithPassword(const QString& password)
 {
     TessarinDataBaseWrapper& wrapper = facade();
     TKUserDefaults& defaults = store();
@@ -286,7 +365,7 @@ void TKController::loginOrUnlockWithPassword(const QString& password)
     if (panel.isWaiting())
         return;
     const QString user = wrapper.getDefaultUser();
-    saveUserCloudSyncStatusForEmailId(user);
+    m_host.cloudAccount().saveUserCloudSyncStatusForEmailId(user);
     panel.initializePasswordPanel(user);
     FacadeResult code = FacadeResult::Success;
     const bool hasPassword = wrapper.isPasswordEnableForUser(user, &code);
@@ -294,24 +373,25 @@ void TKController::loginOrUnlockWithPassword(const QString& password)
     if (!defaults.objectForKey(kIsAppUpgraded).toBool() && wrapper.validatePasswordForUser(user, password, &code)) {
         // The first unlock of an installation carried over from the older generation upgrades its account (the
         // keychain copy follows once the password is accepted).
-        if (savedCloudAccountStatus() == kAccountStatusToRegister) {
-            m_cloudAccount->saveUserSynchronouslyWithUsername(user, password);
+        if (m_host.cloudAccount().savedCloudAccountStatus() == kAccountStatusToRegister) {
+            m_host.cloudAccount().saveUserSynchronouslyWithUsername(user, password);
             const int method = defaults.getSyncObjectForKey(kUserSelectedSync).toInt();
             if (method != 0)
-                m_cloudAccount->updateSyncMethodOnServer(method, user, password);
+                m_host.cloudAccount().updateSyncMethodOnServer(method, user, password);
         } else {
-            upgradeExistingUser();
+            m_host.cloudAccount().upgradeExistingUser();
         }
         defaults.setSyncValue(QVariant(), kUserSelectedSync);
-        m_shouldLockInfoDisplay = false;
-        m_shouldCreateDatabase = true;
+        m_host.setShouldLockInfoDisplay(false);
+        m_host.setMShouldCreateDatabase(true);
     }
 
     if (hasPassword) {
         if (wrapper.setPasswordTypePattern(panel.isPatternHalfSelected(), user) != FacadeResult::Success)
-            debugLog().writeObject(QStringLiteral("loginOrUnlockWithPassword : the unlock method was not stored"));
+            m_host.debugLog().writeObject(
+                QStringLiteral("loginOrUnlockWithPassword : the unlock method was not stored"));
         if (!wrapper.validatePasswordForUser(user, password, &code)) {
-            debugLog().writeObject(QStringLiteral("Wrong password entered"));
+            m_host.debugLog().writeObject(QStringLiteral("Wrong password entered"));
             wrongPasswordEntered();
         } else {
             correctPasswordEntered(password);
@@ -319,21 +399,18 @@ void TKController::loginOrUnlockWithPassword(const QString& password)
         return;
     }
 
-    debugLog().writeObject(QStringLiteral("IsPasswordSet == NO:"));
-    if (!doesUserExistOnCloudServer()) {
-        if (savedCloudAccountStatus() == kAccountStatusBlocked) {
+    m_host.debugLog().writeObject(QStringLiteral("IsPasswordSet == NO:"));
+    if (!m_host.doesUserExistOnCloudServer()) {
+        if (m_host.cloudAccount().savedCloudAccountStatus() == kAccountStatusBlocked) {
             wrapper.resetAllUserData(TessarinDataBaseWrapper::kResetDelete);
-            m_saveBackUpIsDone = true;
-            m_shouldTerminateImmediately = true;
-            if (m_mainWindow)
-                m_mainWindow->setUpdatesEnabled(false);
+            m_host.skipQuitWork();
             onMain([this] {
                 TKRunAlertPanel(QStringLiteral("Account blocked"),
                     QStringLiteral("Your email has been blocked due to 10 incorrect password attempts. To verify your "
                                    "identity and unblock your account, send an email to ")
                         + AccountSupport::address(),
                     kLockPanelOK);
-                terminate();
+                m_host.terminate();
             });
             return;
         }
@@ -357,23 +434,23 @@ void TKController::loginOrUnlockWithPassword(const QString& password)
         return;
     }
     bool noAnswer = false;
-    if (!m_cloudAccount->canLoginWithUserName(user, password, &noAnswer)) {
+    if (!m_host.cloudAccount().canLoginWithUserName(user, password, &noAnswer)) {
         // No answer says nothing about the password: the person is told so and nothing is counted.
         if (noAnswer)
-            showAlertOnMainThread(m_cloudAccount->unansweredSignInMessage());
+            showAlertOnMainThread(m_host.cloudAccount().unansweredSignInMessage());
         else
             wrongPasswordEntered();
         return;
     }
     if (wrapper.setPassword(password, QString(), false) != FacadeResult::Success) {
-        debugLog().writeObject(QStringLiteral("loginOrUnlockWithPassword : the password could not be set"));
+        m_host.debugLog().writeObject(QStringLiteral("loginOrUnlockWithPassword : the password could not be set"));
         showAlertOnMainThread(QStringLiteral("The password could not be set for your database."));
         return;
     }
     correctPasswordEntered(password);
 }
 
-void TKController::correctPasswordEntered(const QString& password)
+void LockFlow::correctPasswordEntered(const QString& password)
 {
     TessarinDataBaseWrapper& wrapper = facade();
     TKUserDefaults& defaults = store();
@@ -386,16 +463,17 @@ void TKController::correctPasswordEntered(const QString& password)
         SoundPlayer::shared().play(SoundPlayer::kLockSoundName);
     if (m_patternGrids.lock)
         m_patternGrids.lock->makeViewGreen();
-    eventLog().addLogEvent(QStringLiteral("Login"), QStringLiteral("Login"), QString(), QString());
+    addLoginEvent();
 
     const QString user = wrapper.getDefaultUser();
-    if (defaults.objectForKey(kIsOptOut).toInt() != 1 && !doesUserExistOnCloudServer()
-        && !m_cloudAccount->registerUserInServerForSyncMode2and3WithSyncMethod(userCloudSyncStatus(), user, password))
+    if (defaults.objectForKey(kIsOptOut).toInt() != 1 && !m_host.doesUserExistOnCloudServer()
+        && !m_host.cloudAccount().registerUserInServerForSyncMode2and3WithSyncMethod(
+            m_host.cloudAccount().userCloudSyncStatus(), user, password))
         return; // the panel stays up and the count stays; the person may try again
 
     m_numberOfAttempts = 0;
     if (wrapper.setNumberofAttemptsLeft(0, lockPanel().selectedUserTitle()) != FacadeResult::Success)
-        debugLog().writeObject(QStringLiteral("correctPasswordEntered : the failure count was not stored"));
+        m_host.debugLog().writeObject(QStringLiteral("correctPasswordEntered : the failure count was not stored"));
     stopWaitCountdown();
     lockPanel().accept();
 
@@ -404,18 +482,18 @@ void TKController::correctPasswordEntered(const QString& password)
         STToast::show(
             QStringLiteral("Tessarin is in offline mode due to a temporary block. You can use it as you normally do."));
     if (ReachabilityMonitor::shared().currentReachabilityStatus() == ReachabilityMonitor::Status::NotReachable)
-        m_cloudAccount->ChangeTheSyncUI_IfCompleted();
+        m_host.cloudAccount().ChangeTheSyncUI_IfCompleted();
 }
 
-void TKController::wrongPasswordEntered()
+void LockFlow::wrongPasswordEntered()
 {
     TessarinDataBaseWrapper& wrapper = facade();
     LockPanel& panel = lockPanel();
     // The count is stored before anything is shown, so that no way out of an alert forgets a failure.
     m_numberOfAttempts = std::max(m_numberOfAttempts, 0) + 1;
     if (wrapper.setNumberofAttemptsLeft(m_numberOfAttempts, panel.selectedUserTitle()) != FacadeResult::Success)
-        debugLog().writeObject(QStringLiteral("wrongPasswordEntered : the failure count was not stored"));
-    eventLog().addLogEvent(QStringLiteral("Failed login attempt"), QString(), QString(), QString());
+        m_host.debugLog().writeObject(QStringLiteral("wrongPasswordEntered : the failure count was not stored"));
+    m_host.addLogEvent(QStringLiteral("Failed login attempt"), QString());
 
     const bool pattern = store().objectForKey(kPasswordSetUsingPattern).toBool();
     const LockPanelRules::FailedAttemptOutcome outcome =
@@ -443,10 +521,11 @@ void TKController::wrongPasswordEntered()
         panel.showAttemptsLabel(*outcome.attemptsLabel);
 }
 
-void TKController::lockAfterTenthFailure(const QString& user, QDialog& panel)
+void LockFlow::lockAfterTenthFailure(const QString& user, QDialog& panel)
 {
     TessarinDataBaseWrapper& wrapper = facade();
-    (void)lockAccount(); // skipped by the cloud client without a connection; the lock-out goes on regardless
+    (void)m_host.cloudAccount()
+        .lockAccount(); // skipped by the cloud client without a connection; the lock-out goes on regardless
     const LockPanelRules::Alert blocked = LockPanelRules::accountBlockedAlert(AccountSupport::address());
     TKRunAlertPanel(blocked.title, blocked.message, kLockPanelOK);
     if (store().objectForKey(kClearDataOnAccountLock).toInt() == 1) {
@@ -456,20 +535,17 @@ void TKController::lockAfterTenthFailure(const QString& user, QDialog& panel)
             // The next synchronisation of this user starts from the beginning.
             store().setSyncValue(qlonglong(0), TKUserDefaults::kLastUpdatedTimestamp, user);
             if (!QFile::remove(path))
-                debugLog().writeObject(
+                m_host.debugLog().writeObject(
                     QStringLiteral("Account locked : the record database file could not be deleted"));
         }
     }
-    m_saveBackUpIsDone = true;
-    m_shouldTerminateImmediately = true;
-    if (m_mainWindow)
-        m_mainWindow->setUpdatesEnabled(false);
-    terminate();
+    m_host.skipQuitWork();
+    m_host.terminate();
     // The panel's session ends too, whoever left the event loops.
     panel.reject();
 }
 
-void TKController::startWaitCountdown(int seconds, std::function<void(int)> showSecondsLeft)
+void LockFlow::startWaitCountdown(int seconds, std::function<void(int)> showSecondsLeft)
 {
     stopWaitCountdown();
     m_waitSecondsLeft = seconds;
@@ -486,7 +562,7 @@ void TKController::startWaitCountdown(int seconds, std::function<void(int)> show
     m_scheduledCalls.push_back(m_attemptTimer);
 }
 
-void TKController::stopWaitCountdown()
+void LockFlow::stopWaitCountdown()
 {
     if (m_attemptTimer != 0)
         Scheduler::instance().cancel(std::exchange(m_attemptTimer, 0));
@@ -494,7 +570,7 @@ void TKController::stopWaitCountdown()
 
 // --- Biometric unlocking ---
 
-void TKController::setTouchIDButton()
+void LockFlow::setTouchIDButton()
 {
     LockPanel& panel = lockPanel();
     if (!facade().shouldShowTouchID()) {
@@ -502,24 +578,24 @@ void TKController::setTouchIDButton()
         return;
     }
     panel.setTouchIDButtonShown(true);
-    debugLog().writeObject(QStringLiteral("Show touchID button"));
+    m_host.debugLog().writeObject(QStringLiteral("Show touchID button"));
     touchIDTapped();
 }
 
-void TKController::touchIDTapped()
+void LockFlow::touchIDTapped()
 {
     if (!Biometrics::canEvaluatePolicy()) {
-        debugLog().writeObject(QStringLiteral("TouchID not available"));
+        m_host.debugLog().writeObject(QStringLiteral("TouchID not available"));
         showAlertOnMainThread(LockPanelRules::biometricNotAvailableMessage());
         return;
     }
-    debugLog().writeObject(QStringLiteral("TouchID is available"));
-    const QPointer<TKController> self(this);
+    m_host.debugLog().writeObject(QStringLiteral("TouchID is available"));
+    const QPointer<LockFlow> self(this);
     Biometrics::evaluatePolicy(LockPanelRules::biometricPromptReason(), [self](const Biometrics::Reply& reply) {
         if (!self)
             return;
         if (reply.success) {
-            self->debugLog().writeObject(QStringLiteral("TouchID Success"));
+            self->m_host.debugLog().writeObject(QStringLiteral("TouchID Success"));
             // A reply after the panel ended unlocks nothing.
             if (self->m_lockPanelWindow == nullptr || !self->m_lockPanelWindow->isVisible())
                 return;
@@ -528,21 +604,21 @@ void TKController::touchIDTapped()
             copy.fill(QChar(0));
             return;
         }
-        self->debugLog().writeObject(QStringLiteral("TouchID Failure"));
+        self->m_host.debugLog().writeObject(QStringLiteral("TouchID Failure"));
         const QString message = LockPanelRules::biometricFailureMessage(reply.error);
-        self->debugLog().writeObject(QStringLiteral("Error message : %1").arg(message));
+        self->m_host.debugLog().writeObject(QStringLiteral("Error message : %1").arg(message));
         self->showAlertOnMainThread(message);
     });
 }
 
-void TKController::showAlertOnMainThread(const QString& text)
+void LockFlow::showAlertOnMainThread(const QString& text)
 {
     onMainAndWait([&text] { TKRunAlertPanel(kAppTitle, text, kLockPanelOK); });
 }
 
 // --- The hint ---
 
-void TKController::lockPanelHint()
+void LockFlow::lockPanelHint()
 {
     TKUserDefaults& defaults = store();
     if (!defaults.objectForKey(kIsAppUpgraded).toBool()) {
@@ -567,14 +643,14 @@ void TKController::lockPanelHint()
     (void)defaults.synchronize();
 }
 
-void TKController::emailHint()
+void LockFlow::emailHint()
 {
     const int answer = TKRunAlertPanel(kAppTitle, QStringLiteral("Are you sure you want to send hint by email?"),
         QStringLiteral("Yes"), QStringLiteral("No"));
     if (answer != kAlertDefaultReturn)
         return;
     QString message;
-    switch (forgotPasswordMailHint()) {
+    switch (m_host.cloudAccount().forgotPasswordMailHint()) {
     case 0:
         message = QStringLiteral("Please provide a proper Email ID");
         break;
@@ -596,23 +672,23 @@ void TKController::emailHint()
 
 // --- Auto-lock ---
 
-void TKController::invalidateAutoLockTask()
+void LockFlow::invalidateAutoLockTask()
 {
-    debugLog().writeObject(QStringLiteral("invalidateAutoLockTask"));
+    m_host.debugLog().writeObject(QStringLiteral("invalidateAutoLockTask"));
     if (m_newAutoBlock != 0)
         Scheduler::instance().cancel(std::exchange(m_newAutoBlock, 0));
 }
 
-bool TKController::hasPendingAutoLock() const
+bool LockFlow::hasPendingAutoLock() const
 {
     return m_newAutoBlock != 0 && Scheduler::instance().isPending(m_newAutoBlock);
 }
 
-void TKController::addUpdatedAutoLockDetails()
+void LockFlow::addUpdatedAutoLockDetails()
 {
-    noteStep(QStringLiteral("addUpdatedAutoLockDetails"));
+    m_host.noteStep(QStringLiteral("addUpdatedAutoLockDetails"));
     invalidateAutoLockTask();
-    debugLog().writeObject(QStringLiteral("addUpdatedAutoLockDetails"));
+    m_host.debugLog().writeObject(QStringLiteral("addUpdatedAutoLockDetails"));
     TessarinDataBaseWrapper& wrapper = facade();
     FacadeResult code = FacadeResult::Success;
     if (!wrapper.isPasswordEnableForUser(wrapper.getDefaultUser(), &code))
@@ -625,8 +701,8 @@ void TKController::addUpdatedAutoLockDetails()
         std::int64_t{minutes} * 60 * 1000,
         [this] {
             m_newAutoBlock = 0;
-            debugLog().writeObject(QStringLiteral("in newAutoBlock displayLockPanel"));
-            const QPointer<TKController> self(this);
+            m_host.debugLog().writeObject(QStringLiteral("in newAutoBlock displayLockPanel"));
+            const QPointer<LockFlow> self(this);
             onMain([self] {
                 if (self)
                     self->displayLockPanel();

@@ -79,24 +79,25 @@ INSTANTIATE_TEST_SUITE_P(Panels, PasswordFieldsWipedTest,
                               auto& test = static_cast<PasswordFieldsWipedTest&>(fixture);
                               test.soon([&controller] {
                                   typeWipedPasswordInto(
-                                      controller.lockPanel().passwordFields()->secureField(), kWipedPassword);
-                                  controller.lockPanelOK();
+                                      controller.lockFlow().lockPanel().passwordFields()->secureField(),
+                                      kWipedPassword);
+                                  controller.lockFlow().lockPanelOK();
                               });
-                              EXPECT_TRUE(controller.showLockPanel(
+                              EXPECT_TRUE(controller.lockFlow().showLockPanel(
                                   TessarinDataBaseWrapper::SharedTessarinDataBaseWrapper().getDefaultUser()));
-                              return wipedPairFields(controller.lockPanel().passwordFields());
+                              return wipedPairFields(controller.lockFlow().lockPanel().passwordFields());
                           }},
         PasswordPanelRow{"LockPanelQuit",
             [](RecordingController& controller, ControllerFixture& fixture) {
                 auto& test = static_cast<PasswordFieldsWipedTest&>(fixture);
                 test.soon([&controller] {
-                    typeWipedPasswordInto(
-                        controller.lockPanel().passwordFields()->secureField(), QStringLiteral("half-typed"));
-                    controller.lockPanelQuit();
+                    typeWipedPasswordInto(controller.lockFlow().lockPanel().passwordFields()->secureField(),
+                        QStringLiteral("half-typed"));
+                    controller.lockFlow().lockPanelQuit();
                 });
-                EXPECT_FALSE(controller.showLockPanel(
+                EXPECT_FALSE(controller.lockFlow().showLockPanel(
                     TessarinDataBaseWrapper::SharedTessarinDataBaseWrapper().getDefaultUser()));
-                return wipedPairFields(controller.lockPanel().passwordFields());
+                return wipedPairFields(controller.lockFlow().lockPanel().passwordFields());
             }},
         PasswordPanelRow{"PasswordChanged",
             [](RecordingController& controller, ControllerFixture& fixture) {
@@ -106,7 +107,7 @@ INSTANTIATE_TEST_SUITE_P(Panels, PasswordFieldsWipedTest,
                 EXPECT_TRUE(TessarinDataBaseWrapper::SharedTessarinDataBaseWrapper().decryptWrapperWithPassword(
                     kWipedPassword));
                 test.soon([&controller] {
-                    PasswordPanel& panel = controller.passwordPanel();
+                    PasswordPanel& panel = controller.lockFlow().passwordPanel();
                     typeWipedPasswordInto(panel.oldPassword()->secureField(), kWipedPassword);
                     typeWipedPasswordInto(panel.newPassword()->secureField(), kNewPassword);
                     typeWipedPasswordInto(panel.confirmPassword()->secureField(), kNewPassword);
@@ -115,17 +116,17 @@ INSTANTIATE_TEST_SUITE_P(Panels, PasswordFieldsWipedTest,
                 controller.setPassword();
                 EXPECT_TRUE(TessarinDataBaseWrapper::SharedTessarinDataBaseWrapper().validatePasswordForUser(
                     TessarinDataBaseWrapper::SharedTessarinDataBaseWrapper().getDefaultUser(), kNewPassword, nullptr));
-                PasswordPanel& panel = controller.passwordPanel();
+                PasswordPanel& panel = controller.lockFlow().passwordPanel();
                 return wipedPairFields(panel.oldPassword()) + wipedPairFields(panel.newPassword())
                     + wipedPairFields(panel.confirmPassword());
             }},
         PasswordPanelRow{"FirstRunPanelOrderedOut",
             [](RecordingController& controller, ControllerFixture&) {
-                StartupPasswordPanel& panel = controller.startupPasswordPanel();
+                StartupPasswordPanel& panel = controller.lockFlow().startupPasswordPanel();
                 panel.show();
                 typeWipedPasswordInto(panel.newPassword()->secureField(), kNewPassword);
                 typeWipedPasswordInto(panel.confirmPassword()->secureField(), kNewPassword);
-                controller.orderOutPasswordPanel();
+                controller.lockFlow().orderOutPasswordPanel();
                 return wipedPairFields(panel.newPassword()) + wipedPairFields(panel.confirmPassword());
             }},
         // Signed in at a first run, locked, quit: the password the sign-in took was held by the session alone (never

@@ -1,7 +1,7 @@
 #pragma once
 
-// The windows of the master-password members of TKController, made on first use and deleted with the controller
-// (this holder is its child). Only TKController/MasterPassword.cpp includes it.
+// The windows of the lock flow's master-password members, made on first use and deleted with the flow (this holder
+// is its child). Only LockFlow/MasterPassword.cpp includes it.
 
 #include "lock/PatternSetPasswordDelegate.h"
 
@@ -13,15 +13,17 @@
 
 class PasswordPanel;
 class StartupPasswordPanel;
-class TKController;
+class LockFlow;
+class LockFlowHost;
 class TSNPatternSetPasswordWindowController;
 class TSNPatternViewController;
 
-// The set-pattern window's way to the controller.
+// The set-pattern window's way to the lock flow and the cloud account.
 class PatternWindowDelegate : public PatternSetPasswordDelegate {
 public:
-    explicit PatternWindowDelegate(TKController& controller)
-        : m_controller(controller)
+    PatternWindowDelegate(LockFlow& flow, LockFlowHost& host)
+        : m_flow(flow)
+        , m_host(host)
     {
     }
 
@@ -41,13 +43,14 @@ public:
     bool changePasswordInWhenCloudSyncIsDisabled(const QVariantMap& change) override;
 
 private:
-    TKController& m_controller;
+    LockFlow& m_flow;
+    LockFlowHost& m_host;
 };
 
-class TKControllerPasswordWindows : public QObject {
+class LockFlowPasswordWindows : public QObject {
 public:
-    explicit TKControllerPasswordWindows(TKController& controller);
-    ~TKControllerPasswordWindows() override;
+    LockFlowPasswordWindows(LockFlow& flow, LockFlowHost& host);
+    ~LockFlowPasswordWindows() override;
 
     std::unique_ptr<StartupPasswordPanel> startup;
     std::unique_ptr<PasswordPanel> change;

@@ -1,18 +1,17 @@
 // Switching the signed-in user: the lock panel asks for the chosen user's password, the user's records are opened
 // with the password the panel verified, and the user is registered and checked with the cloud service.
-#include "app/TKController.h"
+#include "app/LockFlow.h"
 
-#include "app/MainWindow.h"
+#include "app/CloudAccount.h"
+#include "app/LockFlowHost.h"
 #include "cloud/CloudPreferenceKeys.h"
 #include "facade/DistributedNotificationPoster.h"
 #include "facade/TessarinDataBaseWrapper.h"
 #include "facade/UserPreferenceKeys.h"
 #include "lock/LockPanel.h"
 #include "model/DebugLogWriter.h"
-#include "model/SettingsKeys.h"
 #include "model/TKUserDefaults.h"
 #include "platform/AlertPresenter.h"
-#include "platform/NotificationCenter.h"
 
 #include <QPushButton>
 
@@ -47,49 +46,38 @@ void userSwitchTitleQuitButton(LockPanel& panel, const QString& title)
 
 } // namespace
 
-void TKController::logoutUser(const QVariant& sender)
+void LockFlow::logoutUser(const QVariant& sender)
 {
-    noteStep(QStringLiteral("logoutUser"));
+    m_host.noteStep(QStringLiteral("logoutUser"));
     const QString chosen = userSwitchSenderTitle(sender);
     TessarinDataBaseWrapper& wrapper = facade();
-    if (m_mainWindow != nullptr)
-        m_mainWindow->hide();
+    CloudAccount& account = m_host.cloudAccount();
     wrapper.removePasswordToKeychain();
-    if (wrapper.setRecentSearchArray(recentSearches()) != FacadeResult::Success)
-        debugLog().writeObject(QStringLiteral("logoutUser : the recent searches were not kept"));
-    cancelAllOperations();
-    saveTableColumnWidthToPreference();
-    clearTmpFiles();
+    account.cancelAllOperations();
+    m_host.leaveUser();
 
-    if (switchToUserAfterLockPanel(chosen))
-        showSwitchedUser();
+    if (switchToUserAfterLockPanel(chosen)) {
+        m_host.showSwitchedUser();
+        account.selectItemWithTitleInmUserPopupButton(wrapper.getDefaultUser());
+    }
 
     // For the user now current, whether the switch happened or not.
-    initTableColumnSorting();
     userSwitchTitleQuitButton(lockPanel(), QStringLiteral("Quit"));
-    NotificationCenter& center =
-        m_services.notificationCenter ? *m_services.notificationCenter : NotificationCenter::defaultCenter();
-    center.post(SettingsKeys::kTessarinPreferenceChangedNotification);
-    FacadeResult code = FacadeResult::Success;
-    setRecentSearches(wrapper.recentSearchHistory(&code).value_or(QVariantList()));
-    showExpiredReminders();
-
+    m_host.enterUser();
     wrapper.createCloudSyncUser();
     const QString user = wrapper.getDefaultUser();
+    FacadeResult code = FacadeResult::Success;
     if (wrapper.isPasswordEnableForUser(user, &code))
-        saveUserCloudSyncStatusForEmailId(user);
+        account.saveUserCloudSyncStatusForEmailId(user);
     else
         store().setSyncValue(kUserSwitchStatusNotYetKnown, CloudKeys::kUserSubscriptionStatus, user);
-    hideSyncButton(!m_cloudAccount->shouldDisplayHideButton());
-    upgradeSetiingForCloudServices(1);
-    authenticateUser();
-    if (m_mainWindow != nullptr) {
-        m_mainWindow->show();
-        m_mainWindow->raise();
-    }
+    account.hideSyncButton(!account.shouldDisplayHideButton());
+    account.upgradeSetiingForCloudServices(1);
+    account.authenticateUser();
+    m_host.showMainWindow();
 }
 
-bool TKController::switchToUserAfterLockPanel(const QString& chosen)
+bool LockFlow::switchToUserAfterLockPanel(const QString& chosen)
 {
     // A sender that names nobody leaves the current user as it is.
     if (chosen.isEmpty())
@@ -102,13 +90,13 @@ bool TKController::switchToUserAfterLockPanel(const QString& chosen)
     m_session.setAside();
     const bool switching = chosen != leaving;
     if (switching && wrapper.setCurrentUser(chosen) != FacadeResult::Success) {
-        debugLog().writeObject(QStringLiteral("logoutUser : the chosen user could not be made current"));
+        m_host.debugLog().writeObject(QStringLiteral("logoutUser : the chosen user could not be made current"));
         m_session.restoreAside();
         return false;
     }
     // The lock panel's pop-up names the chosen user, now the current one.
     initializePasswordPanel();
-    m_cloudAccount->selectItemWithTitleInmUserPopupButton(chosen);
+    m_host.cloudAccount().selectItemWithTitleInmUserPopupButton(chosen);
     userSwitchTitleQuitButton(lockPanel(), QStringLiteral("Cancel"));
     FacadeResult code = FacadeResult::Success;
     m_numberOfAttempts = wrapper.numberofAttemptsLeft(lockPanel().selectedUserTitle(), &code);
@@ -116,7 +104,7 @@ bool TKController::switchToUserAfterLockPanel(const QString& chosen)
     if (unlocked) {
         // The password the panel just verified, not a keychain copy, which may be missing or stale. A database
         // without a master password is open already.
-        QString verified = mPassword();
+        QString verified = m_session.mPassword();
         unlocked = userSwitchOpenCurrent(wrapper, verified);
         verified.fill(QChar(0));
         if (!unlocked)
@@ -135,22 +123,9 @@ bool TKController::switchToUserAfterLockPanel(const QString& chosen)
         QString leavingPassword = m_session.mPassword();
         if (wrapper.setCurrentUser(leaving) != FacadeResult::Success
             || !userSwitchOpenCurrent(wrapper, leavingPassword))
-            debugLog().writeObject(QStringLiteral("logoutUser : the previous user could not be opened again"));
+            m_host.debugLog().writeObject(QStringLiteral("logoutUser : the previous user could not be opened again"));
         leavingPassword.fill(QChar(0));
         initializePasswordPanel();
     }
     return false;
-}
-
-void TKController::showSwitchedUser()
-{
-    showUnlockedDatabase();
-    setFiltersFromStoredSelection();
-    reloadCategories();
-    m_browser->reloadTypes();
-    reloadRecordTable();
-    m_cloudAccount->selectItemWithTitleInmUserPopupButton(facade().getDefaultUser());
-    refreshDetailView();
-    validateUIControls();
-    initWindowTitle();
 }

@@ -58,8 +58,8 @@ protected:
         chooseSyncMethod(method);
         setStored(kDatabaseUpdated, std::nullopt);
         RecordingController& controller = makeController();
-        controller.prepareStartupPasswordPanel();
-        return controller.startupPasswordPanel();
+        controller.lockFlow().prepareStartupPasswordPanel();
+        return controller.lockFlow().startupPasswordPanel();
     }
 
     // The fixture's records protected by kOldPassword (or none), and the set-or-change panel prepared.
@@ -68,8 +68,8 @@ protected:
         useFixtureData(password);
         chooseSyncMethod(SyncMethod::kNone);
         RecordingController& controller = makeController();
-        controller.preparePasswordPanel();
-        return controller.passwordPanel();
+        controller.lockFlow().preparePasswordPanel();
+        return controller.lockFlow().passwordPanel();
     }
 
     static void fill(StartupPasswordPanel& panel, const QString& newPassword, const QString& confirm)
@@ -111,12 +111,12 @@ TEST_P(NoPasswordNowBox, AcceptsAnyInputAndSetsNoPassword)
     const QString typed = QString::fromUtf8(GetParam());
     fill(panel, typed, typed);
     panel.noPasswordBox()->setChecked(true);
-    EXPECT_TRUE(m_controller->isValidPassword(typed, true));
+    EXPECT_TRUE(m_controller->lockFlow().isValidPassword(typed, true));
     EXPECT_TRUE(panel.newPassword()->text().isEmpty());
     EXPECT_TRUE(panel.confirmPassword()->plainTwin()->text().isEmpty());
 
     fill(panel, typed, typed);
-    EXPECT_TRUE(m_controller->startupPasswordPanelOK());
+    EXPECT_TRUE(m_controller->lockFlow().startupPasswordPanelOK());
     EXPECT_TRUE(alertMessages().isEmpty()) << alertMessages().join('|').toStdString();
     EXPECT_FALSE(hasPassword());
     EXPECT_EQ(store().objectForKey(kDatabaseUpdated), QVariant(true));
@@ -130,9 +130,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(MasterPasswordTest, WithoutTheBoxTheEmptyPasswordIsRefused)
 {
     firstRun(SyncMethod::kNone);
-    EXPECT_FALSE(m_controller->isValidPassword(QString(), true));
-    EXPECT_FALSE(m_controller->isValidPassword(QString(), false));
-    EXPECT_TRUE(m_controller->isValidPassword(QStringLiteral("ab"), false));
+    EXPECT_FALSE(m_controller->lockFlow().isValidPassword(QString(), true));
+    EXPECT_FALSE(m_controller->lockFlow().isValidPassword(QString(), false));
+    EXPECT_TRUE(m_controller->lockFlow().isValidPassword(QStringLiteral("ab"), false));
 }
 
 // --- The first-run OK ---
@@ -141,7 +141,7 @@ TEST_F(MasterPasswordTest, FirstRunMismatchShowsItsMessageAndSetsNothing)
 {
     StartupPasswordPanel& panel = firstRun(SyncMethod::kNone);
     fill(panel, QStringLiteral("Blue-Kettle-4"), QStringLiteral("Blue-Kettle-5"));
-    EXPECT_FALSE(m_controller->startupPasswordPanelOK());
+    EXPECT_FALSE(m_controller->lockFlow().startupPasswordPanelOK());
     EXPECT_EQ(alertMessages(), QStringList{QStringLiteral("Your new password doesn't match the confirm password.")});
     EXPECT_EQ(alerts.alerts().front().title, QStringLiteral("Tessarin Dadi"));
     EXPECT_FALSE(hasPassword());
@@ -152,7 +152,7 @@ TEST_F(MasterPasswordTest, FirstRunRuleRefusalSelectsTheNewPassword)
 {
     StartupPasswordPanel& panel = firstRun(SyncMethod::kNone);
     fill(panel, QStringLiteral("zzzz"), QStringLiteral("zzzz"));
-    EXPECT_FALSE(m_controller->startupPasswordPanelOK());
+    EXPECT_FALSE(m_controller->lockFlow().startupPasswordPanelOK());
     EXPECT_EQ(alertMessages(),
         QStringList{QStringLiteral("Password must be atleast 2 characters and have atleast 2 unique characters.")});
     EXPECT_FALSE(hasPassword());
@@ -162,12 +162,12 @@ TEST_F(MasterPasswordTest, FirstRunWithoutASyncMethodAsksToCheckTheNetwork)
 {
     StartupPasswordPanel& panel = firstRun(SyncMethod::kNotChosen);
     fill(panel, QStringLiteral("Blue-Kettle-4"), QStringLiteral("Blue-Kettle-4"));
-    EXPECT_FALSE(m_controller->startupPasswordPanelOK());
+    EXPECT_FALSE(m_controller->lockFlow().startupPasswordPanelOK());
     EXPECT_EQ(alertMessages(), QStringList{QStringLiteral("Please check your network settings and try again.")});
     EXPECT_EQ(alerts.alerts().front().title, QStringLiteral("Tessarin Dadi"));
     EXPECT_FALSE(hasPassword());
     EXPECT_FALSE(store().objectForKey(kDatabaseUpdated).isValid());
-    EXPECT_TRUE(m_controller->mPassword().isEmpty());
+    EXPECT_TRUE(m_controller->lockFlow().session().mPassword().isEmpty());
 }
 
 struct FirstRunCase {
@@ -190,7 +190,7 @@ TEST_P(FirstRunAccepted, SetsThePasswordAndTheBuiltInSet)
     panel.sampleRecordsBox()->setChecked(row.sampleRecords);
     ASSERT_TRUE(facade().types().isEmpty());
 
-    EXPECT_TRUE(m_controller->startupPasswordPanelOK());
+    EXPECT_TRUE(m_controller->lockFlow().startupPasswordPanelOK());
     EXPECT_TRUE(alertMessages().isEmpty()) << alertMessages().join('|').toStdString();
     EXPECT_TRUE(passwordIs(QStringLiteral("Blue-Kettle-4")));
     EXPECT_EQ(store().objectForKey(kDatabaseUpdated), QVariant(true));
@@ -216,7 +216,7 @@ TEST_F(MasterPasswordTest, FirstRunQuitMarksTheFirstRunAgainAndQuits)
 {
     firstRun(SyncMethod::kNone);
     setStored(kApplicationFirstRun, QVariant(false));
-    m_controller->startupPasswordPanel().quitButton()->click();
+    m_controller->lockFlow().startupPasswordPanel().quitButton()->click();
     EXPECT_EQ(store().objectForKey(kApplicationFirstRun), QVariant(true));
     EXPECT_TRUE(m_controller->mSaveBackUpIsDone());
     EXPECT_EQ(leaves, 1);
@@ -233,7 +233,7 @@ TEST_F(MasterPasswordTest, TheFirstRunPanelRunsUntilItsOKSetsThePassword)
     QString userLine;
     QString methodLine;
     soon([&] {
-        StartupPasswordPanel& panel = controller.startupPasswordPanel();
+        StartupPasswordPanel& panel = controller.lockFlow().startupPasswordPanel();
         userLine = panel.userLine()->text();
         methodLine = panel.syncMethodLine()->text();
         fill(panel, QStringLiteral("Blue-Kettle-4"), QStringLiteral("other"));
@@ -250,7 +250,7 @@ TEST_F(MasterPasswordTest, TheFirstRunPanelRunsUntilItsOKSetsThePassword)
     EXPECT_EQ(userLine, QString());
     EXPECT_EQ(methodLine, QStringLiteral("Keep Tessarin local and sync through Wi-Fi network"));
     EXPECT_TRUE(passwordIs(QStringLiteral("Blue-Kettle-4")));
-    EXPECT_FALSE(controller.startupPasswordPanel().isVisible());
+    EXPECT_FALSE(controller.lockFlow().startupPasswordPanel().isVisible());
 
     // Set-up is done: the next check shows nothing.
     setStored(kApplicationFirstRun, QVariant(false));
@@ -266,22 +266,22 @@ TEST_F(MasterPasswordTest, APatternDrawnAtFirstRunClosesBothWindows)
     controller.runFirstRunPanel = true;
     soon([&] {
         soon([&] {
-            TSNPatternSetPasswordWindowController& window = controller.patternSetPasswordWindow();
+            TSNPatternSetPasswordWindowController& window = controller.lockFlow().patternSetPasswordWindow();
             EXPECT_TRUE(window.mIsStartUp());
-            EXPECT_EQ(controller.visibleWindow(), PasswordPanelKeys::kPatternWindowVisible);
+            EXPECT_EQ(controller.lockFlow().visibleWindow(), PasswordPanelKeys::kPatternWindowVisible);
             for (int drawn = 0; drawn < 2; ++drawn) {
                 window.patternViewController()->touchEndedWithString(QStringLiteral("1235"));
                 window.findChild<QPushButton*>(QStringLiteral("mContinueButton"))->click();
             }
         });
-        controller.startupPasswordPanel().patternButton()->click();
+        controller.lockFlow().startupPasswordPanel().patternButton()->click();
     });
     controller.passwordCheckForFirstRun(); // returns only once both sessions ended
     EXPECT_TRUE(alertMessages().isEmpty()) << alertMessages().join('|').toStdString();
     EXPECT_TRUE(passwordIs(QStringLiteral("1235")));
     EXPECT_EQ(store().objectForKey(kPasswordSetUsingPattern), QVariant(true));
     EXPECT_EQ(store().objectForKey(kDatabaseUpdated), QVariant(true));
-    EXPECT_FALSE(controller.startupPasswordPanel().isVisible());
+    EXPECT_FALSE(controller.lockFlow().startupPasswordPanel().isVisible());
     EXPECT_EQ(ModalSession::depth(), 0);
 }
 
@@ -306,7 +306,7 @@ TEST_P(ChangeRefusal, KeepsThePasswordAndItsKind)
     panel.newPassword()->setText(QString::fromUtf8(row.newPassword));
     panel.confirmPassword()->setText(QString::fromUtf8(row.confirm));
     panel.hintField()->setText(QStringLiteral("hint"));
-    m_controller->passwordPanelOK();
+    m_controller->lockFlow().passwordPanelOK();
     EXPECT_EQ(alertMessages(), QStringList{QString::fromUtf8(row.message)});
     EXPECT_EQ(alerts.alerts().front().title, QStringLiteral("Tessarin Dadi"));
     EXPECT_TRUE(passwordIs(kOldPassword));
@@ -333,7 +333,7 @@ TEST_F(MasterPasswordTest, TheSamePasswordEmptiesThePanel)
     panel.confirmPassword()->setText(kOldPassword);
     panel.hintField()->setText(QStringLiteral("hint"));
     ASSERT_GT(panel.strength()->meter()->progress(), 0);
-    m_controller->passwordPanelOK();
+    m_controller->lockFlow().passwordPanelOK();
     EXPECT_EQ(alertMessages(),
         QStringList{QStringLiteral("The new password and old password are the same. If you "
                                    "wish to change it,please enter something different for "
@@ -363,13 +363,13 @@ TEST_P(ChangeWithHint, StoresThePasswordAndAHintDictionaryOnlyForAHint)
     panel.newPassword()->setText(QStringLiteral("Blue-Kettle-4"));
     panel.confirmPassword()->setText(QStringLiteral("Blue-Kettle-4"));
     panel.hintField()->setText(hint);
-    m_controller->passwordPanelOK();
+    m_controller->lockFlow().passwordPanelOK();
 
     EXPECT_TRUE(alertMessages().isEmpty()) << alertMessages().join('|').toStdString();
     EXPECT_TRUE(passwordIs(QStringLiteral("Blue-Kettle-4")));
     EXPECT_EQ(store().objectForKey(kPasswordSetUsingPattern), QVariant(false));
     // The facade keeps no hint of its own: what it is handed is the dictionary, with a hint only.
-    const std::optional<QVariantMap> handed = TKController::hintDictionaryForHint(hint);
+    const std::optional<QVariantMap> handed = LockFlow::hintDictionaryForHint(hint);
     EXPECT_EQ(handed.has_value(), !hint.isEmpty());
     EXPECT_EQ(loggedEvents().contains(QStringLiteral("Set Password")), !hint.isEmpty());
     if (handed) {
@@ -391,7 +391,7 @@ TEST_F(MasterPasswordTest, WithoutAPasswordTheOldFieldIsHiddenAndTheNewOneIsSet)
     EXPECT_EQ(panel.windowTitle(), facade().getDefaultUser());
     panel.newPassword()->setText(QStringLiteral("Blue-Kettle-4"));
     panel.confirmPassword()->setText(QStringLiteral("Blue-Kettle-4"));
-    m_controller->passwordPanelOK();
+    m_controller->lockFlow().passwordPanelOK();
     EXPECT_TRUE(alertMessages().isEmpty()) << alertMessages().join('|').toStdString();
     EXPECT_TRUE(passwordIs(QStringLiteral("Blue-Kettle-4")));
 }
@@ -399,9 +399,9 @@ TEST_F(MasterPasswordTest, WithoutAPasswordTheOldFieldIsHiddenAndTheNewOneIsSet)
 TEST_F(MasterPasswordTest, CancelTellsTheFacadeNoPanelIsShowing)
 {
     changePanel();
-    m_controller->setVisibleWindow(4);
-    m_controller->passwordPanel().cancelButton()->click();
-    EXPECT_EQ(m_controller->visibleWindow(), ShellHooks::kVisibleWindowNone);
+    m_controller->lockFlow().setVisibleWindow(4);
+    m_controller->lockFlow().passwordPanel().cancelButton()->click();
+    EXPECT_EQ(m_controller->lockFlow().visibleWindow(), ShellHooks::kVisibleWindowNone);
 }
 
 TEST_F(MasterPasswordTest, TheLockStepGetsAPasswordThroughTheRunningPanel)
@@ -409,19 +409,19 @@ TEST_F(MasterPasswordTest, TheLockStepGetsAPasswordThroughTheRunningPanel)
     useFixtureData();
     chooseSyncMethod(SyncMethod::kNone);
     RecordingController& controller = makeController();
-    controller.runForcedPasswordPanel = true;
+    forcedPassword.runPanel = true;
     bool sampleRecordsDuringPanel = false;
     soon([&] {
         sampleRecordsDuringPanel = facade().mInstallSampleRecords();
-        PasswordPanel& panel = controller.passwordPanel();
+        PasswordPanel& panel = controller.lockFlow().passwordPanel();
         panel.newPassword()->setText(QStringLiteral("Blue-Kettle-4"));
         panel.confirmPassword()->setText(QStringLiteral("Blue-Kettle-4"));
         panel.okButton()->click();
     });
-    EXPECT_TRUE(controller.forcedToSetPasswordForUser(facade().getDefaultUser()));
+    EXPECT_TRUE(controller.lockFlow().forcedToSetPasswordForUser(facade().getDefaultUser()));
     EXPECT_TRUE(sampleRecordsDuringPanel);
     EXPECT_FALSE(facade().mInstallSampleRecords());
-    EXPECT_FALSE(controller.passwordPanel().isVisible());
+    EXPECT_FALSE(controller.lockFlow().passwordPanel().isVisible());
 }
 
 // --- Reveal controls: each shows its own twin ---
@@ -441,12 +441,13 @@ TEST_P(RevealControl, ShowsOnlyItsOwnTwin)
     QList<RevealablePasswordField*> pairs;
     QWidget* panel = nullptr;
     if (GetParam().firstRunPanel) {
-        panel = &controller.startupPasswordPanel();
-        pairs = {controller.startupPasswordPanel().newPassword(), controller.startupPasswordPanel().confirmPassword()};
+        panel = &controller.lockFlow().startupPasswordPanel();
+        pairs = {controller.lockFlow().startupPasswordPanel().newPassword(),
+            controller.lockFlow().startupPasswordPanel().confirmPassword()};
     } else {
-        panel = &controller.passwordPanel();
+        panel = &controller.lockFlow().passwordPanel();
         for (int tag : {8001, 8002, 8003})
-            pairs << controller.passwordPanel().pairForRevealTag(tag);
+            pairs << controller.lockFlow().passwordPanel().pairForRevealTag(tag);
     }
     panel->show();
     RevealablePasswordField* own =
@@ -471,12 +472,12 @@ TEST_F(MasterPasswordTest, AnUnknownPeekTagDoesNothing)
 {
     useFixtureData(kOldPassword);
     RecordingController& controller = makeController();
-    controller.showChangePwdPeek(8004, true);
-    controller.showChangePwdPeek(8000, true);
+    controller.lockFlow().showChangePwdPeek(8004, true);
+    controller.lockFlow().showChangePwdPeek(8000, true);
     for (int tag : {8001, 8002, 8003})
-        EXPECT_FALSE(controller.passwordPanel().pairForRevealTag(tag)->isRevealed());
-    controller.showChangePwdPeek(8002, true);
-    EXPECT_TRUE(controller.passwordPanel().pairForRevealTag(8002)->isRevealed());
+        EXPECT_FALSE(controller.lockFlow().passwordPanel().pairForRevealTag(tag)->isRevealed());
+    controller.lockFlow().showChangePwdPeek(8002, true);
+    EXPECT_TRUE(controller.lockFlow().passwordPanel().pairForRevealTag(8002)->isRevealed());
 }
 
 } // namespace
