@@ -134,7 +134,7 @@ INSTANTIATE_TEST_SUITE_P(Panels, PasswordFieldsWipedTest,
         PasswordPanelRow{"CloudSignInAtFirstRunLockedAndQuit",
             [](RecordingController& controller, ControllerFixture&) {
                 installCloud(controller);
-                controller.createLockPanelTabView();
+                controller.lockFlow().createLockPanelTabView();
                 CloudAccount& cloud = controller.cloudAccount();
                 cloud.initialize_InitialSetPwdPopUpButton();
                 CloudSignInPanel& panel = cloud.cloudSignInPanel();
@@ -148,15 +148,15 @@ INSTANTIATE_TEST_SUITE_P(Panels, PasswordFieldsWipedTest,
                 });
                 cloud.showInitialSetPasswordForCloudServer();
                 EXPECT_TRUE(seenWhileTyped.isEmpty()) << seenWhileTyped.toStdString();
-                UnlockedSession& session = controller.unlockedSession();
+                UnlockedSession& session = controller.lockFlow().unlockedSession();
                 EXPECT_EQ(session.mPassword(), kWipedPassword);
                 EXPECT_TRUE(TessarinDataBaseWrapper::SharedTessarinDataBaseWrapper().validatePasswordForUser(
                     TessarinDataBaseWrapper::SharedTessarinDataBaseWrapper().getDefaultUser(), kWipedPassword,
                     nullptr));
                 const int wipesBefore = session.wipes();
 
-                QTimer::singleShot(0, &panel, [&controller] { controller.lockPanelQuit(); });
-                controller.displayLockPanel();
+                QTimer::singleShot(0, &panel, [&controller] { controller.lockFlow().lockPanelQuit(); });
+                controller.lockFlow().displayLockPanel();
                 EXPECT_EQ(session.wipes() - wipesBefore, 1);
                 controller.terminate();
                 EXPECT_EQ(session.wipes() - wipesBefore, 1);
