@@ -6,7 +6,8 @@
 
 namespace {
 
-// Until import and export is part of the application nothing can be written, and saying so beats an empty file.
+// What answers before the exchange installs its export at start-up (ExchangeInstallation), and in programs that
+// leave the exchange out: nothing is written, and the person is told so rather than handed an empty file.
 class UnavailableExport final : public RecordFileExport {
 public:
     bool exportAsQRFFile(const TKIndexSet&, bool, const QString&, const QString&, int, QString* error) override

@@ -22,7 +22,7 @@ public:
     virtual ~ControllerHook() = default;
     // The password window shown now: kVisibleWindowPasswordChange, kVisibleWindowPatternPassword or another value.
     virtual int visibleWindow() = 0;
-    // Keeps the master password as the controller's copy of it.
+    // Keeps the master password in the unlocked session, the one place that holds it.
     virtual void setMPassword(const QString& password) = 0;
 };
 

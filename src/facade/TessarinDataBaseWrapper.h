@@ -637,7 +637,7 @@ public:
     // Set the current user's master password: the open database takes it and is saved first. When that fails
     // (NoNewItem) nothing else changes. Then the stored hint dictionary (first form) or the older plain "Hint"
     // preference (second form) goes, "AutoLock" follows whether there is a password, the keychain copy and the
-    // controller's copy are written and the preferences saved. A device user who set it in the password-change or
+    // unlocked session's copy are written and the preferences saved. A device user who set it in the password-change or
     // pattern window is told so (not at start-up). The hints handed in are not stored. NoSuchUser without a current
     // user's entry.
     [[nodiscard]] FacadeResult setPassword(const QString& password, const QString& hint, bool isStartUp);

@@ -22,8 +22,8 @@ PasswordGuessPreferences& PasswordGuessPreferences::shared()
 PasswordGuessRecord PasswordGuessPreferences::load() const
 {
     const QVariantMap stored = TKUserDefaults::standardUserDefaults().objectForKey(kKey).toMap();
-    return {stored.value(kWrong).toInt(), stored.value(kRefusedUntil).toLongLong(),
-        stored.value(kRefusal).toLongLong()};
+    return {
+        stored.value(kWrong).toInt(), stored.value(kRefusedUntil).toLongLong(), stored.value(kRefusal).toLongLong()};
 }
 
 void PasswordGuessPreferences::store(const PasswordGuessRecord& record)

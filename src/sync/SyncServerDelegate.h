@@ -4,10 +4,10 @@
 #include <QString>
 #include <QStringList>
 
-// How the device sync servers report to the application and ask it for what a session needs. The application
-// controller implements it; each operation says the thread the servers call it on. "Session thread" calls are made
-// directly and may block the session (the merge runs inside doSync); "main" calls are handed to the main thread and
-// not waited for, unless noted.
+// How the device sync servers report to the application and ask it for what a session needs. The application's
+// device sync (`DeviceSync`) implements it; each operation says the thread the servers call it on. "Session thread"
+// calls are made directly and may block the session (the merge runs inside doSync); "main" calls are handed to the main
+// thread and not waited for, unless noted.
 class SyncServerDelegate {
 public:
     virtual ~SyncServerDelegate() = default;

@@ -4,16 +4,16 @@
 
 #include <chrono>
 
-// What a device synchronisation asks of the application controller: the signed-in user's master password, the
-// sync-password panel, and the messages of a refused device database. The controller installs itself at start-up; until
-// then the password is empty and the panel answers as cancelled.
+// What a device synchronisation asks of the application: the signed-in user's master password, the sync-password
+// panel, and the messages of a refused device database. The application's device sync installs itself at start-up;
+// until then the password is empty and the panel answers as cancelled.
 class SyncUiHooks {
 public:
     // The panel's answer when the person cancelled it (the abort response of a modal session).
     static constexpr int kPanelCancelled = -1001;
 
     virtual ~SyncUiHooks() = default;
-    // The master password the controller keeps for the signed-in user.
+    // The signed-in user's master password, read from the unlocked session (the one place that holds it).
     virtual QString mPassword() const = 0;
     // Shows the sync-password panel and waits for the answer (any thread); the typed password is then the facade's
     // kept sync password. kPanelCancelled when the person cancelled.

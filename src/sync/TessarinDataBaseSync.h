@@ -122,8 +122,8 @@ public:
     bool reStoreDatabase();
     // Whether the session created the desktop user (its first synchronisation).
     bool isVirginSync() const { return m_status == kDeviceUserCreated; }
-    // Runs the controller's sync-password panel: false only when it was abandoned. The panel leaves the typed
-    // password as the facade's sync password.
+    // Runs the application's sync-password panel (`SyncUiHooks`): false only when it was abandoned. The panel leaves
+    // the typed password as the facade's sync password.
     static bool showPasswordPanel();
     // The sync backup file (the attachment folder "Files" lies beside it).
     static QString syncBackUpFilePath();

@@ -38,8 +38,8 @@ protected:
         m_peer = std::make_unique<PeerDatabase>(homePath(QStringLiteral("peer")));
         EXPECT_EQ(m_peer->ensure(), QString());
         for (const QString& title : titles)
-            EXPECT_EQ(m_peer->add({title, QStringLiteral("deckhand"), QStringLiteral("Gangway-5"), QString()}),
-                QString());
+            EXPECT_EQ(
+                m_peer->add({title, QStringLiteral("deckhand"), QStringLiteral("Gangway-5"), QString()}), QString());
         return *m_peer;
     }
 
@@ -197,7 +197,8 @@ TEST_F(DevicePeerSyncTest, TheReceivedLinesNameTheFilesThePeerKeeps)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("High water at 06:10 and 18:40; low water, 12:25.");
     file.close();
-    ASSERT_EQ(m_peer->add({QStringLiteral("Tide"), QStringLiteral("mate"), QStringLiteral("Ebb-4"), QString()}, attached),
+    ASSERT_EQ(
+        m_peer->add({QStringLiteral("Tide"), QStringLiteral("mate"), QStringLiteral("Ebb-4"), QString()}, attached),
         QString());
     // The peer's attachment reaches the desktop at the first sync and comes back to a fresh peer at the next.
     ASSERT_TRUE(peerSyncs(WifiKind::IPhone).synced);
