@@ -84,8 +84,9 @@ TEST_F(PeerDatabaseTest, AnAttachedFileIsKeptEncipheredAndReadsBackAsItWas)
         ASSERT_EQ(offered->size(), 1);
         EXPECT_TRUE(offered->front().endsWith(QStringLiteral(".tfa")));
         EXPECT_EQ(QFileInfo(offered->front()).path(), database.attachmentFolder());
-        if (!row.content.isEmpty())
+        if (!row.content.isEmpty()) {
             EXPECT_FALSE(readFile(offered->front()).contains(row.content.left(8)));
+        }
         const std::optional<QByteArray> back = database.attachmentContent(QStringLiteral("Ferry pass"));
         ASSERT_TRUE(back);
         const qsizetype filled = (row.content.size() + 7) / 8 * 8;

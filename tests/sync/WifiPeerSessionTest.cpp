@@ -78,15 +78,17 @@ TEST_P(WifiPeerSessionTest, TheAttachmentsTravelTheWayOfTheMode)
     EXPECT_EQ(readFile(Paths::deviceWorkingFolder() + QStringLiteral("/TessarinDataBase.db")), "device database");
     const bool deviceSends = row.mode != 0;
     EXPECT_EQ(filesIn(Paths::deviceStagingFolder()), deviceSends ? QStringList{"2a.tfa"} : QStringList{});
-    if (deviceSends)
+    if (deviceSends) {
         EXPECT_EQ(readFile(Paths::deviceStagingFolder() + QStringLiteral("/2a.tfa")), deviceAttachment);
+    }
     const bool desktopSends = row.mode != 1;
     EXPECT_EQ(outcome.mergedDatabase.isEmpty() ? QByteArray() : readFile(outcome.mergedDatabase),
         desktopSends ? QByteArray("merged database") : QByteArray());
     const QStringList expectedFiles = desktopSends ? QStringList{QDir(received).filePath("ff.tfa")} : QStringList{};
     EXPECT_EQ(outcome.receivedFiles, expectedFiles);
-    if (desktopSends)
+    if (desktopSends) {
         EXPECT_EQ(readFile(QDir(received).filePath("ff.tfa")), desktopAttachment);
+    }
     EXPECT_TRUE(delegate->mainCalls().contains("SyncHasSuccessfullyCompleted"));
 }
 
