@@ -89,7 +89,8 @@ std::size_t attachedLength(const std::uint8_t* deciphered, std::size_t size, std
     const std::optional<unsigned> fill = fillToldBy(key);
     if (!fill || *fill > size)
         return size;
-    const bool zeros = std::all_of(deciphered + (size - *fill), deciphered + size, [](std::uint8_t b) { return b == 0; });
+    const bool zeros =
+        std::all_of(deciphered + (size - *fill), deciphered + size, [](std::uint8_t b) { return b == 0; });
     return zeros ? size - *fill : size;
 }
 

@@ -5,6 +5,7 @@
 #include "portable/AttachmentLength.h"
 #include "portable/CTSNFileEncrypter.h"
 #include "portable/DatabaseFile.h"
+#include "support/AttachedContent.h"
 
 #include <QDir>
 #include <QFile>
@@ -272,17 +273,6 @@ TEST_F(AttachmentsTest, AnEmptyFileLeavesTheOneSpacePlaceholderWhichExtractsEmpt
     QDir().mkpath(QFileInfo(destination).path());
     ASSERT_TRUE(wrapper().downloadAttachmentof(0, destination));
     EXPECT_EQ(readFile(destination), QByteArray());
-}
-
-// A plain file of `size` bytes. Files of odd sizes end in zero bytes of their own, which must come back with them.
-QByteArray attachedContent(int size)
-{
-    QByteArray content;
-    for (int i = 0; i < size; ++i)
-        content.append(char('a' + i % 26));
-    for (int i = size / 2; size % 2 == 1 && i < size; ++i)
-        content[i] = '\0';
-    return content;
 }
 
 // Every length from empty to past two blocks. The attachment file is what it always was (whole blocks, the last
