@@ -12,6 +12,7 @@
 #include "platform/SafePath.h"
 #include "platform/WorkFolder.h"
 #include "platform/ZipArchive.h"
+#include "portable/AttachmentLength.h"
 
 #include <QDir>
 #include <QFile>
@@ -356,6 +357,9 @@ QString SQRFImporter::downloadAttachment(const QVariantMap& attach)
         return QString();
     }
     TSNFileCrypter(key).decryptData(*bytes);
+    // The attached file without the fill of its last block, when the key tells it; the copy is attached anew.
+    bytes->truncate(qsizetype(AttachmentLength::attachedLength(
+        reinterpret_cast<const std::uint8_t*>(bytes->constData()), std::size_t(bytes->size()), key.toStdString())));
 
     auto copyFolder = std::make_unique<WorkFolder>(WorkFolder::kSQRFAttachment);
     bool written = copyFolder->isValid();

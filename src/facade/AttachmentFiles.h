@@ -38,8 +38,12 @@ std::optional<PendingName> parsePendingFileName(const QString& name);
 // The record number a record's file name "<id>.tfa" holds; none for any other name.
 std::optional<std::uint32_t> recordNumberOfFileName(const QString& name);
 
+// The size text of the file the record's attachment hands back: the attached length when the key tells it
+// (AttachmentLength), else the deciphered length with the zero fill (a missing file counts as empty).
+QString sizeText(const QString& file, const QString& passkey);
+
 // The record list's "Attachment" of a record whose strings name an attachment: its name, and with a pass key also
-// the key and the size text of its file (a missing file counts as empty); invalid for an empty name.
+// the key and the size text above; invalid for an empty name.
 QVariant attachmentInfo(const QString& name, const QString& passkey, const QString& file);
 
 } // namespace AttachmentFiles

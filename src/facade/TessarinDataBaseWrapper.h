@@ -1071,9 +1071,10 @@ public:
     // moved under its waiting name (copied where it cannot be moved), and all are flushed to disk, their folder once,
     // before any record names its file. Answers how many were installed; the caller deletes what is left of its files.
     int addAttachmentDataFromDictionaries(const QList<QVariantMap>& downloads);
-    // Writes the record's attached file, deciphered (with the zero fill of its last block), to the destination, whole
-    // and readable by its owner alone. False, writing nothing, when the record has no attachment, no pass key or no
-    // file, the file is not whole blocks (cut short), or the destination could not be written.
+    // Writes the record's attached file, deciphered, to the destination, whole and readable by its owner alone: the
+    // bytes attached when the pass key tells the fill of the last block (AttachmentLength), else with that zero fill.
+    // False, writing nothing, when the record has no attachment, no pass key or no file, the file is not whole blocks
+    // (cut short), or the destination could not be written.
     bool downloadAttachmentof(std::uint32_t index, const QString& destination);
     // For a file synchronisation, which rewrites the records wholesale: the record's attachment file follows the
     // record the next save stores. Take: the enciphered file at `source` is copied in now under a waiting name bound to
@@ -1085,6 +1086,9 @@ public:
     void dropAttachmentFileAtNextSave(std::uint32_t recordNumber);
     // A new pass key: 20 characters from a-z, A-Z and 0-9; none when the random source failed.
     static std::optional<QString> getRandomPassKey();
+    // A new pass key for a plain file of `length` bytes: as getRandomPassKey, and telling the zero fill of the file's
+    // last block (AttachmentLength), so the file comes back at its length.
+    static std::optional<QString> passKeyForFileOfLength(std::uint64_t length);
     // Tests: the random source of the pass keys (none: the system's).
     static void setPassKeySourceForTesting(std::function<bool(std::uint32_t&)> source);
     // The attachment file of the record at the index (null past the list), or of the record with the id text (the

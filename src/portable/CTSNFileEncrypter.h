@@ -9,7 +9,8 @@
 // The cipher of attachment files: Blowfish in ECB mode on 8-byte blocks (the block convention of Blowfish.h), keyed
 // with the pass key's bytes as they are, with no header, length field or check value. The enciphered file is the
 // plain file's length raised to the next multiple of 8, its last block zero-filled before it was enciphered, so a
-// deciphered copy keeps that fill. The same bytes travel to the cloud service and the exchange formats.
+// deciphered copy keeps that fill (the pass key may tell it: AttachmentLength). The same bytes travel to the cloud
+// service and the exchange formats.
 //
 // One object lives for one operation; its key schedule is wiped when it ends.
 class CTSNFileEncrypter {

@@ -5,6 +5,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/Paths.h"
 #include "platform/SafePath.h"
+#include "support/AttachedContent.h"
 #include "support/DesktopEntryTree.h"
 #include "support/FakeApplicationRegistry.h"
 #include "support/FakeFileChooser.h"
@@ -301,6 +302,38 @@ TEST_F(AttachmentsFixture, SaveAsOfAFileChosenButNotStoredCopiesItAndCancelLeave
     saveAs(own);
     EXPECT_EQ(contentOf(own), QByteArrayLiteral("my notes"));
 }
+
+// Every length from empty to past two blocks: "Open With" opens, and "Save As" writes, exactly the bytes attached
+// (odd lengths end in zero bytes of their own), and the record shows their size.
+class AttachedLengthTest : public AttachmentsFixture, public ::testing::WithParamInterface<int> { };
+
+TEST_P(AttachedLengthTest, OpenAndSaveAsHandBackTheBytesAttached)
+{
+    const int size = GetParam();
+    const QByteArray content = attachedContent(size);
+    const QString original = homePath(QStringLiteral("sized.bin"));
+    ASSERT_TRUE(AtomicFile::writeOwnerOnly(original, content));
+    ASSERT_TRUE(facade().addAttachment(original, recordIndex));
+    EXPECT_EQ(facade()
+                  .mItems()
+                  .at(int(recordIndex))
+                  .toMap()
+                  .value(QStringLiteral("Attachment"))
+                  .toMap()
+                  .value(QStringLiteral("AttachmentFileSize")),
+        QStringLiteral("%1 bytes").arg(size));
+
+    const QString opened = controller().temporaryCopyOfAttachment(recordIndex);
+    EXPECT_EQ(contentOf(opened), content) << "the copy Open With hands to an application";
+    const QString chosen = homePath(QStringLiteral("saved/sized.bin"));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(chosen).path()));
+    chooser.answerNextSave(chosen);
+    saveAs(opened);
+    EXPECT_EQ(contentOf(chosen), content);
+    EXPECT_EQ(QFileInfo(chosen).size(), size);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, AttachedLengthTest, ::testing::Range(0, 18));
 
 // --- Extracting the selected record's attachment.
 

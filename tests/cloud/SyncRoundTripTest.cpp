@@ -1,6 +1,9 @@
 // Two installations of one account synchronising through the stand-in service, each in a home of its own.
 #include "SyncRoundTripFixture.h"
 
+#include "support/AttachedContent.h"
+
+#include <QFile>
 #include <QImage>
 
 #include <gtest/gtest.h>
@@ -97,5 +100,35 @@ TEST_F(SyncRoundTripTest, ASecondInstallationOfTheAccountReceivesEverythingAndEd
     EXPECT_EQ(recordsOf(guiB->wrapper()), recordsOf(gui->wrapper()));
     EXPECT_EQ(attachmentOf(facade(), kAttachedTitle, QStringLiteral("a-attachment-after")), attachedOnA);
 }
+
+// Every length from empty to past two blocks, attached on A, reaches B through the service: B hands back the bytes
+// attached (odd lengths end in zero bytes of their own) and shows their size.
+class AttachmentLengthRoundTripTest : public SyncRoundTripTest, public ::testing::WithParamInterface<int> { };
+
+TEST_P(AttachmentLengthRoundTripTest, TheOtherInstallationHandsBackTheBytesAttached)
+{
+    const int size = GetParam();
+    const QByteArray content = attachedContent(size);
+    useA();
+    const QString path = homePath(QStringLiteral("sized.bin"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(content) == content.size());
+    file.close();
+    const qsizetype index = indexOfTitle(facade(), kAttachedTitle);
+    ASSERT_GE(index, 0);
+    ASSERT_TRUE(facade().addAttachment(path, std::uint32_t(index)));
+    ASSERT_EQ(facade().saveToDataBase(), FacadeResult::Success);
+    passOf(*manager);
+
+    useB();
+    passOf(*managerB);
+    EXPECT_EQ(attachmentOf(guiB->wrapper(), kAttachedTitle, QStringLiteral("b-attachment")), content);
+    const qsizetype onB = indexOfTitle(guiB->wrapper(), kAttachedTitle);
+    ASSERT_GE(onB, 0);
+    EXPECT_EQ(guiB->wrapper().mItems().value(onB).toMap().value(kKeyAttachment).toMap().value(kAttachmentSize),
+        QStringLiteral("%1 bytes").arg(size));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, AttachmentLengthRoundTripTest, ::testing::Range(0, 18));
 
 } // namespace

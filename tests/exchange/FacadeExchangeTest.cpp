@@ -9,6 +9,7 @@
 #include "portable/CTessarinDatabase.h"
 #include "portable/DatabaseFile.h"
 #include "portable/ItemUID.h"
+#include "support/AttachedContent.h"
 #include "support/GuiFixture.h"
 #include "support/TempHomeFixture.h"
 
@@ -27,6 +28,7 @@
 
 #include <map>
 #include <memory>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -536,6 +538,64 @@ TEST_F(FacadeExchangeTest, ImportedAttachmentIsCopiedFromFilesUnderItsNewID)
     ASSERT_TRUE(facade().downloadAttachmentof(std::uint32_t(withAttachment), download));
     EXPECT_TRUE(readAll(download).startsWith("attached words"));
 }
+
+// Every length from empty to past two blocks, through a zipped export with attachments and through a backup,
+// imported into another installation: the attachment comes back as the bytes attached (odd lengths end in zero
+// bytes of their own) and shows their size.
+enum class AttachmentExport { ZippedExport, Backup };
+
+class ExportedAttachmentLengthTest : public FacadeExchangeTest,
+                                     public ::testing::WithParamInterface<std::tuple<AttachmentExport, int>> { };
+
+TEST_P(ExportedAttachmentLengthTest, ComesBackAsAttached)
+{
+    const auto [road, size] = GetParam();
+    const QByteArray content = attachedContent(size);
+    const QString plain = homePath(QStringLiteral("sized.bin"));
+    ASSERT_TRUE(writeAll(plain, content));
+    ASSERT_TRUE(facade().addAttachment(plain, 0));
+    ASSERT_EQ(facade().saveToDataBase(), FacadeResult::Success);
+
+    QString file;
+    QString password;
+    if (road == AttachmentExport::Backup) {
+        file = backupFile(QStringLiteral("backup"));
+    } else {
+        password = QStringLiteral("pw");
+        // The exporter finds attachment files through the shared facade (this installation's), as the application's.
+        ASSERT_EQ(&TessarinDataBaseWrapper::SharedTessarinDataBaseWrapper(), &facade());
+        const QString archive = homePath(QStringLiteral("out/Chosen.qrf"));
+        QDir().mkpath(QFileInfo(archive).path());
+        ASSERT_EQ(exchange().exportAsQRFFile(nullptr, true, archive, password, 2), FacadeExchange::kSuccess);
+        const QString unpacked = homePath(QStringLiteral("unpacked"));
+        ASSERT_EQ(ZipArchive::unzipIntoNewFolder(archive, unpacked), ZipArchive::Result::Ok);
+        QDirIterator it(unpacked, {QStringLiteral("*.qrf")}, QDir::Files, QDirIterator::Subdirectories);
+        ASSERT_TRUE(it.hasNext());
+        file = it.next();
+    }
+
+    startEmpty();
+    ASSERT_EQ(exchange().importQRFFile(file, password, nullptr), FacadeExchange::kSuccess);
+    int withAttachment = -1;
+    for (qsizetype i = 0; i < facade().mItems().size(); ++i) {
+        if (facade().itemHasAttachment(std::uint32_t(i)))
+            withAttachment = int(i);
+    }
+    ASSERT_GE(withAttachment, 0);
+    const QString out = homePath(QStringLiteral("out.bin"));
+    ASSERT_TRUE(facade().downloadAttachmentof(std::uint32_t(withAttachment), out));
+    EXPECT_EQ(readAll(out), content);
+    EXPECT_EQ(facade().mItems().at(withAttachment).toMap().value(kKeyAttachment).toMap().value(kAttachmentSize),
+        QStringLiteral("%1 bytes").arg(size));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, ExportedAttachmentLengthTest,
+    ::testing::Combine(
+        ::testing::Values(AttachmentExport::ZippedExport, AttachmentExport::Backup), ::testing::Range(0, 18)),
+    [](const ::testing::TestParamInfo<std::tuple<AttachmentExport, int>>& info) {
+        return std::string(std::get<0>(info.param) == AttachmentExport::Backup ? "backup" : "zippedExport") + "_"
+            + std::to_string(std::get<1>(info.param));
+    });
 
 // Every file below `folder` outside `except` (and the folder itself), with its bytes; links as "-> <target>".
 std::map<QString, QByteArray> filesBelow(const QString& folder, const QString& except)

@@ -73,12 +73,13 @@ TEST_F(SQRFReader, ReadsBackWhatTheWriterWrote)
     EXPECT_EQ(importer.getAttachmentCount(), 1);
     EXPECT_EQ(importer.getIconCount(), 2);
 
-    // The deciphered copy: the 9 bytes and the 7 that filled the last block, in a private folder of its own.
+    // The deciphered copy: the 9 bytes attached (the key tells the 7 that filled the last block), in a private folder
+    // of its own.
     const QVariantMap attach = rowTitled(importer, kWithFile).value("attach").toMap();
     const QString copy = importer.downloadAttachment(attach);
     ASSERT_FALSE(copy.isEmpty());
     EXPECT_EQ(QFileInfo(copy).fileName(), QStringLiteral("note.txt"));
-    EXPECT_EQ(readBytes(copy), kNineBytes + QByteArray(7, '\0'));
+    EXPECT_EQ(readBytes(copy), kNineBytes);
     EXPECT_TRUE(copy.startsWith(Paths::temporaryFolder() + "/"));
     EXPECT_EQ(QFileInfo(QFileInfo(copy).path()).permissions() & (QFile::ReadGroup | QFile::ReadOther), 0);
     importer.removeDownloadedAttachment(copy);

@@ -11,6 +11,7 @@
 #include "model/LocalizedNames.h"
 #include "model/SettingsKeys.h"
 #include "platform/Paths.h"
+#include "support/AttachedContent.h"
 #include "support/NextSecond.h"
 
 #include <QDateTime>
@@ -178,11 +179,7 @@ TEST_F(SQRFRoundTripTest, AWholeDatabaseComesBackIntoAnEmptyOne)
     ASSERT_TRUE(facade().downloadAttachmentof(index, copy));
     QFile file(copy);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QByteArray bytes = file.readAll();
-    // The archive's cipher fills the last block: up to 7 zero bytes more.
-    EXPECT_TRUE(bytes.startsWith(kNineBytes));
-    EXPECT_LE(bytes.size(), kNineBytes.size() + 7);
-    EXPECT_EQ(bytes.mid(kNineBytes.size()), QByteArray(bytes.size() - kNineBytes.size(), '\0'));
+    EXPECT_EQ(file.readAll(), kNineBytes);
 
     EXPECT_EQ(summary.value(Keys::kRecordsIn), QStringLiteral("6"));
     EXPECT_EQ(summary.value(Keys::kRecordsAdded), QStringLiteral("6"));
@@ -197,6 +194,42 @@ TEST_F(SQRFRoundTripTest, AWholeDatabaseComesBackIntoAnEmptyOne)
              Keys::kTypesRefused, Keys::kIconsRefused})
         EXPECT_EQ(summary.value(refused), QStringLiteral("0")) << refused.toStdString();
 }
+
+// Every length from empty to past two blocks, through an archive into another installation: the attachment comes
+// back as the bytes attached (odd lengths end in zero bytes of their own) and shows their size.
+class SQRFAttachmentLengthTest : public SQRFRoundTripTest, public ::testing::WithParamInterface<int> { };
+
+TEST_P(SQRFAttachmentLengthTest, ComesBackAsAttached)
+{
+    const int size = GetParam();
+    const QByteArray content = attachedContent(size);
+    QVariantMap record{{kRecordTypeUID, kUnfiledUIDText}, {kRecordCategoryUID, kUnfiledUIDText},
+        {fieldKey(0), QStringLiteral("Sized")}, {kRecordNote, QString()}};
+    ASSERT_EQ(facade().addNewItem(record), FacadeResult::Success);
+    const QString attachment = homePath(QStringLiteral("sized.bin"));
+    QFile plain(attachment);
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly) && plain.write(content) == content.size());
+    plain.close();
+    const auto indexOfSized = [this] {
+        return facade().seacrchIndexFroRecordWithDuid(
+            recordTitled(QStringLiteral("Sized")).value(kRecordUniqueID).toUInt());
+    };
+    ASSERT_TRUE(facade().addAttachment(attachment, indexOfSized()));
+    ASSERT_EQ(facade().saveToDataBase(), FacadeResult::Success);
+    m_source = facade().mItems();
+
+    importIntoEmptyDatabase(exportRecords());
+
+    const QString copy = homePath(QStringLiteral("attachment-copy"));
+    ASSERT_TRUE(facade().downloadAttachmentof(indexOfSized(), copy));
+    QFile file(copy);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), content);
+    EXPECT_EQ(recordTitled(QStringLiteral("Sized")).value(kKeyAttachment).toMap().value(kAttachmentSize),
+        QStringLiteral("%1 bytes").arg(size));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, SQRFAttachmentLengthTest, ::testing::Range(0, 18));
 
 TEST_F(SQRFRoundTripTest, AnArchiveOfTheSameAccountOverwritesTheRecordsItCameFrom)
 {

@@ -2,8 +2,10 @@
 
 #include "facade/AttachmentFiles.h"
 #include "model/TSNRecord.h"
+#include "portable/AttachmentLength.h"
 #include "portable/CTSNFileEncrypter.h"
 #include "portable/DatabaseFile.h"
+#include "support/AttachedContent.h"
 
 #include <QDir>
 #include <QFile>
@@ -273,6 +275,73 @@ TEST_F(AttachmentsTest, AnEmptyFileLeavesTheOneSpacePlaceholderWhichExtractsEmpt
     EXPECT_EQ(readFile(destination), QByteArray());
 }
 
+// Every length from empty to past two blocks. The attachment file is what it always was (whole blocks, the last
+// zero-filled, or the one space of an empty file) under a key of 20 characters from a-z, A-Z and 0-9, so every
+// other edition reads the same bytes; extracting hands back exactly the bytes attached and the list shows their size,
+// also after a reopen and on a record that took the same file and key from elsewhere (a download, a device).
+class AttachedLengthTest : public AttachmentsTest, public ::testing::WithParamInterface<int> { };
+
+TEST_P(AttachedLengthTest, ExtractingHandsBackTheBytesAttachedAndTheListShowsTheirSize)
+{
+    const int size = GetParam();
+    const QByteArray content = attachedContent(size);
+    const qsizetype index = addWithFile(QStringLiteral("Scan"), source(QStringLiteral("scan.bin"), content));
+    const QString key = wrapper().attachmentPaassKey(std::uint32_t(index));
+    EXPECT_TRUE(isPassKey(key)) << key.toStdString();
+    const QByteArray file = readFile(fileOf(index));
+    if (size == 0) {
+        EXPECT_EQ(file, QByteArray(" "));
+    } else {
+        EXPECT_EQ(file.size(), (size + 7) / 8 * 8);
+        EXPECT_EQ(deciphered(file, key), content + QByteArray(file.size() - size, '\0'));
+    }
+
+    const auto expectHandedBack = [&](qsizetype at, const QString& road) {
+        const QString out = homePath(QStringLiteral("out/%1.bin").arg(road));
+        QDir().mkpath(QFileInfo(out).path());
+        ASSERT_TRUE(wrapper().downloadAttachmentof(std::uint32_t(at), out)) << road.toStdString();
+        EXPECT_EQ(readFile(out), content) << road.toStdString();
+        EXPECT_EQ(item(at).value(kKeyAttachment).toMap().value(kAttachmentSize).toString(),
+            QStringLiteral("%1 bytes").arg(size))
+            << road.toStdString();
+    };
+    expectHandedBack(index, QStringLiteral("added"));
+    ASSERT_EQ(wrapper().saveToDataBase(), FacadeResult::Success);
+    reopen();
+    expectHandedBack(index, QStringLiteral("reopened"));
+
+    const qsizetype other = add(QStringLiteral("Elsewhere"));
+    const QString downloaded = homePath(QStringLiteral("download/file.bin"));
+    writeFile(downloaded, file);
+    ASSERT_TRUE(wrapper().addAttachmentDataFromDictionary(
+        {{kDownLoadedAttachmentPath, downloaded}, {kRecordUniqueID, item(other).value(kRecordUniqueID)},
+            {kAttachmentName, QStringLiteral("scan.bin")}, {kAttachmentPasskey, key}}));
+    expectHandedBack(other, QStringLiteral("installed"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, AttachedLengthTest, ::testing::Range(0, 18));
+
+// A key that tells no fill (made by another edition, or before keys told it): the file comes back with the zero
+// fill of its last block, as it always did, and the list shows that size.
+TEST_F(AttachmentsTest, AKeyThatTellsNoFillHandsBackTheZeroFill)
+{
+    const qsizetype index = add(QStringLiteral("From a phone"));
+    const QString key = QStringLiteral("Zx9Yw8Vu7Ts6Rq5Po4Nm");
+    ASSERT_FALSE(AttachmentLength::fillToldBy(key.toStdString()));
+    std::vector<std::uint8_t> bytes(kThirteenBytes.begin(), kThirteenBytes.end());
+    CTSNFileEncrypter(key.toStdString()).EncryptData(bytes);
+    const QString downloaded = homePath(QStringLiteral("download/file.bin"));
+    writeFile(downloaded, QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size())));
+    ASSERT_TRUE(wrapper().addAttachmentDataFromDictionary(
+        {{kDownLoadedAttachmentPath, downloaded}, {kRecordUniqueID, item(index).value(kRecordUniqueID)},
+            {kAttachmentName, QStringLiteral("scan.txt")}, {kAttachmentPasskey, key}}));
+    const QString out = homePath(QStringLiteral("out/scan.txt"));
+    QDir().mkpath(QFileInfo(out).path());
+    ASSERT_TRUE(wrapper().downloadAttachmentof(std::uint32_t(index), out));
+    EXPECT_EQ(readFile(out), kThirteenBytes + QByteArray(3, '\0'));
+    EXPECT_EQ(item(index).value(kKeyAttachment).toMap().value(kAttachmentSize).toString(), QStringLiteral("16 bytes"));
+}
+
 TEST_F(AttachmentsTest, ExtractingWritesTheDecipheredFileForItsOwnerAlone)
 {
     addWithFile(QStringLiteral("Scan"), source(QStringLiteral("scan.txt"), kThirteenBytes));
@@ -280,7 +349,7 @@ TEST_F(AttachmentsTest, ExtractingWritesTheDecipheredFileForItsOwnerAlone)
     QDir().mkpath(QFileInfo(destination).path());
     writeFile(destination, "an older file of that name, longer than the attachment");
     ASSERT_TRUE(wrapper().downloadAttachmentof(0, destination));
-    EXPECT_EQ(readFile(destination), kThirteenBytes + QByteArray(3, '\0'));
+    EXPECT_EQ(readFile(destination), kThirteenBytes);
     const QFile::Permissions others =
         QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
     EXPECT_EQ(QFileInfo(destination).permissions() & others, QFile::Permissions());

@@ -1,9 +1,12 @@
 #include "SyncFacadeFixture.h"
+#include "facade/AttachmentFiles.h"
 #include "facade/UserFolderNames.h"
 
 #include "platform/AtomicFile.h"
 #include "platform/Paths.h"
 #include "platform/SafePath.h"
+#include "portable/CTSNFileEncrypter.h"
+#include "support/AttachedContent.h"
 #include "support/CapturedLog.h"
 #include "support/FakeSyncUiHooks.h"
 #include "support/MobileDbBuilder.h"
@@ -26,6 +29,8 @@
 #include <cerrno>
 #include <memory>
 #include <thread>
+#include <tuple>
+#include <vector>
 
 namespace {
 
@@ -231,6 +236,65 @@ INSTANTIATE_TEST_SUITE_P(Modes, DeviceModeTest,
         DeviceModeCase{"handheld mode 0", kDeviceKindHandheld, 0, kDeviceBank, kDeviceBank, 0, false},
         DeviceModeCase{"handheld mode 1: 10", kDeviceKindHandheld, 1, kDeviceHandheld, kDeviceHandheld, 10, false},
         DeviceModeCase{"handheld mode 2", kDeviceKindHandheld, 2, kDeviceBankHandheld, kDeviceBankHandheld, 0, true}));
+
+// Every length from empty to past two blocks, attached on the desktop: the phone receives the file and its key as
+// they are, so it reads what the mobile editions always read (the bytes attached and the zero fill of the last
+// block); the attachment that comes back from the phone hands back exactly the bytes attached and shows their size.
+class DeviceAttachmentLengthTest : public DeviceSessionTest,
+                                   public ::testing::WithParamInterface<std::tuple<int, int>> { };
+
+TEST_P(DeviceAttachmentLengthTest, ThePhoneReadsTheFillAndTheDesktopGetsTheBytesAttachedBack)
+{
+    const auto [kind, size] = GetParam();
+    const QByteArray content = attachedContent(size);
+    const QString plain = QDir(QFileInfo(currentFile()).path()).filePath(QStringLiteral("sized.bin"));
+    ASSERT_TRUE(AtomicFile::writeOwnerOnly(plain, content));
+    ASSERT_TRUE(wrapper().addAttachment(plain, 0));
+    ASSERT_TRUE(QFile::remove(plain));
+    ASSERT_EQ(wrapper().saveToDataBase(), FacadeResult::Success);
+    const std::uint32_t id = wrapper().mItems().value(0).toMap().value(kRecordUniqueID).toUInt();
+    ASSERT_TRUE(phone(kind == kDeviceKindAndroid).write(TSNDataBase::databasePath()));
+    TessarinDataBaseSync toPhone;
+    ASSERT_EQ(run(toPhone, kind, 0), 0);
+
+    TSNDataBase device;
+    ASSERT_EQ(device.initDataBase(TSNDataBase::databasePath()), 0);
+    QString key;
+    for (const QVariant& record : device.databaseContentCopy().value(kSyncRecords).toList()) {
+        if (record.toMap().value(kRecordUniqueID).toUInt() == id)
+            key = record.toMap().value(kKeyAttachment).toMap().value(kAttachmentPasskey).toString();
+    }
+    ASSERT_EQ(key, wrapper().attachmentPaassKey(0));
+    QFile staged(QDir(Paths::deviceStagingFolder()).filePath(AttachmentFiles::fileName(id)));
+    ASSERT_TRUE(staged.open(QIODevice::ReadOnly));
+    std::vector<std::uint8_t> bytes;
+    for (const char c : staged.readAll())
+        bytes.push_back(std::uint8_t(c));
+    CTSNFileEncrypter(key.toStdString()).DecryptData(bytes);
+    const qsizetype filled = (size + 7) / 8 * 8;
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size())),
+        content + QByteArray(filled - size, '\0'))
+        << "what the phone reads";
+
+    TessarinDataBaseSync fromPhone;
+    ASSERT_EQ(run(fromPhone, kind, 1), 0);
+    const std::uint32_t back = wrapper().seacrchIndexFroRecordWithDuid(id);
+    ASSERT_NE(back, TessarinDataBaseWrapper::kNoRecordIndex);
+    const QString out = QDir(QFileInfo(currentFile()).path()).filePath(QStringLiteral("out.bin"));
+    ASSERT_TRUE(wrapper().downloadAttachmentof(back, out));
+    QFile extracted(out);
+    ASSERT_TRUE(extracted.open(QIODevice::ReadOnly));
+    EXPECT_EQ(extracted.readAll(), content);
+    EXPECT_EQ(wrapper().mItems().value(qsizetype(back)).toMap().value(kKeyAttachment).toMap().value(kAttachmentSize),
+        QStringLiteral("%1 bytes").arg(size));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, DeviceAttachmentLengthTest,
+    ::testing::Combine(::testing::Values(kDeviceKindPhone, kDeviceKindAndroid), ::testing::Range(0, 18)),
+    [](const ::testing::TestParamInfo<std::tuple<int, int>>& info) {
+        return std::string(std::get<0>(info.param) == kDeviceKindAndroid ? "android" : "iPhone") + "_"
+            + std::to_string(std::get<1>(info.param));
+    });
 
 // The phone's database connection belongs to the thread the session runs on: it is let go there when the session
 // ends, so the merge object itself may go on another thread (the device-sync driver lets it go on the main one).

@@ -9,6 +9,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/FileTree.h"
 #include "platform/SafePath.h"
+#include "portable/AttachmentLength.h"
 #include "portable/CTSNFileEncrypter.h"
 #include "portable/CTessarinDatabase.h"
 #include "portable/RandomSource.h"
@@ -217,6 +218,21 @@ std::optional<QString> TessarinDataBaseWrapper::getRandomPassKey()
     return key;
 }
 
+std::optional<QString> TessarinDataBaseWrapper::passKeyForFileOfLength(std::uint64_t length)
+{
+    // Another draw when a check would tell two fills: about two keys in a million.
+    for (int draw = 0; draw < 8; ++draw) {
+        const std::optional<QString> random = getRandomPassKey();
+        if (!random)
+            return std::nullopt;
+        const std::optional<std::string> key =
+            AttachmentLength::keyTellingFill(random->toStdString(), AttachmentLength::fillOf(length));
+        if (key)
+            return QString::fromStdString(*key);
+    }
+    return std::nullopt;
+}
+
 void TessarinDataBaseWrapper::setPassKeySourceForTesting(std::function<bool(std::uint32_t&)> source)
 {
     const std::lock_guard<std::mutex> hold(gPassKeySourceLock);
@@ -340,7 +356,7 @@ bool TessarinDataBaseWrapper::addAttachment(const QString& path, std::uint32_t i
     std::optional<std::vector<std::uint8_t>> plain = readWholeFile(path, kBlowfishBlockSize);
     if (!plain)
         return false;
-    const std::optional<QString> passkey = getRandomPassKey();
+    const std::optional<QString> passkey = passKeyForFileOfLength(plain->size());
     if (!passkey) {
         wipeBytes(*plain);
         return false;
@@ -510,7 +526,8 @@ bool TessarinDataBaseWrapper::downloadAttachmentof(std::uint32_t index, const QS
         return false;
     }
     std::vector<std::uint8_t>& plain = CTSNFileEncrypter(passkey.toStdString()).DecryptData(*content);
-    QByteArray bytes(reinterpret_cast<const char*>(plain.data()), qsizetype(plain.size()));
+    const std::size_t attached = AttachmentLength::attachedLength(plain.data(), plain.size(), passkey.toStdString());
+    QByteArray bytes(reinterpret_cast<const char*>(plain.data()), qsizetype(attached));
     wipeBytes(plain);
     const bool written = AtomicFile::writeOwnerOnly(destination, bytes);
     wipeBytes(bytes);

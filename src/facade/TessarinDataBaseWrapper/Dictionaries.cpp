@@ -10,6 +10,7 @@
 #include "model/LocalizedNames.h"
 #include "model/TSNUID.h"
 #include "model/TessarExtendedString.h"
+#include "portable/AttachmentLength.h"
 #include "portable/CTessarinDatabase.h"
 #include "portable/ItemUID.h"
 #include "portable/SecretBuffer.h"
@@ -148,13 +149,18 @@ QVariant AttachmentFiles::attachmentInfo(const QString& name, const QString& pas
     QVariantMap attachment{{kAttachmentName, name}};
     if (!passkey.isEmpty()) {
         attachment.insert(kAttachmentPasskey, passkey);
-        // A missing file counts as empty.
-        const qint64 size = QFileInfo(file).size();
-        attachment.insert(kAttachmentSize,
-            TessarExtendedString::stringFromFileSize(
-                static_cast<std::int32_t>(std::min<qint64>(size, std::numeric_limits<std::int32_t>::max()))));
+        attachment.insert(kAttachmentSize, sizeText(file, passkey));
     }
     return attachment;
+}
+
+QString AttachmentFiles::sizeText(const QString& file, const QString& passkey)
+{
+    // A missing file counts as empty.
+    const std::uint64_t size = AttachmentLength::attachedLengthOfFile(
+        std::uint64_t(std::max<qint64>(QFileInfo(file).size(), 0)), passkey.toStdString());
+    return TessarExtendedString::stringFromFileSize(
+        static_cast<std::int32_t>(std::min<std::uint64_t>(size, std::numeric_limits<std::int32_t>::max())));
 }
 
 // --- The reading context ---

@@ -1,5 +1,6 @@
 #include "facade/TessarinDataBaseWrapper.h"
 
+#include "facade/AttachmentFiles.h"
 #include "facade/CloudHooks.h"
 #include "facade/FacadeLog.h"
 #include "facade/RecordBodyStrings.h"
@@ -11,10 +12,7 @@
 #include "platform/SafePath.h"
 #include "portable/CTessarinDatabase.h"
 
-#include <QFileInfo>
-
 #include <algorithm>
-#include <limits>
 #include <optional>
 
 namespace {
@@ -206,12 +204,10 @@ FacadeResult TessarinDataBaseWrapper::replaceRecordWithDictionary(QVariantMap re
         // The other side has the attachment but did not send it: the local one stays.
         const auto position = std::uint32_t(index);
         if (const QString name = storedString(storedInClear, kAttachmentNameString); !name.isEmpty()) {
-            const qint64 size = QFileInfo(completePathToAttachment(position)).size();
+            const QString passkey = storedString(storedInClear, kPasskeyString);
             record.insert(kKeyAttachment,
-                QVariantMap{{kAttachmentName, name}, {kAttachmentPasskey, storedString(storedInClear, kPasskeyString)},
-                    {kAttachmentSize,
-                        TessarExtendedString::stringFromFileSize(
-                            std::int32_t(std::min<qint64>(size, std::numeric_limits<std::int32_t>::max())))}});
+                QVariantMap{{kAttachmentName, name}, {kAttachmentPasskey, passkey},
+                    {kAttachmentSize, AttachmentFiles::sizeText(completePathToAttachment(position), passkey)}});
         }
     }
 
