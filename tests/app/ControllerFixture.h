@@ -146,7 +146,7 @@ protected:
     {
         m_soonContext.reset();
         m_answerer.stop();
-        m_controller.reset();
+        endController();
         TSNBlackBerryServer::installShared(nullptr);
         handheldServer.reset();
         TWServer::installShared(nullptr);
@@ -171,7 +171,7 @@ protected:
     // The store and facade a first start of the application makes (or finds again, on the next start).
     void useInstalledData()
     {
-        m_controller.reset();
+        endController();
         data.reset();
         data = std::make_unique<GuiFixture>(GuiFixture::Options{QString(), true});
     }
@@ -278,11 +278,20 @@ protected:
             if (leaveEventLoops)
                 QCoreApplication::exit(0);
         };
+        endController();
         auto made = std::make_unique<Controller>(services);
         Controller& controller = *made;
         m_controller = std::move(made);
         m_controller->setStepObserver([this](const QString& step) { steps << step; });
         return controller;
+    }
+
+    // The controller goes as the application's does: what runs on other threads and reaches it ends first.
+    void endController()
+    {
+        if (m_controller)
+            m_controller->endBackgroundWork();
+        m_controller.reset();
     }
 
     // Starts as the application does, once the event loop turns.

@@ -298,7 +298,7 @@ TEST_F(ControllerFixture, ControllerIsTheFacadesControllerWhileItLives)
         EXPECT_EQ(controller.mPassword(), QStringLiteral("Correct-Horse-7"));
         controller.setVisibleWindow(ShellHooks::kVisibleWindowNone);
     }
-    m_controller.reset();
+    endController();
     EXPECT_EQ(ShellHooks::visibleWindow(), ShellHooks::kVisibleWindowNone);
 }
 
