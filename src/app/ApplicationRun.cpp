@@ -87,5 +87,9 @@ int runApplication(int argc, char* argv[])
     // This launch's own files arrive as early opens: during the start-up's password step they are held.
     if (ownRequest)
         QTimer::singleShot(0, &controller, [deliver, request = *ownRequest] { deliver(request); });
-    return QApplication::exec();
+    const int status = QApplication::exec();
+    // Every quit ended it already; whatever else ended the event loop, nothing on another thread reaches the
+    // controller once it goes.
+    controller.endBackgroundWork();
+    return status;
 }

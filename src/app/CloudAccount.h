@@ -19,6 +19,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <thread>
 #include <vector>
 
 class CloudAccountHost;
@@ -244,6 +245,9 @@ public:
     void runBlockingCloudStep(std::function<void()> blocking, std::function<void()> then);
     // Waits for the worker; the owner calls it before anything the blocking work reaches goes.
     void endCloudSyncWork();
+    // The quit has begun: every cloud request ends at once (a pass cut short is done again by the next start's),
+    // then the worker is waited for, which now ends at once too.
+    void endCloudWorkForQuit();
     // --- A cloud user's new database (CloudAccount/CloudFirstDownload.cpp): the default types and categories, and
     //     the sample records when asked, wait for the account's first download; an account that brought none gets
     //     the default set then. ---
@@ -364,7 +368,8 @@ private:
     // twice then); asks made while one waits are one ask.
     void askForCloudPasswordSoon();
     std::uint64_t m_cloudPasswordAsk = 0;
-    std::unique_ptr<QThread> m_cloudStepThread;
+    // A standard thread: its join orders everything it did before what follows, also for the thread checkers.
+    std::thread m_cloudStepThread;
     bool m_cloudSyncPassRunning = false;
     // password change, sharing, mailed exports, sync method
     std::unique_ptr<SyncMethodCloud> m_syncMethodCloud;

@@ -114,6 +114,7 @@ TKController::TKController(Services services)
 
 TKController::~TKController()
 {
+    // Ended already by terminate() or the owner (endBackgroundWork); this only guards what is left of the controller.
     m_cloudAccount->endCloudSyncWork();
     SettingsScreenHooks::setController(nullptr);
     SettingsScreenHooks::setSyncNavigation(nullptr);

@@ -196,6 +196,11 @@ public:
     // Quits: the quit's work once, then every event loop is left. Further calls do nothing, unless the person
     // cancelled the quit after its save failed.
     void terminate();
+    // Ends the work on other threads that reaches this controller (the cloud pass's step calls back through the
+    // account's host) while the whole controller is still there: terminate() does, once the quit has begun, and then
+    // every cloud request ends at once; whoever destroys a controller that never quit calls it first, so that no
+    // subclass is gone while that work still calls its members.
+    void endBackgroundWork();
     void quitApp() override { terminate(); }
     // The settings screen's Account pane quits through here.
     void quitApplication() override { terminate(); }

@@ -1,5 +1,7 @@
 #include "cloud/CloudNetworkThread.h"
 
+#include "platform/QuitState.h"
+
 #include <QCoreApplication>
 #include <QMutex>
 #include <QNetworkAccessManager>
@@ -57,9 +59,26 @@ CloudNetworkThread::~CloudNetworkThread()
     });
 }
 
+void CloudNetworkThread::endRequestsInFlight()
+{
+    m_worker.postAndWait([context = m_worker.context()] {
+        for (QNetworkReply* reply : context->findChildren<QNetworkReply*>())
+            reply->abort();
+    });
+}
+
 void CloudNetworkThread::send(const CloudRequest& request, std::function<void(const CloudResponse&)> finished)
 {
     m_worker.post([context = m_worker.context(), request, finished] {
+        // Checked here, on the thread endRequestsInFlight runs on: a request either is in flight then and is ended
+        // by it, or finds the quit begun.
+        if (QuitState::hasBegun()) {
+            CloudResponse refused;
+            refused.error = {
+                int(QNetworkReply::OperationCanceledError), QStringLiteral("The application is quitting.")};
+            finished(refused);
+            return;
+        }
         auto* manager = new QNetworkAccessManager(context);
         CloudTransfer::start(
             *manager, request, [](int) {},

@@ -20,8 +20,12 @@ public:
     CloudNetworkThread(const CloudNetworkThread&) = delete;
     CloudNetworkThread& operator=(const CloudNetworkThread&) = delete;
 
-    // Sends the request from the network thread; `finished` runs there once, when it ended.
+    // Sends the request from the network thread; `finished` runs there once, when it ended. Once the quit has begun
+    // (QuitState) nothing goes out: `finished` hears at once that there was no answer.
     void send(const CloudRequest& request, std::function<void(const CloudResponse&)> finished);
+    // The quit: every request in flight ends now, its caller hearing that there was no answer; a request handed over
+    // afterwards finds the quit begun and ends at once too. Never from the network thread.
+    void endRequestsInFlight();
 
 private:
     CloudWorkerThread m_worker;

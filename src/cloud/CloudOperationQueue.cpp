@@ -24,6 +24,10 @@ void CloudOperationQueue::stop()
         delete m_manager;
         m_manager = nullptr;
     });
+    // What was queued never runs now: none is left counted as waiting.
+    QMutexLocker locker(&m_lock);
+    m_stopped = true;
+    m_queued.clear();
 }
 
 void CloudOperationQueue::addOperation(std::shared_ptr<TSNServerCommunicator> operation)
@@ -32,6 +36,8 @@ void CloudOperationQueue::addOperation(std::shared_ptr<TSNServerCommunicator> op
         return;
     {
         QMutexLocker locker(&m_lock);
+        if (m_stopped)
+            return;
         m_queued.push_back(std::move(operation));
     }
     m_worker.post([this] { startNext(); });

@@ -29,7 +29,7 @@ public:
     // The operations queued or running.
     int numberOfCurrentlyRunningOperation() const;
     // Cancels what is left and ends the network manager, after the answer being handled, if any, has been handled;
-    // nothing runs afterwards, and operations added later never start. Never from the worker itself.
+    // nothing runs afterwards, and operations added later are dropped. Never from the worker itself.
     void stop();
     // Waits until no operation is queued or running; false when the limit passed first.
     bool waitUntilAllOperationsAreFinished(int limitMs) const;
@@ -43,4 +43,5 @@ private:
     mutable QMutex m_lock;
     std::deque<std::shared_ptr<TSNServerCommunicator>> m_queued;
     std::shared_ptr<TSNServerCommunicator> m_running;
+    bool m_stopped = false;
 };

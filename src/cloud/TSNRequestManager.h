@@ -83,6 +83,11 @@ public:
     bool waitUntilAllOperationsAreFinished(int limitMs) const;
     // Clears every operation's delegate and cancels it, then asks for the service session to be closed.
     void cancelAllOperations();
+    // The quit has begun (QuitState): every request ends at once, queued or synchronous, answered or not, and the
+    // pass threads are waited for (what they send now ends at once). What was cut short is done again by the next
+    // start's pass: an item stays flagged until the service acknowledged it, and the last sync time moves only once
+    // a pass's downloads were applied. Nothing queued afterwards starts. Not from the queue's worker.
+    void endForQuit();
 
     // --- Reports (Reports.cpp) ---
     // Posts "kCloudSyncStatusChanges" with the dictionary, on the calling thread.

@@ -25,8 +25,9 @@ struct SyncSettings {
 
     // Every send and receive of a session; a receive that waits longer has failed.
     std::chrono::milliseconds stepTimeout{120'000};
-    // The closing exchange at application exit ("EndConnection" and its answer).
-    std::chrono::milliseconds exitExchangeTimeout{5'000};
+    // The whole closing exchange at application exit (the wait for a session to end, "EndConnection" and its
+    // answer): a peer on the local network answers in far less, and the quit waits for no peer longer.
+    std::chrono::milliseconds exitExchangeTimeout{1'000};
 
     // The largest other file a peer may send; a larger size ends the session before anything is written.
     qint64 maxReceivedFileBytes = qint64{1} << 30;

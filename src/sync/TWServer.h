@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -82,8 +83,8 @@ public:
     // The address of the connected peer as text; empty without a connection.
     QString peerAddress() const;
     // Application exit: a running session is cut short; a connection left open by the last session gets
-    // "EndConnection" and the exit time-out to answer; then it is closed, and so is the handheld server's
-    // connection. Answers within three exit time-outs at most.
+    // "EndConnection" and what is left of the exit time-out to answer; then it is closed, and so is the handheld
+    // server's connection. Answers within one exit time-out.
     void stopServer();
 
     // The listeners (Listeners.cpp), on the address and ports of the settings. Each set has a thread of its own
@@ -142,7 +143,7 @@ private:
     void sendApplicationVersion();
     bool requestDatabase();
     void doSynchronization();
-    void senCloseCommand();
+    void senCloseCommand(std::chrono::steady_clock::time_point deadline);
     void requestHandheldClose();
 
     // ModeFlows.cpp

@@ -164,7 +164,7 @@ protected:
     {
         m_soonContext.reset();
         m_answerer.stop();
-        m_controller.reset();
+        endController();
         LockFlow::setMakerForTesting(nullptr);
         TSNBlackBerryServer::installShared(nullptr);
         handheldServer.reset();
@@ -190,7 +190,7 @@ protected:
     // The store and facade a first start of the application makes (or finds again, on the next start).
     void useInstalledData()
     {
-        m_controller.reset();
+        endController();
         data.reset();
         data = std::make_unique<GuiFixture>(GuiFixture::Options{QString(), true});
     }
@@ -297,6 +297,7 @@ protected:
             if (leaveEventLoops)
                 QCoreApplication::exit(0);
         };
+        endController();
         LockFlow::setMakerForTesting(lockFlowMaker ? lockFlowMaker : [this](LockFlowHost& host) {
             return std::unique_ptr<LockFlow>(std::make_unique<RecordingLockFlow>(host, forcedPassword));
         });
@@ -305,6 +306,14 @@ protected:
         m_controller = std::move(made);
         m_controller->setStepObserver([this](const QString& step) { steps << step; });
         return controller;
+    }
+
+    // The controller goes as the application's does: what runs on other threads and reaches it ends first.
+    void endController()
+    {
+        if (m_controller)
+            m_controller->endBackgroundWork();
+        m_controller.reset();
     }
 
     // Starts as the application does, once the event loop turns.

@@ -32,7 +32,7 @@ protected:
     void TearDown() override
     {
         // The controller's holder empties the slots before the window goes.
-        m_controller.reset();
+        endController();
         m_window.reset();
         ControllerFixture::TearDown();
     }

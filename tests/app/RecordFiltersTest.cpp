@@ -48,7 +48,7 @@ protected:
     // Ends the controller and the facade and starts both again on the same HOME, the saved filters applied.
     RecordingController& restartWithSavedFilters()
     {
-        m_controller.reset();
+        endController();
         data->restart();
         RecordingController& again = makeController();
         again.awakeFromNib();

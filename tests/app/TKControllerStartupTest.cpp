@@ -298,7 +298,7 @@ TEST_F(ControllerFixture, ControllerIsTheFacadesControllerWhileItLives)
         EXPECT_EQ(controller.lockFlow().session().mPassword(), QStringLiteral("Correct-Horse-7"));
         controller.lockFlow().setVisibleWindow(ShellHooks::kVisibleWindowNone);
     }
-    m_controller.reset();
+    endController();
     EXPECT_EQ(ShellHooks::visibleWindow(), ShellHooks::kVisibleWindowNone);
 }
 

@@ -4,6 +4,7 @@
 #include "WifiSessionFixture.h"
 
 #include <QElapsedTimer>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -158,8 +159,59 @@ TEST_F(WifiFaultTest, StopServerWithASilentPeerAnswersWithinItsBound)
     EXPECT_EQ(outcome.failures, QStringList());
     EXPECT_EQ(outcome.received, script.expectedBytes());
     EXPECT_GE(stopMilliseconds, 0);
-    EXPECT_LT(stopMilliseconds, 3 * settings.exitExchangeTimeout.count() + 500);
+    EXPECT_LT(stopMilliseconds, settings.exitExchangeTimeout.count() + 500);
     EXPECT_EQ(handheldCloseRequests, 1);
+}
+
+// The quit waits for no peer: with the protocol's own time-outs, the quit's stop (the exit exchange, then the
+// listeners) ends within two seconds whether the peer trickles a session along (each step well within the step
+// time-out) or never answers the exit's "EndConnection"; the session ends broken, or its connection closed.
+TEST_F(WifiFaultTest, TheQuitsStopEndsWithinTwoSecondsWhateverThePeerDoes)
+{
+    SyncSettings protocol = settings;
+    protocol.stepTimeout = SyncSettings{}.stepTimeout;
+    protocol.exitExchangeTimeout = SyncSettings{}.exitExchangeTimeout;
+    protocol.maxSessionTimeBeforeMerge = SyncSettings{}.maxSessionTimeBeforeMerge;
+    struct Row {
+        const char* what;
+        bool duringTheSession; // stopped while the session runs; otherwise once it left its connection open
+        TWServer::SessionEnd end;
+    };
+    for (const Row row : {Row{"a trickle through the upload", true, TWServer::SessionEnd::Broken},
+             Row{"silence after the session", false, TWServer::SessionEnd::Closed}}) {
+        SCOPED_TRACE(row.what);
+        useSettings(protocol);
+        Script script;
+        if (row.duringTheSession) {
+            openUpload(script, Kind::IPhone);
+            for (int round = 0; round < 3000; ++round)
+                script.sendAcknowledged("FileSend").sendAcknowledged("t").sendAcknowledged("0");
+        } else {
+            openUpload(script, Kind::Android);
+            script.sendFiles(Kind::Android, {})
+                .expect("SyncModeSynchronization")
+                .send("No")
+                .expect("EndConnection")
+                .send("OK");
+        }
+        script.stall();
+        qint64 stopMilliseconds = -1;
+        const auto stop = [this, &stopMilliseconds] {
+            QElapsedTimer elapsed;
+            elapsed.start();
+            server->stopServer();
+            server->stopListeners();
+            stopMilliseconds = elapsed.elapsed();
+        };
+        QObject context;
+        if (row.duringTheSession)
+            QTimer::singleShot(300, &context, stop);
+        const Outcome outcome = runSession(row.duringTheSession ? Kind::IPhone : Kind::Android, script,
+            row.duringTheSession ? std::function<void()>() : std::function<void()>(stop));
+        EXPECT_EQ(outcome.end, row.end);
+        EXPECT_GE(stopMilliseconds, 0);
+        EXPECT_LT(stopMilliseconds, 2000);
+    }
 }
 
 TEST_F(WifiFaultTest, StopServerDuringASessionCutsItsWaitShort)
@@ -190,7 +242,7 @@ TEST_F(WifiFaultTest, StopServerDuringASessionCutsItsWaitShort)
     EXPECT_EQ(outcome.end, TWServer::SessionEnd::Broken);
     EXPECT_EQ(outcome.failures, QStringList());
     EXPECT_GE(stopMilliseconds, 0);
-    EXPECT_LT(stopMilliseconds, 3 * settings.exitExchangeTimeout.count() + 500);
+    EXPECT_LT(stopMilliseconds, settings.exitExchangeTimeout.count() + 500);
     EXPECT_EQ(delegate->sessionCalls().count("connectionClosed"), 1);
     EXPECT_EQ(delegate->sessionCalls().count("setForSyncCanelled"), 0);
 }

@@ -14,7 +14,6 @@
 #include "platform/SiteAddresses.h"
 #include "widgets/Workspace.h"
 
-#include <QThread>
 #include <QUrl>
 
 #include <memory>
@@ -210,15 +209,12 @@ void CloudAccount::showActivationDialog(std::function<void()> then)
 void CloudAccount::runBlockingCloudStep(std::function<void()> blocking, std::function<void()> then)
 {
     // The step before has handed its work back already; only its thread may still be ending.
-    if (m_cloudStepThread)
-        m_cloudStepThread->wait();
-    m_cloudStepThread.reset(QThread::create([this, blocking = std::move(blocking), then = std::move(then)]() mutable {
+    endCloudSyncWork();
+    m_cloudStepThread = std::thread([this, blocking = std::move(blocking), then = std::move(then)]() mutable {
         blocking();
         // Dropped with the account should it go first (it waits for this thread before it does).
         QMetaObject::invokeMethod(this, std::move(then), Qt::QueuedConnection);
-    }));
-    m_cloudStepThread->setObjectName(QStringLiteral("Cloud sync pass"));
-    m_cloudStepThread->start();
+    });
 }
 
 void CloudAccount::finishCloudSyncPass()
@@ -226,9 +222,14 @@ void CloudAccount::finishCloudSyncPass()
     m_cloudSyncPassRunning = false;
 }
 
+void CloudAccount::endCloudWorkForQuit()
+{
+    TSNRequestManager::sharedRequestManager().endForQuit();
+    endCloudSyncWork();
+}
+
 void CloudAccount::endCloudSyncWork()
 {
-    if (m_cloudStepThread)
-        m_cloudStepThread->wait();
-    m_cloudStepThread.reset();
+    if (m_cloudStepThread.joinable())
+        m_cloudStepThread.join();
 }

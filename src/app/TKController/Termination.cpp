@@ -44,7 +44,17 @@ void TKController::terminate()
     SystemEvents::shared().releaseShutdownDelay();
     // From here on the modal loops end and return into the code that ran them: no question answers a button.
     QuitState::markBegun();
+    // Nothing the service does holds the quit up.
+    endBackgroundWork();
     m_services.leaveProcess(0);
+}
+
+void TKController::endBackgroundWork()
+{
+    if (QuitState::hasBegun())
+        m_cloudAccount->endCloudWorkForQuit();
+    else
+        m_cloudAccount->endCloudSyncWork();
 }
 
 void TKController::applicationShouldTerminate()

@@ -1,5 +1,6 @@
 #include "cloud/TSNRequestManager.h"
 
+#include "cloud/CloudNetworkThread.h"
 #include "cloud/CloudOperationQueue.h"
 #include "cloud/CloudSession.h"
 #include "cloud/CloudTaskThreads.h"
@@ -113,6 +114,13 @@ int TSNRequestManager::numberOfCurrentlyRunningOperation() const
 bool TSNRequestManager::waitUntilAllOperationsAreFinished(int limitMs) const
 {
     return m_queue->waitUntilAllOperationsAreFinished(limitMs);
+}
+
+void TSNRequestManager::endForQuit()
+{
+    m_queue->stop();
+    CloudNetworkThread::shared().endRequestsInFlight();
+    (void)m_passThreads->waitForDone(-1);
 }
 
 void TSNRequestManager::cancelAllOperations()

@@ -7,6 +7,7 @@
 #include "sync/TcpSyncChannel.h"
 #include "sync/WifiSyncTexts.h"
 
+#include <algorithm>
 #include <atomic>
 #include <string>
 
@@ -203,26 +204,32 @@ void TWServer::closeConnection()
     m_channel.reset();
 }
 
-void TWServer::senCloseCommand()
+void TWServer::senCloseCommand(std::chrono::steady_clock::time_point deadline)
 {
+    const auto left = [deadline] {
+        return std::max(std::chrono::milliseconds(0),
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()));
+    };
     std::lock_guard lock(m_channelMutex);
     if (!m_channel)
         return;
     QByteArray answer;
-    if (m_channel->send(WifiSyncTexts::kEndConnection, m_settings.exitExchangeTimeout) == SyncChannel::Result::Done)
-        m_channel->receive(2, m_settings.exitExchangeTimeout, answer);
+    if (m_channel->send(WifiSyncTexts::kEndConnection, left()) == SyncChannel::Result::Done)
+        m_channel->receive(2, left(), answer);
 }
 
 void TWServer::stopServer()
 {
+    // One exit time-out for the whole exchange, whatever the peer does.
+    const auto deadline = std::chrono::steady_clock::now() + m_settings.exitExchangeTimeout;
     {
         std::lock_guard lock(m_channelMutex);
         if (m_channel && m_sessionThread.load() != std::thread::id{})
             m_channel->interrupt();
     }
     std::unique_lock slot(m_sessionSlot, std::defer_lock);
-    if (slot.try_lock_for(m_settings.exitExchangeTimeout)) {
-        senCloseCommand();
+    if (slot.try_lock_until(deadline)) {
+        senCloseCommand(deadline);
         closeConnection();
     }
     requestHandheldClose();

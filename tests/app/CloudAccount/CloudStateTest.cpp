@@ -183,7 +183,7 @@ TEST_F(CloudStateTest, TheSessionIsTheAccountsWhileItLives)
     makeController();
     m_controller->lockFlow().setMPassword(QStringLiteral("secret"));
     EXPECT_EQ(CloudSession::current().mPassword(), QStringLiteral("secret"));
-    m_controller.reset();
+    endController();
     EXPECT_EQ(CloudSession::current().mPassword(), QString());
 }
 

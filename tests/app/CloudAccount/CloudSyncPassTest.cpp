@@ -313,7 +313,7 @@ struct PassEntryCase {
     QString alert; // what the person is told; empty: nothing
 };
 
-class PassEntryTest : public PassServiceFixture, public ::testing::WithParamInterface<PassEntryCase> {
+class PassControllerFixture : public PassServiceFixture {
 protected:
     void TearDown() override
     {
@@ -334,6 +334,8 @@ protected:
         return made;
     }
 };
+
+class PassEntryTest : public PassControllerFixture, public ::testing::WithParamInterface<PassEntryCase> { };
 
 TEST_P(PassEntryTest, APassRunsOnlyWithAConfiguredService)
 {
@@ -392,5 +394,81 @@ INSTANTIATE_TEST_SUITE_P(Entries, PassEntryTest,
         PassEntryCase{"setup_window_not_configured", false, &enterBySetupWindow, false,
             StartupWizardWindow::kNoCloudServiceMessage}),
     [](const ::testing::TestParamInfo<PassEntryCase>& info) { return std::string(info.param.name); });
+
+// --- Quitting while the service hangs ---
+
+struct HungStepCase {
+    const char* name;
+    const char* script; // the request the service takes and never answers
+};
+
+class QuitDuringAPassTest : public PassControllerFixture, public ::testing::WithParamInterface<HungStepCase> {
+protected:
+    // The service takes the script's requests and never answers, within limits far past the quit's.
+    void hang(const QString& script)
+    {
+        settings.queuedTimeoutMs = settings.synchronousPostTimeoutMs = settings.synchronousGetTimeoutMs = 60000;
+        CloudSettings::setForTesting(settings);
+        StandInHttpsServer::Reply stall;
+        stall.silent = true;
+        server->setScript(script, stall);
+    }
+
+    // Turns the event loop (and the pass's timers) until the service has read a request of the script.
+    bool serviceReads(const QString& script)
+    {
+        QElapsedTimer waited;
+        waited.start();
+        while (!scripts().contains(script) && waited.elapsed() < 8000) {
+            clock.advance(100);
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+        }
+        return scripts().contains(script);
+    }
+
+    // The next start of the application: a request manager and a controller of its own, the service answering.
+    CloudPassController& nextStart()
+    {
+        endController();
+        cloudManager = std::make_unique<TSNRequestManager>();
+        TSNRequestManager::setSharedForTesting(cloudManager.get());
+        accounts = std::make_unique<StandInAccounts>(*server);
+        accounts->add(user, {kPassPassword, 1, 1, {}});
+        server->setScript(QStringLiteral("getSyncDiff.php"), {200, R"({"auth":1,"timeStamp":1700000000})"});
+        server->clearLog();
+        return controller();
+    }
+};
+
+TEST_P(QuitDuringAPassTest, QuittingEndsAtOnceAndTheNextStartDoesThePassAgain)
+{
+    const QString hung = QString::fromLatin1(GetParam().script);
+    hang(hung);
+    CloudPassController& first = controller();
+    first.performSyncingWithCloudServer();
+    ASSERT_TRUE(serviceReads(hung));
+
+    QElapsedTimer took;
+    took.start();
+    first.terminate();
+    m_controller.reset(); // what the end of the event loop leads to
+    EXPECT_LT(took.elapsed(), 2000);
+    EXPECT_EQ(leaves, 1);
+    // The pass that was cut short moved nothing on: its download is asked for whole again.
+    EXPECT_EQ(cloudManager->getLastSyncTime(), 0);
+
+    CloudPassController& next = nextStart();
+    next.performSyncingWithCloudServer();
+    ASSERT_TRUE(serviceReads(QStringLiteral("getSyncDiff.php")));
+    ASSERT_TRUE(passEnds(next.cloudAccount()));
+    EXPECT_TRUE(cloudManager->waitUntilAllOperationsAreFinished(8000));
+    EXPECT_EQ(scripts().mid(0, 2), (QStringList{QStringLiteral("login.php"), QStringLiteral("checkUser.php")}));
+    EXPECT_EQ(cloudManager->lastUpdatedTimestamp(), QStringLiteral("1700000000"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Hung, QuitDuringAPassTest,
+    ::testing::Values(HungStepCase{"sign_in", "login.php"}, HungStepCase{"account_check", "checkUser.php"},
+        HungStepCase{"download", "getSyncDiff.php"}),
+    [](const ::testing::TestParamInfo<HungStepCase>& info) { return std::string(info.param.name); });
 
 } // namespace
