@@ -462,7 +462,11 @@ TEST_P(QuitDuringAPassTest, QuittingEndsAtOnceAndTheNextStartDoesThePassAgain)
     ASSERT_TRUE(serviceReads(QStringLiteral("getSyncDiff.php")));
     ASSERT_TRUE(passEnds(next.cloudAccount()));
     EXPECT_TRUE(cloudManager->waitUntilAllOperationsAreFinished(8000));
-    EXPECT_EQ(scripts().mid(0, 2), (QStringList{QStringLiteral("login.php"), QStringLiteral("checkUser.php")}));
+    // Signed in first; the account check and the download then run on threads of their own, in either order.
+    const QStringList asked = scripts();
+    ASSERT_FALSE(asked.isEmpty());
+    EXPECT_EQ(asked.first(), QStringLiteral("login.php"));
+    EXPECT_TRUE(asked.contains(QStringLiteral("checkUser.php"))) << asked.join(u' ').toStdString();
     EXPECT_EQ(cloudManager->lastUpdatedTimestamp(), QStringLiteral("1700000000"));
 }
 
