@@ -77,18 +77,11 @@ public:
     // The split views whose layouts are kept between runs, each with its preference name: the main split, the
     // hidden types tables' split and the smart types' split.
     std::vector<std::pair<QSplitter*, QString>> keptSplitViews() const;
-    // The header's filter parts belong to the record browser, which reaches them through FilterBar; they are shown
-    // here for the tests and the screenshots that press them. Their objectNames are the controller's names for them.
-    // The header's type pop-up, the category pop-up, the toolbar's type pop-up and the search field.
-    QComboBox* typesPopup() const { return m_typesPopup; }
-    QComboBox* categoriesPopup() const { return m_categoriesPopup; }
-    QComboBox* toolbarTypesPopup() const { return m_toolbarTypesPopup; }
-    QLineEdit* searchField() const { return m_searchField; }
-    // The sort button opens _sortPopover, whose choices hold one radio button per sort type (ids 0 .. 6); the
-    // sort-order toggle is checked while the list runs in ascending order.
-    QToolButton* sortPopupButton() const { return m_sortPopupButton; }
-    QToolButton* sortOrderToggle() const { return m_sortOrderToggle; }
-    QButtonGroup* sortChoices() const { return m_sortChoices; }
+    // The header's filter parts belong to the record browser, which reaches them through FilterBar; tests and
+    // screenshots find them by objectName: the header's type pop-up (_typesPopupButton), the category pop-up
+    // (mCategoriesPopup), the toolbar's type pop-up (mTypesPopup), the search field (mSearchField), the sort button
+    // (_sortButton), which opens _sortPopover whose choices (_sortMatrix) hold one radio button per sort type (ids
+    // 0 .. 6), and the sort-order toggle (_sortOrderButton), checked while the list runs in ascending order.
     // The record views as the controller fills and drives them: the record list (mColumnViewDescriptionTable),
     // the list view (mListViewTypesTable, a TKTableView under a TSNTableHeaderView) and the outline
     // (mTreeViewOutlineView). Each takes its model once; the record list's and the outline's selection changes come
@@ -186,7 +179,6 @@ public:
     // `barHeight` high sits on the bottom edge when shown and just below it when not; the list reaches one pixel
     // under the bar's top edge.
     static ActionBarFrames actionBarFrames(const QSize& panel, int listTop, int barHeight, bool shown);
-    bool isRecordsActionBarShown() const { return m_actionBarShown; }
     // The commands of the action bar under the record list, on the ticked records: duplicate, move (opens the move
     // choice above its button, with one button per list), delete, share securely and mail as a qRF file; and the two
     // buttons of the move choice.

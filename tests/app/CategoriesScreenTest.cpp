@@ -92,7 +92,7 @@ TEST_F(CategoriesScreenTest, CountsFollowTheTypeFilterWhileShown)
     TSNCategoriesViewController* editor = shownEditor();
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(countOf(*editor, GuiFixture::kBusinessUID), QStringLiteral("3"));
-    QComboBox& types = *controller->mainWindow()->typesPopup();
+    QComboBox& types = *widgetNamed<QComboBox>(controller->mainWindow(), QStringLiteral("_typesPopupButton"));
     const int insurance = types.findText(QStringLiteral("Insurance"), Qt::MatchContains);
     ASSERT_GE(insurance, 0);
     types.setCurrentIndex(insurance);
@@ -164,8 +164,9 @@ class ListChangeRefreshTest : public CategoriesScreenTest, public ::testing::Wit
 public:
     QStringList popupTexts(bool types) const
     {
-        const QComboBox& popup =
-            types ? *controller->mainWindow()->typesPopup() : *controller->mainWindow()->categoriesPopup();
+        const QComboBox& popup = types
+            ? *widgetNamed<QComboBox>(controller->mainWindow(), QStringLiteral("_typesPopupButton"))
+            : *widgetNamed<QComboBox>(controller->mainWindow(), QStringLiteral("mCategoriesPopup"));
         QStringList texts;
         for (int i = 0; i < popup.count(); ++i)
             texts << popup.itemText(i);

@@ -111,9 +111,18 @@ struct ListRoad {
 class DetailsFollowList : public DetailsFollowListFixture, public ::testing::WithParamInterface<ListRoad> {
 public:
     // The roads reach the fixture's helpers through these.
-    void typeSearch(const QString& text) { QTest::keyClicks(window->searchField(), text); }
-    void chooseCategory(const QString& prefix) { choose(*window->categoriesPopup(), prefix); }
-    void chooseType(const QString& prefix) { choose(*window->typesPopup(), prefix); }
+    void typeSearch(const QString& text)
+    {
+        QTest::keyClicks(widgetNamed<QLineEdit>(window, QStringLiteral("mSearchField")), text);
+    }
+    void chooseCategory(const QString& prefix)
+    {
+        choose(*widgetNamed<QComboBox>(window, QStringLiteral("mCategoriesPopup")), prefix);
+    }
+    void chooseType(const QString& prefix)
+    {
+        choose(*widgetNamed<QComboBox>(window, QStringLiteral("_typesPopupButton")), prefix);
+    }
     void add(const QString& title, const QString& categoryUID)
     {
         ASSERT_EQ(controller->addRecordForm(newRecord(title, categoryUID)), FacadeResult::Success);
@@ -213,8 +222,14 @@ public:
     using ControllerFixture::facade;
     using ControllerFixture::itemIndexOf;
 
-    void typeSearch(const QString& text) { QTest::keyClicks(window->searchField(), text); }
-    void chooseCategory(const QString& prefix) { choose(*window->categoriesPopup(), prefix); }
+    void typeSearch(const QString& text)
+    {
+        QTest::keyClicks(widgetNamed<QLineEdit>(window, QStringLiteral("mSearchField")), text);
+    }
+    void chooseCategory(const QString& prefix)
+    {
+        choose(*widgetNamed<QComboBox>(window, QStringLiteral("mCategoriesPopup")), prefix);
+    }
     void removeStored(const QString& title)
     {
         ASSERT_EQ(facade().removeItemAtIndex(itemIndexOf(title)), FacadeResult::Success);

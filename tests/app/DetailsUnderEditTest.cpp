@@ -187,7 +187,8 @@ TEST_P(DetailsUnderEdit, ADownloadLeavesTheRowsThePanelAndTheTypingAndTheEditEnd
     if (row.before == DownloadCase::Before::RecordChosen || row.before == DownloadCase::Before::RecordChosenThenHidden)
         selectRecord(kEdited);
     if (row.before == DownloadCase::Before::NothingListed) {
-        QTest::keyClicks(controller->mainWindow()->searchField(), QStringLiteral("nothing matches this"));
+        QTest::keyClicks(widgetNamed<QLineEdit>(controller->mainWindow(), QStringLiteral("mSearchField")),
+            QStringLiteral("nothing matches this"));
         QApplication::processEvents();
         ASSERT_EQ(controller->recordListModel()->rowCount(), 0);
     }
@@ -201,7 +202,8 @@ TEST_P(DetailsUnderEdit, ADownloadLeavesTheRowsThePanelAndTheTypingAndTheEditEnd
         typeInto(0, QStringLiteral(" 2"));
     }
     if (row.before == DownloadCase::Before::RecordChosenThenHidden) {
-        QTest::keyClicks(controller->mainWindow()->searchField(), QStringLiteral("insurance"));
+        QTest::keyClicks(widgetNamed<QLineEdit>(controller->mainWindow(), QStringLiteral("mSearchField")),
+            QStringLiteral("insurance"));
         QApplication::processEvents();
         ASSERT_EQ(rowOf(kEdited), -1) << "the list still shows the record";
     }
@@ -466,7 +468,8 @@ TEST_P(KeptAsNew, TheAttachmentRowShowsWhatSaveStoresWithTheNewRecord)
     if (row.change)
         row.change(*this);
     if (row.hidden) {
-        QTest::keyClicks(controller->mainWindow()->searchField(), QStringLiteral("insurance"));
+        QTest::keyClicks(widgetNamed<QLineEdit>(controller->mainWindow(), QStringLiteral("mSearchField")),
+            QStringLiteral("insurance"));
         QApplication::processEvents();
         ASSERT_EQ(rowOf(kEdited), -1) << "the list still shows the record";
     }

@@ -82,7 +82,7 @@ protected:
     TabRegion regionOf(const QWidget* widget) const
     {
         const auto within = [widget](const QWidget* area) { return area == widget || area->isAncestorOf(widget); };
-        if (widget == window->searchField())
+        if (widget == widgetNamed<QLineEdit>(window, QStringLiteral("mSearchField")))
             return TabRegion::Search;
         if (within(widgetNamed<TSNCustomToolBar>(window, "mainToolbar")))
             return TabRegion::Toolbar;
@@ -123,13 +123,13 @@ protected:
     {
         QList<QWidget*> visited;
         closed = false;
-        window->searchField()->setFocus(Qt::OtherFocusReason);
+        widgetNamed<QLineEdit>(window, QStringLiteral("mSearchField"))->setFocus(Qt::OtherFocusReason);
         QWidget* current = window->focusWidget();
         for (int step = 0; step < 200 && current != nullptr; ++step) {
             visited << current;
             QTest::keyClick(current, key);
             QWidget* next = window->focusWidget();
-            closed = next == window->searchField();
+            closed = next == widgetNamed<QLineEdit>(window, QStringLiteral("mSearchField"));
             if (next == current || closed || visited.contains(next))
                 break;
             current = next;
@@ -164,7 +164,8 @@ TEST_P(MainWindowTabOrderTest, TabGoesFromTheSearchFieldThroughTheWindowInReadin
     QAbstractItemView& list = showViewWithARecord(GetParam().view);
     QApplication::setActiveWindow(window);
 
-    ASSERT_TRUE(window->searchField()->isVisible() && tabStopInSight(*window->searchField()));
+    ASSERT_TRUE(widgetNamed<QLineEdit>(window, QStringLiteral("mSearchField"))->isVisible()
+        && tabStopInSight(*widgetNamed<QLineEdit>(window, QStringLiteral("mSearchField"))));
     bool closed = false;
     const QList<QWidget*> forward = ring(Qt::Key_Tab, closed);
     const std::string shown = describe(forward).toStdString();

@@ -199,10 +199,11 @@ TEST_F(MenusFixture, AltWithItsLetterOpensEachTopLevelMenu)
     ASSERT_TRUE(QTest::qWaitForWindowActive(window));
     for (const auto& [menu, letter] : menus) {
         SCOPED_TRACE(menu->objectName().toStdString());
-        window->searchField()->setFocus();
-        QTest::keyClick(window->searchField(), letter, Qt::AltModifier);
+        widgetNamed<QLineEdit>(window, QStringLiteral("mSearchField"))->setFocus();
+        QTest::keyClick(widgetNamed<QLineEdit>(window, QStringLiteral("mSearchField")), letter, Qt::AltModifier);
         EXPECT_TRUE(menu->isVisible()) << "Alt+letter does not open the menu";
-        EXPECT_TRUE(window->searchField()->text().isEmpty()) << "the letter was typed into the search field";
+        EXPECT_TRUE(widgetNamed<QLineEdit>(window, QStringLiteral("mSearchField"))->text().isEmpty())
+            << "the letter was typed into the search field";
         menu->close();
         window->activateWindow();
     }
@@ -347,8 +348,11 @@ TEST_F(MenusFixture, ACategoryAddedElsewhereIsOfferedAndAnOpenMenuStillMovesToTh
         offered << item->text();
     EXPECT_TRUE(offered.contains(QStringLiteral("Aardvark club"))) << offered.join(u',').toStdString();
     bool inPopup = false;
-    for (int i = 0; i < window->categoriesPopup()->count(); ++i)
-        inPopup = inPopup || window->categoriesPopup()->itemText(i).startsWith(QStringLiteral("Aardvark club"));
+    for (int i = 0; i < widgetNamed<QComboBox>(window, QStringLiteral("mCategoriesPopup"))->count(); ++i)
+        inPopup = inPopup
+            || widgetNamed<QComboBox>(window, QStringLiteral("mCategoriesPopup"))
+                   ->itemText(i)
+                   .startsWith(QStringLiteral("Aardvark club"));
     EXPECT_TRUE(inPopup);
 
     // The menu is open on Personal when another category sorted before it comes in.

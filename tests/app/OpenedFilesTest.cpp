@@ -5,6 +5,7 @@
 #include "portable/RecordDate.h"
 #include "widgets/ModalSession.h"
 
+#include "support/WidgetNamed.h"
 #include <QComboBox>
 #include <QDialog>
 
@@ -130,7 +131,7 @@ TEST_F(OpenedFilesTest, TheRequestStartsAWebLoginInTheChosenCategory)
             business = i;
     }
     ASSERT_GE(business, 0);
-    controller.mainWindow()->categoriesPopup()->setCurrentIndex(business);
+    widgetNamed<QComboBox>(controller.mainWindow(), QStringLiteral("mCategoriesPopup"))->setCurrentIndex(business);
     const QString text = QStringLiteral("https://example.org/login?a=\"b\"\nsecond line");
 
     controller.addNewRec({text, QStringLiteral("ignored")});

@@ -49,7 +49,7 @@ public:
     // Chooses the type in the list view's type pop-up (its items carry counts).
     void chooseType(const QString& name)
     {
-        QComboBox& popup = *window->toolbarTypesPopup();
+        QComboBox& popup = *widgetNamed<QComboBox>(window, QStringLiteral("mTypesPopup"));
         const int index = name.isEmpty() ? 0 : popup.findText(name, Qt::MatchStartsWith);
         ASSERT_GE(index, 0) << name.toStdString();
         popup.setCurrentIndex(index);

@@ -7,6 +7,7 @@
 
 #include <QComboBox>
 
+#include "support/WidgetNamed.h"
 #include <gtest/gtest.h>
 
 namespace {
@@ -18,7 +19,7 @@ TEST_F(ControllerFixture, TheTableHeaderOpensTheOptionsWindowForTheTypeChosenInT
     EXPECT_EQ(TSNTableHeaderView::optionsPanel().get(), &TKOptionsWindowController::tableHeaderOpener());
 
     // The list view's pop-up as it is filled: all types first.
-    QComboBox& types = *controller.mainWindow()->toolbarTypesPopup();
+    QComboBox& types = *widgetNamed<QComboBox>(controller.mainWindow(), QStringLiteral("mTypesPopup"));
     types.clear();
     types.addItems({QStringLiteral("All Types"), QStringLiteral("Insurance"), QStringLiteral("Web Logins")});
     types.setCurrentIndex(0);

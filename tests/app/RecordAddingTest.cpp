@@ -239,12 +239,12 @@ TEST_F(RecordAddingFixture, TheDeleteKeyInTheSearchFieldEditsTheTextOnly)
     QListView& list = *widgetNamed<QListView>(&window, "mColumnViewDescriptionTable");
     list.selectionModel()->setCurrentIndex(
         controller->recordListModel()->index(0), QItemSelectionModel::ClearAndSelect);
-    window.searchField()->setFocus();
-    window.searchField()->setText(QStringLiteral("ab"));
-    window.searchField()->setCursorPosition(0);
+    widgetNamed<QLineEdit>(&window, QStringLiteral("mSearchField"))->setFocus();
+    widgetNamed<QLineEdit>(&window, QStringLiteral("mSearchField"))->setText(QStringLiteral("ab"));
+    widgetNamed<QLineEdit>(&window, QStringLiteral("mSearchField"))->setCursorPosition(0);
     const qsizetype before = facade().mItems().size();
-    QTest::keyClick(window.searchField(), Qt::Key_Delete);
-    EXPECT_EQ(window.searchField()->text(), QStringLiteral("b"));
+    QTest::keyClick(widgetNamed<QLineEdit>(&window, QStringLiteral("mSearchField")), Qt::Key_Delete);
+    EXPECT_EQ(widgetNamed<QLineEdit>(&window, QStringLiteral("mSearchField"))->text(), QStringLiteral("b"));
     EXPECT_EQ(facade().mItems().size(), before);
     EXPECT_TRUE(alerts.alerts().isEmpty());
 }
@@ -260,7 +260,8 @@ TEST_F(RecordAddingFixture, TheRowOfARecordIsItsPlaceInTheListAndZeroWhenNotList
         controller->listIndexForRecord(travel), list->indeces().indexOf(itemIndexOf(QStringLiteral("Travel cover"))));
     EXPECT_GT(controller->listIndexForRecord(travel), 0);
 
-    controller->mainWindow()->searchField()->setText(QStringLiteral("insurance"));
+    widgetNamed<QLineEdit>(controller->mainWindow(), QStringLiteral("mSearchField"))
+        ->setText(QStringLiteral("insurance"));
     EXPECT_EQ(controller->listIndexForRecord(travel), 0);
     EXPECT_EQ(controller->listIndexForRecord(QVariant(99999u)), 0);
     EXPECT_EQ(controller->listIndexForRecord(QVariant()), 0);
@@ -282,7 +283,8 @@ TEST_F(RecordAddingFixture, IndexConversionsKeepOrderSkipWhatNamesNoRecordAndNee
     EXPECT_EQ(controller->indexSetFromIndicies({}).count(), 0);
 
     // A search that matches nothing empties the current list; every array then gives nothing.
-    controller->mainWindow()->searchField()->setText(QStringLiteral("no record has this"));
+    widgetNamed<QLineEdit>(controller->mainWindow(), QStringLiteral("mSearchField"))
+        ->setText(QStringLiteral("no record has this"));
     (void)controller->recordBrowser().itemsForDiscriptionTable(true);
     EXPECT_TRUE(controller->recordsFromIndicies(asked).isEmpty());
     EXPECT_EQ(controller->indexSetFromIndicies(asked).count(), 0);
@@ -291,19 +293,21 @@ TEST_F(RecordAddingFixture, IndexConversionsKeepOrderSkipWhatNamesNoRecordAndNee
 TEST_F(RecordAddingFixture, OpeningALegacyPopupNotesWhereItStood)
 {
     MainWindow& window = *controller->mainWindow();
-    window.toolbarTypesPopup()->addItems({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
-    window.toolbarTypesPopup()->setCurrentIndex(2);
-    const int category = window.categoriesPopup()->count() - 1;
-    window.categoriesPopup()->setCurrentIndex(category);
+    widgetNamed<QComboBox>(&window, QStringLiteral("mTypesPopup"))
+        ->addItems({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
+    widgetNamed<QComboBox>(&window, QStringLiteral("mTypesPopup"))->setCurrentIndex(2);
+    const int category = widgetNamed<QComboBox>(&window, QStringLiteral("mCategoriesPopup"))->count() - 1;
+    widgetNamed<QComboBox>(&window, QStringLiteral("mCategoriesPopup"))->setCurrentIndex(category);
 
     center.post(QStringLiteral("NSPopUpButtonWillPopUpNotification"),
-        QVariant::fromValue(static_cast<QObject*>(window.toolbarTypesPopup())));
+        QVariant::fromValue(static_cast<QObject*>(widgetNamed<QComboBox>(&window, QStringLiteral("mTypesPopup")))));
     EXPECT_EQ(controller->mPreviousType(), 2);
     EXPECT_EQ(controller->mPreviousCategory(), 0);
     center.post(QStringLiteral("NSPopUpButtonWillPopUpNotification"),
-        QVariant::fromValue(static_cast<QObject*>(window.categoriesPopup())));
+        QVariant::fromValue(
+            static_cast<QObject*>(widgetNamed<QComboBox>(&window, QStringLiteral("mCategoriesPopup")))));
     EXPECT_EQ(controller->mPreviousCategory(), category);
-    EXPECT_EQ(window.toolbarTypesPopup()->currentIndex(), 2);
+    EXPECT_EQ(widgetNamed<QComboBox>(&window, QStringLiteral("mTypesPopup"))->currentIndex(), 2);
     EXPECT_EQ(controller->selectedTypeFromPopup(), 2);
 }
 

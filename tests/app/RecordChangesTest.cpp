@@ -592,7 +592,9 @@ TEST_F(RecordChangesFixture, TheStarOfTheSelectedRowIsStoredAndShownInTheDetails
 TEST_F(RecordChangesFixture, UnstarringUnderTheFavoritesFilterDropsTheRow)
 {
     MainWindow& window = *controller->mainWindow();
-    window.categoriesPopup()->setCurrentIndex(window.categoriesPopup()->count() - 1); // Favorites
+    widgetNamed<QComboBox>(&window, QStringLiteral("mCategoriesPopup"))
+        ->setCurrentIndex(
+            widgetNamed<QComboBox>(&window, QStringLiteral("mCategoriesPopup"))->count() - 1); // Favorites
     controller->recordBrowser().changeCategory();
     ASSERT_EQ(titlesShown(), QStringList{"Bank portal"});
     TSNRecordListCellView cell;
@@ -626,7 +628,8 @@ TEST_F(RecordChangesFixture, ANewRecordIsSelectedOrRowZeroWhenTheFiltersHideIt)
         QStringLiteral("Zebra insurance"));
     EXPECT_GT(list.currentIndex().row(), 0);
 
-    controller->mainWindow()->searchField()->setText(QStringLiteral("insurance"));
+    widgetNamed<QLineEdit>(controller->mainWindow(), QStringLiteral("mSearchField"))
+        ->setText(QStringLiteral("insurance"));
     controller->reloadRecordTable();
     QVariantMap hidden = record(QStringLiteral("Bank portal"));
     hidden.insert(fieldKey(0), QStringLiteral("Zulu portal"));

@@ -100,11 +100,11 @@ TEST_F(CommandsFixture, WithTheSearchFieldFocusedCtrlCCopiesItsText)
 {
     selectColumnRecord(QStringLiteral("Bank portal"));
     ASSERT_TRUE(QTest::qWaitForWindowActive(window));
-    window->searchField()->setFocus();
-    window->searchField()->setText(QStringLiteral("needle"));
-    window->searchField()->selectAll();
+    widgetNamed<QLineEdit>(window, QStringLiteral("mSearchField"))->setFocus();
+    widgetNamed<QLineEdit>(window, QStringLiteral("mSearchField"))->setText(QStringLiteral("needle"));
+    widgetNamed<QLineEdit>(window, QStringLiteral("mSearchField"))->selectAll();
     QApplication::clipboard()->clear();
-    QTest::keyClick(window->searchField(), Qt::Key_C, Qt::ControlModifier);
+    QTest::keyClick(widgetNamed<QLineEdit>(window, QStringLiteral("mSearchField")), Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("needle"));
     EXPECT_TRUE(exchange.exports.isEmpty());
     // The Copy command itself acts on the text as well.

@@ -45,7 +45,7 @@ protected:
     // Filters the list down to nothing.
     void emptyTheList()
     {
-        window->searchField()->setText(QStringLiteral("no record holds this"));
+        widgetNamed<QLineEdit>(window, QStringLiteral("mSearchField"))->setText(QStringLiteral("no record holds this"));
         controller->reloadRecordTable();
         QApplication::processEvents();
         ASSERT_EQ(controller->recordListModel()->rowCount(), 0);

@@ -98,31 +98,34 @@ protected:
 
 TEST_F(RecordFiltersFixture, EntriesCountTheRecordsOfTheOtherFilterAndTheSearch)
 {
-    EXPECT_EQ(titles(*window->categoriesPopup()),
+    EXPECT_EQ(titles(*widgetNamed<QComboBox>(window, QStringLiteral("mCategoriesPopup"))),
         (QStringList{"All Categories (6)", "Business (3)", "Personal (3)", "Local Only (1)", "Favorites (1)"}));
-    EXPECT_EQ(titles(*window->typesPopup()), (QStringList{"All Types (6)", "Insurance (3)", "Web Logins (3)"}));
+    EXPECT_EQ(titles(*widgetNamed<QComboBox>(window, QStringLiteral("_typesPopupButton"))),
+        (QStringList{"All Types (6)", "Insurance (3)", "Web Logins (3)"}));
 
     // A type chosen: categories without a record of it drop out; Local Only counts the list now shown.
-    choose(*window->typesPopup(), QStringLiteral("Insurance"));
-    EXPECT_EQ(titles(*window->categoriesPopup()),
+    choose(*widgetNamed<QComboBox>(window, QStringLiteral("_typesPopupButton")), QStringLiteral("Insurance"));
+    EXPECT_EQ(titles(*widgetNamed<QComboBox>(window, QStringLiteral("mCategoriesPopup"))),
         (QStringList{"All Categories (3)", "Business (1)", "Personal (2)", "Local Only (0)", "Favorites (0)"}));
-    choose(*window->typesPopup(), QStringLiteral("Web Logins"));
-    EXPECT_EQ(titles(*window->categoriesPopup()),
+    choose(*widgetNamed<QComboBox>(window, QStringLiteral("_typesPopupButton")), QStringLiteral("Web Logins"));
+    EXPECT_EQ(titles(*widgetNamed<QComboBox>(window, QStringLiteral("mCategoriesPopup"))),
         (QStringList{"All Categories (3)", "Business (2)", "Personal (1)", "Local Only (1)", "Favorites (1)"}));
-    choose(*window->categoriesPopup(), kPersonal);
+    choose(*widgetNamed<QComboBox>(window, QStringLiteral("mCategoriesPopup")), kPersonal);
     controller->reloadCategories();
-    EXPECT_EQ(window->categoriesPopup()->itemText(3), QStringLiteral("Local Only (0)"))
+    EXPECT_EQ(widgetNamed<QComboBox>(window, QStringLiteral("mCategoriesPopup"))->itemText(3),
+        QStringLiteral("Local Only (0)"))
         << "the local-only record is a Business one";
 
     // The search text: nothing matching in Business, so it is missing; the last two stay at 0.
-    choose(*window->categoriesPopup(), QStringLiteral("All Categories"));
-    choose(*window->typesPopup(), QStringLiteral("All Types"));
-    window->searchField()->setText(QStringLiteral("insurance"));
+    choose(*widgetNamed<QComboBox>(window, QStringLiteral("mCategoriesPopup")), QStringLiteral("All Categories"));
+    choose(*widgetNamed<QComboBox>(window, QStringLiteral("_typesPopupButton")), QStringLiteral("All Types"));
+    widgetNamed<QLineEdit>(window, QStringLiteral("mSearchField"))->setText(QStringLiteral("insurance"));
     controller->reloadCategories();
     controller->recordBrowser().reloadTypes();
-    EXPECT_EQ(titles(*window->categoriesPopup()),
+    EXPECT_EQ(titles(*widgetNamed<QComboBox>(window, QStringLiteral("mCategoriesPopup"))),
         (QStringList{"All Categories (2)", "Personal (2)", "Local Only (0)", "Favorites (0)"}));
-    EXPECT_EQ(titles(*window->typesPopup()), (QStringList{"All Types (2)", "Insurance (2)"}));
+    EXPECT_EQ(titles(*widgetNamed<QComboBox>(window, QStringLiteral("_typesPopupButton"))),
+        (QStringList{"All Types (2)", "Insurance (2)"}));
 }
 
 TEST_F(RecordFiltersFixture, WithFavoritesOnTypeCountsIgnoreTheCategory)
@@ -131,12 +134,13 @@ TEST_F(RecordFiltersFixture, WithFavoritesOnTypeCountsIgnoreTheCategory)
     controller->recordBrowser().setFilteredCategoryID(GuiFixture::kPersonalUID);
     controller->recordBrowser().setShowOnlyFavoriteRecords(true);
     controller->recordBrowser().loadTypes();
-    EXPECT_EQ(titles(*window->typesPopup()), (QStringList{"All Types (1)", "Web Logins (1)"}));
+    EXPECT_EQ(titles(*widgetNamed<QComboBox>(window, QStringLiteral("_typesPopupButton"))),
+        (QStringList{"All Types (1)", "Web Logins (1)"}));
 }
 
 TEST_F(RecordFiltersFixture, TypeItemsCarryIconsOfTwentyFour)
 {
-    QComboBox& popup = *window->typesPopup();
+    QComboBox& popup = *widgetNamed<QComboBox>(window, QStringLiteral("_typesPopupButton"));
     ASSERT_EQ(popup.count(), 3);
     EXPECT_EQ(popup.iconSize(), QSize(24, 24));
     for (int i = 0; i < popup.count(); ++i)
@@ -173,7 +177,7 @@ class LegacyPopupCountTest : public RecordFiltersFixture, public ::testing::With
 TEST_P(LegacyPopupCountTest, EachEntryCountsWhatAQueryForItFinds)
 {
     const QString search = QString::fromLatin1(GetParam().search);
-    window->searchField()->setText(search);
+    widgetNamed<QLineEdit>(window, QStringLiteral("mSearchField"))->setText(search);
     controller->recordBrowser().setFilteredCategoryID(GetParam().categoryUID);
     facade().setIsLocalOnlySelected(GetParam().localOnly);
     controller->initCategoryUIControl();
@@ -226,12 +230,13 @@ class CategoryChoiceTest : public RecordFiltersFixture, public ::testing::WithPa
 TEST_P(CategoryChoiceTest, SetsTheFilterStateStoresItAndListsItsRows)
 {
     // Start from the opposite state, so every flag has to be set or cleared by the choice.
-    choose(*window->categoriesPopup(), GetParam().favourites ? kBusiness : QStringLiteral("Favorites"));
+    choose(*widgetNamed<QComboBox>(window, QStringLiteral("mCategoriesPopup")),
+        GetParam().favourites ? kBusiness : QStringLiteral("Favorites"));
     if (!GetParam().localOnly)
         facade().setIsLocalOnlySelected(true);
     controller->reloadCategories();
 
-    choose(*window->categoriesPopup(), QString::fromLatin1(GetParam().entry));
+    choose(*widgetNamed<QComboBox>(window, QStringLiteral("mCategoriesPopup")), QString::fromLatin1(GetParam().entry));
     EXPECT_EQ(controller->recordBrowser().filteredCategoryID(), GetParam().categoryUID);
     EXPECT_EQ(facade().isLocalOnlySelected(), GetParam().localOnly);
     EXPECT_EQ(controller->recordBrowser().showOnlyFavoriteRecords(), GetParam().favourites);
@@ -242,7 +247,9 @@ TEST_P(CategoryChoiceTest, SetsTheFilterStateStoresItAndListsItsRows)
 
     // The pop-up shows the choice after the next refresh too.
     controller->reloadCategories();
-    EXPECT_TRUE(window->categoriesPopup()->currentText().startsWith(QString::fromLatin1(GetParam().entry)));
+    EXPECT_TRUE(widgetNamed<QComboBox>(window, QStringLiteral("mCategoriesPopup"))
+                    ->currentText()
+                    .startsWith(QString::fromLatin1(GetParam().entry)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Entries, CategoryChoiceTest,
@@ -256,16 +263,17 @@ INSTANTIATE_TEST_SUITE_P(Entries, CategoryChoiceTest,
 
 TEST_F(RecordFiltersFixture, TypeChoiceFiltersRecountsCategoriesAndIsStored)
 {
-    choose(*window->categoriesPopup(), kBusiness);
-    choose(*window->typesPopup(), QStringLiteral("Insurance"));
+    choose(*widgetNamed<QComboBox>(window, QStringLiteral("mCategoriesPopup")), kBusiness);
+    choose(*widgetNamed<QComboBox>(window, QStringLiteral("_typesPopupButton")), QStringLiteral("Insurance"));
     EXPECT_EQ(controller->recordBrowser().filteredTypeID(), GuiFixture::kInsuranceUID);
     FacadeResult code = FacadeResult::Success;
     EXPECT_EQ(facade().selectedType(&code), GuiFixture::kInsuranceUID);
     EXPECT_EQ(titlesShown(), QStringList{"Travel cover"});
-    EXPECT_EQ(window->categoriesPopup()->currentText(), QStringLiteral("Business (1)"));
+    EXPECT_EQ(widgetNamed<QComboBox>(window, QStringLiteral("mCategoriesPopup"))->currentText(),
+        QStringLiteral("Business (1)"));
 
     // Back to every type: the stored type is removed.
-    choose(*window->typesPopup(), QStringLiteral("All Types"));
+    choose(*widgetNamed<QComboBox>(window, QStringLiteral("_typesPopupButton")), QStringLiteral("All Types"));
     EXPECT_TRUE(controller->recordBrowser().filteredTypeID().isEmpty());
     EXPECT_TRUE(facade().selectedType(&code).isEmpty());
 }
@@ -275,7 +283,7 @@ TEST_F(RecordFiltersFixture, TypeChoiceFiltersRecountsCategoriesAndIsStored)
 // labels; "All Types" in either brings back every record and the general labels.
 struct TypePopupDoor {
     const char* name;
-    QComboBox* (MainWindow::*popup)() const;
+    const char* popup; // the pop-up's objectName
 };
 
 class TypePopupDoors : public RecordFiltersFixture, public ::testing::WithParamInterface<TypePopupDoor> {
@@ -310,7 +318,7 @@ protected:
 
 TEST_P(TypePopupDoors, OneTypeFiltersTheRowsAndNamesTheColumns)
 {
-    QComboBox& door = *(window->*GetParam().popup)();
+    QComboBox& door = *widgetNamed<QComboBox>(window, QString::fromLatin1(GetParam().popup));
     const QString insurance = facade().typeNameWithUID(GuiFixture::kInsuranceUID);
     QVariantMap type;
     ASSERT_EQ(facade().propertiesForType(GuiFixture::kInsuranceUID, &type), FacadeResult::Success);
@@ -320,10 +328,11 @@ TEST_P(TypePopupDoors, OneTypeFiltersTheRowsAndNamesTheColumns)
     chooseStarting(door, insurance);
     EXPECT_EQ(titlesShown(), (QStringList{"Car insurance", "Home insurance", "Travel cover"}));
     EXPECT_EQ(controller->recordBrowser().filteredTypeID(), GuiFixture::kInsuranceUID);
-    EXPECT_TRUE(window->typesPopup()->currentText().startsWith(insurance))
-        << window->typesPopup()->currentText().toStdString();
-    EXPECT_TRUE(window->toolbarTypesPopup()->currentText().startsWith(insurance))
-        << window->toolbarTypesPopup()->currentText().toStdString();
+    EXPECT_TRUE(
+        widgetNamed<QComboBox>(window, QStringLiteral("_typesPopupButton"))->currentText().startsWith(insurance))
+        << widgetNamed<QComboBox>(window, QStringLiteral("_typesPopupButton"))->currentText().toStdString();
+    EXPECT_TRUE(widgetNamed<QComboBox>(window, QStringLiteral("mTypesPopup"))->currentText().startsWith(insurance))
+        << widgetNamed<QComboBox>(window, QStringLiteral("mTypesPopup"))->currentText().toStdString();
     EXPECT_EQ(columnTitle(3), firstLabel);
     FacadeResult code = FacadeResult::Success;
     EXPECT_EQ(facade().selectedType(&code), GuiFixture::kInsuranceUID);
@@ -331,22 +340,21 @@ TEST_P(TypePopupDoors, OneTypeFiltersTheRowsAndNamesTheColumns)
     chooseStarting(door, QStringLiteral("All Types"));
     EXPECT_EQ(titlesShown().size(), 6);
     EXPECT_TRUE(controller->recordBrowser().filteredTypeID().isEmpty());
-    EXPECT_EQ(window->typesPopup()->currentIndex(), 0);
-    EXPECT_EQ(window->toolbarTypesPopup()->currentIndex(), 0);
+    EXPECT_EQ(widgetNamed<QComboBox>(window, QStringLiteral("_typesPopupButton"))->currentIndex(), 0);
+    EXPECT_EQ(widgetNamed<QComboBox>(window, QStringLiteral("mTypesPopup"))->currentIndex(), 0);
     EXPECT_EQ(columnTitle(3), LocalizedNames::fieldLabel(1));
 }
 
 INSTANTIATE_TEST_SUITE_P(Doors, TypePopupDoors,
-    ::testing::Values(
-        TypePopupDoor{"Toolbar", &MainWindow::toolbarTypesPopup}, TypePopupDoor{"Header", &MainWindow::typesPopup}),
+    ::testing::Values(TypePopupDoor{"Toolbar", "mTypesPopup"}, TypePopupDoor{"Header", "_typesPopupButton"}),
     [](const ::testing::TestParamInfo<TypePopupDoor>& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(RecordFiltersFixture, ACategoryThatDropsOutStaysTheFilterWithTheFirstItemShown)
 {
-    choose(*window->categoriesPopup(), kPersonal);
-    window->searchField()->setText(QStringLiteral("Bank"));
+    choose(*widgetNamed<QComboBox>(window, QStringLiteral("mCategoriesPopup")), kPersonal);
+    widgetNamed<QLineEdit>(window, QStringLiteral("mSearchField"))->setText(QStringLiteral("Bank"));
     controller->reloadCategories();
-    EXPECT_EQ(window->categoriesPopup()->currentIndex(), 0);
+    EXPECT_EQ(widgetNamed<QComboBox>(window, QStringLiteral("mCategoriesPopup"))->currentIndex(), 0);
     EXPECT_EQ(controller->recordBrowser().filteredCategoryID(), GuiFixture::kPersonalUID);
 }
 
@@ -354,11 +362,11 @@ TEST_F(RecordFiltersFixture, ACategoryThatDropsOutStaysTheFilterWithTheFirstItem
 
 TEST_F(RecordFiltersFixture, ANewControllerBringsBackCategoryTypeAndSort)
 {
-    choose(*window->categoriesPopup(), kPersonal);
-    choose(*window->typesPopup(), QStringLiteral("Insurance"));
+    choose(*widgetNamed<QComboBox>(window, QStringLiteral("mCategoriesPopup")), kPersonal);
+    choose(*widgetNamed<QComboBox>(window, QStringLiteral("_typesPopupButton")), QStringLiteral("Insurance"));
     controller->recordBrowser().sortRecords();
-    window->sortChoices()->button(4)->click();
-    window->sortOrderToggle()->click();
+    widgetNamed<QButtonGroup>(window, QStringLiteral("_sortMatrix"))->button(4)->click();
+    widgetNamed<QToolButton>(window, QStringLiteral("_sortOrderButton"))->click();
     ASSERT_FALSE(controller->isSortInAsscendingOrder());
 
     RecordingController& again = restartWithSavedFilters();
@@ -366,20 +374,23 @@ TEST_F(RecordFiltersFixture, ANewControllerBringsBackCategoryTypeAndSort)
     MainWindow& shown = *again.mainWindow();
     EXPECT_EQ(again.recordBrowser().filteredCategoryID(), GuiFixture::kPersonalUID);
     EXPECT_EQ(again.recordBrowser().filteredTypeID(), GuiFixture::kInsuranceUID);
-    EXPECT_EQ(shown.typesPopup()->currentText(), QStringLiteral("Insurance (2)"));
-    EXPECT_EQ(shown.categoriesPopup()->currentText(), QStringLiteral("Personal (2)"));
+    EXPECT_EQ(widgetNamed<QComboBox>(&shown, QStringLiteral("_typesPopupButton"))->currentText(),
+        QStringLiteral("Insurance (2)"));
+    EXPECT_EQ(widgetNamed<QComboBox>(&shown, QStringLiteral("mCategoriesPopup"))->currentText(),
+        QStringLiteral("Personal (2)"));
     EXPECT_EQ(again.recordBrowser().recordSortType(), 4);
     EXPECT_TRUE(again.isSortInAsscendingOrder());
-    EXPECT_TRUE(shown.sortOrderToggle()->isChecked());
+    EXPECT_TRUE(widgetNamed<QToolButton>(&shown, QStringLiteral("_sortOrderButton"))->isChecked());
 }
 
 TEST_F(RecordFiltersFixture, ANewControllerBringsBackFavorites)
 {
-    choose(*window->categoriesPopup(), QStringLiteral("Favorites"));
+    choose(*widgetNamed<QComboBox>(window, QStringLiteral("mCategoriesPopup")), QStringLiteral("Favorites"));
     RecordingController& again = restartWithSavedFilters();
     EXPECT_TRUE(again.recordBrowser().showOnlyFavoriteRecords());
     EXPECT_TRUE(again.recordBrowser().filteredCategoryID().isEmpty());
-    EXPECT_EQ(again.mainWindow()->categoriesPopup()->currentText(), QStringLiteral("Favorites (1)"));
+    EXPECT_EQ(widgetNamed<QComboBox>(again.mainWindow(), QStringLiteral("mCategoriesPopup"))->currentText(),
+        QStringLiteral("Favorites (1)"));
 }
 
 // --- Sort ---
@@ -389,18 +400,20 @@ TEST_F(RecordFiltersFixture, SortPopoverShowsTheStoredChoiceAndAppliesANewOne)
     ASSERT_EQ(facade().setSelectedSort(QStringLiteral("4")), FacadeResult::Success);
     controller->recordBrowser().sortRecords();
     EXPECT_TRUE(widgetNamed<Popover>(window, "_sortPopover")->isVisible());
-    EXPECT_TRUE(window->sortPopupButton()->isChecked());
-    EXPECT_EQ(window->sortChoices()->checkedId(), 4);
+    EXPECT_TRUE(widgetNamed<QToolButton>(window, QStringLiteral("_sortButton"))->isChecked());
+    EXPECT_EQ(widgetNamed<QButtonGroup>(window, QStringLiteral("_sortMatrix"))->checkedId(), 4);
     EXPECT_EQ(controller->recordBrowser().recordSortType(), 4);
-    const QPoint below = window->sortPopupButton()->mapToGlobal(QPoint(0, window->sortPopupButton()->height()));
+    const QPoint below =
+        widgetNamed<QToolButton>(window, QStringLiteral("_sortButton"))
+            ->mapToGlobal(QPoint(0, widgetNamed<QToolButton>(window, QStringLiteral("_sortButton"))->height()));
     // Under the button (the offscreen platform may add its window frame of a couple of pixels).
     EXPECT_NEAR(widgetNamed<Popover>(window, "_sortPopover")->geometry().top(), below.y(), 2);
     EXPECT_NEAR(widgetNamed<Popover>(window, "_sortPopover")->geometry().left(),
-        window->sortPopupButton()->mapToGlobal(QPoint(0, 0)).x(), 2);
+        widgetNamed<QToolButton>(window, QStringLiteral("_sortButton"))->mapToGlobal(QPoint(0, 0)).x(), 2);
 
-    window->sortChoices()->button(2)->click();
+    widgetNamed<QButtonGroup>(window, QStringLiteral("_sortMatrix"))->button(2)->click();
     EXPECT_FALSE(widgetNamed<Popover>(window, "_sortPopover")->isVisible());
-    EXPECT_FALSE(window->sortPopupButton()->isChecked());
+    EXPECT_FALSE(widgetNamed<QToolButton>(window, QStringLiteral("_sortButton"))->isChecked());
     EXPECT_EQ(controller->recordBrowser().recordSortType(), 2);
     FacadeResult code = FacadeResult::Success;
     EXPECT_EQ(facade().selectedSort(&code), QStringLiteral("2"));
@@ -408,7 +421,7 @@ TEST_F(RecordFiltersFixture, SortPopoverShowsTheStoredChoiceAndAppliesANewOne)
     // Closed without a choice: the button is released.
     controller->recordBrowser().sortRecords();
     widgetNamed<Popover>(window, "_sortPopover")->hide();
-    EXPECT_FALSE(window->sortPopupButton()->isChecked());
+    EXPECT_FALSE(widgetNamed<QToolButton>(window, QStringLiteral("_sortButton"))->isChecked());
 }
 
 TEST_F(RecordFiltersFixture, ReloadSortReadsTheStoredChoiceAndTakesTitleForAnythingElse)
@@ -432,7 +445,7 @@ TEST_F(RecordFiltersFixture, SortOrderButtonReversesTheList)
         return model.index(0).data(RecordListModel::RecordRole).toMap().value(fieldKey(0)).toString();
     };
     EXPECT_EQ(first(), QStringLiteral("Bank portal"));
-    window->sortOrderToggle()->click();
+    widgetNamed<QToolButton>(window, QStringLiteral("_sortOrderButton"))->click();
     EXPECT_EQ(first(), QStringLiteral("Travel cover"));
 }
 

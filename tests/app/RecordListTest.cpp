@@ -120,37 +120,39 @@ const QStringList kTitleOrder{QStringLiteral("Bank portal"), QStringLiteral("Car
 
 TEST_F(RecordListFixture, LegacyPopUpsCountTheRecordsTheirFiltersAndTheSearchLeave)
 {
-    QStringList categories = popupTitles(*window->categoriesPopup());
+    QStringList categories = popupTitles(*widgetNamed<QComboBox>(window, QStringLiteral("mCategoriesPopup")));
     EXPECT_EQ(categories.first(), QStringLiteral("All Categories (6)"));
     EXPECT_TRUE(categories.contains(QStringLiteral("Business (3)")));
     EXPECT_TRUE(categories.contains(QStringLiteral("Personal (3)")));
     EXPECT_EQ(categories.last(), QStringLiteral("Edit Categories"));
-    EXPECT_EQ(window->categoriesPopup()->itemData(0).toInt(), -1);
+    EXPECT_EQ(widgetNamed<QComboBox>(window, QStringLiteral("mCategoriesPopup"))->itemData(0).toInt(), -1);
 
-    window->searchField()->setText(QStringLiteral("insurance"));
+    widgetNamed<QLineEdit>(window, QStringLiteral("mSearchField"))->setText(QStringLiteral("insurance"));
     controller->initCategoryUIControl();
-    categories = popupTitles(*window->categoriesPopup());
+    categories = popupTitles(*widgetNamed<QComboBox>(window, QStringLiteral("mCategoriesPopup")));
     EXPECT_EQ(categories.first(), QStringLiteral("All Categories (2)"));
     EXPECT_TRUE(categories.contains(QStringLiteral("Personal (2)")));
     EXPECT_TRUE(categories.contains(QStringLiteral("Business")));
 
     // Type counts follow the category filter; category counts ignore the type filter.
-    window->searchField()->clear();
+    widgetNamed<QLineEdit>(window, QStringLiteral("mSearchField"))->clear();
     controller->recordBrowser().setFilteredCategoryID(GuiFixture::kBusinessUID);
     controller->recordBrowser().setFilteredTypeID(GuiFixture::kInsuranceUID);
     controller->initTypesUIControl();
     controller->initCategoryUIControl();
-    const QStringList types = popupTitles(*window->toolbarTypesPopup());
+    const QStringList types = popupTitles(*widgetNamed<QComboBox>(window, QStringLiteral("mTypesPopup")));
     EXPECT_EQ(types.first(), QStringLiteral("All Types"));
     EXPECT_TRUE(types.contains(QStringLiteral("Web Logins (2)")));
     EXPECT_TRUE(types.contains(QStringLiteral("Insurance (1)")));
     EXPECT_EQ(types.last(), QStringLiteral("Edit Types"));
-    EXPECT_TRUE(popupTitles(*window->categoriesPopup()).contains(QStringLiteral("Business (3)")));
+    EXPECT_TRUE(popupTitles(*widgetNamed<QComboBox>(window, QStringLiteral("mCategoriesPopup")))
+                    .contains(QStringLiteral("Business (3)")));
 
     // Nothing counted: the first item carries no count.
-    window->searchField()->setText(QStringLiteral("no record holds this"));
+    widgetNamed<QLineEdit>(window, QStringLiteral("mSearchField"))->setText(QStringLiteral("no record holds this"));
     controller->initCategoryUIControl();
-    EXPECT_EQ(window->categoriesPopup()->itemText(0), QStringLiteral("All Categories"));
+    EXPECT_EQ(widgetNamed<QComboBox>(window, QStringLiteral("mCategoriesPopup"))->itemText(0),
+        QStringLiteral("All Categories"));
 }
 
 TEST_F(ControllerFixture, LegacyCategoryPopUpOfADatabaseWithoutCategoriesHoldsOnlyAllAndEdit)
@@ -161,8 +163,8 @@ TEST_F(ControllerFixture, LegacyCategoryPopUpOfADatabaseWithoutCategoriesHoldsOn
     ASSERT_TRUE(facade().categories().isEmpty());
     made.initCategoryUIControl();
     QStringList titles;
-    for (int i = 0; i < made.mainWindow()->categoriesPopup()->count(); ++i)
-        titles << made.mainWindow()->categoriesPopup()->itemText(i);
+    for (int i = 0; i < widgetNamed<QComboBox>(made.mainWindow(), QStringLiteral("mCategoriesPopup"))->count(); ++i)
+        titles << widgetNamed<QComboBox>(made.mainWindow(), QStringLiteral("mCategoriesPopup"))->itemText(i);
     EXPECT_EQ(titles, (QStringList{QStringLiteral("All Categories"), QStringLiteral("Edit Categories")}));
 }
 
@@ -238,9 +240,9 @@ TEST_P(QueryTest, PopUpsChooseTheFilters)
 {
     controller->recordBrowser().setFilteredCategoryID(GuiFixture::kBusinessUID);
     controller->recordBrowser().setFilteredTypeID(GuiFixture::kInsuranceUID);
-    window->typesPopup()->addItem(QStringLiteral("Insurance"));
-    window->typesPopup()->setCurrentIndex(GetParam().typePopupIndex);
-    window->categoriesPopup()->setCurrentIndex(GetParam().categoryPopupIndex);
+    widgetNamed<QComboBox>(window, QStringLiteral("_typesPopupButton"))->addItem(QStringLiteral("Insurance"));
+    widgetNamed<QComboBox>(window, QStringLiteral("_typesPopupButton"))->setCurrentIndex(GetParam().typePopupIndex);
+    widgetNamed<QComboBox>(window, QStringLiteral("mCategoriesPopup"))->setCurrentIndex(GetParam().categoryPopupIndex);
     EXPECT_EQ(titlesShown(), GetParam().expected);
 }
 
@@ -363,7 +365,7 @@ TEST_F(RecordListFixture, SelectionModeTicksRowsAndSelectAllTicksEveryOne)
     EXPECT_TRUE(controller->recordBrowser().tickedRecords().isEmpty());
     EXPECT_EQ(widgetNamed<QPushButton>(window, "_selectAllButton")->text(), QStringLiteral("Select All"));
 
-    window->searchField()->setText(QStringLiteral("no record holds this"));
+    widgetNamed<QLineEdit>(window, QStringLiteral("mSearchField"))->setText(QStringLiteral("no record holds this"));
     controller->refreshSelectAllButton();
     EXPECT_EQ(widgetNamed<QPushButton>(window, "_selectAllButton")->text(), QStringLiteral("Deselect All"));
 }
@@ -393,16 +395,16 @@ TEST_F(RecordListFixture, DashboardListReplacesTheQueryUntilClosed)
     weak.addIndex(itemIndexOf(QStringLiteral("Travel cover")));
     controller->showDashboardItems(weak, 1);
     EXPECT_EQ(controller->recordListModel()->rowCount(), 2);
-    EXPECT_FALSE(window->typesPopup()->isEnabled());
-    EXPECT_FALSE(window->categoriesPopup()->isEnabled());
+    EXPECT_FALSE(widgetNamed<QComboBox>(window, QStringLiteral("_typesPopupButton"))->isEnabled());
+    EXPECT_FALSE(widgetNamed<QComboBox>(window, QStringLiteral("mCategoriesPopup"))->isEnabled());
     EXPECT_TRUE(widgetNamed<QWidget>(window, "_recordsDashboardView")->isVisible());
     EXPECT_EQ(widgetNamed<QLabel>(window, "_recordsDashboardTextField")->text(), QStringLiteral("Weak Passwords"));
 
     QTest::mouseClick(
         static_cast<QWidget*>(widgetNamed<QAbstractButton>(window, "closeDashboardButton")), Qt::LeftButton);
     EXPECT_EQ(controller->recordListModel()->rowCount(), 6);
-    EXPECT_TRUE(window->typesPopup()->isEnabled());
-    EXPECT_TRUE(window->categoriesPopup()->isEnabled());
+    EXPECT_TRUE(widgetNamed<QComboBox>(window, QStringLiteral("_typesPopupButton"))->isEnabled());
+    EXPECT_TRUE(widgetNamed<QComboBox>(window, QStringLiteral("mCategoriesPopup"))->isEnabled());
     EXPECT_FALSE(widgetNamed<QWidget>(window, "_recordsDashboardView")->isVisible());
 }
 

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/WidgetNamed.h"
 #include <algorithm>
 #include <functional>
 
@@ -37,7 +38,7 @@ protected:
     // The passes over the records one key typed into the search field makes.
     std::uint64_t passesOfKeystroke(RecordingController& controller, Qt::Key key)
     {
-        QLineEdit& field = *controller.mainWindow()->searchField();
+        QLineEdit& field = *widgetNamed<QLineEdit>(controller.mainWindow(), QStringLiteral("mSearchField"));
         const std::uint64_t before = facade().recordListPasses();
         QTest::keyClick(&field, key);
         return facade().recordListPasses() - before;
@@ -72,16 +73,20 @@ TEST_P(SearchKeystrokePasses, OneKeystrokeWalksTheRecordsOnceForTheListAndOnceFo
     RecordingController& controller = showWindow(row.extraCategoriesAndTypes);
     MainWindow& window = *controller.mainWindow();
     if (*row.category != '\0')
-        choosePopupEntry(*window.categoriesPopup(), QString::fromUtf8(row.category));
+        choosePopupEntry(
+            *widgetNamed<QComboBox>(&window, QStringLiteral("mCategoriesPopup")), QString::fromUtf8(row.category));
     if (*row.type != '\0')
-        choosePopupEntry(*window.typesPopup(), QString::fromUtf8(row.type));
-    window.searchField()->setText(QString::fromUtf8(row.typedBefore));
+        choosePopupEntry(
+            *widgetNamed<QComboBox>(&window, QStringLiteral("_typesPopupButton")), QString::fromUtf8(row.type));
+    widgetNamed<QLineEdit>(&window, QStringLiteral("mSearchField"))->setText(QString::fromUtf8(row.typedBefore));
 
     EXPECT_EQ(passesOfKeystroke(controller, Qt::Key_E), 2u);
     // The list and the pop-ups show the search's result.
     const QString search = QString::fromUtf8(row.typedBefore) + QStringLiteral("e");
-    EXPECT_EQ(window.searchField()->text(), search);
-    EXPECT_TRUE(window.categoriesPopup()->itemText(0).startsWith(QStringLiteral("All Categories (")));
+    EXPECT_EQ(widgetNamed<QLineEdit>(&window, QStringLiteral("mSearchField"))->text(), search);
+    EXPECT_TRUE(widgetNamed<QComboBox>(&window, QStringLiteral("mCategoriesPopup"))
+                    ->itemText(0)
+                    .startsWith(QStringLiteral("All Categories (")));
 }
 
 // The records were sorted when the list was first shown; a keystroke picks its matches from that order.
@@ -91,13 +96,15 @@ TEST_P(SearchKeystrokePasses, OneKeystrokeSortsNothingItSortedBeforeAndListsTheM
     RecordingController& controller = showWindow(row.extraCategoriesAndTypes);
     MainWindow& window = *controller.mainWindow();
     if (*row.category != '\0')
-        choosePopupEntry(*window.categoriesPopup(), QString::fromUtf8(row.category));
+        choosePopupEntry(
+            *widgetNamed<QComboBox>(&window, QStringLiteral("mCategoriesPopup")), QString::fromUtf8(row.category));
     if (*row.type != '\0')
-        choosePopupEntry(*window.typesPopup(), QString::fromUtf8(row.type));
-    window.searchField()->setText(QString::fromUtf8(row.typedBefore));
+        choosePopupEntry(
+            *widgetNamed<QComboBox>(&window, QStringLiteral("_typesPopupButton")), QString::fromUtf8(row.type));
+    widgetNamed<QLineEdit>(&window, QStringLiteral("mSearchField"))->setText(QString::fromUtf8(row.typedBefore));
     const std::uint64_t before = facade().recordSortEntriesSorted();
 
-    QTest::keyClick(window.searchField(), Qt::Key_E);
+    QTest::keyClick(widgetNamed<QLineEdit>(&window, QStringLiteral("mSearchField")), Qt::Key_E);
 
     EXPECT_EQ(facade().recordSortEntriesSorted() - before, 0u);
     // The same records in the same order as a fresh sort of the matches alone.
@@ -135,7 +142,7 @@ class SearchKeystrokeNarrowing : public SearchKeystrokeFixture, public ::testing
 TEST_P(SearchKeystrokeNarrowing, AKeyTypedSearchesOnlyWhatTheTextBeforeItMatched)
 {
     RecordingController& controller = showWindow();
-    QLineEdit& field = *controller.mainWindow()->searchField();
+    QLineEdit& field = *widgetNamed<QLineEdit>(controller.mainWindow(), QStringLiteral("mSearchField"));
     field.setText(QString::fromUtf8(GetParam().typedBefore));
     const auto listed = [&controller] {
         const std::optional<TKIndexSet> shown = controller.recordBrowser().itemsForDiscriptionTable(false);
@@ -175,7 +182,8 @@ TEST_P(SearchTextSavePoints, TheTypedTextIsStoredAtTheSavePointAndNotBefore)
     setStored(SettingsKeys::kClearFiltersOnExit, QVariant(0));
     FacadeResult code = FacadeResult::Success;
     ASSERT_EQ(facade().setSelectedSearchText(QStringLiteral("old")), FacadeResult::Success);
-    QTest::keyClicks(controller.mainWindow()->searchField(), QStringLiteral("bank"));
+    QTest::keyClicks(
+        widgetNamed<QLineEdit>(controller.mainWindow(), QStringLiteral("mSearchField")), QStringLiteral("bank"));
     EXPECT_EQ(facade().selectedSearchText(&code), QStringLiteral("old"));
 
     GetParam().reach(controller);

@@ -67,8 +67,8 @@ struct Arrange {
             {widgetNamed<TKTableView>(t.window, "mListViewTypesTable")->model()->index(5, 0)});
         // The search narrows the list to three records; the table has not been reloaded yet (the search's own
         // refresh has not run).
-        const QSignalBlocker quiet(t.window->searchField());
-        t.window->searchField()->setText(QStringLiteral("insurance"));
+        const QSignalBlocker quiet(widgetNamed<QLineEdit>(t.window, QStringLiteral("mSearchField")));
+        widgetNamed<QLineEdit>(t.window, QStringLiteral("mSearchField"))->setText(QStringLiteral("insurance"));
     }
     static void treeHeading(SelectionFixture& f)
     {

@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QTextEdit>
 
+#include "support/WidgetNamed.h"
 #include <thread>
 
 using namespace StartupKeys;
@@ -300,7 +301,7 @@ TEST_F(ControllerFixture, EachSearchMovesToTheFrontOfAtMostTwentyRecentSearches)
     useFixtureData();
     RecordingController& controller = makeShownController();
     controller.setupResentSearchHistory();
-    QLineEdit* field = controller.mainWindow()->searchField();
+    QLineEdit* field = widgetNamed<QLineEdit>(controller.mainWindow(), QStringLiteral("mSearchField"));
     const auto search = [field](const QString& text) {
         field->setText(text);
         Q_EMIT field->editingFinished();

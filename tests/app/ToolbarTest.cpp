@@ -76,8 +76,8 @@ TEST_F(ToolbarFixture, ItemsStandInDefaultOrderWrappingTheWindowsViews)
             EXPECT_TRUE(shown.view()->isVisibleTo(window));
         }
     }
-    EXPECT_TRUE(window->searchField()->isVisibleTo(window));
-    EXPECT_TRUE(window->categoriesPopup()->isVisibleTo(window));
+    EXPECT_TRUE(widgetNamed<QLineEdit>(window, QStringLiteral("mSearchField"))->isVisibleTo(window));
+    EXPECT_TRUE(widgetNamed<QComboBox>(window, QStringLiteral("mCategoriesPopup"))->isVisibleTo(window));
     // The sync button turns with the spin.
     EXPECT_EQ(controller->syncButtonSpin().button(), widgetNamed<QToolButton>(window, "_syncButton"));
 }
@@ -93,7 +93,7 @@ class TypesItemPerMode : public ToolbarFixture, public ::testing::WithParamInter
 TEST_P(TypesItemPerMode, ShowsItsViewAndLabelOnlyInTheListView)
 {
     const ModeCase& testCase = GetParam();
-    window->toolbarTypesPopup()->setEnabled(false);
+    widgetNamed<QComboBox>(window, QStringLiteral("mTypesPopup"))->setEnabled(false);
     controller->changeView(testCase.tag == MainWindow::kListView ? MainWindow::kTreeView : MainWindow::kListView);
     controller->changeView(testCase.tag);
     ValidatedViewToolbarItem& types = item(kToolbarType);
@@ -103,12 +103,12 @@ TEST_P(TypesItemPerMode, ShowsItsViewAndLabelOnlyInTheListView)
     EXPECT_EQ(types.label(), testCase.typesShown ? QStringLiteral("Types") : QString());
     EXPECT_EQ(types.itemToolTip(), testCase.typesShown ? QStringLiteral("Types") : QString());
     if (testCase.typesShown) {
-        EXPECT_TRUE(window->toolbarTypesPopup()->isEnabled());
+        EXPECT_TRUE(widgetNamed<QComboBox>(window, QStringLiteral("mTypesPopup"))->isEnabled());
     }
     // Every item stays usable, the search field above all.
     for (const QString& identifier : kAllItems)
         EXPECT_TRUE(item(identifier).isEnabled()) << identifier.toStdString();
-    EXPECT_TRUE(window->searchField()->isEnabled());
+    EXPECT_TRUE(widgetNamed<QLineEdit>(window, QStringLiteral("mSearchField"))->isEnabled());
 }
 
 INSTANTIATE_TEST_SUITE_P(Toolbar, TypesItemPerMode,

@@ -77,7 +77,7 @@ public:
 
     void search(const QString& text)
     {
-        window->searchField()->setText(text);
+        widgetNamed<QLineEdit>(window, QStringLiteral("mSearchField"))->setText(text);
         controller->reloadTreeView();
     }
 

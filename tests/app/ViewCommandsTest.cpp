@@ -154,7 +154,7 @@ TEST_F(ViewCommandsFixture, ARowPastTheNewEndSelectsNothing)
     selectListRow(5);
     widgetNamed<QButtonGroup>(window, "mViewsSelectionControl")->button(MainWindow::kColumnView)->click();
     // The search leaves two records.
-    window->searchField()->setText(QStringLiteral("insurance"));
+    widgetNamed<QLineEdit>(window, QStringLiteral("mSearchField"))->setText(QStringLiteral("insurance"));
     showList();
     ASSERT_EQ(widgetNamed<TKTableView>(window, "mListViewTypesTable")->model()->rowCount(), 2);
     EXPECT_EQ(selectedListRow(), -1);
@@ -285,7 +285,7 @@ TEST_F(ViewCommandsFixture, ChangingTheTypeGivesTheListItsLabelsAndMask)
     const QString insurance = facade().typeNameWithUID(GuiFixture::kInsuranceUID);
     ASSERT_EQ(facade().setShowColumnsInListView(0x400 | 0x001 | 0x002, insurance), FacadeResult::Success);
     showList();
-    QComboBox& popup = *window->toolbarTypesPopup();
+    QComboBox& popup = *widgetNamed<QComboBox>(window, QStringLiteral("mTypesPopup"));
     popup.setCurrentIndex(popup.findText(insurance, Qt::MatchStartsWith));
     controller->changeType();
     QVariantMap type;
@@ -340,11 +340,11 @@ TEST_F(ViewCommandsFixture, TheListHeadsItsImageColumnsAndMarksRecordsWithAFile)
 TEST_F(ViewCommandsFixture, TheSearchRecountsThePopUps)
 {
     const auto personal = [this] {
-        QComboBox& popup = *window->categoriesPopup();
+        QComboBox& popup = *widgetNamed<QComboBox>(window, QStringLiteral("mCategoriesPopup"));
         return popup.itemText(popup.findText(QStringLiteral("Personal"), Qt::MatchStartsWith));
     };
     EXPECT_EQ(personal(), QStringLiteral("Personal (3)"));
-    window->searchField()->setText(QStringLiteral("insurance"));
+    widgetNamed<QLineEdit>(window, QStringLiteral("mSearchField"))->setText(QStringLiteral("insurance"));
     EXPECT_EQ(personal(), QStringLiteral("Personal (2)"));
     EXPECT_EQ(controller->recordListModel()->rowCount(), 2);
 }
@@ -489,7 +489,8 @@ TEST_P(AddTypes, AddsANewTypeOnly)
     EXPECT_EQ(facade().types().size(), types + (testCase.added ? 1 : 0));
     const QString added = QStringLiteral("Passports");
     EXPECT_EQ(titles(contextualTypeMenu().actions()).contains(added), testCase.added);
-    EXPECT_EQ(window->toolbarTypesPopup()->findText(added, Qt::MatchStartsWith) >= 0, testCase.added);
+    EXPECT_EQ(widgetNamed<QComboBox>(window, QStringLiteral("mTypesPopup"))->findText(added, Qt::MatchStartsWith) >= 0,
+        testCase.added);
     ASSERT_EQ(alerts.alerts().size(), testCase.alert ? 1 : 0);
     if (testCase.alert) {
         EXPECT_EQ(alerts.alerts().first().title, QStringLiteral("Tessarin Dadi"));

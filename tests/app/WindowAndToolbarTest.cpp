@@ -23,7 +23,7 @@ public:
     void SetUp() override
     {
         RecordViewsFixture::SetUp();
-        window->searchField()->setText(QStringLiteral("bank"));
+        widgetNamed<QLineEdit>(window, QStringLiteral("mSearchField"))->setText(QStringLiteral("bank"));
         other = new QLineEdit(widgetNamed<QWidget>(window, "mDetailsViewContainer"));
         widgetNamed<QWidget>(window, "mDetailsViewContainer")->layout()->addWidget(other);
         other->show();
@@ -41,20 +41,20 @@ TEST_F(SearchKeyFixture, CtrlFFocusesTheSearchFieldWithItsTextSelected)
 {
     const qsizetype before = countOfStep(QStringLiteral("focusSearchField"));
     QTest::keyClick(other, Qt::Key_F, Qt::ControlModifier);
-    EXPECT_TRUE(window->searchField()->hasFocus());
-    EXPECT_EQ(window->searchField()->selectedText(), QStringLiteral("bank"));
+    EXPECT_TRUE(widgetNamed<QLineEdit>(window, QStringLiteral("mSearchField"))->hasFocus());
+    EXPECT_EQ(widgetNamed<QLineEdit>(window, QStringLiteral("mSearchField"))->selectedText(), QStringLiteral("bank"));
     EXPECT_EQ(countOfStep(QStringLiteral("focusSearchField")), before + 1);
     // No menu of recent searches pops up.
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
     EXPECT_EQ(other->text(), QStringLiteral("note"));
-    EXPECT_EQ(window->searchField()->text(), QStringLiteral("bank"));
+    EXPECT_EQ(widgetNamed<QLineEdit>(window, QStringLiteral("mSearchField"))->text(), QStringLiteral("bank"));
 }
 
 TEST_F(SearchKeyFixture, CtrlFFromTheRecordListToo)
 {
     widgetNamed<QListView>(window, "mColumnViewDescriptionTable")->setFocus();
     QTest::keyClick(widgetNamed<QListView>(window, "mColumnViewDescriptionTable"), Qt::Key_F, Qt::ControlModifier);
-    EXPECT_TRUE(window->searchField()->hasFocus());
+    EXPECT_TRUE(widgetNamed<QLineEdit>(window, QStringLiteral("mSearchField"))->hasFocus());
 }
 
 struct OtherKeyCase {

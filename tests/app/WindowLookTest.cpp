@@ -108,7 +108,7 @@ TEST_F(WindowLookTest, EditAndDeleteAreOfferedOnlyForAChosenRecord)
     EXPECT_TRUE(widgetNamed<QPushButton>(window, "mDeleteButton")->isEnabled());
 
     // The search hides every record: nothing is left to edit or delete.
-    window->searchField()->setText(QStringLiteral("no record holds this"));
+    widgetNamed<QLineEdit>(window, QStringLiteral("mSearchField"))->setText(QStringLiteral("no record holds this"));
     controller->recordBrowser().performSearch();
     QApplication::processEvents();
     ASSERT_EQ(list.model()->rowCount(), 0);
@@ -348,7 +348,8 @@ TEST_P(ListHeadingTest, FieldColumnsShowTheChosenTypesLabels)
 {
     controller->initTypesUIControl();
     showList();
-    QComboBox& popup = GetParam().columnsPopup ? *window->toolbarTypesPopup() : *window->typesPopup();
+    QComboBox& popup = GetParam().columnsPopup ? *widgetNamed<QComboBox>(window, QStringLiteral("mTypesPopup"))
+                                               : *widgetNamed<QComboBox>(window, QStringLiteral("_typesPopupButton"));
     const int webLogins = popup.findText(QStringLiteral("Web Logins"), Qt::MatchStartsWith);
     ASSERT_GE(webLogins, 0);
     popup.setCurrentIndex(webLogins);

@@ -459,7 +459,10 @@ std::vector<Step> editTheOneShown(const QString& appended)
 std::vector<Step> search(const QString& text)
 {
     return {{"search " + text.toStdString(), [] { return mainWindowInFront(); },
-                [text] { Journey::typeInto(Journey::mainWindow()->searchField(), text); }},
+                [text] {
+                    Journey::typeInto(
+                        widgetNamed<QLineEdit>(Journey::mainWindow(), QStringLiteral("mSearchField")), text);
+                }},
         {"search shown", [] { return mainWindowInFront(); },
             [text] {
                 QAbstractItemModel* shown =
@@ -467,7 +470,10 @@ std::vector<Step> search(const QString& text)
                 Journey::report("FOUND " + text.toStdString() + " " + std::to_string(shown ? shown->rowCount() : -1));
             }},
         {"search cleared", [] { return mainWindowInFront(); },
-            [] { Journey::typeInto(Journey::mainWindow()->searchField(), QString()); }}};
+            [] {
+                Journey::typeInto(
+                    widgetNamed<QLineEdit>(Journey::mainWindow(), QStringLiteral("mSearchField")), QString());
+            }}};
 }
 
 // The pattern the journeys draw: seven dots, 1-2-3-6-5-4-7.

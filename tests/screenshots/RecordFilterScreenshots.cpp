@@ -44,12 +44,12 @@ QImage openFilter(Opened opened)
     QWidget* open = nullptr;
     switch (opened) {
     case Opened::CategoryPopup:
-        window.categoriesPopup()->showPopup();
-        open = window.categoriesPopup()->view()->window();
+        widgetNamed<QComboBox>(&window, QStringLiteral("mCategoriesPopup"))->showPopup();
+        open = widgetNamed<QComboBox>(&window, QStringLiteral("mCategoriesPopup"))->view()->window();
         break;
     case Opened::TypePopup:
-        window.typesPopup()->showPopup();
-        open = window.typesPopup()->view()->window();
+        widgetNamed<QComboBox>(&window, QStringLiteral("_typesPopupButton"))->showPopup();
+        open = widgetNamed<QComboBox>(&window, QStringLiteral("_typesPopupButton"))->view()->window();
         break;
     case Opened::SortPopover:
         controller.recordBrowser().sortRecords();

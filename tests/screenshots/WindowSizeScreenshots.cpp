@@ -151,7 +151,7 @@ void registerWindowSizeScreenshots(ScreenshotList& list)
                                     ->button(MainWindow::kListView)
                                     ->click();
                                 // As a person chooses it in the toolbar's type pop-up.
-                                QComboBox& types = *window.toolbarTypesPopup();
+                                QComboBox& types = *widgetNamed<QComboBox>(&window, QStringLiteral("mTypesPopup"));
                                 const int webLogins = types.findText(QStringLiteral("Web Logins"), Qt::MatchStartsWith);
                                 if (webLogins >= 0) {
                                     types.setCurrentIndex(webLogins);

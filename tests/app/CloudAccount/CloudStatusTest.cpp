@@ -312,8 +312,8 @@ TEST_F(CloudStatusTest, TheDownloadRefreshKeepsTheChosenCategoryAndTypeAndEmptie
 {
     StatusController& controller = shownFor(SyncMethod::kCloud);
     MainWindow& window = *controller.mainWindow();
-    QComboBox* categories = window.categoriesPopup();
-    QComboBox* types = window.typesPopup();
+    QComboBox* categories = widgetNamed<QComboBox>(&window, QStringLiteral("mCategoriesPopup"));
+    QComboBox* types = widgetNamed<QComboBox>(&window, QStringLiteral("_typesPopupButton"));
     ASSERT_NE(categories, nullptr);
     ASSERT_NE(types, nullptr);
     // A person chooses the second category and the second type.

@@ -587,7 +587,8 @@ public:
     void editThenHide()
     {
         editTitle();
-        QTest::keyClicks(controller->mainWindow()->searchField(), QStringLiteral("insurance"));
+        QTest::keyClicks(widgetNamed<QLineEdit>(controller->mainWindow(), QStringLiteral("mSearchField")),
+            QStringLiteral("insurance"));
         QApplication::processEvents();
         ASSERT_FALSE(listedTitles().contains(kShown)) << "the list still shows the record";
     }
