@@ -275,8 +275,8 @@ public:
     void initialSetPwdPanelCancel();
     void initialSetPwdLockPanelQuit();
     void setPasswordForInitialLaunchWithPassword(const QString& password);
-    // Asks for the mailed code until the service accepts it (or the person quits).
-    void show2FactorAuthenticationDialog();
+    // Asks for the mailed code until the service accepts it (or the person quits); whether it was accepted.
+    bool show2FactorAuthenticationDialog();
     // One prompt: 1 accepted, 2 empty, 3 not six characters, 4 a new code asked for, kAlertAbortedReturn ended
     // without a press (nothing sent), other values refused.
     int inputTwoFactorCode(const QString& prompt);
@@ -366,6 +366,7 @@ private:
     std::uint64_t m_cloudPasswordAsk = 0;
     std::unique_ptr<QThread> m_cloudStepThread;
     bool m_cloudSyncPassRunning = false;
+    bool m_askingForCode = false; // the two-factor prompt is up
     // password change, sharing, mailed exports, sync method
     std::unique_ptr<SyncMethodCloud> m_syncMethodCloud;
     // The property dictionaries of the records the sheet shares: the chosen ones, or the one of the details view.
