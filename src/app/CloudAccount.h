@@ -279,8 +279,8 @@ public:
     void initialSetPwdPanelCancel();
     void initialSetPwdLockPanelQuit();
     void setPasswordForInitialLaunchWithPassword(const QString& password);
-    // Asks for the mailed code until the service accepts it (or the person quits).
-    void show2FactorAuthenticationDialog();
+    // Asks for the mailed code until the service accepts it (or the person quits); whether it was accepted.
+    bool show2FactorAuthenticationDialog();
     // One prompt: 1 accepted, 2 empty, 3 not six characters, 4 a new code asked for, kAlertAbortedReturn ended
     // without a press (nothing sent), other values refused.
     int inputTwoFactorCode(const QString& prompt);
@@ -371,6 +371,7 @@ private:
     // A standard thread: its join orders everything it did before what follows, also for the thread checkers.
     std::thread m_cloudStepThread;
     bool m_cloudSyncPassRunning = false;
+    bool m_askingForCode = false; // the two-factor prompt is up
     // password change, sharing, mailed exports, sync method
     std::unique_ptr<SyncMethodCloud> m_syncMethodCloud;
     // The property dictionaries of the records the sheet shares: the chosen ones, or the one of the details view.

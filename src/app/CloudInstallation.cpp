@@ -16,6 +16,7 @@
 #include "facade/TessarinDataBaseWrapper.h"
 #include "lock/SettingsScreenHooks.h"
 #include "platform/CloudSettings.h"
+#include "platform/MainThread.h"
 
 #include <QCoreApplication>
 #include <QLoggingCategory>
@@ -137,6 +138,22 @@ private:
     QPointer<TKController> m_controller;
 };
 
+// A queued sign-in that waits for the mailed code asks for it with the sign-in's own prompt, on the main thread.
+class ControllerSecondFactorPrompt final : public SecondFactorPrompt {
+public:
+    void setController(TKController& controller) { m_controller = &controller; }
+    void askForCode(std::function<void()> accepted) override
+    {
+        onMain([this, accepted = std::move(accepted)] {
+            if (m_controller != nullptr && m_controller->cloudAccount().show2FactorAuthenticationDialog())
+                accepted();
+        });
+    }
+
+private:
+    TKController* m_controller = nullptr;
+};
+
 RequestManagerCloudHooks*& installedCloudHooks()
 {
     static RequestManagerCloudHooks* hooks = nullptr;
@@ -198,11 +215,15 @@ void installCloud(TKController& controller)
     static ControllerSharedRecordsCommands sharedRecords;
     sharedRecords.setController(controller);
     LaterCommands::sharedRecordsCommands().install(&sharedRecords);
+    static ControllerSecondFactorPrompt secondFactor;
+    secondFactor.setController(controller);
+    SecondFactorPrompt::install(&secondFactor);
     // The manager ends with the application object; nothing may reach it through these afterwards. Post routines run
     // in the reverse order of their adding, so this runs before the manager's own.
     qAddPostRoutine([] {
         CloudHooks::setCloudServiceHooks(nullptr);
         LaterCommands::sharedRecordsCommands().install(nullptr);
+        SecondFactorPrompt::install(nullptr);
         if (SettingsScreenHooks::CustomIconUpload* was = SettingsScreenHooks::setCustomIconUpload(nullptr);
             was != installedCloudHooks())
             (void)SettingsScreenHooks::setCustomIconUpload(was);

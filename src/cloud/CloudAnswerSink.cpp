@@ -17,6 +17,12 @@ HookSlot<CloudNotices>& cloudNoticesSlot()
     return slot;
 }
 
+HookSlot<SecondFactorPrompt>& secondFactorPromptSlot()
+{
+    static HookSlot<SecondFactorPrompt> slot;
+    return slot;
+}
+
 } // namespace
 
 QString CloudError::messageForPerson() const
@@ -62,4 +68,14 @@ CloudNotices* CloudNotices::installed()
 CloudNotices* CloudNotices::install(CloudNotices* notices)
 {
     return cloudNoticesSlot().install(notices);
+}
+
+SecondFactorPrompt* SecondFactorPrompt::installed()
+{
+    return secondFactorPromptSlot().get();
+}
+
+SecondFactorPrompt* SecondFactorPrompt::install(SecondFactorPrompt* prompt)
+{
+    return secondFactorPromptSlot().install(prompt);
 }

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class TSNServerCommunicator;
 
 // Why a cloud request failed: the network layer's code and its description (never a body or a credential), and,
@@ -56,4 +58,16 @@ public:
 
     static CloudNotices* installed();
     static CloudNotices* install(CloudNotices* notices);
+};
+
+// Who asks the person for the two-factor code when a queued sign-in was answered without a session because the
+// service mailed a code; none until installed, and the sign-in then ends there. Called from any thread; the asking
+// happens on the main thread, and `accepted` runs there once the service took a code.
+class SecondFactorPrompt {
+public:
+    virtual ~SecondFactorPrompt() = default;
+    virtual void askForCode(std::function<void()> accepted) = 0;
+
+    static SecondFactorPrompt* installed();
+    static SecondFactorPrompt* install(SecondFactorPrompt* prompt);
 };

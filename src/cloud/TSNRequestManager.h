@@ -142,10 +142,18 @@ public:
     // Whether the user may proceed: YES for the codes 0 (or none), 1 and 10. In offline mode the local password
     // check answers. When no answer came (no connection, transport failure, time-out) the answer is NO and
     // `noAnswer` is set, so the caller does not take it for a wrong password.
-    bool canLoginWithUserName(const QString& user, const QString& password, bool* noAnswer = nullptr);
+    // `awaitsCode` is set when the service let the account in but opened no session: it mailed a two-factor code
+    // and waits for it (a code taken meanwhile, while the sign-in was under way, answered that already).
+    bool canLoginWithUserName(
+        const QString& user, const QString& password, bool* noAnswer = nullptr, bool* awaitsCode = nullptr);
     // Why the last sign-in check or synchronous account check got no answer (a refused certificate says why); empty
     // after one that was answered.
     CloudError lastSignInFailure() const;
+    // A login answer that gives no session until the mailed code is given ("int2Factor" and "bool2Factor" set).
+    static bool awaitsSecondFactor(const QVariant& loginAnswer);
+    // How many two-factor codes the service took in this run: a sign-in that waited for a code is answered once
+    // this moved on.
+    int codesTaken() const { return m_codesTaken.load(); }
     // Code 2: posts "TSNPasswordChanged" with {2, 1}.
     void postCanLoginNotificationsForDonloadOperation(const TSNServerCommunicator& operation);
     // The synchronous account check: stores "resetPassword" and files the answer for the user; why it got no answer
@@ -158,6 +166,8 @@ public:
     // The queued login with the given login dictionary; its answer goes to authenticationDidFinish.
     void authenticateUserWithDetails(const QVariantMap& login);
     void authenticateUserWithDetails(const QVariantMap& login, bool enableOffline);
+    // A login that awaits a two-factor code downloads nothing: the installed prompt asks for the code, and the
+    // download follows once the service took it.
     void authenticationDidFinish(TSNServerCommunicator& finished);
     // Renews the service session: the queued account check of the user in use, then the login, then a download.
     void authenticateUser();
@@ -404,6 +414,7 @@ private:
     std::shared_ptr<SyncPass> m_pass;
     mutable QMutex m_signInFailureLock;
     CloudError m_lastSignInFailure;
+    std::atomic<int> m_codesTaken{0}; // two-factor codes the service took in this run
     void noteSignInFailure(const CloudError& failure);
     // Cleared as the manager goes, so a delayed download started before never reaches it.
     std::shared_ptr<std::atomic<TSNRequestManager*>> m_self;

@@ -387,4 +387,31 @@ TEST_F(CloudJourneyTest, ATwoFactorSignInTakesTheCodeFromTheMail)
     EXPECT_EQ(linesStarting(signedIn, "TYPES ").size(), 1u) << printed(signedIn);
 }
 
+// Two-factor after the sign-in: the service opens no session before the code and trusts the installation that gave
+// it, so a later start and a Sync there ask nothing and mail nothing. Turned on anew for an installation already set
+// up, the start asks for the code the service mailed (once), and the sync then goes through.
+TEST_F(CloudJourneyTest, TwoFactorAsksForTheCodeOnlyWhereTheServiceWaitsForIt)
+{
+    ASSERT_TRUE(standIn->service().putAccount(kAccount, QString::fromLatin1(kJourneyPassword)));
+    ASSERT_TRUE(standIn->service().setTwoFactor(kAccount, true));
+    ASSERT_EQ(start(QStringLiteral("first"), "cloud, first start, signed in with the mailed code").status, 0);
+    ASSERT_EQ(mailsTo(kAccount).size(), 1);
+
+    const ChildRun later = start(QStringLiteral("first"), "cloud, later start, synced with the button");
+    EXPECT_TRUE(linesStarting(later, "TWO FACTOR ").empty()) << printed(later);
+    EXPECT_EQ(linesStarting(later, "SYNCED ").size(), 1u) << printed(later);
+    EXPECT_EQ(mailsTo(kAccount).size(), 1);
+    EXPECT_FALSE(sent.contains(QStringLiteral("2factor.php"))) << sent.join(' ').toStdString();
+
+    ASSERT_TRUE(standIn->service().setTwoFactor(kAccount, true));
+    const ChildRun asked =
+        start(QStringLiteral("first"), "cloud, later start, the mailed code asked for, synced with the button");
+    EXPECT_EQ(linesStarting(asked, "TWO FACTOR "), std::vector<std::string>{"TWO FACTOR answered"}) << printed(asked);
+    EXPECT_EQ(linesStarting(asked, "SYNCED ").size(), 1u) << printed(asked);
+    EXPECT_EQ(mailsTo(kAccount).size(), 2);
+    EXPECT_EQ(sent.count(QStringLiteral("2factor.php")), 1) << sent.join(' ').toStdString();
+    const qsizetype accepted = sent.indexOf(QStringLiteral("2factor.php"));
+    EXPECT_GT(sent.lastIndexOf(QStringLiteral("getSyncDiff.php")), accepted) << sent.join(' ').toStdString();
+}
+
 } // namespace

@@ -40,6 +40,12 @@ QString windowList()
         shown << QStringLiteral("%1(%2)").arg(window->metaObject()->className(), window->objectName());
         if (auto* box = qobject_cast<QMessageBox*>(window))
             shown << QStringLiteral("saying \"%1\"").arg(box->text());
+        else if (window->objectName() == QLatin1String("alertPanel")) {
+            for (const QLabel* label : window->findChildren<QLabel*>()) {
+                if (!label->text().isEmpty())
+                    shown << QStringLiteral("saying \"%1\"").arg(label->text());
+            }
+        }
     }
     const auto name = [](const QWidget* window) { return window ? window->objectName() : QStringLiteral("none"); };
     shown << QStringLiteral("- active: %1, modal: %2")

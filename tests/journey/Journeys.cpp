@@ -1185,6 +1185,15 @@ std::vector<Step> syncWithTheButton()
             [] { Journey::report("SYNCED " + lastSyncText().simplified().toStdString()); }}};
 }
 
+// The steps given, then Sync pressed and its pass waited for, then Quit.
+std::vector<Step> syncedAndQuit(std::vector<Step> steps)
+{
+    const std::vector<Step> sync = syncWithTheButton();
+    steps.insert(steps.end(), sync.begin(), sync.end());
+    steps.push_back(quitWithKeys());
+    return steps;
+}
+
 Step recordArrives(const QString& title)
 {
     return {"record arrives: " + title.toStdString(), [title] { return mainWindowInFront() && hasRecordTitled(title); },
@@ -1740,6 +1749,15 @@ const std::map<std::string, std::vector<Step> (*)()>& journeys()
             [] {
                 return std::vector<Step>{chooseSyncMethod(SyncMethod::kCloud), cloudAccountPage(false),
                     cloudSignIn(false), answerTheTwoFactorPrompt(mailedSignInCode), typesArrived(), quitWithKeys()};
+            }},
+        {"cloud, later start, synced with the button",
+            [] {
+                return syncedAndQuit({unlock(journeyPassword()), mainWindowShown()});
+            }},
+        {"cloud, later start, the mailed code asked for, synced with the button",
+            [] {
+                return syncedAndQuit({unlock(journeyPassword()), answerTheTwoFactorPrompt(mailedSignInCode),
+                    backToMainWindow(), mainWindowShown()});
             }},
         {"first start, no synchronisation, a password",
             [] {

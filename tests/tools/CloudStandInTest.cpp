@@ -247,7 +247,7 @@ TEST_F(CloudStandInTest, ASignUpIsActivatedFromItsMailAndTwoFactorCodesArriveAsM
         1);
     EXPECT_TRUE(lastMail().contains(QStringLiteral("blue door")));
 
-    // With two-factor on, each sign-in mails a fresh code that 2factor.php takes once it is the latest.
+    // With two-factor on, a sign-in mails a code that 2factor.php takes once it is the latest.
     ASSERT_TRUE(standIn->service().setTwoFactor(kAnn, true));
     answer = client->send(QStringLiteral("login.php"), StandInClient::signIn(kAnn, kPassword));
     EXPECT_EQ(answer.json().value("int2Factor").toInt(), 1);
@@ -276,6 +276,77 @@ TEST_F(CloudStandInTest, ASignUpIsActivatedFromItsMailAndTwoFactorCodesArriveAsM
     QFile state(standIn->databasePath());
     ASSERT_TRUE(state.open(QIODevice::ReadOnly));
     EXPECT_FALSE(state.readAll().contains(kPassword.toUtf8()));
+}
+
+// Two-factor sign-in: no session before the code, whatever the client claims; the code mailed once per installation
+// that waits for it; the right code trusts that installation and opens the session; later sign-ins there ask for no
+// code and mail none; another installation, or two-factor turned on anew, is asked again.
+TEST_F(CloudStandInTest, TwoFactorOpensNoSessionBeforeTheCodeAndTrustsTheInstallationThatGaveIt)
+{
+    standIn->service().putAccount(kAnn, kPassword);
+    ASSERT_TRUE(standIn->service().setTwoFactor(kAnn, true));
+    const auto signIn = [&](const QString& device, int claim) {
+        QJsonObject body = StandInClient::signIn(kAnn, kPassword);
+        body.insert(QStringLiteral("deviceCode"), StandInClient::credential(device));
+        body.insert(QStringLiteral("int2Factor"), claim);
+        return client->send(QStringLiteral("login.php"), body);
+    };
+    const auto codeMails = [&] {
+        int count = 0;
+        for (const QString& path : standIn->mails()) {
+            QFile file(path);
+            count += file.open(QIODevice::ReadOnly) && file.readAll().contains("code to finish signing in") ? 1 : 0;
+        }
+        return count;
+    };
+    const QRegularExpression codeText(QStringLiteral("code to finish signing in to \\S+ is (\\d{6})"));
+    const auto check = [&](qint64 uid, const QString& code) {
+        return client->send(QStringLiteral("2factor.php"),
+            QJsonObject{{"int2FactorCode", StandInClient::plain(code)},
+                {"int2FactorUid", StandInClient::plain(QString::number(uid))}});
+    };
+
+    // A client that claims no code is needed is asked all the same; asking again mails nothing new.
+    for (const int claim : {0, 1}) {
+        const StandInClient::Answer waiting = signIn(QStringLiteral("desk-1"), claim);
+        EXPECT_EQ(waiting.json().value("auth").toInt(), 1) << claim;
+        EXPECT_EQ(waiting.json().value("int2Factor").toInt(), 1) << claim;
+        EXPECT_EQ(waiting.json().value("bool2Factor").toInt(), 1) << claim;
+        EXPECT_TRUE(waiting.sessionToken.isEmpty()) << claim;
+        EXPECT_EQ(codeMails(), 1) << claim;
+    }
+    const StandInClient::Answer waiting = signIn(QStringLiteral("desk-1"), 0);
+    const qint64 uid = waiting.json().value("int2FactorUid").toInteger();
+    const QString code = codeText.match(lastMail()).captured(1);
+    ASSERT_EQ(code.size(), 6) << lastMail().toStdString();
+
+    // A wrong code opens nothing; the right one opens the session.
+    const StandInClient::Answer refused =
+        check(uid, code == QLatin1String("000000") ? QStringLiteral("000001") : QStringLiteral("000000"));
+    EXPECT_EQ(refused.json().value("intStatus").toInt(), 5);
+    EXPECT_TRUE(refused.sessionToken.isEmpty());
+    const StandInClient::Answer taken = check(uid, code);
+    EXPECT_EQ(taken.json().value("intStatus").toInt(), 1);
+    EXPECT_FALSE(taken.sessionToken.isEmpty());
+
+    // The installation that gave the code is let in at once from then on, with no mail.
+    for (int again = 0; again < 2; ++again) {
+        const StandInClient::Answer later = signIn(QStringLiteral("desk-1"), 1);
+        EXPECT_EQ(later.json().value("int2Factor").toInt(), 1);
+        EXPECT_EQ(later.json().value("bool2Factor").toInt(), 0);
+        EXPECT_FALSE(later.sessionToken.isEmpty());
+        EXPECT_EQ(codeMails(), 1);
+    }
+
+    // Another installation is asked, and so is the first once two-factor is turned on anew.
+    const StandInClient::Answer other = signIn(QStringLiteral("desk-2"), 0);
+    EXPECT_EQ(other.json().value("bool2Factor").toInt(), 1);
+    EXPECT_TRUE(other.sessionToken.isEmpty());
+    EXPECT_EQ(codeMails(), 2);
+    ASSERT_TRUE(standIn->service().setTwoFactor(kAnn, true));
+    const StandInClient::Answer anew = signIn(QStringLiteral("desk-1"), 0);
+    EXPECT_EQ(anew.json().value("bool2Factor").toInt(), 1);
+    EXPECT_TRUE(anew.sessionToken.isEmpty());
 }
 
 TEST_F(CloudStandInTest, AccountsRowsPackagesAndBackupsOutliveTheServer)

@@ -7,7 +7,9 @@
 
 // Accounts: a sign-up waits for its activation link (mailed to the outbox) unless the service makes new accounts
 // active; a sign-in opens a session whose token comes back in the "sesstkn" header (and a cookie); an account with
-// two-factor on is mailed a fresh six-digit code at each sign-in, which "2factor.php" checks.
+// two-factor on gets no session from a sign-in on an installation it has not trusted yet: it is mailed a six-digit
+// code, and "2factor.php", given that code, trusts the installation (by its "deviceCode") and opens the session.
+// Later sign-ins there need no code and mail none.
 namespace StandInScripts {
 
 namespace {
@@ -98,6 +100,42 @@ QPair<qint64, QString> twoFactorCode(Service& service, const QString& email, boo
     return {uid, code};
 }
 
+// The installation that signs in, as its "deviceCode" names it.
+QString deviceOf(const Request& request)
+{
+    return credential(request, "deviceCode");
+}
+
+bool trusted(Service& service, const QString& email, const QString& device)
+{
+    return service.store()
+               .value(QStringLiteral("SELECT count(*) FROM trusted_devices WHERE email = ? AND device = ?"),
+                   {email, device})
+               .toInt()
+        > 0;
+}
+
+// The code the installation waits for: the one already mailed to it while it waits, else a new one mailed now. The
+// service decides: a client's own "int2Factor" claim changes nothing.
+qint64 codeAskedBy(Service& service, const QString& email, const QString& device)
+{
+    const QVariant waiting = service.store().value(
+        QStringLiteral("SELECT a.uid FROM two_factor_asking a JOIN two_factor_codes c ON c.uid = a.uid"
+                       " WHERE c.email = ? AND a.device = ?"),
+        {email, device});
+    if (waiting.isValid())
+        return waiting.toLongLong();
+    const qint64 uid = twoFactorCode(service, email, true).first;
+    service.store().run(
+        QStringLiteral("INSERT OR REPLACE INTO two_factor_asking (uid, device) VALUES (?, ?)"), {uid, device});
+    return uid;
+}
+
+QList<StandInHttpsServer::Header> sessionHeaders(const QByteArray& token)
+{
+    return {{"sesstkn", token}, {"Set-Cookie", "standin_session=" + token + "; Path=/; Secure; HttpOnly"}};
+}
+
 Reply sessionEnded()
 {
     return {401, QByteArray()};
@@ -143,16 +181,20 @@ Reply login(Service& service, const Request& request)
     const std::optional<AccountRow> account = checked(service, request, &refusal);
     if (!account)
         return Service::json({{"auth", refusal}});
-    const QByteArray token = service.openSession(account->email);
     QJsonObject answer{{"auth", account->status}, {"syncMethod", account->syncMethod}};
     if (account->twoFactor) {
-        const QPair<qint64, QString> second = twoFactorCode(service, account->email, true);
         answer.insert(QStringLiteral("int2Factor"), 1);
-        answer.insert(QStringLiteral("bool2Factor"), 1);
-        answer.insert(QStringLiteral("int2FactorUid"), second.first);
+        const QString device = deviceOf(request);
+        if (!trusted(service, account->email, device)) {
+            // No session before the code.
+            answer.insert(QStringLiteral("bool2Factor"), 1);
+            answer.insert(QStringLiteral("int2FactorUid"), codeAskedBy(service, account->email, device));
+            service.store().setMeta(QStringLiteral("twoFactorAsking"), account->email);
+            return Service::json(answer);
+        }
+        answer.insert(QStringLiteral("bool2Factor"), 0);
     }
-    return Service::json(
-        answer, {{"sesstkn", token}, {"Set-Cookie", "standin_session=" + token + "; Path=/; Secure; HttpOnly"}});
+    return Service::json(answer, sessionHeaders(service.openSession(account->email)));
 }
 
 Reply checkUser(Service& service, const Request& request)
@@ -302,14 +344,29 @@ Reply twoFactor(Service& service, const Request& request)
     const qint64 uid = Service::plainField(request, QStringLiteral("int2FactorUid")).toLongLong(&valid);
     if (!valid || code.isEmpty())
         return Service::json({{"intStatus", 5}});
-    const QVariant kept =
-        service.store().value(QStringLiteral("SELECT code FROM two_factor_codes WHERE uid = ?"), {uid});
-    return Service::json({{"intStatus", kept.isValid() && kept.toString() == code ? 1 : 5}});
+    const QList<QVariantList> rows =
+        service.store().select(QStringLiteral("SELECT c.email, c.code, a.device FROM two_factor_codes c"
+                                              " LEFT JOIN two_factor_asking a ON a.uid = c.uid WHERE c.uid = ?"),
+            {uid});
+    if (rows.isEmpty() || rows.front()[1].toString() != code)
+        return Service::json({{"intStatus", 5}});
+    const QString email = rows.front()[0].toString();
+    if (!rows.front()[2].isNull()) {
+        service.store().run(QStringLiteral("INSERT OR IGNORE INTO trusted_devices (email, device) VALUES (?, ?)"),
+            {email, rows.front()[2].toString()});
+        service.store().run(QStringLiteral("DELETE FROM two_factor_asking WHERE uid = ?"), {uid});
+    }
+    if (service.store().meta(QStringLiteral("twoFactorAsking")) == email)
+        service.store().setMeta(QStringLiteral("twoFactorAsking"), QString());
+    return Service::json({{"intStatus", 1}}, sessionHeaders(service.openSession(email)));
 }
 
 Reply twoFactorRecreate(Service& service, const Request& request)
 {
-    const QString email = service.accountOf(request);
+    // A sign-in waiting for its code has no session yet: the account it named asks.
+    QString email = service.store().meta(QStringLiteral("twoFactorAsking"));
+    if (email.isEmpty())
+        email = service.accountOf(request);
     const std::optional<AccountRow> account = accountRow(service, email);
     if (!account || !account->twoFactor)
         return Service::json({{"intStatus", 0}});

@@ -211,8 +211,10 @@ bool StandInService::activate(const QString& email)
 bool StandInService::setTwoFactor(const QString& email, bool on)
 {
     std::lock_guard locker(m_store.lock());
+    // Turned on anew, every installation proves itself again.
     return hasAccount(email)
-        && m_store.run(QStringLiteral("UPDATE accounts SET two_factor = ? WHERE email = ?"), {on ? 1 : 0, email});
+        && m_store.run(QStringLiteral("UPDATE accounts SET two_factor = ? WHERE email = ?"), {on ? 1 : 0, email})
+        && m_store.run(QStringLiteral("DELETE FROM trusted_devices WHERE email = ?"), {email});
 }
 
 qint64 StandInService::tick()

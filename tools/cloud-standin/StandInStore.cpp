@@ -31,6 +31,9 @@ const char* const kStandInSchema[] = {
     "CREATE TABLE IF NOT EXISTS sessions (token TEXT PRIMARY KEY, email TEXT NOT NULL)",
     "CREATE TABLE IF NOT EXISTS two_factor_codes (uid INTEGER PRIMARY KEY, email TEXT NOT NULL, code TEXT NOT NULL,"
     " message TEXT NOT NULL DEFAULT '')",
+    "CREATE TABLE IF NOT EXISTS two_factor_asking (uid INTEGER PRIMARY KEY, device TEXT NOT NULL)",
+    "CREATE TABLE IF NOT EXISTS trusted_devices (email TEXT NOT NULL, device TEXT NOT NULL,"
+    " PRIMARY KEY (email, device))",
     "CREATE TABLE IF NOT EXISTS rows (email TEXT NOT NULL, kind TEXT NOT NULL, identity TEXT NOT NULL,"
     " stamp INTEGER NOT NULL, row TEXT NOT NULL, fields TEXT NOT NULL DEFAULT '[]', PRIMARY KEY (email, kind, "
     "identity))",

@@ -36,6 +36,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 
 #include <algorithm>
 
@@ -278,13 +279,20 @@ void CloudAccount::setPasswordForInitialLaunchWithPassword(const QString& passwo
     m_host.lockPanelHost().setVisibleWindow(ShellHooks::kVisibleWindowNone);
 }
 
-void CloudAccount::show2FactorAuthenticationDialog()
+bool CloudAccount::show2FactorAuthenticationDialog()
 {
     m_host.noteStep(QStringLiteral("show2FactorAuthenticationDialog"));
+    // One prompt at a time: the code it takes opens the session for every sign-in that waits for one.
+    if (m_askingForCode)
+        return false;
+    m_askingForCode = true;
+    const auto asked = qScopeGuard([this] { m_askingForCode = false; });
     for (;;) {
         const int result = inputTwoFactorCode(kTwoFactorPrompt);
-        if (result == 1 || m_host.terminating() || QuitState::hasBegun())
-            return;
+        if (result == 1)
+            return true;
+        if (m_host.terminating() || QuitState::hasBegun())
+            return false;
         // Escape sent nothing: the code is asked for again.
         if (result == kAlertAbortedReturn)
             continue;

@@ -132,6 +132,8 @@ void CloudAccount::performSyncingWithCloudServer()
 
     struct Outcome {
         bool signedIn = false;
+        bool awaitsCode = false;
+        int codesTaken = 0;
         bool downloads = false;
         int accountStatus = 0;
     };
@@ -141,7 +143,8 @@ void CloudAccount::performSyncingWithCloudServer()
     m_cloudSyncPassRunning = true;
     runBlockingCloudStep(
         [&manager, user, password, outcome] {
-            outcome->signedIn = manager.canLoginWithUserName(user, password);
+            outcome->codesTaken = manager.codesTaken();
+            outcome->signedIn = manager.canLoginWithUserName(user, password, nullptr, &outcome->awaitsCode);
             if (!outcome->signedIn)
                 return;
             outcome->accountStatus = manager.userCloudSyncSubscriptionStatus();
@@ -149,9 +152,13 @@ void CloudAccount::performSyncingWithCloudServer()
             if (outcome->downloads)
                 manager.saveUserCloudSyncStatusForEmailId(user);
         },
-        [this, outcome] {
+        [this, &manager, outcome] {
+            // A code taken elsewhere since (a prompt that was up) opened the session this pass waited for.
+            outcome->awaitsCode = outcome->awaitsCode && manager.codesTaken() == outcome->codesTaken;
             // A refused or unanswered sign-in ends the pass; its answer was reported by the sign-in itself.
-            if (!outcome->signedIn) {
+            // The service let the account in without a session: it mailed a code, and nothing is fetched until it
+            // took the code. Quitting on the prompt leaves the pass for the next start.
+            if (!outcome->signedIn || (outcome->awaitsCode && !show2FactorAuthenticationDialog())) {
                 finishCloudSyncPass();
                 return;
             }

@@ -17,6 +17,8 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcCloudSignIn, "tessarin.cloud.signin")
 
+const QString kCodeTakenMeanwhile = QStringLiteral("CodeTakenMeanwhile");
+
 bool signInOfflineMode()
 {
     return TKUserDefaults::standardUserDefaults().valueForKey(CloudKeys::kShouldEnableOfflineMode).toBool();
@@ -52,10 +54,14 @@ QVariantMap TSNRequestManager::sessionLoginDictionary()
     return loginDictionary(session.selectedUserTitleInLoackPanel(), session.cloudSyncPassword());
 }
 
-bool TSNRequestManager::canLoginWithUserName(const QString& user, const QString& password, bool* noAnswer)
+bool TSNRequestManager::canLoginWithUserName(
+    const QString& user, const QString& password, bool* noAnswer, bool* awaitsCode)
 {
     if (noAnswer != nullptr)
         *noAnswer = false;
+    if (awaitsCode != nullptr)
+        *awaitsCode = false;
+    const int codesTaken = m_codesTaken.load();
     noteSignInFailure({});
     TKUserDefaults& store = TKUserDefaults::standardUserDefaults();
     if (signInOfflineMode()) {
@@ -92,10 +98,18 @@ bool TSNRequestManager::canLoginWithUserName(const QString& user, const QString&
         return false;
     }
     saveTheReturnValues(operation, user);
+    if (awaitsCode != nullptr)
+        *awaitsCode = awaitsSecondFactor(operation.result()) && m_codesTaken.load() == codesTaken;
     if (!store.valueForKey(CloudKeys::kFirstRun).toBool())
         postCanLoginNotificationsForDonloadOperation(operation);
     const int code = CloudJson::authCode(operation.result());
     return code == 0 || code == int(CloudAuth::Active) || code == int(CloudAuth::ActivationPending);
+}
+
+bool TSNRequestManager::awaitsSecondFactor(const QVariant& loginAnswer)
+{
+    return CloudJson::integerValue(loginAnswer, CloudKeys::kInt2Factor) != 0
+        && CloudJson::integerValue(loginAnswer, CloudKeys::kBool2Factor) != 0;
 }
 
 CloudError TSNRequestManager::lastSignInFailure() const
@@ -205,7 +219,10 @@ void TSNRequestManager::queueLogin(const QVariantMap& login, std::optional<bool>
 {
     if (signInOfflineMode() || !isNetworkReachable())
         return;
-    queueSignInRequest(CloudScripts::Script::Login, login, enableOffline,
+    // The device fields name the installation, which the service may already trust with the second factor.
+    QVariantMap body = login;
+    body.insert(deviceFields(false));
+    queueSignInRequest(CloudScripts::Script::Login, body, enableOffline,
         [this](TSNServerCommunicator& finished) { authenticationDidFinish(finished); });
 }
 
@@ -215,7 +232,12 @@ void TSNRequestManager::authenticationDidFinish(TSNServerCommunicator& finished)
     const bool enableOffline = finished.userInfo().value(kEnableOffline).toBool();
     TKUserDefaults& store = TKUserDefaults::standardUserDefaults();
     int report = code;
-    if (code == int(CloudAuth::Active)) {
+    if (code == int(CloudAuth::Active) && awaitsSecondFactor(finished.result())
+        && !finished.userInfo().value(kCodeTakenMeanwhile).toBool()) {
+        // No session yet: a download would only be refused. It follows the code, asked for on the main thread.
+        if (SecondFactorPrompt* prompt = SecondFactorPrompt::installed())
+            prompt->askForCode([this] { downloadSyncData(); });
+    } else if (code == int(CloudAuth::Active)) {
         downloadSyncData();
     } else if (code == int(CloudAuth::PasswordChangedElsewhere)) {
         postStatus(int(CloudAuth::PasswordChangedElsewhere), CloudOperation::AccountAnswer);

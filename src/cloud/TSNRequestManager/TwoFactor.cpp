@@ -39,6 +39,8 @@ int TSNRequestManager::validate2FactorCode(const QString& code)
     const std::optional<QVariantMap> answer = sendUnfiledRequest(CloudScripts::Script::TwoFactor, body, {});
     const int status = answer ? CloudJson::integerValue(*answer, kTwoFactorStatus) : 0;
     // A refused code leaves the last completed validation as it was.
+    if (status == 1)
+        m_codesTaken.fetch_add(1);
     if (status != 0) {
         store.setValue(status, CloudKeys::kTwoFactorComplete);
         store.synchronize();
