@@ -15,6 +15,7 @@
 #include "editors/TSNDetailsHeaderCellView.h"
 #include "editors/TSNRecordDetailsViewController.h"
 #include "exchange/FacadeExchange.h"
+#include "facade/RecordFieldDefinitions.h"
 #include "facade/StoredItemKeys.h"
 #include "model/BlowfishWrapper.h"
 #include "model/TSNRecord.h"
@@ -23,7 +24,6 @@
 #include "support/SharedPackages.h"
 #include "support/WidgetNamed.h"
 #include "sync/TSNDataBase.h"
-#include "facade/RecordFieldDefinitions.h"
 #include "widgets/TSNUtility.h"
 
 #include <QJsonArray>
@@ -85,10 +85,9 @@ public:
     QVariantMap webLoginRecord(const QString& title)
     {
         QVariantMap record{{kItemUID, TSNUID::uniqueUID()}, {kRecordTypeUID, TSNUID::kWebLoginUID},
-            {kRecordType, webLogin.value(kItemName)}, {kRecordCategoryUID, kUnfiledUIDText},
-            {fieldKey(0), title}, {passwordKey, kPassword}, {kRecordNote, QString()},
-            {kItemIconID, webLogin.value(kItemIconID)}, {kItemTimestamp, 800000000.0},
-            {kRecordUniqueID, 4242}};
+            {kRecordType, webLogin.value(kItemName)}, {kRecordCategoryUID, kUnfiledUIDText}, {fieldKey(0), title},
+            {passwordKey, kPassword}, {kRecordNote, QString()}, {kItemIconID, webLogin.value(kItemIconID)},
+            {kItemTimestamp, 800000000.0}, {kRecordUniqueID, 4242}};
         for (int i = 1; i < kFieldCount; ++i) {
             if (!record.contains(fieldKey(i)))
                 record.insert(fieldKey(i), QString());
@@ -349,13 +348,9 @@ INSTANTIATE_TEST_SUITE_P(SourcesAndRoads, DetailsEditLabels,
             Road{"EditButton",
                 [](T& t) { widgetNamed<QPushButton>(t.controller->mainWindow(), "mEditButton")->click(); }},
             Road{"EditRecordMenu",
-                [](T& t) {
-                    t.controller->performMenuAction(*t.controller->mainWindow()->menuItemWithTag(301));
-                }},
+                [](T& t) { t.controller->performMenuAction(*t.controller->mainWindow()->menuItemWithTag(301)); }},
             Road{"EditRecordShortcut",
-                [](T& t) {
-                    QTest::keyClick(t.controller->mainWindow(), Qt::Key_E, Qt::ControlModifier);
-                }})),
+                [](T& t) { QTest::keyClick(t.controller->mainWindow(), Qt::Key_E, Qt::ControlModifier); }})),
     [](const ::testing::TestParamInfo<std::tuple<Source, Road>>& info) {
         return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
     });
