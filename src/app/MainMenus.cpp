@@ -116,7 +116,7 @@ QList<Entry> itemEntries()
 {
     return {
         {300, QStringLiteral("Add Record…"), A::kAddItemsToDetail, false, {}},
-        {301, QStringLiteral("Edit Record"), A::kEditItem, false, {}},
+        {301, QStringLiteral("Edit Record"), A::kEditItem, false, QKeySequence(Qt::CTRL | Qt::Key_E)},
         {302, QStringLiteral("Delete Record…"), A::kDelete, false, QKeySequence(Qt::CTRL | Qt::Key_Backspace)},
         {303, QStringLiteral("Duplicate Record"), A::kDuplicate, false, QKeySequence(Qt::CTRL | Qt::Key_D)},
         {304, QStringLiteral("Customize Fields…"), A::kCustomizeFields, false, {}},

@@ -92,7 +92,8 @@ Qt::ItemFlags ReceivedRecordsModel::flags(const QModelIndex& index) const
 {
     if (!index.isValid())
         return Qt::NoItemFlags;
-    return index.internalId() == kSummaryId ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::ItemIsEnabled;
+    // A title row can be chosen too: it stands for the package that holds it.
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
 }
 
 ReceivedRecordsOutline::ReceivedRecordsOutline(QWidget* parent)

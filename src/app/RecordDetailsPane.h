@@ -22,6 +22,8 @@ public:
     virtual void showNewRecordModeFrom(const QVariantMap& record) { (void)record; }
     // Puts the keyboard focus into the row of the record shown (0: the title).
     virtual void setEditModeForDetailCell(int row) { (void)row; }
+    // Opens the record shown for editing, the focus in its title.
+    virtual void editShownRecord() { }
     // The item index of the record shown; -1 for none or a new record.
     virtual std::int64_t recordIndex() const { return -1; }
     // The "RecordUniqueID" of the stored record shown, by which it is found again after removals move the item

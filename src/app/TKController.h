@@ -471,7 +471,9 @@ public:
     void deleteSelected();
     void addItemsToDetail();
     void displayFieldCustomizePanel();
-    void editItemDoubleAction() { }
+    // Edit Record (the menu, its shortcut and the Edit button): the selected record opens for editing in the details
+    // view, the focus in its title.
+    void editItemDoubleAction();
     // The cloud download after record changes.
     virtual void downloadSyncData();
     // A dashboard tile's list worked out afresh (0 repeated, 1 weak, 2 old passwords), through the dashboard's

@@ -2,6 +2,7 @@
 
 #include "cloud/CloudJson.h"
 #include "cloud/CredentialCipher.h"
+#include "facade/RecordFieldDefinitions.h"
 #include "facade/StoredItemKeys.h"
 #include "facade/TessarinDataBaseWrapper.h"
 #include "model/BlowfishWrapper.h"
@@ -58,20 +59,32 @@ QString sharedIconText(const QVariant& icon)
     }
 }
 
+// The record's "Type", else the name of its type in the shared facade: the recipient finds its own type by it.
+QString sharedTypeName(const QVariantMap& record)
+{
+    const QString name = record.value(kRecordType).toString();
+    if (!name.isEmpty() || !record.contains(kRecordTypeUID))
+        return name;
+    return TessarinDataBaseWrapper::SharedTessarinDataBaseWrapper().typeNameWithUID(
+        record.value(kRecordTypeUID).toString());
+}
+
 QVariantMap sharedTypeEntry(const QVariantMap& record, const BlowfishWrapper& key)
 {
-    const QVariantMap own = record.value(kRecordCustomFields).toMap();
+    // A record showing its type's labels and masks carries them too, so the recipient can show the same whether or
+    // not it knows the type.
+    const QVariantMap definitions = recordFieldDefinitions(record);
     int mask = 0;
     QVariantMap entry;
     for (int i = 0; i < kFieldCount; ++i) {
-        const QVariantMap field = own.value(fieldKey(i)).toMap();
+        const QVariantMap field = definitions.value(fieldKey(i)).toMap();
         if (field.value(kFieldMask).toInt() != 0)
             mask |= 1 << i;
         entry.insert(QStringLiteral("f%1").arg(i + 1), sharedCipherText(key, field.value(kFieldName).toString()));
     }
     entry.insert(QStringLiteral("mask"), sharedCipherText(key, QString::number(mask)));
     entry.insert(QStringLiteral("icon"), sharedCipherText(key, sharedIconText(record.value(kItemIconID))));
-    entry.insert(QStringLiteral("name"), sharedCipherText(key, record.value(kRecordType).toString()));
+    entry.insert(QStringLiteral("name"), sharedCipherText(key, sharedTypeName(record)));
     return entry;
 }
 
@@ -93,6 +106,17 @@ std::optional<QVariantMap> sharedReceivedType(const QVariantList& types, const Q
             return type;
     }
     return std::nullopt;
+}
+
+// Whether a received type names any field: one without a label (as a sender that sent no labels for a record
+// showing its type's) brings no labels of the record's own.
+bool sharedHasLabels(const QVariantMap& type)
+{
+    for (int i = 0; i < kFieldCount; ++i) {
+        if (!type.value(fieldKey(i)).toMap().value(kFieldName).toString().isEmpty())
+            return true;
+    }
+    return false;
 }
 
 bool sharedIsUnfiledName(const QString& name)
@@ -234,12 +258,13 @@ QVariantMap SharedRecords::createRecordFromReceivedRecordsDict(TessarinDataBaseW
 
     QString typeUID = kUnfiledUIDText;
     bool ownLabels = false;
+    const bool labelled = receivedType && sharedHasLabels(*receivedType);
     if (sharedIsUnfiledName(name)) {
         // The sender's Unfiled labels, when it sent any, stay with the record.
-        ownLabels = receivedType.has_value();
+        ownLabels = labelled;
     } else if (const std::optional<QVariantMap> local = facade.typeWithName(name)) {
         typeUID = local->value(kItemUID).toString();
-        ownLabels = !isTypeEqualToType(*receivedType, *local);
+        ownLabels = labelled && !isTypeEqualToType(*receivedType, *local);
     } else if (facade.addTypeWithDictionary(*receivedType, 1) == FacadeResult::Success) {
         typeUID = receivedType->value(kItemUID).toString();
     } else {

@@ -24,8 +24,9 @@ std::int64_t absoluteSecondsNow();
 // The payload: "strReceiverEmail", "strTmpPwd", "strMail" (the password again when the service mails it, else "")
 // and "strRecordsTitle" (the "Field 1" values joined with ":-:") under the credential key; "intNumRecords" a number;
 // "arrRecordDetails" {"arrRecords", "arrTypes"}: record k (from 1) is {"type": k, "v1".."v10", "notes"} and its type
-// entry, under "k", {"f1".."f10" (its own labels, empty without), "mask", "icon", "name"}, all under the share
-// password. None when no credential key is configured.
+// entry, under "k", {"f1".."f10" and "mask" (the labels and masks it shows: its own, else those of its type in the
+// shared facade; empty and "0" for a type that is not there), "icon", "name" (its "Type", else its type's name)}, all
+// under the share password. None when no credential key is configured.
 std::optional<QVariantMap> getJSONDataForRecords(
     const QVariantList& records, const QString& email, const QString& password, bool shouldSendPassword);
 
@@ -42,7 +43,8 @@ bool isTypeEqualToType(const QVariantMap& first, const QVariantMap& second);
 
 // A received record as a new record dictionary filed under `categoryUID`. Its type is the received type whose
 // "TempTypeUID" is the record's: the local type of that name (the received labels then become the record's own
-// unless the two types agree), else the received type, added to the facade. A record whose type matches none, or is
+// unless the two types agree; a received type without any label brings none), else the received type, added to
+// the facade. A record whose type matches none, or is
 // named "Unfiled" or nothing, goes under the Unfiled type; no nameless type is ever added. The unique id starts at
 // the clock's second and counts up until no stored record has it.
 QVariantMap createRecordFromReceivedRecordsDict(TessarinDataBaseWrapper& facade, const QVariantMap& received,

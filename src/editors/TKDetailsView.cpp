@@ -8,6 +8,7 @@
 #include "editors/RecordCardLayout.h"
 #include "editors/TKDetailsViewDelegate.h"
 #include "editors/TKTextTable.h"
+#include "facade/RecordFieldDefinitions.h"
 #include "facade/RecordSortColumns.h"
 #include "facade/StoredItemKeys.h"
 #include "facade/TessarinDataBaseWrapper.h"
@@ -15,7 +16,6 @@
 #include "model/LocalizedNames.h"
 #include "platform/AlertPresenter.h"
 #include "widgets/Pasteboard.h"
-#include "widgets/RecordFieldDefinitions.h"
 #include "widgets/Workspace.h"
 
 #include <QContextMenuEvent>

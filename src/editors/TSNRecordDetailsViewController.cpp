@@ -288,9 +288,10 @@ TSNRecordDetailsViewController::RowContent TSNRecordDetailsViewController::conte
         content.key = sRecordKeysArray().value(row);
         const QVariant value = m_recordDictionary.value(content.key);
         content.value = isText(value) ? value.toString() : QString();
-        if (m_recordDictionary.contains(kRecordCustomFields)) {
-            const QVariantMap descriptor =
-                m_recordDictionary.value(kRecordCustomFields).toMap().value(content.key).toMap();
+        // The labels and masks view mode shows: a record showing its type's keeps them while it is edited.
+        const QVariantMap descriptors = fieldDescriptors(m_recordDictionary);
+        if (descriptors.contains(content.key)) {
+            const QVariantMap descriptor = descriptors.value(content.key).toMap();
             content.label = descriptor.value(kFieldName).toString();
             content.mask = descriptor.value(kFieldMask).toBool();
         } else {
@@ -597,6 +598,17 @@ void TSNRecordDetailsViewController::didTapOnDetailsHeaderCellView(TSNDetailsHea
     (void)row;
 }
 
+void TSNRecordDetailsViewController::editShownRecord()
+{
+    if (!hasRecord())
+        return;
+    if (inEditingMode()) {
+        setEditModeForDetailCell(0);
+        return;
+    }
+    detailsHeaderCellViewDidFocus(nullptr);
+}
+
 void TSNRecordDetailsViewController::detailsHeaderCellViewDidFocus(TSNDetailsHeaderCellView* row)
 {
     (void)row;
@@ -807,11 +819,12 @@ void TSNRecordDetailsViewController::typeChanged()
     QVariantMap type;
     (void)facade().propertiesForType(m_typeIDs.at(position), &type); // a type gone meanwhile gives no labels
     m_recordDictionary.insert(kItemIconID, type.value(kItemIconID));
-    // The record's own labels and masks give way to the new type's; the values stay under their keys.
+    // The record's own labels and masks give way to the new type's, every one of them (a record that showed its old
+    // type's would otherwise keep no mask at all); the values stay under their keys.
     QVariantMap custom;
-    for (const QString& key : m_recordDictionary.value(kRecordCustomFields).toMap().keys()) {
-        if (type.contains(key))
-            custom.insert(key, type.value(key));
+    for (int i = 0; i < kFieldCount; ++i) {
+        if (type.contains(fieldKey(i)))
+            custom.insert(fieldKey(i), type.value(fieldKey(i)));
     }
     m_recordDictionary.insert(kRecordCustomFields, custom);
     if (!m_isAdding)

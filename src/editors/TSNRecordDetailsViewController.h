@@ -64,6 +64,9 @@ public:
     void showNewRecordModeFrom(const QVariantMap& seed);
     // Puts the keyboard focus into the row (0: the title).
     void setEditModeForDetailCell(int row);
+    // Opens the shown record for editing, every row with its label and mask, the focus in the title: what a click
+    // into the title does. Nothing without a record.
+    void editShownRecord();
     void saveRecord();
     // Whether a change is pending (the Save/Cancel bar shows).
     bool canSaveDocument() const;

@@ -191,6 +191,8 @@ void TSNRecordDetailsViewController::save()
     }
     m_recordDisplayContents = prepareValidContentsFrom(m_recordDictionary);
     m_recordBAckUpDetails = m_recordDictionary;
+    // The row clicked into is no longer being edited: a masked value is hidden again.
+    m_focusedKey.reset();
     reloadData();
     m_host.updateSaveRecordItem();
     STToast::show(tr("Record Saved!"));
@@ -222,6 +224,7 @@ void TSNRecordDetailsViewController::cancel()
     m_attachmentDictionary.reset();
     m_isEditing = false;
     m_isAdding = false;
+    m_focusedKey.reset();
     reloadData();
     setBarShown(false);
     m_recordUnsaved = false;

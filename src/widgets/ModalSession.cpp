@@ -9,6 +9,7 @@
 #include <QEventLoop>
 #include <QPointer>
 #include <QWidget>
+#include <QWindow>
 
 #include <vector>
 
@@ -62,6 +63,39 @@ std::vector<Session*>& sessions()
     return stack;
 }
 
+// A window run over a window that stays on top (a floating panel) would open behind it and block it unseen: for
+// the session it belongs to that window and stays on top as well, so it opens above it.
+class KeptAboveOwner {
+public:
+    KeptAboveOwner(QWidget& window, QWidget* owner)
+        : m_window(&window)
+    {
+        if (owner == nullptr || !window.isWindow() || !owner->windowFlags().testFlag(Qt::WindowStaysOnTopHint)
+            || window.windowFlags().testFlag(Qt::WindowStaysOnTopHint))
+            return;
+        m_raised = true;
+        window.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+        (void)window.winId(); // the native window, to name its owner
+        (void)owner->winId();
+        if (window.windowHandle() != nullptr)
+            window.windowHandle()->setTransientParent(owner->windowHandle());
+    }
+    ~KeptAboveOwner()
+    {
+        if (!m_raised || m_window == nullptr)
+            return;
+        if (m_window->windowHandle() != nullptr)
+            m_window->windowHandle()->setTransientParent(nullptr);
+        m_window->setWindowFlag(Qt::WindowStaysOnTopHint, false);
+    }
+    KeptAboveOwner(const KeptAboveOwner&) = delete;
+    KeptAboveOwner& operator=(const KeptAboveOwner&) = delete;
+
+private:
+    QPointer<QWidget> m_window;
+    bool m_raised = false;
+};
+
 void endInnermost(int code)
 {
     if (!sessions().empty())
@@ -84,6 +118,7 @@ int run(QWidget& window)
 
     // Placed before it joins the stack, so that the session it runs inside is its owner.
     WindowPlacement::centreOverOwner(window);
+    const KeptAboveOwner above(window, WindowPlacement::owningWindow(window));
     sessions().push_back(&session);
     Scheduler::instance().modalSessionBegan();
     // A sheet asks to block only its own window; everything else blocks the whole application.

@@ -1,9 +1,9 @@
 #include "widgets/TSNRecordListCellView.h"
 
+#include "facade/RecordFieldDefinitions.h"
 #include "facade/StoredItemKeys.h"
 #include "facade/TessarinDataBaseWrapper.h"
 #include "model/TKUserDefaults.h"
-#include "widgets/RecordFieldDefinitions.h"
 #include "widgets/RecordListRowLayout.h"
 #include "widgets/TSNTextField.h"
 

@@ -262,7 +262,10 @@ public:
 
     TSNAttachmentsCellView& attachmentRow()
     {
-        auto* row = view().findChild<TSNAttachmentsCellView*>();
+        // One of the rows shown now: rows built before wait to be deleted.
+        TSNAttachmentsCellView* row = nullptr;
+        for (int at = 0; at < view().rowCount() && row == nullptr; ++at)
+            row = qobject_cast<TSNAttachmentsCellView*>(view().rowView(at));
         EXPECT_NE(row, nullptr);
         return *row;
     }

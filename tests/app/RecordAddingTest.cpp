@@ -27,6 +27,8 @@
 namespace {
 
 struct NewRecordPane : RecordDetailsPane {
+    // What editModes records for the shown record opened for editing (rather than a row focused).
+    static constexpr int kOpenedForEditing = -1;
     std::optional<QVariantMap> started;
     QList<int> editModes;
     void setRecordDictionary(const QVariantMap&, std::int64_t) override { }
@@ -34,6 +36,7 @@ struct NewRecordPane : RecordDetailsPane {
     void reloadDetailsTable() override { }
     void showNewRecordModeFrom(const QVariantMap& record) override { started = record; }
     void setEditModeForDetailCell(int mode) override { editModes.append(mode); }
+    void editShownRecord() override { editModes.append(kOpenedForEditing); }
 };
 
 class RecordAddingFixture : public ControllerFixture {
@@ -212,8 +215,9 @@ TEST_P(ColumnRecordControlTest, ActsOnTheSelectedRecord)
 }
 
 INSTANTIATE_TEST_SUITE_P(Controls, ColumnRecordControlTest,
-    ::testing::Values(RecordControlCase{"EditButton",
-                          [](MainWindow& w) { widgetNamed<QPushButton>(&w, "mEditButton")->click(); }, 0, {0}},
+    ::testing::Values(
+        RecordControlCase{"EditButton", [](MainWindow& w) { widgetNamed<QPushButton>(&w, "mEditButton")->click(); }, 0,
+            {NewRecordPane::kOpenedForEditing}},
         RecordControlCase{"DuplicateButton",
             [](MainWindow& w) { widgetNamed<QPushButton>(&w, "mColumnDuplicateButton")->click(); }, 1, {0}},
         RecordControlCase{

@@ -361,7 +361,8 @@ TEST_P(ReceivedOutlineTest, SummaryListsTheTitlesItHasUpToItsCount)
     for (int row = 0; row < model.rowCount(sender); ++row) {
         const QModelIndex title = model.index(row, 0, sender);
         children << title.data().toString();
-        EXPECT_FALSE(model.flags(title).testFlag(Qt::ItemIsSelectable));
+        // A title can be chosen: it stands for its sender's package.
+        EXPECT_TRUE(model.flags(title).testFlag(Qt::ItemIsSelectable));
         EXPECT_FALSE(model.flags(title).testFlag(Qt::ItemIsEditable));
         EXPECT_EQ(model.rowCount(title), 0);
     }

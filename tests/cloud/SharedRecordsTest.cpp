@@ -180,6 +180,27 @@ TEST_F(SharedRecordsTest, PayloadOwnLabelsMaskAndIconFollowTheRecord)
     EXPECT_EQ(numberIcon.value("f10").toString(), QStringLiteral("Own 10"));
 }
 
+// A stored record that shows its type's labels sends them, with the type's masks, so the recipient can show the same.
+TEST_F(SharedRecordsTest, PayloadOfARecordShowingItsTypeCarriesTheTypesLabelsAndMasks)
+{
+    QVariantMap webLogin;
+    ASSERT_EQ(facade().propertiesForType(GuiFixture::kWebLoginsUID, &webLogin), FacadeResult::Success);
+    QVariantMap stored;
+    ASSERT_EQ(facade().propertiesofItem(0, &stored), FacadeResult::Success);
+    ASSERT_EQ(stored.value(kRecordTypeUID).toString(), GuiFixture::kWebLoginsUID);
+    ASSERT_FALSE(stored.contains(kRecordCustomFields));
+    const QVariantMap entry = sent({stored}).types.value("1").toMap();
+    int mask = 0;
+    for (int i = 0; i < kFieldCount; ++i) {
+        const QVariantMap descriptor = webLogin.value(fieldKey(i)).toMap();
+        EXPECT_EQ(entry.value(QStringLiteral("f%1").arg(i + 1)).toString(), descriptor.value(kFieldName).toString());
+        mask |= descriptor.value(kFieldMask).toBool() ? 1 << i : 0;
+    }
+    EXPECT_NE(mask, 0);
+    EXPECT_EQ(entry.value("mask").toString(), QString::number(mask));
+    EXPECT_EQ(entry.value("name").toString(), webLogin.value(kItemName).toString());
+}
+
 TEST_F(SharedRecordsTest, NoPayloadWithoutACredentialKey)
 {
     CloudSettings::setForTesting(CloudSettings());
@@ -256,6 +277,16 @@ TEST_F(SharedRecordsTest, ALocalTypeOfTheNameIsUsedWithTheReceivedLabelsAsOwn)
     EXPECT_EQ(ownLabel(record, 0), QStringLiteral("Sent 1"));
     EXPECT_EQ(ownLabel(record, 4), QStringLiteral("Sent 5"));
     EXPECT_EQ(typesNamed(QStringLiteral("Web Logins")), webLogins);
+}
+
+// A package whose type entry names no field (as records showing their type's labels were sent before) brings no
+// labels of the record's own: the local type of the name gives them, with its masks.
+TEST_F(SharedRecordsTest, ATypeEntryWithoutLabelsLeavesTheLocalTypesLabelsAndMasks)
+{
+    importRecords({sharedRecord("Portal", "Web Logins")});
+    const QVariantMap record = recordTitled(QStringLiteral("Portal"));
+    EXPECT_EQ(record.value(kRecordTypeUID).toString(), GuiFixture::kWebLoginsUID);
+    EXPECT_FALSE(record.contains(kRecordCustomFields));
 }
 
 TEST_F(SharedRecordsTest, ANewTypeIsAddedOnceAndItsSecondRecordHasNoLabelsOfItsOwn)

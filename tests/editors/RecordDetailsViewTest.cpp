@@ -171,7 +171,9 @@ INSTANTIATE_TEST_SUITE_P(Sources, RecordDetailsLabelTest,
         DetailsLabelCase{"ViewOwnLabelsSwitchOff", false, true, false, "Secret PIN", false},
         DetailsLabelCase{"ViewTypeLabels", false, false, true, nullptr, true},
         DetailsLabelCase{"EditOwnLabels", true, true, true, "Secret PIN", true},
-        DetailsLabelCase{"EditWithoutOwnLabelsBareKeyInClear", true, false, true, "Field 3", false}),
+        // Edit mode shows what view mode shows: a record without labels of its own keeps its type's, masked.
+        DetailsLabelCase{"EditTypeLabels", true, false, true, nullptr, true},
+        DetailsLabelCase{"EditTypeLabelsSwitchOff", true, false, false, nullptr, false}),
     [](const ::testing::TestParamInfo<DetailsLabelCase>& testCase) { return std::string(testCase.param.name); });
 
 // --- Entering edit mode and the first change ---

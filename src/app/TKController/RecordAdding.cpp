@@ -75,6 +75,12 @@ void TKController::addNewRecord()
     updateSaveRecordItem();
 }
 
+void TKController::editItemDoubleAction()
+{
+    if (m_recordDetailsPane != nullptr && m_browser->isItemNotSelected())
+        m_recordDetailsPane->editShownRecord();
+}
+
 void TKController::duplicateRecord()
 {
     std::int64_t source = -1;

@@ -35,6 +35,7 @@ public:
     }
     void showNewRecordModeFrom(const QVariantMap& record) override { m_view.showNewRecordModeFrom(record); }
     void setEditModeForDetailCell(int row) override { m_view.setEditModeForDetailCell(row); }
+    void editShownRecord() override { m_view.editShownRecord(); }
     std::int64_t recordIndex() const override { return m_view.recordIndex(); }
     // Also while the list hides a stored record under edit, which then has no item index: a download must still
     // find it.

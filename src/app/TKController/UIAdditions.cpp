@@ -133,8 +133,7 @@ void TKController::connectMainWindow()
             break;
         // The record buttons: the selected record's title opens for editing, a copy, or the deletion.
         case MainWindow::RecordButton::Edit:
-            if (m_recordDetailsPane != nullptr && m_browser->isItemNotSelected())
-                m_recordDetailsPane->setEditModeForDetailCell(0);
+            editItemDoubleAction();
             break;
         case MainWindow::RecordButton::ColumnDuplicate:
         case MainWindow::RecordButton::TreeDuplicate:

@@ -15,9 +15,11 @@
 #include "editors/TSNRecordDetailsViewController.h"
 #include "facade/StoredItemKeys.h"
 #include "model/SettingsKeys.h"
+#include "support/GuiFixture.h"
 #include "support/SharedPayload.h"
 #include "support/WidgetNamed.h"
 #include "widgets/MenuValidator.h"
+#include "widgets/QtAlertPresenter.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -29,6 +31,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -434,6 +437,62 @@ TEST_F(RecordSharingTest, ImportAndDiscardWithoutASelectionSaySoAndKeepThePanel)
     EXPECT_EQ(waitingReferences().size(), 1);
 }
 
+// A record's row stands for the package that holds it: Import takes in that package, as its heading row does.
+TEST_F(RecordSharingTest, ARecordRowSelectedImportsItsPackage)
+{
+    receivePackage(kFriend, {QStringLiteral("Router"), QStringLiteral("Bank")});
+    controller->recordsRecievedFileMenuOption();
+    ASSERT_TRUE(panel().isVisible());
+    const QModelIndex record = outline().model()->index(1, 0, outline().model()->index(0, 0));
+    ASSERT_EQ(record.data().toString(), QStringLiteral("Bank"));
+    outline().selectionModel()->setCurrentIndex(record, QItemSelectionModel::ClearAndSelect);
+    ASSERT_TRUE(outline().selectionModel()->isSelected(record));
+    alerts.answerAccessoryNext(kSharePassword);
+    panel().importButton()->click();
+    cloudManager->waitForSharedRecordsUploads();
+    EXPECT_EQ(alerts.alerts().last().message, QStringLiteral("Shared record(s) received successfully"));
+    EXPECT_TRUE(storedTitles().contains(QStringLiteral("Router")));
+    EXPECT_TRUE(storedTitles().contains(QStringLiteral("Bank")));
+    EXPECT_TRUE(waitingReferences().isEmpty());
+}
+
+// The panel stays above the main window; an alert of its own opens above the panel, never hidden behind it.
+TEST_F(RecordSharingTest, ThePanelsOwnAlertOpensAboveIt)
+{
+    receivePackage(kFriend, {QStringLiteral("Router")});
+    controller->recordsRecievedFileMenuOption();
+    ASSERT_TRUE(panel().isVisible());
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::activeWindow(), &panel());
+    outline().selectionModel()->clearSelection();
+
+    AlertPresenter* fake = setAlertPresenter(&QtAlertPresenter::shared());
+    bool shown = false;
+    bool staysOnTop = false;
+    bool ownedByThePanel = false;
+    QString message;
+    soon([&] {
+        QWidget* alert = QApplication::activeModalWidget();
+        shown = alert != nullptr && alert != &panel();
+        if (!shown)
+            return;
+        staysOnTop = alert->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+        ownedByThePanel =
+            alert->windowHandle() != nullptr && alert->windowHandle()->transientParent() == panel().windowHandle();
+        for (QLabel* label : alert->findChildren<QLabel*>())
+            message += label->text();
+        alert->close();
+    });
+    panel().importButton()->click();
+    setAlertPresenter(fake);
+
+    ASSERT_TRUE(shown);
+    EXPECT_TRUE(message.contains(QStringLiteral("Please select some records to be imported")));
+    EXPECT_TRUE(staysOnTop);
+    EXPECT_TRUE(ownedByThePanel);
+    EXPECT_TRUE(panel().isVisible());
+}
+
 struct SharedImportCase {
     const char* name;
     int button; // of the password prompt
@@ -544,6 +603,55 @@ TEST_F(RecordSharingTest, WithTheFirstPackageExpandedTheSecondSelectedIsTheOneAc
     }
     EXPECT_TRUE(storedTitles().contains(QStringLiteral("Second one")));
     EXPECT_FALSE(storedTitles().contains(QStringLiteral("First one")));
+}
+
+// A web login shared from a stored record (as the share sheet reads it) and imported here keeps its type, with the
+// type's labels and masks: in the stored record, in the list and in the details view.
+TEST_F(RecordSharingTest, ASharedWebLoginArrivesWithItsTypeAndMasks)
+{
+    QVariantMap webLogin;
+    ASSERT_EQ(facade().propertiesForType(GuiFixture::kWebLoginsUID, &webLogin), FacadeResult::Success);
+    QVariantMap sent;
+    ASSERT_EQ(facade().propertiesofItem(itemIndexOf(QStringLiteral("Mail account")), &sent), FacadeResult::Success);
+    ASSERT_FALSE(sent.contains(kRecordCustomFields)); // it shows its type's labels
+    sent.insert(kTitleKey, QStringLiteral("Shared mail"));
+    const std::optional<QVariantMap> payload =
+        SharedRecords::getJSONDataForRecords({sent}, kOwnAddress, kSharePassword, false);
+    ASSERT_TRUE(payload);
+    accounts->setSignedIn(kFriend);
+    ASSERT_EQ(cloudManager->shareRecordsSecurely(*payload), 1);
+    accounts->setSignedIn(kOwnAddress);
+
+    controller->recordsRecievedFileMenuOption();
+    selectPackage(0);
+    alerts.answerAccessoryNext(kSharePassword);
+    panel().importButton()->click();
+    cloudManager->waitForSharedRecordsUploads();
+    ASSERT_EQ(alerts.alerts().last().message, QStringLiteral("Shared record(s) received successfully"));
+
+    QVariantMap listed;
+    for (const QVariant& entry : facade().mItems()) {
+        if (entry.toMap().value(kTitleKey).toString() == QStringLiteral("Shared mail"))
+            listed = entry.toMap();
+    }
+    ASSERT_FALSE(listed.isEmpty());
+    QVariantMap stored;
+    ASSERT_EQ(facade().propertiesofItem(itemIndexOf(QStringLiteral("Shared mail")), &stored), FacadeResult::Success);
+    for (const auto& [where, record] : {std::pair{"listed", listed}, std::pair{"stored", stored}}) {
+        SCOPED_TRACE(where);
+        EXPECT_EQ(record.value(kRecordTypeUID).toString(), GuiFixture::kWebLoginsUID);
+        const QVariantMap shown =
+            record.contains(kRecordCustomFields) ? record.value(kRecordCustomFields).toMap() : webLogin;
+        for (int i = 0; i < kFieldCount - 1; ++i) {
+            SCOPED_TRACE(fieldKey(i).toStdString());
+            const QVariantMap descriptor = shown.value(fieldKey(i)).toMap();
+            EXPECT_EQ(descriptor.value(kFieldName), webLogin.value(fieldKey(i)).toMap().value(kFieldName));
+            EXPECT_EQ(
+                descriptor.value(kFieldMask).toBool(), webLogin.value(fieldKey(i)).toMap().value(kFieldMask).toBool());
+        }
+        EXPECT_EQ(record.value(fieldKey(2)).toString(), QStringLiteral("mail-secret"));
+    }
+    EXPECT_TRUE(webLogin.value(fieldKey(2)).toMap().value(kFieldMask).toBool());
 }
 
 // --- The record the details view shows ---

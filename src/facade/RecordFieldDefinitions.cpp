@@ -1,4 +1,4 @@
-#include "widgets/RecordFieldDefinitions.h"
+#include "facade/RecordFieldDefinitions.h"
 
 #include "facade/StoredItemKeys.h"
 #include "facade/TessarinDataBaseWrapper.h"
