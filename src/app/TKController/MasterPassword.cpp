@@ -17,6 +17,7 @@
 #include "lock/TSNPatternSetPasswordWindowController.h"
 #include "lock/TSNPatternViewController.h"
 #include "model/DebugLogWriter.h"
+#include "model/SyncMethodNames.h"
 #include "model/TKUserDefaults.h"
 #include "platform/AlertPresenter.h"
 #include "widgets/ModalSession.h"
@@ -40,21 +41,6 @@ QString trController(const char* text)
 void passwordAlert(const QString& message)
 {
     TKRunAlertPanel(MasterPasswordRule::alertTitle(), message, trController("OK"));
-}
-
-// The line of the first-run panel that names the sync method; none for a method not chosen.
-QString syncMethodName(int method)
-{
-    switch (method) {
-    case SyncMethod::kCloud:
-        return trController("Tessarin Cloud Services");
-    case SyncMethod::kWiFiOnly:
-        return trController("Keep Tessarin local and sync through Wi-Fi network");
-    case SyncMethod::kNone:
-        return trController("I don't need Tessarin Sync");
-    default:
-        return QString();
-    }
 }
 
 } // namespace
@@ -148,7 +134,7 @@ void TKController::prepareStartupPasswordPanel()
     const bool named = user != UserFolderNames::standAloneUserName();
     panel.userLine()->setText(named ? trController("User: %1").arg(user) : QString());
     panel.userLine()->setVisible(named);
-    const QString method = syncMethodName(userCloudSyncStatus());
+    const QString method = SyncMethodNames::name(userCloudSyncStatus());
     if (!method.isEmpty())
         panel.syncMethodLine()->setText(method);
     panel.clearEntries();
@@ -279,10 +265,11 @@ void TKController::preparePasswordPanel()
     PasswordPanel& panel = passwordPanel();
     const QString user = selectedUserTitleInLoackPanel();
     panel.clearPasswords();
-    panel.setOldPasswordShown(facade().isPasswordEnableForUser(user, nullptr));
+    const bool hasPassword = facade().isPasswordEnableForUser(user, nullptr);
+    panel.setOldPasswordShown(hasPassword);
     panel.hintField()->setText(m_cloudAccount->getPasswordHint());
     panel.strength()->reset();
-    panel.setWindowTitle(user);
+    panel.showUser(user, hasPassword);
     panel.offlineAlertLabel()->setVisible(store().objectForKey(kShouldEnableOfflineMode).toBool());
 }
 
