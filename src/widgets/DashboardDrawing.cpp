@@ -77,7 +77,7 @@ QRectF dashboardGraphPlotFromBottom(const QSizeF& bounds, int months, GraphGrid&
     grid.columnWidth = kGraphColumnWidth;
     if (months > 0 && grid.columns > months) {
         grid.columns = months;
-        grid.columnWidth = width / months;
+        grid.columnWidth = std::max(kGraphColumnWidth, (width - kGraphLastLabelRoom) / months);
     }
     grid.rows = std::max(0, static_cast<int>((bounds.height() - kGraphBottomMargin) / kGraphRowHeight));
     return QRectF(kGraphLeftMargin, kGraphBottomMargin, grid.columns * grid.columnWidth, grid.rows * kGraphRowHeight);

@@ -21,6 +21,9 @@ inline constexpr double kGraphColumnWidth = 55;
 inline constexpr double kGraphRowHeight = 35;
 inline constexpr double kGraphLeftMargin = 30;
 inline constexpr double kGraphBottomMargin = 20;
+// Half a month label: a plot spread over the width stops this far short of its right edge, so the last month's
+// label, centred on the plot's last line, is whole.
+inline constexpr double kGraphLastLabelRoom = 25;
 // The month of the graph's creation and the eleven before it: the axis ends at the current month.
 inline constexpr int kGraphMonthCount = 12;
 // The rows the dashboard gives the graph: the unit is chosen so that the largest value fits in them.

@@ -204,7 +204,8 @@ TEST_F(DashboardTest, TheGraphsTimeAxisEndsThisMonthAndItsValueAxisFitsAFewRecor
         EXPECT_EQ(grid.columns + hidden, graph.xMarkers().size()) << width;
         EXPECT_EQ(graph.xMarkerIDs().back(), QStringLiteral("2021-03")) << width;
         EXPECT_DOUBLE_EQ(grid.columnLines.back().x1(), grid.plot.right()) << width;
-        EXPECT_LE(grid.monthLabelRects.back().right(), graph.width() + 26) << width;
+        // The last month's label is whole.
+        EXPECT_LE(grid.monthLabelRects.back().right(), graph.width()) << width;
         // The largest month reaches the top row; each point stands under its own month's label.
         const QList<QPointF> points =
             DashboardDrawing::graphPoints(QSizeF(graph.size()), graph.xMarkerIDs(), *graph.graphData(), graph.yUnit());

@@ -90,8 +90,8 @@ TEST(DashboardGraphRules, AWidePlotSpreadsItsMonthsAndANarrowOneShowsTheLatest)
         int columns;
         double columnWidth;
         int hidden;
-    } cases[] = {{30 + 55 * 12, 12, 55, 0}, {30 + 55 * 11 + 54, 11, 55, 1}, {30 + 55 * 4, 4, 55, 8}, {1530, 12, 125, 0},
-        {20, 0, 55, 12}};
+    } cases[] = {{30 + 55 * 12, 12, 55, 0}, {30 + 55 * 11 + 54, 11, 55, 1}, {30 + 55 * 4, 4, 55, 8},
+        {1530, 12, (1500 - 25) / 12.0, 0}, {30 + 55 * 12 + 10, 12, 55, 0}, {20, 0, 55, 12}};
     for (const auto& c : cases) {
         const GraphGrid grid = graphGrid(QSizeF(c.width, 200), kGraphMonthCount);
         EXPECT_EQ(grid.columns, c.columns) << c.width;
@@ -111,7 +111,8 @@ TEST(DashboardGraphRules, AWidePlotSpreadsItsMonthsAndANarrowOneShowsTheLatest)
     EXPECT_EQ(narrow.back(), QPointF(250, 200 - 20 - 35 * 12 / 2.0));
     const QList<QPointF> wide = graphPoints(QSizeF(1530, 200), months, data, 2);
     ASSERT_EQ(wide.size(), kGraphMonthCount);
-    EXPECT_EQ(wide.back().x(), 1530);
+    // The last month's label, centred on its line, stays inside the view.
+    EXPECT_DOUBLE_EQ(wide.back().x(), 1530 - 25);
 }
 
 TEST(DashboardRingRules, EndAngleAndSweepFromTheTop)
