@@ -70,8 +70,9 @@ INSTANTIATE_TEST_SUITE_P(Choices, SyncMethodPageTest,
         // Cloud synchronisation goes on to the account page, which stores the method with the account.
         ChoiceRow{"CloudOnline", SyncMethod::kCloud, true, true, false, nullptr},
         ChoiceRow{"CloudWithoutAService", SyncMethod::kCloud, false, true, false,
-            "No cloud service is configured, so cloud synchronisation cannot be set up yet. Please choose Wi-Fi "
-            "synchronisation only or no synchronisation; you can change this later in the settings."},
+            "No cloud service is configured, so cloud synchronisation cannot be set up yet. Please choose \"Keep "
+            "Tessarin local and sync through Wi-Fi network\" or \"I don't need Tessarin Sync\"; you can change this "
+            "later in the settings."},
         ChoiceRow{"NoneWithoutACloudService", SyncMethod::kNone, false, false, true, nullptr},
         ChoiceRow{"NoChoice", SyncMethod::kNotChosen, true, true, false, "Please select any one of the sync method"}),
     [](const ::testing::TestParamInfo<ChoiceRow>& testCase) { return std::string(testCase.param.name); });
