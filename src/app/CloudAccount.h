@@ -236,11 +236,11 @@ public:
     // afterwards on this thread (also after the resend's answer).
     void showActivationDialog(std::function<void()> then = {});
     static inline const QString kActivationPendingMessage =
-        QStringLiteral("You will receive an email with an activation link, to validate your Tessarin Dadi account. "
+        QStringLiteral("You will receive an e-mail with an activation link, to validate your Tessarin Dadi account. "
                        "Please activate your account, before you start using Tessarin Dadi.  If you have already "
-                       "activated your account, hit Ok to Refresh.");
+                       "activated your account, press OK to refresh.");
     static inline const QString kResendActivationButton = QStringLiteral("Resend Activation Link");
-    static inline const QString kChangeEmailButton = QStringLiteral("Change Email and Resend Activation Link");
+    static inline const QString kChangeEmailButton = QStringLiteral("Change E-mail and Resend Activation Link");
     // Runs the blocking work on the account's worker thread, then `then` on this object's thread; one at a time.
     void runBlockingCloudStep(std::function<void()> blocking, std::function<void()> then);
     // Waits for the worker; the owner calls it before anything the blocking work reaches goes.
@@ -284,6 +284,8 @@ public:
     // One prompt: 1 accepted, 2 empty, 3 not six characters, 4 a new code asked for, kAlertAbortedReturn ended
     // without a press (nothing sent), other values refused.
     int inputTwoFactorCode(const QString& prompt);
+    // The prompt's title; the prompt is its message.
+    static inline const QString kTwoFactorTitle = QStringLiteral("Two-Factor Authentication");
     static inline const QString kTwoFactorPrompt = QStringLiteral(
         "You have enabled 2 Factor Authentication. 6 Digit code has been sent to your Tessarin Dadi email ID. Please "
         "enter your authorization code:");
@@ -314,6 +316,8 @@ public:
     //     often asked). ---
     virtual void cloudSyncSetPassword(int reason);
     void changePwdOkPanelWhenAppIsRunning();
+    // Its Quit: the application quits as ever (the database saved, locked by the master password it has).
+    void changePwdQuitPanelWhenAppIsRunning();
     // Fills the pop-up of the cloud panel shown with the users, the default user selected.
     void initializeCloudSyncPasswordChangePasswordPanel();
     // At start-up: the old master password and the new cloud password, or with the forgot-password switch on, a

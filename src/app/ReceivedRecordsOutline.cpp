@@ -1,5 +1,7 @@
 #include "app/ReceivedRecordsOutline.h"
 
+#include "model/CountedText.h"
+
 #include <algorithm>
 
 namespace {
@@ -30,8 +32,9 @@ QStringList ReceivedRecordsModel::titlesOf(const QVariant& summary)
 QString ReceivedRecordsModel::summaryText(const QVariant& summary)
 {
     const QVariantMap map = summary.toMap();
-    return tr("%1 shared %2 records with you")
-        .arg(map.value(kSenderEmail).toString(), map.value(kNumRecords).toString());
+    return tr("%1 shared %2 with you")
+        .arg(map.value(kSenderEmail).toString(),
+            CountedText::counted(map.value(kNumRecords).toString(), tr("record"), tr("records")));
 }
 
 void ReceivedRecordsModel::setSummaries(const QVariantList& summaries)

@@ -5,10 +5,10 @@
 #include <QVariantList>
 
 // The records other cloud accounts shared with the user, per sender: a sender summary ({"strSenderEmail",
-// "intNumRecords", "decryptedArrayOfTitles"}) at the top level reads "<address> shared <count> records with you",
-// with the titles of the shared records under it. A summary lists the titles it has, at most its count of them; a
-// count that is not a number, or titles that are not a list, give no titles. A title selected stands for its
-// sender's package (the service hands a package out and deletes it whole).
+// "intNumRecords", "decryptedArrayOfTitles"}) at the top level reads "<address> shared <count> records with you"
+// ("1 record" for one), with the titles of the shared records under it. A summary lists the titles it has, at most
+// its count of them; a count that is not a number, or titles that are not a list, give no titles. A title selected
+// stands for its sender's package (the service hands a package out and deletes it whole).
 class ReceivedRecordsModel : public QAbstractItemModel {
     Q_OBJECT
 

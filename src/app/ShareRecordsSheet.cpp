@@ -17,6 +17,7 @@ ShareRecordsSheet::ShareRecordsSheet(QWidget* parent)
     , m_confirm(new QLineEdit())
     , m_includePassword(new QCheckBox(tr("Include the password in the email")))
     , m_offlineNotice(new QLabel(tr("Tessarin is in offline mode. Sharing goes online to send the records.")))
+    , m_records(new QLabel())
     , m_ok(new QPushButton(tr("OK")))
     , m_cancel(new QPushButton(tr("Cancel")))
 {
@@ -29,6 +30,9 @@ ShareRecordsSheet::ShareRecordsSheet(QWidget* parent)
     m_confirm->setObjectName(QStringLiteral("mShareRecordsConfirmPasswordField"));
     m_includePassword->setObjectName(QStringLiteral("mShouldIncludePasswordInEmail"));
     m_offlineNotice->setObjectName(QStringLiteral("mOfflineAlertField"));
+    m_records->setObjectName(QStringLiteral("mShareRecordsWhatField"));
+    m_records->setWordWrap(true);
+    m_records->setTextFormat(Qt::PlainText);
     m_password->setEchoMode(QLineEdit::Password);
     m_confirm->setEchoMode(QLineEdit::Password);
     m_recipient->setMinimumWidth(260);
@@ -40,6 +44,7 @@ ShareRecordsSheet::ShareRecordsSheet(QWidget* parent)
                                 "the temporary password; it is needed to import them."));
     intro->setWordWrap(true);
     layout->addWidget(intro);
+    layout->addWidget(m_records);
     auto* form = new QFormLayout();
     form->addRow(tr("Recipient email:"), m_recipient);
     form->addRow(tr("Temporary password:"), m_password);
@@ -57,8 +62,26 @@ ShareRecordsSheet::ShareRecordsSheet(QWidget* parent)
     connect(m_cancel, &QPushButton::clicked, this, &ShareRecordsSheet::cancelClicked);
 }
 
-void ShareRecordsSheet::prepare(bool offlineMode)
+QString ShareRecordsSheet::recordsText(const QStringList& titles)
 {
+    constexpr qsizetype kNamed = 3;
+    QStringList quoted;
+    for (qsizetype i = 0; i < titles.size() && i < kNamed; ++i)
+        quoted << QStringLiteral("\u201C%1\u201D").arg(titles.at(i));
+    if (titles.size() == 1)
+        return tr("Sends the record %1.").arg(quoted.first());
+    if (titles.size() <= kNamed)
+        return tr("Sends %1 records: %2.").arg(titles.size()).arg(quoted.join(QStringLiteral(", ")));
+    return tr("Sends %1 records: %2 and %3 more.")
+        .arg(titles.size())
+        .arg(quoted.join(QStringLiteral(", ")))
+        .arg(titles.size() - kNamed);
+}
+
+void ShareRecordsSheet::prepare(bool offlineMode, const QStringList& titles)
+{
+    m_records->setText(recordsText(titles));
+    m_records->setVisible(!titles.isEmpty());
     m_recipient->clear();
     wipePasswords();
     m_offlineNotice->setVisible(offlineMode);

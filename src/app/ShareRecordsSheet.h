@@ -21,12 +21,16 @@ public:
     QLineEdit* confirmPasswordField() const { return m_confirm; } // mShareRecordsConfirmPasswordField
     QCheckBox* includePasswordInEmail() const { return m_includePassword; } // mShouldIncludePasswordInEmail
     QLabel* offlineNotice() const { return m_offlineNotice; } // mOfflineAlertField
+    QLabel* recordsLine() const { return m_records; } // mShareRecordsWhatField
     QPushButton* okButton() const { return m_ok; }
     QPushButton* cancelButton() const { return m_cancel; }
 
-    // Empties the three entries (the passwords wiped), puts the focus on the recipient and shows the offline notice
-    // only when asked to.
-    void prepare(bool offlineMode);
+    // Empties the three entries (the passwords wiped), puts the focus on the recipient, says which records go (by
+    // the titles given, a masked one already hidden) and shows the offline notice only when asked to.
+    void prepare(bool offlineMode, const QStringList& titles);
+    // "Sends the record "A"." for one; "Sends 3 records: "A", "B", "C"." up to three; beyond, the first three and
+    // how many more.
+    static QString recordsText(const QStringList& titles);
     // Wipes both passwords once they have been used or the sheet was cancelled.
     void wipePasswords();
 
@@ -40,6 +44,7 @@ private:
     QLineEdit* m_confirm;
     QCheckBox* m_includePassword;
     QLabel* m_offlineNotice;
+    QLabel* m_records;
     QPushButton* m_ok;
     QPushButton* m_cancel;
 };

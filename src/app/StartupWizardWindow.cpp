@@ -1,6 +1,7 @@
 #include "app/StartupWizardWindow.h"
 
 #include "app/StartupPreferenceKeys.h"
+#include "model/SyncMethodNames.h"
 
 #include <QButtonGroup>
 #include <QFormLayout>
@@ -34,25 +35,24 @@ QLabel* textLabel(const QString& text, QWidget* parent)
     return label;
 }
 
+// Each choice is the method's one name (SyncMethodNames), with what it means under it.
 struct MethodText {
     int method;
-    const char* choice;
     const char* explanation;
     const char* finalTitle;
     const char* finalText;
 };
 
 const MethodText kMethods[] = {
-    {SyncMethod::kCloud, "Cloud synchronisation",
-        "Your records are kept in step on all your computers and devices through your cloud account.",
+    {SyncMethod::kCloud, "Your records are kept in step on all your computers and devices through your cloud account.",
         "Sign in to your cloud account",
         "Press Finish to sign in. Your records will then be kept in step with your other computers and devices."},
-    {SyncMethod::kWiFiOnly, "Wi-Fi synchronisation only",
+    {SyncMethod::kWiFiOnly,
         "Your records stay on this computer and are exchanged with your devices over your local network.",
-        "Wi-Fi synchronisation is ready",
+        "Wi-Fi sync is ready",
         "Your records stay on this computer. Open the companion application on your device while both are on the "
         "same network to exchange records."},
-    {SyncMethod::kNone, "No synchronisation", "Your records stay on this computer only.", "You are ready to go",
+    {SyncMethod::kNone, "Your records stay on this computer only.", "You are ready to go",
         "Your records stay on this computer only. You can choose a way to synchronise later in the settings."},
 };
 
@@ -84,7 +84,7 @@ StartupWizardWindow::StartupWizardWindow(QWidget* parent)
     syncLayout->addSpacing(8);
     m_methods = new QButtonGroup(this);
     for (const MethodText& text : kMethods) {
-        auto* button = new QRadioButton(tr(text.choice), syncPage);
+        auto* button = new QRadioButton(SyncMethodNames::name(text.method), syncPage);
         button->setObjectName(QStringLiteral("syncMethod%1").arg(text.method));
         m_methods->addButton(button, text.method);
         syncLayout->addWidget(button);

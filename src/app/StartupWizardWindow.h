@@ -21,7 +21,8 @@ public:
     // The answer to cloud synchronisation chosen where no cloud service is configured.
     static inline const QString kNoCloudServiceMessage =
         QStringLiteral("No cloud service is configured, so cloud synchronisation cannot be set up yet. Please choose "
-                       "Wi-Fi synchronisation only or no synchronisation; you can change this later in the settings.");
+                       "\"Keep Tessarin local and sync through Wi-Fi network\" or \"I don't need Tessarin Sync\"; you "
+                       "can change this later in the settings.");
 
     // The question after the sync-method page was closed without a method.
     static inline const QString kNoMethodChosenMessage =

@@ -3,6 +3,7 @@
 #include "facade/TessarinDataBaseWrapper.h"
 #include "platform/AlertPresenter.h"
 #include "sync/TessarinDataBaseSync.h"
+#include "widgets/EmptyViewHint.h"
 #include "widgets/FilePanels.h"
 #include "widgets/ModalSession.h"
 #include "widgets/TKProgressBarCell.h"
@@ -121,6 +122,9 @@ TKDatabaseSyncWindowController::TKDatabaseSyncWindowController(TessarinDataBaseW
     connect(&m_rows, &QAbstractItemModel::rowsInserted, this, openPopUps);
     connect(&m_rows, &DatabaseSyncRows::cellEdited, this, &TKDatabaseSyncWindowController::saveList);
     layout->addWidget(mSyncTableView, 1);
+    m_emptyHint = new EmptyViewHint(*mSyncTableView,
+        databaseSyncText("No files yet. Press Add… to choose another Tessarin Dadi database file to keep in step with "
+                         "this one."));
 
     const auto makeButton = [this](
                                 const char* name, const char* title, void (TKDatabaseSyncWindowController::*action)()) {

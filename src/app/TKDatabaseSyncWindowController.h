@@ -66,6 +66,8 @@ public:
     DatabaseSyncRows& rows() { return m_rows; }
 
     QTableView* mSyncTableView;
+    // Over the empty table: what to add.
+    QLabel* emptyHint() const { return m_emptyHint; }
     QPushButton* mAddFileButton;
     QPushButton* mRemoveFileButton;
     QPushButton* mSyncNowButton;
@@ -90,6 +92,7 @@ protected:
     void done(int result) override;
 
 private:
+    QLabel* m_emptyHint = nullptr;
     void saveList();
     void startRun(QList<int> rows);
     void finishRun();

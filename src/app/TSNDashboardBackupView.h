@@ -16,7 +16,7 @@ class TSNDashboardBackupView : public TSNView {
     Q_OBJECT
 
 public:
-    static inline const QString kSingularFormat = QStringLiteral("Last %d Backup");
+    static inline const QString kSingularFormat = QStringLiteral("Last Backup");
     static inline const QString kPluralFormat = QStringLiteral("Last %d Backups");
     static inline const QString kNoBackups = QStringLiteral("No backups yet");
 
@@ -26,7 +26,7 @@ public:
     // Keeps the list and refills the panel; none changes nothing.
     void setBackupData(const std::optional<QVariantMap>& list);
 
-    // "No backups yet" for none, "Last %d Backup" for one, else "Last %d Backups".
+    // "No backups yet" for none, "Last Backup" for one, else "Last %d Backups".
     static QString backupCaption(qsizetype recentCount);
 
     QPushButton* viewButton() const { return m_viewButton; }

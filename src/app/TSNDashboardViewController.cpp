@@ -259,9 +259,23 @@ void TSNDashboardViewController::loadValuesForm(const std::optional<QVariantMap>
     const QVariant history = figures->value(QStringLiteral("h"));
     m_graphView->setGraphData(
         history.typeId() == QMetaType::QVariantMap ? std::optional<QVariantMap>(history.toMap()) : std::nullopt);
-    m_midCategoriesCountField->setText(figures->value(QStringLiteral("c")).toString());
-    m_midTypesCountField->setText(figures->value(QStringLiteral("t")).toString());
-    m_midRecordsCountField->setText(figures->value(QStringLiteral("r")).toString());
+    // Each caption in the number of its count: "1 Record", "5 Records".
+    const struct {
+        const char* key;
+        QLabel* count;
+        QLabel* caption;
+        QString one;
+        QString many;
+    } tiles[] = {
+        {"c", m_midCategoriesCountField, m_midCategoriesLabelField, tr("Category"), tr("Categories")},
+        {"t", m_midTypesCountField, m_midTypesLabelField, tr("Type"), tr("Types")},
+        {"r", m_midRecordsCountField, m_midRecordsLabelField, tr("Record"), tr("Records")},
+    };
+    for (const auto& tile : tiles) {
+        const QString count = figures->value(QString::fromLatin1(tile.key)).toString();
+        tile.count->setText(count);
+        tile.caption->setText(count.trimmed() == QLatin1String("1") ? tile.one : tile.many);
+    }
     recomputeFeedback();
 }
 

@@ -65,6 +65,9 @@ public:
     QLabel* midCategoriesCountField() const { return m_midCategoriesCountField; }
     QLabel* midTypesCountField() const { return m_midTypesCountField; }
     QLabel* midRecordsCountField() const { return m_midRecordsCountField; }
+    QLabel* midCategoriesLabelField() const { return m_midCategoriesLabelField; }
+    QLabel* midTypesLabelField() const { return m_midTypesLabelField; }
+    QLabel* midRecordsLabelField() const { return m_midRecordsLabelField; }
     TSNDashboardBackupView* backupContainerView() const { return m_backupContainerView; }
     QWidget* graphHolderBox() const { return m_graphHolderBox; }
     QWidget* midView() const { return m_midView; }

@@ -1,5 +1,6 @@
 #include "cloud/CloudBackupList.h"
 
+#include "model/CountedText.h"
 #include "model/DateAdditions.h"
 
 namespace CloudBackupList {
@@ -39,7 +40,8 @@ QString recordsText(const QVariantMap& entry)
 {
     if (!entry.contains(kRecordCount))
         return {};
-    return entry.value(kRecordCount).toString() + QStringLiteral(" records");
+    return CountedText::counted(
+        entry.value(kRecordCount).toString(), QStringLiteral("record"), QStringLiteral("records"));
 }
 
 QString dateText(const QVariantMap& entry)

@@ -29,7 +29,7 @@ struct Split {
 // master (the last such wins), every other goes to the recent backups in visiting order.
 Split split(const QVariantMap& list);
 
-// "<recs> records"; empty when the entry has no "recs".
+// "<recs> records" ("1 record" for one); empty when the entry has no "recs".
 QString recordsText(const QVariantMap& entry);
 // The date of "ts" (UTC, "yyyy-MM-dd H:m:s") as "MMM dd, yyyy"; empty when it cannot be read.
 QString dateText(const QVariantMap& entry);

@@ -68,6 +68,8 @@ CloudSignInPanel::CloudSignInPanel(QWidget* parent)
     m_userPopup->setObjectName(QStringLiteral("mInitialSetPwdPopUpButton"));
     m_emailLabel->setObjectName(QStringLiteral("_initialSetPwdEmailLabel"));
     m_emailLabel->setAlignment(Qt::AlignCenter);
+    // The pop-up above already names the account: the label keeps its text for the panels that share it, unseen.
+    m_emailLabel->hide();
 
     m_segment->setObjectName(QStringLiteral("_initialSetPwdTypeSegment"));
     auto* segmentRow = new QHBoxLayout(m_segment);

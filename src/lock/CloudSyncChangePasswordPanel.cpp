@@ -23,13 +23,16 @@ CloudSyncChangePasswordPanel::CloudSyncChangePasswordPanel(QWidget* parent)
     , m_new(new RevealablePasswordField(
           QStringLiteral("mCloudSyncChangePwdNewPwdField"), QStringLiteral("mCloudSyncChangePwdNewBGPwdField"), this))
     , m_ok(new QPushButton(tr("OK"), this))
+    , m_quit(new QPushButton(tr("Quit"), this))
 {
     setObjectName(QStringLiteral("mCloudSyncChangePwdPanel"));
     setWindowTitle(tr("Tessarin Cloud Password"));
     setFixedWidth(kCloudChangePanelWidth);
 
-    auto* intro = new QLabel(
-        tr("The password of your Tessarin Cloud account was changed. Enter the new password to go on."), this);
+    auto* intro = new QLabel(tr("The password of your Tessarin Cloud account was changed. Enter the new password to go "
+                                "on, or quit: your records stay on this computer, locked with the password you know, "
+                                "until you enter the new one."),
+        this);
     intro->setWordWrap(true);
 
     m_users->setObjectName(QStringLiteral("cloudPasswordChangePopUpButton"));
@@ -38,12 +41,15 @@ CloudSyncChangePasswordPanel::CloudSyncChangePasswordPanel(QWidget* parent)
     m_old->setVisible(false); // the old password is not asked here; the field only keeps nothing behind
     m_ok->setObjectName(QStringLiteral("cloudSyncChangePwdOKButton"));
     m_ok->setDefault(true);
+    m_quit->setObjectName(QStringLiteral("cloudSyncChangePwdQuitButton"));
+    m_quit->setAutoDefault(false);
 
     auto* form = new QFormLayout;
     form->addRow(tr("User:"), m_users);
     form->addRow(tr("New password:"), m_new);
 
     auto* buttons = new QHBoxLayout;
+    buttons->addWidget(m_quit);
     buttons->addStretch(1);
     buttons->addWidget(m_ok);
 
@@ -53,6 +59,7 @@ CloudSyncChangePasswordPanel::CloudSyncChangePasswordPanel(QWidget* parent)
     column->addLayout(buttons);
 
     connect(m_ok, &QPushButton::clicked, this, &CloudSyncChangePasswordPanel::okRequested);
+    connect(m_quit, &QPushButton::clicked, this, &CloudSyncChangePasswordPanel::quitRequested);
 }
 
 void CloudSyncChangePasswordPanel::clearPasswords()

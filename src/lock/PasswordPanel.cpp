@@ -15,6 +15,7 @@
 
 PasswordPanel::PasswordPanel(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    , m_user(new QLabel(this))
     , m_oldLabel(new QLabel(tr("Old password:"), this))
     , m_old(new RevealablePasswordField(
           QStringLiteral("mOldPasswordField"), QStringLiteral("mOldPasswordBgTextField"), this))
@@ -35,6 +36,8 @@ PasswordPanel::PasswordPanel(QWidget* parent)
     setObjectName(QStringLiteral("mPasswordPanel"));
     setMinimumWidth(440);
 
+    m_user->setObjectName(QStringLiteral("mPasswordPanelUserLabel"));
+    m_user->setTextFormat(Qt::PlainText);
     m_oldLabel->setObjectName(QStringLiteral("mOldPAsswordLabel"));
     m_hint->setObjectName(QStringLiteral("mHintField"));
     m_offlineAlert->setObjectName(QStringLiteral("mPasswordOfflineAlertLabel"));
@@ -73,6 +76,7 @@ PasswordPanel::PasswordPanel(QWidget* parent)
     buttons->addWidget(m_ok);
 
     auto* column = new QVBoxLayout(this);
+    column->addWidget(m_user);
     column->addLayout(grid);
     column->addWidget(m_offlineAlert);
     column->addLayout(buttons);
@@ -117,4 +121,10 @@ void PasswordPanel::keyPressEvent(QKeyEvent* event)
         return;
     }
     QDialog::keyPressEvent(event);
+}
+
+void PasswordPanel::showUser(const QString& user, bool hasPassword)
+{
+    setWindowTitle(hasPassword ? tr("Change Master Password") : tr("Set Master Password"));
+    m_user->setText(tr("User: %1").arg(user));
 }

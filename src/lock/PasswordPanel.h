@@ -12,10 +12,10 @@ class RevealablePasswordField;
 // confirmation and a hint. It only holds the controls; the application decides what OK, Cancel and the set-pattern
 // button do (signals). Run it with ModalSession::run; closing it or Escape counts as Cancel.
 //
-// Children carry the outlet names: mOldPAsswordLabel, the pairs mOldPasswordField / mOldPasswordBgTextField,
-// mNewPasswordField / mNewPasswordBGField and mConfirmPasswordField / mConfirmPasswordBGField (reveal tags 8001,
-// 8002, 8003), mHintField, mPassWordStrengthIndicator and mtPassWordStrengthLabel, mPasswordOfflineAlertLabel, and
-// the buttons passwordOKButton, passwordCancelButton and passwordPatternButton.
+// Children carry the outlet names: mPasswordPanelUserLabel, mOldPAsswordLabel, the pairs mOldPasswordField /
+// mOldPasswordBgTextField, mNewPasswordField / mNewPasswordBGField and mConfirmPasswordField / mConfirmPasswordBGField
+// (reveal tags 8001, 8002, 8003), mHintField, mPassWordStrengthIndicator and mtPassWordStrengthLabel,
+// mPasswordOfflineAlertLabel, and the buttons passwordOKButton, passwordCancelButton and passwordPatternButton.
 class PasswordPanel : public QDialog {
     Q_OBJECT
 
@@ -44,6 +44,10 @@ public:
     void setOldPasswordShown(bool shown);
     // Empties the three pairs (not the hint).
     void clearPasswords();
+    // Names the user whose password is set or changed, in the panel and its title ("Change Master Password" when
+    // the user has one, else "Set Master Password").
+    void showUser(const QString& user, bool hasPassword);
+    QLabel* userLabel() const { return m_user; }
 
 Q_SIGNALS:
     void okRequested();
@@ -55,6 +59,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    QLabel* m_user;
     QLabel* m_oldLabel;
     RevealablePasswordField* m_old;
     RevealablePasswordField* m_new;

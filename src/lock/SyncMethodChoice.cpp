@@ -5,6 +5,7 @@
 #include "lock/SyncMethodCloud.h"
 #include "model/DebugLogWriter.h"
 #include "model/SettingsKeys.h"
+#include "model/SyncMethodNames.h"
 #include "model/TKUserDefaults.h"
 #include "platform/AlertPresenter.h"
 #include "platform/MainThread.h"
@@ -69,6 +70,12 @@ const QString kNoSyncDescription = QStringLiteral(
     "Select this option if you use Tessarin on this computer only and do not intend to sync with Tessarin on your "
     "mobile device");
 
+QString offlineUnavailableText()
+{
+    return SyncMethodChoice::tr("Not available with cloud sync, which keeps your records in step through the "
+                                "connection.");
+}
+
 bool isMethod(int method)
 {
     return method >= SyncMethod::kCloud && method <= SyncMethod::kNone;
@@ -115,9 +122,9 @@ void tag(QWidget* widget, int value)
 SyncMethodScreen SyncMethodScreen::optionsWindow()
 {
     SyncMethodScreen screen;
-    screen.cloudTitle = SyncMethodChoice::tr("Tessarin Cloud Services");
-    screen.wifiTitle = SyncMethodChoice::tr("Tessarin Local Wi-Fi Sync");
-    screen.noSyncTitle = SyncMethodChoice::tr("I don't need Tessarin Sync");
+    screen.cloudTitle = SyncMethodNames::name(SyncMethod::kCloud);
+    screen.wifiTitle = SyncMethodNames::name(SyncMethod::kWiFiOnly);
+    screen.noSyncTitle = SyncMethodNames::name(SyncMethod::kNone);
     screen.wifiDescriptionLeavingCloud = kWifiDescription;
     screen.wrongPasswordMessage = SyncMethodChoice::tr("Please enter a valid password");
     screen.wifiHeight = 584;
@@ -130,9 +137,9 @@ SyncMethodScreen SyncMethodScreen::optionsWindow()
 SyncMethodScreen SyncMethodScreen::syncSettingsPane()
 {
     SyncMethodScreen screen;
-    screen.cloudTitle = QStringLiteral("Tessarin Cloud Sync");
-    screen.wifiTitle = QStringLiteral("Keep Tessarin local and sync through a Wi-Fi network");
-    screen.noSyncTitle = QStringLiteral("I don't need Tessarin Sync");
+    screen.cloudTitle = SyncMethodNames::name(SyncMethod::kCloud);
+    screen.wifiTitle = SyncMethodNames::name(SyncMethod::kWiFiOnly);
+    screen.noSyncTitle = SyncMethodNames::name(SyncMethod::kNone);
     screen.wifiDescriptionLeavingCloud = kWifiDescription;
     screen.wrongPasswordMessage = SyncMethodChoice::tr("The password you entered is incorrect. Please try again.");
     screen.wifiHeight = 654;
@@ -140,6 +147,7 @@ SyncMethodScreen SyncMethodScreen::syncSettingsPane()
     screen.noSyncButtonBottom = 120;
     screen.noSyncDescriptionBottom = -1;
     screen.keepsOfflineMode = true;
+    screen.wifiSectionFitsItsContent = true;
     return screen;
 }
 
@@ -198,6 +206,9 @@ void SyncMethodChoice::buildAccountView()
             tr("Offline mode is on: changes stay on this computer until you switch it off."));
         m_offlineAlertLabel->setStyleSheet(QStringLiteral("color: #c0392b"));
         m_offlineAlertLabel->hide();
+        m_offlineUnavailableLabel =
+            wrappedText(view, QStringLiteral("offlineUnavailableLabel"), offlineUnavailableText());
+        m_offlineUnavailableLabel->hide();
     }
     m_wifiDescription = wrappedText(view, QStringLiteral("mSyncOnlyWifiDescription"), kWifiDescription);
 
@@ -407,7 +418,8 @@ void SyncMethodChoice::placeForHeight(int height)
         return label ? std::max(0, label->heightForWidth(labelWidth) - room) : 0;
     };
     const int cloudExtra = beyond(m_cloudDescription, textWidth, kCloudDescriptionHeight);
-    const int offlineExtra = beyond(m_offlineAlertLabel, textWidth - kOfflineBoxWidth, kOfflineAlertHeight);
+    const int offlineExtra = std::max(beyond(m_offlineAlertLabel, textWidth - kOfflineBoxWidth, kOfflineAlertHeight),
+        beyond(m_offlineUnavailableLabel, textWidth - kOfflineBoxWidth, kOfflineAlertHeight));
     const int upperExtra = cloudExtra + offlineExtra;
     const int wifiExtra = beyond(m_wifiDescription, textWidth, kDescriptionHeight);
     const int syncViewHeight = m_screen.wifiHeight - m_screen.otherHeight - 10;
@@ -416,7 +428,8 @@ void SyncMethodChoice::placeForHeight(int height)
         const int needed = m_syncView->layout()->hasHeightForWidth()
             ? m_syncView->layout()->totalHeightForWidth(textWidth)
             : m_syncView->layout()->totalMinimumSize().height();
-        syncViewExtra = std::max(0, needed - syncViewHeight);
+        syncViewExtra =
+            m_screen.wifiSectionFitsItsContent ? needed - syncViewHeight : std::max(0, needed - syncViewHeight);
     }
     const int noSyncExtra = beyond(m_doNotSyncMeDescription, textWidth, kDescriptionHeight);
     const int total = height + upperExtra + wifiExtra + syncViewExtra + noSyncExtra;
@@ -434,9 +447,11 @@ void SyncMethodChoice::placeForHeight(int height)
         kIndent + buttonLeft, linkRowTop, std::max(0, textWidth - buttonLeft), kLinkRowHeight);
     if (m_offlineModeButton)
         m_offlineModeButton->setGeometry(kIndent, kOfflineTop + cloudExtra, kOfflineBoxWidth, 22);
-    if (m_offlineAlertLabel)
-        m_offlineAlertLabel->setGeometry(kIndent + kOfflineBoxWidth, kOfflineTop - 6 + cloudExtra,
-            textWidth - kOfflineBoxWidth, kOfflineAlertHeight + offlineExtra);
+    for (QLabel* beside : {m_offlineAlertLabel, m_offlineUnavailableLabel}) {
+        if (beside)
+            beside->setGeometry(kIndent + kOfflineBoxWidth, kOfflineTop - 6 + cloudExtra, textWidth - kOfflineBoxWidth,
+                kOfflineAlertHeight + offlineExtra);
+    }
     m_syncOnlyWifi->setGeometry(kMargin, kWifiButtonTop + upperExtra, width - 2 * kMargin, kButtonHeight);
     m_wifiDescription->setGeometry(
         kIndent, kWifiButtonTop + kButtonHeight + 2 + upperExtra, textWidth, kDescriptionHeight + wifiExtra);
@@ -687,4 +702,8 @@ void SyncMethodChoice::setOfflineControls(bool on, bool enabled)
     m_offlineModeButton->setEnabled(enabled);
     m_offlineModeButton->setChecked(on);
     m_offlineAlertLabel->setVisible(on);
+    // A box that cannot be used says why, on the screen and in its tip.
+    m_offlineModeButton->setToolTip(
+        enabled ? tr("Sends nothing to Tessarin Cloud until you switch it off.") : offlineUnavailableText());
+    m_offlineUnavailableLabel->setVisible(!enabled && !on);
 }

@@ -32,6 +32,9 @@ struct SyncMethodScreen {
     // The sync settings pane also carries the cloud account's offline mode: its check box and warning on the account
     // view, switched off by a change of method, and after the change the lists are refreshed.
     bool keepsOfflineMode = false;
+    // The Wi-Fi section takes the height its content needs, less as well as more than the room the heights give it,
+    // so that no empty band opens between it and the no-sync button.
+    bool wifiSectionFitsItsContent = false;
 
     static SyncMethodScreen optionsWindow();
     static SyncMethodScreen syncSettingsPane();
@@ -96,6 +99,8 @@ public:
     // The offline controls (none unless the screen keeps offline mode).
     QCheckBox* offlineModeButton() const { return m_offlineModeButton; }
     QLabel* mOfflineAlertLabel() const { return m_offlineAlertLabel; }
+    // Beside the offline box while it cannot be used: why.
+    QLabel* offlineUnavailableLabel() const { return m_offlineUnavailableLabel; }
     // Dialog 1, 2 or 3 (none for other numbers); made with the view, hidden until a change needs it.
     QDialog* syncMethodAlertDialog(int number) const;
     // The dialog of the change in progress or the last one; none before the first change.
@@ -159,6 +164,7 @@ private:
     int m_placedHeight = 0;
     QCheckBox* m_offlineModeButton = nullptr;
     QLabel* m_offlineAlertLabel = nullptr;
+    QLabel* m_offlineUnavailableLabel = nullptr;
     QPushButton* m_accountPageButton = nullptr;
     QDialog* m_dialogs[3] = {nullptr, nullptr, nullptr};
     QPointer<QDialog> m_modalWindow;

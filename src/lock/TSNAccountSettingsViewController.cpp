@@ -24,6 +24,7 @@ constexpr int kTitleFontSize = 15;
 constexpr int kAccountTextFontSize = 14;
 const QColor kButtonColor(20, 129, 227);
 constexpr std::int64_t kSyncSettingsDelayMs = 500;
+constexpr int kGroupGap = 14;
 
 QPushButton* linkButton(QWidget* parent, const QString& name, const QString& title)
 {
@@ -54,8 +55,8 @@ TSNAccountSettingsViewController::TSNAccountSettingsViewController(QWidget* pare
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(32, 24, 32, 24);
     grid->setHorizontalSpacing(24);
-    grid->setVerticalSpacing(18);
-    grid->addWidget(m_accTitle, 0, 0, 1, 3);
+    grid->setVerticalSpacing(4);
+    grid->addWidget(m_accTitle, 0, 0, 1, 2);
     const struct {
         QLabel* caption;
         QLabel* value;
@@ -63,14 +64,22 @@ TSNAccountSettingsViewController::TSNAccountSettingsViewController(QWidget* pare
     } rows[] = {{m_accEmailLabel, m_accEmailField, m_accChangeEmailButton},
         {m_accPasswordLabel, m_accPasswordField, m_accChangePasswordButton},
         {m_accSyncLabel, m_accSyncField, m_accChangeSyncButton}};
-    int row = 1;
+    // Each button under its value: the pane then needs only the width of a caption and a value, and fits the window
+    // at the size it opens at without scrolling sideways.
+    grid->addItem(new QSpacerItem(0, kGroupGap, QSizePolicy::Minimum, QSizePolicy::Fixed), 1, 0);
+    int row = 2;
     for (const auto& each : rows) {
         grid->addWidget(each.caption, row, 0);
         grid->addWidget(each.value, row, 1);
-        grid->addWidget(each.button, row, 2, Qt::AlignLeft);
-        ++row;
+        grid->addWidget(each.button, row + 1, 1, Qt::AlignLeft);
+        // The room between one value and the next caption.
+        grid->addItem(new QSpacerItem(0, kGroupGap, QSizePolicy::Minimum, QSizePolicy::Fixed), row + 2, 0);
+        row += 3;
     }
-    grid->setColumnStretch(3, 1);
+    grid->setColumnStretch(1, 1);
+    // A long address is cut at the pane's edge rather than widen it; the whole address is in its tip.
+    m_accEmailField->setSizePolicy(QSizePolicy::Ignored, m_accEmailField->sizePolicy().verticalPolicy());
+    m_accEmailField->setMinimumWidth(120);
     grid->setRowStretch(row, 1);
 
     connect(m_accChangeEmailButton, &QPushButton::clicked, this, [this] { changeEmail(); });
@@ -113,6 +122,7 @@ void TSNAccountSettingsViewController::loadSettings()
 {
     const QString user = TessarinDataBaseWrapper::SharedTessarinDataBaseWrapper().getDefaultUser();
     m_accEmailField->setText(TessarinDataBaseWrapper::userNameByRemovingStandaloneKeyFromString(user));
+    m_accEmailField->setToolTip(m_accEmailField->text());
     const int method = TKUserDefaults::standardUserDefaults().getSyncObjectForKey(SettingsKeys::kSyncMethod).toInt();
     m_accSyncField->setText(syncMethodTitle(method));
     // Without the cloud service's web site there is nowhere to change the address.

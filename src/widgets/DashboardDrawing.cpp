@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace DashboardDrawing {
 
@@ -40,47 +41,58 @@ qint64 maxValueFrom(const QVariantMap& data)
     return largest;
 }
 
-int graphValueUnit(qint64 largest)
+qint64 graphValueUnit(qint64 largest)
 {
-    if (largest < 61)
-        return 10;
-    if (largest < 121)
-        return 20;
-    if (largest < 151)
-        return 25;
-    if (largest < 301)
-        return 50;
-    return 100;
+    // 1, 2, 5, then 10, 20, 25, 50 in each further power of ten.
+    static constexpr qint64 kSteps[] = {10, 20, 25, 50};
+    for (const qint64 small : {1, 2, 5}) {
+        if (small * kGraphShownRows >= largest)
+            return small;
+    }
+    for (qint64 scale = 1; scale <= std::numeric_limits<qint64>::max() / 500; scale *= 10) {
+        for (const qint64 step : kSteps) {
+            if (step * scale * kGraphShownRows >= largest)
+                return step * scale;
+        }
+    }
+    // Beyond any real count: the largest unit whose labels still fit.
+    return std::numeric_limits<qint64>::max() / kGraphValueLabelCount;
 }
 
-QStringList graphValueLabels(int unit)
+QStringList graphValueLabels(qint64 unit)
 {
     QStringList labels;
     for (int i = 1; i <= kGraphValueLabelCount; ++i)
-        labels.append(QString::number(qint64(i) * unit));
+        labels.append(QString::number(i * unit));
     return labels;
 }
 
 namespace {
 
 // The plot from the bottom left: origin above the month labels, right of the value labels.
-QRectF dashboardGraphPlotFromBottom(const QSizeF& bounds, int* columns, int* rows)
+QRectF dashboardGraphPlotFromBottom(const QSizeF& bounds, int months, GraphGrid& grid)
 {
-    *columns = std::max(0, static_cast<int>((bounds.width() - kGraphLeftMargin) / kGraphColumnWidth));
-    *rows = std::max(0, static_cast<int>((bounds.height() - kGraphBottomMargin) / kGraphRowHeight));
-    return QRectF(kGraphLeftMargin, kGraphBottomMargin, *columns * kGraphColumnWidth, *rows * kGraphRowHeight);
+    const double width = std::max(0.0, bounds.width() - kGraphLeftMargin);
+    grid.columns = static_cast<int>(width / kGraphColumnWidth);
+    grid.columnWidth = kGraphColumnWidth;
+    if (months > 0 && grid.columns > months) {
+        grid.columns = months;
+        grid.columnWidth = std::max(kGraphColumnWidth, (width - kGraphLastLabelRoom) / months);
+    }
+    grid.rows = std::max(0, static_cast<int>((bounds.height() - kGraphBottomMargin) / kGraphRowHeight));
+    return QRectF(kGraphLeftMargin, kGraphBottomMargin, grid.columns * grid.columnWidth, grid.rows * kGraphRowHeight);
 }
 
 } // namespace
 
-GraphGrid graphGrid(const QSizeF& bounds)
+GraphGrid graphGrid(const QSizeF& bounds, int months)
 {
     GraphGrid grid;
     const double height = bounds.height();
-    const QRectF plot = dashboardGraphPlotFromBottom(bounds, &grid.columns, &grid.rows);
+    const QRectF plot = dashboardGraphPlotFromBottom(bounds, months, grid);
     grid.plot = graphFlip(plot, height);
     for (int i = 0; i < grid.columns; ++i) {
-        const double x = kGraphLeftMargin + kGraphColumnWidth * (i + 1);
+        const double x = kGraphLeftMargin + grid.columnWidth * (i + 1);
         grid.columnLines.append(QLineF(x, grid.plot.bottom(), x, grid.plot.top()));
         grid.monthLabelRects.append(graphFlip(QRectF(x - 25, -3, 50, 20), height));
     }
@@ -93,26 +105,28 @@ GraphGrid graphGrid(const QSizeF& bounds)
     return grid;
 }
 
-QList<QPointF> graphPoints(const QSizeF& bounds, const QStringList& monthKeys, const QVariantMap& data, int unit)
+int graphHiddenLeadingMonths(int columns, qsizetype months)
+{
+    return static_cast<int>(std::max<qsizetype>(0, months - std::max(0, columns)));
+}
+
+QList<QPointF> graphPoints(const QSizeF& bounds, const QStringList& monthKeys, const QVariantMap& data, qint64 unit)
 {
     QList<QPointF> points;
     if (unit <= 0)
         return points;
-    for (const QString& key : monthKeys) {
-        const auto found = data.constFind(key);
+    const GraphGrid grid = graphGrid(bounds, static_cast<int>(monthKeys.size()));
+    const int hidden = graphHiddenLeadingMonths(grid.columns, monthKeys.size());
+    for (qsizetype month = hidden; month < monthKeys.size(); ++month) {
+        const auto found = data.constFind(monthKeys.at(month));
         if (found == data.cend())
             continue;
-        const double x = kGraphLeftMargin + kGraphColumnWidth * static_cast<double>(points.size() + 1);
+        const double x = kGraphLeftMargin + grid.columnWidth * static_cast<double>(month - hidden + 1);
         const double y = kGraphBottomMargin
             + kGraphRowHeight * static_cast<double>(graphIntegerValue(found.value())) / static_cast<double>(unit);
         points.append(QPointF(x, bounds.height() - y));
     }
     return points;
-}
-
-int graphHiddenLeadingPoints(int columns, qsizetype points)
-{
-    return static_cast<int>(std::max<qsizetype>(0, points - std::max(0, columns)));
 }
 
 std::optional<int> ringEndAngle(double progress)

@@ -24,7 +24,8 @@ void TSNDashboardGraphView::initializeValues(const QDateTime& createdAt)
     m_yUnit = DashboardDrawing::kGraphInitialUnit;
     // Eight row labels until data arrive, nine after.
     m_yMarkers = DashboardDrawing::graphValueLabels(m_yUnit).mid(0, DashboardDrawing::kGraphValueLabelCount - 1);
-    for (int month = -11; month <= 8; ++month) {
+    // No month after the current one: nothing can be drawn there yet.
+    for (int month = 1 - DashboardDrawing::kGraphMonthCount; month <= 0; ++month) {
         const QDateTime date = DateAdditions::dateByAddingMonths(createdAt, month);
         m_xMarkers.append(DateAdditions::monthYearPresentationString(date));
         m_xMarkerIDs.append(DateAdditions::yearMonthString(date));
@@ -83,17 +84,14 @@ void TSNDashboardGraphView::drawEmptyText(QPainter& painter, const QRectF& bound
 
 void TSNDashboardGraphView::drawGrid(QPainter& painter, const QRectF& bounds) const
 {
-    const DashboardDrawing::GraphGrid grid = DashboardDrawing::graphGrid(bounds.size());
+    const auto months = static_cast<int>(m_xMarkerIDs.size());
+    const DashboardDrawing::GraphGrid grid = DashboardDrawing::graphGrid(bounds.size(), months);
     painter.save();
     painter.translate(bounds.topLeft());
     painter.setFont(m_markerFont);
     painter.setPen(m_markerColor);
-    // A wider graph than there are labels for draws its further lines unlabelled; a narrower one than its points
-    // shows the latest months.
-    const qsizetype hidden = hasData()
-        ? DashboardDrawing::graphHiddenLeadingPoints(
-            grid.columns, DashboardDrawing::graphPoints(bounds.size(), m_xMarkerIDs, *m_graphData, m_yUnit).size())
-        : 0;
+    // A wider graph spreads its months over the width; a narrower one than its months shows the latest.
+    const qsizetype hidden = DashboardDrawing::graphHiddenLeadingMonths(grid.columns, months);
     for (qsizetype i = 0; i < grid.monthLabelRects.size() && i + hidden < m_xMarkers.size(); ++i)
         painter.drawText(grid.monthLabelRects.at(i), Qt::AlignHCenter | Qt::AlignTop, m_xMarkers.at(i + hidden));
     for (qsizetype i = 0; i < grid.valueLabelRects.size() && i < m_yMarkers.size(); ++i)
@@ -110,14 +108,13 @@ void TSNDashboardGraphView::drawGraphIn(QPainter& painter, const QRectF& bounds)
 {
     if (!hasData())
         return;
-    const DashboardDrawing::GraphGrid grid = DashboardDrawing::graphGrid(bounds.size());
-    QList<QPointF> points = DashboardDrawing::graphPoints(bounds.size(), m_xMarkerIDs, *m_graphData, m_yUnit);
-    const int hidden = DashboardDrawing::graphHiddenLeadingPoints(grid.columns, points.size());
-    points.remove(0, hidden);
-    for (QPointF& point : points)
-        point.rx() -= DashboardDrawing::kGraphColumnWidth * hidden;
-    const QPointF origin = grid.plot.bottomLeft();
-    QPainterPath line(origin);
+    const QList<QPointF> points = DashboardDrawing::graphPoints(bounds.size(), m_xMarkerIDs, *m_graphData, m_yUnit);
+    if (points.isEmpty())
+        return;
+    const DashboardDrawing::GraphGrid grid = DashboardDrawing::graphGrid(bounds.size(), int(m_xMarkerIDs.size()));
+    // The fill stands on the axis under the first and the last month drawn.
+    const double base = grid.plot.bottom();
+    QPainterPath line(QPointF(points.front().x(), base));
     QPainterPath dots;
     QPainterPath rings;
     for (const QPointF& point : points) {
@@ -125,7 +122,7 @@ void TSNDashboardGraphView::drawGraphIn(QPainter& painter, const QRectF& bounds)
         dots.addEllipse(point, 6, 6);
         rings.addEllipse(point, 4, 4);
     }
-    line.lineTo(origin.x() + DashboardDrawing::kGraphColumnWidth * static_cast<double>(points.size()), origin.y());
+    line.lineTo(points.back().x(), base);
 
     painter.save();
     painter.translate(bounds.topLeft());

@@ -17,7 +17,7 @@ class TSNDashboardGraphView : public QWidget {
     Q_OBJECT
 
 public:
-    // The 20 months run from eleven before the month of `createdAt` to eight after it, and are not renewed later.
+    // The twelve months run from eleven before the month of `createdAt` to that month, and are not renewed later.
     explicit TSNDashboardGraphView(
         QWidget* parent = nullptr, const QDateTime& createdAt = QDateTime::currentDateTime());
 
@@ -29,7 +29,7 @@ public:
     // The largest value, 0 when none is above 0.
     static qint64 maxValueFrom(const QVariantMap& data);
 
-    int yUnit() const { return m_yUnit; }
+    qint64 yUnit() const { return m_yUnit; }
     const QStringList& yMarkers() const { return m_yMarkers; }
     // The month labels "MMM-yyyy" and their keys "yyyy-MM", left column first.
     const QStringList& xMarkers() const { return m_xMarkers; }
@@ -64,7 +64,7 @@ private:
     QStringList m_yMarkers;
     QStringList m_xMarkers;
     QStringList m_xMarkerIDs;
-    int m_yUnit = 0;
+    qint64 m_yUnit = 0;
     std::optional<QVariantMap> m_graphData;
     QString m_emptyText;
 };

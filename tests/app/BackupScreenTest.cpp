@@ -495,7 +495,7 @@ TEST_P(DashboardBackupPanelTest, TheCaptionCountsTheRecentBackupsAndFourDatesAre
 INSTANTIATE_TEST_SUITE_P(Lists, DashboardBackupPanelTest,
     ::testing::Values(DashboardPanelCase{"Empty", 0, false, "No backups yet", {}},
         DashboardPanelCase{"OnlyMaster", 0, true, "No backups yet", {}},
-        DashboardPanelCase{"One", 1, false, "Last 1 Backup", {"Jan 05, 2020"}},
+        DashboardPanelCase{"One", 1, false, "Last Backup", {"Jan 05, 2020"}},
         DashboardPanelCase{"Three", 3, true, "Last 3 Backups", {"Jan 05, 2020", "Feb 05, 2020", "Mar 05, 2020"}},
         DashboardPanelCase{"FourOfFive", 5, false, "Last 5 Backups",
             {"Jan 05, 2020", "Feb 05, 2020", "Mar 05, 2020", "Apr 05, 2020"}}),
@@ -508,7 +508,7 @@ TEST(DashboardBackupPanel, AShorterListWritesOnlyTheFieldsItHasAndNoneChangesNot
     panel.setBackupData(std::nullopt);
     EXPECT_EQ(panel.backupLabelField()->text(), QStringLiteral("Last 3 Backups"));
     panel.setBackupData(dashboardBackupList(1, false));
-    EXPECT_EQ(panel.backupLabelField()->text(), QStringLiteral("Last 1 Backup"));
+    EXPECT_EQ(panel.backupLabelField()->text(), QStringLiteral("Last Backup"));
     EXPECT_EQ(panel.backupField(0)->text(), QStringLiteral("Jan 05, 2020"));
     EXPECT_EQ(panel.backupField(2)->text(), QStringLiteral("Mar 05, 2020"));
     EXPECT_EQ(panel.masterBackupRecordsField()->text(), QStringLiteral("42 records"));

@@ -8,6 +8,7 @@
 #include "app/TSNDashboardFeedbackView.h"
 #include "app/TSNDashboardViewController.h"
 #include "model/SettingsKeys.h"
+#include "widgets/DashboardDrawing.h"
 #include "widgets/TSNDashboardGraphView.h"
 #include "widgets/TSNTextField.h"
 
@@ -159,6 +160,9 @@ TEST_F(DashboardTest, TheFiguresFillTheGraphAndTilesAndAFailedAnswerChangesNothi
     EXPECT_EQ(shown.midCategoriesCountField()->text(), QStringLiteral("4"));
     EXPECT_EQ(shown.midTypesCountField()->text(), QStringLiteral("7"));
     EXPECT_EQ(shown.midRecordsCountField()->text(), QStringLiteral("1234"));
+    EXPECT_EQ(shown.midCategoriesLabelField()->text(), QStringLiteral("Categories"));
+    EXPECT_EQ(shown.midTypesLabelField()->text(), QStringLiteral("Types"));
+    EXPECT_EQ(shown.midRecordsLabelField()->text(), QStringLiteral("Records"));
 
     // Refused: as it was.
     server->setScript(QStringLiteral("dashboardRecords.php"), {200, R"({"intStatus":0,"c":"9"})"});
@@ -172,6 +176,47 @@ TEST_F(DashboardTest, TheFiguresFillTheGraphAndTilesAndAFailedAnswerChangesNothi
     ASSERT_TRUE(shown.waitForRequests());
     EXPECT_FALSE(shown.graphView()->graphData());
     EXPECT_EQ(shown.midCategoriesCountField()->text(), QStringLiteral("5"));
+    // One of a kind is named in the singular.
+    EXPECT_EQ(shown.midRecordsCountField()->text(), QStringLiteral("1"));
+    EXPECT_EQ(shown.midRecordsLabelField()->text(), QStringLiteral("Record"));
+    EXPECT_EQ(shown.midCategoriesLabelField()->text(), QStringLiteral("Categories"));
+}
+
+// At the sizes the window opens at and a large one, the time axis ends at this month and the value axis is scaled
+// to a handful of records, its six rows labelled 1 to 6.
+TEST_F(DashboardTest, TheGraphsTimeAxisEndsThisMonthAndItsValueAxisFitsAFewRecords)
+{
+    server->setScript(QStringLiteral("dashboardRecords.php"),
+        {200, R"({"intStatus":1,"h":{"2020-11":"1","2021-01":"2","2021-03":6},"c":"2","t":"9","r":"6"})"});
+    TSNDashboardViewController& shown = shownDashboard(1);
+    for (const int width : {1000, 1600}) {
+        shown.resize(width, 760);
+        QCoreApplication::processEvents();
+        const TSNDashboardGraphView& graph = *shown.graphView();
+        ASSERT_FALSE(shown.grab().isNull());
+        EXPECT_EQ(graph.yUnit(), 1) << width;
+        EXPECT_EQ(graph.yMarkers().mid(0, 6), QStringList({"1", "2", "3", "4", "5", "6"})) << width;
+        const DashboardDrawing::GraphGrid grid =
+            DashboardDrawing::graphGrid(QSizeF(graph.size()), int(graph.xMarkers().size()));
+        ASSERT_EQ(grid.rows, 6) << width;
+        const int hidden = DashboardDrawing::graphHiddenLeadingMonths(grid.columns, graph.xMarkers().size());
+        // Every column is a month's, the last one this month's, and no month lies after it.
+        EXPECT_EQ(grid.columns + hidden, graph.xMarkers().size()) << width;
+        EXPECT_EQ(graph.xMarkerIDs().back(), QStringLiteral("2021-03")) << width;
+        EXPECT_DOUBLE_EQ(grid.columnLines.back().x1(), grid.plot.right()) << width;
+        // The last month's label is whole.
+        EXPECT_LE(grid.monthLabelRects.back().right(), graph.width()) << width;
+        // The largest month reaches the top row; each point stands under its own month's label.
+        const QList<QPointF> points =
+            DashboardDrawing::graphPoints(QSizeF(graph.size()), graph.xMarkerIDs(), *graph.graphData(), graph.yUnit());
+        ASSERT_FALSE(points.isEmpty());
+        EXPECT_DOUBLE_EQ(points.back().y(), grid.rowLines.at(5).y1()) << width;
+        EXPECT_DOUBLE_EQ(points.back().x(), grid.monthLabelRects.back().center().x()) << width;
+    }
+    // At 1600 the window is wide enough for all twelve months, spread over the width.
+    const DashboardDrawing::GraphGrid wide = DashboardDrawing::graphGrid(QSizeF(shown.graphView()->size()), 12);
+    EXPECT_EQ(wide.columns, 12);
+    EXPECT_GT(wide.columnWidth, DashboardDrawing::kGraphColumnWidth);
 }
 
 TEST_F(DashboardTest, OfflineEachVisitSaysSoOnceAndAsksNothing)

@@ -1,5 +1,8 @@
 #include "ControllerFixture.h"
 
+#include "lock/SyncMethodChoice.h"
+#include "model/SyncMethodNames.h"
+
 #include <QApplication>
 #include <QPushButton>
 #include <QRadioButton>
@@ -67,8 +70,9 @@ INSTANTIATE_TEST_SUITE_P(Choices, SyncMethodPageTest,
         // Cloud synchronisation goes on to the account page, which stores the method with the account.
         ChoiceRow{"CloudOnline", SyncMethod::kCloud, true, true, false, nullptr},
         ChoiceRow{"CloudWithoutAService", SyncMethod::kCloud, false, true, false,
-            "No cloud service is configured, so cloud synchronisation cannot be set up yet. Please choose Wi-Fi "
-            "synchronisation only or no synchronisation; you can change this later in the settings."},
+            "No cloud service is configured, so cloud synchronisation cannot be set up yet. Please choose \"Keep "
+            "Tessarin local and sync through Wi-Fi network\" or \"I don't need Tessarin Sync\"; you can change this "
+            "later in the settings."},
         ChoiceRow{"NoneWithoutACloudService", SyncMethod::kNone, false, false, true, nullptr},
         ChoiceRow{"NoChoice", SyncMethod::kNotChosen, true, true, false, "Please select any one of the sync method"}),
     [](const ::testing::TestParamInfo<ChoiceRow>& testCase) { return std::string(testCase.param.name); });
@@ -186,6 +190,41 @@ TEST(StartupWizardWindowLayout, EveryPageFitsTheWindow)
         }
         EXPECT_LE(buttonFrame.top() - lowestText, kLargestGapAboveTheButton) << where << ": an empty band";
     }
+}
+
+} // namespace
+
+namespace {
+
+// Each method has one name, and every screen that offers it says that name: the set-up window, the options window
+// and the sync settings (the first-run panel's line is checked with the panel).
+TEST(SyncMethodNamesShown, EveryScreenThatOffersAMethodSaysItsOneName)
+{
+    const struct {
+        int method;
+        const char* name;
+    } methods[] = {{SyncMethod::kCloud, "Tessarin Cloud Services"},
+        {SyncMethod::kWiFiOnly, "Keep Tessarin local and sync through Wi-Fi network"},
+        {SyncMethod::kNone, "I don't need Tessarin Sync"}};
+    StartupWizardWindow window;
+    window.showPage(StartupWizardWindow::Page::SyncMethod);
+    const SyncMethodScreen screens[] = {SyncMethodScreen::optionsWindow(), SyncMethodScreen::syncSettingsPane()};
+    for (const auto& each : methods) {
+        const QString name = QString::fromUtf8(each.name);
+        EXPECT_EQ(SyncMethodNames::name(each.method), name);
+        const auto* choice = window.findChild<QRadioButton*>(QStringLiteral("syncMethod%1").arg(each.method));
+        ASSERT_NE(choice, nullptr) << each.method;
+        EXPECT_EQ(choice->text(), name);
+        for (const SyncMethodScreen& screen : screens) {
+            const QString shown = each.method == SyncMethod::kCloud ? screen.cloudTitle
+                : each.method == SyncMethod::kWiFiOnly              ? screen.wifiTitle
+                                                                    : screen.noSyncTitle;
+            EXPECT_EQ(shown, name);
+        }
+    }
+    // What the set-up says when the cloud cannot be chosen names the other two as they are offered.
+    EXPECT_TRUE(StartupWizardWindow::kNoCloudServiceMessage.contains(SyncMethodNames::name(SyncMethod::kWiFiOnly)));
+    EXPECT_TRUE(StartupWizardWindow::kNoCloudServiceMessage.contains(SyncMethodNames::name(SyncMethod::kNone)));
 }
 
 } // namespace

@@ -378,7 +378,7 @@ INSTANTIATE_TEST_SUITE_P(Summaries, ReceivedOutlineTest,
         TreeReceivedCase{"two_titles", 2, kTwoTitles, "a@b.c shared 2 records with you", {"Router", "Bank"}},
         TreeReceivedCase{
             "count_above_the_titles", 5, kTwoTitles, "a@b.c shared 5 records with you", {"Router", "Bank"}},
-        TreeReceivedCase{"count_below_the_titles", 1, kTwoTitles, "a@b.c shared 1 records with you", {"Router"}},
+        TreeReceivedCase{"count_below_the_titles", 1, kTwoTitles, "a@b.c shared 1 record with you", {"Router"}},
         TreeReceivedCase{
             "count_as_text", QStringLiteral("2"), kTwoTitles, "a@b.c shared 2 records with you", {"Router", "Bank"}},
         TreeReceivedCase{"count_not_a_number", QStringLiteral("x"), kTwoTitles, "a@b.c shared x records with you", {}},

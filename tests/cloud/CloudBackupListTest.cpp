@@ -51,6 +51,11 @@ INSTANTIATE_TEST_SUITE_P(Lists, BackupListSplitTest,
 TEST(BackupListTexts, RecordsAndDatesOfAnEntry)
 {
     EXPECT_EQ(CloudBackupList::recordsText({{"recs", "12"}}), QStringLiteral("12 records"));
+    // One backup of one record reads in the singular; a count that is no number keeps the plural.
+    EXPECT_EQ(CloudBackupList::recordsText({{"recs", 1}}), QStringLiteral("1 record"));
+    EXPECT_EQ(CloudBackupList::recordsText({{"recs", "1"}}), QStringLiteral("1 record"));
+    EXPECT_EQ(CloudBackupList::recordsText({{"recs", "0"}}), QStringLiteral("0 records"));
+    EXPECT_EQ(CloudBackupList::recordsText({{"recs", "x"}}), QStringLiteral("x records"));
     EXPECT_EQ(CloudBackupList::recordsText({}), QString());
     EXPECT_EQ(CloudBackupList::dateText({{"ts", "2020-01-05 8:3:9"}}), QStringLiteral("Jan 05, 2020"));
     EXPECT_EQ(CloudBackupList::dateText({{"ts", "2020-01-05T8:3:9"}}), QString());

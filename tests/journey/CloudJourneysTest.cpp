@@ -157,7 +157,7 @@ protected:
             QFile mail(path);
             if (mail.open(QIODevice::ReadOnly)) {
                 const QString text = QString::fromUtf8(mail.readAll());
-                if (text.contains(QStringLiteral("\r\nTo: ") + address + QStringLiteral("\r\n")))
+                if (text.contains(QStringLiteral("\nTo: ") + address + QStringLiteral("\n")))
                     found.append(text);
             }
         }

@@ -53,6 +53,27 @@ TEST_F(CloudSignInPanelTest, OutletsAreNamedChildren)
     EXPECT_EQ(panel.signInButton()->text(), "Sign in");
 }
 
+// The account's address is said once, by the pop-up that chooses it, not again under it.
+TEST_F(CloudSignInPanelTest, TheAccountsAddressIsShownOnceByItsPopUp)
+{
+    const QString address = QStringLiteral("anna.berg@example.org");
+    panel.userPopup()->addItem(address);
+    panel.userPopup()->setCurrentText(address);
+    panel.emailLabel()->setText(QStringLiteral("Email: ") + address);
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(panel.grab().isNull());
+    QStringList shownWith;
+    for (const QLabel* label : panel.findChildren<QLabel*>()) {
+        if (label->isVisible() && label->text().contains(address))
+            shownWith << label->objectName();
+    }
+    for (const QComboBox* popup : panel.findChildren<QComboBox*>()) {
+        if (popup->isVisible() && popup->currentText() == address)
+            shownWith << popup->objectName();
+    }
+    EXPECT_EQ(shownWith, QStringList{QStringLiteral("mInitialSetPwdPopUpButton")});
+}
+
 TEST_F(CloudSignInPanelTest, GridIsTabOneAndHandsPatternsToTheVerifier)
 {
     ASSERT_EQ(panel.tabView()->count(), 2);

@@ -684,10 +684,11 @@ TEST_P(AccountChangeTest, TheOptionsWindowConfirmsAChangeWithItsOwnTextsAndHeigh
 }
 
 INSTANTIATE_TEST_SUITE_P(Changes, AccountChangeTest,
-    ::testing::Values(AccountChangeRow{"WifiToNone", SyncMethod::kWiFiOnly, SyncMethod::kNone,
-                          "Tessarin Local Wi-Fi Sync", "I don't need Tessarin Sync", 354, false},
+    ::testing::Values(
+        AccountChangeRow{"WifiToNone", SyncMethod::kWiFiOnly, SyncMethod::kNone,
+            "Keep Tessarin local and sync through Wi-Fi network", "I don't need Tessarin Sync", 354, false},
         AccountChangeRow{"NoneToWifi", SyncMethod::kNone, SyncMethod::kWiFiOnly, "I don't need Tessarin Sync",
-            "Tessarin Local Wi-Fi Sync", 584, true}),
+            "Keep Tessarin local and sync through Wi-Fi network", 584, true}),
     [](const ::testing::TestParamInfo<AccountChangeRow>& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(OptionsWindowTest, OpeningShowsTheMethodStoredSinceTheWindowWasMade)

@@ -15,6 +15,8 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 
 #include <gtest/gtest.h>
 
@@ -108,6 +110,29 @@ TEST_F(SettingsScreenTest, TheAccountPaneIsMadeOnceAndReadAgainEachTime)
     chooseRow(TSNSettingsViewController::kAccountRow);
     EXPECT_EQ(screen->accountSettings(), account);
     EXPECT_EQ(account->accSyncField()->text(), QStringLiteral("No Sync"));
+}
+
+// In the window at the size it opens at (1000 by 640, of which the left pane takes 258), the account pane fits the
+// width it is given: it scrolls up and down if it must, never sideways, also for a long address.
+TEST_F(SettingsScreenTest, TheAccountPaneNeedsNoSidewaysScrollingAtTheWindowsFirstSize)
+{
+    open();
+    screen->resize(1000 - 258, 580);
+    chooseRow(TSNSettingsViewController::kAccountRow);
+    TSNAccountSettingsViewController* account = screen->accountSettings();
+    ASSERT_NE(account, nullptr);
+    auto* scroller = screen->findChild<QScrollArea*>(QStringLiteral("settingsScrollArea"));
+    ASSERT_NE(scroller, nullptr);
+    for (const char* address : {"anna.berg@example.org", "a.very.long.address.of.someone@subdomain.example.org"}) {
+        account->accEmailField()->setText(QString::fromLatin1(address));
+        settle();
+        ASSERT_FALSE(screen->grab().isNull());
+        EXPECT_FALSE(scroller->horizontalScrollBar()->isVisible()) << address;
+        EXPECT_LE(account->width(), scroller->viewport()->width()) << address;
+        // Each button still shows its whole text.
+        for (const QPushButton* button : account->findChildren<QPushButton*>())
+            EXPECT_GE(button->width(), button->sizeHint().width()) << button->objectName().toStdString();
+    }
 }
 
 TEST_F(SettingsScreenTest, LeavingTheGeneralPaneClosesTheFontPanelForGood)

@@ -29,11 +29,11 @@ const char* screenName(Screen screen)
 // The titles each screen shows for methods 1 to 3.
 QString expectedTitle(Screen screen, int method)
 {
-    static const char* const options[] = {
-        "Tessarin Cloud Services", "Tessarin Local Wi-Fi Sync", "I don't need Tessarin Sync"};
-    static const char* const pane[] = {
-        "Tessarin Cloud Sync", "Keep Tessarin local and sync through a Wi-Fi network", "I don't need Tessarin Sync"};
-    return QString::fromUtf8((screen == Screen::Options ? options : pane)[method - 1]);
+    // One name per method, on both screens.
+    (void)screen;
+    static const char* const names[] = {
+        "Tessarin Cloud Services", "Keep Tessarin local and sync through Wi-Fi network", "I don't need Tessarin Sync"};
+    return QString::fromUtf8(names[method - 1]);
 }
 
 const QString kCloudText = "Select this option if you would like to sync with Tessarin Cloud Server and keep your "

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <thread>
@@ -284,7 +285,40 @@ TEST_F(SyncSettingsPaneTest, TheOfflineBoxIsDisabledForCloudSyncButShowsTheStore
         EXPECT_EQ(box->isEnabled(), each.enabled) << each.method;
         EXPECT_EQ(box->isChecked(), each.offline) << each.method;
         EXPECT_EQ(pane->syncMethodChoice().mOfflineAlertLabel()->isVisible(), each.offline) << each.method;
+        // A box that cannot be used says why, beside it and in its tip.
+        QLabel* reason = pane->syncMethodChoice().offlineUnavailableLabel();
+        EXPECT_EQ(reason->isVisible(), !each.enabled && !each.offline) << each.method;
+        EXPECT_FALSE(box->toolTip().isEmpty()) << each.method;
+        if (!each.enabled) {
+            EXPECT_EQ(box->toolTip(), reason->text());
+            EXPECT_TRUE(reason->text().contains(QStringLiteral("cloud sync"))) << reason->text().toStdString();
+        }
+        if (reason->isVisible()) {
+            ASSERT_FALSE(pane->grab().isNull());
+            EXPECT_FALSE(reason->geometry().intersects(box->geometry()));
+            EXPECT_GE(reason->height(), reason->heightForWidth(reason->width()));
+        }
     }
+}
+
+// The Wi-Fi section takes the height its content needs: no empty band between it and the no-sync button.
+TEST_F(SyncSettingsPaneTest, NoEmptyBandLiesUnderTheWiFiSection)
+{
+    setSyncMethod(SyncMethod::kWiFiOnly);
+    open();
+    ASSERT_FALSE(pane->grab().isNull());
+    SyncMethodChoice& choice = pane->syncMethodChoice();
+    QWidget* section = choice.mSyncView();
+    ASSERT_TRUE(section->isVisible());
+    int contentBottom = 0;
+    for (const QWidget* child : section->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (child->isVisible())
+            contentBottom = std::max(contentBottom, child->geometry().bottom());
+    }
+    const int sectionTop = section->mapTo(choice.mSyncWithCloudView(), QPoint(0, 0)).y();
+    const int gap = choice.mDoNotSyncMe()->geometry().top() - (sectionTop + contentBottom);
+    EXPECT_GT(gap, 0);
+    EXPECT_LE(gap, 40) << "an empty band of " << gap << " px";
 }
 
 TEST_F(SyncSettingsPaneTest, TogglingOfflineStoresItAndShowsTheWarning)

@@ -75,8 +75,8 @@ void registerCloudSyncScreenshots(ScreenshotList& list)
     list.push_back({"cloud-two-factor-prompt", "shown", [] {
                         AlertAccessory field;
                         field.kind = AlertAccessory::Kind::PlainText;
-                        AlertDialog dialog(CloudAccount::kTwoFactorPrompt, QString(), QStringLiteral("OK"),
-                            QStringLiteral("Quit"), QStringLiteral("Resend Code"), &field);
+                        AlertDialog dialog(CloudAccount::kTwoFactorTitle, CloudAccount::kTwoFactorPrompt,
+                            QStringLiteral("OK"), QStringLiteral("Quit"), QStringLiteral("Resend Code"), &field);
                         return grabShown(dialog);
                     }});
     list.push_back({"cloud-activity-sheet", "over-change-password-panel", [] { return activitySheet(); }});

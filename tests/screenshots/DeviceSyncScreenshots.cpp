@@ -65,6 +65,14 @@ QImage fileSyncSheet(bool running)
     return grabShown(sheet);
 }
 
+// The sheet before any file is added: its table says what to add.
+QImage fileSyncSheetEmpty()
+{
+    TKDatabaseSyncWindowController sheet(TessarinDataBaseWrapper::SharedTessarinDataBaseWrapper());
+    sheet.rows().load({});
+    return grabShown(sheet);
+}
+
 QImage fileSyncPasswordPanel()
 {
     TKDatabaseSyncWindowController sheet(TessarinDataBaseWrapper::SharedTessarinDataBaseWrapper());
@@ -105,6 +113,7 @@ void registerDeviceSyncScreenshots(ScreenshotList& list)
     list.push_back({"startup-wizard", "device-synced", [] { return wizardAfterDeviceSync(); }});
     list.push_back({"file-sync-sheet", "each-progress", [] { return fileSyncSheet(false); }});
     list.push_back({"file-sync-sheet", "running", [] { return fileSyncSheet(true); }});
+    list.push_back({"file-sync-sheet", "empty", [] { return fileSyncSheetEmpty(); }});
     list.push_back({"file-sync-sheet", "password-panel", [] { return fileSyncPasswordPanel(); }});
     list.push_back({"file-sync-sheet", "unprotected-file-question", [] {
                         AlertDialog dialog(QStringLiteral("Tessarin"),

@@ -37,8 +37,8 @@ QImage firstRunPanel()
 QImage changePanel()
 {
     PasswordPanel panel;
-    panel.setWindowTitle(QStringLiteral("Anna"));
     panel.setOldPasswordShown(true);
+    panel.showUser(QStringLiteral("anna@example.org"), true);
     panel.oldPassword()->setText(QStringLiteral("Correct-Horse-7"));
     panel.newPassword()->setText(QStringLiteral("abc"));
     return grabShown(panel);

@@ -2,7 +2,7 @@
 // the states whose look was mended: a record in view mode, a new record (its fields drawn as fields), the list view
 // with a type chosen (its columns headed by the type's labels), the settings screen (the font box), the types editor,
 // and the cloud and sync screens: the dashboard and the backups of an account on the cloud stand-in and of a new one
-// there, and the sync settings for each method.
+// there, the sync settings for each method, and the account settings.
 #include "ScreenshotGrab.h"
 #include "ScreenshotRegistry.h"
 #include "ScreenshotStandIn.h"
@@ -17,6 +17,7 @@
 #include "app/TSNLeftPaneCellView.h"
 #include "app/TSNLeftPaneViewController.h"
 #include "facade/TessarinDataBaseWrapper.h"
+#include "lock/TSNSettingsViewController.h"
 #include "lock/TSNSyncSettingsViewController.h"
 #include "model/TKUserDefaults.h"
 #include "platform/InterfaceAddresses.h"
@@ -202,5 +203,17 @@ void registerWindowSizeScreenshots(ScreenshotList& list)
                                     },
                                     method);
                             }});
+        list.push_back({view, QStringLiteral("account-settings"), [size] {
+                            return windowSizeShot(
+                                size,
+                                [](TKController& controller, MainWindow& window) {
+                                    controller.showScreenForType(TSNLeftPaneCellView::kSettingsRow);
+                                    settleEvents(50);
+                                    if (auto* settings = window.findChild<TSNSettingsViewController*>())
+                                        settings->selectSettingsAtIndex(TSNSettingsViewController::kAccountRow);
+                                    settleEvents(200);
+                                },
+                                SyncMethod::kCloud, ScreenshotStandIn::kAccount);
+                        }});
     }
 }

@@ -228,11 +228,14 @@ TEST_F(CloudStandInTest, ASignUpIsActivatedFromItsMailAndTwoFactorCodesArriveAsM
         client->send(QStringLiteral("login.php"), StandInClient::signIn(kAnn, kPassword)).json().value("auth").toInt(),
         10);
 
-    // The activation link of the mail makes the account active.
+    // The activation link of the mail makes the account active. Its line ends with the link: a person who cuts the
+    // line's last word out of the file (as the README does) has the link alone, with no carriage return.
+    EXPECT_FALSE(lastMail().contains(QLatin1Char('\r')));
     const QRegularExpressionMatch link =
-        QRegularExpression(QStringLiteral("https://\\S+activate\\.php\\?code=\\d+")).match(lastMail());
+        QRegularExpression(QStringLiteral("(https://\\S+activate\\.php\\?code=\\S+)\n")).match(lastMail());
     ASSERT_TRUE(link.hasMatch()) << lastMail().toStdString();
-    EXPECT_TRUE(client->sendTo(QUrl(link.captured()), std::nullopt).body.contains("is active now"));
+    EXPECT_TRUE(QUrl(link.captured(1), QUrl::StrictMode).isValid()) << link.captured(1).toStdString();
+    EXPECT_TRUE(client->sendTo(QUrl(link.captured(1)), std::nullopt).body.contains("is active now"));
     answer = client->send(QStringLiteral("login.php"), StandInClient::signIn(kAnn, kPassword));
     EXPECT_EQ(answer.json().value("auth").toInt(), 1);
     EXPECT_FALSE(answer.sessionToken.isEmpty());
@@ -516,7 +519,7 @@ TEST_F(CloudStandInTest, TheMailRelayWritesEachMailToTheOutbox)
     EXPECT_TRUE(mail.contains(QStringLiteral("To: ") + kBob));
     EXPECT_TRUE(mail.contains(QStringLiteral("Subject: Your export")));
     EXPECT_TRUE(mail.contains(QStringLiteral("filename=\"records.qrf\"")));
-    const QString encoded = mail.section(QStringLiteral("base64\r\n\r\n"), 1).section(QStringLiteral("--"), 0, 0);
+    const QString encoded = mail.section(QStringLiteral("base64\n\n"), 1).section(QStringLiteral("--"), 0, 0);
     EXPECT_EQ(QByteArray::fromBase64(encoded.toLatin1()), file);
 }
 

@@ -10,15 +10,25 @@ namespace {
 
 using namespace DashboardDrawing;
 
-TEST(DashboardGraphRules, UnitFollowsTheLargestValue)
+// The six rows hold the largest value with round labels: a handful of records is not drawn on an axis of 60.
+TEST(DashboardGraphRules, UnitIsTheSmallestRoundStepWhoseSixRowsHoldTheLargestValue)
 {
     const struct {
         qint64 largest;
-        int unit;
-    } cases[] = {
-        {0, 10}, {60, 10}, {61, 20}, {120, 20}, {121, 25}, {150, 25}, {151, 50}, {300, 50}, {301, 100}, {100000, 100}};
-    for (const auto& c : cases)
-        EXPECT_EQ(graphValueUnit(c.largest), c.unit) << c.largest;
+        qint64 unit;
+    } cases[] = {{0, 1}, {1, 1}, {6, 1}, {7, 2}, {12, 2}, {13, 5}, {30, 5}, {31, 10}, {60, 10}, {61, 20}, {120, 20},
+        {121, 25}, {150, 25}, {151, 50}, {300, 50}, {301, 100}, {600, 100}, {601, 200}, {1201, 250}, {100000, 20000},
+        {std::numeric_limits<qint64>::max(), std::numeric_limits<qint64>::max() / kGraphValueLabelCount}};
+    for (const auto& c : cases) {
+        const qint64 unit = graphValueUnit(c.largest);
+        EXPECT_EQ(unit, c.unit) << c.largest;
+        if (c.largest < std::numeric_limits<qint64>::max())
+            EXPECT_GE(unit * kGraphShownRows, c.largest) << c.largest;
+        // Nine labels never overflow.
+        EXPECT_EQ(graphValueLabels(unit).size(), kGraphValueLabelCount);
+        EXPECT_FALSE(graphValueLabels(unit).back().startsWith('-')) << c.largest;
+    }
+    EXPECT_EQ(graphValueLabels(1), QStringList({"1", "2", "3", "4", "5", "6", "7", "8", "9"}));
     EXPECT_EQ(graphValueLabels(25), QStringList({"25", "50", "75", "100", "125", "150", "175", "200", "225"}));
 }
 
@@ -56,27 +66,53 @@ TEST(DashboardGraphRules, GridHasWholeColumnsAndRowsFlippedToTheTop)
     EXPECT_TRUE(tiny.columnLines.isEmpty() && tiny.rowLines.isEmpty());
 }
 
-TEST(DashboardGraphRules, PointsTakeTheNextFreeColumnAtTheirValue)
+TEST(DashboardGraphRules, PointsStandOnTheirOwnMonthsColumnAtTheirValue)
 {
     const QStringList months = {"2021-01", "2021-02", "2021-03", "2021-04", "2021-05", "2021-06"};
-    // Only the third and fifth months, and one the graph does not show.
+    // Only the third and fifth months, and one the graph does not show: each point stays under its month's label.
     const QVariantMap data = {{"2021-03", 20}, {"2021-05", "35"}, {"2019-01", 50}};
-    const QList<QPointF> points = graphPoints(QSizeF(400, 200), months, data, 10);
+    const QSizeF bounds(360, 200);
+    const QList<QPointF> points = graphPoints(bounds, months, data, 10);
     ASSERT_EQ(points.size(), 2);
-    EXPECT_EQ(points.at(0), QPointF(85, 200 - 20 - 70));
-    EXPECT_EQ(points.at(1), QPointF(140, 200 - 20 - 122.5));
-    EXPECT_TRUE(graphPoints(QSizeF(400, 200), months, {}, 10).isEmpty());
+    EXPECT_EQ(points.at(0), QPointF(195, 200 - 20 - 70));
+    EXPECT_EQ(points.at(1), QPointF(305, 200 - 20 - 122.5));
+    const GraphGrid grid = graphGrid(bounds, int(months.size()));
+    EXPECT_EQ(grid.monthLabelRects.at(2).center().x(), points.at(0).x());
+    EXPECT_EQ(grid.monthLabelRects.at(4).center().x(), points.at(1).x());
+    EXPECT_TRUE(graphPoints(bounds, months, {}, 10).isEmpty());
 }
 
-TEST(DashboardGraphRules, ANarrowPlotLeavesOutTheEarliestPointsSoTheLatestStandsOnItsLastColumn)
+// Room for more columns than months spreads the months over the width: the axis ends at the last month.
+TEST(DashboardGraphRules, AWidePlotSpreadsItsMonthsAndANarrowOneShowsTheLatest)
 {
     const struct {
+        double width;
         int columns;
-        qsizetype points;
+        double columnWidth;
         int hidden;
-    } cases[] = {{11, 12, 1}, {12, 12, 0}, {20, 12, 0}, {4, 12, 8}, {0, 3, 3}, {5, 0, 0}, {-1, 2, 2}};
-    for (const auto& c : cases)
-        EXPECT_EQ(graphHiddenLeadingPoints(c.columns, c.points), c.hidden) << c.columns << " " << c.points;
+    } cases[] = {{30 + 55 * 12, 12, 55, 0}, {30 + 55 * 11 + 54, 11, 55, 1}, {30 + 55 * 4, 4, 55, 8},
+        {1530, 12, (1500 - 25) / 12.0, 0}, {30 + 55 * 12 + 10, 12, 55, 0}, {20, 0, 55, 12}};
+    for (const auto& c : cases) {
+        const GraphGrid grid = graphGrid(QSizeF(c.width, 200), kGraphMonthCount);
+        EXPECT_EQ(grid.columns, c.columns) << c.width;
+        EXPECT_DOUBLE_EQ(grid.columnWidth, c.columnWidth) << c.width;
+        EXPECT_EQ(graphHiddenLeadingMonths(grid.columns, kGraphMonthCount), c.hidden) << c.width;
+    }
+    QStringList months;
+    QVariantMap data;
+    for (int month = 1; month <= kGraphMonthCount; ++month) {
+        months << QStringLiteral("2021-%1").arg(month, 2, 10, QLatin1Char('0'));
+        data.insert(months.back(), month);
+    }
+    // Narrow: the latest four months, the last on the last column.
+    const QList<QPointF> narrow = graphPoints(QSizeF(30 + 55 * 4, 200), months, data, 2);
+    ASSERT_EQ(narrow.size(), 4);
+    EXPECT_EQ(narrow.front(), QPointF(85, 200 - 20 - 35 * 9 / 2.0));
+    EXPECT_EQ(narrow.back(), QPointF(250, 200 - 20 - 35 * 12 / 2.0));
+    const QList<QPointF> wide = graphPoints(QSizeF(1530, 200), months, data, 2);
+    ASSERT_EQ(wide.size(), kGraphMonthCount);
+    // The last month's label, centred on its line, stays inside the view.
+    EXPECT_DOUBLE_EQ(wide.back().x(), 1530 - 25);
 }
 
 TEST(DashboardRingRules, EndAngleAndSweepFromTheTop)
@@ -109,13 +145,12 @@ TEST(DashboardRingRules, CircleIsTheLargestCentredSquareInsideTheInset)
     EXPECT_EQ(ringSquare(QSizeF(3, 3)).width(), 0);
 }
 
-TEST(TSNDashboardGraphView, MonthsAroundCreationAndLabelsFromTheData)
+TEST(TSNDashboardGraphView, MonthsEndAtCreationAndLabelsFromTheData)
 {
     TSNDashboardGraphView view(nullptr, QDateTime(QDate(2021, 3, 15), QTime(12, 0), Qt::LocalTime));
-    ASSERT_EQ(view.xMarkerIDs().size(), 20);
+    ASSERT_EQ(view.xMarkerIDs().size(), 12);
     EXPECT_EQ(view.xMarkerIDs().front(), "2020-04");
-    EXPECT_EQ(view.xMarkerIDs().at(11), "2021-03");
-    EXPECT_EQ(view.xMarkerIDs().back(), "2021-11");
+    EXPECT_EQ(view.xMarkerIDs().back(), "2021-03");
     EXPECT_TRUE(view.xMarkers().front().endsWith("-2020")) << view.xMarkers().front().toStdString();
     EXPECT_EQ(view.yUnit(), 100);
     EXPECT_EQ(view.yMarkers(), QStringList({"100", "200", "300", "400", "500", "600", "700", "800"}));
@@ -134,7 +169,9 @@ TEST(TSNDashboardGraphView, MonthsAroundCreationAndLabelsFromTheData)
     EXPECT_EQ(view.yMarkers(), labels);
 
     view.setGraphData(QVariantMap());
-    EXPECT_EQ(view.yMarkers(), QStringList({"10", "20", "30", "40", "50", "60", "70", "80", "90"}));
+    EXPECT_EQ(view.yMarkers(), QStringList({"1", "2", "3", "4", "5", "6", "7", "8", "9"}));
+    view.setGraphData(QVariantMap({{"2021-02", 4}, {"2021-03", "5"}}));
+    EXPECT_EQ(view.yUnit(), 1);
 }
 
 } // namespace

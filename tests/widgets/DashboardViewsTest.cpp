@@ -78,16 +78,19 @@ TEST(TSNDashboardGraphView, LineColourAtTheDataPointsAndNoneWithoutData)
     EXPECT_TRUE(colourNear(grid, QPoint(250, 105), view.gridColor(), 0, 10));
     EXPECT_TRUE(colourNear(grid, QPoint(85, 70), view.gridColor(), 0, 10));
 
-    // The third and fifth months: unit 10, the points in the first two columns.
-    view.setGraphData(QVariantMap{{"2020-06", 20}, {"2020-08", "30"}});
+    // Five columns show the latest five months, Nov-2020 to Mar-2021; the data has the first and the third of them
+    // (unit 1), and a month too early to show. Each point stands on its own month's column.
+    view.setGraphData(QVariantMap{{"2020-11", 2}, {"2021-01", "3"}, {"2020-06", 1}});
     const QImage image = grabbed(view);
     EXPECT_TRUE(colourNear(image, QPoint(85, 160 - 20 - 70), view.graphLineColor(), 0));
-    EXPECT_TRUE(colourNear(image, QPoint(140, 160 - 20 - 105), view.graphLineColor(), 0));
-    // The third column has no point; beneath the line the fill is a light blue.
-    EXPECT_FALSE(colourNear(image, QPoint(195, 60), view.graphLineColor(), 2));
-    EXPECT_TRUE(colourNear(image, QPoint(60, 135), QColor(1, 25, 51), 0, 12))
-        << image.pixelColor(60, 135).name().toStdString();
-    EXPECT_TRUE(colourNear(image, QPoint(225, 135), Qt::black, 0, 0));
+    EXPECT_TRUE(colourNear(image, QPoint(195, 160 - 20 - 105), view.graphLineColor(), 0));
+    // The second column has no point; beneath the line the fill is a light blue, and none lies left of the first
+    // month drawn or right of the last.
+    EXPECT_FALSE(colourNear(image, QPoint(140, 60), view.graphLineColor(), 2));
+    EXPECT_TRUE(colourNear(image, QPoint(150, 135), QColor(1, 25, 51), 0, 12))
+        << image.pixelColor(150, 135).name().toStdString();
+    EXPECT_TRUE(colourNear(image, QPoint(60, 135), Qt::black, 0, 0));
+    EXPECT_TRUE(colourNear(image, QPoint(260, 135), Qt::black, 0, 0));
 }
 
 TEST(TSNCircularProgressView, ArcInTheRingColourOnlyForItsShare)

@@ -255,6 +255,9 @@ QString StandInService::writeMail(const QString& to, const QString& subject, con
             mail += encoded.mid(at, 76) + "\r\n";
         mail += "--" + boundary + "--\r\n";
     }
+    // A mail in the outbox is a file for a person on this computer: its lines end as this system's text files do,
+    // so that a link copied or cut out of it (grep, sed) carries no carriage return.
+    mail.replace("\r\n", "\n");
     // The file's name is the service's own, never a name from a request.
     const QString path = QDir(m_options.outbox)
                              .filePath(now.toString(QStringLiteral("yyyyMMdd-HHmmss-zzz-"))

@@ -62,6 +62,8 @@ CloudSyncChangePasswordPanel& CloudAccount::cloudSyncChangePasswordPanel()
         setPasswordWindowForCode(PasswordPanelKeys::kCloudPasswordChangeVisible, panel);
         connect(
             panel, &CloudSyncChangePasswordPanel::okRequested, this, &CloudAccount::changePwdOkPanelWhenAppIsRunning);
+        connect(panel, &CloudSyncChangePasswordPanel::quitRequested, this,
+            &CloudAccount::changePwdQuitPanelWhenAppIsRunning);
     }
     return *m_cloudChangePanel;
 }
@@ -128,6 +130,15 @@ void CloudAccount::changePwdOkPanelWhenAppIsRunning()
     showProgressWindowWithWindow(&panel);
     (void)logiWithNewPassword(
         {{QStringLiteral("password"), newPassword}, {QStringLiteral("userName"), facade().getDefaultUser()}});
+}
+
+void CloudAccount::changePwdQuitPanelWhenAppIsRunning()
+{
+    // The ordinary quit: the database is saved under the master password it has, and the next start asks for it
+    // (and, once signed in to the service, for the new cloud password again).
+    // A quit the person cancels (a question of the quit) leaves the panel up, its session running.
+    cloudSyncChangePasswordPanel().clearPasswords();
+    m_host.lockPanelHost().terminate();
 }
 
 void CloudAccount::cloudPasswordChangeSucceeded()

@@ -306,7 +306,7 @@ int CloudAccount::inputTwoFactorCode(const QString& prompt)
     AlertAccessory field;
     field.kind = AlertAccessory::Kind::PlainText;
     const int answer = TKRunAlertPanelWithAccessory(
-        prompt, QString(), QStringLiteral("OK"), QStringLiteral("Quit"), QStringLiteral("Resend Code"), field);
+        kTwoFactorTitle, prompt, QStringLiteral("OK"), QStringLiteral("Quit"), QStringLiteral("Resend Code"), field);
     if (answer == kAlertAlternateReturn) {
         m_host.lockPanelHost().terminate();
         return 0;

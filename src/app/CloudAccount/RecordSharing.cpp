@@ -15,6 +15,7 @@
 #include "model/TKUserDefaults.h"
 #include "platform/AlertPresenter.h"
 #include "widgets/ModalSession.h"
+#include "widgets/TSNRecordListCellView.h"
 
 #include <QCheckBox>
 #include <QItemSelectionModel>
@@ -39,6 +40,13 @@ QString sharingReferenceText(const QVariant& reference)
     if (reference.typeId() == QMetaType::Double)
         return QString::number(reference.toDouble(), 'f', 0);
     return reference.toString();
+}
+
+// A record's title as the share sheet names it: a masked title stays hidden there too.
+QString sharedRecordTitle(const QVariantMap& record)
+{
+    return TSNRecordListCellView::isMaskedField(record, fieldKey(0)) ? QStringLiteral("******")
+                                                                     : record.value(fieldKey(0)).toString();
 }
 
 } // namespace
@@ -83,7 +91,11 @@ void CloudAccount::beginShareRecordsSheet()
         return;
     }
     ShareRecordsSheet& sheet = shareRecordsSheet();
-    sheet.prepare(TKUserDefaults::standardUserDefaults().objectForKey(CloudKeys::kShouldEnableOfflineMode).toBool());
+    QStringList titles;
+    for (const QVariant& record : recordsToShare())
+        titles << sharedRecordTitle(record.toMap());
+    sheet.prepare(
+        TKUserDefaults::standardUserDefaults().objectForKey(CloudKeys::kShouldEnableOfflineMode).toBool(), titles);
     (void)ModalSession::run(sheet);
     sheet.wipePasswords(); // also when it was closed without a button
 }

@@ -18,6 +18,7 @@
 #include "lock/TSNPatternSetPasswordWindowController.h"
 #include "lock/TSNPatternViewController.h"
 #include "model/DebugLogWriter.h"
+#include "model/SyncMethodNames.h"
 #include "model/TKUserDefaults.h"
 #include "platform/AlertPresenter.h"
 #include "widgets/ModalSession.h"
@@ -41,21 +42,6 @@ QString trLockFlow(const char* text)
 void passwordAlert(const QString& message)
 {
     TKRunAlertPanel(MasterPasswordRule::alertTitle(), message, trLockFlow("OK"));
-}
-
-// The line of the first-run panel that names the sync method; none for a method not chosen.
-QString syncMethodName(int method)
-{
-    switch (method) {
-    case SyncMethod::kCloud:
-        return trLockFlow("Tessarin Cloud Services");
-    case SyncMethod::kWiFiOnly:
-        return trLockFlow("Keep Tessarin local and sync through Wi-Fi network");
-    case SyncMethod::kNone:
-        return trLockFlow("I don't need Tessarin Sync");
-    default:
-        return QString();
-    }
 }
 
 } // namespace
@@ -148,7 +134,7 @@ void LockFlow::prepareStartupPasswordPanel()
     const bool named = user != UserFolderNames::standAloneUserName();
     panel.userLine()->setText(named ? trLockFlow("User: %1").arg(user) : QString());
     panel.userLine()->setVisible(named);
-    const QString method = syncMethodName(m_host.cloudAccount().userCloudSyncStatus());
+    const QString method = SyncMethodNames::name(m_host.cloudAccount().userCloudSyncStatus());
     if (!method.isEmpty())
         panel.syncMethodLine()->setText(method);
     panel.clearEntries();
@@ -280,10 +266,11 @@ void LockFlow::preparePasswordPanel()
     PasswordPanel& panel = passwordPanel();
     const QString user = m_host.cloudAccount().selectedUserTitleInLoackPanel();
     panel.clearPasswords();
-    panel.setOldPasswordShown(facade().isPasswordEnableForUser(user, nullptr));
+    const bool hasPassword = facade().isPasswordEnableForUser(user, nullptr);
+    panel.setOldPasswordShown(hasPassword);
     panel.hintField()->setText(m_host.cloudAccount().getPasswordHint());
     panel.strength()->reset();
-    panel.setWindowTitle(user);
+    panel.showUser(user, hasPassword);
     panel.offlineAlertLabel()->setVisible(store().objectForKey(kShouldEnableOfflineMode).toBool());
 }
 

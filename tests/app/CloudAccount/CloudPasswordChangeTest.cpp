@@ -582,6 +582,35 @@ TEST_F(CloudPasswordChangeTest, ARefusedNewCloudPasswordKeepsThePanelWithItsMess
     EXPECT_TRUE(passwordIs(kChangeOldPassword));
 }
 
+// A person who does not know the new password has a way out: Quit ends the application as ever, the database saved
+// under the master password it had, nothing sent.
+TEST_F(CloudPasswordChangeTest, TheCloudChangePanelsQuitEndsTheApplicationAndKeepsTheDatabaseAsItWas)
+{
+    RecordingController& controller = controllerAfterAChangeElsewhere();
+    bool quitPressed = false;
+    onModalWindow = [&](QWidget* window) {
+        auto* panel = qobject_cast<CloudSyncChangePasswordPanel*>(window);
+        if (panel == nullptr || std::exchange(quitPressed, true))
+            return;
+        EXPECT_TRUE(panel->quitButton()->isVisible());
+        EXPECT_EQ(panel->quitButton()->text(), QStringLiteral("Quit"));
+        EXPECT_FALSE(panel->quitButton()->grab().isNull());
+        panel->newPassword()->setText(QStringLiteral("Half typed 1"));
+        const qsizetype requests = server->log().size();
+        panel->quitButton()->click();
+        EXPECT_EQ(server->log().size(), requests);
+        EXPECT_TRUE(panel->newPassword()->text().isEmpty());
+        // The test's quit leaves no process behind it: the panel is closed by hand.
+        if (panel->isVisible())
+            panel->reject();
+    };
+    controller.cloudAccount().cloudSyncSetPassword(2);
+    EXPECT_TRUE(quitPressed);
+    EXPECT_EQ(leaves, 1);
+    EXPECT_TRUE(alerts.alerts().isEmpty());
+    EXPECT_TRUE(passwordIs(kChangeOldPassword));
+}
+
 // --- The cloud password panel at start-up ---
 
 TEST_F(CloudPasswordChangeTest, TheForgotElementFollowsTheSwitch)

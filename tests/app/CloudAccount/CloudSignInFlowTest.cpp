@@ -384,16 +384,17 @@ TEST_F(CloudSignInFlowTest, ASignInWithTwoFactorAsksForTheCodeUntilTheServiceAcc
     for (const FakeAlertPresenter::Alert& alert : alerts.alerts())
         titles << alert.title;
     ASSERT_FALSE(titles.isEmpty());
-    const QString prompt = alerts.alerts().first().title;
-    EXPECT_TRUE(prompt.startsWith(QStringLiteral("You have enabled 2 Factor Authentication.")));
+    // A short title; what is asked stands in the message.
+    const QString prompt = QStringLiteral("Two-Factor Authentication");
+    const QString asked = alerts.alerts().first().message;
+    EXPECT_TRUE(asked.startsWith(QStringLiteral("You have enabled 2 Factor Authentication."))) << asked.toStdString();
     EXPECT_EQ(alerts.alerts().first().otherButton, QStringLiteral("Resend Code"));
     const QString error = QStringLiteral("Error!");
     EXPECT_EQ(titles, (QStringList{prompt, error, prompt, error, prompt, error, prompt, error, prompt}));
     EXPECT_EQ(messages(),
-        (QStringList{QString(), QStringLiteral("Code cannot be empty"), QString(),
-            QStringLiteral("Please enter a valid code"), QString(),
-            QStringLiteral("Entered Activation Code is invalid, please enter the code which was sent in mail"),
-            QString(), QStringLiteral("%@ %s %n"), QString()}));
+        (QStringList{asked, QStringLiteral("Code cannot be empty"), asked, QStringLiteral("Please enter a valid code"),
+            asked, QStringLiteral("Entered Activation Code is invalid, please enter the code which was sent in mail"),
+            asked, QStringLiteral("%@ %s %n"), asked}));
     EXPECT_EQ(accounts->twoFactorCodes(), (QStringList{QStringLiteral("123456"), QStringLiteral("654321")}));
     EXPECT_EQ(leaves, 0);
 }
@@ -429,8 +430,8 @@ TEST_F(CloudSignInFlowTest, EscapeOnTheCodePromptSendsNothingAndAsksAgain)
     alerts.answerAccessoryNext(QStringLiteral("654321"));
     controller.cloudAccount().showInitialSetPasswordForCloudServer();
     ASSERT_EQ(alerts.alerts().size(), 2) << messages().join(QLatin1Char('|')).toStdString();
-    EXPECT_EQ(alerts.alerts().at(0).title, alerts.alerts().at(1).title);
-    EXPECT_TRUE(alerts.alerts().at(1).title.startsWith(QStringLiteral("You have enabled 2 Factor Authentication.")));
+    EXPECT_EQ(alerts.alerts().at(0).message, alerts.alerts().at(1).message);
+    EXPECT_TRUE(alerts.alerts().at(1).message.startsWith(QStringLiteral("You have enabled 2 Factor Authentication.")));
     EXPECT_EQ(accounts->twoFactorCodes(), QStringList{QStringLiteral("654321")});
     EXPECT_EQ(leaves, 0);
 }

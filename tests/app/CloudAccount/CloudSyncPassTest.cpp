@@ -13,6 +13,7 @@
 
 #include <QAction>
 #include <QElapsedTimer>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -253,7 +254,15 @@ TEST_P(ActivationDialogTest, TheButtonsAnswerThenTheAccountIsRenewed)
     EXPECT_EQ(dialog.message, CloudAccount::kActivationPendingMessage);
     EXPECT_EQ(dialog.defaultButton, QStringLiteral("OK"));
     EXPECT_EQ(dialog.alternateButton, QStringLiteral("Resend Activation Link"));
-    EXPECT_EQ(dialog.otherButton, QStringLiteral("Change Email and Resend Activation Link"));
+    EXPECT_EQ(dialog.otherButton, QStringLiteral("Change E-mail and Resend Activation Link"));
+    // The message names the button it sits beside, and spells "e-mail" as the set-up does.
+    EXPECT_TRUE(
+        dialog.message.contains(QStringLiteral("press ") + dialog.defaultButton + QStringLiteral(" to refresh")))
+        << dialog.message.toStdString();
+    for (const QString& text : {dialog.message, dialog.otherButton})
+        EXPECT_FALSE(
+            text.contains(QRegularExpression(QStringLiteral("\\bemail"), QRegularExpression::CaseInsensitiveOption)))
+            << text.toStdString();
     QStringList after = messages().mid(1);
     EXPECT_EQ(after, row.message ? QStringList{QString::fromUtf8(row.message)} : QStringList{});
     EXPECT_EQ(scripts().contains(QStringLiteral("resendActivationMail.php")), row.resendStatus.has_value());

@@ -182,6 +182,8 @@ struct ShareEntry {
     const char* name;
     std::function<void(RecordSharingTest& test, RecordingController& controller)> open;
     QStringList sharedTitles;
+    // What the sheet says goes.
+    const char* sheetSays;
 };
 
 struct ShareInput {
@@ -241,6 +243,8 @@ TEST_P(ShareEntryTest, EachInputFaultKeepsTheSheetOpenAndAValidShareSendsTheChos
         titles << record.toMap().value(QStringLiteral("v1")).toString();
     EXPECT_EQ(titles, entry.sharedTitles);
     EXPECT_EQ(sent.numRecords.toInt(), entry.sharedTitles.size());
+    // The sheet named the records that went.
+    EXPECT_EQ(controller->cloudAccount().shareRecordsSheet().recordsLine()->text(), QString::fromUtf8(entry.sheetSays));
     // Nothing of the temporary password stays in the sheet.
     EXPECT_TRUE(controller->cloudAccount().shareRecordsSheet().passwordField()->text().isEmpty());
     EXPECT_TRUE(controller->cloudAccount().shareRecordsSheet().confirmPasswordField()->text().isEmpty());
@@ -251,15 +255,16 @@ INSTANTIATE_TEST_SUITE_P(Entries, ShareEntryTest,
                           [](RecordSharingTest&, RecordingController& c) {
                               widgetNamed<QPushButton>(c.mainWindow(), "_shareRecordsButton")->click();
                           },
-                          {QStringLiteral("Bank portal"), QStringLiteral("Car insurance")}},
+                          {QStringLiteral("Bank portal"), QStringLiteral("Car insurance")},
+                          "Sends 2 records: \u201CBank portal\u201D, \u201CCar insurance\u201D."},
         ShareEntry{"Item117",
             [](RecordSharingTest&, RecordingController& c) {
                 c.performMenuAction(*c.mainWindow()->menuItemWithTag(MenuItemTags::kShareRecordsMenuItemTag));
             },
-            {QStringLiteral("Mail account")}},
+            {QStringLiteral("Mail account")}, "Sends the record \u201CMail account\u201D."},
         ShareEntry{"DetailsViewButton",
             [](RecordSharingTest&, RecordingController& c) { c.cloudAccount().shareRecordButtonTapped(); },
-            {QStringLiteral("Mail account")}},
+            {QStringLiteral("Mail account")}, "Sends the record \u201CMail account\u201D."},
         ShareEntry{"ContextualItem",
             [](RecordSharingTest&, RecordingController& c) {
                 if (c.mItemContextualMenu() == nullptr)
@@ -272,8 +277,17 @@ INSTANTIATE_TEST_SUITE_P(Entries, ShareEntryTest,
                 }
                 ADD_FAILURE() << "no contextual item 711";
             },
-            {QStringLiteral("Mail account")}}),
+            {QStringLiteral("Mail account")}, "Sends the record \u201CMail account\u201D."}),
     [](const ::testing::TestParamInfo<ShareEntry>& testCase) { return std::string(testCase.param.name); });
+
+TEST(ShareRecordsSheetText, NamesUpToThreeRecordsAndCountsTheRest)
+{
+    EXPECT_EQ(ShareRecordsSheet::recordsText({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}),
+        QStringLiteral("Sends 3 records: \u201CA\u201D, \u201CB\u201D, \u201CC\u201D."));
+    EXPECT_EQ(ShareRecordsSheet::recordsText({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"),
+                  QStringLiteral("D"), QStringLiteral("E")}),
+        QStringLiteral("Sends 5 records: \u201CA\u201D, \u201CB\u201D, \u201CC\u201D and 2 more."));
+}
 
 TEST_F(RecordSharingTest, AnyStatusButNoneAndNoConnectionReadsAsShared)
 {

@@ -283,6 +283,30 @@ TEST_F(DatabaseSyncSheetTest, OKAndApplyStoreTheRowsAndRemoveTakesTheSelectedRow
     EXPECT_EQ(storedList(), (QVariantList{entry(sameFile, false), entry(plainFile, false)}));
 }
 
+// An empty list says what to add, over the table; the hint goes with the first row and comes back with the last.
+TEST_F(DatabaseSyncSheetTest, TheEmptyTableSaysWhatToAdd)
+{
+    storeList({});
+    TKDatabaseSyncWindowController& target = sheet();
+    target.resize(700, 420);
+    target.show();
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(target.grab().isNull());
+    QLabel* hint = target.emptyHint();
+    ASSERT_NE(hint, nullptr);
+    EXPECT_TRUE(hint->isVisible());
+    EXPECT_TRUE(hint->text().contains(QStringLiteral("Add…"))) << hint->text().toStdString();
+    EXPECT_TRUE(target.mSyncTableView->viewport()->rect().contains(hint->geometry()));
+
+    storeList({entry(sameFile, false)});
+    target.initializeToUserDefaults();
+    EXPECT_FALSE(hint->isVisible());
+    target.mSyncTableView->selectRow(0);
+    target.removeFile();
+    EXPECT_TRUE(hint->isVisible());
+    target.hide();
+}
+
 // --- Runs ---
 
 TEST_F(DatabaseSyncSheetTest, NothingToRunSaysNoFileSelected)

@@ -383,12 +383,26 @@ INSTANTIATE_TEST_SUITE_P(Hints, ChangeWithHint,
     ::testing::Values(HintCase{"EmptyHint", ""}, HintCase{"Hint", "the blue one"}),
     [](const ::testing::TestParamInfo<HintCase>& testCase) { return std::string(testCase.param.name); });
 
+// The panel says what it does in its title, and whose password it is in its body.
+TEST_F(MasterPasswordTest, TheChangePanelIsTitledByWhatItDoesAndNamesTheUserInside)
+{
+    PasswordPanel& panel = changePanel();
+    EXPECT_EQ(panel.windowTitle(), QStringLiteral("Change Master Password"));
+    EXPECT_FALSE(panel.windowTitle().contains(facade().getDefaultUser()));
+    panel.show();
+    ASSERT_FALSE(panel.grab().isNull());
+    EXPECT_TRUE(panel.userLabel()->isVisible());
+    EXPECT_EQ(panel.userLabel()->text(), QStringLiteral("User: ") + facade().getDefaultUser());
+    panel.hide();
+}
+
 TEST_F(MasterPasswordTest, WithoutAPasswordTheOldFieldIsHiddenAndTheNewOneIsSet)
 {
     PasswordPanel& panel = changePanel(QString());
     EXPECT_FALSE(panel.oldPassword()->isVisibleTo(&panel));
     EXPECT_FALSE(panel.oldPasswordLabel()->isVisibleTo(&panel));
-    EXPECT_EQ(panel.windowTitle(), facade().getDefaultUser());
+    EXPECT_EQ(panel.windowTitle(), QStringLiteral("Set Master Password"));
+    EXPECT_EQ(panel.userLabel()->text(), QStringLiteral("User: ") + facade().getDefaultUser());
     panel.newPassword()->setText(QStringLiteral("Blue-Kettle-4"));
     panel.confirmPassword()->setText(QStringLiteral("Blue-Kettle-4"));
     m_controller->lockFlow().passwordPanelOK();
