@@ -289,10 +289,35 @@ private:
     enum class HolderKind { Category, Type };
     struct MergeLists;
     struct RecordIndex;
+    struct TimeStampMerge;
 
     int dispatch(Variant variant, QVariantMap& current, QVariantMap& remote, int mode, int rule);
     int compareRecordsWithTimeStamp(
         Variant variant, SyncRecordList& current, const SyncRecordList& remote, int rule, SyncRecordList& result);
+    // The steps of the two-way merge. First the current records the remote side does not hold: each is sent to it,
+    // or leaves the current list where the remote side deleted it.
+    void settleCurrentRecordsRemoteLacks(TimeStampMerge& merge, const SyncRecordList& remote);
+    void sendCurrentRecord(TimeStampMerge& merge, const SyncRecord& record);
+    void dropCurrentRecordRemoteDeleted(TimeStampMerge& merge, const SyncRecord& record);
+    // Then each remote record: one the current list holds alike goes back as it is; one it matches by id is decided
+    // by the rule, and under "Latest Wins" by time stamp; one it lacks is taken, restored, or removed from the
+    // remote side. A record the merge takes goes into the current list.
+    void sendRecordBothHold(TimeStampMerge& merge, const SyncRecord& record);
+    void mergeRemoteRecord(TimeStampMerge& merge, const SyncRecord& record);
+    // The record to take into the current list, if any.
+    SyncRecord mergeRemoteRecordCurrentLacks(TimeStampMerge& merge, const SyncRecord& record);
+    void mergeRemoteRecordDeletedHere(TimeStampMerge& merge, const SyncRecord& record);
+    SyncRecord mergeMatchedRecord(TimeStampMerge& merge, const SyncRecord& record, const SyncRecord& currentRecord);
+    SyncRecord mergeMatchedByTimeStamp(
+        TimeStampMerge& merge, const SyncRecord& record, const SyncRecord& currentRecord);
+    void sendCurrentCopy(TimeStampMerge& merge, const SyncRecord& record, const SyncRecord& currentRecord);
+    // The remote copy's attachment file is deleted there and the current copy's is sent.
+    void sendAttachmentOfCurrentCopy(const QVariantMap& record, QVariantMap& currentRecord);
+    void takeIntoCurrent(TimeStampMerge& merge, const SyncRecord& take, std::optional<std::size_t> matched);
+    // Nothing for a record the remote side keeps as its own.
+    void removeFromRemote(const TimeStampMerge& merge, const SyncRecord& record);
+    // The current database's record rewritten with the time stamp now.
+    void rewriteStampedNow(const TimeStampMerge& merge, const QVariantMap& record);
     int compareHolders(HolderKind kind, bool handheld, QVariantList& current, QVariantList& remote);
     bool usesTimeStampDeletions() const;
     void deleteDeletedHolders(HolderKind kind);

@@ -146,6 +146,44 @@ quint32 recordMergeAndroidFlags(const QVariantMap& record)
     return (recordMergeFlags(record) & kRecordMergeFavourite) ? kRecordMergeAndroidFavourite : 0;
 }
 
+// Marks the record's attachment, when it has one, as its own.
+void recordMergeMarkAttachment(QVariantMap& record)
+{
+    if (recordMergeHasAttachment(record))
+        TessarinDataBaseSync::duplicaeAttachment(record);
+}
+
+// A record with an attachment: the attachment marked as its own and its id listed among those whose file a side
+// requires.
+void recordMergeRequireAttachment(QVariantList& required, QVariantMap& record)
+{
+    if (!recordMergeHasAttachment(record))
+        return;
+    TessarinDataBaseSync::duplicaeAttachment(record);
+    required.append(recordMergeIdValue(record));
+}
+
+// A copy of the Android record taken for the current one it matched: the current record's "FLAGS" with the
+// favourite bit the Android record's.
+SyncRecord recordMergeAndroidTake(const QVariantMap& record, const QVariantMap& currentRecord)
+{
+    quint32 taken = recordMergeFlags(currentRecord);
+    taken = recordMergeFlags(record) != 0 ? (taken | kRecordMergeFavourite) : (taken & ~kRecordMergeFavourite);
+    return recordMergeCopyWithFlags(record, taken);
+}
+
+// The "FLAGS" of a record the Android edition restores that the desktop holds as deleted (`own` its flags there).
+quint32 recordMergeRestoredAndroidFlags(quint32 flags, quint32 own)
+{
+    if (flags == 1)
+        return (own & ~kRecordMergeDeleted) | kRecordMergeFavourite;
+    if (own & kRecordMergeFavourite)
+        return own & ~(kRecordMergeDeleted | kRecordMergeFavourite);
+    if (own & kRecordMergeDeleted)
+        return own & ~kRecordMergeDeleted;
+    return flags;
+}
+
 } // namespace
 
 QList<SyncCurrentSide::RecordStamp> SyncCurrentSide::readAllIncludingDelRecordStamps()
@@ -431,274 +469,340 @@ int TessarinDataBaseSync::compareRecordsWithTimeStampForBBWhileSync(
     return compareRecordsWithTimeStamp(Variant::Handheld, current, remote, rule, result);
 }
 
-int TessarinDataBaseSync::compareRecordsWithTimeStamp(
-    Variant variant, SyncRecordList& current, const SyncRecordList& remote, int rule, SyncRecordList& result)
-{
-    const MergeLists lists = gatherMergeLists(variant);
-    SyncCurrentSide* side = currentSide();
-    const bool android = variant == Variant::Android;
-    const bool handheld = variant == Variant::Handheld;
+// The state the steps of one two-way merge share.
+struct TessarinDataBaseSync::TimeStampMerge {
+    Variant variant;
+    bool android;
+    bool handheld;
     // The other side of a file session is rewritten from the result list: what stays there must be in it.
-    const bool fileSession = !m_isiPhoneSync;
+    bool fileSession;
+    int rule;
+    MergeLists lists;
+    SyncCurrentSide* side;
+    SyncRecordList& current;
+    SyncRecordList& result;
+    // The current list's positions by id, once the current records the remote side does not hold are settled.
+    std::optional<RecordIndex> index;
     int added = 0;
     int deleted = 0;
-    int modified = m_modifiedBesidesMerge;
-    const auto applyNow = [&](const QVariantMap& record) {
-        if (!side)
-            return;
-        QVariantMap copy = record;
-        copy.insert(kItemTimestamp, now());
-        side->replaceRecordWithDictionary(copy);
-    };
-    const auto mark = [](const SyncRecord& record) {
-        if (recordMergeHasAttachment(*record))
-            duplicaeAttachment(*record);
-    };
+    int modified = 0;
 
-    // Phase 1: the current records the remote side does not hold.
+    bool isLocal(const QVariantMap& record) const
     {
-        const RecordIndex remoteIndex(remote);
-        std::vector<bool> leaving(current.size(), false);
-        for (std::size_t i = 0; i < current.size(); ++i) {
-            const SyncRecord& record = current[i];
-            if (remoteIndex.match(*record))
-                continue;
-            const auto id = recordMergeId(*record);
-            if (!id || !lists.deletedRemote.contains(*id)) {
-                if (recordMergeHasAttachment(*record)) {
-                    duplicaeAttachment(*record);
-                    m_requiredAttachmentInDest.append(recordMergeIdValue(*record));
-                }
-                const SyncRecord sent =
-                    android ? recordMergeCopyWithFlags(*record, recordMergeAndroidFlags(*record)) : record;
-                result.push_back(sent);
-                deviceAdd(variant, *sent);
-                continue;
-            }
-            if (recordMergeHasAttachment(*record))
-                m_attachmentsToBeDeletedInSrc.append(recordMergeIdValue(*record));
-            leaving[i] = true;
-            if (!android && !handheld)
-                applyNow(*record);
-        }
-        SyncRecordList kept;
-        kept.reserve(current.size());
-        for (std::size_t i = 0; i < current.size(); ++i) {
-            if (leaving[i])
-                ++deleted;
-            else
-                kept.push_back(current[i]);
-        }
-        current.swap(kept);
-    }
-
-    // Phase 2: the remote records.
-    RecordIndex index(current);
-    const auto appendToCurrent = [&](const SyncRecord& record) {
-        current.push_back(record);
-        index.note(record, current.size() - 1);
-    };
-    const auto leaveCurrent = [&](std::size_t position) {
-        index.forget(current[position], position);
-        current[position] = nullptr;
-    };
-    const auto replaceCurrent = [&](std::size_t position, const SyncRecord& record) {
-        index.forget(current[position], position);
-        current[position] = record;
-        index.note(record, position);
-        index.sortPositionsOf(*record);
-    };
-    const auto isLocal = [&](const QVariantMap& record) {
         if (!android)
             return (recordMergeFlags(record) & kRecordMergeLocalOnly) != 0;
         const auto id = recordMergeId(record);
         return id && lists.androidLocal.contains(*id);
-    };
+    }
+
     // A record the other file keeps to itself or holds as deleted is that file's own: the merge never removes it
     // there, and unless the merge put another copy in its place it stays in the file's new list as it is. Dropped,
     // the next merge would decide on it again and change the file once more.
-    const auto remoteOwn = [&](const QVariantMap& record) {
+    bool remoteOwn(const QVariantMap& record) const
+    {
         return fileSession && !android && (recordMergeFlags(record) & (kRecordMergeLocalOnly | kRecordMergeDeleted));
-    };
-    const auto removeFromRemote = [&](const SyncRecord& record) {
-        if (remoteOwn(*record))
-            return;
-        if (recordMergeHasAttachment(*record))
-            m_attachmentsToBeDeletedInRemote.append(recordMergeIdValue(*record));
-        deviceRemove(variant, *record);
-    };
+    }
 
+    void appendToCurrent(const SyncRecord& record)
+    {
+        current.push_back(record);
+        index->note(record, current.size() - 1);
+    }
+
+    void leaveCurrent(std::size_t position)
+    {
+        index->forget(current[position], position);
+        current[position] = nullptr;
+    }
+
+    void replaceCurrent(std::size_t position, const SyncRecord& record)
+    {
+        index->forget(current[position], position);
+        current[position] = record;
+        index->note(record, position);
+        index->sortPositionsOf(*record);
+    }
+};
+
+int TessarinDataBaseSync::compareRecordsWithTimeStamp(
+    Variant variant, SyncRecordList& current, const SyncRecordList& remote, int rule, SyncRecordList& result)
+{
+    TimeStampMerge merge{.variant = variant,
+        .android = variant == Variant::Android,
+        .handheld = variant == Variant::Handheld,
+        .fileSession = !m_isiPhoneSync,
+        .rule = rule,
+        .lists = gatherMergeLists(variant),
+        .side = currentSide(),
+        .current = current,
+        .result = result,
+        .modified = m_modifiedBesidesMerge};
+
+    settleCurrentRecordsRemoteLacks(merge, remote);
+
+    // Phase 2: the remote records.
+    merge.index.emplace(current);
     for (const SyncRecord& record : remote) {
-        if (index.contains(current, *record)) {
-            mark(record);
-            result.push_back(record);
-            deviceReplace(variant, *record);
+        if (merge.index->contains(current, *record)) {
+            sendRecordBothHold(merge, record);
             continue;
         }
-        const std::optional<std::size_t> matched = index.match(*record);
-        const auto id = recordMergeId(*record);
-        const quint32 flags = recordMergeFlags(*record);
-        const std::size_t sentBefore = result.size();
-        SyncRecord take;
-        if (!matched && !(id && lists.deletedCurrent.contains(*id))) {
-            const auto found = id ? lists.allCurrent.constFind(*id) : lists.allCurrent.cend();
-            const bool hasOwn = found != lists.allCurrent.cend();
-            if (!hasOwn) {
-                if (android) {
-                    take = recordMergeCopyWithFlags(*record, flags == 0 ? 1u : 0x21u);
-                } else {
-                    take = record;
-                    if (handheld || fileSession)
-                        result.push_back(record);
-                }
-            } else if (recordMergeStamp(*found) < recordMergeStamp(*record)) {
-                if (android)
-                    record->insert(kRecordFlags, recordMergeAndroidFlags(*record));
-                if (!(recordMergeFlags(*record) & (kRecordMergeLocalOnly | kRecordMergeDeleted))) {
-                    take = record;
-                    mark(record);
-                    result.push_back(record);
-                }
-            } else if (handheld || !(flags & kRecordMergeLocalOnly)) {
-                removeFromRemote(record);
-            }
-        } else if (!matched) {
-            const auto found = lists.allCurrent.constFind(*id);
-            const bool local = isLocal(*record);
-            const bool flagged = (flags & kRecordMergeDeleted) != 0;
-            const bool restores = found != lists.allCurrent.cend()
-                && (recordMergeStamp(*found) < recordMergeStamp(*record)
-                    || (android && recordMergeStamp(*found) == recordMergeStamp(*record)));
-            if (found == lists.allCurrent.cend()) {
-                if (!local && !flagged)
-                    removeFromRemote(record);
-            } else if (restores) {
-                if (!local && !flagged) {
-                    if (recordMergeHasAttachment(*record)) {
-                        duplicaeAttachment(*record);
-                        m_requiredAttachmentInSrc.append(recordMergeIdValue(*record));
-                    }
-                    SyncRecord restored = record;
-                    if (android) {
-                        const quint32 own = recordMergeFlags(*found);
-                        quint32 restoredFlags = flags;
-                        if (flags == 1)
-                            restoredFlags = (own & ~kRecordMergeDeleted) | kRecordMergeFavourite;
-                        else if (own & kRecordMergeFavourite)
-                            restoredFlags = own & ~(kRecordMergeDeleted | kRecordMergeFavourite);
-                        else if (own & kRecordMergeDeleted)
-                            restoredFlags = own & ~kRecordMergeDeleted;
-                        restored = recordMergeCopyWithFlags(*record, restoredFlags);
-                    }
-                    appendToCurrent(restored);
-                    if (fileSession)
-                        result.push_back(record);
-                }
-            } else if (!local) {
-                removeFromRemote(record);
-            }
-        } else {
-            const SyncRecord currentRecord = current[*matched];
-            const auto androidTake = [&]() {
-                quint32 taken = recordMergeFlags(*currentRecord);
-                taken = flags != 0 ? (taken | kRecordMergeFavourite) : (taken & ~kRecordMergeFavourite);
-                return recordMergeCopyWithFlags(*record, taken);
-            };
-            if (rule == kCurrentWins) {
-                if (recordMergeHasAttachment(*record))
-                    m_attachmentsToBeDeletedInRemote.append(recordMergeIdValue(*record));
-                if (recordMergeHasAttachment(*currentRecord)) {
-                    duplicaeAttachment(*currentRecord);
-                    m_requiredAttachmentInDest.append(recordMergeIdValue(*currentRecord));
-                }
-                result.push_back(currentRecord);
-                if (record->contains(kRecordPalmUID))
-                    currentRecord->insert(kRecordPalmUID, record->value(kRecordPalmUID));
-            } else if (rule == kRemoteWins) {
-                take = record;
-                mark(record);
-                result.push_back(record);
-                if (currentRecord->contains(kRecordPalmUID))
-                    record->insert(kRecordPalmUID, currentRecord->value(kRecordPalmUID));
-            } else if (isLocal(*record)) {
-                take = android ? androidTake() : record;
-            } else {
-                // The remote PalmUID as it came: the taken record may be this very record.
-                const std::optional<QVariant> remotePalm = record->contains(kRecordPalmUID)
-                    ? std::optional<QVariant>(record->value(kRecordPalmUID))
-                    : std::nullopt;
-                const double remoteStamp = recordMergeStamp(*record);
-                const double currentStamp = recordMergeStamp(*currentRecord);
-                if (remoteStamp > currentStamp) {
-                    take = android ? androidTake() : record;
-                    mark(record);
-                    result.push_back(record);
-                } else if (remoteStamp < currentStamp || fileSession) {
-                    // Equal time stamps keep the current copy here; the other file is written from the result list,
-                    // so it receives that copy too, as it does the current categories and types, or the two files
-                    // would keep two copies for good.
-                    if (recordMergeHasAttachment(*record))
-                        m_attachmentsToBeDeletedInRemote.append(recordMergeIdValue(*record));
-                    if (recordMergeHasAttachment(*currentRecord)) {
-                        duplicaeAttachment(*currentRecord);
-                        m_requiredAttachmentInDest.append(recordMergeIdValue(*currentRecord));
-                    }
-                    const SyncRecord sent = android
-                        ? recordMergeCopyWithFlags(*currentRecord, recordMergeAndroidFlags(*currentRecord))
-                        : currentRecord;
-                    result.push_back(sent);
-                    deviceReplace(variant, *sent);
-                } else {
-                    mark(record);
-                    result.push_back(record);
-                }
-                if (take && currentRecord->contains(kRecordPalmUID))
-                    take->insert(kRecordPalmUID, currentRecord->value(kRecordPalmUID));
-                if (remotePalm && !result.empty())
-                    result.back()->insert(kRecordPalmUID, *remotePalm);
-            }
-        }
-
-        if (remoteOwn(*record) && result.size() == sentBefore)
-            result.push_back(record);
-
-        if (take) {
-            const bool local = isLocal(*take);
-            // A record kept on the other side only never comes here, and neither does its attachment file.
-            if (recordMergeHasAttachment(*take) && !local) {
-                duplicaeAttachment(*take);
-                m_requiredAttachmentInSrc.append(recordMergeIdValue(*take));
-            }
-            if (!matched) {
-                if (!local) {
-                    appendToCurrent(take);
-                    ++added;
-                }
-            } else {
-                const SyncRecord currentRecord = current[*matched];
-                if (recordMergeHasAttachment(*currentRecord)) {
-                    const auto currentId = recordMergeId(*currentRecord);
-                    if (fileSession || (currentId && lists.attachmentModified.contains(*currentId)))
-                        m_attachmentsToBeDeletedInSrc.append(recordMergeIdValue(*currentRecord));
-                }
-                if (currentRecord->contains(kRecordViewedCounter))
-                    take->insert(kRecordViewedCounter, currentRecord->value(kRecordViewedCounter));
-                if (local) {
-                    if (!android && !handheld)
-                        applyNow(*take);
-                    leaveCurrent(*matched);
-                } else {
-                    replaceCurrent(*matched, take);
-                }
-                ++modified;
-            }
-        }
+        mergeRemoteRecord(merge, record);
         calProgressIndicator();
     }
     current.erase(std::remove(current.begin(), current.end(), nullptr), current.end());
 
-    if (side)
-        side->setMSyncResultsArray(
-            QVariantList{QString::number(added), QString::number(deleted), QString::number(modified)});
+    if (merge.side)
+        merge.side->setMSyncResultsArray(QVariantList{
+            QString::number(merge.added), QString::number(merge.deleted), QString::number(merge.modified)});
     return 0;
+}
+
+// Phase 1: the current records the remote side does not hold.
+void TessarinDataBaseSync::settleCurrentRecordsRemoteLacks(TimeStampMerge& merge, const SyncRecordList& remote)
+{
+    SyncRecordList& current = merge.current;
+    const RecordIndex remoteIndex(remote);
+    std::vector<bool> leaving(current.size(), false);
+    for (std::size_t i = 0; i < current.size(); ++i) {
+        const SyncRecord& record = current[i];
+        if (remoteIndex.match(*record))
+            continue;
+        const auto id = recordMergeId(*record);
+        if (!id || !merge.lists.deletedRemote.contains(*id)) {
+            sendCurrentRecord(merge, record);
+        } else {
+            dropCurrentRecordRemoteDeleted(merge, record);
+            leaving[i] = true;
+        }
+    }
+    SyncRecordList kept;
+    kept.reserve(current.size());
+    for (std::size_t i = 0; i < current.size(); ++i) {
+        if (leaving[i])
+            ++merge.deleted;
+        else
+            kept.push_back(current[i]);
+    }
+    current.swap(kept);
+}
+
+void TessarinDataBaseSync::sendCurrentRecord(TimeStampMerge& merge, const SyncRecord& record)
+{
+    recordMergeRequireAttachment(m_requiredAttachmentInDest, *record);
+    const SyncRecord sent =
+        merge.android ? recordMergeCopyWithFlags(*record, recordMergeAndroidFlags(*record)) : record;
+    merge.result.push_back(sent);
+    deviceAdd(merge.variant, *sent);
+}
+
+void TessarinDataBaseSync::dropCurrentRecordRemoteDeleted(TimeStampMerge& merge, const SyncRecord& record)
+{
+    if (recordMergeHasAttachment(*record))
+        m_attachmentsToBeDeletedInSrc.append(recordMergeIdValue(*record));
+    if (!merge.android && !merge.handheld)
+        rewriteStampedNow(merge, *record);
+}
+
+void TessarinDataBaseSync::sendRecordBothHold(TimeStampMerge& merge, const SyncRecord& record)
+{
+    recordMergeMarkAttachment(*record);
+    merge.result.push_back(record);
+    deviceReplace(merge.variant, *record);
+}
+
+void TessarinDataBaseSync::mergeRemoteRecord(TimeStampMerge& merge, const SyncRecord& record)
+{
+    const std::optional<std::size_t> matched = merge.index->match(*record);
+    const auto id = recordMergeId(*record);
+    const std::size_t sentBefore = merge.result.size();
+    SyncRecord take;
+    if (matched) {
+        const SyncRecord currentRecord = merge.current[*matched];
+        take = mergeMatchedRecord(merge, record, currentRecord);
+    } else if (id && merge.lists.deletedCurrent.contains(*id)) {
+        mergeRemoteRecordDeletedHere(merge, record);
+    } else {
+        take = mergeRemoteRecordCurrentLacks(merge, record);
+    }
+
+    if (merge.remoteOwn(*record) && merge.result.size() == sentBefore)
+        merge.result.push_back(record);
+
+    if (take)
+        takeIntoCurrent(merge, take, matched);
+}
+
+SyncRecord TessarinDataBaseSync::mergeRemoteRecordCurrentLacks(TimeStampMerge& merge, const SyncRecord& record)
+{
+    const auto id = recordMergeId(*record);
+    const quint32 flags = recordMergeFlags(*record);
+    const auto found = id ? merge.lists.allCurrent.constFind(*id) : merge.lists.allCurrent.cend();
+    if (found == merge.lists.allCurrent.cend()) {
+        if (merge.android)
+            return recordMergeCopyWithFlags(*record, flags == 0 ? 1u : 0x21u);
+        if (merge.handheld || merge.fileSession)
+            merge.result.push_back(record);
+        return record;
+    }
+    if (recordMergeStamp(*found) < recordMergeStamp(*record)) {
+        if (merge.android)
+            record->insert(kRecordFlags, recordMergeAndroidFlags(*record));
+        if (recordMergeFlags(*record) & (kRecordMergeLocalOnly | kRecordMergeDeleted))
+            return nullptr;
+        recordMergeMarkAttachment(*record);
+        merge.result.push_back(record);
+        return record;
+    }
+    if (merge.handheld || !(flags & kRecordMergeLocalOnly))
+        removeFromRemote(merge, record);
+    return nullptr;
+}
+
+void TessarinDataBaseSync::mergeRemoteRecordDeletedHere(TimeStampMerge& merge, const SyncRecord& record)
+{
+    const auto found = merge.lists.allCurrent.constFind(*recordMergeId(*record));
+    const quint32 flags = recordMergeFlags(*record);
+    const bool local = merge.isLocal(*record);
+    const bool flagged = (flags & kRecordMergeDeleted) != 0;
+    if (found == merge.lists.allCurrent.cend()) {
+        if (!local && !flagged)
+            removeFromRemote(merge, record);
+        return;
+    }
+    const bool restores = recordMergeStamp(*found) < recordMergeStamp(*record)
+        || (merge.android && recordMergeStamp(*found) == recordMergeStamp(*record));
+    if (!restores) {
+        if (!local)
+            removeFromRemote(merge, record);
+        return;
+    }
+    if (local || flagged)
+        return;
+    recordMergeRequireAttachment(m_requiredAttachmentInSrc, *record);
+    const SyncRecord restored = merge.android
+        ? recordMergeCopyWithFlags(*record, recordMergeRestoredAndroidFlags(flags, recordMergeFlags(*found)))
+        : record;
+    merge.appendToCurrent(restored);
+    if (merge.fileSession)
+        merge.result.push_back(record);
+}
+
+SyncRecord TessarinDataBaseSync::mergeMatchedRecord(
+    TimeStampMerge& merge, const SyncRecord& record, const SyncRecord& currentRecord)
+{
+    if (merge.rule == kCurrentWins) {
+        sendAttachmentOfCurrentCopy(*record, *currentRecord);
+        merge.result.push_back(currentRecord);
+        if (record->contains(kRecordPalmUID))
+            currentRecord->insert(kRecordPalmUID, record->value(kRecordPalmUID));
+        return nullptr;
+    }
+    if (merge.rule == kRemoteWins) {
+        recordMergeMarkAttachment(*record);
+        merge.result.push_back(record);
+        if (currentRecord->contains(kRecordPalmUID))
+            record->insert(kRecordPalmUID, currentRecord->value(kRecordPalmUID));
+        return record;
+    }
+    if (merge.isLocal(*record))
+        return merge.android ? recordMergeAndroidTake(*record, *currentRecord) : record;
+    return mergeMatchedByTimeStamp(merge, record, currentRecord);
+}
+
+SyncRecord TessarinDataBaseSync::mergeMatchedByTimeStamp(
+    TimeStampMerge& merge, const SyncRecord& record, const SyncRecord& currentRecord)
+{
+    // The remote PalmUID as it came: the taken record may be this very record.
+    const std::optional<QVariant> remotePalm =
+        record->contains(kRecordPalmUID) ? std::optional<QVariant>(record->value(kRecordPalmUID)) : std::nullopt;
+    const double remoteStamp = recordMergeStamp(*record);
+    const double currentStamp = recordMergeStamp(*currentRecord);
+    SyncRecord take;
+    if (remoteStamp > currentStamp) {
+        take = merge.android ? recordMergeAndroidTake(*record, *currentRecord) : record;
+        recordMergeMarkAttachment(*record);
+        merge.result.push_back(record);
+    } else if (remoteStamp < currentStamp || merge.fileSession) {
+        // Equal time stamps keep the current copy here; the other file is written from the result list, so it
+        // receives that copy too, as it does the current categories and types, or the two files would keep two
+        // copies for good.
+        sendCurrentCopy(merge, record, currentRecord);
+    } else {
+        recordMergeMarkAttachment(*record);
+        merge.result.push_back(record);
+    }
+    if (take && currentRecord->contains(kRecordPalmUID))
+        take->insert(kRecordPalmUID, currentRecord->value(kRecordPalmUID));
+    if (remotePalm && !merge.result.empty())
+        merge.result.back()->insert(kRecordPalmUID, *remotePalm);
+    return take;
+}
+
+void TessarinDataBaseSync::sendCurrentCopy(
+    TimeStampMerge& merge, const SyncRecord& record, const SyncRecord& currentRecord)
+{
+    sendAttachmentOfCurrentCopy(*record, *currentRecord);
+    const SyncRecord sent = merge.android
+        ? recordMergeCopyWithFlags(*currentRecord, recordMergeAndroidFlags(*currentRecord))
+        : currentRecord;
+    merge.result.push_back(sent);
+    deviceReplace(merge.variant, *sent);
+}
+
+void TessarinDataBaseSync::sendAttachmentOfCurrentCopy(const QVariantMap& record, QVariantMap& currentRecord)
+{
+    if (recordMergeHasAttachment(record))
+        m_attachmentsToBeDeletedInRemote.append(recordMergeIdValue(record));
+    recordMergeRequireAttachment(m_requiredAttachmentInDest, currentRecord);
+}
+
+void TessarinDataBaseSync::takeIntoCurrent(
+    TimeStampMerge& merge, const SyncRecord& take, std::optional<std::size_t> matched)
+{
+    const bool local = merge.isLocal(*take);
+    // A record kept on the other side only never comes here, and neither does its attachment file.
+    if (!local)
+        recordMergeRequireAttachment(m_requiredAttachmentInSrc, *take);
+    if (!matched) {
+        if (!local) {
+            merge.appendToCurrent(take);
+            ++merge.added;
+        }
+        return;
+    }
+    const SyncRecord currentRecord = merge.current[*matched];
+    if (recordMergeHasAttachment(*currentRecord)) {
+        const auto currentId = recordMergeId(*currentRecord);
+        if (merge.fileSession || (currentId && merge.lists.attachmentModified.contains(*currentId)))
+            m_attachmentsToBeDeletedInSrc.append(recordMergeIdValue(*currentRecord));
+    }
+    if (currentRecord->contains(kRecordViewedCounter))
+        take->insert(kRecordViewedCounter, currentRecord->value(kRecordViewedCounter));
+    if (local) {
+        if (!merge.android && !merge.handheld)
+            rewriteStampedNow(merge, *take);
+        merge.leaveCurrent(*matched);
+    } else {
+        merge.replaceCurrent(*matched, take);
+    }
+    ++merge.modified;
+}
+
+void TessarinDataBaseSync::removeFromRemote(const TimeStampMerge& merge, const SyncRecord& record)
+{
+    if (merge.remoteOwn(*record))
+        return;
+    if (recordMergeHasAttachment(*record))
+        m_attachmentsToBeDeletedInRemote.append(recordMergeIdValue(*record));
+    deviceRemove(merge.variant, *record);
+}
+
+void TessarinDataBaseSync::rewriteStampedNow(const TimeStampMerge& merge, const QVariantMap& record)
+{
+    if (!merge.side)
+        return;
+    QVariantMap copy = record;
+    copy.insert(kItemTimestamp, now());
+    merge.side->replaceRecordWithDictionary(copy);
 }
