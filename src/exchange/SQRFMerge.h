@@ -53,10 +53,26 @@ public:
 
 private:
     struct Run;
+    struct RecordMerge;
     void mergeCategories(Run& run);
     void mergeTypes(Run& run);
     void mergeRecords(Run& run);
     void mergeRecord(Run& run, const QVariantMap& row);
+    // The steps of one record's merge, in order. Overwrite matches the stored record with the row's UID; false when
+    // the row is refused.
+    bool matchStoredRecord(Run& run, RecordMerge& merge);
+    void fileUnderCategory(Run& run, RecordMerge& merge);
+    // Unfiled when the row's type is not stored; answers the type.
+    QVariantMap fileUnderType(Run& run, RecordMerge& merge);
+    void fillCustomFieldsAndIcon(Run& run, RecordMerge& merge, const QVariantMap& type);
+    void fillRowValues(const Run& run, RecordMerge& merge);
+    // A record added gets its UID and a record number no other record holds.
+    void identifyNewRecord(Run& run, RecordMerge& merge);
+    // Downloads the row's attachment file, if any, and names it in the record.
+    void attachArchiveFile(RecordMerge& merge);
+    // Whether the facade took the record; counted with its attachment either way.
+    bool storeAndCount(Run& run, const RecordMerge& merge);
+    void countAttachment(Run& run, const RecordMerge& merge, bool accepted);
     // The local number of the archive's custom icon: stored under a free number (or found stored already in this
     // import); none when it could not be stored. `updating` tells the counter.
     std::optional<int> localIcon(Run& run, int archiveNumber, bool updating);

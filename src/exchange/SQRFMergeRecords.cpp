@@ -28,8 +28,6 @@ constexpr unsigned kFavouriteFlag = 32;
 // The fields a record row fills; the tenth is the modification date, which the import writes.
 constexpr int kRowFieldCount = 9;
 
-enum class Branch { AddNew, AddUnderArchiveUID, Update };
-
 // The row's flag (a number or a text holding one) is 1.
 bool isSet(const QVariantMap& row, const QString& key)
 {
@@ -53,6 +51,18 @@ QVariantMap customFields(const QVariantMap& customType)
 QString rowUID(const QVariantMap& row, const QString& key)
 {
     return row.value(key).toString().toUpper();
+}
+
+// The row keys of the fields a record row fills, in order.
+const std::array<QString, kRowFieldCount>& rowValueKeys()
+{
+    static const std::array<QString, kRowFieldCount> keys = [] {
+        std::array<QString, kRowFieldCount> made;
+        for (int i = 0; i < kRowFieldCount; ++i)
+            made[std::size_t(i)] = SQRFFormat::valueKey(i + 1);
+        return made;
+    }();
+    return keys;
 }
 
 QString sizeText(const QString& file)
@@ -82,68 +92,122 @@ void SQRFMerge::mergeRecords(Run& run)
     }
 }
 
-void SQRFMerge::mergeRecord(Run& run, const QVariantMap& row)
-{
+// One archive row on its way into the database.
+struct SQRFMerge::RecordMerge {
+    enum class Branch { AddNew, AddUnderArchiveUID, Update };
+
+    explicit RecordMerge(const QVariantMap& archiveRow)
+        : row(archiveRow)
+        , rid(rowUID(archiveRow, Key::kRecordUID))
+        , announcesAttachment(isSet(archiveRow, Key::kHasAttachment))
+        , bringsAttachment(announcesAttachment && archiveRow.value(Key::kAttachment).typeId() == QMetaType::QVariantMap)
+    {
+    }
+
+    bool updating() const { return branch == Branch::Update; }
+
+    const QVariantMap& row;
+    const QString rid;
     // A row may announce an attachment whose "attach" the reader dropped (a name that is no attachment file's): that
     // attachment counts as refused.
-    const bool announcesAttachment = isSet(row, Key::kHasAttachment);
-    const bool bringsAttachment = announcesAttachment && row.value(Key::kAttachment).typeId() == QMetaType::QVariantMap;
-    const QString rid = rowUID(row, Key::kRecordUID);
+    const bool announcesAttachment;
+    const bool bringsAttachment;
     Branch branch = Branch::AddNew;
-    std::optional<QVariantMap> local;
-    if (run.overwrite) {
-        if (!StoredTypeItems::isStorableUID(rid)) {
-            ++run.tally.records.refused;
-            run.tally.attachments.refused += announcesAttachment ? 1 : 0;
-            return;
-        }
-        local = getRecordForID(rid);
-        branch = local ? Branch::Update : Branch::AddUnderArchiveUID;
-    }
-    const bool updating = branch == Branch::Update;
-    QVariantMap record = local.value_or(QVariantMap());
+    // The record to store: the stored one when updating, filled in from the row.
+    QVariantMap record;
+    // The row's attachment file as downloaded; empty when none.
+    QString copy;
+};
 
+void SQRFMerge::mergeRecord(Run& run, const QVariantMap& row)
+{
+    RecordMerge merge(row);
+    if (!matchStoredRecord(run, merge))
+        return;
+    fileUnderCategory(run, merge);
+    const QVariantMap type = fileUnderType(run, merge);
+    fillCustomFieldsAndIcon(run, merge, type);
+    fillRowValues(run, merge);
+    if (!merge.updating())
+        identifyNewRecord(run, merge);
+    attachArchiveFile(merge);
+
+    const bool accepted = storeAndCount(run, merge);
+    if (!merge.copy.isEmpty())
+        m_archive.removeDownloadedAttachment(merge.copy);
+    if (accepted && merge.branch != RecordMerge::Branch::AddNew) {
+        recordsByUID().insert(merge.rid, merge.record);
+        if (merge.branch == RecordMerge::Branch::AddUnderArchiveUID)
+            run.omittedRecordIDs.append(merge.rid);
+    }
+}
+
+bool SQRFMerge::matchStoredRecord(Run& run, RecordMerge& merge)
+{
+    if (!run.overwrite)
+        return true;
+    if (!StoredTypeItems::isStorableUID(merge.rid)) {
+        ++run.tally.records.refused;
+        run.tally.attachments.refused += merge.announcesAttachment ? 1 : 0;
+        return false;
+    }
+    const std::optional<QVariantMap> local = getRecordForID(merge.rid);
+    merge.branch = local ? RecordMerge::Branch::Update : RecordMerge::Branch::AddUnderArchiveUID;
+    merge.record = local.value_or(QVariantMap());
+    return true;
+}
+
+void SQRFMerge::fileUnderCategory(Run& run, RecordMerge& merge)
+{
+    const QVariantMap& row = merge.row;
     const QString categoryUID =
         run.categoryMap.value(row.value(Key::kCategoryUID).toString(), row.value(Key::kCategoryUID).toString());
     if (!run.categories.contains(categoryUID))
         run.categories.insert(categoryUID, m_facade.getFullCategoryForUID(categoryUID));
     if (const std::optional<QVariantMap>& category = run.categories.value(categoryUID);
         category && !category->isEmpty()) {
-        record.insert(kRecordCategoryUID, category->value(kItemUID));
-        record.insert(kRecordCategory, category->value(kItemName));
+        merge.record.insert(kRecordCategoryUID, category->value(kItemUID));
+        merge.record.insert(kRecordCategory, category->value(kItemName));
     } else {
-        record.insert(kRecordCategoryUID, kUnfiledUIDText);
-        record.insert(kRecordCategory, LocalizedNames::unfiled());
+        merge.record.insert(kRecordCategoryUID, kUnfiledUIDText);
+        merge.record.insert(kRecordCategory, LocalizedNames::unfiled());
     }
+}
 
-    const QString typeUID = run.typeMap.value(rowUID(row, Key::kTypeUID), rowUID(row, Key::kTypeUID));
+QVariantMap SQRFMerge::fileUnderType(Run& run, RecordMerge& merge)
+{
+    const QString typeUID = run.typeMap.value(rowUID(merge.row, Key::kTypeUID), rowUID(merge.row, Key::kTypeUID));
     if (!run.types.contains(typeUID))
         run.types.insert(typeUID, m_facade.getFullTypeForUID(typeUID));
     std::optional<QVariantMap> type = run.types.value(typeUID);
     if (!type || type->isEmpty())
         type = TessarinDataBaseWrapper::getUnfiledType();
-    record.insert(kRecordTypeUID, type->value(kItemUID));
-    record.insert(kRecordType, type->value(kItemName));
+    merge.record.insert(kRecordTypeUID, type->value(kItemUID));
+    merge.record.insert(kRecordType, type->value(kItemName));
+    return *type;
+}
 
+void SQRFMerge::fillCustomFieldsAndIcon(Run& run, RecordMerge& merge, const QVariantMap& type)
+{
+    const QVariantMap& row = merge.row;
     int ownIcon = 0;
     if (isSet(row, Key::kIsCustom) && row.value(Key::kCustomType).typeId() == QMetaType::QVariantMap) {
         const QVariantMap customType = row.value(Key::kCustomType).toMap();
         ownIcon = customType.value(Key::kIcon).toInt();
         // An icon that cannot be stored leaves the archive's number.
         if (ownIcon > kLastStandardIconNumber)
-            ownIcon = localIcon(run, ownIcon, updating).value_or(ownIcon);
-        record.insert(kRecordCustomFields, customFields(customType));
+            ownIcon = localIcon(run, ownIcon, merge.updating()).value_or(ownIcon);
+        merge.record.insert(kRecordCustomFields, customFields(customType));
     }
-    record.insert(kItemIconID, ownIcon != 0 ? QVariant(ownIcon) : type->value(kItemIconID));
+    merge.record.insert(kItemIconID, ownIcon != 0 ? QVariant(ownIcon) : type.value(kItemIconID));
+}
 
-    static const std::array<QString, kRowFieldCount> valueKeys = [] {
-        std::array<QString, kRowFieldCount> keys;
-        for (int i = 0; i < kRowFieldCount; ++i)
-            keys[std::size_t(i)] = SQRFFormat::valueKey(i + 1);
-        return keys;
-    }();
+void SQRFMerge::fillRowValues(const Run& run, RecordMerge& merge)
+{
+    const QVariantMap& row = merge.row;
+    QVariantMap& record = merge.record;
     for (int i = 0; i < kRowFieldCount; ++i) {
-        const auto value = row.constFind(valueKeys[std::size_t(i)]);
+        const auto value = row.constFind(rowValueKeys()[std::size_t(i)]);
         if (value != row.constEnd())
             record.insert(fieldKey(i), value->toString());
         else
@@ -159,55 +223,60 @@ void SQRFMerge::mergeRecord(Run& run, const QVariantMap& row)
     }
     record.insert(kItemTimestamp, run.now);
     record.insert(kItemIsSyncedWithCloud, 1);
-    record.insert(kRecordHasAttachment, isSet(row, Key::kHasAttachment) ? QStringLiteral("1") : QStringLiteral("0"));
+    record.insert(kRecordHasAttachment, merge.announcesAttachment ? QStringLiteral("1") : QStringLiteral("0"));
+}
 
-    if (!updating) {
-        record.insert(kItemUID, branch == Branch::AddNew ? TSNUID::uniqueUID() : rid);
-        std::uint32_t number = 0;
-        while (number == 0 || run.takenRecordNumbers.contains(number))
-            number = CTessarinDatabase::GenratePalmUID();
-        run.takenRecordNumbers.insert(number);
-        record.insert(kRecordUniqueID, number);
-    }
+void SQRFMerge::identifyNewRecord(Run& run, RecordMerge& merge)
+{
+    merge.record.insert(kItemUID, merge.branch == RecordMerge::Branch::AddNew ? TSNUID::uniqueUID() : merge.rid);
+    std::uint32_t number = 0;
+    while (number == 0 || run.takenRecordNumbers.contains(number))
+        number = CTessarinDatabase::GenratePalmUID();
+    run.takenRecordNumbers.insert(number);
+    merge.record.insert(kRecordUniqueID, number);
+}
 
+void SQRFMerge::attachArchiveFile(RecordMerge& merge)
+{
     // The stored record's attachment info is no request: the row's attachment, or none, decides.
-    record.remove(kKeyAttachment);
-    QString copy;
-    if (bringsAttachment) {
-        const QVariantMap attach = row.value(Key::kAttachment).toMap();
-        copy = m_archive.downloadAttachment(attach);
-        if (!copy.isEmpty()) {
-            record.insert(kKeyAttachment,
-                QVariantMap{{kAttachmentName, QFileInfo(copy).fileName()},
-                    {kAttachmentPasskey, attach.value(Key::kAttachmentKey)}, {kAttachmentSize, sizeText(copy)},
-                    {kAttachmentPath, copy}});
-        }
-    }
+    merge.record.remove(kKeyAttachment);
+    if (!merge.bringsAttachment)
+        return;
+    const QVariantMap attach = merge.row.value(Key::kAttachment).toMap();
+    merge.copy = m_archive.downloadAttachment(attach);
+    if (merge.copy.isEmpty())
+        return;
+    merge.record.insert(kKeyAttachment,
+        QVariantMap{{kAttachmentName, QFileInfo(merge.copy).fileName()},
+            {kAttachmentPasskey, attach.value(Key::kAttachmentKey)}, {kAttachmentSize, sizeText(merge.copy)},
+            {kAttachmentPath, merge.copy}});
+}
 
+bool SQRFMerge::storeAndCount(Run& run, const RecordMerge& merge)
+{
+    const bool updating = merge.updating();
     const FacadeResult result =
-        updating ? m_facade.replaceRecordWithDictionary(record) : m_facade.addRecordWithDictionary(record);
+        updating ? m_facade.replaceRecordWithDictionary(merge.record) : m_facade.addRecordWithDictionary(merge.record);
     const bool accepted = result == FacadeResult::Success;
     if (!accepted)
         ++run.tally.records.refused;
     else
         ++(updating ? run.tally.records.updated : run.tally.records.added);
-    if (announcesAttachment && !bringsAttachment)
-        ++run.tally.attachments.refused;
-    if (bringsAttachment) {
-        const std::uint32_t index = m_facade.seacrchIndexFroRecordWithDuid(record.value(kRecordUniqueID).toUInt());
-        const bool stored = accepted && !copy.isEmpty() && index != TessarinDataBaseWrapper::kNoRecordIndex
-            && !m_facade.attachmentName(index).isEmpty();
-        if (!stored)
-            ++run.tally.attachments.refused;
-        else
-            ++(updating ? run.tally.attachments.updated : run.tally.attachments.added);
-    }
-    if (!copy.isEmpty())
-        m_archive.removeDownloadedAttachment(copy);
+    countAttachment(run, merge, accepted);
+    return accepted;
+}
 
-    if (accepted && branch != Branch::AddNew) {
-        recordsByUID().insert(rid, record);
-        if (branch == Branch::AddUnderArchiveUID)
-            run.omittedRecordIDs.append(rid);
-    }
+void SQRFMerge::countAttachment(Run& run, const RecordMerge& merge, bool accepted)
+{
+    if (merge.announcesAttachment && !merge.bringsAttachment)
+        ++run.tally.attachments.refused;
+    if (!merge.bringsAttachment)
+        return;
+    const std::uint32_t index = m_facade.seacrchIndexFroRecordWithDuid(merge.record.value(kRecordUniqueID).toUInt());
+    const bool stored = accepted && !merge.copy.isEmpty() && index != TessarinDataBaseWrapper::kNoRecordIndex
+        && !m_facade.attachmentName(index).isEmpty();
+    if (!stored)
+        ++run.tally.attachments.refused;
+    else
+        ++(merge.updating() ? run.tally.attachments.updated : run.tally.attachments.added);
 }
