@@ -411,3 +411,22 @@ INSTANTIATE_TEST_SUITE_P(Entries, QuitEntryTest,
     [](const ::testing::TestParamInfo<QuitEntryRow>& row) { return std::string(row.param.name); });
 
 } // namespace
+
+TEST_F(ControllerFixture, AMethodStoredOnceTheQuitBeganOpensNoListener)
+{
+    useFixtureData(QStringLiteral("Correct-Horse-7"));
+    chooseSyncMethod(SyncMethod::kNone);
+    RecordingController& controller = makeController();
+    controller.onLockPanel = [&controller] {
+        // Stored while the lock panel is up, carried out only after the quit began.
+        storedchoices::chooseSyncMethod(SyncMethod::kWiFiOnly);
+        controller.terminate();
+    };
+    start();
+    QCoreApplication::processEvents();
+    clock.advance(10000);
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(leaves, 1);
+    EXPECT_FALSE(steps.contains(QStringLiteral("listenForDevicesAsChosen")));
+}

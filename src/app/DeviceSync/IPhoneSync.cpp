@@ -12,6 +12,7 @@
 #include "model/SettingsKeys.h"
 #include "model/TKUserDefaults.h"
 #include "platform/MainThread.h"
+#include "platform/QuitState.h"
 #include "sync/TSNBlackBerryServer.h"
 #include "sync/TWServer.h"
 
@@ -74,8 +75,13 @@ void DeviceSync::awakeFromNib_iPhoneSync()
     iPhoneSyncHandheldServer().setDelegate(this);
     // Whatever stores a method (the settings, the set-up window, the service's answer), the listeners follow it.
     store().setSyncValueObserver(this, [this](const QString& key, const QString&) {
-        if (key == SettingsKeys::kSyncMethod)
-            onSyncThread([this] { listenForDevicesAsChosen(); });
+        // Once the quit has begun a method stored late (a late answer of the service) opens no listener.
+        if (key == SettingsKeys::kSyncMethod) {
+            onSyncThread([this] {
+                if (!QuitState::hasBegun())
+                    listenForDevicesAsChosen();
+            });
+        }
     });
 }
 
