@@ -985,8 +985,8 @@ void MainWindow::fillPopup(Popup popup, const QList<std::pair<QString, QVariant>
     QComboBox& shown = *popupWidget(popup);
     const QSignalBlocker quiet(shown);
     shown.clear();
-    for (const auto& [title, data] : items)
-        shown.addItem(title, data);
+    for (const auto& [title, value] : items)
+        shown.addItem(title, value);
 }
 
 int MainWindow::popupEntry(Popup popup) const

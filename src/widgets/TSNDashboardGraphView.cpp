@@ -32,11 +32,11 @@ void TSNDashboardGraphView::initializeValues(const QDateTime& createdAt)
     }
 }
 
-void TSNDashboardGraphView::setGraphData(const std::optional<QVariantMap>& data)
+void TSNDashboardGraphView::setGraphData(const std::optional<QVariantMap>& graph)
 {
-    if (data != m_graphData) {
-        m_graphData = data;
-        m_yUnit = DashboardDrawing::graphValueUnit(data ? maxValueFrom(*data) : 0);
+    if (graph != m_graphData) {
+        m_graphData = graph;
+        m_yUnit = DashboardDrawing::graphValueUnit(graph ? maxValueFrom(*graph) : 0);
     }
     m_yMarkers = DashboardDrawing::graphValueLabels(m_yUnit);
     update();

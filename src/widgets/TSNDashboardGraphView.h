@@ -23,7 +23,7 @@ public:
 
     // Month "yyyy-MM" to a number of records (a number or a text). New data sets the value unit from its largest
     // value; the same data again, or none after none, keeps it. The value labels are rebuilt in every case.
-    void setGraphData(const std::optional<QVariantMap>& data);
+    void setGraphData(const std::optional<QVariantMap>& graph);
     const std::optional<QVariantMap>& graphData() const { return m_graphData; }
 
     // The largest value, 0 when none is above 0.

@@ -482,7 +482,7 @@ struct TessarinDataBaseSync::TimeStampMerge {
     SyncRecordList& current;
     SyncRecordList& result;
     // The current list's positions by id, once the current records the remote side does not hold are settled.
-    std::optional<RecordIndex> index;
+    std::optional<RecordIndex> index = std::nullopt;
     int added = 0;
     int deleted = 0;
     int modified = 0;
